@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds everything and runs the tests, then builds the library tests with
+# AddressSanitizer and UndefinedBehaviorSanitizer and runs those too.
+# Installs the Debian packages it needs first when they are missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+
+jobs=$(nproc)
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$jobs"
+(cd build && ctest --output-on-failure -j "$jobs")
+
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DOSTREL_SANITIZE=ON -DOSTREL_LIBRARY_ONLY=ON >/dev/null
+cmake --build build-asan -j "$jobs"
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --output-on-failure -j "$jobs")
