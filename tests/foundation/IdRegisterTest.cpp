@@ -1,0 +1,76 @@
+#include "foundation/IdRegister.h"
+
+#include <gtest/gtest.h>
+
+using Ostrel::CIdRegister;
+using Ostrel::CUniString;
+
+namespace {
+int g_A = 1;
+int g_B = 2;
+} // namespace
+
+TEST(IdRegister, CreateIdCountsUpAndSkipsTakenIds)
+{
+    CIdRegister<void*> reg;
+    EXPECT_EQ(reg.CreateId(&g_A), QStringLiteral("r0"));
+    EXPECT_EQ(reg.CreateId(&g_B), QStringLiteral("r1"));
+    EXPECT_EQ(reg.GetRegion("r0"), &g_A);
+    EXPECT_EQ(reg.GetRegion("r1"), &g_B);
+    EXPECT_EQ(reg.GetRegion("r2"), nullptr);
+
+    CIdRegister<void*> byHand;
+    byHand.RegisterId("r0", &g_A);
+    byHand.RegisterId("r1", &g_B);
+    EXPECT_EQ(byHand.GetValidId(), QStringLiteral("r2"));
+    // r2 is used up although it was never registered: the counter stands at 3.
+    EXPECT_EQ(byHand.GetValidId(), QStringLiteral("r3"));
+    EXPECT_FALSE(byHand.HasId("r2"));
+}
+
+TEST(IdRegister, ClashingIdIsReplacedAndLogged)
+{
+    CIdRegister<void*> reg;
+    EXPECT_FALSE(reg.HasCollisions());
+    EXPECT_EQ(reg.RegisterId("t1", &g_A), QStringLiteral("t1"));
+    EXPECT_EQ(reg.RegisterId("t1", &g_B), QStringLiteral("r0"));
+    EXPECT_EQ(reg.GetRegion("t1"), &g_A);
+    EXPECT_EQ(reg.GetRegion("r0"), &g_B);
+    EXPECT_TRUE(reg.HasCollisions());
+    EXPECT_EQ(reg.GetCollisions(), QStringLiteral("t1 changed to r0\n"));
+
+    EXPECT_EQ(reg.RegisterId("", &g_A), QString());
+    EXPECT_FALSE(reg.HasId(""));
+
+    // Ids are compared exactly; a released id can be taken again.
+    EXPECT_EQ(reg.RegisterId("T1", &g_B), QStringLiteral("T1"));
+    reg.UnregisterId("t1");
+    reg.UnregisterId("absent");
+    EXPECT_EQ(reg.RegisterId("t1", &g_B), QStringLiteral("t1"));
+    EXPECT_EQ(reg.GetCollisions(), QStringLiteral("t1 changed to r0\n"));
+}
+
+TEST(IdRegister, IsIdValid)
+{
+    EXPECT_TRUE(CIdRegister<void*>::IsIdValid(""));
+    EXPECT_TRUE(CIdRegister<void*>::IsIdValid("r12"));
+    EXPECT_TRUE(CIdRegister<void*>::IsIdValid("_1"));
+    EXPECT_FALSE(CIdRegister<void*>::IsIdValid("0r"));
+    EXPECT_FALSE(CIdRegister<void*>::IsIdValid("9"));
+}
+
+TEST(IdRegister, CopiesAreIndependent)
+{
+    auto* original = new CIdRegister<void*>;
+    original->RegisterId("a", &g_A);
+    CIdRegister<void*> copy(*original);
+    CIdRegister<void*> assigned;
+    assigned = *original;
+    delete original;
+
+    EXPECT_EQ(copy.GetRegion("a"), &g_A);
+    copy.RegisterId("b", &g_B);
+    EXPECT_FALSE(assigned.HasId("b"));
+    EXPECT_EQ(assigned.CreateId(&g_B), QStringLiteral("r0"));
+    EXPECT_EQ(copy.CreateId(&g_B), QStringLiteral("r0"));
+}
