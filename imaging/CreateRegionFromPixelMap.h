@@ -1,0 +1,56 @@
+#pragma once
+// CCreateRegionFromPixelMap: traces the set pixels of a region map into an outline. It follows
+// the outer border of the four-connected shape of the first set pixel (rows from the top, each
+// from the left), clockwise on the screen through the centres of the border pixels, adds thin
+// out-and-back excursions to set pixels the walk saw but did not visit, and simplifies the
+// result. The points are page coordinates: map position plus the map's offset (negative
+// offsets included), plus the shift given to the constructor.
+
+#include <map>
+
+namespace Ostrel {
+
+class CPointList;
+class CRegionMap;
+class CRegionPoint;
+
+class CCreateRegionFromPixelMap
+{
+public:
+    // Neither the map nor the result list is owned.
+    CCreateRegionFromPixelMap(CRegionMap* map, CPointList* result, int shiftX, int shiftY);
+    ~CCreateRegionFromPixelMap();
+    CCreateRegionFromPixelMap(const CCreateRegionFromPixelMap&) = delete;
+    CCreateRegionFromPixelMap& operator=(const CCreateRegionFromPixelMap&) = delete;
+
+    // Empties the result list and fills it with the traced outline: empty for a map without set
+    // pixels, one point for a lone pixel.
+    void Run();
+
+private:
+    // The four neighbours of a pixel in clockwise order on the screen (y grows downwards).
+    enum DirEnum
+    {
+        DIR_UP = 0,
+        DIR_RIGHT = 1,
+        DIR_DOWN = 2,
+        DIR_LEFT = 3
+    };
+
+    static void GetCheckCoords(int x, int y, int& checkX, int& checkY, DirEnum direction);
+    void AddVisitedPixel(int x, int y);
+    void AddMissedPixel(int x, int y, CRegionPoint* seenFrom);
+    void ProcessMissedPixels();
+
+    CRegionMap* m_Map;
+    CPointList* m_Result;
+    // Direct x -> direct y -> the outline point a pixel was seen from but not visited, or null
+    // once the pixel has been visited.
+    std::map<int, std::map<int, CRegionPoint*>> m_SeenPixels;
+    int m_MapOffsetX = 0;
+    int m_MapOffsetY = 0;
+    int m_ShiftX;
+    int m_ShiftY;
+};
+
+} // namespace Ostrel
