@@ -55,7 +55,10 @@ int CExtraString::repl(CUniString& text, const CUniString& old, const CUniString
 {
     if (old.isEmpty() || old == replacement)
         return 0;
-    const int count = static_cast<int>(text.count(old));
+    // Counted the way replace() walks the text: QString::count would also count overlaps.
+    int count = 0;
+    for (qsizetype at = text.indexOf(old); at >= 0; at = text.indexOf(old, at + old.size()))
+        ++count;
     if (count > 0)
         text.replace(old, replacement);
     return count;

@@ -1,0 +1,59 @@
+#include "foundation/ExtraFileHelper.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace Ostrel {
+
+void CExtraFileHelper::SplitPath(const QString& path, QString& folder, QString& file)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    folder = path.left(slash + 1);
+    file = path.mid(slash + 1);
+}
+
+bool CExtraFileHelper::FileExists(const QString& path)
+{
+    return FileExists(path.toUtf8().constData());
+}
+
+bool CExtraFileHelper::FileExists(const std::string* path)
+{
+    return path != nullptr && FileExists(path->c_str());
+}
+
+bool CExtraFileHelper::FileExists(const char* path)
+{
+    struct stat status;
+    return path != nullptr && ::stat(path, &status) == 0;
+}
+
+int CExtraFileHelper::CountFilesInFolder(const QString& folder, bool withHidden)
+{
+    // The folder is always followed by a separator, so an empty name means the root.
+    DIR* directory = ::opendir((folder + u'/').toUtf8().constData());
+    if (directory == nullptr)
+        return -1;
+    int count = 0;
+    while (const dirent* entry = ::readdir(directory)) {
+        if (!withHidden && entry->d_name[0] == '.')
+            continue;
+        struct stat status;
+        // A link is followed; a dangling one is not a folder and counts as a file.
+        const bool isFolder = ::fstatat(::dirfd(directory), entry->d_name, &status, 0) == 0
+                              && S_ISDIR(status.st_mode);
+        if (!isFolder)
+            ++count;
+    }
+    ::closedir(directory);
+    return count;
+}
+
+void CExtraFileHelper::CreateFolder(const QString& path)
+{
+    ::mkdir(path.toUtf8().constData(), 0777);
+}
+
+} // namespace Ostrel
