@@ -1,0 +1,313 @@
+#include "foundation/MsXmlNode.h"
+
+#include "foundation/ExtraString.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <vector>
+
+namespace Ostrel {
+
+namespace {
+
+const xmlChar* Xml(const QByteArray& text)
+{
+    return reinterpret_cast<const xmlChar*>(text.constData());
+}
+
+CUniString FromXml(const xmlChar* text)
+{
+    return text ? CUniString(QString::fromUtf8(reinterpret_cast<const char*>(text))) : CUniString();
+}
+
+// Compares prefix:localName (or localName without prefix) with a qualified name.
+bool QualifiedNameIs(const xmlChar* prefix, const xmlChar* localName, const QByteArray& name)
+{
+    if (!localName)
+        return false;
+    const char* local = reinterpret_cast<const char*>(localName);
+    if (!prefix)
+        return name == local;
+    const char* pre = reinterpret_cast<const char*>(prefix);
+    const qsizetype preLength = static_cast<qsizetype>(std::strlen(pre));
+    return name.size() > preLength && name.startsWith(pre) && name.at(preLength) == ':'
+           && name.mid(preLength + 1) == local;
+}
+
+bool IsElement(xmlNodePtr node)
+{
+    return node && node->type == XML_ELEMENT_NODE;
+}
+
+xmlNodePtr NextElement(xmlNodePtr node)
+{
+    while (node && !IsElement(node))
+        node = node->next;
+    return node;
+}
+
+} // namespace
+
+CMsXmlNode::CMsXmlNode() = default;
+
+CMsXmlNode::CMsXmlNode(xmlNodePtr element, xmlDocPtr document)
+    : m_Element(element)
+    , m_Document(document)
+{
+}
+
+CMsXmlNode::~CMsXmlNode()
+{
+    if (m_CreatedChildren) {
+        for (CMsXmlNode* child : *m_CreatedChildren)
+            delete child;
+        delete m_CreatedChildren;
+    }
+    DeleteNextSiblingChain();
+    DeleteFirstChild();
+    delete m_Name;
+}
+
+// Frees the chain of next-sibling wrappers from its far end back, so a long sibling list
+// never nests destructor calls.
+void CMsXmlNode::DeleteNextSiblingChain()
+{
+    std::vector<CMsXmlNode*> chain;
+    for (CMsXmlNode* node = this; node->m_NextSibling; node = node->m_NextSibling)
+        chain.push_back(node);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        delete (*it)->m_NextSibling;
+        (*it)->m_NextSibling = nullptr;
+    }
+}
+
+void CMsXmlNode::DeleteFirstChild()
+{
+    delete m_FirstChild;
+    m_FirstChild = nullptr;
+}
+
+void CMsXmlNode::SetNodeObject(xmlNodePtr element, xmlDocPtr document)
+{
+    m_Element = element;
+    m_Document = document;
+}
+
+CUniString CMsXmlNode::GetName()
+{
+    if (!m_Name) {
+        if (!m_Element)
+            return CUniString();
+        CUniString name;
+        if (m_Element->ns && m_Element->ns->prefix) {
+            name = FromXml(m_Element->ns->prefix);
+            name.append(QLatin1Char(':'));
+        }
+        name.append(FromXml(m_Element->name));
+        m_Name = new CUniString(name);
+    }
+    return *m_Name;
+}
+
+CUniString CMsXmlNode::GetNameSpace()
+{
+    return m_NameSpace;
+}
+
+xmlAttrPtr CMsXmlNode::FindAttribute(const CUniString& name) const
+{
+    if (!m_Element)
+        return nullptr;
+    const QByteArray wanted = name.toUtf8();
+    for (xmlAttrPtr attribute = m_Element->properties; attribute; attribute = attribute->next) {
+        if (QualifiedNameIs(attribute->ns ? attribute->ns->prefix : nullptr, attribute->name, wanted))
+            return attribute;
+    }
+    return nullptr;
+}
+
+namespace {
+
+// A namespace declaration looked up as the attribute "xmlns" or "xmlns:prefix".
+xmlNsPtr FindNamespaceDeclaration(xmlNodePtr element, const CUniString& name)
+{
+    if (!element || !name.startsWith(QLatin1String("xmlns")))
+        return nullptr;
+    const QByteArray wanted = name.toUtf8();
+    for (xmlNsPtr ns = element->nsDef; ns; ns = ns->next) {
+        if (ns->prefix ? QualifiedNameIs(reinterpret_cast<const xmlChar*>("xmlns"), ns->prefix, wanted)
+                       : wanted == "xmlns")
+            return ns;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool CMsXmlNode::HasAttribute(const CUniString& name)
+{
+    return FindAttribute(name) || FindNamespaceDeclaration(m_Element, name);
+}
+
+CUniString CMsXmlNode::GetAttribute(const CUniString& name)
+{
+    if (xmlAttrPtr attribute = FindAttribute(name)) {
+        xmlChar* value = xmlNodeListGetString(m_Element->doc, attribute->children, 1);
+        CUniString text = FromXml(value);
+        xmlFree(value);
+        return text;
+    }
+    if (xmlNsPtr ns = FindNamespaceDeclaration(m_Element, name))
+        return FromXml(ns->href);
+    return CUniString();
+}
+
+int CMsXmlNode::GetIntAttribute(const CUniString& name)
+{
+    return GetAttribute(name).ToInt();
+}
+
+double CMsXmlNode::GetDoubleAttribute(const CUniString& name)
+{
+    return GetAttribute(name).ToDouble();
+}
+
+bool CMsXmlNode::GetBoolAttribute(const CUniString& name)
+{
+    return GetAttribute(name) == QLatin1String("true");
+}
+
+bool CMsXmlNode::HasChildren()
+{
+    return m_Element && m_Element->children;
+}
+
+CMsXmlNode* CMsXmlNode::GetFirstChild()
+{
+    DeleteFirstChild();
+    if (!m_Element)
+        return nullptr;
+    xmlNodePtr child = NextElement(m_Element->children);
+    if (!child)
+        return nullptr;
+    m_FirstChild = new CMsXmlNode(child, m_Document);
+    return m_FirstChild;
+}
+
+CMsXmlNode* CMsXmlNode::GetNextSibling()
+{
+    delete m_NextSibling;
+    m_NextSibling = nullptr;
+    if (!m_Element)
+        return nullptr;
+    xmlNodePtr sibling = NextElement(m_Element->next);
+    if (!sibling)
+        return nullptr;
+    m_NextSibling = new CMsXmlNode(sibling, m_Document);
+    return m_NextSibling;
+}
+
+CUniString CMsXmlNode::GetTextContent()
+{
+    if (!m_Element)
+        return CUniString();
+    QByteArray text;
+    for (xmlNodePtr child = m_Element->children; child; child = child->next) {
+        if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) {
+            if (child->content)
+                text.append(reinterpret_cast<const char*>(child->content));
+        } else if (child->type == XML_ENTITY_REF_NODE) {
+            xmlChar* content = xmlNodeGetContent(child);
+            if (content)
+                text.append(reinterpret_cast<const char*>(content));
+            xmlFree(content);
+        }
+    }
+    CUniString result(QString::fromUtf8(text));
+    CExtraString::ConvertLineEndings(result);
+    return result;
+}
+
+void CMsXmlNode::AddAttribute(const CUniString& name, const CUniString& value)
+{
+    if (m_Element)
+        xmlSetProp(m_Element, Xml(name.toUtf8()), Xml(value.toUtf8()));
+}
+
+void CMsXmlNode::AddAttribute(const CUniString& name, int value)
+{
+    AddAttribute(name, CUniString(QString::number(value)));
+}
+
+void CMsXmlNode::AddAttribute(const CUniString& name, double value)
+{
+    char digits[400];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 5);
+    const QString text = result.ec == std::errc() ? QString::fromLatin1(digits, result.ptr - digits) : QString();
+    AddAttribute(name, CUniString(text));
+}
+
+void CMsXmlNode::AddAttribute(const CUniString& name, bool value)
+{
+    AddAttribute(name, CUniString(QString::fromLatin1(value ? "true" : "false")));
+}
+
+CMsXmlNode* CMsXmlNode::AddChildNode(const CUniString& name)
+{
+    if (!m_Element || !m_Document || name.isEmpty())
+        return nullptr;
+    xmlNodePtr element = xmlNewDocNode(m_Document, nullptr, Xml(name.toUtf8()), nullptr);
+    if (!element)
+        return nullptr;
+    if (!m_NameSpace.isEmpty()) {
+        const QByteArray href = m_NameSpace.toUtf8();
+        xmlNsPtr ns = xmlSearchNsByHref(m_Document, m_Element, Xml(href));
+        if (!ns)
+            ns = xmlNewNs(element, Xml(href), nullptr);
+        xmlSetNs(element, ns);
+    }
+    xmlNodePtr indentation = xmlNewDocText(m_Document, reinterpret_cast<const xmlChar*>("\n\t"));
+    if (!indentation) {
+        xmlFreeNode(element);
+        return nullptr;
+    }
+    xmlAddChild(m_Element, indentation);
+    xmlAddChild(m_Element, element);
+
+    auto* child = new CMsXmlNode(element, m_Document);
+    child->m_NameSpace = m_NameSpace;
+    if (!m_CreatedChildren)
+        m_CreatedChildren = new std::list<CMsXmlNode*>;
+    m_CreatedChildren->push_back(child);
+    return child;
+}
+
+CMsXmlNode* CMsXmlNode::AddTextNode(const CUniString& name, const CUniString& text)
+{
+    CMsXmlNode* child = AddChildNode(name);
+    if (child) {
+        xmlNodePtr textNode = xmlNewDocText(m_Document, Xml(text.toUtf8()));
+        if (textNode)
+            xmlAddChild(child->m_Element, textNode);
+    }
+    return child;
+}
+
+void CMsXmlNode::DeleteChildNode(CMsXmlNode* child)
+{
+    if (!child || !m_CreatedChildren)
+        return;
+    auto it = std::find(m_CreatedChildren->begin(), m_CreatedChildren->end(), child);
+    if (it == m_CreatedChildren->end())
+        return;
+    m_CreatedChildren->erase(it);
+    xmlNodePtr element = child->m_Element;
+    delete child;
+    if (element) {
+        xmlUnlinkNode(element);
+        xmlFreeNode(element);
+    }
+}
+
+} // namespace Ostrel

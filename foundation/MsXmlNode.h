@@ -1,0 +1,92 @@
+#pragma once
+// CMsXmlNode: one element of an XML document, with typed attribute access, a walk over its
+// child elements, its text, and the creation and removal of child elements.
+//
+// Ownership follows the walk: a node owns the wrapper of its first child, each child owns
+// the wrapper of its next sibling. Asking again for the first child (or a child again for its
+// next sibling) frees the wrapper returned before, and everything hanging off it. Wrappers
+// made by AddChildNode belong to their parent until it is destroyed or DeleteChildNode is
+// called. No wrapper may outlive the document it came from. A node is used by one thread.
+
+#include "foundation/UniString.h"
+
+#include <libxml/tree.h>
+
+#include <list>
+
+namespace Ostrel {
+
+class CMsXmlNode
+{
+public:
+    CMsXmlNode();
+    // Borrows element and document; the document's owner frees them.
+    CMsXmlNode(xmlNodePtr element, xmlDocPtr document);
+    ~CMsXmlNode();
+    CMsXmlNode(const CMsXmlNode&) = delete;
+    CMsXmlNode& operator=(const CMsXmlNode&) = delete;
+
+    void SetNodeObject(xmlNodePtr element, xmlDocPtr document);
+
+    // The qualified name as written, prefix included ("pc:Page" is not "Page").
+    CUniString GetName();
+    // The namespace given to child elements made by AddChildNode, or empty.
+    CUniString GetNameSpace();
+
+    // Attributes are looked up by their qualified name as written; "xmlns" and "xmlns:p"
+    // name namespace declarations.
+    bool HasAttribute(const CUniString& name);
+    CUniString GetAttribute(const CUniString& name);
+    // Leading blanks, sign and digits; 0 when absent, empty or without digits.
+    int GetIntAttribute(const CUniString& name);
+    // '.' as the decimal point whatever the locale; 0.0 when absent, empty or not a number.
+    double GetDoubleAttribute(const CUniString& name);
+    // True only for the exact text "true".
+    bool GetBoolAttribute(const CUniString& name);
+
+    // True when the element has child nodes of any kind (text and comments included).
+    bool HasChildren();
+    // The first child element, skipping text, comments and processing instructions; null
+    // when there is none.
+    CMsXmlNode* GetFirstChild();
+    // The next sibling element, skipping other nodes; null at the end.
+    CMsXmlNode* GetNextSibling();
+    // All text of the element's own text, CDATA and entity-reference children, in order,
+    // with line endings normalised to CR LF. Text inside child elements is not included.
+    CUniString GetTextContent();
+
+    // Sets (or replaces) an attribute without namespace. Doubles are written as "%.5f" with
+    // a point, bools as "true" or "false".
+    void AddAttribute(const CUniString& name, const CUniString& value);
+    void AddAttribute(const CUniString& name, int value);
+    void AddAttribute(const CUniString& name, double value);
+    void AddAttribute(const CUniString& name, bool value);
+
+    // Appends a line break and one tab, then a new element in this node's namespace.
+    // Returns the new child's wrapper (owned by this node), or null when it cannot be made.
+    CMsXmlNode* AddChildNode(const CUniString& name);
+    // AddChildNode, then the text inside the new element.
+    CMsXmlNode* AddTextNode(const CUniString& name, const CUniString& text);
+    // Removes a child made by AddChildNode and frees its wrapper; the indentation before it
+    // stays. Nothing happens for a wrapper this node did not make.
+    void DeleteChildNode(CMsXmlNode* child);
+
+    xmlNodePtr GetNodeObject() const { return m_Element; }
+
+private:
+    friend class CMsXmlWriter;
+
+    void DeleteFirstChild();
+    void DeleteNextSiblingChain();
+    xmlAttrPtr FindAttribute(const CUniString& name) const;
+
+    xmlNodePtr m_Element = nullptr;
+    CMsXmlNode* m_FirstChild = nullptr;
+    CMsXmlNode* m_NextSibling = nullptr;
+    CUniString* m_Name = nullptr;
+    xmlDocPtr m_Document = nullptr;
+    CUniString m_NameSpace;
+    std::list<CMsXmlNode*>* m_CreatedChildren = nullptr;
+};
+
+} // namespace Ostrel
