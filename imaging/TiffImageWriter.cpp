@@ -1,0 +1,169 @@
+#include "imaging/TiffImageWriter.h"
+
+#include "imaging/BiLevelImage.h"
+#include "imaging/GreyScaleImage.h"
+#include "imaging/HiColorImage.h"
+#include "imaging/LoColorImage.h"
+#include "imaging/TiffFile.h"
+
+#include <cstdio>
+#include <cstring>
+#include <typeinfo>
+#include <vector>
+
+namespace Ostrel {
+
+namespace {
+
+struct Layout
+{
+    std::uint16_t samplesPerPixel;
+    std::uint16_t bitsPerSample;
+    std::uint16_t photometric;
+};
+
+bool SetCommonFields(TIFF* tiff, const CImage* image, const Layout& layout)
+{
+    return TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(image->GetWidth()))
+        && TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(image->GetHeight()))
+        && TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE)
+        && TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG)
+        && TIFFSetField(tiff, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB)
+        && TIFFSetField(tiff, TIFFTAG_XRESOLUTION, static_cast<float>(image->GetXRes()))
+        && TIFFSetField(tiff, TIFFTAG_YRESOLUTION, static_cast<float>(image->GetYRes()))
+        && TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH)
+        && TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, layout.samplesPerPixel)
+        && TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, layout.bitsPerSample)
+        && TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, layout.photometric);
+}
+
+// A rejected profile is reported and the file is written without it.
+void SetIccProfile(TIFF* tiff, const CImage* image)
+{
+    if (image->GetIccLength() == 0)
+        return;
+    const bool accepted = TIFFSetField(tiff, TIFFTAG_ICCPROFILE, static_cast<std::uint32_t>(image->GetIccLength()),
+                                       image->GetIccProfile())
+        != 0;
+    std::fputs(accepted ? "Setting ICC Tag Succeeded\n" : "Setting ICC Tag Failed\n", stdout);
+}
+
+// Opens the file, sets the fields, lets setFields add the class fields and writes every row
+// prepared by fillRow(y, scanline).
+template <typename SetFields, typename FillRow>
+bool WriteTiff(const CImage* image, const char* path, const Layout& layout, SetFields setFields, FillRow fillRow)
+{
+    if (!path)
+        return false;
+    CTiffFile file(path, "w");
+    TIFF* tiff = file.Get();
+    if (!tiff || !SetCommonFields(tiff, image, layout) || !setFields(tiff))
+        return false;
+    const tmsize_t scanlineSize = TIFFScanlineSize(tiff);
+    if (scanlineSize <= 0)
+        return false;
+    std::vector<unsigned char> scanline(static_cast<std::size_t>(scanlineSize));
+    for (int y = 0; y < image->GetHeight(); ++y) {
+        fillRow(y, scanline.data(), static_cast<std::size_t>(scanlineSize));
+        if (TIFFWriteScanline(tiff, scanline.data(), static_cast<std::uint32_t>(y), 0) < 0)
+            return false;
+    }
+    return file.Close();
+}
+
+} // namespace
+
+bool CTiffImageWriter::WriteImage(CImage* image, const char* path)
+{
+    if (!image)
+        return false;
+    const std::type_info& type = typeid(*image);
+    if (type == typeid(CBiLevelImage))
+        return WriteImage(static_cast<CBiLevelImage*>(image), path);
+    if (type == typeid(CGreyScaleImage))
+        return WriteImage(static_cast<CGreyScaleImage*>(image), path);
+    if (type == typeid(CLoColorImage))
+        return WriteImage(static_cast<CLoColorImage*>(image), path);
+    if (type == typeid(CHiColorImage))
+        return WriteImage(static_cast<CHiColorImage*>(image), path);
+    return false;
+}
+
+bool CTiffImageWriter::WriteImage(CBiLevelImage* image, const char* path)
+{
+    const Layout layout{1, 1, PHOTOMETRIC_MINISWHITE};
+    return WriteTiff(
+        image, path, layout,
+        [&](TIFF* tiff) {
+            SetIccProfile(tiff, image);
+            return true;
+        },
+        [&](int y, unsigned char* scanline, std::size_t size) {
+            std::memset(scanline, 0, size);
+            const unsigned char* row = image->GetLineArray()[y];
+            for (int x = 0; x < image->GetWidth(); ++x)
+                if (row[x] == 0)
+                    scanline[x / 8] |= static_cast<unsigned char>(0x80 >> (x % 8));
+        });
+}
+
+bool CTiffImageWriter::WriteImage(CGreyScaleImage* image, const char* path)
+{
+    const Layout layout{1, 8, PHOTOMETRIC_MINISBLACK};
+    return WriteTiff(
+        image, path, layout, [](TIFF*) { return true; },
+        [&](int y, unsigned char* scanline, std::size_t size) {
+            std::memcpy(scanline, image->GetLineArray()[y], size);
+        });
+}
+
+bool CTiffImageWriter::WriteImage(CLoColorImage* image, const char* path)
+{
+    const Layout layout{1, 8, PHOTOMETRIC_PALETTE};
+    std::vector<std::uint16_t> red(256);
+    std::vector<std::uint16_t> green(256);
+    std::vector<std::uint16_t> blue(256);
+    const RGBCOLOUR* palette = image->GetPalette();
+    for (int i = 0; i < 256; ++i) {
+        red[i] = static_cast<std::uint16_t>(palette[i].red * 256);
+        green[i] = static_cast<std::uint16_t>(palette[i].green * 256);
+        blue[i] = static_cast<std::uint16_t>(palette[i].blue * 256);
+    }
+    return WriteTiff(
+        image, path, layout,
+        [&](TIFF* tiff) {
+            SetIccProfile(tiff, image);
+            return TIFFSetField(tiff, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data()) != 0;
+        },
+        [&](int y, unsigned char* scanline, std::size_t size) {
+            std::memcpy(scanline, image->GetLineArray()[y], size);
+        });
+}
+
+bool CTiffImageWriter::WriteImage(CHiColorImage* image, const char* path)
+{
+    const bool withAlpha = image->GetBitsPerPixel() != 24;
+    const Layout layout{static_cast<std::uint16_t>(withAlpha ? 4 : 3), 8, PHOTOMETRIC_RGB};
+    return WriteTiff(
+        image, path, layout,
+        [&](TIFF* tiff) {
+            SetIccProfile(tiff, image);
+            if (!withAlpha)
+                return true;
+            // The fourth sample is declared as alpha so that readers take it as such.
+            const std::uint16_t extra = EXTRASAMPLE_UNASSALPHA;
+            return TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &extra) != 0;
+        },
+        [&](int y, unsigned char* scanline, std::size_t) {
+            const unsigned char* pixel = image->GetLineArray()[y];
+            for (int x = 0; x < image->GetWidth(); ++x, pixel += 4) {
+                *scanline++ = pixel[2];
+                *scanline++ = pixel[1];
+                *scanline++ = pixel[0];
+                if (withAlpha)
+                    *scanline++ = pixel[3];
+            }
+        });
+}
+
+} // namespace Ostrel
