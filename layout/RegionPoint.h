@@ -52,6 +52,9 @@ public:
     int y = 0;
 
 private:
+    // The list links and unlinks its own chain directly.
+    friend class CPointList;
+
     CRegionPoint* m_NextPoint = nullptr;
     CRegionPoint* m_PrevPoint = nullptr;
     CPointList* m_ParentList = nullptr;
