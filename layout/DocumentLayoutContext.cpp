@@ -1,0 +1,64 @@
+#include "layout/DocumentLayoutContext.h"
+
+#include "layout/DocumentChangeListener.h"
+
+#include <vector>
+
+namespace Ostrel {
+
+CParameterMap* CDocumentLayoutContext::m_DefaultValues = nullptr;
+
+CDocumentLayoutContext::CDocumentLayoutContext(CDocumentLayout* layout)
+    : m_IdRegister(std::make_unique<CIdRegister<void*>>()), m_Layout(layout)
+{
+}
+
+CDocumentLayoutContext::~CDocumentLayoutContext() = default;
+
+void CDocumentLayoutContext::AddListener(CDocumentChangeListener* listener)
+{
+    m_Listeners.insert(listener);
+}
+
+void CDocumentLayoutContext::RemoveListener(CDocumentChangeListener* listener)
+{
+    m_Listeners.erase(listener);
+}
+
+// Walks a copy of the set, so that a listener changing the set cannot invalidate the walk, and
+// asks the live set before each call, so that a listener removed meanwhile (perhaps destroyed)
+// is not called.
+template <typename Call>
+void CDocumentLayoutContext::Notify(Call call)
+{
+    const std::vector<CDocumentChangeListener*> snapshot(m_Listeners.begin(), m_Listeners.end());
+    for (CDocumentChangeListener* listener : snapshot) {
+        if (m_Listeners.count(listener) != 0)
+            call(listener);
+    }
+}
+
+void CDocumentLayoutContext::NotifyAddedRegion(CRegion* object)
+{
+    Notify([object](CDocumentChangeListener* listener) { listener->DocumentRegionAdded(object); });
+}
+
+void CDocumentLayoutContext::NotifyRemoveRegion(CRegion* object)
+{
+    Notify([object](CDocumentChangeListener* listener) { listener->DocumentRegionRemoved(object); });
+}
+
+void CDocumentLayoutContext::NotifyDeleteDocumentLayout()
+{
+    CDocumentLayout* layout = m_Layout;
+    Notify([layout](CDocumentChangeListener* listener) { listener->DocumentLayoutDeleted(layout); });
+}
+
+void CDocumentLayoutContext::ResetTempRegions()
+{
+    m_TempTextRegion = nullptr;
+    m_TempTextLine = nullptr;
+    m_TempWord = nullptr;
+}
+
+} // namespace Ostrel

@@ -1,0 +1,169 @@
+#include "layout/Region.h"
+
+#include "layout/RegionListener.h"
+#include "layout/RegionPointList.h"
+
+#include <utility>
+
+namespace Ostrel {
+
+CRegion::CRegion()
+{
+    init(nullptr, CUniString());
+}
+
+CRegion::CRegion(CIdRegister<void*>* idRegister)
+{
+    init(idRegister, idRegister->CreateId(static_cast<CRegion*>(this)));
+}
+
+CRegion::~CRegion()
+{
+    ReleaseId();
+    NotifyDelete();
+}
+
+void CRegion::init(CIdRegister<void*>* idRegister, CUniString id)
+{
+    m_Temporary = id.EndsWith(TEMP_ID_SUFFIX);
+    m_Id = std::move(id);
+    m_IdRegister = idRegister;
+    m_Coords.reset();
+    m_Parent = nullptr;
+    m_Listeners.clear();
+    m_Custom.Init(900, "custom", "", CUniString());
+    m_Comments.Init(901, "comments", "", CUniString());
+    m_Parameters.SetPropIdTypeMap(&m_PropIdTypeMap);
+}
+
+bool CRegion::IsRegisteredToThis(CIdRegister<void*>* idRegister, const CUniString& id) const
+{
+    return idRegister != nullptr && !id.isEmpty()
+           && idRegister->GetRegion(id) == static_cast<const void*>(this);
+}
+
+void CRegion::ReleaseId()
+{
+    if (IsRegisteredToThis(m_IdRegister, m_Id))
+        m_IdRegister->UnregisterId(m_Id);
+}
+
+// The old id is released whenever it is ours (see the header), so unregisterOld changes nothing
+// any more; an old id held by another object is left alone either way.
+void CRegion::SetId(CUniString id, [[maybe_unused]] bool unregisterOld)
+{
+    m_Temporary = id.EndsWith(TEMP_ID_SUFFIX);
+    if (m_IdRegister == nullptr) {
+        m_Id = std::move(id);
+        return;
+    }
+    if (IsRegisteredToThis(m_IdRegister, id)) {
+        if (id != m_Id)
+            ReleaseId();
+        m_Id = std::move(id);
+        return;
+    }
+    ReleaseId();
+    m_Id = m_IdRegister->RegisterId(id, static_cast<CRegion*>(this));
+}
+
+void CRegion::SetCoords(CRegionPointList* outline)
+{
+    m_Coords.reset(outline);
+}
+
+void CRegion::AddListener(CRegionListener* listener)
+{
+    m_Listeners.push_back(listener);
+}
+
+void CRegion::RemoveListener(CRegionListener* listener)
+{
+    for (std::size_t i = 0; i < m_Listeners.size(); ++i) {
+        if (m_Listeners[i] != listener)
+            continue;
+        m_Listeners.erase(m_Listeners.begin() + static_cast<std::ptrdiff_t>(i));
+        // An entry at or before the one being notified moved the rest down by one place.
+        if (m_NotifyPosition >= 0 && static_cast<int>(i) <= m_NotifyPosition)
+            --m_NotifyPosition;
+        return;
+    }
+}
+
+void CRegion::NotifyDelete()
+{
+    if (m_DeleteNotified)
+        return;
+    m_DeleteNotified = true;
+    for (m_NotifyPosition = 0; m_NotifyPosition < static_cast<int>(m_Listeners.size());
+         ++m_NotifyPosition)
+        m_Listeners[static_cast<std::size_t>(m_NotifyPosition)]->RegionDeleted(this);
+    m_NotifyPosition = -1;
+}
+
+void CRegion::CopyTo(CRegion* target, CIdRegister<void*>* idRegister, CRegion* parent,
+                     bool registerId, bool copyAttributes)
+{
+    CUniString previousId = target->m_Id;
+    CIdRegister<void*>* previousRegister = target->m_IdRegister;
+
+    target->m_IdRegister = idRegister;
+    target->SetCoords(m_Coords ? static_cast<CRegionPointList*>(m_Coords->Clone()) : nullptr);
+
+    if (registerId && idRegister != nullptr && !idRegister->HasId(m_Id))
+        target->m_Id = idRegister->RegisterId(m_Id, static_cast<CRegion*>(target));
+    else
+        target->m_Id = m_Id;
+    // The target's previous registration would otherwise outlive it.
+    if ((previousRegister != idRegister || previousId != target->m_Id)
+        && target->IsRegisteredToThis(previousRegister, previousId))
+        previousRegister->UnregisterId(previousId);
+
+    target->m_Temporary = m_Temporary;
+
+    if (copyAttributes) {
+        std::vector<int> addedIds;
+        for (int i = 0; i < m_Parameters.GetSize(); ++i) {
+            const int id = m_Parameters.Get(i)->GetId();
+            if (id != 0 && target->m_Parameters.GetParamForId(id) == nullptr)
+                addedIds.push_back(id);
+        }
+        target->m_Parameters.MergeWith(&m_Parameters, false);
+        for (int id : addedIds) {
+            if (CParameter* added = target->m_Parameters.GetParamForId(id))
+                target->m_MergedAttributes.emplace_back(added);
+        }
+    }
+
+    target->m_Parent = parent;
+    m_Custom.CopyTo(&target->m_Custom);
+    m_Comments.CopyTo(&target->m_Comments);
+}
+
+void CRegion::SortByPosition(std::vector<CRegion*>* regions, bool byX, bool ascending)
+{
+    auto left = [](const CRegion* region) { return region->GetCoords()->GetBBX1(); };
+    auto top = [](const CRegion* region) { return region->GetCoords()->GetBBY1(); };
+    // Whether b (the later entry) must come before a.
+    auto before = [&](const CRegion* b, const CRegion* a) {
+        if (byX)
+            return ascending ? left(b) < left(a) : left(b) > left(a);
+        if (top(b) != top(a))
+            return ascending ? top(b) < top(a) : top(b) > top(a);
+        return ascending ? left(b) < left(a) : left(b) > left(a);
+    };
+    std::vector<CRegion*>& list = *regions;
+    for (std::size_t i = list.size(); i-- > 1;) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (before(list[j + 1], list[j]))
+                std::swap(list[j], list[j + 1]);
+        }
+    }
+}
+
+void CRegion::SortByPosition(std::vector<CRegion*>* regions, bool byX)
+{
+    SortByPosition(regions, byX, true);
+}
+
+} // namespace Ostrel
