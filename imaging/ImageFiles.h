@@ -1,0 +1,34 @@
+#pragma once
+// Page image files: loading a file into an OpenCV-backed image of the detected kind, saving an
+// image (a bi-level image as 1-bit TIFF, everything else through the image library), and the
+// bit depth and resolution of a TIFF file. Paths are handed to the libraries as UTF-8.
+// The functions keep no state and may run on any thread.
+
+#include "foundation/UniString.h"
+#include "imaging/OpenCvImage.h"
+
+#include <memory>
+
+namespace Ostrel {
+
+// Reads a page image. Mode 1 (the editor's): a 1-bit TIFF becomes a bi-level image with one
+// channel of 0 and 255; every other file is read in colour (three 8-bit channels, orientation
+// tags ignored so that pixels stay as stored) and classed by sampling. Mode 2 reads in colour as
+// a colour image; modes 3 and 4 read one grey channel as a grey or a binarised bi-level image.
+// Null when the file is missing, unreadable, unsupported or declares a size beyond the accepted
+// limits. Caller owns.
+COpenCvImage* LoadOpenCvImage(const CUniString& path, int mode = 1);
+
+// Bits per pixel and resolution (dots per inch; a file without ResolutionUnit counts in inches)
+// of a file whose name ends in .tif or .tiff, any case; all zero when nothing could be read.
+// Never null.
+std::unique_ptr<ImageFileInfo> ReadTiffImageInfo(const CUniString& path);
+
+// Writes the image. A bi-level image to a path ending in .tif or .tiff (any case) becomes a
+// 1-bit TIFF with the image's resolution; anything else is written by the image library in the
+// format of the extension, without resolution. The file is written beside the target and then
+// renamed over it, so a failed save leaves any previous file intact. False for a null image,
+// an empty path or any failure.
+bool SaveOpenCvImage(COpenCvImage* image, const CUniString& path);
+
+} // namespace Ostrel
