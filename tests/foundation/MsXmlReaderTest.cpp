@@ -1,0 +1,116 @@
+#include "foundation/MsXmlNode.h"
+#include "foundation/MsXmlReader.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using namespace Ostrel;
+
+namespace {
+
+QString DataFile(const char* name)
+{
+    return QStringLiteral(OSTREL_TEST_DATA_DIR "/xml/") + QString::fromLatin1(name);
+}
+
+QString WriteFile(const QTemporaryDir& dir, const char* name, const QByteArray& content)
+{
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    return path;
+}
+
+std::unique_ptr<CMsXmlNode> Root(CMsXmlReader& reader)
+{
+    xmlDocPtr document = reader.GetXmlDoc(false);
+    if (!document)
+        return nullptr;
+    return std::make_unique<CMsXmlNode>(xmlDocGetRootElement(document), document);
+}
+
+} // namespace
+
+TEST(MsXmlReader, ExternalEntitiesAndDtdsAreNeverLoaded)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString secret = WriteFile(dir, "secret.txt", "TOP-SECRET");
+    const QString dtd = WriteFile(dir, "external.dtd", "<!ENTITY leak \"TOP-SECRET\">");
+    const QByteArray document = "<?xml version=\"1.0\"?>\n"
+                                "<!DOCTYPE Root SYSTEM \"" + dtd.toUtf8() + "\" [\n"
+                                "  <!ENTITY file SYSTEM \"" + secret.toUtf8() + "\">\n"
+                                "  <!ENTITY url SYSTEM \"file://" + secret.toUtf8() + "\">\n"
+                                "  <!ENTITY greeting \"hello\">\n"
+                                "]>\n"
+                                "<Root a=\"&greeting;\"><A>&file;</A><B>&url;</B><C>&greeting;</C></Root>\n";
+    CMsXmlReader reader(WriteFile(dir, "doc.xml", document));
+    auto root = Root(reader);
+    ASSERT_TRUE(root) << reader.GetParseError().toStdString();
+    EXPECT_EQ(root->GetAttribute(u"a"), QStringLiteral("hello"));
+    QStringList texts;
+    for (CMsXmlNode* child = root->GetFirstChild(); child; child = child->GetNextSibling())
+        texts << child->GetTextContent();
+    EXPECT_EQ(texts, QStringList({QString(), QString(), QStringLiteral("hello")}));
+}
+
+TEST(MsXmlReader, BillionLaughsIsRefused)
+{
+    CMsXmlReader reader(DataFile("billion-laughs.xml"));
+    EXPECT_EQ(reader.GetXmlDoc(false), nullptr);
+    EXPECT_FALSE(reader.GetParseError().isEmpty());
+}
+
+TEST(MsXmlReader, FailureGivesReasonAndLine)
+{
+    CMsXmlReader truncated(DataFile("truncated.xml"));
+    EXPECT_EQ(truncated.GetXmlDoc(false), nullptr);
+    const CUniString error = truncated.GetParseError();
+    EXPECT_TRUE(error.endsWith(QLatin1String("\nLine: 6"))) << error.toStdString();
+    EXPECT_GT(error.indexOf(QLatin1String("\nLine: ")), 0) << "the reason comes first";
+
+    CMsXmlReader missing(DataFile("no-such-file.xml"));
+    EXPECT_EQ(missing.GetXmlDoc(false), nullptr);
+    EXPECT_TRUE(missing.GetParseError().endsWith(QLatin1String("\nLine: 0")));
+
+    QTemporaryDir dir;
+    CMsXmlReader empty(WriteFile(dir, "empty.xml", ""));
+    EXPECT_EQ(empty.GetXmlDoc(false), nullptr);
+    EXPECT_FALSE(empty.GetParseError().isEmpty());
+}
+
+TEST(MsXmlReader, InternalDtdSubsetLoadsAndBlankTextIsDropped)
+{
+    QTemporaryDir dir;
+    CMsXmlReader reader(WriteFile(dir, "doc.xml",
+                                  "<?xml version=\"1.0\"?>\n<!DOCTYPE Root [ <!ENTITY e \"x\"> ]>\n"
+                                  "<Root>\n  <Leaf/>\n  <Leaf/>\n</Root>\n"));
+    auto root = Root(reader);
+    ASSERT_TRUE(root);
+    EXPECT_TRUE(reader.GetParseError().isEmpty());
+    int nodes = 0;
+    for (xmlNodePtr node = root->GetNodeObject()->children; node; node = node->next) {
+        EXPECT_EQ(node->type, XML_ELEMENT_NODE);
+        ++nodes;
+    }
+    EXPECT_EQ(nodes, 2);
+}
+
+TEST(MsXmlReader, DetachHandsTheDocumentOver)
+{
+    xmlDocPtr document = nullptr;
+    {
+        CMsXmlReader reader(DataFile("comment-between-regions.xml"));
+        document = reader.GetXmlDoc(true);
+        ASSERT_TRUE(document);
+        EXPECT_EQ(reader.GetXmlDoc(false), nullptr);
+    }
+    EXPECT_STREQ(reinterpret_cast<const char*>(xmlDocGetRootElement(document)->name), "PcGts");
+    xmlFreeDoc(document);
+}
