@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -71,6 +72,11 @@ struct Fixture {
     std::string folder;
     std::string file;
 };
+
+void PrintTo(const Fixture& fixture, std::ostream* out)
+{
+    *out << fixture.folder << "/" << fixture.file;
+}
 
 std::vector<Fixture> AllFixtures()
 {
