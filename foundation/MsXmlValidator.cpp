@@ -1,0 +1,326 @@
+#include "foundation/MsXmlValidator.h"
+
+#include "foundation/MsXmlNode.h"
+#include "foundation/MsXmlReader.h"
+#include "foundation/PageXmlValidatorProvider.h"
+#include "platform/XmlLibrary.h"
+
+#include <libxml/schemasInternals.h>
+#include <libxml/xmlschemas.h>
+
+#include <QFileInfo>
+
+#include <optional>
+
+namespace Ostrel {
+
+namespace {
+
+const QLatin1String TYPE_PREFIX("pc:");
+
+CUniString WithoutTypePrefix(CUniString type)
+{
+    if (type.startsWith(TYPE_PREFIX))
+        type.remove(0, TYPE_PREFIX.size());
+    return type;
+}
+
+void IgnoreError(void*, xmlErrorPtr)
+{
+}
+
+struct CFirstError
+{
+    bool seen = false;
+    CUniString text;
+};
+
+void KeepFirstError(void* context, xmlErrorPtr error)
+{
+    auto* first = static_cast<CFirstError*>(context);
+    if (first->seen || !error)
+        return;
+    first->seen = true;
+    first->text = CUniString(QString::fromUtf8(error->message ? error->message : "").trimmed());
+    if (error->line > 0) {
+        first->text.append(QLatin1String("\nLine: "));
+        first->text.append(QString::number(error->line));
+    }
+}
+
+// Gives every declaration of the namespace from, in the tree below root, the name to.
+void RenameNamespace(xmlNodePtr root, const xmlChar* from, const xmlChar* to)
+{
+    xmlNodePtr node = root;
+    while (node) {
+        if (node->type == XML_ELEMENT_NODE) {
+            for (xmlNsPtr ns = node->nsDef; ns; ns = ns->next) {
+                if (xmlStrEqual(ns->href, from)) {
+                    xmlFree(const_cast<xmlChar*>(ns->href));
+                    ns->href = xmlStrdup(to);
+                }
+            }
+            if (node->children) {
+                node = node->children;
+                continue;
+            }
+        }
+        while (node != root && !node->next)
+            node = node->parent;
+        node = node == root ? nullptr : node->next;
+    }
+}
+
+} // namespace
+
+CMsXmlValidator::CMsXmlValidator(const char16_t* schemaFile, const char16_t* nameSpace,
+                                 std::map<CUniString, CUniString>* documentationMap,
+                                 CCriticalSection* documentationLock)
+    : m_NameSpace(nameSpace)
+    , m_DocumentationMap(documentationMap)
+    , m_DocumentationLock(documentationLock)
+{
+    CXmlLibrary::Init();
+    const CUniString file(schemaFile);
+    if (file.isEmpty() || !QFileInfo(file).isFile())
+        return;
+    CMsXmlReader reader(file);
+    m_SchemaDocument = reader.GetXmlDoc(true);
+    if (!m_SchemaDocument)
+        return;
+    FillTypeMap(m_SchemaDocument);
+    CompileSchema(m_SchemaDocument, file, m_NameSpace);
+}
+
+CMsXmlValidator::~CMsXmlValidator()
+{
+    if (m_Schema)
+        xmlSchemaFree(m_Schema);
+    if (m_SchemaDocument)
+        xmlFreeDoc(m_SchemaDocument);
+}
+
+// The compiled schema refers to the nodes of its document, which therefore lives as long.
+void CMsXmlValidator::CompileSchema(xmlDocPtr schemaDocument, const CUniString& schemaFile,
+                                    const CUniString& nameSpace)
+{
+    CXmlLibrary::CSchemaFolderScope scope(QFileInfo(schemaFile).absolutePath());
+    xmlSchemaParserCtxtPtr context = xmlSchemaNewDocParserCtxt(schemaDocument);
+    if (!context)
+        return;
+    xmlSchemaSetParserStructuredErrors(context, IgnoreError, nullptr);
+    m_Schema = xmlSchemaParse(context);
+    xmlSchemaFreeParserCtxt(context);
+    if (m_Schema && !nameSpace.isEmpty()
+        && nameSpace != QString::fromUtf8(reinterpret_cast<const char*>(m_Schema->targetNamespace))) {
+        xmlSchemaFree(m_Schema);
+        m_Schema = nullptr;
+    }
+}
+
+int CMsXmlValidator::validate(void* document)
+{
+    auto* xmlDocument = static_cast<xmlDocPtr>(document);
+    if (!xmlDocument) {
+        SetErrorMsg(CUniString());
+        return INVALID;
+    }
+    if (!m_Schema)
+        return 0;
+
+    // PAGE files written by other tools name another host in their namespace: they are checked
+    // against our schema of the same version, on a copy, so the caller's document stays as read.
+    xmlNodePtr root = xmlDocGetRootElement(xmlDocument);
+    if (root && root->ns && root->ns->href && !m_NameSpace.isEmpty()) {
+        const CUniString rootNameSpace(QString::fromUtf8(reinterpret_cast<const char*>(root->ns->href)));
+        const CUniString version = CPageXmlValidatorProvider::GetPageVersionOfNamespace(rootNameSpace);
+        if (rootNameSpace != m_NameSpace && !version.isEmpty()
+            && CPageXmlValidatorProvider::GetPageNamespace(version) == m_NameSpace) {
+            xmlDocPtr copy = xmlCopyDoc(xmlDocument, 1);
+            if (!copy) {
+                SetErrorMsg(CUniString("The document could not be prepared for validation."));
+                return VALIDATOR_FAILED;
+            }
+            const QByteArray from = rootNameSpace.toUtf8();
+            const QByteArray to = m_NameSpace.toUtf8();
+            RenameNamespace(xmlDocGetRootElement(copy), reinterpret_cast<const xmlChar*>(from.constData()),
+                            reinterpret_cast<const xmlChar*>(to.constData()));
+            const int result = ValidateDocument(copy);
+            xmlFreeDoc(copy);
+            return result;
+        }
+    }
+    return ValidateDocument(xmlDocument);
+}
+
+int CMsXmlValidator::ValidateDocument(xmlDocPtr document)
+{
+    xmlSchemaValidCtxtPtr context = xmlSchemaNewValidCtxt(m_Schema);
+    if (!context) {
+        SetErrorMsg(CUniString("The schema validator could not be started."));
+        return VALIDATOR_FAILED;
+    }
+    CFirstError firstError;
+    xmlSchemaSetValidStructuredErrors(context, KeepFirstError, &firstError);
+    const int result = xmlSchemaValidateDoc(context, document);
+    xmlSchemaFreeValidCtxt(context);
+    if (result == 0)
+        return 0;
+    if (result > 0) {
+        SetErrorMsg(firstError.seen ? firstError.text : CUniString("The document is not valid."));
+        return INVALID;
+    }
+    CUniString message("The schema validator failed");
+    if (firstError.seen) {
+        message.append(QLatin1String(": "));
+        message.append(firstError.text);
+    }
+    SetErrorMsg(message);
+    return VALIDATOR_FAILED;
+}
+
+CUniString CMsXmlValidator::GetErrorMsg()
+{
+    std::lock_guard<std::mutex> guard(m_ErrorLock);
+    return m_ErrorMsg;
+}
+
+void CMsXmlValidator::SetErrorMsg(CUniString message)
+{
+    std::lock_guard<std::mutex> guard(m_ErrorLock);
+    m_ErrorMsg = std::move(message);
+}
+
+CUniString CMsXmlValidator::GetType(CUniString typeName, CUniString attributeName)
+{
+    const auto type = m_AttributeTypes.find(typeName);
+    if (type == m_AttributeTypes.end())
+        return CUniString();
+    const auto attribute = type->second.find(attributeName);
+    if (attribute != type->second.end() && !attribute->second.isEmpty())
+        return attribute->second;
+    if (attributeName.startsWith(QLatin1String("PlainText")) || attributeName.startsWith(QLatin1String("Unicode")))
+        return CUniString("string");
+    return CUniString();
+}
+
+std::map<int, CUniString>* CMsXmlValidator::GetSimpleTypeValuesByIndex(CUniString typeName)
+{
+    const auto values = m_ValuesByIndex.find(typeName);
+    return values == m_ValuesByIndex.end() ? nullptr : &values->second;
+}
+
+std::map<CUniString, int>* CMsXmlValidator::GetSimpleTypeValuesByName(CUniString typeName)
+{
+    const auto values = m_ValuesByName.find(typeName);
+    return values == m_ValuesByName.end() ? nullptr : &values->second;
+}
+
+CUniString CMsXmlValidator::GetDocumentation(CUniString& typeName, CUniString& attributeName)
+{
+    if (!m_DocumentationMap)
+        return CUniString();
+    CUniString key(typeName);
+    key.append(QLatin1String("::"));
+    key.append(attributeName);
+    std::optional<CSingleLock> guard;
+    if (m_DocumentationLock)
+        guard.emplace(*m_DocumentationLock);
+    const auto entry = m_DocumentationMap->find(key);
+    return entry == m_DocumentationMap->end() ? CUniString() : entry->second;
+}
+
+std::map<CUniString, CUniString>* CMsXmlValidator::GetDocumentationMap()
+{
+    return m_DocumentationMap;
+}
+
+void CMsXmlValidator::FillTypeMap(xmlDocPtr schemaDocument)
+{
+    std::map<CUniString, CUniString> documentation;
+    CMsXmlNode root(xmlDocGetRootElement(schemaDocument), schemaDocument);
+    for (CMsXmlNode* child = root.GetFirstChild(); child; child = child->GetNextSibling()) {
+        const CUniString name = child->GetName();
+        if (!child->HasAttribute(u"name"))
+            continue;
+        const CUniString typeName = child->GetAttribute(u"name");
+        if (name == QLatin1String("complexType"))
+            ParseComplexType(child, m_AttributeTypes[typeName], typeName, documentation);
+        else if (name == QLatin1String("simpleType"))
+            ParseSimpleType(child, m_ValuesByIndex[typeName], m_ValuesByName[typeName]);
+    }
+    if (!m_DocumentationMap)
+        return;
+    // Replaced in one step, so a reader holding the lock never sees the map half filled.
+    std::optional<CSingleLock> guard;
+    if (m_DocumentationLock)
+        guard.emplace(*m_DocumentationLock);
+    m_DocumentationMap->swap(documentation);
+}
+
+void CMsXmlValidator::ParseComplexType(CMsXmlNode* element, CAttributeMap& attributes, const CUniString& typeName,
+                                       std::map<CUniString, CUniString>& documentation)
+{
+    HandleSequenceAttributeAndComplexContent(element, attributes, typeName, documentation);
+}
+
+void CMsXmlValidator::HandleSequenceAttributeAndComplexContent(CMsXmlNode* element, CAttributeMap& attributes,
+                                                               const CUniString& typeName,
+                                                               std::map<CUniString, CUniString>& documentation)
+{
+    for (CMsXmlNode* child = element->GetFirstChild(); child; child = child->GetNextSibling()) {
+        const CUniString name = child->GetName();
+        if (name == QLatin1String("attribute")) {
+            const CUniString attributeName = child->GetAttribute(u"name");
+            if (child->HasAttribute(u"type"))
+                attributes.emplace(attributeName, WithoutTypePrefix(child->GetAttribute(u"type")));
+            ParseAttribute(child, typeName, attributeName, documentation);
+        } else if (name == QLatin1String("sequence")) {
+            for (CMsXmlNode* item = child->GetFirstChild(); item; item = item->GetNextSibling()) {
+                if (item->GetName() == QLatin1String("element") && item->HasAttribute(u"type"))
+                    attributes.emplace(item->GetAttribute(u"name"), WithoutTypePrefix(item->GetAttribute(u"type")));
+            }
+        } else if (name == QLatin1String("complexContent")) {
+            for (CMsXmlNode* item = child->GetFirstChild(); item; item = item->GetNextSibling()) {
+                if (item->GetName() == QLatin1String("extension"))
+                    HandleSequenceAttributeAndComplexContent(item, attributes, typeName, documentation);
+            }
+        }
+    }
+}
+
+void CMsXmlValidator::ParseSimpleType(CMsXmlNode* element, std::map<int, CUniString>& byIndex,
+                                      std::map<CUniString, int>& byName)
+{
+    CMsXmlNode* restriction = element->GetFirstChild();
+    while (restriction && restriction->GetName() != QLatin1String("restriction"))
+        restriction = restriction->GetNextSibling();
+    if (!restriction)
+        return;
+    for (CMsXmlNode* item = restriction->GetFirstChild(); item; item = item->GetNextSibling()) {
+        if (item->GetName() != QLatin1String("enumeration"))
+            continue;
+        const int position = static_cast<int>(byIndex.size());
+        const CUniString value = item->GetAttribute(u"value");
+        byIndex[position] = value;
+        byName[value] = position;
+    }
+}
+
+void CMsXmlValidator::ParseAttribute(CMsXmlNode* attribute, const CUniString& typeName,
+                                     const CUniString& attributeName, std::map<CUniString, CUniString>& documentation)
+{
+    CUniString key(typeName);
+    key.append(QLatin1String("::"));
+    key.append(attributeName);
+    for (CMsXmlNode* annotation = attribute->GetFirstChild(); annotation; annotation = annotation->GetNextSibling()) {
+        if (annotation->GetName() != QLatin1String("annotation"))
+            continue;
+        for (CMsXmlNode* text = annotation->GetFirstChild(); text; text = text->GetNextSibling()) {
+            if (text->GetName() == QLatin1String("documentation"))
+                documentation.emplace(key, text->GetTextContent());
+        }
+    }
+}
+
+} // namespace Ostrel
