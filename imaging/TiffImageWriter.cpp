@@ -148,11 +148,7 @@ bool CTiffImageWriter::WriteImage(CHiColorImage* image, const char* path)
         image, path, layout,
         [&](TIFF* tiff) {
             SetIccProfile(tiff, image);
-            if (!withAlpha)
-                return true;
-            // The fourth sample is declared as alpha so that readers take it as such.
-            const std::uint16_t extra = EXTRASAMPLE_UNASSALPHA;
-            return TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &extra) != 0;
+            return true;
         },
         [&](int y, unsigned char* scanline, std::size_t) {
             const unsigned char* pixel = image->GetLineArray()[y];

@@ -1,7 +1,8 @@
 #pragma once
 // CTiffImageWriter: writes the array-backed images as uncompressed TIFF files with their
 // resolution in dots per inch: bi-level as 1 bit white-is-zero, grey as 8 bits black-is-zero,
-// palette images with their colour map, true colour as RGB (RGBA for 32-bit images).
+// palette images with their colour map, true colour as RGB (a fourth sample, the alpha byte,
+// for 32-bit images).
 // The ICC profile is written for all but grey images.
 
 #include "imaging/ImageWriter.h"
