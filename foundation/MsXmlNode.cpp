@@ -235,6 +235,16 @@ void CMsXmlNode::AddAttribute(const CUniString& name, const CUniString& value)
         xmlSetProp(m_Element, Xml(name.toUtf8()), Xml(value.toUtf8()));
 }
 
+void CMsXmlNode::AddAttribute(const CUniString& name, const char16_t* value)
+{
+    AddAttribute(name, CUniString(value));
+}
+
+void CMsXmlNode::AddAttribute(const CUniString& name, const char* value)
+{
+    AddAttribute(name, CUniString(value));
+}
+
 void CMsXmlNode::AddAttribute(const CUniString& name, int value)
 {
     AddAttribute(name, CUniString(QString::number(value)));
@@ -286,7 +296,7 @@ CMsXmlNode* CMsXmlNode::AddChildNode(const CUniString& name)
 CMsXmlNode* CMsXmlNode::AddTextNode(const CUniString& name, const CUniString& text)
 {
     CMsXmlNode* child = AddChildNode(name);
-    if (child) {
+    if (child && !text.isEmpty()) {
         xmlNodePtr textNode = xmlNewDocText(m_Document, Xml(text.toUtf8()));
         if (textNode)
             xmlAddChild(child->m_Element, textNode);

@@ -58,6 +58,9 @@ public:
     // Sets (or replaces) an attribute without namespace. Doubles are written as "%.5f" with
     // a point, bools as "true" or "false".
     void AddAttribute(const CUniString& name, const CUniString& value);
+    // Text given as a literal is text, not a bool.
+    void AddAttribute(const CUniString& name, const char16_t* value);
+    void AddAttribute(const CUniString& name, const char* value);
     void AddAttribute(const CUniString& name, int value);
     void AddAttribute(const CUniString& name, double value);
     void AddAttribute(const CUniString& name, bool value);
@@ -65,7 +68,7 @@ public:
     // Appends a line break and one tab, then a new element in this node's namespace.
     // Returns the new child's wrapper (owned by this node), or null when it cannot be made.
     CMsXmlNode* AddChildNode(const CUniString& name);
-    // AddChildNode, then the text inside the new element.
+    // AddChildNode, then the text inside the new element (an empty text leaves it empty).
     CMsXmlNode* AddTextNode(const CUniString& name, const CUniString& text);
     // Removes a child made by AddChildNode and frees its wrapper; the indentation before it
     // stays. Nothing happens for a wrapper this node did not make.

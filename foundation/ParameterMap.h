@@ -43,8 +43,8 @@ class CParameterWriter
 {
 public:
     virtual ~CParameterWriter() = default;
-    // The file name is UTF-8.
-    virtual void WriteParameters(CParameterMap* map, const char* fileName) = 0;
+    // The file name is UTF-8. True when the file was written.
+    virtual bool WriteParameters(CParameterMap* map, const char* fileName) = 0;
     virtual void AppendParameters(CParameterMap* map) = 0;
 };
 

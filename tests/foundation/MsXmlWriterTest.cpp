@@ -93,7 +93,7 @@ TEST(MsXmlWriter, AttributesWhateverTheLocale)
     root->AddAttribute(u"i", 42);
     root->AddAttribute(u"b", true);
     root->AddAttribute(u"f", false);
-    root->AddAttribute(u"s", CUniString(u"Grüße \"<&>\""));
+    root->AddAttribute(u"s", u"Grüße \"<&>\"");
     root->AddAttribute(u"i", 7);
     ASSERT_TRUE(writer.SaveDocument());
     EXPECT_EQ(ReadAll(path), QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<R d=\"0.10000\" n=\"-1234.50000\" "

@@ -1,0 +1,88 @@
+#include "foundation/MsXmlParameterWriter.h"
+
+#include "foundation/MsXmlNode.h"
+#include "foundation/MsXmlParameterReader.h"
+#include "foundation/MsXmlWriter.h"
+
+namespace Ostrel {
+
+using R = CMsXmlParameterReader;
+
+CMsXmlParameterWriter::CMsXmlParameterWriter(CMsXmlNode* node)
+    : m_Node(node)
+{
+}
+
+bool CMsXmlParameterWriter::WriteParameters(CParameterMap* map, const char* fileName)
+{
+    if (!map)
+        return false;
+    CMsXmlWriter writer{CUniString(fileName)};
+    if (!writer.CreateXmlDoc())
+        return false;
+    CMsXmlNode* root = writer.CreateRoot(R::ELEMENT_Parameters);
+    if (!root)
+        return false;
+    if (!map->GetName().isEmpty())
+        root->AddAttribute(R::ATTR_name, map->GetName());
+    for (int i = 0; i < map->GetSize(); ++i)
+        WriteParameter(root, map->Get(i));
+    return writer.SaveDocument();
+}
+
+void CMsXmlParameterWriter::AppendParameters(CParameterMap* map)
+{
+    if (!m_Node || !map)
+        return;
+    for (int i = 0; i < map->GetSize(); ++i)
+        WriteParameter(m_Node, map->Get(i));
+}
+
+void CMsXmlParameterWriter::WriteParameter(CMsXmlNode* parent, CParameter* parameter)
+{
+    if (!parameter)
+        return;
+    CMsXmlNode* element = parent->AddChildNode(R::ELEMENT_Parameter);
+    if (!element)
+        return;
+    element->AddAttribute(R::ATTR_type, parameter->GetType());
+    element->AddAttribute(R::ATTR_id, parameter->GetId());
+    element->AddAttribute(R::ATTR_sortIndex, parameter->GetSortIndex());
+    element->AddAttribute(R::ATTR_version, parameter->GetVersion());
+    element->AddAttribute(R::ATTR_name, parameter->GetName());
+    element->AddAttribute(R::ATTR_readOnly, parameter->IsReadOnly());
+    element->AddAttribute(R::ATTR_isSet, parameter->IsSet());
+    element->AddAttribute(R::ATTR_visible, parameter->IsVisible());
+
+    const CStringParameter* text = nullptr;
+    if (auto* number = dynamic_cast<CDoubleParameter*>(parameter)) {
+        element->AddAttribute(R::ATTR_value, number->GetValue());
+        element->AddAttribute(R::ATTR_min, number->GetMin());
+        element->AddAttribute(R::ATTR_max, number->GetMax());
+        element->AddAttribute(R::ATTR_step, number->GetStep());
+    } else if (auto* number = dynamic_cast<CIntParameter*>(parameter)) {
+        element->AddAttribute(R::ATTR_value, number->GetValue());
+        element->AddAttribute(R::ATTR_min, number->GetMin());
+        element->AddAttribute(R::ATTR_max, number->GetMax());
+        element->AddAttribute(R::ATTR_step, number->GetStep());
+    } else if (auto* flag = dynamic_cast<CBoolParameter*>(parameter)) {
+        element->AddAttribute(R::ATTR_value, flag->GetValue());
+    } else if ((text = dynamic_cast<CStringParameter*>(parameter))) {
+        element->AddAttribute(R::ATTR_value, text->GetValue());
+        element->AddAttribute(R::ATTR_textType, text->GetTextType());
+    }
+
+    element->AddTextNode(R::ELEMENT_Description, parameter->GetDescription());
+
+    if (text && !text->GetValidValues()->empty()) {
+        CMsXmlNode* validValues = element->AddChildNode(R::ELEMENT_ValidValues);
+        if (!validValues)
+            return;
+        for (const CUniString& value : *text->GetValidValues()) {
+            if (CMsXmlNode* item = validValues->AddChildNode(R::ELEMENT_Value))
+                item->AddAttribute(R::ATTR_value, value);
+        }
+    }
+}
+
+} // namespace Ostrel
