@@ -69,7 +69,9 @@ void CRegion::SetId(CUniString id, [[maybe_unused]] bool unregisterOld)
 
 void CRegion::SetCoords(CRegionPointList* outline)
 {
-    m_Coords.reset(outline);
+    // Handing over the outline already held must not delete it.
+    if (outline != m_Coords.get())
+        m_Coords.reset(outline);
 }
 
 void CRegion::AddListener(CRegionListener* listener)

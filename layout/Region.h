@@ -71,8 +71,8 @@ public:
 
     // Still owned by the object; null until set.
     CRegionPointList* GetCoords() const { return m_Coords.get(); }
-    // Deletes the current outline and takes ownership of the given one (null allowed), which
-    // must not be the outline already held.
+    // Deletes the current outline and takes ownership of the given one (null allowed); the
+    // outline already held is kept as it is.
     void SetCoords(CRegionPointList* outline);
 
     // Not owned; null for top-level objects.

@@ -7,7 +7,8 @@
 //
 // Constructing a region info rebuilds the region's attributes map, so a new region info is made
 // before the previous one is deleted. Destroying a region info takes its parameters out of the
-// map when they are still in it, so the map never points at freed parameters.
+// map when they are still in it, so the map never points at freed parameters; a region info is
+// therefore deleted before its region.
 
 #include "layout/AttributeTable.h"
 

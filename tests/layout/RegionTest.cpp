@@ -242,6 +242,7 @@ TEST(RegionTest, CopyToCopiesTheBasePartAndRegistersOnlyAFreeId)
     TestRegion parent(&target);  // r0 in target
     TestRegion region(&source);  // r0 in source
     region.SetCoords(Box(1, 2));
+    region.SetCoords(region.GetCoords());
     region.SetCustomField("custom text");
 
     TestRegion intoTaken(&target, CUniString("x"));
