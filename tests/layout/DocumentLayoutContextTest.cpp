@@ -16,7 +16,10 @@ namespace {
 class TestLayoutContext : public CDocumentLayoutContext
 {
 public:
-    explicit TestLayoutContext(CDocumentLayout* layout = nullptr) : CDocumentLayoutContext(layout) {}
+    explicit TestLayoutContext(CDocumentLayout* layout = nullptr)
+        : CDocumentLayoutContext(layout)
+    {
+    }
 
     CTextLine* TempTextLine() const { return m_TempTextLine; }
     CWord* TempWord() const { return m_TempWord; }

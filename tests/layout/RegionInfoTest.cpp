@@ -101,8 +101,8 @@ TEST_F(RegionInfoTest, InitialValuesAndAccessors)
         table.SetRows(-3);
         EXPECT_EQ(table.GetRows(), -3);
         EXPECT_TRUE(table.IsRowsSet());
-        EXPECT_EQ(static_cast<CIntParameter*>(region.GetParameters()->GetParamForId(1901))->GetValue(),
-                  -3);
+        auto* rows = static_cast<CIntParameter*>(region.GetParameters()->GetParamForId(1901));
+        EXPECT_EQ(rows->GetValue(), -3);
         table.SetLineSeparators(false);
         EXPECT_TRUE(table.IsLineSeparatorsSet());
         EXPECT_FALSE(table.IsColumnsSet());

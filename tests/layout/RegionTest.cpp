@@ -48,7 +48,8 @@ public:
         seenType = region->GetTypeId();
         seenId = region->GetId();
         CParameter* attribute = region->GetParameters()->GetParamForId(2401);
-        seenAttribute = attribute != nullptr ? static_cast<CIntParameter*>(attribute)->GetValue() : -1;
+        if (attribute != nullptr)
+            seenAttribute = static_cast<CIntParameter*>(attribute)->GetValue();
         if (action)
             action();
     }
