@@ -64,7 +64,7 @@ void CAlgorithm::Run()
 {
     {
         CSingleLock lock(m_Lock);
-        if (HasWorkingWorker())
+        if (m_InDoRun)
             throw CBaseException("Algorithm already running");
         BeginRun();
     }
@@ -74,7 +74,7 @@ void CAlgorithm::Run()
 void CAlgorithm::RunAsync()
 {
     CSingleLock lock(m_Lock);
-    if (m_Running || HasWorkingWorker())
+    if (m_Running || m_InDoRun)
         throw CBaseException("Algorithm already running");
     // The run starts here rather than on the new thread, so that a stop signal sent right
     // after RunAsync is not cleared by the thread's start.
@@ -84,6 +84,7 @@ void CAlgorithm::RunAsync()
         std::thread(&CAlgorithm::WorkerProcedure, this, worker).detach();
     } catch (const std::system_error&) {
         m_Running = false;
+        m_InDoRun = false;
         return;
     }
     m_Worker = std::move(worker);
@@ -163,18 +164,11 @@ void CAlgorithm::SetSuccess(bool success)
         m_Success = success;
 }
 
-bool CAlgorithm::HasWorkingWorker()
-{
-    if (!m_Worker)
-        return false;
-    std::lock_guard<std::mutex> guard(m_Worker->lock);
-    return m_Worker->working;
-}
-
 void CAlgorithm::BeginRun()
 {
     Reset();
     m_Running = true;
+    m_InDoRun = true;
     m_StopSignal = false;
     m_GivenUp = false;
 }
@@ -188,6 +182,7 @@ void CAlgorithm::Work()
         {
             CSingleLock lock(algorithm->m_Lock);
             algorithm->m_Running = false;
+            algorithm->m_InDoRun = false;
         }
     } runEnd{this};
     DoRun();

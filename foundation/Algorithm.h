@@ -54,11 +54,11 @@ public:
     CParameter* GetParameter(int index) const { return m_Params.Get(index); }
 
     // Runs the work on the calling thread. Throws CBaseException "Algorithm already running"
-    // while a worker thread still works on the algorithm (also one that Stop gave up).
+    // while a run that Stop gave up is still in DoRun.
     void Run();
     // Runs the work on a new thread. Throws CBaseException "Algorithm already running" while it
-    // runs (or a run that Stop gave up is still in DoRun). When no thread can be created the
-    // algorithm stays idle.
+    // runs, or while a run that Stop gave up is still in DoRun. When no thread can be created
+    // the algorithm stays idle.
     void RunAsync();
     // Nothing when not running. With a positive wait: sends the stop signal and polls every
     // 50 ms until the run ends or the wait is used up. With a wait of 0 or less it does not
@@ -95,16 +95,17 @@ private:
         bool deleteAlgorithm = false;
     };
 
-    // Under m_Lock: a worker thread still works on the algorithm.
-    bool HasWorkingWorker();
-    // Under m_Lock: progress to the minimum, running set, stop signal and given-up mark cleared.
+    // Under m_Lock: progress to the minimum, running and in-DoRun set, stop signal and given-up
+    // mark cleared.
     void BeginRun();
-    // DoRun, then running cleared (also when DoRun throws).
+    // DoRun, then running and in-DoRun cleared (also when DoRun throws).
     void Work();
     static void WorkerProcedure(CAlgorithm* algorithm, std::shared_ptr<CWorker> worker);
 
     CParameterMap m_Params;
     bool m_Running = false;
+    // A run is in DoRun, also one that Stop gave up.
+    bool m_InDoRun = false;
     CUniString m_Name;
     CUniString m_Description;
     // The worker thread of the last RunAsync; null before.
