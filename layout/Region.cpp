@@ -97,6 +97,8 @@ void CRegion::NotifyDelete()
     if (m_DeleteNotified)
         return;
     m_DeleteNotified = true;
+    // The id is free by the time the listeners hear of the deletion.
+    ReleaseId();
     for (m_NotifyPosition = 0; m_NotifyPosition < static_cast<int>(m_Listeners.size());
          ++m_NotifyPosition)
         m_Listeners[static_cast<std::size_t>(m_NotifyPosition)]->RegionDeleted(this);

@@ -151,9 +151,10 @@ protected:
     // listeners, custom and comments; the temporary flag follows the id.
     void init(CIdRegister<void*>* idRegister, CUniString id);
 
-    // Calls RegionDeleted on each listener in the order they were added, once per entry. A
-    // listener may remove itself or another entry meanwhile: removed entries are not called and
-    // none of the others is skipped. Runs only once in an object's life.
+    // Releases the object's id, then calls RegionDeleted on each listener in the order they were
+    // added, once per entry. A listener may remove itself or another entry meanwhile: removed
+    // entries are not called and none of the others is skipped. Runs only once in an object's
+    // life.
     void NotifyDelete();
 
 private:

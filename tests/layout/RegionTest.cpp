@@ -47,6 +47,7 @@ public:
         ++calls;
         seenType = region->GetTypeId();
         seenId = region->GetId();
+        idStillRegistered = idRegister != nullptr && idRegister->HasId(seenId);
         CParameter* attribute = region->GetParameters()->GetParamForId(2401);
         if (attribute != nullptr)
             seenAttribute = static_cast<CIntParameter*>(attribute)->GetValue();
@@ -57,6 +58,8 @@ public:
     int calls = 0;
     int seenType = -1;
     CUniString seenId;
+    CIdRegister<void*>* idRegister = nullptr;
+    bool idStillRegistered = false;
     int seenAttribute = -1;
     std::function<void()> action;
 };
@@ -178,6 +181,7 @@ TEST(RegionTest, ListenersHearOfTheDeletionOfTheWholeObjectOncePerEntry)
     RecordingListener twice;
     RecordingListener once;
     RecordingListener removed;
+    once.idRegister = &ids;
     {
         TestRegion region(&ids, CRegion::TYPE_WORD);
         region.m_Attribute.SetValue(42);
@@ -196,6 +200,7 @@ TEST(RegionTest, ListenersHearOfTheDeletionOfTheWholeObjectOncePerEntry)
     EXPECT_EQ(once.seenType, CRegion::TYPE_WORD);
     EXPECT_EQ(once.seenId, CUniString("r0"));
     EXPECT_EQ(once.seenAttribute, 42);
+    EXPECT_FALSE(once.idStillRegistered);
 
     RecordingListener bare;
     {
