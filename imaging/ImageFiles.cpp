@@ -193,6 +193,8 @@ std::unique_ptr<ImageFileInfo> ReadTiffImageInfo(const CUniString& path)
 
 COpenCvImage* LoadOpenCvImage(const CUniString& path, int mode)
 {
+    if (path.isEmpty() || !CExtraFileHelper::FileExists(path))
+        return nullptr;
     const QByteArray narrowBytes = path.toUtf8();
     const std::string narrow(narrowBytes.constData(), static_cast<std::size_t>(narrowBytes.size()));
     const std::unique_ptr<ImageFileInfo> info = ReadTiffImageInfo(path);

@@ -309,6 +309,22 @@ TEST(AlgorithmTest, GivenUpRunDropsItsSuccessAndTheAlgorithmRunsAgainAfterIt)
     EXPECT_TRUE(algorithm.IsSuccess());
 }
 
+TEST(AlgorithmTest, GivenUpSynchronousRunBlocksNewRunsUntilItReturns)
+{
+    auto record = std::make_shared<RunRecord>();
+    TestAlgorithm algorithm(TestAlgorithm::Kind::Stubborn, record);
+    std::thread caller([&algorithm] { algorithm.Run(); });
+    ASSERT_TRUE(WaitFor([&] { return record->started.load(); }));
+    algorithm.Stop(60);
+    EXPECT_FALSE(algorithm.IsRunning());
+    EXPECT_THROW(algorithm.RunAsync(), CBaseException);
+    record->release.set_value();
+    caller.join();
+    EXPECT_FALSE(algorithm.IsSuccess());
+    algorithm.Run();
+    EXPECT_TRUE(algorithm.IsSuccess());
+}
+
 TEST(AlgorithmTest, DeleteOfAnIdleAlgorithmDeletesAtOnce)
 {
     auto record = std::make_shared<RunRecord>();
