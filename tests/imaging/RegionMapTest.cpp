@@ -1,0 +1,127 @@
+#include "imaging/RegionMap.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace Ostrel;
+
+namespace {
+
+// Rows of 'X' (set) and '.' (clear).
+void Paint(CRegionMap& map, const std::vector<std::string>& rows, int offsetX = 0, int offsetY = 0)
+{
+    ASSERT_TRUE(map.Create(int(rows[0].size()), int(rows.size()), offsetX, offsetY));
+    map.SetAll(false);
+    for (int y = 0; y < int(rows.size()); ++y)
+        for (int x = 0; x < int(rows[std::size_t(y)].size()); ++x)
+            map.SetValueDirect(x, y, rows[std::size_t(y)][std::size_t(x)] == 'X');
+}
+
+std::vector<std::string> Rows(const CRegionMap& map)
+{
+    std::vector<std::string> rows;
+    for (int y = 0; y < map.GetHeight(); ++y)
+    {
+        std::string row;
+        for (int x = 0; x < map.GetWidth(); ++x)
+            row += map.GetValueDirect(x, y) ? 'X' : '.';
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST(RegionMapTest, CreateAddressesPixelsDirectlyAndAtTheOffset)
+{
+    CRegionMap map;
+    ASSERT_TRUE(map.Create(13, 3, 100, -20));
+    EXPECT_EQ(map.GetWidth(), 13);
+    EXPECT_EQ(map.GetHeight(), 3);
+    EXPECT_EQ(map.GetOffsetX(), 100);
+    EXPECT_EQ(map.GetOffsetY(), -20);
+    map.SetAll(true);
+    EXPECT_TRUE(map.GetValueDirect(12, 2));
+    map.SetAll(false);
+
+    map.SetValueOffset(108, -19, true); // direct (8, 1): the first pixel of the second byte
+    EXPECT_TRUE(map.GetValueDirect(8, 1));
+    EXPECT_TRUE(map.GetValueOffset(108, -19));
+    EXPECT_EQ(Rows(map), (std::vector<std::string>{".............", "........X....", "............."}));
+    map.SetValueDirect(8, 1, false);
+    map.SetValueDirect(7, 1, true);
+    EXPECT_EQ(Rows(map)[1], ".......X.....");
+
+    // Writes outside the map by one pixel change nothing.
+    map.SetAll(false);
+    map.SetValueOffsetSave(99, -20, true);
+    map.SetValueOffsetSave(100, -21, true);
+    map.SetValueOffsetSave(113, -20, true);
+    map.SetValueOffsetSave(100, -17, true);
+    map.SetValueOffsetSave(112, -18, true);
+    EXPECT_EQ(Rows(map), (std::vector<std::string>{".............", ".............", "............X"}));
+
+    map.Delete();
+    EXPECT_EQ(map.GetWidth(), 0);
+    EXPECT_EQ(map.GetHeight(), 0);
+}
+
+TEST(RegionMapTest, SizesAreCheckedBeforeAllocation)
+{
+    struct Case
+    {
+        std::int64_t width, height;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {0, 0, true},
+        {1, 1, true},
+        {65536, 65536, true}, // exactly the limit
+        {65536, 65537, false},
+        {-1, 10, false},
+        {10, -1, false},
+        {std::int64_t(1) << 31, 1, false},
+        {2000000001, 2000000001, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CRegionMap::IsSizeAllowed(c.width, c.height), c.allowed) << c.width << "x" << c.height;
+
+    CRegionMap map;
+    ASSERT_TRUE(map.Create(4, 4, 0, 0));
+    EXPECT_FALSE(map.Create(-5, 4, 0, 0));
+    EXPECT_EQ(map.GetWidth(), 0); // the previous map is gone, no new one is made
+    EXPECT_FALSE(map.Create(2000000000, 2000000000, 0, 0));
+    EXPECT_EQ(map.GetHeight(), 0);
+}
+
+TEST(RegionMapTest, Smear)
+{
+    struct Case
+    {
+        std::vector<std::string> in;
+        int maxGap;
+        CRegionMap::SmearDir direction;
+        bool value;
+        std::vector<std::string> out;
+    };
+    const Case cases[] = {
+        {{"X.X..X...X"}, 0, CRegionMap::SMEAR_HORIZONTAL, true, {"X.X..X...X"}},
+        {{"X.X..X...X"}, 2, CRegionMap::SMEAR_HORIZONTAL, true, {"XXXXXX...X"}},
+        {{"X.X..X...X"}, 3, CRegionMap::SMEAR_HORIZONTAL, true, {"XXXXXXXXXX"}},
+        {{"..X......."}, 9, CRegionMap::SMEAR_HORIZONTAL, true, {"..X......."}},
+        {{".XX.XXX.X."}, 2, CRegionMap::SMEAR_HORIZONTAL, false, {"....XXX..."}},
+        {{"X.", "..", "X.", ".X", ".X"}, 1, CRegionMap::SMEAR_VERTICAL, true, {"X.", "X.", "X.", ".X", ".X"}},
+        {{"X.", "..", "..", "X.", ".."}, 1, CRegionMap::SMEAR_VERTICAL, true, {"X.", "..", "..", "X.", ".."}},
+        {{"X.X"}, 5, CRegionMap::SMEAR_VERTICAL, true, {"X.X"}},
+        {{"X.X"}, 5, static_cast<CRegionMap::SmearDir>(2), true, {"X.X"}},
+    };
+    for (const Case& c : cases)
+    {
+        CRegionMap map;
+        Paint(map, c.in);
+        map.Smear(c.maxGap, c.direction, c.value);
+        EXPECT_EQ(Rows(map), c.out) << c.in[0] << " gap " << c.maxGap;
+    }
+}
