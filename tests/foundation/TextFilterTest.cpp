@@ -1,8 +1,12 @@
 #include "foundation/TextFilter.h"
+#include "foundation/MsXmlParameterReader.h"
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <set>
 #include <string>
@@ -114,6 +118,31 @@ TEST(TextFilterTest, CheckTextNamesTheRulesThatTakeEffect)
     EXPECT_EQ(filter->CheckText(CUniString(QStringLiteral("fi \u00a0x"))),
               (std::set<CUniString>{CUniString("00A0"), CUniString("0x0066,0069"), CUniString("_MULTSPACE_")}));
     delete filter;
+}
+
+TEST(TextFilterTest, RulesFromAParameterFile)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString name = folder.filePath(QStringLiteral("implicit_character_replacements.xml"));
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<Parameters>
+	<Parameter type="4" id="2" sortIndex="2" name="ligature" value="0066,0069:=FB01|W"><Description/></Parameter>
+	<Parameter type="3" id="3" sortIndex="0" name="count" value="7"><Description/></Parameter>
+	<Parameter type="4" id="1" sortIndex="1" name="nbsp" value="00A0:=0020"><Description/></Parameter>
+	<Parameter type="4" id="4" sortIndex="3" name="broken" value="0041:=0042:=0043"><Description/></Parameter>
+</Parameters>
+)");
+    file.close();
+
+    CMsXmlParameterReader reader;
+    CTextFilter filter(reader.ReadParameters(name.toUtf8().constData()));
+    EXPECT_EQ(Filtered(filter, QStringLiteral("fi\u00a0A"), 3), QStringLiteral("\ufb01 A"));
+    EXPECT_EQ(Filtered(filter, QStringLiteral("fi\u00a0A"), 2), QStringLiteral("fi A"));
+    EXPECT_EQ(filter.CheckText(CUniString(QStringLiteral("fi\u00a0A"))),
+              (std::set<CUniString>{CUniString("00A0"), CUniString("0066,0069")}));
 }
 
 TEST(TextFilterTest, FilterWithoutRuleMapChangesNothing)
