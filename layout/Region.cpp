@@ -36,10 +36,16 @@ void CRegion::init(CIdRegister<void*>* idRegister, CUniString id)
     m_Parameters.SetPropIdTypeMap(&m_PropIdTypeMap);
 }
 
+// A subclass with several bases may have registered its complete object rather than its CRegion
+// part, so both addresses count as this object.
 bool CRegion::IsRegisteredToThis(CIdRegister<void*>* idRegister, const CUniString& id) const
 {
-    return idRegister != nullptr && !id.isEmpty()
-           && idRegister->GetRegion(id) == static_cast<const void*>(this);
+    if (idRegister == nullptr || id.isEmpty())
+        return false;
+    const void* holder = idRegister->GetRegion(id);
+    return holder != nullptr
+           && (holder == static_cast<const void*>(this)
+               || holder == dynamic_cast<const void*>(this));
 }
 
 void CRegion::ReleaseId()

@@ -7,9 +7,10 @@
 // from attribute id to schema type.
 //
 // Registration: the register holds an object under its CRegion address (static_cast<CRegion*>
-// before the conversion to void*). An object holds at most one registration, that of its
-// current id: it releases an id only while that id is registered to itself, and when its id
-// changes the old id is released, so no registration outlives the object.
+// before the conversion to void*); the address of the complete object is recognised as well. An
+// object holds at most one registration, that of its current id: it releases an id only while
+// that id is registered to itself, and when its id changes the old id is released, so no
+// registration outlives the object.
 //
 // Destruction: a subclass calls NotifyDelete first thing in its destructor, so that the region
 // listeners see the whole object (its type and attributes); the base destructor notifies only

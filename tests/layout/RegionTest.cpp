@@ -64,6 +64,24 @@ public:
     std::function<void()> action;
 };
 
+class Element
+{
+public:
+    virtual ~Element() = default;
+    int index = 0;
+};
+
+// CRegion as a second base, registered under the address of the complete object.
+class GroupLike : public Element, public CRegion
+{
+public:
+    explicit GroupLike(CIdRegister<void*>* idRegister)
+    {
+        init(idRegister, idRegister->CreateId(this));
+    }
+    ~GroupLike() override { NotifyDelete(); }
+};
+
 CRegionPointList* Box(int left, int top)
 {
     auto* outline = new CRegionPointList();
@@ -163,6 +181,18 @@ TEST(RegionTest, RegistrationBelongsToTheObjectThatHoldsIt)
 
     original.reset();
     EXPECT_FALSE(ids.HasId(CUniString("renamed")));
+}
+
+TEST(RegionTest, ObjectRegisteredUnderItsCompleteAddressReleasesItsIds)
+{
+    CIdRegister<void*> ids;
+    auto group = std::make_unique<GroupLike>(&ids);
+    ASSERT_NE(static_cast<void*>(group.get()), Address(*group));
+    group->SetId("g1", true);
+    EXPECT_FALSE(ids.HasId(CUniString("r0")));
+    EXPECT_TRUE(ids.HasId(CUniString("g1")));
+    group.reset();
+    EXPECT_FALSE(ids.HasId(CUniString("g1")));
 }
 
 TEST(RegionTest, SetIdNeverReleasesAnOldIdHeldByAnotherObject)
