@@ -1,6 +1,8 @@
 #pragma once
 // CPageXmlValidatorProvider: the validators of the schemas below the program folder's
-// "schema/" folder: the four PAGE versions, ALTO 1.4 and 2.0, and FineReader 10.
+// "schema/" folder: "<version>/pagecontent.xsd" for the four PAGE versions,
+// "ALTO/alto-1-4.xsd", "ALTO/alto-v2.0.xsd" and "FineReader10/FineReader10-schema-v1.xml".
+// No schema is ever fetched from the network.
 //
 // The PAGE namespace of schema version V is PAGE_NAMESPACE_BASE followed by V: the reader,
 // the writer and this provider all build it with GetPageNamespace. A PAGE namespace of any
