@@ -68,6 +68,8 @@ OSTREL_REGION_INFO_DEFINITIONS_(CAdvertRegionInfo, "AdvertRegionType")
 OSTREL_REGION_INFO_DEFINITIONS_(CChemRegionInfo, "ChemRegionType")
 OSTREL_REGION_INFO_DEFINITIONS_(CMusicRegionInfo, "MusicRegionType")
 
+#undef OSTREL_REGION_INFO_DEFINITIONS_
+
 CNoiseRegionInfo::CNoiseRegionInfo(CRegion* region) : CRegionInfo(region)
 {
     CParameterMap* map = region->GetParameters();

@@ -176,3 +176,5 @@ public:
 };
 
 } // namespace Ostrel
+
+#undef OSTREL_REGION_INFO_BODY_
