@@ -60,9 +60,9 @@ public:
     // runs, or while a run that Stop gave up is still in DoRun. When no thread can be created
     // the algorithm stays idle.
     void RunAsync();
-    // Nothing when not running. With a positive wait: sends the stop signal and polls every
-    // 50 ms until the run ends or the wait is used up. With a wait of 0 or less it does not
-    // wait. A run still going is then given up (see above); the algorithm reads as not running.
+    // Nothing when not running. Otherwise sends the stop signal and, with a positive wait, polls
+    // every 50 ms until the run ends or the wait is used up; a wait of 0 or less does not wait.
+    // A run still going is then given up (see above); the algorithm reads as not running.
     void Stop(int milliseconds);
 
     bool IsRunning();
