@@ -180,6 +180,7 @@ TEST_F(ImageFilesTest, BadFilesGiveNoImageAndNoCrash)
         TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 300000u);
         TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
         TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 1);
         std::vector<unsigned char> line(300000);
         TIFFWriteScanline(tiff, line.data(), 0, 0);
         TIFFClose(tiff);

@@ -264,6 +264,7 @@ TEST_F(TiffImageTest, MalformedAndUnsupportedFilesGiveNoImageSilently)
         TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, absurd.height);
         TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 1);
         TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 1);
         unsigned char line[25000] = {};
         TIFFWriteScanline(tiff, line, 0, 0);
         TIFFClose(tiff);
