@@ -15,7 +15,8 @@ namespace Ostrel {
 class CRegionMap
 {
 public:
-    enum SmearDir
+    // Any other value (the type holds every int) makes Smear do nothing.
+    enum SmearDir : int
     {
         SMEAR_VERTICAL = 0,
         SMEAR_HORIZONTAL = 1
