@@ -25,10 +25,7 @@ COpenCvImage* COpenCvImage::Create(int width, int height, int kind, RGBCOLOUR co
         matrix = cv::Mat(height, width, CV_8UC1, cv::Scalar(colour.red));
     else
         matrix = cv::Mat(height, width, CV_8UC3, cv::Scalar(colour.blue, colour.green, colour.red));
-    COpenCvImage* image = NewOfKind(kind == KIND_BILEVEL || kind == KIND_GREY ? kind : KIND_COLOUR,
-                                    matrix);
-    image->m_WhiteValue = 255;
-    return image;
+    return NewOfKind(kind == KIND_BILEVEL || kind == KIND_GREY ? kind : KIND_COLOUR, matrix);
 }
 
 COpenCvBiLevelImage* COpenCvBiLevelImage::Create(int width, int height, RGBCOLOUR colour)
@@ -161,6 +158,8 @@ void COpenCvImage::CopyTo(COpenCvImage* source, COpenCvImage* target)
 
 void COpenCvImage::SetMat(const cv::Mat& matrix)
 {
+    // The bitmap copy may point into the pixels about to be let go.
+    ReleaseBitmapBits();
     m_Mat = matrix;
 }
 

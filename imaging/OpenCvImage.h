@@ -60,6 +60,7 @@ public:
     // info (SetImageInfo) are taken over, path and name are not.
     static void CopyTo(COpenCvImage* source, COpenCvImage* target);
 
+    // The image now shares the matrix; the bitmap copy is released.
     void SetMat(const cv::Mat& matrix);
     // A header sharing the image's pixels.
     cv::Mat GetMat() const { return m_Mat; }

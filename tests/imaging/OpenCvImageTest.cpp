@@ -139,6 +139,12 @@ TEST(OpenCvImage, BitmapCopyIsPaddedToFourBytes)
     EXPECT_EQ(bits[4], pixels.at<unsigned char>(2, 1));
     image->TrimMargin(9, 9); // does not fit: nothing happens
     EXPECT_EQ(image->GetWidth(), 4);
+
+    // A new matrix drops a copy that pointed into the old pixels.
+    auto shared = FromMat(COpenCvImage::KIND_GREY, cv::Mat(2, 4, CV_8UC1, cv::Scalar(1)));
+    ASSERT_NE(shared->GetBitmapBits(), nullptr);
+    shared->SetMat(cv::Mat(2, 4, CV_8UC1, cv::Scalar(7)));
+    EXPECT_EQ(shared->GetBitmapBits()[7], 7);
 }
 
 TEST(OpenCvImage, BlackCountIsCachedIncludingZero)

@@ -250,10 +250,14 @@ TEST_F(TiffImageTest, MalformedAndUnsupportedFilesGiveNoImageSilently)
     truncated.width = 400;
     truncated.height = 300;
     truncated.byte = [](std::uint32_t y, std::size_t i) { return static_cast<unsigned char>(y + i); };
+    Spec truncatedRgb = truncated;
+    truncatedRgb.photometric = PHOTOMETRIC_RGB;
+    truncatedRgb.samplesPerPixel = 3;
 
     struct Case { const char* name; Spec spec; };
     const Case cases[] = {{"cmyk.tif", cmyk},       {"palette4.tif", palette4}, {"grey16.tif", grey16},
-                          {"planar2.tif", planar2}, {"greyalpha.tif", greyAlpha}, {"truncated.tif", truncated}};
+                          {"planar2.tif", planar2}, {"greyalpha.tif", greyAlpha}, {"truncated.tif", truncated},
+                          {"truncatedrgb.tif", truncatedRgb}};
     for (const Case& c : cases)
         ASSERT_TRUE(TiffTestFiles::Write(Path(c.name), c.spec)) << c.name;
     // Only the header of the absurd file is written: its pixels would not fit any machine.
@@ -270,13 +274,14 @@ TEST_F(TiffImageTest, MalformedAndUnsupportedFilesGiveNoImageSilently)
         TIFFClose(tiff);
     }
     TiffTestFiles::Truncate(Path("truncated.tif"), 20000);
+    TiffTestFiles::Truncate(Path("truncatedrgb.tif"), 200000);
     QFile empty(QString::fromStdString(Path("empty.tif")));
     ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
     empty.close();
 
     ::testing::internal::CaptureStderr();
     for (const char* name : {"cmyk.tif", "palette4.tif", "grey16.tif", "planar2.tif", "greyalpha.tif",
-                             "truncated.tif", "absurd.tif", "empty.tif", "missing.tif"})
+                             "truncated.tif", "truncatedrgb.tif", "absurd.tif", "empty.tif", "missing.tif"})
         EXPECT_EQ(Read(Path(name)), nullptr) << name;
     EXPECT_EQ(CTiffImageReader().ReadImage(nullptr), nullptr);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
