@@ -142,6 +142,9 @@ bool WriteReplacing(const std::string& target, Write write)
         written = write(temporary);
     } catch (const cv::Exception&) {
         written = false;
+    } catch (...) {
+        ::unlink(temporary.c_str());
+        throw;
     }
     struct stat previous {};
     if (written && ::stat(target.c_str(), &previous) == 0)
