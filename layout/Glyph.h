@@ -1,0 +1,99 @@
+#pragma once
+// CGlyph: the lowest text level, one glyph inside a word, with its outline, its text content
+// (Unicode text, read-only plain text, confidence 0..1), its attributes, a text style map and a
+// font style. It has no children.
+//
+// Text content: an empty Unicode text counts as absent (its set flag is cleared), and the
+// confidence reads 0 while it is not set. Ids: the constructor without an id takes a new one
+// from the layout's register; the one with an id uses it unchanged and registers nothing.
+// Glyphs are copied with Clone only. The caller holds the document lock.
+
+#include "layout/AttributeTable.h"
+#include "layout/FontStyle.h"
+#include "layout/Region.h"
+
+namespace Ostrel {
+
+class CDocumentLayout;
+class CWord;
+
+// The attributes map, in map order; the confidence follows them in the map.
+#define OSTREL_GLYPH_ATTRIBUTES(ROW)                                                            \
+    ROW(1301, "PlainText", TextPlain, CStringParameter, "")                                     \
+    ROW(1303, "ligature", Ligature, CBoolParameter, false)                                      \
+    ROW(1304, "symbol", Symbol, CBoolParameter, false)
+
+// The text style map, in map order.
+#define OSTREL_GLYPH_TEXT_STYLE(ROW)                                                            \
+    ROW(1310, "fontFamily", FontFamily, CStringParameter, "")                                   \
+    ROW(1311, "serif", Serif, CBoolParameter, false)                                            \
+    ROW(1312, "monospace", Monospace, CBoolParameter, false)                                    \
+    ROW(1306, "fontSize", FontSize, CDoubleParameter, 0.0)                                      \
+    ROW(1307, "textColour", TextColour, CStringParameter, "black")                              \
+    ROW(1309, "bgColour", BgColour, CStringParameter, "white")
+
+// In neither map: reached through the accessors only.
+#define OSTREL_GLYPH_UNMAPPED(ROW)                                                              \
+    ROW(1308, "reverseVideo", ReverseVideo, CBoolParameter, false)                              \
+    ROW(1313, "production", ProductionType, CStringParameter, "printed")
+
+// Text content with accessors of their own (below).
+#define OSTREL_GLYPH_TEXT_CONTENT(ROW)                                                          \
+    ROW(1302, "Unicode", TextUnicode, CStringParameter, "")                                     \
+    ROW(1305, "confidence", TextConfidence, CDoubleParameter, 0.0, 0.0, 1.0, 0.0)
+
+class CGlyph : public CRegion
+{
+public:
+    // The bool is not used. Neither constructor adds the glyph to the parent or notifies.
+    CGlyph(CDocumentLayout* layout, CWord* parent, bool unused);
+    CGlyph(CDocumentLayout* layout, CUniString id, CWord* parent, bool unused);
+    ~CGlyph() override;
+
+    int GetTypeId() const override { return TYPE_GLYPH; }
+
+    OSTREL_ATTRIBUTE_ACCESSORS(OSTREL_GLYPH_ATTRIBUTES)
+    OSTREL_ATTRIBUTE_ACCESSORS(OSTREL_GLYPH_TEXT_STYLE)
+    OSTREL_ATTRIBUTE_ACCESSORS(OSTREL_GLYPH_UNMAPPED)
+
+    // Set or clear the set flag without changing the value.
+    void SetLigatureSet(bool isSet) { m_Ligature.SetSet(isSet); }
+    void SetSymbolSet(bool isSet) { m_Symbol.SetSet(isSet); }
+
+    CUniString GetTextUnicode() const { return m_TextUnicode.GetValue(); }
+    // An empty text leaves the Unicode text not set.
+    void SetTextUnicode(const CUniString& text);
+    bool IsTextUnicodeSet() const { return m_TextUnicode.IsSet(); }
+    // 0 while not set.
+    double GetTextConfidence() const;
+    // Clamped into [0, 1].
+    void SetTextConfidence(double confidence) { m_TextConfidence.SetValue(confidence); }
+    bool IsTextConfidenceSet() const { return m_TextConfidence.IsSet(); }
+
+    // Still owned by the glyph.
+    CStringParameter* GetTextUniCodeParam() { return &m_TextUnicode; }
+    CParameterMap* GetTextStyleParameters() { return &m_TextStyle; }
+    CFontStyle* GetFontStyle() { return &m_FontStyle; }
+
+    // A copy with this glyph's id (registered in layout's register when that does not hold it
+    // yet), outline, attributes, text content and font style, with parent as parent. The
+    // caller owns it and adds it to the parent.
+    CGlyph* Clone(CDocumentLayout* layout, CWord* parent);
+
+private:
+    // Everything both constructors do after the base part has its register and id.
+    void Initialise(CWord* parent);
+
+    OSTREL_ATTRIBUTE_VISITORS(OSTREL_GLYPH_ATTRIBUTES, ForEachAttribute)
+    OSTREL_ATTRIBUTE_VISITORS(OSTREL_GLYPH_TEXT_STYLE, ForEachTextStyle)
+    OSTREL_ATTRIBUTE_VISITORS(OSTREL_GLYPH_UNMAPPED, ForEachUnmapped)
+
+    OSTREL_ATTRIBUTE_MEMBERS(OSTREL_GLYPH_ATTRIBUTES)
+    OSTREL_ATTRIBUTE_MEMBERS(OSTREL_GLYPH_TEXT_STYLE)
+    OSTREL_ATTRIBUTE_MEMBERS(OSTREL_GLYPH_UNMAPPED)
+    OSTREL_ATTRIBUTE_MEMBERS(OSTREL_GLYPH_TEXT_CONTENT)
+    CParameterMap m_TextStyle;
+    CFontStyle m_FontStyle;
+};
+
+} // namespace Ostrel

@@ -1,0 +1,136 @@
+#pragma once
+// CTextLine: the second text level, a line inside a text region, with its outline, an optional
+// baseline, its text content (Unicode text, read-only plain text, confidence 0..1), its
+// attributes, a text style map, a font style and the words it owns, in insertion order.
+//
+// Text content: an empty Unicode text counts as absent (its set flag is cleared), and the
+// confidence reads 0 while it is not set. Ids: the constructor without an id takes a new one
+// from the layout's register; the one with an id uses it unchanged and registers nothing.
+// Lines are copied with Clone only. The caller holds the document lock; additions and
+// deletions of words are announced to the layout's listeners.
+
+#include "layout/AttributeTable.h"
+#include "layout/FontStyle.h"
+#include "layout/PointList.h"
+#include "layout/Region.h"
+
+#include <memory>
+#include <vector>
+
+namespace Ostrel {
+
+class CDocumentLayout;
+class CLayoutRegion;
+class CWord;
+
+// The attributes map, in map order; the confidence follows them in the map.
+#define OSTREL_TEXT_LINE_ATTRIBUTES(ROW)                                                        \
+    ROW(2412, "primaryLanguage", PrimaryLanguage, CStringParameter, "English")                  \
+    ROW(2401, "PlainText", TextPlain, CStringParameter, "")
+
+// The text style map, in map order.
+#define OSTREL_TEXT_LINE_TEXT_STYLE(ROW)                                                        \
+    ROW(2409, "fontFamily", FontFamily, CStringParameter, "")                                   \
+    ROW(2410, "serif", Serif, CBoolParameter, false)                                            \
+    ROW(2411, "monospace", Monospace, CBoolParameter, false)                                    \
+    ROW(2404, "kerning", Kerning, CIntParameter, 0)                                             \
+    ROW(2405, "fontSize", FontSize, CDoubleParameter, 0.0)                                      \
+    ROW(2406, "textColour", TextColour, CStringParameter, "black")                              \
+    ROW(2408, "bgColour", BgColour, CStringParameter, "white")
+
+// In neither map: reached through the accessors only.
+#define OSTREL_TEXT_LINE_UNMAPPED(ROW)                                                          \
+    ROW(2407, "reverseVideo", ReverseVideo, CBoolParameter, false)                              \
+    ROW(2413, "production", ProductionType, CStringParameter, "printed")
+
+// Text content with accessors of their own (below).
+#define OSTREL_TEXT_LINE_TEXT_CONTENT(ROW)                                                      \
+    ROW(2402, "Unicode", TextUnicode, CStringParameter, "")                                     \
+    ROW(2403, "confidence", TextConfidence, CDoubleParameter, 0.0, 0.0, 1.0, 0.0)
+
+class CTextLine : public CRegion
+{
+public:
+    // The bool is not used. Neither constructor adds the line to the parent or notifies.
+    CTextLine(CDocumentLayout* layout, CLayoutRegion* parent, bool unused);
+    CTextLine(CDocumentLayout* layout, CUniString id, CLayoutRegion* parent, bool unused);
+    // Deletes the words and the baseline; nothing is announced to the layout.
+    ~CTextLine() override;
+
+    int GetTypeId() const override { return TYPE_TEXT_LINE; }
+
+    OSTREL_ATTRIBUTE_ACCESSORS(OSTREL_TEXT_LINE_ATTRIBUTES)
+    OSTREL_ATTRIBUTE_ACCESSORS(OSTREL_TEXT_LINE_TEXT_STYLE)
+    OSTREL_ATTRIBUTE_ACCESSORS(OSTREL_TEXT_LINE_UNMAPPED)
+
+    CUniString GetTextUnicode() const { return m_TextUnicode.GetValue(); }
+    // An empty text leaves the Unicode text not set.
+    void SetTextUnicode(const CUniString& text);
+    bool IsTextUnicodeSet() const { return m_TextUnicode.IsSet(); }
+    // 0 while not set.
+    double GetTextConfidence() const;
+    // Clamped into [0, 1].
+    void SetTextConfidence(double confidence) { m_TextConfidence.SetValue(confidence); }
+    bool IsTextConfidenceSet() const { return m_TextConfidence.IsSet(); }
+
+    // Still owned by the line.
+    CStringParameter* GetTextUniCodeParam() { return &m_TextUnicode; }
+    CParameterMap* GetTextStyleParameters() { return &m_TextStyle; }
+    CFontStyle* GetFontStyle() { return &m_FontStyle; }
+
+    // Null when the line has none; still owned by the line.
+    CPointList* GetBaseline() const { return m_Baseline.get(); }
+    // Deletes the current baseline and takes ownership of the given one; null removes the
+    // baseline. Handing over the baseline already held keeps it.
+    void SetBaseline(CPointList* baseline);
+
+    // A new word with a new id, appended and announced; owned by the line.
+    CWord* AddWord();
+    // Appends the word, makes this line its parent and announces it; the line takes
+    // ownership. Null is ignored.
+    void AddWord(CWord* word);
+    // AddWord(), then the word's outline becomes a copy of the line's outline.
+    CWord* CreateInitialWord();
+    // Announces the removal to the layout's listeners while the word is whole, then deletes it
+    // with its glyphs; the later words move up. An index outside the list or a word that is
+    // not in it changes nothing.
+    void DeleteWord(int index, bool keepChildren);
+    void DeleteWord(CRegion* word, bool keepChildren);
+    // Takes the word out without deleting it, announcing it or changing its parent; the caller
+    // owns it from then on. An index outside the list or a word that is not in it changes
+    // nothing.
+    void RemoveWord(int index);
+    void RemoveWord(CWord* word);
+    int GetWordCount() const { return static_cast<int>(m_Words.size()); }
+    // Null for an index outside the list.
+    CWord* GetWord(int index) const;
+    // True without words, and with one temporary word that has no glyphs.
+    bool IsEmpty() const;
+
+    // A deep copy with this line's id (registered in layout's register when that does not hold
+    // it yet), attributes, text content, font style, baseline and clones of the words, each
+    // announced to layout's listeners; a cloned temporary word becomes layout's temporary word.
+    // parent becomes its parent. The caller owns it and adds it to the parent.
+    CTextLine* Clone(CDocumentLayout* layout, CLayoutRegion* parent);
+
+private:
+    // Everything both constructors do after the base part has its register and id.
+    void Initialise(CDocumentLayout* layout, CLayoutRegion* parent);
+    int IndexOf(const CRegion* word) const;
+
+    OSTREL_ATTRIBUTE_VISITORS(OSTREL_TEXT_LINE_ATTRIBUTES, ForEachAttribute)
+    OSTREL_ATTRIBUTE_VISITORS(OSTREL_TEXT_LINE_TEXT_STYLE, ForEachTextStyle)
+    OSTREL_ATTRIBUTE_VISITORS(OSTREL_TEXT_LINE_UNMAPPED, ForEachUnmapped)
+
+    OSTREL_ATTRIBUTE_MEMBERS(OSTREL_TEXT_LINE_ATTRIBUTES)
+    OSTREL_ATTRIBUTE_MEMBERS(OSTREL_TEXT_LINE_TEXT_STYLE)
+    OSTREL_ATTRIBUTE_MEMBERS(OSTREL_TEXT_LINE_UNMAPPED)
+    OSTREL_ATTRIBUTE_MEMBERS(OSTREL_TEXT_LINE_TEXT_CONTENT)
+    CParameterMap m_TextStyle;
+    std::vector<std::unique_ptr<CWord>> m_Words;
+    CDocumentLayout* m_Layout = nullptr;
+    CFontStyle m_FontStyle;
+    std::unique_ptr<CPointList> m_Baseline;
+};
+
+} // namespace Ostrel

@@ -1,0 +1,128 @@
+#pragma once
+// CWord: the third text level, a word inside a text line, with its outline, its text content
+// (Unicode text, read-only plain text, confidence 0..1), its attributes, a text style map, a
+// font style and the glyphs it owns, in insertion order.
+//
+// Text content: an empty Unicode text counts as absent (its set flag is cleared), and the
+// confidence reads 0 while it is not set. Ids: the constructor without an id takes a new one
+// from the layout's register; the one with an id uses it unchanged and registers nothing.
+// Words are copied with Clone only. The caller holds the document lock; additions and
+// deletions of glyphs are announced to the layout's listeners.
+
+#include "layout/AttributeTable.h"
+#include "layout/FontStyle.h"
+#include "layout/Region.h"
+
+#include <memory>
+#include <vector>
+
+namespace Ostrel {
+
+class CDocumentLayout;
+class CGlyph;
+class CTextLine;
+
+// The attributes map, in map order; the confidence follows them in the map.
+#define OSTREL_WORD_ATTRIBUTES(ROW)                                                             \
+    ROW(2512, "language", Language, CStringParameter, "English")                                \
+    ROW(2501, "PlainText", TextPlain, CStringParameter, "")
+
+// The text style map, in map order.
+#define OSTREL_WORD_TEXT_STYLE(ROW)                                                             \
+    ROW(2509, "fontFamily", FontFamily, CStringParameter, "")                                   \
+    ROW(2510, "serif", Serif, CBoolParameter, false)                                            \
+    ROW(2511, "monospace", Monospace, CBoolParameter, false)                                    \
+    ROW(2504, "kerning", Kerning, CIntParameter, 0)                                             \
+    ROW(2505, "fontSize", FontSize, CDoubleParameter, 0.0)                                      \
+    ROW(2506, "textColour", TextColour, CStringParameter, "black")                              \
+    ROW(2508, "bgColour", BgColour, CStringParameter, "white")
+
+// In neither map: reached through the accessors only.
+#define OSTREL_WORD_UNMAPPED(ROW)                                                               \
+    ROW(2507, "reverseVideo", ReverseVideo, CBoolParameter, false)                              \
+    ROW(2513, "production", ProductionType, CStringParameter, "printed")
+
+// Text content with accessors of their own (below).
+#define OSTREL_WORD_TEXT_CONTENT(ROW)                                                           \
+    ROW(2502, "Unicode", TextUnicode, CStringParameter, "")                                     \
+    ROW(2503, "confidence", TextConfidence, CDoubleParameter, 0.0, 0.0, 1.0, 0.0)
+
+class CWord : public CRegion
+{
+public:
+    // The bool is not used. Neither constructor adds the word to the parent or notifies.
+    CWord(CDocumentLayout* layout, CTextLine* parent, bool unused);
+    CWord(CDocumentLayout* layout, CUniString id, CTextLine* parent, bool unused);
+    // Deletes the glyphs; nothing is announced to the layout.
+    ~CWord() override;
+
+    int GetTypeId() const override { return TYPE_WORD; }
+
+    OSTREL_ATTRIBUTE_ACCESSORS(OSTREL_WORD_ATTRIBUTES)
+    OSTREL_ATTRIBUTE_ACCESSORS(OSTREL_WORD_TEXT_STYLE)
+    OSTREL_ATTRIBUTE_ACCESSORS(OSTREL_WORD_UNMAPPED)
+
+    CUniString GetTextUnicode() const { return m_TextUnicode.GetValue(); }
+    // An empty text leaves the Unicode text not set.
+    void SetTextUnicode(const CUniString& text);
+    bool IsTextUnicodeSet() const { return m_TextUnicode.IsSet(); }
+    // 0 while not set.
+    double GetTextConfidence() const;
+    // Clamped into [0, 1].
+    void SetTextConfidence(double confidence) { m_TextConfidence.SetValue(confidence); }
+    bool IsTextConfidenceSet() const { return m_TextConfidence.IsSet(); }
+
+    // Still owned by the word.
+    CStringParameter* GetTextUniCodeParam() { return &m_TextUnicode; }
+    CParameterMap* GetTextStyleParameters() { return &m_TextStyle; }
+    CFontStyle* GetFontStyle() { return &m_FontStyle; }
+
+    // A new glyph with a new id, appended and announced; owned by the word.
+    CGlyph* AddGlyph();
+    // Appends the glyph, makes this word its parent and announces it; the word takes
+    // ownership. Null is ignored.
+    void AddGlyph(CGlyph* glyph);
+    // AddGlyph(), then the glyph's outline becomes a copy of the word's outline.
+    CGlyph* CreateInitialGlyph();
+    // Announces the removal to the layout's listeners while the glyph is whole, then deletes
+    // it; the later glyphs move up. An index outside the list or a glyph that is not in it
+    // changes nothing.
+    void DeleteGlyph(int index);
+    void DeleteGlyph(CRegion* glyph);
+    // Takes the glyph out without deleting it, announcing it or changing its parent; the
+    // caller owns it from then on. An index outside the list or a glyph that is not in it
+    // changes nothing.
+    void RemoveGlyph(int index);
+    void RemoveGlyph(CGlyph* glyph);
+    int GetGlyphCount() const { return static_cast<int>(m_Glyphs.size()); }
+    // Null for an index outside the list.
+    CGlyph* GetGlyph(int index) const;
+    // True when the word has no glyphs.
+    bool IsEmpty() const { return m_Glyphs.empty(); }
+
+    // A deep copy with this word's id (registered in layout's register when that does not hold
+    // it yet), attributes, text content, font style and clones of the glyphs, announced to
+    // layout's listeners; parent becomes its parent. The caller owns it and adds it to the
+    // parent.
+    CWord* Clone(CDocumentLayout* layout, CTextLine* parent);
+
+private:
+    // Everything both constructors do after the base part has its register and id.
+    void Initialise(CDocumentLayout* layout, CTextLine* parent);
+    int IndexOf(const CRegion* glyph) const;
+
+    OSTREL_ATTRIBUTE_VISITORS(OSTREL_WORD_ATTRIBUTES, ForEachAttribute)
+    OSTREL_ATTRIBUTE_VISITORS(OSTREL_WORD_TEXT_STYLE, ForEachTextStyle)
+    OSTREL_ATTRIBUTE_VISITORS(OSTREL_WORD_UNMAPPED, ForEachUnmapped)
+
+    std::vector<std::unique_ptr<CGlyph>> m_Glyphs;
+    OSTREL_ATTRIBUTE_MEMBERS(OSTREL_WORD_ATTRIBUTES)
+    OSTREL_ATTRIBUTE_MEMBERS(OSTREL_WORD_TEXT_STYLE)
+    OSTREL_ATTRIBUTE_MEMBERS(OSTREL_WORD_UNMAPPED)
+    OSTREL_ATTRIBUTE_MEMBERS(OSTREL_WORD_TEXT_CONTENT)
+    CParameterMap m_TextStyle;
+    CDocumentLayout* m_Layout = nullptr;
+    CFontStyle m_FontStyle;
+};
+
+} // namespace Ostrel
