@@ -1,0 +1,167 @@
+#pragma once
+// CDocumentLayout: the root of one page's layout in memory. It owns the identifier register (in
+// the context base), the layout regions in stored order, the page border and print space, the
+// reading order, the layers, the relations, the meta data and page attributes and the
+// alternative images, and tells its document-change listeners of additions and removals.
+//
+// Ownership: every component is owned; the setters of owned components take ownership of their
+// argument and delete what they replace. Reading order, layers and relations name objects by id
+// only. The measurement unit and the listeners are not owned. Copies are made with Clone or
+// CopyFrom, never by value. No locks: callers hold the document lock.
+
+#include "foundation/Parameter.h"
+#include "foundation/ParameterMap.h"
+#include "layout/AttributeTable.h"
+#include "layout/DocumentLayoutContext.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Ostrel {
+
+class CLayer;
+class CLayerCollection;
+class CLayoutRegion;
+class CMeasurementUnit;
+class CReadingOrder;
+class CRegionPointList;
+class CRelations;
+
+// Meta data and page attributes with plain accessors: id, name, accessor stem, class, default.
+#define OSTREL_DOCUMENT_METADATA(ROW)                                                           \
+    ROW(3002, "Comments", Comments, CStringParameter, "")                                       \
+    ROW(3001, "Creator", Creator, CStringParameter, "")                                         \
+    ROW(0, "Width", Width, CIntParameter, -1)                                                   \
+    ROW(0, "Height", Height, CIntParameter, -1)                                                 \
+    ROW(0, "Location", DocumentFileLocation, CStringParameter, "")                              \
+    ROW(0, "Horizontal Res.", DpiX, CIntParameter, 0)                                           \
+    ROW(0, "Vertical Res.", DpiY, CIntParameter, 0)                                             \
+    ROW(0, "type", PageType, CStringParameter, "content")                                       \
+    ROW(0, "custom", CustomField, CStringParameter, "")
+
+// Meta data that is set through operations of its own (page id, times, image files).
+#define OSTREL_DOCUMENT_METADATA_DERIVED(ROW)                                                   \
+    ROW(0, "GtsId", GtsIdParam, CIdParameter, "")                                               \
+    ROW(0, "Created", CreatedText, CStringParameter, "?")                                       \
+    ROW(0, "LastChange", LastChangeText, CStringParameter, "?")                                 \
+    ROW(0, "Black-and-white image", ImageBW, CStringParameter, "")                              \
+    ROW(0, "Colour image", ImageCol, CStringParameter, "")
+
+class CDocumentLayout : public CDocumentLayoutContext
+{
+public:
+    static constexpr bool BOTTOM_UP_ENABLED = true;
+
+    // An empty page: no regions, border or print space, a reading order with only its root, no
+    // layers, no relations, twelve meta data parameters, unit pixel.
+    CDocumentLayout();
+    // Listeners hear DocumentLayoutDeleted first, while the layout is whole.
+    ~CDocumentLayout();
+
+    // A copy made by CopyFrom into a new layout; the caller owns it.
+    CDocumentLayout* Clone();
+    // Adds a copy of source's content to this layout: meta data (not location and
+    // resolutions), image names, times, border and print space (when source has them),
+    // clones of all regions (announced to the listeners), clones of the layers (with new ids);
+    // the reading order and the relations are replaced by copies of source's.
+    void CopyFrom(CDocumentLayout* source);
+
+    // Regions.
+    // A new region with a new id and an empty outline, appended and announced. applyDefaults:
+    // its region info takes the default values map's values.
+    bool AddRegion(bool applyDefaults);
+    // Appends the region (null is ignored) and takes ownership; its id is registered when the
+    // register does not hold it yet. The region's back link is not changed.
+    void AddRegion(CLayoutRegion* region);
+    int GetRegionCount() const { return static_cast<int>(m_Regions.size()); }
+    // Null when index is not below the count; index must not be negative.
+    CLayoutRegion* GetRegion(int index) const;
+
+    // Owned components. Each setter takes ownership and deletes what it replaces; the argument
+    // must not be the component already held.
+    CRegionPointList* GetBorder() const { return m_Border; }
+    void SetBorder(CRegionPointList* border);
+    CRegionPointList* GetPrintSpace() const { return m_PrintSpace; }
+    void SetPrintSpace(CRegionPointList* printSpace);
+    CReadingOrder* GetReadingOrder() const { return m_ReadingOrder; }
+    void SetReadingOrder(CReadingOrder* readingOrder);
+    CRelations* GetRelations() const { return m_Relations; }
+    void SetRelations(CRelations* relations);
+    CLayerCollection* GetLayers() const { return m_Layers; }
+    // Deletes the layers of the old collection with it.
+    void SetLayers(CLayerCollection* layers);
+    // The collection keeps the layer; the layout deletes it with the collection.
+    void AddLayer(CLayer* layer);
+    // Take the layer out and release its id; the caller owns the layer then.
+    void RemoveLayer(int index);
+    void RemoveLayer(CLayer* layer);
+    int GetLayerCount() const;
+    // Null out of range.
+    CLayer* GetLayer(int index) const;
+
+    // Not owned; one of the static units.
+    CMeasurementUnit* GetMeasurementUnit() const { return m_MeasurementUnit; }
+    void SetMeasurementUnit(CMeasurementUnit* unit) { m_MeasurementUnit = unit; }
+
+    // Tells the listeners that object is being deleted, then deletes the relations that name it
+    // or an object below it, so that no relation outlives its objects. Every deletion of an
+    // object of the layout goes through this call.
+    void NotifyRemoveRegion(CRegion* object);
+
+    // Meta data and page attributes: Get<Stem>, Set<Stem>, Is<Stem>Set.
+    OSTREL_ATTRIBUTE_ACCESSORS(OSTREL_DOCUMENT_METADATA)
+
+    // The page id when it is set, otherwise empty.
+    CUniString GetGTSID() const;
+    // Registers the id in the layout's register (a clashing id is replaced by a new one) and
+    // releases the previous one.
+    void SetGtsId(const CUniString& id);
+
+    // The owned copies of the image file names (UTF-8), valid until the next set; null when
+    // none.
+    const char* GetImageFileNameBW() const { return m_ImageFileNameBW.get(); }
+    const char* GetImageFileNameCol() const { return m_ImageFileNameCol.get(); }
+    // Keeps a copy of name and sets the image parameter to it; null clears the name and sets
+    // the parameter to the empty text.
+    bool SetImageFileNameBW(const char* name);
+    bool SetImageFileNameCol(const char* name);
+
+    // Seconds since 1970-01-01 UTC; -1 when none.
+    std::int64_t GetCreated() const { return m_Created; }
+    std::int64_t GetLastModified() const { return m_LastChange; }
+    // Stores the time and sets its text to the local time in the form
+    // "%Y-%m-%d %H:%M:%S \r\n%Z".
+    void SetCreated(std::int64_t time);
+    void SetLastChange(std::int64_t time);
+
+    // The vector itself; callers append parameters, which the layout then owns.
+    std::vector<CStringParameter*>* GetAlternativeImages() { return &m_AlternativeImages; }
+    // The map itself: the twelve meta data parameters, schema type "MetadataType".
+    CParameterMap* GetMetadataParameters() { return &m_Metadata; }
+
+private:
+    static bool StoreFileName(std::unique_ptr<char[]>& stored, CStringParameter& parameter,
+                              const char* name);
+    static void StoreTime(std::int64_t& stored, CStringParameter& text, std::int64_t time);
+    void DeleteLayers();
+
+    OSTREL_ATTRIBUTE_MEMBERS(OSTREL_DOCUMENT_METADATA)
+    OSTREL_ATTRIBUTE_MEMBERS(OSTREL_DOCUMENT_METADATA_DERIVED)
+
+    std::unique_ptr<char[]> m_ImageFileNameBW;
+    std::unique_ptr<char[]> m_ImageFileNameCol;
+    std::vector<CStringParameter*> m_AlternativeImages;
+    std::int64_t m_Created = -1;
+    std::int64_t m_LastChange = -1;
+    std::vector<CLayoutRegion*> m_Regions;
+    CReadingOrder* m_ReadingOrder = nullptr;
+    CRegionPointList* m_Border = nullptr;
+    CRegionPointList* m_PrintSpace = nullptr;
+    CLayerCollection* m_Layers = nullptr;
+    CRelations* m_Relations = nullptr;
+    CParameterMap m_Metadata;
+    CMeasurementUnit* m_MeasurementUnit = nullptr;
+};
+
+} // namespace Ostrel
