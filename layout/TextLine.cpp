@@ -1,0 +1,168 @@
+#include "layout/TextLine.h"
+
+#include "layout/DocumentLayout.h"
+#include "layout/LayoutRegion.h"
+#include "layout/RegionPointList.h"
+#include "layout/Word.h"
+
+#include <utility>
+
+namespace Ostrel {
+
+CTextLine::CTextLine(CDocumentLayout* layout, CLayoutRegion* parent, bool)
+    : CRegion(layout->GetIdRegister())
+{
+    Initialise(layout, parent);
+}
+
+CTextLine::CTextLine(CDocumentLayout* layout, CUniString id, CLayoutRegion* parent, bool)
+{
+    init(layout->GetIdRegister(), std::move(id));
+    Initialise(layout, parent);
+}
+
+void CTextLine::Initialise(CDocumentLayout* layout, CLayoutRegion* parent)
+{
+    m_TextPlain.SetReadOnly(true);
+    m_TextConfidence.SetReadOnly(true);
+    m_TextConfidence.SetVisible(false);
+    SetCoords(new CRegionPointList());
+    SetParent(parent);
+    m_Layout = layout;
+
+    CParameterMap* attributes = GetParameters();
+    ForEachAttribute([attributes](CParameter& parameter) { attributes->Add(&parameter); });
+    attributes->Add(&m_TextConfidence);
+    attributes->SetName("TextLineType");
+    InitParameterDescriptions(true);
+    InitParameterSortIndexes();
+
+    ForEachTextStyle([this](CParameter& parameter) { m_TextStyle.Add(&parameter); });
+}
+
+// The listeners see the line whole, words included, before anything is taken apart.
+CTextLine::~CTextLine()
+{
+    NotifyDelete();
+    m_Words.clear();
+    m_Baseline.reset();
+}
+
+void CTextLine::SetTextUnicode(const CUniString& text)
+{
+    m_TextUnicode.SetValue(text);
+    if (text.isEmpty())
+        m_TextUnicode.SetSet(false);
+}
+
+double CTextLine::GetTextConfidence() const
+{
+    return m_TextConfidence.IsSet() ? m_TextConfidence.GetValue() : 0.0;
+}
+
+void CTextLine::SetBaseline(CPointList* baseline)
+{
+    // Handing over the baseline already held must not delete it.
+    if (baseline != m_Baseline.get())
+        m_Baseline.reset(baseline);
+}
+
+CWord* CTextLine::AddWord()
+{
+    auto* word = new CWord(m_Layout, this, false);
+    AddWord(word);
+    return word;
+}
+
+void CTextLine::AddWord(CWord* word)
+{
+    if (word == nullptr)
+        return;
+    m_Words.emplace_back(word);
+    word->SetParent(this);
+    m_Layout->NotifyAddedRegion(word);
+}
+
+CWord* CTextLine::CreateInitialWord()
+{
+    CWord* word = AddWord();
+    if (GetCoords() != nullptr)
+        word->GetCoords()->CopyPoints(GetCoords());
+    return word;
+}
+
+void CTextLine::DeleteWord(int index, bool)
+{
+    if (index < 0 || index >= GetWordCount())
+        return;
+    m_Layout->NotifyRemoveRegion(m_Words[static_cast<std::size_t>(index)].get());
+    // Out of the list before it goes, so that no listener of the word finds it there.
+    std::unique_ptr<CWord> word = std::move(m_Words[static_cast<std::size_t>(index)]);
+    m_Words.erase(m_Words.begin() + index);
+}
+
+void CTextLine::DeleteWord(CRegion* word, bool keepChildren)
+{
+    DeleteWord(IndexOf(word), keepChildren);
+}
+
+void CTextLine::RemoveWord(int index)
+{
+    if (index < 0 || index >= GetWordCount())
+        return;
+    // The caller owns the word from now on.
+    static_cast<void>(m_Words[static_cast<std::size_t>(index)].release());
+    m_Words.erase(m_Words.begin() + index);
+}
+
+void CTextLine::RemoveWord(CWord* word)
+{
+    RemoveWord(IndexOf(word));
+}
+
+CWord* CTextLine::GetWord(int index) const
+{
+    if (index < 0 || index >= GetWordCount())
+        return nullptr;
+    return m_Words[static_cast<std::size_t>(index)].get();
+}
+
+bool CTextLine::IsEmpty() const
+{
+    if (m_Words.empty())
+        return true;
+    return m_Words.size() == 1 && m_Words.front()->IsTemporary() && m_Words.front()->IsEmpty();
+}
+
+int CTextLine::IndexOf(const CRegion* word) const
+{
+    for (std::size_t i = 0; i < m_Words.size(); ++i) {
+        if (m_Words[i].get() == word)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+CTextLine* CTextLine::Clone(CDocumentLayout* layout, CLayoutRegion* parent)
+{
+    auto* copy = new CTextLine(layout, GetId(), parent, false);
+    CopyTo(copy, layout->GetIdRegister(), parent, true, false);
+    auto copyValue = [](CParameter& from, CParameter& to) { from.CopyTo(&to); };
+    ForEachAttribute(*copy, copyValue);
+    m_TextConfidence.CopyTo(&copy->m_TextConfidence);
+    ForEachTextStyle(*copy, copyValue);
+    ForEachUnmapped(*copy, copyValue);
+    m_FontStyle.CopyTo(&copy->m_FontStyle);
+    copy->SetTextUnicode(GetTextUnicode());
+    for (const std::unique_ptr<CWord>& word : m_Words) {
+        CWord* wordCopy = word->Clone(layout, copy);
+        copy->AddWord(wordCopy);
+        if (wordCopy->IsTemporary())
+            layout->SetTempWord(wordCopy);
+    }
+    if (m_Baseline)
+        copy->SetBaseline(m_Baseline->Clone());
+    return copy;
+}
+
+} // namespace Ostrel

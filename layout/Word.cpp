@@ -1,0 +1,144 @@
+#include "layout/Word.h"
+
+#include "layout/DocumentLayout.h"
+#include "layout/Glyph.h"
+#include "layout/RegionPointList.h"
+#include "layout/TextLine.h"
+
+#include <utility>
+
+namespace Ostrel {
+
+CWord::CWord(CDocumentLayout* layout, CTextLine* parent, bool) : CRegion(layout->GetIdRegister())
+{
+    Initialise(layout, parent);
+}
+
+CWord::CWord(CDocumentLayout* layout, CUniString id, CTextLine* parent, bool)
+{
+    init(layout->GetIdRegister(), std::move(id));
+    Initialise(layout, parent);
+}
+
+void CWord::Initialise(CDocumentLayout* layout, CTextLine* parent)
+{
+    m_Layout = layout;
+    SetParent(parent);
+    m_TextPlain.SetReadOnly(true);
+
+    CParameterMap* attributes = GetParameters();
+    ForEachAttribute([attributes](CParameter& parameter) { attributes->Add(&parameter); });
+    attributes->Add(&m_TextConfidence);
+    attributes->SetName("WordType");
+    InitParameterDescriptions(true);
+    InitParameterSortIndexes();
+
+    ForEachTextStyle([this](CParameter& parameter) { m_TextStyle.Add(&parameter); });
+    SetCoords(new CRegionPointList());
+}
+
+// The listeners see the word whole, glyphs included, before anything is taken apart.
+CWord::~CWord()
+{
+    NotifyDelete();
+    m_Glyphs.clear();
+}
+
+void CWord::SetTextUnicode(const CUniString& text)
+{
+    m_TextUnicode.SetValue(text);
+    if (text.isEmpty())
+        m_TextUnicode.SetSet(false);
+}
+
+double CWord::GetTextConfidence() const
+{
+    return m_TextConfidence.IsSet() ? m_TextConfidence.GetValue() : 0.0;
+}
+
+CGlyph* CWord::AddGlyph()
+{
+    auto* glyph = new CGlyph(m_Layout, this, false);
+    AddGlyph(glyph);
+    return glyph;
+}
+
+void CWord::AddGlyph(CGlyph* glyph)
+{
+    if (glyph == nullptr)
+        return;
+    m_Glyphs.emplace_back(glyph);
+    glyph->SetParent(this);
+    m_Layout->NotifyAddedRegion(glyph);
+}
+
+CGlyph* CWord::CreateInitialGlyph()
+{
+    CGlyph* glyph = AddGlyph();
+    if (GetCoords() != nullptr)
+        glyph->GetCoords()->CopyPoints(GetCoords());
+    return glyph;
+}
+
+void CWord::DeleteGlyph(int index)
+{
+    if (index < 0 || index >= GetGlyphCount())
+        return;
+    m_Layout->NotifyRemoveRegion(m_Glyphs[static_cast<std::size_t>(index)].get());
+    // Out of the list before it goes, so that no listener of the glyph finds it there.
+    std::unique_ptr<CGlyph> glyph = std::move(m_Glyphs[static_cast<std::size_t>(index)]);
+    m_Glyphs.erase(m_Glyphs.begin() + index);
+}
+
+void CWord::DeleteGlyph(CRegion* glyph)
+{
+    DeleteGlyph(IndexOf(glyph));
+}
+
+void CWord::RemoveGlyph(int index)
+{
+    if (index < 0 || index >= GetGlyphCount())
+        return;
+    // The caller owns the glyph from now on.
+    static_cast<void>(m_Glyphs[static_cast<std::size_t>(index)].release());
+    m_Glyphs.erase(m_Glyphs.begin() + index);
+}
+
+void CWord::RemoveGlyph(CGlyph* glyph)
+{
+    RemoveGlyph(IndexOf(glyph));
+}
+
+CGlyph* CWord::GetGlyph(int index) const
+{
+    if (index < 0 || index >= GetGlyphCount())
+        return nullptr;
+    return m_Glyphs[static_cast<std::size_t>(index)].get();
+}
+
+int CWord::IndexOf(const CRegion* glyph) const
+{
+    for (std::size_t i = 0; i < m_Glyphs.size(); ++i) {
+        if (m_Glyphs[i].get() == glyph)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+CWord* CWord::Clone(CDocumentLayout* layout, CTextLine* parent)
+{
+    auto* copy = new CWord(layout, GetId(), parent, false);
+    CopyTo(copy, layout->GetIdRegister(), parent, true, false);
+    auto copyValue = [](CParameter& from, CParameter& to) { from.CopyTo(&to); };
+    ForEachAttribute(*copy, copyValue);
+    m_TextConfidence.CopyTo(&copy->m_TextConfidence);
+    ForEachTextStyle(*copy, copyValue);
+    ForEachUnmapped(*copy, copyValue);
+    m_FontStyle.CopyTo(&copy->m_FontStyle);
+    copy->SetTextUnicode(GetTextUnicode());
+    for (const std::unique_ptr<CGlyph>& glyph : m_Glyphs)
+        copy->AddGlyph(glyph->Clone(layout, copy));
+    return copy;
+}
+
+} // namespace Ostrel
