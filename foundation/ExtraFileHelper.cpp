@@ -9,9 +9,11 @@ namespace Ostrel {
 
 void CExtraFileHelper::SplitPath(const QString& path, QString& folder, QString& file)
 {
-    const qsizetype slash = path.lastIndexOf(u'/');
-    folder = path.left(slash + 1);
-    file = path.mid(slash + 1);
+    // A copy, so that folder or file may be the path itself.
+    const QString whole = path;
+    const qsizetype slash = whole.lastIndexOf(u'/');
+    folder = whole.left(slash + 1);
+    file = whole.mid(slash + 1);
 }
 
 bool CExtraFileHelper::FileExists(const QString& path)

@@ -37,6 +37,11 @@ TEST(ExtraFileHelper, SplitPathSplitsAtTheLastSlash)
         EXPECT_EQ(folder, c.folder) << c.path.toStdString();
         EXPECT_EQ(file, c.file) << c.path.toStdString();
     }
+    QString path = "/a/b.xml";
+    QString file;
+    CExtraFileHelper::SplitPath(path, path, file);
+    EXPECT_EQ(path, "/a/");
+    EXPECT_EQ(file, "b.xml");
 }
 
 TEST(ExtraFileHelper, FileExistsForFilesAndFolders)
