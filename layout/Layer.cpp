@@ -1,0 +1,124 @@
+#include "layout/Layer.h"
+
+#include <algorithm>
+
+namespace Ostrel {
+
+CLayer::CLayer(CIdRegister<void*>* idRegister) : CRegion(idRegister) {}
+
+CLayer* CLayer::Clone(CIdRegister<void*>* idRegister) const
+{
+    auto* copy = new CLayer(idRegister);
+    copy->m_ZIndex = m_ZIndex;
+    copy->m_Caption = m_Caption;
+    copy->m_RegionRefs = m_RegionRefs;
+    return copy;
+}
+
+bool CLayer::AddRegionRef(const CUniString& id)
+{
+    if (ContainsRegionRef(id))
+        return false;
+    m_RegionRefs.push_back(id);
+    return true;
+}
+
+bool CLayer::ContainsRegionRef(const CUniString& id) const
+{
+    return std::find(m_RegionRefs.begin(), m_RegionRefs.end(), id) != m_RegionRefs.end();
+}
+
+void CLayer::RemoveRegionRef(const CUniString& id)
+{
+    const auto position = std::find(m_RegionRefs.begin(), m_RegionRefs.end(), id);
+    if (position != m_RegionRefs.end())
+        m_RegionRefs.erase(position);
+}
+
+void CLayer::RemoveRegionRef(int index)
+{
+    m_RegionRefs.erase(m_RegionRefs.begin() + index);
+}
+
+void CLayerCollection::AddLayer(CLayer* layer)
+{
+    if (layer != nullptr && std::find(m_Layers.begin(), m_Layers.end(), layer) == m_Layers.end())
+        m_Layers.push_back(layer);
+}
+
+CLayer* CLayerCollection::GetLayer(int index) const
+{
+    if (index < 0 || index >= GetSize())
+        return nullptr;
+    return m_Layers[static_cast<std::size_t>(index)];
+}
+
+CLayer* CLayerCollection::GetLayerOfZIndex(int zIndex) const
+{
+    for (CLayer* layer : m_Layers) {
+        if (layer->GetZIndex() == zIndex)
+            return layer;
+    }
+    return nullptr;
+}
+
+CLayer* CLayerCollection::GetLayerOfRegionRef(const CUniString& id) const
+{
+    for (CLayer* layer : m_Layers) {
+        if (layer->ContainsRegionRef(id))
+            return layer;
+    }
+    return nullptr;
+}
+
+CLayer* CLayerCollection::GetLayerOfRegion(const CRegion* object) const
+{
+    if (object == nullptr)
+        return nullptr;
+    // Climb from the object's level to its layout region, checking each parent's kind.
+    int type = object->GetTypeId();
+    if (type < CRegion::TYPE_LAYOUT_REGION || type > CRegion::TYPE_GLYPH)
+        return nullptr;
+    while (type > CRegion::TYPE_LAYOUT_REGION) {
+        object = object->GetParent();
+        --type;
+        if (object == nullptr || object->GetTypeId() != type)
+            return nullptr;
+    }
+    return GetLayerOfRegionRef(object->GetId());
+}
+
+bool CLayerCollection::AddRegionRefToLayer(const CUniString& id, CLayer* layer)
+{
+    if (std::find(m_Layers.begin(), m_Layers.end(), layer) == m_Layers.end()
+        || ContainsRegionRef(id))
+        return false;
+    return layer->AddRegionRef(id);
+}
+
+void CLayerCollection::RemoveLayer(CLayer* layer, bool unregister)
+{
+    const auto position = std::find(m_Layers.begin(), m_Layers.end(), layer);
+    if (position == m_Layers.end())
+        return;
+    m_Layers.erase(position);
+    // Only the layer's own registration is released.
+    if (unregister && m_IdRegister != nullptr
+        && m_IdRegister->GetRegion(layer->GetId()) == static_cast<CRegion*>(layer))
+        m_IdRegister->UnregisterId(layer->GetId());
+}
+
+void CLayerCollection::RemoveLayer(int index, bool unregister)
+{
+    RemoveLayer(GetLayer(index), unregister);
+}
+
+void CLayerCollection::OnDeleteRegion(const CRegion* region)
+{
+    if (region == nullptr)
+        return;
+    if (CLayer* layer = GetLayerOfRegionRef(region->GetId()))
+        layer->RemoveRegionRef(region->GetId());
+}
+
+} // namespace Ostrel

@@ -1,0 +1,96 @@
+#include "layout/Relation.h"
+
+#include <algorithm>
+
+namespace Ostrel {
+
+CRelation* CRelation::Clone() const
+{
+    auto* copy = new CRelation(m_Region1, m_Region2, m_Type);
+    copy->m_Custom = m_Custom;
+    copy->m_Comments = m_Comments;
+    return copy;
+}
+
+CRelations::~CRelations()
+{
+    for (CRelation* record : m_Relations)
+        delete record;
+}
+
+CRelation* CRelations::ContainsRelation(const CRegionIdentifier& first,
+                                        const CRegionIdentifier& second) const
+{
+    const auto entry = m_Index.find(first);
+    if (entry == m_Index.end())
+        return nullptr;
+    for (CRelation* record : entry->second) {
+        const CRegionIdentifier one = record->GetRegion1();
+        const CRegionIdentifier two = record->GetRegion2();
+        if ((one == first && two == second) || (one == second && two == first))
+            return record;
+    }
+    return nullptr;
+}
+
+CRelation* CRelations::AddRelation(const CRegionIdentifier& first, const CRegionIdentifier& second,
+                                   int type)
+{
+    if (CRelation* existing = ContainsRelation(first, second))
+        return existing;
+    auto* record = new CRelation(first, second, type);
+    Index(record);
+    return record;
+}
+
+bool CRelations::AddRelation(CRelation* record)
+{
+    if (record == nullptr || ContainsRelation(record->GetRegion1(), record->GetRegion2()) != nullptr)
+        return false;
+    Index(record);
+    return true;
+}
+
+void CRelations::Index(CRelation* record)
+{
+    m_Relations.push_back(record);
+    m_Index[record->GetRegion1()].insert(record);
+    m_Index[record->GetRegion2()].insert(record);
+}
+
+void CRelations::RemoveRelationsOf(const CUniString& id)
+{
+    CRegionIdentifier key;
+    key.m_Id = id;
+    const auto entry = m_Index.find(key);
+    if (entry == m_Index.end())
+        return;
+    const std::set<CRelation*> doomed = std::move(entry->second);
+    m_Index.erase(entry);
+    for (CRelation* record : doomed) {
+        // Its entry under the other object; a relation of an object with itself has only one.
+        for (const CRegionIdentifier& other : {record->GetRegion1(), record->GetRegion2()}) {
+            const auto otherEntry = m_Index.find(other);
+            if (otherEntry == m_Index.end())
+                continue;
+            otherEntry->second.erase(record);
+            if (otherEntry->second.empty())
+                m_Index.erase(otherEntry);
+        }
+        m_Relations.erase(std::find(m_Relations.begin(), m_Relations.end(), record));
+        delete record;
+    }
+}
+
+CRelations* CRelations::Clone() const
+{
+    auto* copy = new CRelations();
+    for (const CRelation* record : m_Relations) {
+        CRelation* recordCopy = record->Clone();
+        if (!copy->AddRelation(recordCopy))
+            delete recordCopy;
+    }
+    return copy;
+}
+
+} // namespace Ostrel
