@@ -1,0 +1,827 @@
+#include "layoutfiles/MsXmlDocLayoutWriter.h"
+
+#include "foundation/Exceptions.h"
+#include "foundation/MsXmlNode.h"
+#include "foundation/MsXmlWriter.h"
+#include "foundation/PageXmlValidatorProvider.h"
+#include "foundation/Validator.h"
+#include "layout/DocumentLayout.h"
+#include "layout/Glyph.h"
+#include "layout/Layer.h"
+#include "layout/LayoutRegion.h"
+#include "layout/ReadingOrder.h"
+#include "layout/RegionInfo.h"
+#include "layout/RegionPointList.h"
+#include "layout/Relation.h"
+#include "layout/TextLine.h"
+#include "layout/TextRegionInfo.h"
+#include "layout/Word.h"
+
+#include <QDateTime>
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <type_traits>
+
+namespace Ostrel {
+
+namespace {
+
+constexpr char16_t PAGE_VERSION[] = u"2013-07-15";
+constexpr char16_t XSI_NAMESPACE[] = u"http://www.w3.org/2001/XMLSchema-instance";
+constexpr char16_t TOO_FEW_POINTS[] = u"its outline has fewer than two distinct points.";
+
+const char16_t* Utf16(const CUniString& text)
+{
+    return reinterpret_cast<const char16_t*>(text.utf16());
+}
+
+// "%Y-%m-%dT%H:%M:%S" in UTC, built from digits alone, so neither the locale nor the time zone
+// changes it.
+CUniString FormatUtc(std::int64_t time)
+{
+    const QDateTime utc = QDateTime::fromSecsSinceEpoch(time, Qt::UTC);
+    const QDate date = utc.date();
+    const QTime clock = utc.time();
+    const int year = date.year();
+    char text[64];
+    std::snprintf(text, sizeof text, "%s%04d-%02d-%02dT%02d:%02d:%02d", year < 0 ? "-" : "",
+                  year < 0 ? -year : year, date.month(), date.day(), clock.hour(), clock.minute(),
+                  clock.second());
+    return CUniString(text);
+}
+
+// The position of the first code unit that does not belong to a character XML 1.0 allows
+// (controls other than tab, line feed and carriage return; U+FFFE, U+FFFF; a surrogate
+// without its partner), or -1.
+qsizetype FindForbiddenCharacter(const QString& text)
+{
+    const qsizetype length = text.size();
+    for (qsizetype i = 0; i < length; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < 0x20) {
+            if (c != u'\t' && c != u'\n' && c != u'\r')
+                return i;
+        } else if (c == 0xFFFE || c == 0xFFFF) {
+            return i;
+        } else if (QChar::isHighSurrogate(c)) {
+            if (i + 1 >= length || !QChar::isLowSurrogate(text.at(i + 1).unicode()))
+                return i;
+            ++i;
+        } else if (QChar::isLowSurrogate(c)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// "0001" for U+0001.
+QString CodeText(QChar c)
+{
+    return QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+}
+
+// " in the object \"<id>\"" for the nearest element at or above node that has an id, or empty.
+QString DescribeOwner(CMsXmlNode* node)
+{
+    for (xmlNodePtr element = node->GetNodeObject(); element && element->type == XML_ELEMENT_NODE;
+         element = element->parent) {
+        xmlChar* id = xmlGetProp(element, reinterpret_cast<const xmlChar*>("id"));
+        if (id) {
+            const QString text = QString::fromUtf8(reinterpret_cast<const char*>(id));
+            xmlFree(id);
+            return QStringLiteral(" in the object \"%1\"").arg(text);
+        }
+    }
+    return QString();
+}
+
+const char16_t* RegionElementName(int type)
+{
+    switch (type) {
+    case CLayoutRegion::TYPE_TEXT:
+        return u"TextRegion";
+    case CLayoutRegion::TYPE_IMAGE:
+        return u"ImageRegion";
+    case CLayoutRegion::TYPE_GRAPHIC:
+        return u"GraphicRegion";
+    case CLayoutRegion::TYPE_LINEART:
+        return u"LineDrawingRegion";
+    case CLayoutRegion::TYPE_CHART:
+        return u"ChartRegion";
+    case CLayoutRegion::TYPE_SEPARATOR:
+        return u"SeparatorRegion";
+    case CLayoutRegion::TYPE_TABLE:
+        return u"TableRegion";
+    case CLayoutRegion::TYPE_MATHS:
+        return u"MathsRegion";
+    case CLayoutRegion::TYPE_NOISE:
+        return u"NoiseRegion";
+    case CLayoutRegion::TYPE_CHEM:
+        return u"ChemRegion";
+    case CLayoutRegion::TYPE_MUSIC:
+        return u"MusicRegion";
+    case CLayoutRegion::TYPE_ADVERT:
+        return u"AdvertRegion";
+    default:
+        return u"UnknownRegion";
+    }
+}
+
+CUniString Omission(const char16_t* object, const CUniString& id, const char16_t* reason)
+{
+    return CUniString(QStringLiteral("%1 \"%2\" %3").arg(QString::fromUtf16(object), id, QString::fromUtf16(reason)));
+}
+
+} // namespace
+
+CMsXmlDocLayoutWriter::CMsXmlDocLayoutWriter() = default;
+
+CMsXmlDocLayoutWriter::CMsXmlDocLayoutWriter(CValidator* validator)
+    : m_Validator(validator)
+{
+}
+
+CMsXmlDocLayoutWriter::~CMsXmlDocLayoutWriter() = default;
+
+bool CMsXmlDocLayoutWriter::WriteDocLayout(CDocumentLayout* layout, const char* fileName, bool validate)
+{
+    m_ErrorMsg.clear();
+    m_Omissions.clear();
+    if (!layout || !fileName || !*fileName) {
+        m_ErrorMsg = CUniString("Nothing was saved: no layout or no file name was given.");
+        return false;
+    }
+    const CUniString file(fileName);
+    CMsXmlWriter writer(file);
+    xmlDocPtr document = writer.CreateXmlDoc();
+    CMsXmlNode* root = nullptr;
+    if (document) {
+        const CUniString nameSpace = CPageXmlValidatorProvider::GetPageNamespace(CUniString(PAGE_VERSION));
+        CUniString schemaLocation = nameSpace;
+        schemaLocation.Append(u" ");
+        schemaLocation.Append(nameSpace);
+        schemaLocation.Append(u"/pagecontent.xsd");
+        root = writer.CreateRoot(u"PcGts", Utf16(nameSpace), XSI_NAMESPACE, Utf16(schemaLocation));
+    }
+    if (!root) {
+        m_ErrorMsg = CUniString("Nothing was saved: the XML document could not be made.");
+        return false;
+    }
+
+    const CUniString gtsId = layout->GetGTSID();
+    if (!gtsId.isEmpty())
+        AddString(root, u"pcGtsId", gtsId);
+    WriteMetadata(layout, root, QDateTime::currentSecsSinceEpoch());
+    WritePage(layout, file, root);
+
+    // A refused text keeps the whole document from the disk, so a file that could not be read
+    // back never replaces the previous one.
+    if (!m_ErrorMsg.isEmpty()) {
+        layout->SetDocumentFileLocation(file);
+        return false;
+    }
+    if (validate && m_Validator && m_Validator->validate(document) != 0) {
+        std::cerr << "XML schema not valid!\n";
+        m_ErrorMsg = m_Validator->GetErrorMsg();
+        throw CXmlParseException("Invalid XML!");
+    }
+    const bool saved = writer.SaveDocument();
+    if (!saved)
+        m_ErrorMsg = CUniString(QStringLiteral("The file could not be written: %1").arg(file));
+    layout->SetDocumentFileLocation(file);
+    return saved;
+}
+
+void CMsXmlDocLayoutWriter::WriteMetadata(CDocumentLayout* layout, CMsXmlNode* root, std::int64_t now)
+{
+    CMsXmlNode* metadata = root->AddChildNode(u"Metadata");
+    if (!metadata)
+        return;
+    AddTextElement(metadata, u"Creator", layout->GetCreator());
+    if (layout->GetCreated() == -1)
+        layout->SetCreated(now);
+    AddTextElement(metadata, u"Created", FormatUtc(layout->GetCreated()));
+    layout->SetLastChange(now);
+    AddTextElement(metadata, u"LastChange", FormatUtc(layout->GetLastModified()));
+    if (layout->IsCommentsSet())
+        AddTextElement(metadata, u"Comments", layout->GetComments());
+}
+
+void CMsXmlDocLayoutWriter::WritePage(CDocumentLayout* layout, const CUniString& fileName, CMsXmlNode* root)
+{
+    CMsXmlNode* page = root->AddChildNode(u"Page");
+    if (!page)
+        return;
+
+    CUniString image;
+    if (layout->GetImageFileNameCol()) {
+        image = CUniString(layout->GetImageFileNameCol());
+    } else if (layout->GetImageFileNameBW()) {
+        image = CUniString(layout->GetImageFileNameBW());
+    } else {
+        image = fileName.mid(fileName.lastIndexOf(QLatin1Char('/')) + 1);
+        image.replace(QLatin1String(".xml"), QLatin1String(".tif"));
+        image.replace(QLatin1String(".XML"), QLatin1String(".tif"));
+    }
+    AddString(page, u"imageFilename", image);
+    page->AddAttribute(u"imageWidth", layout->GetWidth());
+    page->AddAttribute(u"imageHeight", layout->GetHeight());
+    if (layout->IsPageTypeSet() && !layout->GetPageType().isEmpty())
+        AddString(page, u"type", layout->GetPageType());
+    if (layout->IsCustomFieldSet() && !layout->GetCustomField().isEmpty())
+        AddString(page, u"custom", layout->GetCustomField());
+
+    for (CStringParameter* alternative : *layout->GetAlternativeImages()) {
+        if (!alternative)
+            continue;
+        if (CMsXmlNode* element = page->AddChildNode(u"AlternativeImage")) {
+            AddString(element, u"filename", alternative->GetValue());
+            AddString(element, u"comments", alternative->GetDescription());
+        }
+    }
+
+    WritePageOutline(layout->GetBorder(), u"Border", u"The page border", page);
+    WritePageOutline(layout->GetPrintSpace(), u"PrintSpace", u"The print space", page);
+
+    CReadingOrder* order = layout->GetReadingOrder();
+    if (order && order->GetRoot() && order->GetRoot()->GetSize() > 0)
+        writeReadingOrder(order, page);
+    if (layout->GetLayerCount() > 0)
+        writeLayerNode(layout, page);
+    writeRelations(layout->GetRelations(), page);
+    for (int i = 0; i < layout->GetRegionCount(); ++i)
+        writeRegionNode(layout->GetRegion(i), page);
+}
+
+// A border or print space whose outline keeps fewer than two points is left out: a "Coords"
+// without points would make the file invalid.
+void CMsXmlDocLayoutWriter::WritePageOutline(CPointList* outline, const char16_t* element, const char16_t* what,
+                                             CMsXmlNode* page)
+{
+    if (!outline || outline->GetNoPoints() == 0)
+        return;
+    CMsXmlNode* holder = page->AddChildNode(element);
+    if (!holder)
+        return;
+    if (!writeCoords(outline, holder->AddChildNode(u"Coords"))) {
+        page->DeleteChildNode(holder);
+        m_Omissions.push_back(CUniString(QStringLiteral("%1 was left out: %2")
+                                             .arg(QString::fromUtf16(what), QString::fromUtf16(TOO_FEW_POINTS))));
+    }
+}
+
+bool CMsXmlDocLayoutWriter::writeCoords(CPointList* list, CMsXmlNode* node)
+{
+    if (!list || !node)
+        return false;
+    list->SimplifyPolygon();
+    const int count = list->GetNoPoints();
+    if (count < 2)
+        return false;
+    QString points;
+    points.reserve(count * 10);
+    int written = 0;
+    for (CRegionPoint* point = list->GetHeadPoint(); point && written < count; point = point->GetNextPoint()) {
+        if (written++ > 0)
+            points += QLatin1Char(' ');
+        points += QString::number(point->GetX());
+        points += QLatin1Char(',');
+        points += QString::number(point->GetY());
+    }
+    node->AddAttribute(u"points", CUniString(points));
+    return true;
+}
+
+void CMsXmlDocLayoutWriter::writeRegionNode(CLayoutRegion* region, CMsXmlNode* node)
+{
+    if (!region || !node)
+        return;
+    const int type = region->GetType();
+    CRegionInfo* info = region->GetRegionInfo();
+    auto* textInfo = type == CLayoutRegion::TYPE_TEXT ? dynamic_cast<CTextRegionInfo*>(info) : nullptr;
+    if (region->IsTemporary() && textInfo && textInfo->IsEmpty())
+        return;
+
+    CMsXmlNode* element = node->AddChildNode(RegionElementName(type));
+    if (!element)
+        return;
+    AddString(element, u"id", region->GetId());
+    WriteCustomAndComments(region, element);
+    if (!writeCoords(region->GetCoords(), element->AddChildNode(u"Coords"))) {
+        node->DeleteChildNode(element);
+        m_Omissions.push_back(Omission(u"The region", region->GetId(),
+                                       u"was left out with everything in it: its outline has fewer than two "
+                                       u"distinct points."));
+        return;
+    }
+    for (int i = 0; i < region->GetRegionCount(); ++i)
+        writeRegionNode(region->GetRegion(i), element);
+
+    switch (type) {
+    case CLayoutRegion::TYPE_TEXT:
+        if (textInfo)
+            writeTextRegionNode(textInfo, element);
+        break;
+    case CLayoutRegion::TYPE_IMAGE:
+        if (auto* image = dynamic_cast<CImageRegionInfo*>(info))
+            writeImageRegionNode(image, element);
+        break;
+    case CLayoutRegion::TYPE_GRAPHIC:
+        if (auto* graphic = dynamic_cast<CGraphicRegionInfo*>(info))
+            writeGraphicRegionNode(graphic, element);
+        break;
+    case CLayoutRegion::TYPE_LINEART:
+        if (auto* lineDrawing = dynamic_cast<CLineDrawingRegionInfo*>(info))
+            writeLineDrawingRegionNode(lineDrawing, element);
+        break;
+    case CLayoutRegion::TYPE_CHART:
+        if (auto* chart = dynamic_cast<CChartRegionInfo*>(info))
+            writeChartRegionNode(chart, element);
+        break;
+    case CLayoutRegion::TYPE_SEPARATOR:
+        if (auto* separator = dynamic_cast<CSeparatorRegionInfo*>(info))
+            writeSeparatorRegionNode(separator, element);
+        break;
+    case CLayoutRegion::TYPE_TABLE:
+        if (auto* table = dynamic_cast<CTableRegionInfo*>(info))
+            writeTableRegionNode(table, element);
+        break;
+    case CLayoutRegion::TYPE_MATHS:
+        if (auto* maths = dynamic_cast<CMathsRegionInfo*>(info))
+            writeMathsRegionNode(maths, element);
+        break;
+    case CLayoutRegion::TYPE_CHEM:
+        if (auto* chem = dynamic_cast<CChemRegionInfo*>(info))
+            writeChemRegionNode(chem, element);
+        break;
+    case CLayoutRegion::TYPE_MUSIC:
+        if (auto* music = dynamic_cast<CMusicRegionInfo*>(info))
+            writeMusicRegionNode(music, element);
+        break;
+    case CLayoutRegion::TYPE_ADVERT:
+        if (auto* advert = dynamic_cast<CAdvertRegionInfo*>(info))
+            writeAdvertRegionNode(advert, element);
+        break;
+    default:
+        break;
+    }
+}
+
+void CMsXmlDocLayoutWriter::writeTextRegionNode(CTextRegionInfo* info, CMsXmlNode* node)
+{
+    if (!info || !node)
+        return;
+    WriteIfSet(node, u"orientation", info->IsOrientationSet(), info->GetOrientation());
+    WriteIfSet(node, u"readingOrientation", info->IsReadingOrientationSet(), info->GetReadingOrientation());
+    WriteIfSet(node, u"readingDirection", info->IsReadingDirectionSet(), info->GetReadingDirection());
+    WriteIfSet(node, u"leading", info->IsLeadingSet(), info->GetLeading());
+    WriteIfSet(node, u"type", info->IsTextTypeSet(), info->GetTextType());
+    WriteIfSet(node, u"indented", info->IsIndentedSet(), info->GetIndented());
+    WriteIfSet(node, u"align", info->IsAlignSet(), info->GetAlign());
+    WriteIfSet(node, u"primaryLanguage", info->IsPrimaryLanguageSet(), info->GetPrimaryLanguage());
+    WriteIfSet(node, u"secondaryLanguage", info->IsSecondaryLanguageSet(), info->GetSecondaryLanguage());
+    WriteIfSet(node, u"primaryScript", info->IsPrimaryScriptSet(), info->GetPrimaryScript());
+    WriteIfSet(node, u"secondaryScript", info->IsSecondaryScriptSet(), info->GetSecondaryScript());
+    WriteIfSet(node, u"production", info->IsProductionTypeSet(), info->GetProductionType());
+    for (int i = 0; i < info->GetTextLineCount(); ++i)
+        writeTextLineNode(info->GetTextLine(i), node);
+    WriteTextEquiv(info, node);
+    WriteTextStyle(info, node);
+}
+
+void CMsXmlDocLayoutWriter::writeFontStyle(CFontStyle* fontStyle, CMsXmlNode* node)
+{
+    if (!fontStyle || !node)
+        return;
+    const std::pair<const char16_t*, const CBoolParameter*> flags[] = {
+        {u"bold", &fontStyle->m_Bold},
+        {u"italic", &fontStyle->m_Italic},
+        {u"underlined", &fontStyle->m_Underlined},
+        {u"subscript", &fontStyle->m_Subscript},
+        {u"superscript", &fontStyle->m_Superscript},
+        {u"strikethrough", &fontStyle->m_Strikethrough},
+        {u"smallCaps", &fontStyle->m_SmallCaps},
+        {u"letterSpaced", &fontStyle->m_LetterSpaced},
+    };
+    for (const auto& [name, flag] : flags)
+        WriteIfSet(node, name, flag->IsSet(), flag->GetValue());
+}
+
+void CMsXmlDocLayoutWriter::writeTextLineNode(CTextLine* line, CMsXmlNode* node)
+{
+    if (!line || !node)
+        return;
+    if (line->IsTemporary() && line->IsEmpty())
+        return;
+    CMsXmlNode* element = node->AddChildNode(u"TextLine");
+    if (!element)
+        return;
+    AddString(element, u"id", line->GetId());
+    WriteIfSet(element, u"primaryLanguage", line->IsPrimaryLanguageSet(), line->GetPrimaryLanguage());
+    WriteIfSet(element, u"production", line->IsProductionTypeSet(), line->GetProductionType());
+    WriteCustomAndComments(line, element);
+    if (!writeCoords(line->GetCoords(), element->AddChildNode(u"Coords"))) {
+        node->DeleteChildNode(element);
+        m_Omissions.push_back(Omission(u"The text line", line->GetId(),
+                                       u"was left out with everything in it: its outline has fewer than two "
+                                       u"distinct points."));
+        return;
+    }
+
+    if (CPointList* baseline = line->GetBaseline()) {
+        const bool hasPoints = baseline->GetNoPoints() > 0;
+        CheckBaselineForCompleteness(line, baseline);
+        bool written = false;
+        if (baseline->GetNoPoints() >= 2) {
+            CMsXmlNode* baselineElement = element->AddChildNode(u"Baseline");
+            written = writeCoords(baseline, baselineElement);
+            if (!written)
+                element->DeleteChildNode(baselineElement);
+        }
+        if (hasPoints && !written)
+            m_Omissions.push_back(Omission(u"The baseline of the text line", line->GetId(),
+                                           u"was left out: it has fewer than two distinct points."));
+    }
+
+    for (int i = 0; i < line->GetWordCount(); ++i)
+        writeWordNode(line->GetWord(i), element);
+    WriteTextEquiv(line, element);
+    WriteTextStyle(line, element);
+}
+
+void CMsXmlDocLayoutWriter::CheckBaselineForCompleteness(CTextLine* line, CPointList* baseline)
+{
+    if (!line || !baseline || baseline->GetNoPoints() != 1)
+        return;
+    CPointList* outline = line->GetCoords();
+    if (!outline || outline->GetNoPoints() == 0)
+        return;
+    CRegionPoint* point = baseline->GetHeadPoint();
+    const int x = point->GetX();
+    const int y = point->GetY();
+    const int left = outline->GetBBX1();
+    const int right = outline->GetBBX2();
+    if (left < x)
+        baseline->InsertAfter(nullptr, new CRegionPoint(left, y));
+    if (x < right)
+        baseline->InsertAfter(point, new CRegionPoint(right, y));
+}
+
+void CMsXmlDocLayoutWriter::writeWordNode(CWord* word, CMsXmlNode* node)
+{
+    if (!word || !node)
+        return;
+    if (word->IsTemporary() && word->IsEmpty())
+        return;
+    CMsXmlNode* element = node->AddChildNode(u"Word");
+    if (!element)
+        return;
+    AddString(element, u"id", word->GetId());
+    WriteIfSet(element, u"language", word->IsLanguageSet(), word->GetLanguage());
+    WriteIfSet(element, u"production", word->IsProductionTypeSet(), word->GetProductionType());
+    WriteCustomAndComments(word, element);
+    if (!writeCoords(word->GetCoords(), element->AddChildNode(u"Coords"))) {
+        node->DeleteChildNode(element);
+        m_Omissions.push_back(Omission(u"The word", word->GetId(),
+                                       u"was left out with everything in it: its outline has fewer than two "
+                                       u"distinct points."));
+        return;
+    }
+    for (int i = 0; i < word->GetGlyphCount(); ++i)
+        writeGlyphNode(word->GetGlyph(i), element);
+    WriteTextEquiv(word, element);
+    WriteTextStyle(word, element);
+}
+
+void CMsXmlDocLayoutWriter::writeGlyphNode(CGlyph* glyph, CMsXmlNode* node)
+{
+    if (!glyph || !node)
+        return;
+    CMsXmlNode* element = node->AddChildNode(u"Glyph");
+    if (!element)
+        return;
+    AddString(element, u"id", glyph->GetId());
+    WriteIfSet(element, u"ligature", glyph->IsLigatureSet(), glyph->GetLigature());
+    WriteIfSet(element, u"symbol", glyph->IsSymbolSet(), glyph->GetSymbol());
+    WriteIfSet(element, u"production", glyph->IsProductionTypeSet(), glyph->GetProductionType());
+    WriteCustomAndComments(glyph, element);
+    if (!writeCoords(glyph->GetCoords(), element->AddChildNode(u"Coords"))) {
+        node->DeleteChildNode(element);
+        m_Omissions.push_back(Omission(u"The glyph", glyph->GetId(),
+                                       u"was left out: its outline has fewer than two distinct points."));
+        return;
+    }
+    WriteTextEquiv(glyph, element);
+    WriteTextStyle(glyph, element);
+}
+
+void CMsXmlDocLayoutWriter::writeImageRegionNode(CImageRegionInfo* info, CMsXmlNode* node)
+{
+    if (!info || !node)
+        return;
+    WriteIfSet(node, u"colourDepth", info->IsColourDepthSet(), info->GetColourDepth());
+    WriteIfSet(node, u"orientation", info->IsOrientationSet(), info->GetOrientation());
+    WriteIfSet(node, u"embText", info->IsEmbeddedTextSet(), info->GetEmbeddedText());
+    WriteIfSet(node, u"bgColour", info->IsBgColourSet(), info->GetBgColour());
+}
+
+void CMsXmlDocLayoutWriter::writeLineDrawingRegionNode(CLineDrawingRegionInfo* info, CMsXmlNode* node)
+{
+    if (!info || !node)
+        return;
+    WriteIfSet(node, u"embText", info->IsEmbeddedTextSet(), info->GetEmbeddedText());
+    WriteIfSet(node, u"orientation", info->IsOrientationSet(), info->GetOrientation());
+    WriteIfSet(node, u"penColour", info->IsPenColourSet(), info->GetPenColour());
+    WriteIfSet(node, u"bgColour", info->IsBgColourSet(), info->GetBgColour());
+}
+
+void CMsXmlDocLayoutWriter::writeGraphicRegionNode(CGraphicRegionInfo* info, CMsXmlNode* node)
+{
+    if (!info || !node)
+        return;
+    WriteIfSet(node, u"type", info->IsTypeSet(), info->GetType());
+    WriteIfSet(node, u"embText", info->IsEmbeddedTextSet(), info->GetEmbeddedText());
+    WriteIfSet(node, u"orientation", info->IsOrientationSet(), info->GetOrientation());
+    WriteIfSet(node, u"numColours", info->IsNumberOfColoursSet(), info->GetNumberOfColours());
+}
+
+void CMsXmlDocLayoutWriter::writeTableRegionNode(CTableRegionInfo* info, CMsXmlNode* node)
+{
+    if (!info || !node)
+        return;
+    WriteIfSet(node, u"rows", info->IsRowsSet(), info->GetRows());
+    WriteIfSet(node, u"columns", info->IsColumnsSet(), info->GetColumns());
+    WriteIfSet(node, u"lineColour", info->IsLineColourSet(), info->GetLineColour());
+    WriteIfSet(node, u"orientation", info->IsOrientationSet(), info->GetOrientation());
+    WriteIfSet(node, u"lineSeparators", info->IsLineSeparatorsSet(), info->GetLineSeparators());
+    WriteIfSet(node, u"bgColour", info->IsBgColourSet(), info->GetBgColour());
+    WriteIfSet(node, u"embText", info->IsEmbeddedTextSet(), info->GetEmbeddedText());
+}
+
+void CMsXmlDocLayoutWriter::writeChartRegionNode(CChartRegionInfo* info, CMsXmlNode* node)
+{
+    if (!info || !node)
+        return;
+    WriteIfSet(node, u"embText", info->IsEmbeddedTextSet(), info->GetEmbeddedText());
+    WriteIfSet(node, u"orientation", info->IsOrientationSet(), info->GetOrientation());
+    WriteIfSet(node, u"numColours", info->IsNumberOfColoursSet(), info->GetNumberOfColours());
+    WriteIfSet(node, u"type", info->IsTypeSet(), info->GetType());
+    WriteIfSet(node, u"bgColour", info->IsBgColourSet(), info->GetBgColour());
+}
+
+void CMsXmlDocLayoutWriter::writeSeparatorRegionNode(CSeparatorRegionInfo* info, CMsXmlNode* node)
+{
+    if (!info || !node)
+        return;
+    WriteIfSet(node, u"orientation", info->IsOrientationSet(), info->GetOrientation());
+    WriteIfSet(node, u"colour", info->IsColourSet(), info->GetColour());
+}
+
+void CMsXmlDocLayoutWriter::writeMathsRegionNode(CMathsRegionInfo* info, CMsXmlNode* node)
+{
+    WriteColourAndOrientation(info, node);
+}
+
+void CMsXmlDocLayoutWriter::writeChemRegionNode(CChemRegionInfo* info, CMsXmlNode* node)
+{
+    WriteColourAndOrientation(info, node);
+}
+
+void CMsXmlDocLayoutWriter::writeMusicRegionNode(CMusicRegionInfo* info, CMsXmlNode* node)
+{
+    WriteColourAndOrientation(info, node);
+}
+
+void CMsXmlDocLayoutWriter::writeAdvertRegionNode(CAdvertRegionInfo* info, CMsXmlNode* node)
+{
+    WriteColourAndOrientation(info, node);
+}
+
+template <typename Info>
+void CMsXmlDocLayoutWriter::WriteColourAndOrientation(Info* info, CMsXmlNode* node)
+{
+    if (!info || !node)
+        return;
+    WriteIfSet(node, u"bgColour", info->IsBgColourSet(), info->GetBgColour());
+    WriteIfSet(node, u"orientation", info->IsOrientationSet(), info->GetOrientation());
+}
+
+void CMsXmlDocLayoutWriter::writeReadingOrder(CReadingOrder* order, CMsXmlNode* node)
+{
+    if (!order || !node)
+        return;
+    // The copy's groups take their ids in a register of their own, so the layout's register
+    // is not touched; the register outlives the copy.
+    CIdRegister<void*> idRegister;
+    std::unique_ptr<CReadingOrder> copy(order->Clone(&idRegister));
+    CReadingOrderGroup* root = copy ? copy->GetRoot() : nullptr;
+    if (!root)
+        return;
+    root->RemoveEmptyGroups();
+    if (root->GetSize() == 0)
+        return;
+    CMsXmlNode* readingOrder = node->AddChildNode(u"ReadingOrder");
+    if (!readingOrder)
+        return;
+    const bool ordered = root->IsSorted();
+    CMsXmlNode* group = readingOrder->AddChildNode(ordered ? u"OrderedGroup" : u"UnorderedGroup");
+    if (!group)
+        return;
+    AddString(group, u"id", root->GetId());
+    if (ordered)
+        writeReadingOrderOrderedGroup(root, group);
+    else
+        writeReadingOrderUnorderedGroup(root, group);
+}
+
+void CMsXmlDocLayoutWriter::writeReadingOrderOrderedGroup(CReadingOrderGroup* group, CMsXmlNode* node)
+{
+    WriteReadingOrderGroup(group, node, true);
+}
+
+void CMsXmlDocLayoutWriter::writeReadingOrderUnorderedGroup(CReadingOrderGroup* group, CMsXmlNode* node)
+{
+    WriteReadingOrderGroup(group, node, false);
+}
+
+// In an ordered group every child is an indexed element with its position; in an unordered
+// group the children have no index.
+void CMsXmlDocLayoutWriter::WriteReadingOrderGroup(CReadingOrderGroup* group, CMsXmlNode* node, bool ordered)
+{
+    if (!group || !node)
+        return;
+    if (!group->GetCaption().isEmpty())
+        AddString(node, u"caption", group->GetCaption());
+    for (int i = 0; i < group->GetSize(); ++i) {
+        CReadingOrderElement* element = group->GetElement(i);
+        CMsXmlNode* child = nullptr;
+        if (auto* reference = dynamic_cast<CReadingOrderRegionRef*>(element)) {
+            child = node->AddChildNode(ordered ? u"RegionRefIndexed" : u"RegionRef");
+            if (child)
+                AddString(child, u"regionRef", reference->GetId());
+        } else if (auto* subgroup = dynamic_cast<CReadingOrderGroup*>(element)) {
+            const bool subOrdered = subgroup->IsSorted();
+            const char16_t* name = subOrdered ? (ordered ? u"OrderedGroupIndexed" : u"OrderedGroup")
+                                              : (ordered ? u"UnorderedGroupIndexed" : u"UnorderedGroup");
+            child = node->AddChildNode(name);
+            if (child) {
+                WriteReadingOrderGroup(subgroup, child, subOrdered);
+                AddString(child, u"id", subgroup->GetId());
+            }
+        }
+        if (child && ordered)
+            child->AddAttribute(u"index", i);
+    }
+}
+
+void CMsXmlDocLayoutWriter::writeLayerNode(CDocumentLayout* layout, CMsXmlNode* node)
+{
+    if (!layout || !node)
+        return;
+    bool anyReference = false;
+    for (int i = 0; i < layout->GetLayerCount() && !anyReference; ++i) {
+        const CLayer* layer = layout->GetLayer(i);
+        anyReference = layer && layer->GetRegionRefCount() > 0;
+    }
+    if (!anyReference)
+        return;
+    CMsXmlNode* layers = node->AddChildNode(u"Layers");
+    if (!layers)
+        return;
+    for (int i = 0; i < layout->GetLayerCount(); ++i) {
+        CLayer* layer = layout->GetLayer(i);
+        if (!layer || layer->GetRegionRefCount() == 0)
+            continue;
+        CMsXmlNode* element = layers->AddChildNode(u"Layer");
+        if (!element)
+            continue;
+        AddString(element, u"id", layer->GetId());
+        if (!layer->GetCaption().isEmpty())
+            AddString(element, u"caption", layer->GetCaption());
+        element->AddAttribute(u"zIndex", layer->GetZIndex());
+        for (int r = 0; r < layer->GetRegionRefCount(); ++r) {
+            if (CMsXmlNode* reference = element->AddChildNode(u"RegionRef"))
+                AddString(reference, u"regionRef", layer->GetRegionRef(r));
+        }
+    }
+}
+
+void CMsXmlDocLayoutWriter::writeRelations(CRelations* relations, CMsXmlNode* node)
+{
+    if (!relations || !node || relations->GetSize() == 0)
+        return;
+    CMsXmlNode* element = node->AddChildNode(u"Relations");
+    if (!element)
+        return;
+    for (int i = 0; i < relations->GetSize(); ++i) {
+        const CRelation* relation = relations->GetRelation(i);
+        if (!relation)
+            continue;
+        CMsXmlNode* relationElement = element->AddChildNode(u"Relation");
+        if (!relationElement)
+            continue;
+        relationElement->AddAttribute(u"type", relation->GetType() == CRelation::TYPE_JOIN ? u"join" : u"link");
+        if (!relation->GetCustom().isEmpty())
+            AddString(relationElement, u"custom", relation->GetCustom());
+        if (!relation->GetComments().isEmpty())
+            AddString(relationElement, u"comments", relation->GetComments());
+        for (const CUniString& id : {relation->GetRegion1().m_Id, relation->GetRegion2().m_Id}) {
+            if (CMsXmlNode* reference = relationElement->AddChildNode(u"RegionRef"))
+                AddString(reference, u"regionRef", id);
+        }
+    }
+}
+
+template <typename Value>
+void CMsXmlDocLayoutWriter::WriteIfSet(CMsXmlNode* node, const char16_t* name, bool isSet, const Value& value)
+{
+    if (!isSet)
+        return;
+    if constexpr (std::is_same_v<Value, CUniString>)
+        AddString(node, name, value);
+    else
+        node->AddAttribute(name, value);
+}
+
+void CMsXmlDocLayoutWriter::WriteCustomAndComments(CRegion* object, CMsXmlNode* node)
+{
+    if (object->IsCustomFieldSet() && !object->GetCustomField().isEmpty())
+        AddString(node, u"custom", object->GetCustomField());
+    if (object->IsCommentsSet() && !object->GetComments().isEmpty())
+        AddString(node, u"comments", object->GetComments());
+}
+
+template <typename Object>
+void CMsXmlDocLayoutWriter::WriteTextEquiv(Object* object, CMsXmlNode* node)
+{
+    const bool plainSet = object->IsTextPlainSet();
+    const bool unicodeSet = object->IsTextUnicodeSet();
+    if (!plainSet && !unicodeSet)
+        return;
+    CMsXmlNode* equiv = node->AddChildNode(u"TextEquiv");
+    if (!equiv)
+        return;
+    if (object->IsTextConfidenceSet())
+        equiv->AddAttribute(u"conf", object->GetTextConfidence());
+    if (plainSet && !object->GetTextPlain().isEmpty())
+        AddTextElement(equiv, u"PlainText", object->GetTextPlain());
+    AddTextElement(equiv, u"Unicode", unicodeSet ? object->GetTextUnicode() : CUniString());
+}
+
+template <typename Object>
+void CMsXmlDocLayoutWriter::WriteTextStyle(Object* object, CMsXmlNode* node)
+{
+    // Glyphs have no kerning.
+    constexpr bool hasKerning = requires { object->GetKerning(); };
+    bool kerningSet = false;
+    if constexpr (hasKerning)
+        kerningSet = object->IsKerningSet();
+    if (!object->IsFontFamilySet() && !object->IsSerifSet() && !object->IsMonospaceSet() && !object->IsFontSizeSet()
+        && !kerningSet && !object->IsTextColourSet() && !object->IsBgColourSet() && !object->IsReverseVideoSet()
+        && !object->GetFontStyle()->IsAnySet())
+        return;
+    CMsXmlNode* style = node->AddChildNode(u"TextStyle");
+    if (!style)
+        return;
+    WriteIfSet(style, u"fontFamily", object->IsFontFamilySet(), object->GetFontFamily());
+    WriteIfSet(style, u"serif", object->IsSerifSet(), object->GetSerif());
+    WriteIfSet(style, u"monospace", object->IsMonospaceSet(), object->GetMonospace());
+    WriteIfSet(style, u"fontSize", object->IsFontSizeSet(), object->GetFontSize());
+    if constexpr (hasKerning)
+        WriteIfSet(style, u"kerning", kerningSet, object->GetKerning());
+    WriteIfSet(style, u"textColour", object->IsTextColourSet(), object->GetTextColour());
+    WriteIfSet(style, u"bgColour", object->IsBgColourSet(), object->GetBgColour());
+    WriteIfSet(style, u"reverseVideo", object->IsReverseVideoSet(), object->GetReverseVideo());
+    writeFontStyle(object->GetFontStyle(), style);
+}
+
+void CMsXmlDocLayoutWriter::AddString(CMsXmlNode* node, const char16_t* name, const CUniString& value)
+{
+    const qsizetype bad = FindForbiddenCharacter(value);
+    if (bad < 0) {
+        node->AddAttribute(name, value);
+        return;
+    }
+    if (m_ErrorMsg.isEmpty())
+        m_ErrorMsg = CUniString(
+            QStringLiteral("Nothing was saved: the attribute \"%1\" of \"%2\"%3 holds the character U+%4, which XML "
+                           "does not allow.")
+                .arg(QString::fromUtf16(name), node->GetName(), DescribeOwner(node), CodeText(value.at(bad))));
+}
+
+CMsXmlNode* CMsXmlDocLayoutWriter::AddTextElement(CMsXmlNode* parent, const char16_t* name, const CUniString& text)
+{
+    const qsizetype bad = FindForbiddenCharacter(text);
+    if (bad < 0)
+        return parent->AddTextNode(name, text);
+    if (m_ErrorMsg.isEmpty())
+        m_ErrorMsg = CUniString(
+            QStringLiteral("Nothing was saved: the text of \"%1\" in \"%2\"%3 holds the character U+%4, which XML "
+                           "does not allow.")
+                .arg(QString::fromUtf16(name), parent->GetName(), DescribeOwner(parent), CodeText(text.at(bad))));
+    return parent->AddChildNode(name);
+}
+
+} // namespace Ostrel

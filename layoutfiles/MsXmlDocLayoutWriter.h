@@ -1,0 +1,147 @@
+#pragma once
+// CMsXmlDocLayoutWriter: writes one document layout as a PAGE XML file of schema version
+// 2013-07-15. The whole document is built in memory, optionally validated, and only then saved
+// (to a temporary file in the target's folder that replaces the target), so a refused or failed
+// save leaves the previous file as it was.
+//
+// Writing changes the layout: every written outline and baseline is simplified in place, a
+// one-point baseline is widened to the outline's width, a missing creation time becomes the time
+// of writing, the last-change time becomes the time of writing and the document file location
+// becomes the file name.
+//
+// An object whose outline keeps fewer than two distinct points cannot be written: it is left out
+// with everything below it (a region also with its nested regions), and so is a baseline, a
+// border or a print space that keeps fewer than two. Each such omission is told in
+// GetOmissions; the save itself goes on. A text that holds a character XML does not allow
+// (a control character, a lone surrogate, U+FFFE or U+FFFF) refuses the whole save, with the
+// reason in GetErrorMsg.
+//
+// Runs on the caller's thread, which keeps the layout from changing during the call. No state
+// is kept between calls but the messages of the last one.
+
+#include "foundation/UniString.h"
+#include "layoutfiles/DocLayoutWriter.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Ostrel {
+
+class CAdvertRegionInfo;
+class CChartRegionInfo;
+class CChemRegionInfo;
+class CFontStyle;
+class CGlyph;
+class CGraphicRegionInfo;
+class CImageRegionInfo;
+class CLayoutRegion;
+class CLineDrawingRegionInfo;
+class CMathsRegionInfo;
+class CMsXmlNode;
+class CMusicRegionInfo;
+class CPointList;
+class CReadingOrder;
+class CReadingOrderGroup;
+class CRegion;
+class CRelations;
+class CSeparatorRegionInfo;
+class CTableRegionInfo;
+class CTextLine;
+class CTextRegionInfo;
+class CValidator;
+class CWord;
+
+class CMsXmlDocLayoutWriter : public CDocLayoutWriter
+{
+public:
+    CMsXmlDocLayoutWriter();
+    // validator: checks the document when WriteDocLayout is asked to validate; not owned, may
+    // be null (then nothing is validated).
+    explicit CMsXmlDocLayoutWriter(CValidator* validator);
+    ~CMsXmlDocLayoutWriter() override;
+    CMsXmlDocLayoutWriter(const CMsXmlDocLayoutWriter&) = delete;
+    CMsXmlDocLayoutWriter& operator=(const CMsXmlDocLayoutWriter&) = delete;
+
+    // Builds the document, validates it when validate is set and there is a validator, and
+    // saves it to fileName (UTF-8). True when the file was saved. False, with the reason in
+    // GetErrorMsg, for a null layout or file name, a text XML does not allow, or a failed
+    // save. When the validator rejects the document, "XML schema not valid!" goes to the
+    // standard error stream, GetErrorMsg holds the validator's reason, nothing is written and
+    // CXmlParseException "Invalid XML!" is thrown.
+    bool WriteDocLayout(CDocumentLayout* layout, const char* fileName, bool validate) override;
+
+    // Why the last WriteDocLayout did not save; empty after a save.
+    CUniString GetErrorMsg() const { return m_ErrorMsg; }
+    // What the last WriteDocLayout left out of the file, one sentence per object.
+    const std::vector<CUniString>& GetOmissions() const { return m_Omissions; }
+
+    // The element writers. Each writes under node, the element that will hold what it writes.
+
+    // "Relations" with one "Relation" per record; nothing for null or no relations.
+    void writeRelations(CRelations* relations, CMsXmlNode* node);
+    // "Layers" with the layers that name at least one region; nothing when none does.
+    void writeLayerNode(CDocumentLayout* layout, CMsXmlNode* node);
+    // One region element with its outline, nested regions and the content of its type.
+    void writeRegionNode(CLayoutRegion* region, CMsXmlNode* node);
+    // Simplifies the list in place and sets "points" on node. False, with no attribute, for
+    // null or fewer than two points left.
+    bool writeCoords(CPointList* list, CMsXmlNode* node);
+    // A text region's attributes on node, its text lines, "TextEquiv" and "TextStyle".
+    void writeTextRegionNode(CTextRegionInfo* info, CMsXmlNode* node);
+    // The font-style flags that are set, on the "TextStyle" element node.
+    void writeFontStyle(CFontStyle* fontStyle, CMsXmlNode* node);
+    void writeTextLineNode(CTextLine* line, CMsXmlNode* node);
+    // Widens a one-point baseline inside the horizontal extent of the line's outline with the
+    // outline's left and right edge at the point's height. The model keeps the new points.
+    static void CheckBaselineForCompleteness(CTextLine* line, CPointList* baseline);
+    void writeWordNode(CWord* word, CMsXmlNode* node);
+    void writeGlyphNode(CGlyph* glyph, CMsXmlNode* node);
+
+    // The type attributes of a region, on its element node, each when set.
+    void writeImageRegionNode(CImageRegionInfo* info, CMsXmlNode* node);
+    void writeLineDrawingRegionNode(CLineDrawingRegionInfo* info, CMsXmlNode* node);
+    void writeGraphicRegionNode(CGraphicRegionInfo* info, CMsXmlNode* node);
+    void writeTableRegionNode(CTableRegionInfo* info, CMsXmlNode* node);
+    void writeChartRegionNode(CChartRegionInfo* info, CMsXmlNode* node);
+    void writeSeparatorRegionNode(CSeparatorRegionInfo* info, CMsXmlNode* node);
+    void writeMathsRegionNode(CMathsRegionInfo* info, CMsXmlNode* node);
+    void writeChemRegionNode(CChemRegionInfo* info, CMsXmlNode* node);
+    void writeMusicRegionNode(CMusicRegionInfo* info, CMsXmlNode* node);
+    void writeAdvertRegionNode(CAdvertRegionInfo* info, CMsXmlNode* node);
+
+    // "ReadingOrder" under the "Page" node, from a copy of the order without its empty groups;
+    // nothing when no element is left. The model's reading order is not changed.
+    void writeReadingOrder(CReadingOrder* order, CMsXmlNode* node);
+    // The group's caption and children, on the group's element node.
+    void writeReadingOrderOrderedGroup(CReadingOrderGroup* group, CMsXmlNode* node);
+    void writeReadingOrderUnorderedGroup(CReadingOrderGroup* group, CMsXmlNode* node);
+
+private:
+    template <typename Value>
+    void WriteIfSet(CMsXmlNode* node, const char16_t* name, bool isSet, const Value& value);
+    void WriteCustomAndComments(CRegion* object, CMsXmlNode* node);
+    template <typename Object>
+    void WriteTextEquiv(Object* object, CMsXmlNode* node);
+    template <typename Object>
+    void WriteTextStyle(Object* object, CMsXmlNode* node);
+    template <typename Info>
+    void WriteColourAndOrientation(Info* info, CMsXmlNode* node);
+    void WriteReadingOrderGroup(CReadingOrderGroup* group, CMsXmlNode* node, bool ordered);
+    void WriteMetadata(CDocumentLayout* layout, CMsXmlNode* root, std::int64_t now);
+    void WritePage(CDocumentLayout* layout, const CUniString& fileName, CMsXmlNode* root);
+    // Border or print space; left out (and told) when its outline keeps fewer than two points.
+    void WritePageOutline(CPointList* outline, const char16_t* element, const char16_t* what,
+                          CMsXmlNode* page);
+
+    // Sets the attribute when value holds only characters XML allows; otherwise records the
+    // refusal (the first one) and sets nothing.
+    void AddString(CMsXmlNode* node, const char16_t* name, const CUniString& value);
+    // A child element holding text, under the same check.
+    CMsXmlNode* AddTextElement(CMsXmlNode* parent, const char16_t* name, const CUniString& text);
+
+    CValidator* m_Validator = nullptr;
+    CUniString m_ErrorMsg;
+    std::vector<CUniString> m_Omissions;
+};
+
+} // namespace Ostrel
