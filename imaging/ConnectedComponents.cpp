@@ -1,0 +1,616 @@
+#include "imaging/ConnectedComponents.h"
+
+#include "foundation/Algorithm.h"
+#include "foundation/ProgressMonitor.h"
+#include "imaging/BiLevelImage.h"
+#include "imaging/OpenCvImage.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <new>
+#include <utility>
+
+namespace Ostrel {
+
+namespace {
+
+using RunList = std::vector<std::pair<int, int>>;
+
+// Blocks of run objects and row places grow geometrically up to this many entries.
+constexpr std::size_t MIN_BLOCK = 4096;
+constexpr std::size_t MAX_BLOCK = std::size_t(1) << 20;
+
+int FindZero(const unsigned char* row, int x, int width)
+{
+    const void* found = std::memchr(row + x, 0, std::size_t(width - x));
+    return found == nullptr ? width : int(static_cast<const unsigned char*>(found) - row);
+}
+
+int FindNonZero(const unsigned char* row, int x, int width)
+{
+    for (; x + 8 <= width; x += 8)
+    {
+        std::uint64_t word;
+        std::memcpy(&word, row + x, sizeof word);
+        if (word != 0)
+        {
+            if constexpr (std::endian::native == std::endian::little)
+                return x + std::countr_zero(word) / 8;
+            else
+                return x + std::countl_zero(word) / 8;
+        }
+    }
+    for (; x < width; ++x)
+    {
+        if (row[x] != 0)
+            return x;
+    }
+    return width;
+}
+
+// Runs of a row of one byte a pixel, 0 black: stretches of zero bytes when black, of non-zero
+// bytes otherwise.
+void ScanByteRow(const unsigned char* row, int width, bool black, RunList& runs)
+{
+    int x = 0;
+    while (x < width)
+    {
+        const int start = black ? FindZero(row, x, width) : FindNonZero(row, x, width);
+        if (start >= width)
+            break;
+        const int end = black ? FindNonZero(row, start, width) : FindZero(row, start, width);
+        runs.emplace_back(start, end - 1);
+        x = end;
+    }
+}
+
+// The same for any pixel type and channel count, testing channel 0.
+template <class T>
+void ScanRow(const T* row, int width, int channels, bool black, RunList& runs)
+{
+    int x = 0;
+    while (x < width)
+    {
+        while (x < width && (row[std::size_t(x) * channels] == 0) != black)
+            ++x;
+        if (x >= width)
+            break;
+        const int start = x;
+        while (x < width && (row[std::size_t(x) * channels] == 0) == black)
+            ++x;
+        runs.emplace_back(start, x - 1);
+    }
+}
+
+std::size_t NextBlockSize(std::size_t needed, std::size_t previous)
+{
+    return std::max(needed, std::clamp(previous * 2, MIN_BLOCK, MAX_BLOCK));
+}
+
+} // namespace
+
+CConnectedComponents::CConnectedComponents() = default;
+
+CConnectedComponents::~CConnectedComponents()
+{
+    DeleteArrays(false);
+}
+
+void CConnectedComponents::DeleteConnectedComponents(CConnectedComponents* set)
+{
+    delete set;
+}
+
+bool CConnectedComponents::CreateFromImage(const COpenCvImage* image, bool fourConnected,
+                                           bool black, int minArea, CAlgorithm* algorithm,
+                                           CProgressMonitor* progress)
+{
+    if (image == nullptr)
+    {
+        DeleteArrays(false);
+        return false;
+    }
+    const cv::Mat mat = image->GetMat();
+    const int width = mat.cols;
+    const int channels = mat.channels();
+    if (mat.depth() == CV_8U && channels == 1)
+    {
+        return Label(width, mat.rows, fourConnected, minArea, algorithm, progress,
+                     [&](int y, RunList& runs) { ScanByteRow(mat.ptr<unsigned char>(y), width, black, runs); });
+    }
+    if (mat.depth() == CV_8U)
+    {
+        return Label(width, mat.rows, fourConnected, minArea, algorithm, progress,
+                     [&](int y, RunList& runs) {
+                         ScanRow(mat.ptr<unsigned char>(y), width, channels, black, runs);
+                     });
+    }
+    return Label(width, mat.rows, fourConnected, minArea, algorithm, progress,
+                 [&](int y, RunList& runs) {
+                     ScanRow(mat.ptr<unsigned short>(y), width, channels, black, runs);
+                 });
+}
+
+bool CConnectedComponents::CreateFromImage(const CBiLevelImage* image, bool fourConnected,
+                                           bool black, int minArea, CAlgorithm* algorithm,
+                                           CProgressMonitor* progress)
+{
+    if (image == nullptr)
+    {
+        DeleteArrays(false);
+        return false;
+    }
+    const unsigned char* const* lines = image->GetLineArray();
+    const int width = image->GetWidth();
+    return Label(width, image->GetHeight(), fourConnected, minArea, algorithm, progress,
+                 [&](int y, RunList& runs) { ScanByteRow(lines[y], width, black, runs); });
+}
+
+template <class RowScanner>
+bool CConnectedComponents::Label(int width, int height, bool fourConnected, int minArea,
+                                 CAlgorithm* algorithm, CProgressMonitor* progress,
+                                 const RowScanner& scanRow)
+{
+    if (!SetSize(width, height))
+        return false;
+    m_FourConnected = fourConnected;
+    const bool track = minArea > 0;
+    bool complete = true;
+    try
+    {
+        RunList found;
+        for (int y = 0; y < height; ++y)
+        {
+            if (algorithm != nullptr && algorithm->HasStopSignal())
+            {
+                complete = false;
+                break;
+            }
+            if (track)
+            {
+                std::swap(m_PreviousRowCCs, m_CurrentRowCCs);
+                m_CurrentRowCCs.clear();
+            }
+            found.clear();
+            scanRow(y, found);
+            if (!found.empty())
+            {
+                // The row's places and run objects are taken in one piece each: the count is
+                // known before linking starts.
+                const std::size_t n = found.size();
+                CRow& row = m_Rows[std::size_t(y)];
+                row.runs = AllocateSlots(n);
+                CRun* runs = AllocateRuns(n);
+                if (row.runs == nullptr || runs == nullptr)
+                {
+                    complete = false;
+                    break;
+                }
+                row.capacity = int(n);
+                for (std::size_t i = 0; i < n; ++i)
+                {
+                    CRun* run = runs + i;
+                    run->Create(y, found[i].first, found[i].second);
+                    row.runs[i] = run;
+                    row.count = int(i) + 1;
+                    if (!LinkRun(y, run, track))
+                    {
+                        complete = false;
+                        break;
+                    }
+                }
+                if (!complete)
+                    break;
+            }
+            if (track)
+                RemoveFinished(y, minArea);
+            if (progress != nullptr)
+                progress->SetProgress(int(double(y) / double(height) * 100.0));
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+        complete = false;
+    }
+    CompactRows();
+    m_CurrentRowCCs.clear();
+    m_PreviousRowCCs.clear();
+    return complete;
+}
+
+bool CConnectedComponents::SetSize(int width, int height)
+{
+    DeleteArrays(false);
+    if (width < 0 || height < 0)
+        return false;
+    try
+    {
+        m_Rows.assign(std::size_t(height), CRow{});
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+    m_Width = width;
+    m_Height = height;
+    return true;
+}
+
+bool CConnectedComponents::AddRun(int row, int x1, int x2, bool track)
+{
+    if (row < 0 || std::size_t(row) >= m_Rows.size())
+        return false;
+    CRow& r = m_Rows[std::size_t(row)];
+    if (r.count == r.capacity && !GrowRow(r, r.count + 1))
+        return false;
+    CRun*& place = r.runs[r.count];
+    if (place == nullptr)
+    {
+        place = AllocateRuns(1);
+        if (place == nullptr)
+            return false;
+    }
+    CRun* run = place;
+    run->Create(row, x1, x2);
+    if (r.count > 0 && x1 <= r.runs[r.count - 1]->GetX2())
+        r.sorted = false;
+    ++r.count;
+    try
+    {
+        return LinkRun(row, run, track);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+}
+
+bool CConnectedComponents::LinkRun(int row, CRun* run, bool track)
+{
+    if (row > 0)
+    {
+        const CRow& above = m_Rows[std::size_t(row) - 1];
+        const int reach = m_FourConnected ? 0 : 1;
+        const int left = run->GetX1() - reach;
+        const int right = run->GetX2() + reach;
+        int i = 0;
+        if (above.sorted)
+        {
+            // Runs of a row arrive left to right, so the first run above that can touch never
+            // moves left within the row: start where the previous run of this row started.
+            if (m_LinkRow == row && run->GetX1() > m_LinkLastX2)
+                i = m_LinkStart;
+            else
+                i = int(std::partition_point(above.runs, above.runs + above.count,
+                                             [&](const CRun* p) { return p->GetX2() < left; })
+                        - above.runs);
+            while (i < above.count && above.runs[i]->GetX2() < left)
+                ++i;
+            m_LinkRow = row;
+            m_LinkStart = i;
+            m_LinkLastX2 = run->GetX2();
+        }
+        CConnectedComponent* owner = nullptr;
+        for (; i < above.count; ++i)
+        {
+            const CRun* p = above.runs[i];
+            if (p->GetX1() > right)
+            {
+                if (above.sorted)
+                    break;
+                continue;
+            }
+            if (p->GetX2() < left)
+                continue;
+            CConnectedComponent* c = p->GetCC();
+            if (c == nullptr)
+                return false;
+            if (owner == nullptr)
+            {
+                if (!c->AddRun(run, true))
+                    return false;
+                owner = c;
+                if (track)
+                    Track(c, row);
+            }
+            else if (c != owner)
+            {
+                if (!owner->Merge(c))
+                    return false;
+                if (track)
+                    c->m_TrackRow = -1;
+                DeleteCC(c);
+            }
+        }
+        if (owner != nullptr)
+            return true;
+    }
+    if (!AddCC(run))
+        return false;
+    if (track)
+        Track(run->GetCC(), row);
+    return true;
+}
+
+void CConnectedComponents::Track(CConnectedComponent* component, int row)
+{
+    if (component->m_TrackRow == row)
+        return;
+    component->m_TrackRow = row;
+    m_CurrentRowCCs.push_back({component, component->m_TrackSerial});
+}
+
+void CConnectedComponents::RemoveFinished(int row, std::int64_t minArea)
+{
+    // Components that took a run in the row above but none in this one cannot grow any more.
+    std::vector<CConnectedComponent*> small;
+    for (const CTracked& entry : m_PreviousRowCCs)
+    {
+        CConnectedComponent* c = entry.component;
+        if (c->m_TrackSerial == entry.serial && c->m_TrackRow == row - 1 && c->GetArea() < minArea)
+            small.push_back(c);
+    }
+    for (CConnectedComponent* c : small)
+    {
+        // The runs leave their rows lazily: those rows are no longer linked against, and
+        // CompactRows takes the runs out in one pass at the end.
+        for (int i = 0; i < c->m_RunCount; ++i)
+        {
+            CRun* run = c->m_Runs[i];
+            run->SetCC(nullptr);
+            m_Rows[std::size_t(run->GetY())].holdsRemoved = true;
+        }
+        DeleteCC(c);
+    }
+}
+
+void CConnectedComponents::CompactRows()
+{
+    for (CRow& row : m_Rows)
+    {
+        if (!row.holdsRemoved)
+            continue;
+        row.holdsRemoved = false;
+        // Keeps the order of the remaining runs; removed runs become spare places.
+        CRun** end = std::stable_partition(row.runs, row.runs + row.count,
+                                           [](const CRun* run) { return run->GetCC() != nullptr; });
+        for (CRun** p = end; p != row.runs + row.count; ++p)
+            (*p)->Create(-1, -1, -1);
+        row.count = int(end - row.runs);
+    }
+}
+
+CConnectedComponent* CConnectedComponents::TakeSpareComponent()
+{
+    if (std::size_t(m_CcCount) == m_Components.size() && !GrowComponents())
+        return nullptr;
+    CConnectedComponent*& place = m_Components[std::size_t(m_CcCount)];
+    if (place == nullptr)
+    {
+        place = new (std::nothrow) CConnectedComponent;
+        if (place == nullptr)
+            return nullptr;
+        place->m_Creator = this;
+    }
+    CConnectedComponent* c = place;
+    c->m_IndexHint = m_CcCount;
+    c->m_TrackSerial = ++m_NextSerial;
+    ++m_CcCount;
+    return c;
+}
+
+bool CConnectedComponents::GrowComponents()
+{
+    try
+    {
+        m_Components.resize(std::max<std::size_t>(16, m_Components.size() * 2), nullptr);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+    return true;
+}
+
+bool CConnectedComponents::GrowRow(CRow& row, int needed)
+{
+    const std::size_t capacity =
+        std::max<std::size_t>(std::size_t(needed), std::max<std::size_t>(8, std::size_t(row.capacity) * 2));
+    CRun** places = AllocateSlots(capacity);
+    if (places == nullptr)
+        return false;
+    std::copy(row.runs, row.runs + row.capacity, places);
+    std::fill(places + row.capacity, places + capacity, nullptr);
+    row.runs = places;
+    row.capacity = int(capacity);
+    return true;
+}
+
+CRun** CConnectedComponents::AllocateSlots(std::size_t n)
+{
+    if (n > m_SlotsLeft)
+    {
+        const std::size_t previous = m_SlotBlocks.empty() ? 0 : m_SlotBlockSize;
+        const std::size_t size = NextBlockSize(n, previous);
+        CRun** block = new (std::nothrow) CRun*[size];
+        if (block == nullptr)
+            return nullptr;
+        try
+        {
+            m_SlotBlocks.emplace_back(block);
+        }
+        catch (const std::bad_alloc&)
+        {
+            delete[] block;
+            return nullptr;
+        }
+        m_SlotBlockSize = size;
+        m_NextSlot = block;
+        m_SlotsLeft = size;
+    }
+    CRun** places = m_NextSlot;
+    m_NextSlot += n;
+    m_SlotsLeft -= n;
+    return places;
+}
+
+CRun* CConnectedComponents::AllocateRuns(std::size_t n)
+{
+    if (n > m_RunsLeft)
+    {
+        const std::size_t previous = m_RunBlocks.empty() ? 0 : m_RunBlockSize;
+        const std::size_t size = NextBlockSize(n, previous);
+        CRun* block = new (std::nothrow) CRun[size];
+        if (block == nullptr)
+            return nullptr;
+        try
+        {
+            m_RunBlocks.emplace_back(block);
+        }
+        catch (const std::bad_alloc&)
+        {
+            delete[] block;
+            return nullptr;
+        }
+        m_RunBlockSize = size;
+        m_NextRun = block;
+        m_RunsLeft = size;
+    }
+    CRun* runs = m_NextRun;
+    m_NextRun += n;
+    m_RunsLeft -= n;
+    return runs;
+}
+
+bool CConnectedComponents::AddCC()
+{
+    return TakeSpareComponent() != nullptr;
+}
+
+bool CConnectedComponents::AddCC(CRun* run)
+{
+    CConnectedComponent* c = TakeSpareComponent();
+    return c != nullptr && c->AddRun(run, true);
+}
+
+bool CConnectedComponents::AddCC(CConnectedComponent* component)
+{
+    if (std::size_t(m_CcCount) == m_Components.size() && !GrowComponents())
+        return false;
+    CConnectedComponent*& place = m_Components[std::size_t(m_CcCount)];
+    delete place;
+    place = component;
+    component->m_IndexHint = m_CcCount;
+    component->m_TrackSerial = ++m_NextSerial;
+    ++m_CcCount;
+    return true;
+}
+
+bool CConnectedComponents::AddNewCC(CConnectedComponent* component, const COpenCvImage* image)
+{
+    m_Width = image->GetWidth();
+    m_Height = image->GetHeight();
+    return AddCC(component);
+}
+
+void CConnectedComponents::DeleteRun(CRun* run)
+{
+    if (run == nullptr || run->GetY() < 0 || std::size_t(run->GetY()) >= m_Rows.size())
+        return;
+    CRow& row = m_Rows[std::size_t(run->GetY())];
+    CRun** end = row.runs + row.count;
+    CRun** found = end;
+    if (row.sorted)
+    {
+        found = std::partition_point(row.runs, end,
+                                     [&](const CRun* p) { return p->GetX2() < run->GetX1(); });
+        if (found != end && *found != run)
+            found = end;
+    }
+    if (found == end)
+        found = std::find(row.runs, end, run);
+    if (found == end)
+        return;
+    std::move(found + 1, end, found);
+    --row.count;
+    row.runs[row.count] = run;
+    run->SetCC(nullptr);
+    run->Create(-1, -1, -1);
+    m_LinkRow = -1;
+}
+
+int CConnectedComponents::GetIndex(const CConnectedComponent* component) const
+{
+    if (component == nullptr)
+        return -1;
+    const int hint = component->m_IndexHint;
+    if (hint >= 0 && hint < m_CcCount && m_Components[std::size_t(hint)] == component)
+        return hint;
+    for (int i = 0; i < m_CcCount; ++i)
+    {
+        if (m_Components[std::size_t(i)] == component)
+            return i;
+    }
+    return -1;
+}
+
+void CConnectedComponents::DeleteCC(CConnectedComponent* component)
+{
+    const int index = GetIndex(component);
+    if (index >= 0)
+        DeleteCC(index);
+}
+
+void CConnectedComponents::DeleteCC(int index)
+{
+    if (index < 0 || index >= m_CcCount)
+        return;
+    CConnectedComponent* c = m_Components[std::size_t(index)];
+    const int last = m_CcCount - 1;
+    CConnectedComponent* moved = m_Components[std::size_t(last)];
+    m_Components[std::size_t(index)] = moved;
+    moved->m_IndexHint = index;
+    m_CcCount = last;
+    // A component of our own is kept as the spare at the end, ready for the next AddCC.
+    if (c->m_Creator == this)
+    {
+        c->Reset();
+        c->m_IndexHint = -1;
+        m_Components[std::size_t(last)] = c;
+    }
+    else
+    {
+        delete c;
+        m_Components[std::size_t(last)] = nullptr;
+    }
+}
+
+void CConnectedComponents::DeleteArrays(bool keepUsed)
+{
+    for (std::size_t i = 0; i < m_Components.size(); ++i)
+    {
+        CConnectedComponent* c = m_Components[i];
+        if (c == nullptr)
+            continue;
+        if (keepUsed && i < std::size_t(m_CcCount) && c->m_Creator != this)
+            continue;
+        delete c;
+    }
+    std::vector<CConnectedComponent*>().swap(m_Components);
+    m_CcCount = 0;
+    std::vector<CRow>().swap(m_Rows);
+    m_RunBlocks.clear();
+    m_NextRun = nullptr;
+    m_RunsLeft = 0;
+    m_SlotBlocks.clear();
+    m_NextSlot = nullptr;
+    m_SlotsLeft = 0;
+    m_CurrentRowCCs.clear();
+    m_PreviousRowCCs.clear();
+    m_LinkRow = -1;
+    m_Width = 0;
+    m_Height = 0;
+}
+
+} // namespace Ostrel

@@ -1,0 +1,166 @@
+#pragma once
+// CConnectedComponents: the connected components of a black-and-white image, built in one pass
+// over its rows from horizontal runs. Each row of the set holds that row's runs (left to right
+// when labelled from an image); each component points to its runs.
+//
+// Order of the components: a component enters the set when its first run is added; a run that
+// joins several components goes to the owner of the first touching run of the row above (left
+// to right), which absorbs the others; a removed component's place is taken by the last one.
+//
+// Ownership: the set owns the runs of its rows and the components of its array. Sets that
+// borrow (components pointing to another set's runs, or components of another set added with
+// AddCC(component)) are released with DeleteArrays(true) before destruction. A set is used by
+// one thread at a time.
+
+#include "imaging/ConnectedComponent.h"
+#include "imaging/Run.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Ostrel {
+
+class CAlgorithm;
+class CBiLevelImage;
+class COpenCvImage;
+class CProgressMonitor;
+
+class CConnectedComponents
+{
+public:
+    CConnectedComponents();
+    ~CConnectedComponents();
+    CConnectedComponents(const CConnectedComponents&) = delete;
+    CConnectedComponents& operator=(const CConnectedComponents&) = delete;
+
+    // Deletes a set created with new; null does nothing.
+    static void DeleteConnectedComponents(CConnectedComponents* set);
+
+    // Labels the runs of pixels whose blackness equals `black` into components, four- or
+    // eight-connected. With minArea > 0 a component whose bounding-box area is below minArea is
+    // removed as soon as a row passes without adding to it (components reaching the last row
+    // stay). Checks the algorithm's stop signal once a row and writes the progress (0 ... 99)
+    // once a row. True on completion; false when stopped or out of memory, with the set holding
+    // what was found so far. The array-backed form is the one the bridge program uses.
+    bool CreateFromImage(const COpenCvImage* image, bool fourConnected, bool black, int minArea,
+                         CAlgorithm* algorithm, CProgressMonitor* progress);
+    bool CreateFromImage(const CBiLevelImage* image, bool fourConnected, bool black, int minArea,
+                         CAlgorithm* algorithm, CProgressMonitor* progress);
+
+    // Frees whatever the set holds and prepares width x height for AddRun, every row empty.
+    // False for a negative size or when memory runs out.
+    bool SetSize(int width, int height);
+    // Adds the run (y = row, x1 ... x2) to the row and links it with the touching runs of the
+    // row above: it joins the first touching run's component, which absorbs every other
+    // component it touches; without a touch it starts a new component. `track` keeps the row
+    // bookkeeping of labelling with a minimum area. False when memory runs out or the row lies
+    // outside the set.
+    bool AddRun(int row, int x1, int x2, bool track);
+    // A new empty component at the end of the set.
+    bool AddCC();
+    // A new component at the end of the set holding the run (box set from it).
+    bool AddCC(CRun* run);
+    // Appends the given component; the set frees it like its own unless released with
+    // DeleteArrays(true).
+    bool AddCC(CConnectedComponent* component);
+    // Takes the image's size, then AddCC(component).
+    bool AddNewCC(CConnectedComponent* component, const COpenCvImage* image);
+    // Removes the run from its row and frees it (the run object is not to be used afterwards);
+    // the component that pointed to it is not changed. Nothing when the row does not hold it.
+    void DeleteRun(CRun* run);
+    // Removes and frees the component (not its runs); the last component takes its place.
+    // Nothing for a component that is not in the set.
+    void DeleteCC(CConnectedComponent* component);
+    // The same by index, which must be below the component count.
+    void DeleteCC(int index);
+    // Frees the rows and the component array. keepUsed false frees every component too; true
+    // keeps the components in use that another set or the caller made (borrowed ones) and frees
+    // the rest. The runs of the set's own rows always go.
+    void DeleteArrays(bool keepUsed);
+
+    bool GetFourConnected() const { return m_FourConnected; }
+    int GetWidth() const { return m_Width; }
+    int GetHeight() const { return m_Height; }
+    int GetCcCount() const { return m_CcCount; }
+    // Null when i is outside 0 ... count - 1.
+    CConnectedComponent* GetCC(int i) const
+    {
+        return i >= 0 && i < m_CcCount ? m_Components[std::size_t(i)] : nullptr;
+    }
+    // The component's index, -1 when it is not in the set.
+    int GetIndex(const CConnectedComponent* component) const;
+    // No checks: row within 0 ... height - 1, i below the row's run count.
+    int GetRunCount(int row) const { return m_Rows[std::size_t(row)].count; }
+    CRun* GetRun(int row, int i) const { return m_Rows[std::size_t(row)].runs[i]; }
+
+private:
+    struct CRow
+    {
+        // count runs in use, then spare places up to capacity (null or a recycled run).
+        CRun** runs = nullptr;
+        int count = 0;
+        int capacity = 0;
+        // Runs were taken out lazily by the labeller; the row is compacted before it returns.
+        bool holdsRemoved = false;
+        // Every run lies right of the one before it, so linking may skip to the touching ones.
+        bool sorted = true;
+    };
+
+    // A component and the activation it was tracked in, so that an entry of a component since
+    // removed or reused is recognised.
+    struct CTracked
+    {
+        CConnectedComponent* component;
+        std::uint64_t serial;
+    };
+
+    template <class RowScanner>
+    bool Label(int width, int height, bool fourConnected, int minArea, CAlgorithm* algorithm,
+               CProgressMonitor* progress, const RowScanner& scanRow);
+    // Links the run, already stored in its row, as AddRun describes.
+    bool LinkRun(int row, CRun* run, bool track);
+    // The next spare component, made when missing; null when memory runs out.
+    CConnectedComponent* TakeSpareComponent();
+    bool GrowComponents();
+    bool GrowRow(CRow& row, int needed);
+    CRun** AllocateSlots(std::size_t n);
+    CRun* AllocateRuns(std::size_t n);
+    void Track(CConnectedComponent* component, int row);
+    // Removes the finished components of the previous row whose box is below minArea.
+    void RemoveFinished(int row, std::int64_t minArea);
+    void CompactRows();
+    void FreeComponent(CConnectedComponent* component);
+
+    bool m_FourConnected = true;
+    int m_Height = 0;
+    std::vector<CRow> m_Rows;
+    // Components in use, then spare places (null or a component kept for reuse).
+    std::vector<CConnectedComponent*> m_Components;
+    int m_CcCount = 0;
+    int m_Width = 0;
+
+    // Run objects and row places come from blocks owned by the set.
+    std::vector<std::unique_ptr<CRun[]>> m_RunBlocks;
+    CRun* m_NextRun = nullptr;
+    std::size_t m_RunsLeft = 0;
+    std::size_t m_RunBlockSize = 0;
+    std::vector<std::unique_ptr<CRun*[]>> m_SlotBlocks;
+    CRun** m_NextSlot = nullptr;
+    std::size_t m_SlotsLeft = 0;
+    std::size_t m_SlotBlockSize = 0;
+
+    // Components that received a run in the current and in the previous row (labelling with a
+    // minimum area).
+    std::vector<CTracked> m_CurrentRowCCs;
+    std::vector<CTracked> m_PreviousRowCCs;
+    std::uint64_t m_NextSerial = 0;
+
+    // Where linking in the row above starts for the next run of the same row.
+    int m_LinkRow = -1;
+    int m_LinkStart = 0;
+    int m_LinkLastX2 = 0;
+};
+
+} // namespace Ostrel
