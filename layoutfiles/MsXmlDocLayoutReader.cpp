@@ -1,0 +1,262 @@
+#include "layoutfiles/MsXmlDocLayoutReader.h"
+
+#include "foundation/MsXmlNode.h"
+#include "foundation/MsXmlReader.h"
+#include "foundation/Validator.h"
+#include "foundation/XmlValidatorProvider.h"
+#include "layout/DocumentLayout.h"
+#include "layout/Glyph.h"
+#include "layout/LayoutRegion.h"
+#include "layout/MeasurementUnit.h"
+#include "layout/RegionPointList.h"
+#include "layout/TextLine.h"
+#include "layout/TextRegionInfo.h"
+#include "layout/Word.h"
+#include "layoutfiles/PageXmlHandler.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+#include <climits>
+
+namespace Ostrel {
+
+namespace {
+
+constexpr char PAGE_PATH[] = "/PAGE/gts/pagecontent/";
+
+// The version at the end of "<scheme>://<any host>/PAGE/gts/pagecontent/<version>", or empty
+// when the namespace is not of that form.
+QString PageVersionOfNamespace(const QString& nameSpace)
+{
+    const int scheme = nameSpace.indexOf(QLatin1String("://"));
+    if (scheme <= 0)
+        return {};
+    const int path = nameSpace.indexOf(QLatin1Char('/'), scheme + 3);
+    if (path < 0 || !QStringView(nameSpace).mid(path).startsWith(QLatin1String(PAGE_PATH)))
+        return {};
+    const QString version = nameSpace.mid(path + static_cast<int>(sizeof(PAGE_PATH)) - 1);
+    return version.contains(QLatin1Char('/')) ? QString() : version;
+}
+
+QString NamespaceOf(CMsXmlNode* node)
+{
+    const xmlNodePtr element = node->GetNodeObject();
+    if (!element || !element->ns || !element->ns->href)
+        return {};
+    return QString::fromUtf8(reinterpret_cast<const char*>(element->ns->href));
+}
+
+QString LocalNameOf(CMsXmlNode* node)
+{
+    const xmlNodePtr element = node->GetNodeObject();
+    return element ? QString::fromUtf8(reinterpret_cast<const char*>(element->name)) : QString();
+}
+
+int ScaleValue(double factor, int value)
+{
+    const double scaled = std::trunc(factor * value + 0.5);
+    if (!(scaled > INT_MIN))
+        return INT_MIN;
+    if (!(scaled < INT_MAX))
+        return INT_MAX;
+    return static_cast<int>(scaled);
+}
+
+void CollectRegions(CLayoutRegion* region, std::vector<CLayoutRegion*>& regions)
+{
+    regions.push_back(region);
+    for (int i = 0; i < region->GetRegionCount(); ++i)
+        CollectRegions(region->GetRegion(i), regions);
+}
+
+} // namespace
+
+CMsXmlDocLayoutReader::CMsXmlDocLayoutReader(CXmlValidatorProvider* provider) : m_ValidatorProvider(provider)
+{
+}
+
+CMsXmlDocLayoutReader::~CMsXmlDocLayoutReader() = default;
+
+std::vector<CDocumentLayout*> CMsXmlDocLayoutReader::ReadDocLayouts(const char* file)
+{
+    m_Messages.Clear();
+    const CUniString fileName(file);
+    std::vector<CDocumentLayout*> layouts;
+
+    CMsXmlReader reader(fileName);
+    xmlDocPtr document = reader.GetXmlDoc(false);
+    if (!document) {
+        m_Messages.Add(new CMessage(CMessage::ID_INVALID_STRUCTURE, CMessage::TYPE_ERROR, "Invalid XML structure",
+                                    reader.GetParseError()));
+        return layouts;
+    }
+    const xmlNodePtr rootElement = xmlDocGetRootElement(document);
+    if (!rootElement)
+        return layouts;
+    CMsXmlNode root(rootElement, document);
+
+    m_SchemaVersion = ExtractSchemaVersion(&root);
+    if (m_ValidatorProvider) {
+        m_VersionNumber = m_ValidatorProvider->GetVersionNumber(m_SchemaVersion);
+        m_Validator = m_ValidatorProvider->GetValidator(m_SchemaVersion);
+        const CUniString latest = m_ValidatorProvider->GetLatestVersion();
+        // A newer PAGE version is a superset of what this reader knows: its schema is not
+        // available, and reading it by the oldest rules would lose every outline.
+        const bool newer = IsNewerPageVersion(&root, m_SchemaVersion);
+        if (newer) {
+            m_VersionNumber = m_ValidatorProvider->GetVersionNumber(latest);
+            m_Validator = nullptr;
+        }
+        if (m_Validator && m_Validator->validate(document) != 0) {
+            m_Messages.Add(new CMessage(CMessage::ID_SCHEMA_NOT_VALID, CMessage::TYPE_ERROR, "XML schema not valid",
+                                        m_Validator->GetErrorMsg()));
+            return layouts;
+        }
+        if (newer || (m_Validator && m_VersionNumber >= 0 && latest != m_SchemaVersion)) {
+            CUniString description("The format of the document has been converted to the latest version.\n\n");
+            description.Append("  Document: ");
+            description.Append(fileName);
+            description.Append("\n  Old version: ");
+            description.Append(m_SchemaVersion);
+            description.Append("\n  New version: ");
+            description.Append(latest);
+            description.Append("\n\nSaving the document will produce an XML file with the new format.");
+            m_Messages.Add(new CMessage(CMessage::ID_FORMAT_CONVERTED, CMessage::TYPE_WARNING,
+                                        "Document converted to latest format", description));
+        }
+    }
+
+    std::unique_ptr<CXmlHandler> handler = CreateHandler(&root, fileName);
+    if (!handler) {
+        CUniString description("The document is not a layout file of a known format: its root element is \"");
+        description.Append(root.GetName());
+        description.Append("\".\n\n  Document: ");
+        description.Append(fileName);
+        m_Messages.Add(new CMessage(CMessage::ID_UNKNOWN_FORMAT, CMessage::TYPE_ERROR, "Unknown document format",
+                                    description));
+        return layouts;
+    }
+
+    if (!handler->ParseDocument(&root, &layouts)) {
+        for (CDocumentLayout* layout : layouts)
+            delete layout;
+        layouts.clear();
+        if (!m_Messages.HasMessagesOfType(CMessage::TYPE_ERROR)) {
+            CUniString description("The document could not be read.\n\n  Document: ");
+            description.Append(fileName);
+            m_Messages.Add(new CMessage(CMessage::ID_READING_FAILED, CMessage::TYPE_ERROR, "Document not read",
+                                        description));
+        }
+        return layouts;
+    }
+    for (CDocumentLayout* layout : layouts)
+        layout->SetDocumentFileLocation(fileName);
+    return layouts;
+}
+
+CDocumentLayout* CMsXmlDocLayoutReader::ReadDocLayout(const char* file)
+{
+    std::vector<CDocumentLayout*> layouts = ReadDocLayouts(file);
+    if (layouts.empty())
+        return nullptr;
+    const int count = static_cast<int>(layouts.size());
+    if (count > 1) {
+        CUniString description("The document contains ");
+        description.Append(count);
+        description.Append(" pages.\nOnly the first page has been read.\n");
+        description.Append(count - 1);
+        description.Append(count - 1 > 1 ? " pages have been omitted." : " page has been omitted.");
+        m_Messages.Add(new CMessage(CMessage::ID_PAGES_OMITTED, CMessage::TYPE_WARNING, "Omitted Pages", description));
+        for (int i = 1; i < count; ++i)
+            delete layouts[static_cast<std::size_t>(i)];
+    }
+    return layouts.front();
+}
+
+CUniString CMsXmlDocLayoutReader::ExtractSchemaVersion(CMsXmlNode* root)
+{
+    QString text = NamespaceOf(root);
+    if (text.isEmpty())
+        text = root->GetAttribute("xsi:noNamespaceSchemaLocation");
+    const int slash = text.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return {};
+    return text.mid(slash + 1);
+}
+
+bool CMsXmlDocLayoutReader::IsNewerPageVersion(CMsXmlNode* root, const CUniString& version)
+{
+    static const QRegularExpression date(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    if (!m_ValidatorProvider || m_ValidatorProvider->GetVersionNumber(version) >= 0)
+        return false;
+    if (LocalNameOf(root) != QLatin1String("PcGts") || PageVersionOfNamespace(NamespaceOf(root)) != version)
+        return false;
+    return date.match(version).hasMatch() && version > m_ValidatorProvider->GetLatestVersion();
+}
+
+std::unique_ptr<CXmlHandler> CMsXmlDocLayoutReader::CreateHandler(CMsXmlNode* root, const CUniString& fileName)
+{
+    // A PAGE root may carry a prefix when it is bound to a PAGE namespace.
+    const bool prefixed = root->GetName() != LocalNameOf(root);
+    if (LocalNameOf(root) == QLatin1String("PcGts")
+        && (!prefixed || !PageVersionOfNamespace(NamespaceOf(root)).isEmpty()))
+        return std::make_unique<CPageXmlHandler>(fileName, &m_Messages, m_VersionNumber, m_ValidatorProvider);
+    return nullptr;
+}
+
+std::unique_ptr<CUniString> CMsXmlDocLayoutReader::CheckPolygons(CDocumentLayout* layout, const CUniString& fileName)
+{
+    return CPageXmlHandler::CheckPolygons(layout, fileName);
+}
+
+void CMsXmlDocLayoutReader::PostProcessLayout(CDocumentLayout* layout, double resolutionX, double resolutionY)
+{
+    if (!layout)
+        return;
+    CMeasurementUnit* unit = layout->GetMeasurementUnit();
+    if (!unit || unit->Equals(&CMeasurementUnit::PIXEL) || unit->GetDiscreteValuesPerInch() == 0)
+        return;
+    const double factorX = resolutionX / unit->GetDiscreteValuesPerInch();
+    const double factorY = resolutionY / unit->GetDiscreteValuesPerInch();
+    // A negative size means "not known" and stays so.
+    if (layout->GetWidth() >= 0)
+        layout->SetWidth(ScaleValue(factorX, layout->GetWidth()));
+    if (layout->GetHeight() >= 0)
+        layout->SetHeight(ScaleValue(factorY, layout->GetHeight()));
+
+    std::vector<CLayoutRegion*> regions;
+    for (int i = 0; i < layout->GetRegionCount(); ++i)
+        CollectRegions(layout->GetRegion(i), regions);
+    for (CLayoutRegion* region : regions) {
+        ScalePolygon(region->GetCoords(), factorX, factorY);
+        auto* info = region->GetType() == CLayoutRegion::TYPE_TEXT
+                         ? dynamic_cast<CTextRegionInfo*>(region->GetRegionInfo())
+                         : nullptr;
+        for (int l = 0; info && l < info->GetTextLineCount(); ++l) {
+            CTextLine* line = info->GetTextLine(l);
+            ScalePolygon(line->GetCoords(), factorX, factorY);
+            ScalePolygon(line->GetBaseline(), factorX, factorY);
+            for (int w = 0; w < line->GetWordCount(); ++w) {
+                CWord* word = line->GetWord(w);
+                ScalePolygon(word->GetCoords(), factorX, factorY);
+                for (int g = 0; g < word->GetGlyphCount(); ++g)
+                    ScalePolygon(word->GetGlyph(g)->GetCoords(), factorX, factorY);
+            }
+        }
+    }
+    ScalePolygon(layout->GetBorder(), factorX, factorY);
+    ScalePolygon(layout->GetPrintSpace(), factorX, factorY);
+    layout->SetMeasurementUnit(&CMeasurementUnit::PIXEL);
+}
+
+void CMsXmlDocLayoutReader::ScalePolygon(CPointList* outline, double factorX, double factorY)
+{
+    if (!outline)
+        return;
+    for (CRegionPoint* p = outline->GetHeadPoint(); p; p = p->GetNextPoint())
+        p->SetXY(ScaleValue(factorX, p->GetX()), ScaleValue(factorY, p->GetY()));
+    outline->SetBBOutdated();
+}
+
+} // namespace Ostrel

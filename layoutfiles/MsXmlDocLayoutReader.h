@@ -1,0 +1,60 @@
+#pragma once
+// CMsXmlDocLayoutReader: reads XML layout files. It loads the file, takes the schema version
+// from the root element's namespace, validates the document with the provider's validator of
+// that version, chooses the format handler by the root element and lets it build the layouts.
+// PAGE files of a version newer than the newest the provider knows are read by the newest
+// known rules, unvalidated, with a warning that names the version.
+//
+// A reader is used by one thread at a time; it keeps the messages, validator and version of the
+// last file until the next read.
+
+#include "layoutfiles/DocLayoutReader.h"
+
+#include "foundation/UniString.h"
+
+#include <memory>
+
+namespace Ostrel {
+
+class CMsXmlNode;
+class CPointList;
+class CValidator;
+class CXmlHandler;
+class CXmlValidatorProvider;
+
+class CMsXmlDocLayoutReader : public CDocLayoutReader
+{
+public:
+    // provider: not owned, may be null (then nothing is validated and PAGE files are read by
+    // the newest rules).
+    explicit CMsXmlDocLayoutReader(CXmlValidatorProvider* provider);
+    ~CMsXmlDocLayoutReader() override;
+    CMsXmlDocLayoutReader(const CMsXmlDocLayoutReader&) = delete;
+    CMsXmlDocLayoutReader& operator=(const CMsXmlDocLayoutReader&) = delete;
+
+    // With more than one layout in the file the others are deleted and a warning says so.
+    CDocumentLayout* ReadDocLayout(const char* file) override;
+    std::vector<CDocumentLayout*> ReadDocLayouts(const char* file) override;
+    CMessages& GetMessages() override { return m_Messages; }
+    // Scales every outline and baseline of a layout that is not in pixels, and the page size,
+    // to pixels; the unit is pixel afterwards. Nothing for null or a pixel layout.
+    void PostProcessLayout(CDocumentLayout* layout, double resolutionX, double resolutionY) override;
+    // The text that lists the objects lying outside the page, or null when all lie inside.
+    std::unique_ptr<CUniString> CheckPolygons(CDocumentLayout* layout, const CUniString& fileName);
+
+private:
+    static CUniString ExtractSchemaVersion(CMsXmlNode* root);
+    // The handler for the document's root element, or null when no handler takes it.
+    std::unique_ptr<CXmlHandler> CreateHandler(CMsXmlNode* root, const CUniString& fileName);
+    // Whether version names a PAGE schema newer than every one the provider lists.
+    bool IsNewerPageVersion(CMsXmlNode* root, const CUniString& version);
+    static void ScalePolygon(CPointList* outline, double factorX, double factorY);
+
+    CValidator* m_Validator = nullptr;
+    CXmlValidatorProvider* m_ValidatorProvider;
+    CMessages m_Messages;
+    CUniString m_SchemaVersion;
+    int m_VersionNumber = 0;
+};
+
+} // namespace Ostrel

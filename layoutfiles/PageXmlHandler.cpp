@@ -1,0 +1,870 @@
+#include "layoutfiles/PageXmlHandler.h"
+
+#include "foundation/Exceptions.h"
+#include "foundation/MsXmlNode.h"
+#include "foundation/Parameter.h"
+#include "foundation/XmlValidatorProvider.h"
+#include "layout/DocumentLayout.h"
+#include "layout/FontStyle.h"
+#include "layout/Glyph.h"
+#include "layout/Layer.h"
+#include "layout/LayoutRegion.h"
+#include "layout/ReadingOrder.h"
+#include "layout/RegionInfo.h"
+#include "layout/RegionPointList.h"
+#include "layout/Relation.h"
+#include "layout/TextLine.h"
+#include "layout/TextRegionInfo.h"
+#include "layout/Word.h"
+#include "layoutfiles/Message.h"
+
+#include <charconv>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <set>
+
+namespace Ostrel {
+
+namespace {
+
+// xs:boolean: "true" and "1" are true (surrounding blanks allowed), everything else false.
+bool ReadBool(CMsXmlNode* node, const char* name)
+{
+    const QString value = node->GetAttribute(name).trimmed();
+    return value == QLatin1String("true") || value == QLatin1String("1");
+}
+
+// Each reader passes a present attribute, converted, to the setter; an absent one leaves the
+// model's value and set flag alone.
+template <typename Object, typename Owner>
+void ReadText(CMsXmlNode* node, const char* name, Object* object, void (Owner::*set)(const CUniString&))
+{
+    if (node->HasAttribute(name))
+        (object->*set)(node->GetAttribute(name));
+}
+
+template <typename Object, typename Owner>
+void ReadInt(CMsXmlNode* node, const char* name, Object* object, void (Owner::*set)(const int&))
+{
+    if (node->HasAttribute(name))
+        (object->*set)(node->GetIntAttribute(name));
+}
+
+template <typename Object, typename Owner>
+void ReadReal(CMsXmlNode* node, const char* name, Object* object, void (Owner::*set)(const double&))
+{
+    if (node->HasAttribute(name))
+        (object->*set)(node->GetDoubleAttribute(name));
+}
+
+template <typename Object, typename Owner>
+void ReadBool(CMsXmlNode* node, const char* name, Object* object, void (Owner::*set)(const bool&))
+{
+    if (node->HasAttribute(name))
+        (object->*set)(ReadBool(node, name));
+}
+
+// "custom" and "comments", which every object carries.
+void ReadCustomAndComments(CMsXmlNode* node, CRegion* object)
+{
+    if (node->HasAttribute("custom"))
+        object->SetCustomField(node->GetAttribute("custom"));
+    if (node->HasAttribute("comments"))
+        object->SetComments(node->GetAttribute("comments"));
+}
+
+// The region elements in the order they are tested, with the region type each gives.
+struct RegionElement {
+    const char* name;
+    int type;
+};
+
+constexpr RegionElement REGION_ELEMENTS[] = {
+    {"TextRegion", CLayoutRegion::TYPE_TEXT},         {"ImageRegion", CLayoutRegion::TYPE_IMAGE},
+    {"LineDrawingRegion", CLayoutRegion::TYPE_LINEART}, {"GraphicRegion", CLayoutRegion::TYPE_GRAPHIC},
+    {"TableRegion", CLayoutRegion::TYPE_TABLE},       {"ChartRegion", CLayoutRegion::TYPE_CHART},
+    {"SeparatorRegion", CLayoutRegion::TYPE_SEPARATOR}, {"MathsRegion", CLayoutRegion::TYPE_MATHS},
+    {"NoiseRegion", CLayoutRegion::TYPE_NOISE},       {"FrameRegion", CLayoutRegion::TYPE_GRAPHIC},
+    {"AdvertRegion", CLayoutRegion::TYPE_ADVERT},     {"ChemRegion", CLayoutRegion::TYPE_CHEM},
+    {"MusicRegion", CLayoutRegion::TYPE_MUSIC},       {"UnknownRegion", CLayoutRegion::TYPE_UNKNOWN},
+};
+
+// Reads a decimal field as the C library's "%d" would (leading blanks, optional sign, digits),
+// moving text past it; false when there are no digits or the value does not fit an int.
+bool ScanInt(const char*& text, int& value)
+{
+    while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
+        ++text;
+    const char* start = text;
+    if (*start == '+' && *++start == '-')
+        return false;
+    const auto [last, error] = std::from_chars(start, start + std::strlen(start), value);
+    if (error != std::errc())
+        return false;
+    text = last;
+    return true;
+}
+
+bool ScanChar(const char*& text, char c)
+{
+    if (*text != c)
+        return false;
+    ++text;
+    return true;
+}
+
+void AppendEntry(CUniString& list, const CUniString& entry)
+{
+    if (!list.isEmpty())
+        list.Append(", ");
+    list.Append(entry);
+}
+
+bool HasPointOutside(const CPointList* outline, int width, int height)
+{
+    if (!outline)
+        return false;
+    for (CRegionPoint* p = outline->GetHeadPoint(); p; p = p->GetNextPoint()) {
+        if (p->GetX() < 0 || p->GetX() >= width || p->GetY() < 0 || p->GetY() >= height)
+            return true;
+    }
+    return false;
+}
+
+// The layout regions in stored order, each followed by its nested regions, depth first.
+void CollectRegions(CLayoutRegion* region, std::vector<CLayoutRegion*>& regions)
+{
+    regions.push_back(region);
+    for (int i = 0; i < region->GetRegionCount(); ++i)
+        CollectRegions(region->GetRegion(i), regions);
+}
+
+} // namespace
+
+CPageXmlHandler::CPageXmlHandler(CUniString fileName, CMessages* messages, int documentVersion,
+                                 CXmlValidatorProvider* provider)
+    : CXmlHandler(std::move(fileName), messages)
+{
+    if (provider) {
+        m_Version20090316 = provider->GetVersionNumber("2009-03-16");
+        m_Version20100112 = provider->GetVersionNumber("2010-01-12");
+        m_Version20100319 = provider->GetVersionNumber("2010-03-19");
+        m_Version20130715 = provider->GetVersionNumber("2013-07-15");
+        m_DocumentVersion = documentVersion;
+    } else {
+        m_Version20090316 = 1;
+        m_Version20100112 = 2;
+        m_Version20100319 = 3;
+        m_Version20130715 = 4;
+        m_DocumentVersion = 4;
+    }
+}
+
+bool CPageXmlHandler::IsElement(CMsXmlNode* node, const char* name) const
+{
+    const xmlNodePtr element = node->GetNodeObject();
+    if (!element || element->type != XML_ELEMENT_NODE || !xmlStrEqual(element->name, BAD_CAST name))
+        return false;
+    const xmlChar* nameSpace = element->ns ? element->ns->href : nullptr;
+    if (!nameSpace || !m_NameSpace)
+        return nameSpace == m_NameSpace;
+    return xmlStrEqual(nameSpace, m_NameSpace);
+}
+
+bool CPageXmlHandler::IsRegionElement(CMsXmlNode* node) const
+{
+    for (const RegionElement& region : REGION_ELEMENTS) {
+        if (IsElement(node, region.name))
+            return true;
+    }
+    return false;
+}
+
+bool CPageXmlHandler::ParseDocument(CMsXmlNode* root, std::vector<CDocumentLayout*>* layouts)
+{
+    auto* layout = new CDocumentLayout();
+    layouts->push_back(layout);
+
+    const xmlNodePtr rootElement = root->GetNodeObject();
+    m_NameSpace = rootElement && rootElement->ns ? rootElement->ns->href : nullptr;
+
+    const CUniString pageId = root->GetAttribute("pcGtsId");
+    if (!pageId.isEmpty())
+        layout->SetGtsId(pageId);
+
+    try {
+        for (CMsXmlNode* child = root->GetFirstChild(); child; child = child->GetNextSibling()) {
+            if (IsElement(child, "Metadata"))
+                ParseMetadata(child, layout);
+            else if (IsElement(child, "Page"))
+                ParsePage(layout, child);
+        }
+    } catch (const CXmlParseException& exception) {
+        CUniString reason = exception.GetMsg();
+        std::fputs(reason.ToC_Str(), stderr);
+        CUniString description("The document could not be read: ");
+        description.Append(reason);
+        description.Append("\n\n  Document: ");
+        description.Append(m_FileName);
+        m_Messages->Add(new CMessage(CMessage::ID_READING_FAILED, CMessage::TYPE_ERROR, "Document not read",
+                                     description));
+        return false;
+    }
+
+    if (std::unique_ptr<CUniString> outside = CheckPolygons(layout, m_FileName))
+        m_Messages->Add(new CMessage(CMessage::ID_POLYGON_OUT_OF_BOUNDS, CMessage::TYPE_WARNING,
+                                     "Polygon out of bounds", *outside));
+
+    CIdRegister<void*>* idRegister = layout->GetIdRegister();
+    if (idRegister->HasCollisions()) {
+        CUniString description("Some IDs of the document were not unique:\n\n");
+        description.Append(idRegister->GetCollisions());
+        m_Messages->Add(
+            new CMessage(CMessage::ID_IDS_NOT_UNIQUE, CMessage::TYPE_WARNING, "IDs not unique", description));
+    }
+    return true;
+}
+
+void CPageXmlHandler::ParseMetadata(CMsXmlNode* node, CDocumentLayout* layout)
+{
+    for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (IsElement(child, "Creator")) {
+            if (child->HasChildren())
+                layout->SetCreator(child->GetTextContent());
+        } else if (IsElement(child, "Created")) {
+            if (!child->HasChildren())
+                throw CXmlParseException("Bad XML element 'Created'");
+            layout->SetCreated(ParseTime(child->GetTextContent()));
+        } else if (IsElement(child, "LastChange")) {
+            if (!child->HasChildren())
+                throw CXmlParseException("Bad XML element 'LastChange'");
+            layout->SetLastChange(ParseTime(child->GetTextContent()));
+        } else if (IsElement(child, "Comments")) {
+            if (child->HasChildren())
+                layout->SetComments(child->GetTextContent());
+        }
+    }
+}
+
+std::int64_t CPageXmlHandler::ParseTime(CUniString text)
+{
+    // The writer writes UTC, so reading takes UTC too: a date survives any number of save and
+    // open cycles whatever the reader's time zone. Fields the scan does not reach stay 0.
+    std::tm fields{};
+    int* const order[] = {&fields.tm_year, &fields.tm_mon, &fields.tm_mday,
+                          &fields.tm_hour, &fields.tm_min, &fields.tm_sec};
+    const char separators[] = {'-', '-', 'T', ':', ':'};
+    const char* scan = text.ToC_Str();
+    for (int i = 0; i < 6; ++i) {
+        if (i > 0 && !ScanChar(scan, separators[i - 1]))
+            break;
+        if (!ScanInt(scan, *order[i])) {
+            if (i == 0)
+                return -1;
+            break;
+        }
+    }
+    if (fields.tm_year < INT_MIN + 1900 || fields.tm_mon == INT_MIN)
+        return -1;
+    fields.tm_year -= 1900;
+    fields.tm_mon -= 1;
+    fields.tm_isdst = 0;
+    const std::time_t time = timegm(&fields);
+    return time < 0 ? -1 : static_cast<std::int64_t>(time);
+}
+
+void CPageXmlHandler::ParsePage(CDocumentLayout* layout, CMsXmlNode* node)
+{
+    if (node->HasAttribute("imageFilename")) {
+        CUniString fileName = node->GetAttribute("imageFilename");
+        layout->SetImageFileNameCol(fileName.ToC_Str());
+    }
+    if (node->HasAttribute("imageWidth"))
+        layout->SetWidth(node->GetIntAttribute("imageWidth"));
+    if (node->HasAttribute("imageHeight"))
+        layout->SetHeight(node->GetIntAttribute("imageHeight"));
+    if (node->HasAttribute("type"))
+        layout->SetPageType(node->GetAttribute("type"));
+    if (node->HasAttribute("custom"))
+        layout->SetCustomField(node->GetAttribute("custom"));
+
+    for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (IsElement(child, "AlternativeImage")) {
+            auto* image = new CStringParameter("Alternative Image", "", child->GetAttribute("filename"));
+            if (child->HasAttribute("comments"))
+                image->SetDescription(child->GetAttribute("comments"));
+            layout->GetAlternativeImages()->push_back(image);
+        } else if (IsRegionElement(child)) {
+            CLayoutRegion* region = ParseRegion(layout, child);
+            layout->AddRegion(region);
+        } else if (IsElement(child, "Border")) {
+            ParseBorder(child, layout);
+        } else if (IsElement(child, "PrintSpace")) {
+            ParsePrintSpace(child, layout);
+        } else if (IsElement(child, "ReadingOrder")) {
+            ParseReadingOrder(layout, child);
+        } else if (IsElement(child, "Layers")) {
+            ParseLayers(child, layout);
+        }
+    }
+    // Relations name regions that may follow them in the file.
+    for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (IsElement(child, "Relations"))
+            ParseRelations(layout, child);
+    }
+}
+
+void CPageXmlHandler::ParseBorder(CMsXmlNode* node, CDocumentLayout* layout)
+{
+    for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (IsElement(child, "Coords"))
+            layout->SetBorder(ParseCoords(child).release());
+    }
+}
+
+void CPageXmlHandler::ParsePrintSpace(CMsXmlNode* node, CDocumentLayout* layout)
+{
+    for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (IsElement(child, "Coords"))
+            layout->SetPrintSpace(ParseCoords(child).release());
+    }
+}
+
+std::unique_ptr<CRegionPointList> CPageXmlHandler::ParseCoords(CMsXmlNode* node)
+{
+    auto outline = std::make_unique<CRegionPointList>();
+    if (m_DocumentVersion < m_Version20130715) {
+        for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+            if (!IsElement(child, "Point"))
+                continue;
+            if (!child->HasAttribute("x") || !child->HasAttribute("y"))
+                throw CXmlParseException("Missing coord point");
+            outline->AddPoint(child->GetIntAttribute("x"), child->GetIntAttribute("y"));
+        }
+        return outline;
+    }
+    if (!node->HasAttribute("points"))
+        return outline;
+    std::vector<CUniString> pieces;
+    node->GetAttribute("points").Split(" ", pieces);
+    for (const CUniString& piece : pieces) {
+        std::vector<CUniString> parts;
+        piece.Split(",", parts);
+        if (parts.size() < 2)
+            throw CXmlParseException("Missing coord point");
+        outline->AddPoint(parts[0].ToInt(), parts[1].ToInt());
+    }
+    return outline;
+}
+
+CLayoutRegion* CPageXmlHandler::ParseRegion(CDocumentLayout* layout, CMsXmlNode* node)
+{
+    auto region = std::make_unique<CLayoutRegion>(layout, false);
+    if (node->HasAttribute("id"))
+        region->SetId(node->GetAttribute("id"), true);
+
+    for (const RegionElement& element : REGION_ELEMENTS) {
+        if (IsElement(node, element.name)) {
+            region->SetRegionType(element.type);
+            break;
+        }
+    }
+    region->SetRegionInfo(ParseTypeInfo(region.get(), node, layout));
+    ReadCustomAndComments(node, region.get());
+
+    for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (IsElement(child, "Coords"))
+            region->SetCoords(ParseCoords(child).release());
+    }
+    ParseNestedRegions(layout, region.get(), node);
+    return region.release();
+}
+
+void CPageXmlHandler::ParseNestedRegions(CDocumentLayout* layout, CLayoutRegion* region, CMsXmlNode* node)
+{
+    for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (IsRegionElement(child))
+            region->AddRegion(ParseRegion(layout, child));
+    }
+}
+
+CRegionInfo* CPageXmlHandler::ParseTypeInfo(CLayoutRegion* region, CMsXmlNode* node, CDocumentLayout* layout)
+{
+    if (IsElement(node, "TextRegion"))
+        return ParseTextRegion(region, node, layout);
+    if (IsElement(node, "ImageRegion")) {
+        auto* info = new CImageRegionInfo(region, false);
+        ReadText(node, "colourDepth", info, &CImageRegionInfo::SetColourDepth);
+        ReadReal(node, "orientation", info, &CImageRegionInfo::SetOrientation);
+        ReadBool(node, "embText", info, &CImageRegionInfo::SetEmbeddedText);
+        ReadText(node, "bgColour", info, &CImageRegionInfo::SetBgColour);
+        return info;
+    }
+    if (IsElement(node, "LineDrawingRegion")) {
+        auto* info = new CLineDrawingRegionInfo(region, false);
+        ReadBool(node, "embText", info, &CLineDrawingRegionInfo::SetEmbeddedText);
+        ReadReal(node, "orientation", info, &CLineDrawingRegionInfo::SetOrientation);
+        ReadText(node, "penColour", info, &CLineDrawingRegionInfo::SetPenColour);
+        ReadText(node, "bgColour", info, &CLineDrawingRegionInfo::SetBgColour);
+        return info;
+    }
+    if (IsElement(node, "GraphicRegion")) {
+        auto* info = new CGraphicRegionInfo(region, false);
+        ReadText(node, "type", info, &CGraphicRegionInfo::SetType);
+        ReadReal(node, "orientation", info, &CGraphicRegionInfo::SetOrientation);
+        ReadBool(node, "embText", info, &CGraphicRegionInfo::SetEmbeddedText);
+        ReadInt(node, "numColours", info, &CGraphicRegionInfo::SetNumberOfColours);
+        return info;
+    }
+    if (IsElement(node, "TableRegion")) {
+        auto* info = new CTableRegionInfo(region, false);
+        ReadInt(node, "rows", info, &CTableRegionInfo::SetRows);
+        ReadInt(node, "columns", info, &CTableRegionInfo::SetColumns);
+        ReadText(node, "lineColour", info, &CTableRegionInfo::SetLineColour);
+        ReadReal(node, "orientation", info, &CTableRegionInfo::SetOrientation);
+        ReadBool(node, "lineSeparators", info, &CTableRegionInfo::SetLineSeparators);
+        ReadText(node, "bgColour", info, &CTableRegionInfo::SetBgColour);
+        ReadBool(node, "embText", info, &CTableRegionInfo::SetEmbeddedText);
+        return info;
+    }
+    if (IsElement(node, "ChartRegion")) {
+        auto* info = new CChartRegionInfo(region, false);
+        ReadBool(node, "embText", info, &CChartRegionInfo::SetEmbeddedText);
+        ReadReal(node, "orientation", info, &CChartRegionInfo::SetOrientation);
+        ReadInt(node, "numColours", info, &CChartRegionInfo::SetNumberOfColours);
+        ReadText(node, "type", info, &CChartRegionInfo::SetType);
+        ReadText(node, "bgColour", info, &CChartRegionInfo::SetBgColour);
+        return info;
+    }
+    if (IsElement(node, "SeparatorRegion")) {
+        auto* info = new CSeparatorRegionInfo(region, false);
+        ReadReal(node, "orientation", info, &CSeparatorRegionInfo::SetOrientation);
+        ReadText(node, "colour", info, &CSeparatorRegionInfo::SetColour);
+        return info;
+    }
+    if (IsElement(node, "MathsRegion")) {
+        auto* info = new CMathsRegionInfo(region, false);
+        ReadReal(node, "orientation", info, &CMathsRegionInfo::SetOrientation);
+        ReadText(node, "bgColour", info, &CMathsRegionInfo::SetBgColour);
+        return info;
+    }
+    if (IsElement(node, "AdvertRegion")) {
+        auto* info = new CAdvertRegionInfo(region, false);
+        ReadReal(node, "orientation", info, &CAdvertRegionInfo::SetOrientation);
+        ReadText(node, "bgColour", info, &CAdvertRegionInfo::SetBgColour);
+        return info;
+    }
+    if (IsElement(node, "ChemRegion")) {
+        auto* info = new CChemRegionInfo(region, false);
+        ReadReal(node, "orientation", info, &CChemRegionInfo::SetOrientation);
+        ReadText(node, "bgColour", info, &CChemRegionInfo::SetBgColour);
+        return info;
+    }
+    if (IsElement(node, "MusicRegion")) {
+        auto* info = new CMusicRegionInfo(region, false);
+        ReadReal(node, "orientation", info, &CMusicRegionInfo::SetOrientation);
+        ReadText(node, "bgColour", info, &CMusicRegionInfo::SetBgColour);
+        return info;
+    }
+    if (IsElement(node, "NoiseRegion"))
+        return new CNoiseRegionInfo(region);
+    // The frame region of the older versions is a graphic region with no attributes set.
+    if (IsElement(node, "FrameRegion"))
+        return new CGraphicRegionInfo(region, false);
+    return new CUnknownRegionInfo(region);
+}
+
+CTextRegionInfo* CPageXmlHandler::ParseTextRegion(CLayoutRegion* region, CMsXmlNode* node, CDocumentLayout* layout)
+{
+    auto info = std::make_unique<CTextRegionInfo>(layout, region, false);
+    ReadReal(node, "orientation", info.get(), &CTextRegionInfo::SetOrientation);
+    ReadReal(node, "readingOrientation", info.get(), &CTextRegionInfo::SetReadingOrientation);
+    ReadText(node, "readingDirection", info.get(), &CTextRegionInfo::SetReadingDirection);
+    ReadInt(node, "leading", info.get(), &CTextRegionInfo::SetLeading);
+    ReadInt(node, "kerning", info.get(), &CTextRegionInfo::SetKerning);
+    ReadReal(node, "fontSize", info.get(), &CTextRegionInfo::SetFontSize);
+    ReadText(node, "type", info.get(), &CTextRegionInfo::SetTextType);
+    ReadText(node, "textColour", info.get(), &CTextRegionInfo::SetTextColour);
+    ReadBool(node, "reverseVideo", info.get(), &CTextRegionInfo::SetReverseVideo);
+    ReadBool(node, "indented", info.get(), &CTextRegionInfo::SetIndented);
+    ReadText(node, "primaryLanguage", info.get(), &CTextRegionInfo::SetPrimaryLanguage);
+    ReadText(node, "secondaryLanguage", info.get(), &CTextRegionInfo::SetSecondaryLanguage);
+    ReadText(node, "primaryScript", info.get(), &CTextRegionInfo::SetPrimaryScript);
+    ReadText(node, "secondaryScript", info.get(), &CTextRegionInfo::SetSecondaryScript);
+    ReadText(node, "bgColour", info.get(), &CTextRegionInfo::SetBgColour);
+    ReadText(node, "production", info.get(), &CTextRegionInfo::SetProductionType);
+    ReadText(node, "align", info.get(), &CTextRegionInfo::SetAlign);
+
+    CMsXmlNode* textEquiv = nullptr;
+    for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (IsElement(child, "TextEquiv"))
+            textEquiv = child;
+        else if (IsElement(child, "TextStyle"))
+            ParseTextStyle(info.get(), child);
+        else if (IsElement(child, "TextLine"))
+            ParseTextLine(info.get(), child);
+    }
+    if (textEquiv)
+        ParseTextEquiv(info.get(), textEquiv);
+    return info.release();
+}
+
+void CPageXmlHandler::ParseTextLine(CTextRegionInfo* info, CMsXmlNode* node)
+{
+    CTextLine* line = info->AddTextLine();
+    line->SetId(node->GetAttribute("id"), true);
+
+    ReadText(node, "primaryLanguage", line, &CTextLine::SetPrimaryLanguage);
+    ReadText(node, "production", line, &CTextLine::SetProductionType);
+    ReadCustomAndComments(node, line);
+
+    CMsXmlNode* textEquiv = nullptr;
+    for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (IsElement(child, "Coords")) {
+            line->SetCoords(ParseCoords(child).release());
+        } else if (IsElement(child, "Baseline")) {
+            line->SetBaseline(ParseCoords(child).release());
+        } else if (IsElement(child, "Word")) {
+            ParseWord(child, line->AddWord());
+        } else if (IsElement(child, "TextEquiv")) {
+            textEquiv = child;
+        } else if (IsElement(child, "TextStyle")) {
+            ParseTextStyle(line, child);
+        }
+    }
+    if (textEquiv)
+        ParseTextEquiv(line, textEquiv);
+}
+
+void CPageXmlHandler::ParseWord(CMsXmlNode* node, CWord* word)
+{
+    word->SetId(node->GetAttribute("id"), true);
+
+    ReadText(node, "language", word, &CWord::SetLanguage);
+    ReadText(node, "production", word, &CWord::SetProductionType);
+    ReadCustomAndComments(node, word);
+
+    CMsXmlNode* textEquiv = nullptr;
+    for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (IsElement(child, "Coords"))
+            word->SetCoords(ParseCoords(child).release());
+        else if (IsElement(child, "Glyph"))
+            ParseGlyph(child, word->AddGlyph());
+        else if (IsElement(child, "TextEquiv"))
+            textEquiv = child;
+        else if (IsElement(child, "TextStyle"))
+            ParseTextStyle(word, child);
+    }
+    if (textEquiv)
+        ParseTextEquiv(word, textEquiv);
+}
+
+void CPageXmlHandler::ParseGlyph(CMsXmlNode* node, CGlyph* glyph)
+{
+    glyph->SetId(node->GetAttribute("id"), true);
+
+    ReadBool(node, "symbol", glyph, &CGlyph::SetSymbol);
+    ReadBool(node, "ligature", glyph, &CGlyph::SetLigature);
+    ReadText(node, "production", glyph, &CGlyph::SetProductionType);
+    ReadCustomAndComments(node, glyph);
+
+    CMsXmlNode* textEquiv = nullptr;
+    for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (IsElement(child, "Coords"))
+            glyph->SetCoords(ParseCoords(child).release());
+        else if (IsElement(child, "TextEquiv"))
+            textEquiv = child;
+        else if (IsElement(child, "TextStyle"))
+            ParseTextStyle(glyph, child);
+    }
+    if (textEquiv)
+        ParseTextEquiv(glyph, textEquiv);
+}
+
+template <typename Object>
+void CPageXmlHandler::ParseTextStyle(Object* object, CMsXmlNode* node)
+{
+    if constexpr (!std::is_same_v<Object, CGlyph>)
+        ReadInt(node, "kerning", object, &Object::SetKerning);
+    ReadReal(node, "fontSize", object, &Object::SetFontSize);
+    ReadText(node, "textColour", object, &Object::SetTextColour);
+    ReadBool(node, "reverseVideo", object, &Object::SetReverseVideo);
+    ReadText(node, "bgColour", object, &Object::SetBgColour);
+    ReadText(node, "fontFamily", object, &Object::SetFontFamily);
+    ReadBool(node, "serif", object, &Object::SetSerif);
+    ReadBool(node, "monospace", object, &Object::SetMonospace);
+    ParseFontStyle(object->GetFontStyle(), node);
+}
+
+void CPageXmlHandler::ParseFontStyle(CFontStyle* fontStyle, CMsXmlNode* node)
+{
+    const std::pair<const char*, CBoolParameter*> flags[] = {
+        {"bold", &fontStyle->m_Bold},
+        {"italic", &fontStyle->m_Italic},
+        {"underlined", &fontStyle->m_Underlined},
+        {"subscript", &fontStyle->m_Subscript},
+        {"superscript", &fontStyle->m_Superscript},
+        {"strikethrough", &fontStyle->m_Strikethrough},
+        {"smallCaps", &fontStyle->m_SmallCaps},
+        {"letterSpaced", &fontStyle->m_LetterSpaced},
+    };
+    for (const auto& [name, flag] : flags) {
+        flag->SetValue(false);
+        flag->SetSet(false);
+    }
+    for (const auto& [name, flag] : flags) {
+        if (node->HasAttribute(name))
+            flag->SetValue(ReadBool(node, name));
+    }
+}
+
+template <typename Object>
+void CPageXmlHandler::ParseTextEquiv(Object* object, CMsXmlNode* node)
+{
+    if (node->HasAttribute("conf"))
+        object->SetTextConfidence(node->GetDoubleAttribute("conf"));
+    for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (IsElement(child, "PlainText")) {
+            if (child->HasChildren())
+                object->SetTextPlain(child->GetTextContent());
+        } else if (IsElement(child, "Unicode")) {
+            if (child->HasChildren())
+                object->SetTextUnicode(child->GetTextContent());
+        }
+    }
+}
+
+void CPageXmlHandler::ParseReadingOrder(CDocumentLayout* layout, CMsXmlNode* node)
+{
+    CReadingOrderGroup* root = layout->GetReadingOrder()->GetRoot();
+    if (m_DocumentVersion > m_Version20100112) {
+        for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+            if (IsElement(child, "UnorderedGroup")) {
+                root->SetSorted(false);
+                ParseGroup(layout, child, root);
+                return;
+            }
+            if (IsElement(child, "OrderedGroup")) {
+                root->SetSorted(true);
+                ParseIndexedGroup(layout, child, root);
+                return;
+            }
+        }
+        return;
+    }
+
+    // The older versions allowed region references and several groups directly in the reading
+    // order: only a single group stands for the root.
+    int groups = 0;
+    bool sorted = false;
+    bool foreign = false;
+    CMsXmlNode* group = nullptr;
+    for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (IsElement(child, "UnorderedGroup")) {
+            sorted = false;
+        } else if (IsElement(child, "OrderedGroup")) {
+            sorted = true;
+        } else {
+            foreign = true;
+            break;
+        }
+        group = child;
+        if (++groups > 1)
+            break;
+    }
+    if (foreign || groups == 2) {
+        root->SetSorted(false);
+        ParseGroup(layout, node, root);
+    } else if (groups == 1) {
+        root->SetSorted(sorted);
+        if (sorted)
+            ParseIndexedGroup(layout, group, root);
+        else
+            ParseGroup(layout, group, root);
+    }
+}
+
+void CPageXmlHandler::ParseGroup(CDocumentLayout* layout, CMsXmlNode* node, CReadingOrderGroup* group)
+{
+    if (node->HasAttribute("caption"))
+        group->SetCaption(node->GetAttribute("caption"));
+    for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (IsElement(child, "RegionRef")) {
+            auto* reference = new CReadingOrderRegionRef(group, child->GetAttribute("regionRef"));
+            if (!group->AddElement(reference))
+                delete reference;
+            continue;
+        }
+        const bool unordered = IsElement(child, "UnorderedGroup");
+        if (!unordered && !IsElement(child, "OrderedGroup"))
+            continue;
+        auto* subgroup = new CReadingOrderGroup(group, layout->GetIdRegister(), nullptr);
+        subgroup->SetId(child->GetAttribute("id"), true);
+        if (!group->AddElement(subgroup)) {
+            delete subgroup;
+            continue;
+        }
+        subgroup->SetSorted(!unordered);
+        if (unordered)
+            ParseGroup(layout, child, subgroup);
+        else
+            ParseIndexedGroup(layout, child, subgroup);
+    }
+}
+
+void CPageXmlHandler::ParseIndexedGroup(CDocumentLayout* layout, CMsXmlNode* node, CReadingOrderGroup* group)
+{
+    if (node->HasAttribute("caption"))
+        group->SetCaption(node->GetAttribute("caption"));
+    for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+        CReadingOrderElement* element = nullptr;
+        // A subgroup is inserted by its index after its members are read. Until then its members
+        // are checked against a copy of the reading order's ids, so that a region met earlier is
+        // left out of the subgroup alone, and the subgroup still fits when it is inserted.
+        std::set<CUniString> ids;
+        if (IsElement(child, "RegionRefIndexed")) {
+            element = new CReadingOrderRegionRef(group, child->GetAttribute("regionRef"));
+        } else {
+            const bool unordered = IsElement(child, "UnorderedGroupIndexed");
+            if (!unordered && !IsElement(child, "OrderedGroupIndexed"))
+                continue;
+            auto* subgroup = new CReadingOrderGroup(group, layout->GetIdRegister(), nullptr);
+            if (group->GetIdList())
+                ids = *group->GetIdList();
+            subgroup->SetIdList(&ids);
+            subgroup->SetId(child->GetAttribute("id"), true);
+            subgroup->SetSorted(!unordered);
+            if (unordered)
+                ParseGroup(layout, child, subgroup);
+            else
+                ParseIndexedGroup(layout, child, subgroup);
+            element = subgroup;
+        }
+        element->SetOriginalIndex(child->GetIntAttribute("index"));
+        if (!group->InsertElement(element))
+            delete element;
+    }
+}
+
+void CPageXmlHandler::ParseRelations(CDocumentLayout* layout, CMsXmlNode* node)
+{
+    auto relations = std::make_unique<CRelations>();
+    CIdRegister<void*>* idRegister = layout->GetIdRegister();
+    for (CMsXmlNode* relation = node->GetFirstChild(); relation; relation = relation->GetNextSibling()) {
+        if (!IsElement(relation, "Relation"))
+            continue;
+        CUniString first;
+        CUniString second;
+        for (CMsXmlNode* child = relation->GetFirstChild(); child; child = child->GetNextSibling()) {
+            if (!IsElement(child, "RegionRef") || !child->HasAttribute("regionRef"))
+                continue;
+            if (first.isEmpty()) {
+                first = child->GetAttribute("regionRef");
+            } else {
+                second = child->GetAttribute("regionRef");
+                if (!second.isEmpty())
+                    break;
+            }
+        }
+        if (first.isEmpty() || second.isEmpty() || !relation->HasAttribute("type"))
+            continue;
+        auto* object1 = static_cast<CRegion*>(idRegister->GetRegion(first));
+        auto* object2 = static_cast<CRegion*>(idRegister->GetRegion(second));
+        if (!object1 || !object2)
+            continue;
+        const int type = relation->GetAttribute("type") == QLatin1String("join") ? CRelation::TYPE_JOIN
+                                                                                 : CRelation::TYPE_LINK;
+        CRelation* record =
+            relations->AddRelation(CRegionIdentifier(object1), CRegionIdentifier(object2), type);
+        if (relation->HasAttribute("custom"))
+            record->SetCustom(relation->GetAttribute("custom"));
+        if (relation->HasAttribute("comments"))
+            record->SetComments(relation->GetAttribute("comments"));
+    }
+    layout->SetRelations(relations.release());
+}
+
+void CPageXmlHandler::ParseLayers(CMsXmlNode* node, CDocumentLayout* layout)
+{
+    for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (IsElement(child, "Layer"))
+            layout->AddLayer(ParseLayer(child, layout));
+    }
+}
+
+CLayer* CPageXmlHandler::ParseLayer(CMsXmlNode* node, CDocumentLayout* layout)
+{
+    // Without "zIndex" the layer keeps the constructor's z-index 0.
+    auto* layer = new CLayer(layout->GetIdRegister());
+    if (node->HasAttribute("id"))
+        layer->SetId(node->GetAttribute("id"), true);
+    if (node->HasAttribute("caption"))
+        layer->SetCaption(node->GetAttribute("caption"));
+    if (node->HasAttribute("zIndex"))
+        layer->SetZIndex(node->GetIntAttribute("zIndex"));
+    for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (IsElement(child, "RegionRef"))
+            layer->AddRegionRef(child->GetAttribute("regionRef"));
+    }
+    return layer;
+}
+
+std::unique_ptr<CUniString> CPageXmlHandler::CheckPolygons(CDocumentLayout* layout, const CUniString& fileName)
+{
+    if (!layout)
+        return nullptr;
+    const int width = layout->GetWidth();
+    const int height = layout->GetHeight();
+
+    std::vector<CLayoutRegion*> regions;
+    for (int i = 0; i < layout->GetRegionCount(); ++i)
+        CollectRegions(layout->GetRegion(i), regions);
+    std::vector<CTextLine*> lines;
+    for (CLayoutRegion* region : regions) {
+        if (region->GetType() != CLayoutRegion::TYPE_TEXT)
+            continue;
+        auto* info = dynamic_cast<CTextRegionInfo*>(region->GetRegionInfo());
+        for (int i = 0; info && i < info->GetTextLineCount(); ++i)
+            lines.push_back(info->GetTextLine(i));
+    }
+    std::vector<CWord*> words;
+    for (CTextLine* line : lines) {
+        for (int i = 0; i < line->GetWordCount(); ++i)
+            words.push_back(line->GetWord(i));
+    }
+    std::vector<CGlyph*> glyphs;
+    for (CWord* word : words) {
+        for (int i = 0; i < word->GetGlyphCount(); ++i)
+            glyphs.push_back(word->GetGlyph(i));
+    }
+
+    CUniString list;
+    const auto check = [&](CRegion* object) {
+        if (HasPointOutside(object->GetCoords(), width, height))
+            AppendEntry(list, object->GetId());
+    };
+    for (CLayoutRegion* region : regions)
+        check(region);
+    for (CTextLine* line : lines)
+        check(line);
+    for (CWord* word : words)
+        check(word);
+    for (CGlyph* glyph : glyphs)
+        check(glyph);
+    if (HasPointOutside(layout->GetBorder(), width, height))
+        AppendEntry(list, "BORDER");
+    if (HasPointOutside(layout->GetPrintSpace(), width, height))
+        AppendEntry(list, "PRINTSPACE");
+
+    if (list.isEmpty())
+        return nullptr;
+    auto text = std::make_unique<CUniString>("One or more regions lie not completely within the document boundaries:\n\n");
+    text->Append(list);
+    text->Append("\n\nDocument:\n");
+    text->Append(fileName);
+    return text;
+}
+
+} // namespace Ostrel

@@ -1,0 +1,103 @@
+#pragma once
+// CPageXmlHandler: reads a PAGE XML document (root element "PcGts") of any schema version into
+// one new document layout: meta data, page, border and print space, regions of every type with
+// their attributes and nested regions, text lines, words and glyphs with their text and styles,
+// reading order, layers and relations.
+//
+// PAGE elements are recognised by their local name within the namespace of the root element, so
+// a document that writes them with a prefix ("pc:Page") reads like one that does not. Elements
+// and attributes of other names are skipped. Two rules depend on the schema version: outlines
+// before 2013-07-15 are "Point" children, later ones the "points" attribute; reading orders up
+// to 2010-01-12 follow the older grouping rules.
+
+#include "layoutfiles/XmlHandler.h"
+
+#include "foundation/UniString.h"
+
+#include <libxml/tree.h>
+
+#include <cstdint>
+#include <memory>
+
+namespace Ostrel {
+
+class CDocumentLayout;
+class CFontStyle;
+class CGlyph;
+class CLayer;
+class CLayoutRegion;
+class CReadingOrderGroup;
+class CRegionInfo;
+class CRegionPointList;
+class CTextLine;
+class CTextRegionInfo;
+class CWord;
+class CXmlValidatorProvider;
+
+class CPageXmlHandler : public CXmlHandler
+{
+public:
+    // documentVersion: the provider's number of the document's schema version (-1 for one it
+    // does not list). Without a provider every document is read by the 2013-07-15 rules.
+    CPageXmlHandler(CUniString fileName, CMessages* messages, int documentVersion,
+                    CXmlValidatorProvider* provider);
+
+    // Appends one new layout. False, with a reader message, when the document holds a malformed
+    // date or point; the layout is then incomplete.
+    bool ParseDocument(CMsXmlNode* root, std::vector<CDocumentLayout*>* layouts) override;
+
+    // The list of the objects (regions, nested ones included, text lines, words, glyphs, then
+    // "BORDER" and "PRINTSPACE") that have a point outside the page of the layout's width and
+    // height, with the file name; null when every outline lies inside.
+    static std::unique_ptr<CUniString> CheckPolygons(CDocumentLayout* layout, const CUniString& fileName);
+
+private:
+    bool IsElement(CMsXmlNode* node, const char* name) const;
+    bool IsRegionElement(CMsXmlNode* node) const;
+
+    void ParseMetadata(CMsXmlNode* node, CDocumentLayout* layout);
+    void ParsePage(CDocumentLayout* layout, CMsXmlNode* node);
+    void ParseBorder(CMsXmlNode* node, CDocumentLayout* layout);
+    void ParsePrintSpace(CMsXmlNode* node, CDocumentLayout* layout);
+    // Throws CXmlParseException for a point without both coordinates.
+    std::unique_ptr<CRegionPointList> ParseCoords(CMsXmlNode* node);
+
+    // The caller owns the result unless it is the layout's temporary text region.
+    CLayoutRegion* ParseRegion(CDocumentLayout* layout, CMsXmlNode* node);
+    void ParseNestedRegions(CDocumentLayout* layout, CLayoutRegion* region, CMsXmlNode* node);
+    // A new region info for region (caller owns) with the attributes of the element's type.
+    CRegionInfo* ParseTypeInfo(CLayoutRegion* region, CMsXmlNode* node, CDocumentLayout* layout);
+
+    // The temporary text region keeps its own region info, which is returned; otherwise the
+    // caller owns the new one.
+    CTextRegionInfo* ParseTextRegion(CLayoutRegion* region, CMsXmlNode* node, CDocumentLayout* layout);
+    void ParseTextLine(CTextRegionInfo* info, CMsXmlNode* node);
+    void ParseWord(CMsXmlNode* node, CWord* word);
+    void ParseGlyph(CMsXmlNode* node, CGlyph* glyph);
+    void ParseFontStyle(CFontStyle* fontStyle, CMsXmlNode* node);
+    template <typename Object>
+    void ParseTextStyle(Object* object, CMsXmlNode* node);
+    template <typename Object>
+    void ParseTextEquiv(Object* object, CMsXmlNode* node);
+
+    void ParseReadingOrder(CDocumentLayout* layout, CMsXmlNode* node);
+    void ParseGroup(CDocumentLayout* layout, CMsXmlNode* node, CReadingOrderGroup* group);
+    void ParseIndexedGroup(CDocumentLayout* layout, CMsXmlNode* node, CReadingOrderGroup* group);
+    void ParseRelations(CDocumentLayout* layout, CMsXmlNode* node);
+    void ParseLayers(CMsXmlNode* node, CDocumentLayout* layout);
+    CLayer* ParseLayer(CMsXmlNode* node, CDocumentLayout* layout);
+
+    // Seconds since 1970-01-01 UTC of a date "%Y-%m-%dT%H:%M:%S" taken as UTC; -1 when not even
+    // the year can be read or the time lies before 1970.
+    static std::int64_t ParseTime(CUniString text);
+
+    int m_Version20090316;
+    int m_Version20100112;
+    int m_Version20100319;
+    int m_Version20130715;
+    int m_DocumentVersion;
+    // The namespace of the root element; null for a document without one.
+    const xmlChar* m_NameSpace = nullptr;
+};
+
+} // namespace Ostrel

@@ -1,0 +1,33 @@
+#pragma once
+// CXmlHandler: the base of the format handlers of the layout reader. The reader makes one
+// handler for one loaded document, calls ParseDocument once and deletes the handler.
+
+#include "foundation/UniString.h"
+
+#include <vector>
+
+namespace Ostrel {
+
+class CDocumentLayout;
+class CMessages;
+class CMsXmlNode;
+
+class CXmlHandler
+{
+public:
+    // messages: the reader's list, not owned; the handler appends its own messages to it.
+    CXmlHandler(CUniString fileName, CMessages* messages);
+    virtual ~CXmlHandler();
+    CXmlHandler(const CXmlHandler&) = delete;
+    CXmlHandler& operator=(const CXmlHandler&) = delete;
+
+    // Reads the document below root into new layouts appended to layouts, which own them.
+    // False when the reading was broken off: the reader then deletes every layout of the vector.
+    virtual bool ParseDocument(CMsXmlNode* root, std::vector<CDocumentLayout*>* layouts) = 0;
+
+protected:
+    CUniString m_FileName;
+    CMessages* m_Messages;
+};
+
+} // namespace Ostrel
