@@ -173,17 +173,18 @@ void CDocumentLayout::CopyFrom(CDocumentLayout* source)
             m_TempTextRegion = copy;
     }
 
-    if (source->m_Layers != nullptr) {
-        for (int i = 0; i < source->m_Layers->GetSize(); ++i)
-            AddLayer(source->m_Layers->GetLayer(i)->Clone(GetIdRegister()));
-    }
-
     // The old reading order goes first, so that the copy's root can take the root id in this
-    // layout's register.
+    // layout's register. The groups register their ids before the cloned layers take new ones,
+    // so that no layer gets the id of a group.
     delete m_ReadingOrder;
     m_ReadingOrder = source->m_ReadingOrder != nullptr
                          ? source->m_ReadingOrder->Clone(GetIdRegister())
                          : new CReadingOrder(GetIdRegister());
+
+    if (source->m_Layers != nullptr) {
+        for (int i = 0; i < source->m_Layers->GetSize(); ++i)
+            AddLayer(source->m_Layers->GetLayer(i)->Clone(GetIdRegister()));
+    }
 
     CRelations* relations =
         source->m_Relations != nullptr ? source->m_Relations->Clone() : new CRelations();
