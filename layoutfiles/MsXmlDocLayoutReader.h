@@ -42,10 +42,13 @@ public:
     // The text that lists the objects lying outside the page, or null when all lie inside.
     std::unique_ptr<CUniString> CheckPolygons(CDocumentLayout* layout, const CUniString& fileName);
 
+protected:
+    // The handler for the document's root element, or null when no handler takes it. The
+    // handler appends its messages to GetMessages().
+    virtual std::unique_ptr<CXmlHandler> CreateHandler(CMsXmlNode* root, const CUniString& fileName);
+
 private:
     static CUniString ExtractSchemaVersion(CMsXmlNode* root);
-    // The handler for the document's root element, or null when no handler takes it.
-    std::unique_ptr<CXmlHandler> CreateHandler(CMsXmlNode* root, const CUniString& fileName);
     // Whether version names a PAGE schema newer than every one the provider lists.
     bool IsNewerPageVersion(CMsXmlNode* root, const CUniString& version);
     static void ScalePolygon(CPointList* outline, double factorX, double factorY);
