@@ -217,7 +217,7 @@ void CDocumentLayout::AddRegion(CLayoutRegion* region)
 
 CLayoutRegion* CDocumentLayout::GetRegion(int index) const
 {
-    if (index >= GetRegionCount())
+    if (index < 0 || index >= GetRegionCount())
         return nullptr;
     return m_Regions[static_cast<std::size_t>(index)];
 }

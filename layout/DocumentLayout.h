@@ -75,7 +75,7 @@ public:
     // register does not hold it yet. The region's back link is not changed.
     void AddRegion(CLayoutRegion* region);
     int GetRegionCount() const { return static_cast<int>(m_Regions.size()); }
-    // Null when index is not below the count; index must not be negative.
+    // Null out of range.
     CLayoutRegion* GetRegion(int index) const;
 
     // Owned components. Each setter takes ownership and deletes what it replaces; the argument

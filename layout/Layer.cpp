@@ -37,7 +37,15 @@ void CLayer::RemoveRegionRef(const CUniString& id)
 
 void CLayer::RemoveRegionRef(int index)
 {
-    m_RegionRefs.erase(m_RegionRefs.begin() + index);
+    if (index >= 0 && index < GetRegionRefCount())
+        m_RegionRefs.erase(m_RegionRefs.begin() + index);
+}
+
+CUniString CLayer::GetRegionRef(int index) const
+{
+    if (index < 0 || index >= GetRegionRefCount())
+        return CUniString();
+    return m_RegionRefs[static_cast<std::size_t>(index)];
 }
 
 void CLayerCollection::AddLayer(CLayer* layer)

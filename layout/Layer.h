@@ -33,11 +33,11 @@ public:
     bool ContainsRegionRef(const CUniString& id) const;
     // Removes the first equal entry, if any.
     void RemoveRegionRef(const CUniString& id);
-    // 0 <= index < GetRegionRefCount().
+    // Nothing out of range.
     void RemoveRegionRef(int index);
     int GetRegionRefCount() const { return static_cast<int>(m_RegionRefs.size()); }
-    // 0 <= index < GetRegionRefCount().
-    CUniString GetRegionRef(int index) const { return m_RegionRefs[static_cast<std::size_t>(index)]; }
+    // Empty out of range.
+    CUniString GetRegionRef(int index) const;
 
     CUniString GetCaption() const { return m_Caption; }
     void SetCaption(const CUniString& caption) { m_Caption = caption; }
@@ -77,7 +77,7 @@ public:
     // Takes the layer out of the list without deleting it (the caller owns it then); with
     // unregister its id is released from the register too.
     void RemoveLayer(CLayer* layer, bool unregister);
-    // 0 <= index < GetSize().
+    // Nothing out of range.
     void RemoveLayer(int index, bool unregister);
     // Removes region's id from the first layer that holds it; the layout calls it when a region
     // is deleted.

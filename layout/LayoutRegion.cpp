@@ -223,7 +223,7 @@ void CLayoutRegion::AddRegion(CLayoutRegion* region)
 
 CLayoutRegion* CLayoutRegion::GetRegion(int index) const
 {
-    if (index >= GetRegionCount())
+    if (index < 0 || index >= GetRegionCount())
         return nullptr;
     return m_Regions[static_cast<std::size_t>(index)];
 }

@@ -91,7 +91,7 @@ public:
     // Appends a nested region and takes ownership; null is ignored.
     void AddRegion(CLayoutRegion* region);
     int GetRegionCount() const { return static_cast<int>(m_Regions.size()); }
-    // Null when index is not below the count; index must not be negative.
+    // Null out of range.
     CLayoutRegion* GetRegion(int index) const;
 
     // The map that holds m_DefaultRegionType (the settings dialogs show it).

@@ -124,6 +124,8 @@ TEST_F(LayerTest, CloneHasANewIdAndTheSameContent)
     EXPECT_EQ(Refs(copy.get()), Refs(layer));
     copy->RemoveRegionRef(0);
     copy->RemoveRegionRef("absent");
+    copy->RemoveRegionRef(1);
+    EXPECT_EQ(copy->GetRegionRef(-1), CUniString());
     EXPECT_EQ(Refs(copy.get()), std::vector<CUniString>{"r1"});
     EXPECT_EQ(layer->GetRegionRefCount(), 2);
 }
