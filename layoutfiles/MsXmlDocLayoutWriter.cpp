@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <set>
 #include <type_traits>
 
 namespace Ostrel {
@@ -126,6 +127,104 @@ const char16_t* RegionElementName(int type)
         return u"AdvertRegion";
     default:
         return u"UnknownRegion";
+    }
+}
+
+CTextRegionInfo* TextInfoOf(CLayoutRegion* region)
+{
+    return region->GetType() == CLayoutRegion::TYPE_TEXT ? dynamic_cast<CTextRegionInfo*>(region->GetRegionInfo())
+                                                         : nullptr;
+}
+
+// The layout's temporary holders are written only when they hold something.
+bool IsEmptyTemporary(CLayoutRegion* region)
+{
+    CTextRegionInfo* info = TextInfoOf(region);
+    return region->IsTemporary() && info && info->IsEmpty();
+}
+
+bool IsEmptyTemporary(CTextLine* line)
+{
+    return line->IsTemporary() && line->IsEmpty();
+}
+
+bool IsEmptyTemporary(CWord* word)
+{
+    return word->IsTemporary() && word->IsEmpty();
+}
+
+// Simplifies the outline as writeCoords does and tells whether it can then be written.
+bool HasWritableOutline(CPointList* outline)
+{
+    if (!outline)
+        return false;
+    outline->SimplifyPolygon();
+    return outline->GetNoPoints() >= 2;
+}
+
+// Adds the ids of object and of everything below it.
+void CollectSubtree(CRegion* object, std::set<CUniString>& ids)
+{
+    if (!object)
+        return;
+    ids.insert(object->GetId());
+    if (auto* region = dynamic_cast<CLayoutRegion*>(object)) {
+        for (int i = 0; i < region->GetRegionCount(); ++i)
+            CollectSubtree(region->GetRegion(i), ids);
+        if (auto* info = dynamic_cast<CTextRegionInfo*>(region->GetRegionInfo())) {
+            for (int i = 0; i < info->GetTextLineCount(); ++i)
+                CollectSubtree(info->GetTextLine(i), ids);
+        }
+    } else if (auto* line = dynamic_cast<CTextLine*>(object)) {
+        for (int i = 0; i < line->GetWordCount(); ++i)
+            CollectSubtree(line->GetWord(i), ids);
+    } else if (auto* word = dynamic_cast<CWord*>(object)) {
+        for (int i = 0; i < word->GetGlyphCount(); ++i)
+            CollectSubtree(word->GetGlyph(i), ids);
+    }
+}
+
+// Adds the ids of the objects below region (region included) that the element writers leave
+// out, by the same tests they apply.
+void CollectLeftOut(CLayoutRegion* region, std::set<CUniString>& ids)
+{
+    if (!region)
+        return;
+    if (IsEmptyTemporary(region) || !HasWritableOutline(region->GetCoords())) {
+        CollectSubtree(region, ids);
+        return;
+    }
+    for (int i = 0; i < region->GetRegionCount(); ++i)
+        CollectLeftOut(region->GetRegion(i), ids);
+    auto* info = dynamic_cast<CTextRegionInfo*>(region->GetRegionInfo());
+    if (info && !TextInfoOf(region)) {
+        // Lines kept by a region of another type are not written.
+        for (int l = 0; l < info->GetTextLineCount(); ++l)
+            CollectSubtree(info->GetTextLine(l), ids);
+        return;
+    }
+    for (int l = 0; info && l < info->GetTextLineCount(); ++l) {
+        CTextLine* line = info->GetTextLine(l);
+        if (!line)
+            continue;
+        if (IsEmptyTemporary(line) || !HasWritableOutline(line->GetCoords())) {
+            CollectSubtree(line, ids);
+            continue;
+        }
+        for (int w = 0; w < line->GetWordCount(); ++w) {
+            CWord* word = line->GetWord(w);
+            if (!word)
+                continue;
+            if (IsEmptyTemporary(word) || !HasWritableOutline(word->GetCoords())) {
+                CollectSubtree(word, ids);
+                continue;
+            }
+            for (int g = 0; g < word->GetGlyphCount(); ++g) {
+                CGlyph* glyph = word->GetGlyph(g);
+                if (glyph && !HasWritableOutline(glyph->GetCoords()))
+                    ids.insert(glyph->GetId());
+            }
+        }
     }
 }
 
@@ -245,6 +344,13 @@ void CMsXmlDocLayoutWriter::WritePage(CDocumentLayout* layout, const CUniString&
     WritePageOutline(layout->GetBorder(), u"Border", u"The page border", page);
     WritePageOutline(layout->GetPrintSpace(), u"PrintSpace", u"The print space", page);
 
+    // The reading order, layers and relations come before the regions in the file; a reference
+    // to an object that is left out would make the file invalid, so those references are left
+    // out with it.
+    m_LeftOut.clear();
+    for (int i = 0; i < layout->GetRegionCount(); ++i)
+        CollectLeftOut(layout->GetRegion(i), m_LeftOut);
+
     CReadingOrder* order = layout->GetReadingOrder();
     if (order && order->GetRoot() && order->GetRoot()->GetSize() > 0)
         writeReadingOrder(order, page);
@@ -253,6 +359,7 @@ void CMsXmlDocLayoutWriter::WritePage(CDocumentLayout* layout, const CUniString&
     writeRelations(layout->GetRelations(), page);
     for (int i = 0; i < layout->GetRegionCount(); ++i)
         writeRegionNode(layout->GetRegion(i), page);
+    m_LeftOut.clear();
 }
 
 // A border or print space whose outline keeps fewer than two points is left out: a "Coords"
@@ -298,11 +405,11 @@ void CMsXmlDocLayoutWriter::writeRegionNode(CLayoutRegion* region, CMsXmlNode* n
 {
     if (!region || !node)
         return;
+    if (IsEmptyTemporary(region))
+        return;
     const int type = region->GetType();
     CRegionInfo* info = region->GetRegionInfo();
-    auto* textInfo = type == CLayoutRegion::TYPE_TEXT ? dynamic_cast<CTextRegionInfo*>(info) : nullptr;
-    if (region->IsTemporary() && textInfo && textInfo->IsEmpty())
-        return;
+    CTextRegionInfo* textInfo = TextInfoOf(region);
 
     CMsXmlNode* element = node->AddChildNode(RegionElementName(type));
     if (!element)
@@ -413,7 +520,7 @@ void CMsXmlDocLayoutWriter::writeTextLineNode(CTextLine* line, CMsXmlNode* node)
 {
     if (!line || !node)
         return;
-    if (line->IsTemporary() && line->IsEmpty())
+    if (IsEmptyTemporary(line))
         return;
     CMsXmlNode* element = node->AddChildNode(u"TextLine");
     if (!element)
@@ -473,7 +580,7 @@ void CMsXmlDocLayoutWriter::writeWordNode(CWord* word, CMsXmlNode* node)
 {
     if (!word || !node)
         return;
-    if (word->IsTemporary() && word->IsEmpty())
+    if (IsEmptyTemporary(word))
         return;
     CMsXmlNode* element = node->AddChildNode(u"Word");
     if (!element)
@@ -619,6 +726,11 @@ void CMsXmlDocLayoutWriter::writeReadingOrder(CReadingOrder* order, CMsXmlNode* 
     CReadingOrderGroup* root = copy ? copy->GetRoot() : nullptr;
     if (!root)
         return;
+    for (const CUniString& id : m_LeftOut) {
+        if (root->RemoveRegionRef(id, root))
+            m_Omissions.push_back(CUniString(
+                QStringLiteral("The reading order's reference to \"%1\" was left out with the object it names.").arg(id)));
+    }
     root->RemoveEmptyGroups();
     if (root->GetSize() == 0)
         return;
@@ -680,20 +792,31 @@ void CMsXmlDocLayoutWriter::writeLayerNode(CDocumentLayout* layout, CMsXmlNode* 
 {
     if (!layout || !node)
         return;
-    bool anyReference = false;
-    for (int i = 0; i < layout->GetLayerCount() && !anyReference; ++i) {
-        const CLayer* layer = layout->GetLayer(i);
-        anyReference = layer && layer->GetRegionRefCount() > 0;
+    // The references each layer keeps, without those to objects that are left out.
+    std::vector<std::pair<CLayer*, std::vector<CUniString>>> kept;
+    for (int i = 0; i < layout->GetLayerCount(); ++i) {
+        CLayer* layer = layout->GetLayer(i);
+        if (!layer)
+            continue;
+        std::vector<CUniString> references;
+        for (int r = 0; r < layer->GetRegionRefCount(); ++r) {
+            const CUniString id = layer->GetRegionRef(r);
+            if (m_LeftOut.count(id) == 0)
+                references.push_back(id);
+            else
+                m_Omissions.push_back(CUniString(
+                    QStringLiteral("The reference of the layer \"%1\" to \"%2\" was left out with the object it names.")
+                        .arg(layer->GetId(), id)));
+        }
+        if (!references.empty())
+            kept.emplace_back(layer, std::move(references));
     }
-    if (!anyReference)
+    if (kept.empty())
         return;
     CMsXmlNode* layers = node->AddChildNode(u"Layers");
     if (!layers)
         return;
-    for (int i = 0; i < layout->GetLayerCount(); ++i) {
-        CLayer* layer = layout->GetLayer(i);
-        if (!layer || layer->GetRegionRefCount() == 0)
-            continue;
+    for (const auto& [layer, references] : kept) {
         CMsXmlNode* element = layers->AddChildNode(u"Layer");
         if (!element)
             continue;
@@ -701,24 +824,37 @@ void CMsXmlDocLayoutWriter::writeLayerNode(CDocumentLayout* layout, CMsXmlNode* 
         if (!layer->GetCaption().isEmpty())
             AddString(element, u"caption", layer->GetCaption());
         element->AddAttribute(u"zIndex", layer->GetZIndex());
-        for (int r = 0; r < layer->GetRegionRefCount(); ++r) {
+        for (const CUniString& id : references) {
             if (CMsXmlNode* reference = element->AddChildNode(u"RegionRef"))
-                AddString(reference, u"regionRef", layer->GetRegionRef(r));
+                AddString(reference, u"regionRef", id);
         }
     }
 }
 
 void CMsXmlDocLayoutWriter::writeRelations(CRelations* relations, CMsXmlNode* node)
 {
-    if (!relations || !node || relations->GetSize() == 0)
+    if (!relations || !node)
         return;
-    CMsXmlNode* element = node->AddChildNode(u"Relations");
-    if (!element)
-        return;
+    std::vector<const CRelation*> kept;
     for (int i = 0; i < relations->GetSize(); ++i) {
         const CRelation* relation = relations->GetRelation(i);
         if (!relation)
             continue;
+        const CUniString first = relation->GetRegion1().m_Id;
+        const CUniString second = relation->GetRegion2().m_Id;
+        if (m_LeftOut.count(first) == 0 && m_LeftOut.count(second) == 0)
+            kept.push_back(relation);
+        else
+            m_Omissions.push_back(CUniString(
+                QStringLiteral("The relation between \"%1\" and \"%2\" was left out with the object it names.")
+                    .arg(first, second)));
+    }
+    if (kept.empty())
+        return;
+    CMsXmlNode* element = node->AddChildNode(u"Relations");
+    if (!element)
+        return;
+    for (const CRelation* relation : kept) {
         CMsXmlNode* relationElement = element->AddChildNode(u"Relation");
         if (!relationElement)
             continue;

@@ -11,8 +11,9 @@
 //
 // An object whose outline keeps fewer than two distinct points cannot be written: it is left out
 // with everything below it (a region also with its nested regions), and so is a baseline, a
-// border or a print space that keeps fewer than two. Each such omission is told in
-// GetOmissions; the save itself goes on. A text that holds a character XML does not allow
+// border or a print space that keeps fewer than two; the references of the reading order, the
+// layers and the relations to a left-out object are left out with it, so the file stays valid.
+// Each such omission is told in GetOmissions; the save itself goes on. A text that holds a character XML does not allow
 // (a control character, a lone surrogate, U+FFFE or U+FFFF) refuses the whole save, with the
 // reason in GetErrorMsg.
 //
@@ -23,6 +24,7 @@
 #include "layoutfiles/DocLayoutWriter.h"
 
 #include <cstdint>
+#include <set>
 #include <vector>
 
 namespace Ostrel {
@@ -142,6 +144,8 @@ private:
     CValidator* m_Validator = nullptr;
     CUniString m_ErrorMsg;
     std::vector<CUniString> m_Omissions;
+    // While a page is written: the ids of the objects that are left out.
+    std::set<CUniString> m_LeftOut;
 };
 
 } // namespace Ostrel

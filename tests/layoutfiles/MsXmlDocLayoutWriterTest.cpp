@@ -595,10 +595,36 @@ TEST_F(MsXmlDocLayoutWriterTest, ObjectsWithTooFewPointsAreLeftOutAndTold)
     CWord* flatWord = line->AddWord();
     flatWord->SetCoords(Outline({{300, 200}}));
 
+    // References to left-out objects would make the file invalid: they go with the objects.
+    CReadingOrderGroup* root = layout.GetReadingOrder()->GetRoot();
+    ASSERT_TRUE(root->AddElement(new CReadingOrderRegionRef(root, nested->GetId())));
+    auto* group = new CReadingOrderGroup(root, layout.GetIdRegister(), nullptr);
+    ASSERT_TRUE(root->AddElement(group));
+    ASSERT_TRUE(group->AddElement(new CReadingOrderRegionRef(group, kept->GetId())));
+    auto* goneLayer = new CLayer(layout.GetIdRegister());
+    goneLayer->AddRegionRef(point->GetId());
+    layout.AddLayer(goneLayer);
+    auto* keptLayer = new CLayer(layout.GetIdRegister());
+    keptLayer->AddRegionRef(kept->GetId());
+    keptLayer->AddRegionRef(nested->GetId());
+    layout.AddLayer(keptLayer);
+    layout.GetRelations()->AddRelation(CRegionIdentifier(kept), CRegionIdentifier(flatLine), CRelation::TYPE_LINK);
+    layout.GetRelations()->AddRelation(CRegionIdentifier(kept), CRegionIdentifier(glyph), CRelation::TYPE_JOIN);
+
     DocPtr document = WriteAndCheck(layout, "degenerate.xml");
     ASSERT_TRUE(document);
     xmlDocPtr doc = document.get();
-    EXPECT_EQ(Names(Select(doc, "/p:PcGts/p:Page/*")), (std::vector<std::string>{"PrintSpace", "TextRegion"}));
+    EXPECT_EQ(Names(Select(doc, "/p:PcGts/p:Page/*")),
+              (std::vector<std::string>{"PrintSpace", "ReadingOrder", "Layers", "Relations", "TextRegion"}));
+    xmlNodePtr groupElement = One(doc, "//p:ReadingOrder/p:OrderedGroup/p:OrderedGroupIndexed");
+    EXPECT_EQ(Attribute(groupElement, "index"), "0");
+    EXPECT_EQ(Attribute(One(doc, "//p:OrderedGroupIndexed/p:RegionRefIndexed"), "regionRef"), kept->GetId().toStdString());
+    EXPECT_EQ(Attribute(One(doc, "//p:Layer"), "id"), keptLayer->GetId().toStdString());
+    EXPECT_EQ(Attribute(One(doc, "//p:Layer/p:RegionRef"), "regionRef"), kept->GetId().toStdString());
+    EXPECT_EQ(Attribute(One(doc, "//p:Relation"), "type"), "join");
+    EXPECT_EQ(root->GetSize(), 2);
+    EXPECT_EQ(goneLayer->GetRegionRefCount(), 1);
+    EXPECT_EQ(layout.GetRelations()->GetSize(), 2);
     EXPECT_EQ(Attribute(One(doc, "//p:TextRegion"), "id"), kept->GetId().toStdString());
     EXPECT_TRUE(Select(doc, ("//*[@id='" + nested->GetId().toStdString() + "']").c_str()).empty());
     EXPECT_EQ(Attribute(One(doc, "//p:TextLine"), "id"), line->GetId().toStdString());
@@ -607,6 +633,14 @@ TEST_F(MsXmlDocLayoutWriterTest, ObjectsWithTooFewPointsAreLeftOutAndTold)
 
     const std::vector<std::string> expected = {
         "The page border was left out: its outline has fewer than two distinct points.",
+        "The reading order's reference to \"" + nested->GetId().toStdString()
+            + "\" was left out with the object it names.",
+        "The reference of the layer \"" + goneLayer->GetId().toStdString() + "\" to \"" + point->GetId().toStdString()
+            + "\" was left out with the object it names.",
+        "The reference of the layer \"" + keptLayer->GetId().toStdString() + "\" to \""
+            + nested->GetId().toStdString() + "\" was left out with the object it names.",
+        "The relation between \"" + kept->GetId().toStdString() + "\" and \"" + flatLine->GetId().toStdString()
+            + "\" was left out with the object it names.",
         "The region \"" + point->GetId().toStdString()
             + "\" was left out with everything in it: its outline has fewer than two distinct points.",
         "The text line \"" + flatLine->GetId().toStdString()
