@@ -25,6 +25,7 @@ namespace Ostrel {
 class CAlgorithm;
 class CBiLevelImage;
 class COpenCvImage;
+class CPointList;
 class CProgressMonitor;
 
 class CConnectedComponents
@@ -94,6 +95,54 @@ public:
     // No checks: row within 0 ... height - 1, i below the row's run count.
     int GetRunCount(int row) const { return m_Rows[std::size_t(row)].count; }
     CRun* GetRun(int row, int i) const { return m_Rows[std::size_t(row)].runs[i]; }
+
+    // Queries on a finished set (ConnectedComponentsQueries.cpp). A component's centre there is
+    // ((x1 + x2) / 2, (y1 + y2) / 2), its area and size those of its bounding box.
+
+    // This set becomes the components of `source` (not this set) that lie in the polygon: with
+    // allInside both ends of every run inside or on it, else one end of one run; box area at
+    // least minArea. The runs are shared, not copied: they stay in the source's rows and name
+    // this set's components as their owners. Release this set with DeleteArrays(true) before
+    // the source goes. False when memory runs out.
+    bool CreateSubSet(CConnectedComponents* source, CPointList* polygon, int minArea,
+                      bool allInside);
+    // This set becomes new runs copied from the source's components whose size lies in
+    // [minSize, maxSize], linked by AddRun in each component's run order.
+    bool CreateSubSet(CConnectedComponents* source, int minSize, int maxSize);
+    // This set becomes the source's components every pixel of which, shifted by (-offsetX,
+    // -offsetY), lies on a run of `component`; runs shared as with the polygon. Prints the
+    // offsets to standard output first.
+    bool CreateSubSet(CConnectedComponents* source, CConnectedComponent* component, int offsetX,
+                      int offsetY);
+    // The first component (index order) that has a run overlapping a run of `component` shifted
+    // by (dx, dy); with preferCentre the first overlapping one that also covers the shifted
+    // centre x1 + (x2 - x1) / 2, y1 + (y2 - y1) / 2 wins over it. Null when none overlaps.
+    // `component`'s runs are taken to run top to bottom.
+    CConnectedComponent* FindOverlappingComponent(CConnectedComponent* component,
+                                                  bool preferCentre, int dx, int dy) const;
+    // The first component whose box holds (x + dx, y + dy) and, with maxArea > 0, whose box area
+    // is below maxArea; null when none.
+    CConnectedComponent* FindComponent(int x, int y, int dx, int dy, int maxArea) const;
+    // Gives every component a new array of k neighbours: the k nearest centres (truncated
+    // distance, nearer than the set's diagonal + 1), nearest first, equal distances in index
+    // order; places not filled stay null. False when an array cannot be had.
+    bool FindNearestNeighbours(int k);
+    // Means of the box area, height or width over the components whose box area exceeds n
+    // (1.0 when none does), or over all components for n <= 0 (0 for an empty set).
+    double GetAverageArea(int n) const;
+    double GetAverageHeight(int n) const;
+    double GetAverageWidth(int n) const;
+    // The mean box area of all components, 0 for an empty set.
+    double GetAverageAreaN() const;
+    // Smallest x1 or y1 (1000000 for an empty set), largest x2 or y2 (-1 for an empty set).
+    int GetCCMinX() const;
+    int GetCCMaxX() const;
+    int GetCCMinY() const;
+    int GetCCMaxY() const;
+    // Stable reorderings of the components: by x1 + x2; by the distance of y2 - y1 from
+    // GetAverageWidth(0).
+    void SortComponentsX();
+    void SortComponentsSizeMedium();
 
 private:
     struct CRow
