@@ -1,0 +1,567 @@
+// The PAGE handler on documents given as text, read without validation so that documents the
+// schemas refuse can show how the handler copes with them.
+
+#include "LayoutDump.h"
+
+#include "foundation/MsXmlNode.h"
+#include "foundation/MsXmlReader.h"
+#include "foundation/PageXmlValidatorProvider.h"
+#include "layout/Region.h"
+#include "layout/RegionInfo.h"
+#include "layout/RegionPointList.h"
+#include "layoutfiles/Message.h"
+#include "layoutfiles/PageXmlHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <string>
+
+using namespace Ostrel;
+using LayoutDump::Points;
+using LayoutDump::Text;
+
+namespace {
+
+CPageXmlValidatorProvider& Provider()
+{
+    static CPageXmlValidatorProvider provider(OSTREL_PROGRAM_DIR);
+    return provider;
+}
+
+// A PAGE document of the version with the page's content.
+std::string Doc(const std::string& content, const std::string& version = "2013-07-15",
+                const std::string& page = R"(imageFilename="a.tif" imageWidth="100" imageHeight="100")")
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PcGts xmlns=\"http://schema.quillora.org/PAGE/gts/pagecontent/"
+           + version + "\"><Page " + page + ">" + content + "</Page></PcGts>";
+}
+
+std::string Coords(const std::string& points)
+{
+    return "<Coords points=\"" + points + "\"/>";
+}
+
+const std::string BOX = Coords("10,10 20,10 20,20 10,20");
+
+class PageXmlHandlerTest : public ::testing::Test
+{
+protected:
+    // Reads the document with a handler for the version; the layout stays for the test.
+    bool Parse(const std::string& xml, const std::string& version = "2013-07-15")
+    {
+        m_Layout.reset();
+        m_Messages.Clear();
+        const std::string path = m_Files.Write("doc.xml", xml);
+        CMsXmlReader reader(CUniString(path.c_str()));
+        xmlDocPtr document = reader.GetXmlDoc(false);
+        if (!document) {
+            ADD_FAILURE() << reader.GetParseError().toStdString();
+            return false;
+        }
+        CMsXmlNode root(xmlDocGetRootElement(document), document);
+        CPageXmlHandler handler(CUniString(path.c_str()), &m_Messages,
+                                Provider().GetVersionNumber(CUniString(version.c_str())), &Provider());
+        std::vector<CDocumentLayout*> layouts;
+        const bool result = handler.ParseDocument(&root, &layouts);
+        EXPECT_EQ(layouts.size(), 1u);
+        if (!layouts.empty())
+            m_Layout.reset(layouts.front());
+        return result;
+    }
+
+    CDocumentLayout* Layout() { return m_Layout.get(); }
+    CLayoutRegion* Region(int index) { return m_Layout->GetRegion(index); }
+    CTextRegionInfo* Text(int index) { return dynamic_cast<CTextRegionInfo*>(Region(index)->GetRegionInfo()); }
+    CTextLine* Line(int region, int line) { return Text(region)->GetTextLine(line); }
+    CMessage* MessageOf(int id)
+    {
+        for (int i = 0; i < m_Messages.GetSize(); ++i)
+            if (m_Messages.GetMessage(i)->m_Id == id)
+                return m_Messages.GetMessage(i);
+        return nullptr;
+    }
+
+    LayoutDump::Files m_Files;
+    CMessages m_Messages;
+    std::unique_ptr<CDocumentLayout> m_Layout;
+};
+
+// Dates are taken as UTC whatever the local zone; the zone here is five hours off UTC in winter
+// and four in summer, so a local reading would show.
+class PageXmlDateTest : public PageXmlHandlerTest
+{
+protected:
+    void SetUp() override
+    {
+        const char* zone = std::getenv("TZ");
+        m_HadZone = zone != nullptr;
+        m_OldZone = zone ? zone : "";
+        setenv("TZ", "America/New_York", 1);
+        tzset();
+    }
+    void TearDown() override
+    {
+        if (m_HadZone)
+            setenv("TZ", m_OldZone.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+    static std::string Metadata(const std::string& created,
+                                const std::string& lastChange = "<LastChange>2014-01-31T23:00:00</LastChange>")
+    {
+        return "<?xml version=\"1.0\"?><PcGts xmlns=\"http://schema.quillora.org/PAGE/gts/pagecontent/2013-07-15\">"
+               "<Metadata><Creator>c</Creator>"
+               + created + lastChange + "</Metadata></PcGts>";
+    }
+
+private:
+    bool m_HadZone = false;
+    std::string m_OldZone;
+};
+
+} // namespace
+
+TEST_F(PageXmlDateTest, DatesAreReadAsUtc)
+{
+    const struct {
+        const char* text;
+        std::int64_t seconds;
+    } cases[] = {
+        {"2013-07-15T10:20:30", 1373883630},
+        {"2013-07-15", 1373846400},
+        {"2013-07-15T10:20:30.250+02:00", 1373883630},
+        {" 2013-07-15T10:20:30Z", 1373883630},
+        {"abc", -1},
+        {"1969-12-31T23:59:59", -1},
+        {"99999999999-01-01T00:00:00", -1},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Parse(Metadata(std::string("<Created>") + c.text + "</Created>"))) << c.text;
+        EXPECT_EQ(Layout()->GetCreated(), c.seconds) << c.text;
+        EXPECT_EQ(Layout()->GetLastModified(), 1391209200) << c.text;
+    }
+}
+
+TEST_F(PageXmlDateTest, AnEmptyDateBreaksTheReadingOffWithAMessage)
+{
+    const struct {
+        std::string xml;
+        const char* reason;
+    } cases[] = {
+        {Metadata("<Created/>"), "Bad XML element 'Created'"},
+        {Metadata("<Created>2013-07-15T10:20:30</Created>", "<LastChange></LastChange>"),
+         "Bad XML element 'LastChange'"},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(Parse(c.xml)) << c.xml;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.reason);
+        CMessage* message = MessageOf(CMessage::ID_READING_FAILED);
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(message->m_Type, CMessage::TYPE_ERROR);
+        EXPECT_NE(message->GetDescription().toStdString().find(c.reason), std::string::npos);
+    }
+}
+
+TEST_F(PageXmlHandlerTest, EmptyRootGivesOneEmptyLayout)
+{
+    ASSERT_TRUE(Parse("<PcGts xmlns=\"http://schema.quillora.org/PAGE/gts/pagecontent/2013-07-15\" pcGtsId=\"\"/>"));
+    EXPECT_EQ(Layout()->GetRegionCount(), 0);
+    EXPECT_EQ(Layout()->GetGTSID().toStdString(), "");
+    EXPECT_EQ(Layout()->GetCreated(), -1);
+    EXPECT_EQ(m_Messages.GetSize(), 0);
+}
+
+TEST_F(PageXmlHandlerTest, PageAttributesAndAlternativeImages)
+{
+    ASSERT_TRUE(Parse(Doc(R"(<AlternativeImage filename="b.tif" comments="bin"/><AlternativeImage/>)", "2013-07-15",
+                          R"(imageFilename="Ωmega.tif" imageWidth="640" imageHeight="480" type="cover" custom="c")")));
+    EXPECT_STREQ(Layout()->GetImageFileNameCol(), "Ωmega.tif");
+    EXPECT_EQ(Layout()->GetWidth(), 640);
+    EXPECT_EQ(Layout()->GetHeight(), 480);
+    EXPECT_EQ(Layout()->GetPageType().toStdString(), "cover");
+    EXPECT_EQ(Layout()->GetCustomField().toStdString(), "c");
+    ASSERT_EQ(Layout()->GetAlternativeImages()->size(), 2u);
+    CStringParameter* first = (*Layout()->GetAlternativeImages())[0];
+    EXPECT_EQ(first->GetName().toStdString(), "Alternative Image");
+    EXPECT_EQ(first->GetValue().toStdString(), "b.tif");
+    EXPECT_EQ(first->GetDescription().toStdString(), "bin");
+    EXPECT_EQ((*Layout()->GetAlternativeImages())[1]->GetValue().toStdString(), "");
+}
+
+TEST_F(PageXmlHandlerTest, PointsAttributeOf2013)
+{
+    const struct {
+        const char* points;
+        const char* outline; // null: "Missing coord point"
+    } cases[] = {
+        {"10,20 30,20 30,40", "[10,20 30,20 30,40]"},
+        {"10,20,99 5,6", "[10,20 5,6]"},
+        {"1a,2 -3,+4", "[1,2 -3,4]"},
+        {"10,20 30,40 ", nullptr},
+        {"10,20  30,40", nullptr},
+        {"", nullptr},
+        {"10;20", nullptr},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        const bool read = Parse(Doc("<Border>" + Coords(c.points) + "</Border>"));
+        const std::string error = testing::internal::GetCapturedStderr();
+        if (c.outline) {
+            ASSERT_TRUE(read) << c.points;
+            EXPECT_EQ(Points(Layout()->GetBorder()), c.outline) << c.points;
+        } else {
+            EXPECT_FALSE(read) << c.points;
+            EXPECT_EQ(error, "Missing coord point") << c.points;
+        }
+    }
+}
+
+TEST_F(PageXmlHandlerTest, PointChildrenOfOlderVersions)
+{
+    const std::string points = R"(<Coords points="1,1 2,2"><Point x="1" y="2"/><Other/><Point x="3" y="4"/></Coords>)";
+    for (const char* version : {"2009-03-16", "2010-01-12", "2010-03-19"}) {
+        ASSERT_TRUE(Parse(Doc("<Border>" + points + "</Border><PrintSpace>" + Coords("5,5 6,6") + "</PrintSpace>",
+                              version),
+                          version));
+        EXPECT_EQ(Points(Layout()->GetBorder()), "[1,2 3,4]") << version;
+        EXPECT_EQ(Points(Layout()->GetPrintSpace()), "[]") << version;
+    }
+    ASSERT_TRUE(Parse(Doc("<Border>" + points + "</Border>")));
+    EXPECT_EQ(Points(Layout()->GetBorder()), "[1,1 2,2]");
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Parse(Doc(R"(<TextRegion id="t"><Coords><Point x="1"/></Coords></TextRegion>)", "2010-03-19"),
+                       "2010-03-19"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Missing coord point");
+}
+
+TEST_F(PageXmlHandlerTest, LastOutlineWins)
+{
+    ASSERT_TRUE(Parse(Doc("<Border>" + Coords("1,1 2,2") + "</Border><Border>" + Coords("3,3 4,4") + Coords("5,5 6,6")
+                          + "</Border>")));
+    EXPECT_EQ(Points(Layout()->GetBorder()), "[5,5 6,6]");
+}
+
+TEST_F(PageXmlHandlerTest, RegionElementsGiveTheirTypes)
+{
+    const struct {
+        const char* element;
+        int type;
+    } cases[] = {
+        {"TextRegion", CLayoutRegion::TYPE_TEXT},       {"ImageRegion", CLayoutRegion::TYPE_IMAGE},
+        {"LineDrawingRegion", CLayoutRegion::TYPE_LINEART}, {"GraphicRegion", CLayoutRegion::TYPE_GRAPHIC},
+        {"TableRegion", CLayoutRegion::TYPE_TABLE},     {"ChartRegion", CLayoutRegion::TYPE_CHART},
+        {"SeparatorRegion", CLayoutRegion::TYPE_SEPARATOR}, {"MathsRegion", CLayoutRegion::TYPE_MATHS},
+        {"NoiseRegion", CLayoutRegion::TYPE_NOISE},     {"FrameRegion", CLayoutRegion::TYPE_GRAPHIC},
+        {"AdvertRegion", CLayoutRegion::TYPE_ADVERT},   {"ChemRegion", CLayoutRegion::TYPE_CHEM},
+        {"MusicRegion", CLayoutRegion::TYPE_MUSIC},     {"UnknownRegion", CLayoutRegion::TYPE_UNKNOWN},
+    };
+    std::string content;
+    for (const auto& c : cases)
+        content += std::string("<") + c.element + " id=\"" + c.element + "\">" + BOX + "</" + c.element + ">";
+    content += "<MapRegion id=\"map\">" + BOX + "</MapRegion>";
+    ASSERT_TRUE(Parse(Doc(content)));
+    ASSERT_EQ(Layout()->GetRegionCount(), 14);
+    for (int i = 0; i < 14; ++i) {
+        EXPECT_EQ(Region(i)->GetId().toStdString(), cases[i].element);
+        EXPECT_EQ(Region(i)->GetType(), cases[i].type) << cases[i].element;
+        EXPECT_EQ(Points(Region(i)->GetCoords()), "[10,10 20,10 20,20 10,20]");
+        EXPECT_FALSE(Region(i)->IsTemporary());
+    }
+    auto* frame = dynamic_cast<CGraphicRegionInfo*>(Region(9)->GetRegionInfo());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->IsTypeSet());
+    EXPECT_FALSE(frame->IsEmbeddedTextSet());
+    EXPECT_NE(dynamic_cast<CUnknownRegionInfo*>(Region(13)->GetRegionInfo()), nullptr);
+    EXPECT_EQ(m_Messages.GetSize(), 0);
+}
+
+TEST_F(PageXmlHandlerTest, RegionAttributesAreReadWhenPresent)
+{
+    ASSERT_TRUE(Parse(Doc(R"(<TableRegion id="t" rows="3" lineSeparators="1" custom="cu" comments="co">)" + BOX
+                          + R"(</TableRegion><ImageRegion id="i" embText="1" colourDepth="bitonal" orientation="-2.5">)"
+                          + BOX + R"(</ImageRegion><ChartRegion id="c" embText="0" numColours="x7" type="pie">)" + BOX
+                          + "</ChartRegion>")));
+    auto* table = dynamic_cast<CTableRegionInfo*>(Region(0)->GetRegionInfo());
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->GetRows(), 3);
+    EXPECT_TRUE(table->IsRowsSet());
+    EXPECT_FALSE(table->IsColumnsSet());
+    EXPECT_EQ(table->GetColumns(), 0);
+    EXPECT_TRUE(table->GetLineSeparators());
+    EXPECT_FALSE(table->IsBgColourSet());
+    EXPECT_EQ(Region(0)->GetCustomField().toStdString(), "cu");
+    EXPECT_EQ(Region(0)->GetComments().toStdString(), "co");
+
+    auto* image = dynamic_cast<CImageRegionInfo*>(Region(1)->GetRegionInfo());
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(image->GetEmbeddedText());
+    EXPECT_TRUE(image->IsEmbeddedTextSet());
+    EXPECT_EQ(image->GetColourDepth().toStdString(), "bitonal");
+    EXPECT_DOUBLE_EQ(image->GetOrientation(), -2.5);
+    EXPECT_FALSE(Region(1)->IsCustomFieldSet());
+
+    auto* chart = dynamic_cast<CChartRegionInfo*>(Region(2)->GetRegionInfo());
+    ASSERT_NE(chart, nullptr);
+    EXPECT_FALSE(chart->GetEmbeddedText());
+    EXPECT_TRUE(chart->IsEmbeddedTextSet());
+    EXPECT_EQ(chart->GetNumberOfColours(), 0);
+    EXPECT_EQ(chart->GetType().toStdString(), "pie");
+}
+
+TEST_F(PageXmlHandlerTest, NestedRegionsBelongToTheirParents)
+{
+    ASSERT_TRUE(Parse(Doc("<FrameRegion id=\"f\">" + BOX + "<TextRegion id=\"t\">" + BOX + "<TableRegion id=\"tab\">" + BOX
+                          + "<GraphicRegion id=\"g\">" + BOX
+                          + "</GraphicRegion></TableRegion></TextRegion></FrameRegion>")));
+    ASSERT_EQ(Layout()->GetRegionCount(), 1);
+    CLayoutRegion* frame = Region(0);
+    EXPECT_EQ(frame->GetType(), CLayoutRegion::TYPE_GRAPHIC);
+    ASSERT_EQ(frame->GetRegionCount(), 1);
+    CLayoutRegion* text = frame->GetRegion(0);
+    EXPECT_EQ(text->GetType(), CLayoutRegion::TYPE_TEXT);
+    ASSERT_EQ(text->GetRegionCount(), 1);
+    ASSERT_EQ(text->GetRegion(0)->GetRegionCount(), 1);
+    EXPECT_EQ(text->GetRegion(0)->GetRegion(0)->GetId().toStdString(), "g");
+}
+
+TEST_F(PageXmlHandlerTest, IdentifiersMissingOrClashing)
+{
+    ASSERT_TRUE(Parse("<PcGts xmlns=\"http://schema.quillora.org/PAGE/gts/pagecontent/2013-07-15\" pcGtsId=\"p\">"
+                      "<Page imageWidth=\"100\" imageHeight=\"100\"><ImageRegion>"
+                      + BOX + "</ImageRegion><ImageRegion id=\"x1\">" + BOX + "</ImageRegion><ImageRegion id=\"x1\">"
+                      + BOX + "</ImageRegion><ImageRegion id=\"p\">" + BOX + "</ImageRegion></Page></PcGts>"));
+    ASSERT_EQ(Layout()->GetRegionCount(), 4);
+    const CUniString generated = Region(0)->GetId();
+    EXPECT_FALSE(generated.isEmpty());
+    EXPECT_EQ(Region(1)->GetId().toStdString(), "x1");
+    const std::string second = Region(2)->GetId().toStdString();
+    const std::string fourth = Region(3)->GetId().toStdString();
+    EXPECT_NE(second, "x1");
+    EXPECT_NE(fourth, "p");
+    CMessage* message = MessageOf(CMessage::ID_IDS_NOT_UNIQUE);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->GetCaption().toStdString(), "IDs not unique");
+    EXPECT_EQ(message->GetDescription().toStdString(),
+              "Some IDs of the document were not unique:\n\nx1 changed to " + second + "\np changed to " + fourth + "\n");
+}
+
+TEST_F(PageXmlHandlerTest, TemporarySuffixOnOtherElementsIsAnOrdinaryId)
+{
+    const std::string id = "img" + CUniString(CRegion::TEMP_ID_SUFFIX).toStdString();
+    ASSERT_TRUE(Parse(Doc("<ImageRegion id=\"" + id + "\">" + BOX + "</ImageRegion><GraphicRegion id=\"g\">" + BOX
+                          + "</GraphicRegion>")));
+    ASSERT_EQ(Layout()->GetRegionCount(), 2);
+    EXPECT_EQ(Region(0)->GetId().toStdString(), id);
+    EXPECT_EQ(Region(0)->GetType(), CLayoutRegion::TYPE_IMAGE);
+    EXPECT_EQ(Region(1)->GetType(), CLayoutRegion::TYPE_GRAPHIC);
+}
+
+TEST_F(PageXmlHandlerTest, OutlinesOutsideThePageAreListed)
+{
+    ASSERT_TRUE(Parse(Doc(R"(<Border>)" + Coords("0,0 100,0") + R"(</Border><ImageRegion id="in">)"
+                          + Coords("0,0 99,99") + R"(</ImageRegion><ImageRegion id="out">)" + Coords("0,0 100,5")
+                          + R"(</ImageRegion><ImageRegion id="none"/><TextRegion id="t">)" + Coords("0,0 1,1")
+                          + R"(<TextRegion id="nested">)" + Coords("0,-1 1,1") + R"(</TextRegion><TextLine id="l">)"
+                          + Coords("5,5 5,100") + R"(<Word id="w">)" + Coords("1,1 2,2") + R"(<Glyph id="g">)"
+                          + Coords("-1,1 2,2") + "</Glyph></Word></TextLine></TextRegion>")));
+    CMessage* message = MessageOf(CMessage::ID_POLYGON_OUT_OF_BOUNDS);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->m_Type, CMessage::TYPE_WARNING);
+    EXPECT_EQ(message->GetCaption().toStdString(), "Polygon out of bounds");
+    const std::string path = m_Files.Path("doc.xml");
+    EXPECT_EQ(message->GetDescription().toStdString(),
+              "One or more regions lie not completely within the document boundaries:\n\nout, nested, l, g, "
+              "BORDER\n\nDocument:\n" + path);
+
+    ASSERT_TRUE(Parse(Doc("<ImageRegion id=\"a\">" + Coords("0,0 1,1") + "</ImageRegion>", "2013-07-15", "")));
+    EXPECT_EQ(Layout()->GetWidth(), -1);
+    ASSERT_NE(MessageOf(CMessage::ID_POLYGON_OUT_OF_BOUNDS), nullptr);
+    EXPECT_NE(MessageOf(CMessage::ID_POLYGON_OUT_OF_BOUNDS)->GetDescription().toStdString().find(":\n\na\n\n"),
+              std::string::npos);
+}
+
+TEST_F(PageXmlHandlerTest, TextRegionAttributesOnTheRegionOrInTextStyle)
+{
+    ASSERT_TRUE(Parse(Doc(R"(<TextRegion id="t" fontSize="11.5" kerning="3" bgColour="red" readingDirection="right-to-left" indented="1">)"
+                          + BOX + "</TextRegion>",
+                          "2010-03-19"),
+                      "2010-03-19"));
+    const std::string old = LayoutDump::Content(Text(0));
+    EXPECT_TRUE(Text(0)->GetIndented());
+    EXPECT_EQ(Text(0)->GetReadingDirection().toStdString(), "right-to-left");
+    const std::string oldAttributes = LayoutDump::Map(Region(0)->GetParameters());
+
+    ASSERT_TRUE(Parse(Doc(R"(<TextRegion id="t" readingDirection="right-to-left" indented="true">)" + BOX
+                          + R"(<TextStyle fontSize="11.5" kerning="3" bgColour="red"/></TextRegion>)")));
+    EXPECT_EQ(LayoutDump::Content(Text(0)), old);
+    EXPECT_EQ(LayoutDump::Map(Region(0)->GetParameters()), oldAttributes);
+    EXPECT_DOUBLE_EQ(Text(0)->GetFontSize(), 11.5);
+    EXPECT_EQ(Text(0)->GetKerning(), 3);
+    EXPECT_EQ(Text(0)->GetBgColour().toStdString(), "red");
+    EXPECT_FALSE(Text(0)->IsTextColourSet());
+}
+
+TEST_F(PageXmlHandlerTest, TextStyleResetsTheFontStyle)
+{
+    ASSERT_TRUE(Parse(Doc(R"(<TextRegion id="t">)" + BOX + R"(<TextLine id="l">)" + BOX
+                          + R"(<TextStyle bold="true" underlined="true"/><TextStyle italic="true" smallCaps="false"/></TextLine>)"
+                          + R"(<TextLine id="m">)" + BOX + R"(<TextStyle italic="1"/></TextLine></TextRegion>)")));
+    CFontStyle* style = Line(0, 0)->GetFontStyle();
+    EXPECT_TRUE(style->m_Italic.GetValue());
+    EXPECT_TRUE(style->m_Italic.IsSet());
+    EXPECT_FALSE(style->m_SmallCaps.GetValue());
+    EXPECT_TRUE(style->m_SmallCaps.IsSet());
+    EXPECT_FALSE(style->m_Bold.GetValue());
+    EXPECT_FALSE(style->m_Bold.IsSet());
+    EXPECT_FALSE(style->m_Underlined.IsSet());
+    EXPECT_TRUE(Line(0, 1)->GetFontStyle()->m_Italic.GetValue());
+}
+
+TEST_F(PageXmlHandlerTest, TextContentAtEveryLevel)
+{
+    ASSERT_TRUE(Parse(Doc(R"(<TextRegion id="t">)" + BOX + R"(<TextEquiv><Unicode>region</Unicode></TextEquiv>)"
+                          + R"(<TextLine id="l">)" + BOX + R"(<Baseline points="10,18 20,18"/>)"
+                          + R"(<TextEquiv conf="0.3"><Unicode>first</Unicode></TextEquiv>)"
+                          + R"(<Word>)" + BOX + R"(<Glyph id="g" ligature="1" symbol="false">)" + BOX
+                          + R"(<TextStyle kerning="4" fontSize="9"/><TextEquiv><PlainText>x</PlainText><Unicode>ẋ</Unicode></TextEquiv></Glyph>)"
+                          + R"(<TextEquiv conf="0.75"><PlainText>w</PlainText><Unicode/></TextEquiv></Word>)"
+                          + R"(<TextEquiv conf="2"><PlainText>p</PlainText><Unicode>second</Unicode><Unicode></Unicode></TextEquiv>)"
+                          + R"(</TextLine></TextRegion>)")));
+    EXPECT_EQ(Text(0)->GetTextUnicode().toStdString(), "region");
+    CTextLine* line = Line(0, 0);
+    EXPECT_EQ(line->GetTextUnicode().toStdString(), "second");
+    EXPECT_EQ(line->GetTextPlain().toStdString(), "p");
+    EXPECT_DOUBLE_EQ(line->GetTextConfidence(), 1.0);
+    EXPECT_EQ(Points(line->GetBaseline()), "[10,18 20,18]");
+    ASSERT_EQ(line->GetWordCount(), 1);
+    CWord* word = line->GetWord(0);
+    EXPECT_EQ(word->GetId().toStdString(), "");
+    EXPECT_FALSE(word->IsTextUnicodeSet());
+    EXPECT_EQ(word->GetTextPlain().toStdString(), "w");
+    EXPECT_DOUBLE_EQ(word->GetTextConfidence(), 0.75);
+    ASSERT_EQ(word->GetGlyphCount(), 1);
+    CGlyph* glyph = word->GetGlyph(0);
+    EXPECT_EQ(glyph->GetTextUnicode().toStdString(), "ẋ");
+    EXPECT_TRUE(glyph->GetLigature());
+    EXPECT_TRUE(glyph->IsLigatureSet());
+    EXPECT_FALSE(glyph->GetSymbol());
+    EXPECT_TRUE(glyph->IsSymbolSet());
+    EXPECT_DOUBLE_EQ(glyph->GetFontSize(), 9.0);
+    EXPECT_EQ(LayoutDump::Map(glyph->GetTextStyleParameters()).find("kerning"), std::string::npos);
+}
+
+TEST_F(PageXmlHandlerTest, ReadingOrderOfTheNewerVersions)
+{
+    const std::string regions = "<ImageRegion id=\"a\">" + BOX + "</ImageRegion><ImageRegion id=\"b\">" + BOX
+                                + "</ImageRegion><ImageRegion id=\"c\">" + BOX + "</ImageRegion>";
+    ASSERT_TRUE(Parse(Doc(R"(<ReadingOrder><OrderedGroup id="root" caption="Main">)"
+                          R"(<RegionRefIndexed regionRef="c" index="2"/><RegionRefIndexed regionRef="a" index="0"/>)"
+                          R"(<RegionRefIndexed regionRef="b" index="1"/><RegionRef regionRef="x"/></OrderedGroup>)"
+                          R"(<UnorderedGroup id="second"><RegionRef regionRef="d"/></UnorderedGroup></ReadingOrder>)"
+                          + regions)));
+    EXPECT_EQ(LayoutDump::ReadingOrder(Layout()), "ordered caption=Main\n  ref a\n  ref b\n  ref c\n");
+    EXPECT_EQ(Layout()->GetReadingOrder()->GetRoot()->GetId().toStdString(), CReadingOrder::ROOT_GROUP_ID);
+
+    // Indexed subgroups keep their members; a region named twice stays at its first place.
+    ASSERT_TRUE(Parse(Doc(R"(<ReadingOrder><OrderedGroup id="root">)"
+                          R"(<OrderedGroupIndexed id="g2" index="1"><RegionRefIndexed regionRef="a" index="0"/>)"
+                          R"(<RegionRefIndexed regionRef="c" index="1"/></OrderedGroupIndexed>)"
+                          R"(<UnorderedGroupIndexed id="g1" index="0" caption="U"><RegionRef regionRef="a"/>)"
+                          R"(<OrderedGroup id="g3"><RegionRefIndexed regionRef="b" index="0"/></OrderedGroup></UnorderedGroupIndexed>)"
+                          R"(</OrderedGroup></ReadingOrder>)"
+                          + regions)));
+    EXPECT_EQ(LayoutDump::ReadingOrder(Layout()),
+              "ordered caption=\n  group g1\n    unordered caption=U\n      group g3\n"
+              "        ordered caption=\n          ref b\n  group g2\n    ordered caption=\n      ref a\n      ref c\n");
+}
+
+TEST_F(PageXmlHandlerTest, ReadingOrderOfTheOlderVersions)
+{
+    const struct {
+        const char* version;
+        const char* content;
+        const char* order;
+    } cases[] = {
+        {"2010-01-12", R"(<UnorderedGroup id="u1"><RegionRef regionRef="a"/></UnorderedGroup><UnorderedGroup id="u2"/>)",
+         "unordered caption=\n  group u1\n    unordered caption=\n      ref a\n  group u2\n    unordered caption=\n"},
+        {"2010-01-12", R"(<RegionRef regionRef="a"/>)", "unordered caption=\n  ref a\n"},
+        {"2009-03-16",
+         R"(<OrderedGroup id="o" caption="O"><RegionRef regionRef="x"/><RegionRefIndexed regionRef="b" index="1"/>)"
+         R"(<UnorderedGroupIndexed id="u" index="0"><RegionRef regionRef="a"/></UnorderedGroupIndexed></OrderedGroup>)",
+         "ordered caption=O\n  group u\n    unordered caption=\n      ref a\n  ref b\n"},
+        {"2009-03-16", R"(<RegionRef regionRef="a"/><RegionRef regionRef="a"/><RegionRef regionRef="b"/>)",
+         "unordered caption=\n  ref a\n  ref b\n"},
+        {"2011-11-11", R"(<RegionRef regionRef="b"/>)", "unordered caption=\n  ref b\n"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Parse(Doc(std::string("<ReadingOrder>") + c.content + "</ReadingOrder>", c.version), c.version));
+        EXPECT_EQ(LayoutDump::ReadingOrder(Layout()), c.order) << c.version << " " << c.content;
+    }
+}
+
+TEST_F(PageXmlHandlerTest, RelationsAreResolvedAfterTheRegions)
+{
+    const std::string regions = "<ImageRegion id=\"a\">" + BOX + "</ImageRegion><ImageRegion id=\"b\">" + BOX
+                                + "</ImageRegion><ImageRegion id=\"c\">" + BOX + "</ImageRegion>";
+    ASSERT_TRUE(Parse(Doc(R"(<Relations><Relation type="other" custom="x"><RegionRef regionRef="a"/><RegionRef/>)"
+                          R"(<RegionRef regionRef="b"/><RegionRef regionRef="c"/></Relation>)"
+                          R"(<Relation type="join"><RegionRef regionRef="b"/><RegionRef regionRef="a"/></Relation>)"
+                          R"(<Relation type="join"><RegionRef regionRef="a"/><RegionRef regionRef="zz"/></Relation>)"
+                          R"(<Relation><RegionRef regionRef="a"/><RegionRef regionRef="c"/></Relation>)"
+                          R"(<Relation type="join" comments="j"><RegionRef regionRef="c"/><RegionRef regionRef="b"/></Relation>)"
+                          R"(</Relations>)" + regions)));
+    CRelations* relations = Layout()->GetRelations();
+    ASSERT_NE(relations, nullptr);
+    ASSERT_EQ(relations->GetSize(), 2);
+    EXPECT_EQ(relations->GetRelation(0)->GetType(), CRelation::TYPE_LINK);
+    EXPECT_EQ(relations->GetRelation(0)->GetRegion2().m_Id.toStdString(), "b");
+    EXPECT_EQ(relations->GetRelation(0)->GetCustom().toStdString(), "x");
+    EXPECT_EQ(relations->GetRelation(1)->GetType(), CRelation::TYPE_JOIN);
+    EXPECT_EQ(relations->GetRelation(1)->GetComments().toStdString(), "j");
+
+    ASSERT_TRUE(Parse(Doc(R"(<Relations><Relation type="join"><RegionRef regionRef="a"/><RegionRef regionRef="b"/>)"
+                          R"(</Relation></Relations><Relations><Relation type="link"><RegionRef regionRef="b"/>)"
+                          R"(<RegionRef regionRef="c"/></Relation></Relations>)" + regions)));
+    ASSERT_EQ(Layout()->GetRelations()->GetSize(), 1);
+    EXPECT_EQ(Layout()->GetRelations()->GetRelation(0)->GetRegion1().m_Id.toStdString(), "b");
+}
+
+TEST_F(PageXmlHandlerTest, Layers)
+{
+    ASSERT_TRUE(Parse(Doc(R"(<Layers><Layer id="l1" caption="One" zIndex="3"><RegionRef regionRef="a"/>)"
+                          R"(<RegionRef regionRef="a"/><RegionRef regionRef="b"/></Layer><Layer id="l2"><RegionRef regionRef="a"/>)"
+                          R"(</Layer></Layers><Layers><Layer zIndex="9"/></Layers>)")));
+    ASSERT_EQ(Layout()->GetLayerCount(), 3);
+    CLayer* first = Layout()->GetLayer(0);
+    EXPECT_EQ(first->GetId().toStdString(), "l1");
+    EXPECT_EQ(first->GetCaption().toStdString(), "One");
+    EXPECT_EQ(first->GetZIndex(), 3);
+    ASSERT_EQ(first->GetRegionRefCount(), 2);
+    EXPECT_EQ(first->GetRegionRef(1).toStdString(), "b");
+    EXPECT_EQ(Layout()->GetLayer(1)->GetZIndex(), 0);
+    EXPECT_TRUE(Layout()->GetLayer(1)->ContainsRegionRef("a"));
+    EXPECT_FALSE(Layout()->GetLayer(2)->GetId().isEmpty());
+    EXPECT_EQ(Layout()->GetLayer(2)->GetZIndex(), 9);
+}
+
+TEST_F(PageXmlHandlerTest, PrefixedElementsAreReadWithinThePageNamespaceOnly)
+{
+    ASSERT_TRUE(Parse(R"(<p:PcGts xmlns:p="http://elsewhere.example/PAGE/gts/pagecontent/2013-07-15" xmlns:o="urn:other">)"
+                      R"(<p:Page imageWidth="50" imageHeight="50"><!-- before --><p:ImageRegion id="a">)"
+                      R"(<p:Coords points="1,1 2,2"/></p:ImageRegion><o:ImageRegion id="b"/><!-- between -->)"
+                      R"(<ImageRegion id="c"/><p:TextRegion id="d"><p:Coords points="1,1 3,3"/><?pi x?>)"
+                      R"(<p:TextLine id="e"><p:Coords points="1,1 2,2"/></p:TextLine></p:TextRegion></p:Page></p:PcGts>)"));
+    ASSERT_EQ(Layout()->GetRegionCount(), 2);
+    EXPECT_EQ(Region(0)->GetId().toStdString(), "a");
+    EXPECT_EQ(Points(Region(0)->GetCoords()), "[1,1 2,2]");
+    EXPECT_EQ(Region(1)->GetId().toStdString(), "d");
+    ASSERT_EQ(Text(1)->GetTextLineCount(), 1);
+    EXPECT_EQ(Points(Line(1, 0)->GetCoords()), "[1,1 2,2]");
+}
