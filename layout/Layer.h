@@ -68,7 +68,10 @@ public:
     CLayer* GetLayerOfZIndex(int zIndex) const;
     // The first layer in list order that holds id, or null.
     CLayer* GetLayerOfRegionRef(const CUniString& id) const;
-    bool ContainsRegionRef(const CUniString& id) const { return GetLayerOfRegionRef(id) != nullptr; }
+    bool ContainsRegionRef(const CUniString& id) const
+    {
+        return GetLayerOfRegionRef(id) != nullptr;
+    }
     // The layer of the layout region that object (a region, text line, word or glyph) belongs
     // to; null for other kinds, a broken parent chain or a region in no layer.
     CLayer* GetLayerOfRegion(const CRegion* object) const;

@@ -204,9 +204,9 @@ bool CReadingOrderGroup::ContainsRegionRef(const CUniString& id, bool recursive)
         if (element->GetType() == TYPE_REGION_REF) {
             if (element->GetId() == id)
                 return true;
-        } else if (recursive
-                   && static_cast<const CReadingOrderGroup*>(element)->ContainsRegionRef(id, true)) {
-            return true;
+        } else if (recursive) {
+            if (static_cast<const CReadingOrderGroup*>(element)->ContainsRegionRef(id, true))
+                return true;
         }
     }
     return false;

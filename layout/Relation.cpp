@@ -45,7 +45,8 @@ CRelation* CRelations::AddRelation(const CRegionIdentifier& first, const CRegion
 
 bool CRelations::AddRelation(CRelation* record)
 {
-    if (record == nullptr || ContainsRelation(record->GetRegion1(), record->GetRegion2()) != nullptr)
+    if (record == nullptr
+        || ContainsRelation(record->GetRegion1(), record->GetRegion2()) != nullptr)
         return false;
     Index(record);
     return true;

@@ -371,7 +371,8 @@ TEST_F(DocumentLayoutTest, PageIdAndImageNames)
     layout.SetGtsId(regionId);
     EXPECT_NE(layout.GetGTSID(), regionId);
     EXPECT_TRUE(layout.GetIdRegister()->HasId(layout.GetGTSID()));
-    EXPECT_EQ(layout.GetIdRegister()->GetRegion(regionId), static_cast<CRegion*>(layout.GetRegion(0)));
+    EXPECT_EQ(layout.GetIdRegister()->GetRegion(regionId),
+              static_cast<CRegion*>(layout.GetRegion(0)));
 
     CParameter* bw = layout.GetMetadataParameters()->Get("Black-and-white image");
     EXPECT_TRUE(layout.SetImageFileNameBW("Σελίδα 1.tif"));

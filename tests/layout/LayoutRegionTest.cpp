@@ -83,10 +83,14 @@ TEST_F(LayoutRegionTest, NewRegionsFollowTheDefaultType)
 TEST_F(LayoutRegionTest, TypeNames)
 {
     const std::pair<int, const char*> names[] = {
-        {CLayoutRegion::TYPE_TEXT, "Text"},        {CLayoutRegion::TYPE_LINEART, "Line Drawing"},
-        {CLayoutRegion::TYPE_CHEM, "Chem"},        {CLayoutRegion::TYPE_ADVERT, "Advert"},
-        {CLayoutRegion::TYPE_UNKNOWN, "Unknown"},  {CLayoutRegion::DEPRECATED_TYPE_FRAME, "Unknown"},
-        {3, "Unknown"},                            {0, "Unknown"},
+        {CLayoutRegion::TYPE_TEXT, "Text"},
+        {CLayoutRegion::TYPE_LINEART, "Line Drawing"},
+        {CLayoutRegion::TYPE_CHEM, "Chem"},
+        {CLayoutRegion::TYPE_ADVERT, "Advert"},
+        {CLayoutRegion::TYPE_UNKNOWN, "Unknown"},
+        {CLayoutRegion::DEPRECATED_TYPE_FRAME, "Unknown"},
+        {3, "Unknown"},
+        {0, "Unknown"},
     };
     for (const auto& [type, name] : names)
         EXPECT_EQ(CLayoutRegion::GetTypeName(type), CUniString(name)) << type;
@@ -185,7 +189,8 @@ TEST_F(LayoutRegionTest, CloneCopiesLinesOnlyWhenDeep)
     std::unique_ptr<CLayoutRegion> shallow(region->Clone(&target, false));
     EXPECT_EQ(shallow->GetId(), region->GetId());
     EXPECT_EQ(shallow->GetDocumentLayout(), &target);
-    EXPECT_EQ(target.GetIdRegister()->GetRegion(region->GetId()), static_cast<CRegion*>(shallow.get()));
+    EXPECT_EQ(target.GetIdRegister()->GetRegion(region->GetId()),
+              static_cast<CRegion*>(shallow.get()));
     EXPECT_EQ(shallow->GetComments(), CUniString("note"));
     EXPECT_EQ(shallow->GetCoords()->GetNoPoints(), 1);
     EXPECT_EQ(TextInfo(shallow.get())->GetTextType(), CUniString("heading"));

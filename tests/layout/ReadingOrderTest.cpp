@@ -42,7 +42,8 @@ private:
                 ASSERT_TRUE(group->AddElement(child));
                 Fill(child);
             } else {
-                ASSERT_TRUE(group->AddElement(new CReadingOrderRegionRef(group, CUniString(std::string(1, c)))));
+                const CUniString id(std::string(1, c));
+                ASSERT_TRUE(group->AddElement(new CReadingOrderRegionRef(group, id)));
             }
         }
     }
@@ -197,7 +198,8 @@ TEST_F(ReadingOrderTest, RemoveEmptyGroupsRemovesGroupsThatBecomeEmpty)
     // The removed groups' ids left the tree and the register.
     EXPECT_FALSE(ids.HasId(emptied));
     const CUniString reused = emptied;
-    EXPECT_TRUE(order.GetRoot()->AddElement(new CReadingOrderGroup(order.GetRoot(), &ids, &reused)));
+    CReadingOrderGroup* root = order.GetRoot();
+    EXPECT_TRUE(root->AddElement(new CReadingOrderGroup(root, &ids, &reused)));
 
     CReadingOrder nested(&ids);
     Builder(nested).Build("[[[]]]");

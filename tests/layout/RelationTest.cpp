@@ -24,7 +24,8 @@ TEST(RelationTest, KeepsOneRelationPerPairInEitherOrder)
     link->SetCustom("c");
     EXPECT_EQ(relations.AddRelation(Named("B"), Named("A"), CRelation::TYPE_JOIN), link);
     // Only the own id counts: other types and paths name the same objects.
-    EXPECT_EQ(relations.AddRelation(Named("A", 2, "r9"), Named("B", 3), CRelation::TYPE_JOIN), link);
+    EXPECT_EQ(relations.AddRelation(Named("A", 2, "r9"), Named("B", 3), CRelation::TYPE_JOIN),
+              link);
     EXPECT_EQ(relations.GetSize(), 1);
     EXPECT_EQ(link->GetType(), CRelation::TYPE_LINK);
     EXPECT_EQ(relations.ContainsRelation(Named("A"), Named("B")), link);
