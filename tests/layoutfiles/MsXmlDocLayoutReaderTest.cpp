@@ -1,0 +1,314 @@
+// The layout reader on files: loading, version detection, validation, the choice of handler,
+// the reader's own messages and the conversion of physical units to pixels.
+
+#include "LayoutDump.h"
+
+#include "foundation/MsXmlNode.h"
+#include "foundation/PageXmlValidatorProvider.h"
+#include "layout/MeasurementUnit.h"
+#include "layout/RegionPointList.h"
+#include "layoutfiles/Message.h"
+#include "layoutfiles/MsXmlDocLayoutReader.h"
+#include "layoutfiles/XmlHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using namespace Ostrel;
+using LayoutDump::Points;
+
+namespace {
+
+const std::string DATA = std::string(OSTREL_TEST_DATA_DIR) + "/layoutfiles/";
+
+CPageXmlValidatorProvider& Provider()
+{
+    static CPageXmlValidatorProvider provider(OSTREL_PROGRAM_DIR);
+    return provider;
+}
+
+class ReaderTest : public ::testing::Test
+{
+protected:
+    std::unique_ptr<CDocumentLayout> Read(const std::string& path)
+    {
+        return std::unique_ptr<CDocumentLayout>(m_Reader.ReadDocLayout(path.c_str()));
+    }
+    CMessages& Messages() { return m_Reader.GetMessages(); }
+    std::string Ids()
+    {
+        std::string ids;
+        for (int i = 0; i < Messages().GetSize(); ++i)
+            ids += (ids.empty() ? "" : " ") + std::to_string(Messages().GetMessage(i)->m_Id);
+        return ids;
+    }
+
+    LayoutDump::Files m_Files;
+    CMsXmlDocLayoutReader m_Reader{&Provider()};
+};
+
+} // namespace
+
+TEST_F(ReaderTest, CurrentVersionReadsWithoutMessages)
+{
+    const std::string path = DATA + "page-2013-07-15.xml";
+    std::unique_ptr<CDocumentLayout> layout = Read(path);
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(Ids(), "");
+    EXPECT_FALSE(m_Reader.HasWarnings());
+    EXPECT_FALSE(m_Reader.HasErrors());
+    EXPECT_EQ(layout->GetDocumentFileLocation().toStdString(), path);
+    EXPECT_EQ(layout->GetRegionCount(), 14);
+    EXPECT_EQ(layout->GetGTSID().toStdString(), "page-13");
+}
+
+TEST_F(ReaderTest, OlderVersionsAreConverted)
+{
+    for (const char* version : {"2009-03-16", "2010-01-12", "2010-03-19"}) {
+        const std::string path = DATA + "page-" + version + ".xml";
+        std::unique_ptr<CDocumentLayout> layout = Read(path);
+        ASSERT_NE(layout, nullptr) << Messages().GetMessagesText(CMessage::TYPE_ERROR).toStdString();
+        ASSERT_EQ(Ids(), "10001");
+        CMessage* message = Messages().GetMessage(0);
+        EXPECT_EQ(message->m_Type, CMessage::TYPE_WARNING);
+        EXPECT_EQ(message->GetCaption().toStdString(), "Document converted to latest format");
+        EXPECT_EQ(message->GetDescription().toStdString(),
+                  "The format of the document has been converted to the latest version.\n\n  Document: " + path
+                      + "\n  Old version: " + version
+                      + "\n  New version: 2013-07-15\n\nSaving the document will produce an XML file with the new "
+                        "format.");
+        EXPECT_EQ(layout->GetRegionCount(), 4) << version;
+        EXPECT_EQ(Points(layout->GetRegion(0)->GetCoords()), "[50,50 950,50 950,400 50,400]") << version;
+    }
+}
+
+TEST_F(ReaderTest, NewerVersionIsReadByTheNewestRulesWithAWarning)
+{
+    const std::string path = DATA + "page-2019-07-15-prefixed.xml";
+    std::unique_ptr<CDocumentLayout> layout = Read(path);
+    ASSERT_NE(layout, nullptr) << Messages().GetMessagesText(CMessage::TYPE_ERROR).toStdString();
+    ASSERT_EQ(Ids(), "10001");
+    const std::string description = Messages().GetMessage(0)->GetDescription().toStdString();
+    EXPECT_NE(description.find("  Old version: 2019-07-15\n  New version: 2013-07-15"), std::string::npos);
+
+    // The region element the reader does not know is skipped; the comments between elements
+    // hide nothing.
+    ASSERT_EQ(layout->GetRegionCount(), 3);
+    EXPECT_EQ(layout->GetRegion(0)->GetId().toStdString(), "tr1");
+    EXPECT_EQ(layout->GetRegion(1)->GetId().toStdString(), "tr2");
+    EXPECT_EQ(layout->GetRegion(2)->GetId().toStdString(), "im1");
+    EXPECT_EQ(Points(layout->GetRegion(2)->GetCoords()), "[200,400 700,400 700,590 200,590]");
+    auto* text = dynamic_cast<CTextRegionInfo*>(layout->GetRegion(0)->GetRegionInfo());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetTextUnicode().toStdString(), "Hello World");
+    ASSERT_EQ(text->GetTextLineCount(), 1);
+    CTextLine* line = text->GetTextLine(0);
+    EXPECT_EQ(Points(line->GetBaseline()), "[10,90 790,90]");
+    ASSERT_EQ(line->GetWordCount(), 2);
+    EXPECT_EQ(line->GetWord(0)->GetTextUnicode().toStdString(), "Hello");
+    EXPECT_DOUBLE_EQ(line->GetWord(0)->GetTextConfidence(), 0.9);
+    EXPECT_EQ(line->GetWord(0)->GetGlyph(0)->GetTextUnicode().toStdString(), "H");
+    EXPECT_EQ(line->GetWord(1)->GetTextUnicode().toStdString(), "World");
+    EXPECT_EQ(LayoutDump::ReadingOrder(layout.get()), "ordered caption=Regions reading order\n  ref tr1\n  ref tr2\n");
+    EXPECT_EQ(layout->GetCreated(), 1564647330);
+}
+
+TEST_F(ReaderTest, PrefixedFileUnderAnotherHostIsValidatedAndReadAlike)
+{
+    std::unique_ptr<CDocumentLayout> plain = Read(DATA + "page-2013-07-15.xml");
+    std::unique_ptr<CDocumentLayout> prefixed = Read(DATA + "page-2013-07-15-prefixed-host.xml");
+    ASSERT_NE(prefixed, nullptr) << Messages().GetMessagesText(CMessage::TYPE_ERROR).toStdString();
+    EXPECT_EQ(Ids(), "");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(LayoutDump::Dump(prefixed.get()), LayoutDump::Dump(plain.get()));
+}
+
+TEST_F(ReaderTest, InvalidDocumentIsRefused)
+{
+    const std::string path = m_Files.Write(
+        "invalid.xml", "<PcGts xmlns=\"http://schema.quillora.org/PAGE/gts/pagecontent/2013-07-15\"><Page/></PcGts>");
+    EXPECT_EQ(Read(path), nullptr);
+    ASSERT_EQ(Ids(), "10002");
+    EXPECT_EQ(Messages().GetMessage(0)->m_Type, CMessage::TYPE_ERROR);
+    EXPECT_EQ(Messages().GetMessage(0)->GetCaption().toStdString(), "XML schema not valid");
+    EXPECT_FALSE(Messages().GetMessage(0)->GetDescription().isEmpty());
+}
+
+TEST_F(ReaderTest, UnreadableFilesGiveTheirReason)
+{
+    const std::string truncated = m_Files.Write("truncated.xml", "<?xml version=\"1.0\"?>\n<PcGts>\n<Page>\n<Text");
+    EXPECT_EQ(Read(truncated), nullptr);
+    ASSERT_EQ(Ids(), "10003");
+    CMessage* message = Messages().GetMessage(0);
+    EXPECT_EQ(message->GetCaption().toStdString(), "Invalid XML structure");
+    EXPECT_NE(message->GetDescription().toStdString().find("\nLine: 4"), std::string::npos)
+        << message->GetDescription().toStdString();
+
+    EXPECT_EQ(Read(m_Files.Path("missing.xml")), nullptr);
+    EXPECT_EQ(Ids(), "10003");
+}
+
+TEST_F(ReaderTest, RootThatNoHandlerTakesIsReported)
+{
+    const char* documents[] = {
+        "<alto/>",
+        "<document xmlns=\"urn:x/other.xml\"/>",
+        "<html/>",
+        "<PageContent/>",
+        "<x:PcGts xmlns:x=\"urn:not-a-page-namespace\"/>",
+    };
+    for (const char* document : documents) {
+        EXPECT_EQ(Read(m_Files.Write("root.xml", document)), nullptr) << document;
+        ASSERT_EQ(Ids(), "10005") << document;
+        CMessage* message = Messages().GetMessage(0);
+        EXPECT_EQ(message->m_Type, CMessage::TYPE_ERROR);
+        EXPECT_EQ(message->GetCaption().toStdString(), "Unknown document format");
+    }
+    EXPECT_NE(Messages().GetMessage(0)->GetDescription().toStdString().find("\"x:PcGts\""), std::string::npos);
+}
+
+TEST_F(ReaderTest, NewReadStartsWithEmptyMessages)
+{
+    EXPECT_EQ(Read(m_Files.Write("root.xml", "<html/>")), nullptr);
+    EXPECT_TRUE(m_Reader.HasErrors());
+    EXPECT_NE(Read(DATA + "page-2013-07-15.xml"), nullptr);
+    EXPECT_FALSE(m_Reader.HasErrors());
+}
+
+TEST_F(ReaderTest, WithoutProviderEverythingIsReadByTheNewestRules)
+{
+    CMsXmlDocLayoutReader reader(nullptr);
+    std::unique_ptr<CDocumentLayout> layout(reader.ReadDocLayout((DATA + "page-2019-07-15-prefixed.xml").c_str()));
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(reader.GetMessages().GetSize(), 0);
+    EXPECT_EQ(Points(layout->GetRegion(0)->GetCoords()), "[10,10 790,10 790,100 10,100]");
+}
+
+namespace {
+
+// A handler that gives a number of empty layouts, or fails after a warning.
+class CountingHandler : public CXmlHandler
+{
+public:
+    CountingHandler(CMessages* messages, int count, bool fail)
+        : CXmlHandler("f", messages), m_Count(count), m_Fail(fail)
+    {
+    }
+    bool ParseDocument(CMsXmlNode*, std::vector<CDocumentLayout*>* layouts) override
+    {
+        for (int i = 0; i < m_Count; ++i)
+            layouts->push_back(new CDocumentLayout());
+        if (m_Fail)
+            m_Messages->Add(new CMessage(CMessage::ID_READ_ONLY_FORMAT, CMessage::TYPE_WARNING, "w", "before"));
+        return !m_Fail;
+    }
+
+private:
+    int m_Count;
+    bool m_Fail;
+};
+
+class CountingReader : public CMsXmlDocLayoutReader
+{
+public:
+    CountingReader(int count, bool fail) : CMsXmlDocLayoutReader(nullptr), m_Count(count), m_Fail(fail) {}
+
+protected:
+    std::unique_ptr<CXmlHandler> CreateHandler(CMsXmlNode*, const CUniString&) override
+    {
+        return std::make_unique<CountingHandler>(&GetMessages(), m_Count, m_Fail);
+    }
+
+private:
+    int m_Count;
+    bool m_Fail;
+};
+
+} // namespace
+
+TEST_F(ReaderTest, OmittedPagesAreCounted)
+{
+    const std::string path = m_Files.Write("pages.xml", "<pages/>");
+    const struct {
+        int pages;
+        const char* ending;
+    } cases[] = {{2, "1 page has been omitted."}, {3, "2 pages have been omitted."}};
+    for (const auto& c : cases) {
+        CountingReader reader(c.pages, false);
+        std::unique_ptr<CDocumentLayout> layout(reader.ReadDocLayout(path.c_str()));
+        ASSERT_NE(layout, nullptr);
+        EXPECT_EQ(layout->GetDocumentFileLocation().toStdString(), path);
+        ASSERT_EQ(reader.GetMessages().GetSize(), 1);
+        CMessage* message = reader.GetMessages().GetMessage(0);
+        EXPECT_EQ(message->m_Id, CMessage::ID_PAGES_OMITTED);
+        EXPECT_EQ(message->GetCaption().toStdString(), "Omitted Pages");
+        EXPECT_EQ(message->GetDescription().toStdString(), "The document contains " + std::to_string(c.pages)
+                                                               + " pages.\nOnly the first page has been read.\n"
+                                                               + c.ending);
+    }
+    CountingReader single(1, false);
+    std::unique_ptr<CDocumentLayout> layout(single.ReadDocLayout(path.c_str()));
+    EXPECT_EQ(single.GetMessages().GetSize(), 0);
+}
+
+TEST_F(ReaderTest, FailingHandlerLeavesNoLayoutAndSaysSo)
+{
+    CountingReader reader(2, true);
+    EXPECT_TRUE(reader.ReadDocLayouts(m_Files.Write("pages.xml", "<pages/>").c_str()).empty());
+    ASSERT_EQ(reader.GetMessages().GetSize(), 2);
+    EXPECT_EQ(reader.GetMessages().GetMessage(0)->GetDescription().toStdString(), "before");
+    EXPECT_EQ(reader.GetMessages().GetMessage(1)->m_Id, CMessage::ID_READING_FAILED);
+    EXPECT_TRUE(reader.HasErrors());
+}
+
+TEST(PostProcessLayoutTest, PhysicalUnitsBecomePixels)
+{
+    const struct {
+        CMeasurementUnit* unit;
+        double dpiX, dpiY;
+        int width, height;
+        const char* outline;
+    } cases[] = {
+        {&CMeasurementUnit::MM_BY_10, 300, 300, 2480, 3508, "[0,0 1181,0 1181,354]"},
+        {&CMeasurementUnit::MM_BY_10, 300, 600, 2480, 7016, "[0,0 1181,0 1181,709]"},
+        {&CMeasurementUnit::INCH_BY_1200, 300, 150, 525, 371, "[0,0 250,0 250,38]"},
+        {&CMeasurementUnit::PIXEL, 300, 300, 2100, 2970, "[0,0 1000,0 1000,300]"},
+    };
+    for (const auto& c : cases) {
+        CDocumentLayout layout;
+        layout.SetWidth(2100);
+        layout.SetHeight(2970);
+        layout.SetMeasurementUnit(c.unit);
+        auto* outline = new CRegionPointList();
+        outline->AddPoint(0, 0);
+        outline->AddPoint(1000, 0);
+        outline->AddPoint(1000, 300);
+        layout.SetBorder(outline);
+        auto* region = new CLayoutRegion(&layout, false);
+        region->SetCoords(static_cast<CRegionPointList*>(outline->Clone()));
+        auto* info = new CTextRegionInfo(&layout, region, false);
+        region->SetRegionInfo(info);
+        CTextLine* line = info->AddTextLine();
+        auto* baseline = new CPointList();
+        baseline->AddPoint(1000, 300);
+        line->SetBaseline(baseline);
+        layout.AddRegion(region);
+
+        CMsXmlDocLayoutReader reader(nullptr);
+        reader.PostProcessLayout(&layout, c.dpiX, c.dpiY);
+        EXPECT_EQ(layout.GetWidth(), c.width);
+        EXPECT_EQ(layout.GetHeight(), c.height);
+        EXPECT_EQ(Points(layout.GetBorder()), c.outline);
+        EXPECT_EQ(Points(region->GetCoords()), c.outline);
+        EXPECT_EQ(Points(line->GetBaseline()), "[" + std::string(c.outline).substr(std::string(c.outline).rfind(' ') + 1));
+        EXPECT_TRUE(layout.GetMeasurementUnit()->Equals(&CMeasurementUnit::PIXEL));
+
+        reader.PostProcessLayout(&layout, c.dpiX, c.dpiY);
+        EXPECT_EQ(layout.GetWidth(), c.width);
+        EXPECT_EQ(Points(layout.GetBorder()), c.outline);
+    }
+    CMsXmlDocLayoutReader reader(nullptr);
+    reader.PostProcessLayout(nullptr, 300, 300);
+}
