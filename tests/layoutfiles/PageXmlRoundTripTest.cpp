@@ -1,0 +1,112 @@
+// Read, write, read: a PAGE file of any version, saved and opened again, gives the same model,
+// and what is saved is a valid 2013-07-15 file. The local zone is set off UTC, so that dates
+// read in local time would move on every cycle.
+
+#include "LayoutDump.h"
+
+#include "foundation/PageXmlValidatorProvider.h"
+#include "layoutfiles/Message.h"
+#include "layoutfiles/MsXmlDocLayoutReader.h"
+#include "layoutfiles/MsXmlDocLayoutWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <string>
+
+using namespace Ostrel;
+
+namespace {
+
+CPageXmlValidatorProvider& Provider()
+{
+    static CPageXmlValidatorProvider provider(OSTREL_PROGRAM_DIR);
+    return provider;
+}
+
+class PageXmlRoundTripTest : public ::testing::TestWithParam<const char*>
+{
+protected:
+    void SetUp() override
+    {
+        const char* zone = std::getenv("TZ");
+        m_HadZone = zone != nullptr;
+        m_OldZone = zone ? zone : "";
+        setenv("TZ", "America/New_York", 1);
+        tzset();
+    }
+    void TearDown() override
+    {
+        if (m_HadZone)
+            setenv("TZ", m_OldZone.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+    // Reads the file and expects it to hold a layout.
+    std::unique_ptr<CDocumentLayout> Read(const std::string& path)
+    {
+        std::unique_ptr<CDocumentLayout> layout(m_Reader.ReadDocLayout(path.c_str()));
+        EXPECT_NE(layout, nullptr) << path << ": "
+                                   << m_Reader.GetMessages().GetMessagesText(CMessage::TYPE_ERROR).toStdString();
+        return layout;
+    }
+
+    // Writes with validation against the 2013-07-15 schema and reads the file back; a valid
+    // file of the current version reads without any message.
+    std::unique_ptr<CDocumentLayout> Cycle(CDocumentLayout* layout, const std::string& name)
+    {
+        CMsXmlDocLayoutWriter writer(Provider().GetLatestValidator());
+        const std::string path = m_Files.Path(name);
+        EXPECT_TRUE(writer.WriteDocLayout(layout, path.c_str(), true)) << writer.GetErrorMsg().toStdString();
+        EXPECT_TRUE(writer.GetOmissions().empty());
+        std::unique_ptr<CDocumentLayout> copy = Read(path);
+        EXPECT_EQ(m_Reader.GetMessages().GetSize(), 0)
+            << m_Reader.GetMessages().GetMessagesText(CMessage::TYPE_WARNING).toStdString();
+        return copy;
+    }
+
+    LayoutDump::Files m_Files;
+    CMsXmlDocLayoutReader m_Reader{&Provider()};
+
+private:
+    bool m_HadZone = false;
+    std::string m_OldZone;
+};
+
+} // namespace
+
+TEST_P(PageXmlRoundTripTest, SavedAndOpenedAgainGivesTheSameModel)
+{
+    std::unique_ptr<CDocumentLayout> original = Read(std::string(OSTREL_TEST_DATA_DIR) + "/layoutfiles/" + GetParam());
+    ASSERT_NE(original, nullptr);
+    const std::string dump = LayoutDump::Dump(original.get());
+    const std::int64_t created = original->GetCreated();
+    ASSERT_GT(created, 0);
+
+    std::unique_ptr<CDocumentLayout> first = Cycle(original.get(), "first.xml");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(LayoutDump::Dump(first.get()), dump);
+    EXPECT_EQ(first->GetLastModified(), original->GetLastModified());
+
+    std::unique_ptr<CDocumentLayout> second = Cycle(first.get(), "second.xml");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(LayoutDump::Dump(second.get()), dump);
+    EXPECT_EQ(second->GetCreated(), created);
+    EXPECT_EQ(second->GetLastModified(), first->GetLastModified());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryVersion, PageXmlRoundTripTest,
+                         ::testing::Values("page-2009-03-16.xml", "page-2010-01-12.xml", "page-2010-03-19.xml",
+                                           "page-2013-07-15.xml", "page-2013-07-15-prefixed-host.xml",
+                                           "page-2019-07-15-prefixed.xml"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             for (char& c : name)
+                                 if (c == '-' || c == '.')
+                                     c = '_';
+                             return name;
+                         });
