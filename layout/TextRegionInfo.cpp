@@ -36,7 +36,8 @@ CTextRegionInfo::~CTextRegionInfo()
 {
     m_TextLines.clear();
     CParameterMap* attributes = GetRegion()->GetParameters();
-    ForEachAttribute([attributes](CParameter& parameter) { attributes->Remove(&parameter, false); });
+    ForEachAttribute(
+        [attributes](CParameter& parameter) { attributes->Remove(&parameter, false); });
     attributes->Remove(&m_TextConfidence, false);
 }
 
