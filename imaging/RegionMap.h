@@ -12,6 +12,9 @@
 
 namespace Ostrel {
 
+class CConnectedComponents;
+class COpenCvBiLevelImage;
+
 class CRegionMap
 {
 public:
@@ -64,6 +67,13 @@ public:
     // Fills every gap of at most maxGap pixels between two pixels equal to value, along columns
     // (SMEAR_VERTICAL) or rows (SMEAR_HORIZONTAL); any other direction does nothing.
     void Smear(int maxGap, SmearDir direction, bool value);
+
+    // The set pixels as four-connected components in direct coordinates (RegionMapImages.cpp);
+    // caller owns; null when memory runs out.
+    CConnectedComponents* ExtractComponents() const;
+    // A new white bi-level image of the map's size, black where the map is set; caller owns;
+    // null for an empty map or when the image cannot be had.
+    COpenCvBiLevelImage* CreateImage() const;
 
     // Largest number of pixels a map may hold (512 MiB of bits).
     static constexpr std::int64_t MAX_PIXELS = std::int64_t(1) << 32;

@@ -9,6 +9,8 @@
 
 namespace Ostrel {
 
+class COpenCvBiLevelImage;
+
 class CRegionPointList : public CPointList
 {
 public:
@@ -30,6 +32,10 @@ public:
     // border of the painted pixels. The outline stays as it was when the trace gives fewer than
     // two points or when its bounding box is too large for a map.
     void RemoveLoops();
+    // The mask of the outline (RegionPointListMap.cpp): a bi-level image of the bounding box,
+    // pixel (0, 0) at (left, top), black on and inside the outline (edges drawn 4-connected),
+    // white outside. Caller owns; null without points or for a box too large for an image.
+    COpenCvBiLevelImage* CreateMap() const;
 
     // Writes one "x,y" line per point, lines separated by CR LF, none after the last. Writes to
     // a temporary file that replaces the target only when complete. False on failure, with the
