@@ -1,0 +1,62 @@
+// The layout dump program on fixture files: what it prints and its exit code.
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStringList>
+
+#include <string>
+
+namespace {
+
+const QString TOOL = QStringLiteral(OSTREL_PROGRAM_DIR "/layoutdump");
+const QString DATA = QStringLiteral(OSTREL_TEST_DATA_DIR "/layoutfiles/");
+
+struct ToolRun {
+    int exitCode = -1;
+    std::string output;
+};
+
+ToolRun Dump(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(TOOL, arguments);
+    ToolRun run;
+    if (!process.waitForFinished(30000))
+        return run;
+    run.exitCode = process.exitCode();
+    run.output = process.readAllStandardOutput().toStdString();
+    return run;
+}
+
+} // namespace
+
+TEST(LayoutDumpToolTest, PrintsMessagesAndSummary)
+{
+    const ToolRun run = Dump({DATA + "page-2013-07-15.xml", DATA + "page-2019-07-15-prefixed.xml"});
+    EXPECT_EQ(run.exitCode, 0);
+    const char* expected[] = {
+        "messages: 0\nlayouts: 1\nlayout 1\n  page: 2000 x 3000, image scan-13.tif, id page-13\n"
+        "  regions: 16 (nested 2)\n",
+        "  text lines: 2\n  words: 2\n  glyphs: 2\n  reading order: ordered \"Page order\" [r-head, g-fig "
+        "unordered \"Figures\" [r-img, g-chart ordered \"Charts\" [r-chart, r-graph]], r-body]\n"
+        "  layers: layer-text z=2 [r-head, r-body]; layer-img z=5 [r-img]\n  relations: 2\n",
+        "messages: 1\n  10001 WARNING Document converted to latest format\n",
+        "      Old version: 2019-07-15\n      New version: 2013-07-15\n",
+        "  regions: 3 (nested 0)\n  region types: Image 1, Text 2\n  text lines: 2\n  words: 2\n  glyphs: 1\n"
+        "  reading order: ordered \"Regions reading order\" [tr1, tr2]\n",
+    };
+    for (const char* text : expected)
+        EXPECT_NE(run.output.find(text), std::string::npos) << text << "\nin:\n" << run.output;
+}
+
+TEST(LayoutDumpToolTest, FailuresAndUsage)
+{
+    const ToolRun missing = Dump({DATA + "page-2013-07-15.xml", DATA + "no-such-file.xml"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.output.find("  10003 ERROR Invalid XML structure\n"), std::string::npos) << missing.output;
+    EXPECT_NE(missing.output.find("layouts: 0\n"), std::string::npos);
+
+    EXPECT_EQ(Dump({}).exitCode, 2);
+    EXPECT_EQ(Dump({"--unknown", DATA + "page-2013-07-15.xml"}).exitCode, 2);
+}
