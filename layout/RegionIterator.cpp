@@ -1,0 +1,244 @@
+#include "layout/RegionIterator.h"
+
+#include "layout/DocumentLayout.h"
+#include "layout/Glyph.h"
+#include "layout/Layer.h"
+#include "layout/LayoutRegion.h"
+#include "layout/TextLine.h"
+#include "layout/TextRegionInfo.h"
+#include "layout/Word.h"
+
+namespace Ostrel {
+
+CRegionIterator* CRegionIterator::GetRegionIterator(CDocumentLayout* layout, int level,
+                                                    int typeFilter, CLayer* layer)
+{
+    if (layout == nullptr)
+        return nullptr;
+    switch (level) {
+    case CRegion::TYPE_LAYOUT_REGION:
+        return new CLayoutRegionIterator(layout, typeFilter, layer);
+    case CRegion::TYPE_TEXT_LINE:
+        return new CTextLineIterator(layout, layer);
+    case CRegion::TYPE_WORD:
+        return new CWordIterator(layout, layer);
+    case CRegion::TYPE_GLYPH:
+        return new CGlyphIterator(layout, layer);
+    default:
+        return nullptr;
+    }
+}
+
+CRegionIterator* CRegionIterator::GetRegionIterator(CDocumentLayout* layout, int level,
+                                                    CLayer* layer)
+{
+    return GetRegionIterator(layout, level, -1, layer);
+}
+
+CRegionIterator::CRegionIterator(CDocumentLayout* layout, CLayer* layer)
+    : m_DocumentLayout(layout), m_Layer(layer)
+{
+}
+
+CRegionIterator::~CRegionIterator() = default;
+
+// Layout regions.
+
+CLayoutRegionIterator::CLayoutRegionIterator(CDocumentLayout* layout, int typeFilter)
+    : CLayoutRegionIterator(layout, typeFilter, nullptr)
+{
+}
+
+CLayoutRegionIterator::CLayoutRegionIterator(CDocumentLayout* layout, int typeFilter,
+                                             CLayer* layer)
+    : CRegionIterator(layout, layer), m_TypeFilter(typeFilter)
+{
+}
+
+bool CLayoutRegionIterator::Matches(const CLayoutRegion* region) const
+{
+    if (m_TypeFilter >= 0 && region->GetType() != m_TypeFilter)
+        return false;
+    return m_Layer == nullptr || m_Layer->ContainsRegionRef(region->GetId());
+}
+
+int CLayoutRegionIterator::FindMatch() const
+{
+    const int count = m_DocumentLayout != nullptr ? m_DocumentLayout->GetRegionCount() : 0;
+    for (int i = m_Position; i < count; ++i) {
+        if (Matches(m_DocumentLayout->GetRegion(i)))
+            return i;
+    }
+    return -1;
+}
+
+bool CLayoutRegionIterator::HasNext()
+{
+    return FindMatch() >= 0;
+}
+
+CRegion* CLayoutRegionIterator::Next()
+{
+    const int index = FindMatch();
+    if (index < 0)
+        return nullptr;
+    m_Position = index + 1;
+    return m_DocumentLayout->GetRegion(index);
+}
+
+CRegion* CLayoutRegionIterator::GetParent()
+{
+    return nullptr;
+}
+
+void CLayoutRegionIterator::Reset()
+{
+    m_Position = 0;
+}
+
+// Text lines.
+
+CTextLineIterator::CTextLineIterator(CDocumentLayout* layout, CLayer* layer)
+    : CRegionIterator(layout, layer),
+      m_RegionIterator(new CLayoutRegionIterator(layout, CLayoutRegion::TYPE_TEXT, layer))
+{
+    FindNextTextRegionInfo();
+}
+
+CTextLineIterator::~CTextLineIterator()
+{
+    delete m_RegionIterator;
+}
+
+bool CTextLineIterator::FindNextTextRegionInfo()
+{
+    m_Position = 0;
+    m_CurrentRegionInfo = nullptr;
+    while (CRegion* next = m_RegionIterator->Next()) {
+        auto* region = static_cast<CLayoutRegion*>(next);
+        if (region->GetType() != CLayoutRegion::TYPE_TEXT)
+            continue;
+        // A text region whose info was taken away has no lines to walk.
+        if (auto* info = dynamic_cast<CTextRegionInfo*>(region->GetRegionInfo())) {
+            m_CurrentRegionInfo = info;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CTextLineIterator::HasNext()
+{
+    while (m_CurrentRegionInfo != nullptr) {
+        if (m_Position < m_CurrentRegionInfo->GetTextLineCount())
+            return true;
+        FindNextTextRegionInfo();
+    }
+    return false;
+}
+
+CRegion* CTextLineIterator::Next()
+{
+    if (!HasNext())
+        return nullptr;
+    return m_CurrentRegionInfo->GetTextLine(m_Position++);
+}
+
+CRegion* CTextLineIterator::GetParent()
+{
+    return m_CurrentRegionInfo != nullptr ? m_CurrentRegionInfo->GetRegion() : nullptr;
+}
+
+void CTextLineIterator::Reset()
+{
+    m_RegionIterator->Reset();
+    FindNextTextRegionInfo();
+}
+
+// Words.
+
+CWordIterator::CWordIterator(CDocumentLayout* layout, CLayer* layer)
+    : CRegionIterator(layout, layer), m_LineIterator(new CTextLineIterator(layout, layer))
+{
+    m_CurrentLine = static_cast<CTextLine*>(m_LineIterator->Next());
+}
+
+CWordIterator::~CWordIterator()
+{
+    delete m_LineIterator;
+}
+
+bool CWordIterator::HasNext()
+{
+    while (m_CurrentLine != nullptr) {
+        if (m_Position < m_CurrentLine->GetWordCount())
+            return true;
+        m_CurrentLine = static_cast<CTextLine*>(m_LineIterator->Next());
+        m_Position = 0;
+    }
+    return false;
+}
+
+CRegion* CWordIterator::Next()
+{
+    if (!HasNext())
+        return nullptr;
+    return m_CurrentLine->GetWord(m_Position++);
+}
+
+CRegion* CWordIterator::GetParent()
+{
+    return m_CurrentLine;
+}
+
+void CWordIterator::Reset()
+{
+    m_LineIterator->Reset();
+    m_Position = 0;
+    m_CurrentLine = static_cast<CTextLine*>(m_LineIterator->Next());
+}
+
+// Glyphs.
+
+CGlyphIterator::CGlyphIterator(CDocumentLayout* layout, CLayer* layer)
+    : CRegionIterator(layout, layer), m_WordIterator(new CWordIterator(layout, layer))
+{
+    m_CurrentWord = static_cast<CWord*>(m_WordIterator->Next());
+}
+
+CGlyphIterator::~CGlyphIterator()
+{
+    delete m_WordIterator;
+}
+
+bool CGlyphIterator::HasNext()
+{
+    while (m_CurrentWord != nullptr) {
+        if (m_Position < m_CurrentWord->GetGlyphCount())
+            return true;
+        m_CurrentWord = static_cast<CWord*>(m_WordIterator->Next());
+        m_Position = 0;
+    }
+    return false;
+}
+
+CRegion* CGlyphIterator::Next()
+{
+    if (!HasNext())
+        return nullptr;
+    return m_CurrentWord->GetGlyph(m_Position++);
+}
+
+CRegion* CGlyphIterator::GetParent()
+{
+    return m_CurrentWord;
+}
+
+void CGlyphIterator::Reset()
+{
+    m_WordIterator->Reset();
+    m_Position = 0;
+    m_CurrentWord = static_cast<CWord*>(m_WordIterator->Next());
+}
+
+} // namespace Ostrel
