@@ -1,0 +1,175 @@
+// Labelling a page of 300 and 600 dpi with our component labeller and with the image library's
+// connected components with statistics (4-connected), in the same process. Prints the time
+// ratio and the time per pixel of each size (the labeller should grow linearly with the area).
+//
+// The page is rendered here: lines of word-like strokes in a margin, plus salt noise and small
+// specks. Our labeller reads black pixels (0) directly; the library labels non-zero pixels, so
+// it gets the inverted page, made before timing.
+
+#include "imaging/ConnectedComponents.h"
+#include "imaging/OpenCvImage.h"
+
+#include <benchmark/benchmark.h>
+#include <opencv2/core.hpp>
+#include <opencv2/core/utility.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace Ostrel;
+
+namespace {
+
+struct CPage
+{
+    std::unique_ptr<COpenCvBiLevelImage> image; // black text on white
+    cv::Mat foreground;                         // the same with the text 255 on 0
+};
+
+// A page of `scale` x A4 at 300 dpi.
+cv::Mat RenderPage(int scale)
+{
+    const int width = 2480 * scale;
+    const int height = 3508 * scale;
+    cv::Mat page(height, width, CV_8UC1, cv::Scalar(255));
+    std::mt19937 random(1234);
+    const auto uniform = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const int margin = 200 * scale;
+    const int lineHeight = 50 * scale;
+    const double fontScale = 1.1 * scale;
+    const int thickness = 2 * scale;
+    for (int baseline = margin + lineHeight; baseline < height - margin; baseline += lineHeight)
+    {
+        int x = margin;
+        while (true)
+        {
+            std::string word;
+            const int length = uniform(1, 10);
+            for (int i = 0; i < length; ++i)
+                word += letters[uniform(0, int(sizeof letters) - 2)];
+            int base = 0;
+            const cv::Size size = cv::getTextSize(word, cv::FONT_HERSHEY_SIMPLEX, fontScale, thickness, &base);
+            if (x + size.width > width - margin)
+                break;
+            cv::putText(page, word, cv::Point(x, baseline), cv::FONT_HERSHEY_SIMPLEX, fontScale,
+                        cv::Scalar(0), thickness, cv::LINE_8);
+            x += size.width + 18 * scale;
+        }
+    }
+    // Salt noise: 0.3 % of the pixels, and one speck of 2 x 2 to 4 x 4 pixels a 3000 pixels.
+    const int pixels = width * height;
+    for (int i = 0; i < pixels / 333; ++i)
+        page.at<unsigned char>(uniform(0, height - 1), uniform(0, width - 1)) = 0;
+    for (int i = 0; i < pixels / 3000; ++i)
+    {
+        const int side = uniform(2, 4);
+        cv::rectangle(page, cv::Rect(uniform(0, width - side), uniform(0, height - side), side, side),
+                      cv::Scalar(0), cv::FILLED);
+    }
+    cv::threshold(page, page, 127, 255, cv::THRESH_BINARY);
+    return page;
+}
+
+const CPage& Page(int scale)
+{
+    static std::map<int, CPage> pages;
+    CPage& page = pages[scale];
+    if (!page.image)
+    {
+        const cv::Mat mat = RenderPage(scale);
+        page.image.reset(static_cast<COpenCvBiLevelImage*>(
+            COpenCvImage::CreateFromMat(COpenCvImage::KIND_BILEVEL, mat, false)));
+        cv::bitwise_not(mat, page.foreground);
+    }
+    return page;
+}
+
+void Ours(benchmark::State& state)
+{
+    const CPage& page = Page(int(state.range(0)));
+    const int minArea = int(state.range(1));
+    int count = 0;
+    for (auto _ : state)
+    {
+        CConnectedComponents components;
+        if (!components.CreateFromImage(page.image.get(), true, true, minArea, nullptr, nullptr))
+            state.SkipWithError("labelling failed");
+        count = components.GetCcCount();
+        benchmark::DoNotOptimize(count);
+    }
+    state.counters["components"] = count;
+}
+
+void Library(benchmark::State& state)
+{
+    const CPage& page = Page(int(state.range(0)));
+    const int threads = int(state.range(1));
+    const int previousThreads = cv::getNumThreads();
+    cv::setNumThreads(threads);
+    int count = 0;
+    for (auto _ : state)
+    {
+        cv::Mat labels, stats, centroids;
+        count = cv::connectedComponentsWithStats(page.foreground, labels, stats, centroids, 4, CV_32S) - 1;
+        benchmark::DoNotOptimize(count);
+    }
+    cv::setNumThreads(previousThreads);
+    state.counters["components"] = count;
+}
+
+// Keeps the mean time of every run so that the ratios can be printed at the end.
+class CRatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+// Arguments: scale (1: 2480 x 3508, 2: 4960 x 7016), then the minimum area (ours) or the
+// library's thread count (1: one thread like ours; 0: its default).
+BENCHMARK(Ours)->Args({1, 0})->Args({2, 0})->Args({1, 10})->Args({2, 10})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Library)->Args({1, 1})->Args({2, 1})->Args({1, 0})->Args({2, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    CRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto time = [&](const std::string& name) {
+        const auto found = reporter.times.find(name + "/real_time");
+        return found == reporter.times.end() ? 0.0 : found->second;
+    };
+    for (int scale : {1, 2})
+    {
+        const std::string size = scale == 1 ? "2480 x 3508" : "4960 x 7016";
+        const std::string s = std::to_string(scale);
+        const double ours = time("Ours/" + s + "/0");
+        const double oneThread = time("Library/" + s + "/1");
+        const double defaultThreads = time("Library/" + s + "/0");
+        if (ours <= 0 || oneThread <= 0 || defaultThreads <= 0)
+            continue;
+        const double pixels = 2480.0 * 3508.0 * scale * scale;
+        std::printf("%s: ours / library = %.2f (library on one thread), %.2f (library default "
+                    "threads); ours %.2f ns a pixel\n",
+                    size.c_str(), ours / oneThread, ours / defaultThreads, ours * 1e6 / pixels);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
