@@ -3,6 +3,8 @@
 // "invalid-*" files must fail. The PAGE schemas are also walked the way the schema validator
 // reads them, to pin down the attribute types, value lists and documentation the dialogs use.
 
+#include "platform/XmlLibrary.h"
+
 #include <gtest/gtest.h>
 
 #include <libxml/parser.h>
@@ -51,9 +53,18 @@ void CollectError(void* userData, xmlErrorPtr error)
         *messages += error->message;
 }
 
+// The project's XML set-up refuses every file load outside a granted folder, whether or not
+// another test in this process has already made it: grant the folder of the file at hand.
+Ostrel::CXmlLibrary::CSchemaFolderScope GrantFolderOf(const fs::path& file)
+{
+    Ostrel::CXmlLibrary::Init();
+    return Ostrel::CXmlLibrary::CSchemaFolderScope(QString::fromStdString(file.parent_path().string()));
+}
+
 // A compiled schema, or null with the reason in `messages`.
 std::unique_ptr<xmlSchema, SchemaDeleter> CompileSchema(const fs::path& file, std::string& messages)
 {
+    const auto granted = GrantFolderOf(file);
     std::unique_ptr<xmlSchemaParserCtxt, SchemaParserDeleter> parser(xmlSchemaNewParserCtxt(file.c_str()));
     if (!parser) {
         messages = "cannot open " + file.string();
@@ -65,6 +76,7 @@ std::unique_ptr<xmlSchema, SchemaDeleter> CompileSchema(const fs::path& file, st
 
 DocPtr ReadXml(const fs::path& file)
 {
+    const auto granted = GrantFolderOf(file);
     return DocPtr(xmlReadFile(file.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
 }
 
