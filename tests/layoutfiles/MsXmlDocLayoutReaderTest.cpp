@@ -64,6 +64,16 @@ TEST_F(ReaderTest, CurrentVersionReadsWithoutMessages)
     EXPECT_EQ(layout->GetGTSID().toStdString(), "page-13");
 }
 
+TEST_F(ReaderTest, FileNameOutsideAsciiIsKept)
+{
+    QFile fixture(QString::fromStdString(DATA + "page-2013-07-15.xml"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const std::string path = m_Files.Write("Σελίδα 1.xml", fixture.readAll().toStdString());
+    std::unique_ptr<CDocumentLayout> layout = Read(path);
+    ASSERT_NE(layout, nullptr) << Messages().GetMessagesText(CMessage::TYPE_ERROR).toStdString();
+    EXPECT_EQ(layout->GetDocumentFileLocation().toStdString(), path);
+}
+
 TEST_F(ReaderTest, OlderVersionsAreConverted)
 {
     for (const char* version : {"2009-03-16", "2010-01-12", "2010-03-19"}) {
