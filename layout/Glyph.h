@@ -75,6 +75,10 @@ public:
     CParameterMap* GetTextStyleParameters() { return &m_TextStyle; }
     CFontStyle* GetFontStyle() { return &m_FontStyle; }
 
+    // The glyph's own text (with useOwnText), else its character of the word's text in reading
+    // order. messages (may be null) is emptied and then says why the text is missing.
+    CUniString RetrieveText(bool unicodeOnly, bool useOwnText, CUniString* messages);
+
     // A copy with this glyph's id (registered in layout's register when that does not hold it
     // yet), outline, attributes, text content and font style, with parent as parent. The
     // caller owns it and adds it to the parent.

@@ -107,6 +107,12 @@ public:
     // True without words, and with one temporary word that has no glyphs.
     bool IsEmpty() const;
 
+    // The line's own text (with useOwnText), else with fromChildren its words' texts joined by
+    // single spaces in reading order, else with fromParent its line of the region's text.
+    // messages (may be null) is emptied and then says why a text is incomplete or missing.
+    CUniString RetrieveText(bool unicodeOnly, bool useOwnText, bool fromChildren, bool fromParent,
+                            CUniString* messages, bool acceptIncomplete);
+
     // A deep copy with this line's id (registered in layout's register when that does not hold
     // it yet), attributes, text content, font style, baseline and clones of the words, each
     // announced to layout's listeners; a cloned temporary word becomes layout's temporary word.
@@ -117,6 +123,8 @@ private:
     // Everything both constructors do after the base part has its register and id.
     void Initialise(CDocumentLayout* layout, CLayoutRegion* parent);
     int IndexOf(const CRegion* word) const;
+    // Moves word's glyphs, last first, to the end of the layout's temporary word.
+    void MoveGlyphsToTempWord(CWord* word);
 
     OSTREL_ATTRIBUTE_VISITORS(OSTREL_TEXT_LINE_ATTRIBUTES, ForEachAttribute)
     OSTREL_ATTRIBUTE_VISITORS(OSTREL_TEXT_LINE_TEXT_STYLE, ForEachTextStyle)

@@ -106,6 +106,13 @@ public:
     // True without lines, and with one temporary line that is empty itself.
     bool IsEmpty() const;
 
+    // The region's own text (with useOwnText: Unicode, else unless unicodeOnly the plain text),
+    // else its lines' texts top to bottom joined by "\r\n". messages (may be null) is emptied and
+    // then says why a text is incomplete; an incomplete text is returned only with
+    // acceptIncomplete, otherwise the empty text.
+    CUniString RetrieveText(bool unicodeOnly, bool useOwnText, CUniString* messages,
+                            bool acceptIncomplete);
+
     // A copy for newOwner, a layout region of the layout to copy into, which is to own it: the
     // attributes, text content, text style and font style, and with withLines clones of the
     // lines (their ids registered in that layout's register when it does not hold them yet),
@@ -115,6 +122,8 @@ public:
 
 private:
     int IndexOf(const CRegion* line) const;
+    // Moves line's words, last first, to the end of the layout's temporary text line.
+    void MoveWordsToTempLine(CTextLine* line);
 
     OSTREL_ATTRIBUTE_VISITORS(OSTREL_TEXT_REGION_ATTRIBUTES, ForEachAttribute)
     OSTREL_ATTRIBUTE_VISITORS(OSTREL_TEXT_REGION_TEXT_STYLE, ForEachTextStyle)

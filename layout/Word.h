@@ -100,6 +100,12 @@ public:
     // True when the word has no glyphs.
     bool IsEmpty() const { return m_Glyphs.empty(); }
 
+    // The word's own text (with useOwnText), else with fromChildren its glyphs' texts in reading
+    // order, else with fromParent its word of the line's text. messages (may be null) is emptied
+    // and then says why a text is incomplete or missing.
+    CUniString RetrieveText(bool unicodeOnly, bool useOwnText, bool fromChildren, bool fromParent,
+                            CUniString* messages, bool acceptIncomplete);
+
     // A deep copy with this word's id (registered in layout's register when that does not hold
     // it yet), attributes, text content, font style and clones of the glyphs, announced to
     // layout's listeners; parent becomes its parent. The caller owns it and adds it to the
