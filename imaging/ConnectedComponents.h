@@ -24,6 +24,7 @@ namespace Ostrel {
 
 class CAlgorithm;
 class CBiLevelImage;
+class CHistogram;
 class COpenCvImage;
 class CPointList;
 class CProgressMonitor;
@@ -77,8 +78,9 @@ public:
     // The same by index, which must be below the component count.
     void DeleteCC(int index);
     // Frees the rows and the component array. keepUsed false frees every component too; true
-    // keeps the components in use that another set or the caller made (borrowed ones) and frees
-    // the rest. The runs of the set's own rows always go.
+    // frees only the spare ones and leaves the components in use (borrowed ones, or ones
+    // pointing to borrowed runs) to whoever still refers to them. The runs of the set's own
+    // rows always go.
     void DeleteArrays(bool keepUsed);
 
     bool GetFourConnected() const { return m_FourConnected; }
@@ -127,6 +129,22 @@ public:
     // distance, nearer than the set's diagonal + 1), nearest first, equal distances in index
     // order; places not filled stay null. False when an array cannot be had.
     bool FindNearestNeighbours(int k);
+    // New histograms over the neighbours FindNearestNeighbours found (empty without them),
+    // measured between box centres; the caller owns them. Directions: bin (int)(d * bins / 180)
+    // of the bearing d folded into [0, 180), (int)(180 / binWidth) bins; null unless
+    // 0 < binWidth <= 180. The two names are one operation.
+    CHistogram* CreateNNAngleHist(double binWidth) const;
+    CHistogram* CreateNNNewAngleHist(double binWidth) const;
+    // Truncated distances of the neighbours whose bearing lies within angle +- |tolerance|, the
+    // histogram growing to fit; null when it cannot grow. The two names are one operation.
+    CHistogram* CreateWithinLineNNDistHistogram(double angle, double tolerance) const;
+    CHistogram* CreateBetweenLineNNDistHistogram(double angle, double tolerance) const;
+    // The same with the screen angle (0 right, 90 up) folded: minus 90 in (90, 180], minus 180
+    // in (180, 270], minus 270 otherwise.
+    CHistogram* CreateBetweenLineNNDistHistogramWithNewAngle(double angle,
+                                                             double tolerance) const;
+    // Component sizes, one bin a size; null when the histogram cannot grow.
+    CHistogram* CreateComponentSizeHistogram() const;
     // Means of the box area, height or width over the components whose box area exceeds n
     // (1.0 when none does), or over all components for n <= 0 (0 for an empty set).
     double GetAverageArea(int n) const;

@@ -4,6 +4,7 @@
 #include "imaging/ConnectedComponents.h"
 
 #include "foundation/ExtraMath.h"
+#include "imaging/Histogram.h"
 #include "layout/PointList.h"
 
 #include <algorithm>
@@ -109,6 +110,54 @@ int CentreDistance(int x1, int y1, int x2, int y2)
     const double dx = double(x2) - x1;
     const double dy = double(y2) - y1;
     return int(std::sqrt(dx * dx + dy * dy));
+}
+
+// The distance histogram of the neighbours in a direction; with newAngle the direction is the
+// folded screen angle.
+CHistogram* CreateNNDistHistogram(const CConnectedComponents& set, double angle,
+                                  double tolerance, bool newAngle)
+{
+    const double spread = std::fabs(tolerance);
+    auto* histogram = new CHistogram();
+    for (int i = 0; i < set.GetCcCount(); ++i)
+    {
+        const CConnectedComponent* c = set.GetCC(i);
+        for (int j = 0; j < c->GetNeighbourCount(); ++j)
+        {
+            const CConnectedComponent* neighbour = c->GetNeighbour(j);
+            if (neighbour == nullptr)
+                continue;
+            const double x1 = CentreX(c);
+            const double y1 = CentreY(c);
+            const double x2 = CentreX(neighbour);
+            const double y2 = CentreY(neighbour);
+            double direction;
+            if (newAngle)
+            {
+                direction = CExtraMath::NewAngleTwoPoints(x1, y1, x2, y2);
+                if (direction > 90 && direction <= 180)
+                    direction -= 90;
+                else if (direction > 180 && direction <= 270)
+                    direction -= 180;
+                else
+                    direction -= 270;
+            }
+            else
+            {
+                direction = CExtraMath::AngleTwoPoints(x1, y1, x2, y2);
+            }
+            if (direction < angle - spread || direction > angle + spread)
+                continue;
+            const int distance = int(CExtraMath::DistanceTwoPoints(x1, y1, x2, y2));
+            if (distance >= histogram->GetNoBins() && !histogram->Resize(distance + 1))
+            {
+                delete histogram;
+                return nullptr;
+            }
+            histogram->Increment(distance);
+        }
+    }
+    return histogram;
 }
 
 } // namespace
@@ -412,6 +461,73 @@ bool CConnectedComponents::FindNearestNeighbours(int k)
         }
     }
     return true;
+}
+
+CHistogram* CConnectedComponents::CreateNNAngleHist(double binWidth) const
+{
+    if (!(binWidth > 0 && binWidth <= 180))
+        return nullptr;
+    const int bins = int(180 / binWidth);
+    auto* histogram = new CHistogram(bins);
+    for (int i = 0; i < m_CcCount; ++i)
+    {
+        const CConnectedComponent* c = m_Components[std::size_t(i)];
+        for (int j = 0; j < c->GetNeighbourCount(); ++j)
+        {
+            const CConnectedComponent* neighbour = c->GetNeighbour(j);
+            if (neighbour == nullptr)
+                continue;
+            double direction = CExtraMath::AngleTwoPoints(CentreX(c), CentreY(c),
+                                                          CentreX(neighbour), CentreY(neighbour));
+            if (direction >= 180)
+                direction -= 180;
+            else if (direction < 0)
+                direction += 180;
+            const int bin = int(direction * bins / 180);
+            if (bin < bins)
+                histogram->Increment(bin);
+        }
+    }
+    return histogram;
+}
+
+CHistogram* CConnectedComponents::CreateNNNewAngleHist(double binWidth) const
+{
+    return CreateNNAngleHist(binWidth);
+}
+
+CHistogram* CConnectedComponents::CreateWithinLineNNDistHistogram(double angle,
+                                                                 double tolerance) const
+{
+    return CreateNNDistHistogram(*this, angle, tolerance, false);
+}
+
+CHistogram* CConnectedComponents::CreateBetweenLineNNDistHistogram(double angle,
+                                                                  double tolerance) const
+{
+    return CreateNNDistHistogram(*this, angle, tolerance, false);
+}
+
+CHistogram* CConnectedComponents::CreateBetweenLineNNDistHistogramWithNewAngle(
+    double angle, double tolerance) const
+{
+    return CreateNNDistHistogram(*this, angle, tolerance, true);
+}
+
+CHistogram* CConnectedComponents::CreateComponentSizeHistogram() const
+{
+    auto* histogram = new CHistogram();
+    for (int i = 0; i < m_CcCount; ++i)
+    {
+        const int size = int(m_Components[std::size_t(i)]->GetSize());
+        if (size >= histogram->GetNoBins() && !histogram->Resize(size + 1))
+        {
+            delete histogram;
+            return nullptr;
+        }
+        histogram->Increment(size);
+    }
+    return histogram;
 }
 
 namespace {

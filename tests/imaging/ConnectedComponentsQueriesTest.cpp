@@ -1,5 +1,6 @@
 #include "imaging/ConnectedComponents.h"
 
+#include "imaging/Histogram.h"
 #include "imaging/OpenCvImage.h"
 #include "layout/PointList.h"
 
@@ -111,6 +112,14 @@ std::vector<std::vector<int>> ReferenceNeighbours(const CConnectedComponents& se
         result.push_back(neighbours);
     }
     return result;
+}
+
+std::vector<int> Bins(const CHistogram* histogram)
+{
+    std::vector<int> bins;
+    for (int i = 0; i < histogram->GetNoBins(); ++i)
+        bins.push_back(histogram->GetValue(i));
+    return bins;
 }
 
 std::vector<std::vector<int>> Neighbours(const CConnectedComponents& set)
@@ -336,6 +345,77 @@ TEST(ConnectedComponentsQueriesTest, NearestNeighboursMatchTheFullScan)
         ASSERT_TRUE(set->FindNearestNeighbours(k));
         EXPECT_EQ(Neighbours(*set), ReferenceNeighbours(*set, k));
     }
+}
+
+TEST(ConnectedComponentsQueriesTest, NeighbourHistograms)
+{
+    // Centres (0, 0), (4, 0) and (0, 10). The third is as near (10, truncated) to both others
+    // and takes the first; so the nearest neighbours lie right, left and up.
+    auto set = RunSet(20, 20, {{0, 0, 0}, {0, 4, 4}, {10, 0, 0}});
+    std::unique_ptr<CHistogram> before(set->CreateNNAngleHist(45));
+    EXPECT_EQ(Bins(before.get()), (std::vector<int>{0, 0, 0, 0}));
+    std::unique_ptr<CHistogram> noDistances(set->CreateWithinLineNNDistHistogram(90, 10));
+    EXPECT_EQ(noDistances->GetNoBins(), 0);
+    ASSERT_TRUE(set->FindNearestNeighbours(1));
+
+    EXPECT_EQ(set->CreateNNAngleHist(0), nullptr);
+    EXPECT_EQ(set->CreateNNAngleHist(181), nullptr);
+    EXPECT_EQ(set->CreateNNNewAngleHist(-5), nullptr);
+    // Bearings 90, 270 and 0 fold to 90, 90 and 0.
+    std::unique_ptr<CHistogram> quarters(set->CreateNNAngleHist(45));
+    EXPECT_EQ(Bins(quarters.get()), (std::vector<int>{1, 0, 2, 0}));
+    std::unique_ptr<CHistogram> whole(set->CreateNNNewAngleHist(180));
+    EXPECT_EQ(Bins(whole.get()), (std::vector<int>{3}));
+
+    struct Case
+    {
+        double angle;
+        double tolerance;
+        bool newAngle;
+        std::vector<int> bins;
+    };
+    // Screen angles 0, 180 and 90 fold to -270, 90 and -180.
+    const Case cases[] = {
+        {90, 10, false, {0, 0, 0, 0, 1}},
+        {280, -10, false, {0, 0, 0, 0, 1}},
+        {0, 0, false, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
+        {45, 40, false, {}},
+        {90, 0, true, {0, 0, 0, 0, 1}},
+        {-180, 1, true, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
+        {-270, 0, true, {0, 0, 0, 0, 1}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.angle << " +- " << c.tolerance << ", new angle "
+                                        << c.newAngle);
+        std::unique_ptr<CHistogram> histogram(
+            c.newAngle ? set->CreateBetweenLineNNDistHistogramWithNewAngle(c.angle, c.tolerance)
+                       : set->CreateBetweenLineNNDistHistogram(c.angle, c.tolerance));
+        EXPECT_EQ(Bins(histogram.get()), c.bins);
+        if (!c.newAngle)
+        {
+            std::unique_ptr<CHistogram> within(
+                set->CreateWithinLineNNDistHistogram(c.angle, c.tolerance));
+            EXPECT_EQ(Bins(within.get()), c.bins);
+        }
+    }
+}
+
+TEST(ConnectedComponentsQueriesTest, ComponentSizeHistogram)
+{
+    auto set = Label({
+        "#....###",
+        ".....###",
+        "..#..###",
+        "..#.....",
+        "..#.....",
+        "..#.....",
+    });
+    std::unique_ptr<CHistogram> sizes(set->CreateComponentSizeHistogram());
+    EXPECT_EQ(Bins(sizes.get()), (std::vector<int>{0, 1, 1, 1}));
+    CConnectedComponents empty;
+    std::unique_ptr<CHistogram> none(empty.CreateComponentSizeHistogram());
+    EXPECT_EQ(none->GetNoBins(), 0);
 }
 
 TEST(ConnectedComponentsQueriesTest, AveragesAndExtremes)
