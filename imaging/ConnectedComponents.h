@@ -104,8 +104,9 @@ public:
     // This set becomes the components of `source` (not this set) that lie in the polygon: with
     // allInside both ends of every run inside or on it, else one end of one run; box area at
     // least minArea. The runs are shared, not copied: they stay in the source's rows and name
-    // this set's components as their owners. Release this set with DeleteArrays(true) before
-    // the source goes. False when memory runs out.
+    // this set's components as their owners. Destroying this set frees its components, never
+    // the shared runs; DeleteArrays(true) leaves the components to whoever took them over.
+    // False when memory runs out.
     bool CreateSubSet(CConnectedComponents* source, CPointList* polygon, int minArea,
                       bool allInside);
     // This set becomes new runs copied from the source's components whose size lies in

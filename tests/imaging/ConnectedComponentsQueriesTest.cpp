@@ -69,13 +69,6 @@ std::vector<std::vector<RunTuple>> AllRuns(const CConnectedComponents& set)
     return all;
 }
 
-// Shares the source's runs: released before the source, as such subsets must be.
-struct SharedSubSet
-{
-    CConnectedComponents set;
-    ~SharedSubSet() { set.DeleteArrays(true); }
-};
-
 // The neighbour search as a scan of all pairs, inserting each distance before the first larger
 // one, for comparison.
 std::vector<std::vector<int>> ReferenceNeighbours(const CConnectedComponents& set, int k)
@@ -177,25 +170,25 @@ TEST(ConnectedComponentsQueriesTest, PolygonSubSetByRunEnds)
     {
         SCOPED_TRACE(testing::Message() << "minArea " << c.minArea << ", all inside "
                                         << c.allInside);
-        SharedSubSet subset;
-        ASSERT_TRUE(subset.set.CreateSubSet(source.get(), &polygon, c.minArea, c.allInside));
-        EXPECT_EQ(AllRuns(subset.set), c.taken);
-        EXPECT_EQ(subset.set.GetWidth(), source->GetWidth());
-        EXPECT_EQ(subset.set.GetHeight(), source->GetHeight());
+        CConnectedComponents subset;
+        ASSERT_TRUE(subset.CreateSubSet(source.get(), &polygon, c.minArea, c.allInside));
+        EXPECT_EQ(AllRuns(subset), c.taken);
+        EXPECT_EQ(subset.GetWidth(), source->GetWidth());
+        EXPECT_EQ(subset.GetHeight(), source->GetHeight());
         EXPECT_EQ(source->GetCcCount(), 4);
         // The runs are the source's own, now naming the subset's components as owners.
-        for (int i = 0; i < subset.set.GetCcCount(); ++i)
+        for (int i = 0; i < subset.GetCcCount(); ++i)
         {
-            const CConnectedComponent* taken = subset.set.GetCC(i);
+            const CConnectedComponent* taken = subset.GetCC(i);
             for (int r = 0; r < taken->GetRunCount(); ++r)
                 EXPECT_EQ(taken->GetRun(r)->GetCC(), taken);
         }
     }
     // Built again, a subset holds only what it took the second time.
-    SharedSubSet again;
-    ASSERT_TRUE(again.set.CreateSubSet(source.get(), &polygon, 0, false));
-    ASSERT_TRUE(again.set.CreateSubSet(source.get(), &polygon, 0, true));
-    EXPECT_EQ(again.set.GetCcCount(), 2);
+    CConnectedComponents again;
+    ASSERT_TRUE(again.CreateSubSet(source.get(), &polygon, 0, false));
+    ASSERT_TRUE(again.CreateSubSet(source.get(), &polygon, 0, true));
+    EXPECT_EQ(again.GetCcCount(), 2);
 }
 
 TEST(ConnectedComponentsQueriesTest, SizeSubSetCopiesTheRuns)
@@ -242,10 +235,10 @@ TEST(ConnectedComponentsQueriesTest, ComponentSubSetByShiftedPixels)
     });
     ASSERT_EQ(source->GetCcCount(), 4);
     testing::internal::CaptureStdout();
-    SharedSubSet subset;
-    ASSERT_TRUE(subset.set.CreateSubSet(source.get(), shape->GetCC(0), 2, 1));
+    CConnectedComponents subset;
+    ASSERT_TRUE(subset.CreateSubSet(source.get(), shape->GetCC(0), 2, 1));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "OffsetX = 2\tOffsetY = 1\n");
-    EXPECT_EQ(AllRuns(subset.set), (std::vector<std::vector<RunTuple>>{{{1, 2, 3}}, {{1, 6, 6}}}));
+    EXPECT_EQ(AllRuns(subset), (std::vector<std::vector<RunTuple>>{{{1, 2, 3}}, {{1, 6, 6}}}));
 }
 
 TEST(ConnectedComponentsQueriesTest, FindOverlappingComponentPrefersTheCentre)
