@@ -1,5 +1,6 @@
 #include "imaging/CreateRegionFromPixelMap.h"
 #include "imaging/IntervalRepresentation.h"
+#include "imaging/OpenCvImage.h"
 #include "imaging/RegionMap.h"
 #include "layout/RegionPointList.h"
 
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <random>
 #include <string>
 #include <utility>
@@ -158,6 +160,10 @@ TEST(IntervalRepresentationTest, BandsAndAreaOfOutlines)
         EXPECT_EQ(Bands(representation), c.bands);
         EXPECT_EQ(representation.GetArea(), c.area);
         EXPECT_EQ(representation.GetArea(), c.area);
+        // The mask counts the same pixels: on and inside the outline.
+        std::unique_ptr<COpenCvBiLevelImage> mask(outline.CreateMap());
+        ASSERT_NE(mask, nullptr);
+        EXPECT_EQ(mask->CountBlackPixels(), c.area);
     }
 }
 
@@ -264,6 +270,9 @@ TEST(IntervalRepresentationTest, TracedShapesMatchTheirPixels)
         const auto expected = PixelIntervals(outline);
         CIntervalRepresentation clockwise(&outline, false, nullptr);
         EXPECT_EQ(BandIntervals(clockwise, outline.GetBBY1(), outline.GetBBY2()), expected);
+        std::unique_ptr<COpenCvBiLevelImage> mask(outline.CreateMap());
+        ASSERT_NE(mask, nullptr);
+        EXPECT_EQ(clockwise.GetArea(), mask->CountBlackPixels());
 
         CRegionPointList reversed;
         Fill(reversed, Reversed(points));
