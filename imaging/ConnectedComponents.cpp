@@ -593,7 +593,7 @@ void CConnectedComponents::DeleteArrays(bool keepUsed)
         CConnectedComponent* c = m_Components[i];
         if (c == nullptr)
             continue;
-        if (keepUsed && i < std::size_t(m_CcCount) && c->m_Creator != this)
+        if (keepUsed && i < std::size_t(m_CcCount))
             continue;
         delete c;
     }

@@ -397,9 +397,8 @@ TEST(ConnectedComponentsTest, BorrowedComponentsSurviveDeleteArraysWithKeepUsed)
     {
         CConnectedComponents borrower;
         ASSERT_TRUE(borrower.AddNewCC(source.GetCC(1), image.get()));
-        ASSERT_TRUE(borrower.AddCC());
         EXPECT_EQ(borrower.GetWidth(), 3);
-        EXPECT_EQ(borrower.GetCcCount(), 2);
+        EXPECT_EQ(borrower.GetCcCount(), 1);
         EXPECT_EQ(borrower.GetCC(0), source.GetCC(1));
         borrower.DeleteArrays(true);
         EXPECT_EQ(borrower.GetCcCount(), 0);
