@@ -302,6 +302,7 @@ CLayer* CDocumentLayout::GetLayer(int index) const
 
 void CDocumentLayout::NotifyRemoveRegion(CRegion* object)
 {
+    ForgetTemporaryObjects(object);
     CDocumentLayoutContext::NotifyRemoveRegion(object);
     if (object == nullptr || m_Relations == nullptr)
         return;

@@ -78,6 +78,26 @@ public:
     // Null out of range.
     CLayoutRegion* GetRegion(int index) const;
 
+    // Deletion. DeleteRegion (index) deletes the layout region at index (which must be below the
+    // count); with keepChildren a text region's lines move first, last line first, to the end of
+    // the temporary text region. Its id leaves the reading order and the layers; the listeners
+    // hear the removal while it is whole. DeleteRegion (object) deletes an object of any of the
+    // four levels; with keepChildren a line's words go to the temporary text line and a word's
+    // glyphs to the temporary word. Other objects, and objects not in this layout's lists, are
+    // left alone.
+    void DeleteRegion(int index, bool keepChildren);
+    void DeleteRegion(CRegion* object, bool keepChildren);
+
+    // The temporary holding objects of the drawing tools and of deletions that keep children: a
+    // text region (last in the region list when made), a line in it and a word in that line,
+    // with ids ending in CRegion::TEMP_ID_SUFFIX. Owned like any other object; the layout forgets
+    // each one when it is deleted, so the getters never hand out a deleted object.
+    // CreateTempRegions makes those the layout lacks, announcing each; the getters call it first.
+    void CreateTempRegions();
+    CLayoutRegion* GetTempTextRegion();
+    CTextLine* GetTempTextLine();
+    CWord* GetTempWord();
+
     // Owned components. Each setter takes ownership and deletes what it replaces; the argument
     // must not be the component already held.
     CRegionPointList* GetBorder() const { return m_Border; }
@@ -145,6 +165,8 @@ private:
                               const char* name);
     static void StoreTime(std::int64_t& stored, CStringParameter& text, std::int64_t time);
     void DeleteLayers();
+    // Drops the temporary pointers that name object or an object below it.
+    void ForgetTemporaryObjects(const CRegion* object);
 
     OSTREL_ATTRIBUTE_MEMBERS(OSTREL_DOCUMENT_METADATA)
     OSTREL_ATTRIBUTE_MEMBERS(OSTREL_DOCUMENT_METADATA_DERIVED)

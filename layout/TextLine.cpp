@@ -91,10 +91,12 @@ CWord* CTextLine::CreateInitialWord()
     return word;
 }
 
-void CTextLine::DeleteWord(int index, bool)
+void CTextLine::DeleteWord(int index, bool keepChildren)
 {
     if (index < 0 || index >= GetWordCount())
         return;
+    if (keepChildren)
+        MoveGlyphsToTempWord(m_Words[static_cast<std::size_t>(index)].get());
     m_Layout->NotifyRemoveRegion(m_Words[static_cast<std::size_t>(index)].get());
     // Out of the list before it goes, so that no listener of the word finds it there.
     std::unique_ptr<CWord> word = std::move(m_Words[static_cast<std::size_t>(index)]);

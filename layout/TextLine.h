@@ -93,7 +93,8 @@ public:
     CWord* CreateInitialWord();
     // Announces the removal to the layout's listeners while the word is whole, then deletes it
     // with its glyphs; the later words move up. An index outside the list or a word that is
-    // not in it changes nothing.
+    // not in it changes nothing. With keepChildren the glyphs move first, last first, to the end
+    // of the layout's temporary word.
     void DeleteWord(int index, bool keepChildren);
     void DeleteWord(CRegion* word, bool keepChildren);
     // Takes the word out without deleting it, announcing it or changing its parent; the caller

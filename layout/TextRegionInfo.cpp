@@ -77,10 +77,12 @@ CTextLine* CTextRegionInfo::CreateInitialTextLine()
     return line;
 }
 
-void CTextRegionInfo::DeleteTextLine(int index, bool)
+void CTextRegionInfo::DeleteTextLine(int index, bool keepChildren)
 {
     if (index < 0 || index >= GetTextLineCount())
         return;
+    if (keepChildren)
+        MoveWordsToTempLine(m_TextLines[static_cast<std::size_t>(index)].get());
     m_Layout->NotifyRemoveRegion(m_TextLines[static_cast<std::size_t>(index)].get());
     // Out of the list before it goes, so that no listener of the line finds it there.
     std::unique_ptr<CTextLine> line = std::move(m_TextLines[static_cast<std::size_t>(index)]);

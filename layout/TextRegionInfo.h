@@ -92,7 +92,8 @@ public:
     CTextLine* CreateInitialTextLine();
     // Announces the removal to the layout's listeners while the line is whole, then deletes it
     // with its words and glyphs; the later lines move up. An index outside the list or a line
-    // that is not in it changes nothing.
+    // that is not in it changes nothing. With keepChildren the words move first, last first, to
+    // the end of the layout's temporary text line.
     void DeleteTextLine(int index, bool keepChildren);
     void DeleteTextLine(CRegion* line, bool keepChildren);
     // Takes the line out without deleting it, announcing it or changing its parent; the caller
