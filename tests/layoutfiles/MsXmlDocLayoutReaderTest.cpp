@@ -165,7 +165,7 @@ TEST_F(ReaderTest, RootThatNoHandlerTakesIsReported)
     const char* documents[] = {
         "<alto/>",
         "<document xmlns=\"urn:x/other.xml\"/>",
-        "<html/>",
+        "<page/>",
         "<PageContent/>",
         "<x:PcGts xmlns:x=\"urn:not-a-page-namespace\"/>",
     };
@@ -181,7 +181,7 @@ TEST_F(ReaderTest, RootThatNoHandlerTakesIsReported)
 
 TEST_F(ReaderTest, NewReadStartsWithEmptyMessages)
 {
-    EXPECT_EQ(Read(m_Files.Write("root.xml", "<html/>")), nullptr);
+    EXPECT_EQ(Read(m_Files.Write("root.xml", "<page/>")), nullptr);
     EXPECT_TRUE(m_Reader.HasErrors());
     EXPECT_NE(Read(DATA + "page-2013-07-15.xml"), nullptr);
     EXPECT_FALSE(m_Reader.HasErrors());
