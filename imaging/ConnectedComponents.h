@@ -7,10 +7,10 @@
 // joins several components goes to the owner of the first touching run of the row above (left
 // to right), which absorbs the others; a removed component's place is taken by the last one.
 //
-// Ownership: the set owns the runs of its rows and the components of its array. Sets that
-// borrow (components pointing to another set's runs, or components of another set added with
-// AddCC(component)) are released with DeleteArrays(true) before destruction. A set is used by
-// one thread at a time.
+// Ownership: the set owns the runs of its rows and the components of its array; a component
+// only points to its runs, which may lie in another set's rows. A set holding components of
+// another set (added with AddCC(component)) is released with DeleteArrays(true) before
+// destruction, so that they are not freed twice. A set is used by one thread at a time.
 
 #include "imaging/ConnectedComponent.h"
 #include "imaging/Run.h"
