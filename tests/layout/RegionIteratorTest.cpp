@@ -1,0 +1,250 @@
+#include "layout/RegionIterator.h"
+
+#include "layout/DocumentLayout.h"
+#include "layout/Glyph.h"
+#include "layout/Layer.h"
+#include "layout/LayoutRegion.h"
+#include "layout/TextLine.h"
+#include "layout/TextRegionInfo.h"
+#include "layout/Word.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Ostrel;
+
+namespace {
+
+CLayoutRegion* AddRegion(CDocumentLayout& layout, int type, const char* id)
+{
+    layout.AddRegion(false);
+    CLayoutRegion* region = layout.GetRegion(layout.GetRegionCount() - 1);
+    EXPECT_TRUE(region->SetType(type, true));
+    region->SetId(id, true);
+    return region;
+}
+
+CTextLine* AddLine(CLayoutRegion* region, const char* id)
+{
+    CTextLine* line = dynamic_cast<CTextRegionInfo*>(region->GetRegionInfo())->AddTextLine();
+    line->SetId(id, true);
+    return line;
+}
+
+CWord* AddWord(CTextLine* line, const char* id)
+{
+    CWord* word = line->AddWord();
+    word->SetId(id, true);
+    return word;
+}
+
+void AddGlyph(CWord* word, const char* id)
+{
+    word->AddGlyph()->SetId(id, true);
+}
+
+// The ids that the iterator yields from where it stands, separated by spaces.
+std::string Walk(CRegionIterator& iterator)
+{
+    std::string ids;
+    while (iterator.HasNext()) {
+        CRegion* object = iterator.Next();
+        if (!ids.empty())
+            ids += ' ';
+        ids += object->GetId().toStdString();
+    }
+    EXPECT_EQ(iterator.Next(), nullptr);
+    return ids;
+}
+
+std::string Walk(CDocumentLayout* layout, int level, int typeFilter, CLayer* layer)
+{
+    std::unique_ptr<CRegionIterator> iterator(
+        CRegionIterator::GetRegionIterator(layout, level, typeFilter, layer));
+    EXPECT_NE(iterator, nullptr);
+    return iterator != nullptr ? Walk(*iterator) : std::string("(none)");
+}
+
+// Text region A (lines a1, a2 without words), image B, text C without lines, text D (line d1:
+// word w1 with glyphs g1 g2, word w2 without glyphs; line d2 without words), text E (line e1:
+// word w3 with glyph g3).
+class RegionIteratorPageTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CLayoutRegion* a = AddRegion(layout, CLayoutRegion::TYPE_TEXT, "A");
+        AddLine(a, "a1");
+        AddLine(a, "a2");
+        AddRegion(layout, CLayoutRegion::TYPE_IMAGE, "B");
+        AddRegion(layout, CLayoutRegion::TYPE_TEXT, "C");
+        CLayoutRegion* d = AddRegion(layout, CLayoutRegion::TYPE_TEXT, "D");
+        CTextLine* d1 = AddLine(d, "d1");
+        CWord* w1 = AddWord(d1, "w1");
+        AddGlyph(w1, "g1");
+        AddGlyph(w1, "g2");
+        AddWord(d1, "w2");
+        AddLine(d, "d2");
+        CLayoutRegion* e = AddRegion(layout, CLayoutRegion::TYPE_TEXT, "E");
+        AddGlyph(AddWord(AddLine(e, "e1"), "w3"), "g3");
+    }
+
+    // A layer of the layout that references the given regions.
+    CLayer* Layer(std::vector<const char*> ids)
+    {
+        auto* layer = new CLayer(layout.GetIdRegister());
+        for (const char* id : ids)
+            layer->AddRegionRef(id);
+        layout.AddLayer(layer);
+        return layer;
+    }
+
+    CDocumentLayout layout;
+};
+
+TEST(RegionIteratorTest, EmptyLayoutAndUnknownLevels)
+{
+    CDocumentLayout layout;
+    for (int level = 1; level <= 4; ++level) {
+        std::unique_ptr<CRegionIterator> iterator(
+            CRegionIterator::GetRegionIterator(&layout, level, nullptr));
+        ASSERT_NE(iterator, nullptr) << level;
+        EXPECT_FALSE(iterator->HasNext()) << level;
+        EXPECT_EQ(iterator->Next(), nullptr) << level;
+        EXPECT_EQ(iterator->GetParent(), nullptr) << level;
+    }
+    for (int level : {0, 5, 6, -1})
+        EXPECT_EQ(CRegionIterator::GetRegionIterator(&layout, level, nullptr), nullptr) << level;
+    EXPECT_EQ(CRegionIterator::GetRegionIterator(nullptr, 1, nullptr), nullptr);
+    EXPECT_EQ(CRegionIterator::GetRegionIterator(nullptr, 2, -1, nullptr), nullptr);
+}
+
+TEST_F(RegionIteratorPageTest, LevelsAndTypeFilters)
+{
+    struct Case
+    {
+        int level;
+        int typeFilter;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {1, -1, "A B C D E"},
+        {1, CLayoutRegion::TYPE_TEXT, "A C D E"},
+        {1, CLayoutRegion::TYPE_IMAGE, "B"},
+        {1, CLayoutRegion::TYPE_GRAPHIC, ""},
+        // Compared for equality, not as a mask: no region has all bits.
+        {1, CLayoutRegion::TYPE_ALL, ""},
+        {1, CLayoutRegion::TYPE_TEXT | CLayoutRegion::TYPE_IMAGE, ""},
+        // Empty regions, lines and words are passed over; the image region is never entered.
+        {2, -1, "a1 a2 d1 d2 e1"},
+        {3, -1, "w1 w2 w3"},
+        {4, -1, "g1 g2 g3"},
+        // The type filter is for layout regions only.
+        {2, CLayoutRegion::TYPE_IMAGE, "a1 a2 d1 d2 e1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Walk(&layout, c.level, c.typeFilter, nullptr), c.expected)
+            << c.level << " " << c.typeFilter;
+}
+
+TEST_F(RegionIteratorPageTest, LayerLimitsTheRegionsAndWhatLiesBelowThem)
+{
+    CLayer* dAndB = Layer({"D", "B"});
+    EXPECT_EQ(Walk(&layout, 1, -1, dAndB), "B D");
+    EXPECT_EQ(Walk(&layout, 1, CLayoutRegion::TYPE_TEXT, dAndB), "D");
+    EXPECT_EQ(Walk(&layout, 2, -1, dAndB), "d1 d2");
+    EXPECT_EQ(Walk(&layout, 3, -1, dAndB), "w1 w2");
+    EXPECT_EQ(Walk(&layout, 4, -1, dAndB), "g1 g2");
+
+    CLayer* imageOnly = Layer({"B"});
+    for (int level = 2; level <= 4; ++level)
+        EXPECT_EQ(Walk(&layout, level, -1, imageOnly), "") << level;
+
+    CLayoutRegionIterator direct(&layout, -1, dAndB);
+    EXPECT_EQ(Walk(direct), "B D");
+}
+
+TEST_F(RegionIteratorPageTest, HasNextDoesNotAdvanceAndResetStartsAgain)
+{
+    const char* const expected[] = {"A B C D E", "a1 a2 d1 d2 e1", "w1 w2 w3", "g1 g2 g3"};
+    for (int level = 1; level <= 4; ++level) {
+        std::unique_ptr<CRegionIterator> iterator(
+            CRegionIterator::GetRegionIterator(&layout, level, nullptr));
+        ASSERT_TRUE(iterator->HasNext());
+        ASSERT_TRUE(iterator->HasNext());
+        const CUniString first = iterator->Next()->GetId();
+        iterator->Reset();
+        EXPECT_EQ(iterator->Next()->GetId(), first) << level;
+        iterator->Reset();
+        EXPECT_EQ(Walk(*iterator), expected[level - 1]) << level;
+        EXPECT_FALSE(iterator->HasNext());
+        iterator->Reset();
+        EXPECT_EQ(Walk(*iterator), expected[level - 1]) << level;
+    }
+
+    // With a filter and a layer too.
+    CLayer* layer = Layer({"E", "A"});
+    CLayoutRegionIterator filtered(&layout, CLayoutRegion::TYPE_TEXT, layer);
+    EXPECT_EQ(Walk(filtered), "A E");
+    filtered.Reset();
+    EXPECT_TRUE(filtered.HasNext());
+    EXPECT_TRUE(filtered.HasNext());
+    EXPECT_EQ(Walk(filtered), "A E");
+}
+
+TEST_F(RegionIteratorPageTest, ParentIsTheContainerOfTheLastObject)
+{
+    CLayoutRegionIterator regions(&layout, -1);
+    regions.Next();
+    EXPECT_EQ(regions.GetParent(), nullptr);
+
+    CTextLineIterator lines(&layout, nullptr);
+    std::string parents;
+    while (CRegion* line = lines.Next()) {
+        EXPECT_EQ(lines.GetParent(), line->GetParent());
+        parents += lines.GetParent()->GetId().toStdString();
+    }
+    EXPECT_EQ(parents, "AADDE");
+    EXPECT_EQ(lines.GetParent(), nullptr);
+
+    CWordIterator words(&layout, nullptr);
+    // Before the first Next: the first line.
+    EXPECT_EQ(words.GetParent()->GetId(), CUniString("a1"));
+    while (CRegion* word = words.Next())
+        EXPECT_EQ(words.GetParent(), word->GetParent());
+    EXPECT_EQ(words.GetParent(), nullptr);
+    words.Reset();
+    EXPECT_EQ(words.GetParent()->GetId(), CUniString("a1"));
+
+    CGlyphIterator glyphs(&layout, nullptr);
+    EXPECT_EQ(glyphs.GetParent()->GetId(), CUniString("w1"));
+    while (CRegion* glyph = glyphs.Next())
+        EXPECT_EQ(glyphs.GetParent(), glyph->GetParent());
+    EXPECT_EQ(glyphs.GetParent(), nullptr);
+}
+
+TEST_F(RegionIteratorPageTest, TemporaryObjectsAreWalkedLikeOthers)
+{
+    layout.GetTempWord();
+    const std::string tempReg = layout.GetTempTextRegion()->GetId().toStdString();
+    EXPECT_EQ(Walk(&layout, 1, -1, nullptr), "A B C D E " + tempReg);
+    EXPECT_EQ(Walk(&layout, 2, -1, nullptr),
+              "a1 a2 d1 d2 e1 " + layout.GetTempTextLine()->GetId().toStdString());
+    EXPECT_EQ(Walk(&layout, 3, -1, nullptr),
+              "w1 w2 w3 " + layout.GetTempWord()->GetId().toStdString());
+}
+
+TEST(RegionIteratorTest, TextRegionWithoutRegionInfoIsPassedOver)
+{
+    CDocumentLayout layout;
+    CLayoutRegion* a = AddRegion(layout, CLayoutRegion::TYPE_TEXT, "A");
+    AddLine(a, "a1");
+    AddRegion(layout, CLayoutRegion::TYPE_TEXT, "B")->DeleteRegionInfo();
+    AddLine(AddRegion(layout, CLayoutRegion::TYPE_TEXT, "C"), "c1");
+    EXPECT_EQ(Walk(&layout, 2, -1, nullptr), "a1 c1");
+}
+
+} // namespace
