@@ -173,6 +173,11 @@ bool CPageXmlHandler::IsElement(CMsXmlNode* node, const char* name) const
     return xmlStrEqual(nameSpace, m_NameSpace);
 }
 
+bool CPageXmlHandler::IsTemporaryId(CMsXmlNode* node)
+{
+    return node->GetAttribute("id").EndsWith(CRegion::TEMP_ID_SUFFIX);
+}
+
 bool CPageXmlHandler::IsRegionElement(CMsXmlNode* node) const
 {
     for (const RegionElement& region : REGION_ELEMENTS) {
@@ -297,8 +302,8 @@ void CPageXmlHandler::ParsePage(CDocumentLayout* layout, CMsXmlNode* node)
                 image->SetDescription(child->GetAttribute("comments"));
             layout->GetAlternativeImages()->push_back(image);
         } else if (IsRegionElement(child)) {
-            CLayoutRegion* region = ParseRegion(layout, child);
-            layout->AddRegion(region);
+            if (std::unique_ptr<CLayoutRegion> region = ParseRegion(layout, child))
+                layout->AddRegion(region.release());
         } else if (IsElement(child, "Border")) {
             ParseBorder(child, layout);
         } else if (IsElement(child, "PrintSpace")) {
@@ -359,41 +364,62 @@ std::unique_ptr<CRegionPointList> CPageXmlHandler::ParseCoords(CMsXmlNode* node)
     return outline;
 }
 
-CLayoutRegion* CPageXmlHandler::ParseRegion(CDocumentLayout* layout, CMsXmlNode* node)
+std::unique_ptr<CLayoutRegion> CPageXmlHandler::ParseRegion(CDocumentLayout* layout, CMsXmlNode* node)
 {
-    auto region = std::make_unique<CLayoutRegion>(layout, false);
-    if (node->HasAttribute("id"))
-        region->SetId(node->GetAttribute("id"), true);
-
-    for (const RegionElement& element : REGION_ELEMENTS) {
-        if (IsElement(node, element.name)) {
-            region->SetRegionType(element.type);
-            break;
+    // The layout's temporary text region is saved like any text region; it is read back into
+    // that region, which keeps its id and place. Other region kinds have no temporary
+    // counterpart, so the suffix is an ordinary part of their ids.
+    std::unique_ptr<CLayoutRegion> region;
+    CLayoutRegion* target = nullptr;
+    if (IsElement(node, "TextRegion") && IsTemporaryId(node)) {
+        target = layout->GetTempTextRegion();
+        target->SetRegionType(CLayoutRegion::TYPE_TEXT);
+        auto* info = dynamic_cast<CTextRegionInfo*>(target->GetRegionInfo());
+        if (!info) {
+            info = new CTextRegionInfo(layout, target, false);
+            target->SetRegionInfo(info);
         }
+        ParseTextRegion(info, node, layout);
+    } else {
+        region = std::make_unique<CLayoutRegion>(layout, false);
+        target = region.get();
+        if (node->HasAttribute("id"))
+            target->SetId(node->GetAttribute("id"), true);
+        for (const RegionElement& element : REGION_ELEMENTS) {
+            if (IsElement(node, element.name)) {
+                target->SetRegionType(element.type);
+                break;
+            }
+        }
+        target->SetRegionInfo(ParseTypeInfo(target, node, layout));
     }
-    region->SetRegionInfo(ParseTypeInfo(region.get(), node, layout));
-    ReadCustomAndComments(node, region.get());
+    ReadCustomAndComments(node, target);
 
     for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
         if (IsElement(child, "Coords"))
-            region->SetCoords(ParseCoords(child).release());
+            target->SetCoords(ParseCoords(child).release());
     }
-    ParseNestedRegions(layout, region.get(), node);
-    return region.release();
+    ParseNestedRegions(layout, target, node);
+    return region;
 }
 
 void CPageXmlHandler::ParseNestedRegions(CDocumentLayout* layout, CLayoutRegion* region, CMsXmlNode* node)
 {
     for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
-        if (IsRegionElement(child))
-            region->AddRegion(ParseRegion(layout, child));
+        if (!IsRegionElement(child))
+            continue;
+        if (std::unique_ptr<CLayoutRegion> nested = ParseRegion(layout, child))
+            region->AddRegion(nested.release());
     }
 }
 
 CRegionInfo* CPageXmlHandler::ParseTypeInfo(CLayoutRegion* region, CMsXmlNode* node, CDocumentLayout* layout)
 {
-    if (IsElement(node, "TextRegion"))
-        return ParseTextRegion(region, node, layout);
+    if (IsElement(node, "TextRegion")) {
+        auto info = std::make_unique<CTextRegionInfo>(layout, region, false);
+        ParseTextRegion(info.get(), node, layout);
+        return info.release();
+    }
     if (IsElement(node, "ImageRegion")) {
         auto* info = new CImageRegionInfo(region, false);
         ReadText(node, "colourDepth", info, &CImageRegionInfo::SetColourDepth);
@@ -476,45 +502,48 @@ CRegionInfo* CPageXmlHandler::ParseTypeInfo(CLayoutRegion* region, CMsXmlNode* n
     return new CUnknownRegionInfo(region);
 }
 
-CTextRegionInfo* CPageXmlHandler::ParseTextRegion(CLayoutRegion* region, CMsXmlNode* node, CDocumentLayout* layout)
+void CPageXmlHandler::ParseTextRegion(CTextRegionInfo* info, CMsXmlNode* node, CDocumentLayout* layout)
 {
-    auto info = std::make_unique<CTextRegionInfo>(layout, region, false);
-    ReadReal(node, "orientation", info.get(), &CTextRegionInfo::SetOrientation);
-    ReadReal(node, "readingOrientation", info.get(), &CTextRegionInfo::SetReadingOrientation);
-    ReadText(node, "readingDirection", info.get(), &CTextRegionInfo::SetReadingDirection);
-    ReadInt(node, "leading", info.get(), &CTextRegionInfo::SetLeading);
-    ReadInt(node, "kerning", info.get(), &CTextRegionInfo::SetKerning);
-    ReadReal(node, "fontSize", info.get(), &CTextRegionInfo::SetFontSize);
-    ReadText(node, "type", info.get(), &CTextRegionInfo::SetTextType);
-    ReadText(node, "textColour", info.get(), &CTextRegionInfo::SetTextColour);
-    ReadBool(node, "reverseVideo", info.get(), &CTextRegionInfo::SetReverseVideo);
-    ReadBool(node, "indented", info.get(), &CTextRegionInfo::SetIndented);
-    ReadText(node, "primaryLanguage", info.get(), &CTextRegionInfo::SetPrimaryLanguage);
-    ReadText(node, "secondaryLanguage", info.get(), &CTextRegionInfo::SetSecondaryLanguage);
-    ReadText(node, "primaryScript", info.get(), &CTextRegionInfo::SetPrimaryScript);
-    ReadText(node, "secondaryScript", info.get(), &CTextRegionInfo::SetSecondaryScript);
-    ReadText(node, "bgColour", info.get(), &CTextRegionInfo::SetBgColour);
-    ReadText(node, "production", info.get(), &CTextRegionInfo::SetProductionType);
-    ReadText(node, "align", info.get(), &CTextRegionInfo::SetAlign);
+    ReadReal(node, "orientation", info, &CTextRegionInfo::SetOrientation);
+    ReadReal(node, "readingOrientation", info, &CTextRegionInfo::SetReadingOrientation);
+    ReadText(node, "readingDirection", info, &CTextRegionInfo::SetReadingDirection);
+    ReadInt(node, "leading", info, &CTextRegionInfo::SetLeading);
+    ReadInt(node, "kerning", info, &CTextRegionInfo::SetKerning);
+    ReadReal(node, "fontSize", info, &CTextRegionInfo::SetFontSize);
+    ReadText(node, "type", info, &CTextRegionInfo::SetTextType);
+    ReadText(node, "textColour", info, &CTextRegionInfo::SetTextColour);
+    ReadBool(node, "reverseVideo", info, &CTextRegionInfo::SetReverseVideo);
+    ReadBool(node, "indented", info, &CTextRegionInfo::SetIndented);
+    ReadText(node, "primaryLanguage", info, &CTextRegionInfo::SetPrimaryLanguage);
+    ReadText(node, "secondaryLanguage", info, &CTextRegionInfo::SetSecondaryLanguage);
+    ReadText(node, "primaryScript", info, &CTextRegionInfo::SetPrimaryScript);
+    ReadText(node, "secondaryScript", info, &CTextRegionInfo::SetSecondaryScript);
+    ReadText(node, "bgColour", info, &CTextRegionInfo::SetBgColour);
+    ReadText(node, "production", info, &CTextRegionInfo::SetProductionType);
+    ReadText(node, "align", info, &CTextRegionInfo::SetAlign);
 
     CMsXmlNode* textEquiv = nullptr;
     for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
         if (IsElement(child, "TextEquiv"))
             textEquiv = child;
         else if (IsElement(child, "TextStyle"))
-            ParseTextStyle(info.get(), child);
+            ParseTextStyle(info, child);
         else if (IsElement(child, "TextLine"))
-            ParseTextLine(info.get(), child);
+            ParseTextLine(layout, info, child);
     }
     if (textEquiv)
-        ParseTextEquiv(info.get(), textEquiv);
-    return info.release();
+        ParseTextEquiv(info, textEquiv);
 }
 
-void CPageXmlHandler::ParseTextLine(CTextRegionInfo* info, CMsXmlNode* node)
+void CPageXmlHandler::ParseTextLine(CDocumentLayout* layout, CTextRegionInfo* info, CMsXmlNode* node)
 {
-    CTextLine* line = info->AddTextLine();
-    line->SetId(node->GetAttribute("id"), true);
+    CTextLine* line = nullptr;
+    if (IsTemporaryId(node)) {
+        line = layout->GetTempTextLine();
+    } else {
+        line = info->AddTextLine();
+        line->SetId(node->GetAttribute("id"), true);
+    }
 
     ReadText(node, "primaryLanguage", line, &CTextLine::SetPrimaryLanguage);
     ReadText(node, "production", line, &CTextLine::SetProductionType);
@@ -527,7 +556,7 @@ void CPageXmlHandler::ParseTextLine(CTextRegionInfo* info, CMsXmlNode* node)
         } else if (IsElement(child, "Baseline")) {
             line->SetBaseline(ParseCoords(child).release());
         } else if (IsElement(child, "Word")) {
-            ParseWord(child, line->AddWord());
+            ParseWord(child, layout, line);
         } else if (IsElement(child, "TextEquiv")) {
             textEquiv = child;
         } else if (IsElement(child, "TextStyle")) {
@@ -538,9 +567,15 @@ void CPageXmlHandler::ParseTextLine(CTextRegionInfo* info, CMsXmlNode* node)
         ParseTextEquiv(line, textEquiv);
 }
 
-void CPageXmlHandler::ParseWord(CMsXmlNode* node, CWord* word)
+void CPageXmlHandler::ParseWord(CMsXmlNode* node, CDocumentLayout* layout, CTextLine* line)
 {
-    word->SetId(node->GetAttribute("id"), true);
+    CWord* word = nullptr;
+    if (IsTemporaryId(node)) {
+        word = layout->GetTempWord();
+    } else {
+        word = line->AddWord();
+        word->SetId(node->GetAttribute("id"), true);
+    }
 
     ReadText(node, "language", word, &CWord::SetLanguage);
     ReadText(node, "production", word, &CWord::SetProductionType);
@@ -563,6 +598,7 @@ void CPageXmlHandler::ParseWord(CMsXmlNode* node, CWord* word)
 
 void CPageXmlHandler::ParseGlyph(CMsXmlNode* node, CGlyph* glyph)
 {
+    // Glyphs have no temporary counterpart: the suffix is an ordinary part of the id.
     glyph->SetId(node->GetAttribute("id"), true);
 
     ReadBool(node, "symbol", glyph, &CGlyph::SetSymbol);

@@ -54,6 +54,8 @@ public:
 private:
     bool IsElement(CMsXmlNode* node, const char* name) const;
     bool IsRegionElement(CMsXmlNode* node) const;
+    // Whether the element's id names one of the layout's temporary holding objects.
+    static bool IsTemporaryId(CMsXmlNode* node);
 
     void ParseMetadata(CMsXmlNode* node, CDocumentLayout* layout);
     void ParsePage(CDocumentLayout* layout, CMsXmlNode* node);
@@ -62,17 +64,17 @@ private:
     // Throws CXmlParseException for a point without both coordinates.
     std::unique_ptr<CRegionPointList> ParseCoords(CMsXmlNode* node);
 
-    // The caller owns the result unless it is the layout's temporary text region.
-    CLayoutRegion* ParseRegion(CDocumentLayout* layout, CMsXmlNode* node);
+    // A new region that the caller owns, or null when the element was read into the layout's
+    // temporary text region.
+    std::unique_ptr<CLayoutRegion> ParseRegion(CDocumentLayout* layout, CMsXmlNode* node);
     void ParseNestedRegions(CDocumentLayout* layout, CLayoutRegion* region, CMsXmlNode* node);
     // A new region info for region (caller owns) with the attributes of the element's type.
     CRegionInfo* ParseTypeInfo(CLayoutRegion* region, CMsXmlNode* node, CDocumentLayout* layout);
 
-    // The temporary text region keeps its own region info, which is returned; otherwise the
-    // caller owns the new one.
-    CTextRegionInfo* ParseTextRegion(CLayoutRegion* region, CMsXmlNode* node, CDocumentLayout* layout);
-    void ParseTextLine(CTextRegionInfo* info, CMsXmlNode* node);
-    void ParseWord(CMsXmlNode* node, CWord* word);
+    // Reads the element's attributes, lines and text into info.
+    void ParseTextRegion(CTextRegionInfo* info, CMsXmlNode* node, CDocumentLayout* layout);
+    void ParseTextLine(CDocumentLayout* layout, CTextRegionInfo* info, CMsXmlNode* node);
+    void ParseWord(CMsXmlNode* node, CDocumentLayout* layout, CTextLine* line);
     void ParseGlyph(CMsXmlNode* node, CGlyph* glyph);
     void ParseFontStyle(CFontStyle* fontStyle, CMsXmlNode* node);
     template <typename Object>

@@ -363,6 +363,40 @@ TEST_F(PageXmlHandlerTest, TemporarySuffixOnOtherElementsIsAnOrdinaryId)
     EXPECT_EQ(Region(1)->GetType(), CLayoutRegion::TYPE_GRAPHIC);
 }
 
+TEST_F(PageXmlHandlerTest, TemporaryObjectsAreReadIntoTheLayoutsOwn)
+{
+    const std::string suffix = CUniString(CRegion::TEMP_ID_SUFFIX).toStdString();
+    ASSERT_TRUE(Parse(Doc("<TextRegion id=\"t1\">" + BOX + "<TextLine id=\"l1\">" + BOX + "<Word id=\"tempWord" + suffix
+                          + "\">" + BOX + "<Glyph id=\"g1\">" + BOX + "</Glyph></Word></TextLine><TextLine id=\"tempLine"
+                          + suffix + "\">" + BOX + "<Word id=\"w1\">" + BOX
+                          + "</Word></TextLine></TextRegion><TextRegion id=\"tempReg" + suffix + "\" custom=\"c\">"
+                          + BOX + "<TextLine id=\"l2\">" + BOX + "</TextLine><Glyph id=\"x\"/></TextRegion>")));
+    // The temporary objects were made when the first region's line met the temporary word, so
+    // the temporary region comes before that region, which is added once it is read.
+    CLayoutRegion* temporary = Layout()->GetTempTextRegion();
+    ASSERT_EQ(Layout()->GetRegionCount(), 2);
+    EXPECT_EQ(Region(0), temporary);
+    EXPECT_EQ(Region(1)->GetId().toStdString(), "t1");
+    EXPECT_EQ(temporary->GetCustomField().toStdString(), "c");
+    EXPECT_EQ(Points(temporary->GetCoords()), "[10,10 20,10 20,20 10,20]");
+
+    // The ordinary line lost its temporary word to the layout's, the ordinary region its
+    // temporary line.
+    ASSERT_EQ(Text(1)->GetTextLineCount(), 1);
+    EXPECT_EQ(Line(1, 0)->GetWordCount(), 0);
+    CWord* word = Layout()->GetTempWord();
+    ASSERT_EQ(word->GetGlyphCount(), 1);
+    EXPECT_EQ(word->GetGlyph(0)->GetId().toStdString(), "g1");
+    EXPECT_EQ(Points(word->GetCoords()), "[10,10 20,10 20,20 10,20]");
+
+    ASSERT_EQ(Text(0)->GetTextLineCount(), 2);
+    EXPECT_EQ(Text(0)->GetTextLine(0), Layout()->GetTempTextLine());
+    EXPECT_EQ(Text(0)->GetTextLine(1)->GetId().toStdString(), "l2");
+    ASSERT_EQ(Layout()->GetTempTextLine()->GetWordCount(), 2);
+    EXPECT_EQ(Layout()->GetTempTextLine()->GetWord(1)->GetId().toStdString(), "w1");
+    EXPECT_EQ(MessageOf(CMessage::ID_IDS_NOT_UNIQUE), nullptr);
+}
+
 TEST_F(PageXmlHandlerTest, OutlinesOutsideThePageAreListed)
 {
     ASSERT_TRUE(Parse(Doc(R"(<Border>)" + Coords("0,0 100,0") + R"(</Border><ImageRegion id="in">)"

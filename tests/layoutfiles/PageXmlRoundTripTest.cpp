@@ -7,6 +7,7 @@
 #include "foundation/PageXmlValidatorProvider.h"
 #include "layoutfiles/Message.h"
 #include "layoutfiles/MsXmlDocLayoutReader.h"
+#include "layout/RegionPointList.h"
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +98,29 @@ TEST_P(PageXmlRoundTripTest, SavedAndOpenedAgainGivesTheSameModel)
     EXPECT_EQ(LayoutDump::Dump(second.get()), dump);
     EXPECT_EQ(second->GetCreated(), created);
     EXPECT_EQ(second->GetLastModified(), first->GetLastModified());
+}
+
+TEST_F(PageXmlRoundTripTest, TemporaryObjectsComeBackAsTheLayoutsOwn)
+{
+    std::unique_ptr<CDocumentLayout> original = Read(std::string(OSTREL_TEST_DATA_DIR) + "/layoutfiles/page-2013-07-15.xml");
+    ASSERT_NE(original, nullptr);
+    CWord* word = original->GetTempWord();
+    CGlyph* glyph = word->AddGlyph();
+    auto* outline = new CRegionPointList();
+    outline->AddPoint(5, 5);
+    outline->AddPoint(9, 5);
+    outline->AddPoint(9, 9);
+    glyph->SetCoords(outline);
+    glyph->SetTextUnicode("z");
+    const std::string dump = LayoutDump::Dump(original.get());
+
+    std::unique_ptr<CDocumentLayout> copy = Cycle(original.get(), "temporary.xml");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(LayoutDump::Dump(copy.get()), dump);
+    const int last = copy->GetRegionCount() - 1;
+    EXPECT_EQ(copy->GetRegion(last), copy->GetTempTextRegion());
+    EXPECT_EQ(copy->GetTempWord()->GetGlyphCount(), 1);
+    EXPECT_EQ(copy->GetRegionCount(), original->GetRegionCount());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryVersion, PageXmlRoundTripTest,
