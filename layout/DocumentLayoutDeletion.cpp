@@ -178,12 +178,11 @@ void CDocumentLayout::DeleteRegion(CRegion* object, bool keepChildren)
     if (iterator == nullptr || !iterator->HasNext())
         return;
 
-    // Only objects below a region of this layout are deleted here.
+    // Only objects below a region in this layout's list are deleted here.
     const CRegion* top = object;
     while (top->GetParent() != nullptr)
         top = top->GetParent();
-    if (top->GetTypeId() != CRegion::TYPE_LAYOUT_REGION
-        || static_cast<const CLayoutRegion*>(top)->GetDocumentLayout() != this)
+    if (std::find(m_Regions.begin(), m_Regions.end(), top) == m_Regions.end())
         return;
 
     CRegion* parent = object->GetParent();
