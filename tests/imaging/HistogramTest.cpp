@@ -303,6 +303,8 @@ TEST(HistogramTest, LocateRuns)
         {true, 0, 10, 1, 10, 0, {{0, 2}, {4, 5}, {8, 10}}},
         // Minimum length 3 drops the two-bin run.
         {false, 0, 10, 3, 10, 0, {{5, 8}}},
+        // Maximum length 2 drops the three-bin run.
+        {false, 0, 10, 1, 2, 0, {{2, 4}}},
         // Backwards from the last bin.
         {false, 9, 0, 1, 10, 0, {{7, 4}, {3, 1}}},
     };
@@ -315,4 +317,14 @@ TEST(HistogramTest, LocateRuns)
             found.emplace_back(run.start, run.end);
         EXPECT_EQ(found, c.runs) << c.below << " " << c.start << " " << c.minLength;
     }
+
+    // With gaps of up to 2 a one-bin gap is bridged; the run closes at the second gap bin,
+    // whose recount leaves one gap bin in the run, so it ends one past its last bin again.
+    const auto gappy = Make({5, 5, 0, 5, 0, 0, 0, 5});
+    std::list<CHistogram::CValueRun> runs;
+    gappy->LocateRuns(runs, 3, false, 0, 8, 1, 20, 2);
+    std::vector<std::pair<int, int>> found;
+    for (const auto& run : runs)
+        found.emplace_back(run.start, run.end);
+    EXPECT_EQ(found, (std::vector<std::pair<int, int>>{{0, 4}, {7, 8}}));
 }
