@@ -148,15 +148,11 @@ CPageXmlHandler::CPageXmlHandler(CUniString fileName, CMessages* messages, int d
     : CXmlHandler(std::move(fileName), messages)
 {
     if (provider) {
-        m_Version20090316 = provider->GetVersionNumber("2009-03-16");
         m_Version20100112 = provider->GetVersionNumber("2010-01-12");
-        m_Version20100319 = provider->GetVersionNumber("2010-03-19");
         m_Version20130715 = provider->GetVersionNumber("2013-07-15");
         m_DocumentVersion = documentVersion;
     } else {
-        m_Version20090316 = 1;
         m_Version20100112 = 2;
-        m_Version20100319 = 3;
         m_Version20130715 = 4;
         m_DocumentVersion = 4;
     }

@@ -93,9 +93,8 @@ private:
     // the year can be read or the time lies before 1970.
     static std::int64_t ParseTime(CUniString text);
 
-    int m_Version20090316;
+    // The provider's numbers of the two versions whose rules changed.
     int m_Version20100112;
-    int m_Version20100319;
     int m_Version20130715;
     int m_DocumentVersion;
     // The namespace of the root element; null for a document without one.
