@@ -103,6 +103,9 @@ bool CIntervalRepresentation::CreateFromPolygon(CRegionPointList* outline, bool 
     m_WalkForward = SignedDoubleArea(*outline) >= 0;
     FindRows(outline);
     FindIntervalParts(outline);
+    // The outline is not kept: forget the walk.
+    m_CornerTypes.clear();
+    m_StartPoint = nullptr;
     return true;
 }
 

@@ -110,7 +110,7 @@ private:
 
     std::vector<std::unique_ptr<CInterval>> m_Rows;
     CRegion* m_Region = nullptr;
-    // Vertex classes in walk order, starting with the start point.
+    // While building: vertex classes in walk order, starting with the start point.
     std::vector<int> m_CornerTypes;
     CRegionPoint* m_StartPoint = nullptr;
     // False for a counter-clockwise outline, which is then walked from its tail to its head.
