@@ -65,7 +65,10 @@ public:
 
     // The messages in the order they were added; 0 <= index < GetSize(). Still owned here.
     int GetSize() const { return static_cast<int>(m_Messages.size()); }
-    CMessage* GetMessage(int index) const { return m_Messages[static_cast<std::size_t>(index)].get(); }
+    CMessage* GetMessage(int index) const
+    {
+        return m_Messages[static_cast<std::size_t>(index)].get();
+    }
 
 private:
     std::vector<std::unique_ptr<CMessage>> m_Messages;

@@ -38,14 +38,16 @@ public:
     CMessages& GetMessages() override { return m_Messages; }
     // Scales every outline and baseline of a layout that is not in pixels, and the page size,
     // to pixels; the unit is pixel afterwards. Nothing for null or a pixel layout.
-    void PostProcessLayout(CDocumentLayout* layout, double resolutionX, double resolutionY) override;
+    void PostProcessLayout(CDocumentLayout* layout, double resolutionX,
+                           double resolutionY) override;
     // The text that lists the objects lying outside the page, or null when all lie inside.
     std::unique_ptr<CUniString> CheckPolygons(CDocumentLayout* layout, const CUniString& fileName);
 
 protected:
     // The handler for the document's root element, or null when no handler takes it. The
     // handler appends its messages to GetMessages().
-    virtual std::unique_ptr<CXmlHandler> CreateHandler(CMsXmlNode* root, const CUniString& fileName);
+    virtual std::unique_ptr<CXmlHandler> CreateHandler(CMsXmlNode* root,
+                                                       const CUniString& fileName);
 
 private:
     static CUniString ExtractSchemaVersion(CMsXmlNode* root);

@@ -39,7 +39,8 @@ bool ReadBool(CMsXmlNode* node, const char* name)
 // Each reader passes a present attribute, converted, to the setter; an absent one leaves the
 // model's value and set flag alone.
 template <typename Object, typename Owner>
-void ReadText(CMsXmlNode* node, const char* name, Object* object, void (Owner::*set)(const CUniString&))
+void ReadText(CMsXmlNode* node, const char* name, Object* object,
+              void (Owner::*set)(const CUniString&))
 {
     if (node->HasAttribute(name))
         (object->*set)(node->GetAttribute(name));
@@ -82,13 +83,20 @@ struct RegionElement {
 };
 
 constexpr RegionElement REGION_ELEMENTS[] = {
-    {"TextRegion", CLayoutRegion::TYPE_TEXT},         {"ImageRegion", CLayoutRegion::TYPE_IMAGE},
-    {"LineDrawingRegion", CLayoutRegion::TYPE_LINEART}, {"GraphicRegion", CLayoutRegion::TYPE_GRAPHIC},
-    {"TableRegion", CLayoutRegion::TYPE_TABLE},       {"ChartRegion", CLayoutRegion::TYPE_CHART},
-    {"SeparatorRegion", CLayoutRegion::TYPE_SEPARATOR}, {"MathsRegion", CLayoutRegion::TYPE_MATHS},
-    {"NoiseRegion", CLayoutRegion::TYPE_NOISE},       {"FrameRegion", CLayoutRegion::TYPE_GRAPHIC},
-    {"AdvertRegion", CLayoutRegion::TYPE_ADVERT},     {"ChemRegion", CLayoutRegion::TYPE_CHEM},
-    {"MusicRegion", CLayoutRegion::TYPE_MUSIC},       {"UnknownRegion", CLayoutRegion::TYPE_UNKNOWN},
+    {"TextRegion", CLayoutRegion::TYPE_TEXT},
+    {"ImageRegion", CLayoutRegion::TYPE_IMAGE},
+    {"LineDrawingRegion", CLayoutRegion::TYPE_LINEART},
+    {"GraphicRegion", CLayoutRegion::TYPE_GRAPHIC},
+    {"TableRegion", CLayoutRegion::TYPE_TABLE},
+    {"ChartRegion", CLayoutRegion::TYPE_CHART},
+    {"SeparatorRegion", CLayoutRegion::TYPE_SEPARATOR},
+    {"MathsRegion", CLayoutRegion::TYPE_MATHS},
+    {"NoiseRegion", CLayoutRegion::TYPE_NOISE},
+    {"FrameRegion", CLayoutRegion::TYPE_GRAPHIC},
+    {"AdvertRegion", CLayoutRegion::TYPE_ADVERT},
+    {"ChemRegion", CLayoutRegion::TYPE_CHEM},
+    {"MusicRegion", CLayoutRegion::TYPE_MUSIC},
+    {"UnknownRegion", CLayoutRegion::TYPE_UNKNOWN},
 };
 
 // Reads a decimal field as the C library's "%d" would (leading blanks, optional sign, digits),
@@ -209,8 +217,8 @@ bool CPageXmlHandler::ParseDocument(CMsXmlNode* root, std::vector<CDocumentLayou
         description.Append(reason);
         description.Append("\n\n  Document: ");
         description.Append(m_FileName);
-        m_Messages->Add(new CMessage(CMessage::ID_READING_FAILED, CMessage::TYPE_ERROR, "Document not read",
-                                     description));
+        m_Messages->Add(new CMessage(CMessage::ID_READING_FAILED, CMessage::TYPE_ERROR,
+                                     "Document not read", description));
         return false;
     }
 
@@ -222,8 +230,8 @@ bool CPageXmlHandler::ParseDocument(CMsXmlNode* root, std::vector<CDocumentLayou
     if (idRegister->HasCollisions()) {
         CUniString description("Some IDs of the document were not unique:\n\n");
         description.Append(idRegister->GetCollisions());
-        m_Messages->Add(
-            new CMessage(CMessage::ID_IDS_NOT_UNIQUE, CMessage::TYPE_WARNING, "IDs not unique", description));
+        m_Messages->Add(new CMessage(CMessage::ID_IDS_NOT_UNIQUE, CMessage::TYPE_WARNING,
+                                     "IDs not unique", description));
     }
     return true;
 }
@@ -293,7 +301,8 @@ void CPageXmlHandler::ParsePage(CDocumentLayout* layout, CMsXmlNode* node)
 
     for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
         if (IsElement(child, "AlternativeImage")) {
-            auto* image = new CStringParameter("Alternative Image", "", child->GetAttribute("filename"));
+            auto* image =
+                new CStringParameter("Alternative Image", "", child->GetAttribute("filename"));
             if (child->HasAttribute("comments"))
                 image->SetDescription(child->GetAttribute("comments"));
             layout->GetAlternativeImages()->push_back(image);
@@ -360,7 +369,8 @@ std::unique_ptr<CRegionPointList> CPageXmlHandler::ParseCoords(CMsXmlNode* node)
     return outline;
 }
 
-std::unique_ptr<CLayoutRegion> CPageXmlHandler::ParseRegion(CDocumentLayout* layout, CMsXmlNode* node)
+std::unique_ptr<CLayoutRegion> CPageXmlHandler::ParseRegion(CDocumentLayout* layout,
+                                                            CMsXmlNode* node)
 {
     // The layout's temporary text region is saved like any text region; it is read back into
     // that region, which keeps its id and place. Other region kinds have no temporary
@@ -399,7 +409,8 @@ std::unique_ptr<CLayoutRegion> CPageXmlHandler::ParseRegion(CDocumentLayout* lay
     return region;
 }
 
-void CPageXmlHandler::ParseNestedRegions(CDocumentLayout* layout, CLayoutRegion* region, CMsXmlNode* node)
+void CPageXmlHandler::ParseNestedRegions(CDocumentLayout* layout, CLayoutRegion* region,
+                                         CMsXmlNode* node)
 {
     for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
         if (!IsRegionElement(child))
@@ -409,7 +420,8 @@ void CPageXmlHandler::ParseNestedRegions(CDocumentLayout* layout, CLayoutRegion*
     }
 }
 
-CRegionInfo* CPageXmlHandler::ParseTypeInfo(CLayoutRegion* region, CMsXmlNode* node, CDocumentLayout* layout)
+CRegionInfo* CPageXmlHandler::ParseTypeInfo(CLayoutRegion* region, CMsXmlNode* node,
+                                            CDocumentLayout* layout)
 {
     if (IsElement(node, "TextRegion")) {
         auto info = std::make_unique<CTextRegionInfo>(layout, region, false);
@@ -498,7 +510,8 @@ CRegionInfo* CPageXmlHandler::ParseTypeInfo(CLayoutRegion* region, CMsXmlNode* n
     return new CUnknownRegionInfo(region);
 }
 
-void CPageXmlHandler::ParseTextRegion(CTextRegionInfo* info, CMsXmlNode* node, CDocumentLayout* layout)
+void CPageXmlHandler::ParseTextRegion(CTextRegionInfo* info, CMsXmlNode* node,
+                                      CDocumentLayout* layout)
 {
     ReadReal(node, "orientation", info, &CTextRegionInfo::SetOrientation);
     ReadReal(node, "readingOrientation", info, &CTextRegionInfo::SetReadingOrientation);
@@ -531,7 +544,8 @@ void CPageXmlHandler::ParseTextRegion(CTextRegionInfo* info, CMsXmlNode* node, C
         ParseTextEquiv(info, textEquiv);
 }
 
-void CPageXmlHandler::ParseTextLine(CDocumentLayout* layout, CTextRegionInfo* info, CMsXmlNode* node)
+void CPageXmlHandler::ParseTextLine(CDocumentLayout* layout, CTextRegionInfo* info,
+                                    CMsXmlNode* node)
 {
     CTextLine* line = nullptr;
     if (IsTemporaryId(node)) {
@@ -718,7 +732,8 @@ void CPageXmlHandler::ParseReadingOrder(CDocumentLayout* layout, CMsXmlNode* nod
     }
 }
 
-void CPageXmlHandler::ParseGroup(CDocumentLayout* layout, CMsXmlNode* node, CReadingOrderGroup* group)
+void CPageXmlHandler::ParseGroup(CDocumentLayout* layout, CMsXmlNode* node,
+                                 CReadingOrderGroup* group)
 {
     if (node->HasAttribute("caption"))
         group->SetCaption(node->GetAttribute("caption"));
@@ -746,7 +761,8 @@ void CPageXmlHandler::ParseGroup(CDocumentLayout* layout, CMsXmlNode* node, CRea
     }
 }
 
-void CPageXmlHandler::ParseIndexedGroup(CDocumentLayout* layout, CMsXmlNode* node, CReadingOrderGroup* group)
+void CPageXmlHandler::ParseIndexedGroup(CDocumentLayout* layout, CMsXmlNode* node,
+                                        CReadingOrderGroup* group)
 {
     if (node->HasAttribute("caption"))
         group->SetCaption(node->GetAttribute("caption"));
@@ -784,12 +800,14 @@ void CPageXmlHandler::ParseRelations(CDocumentLayout* layout, CMsXmlNode* node)
 {
     auto relations = std::make_unique<CRelations>();
     CIdRegister<void*>* idRegister = layout->GetIdRegister();
-    for (CMsXmlNode* relation = node->GetFirstChild(); relation; relation = relation->GetNextSibling()) {
+    for (CMsXmlNode* relation = node->GetFirstChild(); relation;
+         relation = relation->GetNextSibling()) {
         if (!IsElement(relation, "Relation"))
             continue;
         CUniString first;
         CUniString second;
-        for (CMsXmlNode* child = relation->GetFirstChild(); child; child = child->GetNextSibling()) {
+        for (CMsXmlNode* child = relation->GetFirstChild(); child;
+             child = child->GetNextSibling()) {
             if (!IsElement(child, "RegionRef") || !child->HasAttribute("regionRef"))
                 continue;
             if (first.isEmpty()) {
@@ -806,8 +824,9 @@ void CPageXmlHandler::ParseRelations(CDocumentLayout* layout, CMsXmlNode* node)
         auto* object2 = static_cast<CRegion*>(idRegister->GetRegion(second));
         if (!object1 || !object2)
             continue;
-        const int type = relation->GetAttribute("type") == QLatin1String("join") ? CRelation::TYPE_JOIN
-                                                                                 : CRelation::TYPE_LINK;
+        const int type = relation->GetAttribute("type") == QLatin1String("join")
+                             ? CRelation::TYPE_JOIN
+                             : CRelation::TYPE_LINK;
         CRelation* record =
             relations->AddRelation(CRegionIdentifier(object1), CRegionIdentifier(object2), type);
         if (relation->HasAttribute("custom"))
@@ -843,7 +862,8 @@ CLayer* CPageXmlHandler::ParseLayer(CMsXmlNode* node, CDocumentLayout* layout)
     return layer;
 }
 
-std::unique_ptr<CUniString> CPageXmlHandler::CheckPolygons(CDocumentLayout* layout, const CUniString& fileName)
+std::unique_ptr<CUniString> CPageXmlHandler::CheckPolygons(CDocumentLayout* layout,
+                                                           const CUniString& fileName)
 {
     if (!layout)
         return nullptr;
@@ -892,7 +912,8 @@ std::unique_ptr<CUniString> CPageXmlHandler::CheckPolygons(CDocumentLayout* layo
 
     if (list.isEmpty())
         return nullptr;
-    auto text = std::make_unique<CUniString>("One or more regions lie not completely within the document boundaries:\n\n");
+    auto text = std::make_unique<CUniString>(
+        "One or more regions lie not completely within the document boundaries:\n\n");
     text->Append(list);
     text->Append("\n\nDocument:\n");
     text->Append(fileName);

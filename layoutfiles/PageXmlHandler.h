@@ -49,7 +49,8 @@ public:
     // The list of the objects (regions, nested ones included, text lines, words, glyphs, then
     // "BORDER" and "PRINTSPACE") that have a point outside the page of the layout's width and
     // height, with the file name; null when every outline lies inside.
-    static std::unique_ptr<CUniString> CheckPolygons(CDocumentLayout* layout, const CUniString& fileName);
+    static std::unique_ptr<CUniString> CheckPolygons(CDocumentLayout* layout,
+                                                     const CUniString& fileName);
 
 private:
     bool IsElement(CMsXmlNode* node, const char* name) const;

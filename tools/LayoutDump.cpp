@@ -93,7 +93,8 @@ void PrintMessages(CMessages& messages)
     for (int i = 0; i < messages.GetSize(); ++i) {
         CMessage* message = messages.GetMessage(i);
         const int type = message->m_Type >= 1 && message->m_Type <= 3 ? message->m_Type : 0;
-        std::printf("  %d %s %s\n", message->m_Id, TYPES[type], Text(message->GetCaption()).c_str());
+        std::printf("  %d %s %s\n", message->m_Id, TYPES[type],
+                    Text(message->GetCaption()).c_str());
         for (const QString& line : message->GetDescription().split(QLatin1Char('\n'))) {
             if (line.isEmpty())
                 std::printf("\n");
@@ -117,12 +118,14 @@ void PrintLayout(CDocumentLayout* layout, int number)
     for (const auto& [name, count] : counts.types)
         types += (types.empty() ? "" : ", ") + name + " " + std::to_string(count);
     std::printf("  region types: %s\n", types.c_str());
-    std::printf("  text lines: %d\n  words: %d\n  glyphs: %d\n", counts.lines, counts.words, counts.glyphs);
+    std::printf("  text lines: %d\n  words: %d\n  glyphs: %d\n", counts.lines, counts.words,
+                counts.glyphs);
     std::printf("  reading order: %s\n", Group(layout->GetReadingOrder()->GetRoot()).c_str());
     std::string layers;
     for (int i = 0; i < layout->GetLayerCount(); ++i) {
         CLayer* layer = layout->GetLayer(i);
-        layers += (layers.empty() ? "" : "; ") + Text(layer->GetId()) + " z=" + std::to_string(layer->GetZIndex()) + " [";
+        layers += (layers.empty() ? "" : "; ") + Text(layer->GetId())
+                  + " z=" + std::to_string(layer->GetZIndex()) + " [";
         for (int r = 0; r < layer->GetRegionRefCount(); ++r)
             layers += (r > 0 ? ", " : "") + Text(layer->GetRegionRef(r));
         layers += "]";

@@ -40,7 +40,8 @@ inline std::string Points(const CPointList* list)
         return "none";
     std::string text;
     for (CRegionPoint* p = list->GetHeadPoint(); p; p = p->GetNextPoint())
-        text += (text.empty() ? "" : " ") + std::to_string(p->GetX()) + "," + std::to_string(p->GetY());
+        text +=
+            (text.empty() ? "" : " ") + std::to_string(p->GetX()) + "," + std::to_string(p->GetY());
     return "[" + text + "]";
 }
 
@@ -64,9 +65,10 @@ inline std::string Map(CParameterMap* map)
 
 inline std::string Fonts(CFontStyle* style)
 {
-    const CBoolParameter* flags[] = {&style->m_Bold,          &style->m_Italic,    &style->m_Underlined,
-                                     &style->m_Subscript,     &style->m_Superscript, &style->m_Strikethrough,
-                                     &style->m_SmallCaps,     &style->m_LetterSpaced};
+    const CBoolParameter* flags[] = {&style->m_Bold,        &style->m_Italic,
+                                     &style->m_Underlined,  &style->m_Subscript,
+                                     &style->m_Superscript, &style->m_Strikethrough,
+                                     &style->m_SmallCaps,   &style->m_LetterSpaced};
     std::string text = " font:";
     for (const CBoolParameter* flag : flags)
         text += flag->IsSet() ? (flag->GetValue() ? "1" : "0") : "-";
@@ -76,16 +78,21 @@ inline std::string Fonts(CFontStyle* style)
 template <typename Object>
 std::string Content(Object* object)
 {
-    std::string text = " unicode=" + (object->IsTextUnicodeSet() ? Text(object->GetTextUnicode()) : "(unset)");
-    text += " conf=" + (object->IsTextConfidenceSet() ? std::to_string(object->GetTextConfidence()) : "(unset)");
+    std::string text =
+        " unicode=" + (object->IsTextUnicodeSet() ? Text(object->GetTextUnicode()) : "(unset)");
+    text +=
+        " conf="
+        + (object->IsTextConfidenceSet() ? std::to_string(object->GetTextConfidence()) : "(unset)");
     return text + " style:" + Map(object->GetTextStyleParameters()) + Fonts(object->GetFontStyle());
 }
 
 inline std::string Base(CRegion* object)
 {
-    return Text(object->GetId()) + " custom=" + (object->IsCustomFieldSet() ? Text(object->GetCustomField()) : "(unset)")
+    return Text(object->GetId())
+           + " custom=" + (object->IsCustomFieldSet() ? Text(object->GetCustomField()) : "(unset)")
            + " comments=" + (object->IsCommentsSet() ? Text(object->GetComments()) : "(unset)")
-           + " coords=" + Points(object->GetCoords()) + " attributes:" + Map(object->GetParameters());
+           + " coords=" + Points(object->GetCoords())
+           + " attributes:" + Map(object->GetParameters());
 }
 
 inline void Region(CLayoutRegion* region, const std::string& indent, std::ostringstream& out)
@@ -96,18 +103,21 @@ inline void Region(CLayoutRegion* region, const std::string& indent, std::ostrin
         for (int l = 0; l < info->GetTextLineCount(); ++l) {
             CTextLine* line = info->GetTextLine(l);
             out << indent << "  line " << Base(line) << " baseline=" << Points(line->GetBaseline())
-                << " reverseVideo=" << (line->IsReverseVideoSet() ? (line->GetReverseVideo() ? "1" : "0") : "(unset)")
+                << " reverseVideo="
+                << (line->IsReverseVideoSet() ? (line->GetReverseVideo() ? "1" : "0") : "(unset)")
                 << " production="
-                << (line->IsProductionTypeSet() ? Text(line->GetProductionType()) : "(unset)") << Content(line) << "\n";
+                << (line->IsProductionTypeSet() ? Text(line->GetProductionType()) : "(unset)")
+                << Content(line) << "\n";
             for (int w = 0; w < line->GetWordCount(); ++w) {
                 CWord* word = line->GetWord(w);
                 out << indent << "    word " << Base(word) << " production="
-                    << (word->IsProductionTypeSet() ? Text(word->GetProductionType()) : "(unset)") << Content(word)
-                    << "\n";
+                    << (word->IsProductionTypeSet() ? Text(word->GetProductionType()) : "(unset)")
+                    << Content(word) << "\n";
                 for (int g = 0; g < word->GetGlyphCount(); ++g) {
                     CGlyph* glyph = word->GetGlyph(g);
                     out << indent << "      glyph " << Base(glyph) << " production="
-                        << (glyph->IsProductionTypeSet() ? Text(glyph->GetProductionType()) : "(unset)")
+                        << (glyph->IsProductionTypeSet() ? Text(glyph->GetProductionType())
+                                                         : "(unset)")
                         << Content(glyph) << "\n";
                 }
             }
@@ -119,7 +129,8 @@ inline void Region(CLayoutRegion* region, const std::string& indent, std::ostrin
 
 inline void Group(CReadingOrderGroup* group, const std::string& indent, std::ostringstream& out)
 {
-    out << indent << (group->IsSorted() ? "ordered" : "unordered") << " caption=" << Text(group->GetCaption()) << "\n";
+    out << indent << (group->IsSorted() ? "ordered" : "unordered")
+        << " caption=" << Text(group->GetCaption()) << "\n";
     for (int i = 0; i < group->GetSize(); ++i) {
         CReadingOrderElement* element = group->GetElement(i);
         if (element->GetType() == CReadingOrderElement::TYPE_GROUP) {
@@ -144,21 +155,26 @@ inline std::string Dump(CDocumentLayout* layout)
 {
     std::ostringstream out;
     out << "page id=" << Text(layout->GetGTSID()) << " creator=" << Text(layout->GetCreator())
-        << " created=" << layout->GetCreated() << " comments="
-        << (layout->IsCommentsSet() ? Text(layout->GetComments()) : "(unset)") << "\n";
-    out << "page " << layout->GetWidth() << "x" << layout->GetHeight() << " type="
-        << (layout->IsPageTypeSet() ? Text(layout->GetPageType()) : "(unset)")
+        << " created=" << layout->GetCreated()
+        << " comments=" << (layout->IsCommentsSet() ? Text(layout->GetComments()) : "(unset)")
+        << "\n";
+    out << "page " << layout->GetWidth() << "x" << layout->GetHeight()
+        << " type=" << (layout->IsPageTypeSet() ? Text(layout->GetPageType()) : "(unset)")
         << " custom=" << (layout->IsCustomFieldSet() ? Text(layout->GetCustomField()) : "(unset)")
-        << " image=" << (layout->GetImageFileNameCol() ? layout->GetImageFileNameCol() : "(none)") << "\n";
+        << " image=" << (layout->GetImageFileNameCol() ? layout->GetImageFileNameCol() : "(none)")
+        << "\n";
     for (CStringParameter* image : *layout->GetAlternativeImages())
-        out << "alternative image " << Text(image->GetValue()) << " (" << Text(image->GetDescription()) << ")\n";
-    out << "border " << Points(layout->GetBorder()) << "\nprint space " << Points(layout->GetPrintSpace()) << "\n";
+        out << "alternative image " << Text(image->GetValue()) << " ("
+            << Text(image->GetDescription()) << ")\n";
+    out << "border " << Points(layout->GetBorder()) << "\nprint space "
+        << Points(layout->GetPrintSpace()) << "\n";
     for (int i = 0; i < layout->GetRegionCount(); ++i)
         Region(layout->GetRegion(i), "", out);
     out << "reading order\n" << ReadingOrder(layout);
     for (int i = 0; i < layout->GetLayerCount(); ++i) {
         CLayer* layer = layout->GetLayer(i);
-        out << "layer " << Text(layer->GetId()) << " caption=" << Text(layer->GetCaption()) << " z=" << layer->GetZIndex();
+        out << "layer " << Text(layer->GetId()) << " caption=" << Text(layer->GetCaption())
+            << " z=" << layer->GetZIndex();
         for (int r = 0; r < layer->GetRegionRefCount(); ++r)
             out << " " << Text(layer->GetRegionRef(r));
         out << "\n";

@@ -38,12 +38,14 @@ TEST(LayoutDumpToolTest, PrintsMessagesAndSummary)
     const char* expected[] = {
         "messages: 0\nlayouts: 1\nlayout 1\n  page: 2000 x 3000, image scan-13.tif, id page-13\n"
         "  regions: 16 (nested 2)\n",
-        "  text lines: 2\n  words: 2\n  glyphs: 2\n  reading order: ordered \"Page order\" [r-head, g-fig "
+        "  text lines: 2\n  words: 2\n  glyphs: 2\n  reading order: ordered \"Page order\" "
+        "[r-head, g-fig "
         "unordered \"Figures\" [r-img, g-chart ordered \"Charts\" [r-chart, r-graph]], r-body]\n"
         "  layers: layer-text z=2 [r-head, r-body]; layer-img z=5 [r-img]\n  relations: 2\n",
         "messages: 1\n  10001 WARNING Document converted to latest format\n",
         "      Old version: 2019-07-15\n      New version: 2013-07-15\n",
-        "  regions: 3 (nested 0)\n  region types: Image 1, Text 2\n  text lines: 2\n  words: 2\n  glyphs: 1\n"
+        "  regions: 3 (nested 0)\n  region types: Image 1, Text 2\n  text lines: 2\n  words: 2\n  "
+        "glyphs: 1\n"
         "  reading order: ordered \"Regions reading order\" [tr1, tr2]\n",
     };
     for (const char* text : expected)
@@ -54,7 +56,8 @@ TEST(LayoutDumpToolTest, FailuresAndUsage)
 {
     const ToolRun missing = Dump({DATA + "page-2013-07-15.xml", DATA + "no-such-file.xml"});
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_NE(missing.output.find("  10003 ERROR Invalid XML structure\n"), std::string::npos) << missing.output;
+    EXPECT_NE(missing.output.find("  10003 ERROR Invalid XML structure\n"), std::string::npos)
+        << missing.output;
     EXPECT_NE(missing.output.find("layouts: 0\n"), std::string::npos);
 
     EXPECT_EQ(Dump({}).exitCode, 2);

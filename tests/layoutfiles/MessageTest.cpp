@@ -29,7 +29,8 @@ TEST(MessagesTest, SeveralMessagesAreCountedAndNumbered)
     messages.Add(Make(CMessage::TYPE_ERROR, "Second", "two"));
     EXPECT_EQ(messages.GetMessagesText(CMessage::TYPE_ERROR).toStdString(),
               "2 messages:\n\n(1) ERROR: First\n\none\n\n(2) ERROR: Second\n\ntwo");
-    EXPECT_EQ(messages.GetMessagesText(CMessage::TYPE_WARNING).toStdString(), "(1) WARNING: Between\n\nskipped");
+    EXPECT_EQ(messages.GetMessagesText(CMessage::TYPE_WARNING).toStdString(),
+              "(1) WARNING: Between\n\nskipped");
 }
 
 TEST(MessagesTest, EmptyCaptionKeepsTheBreakBeforeTheDescription)

@@ -79,18 +79,22 @@ TEST_F(ReaderTest, OlderVersionsAreConverted)
     for (const char* version : {"2009-03-16", "2010-01-12", "2010-03-19"}) {
         const std::string path = DATA + "page-" + version + ".xml";
         std::unique_ptr<CDocumentLayout> layout = Read(path);
-        ASSERT_NE(layout, nullptr) << Messages().GetMessagesText(CMessage::TYPE_ERROR).toStdString();
+        ASSERT_NE(layout, nullptr)
+            << Messages().GetMessagesText(CMessage::TYPE_ERROR).toStdString();
         ASSERT_EQ(Ids(), "10001");
         CMessage* message = Messages().GetMessage(0);
         EXPECT_EQ(message->m_Type, CMessage::TYPE_WARNING);
         EXPECT_EQ(message->GetCaption().toStdString(), "Document converted to latest format");
-        EXPECT_EQ(message->GetDescription().toStdString(),
-                  "The format of the document has been converted to the latest version.\n\n  Document: " + path
-                      + "\n  Old version: " + version
-                      + "\n  New version: 2013-07-15\n\nSaving the document will produce an XML file with the new "
-                        "format.");
+        EXPECT_EQ(
+            message->GetDescription().toStdString(),
+            "The format of the document has been converted to the latest version.\n\n  Document: "
+                + path + "\n  Old version: " + version
+                + "\n  New version: 2013-07-15\n\nSaving the document will produce an XML file "
+                  "with the new "
+                  "format.");
         EXPECT_EQ(layout->GetRegionCount(), 4) << version;
-        EXPECT_EQ(Points(layout->GetRegion(0)->GetCoords()), "[50,50 950,50 950,400 50,400]") << version;
+        EXPECT_EQ(Points(layout->GetRegion(0)->GetCoords()), "[50,50 950,50 950,400 50,400]")
+            << version;
     }
 }
 
@@ -101,7 +105,8 @@ TEST_F(ReaderTest, NewerVersionIsReadByTheNewestRulesWithAWarning)
     ASSERT_NE(layout, nullptr) << Messages().GetMessagesText(CMessage::TYPE_ERROR).toStdString();
     ASSERT_EQ(Ids(), "10001");
     const std::string description = Messages().GetMessage(0)->GetDescription().toStdString();
-    EXPECT_NE(description.find("  Old version: 2019-07-15\n  New version: 2013-07-15"), std::string::npos);
+    EXPECT_NE(description.find("  Old version: 2019-07-15\n  New version: 2013-07-15"),
+              std::string::npos);
 
     // The region element the reader does not know is skipped; the comments between elements
     // hide nothing.
@@ -121,7 +126,8 @@ TEST_F(ReaderTest, NewerVersionIsReadByTheNewestRulesWithAWarning)
     EXPECT_DOUBLE_EQ(line->GetWord(0)->GetTextConfidence(), 0.9);
     EXPECT_EQ(line->GetWord(0)->GetGlyph(0)->GetTextUnicode().toStdString(), "H");
     EXPECT_EQ(line->GetWord(1)->GetTextUnicode().toStdString(), "World");
-    EXPECT_EQ(LayoutDump::ReadingOrder(layout.get()), "ordered caption=Regions reading order\n  ref tr1\n  ref tr2\n");
+    EXPECT_EQ(LayoutDump::ReadingOrder(layout.get()),
+              "ordered caption=Regions reading order\n  ref tr1\n  ref tr2\n");
     EXPECT_EQ(layout->GetCreated(), 1564647330);
 }
 
@@ -138,7 +144,9 @@ TEST_F(ReaderTest, PrefixedFileUnderAnotherHostIsValidatedAndReadAlike)
 TEST_F(ReaderTest, InvalidDocumentIsRefused)
 {
     const std::string path = m_Files.Write(
-        "invalid.xml", "<PcGts xmlns=\"http://schema.quillora.org/PAGE/gts/pagecontent/2013-07-15\"><Page/></PcGts>");
+        "invalid.xml",
+        "<PcGts "
+        "xmlns=\"http://schema.quillora.org/PAGE/gts/pagecontent/2013-07-15\"><Page/></PcGts>");
     EXPECT_EQ(Read(path), nullptr);
     ASSERT_EQ(Ids(), "10002");
     EXPECT_EQ(Messages().GetMessage(0)->m_Type, CMessage::TYPE_ERROR);
@@ -148,7 +156,8 @@ TEST_F(ReaderTest, InvalidDocumentIsRefused)
 
 TEST_F(ReaderTest, UnreadableFilesGiveTheirReason)
 {
-    const std::string truncated = m_Files.Write("truncated.xml", "<?xml version=\"1.0\"?>\n<PcGts>\n<Page>\n<Text");
+    const std::string truncated =
+        m_Files.Write("truncated.xml", "<?xml version=\"1.0\"?>\n<PcGts>\n<Page>\n<Text");
     EXPECT_EQ(Read(truncated), nullptr);
     ASSERT_EQ(Ids(), "10003");
     CMessage* message = Messages().GetMessage(0);
@@ -163,11 +172,8 @@ TEST_F(ReaderTest, UnreadableFilesGiveTheirReason)
 TEST_F(ReaderTest, RootThatNoHandlerTakesIsReported)
 {
     const char* documents[] = {
-        "<alto/>",
-        "<document xmlns=\"urn:x/other.xml\"/>",
-        "<page/>",
-        "<PageContent/>",
-        "<x:PcGts xmlns:x=\"urn:not-a-page-namespace\"/>",
+        "<alto/>",        "<document xmlns=\"urn:x/other.xml\"/>",           "<page/>",
+        "<PageContent/>", "<x:PcGts xmlns:x=\"urn:not-a-page-namespace\"/>",
     };
     for (const char* document : documents) {
         EXPECT_EQ(Read(m_Files.Write("root.xml", document)), nullptr) << document;
@@ -176,7 +182,8 @@ TEST_F(ReaderTest, RootThatNoHandlerTakesIsReported)
         EXPECT_EQ(message->m_Type, CMessage::TYPE_ERROR);
         EXPECT_EQ(message->GetCaption().toStdString(), "Unknown document format");
     }
-    EXPECT_NE(Messages().GetMessage(0)->GetDescription().toStdString().find("\"x:PcGts\""), std::string::npos);
+    EXPECT_NE(Messages().GetMessage(0)->GetDescription().toStdString().find("\"x:PcGts\""),
+              std::string::npos);
 }
 
 TEST_F(ReaderTest, NewReadStartsWithEmptyMessages)
@@ -190,7 +197,8 @@ TEST_F(ReaderTest, NewReadStartsWithEmptyMessages)
 TEST_F(ReaderTest, WithoutProviderEverythingIsReadByTheNewestRules)
 {
     CMsXmlDocLayoutReader reader(nullptr);
-    std::unique_ptr<CDocumentLayout> layout(reader.ReadDocLayout((DATA + "page-2019-07-15-prefixed.xml").c_str()));
+    std::unique_ptr<CDocumentLayout> layout(
+        reader.ReadDocLayout((DATA + "page-2019-07-15-prefixed.xml").c_str()));
     ASSERT_NE(layout, nullptr);
     EXPECT_EQ(reader.GetMessages().GetSize(), 0);
     EXPECT_EQ(Points(layout->GetRegion(0)->GetCoords()), "[10,10 790,10 790,100 10,100]");
@@ -211,7 +219,8 @@ public:
         for (int i = 0; i < m_Count; ++i)
             layouts->push_back(new CDocumentLayout());
         if (m_Fail)
-            m_Messages->Add(new CMessage(CMessage::ID_READ_ONLY_FORMAT, CMessage::TYPE_WARNING, "w", "before"));
+            m_Messages->Add(
+                new CMessage(CMessage::ID_READ_ONLY_FORMAT, CMessage::TYPE_WARNING, "w", "before"));
         return !m_Fail;
     }
 
@@ -223,7 +232,10 @@ private:
 class CountingReader : public CMsXmlDocLayoutReader
 {
 public:
-    CountingReader(int count, bool fail) : CMsXmlDocLayoutReader(nullptr), m_Count(count), m_Fail(fail) {}
+    CountingReader(int count, bool fail)
+        : CMsXmlDocLayoutReader(nullptr), m_Count(count), m_Fail(fail)
+    {
+    }
 
 protected:
     std::unique_ptr<CXmlHandler> CreateHandler(CMsXmlNode*, const CUniString&) override
@@ -254,9 +266,9 @@ TEST_F(ReaderTest, OmittedPagesAreCounted)
         CMessage* message = reader.GetMessages().GetMessage(0);
         EXPECT_EQ(message->m_Id, CMessage::ID_PAGES_OMITTED);
         EXPECT_EQ(message->GetCaption().toStdString(), "Omitted Pages");
-        EXPECT_EQ(message->GetDescription().toStdString(), "The document contains " + std::to_string(c.pages)
-                                                               + " pages.\nOnly the first page has been read.\n"
-                                                               + c.ending);
+        EXPECT_EQ(message->GetDescription().toStdString(),
+                  "The document contains " + std::to_string(c.pages)
+                      + " pages.\nOnly the first page has been read.\n" + c.ending);
     }
     CountingReader single(1, false);
     std::unique_ptr<CDocumentLayout> layout(single.ReadDocLayout(path.c_str()));
@@ -312,7 +324,8 @@ TEST(PostProcessLayoutTest, PhysicalUnitsBecomePixels)
         EXPECT_EQ(layout.GetHeight(), c.height);
         EXPECT_EQ(Points(layout.GetBorder()), c.outline);
         EXPECT_EQ(Points(region->GetCoords()), c.outline);
-        EXPECT_EQ(Points(line->GetBaseline()), "[" + std::string(c.outline).substr(std::string(c.outline).rfind(' ') + 1));
+        EXPECT_EQ(Points(line->GetBaseline()),
+                  "[" + std::string(c.outline).substr(std::string(c.outline).rfind(' ') + 1));
         EXPECT_TRUE(layout.GetMeasurementUnit()->Equals(&CMeasurementUnit::PIXEL));
 
         reader.PostProcessLayout(&layout, c.dpiX, c.dpiY);

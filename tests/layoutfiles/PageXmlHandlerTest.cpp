@@ -32,10 +32,12 @@ CPageXmlValidatorProvider& Provider()
 }
 
 // A PAGE document of the version with the page's content.
-std::string Doc(const std::string& content, const std::string& version = "2013-07-15",
-                const std::string& page = R"(imageFilename="a.tif" imageWidth="100" imageHeight="100")")
+std::string
+Doc(const std::string& content, const std::string& version = "2013-07-15",
+    const std::string& page = R"(imageFilename="a.tif" imageWidth="100" imageHeight="100")")
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PcGts xmlns=\"http://schema.quillora.org/PAGE/gts/pagecontent/"
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PcGts "
+           "xmlns=\"http://schema.quillora.org/PAGE/gts/pagecontent/"
            + version + "\"><Page " + page + ">" + content + "</Page></PcGts>";
 }
 
@@ -63,7 +65,8 @@ protected:
         }
         CMsXmlNode root(xmlDocGetRootElement(document), document);
         CPageXmlHandler handler(CUniString(path.c_str()), &m_Messages,
-                                Provider().GetVersionNumber(CUniString(version.c_str())), &Provider());
+                                Provider().GetVersionNumber(CUniString(version.c_str())),
+                                &Provider());
         std::vector<CDocumentLayout*> layouts;
         const bool result = handler.ParseDocument(&root, &layouts);
         EXPECT_EQ(layouts.size(), 1u);
@@ -74,7 +77,10 @@ protected:
 
     CDocumentLayout* Layout() { return m_Layout.get(); }
     CLayoutRegion* Region(int index) { return m_Layout->GetRegion(index); }
-    CTextRegionInfo* Text(int index) { return dynamic_cast<CTextRegionInfo*>(Region(index)->GetRegionInfo()); }
+    CTextRegionInfo* Text(int index)
+    {
+        return dynamic_cast<CTextRegionInfo*>(Region(index)->GetRegionInfo());
+    }
     CTextLine* Line(int region, int line) { return Text(region)->GetTextLine(line); }
     CMessage* MessageOf(int id)
     {
@@ -111,10 +117,12 @@ protected:
         tzset();
     }
 
-    static std::string Metadata(const std::string& created,
-                                const std::string& lastChange = "<LastChange>2014-01-31T23:00:00</LastChange>")
+    static std::string
+    Metadata(const std::string& created,
+             const std::string& lastChange = "<LastChange>2014-01-31T23:00:00</LastChange>")
     {
-        return "<?xml version=\"1.0\"?><PcGts xmlns=\"http://schema.quillora.org/PAGE/gts/pagecontent/2013-07-15\">"
+        return "<?xml version=\"1.0\"?><PcGts "
+               "xmlns=\"http://schema.quillora.org/PAGE/gts/pagecontent/2013-07-15\">"
                "<Metadata><Creator>c</Creator>"
                + created + lastChange + "</Metadata></PcGts>";
     }
@@ -170,7 +178,8 @@ TEST_F(PageXmlDateTest, AnEmptyDateBreaksTheReadingOffWithAMessage)
 
 TEST_F(PageXmlHandlerTest, EmptyRootGivesOneEmptyLayout)
 {
-    ASSERT_TRUE(Parse("<PcGts xmlns=\"http://schema.quillora.org/PAGE/gts/pagecontent/2013-07-15\" pcGtsId=\"\"/>"));
+    ASSERT_TRUE(Parse("<PcGts xmlns=\"http://schema.quillora.org/PAGE/gts/pagecontent/2013-07-15\" "
+                      "pcGtsId=\"\"/>"));
     EXPECT_EQ(Layout()->GetRegionCount(), 0);
     EXPECT_EQ(Layout()->GetGTSID().toStdString(), "");
     EXPECT_EQ(Layout()->GetCreated(), -1);
@@ -179,8 +188,10 @@ TEST_F(PageXmlHandlerTest, EmptyRootGivesOneEmptyLayout)
 
 TEST_F(PageXmlHandlerTest, PageAttributesAndAlternativeImages)
 {
-    ASSERT_TRUE(Parse(Doc(R"(<AlternativeImage filename="b.tif" comments="bin"/><AlternativeImage/>)", "2013-07-15",
-                          R"(imageFilename="Ωmega.tif" imageWidth="640" imageHeight="480" type="cover" custom="c")")));
+    ASSERT_TRUE(Parse(Doc(
+        R"(<AlternativeImage filename="b.tif" comments="bin"/><AlternativeImage/>)", "2013-07-15",
+        R"(imageFilename="Ωmega.tif" imageWidth="640" imageHeight="480" type="cover")"
+        R"( custom="c")")));
     EXPECT_STREQ(Layout()->GetImageFileNameCol(), "Ωmega.tif");
     EXPECT_EQ(Layout()->GetWidth(), 640);
     EXPECT_EQ(Layout()->GetHeight(), 480);
@@ -224,11 +235,13 @@ TEST_F(PageXmlHandlerTest, PointsAttributeOf2013)
 
 TEST_F(PageXmlHandlerTest, PointChildrenOfOlderVersions)
 {
-    const std::string points = R"(<Coords points="1,1 2,2"><Point x="1" y="2"/><Other/><Point x="3" y="4"/></Coords>)";
+    const std::string points =
+        R"(<Coords points="1,1 2,2"><Point x="1" y="2"/><Other/><Point x="3" y="4"/></Coords>)";
     for (const char* version : {"2009-03-16", "2010-01-12", "2010-03-19"}) {
-        ASSERT_TRUE(Parse(Doc("<Border>" + points + "</Border><PrintSpace>" + Coords("5,5 6,6") + "</PrintSpace>",
-                              version),
-                          version));
+        ASSERT_TRUE(Parse(
+            Doc("<Border>" + points + "</Border><PrintSpace>" + Coords("5,5 6,6") + "</PrintSpace>",
+                version),
+            version));
         EXPECT_EQ(Points(Layout()->GetBorder()), "[1,2 3,4]") << version;
         EXPECT_EQ(Points(Layout()->GetPrintSpace()), "[]") << version;
     }
@@ -236,15 +249,16 @@ TEST_F(PageXmlHandlerTest, PointChildrenOfOlderVersions)
     EXPECT_EQ(Points(Layout()->GetBorder()), "[1,1 2,2]");
 
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(Parse(Doc(R"(<TextRegion id="t"><Coords><Point x="1"/></Coords></TextRegion>)", "2010-03-19"),
-                       "2010-03-19"));
+    EXPECT_FALSE(Parse(
+        Doc(R"(<TextRegion id="t"><Coords><Point x="1"/></Coords></TextRegion>)", "2010-03-19"),
+        "2010-03-19"));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Missing coord point");
 }
 
 TEST_F(PageXmlHandlerTest, LastOutlineWins)
 {
-    ASSERT_TRUE(Parse(Doc("<Border>" + Coords("1,1 2,2") + "</Border><Border>" + Coords("3,3 4,4") + Coords("5,5 6,6")
-                          + "</Border>")));
+    ASSERT_TRUE(Parse(Doc("<Border>" + Coords("1,1 2,2") + "</Border><Border>" + Coords("3,3 4,4")
+                          + Coords("5,5 6,6") + "</Border>")));
     EXPECT_EQ(Points(Layout()->GetBorder()), "[5,5 6,6]");
 }
 
@@ -254,17 +268,25 @@ TEST_F(PageXmlHandlerTest, RegionElementsGiveTheirTypes)
         const char* element;
         int type;
     } cases[] = {
-        {"TextRegion", CLayoutRegion::TYPE_TEXT},       {"ImageRegion", CLayoutRegion::TYPE_IMAGE},
-        {"LineDrawingRegion", CLayoutRegion::TYPE_LINEART}, {"GraphicRegion", CLayoutRegion::TYPE_GRAPHIC},
-        {"TableRegion", CLayoutRegion::TYPE_TABLE},     {"ChartRegion", CLayoutRegion::TYPE_CHART},
-        {"SeparatorRegion", CLayoutRegion::TYPE_SEPARATOR}, {"MathsRegion", CLayoutRegion::TYPE_MATHS},
-        {"NoiseRegion", CLayoutRegion::TYPE_NOISE},     {"FrameRegion", CLayoutRegion::TYPE_GRAPHIC},
-        {"AdvertRegion", CLayoutRegion::TYPE_ADVERT},   {"ChemRegion", CLayoutRegion::TYPE_CHEM},
-        {"MusicRegion", CLayoutRegion::TYPE_MUSIC},     {"UnknownRegion", CLayoutRegion::TYPE_UNKNOWN},
+        {"TextRegion", CLayoutRegion::TYPE_TEXT},
+        {"ImageRegion", CLayoutRegion::TYPE_IMAGE},
+        {"LineDrawingRegion", CLayoutRegion::TYPE_LINEART},
+        {"GraphicRegion", CLayoutRegion::TYPE_GRAPHIC},
+        {"TableRegion", CLayoutRegion::TYPE_TABLE},
+        {"ChartRegion", CLayoutRegion::TYPE_CHART},
+        {"SeparatorRegion", CLayoutRegion::TYPE_SEPARATOR},
+        {"MathsRegion", CLayoutRegion::TYPE_MATHS},
+        {"NoiseRegion", CLayoutRegion::TYPE_NOISE},
+        {"FrameRegion", CLayoutRegion::TYPE_GRAPHIC},
+        {"AdvertRegion", CLayoutRegion::TYPE_ADVERT},
+        {"ChemRegion", CLayoutRegion::TYPE_CHEM},
+        {"MusicRegion", CLayoutRegion::TYPE_MUSIC},
+        {"UnknownRegion", CLayoutRegion::TYPE_UNKNOWN},
     };
     std::string content;
     for (const auto& c : cases)
-        content += std::string("<") + c.element + " id=\"" + c.element + "\">" + BOX + "</" + c.element + ">";
+        content += std::string("<") + c.element + " id=\"" + c.element + "\">" + BOX + "</"
+                   + c.element + ">";
     content += "<MapRegion id=\"map\">" + BOX + "</MapRegion>";
     ASSERT_TRUE(Parse(Doc(content)));
     ASSERT_EQ(Layout()->GetRegionCount(), 14);
@@ -284,10 +306,12 @@ TEST_F(PageXmlHandlerTest, RegionElementsGiveTheirTypes)
 
 TEST_F(PageXmlHandlerTest, RegionAttributesAreReadWhenPresent)
 {
-    ASSERT_TRUE(Parse(Doc(R"(<TableRegion id="t" rows="3" lineSeparators="1" custom="cu" comments="co">)" + BOX
-                          + R"(</TableRegion><ImageRegion id="i" embText="1" colourDepth="bitonal" orientation="-2.5">)"
-                          + BOX + R"(</ImageRegion><ChartRegion id="c" embText="0" numColours="x7" type="pie">)" + BOX
-                          + "</ChartRegion>")));
+    ASSERT_TRUE(Parse(
+        Doc(R"(<TableRegion id="t" rows="3" lineSeparators="1" custom="cu" comments="co">)" + BOX
+            + R"(</TableRegion>)"
+              R"(<ImageRegion id="i" embText="1" colourDepth="bitonal" orientation="-2.5">)"
+            + BOX + R"(</ImageRegion><ChartRegion id="c" embText="0" numColours="x7" type="pie">)"
+            + BOX + "</ChartRegion>")));
     auto* table = dynamic_cast<CTableRegionInfo*>(Region(0)->GetRegionInfo());
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->GetRows(), 3);
@@ -317,8 +341,8 @@ TEST_F(PageXmlHandlerTest, RegionAttributesAreReadWhenPresent)
 
 TEST_F(PageXmlHandlerTest, NestedRegionsBelongToTheirParents)
 {
-    ASSERT_TRUE(Parse(Doc("<FrameRegion id=\"f\">" + BOX + "<TextRegion id=\"t\">" + BOX + "<TableRegion id=\"tab\">" + BOX
-                          + "<GraphicRegion id=\"g\">" + BOX
+    ASSERT_TRUE(Parse(Doc("<FrameRegion id=\"f\">" + BOX + "<TextRegion id=\"t\">" + BOX
+                          + "<TableRegion id=\"tab\">" + BOX + "<GraphicRegion id=\"g\">" + BOX
                           + "</GraphicRegion></TableRegion></TextRegion></FrameRegion>")));
     ASSERT_EQ(Layout()->GetRegionCount(), 1);
     CLayoutRegion* frame = Region(0);
@@ -333,10 +357,12 @@ TEST_F(PageXmlHandlerTest, NestedRegionsBelongToTheirParents)
 
 TEST_F(PageXmlHandlerTest, IdentifiersMissingOrClashing)
 {
-    ASSERT_TRUE(Parse("<PcGts xmlns=\"http://schema.quillora.org/PAGE/gts/pagecontent/2013-07-15\" pcGtsId=\"p\">"
-                      "<Page imageWidth=\"100\" imageHeight=\"100\"><ImageRegion>"
-                      + BOX + "</ImageRegion><ImageRegion id=\"x1\">" + BOX + "</ImageRegion><ImageRegion id=\"x1\">"
-                      + BOX + "</ImageRegion><ImageRegion id=\"p\">" + BOX + "</ImageRegion></Page></PcGts>"));
+    ASSERT_TRUE(Parse(
+        "<PcGts xmlns=\"http://schema.quillora.org/PAGE/gts/pagecontent/2013-07-15\" pcGtsId=\"p\">"
+        "<Page imageWidth=\"100\" imageHeight=\"100\"><ImageRegion>"
+        + BOX + "</ImageRegion><ImageRegion id=\"x1\">" + BOX
+        + "</ImageRegion><ImageRegion id=\"x1\">" + BOX + "</ImageRegion><ImageRegion id=\"p\">"
+        + BOX + "</ImageRegion></Page></PcGts>"));
     ASSERT_EQ(Layout()->GetRegionCount(), 4);
     const CUniString generated = Region(0)->GetId();
     EXPECT_FALSE(generated.isEmpty());
@@ -349,14 +375,15 @@ TEST_F(PageXmlHandlerTest, IdentifiersMissingOrClashing)
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->GetCaption().toStdString(), "IDs not unique");
     EXPECT_EQ(message->GetDescription().toStdString(),
-              "Some IDs of the document were not unique:\n\nx1 changed to " + second + "\np changed to " + fourth + "\n");
+              "Some IDs of the document were not unique:\n\nx1 changed to " + second
+                  + "\np changed to " + fourth + "\n");
 }
 
 TEST_F(PageXmlHandlerTest, TemporarySuffixOnOtherElementsIsAnOrdinaryId)
 {
     const std::string id = "img" + CUniString(CRegion::TEMP_ID_SUFFIX).toStdString();
-    ASSERT_TRUE(Parse(Doc("<ImageRegion id=\"" + id + "\">" + BOX + "</ImageRegion><GraphicRegion id=\"g\">" + BOX
-                          + "</GraphicRegion>")));
+    ASSERT_TRUE(Parse(Doc("<ImageRegion id=\"" + id + "\">" + BOX
+                          + "</ImageRegion><GraphicRegion id=\"g\">" + BOX + "</GraphicRegion>")));
     ASSERT_EQ(Layout()->GetRegionCount(), 2);
     EXPECT_EQ(Region(0)->GetId().toStdString(), id);
     EXPECT_EQ(Region(0)->GetType(), CLayoutRegion::TYPE_IMAGE);
@@ -366,11 +393,13 @@ TEST_F(PageXmlHandlerTest, TemporarySuffixOnOtherElementsIsAnOrdinaryId)
 TEST_F(PageXmlHandlerTest, TemporaryObjectsAreReadIntoTheLayoutsOwn)
 {
     const std::string suffix = CUniString(CRegion::TEMP_ID_SUFFIX).toStdString();
-    ASSERT_TRUE(Parse(Doc("<TextRegion id=\"t1\">" + BOX + "<TextLine id=\"l1\">" + BOX + "<Word id=\"tempWord" + suffix
-                          + "\">" + BOX + "<Glyph id=\"g1\">" + BOX + "</Glyph></Word></TextLine><TextLine id=\"tempLine"
-                          + suffix + "\">" + BOX + "<Word id=\"w1\">" + BOX
-                          + "</Word></TextLine></TextRegion><TextRegion id=\"tempReg" + suffix + "\" custom=\"c\">"
-                          + BOX + "<TextLine id=\"l2\">" + BOX + "</TextLine><Glyph id=\"x\"/></TextRegion>")));
+    ASSERT_TRUE(Parse(Doc("<TextRegion id=\"t1\">" + BOX + "<TextLine id=\"l1\">" + BOX
+                          + "<Word id=\"tempWord" + suffix + "\">" + BOX + "<Glyph id=\"g1\">" + BOX
+                          + "</Glyph></Word></TextLine><TextLine id=\"tempLine" + suffix + "\">"
+                          + BOX + "<Word id=\"w1\">" + BOX
+                          + "</Word></TextLine></TextRegion><TextRegion id=\"tempReg" + suffix
+                          + "\" custom=\"c\">" + BOX + "<TextLine id=\"l2\">" + BOX
+                          + "</TextLine><Glyph id=\"x\"/></TextRegion>")));
     // The temporary objects were made when the first region's line met the temporary word, so
     // the temporary region comes before that region, which is added once it is read.
     CLayoutRegion* temporary = Layout()->GetTempTextRegion();
@@ -399,32 +428,40 @@ TEST_F(PageXmlHandlerTest, TemporaryObjectsAreReadIntoTheLayoutsOwn)
 
 TEST_F(PageXmlHandlerTest, OutlinesOutsideThePageAreListed)
 {
-    ASSERT_TRUE(Parse(Doc(R"(<Border>)" + Coords("0,0 100,0") + R"(</Border><ImageRegion id="in">)"
-                          + Coords("0,0 99,99") + R"(</ImageRegion><ImageRegion id="out">)" + Coords("0,0 100,5")
-                          + R"(</ImageRegion><ImageRegion id="none"/><TextRegion id="t">)" + Coords("0,0 1,1")
-                          + R"(<TextRegion id="nested">)" + Coords("0,-1 1,1") + R"(</TextRegion><TextLine id="l">)"
-                          + Coords("5,5 5,100") + R"(<Word id="w">)" + Coords("1,1 2,2") + R"(<Glyph id="g">)"
-                          + Coords("-1,1 2,2") + "</Glyph></Word></TextLine></TextRegion>")));
+    ASSERT_TRUE(Parse(Doc(
+        R"(<Border>)" + Coords("0,0 100,0") + R"(</Border><ImageRegion id="in">)"
+        + Coords("0,0 99,99") + R"(</ImageRegion><ImageRegion id="out">)" + Coords("0,0 100,5")
+        + R"(</ImageRegion><ImageRegion id="none"/><TextRegion id="t">)" + Coords("0,0 1,1")
+        + R"(<TextRegion id="nested">)" + Coords("0,-1 1,1") + R"(</TextRegion><TextLine id="l">)"
+        + Coords("5,5 5,100") + R"(<Word id="w">)" + Coords("1,1 2,2") + R"(<Glyph id="g">)"
+        + Coords("-1,1 2,2") + "</Glyph></Word></TextLine></TextRegion>")));
     CMessage* message = MessageOf(CMessage::ID_POLYGON_OUT_OF_BOUNDS);
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->m_Type, CMessage::TYPE_WARNING);
     EXPECT_EQ(message->GetCaption().toStdString(), "Polygon out of bounds");
     const std::string path = m_Files.Path("doc.xml");
     EXPECT_EQ(message->GetDescription().toStdString(),
-              "One or more regions lie not completely within the document boundaries:\n\nout, nested, l, g, "
-              "BORDER\n\nDocument:\n" + path);
+              "One or more regions lie not completely within the document boundaries:\n\nout, "
+              "nested, l, g, "
+              "BORDER\n\nDocument:\n"
+                  + path);
 
-    ASSERT_TRUE(Parse(Doc("<ImageRegion id=\"a\">" + Coords("0,0 1,1") + "</ImageRegion>", "2013-07-15", "")));
+    ASSERT_TRUE(Parse(
+        Doc("<ImageRegion id=\"a\">" + Coords("0,0 1,1") + "</ImageRegion>", "2013-07-15", "")));
     EXPECT_EQ(Layout()->GetWidth(), -1);
     ASSERT_NE(MessageOf(CMessage::ID_POLYGON_OUT_OF_BOUNDS), nullptr);
-    EXPECT_NE(MessageOf(CMessage::ID_POLYGON_OUT_OF_BOUNDS)->GetDescription().toStdString().find(":\n\na\n\n"),
+    EXPECT_NE(MessageOf(CMessage::ID_POLYGON_OUT_OF_BOUNDS)
+                  ->GetDescription()
+                  .toStdString()
+                  .find(":\n\na\n\n"),
               std::string::npos);
 }
 
 TEST_F(PageXmlHandlerTest, TextRegionAttributesOnTheRegionOrInTextStyle)
 {
-    ASSERT_TRUE(Parse(Doc(R"(<TextRegion id="t" fontSize="11.5" kerning="3" bgColour="red" readingDirection="right-to-left" indented="1">)"
-                          + BOX + "</TextRegion>",
+    ASSERT_TRUE(Parse(Doc(R"(<TextRegion id="t" fontSize="11.5" kerning="3" bgColour="red")"
+                          R"( readingDirection="right-to-left" indented="1">)"
+                              + BOX + "</TextRegion>",
                           "2010-03-19"),
                       "2010-03-19"));
     const std::string old = LayoutDump::Content(Text(0));
@@ -432,8 +469,9 @@ TEST_F(PageXmlHandlerTest, TextRegionAttributesOnTheRegionOrInTextStyle)
     EXPECT_EQ(Text(0)->GetReadingDirection().toStdString(), "right-to-left");
     const std::string oldAttributes = LayoutDump::Map(Region(0)->GetParameters());
 
-    ASSERT_TRUE(Parse(Doc(R"(<TextRegion id="t" readingDirection="right-to-left" indented="true">)" + BOX
-                          + R"(<TextStyle fontSize="11.5" kerning="3" bgColour="red"/></TextRegion>)")));
+    ASSERT_TRUE(
+        Parse(Doc(R"(<TextRegion id="t" readingDirection="right-to-left" indented="true">)" + BOX
+                  + R"(<TextStyle fontSize="11.5" kerning="3" bgColour="red"/></TextRegion>)")));
     EXPECT_EQ(LayoutDump::Content(Text(0)), old);
     EXPECT_EQ(LayoutDump::Map(Region(0)->GetParameters()), oldAttributes);
     EXPECT_DOUBLE_EQ(Text(0)->GetFontSize(), 11.5);
@@ -445,8 +483,10 @@ TEST_F(PageXmlHandlerTest, TextRegionAttributesOnTheRegionOrInTextStyle)
 TEST_F(PageXmlHandlerTest, TextStyleResetsTheFontStyle)
 {
     ASSERT_TRUE(Parse(Doc(R"(<TextRegion id="t">)" + BOX + R"(<TextLine id="l">)" + BOX
-                          + R"(<TextStyle bold="true" underlined="true"/><TextStyle italic="true" smallCaps="false"/></TextLine>)"
-                          + R"(<TextLine id="m">)" + BOX + R"(<TextStyle italic="1"/></TextLine></TextRegion>)")));
+                          + R"(<TextStyle bold="true" underlined="true"/>)"
+                            R"(<TextStyle italic="true" smallCaps="false"/></TextLine>)"
+                          + R"(<TextLine id="m">)" + BOX
+                          + R"(<TextStyle italic="1"/></TextLine></TextRegion>)")));
     CFontStyle* style = Line(0, 0)->GetFontStyle();
     EXPECT_TRUE(style->m_Italic.GetValue());
     EXPECT_TRUE(style->m_Italic.IsSet());
@@ -460,14 +500,17 @@ TEST_F(PageXmlHandlerTest, TextStyleResetsTheFontStyle)
 
 TEST_F(PageXmlHandlerTest, TextContentAtEveryLevel)
 {
-    ASSERT_TRUE(Parse(Doc(R"(<TextRegion id="t">)" + BOX + R"(<TextEquiv><Unicode>region</Unicode></TextEquiv>)"
-                          + R"(<TextLine id="l">)" + BOX + R"(<Baseline points="10,18 20,18"/>)"
-                          + R"(<TextEquiv conf="0.3"><Unicode>first</Unicode></TextEquiv>)"
-                          + R"(<Word>)" + BOX + R"(<Glyph id="g" ligature="1" symbol="false">)" + BOX
-                          + R"(<TextStyle kerning="4" fontSize="9"/><TextEquiv><PlainText>x</PlainText><Unicode>ẋ</Unicode></TextEquiv></Glyph>)"
-                          + R"(<TextEquiv conf="0.75"><PlainText>w</PlainText><Unicode/></TextEquiv></Word>)"
-                          + R"(<TextEquiv conf="2"><PlainText>p</PlainText><Unicode>second</Unicode><Unicode></Unicode></TextEquiv>)"
-                          + R"(</TextLine></TextRegion>)")));
+    ASSERT_TRUE(Parse(
+        Doc(R"(<TextRegion id="t">)" + BOX + R"(<TextEquiv><Unicode>region</Unicode></TextEquiv>)"
+            + R"(<TextLine id="l">)" + BOX + R"(<Baseline points="10,18 20,18"/>)"
+            + R"(<TextEquiv conf="0.3"><Unicode>first</Unicode></TextEquiv>)" + R"(<Word>)" + BOX
+            + R"(<Glyph id="g" ligature="1" symbol="false">)" + BOX
+            + R"(<TextStyle kerning="4" fontSize="9"/><TextEquiv><PlainText>x</PlainText>)"
+              R"(<Unicode>ẋ</Unicode></TextEquiv></Glyph>)"
+            + R"(<TextEquiv conf="0.75"><PlainText>w</PlainText><Unicode/></TextEquiv></Word>)"
+            + R"(<TextEquiv conf="2"><PlainText>p</PlainText><Unicode>second</Unicode><Unicode>)"
+              R"(</Unicode></TextEquiv>)"
+            + R"(</TextLine></TextRegion>)")));
     EXPECT_EQ(Text(0)->GetTextUnicode().toStdString(), "region");
     CTextLine* line = Line(0, 0);
     EXPECT_EQ(line->GetTextUnicode().toStdString(), "second");
@@ -493,27 +536,34 @@ TEST_F(PageXmlHandlerTest, TextContentAtEveryLevel)
 
 TEST_F(PageXmlHandlerTest, ReadingOrderOfTheNewerVersions)
 {
-    const std::string regions = "<ImageRegion id=\"a\">" + BOX + "</ImageRegion><ImageRegion id=\"b\">" + BOX
+    const std::string regions = "<ImageRegion id=\"a\">" + BOX
+                                + "</ImageRegion><ImageRegion id=\"b\">" + BOX
                                 + "</ImageRegion><ImageRegion id=\"c\">" + BOX + "</ImageRegion>";
-    ASSERT_TRUE(Parse(Doc(R"(<ReadingOrder><OrderedGroup id="root" caption="Main">)"
-                          R"(<RegionRefIndexed regionRef="c" index="2"/><RegionRefIndexed regionRef="a" index="0"/>)"
-                          R"(<RegionRefIndexed regionRef="b" index="1"/><RegionRef regionRef="x"/></OrderedGroup>)"
-                          R"(<UnorderedGroup id="second"><RegionRef regionRef="d"/></UnorderedGroup></ReadingOrder>)"
-                          + regions)));
-    EXPECT_EQ(LayoutDump::ReadingOrder(Layout()), "ordered caption=Main\n  ref a\n  ref b\n  ref c\n");
-    EXPECT_EQ(Layout()->GetReadingOrder()->GetRoot()->GetId().toStdString(), CReadingOrder::ROOT_GROUP_ID);
+    ASSERT_TRUE(Parse(Doc(
+        R"(<ReadingOrder><OrderedGroup id="root" caption="Main">)"
+        R"(<RegionRefIndexed regionRef="c" index="2"/><RegionRefIndexed regionRef="a" index="0"/>)"
+        R"(<RegionRefIndexed regionRef="b" index="1"/><RegionRef regionRef="x"/></OrderedGroup>)"
+        R"(<UnorderedGroup id="second"><RegionRef regionRef="d"/></UnorderedGroup></ReadingOrder>)"
+        + regions)));
+    EXPECT_EQ(LayoutDump::ReadingOrder(Layout()),
+              "ordered caption=Main\n  ref a\n  ref b\n  ref c\n");
+    EXPECT_EQ(Layout()->GetReadingOrder()->GetRoot()->GetId().toStdString(),
+              CReadingOrder::ROOT_GROUP_ID);
 
     // Indexed subgroups keep their members; a region named twice stays at its first place.
-    ASSERT_TRUE(Parse(Doc(R"(<ReadingOrder><OrderedGroup id="root">)"
-                          R"(<OrderedGroupIndexed id="g2" index="1"><RegionRefIndexed regionRef="a" index="0"/>)"
-                          R"(<RegionRefIndexed regionRef="c" index="1"/></OrderedGroupIndexed>)"
-                          R"(<UnorderedGroupIndexed id="g1" index="0" caption="U"><RegionRef regionRef="a"/>)"
-                          R"(<OrderedGroup id="g3"><RegionRefIndexed regionRef="b" index="0"/></OrderedGroup></UnorderedGroupIndexed>)"
-                          R"(</OrderedGroup></ReadingOrder>)"
-                          + regions)));
+    ASSERT_TRUE(Parse(
+        Doc(R"(<ReadingOrder><OrderedGroup id="root">)"
+            R"(<OrderedGroupIndexed id="g2" index="1"><RegionRefIndexed regionRef="a" index="0"/>)"
+            R"(<RegionRefIndexed regionRef="c" index="1"/></OrderedGroupIndexed>)"
+            R"(<UnorderedGroupIndexed id="g1" index="0" caption="U"><RegionRef regionRef="a"/>)"
+            R"(<OrderedGroup id="g3"><RegionRefIndexed regionRef="b" index="0"/></OrderedGroup>)"
+            R"(</UnorderedGroupIndexed>)"
+            R"(</OrderedGroup></ReadingOrder>)"
+            + regions)));
     EXPECT_EQ(LayoutDump::ReadingOrder(Layout()),
               "ordered caption=\n  group g1\n    unordered caption=U\n      group g3\n"
-              "        ordered caption=\n          ref b\n  group g2\n    ordered caption=\n      ref a\n      ref c\n");
+              "        ordered caption=\n          ref b\n  group g2\n    ordered caption=\n      "
+              "ref a\n      ref c\n");
 }
 
 TEST_F(PageXmlHandlerTest, ReadingOrderOfTheOlderVersions)
@@ -523,34 +573,46 @@ TEST_F(PageXmlHandlerTest, ReadingOrderOfTheOlderVersions)
         const char* content;
         const char* order;
     } cases[] = {
-        {"2010-01-12", R"(<UnorderedGroup id="u1"><RegionRef regionRef="a"/></UnorderedGroup><UnorderedGroup id="u2"/>)",
-         "unordered caption=\n  group u1\n    unordered caption=\n      ref a\n  group u2\n    unordered caption=\n"},
+        {"2010-01-12",
+         R"(<UnorderedGroup id="u1"><RegionRef regionRef="a"/></UnorderedGroup>)"
+         R"(<UnorderedGroup id="u2"/>)",
+         "unordered caption=\n  group u1\n    unordered caption=\n      ref a\n  group u2\n    "
+         "unordered caption=\n"},
         {"2010-01-12", R"(<RegionRef regionRef="a"/>)", "unordered caption=\n  ref a\n"},
         {"2009-03-16",
-         R"(<OrderedGroup id="o" caption="O"><RegionRef regionRef="x"/><RegionRefIndexed regionRef="b" index="1"/>)"
-         R"(<UnorderedGroupIndexed id="u" index="0"><RegionRef regionRef="a"/></UnorderedGroupIndexed></OrderedGroup>)",
+         R"(<OrderedGroup id="o" caption="O"><RegionRef regionRef="x"/>)"
+         R"(<RegionRefIndexed regionRef="b" index="1"/>)"
+         R"(<UnorderedGroupIndexed id="u" index="0"><RegionRef regionRef="a"/>)"
+         R"(</UnorderedGroupIndexed></OrderedGroup>)",
          "ordered caption=O\n  group u\n    unordered caption=\n      ref a\n  ref b\n"},
-        {"2009-03-16", R"(<RegionRef regionRef="a"/><RegionRef regionRef="a"/><RegionRef regionRef="b"/>)",
+        {"2009-03-16",
+         R"(<RegionRef regionRef="a"/><RegionRef regionRef="a"/><RegionRef regionRef="b"/>)",
          "unordered caption=\n  ref a\n  ref b\n"},
         {"2011-11-11", R"(<RegionRef regionRef="b"/>)", "unordered caption=\n  ref b\n"},
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(Parse(Doc(std::string("<ReadingOrder>") + c.content + "</ReadingOrder>", c.version), c.version));
+        ASSERT_TRUE(
+            Parse(Doc(std::string("<ReadingOrder>") + c.content + "</ReadingOrder>", c.version),
+                  c.version));
         EXPECT_EQ(LayoutDump::ReadingOrder(Layout()), c.order) << c.version << " " << c.content;
     }
 }
 
 TEST_F(PageXmlHandlerTest, RelationsAreResolvedAfterTheRegions)
 {
-    const std::string regions = "<ImageRegion id=\"a\">" + BOX + "</ImageRegion><ImageRegion id=\"b\">" + BOX
+    const std::string regions = "<ImageRegion id=\"a\">" + BOX
+                                + "</ImageRegion><ImageRegion id=\"b\">" + BOX
                                 + "</ImageRegion><ImageRegion id=\"c\">" + BOX + "</ImageRegion>";
-    ASSERT_TRUE(Parse(Doc(R"(<Relations><Relation type="other" custom="x"><RegionRef regionRef="a"/><RegionRef/>)"
-                          R"(<RegionRef regionRef="b"/><RegionRef regionRef="c"/></Relation>)"
-                          R"(<Relation type="join"><RegionRef regionRef="b"/><RegionRef regionRef="a"/></Relation>)"
-                          R"(<Relation type="join"><RegionRef regionRef="a"/><RegionRef regionRef="zz"/></Relation>)"
-                          R"(<Relation><RegionRef regionRef="a"/><RegionRef regionRef="c"/></Relation>)"
-                          R"(<Relation type="join" comments="j"><RegionRef regionRef="c"/><RegionRef regionRef="b"/></Relation>)"
-                          R"(</Relations>)" + regions)));
+    ASSERT_TRUE(Parse(Doc(
+        R"(<Relations><Relation type="other" custom="x"><RegionRef regionRef="a"/><RegionRef/>)"
+        R"(<RegionRef regionRef="b"/><RegionRef regionRef="c"/></Relation>)"
+        R"(<Relation type="join"><RegionRef regionRef="b"/><RegionRef regionRef="a"/></Relation>)"
+        R"(<Relation type="join"><RegionRef regionRef="a"/><RegionRef regionRef="zz"/></Relation>)"
+        R"(<Relation><RegionRef regionRef="a"/><RegionRef regionRef="c"/></Relation>)"
+        R"(<Relation type="join" comments="j"><RegionRef regionRef="c"/><RegionRef regionRef="b"/>)"
+        R"(</Relation>)"
+        R"(</Relations>)"
+        + regions)));
     CRelations* relations = Layout()->GetRelations();
     ASSERT_NE(relations, nullptr);
     ASSERT_EQ(relations->GetSize(), 2);
@@ -560,18 +622,22 @@ TEST_F(PageXmlHandlerTest, RelationsAreResolvedAfterTheRegions)
     EXPECT_EQ(relations->GetRelation(1)->GetType(), CRelation::TYPE_JOIN);
     EXPECT_EQ(relations->GetRelation(1)->GetComments().toStdString(), "j");
 
-    ASSERT_TRUE(Parse(Doc(R"(<Relations><Relation type="join"><RegionRef regionRef="a"/><RegionRef regionRef="b"/>)"
-                          R"(</Relation></Relations><Relations><Relation type="link"><RegionRef regionRef="b"/>)"
-                          R"(<RegionRef regionRef="c"/></Relation></Relations>)" + regions)));
+    ASSERT_TRUE(Parse(Doc(
+        R"(<Relations><Relation type="join"><RegionRef regionRef="a"/><RegionRef regionRef="b"/>)"
+        R"(</Relation></Relations><Relations><Relation type="link"><RegionRef regionRef="b"/>)"
+        R"(<RegionRef regionRef="c"/></Relation></Relations>)"
+        + regions)));
     ASSERT_EQ(Layout()->GetRelations()->GetSize(), 1);
     EXPECT_EQ(Layout()->GetRelations()->GetRelation(0)->GetRegion1().m_Id.toStdString(), "b");
 }
 
 TEST_F(PageXmlHandlerTest, Layers)
 {
-    ASSERT_TRUE(Parse(Doc(R"(<Layers><Layer id="l1" caption="One" zIndex="3"><RegionRef regionRef="a"/>)"
-                          R"(<RegionRef regionRef="a"/><RegionRef regionRef="b"/></Layer><Layer id="l2"><RegionRef regionRef="a"/>)"
-                          R"(</Layer></Layers><Layers><Layer zIndex="9"/></Layers>)")));
+    ASSERT_TRUE(
+        Parse(Doc(R"(<Layers><Layer id="l1" caption="One" zIndex="3"><RegionRef regionRef="a"/>)"
+                  R"(<RegionRef regionRef="a"/><RegionRef regionRef="b"/></Layer><Layer id="l2">)"
+                  R"(<RegionRef regionRef="a"/>)"
+                  R"(</Layer></Layers><Layers><Layer zIndex="9"/></Layers>)")));
     ASSERT_EQ(Layout()->GetLayerCount(), 3);
     CLayer* first = Layout()->GetLayer(0);
     EXPECT_EQ(first->GetId().toStdString(), "l1");
@@ -587,11 +653,14 @@ TEST_F(PageXmlHandlerTest, Layers)
 
 TEST_F(PageXmlHandlerTest, PrefixedElementsAreReadWithinThePageNamespaceOnly)
 {
-    ASSERT_TRUE(Parse(R"(<p:PcGts xmlns:p="http://elsewhere.example/PAGE/gts/pagecontent/2013-07-15" xmlns:o="urn:other">)"
-                      R"(<p:Page imageWidth="50" imageHeight="50"><!-- before --><p:ImageRegion id="a">)"
-                      R"(<p:Coords points="1,1 2,2"/></p:ImageRegion><o:ImageRegion id="b"/><!-- between -->)"
-                      R"(<ImageRegion id="c"/><p:TextRegion id="d"><p:Coords points="1,1 3,3"/><?pi x?>)"
-                      R"(<p:TextLine id="e"><p:Coords points="1,1 2,2"/></p:TextLine></p:TextRegion></p:Page></p:PcGts>)"));
+    ASSERT_TRUE(Parse(
+        R"(<p:PcGts xmlns:p="http://elsewhere.example/PAGE/gts/pagecontent/2013-07-15")"
+        R"( xmlns:o="urn:other">)"
+        R"(<p:Page imageWidth="50" imageHeight="50"><!-- before --><p:ImageRegion id="a">)"
+        R"(<p:Coords points="1,1 2,2"/></p:ImageRegion><o:ImageRegion id="b"/><!-- between -->)"
+        R"(<ImageRegion id="c"/><p:TextRegion id="d"><p:Coords points="1,1 3,3"/><?pi x?>)"
+        R"(<p:TextLine id="e"><p:Coords points="1,1 2,2"/></p:TextLine></p:TextRegion></p:Page>)"
+        R"(</p:PcGts>)"));
     ASSERT_EQ(Layout()->GetRegionCount(), 2);
     EXPECT_EQ(Region(0)->GetId().toStdString(), "a");
     EXPECT_EQ(Points(Region(0)->GetCoords()), "[1,1 2,2]");

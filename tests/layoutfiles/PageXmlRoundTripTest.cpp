@@ -51,8 +51,9 @@ protected:
     std::unique_ptr<CDocumentLayout> Read(const std::string& path)
     {
         std::unique_ptr<CDocumentLayout> layout(m_Reader.ReadDocLayout(path.c_str()));
-        EXPECT_NE(layout, nullptr) << path << ": "
-                                   << m_Reader.GetMessages().GetMessagesText(CMessage::TYPE_ERROR).toStdString();
+        EXPECT_NE(layout, nullptr)
+            << path << ": "
+            << m_Reader.GetMessages().GetMessagesText(CMessage::TYPE_ERROR).toStdString();
         return layout;
     }
 
@@ -62,7 +63,8 @@ protected:
     {
         CMsXmlDocLayoutWriter writer(Provider().GetLatestValidator());
         const std::string path = m_Files.Path(name);
-        EXPECT_TRUE(writer.WriteDocLayout(layout, path.c_str(), true)) << writer.GetErrorMsg().toStdString();
+        EXPECT_TRUE(writer.WriteDocLayout(layout, path.c_str(), true))
+            << writer.GetErrorMsg().toStdString();
         EXPECT_TRUE(writer.GetOmissions().empty());
         std::unique_ptr<CDocumentLayout> copy = Read(path);
         EXPECT_EQ(m_Reader.GetMessages().GetSize(), 0)
@@ -82,7 +84,8 @@ private:
 
 TEST_P(PageXmlRoundTripTest, SavedAndOpenedAgainGivesTheSameModel)
 {
-    std::unique_ptr<CDocumentLayout> original = Read(std::string(OSTREL_TEST_DATA_DIR) + "/layoutfiles/" + GetParam());
+    std::unique_ptr<CDocumentLayout> original =
+        Read(std::string(OSTREL_TEST_DATA_DIR) + "/layoutfiles/" + GetParam());
     ASSERT_NE(original, nullptr);
     const std::string dump = LayoutDump::Dump(original.get());
     const std::int64_t created = original->GetCreated();
@@ -102,7 +105,8 @@ TEST_P(PageXmlRoundTripTest, SavedAndOpenedAgainGivesTheSameModel)
 
 TEST_F(PageXmlRoundTripTest, TemporaryObjectsComeBackAsTheLayoutsOwn)
 {
-    std::unique_ptr<CDocumentLayout> original = Read(std::string(OSTREL_TEST_DATA_DIR) + "/layoutfiles/page-2013-07-15.xml");
+    std::unique_ptr<CDocumentLayout> original =
+        Read(std::string(OSTREL_TEST_DATA_DIR) + "/layoutfiles/page-2013-07-15.xml");
     ASSERT_NE(original, nullptr);
     CWord* word = original->GetTempWord();
     CGlyph* glyph = word->AddGlyph();
@@ -124,8 +128,9 @@ TEST_F(PageXmlRoundTripTest, TemporaryObjectsComeBackAsTheLayoutsOwn)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryVersion, PageXmlRoundTripTest,
-                         ::testing::Values("page-2009-03-16.xml", "page-2010-01-12.xml", "page-2010-03-19.xml",
-                                           "page-2013-07-15.xml", "page-2013-07-15-prefixed-host.xml",
+                         ::testing::Values("page-2009-03-16.xml", "page-2010-01-12.xml",
+                                           "page-2010-03-19.xml", "page-2013-07-15.xml",
+                                           "page-2013-07-15-prefixed-host.xml",
                                            "page-2019-07-15-prefixed.xml"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;
