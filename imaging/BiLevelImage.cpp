@@ -1,5 +1,8 @@
 #include "imaging/BiLevelImage.h"
 
+#include "imaging/ConnectedComponent.h"
+#include "imaging/Run.h"
+
 #include "imaging/LinePixels.h"
 
 #include <algorithm>
@@ -296,6 +299,19 @@ int CBiLevelImage::CountPixels(int x1, int y1, int x2, int y2, bool black) const
     return count;
 }
 
+int CBiLevelImage::CountPixels(const QRect& rect, bool black) const
+{
+    return CountPixels(rect.left(), rect.top(), rect.right(), rect.bottom(), black);
+}
+
+int CBiLevelImage::CountPixels(const std::vector<QRect>& rects, bool black) const
+{
+    int count = 0;
+    for (const QRect& rect : rects)
+        count += CountPixels(rect, black);
+    return count;
+}
+
 int CBiLevelImage::CountPixels(bool black)
 {
     if (m_BlackCount < 0) {
@@ -315,6 +331,14 @@ void CBiLevelImage::UnPackBitArray(const unsigned char* bits)
         unsigned char* row = m_Lines[y];
         for (int x = 0; x < rowLength && x / 8 < m_BytesPerLine; ++x)
             row[x] = (packed[x / 8] >> (7 - x % 8)) & 1;
+    }
+}
+
+void CBiLevelImage::DrawComponent(const CConnectedComponent* component)
+{
+    for (int i = 0; i < component->GetRunCount(); ++i) {
+        const CRun* run = component->GetRun(i);
+        SetLine(run->GetX1(), run->GetY(), run->GetX2(), run->GetY(), true);
     }
 }
 

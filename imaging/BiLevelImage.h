@@ -5,7 +5,13 @@
 
 #include "imaging/Image.h"
 
+#include <QRect>
+
+#include <vector>
+
 namespace Ostrel {
+
+class CConnectedComponent;
 
 class CBiLevelImage : public CImage
 {
@@ -66,12 +72,18 @@ public:
 
     // Black or white pixels of the inclusive rectangle; positions outside are not counted.
     int CountPixels(int x1, int y1, int x2, int y2, bool black) const;
+    // The same for a rectangle (inclusive edges) and summed over a list of rectangles.
+    int CountPixels(const QRect& rect, bool black) const;
+    int CountPixels(const std::vector<QRect>& rects, bool black) const;
     // All black or white pixels, cached.
     int CountPixels(bool black);
 
     // Replaces the pixels by the packed rows (GetBytesPerLine bytes each, most significant bit
     // first, bit 1 white); bits must hold GetBytesPerLine() x height bytes.
     void UnPackBitArray(const unsigned char* bits);
+
+    // Paints every run of the component black.
+    void DrawComponent(const CConnectedComponent* component);
 
     // Length of a pixel row in bytes.
     int GetRowLength() const { return RowLength(m_Width); }

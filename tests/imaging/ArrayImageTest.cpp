@@ -1,4 +1,5 @@
 #include "imaging/BiLevelImage.h"
+#include "imaging/ConnectedComponents.h"
 #include "imaging/GreyScaleImage.h"
 #include "imaging/HiColorImage.h"
 #include "imaging/LoColorImage.h"
@@ -82,6 +83,28 @@ TEST(BiLevelImage, CountsAreCachedAndDroppedByChanges)
     EXPECT_EQ(image.CountPixels(false), 89);
     EXPECT_EQ(image.CountPixels(2, 2, 20, 20, true), 9);
     EXPECT_EQ(image.CountPixels(-5, -5, 3, 3, false), 15);
+}
+
+TEST(BiLevelImage, CountsOverRectanglesClipToTheImage)
+{
+    const auto image = Make({"##..", "#...", "...#"});
+    EXPECT_EQ(image->CountPixels(QRect(QPoint(0, 0), QPoint(1, 1)), true), 3);
+    EXPECT_EQ(image->CountPixels(QRect(QPoint(2, -4), QPoint(9, 2)), true), 1);
+    EXPECT_EQ(image->CountPixels(std::vector<QRect>{QRect(QPoint(0, 0), QPoint(1, 1)),
+                                                    QRect(QPoint(3, 2), QPoint(3, 2))}, false), 1);
+    EXPECT_EQ(image->CountPixels(std::vector<QRect>{}, true), 0);
+}
+
+TEST(BiLevelImage, DrawComponentPaintsItsRuns)
+{
+    const auto source = Make({"##...", ".#..#", ".##.#"});
+    CConnectedComponents components;
+    ASSERT_TRUE(components.CreateFromImage(source.get(), true, true, 0, nullptr, nullptr));
+    ASSERT_EQ(components.GetCcCount(), 2);
+
+    auto target = Make({".....", ".....", "....."});
+    target->DrawComponent(components.GetCC(0));
+    EXPECT_EQ(Rows(*target), (std::vector<std::string>{"##...", ".#...", ".##.."}));
 }
 
 TEST(BiLevelImage, ModifiedKFillRemovesSpursAndKeepsIsolatedDots)
