@@ -304,6 +304,7 @@ void CDocumentLayout::NotifyRemoveRegion(CRegion* object)
 {
     ForgetTemporaryObjects(object);
     CDocumentLayoutContext::NotifyRemoveRegion(object);
+    ClearSortedRegions();
     if (object == nullptr || m_Relations == nullptr)
         return;
     std::vector<CUniString> ids;

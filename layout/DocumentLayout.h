@@ -14,17 +14,23 @@
 #include "layout/AttributeTable.h"
 #include "layout/DocumentLayoutContext.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace Ostrel {
 
+class CGlyph;
 class CLayer;
 class CLayerCollection;
 class CLayoutRegion;
 class CMeasurementUnit;
 class CReadingOrder;
+class CReadingOrderGroup;
+class CRegionIdentifier;
+class CRegionIterator;
+class CRegionPoint;
 class CRegionPointList;
 class CRelations;
 
@@ -98,6 +104,45 @@ public:
     CTextLine* GetTempTextLine();
     CWord* GetTempWord();
 
+    // Finding objects; ids are compared exactly. FindRegion (level, id) searches level 1 (layout
+    // regions) to 4 (glyphs) of the whole layout in iteration order; FindRegion (identifier)
+    // first searches below the region, line and word its path ids name, then the whole level.
+    CLayoutRegion* GetRegionById(const CUniString& id);
+    CRegion* FindRegion(int level, const CUniString& id);
+    CRegion* FindRegion(const CRegionIdentifier& identifier);
+    // The index of the first region (of layer, when given) whose outline holds the point, a point
+    // on the outline included; otherwise that of the temporary text region, made when missing.
+    int FindRegionOfPoint(int x, int y, CLayer* layer);
+    // Advances iterator (still the caller's) to the first object whose outline holds the point, a
+    // point on the outline not included; with boundingBoxOnly the outline's bounding box, edges
+    // included, is tested instead. Null when the iterator runs out.
+    CRegion* FindRegionOfPoint(CRegionIterator* iterator, int x, int y, bool boundingBoxOnly);
+    CTextLine* FindTextLineOfPoint(int x, int y, bool boundingBoxOnly);
+    CWord* FindWordOfPoint(int x, int y, bool boundingBoxOnly);
+    CGlyph* FindGlyphOfPoint(int x, int y, bool boundingBoxOnly);
+    // The index of the region, not temporary, in which most points of the polyline fall (the one
+    // hit first on equal counts); -1 for fewer than two points or no hit.
+    short FindRegionOfLine(const std::vector<CRegionPoint>* points, CLayer* layer);
+    short FindRegionOfLine(const CRegionPoint* points, int count);
+    // The layout regions, in stored order, that are not temporary and that no layer references.
+    std::unique_ptr<std::vector<CRegion*>> GetRegionsWithoutLayer();
+
+    // Navigation order: the regions that the reading order names, in reading order, then the
+    // others by position (top, then left). GetNextRegion and GetPreviousRegion step from object
+    // to the next or previous object of its level (layout region, text line, word or glyph),
+    // across containers, only among regions of layer when it is given, continuing at the other
+    // end with wrap; null for a null object, another kind of object or no further object.
+    CLayoutRegion* GetFirstRegion();
+    CRegion* GetNextRegion(CRegion* object, CLayer* layer, bool wrap);
+    CRegion* GetPreviousRegion(CRegion* object, CLayer* layer, bool wrap);
+    // The navigation order, still owned by the layout: cached for 100 ms (longer while a step
+    // uses it) and dropped on every addition and removal, so it never names a deleted region.
+    std::vector<CRegion*>* SortRegions();
+    void ClearSortedRegions();
+
+    // Announces object to the listeners and drops the navigation order.
+    void NotifyAddedRegion(CRegion* object);
+
     // Owned components. Each setter takes ownership and deletes what it replaces; the argument
     // must not be the component already held.
     CRegionPointList* GetBorder() const { return m_Border; }
@@ -167,6 +212,16 @@ private:
     void DeleteLayers();
     // Drops the temporary pointers that name object or an object below it.
     void ForgetTemporaryObjects(const CRegion* object);
+    // Navigation: appends the regions that group names, depth first, to order.
+    void AddRegionsFromReadingOrder(CReadingOrderGroup* group, std::vector<CRegion*>* order);
+    // One step forward or back; a step that moves on to the next container includes the
+    // temporary objects among the containers.
+    CRegion* StepRegion(CRegion* region, CLayer* layer, bool wrap, bool includeTemporary,
+                        bool forward);
+    CTextLine* StepTextLine(CTextLine* line, CLayer* layer, bool wrap, bool includeTemporary,
+                            bool forward);
+    CWord* StepWord(CWord* word, CLayer* layer, bool wrap, bool includeTemporary, bool forward);
+    CGlyph* StepGlyph(CGlyph* glyph, CLayer* layer, bool wrap, bool forward);
 
     OSTREL_ATTRIBUTE_MEMBERS(OSTREL_DOCUMENT_METADATA)
     OSTREL_ATTRIBUTE_MEMBERS(OSTREL_DOCUMENT_METADATA_DERIVED)
@@ -184,6 +239,10 @@ private:
     CRelations* m_Relations = nullptr;
     CParameterMap m_Metadata;
     CMeasurementUnit* m_MeasurementUnit = nullptr;
+    // The navigation order, when it was built and whether a step is using it.
+    std::unique_ptr<std::vector<CRegion*>> m_SortedRegions;
+    std::chrono::steady_clock::time_point m_SortedRegionsBuilt;
+    bool m_SortedRegionsInUse = false;
 };
 
 } // namespace Ostrel

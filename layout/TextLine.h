@@ -21,6 +21,7 @@ namespace Ostrel {
 
 class CDocumentLayout;
 class CLayoutRegion;
+class CRegionPoint;
 class CWord;
 
 // The attributes map, in map order; the confidence follows them in the map.
@@ -113,6 +114,15 @@ public:
     // messages (may be null) is emptied and then says why a text is incomplete or missing.
     CUniString RetrieveText(bool unicodeOnly, bool useOwnText, bool fromChildren, bool fromParent,
                             CUniString* messages, bool acceptIncomplete);
+
+    // The index of the first word whose outline holds the point, a point on the outline not
+    // included; otherwise that of this line's temporary word (the layout's temporary objects are
+    // made when missing), or -1.
+    short FindWordOfPoint(int x, int y);
+    // The index of the word, not temporary, in which most points of the polyline fall (the one
+    // hit first on equal counts); -1 for fewer than two points or no hit.
+    short FindWordOfLine(const std::vector<CRegionPoint>& points);
+    short FindWordOfLine(const CRegionPoint* points, int count);
 
     // A deep copy with this line's id (registered in layout's register when that does not hold
     // it yet), attributes, text content, font style, baseline and clones of the words, each

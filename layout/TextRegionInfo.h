@@ -20,6 +20,7 @@
 namespace Ostrel {
 
 class CDocumentLayout;
+class CRegionPoint;
 class CTextLine;
 
 // The region's attributes map, in map order; the confidence follows them in the map.
@@ -113,6 +114,15 @@ public:
     // acceptIncomplete, otherwise the empty text.
     CUniString RetrieveText(bool unicodeOnly, bool useOwnText, CUniString* messages,
                             bool acceptIncomplete);
+
+    // The index of the first line whose outline holds the point, a point on the outline
+    // included; otherwise that of this region's temporary line (the layout's temporary objects
+    // are made when missing), or -1.
+    short FindTextLineOfPoint(int x, int y);
+    // The index of the line, not temporary, in which most points of the polyline fall (the one
+    // hit first on equal counts); -1 for fewer than two points or no hit.
+    short FindTextLineOfLine(const std::vector<CRegionPoint>& points);
+    short FindTextLineOfLine(const CRegionPoint* points, int count);
 
     // A copy for newOwner, a layout region of the layout to copy into, which is to own it: the
     // attributes, text content, text style and font style, and with withLines clones of the

@@ -20,6 +20,7 @@ namespace Ostrel {
 
 class CDocumentLayout;
 class CGlyph;
+class CRegionPoint;
 class CTextLine;
 
 // The attributes map, in map order; the confidence follows them in the map.
@@ -105,6 +106,14 @@ public:
     // and then says why a text is incomplete or missing.
     CUniString RetrieveText(bool unicodeOnly, bool useOwnText, bool fromChildren, bool fromParent,
                             CUniString* messages, bool acceptIncomplete);
+
+    // The index of the first glyph whose outline holds the point, a point on the outline
+    // included; -1 when there is none.
+    short FindGlyphOfPoint(int x, int y);
+    // The index of the glyph in which most points of the polyline fall (the one hit first on
+    // equal counts); -1 for fewer than two points or no hit.
+    short FindGlyphOfLine(const std::vector<CRegionPoint>& points);
+    short FindGlyphOfLine(const CRegionPoint* points, int count);
 
     // A deep copy with this word's id (registered in layout's register when that does not hold
     // it yet), attributes, text content, font style and clones of the glyphs, announced to

@@ -1,0 +1,269 @@
+// Finding the objects of a layout by id, under a point and along a polyline drawn by the user.
+
+#include "layout/DocumentLayout.h"
+
+#include "layout/Glyph.h"
+#include "layout/Layer.h"
+#include "layout/LayoutRegion.h"
+#include "layout/RegionFreq.h"
+#include "layout/RegionIdentifier.h"
+#include "layout/RegionIterator.h"
+#include "layout/RegionPointList.h"
+#include "layout/TextLine.h"
+#include "layout/TextRegionInfo.h"
+#include "layout/Word.h"
+
+namespace Ostrel {
+
+namespace {
+
+bool ContainsPoint(const CRegion* object, int x, int y, bool onLineCounts)
+{
+    return object->GetCoords() != nullptr && object->GetCoords()->IsPointInside(x, y, onLineCounts);
+}
+
+std::vector<CRegionPoint> CopyPoints(const CRegionPoint* points, int count)
+{
+    if (points == nullptr || count <= 0)
+        return {};
+    return std::vector<CRegionPoint>(points, points + count);
+}
+
+// The object of identifier's level below the text region, line and word its path ids name, or
+// null.
+CRegion* FindOnPath(const std::vector<CLayoutRegion*>& regions,
+                    const CRegionIdentifier& identifier)
+{
+    const int type = identifier.m_Type;
+    for (CLayoutRegion* region : regions) {
+        auto* info = dynamic_cast<CTextRegionInfo*>(region->GetRegionInfo());
+        if (region->GetId() != identifier.m_RegionId || region->GetType() != CLayoutRegion::TYPE_TEXT
+            || info == nullptr)
+            continue;
+        for (int l = 0; l < info->GetTextLineCount(); ++l) {
+            CTextLine* line = info->GetTextLine(l);
+            if (type == CRegion::TYPE_TEXT_LINE) {
+                if (line->GetId() == identifier.m_Id)
+                    return line;
+                continue;
+            }
+            if (line->GetId() != identifier.m_TextLineId)
+                continue;
+            for (int w = 0; w < line->GetWordCount(); ++w) {
+                CWord* word = line->GetWord(w);
+                if (type == CRegion::TYPE_WORD) {
+                    if (word->GetId() == identifier.m_Id)
+                        return word;
+                    continue;
+                }
+                if (word->GetId() != identifier.m_WordId)
+                    continue;
+                for (int g = 0; g < word->GetGlyphCount(); ++g) {
+                    if (word->GetGlyph(g)->GetId() == identifier.m_Id)
+                        return word->GetGlyph(g);
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+CLayoutRegion* CDocumentLayout::GetRegionById(const CUniString& id)
+{
+    for (CLayoutRegion* region : m_Regions) {
+        if (region->GetId() == id)
+            return region;
+    }
+    return nullptr;
+}
+
+CRegion* CDocumentLayout::FindRegion(int level, const CUniString& id)
+{
+    if (level < CRegion::TYPE_LAYOUT_REGION || level > CRegion::TYPE_GLYPH)
+        return nullptr;
+    const std::unique_ptr<CRegionIterator> iterator(
+        CRegionIterator::GetRegionIterator(this, level, nullptr));
+    while (CRegion* object = iterator->Next()) {
+        if (object->GetId() == id)
+            return object;
+    }
+    return nullptr;
+}
+
+CRegion* CDocumentLayout::FindRegion(const CRegionIdentifier& identifier)
+{
+    const int type = identifier.m_Type;
+    if (identifier.m_Id.isEmpty() || type < CRegion::TYPE_LAYOUT_REGION
+        || type > CRegion::TYPE_GLYPH)
+        return nullptr;
+    if (type == CRegion::TYPE_LAYOUT_REGION)
+        return GetRegionById(identifier.m_Id);
+
+    // The path ids that the level needs must all be given.
+    const bool pathGiven = !identifier.m_RegionId.isEmpty()
+                           && (type < CRegion::TYPE_WORD || !identifier.m_TextLineId.isEmpty())
+                           && (type < CRegion::TYPE_GLYPH || !identifier.m_WordId.isEmpty());
+    if (pathGiven) {
+        if (CRegion* found = FindOnPath(m_Regions, identifier))
+            return found;
+    }
+    return FindRegion(type, identifier.m_Id);
+}
+
+int CDocumentLayout::FindRegionOfPoint(int x, int y, CLayer* layer)
+{
+    for (std::size_t i = 0; i < m_Regions.size(); ++i) {
+        CLayoutRegion* region = m_Regions[i];
+        if (layer != nullptr && !layer->ContainsRegionRef(region->GetId()))
+            continue;
+        if (ContainsPoint(region, x, y, true))
+            return static_cast<int>(i);
+    }
+    // The drawing tools take the temporary text region as the target on the empty page.
+    if (m_TempTextRegion == nullptr)
+        CreateTempRegions();
+    for (std::size_t i = 0; i < m_Regions.size(); ++i) {
+        if (m_Regions[i]->IsTemporary())
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+CRegion* CDocumentLayout::FindRegionOfPoint(CRegionIterator* iterator, int x, int y,
+                                            bool boundingBoxOnly)
+{
+    while (CRegion* object = iterator->Next()) {
+        const CRegionPointList* outline = object->GetCoords();
+        if (outline == nullptr)
+            continue;
+        if (boundingBoxOnly ? outline->IsPointInsideBoundingBox(x, y)
+                            : outline->IsPointInside(x, y, false))
+            return object;
+    }
+    return nullptr;
+}
+
+CTextLine* CDocumentLayout::FindTextLineOfPoint(int x, int y, bool boundingBoxOnly)
+{
+    CTextLineIterator iterator(this, nullptr);
+    return static_cast<CTextLine*>(FindRegionOfPoint(&iterator, x, y, boundingBoxOnly));
+}
+
+CWord* CDocumentLayout::FindWordOfPoint(int x, int y, bool boundingBoxOnly)
+{
+    CWordIterator iterator(this, nullptr);
+    return static_cast<CWord*>(FindRegionOfPoint(&iterator, x, y, boundingBoxOnly));
+}
+
+CGlyph* CDocumentLayout::FindGlyphOfPoint(int x, int y, bool boundingBoxOnly)
+{
+    CGlyphIterator iterator(this, nullptr);
+    return static_cast<CGlyph*>(FindRegionOfPoint(&iterator, x, y, boundingBoxOnly));
+}
+
+short CDocumentLayout::FindRegionOfLine(const std::vector<CRegionPoint>* points, CLayer* layer)
+{
+    if (points == nullptr)
+        return -1;
+    return static_cast<short>(VoteAlongLine(*points, [this, layer](int x, int y) {
+        const int index = FindRegionOfPoint(x, y, layer);
+        return index >= 0 && !m_Regions[static_cast<std::size_t>(index)]->IsTemporary() ? index
+                                                                                         : -1;
+    }));
+}
+
+short CDocumentLayout::FindRegionOfLine(const CRegionPoint* points, int count)
+{
+    const std::vector<CRegionPoint> copy = CopyPoints(points, count);
+    return FindRegionOfLine(&copy, nullptr);
+}
+
+std::unique_ptr<std::vector<CRegion*>> CDocumentLayout::GetRegionsWithoutLayer()
+{
+    auto regions = std::make_unique<std::vector<CRegion*>>();
+    for (CLayoutRegion* region : m_Regions) {
+        if (!region->IsTemporary()
+            && (m_Layers == nullptr || !m_Layers->ContainsRegionRef(region->GetId())))
+            regions->push_back(region);
+    }
+    return regions;
+}
+
+short CTextRegionInfo::FindTextLineOfPoint(int x, int y)
+{
+    for (std::size_t i = 0; i < m_TextLines.size(); ++i) {
+        if (ContainsPoint(m_TextLines[i].get(), x, y, true))
+            return static_cast<short>(i);
+    }
+    m_Layout->GetTempTextLine();
+    for (std::size_t i = 0; i < m_TextLines.size(); ++i) {
+        if (m_TextLines[i]->IsTemporary())
+            return static_cast<short>(i);
+    }
+    return -1;
+}
+
+short CTextRegionInfo::FindTextLineOfLine(const std::vector<CRegionPoint>& points)
+{
+    return static_cast<short>(VoteAlongLine(points, [this](int x, int y) {
+        const short index = FindTextLineOfPoint(x, y);
+        return index >= 0 && !m_TextLines[static_cast<std::size_t>(index)]->IsTemporary() ? index
+                                                                                          : -1;
+    }));
+}
+
+short CTextRegionInfo::FindTextLineOfLine(const CRegionPoint* points, int count)
+{
+    return FindTextLineOfLine(CopyPoints(points, count));
+}
+
+short CTextLine::FindWordOfPoint(int x, int y)
+{
+    for (std::size_t i = 0; i < m_Words.size(); ++i) {
+        if (ContainsPoint(m_Words[i].get(), x, y, false))
+            return static_cast<short>(i);
+    }
+    m_Layout->GetTempWord();
+    for (std::size_t i = 0; i < m_Words.size(); ++i) {
+        if (m_Words[i]->IsTemporary())
+            return static_cast<short>(i);
+    }
+    return -1;
+}
+
+short CTextLine::FindWordOfLine(const std::vector<CRegionPoint>& points)
+{
+    return static_cast<short>(VoteAlongLine(points, [this](int x, int y) {
+        const short index = FindWordOfPoint(x, y);
+        return index >= 0 && !m_Words[static_cast<std::size_t>(index)]->IsTemporary() ? index : -1;
+    }));
+}
+
+short CTextLine::FindWordOfLine(const CRegionPoint* points, int count)
+{
+    return FindWordOfLine(CopyPoints(points, count));
+}
+
+short CWord::FindGlyphOfPoint(int x, int y)
+{
+    for (std::size_t i = 0; i < m_Glyphs.size(); ++i) {
+        if (ContainsPoint(m_Glyphs[i].get(), x, y, true))
+            return static_cast<short>(i);
+    }
+    return -1;
+}
+
+short CWord::FindGlyphOfLine(const std::vector<CRegionPoint>& points)
+{
+    return static_cast<short>(
+        VoteAlongLine(points, [this](int x, int y) { return FindGlyphOfPoint(x, y); }));
+}
+
+short CWord::FindGlyphOfLine(const CRegionPoint* points, int count)
+{
+    return FindGlyphOfLine(CopyPoints(points, count));
+}
+
+} // namespace Ostrel
