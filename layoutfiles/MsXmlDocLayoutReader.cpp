@@ -72,7 +72,8 @@ void CollectRegions(CLayoutRegion* region, std::vector<CLayoutRegion*>& regions)
 
 } // namespace
 
-CMsXmlDocLayoutReader::CMsXmlDocLayoutReader(CXmlValidatorProvider* provider) : m_ValidatorProvider(provider)
+CMsXmlDocLayoutReader::CMsXmlDocLayoutReader(CXmlValidatorProvider* provider)
+    : m_ValidatorProvider(provider)
 {
 }
 
@@ -87,8 +88,8 @@ std::vector<CDocumentLayout*> CMsXmlDocLayoutReader::ReadDocLayouts(const char* 
     CMsXmlReader reader(fileName);
     xmlDocPtr document = reader.GetXmlDoc(false);
     if (!document) {
-        m_Messages.Add(new CMessage(CMessage::ID_INVALID_STRUCTURE, CMessage::TYPE_ERROR, "Invalid XML structure",
-                                    reader.GetParseError()));
+        m_Messages.Add(new CMessage(CMessage::ID_INVALID_STRUCTURE, CMessage::TYPE_ERROR,
+                                    "Invalid XML structure", reader.GetParseError()));
         return layouts;
     }
     const xmlNodePtr rootElement = xmlDocGetRootElement(document);
@@ -109,19 +110,21 @@ std::vector<CDocumentLayout*> CMsXmlDocLayoutReader::ReadDocLayouts(const char* 
             m_Validator = nullptr;
         }
         if (m_Validator && m_Validator->validate(document) != 0) {
-            m_Messages.Add(new CMessage(CMessage::ID_SCHEMA_NOT_VALID, CMessage::TYPE_ERROR, "XML schema not valid",
-                                        m_Validator->GetErrorMsg()));
+            m_Messages.Add(new CMessage(CMessage::ID_SCHEMA_NOT_VALID, CMessage::TYPE_ERROR,
+                                        "XML schema not valid", m_Validator->GetErrorMsg()));
             return layouts;
         }
         if (newer || (m_Validator && m_VersionNumber >= 0 && latest != m_SchemaVersion)) {
-            CUniString description("The format of the document has been converted to the latest version.\n\n");
+            CUniString description(
+                "The format of the document has been converted to the latest version.\n\n");
             description.Append("  Document: ");
             description.Append(fileName);
             description.Append("\n  Old version: ");
             description.Append(m_SchemaVersion);
             description.Append("\n  New version: ");
             description.Append(latest);
-            description.Append("\n\nSaving the document will produce an XML file with the new format.");
+            description.Append(
+                "\n\nSaving the document will produce an XML file with the new format.");
             m_Messages.Add(new CMessage(CMessage::ID_FORMAT_CONVERTED, CMessage::TYPE_WARNING,
                                         "Document converted to latest format", description));
         }
@@ -129,12 +132,13 @@ std::vector<CDocumentLayout*> CMsXmlDocLayoutReader::ReadDocLayouts(const char* 
 
     std::unique_ptr<CXmlHandler> handler = CreateHandler(&root, fileName);
     if (!handler) {
-        CUniString description("The document is not a layout file of a known format: its root element is \"");
+        CUniString description(
+            "The document is not a layout file of a known format: its root element is \"");
         description.Append(root.GetName());
         description.Append("\".\n\n  Document: ");
         description.Append(fileName);
-        m_Messages.Add(new CMessage(CMessage::ID_UNKNOWN_FORMAT, CMessage::TYPE_ERROR, "Unknown document format",
-                                    description));
+        m_Messages.Add(new CMessage(CMessage::ID_UNKNOWN_FORMAT, CMessage::TYPE_ERROR,
+                                    "Unknown document format", description));
         return layouts;
     }
 
@@ -145,8 +149,8 @@ std::vector<CDocumentLayout*> CMsXmlDocLayoutReader::ReadDocLayouts(const char* 
         if (!m_Messages.HasMessagesOfType(CMessage::TYPE_ERROR)) {
             CUniString description("The document could not be read.\n\n  Document: ");
             description.Append(fileName);
-            m_Messages.Add(new CMessage(CMessage::ID_READING_FAILED, CMessage::TYPE_ERROR, "Document not read",
-                                        description));
+            m_Messages.Add(new CMessage(CMessage::ID_READING_FAILED, CMessage::TYPE_ERROR,
+                                        "Document not read", description));
         }
         return layouts;
     }
@@ -167,7 +171,8 @@ CDocumentLayout* CMsXmlDocLayoutReader::ReadDocLayout(const char* file)
         description.Append(" pages.\nOnly the first page has been read.\n");
         description.Append(count - 1);
         description.Append(count - 1 > 1 ? " pages have been omitted." : " page has been omitted.");
-        m_Messages.Add(new CMessage(CMessage::ID_PAGES_OMITTED, CMessage::TYPE_WARNING, "Omitted Pages", description));
+        m_Messages.Add(new CMessage(CMessage::ID_PAGES_OMITTED, CMessage::TYPE_WARNING,
+                                    "Omitted Pages", description));
         for (int i = 1; i < count; ++i)
             delete layouts[static_cast<std::size_t>(i)];
     }
@@ -190,27 +195,32 @@ bool CMsXmlDocLayoutReader::IsNewerPageVersion(CMsXmlNode* root, const CUniStrin
     static const QRegularExpression date(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
     if (!m_ValidatorProvider || m_ValidatorProvider->GetVersionNumber(version) >= 0)
         return false;
-    if (LocalNameOf(root) != QLatin1String("PcGts") || PageVersionOfNamespace(NamespaceOf(root)) != version)
+    if (LocalNameOf(root) != QLatin1String("PcGts")
+        || PageVersionOfNamespace(NamespaceOf(root)) != version)
         return false;
     return date.match(version).hasMatch() && version > m_ValidatorProvider->GetLatestVersion();
 }
 
-std::unique_ptr<CXmlHandler> CMsXmlDocLayoutReader::CreateHandler(CMsXmlNode* root, const CUniString& fileName)
+std::unique_ptr<CXmlHandler> CMsXmlDocLayoutReader::CreateHandler(CMsXmlNode* root,
+                                                                  const CUniString& fileName)
 {
     // A PAGE root may carry a prefix when it is bound to a PAGE namespace.
     const bool prefixed = root->GetName() != LocalNameOf(root);
     if (LocalNameOf(root) == QLatin1String("PcGts")
         && (!prefixed || !PageVersionOfNamespace(NamespaceOf(root)).isEmpty()))
-        return std::make_unique<CPageXmlHandler>(fileName, &m_Messages, m_VersionNumber, m_ValidatorProvider);
+        return std::make_unique<CPageXmlHandler>(fileName, &m_Messages, m_VersionNumber,
+                                                 m_ValidatorProvider);
     return nullptr;
 }
 
-std::unique_ptr<CUniString> CMsXmlDocLayoutReader::CheckPolygons(CDocumentLayout* layout, const CUniString& fileName)
+std::unique_ptr<CUniString> CMsXmlDocLayoutReader::CheckPolygons(CDocumentLayout* layout,
+                                                                 const CUniString& fileName)
 {
     return CPageXmlHandler::CheckPolygons(layout, fileName);
 }
 
-void CMsXmlDocLayoutReader::PostProcessLayout(CDocumentLayout* layout, double resolutionX, double resolutionY)
+void CMsXmlDocLayoutReader::PostProcessLayout(CDocumentLayout* layout, double resolutionX,
+                                              double resolutionY)
 {
     if (!layout)
         return;
