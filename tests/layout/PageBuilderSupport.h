@@ -1,0 +1,75 @@
+#pragma once
+// Shared pieces of the search and navigation tests: objects made with an id and a rectangle as
+// outline, and the name of an object for messages.
+
+#include "layout/DocumentLayout.h"
+#include "layout/Glyph.h"
+#include "layout/LayoutRegion.h"
+#include "layout/RegionPointList.h"
+#include "layout/TextLine.h"
+#include "layout/TextRegionInfo.h"
+#include "layout/Word.h"
+
+#include <string>
+
+namespace Ostrel::PageBuilder {
+
+inline void SetRectangle(CRegion* object, int left, int top, int right, int bottom)
+{
+    auto* outline = new CRegionPointList();
+    outline->AddPoint(left, top);
+    outline->AddPoint(right, top);
+    outline->AddPoint(right, bottom);
+    outline->AddPoint(left, bottom);
+    object->SetCoords(outline);
+}
+
+inline CLayoutRegion* AddRegion(CDocumentLayout* layout, const char* id, int left, int top,
+                                int right, int bottom, int type = CLayoutRegion::TYPE_TEXT)
+{
+    auto* region = new CLayoutRegion(layout, CUniString(id), false);
+    if (type != CLayoutRegion::TYPE_TEXT)
+        region->SetType(type, true);
+    SetRectangle(region, left, top, right, bottom);
+    layout->AddRegion(region);
+    return region;
+}
+
+inline CTextLine* AddLine(CLayoutRegion* region, const char* id, int left, int top, int right,
+                          int bottom)
+{
+    CTextLine* line = dynamic_cast<CTextRegionInfo*>(region->GetRegionInfo())->AddTextLine();
+    line->SetId(CUniString(id), true);
+    SetRectangle(line, left, top, right, bottom);
+    return line;
+}
+
+inline CWord* AddWord(CTextLine* line, const char* id, int left, int top, int right, int bottom)
+{
+    CWord* word = line->AddWord();
+    word->SetId(CUniString(id), true);
+    SetRectangle(word, left, top, right, bottom);
+    return word;
+}
+
+inline CGlyph* AddGlyph(CWord* word, const char* id, int left, int top, int right, int bottom)
+{
+    CGlyph* glyph = word->AddGlyph();
+    glyph->SetId(CUniString(id), true);
+    SetRectangle(glyph, left, top, right, bottom);
+    return glyph;
+}
+
+// The object's id, a temporary one by its stem ("tempReg", "tempLine", "tempWord"); "null" for
+// none.
+inline std::string Name(const CRegion* object)
+{
+    if (object == nullptr)
+        return "null";
+    std::string id = object->GetId().toStdString();
+    if (object->IsTemporary())
+        id.resize(id.size() - CUniString(CRegion::TEMP_ID_SUFFIX).size());
+    return id;
+}
+
+} // namespace Ostrel::PageBuilder
