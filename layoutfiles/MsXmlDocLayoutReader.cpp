@@ -12,6 +12,7 @@
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
+#include "layoutfiles/HocrXmlHandler.h"
 #include "layoutfiles/PageXmlHandler.h"
 
 #include <QRegularExpression>
@@ -210,6 +211,8 @@ std::unique_ptr<CXmlHandler> CMsXmlDocLayoutReader::CreateHandler(CMsXmlNode* ro
         && (!prefixed || !PageVersionOfNamespace(NamespaceOf(root)).isEmpty()))
         return std::make_unique<CPageXmlHandler>(fileName, &m_Messages, m_VersionNumber,
                                                  m_ValidatorProvider);
+    if (root->GetName() == QLatin1String("html"))
+        return std::make_unique<CHocrXmlHandler>(fileName, &m_Messages);
     return nullptr;
 }
 

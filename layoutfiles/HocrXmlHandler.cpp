@@ -1,0 +1,342 @@
+#include "layoutfiles/HocrXmlHandler.h"
+
+#include "foundation/ExtraString.h"
+#include "foundation/MsXmlNode.h"
+#include "imaging/ImageLimits.h"
+#include "layout/DocumentLayout.h"
+#include "layout/LayoutRegion.h"
+#include "layout/RegionPointList.h"
+#include "layout/TextLine.h"
+#include "layout/TextRegionInfo.h"
+#include "layout/Word.h"
+#include "layoutfiles/Message.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <array>
+
+namespace Ostrel {
+
+namespace {
+
+// The classes under which engines write text lines: plain lines, and the lines of headings,
+// floating text and captions, which hold words like any other line.
+constexpr std::array<const char*, 4> LINE_CLASSES = {"ocr_line", "ocr_header", "ocr_textfloat",
+                                                     "ocr_caption"};
+
+bool HasClass(CMsXmlNode* node, const char* element, const char* className)
+{
+    return node->GetName() == QLatin1String(element)
+           && node->GetAttribute("class") == QLatin1String(className);
+}
+
+bool IsLine(CMsXmlNode* node)
+{
+    return std::any_of(LINE_CLASSES.begin(), LINE_CLASSES.end(),
+                       [node](const char* className) { return HasClass(node, "span", className); });
+}
+
+// The id attribute when it is present and not empty.
+bool HasId(CMsXmlNode* node)
+{
+    return !node->GetAttribute("id").isEmpty();
+}
+
+// The properties of a title, each trimmed of blanks. They are separated by ';', except inside a
+// quoted text such as an image path.
+QStringList SplitProperties(const QString& title)
+{
+    QStringList properties;
+    QString property;
+    bool quoted = false;
+    for (const QChar c : title) {
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        if (c == QLatin1Char(';') && !quoted) {
+            properties.append(property.trimmed());
+            property.clear();
+        } else {
+            property.append(c);
+        }
+    }
+    properties.append(property.trimmed());
+    return properties;
+}
+
+QString PropertyName(const QString& property)
+{
+    return property.section(QLatin1Char(' '), 0, 0);
+}
+
+// The property's name followed by its values, split at blanks.
+QStringList PropertyParts(const QString& property)
+{
+    return property.simplified().split(QLatin1Char(' '));
+}
+
+// The file name of an image property: the text after the last path separator, else the text
+// after a quote that follows a blank, with a closing quote removed; empty when neither is there.
+CUniString ImageName(const QString& property)
+{
+    int start = std::max(property.lastIndexOf(QLatin1Char('\\')),
+                         property.lastIndexOf(QLatin1Char('/')));
+    if (start >= 0) {
+        ++start;
+    } else {
+        start = property.indexOf(QLatin1String(" \""));
+        if (start < 0)
+            return {};
+        start += 2;
+    }
+    QString name = property.mid(start);
+    if (name.endsWith(QLatin1Char('"')))
+        name.chop(1);
+    return name;
+}
+
+// All text inside the element, that of nested formatting elements included, in document order.
+CUniString TextOf(CMsXmlNode* node)
+{
+    xmlChar* content = xmlNodeGetContent(node->GetNodeObject());
+    CUniString text(content ? QString::fromUtf8(reinterpret_cast<const char*>(content))
+                            : QString());
+    xmlFree(content);
+    CExtraString::ConvertLineEndings(text);
+    return text;
+}
+
+} // namespace
+
+CHocrXmlHandler::CHocrXmlHandler(CUniString fileName, CMessages* messages)
+    : CXmlHandler(std::move(fileName), messages)
+{
+}
+
+CHocrXmlHandler::~CHocrXmlHandler() = default;
+
+bool CHocrXmlHandler::ParseDocument(CMsXmlNode* root, std::vector<CDocumentLayout*>* layouts)
+{
+    m_Comments.Clear();
+    ParseHtml(root, layouts);
+
+    CUniString description("The document is stored in HOCR format.\n");
+    description.Append("Writing in this format is NOT supported.\n");
+    description.Append("Saving the document will produce an XML file in PAGE format.\n\n");
+    description.Append("Document: ");
+    description.Append(m_FileName);
+    m_Messages->Add(new CMessage(CMessage::ID_READ_ONLY_FORMAT, CMessage::TYPE_WARNING,
+                                 "Read-only file format", description));
+    return true;
+}
+
+void CHocrXmlHandler::AddComment(const CUniString& text)
+{
+    if (text.isEmpty())
+        return;
+    if (!m_Comments.isEmpty())
+        m_Comments.Append("\r\n");
+    m_Comments.Append(text);
+}
+
+void CHocrXmlHandler::ParseHtml(CMsXmlNode* node, std::vector<CDocumentLayout*>* layouts)
+{
+    for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (child->GetName() == QLatin1String("head"))
+            ParseHead(child);
+        else if (child->GetName() == QLatin1String("body"))
+            ParseBody(child, layouts);
+    }
+}
+
+void CHocrXmlHandler::ParseHead(CMsXmlNode* node)
+{
+    for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (child->GetName() != QLatin1String("meta") || !child->HasAttribute("name"))
+            continue;
+        CUniString line = child->GetAttribute("name");
+        if (child->HasAttribute("content")) {
+            line.Append(": ");
+            line.Append(child->GetAttribute("content"));
+        }
+        AddComment(line);
+    }
+}
+
+void CHocrXmlHandler::ParseBody(CMsXmlNode* node, std::vector<CDocumentLayout*>* layouts)
+{
+    for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (!HasClass(child, "div", "ocr_page"))
+            continue;
+        m_CurrentLayout = new CDocumentLayout();
+        layouts->push_back(m_CurrentLayout);
+        ParseOcrPage(child);
+    }
+}
+
+void CHocrXmlHandler::ParseOcrPage(CMsXmlNode* node)
+{
+    m_ClippedObjects.Clear();
+    if (HasId(node))
+        m_CurrentLayout->SetGtsId(node->GetAttribute("id"));
+
+    if (node->HasAttribute("title")) {
+        for (const QString& property : SplitProperties(node->GetAttribute("title"))) {
+            const QString name = PropertyName(property);
+            if (name == QLatin1String("image")) {
+                CUniString imageName = ImageName(property);
+                if (!imageName.isEmpty())
+                    m_CurrentLayout->SetImageFileNameCol(imageName.ToC_Str());
+            } else if (name == QLatin1String("bbox")) {
+                const QStringList parts = PropertyParts(property);
+                if (parts.size() != 5)
+                    continue;
+                const int width = CUniString(parts[3]).ToInt();
+                const int height = CUniString(parts[4]).ToInt();
+                // The page size decides the size of every image made for the page later on.
+                if (IsImageSizeSane(width, height)) {
+                    m_CurrentLayout->SetWidth(width);
+                    m_CurrentLayout->SetHeight(height);
+                } else {
+                    CUniString description("The page size ");
+                    description.Append(width);
+                    description.Append(" x ");
+                    description.Append(height);
+                    description.Append(" is not the size of a page image and was not taken."
+                                       "\n\nDocument:\n");
+                    description.Append(m_FileName);
+                    m_Messages->Add(new CMessage(CMessage::ID_POLYGON_OUT_OF_BOUNDS,
+                                                 CMessage::TYPE_WARNING, "Page size out of bounds",
+                                                 description));
+                }
+            }
+        }
+    }
+    if (!m_Comments.isEmpty())
+        m_CurrentLayout->SetComments(m_Comments);
+
+    for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (HasClass(child, "div", "ocr_carea"))
+            ParseOcrCarea(child);
+    }
+    ReportPage();
+}
+
+void CHocrXmlHandler::ParseOcrCarea(CMsXmlNode* node)
+{
+    for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (HasClass(child, "p", "ocr_par"))
+            ParseOcrPar(child);
+    }
+}
+
+void CHocrXmlHandler::ParseOcrPar(CMsXmlNode* node)
+{
+    // A taken id is replaced by a new one (and told), so that no two objects share an id.
+    auto* region = new CLayoutRegion(m_CurrentLayout, false);
+    if (HasId(node))
+        region->SetId(node->GetAttribute("id"), true);
+    m_CurrentLayout->AddRegion(region);
+    region->SetType(CLayoutRegion::TYPE_TEXT, true);
+
+    SetBox(region, node);
+    auto* info = static_cast<CTextRegionInfo*>(region->GetRegionInfo());
+    for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (IsLine(child))
+            ParseOcrLine(info, child);
+    }
+    info->SetTextUnicode(info->RetrieveText(true, false, nullptr, false));
+}
+
+void CHocrXmlHandler::ParseOcrLine(CTextRegionInfo* info, CMsXmlNode* node)
+{
+    CTextLine* line = info->AddTextLine();
+    if (HasId(node))
+        line->SetId(node->GetAttribute("id"), true);
+    SetBox(line, node);
+    for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (HasClass(child, "span", "ocrx_word"))
+            ParseOcrxWord(line, child);
+    }
+    line->SetTextUnicode(line->RetrieveText(true, false, true, false, nullptr, false));
+}
+
+void CHocrXmlHandler::ParseOcrxWord(CTextLine* line, CMsXmlNode* node)
+{
+    CWord* word = line->AddWord();
+    if (HasId(node))
+        word->SetId(node->GetAttribute("id"), true);
+    SetBox(word, node);
+    word->SetTextUnicode(TextOf(node));
+}
+
+void CHocrXmlHandler::SetBox(CRegion* object, CMsXmlNode* node)
+{
+    if (!node->HasAttribute("title"))
+        return;
+    std::unique_ptr<CRegionPointList> box = ParseBoundingBox(node->GetAttribute("title"), object);
+    if (box)
+        object->SetCoords(box.release());
+}
+
+std::unique_ptr<CRegionPointList> CHocrXmlHandler::ParseBoundingBox(const CUniString& title,
+                                                                    const CRegion* object)
+{
+    for (const QString& property : SplitProperties(title)) {
+        if (PropertyName(property) != QLatin1String("bbox"))
+            continue;
+        const QStringList parts = PropertyParts(property);
+        if (parts.size() != 5)
+            return nullptr;
+
+        // A coordinate may lie on the page's far edge (where the page's own box ends); one
+        // beyond it, or below 0, is clipped and told. Without a page size the largest page
+        // image bounds the page.
+        const bool sized = m_CurrentLayout->GetWidth() > 0 && m_CurrentLayout->GetHeight() > 0;
+        const int largest = static_cast<int>(MAX_IMAGE_SIDE);
+        const int limits[2] = {sized ? m_CurrentLayout->GetWidth() : largest,
+                               sized ? m_CurrentLayout->GetHeight() : largest};
+        int values[4];
+        bool clipped = false;
+        for (int i = 0; i < 4; ++i) {
+            const int value = CUniString(parts[i + 1]).ToInt();
+            const int limit = limits[i % 2];
+            clipped = clipped || value < 0 || value > limit;
+            values[i] = std::clamp(value, 0, limit - 1);
+        }
+        if (clipped) {
+            if (!m_ClippedObjects.isEmpty())
+                m_ClippedObjects.Append(", ");
+            m_ClippedObjects.Append(object->GetId());
+        }
+        auto box = std::make_unique<CRegionPointList>();
+        box->AddPoint(values[0], values[1]);
+        box->AddPoint(values[2], values[1]);
+        box->AddPoint(values[2], values[3]);
+        box->AddPoint(values[0], values[3]);
+        return box;
+    }
+    return nullptr;
+}
+
+void CHocrXmlHandler::ReportPage()
+{
+    if (!m_ClippedObjects.isEmpty()) {
+        CUniString description("One or more regions lie not completely within the document "
+                               "boundaries and were clipped to them:\n\n");
+        description.Append(m_ClippedObjects);
+        description.Append("\n\nDocument:\n");
+        description.Append(m_FileName);
+        m_Messages->Add(new CMessage(CMessage::ID_POLYGON_OUT_OF_BOUNDS, CMessage::TYPE_WARNING,
+                                     "Polygon out of bounds", description));
+    }
+    CIdRegister<void*>* idRegister = m_CurrentLayout->GetIdRegister();
+    if (idRegister->HasCollisions()) {
+        CUniString description("Some IDs of the document were not unique:\n\n");
+        description.Append(idRegister->GetCollisions());
+        m_Messages->Add(new CMessage(CMessage::ID_IDS_NOT_UNIQUE, CMessage::TYPE_WARNING,
+                                     "IDs not unique", description));
+    }
+}
+
+} // namespace Ostrel

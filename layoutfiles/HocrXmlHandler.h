@@ -1,0 +1,65 @@
+#pragma once
+// CHocrXmlHandler: reads an hOCR document (XHTML whose elements carry hOCR class names and
+// "title" properties) into one new document layout per page division. Each paragraph becomes a
+// text region, each line a text line and each word a word, with their ids, their boxes (the
+// "bbox" property, in pixels, clipped to the page) and their text; the "meta" elements of the
+// head become the comments of every page. No glyphs, baselines or confidences are taken. The
+// format is read only, and a reader message says so.
+//
+// Runs on the reading thread of the layout reader, which makes one handler per document.
+
+#include "layoutfiles/XmlHandler.h"
+
+#include "foundation/UniString.h"
+
+#include <memory>
+
+namespace Ostrel {
+
+class CRegion;
+class CRegionPointList;
+class CTextLine;
+class CTextRegionInfo;
+
+class CHocrXmlHandler : public CXmlHandler
+{
+public:
+    CHocrXmlHandler(CUniString fileName, CMessages* messages);
+    ~CHocrXmlHandler() override;
+
+    // Appends one new layout per "ocr_page" division of the body; always true. Boxes that
+    // reach beyond the page, a page size no page image can have and ids already taken are
+    // told in reader messages.
+    bool ParseDocument(CMsXmlNode* root, std::vector<CDocumentLayout*>* layouts) override;
+
+    // Appends a line to the comments: nothing for an empty text, else "\r\n" first when the
+    // comments are not empty.
+    void AddComment(const CUniString& text);
+
+private:
+    void ParseHtml(CMsXmlNode* node, std::vector<CDocumentLayout*>* layouts);
+    void ParseHead(CMsXmlNode* node);
+    void ParseBody(CMsXmlNode* node, std::vector<CDocumentLayout*>* layouts);
+    void ParseOcrPage(CMsXmlNode* node);
+    void ParseOcrCarea(CMsXmlNode* node);
+    void ParseOcrPar(CMsXmlNode* node);
+    void ParseOcrLine(CTextRegionInfo* info, CMsXmlNode* node);
+    void ParseOcrxWord(CTextLine* line, CMsXmlNode* node);
+    // The element's box, when its title gives one, becomes the object's outline.
+    void SetBox(CRegion* object, CMsXmlNode* node);
+    // The box of the title's "bbox" property clipped to the current page, or null when the
+    // title has none; the caller owns it. object is named in the page's message when the box
+    // had to be clipped.
+    std::unique_ptr<CRegionPointList> ParseBoundingBox(const CUniString& title,
+                                                       const CRegion* object);
+    // The reader messages of the page just read: clipped boxes and ids that were taken.
+    void ReportPage();
+
+    CUniString m_Comments;
+    // The page being read; owned by the result vector.
+    CDocumentLayout* m_CurrentLayout = nullptr;
+    // The ids of the current page's objects whose boxes were clipped, comma-separated.
+    CUniString m_ClippedObjects;
+};
+
+} // namespace Ostrel

@@ -1,0 +1,495 @@
+// The hOCR handler, through the layout reader: a file in the form an OCR engine writes, its
+// objects saved as PAGE XML and read back; title properties and the bounds of coordinates; the
+// page, the head's meta data and the structure that is read; files that name a DTD; and the
+// engine itself when it is installed.
+
+#include "LayoutDump.h"
+
+#include "foundation/PageXmlValidatorProvider.h"
+#include "layout/MeasurementUnit.h"
+#include "layoutfiles/HocrXmlHandler.h"
+#include "layoutfiles/Message.h"
+#include "layoutfiles/MsXmlDocLayoutReader.h"
+#include "layoutfiles/MsXmlDocLayoutWriter.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Ostrel;
+using LayoutDump::Points;
+using LayoutDump::Text;
+
+namespace {
+
+const std::string DATA = std::string(OSTREL_TEST_DATA_DIR) + "/layoutfiles/hocr/";
+
+CPageXmlValidatorProvider& Provider()
+{
+    static CPageXmlValidatorProvider provider(OSTREL_PROGRAM_DIR);
+    return provider;
+}
+
+// One line per region, text line and word, in stored order: the id, the outline and the
+// Unicode text. Every level is indented under the one that holds it.
+std::string Objects(CDocumentLayout* layout)
+{
+    std::string out;
+    for (int r = 0; r < layout->GetRegionCount(); ++r) {
+        CLayoutRegion* region = layout->GetRegion(r);
+        auto* info = dynamic_cast<CTextRegionInfo*>(region->GetRegionInfo());
+        out += Text(region->GetId()) + " " + Points(region->GetCoords()) + " '"
+               + (info ? Text(info->GetTextUnicode()) : "?") + "'\n";
+        for (int l = 0; info && l < info->GetTextLineCount(); ++l) {
+            CTextLine* line = info->GetTextLine(l);
+            out += " " + Text(line->GetId()) + " " + Points(line->GetCoords()) + " '"
+                   + Text(line->GetTextUnicode()) + "'\n";
+            for (int w = 0; w < line->GetWordCount(); ++w) {
+                CWord* word = line->GetWord(w);
+                out += "  " + Text(word->GetId()) + " " + Points(word->GetCoords()) + " '"
+                       + Text(word->GetTextUnicode()) + "'\n";
+            }
+        }
+    }
+    return out;
+}
+
+class HocrTest : public ::testing::Test
+{
+protected:
+    std::unique_ptr<CDocumentLayout> Read(const std::string& path)
+    {
+        std::unique_ptr<CDocumentLayout> layout(m_Reader.ReadDocLayout(path.c_str()));
+        EXPECT_NE(layout, nullptr)
+            << Messages().GetMessagesText(CMessage::TYPE_ERROR).toStdString();
+        return layout;
+    }
+    std::vector<std::unique_ptr<CDocumentLayout>> ReadAll(const std::string& path)
+    {
+        std::vector<std::unique_ptr<CDocumentLayout>> layouts;
+        for (CDocumentLayout* layout : m_Reader.ReadDocLayouts(path.c_str()))
+            layouts.emplace_back(layout);
+        return layouts;
+    }
+    CMessages& Messages() { return m_Reader.GetMessages(); }
+    // The ids of the messages of the last read, in order.
+    std::string Ids()
+    {
+        std::string ids;
+        for (int i = 0; i < Messages().GetSize(); ++i)
+            ids += (ids.empty() ? "" : " ") + std::to_string(Messages().GetMessage(i)->m_Id);
+        return ids;
+    }
+    // The description of the first message with that id, or "" when there is none.
+    std::string Description(int id)
+    {
+        for (int i = 0; i < Messages().GetSize(); ++i) {
+            if (Messages().GetMessage(i)->m_Id == id)
+                return Text(Messages().GetMessage(i)->GetDescription());
+        }
+        return "";
+    }
+    // An hOCR document with the given head and body content.
+    std::string Write(const std::string& head, const std::string& body)
+    {
+        return m_Files.Write("page.hocr", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                          "<html xmlns=\"http://www.w3.org/1999/xhtml\">\n<head>"
+                                              + head + "</head>\n<body>" + body
+                                              + "</body>\n</html>\n");
+    }
+    // A document of one page of the given title holding one paragraph with one line.
+    std::string WriteLine(const std::string& pageTitle, const std::string& words)
+    {
+        return Write("", "<div class='ocr_page' id='page_1' title='" + pageTitle
+                             + "'><div class='ocr_carea'>"
+                               "<p class='ocr_par' id='par_1' title='bbox 1 1 9 9'>"
+                               "<span class='ocr_line' id='line_1' title='bbox 1 1 9 9'>"
+                             + words + "</span></p></div></div>");
+    }
+    // A document of one page of the given title holding one word.
+    std::string WriteWord(const std::string& pageTitle, const std::string& wordTitle,
+                          const std::string& content)
+    {
+        return WriteLine(pageTitle, "<span class='ocrx_word' id='w' title='" + wordTitle + "'>"
+                                        + content + "</span>");
+    }
+    static CTextLine* FirstLine(CDocumentLayout* layout)
+    {
+        return static_cast<CTextRegionInfo*>(layout->GetRegion(0)->GetRegionInfo())->GetTextLine(0);
+    }
+    static CWord* FirstWord(CDocumentLayout* layout) { return FirstLine(layout)->GetWord(0); }
+    // Saves the layout as PAGE XML, validated, and reads the file back.
+    std::unique_ptr<CDocumentLayout> SaveAndReadBack(CDocumentLayout* layout)
+    {
+        CMsXmlDocLayoutWriter writer(Provider().GetLatestValidator());
+        const std::string path = m_Files.Path("saved.xml");
+        EXPECT_TRUE(writer.WriteDocLayout(layout, path.c_str(), true))
+            << writer.GetErrorMsg().toStdString();
+        EXPECT_TRUE(writer.GetOmissions().empty());
+        std::unique_ptr<CDocumentLayout> copy = Read(path);
+        EXPECT_EQ(Ids(), "");
+        return copy;
+    }
+
+    LayoutDump::Files m_Files;
+    CMsXmlDocLayoutReader m_Reader{&Provider()};
+};
+
+} // namespace
+
+TEST_F(HocrTest, EngineFormGivesEveryObjectItsBoxAndText)
+{
+    const std::string path = DATA + "tesseract-form.hocr";
+    std::unique_ptr<CDocumentLayout> layout = Read(path);
+    ASSERT_NE(layout, nullptr);
+
+    ASSERT_EQ(Ids(), "30001");
+    CMessage* message = Messages().GetMessage(0);
+    EXPECT_EQ(message->m_Type, CMessage::TYPE_WARNING);
+    EXPECT_EQ(Text(message->GetCaption()), "Read-only file format");
+    EXPECT_EQ(Text(message->GetDescription()),
+              "The document is stored in HOCR format.\nWriting in this format is NOT supported.\n"
+              "Saving the document will produce an XML file in PAGE format.\n\nDocument: "
+                  + path);
+
+    EXPECT_EQ(Text(layout->GetGTSID()), "page_1");
+    EXPECT_EQ(layout->GetWidth(), 1000);
+    EXPECT_EQ(layout->GetHeight(), 600);
+    EXPECT_STREQ(layout->GetImageFileNameCol(), "ledger 1887.png");
+    EXPECT_TRUE(layout->GetMeasurementUnit()->Equals(&CMeasurementUnit::PIXEL));
+    EXPECT_EQ(Text(layout->GetComments()),
+              "ocr-system: tesseract 5.3.0\r\n"
+              "ocr-capabilities: ocr_page ocr_carea ocr_par ocr_line ocrx_word ocrp_wconf");
+    EXPECT_EQ(Text(layout->GetDocumentFileLocation()), path);
+
+    EXPECT_EQ(Objects(layout.get()),
+              "par_1_1 [40,30 620,30 620,150 40,150] 'Harbour Ledger'\n"
+              " line_1_1 [40,30 400,30 400,80 40,80] 'Harbour Ledger'\n"
+              "  word_1_1 [40,30 200,30 200,80 40,80] 'Harbour'\n"
+              "  word_1_2 [230,32 400,32 400,78 230,78] 'Ledger'\n"
+              "par_1_2 [40,200 960,200 960,560 40,560] 'Cargo & “tolls” paid\r\nGdańsk 1887'\n"
+              " line_1_2 [40,200 960,200 960,250 40,250] 'Cargo & “tolls” paid'\n"
+              "  word_1_3 [40,200 180,200 180,250 40,250] 'Cargo'\n"
+              "  word_1_4 [210,205 260,205 260,245 210,245] '&'\n"
+              "  word_1_5 [290,200 420,200 420,250 290,250] '“tolls”'\n"
+              "  word_1_6 [450,200 960,200 960,250 450,250] 'paid'\n"
+              " line_1_3 [40,300 700,300 700,350 40,350] 'Gdańsk 1887'\n"
+              "  word_1_7 [40,300 300,300 300,350 40,350] 'Gdańsk'\n"
+              "  word_1_8 [330,300 700,300 700,350 330,350] '1887'\n"
+              "par_1_3 [40,500 300,500 300,560 40,560] 'Fig.'\n"
+              " line_1_4 [40,500 300,500 300,560 40,560] 'Fig.'\n"
+              "  word_1_9 [40,500 300,500 300,560 40,560] 'Fig.'\n");
+    for (int r = 0; r < layout->GetRegionCount(); ++r)
+        EXPECT_EQ(layout->GetRegion(r)->GetType(), CLayoutRegion::TYPE_TEXT);
+}
+
+TEST_F(HocrTest, EngineFormSurvivesSavingAsPageAndReadingBack)
+{
+    std::unique_ptr<CDocumentLayout> layout = Read(DATA + "tesseract-form.hocr");
+    ASSERT_NE(layout, nullptr);
+    const std::string objects = Objects(layout.get());
+    std::unique_ptr<CDocumentLayout> copy = SaveAndReadBack(layout.get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(Objects(copy.get()), objects);
+    EXPECT_EQ(copy->GetWidth(), 1000);
+    EXPECT_EQ(copy->GetHeight(), 600);
+    EXPECT_STREQ(copy->GetImageFileNameCol(), "ledger 1887.png");
+    EXPECT_EQ(copy->GetComments(), layout->GetComments());
+}
+
+TEST_F(HocrTest, BoxIsFoundAmongTheTitleProperties)
+{
+    struct Case {
+        const char* title;
+        const char* points;
+    };
+    const Case cases[] = {
+        {"bbox 10 20 110 40", "[10,20 110,20 110,40 10,40]"},
+        {"bbox 10 20 110 40; baseline 0.01 -5; x_wconf 93", "[10,20 110,20 110,40 10,40]"},
+        {"x_wconf 93; bbox 10 20 110 40", "[10,20 110,20 110,40 10,40]"},
+        {"x_wconf 93;bbox  10 20 110 40 ;x_font \"A; B\"", "[10,20 110,20 110,40 10,40]"},
+        {"bbox 10 20 110", "[]"},
+        {"bbox 10 20 110 40 50", "[]"},
+        {"bboxes 10 20 110 40", "[]"},
+        {"x_wconf 93", "[]"},
+        {"", "[]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        auto layout = Read(WriteWord("bbox 0 0 1000 600", c.title, "word"));
+        ASSERT_NE(layout, nullptr);
+        EXPECT_EQ(Ids(), "30001");
+        CWord* word = FirstWord(layout.get());
+        EXPECT_EQ(Points(word->GetCoords()), c.points);
+        EXPECT_EQ(Text(word->GetId()), "w");
+        EXPECT_EQ(Text(word->GetTextUnicode()), "word");
+    }
+}
+
+TEST_F(HocrTest, CoordinatesAreBoundedByThePage)
+{
+    struct Case {
+        const char* page;
+        const char* box;
+        const char* points;
+        bool told;
+    };
+    const Case cases[] = {
+        // The far edge of the page's own box lies on the page's last pixel.
+        {"bbox 0 0 1000 600", "bbox 0 0 1000 600", "[0,0 999,0 999,599 0,599]", false},
+        {"bbox 0 0 1000 600", "bbox -5 20 1001 40", "[0,20 999,20 999,40 0,40]", true},
+        {"bbox 0 0 1000 600", "bbox 10 20 99999999999999 4000000000",
+         "[10,20 999,20 999,599 10,599]", true},
+        // Without a page size the largest page image bounds the coordinates.
+        {"ppageno 0", "bbox 10 20 2000000000 -2000000000", "[10,20 262143,20 262143,0 10,0]", true},
+        {"ppageno 0", "bbox 10 20 30000 40000", "[10,20 30000,20 30000,40000 10,40000]", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.page) + " / " + c.box);
+        std::unique_ptr<CDocumentLayout> layout = Read(WriteWord(c.page, c.box, "word"));
+        ASSERT_NE(layout, nullptr);
+        EXPECT_EQ(Points(FirstWord(layout.get())->GetCoords()), c.points);
+        if (c.told) {
+            ASSERT_EQ(Ids(), "20001 30001");
+            EXPECT_EQ(Text(Messages().GetMessage(0)->GetCaption()), "Polygon out of bounds");
+            EXPECT_EQ(Description(20001),
+                      "One or more regions lie not completely within the document boundaries and "
+                      "were clipped to them:\n\nw\n\nDocument:\n"
+                          + m_Files.Path("page.hocr"));
+        } else {
+            EXPECT_EQ(Ids(), "30001");
+        }
+    }
+}
+
+TEST_F(HocrTest, PageTitleGivesImageNameAndSize)
+{
+    struct Case {
+        const char* title;
+        const char* image;
+        int width;
+        int height;
+    };
+    const Case cases[] = {
+        {"image \"C:\\scans\\p1.tif\"; bbox 0 0 2480 3508", "p1.tif", 2480, 3508},
+        {"image \"/home/ann/scans/p1.tif\"; bbox 5 5 2480 3508", "p1.tif", 2480, 3508},
+        {"image \"p1.tif\"", "p1.tif", -1, -1},
+        {"image \"/scans/a; b.png\"", "a; b.png", -1, -1},
+        {"imagemd5 \"9e107d9d372bb6826bd81d3542a419d6\"; image \"p1.tif\"", "p1.tif", -1, -1},
+        {"image p1.tif; bbox 0 0 10 20", nullptr, 10, 20},
+        {"bbox 0 0 2480", nullptr, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        std::unique_ptr<CDocumentLayout> layout =
+            Read(Write("", std::string("<div class='ocr_page' title='") + c.title + "'/>"));
+        ASSERT_NE(layout, nullptr);
+        EXPECT_EQ(Ids(), "30001");
+        if (c.image)
+            EXPECT_STREQ(layout->GetImageFileNameCol(), c.image);
+        else
+            EXPECT_EQ(layout->GetImageFileNameCol(), nullptr);
+        EXPECT_EQ(layout->GetWidth(), c.width);
+        EXPECT_EQ(layout->GetHeight(), c.height);
+    }
+}
+
+TEST_F(HocrTest, PageSizeNoPageImageCanHaveIsRefused)
+{
+    for (const char* box :
+         {"bbox 0 0 300000 10", "bbox 0 0 20000 20000", "bbox 0 0 0 0", "bbox 0 0 -10 20"}) {
+        SCOPED_TRACE(box);
+        auto layout = Read(WriteWord(box, "bbox 10 20 300000 40", "word"));
+        ASSERT_NE(layout, nullptr);
+        EXPECT_EQ(layout->GetWidth(), -1);
+        EXPECT_EQ(layout->GetHeight(), -1);
+        ASSERT_EQ(Ids(), "20001 20001 30001");
+        EXPECT_EQ(Text(Messages().GetMessage(0)->GetCaption()), "Page size out of bounds");
+        EXPECT_NE(Description(20001).find(" is not the size of a page image and was not taken."),
+                  std::string::npos);
+        EXPECT_EQ(Points(FirstWord(layout.get())->GetCoords()),
+                  "[10,20 262143,20 262143,40 10,40]");
+    }
+}
+
+TEST_F(HocrTest, OnlyPagesAreasParagraphsLinesAndWordsInTheirPlacesAreRead)
+{
+    const std::string head = "<title>t</title><meta http-equiv='Content-Type' content='text/html'/>"
+                             "<meta name='ocr-system' content='engine 1'/>"
+                             "<meta name='ocr-number-of-pages'/>"
+                             "<meta content='no name'/><meta name=''/>";
+    const std::string words = "<span class='ocrx_word' id='w1' title='bbox 1 1 5 5'>a</span>"
+                              "<span class='ocrx_word x' id='w2' title='bbox 6 1 9 5'>b</span>"
+                              "<em class='ocrx_word' id='w3'>c</em>";
+    const std::string body =
+        "<div class='ocr_carea'><p class='ocr_par' id='loose'/></div>"
+        "<div><div class='ocr_page' id='nested'/></div>"
+        "<div class='ocr_page' id='p1' title='bbox 0 0 100 100'>"
+        "<p class='ocr_par' id='outside_area'/>"
+        "<div class='ocr_carea'><p class='ocr_par' id='par1' title='bbox 1 1 9 5'>"
+        "<span class='ocrx_word' id='outside_line'>x</span>"
+        "<span class='ocr_line ocr_header' id='listed'/>"
+        "<span class='ocr_line' id='line1' title='bbox 1 1 9 5'>"
+        + words
+        + "</span></p><div class='ocr_par'/></div></div>"
+          "<div class='ocr_page' id='p2'>"
+          "<div class='ocr_carea'><p class='ocr_par' id='par2'/></div></div>";
+    std::vector<std::unique_ptr<CDocumentLayout>> layouts = ReadAll(Write(head, body));
+    ASSERT_EQ(layouts.size(), 2u);
+    EXPECT_EQ(Ids(), "30001");
+    EXPECT_EQ(Objects(layouts[0].get()), "par1 [1,1 9,1 9,5 1,5] 'a'\n"
+                                          " line1 [1,1 9,1 9,5 1,5] 'a'\n"
+                                          "  w1 [1,1 5,1 5,5 1,5] 'a'\n");
+    EXPECT_EQ(Objects(layouts[1].get()), "par2 none ''\n");
+    for (const auto& layout : layouts) {
+        EXPECT_EQ(Text(layout->GetComments()), "ocr-system: engine 1\r\nocr-number-of-pages");
+        EXPECT_EQ(Text(layout->GetDocumentFileLocation()), m_Files.Path("page.hocr"));
+    }
+    EXPECT_EQ(Text(layouts[1]->GetGTSID()), "p2");
+
+    // The editor opens the first page and says how many were left out.
+    std::unique_ptr<CDocumentLayout> first = Read(m_Files.Path("page.hocr"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Text(first->GetGTSID()), "p1");
+    EXPECT_EQ(Ids(), "30001 10004");
+}
+
+TEST_F(HocrTest, DocumentWithoutPagesGivesNoLayout)
+{
+    EXPECT_TRUE(ReadAll(Write("<meta name='a' content='b'/>", "<p>No OCR here.</p>")).empty());
+    EXPECT_EQ(Ids(), "30001");
+}
+
+TEST_F(HocrTest, WordTextIncludesFormattingElements)
+{
+    struct Case {
+        const char* content;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"<strong>Bold</strong>", "Bold"},
+        {"<em>It</em>alic", "Italic"},
+        {"a<strong>b<em>c</em></strong>d", "abcd"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        auto layout = Read(WriteWord("bbox 0 0 100 100", "bbox 1 1 9 9", c.content));
+        ASSERT_NE(layout, nullptr);
+        EXPECT_EQ(Text(FirstWord(layout.get())->GetTextUnicode()), c.text);
+    }
+}
+
+TEST_F(HocrTest, TakenAndEmptyIdsAreReplaced)
+{
+    std::unique_ptr<CDocumentLayout> layout = Read(WriteLine(
+        "bbox 0 0 100 100", "<span class='ocrx_word' id='page_1' title='bbox 1 1 9 9'>a</span>"
+                            "<span class='ocrx_word' id='line_1' title='bbox 11 1 19 9'>b</span>"
+                            "<span class='ocrx_word' id='' title='bbox 21 1 29 9'>c</span>"));
+    ASSERT_NE(layout, nullptr);
+    ASSERT_EQ(Ids(), "20002 30001");
+    CTextLine* line = FirstLine(layout.get());
+    std::vector<std::string> ids;
+    for (int w = 0; w < line->GetWordCount(); ++w)
+        ids.push_back(Text(line->GetWord(w)->GetId()));
+    EXPECT_NE(ids[0], "page_1");
+    EXPECT_NE(ids[1], "line_1");
+    EXPECT_FALSE(ids[2].empty());
+    EXPECT_EQ(Description(20002), "Some IDs of the document were not unique:\n\npage_1 changed to "
+                                      + ids[0] + "\nline_1 changed to " + ids[1] + "\n");
+    std::unique_ptr<CDocumentLayout> copy = SaveAndReadBack(layout.get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(Objects(copy.get()), Objects(layout.get()));
+}
+
+// hOCR files name the XHTML DTD; it is never loaded, from the network or from a local file.
+TEST_F(HocrTest, DocumentTypeIsNotLoaded)
+{
+    m_Files.Write("local.dtd", "<!ENTITY loaded \"FROM THE DTD\">\n");
+    const std::string word = "<span class='ocrx_word' title='bbox 1 1 9 9'>x&loaded;y</span>";
+    for (const std::string& doctype :
+         {std::string("<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\"\n"
+                      "    \"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">\n"),
+          std::string("<!DOCTYPE html SYSTEM \"local.dtd\">\n"),
+          std::string("<!DOCTYPE html SYSTEM \"missing.dtd\">\n")}) {
+        SCOPED_TRACE(doctype);
+        const std::string path = m_Files.Write(
+            "typed.hocr", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + doctype
+                              + "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head/><body>"
+                                "<div class='ocr_page' title='bbox 0 0 100 100'>"
+                                "<div class='ocr_carea'><p class='ocr_par'>"
+                                "<span class='ocr_line' title='bbox 1 1 9 9'>"
+                              + word + "</span></p></div></div></body></html>");
+        std::unique_ptr<CDocumentLayout> layout = Read(path);
+        ASSERT_NE(layout, nullptr);
+        EXPECT_EQ(Ids(), "30001");
+        EXPECT_EQ(Points(FirstWord(layout.get())->GetCoords()), "[1,1 9,1 9,9 1,9]");
+        EXPECT_EQ(Text(FirstWord(layout.get())->GetTextUnicode()), "xy");
+    }
+}
+
+// The engine's own output for a page rendered here: two lines of three words.
+TEST_F(HocrTest, EngineOutputOfARenderedPage)
+{
+    const QString engine = QStandardPaths::findExecutable(QStringLiteral("tesseract"));
+    if (engine.isEmpty())
+        GTEST_SKIP() << "The tesseract command is not installed.";
+
+    cv::Mat page(200, 900, CV_8UC1, cv::Scalar(255));
+    const auto write = [&page](const char* text, int baseline) {
+        cv::putText(page, text, {30, baseline}, cv::FONT_HERSHEY_SIMPLEX, 2.0, cv::Scalar(0), 4,
+                    cv::LINE_AA);
+    };
+    write("Hello quiet world", 80);
+    write("second line here", 170);
+    const std::string image = m_Files.Path("rendered.png");
+    ASSERT_TRUE(cv::imwrite(image, page));
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
+    process.setProcessEnvironment(environment);
+    process.start(engine, {QString::fromStdString(image),
+                           QString::fromStdString(m_Files.Path("rendered")),
+                           QStringLiteral("hocr")});
+    ASSERT_TRUE(process.waitForFinished(120000)) << process.errorString().toStdString();
+    ASSERT_EQ(process.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+
+    std::unique_ptr<CDocumentLayout> layout = Read(m_Files.Path("rendered.hocr"));
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(Ids(), "30001");
+    EXPECT_EQ(layout->GetWidth(), 900);
+    EXPECT_EQ(layout->GetHeight(), 200);
+    EXPECT_STREQ(layout->GetImageFileNameCol(), "rendered.png");
+    ASSERT_EQ(layout->GetRegionCount(), 1);
+    auto* info = static_cast<CTextRegionInfo*>(layout->GetRegion(0)->GetRegionInfo());
+    EXPECT_EQ(Text(info->GetTextUnicode()), "Hello quiet world\r\nsecond line here");
+    ASSERT_EQ(info->GetTextLineCount(), 2);
+    for (int l = 0; l < info->GetTextLineCount(); ++l) {
+        CTextLine* line = info->GetTextLine(l);
+        ASSERT_EQ(line->GetWordCount(), 3);
+        EXPECT_EQ(line->GetCoords()->GetNoPoints(), 4);
+        for (int w = 0; w < line->GetWordCount(); ++w) {
+            CWord* word = line->GetWord(w);
+            EXPECT_EQ(word->GetCoords()->GetNoPoints(), 4);
+            EXPECT_LT(word->GetCoords()->GetBBX2(), 900);
+            EXPECT_LT(word->GetCoords()->GetBBY2(), 200);
+            EXPECT_FALSE(word->GetTextUnicode().isEmpty());
+        }
+    }
+
+    const std::string objects = Objects(layout.get());
+    std::unique_ptr<CDocumentLayout> copy = SaveAndReadBack(layout.get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(Objects(copy.get()), objects);
+}
