@@ -464,4 +464,27 @@ TEST_F(DeletionTest, TemporaryLineAndWordDeletedWithKeptChildren)
     EXPECT_EQ(GlyphIds(newWord), "g1 g2");
 }
 
+TEST_F(DeletionTest, NavigationRightAfterADeletionNeverReachesTheDeletedRegion)
+{
+    // Top to bottom: a, b, c; the steps below come well within the order's cache time.
+    CLayoutRegion* regions[3] = {AddRegion("a"), AddRegion("b"), AddRegion("c")};
+    for (int i = 0; i < 3; ++i) {
+        auto* outline = new CRegionPointList();
+        outline->AddPoint(0, 10 * i);
+        outline->AddPoint(5, 10 * i);
+        outline->AddPoint(5, 10 * i + 5);
+        outline->AddPoint(0, 10 * i + 5);
+        regions[i]->SetCoords(outline);
+    }
+    ASSERT_EQ(layout.GetNextRegion(regions[0], nullptr, false), regions[1]);
+
+    layout.DeleteRegion(regions[1], true);
+    EXPECT_EQ(layout.GetNextRegion(regions[0], nullptr, false), regions[2]);
+    EXPECT_EQ(layout.GetPreviousRegion(regions[2], nullptr, false), regions[0]);
+
+    // The temporary region, made by the deletion above, is left out of the steps.
+    layout.DeleteRegion(regions[2], false);
+    EXPECT_EQ(layout.GetNextRegion(regions[0], nullptr, true), regions[0]);
+}
+
 } // namespace
