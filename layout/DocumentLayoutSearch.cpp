@@ -37,8 +37,8 @@ CRegion* FindOnPath(const std::vector<CLayoutRegion*>& regions,
     const int type = identifier.m_Type;
     for (CLayoutRegion* region : regions) {
         auto* info = dynamic_cast<CTextRegionInfo*>(region->GetRegionInfo());
-        if (region->GetId() != identifier.m_RegionId || region->GetType() != CLayoutRegion::TYPE_TEXT
-            || info == nullptr)
+        if (region->GetId() != identifier.m_RegionId
+            || region->GetType() != CLayoutRegion::TYPE_TEXT || info == nullptr)
             continue;
         for (int l = 0; l < info->GetTextLineCount(); ++l) {
             CTextLine* line = info->GetTextLine(l);
@@ -134,6 +134,8 @@ int CDocumentLayout::FindRegionOfPoint(int x, int y, CLayer* layer)
 CRegion* CDocumentLayout::FindRegionOfPoint(CRegionIterator* iterator, int x, int y,
                                             bool boundingBoxOnly)
 {
+    if (iterator == nullptr)
+        return nullptr;
     while (CRegion* object = iterator->Next()) {
         const CRegionPointList* outline = object->GetCoords();
         if (outline == nullptr)
