@@ -44,7 +44,7 @@ bool HasId(CMsXmlNode* node)
 }
 
 // The properties of a title, each trimmed of blanks. They are separated by ';', except inside a
-// quoted text such as an image path.
+// quoted text such as an image path; a quote left open splits the title at every ';'.
 QStringList SplitProperties(const QString& title)
 {
     QStringList properties;
@@ -61,18 +61,23 @@ QStringList SplitProperties(const QString& title)
         }
     }
     properties.append(property.trimmed());
+    if (quoted) {
+        properties = title.split(QLatin1Char(';'));
+        for (QString& open : properties)
+            open = open.trimmed();
+    }
     return properties;
-}
-
-QString PropertyName(const QString& property)
-{
-    return property.section(QLatin1Char(' '), 0, 0);
 }
 
 // The property's name followed by its values, split at blanks.
 QStringList PropertyParts(const QString& property)
 {
     return property.simplified().split(QLatin1Char(' '));
+}
+
+QString PropertyName(const QString& property)
+{
+    return PropertyParts(property).first();
 }
 
 // The file name of an image property: the text after the last path separator, else the text
