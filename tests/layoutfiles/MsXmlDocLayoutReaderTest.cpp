@@ -154,6 +154,24 @@ TEST_F(ReaderTest, InvalidDocumentIsRefused)
     EXPECT_FALSE(Messages().GetMessage(0)->GetDescription().isEmpty());
 }
 
+TEST_F(ReaderTest, HandlerFailureBecomesAMessage)
+{
+    // Files of a newer version are not validated, so a malformed point reaches the handler.
+    const std::string path = m_Files.Write(
+        "broken.xml", "<PcGts xmlns=\"http://other.example/PAGE/gts/pagecontent/2019-07-15\">"
+                      "<Page imageWidth=\"9\" imageHeight=\"9\"><Border><Coords points=\"1,1 2\"/>"
+                      "</Border></Page></PcGts>");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Read(path), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Missing coord point");
+    ASSERT_EQ(Ids(), "10001 10006");
+    CMessage* message = Messages().GetMessage(1);
+    EXPECT_EQ(message->m_Type, CMessage::TYPE_ERROR);
+    EXPECT_EQ(message->GetCaption().toStdString(), "Document not read");
+    EXPECT_EQ(message->GetDescription().toStdString(),
+              "The document could not be read: Missing coord point\n\n  Document: " + path);
+}
+
 TEST_F(ReaderTest, UnreadableFilesGiveTheirReason)
 {
     const std::string truncated =
