@@ -130,9 +130,10 @@ void CDocumentLayout::DeleteRegion(int index, bool keepChildren)
             m_TempTextRegion = nullptr;
             replacedTemp = region;
         }
-        GetTempTextRegion();
-        CTextRegionInfo* target = TextInfoOf(m_TempTextRegion);
-        for (int i = info->GetTextLineCount() - 1; i >= 0; --i) {
+        // A temporary region that a caller retyped may have lost its lines' container; then
+        // the lines go with the region.
+        auto* target = dynamic_cast<CTextRegionInfo*>(GetTempTextRegion()->GetRegionInfo());
+        for (int i = target != nullptr ? info->GetTextLineCount() - 1 : -1; i >= 0; --i) {
             CTextLine* line = info->GetTextLine(i);
             target->AddTextLine(line);
             info->RemoveTextLine(i);
@@ -142,8 +143,8 @@ void CDocumentLayout::DeleteRegion(int index, bool keepChildren)
     const CUniString id = region->GetId();
     if (m_ReadingOrder != nullptr) {
         CReadingOrderGroup* root = m_ReadingOrder->GetRoot();
-        while (root != nullptr && root->RemoveRegionRef(id, root)) {
-        }
+        while (root != nullptr && root->RemoveRegionRef(id, root))
+            continue;
     }
     if (m_Layers != nullptr) {
         while (m_Layers->ContainsRegionRef(id))
