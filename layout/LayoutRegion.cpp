@@ -3,6 +3,7 @@
 #include "layout/DocumentLayout.h"
 #include "layout/RegionInfo.h"
 #include "layout/RegionPointList.h"
+#include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 
 #include <cstring>
@@ -143,14 +144,25 @@ void CLayoutRegion::SetRegionInfo(CRegionInfo* info)
         return;
     // The new info has rebuilt the attributes map already, so the old one can go. A temporary
     // region's old info is freed too: nobody else holds it.
-    delete m_RegionInfo;
+    FreeRegionInfo();
     m_RegionInfo = info;
 }
 
 void CLayoutRegion::DeleteRegionInfo()
 {
-    delete m_RegionInfo;
+    FreeRegionInfo();
     m_RegionInfo = nullptr;
+}
+
+void CLayoutRegion::FreeRegionInfo()
+{
+    // Text lines go with a text region's info: the layout hears of each first, so that its
+    // temporary objects, relations and navigation order never point at a freed line.
+    if (auto* textInfo = dynamic_cast<CTextRegionInfo*>(m_RegionInfo)) {
+        for (int i = 0; i < textInfo->GetTextLineCount(); ++i)
+            m_DocumentLayout->NotifyRemoveRegion(textInfo->GetTextLine(i));
+    }
+    delete m_RegionInfo;
 }
 
 CUniString CLayoutRegion::GetTypeName(int type)

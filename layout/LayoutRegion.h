@@ -104,6 +104,7 @@ public:
 
 private:
     void init(CDocumentLayout* layout, const CUniString& id, bool applyDefaults);
+    void FreeRegionInfo();
     // A new region info of the type's class for this region, or null for a value that is not a
     // type bit.
     CRegionInfo* CreateRegionInfo(int type, bool applyDefaults);

@@ -395,6 +395,25 @@ TEST_F(DeletionTest, DeletedTemporaryObjectsAreForgotten)
     EXPECT_EQ(log.events, "-tempWord +tempWord");
 }
 
+TEST_F(DeletionTest, LinesFreedWithARegionInfoAreForgotten)
+{
+    for (const bool replaceInfo : {true, false}) {
+        CLayoutRegion* temp = layout.GetTempTextRegion();
+        ASSERT_NE(layout.GetTempWord(), nullptr);
+        Listen();
+        log.events.clear();
+        if (replaceInfo)
+            EXPECT_TRUE(temp->SetType(CLayoutRegion::TYPE_IMAGE, true));
+        else
+            temp->DeleteRegionInfo();
+        EXPECT_EQ(log.events, "-tempLine") << replaceInfo;
+        EXPECT_EQ(layout.TempLine(), nullptr);
+        EXPECT_EQ(layout.TempWord(), nullptr);
+        layout.RemoveListener(&log);
+        layout.DeleteRegion(temp, false);
+    }
+}
+
 TEST_F(DeletionTest, TemporaryRegionDeletedWithKeptChildrenHandsThemToItsSuccessor)
 {
     CLayoutRegion* region = AddRegion("r1");
