@@ -14,30 +14,17 @@ CParameter::CParameter(int type)
 {
 }
 
+// CopyTo is called without virtual dispatch: it copies the common fields, all but the type code.
 CParameter::CParameter(const CParameter& other)
-    : m_Description(other.m_Description)
-    , m_SortIndex(other.m_SortIndex)
-    , m_ReadOnly(other.m_ReadOnly)
-    , m_Version(other.m_Version)
-    , m_Visible(other.m_Visible)
-    , m_Name(other.m_Name)
-    , m_IsSet(other.m_IsSet)
-    , m_Type(other.m_Type)
-    , m_Id(other.m_Id)
+    : m_Type(other.m_Type)
 {
+    other.CParameter::CopyTo(this);
 }
 
 CParameter& CParameter::operator=(const CParameter& other)
 {
-    m_Description = other.m_Description;
-    m_SortIndex = other.m_SortIndex;
-    m_ReadOnly = other.m_ReadOnly;
-    m_Version = other.m_Version;
-    m_Visible = other.m_Visible;
-    m_Name = other.m_Name;
-    m_IsSet = other.m_IsSet;
+    other.CParameter::CopyTo(this);
     m_Type = other.m_Type;
-    m_Id = other.m_Id;
     return *this;
 }
 
@@ -135,49 +122,49 @@ void CParameter::NotifyChangeListeners()
 }
 
 // ---------------------------------------------------------------------------------------------
-// CDoubleParameter
+// CNumberParameter
 
-CDoubleParameter::CDoubleParameter()
-    : CParameter(TYPE_DOUBLE)
+template <typename T, int Type>
+CNumberParameter<T, Type>::CNumberParameter()
+    : CParameter(Type)
 {
 }
 
-CDoubleParameter::CDoubleParameter(const char* name, const char* description, double value,
-                                   double min, double max, double step)
-    : CDoubleParameter(0, name, description, value, min, max, step)
-{
-}
-
-CDoubleParameter::CDoubleParameter(int id, const char* name, const char* description,
-                                   double value, double min, double max, double step)
-    : CParameter(TYPE_DOUBLE)
+template <typename T, int Type>
+CNumberParameter<T, Type>::CNumberParameter(int id, const char* name, const char* description,
+                                            T value, T min, T max, T step)
+    : CParameter(Type)
 {
     Init(id, name, description, value, min, max, step);
 }
 
-void CDoubleParameter::Init(const char* name, const char* description, double value, double min,
-                            double max, double step)
+template <typename T, int Type>
+void CNumberParameter<T, Type>::Init(const char* name, const char* description, T value, T min,
+                                     T max, T step)
 {
     Init(0, name, description, value, min, max, step);
 }
 
-void CDoubleParameter::Init(int id, const char* name, const char* description, double value,
-                            double min, double max, double step)
+template <typename T, int Type>
+void CNumberParameter<T, Type>::Init(int id, const char* name, const char* description, T value,
+                                     T min, T max, T step)
 {
     CParameter::Init(id, name, description);
-    SetType(TYPE_DOUBLE);
+    SetType(Type);
     m_Value = value;
     m_Min = min;
     m_Max = max;
     m_Step = step;
 }
 
-void CDoubleParameter::SetValue(double value)
+template <typename T, int Type>
+void CNumberParameter<T, Type>::SetValue(T value)
 {
     SetValue(value, true);
 }
 
-void CDoubleParameter::SetValue(double value, bool notify)
+template <typename T, int Type>
+void CNumberParameter<T, Type>::SetValue(T value, bool notify)
 {
     if (HasBoundaries()) {
         if (std::isnan(value))
@@ -193,6 +180,39 @@ void CDoubleParameter::SetValue(double value, bool notify)
         NotifyChangeListeners();
 }
 
+template <typename T, int Type>
+void CNumberParameter<T, Type>::CopyTo(CParameter* target) const
+{
+    if (!target || target == this)
+        return;
+    CParameter::CopyTo(target);
+    if (auto* number = dynamic_cast<CNumberParameter*>(target)) {
+        number->m_Min = m_Min;
+        number->m_Max = m_Max;
+        number->m_Step = m_Step;
+    }
+    target->SetValue(this);
+    target->SetSet(IsSet());
+}
+
+template class CNumberParameter<double, CParameter::TYPE_DOUBLE>;
+template class CNumberParameter<int, CParameter::TYPE_INT>;
+
+// ---------------------------------------------------------------------------------------------
+// CDoubleParameter
+
+CDoubleParameter::CDoubleParameter(const char* name, const char* description, double value,
+                                   double min, double max, double step)
+    : CNumberParameter(0, name, description, value, min, max, step)
+{
+}
+
+CDoubleParameter::CDoubleParameter(int id, const char* name, const char* description,
+                                   double value, double min, double max, double step)
+    : CNumberParameter(id, name, description, value, min, max, step)
+{
+}
+
 CParameter* CDoubleParameter::Clone() const
 {
     auto* clone = new CDoubleParameter;
@@ -200,24 +220,10 @@ CParameter* CDoubleParameter::Clone() const
     return clone;
 }
 
-void CDoubleParameter::CopyTo(CParameter* target) const
-{
-    if (!target || target == this)
-        return;
-    CParameter::CopyTo(target);
-    if (auto* d = dynamic_cast<CDoubleParameter*>(target)) {
-        d->m_Min = m_Min;
-        d->m_Max = m_Max;
-        d->m_Step = m_Step;
-    }
-    target->SetValue(this);
-    target->SetSet(IsSet());
-}
-
 CUniString CDoubleParameter::GetValueText() const
 {
     CUniString text;
-    text.Append(m_Value, 1);
+    text.Append(GetValue(), 1);
     return text;
 }
 
@@ -289,58 +295,16 @@ CUniString CBoolParameter::GetValueText() const
 // ---------------------------------------------------------------------------------------------
 // CIntParameter
 
-CIntParameter::CIntParameter()
-    : CParameter(TYPE_INT)
-{
-}
-
 CIntParameter::CIntParameter(const char* name, const char* description, int value, int min,
                              int max, int step)
-    : CIntParameter(0, name, description, value, min, max, step)
+    : CNumberParameter(0, name, description, value, min, max, step)
 {
 }
 
 CIntParameter::CIntParameter(int id, const char* name, const char* description, int value,
                              int min, int max, int step)
-    : CParameter(TYPE_INT)
+    : CNumberParameter(id, name, description, value, min, max, step)
 {
-    Init(id, name, description, value, min, max, step);
-}
-
-void CIntParameter::Init(const char* name, const char* description, int value, int min, int max,
-                         int step)
-{
-    Init(0, name, description, value, min, max, step);
-}
-
-void CIntParameter::Init(int id, const char* name, const char* description, int value, int min,
-                         int max, int step)
-{
-    CParameter::Init(id, name, description);
-    SetType(TYPE_INT);
-    m_Value = value;
-    m_Min = min;
-    m_Max = max;
-    m_Step = step;
-}
-
-void CIntParameter::SetValue(int value)
-{
-    SetValue(value, true);
-}
-
-void CIntParameter::SetValue(int value, bool notify)
-{
-    if (HasBoundaries()) {
-        if (value > m_Max)
-            value = m_Max;
-        else if (value < m_Min)
-            value = m_Min;
-    }
-    m_Value = value;
-    SetSet(true);
-    if (notify)
-        NotifyChangeListeners();
 }
 
 CParameter* CIntParameter::Clone() const
@@ -350,24 +314,10 @@ CParameter* CIntParameter::Clone() const
     return clone;
 }
 
-void CIntParameter::CopyTo(CParameter* target) const
-{
-    if (!target || target == this)
-        return;
-    CParameter::CopyTo(target);
-    if (auto* i = dynamic_cast<CIntParameter*>(target)) {
-        i->m_Min = m_Min;
-        i->m_Max = m_Max;
-        i->m_Step = m_Step;
-    }
-    target->SetValue(this);
-    target->SetSet(IsSet());
-}
-
 CUniString CIntParameter::GetValueText() const
 {
     CUniString text;
-    text.Append(m_Value);
+    text.Append(GetValue());
     return text;
 }
 

@@ -106,45 +106,61 @@ private:
     int m_Id = 0;
 };
 
-class CDoubleParameter : public CParameter
+// The double and int parameters: a value kept within [min, max] when bounded, and a step for
+// editors. Type is the type code of the parameter class.
+template <typename T, int Type>
+class CNumberParameter : public CParameter
 {
 public:
-    CDoubleParameter();
+    using CParameter::Init;
+    void Init(const char* name, const char* description, T value, T min = 0, T max = 0,
+              T step = 0);
+    void Init(int id, const char* name, const char* description, T value, T min = 0, T max = 0,
+              T step = 0);
+
+    T GetValue() const { return m_Value; }
+    // Stores the value, clamped into [min, max] when bounded (a double NaN becomes min), marks
+    // the parameter set and notifies the listeners (the two-argument form only when asked).
+    using CParameter::SetValue;
+    void SetValue(T value);
+    void SetValue(T value, bool notify);
+
+    T GetMin() const { return m_Min; }
+    void SetMin(T min) { m_Min = min; }
+    T GetMax() const { return m_Max; }
+    void SetMax(T max) { m_Max = max; }
+    T GetStep() const { return m_Step; }
+    void SetStep(T step) { m_Step = step; }
+    bool HasBoundaries() const { return m_Min != 0 || m_Max != 0; }
+
+    void CopyTo(CParameter* target) const override;
+
+protected:
+    CNumberParameter();
+    CNumberParameter(int id, const char* name, const char* description, T value, T min, T max,
+                     T step);
+
+private:
+    T m_Value = 0;
+    T m_Min = 0;
+    T m_Max = 0;
+    T m_Step = 0;
+};
+
+extern template class CNumberParameter<double, CParameter::TYPE_DOUBLE>;
+extern template class CNumberParameter<int, CParameter::TYPE_INT>;
+
+class CDoubleParameter : public CNumberParameter<double, CParameter::TYPE_DOUBLE>
+{
+public:
+    CDoubleParameter() = default;
     CDoubleParameter(const char* name, const char* description, double value, double min = 0,
                      double max = 0, double step = 0);
     CDoubleParameter(int id, const char* name, const char* description, double value,
                      double min = 0, double max = 0, double step = 0);
 
-    using CParameter::Init;
-    void Init(const char* name, const char* description, double value, double min = 0,
-              double max = 0, double step = 0);
-    void Init(int id, const char* name, const char* description, double value, double min = 0,
-              double max = 0, double step = 0);
-
-    double GetValue() const { return m_Value; }
-    // Stores the value, clamped into [min, max] when bounded (NaN becomes min), marks the
-    // parameter set and notifies the listeners (the two-argument form only when asked).
-    using CParameter::SetValue;
-    void SetValue(double value);
-    void SetValue(double value, bool notify);
-
-    double GetMin() const { return m_Min; }
-    void SetMin(double min) { m_Min = min; }
-    double GetMax() const { return m_Max; }
-    void SetMax(double max) { m_Max = max; }
-    double GetStep() const { return m_Step; }
-    void SetStep(double step) { m_Step = step; }
-    bool HasBoundaries() const { return m_Min != 0 || m_Max != 0; }
-
     CParameter* Clone() const override;
-    void CopyTo(CParameter* target) const override;
     CUniString GetValueText() const override;
-
-private:
-    double m_Value = 0;
-    double m_Min = 0;
-    double m_Max = 0;
-    double m_Step = 0;
 };
 
 class CBoolParameter : public CParameter
@@ -173,45 +189,17 @@ private:
     bool m_Value = false;
 };
 
-class CIntParameter : public CParameter
+class CIntParameter : public CNumberParameter<int, CParameter::TYPE_INT>
 {
 public:
-    CIntParameter();
+    CIntParameter() = default;
     CIntParameter(const char* name, const char* description, int value, int min = 0, int max = 0,
                   int step = 0);
     CIntParameter(int id, const char* name, const char* description, int value, int min = 0,
                   int max = 0, int step = 0);
 
-    using CParameter::Init;
-    void Init(const char* name, const char* description, int value, int min = 0, int max = 0,
-              int step = 0);
-    void Init(int id, const char* name, const char* description, int value, int min = 0,
-              int max = 0, int step = 0);
-
-    int GetValue() const { return m_Value; }
-    // Stores the value, clamped into [min, max] when bounded, marks the parameter set and
-    // notifies the listeners (the two-argument form only when asked).
-    using CParameter::SetValue;
-    void SetValue(int value);
-    void SetValue(int value, bool notify);
-
-    int GetMin() const { return m_Min; }
-    void SetMin(int min) { m_Min = min; }
-    int GetMax() const { return m_Max; }
-    void SetMax(int max) { m_Max = max; }
-    int GetStep() const { return m_Step; }
-    void SetStep(int step) { m_Step = step; }
-    bool HasBoundaries() const { return m_Min != 0 || m_Max != 0; }
-
     CParameter* Clone() const override;
-    void CopyTo(CParameter* target) const override;
     CUniString GetValueText() const override;
-
-private:
-    int m_Value = 0;
-    int m_Min = 0;
-    int m_Max = 0;
-    int m_Step = 0;
 };
 
 class CStringParameter : public CParameter
