@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
+#include <utility>
 
 namespace Ostrel {
 
@@ -307,18 +308,30 @@ const double* CHistogram::GetGradients()
     return m_GradientCount > 0 ? m_Gradients.get() : nullptr;
 }
 
+namespace {
+
+// The positions just left and right of the run of values equal to value(i), kept within
+// [0, n - 1]: where IsMax and IsMin compare.
 template <class Value>
-bool CHistogram::IsMax(int i, int n, const Value& value)
+std::pair<int, int> PlateauNeighbours(int i, int n, const Value& value)
 {
     const int v = value(i);
     int left = i - 1;
     while (left >= 1 && value(left) == v)
         --left;
-    left = std::max(left, 0);
     int right = i + 1;
     while (right < n - 1 && value(right) == v)
         ++right;
-    right = std::min(right, n - 1);
+    return {std::max(left, 0), std::min(right, n - 1)};
+}
+
+} // namespace
+
+template <class Value>
+bool CHistogram::IsMax(int i, int n, const Value& value)
+{
+    const int v = value(i);
+    const auto [left, right] = PlateauNeighbours(i, n, value);
     return v >= value(left) && v >= value(right);
 }
 
@@ -326,14 +339,7 @@ template <class Value>
 bool CHistogram::IsMin(int i, int n, const Value& value)
 {
     const int v = value(i);
-    int left = i - 1;
-    while (left >= 1 && value(left) == v)
-        --left;
-    left = std::max(left, 0);
-    int right = i + 1;
-    while (right < n - 1 && value(right) == v)
-        ++right;
-    right = std::min(right, n - 1);
+    const auto [left, right] = PlateauNeighbours(i, n, value);
     return v <= value(left) && v <= value(right);
 }
 
