@@ -26,8 +26,6 @@ namespace Ostrel {
 
 namespace {
 
-constexpr float CENTIMETRES_PER_INCH = 2.54f;
-
 bool HasTiffExtension(const CUniString& path)
 {
     const QString lower = path.toLower();
@@ -169,14 +167,7 @@ std::unique_ptr<ImageFileInfo> ReadTiffImageInfo(const CUniString& path)
         return info;
     float xResolution = 0.0f;
     float yResolution = 0.0f;
-    std::uint16_t unit = RESUNIT_INCH;
-    TIFFGetField(tiff, TIFFTAG_XRESOLUTION, &xResolution);
-    TIFFGetField(tiff, TIFFTAG_YRESOLUTION, &yResolution);
-    TIFFGetField(tiff, TIFFTAG_RESOLUTIONUNIT, &unit);
-    if (unit == RESUNIT_CENTIMETER) {
-        xResolution *= CENTIMETRES_PER_INCH;
-        yResolution *= CENTIMETRES_PER_INCH;
-    }
+    file.GetResolution(xResolution, yResolution);
     info->xResolution = xResolution;
     info->yResolution = yResolution;
 

@@ -1,6 +1,7 @@
 #include "imaging/TiffFile.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 
 namespace Ostrel {
@@ -10,6 +11,8 @@ namespace {
 // Larger than the biggest strip or table a sane page needs; the pixel buffers themselves are
 // allocated by our own code after the declared size has been checked.
 constexpr tmsize_t MAX_LIBTIFF_ALLOCATION = tmsize_t(256) << 20;
+
+constexpr float CENTIMETRES_PER_INCH = 2.54f;
 
 } // namespace
 
@@ -28,6 +31,20 @@ CTiffFile::CTiffFile(const char* path, const char* mode)
 CTiffFile::~CTiffFile()
 {
     Close();
+}
+
+void CTiffFile::GetResolution(float& xResolution, float& yResolution) const
+{
+    xResolution = 0.0f;
+    yResolution = 0.0f;
+    std::uint16_t unit = RESUNIT_INCH;
+    TIFFGetField(m_Tiff, TIFFTAG_XRESOLUTION, &xResolution);
+    TIFFGetField(m_Tiff, TIFFTAG_YRESOLUTION, &yResolution);
+    TIFFGetField(m_Tiff, TIFFTAG_RESOLUTIONUNIT, &unit);
+    if (unit == RESUNIT_CENTIMETER) {
+        xResolution *= CENTIMETRES_PER_INCH;
+        yResolution *= CENTIMETRES_PER_INCH;
+    }
 }
 
 bool CTiffFile::Close()

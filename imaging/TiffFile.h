@@ -20,6 +20,9 @@ public:
 
     bool IsOpen() const { return m_Tiff != nullptr; }
     TIFF* Get() const { return m_Tiff; }
+    // The resolution of the current directory in dots per inch (centimetre units converted); an
+    // axis the file does not give reads 0.
+    void GetResolution(float& xResolution, float& yResolution) const;
     // Closes the file (flushing what was written); false when libtiff reported an error at any
     // time since opening.
     bool Close();

@@ -15,8 +15,6 @@ namespace Ostrel {
 
 namespace {
 
-constexpr float CENTIMETRES_PER_INCH = 2.54f;
-
 // Reads every row with the scanline reader into a buffer of the scanline size and hands it to
 // take(row, bytes); false when a row cannot be read.
 template <typename Take>
@@ -157,14 +155,7 @@ CImage* CTiffImageReader::ReadImage(const char* path)
 
     float xResolution = 0.0f;
     float yResolution = 0.0f;
-    std::uint16_t unit = RESUNIT_INCH;
-    TIFFGetField(tiff, TIFFTAG_XRESOLUTION, &xResolution);
-    TIFFGetField(tiff, TIFFTAG_YRESOLUTION, &yResolution);
-    TIFFGetField(tiff, TIFFTAG_RESOLUTIONUNIT, &unit);
-    if (unit == RESUNIT_CENTIMETER) {
-        xResolution *= CENTIMETRES_PER_INCH;
-        yResolution *= CENTIMETRES_PER_INCH;
-    }
+    file.GetResolution(xResolution, yResolution);
     image->SetResolution(xResolution, yResolution);
 
     bool ok = false;
