@@ -6,6 +6,7 @@
 // specks. Our labeller reads black pixels (0) directly; the library labels non-zero pixels, so
 // it gets the inverted page, made before timing.
 
+#include "bench/RatioReporter.h"
 #include "imaging/ConnectedComponents.h"
 #include "imaging/OpenCvImage.h"
 
@@ -125,20 +126,6 @@ void Library(benchmark::State& state)
     cv::setNumThreads(previousThreads);
     state.counters["components"] = count;
 }
-
-// Keeps the mean time of every run so that the ratios can be printed at the end.
-class CRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // process. Prints the time ratio at each size the scan runs, and the time per component of the
 // search (which should stay about flat as the count grows).
 
+#include "bench/RatioReporter.h"
 #include "imaging/ConnectedComponents.h"
 
 #include <benchmark/benchmark.h>
@@ -107,20 +108,6 @@ void AllPairs(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(FullScan(set));
 }
-
-// Keeps the mean time of every run so that the ratios can be printed at the end.
-class CRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 
 } // namespace
 
