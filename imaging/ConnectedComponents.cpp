@@ -90,6 +90,43 @@ std::size_t NextBlockSize(std::size_t needed, std::size_t previous)
 
 } // namespace
 
+template <class T>
+T* CConnectedComponents::CBlockPool<T>::Allocate(std::size_t n)
+{
+    if (n > m_Left)
+    {
+        const std::size_t previous = m_Blocks.empty() ? 0 : m_BlockSize;
+        const std::size_t size = NextBlockSize(n, previous);
+        T* block = new (std::nothrow) T[size];
+        if (block == nullptr)
+            return nullptr;
+        try
+        {
+            m_Blocks.emplace_back(block);
+        }
+        catch (const std::bad_alloc&)
+        {
+            delete[] block;
+            return nullptr;
+        }
+        m_BlockSize = size;
+        m_Next = block;
+        m_Left = size;
+    }
+    T* piece = m_Next;
+    m_Next += n;
+    m_Left -= n;
+    return piece;
+}
+
+template <class T>
+void CConnectedComponents::CBlockPool<T>::Clear()
+{
+    m_Blocks.clear();
+    m_Next = nullptr;
+    m_Left = 0;
+}
+
 CConnectedComponents::CConnectedComponents() = default;
 
 CConnectedComponents::~CConnectedComponents()
@@ -180,8 +217,8 @@ bool CConnectedComponents::Label(int width, int height, bool fourConnected, int 
                 // known before linking starts.
                 const std::size_t n = found.size();
                 CRow& row = m_Rows[std::size_t(y)];
-                row.runs = AllocateSlots(n);
-                CRun* runs = AllocateRuns(n);
+                row.runs = m_SlotPool.Allocate(n);
+                CRun* runs = m_RunPool.Allocate(n);
                 if (row.runs == nullptr || runs == nullptr)
                 {
                     complete = false;
@@ -247,7 +284,7 @@ bool CConnectedComponents::AddRun(int row, int x1, int x2, bool track)
     CRun*& place = r.runs[r.count];
     if (place == nullptr)
     {
-        place = AllocateRuns(1);
+        place = m_RunPool.Allocate(1);
         if (place == nullptr)
             return false;
     }
@@ -417,7 +454,7 @@ bool CConnectedComponents::GrowRow(CRow& row, int needed)
 {
     const std::size_t capacity =
         std::max<std::size_t>(std::size_t(needed), std::max<std::size_t>(8, std::size_t(row.capacity) * 2));
-    CRun** places = AllocateSlots(capacity);
+    CRun** places = m_SlotPool.Allocate(capacity);
     if (places == nullptr)
         return false;
     std::copy(row.runs, row.runs + row.capacity, places);
@@ -427,61 +464,6 @@ bool CConnectedComponents::GrowRow(CRow& row, int needed)
     return true;
 }
 
-CRun** CConnectedComponents::AllocateSlots(std::size_t n)
-{
-    if (n > m_SlotsLeft)
-    {
-        const std::size_t previous = m_SlotBlocks.empty() ? 0 : m_SlotBlockSize;
-        const std::size_t size = NextBlockSize(n, previous);
-        CRun** block = new (std::nothrow) CRun*[size];
-        if (block == nullptr)
-            return nullptr;
-        try
-        {
-            m_SlotBlocks.emplace_back(block);
-        }
-        catch (const std::bad_alloc&)
-        {
-            delete[] block;
-            return nullptr;
-        }
-        m_SlotBlockSize = size;
-        m_NextSlot = block;
-        m_SlotsLeft = size;
-    }
-    CRun** places = m_NextSlot;
-    m_NextSlot += n;
-    m_SlotsLeft -= n;
-    return places;
-}
-
-CRun* CConnectedComponents::AllocateRuns(std::size_t n)
-{
-    if (n > m_RunsLeft)
-    {
-        const std::size_t previous = m_RunBlocks.empty() ? 0 : m_RunBlockSize;
-        const std::size_t size = NextBlockSize(n, previous);
-        CRun* block = new (std::nothrow) CRun[size];
-        if (block == nullptr)
-            return nullptr;
-        try
-        {
-            m_RunBlocks.emplace_back(block);
-        }
-        catch (const std::bad_alloc&)
-        {
-            delete[] block;
-            return nullptr;
-        }
-        m_RunBlockSize = size;
-        m_NextRun = block;
-        m_RunsLeft = size;
-    }
-    CRun* runs = m_NextRun;
-    m_NextRun += n;
-    m_RunsLeft -= n;
-    return runs;
-}
 
 bool CConnectedComponents::AddCC()
 {
@@ -600,12 +582,8 @@ void CConnectedComponents::DeleteArrays(bool keepUsed)
     std::vector<CConnectedComponent*>().swap(m_Components);
     m_CcCount = 0;
     std::vector<CRow>().swap(m_Rows);
-    m_RunBlocks.clear();
-    m_NextRun = nullptr;
-    m_RunsLeft = 0;
-    m_SlotBlocks.clear();
-    m_NextSlot = nullptr;
-    m_SlotsLeft = 0;
+    m_RunPool.Clear();
+    m_SlotPool.Clear();
     m_CurrentRowCCs.clear();
     m_PreviousRowCCs.clear();
     m_LinkRow = -1;

@@ -193,8 +193,6 @@ private:
     CConnectedComponent* TakeSpareComponent();
     bool GrowComponents();
     bool GrowRow(CRow& row, int needed);
-    CRun** AllocateSlots(std::size_t n);
-    CRun* AllocateRuns(std::size_t n);
     void Track(CConnectedComponent* component, int row);
     // Removes the finished components of the previous row whose box is below minArea.
     void RemoveFinished(int row, std::int64_t minArea);
@@ -209,15 +207,26 @@ private:
     int m_CcCount = 0;
     int m_Width = 0;
 
+    // Hands out consecutive pieces of blocks it owns, each new block twice the size of the one
+    // before (within limits) or the size asked for when that is more.
+    template <class T>
+    class CBlockPool
+    {
+    public:
+        // n elements in a row; null when memory runs out.
+        T* Allocate(std::size_t n);
+        void Clear();
+
+    private:
+        std::vector<std::unique_ptr<T[]>> m_Blocks;
+        T* m_Next = nullptr;
+        std::size_t m_Left = 0;
+        std::size_t m_BlockSize = 0;
+    };
+
     // Run objects and row places come from blocks owned by the set.
-    std::vector<std::unique_ptr<CRun[]>> m_RunBlocks;
-    CRun* m_NextRun = nullptr;
-    std::size_t m_RunsLeft = 0;
-    std::size_t m_RunBlockSize = 0;
-    std::vector<std::unique_ptr<CRun*[]>> m_SlotBlocks;
-    CRun** m_NextSlot = nullptr;
-    std::size_t m_SlotsLeft = 0;
-    std::size_t m_SlotBlockSize = 0;
+    CBlockPool<CRun> m_RunPool;
+    CBlockPool<CRun*> m_SlotPool;
 
     // Components that received a run in the current and in the previous row (labelling with a
     // minimum area).
