@@ -335,13 +335,7 @@ void CHocrXmlHandler::ReportPage()
         m_Messages->Add(new CMessage(CMessage::ID_POLYGON_OUT_OF_BOUNDS, CMessage::TYPE_WARNING,
                                      "Polygon out of bounds", description));
     }
-    CIdRegister<void*>* idRegister = m_CurrentLayout->GetIdRegister();
-    if (idRegister->HasCollisions()) {
-        CUniString description("Some IDs of the document were not unique:\n\n");
-        description.Append(idRegister->GetCollisions());
-        m_Messages->Add(new CMessage(CMessage::ID_IDS_NOT_UNIQUE, CMessage::TYPE_WARNING,
-                                     "IDs not unique", description));
-    }
+    ReportIdCollisions(m_CurrentLayout);
 }
 
 } // namespace Ostrel

@@ -226,13 +226,7 @@ bool CPageXmlHandler::ParseDocument(CMsXmlNode* root, std::vector<CDocumentLayou
         m_Messages->Add(new CMessage(CMessage::ID_POLYGON_OUT_OF_BOUNDS, CMessage::TYPE_WARNING,
                                      "Polygon out of bounds", *outside));
 
-    CIdRegister<void*>* idRegister = layout->GetIdRegister();
-    if (idRegister->HasCollisions()) {
-        CUniString description("Some IDs of the document were not unique:\n\n");
-        description.Append(idRegister->GetCollisions());
-        m_Messages->Add(new CMessage(CMessage::ID_IDS_NOT_UNIQUE, CMessage::TYPE_WARNING,
-                                     "IDs not unique", description));
-    }
+    ReportIdCollisions(layout);
     return true;
 }
 

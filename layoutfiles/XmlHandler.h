@@ -26,6 +26,9 @@ public:
     virtual bool ParseDocument(CMsXmlNode* root, std::vector<CDocumentLayout*>* layouts) = 0;
 
 protected:
+    // Adds the "IDs not unique" warning when identifiers of the layout clashed while reading.
+    void ReportIdCollisions(CDocumentLayout* layout);
+
     CUniString m_FileName;
     CMessages* m_Messages;
 };
