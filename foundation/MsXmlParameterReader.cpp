@@ -10,6 +10,26 @@ namespace Ostrel {
 
 using R = CMsXmlParameterReader;
 
+namespace {
+
+// The bounds, step and value of a number parameter, each read with read when present. Bounds
+// come before the value, so that they clamp it.
+template <typename Number, typename T>
+void ReadNumber(CMsXmlNode* element, Number* number,
+                T (CMsXmlNode::*read)(const CUniString& name))
+{
+    if (element->HasAttribute(R::ATTR_min))
+        number->SetMin((element->*read)(R::ATTR_min));
+    if (element->HasAttribute(R::ATTR_max))
+        number->SetMax((element->*read)(R::ATTR_max));
+    if (element->HasAttribute(R::ATTR_step))
+        number->SetStep((element->*read)(R::ATTR_step));
+    if (element->HasAttribute(R::ATTR_value))
+        number->SetValue((element->*read)(R::ATTR_value));
+}
+
+} // namespace
+
 CMsXmlParameterReader::CMsXmlParameterReader(CMsXmlNode* node)
     : m_Node(node)
 {
@@ -87,26 +107,11 @@ CParameter* CMsXmlParameterReader::ReadParameter(CMsXmlNode* element)
     if (element->HasAttribute(R::ATTR_visible))
         parameter->SetVisible(element->GetBoolAttribute(R::ATTR_visible));
 
-    // Bounds come before the value, so that they clamp it.
     const bool hasValue = element->HasAttribute(R::ATTR_value);
     if (auto* number = dynamic_cast<CDoubleParameter*>(parameter.get())) {
-        if (element->HasAttribute(R::ATTR_min))
-            number->SetMin(element->GetDoubleAttribute(R::ATTR_min));
-        if (element->HasAttribute(R::ATTR_max))
-            number->SetMax(element->GetDoubleAttribute(R::ATTR_max));
-        if (element->HasAttribute(R::ATTR_step))
-            number->SetStep(element->GetDoubleAttribute(R::ATTR_step));
-        if (hasValue)
-            number->SetValue(element->GetDoubleAttribute(R::ATTR_value));
+        ReadNumber(element, number, &CMsXmlNode::GetDoubleAttribute);
     } else if (auto* number = dynamic_cast<CIntParameter*>(parameter.get())) {
-        if (element->HasAttribute(R::ATTR_min))
-            number->SetMin(element->GetIntAttribute(R::ATTR_min));
-        if (element->HasAttribute(R::ATTR_max))
-            number->SetMax(element->GetIntAttribute(R::ATTR_max));
-        if (element->HasAttribute(R::ATTR_step))
-            number->SetStep(element->GetIntAttribute(R::ATTR_step));
-        if (hasValue)
-            number->SetValue(element->GetIntAttribute(R::ATTR_value));
+        ReadNumber(element, number, &CMsXmlNode::GetIntAttribute);
     } else if (auto* flag = dynamic_cast<CBoolParameter*>(parameter.get())) {
         if (hasValue)
             flag->SetValue(element->GetBoolAttribute(R::ATTR_value));
