@@ -6,12 +6,22 @@
 
 namespace Ostrel {
 
-CGlyph::CGlyph(CDocumentLayout* layout, CWord* parent, bool) : CRegion(layout->GetIdRegister())
+namespace {
+
+// The ids of the text content's parameters.
+constexpr int UNICODE_ID = 1302;
+constexpr int CONFIDENCE_ID = 1305;
+
+} // namespace
+
+CGlyph::CGlyph(CDocumentLayout* layout, CWord* parent, bool)
+    : CRegion(layout->GetIdRegister()), CTextContent(UNICODE_ID, CONFIDENCE_ID)
 {
     Initialise(parent);
 }
 
 CGlyph::CGlyph(CDocumentLayout* layout, CUniString id, CWord* parent, bool)
+    : CTextContent(UNICODE_ID, CONFIDENCE_ID)
 {
     init(layout->GetIdRegister(), std::move(id));
     Initialise(parent);
@@ -38,29 +48,15 @@ CGlyph::~CGlyph()
     NotifyDelete();
 }
 
-void CGlyph::SetTextUnicode(const CUniString& text)
-{
-    m_TextUnicode.SetValue(text);
-    if (text.isEmpty())
-        m_TextUnicode.SetSet(false);
-}
-
-double CGlyph::GetTextConfidence() const
-{
-    return m_TextConfidence.IsSet() ? m_TextConfidence.GetValue() : 0.0;
-}
-
 CGlyph* CGlyph::Clone(CDocumentLayout* layout, CWord* parent)
 {
     auto* copy = new CGlyph(layout, GetId(), parent, false);
     CopyTo(copy, layout->GetIdRegister(), parent, true, false);
     auto copyValue = [](CParameter& from, CParameter& to) { from.CopyTo(&to); };
     ForEachAttribute(*copy, copyValue);
-    m_TextConfidence.CopyTo(&copy->m_TextConfidence);
     ForEachTextStyle(*copy, copyValue);
     ForEachUnmapped(*copy, copyValue);
-    m_FontStyle.CopyTo(&copy->m_FontStyle);
-    copy->SetTextUnicode(GetTextUnicode());
+    CopyTextContentTo(copy);
     return copy;
 }
 

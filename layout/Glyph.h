@@ -3,14 +3,13 @@
 // (Unicode text, read-only plain text, confidence 0..1), its attributes, a text style map and a
 // font style. It has no children.
 //
-// Text content: an empty Unicode text counts as absent (its set flag is cleared), and the
-// confidence reads 0 while it is not set. Ids: the constructor without an id takes a new one
-// from the layout's register; the one with an id uses it unchanged and registers nothing.
+// The text content behaves as CTextContent says. Ids: the constructor without an id takes a new
+// one from the layout's register; the one with an id uses it unchanged and registers nothing.
 // Glyphs are copied with Clone only. The caller holds the document lock.
 
 #include "layout/AttributeTable.h"
-#include "layout/FontStyle.h"
 #include "layout/Region.h"
+#include "layout/TextContent.h"
 
 namespace Ostrel {
 
@@ -37,12 +36,7 @@ class CWord;
     ROW(1308, "reverseVideo", ReverseVideo, CBoolParameter, false)                              \
     ROW(1313, "production", ProductionType, CStringParameter, "printed")
 
-// Text content with accessors of their own (below).
-#define OSTREL_GLYPH_TEXT_CONTENT(ROW)                                                          \
-    ROW(1302, "Unicode", TextUnicode, CStringParameter, "")                                     \
-    ROW(1305, "confidence", TextConfidence, CDoubleParameter, 0.0, 0.0, 1.0, 0.0)
-
-class CGlyph : public CRegion
+class CGlyph : public CRegion, public CTextContent
 {
 public:
     // The bool is not used. Neither constructor adds the glyph to the parent or notifies.
@@ -59,21 +53,6 @@ public:
     // Set or clear the set flag without changing the value.
     void SetLigatureSet(bool isSet) { m_Ligature.SetSet(isSet); }
     void SetSymbolSet(bool isSet) { m_Symbol.SetSet(isSet); }
-
-    CUniString GetTextUnicode() const { return m_TextUnicode.GetValue(); }
-    // An empty text leaves the Unicode text not set.
-    void SetTextUnicode(const CUniString& text);
-    bool IsTextUnicodeSet() const { return m_TextUnicode.IsSet(); }
-    // 0 while not set.
-    double GetTextConfidence() const;
-    // Clamped into [0, 1].
-    void SetTextConfidence(double confidence) { m_TextConfidence.SetValue(confidence); }
-    bool IsTextConfidenceSet() const { return m_TextConfidence.IsSet(); }
-
-    // Still owned by the glyph.
-    CStringParameter* GetTextUniCodeParam() { return &m_TextUnicode; }
-    CParameterMap* GetTextStyleParameters() { return &m_TextStyle; }
-    CFontStyle* GetFontStyle() { return &m_FontStyle; }
 
     // The glyph's own text (with useOwnText), else its character of the word's text in reading
     // order. messages (may be null) is emptied and then says why the text is missing.
@@ -95,9 +74,6 @@ private:
     OSTREL_ATTRIBUTE_MEMBERS(OSTREL_GLYPH_ATTRIBUTES)
     OSTREL_ATTRIBUTE_MEMBERS(OSTREL_GLYPH_TEXT_STYLE)
     OSTREL_ATTRIBUTE_MEMBERS(OSTREL_GLYPH_UNMAPPED)
-    OSTREL_ATTRIBUTE_MEMBERS(OSTREL_GLYPH_TEXT_CONTENT)
-    CParameterMap m_TextStyle;
-    CFontStyle m_FontStyle;
 };
 
 } // namespace Ostrel

@@ -9,13 +9,22 @@
 
 namespace Ostrel {
 
+namespace {
+
+// The ids of the text content's parameters.
+constexpr int UNICODE_ID = 2402;
+constexpr int CONFIDENCE_ID = 2403;
+
+} // namespace
+
 CTextLine::CTextLine(CDocumentLayout* layout, CLayoutRegion* parent, bool)
-    : CRegion(layout->GetIdRegister())
+    : CRegion(layout->GetIdRegister()), CTextContent(UNICODE_ID, CONFIDENCE_ID)
 {
     Initialise(layout, parent);
 }
 
 CTextLine::CTextLine(CDocumentLayout* layout, CUniString id, CLayoutRegion* parent, bool)
+    : CTextContent(UNICODE_ID, CONFIDENCE_ID)
 {
     init(layout->GetIdRegister(), std::move(id));
     Initialise(layout, parent);
@@ -46,18 +55,6 @@ CTextLine::~CTextLine()
     NotifyDelete();
     m_Words.clear();
     m_Baseline.reset();
-}
-
-void CTextLine::SetTextUnicode(const CUniString& text)
-{
-    m_TextUnicode.SetValue(text);
-    if (text.isEmpty())
-        m_TextUnicode.SetSet(false);
-}
-
-double CTextLine::GetTextConfidence() const
-{
-    return m_TextConfidence.IsSet() ? m_TextConfidence.GetValue() : 0.0;
 }
 
 void CTextLine::SetBaseline(CPointList* baseline)
@@ -151,11 +148,9 @@ CTextLine* CTextLine::Clone(CDocumentLayout* layout, CLayoutRegion* parent)
     CopyTo(copy, layout->GetIdRegister(), parent, true, false);
     auto copyValue = [](CParameter& from, CParameter& to) { from.CopyTo(&to); };
     ForEachAttribute(*copy, copyValue);
-    m_TextConfidence.CopyTo(&copy->m_TextConfidence);
     ForEachTextStyle(*copy, copyValue);
     ForEachUnmapped(*copy, copyValue);
-    m_FontStyle.CopyTo(&copy->m_FontStyle);
-    copy->SetTextUnicode(GetTextUnicode());
+    CopyTextContentTo(copy);
     for (const std::unique_ptr<CWord>& word : m_Words) {
         CWord* wordCopy = word->Clone(layout, copy);
         copy->AddWord(wordCopy);

@@ -3,16 +3,15 @@
 // baseline, its text content (Unicode text, read-only plain text, confidence 0..1), its
 // attributes, a text style map, a font style and the words it owns, in insertion order.
 //
-// Text content: an empty Unicode text counts as absent (its set flag is cleared), and the
-// confidence reads 0 while it is not set. Ids: the constructor without an id takes a new one
-// from the layout's register; the one with an id uses it unchanged and registers nothing.
-// Lines are copied with Clone only. The caller holds the document lock; additions and
-// deletions of words are announced to the layout's listeners.
+// The text content behaves as CTextContent says. Ids: the constructor without an id takes a new
+// one from the layout's register; the one with an id uses it unchanged and registers nothing.
+// Lines are copied with Clone only. The caller holds the document lock; additions and deletions
+// of words are announced to the layout's listeners.
 
 #include "layout/AttributeTable.h"
-#include "layout/FontStyle.h"
 #include "layout/PointList.h"
 #include "layout/Region.h"
+#include "layout/TextContent.h"
 
 #include <memory>
 #include <vector>
@@ -44,12 +43,7 @@ class CWord;
     ROW(2407, "reverseVideo", ReverseVideo, CBoolParameter, false)                              \
     ROW(2413, "production", ProductionType, CStringParameter, "printed")
 
-// Text content with accessors of their own (below).
-#define OSTREL_TEXT_LINE_TEXT_CONTENT(ROW)                                                      \
-    ROW(2402, "Unicode", TextUnicode, CStringParameter, "")                                     \
-    ROW(2403, "confidence", TextConfidence, CDoubleParameter, 0.0, 0.0, 1.0, 0.0)
-
-class CTextLine : public CRegion
+class CTextLine : public CRegion, public CTextContent
 {
 public:
     // The bool is not used. Neither constructor adds the line to the parent or notifies.
@@ -63,21 +57,6 @@ public:
     OSTREL_ATTRIBUTE_ACCESSORS(OSTREL_TEXT_LINE_ATTRIBUTES)
     OSTREL_ATTRIBUTE_ACCESSORS(OSTREL_TEXT_LINE_TEXT_STYLE)
     OSTREL_ATTRIBUTE_ACCESSORS(OSTREL_TEXT_LINE_UNMAPPED)
-
-    CUniString GetTextUnicode() const { return m_TextUnicode.GetValue(); }
-    // An empty text leaves the Unicode text not set.
-    void SetTextUnicode(const CUniString& text);
-    bool IsTextUnicodeSet() const { return m_TextUnicode.IsSet(); }
-    // 0 while not set.
-    double GetTextConfidence() const;
-    // Clamped into [0, 1].
-    void SetTextConfidence(double confidence) { m_TextConfidence.SetValue(confidence); }
-    bool IsTextConfidenceSet() const { return m_TextConfidence.IsSet(); }
-
-    // Still owned by the line.
-    CStringParameter* GetTextUniCodeParam() { return &m_TextUnicode; }
-    CParameterMap* GetTextStyleParameters() { return &m_TextStyle; }
-    CFontStyle* GetFontStyle() { return &m_FontStyle; }
 
     // Null when the line has none; still owned by the line.
     CPointList* GetBaseline() const { return m_Baseline.get(); }
@@ -144,11 +123,8 @@ private:
     OSTREL_ATTRIBUTE_MEMBERS(OSTREL_TEXT_LINE_ATTRIBUTES)
     OSTREL_ATTRIBUTE_MEMBERS(OSTREL_TEXT_LINE_TEXT_STYLE)
     OSTREL_ATTRIBUTE_MEMBERS(OSTREL_TEXT_LINE_UNMAPPED)
-    OSTREL_ATTRIBUTE_MEMBERS(OSTREL_TEXT_LINE_TEXT_CONTENT)
-    CParameterMap m_TextStyle;
     std::vector<std::unique_ptr<CWord>> m_Words;
     CDocumentLayout* m_Layout = nullptr;
-    CFontStyle m_FontStyle;
     std::unique_ptr<CPointList> m_Baseline;
 };
 

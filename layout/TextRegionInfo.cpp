@@ -9,8 +9,16 @@
 
 namespace Ostrel {
 
+namespace {
+
+// The ids of the text content's parameters.
+constexpr int UNICODE_ID = 1018;
+constexpr int CONFIDENCE_ID = 1019;
+
+} // namespace
+
 CTextRegionInfo::CTextRegionInfo(CDocumentLayout* layout, CRegion* region, bool applyDefaults)
-    : CRegionInfo(region), m_Layout(layout)
+    : CRegionInfo(region), CTextContent(UNICODE_ID, CONFIDENCE_ID), m_Layout(layout)
 {
     m_TextPlain.SetReadOnly(true);
     m_TextUnicode.SetReadOnly(true);
@@ -39,18 +47,6 @@ CTextRegionInfo::~CTextRegionInfo()
     ForEachAttribute(
         [attributes](CParameter& parameter) { attributes->Remove(&parameter, false); });
     attributes->Remove(&m_TextConfidence, false);
-}
-
-void CTextRegionInfo::SetTextUnicode(const CUniString& text)
-{
-    m_TextUnicode.SetValue(text);
-    if (text.isEmpty())
-        m_TextUnicode.SetSet(false);
-}
-
-double CTextRegionInfo::GetTextConfidence() const
-{
-    return m_TextConfidence.IsSet() ? m_TextConfidence.GetValue() : 0.0;
 }
 
 CTextLine* CTextRegionInfo::AddTextLine()
@@ -140,10 +136,8 @@ CTextRegionInfo* CTextRegionInfo::Clone(CRegion* newOwner, bool withLines)
     auto* copy = new CTextRegionInfo(layout, newOwner, false);
     auto copyValue = [](CParameter& from, CParameter& to) { from.CopyTo(&to); };
     ForEachAttribute(*copy, copyValue);
-    m_TextConfidence.CopyTo(&copy->m_TextConfidence);
     ForEachTextStyle(*copy, copyValue);
-    m_FontStyle.CopyTo(&copy->m_FontStyle);
-    copy->SetTextUnicode(GetTextUnicode());
+    CopyTextContentTo(copy);
     if (withLines) {
         for (const std::unique_ptr<CTextLine>& line : m_TextLines) {
             CTextLine* lineCopy = line->Clone(layout, owner);

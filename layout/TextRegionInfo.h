@@ -5,14 +5,12 @@
 //
 // Like the other region infos it enters its parameters into the region's attributes map when it
 // is made and takes them out again when it is destroyed, so it is made before the previous
-// region info is deleted and deleted before its region. Text content: an empty Unicode text
-// counts as absent (its set flag is cleared), and the confidence reads 0 while it is not set.
-// Copied with Clone only. The caller holds the document lock; additions and deletions of lines
-// are announced to the layout's listeners.
+// region info is deleted and deleted before its region. The text content behaves as
+// CTextContent says. Copied with Clone only. The caller holds the document lock; additions and
+// deletions of lines are announced to the layout's listeners.
 
-#include "foundation/ParameterMap.h"
-#include "layout/FontStyle.h"
 #include "layout/RegionInfo.h"
+#include "layout/TextContent.h"
 
 #include <memory>
 #include <vector>
@@ -50,12 +48,7 @@ class CTextLine;
     ROW(1022, "serif", Serif, CBoolParameter, false)                                            \
     ROW(1023, "monospace", Monospace, CBoolParameter, false)
 
-// Text content with accessors of their own (below); the Unicode text is in neither map.
-#define OSTREL_TEXT_REGION_TEXT_CONTENT(ROW)                                                    \
-    ROW(1018, "Unicode", TextUnicode, CStringParameter, "")                                     \
-    ROW(1019, "confidence", TextConfidence, CDoubleParameter, 0.0, 0.0, 1.0, 0.0)
-
-class CTextRegionInfo : public CRegionInfo
+class CTextRegionInfo : public CRegionInfo, public CTextContent
 {
 public:
     // Builds the attributes of region, the layout region that will own this object, and
@@ -68,21 +61,6 @@ public:
 
     OSTREL_ATTRIBUTE_ACCESSORS(OSTREL_TEXT_REGION_ATTRIBUTES)
     OSTREL_ATTRIBUTE_ACCESSORS(OSTREL_TEXT_REGION_TEXT_STYLE)
-
-    CUniString GetTextUnicode() const { return m_TextUnicode.GetValue(); }
-    // An empty text leaves the Unicode text not set.
-    void SetTextUnicode(const CUniString& text);
-    bool IsTextUnicodeSet() const { return m_TextUnicode.IsSet(); }
-    // 0 while not set.
-    double GetTextConfidence() const;
-    // Clamped into [0, 1].
-    void SetTextConfidence(double confidence) { m_TextConfidence.SetValue(confidence); }
-    bool IsTextConfidenceSet() const { return m_TextConfidence.IsSet(); }
-
-    // Still owned by this object.
-    CStringParameter* GetTextUniCodeParam() { return &m_TextUnicode; }
-    CParameterMap* GetTextStyleParameters() { return &m_TextStyle; }
-    CFontStyle* GetFontStyle() { return &m_FontStyle; }
 
     // A new line with a new id and the region as parent, appended and announced; owned here.
     CTextLine* AddTextLine();
@@ -141,9 +119,6 @@ private:
 
     OSTREL_ATTRIBUTE_MEMBERS(OSTREL_TEXT_REGION_ATTRIBUTES)
     OSTREL_ATTRIBUTE_MEMBERS(OSTREL_TEXT_REGION_TEXT_STYLE)
-    OSTREL_ATTRIBUTE_MEMBERS(OSTREL_TEXT_REGION_TEXT_CONTENT)
-    CParameterMap m_TextStyle;
-    CFontStyle m_FontStyle;
     std::vector<std::unique_ptr<CTextLine>> m_TextLines;
     CDocumentLayout* m_Layout;
 };

@@ -9,12 +9,22 @@
 
 namespace Ostrel {
 
-CWord::CWord(CDocumentLayout* layout, CTextLine* parent, bool) : CRegion(layout->GetIdRegister())
+namespace {
+
+// The ids of the text content's parameters.
+constexpr int UNICODE_ID = 2502;
+constexpr int CONFIDENCE_ID = 2503;
+
+} // namespace
+
+CWord::CWord(CDocumentLayout* layout, CTextLine* parent, bool)
+    : CRegion(layout->GetIdRegister()), CTextContent(UNICODE_ID, CONFIDENCE_ID)
 {
     Initialise(layout, parent);
 }
 
 CWord::CWord(CDocumentLayout* layout, CUniString id, CTextLine* parent, bool)
+    : CTextContent(UNICODE_ID, CONFIDENCE_ID)
 {
     init(layout->GetIdRegister(), std::move(id));
     Initialise(layout, parent);
@@ -42,18 +52,6 @@ CWord::~CWord()
 {
     NotifyDelete();
     m_Glyphs.clear();
-}
-
-void CWord::SetTextUnicode(const CUniString& text)
-{
-    m_TextUnicode.SetValue(text);
-    if (text.isEmpty())
-        m_TextUnicode.SetSet(false);
-}
-
-double CWord::GetTextConfidence() const
-{
-    return m_TextConfidence.IsSet() ? m_TextConfidence.GetValue() : 0.0;
 }
 
 CGlyph* CWord::AddGlyph()
@@ -131,11 +129,9 @@ CWord* CWord::Clone(CDocumentLayout* layout, CTextLine* parent)
     CopyTo(copy, layout->GetIdRegister(), parent, true, false);
     auto copyValue = [](CParameter& from, CParameter& to) { from.CopyTo(&to); };
     ForEachAttribute(*copy, copyValue);
-    m_TextConfidence.CopyTo(&copy->m_TextConfidence);
     ForEachTextStyle(*copy, copyValue);
     ForEachUnmapped(*copy, copyValue);
-    m_FontStyle.CopyTo(&copy->m_FontStyle);
-    copy->SetTextUnicode(GetTextUnicode());
+    CopyTextContentTo(copy);
     for (const std::unique_ptr<CGlyph>& glyph : m_Glyphs)
         copy->AddGlyph(glyph->Clone(layout, copy));
     return copy;

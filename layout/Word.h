@@ -3,15 +3,14 @@
 // (Unicode text, read-only plain text, confidence 0..1), its attributes, a text style map, a
 // font style and the glyphs it owns, in insertion order.
 //
-// Text content: an empty Unicode text counts as absent (its set flag is cleared), and the
-// confidence reads 0 while it is not set. Ids: the constructor without an id takes a new one
-// from the layout's register; the one with an id uses it unchanged and registers nothing.
-// Words are copied with Clone only. The caller holds the document lock; additions and
-// deletions of glyphs are announced to the layout's listeners.
+// The text content behaves as CTextContent says. Ids: the constructor without an id takes a new
+// one from the layout's register; the one with an id uses it unchanged and registers nothing.
+// Words are copied with Clone only. The caller holds the document lock; additions and deletions
+// of glyphs are announced to the layout's listeners.
 
 #include "layout/AttributeTable.h"
-#include "layout/FontStyle.h"
 #include "layout/Region.h"
+#include "layout/TextContent.h"
 
 #include <memory>
 #include <vector>
@@ -43,12 +42,7 @@ class CTextLine;
     ROW(2507, "reverseVideo", ReverseVideo, CBoolParameter, false)                              \
     ROW(2513, "production", ProductionType, CStringParameter, "printed")
 
-// Text content with accessors of their own (below).
-#define OSTREL_WORD_TEXT_CONTENT(ROW)                                                           \
-    ROW(2502, "Unicode", TextUnicode, CStringParameter, "")                                     \
-    ROW(2503, "confidence", TextConfidence, CDoubleParameter, 0.0, 0.0, 1.0, 0.0)
-
-class CWord : public CRegion
+class CWord : public CRegion, public CTextContent
 {
 public:
     // The bool is not used. Neither constructor adds the word to the parent or notifies.
@@ -62,21 +56,6 @@ public:
     OSTREL_ATTRIBUTE_ACCESSORS(OSTREL_WORD_ATTRIBUTES)
     OSTREL_ATTRIBUTE_ACCESSORS(OSTREL_WORD_TEXT_STYLE)
     OSTREL_ATTRIBUTE_ACCESSORS(OSTREL_WORD_UNMAPPED)
-
-    CUniString GetTextUnicode() const { return m_TextUnicode.GetValue(); }
-    // An empty text leaves the Unicode text not set.
-    void SetTextUnicode(const CUniString& text);
-    bool IsTextUnicodeSet() const { return m_TextUnicode.IsSet(); }
-    // 0 while not set.
-    double GetTextConfidence() const;
-    // Clamped into [0, 1].
-    void SetTextConfidence(double confidence) { m_TextConfidence.SetValue(confidence); }
-    bool IsTextConfidenceSet() const { return m_TextConfidence.IsSet(); }
-
-    // Still owned by the word.
-    CStringParameter* GetTextUniCodeParam() { return &m_TextUnicode; }
-    CParameterMap* GetTextStyleParameters() { return &m_TextStyle; }
-    CFontStyle* GetFontStyle() { return &m_FontStyle; }
 
     // A new glyph with a new id, appended and announced; owned by the word.
     CGlyph* AddGlyph();
@@ -134,10 +113,7 @@ private:
     OSTREL_ATTRIBUTE_MEMBERS(OSTREL_WORD_ATTRIBUTES)
     OSTREL_ATTRIBUTE_MEMBERS(OSTREL_WORD_TEXT_STYLE)
     OSTREL_ATTRIBUTE_MEMBERS(OSTREL_WORD_UNMAPPED)
-    OSTREL_ATTRIBUTE_MEMBERS(OSTREL_WORD_TEXT_CONTENT)
-    CParameterMap m_TextStyle;
     CDocumentLayout* m_Layout = nullptr;
-    CFontStyle m_FontStyle;
 };
 
 } // namespace Ostrel
