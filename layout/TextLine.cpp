@@ -1,5 +1,6 @@
 #include "layout/TextLine.h"
 
+#include "layout/ChildList.h"
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
 #include "layout/RegionPointList.h"
@@ -73,11 +74,7 @@ CWord* CTextLine::AddWord()
 
 void CTextLine::AddWord(CWord* word)
 {
-    if (word == nullptr)
-        return;
-    m_Words.emplace_back(word);
-    word->SetParent(this);
-    m_Layout->NotifyAddedRegion(word);
+    ChildList::Add(m_Words, word, this, m_Layout);
 }
 
 CWord* CTextLine::CreateInitialWord()
@@ -90,56 +87,35 @@ CWord* CTextLine::CreateInitialWord()
 
 void CTextLine::DeleteWord(int index, bool keepChildren)
 {
-    if (index < 0 || index >= GetWordCount())
-        return;
-    if (keepChildren)
-        MoveGlyphsToTempWord(m_Words[static_cast<std::size_t>(index)].get());
-    m_Layout->NotifyRemoveRegion(m_Words[static_cast<std::size_t>(index)].get());
-    // Out of the list before it goes, so that no listener of the word finds it there.
-    std::unique_ptr<CWord> word = std::move(m_Words[static_cast<std::size_t>(index)]);
-    m_Words.erase(m_Words.begin() + index);
+    CWord* word = GetWord(index);
+    if (word != nullptr && keepChildren)
+        MoveGlyphsToTempWord(word);
+    ChildList::Delete(m_Words, index, m_Layout);
 }
 
 void CTextLine::DeleteWord(CRegion* word, bool keepChildren)
 {
-    DeleteWord(IndexOf(word), keepChildren);
+    DeleteWord(ChildList::IndexOf(m_Words, word), keepChildren);
 }
 
 void CTextLine::RemoveWord(int index)
 {
-    if (index < 0 || index >= GetWordCount())
-        return;
-    // The caller owns the word from now on.
-    static_cast<void>(m_Words[static_cast<std::size_t>(index)].release());
-    m_Words.erase(m_Words.begin() + index);
+    ChildList::Remove(m_Words, index);
 }
 
 void CTextLine::RemoveWord(CWord* word)
 {
-    RemoveWord(IndexOf(word));
+    RemoveWord(ChildList::IndexOf(m_Words, word));
 }
 
 CWord* CTextLine::GetWord(int index) const
 {
-    if (index < 0 || index >= GetWordCount())
-        return nullptr;
-    return m_Words[static_cast<std::size_t>(index)].get();
+    return ChildList::At(m_Words, index);
 }
 
 bool CTextLine::IsEmpty() const
 {
-    if (m_Words.empty())
-        return true;
-    return m_Words.size() == 1 && m_Words.front()->IsTemporary() && m_Words.front()->IsEmpty();
-}
-
-int CTextLine::IndexOf(const CRegion* word) const
-{
-    for (std::size_t i = 0; i < m_Words.size(); ++i) {
-        if (m_Words[i].get() == word)
-            return static_cast<int>(i);
-    }
-    return -1;
+    return ChildList::IsEmpty(m_Words);
 }
 
 CTextLine* CTextLine::Clone(CDocumentLayout* layout, CLayoutRegion* parent)

@@ -112,7 +112,6 @@ public:
 private:
     // Everything both constructors do after the base part has its register and id.
     void Initialise(CDocumentLayout* layout, CLayoutRegion* parent);
-    int IndexOf(const CRegion* word) const;
     // Moves word's glyphs, last first, to the end of the layout's temporary word.
     void MoveGlyphsToTempWord(CWord* word);
 

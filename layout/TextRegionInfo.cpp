@@ -1,5 +1,6 @@
 #include "layout/TextRegionInfo.h"
 
+#include "layout/ChildList.h"
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
 #include "layout/RegionPointList.h"
@@ -58,11 +59,7 @@ CTextLine* CTextRegionInfo::AddTextLine()
 
 void CTextRegionInfo::AddTextLine(CTextLine* line)
 {
-    if (line == nullptr)
-        return;
-    m_TextLines.emplace_back(line);
-    line->SetParent(GetRegion());
-    m_Layout->NotifyAddedRegion(line);
+    ChildList::Add(m_TextLines, line, GetRegion(), m_Layout);
 }
 
 CTextLine* CTextRegionInfo::CreateInitialTextLine()
@@ -75,58 +72,35 @@ CTextLine* CTextRegionInfo::CreateInitialTextLine()
 
 void CTextRegionInfo::DeleteTextLine(int index, bool keepChildren)
 {
-    if (index < 0 || index >= GetTextLineCount())
-        return;
-    if (keepChildren)
-        MoveWordsToTempLine(m_TextLines[static_cast<std::size_t>(index)].get());
-    m_Layout->NotifyRemoveRegion(m_TextLines[static_cast<std::size_t>(index)].get());
-    // Out of the list before it goes, so that no listener of the line finds it there.
-    std::unique_ptr<CTextLine> line = std::move(m_TextLines[static_cast<std::size_t>(index)]);
-    m_TextLines.erase(m_TextLines.begin() + index);
+    CTextLine* line = GetTextLine(index);
+    if (line != nullptr && keepChildren)
+        MoveWordsToTempLine(line);
+    ChildList::Delete(m_TextLines, index, m_Layout);
 }
 
 void CTextRegionInfo::DeleteTextLine(CRegion* line, bool keepChildren)
 {
-    DeleteTextLine(IndexOf(line), keepChildren);
+    DeleteTextLine(ChildList::IndexOf(m_TextLines, line), keepChildren);
 }
 
 void CTextRegionInfo::RemoveTextLine(int index)
 {
-    if (index < 0 || index >= GetTextLineCount())
-        return;
-    // The caller owns the line from now on.
-    static_cast<void>(m_TextLines[static_cast<std::size_t>(index)].release());
-    m_TextLines.erase(m_TextLines.begin() + index);
+    ChildList::Remove(m_TextLines, index);
 }
 
 void CTextRegionInfo::RemoveTextLine(CTextLine* line)
 {
-    RemoveTextLine(IndexOf(line));
+    RemoveTextLine(ChildList::IndexOf(m_TextLines, line));
 }
 
 CTextLine* CTextRegionInfo::GetTextLine(int index) const
 {
-    if (index < 0 || index >= GetTextLineCount())
-        return nullptr;
-    return m_TextLines[static_cast<std::size_t>(index)].get();
+    return ChildList::At(m_TextLines, index);
 }
 
 bool CTextRegionInfo::IsEmpty() const
 {
-    if (m_TextLines.empty())
-        return true;
-    if (m_TextLines.size() == 1 && m_TextLines.front()->IsTemporary())
-        return m_TextLines.front()->IsEmpty();
-    return false;
-}
-
-int CTextRegionInfo::IndexOf(const CRegion* line) const
-{
-    for (std::size_t i = 0; i < m_TextLines.size(); ++i) {
-        if (m_TextLines[i].get() == line)
-            return static_cast<int>(i);
-    }
-    return -1;
+    return ChildList::IsEmpty(m_TextLines);
 }
 
 CTextRegionInfo* CTextRegionInfo::Clone(CRegion* newOwner, bool withLines)

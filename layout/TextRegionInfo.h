@@ -110,7 +110,6 @@ public:
     CTextRegionInfo* Clone(CRegion* newOwner, bool withLines) override;
 
 private:
-    int IndexOf(const CRegion* line) const;
     // Moves line's words, last first, to the end of the layout's temporary text line.
     void MoveWordsToTempLine(CTextLine* line);
 

@@ -1,5 +1,6 @@
 #include "layout/Word.h"
 
+#include "layout/ChildList.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Glyph.h"
 #include "layout/RegionPointList.h"
@@ -63,11 +64,7 @@ CGlyph* CWord::AddGlyph()
 
 void CWord::AddGlyph(CGlyph* glyph)
 {
-    if (glyph == nullptr)
-        return;
-    m_Glyphs.emplace_back(glyph);
-    glyph->SetParent(this);
-    m_Layout->NotifyAddedRegion(glyph);
+    ChildList::Add(m_Glyphs, glyph, this, m_Layout);
 }
 
 CGlyph* CWord::CreateInitialGlyph()
@@ -80,47 +77,27 @@ CGlyph* CWord::CreateInitialGlyph()
 
 void CWord::DeleteGlyph(int index)
 {
-    if (index < 0 || index >= GetGlyphCount())
-        return;
-    m_Layout->NotifyRemoveRegion(m_Glyphs[static_cast<std::size_t>(index)].get());
-    // Out of the list before it goes, so that no listener of the glyph finds it there.
-    std::unique_ptr<CGlyph> glyph = std::move(m_Glyphs[static_cast<std::size_t>(index)]);
-    m_Glyphs.erase(m_Glyphs.begin() + index);
+    ChildList::Delete(m_Glyphs, index, m_Layout);
 }
 
 void CWord::DeleteGlyph(CRegion* glyph)
 {
-    DeleteGlyph(IndexOf(glyph));
+    DeleteGlyph(ChildList::IndexOf(m_Glyphs, glyph));
 }
 
 void CWord::RemoveGlyph(int index)
 {
-    if (index < 0 || index >= GetGlyphCount())
-        return;
-    // The caller owns the glyph from now on.
-    static_cast<void>(m_Glyphs[static_cast<std::size_t>(index)].release());
-    m_Glyphs.erase(m_Glyphs.begin() + index);
+    ChildList::Remove(m_Glyphs, index);
 }
 
 void CWord::RemoveGlyph(CGlyph* glyph)
 {
-    RemoveGlyph(IndexOf(glyph));
+    RemoveGlyph(ChildList::IndexOf(m_Glyphs, glyph));
 }
 
 CGlyph* CWord::GetGlyph(int index) const
 {
-    if (index < 0 || index >= GetGlyphCount())
-        return nullptr;
-    return m_Glyphs[static_cast<std::size_t>(index)].get();
-}
-
-int CWord::IndexOf(const CRegion* glyph) const
-{
-    for (std::size_t i = 0; i < m_Glyphs.size(); ++i) {
-        if (m_Glyphs[i].get() == glyph)
-            return static_cast<int>(i);
-    }
-    return -1;
+    return ChildList::At(m_Glyphs, index);
 }
 
 CWord* CWord::Clone(CDocumentLayout* layout, CTextLine* parent)

@@ -103,7 +103,6 @@ public:
 private:
     // Everything both constructors do after the base part has its register and id.
     void Initialise(CDocumentLayout* layout, CTextLine* parent);
-    int IndexOf(const CRegion* glyph) const;
 
     OSTREL_ATTRIBUTE_VISITORS(OSTREL_WORD_ATTRIBUTES, ForEachAttribute)
     OSTREL_ATTRIBUTE_VISITORS(OSTREL_WORD_TEXT_STYLE, ForEachTextStyle)
