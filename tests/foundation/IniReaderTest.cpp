@@ -1,7 +1,6 @@
 #include "foundation/IniReader.h"
 
-#include <QFile>
-#include <QTemporaryDir>
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,23 +13,18 @@ class IniReaderFile : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_Dir.isValid());
-        m_File = m_Dir.filePath("quillora.ini");
+        ASSERT_TRUE(m_Folder.IsValid());
+        m_File = QString::fromStdString(m_Folder.Path("quillora.ini"));
     }
 
-    void Write(const QByteArray& text)
-    {
-        QFile file(m_File);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
+    void Write(const QByteArray& text) { m_Folder.Write("quillora.ini", text.toStdString()); }
 
     static QStringList ToList(const std::list<CUniString>* list)
     {
         return QStringList(list->begin(), list->end());
     }
 
-    QTemporaryDir m_Dir;
+    TestSupport::TempFolder m_Folder;
     QString m_File;
 };
 
@@ -72,7 +66,7 @@ TEST_F(IniReaderFile, SetKeyCreatesFileAndSection)
     EXPECT_EQ(reader.getKeyValue("LoggingBufferSize", "main"), QStringLiteral("6"));
     EXPECT_EQ(ToList(reader.getSectionData("main")), QStringList({"LoggingBufferSize=6"}));
 
-    CIniReader nowhere(m_Dir.filePath("missing/folder/x.ini"));
+    CIniReader nowhere(QString::fromStdString(m_Folder.Path("missing/folder/x.ini")));
     EXPECT_EQ(nowhere.setKey("1", "k", "s"), 0);
     EXPECT_TRUE(nowhere.getKeyValue("k", "s").isEmpty());
     EXPECT_TRUE(nowhere.getSectionNames()->empty());

@@ -1,16 +1,18 @@
 #include "foundation/MsXmlNode.h"
 #include "foundation/MsXmlReader.h"
 
+#include "support/CommaLocale.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <clocale>
 #include <memory>
 #include <string>
 
 using namespace Ostrel;
+using TestSupport::CommaLocale;
 
 namespace {
 
@@ -131,9 +133,8 @@ TEST(MsXmlNode, NamesAndAttributesUseTheQualifiedName)
 
 TEST(MsXmlNode, TypedAttributes)
 {
-    const char* previous = std::setlocale(LC_ALL, nullptr);
-    const std::string saved = previous ? previous : "C";
-    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
+    CommaLocale comma;
+    ASSERT_TRUE(comma.IsSet());
 
     CParsed parsed("<r i1=\"42\" i2=\"12abc\" i3=\"abc\" i4=\"\" i5=\" -7\" d1=\"2.5\" d2=\"\" d3=\"x\" "
                    "b1=\"true\" b2=\"1\" b3=\"TRUE\" b4=\"True\"/>");
@@ -154,5 +155,4 @@ TEST(MsXmlNode, TypedAttributes)
     EXPECT_FALSE(r->HasAttribute(u"absent"));
     EXPECT_EQ(r->GetAttribute(u"absent"), QString());
 
-    std::setlocale(LC_ALL, saved.c_str());
 }

@@ -6,19 +6,19 @@
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
 
+#include "support/CommaLocale.h"
+#include "support/FileSizeLimit.h"
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
-#include <clocale>
-#include <csignal>
 #include <memory>
 #include <string>
-#include <sys/resource.h>
 
 using namespace Ostrel;
+using TestSupport::CommaLocale;
+using TestSupport::FileSizeLimit;
+using TestSupport::TempFolder;
 
 namespace {
 
@@ -33,43 +33,21 @@ struct CMapDeleter
 };
 using CMapPtr = std::unique_ptr<CParameterMap, CMapDeleter>;
 
-class CTempFiles
-{
-public:
-    std::string Path(const char* name) const { return m_Dir.filePath(QString::fromUtf8(name)).toStdString(); }
-    std::string Write(const char* name, const QByteArray& content) const
-    {
-        QFile file(QString::fromStdString(Path(name)));
-        file.open(QIODevice::WriteOnly);
-        file.write(content);
-        return Path(name);
-    }
-    QByteArray Read(const char* name) const
-    {
-        QFile file(QString::fromStdString(Path(name)));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    QStringList Files() const { return QDir(m_Dir.path()).entryList(QDir::Files); }
-
-private:
-    QTemporaryDir m_Dir;
-};
-
 CMapPtr Read(const std::string& path)
 {
     return CMapPtr(CMsXmlParameterReader().ReadParameters(path.c_str()));
 }
 
-CMapPtr ReadText(const CTempFiles& files, const QByteArray& parameters)
+CMapPtr ReadText(const TempFolder& files, const QByteArray& parameters)
 {
-    return Read(files.Write("in.xml", "<?xml version=\"1.0\"?>\n<Parameters>" + parameters + "</Parameters>"));
+    return Read(files.Write("in.xml", ("<?xml version=\"1.0\"?>\n<Parameters>" + parameters + "</Parameters>").toStdString()));
 }
 
 } // namespace
 
 TEST(MsXmlParameter, WritesTheIntervalExampleAttributeByAttribute)
 {
-    CTempFiles files;
+    TempFolder files;
     CParameterMap map;
     map.SetName(CUniString("main"));
     CIntParameter interval(101, "Interval", "", 5, 0, 60, 1);
@@ -106,11 +84,10 @@ TEST(MsXmlParameter, WritesTheIntervalExampleAttributeByAttribute)
 
 TEST(MsXmlParameter, EveryTypeRoundTrips)
 {
-    const char* previous = std::setlocale(LC_ALL, nullptr);
-    const std::string savedLocale = previous ? previous : "C";
-    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
+    CommaLocale comma;
+    ASSERT_TRUE(comma.IsSet());
 
-    CTempFiles files;
+    TempFolder files;
     CDoubleParameter ratio(7, "Ratio", "Größe des Rands — \"Maß\" <1>\r\nzweite Zeile & mehr", 0.35, 0.0, 0.5, 0.05);
     ratio.SetVersion(3);
     ratio.SetReadOnly(true);
@@ -161,12 +138,11 @@ TEST(MsXmlParameter, EveryTypeRoundTrips)
     EXPECT_TRUE(readPlain->GetValidValues()->empty());
     EXPECT_EQ(readPlain->GetTextType(), CStringParameter::TEXTTYPE_MULTILINE);
 
-    std::setlocale(LC_ALL, savedLocale.c_str());
 }
 
 TEST(MsXmlParameter, ReadingDefaultsClampsAndSkips)
 {
-    CTempFiles files;
+    TempFolder files;
     CMapPtr map = ReadText(files,
                            "<Parameter type=\"2\"/>"
                            "<!-- a comment between parameters -->"
@@ -211,7 +187,7 @@ TEST(MsXmlParameter, ReadingDefaultsClampsAndSkips)
 
 TEST(MsXmlParameter, DescriptionsAreDecodedOnceMore)
 {
-    CTempFiles files;
+    TempFolder files;
     // Entities escaped twice come out as characters; text outside ASCII stays as it is.
     CMapPtr map = ReadText(files, "<Parameter type=\"2\"><Description>Größe &amp;lt;x&amp;gt; &#x2192;\n"
                                   "line</Description></Parameter>");
@@ -222,7 +198,7 @@ TEST(MsXmlParameter, DescriptionsAreDecodedOnceMore)
 
 TEST(MsXmlParameter, ForeignBrokenOrMissingFilesReadAsNull)
 {
-    CTempFiles files;
+    TempFolder files;
     EXPECT_FALSE(Read(files.Write("other.xml", "<Settings><Parameter type=\"2\"/></Settings>")));
     EXPECT_FALSE(Read(files.Write("broken.xml", "<Parameters><Parameter type=\"2\">")));
     EXPECT_FALSE(Read(files.Write("empty.xml", "")));
@@ -237,7 +213,7 @@ TEST(MsXmlParameter, ForeignBrokenOrMissingFilesReadAsNull)
 
 TEST(MsXmlParameter, AppendAndReadUnderANode)
 {
-    CTempFiles files;
+    TempFolder files;
     CParameterMap map;
     CIntParameter count(1, "Count", "number", 4);
     CStringParameter label(2, "Label", "", CUniString("text"));
@@ -267,7 +243,7 @@ TEST(MsXmlParameter, AppendAndReadUnderANode)
 
 TEST(MsXmlParameter, FailedWriteIsReportedAndKeepsThePreviousFile)
 {
-    CTempFiles files;
+    TempFolder files;
     CParameterMap map;
     CStringParameter big(1, "Big", "", CUniString(QString(20000, QLatin1Char('x'))));
     map.Add(&big);
@@ -275,15 +251,12 @@ TEST(MsXmlParameter, FailedWriteIsReportedAndKeepsThePreviousFile)
     EXPECT_FALSE(CMsXmlParameterWriter().WriteParameters(&map, files.Path("no/folder.xml").c_str()));
 
     const std::string path = files.Write("settings.xml", "<Parameters name=\"old\"/>");
-    rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = CMsXmlParameterWriter().WriteParameters(&map, path.c_str());
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    bool written = true;
+    {
+        FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.IsSet());
+        written = CMsXmlParameterWriter().WriteParameters(&map, path.c_str());
+    }
 
     EXPECT_FALSE(written);
     EXPECT_EQ(files.Read("settings.xml"), QByteArray("<Parameters name=\"old\"/>"));

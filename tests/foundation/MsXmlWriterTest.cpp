@@ -2,27 +2,22 @@
 #include "foundation/MsXmlReader.h"
 #include "foundation/MsXmlWriter.h"
 
+#include "support/CommaLocale.h"
+#include "support/FileSizeLimit.h"
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QTemporaryDir>
 
-#include <clocale>
-#include <csignal>
 #include <string>
-#include <sys/resource.h>
 
 using namespace Ostrel;
+using TestSupport::CommaLocale;
 
-namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
+using TestSupport::FileSizeLimit;
+using TestSupport::ReadFile;
+using TestSupport::TempFolder;
 
 TEST(MsXmlWriter, EveryElementOnItsOwnLineAfterOneTab)
 {
@@ -39,7 +34,7 @@ TEST(MsXmlWriter, EveryElementOnItsOwnLineAfterOneTab)
     b->AddChildNode(u"C");
     a->AddTextNode(u"T", u"x < y & \"z\"");
     ASSERT_TRUE(writer.SaveDocument());
-    EXPECT_EQ(ReadAll(path), QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    EXPECT_EQ(ReadFile(path), QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                                         "<Root>\n\t<A>\n\t<B>\n\t<C/></B>\n\t<T>x &lt; y &amp; \"z\"</T></A></Root>\n"));
 
     CMsXmlReader reader(path);
@@ -70,7 +65,7 @@ TEST(MsXmlWriter, NamespacedRootIsCopiedAndGivenToChildren)
     EXPECT_EQ(page->GetNameSpace(), QStringLiteral("urn:example:ns"));
     page->AddChildNode(u"TextRegion");
     ASSERT_TRUE(writer.SaveDocument());
-    EXPECT_EQ(ReadAll(path),
+    EXPECT_EQ(ReadFile(path),
               QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                          "<PcGts xmlns=\"urn:example:ns\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
                          "xsi:schemaLocation=\"urn:example:ns urn:example:ns/pagecontent.xsd\">\n\t<Page>\n\t"
@@ -79,9 +74,8 @@ TEST(MsXmlWriter, NamespacedRootIsCopiedAndGivenToChildren)
 
 TEST(MsXmlWriter, AttributesWhateverTheLocale)
 {
-    const char* previous = std::setlocale(LC_ALL, nullptr);
-    const std::string saved = previous ? previous : "C";
-    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
+    CommaLocale comma;
+    ASSERT_TRUE(comma.IsSet());
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("attributes.xml"));
@@ -96,9 +90,8 @@ TEST(MsXmlWriter, AttributesWhateverTheLocale)
     root->AddAttribute(u"s", u"Grüße \"<&>\"");
     root->AddAttribute(u"i", 7);
     ASSERT_TRUE(writer.SaveDocument());
-    EXPECT_EQ(ReadAll(path), QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<R d=\"0.10000\" n=\"-1234.50000\" "
+    EXPECT_EQ(ReadFile(path), QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<R d=\"0.10000\" n=\"-1234.50000\" "
                                         "i=\"7\" b=\"true\" f=\"false\" s=\"Grüße &quot;&lt;&amp;&gt;&quot;\"/>\n"));
-    std::setlocale(LC_ALL, saved.c_str());
 }
 
 TEST(MsXmlWriter, DeleteChildNodeRemovesTheElement)
@@ -115,7 +108,7 @@ TEST(MsXmlWriter, DeleteChildNodeRemovesTheElement)
     CMsXmlNode stranger;
     root->DeleteChildNode(&stranger);
     ASSERT_TRUE(writer.SaveDocument());
-    EXPECT_EQ(ReadAll(path), QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<R>\n\t<Keep/>\n\t</R>\n"));
+    EXPECT_EQ(ReadFile(path), QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<R>\n\t<Keep/>\n\t</R>\n"));
 }
 
 TEST(MsXmlWriter, FailedSaveIsReportedAndKeepsThePreviousFile)
@@ -124,33 +117,23 @@ TEST(MsXmlWriter, FailedSaveIsReportedAndKeepsThePreviousFile)
     EXPECT_EQ(noDocument.CreateRoot(u"R"), nullptr);
     EXPECT_FALSE(noDocument.SaveDocument());
 
-    QTemporaryDir dir;
-    CMsXmlWriter noFolder(dir.filePath(QStringLiteral("missing/folder/out.xml")));
+    TempFolder folder;
+    CMsXmlWriter noFolder(QString::fromStdString(folder.Path("missing/folder/out.xml")));
     noFolder.CreateXmlDoc();
     noFolder.CreateRoot(u"R");
     EXPECT_FALSE(noFolder.SaveDocument());
 
-    // A file-size limit makes the write fail part-way, whoever runs the test.
-    const QString path = dir.filePath(QStringLiteral("previous.xml"));
-    {
-        QFile previous(path);
-        ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
-        previous.write("<old/>");
-    }
-    CMsXmlWriter writer(path);
+    CMsXmlWriter writer(QString::fromStdString(folder.Write("previous.xml", "<old/>")));
     writer.CreateXmlDoc();
     CMsXmlNode* root = writer.CreateRoot(u"R");
     root->AddTextNode(u"Long", CUniString(QString(20000, QLatin1Char('x'))));
-    rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved4k = writer.SaveDocument();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    bool saved4k = true;
+    {
+        FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.IsSet());
+        saved4k = writer.SaveDocument();
+    }
     EXPECT_FALSE(saved4k);
-    EXPECT_EQ(ReadAll(path), QByteArray("<old/>"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"previous.xml"}));
+    EXPECT_EQ(folder.Read("previous.xml"), QByteArray("<old/>"));
+    EXPECT_EQ(folder.Files(), QStringList({"previous.xml"}));
 }

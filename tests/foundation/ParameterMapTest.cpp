@@ -1,15 +1,17 @@
 #include "foundation/IniReader.h"
 #include "foundation/ParameterMap.h"
 
-#include <QFile>
-#include <QTemporaryDir>
+#include "support/CommaLocale.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <string>
 
 using namespace Ostrel;
+using TestSupport::CommaLocale;
+using TestSupport::ReadFile;
+using TestSupport::TempFolder;
 
 namespace {
 
@@ -17,12 +19,6 @@ struct TypeNames : CIdTypeMap
 {
     CUniString GetType(int id) override { return id == 7 ? CUniString("TextRegionType") : CUniString(); }
 };
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -255,18 +251,13 @@ class ParameterMapIni : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_Dir.isValid());
-        m_File = m_Dir.filePath("parameters.ini");
+        ASSERT_TRUE(m_Folder.IsValid());
+        m_File = QString::fromStdString(m_Folder.Path("parameters.ini"));
     }
 
-    void Write(const char* text)
-    {
-        QFile file(m_File);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
+    void Write(const char* text) { m_Folder.Write("parameters.ini", text); }
 
-    QTemporaryDir m_Dir;
+    TempFolder m_Folder;
     QString m_File;
 };
 
@@ -284,11 +275,11 @@ TEST_F(ParameterMapIni, LoadFromIniByType)
     for (CParameter* p : std::initializer_list<CParameter*>{&b1, &b2, &b3, &b4, &b5, &b6, &i, &d, &s})
         map.Add(p);
 
-    const char* previous = std::setlocale(LC_ALL, nullptr);
-    const std::string saved = previous ? previous : "C";
-    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
-    map.LoadFromIni(m_File, "MAIN");
-    std::setlocale(LC_ALL, saved.c_str());
+    {
+        CommaLocale comma;
+        ASSERT_TRUE(comma.IsSet());
+        map.LoadFromIni(m_File, "MAIN");
+    }
 
     EXPECT_TRUE(b1.GetValue() && b1.IsSet());
     EXPECT_FALSE(b2.GetValue());
@@ -306,7 +297,7 @@ TEST_F(ParameterMapIni, LoadFromIniByType)
     CParameterMap missing;
     CIntParameter untouched("int", "", 5);
     missing.Add(&untouched);
-    missing.LoadFromIni(m_Dir.filePath("absent.ini"), "main");
+    missing.LoadFromIni(QString::fromStdString(m_Folder.Path("absent.ini")), "main");
     EXPECT_EQ(untouched.GetValue(), 5);
     EXPECT_FALSE(untouched.IsSet());
 }
@@ -330,13 +321,13 @@ TEST_F(ParameterMapIni, SaveToIniWritesSetValuesAndEmptyKeysForUnsetOnes)
     for (CParameter* p : std::initializer_list<CParameter*>{&d, &unset, &b, &s, &multi})
         map.Add(p);
 
-    const char* previous = std::setlocale(LC_ALL, nullptr);
-    const std::string saved = previous ? previous : "C";
-    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
-    map.SaveToIni(m_File, "main");
-    std::setlocale(LC_ALL, saved.c_str());
+    {
+        CommaLocale comma;
+        ASSERT_TRUE(comma.IsSet());
+        map.SaveToIni(m_File, "main");
+    }
 
-    EXPECT_EQ(ReadAll(m_File), QByteArray("; options\n[main]\nkeep=1\nratio=0.3\ncount=\non=false\n"
+    EXPECT_EQ(ReadFile(m_File), QByteArray("; options\n[main]\nkeep=1\nratio=0.3\ncount=\non=false\n"
                                           "name=Ελληνικά\nmulti=\n"));
 
     CParameterMap again;

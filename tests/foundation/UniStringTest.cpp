@@ -1,12 +1,14 @@
 #include "foundation/UniString.h"
 
+#include "support/CommaLocale.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <clocale>
 #include <thread>
 
 using Ostrel::CUniString;
+using TestSupport::CommaLocale;
 
 TEST(UniString, AppendFormatsNumbers)
 {
@@ -25,16 +27,14 @@ TEST(UniString, AppendFormatsNumbers)
 
 TEST(UniString, NumberTextIgnoresTheLocale)
 {
-    const char* previous = std::setlocale(LC_ALL, nullptr);
-    const std::string saved = previous ? previous : "C";
-    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr)
+    CommaLocale comma;
+    ASSERT_TRUE(comma.IsSet())
         << "the de_DE.UTF-8 locale is missing; scripts/setup.sh makes it";
     CUniString s;
     s.Append(2.5, 2);
     EXPECT_EQ(s, QStringLiteral("2.50"));
     EXPECT_DOUBLE_EQ(CUniString("2.5e1").ToDouble(), 25.0);
     EXPECT_DOUBLE_EQ(CUniString("0.125").ToDouble(), 0.125);
-    std::setlocale(LC_ALL, saved.c_str());
 }
 
 TEST(UniString, ToIntAndToDouble)

@@ -1,7 +1,6 @@
 #include "platform/PrivateProfile.h"
 
-#include <QFile>
-#include <QTemporaryDir>
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,22 +15,13 @@ class PrivateProfile : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_Dir.isValid());
-        m_Path = m_Dir.filePath("settings.ini");
+        ASSERT_TRUE(m_Folder.IsValid());
+        m_Path = QString::fromStdString(m_Folder.Path("settings.ini"));
     }
 
-    void Write(const QByteArray& text)
-    {
-        QFile file(m_Path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
+    void Write(const QByteArray& text) { m_Folder.Write("settings.ini", text.toStdString()); }
 
-    QByteArray Read() const
-    {
-        QFile file(m_Path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray Read() const { return TestSupport::ReadFile(m_Path); }
 
     const char16_t* File() const { return reinterpret_cast<const char16_t*>(m_Path.utf16()); }
 
@@ -62,7 +52,7 @@ protected:
         return entries;
     }
 
-    QTemporaryDir m_Dir;
+    TestSupport::TempFolder m_Folder;
     QString m_Path;
 };
 
@@ -127,7 +117,7 @@ TEST_F(PrivateProfile, BuffersTruncate)
 
 TEST_F(PrivateProfile, MissingFileReadsAsEmpty)
 {
-    m_Path = m_Dir.filePath("absent.ini");
+    m_Path = QString::fromStdString(m_Folder.Path("absent.ini"));
     EXPECT_EQ(Value(u"s", u"k"), QStringLiteral("dflt"));
     std::vector<char16_t> buffer(10, u'#');
     EXPECT_EQ(GetPrivateProfileSectionNames(buffer.data(), 10, File()), 0);
@@ -160,7 +150,7 @@ TEST_F(PrivateProfile, WritingKeepsTheOtherLines)
                                  "k=\r\n"));
     EXPECT_EQ(Value(u"main", u"height"), QStringLiteral("ü 5"));
 
-    m_Path = m_Dir.filePath("created.ini");
+    m_Path = QString::fromStdString(m_Folder.Path("created.ini"));
     EXPECT_NE(WritePrivateProfileString(u"s", u"k", u"v", File()), 0);
     EXPECT_EQ(Read(), QByteArray("[s]\nk=v\n"));
 }

@@ -1,0 +1,54 @@
+#pragma once
+// Test support: a folder that is removed with its files at the end of the test, and reading a
+// whole file.
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace TestSupport {
+
+// The file's bytes; empty when it cannot be read.
+inline QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class TempFolder
+{
+public:
+    bool IsValid() const { return m_Folder.isValid(); }
+    std::string Path() const { return m_Folder.path().toStdString(); }
+    std::string Path(const std::string& name) const
+    {
+        return QDir(m_Folder.path()).filePath(QString::fromStdString(name)).toStdString();
+    }
+    // Writes the bytes to name in the folder, replacing the file, and returns its path.
+    std::string Write(const std::string& name, const std::string& bytes) const
+    {
+        const std::string path = Path(name);
+        QFile file(QString::fromStdString(path));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path;
+        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        return path;
+    }
+    QByteArray Read(const std::string& name) const
+    {
+        return ReadFile(QString::fromStdString(Path(name)));
+    }
+    // The names of the files in the folder, sorted.
+    QStringList Files() const { return QDir(m_Folder.path()).entryList(QDir::Files); }
+
+private:
+    QTemporaryDir m_Folder;
+};
+
+} // namespace TestSupport
