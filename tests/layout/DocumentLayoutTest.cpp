@@ -12,16 +12,16 @@
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
 
+#include "support/TimeZone.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 using namespace Ostrel;
+using TestSupport::TimeZone;
 
 namespace {
 
@@ -386,30 +386,6 @@ TEST_F(DocumentLayoutTest, PageIdAndImageNames)
     EXPECT_STREQ(layout.GetImageFileNameCol(), "colour.png");
     EXPECT_EQ(layout.GetImageFileNameBW(), nullptr);
 }
-
-// Sets TZ for the lifetime of the object and restores it afterwards.
-class TimeZone
-{
-public:
-    explicit TimeZone(const char* zone)
-    {
-        if (const char* old = std::getenv("TZ"))
-            m_Old = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~TimeZone()
-    {
-        if (m_Old)
-            setenv("TZ", m_Old->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::optional<std::string> m_Old;
-};
 
 TEST_F(DocumentLayoutTest, TimesAreShownInLocalTime)
 {

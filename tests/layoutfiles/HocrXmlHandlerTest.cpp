@@ -5,6 +5,8 @@
 
 #include "LayoutDump.h"
 
+#include "support/TempFolder.h"
+
 #include "foundation/PageXmlValidatorProvider.h"
 #include "layout/MeasurementUnit.h"
 #include "layoutfiles/HocrXmlHandler.h"
@@ -26,18 +28,13 @@
 #include <vector>
 
 using namespace Ostrel;
+using LayoutDump::Provider;
 using LayoutDump::Points;
 using LayoutDump::Text;
 
 namespace {
 
 const std::string DATA = std::string(OSTREL_TEST_DATA_DIR) + "/layoutfiles/hocr/";
-
-CPageXmlValidatorProvider& Provider()
-{
-    static CPageXmlValidatorProvider provider(OSTREL_PROGRAM_DIR);
-    return provider;
-}
 
 // One line per region, text line and word, in stored order: the id, the outline and the
 // Unicode text. Every level is indented under the one that holds it.
@@ -82,13 +79,7 @@ protected:
     }
     CMessages& Messages() { return m_Reader.GetMessages(); }
     // The ids of the messages of the last read, in order.
-    std::string Ids()
-    {
-        std::string ids;
-        for (int i = 0; i < Messages().GetSize(); ++i)
-            ids += (ids.empty() ? "" : " ") + std::to_string(Messages().GetMessage(i)->m_Id);
-        return ids;
-    }
+    std::string Ids() { return LayoutDump::MessageIds(Messages()); }
     // The description of the first message with that id, or "" when there is none.
     std::string Description(int id)
     {
@@ -140,7 +131,7 @@ protected:
         return copy;
     }
 
-    LayoutDump::Files m_Files;
+    TestSupport::TempFolder m_Files;
     CMsXmlDocLayoutReader m_Reader{&Provider()};
 };
 

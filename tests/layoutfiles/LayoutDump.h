@@ -1,8 +1,9 @@
 #pragma once
 // Test support: a text of everything a PAGE file can carry into a document layout, so that two
-// layouts compare as strings with a readable difference; and helpers that write documents to
-// files and read them back.
+// layouts compare as strings with a readable difference; the validators the readers and writers
+// share; and the ids of a reader's messages.
 
+#include "foundation/PageXmlValidatorProvider.h"
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
 #include "layout/DocumentLayout.h"
@@ -17,10 +18,7 @@
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include "layoutfiles/Message.h"
 
 #include <sstream>
 #include <string>
@@ -28,6 +26,22 @@
 namespace LayoutDump {
 
 using namespace Ostrel;
+
+// The validators of every PAGE version, loaded once for all the tests.
+inline CPageXmlValidatorProvider& Provider()
+{
+    static CPageXmlValidatorProvider provider(OSTREL_PROGRAM_DIR);
+    return provider;
+}
+
+// The ids of the messages in order, separated by blanks.
+inline std::string MessageIds(CMessages& messages)
+{
+    std::string ids;
+    for (int i = 0; i < messages.GetSize(); ++i)
+        ids += (ids.empty() ? "" : " ") + std::to_string(messages.GetMessage(i)->m_Id);
+    return ids;
+}
 
 inline std::string Text(const QString& text)
 {
@@ -188,27 +202,5 @@ inline std::string Dump(CDocumentLayout* layout)
     }
     return out.str();
 }
-
-// A folder that is removed with its files at the end of the test.
-class Files
-{
-public:
-    // Writes text (UTF-8) to name in the folder and returns the file's path.
-    std::string Write(const std::string& name, const std::string& text)
-    {
-        const QString path = QDir(m_Folder.path()).filePath(QString::fromStdString(name));
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(text.data(), static_cast<qint64>(text.size()));
-        return path.toStdString();
-    }
-    std::string Path(const std::string& name) const
-    {
-        return QDir(m_Folder.path()).filePath(QString::fromStdString(name)).toStdString();
-    }
-
-private:
-    QTemporaryDir m_Folder;
-};
 
 } // namespace LayoutDump

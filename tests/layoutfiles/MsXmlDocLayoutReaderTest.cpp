@@ -3,6 +3,8 @@
 
 #include "LayoutDump.h"
 
+#include "support/TempFolder.h"
+
 #include "foundation/MsXmlNode.h"
 #include "foundation/PageXmlValidatorProvider.h"
 #include "layout/MeasurementUnit.h"
@@ -17,17 +19,12 @@
 #include <string>
 
 using namespace Ostrel;
+using LayoutDump::Provider;
 using LayoutDump::Points;
 
 namespace {
 
 const std::string DATA = std::string(OSTREL_TEST_DATA_DIR) + "/layoutfiles/";
-
-CPageXmlValidatorProvider& Provider()
-{
-    static CPageXmlValidatorProvider provider(OSTREL_PROGRAM_DIR);
-    return provider;
-}
 
 class ReaderTest : public ::testing::Test
 {
@@ -37,15 +34,9 @@ protected:
         return std::unique_ptr<CDocumentLayout>(m_Reader.ReadDocLayout(path.c_str()));
     }
     CMessages& Messages() { return m_Reader.GetMessages(); }
-    std::string Ids()
-    {
-        std::string ids;
-        for (int i = 0; i < Messages().GetSize(); ++i)
-            ids += (ids.empty() ? "" : " ") + std::to_string(Messages().GetMessage(i)->m_Id);
-        return ids;
-    }
+    std::string Ids() { return LayoutDump::MessageIds(Messages()); }
 
-    LayoutDump::Files m_Files;
+    TestSupport::TempFolder m_Files;
     CMsXmlDocLayoutReader m_Reader{&Provider()};
 };
 

@@ -19,6 +19,9 @@
 #include "layout/Word.h"
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
 
+#include "support/CommaLocale.h"
+#include "support/TimeZone.h"
+
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -30,9 +33,6 @@
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
 
-#include <clocale>
-#include <cstdlib>
-#include <ctime>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -40,6 +40,8 @@
 #include <vector>
 
 using namespace Ostrel;
+using TestSupport::CommaLocale;
+using TestSupport::TimeZone;
 
 namespace {
 
@@ -786,29 +788,22 @@ TEST_F(MsXmlDocLayoutWriterTest, SchemaFailureThrowsOnlyWhenValidating)
 
 TEST_F(MsXmlDocLayoutWriterTest, NumbersAndDatesIgnoreLocaleAndTimeZone)
 {
-    const std::string oldLocale = std::setlocale(LC_ALL, nullptr);
-    const char* oldZone = std::getenv("TZ");
-    const std::string savedZone = oldZone ? oldZone : "";
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
-        GTEST_SKIP() << "the locale de_DE.UTF-8 is missing (scripts/setup.sh makes it)";
-    setenv("TZ", "Asia/Kolkata", 1);
-    tzset();
+    DocPtr document;
+    {
+        CommaLocale comma;
+        if (!comma.IsSet())
+            GTEST_SKIP() << "the locale de_DE.UTF-8 is missing (scripts/setup.sh makes it)";
+        TimeZone zone("Asia/Kolkata");
 
-    CDocumentLayout layout;
-    layout.SetCreated(1394011800);
-    CLayoutRegion* region = AddRegion(layout, CLayoutRegion::TYPE_SEPARATOR, Box(0, 0, 100, 5));
-    dynamic_cast<CSeparatorRegionInfo*>(region->GetRegionInfo())->SetOrientation(1.5);
-    CLayoutRegion* text = AddRegion(layout, CLayoutRegion::TYPE_TEXT, Box(0, 10, 100, 50));
-    TextInfo(text)->SetTextUnicode(CUniString("x"));
-    TextInfo(text)->SetTextConfidence(0.25);
-    DocPtr document = WriteAndCheck(layout, "locale.xml");
-
-    std::setlocale(LC_ALL, oldLocale.c_str());
-    if (oldZone)
-        setenv("TZ", savedZone.c_str(), 1);
-    else
-        unsetenv("TZ");
-    tzset();
+        CDocumentLayout layout;
+        layout.SetCreated(1394011800);
+        CLayoutRegion* region = AddRegion(layout, CLayoutRegion::TYPE_SEPARATOR, Box(0, 0, 100, 5));
+        dynamic_cast<CSeparatorRegionInfo*>(region->GetRegionInfo())->SetOrientation(1.5);
+        CLayoutRegion* text = AddRegion(layout, CLayoutRegion::TYPE_TEXT, Box(0, 10, 100, 50));
+        TextInfo(text)->SetTextUnicode(CUniString("x"));
+        TextInfo(text)->SetTextConfidence(0.25);
+        document = WriteAndCheck(layout, "locale.xml");
+    }
 
     ASSERT_TRUE(document);
     EXPECT_EQ(Attribute(One(document.get(), "//p:SeparatorRegion"), "orientation"), "1.50000");

@@ -3,6 +3,9 @@
 
 #include "LayoutDump.h"
 
+#include "support/TempFolder.h"
+#include "support/TimeZone.h"
+
 #include "foundation/MsXmlNode.h"
 #include "foundation/MsXmlReader.h"
 #include "foundation/PageXmlValidatorProvider.h"
@@ -14,22 +17,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <string>
 
 using namespace Ostrel;
+using LayoutDump::Provider;
 using LayoutDump::Points;
 using LayoutDump::Text;
 
 namespace {
-
-CPageXmlValidatorProvider& Provider()
-{
-    static CPageXmlValidatorProvider provider(OSTREL_PROGRAM_DIR);
-    return provider;
-}
 
 // A PAGE document of the version with the page's content.
 std::string
@@ -90,7 +86,7 @@ protected:
         return nullptr;
     }
 
-    LayoutDump::Files m_Files;
+    TestSupport::TempFolder m_Files;
     CMessages m_Messages;
     std::unique_ptr<CDocumentLayout> m_Layout;
 };
@@ -100,22 +96,6 @@ protected:
 class PageXmlDateTest : public PageXmlHandlerTest
 {
 protected:
-    void SetUp() override
-    {
-        const char* zone = std::getenv("TZ");
-        m_HadZone = zone != nullptr;
-        m_OldZone = zone ? zone : "";
-        setenv("TZ", "America/New_York", 1);
-        tzset();
-    }
-    void TearDown() override
-    {
-        if (m_HadZone)
-            setenv("TZ", m_OldZone.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
 
     static std::string
     Metadata(const std::string& created,
@@ -128,8 +108,7 @@ protected:
     }
 
 private:
-    bool m_HadZone = false;
-    std::string m_OldZone;
+    TestSupport::TimeZone m_Zone{"America/New_York"};
 };
 
 } // namespace

@@ -4,6 +4,9 @@
 
 #include "LayoutDump.h"
 
+#include "support/TempFolder.h"
+#include "support/TimeZone.h"
+
 #include "foundation/PageXmlValidatorProvider.h"
 #include "layoutfiles/Message.h"
 #include "layoutfiles/MsXmlDocLayoutReader.h"
@@ -12,40 +15,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <string>
 
 using namespace Ostrel;
+using LayoutDump::Provider;
 
 namespace {
-
-CPageXmlValidatorProvider& Provider()
-{
-    static CPageXmlValidatorProvider provider(OSTREL_PROGRAM_DIR);
-    return provider;
-}
 
 class PageXmlRoundTripTest : public ::testing::TestWithParam<const char*>
 {
 protected:
-    void SetUp() override
-    {
-        const char* zone = std::getenv("TZ");
-        m_HadZone = zone != nullptr;
-        m_OldZone = zone ? zone : "";
-        setenv("TZ", "America/New_York", 1);
-        tzset();
-    }
-    void TearDown() override
-    {
-        if (m_HadZone)
-            setenv("TZ", m_OldZone.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
 
     // Reads the file and expects it to hold a layout.
     std::unique_ptr<CDocumentLayout> Read(const std::string& path)
@@ -72,12 +52,11 @@ protected:
         return copy;
     }
 
-    LayoutDump::Files m_Files;
+    TestSupport::TempFolder m_Files;
     CMsXmlDocLayoutReader m_Reader{&Provider()};
 
 private:
-    bool m_HadZone = false;
-    std::string m_OldZone;
+    TestSupport::TimeZone m_Zone{"America/New_York"};
 };
 
 } // namespace
