@@ -47,20 +47,13 @@ bool IsSameOrBelow(const CRegion* object, const CRegion* ancestor)
     return false;
 }
 
-CTextRegionInfo* TextInfoOf(CLayoutRegion* region)
-{
-    if (region == nullptr || region->GetType() != CLayoutRegion::TYPE_TEXT)
-        return nullptr;
-    return dynamic_cast<CTextRegionInfo*>(region->GetRegionInfo());
-}
-
 } // namespace
 
 void CDocumentLayout::CreateTempRegions()
 {
     // A temporary region whose type was changed can hold no line; a new one takes its place.
     if (m_TempTextRegion == nullptr
-        || (m_TempTextLine == nullptr && TextInfoOf(m_TempTextRegion) == nullptr)) {
+        || (m_TempTextLine == nullptr && TextRegionInfoOf(m_TempTextRegion) == nullptr)) {
         auto* region = new CLayoutRegion(this, TemporaryId("tempReg"), false);
         // The default region type may be another one: the temporary region is always text.
         region->SetRegionInfo(new CTextRegionInfo(this, region, false));
@@ -72,7 +65,7 @@ void CDocumentLayout::CreateTempRegions()
     if (m_TempTextLine == nullptr) {
         auto* line = new CTextLine(this, TemporaryId("tempLine"), m_TempTextRegion, false);
         m_TempTextLine = line;
-        TextInfoOf(m_TempTextRegion)->AddTextLine(line);
+        TextRegionInfoOf(m_TempTextRegion)->AddTextLine(line);
         GiveUnitSquare(line);
     }
     if (m_TempWord == nullptr) {
@@ -123,7 +116,7 @@ void CDocumentLayout::DeleteRegion(int index, bool keepChildren)
         return;
 
     CLayoutRegion* replacedTemp = nullptr;
-    if (CTextRegionInfo* info = keepChildren ? TextInfoOf(region) : nullptr) {
+    if (CTextRegionInfo* info = keepChildren ? TextRegionInfoOf(region) : nullptr) {
         // The temporary region cannot take its own lines: a new temporary region takes them,
         // and with them the temporary line and word they may include.
         if (region == m_TempTextRegion) {
@@ -189,7 +182,7 @@ void CDocumentLayout::DeleteRegion(CRegion* object, bool keepChildren)
     CRegion* parent = object->GetParent();
     switch (parent->GetTypeId()) {
     case CRegion::TYPE_LAYOUT_REGION:
-        if (CTextRegionInfo* info = TextInfoOf(static_cast<CLayoutRegion*>(parent)))
+        if (CTextRegionInfo* info = TextRegionInfoOf(parent))
             info->DeleteTextLine(object, keepChildren);
         break;
     case CRegion::TYPE_TEXT_LINE:

@@ -36,9 +36,8 @@ CRegion* FindOnPath(const std::vector<CLayoutRegion*>& regions,
 {
     const int type = identifier.m_Type;
     for (CLayoutRegion* region : regions) {
-        auto* info = dynamic_cast<CTextRegionInfo*>(region->GetRegionInfo());
-        if (region->GetId() != identifier.m_RegionId
-            || region->GetType() != CLayoutRegion::TYPE_TEXT || info == nullptr)
+        CTextRegionInfo* info = TextRegionInfoOf(region);
+        if (region->GetId() != identifier.m_RegionId || info == nullptr)
             continue;
         for (int l = 0; l < info->GetTextLineCount(); ++l) {
             CTextLine* line = info->GetTextLine(l);

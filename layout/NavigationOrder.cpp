@@ -24,21 +24,11 @@ constexpr std::chrono::milliseconds SORTED_REGIONS_LIFETIME{100};
 // A container step gives up after this many containers.
 constexpr int CONTAINER_ATTEMPTS = 1000;
 
-CTextRegionInfo* TextInfoOf(CRegion* object)
-{
-    if (object == nullptr || object->GetTypeId() != CRegion::TYPE_LAYOUT_REGION)
-        return nullptr;
-    auto* region = static_cast<CLayoutRegion*>(object);
-    if (region->GetType() != CLayoutRegion::TYPE_TEXT)
-        return nullptr;
-    return dynamic_cast<CTextRegionInfo*>(region->GetRegionInfo());
-}
-
 // Lines by top edge (ties by left edge), words and glyphs by left edge.
 std::vector<CRegion*> LinesOf(CRegion* region)
 {
     std::vector<CRegion*> lines;
-    if (CTextRegionInfo* info = TextInfoOf(region)) {
+    if (CTextRegionInfo* info = TextRegionInfoOf(region)) {
         for (int i = 0; i < info->GetTextLineCount(); ++i)
             lines.push_back(info->GetTextLine(i));
     }

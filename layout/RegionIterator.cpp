@@ -115,11 +115,8 @@ bool CTextLineIterator::FindNextTextRegionInfo()
     m_Position = 0;
     m_CurrentRegionInfo = nullptr;
     while (CRegion* next = m_RegionIterator->Next()) {
-        auto* region = static_cast<CLayoutRegion*>(next);
-        if (region->GetType() != CLayoutRegion::TYPE_TEXT)
-            continue;
         // A text region whose info was taken away has no lines to walk.
-        if (auto* info = dynamic_cast<CTextRegionInfo*>(region->GetRegionInfo())) {
+        if (CTextRegionInfo* info = TextRegionInfoOf(next)) {
             m_CurrentRegionInfo = info;
             return true;
         }

@@ -41,6 +41,16 @@ CTextRegionInfo::CTextRegionInfo(CDocumentLayout* layout, CRegion* region, bool 
         attributes->CopyValues(defaults);
 }
 
+CTextRegionInfo* TextRegionInfoOf(CRegion* object)
+{
+    if (object == nullptr || object->GetTypeId() != CRegion::TYPE_LAYOUT_REGION)
+        return nullptr;
+    auto* region = static_cast<CLayoutRegion*>(object);
+    if (region->GetType() != CLayoutRegion::TYPE_TEXT)
+        return nullptr;
+    return dynamic_cast<CTextRegionInfo*>(region->GetRegionInfo());
+}
+
 CTextRegionInfo::~CTextRegionInfo()
 {
     m_TextLines.clear();

@@ -122,4 +122,7 @@ private:
     CDocumentLayout* m_Layout;
 };
 
+// The text region info of object when it is a layout region of the text type, otherwise null.
+CTextRegionInfo* TextRegionInfoOf(CRegion* object);
+
 } // namespace Ostrel

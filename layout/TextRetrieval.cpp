@@ -4,7 +4,6 @@
 // take whole Unicode characters, so a surrogate pair is never split.
 
 #include "layout/Glyph.h"
-#include "layout/LayoutRegion.h"
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
@@ -15,17 +14,6 @@
 namespace Ostrel {
 
 namespace {
-
-// The text region info of object when it is a layout region of the text type, otherwise null.
-CTextRegionInfo* TextRegionInfoOf(CRegion* object)
-{
-    if (object == nullptr || object->GetTypeId() != CRegion::TYPE_LAYOUT_REGION)
-        return nullptr;
-    auto* region = static_cast<CLayoutRegion*>(object);
-    if (region->GetType() != CLayoutRegion::TYPE_TEXT)
-        return nullptr;
-    return dynamic_cast<CTextRegionInfo*>(region->GetRegionInfo());
-}
 
 // Whether object is a text region whose reading direction is set to "right-to-left" exactly.
 bool IsRightToLeftRegion(CRegion* object)
