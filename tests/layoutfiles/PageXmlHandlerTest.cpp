@@ -243,23 +243,25 @@ TEST_F(PageXmlHandlerTest, LastOutlineWins)
 
 TEST_F(PageXmlHandlerTest, RegionElementsGiveTheirTypes)
 {
+    // In alphabetical order, so that the regions are seen to keep the document's order; a map
+    // region is not read.
     const struct {
         const char* element;
         int type;
     } cases[] = {
-        {"TextRegion", CLayoutRegion::TYPE_TEXT},
+        {"AdvertRegion", CLayoutRegion::TYPE_ADVERT},
+        {"ChartRegion", CLayoutRegion::TYPE_CHART},
+        {"ChemRegion", CLayoutRegion::TYPE_CHEM},
+        {"FrameRegion", CLayoutRegion::TYPE_GRAPHIC},
+        {"GraphicRegion", CLayoutRegion::TYPE_GRAPHIC},
         {"ImageRegion", CLayoutRegion::TYPE_IMAGE},
         {"LineDrawingRegion", CLayoutRegion::TYPE_LINEART},
-        {"GraphicRegion", CLayoutRegion::TYPE_GRAPHIC},
-        {"TableRegion", CLayoutRegion::TYPE_TABLE},
-        {"ChartRegion", CLayoutRegion::TYPE_CHART},
-        {"SeparatorRegion", CLayoutRegion::TYPE_SEPARATOR},
         {"MathsRegion", CLayoutRegion::TYPE_MATHS},
-        {"NoiseRegion", CLayoutRegion::TYPE_NOISE},
-        {"FrameRegion", CLayoutRegion::TYPE_GRAPHIC},
-        {"AdvertRegion", CLayoutRegion::TYPE_ADVERT},
-        {"ChemRegion", CLayoutRegion::TYPE_CHEM},
         {"MusicRegion", CLayoutRegion::TYPE_MUSIC},
+        {"NoiseRegion", CLayoutRegion::TYPE_NOISE},
+        {"SeparatorRegion", CLayoutRegion::TYPE_SEPARATOR},
+        {"TableRegion", CLayoutRegion::TYPE_TABLE},
+        {"TextRegion", CLayoutRegion::TYPE_TEXT},
         {"UnknownRegion", CLayoutRegion::TYPE_UNKNOWN},
     };
     std::string content;
@@ -275,7 +277,7 @@ TEST_F(PageXmlHandlerTest, RegionElementsGiveTheirTypes)
         EXPECT_EQ(Points(Region(i)->GetCoords()), "[10,10 20,10 20,20 10,20]");
         EXPECT_FALSE(Region(i)->IsTemporary());
     }
-    auto* frame = dynamic_cast<CGraphicRegionInfo*>(Region(9)->GetRegionInfo());
+    auto* frame = dynamic_cast<CGraphicRegionInfo*>(Region(3)->GetRegionInfo());
     ASSERT_NE(frame, nullptr);
     EXPECT_FALSE(frame->IsTypeSet());
     EXPECT_FALSE(frame->IsEmbeddedTextSet());
