@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 using namespace Ostrel;
@@ -60,6 +61,24 @@ protected:
         return Name(layout.GetPreviousRegion(object, layer, wrap));
     }
 
+    // A step from an object, forward or back, with or without wrapping, and the name of the
+    // object it should reach.
+    struct Step {
+        CRegion* from;
+        bool forward;
+        bool wrap;
+        const char* to;
+    };
+
+    void ExpectSteps(std::initializer_list<Step> steps)
+    {
+        for (const Step& k : steps) {
+            EXPECT_EQ(k.forward ? Next(k.from, k.wrap) : Previous(k.from, k.wrap), k.to)
+                << Name(k.from) << (k.forward ? " forward" : " back")
+                << (k.wrap ? " wrapping" : "");
+        }
+    }
+
     std::string Order()
     {
         std::string names;
@@ -88,22 +107,12 @@ TEST_F(NavigationTest, ReadingOrderFirstThenTheOtherRegionsByPosition)
 
 TEST_F(NavigationTest, RegionStepsStopAtTheEndsOrWrap)
 {
-    struct Case {
-        CRegion* from;
-        bool forward;
-        bool wrap;
-        const char* to;
-    };
-    const Case cases[] = {
+    ExpectSteps({
         {c, true, false, "A"},  {a, true, false, "B"},  {d, true, false, "null"},
         {d, true, true, "C"},   {b, false, false, "A"}, {c, false, false, "null"},
         {c, false, true, "D"},  {nullptr, true, true, "null"},
         {layout.GetReadingOrder()->GetRoot(), true, true, "null"},
-    };
-    for (const Case& k : cases) {
-        EXPECT_EQ(k.forward ? Next(k.from, k.wrap) : Previous(k.from, k.wrap), k.to)
-            << Name(k.from) << (k.forward ? " forward" : " back") << (k.wrap ? " wrapping" : "");
-    }
+    });
 }
 
 TEST_F(NavigationTest, RegionStepsKeepToTheLayerAndPassOverTheTemporaryRegion)
@@ -140,21 +149,11 @@ TEST(NavigationOfOneRegion, WrapGivesTheRegionItself)
 
 TEST_F(NavigationTest, LineStepsGoTopToBottomAndOnToTheNextTextRegionWithLines)
 {
-    struct Case {
-        CRegion* from;
-        bool forward;
-        bool wrap;
-        const char* to;
-    };
-    const Case cases[] = {
+    ExpectSteps({
         {c1, true, false, "C3"},  {c3, true, false, "C2"},   {c2, true, false, "B1"},
         {b2, true, false, "null"}, {b2, true, true, "C1"},   {b1, false, false, "C2"},
         {c1, false, false, "null"}, {c1, false, true, "B2"}, {c3, false, false, "C1"},
-    };
-    for (const Case& k : cases) {
-        EXPECT_EQ(k.forward ? Next(k.from, k.wrap) : Previous(k.from, k.wrap), k.to)
-            << Name(k.from) << (k.forward ? " forward" : " back") << (k.wrap ? " wrapping" : "");
-    }
+    });
 
     // The temporary region between A and B holds only the temporary line: it is passed over.
     layout.GetTempTextLine();
@@ -164,23 +163,13 @@ TEST_F(NavigationTest, LineStepsGoTopToBottomAndOnToTheNextTextRegionWithLines)
 
 TEST_F(NavigationTest, WordAndGlyphStepsGoLeftToRightAndOnThroughTheLines)
 {
-    struct Case {
-        CRegion* from;
-        bool forward;
-        bool wrap;
-        const char* to;
-    };
-    const Case cases[] = {
+    ExpectSteps({
         {b1a, true, false, "b1b"}, {c1a, true, false, "b1a"}, {b1b, true, false, "null"},
         {b1b, true, true, "c1a"},  {c1a, false, true, "b1b"}, {b1a, false, false, "c1a"},
         {g1, true, false, "g2"},   {g4, true, false, "g3"},   {g3, true, false, "g1"},
         {g2, true, false, "null"}, {g2, true, true, "g4"},    {g4, false, true, "g2"},
         {g1, false, false, "g3"},
-    };
-    for (const Case& k : cases) {
-        EXPECT_EQ(k.forward ? Next(k.from, k.wrap) : Previous(k.from, k.wrap), k.to)
-            << Name(k.from) << (k.forward ? " forward" : " back") << (k.wrap ? " wrapping" : "");
-    }
+    });
 }
 
 TEST_F(NavigationTest, TemporaryWordIsPassedOverButItsLineIsEntered)
