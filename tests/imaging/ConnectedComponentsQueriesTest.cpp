@@ -4,6 +4,9 @@
 #include "imaging/OpenCvImage.h"
 #include "layout/PointList.h"
 
+#include "imaging/RowImages.h"
+#include "support/PointLists.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -16,28 +19,17 @@
 #include <vector>
 
 using namespace Ostrel;
+using RowImages::Image;
+using RowImages::RunTuple;
+using RowImages::Runs;
+using TestSupport::Fill;
 
 namespace {
-
-using RunTuple = std::tuple<int, int, int>; // y, x1, x2
-
-std::vector<RunTuple> Runs(const CConnectedComponent* c)
-{
-    std::vector<RunTuple> runs;
-    for (int i = 0; i < c->GetRunCount(); ++i)
-        runs.emplace_back(c->GetRun(i)->GetY(), c->GetRun(i)->GetX1(), c->GetRun(i)->GetX2());
-    return runs;
-}
 
 // The four-connected components of rows of '#' (black) and '.' (white).
 std::unique_ptr<CConnectedComponents> Label(const std::vector<std::string>& rows)
 {
-    std::unique_ptr<COpenCvBiLevelImage> image(COpenCvBiLevelImage::Create(
-        int(rows[0].size()), int(rows.size()), RGBCOLOUR_WHITE));
-    for (int y = 0; y < int(rows.size()); ++y)
-        for (int x = 0; x < int(rows[0].size()); ++x)
-            if (rows[std::size_t(y)][std::size_t(x)] == '#')
-                image->SetBlack(x, y);
+    std::unique_ptr<COpenCvBiLevelImage> image = Image(rows);
     auto set = std::make_unique<CConnectedComponents>();
     EXPECT_TRUE(set->CreateFromImage(image.get(), true, true, 0, nullptr, nullptr));
     return set;
@@ -52,12 +44,6 @@ std::unique_ptr<CConnectedComponents> RunSet(int width, int height,
     for (const auto& [y, x1, x2] : runs)
         EXPECT_TRUE(set->AddRun(y, x1, x2, false));
     return set;
-}
-
-void Fill(CPointList& polygon, const std::vector<std::pair<int, int>>& points)
-{
-    for (const auto& [x, y] : points)
-        polygon.AddPoint(x, y);
 }
 
 // The runs of every component of the set, in set order.

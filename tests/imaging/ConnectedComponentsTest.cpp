@@ -4,6 +4,8 @@
 #include "imaging/BiLevelImage.h"
 #include "imaging/OpenCvImage.h"
 
+#include "imaging/RowImages.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,30 +18,11 @@
 #include <vector>
 
 using namespace Ostrel;
+using RowImages::Image;
+using RowImages::RunTuple;
+using RowImages::Runs;
 
 namespace {
-
-// Rows of '#' (black) and '.' (white).
-std::unique_ptr<COpenCvBiLevelImage> Image(const std::vector<std::string>& rows)
-{
-    std::unique_ptr<COpenCvBiLevelImage> image(COpenCvBiLevelImage::Create(
-        int(rows[0].size()), int(rows.size()), RGBCOLOUR_WHITE));
-    for (int y = 0; y < int(rows.size()); ++y)
-        for (int x = 0; x < int(rows[0].size()); ++x)
-            if (rows[std::size_t(y)][std::size_t(x)] == '#')
-                image->SetBlack(x, y);
-    return image;
-}
-
-using RunTuple = std::tuple<int, int, int>; // y, x1, x2
-
-std::vector<RunTuple> Runs(const CConnectedComponent* c)
-{
-    std::vector<RunTuple> runs;
-    for (int i = 0; i < c->GetRunCount(); ++i)
-        runs.emplace_back(c->GetRun(i)->GetY(), c->GetRun(i)->GetX1(), c->GetRun(i)->GetX2());
-    return runs;
-}
 
 class CStoppedAlgorithm : public CAlgorithm
 {

@@ -2,6 +2,8 @@
 #include "imaging/RegionMap.h"
 #include "layout/PointList.h"
 
+#include "support/PointLists.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,18 +12,10 @@
 #include <vector>
 
 using namespace Ostrel;
+using TestSupport::Points;
+using TestSupport::ToPoints;
 
 namespace {
-
-using Points = std::vector<std::pair<int, int>>;
-
-Points ToPoints(const CPointList& list)
-{
-    Points points;
-    for (const CRegionPoint* p = list.GetHeadPoint(); p != nullptr; p = p->GetNextPoint())
-        points.emplace_back(p->x, p->y);
-    return points;
-}
 
 // Traces rows of 'X' (set) and '.' (clear) painted into a map at the given offset.
 Points Trace(const std::vector<std::string>& rows, int offsetX = 0, int offsetY = 0, int shiftX = 0,

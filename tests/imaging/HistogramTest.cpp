@@ -4,6 +4,8 @@
 #include "imaging/ConnectedComponents.h"
 #include "imaging/OpenCvImage.h"
 
+#include "imaging/RowImages.h"
+
 #include <gtest/gtest.h>
 
 #include <list>
@@ -12,6 +14,7 @@
 #include <vector>
 
 using namespace Ostrel;
+using RowImages::Image;
 
 namespace {
 
@@ -29,17 +32,6 @@ std::vector<int> Bins(const CHistogram& histogram)
     for (int i = 0; i < histogram.GetNoBins(); ++i)
         bins.push_back(histogram.GetValue(i));
     return bins;
-}
-
-std::unique_ptr<COpenCvBiLevelImage> Image(const std::vector<std::string>& rows)
-{
-    std::unique_ptr<COpenCvBiLevelImage> image(COpenCvBiLevelImage::Create(
-        int(rows[0].size()), int(rows.size()), RGBCOLOUR_WHITE));
-    for (int y = 0; y < int(rows.size()); ++y)
-        for (int x = 0; x < int(rows[0].size()); ++x)
-            if (rows[std::size_t(y)][std::size_t(x)] == '#')
-                image->SetBlack(x, y);
-    return image;
 }
 
 } // namespace

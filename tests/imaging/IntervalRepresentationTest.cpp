@@ -4,6 +4,8 @@
 #include "imaging/RegionMap.h"
 #include "layout/RegionPointList.h"
 
+#include "support/PointLists.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,10 +17,10 @@
 #include <vector>
 
 using namespace Ostrel;
+using TestSupport::Fill;
+using TestSupport::Points;
 
 namespace {
-
-using Points = std::vector<std::pair<int, int>>;
 
 struct Band
 {
@@ -35,12 +37,6 @@ void PrintTo(const Band& band, std::ostream* os)
     for (int x : band.xs)
         *os << " " << x;
     *os << "}";
-}
-
-void Fill(CRegionPointList& outline, const Points& points)
-{
-    for (const auto& [x, y] : points)
-        outline.AddPoint(x, y);
 }
 
 std::vector<Band> Bands(const CIntervalRepresentation& representation)

@@ -1,6 +1,8 @@
 #include "layout/PointList.h"
 #include "layout/RegionPointList.h"
 
+#include "support/PointLists.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,24 +12,11 @@
 #include <vector>
 
 using namespace Ostrel;
+using TestSupport::Fill;
+using TestSupport::Points;
+using TestSupport::ToPoints;
 
 namespace {
-
-using Points = std::vector<std::pair<int, int>>;
-
-void Fill(CPointList& list, const Points& points)
-{
-    for (const auto& [x, y] : points)
-        list.AddPoint(x, y);
-}
-
-Points ToPoints(const CPointList& list)
-{
-    Points points;
-    for (const CRegionPoint* p = list.GetHeadPoint(); p != nullptr; p = p->GetNextPoint())
-        points.emplace_back(p->x, p->y);
-    return points;
-}
 
 // Checks the chain's links, ends, parents and count against each other.
 void ExpectConsistent(CPointList& list)

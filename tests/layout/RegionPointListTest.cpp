@@ -1,5 +1,7 @@
 #include "layout/RegionPointList.h"
 
+#include "support/PointLists.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -12,24 +14,11 @@
 #include <vector>
 
 using namespace Ostrel;
+using TestSupport::Fill;
+using TestSupport::Points;
+using TestSupport::ToPoints;
 
 namespace {
-
-using Points = std::vector<std::pair<int, int>>;
-
-void Fill(CPointList& list, const Points& points)
-{
-    for (const auto& [x, y] : points)
-        list.AddPoint(x, y);
-}
-
-Points ToPoints(const CPointList& list)
-{
-    Points points;
-    for (const CRegionPoint* p = list.GetHeadPoint(); p != nullptr; p = p->GetNextPoint())
-        points.emplace_back(p->x, p->y);
-    return points;
-}
 
 // The same closed polygon whatever point it starts at: rotated to start at its smallest point.
 Points Canonical(Points points)
