@@ -8,6 +8,19 @@ namespace Ostrel {
 
 using R = CMsXmlParameterReader;
 
+namespace {
+
+template <typename Number>
+void WriteNumber(CMsXmlNode* element, const Number* number)
+{
+    element->AddAttribute(R::ATTR_value, number->GetValue());
+    element->AddAttribute(R::ATTR_min, number->GetMin());
+    element->AddAttribute(R::ATTR_max, number->GetMax());
+    element->AddAttribute(R::ATTR_step, number->GetStep());
+}
+
+} // namespace
+
 CMsXmlParameterWriter::CMsXmlParameterWriter(CMsXmlNode* node)
     : m_Node(node)
 {
@@ -56,15 +69,9 @@ void CMsXmlParameterWriter::WriteParameter(CMsXmlNode* parent, CParameter* param
 
     const CStringParameter* text = nullptr;
     if (auto* number = dynamic_cast<CDoubleParameter*>(parameter)) {
-        element->AddAttribute(R::ATTR_value, number->GetValue());
-        element->AddAttribute(R::ATTR_min, number->GetMin());
-        element->AddAttribute(R::ATTR_max, number->GetMax());
-        element->AddAttribute(R::ATTR_step, number->GetStep());
+        WriteNumber(element, number);
     } else if (auto* number = dynamic_cast<CIntParameter*>(parameter)) {
-        element->AddAttribute(R::ATTR_value, number->GetValue());
-        element->AddAttribute(R::ATTR_min, number->GetMin());
-        element->AddAttribute(R::ATTR_max, number->GetMax());
-        element->AddAttribute(R::ATTR_step, number->GetStep());
+        WriteNumber(element, number);
     } else if (auto* flag = dynamic_cast<CBoolParameter*>(parameter)) {
         element->AddAttribute(R::ATTR_value, flag->GetValue());
     } else if ((text = dynamic_cast<CStringParameter*>(parameter))) {
