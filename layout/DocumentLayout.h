@@ -214,6 +214,8 @@ private:
     void ForgetTemporaryObjects(const CRegion* object);
     // Navigation: appends the regions that group names, depth first, to order.
     void AddRegionsFromReadingOrder(CReadingOrderGroup* group, std::vector<CRegion*>* order);
+    // The step of GetNextRegion (forward) or GetPreviousRegion.
+    CRegion* StepObject(CRegion* object, CLayer* layer, bool wrap, bool forward);
     // One step forward or back; a step that moves on to the next container includes the
     // temporary objects among the containers.
     CRegion* StepRegion(CRegion* region, CLayer* layer, bool wrap, bool includeTemporary,

@@ -93,6 +93,31 @@ CRegion* NextSibling(const std::vector<CRegion*>& siblings, const CRegion* objec
     return inside(candidate) ? siblings[candidate] : nullptr;
 }
 
+// The sibling after (or before) child in its container, else the first (or last) child of the
+// next (or previous) container that stepContainer reaches, trying at most attempts containers;
+// null when there is none. Siblings and children are passed over as NextSibling and EndChild
+// say.
+template <typename StepContainer>
+CRegion* StepAcrossContainers(CRegion* child, std::vector<CRegion*> (*childrenOf)(CRegion*),
+                              StepContainer stepContainer, int attempts, bool includeTemporary,
+                              bool forward)
+{
+    if (child == nullptr || child->GetParent() == nullptr)
+        return nullptr;
+    CRegion* container = child->GetParent();
+    if (CRegion* sibling = NextSibling(childrenOf(container), child, includeTemporary, forward))
+        return sibling;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        container = stepContainer(container);
+        if (container == nullptr)
+            return nullptr;
+        // A container without children, or with only children passed over, is passed over.
+        if (CRegion* end = EndChild(childrenOf(container), includeTemporary, forward))
+            return end;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 void CDocumentLayout::NotifyAddedRegion(CRegion* object)
@@ -152,6 +177,16 @@ CLayoutRegion* CDocumentLayout::GetFirstRegion()
 
 CRegion* CDocumentLayout::GetNextRegion(CRegion* object, CLayer* layer, bool wrap)
 {
+    return StepObject(object, layer, wrap, true);
+}
+
+CRegion* CDocumentLayout::GetPreviousRegion(CRegion* object, CLayer* layer, bool wrap)
+{
+    return StepObject(object, layer, wrap, false);
+}
+
+CRegion* CDocumentLayout::StepObject(CRegion* object, CLayer* layer, bool wrap, bool forward)
+{
     if (object == nullptr)
         return nullptr;
     SortRegions();
@@ -160,43 +195,16 @@ CRegion* CDocumentLayout::GetNextRegion(CRegion* object, CLayer* layer, bool wra
     CRegion* result = nullptr;
     switch (object->GetTypeId()) {
     case CRegion::TYPE_LAYOUT_REGION:
-        result = StepRegion(object, layer, wrap, false, true);
+        result = StepRegion(object, layer, wrap, false, forward);
         break;
     case CRegion::TYPE_TEXT_LINE:
-        result = StepTextLine(static_cast<CTextLine*>(object), layer, wrap, false, true);
+        result = StepTextLine(static_cast<CTextLine*>(object), layer, wrap, false, forward);
         break;
     case CRegion::TYPE_WORD:
-        result = StepWord(static_cast<CWord*>(object), layer, wrap, false, true);
+        result = StepWord(static_cast<CWord*>(object), layer, wrap, false, forward);
         break;
     case CRegion::TYPE_GLYPH:
-        result = StepGlyph(static_cast<CGlyph*>(object), layer, wrap, true);
-        break;
-    default:
-        break;
-    }
-    m_SortedRegionsInUse = false;
-    return result;
-}
-
-CRegion* CDocumentLayout::GetPreviousRegion(CRegion* object, CLayer* layer, bool wrap)
-{
-    if (object == nullptr)
-        return nullptr;
-    SortRegions();
-    m_SortedRegionsInUse = true;
-    CRegion* result = nullptr;
-    switch (object->GetTypeId()) {
-    case CRegion::TYPE_LAYOUT_REGION:
-        result = StepRegion(object, layer, wrap, false, false);
-        break;
-    case CRegion::TYPE_TEXT_LINE:
-        result = StepTextLine(static_cast<CTextLine*>(object), layer, wrap, false, false);
-        break;
-    case CRegion::TYPE_WORD:
-        result = StepWord(static_cast<CWord*>(object), layer, wrap, false, false);
-        break;
-    case CRegion::TYPE_GLYPH:
-        result = StepGlyph(static_cast<CGlyph*>(object), layer, wrap, false);
+        result = StepGlyph(static_cast<CGlyph*>(object), layer, wrap, forward);
         break;
     default:
         break;
@@ -235,59 +243,37 @@ CRegion* CDocumentLayout::StepRegion(CRegion* region, CLayer* layer, bool wrap,
 CTextLine* CDocumentLayout::StepTextLine(CTextLine* line, CLayer* layer, bool wrap,
                                          bool includeTemporary, bool forward)
 {
-    if (line == nullptr || line->GetParent() == nullptr)
-        return nullptr;
-    CRegion* region = line->GetParent();
-    if (CRegion* sibling = NextSibling(LinesOf(region), line, includeTemporary, forward))
-        return static_cast<CTextLine*>(sibling);
-    for (int attempt = 0; attempt < GetRegionCount(); ++attempt) {
-        region = StepRegion(region, layer, wrap, true, forward);
-        if (region == nullptr)
-            return nullptr;
-        // A region without lines, or with only lines passed over, is passed over.
-        if (CRegion* end = EndChild(LinesOf(region), includeTemporary, forward))
-            return static_cast<CTextLine*>(end);
-    }
-    return nullptr;
+    const auto stepRegion = [&](CRegion* region) {
+        return StepRegion(region, layer, wrap, true, forward);
+    };
+    return static_cast<CTextLine*>(StepAcrossContainers(line, LinesOf, stepRegion,
+                                                        GetRegionCount(), includeTemporary,
+                                                        forward));
 }
 
 CWord* CDocumentLayout::StepWord(CWord* word, CLayer* layer, bool wrap, bool includeTemporary,
                                  bool forward)
 {
-    if (word == nullptr || word->GetParent() == nullptr)
-        return nullptr;
-    CRegion* line = word->GetParent();
-    if (CRegion* sibling = NextSibling(WordsOf(line), word, includeTemporary, forward))
-        return static_cast<CWord*>(sibling);
-    if (line->GetTypeId() != CRegion::TYPE_TEXT_LINE)
-        return nullptr;
-    for (int attempt = 0; attempt < CONTAINER_ATTEMPTS; ++attempt) {
-        line = StepTextLine(static_cast<CTextLine*>(line), layer, wrap, true, forward);
-        if (line == nullptr)
+    // Only the words of a text line go on to the next line.
+    const auto stepLine = [&](CRegion* line) -> CRegion* {
+        if (line->GetTypeId() != CRegion::TYPE_TEXT_LINE)
             return nullptr;
-        if (CRegion* end = EndChild(WordsOf(line), includeTemporary, forward))
-            return static_cast<CWord*>(end);
-    }
-    return nullptr;
+        return StepTextLine(static_cast<CTextLine*>(line), layer, wrap, true, forward);
+    };
+    return static_cast<CWord*>(StepAcrossContainers(word, WordsOf, stepLine, CONTAINER_ATTEMPTS,
+                                                    includeTemporary, forward));
 }
 
 CGlyph* CDocumentLayout::StepGlyph(CGlyph* glyph, CLayer* layer, bool wrap, bool forward)
 {
-    if (glyph == nullptr || glyph->GetParent() == nullptr)
-        return nullptr;
-    CRegion* word = glyph->GetParent();
-    if (CRegion* sibling = NextSibling(GlyphsOf(word), glyph, true, forward))
-        return static_cast<CGlyph*>(sibling);
-    if (word->GetTypeId() != CRegion::TYPE_WORD)
-        return nullptr;
-    for (int attempt = 0; attempt < CONTAINER_ATTEMPTS; ++attempt) {
-        word = StepWord(static_cast<CWord*>(word), layer, wrap, true, forward);
-        if (word == nullptr)
+    // Only the glyphs of a word go on to the next word.
+    const auto stepWord = [&](CRegion* word) -> CRegion* {
+        if (word->GetTypeId() != CRegion::TYPE_WORD)
             return nullptr;
-        if (CRegion* end = EndChild(GlyphsOf(word), true, forward))
-            return static_cast<CGlyph*>(end);
-    }
-    return nullptr;
+        return StepWord(static_cast<CWord*>(word), layer, wrap, true, forward);
+    };
+    return static_cast<CGlyph*>(
+        StepAcrossContainers(glyph, GlyphsOf, stepWord, CONTAINER_ATTEMPTS, true, forward));
 }
 
 } // namespace Ostrel
