@@ -19,6 +19,7 @@
 #include "layout/Word.h"
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
 
+#include "layoutfiles/XmlTrees.h"
 #include "support/CommaLocale.h"
 #include "support/TimeZone.h"
 
@@ -40,17 +41,14 @@
 #include <vector>
 
 using namespace Ostrel;
+using XmlTrees::Attribute;
+using XmlTrees::DocPtr;
 using TestSupport::CommaLocale;
 using TestSupport::TimeZone;
 
 namespace {
 
 const char* const kSchema = OSTREL_PROGRAM_DIR "/schema/2013-07-15/pagecontent.xsd";
-
-struct DocDeleter {
-    void operator()(xmlDocPtr document) const { xmlFreeDoc(document); }
-};
-using DocPtr = std::unique_ptr<xmlDoc, DocDeleter>;
 
 CRegionPointList* Outline(std::initializer_list<std::pair<int, int>> points)
 {
@@ -92,14 +90,6 @@ std::string XmllintErrors(const QString& file)
     if (xmllint.exitStatus() == QProcess::NormalExit && xmllint.exitCode() == 0)
         return std::string();
     return "xmllint: " + QString::fromUtf8(xmllint.readAllStandardError()).toStdString();
-}
-
-std::string Attribute(xmlNodePtr node, const char* name)
-{
-    xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
-    std::string text = value ? reinterpret_cast<const char*>(value) : "";
-    xmlFree(value);
-    return text;
 }
 
 bool HasAttribute(xmlNodePtr node, const char* name)

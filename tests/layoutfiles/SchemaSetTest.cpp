@@ -5,6 +5,8 @@
 
 #include "platform/XmlLibrary.h"
 
+#include "layoutfiles/XmlTrees.h"
+
 #include <gtest/gtest.h>
 
 #include <libxml/parser.h>
@@ -24,6 +26,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using XmlTrees::Attribute;
+using XmlTrees::DocPtr;
 
 const fs::path kSchemaDir = fs::path(OSTREL_PROGRAM_DIR) / "schema";
 const fs::path kFixtureDir = fs::path(OSTREL_TEST_DATA_DIR) / "schema";
@@ -43,8 +47,6 @@ const std::vector<std::string> kPageVersions = {"2009-03-16", "2010-01-12", "201
 struct SchemaParserDeleter { void operator()(xmlSchemaParserCtxtPtr p) const { xmlSchemaFreeParserCtxt(p); } };
 struct SchemaDeleter { void operator()(xmlSchemaPtr p) const { xmlSchemaFree(p); } };
 struct ValidCtxtDeleter { void operator()(xmlSchemaValidCtxtPtr p) const { xmlSchemaFreeValidCtxt(p); } };
-struct DocDeleter { void operator()(xmlDocPtr p) const { xmlFreeDoc(p); } };
-using DocPtr = std::unique_ptr<xmlDoc, DocDeleter>;
 
 void CollectError(void* userData, xmlErrorPtr error)
 {
@@ -162,14 +164,6 @@ struct SchemaMaps {
     std::map<std::string, std::string> documentation;                 // "Type::attribute" -> text
 };
 
-std::string Attr(xmlNodePtr node, const char* name)
-{
-    xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
-    std::string text = value ? reinterpret_cast<const char*>(value) : "";
-    xmlFree(value);
-    return text;
-}
-
 bool Named(xmlNodePtr node, const char* name)
 {
     return node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, reinterpret_cast<const xmlChar*>(name)) == 0;
@@ -184,9 +178,9 @@ void CollectComplexType(xmlNodePtr element, const std::string& typeName, SchemaM
 {
     for (xmlNodePtr child = element->children; child; child = child->next) {
         if (Named(child, "attribute")) {
-            const std::string name = Attr(child, "name");
-            if (!Attr(child, "type").empty())
-                maps.types[typeName].emplace(name, WithoutPrefix(Attr(child, "type")));
+            const std::string name = Attribute(child, "name");
+            if (!Attribute(child, "type").empty())
+                maps.types[typeName].emplace(name, WithoutPrefix(Attribute(child, "type")));
             for (xmlNodePtr annotation = child->children; annotation; annotation = annotation->next)
                 if (Named(annotation, "annotation"))
                     for (xmlNodePtr doc = annotation->children; doc; doc = doc->next)
@@ -197,8 +191,8 @@ void CollectComplexType(xmlNodePtr element, const std::string& typeName, SchemaM
                         }
         } else if (Named(child, "sequence")) {
             for (xmlNodePtr item = child->children; item; item = item->next)
-                if (Named(item, "element") && !Attr(item, "type").empty())
-                    maps.types[typeName].emplace(Attr(item, "name"), WithoutPrefix(Attr(item, "type")));
+                if (Named(item, "element") && !Attribute(item, "type").empty())
+                    maps.types[typeName].emplace(Attribute(item, "name"), WithoutPrefix(Attribute(item, "type")));
         } else if (Named(child, "complexContent")) {
             for (xmlNodePtr extension = child->children; extension; extension = extension->next)
                 if (Named(extension, "extension"))
@@ -214,15 +208,15 @@ SchemaMaps ReadMaps(const fs::path& file)
     if (!doc)
         return maps;
     for (xmlNodePtr child = xmlDocGetRootElement(doc.get())->children; child; child = child->next) {
-        if (Named(child, "complexType") && !Attr(child, "name").empty()) {
-            CollectComplexType(child, Attr(child, "name"), maps);
-        } else if (Named(child, "simpleType") && !Attr(child, "name").empty()) {
-            auto& values = maps.values[Attr(child, "name")];
+        if (Named(child, "complexType") && !Attribute(child, "name").empty()) {
+            CollectComplexType(child, Attribute(child, "name"), maps);
+        } else if (Named(child, "simpleType") && !Attribute(child, "name").empty()) {
+            auto& values = maps.values[Attribute(child, "name")];
             for (xmlNodePtr restriction = child->children; restriction; restriction = restriction->next)
                 if (Named(restriction, "restriction")) {
                     for (xmlNodePtr e = restriction->children; e; e = e->next)
                         if (Named(e, "enumeration"))
-                            values.push_back(Attr(e, "value"));
+                            values.push_back(Attribute(e, "value"));
                     break;
                 }
         }
@@ -316,7 +310,7 @@ TEST(SchemaSet, PageSchemasUseTheVersionNamespaceAndAnUnprefixedVocabulary)
         ASSERT_TRUE(root->ns);
         EXPECT_EQ(root->ns->prefix, nullptr) << version;
         EXPECT_STREQ(reinterpret_cast<const char*>(root->ns->href), "http://www.w3.org/2001/XMLSchema");
-        EXPECT_EQ(Attr(root, "targetNamespace"), "http://schema.quillora.org/PAGE/gts/pagecontent/" + version);
+        EXPECT_EQ(Attribute(root, "targetNamespace"), "http://schema.quillora.org/PAGE/gts/pagecontent/" + version);
     }
 }
 
