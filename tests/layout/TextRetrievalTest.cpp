@@ -33,29 +33,28 @@ protected:
         return line;
     }
 
-    // One word per text, left to right.
+    // One object per text, each made by add, left to right.
+    template <typename Object, typename Add>
+    static std::vector<Object*> AddInRow(const std::vector<const char*>& texts, Add add)
+    {
+        std::vector<Object*> objects;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            Object* object = add();
+            SetRectangle(object, 10 * static_cast<int>(i), 0, 10 * static_cast<int>(i) + 8, 10);
+            object->SetTextUnicode(CUniString(texts[i]));
+            objects.push_back(object);
+        }
+        return objects;
+    }
+
     std::vector<CWord*> AddWords(CTextLine* line, const std::vector<const char*>& texts)
     {
-        std::vector<CWord*> words;
-        for (std::size_t i = 0; i < texts.size(); ++i) {
-            CWord* word = line->AddWord();
-            SetRectangle(word, 10 * static_cast<int>(i), 0, 10 * static_cast<int>(i) + 8, 10);
-            word->SetTextUnicode(CUniString(texts[i]));
-            words.push_back(word);
-        }
-        return words;
+        return AddInRow<CWord>(texts, [line] { return line->AddWord(); });
     }
 
     std::vector<CGlyph*> AddGlyphs(CWord* word, const std::vector<const char*>& texts)
     {
-        std::vector<CGlyph*> glyphs;
-        for (std::size_t i = 0; i < texts.size(); ++i) {
-            CGlyph* glyph = word->AddGlyph();
-            SetRectangle(glyph, 10 * static_cast<int>(i), 0, 10 * static_cast<int>(i) + 8, 10);
-            glyph->SetTextUnicode(CUniString(texts[i]));
-            glyphs.push_back(glyph);
-        }
-        return glyphs;
+        return AddInRow<CGlyph>(texts, [word] { return word->AddGlyph(); });
     }
 
     std::string Texts(const std::vector<CGlyph*>& glyphs)
