@@ -70,6 +70,17 @@ CUniString OwnText(const Level* object, bool unicodeOnly)
     return CUniString();
 }
 
+// How every retrieval starts: messages (may be null) is emptied, and with useOwnText the own
+// text is taken when there is one. Empty when the retrieval goes on.
+template <typename Level>
+CUniString StartRetrieval(const Level* object, bool unicodeOnly, bool useOwnText,
+                          CUniString* messages)
+{
+    if (messages != nullptr)
+        messages->Clear();
+    return useOwnText ? OwnText(object, unicodeOnly) : CUniString();
+}
+
 // The text split into Unicode characters: a surrogate pair stays together, a lone surrogate is
 // a character of its own.
 std::vector<CUniString> Characters(const CUniString& text)
@@ -118,13 +129,9 @@ void AppendCountMessage(CUniString* messages, const char* textLevel, const char*
 CUniString CTextRegionInfo::RetrieveText(bool unicodeOnly, bool useOwnText, CUniString* messages,
                                          bool acceptIncomplete)
 {
-    if (messages != nullptr)
-        messages->Clear();
-    if (useOwnText) {
-        CUniString own = OwnText(this, unicodeOnly);
-        if (!own.isEmpty())
-            return own;
-    }
+    const CUniString own = StartRetrieval(this, unicodeOnly, useOwnText, messages);
+    if (!own.isEmpty())
+        return own;
     if (m_TextLines.empty())
         return CUniString();
 
@@ -151,13 +158,9 @@ CUniString CTextRegionInfo::RetrieveText(bool unicodeOnly, bool useOwnText, CUni
 CUniString CTextLine::RetrieveText(bool unicodeOnly, bool useOwnText, bool fromChildren,
                                    bool fromParent, CUniString* messages, bool acceptIncomplete)
 {
-    if (messages != nullptr)
-        messages->Clear();
-    if (useOwnText) {
-        CUniString own = OwnText(this, unicodeOnly);
-        if (!own.isEmpty())
-            return own;
-    }
+    const CUniString own = StartRetrieval(this, unicodeOnly, useOwnText, messages);
+    if (!own.isEmpty())
+        return own;
 
     if (fromChildren && !m_Words.empty()) {
         const std::vector<CRegion*> words =
@@ -200,13 +203,9 @@ CUniString CTextLine::RetrieveText(bool unicodeOnly, bool useOwnText, bool fromC
 CUniString CWord::RetrieveText(bool unicodeOnly, bool useOwnText, bool fromChildren,
                                bool fromParent, CUniString* messages, bool acceptIncomplete)
 {
-    if (messages != nullptr)
-        messages->Clear();
-    if (useOwnText) {
-        CUniString own = OwnText(this, unicodeOnly);
-        if (!own.isEmpty())
-            return own;
-    }
+    const CUniString own = StartRetrieval(this, unicodeOnly, useOwnText, messages);
+    if (!own.isEmpty())
+        return own;
 
     CRegion* line = GetParent();
     const bool lineParent = line != nullptr && line->GetTypeId() == TYPE_TEXT_LINE;
@@ -246,13 +245,9 @@ CUniString CWord::RetrieveText(bool unicodeOnly, bool useOwnText, bool fromChild
 
 CUniString CGlyph::RetrieveText(bool unicodeOnly, bool useOwnText, CUniString* messages)
 {
-    if (messages != nullptr)
-        messages->Clear();
-    if (useOwnText) {
-        CUniString own = OwnText(this, unicodeOnly);
-        if (!own.isEmpty())
-            return own;
-    }
+    const CUniString own = StartRetrieval(this, unicodeOnly, useOwnText, messages);
+    if (!own.isEmpty())
+        return own;
 
     CRegion* parent = GetParent();
     if (parent == nullptr || parent->GetTypeId() != TYPE_WORD)
