@@ -154,5 +154,4 @@ TEST(MsXmlNode, TypedAttributes)
     EXPECT_TRUE(r->HasAttribute(u"i4"));
     EXPECT_FALSE(r->HasAttribute(u"absent"));
     EXPECT_EQ(r->GetAttribute(u"absent"), QString());
-
 }

@@ -137,7 +137,6 @@ TEST(MsXmlParameter, EveryTypeRoundTrips)
     ASSERT_TRUE(readPlain);
     EXPECT_TRUE(readPlain->GetValidValues()->empty());
     EXPECT_EQ(readPlain->GetTextType(), CStringParameter::TEXTTYPE_MULTILINE);
-
 }
 
 TEST(MsXmlParameter, ReadingDefaultsClampsAndSkips)
