@@ -2,6 +2,7 @@
 
 #include "layout/DocumentLayout.h"
 
+#include "layout/ChildList.h"
 #include "layout/Glyph.h"
 #include "layout/Layer.h"
 #include "layout/LayoutRegion.h"
@@ -20,6 +21,42 @@ namespace {
 bool ContainsPoint(const CRegion* object, int x, int y, bool onLineCounts)
 {
     return object->GetCoords() != nullptr && object->GetCoords()->IsPointInside(x, y, onLineCounts);
+}
+
+// The index of the first child whose outline holds the point, or -1.
+template <typename T>
+short ChildOfPoint(const ChildList::Owned<T>& children, int x, int y, bool onLineCounts)
+{
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        if (ContainsPoint(children[i].get(), x, y, onLineCounts))
+            return static_cast<short>(i);
+    }
+    return -1;
+}
+
+// The index of the first temporary child, or -1.
+template <typename T>
+short TemporaryChild(const ChildList::Owned<T>& children)
+{
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        if (children[i]->IsTemporary())
+            return static_cast<short>(i);
+    }
+    return -1;
+}
+
+// The index of the child, not temporary, that childOfPoint finds for most points of the
+// polyline (see VoteAlongLine).
+template <typename T, typename ChildOfPointFunction>
+short NonTemporaryChildOfLine(const ChildList::Owned<T>& children,
+                              const std::vector<CRegionPoint>& points,
+                              ChildOfPointFunction childOfPoint)
+{
+    return static_cast<short>(VoteAlongLine(points, [&children, &childOfPoint](int x, int y) {
+        const short index = childOfPoint(x, y);
+        return index >= 0 && !children[static_cast<std::size_t>(index)]->IsTemporary() ? index
+                                                                                      : -1;
+    }));
 }
 
 std::vector<CRegionPoint> CopyPoints(const CRegionPoint* points, int count)
@@ -194,25 +231,18 @@ std::unique_ptr<std::vector<CRegion*>> CDocumentLayout::GetRegionsWithoutLayer()
 
 short CTextRegionInfo::FindTextLineOfPoint(int x, int y)
 {
-    for (std::size_t i = 0; i < m_TextLines.size(); ++i) {
-        if (ContainsPoint(m_TextLines[i].get(), x, y, true))
-            return static_cast<short>(i);
-    }
+    const short hit = ChildOfPoint(m_TextLines, x, y, true);
+    if (hit >= 0)
+        return hit;
+    // Makes the temporary objects when they are missing.
     m_Layout->GetTempTextLine();
-    for (std::size_t i = 0; i < m_TextLines.size(); ++i) {
-        if (m_TextLines[i]->IsTemporary())
-            return static_cast<short>(i);
-    }
-    return -1;
+    return TemporaryChild(m_TextLines);
 }
 
 short CTextRegionInfo::FindTextLineOfLine(const std::vector<CRegionPoint>& points)
 {
-    return static_cast<short>(VoteAlongLine(points, [this](int x, int y) {
-        const short index = FindTextLineOfPoint(x, y);
-        return index >= 0 && !m_TextLines[static_cast<std::size_t>(index)]->IsTemporary() ? index
-                                                                                          : -1;
-    }));
+    return NonTemporaryChildOfLine(m_TextLines, points,
+                                   [this](int x, int y) { return FindTextLineOfPoint(x, y); });
 }
 
 short CTextRegionInfo::FindTextLineOfLine(const CRegionPoint* points, int count)
@@ -222,24 +252,18 @@ short CTextRegionInfo::FindTextLineOfLine(const CRegionPoint* points, int count)
 
 short CTextLine::FindWordOfPoint(int x, int y)
 {
-    for (std::size_t i = 0; i < m_Words.size(); ++i) {
-        if (ContainsPoint(m_Words[i].get(), x, y, false))
-            return static_cast<short>(i);
-    }
+    const short hit = ChildOfPoint(m_Words, x, y, false);
+    if (hit >= 0)
+        return hit;
+    // Makes the temporary objects when they are missing.
     m_Layout->GetTempWord();
-    for (std::size_t i = 0; i < m_Words.size(); ++i) {
-        if (m_Words[i]->IsTemporary())
-            return static_cast<short>(i);
-    }
-    return -1;
+    return TemporaryChild(m_Words);
 }
 
 short CTextLine::FindWordOfLine(const std::vector<CRegionPoint>& points)
 {
-    return static_cast<short>(VoteAlongLine(points, [this](int x, int y) {
-        const short index = FindWordOfPoint(x, y);
-        return index >= 0 && !m_Words[static_cast<std::size_t>(index)]->IsTemporary() ? index : -1;
-    }));
+    return NonTemporaryChildOfLine(m_Words, points,
+                                   [this](int x, int y) { return FindWordOfPoint(x, y); });
 }
 
 short CTextLine::FindWordOfLine(const CRegionPoint* points, int count)
@@ -249,11 +273,7 @@ short CTextLine::FindWordOfLine(const CRegionPoint* points, int count)
 
 short CWord::FindGlyphOfPoint(int x, int y)
 {
-    for (std::size_t i = 0; i < m_Glyphs.size(); ++i) {
-        if (ContainsPoint(m_Glyphs[i].get(), x, y, true))
-            return static_cast<short>(i);
-    }
-    return -1;
+    return ChildOfPoint(m_Glyphs, x, y, true);
 }
 
 short CWord::FindGlyphOfLine(const std::vector<CRegionPoint>& points)
