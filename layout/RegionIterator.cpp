@@ -152,90 +152,82 @@ void CTextLineIterator::Reset()
     FindNextTextRegionInfo();
 }
 
-// Words.
+// Children of the containers of an inner iterator.
 
-CWordIterator::CWordIterator(CDocumentLayout* layout, CLayer* layer)
-    : CRegionIterator(layout, layer), m_LineIterator(new CTextLineIterator(layout, layer))
+CChildRegionIterator::CChildRegionIterator(CDocumentLayout* layout, CLayer* layer,
+                                           CRegionIterator* containers)
+    : CRegionIterator(layout, layer), m_Containers(containers)
 {
-    m_CurrentLine = static_cast<CTextLine*>(m_LineIterator->Next());
+    m_CurrentContainer = m_Containers->Next();
 }
 
-CWordIterator::~CWordIterator()
+CChildRegionIterator::~CChildRegionIterator()
 {
-    delete m_LineIterator;
+    delete m_Containers;
 }
 
-bool CWordIterator::HasNext()
+bool CChildRegionIterator::HasNext()
 {
-    while (m_CurrentLine != nullptr) {
-        if (m_Position < m_CurrentLine->GetWordCount())
+    while (m_CurrentContainer != nullptr) {
+        if (m_Position < GetChildCount(m_CurrentContainer))
             return true;
-        m_CurrentLine = static_cast<CTextLine*>(m_LineIterator->Next());
+        m_CurrentContainer = m_Containers->Next();
         m_Position = 0;
     }
     return false;
 }
 
-CRegion* CWordIterator::Next()
+CRegion* CChildRegionIterator::Next()
 {
     if (!HasNext())
         return nullptr;
-    return m_CurrentLine->GetWord(m_Position++);
+    return GetChild(m_CurrentContainer, m_Position++);
 }
 
-CRegion* CWordIterator::GetParent()
+CRegion* CChildRegionIterator::GetParent()
 {
-    return m_CurrentLine;
+    return m_CurrentContainer;
 }
 
-void CWordIterator::Reset()
+void CChildRegionIterator::Reset()
 {
-    m_LineIterator->Reset();
+    m_Containers->Reset();
     m_Position = 0;
-    m_CurrentLine = static_cast<CTextLine*>(m_LineIterator->Next());
+    m_CurrentContainer = m_Containers->Next();
+}
+
+// Words.
+
+CWordIterator::CWordIterator(CDocumentLayout* layout, CLayer* layer)
+    : CChildRegionIterator(layout, layer, new CTextLineIterator(layout, layer))
+{
+}
+
+int CWordIterator::GetChildCount(CRegion* line) const
+{
+    return static_cast<CTextLine*>(line)->GetWordCount();
+}
+
+CRegion* CWordIterator::GetChild(CRegion* line, int index) const
+{
+    return static_cast<CTextLine*>(line)->GetWord(index);
 }
 
 // Glyphs.
 
 CGlyphIterator::CGlyphIterator(CDocumentLayout* layout, CLayer* layer)
-    : CRegionIterator(layout, layer), m_WordIterator(new CWordIterator(layout, layer))
+    : CChildRegionIterator(layout, layer, new CWordIterator(layout, layer))
 {
-    m_CurrentWord = static_cast<CWord*>(m_WordIterator->Next());
 }
 
-CGlyphIterator::~CGlyphIterator()
+int CGlyphIterator::GetChildCount(CRegion* word) const
 {
-    delete m_WordIterator;
+    return static_cast<CWord*>(word)->GetGlyphCount();
 }
 
-bool CGlyphIterator::HasNext()
+CRegion* CGlyphIterator::GetChild(CRegion* word, int index) const
 {
-    while (m_CurrentWord != nullptr) {
-        if (m_Position < m_CurrentWord->GetGlyphCount())
-            return true;
-        m_CurrentWord = static_cast<CWord*>(m_WordIterator->Next());
-        m_Position = 0;
-    }
-    return false;
-}
-
-CRegion* CGlyphIterator::Next()
-{
-    if (!HasNext())
-        return nullptr;
-    return m_CurrentWord->GetGlyph(m_Position++);
-}
-
-CRegion* CGlyphIterator::GetParent()
-{
-    return m_CurrentWord;
-}
-
-void CGlyphIterator::Reset()
-{
-    m_WordIterator->Reset();
-    m_Position = 0;
-    m_CurrentWord = static_cast<CWord*>(m_WordIterator->Next());
+    return static_cast<CWord*>(word)->GetGlyph(index);
 }
 
 } // namespace Ostrel

@@ -15,9 +15,7 @@ class CDocumentLayout;
 class CLayer;
 class CLayoutRegion;
 class CRegion;
-class CTextLine;
 class CTextRegionInfo;
-class CWord;
 
 class CRegionIterator
 {
@@ -92,36 +90,48 @@ private:
     CTextRegionInfo* m_CurrentRegionInfo = nullptr;
 };
 
-class CWordIterator : public CRegionIterator
+// The children of each container that an inner iterator returns, in turn: the words of each
+// line, the glyphs of each word.
+class CChildRegionIterator : public CRegionIterator
+{
+public:
+    ~CChildRegionIterator() override;
+
+    bool HasNext() override;
+    CRegion* Next() override;
+    CRegion* GetParent() override;
+    void Reset() override;
+
+protected:
+    // Takes ownership of containers.
+    CChildRegionIterator(CDocumentLayout* layout, CLayer* layer, CRegionIterator* containers);
+
+    virtual int GetChildCount(CRegion* container) const = 0;
+    virtual CRegion* GetChild(CRegion* container, int index) const = 0;
+
+private:
+    CRegionIterator* m_Containers;
+    CRegion* m_CurrentContainer = nullptr;
+};
+
+class CWordIterator : public CChildRegionIterator
 {
 public:
     CWordIterator(CDocumentLayout* layout, CLayer* layer);
-    ~CWordIterator() override;
-
-    bool HasNext() override;
-    CRegion* Next() override;
-    CRegion* GetParent() override;
-    void Reset() override;
 
 private:
-    CTextLineIterator* m_LineIterator;
-    CTextLine* m_CurrentLine = nullptr;
+    int GetChildCount(CRegion* line) const override;
+    CRegion* GetChild(CRegion* line, int index) const override;
 };
 
-class CGlyphIterator : public CRegionIterator
+class CGlyphIterator : public CChildRegionIterator
 {
 public:
     CGlyphIterator(CDocumentLayout* layout, CLayer* layer);
-    ~CGlyphIterator() override;
-
-    bool HasNext() override;
-    CRegion* Next() override;
-    CRegion* GetParent() override;
-    void Reset() override;
 
 private:
-    CWordIterator* m_WordIterator;
-    CWord* m_CurrentWord = nullptr;
+    int GetChildCount(CRegion* word) const override;
+    CRegion* GetChild(CRegion* word, int index) const override;
 };
 
 } // namespace Ostrel
