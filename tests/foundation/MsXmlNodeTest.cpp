@@ -2,11 +2,9 @@
 #include "foundation/MsXmlReader.h"
 
 #include "support/CommaLocale.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <memory>
 #include <string>
@@ -22,19 +20,15 @@ class CParsed
 public:
     explicit CParsed(const QByteArray& text)
     {
-        const QString path = m_Dir.filePath(QStringLiteral("doc.xml"));
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(text);
-        file.close();
-        m_Reader = std::make_unique<CMsXmlReader>(CUniString(path));
+        const std::string path = m_Folder.Write("doc.xml", text.toStdString());
+        m_Reader = std::make_unique<CMsXmlReader>(CUniString(QString::fromStdString(path)));
         if (xmlDocPtr document = m_Reader->GetXmlDoc(false))
             m_Root = std::make_unique<CMsXmlNode>(xmlDocGetRootElement(document), document);
     }
     CMsXmlNode* Root() { return m_Root.get(); }
 
 private:
-    QTemporaryDir m_Dir;
+    TestSupport::TempFolder m_Folder;
     std::unique_ptr<CMsXmlReader> m_Reader;
     std::unique_ptr<CMsXmlNode> m_Root;
 };

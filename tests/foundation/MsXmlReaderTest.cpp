@@ -1,15 +1,14 @@
 #include "foundation/MsXmlNode.h"
 #include "foundation/MsXmlReader.h"
 
-#include <gtest/gtest.h>
+#include "support/TempFolder.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 #include <memory>
 
 using namespace Ostrel;
+using TestSupport::TempFolder;
 
 namespace {
 
@@ -18,13 +17,9 @@ QString DataFile(const char* name)
     return QStringLiteral(OSTREL_TEST_DATA_DIR "/xml/") + QString::fromLatin1(name);
 }
 
-QString WriteFile(const QTemporaryDir& dir, const char* name, const QByteArray& content)
+QString WriteFile(const TempFolder& folder, const char* name, const QByteArray& content)
 {
-    const QString path = dir.filePath(QString::fromLatin1(name));
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    return path;
+    return QString::fromStdString(folder.Write(name, content.toStdString()));
 }
 
 std::unique_ptr<CMsXmlNode> Root(CMsXmlReader& reader)
@@ -39,10 +34,10 @@ std::unique_ptr<CMsXmlNode> Root(CMsXmlReader& reader)
 
 TEST(MsXmlReader, ExternalEntitiesAndDtdsAreNeverLoaded)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString secret = WriteFile(dir, "secret.txt", "TOP-SECRET");
-    const QString dtd = WriteFile(dir, "external.dtd", "<!ENTITY leak \"TOP-SECRET\">");
+    TempFolder folder;
+    ASSERT_TRUE(folder.IsValid());
+    const QString secret = WriteFile(folder, "secret.txt", "TOP-SECRET");
+    const QString dtd = WriteFile(folder, "external.dtd", "<!ENTITY leak \"TOP-SECRET\">");
     const QByteArray document = "<?xml version=\"1.0\"?>\n"
                                 "<!DOCTYPE Root SYSTEM \"" + dtd.toUtf8() + "\" [\n"
                                 "  <!ENTITY file SYSTEM \"" + secret.toUtf8() + "\">\n"
@@ -50,7 +45,7 @@ TEST(MsXmlReader, ExternalEntitiesAndDtdsAreNeverLoaded)
                                 "  <!ENTITY greeting \"hello\">\n"
                                 "]>\n"
                                 "<Root a=\"&greeting;\"><A>&file;</A><B>&url;</B><C>&greeting;</C></Root>\n";
-    CMsXmlReader reader(WriteFile(dir, "doc.xml", document));
+    CMsXmlReader reader(WriteFile(folder, "doc.xml", document));
     auto root = Root(reader);
     ASSERT_TRUE(root) << reader.GetParseError().toStdString();
     EXPECT_EQ(root->GetAttribute(u"a"), QStringLiteral("hello"));
@@ -79,16 +74,16 @@ TEST(MsXmlReader, FailureGivesReasonAndLine)
     EXPECT_EQ(missing.GetXmlDoc(false), nullptr);
     EXPECT_TRUE(missing.GetParseError().endsWith(QLatin1String("\nLine: 0")));
 
-    QTemporaryDir dir;
-    CMsXmlReader empty(WriteFile(dir, "empty.xml", ""));
+    TempFolder folder;
+    CMsXmlReader empty(WriteFile(folder, "empty.xml", ""));
     EXPECT_EQ(empty.GetXmlDoc(false), nullptr);
     EXPECT_FALSE(empty.GetParseError().isEmpty());
 }
 
 TEST(MsXmlReader, InternalDtdSubsetLoadsAndBlankTextIsDropped)
 {
-    QTemporaryDir dir;
-    CMsXmlReader reader(WriteFile(dir, "doc.xml",
+    TempFolder folder;
+    CMsXmlReader reader(WriteFile(folder, "doc.xml",
                                   "<?xml version=\"1.0\"?>\n<!DOCTYPE Root [ <!ENTITY e \"x\"> ]>\n"
                                   "<Root>\n  <Leaf/>\n  <Leaf/>\n</Root>\n"));
     auto root = Root(reader);

@@ -3,16 +3,16 @@
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
 
-#include <gtest/gtest.h>
+#include "support/TempFolder.h"
 
-#include <QFile>
-#include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 #include <vector>
 
 using namespace Ostrel;
+using TestSupport::TempFolder;
 
 namespace {
 
@@ -122,12 +122,10 @@ TEST(TextFilterTest, CheckTextNamesTheRulesThatTakeEffect)
 
 TEST(TextFilterTest, RulesFromAParameterFile)
 {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString name = folder.filePath(QStringLiteral("implicit_character_replacements.xml"));
-    QFile file(name);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+    TempFolder folder;
+    ASSERT_TRUE(folder.IsValid());
+    const std::string path = folder.Write("implicit_character_replacements.xml",
+                                          R"(<?xml version="1.0" encoding="UTF-8"?>
 <Parameters>
 	<Parameter type="4" id="2" sortIndex="2" name="ligature" value="0066,0069:=FB01|W"><Description/></Parameter>
 	<Parameter type="3" id="3" sortIndex="0" name="count" value="7"><Description/></Parameter>
@@ -135,10 +133,9 @@ TEST(TextFilterTest, RulesFromAParameterFile)
 	<Parameter type="4" id="4" sortIndex="3" name="broken" value="0041:=0042:=0043"><Description/></Parameter>
 </Parameters>
 )");
-    file.close();
 
     CMsXmlParameterReader reader;
-    CTextFilter filter(reader.ReadParameters(name.toUtf8().constData()));
+    CTextFilter filter(reader.ReadParameters(path.c_str()));
     EXPECT_EQ(Filtered(filter, QStringLiteral("fi\u00a0A"), 3), QStringLiteral("\ufb01 A"));
     EXPECT_EQ(Filtered(filter, QStringLiteral("fi\u00a0A"), 2), QStringLiteral("fi A"));
     EXPECT_EQ(filter.CheckText(CUniString(QStringLiteral("fi\u00a0A"))),

@@ -1,11 +1,9 @@
 #include "layout/RegionPointList.h"
 
 #include "support/PointLists.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <climits>
@@ -16,6 +14,7 @@
 using namespace Ostrel;
 using TestSupport::Fill;
 using TestSupport::Points;
+using TestSupport::TempFolder;
 using TestSupport::ToPoints;
 
 namespace {
@@ -26,20 +25,6 @@ Points Canonical(Points points)
     if (!points.empty())
         std::rotate(points.begin(), std::min_element(points.begin(), points.end()), points.end());
     return points;
-}
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return file.readAll();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
 // Two squares joined by edges that cross at (10, 10).
@@ -175,16 +160,16 @@ TEST(RegionPointListTest, RemoveLoopsKeepsOutlineWithoutUsableTrace)
 
 TEST(RegionPointListTest, OutlineFileRoundTrip)
 {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const CUniString path = folder.filePath("outline.txt");
+    TempFolder folder;
+    ASSERT_TRUE(folder.IsValid());
+    const CUniString path = QString::fromStdString(folder.Path("outline.txt"));
 
     CRegionPointList outline;
     Fill(outline, {{1, 2}, {-3, -4}, {2147483647, -2147483647 - 1}});
     CUniString error("stale");
     EXPECT_TRUE(outline.SaveToFile(path, &error));
     EXPECT_TRUE(error.isEmpty());
-    EXPECT_EQ(ReadBytes(path), QByteArray("1,2\r\n-3,-4\r\n2147483647,-2147483648"));
+    EXPECT_EQ(folder.Read("outline.txt"), QByteArray("1,2\r\n-3,-4\r\n2147483647,-2147483648"));
 
     std::unique_ptr<CRegionPointList> read(CRegionPointList::LoadFromFile(path, &error));
     ASSERT_NE(read, nullptr);
@@ -193,16 +178,16 @@ TEST(RegionPointListTest, OutlineFileRoundTrip)
 
     CRegionPointList empty;
     EXPECT_TRUE(empty.SaveToFile(path));
-    EXPECT_EQ(ReadBytes(path), QByteArray());
+    EXPECT_EQ(folder.Read("outline.txt"), QByteArray());
     read.reset(CRegionPointList::LoadFromFile(path));
     EXPECT_EQ(read->GetNoPoints(), 0);
 }
 
 TEST(RegionPointListTest, OutlineFileReading)
 {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const CUniString path = folder.filePath("outline.txt");
+    TempFolder folder;
+    ASSERT_TRUE(folder.IsValid());
+    const CUniString path = QString::fromStdString(folder.Path("outline.txt"));
     struct Case
     {
         QByteArray bytes;
@@ -217,7 +202,7 @@ TEST(RegionPointListTest, OutlineFileReading)
     };
     for (const Case& c : cases)
     {
-        WriteBytes(path, c.bytes);
+        folder.Write("outline.txt", c.bytes.toStdString());
         CUniString error;
         std::unique_ptr<CRegionPointList> read(CRegionPointList::LoadFromFile(path, &error));
         EXPECT_EQ(ToPoints(*read), c.points) << c.bytes.toStdString();
@@ -227,9 +212,9 @@ TEST(RegionPointListTest, OutlineFileReading)
 
 TEST(RegionPointListTest, OutlineFileErrorsAreReturned)
 {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const CUniString missing = folder.filePath("missing.txt");
+    TempFolder folder;
+    ASSERT_TRUE(folder.IsValid());
+    const CUniString missing = QString::fromStdString(folder.Path("missing.txt"));
 
     CUniString error;
     std::unique_ptr<CRegionPointList> read(CRegionPointList::LoadFromFile(missing, &error));
@@ -241,6 +226,7 @@ TEST(RegionPointListTest, OutlineFileErrorsAreReturned)
     CRegionPointList outline;
     Fill(outline, {{1, 1}});
     error.Clear();
-    EXPECT_FALSE(outline.SaveToFile(folder.filePath("no/such/folder/outline.txt"), &error));
+    EXPECT_FALSE(
+        outline.SaveToFile(QString::fromStdString(folder.Path("no/such/folder/outline.txt")), &error));
     EXPECT_FALSE(error.isEmpty());
 }

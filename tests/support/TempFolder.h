@@ -15,11 +15,12 @@
 
 namespace TestSupport {
 
-// The file's bytes; empty when it cannot be read.
+// The file's bytes; a file that cannot be read fails the test and gives none.
 inline QByteArray ReadFile(const QString& path)
 {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
 }
 
 class TempFolder
@@ -37,7 +38,9 @@ public:
         const std::string path = Path(name);
         QFile file(QString::fromStdString(path));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path;
-        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        EXPECT_EQ(file.write(bytes.data(), static_cast<qint64>(bytes.size())),
+                  static_cast<qint64>(bytes.size()))
+            << path;
         return path;
     }
     QByteArray Read(const std::string& name) const
