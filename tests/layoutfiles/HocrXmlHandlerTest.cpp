@@ -5,14 +5,14 @@
 
 #include "LayoutDump.h"
 
-#include "support/TempFolder.h"
-
 #include "foundation/PageXmlValidatorProvider.h"
 #include "layout/MeasurementUnit.h"
 #include "layoutfiles/HocrXmlHandler.h"
 #include "layoutfiles/Message.h"
 #include "layoutfiles/MsXmlDocLayoutReader.h"
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
+
+#include "support/TempFolder.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -28,8 +28,8 @@
 #include <vector>
 
 using namespace Ostrel;
-using LayoutDump::Provider;
 using LayoutDump::Points;
+using LayoutDump::Provider;
 using LayoutDump::Text;
 
 namespace {

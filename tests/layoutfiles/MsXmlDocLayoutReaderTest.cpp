@@ -3,8 +3,6 @@
 
 #include "LayoutDump.h"
 
-#include "support/TempFolder.h"
-
 #include "foundation/MsXmlNode.h"
 #include "foundation/PageXmlValidatorProvider.h"
 #include "layout/MeasurementUnit.h"
@@ -13,14 +11,16 @@
 #include "layoutfiles/MsXmlDocLayoutReader.h"
 #include "layoutfiles/XmlHandler.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
 using namespace Ostrel;
-using LayoutDump::Provider;
 using LayoutDump::Points;
+using LayoutDump::Provider;
 
 namespace {
 

@@ -3,9 +3,6 @@
 
 #include "LayoutDump.h"
 
-#include "support/TempFolder.h"
-#include "support/TimeZone.h"
-
 #include "foundation/MsXmlNode.h"
 #include "foundation/MsXmlReader.h"
 #include "foundation/PageXmlValidatorProvider.h"
@@ -15,14 +12,17 @@
 #include "layoutfiles/Message.h"
 #include "layoutfiles/PageXmlHandler.h"
 
+#include "support/TempFolder.h"
+#include "support/TimeZone.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
 using namespace Ostrel;
-using LayoutDump::Provider;
 using LayoutDump::Points;
+using LayoutDump::Provider;
 using LayoutDump::Text;
 
 namespace {
@@ -96,7 +96,6 @@ protected:
 class PageXmlDateTest : public PageXmlHandlerTest
 {
 protected:
-
     static std::string
     Metadata(const std::string& created,
              const std::string& lastChange = "<LastChange>2014-01-31T23:00:00</LastChange>")

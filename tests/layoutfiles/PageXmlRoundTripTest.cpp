@@ -4,14 +4,14 @@
 
 #include "LayoutDump.h"
 
-#include "support/TempFolder.h"
-#include "support/TimeZone.h"
-
 #include "foundation/PageXmlValidatorProvider.h"
 #include "layoutfiles/Message.h"
 #include "layoutfiles/MsXmlDocLayoutReader.h"
 #include "layout/RegionPointList.h"
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
+
+#include "support/TempFolder.h"
+#include "support/TimeZone.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,6 @@ namespace {
 class PageXmlRoundTripTest : public ::testing::TestWithParam<const char*>
 {
 protected:
-
     // Reads the file and expects it to hold a layout.
     std::unique_ptr<CDocumentLayout> Read(const std::string& path)
     {
