@@ -14,7 +14,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_Folder.IsValid());
-        m_File = QString::fromStdString(m_Folder.Path("quillora.ini"));
+        m_File = m_Folder.QPath("quillora.ini");
     }
 
     void Write(const QByteArray& text) { m_Folder.Write("quillora.ini", text.toStdString()); }
@@ -66,7 +66,7 @@ TEST_F(IniReaderFile, SetKeyCreatesFileAndSection)
     EXPECT_EQ(reader.getKeyValue("LoggingBufferSize", "main"), QStringLiteral("6"));
     EXPECT_EQ(ToList(reader.getSectionData("main")), QStringList({"LoggingBufferSize=6"}));
 
-    CIniReader nowhere(QString::fromStdString(m_Folder.Path("missing/folder/x.ini")));
+    CIniReader nowhere(m_Folder.QPath("missing/folder/x.ini"));
     EXPECT_EQ(nowhere.setKey("1", "k", "s"), 0);
     EXPECT_TRUE(nowhere.getKeyValue("k", "s").isEmpty());
     EXPECT_TRUE(nowhere.getSectionNames()->empty());

@@ -219,7 +219,7 @@ TEST(MsXmlParameter, AppendAndReadUnderANode)
     map.Add(&count);
     map.Add(&label);
     {
-        CMsXmlWriter writer(QString::fromStdString(files.Path("nested.xml")));
+        CMsXmlWriter writer(files.QPath("nested.xml"));
         writer.CreateXmlDoc();
         CMsXmlNode* root = writer.CreateRoot(u"Layout");
         CMsXmlNode* holder = root->AddChildNode(u"Options");
@@ -228,7 +228,7 @@ TEST(MsXmlParameter, AppendAndReadUnderANode)
         CMsXmlParameterWriter(holder).AppendParameters(nullptr);
         ASSERT_TRUE(writer.SaveDocument());
     }
-    CMsXmlReader reader(QString::fromStdString(files.Path("nested.xml")));
+    CMsXmlReader reader(files.QPath("nested.xml"));
     xmlDocPtr document = reader.GetXmlDoc(false);
     ASSERT_TRUE(document);
     CMsXmlNode root(xmlDocGetRootElement(document), document);

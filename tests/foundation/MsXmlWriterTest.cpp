@@ -118,7 +118,7 @@ TEST(MsXmlWriter, FailedSaveIsReportedAndKeepsThePreviousFile)
     EXPECT_FALSE(noDocument.SaveDocument());
 
     TempFolder folder;
-    CMsXmlWriter noFolder(QString::fromStdString(folder.Path("missing/folder/out.xml")));
+    CMsXmlWriter noFolder(folder.QPath("missing/folder/out.xml"));
     noFolder.CreateXmlDoc();
     noFolder.CreateRoot(u"R");
     EXPECT_FALSE(noFolder.SaveDocument());

@@ -252,7 +252,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_Folder.IsValid());
-        m_File = QString::fromStdString(m_Folder.Path("parameters.ini"));
+        m_File = m_Folder.QPath("parameters.ini");
     }
 
     void Write(const char* text) { m_Folder.Write("parameters.ini", text); }
@@ -297,7 +297,7 @@ TEST_F(ParameterMapIni, LoadFromIniByType)
     CParameterMap missing;
     CIntParameter untouched("int", "", 5);
     missing.Add(&untouched);
-    missing.LoadFromIni(QString::fromStdString(m_Folder.Path("absent.ini")), "main");
+    missing.LoadFromIni(m_Folder.QPath("absent.ini"), "main");
     EXPECT_EQ(untouched.GetValue(), 5);
     EXPECT_FALSE(untouched.IsSet());
 }

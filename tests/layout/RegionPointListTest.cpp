@@ -162,7 +162,7 @@ TEST(RegionPointListTest, OutlineFileRoundTrip)
 {
     TempFolder folder;
     ASSERT_TRUE(folder.IsValid());
-    const CUniString path = QString::fromStdString(folder.Path("outline.txt"));
+    const CUniString path = folder.QPath("outline.txt");
 
     CRegionPointList outline;
     Fill(outline, {{1, 2}, {-3, -4}, {2147483647, -2147483647 - 1}});
@@ -187,7 +187,7 @@ TEST(RegionPointListTest, OutlineFileReading)
 {
     TempFolder folder;
     ASSERT_TRUE(folder.IsValid());
-    const CUniString path = QString::fromStdString(folder.Path("outline.txt"));
+    const CUniString path = folder.QPath("outline.txt");
     struct Case
     {
         QByteArray bytes;
@@ -214,7 +214,7 @@ TEST(RegionPointListTest, OutlineFileErrorsAreReturned)
 {
     TempFolder folder;
     ASSERT_TRUE(folder.IsValid());
-    const CUniString missing = QString::fromStdString(folder.Path("missing.txt"));
+    const CUniString missing = folder.QPath("missing.txt");
 
     CUniString error;
     std::unique_ptr<CRegionPointList> read(CRegionPointList::LoadFromFile(missing, &error));
@@ -226,7 +226,6 @@ TEST(RegionPointListTest, OutlineFileErrorsAreReturned)
     CRegionPointList outline;
     Fill(outline, {{1, 1}});
     error.Clear();
-    EXPECT_FALSE(
-        outline.SaveToFile(QString::fromStdString(folder.Path("no/such/folder/outline.txt")), &error));
+    EXPECT_FALSE(outline.SaveToFile(folder.QPath("no/such/folder/outline.txt"), &error));
     EXPECT_FALSE(error.isEmpty());
 }

@@ -452,9 +452,8 @@ TEST_F(HocrTest, EngineOutputOfARenderedPage)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
     process.setProcessEnvironment(environment);
-    process.start(engine, {QString::fromStdString(image),
-                           QString::fromStdString(m_Files.Path("rendered")),
-                           QStringLiteral("hocr")});
+    process.start(engine,
+                  {QString::fromStdString(image), m_Files.QPath("rendered"), QStringLiteral("hocr")});
     ASSERT_TRUE(process.waitForFinished(120000)) << process.errorString().toStdString();
     ASSERT_EQ(process.exitStatus(), QProcess::NormalExit);
     ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();

@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_Folder.IsValid());
-        m_Path = QString::fromStdString(m_Folder.Path("settings.ini"));
+        m_Path = m_Folder.QPath("settings.ini");
     }
 
     void Write(const QByteArray& text) { m_Folder.Write("settings.ini", text.toStdString()); }
@@ -117,7 +117,7 @@ TEST_F(PrivateProfile, BuffersTruncate)
 
 TEST_F(PrivateProfile, MissingFileReadsAsEmpty)
 {
-    m_Path = QString::fromStdString(m_Folder.Path("absent.ini"));
+    m_Path = m_Folder.QPath("absent.ini");
     EXPECT_EQ(Value(u"s", u"k"), QStringLiteral("dflt"));
     std::vector<char16_t> buffer(10, u'#');
     EXPECT_EQ(GetPrivateProfileSectionNames(buffer.data(), 10, File()), 0);
@@ -150,7 +150,7 @@ TEST_F(PrivateProfile, WritingKeepsTheOtherLines)
                                  "k=\r\n"));
     EXPECT_EQ(Value(u"main", u"height"), QStringLiteral("ü 5"));
 
-    m_Path = QString::fromStdString(m_Folder.Path("created.ini"));
+    m_Path = m_Folder.QPath("created.ini");
     EXPECT_NE(WritePrivateProfileString(u"s", u"k", u"v", File()), 0);
     EXPECT_EQ(Read(), QByteArray("[s]\nk=v\n"));
 }

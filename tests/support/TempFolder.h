@@ -27,10 +27,11 @@ class TempFolder
 {
 public:
     bool IsValid() const { return m_Folder.isValid(); }
-    std::string Path() const { return m_Folder.path().toStdString(); }
-    std::string Path(const std::string& name) const
+    std::string Path(const std::string& name) const { return QPath(name).toStdString(); }
+    // The same path for the classes that take a QString.
+    QString QPath(const std::string& name) const
     {
-        return QDir(m_Folder.path()).filePath(QString::fromStdString(name)).toStdString();
+        return QDir(m_Folder.path()).filePath(QString::fromStdString(name));
     }
     // Writes the bytes to name in the folder, replacing the file, and returns its path.
     std::string Write(const std::string& name, const std::string& bytes) const
@@ -45,7 +46,7 @@ public:
     }
     QByteArray Read(const std::string& name) const
     {
-        return ReadFile(QString::fromStdString(Path(name)));
+        return ReadFile(QPath(name));
     }
     // The names of the files in the folder, sorted.
     QStringList Files() const { return QDir(m_Folder.path()).entryList(QDir::Files); }
