@@ -8,21 +8,18 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
 #include <string>
 
 using namespace Ostrel;
 using TestSupport::CommaLocale;
-
 using TestSupport::FileSizeLimit;
 using TestSupport::ReadFile;
 using TestSupport::TempFolder;
 
 TEST(MsXmlWriter, EveryElementOnItsOwnLineAfterOneTab)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("tree.xml"));
+    TempFolder folder;
+    const QString path = folder.QPath("tree.xml");
     CMsXmlWriter writer(path);
     ASSERT_TRUE(writer.CreateXmlDoc());
     EXPECT_EQ(writer.CreateXmlDoc(), writer.CreateXmlDoc());
@@ -48,8 +45,8 @@ TEST(MsXmlWriter, EveryElementOnItsOwnLineAfterOneTab)
 
 TEST(MsXmlWriter, NamespacedRootIsCopiedAndGivenToChildren)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("ns.xml"));
+    TempFolder folder;
+    const QString path = folder.QPath("ns.xml");
     CMsXmlWriter writer(path);
     writer.CreateXmlDoc();
     {
@@ -77,8 +74,8 @@ TEST(MsXmlWriter, AttributesWhateverTheLocale)
     CommaLocale comma;
     ASSERT_TRUE(comma.IsSet());
 
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("attributes.xml"));
+    TempFolder folder;
+    const QString path = folder.QPath("attributes.xml");
     CMsXmlWriter writer(path);
     writer.CreateXmlDoc();
     CMsXmlNode* root = writer.CreateRoot(u"R");
@@ -96,8 +93,8 @@ TEST(MsXmlWriter, AttributesWhateverTheLocale)
 
 TEST(MsXmlWriter, DeleteChildNodeRemovesTheElement)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("delete.xml"));
+    TempFolder folder;
+    const QString path = folder.QPath("delete.xml");
     CMsXmlWriter writer(path);
     writer.CreateXmlDoc();
     CMsXmlNode* root = writer.CreateRoot(u"R");
