@@ -120,8 +120,11 @@ void CParameterMap::RemoveAt(std::size_t index, bool deleteIt)
 {
     CParameter* parameter = m_Parameters[index];
     m_Parameters.erase(m_Parameters.begin() + static_cast<std::ptrdiff_t>(index));
-    if (parameter->GetId() != 0)
-        m_IdIndex.erase(parameter->GetId());
+    // Removing either of two parameters with one id drops that id. Id 0 means "none": its
+    // entry goes only with the parameter it points to, so the index never keeps a removed one.
+    const auto indexed = m_IdIndex.find(parameter->GetId());
+    if (indexed != m_IdIndex.end() && (parameter->GetId() != 0 || indexed->second == parameter))
+        m_IdIndex.erase(indexed);
     const bool borrowed = m_Borrowed.erase(parameter) > 0;
     if (deleteIt && !borrowed)
         delete parameter;

@@ -86,7 +86,8 @@ public:
     CIdTypeMap* GetPropIdTypeMap() const { return m_TypeMap; }
 
     // Takes the parameter out of the vector and, when its id is not 0, removes that id from the
-    // index; deletes it when asked (and when it is the map's own, not borrowed).
+    // index (id 0 only when the index holds this parameter under it); deletes it when asked
+    // (and when it is the map's own, not borrowed).
     void Remove(int index, bool deleteIt);
     void Remove(CParameter* parameter, bool deleteIt);
     void RemoveParamWithId(int id, bool deleteIt);

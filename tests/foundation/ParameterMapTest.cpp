@@ -78,6 +78,14 @@ TEST(ParameterMap, IdIndexAndRemoval)
     map.Add(new CIntParameter(10, "ten", "", 1));
     map.Remove(2, true);
     EXPECT_EQ(map.GetSize(), 2);
+
+    // Parameters without an id are indexed under 0 as well; a removed one must not stay there.
+    CBoolParameter alsoZero(0, "alsoZero", "", false);
+    map.Add(&alsoZero);
+    map.Remove(&alsoZero, false);
+    EXPECT_EQ(map.GetParamForId(0), &zero);
+    map.Remove(&zero, false);
+    EXPECT_EQ(map.GetParamForId(0), nullptr);
 }
 
 TEST(ParameterMap, ResetAndSchemaType)
