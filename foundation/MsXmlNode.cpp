@@ -3,7 +3,6 @@
 #include "foundation/ExtraString.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <vector>
 
@@ -252,10 +251,9 @@ void CMsXmlNode::AddAttribute(const CUniString& name, int value)
 
 void CMsXmlNode::AddAttribute(const CUniString& name, double value)
 {
-    char digits[400];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 5);
-    const QString text = result.ec == std::errc() ? QString::fromLatin1(digits, result.ptr - digits) : QString();
-    AddAttribute(name, CUniString(text));
+    CUniString text;
+    text.Append(value, 5);
+    AddAttribute(name, text);
 }
 
 void CMsXmlNode::AddAttribute(const CUniString& name, bool value)
