@@ -93,8 +93,11 @@ std::vector<Section> Parse(const QList<QByteArray>& lines)
 std::vector<Section> ReadSections(const QString& fileName)
 {
     QByteArray data;
-    if (!ReadFile(fileName, data))
-        return {};
+    {
+        const std::lock_guard<std::mutex> lock(g_FileMutex);
+        if (!ReadFile(fileName, data))
+            return {};
+    }
     return Parse(data.split('\n'));
 }
 
@@ -165,11 +168,7 @@ long GetPrivateProfileString(const char16_t* section, const char16_t* key,
                              const char16_t* defaultValue, char16_t* buffer, long size,
                              const char16_t* fileName)
 {
-    std::vector<Section> sections;
-    {
-        const std::lock_guard<std::mutex> lock(g_FileMutex);
-        sections = ReadSections(FromUtf16(fileName));
-    }
+    std::vector<Section> sections = ReadSections(FromUtf16(fileName));
     if (!section) {
         std::vector<QString> names;
         for (const Section& s : sections)
@@ -201,11 +200,7 @@ long GetPrivateProfileSectionNames(char16_t* buffer, long size, const char16_t* 
 long GetPrivateProfileSection(const char16_t* section, char16_t* buffer, long size,
                               const char16_t* fileName)
 {
-    std::vector<Section> sections;
-    {
-        const std::lock_guard<std::mutex> lock(g_FileMutex);
-        sections = ReadSections(FromUtf16(fileName));
-    }
+    std::vector<Section> sections = ReadSections(FromUtf16(fileName));
     std::vector<QString> lines;
     if (section)
         if (Section* found = FindSection(sections, FromUtf16(section)))
