@@ -48,6 +48,15 @@ void KeepFirstError(void* context, xmlErrorPtr error)
     }
 }
 
+// The key of an attribute's text in the documentation map.
+CUniString DocumentationKey(const CUniString& typeName, const CUniString& attributeName)
+{
+    CUniString key(typeName);
+    key.append(QLatin1String("::"));
+    key.append(attributeName);
+    return key;
+}
+
 // Gives every declaration of the namespace from, in the tree below root, the name to.
 void RenameNamespace(xmlNodePtr root, const xmlChar* from, const xmlChar* to)
 {
@@ -220,9 +229,7 @@ CUniString CMsXmlValidator::GetDocumentation(CUniString& typeName, CUniString& a
 {
     if (!m_DocumentationMap)
         return CUniString();
-    CUniString key(typeName);
-    key.append(QLatin1String("::"));
-    key.append(attributeName);
+    const CUniString key = DocumentationKey(typeName, attributeName);
     std::optional<CSingleLock> guard;
     if (m_DocumentationLock)
         guard.emplace(*m_DocumentationLock);
@@ -310,9 +317,7 @@ void CMsXmlValidator::ParseSimpleType(CMsXmlNode* element, std::map<int, CUniStr
 void CMsXmlValidator::ParseAttribute(CMsXmlNode* attribute, const CUniString& typeName,
                                      const CUniString& attributeName, std::map<CUniString, CUniString>& documentation)
 {
-    CUniString key(typeName);
-    key.append(QLatin1String("::"));
-    key.append(attributeName);
+    const CUniString key = DocumentationKey(typeName, attributeName);
     for (CMsXmlNode* annotation = attribute->GetFirstChild(); annotation; annotation = annotation->GetNextSibling()) {
         if (annotation->GetName() != QLatin1String("annotation"))
             continue;
