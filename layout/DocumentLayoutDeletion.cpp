@@ -123,9 +123,10 @@ void CDocumentLayout::DeleteRegion(int index, bool keepChildren)
             m_TempTextRegion = nullptr;
             replacedTemp = region;
         }
-        // A temporary region that a caller retyped may have lost its lines' container; then
-        // the lines go with the region.
-        auto* target = dynamic_cast<CTextRegionInfo*>(GetTempTextRegion()->GetRegionInfo());
+        // Not GetTempTextRegion: a temporary region that a caller retyped has lost its lines'
+        // container, and CreateTempRegions then makes a new one to take the lines.
+        CreateTempRegions();
+        auto* target = dynamic_cast<CTextRegionInfo*>(m_TempTextRegion->GetRegionInfo());
         for (int i = target != nullptr ? info->GetTextLineCount() - 1 : -1; i >= 0; --i) {
             CTextLine* line = info->GetTextLine(i);
             target->AddTextLine(line);

@@ -237,6 +237,29 @@ TEST_F(DeletionTest, KeepingChildrenMakesTheTemporaryObjectsWhenNeeded)
     EXPECT_EQ(LineIds(layout.GetTempTextRegion()), "tempLine l1");
 }
 
+TEST_F(DeletionTest, KeptLinesOutliveARetypedTemporaryRegion)
+{
+    // The temporary region, retyped, has no text lines to take: a new one takes the kept lines.
+    CLayoutRegion* oldTemp = layout.GetTempTextRegion();
+    ASSERT_TRUE(oldTemp->SetType(CLayoutRegion::TYPE_IMAGE, true));
+    CLayoutRegion* region = AddRegion("r1");
+    CTextLine* l1 = AddLine(region, "l1");
+    AddWord(l1, "w1");
+    AddLine(region, "l2");
+    Listen();
+
+    layout.DeleteRegion(region, true);
+    CLayoutRegion* newTemp = layout.TempRegion();
+    ASSERT_NE(newTemp, oldTemp);
+    EXPECT_EQ(log.events, "+tempReg +tempLine +tempWord +l2 +l1 -r1");
+    EXPECT_EQ(RegionIds(layout), "tempReg tempReg");
+    EXPECT_EQ(LineIds(newTemp), "tempLine l2 l1");
+    EXPECT_EQ(l1->GetParent(), newTemp);
+    EXPECT_EQ(WordIds(l1), "w1");
+    for (const char* id : {"l1", "l2", "w1"})
+        EXPECT_TRUE(Registered(id)) << id;
+}
+
 TEST_F(DeletionTest, RegionsWithoutKeptChildren)
 {
     // An image region has nothing to keep; a text region deleted without keeping takes its
