@@ -10,9 +10,9 @@
 #include "layout/MeasurementUnit.h"
 #include "layout/RegionPointList.h"
 #include "layout/TextLine.h"
-#include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
 #include "layoutfiles/HocrXmlHandler.h"
+#include "layoutfiles/LayoutObjects.h"
 #include "layoutfiles/PageXmlHandler.h"
 
 #include <QRegularExpression>
@@ -62,13 +62,6 @@ int ScaleValue(double factor, int value)
     if (!(scaled < INT_MAX))
         return INT_MAX;
     return static_cast<int>(scaled);
-}
-
-void CollectRegions(CLayoutRegion* region, std::vector<CLayoutRegion*>& regions)
-{
-    regions.push_back(region);
-    for (int i = 0; i < region->GetRegionCount(); ++i)
-        CollectRegions(region->GetRegion(i), regions);
 }
 
 } // namespace
@@ -238,26 +231,17 @@ void CMsXmlDocLayoutReader::PostProcessLayout(CDocumentLayout* layout, double re
     if (layout->GetHeight() >= 0)
         layout->SetHeight(ScaleValue(factorY, layout->GetHeight()));
 
-    std::vector<CLayoutRegion*> regions;
-    for (int i = 0; i < layout->GetRegionCount(); ++i)
-        CollectRegions(layout->GetRegion(i), regions);
-    for (CLayoutRegion* region : regions) {
+    const LayoutObjects objects = CollectLayoutObjects(layout);
+    for (CLayoutRegion* region : objects.regions)
         ScalePolygon(region->GetCoords(), factorX, factorY);
-        auto* info = region->GetType() == CLayoutRegion::TYPE_TEXT
-                         ? dynamic_cast<CTextRegionInfo*>(region->GetRegionInfo())
-                         : nullptr;
-        for (int l = 0; info && l < info->GetTextLineCount(); ++l) {
-            CTextLine* line = info->GetTextLine(l);
-            ScalePolygon(line->GetCoords(), factorX, factorY);
-            ScalePolygon(line->GetBaseline(), factorX, factorY);
-            for (int w = 0; w < line->GetWordCount(); ++w) {
-                CWord* word = line->GetWord(w);
-                ScalePolygon(word->GetCoords(), factorX, factorY);
-                for (int g = 0; g < word->GetGlyphCount(); ++g)
-                    ScalePolygon(word->GetGlyph(g)->GetCoords(), factorX, factorY);
-            }
-        }
+    for (CTextLine* line : objects.lines) {
+        ScalePolygon(line->GetCoords(), factorX, factorY);
+        ScalePolygon(line->GetBaseline(), factorX, factorY);
     }
+    for (CWord* word : objects.words)
+        ScalePolygon(word->GetCoords(), factorX, factorY);
+    for (CGlyph* glyph : objects.glyphs)
+        ScalePolygon(glyph->GetCoords(), factorX, factorY);
     ScalePolygon(layout->GetBorder(), factorX, factorY);
     ScalePolygon(layout->GetPrintSpace(), factorX, factorY);
     layout->SetMeasurementUnit(&CMeasurementUnit::PIXEL);

@@ -16,6 +16,7 @@
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
+#include "layoutfiles/LayoutObjects.h"
 #include "layoutfiles/Message.h"
 
 #include <charconv>
@@ -139,14 +140,6 @@ bool HasPointOutside(const CPointList* outline, int width, int height)
             return true;
     }
     return false;
-}
-
-// The layout regions in stored order, each followed by its nested regions, depth first.
-void CollectRegions(CLayoutRegion* region, std::vector<CLayoutRegion*>& regions)
-{
-    regions.push_back(region);
-    for (int i = 0; i < region->GetRegionCount(); ++i)
-        CollectRegions(region->GetRegion(i), regions);
 }
 
 } // namespace
@@ -864,40 +857,20 @@ std::unique_ptr<CUniString> CPageXmlHandler::CheckPolygons(CDocumentLayout* layo
     const int width = layout->GetWidth();
     const int height = layout->GetHeight();
 
-    std::vector<CLayoutRegion*> regions;
-    for (int i = 0; i < layout->GetRegionCount(); ++i)
-        CollectRegions(layout->GetRegion(i), regions);
-    std::vector<CTextLine*> lines;
-    for (CLayoutRegion* region : regions) {
-        if (region->GetType() != CLayoutRegion::TYPE_TEXT)
-            continue;
-        auto* info = dynamic_cast<CTextRegionInfo*>(region->GetRegionInfo());
-        for (int i = 0; info && i < info->GetTextLineCount(); ++i)
-            lines.push_back(info->GetTextLine(i));
-    }
-    std::vector<CWord*> words;
-    for (CTextLine* line : lines) {
-        for (int i = 0; i < line->GetWordCount(); ++i)
-            words.push_back(line->GetWord(i));
-    }
-    std::vector<CGlyph*> glyphs;
-    for (CWord* word : words) {
-        for (int i = 0; i < word->GetGlyphCount(); ++i)
-            glyphs.push_back(word->GetGlyph(i));
-    }
+    const LayoutObjects objects = CollectLayoutObjects(layout);
 
     CUniString list;
     const auto check = [&](CRegion* object) {
         if (HasPointOutside(object->GetCoords(), width, height))
             AppendEntry(list, object->GetId());
     };
-    for (CLayoutRegion* region : regions)
+    for (CLayoutRegion* region : objects.regions)
         check(region);
-    for (CTextLine* line : lines)
+    for (CTextLine* line : objects.lines)
         check(line);
-    for (CWord* word : words)
+    for (CWord* word : objects.words)
         check(word);
-    for (CGlyph* glyph : glyphs)
+    for (CGlyph* glyph : objects.glyphs)
         check(glyph);
     if (HasPointOutside(layout->GetBorder(), width, height))
         AppendEntry(list, "BORDER");

@@ -1,0 +1,27 @@
+#pragma once
+// Every object of a layout that has an outline, level by level, for the reader's passes over
+// all outlines. The pointers are borrowed: the layout must not change while they are in use.
+
+#include <vector>
+
+namespace Ostrel {
+
+class CDocumentLayout;
+class CGlyph;
+class CLayoutRegion;
+class CTextLine;
+class CWord;
+
+struct LayoutObjects {
+    // The layout regions in stored order, each followed by its nested regions, depth first.
+    std::vector<CLayoutRegion*> regions;
+    // The lines of the text regions among them, the words of those lines and the glyphs of
+    // those words, each level in the order of the one above.
+    std::vector<CTextLine*> lines;
+    std::vector<CWord*> words;
+    std::vector<CGlyph*> glyphs;
+};
+
+LayoutObjects CollectLayoutObjects(CDocumentLayout* layout);
+
+} // namespace Ostrel
