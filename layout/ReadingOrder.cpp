@@ -44,14 +44,7 @@ void CReadingOrderGroup::dispose()
     m_Elements.clear();
     // Only a registration of this group is released: a group made with a given id may share it
     // with nothing in the register, or the register may hold it for another object.
-    const CUniString id = CRegion::GetId();
-    if (m_GroupIdRegister != nullptr && !id.isEmpty()) {
-        const void* holder = m_GroupIdRegister->GetRegion(id);
-        if (holder != nullptr
-            && (holder == static_cast<const CRegion*>(this)
-                || holder == dynamic_cast<const void*>(this)))
-            m_GroupIdRegister->UnregisterId(id);
-    }
+    ReleaseId();
 }
 
 CReadingOrderElement* CReadingOrderGroup::Clone(CReadingOrderGroup* newParent,

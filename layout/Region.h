@@ -158,11 +158,12 @@ protected:
     // life.
     void NotifyDelete();
 
+    // Unregisters the current id when it is registered to this object.
+    void ReleaseId();
+
 private:
     // Whether id is registered in idRegister to this object.
     bool IsRegisteredToThis(CIdRegister<void*>* idRegister, const CUniString& id) const;
-    // Unregisters the current id when it is registered to this object.
-    void ReleaseId();
     static CCriticalSection& GetCatalogueLock();
     static void FillTitles();
     static void FillSortIndexes();
