@@ -388,9 +388,8 @@ QRect CPointList::GetInboundRect() const
 CRegionPoint CPointList::FindCenterMostPointInsidePolygon() const
 {
     CSingleLock lock = LockIfSynchronized();
-    RecalculateBoundingBox();
-    const int cx = int(m_BBX1 + (std::int64_t(m_BBX2) - m_BBX1) / 2);
-    const int cy = int(m_BBY1 + (std::int64_t(m_BBY2) - m_BBY1) / 2);
+    const int cx = GetCenterX();
+    const int cy = GetCenterY();
     if (IsPointInside(cx, cy, false))
         return CRegionPoint(cx, cy);
     const std::int64_t halfW = (std::int64_t(m_BBX2) - m_BBX1) / 2;
