@@ -9,6 +9,8 @@
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
 
+#include "layout/PageBuilderSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -29,7 +31,8 @@ public:
     CWord* TempWord() const { return m_TempWord; }
 };
 
-// Records "+id" for each addition and "-id" for each removal, in order.
+// Records "+id" for each addition and "-id" for each removal, in order; temporary ids by their
+// stem.
 class EventLog : public CDocumentChangeListener
 {
 public:
@@ -45,11 +48,7 @@ private:
         if (!events.empty())
             events += ' ';
         events += sign;
-        std::string id = object->GetId().toStdString();
-        // Temporary ids are shown by their stem.
-        if (object->IsTemporary())
-            id.resize(id.size() - kSuffix.toStdString().size());
-        events += id;
+        events += PageBuilder::Name(object);
     }
 };
 
@@ -72,13 +71,8 @@ template <typename Container, typename Count, typename Get>
 std::string Ids(const Container* container, Count count, Get get)
 {
     std::string ids;
-    for (int i = 0; i < (container->*count)(); ++i) {
-        const CRegion* child = (container->*get)(i);
-        std::string id = child->GetId().toStdString();
-        if (child->IsTemporary())
-            id.resize(id.size() - kSuffix.toStdString().size());
-        ids += (ids.empty() ? "" : " ") + id;
-    }
+    for (int i = 0; i < (container->*count)(); ++i)
+        ids += (ids.empty() ? "" : " ") + PageBuilder::Name((container->*get)(i));
     return ids;
 }
 
@@ -510,14 +504,8 @@ TEST_F(DeletionTest, NavigationRightAfterADeletionNeverReachesTheDeletedRegion)
 {
     // Top to bottom: a, b, c; the steps below come well within the order's cache time.
     CLayoutRegion* regions[3] = {AddRegion("a"), AddRegion("b"), AddRegion("c")};
-    for (int i = 0; i < 3; ++i) {
-        auto* outline = new CRegionPointList();
-        outline->AddPoint(0, 10 * i);
-        outline->AddPoint(5, 10 * i);
-        outline->AddPoint(5, 10 * i + 5);
-        outline->AddPoint(0, 10 * i + 5);
-        regions[i]->SetCoords(outline);
-    }
+    for (int i = 0; i < 3; ++i)
+        PageBuilder::SetRectangle(regions[i], 0, 10 * i, 5, 10 * i + 5);
     ASSERT_EQ(layout.GetNextRegion(regions[0], nullptr, false), regions[1]);
 
     layout.DeleteRegion(regions[1], true);
