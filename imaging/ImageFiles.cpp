@@ -105,11 +105,6 @@ bool ReadDeclaredSize(const std::string& path, std::int64_t& width, std::int64_t
     return true;
 }
 
-bool IsDeclaredSizeTooLarge(std::int64_t width, std::int64_t height)
-{
-    return width > MAX_IMAGE_SIDE || height > MAX_IMAGE_SIDE || width * height > MAX_IMAGE_PIXELS;
-}
-
 // Writes a file through write(temporaryPath) beside the target and renames it over the target
 // only when write succeeded. The temporary name keeps the target's extension, which decides the
 // image library's format; the file takes over the permissions of a target it replaces.
@@ -195,7 +190,7 @@ COpenCvImage* LoadOpenCvImage(const CUniString& path, int mode)
 
     std::int64_t width = 0;
     std::int64_t height = 0;
-    if (ReadDeclaredSize(narrow, width, height) && IsDeclaredSizeTooLarge(width, height))
+    if (ReadDeclaredSize(narrow, width, height) && !IsImageSizeSane(width, height))
         return nullptr;
 
     int readFlags = cv::IMREAD_GRAYSCALE;
