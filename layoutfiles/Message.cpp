@@ -1,5 +1,7 @@
 #include "layoutfiles/Message.h"
 
+#include <algorithm>
+
 namespace Ostrel {
 
 CMessage::CMessage(int id, int type, CUniString caption, CUniString description)
@@ -12,18 +14,17 @@ void CMessages::Add(CMessage* message)
     if (!message)
         return;
     m_Messages.emplace_back(message);
-    m_Types.insert(message->m_Type);
 }
 
 void CMessages::Clear()
 {
     m_Messages.clear();
-    m_Types.clear();
 }
 
 bool CMessages::HasMessagesOfType(int type) const
 {
-    return m_Types.count(type) > 0;
+    return std::any_of(m_Messages.begin(), m_Messages.end(),
+                       [type](const auto& message) { return message->m_Type == type; });
 }
 
 int CMessages::GetWarningCount() const

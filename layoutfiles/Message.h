@@ -7,7 +7,6 @@
 #include "foundation/UniString.h"
 
 #include <memory>
-#include <set>
 #include <vector>
 
 namespace Ostrel {
@@ -72,7 +71,6 @@ public:
 
 private:
     std::vector<std::unique_ptr<CMessage>> m_Messages;
-    std::set<int> m_Types;
 };
 
 } // namespace Ostrel
