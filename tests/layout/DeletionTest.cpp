@@ -17,6 +17,7 @@
 #include <vector>
 
 using namespace Ostrel;
+using namespace Ostrel::PageBuilder;
 
 namespace {
 
@@ -48,7 +49,7 @@ private:
         if (!events.empty())
             events += ' ';
         events += sign;
-        events += PageBuilder::Name(object);
+        events += Name(object);
     }
 };
 
@@ -72,7 +73,7 @@ std::string Ids(const Container* container, Count count, Get get)
 {
     std::string ids;
     for (int i = 0; i < (container->*count)(); ++i)
-        ids += (ids.empty() ? "" : " ") + PageBuilder::Name((container->*get)(i));
+        ids += (ids.empty() ? "" : " ") + Name((container->*get)(i));
     return ids;
 }
 
@@ -109,32 +110,7 @@ protected:
 
     CLayoutRegion* AddRegion(const char* id, int type = CLayoutRegion::TYPE_TEXT)
     {
-        layout.AddRegion(false);
-        CLayoutRegion* region = layout.GetRegion(layout.GetRegionCount() - 1);
-        EXPECT_TRUE(region->SetType(type, true));
-        region->SetId(id, true);
-        return region;
-    }
-
-    static CTextLine* AddLine(CLayoutRegion* region, const char* id)
-    {
-        CTextLine* line = TextInfo(region)->AddTextLine();
-        line->SetId(id, true);
-        return line;
-    }
-
-    static CWord* AddWord(CTextLine* line, const char* id)
-    {
-        CWord* word = line->AddWord();
-        word->SetId(id, true);
-        return word;
-    }
-
-    static CGlyph* AddGlyph(CWord* word, const char* id)
-    {
-        CGlyph* glyph = word->AddGlyph();
-        glyph->SetId(id, true);
-        return glyph;
+        return PageBuilder::AddRegion(&layout, id, type);
     }
 
     bool Registered(const char* id) const { return layout.GetIdRegister()->HasId(id); }
@@ -505,7 +481,7 @@ TEST_F(DeletionTest, NavigationRightAfterADeletionNeverReachesTheDeletedRegion)
     // Top to bottom: a, b, c; the steps below come well within the order's cache time.
     CLayoutRegion* regions[3] = {AddRegion("a"), AddRegion("b"), AddRegion("c")};
     for (int i = 0; i < 3; ++i)
-        PageBuilder::SetRectangle(regions[i], 0, 10 * i, 5, 10 * i + 5);
+        SetRectangle(regions[i], 0, 10 * i, 5, 10 * i + 5);
     ASSERT_EQ(layout.GetNextRegion(regions[0], nullptr, false), regions[1]);
 
     layout.DeleteRegion(regions[1], true);

@@ -1,6 +1,6 @@
 #pragma once
-// Shared pieces of the search and navigation tests: objects made with an id and a rectangle as
-// outline, and the name of an object for messages.
+// Shared pieces of the layout tests: objects made with an id, with a rectangle as outline or
+// with the empty outline they are made with, and the name of an object for messages.
 
 #include "layout/DocumentLayout.h"
 #include "layout/Glyph.h"
@@ -9,6 +9,8 @@
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
+
+#include <gtest/gtest.h>
 
 #include <string>
 
@@ -35,27 +37,57 @@ inline CLayoutRegion* AddRegion(CDocumentLayout* layout, const char* id, int lef
     return region;
 }
 
-inline CTextLine* AddLine(CLayoutRegion* region, const char* id, int left, int top, int right,
-                          int bottom)
+// A region as AddRegion (applyDefaults false) makes it, then given the type (its region info
+// replaced) and the id.
+inline CLayoutRegion* AddRegion(CDocumentLayout* layout, const char* id,
+                                int type = CLayoutRegion::TYPE_TEXT)
+{
+    layout->AddRegion(false);
+    CLayoutRegion* region = layout->GetRegion(layout->GetRegionCount() - 1);
+    EXPECT_TRUE(region->SetType(type, true));
+    region->SetId(CUniString(id), true);
+    return region;
+}
+
+inline CTextLine* AddLine(CLayoutRegion* region, const char* id)
 {
     CTextLine* line = dynamic_cast<CTextRegionInfo*>(region->GetRegionInfo())->AddTextLine();
     line->SetId(CUniString(id), true);
+    return line;
+}
+
+inline CTextLine* AddLine(CLayoutRegion* region, const char* id, int left, int top, int right,
+                          int bottom)
+{
+    CTextLine* line = AddLine(region, id);
     SetRectangle(line, left, top, right, bottom);
     return line;
 }
 
-inline CWord* AddWord(CTextLine* line, const char* id, int left, int top, int right, int bottom)
+inline CWord* AddWord(CTextLine* line, const char* id)
 {
     CWord* word = line->AddWord();
     word->SetId(CUniString(id), true);
+    return word;
+}
+
+inline CWord* AddWord(CTextLine* line, const char* id, int left, int top, int right, int bottom)
+{
+    CWord* word = AddWord(line, id);
     SetRectangle(word, left, top, right, bottom);
     return word;
 }
 
-inline CGlyph* AddGlyph(CWord* word, const char* id, int left, int top, int right, int bottom)
+inline CGlyph* AddGlyph(CWord* word, const char* id)
 {
     CGlyph* glyph = word->AddGlyph();
     glyph->SetId(CUniString(id), true);
+    return glyph;
+}
+
+inline CGlyph* AddGlyph(CWord* word, const char* id, int left, int top, int right, int bottom)
+{
+    CGlyph* glyph = AddGlyph(word, id);
     SetRectangle(glyph, left, top, right, bottom);
     return glyph;
 }

@@ -8,6 +8,8 @@
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
 
+#include "layout/PageBuilderSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -15,36 +17,9 @@
 #include <vector>
 
 using namespace Ostrel;
+using namespace Ostrel::PageBuilder;
 
 namespace {
-
-CLayoutRegion* AddRegion(CDocumentLayout& layout, int type, const char* id)
-{
-    layout.AddRegion(false);
-    CLayoutRegion* region = layout.GetRegion(layout.GetRegionCount() - 1);
-    EXPECT_TRUE(region->SetType(type, true));
-    region->SetId(id, true);
-    return region;
-}
-
-CTextLine* AddLine(CLayoutRegion* region, const char* id)
-{
-    CTextLine* line = dynamic_cast<CTextRegionInfo*>(region->GetRegionInfo())->AddTextLine();
-    line->SetId(id, true);
-    return line;
-}
-
-CWord* AddWord(CTextLine* line, const char* id)
-{
-    CWord* word = line->AddWord();
-    word->SetId(id, true);
-    return word;
-}
-
-void AddGlyph(CWord* word, const char* id)
-{
-    word->AddGlyph()->SetId(id, true);
-}
 
 // The ids that the iterator yields from where it stands, separated by spaces.
 std::string Walk(CRegionIterator& iterator)
@@ -76,19 +51,19 @@ class RegionIteratorPageTest : public testing::Test
 protected:
     void SetUp() override
     {
-        CLayoutRegion* a = AddRegion(layout, CLayoutRegion::TYPE_TEXT, "A");
+        CLayoutRegion* a = AddRegion(&layout, "A");
         AddLine(a, "a1");
         AddLine(a, "a2");
-        AddRegion(layout, CLayoutRegion::TYPE_IMAGE, "B");
-        AddRegion(layout, CLayoutRegion::TYPE_TEXT, "C");
-        CLayoutRegion* d = AddRegion(layout, CLayoutRegion::TYPE_TEXT, "D");
+        AddRegion(&layout, "B", CLayoutRegion::TYPE_IMAGE);
+        AddRegion(&layout, "C");
+        CLayoutRegion* d = AddRegion(&layout, "D");
         CTextLine* d1 = AddLine(d, "d1");
         CWord* w1 = AddWord(d1, "w1");
         AddGlyph(w1, "g1");
         AddGlyph(w1, "g2");
         AddWord(d1, "w2");
         AddLine(d, "d2");
-        CLayoutRegion* e = AddRegion(layout, CLayoutRegion::TYPE_TEXT, "E");
+        CLayoutRegion* e = AddRegion(&layout, "E");
         AddGlyph(AddWord(AddLine(e, "e1"), "w3"), "g3");
     }
 
@@ -240,10 +215,10 @@ TEST_F(RegionIteratorPageTest, TemporaryObjectsAreWalkedLikeOthers)
 TEST(RegionIteratorTest, TextRegionWithoutRegionInfoIsPassedOver)
 {
     CDocumentLayout layout;
-    CLayoutRegion* a = AddRegion(layout, CLayoutRegion::TYPE_TEXT, "A");
+    CLayoutRegion* a = AddRegion(&layout, "A");
     AddLine(a, "a1");
-    AddRegion(layout, CLayoutRegion::TYPE_TEXT, "B")->DeleteRegionInfo();
-    AddLine(AddRegion(layout, CLayoutRegion::TYPE_TEXT, "C"), "c1");
+    AddRegion(&layout, "B")->DeleteRegionInfo();
+    AddLine(AddRegion(&layout, "C"), "c1");
     EXPECT_EQ(Walk(&layout, 2, -1, nullptr), "a1 c1");
 }
 
