@@ -161,7 +161,7 @@ void CDocumentLayout::AddRegionsFromReadingOrder(CReadingOrderGroup* group,
     for (int i = 0; i < group->GetSize(); ++i) {
         CReadingOrderElement* element = group->GetElement(i);
         if (element->GetType() == CReadingOrderElement::TYPE_REGION_REF) {
-            if (CRegion* region = FindRegion(CRegion::TYPE_LAYOUT_REGION, element->GetId()))
+            if (CLayoutRegion* region = GetRegionById(element->GetId()))
                 order->push_back(region);
         } else if (auto* inner = dynamic_cast<CReadingOrderGroup*>(element)) {
             AddRegionsFromReadingOrder(inner, order);
