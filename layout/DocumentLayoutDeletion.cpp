@@ -20,10 +20,17 @@ namespace Ostrel {
 
 namespace {
 
-CUniString TemporaryId(const char* stem)
+// The first free temporary id of the stem: a retyped temporary region may still hold the plain
+// one, and two objects of one layout must never share an id.
+CUniString TemporaryId(CIdRegister<void*>* ids, const char* stem)
 {
     CUniString id(stem);
     id.Append(CRegion::TEMP_ID_SUFFIX);
+    for (int n = 2; ids->HasId(id); ++n) {
+        id = CUniString(stem);
+        id.Append(n);
+        id.Append(CRegion::TEMP_ID_SUFFIX);
+    }
     return id;
 }
 
@@ -54,7 +61,7 @@ void CDocumentLayout::CreateTempRegions()
     // A temporary region whose type was changed can hold no line; a new one takes its place.
     if (m_TempTextRegion == nullptr
         || (m_TempTextLine == nullptr && TextRegionInfoOf(m_TempTextRegion) == nullptr)) {
-        auto* region = new CLayoutRegion(this, TemporaryId("tempReg"), false);
+        auto* region = new CLayoutRegion(this, TemporaryId(GetIdRegister(), "tempReg"), false);
         // The default region type may be another one: the temporary region is always text.
         region->SetRegionInfo(new CTextRegionInfo(this, region, false));
         region->SetRegionType(CLayoutRegion::TYPE_TEXT);
@@ -63,13 +70,13 @@ void CDocumentLayout::CreateTempRegions()
         AddRegion(region);
     }
     if (m_TempTextLine == nullptr) {
-        auto* line = new CTextLine(this, TemporaryId("tempLine"), m_TempTextRegion, false);
+        auto* line = new CTextLine(this, TemporaryId(GetIdRegister(), "tempLine"), m_TempTextRegion, false);
         m_TempTextLine = line;
         TextRegionInfoOf(m_TempTextRegion)->AddTextLine(line);
         GiveUnitSquare(line);
     }
     if (m_TempWord == nullptr) {
-        auto* word = new CWord(this, TemporaryId("tempWord"), m_TempTextLine, false);
+        auto* word = new CWord(this, TemporaryId(GetIdRegister(), "tempWord"), m_TempTextLine, false);
         m_TempWord = word;
         m_TempTextLine->AddWord(word);
         GiveUnitSquare(word);
@@ -150,11 +157,9 @@ void CDocumentLayout::DeleteRegion(int index, bool keepChildren)
     m_Regions.erase(std::find(m_Regions.begin(), m_Regions.end(), region));
     delete region;
 
-    // The replacement could not take the id while the old region held it.
-    if (replacedTemp != nullptr && m_TempTextRegion != nullptr
-        && !GetIdRegister()->HasId(m_TempTextRegion->GetId()))
-        GetIdRegister()->RegisterId(m_TempTextRegion->GetId(),
-                                    static_cast<CRegion*>(m_TempTextRegion));
+    // The replacement could not take the plain temporary id while the old region held it.
+    if (replacedTemp != nullptr && m_TempTextRegion != nullptr)
+        m_TempTextRegion->SetId(TemporaryId(GetIdRegister(), "tempReg"), true);
 }
 
 void CDocumentLayout::DeleteRegion(CRegion* object, bool keepChildren)

@@ -168,7 +168,8 @@ TEST_F(DeletionTest, AfterResetTheLayoutMakesASecondSet)
     layout.ResetTempRegions();
     CLayoutRegion* second = layout.GetTempTextRegion();
     EXPECT_NE(second, first);
-    EXPECT_EQ(RegionIds(layout), "tempReg tempReg");
+    // The first set stays in the layout with its ids: the second takes ids of its own.
+    EXPECT_EQ(RegionIds(layout), "tempReg tempReg2");
     EXPECT_NE(layout.GetTempTextLine()->GetParent(), first);
 }
 
@@ -221,8 +222,13 @@ TEST_F(DeletionTest, KeptLinesOutliveARetypedTemporaryRegion)
     layout.DeleteRegion(region, true);
     CLayoutRegion* newTemp = layout.TempRegion();
     ASSERT_NE(newTemp, oldTemp);
-    EXPECT_EQ(log.events, "+tempReg +tempLine +tempWord +l2 +l1 -r1");
-    EXPECT_EQ(RegionIds(layout), "tempReg tempReg");
+    EXPECT_EQ(log.events, "+tempReg2 +tempLine +tempWord +l2 +l1 -r1");
+    // The retyped region keeps its id; the new temporary region gets one of its own.
+    EXPECT_EQ(RegionIds(layout), "tempReg tempReg2");
+    EXPECT_NE(oldTemp->GetId(), newTemp->GetId());
+    EXPECT_TRUE(newTemp->IsTemporary());
+    EXPECT_EQ(layout.GetIdRegister()->GetRegion(newTemp->GetId()),
+              static_cast<void*>(static_cast<CRegion*>(newTemp)));
     EXPECT_EQ(LineIds(newTemp), "tempLine l2 l1");
     EXPECT_EQ(l1->GetParent(), newTemp);
     EXPECT_EQ(WordIds(l1), "w1");
@@ -425,7 +431,7 @@ TEST_F(DeletionTest, TemporaryRegionDeletedWithKeptChildrenHandsThemToItsSuccess
     ASSERT_NE(newTemp, nullptr);
     EXPECT_EQ(RegionIds(layout), "tempReg");
     EXPECT_EQ(layout.GetRegion(0), newTemp);
-    EXPECT_EQ(log.events, "+tempReg +l1 +l2 +tempLine -tempReg");
+    EXPECT_EQ(log.events, "+tempReg2 +l1 +l2 +tempLine -tempReg");
     EXPECT_EQ(LineIds(newTemp), "l1 l2 tempLine");
     // The temporary line and word go on, and so do the kept lines' words and ids.
     EXPECT_EQ(layout.TempLine(), tempLine);
