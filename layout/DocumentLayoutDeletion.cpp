@@ -70,13 +70,15 @@ void CDocumentLayout::CreateTempRegions()
         AddRegion(region);
     }
     if (m_TempTextLine == nullptr) {
-        auto* line = new CTextLine(this, TemporaryId(GetIdRegister(), "tempLine"), m_TempTextRegion, false);
+        auto* line =
+            new CTextLine(this, TemporaryId(GetIdRegister(), "tempLine"), m_TempTextRegion, false);
         m_TempTextLine = line;
         TextRegionInfoOf(m_TempTextRegion)->AddTextLine(line);
         GiveUnitSquare(line);
     }
     if (m_TempWord == nullptr) {
-        auto* word = new CWord(this, TemporaryId(GetIdRegister(), "tempWord"), m_TempTextLine, false);
+        auto* word =
+            new CWord(this, TemporaryId(GetIdRegister(), "tempWord"), m_TempTextLine, false);
         m_TempWord = word;
         m_TempTextLine->AddWord(word);
         GiveUnitSquare(word);
