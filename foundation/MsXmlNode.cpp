@@ -213,15 +213,8 @@ CUniString CMsXmlNode::GetTextContent()
         return CUniString();
     QByteArray text;
     for (xmlNodePtr child = m_Element->children; child; child = child->next) {
-        if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) {
-            if (child->content)
-                text.append(reinterpret_cast<const char*>(child->content));
-        } else if (child->type == XML_ENTITY_REF_NODE) {
-            xmlChar* content = xmlNodeGetContent(child);
-            if (content)
-                text.append(reinterpret_cast<const char*>(content));
-            xmlFree(content);
-        }
+        if ((child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) && child->content)
+            text.append(reinterpret_cast<const char*>(child->content));
     }
     CUniString result(QString::fromUtf8(text));
     CExtraString::ConvertLineEndings(result);

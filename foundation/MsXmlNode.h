@@ -51,8 +51,10 @@ public:
     CMsXmlNode* GetFirstChild();
     // The next sibling element, skipping other nodes; null at the end.
     CMsXmlNode* GetNextSibling();
-    // All text of the element's own text, CDATA and entity-reference children, in order,
-    // with line endings normalised to CR LF. Text inside child elements is not included.
+    // All text of the element's own text and CDATA children, in order, with line endings
+    // normalised to CR LF. Text inside child elements is not included. Entity references are
+    // not expanded here: the reader substitutes entities within the parser's limits, and a
+    // reference left in a document names an undeclared entity without text.
     CUniString GetTextContent();
 
     // Sets (or replaces) an attribute without namespace. Doubles are written as "%.5f" with

@@ -11,7 +11,41 @@ namespace Ostrel {
 
 namespace {
 
-constexpr int PARSE_OPTIONS = XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+// Internal entities are substituted while parsing, so that libxml2's amplification limits
+// bound every expansion (no XML_PARSE_HUGE); external ones still meet the refusing loader.
+constexpr int PARSE_OPTIONS =
+    XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+
+// The first error of a parse: its cause. libxml2 goes on after a fatal error and its last
+// error is then often a consequence ("Extra content at the end of the document").
+struct FirstError
+{
+    int code = 0;
+    int line = 0;
+    QString message;
+};
+
+void KeepFirstError(void* userData, xmlErrorPtr error)
+{
+    auto* context = static_cast<xmlParserCtxtPtr>(userData);
+    auto* first = static_cast<FirstError*>(context->_private);
+    if (!first || !error || error->level < XML_ERR_ERROR || first->code != 0)
+        return;
+    first->code = error->code;
+    first->line = error->line;
+    first->message = error->message ? QString::fromUtf8(error->message) : QString();
+}
+
+QString ReasonOf(const FirstError& error)
+{
+    // libxml2 names every refused expansion a loop, also a flat entity referenced too often.
+    if (error.code == XML_ERR_ENTITY_LOOP)
+        return QStringLiteral("The document's entities would expand far beyond the document's own "
+                              "size; it is refused.");
+    if (error.message.isEmpty())
+        return QStringLiteral("The file is not well-formed XML.");
+    return error.message;
+}
 
 int ReadFromFile(void* context, char* buffer, int length)
 {
@@ -48,6 +82,9 @@ CMsXmlReader::CMsXmlReader(CUniString fileName)
         m_ParseError = ErrorText(QStringLiteral("The XML parser could not be created."), 0);
         return;
     }
+    FirstError firstError;
+    context->_private = &firstError;
+    context->sax->serror = KeepFirstError;
     // The absolute path is the document's base, against which schema includes resolve.
     const QByteArray url = QFileInfo(fileName).absoluteFilePath().toUtf8();
     m_Document = xmlCtxtReadIO(context, ReadFromFile, KeepFileOpen, &file, url.constData(), nullptr,
@@ -55,10 +92,14 @@ CMsXmlReader::CMsXmlReader(CUniString fileName)
     if (m_Document && context->wellFormed) {
         m_Loaded = true;
     } else {
-        const xmlError* error = xmlCtxtGetLastError(context);
-        const QString reason = error && error->message ? QString::fromUtf8(error->message)
-                                                       : QStringLiteral("The file is not well-formed XML.");
-        m_ParseError = ErrorText(reason, error ? error->line : 0);
+        if (firstError.code == 0) {
+            if (const xmlError* last = xmlCtxtGetLastError(context)) {
+                firstError.line = last->line;
+                if (last->message)
+                    firstError.message = QString::fromUtf8(last->message);
+            }
+        }
+        m_ParseError = ErrorText(ReasonOf(firstError), firstError.line);
         if (m_Document) {
             xmlFreeDoc(m_Document);
             m_Document = nullptr;

@@ -1,10 +1,12 @@
 #pragma once
 // CMsXmlReader: loads one XML file into a document and tells why loading failed.
 //
-// The file is parsed without network access, without entity substitution and without
-// loading external entities or DTDs (an internal DTD subset is allowed); whitespace-only
-// text between elements is dropped; the XML library's size and expansion limits apply, so a
-// document that expands entities without bound is refused. Nothing throws.
+// The file is parsed without network access and without loading external entities or DTDs
+// (an internal DTD subset is allowed). Internal entities are substituted while parsing, so the
+// document holds no entity references and the XML library's size and amplification limits
+// bound every expansion: a document whose entities would expand far beyond its own size is
+// refused, whether they nest (billion laughs) or one is referenced very often. Whitespace-only
+// text between elements is dropped. Nothing throws.
 
 #include "foundation/UniString.h"
 
@@ -23,8 +25,8 @@ public:
     // The document when the file was loaded and parsed, else null. With detach true the
     // reader forgets it and the caller owns it (free with xmlFreeDoc).
     xmlDocPtr GetXmlDoc(bool detach);
-    // The reason of the load failure, then "\nLine: " and the line (0 when the file could
-    // not be opened); empty when the file was loaded.
+    // The reason of the load failure (the parser's first error), then "\nLine: " and the
+    // line (0 when the file could not be opened); empty when the file was loaded.
     CUniString GetParseError();
 
 private:

@@ -1,5 +1,6 @@
 #include "layoutfiles/MsXmlDocLayoutReader.h"
 
+#include "foundation/Exceptions.h"
 #include "foundation/MsXmlNode.h"
 #include "foundation/MsXmlReader.h"
 #include "foundation/Validator.h"
@@ -19,6 +20,8 @@
 
 #include <cmath>
 #include <climits>
+#include <exception>
+#include <new>
 
 namespace Ostrel {
 
@@ -78,17 +81,47 @@ std::vector<CDocumentLayout*> CMsXmlDocLayoutReader::ReadDocLayouts(const char* 
     m_Messages.Clear();
     const CUniString fileName(file);
     std::vector<CDocumentLayout*> layouts;
+    // Whatever goes wrong below ends here as a message and no layout, never leaves the reader.
+    CUniString reason;
+    try {
+        ReadLayouts(fileName, layouts);
+        return layouts;
+    } catch (const std::bad_alloc&) {
+        reason = CUniString("There is not enough memory to read it.");
+    } catch (const CXmlParseException& exception) {
+        reason = exception.GetMsg();
+    } catch (const CBaseException& exception) {
+        reason = CUniString(exception.GetMsg());
+    } catch (const std::exception& exception) {
+        reason = CUniString(exception.what());
+    } catch (...) {
+        reason = CUniString("An unknown error occurred.");
+    }
+    for (CDocumentLayout* layout : layouts)
+        delete layout;
+    layouts.clear();
+    CUniString description("The document could not be read: ");
+    description.Append(reason);
+    description.Append("\n\n  Document: ");
+    description.Append(fileName);
+    m_Messages.Add(new CMessage(CMessage::ID_READING_FAILED, CMessage::TYPE_ERROR,
+                                "Document not read", description));
+    return layouts;
+}
 
+void CMsXmlDocLayoutReader::ReadLayouts(const CUniString& fileName,
+                                        std::vector<CDocumentLayout*>& layouts)
+{
     CMsXmlReader reader(fileName);
     xmlDocPtr document = reader.GetXmlDoc(false);
     if (!document) {
         m_Messages.Add(new CMessage(CMessage::ID_INVALID_STRUCTURE, CMessage::TYPE_ERROR,
                                     "Invalid XML structure", reader.GetParseError()));
-        return layouts;
+        return;
     }
     const xmlNodePtr rootElement = xmlDocGetRootElement(document);
     if (!rootElement)
-        return layouts;
+        return;
     CMsXmlNode root(rootElement, document);
 
     m_SchemaVersion = ExtractSchemaVersion(&root);
@@ -106,7 +139,7 @@ std::vector<CDocumentLayout*> CMsXmlDocLayoutReader::ReadDocLayouts(const char* 
         if (m_Validator && m_Validator->validate(document) != 0) {
             m_Messages.Add(new CMessage(CMessage::ID_SCHEMA_NOT_VALID, CMessage::TYPE_ERROR,
                                         "XML schema not valid", m_Validator->GetErrorMsg()));
-            return layouts;
+            return;
         }
         if (newer || (m_Validator && m_VersionNumber >= 0 && latest != m_SchemaVersion)) {
             CUniString description(
@@ -133,7 +166,7 @@ std::vector<CDocumentLayout*> CMsXmlDocLayoutReader::ReadDocLayouts(const char* 
         description.Append(fileName);
         m_Messages.Add(new CMessage(CMessage::ID_UNKNOWN_FORMAT, CMessage::TYPE_ERROR,
                                     "Unknown document format", description));
-        return layouts;
+        return;
     }
 
     if (!handler->ParseDocument(&root, &layouts)) {
@@ -146,11 +179,10 @@ std::vector<CDocumentLayout*> CMsXmlDocLayoutReader::ReadDocLayouts(const char* 
             m_Messages.Add(new CMessage(CMessage::ID_READING_FAILED, CMessage::TYPE_ERROR,
                                         "Document not read", description));
         }
-        return layouts;
+        return;
     }
     for (CDocumentLayout* layout : layouts)
         layout->SetDocumentFileLocation(fileName);
-    return layouts;
 }
 
 CDocumentLayout* CMsXmlDocLayoutReader::ReadDocLayout(const char* file)

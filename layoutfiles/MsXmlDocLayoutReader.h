@@ -32,6 +32,8 @@ public:
     CMsXmlDocLayoutReader(const CMsXmlDocLayoutReader&) = delete;
     CMsXmlDocLayoutReader& operator=(const CMsXmlDocLayoutReader&) = delete;
 
+    // No exception leaves a read: whatever fails (memory included) ends as the error message
+    // "Document not read" and no layout.
     // With more than one layout in the file the others are deleted and a warning says so.
     CDocumentLayout* ReadDocLayout(const char* file) override;
     std::vector<CDocumentLayout*> ReadDocLayouts(const char* file) override;
@@ -50,6 +52,9 @@ protected:
                                                        const CUniString& fileName);
 
 private:
+    // Loads, validates and hands the document to its handler; appends what it makes to
+    // layouts, which the caller frees when this throws.
+    void ReadLayouts(const CUniString& fileName, std::vector<CDocumentLayout*>& layouts);
     static CUniString ExtractSchemaVersion(CMsXmlNode* root);
     // Whether version names a PAGE schema newer than every one the provider lists.
     bool IsNewerPageVersion(CMsXmlNode* root, const CUniString& version);

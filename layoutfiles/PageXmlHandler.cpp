@@ -206,6 +206,8 @@ bool CPageXmlHandler::ParseDocument(CMsXmlNode* root, std::vector<CDocumentLayou
     } catch (const CXmlParseException& exception) {
         CUniString reason = exception.GetMsg();
         std::fputs(reason.ToC_Str(), stderr);
+        if (!reason.endsWith(QLatin1Char('\n')))
+            std::fputs("\n", stderr);
         CUniString description("The document could not be read: ");
         description.Append(reason);
         description.Append("\n\n  Document: ");

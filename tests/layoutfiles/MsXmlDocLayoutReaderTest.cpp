@@ -154,7 +154,7 @@ TEST_F(ReaderTest, HandlerFailureBecomesAMessage)
                       "</Border></Page></PcGts>");
     testing::internal::CaptureStderr();
     EXPECT_EQ(Read(path), nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Missing coord point");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Missing coord point\n");
     ASSERT_EQ(Ids(), "10001 10006");
     CMessage* message = Messages().GetMessage(1);
     EXPECT_EQ(message->m_Type, CMessage::TYPE_ERROR);

@@ -146,7 +146,7 @@ TEST_F(PageXmlDateTest, AnEmptyDateBreaksTheReadingOffWithAMessage)
     for (const auto& c : cases) {
         testing::internal::CaptureStderr();
         EXPECT_FALSE(Parse(c.xml)) << c.xml;
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.reason);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(c.reason) + "\n");
         CMessage* message = MessageOf(CMessage::ID_READING_FAILED);
         ASSERT_NE(message, nullptr);
         EXPECT_EQ(message->m_Type, CMessage::TYPE_ERROR);
@@ -206,7 +206,7 @@ TEST_F(PageXmlHandlerTest, PointsAttributeOf2013)
             EXPECT_EQ(Points(Layout()->GetBorder()), c.outline) << c.points;
         } else {
             EXPECT_FALSE(read) << c.points;
-            EXPECT_EQ(error, "Missing coord point") << c.points;
+            EXPECT_EQ(error, "Missing coord point\n") << c.points;
         }
     }
 }
@@ -230,7 +230,7 @@ TEST_F(PageXmlHandlerTest, PointChildrenOfOlderVersions)
     EXPECT_FALSE(Parse(
         Doc(R"(<TextRegion id="t"><Coords><Point x="1"/></Coords></TextRegion>)", "2010-03-19"),
         "2010-03-19"));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Missing coord point");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Missing coord point\n");
 }
 
 TEST_F(PageXmlHandlerTest, LastOutlineWins)
