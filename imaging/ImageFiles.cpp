@@ -2,6 +2,7 @@
 
 #include "foundation/ExtraFileHelper.h"
 #include "imaging/BiLevelImage.h"
+#include "imaging/ImageFileHeader.h"
 #include "imaging/ImageLimits.h"
 #include "imaging/TiffFile.h"
 #include "imaging/TiffImageWriter.h"
@@ -11,10 +12,9 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
 #include <string>
 #include <typeinfo>
 
@@ -32,77 +32,60 @@ bool HasTiffExtension(const CUniString& path)
     return lower.endsWith(QLatin1String(".tif")) || lower.endsWith(QLatin1String(".tiff"));
 }
 
-std::uint32_t BigEndian(const unsigned char* bytes, int count)
+// The bits per pixel and resolution of the open file's current directory.
+std::unique_ptr<ImageFileInfo> InfoOf(CTiffFile& file)
 {
-    std::uint32_t value = 0;
-    for (int i = 0; i < count; ++i)
-        value = (value << 8) | bytes[i];
-    return value;
+    auto info = std::make_unique<ImageFileInfo>();
+    TIFF* tiff = file.Get();
+    float xResolution = 0.0f;
+    float yResolution = 0.0f;
+    file.GetResolution(xResolution, yResolution);
+    info->xResolution = xResolution;
+    info->yResolution = yResolution;
+
+    std::uint16_t bitsPerSample = 1;
+    std::uint16_t photometric = 0;
+    std::uint16_t samplesPerPixel = 0;
+    TIFFGetField(tiff, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
+    if (TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric)) {
+        if (photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK
+            || photometric == PHOTOMETRIC_PALETTE)
+            info->bitsPerPixel = bitsPerSample;
+        else if (photometric == PHOTOMETRIC_RGB && TIFFGetField(tiff, TIFFTAG_SAMPLESPERPIXEL, &samplesPerPixel))
+            info->bitsPerPixel = samplesPerPixel * bitsPerSample;
+    }
+    return info;
 }
 
-// Width and height a JPEG stream declares in its frame header; false when none is found.
-bool ReadJpegSize(std::ifstream& in, std::int64_t& width, std::int64_t& height)
+// How the mode and the file's bits per pixel say a page is read.
+struct ReadChoice
 {
-    in.seekg(2);
-    for (;;) {
-        int byte = in.get();
-        if (byte != 0xFF)
-            return false;
-        while (byte == 0xFF)
-            byte = in.get();
-        if (byte == EOF)
-            return false;
-        if (byte == 0x01 || (byte >= 0xD0 && byte <= 0xD7))
-            continue;
-        std::array<unsigned char, 2> lengthBytes{};
-        if (!in.read(reinterpret_cast<char*>(lengthBytes.data()), 2))
-            return false;
-        const std::uint32_t length = BigEndian(lengthBytes.data(), 2);
-        const bool frame = byte >= 0xC0 && byte <= 0xCF && byte != 0xC4 && byte != 0xC8 && byte != 0xCC;
-        if (frame) {
-            std::array<unsigned char, 5> header{};
-            if (!in.read(reinterpret_cast<char*>(header.data()), 5))
-                return false;
-            height = BigEndian(header.data() + 1, 2);
-            width = BigEndian(header.data() + 3, 2);
-            return true;
-        }
-        if (length < 2)
-            return false;
-        in.seekg(length - 2, std::ios::cur);
+    bool colour = false;
+    int kind = 0;
+    bool binarise = false;
+};
+
+ReadChoice ChooseRead(int mode, const ImageFileInfo& info)
+{
+    ReadChoice choice;
+    choice.kind = mode;
+    if (mode == 1 && info.bitsPerPixel == 1) {
+        choice.kind = COpenCvImage::KIND_BILEVEL;
+    } else if (mode == 1 || mode == 2) {
+        choice.colour = true;
+        choice.kind = mode == 1 ? COpenCvImage::KIND_DETECT : COpenCvImage::KIND_COLOUR;
+    } else {
+        choice.binarise = mode == COpenCvImage::KIND_BILEVEL;
     }
+    return choice;
 }
 
-// The size a TIFF, PNG or JPEG file declares, read from its header before the image library
-// allocates anything; false for other formats or when the header does not say.
-bool ReadDeclaredSize(const std::string& path, std::int64_t& width, std::int64_t& height)
+// Tells on the standard error stream why a file gives no image, for files that are refused
+// before any decoder sees them; the caller reports the failure to the user.
+COpenCvImage* Refuse(const std::string& path, const std::string& reason)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::array<unsigned char, 24> head{};
-    if (!in.read(reinterpret_cast<char*>(head.data()), head.size()) && in.gcount() < 4)
-        return false;
-    static constexpr unsigned char PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (in.gcount() == 24 && std::equal(PNG_SIGNATURE, PNG_SIGNATURE + 8, head.begin())) {
-        width = BigEndian(head.data() + 16, 4);
-        height = BigEndian(head.data() + 20, 4);
-        return true;
-    }
-    if (head[0] == 0xFF && head[1] == 0xD8) {
-        in.clear();
-        return ReadJpegSize(in, width, height);
-    }
-    const bool tiff = (head[0] == 'I' && head[1] == 'I') || (head[0] == 'M' && head[1] == 'M');
-    if (!tiff)
-        return false;
-    CTiffFile file(path.c_str(), "r");
-    std::uint32_t tiffWidth = 0;
-    std::uint32_t tiffHeight = 0;
-    if (!file.IsOpen() || !TIFFGetField(file.Get(), TIFFTAG_IMAGEWIDTH, &tiffWidth)
-        || !TIFFGetField(file.Get(), TIFFTAG_IMAGELENGTH, &tiffHeight))
-        return false;
-    width = tiffWidth;
-    height = tiffHeight;
-    return true;
+    std::fprintf(stderr, "Image not loaded: %s: %s\n", path.c_str(), reason.c_str());
+    return nullptr;
 }
 
 // Writes a file through write(temporaryPath) beside the target and renames it over the target
@@ -152,32 +135,13 @@ bool WriteReplacing(const std::string& target, Write write)
 
 std::unique_ptr<ImageFileInfo> ReadTiffImageInfo(const CUniString& path)
 {
-    auto info = std::make_unique<ImageFileInfo>();
     if (path.isEmpty() || !CExtraFileHelper::FileExists(path) || !HasTiffExtension(path))
-        return info;
+        return std::make_unique<ImageFileInfo>();
     const QByteArray narrow = path.toUtf8();
     CTiffFile file(narrow.constData(), "r");
-    TIFF* tiff = file.Get();
-    if (!tiff)
-        return info;
-    float xResolution = 0.0f;
-    float yResolution = 0.0f;
-    file.GetResolution(xResolution, yResolution);
-    info->xResolution = xResolution;
-    info->yResolution = yResolution;
-
-    std::uint16_t bitsPerSample = 1;
-    std::uint16_t photometric = 0;
-    std::uint16_t samplesPerPixel = 0;
-    TIFFGetField(tiff, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
-    if (TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric)) {
-        if (photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK
-            || photometric == PHOTOMETRIC_PALETTE)
-            info->bitsPerPixel = bitsPerSample;
-        else if (photometric == PHOTOMETRIC_RGB && TIFFGetField(tiff, TIFFTAG_SAMPLESPERPIXEL, &samplesPerPixel))
-            info->bitsPerPixel = samplesPerPixel * bitsPerSample;
-    }
-    return info;
+    if (!file.IsOpen())
+        return std::make_unique<ImageFileInfo>();
+    return InfoOf(file);
 }
 
 COpenCvImage* LoadOpenCvImage(const CUniString& path, int mode)
@@ -186,33 +150,39 @@ COpenCvImage* LoadOpenCvImage(const CUniString& path, int mode)
         return nullptr;
     const QByteArray narrowBytes = path.toUtf8();
     const std::string narrow(narrowBytes.constData(), static_cast<std::size_t>(narrowBytes.size()));
-    const std::unique_ptr<ImageFileInfo> info = ReadTiffImageInfo(path);
 
-    std::int64_t width = 0;
-    std::int64_t height = 0;
-    if (ReadDeclaredSize(narrow, width, height) && !IsImageSizeSane(width, height))
-        return nullptr;
-
-    int readFlags = cv::IMREAD_GRAYSCALE;
-    int kind = mode;
-    bool binarise = false;
-    if (mode == 1 && info->bitsPerPixel == 1) {
-        kind = COpenCvImage::KIND_BILEVEL;
-    } else if (mode == 1 || mode == 2) {
-        readFlags = cv::IMREAD_COLOR;
-        kind = mode == 1 ? COpenCvImage::KIND_DETECT : COpenCvImage::KIND_COLOUR;
-    } else {
-        binarise = mode == COpenCvImage::KIND_BILEVEL;
+    ImageFileHeader header = ReadImageFileHeader(narrow);
+    if (header.format == ImageFileFormat::Unknown)
+        return Refuse(narrow, "the file is not of an image format that is read");
+    if (header.format == ImageFileFormat::Tiff) {
+        CTiffFile file(narrow.c_str(), "r");
+        std::uint32_t width = 0;
+        std::uint32_t height = 0;
+        if (file.IsOpen() && TIFFGetField(file.Get(), TIFFTAG_IMAGEWIDTH, &width)
+            && TIFFGetField(file.Get(), TIFFTAG_IMAGELENGTH, &height)) {
+            header.width = width;
+            header.height = height;
+            header.sizeRead = true;
+        }
     }
+    if (!header.sizeRead)
+        return Refuse(narrow, "the image header does not give the size");
+    if (!IsImageSizeSane(header.width, header.height))
+        return Refuse(narrow, "the declared size " + std::to_string(header.width) + " x "
+                                  + std::to_string(header.height) + " is beyond the accepted limits");
+
+    const std::unique_ptr<ImageFileInfo> info = ReadTiffImageInfo(path);
+    const ReadChoice choice = ChooseRead(mode, *info);
     cv::Mat pixels;
     try {
-        pixels = cv::imread(narrow, readFlags | cv::IMREAD_IGNORE_ORIENTATION);
+        pixels = cv::imread(narrow, (choice.colour ? cv::IMREAD_COLOR : cv::IMREAD_GRAYSCALE)
+                                        | cv::IMREAD_IGNORE_ORIENTATION);
     } catch (const cv::Exception&) {
         return nullptr;
     }
-    if (pixels.empty())
+    if (pixels.empty() || !IsImageSizeSane(pixels.cols, pixels.rows))
         return nullptr;
-    COpenCvImage* image = COpenCvImage::CreateFromMat(kind, pixels, binarise);
+    COpenCvImage* image = COpenCvImage::CreateFromMat(choice.kind, pixels, choice.binarise);
     if (!image)
         return nullptr;
     image->SetImageInfo(info.get());

@@ -15,8 +15,12 @@ namespace Ostrel {
 // channel of 0 and 255; every other file is read in colour (three 8-bit channels, orientation
 // tags ignored so that pixels stay as stored) and classed by sampling. Mode 2 reads in colour as
 // a colour image; modes 3 and 4 read one grey channel as a grey or a binarised bi-level image.
-// Null when the file is missing, unreadable, unsupported or declares a size beyond the accepted
-// limits. Caller owns.
+// Every file's format is told by its first bytes and its declared size is checked before any
+// decoder allocates pixels: TIFF, PNG, JPEG, BMP, JPEG 2000, PNM (P1 to P6), WebP and Sun
+// raster files are then decoded by the image library.
+// Files of any other format are refused with a line on the standard error stream, as are sizes
+// beyond the accepted limits. Null when the file is missing, unreadable, unsupported or of a
+// size beyond the limits. Caller owns.
 COpenCvImage* LoadOpenCvImage(const CUniString& path, int mode = 1);
 
 // Bits per pixel and resolution (dots per inch; a file without ResolutionUnit counts in inches)

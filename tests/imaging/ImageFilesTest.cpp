@@ -2,13 +2,17 @@
 
 #include "imaging/TiffTestFiles.h"
 
+#include "support/MemoryBound.h"
+
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <typeinfo>
@@ -254,4 +258,195 @@ TEST_F(ImageFilesTest, FailedSaveKeepsThePreviousFileAndReportsFalse)
     auto reloaded = Load(Path("page.tif"));
     ASSERT_NE(reloaded, nullptr);
     EXPECT_TRUE(reloaded->IsBlack(3, 3));
+}
+
+namespace {
+
+void PutLittle(std::vector<unsigned char>& bytes, std::size_t at, std::uint32_t value, int count)
+{
+    for (int i = 0; i < count; ++i)
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+void PutBig(std::vector<unsigned char>& bytes, std::size_t at, std::uint32_t value, int count)
+{
+    for (int i = 0; i < count; ++i)
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<unsigned char>(value >> (8 * (count - 1 - i)));
+}
+
+// A 64-byte run-length BMP the image library decodes to a page of the declared size: file
+// header, info header, a palette of one entry and a run that ends the bitmap at once.
+std::vector<unsigned char> RunLengthBmp(std::uint32_t width, std::int32_t height, std::uint32_t infoSize = 40)
+{
+    std::vector<unsigned char> bytes(64, 0);
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    PutLittle(bytes, 2, 64, 4);
+    PutLittle(bytes, 10, 58, 4);
+    PutLittle(bytes, 14, infoSize, 4);
+    if (infoSize == 12) {
+        PutLittle(bytes, 18, width, 2);
+        PutLittle(bytes, 20, static_cast<std::uint32_t>(height), 2);
+        return bytes;
+    }
+    PutLittle(bytes, 18, width, 4);
+    PutLittle(bytes, 22, static_cast<std::uint32_t>(height), 4);
+    PutLittle(bytes, 26, 1, 2);
+    PutLittle(bytes, 28, 8, 2);
+    PutLittle(bytes, 30, 1, 4); // run-length 8-bit
+    PutLittle(bytes, 34, 2, 4);
+    PutLittle(bytes, 46, 1, 4); // colours used
+    PutLittle(bytes, 54, 0x00FFFFFF, 4);
+    bytes[59] = 1; // end of bitmap
+    return bytes;
+}
+
+std::vector<unsigned char> Jp2(std::uint32_t width, std::uint32_t height)
+{
+    std::vector<unsigned char> bytes = {0, 0, 0, 12, 'j', 'P', ' ', ' ', '\r', '\n', 0x87, '\n',
+                                        0, 0, 0, 20, 'f', 't', 'y', 'p', 'j', 'p', '2', ' ', 0, 0, 0, 0, 'j', 'p', '2', ' ',
+                                        0, 0, 0, 45, 'j', 'p', '2', 'h', 0, 0, 0, 22, 'i', 'h', 'd', 'r'};
+    bytes.resize(bytes.size() + 14, 0);
+    PutBig(bytes, 48, height, 4);
+    PutBig(bytes, 52, width, 4);
+    return bytes;
+}
+
+std::vector<unsigned char> Codestream(std::uint32_t width, std::uint32_t height)
+{
+    std::vector<unsigned char> bytes = {0xFF, 0x4F, 0xFF, 0x51, 0, 41, 0, 0};
+    bytes.resize(60, 0);
+    PutBig(bytes, 8, width, 4);
+    PutBig(bytes, 12, height, 4);
+    return bytes;
+}
+
+std::vector<unsigned char> WebPExtended(std::uint32_t width, std::uint32_t height)
+{
+    std::vector<unsigned char> bytes = {'R', 'I', 'F', 'F', 30, 0, 0, 0, 'W', 'E', 'B', 'P', 'V', 'P', '8', 'X', 10, 0, 0, 0};
+    bytes.resize(40, 0);
+    PutLittle(bytes, 24, width - 1, 3);
+    PutLittle(bytes, 27, height - 1, 3);
+    return bytes;
+}
+
+std::vector<unsigned char> SunRaster(std::uint32_t width, std::uint32_t height)
+{
+    std::vector<unsigned char> bytes(32, 0);
+    PutBig(bytes, 0, 0x59A66A95, 4);
+    PutBig(bytes, 4, width, 4);
+    PutBig(bytes, 8, height, 4);
+    PutBig(bytes, 12, 8, 4);
+    return bytes;
+}
+
+std::vector<unsigned char> Text(const char* text)
+{
+    return std::vector<unsigned char>(text, text + std::strlen(text));
+}
+
+} // namespace
+
+TEST_F(ImageFilesTest, RunLengthBmpDeclaringAHugePageAllocatesNothing)
+{
+    const std::vector<unsigned char> bmp = RunLengthBmp(18000, 18000);
+    ASSERT_EQ(bmp.size(), 64u);
+    QFile file(Path("huge.bmp"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char*>(bmp.data()), static_cast<qint64>(bmp.size()));
+    file.close();
+    // 0: no image and the resident memory grew by less than 64 MB; 1: an image was made; 2: no
+    // image, but memory near the 972 MB of the page was taken. The address-space bound is above
+    // the page's size, so that an attempt to decode it shows in the resident memory.
+    const int result = TestSupport::RunWithinMemoryBound(2048ull << 20, [&] {
+        const long before = TestSupport::ResidentKilobytes();
+        std::unique_ptr<COpenCvImage> image(LoadOpenCvImage(CUniString(Path("huge.bmp"))));
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        if (image)
+            return 1;
+        return usage.ru_maxrss - before < 64 * 1024 ? 0 : 2;
+    });
+    EXPECT_EQ(result, 0);
+}
+
+TEST_F(ImageFilesTest, EveryFormatHasItsDeclaredSizeChecked)
+{
+    const struct {
+        const char* name;
+        std::vector<unsigned char> bytes;
+    } cases[] = {
+        {"huge.tif", RunLengthBmp(18000, 18000)}, // a BMP named as TIFF
+        {"top-down.bmp", RunLengthBmp(18000, -18000)},
+        {"core.bmp", RunLengthBmp(65535, 65535, 12)},
+        {"huge.jp2", Jp2(300000, 300000)},
+        {"huge.j2k", Codestream(300000, 300000)},
+        {"huge.pgm", Text("P5\n# a comment\n300000 300000\n255\n")},
+        {"huge.pbm", Text("P4 300000 300000\n")},
+        {"huge.webp", WebPExtended(1 << 20, 1 << 20)},
+        {"huge.ras", SunRaster(300000, 300000)},
+        {"no-size.bmp", Text("BM")},
+        {"no-size.pgm", Text("P5 300")},
+    };
+    for (const auto& c : cases) {
+        QFile file(Path(c.name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<qint64>(c.bytes.size()));
+        file.close();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Load(Path(c.name)), nullptr) << c.name;
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("Image not loaded: " + Narrow(c.name)), std::string::npos)
+            << c.name;
+    }
+
+    // Pages of a sane size in each of these formats load with their size.
+    cv::Mat page(64, 96, CV_8UC3, cv::Scalar(40, 120, 200));
+    page(cv::Rect(0, 0, 25, 15)).setTo(cv::Scalar(0, 0, 0));
+    cv::Mat grey;
+    cv::cvtColor(page, grey, cv::COLOR_BGR2GRAY);
+    for (const char* name : {"page.bmp", "page.jp2", "page.pgm", "page.ppm", "page.pbm", "page.webp", "page.ras",
+                             "page.png", "page.jpg"}) {
+        const std::string extension = QString(name).section('.', 1).toStdString();
+        ASSERT_TRUE(cv::imwrite(Narrow(name), extension == "pgm" || extension == "pbm" ? grey : page)) << name;
+        auto image = Load(Path(name));
+        ASSERT_NE(image, nullptr) << name;
+        EXPECT_EQ(image->GetWidth(), 96) << name;
+        EXPECT_EQ(image->GetHeight(), 64) << name;
+    }
+    // The bare codestream inside the JP2 file's last box.
+    QFile jp2(Path("page.jp2"));
+    ASSERT_TRUE(jp2.open(QIODevice::ReadOnly));
+    const QByteArray boxes = jp2.readAll();
+    const qsizetype codestream = boxes.indexOf("jp2c");
+    ASSERT_GT(codestream, 0);
+    QFile j2k(Path("page.j2k"));
+    ASSERT_TRUE(j2k.open(QIODevice::WriteOnly));
+    j2k.write(boxes.mid(codestream + 4));
+    j2k.close();
+    auto bare = Load(Path("page.j2k"));
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(bare->GetWidth(), 96);
+    EXPECT_EQ(bare->GetHeight(), 64);
+    // Lossless WebP as well as the lossy kind written above.
+    ASSERT_TRUE(cv::imwrite(Narrow("lossless.webp"), page, {cv::IMWRITE_WEBP_QUALITY, 101}));
+    auto lossless = Load(Path("lossless.webp"));
+    ASSERT_NE(lossless, nullptr);
+    EXPECT_EQ(lossless->GetWidth(), 96);
+}
+
+TEST_F(ImageFilesTest, FormatsWhoseHeaderIsNotReadAreRefusedByTheirFirstBytes)
+{
+    cv::Mat page(30, 50, CV_8UC3, cv::Scalar(40, 120, 200));
+    cv::Mat floats;
+    page.convertTo(floats, CV_32FC3, 1.0 / 255);
+    ASSERT_TRUE(cv::imwrite(Narrow("page.pam"), page));
+    ASSERT_TRUE(cv::imwrite(Narrow("page.pfm"), floats));
+    ASSERT_TRUE(cv::imwrite(Narrow("page.hdr"), floats));
+    for (const char* name : {"page.pam", "page.pfm", "page.hdr"}) {
+        ASSERT_FALSE(cv::imread(Narrow(name)).empty()) << "the image library reads " << name;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Load(Path(name)), nullptr) << name;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "Image not loaded: " + Narrow(name) + ": the file is not of an image format that is read\n");
+    }
 }

@@ -44,6 +44,19 @@ inline unsigned long long CurrentAddressSpace()
     return read ? pages * static_cast<unsigned long long>(sysconf(_SC_PAGESIZE)) : 0;
 }
 
+// Kilobytes of the process's memory that are resident now; 0 when it cannot be told.
+inline long ResidentKilobytes()
+{
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm)
+        return 0;
+    unsigned long long size = 0;
+    unsigned long long resident = 0;
+    const bool read = std::fscanf(statm, "%llu %llu", &size, &resident) == 2;
+    std::fclose(statm);
+    return read ? static_cast<long>(resident * static_cast<unsigned long long>(sysconf(_SC_PAGESIZE)) / 1024) : 0;
+}
+
 inline int RunWithinMemoryBound(unsigned long long extraBytes, const std::function<int()>& work)
 {
     std::fflush(nullptr);

@@ -1,0 +1,250 @@
+#include "imaging/ImageFileHeader.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <vector>
+
+namespace Ostrel {
+
+namespace {
+
+// Enough for every fixed header below and for the text header of a PNM file with comments.
+constexpr std::size_t HEAD_SIZE = 4096;
+// JPEG 2000 files put a few boxes before the header box; more than this is not a page scan.
+constexpr int MAX_JP2_BOXES = 64;
+
+std::uint64_t BigEndian(const unsigned char* bytes, int count)
+{
+    std::uint64_t value = 0;
+    for (int i = 0; i < count; ++i)
+        value = (value << 8) | bytes[i];
+    return value;
+}
+
+std::uint64_t LittleEndian(const unsigned char* bytes, int count)
+{
+    std::uint64_t value = 0;
+    for (int i = count - 1; i >= 0; --i)
+        value = (value << 8) | bytes[i];
+    return value;
+}
+
+bool StartsWith(const std::vector<unsigned char>& head, std::initializer_list<unsigned char> magic)
+{
+    return head.size() >= magic.size() && std::equal(magic.begin(), magic.end(), head.begin());
+}
+
+void SetSize(ImageFileHeader& header, std::int64_t width, std::int64_t height)
+{
+    header.width = width;
+    header.height = height;
+    header.sizeRead = true;
+}
+
+void ReadPngSize(const std::vector<unsigned char>& head, ImageFileHeader& header)
+{
+    // The first chunk is IHDR: width and height right after its type.
+    if (head.size() >= 24 && std::equal(head.begin() + 12, head.begin() + 16, "IHDR"))
+        SetSize(header, static_cast<std::int64_t>(BigEndian(&head[16], 4)),
+                static_cast<std::int64_t>(BigEndian(&head[20], 4)));
+}
+
+// The frame header follows a chain of marker segments that may hold large metadata.
+void ReadJpegSize(std::ifstream& in, ImageFileHeader& header)
+{
+    in.clear();
+    in.seekg(2);
+    for (;;) {
+        int byte = in.get();
+        if (byte != 0xFF)
+            return;
+        while (byte == 0xFF)
+            byte = in.get();
+        if (byte == EOF)
+            return;
+        if (byte == 0x01 || (byte >= 0xD0 && byte <= 0xD7))
+            continue;
+        std::array<unsigned char, 2> lengthBytes{};
+        if (!in.read(reinterpret_cast<char*>(lengthBytes.data()), 2))
+            return;
+        const std::uint64_t length = BigEndian(lengthBytes.data(), 2);
+        const bool frame = byte >= 0xC0 && byte <= 0xCF && byte != 0xC4 && byte != 0xC8 && byte != 0xCC;
+        if (frame) {
+            std::array<unsigned char, 5> frameHeader{};
+            if (in.read(reinterpret_cast<char*>(frameHeader.data()), 5))
+                SetSize(header, static_cast<std::int64_t>(BigEndian(&frameHeader[3], 2)),
+                        static_cast<std::int64_t>(BigEndian(&frameHeader[1], 2)));
+            return;
+        }
+        if (length < 2)
+            return;
+        in.seekg(static_cast<std::streamoff>(length - 2), std::ios::cur);
+    }
+}
+
+void ReadBmpSize(const std::vector<unsigned char>& head, ImageFileHeader& header)
+{
+    if (head.size() < 26)
+        return;
+    const std::uint64_t infoSize = LittleEndian(&head[14], 4);
+    if (infoSize == 12) {
+        SetSize(header, static_cast<std::int64_t>(LittleEndian(&head[18], 2)),
+                static_cast<std::int64_t>(LittleEndian(&head[20], 2)));
+        return;
+    }
+    if (infoSize < 16)
+        return;
+    // Signed: a negative height is a top-down image of that many rows.
+    const auto width = static_cast<std::int32_t>(LittleEndian(&head[18], 4));
+    const auto height = static_cast<std::int32_t>(LittleEndian(&head[22], 4));
+    SetSize(header, width, height < 0 ? -static_cast<std::int64_t>(height) : height);
+}
+
+// A JPEG 2000 codestream: the SIZ segment right after the start of codestream gives the
+// reference grid and the image offset in it.
+void ReadCodestreamSize(const unsigned char* siz, std::size_t available, ImageFileHeader& header)
+{
+    if (available < 22 || siz[0] != 0xFF || siz[1] != 0x51)
+        return;
+    const auto width = static_cast<std::int64_t>(BigEndian(siz + 6, 4));
+    const auto height = static_cast<std::int64_t>(BigEndian(siz + 10, 4));
+    const auto left = static_cast<std::int64_t>(BigEndian(siz + 14, 4));
+    const auto top = static_cast<std::int64_t>(BigEndian(siz + 18, 4));
+    SetSize(header, width - left, height - top);
+}
+
+// A JP2 file: boxes at the top level until the header box, whose first box gives height and
+// width.
+void ReadJp2Size(std::ifstream& in, ImageFileHeader& header)
+{
+    in.clear();
+    std::uint64_t position = 0;
+    for (int box = 0; box < MAX_JP2_BOXES; ++box) {
+        in.seekg(static_cast<std::streamoff>(position));
+        std::array<unsigned char, 16> boxHeader{};
+        if (!in.read(reinterpret_cast<char*>(boxHeader.data()), 8))
+            return;
+        std::uint64_t length = BigEndian(boxHeader.data(), 4);
+        std::uint64_t headerLength = 8;
+        if (length == 1) {
+            if (!in.read(reinterpret_cast<char*>(boxHeader.data() + 8), 8))
+                return;
+            length = BigEndian(boxHeader.data() + 8, 8);
+            headerLength = 16;
+        }
+        if (std::equal(boxHeader.begin() + 4, boxHeader.begin() + 8, "jp2h")) {
+            std::array<unsigned char, 16> ihdr{};
+            if (in.read(reinterpret_cast<char*>(ihdr.data()), ihdr.size())
+                && std::equal(ihdr.begin() + 4, ihdr.begin() + 8, "ihdr"))
+                SetSize(header, static_cast<std::int64_t>(BigEndian(&ihdr[12], 4)),
+                        static_cast<std::int64_t>(BigEndian(&ihdr[8], 4)));
+            return;
+        }
+        if (length < headerLength)
+            return;
+        position += length;
+    }
+}
+
+// "P1" to "P6": width and height are the next two numbers, with comments from '#' to the end
+// of a line allowed between them.
+void ReadPnmSize(const std::vector<unsigned char>& head, ImageFileHeader& header)
+{
+    std::size_t i = 2;
+    std::int64_t numbers[2] = {0, 0};
+    for (std::int64_t& number : numbers) {
+        for (;;) {
+            while (i < head.size() && std::isspace(head[i]))
+                ++i;
+            if (i < head.size() && head[i] == '#') {
+                while (i < head.size() && head[i] != '\n' && head[i] != '\r')
+                    ++i;
+                continue;
+            }
+            break;
+        }
+        if (i >= head.size() || !std::isdigit(head[i]))
+            return;
+        for (; i < head.size() && std::isdigit(head[i]); ++i) {
+            number = number * 10 + (head[i] - '0');
+            if (number > (std::int64_t(1) << 40))
+                return;
+        }
+    }
+    if (i < head.size())
+        SetSize(header, numbers[0], numbers[1]);
+}
+
+void ReadWebPSize(const std::vector<unsigned char>& head, ImageFileHeader& header)
+{
+    if (head.size() < 30)
+        return;
+    const unsigned char* chunk = &head[12];
+    const unsigned char* data = &head[20];
+    if (std::equal(chunk, chunk + 4, "VP8X")) {
+        SetSize(header, static_cast<std::int64_t>(LittleEndian(data + 4, 3)) + 1,
+                static_cast<std::int64_t>(LittleEndian(data + 7, 3)) + 1);
+    } else if (std::equal(chunk, chunk + 4, "VP8L")) {
+        if (data[0] != 0x2F)
+            return;
+        const std::uint64_t bits = LittleEndian(data + 1, 4);
+        SetSize(header, static_cast<std::int64_t>(bits & 0x3FFF) + 1,
+                static_cast<std::int64_t>((bits >> 14) & 0x3FFF) + 1);
+    } else if (std::equal(chunk, chunk + 4, "VP8 ")) {
+        if (data[3] != 0x9D || data[4] != 0x01 || data[5] != 0x2A)
+            return;
+        SetSize(header, static_cast<std::int64_t>(LittleEndian(data + 6, 2) & 0x3FFF),
+                static_cast<std::int64_t>(LittleEndian(data + 8, 2) & 0x3FFF));
+    }
+}
+
+} // namespace
+
+ImageFileHeader ReadImageFileHeader(const std::string& path)
+{
+    ImageFileHeader header;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return header;
+    std::vector<unsigned char> head(HEAD_SIZE);
+    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+
+    if (StartsWith(head, {'I', 'I', 42, 0}) || StartsWith(head, {'M', 'M', 0, 42})
+        || StartsWith(head, {'I', 'I', 43, 0}) || StartsWith(head, {'M', 'M', 0, 43})) {
+        header.format = ImageFileFormat::Tiff;
+    } else if (StartsWith(head, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'})) {
+        header.format = ImageFileFormat::Png;
+        ReadPngSize(head, header);
+    } else if (StartsWith(head, {0xFF, 0xD8, 0xFF})) {
+        header.format = ImageFileFormat::Jpeg;
+        ReadJpegSize(in, header);
+    } else if (StartsWith(head, {'B', 'M'})) {
+        header.format = ImageFileFormat::Bmp;
+        ReadBmpSize(head, header);
+    } else if (StartsWith(head, {0, 0, 0, 12, 'j', 'P', ' ', ' ', '\r', '\n', 0x87, '\n'})) {
+        header.format = ImageFileFormat::Jpeg2000;
+        ReadJp2Size(in, header);
+    } else if (StartsWith(head, {0xFF, 0x4F, 0xFF, 0x51})) {
+        header.format = ImageFileFormat::Jpeg2000;
+        ReadCodestreamSize(&head[2], head.size() - 2, header);
+    } else if (head.size() >= 3 && head[0] == 'P' && head[1] >= '1' && head[1] <= '6' && std::isspace(head[2])) {
+        header.format = ImageFileFormat::Pnm;
+        ReadPnmSize(head, header);
+    } else if (head.size() >= 12 && StartsWith(head, {'R', 'I', 'F', 'F'})
+               && std::equal(head.begin() + 8, head.begin() + 12, "WEBP")) {
+        header.format = ImageFileFormat::WebP;
+        ReadWebPSize(head, header);
+    } else if (StartsWith(head, {0x59, 0xA6, 0x6A, 0x95})) {
+        header.format = ImageFileFormat::SunRaster;
+        if (head.size() >= 12)
+            SetSize(header, static_cast<std::int64_t>(BigEndian(&head[4], 4)),
+                    static_cast<std::int64_t>(BigEndian(&head[8], 4)));
+    }
+    return header;
+}
+
+} // namespace Ostrel
