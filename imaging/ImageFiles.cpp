@@ -6,6 +6,7 @@
 #include "imaging/ImageLimits.h"
 #include "imaging/TiffFile.h"
 #include "imaging/TiffImageWriter.h"
+#include "imaging/TiffMatReader.h"
 
 #include <opencv2/imgcodecs.hpp>
 
@@ -151,34 +152,38 @@ COpenCvImage* LoadOpenCvImage(const CUniString& path, int mode)
     const QByteArray narrowBytes = path.toUtf8();
     const std::string narrow(narrowBytes.constData(), static_cast<std::size_t>(narrowBytes.size()));
 
-    ImageFileHeader header = ReadImageFileHeader(narrow);
+    const ImageFileHeader header = ReadImageFileHeader(narrow);
     if (header.format == ImageFileFormat::Unknown)
         return Refuse(narrow, "the file is not of an image format that is read");
-    if (header.format == ImageFileFormat::Tiff) {
-        CTiffFile file(narrow.c_str(), "r");
-        std::uint32_t width = 0;
-        std::uint32_t height = 0;
-        if (file.IsOpen() && TIFFGetField(file.Get(), TIFFTAG_IMAGEWIDTH, &width)
-            && TIFFGetField(file.Get(), TIFFTAG_IMAGELENGTH, &height)) {
-            header.width = width;
-            header.height = height;
-            header.sizeRead = true;
-        }
+    if (header.format != ImageFileFormat::Tiff) {
+        if (!header.sizeRead)
+            return Refuse(narrow, "the image header does not give the size");
+        if (!IsImageSizeSane(header.width, header.height))
+            return Refuse(narrow, "the declared size " + std::to_string(header.width) + " x "
+                                      + std::to_string(header.height) + " is beyond the accepted limits");
     }
-    if (!header.sizeRead)
-        return Refuse(narrow, "the image header does not give the size");
-    if (!IsImageSizeSane(header.width, header.height))
-        return Refuse(narrow, "the declared size " + std::to_string(header.width) + " x "
-                                  + std::to_string(header.height) + " is beyond the accepted limits");
 
-    const std::unique_ptr<ImageFileInfo> info = ReadTiffImageInfo(path);
-    const ReadChoice choice = ChooseRead(mode, *info);
+    // Only a file named as TIFF has its bits per pixel and resolution taken.
+    std::unique_ptr<ImageFileInfo> info = std::make_unique<ImageFileInfo>();
+    ReadChoice choice;
     cv::Mat pixels;
-    try {
-        pixels = cv::imread(narrow, (choice.colour ? cv::IMREAD_COLOR : cv::IMREAD_GRAYSCALE)
-                                        | cv::IMREAD_IGNORE_ORIENTATION);
-    } catch (const cv::Exception&) {
-        return nullptr;
+    if (header.format == ImageFileFormat::Tiff) {
+        // Decoded once, by libtiff, straight into the matrix; the size is checked before.
+        CTiffFile file(narrow.c_str(), "r");
+        if (!file.IsOpen())
+            return nullptr;
+        if (HasTiffExtension(path))
+            info = InfoOf(file);
+        choice = ChooseRead(mode, *info);
+        pixels = ReadTiffMat(file, choice.colour);
+    } else {
+        choice = ChooseRead(mode, *info);
+        try {
+            pixels = cv::imread(narrow, (choice.colour ? cv::IMREAD_COLOR : cv::IMREAD_GRAYSCALE)
+                                            | cv::IMREAD_IGNORE_ORIENTATION);
+        } catch (const cv::Exception&) {
+            return nullptr;
+        }
     }
     if (pixels.empty() || !IsImageSizeSane(pixels.cols, pixels.rows))
         return nullptr;

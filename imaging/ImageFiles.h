@@ -16,8 +16,8 @@ namespace Ostrel {
 // tags ignored so that pixels stay as stored) and classed by sampling. Mode 2 reads in colour as
 // a colour image; modes 3 and 4 read one grey channel as a grey or a binarised bi-level image.
 // Every file's format is told by its first bytes and its declared size is checked before any
-// decoder allocates pixels: TIFF, PNG, JPEG, BMP, JPEG 2000, PNM (P1 to P6), WebP and Sun
-// raster files are then decoded by the image library.
+// decoder allocates pixels: a TIFF file is decoded once, by libtiff, straight into the matrix;
+// PNG, JPEG, BMP, JPEG 2000, PNM (P1 to P6), WebP and Sun raster files by the image library.
 // Files of any other format are refused with a line on the standard error stream, as are sizes
 // beyond the accepted limits. Null when the file is missing, unreadable, unsupported or of a
 // size beyond the limits. Caller owns.

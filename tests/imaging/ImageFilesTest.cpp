@@ -262,6 +262,99 @@ TEST_F(ImageFilesTest, FailedSaveKeepsThePreviousFileAndReportsFalse)
 
 namespace {
 
+// A page of the kind with a pattern in every byte, so that bit order, channel order and row order
+// all show.
+TiffTestFiles::Spec PatternSpec(std::uint16_t bits, std::uint16_t samples, std::uint16_t photometric,
+                                std::uint16_t compression = COMPRESSION_NONE)
+{
+    TiffTestFiles::Spec spec;
+    spec.width = 37;
+    spec.height = 11;
+    spec.bitsPerSample = bits;
+    spec.samplesPerPixel = samples;
+    spec.photometric = photometric;
+    spec.compression = compression;
+    spec.byte = [](std::uint32_t y, std::size_t i) { return static_cast<unsigned char>((i * 37 + y * 101) ^ (i >> 2)); };
+    return spec;
+}
+
+} // namespace
+
+TEST_F(ImageFilesTest, TiffPagesDecodeAsTheImageLibraryReadsThem)
+{
+    struct Case { const char* name; TiffTestFiles::Spec spec; };
+    TiffTestFiles::Spec separate = PatternSpec(8, 3, PHOTOMETRIC_RGB);
+    separate.planar = PLANARCONFIG_SEPARATE;
+    const Case cases[] = {
+        {"white-is-zero.tif", PatternSpec(1, 1, PHOTOMETRIC_MINISWHITE)},
+        {"black-is-zero-lzw.tif", PatternSpec(1, 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_LZW)},
+        {"g4.tif", PatternSpec(1, 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4)},
+        {"grey.tif", PatternSpec(8, 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_LZW)},
+        {"grey-white-is-zero.tif", PatternSpec(8, 1, PHOTOMETRIC_MINISWHITE)},
+        {"grey16.tif", PatternSpec(16, 1, PHOTOMETRIC_MINISBLACK)},
+        {"rgb.tif", PatternSpec(8, 3, PHOTOMETRIC_RGB, COMPRESSION_ADOBE_DEFLATE)},
+        {"rgba.tif", PatternSpec(8, 4, PHOTOMETRIC_RGB)},
+        {"separate.tif", separate},
+        {"palette.tif", PatternSpec(8, 1, PHOTOMETRIC_PALETTE)},
+        {"rgb-named.png", PatternSpec(8, 3, PHOTOMETRIC_RGB)},
+    };
+    for (const Case& c : cases)
+        ASSERT_TRUE(TiffTestFiles::Write(Narrow(c.name), c.spec)) << c.name;
+    // A colour page compressed with JPEG (YCbCr, subsampled), and one in tiles.
+    cv::Mat colour(40, 70, CV_8UC3);
+    cv::randu(colour, cv::Scalar::all(0), cv::Scalar::all(255));
+    cv::GaussianBlur(colour, colour, cv::Size(7, 7), 0);
+    for (const bool jpeg : {true, false}) {
+        TIFF* tiff = TIFFOpen(Narrow(jpeg ? "jpeg.tif" : "tiled.tif").c_str(), "w");
+        ASSERT_NE(tiff, nullptr);
+        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, 70u);
+        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 40u);
+        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
+        TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        if (jpeg) {
+            TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
+            TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
+            TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+            TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 16);
+            for (int y = 0; y < colour.rows; ++y)
+                ASSERT_GE(TIFFWriteScanline(tiff, colour.ptr(y), static_cast<std::uint32_t>(y), 0), 0);
+        } else {
+            TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+            TIFFSetField(tiff, TIFFTAG_TILEWIDTH, 32u);
+            TIFFSetField(tiff, TIFFTAG_TILELENGTH, 16u);
+            std::vector<unsigned char> tile(static_cast<std::size_t>(TIFFTileSize(tiff)), 0);
+            for (int y0 = 0; y0 < colour.rows; y0 += 16)
+                for (int x0 = 0; x0 < colour.cols; x0 += 32) {
+                    for (int y = 0; y < 16 && y0 + y < colour.rows; ++y)
+                        for (int x = 0; x < 32 && x0 + x < colour.cols; ++x)
+                            std::memcpy(&tile[(static_cast<std::size_t>(y) * 32 + x) * 3], colour.ptr(y0 + y) + (x0 + x) * 3, 3);
+                    ASSERT_GE(TIFFWriteTile(tiff, tile.data(), static_cast<std::uint32_t>(x0), static_cast<std::uint32_t>(y0), 0, 0), 0);
+                }
+        }
+        TIFFClose(tiff);
+    }
+    std::vector<const char*> names;
+    for (const Case& c : cases)
+        names.push_back(c.name);
+    names.push_back("jpeg.tif");
+    names.push_back("tiled.tif");
+    for (const char* name : names) {
+        for (int mode : {1, 2, 3}) {
+            std::unique_ptr<COpenCvImage> image(LoadOpenCvImage(CUniString(Path(name)), mode));
+            ASSERT_NE(image, nullptr) << name << " mode " << mode;
+            const bool grey = mode == 3 || (mode == 1 && ReadTiffImageInfo(CUniString(Path(name)))->bitsPerPixel == 1);
+            const cv::Mat expected =
+                cv::imread(Narrow(name), (grey ? cv::IMREAD_GRAYSCALE : cv::IMREAD_COLOR) | cv::IMREAD_IGNORE_ORIENTATION);
+            ASSERT_EQ(image->GetMat().type(), expected.type()) << name << " mode " << mode;
+            ASSERT_EQ(image->GetMat().size(), expected.size()) << name << " mode " << mode;
+            EXPECT_EQ(cv::norm(image->GetMat(), expected, cv::NORM_INF), 0.0) << name << " mode " << mode;
+        }
+    }
+}
+
+namespace {
+
 void PutLittle(std::vector<unsigned char>& bytes, std::size_t at, std::uint32_t value, int count)
 {
     for (int i = 0; i < count; ++i)

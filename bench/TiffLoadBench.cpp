@@ -1,0 +1,236 @@
+// Opening a TIFF page with our loader, with libtiff's own scanline decode of the same file and
+// with the image library's reader, in the same process: bi-level pages compressed with G4, with
+// LZW and uncompressed, and a colour page compressed with JPEG, each at 300 and 600 dpi (A4).
+// Prints the ratio of our loader to libtiff's decode (the target is at most 1.2) and to the
+// image library.
+//
+// The pages are rendered here (lines of word-like strokes) and written to a temporary folder
+// before timing; the files then sit in the page cache, so the times are those of decoding.
+
+#include "bench/RatioReporter.h"
+#include "imaging/ImageFiles.h"
+#include "imaging/OpenCvImage.h"
+
+#include <benchmark/benchmark.h>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+#include <tiffio.h>
+
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace Ostrel;
+
+namespace {
+
+struct CPageFile
+{
+    const char* name;
+    std::uint16_t compression;
+    bool colour;
+};
+
+const CPageFile FILES[] = {
+    {"G4", COMPRESSION_CCITTFAX4, false},
+    {"LZW", COMPRESSION_LZW, false},
+    {"None", COMPRESSION_NONE, false},
+    {"JPEG", COMPRESSION_JPEG, true},
+};
+
+// A page of `scale` x A4 at 300 dpi: dark text on a light background, in colour with a tint.
+cv::Mat RenderPage(int scale, bool colour)
+{
+    const int width = 2480 * scale;
+    const int height = 3508 * scale;
+    cv::Mat page(height, width, CV_8UC3, colour ? cv::Scalar(215, 235, 245) : cv::Scalar(255, 255, 255));
+    std::mt19937 random(1234);
+    const auto uniform = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const int margin = 200 * scale;
+    const int lineHeight = 50 * scale;
+    for (int baseline = margin + lineHeight; baseline < height - margin; baseline += lineHeight) {
+        for (int x = margin; x < width - margin;) {
+            std::string word;
+            for (int i = uniform(1, 10); i > 0; --i)
+                word += letters[uniform(0, static_cast<int>(sizeof letters) - 2)];
+            int base = 0;
+            const cv::Size size = cv::getTextSize(word, cv::FONT_HERSHEY_SIMPLEX, 1.1 * scale, 2 * scale, &base);
+            if (x + size.width > width - margin)
+                break;
+            const cv::Scalar ink = colour ? cv::Scalar(uniform(0, 90), uniform(0, 60), uniform(0, 60)) : cv::Scalar(0, 0, 0);
+            cv::putText(page, word, cv::Point(x, baseline), cv::FONT_HERSHEY_SIMPLEX, 1.1 * scale, ink, 2 * scale);
+            x += size.width + 20 * scale;
+        }
+    }
+    return page;
+}
+
+bool WritePage(const std::string& path, const cv::Mat& page, const CPageFile& file, int scale)
+{
+    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    if (!tiff)
+        return false;
+    const auto width = static_cast<std::uint32_t>(page.cols);
+    const auto height = static_cast<std::uint32_t>(page.rows);
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_XRESOLUTION, 300.0f * static_cast<float>(scale));
+    TIFFSetField(tiff, TIFFTAG_YRESOLUTION, 300.0f * static_cast<float>(scale));
+    TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, file.compression);
+    bool ok = true;
+    if (file.colour) {
+        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
+        TIFFSetField(tiff, TIFFTAG_JPEGQUALITY, 80);
+        TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 64);
+        cv::Mat rgb;
+        cv::cvtColor(page, rgb, cv::COLOR_BGR2RGB);
+        for (std::uint32_t y = 0; y < height && ok; ++y)
+            ok = TIFFWriteScanline(tiff, rgb.ptr<unsigned char>(static_cast<int>(y)), y, 0) >= 0;
+    } else {
+        // One strip for the whole page, as scanners write bi-level pages.
+        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 1);
+        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, height);
+        std::vector<unsigned char> line((width + 7) / 8);
+        for (std::uint32_t y = 0; y < height && ok; ++y) {
+            std::fill(line.begin(), line.end(), 0);
+            const auto* row = page.ptr<cv::Vec3b>(static_cast<int>(y));
+            for (std::uint32_t x = 0; x < width; ++x)
+                if (row[x][0] < 128)
+                    line[x / 8] |= static_cast<unsigned char>(0x80 >> (x % 8));
+            ok = TIFFWriteScanline(tiff, line.data(), y, 0) >= 0;
+        }
+    }
+    TIFFClose(tiff);
+    return ok;
+}
+
+QTemporaryDir& Folder()
+{
+    static QTemporaryDir folder;
+    return folder;
+}
+
+// The page file of the kind (an index into FILES) and scale, written on first use.
+const std::string& PagePath(int file, int scale)
+{
+    static std::string paths[std::size(FILES)][2];
+    std::string& path = paths[file][scale - 1];
+    if (path.empty()) {
+        const CPageFile& kind = FILES[file];
+        path = Folder().filePath(QString::fromLatin1("%1-%2.tif").arg(kind.name).arg(300 * scale)).toStdString();
+        if (!WritePage(path, RenderPage(scale, kind.colour), kind, scale))
+            std::fprintf(stderr, "could not write %s\n", path.c_str());
+    }
+    return path;
+}
+
+void Ours(benchmark::State& state)
+{
+    const std::string& path = PagePath(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const CUniString name(QString::fromStdString(path));
+    for (auto _ : state) {
+        std::unique_ptr<COpenCvImage> image(LoadOpenCvImage(name));
+        if (!image) {
+            state.SkipWithError("the page did not load");
+            return;
+        }
+        benchmark::DoNotOptimize(image->GetMat().data);
+    }
+}
+
+// Every row through libtiff's scanline reader into a buffer of the page in libtiff's layout (one
+// bit a pixel for bi-level pages, RGB for JPEG pages): the decoded page an application of libtiff
+// gets, as our loader gives a decoded page.
+void LibTiff(benchmark::State& state)
+{
+    const std::string& path = PagePath(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        TIFF* tiff = TIFFOpen(path.c_str(), "r");
+        if (!tiff) {
+            state.SkipWithError("libtiff could not open the page");
+            return;
+        }
+        std::uint32_t height = 0;
+        std::uint16_t compression = COMPRESSION_NONE;
+        TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+        if (compression == COMPRESSION_JPEG)
+            TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+        const auto scanlineSize = static_cast<std::size_t>(TIFFScanlineSize64(tiff));
+        std::unique_ptr<unsigned char[]> page(new unsigned char[scanlineSize * height]);
+        bool ok = true;
+        for (std::uint32_t y = 0; y < height && ok; ++y)
+            ok = TIFFReadScanline(tiff, page.get() + scanlineSize * y, y, 0) >= 0;
+        benchmark::DoNotOptimize(page.get());
+        TIFFClose(tiff);
+        if (!ok) {
+            state.SkipWithError("libtiff could not decode the page");
+            return;
+        }
+    }
+}
+
+// The image library's reader, reading as our loader does: grey for bi-level, colour otherwise.
+void Library(benchmark::State& state)
+{
+    const int file = static_cast<int>(state.range(0));
+    const std::string& path = PagePath(file, static_cast<int>(state.range(1)));
+    const int flags = (FILES[file].colour ? cv::IMREAD_COLOR : cv::IMREAD_GRAYSCALE) | cv::IMREAD_IGNORE_ORIENTATION;
+    for (auto _ : state) {
+        cv::Mat pixels = cv::imread(path, flags);
+        benchmark::DoNotOptimize(pixels.data);
+    }
+}
+
+void Arguments(benchmark::internal::Benchmark* benchmark)
+{
+    for (int file = 0; file < static_cast<int>(std::size(FILES)); ++file)
+        for (int scale : {1, 2})
+            benchmark->Args({file, scale});
+    benchmark->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+} // namespace
+
+// Arguments: the page file (0 G4, 1 LZW, 2 uncompressed, 3 colour JPEG), then the scale (1: 300
+// dpi, 2: 600 dpi).
+BENCHMARK(Ours)->Apply(Arguments);
+BENCHMARK(LibTiff)->Apply(Arguments);
+BENCHMARK(Library)->Apply(Arguments);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    CRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto time = [&](const std::string& name) {
+        const auto found = reporter.times.find(name + "/real_time");
+        return found == reporter.times.end() ? 0.0 : found->second;
+    };
+    for (int file = 0; file < static_cast<int>(std::size(FILES)); ++file)
+        for (int scale : {1, 2}) {
+            const std::string args = "/" + std::to_string(file) + "/" + std::to_string(scale);
+            const double ours = time("Ours" + args);
+            const double libtiff = time("LibTiff" + args);
+            const double library = time("Library" + args);
+            if (ours <= 0 || libtiff <= 0 || library <= 0)
+                continue;
+            std::printf("%-4s %d dpi: ours %.1f ms; ours / libtiff scanlines = %.2f (target <= 1.2); "
+                        "ours / image library = %.2f\n",
+                        FILES[file].name, 300 * scale, ours, ours / libtiff, ours / library);
+        }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,224 @@
+#include "imaging/TiffMatReader.h"
+
+#include "imaging/ImageLimits.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace Ostrel {
+
+namespace {
+
+// The page layouts the scanline reader decodes; every other one goes through the RGBA reader.
+enum class Layout { Other, BiLevel, Grey, Palette, Rgb };
+
+struct Page
+{
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint16_t photometric = 0;
+    std::uint16_t bitsPerSample = 1;
+    std::uint16_t samplesPerPixel = 1;
+    Layout layout = Layout::Other;
+};
+
+Layout LayoutOf(TIFF* tiff, const Page& page)
+{
+    std::uint16_t planar = PLANARCONFIG_CONTIG;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+    if (TIFFIsTiled(tiff) || planar != PLANARCONFIG_CONTIG)
+        return Layout::Other;
+    const bool grey = page.photometric == PHOTOMETRIC_MINISWHITE || page.photometric == PHOTOMETRIC_MINISBLACK;
+    if (grey && page.samplesPerPixel == 1 && page.bitsPerSample == 1)
+        return Layout::BiLevel;
+    if (grey && page.samplesPerPixel == 1 && page.bitsPerSample == 8)
+        return Layout::Grey;
+    if (page.photometric == PHOTOMETRIC_PALETTE && page.samplesPerPixel == 1 && page.bitsPerSample == 8)
+        return Layout::Palette;
+    // With alpha the RGBA reader weights the colours by it, as the image library shows them.
+    if (page.photometric == PHOTOMETRIC_RGB && page.samplesPerPixel == 3 && page.bitsPerSample == 8)
+        return Layout::Rgb;
+    return Layout::Other;
+}
+
+// Reads every row into a buffer of the scanline size and hands it to take(row, bytes); false
+// when the scanline size does not fit the page or a row cannot be read.
+template <typename Take>
+bool ForEachScanline(TIFF* tiff, std::uint32_t height, std::size_t minimumSize, Take take)
+{
+    const std::size_t scanlineSize = static_cast<std::size_t>(TIFFScanlineSize64(tiff));
+    if (scanlineSize < minimumSize)
+        return false;
+    std::vector<unsigned char> buffer(scanlineSize);
+    for (std::uint32_t row = 0; row < height; ++row) {
+        if (TIFFReadScanline(tiff, buffer.data(), row, 0) < 0)
+            return false;
+        take(static_cast<int>(row), buffer.data());
+    }
+    return true;
+}
+
+cv::Mat ReadBiLevel(TIFF* tiff, const Page& page)
+{
+    // Each packed byte becomes eight pixels of 0 or 255 in one store.
+    const unsigned char one = page.photometric == PHOTOMETRIC_MINISWHITE ? 0 : 255;
+    std::array<std::array<unsigned char, 8>, 256> pixels{};
+    for (int byte = 0; byte < 256; ++byte)
+        for (int bit = 0; bit < 8; ++bit)
+            pixels[byte][bit] = (byte & (0x80 >> bit)) ? one : static_cast<unsigned char>(255 - one);
+    cv::Mat matrix(static_cast<int>(page.height), static_cast<int>(page.width), CV_8UC1);
+    const std::size_t fullBytes = page.width / 8;
+    const std::size_t rest = page.width % 8;
+    const bool ok = ForEachScanline(tiff, page.height, (page.width + 7) / 8, [&](int row, const unsigned char* bytes) {
+        unsigned char* target = matrix.ptr<unsigned char>(row);
+        for (std::size_t i = 0; i < fullBytes; ++i, target += 8)
+            std::memcpy(target, pixels[bytes[i]].data(), 8);
+        if (rest)
+            std::memcpy(target, pixels[bytes[fullBytes]].data(), rest);
+    });
+    return ok ? matrix : cv::Mat();
+}
+
+cv::Mat ReadGrey(TIFF* tiff, const Page& page)
+{
+    cv::Mat matrix(static_cast<int>(page.height), static_cast<int>(page.width), CV_8UC1);
+    const bool ok = ForEachScanline(tiff, page.height, page.width, [&](int row, const unsigned char* bytes) {
+        std::memcpy(matrix.ptr<unsigned char>(row), bytes, page.width);
+    });
+    if (!ok)
+        return cv::Mat();
+    if (page.photometric == PHOTOMETRIC_MINISWHITE)
+        cv::bitwise_not(matrix, matrix);
+    return matrix;
+}
+
+cv::Mat ReadPalette(TIFF* tiff, const Page& page)
+{
+    std::uint16_t* red = nullptr;
+    std::uint16_t* green = nullptr;
+    std::uint16_t* blue = nullptr;
+    if (!TIFFGetField(tiff, TIFFTAG_COLORMAP, &red, &green, &blue))
+        return cv::Mat();
+    // libtiff's colour map of an 8-bit page has 256 entries.
+    std::array<cv::Vec3b, 256> colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        colours[i] = cv::Vec3b(static_cast<unsigned char>(blue[i] >> 8), static_cast<unsigned char>(green[i] >> 8),
+                               static_cast<unsigned char>(red[i] >> 8));
+    cv::Mat matrix(static_cast<int>(page.height), static_cast<int>(page.width), CV_8UC3);
+    const bool ok = ForEachScanline(tiff, page.height, page.width, [&](int row, const unsigned char* bytes) {
+        auto* target = matrix.ptr<cv::Vec3b>(row);
+        for (std::uint32_t x = 0; x < page.width; ++x)
+            target[x] = colours[bytes[x]];
+    });
+    return ok ? matrix : cv::Mat();
+}
+
+cv::Mat ReadRgb(TIFF* tiff, const Page& page)
+{
+    cv::Mat matrix(static_cast<int>(page.height), static_cast<int>(page.width), CV_8UC3);
+    const std::size_t rowSize = 3 * static_cast<std::size_t>(page.width);
+    const bool ok = ForEachScanline(tiff, page.height, rowSize, [&](int row, const unsigned char* bytes) {
+        std::memcpy(matrix.ptr<unsigned char>(row), bytes, rowSize);
+    });
+    if (!ok)
+        return cv::Mat();
+    cv::cvtColor(matrix, matrix, cv::COLOR_RGB2BGR);
+    return matrix;
+}
+
+// Any layout libtiff can turn into RGBA, rows as stored.
+cv::Mat ReadRgba(TIFF* tiff, const Page& page)
+{
+    char message[1024] = {};
+    TIFFRGBAImage image{};
+    if (!TIFFRGBAImageOK(tiff, message) || !TIFFRGBAImageBegin(&image, tiff, 0, message))
+        return cv::Mat();
+    // Asking for the file's own orientation keeps the rows in the order they are stored.
+    image.req_orientation = image.orientation;
+    std::vector<std::uint32_t> raster(static_cast<std::size_t>(page.width) * page.height);
+    const bool ok = TIFFRGBAImageGet(&image, raster.data(), page.width, page.height) != 0;
+    TIFFRGBAImageEnd(&image);
+    if (!ok)
+        return cv::Mat();
+    cv::Mat matrix(static_cast<int>(page.height), static_cast<int>(page.width), CV_8UC3);
+    for (int y = 0; y < matrix.rows; ++y) {
+        const std::uint32_t* source = raster.data() + static_cast<std::size_t>(y) * page.width;
+        auto* target = matrix.ptr<cv::Vec3b>(y);
+        for (int x = 0; x < matrix.cols; ++x)
+            target[x] = cv::Vec3b(static_cast<unsigned char>(TIFFGetB(source[x])),
+                                  static_cast<unsigned char>(TIFFGetG(source[x])),
+                                  static_cast<unsigned char>(TIFFGetR(source[x])));
+    }
+    return matrix;
+}
+
+// Grey as the image library weights a colour page it reads as grey: 0.299 red, 0.587 green and
+// 0.114 blue in 14-bit fixed point, rounded.
+cv::Mat ToGrey(const cv::Mat& colour)
+{
+    cv::Mat grey(colour.rows, colour.cols, CV_8UC1);
+    for (int y = 0; y < colour.rows; ++y) {
+        const auto* source = colour.ptr<cv::Vec3b>(y);
+        unsigned char* target = grey.ptr<unsigned char>(y);
+        for (int x = 0; x < colour.cols; ++x)
+            target[x] = static_cast<unsigned char>((source[x][0] * 1868 + source[x][1] * 9617 + source[x][2] * 4899 + 8192) >> 14);
+    }
+    return grey;
+}
+
+} // namespace
+
+cv::Mat ReadTiffMat(CTiffFile& file, bool colour)
+{
+    TIFF* tiff = file.Get();
+    if (!tiff)
+        return cv::Mat();
+    Page page;
+    if (!TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &page.width) || !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &page.height)
+        || !IsImageSizeSane(page.width, page.height))
+        return cv::Mat();
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &page.bitsPerSample);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &page.samplesPerPixel);
+    if (!TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &page.photometric))
+        page.photometric = page.samplesPerPixel >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
+    std::uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    if (compression == COMPRESSION_JPEG && page.photometric == PHOTOMETRIC_YCBCR) {
+        // The JPEG codec converts to RGB itself, row by row.
+        TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+        page.photometric = PHOTOMETRIC_RGB;
+    }
+    page.layout = LayoutOf(tiff, page);
+
+    cv::Mat decoded;
+    switch (page.layout) {
+    case Layout::BiLevel:
+        decoded = ReadBiLevel(tiff, page);
+        break;
+    case Layout::Grey:
+        decoded = ReadGrey(tiff, page);
+        break;
+    case Layout::Palette:
+        decoded = ReadPalette(tiff, page);
+        break;
+    case Layout::Rgb:
+        decoded = ReadRgb(tiff, page);
+        break;
+    case Layout::Other:
+        decoded = ReadRgba(tiff, page);
+        break;
+    }
+    if (decoded.empty())
+        return cv::Mat();
+    if (colour && decoded.channels() == 1)
+        cv::cvtColor(decoded, decoded, cv::COLOR_GRAY2BGR);
+    else if (!colour && decoded.channels() == 3)
+        decoded = ToGrey(decoded);
+    return decoded;
+}
+
+} // namespace Ostrel

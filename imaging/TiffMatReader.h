@@ -1,0 +1,20 @@
+#pragma once
+// Decoding a TIFF page with libtiff straight into an 8-bit OpenCV matrix, as the image library
+// itself would read it (pixels as stored, orientation tag ignored) but without its extra passes:
+// bi-level, grey, palette, RGB and JPEG-compressed pages are decoded row by row with libtiff's
+// scanline reader; every other layout (tiles, separate planes, 16 bits, CMYK and the like)
+// through libtiff's RGBA reader.
+
+#include "imaging/TiffFile.h"
+
+#include <opencv2/core.hpp>
+
+namespace Ostrel {
+
+// The current directory of an open file as one grey channel (colour pages weighted as the image
+// library does) or, with colour true, three channels in blue, green, red order. The declared
+// size is checked against the image limits before anything is allocated. Empty when the size is
+// refused or the page cannot be decoded.
+cv::Mat ReadTiffMat(CTiffFile& file, bool colour);
+
+} // namespace Ostrel
