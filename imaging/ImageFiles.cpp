@@ -175,7 +175,11 @@ COpenCvImage* LoadOpenCvImage(const CUniString& path, int mode)
         if (HasTiffExtension(path))
             info = InfoOf(file);
         choice = ChooseRead(mode, *info);
-        pixels = ReadTiffMat(file, choice.colour);
+        try {
+            pixels = ReadTiffMat(file, choice.colour);
+        } catch (const cv::Exception&) {
+            return nullptr;
+        }
     } else {
         choice = ChooseRead(mode, *info);
         try {

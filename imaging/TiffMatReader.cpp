@@ -1,6 +1,7 @@
 #include "imaging/TiffMatReader.h"
 
 #include "imaging/ImageLimits.h"
+#include "imaging/PageMatAllocator.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -70,7 +71,7 @@ cv::Mat ReadBiLevel(TIFF* tiff, const Page& page)
     for (int byte = 0; byte < 256; ++byte)
         for (int bit = 0; bit < 8; ++bit)
             pixels[byte][bit] = (byte & (0x80 >> bit)) ? one : static_cast<unsigned char>(255 - one);
-    cv::Mat matrix(static_cast<int>(page.height), static_cast<int>(page.width), CV_8UC1);
+    cv::Mat matrix = CPageMatAllocator::CreateMat(static_cast<int>(page.height), static_cast<int>(page.width), CV_8UC1);
     const std::size_t fullBytes = page.width / 8;
     const std::size_t rest = page.width % 8;
     const bool ok = ForEachScanline(tiff, page.height, (page.width + 7) / 8, [&](int row, const unsigned char* bytes) {
@@ -85,7 +86,7 @@ cv::Mat ReadBiLevel(TIFF* tiff, const Page& page)
 
 cv::Mat ReadGrey(TIFF* tiff, const Page& page)
 {
-    cv::Mat matrix(static_cast<int>(page.height), static_cast<int>(page.width), CV_8UC1);
+    cv::Mat matrix = CPageMatAllocator::CreateMat(static_cast<int>(page.height), static_cast<int>(page.width), CV_8UC1);
     const bool ok = ForEachScanline(tiff, page.height, page.width, [&](int row, const unsigned char* bytes) {
         std::memcpy(matrix.ptr<unsigned char>(row), bytes, page.width);
     });
@@ -108,7 +109,7 @@ cv::Mat ReadPalette(TIFF* tiff, const Page& page)
     for (std::size_t i = 0; i < colours.size(); ++i)
         colours[i] = cv::Vec3b(static_cast<unsigned char>(blue[i] >> 8), static_cast<unsigned char>(green[i] >> 8),
                                static_cast<unsigned char>(red[i] >> 8));
-    cv::Mat matrix(static_cast<int>(page.height), static_cast<int>(page.width), CV_8UC3);
+    cv::Mat matrix = CPageMatAllocator::CreateMat(static_cast<int>(page.height), static_cast<int>(page.width), CV_8UC3);
     const bool ok = ForEachScanline(tiff, page.height, page.width, [&](int row, const unsigned char* bytes) {
         auto* target = matrix.ptr<cv::Vec3b>(row);
         for (std::uint32_t x = 0; x < page.width; ++x)
@@ -119,7 +120,7 @@ cv::Mat ReadPalette(TIFF* tiff, const Page& page)
 
 cv::Mat ReadRgb(TIFF* tiff, const Page& page)
 {
-    cv::Mat matrix(static_cast<int>(page.height), static_cast<int>(page.width), CV_8UC3);
+    cv::Mat matrix = CPageMatAllocator::CreateMat(static_cast<int>(page.height), static_cast<int>(page.width), CV_8UC3);
     const std::size_t rowSize = 3 * static_cast<std::size_t>(page.width);
     const bool ok = ForEachScanline(tiff, page.height, rowSize, [&](int row, const unsigned char* bytes) {
         std::memcpy(matrix.ptr<unsigned char>(row), bytes, rowSize);
@@ -144,7 +145,7 @@ cv::Mat ReadRgba(TIFF* tiff, const Page& page)
     TIFFRGBAImageEnd(&image);
     if (!ok)
         return cv::Mat();
-    cv::Mat matrix(static_cast<int>(page.height), static_cast<int>(page.width), CV_8UC3);
+    cv::Mat matrix = CPageMatAllocator::CreateMat(static_cast<int>(page.height), static_cast<int>(page.width), CV_8UC3);
     for (int y = 0; y < matrix.rows; ++y) {
         const std::uint32_t* source = raster.data() + static_cast<std::size_t>(y) * page.width;
         auto* target = matrix.ptr<cv::Vec3b>(y);
