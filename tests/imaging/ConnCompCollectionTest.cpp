@@ -278,7 +278,9 @@ TEST(ConnCompCollectionTest, DeleteAndDraw)
     CConnCompCollection collection(false);
     CConnectedComponent* kept = Box(1, 1, 3, 1);
     collection.AddComponent(kept);
-    collection.AddComponent(Box(0, 0, 0, 0));
+    CConnectedComponent* dropped = Box(0, 0, 0, 0);
+    std::unique_ptr<CRun> droppedRun(dropped->GetRun(0)); // not freed with its component
+    collection.AddComponent(dropped);
     collection.DeleteComponent(1);
     collection.DeleteComponent(static_cast<CConnectedComponent*>(nullptr));
     ASSERT_EQ(collection.GetSize(), 1);
