@@ -3,11 +3,11 @@
 // is rendered here: a heading and two columns of word-like text; its components are labelled
 // before timing.
 
+#include "geometry/RegionPointList.h"
 #include "imaging/BoundingBoxOutlineGenerator.h"
 #include "imaging/ComponentOutlineGenerator.h"
 #include "imaging/ConnectedComponents.h"
 #include "imaging/OpenCvImage.h"
-#include "layout/RegionPointList.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>

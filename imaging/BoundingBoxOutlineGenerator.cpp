@@ -1,8 +1,8 @@
 #include "imaging/BoundingBoxOutlineGenerator.h"
 
 #include "foundation/Algorithm.h"
+#include "geometry/RegionPointList.h"
 #include "imaging/ConnectedComponents.h"
-#include "layout/RegionPointList.h"
 
 #include <algorithm>
 #include <climits>

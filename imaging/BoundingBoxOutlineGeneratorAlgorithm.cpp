@@ -1,8 +1,8 @@
 #include "imaging/BoundingBoxOutlineGeneratorAlgorithm.h"
 
 #include "foundation/Parameter.h"
+#include "geometry/RegionPointList.h"
 #include "imaging/BoundingBoxOutlineGenerator.h"
-#include "layout/RegionPointList.h"
 
 namespace Ostrel {
 

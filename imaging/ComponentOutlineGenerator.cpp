@@ -1,11 +1,11 @@
 #include "imaging/ComponentOutlineGenerator.h"
 
 #include "foundation/Algorithm.h"
+#include "geometry/CreateRegionFromPixelMap.h"
+#include "geometry/RegionMap.h"
+#include "geometry/RegionPointList.h"
 #include "imaging/ConnectedComponents.h"
-#include "imaging/CreateRegionFromPixelMap.h"
 #include "imaging/IntervalRepresentation.h"
-#include "imaging/RegionMap.h"
-#include "layout/RegionPointList.h"
 
 #include <algorithm>
 #include <climits>

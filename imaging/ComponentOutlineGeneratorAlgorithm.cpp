@@ -1,8 +1,8 @@
 #include "imaging/ComponentOutlineGeneratorAlgorithm.h"
 
 #include "foundation/Parameter.h"
+#include "geometry/RegionPointList.h"
 #include "imaging/ComponentOutlineGenerator.h"
-#include "layout/RegionPointList.h"
 
 #include <string>
 

@@ -1,10 +1,10 @@
 #include "imaging/ConnCompCollection.h"
 
 #include "foundation/ExtraMath.h"
+#include "geometry/PointList.h"
 #include "imaging/ConnectedComponent.h"
 #include "imaging/Histogram.h"
 #include "imaging/OpenCvImage.h"
-#include "layout/PointList.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,6 +1,6 @@
 #include "imaging/OutlineAlgorithm.h"
 
-#include "layout/RegionPointList.h"
+#include "geometry/RegionPointList.h"
 
 namespace Ostrel {
 

@@ -1,7 +1,7 @@
 // The region map's smearing from one connected component towards another.
 
+#include "geometry/RegionMap.h"
 #include "imaging/ConnectedComponent.h"
-#include "imaging/RegionMap.h"
 
 #include <cmath>
 #include <vector>

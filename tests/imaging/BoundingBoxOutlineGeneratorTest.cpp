@@ -1,10 +1,10 @@
 #include "imaging/BoundingBoxOutlineGenerator.h"
 
 #include "foundation/Parameter.h"
+#include "geometry/RegionPointList.h"
 #include "imaging/BoundingBoxOutlineGeneratorAlgorithm.h"
 #include "imaging/ConnectedComponents.h"
 #include "imaging/OpenCvImage.h"
-#include "layout/RegionPointList.h"
 
 #include <gtest/gtest.h>
 

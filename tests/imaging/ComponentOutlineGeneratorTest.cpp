@@ -1,10 +1,10 @@
 #include "imaging/ComponentOutlineGenerator.h"
 
 #include "foundation/Algorithm.h"
+#include "geometry/RegionPointList.h"
 #include "imaging/ComponentOutlineGeneratorAlgorithm.h"
 #include "imaging/ConnectedComponents.h"
 #include "imaging/OpenCvImage.h"
-#include "layout/RegionPointList.h"
 
 #include <gtest/gtest.h>
 

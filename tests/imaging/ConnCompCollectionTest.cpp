@@ -1,9 +1,9 @@
 #include "imaging/ConnCompCollection.h"
 
+#include "geometry/RegionPointList.h"
 #include "imaging/ConnectedComponents.h"
 #include "imaging/Histogram.h"
 #include "imaging/OpenCvImage.h"
-#include "layout/RegionPointList.h"
 
 #include "imaging/RowImages.h"
 

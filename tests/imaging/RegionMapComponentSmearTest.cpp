@@ -1,5 +1,5 @@
+#include "geometry/RegionMap.h"
 #include "imaging/ConnectedComponents.h"
-#include "imaging/RegionMap.h"
 
 #include <gtest/gtest.h>
 
