@@ -451,7 +451,7 @@ CBoundingBoxOutlineGenerator::ExpandLineEast(const PolygonLine& line, Queue& que
 
 std::optional<CBoundingBoxOutlineGenerator::PolygonLine>
 CBoundingBoxOutlineGenerator::ExpandLine(const MoveKind& kind, const PolygonLine& line,
-                                         Queue& queue, int /*across*/, int u, int t, int minX,
+                                         Queue& queue, int across, int u, int t, int minX,
                                          int minY, int g, Registries& registries,
                                          bool firstIsLow)
 {
@@ -482,7 +482,8 @@ CBoundingBoxOutlineGenerator::ExpandLine(const MoveKind& kind, const PolygonLine
         firstIsLow ? line.first->GetPrevPoint(true) : line.second->GetNextPoint(true);
     CRegionPoint* highNeighbour =
         firstIsLow ? line.second->GetNextPoint(true) : line.first->GetPrevPoint(true);
-    const int y = acrossOf(line.first);
+    // The edge's row or column and the white run, in page coordinates.
+    const int y = across + (kind.horizontalEdge ? minY : minX);
     const int offset = kind.horizontalEdge ? minX : minY;
     const int uPage = u + offset;
     const int tPage = t + offset;
