@@ -204,6 +204,50 @@ TEST_F(BoundingBoxEdgeMovesTest, MiddleMovesOfAllFourDirections)
     }
 }
 
+TEST_F(BoundingBoxEdgeMovesTest, PartMovesAtEitherEnd)
+{
+    // The rectangle (0, 0) ... (20, 10): a white run at one end of an edge moves that end and
+    // puts the corners at the run's other side; only a run short of the high end leaves a rest.
+    struct Case
+    {
+        Move move;
+        int edge, across, u, t;
+        Points outline;
+        std::pair<std::pair<int, int>, std::pair<int, int>> queued;
+        std::optional<std::pair<std::pair<int, int>, std::pair<int, int>>> rest;
+    };
+    const Case cases[] = {
+        {SOUTH, 0, 0, 0, 10, {{0, 3}, {11, 3}, {11, 0}, {20, 0}, {20, 10}, {0, 10}},
+         {{0, 3}, {11, 3}}, {{{11, 0}, {20, 0}}}},
+        {SOUTH, 0, 0, 5, 20, {{0, 0}, {4, 0}, {4, 3}, {20, 3}, {20, 10}, {0, 10}},
+         {{4, 3}, {20, 3}}, std::nullopt},
+        {NORTH, 2, 10, 0, 10, {{0, 0}, {20, 0}, {20, 10}, {11, 10}, {11, 7}, {0, 7}},
+         {{11, 7}, {0, 7}}, {{{20, 10}, {11, 10}}}},
+        {EAST, 3, 0, 4, 10, {{0, 0}, {20, 0}, {20, 10}, {3, 10}, {3, 3}, {0, 3}},
+         {{3, 10}, {3, 3}}, std::nullopt},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.move);
+        CRegionPointList outline;
+        SetPoints(outline, {{0, 0}, {20, 0}, {20, 10}, {0, 10}});
+        Registries registries = EmptyRegistries(11);
+        Queue queue;
+        CRegionPoint* first = PointAt(outline, c.edge);
+        const std::optional<PolygonLine> rest =
+            Expand(c.move, {first, first->GetNextPoint(true), Code(c.move)}, queue, c.across, c.u,
+                   c.t, 3, registries, c.move == SOUTH || c.move == WEST);
+        EXPECT_EQ(GetPoints(outline), c.outline);
+        ASSERT_EQ(queue.size(), 1u);
+        EXPECT_EQ(std::make_pair(At(queue[0].first), At(queue[0].second)), c.queued);
+        ASSERT_EQ(rest.has_value(), c.rest.has_value());
+        if (rest)
+        {
+            EXPECT_EQ(std::make_pair(At(rest->first), At(rest->second)), *c.rest);
+        }
+    }
+}
+
 TEST_F(BoundingBoxEdgeMovesTest, WholeEdgeMovesFollowTheirNeighbours)
 {
     struct Case
