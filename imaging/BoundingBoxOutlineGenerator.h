@@ -34,6 +34,7 @@ public:
                          double verticalFactor, int iterations, bool tucking, CAlgorithm* stop);
 
 private:
+    // The edge-move tests reach the working types and the moves.
     friend class BoundingBoxEdgeMovesTest;
 
     // An interval of one row, inclusive.
