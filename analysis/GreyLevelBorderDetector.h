@@ -6,7 +6,8 @@
 // page's outline as the layout's border (GreyLevelBorderDetectorPolygon.cpp).
 //
 // A detector is made with the default settings and used once; a second DetectBorder rebuilds
-// everything. It has no stop signal: every step runs to its end.
+// everything. Copies take the settings and the background grey level and share the images and
+// profiles. There is no stop signal: every step runs to its end.
 
 #include "analysis/BorderDetector.h"
 #include "analysis/IntrusionProfile.h"
@@ -20,7 +21,6 @@ class CPointList;
 class CGreyLevelBorderDetector : public CBorderDetector
 {
 public:
-    // Copies take the settings and the background grey level and share the images and profiles.
     CGreyLevelBorderDetector() = default;
 
     // True when the layout's border was replaced: by the traced page outline, or by the whole

@@ -192,6 +192,8 @@ TEST(GreyLevelBorderDetector, BackgroundIsTheHeaviestGreyClass)
         {"distance 60 founds a class", {{100, 5, E}, {160, 10, X}}, 100},
         // 140 is nearer to 170 than to 100, though within range of both.
         {"the nearest class takes the section", {{100, 5, E}, {170, 5, E}, {140, 20, X}}, 100},
+        // 135 is 35 from both: the earlier class takes it.
+        {"a tie goes to the earlier class", {{100, 5, E}, {170, 5, E}, {135, 20, X}}, 170},
         {"nothing rated positively", {{90, 10, X}, {200, 3, P}}, -1},
     };
     for (const Case& c : cases) {
