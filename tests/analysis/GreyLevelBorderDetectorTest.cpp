@@ -144,15 +144,19 @@ TEST(GreyLevelBorderDetector, EarlyEndsLeaveTheLayoutAlone)
         std::string name;
         std::unique_ptr<COpenCvImage> image;
         std::string output;
+        int factor = 2;
     };
     std::vector<Case> cases;
     cases.push_back({"no image", nullptr, ""});
     cases.push_back({"smaller than the reduction", GreyRows({{100}}), "Error resizing image\n"});
+    cases.push_back({"reduction factor 0", PageScan(100, 100, {10, 10, 10, 10}, false),
+                     "Error resizing image\n", 0});
     // All of a uniform scan is background: the sides paint the whole map.
     cases.push_back({"no page area", GreyRows(std::vector<std::vector<int>>(60, Repeat(80, 128))),
                      ""});
     for (Case& c : cases) {
         Detection detection;
+        detection.detector.SetImageDownsamplingFactor(c.factor);
         testing::internal::CaptureStdout();
         EXPECT_FALSE(detection.Run(std::move(c.image))) << c.name;
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.output) << c.name;

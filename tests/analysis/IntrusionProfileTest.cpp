@@ -311,3 +311,13 @@ TEST(IntrusionProfile, PaintingClearsTheAcceptedDepth)
         }
     }
 }
+
+TEST(IntrusionProfile, WalksStayOnTheImageWithACoefficientAboveOne)
+{
+    // Maximum intrusion 20 on a 10-pixel row: the near-side walk ends at the image's far edge.
+    const auto image = GreyRows({Repeat(10, 90), Repeat(10, 90)});
+    for (int side : {CIntrusionProfile::SIDE_LEFT, CIntrusionProfile::SIDE_RIGHT}) {
+        CIntrusionProfile profile(image.get(), NEW_DIFF, STOP_DIFF, 2.0, side);
+        EXPECT_EQ(profile.GetSections().at(0)->GetValues(), (std::vector<int>{20, 20})) << side;
+    }
+}
