@@ -2,8 +2,8 @@
 
 #include "foundation/ExtraFileHelper.h"
 #include "imaging/BiLevelImage.h"
+#include "geometry/ImageLimits.h"
 #include "imaging/ImageFileHeader.h"
-#include "imaging/ImageLimits.h"
 #include "imaging/TiffFile.h"
 #include "imaging/TiffImageWriter.h"
 #include "imaging/TiffMatReader.h"

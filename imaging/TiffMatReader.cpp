@@ -1,6 +1,6 @@
 #include "imaging/TiffMatReader.h"
 
-#include "imaging/ImageLimits.h"
+#include "geometry/ImageLimits.h"
 #include "imaging/PageMatAllocator.h"
 
 #include <opencv2/imgproc.hpp>
