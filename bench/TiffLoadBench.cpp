@@ -150,9 +150,8 @@ void Ours(benchmark::State& state)
     }
 }
 
-// Every row through libtiff's scanline reader into a buffer of the page in libtiff's layout (one
-// bit a pixel for bi-level pages, RGB for JPEG pages): the decoded page an application of libtiff
-// gets, as our loader gives a decoded page.
+// Every row through libtiff's scanline reader into one row buffer (RGB for JPEG pages): libtiff's
+// decoding alone, without the memory of a page to hold it.
 void LibTiff(benchmark::State& state)
 {
     const std::string& path = PagePath(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
@@ -168,12 +167,11 @@ void LibTiff(benchmark::State& state)
         TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
         if (compression == COMPRESSION_JPEG)
             TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
-        const auto scanlineSize = static_cast<std::size_t>(TIFFScanlineSize64(tiff));
-        std::unique_ptr<unsigned char[]> page(new unsigned char[scanlineSize * height]);
+        std::vector<unsigned char> line(static_cast<std::size_t>(TIFFScanlineSize64(tiff)));
         bool ok = true;
         for (std::uint32_t y = 0; y < height && ok; ++y)
-            ok = TIFFReadScanline(tiff, page.get() + scanlineSize * y, y, 0) >= 0;
-        benchmark::DoNotOptimize(page.get());
+            ok = TIFFReadScanline(tiff, line.data(), y, 0) >= 0;
+        benchmark::DoNotOptimize(line.data());
         TIFFClose(tiff);
         if (!ok) {
             state.SkipWithError("libtiff could not decode the page");

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace Ostrel {
@@ -84,17 +85,33 @@ cv::Mat ReadBiLevel(TIFF* tiff, const Page& page)
     return ok ? matrix : cv::Mat();
 }
 
+// Rows whose scanline is exactly a matrix row are read straight into it, then finished in
+// place while they are in the cache.
+template <typename Finish>
+bool ReadRowsInPlace(TIFF* tiff, cv::Mat& matrix, Finish finish)
+{
+    const std::size_t rowSize = matrix.elemSize() * static_cast<std::size_t>(matrix.cols);
+    if (static_cast<std::size_t>(TIFFScanlineSize64(tiff)) != rowSize)
+        return false;
+    for (int row = 0; row < matrix.rows; ++row) {
+        unsigned char* target = matrix.ptr<unsigned char>(row);
+        if (TIFFReadScanline(tiff, target, static_cast<std::uint32_t>(row), 0) < 0)
+            return false;
+        finish(target, rowSize);
+    }
+    return true;
+}
+
 cv::Mat ReadGrey(TIFF* tiff, const Page& page)
 {
     cv::Mat matrix = CPageMatAllocator::CreateMat(static_cast<int>(page.height), static_cast<int>(page.width), CV_8UC1);
-    const bool ok = ForEachScanline(tiff, page.height, page.width, [&](int row, const unsigned char* bytes) {
-        std::memcpy(matrix.ptr<unsigned char>(row), bytes, page.width);
+    const bool whiteIsZero = page.photometric == PHOTOMETRIC_MINISWHITE;
+    const bool ok = ReadRowsInPlace(tiff, matrix, [&](unsigned char* row, std::size_t size) {
+        if (whiteIsZero)
+            for (std::size_t i = 0; i < size; ++i)
+                row[i] = static_cast<unsigned char>(~row[i]);
     });
-    if (!ok)
-        return cv::Mat();
-    if (page.photometric == PHOTOMETRIC_MINISWHITE)
-        cv::bitwise_not(matrix, matrix);
-    return matrix;
+    return ok ? matrix : cv::Mat();
 }
 
 cv::Mat ReadPalette(TIFF* tiff, const Page& page)
@@ -121,14 +138,11 @@ cv::Mat ReadPalette(TIFF* tiff, const Page& page)
 cv::Mat ReadRgb(TIFF* tiff, const Page& page)
 {
     cv::Mat matrix = CPageMatAllocator::CreateMat(static_cast<int>(page.height), static_cast<int>(page.width), CV_8UC3);
-    const std::size_t rowSize = 3 * static_cast<std::size_t>(page.width);
-    const bool ok = ForEachScanline(tiff, page.height, rowSize, [&](int row, const unsigned char* bytes) {
-        std::memcpy(matrix.ptr<unsigned char>(row), bytes, rowSize);
+    const bool ok = ReadRowsInPlace(tiff, matrix, [](unsigned char* row, std::size_t size) {
+        for (std::size_t i = 0; i + 2 < size; i += 3)
+            std::swap(row[i], row[i + 2]);
     });
-    if (!ok)
-        return cv::Mat();
-    cv::cvtColor(matrix, matrix, cv::COLOR_RGB2BGR);
-    return matrix;
+    return ok ? matrix : cv::Mat();
 }
 
 // Any layout libtiff can turn into RGBA, rows as stored.
@@ -161,7 +175,7 @@ cv::Mat ReadRgba(TIFF* tiff, const Page& page)
 // 0.114 blue in 14-bit fixed point, rounded.
 cv::Mat ToGrey(const cv::Mat& colour)
 {
-    cv::Mat grey(colour.rows, colour.cols, CV_8UC1);
+    cv::Mat grey = CPageMatAllocator::CreateMat(colour.rows, colour.cols, CV_8UC1);
     for (int y = 0; y < colour.rows; ++y) {
         const auto* source = colour.ptr<cv::Vec3b>(y);
         unsigned char* target = grey.ptr<unsigned char>(y);
@@ -215,10 +229,13 @@ cv::Mat ReadTiffMat(CTiffFile& file, bool colour)
     }
     if (decoded.empty())
         return cv::Mat();
-    if (colour && decoded.channels() == 1)
-        cv::cvtColor(decoded, decoded, cv::COLOR_GRAY2BGR);
-    else if (!colour && decoded.channels() == 3)
-        decoded = ToGrey(decoded);
+    if (colour && decoded.channels() == 1) {
+        cv::Mat threeChannels = CPageMatAllocator::CreateMat(decoded.rows, decoded.cols, CV_8UC3);
+        cv::cvtColor(decoded, threeChannels, cv::COLOR_GRAY2BGR);
+        return threeChannels;
+    }
+    if (!colour && decoded.channels() == 3)
+        return ToGrey(decoded);
     return decoded;
 }
 
