@@ -62,7 +62,8 @@ cv::Mat RenderPage(int scale, bool colour)
             const cv::Size size = cv::getTextSize(word, cv::FONT_HERSHEY_SIMPLEX, 1.1 * scale, 2 * scale, &base);
             if (x + size.width > width - margin)
                 break;
-            const cv::Scalar ink = colour ? cv::Scalar(uniform(0, 90), uniform(0, 60), uniform(0, 60)) : cv::Scalar(0, 0, 0);
+            const cv::Scalar ink =
+                colour ? cv::Scalar(uniform(0, 90), uniform(0, 60), uniform(0, 60)) : cv::Scalar(0, 0, 0);
             cv::putText(page, word, cv::Point(x, baseline), cv::FONT_HERSHEY_SIMPLEX, 1.1 * scale, ink, 2 * scale);
             x += size.width + 20 * scale;
         }
@@ -129,7 +130,8 @@ const std::string& PagePath(int file, int scale)
     std::string& path = paths[file][scale - 1];
     if (path.empty()) {
         const CPageFile& kind = FILES[file];
-        path = Folder().filePath(QString::fromLatin1("%1-%2.tif").arg(kind.name).arg(300 * scale)).toStdString();
+        const QString name = QString::fromLatin1("%1-%2.tif").arg(kind.name).arg(300 * scale);
+        path = Folder().filePath(name).toStdString();
         if (!WritePage(path, RenderPage(scale, kind.colour), kind, scale))
             std::fprintf(stderr, "could not write %s\n", path.c_str());
     }

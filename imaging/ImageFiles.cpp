@@ -89,6 +89,12 @@ COpenCvImage* Refuse(const std::string& path, const std::string& reason)
     return nullptr;
 }
 
+COpenCvImage* RefuseSize(const std::string& path, std::int64_t width, std::int64_t height)
+{
+    return Refuse(path, "the declared size " + std::to_string(width) + " x " + std::to_string(height)
+                            + " is beyond the accepted limits");
+}
+
 // Writes a file through write(temporaryPath) beside the target and renames it over the target
 // only when write succeeded. The temporary name keeps the target's extension, which decides the
 // image library's format; the file takes over the permissions of a target it replaces.
@@ -155,13 +161,10 @@ COpenCvImage* LoadOpenCvImage(const CUniString& path, int mode)
     const ImageFileHeader header = ReadImageFileHeader(narrow);
     if (header.format == ImageFileFormat::Unknown)
         return Refuse(narrow, "the file is not of an image format that is read");
-    if (header.format != ImageFileFormat::Tiff) {
-        if (!header.sizeRead)
-            return Refuse(narrow, "the image header does not give the size");
-        if (!IsImageSizeSane(header.width, header.height))
-            return Refuse(narrow, "the declared size " + std::to_string(header.width) + " x "
-                                      + std::to_string(header.height) + " is beyond the accepted limits");
-    }
+    if (header.format != ImageFileFormat::Tiff && !header.sizeRead)
+        return Refuse(narrow, "the image header does not give the size");
+    if (header.format != ImageFileFormat::Tiff && !IsImageSizeSane(header.width, header.height))
+        return RefuseSize(narrow, header.width, header.height);
 
     // Only a file named as TIFF has its bits per pixel and resolution taken.
     std::unique_ptr<ImageFileInfo> info = std::make_unique<ImageFileInfo>();
@@ -170,8 +173,13 @@ COpenCvImage* LoadOpenCvImage(const CUniString& path, int mode)
     if (header.format == ImageFileFormat::Tiff) {
         // Decoded once, by libtiff, straight into the matrix; the size is checked before.
         CTiffFile file(narrow.c_str(), "r");
-        if (!file.IsOpen())
+        std::uint32_t width = 0;
+        std::uint32_t height = 0;
+        if (!file.IsOpen() || !TIFFGetField(file.Get(), TIFFTAG_IMAGEWIDTH, &width)
+            || !TIFFGetField(file.Get(), TIFFTAG_IMAGELENGTH, &height))
             return nullptr;
+        if (!IsImageSizeSane(width, height))
+            return RefuseSize(narrow, width, height);
         if (HasTiffExtension(path))
             info = InfoOf(file);
         choice = ChooseRead(mode, *info);

@@ -28,6 +28,11 @@ struct Page
     Layout layout = Layout::Other;
 };
 
+cv::Mat NewPage(const Page& page, int type)
+{
+    return CPageMatAllocator::CreateMat(static_cast<int>(page.height), static_cast<int>(page.width), type);
+}
+
 Layout LayoutOf(TIFF* tiff, const Page& page)
 {
     std::uint16_t planar = PLANARCONFIG_CONTIG;
@@ -72,10 +77,11 @@ cv::Mat ReadBiLevel(TIFF* tiff, const Page& page)
     for (int byte = 0; byte < 256; ++byte)
         for (int bit = 0; bit < 8; ++bit)
             pixels[byte][bit] = (byte & (0x80 >> bit)) ? one : static_cast<unsigned char>(255 - one);
-    cv::Mat matrix = CPageMatAllocator::CreateMat(static_cast<int>(page.height), static_cast<int>(page.width), CV_8UC1);
+    cv::Mat matrix = NewPage(page, CV_8UC1);
     const std::size_t fullBytes = page.width / 8;
     const std::size_t rest = page.width % 8;
-    const bool ok = ForEachScanline(tiff, page.height, (page.width + 7) / 8, [&](int row, const unsigned char* bytes) {
+    const std::size_t packedSize = (page.width + 7) / 8;
+    const bool ok = ForEachScanline(tiff, page.height, packedSize, [&](int row, const unsigned char* bytes) {
         unsigned char* target = matrix.ptr<unsigned char>(row);
         for (std::size_t i = 0; i < fullBytes; ++i, target += 8)
             std::memcpy(target, pixels[bytes[i]].data(), 8);
@@ -104,7 +110,7 @@ bool ReadRowsInPlace(TIFF* tiff, cv::Mat& matrix, Finish finish)
 
 cv::Mat ReadGrey(TIFF* tiff, const Page& page)
 {
-    cv::Mat matrix = CPageMatAllocator::CreateMat(static_cast<int>(page.height), static_cast<int>(page.width), CV_8UC1);
+    cv::Mat matrix = NewPage(page, CV_8UC1);
     const bool whiteIsZero = page.photometric == PHOTOMETRIC_MINISWHITE;
     const bool ok = ReadRowsInPlace(tiff, matrix, [&](unsigned char* row, std::size_t size) {
         if (whiteIsZero)
@@ -126,7 +132,7 @@ cv::Mat ReadPalette(TIFF* tiff, const Page& page)
     for (std::size_t i = 0; i < colours.size(); ++i)
         colours[i] = cv::Vec3b(static_cast<unsigned char>(blue[i] >> 8), static_cast<unsigned char>(green[i] >> 8),
                                static_cast<unsigned char>(red[i] >> 8));
-    cv::Mat matrix = CPageMatAllocator::CreateMat(static_cast<int>(page.height), static_cast<int>(page.width), CV_8UC3);
+    cv::Mat matrix = NewPage(page, CV_8UC3);
     const bool ok = ForEachScanline(tiff, page.height, page.width, [&](int row, const unsigned char* bytes) {
         auto* target = matrix.ptr<cv::Vec3b>(row);
         for (std::uint32_t x = 0; x < page.width; ++x)
@@ -137,7 +143,7 @@ cv::Mat ReadPalette(TIFF* tiff, const Page& page)
 
 cv::Mat ReadRgb(TIFF* tiff, const Page& page)
 {
-    cv::Mat matrix = CPageMatAllocator::CreateMat(static_cast<int>(page.height), static_cast<int>(page.width), CV_8UC3);
+    cv::Mat matrix = NewPage(page, CV_8UC3);
     const bool ok = ReadRowsInPlace(tiff, matrix, [](unsigned char* row, std::size_t size) {
         for (std::size_t i = 0; i + 2 < size; i += 3)
             std::swap(row[i], row[i + 2]);
@@ -159,7 +165,7 @@ cv::Mat ReadRgba(TIFF* tiff, const Page& page)
     TIFFRGBAImageEnd(&image);
     if (!ok)
         return cv::Mat();
-    cv::Mat matrix = CPageMatAllocator::CreateMat(static_cast<int>(page.height), static_cast<int>(page.width), CV_8UC3);
+    cv::Mat matrix = NewPage(page, CV_8UC3);
     for (int y = 0; y < matrix.rows; ++y) {
         const std::uint32_t* source = raster.data() + static_cast<std::size_t>(y) * page.width;
         auto* target = matrix.ptr<cv::Vec3b>(y);
@@ -180,7 +186,8 @@ cv::Mat ToGrey(const cv::Mat& colour)
         const auto* source = colour.ptr<cv::Vec3b>(y);
         unsigned char* target = grey.ptr<unsigned char>(y);
         for (int x = 0; x < colour.cols; ++x)
-            target[x] = static_cast<unsigned char>((source[x][0] * 1868 + source[x][1] * 9617 + source[x][2] * 4899 + 8192) >> 14);
+            target[x] = static_cast<unsigned char>(
+                (source[x][0] * 1868 + source[x][1] * 9617 + source[x][2] * 4899 + 8192) >> 14);
     }
     return grey;
 }

@@ -328,8 +328,11 @@ TEST_F(ImageFilesTest, TiffPagesDecodeAsTheImageLibraryReadsThem)
                 for (int x0 = 0; x0 < colour.cols; x0 += 32) {
                     for (int y = 0; y < 16 && y0 + y < colour.rows; ++y)
                         for (int x = 0; x < 32 && x0 + x < colour.cols; ++x)
-                            std::memcpy(&tile[(static_cast<std::size_t>(y) * 32 + x) * 3], colour.ptr(y0 + y) + (x0 + x) * 3, 3);
-                    ASSERT_GE(TIFFWriteTile(tiff, tile.data(), static_cast<std::uint32_t>(x0), static_cast<std::uint32_t>(y0), 0, 0), 0);
+                            std::memcpy(&tile[(static_cast<std::size_t>(y) * 32 + x) * 3],
+                                        colour.ptr(y0 + y) + (x0 + x) * 3, 3);
+                    ASSERT_GE(TIFFWriteTile(tiff, tile.data(), static_cast<std::uint32_t>(x0),
+                                            static_cast<std::uint32_t>(y0), 0, 0),
+                              0);
                 }
         }
         TIFFClose(tiff);
@@ -465,6 +468,23 @@ TEST_F(ImageFilesTest, RunLengthBmpDeclaringAHugePageAllocatesNothing)
 
 TEST_F(ImageFilesTest, EveryFormatHasItsDeclaredSizeChecked)
 {
+    {
+        TIFF* tiff = TIFFOpen(Narrow("huge-page.tif").c_str(), "w");
+        ASSERT_NE(tiff, nullptr);
+        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, 18000u);
+        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 18000u);
+        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 1);
+        std::vector<unsigned char> line(18000);
+        TIFFWriteScanline(tiff, line.data(), 0, 0);
+        TIFFClose(tiff);
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Load(Path("huge-page.tif")), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Image not loaded: " + Narrow("huge-page.tif")
+                  + ": the declared size 18000 x 18000 is beyond the accepted limits\n");
     const struct {
         const char* name;
         std::vector<unsigned char> bytes;
