@@ -117,6 +117,8 @@ TEST_F(EntityExpansionTest, HostileDocumentsAreRefusedWithinAMemoryBound)
         std::string content;
     } cases[] = {
         {"quadratic-text.xml", PageInText(quadratic, manyLarge)},
+        {"quadratic-attribute.xml", PageInAttribute(quadratic, manyLarge)},
+        {"quadratic.hocr", Hocr(quadratic, manyLarge)},
         {"flat-text.xml", PageInText(flat, many)},
         {"flat-attribute.xml", PageInAttribute(flat, many)},
         {"flat.hocr", Hocr(flat, many)},
