@@ -1,6 +1,6 @@
 #include "analysis/Binarize.h"
 
-#include "imaging/ImageLimits.h"
+#include "geometry/ImageLimits.h"
 #include "imaging/OpenCvImage.h"
 
 #include <opencv2/imgproc.hpp>

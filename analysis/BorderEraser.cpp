@@ -1,7 +1,7 @@
 #include "analysis/BorderEraser.h"
 
+#include "geometry/RegionPointList.h"
 #include "imaging/OpenCvImage.h"
-#include "layout/RegionPointList.h"
 
 #include <opencv2/core.hpp>
 
