@@ -163,6 +163,9 @@ TEST(SauvolaBinarizeTest, ParametersAreClamped)
     EXPECT_EQ(Sauvola(image.get(), 2.0, 10), Sauvola(image.get(), 0.95, 10));
     EXPECT_EQ(Sauvola(image.get(), 0.0, 10), Sauvola(image.get(), 0.05, 10));
     EXPECT_EQ(Sauvola(image.get(), 0.3, 1500), Sauvola(image.get(), 0.3, 1000));
+    // An odd size judges on the window of the even size below it.
+    EXPECT_EQ(Sauvola(image.get(), 0.3, 11), Sauvola(image.get(), 0.3, 10));
+    EXPECT_NE(Sauvola(image.get(), 0.3, 12), Sauvola(image.get(), 0.3, 10));
     // One-pixel windows and a weight that is not a number judge nothing black.
     EXPECT_EQ(CountBlack(Sauvola(image.get(), 0.3, -7)), 0);
     EXPECT_EQ(CountBlack(Sauvola(image.get(), std::numeric_limits<double>::quiet_NaN(), 10)), 0);
