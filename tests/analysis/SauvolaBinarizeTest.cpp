@@ -157,15 +157,26 @@ TEST(SauvolaBinarizeTest, AUniformImageBecomesWhite)
     }
 }
 
+TEST(SauvolaBinarizeTest, TheWindowReachesHalfTheSizeEachWay)
+{
+    // The middle pixel turns black once the window reaches the bright ends, six pixels away;
+    // an odd size judges on the window of the even size below it.
+    cv::Mat row(1, 13, CV_8UC1, cv::Scalar(100));
+    row.at<unsigned char>(0, 0) = 255;
+    row.at<unsigned char>(0, 12) = 255;
+    row.at<unsigned char>(0, 6) = 95;
+    const auto image = FromMat(COpenCvImage::KIND_GREY, row);
+    EXPECT_EQ(Sauvola(image.get(), 0.3, 10)[0][6], '.');
+    EXPECT_EQ(Sauvola(image.get(), 0.3, 11)[0][6], '.');
+    EXPECT_EQ(Sauvola(image.get(), 0.3, 12)[0][6], '#');
+}
+
 TEST(SauvolaBinarizeTest, ParametersAreClamped)
 {
     const auto image = FromMat(COpenCvImage::KIND_GREY, Page(37, 29, CV_8UC1));
     EXPECT_EQ(Sauvola(image.get(), 2.0, 10), Sauvola(image.get(), 0.95, 10));
     EXPECT_EQ(Sauvola(image.get(), 0.0, 10), Sauvola(image.get(), 0.05, 10));
     EXPECT_EQ(Sauvola(image.get(), 0.3, 1500), Sauvola(image.get(), 0.3, 1000));
-    // An odd size judges on the window of the even size below it.
-    EXPECT_EQ(Sauvola(image.get(), 0.3, 11), Sauvola(image.get(), 0.3, 10));
-    EXPECT_NE(Sauvola(image.get(), 0.3, 12), Sauvola(image.get(), 0.3, 10));
     // One-pixel windows and a weight that is not a number judge nothing black.
     EXPECT_EQ(CountBlack(Sauvola(image.get(), 0.3, -7)), 0);
     EXPECT_EQ(CountBlack(Sauvola(image.get(), std::numeric_limits<double>::quiet_NaN(), 10)), 0);
