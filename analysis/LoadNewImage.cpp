@@ -40,9 +40,10 @@ void CLoadNewImage::DoRun()
         return;
     }
     COpenCvImage* loaded = image.get();
-    const bool rightKind = m_BiLevel ? dynamic_cast<COpenCvBiLevelImage*>(loaded) != nullptr
-                                     : dynamic_cast<COpenCvColourImage*>(loaded) != nullptr
-                                           || dynamic_cast<COpenCvGreyScaleImage*>(loaded) != nullptr;
+    const bool colourOrGrey = dynamic_cast<COpenCvColourImage*>(loaded) != nullptr
+        || dynamic_cast<COpenCvGreyScaleImage*>(loaded) != nullptr;
+    const bool rightKind =
+        m_BiLevel ? dynamic_cast<COpenCvBiLevelImage*>(loaded) != nullptr : colourOrGrey;
     if (!rightKind) {
         Fail(m_BiLevel ? "The selected image is not a black-and-white image!"
                        : "The selected image is not a colour or grey-level image!");

@@ -6,7 +6,8 @@
 
 namespace Ostrel {
 
-CPepperNoiseFilter::CPepperNoiseFilter(COpenCvImage* image, CConnectedComponents* documentComponents)
+CPepperNoiseFilter::CPepperNoiseFilter(COpenCvImage* image,
+                                       CConnectedComponents* documentComponents)
     : CBilevelImageModifier(nullptr, image, true), m_DocumentComponents(documentComponents)
 {
     auto* threshold = new CIntParameter(

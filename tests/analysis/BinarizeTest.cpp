@@ -54,7 +54,8 @@ TEST(BinarizeTest, ThresholdMakesValuesUpToItBlackAndClampsIt)
 TEST(BinarizeTest, ColourIsConvertedWithTheTrueChannelOrder)
 {
     // Pure blue, pure red: grey 29 and 76.
-    const cv::Mat pixels = (cv::Mat_<cv::Vec3b>(1, 2) << cv::Vec3b(255, 0, 0), cv::Vec3b(0, 0, 255));
+    const cv::Mat pixels =
+        (cv::Mat_<cv::Vec3b>(1, 2) << cv::Vec3b(255, 0, 0), cv::Vec3b(0, 0, 255));
     const auto colour = FromMat(COpenCvImage::KIND_COLOUR, pixels);
     struct Case
     {

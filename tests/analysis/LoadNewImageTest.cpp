@@ -25,7 +25,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_Folder.IsValid());
-        ASSERT_TRUE(cv::imwrite(m_Folder.Path("grey.png"), cv::Mat(4, 6, CV_8UC1, cv::Scalar(180))));
+        const cv::Mat grey(4, 6, CV_8UC1, cv::Scalar(180));
+        ASSERT_TRUE(cv::imwrite(m_Folder.Path("grey.png"), grey));
         const cv::Mat colour(4, 6, CV_8UC3, cv::Scalar(200, 30, 10));
         ASSERT_TRUE(cv::imwrite(m_Folder.Path("colour.png"), colour));
         auto page = RowImages::Image({"#....#", "#.....", "..##..", "......"});
@@ -85,7 +86,8 @@ TEST_F(LoadNewImageTest, LoadsTheRequestedKindOrSaysWhyNot)
 
 TEST_F(LoadNewImageTest, AStoppedLoadKeepsNoImage)
 {
-    ToolTestSupport::CStoppedRun<CLoadNewImage> loader(true, CUniString(m_Folder.QPath("page.tif")));
+    ToolTestSupport::CStoppedRun<CLoadNewImage> loader(true,
+                                                       CUniString(m_Folder.QPath("page.tif")));
     loader.RunStopped();
 
     EXPECT_FALSE(loader.IsSuccess());

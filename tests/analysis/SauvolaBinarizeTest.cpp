@@ -85,10 +85,11 @@ cv::Mat Page(int width, int height, int type)
                 base = 40 + y;
             for (int c = 0; c < channels; ++c) {
                 const int value = std::clamp(base + noise(random) - 20 * c, 0, 255) * scale;
+                const int at = x * channels + c;
                 if (pixels.depth() == CV_16U)
-                    pixels.ptr<unsigned short>(y)[x * channels + c] = static_cast<unsigned short>(value);
+                    pixels.ptr<unsigned short>(y)[at] = static_cast<unsigned short>(value);
                 else
-                    pixels.ptr<unsigned char>(y)[x * channels + c] = static_cast<unsigned char>(value);
+                    pixels.ptr<unsigned char>(y)[at] = static_cast<unsigned char>(value);
             }
         }
     }
@@ -152,7 +153,8 @@ TEST(SauvolaBinarizeTest, AUniformImageBecomesWhite)
 {
     for (const int value : {0, 128, 255}) {
         SCOPED_TRACE(value);
-        const auto image = FromMat(COpenCvImage::KIND_GREY, cv::Mat(9, 12, CV_8UC1, cv::Scalar(value)));
+        const auto image =
+            FromMat(COpenCvImage::KIND_GREY, cv::Mat(9, 12, CV_8UC1, cv::Scalar(value)));
         EXPECT_EQ(CountBlack(Sauvola(image.get(), 0.3, 40)), 0);
     }
 }
