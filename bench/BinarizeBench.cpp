@@ -4,7 +4,9 @@
 // module's Sauvola (niBlackThreshold, block 41, k 0.3, r 128). Prints the time ratios, first with
 // the library on one thread like ours, then with its default threads, and how far the results
 // agree: all pixels for the global thresholds, the pixels at least a window away from the edges
-// for Sauvola (the library extends the image beyond its edges where we cut the window).
+// for Sauvola (the library extends the image beyond its edges where we cut the window). On a busy
+// machine run it with --benchmark_repetitions=5: the ratios use each benchmark's fastest
+// repetition.
 //
 // The page is rendered here: a shaded, noisy paper with lines of word-like strokes.
 
@@ -25,6 +27,7 @@
 #include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 using namespace Ostrel;
 
@@ -161,14 +164,25 @@ void LibraryBench(benchmark::State& state)
     cv::setNumThreads(previousThreads);
 }
 
-void AllArguments(benchmark::internal::Benchmark* bench)
+// Keeps each benchmark's fastest repetition, so that a busy machine disturbs the ratios less.
+class CFastestReporter : public CRatioReporter
 {
-    for (int method : {FIXED, OTSU, SAUVOLA})
-        for (int scale : {1, 2})
-            for (int colour : {0, 1})
-                for (int threads : {1, 0})
-                    bench->Args({method, scale, colour, threads});
-}
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.iterations <= 0)
+                continue;
+            const double time = run.GetAdjustedRealTime();
+            const auto found = fastest.find(run.benchmark_name());
+            if (found == fastest.end() || time < found->second)
+                fastest[run.benchmark_name()] = time;
+        }
+        CRatioReporter::ReportRuns(runs);
+    }
+
+    std::map<std::string, double> fastest;
+};
 
 // The share of the pixels at least `margin` away from the edges on which both results agree
 // (black on both or white on both).
@@ -188,17 +202,25 @@ std::string Key(const char* name, int method, int scale, int colour, int threads
 
 } // namespace
 
-BENCHMARK(OursBench)->Apply(AllArguments)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(LibraryBench)->Apply(AllArguments)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    CRatioReporter reporter;
+    // Each of ours right before the library's counterpart, so that both see the same load.
+    for (int method : {FIXED, OTSU, SAUVOLA})
+        for (int scale : {1, 2})
+            for (int colour : {0, 1})
+                for (int threads : {1, 0})
+                    for (const bool ours : {true, false})
+                        benchmark::RegisterBenchmark(ours ? "OursBench" : "LibraryBench",
+                                                     ours ? OursBench : LibraryBench)
+                            ->Args({method, scale, colour, threads})
+                            ->Unit(benchmark::kMillisecond)
+                            ->UseRealTime();
+    CFastestReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto time = [&](const std::string& key) {
-        const auto found = reporter.times.find(key);
-        return found == reporter.times.end() ? 0.0 : found->second;
+        const auto found = reporter.fastest.find(key);
+        return found == reporter.fastest.end() ? 0.0 : found->second;
     };
     std::printf("\nours / library (library on one thread; with its default threads), agreement\n");
     for (int method : {FIXED, OTSU, SAUVOLA}) {
