@@ -22,6 +22,7 @@ bool CBilevelImageModifier::Relabel(const COpenCvImage* image)
 
 void CBilevelImageModifier::RunBinarisation(const std::function<COpenCvImage*()>& binarise)
 {
+    // What an earlier run left belongs to the caller.
     m_BilevelImage = nullptr;
     m_Components = nullptr;
     SetProgress(10);

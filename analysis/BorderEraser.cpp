@@ -49,6 +49,8 @@ CUniString CBorderEraser::GetLogMessage()
 
 void CBorderEraser::DoRun()
 {
+    // What an earlier run left belongs to the caller.
+    m_Components = nullptr;
     if (m_Border == nullptr || m_Border->GetNoPoints() <= 2 || m_BilevelImage == nullptr)
         return;
     const std::unique_ptr<COpenCvBiLevelImage> mask(m_Border->CreateMap());

@@ -38,6 +38,8 @@ CUniString CComponentEraser::GetLogMessage()
 
 void CComponentEraser::DoRun()
 {
+    // What an earlier run left belongs to the caller.
+    m_Components = nullptr;
     if (m_BilevelImage == nullptr || m_DocumentComponents == nullptr)
         return;
     SetProgress(10);

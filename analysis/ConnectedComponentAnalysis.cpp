@@ -8,6 +8,8 @@ CConnectedComponentAnalysis::CConnectedComponentAnalysis(COpenCvImage* image) : 
 
 void CConnectedComponentAnalysis::DoRun()
 {
+    // What an earlier run left belongs to the caller.
+    m_Components = nullptr;
     if (m_Image == nullptr)
         return;
     bool complete = false;

@@ -54,6 +54,8 @@ CUniString CDrawingTool::GetLogMessage()
 
 void CDrawingTool::DoRun()
 {
+    // What an earlier run left belongs to the caller.
+    m_Components = nullptr;
     if (m_BilevelImage == nullptr || m_EditCopy == nullptr
         || m_EditCopy->GetWidth() != m_BilevelImage->GetWidth()
         || m_EditCopy->GetHeight() != m_BilevelImage->GetHeight())

@@ -29,6 +29,9 @@ void CLoadNewImage::Fail(const char* message)
 
 void CLoadNewImage::DoRun()
 {
+    // What an earlier run left belongs to the caller.
+    m_Image = nullptr;
+    m_Components = nullptr;
     if (!CExtraFileHelper::FileExists(m_FilePath)) {
         Fail("The selected image file does not exist.");
         return;

@@ -36,7 +36,9 @@ void CPepperNoiseFilter::DoRun()
 {
     const int threshold = static_cast<CIntParameter*>(GetParameter(0))->GetValue();
     const bool selectOnly = static_cast<CBoolParameter*>(GetParameter(1))->GetValue();
-    // A selection kept from an earlier run may name components deleted since.
+    // What an earlier run left belongs to the caller; a selection kept from it may name
+    // components deleted since.
+    m_Components = nullptr;
     m_SelectedComponents.clear();
     SetProgress(10);
     if (selectOnly)

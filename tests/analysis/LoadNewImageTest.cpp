@@ -9,6 +9,8 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -94,6 +96,20 @@ TEST_F(LoadNewImageTest, AStoppedLoadKeepsNoImage)
     EXPECT_EQ(loader.GetImage(), nullptr);
     EXPECT_EQ(loader.GetConnectedComponents(), nullptr);
     EXPECT_TRUE(loader.GetErrorMessage().isEmpty());
+}
+
+TEST_F(LoadNewImageTest, AFailedRunHandsBackNothingOfTheRunBefore)
+{
+    CLoadNewImage loader(true, CUniString(m_Folder.QPath("page.tif")));
+    loader.Run();
+    ASSERT_TRUE(loader.IsSuccess());
+    const std::unique_ptr<COpenCvImage> image(loader.GetImage());
+    const std::unique_ptr<CConnectedComponents> components(loader.GetConnectedComponents());
+
+    ASSERT_TRUE(QFile::remove(m_Folder.QPath("page.tif")));
+    loader.Run();
+    EXPECT_EQ(loader.GetImage(), nullptr);
+    EXPECT_EQ(loader.GetConnectedComponents(), nullptr);
 }
 
 } // namespace
