@@ -40,11 +40,16 @@ private:
     std::vector<std::unique_ptr<CConnectedComponent>> m_Components;
 };
 
+// Keeps the segmenters quiet while it lives.
+struct CQuiet
+{
+    CQuiet() { CSegmenter::IS_DEBUG = false; }
+    ~CQuiet() { CSegmenter::IS_DEBUG = true; }
+};
+
 class FlexTextLineTest : public ::testing::Test
 {
 protected:
-    FlexTextLineTest() { CSegmenter::IS_DEBUG = false; }
-    ~FlexTextLineTest() override { CSegmenter::IS_DEBUG = true; }
 
     // A line of the given boxes (x1, y1, x2, y2), region width 10, height 20.
     SmartPtr<CFlexTextLine> Line(std::initializer_list<std::array<int, 4>> boxes)
@@ -55,6 +60,7 @@ protected:
         return line;
     }
 
+    CQuiet quiet;
     CHybridTextLineSegmenter segmenter;
     CBoxes boxes;
 };

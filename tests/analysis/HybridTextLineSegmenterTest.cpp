@@ -433,9 +433,10 @@ TEST_F(PrintedPageTest, ARegionWhoseThreadCannotStartIsSegmentedAndReported)
     const CUniString warning = segmenter.GetWarning();
     for (const char* id : {"Region r1:", "Region r2:", "Region r3:"})
         EXPECT_GE(warning.Find(id), 0) << id;
-    // Every allowance was given back: a second run can use threads again.
-    CHybridTextLineSegmenter other;
-    EXPECT_TRUE(segmenter.GetThreadAllowance());
+    // Every allowance was given back.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(segmenter.GetThreadAllowance()) << i;
+    EXPECT_FALSE(segmenter.GetThreadAllowance());
 }
 
 TEST_F(HybridTextLineSegmenterTest, RegionOutlinesReachingOutsideTheImageAreClipped)
