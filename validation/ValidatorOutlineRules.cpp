@@ -6,7 +6,7 @@
 
 #include "layout/DocumentLayout.h"
 #include "layout/Region.h"
-#include "layout/RegionPointList.h"
+#include "geometry/RegionPointList.h"
 
 #include <memory>
 

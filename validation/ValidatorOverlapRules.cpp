@@ -14,7 +14,7 @@
 #include "imaging/OpenCvImage.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Layer.h"
-#include "layout/RegionPointList.h"
+#include "geometry/RegionPointList.h"
 #include "validation/BoundingBoxIndex.h"
 #include "validation/RegionOverlap.h"
 

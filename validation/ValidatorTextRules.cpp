@@ -7,7 +7,7 @@
 #include "foundation/ExtraString.h"
 #include "foundation/TextFilter.h"
 #include "layout/Glyph.h"
-#include "layout/RegionPointList.h"
+#include "geometry/RegionPointList.h"
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
