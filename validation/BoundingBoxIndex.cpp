@@ -51,17 +51,28 @@ CBoundingBoxIndex::CBoundingBoxIndex(std::vector<QRect> boxes)
     m_CellSize = int(std::min(size, double(std::numeric_limits<int>::max())));
     m_Columns = int(std::ceil(width / m_CellSize));
     m_Rows = int(std::ceil(height / m_CellSize));
-    m_Cells.resize(std::size_t(m_Columns) * std::size_t(m_Rows));
-    for (std::size_t i = 0; i < m_Boxes.size(); ++i) {
-        if (!m_Boxes[i].isValid())
-            continue;
+    // Count the boxes of each cell, then place them, so that all cells share one array.
+    const std::size_t cells = std::size_t(m_Columns) * std::size_t(m_Rows);
+    m_CellStart.assign(cells + 1, 0);
+    const auto forCells = [this](const QRect& box, auto visit) {
         int column1, row1, column2, row2;
-        CellRange(m_Boxes[i], column1, row1, column2, row2);
+        CellRange(box, column1, row1, column2, row2);
         for (int row = row1; row <= row2; ++row) {
             for (int column = column1; column <= column2; ++column)
-                m_Cells[std::size_t(row) * std::size_t(m_Columns) + std::size_t(column)]
-                    .push_back(int(i));
+                visit(std::size_t(row) * std::size_t(m_Columns) + std::size_t(column));
         }
+    };
+    for (const QRect& box : m_Boxes) {
+        if (box.isValid())
+            forCells(box, [this](std::size_t cell) { ++m_CellStart[cell + 1]; });
+    }
+    for (std::size_t cell = 0; cell < cells; ++cell)
+        m_CellStart[cell + 1] += m_CellStart[cell];
+    m_CellBoxes.resize(m_CellStart[cells]);
+    std::vector<std::size_t> next(m_CellStart.begin(), m_CellStart.end() - 1);
+    for (std::size_t i = 0; i < m_Boxes.size(); ++i) {
+        if (m_Boxes[i].isValid())
+            forCells(m_Boxes[i], [&](std::size_t cell) { m_CellBoxes[next[cell]++] = int(i); });
     }
 }
 
@@ -81,7 +92,7 @@ void CBoundingBoxIndex::CellRange(const QRect& box, int& column1, int& row1, int
 std::vector<int> CBoundingBoxIndex::FindMeeting(const QRect& box)
 {
     std::vector<int> found;
-    if (m_Cells.empty() || !box.isValid())
+    if (m_CellBoxes.empty() || !box.isValid())
         return found;
     if (++m_Query == 0) {
         std::fill(m_LastQuery.begin(), m_LastQuery.end(), 0);
@@ -91,7 +102,9 @@ std::vector<int> CBoundingBoxIndex::FindMeeting(const QRect& box)
     CellRange(box, column1, row1, column2, row2);
     for (int row = row1; row <= row2; ++row) {
         for (int column = column1; column <= column2; ++column) {
-            for (int i : m_Cells[std::size_t(row) * std::size_t(m_Columns) + std::size_t(column)]) {
+            const std::size_t cell = std::size_t(row) * std::size_t(m_Columns) + std::size_t(column);
+            for (std::size_t k = m_CellStart[cell]; k < m_CellStart[cell + 1]; ++k) {
+                const int i = m_CellBoxes[k];
                 if (m_LastQuery[std::size_t(i)] == m_Query)
                     continue;
                 m_LastQuery[std::size_t(i)] = m_Query;

@@ -32,8 +32,10 @@ private:
     int m_CellSize = 1;
     int m_Columns = 0;
     int m_Rows = 0;
-    // Box indexes of each cell, row by row.
-    std::vector<std::vector<int>> m_Cells;
+    // The box indexes of cell c, cells counted row by row, are m_CellBoxes[m_CellStart[c]] up to
+    // m_CellBoxes[m_CellStart[c + 1]] (exclusive).
+    std::vector<std::size_t> m_CellStart;
+    std::vector<int> m_CellBoxes;
     // The query that last reported each box, so that a box spread over several cells is
     // reported once.
     std::vector<unsigned> m_LastQuery;

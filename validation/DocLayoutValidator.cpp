@@ -39,6 +39,7 @@ CValidationMessage* CDocLayoutValidator::TakeResult()
 void CDocLayoutValidator::DoRun()
 {
     CValidationMessageTree result = Validate();
+    m_Levels = {};
     CValidationMessage::DeleteTree(m_Result);
     m_Result = result.release();
     SetSuccess(true);
@@ -46,6 +47,7 @@ void CDocLayoutValidator::DoRun()
 
 CValidationMessageTree CDocLayoutValidator::Validate()
 {
+    m_Levels = {};
     CValidationMessageTree root(
         new CValidationMessage(CValidationMessage::TYPE_ROOT, "Validation Results", 0));
     CValidationMessageTree errors(
@@ -214,18 +216,19 @@ void CDocLayoutValidator::AddPageEntry(CValidationMessage* message, int type,
     entry.release();
 }
 
-std::vector<CRegion*> CDocLayoutValidator::CollectLevel(int level) const
+const std::vector<CRegion*>& CDocLayoutValidator::CollectLevel(int level) const
 {
-    std::vector<CRegion*> objects;
+    std::optional<std::vector<CRegion*>>& objects = m_Levels.at(std::size_t(level - 1));
+    if (objects)
+        return *objects;
+    objects.emplace();
     std::unique_ptr<CRegionIterator> iterator(
         CRegionIterator::GetRegionIterator(m_Layout, level, -1, nullptr));
-    if (!iterator)
-        return objects;
-    while (iterator->HasNext()) {
+    while (iterator && iterator->HasNext()) {
         if (CRegion* object = iterator->Next())
-            objects.push_back(object);
+            objects->push_back(object);
     }
-    return objects;
+    return *objects;
 }
 
 bool CDocLayoutValidator::IsLevelInFilter(int level) const

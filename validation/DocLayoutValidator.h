@@ -16,7 +16,9 @@
 #include "foundation/Algorithm.h"
 #include "validation/ValidationMessage.h"
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace Ostrel {
@@ -125,8 +127,9 @@ private:
     // A TYPE_BORDER or TYPE_PRINTSPACE entry without object.
     static void AddPageEntry(CValidationMessage* message, int type, const char* caption);
     // The objects of one level (1 layout regions of every type, 2 text lines, 3 words,
-    // 4 glyphs) in layout order, temporary ones included.
-    std::vector<CRegion*> CollectLevel(int level) const;
+    // 4 glyphs) in layout order, temporary ones included. Collected once per run: the layout
+    // does not change while the rules run.
+    const std::vector<CRegion*>& CollectLevel(int level) const;
     // The levels (1 to 4) whose bit is set in the level filter.
     std::vector<int> FilteredLevels() const;
     bool IsLevelInFilter(int level) const;
@@ -212,6 +215,8 @@ private:
     CValidationMessage* m_Result = nullptr;
     int m_MinComponentSize = 10;
     int m_MinOutsideArea = 5;
+    // The objects of the four levels during a run, as CollectLevel found them.
+    mutable std::array<std::optional<std::vector<CRegion*>>, 4> m_Levels;
 };
 
 } // namespace Ostrel

@@ -122,7 +122,7 @@ void CDocLayoutValidator::CheckForRegionOverlaps(const CGroups& groups, bool cal
     const CLayerCollection* layers = m_Layout->GetLayers();
     if (layers != nullptr) {
         for (int level : FilteredLevels()) {
-            const std::vector<CRegion*> objects = CollectLevel(level);
+            const std::vector<CRegion*>& objects = CollectLevel(level);
             // Objects without points or temporary ones take part in no pair.
             std::vector<QRect> boxes;
             std::vector<const CLayer*> objectLayers;
@@ -130,7 +130,9 @@ void CDocLayoutValidator::CheckForRegionOverlaps(const CGroups& groups, bool cal
                 boxes.push_back(object->IsTemporary() ? QRect() : BoxOf(object->GetCoords()));
                 // Layers hold layout region ids: objects of the lower levels all count as being
                 // in no layer, hence in the same one.
-                objectLayers.push_back(layers->GetLayerOfRegionRef(object->GetId()));
+                objectLayers.push_back(layers->GetSize() > 0
+                                           ? layers->GetLayerOfRegionRef(object->GetId())
+                                           : nullptr);
             }
             CBoundingBoxIndex index(boxes);
             for (std::size_t a = 0; a < objects.size(); ++a) {

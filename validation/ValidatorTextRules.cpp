@@ -123,7 +123,7 @@ std::vector<CRegion*> CDocLayoutValidator::CollectTextObjects() const
             objects.push_back(region);
     }
     for (int level = CRegion::TYPE_TEXT_LINE; level <= CRegion::TYPE_GLYPH; ++level) {
-        const std::vector<CRegion*> levelObjects = CollectLevel(level);
+        const std::vector<CRegion*>& levelObjects = CollectLevel(level);
         objects.insert(objects.end(), levelObjects.begin(), levelObjects.end());
     }
     return objects;
