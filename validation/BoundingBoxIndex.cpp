@@ -89,9 +89,10 @@ void CBoundingBoxIndex::CellRange(const QRect& box, int& column1, int& row1, int
     row2 = cell(box.bottom(), m_Top, m_Rows);
 }
 
-std::vector<int> CBoundingBoxIndex::FindMeeting(const QRect& box)
+const std::vector<int>& CBoundingBoxIndex::FindMeeting(const QRect& box)
 {
-    std::vector<int> found;
+    std::vector<int>& found = m_Found;
+    found.clear();
     if (m_CellBoxes.empty() || !box.isValid())
         return found;
     if (++m_Query == 0) {

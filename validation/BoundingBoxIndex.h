@@ -19,8 +19,8 @@ public:
     explicit CBoundingBoxIndex(std::vector<QRect> boxes);
 
     // The indexes of the boxes that meet box, ascending; box's own entry included when it is
-    // one of the list.
-    std::vector<int> FindMeeting(const QRect& box);
+    // one of the list. The list belongs to the index and holds until the next query.
+    const std::vector<int>& FindMeeting(const QRect& box);
 
 private:
     // The grid cells that box covers, clamped to the grid.
@@ -40,6 +40,7 @@ private:
     // reported once.
     std::vector<unsigned> m_LastQuery;
     unsigned m_Query = 0;
+    std::vector<int> m_Found;
 };
 
 } // namespace Ostrel
