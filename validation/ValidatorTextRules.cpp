@@ -162,9 +162,10 @@ void CDocLayoutValidator::CheckForReplacementCharacters(const CGroups& groups)
         "Replacement Character",
         "Some text elements contain the replacement character (Unicode U+FFFD).",
         VALIDATE_REPLACEMENT_CHARACTER);
+    const CUniString replacementCharacter(u"\uFFFD");
     for (CRegion* object : CollectTextObjects()) {
         CUniString text = UnicodeTextOf(object);
-        if (CExtraString::repl(text, CUniString(u"\uFFFD"), CUniString()) > 0)
+        if (CExtraString::repl(text, replacementCharacter, CUniString()) > 0)
             AddObjectEntry(message.get(), object, LevelCaption(object))
                 ->SetDescription("Replacement character(s) found.\n");
     }
@@ -176,9 +177,10 @@ void CDocLayoutValidator::CheckForPendingCharacters(const CGroups& groups)
     CValidationMessageTree message = CreateRuleMessage(
         "Pending Character", "Some text elements contain one or more pending characters.",
         VALIDATE_PENDING_CHARACTER);
+    const CUniString pendingCharacter(u"\uF51C");
     for (CRegion* object : CollectTextObjects()) {
         CUniString text = UnicodeTextOf(object);
-        if (CExtraString::repl(text, CUniString(u"\uF51C"), CUniString()) > 0)
+        if (CExtraString::repl(text, pendingCharacter, CUniString()) > 0)
             AddObjectEntry(message.get(), object, LevelCaption(object))
                 ->SetDescription("Pending character(s) found.\n");
     }
