@@ -40,6 +40,7 @@ void CDocLayoutValidator::DoRun()
 {
     CValidationMessageTree result = Validate();
     m_Levels = {};
+    m_Texts = {};
     CValidationMessage::DeleteTree(m_Result);
     m_Result = result.release();
     SetSuccess(true);
@@ -48,6 +49,7 @@ void CDocLayoutValidator::DoRun()
 CValidationMessageTree CDocLayoutValidator::Validate()
 {
     m_Levels = {};
+    m_Texts = {};
     CValidationMessageTree root(
         new CValidationMessage(CValidationMessage::TYPE_ROOT, "Validation Results", 0));
     CValidationMessageTree errors(

@@ -178,8 +178,13 @@ private:
     void CheckForDeprecatedCharacters(const CGroups& groups);
     void CheckForReplacementCharacters(const CGroups& groups);
     void CheckForPendingCharacters(const CGroups& groups);
-    // The three character rules: text regions, then lines, words and glyphs, whatever the filter.
-    std::vector<CRegion*> CollectTextObjects() const;
+    // The Unicode text of each object of CollectLevel (level), empty for an object without text
+    // content; read once per run.
+    const std::vector<CUniString>& UnicodeTexts(int level) const;
+    // Calls visit (object, Unicode text) for what the three character rules look at: the text
+    // regions, then every line, word and glyph, whatever the filter.
+    template <class Visit>
+    void ForEachText(Visit visit) const;
     void CheckForTextInconsistencies(const CGroups& groups);
     static void CheckLineBreakes(const CUniString& text, CRegion* object,
                                  CValidationMessage* message);
@@ -217,6 +222,8 @@ private:
     int m_MinOutsideArea = 5;
     // The objects of the four levels during a run, as CollectLevel found them.
     mutable std::array<std::optional<std::vector<CRegion*>>, 4> m_Levels;
+    // Their Unicode texts, as UnicodeTexts found them.
+    mutable std::array<std::optional<std::vector<CUniString>>, 4> m_Texts;
 };
 
 } // namespace Ostrel

@@ -90,10 +90,13 @@ void CDocLayoutValidator::CheckIfUnicodeTextDefined(const CGroups& groups)
         "No Unicode text defined", "Some text regions have plain text defined but not Unicode text.",
         VALIDATE_UNICODE_TEXT_DEFINED);
     for (int level : FilteredLevels()) {
-        for (CRegion* object : CollectLevel(level)) {
+        const std::vector<CRegion*>& objects = CollectLevel(level);
+        const std::vector<CUniString>& texts = UnicodeTexts(level);
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            CRegion* object = objects[i];
             if (object->IsTemporary() || TextContentOf(object) == nullptr)
                 continue;
-            if (!PlainTextOf(object).isEmpty() && UnicodeTextOf(object).isEmpty())
+            if (!PlainTextOf(object).isEmpty() && texts[i].isEmpty())
                 AddObjectEntry(message.get(), object, LevelCaption(object));
         }
     }
@@ -105,28 +108,41 @@ void CDocLayoutValidator::CheckTextDefined(const CGroups& groups)
     CValidationMessageTree message = CreateRuleMessage(
         "No text", "Some text regions have no text ground-truth.", VALIDATE_TEXT_DEFINED);
     for (int level : FilteredLevels()) {
-        for (CRegion* object : CollectLevel(level)) {
+        const std::vector<CRegion*>& objects = CollectLevel(level);
+        const std::vector<CUniString>& texts = UnicodeTexts(level);
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            CRegion* object = objects[i];
             if (object->IsTemporary() || TextContentOf(object) == nullptr)
                 continue;
-            if (PlainTextOf(object).isEmpty() && UnicodeTextOf(object).isEmpty())
+            if (texts[i].isEmpty() && PlainTextOf(object).isEmpty())
                 AddObjectEntry(message.get(), object, LevelCaption(object));
         }
     }
     AddIfNotEmpty(std::move(message), groups.notes);
 }
 
-std::vector<CRegion*> CDocLayoutValidator::CollectTextObjects() const
+const std::vector<CUniString>& CDocLayoutValidator::UnicodeTexts(int level) const
 {
-    std::vector<CRegion*> objects;
-    for (CRegion* region : CollectLevel(CRegion::TYPE_LAYOUT_REGION)) {
-        if (TextRegionInfoOf(region) != nullptr)
-            objects.push_back(region);
+    std::optional<std::vector<CUniString>>& texts = m_Texts.at(std::size_t(level - 1));
+    if (!texts) {
+        texts.emplace();
+        for (CRegion* object : CollectLevel(level))
+            texts->push_back(UnicodeTextOf(object));
     }
-    for (int level = CRegion::TYPE_TEXT_LINE; level <= CRegion::TYPE_GLYPH; ++level) {
-        const std::vector<CRegion*>& levelObjects = CollectLevel(level);
-        objects.insert(objects.end(), levelObjects.begin(), levelObjects.end());
+    return *texts;
+}
+
+template <class Visit>
+void CDocLayoutValidator::ForEachText(Visit visit) const
+{
+    for (int level = CRegion::TYPE_LAYOUT_REGION; level <= CRegion::TYPE_GLYPH; ++level) {
+        const std::vector<CRegion*>& objects = CollectLevel(level);
+        const std::vector<CUniString>& texts = UnicodeTexts(level);
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            if (level != CRegion::TYPE_LAYOUT_REGION || TextRegionInfoOf(objects[i]) != nullptr)
+                visit(objects[i], texts[i]);
+        }
     }
-    return objects;
 }
 
 void CDocLayoutValidator::CheckForDeprecatedCharacters(const CGroups& groups)
@@ -136,13 +152,12 @@ void CDocLayoutValidator::CheckForDeprecatedCharacters(const CGroups& groups)
     CValidationMessageTree message = CreateRuleMessage(
         "Deprecated Characters", "Some text elements contain deprecated Unicode characters.",
         VALIDATE_DEPRECATED_CHARACTERS);
-    for (CRegion* object : CollectTextObjects()) {
-        const CUniString text = UnicodeTextOf(object);
+    ForEachText([&](CRegion* object, const CUniString& text) {
         if (text.isEmpty())
-            continue;
+            return;
         const std::set<CUniString> deprecated = m_TextFilter->CheckText(text);
         if (deprecated.empty())
-            continue;
+            return;
         CUniString description("Deprecated characters found: \n");
         bool first = true;
         for (const CUniString& rule : deprecated) {
@@ -152,7 +167,7 @@ void CDocLayoutValidator::CheckForDeprecatedCharacters(const CGroups& groups)
             first = false;
         }
         AddObjectEntry(message.get(), object, LevelCaption(object))->SetDescription(description);
-    }
+    });
     AddIfNotEmpty(std::move(message), groups.warnings);
 }
 
@@ -163,12 +178,11 @@ void CDocLayoutValidator::CheckForReplacementCharacters(const CGroups& groups)
         "Some text elements contain the replacement character (Unicode U+FFFD).",
         VALIDATE_REPLACEMENT_CHARACTER);
     const CUniString replacementCharacter(u"\uFFFD");
-    for (CRegion* object : CollectTextObjects()) {
-        CUniString text = UnicodeTextOf(object);
+    ForEachText([&](CRegion* object, CUniString text) {
         if (CExtraString::repl(text, replacementCharacter, CUniString()) > 0)
             AddObjectEntry(message.get(), object, LevelCaption(object))
                 ->SetDescription("Replacement character(s) found.\n");
-    }
+    });
     AddIfNotEmpty(std::move(message), groups.notes);
 }
 
@@ -178,12 +192,11 @@ void CDocLayoutValidator::CheckForPendingCharacters(const CGroups& groups)
         "Pending Character", "Some text elements contain one or more pending characters.",
         VALIDATE_PENDING_CHARACTER);
     const CUniString pendingCharacter(u"\uF51C");
-    for (CRegion* object : CollectTextObjects()) {
-        CUniString text = UnicodeTextOf(object);
+    ForEachText([&](CRegion* object, CUniString text) {
         if (CExtraString::repl(text, pendingCharacter, CUniString()) > 0)
             AddObjectEntry(message.get(), object, LevelCaption(object))
                 ->SetDescription("Pending character(s) found.\n");
-    }
+    });
     AddIfNotEmpty(std::move(message), groups.warnings);
 }
 
@@ -192,43 +205,28 @@ void CDocLayoutValidator::CheckForTextInconsistencies(const CGroups& groups)
     CValidationMessageTree message = CreateRuleMessage(
         "Text content", "Some text elements have suspicious content.", VALIDATE_TEXT_CONTENT);
     CValidationMessage* entries = message.get();
-    if (IsLevelInFilter(CRegion::TYPE_LAYOUT_REGION)) {
-        for (CRegion* region : CollectLevel(CRegion::TYPE_LAYOUT_REGION)) {
-            const CTextRegionInfo* info = TextRegionInfoOf(region);
-            if (info == nullptr)
+    for (int level : FilteredLevels()) {
+        const std::vector<CRegion*>& objects = CollectLevel(level);
+        const std::vector<CUniString>& texts = UnicodeTexts(level);
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            CRegion* object = objects[i];
+            const CUniString& text = texts[i];
+            if (level == CRegion::TYPE_LAYOUT_REGION && TextRegionInfoOf(object) == nullptr)
                 continue;
-            const CUniString text = info->GetTextUnicode();
-            CheckLineBreakes(text, region, entries);
-            CheckSpaces(text, region, entries);
-            if (CheckTextLineObjectTextContentEquivalence(text, region, entries))
-                CompareTextLineTextWithParentRegionText(text, region, entries);
-        }
-    }
-    if (IsLevelInFilter(CRegion::TYPE_TEXT_LINE)) {
-        for (CRegion* object : CollectLevel(CRegion::TYPE_TEXT_LINE)) {
-            auto* line = static_cast<CTextLine*>(object);
-            const CUniString text = line->GetTextUnicode();
-            CheckLineBreakes(text, line, entries);
-            CheckSpaces(text, line, entries);
-            if (CheckWordObjectTextContentEquivalence(text, line, entries))
-                CompareWordTextWithParentLineText(text, line, entries);
-        }
-    }
-    if (IsLevelInFilter(CRegion::TYPE_WORD)) {
-        for (CRegion* object : CollectLevel(CRegion::TYPE_WORD)) {
-            auto* word = static_cast<CWord*>(object);
-            const CUniString text = word->GetTextUnicode();
-            CheckLineBreakes(text, word, entries);
-            CheckSpaces(text, word, entries);
-            if (CheckGlyphObjectTextContentEquivalence(text, word, entries))
-                CompareGlyphTextWithParentWordText(text, word, entries);
-        }
-    }
-    if (IsLevelInFilter(CRegion::TYPE_GLYPH)) {
-        for (CRegion* glyph : CollectLevel(CRegion::TYPE_GLYPH)) {
-            const CUniString text = UnicodeTextOf(glyph);
-            CheckLineBreakes(text, glyph, entries);
-            CheckSpaces(text, glyph, entries);
+            CheckLineBreakes(text, object, entries);
+            CheckSpaces(text, object, entries);
+            if (level == CRegion::TYPE_LAYOUT_REGION) {
+                if (CheckTextLineObjectTextContentEquivalence(text, object, entries))
+                    CompareTextLineTextWithParentRegionText(text, object, entries);
+            } else if (level == CRegion::TYPE_TEXT_LINE) {
+                auto* line = static_cast<CTextLine*>(object);
+                if (CheckWordObjectTextContentEquivalence(text, line, entries))
+                    CompareWordTextWithParentLineText(text, line, entries);
+            } else if (level == CRegion::TYPE_WORD) {
+                auto* word = static_cast<CWord*>(object);
+                if (CheckGlyphObjectTextContentEquivalence(text, word, entries))
+                    CompareGlyphTextWithParentWordText(text, word, entries);
+            }
         }
     }
     AddIfNotEmpty(std::move(message), groups.warnings);
