@@ -9,6 +9,7 @@
 
 #include "bench/RatioReporter.h"
 #include "geometry/RegionPointList.h"
+#include "imaging/OpenCvImage.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Glyph.h"
 #include "layout/LayoutRegion.h"
@@ -16,7 +17,6 @@
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
-#include "imaging/OpenCvImage.h"
 #include "validation/DocLayoutValidator.h"
 
 #include <benchmark/benchmark.h>

@@ -4,9 +4,9 @@
 
 #include "validation/DocLayoutValidator.h"
 
+#include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Region.h"
-#include "geometry/RegionPointList.h"
 
 #include <memory>
 

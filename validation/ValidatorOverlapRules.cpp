@@ -9,12 +9,12 @@
 #include "validation/DocLayoutValidator.h"
 
 #include "foundation/ExtraMath.h"
+#include "geometry/RegionPointList.h"
 #include "imaging/ConnectedComponents.h"
 #include "imaging/IntervalRepresentation.h"
 #include "imaging/OpenCvImage.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Layer.h"
-#include "geometry/RegionPointList.h"
 #include "validation/BoundingBoxIndex.h"
 #include "validation/RegionOverlap.h"
 

@@ -6,8 +6,8 @@
 
 #include "foundation/ExtraString.h"
 #include "foundation/TextFilter.h"
-#include "layout/Glyph.h"
 #include "geometry/RegionPointList.h"
+#include "layout/Glyph.h"
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
