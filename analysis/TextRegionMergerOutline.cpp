@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstdint>
 #include <utility>
 
@@ -40,17 +41,79 @@ int Distance(std::int64_t distance)
     return int(std::clamp<std::int64_t>(distance, INT_MIN, INT_MAX));
 }
 
+// An inclusive box of points. The boxes are taken from the points themselves, so that the
+// cached boxes of outlines that belong to the layout are not written from this thread.
+struct CBox
+{
+    std::int64_t minX = INT_MAX;
+    std::int64_t minY = INT_MAX;
+    std::int64_t maxX = INT_MIN;
+    std::int64_t maxY = INT_MIN;
+
+    void Add(const CPointList& outline)
+    {
+        for (const CRegionPoint* p = outline.GetHeadPoint(); p != nullptr;
+             p = p->GetNextPoint()) {
+            minX = std::min<std::int64_t>(minX, p->x);
+            minY = std::min<std::int64_t>(minY, p->y);
+            maxX = std::max<std::int64_t>(maxX, p->x);
+            maxY = std::max<std::int64_t>(maxY, p->y);
+        }
+    }
+    std::int64_t Width() const { return maxX - minX + 1; }
+    std::int64_t Height() const { return maxY - minY + 1; }
+};
+
+CBox BoxOf(const CPointList& outline)
+{
+    CBox box;
+    box.Add(outline);
+    return box;
+}
+
 // Whether the outline's box could be a page: larger ones are refused before a map is made for
 // them.
 bool HasSaneBox(const CRegionPointList& outline)
 {
-    return IsImageSizeSane(std::int64_t(outline.GetBBX2()) - outline.GetBBX1() + 1,
-                           std::int64_t(outline.GetBBY2()) - outline.GetBBY1() + 1);
+    const CBox box = BoxOf(outline);
+    return IsImageSizeSane(box.Width(), box.Height());
 }
 
-// A copy of the outline made isothetic with its loops removed.
+// Whether the outline is a rectangle at least two pixels wide and high: four corners joined by
+// alternately horizontal and vertical edges, in either direction.
+bool IsRectangle(const CRegionPointList& outline)
+{
+    if (outline.GetNoPoints() != 4)
+        return false;
+    const CRegionPoint* p[4];
+    p[0] = outline.GetHeadPoint();
+    for (int i = 1; i < 4; ++i)
+        p[i] = p[i - 1]->GetNextPoint();
+    const bool horizontalFirst = p[0]->y == p[1]->y;
+    for (int i = 0; i < 4; ++i) {
+        const CRegionPoint* a = p[i];
+        const CRegionPoint* b = p[(i + 1) % 4];
+        const bool horizontal = (i % 2 == 0) == horizontalFirst;
+        if (horizontal ? (a->y != b->y || a->x == b->x) : (a->x != b->x || a->y == b->y))
+            return false;
+    }
+    return std::abs(p[0]->x - p[2]->x) >= 1 && std::abs(p[0]->y - p[2]->y) >= 1;
+}
+
+// A copy of the outline made isothetic with its loops removed. Loop removal traces a rectangle
+// into its corners clockwise from the top left, so a rectangle (most outlines of imported words
+// and glyphs) is written down that way at once.
 std::unique_ptr<CRegionPointList> IsotheticCopy(CRegionPointList* outline)
 {
+    if (IsRectangle(*outline)) {
+        const CBox box = BoxOf(*outline);
+        auto copy = std::make_unique<CRegionPointList>();
+        copy->AddPoint(int(box.minX), int(box.minY));
+        copy->AddPoint(int(box.maxX), int(box.minY));
+        copy->AddPoint(int(box.maxX), int(box.maxY));
+        copy->AddPoint(int(box.minX), int(box.maxY));
+        return copy;
+    }
     std::unique_ptr<CRegionPointList> copy(static_cast<CRegionPointList*>(outline->Clone()));
     copy->ConvertToIsothetic(true);
     return copy;
@@ -76,10 +139,58 @@ void PaintEdges(const CRegionPointList& outline, CRegionMap& map)
     }
 }
 
+// The number of four-connected components of the set pixels, as ExtractComponents would find
+// them, without building them: the runs of each row are joined with the overlapping runs of the
+// row above in a union-find forest.
 int ComponentCount(const CRegionMap& map)
 {
-    std::unique_ptr<CConnectedComponents> components(map.ExtractComponents());
-    return components ? components->GetCcCount() : -1;
+    struct CSpan
+    {
+        int x1;
+        int x2;
+        int label;
+    };
+    std::vector<int> parents;
+    const auto root = [&parents](int label) {
+        while (parents[std::size_t(label)] != label) {
+            parents[std::size_t(label)] = parents[std::size_t(parents[std::size_t(label)])];
+            label = parents[std::size_t(label)];
+        }
+        return label;
+    };
+    std::vector<CSpan> above;
+    std::vector<CSpan> row;
+    int count = 0;
+    for (int y = 0; y < map.GetHeight(); ++y) {
+        row.clear();
+        for (int x = 0; x < map.GetWidth();) {
+            if (!map.GetValueDirect(x, y)) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < map.GetWidth() && map.GetValueDirect(x, y))
+                ++x;
+            row.push_back({start, x - 1, int(parents.size())});
+            parents.push_back(int(parents.size()));
+            ++count;
+        }
+        std::size_t a = 0;
+        for (const CSpan& span : row) {
+            while (a < above.size() && above[a].x2 < span.x1)
+                ++a;
+            for (std::size_t b = a; b < above.size() && above[b].x1 <= span.x2; ++b) {
+                const int first = root(above[b].label);
+                const int second = root(span.label);
+                if (first != second) {
+                    parents[std::size_t(second)] = first;
+                    --count;
+                }
+            }
+        }
+        std::swap(above, row);
+    }
+    return count;
 }
 
 // The component with the largest bounding box, the earlier one on a tie; -1 for none.
@@ -137,8 +248,6 @@ bool JoinToLargest(CRegionMap& map, std::int64_t startDistance, std::int64_t inc
         do {
             map.Smear(Distance(distance), parts->GetCC(i), parts->GetCC(largest));
             count = ComponentCount(map);
-            if (count < 0)
-                return false;
             if (count < partCount)
                 connected = true;
             else
@@ -227,23 +336,32 @@ std::unique_ptr<CRegionPointList> Trace(const CRegionMap& map)
 
     auto outline = std::make_unique<CRegionPointList>();
     const std::int64_t pointLimit = std::int64_t(width) * height;
+    std::int64_t visited = 0;
     int x = startX;
     int y = startY;
     int direction = 1;
     do {
-        outline->AddPoint(map.GetOffsetX() + x, map.GetOffsetY() + y);
-        if (outline->GetNoPoints() > pointLimit)
-            break;
-        for (int tried = 0, next = (direction + 3) % 4; tried < 4; ++tried, next = (next + 1) % 4) {
-            const int nextX = x + STEP_X[next];
-            const int nextY = y + STEP_Y[next];
+        int next = -1;
+        for (int tried = 0, d = (direction + 3) % 4; tried < 4; ++tried, d = (d + 1) % 4) {
+            const int nextX = x + STEP_X[d];
+            const int nextY = y + STEP_Y[d];
             if (nextX >= 0 && nextX < width && nextY >= 0 && nextY < height
                 && map.GetValueDirect(nextX, nextY)) {
-                x = nextX;
-                y = nextY;
-                direction = next;
+                next = d;
                 break;
             }
+        }
+        // A pixel that the walk passes straight through is the middle of a straight run, which
+        // the simplification would remove: it is not written down at all.
+        ++visited;
+        if (visited == 1 || next != direction || visited > pointLimit)
+            outline->AddPoint(map.GetOffsetX() + x, map.GetOffsetY() + y);
+        if (visited > pointLimit)
+            break;
+        if (next >= 0) {
+            x += STEP_X[next];
+            y += STEP_Y[next];
+            direction = next;
         }
     } while (x != startX || y != startY);
     return outline;
@@ -295,25 +413,22 @@ std::unique_ptr<CRegionPointList> CTextRegionMerger::CalculateOutline(
 
     // The box is taken from the given outlines: their isothetic forms stay inside it, and an
     // absurd box is refused before any of them is converted.
-    std::int64_t minX = INT_MAX;
-    std::int64_t minY = INT_MAX;
-    std::int64_t maxX = 0;
-    std::int64_t maxY = 0;
+    // The maxima start at 0: the map of outlines that lie wholly at negative coordinates still
+    // reaches column and row 0.
+    CBox box;
+    box.maxX = 0;
+    box.maxY = 0;
     bool anyPoint = false;
     for (const CRegionPointList* outline : outlines) {
-        if (outline == nullptr)
-            continue;
-        for (const CRegionPoint* p = outline->GetHeadPoint(); p != nullptr;
-             p = p->GetNextPoint()) {
-            minX = std::min<std::int64_t>(minX, p->x);
-            minY = std::min<std::int64_t>(minY, p->y);
-            maxX = std::max<std::int64_t>(maxX, p->x);
-            maxY = std::max<std::int64_t>(maxY, p->y);
+        if (outline != nullptr && outline->GetNoPoints() > 0) {
+            box.Add(*outline);
             anyPoint = true;
         }
     }
-    const std::int64_t width = maxX - minX + 1;
-    const std::int64_t height = maxY - minY + 1;
+    const std::int64_t minX = box.minX;
+    const std::int64_t minY = box.minY;
+    const std::int64_t width = box.Width();
+    const std::int64_t height = box.Height();
     if (!anyPoint || !IsImageSizeSane(width, height)) {
         errorCode = ERRORCODE_INVALID_INPUT_DATA;
         return nullptr;
@@ -358,10 +473,6 @@ std::unique_ptr<CRegionPointList> CTextRegionMerger::CalculateOutline(
         map.Smear(Distance(distance), CRegionMap::SMEAR_VERTICAL, true);
         map.Smear(Distance(distance), CRegionMap::SMEAR_HORIZONTAL, true);
         partCount = ComponentCount(map);
-        if (partCount < 0) {
-            errorCode = ERRORCODE_INVALID_INPUT_DATA;
-            return nullptr;
-        }
         if (partCount < 2)
             connected = true;
         else

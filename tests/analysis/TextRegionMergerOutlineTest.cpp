@@ -260,8 +260,8 @@ TEST(TextRegionMergerOutline, ObjectsGiveTheOutlineOfTheirOutlines)
     EXPECT_EQ(ToPoints(*result), (Points{{0, 0}, {24, 0}, {24, 9}, {0, 9}}));
 }
 
-// The fast calculation against the plain one on random scenes: rectangles and slanted polygons,
-// small smear distances so that joining by component and the cuts come into play.
+// The fast calculation against the plain one on random scenes: rectangles (some one pixel thin),
+// lines and slanted polygons, small smear distances so that joining by component and the cuts come into play.
 TEST(TextRegionMergerOutline, AgreesWithThePlainCalculation)
 {
     std::mt19937 random(19);
@@ -271,17 +271,20 @@ TEST(TextRegionMergerOutline, AgreesWithThePlainCalculation)
     CDocumentLayout layout;
     int cutScenes = 0;
     int unjoinedScenes = 0;
-    for (int scene = 0; scene < 300; ++scene) {
+    for (int scene = 0; scene < 500; ++scene) {
         const int size = uniform(20, 160);
         Outlines input;
         const int count = uniform(2, 6);
         for (int i = 0; i < count; ++i) {
             const int x = uniform(0, size);
             const int y = uniform(0, size);
-            if (uniform(0, 2) == 0)
+            const int shape = uniform(0, 5);
+            if (shape == 0)
                 input.Add(Polygon({{x, y},
                                    {x + uniform(1, 30), y + uniform(-10, 10)},
                                    {x + uniform(-10, 10), y + uniform(1, 30)}}));
+            else if (shape == 1)
+                input.Add(Polygon({{x, y}, {x + uniform(-30, 30), y + uniform(-30, 30)}}));
             else
                 input.Add(Rectangle(x, y, x + uniform(0, 25), y + uniform(0, 25)));
         }
