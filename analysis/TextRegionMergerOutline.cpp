@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
 #include <cstdint>
 #include <utility>
 
@@ -97,7 +96,7 @@ bool IsRectangle(const CRegionPointList& outline)
         if (horizontal ? (a->y != b->y || a->x == b->x) : (a->x != b->x || a->y == b->y))
             return false;
     }
-    return std::abs(p[0]->x - p[2]->x) >= 1 && std::abs(p[0]->y - p[2]->y) >= 1;
+    return true;
 }
 
 // A copy of the outline made isothetic with its loops removed. Loop removal traces a rectangle
@@ -411,10 +410,9 @@ std::unique_ptr<CRegionPointList> CTextRegionMerger::CalculateOutline(
     }
     errorCode = ERRORCODE_NO_ERROR;
 
-    // The box is taken from the given outlines: their isothetic forms stay inside it, and an
-    // absurd box is refused before any of them is converted.
-    // The maxima start at 0: the map of outlines that lie wholly at negative coordinates still
-    // reaches column and row 0.
+    // The box is taken from the given outlines, whose isothetic forms stay inside it, so that an
+    // absurd box is refused before any of them is converted. The maxima start at 0: the map of
+    // outlines that lie wholly at negative coordinates still reaches column and row 0.
     CBox box;
     box.maxX = 0;
     box.maxY = 0;
