@@ -439,11 +439,11 @@ void CMainFrame::OnWindowGeometryChanged()
         return;
     }
     SetBoolGuiParam(PARAM_FRAME_MAXIMISED, false);
-    const QRect frame = m_Window->geometry();
-    SetIntGuiParam(PARAM_FRAME_LEFT, frame.left());
-    SetIntGuiParam(PARAM_FRAME_TOP, frame.top());
-    SetIntGuiParam(PARAM_FRAME_WIDTH, frame.width());
-    SetIntGuiParam(PARAM_FRAME_HEIGHT, frame.height());
+    // The place of the frame with its border, the size of what it holds.
+    SetIntGuiParam(PARAM_FRAME_LEFT, m_Window->x());
+    SetIntGuiParam(PARAM_FRAME_TOP, m_Window->y());
+    SetIntGuiParam(PARAM_FRAME_WIDTH, m_Window->width());
+    SetIntGuiParam(PARAM_FRAME_HEIGHT, m_Window->height());
 }
 
 void CMainFrame::ConnectCommands()
@@ -462,12 +462,11 @@ void CMainFrame::PlaceWindow()
     m_Window->resize(MIN_RESTORED_WIDTH, MIN_RESTORED_HEIGHT + 200);
     if (BoolParam(m_UserSettings, PARAM_FRAME_MAXIMISED))
         return;
-    const QRect current = m_Window->geometry();
-    const int left = std::max(0, IntParam(m_UserSettings, PARAM_FRAME_LEFT).value_or(current.left()));
-    const int top = std::max(0, IntParam(m_UserSettings, PARAM_FRAME_TOP).value_or(current.top()));
-    const int width = std::max(MIN_RESTORED_WIDTH, IntParam(m_UserSettings, PARAM_FRAME_WIDTH).value_or(current.width()));
+    const int left = std::max(0, IntParam(m_UserSettings, PARAM_FRAME_LEFT).value_or(m_Window->x()));
+    const int top = std::max(0, IntParam(m_UserSettings, PARAM_FRAME_TOP).value_or(m_Window->y()));
+    const int width = std::max(MIN_RESTORED_WIDTH, IntParam(m_UserSettings, PARAM_FRAME_WIDTH).value_or(m_Window->width()));
     const int height =
-        std::max(MIN_RESTORED_HEIGHT, IntParam(m_UserSettings, PARAM_FRAME_HEIGHT).value_or(current.height()));
+        std::max(MIN_RESTORED_HEIGHT, IntParam(m_UserSettings, PARAM_FRAME_HEIGHT).value_or(m_Window->height()));
     if (m_ActivityLog) {
         CUniString line("Setting window position and size: Pos: ");
         line.Append(left);
@@ -479,7 +478,8 @@ void CMainFrame::PlaceWindow()
         line.Append(height);
         Log(std::nullopt, line);
     }
-    m_Window->setGeometry(left, top, width, height);
+    m_Window->move(left, top);
+    m_Window->resize(width, height);
 }
 
 void CMainFrame::OnAbout()

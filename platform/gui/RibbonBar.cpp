@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QMenu>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -17,7 +18,8 @@ namespace Ostrel {
 
 namespace {
 
-constexpr int PAGE_HEIGHT = 104;
+// Room for the panels and the scroll bar of a category wider than the window.
+constexpr int PAGE_HEIGHT = 122;
 
 } // namespace
 
@@ -83,7 +85,12 @@ QMenu* CRibbonBar::SetApplicationButton(const QString& text, QChar keyTip, const
 void CRibbonBar::AddTabRowButton(QAction* command, const QString& label, QChar keyTip)
 {
     auto* button = new QToolButton(this);
-    button->setDefaultAction(MakeCommandProxy(command, WithMnemonic(label, keyTip), button));
+    // A button showing an action drops the '&' of its text, so the key tip becomes the action's
+    // own Alt shortcut.
+    QAction* proxy = MakeCommandProxy(command, label, button);
+    proxy->setShortcut(QKeySequence::mnemonic(WithMnemonic(label, keyTip)));
+    proxy->setShortcutContext(Qt::WindowShortcut);
+    button->setDefaultAction(proxy);
     button->setObjectName(command->objectName() + QStringLiteral("_tabRow"));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setAutoRaise(true);

@@ -54,8 +54,7 @@ void CRibbonPanel::AddLargeButton(QAction* command, const QString& label)
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setIconSize(QSize(32, 32));
     button->setAutoRaise(true);
-    button->setMinimumWidth(48);
-    button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     m_Content->addWidget(button);
     m_Column = nullptr;
 }
@@ -68,6 +67,7 @@ void CRibbonPanel::AddSmallButton(QAction* command, const QString& label)
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setIconSize(QSize(16, 16));
     button->setAutoRaise(true);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     SmallColumn()->addWidget(button);
 }
 
@@ -112,7 +112,7 @@ QMenu* CRibbonPanel::AddDropDown(const QString& label, const QIcon& icon, bool l
     if (large) {
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setIconSize(QSize(32, 32));
-        button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
         m_Content->addWidget(button);
         m_Column = nullptr;
     } else {
