@@ -24,6 +24,7 @@
 #include "foundation/TextFilter.h"
 #include "layout/LayoutRegion.h"
 #include "layout/Region.h"
+#include "platform/gui/LetterIcon.h"
 #include "platform/gui/PromptService.h"
 #include "view/DisplayMode.h"
 #include "view/QuilloraView.h"
@@ -163,6 +164,7 @@ CMainFrame* CMainFrame::GetMainFrame()
 
 bool CMainFrame::Create()
 {
+    QApplication::setWindowIcon(MakeLetterIcon(QStringLiteral("Quillora")));
     m_Window = new CMainFrameWindow(*this);
     m_Commands = new CCommands(m_Window);
     m_Ribbon = new CRibbonWithoutMinimize(*m_Commands, [this] { return GetActiveView(); }, m_Window);

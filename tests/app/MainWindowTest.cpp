@@ -71,6 +71,32 @@ TEST_F(MainWindow, ShowsTheFileButtonToolbarAboutTheSevenCategoriesAndTheStatusP
     }
 }
 
+TEST_F(MainWindow, TheFileMenuListsTheDocumentCommandsEditLoggingAboutAndExit)
+{
+    Start();
+    QMenu* menu = Window()->findChild<QMenu*>(QStringLiteral("applicationMenu"));
+    ASSERT_NE(menu, nullptr);
+    QStringList items;
+    for (QAction* item : menu->actions())
+        items.append(item->isSeparator() ? QStringLiteral("-") : item->text());
+    EXPECT_EQ(items, QStringList({"&New", "&Open...", "Quick Open", "&Save", "Save &As...", "Metadata...", "&Close",
+                                  "-", "Edit", "Logging", "About Quillora", "-", "E&xit"}));
+}
+
+TEST_F(MainWindow, TheLoggingCommandSwitchesTheLogAndShowsItsState)
+{
+    Start();
+    QAction* logging = m_Frame->GetCommands()->Get(33285);
+    ASSERT_FALSE(m_Frame->IsLogging());
+    EXPECT_FALSE(logging->isChecked());
+    logging->trigger();
+    EXPECT_TRUE(m_Frame->IsLogging());
+    EXPECT_TRUE(logging->isChecked());
+    logging->trigger();
+    EXPECT_FALSE(m_Frame->IsLogging());
+    EXPECT_FALSE(logging->isChecked());
+}
+
 TEST_F(MainWindow, WithNoDocumentATabSwitchChangesOnlyTheTab)
 {
     Start();
