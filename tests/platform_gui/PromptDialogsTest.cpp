@@ -5,6 +5,7 @@
 #include "support/Screens.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -116,4 +117,16 @@ TEST(GenericMessageDialog, BareAndWindowsLineBreaksBothShowAsLines)
         EXPECT_TRUE(edit->isReadOnly());
         TestSupport::SaveGrab(&dialog, QStringLiteral("GenericMessageDialog"));
     }
+}
+
+TEST(GenericMessageDialog, CopyPutsTheWholeTextOnTheClipboardAndLeavesNoSelection)
+{
+    CGenericMessageDialog dialog(QStringLiteral("Statistics"), QStringLiteral("Regions: 3\r\nLines: 12"));
+    dialog.show();
+    QApplication::clipboard()->clear();
+    QTest::mouseClick(Child<QPushButton>(&dialog, "button_1014"), Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Regions: 3\nLines: 12"));
+    auto* edit = Child<QPlainTextEdit>(&dialog, "edit_1028");
+    EXPECT_FALSE(edit->textCursor().hasSelection());
+    EXPECT_EQ(edit->textCursor().position(), 0);
 }
