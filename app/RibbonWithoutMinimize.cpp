@@ -368,10 +368,12 @@ CRibbonWithoutMinimize::CRibbonWithoutMinimize(const CCommands& commands, std::f
 void CRibbonWithoutMinimize::Build()
 {
     BuildApplicationMenu();
-    const QList<QAction*> quickAccess = {m_Commands.Get(57600), m_Commands.Get(57601), m_Commands.Get(57603),
-                                         m_Commands.Get(57643), m_Commands.Get(57644)};
-    SetQuickAccessCandidates(quickAccess);
-    SetQuickAccessCommands(quickAccess);
+    QList<QAction*> offered;
+    for (int id : {57600, 57601, 1053, 57603, 57604, 32775, 57602, 57643, 57644, 57664})
+        offered.append(m_Commands.Get(id));
+    SetQuickAccessCandidates(offered);
+    SetQuickAccessCommands({m_Commands.Get(57600), m_Commands.Get(57601), m_Commands.Get(57603),
+                            m_Commands.Get(57643), m_Commands.Get(57644)});
     AddTabRowButton(m_Commands.Get(57664), QStringLiteral("About"), QLatin1Char('a'));
     BuildCategories();
 }
