@@ -36,7 +36,8 @@ public:
     bool IsStoppable() override { return true; }
     CUniString GetLogMessage() override;
 
-    // The regions the split created, in piece order (top to bottom, then left to right).
+    // The regions the split created, in piece order (by the first pixel of each piece, row by
+    // row).
     const std::vector<CRegion*>& GetNewRegions() const { return m_NewRegions; }
     // False when a text line of the old region could not be moved to a new region.
     bool AreAllTextLinesReassigned() const { return m_AllTextLinesReassigned; }
