@@ -128,6 +128,18 @@ TEST(ComponentOutlineGeneratorTest, DiagonalComponentsAreJoinedByDirectedSmearin
     EXPECT_FALSE(outline.IsPointInside(60, 5, true));
 }
 
+TEST(ComponentOutlineGeneratorTest, ZeroSmearIncrementStillEnds)
+{
+    // A threshold that never grew would repeat the smearing for ever; it grows by 1. The squares
+    // lie 72 apart, beyond the directed smearing's last reach (70), so the first one is kept.
+    const auto components = Components(80, 80, {{0, 0, 9, 9}, {60, 60, 69, 69}});
+    CRegionPointList outline;
+    CComponentOutlineGenerator generator;
+    EXPECT_TRUE(generator.Generate(components.get(), &outline, nullptr, 60, 0, true, nullptr));
+    EXPECT_EQ(generator.GetLastError(), CComponentOutlineGenerator::ERROR_SMEARING_NOT_SUCCESSFUL);
+    EXPECT_EQ(Cycle(outline), (Points{{0, 0}, {9, 0}, {9, 9}, {0, 9}}));
+}
+
 TEST(ComponentOutlineGeneratorTest, UnjoinablePartsKeepTheLargestWithErrorTwo)
 {
     // Too far apart along the diagonal for any threshold below the limit.
