@@ -244,8 +244,9 @@ TEST_P(SplitFailure, LeavesThePageAsItWas)
 {
     const auto& [failed, useComponents] = GetParam();
     const std::string before = Snapshot(layout);
-    CTextRegionSplitter splitter(failed.level, useComponents, Cut(failed.cutX, failed.cutTop, failed.cutBottom),
-                                 &layout, &components);
+    CTextRegionSplitter splitter(failed.level, useComponents,
+                                 Cut(failed.cutX, failed.cutTop, failed.cutBottom), &layout,
+                                 &components);
     splitter.Run();
     EXPECT_FALSE(splitter.IsSuccess());
     EXPECT_EQ(splitter.GetMessage().toStdString(), failed.message);
