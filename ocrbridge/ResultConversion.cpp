@@ -13,6 +13,7 @@
 #include "ocrbridge/BlockTypes.h"
 #include "ocrbridge/DebugOutput.h"
 #include "ocrbridge/EngineOutlines.h"
+#include "ocrbridge/OutlineRecalculation.h"
 
 #include <allheaders.h>
 #include <tesseract/resultiterator.h>
@@ -225,6 +226,10 @@ void ConvertParagraphsAndLines(CReadingOrderGroup*& listGroup, CDocumentLayout* 
             } while (iterator->Next(RIL_TEXTLINE));
         }
     }
+    if (useMasks) {
+        DebugPrint(" Recalculating region outlines...\n");
+        RecalculateOutlines(layout, RECOGNITION_LEVEL_TEXT_LINES);
+    }
     DebugPrint(" Finished paragraphs and text lines...\n");
 }
 
@@ -263,6 +268,10 @@ void ConvertParagraphsLinesAndWords(CReadingOrderGroup*& listGroup, CDocumentLay
                 CreateWord(line != nullptr ? line : layout->GetTempTextLine(), iterator);
             } while (iterator->Next(RIL_WORD));
         }
+    }
+    if (useMasks) {
+        DebugPrint(" Recalculating text line and region outlines...\n");
+        RecalculateOutlines(layout, RECOGNITION_LEVEL_WORDS);
     }
     DebugPrint(" Finished paragraphs, text lines and words...\n");
 }
@@ -308,6 +317,10 @@ void ConvertParagraphsLinesWordsAndGlyphs(CReadingOrderGroup*& listGroup,
                 }
             } while (iterator->Next(RIL_SYMBOL));
         }
+    }
+    if (useMasks) {
+        DebugPrint(" Recalculating word, text line and region outlines...\n");
+        RecalculateOutlines(layout, RECOGNITION_LEVEL_GLYPHS);
     }
     DebugPrint(" Finished paragraphs, text lines, words and glyphs...\n");
 }

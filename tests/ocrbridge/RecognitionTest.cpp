@@ -80,8 +80,9 @@ TEST_F(RecognitionTest, LayoutModeGivesRegionsWithoutText)
             EXPECT_EQ(TextOf(region), "");
             EXPECT_TRUE(Children(region, "TextLine").empty());
             const Box box = CoordsBox(region);
-            if (boxesOnly)
+            if (boxesOnly) {
                 EXPECT_EQ(box.points, 4);
+            }
             top += box.bottom < TestPage::kBlockGap ? 1 : 0;
             bottom += box.top > TestPage::kBlockGap ? 1 : 0;
         }
@@ -131,8 +132,9 @@ TEST_F(RecognitionTest, EachLevelNestsObjectsWithMatchingText)
                     }
                     EXPECT_EQ(glyphText, TextOf(word));
                 }
-                if (!words.empty())
+                if (!words.empty()) {
                     EXPECT_EQ(wordsOfLine.join(u' '), TextOf(line));
+                }
                 wordTexts += wordsOfLine;
             }
         }
@@ -143,8 +145,24 @@ TEST_F(RecognitionTest, EachLevelNestsObjectsWithMatchingText)
                 expectedLines += line.join(u' ');
             EXPECT_EQ(lineTexts, expectedLines);
         }
-        if (c.depth >= 2)
+        if (c.depth >= 2) {
             EXPECT_EQ(wordTexts, AllWords());
+        }
+    }
+}
+
+TEST_F(RecognitionTest, OutlinesAreFittedToTheChildrenUnlessBoxesOnly)
+{
+    // Fitted outlines follow the words and glyphs: at least one line or region of the page
+    // differs from a four-corner box. With -bounding-boxes every outline is the engine's box.
+    for (const bool boxesOnly : {false, true}) {
+        DocPtr doc = Recognise(QStringLiteral("ocr-glyphs"),
+                               boxesOnly ? QStringList{"-bounding-boxes"} : QStringList{});
+        int fitted = 0;
+        for (const char* level : {"TextRegion", "TextLine", "Word", "Glyph"})
+            for (xmlNode* object : Elements(doc.get(), level))
+                fitted += CoordsBox(object).points != 4 ? 1 : 0;
+        EXPECT_EQ(fitted == 0, boxesOnly);
     }
 }
 
