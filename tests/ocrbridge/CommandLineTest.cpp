@@ -151,13 +151,41 @@ TEST_F(CommandLineTest, DataFolderMayBeTheEngineDataOrItsParentWithBlanks)
 
 TEST_F(CommandLineTest, RunTestsEndsWithCode0WhateverElseIsGiven)
 {
-    TempFolder temp;
-    ASSERT_TRUE(temp.IsValid());
+    // Without sample pages every check says what it misses.
+    TempFolder empty;
+    ASSERT_TRUE(empty.IsValid());
     const Outcome outcome = RunOcrivane({"-rec-mode", "-run-tests", "-run-tests", "-inp-img"},
-                                        temp.QPath(""));
+                                        empty.QPath(""));
     EXPECT_EQ(outcome.exitCode, 0);
     EXPECT_TRUE(outcome.out.contains("\nFirst test:\n\n"));
     EXPECT_TRUE(outcome.out.endsWith("\nPress ENTER to continue\n"));
+}
+
+TEST_F(CommandLineTest, RunTestsWritesEveryStageOfTheSamplePages)
+{
+    TempFolder temp;
+    ASSERT_TRUE(temp.IsValid());
+    ASSERT_TRUE(QDir().mkpath(temp.QPath("Tesseract/input")));
+    ASSERT_TRUE(QFile::copy(Page(), temp.QPath("Tesseract/input/00001198.tif")));
+    ASSERT_TRUE(QFile::copy(Page(), temp.QPath("Tesseract/input/00000259.tif")));
+    temp.Write("Tesseract/input/00000259.txt", "60,600\r\n1500,600\r\n1500,830\r\n60,830");
+    const Outcome outcome = RunOcrivane({"-run-tests"}, temp.QPath(""));
+    EXPECT_EQ(outcome.exitCode, 0);
+    const QDir output(temp.QPath("Tesseract/output"));
+    for (const char* name : {"00001198_bb.xml", "00001198.xml", "00001198_text.xml",
+                             "00001198_tl.xml", "00001198_words.xml", "00001198_glyphs.xml",
+                             "00001198_clip.xml", "00001198_clipPoly.xml",
+                             "00000259_clipPolyFromFile.xml"}) {
+        const QString file = output.filePath(QString::fromLatin1(name));
+        EXPECT_TRUE(QFile::exists(file)) << name;
+        EXPECT_EQ(SchemaErrors(file), "") << name;
+    }
+    EXPECT_FALSE(output.entryList({"00001198.PT_FLOWING_TEXT_*.tif"}).isEmpty());
+    DocPtr fromFile = ParseFile(output.filePath("00000259_clipPolyFromFile.xml"));
+    QStringList lines;
+    for (xmlNode* line : Elements(fromFile.get(), "TextLine"))
+        lines += TextOf(line);
+    EXPECT_EQ(lines, QStringList({TestPage::Lines()[2].join(u' '), TestPage::Lines()[3].join(u' ')}));
 }
 
 } // namespace
