@@ -175,9 +175,12 @@ std::unique_ptr<CDocumentLayout> CPageExporter::RunRecognition(const ClipRectang
             m_ErrorMsg = CUniString("The clipping region does not overlap the image.");
             return nullptr;
         }
+        // Without a clipped image the whole page is recognised, in page coordinates.
         PixPtr clipped(ClipImageToRectangle(clip, image.get()));
         if (clipped)
             image = std::move(clipped);
+        else
+            clip = ClipRectangle{0, 0, width, height};
         if (polygon != nullptr && !ClearPixelsOutsidePolygon(polygon, image.get(), clip.left,
                                                              clip.top)) {
             m_ErrorMsg = CUniString("The clipping polygon cannot be applied to the image.");
@@ -211,7 +214,7 @@ std::unique_ptr<CDocumentLayout> CPageExporter::RunRecognition(const ClipRectang
         layout.reset(CreatePageFromResult(iterator.get(), filter.get(), level, m_ReadingOrder,
                                           !m_BoundsOnly, width, height, imageName));
     }
-    if (clipRect != nullptr)
+    if (clipRect != nullptr && (clip.left != 0 || clip.top != 0))
         ShiftLayoutByOrigin(layout.get(), clip.left, clip.top);
     return layout;
 }

@@ -1,6 +1,7 @@
 #include "OcrivaneRun.h"
 
 #include <QColor>
+#include <QFile>
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -119,7 +120,12 @@ std::string SchemaErrors(const QString& file)
 
 DocPtr ParseFile(const QString& file)
 {
-    return DocPtr(xmlReadFile(file.toUtf8().constData(), nullptr, XML_PARSE_NONET));
+    // Read from memory: the library's loader refuses every file libxml2 would open itself.
+    QFile input(file);
+    if (!input.open(QIODevice::ReadOnly))
+        return nullptr;
+    const QByteArray bytes = input.readAll();
+    return DocPtr(xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr, XML_PARSE_NONET));
 }
 
 std::vector<xmlNode*> Elements(xmlDoc* doc, const char* localName)
