@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
 #include <cstdint>
 #include <utility>
 
@@ -97,7 +96,7 @@ bool IsRectangle(const CRegionPointList& outline)
         if (horizontal ? (a->y != b->y || a->x == b->x) : (a->x != b->x || a->y == b->y))
             return false;
     }
-    return std::abs(p[0]->x - p[2]->x) >= 1 && std::abs(p[0]->y - p[2]->y) >= 1;
+    return true;
 }
 
 // A copy of the outline made isothetic with its loops removed. Loop removal traces a rectangle
@@ -315,7 +314,10 @@ bool FillHoles(const CRegionMap& shape, CRegionMap& filled)
 }
 
 // The outer boundary of the shape that holds the first set pixel in row order, walked with the
-// outside on the left, in page coordinates; null when the map has no set pixel.
+// outside on the left, in page coordinates; null when the map has no set pixel. The walk ends
+// when it is about to leave the start pixel the way it first left it: a start pixel that joins
+// two parts of the shape (the corner of two one-pixel arms) is passed on the way back from the
+// first part, and the second part is walked as well.
 std::unique_ptr<CRegionPointList> Trace(const CRegionMap& map)
 {
     const int width = map.GetWidth();
@@ -340,7 +342,8 @@ std::unique_ptr<CRegionPointList> Trace(const CRegionMap& map)
     int x = startX;
     int y = startY;
     int direction = 1;
-    do {
+    int firstDirection = -1;
+    while (true) {
         int next = -1;
         for (int tried = 0, d = (direction + 3) % 4; tried < 4; ++tried, d = (d + 1) % 4) {
             const int nextX = x + STEP_X[d];
@@ -351,19 +354,21 @@ std::unique_ptr<CRegionPointList> Trace(const CRegionMap& map)
                 break;
             }
         }
+        if (visited > 0 && x == startX && y == startY && next == firstDirection)
+            break;
         // A pixel that the walk passes straight through is the middle of a straight run, which
         // the simplification would remove: it is not written down at all.
         ++visited;
         if (visited == 1 || next != direction || visited > pointLimit)
             outline->AddPoint(map.GetOffsetX() + x, map.GetOffsetY() + y);
-        if (visited > pointLimit)
+        if (visited > pointLimit || next < 0)
             break;
-        if (next >= 0) {
-            x += STEP_X[next];
-            y += STEP_Y[next];
-            direction = next;
-        }
-    } while (x != startX || y != startY);
+        if (visited == 1)
+            firstDirection = next;
+        x += STEP_X[next];
+        y += STEP_Y[next];
+        direction = next;
+    }
     return outline;
 }
 
@@ -401,20 +406,27 @@ std::unique_ptr<CRegionPointList> CTextRegionMerger::CalculateOutline(
     const RegionVector* keepClear, CRegionPointList* bounding, int& errorCode,
     CProgressMonitor* monitor, CAlgorithm* algorithm)
 {
+    const auto invalid = [&errorCode] {
+        errorCode = ERRORCODE_INVALID_INPUT_DATA;
+        return std::unique_ptr<CRegionPointList>();
+    };
+    const auto cancelled = [&errorCode, algorithm] {
+        if (!Stopped(algorithm))
+            return false;
+        errorCode = ERRORCODE_CANCELLED_BY_USER;
+        return true;
+    };
     if (outlines.size() == 1) {
         CRegionPointList* only = outlines.front();
-        if (only == nullptr || only->GetNoPoints() < 1) {
-            errorCode = ERRORCODE_INVALID_INPUT_DATA;
-            return nullptr;
-        }
+        if (only == nullptr || only->GetNoPoints() < 1)
+            return invalid();
         return std::unique_ptr<CRegionPointList>(static_cast<CRegionPointList*>(only->Clone()));
     }
     errorCode = ERRORCODE_NO_ERROR;
 
-    // The box is taken from the given outlines: their isothetic forms stay inside it, and an
-    // absurd box is refused before any of them is converted.
-    // The maxima start at 0: the map of outlines that lie wholly at negative coordinates still
-    // reaches column and row 0.
+    // The box is taken from the given outlines, whose isothetic forms stay inside it, so that an
+    // absurd box is refused before any of them is converted. The maxima start at 0: the map of
+    // outlines that lie wholly at negative coordinates still reaches column and row 0.
     CBox box;
     box.maxX = 0;
     box.maxY = 0;
@@ -429,27 +441,21 @@ std::unique_ptr<CRegionPointList> CTextRegionMerger::CalculateOutline(
     const std::int64_t minY = box.minY;
     const std::int64_t width = box.Width();
     const std::int64_t height = box.Height();
-    if (!anyPoint || !IsImageSizeSane(width, height)) {
-        errorCode = ERRORCODE_INVALID_INPUT_DATA;
-        return nullptr;
-    }
+    if (!anyPoint || !IsImageSizeSane(width, height))
+        return invalid();
 
     std::vector<std::unique_ptr<CRegionPointList>> copies;
     for (CRegionPointList* outline : outlines) {
         if (outline != nullptr && outline->GetNoPoints() > 0)
             copies.push_back(IsotheticCopy(outline));
     }
-    if (Stopped(algorithm)) {
-        errorCode = ERRORCODE_CANCELLED_BY_USER;
+    if (cancelled())
         return nullptr;
-    }
 
     Report(monitor, 10);
     CRegionMap map;
-    if (!map.Create(int(width), int(height), int(minX), int(minY))) {
-        errorCode = ERRORCODE_INVALID_INPUT_DATA;
-        return nullptr;
-    }
+    if (!map.Create(int(width), int(height), int(minX), int(minY)))
+        return invalid();
     map.SetAll(false);
     const bool fill = keepClear != nullptr && !keepClear->empty();
     for (const auto& copy : copies) {
@@ -459,10 +465,8 @@ std::unique_ptr<CRegionPointList> CTextRegionMerger::CalculateOutline(
             PaintEdges(*copy, map);
     }
     copies.clear();
-    if (Stopped(algorithm)) {
-        errorCode = ERRORCODE_CANCELLED_BY_USER;
+    if (cancelled())
         return nullptr;
-    }
 
     // Smear the whole map with a growing distance until it holds one shape.
     const std::int64_t longerSide = std::max(width, height);
@@ -478,25 +482,19 @@ std::unique_ptr<CRegionPointList> CTextRegionMerger::CalculateOutline(
         else
             distance += increment;
     } while (distance < longerSide && !connected && increment > 0 && !Stopped(algorithm));
-    if (Stopped(algorithm)) {
-        errorCode = ERRORCODE_CANCELLED_BY_USER;
+    if (cancelled())
         return nullptr;
-    }
 
     Report(monitor, 30);
     // Whether the map may hold more than one shape now.
     bool severalParts = !connected;
     if (!connected) {
         if (!JoinToLargest(map, startDistance, increment, longerSide, partCount, connected,
-                           algorithm)) {
-            errorCode = ERRORCODE_INVALID_INPUT_DATA;
-            return nullptr;
-        }
+                           algorithm))
+            return invalid();
         severalParts = partCount >= 2;
-        if (Stopped(algorithm)) {
-            errorCode = ERRORCODE_CANCELLED_BY_USER;
+        if (cancelled())
             return nullptr;
-        }
     }
 
     if (keepClear != nullptr) {
@@ -504,74 +502,52 @@ std::unique_ptr<CRegionPointList> CTextRegionMerger::CalculateOutline(
             CRegionPointList* outline = object != nullptr ? object->GetCoords() : nullptr;
             if (outline == nullptr || outline->GetNoPoints() < 1)
                 continue;
-            if (!HasSaneBox(*outline)) {
-                errorCode = ERRORCODE_INVALID_INPUT_DATA;
-                return nullptr;
-            }
+            if (!HasSaneBox(*outline))
+                return invalid();
             FillRegionIntoMap(IsotheticCopy(outline).get(), &map, false);
             severalParts = true;
         }
     }
-    if (Stopped(algorithm)) {
-        errorCode = ERRORCODE_CANCELLED_BY_USER;
+    if (cancelled())
         return nullptr;
-    }
     if (bounding != nullptr && bounding->GetNoPoints() > 0) {
-        if (!HasSaneBox(*bounding)) {
-            errorCode = ERRORCODE_INVALID_INPUT_DATA;
-            return nullptr;
-        }
+        if (!HasSaneBox(*bounding))
+            return invalid();
         InverseFillRegionIntoMap(IsotheticCopy(bounding).get(), &map, false);
         severalParts = true;
     }
-    if (Stopped(algorithm)) {
-        errorCode = ERRORCODE_CANCELLED_BY_USER;
+    if (cancelled())
         return nullptr;
-    }
 
     // A map cut into pieces, or whose parts could not all be joined, keeps its largest part;
     // one cut empty has no outline.
     if (severalParts) {
         const int count = ComponentCount(map);
-        if (count <= 0) {
-            errorCode = ERRORCODE_INVALID_INPUT_DATA;
-            return nullptr;
-        }
+        if (count <= 0)
+            return invalid();
         if (count >= 2) {
             errorCode = ERRORCODE_COULD_NOT_CONNECT_ALL_REGIONS;
-            if (!KeepLargestComponent(map)) {
-                errorCode = ERRORCODE_INVALID_INPUT_DATA;
-                return nullptr;
-            }
+            if (!KeepLargestComponent(map))
+                return invalid();
         }
     }
-    if (Stopped(algorithm)) {
-        errorCode = ERRORCODE_CANCELLED_BY_USER;
+    if (cancelled())
         return nullptr;
-    }
 
     Report(monitor, 45);
     CRegionMap filled;
-    if (!FillHoles(map, filled)) {
-        errorCode = ERRORCODE_INVALID_INPUT_DATA;
-        return nullptr;
-    }
+    if (!FillHoles(map, filled))
+        return invalid();
     map.Delete();
-    if (Stopped(algorithm)) {
-        errorCode = ERRORCODE_CANCELLED_BY_USER;
+    if (cancelled())
         return nullptr;
-    }
 
     Report(monitor, 87);
     std::unique_ptr<CRegionPointList> outline = Trace(filled);
-    if (Stopped(algorithm)) {
-        errorCode = ERRORCODE_CANCELLED_BY_USER;
+    if (cancelled())
         return nullptr;
-    }
-    if (!outline) {
-        errorCode = ERRORCODE_INVALID_INPUT_DATA;
-        return nullptr;
-    }
+    if (!outline)
+        return invalid();
     Report(monitor, 95);
     outline->SimplifyPolygon();
     Report(monitor, 100);
