@@ -8,6 +8,7 @@
 #include "app/FrameKeyFilter.h"
 #include "app/MainFrameWindow.h"
 #include "app/OldFileCleanup.h"
+#include "app/QuilloraDoc.h"
 #include "app/RecentDocuments.h"
 #include "app/RibbonWithoutMinimize.h"
 #include "app/StatusPaneWidth.h"
@@ -39,6 +40,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 #include <QScreen>
 #include <QStatusBar>
 #include <QUrl>
@@ -399,7 +401,8 @@ void CMainFrame::UpdateCommands()
     if (!m_Commands)
         return;
     m_Commands->UpdateCommands(GetActiveChildFrame() != nullptr,
-                               [this](int id) { return id == 33285 && IsLogging(); });
+                               [this](int id) { return id == 33285 && IsLogging(); },
+                               [this](int id) { return m_ViewCommandRule && m_ViewCommandRule(id); });
 }
 
 bool CMainFrame::PreTranslateKey(QKeyEvent* event)
@@ -499,6 +502,31 @@ void CMainFrame::OnToggleLogging()
     if (m_ActivityLog)
         m_ActivityLog->SetEnabled(!m_ActivityLog->IsEnabled());
     UpdateCommands();
+}
+
+void CMainFrame::StartCloseTimer()
+{
+    QMetaObject::invokeMethod(this, [this] {
+        if (!m_CloseTimer) {
+            m_CloseTimer = new QTimer(this);
+            m_CloseTimer->setInterval(300);
+            connect(m_CloseTimer, &QTimer::timeout, this, [this] {
+                bool closed = false;
+                if (m_MdiArea)
+                    for (QMdiSubWindow* window : m_MdiArea->subWindowList()) {
+                        auto* child = qobject_cast<CChildFrame*>(window);
+                        if (child && child->GetDocument() && child->GetDocument()->IsCloseRequested()) {
+                            window->close();
+                            closed = true;
+                        }
+                    }
+                if (!closed)
+                    m_CloseTimer->stop();
+                Q_EMIT CloseTimerTicked();
+            });
+        }
+        m_CloseTimer->start();
+    }, Qt::QueuedConnection);
 }
 
 } // namespace Ostrel

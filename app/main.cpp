@@ -3,10 +3,12 @@
 #include "app/FontCache.h"
 #include "app/MainFrame.h"
 #include "app/MainFrameWindow.h"
+#include "app/QuilloraApp.h"
 #include "platform/gui/QtPromptService.h"
 
 #include <QApplication>
 #include <QFont>
+#include <QStringList>
 
 int main(int argc, char** argv)
 {
@@ -24,6 +26,10 @@ int main(int argc, char** argv)
     if (!frame.Create())
         return 1;
     prompts.SetOwner(frame.GetWindow());
+    Ostrel::CQuilloraApp app(frame);
     frame.GetWindow()->show();
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() > 1)
+        app.OpenCommandLineFile(Ostrel::CUniString(arguments.at(1)));
     return QApplication::exec();
 }
