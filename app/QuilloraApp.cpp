@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 
+#include <algorithm>
 #include <memory>
 
 namespace Ostrel {
@@ -63,7 +64,9 @@ CQuilloraDoc* CQuilloraApp::CreateDocumentWindow(const CUniString& title)
     auto* child = new CChildFrame(m_Frame, borrowed, view, view);
     child->setWindowTitle(title);
     child->installEventFilter(this);
-    m_Frame.GetMdiArea()->addSubWindow(child);
+    QMdiArea* area = m_Frame.GetMdiArea();
+    area->addSubWindow(child);
+    child->resize(std::max(320, area->width() * 3 / 4), std::max(240, area->height() * 3 / 4));
     child->show();
     m_Frame.GetMdiArea()->setActiveSubWindow(child);
     connect(child, &QObject::destroyed, &m_Frame, [frame = &m_Frame] { frame->UpdateCommands(); },

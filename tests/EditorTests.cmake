@@ -23,3 +23,4 @@ endfunction()
 
 quillora_add_gui_test_folder(app)
 quillora_add_gui_test_folder(platform_gui)
+quillora_add_gui_test_folder(view)
