@@ -7,6 +7,7 @@
 #include "platform/gui/QtPromptService.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QFont>
 #include <QStringList>
 
@@ -29,7 +30,14 @@ int main(int argc, char** argv)
     Ostrel::CQuilloraApp app(frame);
     frame.GetWindow()->show();
     const QStringList arguments = QApplication::arguments();
-    if (arguments.size() > 1)
+    if (arguments.size() > 1) {
         app.OpenCommandLineFile(Ostrel::CUniString(arguments.at(1)));
+    } else {
+        const QString samples = frame.GetProgramFolder() + QStringLiteral("samples/");
+        if (QFileInfo::exists(samples + QStringLiteral("page.xml")))
+            app.OpenLayoutDocumentWithImages(Ostrel::CUniString(samples + QStringLiteral("page.xml")),
+                                             Ostrel::CUniString(samples + QStringLiteral("page.png")),
+                                             Ostrel::CUniString(samples + QStringLiteral("pageb.png")));
+    }
     return QApplication::exec();
 }
