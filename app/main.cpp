@@ -1,6 +1,7 @@
 // The editor: starts the main frame and runs the event loop until it closes.
 
 #include "app/FontCache.h"
+#include "app/InstanceHandOver.h"
 #include "app/MainFrame.h"
 #include "app/MainFrameWindow.h"
 #include "app/QuilloraApp.h"
@@ -27,9 +28,17 @@ int main(int argc, char** argv)
     if (!frame.Create())
         return 1;
     prompts.SetOwner(frame.GetWindow());
+    // Files that other instances hand over are taken with the main frame's file commands, which
+    // come later; until then this instance gives no receipt.
+    Ostrel::CInstanceHandOver handOver(nullptr);
+    handOver.Listen();
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() > 1 && handOver.CountInstances() > 1) {
+        handOver.SendFileToOtherInstances(Ostrel::CUniString(arguments.at(1)));
+        return 0;
+    }
     Ostrel::CQuilloraApp app(frame);
     frame.GetWindow()->show();
-    const QStringList arguments = QApplication::arguments();
     if (arguments.size() > 1) {
         app.OpenCommandLineFile(Ostrel::CUniString(arguments.at(1)));
     } else {
