@@ -16,7 +16,6 @@
 #include <QDateTime>
 #include <QFontMetrics>
 #include <QPainter>
-#include <QPolygon>
 
 #include <algorithm>
 #include <cmath>
@@ -260,7 +259,31 @@ void CViewRenderer::DrawLevel(QPainter& painter, int objectType)
         DrawBorderOrPrintSpace(painter, objectType == BORDER ? layout->GetBorder() : layout->GetPrintSpace(), objectType);
         return;
     }
-    ForEachObject(layout, objectType, [&](CRegion* object) { DrawObject(painter, object); });
+    ForEachObject(layout, objectType, [&](CRegion* object) { DrawObject(object); });
+    FlushLevel(painter);
+}
+
+void CViewRenderer::FlushLevel(QPainter& painter)
+{
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setBrush(Qt::NoBrush);
+    for (auto& [key, lines] : m_Lines) {
+        if (lines.empty())
+            continue;
+        // A wide line is drawn as parallel one-pixel passes: the fast path of the raster engine,
+        // and on the same pixels as a square-capped wide pen for the axis-parallel outlines.
+        painter.setPen(QPen(QColor::fromRgb(key.first), 0));
+        for (int pass = 0; pass < key.second; ++pass) {
+            painter.save();
+            painter.translate(-pass, -pass);
+            painter.drawLines(lines.data(), static_cast<int>(lines.size()));
+            painter.restore();
+        }
+        lines.clear();
+    }
+    for (const auto& [object, colour] : m_Labels)
+        DrawLabel(painter, object, colour);
+    m_Labels.clear();
 }
 
 void CViewRenderer::DrawBorderOrPrintSpace(QPainter& painter, CPointList* outline, int objectType)
@@ -271,10 +294,11 @@ void CViewRenderer::DrawBorderOrPrintSpace(QPainter& painter, CPointList* outlin
     int width = 1;
     const QColor own = objectType == BORDER ? QColor(255, 99, 71) : QColor(0, 100, 0);
     if (GetStyle(objectType, colour, width, own))
-        DrawOutline(painter, colour, width, outline);
+        DrawOutline(colour, width, outline);
+    FlushLevel(painter);
 }
 
-void CViewRenderer::DrawObject(QPainter& painter, CRegion* object)
+void CViewRenderer::DrawObject(CRegion* object)
 {
     CPointList* outline = object->GetCoords();
     if (!outline || outline->GetNoPoints() == 0)
@@ -289,15 +313,15 @@ void CViewRenderer::DrawObject(QPainter& painter, CRegion* object)
                      static_cast<int>((own.blue() + 128) / 1.5));
     if (!GetStyle(objectType, colour, width, own))
         return;
-    DrawOutline(painter, colour, width, outline);
+    DrawOutline(colour, width, outline);
     const bool labelled = (m_LevelType == REGION && objectType == REGION &&
                            (m_View.IsShowTypeLabels() || m_View.IsShowIdLabels())) ||
                           (m_LevelType == objectType && objectType != REGION && m_View.IsShowIdLabels());
     if (labelled)
-        DrawLabel(painter, object, colour);
+        m_Labels.emplace_back(object, colour);
 }
 
-void CViewRenderer::DrawOutline(QPainter& painter, const QColor& colour, int width, CPointList* outline)
+void CViewRenderer::DrawOutline(const QColor& colour, int width, CPointList* outline)
 {
     std::optional<std::lock_guard<CCriticalSection>> guard;
     if (outline->IsSynchronized() && outline->GetCriticalSection())
@@ -309,20 +333,22 @@ void CViewRenderer::DrawOutline(QPainter& painter, const QColor& colour, int wid
                            static_cast<int>((outline->GetBBY2() + 1) * z + m_View.GetMarginY())));
     if (!box.intersects(m_Visible.adjusted(-width, -width, width, width)))
         return;
-    QPolygon polygon;
-    polygon.reserve(outline->GetNoPoints());
-    for (CRegionPoint* point = outline->GetHeadPoint(); point; point = point->GetNextPoint()) {
+    std::vector<QLine>& lines = m_Lines[{colour.rgb(), width}];
+    CRegionPoint* head = outline->GetHeadPoint();
+    const QPoint first = MapPoint(head->GetX(), head->GetY());
+    QPoint previous = first;
+    bool drawn = false;
+    for (CRegionPoint* point = head->GetNextPoint(); point; point = point->GetNextPoint()) {
         const QPoint mapped = MapPoint(point->GetX(), point->GetY());
-        if (polygon.isEmpty() || polygon.back() != mapped)
-            polygon << mapped;
+        if (mapped != previous) {
+            lines.emplace_back(previous, mapped);
+            previous = mapped;
+            drawn = true;
+        }
     }
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    if (polygon.size() == 1)
-        painter.drawPoint(polygon.front());
-    else
-        painter.drawPolygon(polygon);
+    // Closed back to the first point; a single screen point is drawn as a one-pixel line.
+    if (previous != first || !drawn)
+        lines.emplace_back(previous, first);
 }
 
 void CViewRenderer::DrawLabel(QPainter& painter, CRegion* object, const QColor& colour)

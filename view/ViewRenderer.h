@@ -8,7 +8,12 @@
 
 #include <QColor>
 #include <QFont>
+#include <QLine>
 #include <QRect>
+
+#include <map>
+#include <utility>
+#include <vector>
 
 class QPainter;
 
@@ -42,12 +47,15 @@ private:
     void DrawImage(QPainter& painter, const QRect& client);
     void DrawLevel(QPainter& painter, int objectType);
     void DrawBorderOrPrintSpace(QPainter& painter, CPointList* outline, int objectType);
-    void DrawObject(QPainter& painter, CRegion* object);
-    void DrawOutline(QPainter& painter, const QColor& colour, int width, CPointList* outline);
+    void DrawObject(CRegion* object);
+    // Collects the outline's segments for FlushLevel.
+    void DrawOutline(const QColor& colour, int width, CPointList* outline);
     void DrawLabel(QPainter& painter, CRegion* object, const QColor& colour);
     // Colour and width of an object type at the current level; false for "No Line".
     bool GetStyle(int objectType, QColor& colour, int& width, const QColor& ownColour) const;
     QPoint MapPoint(int x, int y) const;
+    // Draws the outlines collected for the level, one call per colour and width, then its labels.
+    void FlushLevel(QPainter& painter);
 
     CDocumentView& m_View;
     QFont m_LabelFont;
@@ -57,6 +65,9 @@ private:
     QRect m_Visible;
     int m_OffsetX = 0;
     int m_OffsetY = 0;
+    // The level being drawn: its outline segments by (colour, width) and its labels.
+    std::map<std::pair<QRgb, int>, std::vector<QLine>> m_Lines;
+    std::vector<std::pair<CRegion*, QColor>> m_Labels;
 };
 
 } // namespace Ostrel

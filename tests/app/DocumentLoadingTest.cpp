@@ -190,3 +190,27 @@ TEST_F(DocumentFixture, AnOpenFileIsOnlyActivatedAndNewMakesOneDocumentPerImage)
     EXPECT_EQ(ActiveChild(), first);
     EXPECT_EQ(WindowCount(), 4);
 }
+
+TEST_F(DocumentFixture, TwentyDocumentsLoadWhileTheirViewsPaint)
+{
+    StartApp();
+    WriteColourImage(QStringLiteral("many.tif"), 300, 200);
+    WriteBiLevelImage(QStringLiteral("manyb.tif"), 300, 200);
+    const QString body = QStringLiteral("<TextRegion id=\"r\">%1</TextRegion>").arg(Box(10, 10, 290, 190));
+    std::vector<QPointer<Ostrel::CDocumentView>> views;
+    for (int i = 0; i < 20; ++i) {
+        const QString page = WritePage(QStringLiteral("many%1.xml").arg(i), QStringLiteral("many.tif"), 300, 200, body);
+        ASSERT_TRUE(m_App->OpenLayoutDocumentWithImages(Ostrel::CUniString(page),
+                                                        Ostrel::CUniString(Path(QStringLiteral("many.tif"))),
+                                                        Ostrel::CUniString(Path(QStringLiteral("manyb.tif")))));
+        views.emplace_back(ActiveView());
+        views.back()->SetDisplayMode(Ostrel::CDisplayMode::REGIONS);
+        views.back()->viewport()->repaint();
+    }
+    for (const auto& view : views) {
+        ASSERT_TRUE(WaitReady(view));
+        view->viewport()->repaint();
+        EXPECT_NE(view->GetDocument()->GetBiLevelImage(), nullptr);
+    }
+    EXPECT_TRUE(m_Prompts.Asked().empty());
+}
