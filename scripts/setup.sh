@@ -11,6 +11,7 @@ packages=(
   libtesseract-dev libleptonica-dev tesseract-ocr tesseract-ocr-eng tesseract-ocr-osd
   libgtest-dev libgmock-dev libbenchmark-dev
   locales
+  fonts-liberation2
 )
 
 missing=()
