@@ -8,6 +8,7 @@
 #include "layout/TextRegionInfo.h"
 #include "support/Screens.h"
 
+#include <QFile>
 #include <QMdiSubWindow>
 #include <QSignalSpy>
 
@@ -213,4 +214,21 @@ TEST_F(DocumentFixture, TwentyDocumentsLoadWhileTheirViewsPaint)
         EXPECT_NE(view->GetDocument()->GetBiLevelImage(), nullptr);
     }
     EXPECT_TRUE(m_Prompts.Asked().empty());
+}
+
+TEST_F(DocumentFixture, AnHocrFileIsImportedWithoutAPathToSaveTo)
+{
+    StartApp();
+    const QString hocr = Path(QStringLiteral("form.hocr"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(OSTREL_TEST_DATA_DIR "/layoutfiles/hocr/tesseract-form.hocr"), hocr));
+    WriteColourImage(QStringLiteral("ledger 1887.png"), 1000, 600);
+    m_Prompts.ExpectMessage(); // the import's read-only warning
+    m_Prompts.ExpectChoice(CONTINUE_WITHOUT_PARTNER);
+    ASSERT_TRUE(m_App->OpenLayoutDocument(Ostrel::CUniString(hocr)));
+    ASSERT_TRUE(WaitReady(ActiveView()));
+    Ostrel::CQuilloraDoc* document = ActiveView()->GetDocument();
+    EXPECT_TRUE(document->GetPathToLoad().isEmpty());
+    EXPECT_TRUE(document->GetXmlFilePath().isEmpty());
+    EXPECT_EQ(document->GetColourImage()->GetFilePath(), Path(QStringLiteral("ledger 1887.png")));
+    EXPECT_GT(document->GetDocumentLayout()->GetRegionCount(), 0);
 }

@@ -3,6 +3,7 @@
 
 #include "ViewFixture.h"
 
+#include "app/RibbonWithoutMinimize.h"
 #include "layout/DocumentLayout.h"
 #include "support/Screens.h"
 
@@ -29,4 +30,21 @@ TEST_F(ViewFixture, TheSamplePageOpensWithBothImagesAndNoQuestion)
     QTest::keyClick(view, Qt::Key_F6);
     EXPECT_EQ(&view->GetDisplayMode(), &Ostrel::CDisplayMode::REGIONS);
     TestSupport::SaveGrab(Window(), QStringLiteral("SamplePage_Regions"));
+}
+
+TEST_F(ViewFixture, RibbonTabsSwitchTheLevelDrawn)
+{
+    StartApp();
+    Ostrel::CDocumentView* view = OpenPage(QStringLiteral("tabs"), 300, 200);
+    ASSERT_NE(view, nullptr);
+    Ostrel::CRibbonWithoutMinimize* ribbon = m_Frame->GetRibbon();
+    const std::pair<int, const Ostrel::CDisplayMode*> tabs[] = {
+        {5, &Ostrel::CDisplayMode::WORDS}, {1, &Ostrel::CDisplayMode::IMAGE}, {3, &Ostrel::CDisplayMode::REGIONS}};
+    for (const auto& [index, mode] : tabs) {
+        ribbon->SetActiveCategory(index);
+        EXPECT_EQ(&view->GetDisplayMode(), mode) << index;
+    }
+    QTest::keyClick(view, Qt::Key_F9);
+    EXPECT_EQ(&view->GetDisplayMode(), &Ostrel::CDisplayMode::GLYPHS);
+    EXPECT_EQ(ribbon->GetActiveCategoryIndex(), 6);
 }
