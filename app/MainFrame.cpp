@@ -23,6 +23,7 @@
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
 #include "foundation/TextFilter.h"
+#include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
 #include "layout/Region.h"
 #include "platform/gui/LetterIcon.h"
@@ -149,6 +150,9 @@ CMainFrame::~CMainFrame()
     delete m_Window;
     CRegion::DeleteMaps();
     m_RecentDocuments.reset();
+    // Layouts read after this frame must not take defaults from its freed settings.
+    if (CDocumentLayout::GetDefaultValues() == m_UserSettings)
+        CDocumentLayout::SetDefaultValues(nullptr);
     DeleteMap(m_UserSettings);
     DeleteMap(m_DefaultSettings);
     m_ValidatorProvider.reset();
