@@ -50,6 +50,12 @@ public:
     OSTREL_ATTRIBUTE_ACCESSORS(OSTREL_GLYPH_TEXT_STYLE)
     OSTREL_ATTRIBUTE_ACCESSORS(OSTREL_GLYPH_UNMAPPED)
 
+    // Each calls f(parameter) for the rows of one table in table order; the file reader and
+    // writer take the PAGE attribute names from them.
+    OSTREL_ATTRIBUTE_VISITORS(OSTREL_GLYPH_ATTRIBUTES, ForEachAttribute)
+    OSTREL_ATTRIBUTE_VISITORS(OSTREL_GLYPH_TEXT_STYLE, ForEachTextStyle)
+    OSTREL_ATTRIBUTE_VISITORS(OSTREL_GLYPH_UNMAPPED, ForEachUnmapped)
+
     // Set or clear the set flag without changing the value.
     void SetLigatureSet(bool isSet) { m_Ligature.SetSet(isSet); }
     void SetSymbolSet(bool isSet) { m_Symbol.SetSet(isSet); }
@@ -66,10 +72,6 @@ public:
 private:
     // Everything both constructors do after the base part has its register and id.
     void Initialise(CWord* parent);
-
-    OSTREL_ATTRIBUTE_VISITORS(OSTREL_GLYPH_ATTRIBUTES, ForEachAttribute)
-    OSTREL_ATTRIBUTE_VISITORS(OSTREL_GLYPH_TEXT_STYLE, ForEachTextStyle)
-    OSTREL_ATTRIBUTE_VISITORS(OSTREL_GLYPH_UNMAPPED, ForEachUnmapped)
 
     OSTREL_ATTRIBUTE_MEMBERS(OSTREL_GLYPH_ATTRIBUTES)
     OSTREL_ATTRIBUTE_MEMBERS(OSTREL_GLYPH_TEXT_STYLE)

@@ -62,6 +62,11 @@ public:
     OSTREL_ATTRIBUTE_ACCESSORS(OSTREL_TEXT_REGION_ATTRIBUTES)
     OSTREL_ATTRIBUTE_ACCESSORS(OSTREL_TEXT_REGION_TEXT_STYLE)
 
+    // Each calls f(parameter) for the rows of one table in table order; the file reader and
+    // writer take the PAGE attribute names from them.
+    OSTREL_ATTRIBUTE_VISITORS(OSTREL_TEXT_REGION_ATTRIBUTES, ForEachAttribute)
+    OSTREL_ATTRIBUTE_VISITORS(OSTREL_TEXT_REGION_TEXT_STYLE, ForEachTextStyle)
+
     // A new line with a new id and the region as parent, appended and announced; owned here.
     CTextLine* AddTextLine();
     // Appends the line, makes the region its parent and announces it; this object takes
@@ -112,9 +117,6 @@ public:
 private:
     // Moves line's words, last first, to the end of the layout's temporary text line.
     void MoveWordsToTempLine(CTextLine* line);
-
-    OSTREL_ATTRIBUTE_VISITORS(OSTREL_TEXT_REGION_ATTRIBUTES, ForEachAttribute)
-    OSTREL_ATTRIBUTE_VISITORS(OSTREL_TEXT_REGION_TEXT_STYLE, ForEachTextStyle)
 
     OSTREL_ATTRIBUTE_MEMBERS(OSTREL_TEXT_REGION_ATTRIBUTES)
     OSTREL_ATTRIBUTE_MEMBERS(OSTREL_TEXT_REGION_TEXT_STYLE)

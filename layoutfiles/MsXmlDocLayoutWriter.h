@@ -121,6 +121,16 @@ public:
 private:
     template <typename Value>
     void WriteIfSet(CMsXmlNode* node, const char16_t* name, bool isSet, const Value& value);
+    // The parameter under its own name when it is set.
+    template <typename Parameter>
+    void WriteParameter(CMsXmlNode* node, const Parameter& parameter);
+    // Each set attribute of a region info's table, in table order.
+    template <typename Info>
+    void WriteTableAttributes(Info* info, CMsXmlNode* node);
+    // Each set attribute of a text object's tables that belongs on its own element (not in
+    // "TextEquiv" or "TextStyle"), in table order.
+    template <typename Object>
+    void WriteOwnAttributes(Object* object, CMsXmlNode* node);
     void WriteCustomAndComments(CRegion* object, CMsXmlNode* node);
     template <typename Object>
     void WriteTextEquiv(Object* object, CMsXmlNode* node);
