@@ -1,18 +1,28 @@
-# The static library shared by both programs: every source file directly inside the library folders.
-set(OSTREL_LIBRARY_FOLDERS foundation platform layout layoutfiles imaging analysis validation)
+# The library shared by both programs: one static library ostrel_<folder> per library folder,
+# linking only the folders below it (cmake/Layers.cmake), and the name ostrel for all of them.
+include("${CMAKE_CURRENT_LIST_DIR}/Layers.cmake")
 
-set(OSTREL_SOURCES "")
-foreach(folder IN LISTS OSTREL_LIBRARY_FOLDERS)
-  file(GLOB folder_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${folder}/*.cpp")
-  list(APPEND OSTREL_SOURCES ${folder_sources})
+set(OSTREL_LAYER_platform_LINKS Qt6::Core LibXml2::LibXml2)
+set(OSTREL_LAYER_foundation_LINKS Qt6::Core LibXml2::LibXml2)
+set(OSTREL_LAYER_imaging_LINKS TIFF::TIFF ${OpenCV_LIBS})
+
+foreach(folder IN LISTS OSTREL_LAYERS)
+  set(target ostrel_${folder})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${folder}/*.cpp")
+  list(TRANSFORM OSTREL_LAYER_${folder}_USES PREPEND ostrel_ OUTPUT_VARIABLE uses)
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    target_link_libraries(${target} PUBLIC ${uses} ${OSTREL_LAYER_${folder}_LINKS})
+  else()
+    add_library(${target} INTERFACE)
+    target_link_libraries(${target} INTERFACE ${uses} ${OSTREL_LAYER_${folder}_LINKS})
+  endif()
 endforeach()
 
-add_library(ostrel STATIC ${OSTREL_SOURCES})
-target_include_directories(ostrel PUBLIC "${CMAKE_SOURCE_DIR}")
-target_link_libraries(ostrel PUBLIC
-  Qt6::Core
-  LibXml2::LibXml2
-  TIFF::TIFF
-  ${OpenCV_LIBS})
-target_include_directories(ostrel SYSTEM PUBLIC ${OpenCV_INCLUDE_DIRS})
-target_compile_definitions(ostrel PUBLIC QT_NO_KEYWORDS)
+target_include_directories(ostrel_platform PUBLIC "${CMAKE_SOURCE_DIR}")
+target_compile_definitions(ostrel_platform PUBLIC QT_NO_KEYWORDS)
+target_include_directories(ostrel_imaging SYSTEM PUBLIC ${OpenCV_INCLUDE_DIRS})
+
+list(GET OSTREL_LAYERS -1 top_layer)
+add_library(ostrel INTERFACE)
+target_link_libraries(ostrel INTERFACE ostrel_${top_layer})

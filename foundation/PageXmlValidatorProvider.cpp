@@ -1,8 +1,8 @@
 #include "foundation/PageXmlValidatorProvider.h"
 
+#include "foundation/AttributeDocumentation.h"
 #include "foundation/ExtraFileHelper.h"
 #include "foundation/MsXmlValidator.h"
-#include "layout/Region.h"
 
 namespace Ostrel {
 
@@ -104,8 +104,8 @@ CValidator* CPageXmlValidatorProvider::GetValidator(CUniString version)
         // the version of the file a loading thread happens to read.
         if (version == GetLatestVersion())
             validator = std::make_unique<CMsXmlValidator>(Wide(file), Wide(m_NamespaceList[number]),
-                                                          CRegion::GetDocumentationMap(),
-                                                          &CRegion::GetDocumentationLock());
+                                                          CAttributeDocumentation::GetMap(),
+                                                          &CAttributeDocumentation::GetLock());
         else
             validator = std::make_unique<CMsXmlValidator>(Wide(file), Wide(m_NamespaceList[number]), nullptr);
     }

@@ -33,7 +33,7 @@ public:
     CPageXmlValidatorProvider& operator=(const CPageXmlValidatorProvider&) = delete;
 
     // The validator of the latest PAGE version fills the layout model's shared documentation
-    // map (CRegion::GetDocumentationMap) when it is made; older versions leave it alone.
+    // map (CAttributeDocumentation) when it is made; older versions leave it alone.
     // PAGE versions ("2009-03-16" ... "2013-07-15"), "alto-1-4.xsd", "ns-v2#" (ALTO 2.0) and
     // "FineReader10-schema-v1.xml". Null for a PAGE version outside the list or whose schema
     // file is missing (asked again on the next call). The ALTO and FineReader validators are

@@ -5,7 +5,7 @@
 
 #include "foundation/ExtraMath.h"
 #include "imaging/Histogram.h"
-#include "layout/PointList.h"
+#include "geometry/PointList.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,6 +1,6 @@
 #include "imaging/Image.h"
 
-#include "imaging/ImageLimits.h"
+#include "geometry/ImageLimits.h"
 #include "imaging/LoColorImage.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 // ICC profile is shared with sub-images made from the image. One thread uses an image at a time.
 
 #include "foundation/UniString.h"
-#include "imaging/RgbColour.h"
+#include "geometry/RgbColour.h"
 
 #include <memory>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "foundation/ExtraFileHelper.h"
 #include "imaging/BiLevelImage.h"
-#include "imaging/ImageLimits.h"
+#include "geometry/ImageLimits.h"
 #include "imaging/TiffFile.h"
 #include "imaging/TiffImageWriter.h"
 

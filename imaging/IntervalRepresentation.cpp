@@ -1,7 +1,7 @@
 #include "imaging/IntervalRepresentation.h"
 
-#include "layout/RegionPoint.h"
-#include "layout/RegionPointList.h"
+#include "geometry/RegionPoint.h"
+#include "geometry/RegionPointList.h"
 
 #include <algorithm>
 #include <climits>

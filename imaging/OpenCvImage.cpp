@@ -1,6 +1,6 @@
 #include "imaging/OpenCvImage.h"
 
-#include "imaging/ImageLimits.h"
+#include "geometry/ImageLimits.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -9,7 +9,7 @@
 // changes pixels calls ReleaseBitmapBits) and the black and white counts of a bi-level image.
 
 #include "foundation/UniString.h"
-#include "imaging/RgbColour.h"
+#include "geometry/RgbColour.h"
 
 #include <opencv2/core.hpp>
 

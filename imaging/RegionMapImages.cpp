@@ -2,7 +2,7 @@
 
 #include "imaging/ConnectedComponents.h"
 #include "imaging/OpenCvImage.h"
-#include "imaging/RegionMap.h"
+#include "geometry/RegionMap.h"
 
 #include <algorithm>
 #include <memory>

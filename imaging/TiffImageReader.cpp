@@ -3,7 +3,7 @@
 #include "imaging/BiLevelImage.h"
 #include "imaging/GreyScaleImage.h"
 #include "imaging/HiColorImage.h"
-#include "imaging/ImageLimits.h"
+#include "geometry/ImageLimits.h"
 #include "imaging/LoColorImage.h"
 #include "imaging/TiffFile.h"
 

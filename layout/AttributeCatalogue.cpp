@@ -222,16 +222,9 @@ CUniString Key(const CUniString& schemaType, const char* separator, const CUniSt
 
 std::map<CUniString, CUniString> CRegion::m_AttributeTitles;
 std::map<CUniString, int> CRegion::m_AttributeSortIndexes;
-std::map<CUniString, CUniString> CRegion::m_DocumentationMap;
 CPropIdTypeMap CRegion::m_PropIdTypeMap;
 
 CCriticalSection& CRegion::GetCatalogueLock()
-{
-    static CCriticalSection lock;
-    return lock;
-}
-
-CCriticalSection& CRegion::GetDocumentationLock()
 {
     static CCriticalSection lock;
     return lock;
@@ -268,12 +261,6 @@ int CRegion::GetAttributeSortIndex(const CUniString& schemaType, const CUniStrin
     return it == m_AttributeSortIndexes.end() ? -1 : it->second;
 }
 
-void CRegion::SetDocumentation(std::map<CUniString, CUniString> entries)
-{
-    CSingleLock lock(GetDocumentationLock());
-    m_DocumentationMap.swap(entries);
-}
-
 void CRegion::DeleteMaps()
 {
     {
@@ -281,8 +268,7 @@ void CRegion::DeleteMaps()
         m_AttributeSortIndexes.clear();
         m_AttributeTitles.clear();
     }
-    CSingleLock lock(GetDocumentationLock());
-    m_DocumentationMap.clear();
+    CAttributeDocumentation::Clear();
 }
 
 void CRegion::InitParameterDescriptions(bool fromDocumentation)
@@ -294,8 +280,8 @@ void CRegion::InitParameterDescriptions(bool fromDocumentation)
             CParameter* parameter = m_Parameters.Get(i);
             if (!parameter->GetDescription().isEmpty())
                 continue;
-            const auto it = m_DocumentationMap.find(Key(schemaType, "::", parameter->GetName()));
-            if (it != m_DocumentationMap.end() && !it->second.isEmpty())
+            const auto it = GetDocumentationMap()->find(Key(schemaType, "::", parameter->GetName()));
+            if (it != GetDocumentationMap()->end() && !it->second.isEmpty())
                 parameter->SetDescription(it->second);
         }
         return;

@@ -9,7 +9,7 @@
 #include "layout/RegionFreq.h"
 #include "layout/RegionIdentifier.h"
 #include "layout/RegionIterator.h"
-#include "layout/RegionPointList.h"
+#include "geometry/RegionPointList.h"
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"

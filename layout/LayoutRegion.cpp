@@ -2,7 +2,7 @@
 
 #include "layout/DocumentLayout.h"
 #include "layout/RegionInfo.h"
-#include "layout/RegionPointList.h"
+#include "geometry/RegionPointList.h"
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 

@@ -9,7 +9,7 @@
 
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
-#include "imaging/RgbColour.h"
+#include "geometry/RgbColour.h"
 #include "layout/Region.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "layout/Region.h"
 
 #include "layout/RegionListener.h"
-#include "layout/RegionPointList.h"
+#include "geometry/RegionPointList.h"
 
 #include <utility>
 

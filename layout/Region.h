@@ -18,6 +18,7 @@
 //
 // No locks, except around the shared catalogue maps: callers hold the document lock.
 
+#include "foundation/AttributeDocumentation.h"
 #include "foundation/IdRegister.h"
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
@@ -119,13 +120,16 @@ public:
     // -1 when there is none.
     static int GetAttributeSortIndex(const CUniString& schemaType, const CUniString& attribute);
     // The documentation texts by "<schema type>::<attribute>", filled by the PAGE schema
-    // validator. Read or change it only while holding GetDocumentationLock, or replace its
-    // content with SetDocumentation.
-    static std::map<CUniString, CUniString>* GetDocumentationMap() { return &m_DocumentationMap; }
-    static CCriticalSection& GetDocumentationLock();
-    // Replaces the whole documentation map in one step under the lock, so that a reader never
-    // sees it half filled.
-    static void SetDocumentation(std::map<CUniString, CUniString> entries);
+    // validator; they live in CAttributeDocumentation, whose rules apply.
+    static std::map<CUniString, CUniString>* GetDocumentationMap()
+    {
+        return CAttributeDocumentation::GetMap();
+    }
+    static CCriticalSection& GetDocumentationLock() { return CAttributeDocumentation::GetLock(); }
+    static void SetDocumentation(std::map<CUniString, CUniString> entries)
+    {
+        CAttributeDocumentation::Set(std::move(entries));
+    }
     static CUniString GetRegionPropertyParentType(int id) { return m_PropIdTypeMap.GetType(id); }
     static CIdTypeMap* GetRegionPropertyParentTypeMap() { return &m_PropIdTypeMap; }
     // Empties the three maps; a later title or sort-index lookup fills its map again.
@@ -140,7 +144,6 @@ public:
 
     static std::map<CUniString, CUniString> m_AttributeTitles;
     static std::map<CUniString, int> m_AttributeSortIndexes;
-    static std::map<CUniString, CUniString> m_DocumentationMap;
     static CPropIdTypeMap m_PropIdTypeMap;
 
 protected:

@@ -4,7 +4,7 @@
 
 #include "foundation/ExtraArray.h"
 #include "foundation/ExtraMath.h"
-#include "layout/RegionPoint.h"
+#include "geometry/RegionPoint.h"
 
 #include <list>
 #include <memory>

@@ -9,7 +9,7 @@
 // of words are announced to the layout's listeners.
 
 #include "layout/AttributeTable.h"
-#include "layout/PointList.h"
+#include "geometry/PointList.h"
 #include "layout/Region.h"
 #include "layout/TextContent.h"
 

@@ -3,7 +3,7 @@
 #include "layout/ChildList.h"
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
-#include "layout/RegionPointList.h"
+#include "geometry/RegionPointList.h"
 #include "layout/TextLine.h"
 
 #include <utility>

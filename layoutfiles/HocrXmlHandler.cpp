@@ -2,10 +2,10 @@
 
 #include "foundation/ExtraString.h"
 #include "foundation/MsXmlNode.h"
-#include "imaging/ImageLimits.h"
+#include "geometry/ImageLimits.h"
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
-#include "layout/RegionPointList.h"
+#include "geometry/RegionPointList.h"
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"

@@ -8,7 +8,7 @@
 #include "layout/Glyph.h"
 #include "layout/LayoutRegion.h"
 #include "layout/MeasurementUnit.h"
-#include "layout/RegionPointList.h"
+#include "geometry/RegionPointList.h"
 #include "layout/TextLine.h"
 #include "layout/Word.h"
 #include "layoutfiles/HocrXmlHandler.h"

@@ -11,7 +11,7 @@
 #include "layout/LayoutRegion.h"
 #include "layout/ReadingOrder.h"
 #include "layout/RegionInfo.h"
-#include "layout/RegionPointList.h"
+#include "geometry/RegionPointList.h"
 #include "layout/Relation.h"
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"

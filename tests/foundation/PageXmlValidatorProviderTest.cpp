@@ -1,7 +1,7 @@
+#include "foundation/AttributeDocumentation.h"
 #include "foundation/MsXmlReader.h"
 #include "foundation/MsXmlValidator.h"
 #include "foundation/PageXmlValidatorProvider.h"
-#include "layout/Region.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +17,9 @@ const QString PROGRAM = QStringLiteral(OSTREL_TEST_DATA_DIR "/xml/program/");
 
 CUniString Documentation(const char* key)
 {
-    CSingleLock guard(CRegion::GetDocumentationLock());
-    const auto entry = CRegion::GetDocumentationMap()->find(CUniString(key));
-    return entry == CRegion::GetDocumentationMap()->end() ? CUniString() : entry->second;
+    CSingleLock guard(CAttributeDocumentation::GetLock());
+    const auto entry = CAttributeDocumentation::GetMap()->find(CUniString(key));
+    return entry == CAttributeDocumentation::GetMap()->end() ? CUniString() : entry->second;
 }
 
 } // namespace
@@ -88,7 +88,7 @@ TEST(PageXmlValidatorProvider, OneValidatorPerVersionAndNoneWithoutSchema)
 
 TEST(PageXmlValidatorProvider, OnlyTheLatestVersionFillsTheDocumentationMap)
 {
-    CRegion::DeleteMaps();
+    CAttributeDocumentation::Clear();
     {
         CPageXmlValidatorProvider provider(PROGRAM);
         ASSERT_TRUE(provider.GetValidator(CUniString("2010-03-19")));
@@ -99,7 +99,7 @@ TEST(PageXmlValidatorProvider, OnlyTheLatestVersionFillsTheDocumentationMap)
     CPageXmlValidatorProvider later(PROGRAM);
     ASSERT_TRUE(later.GetValidator(CUniString("2010-03-19")));
     EXPECT_EQ(Documentation("TextRegionType::type"), QStringLiteral("The role of the text on the page."));
-    CRegion::DeleteMaps();
+    CAttributeDocumentation::Clear();
 }
 
 TEST(PageXmlValidatorProvider, FirstRequestsFromSeveralThreadsShareOneValidator)
@@ -124,5 +124,5 @@ TEST(PageXmlValidatorProvider, TheProjectSchemasCompile)
         ASSERT_TRUE(validator) << version;
         EXPECT_TRUE(validator->HasSchema()) << version;
     }
-    CRegion::DeleteMaps();
+    CAttributeDocumentation::Clear();
 }

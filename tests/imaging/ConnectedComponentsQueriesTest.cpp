@@ -2,7 +2,7 @@
 
 #include "imaging/Histogram.h"
 #include "imaging/OpenCvImage.h"
-#include "layout/PointList.h"
+#include "geometry/PointList.h"
 
 #include "imaging/RowImages.h"
 #include "support/PointLists.h"

@@ -1,8 +1,8 @@
-#include "imaging/CreateRegionFromPixelMap.h"
+#include "geometry/CreateRegionFromPixelMap.h"
 #include "imaging/IntervalRepresentation.h"
 #include "imaging/OpenCvImage.h"
-#include "imaging/RegionMap.h"
-#include "layout/RegionPointList.h"
+#include "geometry/RegionMap.h"
+#include "geometry/RegionPointList.h"
 
 #include "support/PointLists.h"
 

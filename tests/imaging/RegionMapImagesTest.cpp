@@ -1,6 +1,6 @@
 #include "imaging/ConnectedComponents.h"
 #include "imaging/OpenCvImage.h"
-#include "imaging/RegionMap.h"
+#include "geometry/RegionMap.h"
 
 #include <gtest/gtest.h>
 

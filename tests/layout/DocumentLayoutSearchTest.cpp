@@ -4,7 +4,7 @@
 #include "layout/Layer.h"
 #include "layout/RegionIdentifier.h"
 #include "layout/RegionIterator.h"
-#include "layout/RegionPoint.h"
+#include "geometry/RegionPoint.h"
 
 #include <gtest/gtest.h>
 

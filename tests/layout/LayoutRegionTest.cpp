@@ -2,7 +2,7 @@
 #include "layout/LayoutRegion.h"
 #include "layout/RegionInfo.h"
 #include "layout/RegionListener.h"
-#include "layout/RegionPointList.h"
+#include "geometry/RegionPointList.h"
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"

@@ -1,6 +1,6 @@
 #include "layout/Region.h"
 #include "layout/RegionListener.h"
-#include "layout/RegionPointList.h"
+#include "geometry/RegionPointList.h"
 
 #include <gtest/gtest.h>
 

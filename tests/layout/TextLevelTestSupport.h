@@ -5,7 +5,7 @@
 #include "layout/DocumentChangeListener.h"
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
-#include "layout/RegionPointList.h"
+#include "geometry/RegionPointList.h"
 #include "layout/TextRegionInfo.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "foundation/MsXmlNode.h"
 #include "foundation/PageXmlValidatorProvider.h"
 #include "layout/MeasurementUnit.h"
-#include "layout/RegionPointList.h"
+#include "geometry/RegionPointList.h"
 #include "layoutfiles/Message.h"
 #include "layoutfiles/MsXmlDocLayoutReader.h"
 #include "layoutfiles/XmlHandler.h"

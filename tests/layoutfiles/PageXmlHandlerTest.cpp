@@ -8,7 +8,7 @@
 #include "foundation/PageXmlValidatorProvider.h"
 #include "layout/Region.h"
 #include "layout/RegionInfo.h"
-#include "layout/RegionPointList.h"
+#include "geometry/RegionPointList.h"
 #include "layoutfiles/Message.h"
 #include "layoutfiles/PageXmlHandler.h"
 

@@ -7,7 +7,7 @@
 #include "foundation/PageXmlValidatorProvider.h"
 #include "layoutfiles/Message.h"
 #include "layoutfiles/MsXmlDocLayoutReader.h"
-#include "layout/RegionPointList.h"
+#include "geometry/RegionPointList.h"
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
 
 #include "support/TempFolder.h"

@@ -1,8 +1,8 @@
 #pragma once
 // Test support: point lists written and compared as vectors of (x, y).
 
-#include "layout/PointList.h"
-#include "layout/RegionPoint.h"
+#include "geometry/PointList.h"
+#include "geometry/RegionPoint.h"
 
 #include <utility>
 #include <vector>

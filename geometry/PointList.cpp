@@ -1,4 +1,4 @@
-#include "layout/PointList.h"
+#include "geometry/PointList.h"
 
 #include "foundation/ExtraMath.h"
 

@@ -1,6 +1,6 @@
-#include "imaging/CreateRegionFromPixelMap.h"
-#include "imaging/RegionMap.h"
-#include "layout/PointList.h"
+#include "geometry/CreateRegionFromPixelMap.h"
+#include "geometry/RegionMap.h"
+#include "geometry/PointList.h"
 
 #include "support/PointLists.h"
 

@@ -5,7 +5,7 @@
 // per point) through which the editor hands a clipping polygon to the OCR bridge.
 
 #include "foundation/UniString.h"
-#include "layout/PointList.h"
+#include "geometry/PointList.h"
 
 namespace Ostrel {
 

@@ -1,8 +1,8 @@
 // The outline's mask image.
 
-#include "imaging/ImageLimits.h"
+#include "geometry/ImageLimits.h"
 #include "imaging/OpenCvImage.h"
-#include "layout/RegionPointList.h"
+#include "geometry/RegionPointList.h"
 
 #include <cstdint>
 

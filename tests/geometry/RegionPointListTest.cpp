@@ -1,4 +1,4 @@
-#include "layout/RegionPointList.h"
+#include "geometry/RegionPointList.h"
 
 #include "support/PointLists.h"
 #include "support/TempFolder.h"

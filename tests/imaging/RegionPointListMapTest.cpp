@@ -1,5 +1,5 @@
 #include "imaging/OpenCvImage.h"
-#include "layout/RegionPointList.h"
+#include "geometry/RegionPointList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "imaging/CreateRegionFromPixelMap.h"
+#include "geometry/CreateRegionFromPixelMap.h"
 
-#include "imaging/RegionMap.h"
-#include "layout/PointList.h"
+#include "geometry/RegionMap.h"
+#include "geometry/PointList.h"
 
 #include <cstdint>
 #include <utility>

@@ -1,5 +1,5 @@
-#include "layout/PointList.h"
-#include "layout/RegionPointList.h"
+#include "geometry/PointList.h"
+#include "geometry/RegionPointList.h"
 
 #include "support/PointLists.h"
 

@@ -1,8 +1,8 @@
-#include "layout/RegionPointList.h"
+#include "geometry/RegionPointList.h"
 
 #include "foundation/ExtraMath.h"
-#include "imaging/CreateRegionFromPixelMap.h"
-#include "imaging/RegionMap.h"
+#include "geometry/CreateRegionFromPixelMap.h"
+#include "geometry/RegionMap.h"
 
 #include <QByteArray>
 #include <QFile>

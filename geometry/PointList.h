@@ -11,7 +11,7 @@
 // re-entrant critical section. A caller that needs several operations to see one state holds
 // GetCriticalSection() around them. Head, tail and count accessors never lock.
 
-#include "layout/RegionPoint.h"
+#include "geometry/RegionPoint.h"
 #include "platform/CriticalSection.h"
 
 #include <QRect>

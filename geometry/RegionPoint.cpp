@@ -1,6 +1,6 @@
-#include "layout/RegionPoint.h"
+#include "geometry/RegionPoint.h"
 
-#include "layout/PointList.h"
+#include "geometry/PointList.h"
 
 namespace Ostrel {
 

@@ -1,4 +1,4 @@
-#include "imaging/RegionMap.h"
+#include "geometry/RegionMap.h"
 
 #include <gtest/gtest.h>
 
