@@ -1,5 +1,6 @@
 #include "foundation/Logging.h"
 
+#include "foundation/Diagnostics.h"
 #include "platform/CriticalSection.h"
 
 #include <QCoreApplication>
@@ -13,9 +14,9 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <mutex>
 #include <new>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -45,10 +46,9 @@ void IgnoreBrokenPipes()
     std::call_once(once, [] { std::signal(SIGPIPE, SIG_IGN); });
 }
 
-void PrintMessage(const char* text)
+void PrintMessage(const std::string& text)
 {
-    std::fputs(text, stdout);
-    std::fflush(stdout);
+    CDiagnostics::Print(CDiagnostics::Stream::Output, text);
 }
 
 // The logger beside the running program, else the one PATH finds; empty when there is none.
@@ -139,8 +139,7 @@ void CLogging::StartLogger(CUniString logFolder, CUniString programName)
     ::close(readFd);
     if (!started) {
         ::close(writeFd);
-        std::printf("CreateProcess failed (%d).\n", errorCode);
-        std::fflush(stdout);
+        PrintMessage("CreateProcess failed (" + std::to_string(errorCode) + ").\n");
         return;
     }
 

@@ -3,6 +3,7 @@
 
 #include "imaging/ConnectedComponents.h"
 
+#include "foundation/Diagnostics.h"
 #include "foundation/ExtraMath.h"
 #include "imaging/Histogram.h"
 #include "geometry/PointList.h"
@@ -10,9 +11,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -231,7 +232,8 @@ bool CConnectedComponents::CreateSubSet(CConnectedComponents* source, int minSiz
 bool CConnectedComponents::CreateSubSet(CConnectedComponents* source,
                                         CConnectedComponent* component, int offsetX, int offsetY)
 {
-    std::printf("OffsetX = %d\tOffsetY = %d\n", offsetX, offsetY);
+    CDiagnostics::Print(CDiagnostics::Stream::Output, "OffsetX = " + std::to_string(offsetX) + "\tOffsetY = "
+                                                          + std::to_string(offsetY) + "\n");
     if (component == nullptr)
         return false;
     // Like labelling: everything held is freed first; then the source's size and connectivity.

@@ -1,5 +1,6 @@
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
 
+#include "foundation/Diagnostics.h"
 #include "foundation/Exceptions.h"
 #include "foundation/MsXmlNode.h"
 #include "foundation/MsXmlWriter.h"
@@ -21,7 +22,6 @@
 #include <QDateTime>
 
 #include <cstdio>
-#include <iostream>
 #include <memory>
 #include <set>
 #include <type_traits>
@@ -283,7 +283,7 @@ bool CMsXmlDocLayoutWriter::WriteDocLayout(CDocumentLayout* layout, const char* 
         return false;
     }
     if (validate && m_Validator && m_Validator->validate(document) != 0) {
-        std::cerr << "XML schema not valid!\n";
+        CDiagnostics::Print(CDiagnostics::Stream::Error, "XML schema not valid!\n");
         m_ErrorMsg = m_Validator->GetErrorMsg();
         throw CXmlParseException("Invalid XML!");
     }

@@ -1,5 +1,6 @@
 #include "layoutfiles/PageXmlHandler.h"
 
+#include "foundation/Diagnostics.h"
 #include "foundation/Exceptions.h"
 #include "foundation/MsXmlNode.h"
 #include "foundation/Parameter.h"
@@ -242,7 +243,7 @@ bool CPageXmlHandler::ParseDocument(CMsXmlNode* root, std::vector<CDocumentLayou
         }
     } catch (const CXmlParseException& exception) {
         CUniString reason = exception.GetMsg();
-        std::fputs(reason.ToC_Str(), stderr);
+        CDiagnostics::Print(CDiagnostics::Stream::Error, reason.toStdString());
         CUniString description("The document could not be read: ");
         description.Append(reason);
         description.Append("\n\n  Document: ");

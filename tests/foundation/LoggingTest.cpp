@@ -1,5 +1,7 @@
 #include "foundation/Logging.h"
 
+#include "support/DiagnosticsCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -161,16 +163,16 @@ TEST_F(LoggingTest, MissingLoggerTurnsLoggingOff)
 {
     QTemporaryDir empty;
     UsePath(empty.path());
-    testing::internal::CaptureStdout();
+    TestSupport::DiagnosticsCapture printed;
     CLogging logging(m_Folder.path(), QStringLiteral("Quillora"), 512);
     EXPECT_FALSE(logging.WriteLine(QStringLiteral("line")));
     EXPECT_FALSE(logging.WriteLine(QStringLiteral("line")));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "CreateProcess failed (2).\n");
+    EXPECT_EQ(printed.Output(), "CreateProcess failed (2).\n");
 }
 
 TEST_F(LoggingTest, DeadLoggerTurnsLoggingOffWithoutEndingTheEditor)
 {
-    testing::internal::CaptureStdout();
+    TestSupport::DiagnosticsCapture printed;
     CLogging logging(m_Folder.path(), QStringLiteral("Dying"), 512);
     // Writes succeed until the logger has gone; then the broken pipe turns logging off.
     bool written = true;
@@ -181,12 +183,12 @@ TEST_F(LoggingTest, DeadLoggerTurnsLoggingOffWithoutEndingTheEditor)
     }
     EXPECT_FALSE(written);
     EXPECT_FALSE(logging.WriteLine(QStringLiteral("line")));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error writing\n");
+    EXPECT_EQ(printed.Output(), "Error writing\n");
 }
 
 TEST_F(LoggingTest, LoggerThatStopsReadingNeverBlocksTheWriter)
 {
-    testing::internal::CaptureStdout();
+    TestSupport::DiagnosticsCapture printed;
     CLogging logging(m_Folder.path(), QStringLiteral("Stuck"), 512);
     const Clock::time_point start = Clock::now();
     int accepted = 0;
@@ -198,7 +200,7 @@ TEST_F(LoggingTest, LoggerThatStopsReadingNeverBlocksTheWriter)
     const Clock::time_point afterwards = Clock::now();
     EXPECT_FALSE(logging.WriteLine(QStringLiteral("line")));
     EXPECT_LT(Clock::now() - afterwards, std::chrono::milliseconds(100));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error writing\n");
+    EXPECT_EQ(printed.Output(), "Error writing\n");
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
 
 #include "layoutfiles/XmlTrees.h"
+#include "support/DiagnosticsCapture.h"
 #include "support/CommaLocale.h"
 #include "support/TimeZone.h"
 
@@ -758,11 +759,16 @@ TEST_F(MsXmlDocLayoutWriterTest, SchemaFailureThrowsOnlyWhenValidating)
         ->SetReadingDirection(CUniString("sideways"));
 
     CMsXmlDocLayoutWriter validating(m_Validator);
-    try {
-        validating.WriteDocLayout(&layout, file.toUtf8().constData(), true);
-        ADD_FAILURE() << "no exception";
-    } catch (const CXmlParseException& e) {
-        EXPECT_EQ(e.GetMsg().toStdString(), "Invalid XML!");
+    {
+        TestSupport::DiagnosticsCapture printed;
+        try {
+            validating.WriteDocLayout(&layout, file.toUtf8().constData(), true);
+            ADD_FAILURE() << "no exception";
+        } catch (const CXmlParseException& e) {
+            EXPECT_EQ(e.GetMsg().toStdString(), "Invalid XML!");
+        }
+        EXPECT_EQ(printed.Error(), "XML schema not valid!\n");
+        EXPECT_EQ(printed.Output(), "");
     }
     EXPECT_FALSE(validating.GetErrorMsg().isEmpty());
     EXPECT_EQ(ReadFile(file), "previous content");
