@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <set>
@@ -168,6 +169,22 @@ TEST_F(LoggingTest, MissingLoggerTurnsLoggingOff)
     EXPECT_FALSE(logging.WriteLine(QStringLiteral("line")));
     EXPECT_FALSE(logging.WriteLine(QStringLiteral("line")));
     EXPECT_EQ(printed.Output(), "CreateProcess failed (2).\n");
+}
+
+TEST_F(LoggingTest, LoggerThatIsFoundButCannotStartTellsTheSystemErrorCode)
+{
+    // Executable, but not a program the system can run.
+    QTemporaryDir folder;
+    QFile logger(folder.path() + QStringLiteral("/OstrelLogger"));
+    ASSERT_TRUE(logger.open(QIODevice::WriteOnly));
+    logger.write("not a program\n");
+    logger.close();
+    ASSERT_TRUE(logger.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    UsePath(folder.path());
+    TestSupport::DiagnosticsCapture printed;
+    CLogging logging(m_Folder.path(), QStringLiteral("Quillora"), 512);
+    EXPECT_FALSE(logging.WriteLine(QStringLiteral("line")));
+    EXPECT_EQ(printed.Output(), "CreateProcess failed (" + std::to_string(ENOEXEC) + ").\n");
 }
 
 TEST_F(LoggingTest, DeadLoggerTurnsLoggingOffWithoutEndingTheEditor)
