@@ -6,6 +6,9 @@
 // The text content behaves as CTextContent says. Ids: the constructor without an id takes a new
 // one from the layout's register; the one with an id uses it unchanged and registers nothing.
 // Glyphs are copied with Clone only. The caller holds the document lock.
+//
+// Where the members live: Glyph.cpp holds construction and copies; TextRetrieval.cpp
+// RetrieveText.
 
 #include "layout/AttributeTable.h"
 #include "layout/Region.h"

@@ -7,6 +7,10 @@
 // one from the layout's register; the one with an id uses it unchanged and registers nothing.
 // Lines are copied with Clone only. The caller holds the document lock; additions and deletions
 // of words are announced to the layout's listeners.
+//
+// Where the members live: TextLine.cpp holds construction, copies, the baseline and the word
+// list; DocumentLayoutSearch.cpp FindWordOfPoint and FindWordOfLine; TextRetrieval.cpp
+// RetrieveText; DocumentLayoutDeletion.cpp MoveGlyphsToTempWord.
 
 #include "layout/AttributeTable.h"
 #include "geometry/PointList.h"

@@ -8,6 +8,10 @@
 // region info is deleted and deleted before its region. The text content behaves as
 // CTextContent says. Copied with Clone only. The caller holds the document lock; additions and
 // deletions of lines are announced to the layout's listeners.
+//
+// Where the members live: TextRegionInfo.cpp holds construction, copies and the line list;
+// DocumentLayoutSearch.cpp FindTextLineOfPoint and FindTextLineOfLine; TextRetrieval.cpp
+// RetrieveText; DocumentLayoutDeletion.cpp MoveWordsToTempLine.
 
 #include "layout/RegionInfo.h"
 #include "layout/TextContent.h"

@@ -7,6 +7,9 @@
 // one from the layout's register; the one with an id uses it unchanged and registers nothing.
 // Words are copied with Clone only. The caller holds the document lock; additions and deletions
 // of glyphs are announced to the layout's listeners.
+//
+// Where the members live: Word.cpp holds construction, copies and the glyph list;
+// DocumentLayoutSearch.cpp FindGlyphOfPoint and FindGlyphOfLine; TextRetrieval.cpp RetrieveText.
 
 #include "layout/AttributeTable.h"
 #include "layout/Region.h"
