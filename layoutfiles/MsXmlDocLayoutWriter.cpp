@@ -408,13 +408,19 @@ void CMsXmlDocLayoutWriter::writeRegionNode(CLayoutRegion* region, CMsXmlNode* n
         return;
     if (IsEmptyTemporary(region))
         return;
-    const int type = region->GetType();
-    CRegionInfo* info = region->GetRegionInfo();
-    CTextRegionInfo* textInfo = TextInfoOf(region);
-
-    CMsXmlNode* element = node->AddChildNode(RegionElementName(type));
+    CMsXmlNode* element = AddRegionElement(region, node);
     if (!element)
         return;
+    for (int i = 0; i < region->GetRegionCount(); ++i)
+        writeRegionNode(region->GetRegion(i), element);
+    WriteRegionTypeContent(region, element);
+}
+
+CMsXmlNode* CMsXmlDocLayoutWriter::AddRegionElement(CLayoutRegion* region, CMsXmlNode* node)
+{
+    CMsXmlNode* element = node->AddChildNode(RegionElementName(region->GetType()));
+    if (!element)
+        return nullptr;
     AddString(element, u"id", region->GetId());
     WriteCustomAndComments(region, element);
     if (!writeCoords(region->GetCoords(), element->AddChildNode(u"Coords"))) {
@@ -422,14 +428,17 @@ void CMsXmlDocLayoutWriter::writeRegionNode(CLayoutRegion* region, CMsXmlNode* n
         m_Omissions.push_back(Omission(u"The region", region->GetId(),
                                        u"was left out with everything in it: its outline has fewer than two "
                                        u"distinct points."));
-        return;
+        return nullptr;
     }
-    for (int i = 0; i < region->GetRegionCount(); ++i)
-        writeRegionNode(region->GetRegion(i), element);
+    return element;
+}
 
-    switch (type) {
+void CMsXmlDocLayoutWriter::WriteRegionTypeContent(CLayoutRegion* region, CMsXmlNode* element)
+{
+    CRegionInfo* info = region->GetRegionInfo();
+    switch (region->GetType()) {
     case CLayoutRegion::TYPE_TEXT:
-        if (textInfo)
+        if (CTextRegionInfo* textInfo = TextInfoOf(region))
             writeTextRegionNode(textInfo, element);
         break;
     case CLayoutRegion::TYPE_IMAGE:

@@ -132,6 +132,11 @@ private:
     template <typename Object>
     void WriteOwnAttributes(Object* object, CMsXmlNode* node);
     void WriteCustomAndComments(CRegion* object, CMsXmlNode* node);
+    // The region's element under node with its id, custom, comments and outline; null, with the
+    // element taken out again and the omission told, when the outline cannot be written.
+    CMsXmlNode* AddRegionElement(CLayoutRegion* region, CMsXmlNode* node);
+    // The attributes and content of the region's type on its element.
+    void WriteRegionTypeContent(CLayoutRegion* region, CMsXmlNode* element);
     template <typename Object>
     void WriteTextEquiv(Object* object, CMsXmlNode* node);
     template <typename Object>
