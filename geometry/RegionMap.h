@@ -12,6 +12,7 @@
 
 namespace Ostrel {
 
+class CConnectedComponent;
 class CConnectedComponents;
 class COpenCvBiLevelImage;
 
@@ -67,6 +68,12 @@ public:
     // Fills every gap of at most maxGap pixels between two pixels equal to value, along columns
     // (SMEAR_VERTICAL) or rows (SMEAR_HORIZONTAL); any other direction does nothing.
     void Smear(int maxGap, SmearDir direction, bool value);
+    // Draws 4-connected lines from the pixels of `from` towards the centre of `to`'s box: each
+    // pixel of `from` probes along that direction at distances 3 to maxDistance and, at the first
+    // set pixel it meets inside the map, the line up to it is set. All probes see the map as it
+    // was before the call. Both components are in direct coordinates; nothing happens when
+    // maxDistance <= 2 or the two box centres coincide (RegionMapComponentSmear.cpp).
+    void Smear(int maxDistance, const CConnectedComponent* from, const CConnectedComponent* to);
 
     // The set pixels as four-connected components in direct coordinates (RegionMapImages.cpp);
     // caller owns; null when memory runs out.
