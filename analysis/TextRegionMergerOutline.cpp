@@ -1,0 +1,603 @@
+// The outline calculation of the text region merger and the polygon fills it uses.
+
+#include "analysis/TextRegionMerger.h"
+
+#include "foundation/ProgressMonitor.h"
+#include "geometry/ImageLimits.h"
+#include "geometry/RegionMap.h"
+#include "geometry/RegionPointList.h"
+#include "imaging/ConnectedComponents.h"
+#include "imaging/IntervalRepresentation.h"
+#include "layout/Region.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <utility>
+
+namespace Ostrel {
+
+namespace {
+
+// Directions of the trace: up, right, down, left.
+constexpr int STEP_X[4] = {0, 1, 0, -1};
+constexpr int STEP_Y[4] = {-1, 0, 1, 0};
+
+void Report(CProgressMonitor* monitor, int progress)
+{
+    if (monitor != nullptr)
+        monitor->SetProgress(progress);
+}
+
+bool Stopped(CAlgorithm* algorithm)
+{
+    return algorithm != nullptr && algorithm->HasStopSignal();
+}
+
+// A smear distance for the map: the loops count in 64 bits so that no increment overflows.
+int Distance(std::int64_t distance)
+{
+    return int(std::clamp<std::int64_t>(distance, INT_MIN, INT_MAX));
+}
+
+// An inclusive box of points. The boxes are taken from the points themselves, so that the
+// cached boxes of outlines that belong to the layout are not written from this thread.
+struct CBox
+{
+    std::int64_t minX = INT_MAX;
+    std::int64_t minY = INT_MAX;
+    std::int64_t maxX = INT_MIN;
+    std::int64_t maxY = INT_MIN;
+
+    void Add(const CPointList& outline)
+    {
+        for (const CRegionPoint* p = outline.GetHeadPoint(); p != nullptr;
+             p = p->GetNextPoint()) {
+            minX = std::min<std::int64_t>(minX, p->x);
+            minY = std::min<std::int64_t>(minY, p->y);
+            maxX = std::max<std::int64_t>(maxX, p->x);
+            maxY = std::max<std::int64_t>(maxY, p->y);
+        }
+    }
+    std::int64_t Width() const { return maxX - minX + 1; }
+    std::int64_t Height() const { return maxY - minY + 1; }
+};
+
+CBox BoxOf(const CPointList& outline)
+{
+    CBox box;
+    box.Add(outline);
+    return box;
+}
+
+// Whether the outline's box could be a page: larger ones are refused before a map is made for
+// them.
+bool HasSaneBox(const CRegionPointList& outline)
+{
+    const CBox box = BoxOf(outline);
+    return IsImageSizeSane(box.Width(), box.Height());
+}
+
+// Whether the outline is a rectangle at least two pixels wide and high: four corners joined by
+// alternately horizontal and vertical edges, in either direction.
+bool IsRectangle(const CRegionPointList& outline)
+{
+    if (outline.GetNoPoints() != 4)
+        return false;
+    const CRegionPoint* p[4];
+    p[0] = outline.GetHeadPoint();
+    for (int i = 1; i < 4; ++i)
+        p[i] = p[i - 1]->GetNextPoint();
+    const bool horizontalFirst = p[0]->y == p[1]->y;
+    for (int i = 0; i < 4; ++i) {
+        const CRegionPoint* a = p[i];
+        const CRegionPoint* b = p[(i + 1) % 4];
+        const bool horizontal = (i % 2 == 0) == horizontalFirst;
+        if (horizontal ? (a->y != b->y || a->x == b->x) : (a->x != b->x || a->y == b->y))
+            return false;
+    }
+    return true;
+}
+
+// A copy of the outline made isothetic with its loops removed. Loop removal traces a rectangle
+// into its corners clockwise from the top left, so a rectangle (most outlines of imported words
+// and glyphs) is written down that way at once.
+std::unique_ptr<CRegionPointList> IsotheticCopy(CRegionPointList* outline)
+{
+    if (IsRectangle(*outline)) {
+        const CBox box = BoxOf(*outline);
+        auto copy = std::make_unique<CRegionPointList>();
+        copy->AddPoint(int(box.minX), int(box.minY));
+        copy->AddPoint(int(box.maxX), int(box.minY));
+        copy->AddPoint(int(box.maxX), int(box.maxY));
+        copy->AddPoint(int(box.minX), int(box.maxY));
+        return copy;
+    }
+    std::unique_ptr<CRegionPointList> copy(static_cast<CRegionPointList*>(outline->Clone()));
+    copy->ConvertToIsothetic(true);
+    return copy;
+}
+
+// Sets the pixels of every edge: a vertical edge's column, any other edge's row of its first
+// point, both ends included. Every point lies in the map.
+void PaintEdges(const CRegionPointList& outline, CRegionMap& map)
+{
+    for (const CRegionPoint* p = outline.GetHeadPoint(); p != nullptr; p = p->GetNextPoint()) {
+        const CRegionPoint* q = p->GetNextPoint(true);
+        const int x = p->x - map.GetOffsetX();
+        const int y = p->y - map.GetOffsetY();
+        if (p->x == q->x) {
+            const int qy = q->y - map.GetOffsetY();
+            for (int row = std::min(y, qy); row <= std::max(y, qy); ++row)
+                map.SetValueDirect(x, row, true);
+        } else {
+            const int qx = q->x - map.GetOffsetX();
+            for (int column = std::min(x, qx); column <= std::max(x, qx); ++column)
+                map.SetValueDirect(column, y, true);
+        }
+    }
+}
+
+// The number of four-connected components of the set pixels, as ExtractComponents would find
+// them, without building them: the runs of each row are joined with the overlapping runs of the
+// row above in a union-find forest.
+int ComponentCount(const CRegionMap& map)
+{
+    struct CSpan
+    {
+        int x1;
+        int x2;
+        int label;
+    };
+    std::vector<int> parents;
+    const auto root = [&parents](int label) {
+        while (parents[std::size_t(label)] != label) {
+            parents[std::size_t(label)] = parents[std::size_t(parents[std::size_t(label)])];
+            label = parents[std::size_t(label)];
+        }
+        return label;
+    };
+    std::vector<CSpan> above;
+    std::vector<CSpan> row;
+    int count = 0;
+    for (int y = 0; y < map.GetHeight(); ++y) {
+        row.clear();
+        for (int x = 0; x < map.GetWidth();) {
+            if (!map.GetValueDirect(x, y)) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < map.GetWidth() && map.GetValueDirect(x, y))
+                ++x;
+            row.push_back({start, x - 1, int(parents.size())});
+            parents.push_back(int(parents.size()));
+            ++count;
+        }
+        std::size_t a = 0;
+        for (const CSpan& span : row) {
+            while (a < above.size() && above[a].x2 < span.x1)
+                ++a;
+            for (std::size_t b = a; b < above.size() && above[b].x1 <= span.x2; ++b) {
+                const int first = root(above[b].label);
+                const int second = root(span.label);
+                if (first != second) {
+                    parents[std::size_t(second)] = first;
+                    --count;
+                }
+            }
+        }
+        std::swap(above, row);
+    }
+    return count;
+}
+
+// The component with the largest bounding box, the earlier one on a tie; -1 for none.
+int LargestComponent(const CConnectedComponents& components)
+{
+    int largest = -1;
+    std::int64_t largestArea = -1;
+    for (int i = 0; i < components.GetCcCount(); ++i) {
+        const std::int64_t area = components.GetCC(i)->GetArea();
+        if (area > largestArea) {
+            largest = i;
+            largestArea = area;
+        }
+    }
+    return largest;
+}
+
+// Clears every pixel that no component but the largest covers. False when the components
+// cannot be had.
+bool KeepLargestComponent(CRegionMap& map)
+{
+    std::unique_ptr<CConnectedComponents> components(map.ExtractComponents());
+    if (!components)
+        return false;
+    const int largest = LargestComponent(*components);
+    for (int i = 0; i < components->GetCcCount(); ++i) {
+        if (i == largest)
+            continue;
+        const CConnectedComponent* component = components->GetCC(i);
+        for (int r = 0; r < component->GetRunCount(); ++r) {
+            const CRun* run = component->GetRun(r);
+            for (int x = run->GetX1(); x <= run->GetX2(); ++x)
+                map.SetValueDirect(x, run->GetY(), false);
+        }
+    }
+    return true;
+}
+
+// Joins the parts of the map that the global smearing left apart by smearing each towards the
+// largest one. partCount is the count of the last extraction; connected becomes true once a
+// smear lowered the count.
+bool JoinToLargest(CRegionMap& map, std::int64_t startDistance, std::int64_t increment,
+                   std::int64_t longerSide, int& partCount, bool& connected,
+                   CAlgorithm* algorithm)
+{
+    std::unique_ptr<CConnectedComponents> parts(map.ExtractComponents());
+    if (!parts)
+        return false;
+    const int largest = LargestComponent(*parts);
+    for (int i = 0; i < parts->GetCcCount(); ++i) {
+        if (i == largest)
+            continue;
+        std::int64_t distance = startDistance;
+        int count = partCount;
+        do {
+            map.Smear(Distance(distance), parts->GetCC(i), parts->GetCC(largest));
+            count = ComponentCount(map);
+            if (count < partCount)
+                connected = true;
+            else
+                distance += increment;
+        } while (distance < longerSide && !connected && increment > 0 && !Stopped(algorithm));
+        partCount = count;
+        if (Stopped(algorithm))
+            return true;
+    }
+    return true;
+}
+
+// The map with every hole of `shape` filled: all pixels set except the clear pixels of `shape`
+// that a four-connected path of clear pixels links to the map's border. One scanline flood fill
+// from the border.
+bool FillHoles(const CRegionMap& shape, CRegionMap& filled)
+{
+    const int width = shape.GetWidth();
+    const int height = shape.GetHeight();
+    if (!filled.Create(width, height, shape.GetOffsetX(), shape.GetOffsetY()))
+        return false;
+    filled.SetAll(true);
+    const auto open = [&](int x, int y) {
+        return !shape.GetValueDirect(x, y) && filled.GetValueDirect(x, y);
+    };
+
+    std::vector<std::pair<int, int>> seeds;
+    for (int x = 0; x < width; ++x) {
+        seeds.emplace_back(x, 0);
+        seeds.emplace_back(x, height - 1);
+    }
+    for (int y = 0; y < height; ++y) {
+        seeds.emplace_back(0, y);
+        seeds.emplace_back(width - 1, y);
+    }
+    // Pushes one seed per stretch of open pixels of row y between left and right.
+    const auto seedRow = [&](int y, int left, int right) {
+        bool inStretch = false;
+        for (int x = left; x <= right; ++x) {
+            const bool isOpen = open(x, y);
+            if (isOpen && !inStretch)
+                seeds.emplace_back(x, y);
+            inStretch = isOpen;
+        }
+    };
+    while (!seeds.empty()) {
+        const auto [x, y] = seeds.back();
+        seeds.pop_back();
+        if (!open(x, y))
+            continue;
+        int left = x;
+        while (left > 0 && open(left - 1, y))
+            --left;
+        int right = x;
+        while (right < width - 1 && open(right + 1, y))
+            ++right;
+        for (int column = left; column <= right; ++column)
+            filled.SetValueDirect(column, y, false);
+        if (y > 0)
+            seedRow(y - 1, left, right);
+        if (y < height - 1)
+            seedRow(y + 1, left, right);
+    }
+    return true;
+}
+
+// The outer boundary of the shape that holds the first set pixel in row order, walked with the
+// outside on the left, in page coordinates; null when the map has no set pixel. The walk ends
+// when it is about to leave the start pixel the way it first left it: a start pixel that joins
+// two parts of the shape (the corner of two one-pixel arms) is passed on the way back from the
+// first part, and the second part is walked as well.
+std::unique_ptr<CRegionPointList> Trace(const CRegionMap& map)
+{
+    const int width = map.GetWidth();
+    const int height = map.GetHeight();
+    int startX = -1;
+    int startY = -1;
+    for (int y = 0; y < height && startY < 0; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (map.GetValueDirect(x, y)) {
+                startX = x;
+                startY = y;
+                break;
+            }
+        }
+    }
+    if (startY < 0)
+        return nullptr;
+
+    auto outline = std::make_unique<CRegionPointList>();
+    const std::int64_t pointLimit = std::int64_t(width) * height;
+    std::int64_t visited = 0;
+    int x = startX;
+    int y = startY;
+    int direction = 1;
+    int firstDirection = -1;
+    while (true) {
+        int next = -1;
+        for (int tried = 0, d = (direction + 3) % 4; tried < 4; ++tried, d = (d + 1) % 4) {
+            const int nextX = x + STEP_X[d];
+            const int nextY = y + STEP_Y[d];
+            if (nextX >= 0 && nextX < width && nextY >= 0 && nextY < height
+                && map.GetValueDirect(nextX, nextY)) {
+                next = d;
+                break;
+            }
+        }
+        if (visited > 0 && x == startX && y == startY && next == firstDirection)
+            break;
+        // A pixel that the walk passes straight through is the middle of a straight run, which
+        // the simplification would remove: it is not written down at all.
+        ++visited;
+        if (visited == 1 || next != direction || visited > pointLimit)
+            outline->AddPoint(map.GetOffsetX() + x, map.GetOffsetY() + y);
+        if (visited > pointLimit || next < 0)
+            break;
+        if (visited == 1)
+            firstDirection = next;
+        x += STEP_X[next];
+        y += STEP_Y[next];
+        direction = next;
+    }
+    return outline;
+}
+
+} // namespace
+
+CRegionPoint CTextRegionMerger::GetCenter(const CRegionPointList* outline)
+{
+    const int x1 = outline->GetBBX1();
+    const int y1 = outline->GetBBY1();
+    return CRegionPoint(x1 + (outline->GetBBX2() - x1) / 2, y1 + (outline->GetBBY2() - y1) / 2);
+}
+
+std::unique_ptr<CRegionPointList> CTextRegionMerger::CalculateOutline(
+    const RegionVector& objects, int startDistance, int increment, int& errorCode,
+    CProgressMonitor* monitor, CAlgorithm* algorithm)
+{
+    return CalculateOutline(objects, startDistance, increment, nullptr, nullptr, errorCode,
+                            monitor, algorithm);
+}
+
+std::unique_ptr<CRegionPointList> CTextRegionMerger::CalculateOutline(
+    const RegionVector& objects, int startDistance, int increment, const RegionVector* keepClear,
+    CRegionPointList* bounding, int& errorCode, CProgressMonitor* monitor, CAlgorithm* algorithm)
+{
+    OutlineVector outlines;
+    outlines.reserve(objects.size());
+    for (CRegion* object : objects)
+        outlines.push_back(object != nullptr ? object->GetCoords() : nullptr);
+    return CalculateOutline(outlines, startDistance, increment, keepClear, bounding, errorCode,
+                            monitor, algorithm);
+}
+
+std::unique_ptr<CRegionPointList> CTextRegionMerger::CalculateOutline(
+    const OutlineVector& outlines, int startDistance, int increment,
+    const RegionVector* keepClear, CRegionPointList* bounding, int& errorCode,
+    CProgressMonitor* monitor, CAlgorithm* algorithm)
+{
+    const auto invalid = [&errorCode] {
+        errorCode = ERRORCODE_INVALID_INPUT_DATA;
+        return std::unique_ptr<CRegionPointList>();
+    };
+    const auto cancelled = [&errorCode, algorithm] {
+        if (!Stopped(algorithm))
+            return false;
+        errorCode = ERRORCODE_CANCELLED_BY_USER;
+        return true;
+    };
+    if (outlines.size() == 1) {
+        CRegionPointList* only = outlines.front();
+        if (only == nullptr || only->GetNoPoints() < 1)
+            return invalid();
+        return std::unique_ptr<CRegionPointList>(static_cast<CRegionPointList*>(only->Clone()));
+    }
+    errorCode = ERRORCODE_NO_ERROR;
+
+    // The box is taken from the given outlines, whose isothetic forms stay inside it, so that an
+    // absurd box is refused before any of them is converted. The maxima start at 0: the map of
+    // outlines that lie wholly at negative coordinates still reaches column and row 0.
+    CBox box;
+    box.maxX = 0;
+    box.maxY = 0;
+    bool anyPoint = false;
+    for (const CRegionPointList* outline : outlines) {
+        if (outline != nullptr && outline->GetNoPoints() > 0) {
+            box.Add(*outline);
+            anyPoint = true;
+        }
+    }
+    const std::int64_t minX = box.minX;
+    const std::int64_t minY = box.minY;
+    const std::int64_t width = box.Width();
+    const std::int64_t height = box.Height();
+    if (!anyPoint || !IsImageSizeSane(width, height))
+        return invalid();
+
+    std::vector<std::unique_ptr<CRegionPointList>> copies;
+    for (CRegionPointList* outline : outlines) {
+        if (outline != nullptr && outline->GetNoPoints() > 0)
+            copies.push_back(IsotheticCopy(outline));
+    }
+    if (cancelled())
+        return nullptr;
+
+    Report(monitor, 10);
+    CRegionMap map;
+    if (!map.Create(int(width), int(height), int(minX), int(minY)))
+        return invalid();
+    map.SetAll(false);
+    const bool fill = keepClear != nullptr && !keepClear->empty();
+    for (const auto& copy : copies) {
+        if (fill)
+            FillRegionIntoMap(copy.get(), &map, true);
+        else
+            PaintEdges(*copy, map);
+    }
+    copies.clear();
+    if (cancelled())
+        return nullptr;
+
+    // Smear the whole map with a growing distance until it holds one shape.
+    const std::int64_t longerSide = std::max(width, height);
+    std::int64_t distance = startDistance;
+    bool connected = false;
+    int partCount = 0;
+    do {
+        map.Smear(Distance(distance), CRegionMap::SMEAR_VERTICAL, true);
+        map.Smear(Distance(distance), CRegionMap::SMEAR_HORIZONTAL, true);
+        partCount = ComponentCount(map);
+        if (partCount < 2)
+            connected = true;
+        else
+            distance += increment;
+    } while (distance < longerSide && !connected && increment > 0 && !Stopped(algorithm));
+    if (cancelled())
+        return nullptr;
+
+    Report(monitor, 30);
+    // Whether the map may hold more than one shape now.
+    bool severalParts = !connected;
+    if (!connected) {
+        if (!JoinToLargest(map, startDistance, increment, longerSide, partCount, connected,
+                           algorithm))
+            return invalid();
+        severalParts = partCount >= 2;
+        if (cancelled())
+            return nullptr;
+    }
+
+    if (keepClear != nullptr) {
+        for (CRegion* object : *keepClear) {
+            CRegionPointList* outline = object != nullptr ? object->GetCoords() : nullptr;
+            if (outline == nullptr || outline->GetNoPoints() < 1)
+                continue;
+            if (!HasSaneBox(*outline))
+                return invalid();
+            FillRegionIntoMap(IsotheticCopy(outline).get(), &map, false);
+            severalParts = true;
+        }
+    }
+    if (cancelled())
+        return nullptr;
+    if (bounding != nullptr && bounding->GetNoPoints() > 0) {
+        if (!HasSaneBox(*bounding))
+            return invalid();
+        InverseFillRegionIntoMap(IsotheticCopy(bounding).get(), &map, false);
+        severalParts = true;
+    }
+    if (cancelled())
+        return nullptr;
+
+    // A map cut into pieces, or whose parts could not all be joined, keeps its largest part;
+    // one cut empty has no outline.
+    if (severalParts) {
+        const int count = ComponentCount(map);
+        if (count <= 0)
+            return invalid();
+        if (count >= 2) {
+            errorCode = ERRORCODE_COULD_NOT_CONNECT_ALL_REGIONS;
+            if (!KeepLargestComponent(map))
+                return invalid();
+        }
+    }
+    if (cancelled())
+        return nullptr;
+
+    Report(monitor, 45);
+    CRegionMap filled;
+    if (!FillHoles(map, filled))
+        return invalid();
+    map.Delete();
+    if (cancelled())
+        return nullptr;
+
+    Report(monitor, 87);
+    std::unique_ptr<CRegionPointList> outline = Trace(filled);
+    if (cancelled())
+        return nullptr;
+    if (!outline)
+        return invalid();
+    Report(monitor, 95);
+    outline->SimplifyPolygon();
+    Report(monitor, 100);
+    return outline;
+}
+
+void CTextRegionMerger::FillRegionIntoMap(CRegionPointList* polygon, CRegionMap* map, bool value)
+{
+    if (polygon == nullptr || map == nullptr)
+        return;
+    CIntervalRepresentation bands(polygon);
+    const std::int64_t mapLeft = map->GetOffsetX();
+    const std::int64_t mapTop = map->GetOffsetY();
+    const std::int64_t mapRight = mapLeft + map->GetWidth() - 1;
+    const std::int64_t mapBottom = mapTop + map->GetHeight() - 1;
+    for (int i = 0; i < bands.GetIntervalCount(); ++i) {
+        const CInterval* band = bands.GetInterval(i);
+        const std::vector<int>& bounds = band->GetXValues();
+        if (bounds.size() % 2 != 0)
+            return;
+        // Only the part of the band that lies in the map is touched.
+        const std::int64_t top = std::max<std::int64_t>(band->GetTopY(), mapTop);
+        const std::int64_t bottom = std::min<std::int64_t>(band->GetBottomY(), mapBottom);
+        for (std::size_t b = 0; b + 1 < bounds.size(); b += 2) {
+            const std::int64_t left = std::max<std::int64_t>(bounds[b], mapLeft);
+            const std::int64_t right = std::min<std::int64_t>(bounds[b + 1], mapRight);
+            for (std::int64_t y = top; y <= bottom; ++y) {
+                for (std::int64_t x = left; x <= right; ++x)
+                    map->SetValueDirect(int(x - mapLeft), int(y - mapTop), value);
+            }
+        }
+    }
+}
+
+void CTextRegionMerger::InverseFillRegionIntoMap(CRegionPointList* polygon, CRegionMap* map,
+                                                 bool value)
+{
+    if (polygon == nullptr || map == nullptr || polygon->GetNoPoints() < 3)
+        return;
+    CRegionMap inside;
+    if (!inside.Create(map->GetWidth(), map->GetHeight(), map->GetOffsetX(), map->GetOffsetY()))
+        return;
+    inside.SetAll(true);
+    FillRegionIntoMap(polygon, &inside, false);
+    for (int y = 0; y < map->GetHeight(); ++y) {
+        for (int x = 0; x < map->GetWidth(); ++x) {
+            if (inside.GetValueDirect(x, y))
+                map->SetValueDirect(x, y, value);
+        }
+    }
+}
+
+} // namespace Ostrel

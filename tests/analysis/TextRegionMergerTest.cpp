@@ -1,0 +1,272 @@
+// The text region merger's two modes on a small page.
+
+#include "analysis/TextRegionMerger.h"
+#include "geometry/RegionPointList.h"
+#include "layout/PageBuilderSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Ostrel;
+using namespace Ostrel::PageBuilder;
+
+namespace {
+
+// Runs the work directly, so that a stop signal sent before it is not cleared by Run.
+class StoppedMerger : public CTextRegionMerger
+{
+public:
+    using CTextRegionMerger::CTextRegionMerger;
+    void RunStopped()
+    {
+        SendStopSignal();
+        DoRun();
+    }
+};
+
+std::unique_ptr<std::vector<CRegion*>> Objects(std::vector<CRegion*> objects)
+{
+    return std::make_unique<std::vector<CRegion*>>(std::move(objects));
+}
+
+std::string Text(const CTextContent* content)
+{
+    return content->GetTextUnicode().toStdString();
+}
+
+std::string Box(const CRegion* object)
+{
+    const CRegionPointList* outline = object->GetCoords();
+    return std::to_string(outline->GetBBX1()) + "," + std::to_string(outline->GetBBY1()) + " "
+           + std::to_string(outline->GetBBX2()) + "," + std::to_string(outline->GetBBY2());
+}
+
+// A text region r1 with two lines side by side, "left" (words "le", "ft") and "right" (one word
+// with the glyphs r, i, g, h, t), and a second region r2 further down with one line.
+class MergerPage : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        r1 = AddRegion(&layout, "r1", 0, 0, 400, 100);
+        left = AddLine(r1, "left", 10, 10, 190, 40);
+        left->SetTextUnicode("left");
+        le = AddWord(left, "le", 10, 10, 90, 40);
+        le->SetTextUnicode("le");
+        ft = AddWord(left, "ft", 110, 10, 190, 40);
+        ft->SetTextUnicode("ft");
+        right = AddLine(r1, "right", 210, 10, 390, 40);
+        right->SetTextUnicode("right");
+        rightWord = AddWord(right, "rw", 210, 10, 390, 40);
+        rightWord->SetTextUnicode("right");
+        const char* letters[] = {"r", "i", "g", "h", "t"};
+        for (int i = 0; i < 5; ++i) {
+            glyphs.push_back(AddGlyph(rightWord, letters[i], 210 + 36 * i, 10, 240 + 36 * i, 40));
+            glyphs.back()->SetTextUnicode(letters[i]);
+        }
+        r2 = AddRegion(&layout, "r2", 0, 200, 400, 300);
+        lower = AddLine(r2, "lower", 10, 210, 390, 240);
+        lower->SetTextUnicode("lower");
+    }
+
+    CTextRegionInfo* Info(CLayoutRegion* region)
+    {
+        return TextRegionInfoOf(region);
+    }
+
+    CDocumentLayout layout;
+    CLayoutRegion* r1 = nullptr;
+    CLayoutRegion* r2 = nullptr;
+    CTextLine* left = nullptr;
+    CTextLine* right = nullptr;
+    CTextLine* lower = nullptr;
+    CWord* le = nullptr;
+    CWord* ft = nullptr;
+    CWord* rightWord = nullptr;
+    std::vector<CGlyph*> glyphs;
+};
+
+TEST_F(MergerPage, SameLevelMergeOfTwoLinesKeepsTheLeftOne)
+{
+    CTextRegionMerger merger(&layout, Objects({right, left}));
+    merger.Run();
+    EXPECT_TRUE(merger.IsSuccess());
+    EXPECT_FALSE(merger.IsMergeModeCreateParent());
+    ASSERT_EQ(merger.GetResultRegion(), left);
+    EXPECT_EQ(Text(left), "left right");
+    EXPECT_EQ(Box(left), "10,10 390,40");
+    // The right line goes only when the document finishes the merge.
+    EXPECT_EQ(Info(r1)->GetTextLineCount(), 2);
+
+    merger.Finish();
+    ASSERT_EQ(Info(r1)->GetTextLineCount(), 1);
+    EXPECT_EQ(Info(r1)->GetTextLine(0), left);
+    ASSERT_EQ(left->GetWordCount(), 3);
+    EXPECT_EQ(left->GetWord(2), rightWord);
+    EXPECT_EQ(rightWord->GetParent(), left);
+    EXPECT_EQ(layout.FindRegion(CRegion::TYPE_TEXT_LINE, "right"), nullptr);
+}
+
+TEST_F(MergerPage, SameLevelMergeOfWordsJoinsTheirTextsWithoutSpace)
+{
+    CTextRegionMerger merger(&layout, Objects({ft, le}));
+    merger.Run();
+    merger.Finish();
+    EXPECT_EQ(merger.GetResultRegion(), le);
+    EXPECT_EQ(Text(le), "left");
+    EXPECT_EQ(left->GetWordCount(), 1);
+    EXPECT_FALSE(merger.ShouldReseultBeCheckedByUser());
+}
+
+TEST_F(MergerPage, SameLevelGlyphMergesThatTheUserShouldCheck)
+{
+    struct Case
+    {
+        const char* name;
+        const char* secondText;
+        int firstSymbol;  // -1 unset, 0 false, 1 true
+        int secondSymbol;
+        int secondLigature;
+        bool check;
+    };
+    const Case cases[] = {
+        {"two characters", "i", -1, -1, -1, true},
+        {"one character, flags agree", "", 1, 1, -1, false},
+        {"symbol true and false", "", 1, 0, -1, true},
+        {"symbol set on one glyph only", "", -1, 1, 0, false},
+    };
+    for (const Case& c : cases) {
+        CDocumentLayout page;
+        CLayoutRegion* region = AddRegion(&page, "r", 0, 0, 100, 50);
+        CWord* word = AddWord(AddLine(region, "l", 0, 0, 100, 50), "w", 0, 0, 100, 50);
+        CGlyph* first = AddGlyph(word, "g1", 0, 0, 20, 50);
+        CGlyph* second = AddGlyph(word, "g2", 30, 0, 50, 50);
+        first->SetTextUnicode("r");
+        second->SetTextUnicode(c.secondText);
+        if (c.firstSymbol >= 0)
+            first->SetSymbol(c.firstSymbol == 1);
+        if (c.secondSymbol >= 0)
+            second->SetSymbol(c.secondSymbol == 1);
+        if (c.secondLigature >= 0)
+            second->SetLigature(c.secondLigature == 1);
+        CTextRegionMerger merger(&page, Objects({second, first}));
+        merger.Run();
+        EXPECT_EQ(merger.ShouldReseultBeCheckedByUser(), c.check) << c.name;
+        EXPECT_EQ(merger.GetResultRegion(), first) << c.name;
+    }
+}
+
+TEST_F(MergerPage, AStoppedSameLevelMergeChangesNothing)
+{
+    const std::string box = Box(left);
+    StoppedMerger merger(&layout, Objects({left, right}));
+    merger.RunStopped();
+    EXPECT_FALSE(merger.IsSuccess());
+    merger.Finish();
+    EXPECT_EQ(Box(left), box);
+    EXPECT_EQ(Text(left), "left");
+    EXPECT_EQ(left->GetWordCount(), 2);
+    EXPECT_EQ(right->GetWordCount(), 1);
+    EXPECT_EQ(Info(r1)->GetTextLineCount(), 2);
+}
+
+TEST_F(MergerPage, CreateParentOfTheOnlyLinesOfARegion)
+{
+    for (bool deleteEmptied : {false, true}) {
+        CDocumentLayout page;
+        CLayoutRegion* old = AddRegion(&page, "old", 0, 0, 400, 100);
+        CTextLine* a = AddLine(old, "a", 10, 50, 190, 80);
+        CTextLine* b = AddLine(old, "b", 10, 10, 190, 40);
+        a->SetTextUnicode("second");
+        b->SetTextUnicode("first");
+        CTextRegionMerger merger(&page, Objects({a, b}), false, false, deleteEmptied);
+        merger.Run();
+        ASSERT_TRUE(merger.IsSuccess());
+        EXPECT_TRUE(merger.IsMergeModeCreateParent());
+
+        CLayoutRegion* created = page.GetRegion(page.GetRegionCount() - 1);
+        ASSERT_NE(created, old);
+        ASSERT_NE(Info(created), nullptr);
+        EXPECT_EQ(Box(created), "10,10 190,80");
+        ASSERT_EQ(Info(created)->GetTextLineCount(), 2);
+        EXPECT_EQ(Info(created)->GetTextLine(0), a);
+        EXPECT_EQ(a->GetParent(), created);
+        EXPECT_EQ(Text(Info(created)), "first\r\nsecond");
+        if (deleteEmptied) {
+            EXPECT_EQ(page.GetRegionById("old"), nullptr);
+            EXPECT_FALSE(merger.HasEmptyParentRegions());
+        } else {
+            EXPECT_EQ(page.GetRegionById("old"), old);
+            EXPECT_EQ(Info(old)->GetTextLineCount(), 0);
+            EXPECT_TRUE(merger.HasEmptyParentRegions());
+            EXPECT_EQ(merger.GetEmptyParentRegionIds().toStdString(), "old");
+        }
+    }
+}
+
+TEST_F(MergerPage, CreateParentOfWordsOutsideEveryRegionGoesToTheTemporaryRegion)
+{
+    CLayoutRegion* temporary = layout.GetTempTextRegion();
+    CTextLine* holder = layout.GetTempTextLine();
+    CWord* a = AddWord(holder, "a", 500, 500, 540, 520);
+    CWord* b = AddWord(holder, "b", 560, 500, 600, 520);
+    CTextRegionMerger merger(&layout, Objects({a, b}), false, false, false);
+    merger.Run();
+    ASSERT_TRUE(merger.IsSuccess());
+    CTextLine* created = dynamic_cast<CTextLine*>(a->GetParent());
+    ASSERT_NE(created, nullptr);
+    EXPECT_NE(created, holder);
+    EXPECT_EQ(created->GetParent(), temporary);
+    EXPECT_EQ(Box(created), "500,500 600,520");
+    // The temporary line is no parent to report.
+    EXPECT_FALSE(merger.HasEmptyParentRegions());
+}
+
+TEST_F(MergerPage, CreateParentOfGlyphsAdjustsTheOldParent)
+{
+    glyphs[4]->SetTextUnicode("");
+    CTextRegionMerger merger(&layout, Objects({glyphs[0], glyphs[1]}), true, true, true);
+    merger.Run();
+    ASSERT_TRUE(merger.IsSuccess());
+    CWord* created = dynamic_cast<CWord*>(glyphs[0]->GetParent());
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->GetParent(), right);
+    EXPECT_EQ(Text(created), "ri");
+    EXPECT_EQ(Box(created), "210,10 276,40");
+    // The old word keeps g, h and t: its outline shrinks to them; its text cannot be assembled
+    // since t has none.
+    EXPECT_EQ(rightWord->GetGlyphCount(), 3);
+    EXPECT_EQ(Box(rightWord), "282,10 384,40");
+    EXPECT_EQ(Text(rightWord), "right");
+    EXPECT_EQ(merger.GetWarning().toStdString(),
+              "\nWord rw:\nAt least one glyph of the word has no text content.");
+}
+
+TEST_F(MergerPage, MergesWithoutAParentLevelOutlineOrCommonLevelFail)
+{
+    CTextRegionMerger regions(&layout, Objects({r1, r2}), false, false, false);
+    regions.Run();
+    EXPECT_FALSE(regions.IsSuccess());
+    EXPECT_EQ(layout.GetRegionCount(), 2);
+
+    CTextRegionMerger mixed(&layout, Objects({ft, glyphs[0]}), false, false, false);
+    mixed.Run();
+    EXPECT_FALSE(mixed.IsSuccess());
+    CTextRegionMerger mixedSameLevel(&layout, Objects({ft, glyphs[0]}));
+    mixedSameLevel.Run();
+    mixedSameLevel.Finish();
+    EXPECT_FALSE(mixedSameLevel.IsSuccess());
+    EXPECT_EQ(ft->GetParent(), left);
+    EXPECT_EQ(glyphs[0]->GetParent(), rightWord);
+    EXPECT_EQ(Box(ft), "110,10 190,40");
+
+    StoppedMerger stopped(&layout, Objects({left, right}), false, false, false);
+    stopped.RunStopped();
+    EXPECT_FALSE(stopped.IsSuccess());
+    EXPECT_EQ(left->GetParent(), r1);
+}
+
+} // namespace
