@@ -10,7 +10,9 @@ packages=(
   libtiff-dev
   libtesseract-dev libleptonica-dev tesseract-ocr tesseract-ocr-eng tesseract-ocr-osd
   libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-dejavu-core
   locales
+  fonts-liberation2
 )
 
 missing=()
