@@ -51,21 +51,32 @@ void CCreateRegionFromPixelMap::AddMissedPixel(int x, int y, CRegionPoint* seenF
 
 void CCreateRegionFromPixelMap::ProcessMissedPixels()
 {
+    std::vector<std::pair<int, int>> missedPixels;
+    std::vector<CRegionPoint*> seenFromPoints;
     for (const auto& [x, column] : m_SeenPixels)
     {
         for (const auto& [y, seenFrom] : column)
         {
             if (seenFrom == nullptr)
                 continue;
-            const int missedX = int(std::int64_t(m_MapOffsetX) + x);
-            const int missedY = int(std::int64_t(m_MapOffsetY) + y);
-            if (m_Result->IsPointInside(missedX, missedY, false))
-                continue;
-            // Out to the missed pixel and back: the list owns both new points.
-            auto* missed = new CRegionPoint(missedX, missedY);
-            m_Result->InsertAfter(seenFrom, missed);
-            m_Result->InsertAfter(missed, new CRegionPoint(seenFrom->x, seenFrom->y));
+            missedPixels.emplace_back(int(std::int64_t(m_MapOffsetX) + x),
+                                      int(std::int64_t(m_MapOffsetY) + y));
+            seenFromPoints.push_back(seenFrom);
         }
+    }
+    // All inside tests against the traced border at once: an excursion goes out and back along
+    // one edge, so it crosses any ray an even number of times and adding it changes the answer
+    // for no other pixel.
+    const std::vector<bool> inside = m_Result->ArePointsInside(missedPixels);
+    for (std::size_t i = 0; i < missedPixels.size(); ++i)
+    {
+        if (inside[i])
+            continue;
+        // Out to the missed pixel and back: the list owns both new points.
+        CRegionPoint* seenFrom = seenFromPoints[i];
+        auto* missed = new CRegionPoint(missedPixels[i].first, missedPixels[i].second);
+        m_Result->InsertAfter(seenFrom, missed);
+        m_Result->InsertAfter(missed, new CRegionPoint(seenFrom->x, seenFrom->y));
     }
 }
 
