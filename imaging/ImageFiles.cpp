@@ -1,5 +1,6 @@
 #include "imaging/ImageFiles.h"
 
+#include "foundation/Diagnostics.h"
 #include "foundation/ExtraFileHelper.h"
 #include "imaging/BiLevelImage.h"
 #include "geometry/ImageLimits.h"
@@ -85,7 +86,7 @@ ReadChoice ChooseRead(int mode, const ImageFileInfo& info)
 // before any decoder sees them; the caller reports the failure to the user.
 COpenCvImage* Refuse(const std::string& path, const std::string& reason)
 {
-    std::fprintf(stderr, "Image not loaded: %s: %s\n", path.c_str(), reason.c_str());
+    CDiagnostics::Print(CDiagnostics::Stream::Error, "Image not loaded: " + path + ": " + reason + "\n");
     return nullptr;
 }
 
