@@ -11,6 +11,8 @@
 #include "geometry/RegionPointList.h"
 #include "layout/TextLine.h"
 #include "layout/Word.h"
+#include "layoutfiles/AltoXmlHandler.h"
+#include "layoutfiles/FineReaderXmlHandler.h"
 #include "layoutfiles/HocrXmlHandler.h"
 #include "layoutfiles/LayoutObjects.h"
 #include "layoutfiles/PageXmlHandler.h"
@@ -204,6 +206,11 @@ std::unique_ptr<CXmlHandler> CMsXmlDocLayoutReader::CreateHandler(CMsXmlNode* ro
         && (!prefixed || !PageVersionOfNamespace(NamespaceOf(root)).isEmpty()))
         return std::make_unique<CPageXmlHandler>(fileName, &m_Messages, m_VersionNumber,
                                                  m_ValidatorProvider);
+    if (root->GetName() == QLatin1String("document")
+        && m_SchemaVersion == QLatin1String("FineReader10-schema-v1.xml"))
+        return std::make_unique<CFineReaderXmlHandler>(fileName, &m_Messages);
+    if (root->GetName() == QLatin1String("alto"))
+        return std::make_unique<CAltoXmlHandler>(fileName, &m_Messages);
     if (root->GetName() == QLatin1String("html"))
         return std::make_unique<CHocrXmlHandler>(fileName, &m_Messages);
     return nullptr;
