@@ -37,6 +37,9 @@ CRegionPointList* CImportBounds::Rectangle(long long x1, long long y1, long long
 
 void CImportBounds::NoteClipped(const CRegion* object)
 {
+    if (object == m_LastNoted)
+        return;
+    m_LastNoted = object;
     if (!m_ClippedObjects.isEmpty())
         m_ClippedObjects.Append(", ");
     m_ClippedObjects.Append(object->GetId());
@@ -54,6 +57,7 @@ void CImportBounds::Report(CMessages* messages, const CUniString& fileName)
     messages->Add(new CMessage(CMessage::ID_POLYGON_OUT_OF_BOUNDS, CMessage::TYPE_WARNING,
                                "Polygon out of bounds", description));
     m_ClippedObjects.Clear();
+    m_LastNoted = nullptr;
 }
 
 } // namespace Ostrel

@@ -27,13 +27,16 @@ public:
     // owns it.
     static CRegionPointList* Rectangle(long long x1, long long y1, long long x2, long long y2);
 
-    // Remembers object's id for the message of the page.
+    // Remembers object's id for the message of the page; the object noted last is not noted
+    // again.
     void NoteClipped(const CRegion* object);
     // Adds the message when objects were noted since the last call, and forgets them.
     void Report(CMessages* messages, const CUniString& fileName);
 
 private:
     CUniString m_ClippedObjects;
+    // Only compared, never followed.
+    const CRegion* m_LastNoted = nullptr;
 };
 
 } // namespace Ostrel
