@@ -4,6 +4,7 @@
 #include "analysis/TextRegionMerger.h"
 #include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
+#include "layout/Glyph.h"
 #include "layout/LayoutRegion.h"
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
@@ -22,58 +23,81 @@ bool HasOutline(const CRegion* object)
     return object->GetCoords() != nullptr && object->GetCoords()->GetNoPoints() > 0;
 }
 
-// Appends the candidates whose boxes overlap the object's box.
-void AddOverlapping(RegionVector& keepClear, const RegionVector& candidates,
-                    const CRegionPointList& outline)
+// Collects the children whose boxes overlap the box of an object's outline (a corner of either
+// box inside the other). The object's box is taken once; every child's box is brought up to date
+// before it is compared.
+class COverlapping
 {
-    for (CRegion* candidate : candidates) {
-        if (HasOutline(candidate)
-            && candidate->GetCoords()->DoBoundingBoxesOverlap(&outline))
-            keepClear.push_back(candidate);
+public:
+    explicit COverlapping(const CRegionPointList& outline)
+        : m_X1(outline.GetBBX1())
+        , m_Y1(outline.GetBBY1())
+        , m_X2(outline.GetBBX2())
+        , m_Y2(outline.GetBBY2())
+    {
     }
-}
+
+    void Add(CRegion* candidate)
+    {
+        const CRegionPointList* outline = candidate->GetCoords();
+        if (outline == nullptr || outline->GetNoPoints() < 1)
+            return;
+        outline->RecalculateBoundingBox();
+        if (outline->DoBoundingBoxesOverlap(m_X1, m_Y1, m_X2, m_Y2))
+            m_Found.push_back(candidate);
+    }
+
+    RegionVector Take() { return std::move(m_Found); }
+
+private:
+    int m_X1;
+    int m_Y1;
+    int m_X2;
+    int m_Y2;
+    RegionVector m_Found;
+};
 
 // Text lines of the other text regions of the layout.
 RegionVector KeepClearOfRegion(CRegion* region, CDocumentLayout* layout)
 {
-    RegionVector keepClear;
+    COverlapping keepClear(*region->GetCoords());
     for (int i = 0; i < layout->GetRegionCount(); ++i) {
         CLayoutRegion* other = layout->GetRegion(i);
-        if (other != region && TextRegionInfoOf(other) != nullptr)
-            AddOverlapping(keepClear, TextHierarchy::ChildrenOf(other),
-                           *region->GetCoords());
+        CTextRegionInfo* info = other != region ? TextRegionInfoOf(other) : nullptr;
+        for (int l = 0; info != nullptr && l < info->GetTextLineCount(); ++l)
+            keepClear.Add(info->GetTextLine(l));
     }
-    return keepClear;
+    return keepClear.Take();
 }
 
 // Words of the other text lines of the line's region.
 RegionVector KeepClearOfLine(CRegion* line, CDocumentLayout*)
 {
-    RegionVector keepClear;
-    for (CRegion* other : TextHierarchy::ChildrenOf(line->GetParent())) {
-        if (other != line)
-            AddOverlapping(keepClear, TextHierarchy::ChildrenOf(other),
-                           *line->GetCoords());
+    COverlapping keepClear(*line->GetCoords());
+    CTextRegionInfo* info = TextRegionInfoOf(line->GetParent());
+    for (int l = 0; info != nullptr && l < info->GetTextLineCount(); ++l) {
+        CTextLine* other = info->GetTextLine(l);
+        for (int w = 0; other != line && w < other->GetWordCount(); ++w)
+            keepClear.Add(other->GetWord(w));
     }
-    return keepClear;
+    return keepClear.Take();
 }
 
 // Glyphs of the other words of all lines of the word's text region.
 RegionVector KeepClearOfWord(CRegion* word, CDocumentLayout*)
 {
-    RegionVector keepClear;
+    COverlapping keepClear(*word->GetCoords());
     CRegion* line = word->GetParent();
-    CRegion* region = line != nullptr ? line->GetParent() : nullptr;
-    if (TextRegionInfoOf(region) == nullptr)
-        return keepClear;
-    for (CRegion* otherLine : TextHierarchy::ChildrenOf(region)) {
-        for (CRegion* other : TextHierarchy::ChildrenOf(otherLine)) {
-            if (other != word)
-                AddOverlapping(keepClear, TextHierarchy::ChildrenOf(other),
-                               *word->GetCoords());
+    CTextRegionInfo* info = TextRegionInfoOf(line != nullptr ? line->GetParent() : nullptr);
+    for (int l = 0; info != nullptr && l < info->GetTextLineCount(); ++l) {
+        CTextLine* otherLine = info->GetTextLine(l);
+        for (int w = 0; w < otherLine->GetWordCount(); ++w) {
+            CWord* other = otherLine->GetWord(w);
+            for (int g = 0; other != word && g < other->GetGlyphCount(); ++g)
+                keepClear.Add(other->GetGlyph(g));
         }
     }
-    return keepClear;
+    return keepClear.Take();
 }
 
 } // namespace

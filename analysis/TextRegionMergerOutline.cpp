@@ -314,7 +314,10 @@ bool FillHoles(const CRegionMap& shape, CRegionMap& filled)
 }
 
 // The outer boundary of the shape that holds the first set pixel in row order, walked with the
-// outside on the left, in page coordinates; null when the map has no set pixel.
+// outside on the left, in page coordinates; null when the map has no set pixel. The walk ends
+// when it is about to leave the start pixel the way it first left it: a start pixel that joins
+// two parts of the shape (the corner of two one-pixel arms) is passed on the way back from the
+// first part, and the second part is walked as well.
 std::unique_ptr<CRegionPointList> Trace(const CRegionMap& map)
 {
     const int width = map.GetWidth();
@@ -339,7 +342,8 @@ std::unique_ptr<CRegionPointList> Trace(const CRegionMap& map)
     int x = startX;
     int y = startY;
     int direction = 1;
-    do {
+    int firstDirection = -1;
+    while (true) {
         int next = -1;
         for (int tried = 0, d = (direction + 3) % 4; tried < 4; ++tried, d = (d + 1) % 4) {
             const int nextX = x + STEP_X[d];
@@ -350,19 +354,21 @@ std::unique_ptr<CRegionPointList> Trace(const CRegionMap& map)
                 break;
             }
         }
+        if (visited > 0 && x == startX && y == startY && next == firstDirection)
+            break;
         // A pixel that the walk passes straight through is the middle of a straight run, which
         // the simplification would remove: it is not written down at all.
         ++visited;
         if (visited == 1 || next != direction || visited > pointLimit)
             outline->AddPoint(map.GetOffsetX() + x, map.GetOffsetY() + y);
-        if (visited > pointLimit)
+        if (visited > pointLimit || next < 0)
             break;
-        if (next >= 0) {
-            x += STEP_X[next];
-            y += STEP_Y[next];
-            direction = next;
-        }
-    } while (x != startX || y != startY);
+        if (visited == 1)
+            firstDirection = next;
+        x += STEP_X[next];
+        y += STEP_Y[next];
+        direction = next;
+    }
     return outline;
 }
 

@@ -2,19 +2,30 @@
 // word around the boxes of its glyphs, and once per line around the boxes of its words, for all
 // words and lines of an A4 page at 300 dpi. The page is rendered here (a heading and two columns
 // of word-like text); its components are labelled and grouped into words before timing. The
-// plain calculation of the tests runs on the same input, and main prints the ratios.
+// plain calculation of the tests runs on the same input, and main prints the ratios. The
+// importers' fitting of a whole region on all levels (the outline adjuster, which keeps clear of
+// the neighbours' children) is timed on the same page, one region per column.
 
+#include "analysis/TextRegionAdjuster.h"
 #include "analysis/TextRegionMerger.h"
 #include "analysis/TextRegionMergerReference.h"
 #include "geometry/RegionPointList.h"
 #include "imaging/ConnectedComponents.h"
 #include "imaging/OpenCvImage.h"
+#include "layout/DocumentLayout.h"
+#include "layout/Glyph.h"
+#include "layout/LayoutRegion.h"
+#include "layout/TextLine.h"
+#include "layout/TextRegionInfo.h"
+#include "layout/Word.h"
 #include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -51,6 +62,8 @@ struct CPage
 {
     std::vector<CGroup> words;
     std::vector<CGroup> lines;
+    // The column (0 the heading, 1 and 2 the columns) of each line.
+    std::vector<int> lineColumns;
 };
 
 // Renders a line of random words from x to right at the baseline and appends each word's box
@@ -86,8 +99,10 @@ const CPage& Page()
         cv::Mat pixels(PAGE_HEIGHT, PAGE_WIDTH, CV_8UC1, cv::Scalar(255));
         std::mt19937 random(1234);
         std::vector<std::vector<cv::Rect>> lines;
+        std::vector<int> columns;
         const int margin = 200;
         lines.emplace_back();
+        columns.push_back(0);
         RenderLine(pixels, random, margin, PAGE_WIDTH - margin, 330, 2.5, 5, lines.back());
         const int gutter = 80;
         const int columnWidth = (PAGE_WIDTH - 2 * margin - gutter) / 2;
@@ -95,6 +110,7 @@ const CPage& Page()
             const int left = margin + column * (columnWidth + gutter);
             for (int baseline = 480; baseline < PAGE_HEIGHT - margin; baseline += 50) {
                 lines.emplace_back();
+                columns.push_back(column + 1);
                 RenderLine(pixels, random, left, left + columnWidth, baseline, 1.1, 2,
                            lines.back());
             }
@@ -106,6 +122,7 @@ const CPage& Page()
         components.CreateFromImage(image.get(), true, true, 0, nullptr, nullptr);
 
         auto result = std::make_unique<CPage>();
+        result->lineColumns = columns;
         for (const std::vector<cv::Rect>& line : lines) {
             result->lines.emplace_back();
             for (const cv::Rect& box : line) {
@@ -186,6 +203,71 @@ void BM_LineOutlinesPlain(benchmark::State& state)
     Outlines(state, Page().lines, &Plain);
 }
 BENCHMARK(BM_LineOutlinesPlain)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A layout of the page: a text region per column around its lines, each line around its words,
+// each word with its glyphs, all outlines rectangles.
+std::unique_ptr<CDocumentLayout> PageLayout()
+{
+    const CPage& page = Page();
+    auto layout = std::make_unique<CDocumentLayout>();
+    const auto rectangle = [](CRegion* object, int left, int top, int right, int bottom) {
+        auto* outline = new CRegionPointList();
+        outline->AddPoint(left, top);
+        outline->AddPoint(right, top);
+        outline->AddPoint(right, bottom);
+        outline->AddPoint(left, bottom);
+        object->SetCoords(outline);
+    };
+    std::vector<CTextRegionInfo*> regions;
+    const int left[] = {150, 150, 1260};
+    const int right[] = {2330, 1220, 2330};
+    const int top[] = {250, 420, 420};
+    for (int column = 0; column < 3; ++column) {
+        auto* region = new CLayoutRegion(layout.get(), false);
+        region->SetType(CLayoutRegion::TYPE_TEXT, true);
+        rectangle(region, left[column], top[column], right[column], column == 0 ? 400 : 3350);
+        layout->AddRegion(region);
+        regions.push_back(TextRegionInfoOf(region));
+    }
+    std::size_t word = 0;
+    for (std::size_t l = 0; l < page.lines.size(); ++l) {
+        const CGroup& lineWords = page.lines[l];
+        if (lineWords.outlines.empty())
+            continue;
+        CTextLine* line = regions[std::size_t(page.lineColumns[l])]->AddTextLine();
+        int x1 = INT32_MAX, y1 = INT32_MAX, x2 = 0, y2 = 0;
+        for (CRegionPointList* box : lineWords.outlines) {
+            CWord* w = line->AddWord();
+            rectangle(w, box->GetBBX1(), box->GetBBY1(), box->GetBBX2(), box->GetBBY2());
+            x1 = std::min(x1, box->GetBBX1());
+            y1 = std::min(y1, box->GetBBY1());
+            x2 = std::max(x2, box->GetBBX2());
+            y2 = std::max(y2, box->GetBBY2());
+            for (CRegionPointList* glyphBox : page.words[word++].outlines)
+                rectangle(w->AddGlyph(), glyphBox->GetBBX1(), glyphBox->GetBBY1(),
+                          glyphBox->GetBBX2(), glyphBox->GetBBY2());
+        }
+        rectangle(line, x1, y1, x2, y2);
+    }
+    return layout;
+}
+
+void BM_AdjustRegionsOnAllLevels(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<CDocumentLayout> layout = PageLayout();
+        state.ResumeTiming();
+        for (int i = 0; i < layout->GetRegionCount(); ++i) {
+            auto regions = std::make_unique<std::vector<CRegion*>>(1, layout->GetRegion(i));
+            CTextRegionAdjuster adjuster(std::move(regions), layout.get(), true);
+            adjuster.Run();
+            if (!adjuster.GetMessageW().isEmpty())
+                state.SkipWithError("warnings");
+        }
+    }
+}
+BENCHMARK(BM_AdjustRegionsOnAllLevels)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -61,44 +61,115 @@ void CRegionMap::SetAll(bool value)
     std::fill(m_Bits.begin(), m_Bits.end(), value ? std::uint8_t(0xFF) : std::uint8_t(0));
 }
 
+namespace {
+
+// The pixels of a row byte that equal value, as set bits.
+std::uint8_t Equal(std::uint8_t byte, bool value)
+{
+    return value ? byte : std::uint8_t(~byte);
+}
+
+} // namespace
+
+void CRegionMap::FillRow(int y, int x1, int x2, bool value)
+{
+    std::uint8_t* row = m_Bits.data() + std::size_t(y) * m_BytesPerRow;
+    const int firstByte = x1 >> 3;
+    const int lastByte = x2 >> 3;
+    for (int b = firstByte; b <= lastByte; ++b) {
+        std::uint8_t mask = 0xFF;
+        if (b == firstByte)
+            mask &= std::uint8_t(0xFFu >> (x1 & 7));
+        if (b == lastByte)
+            mask &= std::uint8_t(0xFFu << (7 - (x2 & 7)));
+        row[b] = value ? std::uint8_t(row[b] | mask) : std::uint8_t(row[b] & ~mask);
+    }
+}
+
 void CRegionMap::Smear(int maxGap, SmearDir direction, bool value)
 {
+    // A gap lies between two pixels equal to value, so it is at least one pixel long.
+    if (maxGap < 1 || m_Width <= 0 || m_Height <= 0)
+        return;
+    // The row bits beyond the last column are not pixels of the map.
+    const std::uint8_t lastMask = std::uint8_t(0xFFu << (7 - ((m_Width - 1) & 7)));
+    const int bytes = int(m_BytesPerRow);
     if (direction == SMEAR_VERTICAL)
     {
-        // Row by row for all columns at once: each column's fills reach only rows already
-        // scanned, so this equals smearing the columns one after another.
-        std::vector<int> last(std::size_t(m_Width), -1);
+        // Row by row for all columns at once, a byte of columns at a time. A gap starts below a
+        // pixel equal to value and ends above the next one; only the columns where a gap starts
+        // or ends are looked at one by one. The fills reach only rows already scanned.
+        std::vector<int> gapStart(std::size_t(m_Width), -1);
+        std::vector<std::uint8_t> previous(m_BytesPerRow, 0);
         for (int y = 0; y < m_Height; ++y)
         {
-            for (int x = 0; x < m_Width; ++x)
+            const std::uint8_t* row = m_Bits.data() + std::size_t(y) * m_BytesPerRow;
+            for (int b = 0; b < bytes; ++b)
             {
-                if (GetValueDirect(x, y) != value)
-                    continue;
-                const int previous = last[std::size_t(x)];
-                if (previous >= 0 && y - previous - 1 <= maxGap)
+                const std::uint8_t valid = b == bytes - 1 ? lastMask : std::uint8_t(0xFF);
+                const std::uint8_t equal = std::uint8_t(Equal(row[b], value) & valid);
+                const std::uint8_t other = std::uint8_t(~equal & valid);
+                const std::uint8_t starts = y > 0 ? std::uint8_t(other & previous[b]) : 0;
+                const std::uint8_t ends = y > 0 ? std::uint8_t(equal & ~previous[b] & valid) : 0;
+                previous[b] = equal;
+                for (std::uint8_t bits = starts | ends; bits != 0; bits &= std::uint8_t(bits - 1))
                 {
-                    for (int fill = previous + 1; fill < y; ++fill)
-                        SetValueDirect(x, fill, value);
+                    const int bit = __builtin_ctz(bits);
+                    const int x = b * 8 + 7 - bit;
+                    int& start = gapStart[std::size_t(x)];
+                    if ((starts >> bit) & 1)
+                    {
+                        start = y;
+                    }
+                    else
+                    {
+                        if (start >= 0 && y - start <= maxGap)
+                        {
+                            for (int fill = start; fill < y; ++fill)
+                                SetValueDirect(x, fill, value);
+                        }
+                        start = -1;
+                    }
                 }
-                last[std::size_t(x)] = y;
             }
         }
     }
     else if (direction == SMEAR_HORIZONTAL)
     {
+        // Along each row from one run of pixels equal to value to the next, whole bytes without
+        // such pixels (or with nothing else) passed at once.
+        const std::uint8_t none = value ? 0x00 : 0xFF;
+        const std::uint8_t all = value ? 0xFF : 0x00;
         for (int y = 0; y < m_Height; ++y)
         {
+            const std::uint8_t* row = m_Bits.data() + std::size_t(y) * m_BytesPerRow;
             int last = -1;
-            for (int x = 0; x < m_Width; ++x)
+            int x = 0;
+            while (x < m_Width)
             {
-                if (GetValueDirect(x, y) != value)
-                    continue;
-                if (last >= 0 && x - last - 1 <= maxGap)
+                if ((x & 7) == 0 && row[x >> 3] == none)
                 {
-                    for (int fill = last + 1; fill < x; ++fill)
-                        SetValueDirect(fill, y, value);
+                    x += 8;
+                    continue;
                 }
-                last = x;
+                if (((row[x >> 3] & Mask(x)) != 0) != value)
+                {
+                    ++x;
+                    continue;
+                }
+                if (last >= 0 && x - last - 1 <= maxGap)
+                    FillRow(y, last + 1, x - 1, value);
+                while (x < m_Width)
+                {
+                    if ((x & 7) == 0 && row[x >> 3] == all)
+                        x += 8;
+                    else if (((row[x >> 3] & Mask(x)) != 0) == value)
+                        ++x;
+                    else
+                        break;
+                }
+                x = std::min(x, m_Width);
+                last = x - 1;
             }
         }
     }

@@ -91,6 +91,8 @@ private:
         return std::size_t(y) * m_BytesPerRow + std::size_t(x >> 3);
     }
     static std::uint8_t Mask(int x) { return std::uint8_t(0x80u >> (x & 7)); }
+    // Sets pixels x1 ... x2 of row y to value, a byte at a time.
+    void FillRow(int y, int x1, int x2, bool value);
 
     int m_Height = 0;
     std::vector<std::uint8_t> m_Bits;

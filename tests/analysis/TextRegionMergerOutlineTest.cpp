@@ -138,6 +138,21 @@ TEST(TextRegionMergerOutline, ARingsHoleIsFilled)
     EXPECT_EQ(ToPoints(*result), (Points{{0, 0}, {99, 0}, {99, 99}, {0, 99}}));
 }
 
+TEST(TextRegionMergerOutline, TheTraceGoesOnPastAStartThatJoinsTwoArms)
+{
+    // Two one-pixel lines meeting at their top-left ends: the walk comes back to the start from
+    // the horizontal arm and must go on down the vertical one.
+    Outlines input;
+    input.Add(Polygon({{0, 0}, {30, 0}}));
+    input.Add(Polygon({{0, 0}, {0, 20}}));
+    int errorCode = -1;
+    auto result = CTextRegionMerger::CalculateOutline(input.pointers, 100, 100, nullptr, nullptr,
+                                                      errorCode, nullptr, nullptr);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(errorCode, CTextRegionMerger::ERRORCODE_NO_ERROR);
+    EXPECT_EQ(ToPoints(*result), (Points{{0, 0}, {30, 0}, {0, 0}, {0, 20}}));
+}
+
 TEST(TextRegionMergerOutline, PartsThatCannotBeJoinedGiveTheLargestPart)
 {
     struct Case

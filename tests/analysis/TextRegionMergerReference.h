@@ -213,21 +213,28 @@ inline std::unique_ptr<CRegionPointList> CalculateOutline(
     const int dx[4] = {0, 1, 0, -1};
     const int dy[4] = {-1, 0, 1, 0};
     auto result = std::make_unique<CRegionPointList>();
-    int x = startX, y = startY, direction = 1;
-    do {
-        result->AddPoint(int(minX) + x, int(minY) + y);
-        if (std::int64_t(result->GetNoPoints()) > std::int64_t(w) * h)
-            break;
+    int x = startX, y = startY, direction = 1, firstDirection = -1;
+    while (true) {
+        int next = -1;
         for (int k = 0, d = (direction + 3) % 4; k < 4; ++k, d = (d + 1) % 4) {
             if (x + dx[d] >= 0 && x + dx[d] < w && y + dy[d] >= 0 && y + dy[d] < h
                 && filled.GetValueDirect(x + dx[d], y + dy[d])) {
-                x += dx[d];
-                y += dy[d];
-                direction = d;
+                next = d;
                 break;
             }
         }
-    } while (x != startX || y != startY);
+        // Back at the start and about to leave it as at first: the boundary is complete.
+        if (result->GetNoPoints() > 0 && x == startX && y == startY && next == firstDirection)
+            break;
+        result->AddPoint(int(minX) + x, int(minY) + y);
+        if (std::int64_t(result->GetNoPoints()) > std::int64_t(w) * h || next < 0)
+            break;
+        if (result->GetNoPoints() == 1)
+            firstDirection = next;
+        x += dx[next];
+        y += dy[next];
+        direction = next;
+    }
     result->SimplifyPolygon();
     return result;
 }

@@ -1,0 +1,413 @@
+#include "analysis/FlexTextLine.h"
+
+#include "analysis/HybridTextLineSegmenter.h"
+#include "imaging/ConnectedComponent.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace Ostrel {
+
+namespace {
+
+constexpr int D = CFlexTextLine::DIST_LINE_SEGMENTS;
+
+// Rows shared by two segments.
+int Overlap(const CLineSegment& a, const CLineSegment& b)
+{
+    return std::max(0, std::min(a.GetEnd(), b.GetEnd()) - std::max(a.GetStart(), b.GetStart()) + 1);
+}
+
+} // namespace
+
+CFlexTextLine::CFlexTextLine(double avgWidth, double avgHeight,
+                             CHybridTextLineSegmenter* segmenter)
+    : m_AvgWidth(avgWidth), m_AvgHeight(avgHeight)
+{
+    if (segmenter != nullptr) {
+        m_ImmediateMergeThreshold = segmenter->GetParamImmediateMergeThreshold();
+        m_XDistanceScoreCoeff = segmenter->GetParamXDistanceScoreCoeff();
+        m_LineSegmentXDistInfluence = segmenter->GetParamLineSegmentXDistInfluence();
+    }
+}
+
+int CFlexTextLine::Column(int x)
+{
+    // Floor division, so that a coordinate left of the page still falls into its own column.
+    return (x >= 0 ? x / D : -((-x + D - 1) / D)) * D;
+}
+
+void CFlexTextLine::ResetCaches()
+{
+    m_AvgComponentHeight = -1.0;
+    m_AvgSegmentHeight = -1.0;
+    m_AvgComponentWidth = -1.0;
+    m_AvgComponentArea = -1.0;
+}
+
+void CFlexTextLine::AddComponent(CConnectedComponent* component, bool update)
+{
+    m_Components.push_back(component);
+    if (!update)
+        return;
+    ResetCaches();
+    const int x1 = component->GetX1();
+    const int x2 = component->GetX2();
+    const int y1 = component->GetY1();
+    const int y2 = component->GetY2();
+    if (m_Components.size() == 1) {
+        m_X1 = x1;
+        m_X2 = x2;
+        m_Y1 = y1;
+        m_Y2 = y2;
+    } else {
+        m_X1 = std::min(m_X1, x1);
+        m_X2 = std::max(m_X2, x2);
+        m_Y1 = std::min(m_Y1, y1);
+        m_Y2 = std::max(m_Y2, y2);
+    }
+    for (int c = Column(x1); c <= Column(x2); c += D) {
+        auto found = m_Segments.find(c);
+        if (found == m_Segments.end()) {
+            m_Segments.emplace(c, CLineSegment(y1, y2, true));
+        } else {
+            CLineSegment& s = found->second;
+            s.Set(std::min(s.GetStart(), y1), std::max(s.GetEnd(), y2), s.GetFlag());
+        }
+    }
+}
+
+void CFlexTextLine::RemoveComponent(int i)
+{
+    m_Components.erase(m_Components.begin() + i);
+}
+
+double CFlexTextLine::GetAverageComponentHeight()
+{
+    if (m_AvgComponentHeight < 0.0) {
+        double sum = 0.0;
+        int count = 0;
+        for (const CConnectedComponent* c : m_Components) {
+            if (c->GetArea() > 3) {
+                sum += c->GetHeight();
+                ++count;
+            }
+        }
+        m_AvgComponentHeight = count > 0 ? sum / count : 0.0;
+    }
+    return m_AvgComponentHeight;
+}
+
+double CFlexTextLine::GetAverageComponentWidth()
+{
+    if (m_AvgComponentWidth < 0.0) {
+        double sum = 0.0;
+        int count = 0;
+        for (const CConnectedComponent* c : m_Components) {
+            if (c->GetArea() > 3) {
+                sum += c->GetWidth();
+                ++count;
+            }
+        }
+        m_AvgComponentWidth = count > 0 ? sum / count : 0.0;
+    }
+    return m_AvgComponentWidth;
+}
+
+double CFlexTextLine::GetAverageComponentArea()
+{
+    if (m_AvgComponentArea < 0.0) {
+        double sum = 0.0;
+        int count = 0;
+        for (const CConnectedComponent* c : m_Components) {
+            if (c->GetArea() > 3) {
+                sum += double(c->GetArea());
+                ++count;
+            }
+        }
+        m_AvgComponentArea = count > 0 ? sum / count : 0.0;
+    }
+    return m_AvgComponentArea;
+}
+
+double CFlexTextLine::GetAverageSegmentHeight()
+{
+    if (m_AvgSegmentHeight < 0.0) {
+        double sum = 0.0;
+        for (const auto& entry : m_Segments)
+            sum += entry.second.GetLength();
+        m_AvgSegmentHeight = m_Segments.empty() ? 0.0 : sum / double(m_Segments.size());
+    }
+    return m_AvgSegmentHeight;
+}
+
+int CFlexTextLine::GetArea() const
+{
+    int sum = 0;
+    for (const auto& entry : m_Segments)
+        sum += entry.second.GetLength();
+    return sum * D;
+}
+
+void CFlexTextLine::SortComponentsByHeight()
+{
+    std::stable_sort(m_Components.begin(), m_Components.end(),
+                     [](const CConnectedComponent* a, const CConnectedComponent* b) {
+                         return a->GetHeight() > b->GetHeight();
+                     });
+}
+
+double CFlexTextLine::CalculateMatchScore(int columnA, const CLineSegment& a, int columnB,
+                                          const CLineSegment& b) const
+{
+    const int overlap = Overlap(a, b);
+    const double f = a.GetLength() < 1 ? 0.0 : double(overlap) / a.GetLength();
+    const double h = b.GetLength() < 1 ? 0.0 : double(overlap) / b.GetLength();
+    const double t = (a.GetLength() + b.GetLength() + m_AvgWidth) * m_XDistanceScoreCoeff;
+    double x = std::abs(columnA - columnB) - m_AvgWidth;
+    if (x <= 0.0)
+        x = 0.0;
+    // No horizontal distance costs nothing; any distance against no tolerance costs all.
+    const double ratio = x == 0.0 ? 0.0 : (t == 0.0 ? 1.0 : x / t);
+    return (f + h) * 0.5 * (1.0 - std::min(ratio, 1.0));
+}
+
+double CFlexTextLine::CalculateMatchScore(int column, const CLineSegment& segment) const
+{
+    double best = 0.0;
+    bool visited = false;
+    const auto visit = [&](const SegmentMap::value_type& entry) {
+        const double score = CalculateMatchScore(column, segment, entry.first, entry.second);
+        if (!visited || score > best)
+            best = score;
+        visited = true;
+        return score > m_ImmediateMergeThreshold;
+    };
+    if (m_Segments.size() > 10 && (column < m_X1 || column > m_X2)) {
+        // Only the half of the line nearer to the column is compared.
+        const int middle = ((m_X1 + m_X2) / 12) * D;
+        if (column > m_X2) {
+            auto it = m_Segments.find(middle);
+            int left = (Column(m_X2) - middle) / D + 1;
+            for (; it != m_Segments.end() && left > 0; ++it, --left) {
+                if (visit(*it))
+                    break;
+            }
+        } else {
+            int k = 0;
+            for (auto it = m_Segments.begin(); it != m_Segments.end(); ++it) {
+                ++k;
+                if (visit(*it) || m_X1 + D * k > middle)
+                    break;
+            }
+        }
+    } else if (column > (m_X1 + m_X2) / 2) {
+        for (auto it = m_Segments.rbegin(); it != m_Segments.rend(); ++it) {
+            if (visit(*it))
+                break;
+        }
+    } else {
+        for (const auto& entry : m_Segments) {
+            if (visit(entry))
+                break;
+        }
+    }
+    return visited ? best : 0.0;
+}
+
+double CFlexTextLine::CalculateMatchScore(const SmartPtr<CFlexTextLine>& otherLine) const
+{
+    const CFlexTextLine& b = *otherLine.operator->();
+    const int heightA = GetHeight();
+    const int heightB = b.GetHeight();
+    const int h = 3 * std::max(heightA, heightB);
+    const bool rowsApart = m_Y2 < b.m_Y1 || b.m_Y2 < m_Y1;
+    if ((m_Segments.size() >= 3 || b.m_Segments.size() >= 3) && rowsApart)
+        return 0.0;
+    if (m_X2 < b.m_X1 - h) {
+        auto mine = m_Segments.find(Column(m_X2));
+        auto theirs = b.m_Segments.find(Column(b.m_X1));
+        if (mine != m_Segments.end() && theirs != b.m_Segments.end())
+            return CalculateMatchScore(mine->first, mine->second, theirs->first, theirs->second);
+    } else if (b.m_X2 < m_X1 - h) {
+        auto mine = m_Segments.find(Column(m_X1));
+        auto theirs = b.m_Segments.find(Column(b.m_X2));
+        if (mine != m_Segments.end() && theirs != b.m_Segments.end())
+            return CalculateMatchScore(mine->first, mine->second, theirs->first, theirs->second);
+    }
+    double best = 0.0;
+    const auto visit = [&](const SegmentMap::value_type& entry) {
+        const double score = b.CalculateMatchScore(entry.first, entry.second);
+        if (score > best)
+            best = score;
+        return score > m_ImmediateMergeThreshold;
+    };
+    if (b.m_X1 < m_X1 && m_X1 < b.m_X2) {
+        for (auto it = m_Segments.rbegin(); it != m_Segments.rend(); ++it) {
+            if (visit(*it))
+                break;
+        }
+    } else {
+        for (const auto& entry : m_Segments) {
+            if (visit(entry))
+                break;
+        }
+    }
+    return best;
+}
+
+double CFlexTextLine::CalculateMinDist(int columnA, const CLineSegment& a, int columnB,
+                                       const CLineSegment& b) const
+{
+    const bool aUpper = a.GetStart() <= b.GetStart();
+    const CLineSegment& upper = aUpper ? a : b;
+    const CLineSegment& lower = aUpper ? b : a;
+    const int m = std::min(a.GetLength(), b.GetLength());
+    int vertical = 0;
+    if (upper.GetEnd() >= lower.GetEnd())
+        vertical = 0;
+    else if (upper.GetEnd() >= lower.GetStart())
+        vertical = m - (upper.GetEnd() - lower.GetStart() + 1);
+    else
+        vertical = (lower.GetStart() - upper.GetEnd()) + m + 1;
+    return double(vertical) +
+           std::trunc(std::abs(columnA - columnB) * m_LineSegmentXDistInfluence);
+}
+
+double CFlexTextLine::CalculateMinDist(int column, const CLineSegment& segment) const
+{
+    double best = 999999.9;
+    for (const auto& entry : m_Segments)
+        best = std::min(best, CalculateMinDist(column, segment, entry.first, entry.second));
+    return best;
+}
+
+double CFlexTextLine::CalculateMinDist(const SmartPtr<CFlexTextLine>& otherLine) const
+{
+    const CFlexTextLine& b = *otherLine.operator->();
+    double best = 9999999.9;
+    for (const auto& entry : m_Segments)
+        best = std::min(best, b.CalculateMinDist(entry.first, entry.second));
+    return best;
+}
+
+int CFlexTextLine::ColumnGap(const CFlexTextLine& other) const
+{
+    const int left = Column(m_X1);
+    const int right = Column(m_X2);
+    const int otherLeft = Column(other.m_X1);
+    const int otherRight = Column(other.m_X2);
+    if (right < otherLeft)
+        return otherLeft - right;
+    if (otherRight < left)
+        return left - otherRight;
+    return 0;
+}
+
+bool CFlexTextLine::ColumnsTooFar(int gap, int heights) const
+{
+    // Segment scores are 0 once the distance term reaches 1; segments are no taller than their
+    // lines, so the heights bound the tolerance.
+    const double w = m_AvgWidth;
+    const double k = m_XDistanceScoreCoeff;
+    if (!(w >= 0.0) || !(k >= 0.0))
+        return false;
+    const double x = gap - w;
+    return x > 0.0 && x >= (heights + w) * k;
+}
+
+bool CFlexTextLine::CannotMatch(const CFlexTextLine& other) const
+{
+    if (m_Y2 < other.m_Y1 || other.m_Y2 < m_Y1)
+        return true;
+    const int gap = ColumnGap(other);
+    const int heights = GetHeight() + other.GetHeight();
+    return ColumnsTooFar(gap, heights) && other.ColumnsTooFar(gap, heights);
+}
+
+double CFlexTextLine::MinDistLowerBound(const CFlexTextLine& other) const
+{
+    // The vertical term is never negative; the column term grows with the gap.
+    const double x = other.m_LineSegmentXDistInfluence;
+    if (!(x >= 0.0))
+        return -1.0e300;
+    return std::trunc(ColumnGap(other) * x);
+}
+
+bool CFlexTextLine::DoBoundingBoxesOverlap(const SmartPtr<CFlexTextLine>& otherLine) const
+{
+    const CFlexTextLine& b = *otherLine.operator->();
+    const auto inside = [&](int x, int y) {
+        return x >= b.m_X1 && x <= b.m_X2 && y >= b.m_Y1 && y <= b.m_Y2;
+    };
+    return inside(m_X1, m_Y1) || inside(m_X2, m_Y1) || inside(m_X1, m_Y2) || inside(m_X2, m_Y2);
+}
+
+void CFlexTextLine::MergeWith(const SmartPtr<CFlexTextLine>& otherLine)
+{
+    const CFlexTextLine& b = *otherLine.operator->();
+    m_Components.insert(m_Components.end(), b.m_Components.begin(), b.m_Components.end());
+    ResetCaches();
+
+    bool gap = false;
+    int gapStart = 0;
+    int gapEnd = 0;
+    const CLineSegment* leftFacing = nullptr;
+    const CLineSegment* rightFacing = nullptr;
+    const auto segmentAt = [](const SegmentMap& map, int column) -> const CLineSegment* {
+        auto found = map.find(column);
+        return found == map.end() ? nullptr : &found->second;
+    };
+    // Facing segments are copied before the segments change.
+    CLineSegment leftCopy(0, 0, false);
+    CLineSegment rightCopy(0, 0, false);
+    if (m_X2 < b.m_X1) {
+        gapStart = Column(m_X2) + D;
+        gapEnd = Column(b.m_X1) - D;
+        leftFacing = segmentAt(m_Segments, Column(m_X2));
+        rightFacing = segmentAt(b.m_Segments, Column(b.m_X1));
+        gap = gapEnd >= gapStart;
+    } else if (b.m_X2 < m_X1) {
+        gapStart = Column(b.m_X2) + D;
+        gapEnd = Column(m_X1) - D;
+        leftFacing = segmentAt(b.m_Segments, Column(b.m_X2));
+        rightFacing = segmentAt(m_Segments, Column(m_X1));
+        gap = gapEnd >= gapStart;
+    }
+    const bool bothFacing = leftFacing != nullptr && rightFacing != nullptr;
+    if (bothFacing) {
+        leftCopy = *leftFacing;
+        rightCopy = *rightFacing;
+    }
+
+    m_X1 = std::min(m_X1, b.m_X1);
+    m_X2 = std::max(m_X2, b.m_X2);
+    m_Y1 = std::min(m_Y1, b.m_Y1);
+    m_Y2 = std::max(m_Y2, b.m_Y2);
+
+    if (!gap) {
+        for (const auto& entry : b.m_Segments) {
+            auto found = m_Segments.find(entry.first);
+            if (found == m_Segments.end()) {
+                m_Segments.emplace(entry.first, entry.second);
+            } else {
+                CLineSegment& s = found->second;
+                s.Set(std::min(s.GetStart(), entry.second.GetStart()),
+                      std::max(s.GetEnd(), entry.second.GetEnd()),
+                      s.GetFlag() && entry.second.GetFlag());
+            }
+        }
+        return;
+    }
+    for (const auto& entry : b.m_Segments)
+        m_Segments.insert_or_assign(entry.first, entry.second);
+    if (bothFacing && Overlap(leftCopy, rightCopy) > 0) {
+        const int start = std::max(leftCopy.GetStart(), rightCopy.GetStart());
+        const int end = std::min(leftCopy.GetEnd(), rightCopy.GetEnd());
+        for (int c = gapStart; c <= gapEnd; c += D)
+            m_Segments.insert_or_assign(c, CLineSegment(start, end, true));
+    }
+}
+
+} // namespace Ostrel

@@ -1,0 +1,226 @@
+#include "analysis/HybridTextLineSegmenter.h"
+
+#include "analysis/HybridTextLineSegmenterWorker.h"
+#include "foundation/ParameterMap.h"
+#include "layout/DocumentLayout.h"
+#include "layout/LayoutRegion.h"
+
+#include <chrono>
+#include <string_view>
+#include <thread>
+
+namespace Ostrel {
+
+namespace {
+
+constexpr int POLL_MS = 50;
+
+void Sleep()
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(POLL_MS));
+}
+
+} // namespace
+
+CHybridTextLineSegmenter::CHybridTextLineSegmenter()
+{
+    ComputeMaxThreads();
+}
+
+CHybridTextLineSegmenter::~CHybridTextLineSegmenter()
+{
+    if (m_ParameterMap != nullptr) {
+        m_ParameterMap->DeleteAll();
+        delete m_ParameterMap;
+    }
+}
+
+#define OSTREL_PARAMETER_SETTER(name, type, parameterClass, value)                              \
+    void CHybridTextLineSegmenter::SetParam##name(type v)                                       \
+    {                                                                                           \
+        m_##name = v;                                                                           \
+        if (std::string_view(#name) == "MaxThreads")                                            \
+            ComputeMaxThreads();                                                                \
+    }
+OSTREL_LINE_SEGMENTER_PARAMETERS(OSTREL_PARAMETER_SETTER)
+#undef OSTREL_PARAMETER_SETTER
+
+void CHybridTextLineSegmenter::ComputeMaxThreads()
+{
+    if (m_MaxThreads > 0) {
+        m_MaxThreadsInEffect = m_MaxThreads;
+    } else {
+        const unsigned processors = std::thread::hardware_concurrency();
+        m_MaxThreadsInEffect = processors > 0 ? int(processors) : 1;
+    }
+    Debug("Max threads: %d\n", m_MaxThreadsInEffect);
+}
+
+CParameterMap* CHybridTextLineSegmenter::GetParameterMap()
+{
+    if (m_ParameterMap == nullptr) {
+        m_ParameterMap = new CParameterMap();
+#define OSTREL_PARAMETER_ADD(name, type, parameterClass, value)                                 \
+    m_ParameterMap->Add(new parameterClass(#name, "", value, 0, 0, 0));
+        OSTREL_LINE_SEGMENTER_PARAMETERS(OSTREL_PARAMETER_ADD)
+#undef OSTREL_PARAMETER_ADD
+    }
+    return m_ParameterMap;
+}
+
+void CHybridTextLineSegmenter::SetParameterMap(CParameterMap* map)
+{
+    if (m_ParameterMap != nullptr && m_ParameterMap != map) {
+        m_ParameterMap->DeleteAll();
+        delete m_ParameterMap;
+    }
+    m_ParameterMap = map;
+    ApplyParametersFromMap();
+}
+
+void CHybridTextLineSegmenter::ApplyParametersFromMap()
+{
+    if (m_ParameterMap == nullptr)
+        return;
+    for (int i = 0; i < m_ParameterMap->GetSize(); ++i) {
+        const CParameter* parameter = m_ParameterMap->Get(i);
+        const CUniString name = parameter->GetName();
+#define OSTREL_PARAMETER_APPLY(paramName, type, parameterClass, value)                          \
+    if (name == QStringLiteral(#paramName))                                                     \
+        ReadValue(parameter, m_##paramName);
+        OSTREL_LINE_SEGMENTER_PARAMETERS(OSTREL_PARAMETER_APPLY)
+#undef OSTREL_PARAMETER_APPLY
+        if (name == QStringLiteral("MaxThreads"))
+            ComputeMaxThreads();
+    }
+}
+
+bool CHybridTextLineSegmenter::GetThreadAllowance()
+{
+    CSingleLock lock(m_ThreadLock);
+    if (m_ThreadCounter >= m_MaxThreadsInEffect)
+        return false;
+    ++m_ThreadCounter;
+    return true;
+}
+
+void CHybridTextLineSegmenter::ReportThreadFinished()
+{
+    CSingleLock lock(m_ThreadLock);
+    --m_ThreadCounter;
+}
+
+SmartPtr<CSingleLock> CHybridTextLineSegmenter::LockDocument()
+{
+    return SmartPtr<CSingleLock>(new CSingleLock(m_DocumentLock));
+}
+
+void CHybridTextLineSegmenter::ReleaseDocument(SmartPtr<CSingleLock> lock)
+{
+    if (!lock.IsNull() && lock->owns_lock())
+        lock->unlock();
+}
+
+void CHybridTextLineSegmenter::IncProgress(double value)
+{
+    CSingleLock lock(m_ProgressLock);
+    m_ProgressAccumulator += value;
+    SetProgress(int(m_ProgressAccumulator));
+}
+
+void CHybridTextLineSegmenter::Segment()
+{
+    {
+        CSingleLock lock(m_ProgressLock);
+        m_ProgressAccumulator = 5.0;
+        SetProgress(5);
+    }
+    m_Warning.Clear();
+    SmartPtr<CDocumentLayout> layout = GetDocumentLayout();
+    if (layout.IsNull())
+        return;
+    const int regionCount = layout->GetRegionCount();
+    CRegion* only = GetRegionToProcess();
+    const double share = only != nullptr ? 85.0 : 85.0 / double(regionCount);
+    const int n = only != nullptr ? 100 : 500;
+
+    std::vector<CRegion*> regions;
+    if (only != nullptr) {
+        regions.push_back(only);
+    } else {
+        for (int i = 0; i < regionCount; ++i)
+            regions.push_back(layout->GetRegion(i));
+    }
+    for (CRegion* object : regions) {
+        int index = -1;
+        for (int i = 0; i < regionCount; ++i) {
+            if (layout->GetRegion(i) == object)
+                index = i;
+        }
+        CUniString id = object->GetId();
+        Debug("Region %d of %d (id %s)\n", index, regionCount, id.ToC_Str());
+        auto* region = dynamic_cast<CLayoutRegion*>(object);
+        if (region == nullptr || region->GetType() != CLayoutRegion::TYPE_TEXT) {
+            Debug("  No text region\n");
+            continue;
+        }
+        RunWorker(region, share, n);
+    }
+    while (!m_Workers.empty()) {
+        RemoveFinishedWorkers();
+        if (!m_Workers.empty())
+            Sleep();
+    }
+}
+
+void CHybridTextLineSegmenter::RunWorker(CLayoutRegion* region, double share, int n)
+{
+    if (m_MaxThreadsInEffect <= 2) {
+        CHybridTextLineSegmenterWorker worker(this, region, share, n);
+        worker.Run();
+        return;
+    }
+    while (int(m_Workers.size()) >= m_MaxThreadsInEffect - 1 || !GetThreadAllowance()) {
+        RemoveFinishedWorkers();
+        Sleep();
+    }
+    auto* worker = new CHybridTextLineSegmenterWorker(this, region, share, n);
+    if (StartWorker(worker)) {
+        m_Workers.push_back(worker);
+        return;
+    }
+    // Without a thread of its own the region is still segmented, on this thread.
+    ReportThreadFinished();
+    CUniString warning("Region ");
+    warning.Append(region->GetId());
+    warning.Append(": no thread could be started, so its text lines were detected on the "
+                   "segmenter's own thread.");
+    if (!m_Warning.isEmpty())
+        m_Warning.Append("\n");
+    m_Warning.Append(warning);
+    Debug("  %s\n", warning.ToC_Str());
+    worker->Run();
+    delete worker;
+}
+
+bool CHybridTextLineSegmenter::StartWorker(CHybridTextLineSegmenterWorker* worker)
+{
+    worker->RunAsync();
+    // A failed start leaves the worker idle; a started one is running or has begun its work.
+    return worker->IsRunning() || worker->HasStarted();
+}
+
+void CHybridTextLineSegmenter::RemoveFinishedWorkers()
+{
+    for (std::size_t i = 0; i < m_Workers.size();) {
+        if (m_Workers[i]->IsRunning()) {
+            ++i;
+            continue;
+        }
+        CAlgorithm::Delete(m_Workers[i]);
+        m_Workers.erase(m_Workers.begin() + std::ptrdiff_t(i));
+        ReportThreadFinished();
+    }
+}
+
+} // namespace Ostrel

@@ -1,0 +1,107 @@
+#pragma once
+// CHybridTextLineSegmenter: divides text regions into text lines. For each text region to
+// process it runs one CHybridTextLineSegmenterWorker, on its own thread or on the segmenter's
+// thread, within one thread allowance shared by the workers and their clustering threads. The
+// workers write their text lines straight into the layout.
+//
+// The method's 18 parameters have getters GetParam<Name> and setters SetParam<Name>; the
+// parameter map lists them by name with their built-in defaults, and the file
+// "data/parameters/linesegmenter/parameters.ini" below the program folder (section "main")
+// configures them by name.
+
+#include "analysis/Segmenter.h"
+#include "platform/CriticalSection.h"
+
+#include <vector>
+
+namespace Ostrel {
+
+class CHybridTextLineSegmenterWorker;
+class CLayoutRegion;
+class CParameterMap;
+
+// Name, field type, parameter class, default, in map order.
+#define OSTREL_LINE_SEGMENTER_PARAMETERS(ROW)                                                   \
+    ROW(ImmediateMergeThreshold, double, CDoubleParameter, 0.4)                                 \
+    ROW(MinMergeThreshold, double, CDoubleParameter, 0.35)                                      \
+    ROW(XDistanceScoreCoeff, double, CDoubleParameter, 2.5)                                     \
+    ROW(UndersegmentationCoeff, double, CDoubleParameter, 0.5)                                  \
+    ROW(SplitComponentCoeff, double, CDoubleParameter, 1.7)                                     \
+    ROW(ProjectionWidthCoeff, double, CDoubleParameter, 9.0)                                    \
+    ROW(ProjectionWhitespaceCoeff, double, CDoubleParameter, 0.4)                               \
+    ROW(ProjectionTextCoeff, double, CDoubleParameter, 0.7)                                     \
+    ROW(ProjectionMinWhitespaceHeightCoeff, double, CDoubleParameter, 0.2)                      \
+    ROW(SplitIterations, int, CIntParameter, 2)                                                 \
+    ROW(MinComponentCountForSplit, int, CIntParameter, 5)                                       \
+    ROW(SmallComponentAreaThreshold, double, CDoubleParameter, 7.0)                             \
+    ROW(DotHeightCoeff, double, CDoubleParameter, 0.6)                                          \
+    ROW(MaxDotDistCoeff, double, CDoubleParameter, 0.9)                                         \
+    ROW(DotLineHeightDiffCoeff, double, CDoubleParameter, 0.7)                                  \
+    ROW(CommaMinMergeThresholdFact, double, CDoubleParameter, 0.75)                             \
+    ROW(LineSegmentXDistInfluence, double, CDoubleParameter, 0.75)                              \
+    ROW(MaxThreads, int, CIntParameter, 3)
+
+class CHybridTextLineSegmenter : public CSegmenter
+{
+public:
+    CHybridTextLineSegmenter();
+    // Deletes the parameter map with its parameters.
+    ~CHybridTextLineSegmenter() override;
+
+#define OSTREL_PARAMETER_ACCESSORS(name, type, parameterClass, value)                           \
+    type GetParam##name() const { return m_##name; }                                            \
+    void SetParam##name(type v);
+    OSTREL_LINE_SEGMENTER_PARAMETERS(OSTREL_PARAMETER_ACCESSORS)
+#undef OSTREL_PARAMETER_ACCESSORS
+
+    // MaxThreads when it is above 0, else the number of processors.
+    int GetMaxThreads() const { return m_MaxThreadsInEffect; }
+
+    // The segmenter's map (owned here), made on the first call with the built-in defaults.
+    CParameterMap* GetParameterMap();
+    // Deletes the present map with its parameters, takes ownership of the given one and applies
+    // it.
+    void SetParameterMap(CParameterMap* map);
+    // Each parameter of the map whose name is exactly one of the 18 names sets that field.
+    void ApplyParametersFromMap();
+
+    // Under the thread lock: one more unit of the allowance when one is free.
+    bool GetThreadAllowance();
+    void ReportThreadFinished();
+    // The document lock, held: text lines of all regions draw ids from one register.
+    SmartPtr<CSingleLock> LockDocument();
+    void ReleaseDocument(SmartPtr<CSingleLock> lock);
+    // Adds to the progress accumulator; the progress becomes its integer part.
+    void IncProgress(double value);
+
+    // What went wrong during the run, one text a line, each naming the region; empty when all
+    // went well.
+    CUniString GetWarning() const { return m_Warning; }
+
+protected:
+    void Segment() override;
+    // Starts the worker on a thread of its own; false when no thread could be created.
+    virtual bool StartWorker(CHybridTextLineSegmenterWorker* worker);
+
+private:
+    void ComputeMaxThreads();
+    // Removes and deletes the workers whose run has ended, each giving its allowance back.
+    void RemoveFinishedWorkers();
+    void RunWorker(CLayoutRegion* region, double share, int n);
+
+#define OSTREL_PARAMETER_FIELD(name, type, parameterClass, value) type m_##name = value;
+    OSTREL_LINE_SEGMENTER_PARAMETERS(OSTREL_PARAMETER_FIELD)
+#undef OSTREL_PARAMETER_FIELD
+
+    int m_MaxThreadsInEffect = 1;
+    int m_ThreadCounter = 0;
+    CCriticalSection m_ThreadLock;
+    CCriticalSection m_DocumentLock;
+    CCriticalSection m_ProgressLock;
+    double m_ProgressAccumulator = 0.0;
+    CParameterMap* m_ParameterMap = nullptr;
+    std::vector<CHybridTextLineSegmenterWorker*> m_Workers;
+    CUniString m_Warning;
+};
+
+} // namespace Ostrel

@@ -1,0 +1,632 @@
+#include "analysis/HybridTextLineSegmenterWorker.h"
+
+#include "analysis/FlexLineClusterAlgorithm.h"
+#include "analysis/FlexTextLine.h"
+#include "analysis/FlexTextLineMap.h"
+#include "analysis/HybridTextLineSegmenter.h"
+#include "foundation/ExtraMath.h"
+#include "geometry/RegionPointList.h"
+#include "imaging/ComponentOutlineGenerator.h"
+#include "imaging/ConnectedComponent.h"
+#include "imaging/ConnectedComponents.h"
+#include "imaging/IntervalRepresentation.h"
+#include "imaging/OpenCvImage.h"
+#include "layout/LayoutRegion.h"
+#include "layout/TextLine.h"
+#include "layout/TextRegionInfo.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace Ostrel {
+
+namespace {
+
+constexpr int POLL_MS = 50;
+
+void Sleep()
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(POLL_MS));
+}
+
+// A line made of one component.
+SmartPtr<CFlexTextLine> SingleLine(const CFlexTextLineMap& map, CConnectedComponent* component,
+                                   CHybridTextLineSegmenter* segmenter)
+{
+    SmartPtr<CFlexTextLine> line(new CFlexTextLine(map.GetAverageComponentWidthOfRegion(),
+                                                   map.GetAverageComponentHeightOfRegion(),
+                                                   segmenter));
+    line->AddComponent(component, true);
+    return line;
+}
+
+// Starts the clustering on a thread of its own, or runs it here when no thread can be had.
+void StartClustering(CFlexLineClusterAlgorithm& clustering)
+{
+    clustering.RunAsync();
+    if (!clustering.IsRunning() && !clustering.HasStarted())
+        clustering.Run();
+}
+
+} // namespace
+
+struct CHybridTextLineSegmenterWorker::CRunData
+{
+    CRegionPointList* outline = nullptr;
+    std::unique_ptr<COpenCvBiLevelImage> mask;
+    std::unique_ptr<COpenCvBiLevelImage> image;
+    // The runs of the pieces made by splitting; they outlive the components that use them.
+    std::vector<std::unique_ptr<CRun>> pieceRuns;
+    SmartPtr<CConnectedComponents> components;
+    double w = 1.0;
+    double h = 1.0;
+    std::unique_ptr<CFlexTextLineMap> map;
+
+    ~CRunData()
+    {
+        // The components go before the runs they point to.
+        components = SmartPtr<CConnectedComponents>();
+    }
+};
+
+CHybridTextLineSegmenterWorker::CHybridTextLineSegmenterWorker(
+    CHybridTextLineSegmenter* segmenter, CLayoutRegion* region, double share, int n)
+    : m_Segmenter(segmenter)
+    , m_Region(region)
+    , m_WhitespaceCoeff(segmenter->GetParamProjectionWhitespaceCoeff())
+    , m_TextCoeff(segmenter->GetParamProjectionTextCoeff())
+    , m_MinWhitespaceHeightCoeff(segmenter->GetParamProjectionMinWhitespaceHeightCoeff())
+    , m_N(n)
+    , m_Share(share)
+{
+}
+
+CHybridTextLineSegmenterWorker::~CHybridTextLineSegmenterWorker() = default;
+
+bool CHybridTextLineSegmenterWorker::Stopped() const
+{
+    return m_Segmenter->HasStopSignal();
+}
+
+void CHybridTextLineSegmenterWorker::Progress(double fraction)
+{
+    m_Segmenter->IncProgress(m_Share * fraction);
+}
+
+void CHybridTextLineSegmenterWorker::DoRun()
+{
+    m_Started = true;
+    CTextRegionInfo* info = TextRegionInfoOf(m_Region);
+    SmartPtr<COpenCvBiLevelImage> pageImage = m_Segmenter->GetImage();
+    CRunData data;
+    data.outline = m_Region->GetCoords();
+    if (info == nullptr || pageImage.IsNull() || data.outline == nullptr)
+        return;
+
+    data.mask.reset(data.outline->CreateMap());
+    if (data.mask == nullptr || Stopped())
+        return;
+
+    data.image.reset(pageImage->Clone());
+    if (data.image == nullptr)
+        return;
+    data.outline->RecalculateBoundingBox();
+    data.image->ApplyMask(data.mask.get(), data.outline->GetBBX1(), data.outline->GetBBY1());
+    Progress(0.05);
+    if (Stopped())
+        return;
+
+    data.components = SmartPtr<CConnectedComponents>(new CConnectedComponents());
+    data.components->CreateFromImage(data.image.get(), true, true, 0, nullptr, nullptr);
+    Progress(0.05);
+    if (Stopped())
+        return;
+
+    data.w = data.components->GetAverageWidth(3);
+    data.h = data.components->GetAverageHeight(3);
+    data.map = std::make_unique<CFlexTextLineMap>(data.w, data.h);
+
+    if (info->GetTextType() == QStringLiteral("drop-capital")) {
+        SmartPtr<CFlexTextLine> line(new CFlexTextLine(data.w, data.h, m_Segmenter));
+        for (int i = 0; i < data.components->GetCcCount(); ++i)
+            line->AddComponent(data.components->GetCC(i), true);
+        data.map->AddLine(line);
+        Progress(0.7);
+    } else {
+        CSegmenter::Debug("  %d components\n", data.components->GetCcCount());
+        const int filtered = FilterNoise(data.components._UnsafeGetConventionalPointer());
+        if (filtered > 0)
+            CSegmenter::Debug("  Filtered %d noise components\n", filtered);
+        if (Stopped())
+            return;
+
+        Cluster(data);
+        Progress(0.5);
+        if (Stopped())
+            return;
+
+        Split(data);
+        Progress(0.1);
+        if (Stopped())
+            return;
+
+        AttachNoiseLines(data);
+        Progress(0.1);
+        if (Stopped())
+            return;
+
+        AttachDotsAndCommas(data);
+        Progress(0.1);
+    }
+    if (Stopped())
+        return;
+    CreateTextLines(data, info);
+    SetSuccess(true);
+}
+
+int CHybridTextLineSegmenterWorker::FilterNoise(CConnectedComponents* components)
+{
+    components->FindNearestNeighbours(4);
+    std::vector<int> noise;
+    for (int i = 0; i < components->GetCcCount(); ++i) {
+        const CConnectedComponent* c = components->GetCC(i);
+        if (c->GetArea() > 3)
+            continue;
+        bool keep = false;
+        for (int k = 0; k < 4 && k < c->GetNeighbourCount(); ++k) {
+            const CConnectedComponent* neighbour = c->GetNeighbour(k);
+            if (neighbour == nullptr || neighbour->GetArea() <= 3)
+                continue;
+            keep = CExtraMath::DistanceTwoPoints(c->GetCenterX(), c->GetCenterY(),
+                                                 neighbour->GetCenterX(),
+                                                 neighbour->GetCenterY()) < 15.0;
+            break;
+        }
+        if (!keep)
+            noise.push_back(i);
+    }
+    for (auto it = noise.rbegin(); it != noise.rend(); ++it)
+        components->DeleteCC(*it);
+    return int(noise.size());
+}
+
+void CHybridTextLineSegmenterWorker::Cluster(CRunData& data)
+{
+    CConnectedComponents& components = *data.components._UnsafeGetConventionalPointer();
+    const int count = components.GetCcCount();
+    if (count < m_N || m_Segmenter->GetMaxThreads() < 2) {
+        for (int i = 0; i < count; ++i)
+            data.map->AddLine(SingleLine(*data.map, components.GetCC(i), m_Segmenter));
+        CFlexLineClusterAlgorithm clustering(data.map.get(), m_Segmenter);
+        clustering.Run();
+        return;
+    }
+
+    CSegmenter::Debug("  Using two threads\n");
+    const int half = count / 2;
+    while (!m_Segmenter->GetThreadAllowance())
+        Sleep();
+    CFlexTextLineMap first(data.w, data.h);
+    for (int i = 0; i < half; ++i)
+        first.AddLine(SingleLine(first, components.GetCC(i), m_Segmenter));
+    auto firstClustering = std::make_unique<CFlexLineClusterAlgorithm>(&first, m_Segmenter);
+    StartClustering(*firstClustering);
+
+    bool firstReturned = false;
+    const auto giveBackFirst = [&] {
+        if (!firstReturned && !firstClustering->IsRunning()) {
+            m_Segmenter->ReportThreadFinished();
+            firstReturned = true;
+        }
+    };
+    while (!m_Segmenter->GetThreadAllowance()) {
+        giveBackFirst();
+        Sleep();
+    }
+    CFlexTextLineMap second(data.w, data.h);
+    for (int i = half; i < count; ++i)
+        second.AddLine(SingleLine(second, components.GetCC(i), m_Segmenter));
+    auto secondClustering = std::make_unique<CFlexLineClusterAlgorithm>(&second, m_Segmenter);
+    StartClustering(*secondClustering);
+
+    bool secondReturned = false;
+    for (;;) {
+        giveBackFirst();
+        if (!secondReturned && !secondClustering->IsRunning()) {
+            m_Segmenter->ReportThreadFinished();
+            secondReturned = true;
+        }
+        if (firstReturned && secondReturned)
+            break;
+        Sleep();
+    }
+    // The maps must outlive the clustering threads' last touch of the algorithms.
+    CAlgorithm::Delete(firstClustering.release());
+    CAlgorithm::Delete(secondClustering.release());
+    if (Stopped())
+        return;
+    for (int i = 0; i < first.GetLineCount(); ++i)
+        data.map->AddLine(first.GetLine(i));
+    for (int i = 0; i < second.GetLineCount(); ++i)
+        data.map->AddLine(second.GetLine(i));
+    CFlexLineClusterAlgorithm joining(data.map.get(), m_Segmenter);
+    joining.Run();
+}
+
+void CHybridTextLineSegmenterWorker::Split(CRunData& data)
+{
+    m_WhitespaceCoeff = m_Segmenter->GetParamProjectionWhitespaceCoeff();
+    m_TextCoeff = m_Segmenter->GetParamProjectionTextCoeff();
+    m_MinWhitespaceHeightCoeff = m_Segmenter->GetParamProjectionMinWhitespaceHeightCoeff();
+    const int passes = m_Segmenter->GetParamSplitIterations();
+    const int minCount = m_Segmenter->GetParamMinComponentCountForSplit();
+    const double undersegmentation = m_Segmenter->GetParamUndersegmentationCoeff();
+    CFlexTextLineMap& map = *data.map;
+    for (int pass = 0; pass < passes; ++pass) {
+        if (pass > 0) {
+            CSegmenter::Debug("    Adjusted split parameters\n");
+            CSegmenter::Debug("      ProjectionWhitespaceThreshold = %f\n", m_WhitespaceCoeff);
+            CSegmenter::Debug("      ProjectionMinWithespaceHeight = %f\n",
+                              m_MinWhitespaceHeightCoeff);
+        }
+        bool found = false;
+        std::vector<SmartPtr<CFlexTextLine>> setAside;
+        for (int i = 0; i < map.GetLineCount();) {
+            SmartPtr<CFlexTextLine> line = map.GetLine(i);
+            if (line->GetComponentCount() <= minCount ||
+                !(line->GetAverageSegmentHeight() * undersegmentation >
+                  line->GetAverageComponentHeight())) {
+                ++i;
+                continue;
+            }
+            found = true;
+            CSegmenter::Debug("Found undersegmented line\n");
+            std::vector<SmartPtr<CFlexTextLine>> parts =
+                SplitLine(data, *line._UnsafeGetConventionalPointer());
+            if (parts.empty()) {
+                CSegmenter::Debug("  Could not split\n");
+                ++i;
+                continue;
+            }
+            map.RemoveLine(i);
+            setAside.insert(setAside.end(), parts.begin(), parts.end());
+            CSegmenter::Debug("  Split into %d new lines\n", int(parts.size()));
+        }
+        for (const SmartPtr<CFlexTextLine>& part : setAside)
+            map.AddLine(part);
+        if (!found)
+            break;
+        m_WhitespaceCoeff *= 1.2;
+        m_MinWhitespaceHeightCoeff *= 0.8;
+    }
+}
+
+std::vector<SmartPtr<CFlexTextLine>>
+CHybridTextLineSegmenterWorker::SplitLine(CRunData& data, CFlexTextLine& line)
+{
+    const double averageHeight = line.GetAverageComponentHeight();
+    const double large = averageHeight * m_Segmenter->GetParamSplitComponentCoeff();
+    std::vector<CConnectedComponent*> original;
+    for (int i = 0; i < line.GetComponentCount(); ++i)
+        original.push_back(line.GetComponent(i));
+
+    bool piecesMade = false;
+    for (CConnectedComponent* c : original) {
+        if (!(c->GetHeight() > large))
+            continue;
+        int index = 0;
+        while (line.GetComponent(index) != c)
+            ++index;
+        CSegmenter::Debug("    large component %d\n", index);
+        std::vector<int> points = FindSplitPoints(*c, line, *data.image, *data.outline);
+        if (points.empty())
+            continue;
+        CSegmenter::Debug("      found %d split points\n", int(points.size()));
+        std::vector<int> bounds;
+        bounds.push_back(c->GetY1());
+        for (int p : points) {
+            bounds.push_back(p);
+            bounds.push_back(p + 1);
+        }
+        bounds.push_back(c->GetY2());
+        for (std::size_t r = 0; r + 1 < bounds.size(); r += 2) {
+            const int top = bounds[r];
+            const int bottom = bounds[r + 1];
+            if (bottom <= top)
+                continue;
+            auto piece = std::make_unique<CConnectedComponent>();
+            for (int k = 0; k < c->GetRunCount(); ++k) {
+                const CRun* run = c->GetRun(k);
+                if (run->GetY() < top || run->GetY() > bottom)
+                    continue;
+                auto copy = std::make_unique<CRun>();
+                copy->Create(run->GetY(), run->GetX1(), run->GetX2());
+                piece->AddRun(copy.get(), true);
+                data.pieceRuns.push_back(std::move(copy));
+            }
+            if (piece->GetRunCount() == 0)
+                continue;
+            CConnectedComponent* added = piece.get();
+            if (!data.components->AddCC(added))
+                continue;
+            piece.release();
+            line.AddComponent(added, false);
+            piecesMade = true;
+        }
+        line.RemoveComponent(index);
+    }
+    if (!piecesMade)
+        return {};
+
+    CSegmenter::Debug("    reprocessing components of line\n");
+    CFlexTextLineMap map(data.map->GetAverageComponentWidthOfRegion(),
+                         data.map->GetAverageComponentHeightOfRegion());
+    for (int i = 0; i < line.GetComponentCount(); ++i)
+        map.AddLine(SingleLine(map, line.GetComponent(i), m_Segmenter));
+    CFlexLineClusterAlgorithm clustering(&map, m_Segmenter);
+    clustering.Run();
+    if (map.GetLineCount() <= 1)
+        return {};
+    CSegmenter::Debug("      found %d new lines\n", map.GetLineCount());
+    std::vector<SmartPtr<CFlexTextLine>> lines;
+    for (int i = 0; i < map.GetLineCount(); ++i)
+        lines.push_back(map.GetLine(i));
+    return lines;
+}
+
+std::vector<int> CHybridTextLineSegmenterWorker::FindSplitPoints(
+    const CConnectedComponent& component, CFlexTextLine& line, const COpenCvBiLevelImage& image,
+    const CRegionPointList& outline) const
+{
+    const int w = int(line.GetAverageComponentWidth() *
+                      m_Segmenter->GetParamProjectionWidthCoeff());
+    // The window stays within the region's box and the image.
+    const int left = std::max({outline.GetBBX1(), component.GetX1() - w, 0});
+    const int right = std::min({outline.GetBBX2(), component.GetX2() + w, image.GetWidth() - 1});
+    const int top = component.GetY1();
+    const int rows = component.GetY2() - top + 1;
+    std::vector<int> counts(std::size_t(rows), 0);
+    long long sum = 0;
+    for (int r = 0; r < rows; ++r) {
+        const int y = top + r;
+        if (y < 0 || y >= image.GetHeight())
+            continue;
+        int count = 0;
+        for (int x = left; x <= right; ++x) {
+            if (image.IsBlack(x, y))
+                ++count;
+        }
+        counts[std::size_t(r)] = count;
+        sum += count;
+    }
+    const int mean = int(sum / rows);
+    const int whitespace = int(mean * m_WhitespaceCoeff);
+    const int text = int(mean * m_TextCoeff);
+    const int minRun = int(line.GetAverageComponentHeight() * m_MinWhitespaceHeightCoeff);
+
+    std::vector<int> points;
+    int run = 0;
+    int minimum = -1;
+    for (int r = 0; r < rows; ++r) {
+        const int count = counts[std::size_t(r)];
+        if (count < whitespace) {
+            ++run;
+            if (minimum < 0 || count < counts[std::size_t(minimum)])
+                minimum = r;
+        }
+        if (count > text || r == rows - 1) {
+            // Without a whitespace row the run's minimum is the row just above the component.
+            if (run >= minRun)
+                points.push_back(top + minimum);
+            run = 0;
+            minimum = -1;
+        }
+    }
+    std::sort(points.begin(), points.end());
+    return points;
+}
+
+int CHybridTextLineSegmenterWorker::FindNearestLine(CFlexTextLineMap& map, int i, int lower,
+                                                    int upper, double limit) const
+{
+    SmartPtr<CFlexTextLine> line = map.GetLine(i);
+    double best = 9999999.9;
+    int winner = -1;
+    for (int k = 0; k < map.GetLineCount(); ++k) {
+        if (k == i)
+            continue;
+        SmartPtr<CFlexTextLine> other = map.GetLine(k);
+        if (other->GetTop() > lower || other->GetBottom() < upper)
+            continue;
+        // The bound rules out lines that could not beat the best or the limit.
+        if (line->MinDistLowerBound(*other._UnsafeGetConventionalPointer()) >=
+            std::min(best, limit))
+            continue;
+        const double distance = line->CalculateMinDist(other);
+        if (distance < best && distance < limit) {
+            best = distance;
+            winner = k;
+        }
+    }
+    return winner;
+}
+
+void CHybridTextLineSegmenterWorker::AttachNoiseLines(CRunData& data)
+{
+    CFlexTextLineMap& map = *data.map;
+    const double h = data.h;
+    const double threshold = m_Segmenter->GetParamSmallComponentAreaThreshold();
+    const double maxDist = m_Segmenter->GetParamMaxDotDistCoeff();
+    for (int i = 0; i < map.GetLineCount();) {
+        SmartPtr<CFlexTextLine> line = map.GetLine(i);
+        if (!(line->GetAverageComponentArea() < threshold)) {
+            ++i;
+            continue;
+        }
+        const int lower = int(line->GetBottom() + h);
+        const int upper = int(line->GetTop() - h);
+        const int winner = FindNearestLine(map, i, lower, upper, h * maxDist);
+        if (winner >= 0) {
+            const int r = map.MergeLines(i, winner);
+            CSegmenter::Debug("  Merged 'noise' line with nearest neighbour\n");
+            i = std::max(r - 1, 0) + 1;
+        } else if (line->GetComponentCount() <= 4) {
+            map.RemoveLine(i);
+        } else {
+            ++i;
+        }
+    }
+}
+
+void CHybridTextLineSegmenterWorker::AttachDotsAndCommas(CRunData& data)
+{
+    CFlexTextLineMap& map = *data.map;
+    const double h = data.h;
+    const double maxDist = m_Segmenter->GetParamMaxDotDistCoeff();
+    const double dotHeight = m_Segmenter->GetParamDotHeightCoeff();
+    const double heightDiff = m_Segmenter->GetParamDotLineHeightDiffCoeff();
+    const double commaThreshold =
+        m_Segmenter->GetParamMinMergeThreshold() * m_Segmenter->GetParamCommaMinMergeThresholdFact();
+    for (int i = 0; i < map.GetLineCount();) {
+        SmartPtr<CFlexTextLine> line = map.GetLine(i);
+        if (!(line->GetComponentCount() <= 2 || line->GetAverageSegmentHeight() < dotHeight * h)) {
+            ++i;
+            continue;
+        }
+        const auto tallEnough = [&](int k) {
+            return map.GetLine(k)->GetAverageComponentHeight() * heightDiff >
+                   line->GetAverageComponentHeight();
+        };
+        const int lower = int(line->GetBottom() + maxDist * h);
+        const int upper = int(line->GetTop() - maxDist * h);
+        const int nearest = FindNearestLine(map, i, lower, upper, h * maxDist);
+        if (nearest >= 0) {
+            if (tallEnough(nearest)) {
+                const int r = map.MergeLines(i, nearest);
+                CSegmenter::Debug("  Merged line with nearest neighbour\n");
+                i = std::max(r - 1, 0) + 1;
+            } else {
+                ++i;
+            }
+            continue;
+        }
+        double best = 0.0;
+        int match = -1;
+        for (int k = 0; k < map.GetLineCount(); ++k) {
+            if (k == i)
+                continue;
+            SmartPtr<CFlexTextLine> other = map.GetLine(k);
+            if (line->CannotMatch(*other._UnsafeGetConventionalPointer()))
+                continue;
+            const double score = line->CalculateMatchScore(other);
+            if (score > best && score > commaThreshold) {
+                best = score;
+                match = k;
+            }
+        }
+        if (match >= 0 && tallEnough(match)) {
+            const int r = map.MergeLines(i, match);
+            CSegmenter::Debug("  Merged comma or similar object to line\n");
+            i = std::max(r - 1, 0) + 1;
+        } else {
+            ++i;
+        }
+    }
+}
+
+void CHybridTextLineSegmenterWorker::CreateTextLines(CRunData& data, CTextRegionInfo* info)
+{
+    std::unique_ptr<CRegionPointList> areaOutline(
+        static_cast<CRegionPointList*>(data.outline->Clone()));
+    CIntervalRepresentation area(areaOutline.get(), true);
+    areaOutline.reset();
+
+    CFlexTextLineMap& map = *data.map;
+    CSegmenter::Debug("Creating final text lines (%d)", map.GetLineCount());
+    std::vector<std::unique_ptr<CIntervalRepresentation>> madeLines;
+    std::vector<CIntervalRepresentation*> madeAreas;
+    for (int i = 0; i < map.GetLineCount(); ++i) {
+        SmartPtr<CFlexTextLine> line = map.GetLine(i);
+        SmartPtr<CSingleLock> lock = m_Segmenter->LockDocument();
+        CTextLine* textLine = info->AddTextLine();
+        m_Segmenter->ReleaseDocument(lock);
+
+        CConnectedComponents own;
+        own.SetSize(data.image->GetWidth(), data.image->GetHeight());
+        for (int k = 0; k < line->GetComponentCount(); ++k)
+            own.AddCC(line->GetComponent(k));
+        std::vector<CConnectedComponent*> excluded;
+        for (int j = 0; j < map.GetLineCount(); ++j) {
+            SmartPtr<CFlexTextLine> other = map.GetLine(j);
+            if (j == i || !line->DoBoundingBoxesOverlap(other))
+                continue;
+            for (int k = 0; k < other->GetComponentCount(); ++k)
+                excluded.push_back(other->GetComponent(k));
+        }
+
+        CRegionPointList* outline = textLine->GetCoords();
+        if (outline == nullptr) {
+            textLine->SetCoords(new CRegionPointList());
+            outline = textLine->GetCoords();
+        }
+        outline->SetSynchronized(true);
+        CComponentOutlineGenerator generator;
+        const bool made = generator.Generate(&own, outline, &area, &excluded, &madeAreas, nullptr,
+                                             100, 100, true, true, nullptr);
+        if (made) {
+            outline->SetSynchronized(false);
+            // Built from a copy: the representation simplifies the outline it is given.
+            std::unique_ptr<CRegionPointList> copy(static_cast<CRegionPointList*>(outline->Clone()));
+            madeLines.push_back(std::make_unique<CIntervalRepresentation>(copy.get(), false));
+            madeAreas.push_back(madeLines.back().get());
+        } else {
+            SmartPtr<CSingleLock> deletion = m_Segmenter->LockDocument();
+            info->DeleteTextLine(textLine, false);
+            m_Segmenter->ReleaseDocument(deletion);
+        }
+        own.DeleteArrays(true);
+        CSegmenter::Debug(".");
+    }
+    RemoveNestedTextLines(info);
+    Progress(0.2);
+    CSegmenter::Debug("\n");
+}
+
+void CHybridTextLineSegmenterWorker::RemoveNestedTextLines(CTextRegionInfo* info)
+{
+    std::vector<CTextLine*> nested;
+    for (int i = 0; i < info->GetTextLineCount(); ++i) {
+        CTextLine* line = info->GetTextLine(i);
+        CRegionPointList* outline = line->GetCoords();
+        if (outline == nullptr || outline->GetNoPoints() == 0)
+            continue;
+        outline->RecalculateBoundingBox();
+        for (int j = 0; j < info->GetTextLineCount(); ++j) {
+            CRegionPointList* other = j == i ? nullptr : info->GetTextLine(j)->GetCoords();
+            if (other == nullptr || other->GetNoPoints() == 0)
+                continue;
+            other->RecalculateBoundingBox();
+            // A point strictly inside lies within the box: most lines fail on the boxes.
+            if (outline->GetBBX1() < other->GetBBX1() || outline->GetBBX2() > other->GetBBX2() ||
+                outline->GetBBY1() < other->GetBBY1() || outline->GetBBY2() > other->GetBBY2())
+                continue;
+            bool inside = true;
+            for (const CRegionPoint* p = outline->GetHeadPoint(); p != nullptr && inside;
+                 p = p->GetNextPoint())
+                inside = other->IsPointInside(p->x, p->y, false);
+            if (inside) {
+                nested.push_back(line);
+                break;
+            }
+        }
+    }
+    if (nested.empty())
+        return;
+    SmartPtr<CSingleLock> lock = m_Segmenter->LockDocument();
+    for (CTextLine* line : nested)
+        info->DeleteTextLine(line, false);
+    m_Segmenter->ReleaseDocument(lock);
+}
+
+} // namespace Ostrel

@@ -1,0 +1,83 @@
+#pragma once
+// CHybridTextLineSegmenterWorker: finds the text lines of one text region for the hybrid
+// text-line segmenter. It labels the black pixels inside the region, drops isolated specks,
+// clusters the components into flexible text lines, splits lines that hold several text lines,
+// attaches noise lines, dots and commas to their lines, and creates one text line in the region
+// for each line left, outlined around its components. The new lines get an outline only.
+//
+// It runs on the segmenter's thread or on a thread of its own, next to the workers of other
+// regions, and changes only its own region's text lines; it creates and deletes them under the
+// segmenter's document lock, because all regions share the layout's identifier register. The
+// segmenter and the region are borrowed.
+
+#include "foundation/Algorithm.h"
+#include "foundation/SmartPtr.h"
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace Ostrel {
+
+class CConnectedComponent;
+class CConnectedComponents;
+class CFlexTextLine;
+class CFlexTextLineMap;
+class CHybridTextLineSegmenter;
+class CLayoutRegion;
+class COpenCvBiLevelImage;
+class CRegionPointList;
+class CRun;
+class CTextRegionInfo;
+
+class CHybridTextLineSegmenterWorker : public CAlgorithm
+{
+public:
+    // share: the region's part of the segmenter's progress; n: the component count from which
+    // the clustering uses two threads.
+    CHybridTextLineSegmenterWorker(CHybridTextLineSegmenter* segmenter, CLayoutRegion* region,
+                                   double share, int n);
+    ~CHybridTextLineSegmenterWorker() override;
+
+    // True once a run has begun its work (a thread that could not be created never does).
+    bool HasStarted() const { return m_Started.load(); }
+
+protected:
+    void DoRun() override;
+
+private:
+    struct CRunData;
+
+    // True when the segmenter's stop signal is set.
+    bool Stopped() const;
+    void Progress(double fraction);
+    // Deletes the isolated specks from the region components; the number deleted.
+    int FilterNoise(CConnectedComponents* components);
+    void Cluster(CRunData& data);
+    void Split(CRunData& data);
+    // The lines the line falls apart into, or none.
+    std::vector<SmartPtr<CFlexTextLine>> SplitLine(CRunData& data, CFlexTextLine& line);
+    // The rows, in increasing order, at which a tall component of the line is to be cut.
+    std::vector<int> FindSplitPoints(const CConnectedComponent& component, CFlexTextLine& line,
+                                     const COpenCvBiLevelImage& image,
+                                     const CRegionPointList& outline) const;
+    void AttachNoiseLines(CRunData& data);
+    void AttachDotsAndCommas(CRunData& data);
+    // The index of the line nearest to line i among the lines within the rows lower ... upper,
+    // nearer than limit; -1 when none.
+    int FindNearestLine(CFlexTextLineMap& map, int i, int lower, int upper, double limit) const;
+    void CreateTextLines(CRunData& data, CTextRegionInfo* info);
+    // Deletes the region's text lines lying wholly inside another of its lines.
+    void RemoveNestedTextLines(CTextRegionInfo* info);
+
+    CHybridTextLineSegmenter* m_Segmenter;
+    CLayoutRegion* m_Region;
+    double m_WhitespaceCoeff;
+    double m_TextCoeff;
+    double m_MinWhitespaceHeightCoeff;
+    int m_N;
+    double m_Share;
+    std::atomic<bool> m_Started{false};
+};
+
+} // namespace Ostrel

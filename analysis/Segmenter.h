@@ -1,0 +1,69 @@
+#pragma once
+// CSegmenter: the base of the algorithms that divide text regions into text lines and text
+// lines into words. It holds the layout to write the results into, the black-and-white image to
+// analyse and, optionally, the one layout region to process (null: every layout region). The
+// layout and the image are shared with the document; the region is borrowed.
+
+#include "foundation/Algorithm.h"
+#include "foundation/SmartPtr.h"
+#include "imaging/OpenCvImage.h"
+#include "layout/DocumentLayout.h"
+
+#include <cstdio>
+
+namespace Ostrel {
+
+class CRegion;
+
+class CSegmenter : public CAlgorithm
+{
+public:
+    // While set, the segmenters and the classes they run print progress lines to standard output.
+    static bool IS_DEBUG;
+
+    CSegmenter() = default;
+
+    // printf to standard output while IS_DEBUG is set.
+    template <class... Args>
+    static void Debug(const char* format, Args... args)
+    {
+        if (!IS_DEBUG)
+            return;
+        if constexpr (sizeof...(Args) == 0)
+            std::fputs(format, stdout);
+        else
+            std::printf(format, args...);
+        std::fflush(stdout);
+    }
+
+    void SetDocumentLayout(SmartPtr<CDocumentLayout> layout) { m_Layout = layout; }
+    SmartPtr<CDocumentLayout> GetDocumentLayout() const { return m_Layout; }
+    void SetImage(SmartPtr<COpenCvBiLevelImage> image) { m_Image = image; }
+    SmartPtr<COpenCvBiLevelImage> GetImage() const { return m_Image; }
+    // Restricts the run to this layout region; null for all of them.
+    void SetRegionToProcess(CRegion* region) { m_RegionToProcess = region; }
+    CRegion* GetRegionToProcess() const { return m_RegionToProcess; }
+
+    // Whole-layout removals, without lock and whatever the region to process; nothing without a
+    // layout. Text lines go with their words, words with their glyphs.
+    void RemoveAllTextLines();
+    void RemoveAllWords();
+    void RemoveAllRegions();
+
+protected:
+    // Segment, then success (also when Segment ended early on the stop signal).
+    void DoRun() override;
+    virtual void Segment() {}
+
+    // Stores a parameter's value in the field, read as the field's type whatever the
+    // parameter's type (a bool is 0 or 1, a text is read as a number).
+    static void ReadValue(const CParameter* parameter, double& field);
+    static void ReadValue(const CParameter* parameter, int& field);
+
+private:
+    SmartPtr<CDocumentLayout> m_Layout;
+    SmartPtr<COpenCvBiLevelImage> m_Image;
+    CRegion* m_RegionToProcess = nullptr;
+};
+
+} // namespace Ostrel

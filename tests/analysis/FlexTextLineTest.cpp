@@ -1,0 +1,337 @@
+// Flexible text lines: their sampled profile, the match score and distance, merging, and the
+// clustering, which must merge in the order a full scan of every pair in every pass gives.
+
+#include "analysis/FlexLineClusterAlgorithm.h"
+#include "analysis/FlexTextLine.h"
+#include "analysis/FlexTextLineMap.h"
+#include "analysis/HybridTextLineSegmenter.h"
+#include "imaging/ConnectedComponent.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace Ostrel {
+namespace {
+
+// Rectangular components, one run a row, owned here.
+class CBoxes
+{
+public:
+    CConnectedComponent* Add(int x1, int y1, int x2, int y2)
+    {
+        auto component = std::make_unique<CConnectedComponent>();
+        for (int y = y1; y <= y2; ++y) {
+            auto run = std::make_unique<CRun>();
+            run->Create(y, x1, x2);
+            component->AddRun(run.get(), true);
+            m_Runs.push_back(std::move(run));
+        }
+        m_Components.push_back(std::move(component));
+        return m_Components.back().get();
+    }
+
+private:
+    std::vector<std::unique_ptr<CRun>> m_Runs;
+    std::vector<std::unique_ptr<CConnectedComponent>> m_Components;
+};
+
+// Keeps the segmenters quiet while it lives.
+struct CQuiet
+{
+    CQuiet() { CSegmenter::IS_DEBUG = false; }
+    ~CQuiet() { CSegmenter::IS_DEBUG = true; }
+};
+
+class FlexTextLineTest : public ::testing::Test
+{
+protected:
+
+    // A line of the given boxes (x1, y1, x2, y2), region width 10, height 20.
+    SmartPtr<CFlexTextLine> Line(std::initializer_list<std::array<int, 4>> boxes)
+    {
+        SmartPtr<CFlexTextLine> line(new CFlexTextLine(10.0, 20.0, &segmenter));
+        for (const auto& b : boxes)
+            line->AddComponent(this->boxes.Add(b[0], b[1], b[2], b[3]), true);
+        return line;
+    }
+
+    CQuiet quiet;
+    CHybridTextLineSegmenter segmenter;
+    CBoxes boxes;
+};
+
+TEST_F(FlexTextLineTest, ComponentsFillOneSegmentPerSampleColumn)
+{
+    SmartPtr<CFlexTextLine> narrow = Line({{7, 3, 7, 9}});
+    ASSERT_EQ(narrow->GetSegments().size(), 1u);
+    EXPECT_EQ(narrow->GetSegments().begin()->first, 6);
+
+    // Both lie in column 12, the second also reaches columns 18 and 24.
+    SmartPtr<CFlexTextLine> line = Line({{12, 10, 14, 20}, {13, 30, 25, 35}});
+    ASSERT_EQ(line->GetSegments().size(), 3u);
+    const CLineSegment& shared = line->GetSegments().at(12);
+    EXPECT_EQ(shared.GetStart(), 10);
+    EXPECT_EQ(shared.GetEnd(), 35);
+    EXPECT_EQ(shared.GetLength(), 26);
+    EXPECT_EQ(line->GetSegments().at(24).GetStart(), 30);
+    EXPECT_EQ(line->GetLeft(), 12);
+    EXPECT_EQ(line->GetRight(), 25);
+    EXPECT_EQ(line->GetTop(), 10);
+    EXPECT_EQ(line->GetBottom(), 35);
+    EXPECT_EQ(line->GetArea(), (26 + 6 + 6) * 6);
+    EXPECT_DOUBLE_EQ(line->GetAverageSegmentHeight(), 38.0 / 3);
+}
+
+TEST_F(FlexTextLineTest, MeansCountOnlyComponentsLargerThanThreePixels)
+{
+    // A 1 x 3 speck does not count; a 2 x 2 dot does.
+    SmartPtr<CFlexTextLine> line = Line({{0, 0, 0, 2}, {10, 0, 11, 1}, {20, 0, 23, 9}});
+    EXPECT_DOUBLE_EQ(line->GetAverageComponentHeight(), (2 + 10) / 2.0);
+    EXPECT_DOUBLE_EQ(line->GetAverageComponentWidth(), (2 + 4) / 2.0);
+    EXPECT_DOUBLE_EQ(line->GetAverageComponentArea(), (4 + 40) / 2.0);
+    EXPECT_DOUBLE_EQ(Line({{0, 0, 0, 2}})->GetAverageComponentHeight(), 0.0);
+}
+
+TEST_F(FlexTextLineTest, SegmentScores)
+{
+    const double w = 10.0;
+    const double k = segmenter.GetParamXDistanceScoreCoeff();
+    SmartPtr<CFlexTextLine> line = Line({{0, 0, 5, 9}});
+    const CLineSegment a(0, 9, true);
+    EXPECT_DOUBLE_EQ(line->CalculateMatchScore(6, a, 6, a), 1.0);
+    // Half of each overlaps the other.
+    EXPECT_DOUBLE_EQ(line->CalculateMatchScore(6, a, 6, CLineSegment(5, 14, true)), 0.5);
+    // Identical segments of length n score 0 from W + (2n + W) K columns apart.
+    const int far = int(w + (2 * 10 + w) * k);
+    EXPECT_DOUBLE_EQ(line->CalculateMatchScore(0, a, far, a), 0.0);
+    EXPECT_GT(line->CalculateMatchScore(0, a, far - 1, a), 0.0);
+    EXPECT_DOUBLE_EQ(line->CalculateMatchScore(0, a, 0, CLineSegment(10, 19, true)), 0.0);
+}
+
+TEST_F(FlexTextLineTest, LinesWhoseRowsDoNotMeetScoreZero)
+{
+    SmartPtr<CFlexTextLine> wide = Line({{0, 0, 30, 9}});
+    SmartPtr<CFlexTextLine> below = Line({{36, 10, 60, 19}});
+    SmartPtr<CFlexTextLine> smallAbove = Line({{20, 0, 21, 9}});
+    SmartPtr<CFlexTextLine> smallBelow = Line({{12, 10, 13, 19}});
+    EXPECT_EQ(wide->CalculateMatchScore(below), 0.0);
+    EXPECT_EQ(smallBelow->CalculateMatchScore(smallAbove), 0.0);
+    EXPECT_TRUE(smallBelow->CannotMatch(*smallAbove._UnsafeGetConventionalPointer()));
+    EXPECT_TRUE(wide->CannotMatch(*below._UnsafeGetConventionalPointer()));
+
+    // The first segment pair scoring above the immediate threshold decides.
+    SmartPtr<CFlexTextLine> next = Line({{36, 0, 60, 9}});
+    EXPECT_NEAR(wide->CalculateMatchScore(next), 1.0 - 26.0 / 75.0, 1e-12);
+    EXPECT_FALSE(wide->CannotMatch(*next._UnsafeGetConventionalPointer()));
+    // Far to the right on the same rows: only the facing segments are compared.
+    SmartPtr<CFlexTextLine> distant = Line({{400, 0, 420, 9}});
+    EXPECT_EQ(wide->CalculateMatchScore(distant), 0.0);
+    EXPECT_TRUE(wide->CannotMatch(*distant._UnsafeGetConventionalPointer()));
+}
+
+TEST_F(FlexTextLineTest, SegmentDistances)
+{
+    SmartPtr<CFlexTextLine> line = Line({{0, 0, 5, 9}});
+    const double x = segmenter.GetParamLineSegmentXDistInfluence();
+    struct Case
+    {
+        CLineSegment a;
+        CLineSegment b;
+        double vertical;
+    };
+    const Case cases[] = {
+        {CLineSegment(0, 20, true), CLineSegment(5, 10, true), 0},  // contained
+        {CLineSegment(0, 9, true), CLineSegment(5, 24, true), 5},   // 5 rows shared of min 10
+        {CLineSegment(0, 9, true), CLineSegment(13, 16, true), 9},  // 4 apart, min 4, plus 1
+        {CLineSegment(13, 16, true), CLineSegment(0, 9, true), 9},  // the upper one comes first
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(line->CalculateMinDist(0, c.a, 0, c.b), c.vertical);
+        EXPECT_DOUBLE_EQ(line->CalculateMinDist(0, c.a, 13, c.b), c.vertical + int(13 * x));
+    }
+    SmartPtr<CFlexTextLine> other = Line({{0, 12, 5, 15}, {30, 0, 35, 9}});
+    // Rows 12 ... 15 below in the same column beat the same rows 30 columns away.
+    EXPECT_DOUBLE_EQ(line->CalculateMinDist(other), 8.0);
+}
+
+TEST_F(FlexTextLineTest, MergingFillsTheGapOnlyOverSharedRows)
+{
+    struct Case
+    {
+        int rightTop;
+        int rightBottom;
+        bool filled;
+        int start;
+        int end;
+    };
+    const Case cases[] = {{5, 25, true, 5, 19}, {20, 30, false, 0, 0}};
+    for (const Case& c : cases) {
+        SmartPtr<CFlexTextLine> left = Line({{0, 0, 10, 19}});
+        SmartPtr<CFlexTextLine> right = Line({{40, c.rightTop, 50, c.rightBottom}});
+        left->MergeWith(right);
+        EXPECT_EQ(left->GetComponentCount(), 2);
+        EXPECT_EQ(right->GetComponentCount(), 1);
+        EXPECT_EQ(left->GetRight(), 50);
+        EXPECT_EQ(left->GetBottom(), c.rightBottom);
+        // Columns 0, 6 from the left, 36 ... 48 from the right; the gap is 12 ... 30.
+        for (int column = 12; column <= 30; column += 6) {
+            auto found = left->GetSegments().find(column);
+            ASSERT_EQ(found != left->GetSegments().end(), c.filled) << column;
+            if (c.filled) {
+                EXPECT_EQ(found->second.GetStart(), c.start);
+                EXPECT_EQ(found->second.GetEnd(), c.end);
+            }
+        }
+    }
+    // Overlapping lines unite their segments column by column.
+    SmartPtr<CFlexTextLine> a = Line({{0, 0, 10, 9}});
+    a->MergeWith(Line({{5, 20, 20, 29}}));
+    EXPECT_EQ(a->GetSegments().at(6).GetStart(), 0);
+    EXPECT_EQ(a->GetSegments().at(6).GetEnd(), 29);
+    EXPECT_EQ(a->GetSegments().at(18).GetStart(), 20);
+}
+
+TEST_F(FlexTextLineTest, MergeLinesKeepsTheSmallerIndex)
+{
+    CFlexTextLineMap map(10.0, 20.0);
+    for (int i = 0; i < 6; ++i)
+        map.AddLine(Line({{i * 100, 0, i * 100 + 10, 9}}));
+    SmartPtr<CFlexTextLine> third = map.GetLine(3);
+    EXPECT_EQ(map.MergeLines(5, 2), 2);
+    ASSERT_EQ(map.GetLineCount(), 5);
+    EXPECT_EQ(map.GetLine(2)->GetRight(), 510);
+    EXPECT_EQ(map.GetLine(3), third);
+}
+
+// The clustering as a full scan of every pair in every pass.
+void NaiveCluster(CFlexTextLineMap& map, const CHybridTextLineSegmenter& segmenter)
+{
+    const double immediate = segmenter.GetParamImmediateMergeThreshold();
+    const double minimum = segmenter.GetParamMinMergeThreshold();
+    const int n = map.GetLineCount();
+    int start = 0;
+    int merges = 0;
+    while (n > 0) {
+        double best = 0.0;
+        int pi = -1;
+        int pj = -1;
+        bool done = false;
+        for (int i = start; i < map.GetLineCount() && !done; ++i) {
+            for (int j = i + 1; j < map.GetLineCount(); ++j) {
+                const double s = map.GetLine(i)->CalculateMatchScore(map.GetLine(j));
+                if (s > best) {
+                    if (s > minimum) {
+                        pi = i;
+                        pj = j;
+                        if (s > immediate) {
+                            done = true;
+                            break;
+                        }
+                    }
+                    best = s;
+                }
+            }
+            if (!done && best < minimum)
+                start = i + 1;
+        }
+        if (pi < 0)
+            return;
+        map.MergeLines(pi, pj);
+        if (++merges >= n)
+            return;
+    }
+}
+
+// Rows of letter-like boxes with dots, accents, specks and a few tall ones.
+std::vector<std::array<int, 4>> RandomPage(unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> die(0, 99);
+    std::vector<std::array<int, 4>> boxes;
+    for (int row = 0; row < 6; ++row) {
+        int x = die(random) % 20;
+        const int base = 40 + row * (30 + die(random) % 12);
+        for (int k = 0; k < 25; ++k) {
+            const int width = 4 + die(random) % 9;
+            const int height = 8 + die(random) % 14;
+            const int kind = die(random);
+            if (kind < 8)
+                boxes.push_back({x, base - height - 6, x + 2, base - height - 4});
+            else if (kind < 12)
+                boxes.push_back({x, base - 40, x + width, base});
+            else
+                boxes.push_back({x, base - height, x + width, base + (kind < 25 ? 5 : 0)});
+            x += width + 2 + die(random) % (kind < 20 ? 25 : 6);
+        }
+    }
+    std::shuffle(boxes.begin(), boxes.end(), random);
+    return boxes;
+}
+
+TEST_F(FlexTextLineTest, ClusteringMergesAsAFullScanWould)
+{
+    struct Thresholds
+    {
+        double immediate;
+        double minimum;
+    };
+    const Thresholds settings[] = {{0.4, 0.35}, {0.3, 0.35}, {0.9, 0.2}, {0.6, 0.0}};
+    for (const Thresholds& t : settings) {
+        segmenter.SetParamImmediateMergeThreshold(t.immediate);
+        segmenter.SetParamMinMergeThreshold(t.minimum);
+        for (unsigned seed = 1; seed <= 8; ++seed) {
+            CFlexTextLineMap fast(6.0, 14.0);
+            CFlexTextLineMap naive(6.0, 14.0);
+            for (const auto& b : RandomPage(seed)) {
+                CConnectedComponent* c = boxes.Add(b[0], b[1], b[2], b[3]);
+                for (CFlexTextLineMap* map : {&fast, &naive}) {
+                    SmartPtr<CFlexTextLine> line(new CFlexTextLine(6.0, 14.0, &segmenter));
+                    line->AddComponent(c, true);
+                    map->AddLine(line);
+                }
+            }
+            CFlexLineClusterAlgorithm clustering(&fast, &segmenter);
+            clustering.Run();
+            NaiveCluster(naive, segmenter);
+            ASSERT_EQ(fast.GetLineCount(), naive.GetLineCount()) << seed;
+            EXPECT_LT(fast.GetLineCount(), 60) << seed;
+            for (int i = 0; i < fast.GetLineCount(); ++i) {
+                SmartPtr<CFlexTextLine> a = fast.GetLine(i);
+                SmartPtr<CFlexTextLine> b = naive.GetLine(i);
+                ASSERT_EQ(a->GetComponentCount(), b->GetComponentCount()) << seed << " " << i;
+                for (int k = 0; k < a->GetComponentCount(); ++k)
+                    EXPECT_EQ(a->GetComponent(k), b->GetComponent(k));
+                EXPECT_EQ(a->GetSegments().size(), b->GetSegments().size());
+            }
+        }
+    }
+}
+
+TEST_F(FlexTextLineTest, ClusteringJoinsAWordAndEndsAtOnceForOneLine)
+{
+    CFlexTextLineMap single(10.0, 20.0);
+    single.AddLine(Line({{0, 0, 10, 19}}));
+    CFlexLineClusterAlgorithm one(&single, &segmenter);
+    one.Run();
+    EXPECT_EQ(single.GetLineCount(), 1);
+
+    CFlexTextLineMap map(10.0, 20.0);
+    for (int i = 0; i < 8; ++i) {
+        map.AddLine(Line({{i * 14, 0, i * 14 + 10, 19}}));
+        map.AddLine(Line({{i * 14, 60, i * 14 + 10, 79}}));
+    }
+    CFlexLineClusterAlgorithm clustering(&map, &segmenter);
+    clustering.Run();
+    ASSERT_EQ(map.GetLineCount(), 2);
+    EXPECT_EQ(map.GetLine(0)->GetComponentCount(), 8);
+    EXPECT_EQ(map.GetLine(0)->GetBottom(), 19);
+    EXPECT_EQ(map.GetLine(1)->GetTop(), 60);
+}
+
+} // namespace
+} // namespace Ostrel

@@ -1,0 +1,453 @@
+// The hybrid text-line segmenter: its parameters and parameter files, the run over the regions
+// of a layout, and the lines it finds on printed pages.
+
+#include "analysis/HybridTextLineSegmenter.h"
+#include "analysis/HybridTextLineSegmenterWorker.h"
+#include "analysis/RenderedPage.h"
+#include "foundation/ParameterMap.h"
+#include "layout/DocumentChangeListener.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace Ostrel {
+namespace {
+
+using TestPage::Box;
+using TestPage::BoxOf;
+using TestPage::Contains;
+using TestPage::CRenderedPage;
+using TestPage::ToString;
+
+CTextRegionInfo* Text(CLayoutRegion* region)
+{
+    return TextRegionInfoOf(region);
+}
+
+double Value(CParameterMap* map, int i)
+{
+    CParameter* p = map->Get(i);
+    if (auto* d = dynamic_cast<CDoubleParameter*>(p))
+        return d->GetValue();
+    return dynamic_cast<CIntParameter*>(p)->GetValue();
+}
+
+// Every field of the segmenter in map order.
+std::vector<double> Fields(const CHybridTextLineSegmenter& s)
+{
+    return {s.GetParamImmediateMergeThreshold(), s.GetParamMinMergeThreshold(),
+            s.GetParamXDistanceScoreCoeff(), s.GetParamUndersegmentationCoeff(),
+            s.GetParamSplitComponentCoeff(), s.GetParamProjectionWidthCoeff(),
+            s.GetParamProjectionWhitespaceCoeff(), s.GetParamProjectionTextCoeff(),
+            s.GetParamProjectionMinWhitespaceHeightCoeff(), double(s.GetParamSplitIterations()),
+            double(s.GetParamMinComponentCountForSplit()),
+            s.GetParamSmallComponentAreaThreshold(), s.GetParamDotHeightCoeff(),
+            s.GetParamMaxDotDistCoeff(), s.GetParamDotLineHeightDiffCoeff(),
+            s.GetParamCommaMinMergeThresholdFact(), s.GetParamLineSegmentXDistInfluence(),
+            double(s.GetParamMaxThreads())};
+}
+
+const std::vector<double> DEFAULTS = {0.4, 0.35, 2.5, 0.5, 1.7, 9.0, 0.4, 0.7, 0.2,
+                                      2,   5,    7.0, 0.6, 0.9, 0.7, 0.75, 0.75, 3};
+
+class HybridTextLineSegmenterTest : public ::testing::Test
+{
+protected:
+    HybridTextLineSegmenterTest() { CSegmenter::IS_DEBUG = false; }
+    ~HybridTextLineSegmenterTest() override { CSegmenter::IS_DEBUG = true; }
+};
+
+TEST_F(HybridTextLineSegmenterTest, ParameterMapListsTheBuiltInDefaults)
+{
+    CHybridTextLineSegmenter segmenter;
+    EXPECT_EQ(Fields(segmenter), DEFAULTS);
+    segmenter.SetParamDotHeightCoeff(0.9);
+    CParameterMap* map = segmenter.GetParameterMap();
+    ASSERT_EQ(map->GetSize(), 18);
+    EXPECT_EQ(map, segmenter.GetParameterMap());
+    const char* names[] = {"ImmediateMergeThreshold", "MinMergeThreshold",
+                           "XDistanceScoreCoeff", "UndersegmentationCoeff",
+                           "SplitComponentCoeff", "ProjectionWidthCoeff",
+                           "ProjectionWhitespaceCoeff", "ProjectionTextCoeff",
+                           "ProjectionMinWhitespaceHeightCoeff", "SplitIterations",
+                           "MinComponentCountForSplit", "SmallComponentAreaThreshold",
+                           "DotHeightCoeff", "MaxDotDistCoeff", "DotLineHeightDiffCoeff",
+                           "CommaMinMergeThresholdFact", "LineSegmentXDistInfluence",
+                           "MaxThreads"};
+    for (int i = 0; i < 18; ++i) {
+        EXPECT_EQ(map->Get(i)->GetName(), CUniString(names[i]));
+        EXPECT_EQ(Value(map, i), DEFAULTS[std::size_t(i)]) << names[i];
+        EXPECT_EQ(map->Get(i)->GetId(), 0);
+    }
+    EXPECT_EQ(map->Get(9)->GetType(), CParameter::TYPE_INT);
+    EXPECT_EQ(map->Get(0)->GetType(), CParameter::TYPE_DOUBLE);
+}
+
+TEST_F(HybridTextLineSegmenterTest, AMapChangesOnlyTheFieldsItNamesExactly)
+{
+    CHybridTextLineSegmenter segmenter;
+    auto* map = new CParameterMap();
+    map->Add(new CIntParameter("SplitIterations", "", 7));
+    map->Add(new CDoubleParameter("dotheightcoeff", "", 0.1));
+    map->Add(new CDoubleParameter("Unknown", "", 0.1));
+    segmenter.SetParameterMap(map);
+    std::vector<double> expected = DEFAULTS;
+    expected[9] = 7;
+    EXPECT_EQ(Fields(segmenter), expected);
+    EXPECT_EQ(segmenter.GetParameterMap(), map);
+}
+
+TEST_F(HybridTextLineSegmenterTest, MaximumThreadsInEffect)
+{
+    const int processors = std::max(1, int(std::thread::hardware_concurrency()));
+    CHybridTextLineSegmenter segmenter;
+    EXPECT_EQ(segmenter.GetMaxThreads(), 3);
+    for (int value : {0, -2}) {
+        segmenter.SetParamMaxThreads(value);
+        EXPECT_EQ(segmenter.GetMaxThreads(), processors);
+    }
+    segmenter.SetParamMaxThreads(1);
+    EXPECT_EQ(segmenter.GetMaxThreads(), 1);
+    auto* map = new CParameterMap();
+    map->Add(new CIntParameter("MaxThreads", "", 5));
+    segmenter.SetParameterMap(map);
+    EXPECT_EQ(segmenter.GetMaxThreads(), 5);
+}
+
+TEST_F(HybridTextLineSegmenterTest, ParameterFilesChangeOnlyTheNamedParameters)
+{
+    const CUniString shipped(OSTREL_PROGRAM_DIR "/data/parameters/linesegmenter/parameters.ini");
+    CHybridTextLineSegmenter configured;
+    CParameterMap* fromFile = configured.GetParameterMap()->Clone();
+    fromFile->LoadFromIni(shipped, CUniString("main"));
+    configured.SetParameterMap(fromFile);
+    EXPECT_EQ(Fields(configured), DEFAULTS);
+    for (int i = 0; i < fromFile->GetSize(); ++i)
+        EXPECT_TRUE(fromFile->Get(i)->IsSet()) << i;
+
+    TestSupport::TempFolder folder;
+    const std::string file =
+        folder.Write("parameters.ini", "[main]\r\nMinComponentCountForSplit=9\r\n"
+                                       "MinMergeThreshold=0.5\r\n[other]\r\nMaxThreads=7\r\n");
+    CHybridTextLineSegmenter segmenter;
+    CParameterMap* map = segmenter.GetParameterMap()->Clone();
+    map->LoadFromIni(CUniString(file), CUniString("main"));
+    segmenter.SetParameterMap(map);
+    std::vector<double> expected = DEFAULTS;
+    expected[1] = 0.5;
+    expected[10] = 9;
+    EXPECT_EQ(Fields(segmenter), expected);
+}
+
+TEST_F(HybridTextLineSegmenterTest, ALayoutWithoutRegionsOnlyReachesProgressFive)
+{
+    CHybridTextLineSegmenter segmenter;
+    segmenter.SetDocumentLayout(SmartPtr<CDocumentLayout>(new CDocumentLayout()));
+    segmenter.Run();
+    EXPECT_EQ(segmenter.GetProgress(), 5);
+    EXPECT_TRUE(segmenter.IsSuccess());
+}
+
+TEST_F(HybridTextLineSegmenterTest, ARegionThatIsNotTextIsSkipped)
+{
+    CRenderedPage page(300, 100);
+    page.Print("text", 10, 50);
+    CLayoutRegion* image = page.AddRegion("i1", 0, 0, 299, 99, CLayoutRegion::TYPE_IMAGE);
+    CHybridTextLineSegmenter segmenter;
+    segmenter.SetDocumentLayout(page.layout);
+    segmenter.SetImage(page.image);
+    segmenter.SetRegionToProcess(image);
+    CSegmenter::IS_DEBUG = true;
+    testing::internal::CaptureStdout();
+    segmenter.Run();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Region 0 of 1 (id i1)\n  No text region\n"), std::string::npos) << out;
+    EXPECT_EQ(segmenter.GetProgress(), 5);
+}
+
+// Three printed lines in one region, a line of two words and a line of one word in two others.
+class PrintedPageTest : public HybridTextLineSegmenterTest
+{
+protected:
+    void SetUp() override
+    {
+        first.push_back(page.Print("The quick brown fox", 30, 60));
+        first.push_back(page.Print("jumps over the lazy", 30, 110));
+        first.push_back(page.Print("dog, again and again.", 30, 160));
+        regions.push_back(page.AddRegion("r1", 10, 10, 500, 190));
+        second.push_back(page.Print("Second region", 560, 60));
+        regions.push_back(page.AddRegion("r2", 540, 20, 900, 90));
+        third.push_back(page.Print("Third", 560, 160));
+        regions.push_back(page.AddRegion("r3", 540, 120, 900, 190));
+    }
+
+    // The line boxes of a region, top to bottom.
+    std::vector<Box> LineBoxes(int region) const
+    {
+        std::vector<Box> boxes;
+        CTextRegionInfo* info = Text(regions[std::size_t(region)]);
+        for (int i = 0; i < info->GetTextLineCount(); ++i)
+            boxes.push_back(BoxOf(info->GetTextLine(i)));
+        std::sort(boxes.begin(), boxes.end(),
+                  [](const Box& a, const Box& b) { return a.top < b.top; });
+        return boxes;
+    }
+
+    void ExpectLines(int region, const std::vector<Box>& printed) const
+    {
+        const std::vector<Box> found = LineBoxes(region);
+        ASSERT_EQ(found.size(), printed.size()) << "region " << region;
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            EXPECT_TRUE(Contains(found[i], printed[i]))
+                << ToString(found[i]) << " misses " << ToString(printed[i]);
+            // A line reaches no further than a few pixels beyond its ink.
+            EXPECT_TRUE(Contains(Box{printed[i].left - 3, printed[i].top - 3,
+                                     printed[i].right + 3, printed[i].bottom + 3},
+                                 found[i]))
+                << ToString(found[i]) << " exceeds " << ToString(printed[i]);
+        }
+    }
+
+    void Segment(int maxThreads, CRegion* only)
+    {
+        CHybridTextLineSegmenter segmenter;
+        segmenter.SetParamMaxThreads(maxThreads);
+        segmenter.SetDocumentLayout(page.layout);
+        segmenter.SetImage(page.image);
+        segmenter.SetRegionToProcess(only);
+        segmenter.Run();
+        EXPECT_TRUE(segmenter.IsSuccess());
+        EXPECT_GT(segmenter.GetProgress(), 90);
+    }
+
+    CRenderedPage page{1000, 220};
+    std::vector<CLayoutRegion*> regions;
+    std::vector<Box> first;
+    std::vector<Box> second;
+    std::vector<Box> third;
+};
+
+TEST_F(PrintedPageTest, FindsThePrintedLinesOfOneRegion)
+{
+    Segment(3, regions[0]);
+    ExpectLines(0, first);
+    EXPECT_EQ(Text(regions[1])->GetTextLineCount(), 0);
+}
+
+TEST_F(PrintedPageTest, FindsTheSameLinesWithAndWithoutThreads)
+{
+    for (int maxThreads : {1, 2, 4}) {
+        for (CLayoutRegion* region : regions) {
+            while (Text(region)->GetTextLineCount() > 0)
+                Text(region)->DeleteTextLine(0, false);
+        }
+        Segment(maxThreads, nullptr);
+        ExpectLines(0, first);
+        ExpectLines(1, second);
+        ExpectLines(2, third);
+    }
+}
+
+// Runs the segmenter on one region of a page.
+void SegmentRegion(CRenderedPage& page, CLayoutRegion* region)
+{
+    CHybridTextLineSegmenter segmenter;
+    segmenter.SetDocumentLayout(page.layout);
+    segmenter.SetImage(page.image);
+    segmenter.SetRegionToProcess(region);
+    segmenter.Run();
+}
+
+TEST_F(HybridTextLineSegmenterTest, ADropCapitalIsOneLineWithAllItsComponents)
+{
+    for (bool dropCapital : {true, false}) {
+        CRenderedPage page(300, 300);
+        const Box letter = page.Print("W", 20, 150, 4.0, 8);
+        const Box mark = page.Print("i", 20, 250, 1.0, 2);
+        page.FillRect(250, 20, 250, 20);
+        CLayoutRegion* region = page.AddRegion("d1", 5, 5, 295, 295);
+        if (dropCapital)
+            Text(region)->SetTextType(CUniString("drop-capital"));
+        SegmentRegion(page, region);
+        if (dropCapital) {
+            ASSERT_EQ(Text(region)->GetTextLineCount(), 1);
+            const Box line = BoxOf(Text(region)->GetTextLine(0));
+            EXPECT_TRUE(Contains(line, letter));
+            EXPECT_TRUE(Contains(line, mark));
+            EXPECT_TRUE(Contains(line, Box{250, 20, 250, 20})) << ToString(line);
+        } else {
+            // As a paragraph the letter and the mark are lines of their own, the speck none.
+            EXPECT_EQ(Text(region)->GetTextLineCount(), 2);
+        }
+    }
+}
+
+TEST_F(HybridTextLineSegmenterTest, SpecksAndShortNoiseLinesBelongToNoLine)
+{
+    struct Case
+    {
+        int dots;
+        int lines;
+    };
+    for (const Case c : {Case{4, 1}, Case{5, 2}}) {
+        CRenderedPage page(600, 300);
+        const Box text = page.Print("Some words here", 20, 60);
+        // A single speck 30 pixels above the text and a row of 2 x 2 dots far below it.
+        page.FillRect(100, 10, 100, 10);
+        for (int i = 0; i < c.dots; ++i)
+            page.FillRect(100 + 6 * i, 200, 101 + 6 * i, 201);
+        CLayoutRegion* region = page.AddRegion("r1", 5, 5, 595, 295);
+        SegmentRegion(page, region);
+        ASSERT_EQ(Text(region)->GetTextLineCount(), c.lines) << c.dots << " dots";
+        std::vector<Box> lines;
+        for (int i = 0; i < c.lines; ++i)
+            lines.push_back(BoxOf(Text(region)->GetTextLine(i)));
+        std::sort(lines.begin(), lines.end(),
+                  [](const Box& a, const Box& b) { return a.top < b.top; });
+        EXPECT_TRUE(Contains(lines[0], text));
+        EXPECT_GT(lines[0].top, 10);
+        if (c.lines == 2) {
+            EXPECT_TRUE(Contains(lines[1], Box{100, 200, 101 + 6 * (c.dots - 1), 201}));
+        }
+    }
+}
+
+TEST_F(HybridTextLineSegmenterTest, ALineJoinedByATallComponentIsSplit)
+{
+    CRenderedPage page(600, 200);
+    const Box upper = page.Print("upper line of text", 60, 50);
+    const Box lower = page.Print("lower line of text", 60, 100);
+    // A bar at the left joins both lines into one cluster.
+    page.FillRect(40, upper.top, 44, lower.bottom);
+    CLayoutRegion* region = page.AddRegion("r1", 5, 5, 595, 195);
+    CSegmenter::IS_DEBUG = true;
+    testing::internal::CaptureStdout();
+    SegmentRegion(page, region);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Found undersegmented line\n"), std::string::npos) << out;
+    ASSERT_EQ(Text(region)->GetTextLineCount(), 2);
+    std::vector<Box> lines = {BoxOf(Text(region)->GetTextLine(0)),
+                              BoxOf(Text(region)->GetTextLine(1))};
+    if (lines[0].top > lines[1].top)
+        std::swap(lines[0], lines[1]);
+    EXPECT_TRUE(Contains(lines[0], upper)) << ToString(lines[0]);
+    EXPECT_TRUE(Contains(lines[1], lower)) << ToString(lines[1]);
+    EXPECT_LT(lines[0].bottom, lower.top);
+}
+
+TEST_F(HybridTextLineSegmenterTest, NewLinesInsideAnotherLineOfTheRegionAreRemoved)
+{
+    CRenderedPage page(600, 200);
+    page.Print("one line", 60, 50);
+    page.Print("two line", 60, 120);
+    CLayoutRegion* region = page.AddRegion("r1", 5, 5, 595, 195);
+    // Two lines with one outline around everything: neither is inside the other.
+    PageBuilder::AddLine(region, "all", 10, 10, 590, 190);
+    PageBuilder::AddLine(region, "twin", 10, 10, 590, 190);
+    SegmentRegion(page, region);
+    ASSERT_EQ(Text(region)->GetTextLineCount(), 2);
+    EXPECT_EQ(Text(region)->GetTextLine(0)->GetId(), CUniString("all"));
+    EXPECT_EQ(Text(region)->GetTextLine(1)->GetId(), CUniString("twin"));
+}
+
+// Tells, for every text line removed, whether another thread could take the segmenter's
+// document lock meanwhile.
+class CLockProbe : public CDocumentChangeListener
+{
+public:
+    explicit CLockProbe(CHybridTextLineSegmenter& segmenter) : m_Segmenter(segmenter) {}
+    ~CLockProbe() override
+    {
+        for (std::thread& t : m_Threads)
+            t.join();
+    }
+
+    void DocumentRegionRemoved(CRegion* object) override
+    {
+        if (object->GetTypeId() != CRegion::TYPE_TEXT_LINE)
+            return;
+        auto taken = std::make_shared<std::atomic<bool>>(false);
+        m_Threads.emplace_back([this, taken] {
+            SmartPtr<CSingleLock> lock = m_Segmenter.LockDocument();
+            *taken = true;
+            m_Segmenter.ReleaseDocument(lock);
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        ++removals;
+        if (*taken)
+            ++unlocked;
+    }
+    void DocumentLayoutDeleted(CDocumentLayout*) override {}
+
+    int removals = 0;
+    int unlocked = 0;
+
+private:
+    CHybridTextLineSegmenter& m_Segmenter;
+    std::vector<std::thread> m_Threads;
+};
+
+TEST_F(HybridTextLineSegmenterTest, WorkersDeleteLinesUnderTheDocumentLock)
+{
+    CRenderedPage page(600, 200);
+    page.Print("one line", 60, 50);
+    CLayoutRegion* region = page.AddRegion("r1", 5, 5, 595, 195);
+    PageBuilder::AddLine(region, "all", 10, 10, 590, 190);
+    CHybridTextLineSegmenter segmenter;
+    segmenter.SetDocumentLayout(page.layout);
+    segmenter.SetImage(page.image);
+    segmenter.SetRegionToProcess(region);
+    {
+        CLockProbe probe(segmenter);
+        page.layout->AddListener(&probe);
+        segmenter.Run();
+        page.layout->RemoveListener(&probe);
+        EXPECT_EQ(probe.removals, 1);
+        EXPECT_EQ(probe.unlocked, 0);
+    }
+    EXPECT_EQ(Text(region)->GetTextLineCount(), 1);
+}
+
+// Can start no thread for its workers.
+class CThreadlessSegmenter : public CHybridTextLineSegmenter
+{
+protected:
+    bool StartWorker(CHybridTextLineSegmenterWorker*) override { return false; }
+};
+
+TEST_F(PrintedPageTest, ARegionWhoseThreadCannotStartIsSegmentedAndReported)
+{
+    CThreadlessSegmenter segmenter;
+    segmenter.SetParamMaxThreads(4);
+    segmenter.SetDocumentLayout(page.layout);
+    segmenter.SetImage(page.image);
+    segmenter.Run();
+    ExpectLines(0, first);
+    ExpectLines(1, second);
+    ExpectLines(2, third);
+    const CUniString warning = segmenter.GetWarning();
+    for (const char* id : {"Region r1:", "Region r2:", "Region r3:"})
+        EXPECT_GE(warning.Find(id), 0) << id;
+    // Every allowance was given back.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(segmenter.GetThreadAllowance()) << i;
+    EXPECT_FALSE(segmenter.GetThreadAllowance());
+}
+
+TEST_F(HybridTextLineSegmenterTest, RegionOutlinesReachingOutsideTheImageAreClipped)
+{
+    CRenderedPage page(400, 100);
+    const Box text = page.Print("at the edge", 2, 60);
+    CLayoutRegion* region = page.AddRegion("wide", -50, -40, 600, 300);
+    SegmentRegion(page, region);
+    ASSERT_EQ(Text(region)->GetTextLineCount(), 1);
+    EXPECT_TRUE(Contains(BoxOf(Text(region)->GetTextLine(0)), text));
+}
+
+} // namespace
+} // namespace Ostrel

@@ -1,0 +1,99 @@
+// The layout validation program: the printed result tree of a layout file with its image and
+// replacement rules, and its exit codes.
+
+#include "ValidationTestSupport.h"
+
+#include "foundation/MsXmlParameterWriter.h"
+#include "foundation/Parameter.h"
+#include "foundation/ParameterMap.h"
+#include "imaging/ImageFiles.h"
+#include "imaging/OpenCvImage.h"
+
+#include <QProcess>
+#include <QStringList>
+
+using namespace Ostrel;
+using namespace Ostrel::ValidationTest;
+
+namespace {
+
+const QString TOOL = QStringLiteral(OSTREL_PROGRAM_DIR "/layoutvalidate");
+
+struct ToolRun
+{
+    int exitCode = -1;
+    std::string output;
+};
+
+ToolRun RunTool(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(TOOL, arguments);
+    ToolRun run;
+    if (!process.waitForFinished(30000))
+        return run;
+    run.exitCode = process.exitCode();
+    run.output = process.readAllStandardOutput().toStdString();
+    return run;
+}
+
+} // namespace
+
+TEST(LayoutValidateToolTest, PrintsTheResultTree)
+{
+    TestSupport::TempFolder folder;
+    const std::string layout = folder.Write(
+        "page.xml", Page("<TextRegion id=\"r1\">" + Box(10, 10, 40, 40)
+                         + "<TextEquiv><Unicode>fi\xc2\xa0</Unicode></TextEquiv></TextRegion>",
+                         100, 60));
+    std::unique_ptr<COpenCvBiLevelImage> image(
+        COpenCvBiLevelImage::Create(100, 60, RGBCOLOUR_WHITE));
+    for (int y = 20; y <= 22; ++y) {
+        for (int x = 35; x <= 44; ++x)
+            image->SetBlack(x, y);
+    }
+    const QString imagePath = folder.QPath("page.tif");
+    ASSERT_TRUE(SaveOpenCvImage(image.get(), imagePath));
+    CParameterMap rules;
+    rules.Add(new CStringParameter("rule", "", CUniString("00A0:=0020")));
+    rules.Add(new CStringParameter("rule", "", CUniString("0066,0069:=FB01|W")));
+    const std::string rulesPath = folder.Path("rules.xml");
+    CMsXmlParameterWriter writer;
+    ASSERT_TRUE(writer.WriteParameters(&rules, rulesPath.c_str()));
+    rules.DeleteAll();
+
+    const ToolRun run = RunTool({"--checks", "0x104000", "--filter", "1", "--text-filter",
+                             QString::fromStdString(rulesPath), QString::fromStdString(layout),
+                             imagePath});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output,
+              "Validation Results: There are warnings\n"
+              "  Notes: Notes and recommendations\n"
+              "    Components partly outside region: One ore more regions contain connected "
+              "components that are partly outside the region.\n"
+              "      Region r1: 12 pixels outside for one component; 12 pixels outside in total\n"
+              "  Warnings: Minor problems that don't cause the document to be invalid\n"
+              "    Deprecated Characters: Some text elements contain deprecated Unicode "
+              "characters.\n"
+              "      Region r1: Deprecated characters found: \n"
+              "          0066,0069; 00A0\n");
+
+    const ToolRun clean = RunTool({"--checks", "0", QString::fromStdString(layout)});
+    EXPECT_EQ(clean.exitCode, 0);
+    EXPECT_EQ(clean.output, "Validation Results: No validation errors or warnings\n");
+}
+
+TEST(LayoutValidateToolTest, UnreadableInputsAndUsage)
+{
+    TestSupport::TempFolder folder;
+    const QString layout =
+        QString::fromStdString(folder.Write("page.xml", Page(std::string(), 100, 60)));
+    const QString notAnImage = QString::fromStdString(folder.Write("image.tif", "not an image"));
+    EXPECT_EQ(RunTool({folder.QPath("missing.xml")}).exitCode, 1);
+    EXPECT_EQ(RunTool({layout, notAnImage}).exitCode, 1);
+    EXPECT_EQ(RunTool({"--text-filter", folder.QPath("missing-rules.xml"), layout}).exitCode, 1);
+    EXPECT_EQ(RunTool({}).exitCode, 2);
+    EXPECT_EQ(RunTool({"--checks", "many", layout}).exitCode, 2);
+    EXPECT_EQ(RunTool({"--unknown", layout}).exitCode, 2);
+    EXPECT_EQ(RunTool({layout, notAnImage, layout}).exitCode, 2);
+}

@@ -1,0 +1,139 @@
+// layoutvalidate: reads a layout file as the editor opens it, validates its first page with the
+// layout validator and prints the result tree: one node a line, indented by depth, the caption
+// followed by ": " and the description where there is one.
+//
+//   layoutvalidate [--checks N] [--filter N] [--text-filter FILE] [--program-folder DIR]
+//                  LAYOUT [IMAGE]
+//
+// N is decimal or hexadecimal with 0x; the defaults are every rule and every level. IMAGE, the
+// page's black-and-white image, is needed by the rule of components outside their region; FILE,
+// a parameter map of character replacement rules, by the rule of deprecated characters. The
+// schemas are taken from the program folder, by default the folder of this program. The exit
+// code is 0 when the page was validated, 1 when an input cannot be read and 2 for a wrong
+// command line.
+
+#include "foundation/MsXmlParameterReader.h"
+#include "foundation/PageXmlValidatorProvider.h"
+#include "foundation/TextFilter.h"
+#include "imaging/ImageFiles.h"
+#include "layout/DocumentLayout.h"
+#include "layoutfiles/Message.h"
+#include "layoutfiles/MsXmlDocLayoutReader.h"
+#include "validation/DocLayoutValidator.h"
+#include "validation/ValidationMessage.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace Ostrel;
+
+namespace {
+
+const char USAGE[] = "usage: layoutvalidate [--checks N] [--filter N] [--text-filter FILE] "
+                     "[--program-folder DIR] LAYOUT [IMAGE]\n";
+
+std::optional<int> ParseNumber(const char* text)
+{
+    bool ok = false;
+    const int value = QString::fromUtf8(text).toInt(&ok, 0);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+void Print(const CValidationMessage* node, int depth)
+{
+    const std::string indent(std::size_t(depth) * 2, ' ');
+    std::string line = indent + node->GetCaption().toStdString();
+    // Descriptions may run over several lines; the lines after the first are indented deeper.
+    QStringList lines = node->GetDescription().split(QLatin1Char('\n'));
+    while (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i == 0)
+            line += ": " + lines[i].toStdString();
+        else
+            line += "\n" + indent + "    " + lines[i].toStdString();
+    }
+    std::printf("%s\n", line.c_str());
+    for (int i = 0; i < node->GetChildCount(); ++i)
+        Print(node->GetChild(i), depth + 1);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    QString programFolder = QCoreApplication::applicationDirPath();
+    int checks = CDocLayoutValidator::VALIDATE_EVERYTHING;
+    int filter = CDocLayoutValidator::FILTER_EVERYTHING;
+    const char* textFilterFile = nullptr;
+    std::vector<std::string> files;
+    bool usageError = false;
+    for (int i = 1; i < argc && !usageError; ++i) {
+        const std::string argument = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if ((argument == "--checks" || argument == "--filter") && hasValue) {
+            const std::optional<int> value = ParseNumber(argv[++i]);
+            usageError = !value;
+            (argument == "--checks" ? checks : filter) = value.value_or(0);
+        } else if (argument == "--text-filter" && hasValue) {
+            textFilterFile = argv[++i];
+        } else if (argument == "--program-folder" && hasValue) {
+            programFolder = QString::fromUtf8(argv[++i]);
+        } else if (argument.rfind("--", 0) == 0) {
+            usageError = true;
+        } else {
+            files.push_back(argument);
+        }
+    }
+    if (usageError || files.empty() || files.size() > 2) {
+        std::fprintf(stderr, "%s", USAGE);
+        return 2;
+    }
+
+    CPageXmlValidatorProvider provider(programFolder);
+    CMsXmlDocLayoutReader reader(&provider);
+    std::unique_ptr<CDocumentLayout> layout(reader.ReadDocLayout(files[0].c_str()));
+    CMessages& messages = reader.GetMessages();
+    for (int i = 0; i < messages.GetSize(); ++i)
+        std::fprintf(stderr, "%s: %s\n", messages.GetMessage(i)->GetCaption().toUtf8().constData(),
+                     messages.GetMessage(i)->GetDescription().toUtf8().constData());
+    if (!layout) {
+        std::fprintf(stderr, "%s: no layout could be read\n", files[0].c_str());
+        return 1;
+    }
+
+    std::unique_ptr<COpenCvImage> image;
+    COpenCvBiLevelImage* blackAndWhite = nullptr;
+    if (files.size() == 2) {
+        image.reset(LoadOpenCvImage(CUniString(files[1])));
+        blackAndWhite = dynamic_cast<COpenCvBiLevelImage*>(image.get());
+        if (blackAndWhite == nullptr) {
+            std::fprintf(stderr, "%s: %s\n", files[1].c_str(),
+                         image ? "not a black-and-white image" : "the image cannot be read");
+            return 1;
+        }
+    }
+
+    std::unique_ptr<CTextFilter> textFilter;
+    if (textFilterFile != nullptr) {
+        CMsXmlParameterReader parameterReader;
+        CParameterMap* rules = parameterReader.ReadParameters(textFilterFile);
+        if (rules == nullptr) {
+            std::fprintf(stderr, "%s: no replacement rules could be read\n", textFilterFile);
+            return 1;
+        }
+        textFilter = std::make_unique<CTextFilter>(rules);
+    }
+
+    CDocLayoutValidator validator(layout.get(), blackAndWhite, checks, filter, textFilter.get());
+    validator.Run();
+    const CValidationMessageTree result(validator.TakeResult());
+    Print(result.get(), 0);
+    return 0;
+}

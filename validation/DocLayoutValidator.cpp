@@ -1,0 +1,252 @@
+#include "validation/DocLayoutValidator.h"
+
+#include "layout/DocumentLayout.h"
+#include "layout/Region.h"
+#include "layout/RegionIterator.h"
+#include "layout/TextRegionInfo.h"
+
+#include <bit>
+#include <memory>
+
+namespace Ostrel {
+
+CDocLayoutValidator::CDocLayoutValidator(CDocumentLayout* layout, COpenCvBiLevelImage* image,
+                                         int checks, int filter, CTextFilter* textFilter)
+    : m_Layout(layout), m_Image(image), m_Checks(checks), m_Filter(filter),
+      m_TextFilter(textFilter)
+{
+}
+
+CDocLayoutValidator::~CDocLayoutValidator()
+{
+    CValidationMessage::DeleteTree(m_Result);
+}
+
+CUniString CDocLayoutValidator::GetLogMessage()
+{
+    CUniString message("DocLayoutValidator ");
+    message.Append(CAlgorithm::GetLogMessage());
+    return message;
+}
+
+CValidationMessage* CDocLayoutValidator::TakeResult()
+{
+    CValidationMessage* result = m_Result;
+    m_Result = nullptr;
+    return result;
+}
+
+void CDocLayoutValidator::DoRun()
+{
+    CValidationMessageTree result = Validate();
+    m_Levels = {};
+    m_Texts = {};
+    CValidationMessage::DeleteTree(m_Result);
+    m_Result = result.release();
+    SetSuccess(true);
+}
+
+CValidationMessageTree CDocLayoutValidator::Validate()
+{
+    m_Levels = {};
+    m_Texts = {};
+    CValidationMessageTree root(
+        new CValidationMessage(CValidationMessage::TYPE_ROOT, "Validation Results", 0));
+    CValidationMessageTree errors(
+        new CValidationMessage(CValidationMessage::TYPE_ERRORS, "Errors", 0));
+    errors->SetDescription("Problems that cause the document to be invalid");
+    CValidationMessageTree warnings(
+        new CValidationMessage(CValidationMessage::TYPE_WARNINGS, "Warnings", 0));
+    warnings->SetDescription("Minor problems that don't cause the document to be invalid");
+    CValidationMessageTree notes(
+        new CValidationMessage(CValidationMessage::TYPE_NOTES, "Notes", 0));
+    notes->SetDescription("Notes and recommendations");
+    const CGroups groups{errors.get(), warnings.get(), notes.get()};
+
+    using Rule = void (*)(CDocLayoutValidator&, const CGroups&);
+    static const std::pair<int, Rule> RULES[] = {
+        {VALIDATE_REGIONS_WITHIN_DOCUMENT_BOUNDARIES,
+         [](CDocLayoutValidator& v, const CGroups& g) { v.CheckIfPolygonsWithinBoundaries(g); }},
+        {VALIDATE_REGIONS_WITHIN_BORDER,
+         [](CDocLayoutValidator& v, const CGroups& g) { v.CheckIfPolygonsWithinBorder(g); }},
+        {VALIDATE_REGIONS_DONT_OVERLAP,
+         [](CDocLayoutValidator& v, const CGroups& g) {
+             v.CheckForRegionOverlaps(g, (v.m_Checks & CALCULATE_REGION_OVERLAP_AREA) != 0);
+         }},
+        {VALIDATE_TYPE_OF_REGIONS_IN_READING_ORDER,
+         [](CDocLayoutValidator& v, const CGroups& g) {
+             v.CheckIfOnlyCorrectTextRegionsInReadingOrderGroup(g);
+         }},
+        {VALIDATE_REGION_WITHIN_PARENT_REGION,
+         [](CDocLayoutValidator& v, const CGroups& g) { v.CheckIfRegionsWithinTheirParent(g); }},
+        {VALIDATE_READING_ORDER_DEFINED,
+         [](CDocLayoutValidator& v, const CGroups& g) { v.CheckIfReadingOrderDefined(g); }},
+        {VALIDATE_UNICODE_TEXT_DEFINED,
+         [](CDocLayoutValidator& v, const CGroups& g) { v.CheckIfUnicodeTextDefined(g); }},
+        {VALIDATE_GTSID_DEFINED,
+         [](CDocLayoutValidator& v, const CGroups& g) { v.CheckIfGtsIdDefined(g); }},
+        {VALIDATE_TEXT_DEFINED,
+         [](CDocLayoutValidator& v, const CGroups& g) { v.CheckTextDefined(g); }},
+        {VALIDATE_READING_ORDER_COMPLETE,
+         [](CDocLayoutValidator& v, const CGroups& g) { v.CheckIfReadingOrderComplete(g); }},
+        {VALIDATE_PENDING_REGIONS,
+         [](CDocLayoutValidator& v, const CGroups& g) { v.CheckForPendingRegions(g); }},
+        {VALIDATE_NO_INTERSECTING_POLYGON_LINES,
+         [](CDocLayoutValidator& v, const CGroups& g) { v.CheckIfNoLoopsInPolygons(g); }},
+        {VALIDATE_PRINTSPACE,
+         [](CDocLayoutValidator& v, const CGroups& g) { v.CheckPrintSpace(g); }},
+        {VALIDATE_DEPRECATED_CHARACTERS,
+         [](CDocLayoutValidator& v, const CGroups& g) { v.CheckForDeprecatedCharacters(g); }},
+        {VALIDATE_LAYERS, [](CDocLayoutValidator& v, const CGroups& g) { v.CheckLayers(g); }},
+        {VALIDATE_REPLACEMENT_CHARACTER,
+         [](CDocLayoutValidator& v, const CGroups& g) { v.CheckForReplacementCharacters(g); }},
+        {VALIDATE_TEXT_CONTENT,
+         [](CDocLayoutValidator& v, const CGroups& g) { v.CheckForTextInconsistencies(g); }},
+        {VALIDATE_GHOST_REGIONS,
+         [](CDocLayoutValidator& v, const CGroups& g) { v.CheckGhostRegions(g); }},
+        {VALIDATE_PENDING_CHARACTER,
+         [](CDocLayoutValidator& v, const CGroups& g) { v.CheckForPendingCharacters(g); }},
+        {VALIDATE_COMPONENTS_INSIDE_REGIONS,
+         [](CDocLayoutValidator& v, const CGroups& g) {
+             v.CheckIfComponentsInsideRegions(v.m_Image, g);
+         }},
+        {VALIDATE_MISSING_ELEMENTS,
+         [](CDocLayoutValidator& v, const CGroups& g) { v.CheckForMissingPageelements(g); }},
+    };
+
+    // Every set bit below bit 31 is a step, also those without a rule of their own.
+    const int steps = std::popcount(static_cast<unsigned>(m_Checks) & 0x7fffffffu);
+    const double step = steps > 0 ? 100.0 / steps : 0.0;
+    double progress = 0.0;
+    for (const auto& [bit, rule] : RULES) {
+        if ((m_Checks & bit) == 0)
+            continue;
+        rule(*this, groups);
+        progress += step;
+        SetProgress(static_cast<int>(progress));
+        if (HasStopSignal())
+            return root;
+    }
+    SetProgress(100);
+
+    const std::pair<CValidationMessageTree*, const char*> attached[] = {
+        {&notes, "There are notes"},
+        {&warnings, "There are warnings"},
+        {&errors, "Document invalid"},
+    };
+    for (const auto& [group, description] : attached) {
+        if ((*group)->IsEmpty())
+            continue;
+        root->AddChild(group->get());
+        group->release();
+        root->SetDescription(description);
+    }
+    if (root->IsEmpty())
+        root->SetDescription("No validation errors or warnings");
+    return root;
+}
+
+CValidationMessageTree CDocLayoutValidator::CreateRuleMessage(const char* caption,
+                                                              const char* description,
+                                                              int messageId)
+{
+    CValidationMessageTree message(
+        new CValidationMessage(CValidationMessage::TYPE_MESSAGE, caption, messageId));
+    message->SetDescription(description);
+    return message;
+}
+
+void CDocLayoutValidator::AddIfNotEmpty(CValidationMessageTree message, CValidationMessage* group)
+{
+    if (message && !message->IsEmpty())
+        AddToGroup(std::move(message), group);
+}
+
+void CDocLayoutValidator::AddToGroup(CValidationMessageTree message, CValidationMessage* group)
+{
+    group->AddChild(message.get());
+    message.release();
+}
+
+CUniString CDocLayoutValidator::LevelWord(const CRegion* object)
+{
+    switch (object->GetTypeId()) {
+    case CRegion::TYPE_LAYOUT_REGION:
+        return "Region ";
+    case CRegion::TYPE_TEXT_LINE:
+        return "Text line ";
+    case CRegion::TYPE_WORD:
+        return "Word ";
+    case CRegion::TYPE_GLYPH:
+        return "Glyph ";
+    default:
+        return CUniString();
+    }
+}
+
+CUniString CDocLayoutValidator::LevelCaption(const CRegion* object)
+{
+    CUniString caption = LevelWord(object);
+    caption.Append(object->GetId());
+    return caption;
+}
+
+CUniString CDocLayoutValidator::TextTypeOf(CRegion* object)
+{
+    const CTextRegionInfo* info = TextRegionInfoOf(object);
+    if (info == nullptr || !info->IsTextTypeSet())
+        return CUniString();
+    return info->GetTextType();
+}
+
+CValidationMessage* CDocLayoutValidator::AddObjectEntry(CValidationMessage* message,
+                                                        CRegion* object,
+                                                        const CUniString& caption)
+{
+    auto entry = std::make_unique<CValidationMessage>(CValidationMessage::TYPE_REGION, caption,
+                                                      message->GetMessageId());
+    entry->SetMsgObject(object);
+    message->AddChild(entry.get());
+    return entry.release();
+}
+
+void CDocLayoutValidator::AddPageEntry(CValidationMessage* message, int type,
+                                       const char* caption)
+{
+    auto entry = std::make_unique<CValidationMessage>(type, caption, message->GetMessageId());
+    message->AddChild(entry.get());
+    entry.release();
+}
+
+const std::vector<CRegion*>& CDocLayoutValidator::CollectLevel(int level) const
+{
+    std::optional<std::vector<CRegion*>>& objects = m_Levels.at(std::size_t(level - 1));
+    if (objects)
+        return *objects;
+    objects.emplace();
+    std::unique_ptr<CRegionIterator> iterator(
+        CRegionIterator::GetRegionIterator(m_Layout, level, -1, nullptr));
+    while (iterator && iterator->HasNext()) {
+        if (CRegion* object = iterator->Next())
+            objects->push_back(object);
+    }
+    return *objects;
+}
+
+bool CDocLayoutValidator::IsLevelInFilter(int level) const
+{
+    return level >= CRegion::TYPE_LAYOUT_REGION && level <= CRegion::TYPE_GLYPH
+           && (m_Filter & (1 << (level - 1))) != 0;
+}
+
+std::vector<int> CDocLayoutValidator::FilteredLevels() const
+{
+    std::vector<int> levels;
+    for (int level = CRegion::TYPE_LAYOUT_REGION; level <= CRegion::TYPE_GLYPH; ++level) {
+        if (IsLevelInFilter(level))
+            levels.push_back(level);
+    }
+    return levels;
+}
+
+} // namespace Ostrel

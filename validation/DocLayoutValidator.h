@@ -1,0 +1,229 @@
+#pragma once
+// CDocLayoutValidator: checks one page layout against a chosen set of rules and returns the
+// findings as a CValidationMessage tree: a root with up to three groups (notes, warnings,
+// errors), one message per rule that found something and one entry per offending object.
+//
+// It is an algorithm: Run or RunAsync executes every rule whose bit is set in the check word,
+// in the order of the constants below, with the progress advancing rule by rule and the stop
+// signal honoured between rules. The layout, the image and the text filter are borrowed and must
+// not change during the run (the caller holds the document lock). The result tree belongs to the
+// validator until TakeResult hands it over.
+//
+// The rules live in four files: outline and position rules (ValidatorOutlineRules.cpp), overlap
+// and component rules (ValidatorOverlapRules.cpp), reading-order, layer and structure rules
+// (ValidatorStructureRules.cpp) and text rules (ValidatorTextRules.cpp).
+
+#include "foundation/Algorithm.h"
+#include "validation/ValidationMessage.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace Ostrel {
+
+class CConnectedComponent;
+class CConnectedComponents;
+class CDocumentLayout;
+class COpenCvBiLevelImage;
+class CRegion;
+class CRegionPointList;
+class CReadingOrderGroup;
+class CTextFilter;
+class CTextLine;
+class CWord;
+
+class CDocLayoutValidator : public CAlgorithm
+{
+public:
+    // Rules, in the order in which they run.
+    static constexpr int VALIDATE_REGIONS_WITHIN_DOCUMENT_BOUNDARIES = 0x1;
+    static constexpr int VALIDATE_REGIONS_WITHIN_BORDER = 0x8;
+    static constexpr int VALIDATE_REGIONS_DONT_OVERLAP = 0x4;
+    static constexpr int VALIDATE_TYPE_OF_REGIONS_IN_READING_ORDER = 0x2;
+    static constexpr int VALIDATE_REGION_WITHIN_PARENT_REGION = 0x10;
+    static constexpr int VALIDATE_READING_ORDER_DEFINED = 0x20;
+    static constexpr int VALIDATE_UNICODE_TEXT_DEFINED = 0x40;
+    static constexpr int VALIDATE_GTSID_DEFINED = 0x100;
+    static constexpr int VALIDATE_TEXT_DEFINED = 0x200;
+    static constexpr int VALIDATE_READING_ORDER_COMPLETE = 0x400;
+    static constexpr int VALIDATE_PENDING_REGIONS = 0x800;
+    static constexpr int VALIDATE_NO_INTERSECTING_POLYGON_LINES = 0x1000;
+    static constexpr int VALIDATE_PRINTSPACE = 0x2000;
+    static constexpr int VALIDATE_DEPRECATED_CHARACTERS = 0x4000;
+    static constexpr int VALIDATE_LAYERS = 0x8000;
+    static constexpr int VALIDATE_REPLACEMENT_CHARACTER = 0x10000;
+    static constexpr int VALIDATE_TEXT_CONTENT = 0x20000;
+    static constexpr int VALIDATE_GHOST_REGIONS = 0x40000;
+    static constexpr int VALIDATE_PENDING_CHARACTER = 0x80000;
+    static constexpr int VALIDATE_COMPONENTS_INSIDE_REGIONS = 0x100000;
+    static constexpr int VALIDATE_MISSING_ELEMENTS = 0x200000;
+    // No rule runs for it; it only counts as one more progress step.
+    static constexpr int VALIDATE_PAGE_NUMBER_NOT_IN_READING_ORDER = 0x80;
+    // With VALIDATE_REGIONS_DONT_OVERLAP: also the overlap area of every overlapping pair.
+    static constexpr int CALCULATE_REGION_OVERLAP_AREA = 0x400000;
+    static constexpr int VALIDATE_EVERYTHING = 0x7fffff;
+
+    // Levels that the level-aware rules visit.
+    static constexpr int FILTER_LAYOUT_REGION = 1;
+    static constexpr int FILTER_TEXT_LINE = 2;
+    static constexpr int FILTER_WORD = 4;
+    static constexpr int FILTER_GLYPH = 8;
+    static constexpr int FILTER_ALL_REGIONS = 15;
+    static constexpr int FILTER_READING_ORDER = 16;
+    static constexpr int FILTER_LAYERS = 32;
+    static constexpr int FILTER_EVERYTHING = 63;
+
+    // None of the pointers is owned; layout must not be null. image (may be null) is used only by
+    // VALIDATE_COMPONENTS_INSIDE_REGIONS, textFilter (may be null) only by
+    // VALIDATE_DEPRECATED_CHARACTERS.
+    CDocLayoutValidator(CDocumentLayout* layout, COpenCvBiLevelImage* image, int checks,
+                        int filter, CTextFilter* textFilter);
+    // Frees a result nobody took, every node of it.
+    ~CDocLayoutValidator() override;
+
+    CUniString GetLogMessage() override;
+
+    // The two limits of the component rule; set them before the run.
+    void SetMinComponentSizeForComponentOutOfRegionCheck(int size) { m_MinComponentSize = size; }
+    void SetMinOutsideAreaForComponentOutOfRegionCheck(int area) { m_MinOutsideArea = area; }
+
+    // The result root, still owned by the validator; null before a run has ended.
+    CValidationMessage* GetResult() const { return m_Result; }
+    // Hands the result over: the caller owns every node of the tree from then on (free it with
+    // CValidationMessage::DeleteTree). Null before a run has ended or once taken.
+    CValidationMessage* TakeResult();
+
+protected:
+    void DoRun() override;
+
+private:
+    // The group nodes a rule adds its message to.
+    struct CGroups
+    {
+        CValidationMessage* errors;
+        CValidationMessage* warnings;
+        CValidationMessage* notes;
+    };
+
+    CValidationMessageTree Validate();
+
+    // Helpers shared by the rules (DocLayoutValidator.cpp).
+    static CValidationMessageTree CreateRuleMessage(const char* caption, const char* description,
+                                                    int messageId);
+    // Adds message to group when it has entries; otherwise it is freed.
+    static void AddIfNotEmpty(CValidationMessageTree message, CValidationMessage* group);
+    static void AddToGroup(CValidationMessageTree message, CValidationMessage* group);
+    // "Region ", "Text line ", "Word " or "Glyph " by the object's type id.
+    static CUniString LevelWord(const CRegion* object);
+    // The level word followed by the object's id.
+    static CUniString LevelCaption(const CRegion* object);
+    // A text region's text type; empty for an unset type and for every other object.
+    static CUniString TextTypeOf(CRegion* object);
+    // A TYPE_REGION entry of object under message, with the message's id.
+    static CValidationMessage* AddObjectEntry(CValidationMessage* message, CRegion* object,
+                                              const CUniString& caption);
+    // A TYPE_BORDER or TYPE_PRINTSPACE entry without object.
+    static void AddPageEntry(CValidationMessage* message, int type, const char* caption);
+    // The objects of one level (1 layout regions of every type, 2 text lines, 3 words,
+    // 4 glyphs) in layout order, temporary ones included. Collected once per run: the layout
+    // does not change while the rules run.
+    const std::vector<CRegion*>& CollectLevel(int level) const;
+    // The levels (1 to 4) whose bit is set in the level filter.
+    std::vector<int> FilteredLevels() const;
+    bool IsLevelInFilter(int level) const;
+
+    // Outline and position rules (ValidatorOutlineRules.cpp).
+    void CheckIfPolygonsWithinBoundaries(const CGroups& groups);
+    static bool CheckPolygon(const CRegionPointList* outline, int width, int height);
+    void CheckIfPolygonsWithinBorder(const CGroups& groups);
+    static void CheckRegionAgainstBorder(CRegion* object, const CRegionPointList* border,
+                                         CValidationMessage* message);
+    void CheckIfRegionsWithinTheirParent(const CGroups& groups);
+    static void CheckIfRegionInsideParent(CRegion* object, CRegion* parent,
+                                          CValidationMessage* message);
+    void CheckIfNoLoopsInPolygons(const CGroups& groups);
+    void CheckGhostRegions(const CGroups& groups);
+    void CheckPrintSpace(const CGroups& groups);
+
+    // Overlap and component rules (ValidatorOverlapRules.cpp).
+    void CheckForRegionOverlaps(const CGroups& groups, bool calculateArea);
+    // The outline test and the entries of one ordered pair whose layers agree and whose
+    // bounding boxes meet; the overlap area when it was calculated, otherwise 0.
+    static std::int64_t CheckRegionOverlap(CRegion* a, CRegion* b,
+                                           CValidationMessage* overlapMessage,
+                                           CValidationMessage* areaMessage, bool calculateArea);
+    static std::int64_t CalculateOverlapArea(CRegion* a, CRegion* b,
+                                             CValidationMessage* areaMessage);
+    void CheckIfComponentsInsideRegions(COpenCvBiLevelImage* image, const CGroups& groups);
+
+    // Reading-order, layer and structure rules (ValidatorStructureRules.cpp).
+    void CheckIfOnlyCorrectTextRegionsInReadingOrderGroup(const CGroups& groups);
+    void CheckIfOnlyCorrectTextRegionsInReadingOrderGroup(CReadingOrderGroup* group,
+                                                          CValidationMessage* orderedMessage,
+                                                          CValidationMessage* unorderedMessage);
+    void CheckIfReadingOrderDefined(const CGroups& groups);
+    void CheckIfGtsIdDefined(const CGroups& groups);
+    void CheckIfReadingOrderComplete(const CGroups& groups);
+    void CheckForPendingRegions(const CGroups& groups);
+    void CheckLayers(const CGroups& groups);
+    void CheckForMissingPageelements(const CGroups& groups);
+    // Whether the level holds an object that is not temporary, judged by its first two objects.
+    bool HoldsNonTemporaryObject(int level) const;
+
+    // Text rules (ValidatorTextRules.cpp).
+    void CheckIfUnicodeTextDefined(const CGroups& groups);
+    void CheckTextDefined(const CGroups& groups);
+    void CheckForDeprecatedCharacters(const CGroups& groups);
+    void CheckForReplacementCharacters(const CGroups& groups);
+    void CheckForPendingCharacters(const CGroups& groups);
+    // The Unicode text of each object of CollectLevel (level), empty for an object without text
+    // content; read once per run.
+    const std::vector<CUniString>& UnicodeTexts(int level) const;
+    // Calls visit (object, Unicode text) for what the three character rules look at: the text
+    // regions, then every line, word and glyph, whatever the filter.
+    template <class Visit>
+    void ForEachText(Visit visit) const;
+    void CheckForTextInconsistencies(const CGroups& groups);
+    static void CheckLineBreakes(const CUniString& text, CRegion* object,
+                                 CValidationMessage* message);
+    static void CheckSpaces(const CUniString& text, CRegion* object, CValidationMessage* message);
+    static bool CheckTextLineObjectTextContentEquivalence(const CUniString& text, CRegion* region,
+                                                          CValidationMessage* message);
+    static bool CheckWordObjectTextContentEquivalence(const CUniString& text, CTextLine* line,
+                                                      CValidationMessage* message);
+    static bool CheckGlyphObjectTextContentEquivalence(const CUniString& text, CWord* word,
+                                                       CValidationMessage* message);
+    // The count entry of parent when the number of its child objects differs from the number of
+    // parts of its text; whether they agree.
+    static bool CountsAgree(CValidationMessage* message, CRegion* parent, int objects, int parts,
+                            const char* caption, const char* children, const char* textParts);
+    // A mismatch entry for every child (in the given order) with a text of its own that differs
+    // from its part.
+    static void CompareChildren(CValidationMessage* message, CRegion* parent,
+                                const std::vector<CRegion*>& children,
+                                const std::vector<CUniString>& parts, const char* childWord,
+                                const char* parentWord, const char* description);
+    static void CompareTextLineTextWithParentRegionText(const CUniString& text, CRegion* region,
+                                                        CValidationMessage* message);
+    static void CompareWordTextWithParentLineText(const CUniString& text, CTextLine* line,
+                                                  CValidationMessage* message);
+    static void CompareGlyphTextWithParentWordText(const CUniString& text, CWord* word,
+                                                   CValidationMessage* message);
+
+    CDocumentLayout* m_Layout;
+    COpenCvBiLevelImage* m_Image;
+    int m_Checks;
+    int m_Filter;
+    CTextFilter* m_TextFilter;
+    CValidationMessage* m_Result = nullptr;
+    int m_MinComponentSize = 10;
+    int m_MinOutsideArea = 5;
+    // The objects of the four levels during a run, as CollectLevel found them.
+    mutable std::array<std::optional<std::vector<CRegion*>>, 4> m_Levels;
+    // Their Unicode texts, as UnicodeTexts found them.
+    mutable std::array<std::optional<std::vector<CUniString>>, 4> m_Texts;
+};
+
+} // namespace Ostrel

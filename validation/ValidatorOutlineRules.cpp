@@ -1,0 +1,207 @@
+// The outline and position rules of CDocLayoutValidator: points outside the page, objects
+// outside the border or their parent, self-intersecting outlines, objects without an outline and
+// marginal text regions inside the print space.
+
+#include "validation/DocLayoutValidator.h"
+
+#include "geometry/RegionPointList.h"
+#include "layout/DocumentLayout.h"
+#include "layout/Region.h"
+
+#include <memory>
+
+namespace Ostrel {
+
+namespace {
+
+// The first point of outline (may be null) for which test is true, or null.
+template <class Test>
+const CRegionPoint* FindPoint(const CRegionPointList* outline, Test test)
+{
+    if (outline == nullptr)
+        return nullptr;
+    for (const CRegionPoint* point = outline->GetHeadPoint(); point != nullptr;
+         point = point->GetNextPoint()) {
+        if (test(*point))
+            return point;
+    }
+    return nullptr;
+}
+
+// A point outside outline; a missing outline holds no point.
+const CRegionPoint* FindPointOutside(const CRegionPointList* points,
+                                     const CRegionPointList* outline)
+{
+    return FindPoint(points, [outline](const CRegionPoint& point) {
+        return outline == nullptr || !outline->IsPointInside(point.x, point.y, true);
+    });
+}
+
+int PointCount(const CRegionPointList* outline)
+{
+    return outline != nullptr ? outline->GetNoPoints() : 0;
+}
+
+} // namespace
+
+bool CDocLayoutValidator::CheckPolygon(const CRegionPointList* outline, int width, int height)
+{
+    return FindPoint(outline, [width, height](const CRegionPoint& point) {
+               return point.x < 0 || point.x >= width || point.y < 0 || point.y >= height;
+           })
+           == nullptr;
+}
+
+void CDocLayoutValidator::CheckIfPolygonsWithinBoundaries(const CGroups& groups)
+{
+    CValidationMessageTree message = CreateRuleMessage(
+        "Polygon out of document boundaries",
+        "One or more points of a polygon are out of the document's boundaries.",
+        VALIDATE_REGIONS_WITHIN_DOCUMENT_BOUNDARIES);
+    const int width = m_Layout->GetWidth();
+    const int height = m_Layout->GetHeight();
+    for (int level : FilteredLevels()) {
+        for (CRegion* object : CollectLevel(level)) {
+            if (!object->IsTemporary() && !CheckPolygon(object->GetCoords(), width, height))
+                AddObjectEntry(message.get(), object, LevelCaption(object));
+        }
+    }
+    if (m_Layout->GetBorder() != nullptr && !CheckPolygon(m_Layout->GetBorder(), width, height))
+        AddPageEntry(message.get(), CValidationMessage::TYPE_BORDER, "Border");
+    if (m_Layout->GetPrintSpace() != nullptr
+        && !CheckPolygon(m_Layout->GetPrintSpace(), width, height))
+        AddPageEntry(message.get(), CValidationMessage::TYPE_PRINTSPACE, "Print space");
+    AddIfNotEmpty(std::move(message), groups.errors);
+}
+
+void CDocLayoutValidator::CheckRegionAgainstBorder(CRegion* object,
+                                                   const CRegionPointList* border,
+                                                   CValidationMessage* message)
+{
+    if (FindPointOutside(object->GetCoords(), border) != nullptr)
+        AddObjectEntry(message, object, LevelCaption(object));
+}
+
+void CDocLayoutValidator::CheckIfPolygonsWithinBorder(const CGroups& groups)
+{
+    const CRegionPointList* border = m_Layout->GetBorder();
+    if (border == nullptr)
+        return;
+    CValidationMessageTree message =
+        CreateRuleMessage("Regions out of border",
+                          "Some regions are partly outside the specified document border",
+                          VALIDATE_REGIONS_WITHIN_BORDER);
+    for (int level : FilteredLevels()) {
+        for (CRegion* object : CollectLevel(level)) {
+            if (!object->IsTemporary())
+                CheckRegionAgainstBorder(object, border, message.get());
+        }
+    }
+    if (m_Layout->GetPrintSpace() != nullptr
+        && FindPointOutside(m_Layout->GetPrintSpace(), border) != nullptr)
+        AddPageEntry(message.get(), CValidationMessage::TYPE_PRINTSPACE, "Print Space");
+    AddIfNotEmpty(std::move(message), groups.warnings);
+}
+
+void CDocLayoutValidator::CheckIfRegionInsideParent(CRegion* object, CRegion* parent,
+                                                    CValidationMessage* message)
+{
+    if (FindPointOutside(object->GetCoords(), parent->GetCoords()) == nullptr)
+        return;
+    CUniString caption = LevelCaption(object);
+    caption.Append(" not within ");
+    caption.Append(LevelCaption(parent));
+    AddObjectEntry(message, object, caption);
+}
+
+void CDocLayoutValidator::CheckIfRegionsWithinTheirParent(const CGroups& groups)
+{
+    CValidationMessageTree message = CreateRuleMessage(
+        "Regions not within parent",
+        "Some text regions are partly or completely outside their parent region",
+        VALIDATE_REGION_WITHIN_PARENT_REGION);
+    for (int level : FilteredLevels()) {
+        if (level == CRegion::TYPE_LAYOUT_REGION)
+            continue;
+        for (CRegion* object : CollectLevel(level)) {
+            CRegion* parent = object->GetParent();
+            if (!object->IsTemporary() && parent != nullptr && !parent->IsTemporary())
+                CheckIfRegionInsideParent(object, parent, message.get());
+        }
+    }
+    AddIfNotEmpty(std::move(message), groups.warnings);
+}
+
+void CDocLayoutValidator::CheckIfNoLoopsInPolygons(const CGroups& groups)
+{
+    CValidationMessageTree message = CreateRuleMessage(
+        "Intersecting Polygon Lines",
+        "One ore more polygons have intersecting lines and therefore contain loops.",
+        VALIDATE_NO_INTERSECTING_POLYGON_LINES);
+    for (int level : FilteredLevels()) {
+        for (CRegion* object : CollectLevel(level)) {
+            if (object->IsTemporary() || object->GetCoords() == nullptr)
+                continue;
+            // Repeated points and straight runs are no loops: test a simplified copy and leave
+            // the object's own outline as it is.
+            std::unique_ptr<CRegionPointList> copy(
+                static_cast<CRegionPointList*>(object->GetCoords()->Clone()));
+            copy->SimplifyPolygon();
+            if (copy->HasIntersectingLines())
+                AddObjectEntry(message.get(), object, LevelCaption(object));
+        }
+    }
+    if (m_Layout->GetBorder() != nullptr && m_Layout->GetBorder()->HasIntersectingLines())
+        AddPageEntry(message.get(), CValidationMessage::TYPE_BORDER, "Border");
+    if (m_Layout->GetPrintSpace() != nullptr
+        && m_Layout->GetPrintSpace()->HasIntersectingLines())
+        AddPageEntry(message.get(), CValidationMessage::TYPE_PRINTSPACE, "Print space");
+    AddIfNotEmpty(std::move(message), groups.errors);
+}
+
+void CDocLayoutValidator::CheckGhostRegions(const CGroups& groups)
+{
+    CValidationMessageTree message =
+        CreateRuleMessage("Regions without outline",
+                          "One ore more regions have no outline (ghost regions).",
+                          VALIDATE_GHOST_REGIONS);
+    for (int level : FilteredLevels()) {
+        for (CRegion* object : CollectLevel(level)) {
+            if (!object->IsTemporary() && PointCount(object->GetCoords()) <= 1)
+                AddObjectEntry(message.get(), object, LevelCaption(object));
+        }
+    }
+    if (m_Layout->GetBorder() != nullptr && PointCount(m_Layout->GetBorder()) <= 1)
+        AddPageEntry(message.get(), CValidationMessage::TYPE_BORDER, "Border");
+    if (m_Layout->GetPrintSpace() != nullptr && PointCount(m_Layout->GetPrintSpace()) <= 1)
+        AddPageEntry(message.get(), CValidationMessage::TYPE_PRINTSPACE, "Print space");
+    AddIfNotEmpty(std::move(message), groups.errors);
+}
+
+void CDocLayoutValidator::CheckPrintSpace(const CGroups& groups)
+{
+    const CRegionPointList* printSpace = m_Layout->GetPrintSpace();
+    if (printSpace == nullptr)
+        return;
+    CValidationMessageTree message = CreateRuleMessage(
+        "Print Space", "There are problems regarding the print space.", VALIDATE_PRINTSPACE);
+    for (CRegion* region : CollectLevel(CRegion::TYPE_LAYOUT_REGION)) {
+        const CUniString type = TextTypeOf(region);
+        if (type != u"page-number" && type != u"catch-word" && type != u"signature-mark"
+            && type != u"marginalia")
+            continue;
+        const bool inside =
+            FindPoint(region->GetCoords(), [printSpace](const CRegionPoint& point) {
+                return printSpace->IsPointInside(point.x, point.y, true);
+            }) != nullptr;
+        if (inside) {
+            CUniString caption("A ");
+            caption.Append(type);
+            caption.Append(" region is inside the print space!");
+            AddObjectEntry(message.get(), region, caption);
+        }
+    }
+    AddIfNotEmpty(std::move(message), groups.warnings);
+}
+
+} // namespace Ostrel

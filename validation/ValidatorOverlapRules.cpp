@@ -1,0 +1,247 @@
+// The overlap and component rules of CDocLayoutValidator: objects of one level and layer that
+// overlap each other (with their overlap area on request), and layout regions that cut through
+// connected components of the black-and-white image.
+//
+// Neither rule compares every pair: a bounding-box index gives each object (each region) the
+// objects (components) whose boxes meet its own, in layout (component) order, so the entries
+// come in the same order as from a walk over all pairs.
+
+#include "validation/DocLayoutValidator.h"
+
+#include "foundation/ExtraMath.h"
+#include "geometry/RegionPointList.h"
+#include "imaging/ConnectedComponents.h"
+#include "imaging/IntervalRepresentation.h"
+#include "imaging/OpenCvImage.h"
+#include "layout/DocumentLayout.h"
+#include "layout/Layer.h"
+#include "validation/BoundingBoxIndex.h"
+#include "validation/RegionOverlap.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace Ostrel {
+
+namespace {
+
+// The bounding box of an outline with points; an invalid box otherwise.
+QRect BoxOf(const CRegionPointList* outline)
+{
+    if (outline == nullptr || outline->GetNoPoints() == 0)
+        return QRect();
+    return QRect(QPoint(outline->GetBBX1(), outline->GetBBY1()),
+                 QPoint(outline->GetBBX2(), outline->GetBBY2()));
+}
+
+// A point of a lies inside b or on its outline, or an edge of a crosses or touches an edge of b
+// (the last point joins the first).
+bool OutlinesOverlap(const CRegionPointList& a, const CRegionPointList& b)
+{
+    for (const CRegionPoint* p = a.GetHeadPoint(); p != nullptr; p = p->GetNextPoint()) {
+        if (b.IsPointInside(p->x, p->y, true))
+            return true;
+    }
+    for (const CRegionPoint* p = a.GetHeadPoint(); p != nullptr; p = p->GetNextPoint()) {
+        const CRegionPoint* pEnd = p->GetNextPoint(true);
+        for (const CRegionPoint* q = b.GetHeadPoint(); q != nullptr; q = q->GetNextPoint()) {
+            const CRegionPoint* qEnd = q->GetNextPoint(true);
+            if (CExtraMath::DoLineSegmentsIntersect(p->x, p->y, pEnd->x, pEnd->y, q->x, q->y,
+                                                    qEnd->x, qEnd->y, 0.0))
+                return true;
+        }
+    }
+    return false;
+}
+
+CUniString OverlapCaption(const CUniString& levelWord, CRegion* a, CRegion* b)
+{
+    CUniString caption = levelWord;
+    caption.Append(a->GetId());
+    caption.Append(" overlaps ");
+    caption.Append(levelWord);
+    caption.Append(b->GetId());
+    return caption;
+}
+
+// Pixels of component outside the outline's filled area, given as map, the outline's mask with
+// its top left pixel at (mapLeft, mapTop).
+int CountOutsidePixels(const CConnectedComponent& component, const COpenCvBiLevelImage& map,
+                       int mapLeft, int mapTop)
+{
+    const cv::Mat mask = map.GetMat();
+    int outside = 0;
+    for (int i = 0; i < component.GetRunCount(); ++i) {
+        const CRun* run = component.GetRun(i);
+        const int row = run->GetY() - mapTop;
+        const int length = run->GetX2() - run->GetX1() + 1;
+        if (row < 0 || row >= mask.rows) {
+            outside += length;
+            continue;
+        }
+        const unsigned char* pixels = mask.ptr<unsigned char>(row);
+        for (int x = run->GetX1(); x <= run->GetX2(); ++x) {
+            const int column = x - mapLeft;
+            if (column < 0 || column >= mask.cols || pixels[column] != 0)
+                ++outside;
+        }
+    }
+    return outside;
+}
+
+// Whether the end points of the component's runs lie both inside (or on) and outside the
+// outline.
+bool Straddles(const CConnectedComponent& component, const CRegionPointList& outline)
+{
+    bool inside = false;
+    bool outside = false;
+    for (int i = 0; i < component.GetRunCount(); ++i) {
+        const CRun* run = component.GetRun(i);
+        for (int x : {run->GetX1(), run->GetX2()}) {
+            if (outline.IsPointInside(x, run->GetY(), true))
+                inside = true;
+            else
+                outside = true;
+            if (inside && outside)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void CDocLayoutValidator::CheckForRegionOverlaps(const CGroups& groups, bool calculateArea)
+{
+    CValidationMessageTree overlapMessage = CreateRuleMessage(
+        "Overlapping regions", "Some regions overlap each other", VALIDATE_REGIONS_DONT_OVERLAP);
+    CValidationMessageTree areaMessage;
+    if (calculateArea)
+        areaMessage = CreateRuleMessage("Region overlap area", "Calculated region overlap area",
+                                        CALCULATE_REGION_OVERLAP_AREA);
+    const CLayerCollection* layers = m_Layout->GetLayers();
+    if (layers != nullptr) {
+        for (int level : FilteredLevels()) {
+            const std::vector<CRegion*>& objects = CollectLevel(level);
+            // Objects without points or temporary ones take part in no pair.
+            std::vector<QRect> boxes;
+            std::vector<const CLayer*> objectLayers;
+            for (CRegion* object : objects) {
+                boxes.push_back(object->IsTemporary() ? QRect() : BoxOf(object->GetCoords()));
+                // Layers hold layout region ids: objects of the lower levels all count as being
+                // in no layer, hence in the same one.
+                objectLayers.push_back(layers->GetSize() > 0
+                                           ? layers->GetLayerOfRegionRef(object->GetId())
+                                           : nullptr);
+            }
+            CBoundingBoxIndex index(boxes);
+            for (std::size_t a = 0; a < objects.size(); ++a) {
+                for (int b : index.FindMeeting(boxes[a])) {
+                    if (std::size_t(b) != a && objectLayers[a] == objectLayers[std::size_t(b)])
+                        CheckRegionOverlap(objects[a], objects[std::size_t(b)],
+                                           overlapMessage.get(), areaMessage.get(),
+                                           calculateArea);
+                }
+            }
+        }
+    }
+    AddIfNotEmpty(std::move(overlapMessage), groups.warnings);
+    AddIfNotEmpty(std::move(areaMessage), groups.notes);
+}
+
+std::int64_t CDocLayoutValidator::CheckRegionOverlap(CRegion* a, CRegion* b,
+                                                     CValidationMessage* overlapMessage,
+                                                     CValidationMessage* areaMessage,
+                                                     bool calculateArea)
+{
+    if (a->GetCoords() == nullptr || b->GetCoords() == nullptr
+        || !OutlinesOverlap(*a->GetCoords(), *b->GetCoords()))
+        return 0;
+    AddObjectEntry(overlapMessage, a, OverlapCaption(LevelWord(a), a, b));
+    return calculateArea ? CalculateOverlapArea(a, b, areaMessage) : 0;
+}
+
+std::int64_t CDocLayoutValidator::CalculateOverlapArea(CRegion* a, CRegion* b,
+                                                       CValidationMessage* areaMessage)
+{
+    if (a == nullptr || b == nullptr || a->GetCoords() == nullptr || b->GetCoords() == nullptr)
+        return 0;
+    // The representations make their outline isothetic and simplify it: hand them copies.
+    std::unique_ptr<CRegionPointList> outlineA(
+        static_cast<CRegionPointList*>(a->GetCoords()->Clone()));
+    std::unique_ptr<CRegionPointList> outlineB(
+        static_cast<CRegionPointList*>(b->GetCoords()->Clone()));
+    CIntervalRepresentation representationA(outlineA.get(), true, a);
+    CIntervalRepresentation representationB(outlineB.get(), true, b);
+    const CRegionOverlap overlap(&representationA, &representationB);
+    const std::int64_t area = overlap.GetOverlapArea();
+
+    auto entry = std::make_unique<CValidationMessage>(
+        CValidationMessage::TYPE_REGION, OverlapCaption(LevelWord(a), a, b),
+        VALIDATE_REGIONS_DONT_OVERLAP);
+    entry->SetMsgObject(a);
+    CUniString description;
+    description.Append(area);
+    entry->SetDescription(description);
+    areaMessage->AddChild(entry.get());
+    entry.release();
+    return area;
+}
+
+void CDocLayoutValidator::CheckIfComponentsInsideRegions(COpenCvBiLevelImage* image,
+                                                         const CGroups& groups)
+{
+    if (image == nullptr || !IsLevelInFilter(CRegion::TYPE_LAYOUT_REGION))
+        return;
+    CValidationMessageTree message = CreateRuleMessage(
+        "Components partly outside region",
+        "One ore more regions contain connected components that are partly outside the region.",
+        VALIDATE_COMPONENTS_INSIDE_REGIONS);
+    CConnectedComponents components;
+    components.CreateFromImage(image, true, true, m_MinComponentSize, nullptr, nullptr);
+    std::vector<QRect> boxes;
+    for (int i = 0; i < components.GetCcCount(); ++i) {
+        const CConnectedComponent* component = components.GetCC(i);
+        boxes.emplace_back(QPoint(component->GetX1(), component->GetY1()),
+                           QPoint(component->GetX2(), component->GetY2()));
+    }
+    // Only a component whose box meets the region's box can lie partly inside it.
+    CBoundingBoxIndex index(std::move(boxes));
+
+    for (CRegion* region : CollectLevel(CRegion::TYPE_LAYOUT_REGION)) {
+        const CRegionPointList* outline = region->GetCoords();
+        if (region->IsTemporary() || outline == nullptr || outline->GetNoPoints() == 0)
+            continue;
+        std::unique_ptr<COpenCvBiLevelImage> map;
+        bool mapFailed = false;
+        std::int64_t total = 0;
+        int largest = 0;
+        for (int i : index.FindMeeting(BoxOf(outline))) {
+            const CConnectedComponent& component = *components.GetCC(i);
+            if (!Straddles(component, *outline))
+                continue;
+            // The mask is made once per region, at its first straddling component.
+            if (!map && !mapFailed) {
+                map.reset(outline->CreateMap());
+                mapFailed = !map;
+            }
+            if (mapFailed)
+                break;
+            const int outside =
+                CountOutsidePixels(component, *map, outline->GetBBX1(), outline->GetBBY1());
+            total += outside;
+            largest = std::max(largest, outside);
+        }
+        if (largest < m_MinOutsideArea)
+            continue;
+        CUniString description;
+        description.Append(largest);
+        description.Append(" pixels outside for one component; ");
+        description.Append(total);
+        description.Append(" pixels outside in total");
+        AddObjectEntry(message.get(), region, LevelCaption(region))->SetDescription(description);
+    }
+    AddIfNotEmpty(std::move(message), groups.notes);
+}
+
+} // namespace Ostrel

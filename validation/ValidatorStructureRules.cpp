@@ -1,0 +1,228 @@
+// The reading-order, layer and structure rules of CDocLayoutValidator: regions that do not
+// belong in the reading order or are missing from it, a missing reading order or page id,
+// regions in no layer, and text objects without their proper parent or children.
+
+#include "validation/DocLayoutValidator.h"
+
+#include "layout/DocumentLayout.h"
+#include "layout/Layer.h"
+#include "layout/LayoutRegion.h"
+#include "layout/ReadingOrder.h"
+#include "layout/RegionIterator.h"
+#include "layout/TextLine.h"
+#include "layout/TextRegionInfo.h"
+#include "layout/Word.h"
+
+#include <memory>
+
+namespace Ostrel {
+
+namespace {
+
+// The text types of the regions that belong in the reading order.
+bool IsReadingOrderTextType(const CUniString& type)
+{
+    return type == u"paragraph" || type == u"heading" || type == u"drop-capital"
+           || type == u"catch-word" || type == u"TOC-entry";
+}
+
+bool HasElements(const CReadingOrder* readingOrder)
+{
+    return readingOrder != nullptr && readingOrder->GetRoot() != nullptr
+           && readingOrder->GetRoot()->GetSize() > 0;
+}
+
+} // namespace
+
+void CDocLayoutValidator::CheckIfOnlyCorrectTextRegionsInReadingOrderGroup(const CGroups& groups)
+{
+    CValidationMessageTree ordered = CreateRuleMessage(
+        "Suspicious regions in reading order",
+        "There are one or more regions within ordered groups that are not supposed to be in the "
+        "reading order.",
+        VALIDATE_TYPE_OF_REGIONS_IN_READING_ORDER);
+    CValidationMessageTree unordered = CreateRuleMessage(
+        "Suspicious regions in reading order",
+        "There are one or more regions within unordered groups that are not supposed to be in "
+        "the reading order.",
+        VALIDATE_TYPE_OF_REGIONS_IN_READING_ORDER);
+    if (m_Layout->GetReadingOrder() != nullptr)
+        CheckIfOnlyCorrectTextRegionsInReadingOrderGroup(m_Layout->GetReadingOrder()->GetRoot(),
+                                                         ordered.get(), unordered.get());
+    AddIfNotEmpty(std::move(ordered), groups.warnings);
+    AddIfNotEmpty(std::move(unordered), groups.notes);
+}
+
+void CDocLayoutValidator::CheckIfOnlyCorrectTextRegionsInReadingOrderGroup(
+    CReadingOrderGroup* group, CValidationMessage* orderedMessage,
+    CValidationMessage* unorderedMessage)
+{
+    if (!IsLevelInFilter(CRegion::TYPE_LAYOUT_REGION) || group == nullptr)
+        return;
+    for (int i = 0; i < group->GetSize(); ++i) {
+        CReadingOrderElement* element = group->GetElement(i);
+        if (element->GetType() == CReadingOrderElement::TYPE_GROUP) {
+            CheckIfOnlyCorrectTextRegionsInReadingOrderGroup(
+                static_cast<CReadingOrderGroup*>(element), orderedMessage, unorderedMessage);
+            continue;
+        }
+        CLayoutRegion* region = m_Layout->GetRegionById(element->GetId());
+        if (region == nullptr)
+            continue;
+        CUniString caption;
+        if (TextRegionInfoOf(region) != nullptr) {
+            const CUniString type = TextTypeOf(region);
+            if (IsReadingOrderTextType(type))
+                continue;
+            caption = CUniString("Text Region ");
+            caption.Append(region->GetId());
+            caption.Append(" (");
+            caption.Append(type);
+        } else {
+            caption = CUniString("Region ");
+            caption.Append(region->GetId());
+            caption.Append(" (");
+            caption.Append(region->GetTypeName());
+        }
+        caption.Append(")");
+        AddObjectEntry(group->IsSorted() ? orderedMessage : unorderedMessage, region, caption);
+    }
+}
+
+void CDocLayoutValidator::CheckIfReadingOrderDefined(const CGroups& groups)
+{
+    if (m_Layout->GetRegionCount() > 0 && !HasElements(m_Layout->GetReadingOrder()))
+        AddToGroup(CreateRuleMessage("No reading order",
+                                     "No reading order is defined for the document.",
+                                     VALIDATE_READING_ORDER_DEFINED),
+                   groups.notes);
+}
+
+void CDocLayoutValidator::CheckIfGtsIdDefined(const CGroups& groups)
+{
+    if (m_Layout->GetGTSID().isEmpty())
+        AddToGroup(CreateRuleMessage("No GTS ID defined",
+                                     "The Ground-Truthing and Storage (GTS) ID is not defined in "
+                                     "the document meta data.",
+                                     VALIDATE_GTSID_DEFINED),
+                   groups.warnings);
+}
+
+void CDocLayoutValidator::CheckIfReadingOrderComplete(const CGroups& groups)
+{
+    const CReadingOrder* readingOrder = m_Layout->GetReadingOrder();
+    if (!HasElements(readingOrder))
+        return;
+    CValidationMessageTree message =
+        CreateRuleMessage("Not in reading order", "Some text regions are missing in the reading order.",
+                          VALIDATE_READING_ORDER_COMPLETE);
+    for (CRegion* region : CollectLevel(CRegion::TYPE_LAYOUT_REGION)) {
+        if (!region->IsTemporary() && TextRegionInfoOf(region) != nullptr
+            && IsReadingOrderTextType(TextTypeOf(region))
+            && !readingOrder->ContainsRegionRef(region->GetId()))
+            AddObjectEntry(message.get(), region, LevelCaption(region));
+    }
+    AddIfNotEmpty(std::move(message), groups.warnings);
+}
+
+void CDocLayoutValidator::CheckForPendingRegions(const CGroups& groups)
+{
+    CValidationMessageTree message = CreateRuleMessage(
+        "Pending Regions", "There are text regions without parent (e.g. word without text line).",
+        VALIDATE_PENDING_REGIONS);
+    for (int level : FilteredLevels()) {
+        const char* suffix = level == CRegion::TYPE_TEXT_LINE ? " without parent text region"
+                             : level == CRegion::TYPE_WORD    ? " without parent text line"
+                             : level == CRegion::TYPE_GLYPH   ? " without parent word"
+                                                              : nullptr;
+        if (suffix == nullptr)
+            continue;
+        for (CRegion* object : CollectLevel(level)) {
+            if (object->IsTemporary() || object->GetParent() == nullptr
+                || !object->GetParent()->IsTemporary())
+                continue;
+            CUniString caption = LevelCaption(object);
+            caption.Append(suffix);
+            AddObjectEntry(message.get(), object, caption);
+        }
+    }
+    AddIfNotEmpty(std::move(message), groups.errors);
+}
+
+void CDocLayoutValidator::CheckLayers(const CGroups& groups)
+{
+    const CLayerCollection* layers = m_Layout->GetLayers();
+    if (layers == nullptr || layers->GetSize() == 0)
+        return;
+    CValidationMessageTree message = CreateRuleMessage(
+        "Layers incomplete",
+        "Not all regions are assigned to a layer. All regions not assigned to a specific layer "
+        "are assumed to be in the default layer (lowest level).",
+        VALIDATE_LAYERS);
+    for (CRegion* region : CollectLevel(CRegion::TYPE_LAYOUT_REGION)) {
+        if (!region->IsTemporary() && !layers->ContainsRegionRef(region->GetId()))
+            AddObjectEntry(message.get(), region, LevelCaption(region));
+    }
+    AddIfNotEmpty(std::move(message), groups.notes);
+}
+
+bool CDocLayoutValidator::HoldsNonTemporaryObject(int level) const
+{
+    // A level holds at most one temporary object.
+    std::unique_ptr<CRegionIterator> iterator(
+        CRegionIterator::GetRegionIterator(m_Layout, level, -1, nullptr));
+    for (int looked = 0; iterator && looked < 2 && iterator->HasNext(); ++looked) {
+        const CRegion* object = iterator->Next();
+        if (object != nullptr && !object->IsTemporary())
+            return true;
+    }
+    return false;
+}
+
+void CDocLayoutValidator::CheckForMissingPageelements(const CGroups& groups)
+{
+    CValidationMessageTree message = CreateRuleMessage(
+        "Missing child elements", "Some text elements have no child elements.",
+        VALIDATE_MISSING_ELEMENTS);
+    struct Pass
+    {
+        int level;
+        const char* caption;
+        const char* description;
+    };
+    static const Pass PASSES[] = {
+        {CRegion::TYPE_LAYOUT_REGION, " has no lines",
+         "The text region has no text lines although other regions of the document contain line "
+         "objects."},
+        {CRegion::TYPE_TEXT_LINE, " has no words",
+         "The text line has no words although other lines of the document contain word "
+         "objects."},
+        {CRegion::TYPE_WORD, " has no glyphs",
+         "The word has no glyphs although other words of the document contain glyph objects."},
+    };
+    for (const Pass& pass : PASSES) {
+        if (!IsLevelInFilter(pass.level) || !HoldsNonTemporaryObject(pass.level + 1))
+            continue;
+        for (CRegion* object : CollectLevel(pass.level)) {
+            if (object->IsTemporary())
+                continue;
+            bool childless = false;
+            if (pass.level == CRegion::TYPE_LAYOUT_REGION) {
+                const CTextRegionInfo* info = TextRegionInfoOf(object);
+                childless = info != nullptr && info->GetTextLineCount() == 0;
+            } else if (pass.level == CRegion::TYPE_TEXT_LINE) {
+                childless = static_cast<CTextLine*>(object)->GetWordCount() == 0;
+            } else {
+                childless = static_cast<CWord*>(object)->GetGlyphCount() == 0;
+            }
+            if (!childless)
+                continue;
+            CUniString caption = LevelCaption(object);
+            caption.Append(pass.caption);
+            AddObjectEntry(message.get(), object, caption)->SetDescription(pass.description);
+        }
+    }
+    AddIfNotEmpty(std::move(message), groups.notes);
+}
+
+} // namespace Ostrel
