@@ -56,6 +56,16 @@ void AppendToParent(CRegion* object, CRegion* parent)
     }
 }
 
+// Whether the objects are all there and of one level.
+bool OfOneLevel(const std::vector<CRegion*>& objects)
+{
+    for (const CRegion* object : objects) {
+        if (object == nullptr || object->GetTypeId() != objects.front()->GetTypeId())
+            return false;
+    }
+    return !objects.empty();
+}
+
 const char* LevelWord(const CRegion* parent)
 {
     switch (parent->GetTypeId()) {
@@ -116,7 +126,7 @@ void CTextRegionMerger::DoRun()
 bool CTextRegionMerger::MergeAndCreateParent()
 {
     m_Warning.Clear();
-    if (!m_Objects || m_Objects->empty() || m_Layout == nullptr)
+    if (!m_Objects || !OfOneLevel(*m_Objects) || m_Layout == nullptr)
         return false;
     int errorCode = ERRORCODE_NO_ERROR;
     std::unique_ptr<CRegionPointList> outline =
@@ -217,11 +227,11 @@ void CTextRegionMerger::AdjustTextsOfOldParents()
 
 bool CTextRegionMerger::MergeOnSameLavel()
 {
-    if (!m_Objects || m_Objects->empty() || m_Layout == nullptr)
+    if (!m_Objects || !OfOneLevel(*m_Objects) || m_Layout == nullptr)
         return false;
     // Sorting by position needs every outline.
     for (CRegion* object : *m_Objects) {
-        if (object == nullptr || object->GetCoords() == nullptr)
+        if (object->GetCoords() == nullptr)
             return false;
     }
     CRegion::SortByPosition(m_Objects.get(), true, true);

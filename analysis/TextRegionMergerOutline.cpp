@@ -406,12 +406,20 @@ std::unique_ptr<CRegionPointList> CTextRegionMerger::CalculateOutline(
     const RegionVector* keepClear, CRegionPointList* bounding, int& errorCode,
     CProgressMonitor* monitor, CAlgorithm* algorithm)
 {
+    const auto invalid = [&errorCode] {
+        errorCode = ERRORCODE_INVALID_INPUT_DATA;
+        return std::unique_ptr<CRegionPointList>();
+    };
+    const auto cancelled = [&errorCode, algorithm] {
+        if (!Stopped(algorithm))
+            return false;
+        errorCode = ERRORCODE_CANCELLED_BY_USER;
+        return true;
+    };
     if (outlines.size() == 1) {
         CRegionPointList* only = outlines.front();
-        if (only == nullptr || only->GetNoPoints() < 1) {
-            errorCode = ERRORCODE_INVALID_INPUT_DATA;
-            return nullptr;
-        }
+        if (only == nullptr || only->GetNoPoints() < 1)
+            return invalid();
         return std::unique_ptr<CRegionPointList>(static_cast<CRegionPointList*>(only->Clone()));
     }
     errorCode = ERRORCODE_NO_ERROR;
@@ -433,27 +441,21 @@ std::unique_ptr<CRegionPointList> CTextRegionMerger::CalculateOutline(
     const std::int64_t minY = box.minY;
     const std::int64_t width = box.Width();
     const std::int64_t height = box.Height();
-    if (!anyPoint || !IsImageSizeSane(width, height)) {
-        errorCode = ERRORCODE_INVALID_INPUT_DATA;
-        return nullptr;
-    }
+    if (!anyPoint || !IsImageSizeSane(width, height))
+        return invalid();
 
     std::vector<std::unique_ptr<CRegionPointList>> copies;
     for (CRegionPointList* outline : outlines) {
         if (outline != nullptr && outline->GetNoPoints() > 0)
             copies.push_back(IsotheticCopy(outline));
     }
-    if (Stopped(algorithm)) {
-        errorCode = ERRORCODE_CANCELLED_BY_USER;
+    if (cancelled())
         return nullptr;
-    }
 
     Report(monitor, 10);
     CRegionMap map;
-    if (!map.Create(int(width), int(height), int(minX), int(minY))) {
-        errorCode = ERRORCODE_INVALID_INPUT_DATA;
-        return nullptr;
-    }
+    if (!map.Create(int(width), int(height), int(minX), int(minY)))
+        return invalid();
     map.SetAll(false);
     const bool fill = keepClear != nullptr && !keepClear->empty();
     for (const auto& copy : copies) {
@@ -463,10 +465,8 @@ std::unique_ptr<CRegionPointList> CTextRegionMerger::CalculateOutline(
             PaintEdges(*copy, map);
     }
     copies.clear();
-    if (Stopped(algorithm)) {
-        errorCode = ERRORCODE_CANCELLED_BY_USER;
+    if (cancelled())
         return nullptr;
-    }
 
     // Smear the whole map with a growing distance until it holds one shape.
     const std::int64_t longerSide = std::max(width, height);
@@ -482,25 +482,19 @@ std::unique_ptr<CRegionPointList> CTextRegionMerger::CalculateOutline(
         else
             distance += increment;
     } while (distance < longerSide && !connected && increment > 0 && !Stopped(algorithm));
-    if (Stopped(algorithm)) {
-        errorCode = ERRORCODE_CANCELLED_BY_USER;
+    if (cancelled())
         return nullptr;
-    }
 
     Report(monitor, 30);
     // Whether the map may hold more than one shape now.
     bool severalParts = !connected;
     if (!connected) {
         if (!JoinToLargest(map, startDistance, increment, longerSide, partCount, connected,
-                           algorithm)) {
-            errorCode = ERRORCODE_INVALID_INPUT_DATA;
-            return nullptr;
-        }
+                           algorithm))
+            return invalid();
         severalParts = partCount >= 2;
-        if (Stopped(algorithm)) {
-            errorCode = ERRORCODE_CANCELLED_BY_USER;
+        if (cancelled())
             return nullptr;
-        }
     }
 
     if (keepClear != nullptr) {
@@ -508,74 +502,52 @@ std::unique_ptr<CRegionPointList> CTextRegionMerger::CalculateOutline(
             CRegionPointList* outline = object != nullptr ? object->GetCoords() : nullptr;
             if (outline == nullptr || outline->GetNoPoints() < 1)
                 continue;
-            if (!HasSaneBox(*outline)) {
-                errorCode = ERRORCODE_INVALID_INPUT_DATA;
-                return nullptr;
-            }
+            if (!HasSaneBox(*outline))
+                return invalid();
             FillRegionIntoMap(IsotheticCopy(outline).get(), &map, false);
             severalParts = true;
         }
     }
-    if (Stopped(algorithm)) {
-        errorCode = ERRORCODE_CANCELLED_BY_USER;
+    if (cancelled())
         return nullptr;
-    }
     if (bounding != nullptr && bounding->GetNoPoints() > 0) {
-        if (!HasSaneBox(*bounding)) {
-            errorCode = ERRORCODE_INVALID_INPUT_DATA;
-            return nullptr;
-        }
+        if (!HasSaneBox(*bounding))
+            return invalid();
         InverseFillRegionIntoMap(IsotheticCopy(bounding).get(), &map, false);
         severalParts = true;
     }
-    if (Stopped(algorithm)) {
-        errorCode = ERRORCODE_CANCELLED_BY_USER;
+    if (cancelled())
         return nullptr;
-    }
 
     // A map cut into pieces, or whose parts could not all be joined, keeps its largest part;
     // one cut empty has no outline.
     if (severalParts) {
         const int count = ComponentCount(map);
-        if (count <= 0) {
-            errorCode = ERRORCODE_INVALID_INPUT_DATA;
-            return nullptr;
-        }
+        if (count <= 0)
+            return invalid();
         if (count >= 2) {
             errorCode = ERRORCODE_COULD_NOT_CONNECT_ALL_REGIONS;
-            if (!KeepLargestComponent(map)) {
-                errorCode = ERRORCODE_INVALID_INPUT_DATA;
-                return nullptr;
-            }
+            if (!KeepLargestComponent(map))
+                return invalid();
         }
     }
-    if (Stopped(algorithm)) {
-        errorCode = ERRORCODE_CANCELLED_BY_USER;
+    if (cancelled())
         return nullptr;
-    }
 
     Report(monitor, 45);
     CRegionMap filled;
-    if (!FillHoles(map, filled)) {
-        errorCode = ERRORCODE_INVALID_INPUT_DATA;
-        return nullptr;
-    }
+    if (!FillHoles(map, filled))
+        return invalid();
     map.Delete();
-    if (Stopped(algorithm)) {
-        errorCode = ERRORCODE_CANCELLED_BY_USER;
+    if (cancelled())
         return nullptr;
-    }
 
     Report(monitor, 87);
     std::unique_ptr<CRegionPointList> outline = Trace(filled);
-    if (Stopped(algorithm)) {
-        errorCode = ERRORCODE_CANCELLED_BY_USER;
+    if (cancelled())
         return nullptr;
-    }
-    if (!outline) {
-        errorCode = ERRORCODE_INVALID_INPUT_DATA;
-        return nullptr;
-    }
+    if (!outline)
+        return invalid();
     Report(monitor, 95);
     outline->SimplifyPolygon();
     Report(monitor, 100);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs the tests, then builds the library tests with
-# AddressSanitizer and UndefinedBehaviorSanitizer and runs those too.
+# Builds everything and runs the tests, then builds everything again with AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs the tests there too (the editor's offscreen).
 # Installs the Debian packages it needs first when they are missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,7 +14,7 @@ cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DOSTREL_SANITIZE=ON -DOSTREL_LIBRARY_ONLY=ON >/dev/null
+  -DOSTREL_SANITIZE=ON -DOSTREL_LIBRARY_ONLY=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j "$jobs")

@@ -245,12 +245,23 @@ TEST_F(MergerPage, CreateParentOfGlyphsAdjustsTheOldParent)
               "\nWord rw:\nAt least one glyph of the word has no text content.");
 }
 
-TEST_F(MergerPage, CreateParentWithoutAParentLevelOrOutlineFails)
+TEST_F(MergerPage, MergesWithoutAParentLevelOutlineOrCommonLevelFail)
 {
     CTextRegionMerger regions(&layout, Objects({r1, r2}), false, false, false);
     regions.Run();
     EXPECT_FALSE(regions.IsSuccess());
     EXPECT_EQ(layout.GetRegionCount(), 2);
+
+    CTextRegionMerger mixed(&layout, Objects({ft, glyphs[0]}), false, false, false);
+    mixed.Run();
+    EXPECT_FALSE(mixed.IsSuccess());
+    CTextRegionMerger mixedSameLevel(&layout, Objects({ft, glyphs[0]}));
+    mixedSameLevel.Run();
+    mixedSameLevel.Finish();
+    EXPECT_FALSE(mixedSameLevel.IsSuccess());
+    EXPECT_EQ(ft->GetParent(), left);
+    EXPECT_EQ(glyphs[0]->GetParent(), rightWord);
+    EXPECT_EQ(Box(ft), "110,10 190,40");
 
     StoppedMerger stopped(&layout, Objects({left, right}), false, false, false);
     stopped.RunStopped();

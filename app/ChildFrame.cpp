@@ -1,0 +1,40 @@
+#include "app/ChildFrame.h"
+
+#include "app/MainFrame.h"
+#include "view/QuilloraView.h"
+
+#include <QResizeEvent>
+
+namespace Ostrel {
+
+CChildFrame::CChildFrame(CMainFrame& frame, CQuilloraDoc* document, QWidget* viewWidget, CQuilloraView* view)
+    : m_Frame(frame)
+    , m_Document(document)
+    , m_View(view)
+{
+    setObjectName(QStringLiteral("ChildFrame"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWidget(viewWidget);
+    viewWidget->installEventFilter(this);
+    connect(this, &QMdiSubWindow::windowStateChanged, this,
+            [this](Qt::WindowStates oldState, Qt::WindowStates newState) {
+                if (newState.testFlag(Qt::WindowActive) && !oldState.testFlag(Qt::WindowActive))
+                    OnChildActivate();
+            });
+}
+
+void CChildFrame::OnChildActivate()
+{
+    m_Frame.OnChildActivated(this);
+}
+
+bool CChildFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == widget() && event->type() == QEvent::Resize && m_View) {
+        const QSize size = static_cast<QResizeEvent*>(event)->size();
+        m_View->SetMargins(size.width(), size.height());
+    }
+    return QMdiSubWindow::eventFilter(watched, event);
+}
+
+} // namespace Ostrel

@@ -1,0 +1,85 @@
+#include "app/Commands.h"
+
+#include "app/CommandTable.h"
+#include "platform/gui/LetterIcon.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QList>
+#include <QWidget>
+
+namespace Ostrel {
+
+namespace {
+
+// The commands shown as check boxes.
+constexpr int CHECKABLE[] = {32804, 32809, 33220, 33285, 33325, 33326, 33360, 33477};
+
+QString ToolTip(const CCommandInfo& info)
+{
+    const QString tip = QString::fromUtf8(info.tip).remove(QLatin1Char('&'));
+    if (*info.prompt == '\0')
+        return tip;
+    return QStringLiteral("<b>%1</b><br>%2").arg(tip.toHtmlEscaped(), QString::fromUtf8(info.prompt).toHtmlEscaped());
+}
+
+} // namespace
+
+CCommands::CCommands(QWidget* window)
+    : QObject(window)
+{
+    for (const CCommandInfo& info : GetCommandTable()) {
+        const QString text = QString::fromUtf8(info.tip);
+        const char* iconName = GetCommandIconName(info.id);
+        const QIcon fallback = MakeLetterIcon(text);
+        auto* action = new QAction(iconName ? QIcon::fromTheme(QString::fromLatin1(iconName), fallback) : fallback,
+                                   text, window);
+        action->setObjectName(QStringLiteral("command_%1").arg(info.id));
+        action->setData(info.id);
+        action->setToolTip(ToolTip(info));
+        action->setStatusTip(QString::fromUtf8(info.prompt));
+        action->setShortcutContext(Qt::WindowShortcut);
+        action->setEnabled(false);
+        window->addAction(action);
+        m_Actions.emplace(info.id, action);
+    }
+    for (int id : CHECKABLE)
+        m_Actions.at(id)->setCheckable(true);
+}
+
+QAction* CCommands::Get(int id) const
+{
+    const auto found = m_Actions.find(id);
+    return found == m_Actions.end() ? nullptr : found->second;
+}
+
+void CCommands::UpdateCommands(bool documentWindowActive, const std::function<bool(int id)>& checked)
+{
+    std::map<int, QList<QKeySequence>> keys;
+    for (const CCommandKey& key : GetCommandKeys())
+        if ((key.table == FRAME_ACCELERATORS || documentWindowActive) && !keys[key.commandId].contains(key.keys))
+            keys[key.commandId].append(QKeySequence(key.keys));
+    for (const CCommandInfo& info : GetCommandTable()) {
+        QAction* action = m_Actions.at(info.id);
+        bool enabled = false;
+        switch (info.rule) {
+        case CommandRule::Always:
+            enabled = true;
+            break;
+        case CommandRule::WithDocumentWindow:
+            enabled = documentWindowActive;
+            break;
+        case CommandRule::Later:
+            break;
+        }
+        action->setEnabled(enabled);
+        const auto found = keys.find(info.id);
+        const QList<QKeySequence> shortcuts = found == keys.end() ? QList<QKeySequence>() : found->second;
+        if (action->shortcuts() != shortcuts)
+            action->setShortcuts(shortcuts);
+        if (action->isCheckable())
+            action->setChecked(checked(info.id));
+    }
+}
+
+} // namespace Ostrel

@@ -1,0 +1,38 @@
+#pragma once
+// CFontCache: every distinct font is made once and handed out for the rest of the program's life;
+// the fonts belong to the cache (callers never delete them). It also knows whether the
+// program's own UI face, "Quillora Sans", was added from its file. Any thread may ask; a
+// QGuiApplication must exist.
+
+#include "foundation/UniString.h"
+
+#include <QFont>
+
+namespace Ostrel {
+
+class CFontCache
+{
+public:
+    static constexpr const char* UI_FACE = "Quillora Sans";
+
+    CFontCache() = delete;
+
+    // The font of the face at a height given as a Windows font height: below 0 the character
+    // (em) height, above 0 the cell height, 0 the default height (see HeightToPixelSize).
+    static const QFont* GetFont(const CUniString& face, int height, bool bold);
+    // The UI face at that size in pixels; 12.0 and 12.5 are different entries.
+    static const QFont* GetGdiplusFont(double size);
+    // Adds the font file to the program's fonts and records the UI face as its own. False when
+    // the file could not be added; the UI face then falls back to a system face.
+    static bool AddPrivateFontFile(const CUniString& path);
+    static bool IsPrivateFace(const CUniString& face);
+    // Deletes every cached font.
+    static void FreeAll();
+
+    // The one conversion of a Windows font height to a pixel size: the em height of a negative
+    // height as it is; a cell height scaled by the UI face's em to cell ratio (2048 / 2384);
+    // 0 gives 12 pixels.
+    static int HeightToPixelSize(int height);
+};
+
+} // namespace Ostrel

@@ -1,0 +1,504 @@
+#include "app/MainFrame.h"
+
+#include "app/AboutDlg.h"
+#include "app/ActivityLog.h"
+#include "app/ChildFrame.h"
+#include "app/Commands.h"
+#include "app/FontCache.h"
+#include "app/FrameKeyFilter.h"
+#include "app/MainFrameWindow.h"
+#include "app/OldFileCleanup.h"
+#include "app/RecentDocuments.h"
+#include "app/RibbonWithoutMinimize.h"
+#include "app/StatusPaneWidth.h"
+#include "app/UserFolders.h"
+#include "dialogs/objects/PropertiesDialog.h"
+#include "dialogs/objects/TextDialog.h"
+#include "foundation/ExtraFileHelper.h"
+#include "foundation/IniReader.h"
+#include "foundation/MsXmlParameterReader.h"
+#include "foundation/MsXmlParameterWriter.h"
+#include "foundation/PageXmlValidatorProvider.h"
+#include "foundation/Parameter.h"
+#include "foundation/ParameterMap.h"
+#include "foundation/TextFilter.h"
+#include "layout/LayoutRegion.h"
+#include "layout/Region.h"
+#include "platform/gui/LetterIcon.h"
+#include "platform/gui/PromptService.h"
+#include "view/DisplayMode.h"
+#include "view/QuilloraView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QStatusBar>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace Ostrel {
+
+namespace {
+
+CMainFrame* g_MainFrame = nullptr;
+
+constexpr int PARAM_AUTOSAVE_MINUTES = 101;
+constexpr int PARAM_FRAME_LEFT = 10001;
+constexpr int PARAM_FRAME_TOP = 10002;
+constexpr int PARAM_FRAME_WIDTH = 10003;
+constexpr int PARAM_FRAME_HEIGHT = 10004;
+constexpr int PARAM_FRAME_MAXIMISED = 10005;
+constexpr int MIN_RESTORED_WIDTH = 1000;
+constexpr int MIN_RESTORED_HEIGHT = 500;
+constexpr int UNRANKED = 999999999;
+
+const char* const SCHEMA_ERROR = "Error loading XML schema. Reinstalling Quillora might solve this problem.";
+const char* const WRONG_SETTING =
+    "The user settings folder specified in quillora.ini does not exist.\nUsing the ROOT folder.";
+
+bool Exists(const CUniString& path)
+{
+    return CExtraFileHelper::FileExists(QString(path));
+}
+
+CUniString DefaultProgramFolder()
+{
+    return CUniString(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+}
+
+// The int value of the parameter when it is an int parameter.
+std::optional<int> IntParam(const CParameterMap* map, int id)
+{
+    if (!map)
+        return std::nullopt;
+    if (const auto* parameter = dynamic_cast<const CIntParameter*>(map->GetParamForId(id)))
+        return parameter->GetValue();
+    return std::nullopt;
+}
+
+bool BoolParam(const CParameterMap* map, int id)
+{
+    if (!map)
+        return false;
+    const auto* parameter = dynamic_cast<const CBoolParameter*>(map->GetParamForId(id));
+    return parameter && parameter->GetValue();
+}
+
+CParameterMap* ReadParameterFile(const CUniString& path)
+{
+    CMsXmlParameterReader reader;
+    return reader.ReadParameters(path.toUtf8().constData());
+}
+
+void DeleteMap(CParameterMap*& map)
+{
+    if (!map)
+        return;
+    map->DeleteAll();
+    delete map;
+    map = nullptr;
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(CPromptService& prompts, const CUniString& programFolder)
+    : m_Prompts(prompts)
+    , m_ProgramFolder(programFolder.isEmpty() ? DefaultProgramFolder() : programFolder)
+{
+    g_MainFrame = this;
+    if (!m_ProgramFolder.endsWith(QLatin1Char('/')))
+        m_ProgramFolder.append(QLatin1Char('/'));
+
+    m_UiFontFile = m_ProgramFolder + QStringLiteral("data/QuilloraSans.ttf");
+    CFontCache::AddPrivateFontFile(m_UiFontFile);
+
+    m_UserGuideFile = QDir::cleanPath(m_ProgramFolder + QStringLiteral("../help/Quillora User Guide.pdf"));
+    if (!Exists(m_UserGuideFile))
+        m_UserGuideFile.Clear();
+    m_IntroductionFile = QDir::cleanPath(m_ProgramFolder + QStringLiteral("../help/Quillora Introduction.pdf"));
+    if (!Exists(m_IntroductionFile))
+        m_IntroductionFile.Clear();
+
+    m_DeveloperMode = Exists(m_ProgramFolder + QStringLiteral("developer_key.txt"));
+
+    m_ValidatorProvider = std::make_unique<CPageXmlValidatorProvider>(m_ProgramFolder);
+    if (!m_ValidatorProvider->GetLatestValidator())
+        m_Prompts.ShowMessage({QStringLiteral("Error"), QString::fromUtf8(SCHEMA_ERROR), PromptButtons::Ok,
+                               PromptIcon::Error});
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        m_DpiX = qRound(screen->logicalDotsPerInchX());
+        m_DpiY = qRound(screen->logicalDotsPerInchY());
+    }
+}
+
+CMainFrame::~CMainFrame()
+{
+    m_KeyFilter.reset();
+    delete m_Window;
+    CRegion::DeleteMaps();
+    m_RecentDocuments.reset();
+    DeleteMap(m_UserSettings);
+    DeleteMap(m_DefaultSettings);
+    m_ValidatorProvider.reset();
+    m_ActivityLog.reset();
+    m_TextFilter.reset();
+    CFontCache::FreeAll();
+    if (g_MainFrame == this)
+        g_MainFrame = nullptr;
+}
+
+CMainFrame* CMainFrame::GetMainFrame()
+{
+    return g_MainFrame;
+}
+
+bool CMainFrame::Create()
+{
+    QApplication::setWindowIcon(MakeLetterIcon(QStringLiteral("Quillora")));
+    m_Window = new CMainFrameWindow(*this);
+    m_Commands = new CCommands(m_Window);
+    m_Ribbon = new CRibbonWithoutMinimize(*m_Commands, [this] { return GetActiveView(); }, m_Window);
+    m_Ribbon->Build();
+    m_Window->setMenuWidget(m_Ribbon);
+
+    m_StatusPaneText = new QLabel(m_Window);
+    m_StatusPaneText->setObjectName(QStringLiteral("pane_120"));
+    SetStatusPaneWidthText(m_StatusPaneText);
+    m_StatusPaneExtra = new QLabel(m_Window);
+    m_StatusPaneExtra->setObjectName(QStringLiteral("pane_121"));
+    m_Window->statusBar()->addWidget(m_StatusPaneText);
+    m_Window->statusBar()->addWidget(m_StatusPaneExtra, 1);
+
+    m_MdiArea = new QMdiArea(m_Window);
+    m_MdiArea->setObjectName(QStringLiteral("documentArea"));
+    m_Window->setCentralWidget(m_MdiArea);
+    connect(m_MdiArea, &QMdiArea::subWindowActivated, this, [this] { UpdateCommands(); });
+
+    ActivateRibbonCategoryForDisplayMode(CDisplayMode::DEFAULT, m_Ribbon);
+    LoadSettings();
+    PlaceWindow();
+    m_RecentDocuments = std::make_unique<CRecentDocuments>(m_UserSettings);
+
+    ConnectCommands();
+    m_KeyFilter = std::make_unique<CFrameKeyFilter>(*this);
+    qApp->installEventFilter(m_KeyFilter.get());
+    UpdateCommands();
+    return true;
+}
+
+QLabel* CMainFrame::GetStatusPane(int id) const
+{
+    if (id == STATUS_PANE_TEXT)
+        return m_StatusPaneText;
+    if (id == STATUS_PANE_EXTRA)
+        return m_StatusPaneExtra;
+    return nullptr;
+}
+
+CChildFrame* CMainFrame::GetActiveChildFrame() const
+{
+    return m_MdiArea ? qobject_cast<CChildFrame*>(m_MdiArea->currentSubWindow()) : nullptr;
+}
+
+CQuilloraView* CMainFrame::GetActiveView() const
+{
+    CChildFrame* child = GetActiveChildFrame();
+    return child ? child->GetView() : nullptr;
+}
+
+CQuilloraDoc* CMainFrame::GetActiveDocument() const
+{
+    CChildFrame* child = GetActiveChildFrame();
+    return child ? child->GetDocument() : nullptr;
+}
+
+void CMainFrame::LoadSettings()
+{
+    const CUniString& programFolder = m_ProgramFolder;
+    const CUniString sortOrder = programFolder + QStringLiteral("data/AttributeSortOrder.ini");
+    m_SortOrderFile = Exists(sortOrder) ? sortOrder : CUniString();
+
+    CIniReader ini(programFolder + QStringLiteral("quillora.ini"));
+    const CSettingsFolderChoice choice =
+        CUserFolders::ResolveSettingsFolder(programFolder, ini.getKeyValue(CUniString("settingsFilePath"), CUniString("main")));
+    if (choice.missingFolder)
+        m_Prompts.ShowMessage({QStringLiteral("Wrong Setting"), QString::fromUtf8(WRONG_SETTING), PromptButtons::Ok,
+                               PromptIcon::Error});
+    m_SettingsFolder = choice.folder;
+    if (m_SettingsFolder.isEmpty())
+        return;
+
+    const bool backupOwn = CUserFolders::MakePrivateFolder(m_SettingsFolder + QStringLiteral("backup"));
+    m_BackupFolder = backupOwn ? m_SettingsFolder + QStringLiteral("backup/") : m_SettingsFolder;
+
+    const bool logOwn = CUserFolders::MakePrivateFolder(m_SettingsFolder + QStringLiteral("log"));
+    m_LogFolder = logOwn ? m_SettingsFolder + QStringLiteral("log") : m_SettingsFolder;
+
+    const CUniString bufferSize = ini.getKeyValue(CUniString("LoggingBufferSize"), CUniString("main"));
+    m_ActivityLog = std::make_unique<CActivityLog>(bufferSize.isEmpty() ? 0 : bufferSize.ToInt(),
+                                                   m_LogFolder, logOwn);
+    if (m_DeveloperMode)
+        m_ActivityLog->SetEnabled(true);
+
+    const bool tempOwn = CUserFolders::MakePrivateFolder(m_SettingsFolder + QStringLiteral("temp"));
+    m_TempFolder = tempOwn ? m_SettingsFolder + QStringLiteral("temp/") : m_SettingsFolder;
+    // Only the OCR run's own files, and only in a folder that is the editor's alone.
+    if (tempOwn)
+        DeleteFilesOlderThanADay(m_TempFolder, QStringLiteral("ocrivane_*"));
+
+    const CUniString ocrData = programFolder + QStringLiteral("data/tesseract/");
+    m_OcrDataFolder = QFileInfo(ocrData).isDir() ? ocrData : CUniString();
+
+    m_SettingsFile = m_SettingsFolder + QStringLiteral("quillora_settings.xml");
+
+    DeleteMap(m_DefaultSettings);
+    DeleteMap(m_UserSettings);
+    const CUniString defaults = programFolder + QStringLiteral("default_settings.xml");
+    if (Exists(defaults))
+        m_DefaultSettings = ReadParameterFile(defaults);
+    if (!Exists(m_SettingsFile)) {
+        m_UserSettings = new CParameterMap;
+        m_UserSettings->MergeWith(m_DefaultSettings, false);
+    } else {
+        m_UserSettings = ReadParameterFile(m_SettingsFile);
+        if (m_UserSettings && m_DefaultSettings)
+            m_UserSettings->MergeWith(m_DefaultSettings, false);
+        if (m_UserSettings)
+            if (CParameter* hidden = m_UserSettings->GetParamForId(0))
+                hidden->SetVisible(false);
+    }
+    for (CParameterMap* map : {m_DefaultSettings, m_UserSettings})
+        if (map)
+            map->SetPropIdTypeMap(CRegion::GetRegionPropertyParentTypeMap());
+    if (m_UserSettings)
+        CLayoutRegion::GetParams()->CopyValues(m_UserSettings);
+}
+
+void CMainFrame::SaveSettings()
+{
+    if (!m_UserSettings)
+        return;
+    if (m_RecentDocuments)
+        m_RecentDocuments->Save();
+    CMsXmlParameterWriter writer;
+    writer.WriteParameters(m_UserSettings, m_SettingsFile.toUtf8().constData());
+}
+
+void CMainFrame::SetIntGuiParam(int id, int value)
+{
+    if (!m_UserSettings)
+        return;
+    CParameter* parameter = m_UserSettings->GetParamForId(id);
+    if (!parameter) {
+        auto* created = new CIntParameter("GUI param", "", value, 0, 0, 0);
+        created->SetId(id);
+        created->SetVisible(false);
+        m_UserSettings->Add(created);
+        parameter = created;
+    }
+    if (auto* number = dynamic_cast<CIntParameter*>(parameter))
+        number->SetValue(value, number->HasBoundaries());
+}
+
+void CMainFrame::SetBoolGuiParam(int id, bool value)
+{
+    if (!m_UserSettings)
+        return;
+    CParameter* parameter = m_UserSettings->GetParamForId(id);
+    if (!parameter) {
+        auto* created = new CBoolParameter("GUI param", "", value);
+        created->SetId(id);
+        created->SetVisible(false);
+        m_UserSettings->Add(created);
+        parameter = created;
+    }
+    if (auto* flag = dynamic_cast<CBoolParameter*>(parameter))
+        flag->SetValue(value, true);
+}
+
+CTextFilter* CMainFrame::GetImplicitReplacementFilter()
+{
+    if (!m_TextFilter) {
+        const CUniString rules = m_ProgramFolder + QStringLiteral("data/implicit_character_replacements.xml");
+        if (Exists(rules))
+            m_TextFilter = std::make_unique<CTextFilter>(ReadParameterFile(rules));
+    }
+    return m_TextFilter.get();
+}
+
+std::vector<std::pair<int, CUniString>> CMainFrame::ApplyAttributeSortOrder(const CUniString& schemaType,
+                                                                             const std::map<int, CUniString>& choices)
+{
+    std::vector<std::pair<int, CUniString>> ordered(choices.begin(), choices.end());
+    if (m_SortOrderFile.isEmpty() || ordered.empty())
+        return ordered;
+    CIniReader ini(m_SortOrderFile);
+    if (!ini.sectionExists(schemaType))
+        return ordered;
+    std::vector<std::pair<int, std::pair<int, CUniString>>> ranked;
+    for (const auto& choice : ordered) {
+        const CUniString rank = ini.getKeyValue(choice.second, schemaType);
+        ranked.push_back({rank.isEmpty() ? UNRANKED : rank.ToInt(), choice});
+    }
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < ranked.size(); ++i)
+        ordered[i] = ranked[i].second;
+    return ordered;
+}
+
+bool CMainFrame::UpdateTextDialog(bool force)
+{
+    if (!m_TextDialog || !m_TextDialog->GetWindow()->isVisible())
+        return false;
+    return m_TextDialog->Init(GetActiveDocument(), force);
+}
+
+void CMainFrame::RefreshTextAndPropertiesDialogs(int attributeId)
+{
+    UpdateTextDialog(false);
+    if (m_PropertiesDialog && m_PropertiesDialog->GetWindow()->isVisible())
+        m_PropertiesDialog->RefreshParameterRow(attributeId);
+}
+
+void CMainFrame::Log(const std::optional<CUniString>& documentTitle, const CUniString& text)
+{
+    if (m_ActivityLog)
+        m_ActivityLog->LogText(documentTitle, text);
+}
+
+bool CMainFrame::IsLogging() const
+{
+    return m_ActivityLog && m_ActivityLog->IsEnabled();
+}
+
+void CMainFrame::LogOperation(const CUniString& operationLogMessage)
+{
+    if (m_ActivityLog)
+        m_ActivityLog->LogOperation(operationLogMessage);
+}
+
+void CMainFrame::LogUndoRedo(const CUniString& operationLogMessage, bool isUndo)
+{
+    if (m_ActivityLog)
+        m_ActivityLog->LogUndoRedo(operationLogMessage, isUndo);
+}
+
+void CMainFrame::UpdateCommands()
+{
+    if (!m_Commands)
+        return;
+    m_Commands->UpdateCommands(GetActiveChildFrame() != nullptr,
+                               [this](int id) { return id == 33285 && IsLogging(); });
+}
+
+bool CMainFrame::PreTranslateKey(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if (event->key() == Qt::Key_F1 && (modifiers & Qt::ControlModifier)) {
+        if (event->type() == QEvent::KeyPress)
+            if (CQuilloraView* view = GetActiveView())
+                view->OnValidate();
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress && (modifiers & Qt::KeypadModifier) && !(modifiers & Qt::ControlModifier) &&
+        (event->key() == Qt::Key_Period || event->key() == Qt::Key_Comma))
+        if (CQuilloraView* view = GetActiveView())
+            view->ZoomToPageWidth();
+    return false;
+}
+
+void CMainFrame::OnChildActivated(CChildFrame* child)
+{
+    UpdateCommands();
+    if (CQuilloraView* view = child ? child->GetView() : nullptr)
+        ActivateRibbonCategoryForDisplayMode(view->GetDisplayMode(), m_Ribbon);
+}
+
+void CMainFrame::OnClose()
+{
+    if (CQuilloraView* view = GetActiveView())
+        view->SaveViewSettings();
+    SaveSettings();
+}
+
+void CMainFrame::OnWindowGeometryChanged()
+{
+    if (!m_Window || m_Window->isMinimized())
+        return;
+    if (m_Window->isMaximized()) {
+        SetBoolGuiParam(PARAM_FRAME_MAXIMISED, true);
+        return;
+    }
+    SetBoolGuiParam(PARAM_FRAME_MAXIMISED, false);
+    // The place of the frame with its border, the size of what it holds.
+    SetIntGuiParam(PARAM_FRAME_LEFT, m_Window->x());
+    SetIntGuiParam(PARAM_FRAME_TOP, m_Window->y());
+    SetIntGuiParam(PARAM_FRAME_WIDTH, m_Window->width());
+    SetIntGuiParam(PARAM_FRAME_HEIGHT, m_Window->height());
+}
+
+void CMainFrame::ConnectCommands()
+{
+    connect(m_Commands->Get(57664), &QAction::triggered, this, &CMainFrame::OnAbout);
+    connect(m_Commands->Get(57665), &QAction::triggered, m_Window, &QWidget::close);
+    connect(m_Commands->Get(33285), &QAction::triggered, this, &CMainFrame::OnToggleLogging);
+    connect(m_Commands->Get(33286), &QAction::triggered, this,
+            [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(m_LogFolder)); });
+    connect(m_Commands->Get(57650), &QAction::triggered, m_MdiArea, &QMdiArea::cascadeSubWindows);
+    connect(m_Commands->Get(57651), &QAction::triggered, m_MdiArea, &QMdiArea::tileSubWindows);
+}
+
+void CMainFrame::PlaceWindow()
+{
+    m_Window->resize(MIN_RESTORED_WIDTH, MIN_RESTORED_HEIGHT + 200);
+    if (BoolParam(m_UserSettings, PARAM_FRAME_MAXIMISED))
+        return;
+    const int left = std::max(0, IntParam(m_UserSettings, PARAM_FRAME_LEFT).value_or(m_Window->x()));
+    const int top = std::max(0, IntParam(m_UserSettings, PARAM_FRAME_TOP).value_or(m_Window->y()));
+    const int width = std::max(MIN_RESTORED_WIDTH, IntParam(m_UserSettings, PARAM_FRAME_WIDTH).value_or(m_Window->width()));
+    const int height =
+        std::max(MIN_RESTORED_HEIGHT, IntParam(m_UserSettings, PARAM_FRAME_HEIGHT).value_or(m_Window->height()));
+    if (m_ActivityLog) {
+        CUniString line("Setting window position and size: Pos: ");
+        line.Append(left);
+        line.Append(", ");
+        line.Append(top);
+        line.Append("  Size: ");
+        line.Append(width);
+        line.Append("x");
+        line.Append(height);
+        Log(std::nullopt, line);
+    }
+    m_Window->move(left, top);
+    m_Window->resize(width, height);
+}
+
+void CMainFrame::OnAbout()
+{
+    if (m_AboutBox)
+        return;
+    auto* about = new CAboutDlg(m_Prompts, m_Window);
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    m_AboutBox = about;
+    about->open();
+}
+
+void CMainFrame::OnToggleLogging()
+{
+    if (m_ActivityLog)
+        m_ActivityLog->SetEnabled(!m_ActivityLog->IsEnabled());
+    UpdateCommands();
+}
+
+} // namespace Ostrel

@@ -1,0 +1,13 @@
+#pragma once
+// The start-up clean-up of the editor's own folders: deletes the plain files of one folder whose
+// names match the pattern and that were last changed more than 24 hours ago. Folders, links and
+// files of other names are never touched; a file that cannot be deleted is skipped. The caller
+// passes only a folder that belongs to the editor alone.
+
+#include <QString>
+
+namespace Ostrel {
+
+void DeleteFilesOlderThanADay(const QString& folder, const QString& namePattern);
+
+} // namespace Ostrel

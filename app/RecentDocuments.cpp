@@ -1,0 +1,159 @@
+#include "app/RecentDocuments.h"
+
+#include "app/RecentDocumentsChangeListener.h"
+#include "foundation/ExtraFileHelper.h"
+#include "foundation/Parameter.h"
+#include "foundation/ParameterMap.h"
+
+#include <QMetaObject>
+#include <QThread>
+
+#include <algorithm>
+
+namespace Ostrel {
+
+namespace {
+
+constexpr const char* KEY_PATH = "recentDocFilePath";
+constexpr const char* KEY_COLOUR = "recentDocColorImage";
+constexpr const char* KEY_BILEVEL = "recentDocBilevelImage";
+
+CStringParameter* StoredText(CParameterMap* settings, int id)
+{
+    return dynamic_cast<CStringParameter*>(settings->GetParamForId(id));
+}
+
+void Store(CParameterMap* settings, int id, const char* key, const CUniString& value)
+{
+    auto* parameter = new CStringParameter(id, key, key, value);
+    parameter->SetVisible(false);
+    settings->Add(parameter);
+}
+
+} // namespace
+
+CRecentDocuments::CRecentDocuments(CParameterMap* settings)
+    : m_Settings(settings)
+    , m_GuiThreadContext(std::make_unique<QObject>())
+{
+    Load();
+}
+
+CRecentDocuments::~CRecentDocuments() = default;
+
+void CRecentDocuments::Load()
+{
+    if (!m_Settings)
+        return;
+    CSingleLock lock(m_Lock);
+    m_Entries.clear();
+    for (int k = 0; k < MAX_ENTRIES; ++k) {
+        const int id = FIRST_SETTINGS_ID + 10 * k;
+        CStringParameter* path = StoredText(m_Settings, id);
+        CStringParameter* colour = StoredText(m_Settings, id + 1);
+        CStringParameter* bilevel = StoredText(m_Settings, id + 2);
+        if (!path || !colour || !bilevel || path->GetValue().isEmpty() ||
+            !CExtraFileHelper::FileExists(path->GetValue()))
+            continue;
+        m_Entries.push_back(
+            std::make_unique<CRecentDocumentEntry>(path->GetValue(), colour->GetValue(), bilevel->GetValue()));
+    }
+}
+
+void CRecentDocuments::AddEntry(const CUniString& path, const CUniString& colourImage,
+                                const CUniString& bilevelImage)
+{
+    {
+        CSingleLock lock(m_Lock);
+        for (const auto& entry : m_Entries) {
+            if (entry->GetFilePath() == path) {
+                entry->SetColorImage(colourImage);
+                entry->SetBilevelImage(bilevelImage);
+                return;
+            }
+        }
+        m_Entries.push_front(std::make_unique<CRecentDocumentEntry>(path, colourImage, bilevelImage));
+        while (static_cast<int>(m_Entries.size()) > MAX_ENTRIES)
+            m_Entries.pop_back();
+    }
+    NotifyListeners();
+}
+
+void CRecentDocuments::Save()
+{
+    if (!m_Settings)
+        return;
+    CSingleLock lock(m_Lock);
+    for (int k = 0; k < MAX_ENTRIES; ++k)
+        for (int part = 0; part < 3; ++part)
+            while (m_Settings->GetParamForId(FIRST_SETTINGS_ID + 10 * k + part))
+                m_Settings->RemoveParamWithId(FIRST_SETTINGS_ID + 10 * k + part, true);
+    int index = 0;
+    for (const auto& entry : m_Entries) {
+        const int id = FIRST_SETTINGS_ID + 10 * index++;
+        Store(m_Settings, id, KEY_PATH, entry->GetFilePath());
+        Store(m_Settings, id + 1, KEY_COLOUR, entry->GetColorImage());
+        Store(m_Settings, id + 2, KEY_BILEVEL, entry->GetBilevelImage());
+    }
+}
+
+std::unique_ptr<CSingleLock> CRecentDocuments::Lock()
+{
+    return std::make_unique<CSingleLock>(m_Lock);
+}
+
+CRecentDocumentEntry* CRecentDocuments::GetEntry(int index)
+{
+    CSingleLock lock(m_Lock);
+    if (index < 0 || index >= static_cast<int>(m_Entries.size()))
+        return nullptr;
+    return std::next(m_Entries.begin(), index)->get();
+}
+
+int CRecentDocuments::GetCount()
+{
+    CSingleLock lock(m_Lock);
+    return static_cast<int>(m_Entries.size());
+}
+
+void CRecentDocuments::AddListener(CRecentDocumentsChangeListener* listener)
+{
+    CSingleLock lock(m_Lock);
+    if (listener && std::find(m_Listeners.begin(), m_Listeners.end(), listener) == m_Listeners.end())
+        m_Listeners.push_back(listener);
+}
+
+void CRecentDocuments::RemoveListener(CRecentDocumentsChangeListener* listener)
+{
+    CSingleLock lock(m_Lock);
+    m_Listeners.erase(std::remove(m_Listeners.begin(), m_Listeners.end(), listener), m_Listeners.end());
+}
+
+void CRecentDocuments::NotifyListeners()
+{
+    if (QThread::currentThread() == m_GuiThreadContext->thread()) {
+        CallListeners();
+        return;
+    }
+    QMetaObject::invokeMethod(m_GuiThreadContext.get(), [this] { CallListeners(); }, Qt::QueuedConnection);
+}
+
+void CRecentDocuments::CallListeners()
+{
+    std::vector<CRecentDocumentsChangeListener*> listeners;
+    {
+        CSingleLock lock(m_Lock);
+        listeners = m_Listeners;
+    }
+    for (CRecentDocumentsChangeListener* listener : listeners) {
+        bool stillListening = false;
+        {
+            CSingleLock lock(m_Lock);
+            stillListening = std::find(m_Listeners.begin(), m_Listeners.end(), listener) != m_Listeners.end();
+        }
+        if (stillListening)
+            listener->RecentDocumentsChanged();
+    }
+}
+
+} // namespace Ostrel

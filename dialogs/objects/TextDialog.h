@@ -1,0 +1,21 @@
+#pragma once
+// CTextDialog: the text window as the shell sees it.
+
+#include "dialogs/objects/ToolWindow.h"
+
+namespace Ostrel {
+
+class CQuilloraDoc;
+
+class CTextDialog : public CToolWindow
+{
+public:
+    // Shows the text of the document (borrowed, may be null); force refills it even when the
+    // document is the one shown. False when it could not.
+    virtual bool Init(CQuilloraDoc* document, bool force) = 0;
+    virtual void ApplyChanges() = 0;
+    // False when the user cancels.
+    virtual bool QueryApplyChanges() = 0;
+};
+
+} // namespace Ostrel

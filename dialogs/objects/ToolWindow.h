@@ -1,0 +1,18 @@
+#pragma once
+// CToolWindow: what the main frame needs of each of its modeless tool windows: the window to
+// place and show, and the close step run when the frame closes.
+
+class QWidget;
+
+namespace Ostrel {
+
+class CToolWindow
+{
+public:
+    virtual ~CToolWindow() = default;
+    virtual QWidget* GetWindow() = 0;
+    // Asks to apply pending edits where the window has any; false when the user cancels.
+    virtual bool CloseStep() = 0;
+};
+
+} // namespace Ostrel

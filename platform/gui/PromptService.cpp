@@ -1,0 +1,48 @@
+#include "platform/gui/PromptService.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+
+#include <optional>
+
+namespace Ostrel {
+
+template <typename Result, typename Function>
+Result CPromptService::OnGuiThread(Function function, Result unanswered)
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() == application->thread())
+        return function();
+    std::optional<Result> result;
+    QMetaObject::invokeMethod(application, [&] { result = function(); }, Qt::BlockingQueuedConnection);
+    return result ? *result : unanswered;
+}
+
+PromptAnswer CPromptService::ShowMessage(const CPromptMessage& message)
+{
+    return OnGuiThread([&] { return DoShowMessage(message); }, PromptAnswer::Cancel);
+}
+
+QString CPromptService::AskText(const QString& caption, const QString& prompt, const QString& defaultText)
+{
+    return OnGuiThread([&] { return DoAskText(caption, prompt, defaultText); }, defaultText);
+}
+
+int CPromptService::AskDeleteChoice(const QString& caption, const QString& question, const QString& firstChoice,
+                                    const QString& secondChoice)
+{
+    return OnGuiThread([&] { return DoAskDeleteChoice(caption, question, firstChoice, secondChoice); }, 0);
+}
+
+void CPromptService::ShowLongMessage(const QString& caption, const QString& text)
+{
+    OnGuiThread([&] { DoShowLongMessage(caption, text); return true; }, false);
+}
+
+void CPromptService::ShowAutoSaveFiles(const QString& backupFolder)
+{
+    OnGuiThread([&] { DoShowAutoSaveFiles(backupFolder); return true; }, false);
+}
+
+} // namespace Ostrel

@@ -1,0 +1,61 @@
+#pragma once
+// CPromptService: the one way the editor asks the user anything: message boxes, a line of text,
+// the delete choice, a long message and the automatic-backup notice. The program uses
+// CQtPromptService; tests use a scripted service that answers from a queue.
+//
+// The public operations may be called from any thread. On a worker thread the question hops to
+// the GUI thread through a blocking queued call, and the worker waits for the answer; the GUI
+// thread must therefore never wait on a worker that may ask.
+
+#include <QString>
+
+namespace Ostrel {
+
+enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class PromptIcon { None, Information, Warning, Error, Question };
+enum class PromptAnswer { Ok, Cancel, Yes, No };
+
+struct CPromptMessage
+{
+    QString caption;
+    QString text;
+    PromptButtons buttons = PromptButtons::Ok;
+    PromptIcon icon = PromptIcon::None;
+};
+
+class CPromptService
+{
+public:
+    virtual ~CPromptService() = default;
+
+    // A message box; the button the user chose (Cancel, or No without Cancel, when the box is
+    // closed otherwise).
+    PromptAnswer ShowMessage(const CPromptMessage& message);
+    // One line of text; the default text when the user cancels.
+    QString AskText(const QString& caption, const QString& prompt, const QString& defaultText);
+    // How to delete: 1 the first choice, 2 the second, 0 cancelled. An empty second choice offers
+    // only the first.
+    int AskDeleteChoice(const QString& caption, const QString& question, const QString& firstChoice,
+                        const QString& secondChoice);
+    // A long text the user can read and copy.
+    void ShowLongMessage(const QString& caption, const QString& text);
+    // The notice that automatic backups of documents were found in the backup folder.
+    void ShowAutoSaveFiles(const QString& backupFolder);
+
+protected:
+    // Called on the GUI thread only.
+    virtual PromptAnswer DoShowMessage(const CPromptMessage& message) = 0;
+    virtual QString DoAskText(const QString& caption, const QString& prompt, const QString& defaultText) = 0;
+    virtual int DoAskDeleteChoice(const QString& caption, const QString& question, const QString& firstChoice,
+                                  const QString& secondChoice) = 0;
+    virtual void DoShowLongMessage(const QString& caption, const QString& text) = 0;
+    virtual void DoShowAutoSaveFiles(const QString& backupFolder) = 0;
+
+private:
+    // Runs the question on the GUI thread and returns its answer; unanswered when the GUI thread
+    // could not take the call.
+    template <typename Result, typename Function>
+    Result OnGuiThread(Function function, Result unanswered);
+};
+
+} // namespace Ostrel

@@ -1,0 +1,90 @@
+#include "platform/gui/QtPromptService.h"
+
+#include "platform/gui/AutoSaveFilesDialog.h"
+#include "platform/gui/DeleteDialog.h"
+#include "platform/gui/GenericMessageDialog.h"
+#include "platform/gui/UserPromptDialog.h"
+
+#include <QMessageBox>
+
+namespace Ostrel {
+
+namespace {
+
+QMessageBox::Icon BoxIcon(PromptIcon icon)
+{
+    switch (icon) {
+    case PromptIcon::Information:
+        return QMessageBox::Information;
+    case PromptIcon::Warning:
+        return QMessageBox::Warning;
+    case PromptIcon::Error:
+        return QMessageBox::Critical;
+    case PromptIcon::Question:
+        return QMessageBox::Question;
+    case PromptIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons BoxButtons(PromptButtons buttons)
+{
+    switch (buttons) {
+    case PromptButtons::Ok:
+        return QMessageBox::Ok;
+    case PromptButtons::OkCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case PromptButtons::YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case PromptButtons::YesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+} // namespace
+
+PromptAnswer CQtPromptService::DoShowMessage(const CPromptMessage& message)
+{
+    QMessageBox box(BoxIcon(message.icon), message.caption, message.text, BoxButtons(message.buttons), m_Owner);
+    switch (box.exec()) {
+    case QMessageBox::Ok:
+        return PromptAnswer::Ok;
+    case QMessageBox::Yes:
+        return PromptAnswer::Yes;
+    case QMessageBox::No:
+        return PromptAnswer::No;
+    default:
+        return message.buttons == PromptButtons::YesNo ? PromptAnswer::No : PromptAnswer::Cancel;
+    }
+}
+
+QString CQtPromptService::DoAskText(const QString& caption, const QString& prompt, const QString& defaultText)
+{
+    CUserPromptDialog dialog(caption, prompt, defaultText, m_Owner);
+    dialog.exec();
+    return dialog.GetText();
+}
+
+int CQtPromptService::DoAskDeleteChoice(const QString& caption, const QString& question, const QString& firstChoice,
+                                        const QString& secondChoice)
+{
+    CDeleteDialog dialog(caption, question, firstChoice, secondChoice, m_Owner);
+    dialog.exec();
+    return dialog.GetResult();
+}
+
+void CQtPromptService::DoShowLongMessage(const QString& caption, const QString& text)
+{
+    CGenericMessageDialog dialog(caption, text, m_Owner);
+    dialog.exec();
+}
+
+void CQtPromptService::DoShowAutoSaveFiles(const QString& backupFolder)
+{
+    CAutoSaveFilesDialog dialog(backupFolder, m_Owner);
+    dialog.exec();
+}
+
+} // namespace Ostrel

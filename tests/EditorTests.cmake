@@ -1,0 +1,25 @@
+# The editor's tests: one executable per folder, linking the GUI library, run offscreen with a
+# QApplication (GuiTestMain.cpp). Tests that bring up a window save a grab under build/screens/.
+function(quillora_add_gui_test_folder folder)
+  file(GLOB test_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
+  if(NOT test_sources)
+    return()
+  endif()
+  set(name "test_${folder}")
+  add_executable(${name} ${test_sources} "${CMAKE_CURRENT_SOURCE_DIR}/support/GuiTestMain.cpp")
+  set_target_properties(${name} PROPERTIES AUTOMOC ON RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+  target_link_libraries(${name} PRIVATE quillora_gui Qt6::Test GTest::gtest GTest::gmock)
+  target_include_directories(${name} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
+  target_compile_definitions(${name} PRIVATE
+    OSTREL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
+    OSTREL_PROGRAM_DIR="${OSTREL_PROGRAM_DIR}"
+    OSTREL_SCREENS_DIR="${CMAKE_BINARY_DIR}/screens")
+  add_dependencies(${name} program_files test_logger)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+quillora_add_gui_test_folder(app)
+quillora_add_gui_test_folder(platform_gui)

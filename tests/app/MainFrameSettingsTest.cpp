@@ -1,0 +1,286 @@
+#include "app/MainFrame.h"
+
+#include "app/ActivityLog.h"
+#include "foundation/Parameter.h"
+#include "foundation/ParameterMap.h"
+
+#include "ProgramFolder.h"
+#include "support/ScriptedPromptService.h"
+
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <unistd.h>
+
+using namespace Ostrel;
+
+namespace {
+
+const QString WRONG_SETTING =
+    QStringLiteral("The user settings folder specified in quillora.ini does not exist.\nUsing the ROOT folder.");
+
+// Sets an environment variable for one scope.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(const char* name, const QByteArray& value)
+        : m_Name(name)
+        , m_Old(qgetenv(name))
+        , m_Had(qEnvironmentVariableIsSet(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnvironment()
+    {
+        if (m_Had)
+            qputenv(m_Name, m_Old);
+        else
+            qunsetenv(m_Name);
+    }
+
+private:
+    const char* m_Name;
+    QByteArray m_Old;
+    bool m_Had;
+};
+
+} // namespace
+
+TEST(MainFrameSettings, TheKeywordInLowerCaseIsAMissingFolderAndGivesTheWrongSettingBox)
+{
+    ProgramFolder folder(QStringLiteral("root"));
+    TestSupport::ScriptedPromptService prompts;
+    prompts.ExpectMessage();
+    CMainFrame frame(prompts, folder.Program());
+    frame.LoadSettings();
+    const auto asked = prompts.Asked();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].caption, QStringLiteral("Wrong Setting"));
+    EXPECT_EQ(asked[0].text, WRONG_SETTING);
+    EXPECT_EQ(frame.GetUserDataFolder(), folder.Program());
+    EXPECT_EQ(frame.GetBackupFolder(), folder.Program() + QStringLiteral("backup/"));
+}
+
+TEST(MainFrameSettings, WithoutTheSchemaFolderTheSchemaErrorIsShownAndStartUpGoesOn)
+{
+    ProgramFolder folder(QString(), false);
+    TestSupport::ScriptedPromptService prompts;
+    prompts.ExpectMessage();
+    CMainFrame frame(prompts, folder.Program());
+    const auto asked = prompts.Asked();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].caption, QStringLiteral("Error"));
+    EXPECT_EQ(asked[0].text,
+              QStringLiteral("Error loading XML schema. Reinstalling Quillora might solve this problem."));
+    frame.LoadSettings();
+    EXPECT_NE(frame.GetUserSettings(), nullptr);
+}
+
+TEST(MainFrameSettings, TheSettingsFoldersAreMadePrivateAndTheDefaultsFillAnEmptyUserMap)
+{
+    ProgramFolder folder;
+    TestSupport::ScriptedPromptService prompts;
+    CMainFrame frame(prompts, folder.Program());
+    frame.LoadSettings();
+    EXPECT_EQ(frame.GetUserDataFolder(), folder.Settings());
+    EXPECT_EQ(frame.GetBackupFolder(), folder.Settings() + QStringLiteral("backup/"));
+    EXPECT_EQ(frame.GetLogFolder(), folder.Settings() + QStringLiteral("log"));
+    EXPECT_EQ(frame.GetTempFolder(), folder.Settings() + QStringLiteral("temp/"));
+    for (const char* name : {"backup", "log", "temp"})
+        EXPECT_EQ(ProgramFolder::Mode(folder.Settings() + QLatin1String(name)), 0700) << name;
+    ASSERT_NE(frame.GetUserSettings(), nullptr);
+    for (int id : {101, 102, 103, 104, 105, 106, 107, 5000, 13001, 13008})
+        EXPECT_NE(frame.GetUserSettings()->GetParamForId(id), nullptr) << id;
+    EXPECT_NE(frame.GetImplicitReplacementFilter(), nullptr);
+}
+
+TEST(MainFrameSettings, AppDataIsTheOstrelQuilloraFolderOfTheUsersDataFolder)
+{
+    ProgramFolder folder(QStringLiteral("APPDATA"));
+    const ScopedEnvironment data("XDG_DATA_HOME", (folder.Root() + QStringLiteral("xdg")).toUtf8());
+    TestSupport::ScriptedPromptService prompts;
+    CMainFrame frame(prompts, folder.Program());
+    frame.LoadSettings();
+    EXPECT_EQ(frame.GetUserDataFolder(), folder.Root() + QStringLiteral("xdg/Ostrel/Quillora/"));
+    EXPECT_TRUE(QFileInfo(frame.GetTempFolder()).isDir());
+}
+
+TEST(MainFrameSettings, TempIsAPrivateFolderOfThisUserBelowTheTemporaryFolder)
+{
+    ProgramFolder folder(QStringLiteral("TEMP"));
+    const QString temp = folder.Root() + QStringLiteral("tmp");
+    QDir().mkpath(temp);
+    const ScopedEnvironment tmpdir("TMPDIR", temp.toUtf8());
+    const QString own = temp + QStringLiteral("/quillora-%1/").arg(::getuid());
+    {
+        TestSupport::ScriptedPromptService prompts;
+        CMainFrame frame(prompts, folder.Program());
+        frame.LoadSettings();
+        EXPECT_EQ(frame.GetUserDataFolder(), own);
+        EXPECT_EQ(ProgramFolder::Mode(own), 0700);
+    }
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "handing the folder to another user needs root";
+    ASSERT_EQ(::chown(QFile::encodeName(own).constData(), 65534, 65534), 0);
+    TestSupport::ScriptedPromptService prompts;
+    CMainFrame frame(prompts, folder.Program());
+    frame.LoadSettings();
+    EXPECT_EQ(frame.GetUserDataFolder(), folder.Program());
+}
+
+TEST(MainFrameSettings, StartUpDeletesOnlyTheOldOcrFilesOfTheTempFolder)
+{
+    ProgramFolder folder;
+    QDir().mkpath(folder.Settings() + QStringLiteral("temp/ocrivane_folder"));
+    const struct
+    {
+        const char* name;
+        qint64 age;
+        bool stays;
+    } files[] = {
+        {"ocrivane_old.xml", 24 * 3600 + 1, false},
+        {"ocrivane_recent.xml", 23 * 3600, true},
+        {"notes.txt", 48 * 3600, true},
+    };
+    for (const auto& file : files) {
+        const QString path = ProgramFolder::WriteAt(folder.Settings() + QStringLiteral("temp/") + QLatin1String(file.name), "x");
+        ProgramFolder::Age(path, file.age);
+    }
+    TestSupport::ScriptedPromptService prompts;
+    CMainFrame frame(prompts, folder.Program());
+    frame.LoadSettings();
+    for (const auto& file : files)
+        EXPECT_EQ(QFileInfo::exists(folder.Settings() + QStringLiteral("temp/") + QLatin1String(file.name)), file.stays)
+            << file.name;
+    EXPECT_TRUE(QFileInfo(folder.Settings() + QStringLiteral("temp/ocrivane_folder")).isDir());
+}
+
+TEST(MainFrameSettings, WhenTheTempAndLogFoldersFallBackToTheProgramFolderNothingThereIsDeleted)
+{
+    ProgramFolder folder(QStringLiteral("ROOT"));
+    // Files where the folders should be: neither folder can be made.
+    folder.Write(QStringLiteral("temp"), "not a folder");
+    folder.Write(QStringLiteral("log"), "not a folder");
+    folder.Write(QStringLiteral("developer_key.txt"), "");
+    folder.Write(QStringLiteral("ocrivane_stale.xml"), "");
+    for (const char* name : {"quillora.ini", "developer_key.txt", "ocrivane_stale.xml", "default_settings.xml"})
+        ProgramFolder::Age(folder.Program() + QLatin1String(name), 72 * 3600);
+    TestSupport::ScriptedPromptService prompts;
+    CMainFrame frame(prompts, folder.Program());
+    frame.LoadSettings();
+    EXPECT_EQ(frame.GetTempFolder(), folder.Program());
+    EXPECT_EQ(frame.GetLogFolder(), folder.Program());
+    for (const char* name : {"quillora.ini", "developer_key.txt", "ocrivane_stale.xml", "default_settings.xml"})
+        EXPECT_TRUE(QFileInfo::exists(folder.Program() + QLatin1String(name))) << name;
+    EXPECT_TRUE(frame.IsDeveloperMode());
+    EXPECT_TRUE(frame.IsLogging());
+}
+
+TEST(MainFrameSettings, LoggingBufferSizeIsReadAsLeadingDigits)
+{
+    const struct
+    {
+        const char* value;
+        int expected;
+    } cases[] = {{"", 0}, {"512", 512}, {"abc", 0}, {"64kB", 64}};
+    for (const auto& c : cases) {
+        ProgramFolder folder(QString(), true, QString::fromLatin1(c.value));
+        TestSupport::ScriptedPromptService prompts;
+        CMainFrame frame(prompts, folder.Program());
+        frame.LoadSettings();
+        ASSERT_NE(frame.GetActivityLog(), nullptr);
+        EXPECT_EQ(frame.GetActivityLog()->GetPipeBufferSize(), c.expected) << c.value;
+    }
+}
+
+TEST(MainFrameSettings, GuiParametersAreMadeInvisibleAndBoundedOnesAreClamped)
+{
+    ProgramFolder folder;
+    TestSupport::ScriptedPromptService prompts;
+    CMainFrame frame(prompts, folder.Program());
+    frame.LoadSettings();
+    CParameterMap* settings = frame.GetUserSettings();
+    ASSERT_NE(settings, nullptr);
+
+    frame.SetIntGuiParam(10431, 250);
+    auto* position = dynamic_cast<CIntParameter*>(settings->GetParamForId(10431));
+    ASSERT_NE(position, nullptr);
+    EXPECT_EQ(position->GetName(), QStringLiteral("GUI param"));
+    EXPECT_FALSE(position->IsVisible());
+    EXPECT_TRUE(position->IsSet());
+    EXPECT_EQ(position->GetValue(), 250);
+    const int size = settings->GetSize();
+    frame.SetIntGuiParam(10431, -20);
+    EXPECT_EQ(position->GetValue(), -20);
+    EXPECT_EQ(settings->GetSize(), size);
+
+    frame.SetIntGuiParam(105, 5000); // the undo depth is bounded by the defaults
+    auto* undoDepth = dynamic_cast<CIntParameter*>(settings->GetParamForId(105));
+    ASSERT_NE(undoDepth, nullptr);
+    EXPECT_EQ(undoDepth->GetValue(), undoDepth->GetMax());
+
+    frame.SetBoolGuiParam(12010, false);
+    auto* labels = dynamic_cast<CBoolParameter*>(settings->GetParamForId(12010));
+    ASSERT_NE(labels, nullptr);
+    EXPECT_FALSE(labels->IsVisible());
+    EXPECT_FALSE(labels->GetValue());
+}
+
+TEST(MainFrameSettings, AnUnreadableSettingsFileLeavesNoUserMapAndGuiParametersAreNotStored)
+{
+    ProgramFolder folder;
+    ProgramFolder::WriteAt(folder.Settings() + QStringLiteral("quillora_settings.xml"), "<Parameters");
+    TestSupport::ScriptedPromptService prompts;
+    CMainFrame frame(prompts, folder.Program());
+    frame.LoadSettings();
+    EXPECT_EQ(frame.GetUserSettings(), nullptr);
+    frame.SetIntGuiParam(10001, 5);
+    frame.SetBoolGuiParam(10005, true);
+    frame.SaveSettings();
+    QFile file(folder.Settings() + QStringLiteral("quillora_settings.xml"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("<Parameters"));
+}
+
+TEST(MainFrameSettings, SavedGuiParametersAreReadAtTheNextStart)
+{
+    ProgramFolder folder;
+    {
+        TestSupport::ScriptedPromptService prompts;
+        CMainFrame frame(prompts, folder.Program());
+        frame.LoadSettings();
+        frame.SetIntGuiParam(12000, 150);
+        frame.SaveSettings();
+    }
+    TestSupport::ScriptedPromptService prompts;
+    CMainFrame frame(prompts, folder.Program());
+    frame.LoadSettings();
+    ASSERT_NE(frame.GetUserSettings(), nullptr);
+    auto* zoom = dynamic_cast<CIntParameter*>(frame.GetUserSettings()->GetParamForId(12000));
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_EQ(zoom->GetValue(), 150);
+    EXPECT_FALSE(zoom->IsVisible());
+    EXPECT_NE(frame.GetUserSettings()->GetParamForId(101), nullptr);
+}
+
+TEST(MainFrameSettings, AttributeChoicesFollowTheirRanksWithTheUnrankedLast)
+{
+    ProgramFolder folder;
+    folder.Write(QStringLiteral("data/AttributeSortOrder.ini"),
+                 "[ColourSimpleType]\nred=2\ngreen=1\n\n[Empty]\n");
+    TestSupport::ScriptedPromptService prompts;
+    CMainFrame frame(prompts, folder.Program());
+    frame.LoadSettings();
+    const std::map<int, CUniString> choices = {{1, CUniString("red")}, {2, CUniString("blue")}, {3, CUniString("green")}};
+    using Ordered = std::vector<std::pair<int, CUniString>>;
+    EXPECT_EQ(frame.ApplyAttributeSortOrder(CUniString("ColourSimpleType"), choices),
+              (Ordered{{3, CUniString("green")}, {1, CUniString("red")}, {2, CUniString("blue")}}));
+    const Ordered byId{{1, CUniString("red")}, {2, CUniString("blue")}, {3, CUniString("green")}};
+    EXPECT_EQ(frame.ApplyAttributeSortOrder(CUniString("OtherSimpleType"), choices), byId);
+
+    QFile::remove(folder.Program() + QStringLiteral("data/AttributeSortOrder.ini"));
+    frame.LoadSettings();
+    EXPECT_EQ(frame.ApplyAttributeSortOrder(CUniString("ColourSimpleType"), choices), byId);
+}

@@ -1,0 +1,172 @@
+#include "app/RecentDocuments.h"
+#include "app/RecentDocumentsChangeListener.h"
+
+#include "foundation/Parameter.h"
+#include "foundation/ParameterMap.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace Ostrel;
+
+namespace {
+
+class RecentDocumentsTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        m_Settings.DeleteAll();
+    }
+
+    // A document file that exists.
+    CUniString Document(const QString& name) const
+    {
+        const QString path = m_Folder.path() + QLatin1Char('/') + name;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        return CUniString(path);
+    }
+
+    static std::vector<QString> Paths(CRecentDocuments& list)
+    {
+        std::vector<QString> paths;
+        for (int i = 0; CRecentDocumentEntry* entry = list.GetEntry(i); ++i)
+            paths.push_back(entry->GetFilePath());
+        return paths;
+    }
+
+    QTemporaryDir m_Folder;
+    CParameterMap m_Settings;
+};
+
+class CountingListener : public CRecentDocumentsChangeListener
+{
+public:
+    explicit CountingListener(CRecentDocuments& list)
+        : m_List(list)
+    {
+    }
+    void RecentDocumentsChanged() override
+    {
+        onGuiThread = QThread::currentThread() == qApp->thread();
+        // A listener reads the list under its lock, as the welcome window does.
+        std::unique_ptr<CSingleLock> lock = m_List.Lock();
+        if (CRecentDocumentEntry* first = m_List.GetEntry(0))
+            firstPath = first->GetFilePath();
+        ++calls;
+    }
+    CRecentDocuments& m_List;
+    std::atomic<int> calls{0};
+    std::atomic<bool> onGuiThread{false};
+    QString firstPath;
+};
+
+} // namespace
+
+TEST_F(RecentDocumentsTest, TheSamePathKeepsItsPlaceAndAnotherCaseAddsAnEntry)
+{
+    CRecentDocuments list(&m_Settings);
+    CountingListener listener(list);
+    list.AddListener(&listener);
+    const CUniString a = Document(QStringLiteral("a.xml"));
+    const CUniString b = Document(QStringLiteral("b.xml"));
+    list.AddEntry(a, CUniString("a.tif"), CUniString("a_bw.tif"));
+    list.AddEntry(b, CUniString("b.tif"), CUniString(""));
+    EXPECT_EQ(listener.calls, 2);
+    list.AddEntry(a, CUniString("a2.tif"), CUniString("a2_bw.tif"));
+    EXPECT_EQ(listener.calls, 2);
+    EXPECT_EQ(Paths(list), (std::vector<QString>{b, a}));
+    EXPECT_EQ(list.GetEntry(1)->GetColorImage(), QStringLiteral("a2.tif"));
+    EXPECT_EQ(list.GetEntry(1)->GetBilevelImage(), QStringLiteral("a2_bw.tif"));
+    EXPECT_EQ(list.GetEntry(1)->GetDisplayName(), QStringLiteral("a.xml"));
+
+    const CUniString upper(QString(a).replace(QStringLiteral("a.xml"), QStringLiteral("A.xml")));
+    list.AddEntry(upper, CUniString(""), CUniString(""));
+    EXPECT_EQ(list.GetCount(), 3);
+    EXPECT_EQ(listener.calls, 3);
+    EXPECT_EQ(list.GetEntry(-1), nullptr);
+    EXPECT_EQ(list.GetEntry(3), nullptr);
+    list.RemoveListener(&listener);
+}
+
+TEST_F(RecentDocumentsTest, TheEleventhDocumentDropsTheOldestAndTheNextStartKeepsTheTenMostRecent)
+{
+    std::vector<QString> added;
+    {
+        CRecentDocuments list(&m_Settings);
+        for (int i = 0; i < 11; ++i) {
+            added.push_back(Document(QStringLiteral("page%1.xml").arg(i)));
+            list.AddEntry(CUniString(added.back()), CUniString("c.tif"), CUniString("b.tif"));
+        }
+        EXPECT_EQ(list.GetCount(), 10);
+        EXPECT_EQ(list.GetEntry(9)->GetFilePath(), added[1]);
+        list.Save();
+        list.Save();
+    }
+    EXPECT_EQ(m_Settings.GetSize(), 30);
+    auto* stored = dynamic_cast<CStringParameter*>(m_Settings.GetParamForId(5100));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetName(), QStringLiteral("recentDocFilePath"));
+    EXPECT_FALSE(stored->IsVisible());
+
+    CRecentDocuments next(&m_Settings);
+    std::vector<QString> expected(added.rbegin(), added.rbegin() + 10);
+    EXPECT_EQ(Paths(next), expected);
+}
+
+TEST_F(RecentDocumentsTest, EntriesOfMissingFilesOrWithoutAllThreeParametersAreSkippedAtStart)
+{
+    {
+        CRecentDocuments list(&m_Settings);
+        list.AddEntry(Document(QStringLiteral("kept.xml")), CUniString(""), CUniString(""));
+        list.AddEntry(Document(QStringLiteral("deleted.xml")), CUniString(""), CUniString(""));
+        list.AddEntry(Document(QStringLiteral("incomplete.xml")), CUniString(""), CUniString(""));
+        list.Save();
+    }
+    QFile::remove(m_Folder.path() + QStringLiteral("/deleted.xml"));
+    m_Settings.RemoveParamWithId(5102, true); // the black-and-white image of "incomplete.xml"
+    CRecentDocuments next(&m_Settings);
+    ASSERT_EQ(next.GetCount(), 1);
+    EXPECT_EQ(next.GetEntry(0)->GetDisplayName(), QStringLiteral("kept.xml"));
+}
+
+TEST_F(RecentDocumentsTest, WithoutSettingsTheListStartsEmptyAndSavesNothing)
+{
+    CRecentDocuments list(nullptr);
+    list.AddEntry(Document(QStringLiteral("a.xml")), CUniString(""), CUniString(""));
+    list.Save();
+    EXPECT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(m_Settings.GetSize(), 0);
+}
+
+TEST_F(RecentDocumentsTest, AnEntryAddedOnAWorkerIsToldOnTheGuiThreadWithoutDeadlock)
+{
+    CRecentDocuments list(&m_Settings);
+    CountingListener listener(list);
+    list.AddListener(&listener);
+    const CUniString path = Document(QStringLiteral("loaded.xml"));
+    std::atomic<bool> added{false};
+    // The GUI thread holds the list's lock while the worker adds: the worker must not wait for
+    // the GUI thread beyond that lock.
+    std::unique_ptr<CSingleLock> lock = list.Lock();
+    std::thread loader([&] {
+        list.AddEntry(path, CUniString(""), CUniString(""));
+        added = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    lock.reset();
+    loader.join();
+    EXPECT_TRUE(added);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listener.calls.load() == 1; }, 5000));
+    EXPECT_TRUE(listener.onGuiThread);
+    EXPECT_EQ(listener.firstPath, QString(path));
+    list.RemoveListener(&listener);
+}

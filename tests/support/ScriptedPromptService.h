@@ -1,0 +1,123 @@
+#pragma once
+// Test support: a prompt service that answers from a script and records every question. A
+// question the script does not expect fails the test and is answered as cancelled, so no GUI
+// test waits on a modal box.
+
+#include "platform/gui/PromptService.h"
+
+#include <QCoreApplication>
+#include <QString>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <mutex>
+#include <vector>
+
+namespace TestSupport {
+
+class ScriptedPromptService : public Ostrel::CPromptService
+{
+public:
+    enum class Kind { Message, Text, DeleteChoice, LongMessage, AutoSaveFiles };
+
+    struct Question
+    {
+        Kind kind;
+        QString caption;
+        QString text;
+        Ostrel::PromptButtons buttons = Ostrel::PromptButtons::Ok;
+        bool onGuiThread = false;
+    };
+
+    struct Answer
+    {
+        Kind kind;
+        Ostrel::PromptAnswer answer = Ostrel::PromptAnswer::Ok;
+        QString text;
+        int choice = 0;
+    };
+
+    void ExpectMessage(Ostrel::PromptAnswer answer = Ostrel::PromptAnswer::Ok)
+    {
+        Push({Kind::Message, answer, QString(), 0});
+    }
+    void ExpectText(const QString& text) { Push({Kind::Text, Ostrel::PromptAnswer::Ok, text, 0}); }
+
+    std::vector<Question> Asked() const
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        return m_Asked;
+    }
+    bool AllAnswered() const
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        return m_Script.empty();
+    }
+
+protected:
+    Ostrel::PromptAnswer DoShowMessage(const Ostrel::CPromptMessage& message) override
+    {
+        Answer answer;
+        return Take({Kind::Message, message.caption, message.text, message.buttons, OnGuiThread()}, answer)
+                   ? answer.answer
+                   : Ostrel::PromptAnswer::Cancel;
+    }
+    QString DoAskText(const QString& caption, const QString& prompt, const QString& defaultText) override
+    {
+        Answer answer;
+        return Take({Kind::Text, caption, prompt, Ostrel::PromptButtons::OkCancel, OnGuiThread()}, answer)
+                   ? answer.text
+                   : defaultText;
+    }
+    int DoAskDeleteChoice(const QString& caption, const QString& question, const QString&, const QString&) override
+    {
+        Answer answer;
+        return Take({Kind::DeleteChoice, caption, question, Ostrel::PromptButtons::OkCancel, OnGuiThread()}, answer)
+                   ? answer.choice
+                   : 0;
+    }
+    void DoShowLongMessage(const QString& caption, const QString& text) override
+    {
+        Answer answer;
+        Take({Kind::LongMessage, caption, text, Ostrel::PromptButtons::Ok, OnGuiThread()}, answer);
+    }
+    void DoShowAutoSaveFiles(const QString& backupFolder) override
+    {
+        Answer answer;
+        Take({Kind::AutoSaveFiles, QString(), backupFolder, Ostrel::PromptButtons::Ok, OnGuiThread()}, answer);
+    }
+
+private:
+    static bool OnGuiThread()
+    {
+        return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+    }
+
+    void Push(const Answer& answer)
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_Script.push_back(answer);
+    }
+
+    bool Take(const Question& question, Answer& answer)
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_Asked.push_back(question);
+        if (m_Script.empty() || m_Script.front().kind != question.kind) {
+            ADD_FAILURE() << "unscripted question: " << question.caption.toStdString() << ": "
+                          << question.text.toStdString();
+            return false;
+        }
+        answer = m_Script.front();
+        m_Script.pop_front();
+        return true;
+    }
+
+    mutable std::mutex m_Lock;
+    std::deque<Answer> m_Script;
+    std::vector<Question> m_Asked;
+};
+
+} // namespace TestSupport

@@ -1,0 +1,18 @@
+#pragma once
+// What the shell asks of the view's zoom and scrolling. GUI thread only.
+
+namespace Ostrel {
+
+class CViewZoom
+{
+public:
+    virtual ~CViewZoom() = default;
+    // Zoom so that the image width fills the client width (at least 6 %), kept as the last zoom.
+    virtual void ZoomToPageWidth() = 0;
+    virtual void UpdateZoomAnchor() = 0;
+    virtual void UpdateScrollSizes() = 0;
+    // The client size of the document window after it changed.
+    virtual void SetMargins(int cx, int cy) = 0;
+};
+
+} // namespace Ostrel
