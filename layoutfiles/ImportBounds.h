@@ -1,8 +1,9 @@
 #pragma once
 // CImportBounds: keeps the coordinates an importer takes from a file within what a page can
-// hold, before they make outlines that drive outline fitting (region maps) or allocations. A
-// value below 0 or beyond the largest page image side is brought to the nearest bound, and the
-// objects that had such values are told in one "Polygon out of bounds" message per page.
+// hold, before they make outlines that drive outline fitting (region maps) or allocations: a
+// value below 0 or beyond the largest page image side is brought to the nearest bound. The
+// objects whose coordinates had to be brought within bounds (these or an importer's own) are
+// told in one "Polygon out of bounds" message per page.
 
 #include "foundation/UniString.h"
 
