@@ -254,6 +254,10 @@ CRegionPointList* CRegionPointList::LoadFromFile(const CUniString& fileName,
             line.chop(1);
         if (line.endsWith('\r'))
             line.chop(1);
+        // A blank line is no point: read as (0, 0) it would stretch a clipping polygon to the
+        // page's corner.
+        if (line.trimmed().isEmpty())
+            continue;
         const char* begin = line.constData();
         const char* end = begin + line.size();
         const qsizetype firstComma = line.indexOf(',');

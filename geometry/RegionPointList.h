@@ -42,7 +42,7 @@ public:
     // file error in errorMessage when given.
     bool SaveToFile(const CUniString& fileName, CUniString* errorMessage = nullptr) const;
     // A new outline (caller owns; never null) read from an outline text file: one point per
-    // line, every line counts, x and y are the first two comma-separated fields read as C
+    // line that is not blank, x and y are the first two comma-separated fields read as C
     // decimal numbers (0 when missing). On a file error the points read so far are returned and
     // the error is written to errorMessage when given (emptied on success).
     static CRegionPointList* LoadFromFile(const CUniString& fileName,

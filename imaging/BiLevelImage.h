@@ -27,6 +27,13 @@ public:
     // A border of that many pixels on all four sides.
     void Frame(int width, bool black) override;
     int GetBaselineDist() override;
+    using CImage::DetectBaselineDist;
+    // Detects the distance between text baselines from three strips of a third of an inch at
+    // random places: their horizontal projection profiles give baselines whose distances are
+    // counted, and the most frequent distance becomes the baseline distance. False, with the
+    // distance 0 once a strip fits the image, when the strip is wider than the image, a profile
+    // has no valleys or the most frequent distance is below 3 (or there is none).
+    bool DetectBaselineDist();
     // Clone(bottomUp, false): the copy is upside down.
     CBiLevelImage* Clone(bool bottomUp) override;
     // Black (0, 0, 0, 255) for a black pixel inside the image, white for any other position.

@@ -30,6 +30,11 @@ void CImage::Frame(int, bool)
 {
 }
 
+bool CImage::DetectBaselineDist(int)
+{
+    return false;
+}
+
 int CImage::GetBaselineDist()
 {
     return -1;

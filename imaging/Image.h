@@ -32,6 +32,9 @@ public:
     virtual bool Create(int width, int height, RGBCOLOUR colour, const char* name, bool bottomUp);
     // New empty image of the same class; caller owns.
     virtual CImage* CreateNewImage() = 0;
+    // The bridge program's hook for a baseline-distance detector; no image class overrides it.
+    // Always false.
+    virtual bool DetectBaselineDist(int unused);
     virtual void Frame(int width, bool black);
     virtual int GetBaselineDist();
     // New image of the same class with the pixels; caller owns.

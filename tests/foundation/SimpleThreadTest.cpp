@@ -80,7 +80,9 @@ TEST(SimpleThread, RunWhileRunningDoesNothing)
 
 TEST(SimpleThread, AFinishedRunAllowsTheNextAndStopDoesNothing)
 {
-    Worker worker;
+    // A run that Stop gives up may call the worker after the test has ended, so the worker
+    // lives as long as the program.
+    static Worker worker;
     CSimpleThread<Worker> thread(true);
     thread.Run(&worker, &Worker::Other);
     // The running flag clears when the function returns; Run then starts again.

@@ -194,7 +194,8 @@ TEST(RegionPointListTest, OutlineFileReading)
         Points points;
     };
     const Case cases[] = {
-        {"5\r\n\r\n7,8,9\r\n -3, 4", {{5, 0}, {0, 0}, {7, 8}, {-3, 4}}},
+        {"5\r\n\r\n7,8,9\r\n -3, 4", {{5, 0}, {7, 8}, {-3, 4}}}, // a blank line adds no point
+        {"1,2\r\n \t\r\n3,4\r\n\r\n", {{1, 2}, {3, 4}}},
         {"1,2\n3,4\n", {{1, 2}, {3, 4}}}, // a final line end adds no line
         {"99999999999,-99999999999", {{INT_MAX, INT_MIN}}},
         {"abc,+12x\n\t-7 ,\n,", {{0, 12}, {-7, 0}, {0, 0}}},

@@ -1,0 +1,93 @@
+#include "ocrbridge/EngineOutlines.h"
+
+#include "geometry/CreateRegionFromPixelMap.h"
+#include "geometry/RegionMap.h"
+#include "geometry/RegionPointList.h"
+#include "ocrbridge/DebugOutput.h"
+
+#include <allheaders.h>
+
+#include <cstdint>
+
+namespace Ostrel {
+
+CRegionPointList* CreateRectangleOutline(int left, int top, int right, int bottom)
+{
+    auto* outline = new CRegionPointList();
+    outline->AddPoint(left, top);
+    outline->AddPoint(right, top);
+    outline->AddPoint(right, bottom);
+    outline->AddPoint(left, bottom);
+    return outline;
+}
+
+namespace {
+
+// The colour of a pixel value as the mask's colour map, its depth or the RGB layout gives it.
+void PixelColour(PIXCMAP* colourMap, int depth, l_uint32 value, l_int32& red, l_int32& green,
+                 l_int32& blue)
+{
+    if (colourMap != nullptr) {
+        if (pixcmapGetColor(colourMap, static_cast<l_int32>(value), &red, &green, &blue) != 0)
+            red = green = blue = 0;
+    } else if (depth == 8) {
+        red = green = blue = static_cast<l_int32>(value);
+    } else {
+        extractRGBValues(value, &red, &green, &blue);
+    }
+}
+
+} // namespace
+
+CRegionPointList* CreateOutlineFromMask(Pix* mask, int left, int top)
+{
+    if (mask == nullptr)
+        return nullptr;
+    const int width = pixGetWidth(mask);
+    const int height = pixGetHeight(mask);
+    const int depth = pixGetDepth(mask);
+    PIXCMAP* colourMap = pixGetColormap(mask);
+    CRegionMap map;
+    if (width <= 0 || height <= 0 || !map.Create(width, height, 0, 0))
+        return nullptr;
+    map.SetAll(false);
+    DebugPrint(colourMap != nullptr ? " using color map, " : " not using color map, ");
+    DebugPrint("image depth: %d\n", depth);
+
+    std::int64_t foreground = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            l_uint32 value = 0;
+            const bool read = pixGetPixel(mask, x, y, &value) == 0;
+            if (!read)
+                value = 0;
+            l_int32 red = 0;
+            l_int32 green = 0;
+            l_int32 blue = 0;
+            PixelColour(colourMap, depth, value, red, green, blue);
+            if (x == 0 && y == 0) {
+                if (read)
+                    DebugPrint("  first pixel: val=%d\n", static_cast<int>(value));
+                else
+                    DebugPrint("  first pixel invalid\n");
+                if (colourMap == nullptr && depth != 8)
+                    DebugPrint("  first pixel: r=%d g=%d b=%d\n", red, green, blue);
+            }
+            const bool isForeground = !(red == 255 && green == 255 && blue == 255);
+            map.SetValueDirect(x, y, isForeground);
+            if (map.GetValueDirect(x, y))
+                ++foreground;
+        }
+    }
+    const std::int64_t pixels = std::int64_t(width) * height;
+    DebugPrint("  %lld out of %lld pixels are foreground\n", static_cast<long long>(foreground),
+               static_cast<long long>(pixels));
+    if (foreground < pixels / 10)
+        return nullptr;
+
+    auto* outline = new CRegionPointList();
+    CCreateRegionFromPixelMap(&map, outline, left, top).Run();
+    return outline;
+}
+
+} // namespace Ostrel

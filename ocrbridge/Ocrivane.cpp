@@ -1,0 +1,227 @@
+// Ocrivane: runs the OCR engine on one page image (or on the part inside a clipping polygon)
+// and writes the result as a PAGE XML file. The command line and the exit codes are the
+// interface the editor's OCR run relies on: 0 written, 2 no arguments, 3 a required option
+// missing, 4 the run failed.
+
+#include "foundation/UniString.h"
+#include "geometry/RegionPointList.h"
+#include "ocrbridge/DebugOutput.h"
+#include "ocrbridge/PageExporter.h"
+#include "ocrbridge/ProgramFolder.h"
+#include "ocrbridge/SelfTests.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <memory>
+
+using namespace Ostrel;
+
+namespace {
+
+constexpr int EXIT_WRITTEN = 0;
+constexpr int EXIT_NO_ARGUMENTS = 2;
+constexpr int EXIT_REQUIRED_MISSING = 3;
+constexpr int EXIT_EXPORT_FAILED = 4;
+
+const char kUsage[] =
+    "\n"
+    "\n"
+    "Usage:\n"
+    "\n"
+    "  ... -argName1 argValue1 [-argName2 argValue2 ...] [-option1 -option2]\n"
+    "\n"
+    " Where:\n"
+    "    argName: Name of argument\n"
+    "    argValue: Value of argument\n"
+    "    option: Command line option\n"
+    "\n"
+    " Arguments:\n"
+    "   -inp-img <file path>: Input image file (tiff format).\n"
+    "   -out-xml <file path>: Output file (PAGE XML).\n"
+    "\n"
+    "   -rec-mode <mode>: Recognition mode (level of data to fill the PAGE file).\n"
+    "           One of:\n"
+    "               layout      - Document layout only (regions)\n"
+    "               ocr-regions - Layout and text (regions)\n"
+    "               ocr-lines   - Layout and text (region, text lines)\n"
+    "               ocr-words   - Layout and text (region, lines, words)\n"
+    "               ocr-glyphs  - Layout and text (region, lines, words, glyphs)\n"
+    "\n"
+    "   -lang <language>: Recognition language(s) (optional)\n"
+    "        Supported languages: \n"
+    "            eng - English (default)\n"
+    "            deu - German\n"
+    "            deu-frak - German Fraktur\n"
+    "            fin - Finnish\n"
+    "            ita - Italian\n"
+    "            pol - Polish\n"
+    "            por - Portuguese\n"
+    "            rus - Russian\n"
+    "            spa - Spanish\n"
+    "            swe - Swedish\n"
+    "          To use multiple languages use the plus sign as separator.\n"
+    "          See the Tesseract documentation on how to install more languages.\n"
+    "\n"
+    "   -tessdata <folder>: Tesseract data root folder (optional)\n"
+    "                       Default: parent folder of folder with executable\n"
+    "\n"
+    "   -tessPageSegMode <mode>: Tesseract page segmentation mode (optional)\n"
+    "       Supported modes: \n"
+    "         AUTO       - Fully automatic page segmentation, but no OSD.\n"
+    "         AUTO_OSD * (default) - Automatic segmentation with orientation\n"
+    "                                and script detection. (OSD)\n"
+    "         AUTO_ONLY  - Automatic page segmentation, but no OSD, or OCR.\n"
+    "         OSD_ONLY * - Orientation and script detection only.\n"
+    "         SINGLE_COLUMN - Assume single column of text (variable sizes).\n"
+    "         SINGLE_BLOCK_VERT_TEXT * - Assume a single uniform block of\n"
+    "                                    vertically aligned text.\n"
+    "         SINGLE_BLOCK  - Assume a single uniform block of text.\n"
+    "         SINGLE_LINE * - Treat the image as a single text line.\n"
+    "         SINGLE_WORD * - Treat the image as a single word.\n"
+    "         CIRCLE_WORD * - Treat the image as a single word in a circle.\n"
+    "         SINGLE_CHAR * - Treat the image as a single character.\n"
+    "       Note: Modes marked with * are only supported for 'ocr' rec-modes.\n"
+    "\n"
+    "   -clippingPolygon <text file>: File with clipping coordinates (optional)\n"
+    "             The file should contain the polygon coordinates line by line.\n"
+    "             A line must be in format: 'x-Coord,y-Coord'.\n"
+    "\n"
+    " Options:\n"
+    "   -reading-order: To try to create the reading order (experimental).\n"
+    "   -bounding-boxes: To only export boxes as outlines.\n"
+    "   -debug: To output debug information.\n";
+
+void PrintUsage()
+{
+    std::fputs(kUsage, stdout);
+}
+
+// The default engine data root: the parent of the program folder when an engine data folder
+// lies there, as in an installed program; otherwise the engine data of the system.
+CUniString DefaultTessdataFolder()
+{
+    CUniString parent = GetDefaultDataFolder();
+    parent.Append("../");
+    if (QFileInfo(QDir(parent).filePath(QStringLiteral("tessdata"))).isDir())
+        return parent;
+    return CUniString(OCRIVANE_SYSTEM_TESSDATA);
+}
+
+struct Options
+{
+    CUniString inputImage;
+    CUniString outputXml;
+    CUniString recognitionMode;
+    CUniString dataFolder;
+    CUniString language{"eng"};
+    CUniString pageSegMode{"AUTO_OSD"};
+    CUniString clippingPolygon;
+    bool readingOrder = false;
+    bool boundingBoxes = false;
+};
+
+void PrintError(const CUniString& message)
+{
+    std::fprintf(stderr, "%s\n", message.toUtf8().constData());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fputs("Wrong number of arguments.\n", stdout);
+        PrintUsage();
+        return EXIT_NO_ARGUMENTS;
+    }
+    Options options;
+    options.dataFolder = DefaultTessdataFolder();
+
+    struct ValueOption
+    {
+        const char* name;
+        CUniString Options::*value;
+    };
+    const ValueOption valueOptions[] = {
+        {"-inp-img", &Options::inputImage},
+        {"-out-xml", &Options::outputXml},
+        {"-rec-mode", &Options::recognitionMode},
+        {"-tessdata", &Options::dataFolder},
+        {"-lang", &Options::language},
+        {"-tessPageSegMode", &Options::pageSegMode},
+        {"-clippingPolygon", &Options::clippingPolygon},
+    };
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        bool taken = false;
+        for (const ValueOption& option : valueOptions) {
+            if (argument != option.name)
+                continue;
+            ++i;
+            options.*option.value = i < argc ? CUniString(QString::fromUtf8(argv[i])) : CUniString();
+            taken = true;
+            break;
+        }
+        if (taken)
+            continue;
+        if (argument == "-reading-order") {
+            options.readingOrder = true;
+        } else if (argument == "-bounding-boxes") {
+            options.boundingBoxes = true;
+        } else if (argument == "-debug") {
+            DebugOutputEnabled = true;
+        } else if (argument == "-run-tests") {
+            RunSelfTests();
+            return EXIT_WRITTEN;
+        }
+    }
+    options.dataFolder = CUniString(options.dataFolder.trimmed());
+
+    if (options.inputImage.isEmpty() || options.outputXml.isEmpty()
+        || options.recognitionMode.isEmpty()) {
+        std::fputs("Required arguments missing.\n", stdout);
+        PrintUsage();
+        return EXIT_REQUIRED_MISSING;
+    }
+
+    DebugPrint("Setting up exporter\n");
+    DebugPrint("  Recognition mode: %s\n", options.recognitionMode.ToC_Str());
+    DebugPrint("  tessdata Folder: %s\n", options.dataFolder.ToC_Str());
+    DebugPrint("  Language: %s\n", options.language.ToC_Str());
+    DebugPrint("  TessPageSegMode: %s\n", options.pageSegMode.ToC_Str());
+    DebugPrint("  Clipping Polygon File: %s\n", options.clippingPolygon.ToC_Str());
+
+    // A polygon that cannot be read would clip the page to a wrong region: the run stops.
+    std::unique_ptr<CRegionPointList> polygon;
+    if (!options.clippingPolygon.isEmpty()) {
+        CUniString error;
+        polygon.reset(CRegionPointList::LoadFromFile(options.clippingPolygon, &error));
+        if (!error.isEmpty() || polygon->GetNoPoints() == 0) {
+            PrintError(error.isEmpty()
+                           ? CUniString("The clipping polygon file holds no points: "
+                                        + options.clippingPolygon)
+                           : error);
+            return EXIT_EXPORT_FAILED;
+        }
+    }
+
+    bool written = false;
+    {
+        CPageExporter exporter(options.readingOrder, options.recognitionMode, options.dataFolder,
+                               options.language, options.pageSegMode);
+        exporter.SetBoundsOnly(options.boundingBoxes);
+        DebugPrint("Running export... (%s -> %s)\n", options.inputImage.ToC_Str(),
+                   options.outputXml.ToC_Str());
+        written = exporter.Run(polygon.get(), options.inputImage, options.outputXml);
+        if (!exporter.GetErrorMsg().isEmpty())
+            PrintError(exporter.GetErrorMsg());
+    }
+    if (!written) {
+        DebugPrint("Error: export not successful.\n");
+        return EXIT_EXPORT_FAILED;
+    }
+    DebugPrint("Done\n");
+    return EXIT_WRITTEN;
+}

@@ -1,0 +1,248 @@
+#include "ocrbridge/PageExporter.h"
+
+#include "foundation/ExtraFileHelper.h"
+#include "foundation/MsXmlParameterReader.h"
+#include "foundation/ParameterMap.h"
+#include "foundation/TextFilter.h"
+#include "geometry/RegionPointList.h"
+#include "layout/DocumentLayout.h"
+#include "layout/RegionIterator.h"
+#include "layout/Region.h"
+#include "layoutfiles/MsXmlDocLayoutWriter.h"
+#include "ocrbridge/DebugOutput.h"
+#include "ocrbridge/ProgramFolder.h"
+#include "ocrbridge/ResultConversion.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <allheaders.h>
+#include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
+
+namespace Ostrel {
+
+namespace {
+
+struct PageSegModeName
+{
+    const char16_t* name;
+    tesseract::PageSegMode mode;
+    bool forLayout;
+};
+
+constexpr PageSegModeName kPageSegModes[] = {
+    {u"AUTO", tesseract::PSM_AUTO, true},
+    {u"AUTO_OSD", tesseract::PSM_AUTO_OSD, false},
+    {u"AUTO_ONLY", tesseract::PSM_AUTO_ONLY, true},
+    {u"OSD_ONLY", tesseract::PSM_OSD_ONLY, false},
+    {u"SINGLE_COLUMN", tesseract::PSM_SINGLE_COLUMN, true},
+    {u"SINGLE_BLOCK_VERT_TEXT", tesseract::PSM_SINGLE_BLOCK_VERT_TEXT, false},
+    {u"SINGLE_BLOCK", tesseract::PSM_SINGLE_BLOCK, true},
+    {u"SINGLE_LINE", tesseract::PSM_SINGLE_LINE, false},
+    {u"SINGLE_WORD", tesseract::PSM_SINGLE_WORD, false},
+    {u"CIRCLE_WORD", tesseract::PSM_CIRCLE_WORD, false},
+    {u"SINGLE_CHAR", tesseract::PSM_SINGLE_CHAR, false},
+};
+
+bool IsLayoutMode(const CUniString& recognitionMode)
+{
+    return recognitionMode == u"layout";
+}
+
+int RecognitionLevel(const CUniString& recognitionMode)
+{
+    if (recognitionMode == u"ocr-lines")
+        return RECOGNITION_LEVEL_TEXT_LINES;
+    if (recognitionMode == u"ocr-words")
+        return RECOGNITION_LEVEL_WORDS;
+    if (recognitionMode == u"ocr-glyphs")
+        return RECOGNITION_LEVEL_GLYPHS;
+    return RECOGNITION_LEVEL_REGIONS;
+}
+
+struct PixDeleter
+{
+    void operator()(Pix* image) const { pixDestroy(&image); }
+};
+using PixPtr = std::unique_ptr<Pix, PixDeleter>;
+
+} // namespace
+
+int ParsePageSegMode(const CUniString& name, const CUniString& recognitionMode)
+{
+    for (const PageSegModeName& entry : kPageSegModes) {
+        if (name != entry.name)
+            continue;
+        if (IsLayoutMode(recognitionMode) && !entry.forLayout) {
+            DebugPrint(" Selected tessPageSegMode not supported for layout recognition.\n"
+                       " Falling back to AUTO.\n");
+            return tesseract::PSM_AUTO;
+        }
+        return entry.mode;
+    }
+    return tesseract::PSM_AUTO;
+}
+
+CUniString ResolveTessdataFolder(const CUniString& folder)
+{
+    const QDir dir(folder);
+    if (QFileInfo(dir.filePath(QStringLiteral("tessdata"))).isDir())
+        return CUniString(dir.filePath(QStringLiteral("tessdata")) + u'/');
+    return folder;
+}
+
+CPageExporter::CPageExporter(bool readingOrder, const CUniString& recognitionMode,
+                             const CUniString& dataFolder, const CUniString& language,
+                             const CUniString& pageSegModeName)
+    : m_RecognitionMode(recognitionMode),
+      m_DataFolder(dataFolder),
+      m_Language(language),
+      m_PageSegMode(ParsePageSegMode(pageSegModeName, recognitionMode)),
+      m_ReadingOrder(readingOrder)
+{
+}
+
+bool CPageExporter::Run(CRegionPointList* polygon, const CUniString& inputPath,
+                        const CUniString& outputPath)
+{
+    m_ErrorMsg.Clear();
+    if (polygon == nullptr)
+        return RunWithClipRect(nullptr, inputPath, outputPath);
+    const ClipRectangle clipRect{polygon->GetBBX1(), polygon->GetBBY1(), polygon->GetBBX2(),
+                                 polygon->GetBBY2()};
+    std::unique_ptr<CDocumentLayout> layout = RunRecognition(&clipRect, polygon, inputPath);
+    return WriteLayout(layout.get(), outputPath);
+}
+
+bool CPageExporter::RunWithClipRect(const ClipRectangle* clipRect, const CUniString& inputPath,
+                                    const CUniString& outputPath)
+{
+    m_ErrorMsg.Clear();
+    std::unique_ptr<CDocumentLayout> layout = RunRecognition(clipRect, nullptr, inputPath);
+    return WriteLayout(layout.get(), outputPath);
+}
+
+bool CPageExporter::WriteLayout(CDocumentLayout* layout, const CUniString& outputPath)
+{
+    if (layout == nullptr) {
+        DebugPrint("Error, no result generated.\n");
+        return false;
+    }
+    CUniString path(outputPath);
+    CMsXmlDocLayoutWriter writer;
+    return writer.WriteDocLayout(layout, path.ToC_Str(), false);
+}
+
+std::unique_ptr<CDocumentLayout> CPageExporter::RunRecognition(const ClipRectangle* clipRect,
+                                                               CRegionPointList* polygon,
+                                                               const CUniString& inputPath)
+{
+    tesseract::TessBaseAPI engine;
+    const bool layoutMode = IsLayoutMode(m_RecognitionMode);
+    if (layoutMode) {
+        engine.InitForAnalysePage();
+    } else {
+        CUniString dataFolder = ResolveTessdataFolder(m_DataFolder);
+        CUniString language(m_Language);
+        DebugPrint("Initialising Tesseract...\n");
+        DebugPrint(" datapath: %s\n", dataFolder.ToC_Str());
+        DebugPrint(" lang: %s\n", language.ToC_Str());
+        qputenv("TESSDATA_PREFIX", dataFolder.toUtf8());
+        const int result = engine.Init(dataFolder.ToC_Str(), language.ToC_Str(),
+                                       tesseract::OEM_DEFAULT, nullptr, 0, nullptr, nullptr,
+                                       false);
+        DebugPrint("result: %d\n", result);
+        if (result < 0)
+            return nullptr;
+    }
+
+    CUniString path(inputPath);
+    PixPtr image(pixRead(path.ToC_Str()));
+    if (!image) {
+        DebugPrint("could not open image: %s\n", path.ToC_Str());
+        return nullptr;
+    }
+    const int width = pixGetWidth(image.get());
+    const int height = pixGetHeight(image.get());
+
+    ClipRectangle clip;
+    if (clipRect != nullptr) {
+        clip = *clipRect;
+        // Outside the image there is nothing to recognise; running on the whole page instead
+        // would put results outside the region the caller asked for.
+        if (!IntersectWithImage(clip, width, height)) {
+            m_ErrorMsg = CUniString("The clipping region does not overlap the image.");
+            return nullptr;
+        }
+        // Without a clipped image the whole page is recognised, in page coordinates.
+        PixPtr clipped(ClipImageToRectangle(clip, image.get()));
+        if (clipped)
+            image = std::move(clipped);
+        else
+            clip = ClipRectangle{0, 0, width, height};
+        if (polygon != nullptr && !ClearPixelsOutsidePolygon(polygon, image.get(), clip.left,
+                                                             clip.top)) {
+            m_ErrorMsg = CUniString("The clipping polygon cannot be applied to the image.");
+            return nullptr;
+        }
+    }
+    DebugPrint("Image loaded: %dx%d pixel\n", width, height);
+
+    engine.SetImage(image.get());
+    engine.SetPageSegMode(static_cast<tesseract::PageSegMode>(m_PageSegMode));
+
+    QString folder;
+    QString fileName;
+    CExtraFileHelper::SplitPath(inputPath, folder, fileName);
+    const CUniString imageName(fileName);
+
+    std::unique_ptr<CDocumentLayout> layout;
+    if (layoutMode) {
+        DebugPrint("Analysing layout...\n");
+        std::unique_ptr<tesseract::PageIterator> iterator(engine.AnalyseLayout());
+        DebugPrint("Done\n");
+        layout.reset(CreatePage(width, height, imageName));
+        ConvertBlocks(layout.get(), iterator.get(), !m_BoundsOnly, false);
+    } else {
+        const int level = RecognitionLevel(m_RecognitionMode);
+        DebugPrint("OCR...\n");
+        engine.ProcessPage(image.get(), 0, path.ToC_Str(), "", 0, nullptr);
+        DebugPrint("Done\n");
+        std::unique_ptr<CTextFilter> filter(LoadImplicitTextFilter());
+        std::unique_ptr<tesseract::ResultIterator> iterator(engine.GetIterator());
+        layout.reset(CreatePageFromResult(iterator.get(), filter.get(), level, m_ReadingOrder,
+                                          !m_BoundsOnly, width, height, imageName));
+    }
+    if (clipRect != nullptr && (clip.left != 0 || clip.top != 0))
+        ShiftLayoutByOrigin(layout.get(), clip.left, clip.top);
+    return layout;
+}
+
+void ShiftLayoutByOrigin(CDocumentLayout* layout, int dx, int dy)
+{
+    if (layout == nullptr)
+        return;
+    for (int level = 1; level <= 4; ++level) {
+        std::unique_ptr<CRegionIterator> iterator(
+            CRegionIterator::GetRegionIterator(layout, level, nullptr));
+        while (iterator && iterator->HasNext()) {
+            CRegion* object = iterator->Next();
+            if (object != nullptr && object->GetCoords() != nullptr)
+                object->GetCoords()->Move(dx, dy);
+        }
+    }
+}
+
+CTextFilter* LoadImplicitTextFilter()
+{
+    CUniString path = GetDefaultDataFolder();
+    path.Append("data/tesseract/implicit_text_filter.xml");
+    if (!QFileInfo::exists(path))
+        return nullptr;
+    CMsXmlParameterReader reader;
+    CParameterMap* rules = reader.ReadParameters(path.ToC_Str());
+    return rules != nullptr ? new CTextFilter(rules) : nullptr;
+}
+
+} // namespace Ostrel

@@ -1,0 +1,87 @@
+#include "ocrbridge/PageImage.h"
+
+#include "geometry/RegionPointList.h"
+#include "imaging/OpenCvImage.h"
+
+#include <allheaders.h>
+#include <arrayaccess.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace Ostrel {
+
+bool IntersectWithImage(ClipRectangle& rectangle, int width, int height)
+{
+    const ClipRectangle inside{std::max(rectangle.left, 0), std::max(rectangle.top, 0),
+                               std::min(rectangle.right, width),
+                               std::min(rectangle.bottom, height)};
+    if (inside.left >= inside.right || inside.top >= inside.bottom)
+        return false;
+    rectangle = inside;
+    return true;
+}
+
+Pix* ClipImageToRectangle(const ClipRectangle& rectangle, Pix* image)
+{
+    Box* box = boxCreateValid(rectangle.left, rectangle.top, rectangle.right - rectangle.left,
+                              rectangle.bottom - rectangle.top);
+    if (box == nullptr)
+        return nullptr;
+    Pix* clipped = pixClipRectangle(image, box, nullptr);
+    boxDestroy(&box);
+    return clipped;
+}
+
+namespace {
+
+// The value that paints a pixel white: 0 in a one-bit image (1 is black there), the largest
+// grey value in a grey image, white in a colour or colour-mapped image.
+l_uint32 WhiteValue(Pix* image)
+{
+    const int depth = pixGetDepth(image);
+    if (pixGetColormap(image) != nullptr || depth == 32)
+        return pixGetSpp(image) == 4 ? 0xffffffffu : 0xffffff00u;
+    if (depth == 1)
+        return 0;
+    return (l_uint32(1) << depth) - 1;
+}
+
+} // namespace
+
+bool ClearPixelsOutsidePolygon(CRegionPointList* polygon, Pix* image, int originX, int originY)
+{
+    if (polygon == nullptr || polygon->GetNoPoints() == 0 || image == nullptr)
+        return false;
+    std::unique_ptr<COpenCvBiLevelImage> map(polygon->CreateMap());
+    if (!map)
+        return false;
+    const cv::Mat inside = map->GetMat();
+    const int width = pixGetWidth(image);
+    const int height = pixGetHeight(image);
+    Pix* outside = pixCreate(width, height, 1);
+    if (outside == nullptr)
+        return false;
+    // The mask's pixel (0, 0) lies at the polygon's top left; black marks the polygon.
+    const int dx = originX - polygon->GetBBX1();
+    const int dy = originY - polygon->GetBBY1();
+    l_uint32* rows = pixGetData(outside);
+    const int wordsPerLine = pixGetWpl(outside);
+    for (int y = 0; y < height; ++y) {
+        l_uint32* row = rows + std::ptrdiff_t(y) * wordsPerLine;
+        const int mapY = y + dy;
+        const uchar* mapRow = mapY >= 0 && mapY < inside.rows ? inside.ptr<uchar>(mapY) : nullptr;
+        for (int x = 0; x < width; ++x) {
+            const int mapX = x + dx;
+            const bool isInside = mapRow != nullptr && mapX >= 0 && mapX < inside.cols
+                                  && mapRow[mapX] == 0;
+            if (!isInside)
+                SET_DATA_BIT(row, x);
+        }
+    }
+    const bool painted = pixPaintThroughMask(image, outside, 0, 0, WhiteValue(image)) == 0;
+    pixDestroy(&outside);
+    return painted;
+}
+
+} // namespace Ostrel

@@ -1,0 +1,429 @@
+#include "ocrbridge/ResultConversion.h"
+
+#include "foundation/TextFilter.h"
+#include "geometry/RegionPointList.h"
+#include "layout/DocumentLayout.h"
+#include "layout/Glyph.h"
+#include "layout/LayoutRegion.h"
+#include "layout/ReadingOrder.h"
+#include "layout/RegionIterator.h"
+#include "layout/TextLine.h"
+#include "layout/TextRegionInfo.h"
+#include "layout/Word.h"
+#include "ocrbridge/BlockTypes.h"
+#include "ocrbridge/DebugOutput.h"
+#include "ocrbridge/EngineOutlines.h"
+#include "ocrbridge/OutlineRecalculation.h"
+
+#include <allheaders.h>
+#include <tesseract/resultiterator.h>
+
+#include <memory>
+
+namespace Ostrel {
+
+namespace {
+
+using tesseract::RIL_BLOCK;
+using tesseract::RIL_PARA;
+using tesseract::RIL_SYMBOL;
+using tesseract::RIL_TEXTLINE;
+using tesseract::RIL_WORD;
+
+// The element's text at the level, decoded; an unset (null) text when the engine has none.
+bool EngineText(const tesseract::LTRResultIterator* iterator, tesseract::PageIteratorLevel level,
+                CUniString& text)
+{
+    std::unique_ptr<char[]> bytes(iterator->GetUTF8Text(level));
+    if (!bytes)
+        return false;
+    text = CUniString(reinterpret_cast<const unsigned char*>(bytes.get()), true);
+    return true;
+}
+
+// The element's box; false, with the coordinates untouched, when the engine has none.
+bool EngineBox(const tesseract::PageIterator* iterator, tesseract::PageIteratorLevel level,
+               int& left, int& top, int& right, int& bottom)
+{
+    int l = 0;
+    int t = 0;
+    int r = 0;
+    int b = 0;
+    if (!iterator->BoundingBox(level, &l, &t, &r, &b))
+        return false;
+    left = l;
+    top = t;
+    right = r;
+    bottom = b;
+    return true;
+}
+
+// Sets the text, trimmed of white space at both ends, when the engine gives one.
+template <typename Object>
+void SetTrimmedText(Object* object, const tesseract::ResultIterator* iterator,
+                    tesseract::PageIteratorLevel level)
+{
+    CUniString text;
+    if (EngineText(iterator, level, text))
+        object->SetTextUnicode(CUniString(text.trimmed()));
+}
+
+// A new paragraph region with text, added to the reading order when asked.
+CLayoutRegion* CreateParagraphRegion(CReadingOrderGroup*& listGroup, CDocumentLayout* layout,
+                                     tesseract::ResultIterator* iterator, bool readingOrder)
+{
+    CLayoutRegion* region = CreateRegionFromBlock(layout, iterator, RIL_PARA, false, true);
+    if (readingOrder)
+        AddParagraphToReadingOrder(listGroup, layout, region, iterator);
+    return region;
+}
+
+} // namespace
+
+CDocumentLayout* CreatePage(int width, int height, const CUniString& imageName)
+{
+    auto* layout = new CDocumentLayout();
+    layout->SetWidth(width);
+    layout->SetHeight(height);
+    CUniString name(imageName);
+    layout->SetImageFileNameCol(name.ToC_Str());
+    return layout;
+}
+
+CDocumentLayout* CreatePageFromResult(tesseract::ResultIterator* iterator, CTextFilter* filter,
+                                      int level, bool readingOrder, bool useMasks, int width,
+                                      int height, const CUniString& imageName)
+{
+    CDocumentLayout* layout = CreatePage(width, height, imageName);
+    CReadingOrderGroup* listGroup = nullptr;
+    ConvertBlocks(layout, iterator, useMasks, true);
+    switch (level) {
+    case RECOGNITION_LEVEL_REGIONS:
+        ConvertParagraphs(listGroup, layout, iterator, useMasks, readingOrder);
+        break;
+    case RECOGNITION_LEVEL_TEXT_LINES:
+        ConvertParagraphsAndLines(listGroup, layout, iterator, useMasks, readingOrder);
+        break;
+    case RECOGNITION_LEVEL_WORDS:
+        ConvertParagraphsLinesAndWords(listGroup, layout, iterator, useMasks, readingOrder);
+        break;
+    case RECOGNITION_LEVEL_GLYPHS:
+        ConvertParagraphsLinesWordsAndGlyphs(listGroup, layout, iterator, useMasks,
+                                             readingOrder);
+        break;
+    default:
+        break;
+    }
+    if (filter != nullptr)
+        ApplyTextFilter(layout, filter);
+    return layout;
+}
+
+void ConvertBlocks(CDocumentLayout* layout, tesseract::PageIterator* iterator, bool useMasks,
+                   bool skipText)
+{
+    DebugPrint(" Processing blocks...\n");
+    if (iterator != nullptr) {
+        iterator->Begin();
+        int left = 0;
+        int top = 0;
+        int right = 0;
+        int bottom = 0;
+        if (EngineBox(iterator, RIL_BLOCK, left, top, right, bottom)) {
+            do {
+                if (skipText && IsTextBlock(iterator->BlockType()))
+                    continue;
+                CreateRegionFromBlock(layout, iterator, RIL_BLOCK, useMasks, false);
+            } while (iterator->Next(RIL_BLOCK));
+        }
+    }
+    DebugPrint(" Finished blocks\n");
+}
+
+CLayoutRegion* CreateRegionFromBlock(CDocumentLayout* layout, tesseract::PageIterator* iterator,
+                                     tesseract::PageIteratorLevel level, bool useMasks,
+                                     bool withText)
+{
+    const int blockType = iterator->BlockType();
+    const int regionType = IsTextBlock(blockType) ? CLayoutRegion::TYPE_TEXT
+                                                  : MapBlockTypeToRegionType(blockType);
+    auto* region = new CLayoutRegion(layout, false);
+    region->SetType(regionType, true);
+    layout->AddRegion(region);
+
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    const bool hasBox = EngineBox(iterator, level, left, top, right, bottom);
+    CRegionPointList* outline = nullptr;
+    if (useMasks) {
+        int maskLeft = 0;
+        int maskTop = 0;
+        Pix* mask = iterator->GetImage(level, 0, nullptr, &maskLeft, &maskTop);
+        if (mask != nullptr) {
+            outline = CreateOutlineFromMask(mask, maskLeft, maskTop);
+            pixDestroy(&mask);
+        }
+    }
+    if (outline == nullptr && hasBox)
+        outline = CreateRectangleOutline(left, top, right, bottom);
+    if (outline != nullptr)
+        region->SetCoords(outline);
+
+    if (CTextRegionInfo* info = TextRegionInfoOf(region)) {
+        info->SetTextType(MapBlockTypeToTextType(blockType));
+        auto* result = dynamic_cast<tesseract::LTRResultIterator*>(iterator);
+        CUniString text;
+        if (withText && result != nullptr && EngineText(result, level, text))
+            info->SetTextUnicode(text);
+    }
+    return region;
+}
+
+void ConvertParagraphs(CReadingOrderGroup*& listGroup, CDocumentLayout* layout,
+                       tesseract::ResultIterator* iterator, bool useMasks, bool readingOrder)
+{
+    DebugPrint(" Processing paragraphs...\n");
+    if (iterator == nullptr)
+        return;
+    iterator->Begin();
+    if (!iterator->IsAtBeginningOf(RIL_BLOCK))
+        return;
+    do {
+        if (!IsTextBlock(iterator->BlockType())) {
+            listGroup = nullptr;
+            continue;
+        }
+        CLayoutRegion* region = CreateRegionFromBlock(layout, iterator, RIL_PARA, useMasks, true);
+        if (readingOrder)
+            AddParagraphToReadingOrder(listGroup, layout, region, iterator);
+    } while (iterator->Next(RIL_PARA));
+    DebugPrint(" Finished paragraphs...\n");
+}
+
+void ConvertParagraphsAndLines(CReadingOrderGroup*& listGroup, CDocumentLayout* layout,
+                               tesseract::ResultIterator* iterator, bool useMasks,
+                               bool readingOrder)
+{
+    DebugPrint(" Processing paragraphs and text lines...\n");
+    layout->CreateTempRegions();
+    if (iterator != nullptr) {
+        iterator->Begin();
+        if (iterator->IsAtBeginningOf(RIL_BLOCK)) {
+            CLayoutRegion* paragraph = nullptr;
+            do {
+                CLayoutRegion* target = layout->GetTempTextRegion();
+                if (IsTextBlock(iterator->BlockType())) {
+                    if (iterator->IsAtBeginningOf(RIL_PARA))
+                        paragraph = CreateParagraphRegion(listGroup, layout, iterator, readingOrder);
+                    if (paragraph != nullptr)
+                        target = paragraph;
+                } else {
+                    listGroup = nullptr;
+                }
+                CreateTextLine(iterator, target);
+            } while (iterator->Next(RIL_TEXTLINE));
+        }
+    }
+    if (useMasks) {
+        DebugPrint(" Recalculating region outlines...\n");
+        RecalculateOutlines(layout, RECOGNITION_LEVEL_TEXT_LINES);
+    }
+    DebugPrint(" Finished paragraphs and text lines...\n");
+}
+
+void ConvertParagraphsLinesAndWords(CReadingOrderGroup*& listGroup, CDocumentLayout* layout,
+                                    tesseract::ResultIterator* iterator, bool useMasks,
+                                    bool readingOrder)
+{
+    DebugPrint(" Processing paragraphs, text lines and words...\n");
+    layout->CreateTempRegions();
+    if (iterator != nullptr) {
+        iterator->Begin();
+        if (iterator->IsAtBeginningOf(RIL_BLOCK)) {
+            CLayoutRegion* paragraph = nullptr;
+            CTextLine* line = nullptr;
+            do {
+                CLayoutRegion* region = layout->GetTempTextRegion();
+                if (IsTextBlock(iterator->BlockType())) {
+                    if (iterator->IsAtBeginningOf(RIL_PARA)) {
+                        paragraph = CreateParagraphRegion(listGroup, layout, iterator, readingOrder);
+                        DebugPrint(" Using region %s\n", paragraph->GetId().ToC_Str());
+                    }
+                    if (paragraph != nullptr)
+                        region = paragraph;
+                    else
+                        DebugPrint(" Using temporary region\n");
+                } else {
+                    listGroup = nullptr;
+                }
+                if (iterator->IsAtBeginningOf(RIL_TEXTLINE)) {
+                    line = CreateTextLine(iterator, region);
+                    if (line != nullptr)
+                        DebugPrint(" Using text line %s\n", line->GetId().ToC_Str());
+                    else
+                        DebugPrint("  Using temporary text line\n");
+                }
+                CreateWord(line != nullptr ? line : layout->GetTempTextLine(), iterator);
+            } while (iterator->Next(RIL_WORD));
+        }
+    }
+    if (useMasks) {
+        DebugPrint(" Recalculating text line and region outlines...\n");
+        RecalculateOutlines(layout, RECOGNITION_LEVEL_WORDS);
+    }
+    DebugPrint(" Finished paragraphs, text lines and words...\n");
+}
+
+void ConvertParagraphsLinesWordsAndGlyphs(CReadingOrderGroup*& listGroup,
+                                          CDocumentLayout* layout,
+                                          tesseract::ResultIterator* iterator, bool useMasks,
+                                          bool readingOrder)
+{
+    DebugPrint(" Processing paragraphs, text lines, words and glyphs...\n");
+    layout->CreateTempRegions();
+    if (iterator != nullptr) {
+        iterator->Begin();
+        if (iterator->IsAtBeginningOf(RIL_BLOCK)) {
+            CLayoutRegion* paragraph = nullptr;
+            CTextLine* line = nullptr;
+            CWord* word = nullptr;
+            do {
+                const bool wordStart = iterator->IsAtBeginningOf(RIL_WORD);
+                CLayoutRegion* region = layout->GetTempTextRegion();
+                if (IsTextBlock(iterator->BlockType())) {
+                    if (wordStart && iterator->IsAtBeginningOf(RIL_PARA))
+                        paragraph = CreateParagraphRegion(listGroup, layout, iterator, readingOrder);
+                    if (paragraph != nullptr)
+                        region = paragraph;
+                } else {
+                    listGroup = nullptr;
+                }
+                if (wordStart && iterator->IsAtBeginningOf(RIL_TEXTLINE))
+                    line = CreateTextLine(iterator, region);
+                if (wordStart)
+                    word = CreateWord(line != nullptr ? line : layout->GetTempTextLine(), iterator);
+                int left = 0;
+                int top = 0;
+                int right = 0;
+                int bottom = 0;
+                if (EngineBox(iterator, RIL_SYMBOL, left, top, right, bottom)) {
+                    CGlyph* glyph = (word != nullptr ? word : layout->GetTempWord())->AddGlyph();
+                    glyph->SetCoords(CreateRectangleOutline(left, top, right, bottom));
+                    CUniString text;
+                    if (EngineText(iterator, RIL_SYMBOL, text))
+                        glyph->SetTextUnicode(text);
+                }
+            } while (iterator->Next(RIL_SYMBOL));
+        }
+    }
+    if (useMasks) {
+        DebugPrint(" Recalculating word, text line and region outlines...\n");
+        RecalculateOutlines(layout, RECOGNITION_LEVEL_GLYPHS);
+    }
+    DebugPrint(" Finished paragraphs, text lines, words and glyphs...\n");
+}
+
+CTextLine* CreateTextLine(tesseract::ResultIterator* iterator, CLayoutRegion* region)
+{
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    CTextRegionInfo* info = TextRegionInfoOf(region);
+    if (info == nullptr || !EngineBox(iterator, RIL_TEXTLINE, left, top, right, bottom))
+        return nullptr;
+    CTextLine* line = info->AddTextLine();
+    DebugPrint("  Created text line\n");
+    line->SetCoords(CreateRectangleOutline(left, top, right, bottom));
+    SetTrimmedText(line, iterator, RIL_TEXTLINE);
+    return line;
+}
+
+CWord* CreateWord(CTextLine* line, tesseract::ResultIterator* iterator)
+{
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    if (line == nullptr || !EngineBox(iterator, RIL_WORD, left, top, right, bottom)) {
+        DebugPrint("   No word creaded (no bounding box)\n");
+        return nullptr;
+    }
+    CWord* word = line->AddWord();
+    DebugPrint("   Created word\n");
+    word->SetCoords(CreateRectangleOutline(left, top, right, bottom));
+    SetTrimmedText(word, iterator, RIL_WORD);
+    return word;
+}
+
+void AddParagraphToReadingOrder(CReadingOrderGroup*& listGroup, CDocumentLayout* layout,
+                                CLayoutRegion* region, tesseract::ResultIterator* iterator)
+{
+    if (region == nullptr)
+        return;
+    CReadingOrderGroup* root = layout->GetReadingOrder()->GetRoot();
+    root->SetSorted(true);
+    tesseract::ParagraphJustification justification = tesseract::JUSTIFICATION_UNKNOWN;
+    bool isListItem = false;
+    bool isCrown = false;
+    int firstLineIndent = 0;
+    iterator->ParagraphInfo(&justification, &isListItem, &isCrown, &firstLineIndent);
+
+    CReadingOrderGroup* target = nullptr;
+    if (isListItem) {
+        DebugPrint("    Adding paragraph to reading order group\n");
+        if (listGroup == nullptr) {
+            auto* group = new CReadingOrderGroup(root, layout->GetIdRegister(), nullptr);
+            group->SetSorted(true);
+            if (root->AddElement(group)) {
+                listGroup = group;
+            } else {
+                delete group;
+            }
+        }
+        target = listGroup;
+    } else {
+        listGroup = nullptr;
+        CTextRegionInfo* info = TextRegionInfoOf(region);
+        const CUniString textType = info != nullptr ? info->GetTextType() : CUniString();
+        if (textType == u"paragraph" || textType == u"heading") {
+            DebugPrint("    Adding paragraph to reading order root group\n");
+            target = root;
+        } else {
+            DebugPrint("    Paragraph not added to reading order\n");
+        }
+    }
+    if (target != nullptr) {
+        auto* reference = new CReadingOrderRegionRef(target, region->GetId());
+        if (!target->AddElement(reference))
+            delete reference;
+    }
+}
+
+void ApplyTextFilter(CDocumentLayout* layout, CTextFilter* filter)
+{
+    const auto filterTexts = [filter](CRegionIterator* iterator, int level) {
+        std::unique_ptr<CRegionIterator> owned(iterator);
+        while (owned && owned->HasNext()) {
+            CRegion* object = owned->Next();
+            CTextContent* content = nullptr;
+            if (auto* region = dynamic_cast<CLayoutRegion*>(object))
+                content = TextRegionInfoOf(region);
+            else
+                content = dynamic_cast<CTextContent*>(object);
+            if (content == nullptr)
+                continue;
+            CUniString text = content->GetTextUnicode();
+            filter->ApplyFilter(text, level);
+            content->SetTextUnicode(text);
+        }
+    };
+    filterTexts(new CLayoutRegionIterator(layout, CLayoutRegion::TYPE_TEXT), 1);
+    filterTexts(new CTextLineIterator(layout, nullptr), 2);
+    filterTexts(new CWordIterator(layout, nullptr), 3);
+    filterTexts(new CGlyphIterator(layout, nullptr), 4);
+}
+
+} // namespace Ostrel

@@ -1,0 +1,141 @@
+// Clipping: a run with a clipping polygon recognises only what lies inside the polygon's
+// bounding box and reports it in page coordinates; the pixels outside the polygon become
+// background in every kind of image.
+
+#include "OcrivaneRun.h"
+#include "geometry/RegionPointList.h"
+#include "ocrbridge/PageImage.h"
+#include "support/TempFolder.h"
+
+#include <allheaders.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace OcrivaneTest;
+using namespace Ostrel;
+using TestSupport::TempFolder;
+
+namespace {
+
+TEST(ClippingTest, ResultsStayInsideThePolygonsBoundingBox)
+{
+    TempFolder folder;
+    ASSERT_TRUE(folder.IsValid());
+    ASSERT_TRUE(RenderTestPage(folder.QPath("page.png"), true));
+    // Around the second block; the blank lines and the final line end add no points (a point
+    // at the origin would take the first block in). The box reaches past the image's right edge.
+    folder.Write("polygon.txt", "60,600\r\n\r\n1500,600\r\n1500,830\r\n60,830\r\n\r\n");
+    const QString result = folder.QPath("clip.xml");
+    const Outcome outcome =
+        RunOcrivane({"-inp-img", folder.QPath("page.png"), "-out-xml", result, "-rec-mode",
+                     "ocr-words", "-clippingPolygon", folder.QPath("polygon.txt")});
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    EXPECT_EQ(SchemaErrors(result), "");
+    DocPtr doc = ParseFile(result);
+    xmlNode* page = Elements(doc.get(), "Page").at(0);
+    EXPECT_EQ(Attribute(page, "imageWidth"), "1400");
+    EXPECT_EQ(Attribute(page, "imageHeight"), "1100");
+
+    QStringList words;
+    for (const char* level : {"TextRegion", "TextLine", "Word"})
+        for (xmlNode* object : Elements(doc.get(), level)) {
+            const OcrivaneTest::Box box = CoordsBox(object);
+            EXPECT_GE(box.left, 60) << level;
+            EXPECT_GE(box.top, 600) << level;
+            EXPECT_LE(box.right, 1400) << level;
+            EXPECT_LE(box.bottom, 830) << level;
+            if (std::string(level) == "Word")
+                words += TextOf(object);
+        }
+    EXPECT_EQ(words, TestPage::Lines()[2] + TestPage::Lines()[3]);
+}
+
+struct PixDeleter
+{
+    void operator()(Pix* image) const { pixDestroy(&image); }
+};
+using PixPtr = std::unique_ptr<Pix, PixDeleter>;
+
+TEST(ClippingTest, PixelsOutsideThePolygonBecomeWhite)
+{
+    // A triangle over a 10 x 10 image whose pixel (0, 0) lies at page (100, 200).
+    CRegionPointList triangle;
+    triangle.AddPoint(100, 200);
+    triangle.AddPoint(109, 200);
+    triangle.AddPoint(100, 209);
+    struct Case
+    {
+        int depth;
+        l_uint32 dark;
+        l_uint32 white;
+    };
+    const Case cases[] = {{1, 1, 0}, {8, 0, 255}, {32, 0x10203000, 0xffffff00}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.depth);
+        PixPtr image(pixCreate(10, 10, c.depth));
+        ASSERT_NE(image, nullptr);
+        pixSetAllArbitrary(image.get(), c.dark);
+        ASSERT_TRUE(ClearPixelsOutsidePolygon(&triangle, image.get(), 100, 200));
+        for (const auto& [x, y, inside] : {std::tuple{0, 0, true}, {9, 0, true}, {0, 9, true},
+                                          {4, 4, true}, {9, 9, false}, {6, 6, false}}) {
+            l_uint32 value = 0;
+            pixGetPixel(image.get(), x, y, &value);
+            EXPECT_EQ(value, inside ? c.dark : c.white) << x << "," << y;
+        }
+    }
+
+    PixPtr mapped(pixCreate(4, 4, 8));
+    PIXCMAP* colours = pixcmapCreate(8);
+    pixcmapAddColor(colours, 0, 0, 0);
+    pixSetColormap(mapped.get(), colours);
+    CRegionPointList corner;
+    corner.AddPoint(0, 0);
+    corner.AddPoint(1, 0);
+    corner.AddPoint(1, 1);
+    corner.AddPoint(0, 1);
+    ASSERT_TRUE(ClearPixelsOutsidePolygon(&corner, mapped.get(), 0, 0));
+    // The colour of a pixel of the colour-mapped image, as one number.
+    const auto colourAt = [&mapped](int x, int y) {
+        l_uint32 index = 0;
+        pixGetPixel(mapped.get(), x, y, &index);
+        l_int32 red = 0;
+        l_int32 green = 0;
+        l_int32 blue = 0;
+        pixcmapGetColor(pixGetColormap(mapped.get()), static_cast<l_int32>(index), &red, &green,
+                        &blue);
+        return (red << 16) | (green << 8) | blue;
+    };
+    EXPECT_EQ(colourAt(3, 3), 0xffffff);
+    EXPECT_EQ(colourAt(1, 1), 0);
+
+    CRegionPointList empty;
+    EXPECT_FALSE(ClearPixelsOutsidePolygon(&empty, mapped.get(), 0, 0));
+}
+
+TEST(ClippingTest, TheClipRectangleIsCutToTheImage)
+{
+    struct Case
+    {
+        ClipRectangle rectangle;
+        bool overlaps;
+        ClipRectangle expected;
+    };
+    const Case cases[] = {
+        {{-5, -5, 20, 30}, true, {0, 0, 20, 30}},
+        {{50, 60, 500, 600}, true, {50, 60, 100, 80}},
+        {{100, 0, 120, 10}, false, {100, 0, 120, 10}},
+        {{10, 10, 10, 20}, false, {10, 10, 10, 20}},
+    };
+    for (const Case& c : cases) {
+        ClipRectangle rectangle = c.rectangle;
+        EXPECT_EQ(IntersectWithImage(rectangle, 100, 80), c.overlaps);
+        EXPECT_EQ(rectangle.left, c.expected.left);
+        EXPECT_EQ(rectangle.top, c.expected.top);
+        EXPECT_EQ(rectangle.right, c.expected.right);
+        EXPECT_EQ(rectangle.bottom, c.expected.bottom);
+    }
+}
+
+} // namespace

@@ -1,0 +1,73 @@
+#pragma once
+// Test support for the bridge: a rendered page with known words, running the program with an
+// argument list, and reading its PAGE result (checked against the 2013-07-15 schema).
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace OcrivaneTest {
+
+// The rendered test page: two blocks of two lines each, far apart.
+struct TestPage
+{
+    static constexpr int kWidth = 1400;
+    static constexpr int kHeight = 1100;
+    // Top left of each line's text box, and the lines' words.
+    static const std::vector<QStringList>& Lines();
+    // The first block lies above this row, the second below it.
+    static constexpr int kBlockGap = 500;
+};
+
+// Renders the page into path: TIFF for ".tif", PNG otherwise. grey: 8-bit grey, otherwise one
+// bit per pixel.
+bool RenderTestPage(const QString& path, bool grey = false);
+
+struct Outcome
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs the program from the program folder with the arguments; the temporary folder of the
+// run is tempFolder when given (the self-tests write below it).
+Outcome RunOcrivane(const QStringList& arguments, const QString& tempFolder = QString());
+
+// xmllint's complaint about the file against the 2013-07-15 schema; empty when it is valid.
+std::string SchemaErrors(const QString& file);
+
+struct DocDeleter
+{
+    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+};
+using DocPtr = std::unique_ptr<xmlDoc, DocDeleter>;
+
+DocPtr ParseFile(const QString& file);
+// The elements of the document with the local name, in document order.
+std::vector<xmlNode*> Elements(xmlDoc* doc, const char* localName);
+// The child elements of node with the local name.
+std::vector<xmlNode*> Children(xmlNode* node, const char* localName);
+QString Attribute(xmlNode* node, const char* name);
+// The text of the element's own TextEquiv/Unicode; empty when it has none.
+QString TextOf(xmlNode* node);
+
+struct Box
+{
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    int points = 0;
+};
+// The bounding box of the element's own Coords points.
+Box CoordsBox(xmlNode* node);
+
+} // namespace OcrivaneTest

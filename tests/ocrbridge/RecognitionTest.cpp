@@ -1,0 +1,189 @@
+// Full runs of the bridge program with the real engine on a rendered page of known words: each
+// recognition mode gives the objects of its levels with matching text, and every result file
+// passes the 2013-07-15 schema.
+
+#include "OcrivaneRun.h"
+#include "support/TempFolder.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace OcrivaneTest;
+using TestSupport::TempFolder;
+
+namespace {
+
+class RecognitionTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Folder = new TempFolder();
+        ASSERT_TRUE(RenderTestPage(s_Folder->QPath("page.tif")));
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_Folder;
+        s_Folder = nullptr;
+    }
+
+    // Runs the mode with the extra arguments, checks the exit code and the schema and returns
+    // the parsed result.
+    static DocPtr Recognise(const QString& mode, const QStringList& extra = {})
+    {
+        const QString result = s_Folder->QPath((mode + ".xml").toStdString());
+        QStringList arguments = {"-inp-img", s_Folder->QPath("page.tif"), "-out-xml", result,
+                                 "-rec-mode", mode};
+        arguments += extra;
+        const Outcome outcome = RunOcrivane(arguments);
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+        EXPECT_EQ(outcome.out, QByteArray()) << "nothing is printed without -debug";
+        EXPECT_EQ(SchemaErrors(result), "");
+        return ParseFile(result);
+    }
+
+    static QStringList AllWords()
+    {
+        QStringList words;
+        for (const QStringList& line : TestPage::Lines())
+            words += line;
+        return words;
+    }
+
+    static TempFolder* s_Folder;
+};
+
+TempFolder* RecognitionTest::s_Folder = nullptr;
+
+bool Inside(const Box& inner, const Box& outer)
+{
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right
+           && inner.bottom <= outer.bottom;
+}
+
+TEST_F(RecognitionTest, LayoutModeGivesRegionsWithoutText)
+{
+    for (const bool boxesOnly : {false, true}) {
+        DocPtr doc = Recognise(QStringLiteral("layout"),
+                               boxesOnly ? QStringList{"-bounding-boxes"} : QStringList{});
+        ASSERT_NE(doc, nullptr);
+        xmlNode* page = Elements(doc.get(), "Page").at(0);
+        EXPECT_EQ(Attribute(page, "imageFilename"), "page.tif");
+        EXPECT_EQ(Attribute(page, "imageWidth"), "1400");
+        EXPECT_EQ(Attribute(page, "imageHeight"), "1100");
+        const std::vector<xmlNode*> regions = Elements(doc.get(), "TextRegion");
+        ASSERT_GE(regions.size(), 1u);
+        int top = 0;
+        int bottom = 0;
+        for (xmlNode* region : regions) {
+            EXPECT_EQ(TextOf(region), "");
+            EXPECT_TRUE(Children(region, "TextLine").empty());
+            const Box box = CoordsBox(region);
+            if (boxesOnly) {
+                EXPECT_EQ(box.points, 4);
+            }
+            top += box.bottom < TestPage::kBlockGap ? 1 : 0;
+            bottom += box.top > TestPage::kBlockGap ? 1 : 0;
+        }
+        EXPECT_GE(top, 1);
+        EXPECT_GE(bottom, 1);
+    }
+}
+
+TEST_F(RecognitionTest, EachLevelNestsObjectsWithMatchingText)
+{
+    struct Case
+    {
+        const char* mode;
+        int depth; // 0 regions, 1 lines, 2 words, 3 glyphs
+    };
+    const Case cases[] = {{"ocr-regions", 0}, {"ocr-lines", 1}, {"ocr-words", 2}, {"ocr-glyphs", 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        DocPtr doc = Recognise(QString::fromLatin1(c.mode));
+        ASSERT_NE(doc, nullptr);
+        QStringList regionWords;
+        QStringList lineTexts;
+        QStringList wordTexts;
+        for (xmlNode* region : Elements(doc.get(), "TextRegion")) {
+            const Box regionBox = CoordsBox(region);
+            regionWords += TextOf(region).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+            const std::vector<xmlNode*> lines = Children(region, "TextLine");
+            EXPECT_EQ(lines.empty(), c.depth < 1);
+            for (xmlNode* line : lines) {
+                lineTexts += TextOf(line);
+                const Box lineBox = CoordsBox(line);
+                EXPECT_TRUE(Inside(lineBox, regionBox));
+                const std::vector<xmlNode*> words = Children(line, "Word");
+                EXPECT_EQ(words.empty(), c.depth < 2);
+                QStringList wordsOfLine;
+                for (xmlNode* word : words) {
+                    wordsOfLine += TextOf(word);
+                    EXPECT_TRUE(Inside(CoordsBox(word), lineBox));
+                    const std::vector<xmlNode*> glyphs = Children(word, "Glyph");
+                    EXPECT_EQ(glyphs.empty(), c.depth < 3);
+                    if (glyphs.empty())
+                        continue;
+                    QString glyphText;
+                    for (xmlNode* glyph : glyphs) {
+                        glyphText += TextOf(glyph);
+                        EXPECT_TRUE(Inside(CoordsBox(glyph), CoordsBox(word)));
+                    }
+                    EXPECT_EQ(glyphText, TextOf(word));
+                }
+                if (!words.empty()) {
+                    EXPECT_EQ(wordsOfLine.join(u' '), TextOf(line));
+                }
+                wordTexts += wordsOfLine;
+            }
+        }
+        EXPECT_EQ(regionWords, AllWords());
+        if (c.depth >= 1) {
+            QStringList expectedLines;
+            for (const QStringList& line : TestPage::Lines())
+                expectedLines += line.join(u' ');
+            EXPECT_EQ(lineTexts, expectedLines);
+        }
+        if (c.depth >= 2) {
+            EXPECT_EQ(wordTexts, AllWords());
+        }
+    }
+}
+
+TEST_F(RecognitionTest, OutlinesAreFittedToTheChildrenUnlessBoxesOnly)
+{
+    // Fitted outlines follow the words and glyphs: at least one line or region of the page
+    // differs from a four-corner box. With -bounding-boxes every outline is the engine's box.
+    for (const bool boxesOnly : {false, true}) {
+        DocPtr doc = Recognise(QStringLiteral("ocr-glyphs"),
+                               boxesOnly ? QStringList{"-bounding-boxes"} : QStringList{});
+        int fitted = 0;
+        for (const char* level : {"TextRegion", "TextLine", "Word", "Glyph"})
+            for (xmlNode* object : Elements(doc.get(), level))
+                fitted += CoordsBox(object).points != 4 ? 1 : 0;
+        EXPECT_EQ(fitted == 0, boxesOnly);
+    }
+}
+
+TEST_F(RecognitionTest, ReadingOrderListsTheParagraphsInOrder)
+{
+    DocPtr doc = Recognise(QStringLiteral("ocr-lines"), {"-reading-order"});
+    ASSERT_NE(doc, nullptr);
+    const std::vector<xmlNode*> groups = Elements(doc.get(), "OrderedGroup");
+    ASSERT_EQ(groups.size(), 1u);
+    QStringList referenced;
+    for (xmlNode* reference : Children(groups[0], "RegionRefIndexed"))
+        referenced += Attribute(reference, "regionRef");
+    QStringList paragraphs;
+    for (xmlNode* region : Elements(doc.get(), "TextRegion"))
+        if (!TextOf(region).isEmpty())
+            paragraphs += Attribute(region, "id");
+    EXPECT_GE(paragraphs.size(), 2);
+    EXPECT_EQ(referenced, paragraphs);
+
+    DocPtr without = Recognise(QStringLiteral("ocr-lines"));
+    EXPECT_TRUE(Elements(without.get(), "ReadingOrder").empty());
+}
+
+} // namespace
