@@ -1,5 +1,6 @@
 #include "layoutfiles/MsXmlDocLayoutReader.h"
 
+#include "foundation/HtmlReader.h"
 #include "foundation/MsXmlNode.h"
 #include "foundation/MsXmlReader.h"
 #include "foundation/Validator.h"
@@ -56,6 +57,12 @@ QString LocalNameOf(CMsXmlNode* node)
     return element ? QString::fromUtf8(reinterpret_cast<const char*>(element->name)) : QString();
 }
 
+bool IsHtml(xmlDocPtr document)
+{
+    const xmlNodePtr root = document ? xmlDocGetRootElement(document) : nullptr;
+    return root && xmlStrEqual(root->name, reinterpret_cast<const xmlChar*>("html"));
+}
+
 int ScaleValue(double factor, int value)
 {
     const double scaled = std::trunc(factor * value + 0.5);
@@ -83,6 +90,12 @@ std::vector<CDocumentLayout*> CMsXmlDocLayoutReader::ReadDocLayouts(const char* 
 
     CMsXmlReader reader(fileName);
     xmlDocPtr document = reader.GetXmlDoc(false);
+    // Engines often write hOCR as HTML that is no XML; such a file is read as HTML.
+    std::unique_ptr<CHtmlReader> html;
+    if (!document) {
+        html = std::make_unique<CHtmlReader>(fileName);
+        document = IsHtml(html->GetXmlDoc()) ? html->GetXmlDoc() : nullptr;
+    }
     if (!document) {
         m_Messages.Add(new CMessage(CMessage::ID_INVALID_STRUCTURE, CMessage::TYPE_ERROR,
                                     "Invalid XML structure", reader.GetParseError()));
