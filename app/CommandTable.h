@@ -10,7 +10,8 @@
 namespace Ostrel {
 
 // When a command is enabled. Commands whose handlers are not built yet stay disabled.
-enum class CommandRule { Later, Always, WithDocumentWindow };
+// ByApplication: the application object decides (disabled while there is none).
+enum class CommandRule { Later, Always, WithDocumentWindow, ByApplication };
 
 struct CCommandInfo
 {

@@ -53,7 +53,8 @@ QAction* CCommands::Get(int id) const
     return found == m_Actions.end() ? nullptr : found->second;
 }
 
-void CCommands::UpdateCommands(bool documentWindowActive, const std::function<bool(int id)>& checked)
+void CCommands::UpdateCommands(bool documentWindowActive, const std::function<bool(int id)>& checked,
+                               const std::function<bool(int id)>& viewEnabled)
 {
     std::map<int, QList<QKeySequence>> keys;
     for (const CCommandKey& key : GetCommandKeys())
@@ -68,6 +69,9 @@ void CCommands::UpdateCommands(bool documentWindowActive, const std::function<bo
             break;
         case CommandRule::WithDocumentWindow:
             enabled = documentWindowActive;
+            break;
+        case CommandRule::ByApplication:
+            enabled = viewEnabled && viewEnabled(info.id);
             break;
         case CommandRule::Later:
             break;

@@ -8,6 +8,7 @@
 #include "app/FrameKeyFilter.h"
 #include "app/MainFrameWindow.h"
 #include "app/OldFileCleanup.h"
+#include "app/QuilloraDoc.h"
 #include "app/RecentDocuments.h"
 #include "app/RibbonWithoutMinimize.h"
 #include "app/StatusPaneWidth.h"
@@ -22,6 +23,7 @@
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
 #include "foundation/TextFilter.h"
+#include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
 #include "layout/Region.h"
 #include "platform/gui/LetterIcon.h"
@@ -39,6 +41,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 #include <QScreen>
 #include <QStatusBar>
 #include <QUrl>
@@ -147,6 +150,9 @@ CMainFrame::~CMainFrame()
     delete m_Window;
     CRegion::DeleteMaps();
     m_RecentDocuments.reset();
+    // Layouts read after this frame must not take defaults from its freed settings.
+    if (CDocumentLayout::GetDefaultValues() == m_UserSettings)
+        CDocumentLayout::SetDefaultValues(nullptr);
     DeleteMap(m_UserSettings);
     DeleteMap(m_DefaultSettings);
     m_ValidatorProvider.reset();
@@ -399,7 +405,8 @@ void CMainFrame::UpdateCommands()
     if (!m_Commands)
         return;
     m_Commands->UpdateCommands(GetActiveChildFrame() != nullptr,
-                               [this](int id) { return id == 33285 && IsLogging(); });
+                               [this](int id) { return id == 33285 && IsLogging(); },
+                               [this](int id) { return m_ViewCommandRule && m_ViewCommandRule(id); });
 }
 
 bool CMainFrame::PreTranslateKey(QKeyEvent* event)
@@ -499,6 +506,31 @@ void CMainFrame::OnToggleLogging()
     if (m_ActivityLog)
         m_ActivityLog->SetEnabled(!m_ActivityLog->IsEnabled());
     UpdateCommands();
+}
+
+void CMainFrame::StartCloseTimer()
+{
+    QMetaObject::invokeMethod(this, [this] {
+        if (!m_CloseTimer) {
+            m_CloseTimer = new QTimer(this);
+            m_CloseTimer->setInterval(300);
+            connect(m_CloseTimer, &QTimer::timeout, this, [this] {
+                bool closed = false;
+                if (m_MdiArea)
+                    for (QMdiSubWindow* window : m_MdiArea->subWindowList()) {
+                        auto* child = qobject_cast<CChildFrame*>(window);
+                        if (child && child->GetDocument() && child->GetDocument()->IsCloseRequested()) {
+                            window->close();
+                            closed = true;
+                        }
+                    }
+                if (!closed)
+                    m_CloseTimer->stop();
+                Q_EMIT CloseTimerTicked();
+            });
+        }
+        m_CloseTimer->start();
+    }, Qt::QueuedConnection);
 }
 
 } // namespace Ostrel

@@ -13,12 +13,14 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 class QKeyEvent;
 class QLabel;
 class QMdiArea;
+class QTimer;
 
 namespace Ostrel {
 
@@ -129,6 +131,16 @@ public:
     // The About box, opened window-modal; null while none is open.
     QWidget* GetAboutBox() const { return m_AboutBox; }
 
+    // Timer 5 (300 ms): each tick closes the document windows whose document asked to be
+    // closed, and stops when none is left. Any thread.
+    void StartCloseTimer();
+    // The enabling rule of the commands that the application object carries.
+    void SetViewCommandRule(std::function<bool(int id)> enabled) { m_ViewCommandRule = std::move(enabled); }
+
+Q_SIGNALS:
+    // After each tick of timer 5, once its windows were closed.
+    void CloseTimerTicked();
+
 private:
     void ConnectCommands();
     void PlaceWindow();
@@ -168,6 +180,8 @@ private:
     int m_DpiY = 96;
     QPointer<QWidget> m_AboutBox;
     std::unique_ptr<QObject> m_KeyFilter;
+    QTimer* m_CloseTimer = nullptr;
+    std::function<bool(int id)> m_ViewCommandRule;
 };
 
 } // namespace Ostrel

@@ -1,12 +1,16 @@
 // The editor: starts the main frame and runs the event loop until it closes.
 
 #include "app/FontCache.h"
+#include "app/InstanceHandOver.h"
 #include "app/MainFrame.h"
 #include "app/MainFrameWindow.h"
+#include "app/QuilloraApp.h"
 #include "platform/gui/QtPromptService.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QFont>
+#include <QStringList>
 
 int main(int argc, char** argv)
 {
@@ -24,6 +28,25 @@ int main(int argc, char** argv)
     if (!frame.Create())
         return 1;
     prompts.SetOwner(frame.GetWindow());
+    // Files that other instances hand over are taken with the main frame's file commands, which
+    // come later; until then this instance gives no receipt.
+    Ostrel::CInstanceHandOver handOver(nullptr);
+    handOver.Listen();
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() > 1 && handOver.CountInstances() > 1) {
+        handOver.SendFileToOtherInstances(Ostrel::CUniString(arguments.at(1)));
+        return 0;
+    }
+    Ostrel::CQuilloraApp app(frame);
     frame.GetWindow()->show();
+    if (arguments.size() > 1) {
+        app.OpenCommandLineFile(Ostrel::CUniString(arguments.at(1)));
+    } else {
+        const QString samples = frame.GetProgramFolder() + QStringLiteral("samples/");
+        if (QFileInfo::exists(samples + QStringLiteral("page.xml")))
+            app.OpenLayoutDocumentWithImages(Ostrel::CUniString(samples + QStringLiteral("page.xml")),
+                                             Ostrel::CUniString(samples + QStringLiteral("page.png")),
+                                             Ostrel::CUniString(samples + QStringLiteral("pageb.png")));
+    }
     return QApplication::exec();
 }

@@ -13,7 +13,7 @@ list(REMOVE_ITEM QUILLORA_GUI_SOURCES "${CMAKE_SOURCE_DIR}/app/main.cpp")
 
 add_library(quillora_gui STATIC ${QUILLORA_GUI_SOURCES})
 set_target_properties(quillora_gui PROPERTIES AUTOMOC ON)
-target_link_libraries(quillora_gui PUBLIC ostrel Qt6::Widgets Qt6::Gui Qt6::Network)
+target_link_libraries(quillora_gui PUBLIC ostrel ostrel_imaging_gui Qt6::Widgets Qt6::Gui Qt6::Network)
 target_compile_definitions(quillora_gui PRIVATE QUILLORA_VERSION="${PROJECT_VERSION}")
 
 add_executable(quillora app/main.cpp)

@@ -23,3 +23,6 @@ endfunction()
 
 quillora_add_gui_test_folder(app)
 quillora_add_gui_test_folder(platform_gui)
+quillora_add_gui_test_folder(view)
+# The hand-over test starts the editor itself.
+add_dependencies(test_app quillora)

@@ -45,4 +45,14 @@ void CPromptService::ShowAutoSaveFiles(const QString& backupFolder)
     OnGuiThread([&] { DoShowAutoSaveFiles(backupFolder); return true; }, false);
 }
 
+int CPromptService::AskChoice(const QString& caption, const QString& message, const QStringList& choices)
+{
+    return OnGuiThread([&] { return DoAskChoice(caption, message, choices); }, -1);
+}
+
+QStringList CPromptService::AskOpenFiles(const QString& caption, const QString& filter, bool several)
+{
+    return OnGuiThread([&] { return DoAskOpenFiles(caption, filter, several); }, QStringList());
+}
+
 } // namespace Ostrel

@@ -8,6 +8,7 @@
 // thread must therefore never wait on a worker that may ask.
 
 #include <QString>
+#include <QStringList>
 
 namespace Ostrel {
 
@@ -41,6 +42,12 @@ public:
     void ShowLongMessage(const QString& caption, const QString& text);
     // The notice that automatic backups of documents were found in the backup folder.
     void ShowAutoSaveFiles(const QString& backupFolder);
+    // One of several command buttons under a message: the index of the chosen one, -1 when the
+    // box is closed otherwise.
+    int AskChoice(const QString& caption, const QString& message, const QStringList& choices);
+    // Existing files to open (several when allowed); empty when cancelled. filter as in
+    // QFileDialog ("Images (*.tif *.png)").
+    QStringList AskOpenFiles(const QString& caption, const QString& filter, bool several);
 
 protected:
     // Called on the GUI thread only.
@@ -50,6 +57,8 @@ protected:
                                   const QString& secondChoice) = 0;
     virtual void DoShowLongMessage(const QString& caption, const QString& text) = 0;
     virtual void DoShowAutoSaveFiles(const QString& backupFolder) = 0;
+    virtual int DoAskChoice(const QString& caption, const QString& message, const QStringList& choices) = 0;
+    virtual QStringList DoAskOpenFiles(const QString& caption, const QString& filter, bool several) = 0;
 
 private:
     // Runs the question on the GUI thread and returns its answer; unanswered when the GUI thread

@@ -5,7 +5,13 @@
 #include "platform/gui/GenericMessageDialog.h"
 #include "platform/gui/UserPromptDialog.h"
 
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QFileDialog>
 #include <QMessageBox>
+
+#include <algorithm>
+#include <vector>
 
 namespace Ostrel {
 
@@ -85,6 +91,25 @@ void CQtPromptService::DoShowAutoSaveFiles(const QString& backupFolder)
 {
     CAutoSaveFilesDialog dialog(backupFolder, m_Owner);
     dialog.exec();
+}
+
+int CQtPromptService::DoAskChoice(const QString& caption, const QString& message, const QStringList& choices)
+{
+    QMessageBox box(QMessageBox::NoIcon, caption, message, QMessageBox::NoButton, m_Owner);
+    std::vector<QAbstractButton*> buttons;
+    for (const QString& choice : choices)
+        buttons.push_back(box.addButton(choice, QMessageBox::ActionRole));
+    box.exec();
+    const auto found = std::find(buttons.begin(), buttons.end(), box.clickedButton());
+    return found == buttons.end() ? -1 : static_cast<int>(found - buttons.begin());
+}
+
+QStringList CQtPromptService::DoAskOpenFiles(const QString& caption, const QString& filter, bool several)
+{
+    if (several)
+        return QFileDialog::getOpenFileNames(m_Owner, caption, QString(), filter);
+    const QString file = QFileDialog::getOpenFileName(m_Owner, caption, QString(), filter);
+    return file.isEmpty() ? QStringList() : QStringList{file};
 }
 
 } // namespace Ostrel

@@ -21,6 +21,8 @@ protected:
                           const QString& secondChoice) override;
     void DoShowLongMessage(const QString& caption, const QString& text) override;
     void DoShowAutoSaveFiles(const QString& backupFolder) override;
+    int DoAskChoice(const QString& caption, const QString& message, const QStringList& choices) override;
+    QStringList DoAskOpenFiles(const QString& caption, const QString& filter, bool several) override;
 
 private:
     QPointer<QWidget> m_Owner;

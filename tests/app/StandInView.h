@@ -29,6 +29,13 @@ public:
     void OnViewReady() override {}
     bool IsReady() const override { return true; }
     void ZoomToPageWidth() override { ++pageWidthZooms; }
+    void ZoomToFullPage() override {}
+    void ZoomIn() override {}
+    void ZoomOut() override {}
+    void OnZoom100() override {}
+    bool CanZoomIn() const override { return false; }
+    bool CanZoomOut() const override { return false; }
+    void SetZoomAnchorToCentre() override {}
     void UpdateZoomAnchor() override {}
     void UpdateScrollSizes() override {}
     void SetMargins(int cx, int cy) override { margins.emplace_back(cx, cy); }

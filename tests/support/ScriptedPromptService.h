@@ -20,7 +20,7 @@ namespace TestSupport {
 class ScriptedPromptService : public Ostrel::CPromptService
 {
 public:
-    enum class Kind { Message, Text, DeleteChoice, LongMessage, AutoSaveFiles };
+    enum class Kind { Message, Text, DeleteChoice, LongMessage, AutoSaveFiles, Choice, OpenFiles };
 
     struct Question
     {
@@ -37,13 +37,18 @@ public:
         Ostrel::PromptAnswer answer = Ostrel::PromptAnswer::Ok;
         QString text;
         int choice = 0;
+        QStringList files;
     };
 
     void ExpectMessage(Ostrel::PromptAnswer answer = Ostrel::PromptAnswer::Ok)
     {
-        Push({Kind::Message, answer, QString(), 0});
+        Push({Kind::Message, answer, QString(), 0, {}});
     }
-    void ExpectText(const QString& text) { Push({Kind::Text, Ostrel::PromptAnswer::Ok, text, 0}); }
+    void ExpectText(const QString& text) { Push({Kind::Text, Ostrel::PromptAnswer::Ok, text, 0, {}}); }
+    void ExpectLongMessage() { Push({Kind::LongMessage, Ostrel::PromptAnswer::Ok, QString(), 0, {}}); }
+    // The index of the command button to press; -1 closes the box.
+    void ExpectChoice(int choice) { Push({Kind::Choice, Ostrel::PromptAnswer::Ok, QString(), choice, {}}); }
+    void ExpectOpenFiles(const QStringList& files) { Push({Kind::OpenFiles, Ostrel::PromptAnswer::Ok, QString(), 0, files}); }
 
     std::vector<Question> Asked() const
     {
@@ -87,6 +92,22 @@ protected:
     {
         Answer answer;
         Take({Kind::AutoSaveFiles, QString(), backupFolder, Ostrel::PromptButtons::Ok, OnGuiThread()}, answer);
+    }
+
+    int DoAskChoice(const QString& caption, const QString& message, const QStringList& choices) override
+    {
+        Answer answer;
+        return Take({Kind::Choice, caption, message + QStringLiteral("\n[") + choices.join(QStringLiteral("|")) + QStringLiteral("]"),
+                     Ostrel::PromptButtons::Ok, OnGuiThread()}, answer)
+                   ? answer.choice
+                   : -1;
+    }
+    QStringList DoAskOpenFiles(const QString& caption, const QString& filter, bool) override
+    {
+        Answer answer;
+        return Take({Kind::OpenFiles, caption, filter, Ostrel::PromptButtons::OkCancel, OnGuiThread()}, answer)
+                   ? answer.files
+                   : QStringList();
     }
 
 private:

@@ -1,0 +1,153 @@
+#include "app/InstanceHandOver.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace Ostrel {
+
+namespace {
+
+constexpr int WAIT_MS = 5000;
+// The path ends with a newline; the receipt is one byte.
+constexpr char RECEIPT = 'K';
+
+QString RuntimeFolder()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    return folder + QLatin1Char('/');
+}
+
+bool IsSameUser(QLocalSocket* socket)
+{
+    struct ucred credentials{};
+    socklen_t length = sizeof credentials;
+    return getsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &length) ==
+               0 &&
+           credentials.uid == getuid();
+}
+
+} // namespace
+
+CInstanceHandOver::CInstanceHandOver(CHandOverReceiver* receiver, qint64 instanceId, QObject* parent)
+    : QObject(parent)
+    , m_Receiver(receiver)
+    , m_InstanceId(instanceId ? instanceId : QCoreApplication::applicationPid())
+{
+}
+
+CInstanceHandOver::~CInstanceHandOver()
+{
+    if (m_Server)
+        m_Server->close();
+}
+
+QString CInstanceHandOver::Prefix()
+{
+    return QLatin1String(CLASS_NAME) + QLatin1Char('-') + QString::number(getuid()) + QLatin1Char('-');
+}
+
+QString CInstanceHandOver::GetServerName() const
+{
+    return RuntimeFolder() + Prefix() + QString::number(m_InstanceId);
+}
+
+bool CInstanceHandOver::Listen()
+{
+    if (m_Server)
+        return true;
+    m_Server = new QLocalServer(this);
+    m_Server->setSocketOptions(QLocalServer::UserAccessOption);
+    QLocalServer::removeServer(GetServerName());
+    if (!m_Server->listen(GetServerName())) {
+        delete m_Server;
+        m_Server = nullptr;
+        return false;
+    }
+    connect(m_Server, &QLocalServer::newConnection, this, &CInstanceHandOver::OnNewConnection);
+    return true;
+}
+
+void CInstanceHandOver::OnNewConnection()
+{
+    while (QLocalSocket* socket = m_Server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (!IsSameUser(socket)) {
+            socket->abort();
+            continue;
+        }
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { OnReadyRead(socket); });
+        if (socket->bytesAvailable() > 0)
+            OnReadyRead(socket);
+    }
+}
+
+void CInstanceHandOver::OnReadyRead(QLocalSocket* socket)
+{
+    if (!socket->canReadLine())
+        return;
+    const QString path = QString::fromUtf8(socket->readLine()).chopped(1);
+    if (!m_Receiver || path.isEmpty() || !QFileInfo(path).isAbsolute()) {
+        socket->disconnectFromServer();
+        return;
+    }
+    m_Receiver->OnFileHandedOver(CUniString(path));
+    socket->write(&RECEIPT, 1);
+    socket->flush();
+    socket->disconnectFromServer();
+}
+
+QStringList CInstanceHandOver::InstanceSockets()
+{
+    QStringList sockets;
+    const QString folder = RuntimeFolder();
+    for (const QString& entry : QDir(folder).entryList({Prefix() + QLatin1Char('*')}, QDir::System | QDir::Files))
+        sockets << folder + entry;
+    return sockets;
+}
+
+int CInstanceHandOver::CountInstances() const
+{
+    int count = 0;
+    for (const QString& name : InstanceSockets()) {
+        if (name == GetServerName()) {
+            count += m_Server ? 1 : 0;
+            continue;
+        }
+        QLocalSocket socket;
+        socket.connectToServer(name);
+        if (socket.waitForConnected(WAIT_MS / 10))
+            ++count;
+    }
+    return count;
+}
+
+int CInstanceHandOver::SendFileToOtherInstances(const CUniString& file) const
+{
+    const QByteArray message = QFileInfo(file).absoluteFilePath().toUtf8() + '\n';
+    int confirmed = 0;
+    for (const QString& name : InstanceSockets()) {
+        if (name == GetServerName())
+            continue;
+        QLocalSocket socket;
+        socket.connectToServer(name);
+        if (!socket.waitForConnected(WAIT_MS / 10))
+            continue;
+        socket.write(message);
+        if (!socket.waitForBytesWritten(WAIT_MS))
+            continue;
+        if (socket.waitForReadyRead(WAIT_MS) && socket.read(1) == QByteArray(1, RECEIPT))
+            ++confirmed;
+    }
+    return confirmed;
+}
+
+} // namespace Ostrel

@@ -1,0 +1,248 @@
+#include "app/QuilloraApp.h"
+
+#include "app/ChildFrame.h"
+#include "app/Commands.h"
+#include "app/MainFrame.h"
+#include "app/QuilloraDoc.h"
+#include "platform/gui/PromptService.h"
+#include "view/DisplayMode.h"
+#include "view/DocumentView.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiArea>
+
+#include <algorithm>
+#include <memory>
+
+namespace Ostrel {
+
+namespace {
+
+const char* const IMAGE_EXTENSIONS[] = {".tif", ".tiff", ".png", ".jpg", ".jpeg"};
+
+struct LevelCommand
+{
+    int id;
+    const CDisplayMode* mode;
+};
+const LevelCommand LEVEL_COMMANDS[] = {
+    {33000, &CDisplayMode::IMAGE},   {32796, &CDisplayMode::BORDER}, {32801, &CDisplayMode::PRINTSPACE},
+    {32797, &CDisplayMode::REGIONS}, {32798, &CDisplayMode::TEXTLINES}, {32799, &CDisplayMode::WORDS},
+    {32800, &CDisplayMode::GLYPHS},
+};
+
+QString NamePart(const QString& path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString Absolute(const QString& path)
+{
+    return QFileInfo(path).absoluteFilePath();
+}
+
+} // namespace
+
+CQuilloraApp::CQuilloraApp(CMainFrame& frame)
+    : QObject(&frame)
+    , m_Frame(frame)
+{
+    ConnectCommands();
+    m_Frame.SetViewCommandRule([this](int id) { return IsViewCommandEnabled(id); });
+    m_Frame.UpdateCommands();
+}
+
+CQuilloraDoc* CQuilloraApp::CreateDocumentWindow(const CUniString& title)
+{
+    auto document = std::make_unique<CQuilloraDoc>();
+    CQuilloraDoc* borrowed = document.get();
+    document->SetTitle(title);
+    auto* view = new CDocumentView(std::move(document));
+    auto* child = new CChildFrame(m_Frame, borrowed, view, view);
+    child->setWindowTitle(title);
+    child->installEventFilter(this);
+    QMdiArea* area = m_Frame.GetMdiArea();
+    area->addSubWindow(child);
+    child->resize(std::max(320, area->width() * 3 / 4), std::max(240, area->height() * 3 / 4));
+    child->show();
+    m_Frame.GetMdiArea()->setActiveSubWindow(child);
+    connect(child, &QObject::destroyed, &m_Frame, [frame = &m_Frame] { frame->UpdateCommands(); },
+            Qt::QueuedConnection);
+    m_Frame.UpdateCommands();
+    return borrowed;
+}
+
+CChildFrame* CQuilloraApp::FindDocumentWindow(const CUniString& path) const
+{
+    const QString wanted = Absolute(path);
+    for (QMdiSubWindow* window : m_Frame.GetMdiArea()->subWindowList()) {
+        auto* child = qobject_cast<CChildFrame*>(window);
+        if (child && child->GetDocument() && child->property("openedPath").toString() == wanted)
+            return child;
+    }
+    return nullptr;
+}
+
+bool CQuilloraApp::OpenLayoutDocument(const CUniString& path)
+{
+    return OpenLayoutDocumentWithImages(path, CUniString(), CUniString());
+}
+
+bool CQuilloraApp::OpenLayoutDocumentWithImages(const CUniString& path, const CUniString& colourPath,
+                                                const CUniString& bilevelPath)
+{
+    if (CChildFrame* open = FindDocumentWindow(path)) {
+        m_Frame.GetMdiArea()->setActiveSubWindow(open);
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_Frame.GetPrompts().ShowMessage({QStringLiteral("Quillora"),
+                                          QStringLiteral("Cannot open the file %1:\n%2").arg(path, file.errorString()),
+                                          PromptButtons::Ok, PromptIcon::Error});
+        return false;
+    }
+    file.close();
+    CQuilloraDoc* document = CreateDocumentWindow(CUniString(NamePart(path)));
+    if (CChildFrame* child = m_Frame.GetActiveChildFrame())
+        child->setProperty("openedPath", Absolute(path));
+    if (document->GetColourImage() || document->GetBiLevelImage() || document->IsCloseRequested() ||
+        document->IsLoadStarted())
+        return false;
+    document->SetPathToLoad(path);
+    document->SetColourImagePath(colourPath);
+    document->SetBiLevelImagePath(bilevelPath);
+    document->StartXmlLoadThread();
+    return true;
+}
+
+CQuilloraDoc* CQuilloraApp::OpenImageDocument(const CUniString& path)
+{
+    CQuilloraDoc* document = CreateDocumentWindow(CUniString(NamePart(path)));
+    document->OnNewDocument();
+    document->SetPathToLoad(path);
+    document->StartImageLoadThread();
+    return document;
+}
+
+void CQuilloraApp::OpenCommandLineFile(const CUniString& path)
+{
+    const QString lower = path.toLower();
+    if (lower.endsWith(QLatin1String(".xml"))) {
+        OpenLayoutDocument(path);
+        return;
+    }
+    for (const char* extension : IMAGE_EXTENSIONS)
+        if (lower.endsWith(QLatin1String(extension))) {
+            OpenImageDocument(path);
+            return;
+        }
+    if (path.isEmpty())
+        return;
+    m_Frame.Log(std::nullopt, CUniString(QStringLiteral("File type not supported: ") + path));
+    m_Frame.GetPrompts().ShowMessage({QStringLiteral("File Type not Supported"),
+                                      QStringLiteral("Quillora does not support this type of file.\nPlease use an image "
+                                                     "file (TIFF, PNG or JPG) or PAGE XML file."),
+                                      PromptButtons::Ok, PromptIcon::Information});
+}
+
+void CQuilloraApp::OnFileNew()
+{
+    const QStringList files = m_Frame.GetPrompts().AskOpenFiles(
+        QStringLiteral("New"), QStringLiteral("Document Image Files (*.tif *.tiff *.png *.jpg *.jpeg)"), true);
+    for (const QString& file : files)
+        OpenImageDocument(CUniString(file));
+}
+
+void CQuilloraApp::OnFileOpen()
+{
+    const QStringList files =
+        m_Frame.GetPrompts().AskOpenFiles(QStringLiteral("Open"), QStringLiteral("Document Layout Files (*.xml)"), true);
+    for (const QString& file : files)
+        OpenLayoutDocument(CUniString(file));
+}
+
+bool CQuilloraApp::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Close) {
+        auto* child = qobject_cast<CChildFrame*>(watched);
+        CQuilloraDoc* document = child ? child->GetDocument() : nullptr;
+        if (document && document->IsLoadStarted() && !document->IsLoaded() && !document->IsCloseRequested()) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+CDocumentView* CQuilloraApp::GetActiveDocumentView() const
+{
+    CChildFrame* child = m_Frame.GetActiveChildFrame();
+    return child ? dynamic_cast<CDocumentView*>(child->GetView()) : nullptr;
+}
+
+bool CQuilloraApp::IsViewCommandEnabled(int id) const
+{
+    if (id == 57600 || id == 57601)
+        return true;
+    CDocumentView* view = GetActiveDocumentView();
+    if (!view)
+        return false;
+    switch (id) {
+    case 32779:
+        return view->CanZoomIn();
+    case 32815:
+        return view->CanZoomOut();
+    case 32802:
+    case 32803: {
+        CQuilloraDoc* document = view->GetDocument();
+        return view->IsReady() && document->GetColourImage() && document->GetBiLevelImage();
+    }
+    default:
+        return view->IsReady();
+    }
+}
+
+void CQuilloraApp::OnDisplayModeCommand(const CDisplayMode& mode)
+{
+    if (CDocumentView* view = GetActiveDocumentView(); view && view->IsReady())
+        view->OnDisplayModeCommand(mode);
+}
+
+void CQuilloraApp::ConnectCommands()
+{
+    CCommands* commands = m_Frame.GetCommands();
+    const auto onView = [this, commands](int id, void (CDocumentView::*action)()) {
+        connect(commands->Get(id), &QAction::triggered, this, [this, action] {
+            if (CDocumentView* view = GetActiveDocumentView(); view && view->IsReady())
+                (view->*action)();
+        });
+    };
+    connect(commands->Get(57600), &QAction::triggered, this, &CQuilloraApp::OnFileNew);
+    connect(commands->Get(57601), &QAction::triggered, this, &CQuilloraApp::OnFileOpen);
+    connect(commands->Get(32779), &QAction::triggered, this, [this] {
+        if (CDocumentView* view = GetActiveDocumentView(); view && view->CanZoomIn()) {
+            view->SetZoomAnchorToCentre();
+            view->ZoomIn();
+        }
+    });
+    connect(commands->Get(32815), &QAction::triggered, this, [this] {
+        if (CDocumentView* view = GetActiveDocumentView(); view && view->CanZoomOut()) {
+            view->SetZoomAnchorToCentre();
+            view->ZoomOut();
+        }
+    });
+    onView(32816, &CDocumentView::OnZoom100);
+    onView(33230, &CDocumentView::ZoomToFullPage);
+    onView(33231, &CDocumentView::ZoomToPageWidth);
+    onView(32802, &CDocumentView::OnShowColourImage);
+    onView(32803, &CDocumentView::OnShowBilevelImage);
+    for (const LevelCommand& level : LEVEL_COMMANDS)
+        connect(commands->Get(level.id), &QAction::triggered, this,
+                [this, mode = level.mode] { OnDisplayModeCommand(*mode); });
+}
+
+} // namespace Ostrel

@@ -1,0 +1,57 @@
+#pragma once
+// CQuilloraApp: the editor's application object. It makes documents with their child frames and
+// views, opens layout files and images (the one road by which files become documents), handles
+// the file named on the command line and carries the New and Open commands and the view's
+// commands. GUI thread only.
+
+#include "foundation/UniString.h"
+
+#include <QObject>
+
+namespace Ostrel {
+
+class CChildFrame;
+class CDisplayMode;
+class CDocumentView;
+class CMainFrame;
+class CQuilloraDoc;
+
+class CQuilloraApp : public QObject
+{
+    Q_OBJECT
+public:
+    // frame: borrowed, outlives the object; its window must exist.
+    explicit CQuilloraApp(CMainFrame& frame);
+
+    // A new document with its child frame and view, shown and active. Borrowed (the view owns
+    // the document).
+    CQuilloraDoc* CreateDocumentWindow(const CUniString& title);
+    // Opens a layout file; false when it is open already (then only activated) or cannot be read.
+    bool OpenLayoutDocument(const CUniString& path);
+    bool OpenLayoutDocumentWithImages(const CUniString& path, const CUniString& colourPath,
+                                      const CUniString& bilevelPath);
+    // A new document from an image file, loading on its own thread.
+    CQuilloraDoc* OpenImageDocument(const CUniString& path);
+    // The file of the command line: a layout file, an image, or the "not supported" box.
+    void OpenCommandLineFile(const CUniString& path);
+
+    void OnFileNew();
+    void OnFileOpen();
+
+    // The document window whose document was read from path, or null.
+    CChildFrame* FindDocumentWindow(const CUniString& path) const;
+
+protected:
+    // Keeps a document window open while its document is still loading.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ConnectCommands();
+    CDocumentView* GetActiveDocumentView() const;
+    bool IsViewCommandEnabled(int id) const;
+    void OnDisplayModeCommand(const CDisplayMode& mode);
+
+    CMainFrame& m_Frame;
+};
+
+} // namespace Ostrel

@@ -1,0 +1,123 @@
+#pragma once
+// CQuilloraDoc: one open page. It owns the page's layout, its colour and black-and-white
+// images, the components of the black-and-white image and the layout reader and writer, brings
+// the page in on a loading thread and holds the document lock for every change of the layout.
+//
+// One writer at a time: the loading thread writes the layout, images, paths and names while
+// the loaded flag is clear and nothing on the GUI thread reads them; it publishes them by
+// setting the loaded flag last. The GUI thread reads IsLoaded first and the parts after it.
+
+#include "foundation/UniString.h"
+#include "platform/CriticalSection.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace Ostrel {
+
+class CConnectedComponents;
+class CDocumentLayout;
+class CMsXmlDocLayoutReader;
+class CMsXmlDocLayoutWriter;
+class COpenCvImage;
+class CQuilloraView;
+
+class CQuilloraDoc
+{
+public:
+    CQuilloraDoc();
+    // Waits for the loading thread, letting the GUI thread answer the questions it asks
+    // meanwhile; frees what the document owns.
+    ~CQuilloraDoc();
+    CQuilloraDoc(const CQuilloraDoc&) = delete;
+    CQuilloraDoc& operator=(const CQuilloraDoc&) = delete;
+
+    // The document lock, re-entrant. Caller owns the returned lock; DeleteLock (or deleting it)
+    // unlocks it.
+    static CSingleLock* LockDocument(CQuilloraDoc* document);
+    static void DeleteLock(CSingleLock* lock);
+
+    // A document made from images: an empty layout with the user's defaults.
+    bool OnNewDocument();
+
+    CUniString GetPathToLoad() const { return m_FilePath; }
+    void SetPathToLoad(const CUniString& path) { m_FilePath = path; }
+    CUniString GetXmlFilePath() const { return m_FileName; }
+    void SetXmlFileName(const CUniString& path);
+    void SetColourImagePath(const CUniString& path) { m_ColourImagePath = path; }
+    void SetBiLevelImagePath(const CUniString& path) { m_BiLevelImagePath = path; }
+
+    // Borrowed; null until loaded or when the page has none.
+    CDocumentLayout* GetDocumentLayout() const { return m_Layout.get(); }
+    COpenCvImage* GetColourImage() const { return m_ColourImage.get(); }
+    COpenCvImage* GetBiLevelImage() const { return m_BiLevelImage.get(); }
+    CConnectedComponents* GetConnectedComponents() const { return m_Components.get(); }
+    // Take the image over, deleting the one it replaces.
+    void SetColourImage(COpenCvImage* image);
+    void SetBiLevelImage(COpenCvImage* image);
+    void SetConnectedComponents(CConnectedComponents* components);
+    bool HasConnectedComponents() const;
+    // A clone of the black-and-white image for the pencil and eraser; null without one.
+    COpenCvImage* GetEditImage();
+    // Borrowed; null until the reader is built.
+    CMsXmlDocLayoutReader* GetReader() const { return m_Reader.get(); }
+
+    // The framework side: title (the layout's file name, or the image name of a new document),
+    // the modified flag and the one view.
+    CUniString GetTitle() const { return m_Title; }
+    void SetTitle(const CUniString& title) { m_Title = title; }
+    bool IsModified() const { return m_Modified; }
+    void SetModifiedFlag(bool modified);
+    CQuilloraView* GetView() const { return m_View; }
+    void SetView(CQuilloraView* view) { m_View = view; }
+
+    bool IsLoaded() const;
+    bool IsCloseRequested() const { return m_CloseRequested.load(); }
+    // Whether a loading thread was started (a document is loaded at most once).
+    bool IsLoadStarted() const { return m_LoadStarted; }
+    // Marks the document for closing and starts the main frame's close timer. Any thread.
+    void RequestClose();
+    // Zoom anchor and scroll sizes of the view after the load; the view's ready step calls it.
+    void RefreshViewsAfterLoad();
+
+    // Start the loading thread: the image at the path to load, or the layout file at it with
+    // the two image paths. GUI thread; once per document.
+    void StartImageLoadThread();
+    void StartXmlLoadThread();
+
+    // The loading steps, run on the loading thread (public for tests that run them directly).
+    bool LoadImageFile(const CUniString& path);
+    bool LoadXml();
+
+private:
+    bool LoadImages(const CUniString& colourPath, const CUniString& bilevelPath);
+    void OnImagesLoaded(const CUniString& path);
+    static void RemoveRegionsWithoutOutline(CDocumentLayout* layout);
+    void StartLoadThread(void (*body)(CQuilloraDoc*));
+
+    CUniString m_FilePath;
+    std::unique_ptr<CMsXmlDocLayoutReader> m_Reader;
+    std::unique_ptr<CMsXmlDocLayoutWriter> m_Writer;
+    std::unique_ptr<CDocumentLayout> m_Layout;
+    std::unique_ptr<COpenCvImage> m_BiLevelImage;
+    std::unique_ptr<COpenCvImage> m_EditImage;
+    std::unique_ptr<COpenCvImage> m_ColourImage;
+    std::unique_ptr<CConnectedComponents> m_Components;
+    CUniString m_FileName;
+    CUniString m_Title;
+    bool m_Loaded = false;
+    mutable std::mutex m_LoadedFlagLock;
+    std::atomic<bool> m_CloseRequested{false};
+    CCriticalSection m_DocumentLock;
+    bool m_Modified = false;
+    bool m_LoadStarted = false;
+    CUniString m_ColourImagePath;
+    CUniString m_BiLevelImagePath;
+    CQuilloraView* m_View = nullptr;
+    std::atomic<bool> m_LoadFinished{false};
+    std::thread m_LoadThread;
+};
+
+} // namespace Ostrel

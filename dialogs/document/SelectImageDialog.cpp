@@ -1,0 +1,378 @@
+#include "dialogs/document/SelectImageDialog.h"
+
+#include "app/MainFrame.h"
+#include "app/QuilloraDoc.h"
+#include "imaging/ImageFiles.h"
+#include "imaging/OpenCvImage.h"
+#include "layout/DocumentLayout.h"
+#include "layoutfiles/MsXmlDocLayoutReader.h"
+#include "platform/gui/PromptService.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <memory>
+#include <new>
+
+namespace Ostrel {
+
+namespace {
+
+const char* const BILEVEL_MARKERS[][2] = {
+    {"swc.", "swcb."}, {"sw.", "swb."}, {"c.", "bw."}, {".", "b."}, {"c.", "b."}, {".", "_b."}, {"g.", "b."},
+};
+const char* const COLOUR_MARKERS[][2] = {
+    {"bw.", "c."}, {".swb.", ".sw."}, {"b.", "c."}, {"b.", "."}, {"b.", "g."},
+};
+const char* const EXTENSIONS[] = {"tif", "tiff", "png", "jpg", "jpeg"};
+
+CUniString NamePart(const QString& path)
+{
+    return CUniString(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
+}
+
+bool IsBiLevel(const COpenCvImage* image)
+{
+    return dynamic_cast<const COpenCvBiLevelImage*>(image) != nullptr;
+}
+
+CPromptService* Prompts()
+{
+    CMainFrame* frame = CMainFrame::GetMainFrame();
+    return frame ? &frame->GetPrompts() : nullptr;
+}
+
+} // namespace
+
+CSelectImageDialog::~CSelectImageDialog()
+{
+    if (CMainFrame* frame = CMainFrame::GetMainFrame())
+        QMetaObject::invokeMethod(frame, [frame] { frame->SetImageFolder(CUniString()); }, Qt::QueuedConnection);
+}
+
+bool CSelectImageDialog::FindPartner(CUniString& path, const char* const (*markers)[2], int count)
+{
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString folder = path.left(slash + 1);
+    const QString name = path.mid(slash + 1).toLower();
+    const QStringList entries = QDir(folder.isEmpty() ? QStringLiteral(".") : folder).entryList(QDir::Files);
+    for (const char* extension : EXTENSIONS) {
+        for (int i = 0; i < count; ++i) {
+            const QString oldMarker = QLatin1String(markers[i][0]) + QLatin1String(extension);
+            if (!name.contains(oldMarker))
+                continue;
+            const QString newName = QString(name).replace(oldMarker, QLatin1String(markers[i][1]) + QLatin1String(extension));
+            for (const QString& entry : entries) {
+                if (entry.compare(newName, Qt::CaseInsensitive) == 0) {
+                    path = CUniString(folder + entry);
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+bool CSelectImageDialog::FindBlackAndWhitePartner(CUniString& path)
+{
+    return FindPartner(path, BILEVEL_MARKERS, static_cast<int>(std::size(BILEVEL_MARKERS)));
+}
+
+bool CSelectImageDialog::FindColourPartner(CUniString& path)
+{
+    return FindPartner(path, COLOUR_MARKERS, static_cast<int>(std::size(COLOUR_MARKERS)));
+}
+
+void CSelectImageDialog::ShowDialog()
+{
+    CPromptService* prompts = Prompts();
+    if (!prompts) {
+        m_Cancelled = true;
+        return;
+    }
+    enum Action { Use, Continue, Select, Cancel };
+    QStringList choices;
+    std::vector<Action> actions;
+    if (m_Mode != MODE_FIRST_FAILED) {
+        if (!m_Candidate.isEmpty()) {
+            choices << QStringLiteral("Use  ") + NamePart(m_Candidate);
+            actions.push_back(Use);
+        }
+        choices << (m_Mode == MODE_COLOUR_WANTED ? QStringLiteral("Continue without colour image")
+                                                 : QStringLiteral("Continue without black-and-white image"));
+        actions.push_back(Continue);
+    }
+    choices << QStringLiteral("Select an image file") << QStringLiteral("Cancel");
+    actions.push_back(Select);
+    actions.push_back(Cancel);
+    const int choice = prompts->AskChoice(m_Caption, m_Message, choices);
+    switch (choice < 0 || choice >= static_cast<int>(actions.size()) ? Cancel : actions[std::size_t(choice)]) {
+    case Use:
+        m_ChosenPath = m_Candidate;
+        break;
+    case Continue:
+        m_ContinueWithoutPartner = true;
+        break;
+    case Select: {
+        const QStringList files = prompts->AskOpenFiles(
+            QStringLiteral("Open"), QStringLiteral("Document Image Files (*.tif *.tiff *.png *.jpg *.jpeg)"), false);
+        if (!files.isEmpty())
+            m_ChosenPath = CUniString(files.front());
+        break;
+    }
+    case Cancel:
+        m_Cancelled = true;
+        break;
+    }
+}
+
+COpenCvImage* CSelectImageDialog::LoadFile(const CUniString& path)
+{
+    if (CMainFrame* frame = CMainFrame::GetMainFrame())
+        frame->Log(m_Document->GetTitle(), CUniString(QStringLiteral("Load image ") + path));
+    try {
+        if (COpenCvImage* image = LoadOpenCvImage(path))
+            return image;
+    } catch (const std::bad_alloc&) {
+        if (CPromptService* prompts = Prompts())
+            prompts->ShowMessage({QStringLiteral("Out of Memory"),
+                                  QStringLiteral("There is not enough memory to load the image. To solve this problem "
+                                                 "close open documents and try again."),
+                                  PromptButtons::Ok, PromptIcon::Error});
+        m_OutOfMemory = true;
+        m_Cancelled = true;
+        return nullptr;
+    }
+    m_Message = CUniString(QStringLiteral("Could not open file ") + path);
+    return nullptr;
+}
+
+COpenCvImage* CSelectImageDialog::LoadSingleImage(CUniString& path)
+{
+    m_ChosenPath.clear();
+    bool imageFolderTried = false;
+    COpenCvImage* image = nullptr;
+    do {
+        m_Cancelled = false;
+        if (path.isEmpty()) {
+            m_Message = CUniString(QStringLiteral("The file name is invalid ") + path);
+        } else if (!QFileInfo(path).isFile()) {
+            CMainFrame* frame = CMainFrame::GetMainFrame();
+            const CUniString folder = frame ? frame->GetImageFolder() : CUniString();
+            if (!imageFolderTried && !folder.isEmpty()) {
+                path = CUniString(folder + NamePart(path));
+                imageFolderTried = true;
+                continue;
+            }
+            m_Message = CUniString(QStringLiteral("File not found ") + path);
+        } else {
+            image = LoadFile(path);
+            if (image || m_OutOfMemory)
+                break;
+        }
+        m_Mode = MODE_FIRST_FAILED;
+        m_ChosenPath.clear();
+        ShowDialog();
+        if (m_Cancelled)
+            break;
+        if (!m_ChosenPath.isEmpty())
+            path = m_ChosenPath;
+    } while (!m_Cancelled && !image);
+    if (image)
+        SetCaptionAfterFirstImage(image);
+    return image;
+}
+
+void CSelectImageDialog::SetCaptionAfterFirstImage(COpenCvImage* image)
+{
+    CDocumentLayout* layout = m_Document->GetDocumentLayout();
+    QString name;
+    if (m_Document->GetColourImage() && layout && layout->GetImageFileNameCol())
+        name = QString::fromUtf8(layout->GetImageFileNameCol());
+    else if (!m_Document->GetBiLevelImage())
+        name = image->GetFileName().isEmpty() ? NamePart(image->GetFilePath()) : image->GetFileName();
+    else if (layout && layout->GetImageFileNameBW())
+        name = QString::fromUtf8(layout->GetImageFileNameBW());
+    m_Caption = QStringLiteral("Document Images for ") + m_Document->GetTitle();
+    if (!name.isEmpty())
+        m_Caption += QStringLiteral(" (") + NamePart(name) + QStringLiteral(")");
+}
+
+COpenCvImage* CSelectImageDialog::CheckPartner(COpenCvImage* loaded, const CUniString& path, const COpenCvImage* other)
+{
+    std::unique_ptr<COpenCvImage> image(loaded);
+    if (m_Mode == MODE_COLOUR_WANTED && IsBiLevel(image.get())) {
+        m_Message = CUniString(QStringLiteral("The selected image is no colour image! ") + path);
+        return nullptr;
+    }
+    if (m_Mode == MODE_BILEVEL_WANTED && !IsBiLevel(image.get())) {
+        m_Message = CUniString(QStringLiteral("The selected image is no black-and-white image! ") + path);
+        return nullptr;
+    }
+    if (image->GetWidth() != other->GetWidth() || image->GetHeight() != other->GetHeight()) {
+        m_Message = CUniString(QStringLiteral("Colour and black-and-white image don't have the same dimensions!"));
+        return nullptr;
+    }
+    return image.release();
+}
+
+COpenCvImage* CSelectImageDialog::ChoosePartnerImage(CUniString& path, const COpenCvImage* other,
+                                                     const CUniString& firstError)
+{
+    const CUniString prompt(m_Mode == MODE_BILEVEL_WANTED ? QStringLiteral("Select black-and-white image")
+                                                          : QStringLiteral("Select colour image"));
+    CUniString error = firstError;
+    for (;;) {
+        m_ChosenPath.clear();
+        m_Cancelled = false;
+        m_Message = error.isEmpty() ? prompt : error;
+        ShowDialog();
+        if (m_Cancelled)
+            return nullptr;
+        if (m_ContinueWithoutPartner)
+            return nullptr;
+        if (m_ChosenPath.isEmpty()) {
+            error.clear();
+            continue;
+        }
+        path = m_ChosenPath;
+        if (!QFileInfo(path).isFile()) {
+            error = CUniString(QStringLiteral("File not found ") + path);
+            continue;
+        }
+        COpenCvImage* image = LoadFile(path);
+        if (m_OutOfMemory)
+            return nullptr;
+        if (!image) {
+            error = CUniString(QStringLiteral("Could not open file ") + path);
+            continue;
+        }
+        if (COpenCvImage* partner = CheckPartner(image, path, other))
+            return partner;
+        error = m_Message;
+    }
+}
+
+bool CSelectImageDialog::LoadImages(CQuilloraDoc* document, const CUniString& colourPath, const CUniString& bilevelPath)
+{
+    m_Document = document;
+    CUniString first = colourPath;
+    CUniString second = bilevelPath;
+    if (first.isEmpty() && !second.isEmpty())
+        std::swap(first, second);
+    CDocumentLayout* layout = document->GetDocumentLayout();
+
+    COpenCvImage* image = LoadSingleImage(first);
+    if (!image)
+        return false;
+    const bool firstIsBiLevel = IsBiLevel(image);
+    const QByteArray firstName = NamePart(first).toUtf8();
+    if (firstIsBiLevel) {
+        document->SetBiLevelImage(image);
+        m_BiLevelLoaded = true;
+        if (layout) {
+            layout->SetImageFileNameBW(firstName.constData());
+            layout->SetImageFileNameCol(nullptr);
+        }
+    } else {
+        document->SetColourImage(image);
+        m_ColourLoaded = true;
+        if (layout) {
+            layout->SetImageFileNameCol(firstName.constData());
+            layout->SetImageFileNameBW(nullptr);
+        }
+    }
+    if (const ImageFileInfo* info = image->GetImageInfo(); info && layout && info->xResolution > 0) {
+        layout->SetDpiX(static_cast<int>(info->xResolution));
+        layout->SetDpiY(static_cast<int>(info->yResolution));
+    }
+
+    m_Candidate.clear();
+    COpenCvImage* partner = nullptr;
+    CUniString partnerPath;
+    m_Mode = firstIsBiLevel ? MODE_COLOUR_WANTED : MODE_BILEVEL_WANTED;
+    if (!second.isEmpty()) {
+        // A given partner is checked like a chosen one: a wrong kind or size would break the
+        // pair that every image tool relies on.
+        partnerPath = second;
+        if (COpenCvImage* loaded = LoadSingleImage(partnerPath)) {
+            partner = CheckPartner(loaded, partnerPath, image);
+            if (!partner) {
+                m_Candidate.clear();
+                partner = ChoosePartnerImage(partnerPath, image, m_Message);
+            }
+        }
+    } else {
+        CUniString candidate = first;
+        if (firstIsBiLevel ? FindColourPartner(candidate) : FindBlackAndWhitePartner(candidate))
+            m_Candidate = candidate;
+        partner = ChoosePartnerImage(partnerPath, image, CUniString());
+    }
+    if (partner) {
+        const QByteArray partnerName = NamePart(partnerPath).toUtf8();
+        if (firstIsBiLevel) {
+            document->SetColourImage(partner);
+            m_ColourLoaded = true;
+            if (layout)
+                layout->SetImageFileNameCol(partnerName.constData());
+        } else {
+            document->SetBiLevelImage(partner);
+            m_BiLevelLoaded = true;
+            if (layout)
+                layout->SetImageFileNameBW(partnerName.constData());
+        }
+    } else if (!m_ContinueWithoutPartner) {
+        m_Cancelled = true;
+        return false;
+    }
+    Finish();
+    return true;
+}
+
+void CSelectImageDialog::Finish()
+{
+    CDocumentLayout* layout = m_Document->GetDocumentLayout();
+    if (!layout)
+        return;
+    COpenCvImage* reference = m_Document->GetColourImage() ? m_Document->GetColourImage() : m_Document->GetBiLevelImage();
+    double resolutionX = 300.0;
+    double resolutionY = 300.0;
+    if (const ImageFileInfo* info = reference ? reference->GetImageInfo() : nullptr; info && info->xResolution > 0) {
+        resolutionX = info->xResolution;
+        resolutionY = info->yResolution;
+    }
+    if (CMsXmlDocLayoutReader* reader = m_Document->GetReader())
+        reader->PostProcessLayout(layout, resolutionX, resolutionY);
+    const int storedWidth = layout->GetWidth();
+    const int storedHeight = layout->GetHeight();
+    bool disagree = false;
+    COpenCvImage* last = nullptr;
+    for (COpenCvImage* image : {m_Document->GetBiLevelImage(), m_Document->GetColourImage()}) {
+        if (!image)
+            continue;
+        if ((storedWidth >= 0 && storedWidth != image->GetWidth()) || (storedHeight >= 0 && storedHeight != image->GetHeight()))
+            disagree = true;
+        layout->SetHeight(image->GetHeight());
+        layout->SetWidth(image->GetWidth());
+        last = image;
+    }
+    CPromptService* prompts = Prompts();
+    if (!disagree || !last || !prompts)
+        return;
+    prompts->ShowMessage(
+        {QStringLiteral("Wrong Image Dimensions"),
+         QStringLiteral("The document dimensions specified within the XML file do not equal the dimensions of the "
+                        "loaded image.\n\n    XML: %1 x %2 pixel\n  Image: %3 x %4 pixel\n\nThe document dimensions "
+                        "will be changed to match the image dimensions.")
+             .arg(storedWidth)
+             .arg(storedHeight)
+             .arg(last->GetWidth())
+             .arg(last->GetHeight()),
+         PromptButtons::Ok, PromptIcon::Warning});
+    if (CMsXmlDocLayoutReader* reader = m_Document->GetReader()) {
+        if (std::unique_ptr<CUniString> text = reader->CheckPolygons(layout, m_Document->GetPathToLoad()))
+            prompts->ShowMessage({QStringLiteral("Warning"), *text, PromptButtons::Ok, PromptIcon::Warning});
+    }
+}
+
+} // namespace Ostrel

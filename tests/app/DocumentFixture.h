@@ -1,0 +1,135 @@
+#pragma once
+// Test support for documents: the main window with the application object, a folder of page
+// files made by the test (PAGE files and colour or black-and-white images) and waits for a
+// document to load or close.
+
+#include "MainWindowFixture.h"
+
+#include "app/ChildFrame.h"
+#include "app/Commands.h"
+#include "app/QuilloraApp.h"
+#include "app/QuilloraDoc.h"
+#include "imaging/ImageFiles.h"
+#include "imaging/OpenCvImage.h"
+#include "view/DocumentView.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <memory>
+
+class DocumentFixture : public MainWindowFixture
+{
+protected:
+    void StartApp()
+    {
+        Start();
+        m_App = std::make_unique<Ostrel::CQuilloraApp>(*m_Frame);
+    }
+
+    void TearDown() override
+    {
+        // Close the windows (and wait for their loading threads) while the frame still exists.
+        if (m_Frame && m_Frame->GetMdiArea())
+            for (QMdiSubWindow* window : m_Frame->GetMdiArea()->subWindowList())
+                delete window;
+        m_App.reset();
+        MainWindowFixture::TearDown();
+    }
+
+    QString Path(const QString& name) const { return m_Pages.path() + QLatin1Char('/') + name; }
+
+    // A colour page: coloured stripes on white, so that it is classed as colour.
+    QString WriteColourImage(const QString& name, int width, int height) const
+    {
+        cv::Mat image(height, width, CV_8UC3, cv::Scalar(255, 255, 255));
+        for (int y = 0; y < height; y += 8)
+            cv::line(image, {0, y}, {width - 1, y}, cv::Scalar(40, 120, 200), 2);
+        EXPECT_TRUE(cv::imwrite(Path(name).toStdString(), image));
+        return Path(name);
+    }
+
+    QString WriteBiLevelImage(const QString& name, int width, int height) const
+    {
+        std::unique_ptr<Ostrel::COpenCvImage> image(Ostrel::COpenCvBiLevelImage::Create(width, height, Ostrel::RGBCOLOUR_WHITE));
+        image->SetBlack(1, 1);
+        EXPECT_TRUE(Ostrel::SaveOpenCvImage(image.get(), Ostrel::CUniString(Path(name))));
+        return Path(name);
+    }
+
+    // A PAGE file; an empty imageName names no image. body: the page's regions.
+    QString WritePage(const QString& name, const QString& imageName, int width, int height, const QString& body) const
+    {
+        const QString image = QStringLiteral(" imageFilename=\"%1\"").arg(imageName);
+        const QString text =
+            QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                           "<PcGts xmlns=\"http://schema.quillora.org/PAGE/gts/pagecontent/2013-07-15\" pcGtsId=\"p\">\n"
+                           "<Metadata><Creator>test</Creator><Created>2020-01-01T00:00:00</Created>"
+                           "<LastChange>2020-01-01T00:00:00</LastChange></Metadata>\n"
+                           "<Page%1 imageWidth=\"%2\" imageHeight=\"%3\">\n%4</Page></PcGts>\n")
+                .arg(image)
+                .arg(width)
+                .arg(height)
+                .arg(body);
+        return ProgramFolder::WriteAt(Path(name), text.toUtf8());
+    }
+
+    static QString Coords(std::initializer_list<std::pair<int, int>> points)
+    {
+        QStringList pairs;
+        for (const auto& [x, y] : points)
+            pairs << QStringLiteral("%1,%2").arg(x).arg(y);
+        return QStringLiteral("<Coords points=\"%1\"/>").arg(pairs.join(QLatin1Char(' ')));
+    }
+
+    // The same in the point elements of the 2010 formats, which allow outlines of one point.
+    static QString OldCoords(std::initializer_list<std::pair<int, int>> points)
+    {
+        QString text = QStringLiteral("<Coords>");
+        for (const auto& [x, y] : points)
+            text += QStringLiteral("<Point x=\"%1\" y=\"%2\"/>").arg(x).arg(y);
+        return text + QStringLiteral("</Coords>");
+    }
+    // A PAGE file of an older version (read with a conversion warning).
+    QString WriteOldPage(const QString& name, const QString& version, const QString& imageName, int width, int height,
+                         const QString& body) const
+    {
+        const QString text =
+            QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                           "<PcGts xmlns=\"http://schema.quillora.org/PAGE/gts/pagecontent/%1\" pcGtsId=\"p\">\n"
+                           "<Metadata><Creator>test</Creator><Created>2009-01-01T00:00:00</Created>"
+                           "<LastChange>2009-01-01T00:00:00</LastChange></Metadata>\n"
+                           "<Page imageFilename=\"%2\" imageWidth=\"%3\" imageHeight=\"%4\">\n%5</Page></PcGts>\n")
+                .arg(version, imageName)
+                .arg(width)
+                .arg(height)
+                .arg(body);
+        return ProgramFolder::WriteAt(Path(name), text.toUtf8());
+    }
+
+    static QString Box(int x1, int y1, int x2, int y2) { return Coords({{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}}); }
+
+    Ostrel::CChildFrame* ActiveChild() const { return m_Frame->GetActiveChildFrame(); }
+    Ostrel::CDocumentView* ActiveView() const
+    {
+        return ActiveChild() ? dynamic_cast<Ostrel::CDocumentView*>(ActiveChild()->GetView()) : nullptr;
+    }
+
+    // Waits until the active view ran its ready step.
+    static bool WaitReady(Ostrel::CDocumentView* view)
+    {
+        QPointer<Ostrel::CDocumentView> watched(view);
+        return view && QTest::qWaitFor([watched] { return !watched || watched->IsReady(); }, 10000) && watched;
+    }
+
+    int WindowCount() const { return static_cast<int>(m_Frame->GetMdiArea()->subWindowList().size()); }
+
+    QTemporaryDir m_Pages;
+    std::unique_ptr<Ostrel::CQuilloraApp> m_App;
+};

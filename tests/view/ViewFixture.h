@@ -1,0 +1,39 @@
+#pragma once
+// Test support for the document view: opens a page of a given size (a black-and-white image and
+// a PAGE file with the given regions) and gives the view a client area of an exact size.
+
+#include "app/DocumentFixture.h"
+
+#include <QScrollBar>
+
+class ViewFixture : public DocumentFixture
+{
+protected:
+    // The ready view of a page; null on failure.
+    Ostrel::CDocumentView* OpenPage(const QString& name, int width, int height, const QString& body = QString())
+    {
+        WriteBiLevelImage(name + QStringLiteral(".tif"), width, height);
+        const QString page = WritePage(name + QStringLiteral(".xml"), name + QStringLiteral(".tif"), width, height, body);
+        m_Prompts.ExpectChoice(0); // continue without a colour image
+        if (!m_App->OpenLayoutDocument(Ostrel::CUniString(page)))
+            return nullptr;
+        Ostrel::CDocumentView* view = ActiveView();
+        return WaitReady(view) ? view : nullptr;
+    }
+
+    // Scroll bars always shown, so that the client size stays what is asked.
+    void SetClientSize(Ostrel::CDocumentView* view, int width, int height)
+    {
+        view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        QWidget* child = ActiveChild();
+        for (int i = 0; i < 3 && view->viewport()->size() != QSize(width, height); ++i) {
+            const QSize now = view->viewport()->size();
+            child->resize(child->width() + width - now.width(), child->height() + height - now.height());
+            QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(view->viewport()->size(), QSize(width, height));
+    }
+
+    QImage Grab(Ostrel::CDocumentView* view) const { return view->viewport()->grab().toImage(); }
+};

@@ -1,0 +1,101 @@
+// Zoom steps and limits, the fitting zooms, margins, centring and Ctrl+wheel about the cursor.
+
+#include "ViewFixture.h"
+
+#include "support/Screens.h"
+
+#include <QWheelEvent>
+
+#include <vector>
+
+TEST_F(ViewFixture, ZoomStepsStopAtTheirLimits)
+{
+    StartApp();
+    Ostrel::CDocumentView* view = OpenPage(QStringLiteral("wide"), 4000, 100);
+    ASSERT_NE(view, nullptr);
+    view->OnZoom100();
+    std::vector<int> out;
+    while (view->CanZoomOut()) {
+        view->ZoomOut();
+        out.push_back(view->GetZoom());
+    }
+    EXPECT_EQ(out, (std::vector<int>{75, 56, 42, 31, 23, 17, 12, 9, 6}));
+    EXPECT_FALSE(m_Frame->GetCommands()->Get(32815)->isEnabled());
+
+    view->OnZoom100();
+    std::vector<int> in;
+    while (view->CanZoomIn()) {
+        view->ZoomIn();
+        in.push_back(view->GetZoom());
+    }
+    EXPECT_EQ(in, (std::vector<int>{133, 177, 236, 314, 418, 557, 742}));
+    EXPECT_FALSE(m_Frame->GetCommands()->Get(32779)->isEnabled());
+    EXPECT_TRUE(m_Frame->GetCommands()->Get(32815)->isEnabled());
+}
+
+TEST_F(ViewFixture, FittingZoomsFollowTheClientAndTheSizeCap)
+{
+    StartApp();
+    Ostrel::CDocumentView* a4 = OpenPage(QStringLiteral("a4"), 2480, 3508);
+    ASSERT_NE(a4, nullptr);
+    SetClientSize(a4, 1000, 700);
+    a4->ZoomToPageWidth();
+    EXPECT_EQ(a4->GetZoom(), 40);
+    a4->ZoomToFullPage();
+    EXPECT_EQ(a4->GetZoom(), 19);
+    TestSupport::SaveGrab(Window(), QStringLiteral("Zoom_FullPage"));
+
+    Ostrel::CDocumentView* tall = OpenPage(QStringLiteral("tall"), 100, 10000);
+    ASSERT_NE(tall, nullptr);
+    SetClientSize(tall, 1000, 700);
+    tall->ZoomToPageWidth();
+    EXPECT_EQ(tall->GetZoom(), 320);
+}
+
+TEST_F(ViewFixture, MarginsFollowTheClientAndANarrowPageIsCentred)
+{
+    StartApp();
+    Ostrel::CDocumentView* view = OpenPage(QStringLiteral("narrow"), 200, 300);
+    ASSERT_NE(view, nullptr);
+    view->SetMargins(6, 6);
+    EXPECT_EQ(view->GetMarginX(), 5);
+    EXPECT_EQ(view->GetMarginY(), 5);
+    SetClientSize(view, 1000, 700);
+    // The frame passes the view's size, scroll bars included.
+    EXPECT_EQ(view->GetMarginX(), 2 * view->width() / 3);
+    view->OnZoom100();
+    view->CenterImage();
+    EXPECT_EQ(view->PageToClient(QPoint(0, 0)).x(), 400);
+    EXPECT_EQ(view->PageToClient(QPoint(0, 0)).y(), 200);
+    // The page lies on grey margins.
+    const QImage grab = Grab(view);
+    EXPECT_EQ(grab.pixelColor(100, 350), QColor(85, 85, 85));
+    EXPECT_EQ(grab.pixelColor(500, 350), QColor(Qt::white));
+}
+
+TEST_F(ViewFixture, CtrlWheelZoomsAboutTheCursorOneStepPerNotch)
+{
+    StartApp();
+    Ostrel::CDocumentView* view = OpenPage(QStringLiteral("wheel"), 2000, 2000);
+    ASSERT_NE(view, nullptr);
+    SetClientSize(view, 800, 600);
+    view->OnZoom100();
+    const QPoint cursor(300, 200);
+    const QPoint before = view->ClientToPage(cursor);
+    const auto wheel = [&](QPoint angle) {
+        QWheelEvent event(QPointF(cursor), view->viewport()->mapToGlobal(QPointF(cursor)), QPoint(), angle, Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view->viewport(), &event);
+    };
+    wheel(QPoint(0, 60));
+    EXPECT_EQ(view->GetZoom(), 100); // half a notch
+    wheel(QPoint(0, 60));
+    EXPECT_EQ(view->GetZoom(), 133);
+    wheel(QPoint(90, 0)); // horizontal only
+    EXPECT_EQ(view->GetZoom(), 133);
+    const QPoint after = view->ClientToPage(cursor);
+    EXPECT_NEAR(after.x(), before.x(), 1);
+    EXPECT_NEAR(after.y(), before.y(), 1);
+    wheel(QPoint(0, -240));
+    EXPECT_EQ(view->GetZoom(), 74);
+}

@@ -1,0 +1,512 @@
+#include "view/DocumentView.h"
+
+#include "app/MainFrame.h"
+#include "app/QuilloraDoc.h"
+#include "app/RibbonWithoutMinimize.h"
+#include "foundation/Parameter.h"
+#include "foundation/ParameterMap.h"
+#include "imaging/OpenCvImage.h"
+#include "layout/DocumentLayout.h"
+
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace Ostrel {
+
+namespace {
+
+constexpr int PARAM_INITIAL_ZOOM = 104;
+constexpr int PARAM_DEFAULT_TOOL = 107;
+constexpr int PARAM_FIRST_OUTLINE_STYLE = 11100;
+constexpr int PARAM_LAST_ZOOM = 12000;
+constexpr int PARAM_TYPE_LABELS = 12010;
+constexpr int WHEEL_STEP = 120;
+constexpr int STYLE_TYPES[] = {1, 2, 3, 4, 7, 8};
+
+CParameterMap* UserSettings()
+{
+    CMainFrame* frame = CMainFrame::GetMainFrame();
+    return frame ? frame->GetUserSettings() : nullptr;
+}
+
+CParameter* GuiParam(int id)
+{
+    CParameterMap* settings = UserSettings();
+    return settings ? settings->GetParamForId(id) : nullptr;
+}
+
+QString NamePart(const QString& path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+} // namespace
+
+CDocumentView::CDocumentView(std::unique_ptr<CQuilloraDoc> document, QWidget* parent)
+    : QAbstractScrollArea(parent)
+    , m_Document(std::move(document))
+    , m_Renderer(*this)
+{
+    setObjectName(QStringLiteral("view"));
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    if (const auto* labels = dynamic_cast<CBoolParameter*>(GuiParam(PARAM_TYPE_LABELS)))
+        m_ShowTypeLabels = labels->GetValue();
+    if (const auto* tool = dynamic_cast<CStringParameter*>(GuiParam(PARAM_DEFAULT_TOOL)); tool && tool->GetValue() == "Hand Tool")
+        m_ToolMode = 26;
+    ReadOutlineStyles();
+    horizontalScrollBar()->setRange(0, 0);
+    verticalScrollBar()->setRange(0, 0);
+    for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()})
+        connect(bar, &QScrollBar::actionTriggered, this, [this] {
+            SetZoomAnchorToCentre();
+            StartScrollRepaint();
+        });
+    m_Timer1.setInterval(250);
+    connect(&m_Timer1, &QTimer::timeout, this, &CDocumentView::OnTimer1);
+    m_Timer1.start();
+    m_Timer4.setInterval(100);
+    connect(&m_Timer4, &QTimer::timeout, this, [this] {
+        if (--m_ScrollRepaintCountdown <= 0) {
+            m_Timer4.stop();
+            m_ScrollRepaintCountdown = 1;
+            viewport()->update();
+        }
+    });
+    if (m_Document)
+        m_Document->SetView(this);
+}
+
+CDocumentView::~CDocumentView()
+{
+    m_Timer1.stop();
+    m_Timer4.stop();
+    if (m_Document)
+        m_Document->SetView(nullptr);
+}
+
+void CDocumentView::ReadOutlineStyles()
+{
+    for (auto& row : m_OutlineStyles)
+        std::fill(std::begin(row), std::end(row), CViewRenderer::STYLE_NO_LINE);
+    CViewRenderer::SetDefaultOutlineStyles(m_OutlineStyles);
+    int n = 1;
+    for (int row : STYLE_TYPES)
+        for (int column : STYLE_TYPES) {
+            if (const auto* style = dynamic_cast<CIntParameter*>(GuiParam(PARAM_FIRST_OUTLINE_STYLE + n)))
+                m_OutlineStyles[row][column] = std::clamp(style->GetValue(), 0, 4);
+            ++n;
+        }
+}
+
+void CDocumentView::OnTimer1()
+{
+    ++m_Timer1Ticks;
+    if (m_Ready) {
+        m_Timer1.stop();
+        return;
+    }
+    if (m_Document && m_Document->IsLoaded())
+        OnViewReady();
+    viewport()->update();
+}
+
+void CDocumentView::OnViewReady()
+{
+    if (m_Ready || !m_Document || !m_Document->IsLoaded())
+        return;
+    m_Document->RefreshViewsAfterLoad();
+    SetMargins(viewport()->width(), viewport()->height());
+    ApplyInitialZoom();
+    m_Ready = true;
+    UpdateFrameTitle();
+    SetDisplayMode(CDisplayMode::DEFAULT);
+    CMainFrame* frame = CMainFrame::GetMainFrame();
+    if (frame && frame->GetRibbon())
+        frame->GetRibbon()->SetActiveCategory(0);
+    m_ShowColourImage = m_Document->GetColourImage() != nullptr;
+    if (frame)
+        frame->UpdateCommands();
+    viewport()->update();
+}
+
+void CDocumentView::ApplyInitialZoom()
+{
+    const auto* initial = dynamic_cast<CStringParameter*>(GuiParam(PARAM_INITIAL_ZOOM));
+    if (!initial)
+        return;
+    const QString value = initial->GetValue();
+    if (value == QLatin1String("100%")) {
+        ScrollTo(0, 0);
+        OnZoom100();
+        CenterImage();
+    } else if (value == QLatin1String("Fit to window")) {
+        ScrollTo(0, 0);
+        ZoomToFullPage();
+    } else if (value == QLatin1String("Last used zoom level")) {
+        ScrollTo(0, 0);
+        const auto* last = dynamic_cast<CIntParameter*>(GuiParam(PARAM_LAST_ZOOM));
+        m_Zoom = last && last->IsSet() ? CapZoom(std::max(MIN_FIT_ZOOM, last->GetValue())) : 100;
+        UpdateScrollSizes();
+        CenterImage();
+        viewport()->update();
+    }
+}
+
+CDocumentLayout* CDocumentView::GetSizedLayout() const
+{
+    if (!m_Document || !m_Document->IsLoaded())
+        return nullptr;
+    CDocumentLayout* layout = m_Document->GetDocumentLayout();
+    return layout && layout->GetWidth() > 0 && layout->GetHeight() > 0 ? layout : nullptr;
+}
+
+int CDocumentView::CapZoom(int zoom, int size)
+{
+    return size > 0 && zoom * size / 100 > MAX_ZOOMED_SIZE ? 3200000 / size : zoom;
+}
+
+int CDocumentView::CapZoom(int zoom) const
+{
+    CDocumentLayout* layout = GetSizedLayout();
+    if (!layout)
+        return zoom;
+    return CapZoom(CapZoom(zoom, layout->GetWidth()), layout->GetHeight());
+}
+
+QPoint CDocumentView::GetScrollPosition() const
+{
+    return {horizontalScrollBar()->value(), verticalScrollBar()->value()};
+}
+
+QPoint CDocumentView::ClientToPage(QPoint client) const
+{
+    const QPoint scroll = GetScrollPosition();
+    return {(client.x() + scroll.x() - m_MarginX) * 100 / m_Zoom, (client.y() + scroll.y() - m_MarginY) * 100 / m_Zoom};
+}
+
+QPoint CDocumentView::PageToClient(QPoint page) const
+{
+    const QPoint scroll = GetScrollPosition();
+    return {page.x() * m_Zoom / 100 + m_MarginX - scroll.x(), page.y() * m_Zoom / 100 + m_MarginY - scroll.y()};
+}
+
+void CDocumentView::ScrollTo(int x, int y)
+{
+    horizontalScrollBar()->setValue(x);
+    verticalScrollBar()->setValue(y);
+}
+
+void CDocumentView::AfterZoom()
+{
+    viewport()->update();
+    if (CMainFrame* frame = CMainFrame::GetMainFrame()) {
+        frame->SetIntGuiParam(PARAM_LAST_ZOOM, m_Zoom);
+        frame->UpdateCommands();
+    }
+    Q_EMIT ZoomChanged(m_Zoom);
+}
+
+bool CDocumentView::CanZoomIn() const
+{
+    CDocumentLayout* layout = GetSizedLayout();
+    if (!m_Ready || !layout)
+        return false;
+    const int next = 4 * m_Zoom / 3;
+    return layout->GetWidth() * next / 100 < 32767 && layout->GetHeight() * next / 100 < 32767;
+}
+
+bool CDocumentView::CanZoomOut() const
+{
+    return m_Ready && m_Zoom > 8;
+}
+
+void CDocumentView::ZoomIn()
+{
+    m_Zoom = 4 * m_Zoom / 3;
+    UpdateScrollSizes();
+    AfterZoom();
+}
+
+void CDocumentView::ZoomOut()
+{
+    m_Zoom = 3 * m_Zoom / 4;
+    UpdateScrollSizes();
+    AfterZoom();
+}
+
+void CDocumentView::OnZoom100()
+{
+    SetZoomAnchorToCentre();
+    m_Zoom = 100;
+    UpdateScrollSizes();
+    AfterZoom();
+}
+
+void CDocumentView::ZoomToFullPage()
+{
+    CDocumentLayout* layout = GetSizedLayout();
+    if (!layout)
+        return;
+    const double width = layout->GetWidth();
+    const double height = layout->GetHeight();
+    const int zx = CapZoom(std::max(MIN_FIT_ZOOM, static_cast<int>(100.0 / (width / viewport()->width()))));
+    const int zy = CapZoom(std::max(MIN_FIT_ZOOM, static_cast<int>(100.0 / (height / viewport()->height()))));
+    m_Zoom = std::min(zx, zy);
+    UpdateScrollSizes();
+    CenterImage();
+    AfterZoom();
+}
+
+void CDocumentView::ZoomToPageWidth()
+{
+    CDocumentLayout* layout = GetSizedLayout();
+    if (!layout)
+        return;
+    const double width = layout->GetWidth();
+    m_Zoom = CapZoom(std::max(MIN_FIT_ZOOM, static_cast<int>(100.0 / (width / viewport()->width()) + 0.5)));
+    UpdateScrollSizes();
+    CenterImage();
+    AfterZoom();
+}
+
+void CDocumentView::SetZoomAnchorToCentre()
+{
+    const QRect client = viewport()->rect();
+    m_ZoomAnchorScreen = QPoint((client.left() + client.right()) / 2, (client.top() + client.bottom()) / 2);
+    if (GetSizedLayout())
+        m_ZoomAnchorDocument = ClientToPage(m_ZoomAnchorScreen);
+    UpdateZoomAnchor();
+}
+
+void CDocumentView::UpdateZoomAnchor()
+{
+    CDocumentLayout* layout = GetSizedLayout();
+    const int clientWidth = viewport()->width();
+    const int clientHeight = viewport()->height();
+    if (layout) {
+        m_ZoomAnchorDocument.setX(std::clamp(m_ZoomAnchorDocument.x(), 0, layout->GetWidth() - 1));
+        m_ZoomAnchorDocument.setY(std::clamp(m_ZoomAnchorDocument.y(), 0, layout->GetHeight() - 1));
+    }
+    if (m_ZoomAnchorScreen.x() > 0 && m_ZoomAnchorScreen.y() > 0 && m_ZoomAnchorScreen.x() < clientWidth &&
+        m_ZoomAnchorScreen.y() < clientHeight)
+        return;
+    if (!layout) {
+        m_ZoomAnchorScreen = QPoint(clientWidth / 2, clientHeight / 2);
+        return;
+    }
+    const QPoint scroll = GetScrollPosition();
+    m_ZoomAnchorScreen =
+        QPoint(std::min(clientWidth, layout->GetWidth() * m_Zoom / 100 + m_MarginX - scroll.x()) / 2,
+               std::min(clientHeight, layout->GetHeight() * m_Zoom / 100 + m_MarginY - scroll.y()) / 2);
+    m_ZoomAnchorDocument = ClientToPage(m_ZoomAnchorScreen);
+}
+
+void CDocumentView::UpdateScrollSizes()
+{
+    CDocumentLayout* layout = GetSizedLayout();
+    const int zoomedWidth = layout ? layout->GetWidth() * m_Zoom / 100 : 0;
+    const int zoomedHeight = layout ? layout->GetHeight() * m_Zoom / 100 : 0;
+    const int totalWidth = layout ? zoomedWidth + 2 * m_MarginX : 2000;
+    const int totalHeight = layout ? zoomedHeight + 2 * m_MarginY : 3000;
+    const int clientWidth = viewport()->width();
+    const int clientHeight = viewport()->height();
+    int x = std::clamp(m_Zoom * m_ZoomAnchorDocument.x() / 100 + m_MarginX - m_ZoomAnchorScreen.x(), 0, totalWidth - 1);
+    int y = std::clamp(m_Zoom * m_ZoomAnchorDocument.y() / 100 + m_MarginY - m_ZoomAnchorScreen.y(), 0, totalHeight - 1);
+    QScrollBar* horizontal = horizontalScrollBar();
+    QScrollBar* vertical = verticalScrollBar();
+    horizontal->setRange(0, std::max(0, totalWidth - clientWidth));
+    vertical->setRange(0, std::max(0, totalHeight - clientHeight));
+    horizontal->setPageStep(std::max(1, clientWidth));
+    vertical->setPageStep(std::max(1, clientHeight));
+    horizontal->setSingleStep(40);
+    vertical->setSingleStep(40);
+    if (layout && totalWidth < clientWidth) {
+        horizontal->setRange(0, 0);
+        x = 0;
+    }
+    if (layout && totalHeight < clientHeight) {
+        vertical->setRange(0, 0);
+        y = 0;
+    }
+    ScrollTo(x, y);
+}
+
+void CDocumentView::SetMargins(int cx, int cy)
+{
+    if (m_DisplayModeChanging)
+        return;
+    m_MarginX = std::max(5, 2 * cx / 3);
+    m_MarginY = std::max(5, 2 * cy / 3);
+    UpdateScrollSizes();
+    CenterImage();
+    viewport()->update();
+}
+
+void CDocumentView::CenterImage()
+{
+    CDocumentLayout* layout = GetSizedLayout();
+    if (!layout)
+        return;
+    const auto centre = [](int size, int zoom, int client, int margin, int scroll) {
+        const int zoomed = static_cast<int>(zoom * static_cast<double>(size) / 100.0);
+        if (zoomed < client)
+            return zoomed / 2 + margin - client / 2;
+        const int left = margin - scroll;
+        const int right = scroll + client - margin - zoomed;
+        if (left > 2)
+            return margin - 2;
+        if (right > 2)
+            return scroll + 2 - right;
+        return scroll;
+    };
+    const QPoint scroll = GetScrollPosition();
+    const int x = centre(layout->GetWidth(), m_Zoom, viewport()->width(), m_MarginX, scroll.x());
+    const int y = centre(layout->GetHeight(), m_Zoom, viewport()->height(), m_MarginY, scroll.y());
+    ScrollTo(x, y);
+}
+
+void CDocumentView::SetDisplayMode(const CDisplayMode& mode)
+{
+    m_DisplayModeChanging = true;
+    CMainFrame* frame = CMainFrame::GetMainFrame();
+    if (frame && frame->IsLogging()) {
+        static const std::pair<const CDisplayMode*, const char*> names[] = {
+            {&CDisplayMode::BORDER, "border"},       {&CDisplayMode::PRINTSPACE, "print space"},
+            {&CDisplayMode::REGIONS, "region"},      {&CDisplayMode::TEXTLINES, "text line"},
+            {&CDisplayMode::WORDS, "word"},          {&CDisplayMode::GLYPHS, "glyph"},
+            {&CDisplayMode::IMAGE, "image"},
+        };
+        const char* name = "unknown";
+        for (const auto& [record, text] : names)
+            if (record == &mode)
+                name = text;
+        frame->Log(m_Document ? std::optional<CUniString>(m_Document->GetTitle()) : std::nullopt,
+                   CUniString(QStringLiteral("Display mode: ") + QLatin1String(name)));
+    }
+    if (&mode != m_DisplayMode && frame)
+        ActivateRibbonCategoryForDisplayMode(mode, frame->GetRibbon());
+    m_DisplayMode = &mode;
+    viewport()->update();
+    if (frame)
+        frame->UpdateCommands();
+    m_DisplayModeChanging = false;
+}
+
+void CDocumentView::OnDisplayModeCommand(const CDisplayMode& mode)
+{
+    if (&mode == m_DisplayMode) {
+        if (CMainFrame* frame = CMainFrame::GetMainFrame())
+            ActivateRibbonCategoryForDisplayMode(mode, frame->GetRibbon());
+        return;
+    }
+    SetDisplayMode(mode);
+    viewport()->update();
+}
+
+void CDocumentView::SetToolMode(int mode, bool)
+{
+    m_PreviousToolMode = m_ToolMode;
+    m_ToolMode = mode;
+    viewport()->update();
+    NotifyToolChanged(m_PreviousToolMode, mode);
+}
+
+void CDocumentView::NotifyToolChanged(int, int) {}
+
+void CDocumentView::OnShowColourImage()
+{
+    m_ShowColourImage = true;
+    viewport()->update();
+}
+
+void CDocumentView::OnShowBilevelImage()
+{
+    m_ShowColourImage = false;
+    viewport()->update();
+}
+
+std::unique_ptr<std::vector<CRegion*>> CDocumentView::GetSelectedRegions()
+{
+    if (!GetSizedLayout())
+        return nullptr;
+    return std::make_unique<std::vector<CRegion*>>();
+}
+
+void CDocumentView::UpdateFrameTitle()
+{
+    if (!m_Document || !m_Ready)
+        return;
+    const auto imageName = [](const COpenCvImage* image) {
+        return image ? NamePart(image->GetFileName().isEmpty() ? image->GetFilePath() : image->GetFileName())
+                     : QStringLiteral("-");
+    };
+    QString title = m_Document->GetTitle() + QStringLiteral("   (Colour Image: ") + imageName(m_Document->GetColourImage()) +
+                    QStringLiteral(",  B/W Image: ") + imageName(m_Document->GetBiLevelImage()) + QStringLiteral(")");
+    if (m_Document->IsModified())
+        title += QStringLiteral(" *");
+    if (auto* child = qobject_cast<QMdiSubWindow*>(parentWidget() ? parentWidget()->parentWidget() : nullptr))
+        child->setWindowTitle(title);
+    else if (auto* frameChild = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frameChild->setWindowTitle(title);
+    setWindowTitle(title);
+}
+
+void CDocumentView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(viewport());
+    m_Renderer.Draw(painter);
+}
+
+void CDocumentView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateScrollSizes();
+}
+
+void CDocumentView::StartScrollRepaint()
+{
+    m_ScrollRepaintCountdown = 2;
+    m_Timer4.start();
+}
+
+void CDocumentView::wheelEvent(QWheelEvent* event)
+{
+    if ((event->modifiers() & Qt::ControlModifier) && m_Ready && GetSizedLayout()) {
+        event->accept();
+        const QPoint delta = event->angleDelta();
+        if (delta.y() == 0)
+            return;
+        m_ZoomAnchorScreen = event->position().toPoint();
+        m_ZoomAnchorDocument = ClientToPage(m_ZoomAnchorScreen);
+        UpdateZoomAnchor();
+        // Smooth wheels and touchpads send fractions of a step: a zoom step per full notch.
+        m_WheelAngle += delta.y();
+        while (m_WheelAngle >= WHEEL_STEP) {
+            m_WheelAngle -= WHEEL_STEP;
+            if (CanZoomIn())
+                ZoomIn();
+        }
+        while (m_WheelAngle <= -WHEEL_STEP) {
+            m_WheelAngle += WHEEL_STEP;
+            if (CanZoomOut())
+                ZoomOut();
+        }
+        return;
+    }
+    QAbstractScrollArea::wheelEvent(event);
+    SetZoomAnchorToCentre();
+    StartScrollRepaint();
+}
+
+void CDocumentView::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}
+
+} // namespace Ostrel

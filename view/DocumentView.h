@@ -1,0 +1,152 @@
+#pragma once
+// CDocumentView: the view of one document in its child frame. It shows "Loading" until the
+// document is loaded, runs its ready step once from timer 1's tick, then draws the page at its
+// zoom and display level through its renderer, with margins around the page and scroll bars.
+//
+// Coordinates: "page" points are image pixels of the layout; "client" points are pixels of the
+// viewport; the scrolled area is the zoomed page plus the margins. GUI thread only.
+
+#include "view/QuilloraView.h"
+#include "view/ViewRenderer.h"
+
+#include <QAbstractScrollArea>
+#include <QPoint>
+#include <QTimer>
+
+#include <memory>
+
+namespace Ostrel {
+
+class CDocumentLayout;
+class CQuilloraDoc;
+
+class CDocumentView : public QAbstractScrollArea, public CQuilloraView
+{
+    Q_OBJECT
+public:
+    static constexpr int MIN_FIT_ZOOM = 6;
+    static constexpr int MAX_ZOOMED_SIZE = 32766;
+
+    // The view owns its document and frees it after everything of its own, so that nothing of
+    // the view can reach a freed document.
+    explicit CDocumentView(std::unique_ptr<CQuilloraDoc> document, QWidget* parent = nullptr);
+    ~CDocumentView() override;
+
+    CQuilloraDoc* GetDocument() const { return m_Document.get(); }
+
+    // CViewReadiness
+    void OnViewReady() override;
+    bool IsReady() const override { return m_Ready; }
+    // CViewZoom
+    void ZoomToPageWidth() override;
+    void ZoomToFullPage() override;
+    void ZoomIn() override;
+    void ZoomOut() override;
+    void OnZoom100() override;
+    bool CanZoomIn() const override;
+    bool CanZoomOut() const override;
+    void SetZoomAnchorToCentre() override;
+    void UpdateZoomAnchor() override;
+    void UpdateScrollSizes() override;
+    void SetMargins(int cx, int cy) override;
+    // CViewModes
+    void SetDisplayMode(const CDisplayMode& mode) override;
+    const CDisplayMode& GetDisplayMode() const override { return *m_DisplayMode; }
+    void SetToolMode(int mode, bool respectRunningAlgorithm) override;
+    void NotifyToolChanged(int oldMode, int newMode) override;
+    // CViewCommands
+    void OnValidate() override {}
+    void OnShowColourImage() override;
+    void OnShowBilevelImage() override;
+    bool IsShowingColourImage() const override { return m_ShowColourImage; }
+    // CViewSelection: nothing is selectable yet.
+    void SelectAll(bool) override {}
+    void SelectObjectById(const CUniString&, bool, bool) override {}
+    void SetObjectSelected(CRegion*, bool) override {}
+    std::unique_ptr<std::vector<CRegion*>> GetSelectedRegions() override;
+    void SetCurrentLayer(CLayer*) override {}
+    // CViewFeedback
+    void UpdateFrameTitle() override;
+    void ShowMessage(const CUniString&, CMessageSeconds, MessageAlarm) override {}
+    void SetStatusText(const CUniString&) override {}
+    void ShowProgress(bool) override {}
+    void UpdateProgress() override {}
+    void ShowParameterBar(bool) override {}
+    void ResetParameterBarPosition() override {}
+    void BlinkParentHighlight() override {}
+    void SaveViewSettings() override {}
+    // CViewImageTools: come with the image tools.
+    void OnEraseBorder() override {}
+    void OnLoadColourImage() override {}
+    void OnLoadBilevelImage() override {}
+    void OnOtsuBinarization() override {}
+    void OnRemoveComponents() override {}
+    void OnSaveBilevelImage() override {}
+    void OnDetectBorder() override {}
+
+    // The display-level commands: ignored while the level is current except for the ribbon.
+    void OnDisplayModeCommand(const CDisplayMode& mode);
+    // Centres a page narrower than the client; otherwise shows at most 2 pixels of margin.
+    void CenterImage();
+
+    // What the renderer reads.
+    int GetZoom() const { return m_Zoom; }
+    int GetMarginX() const { return m_MarginX; }
+    int GetMarginY() const { return m_MarginY; }
+    int GetToolMode() const { return m_ToolMode; }
+    QPoint GetScrollPosition() const;
+    bool IsShowTypeLabels() const { return m_ShowTypeLabels; }
+    bool IsShowIdLabels() const { return m_ShowIdLabels; }
+    // Style code of objects of type objectType drawn at the level of type levelType (0..8).
+    int GetOutlineStyle(int levelType, int objectType) const { return m_OutlineStyles[levelType][objectType]; }
+    // The page point of a client point, and the client point of a page point.
+    QPoint ClientToPage(QPoint client) const;
+    QPoint PageToClient(QPoint page) const;
+    int GetTimer1Ticks() const { return m_Timer1Ticks; }
+
+Q_SIGNALS:
+    // After every zoom change (tests and the status bar).
+    void ZoomChanged(int zoom);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    // The layout when the document is loaded and the page has a size; else null.
+    CDocumentLayout* GetSizedLayout() const;
+    static int CapZoom(int zoom, int size);
+    int CapZoom(int zoom) const;
+    void ScrollTo(int x, int y);
+    void AfterZoom();
+    void StartScrollRepaint();
+    void OnTimer1();
+    void ApplyInitialZoom();
+    void ReadOutlineStyles();
+
+    std::unique_ptr<CQuilloraDoc> m_Document;
+    int m_Zoom = 100;
+    QPoint m_ZoomAnchorScreen;
+    QPoint m_ZoomAnchorDocument;
+    bool m_ShowColourImage = true;
+    const CDisplayMode* m_DisplayMode = &CDisplayMode::DEFAULT;
+    int m_ToolMode = 0;
+    int m_PreviousToolMode = 0;
+    bool m_DisplayModeChanging = false;
+    bool m_Ready = false;
+    bool m_ShowTypeLabels = true;
+    bool m_ShowIdLabels = false;
+    int m_MarginX = 100;
+    int m_MarginY = 100;
+    int m_OutlineStyles[9][9];
+    int m_ScrollRepaintCountdown = 0;
+    int m_WheelAngle = 0;
+    int m_Timer1Ticks = 0;
+    QTimer m_Timer1;
+    QTimer m_Timer4;
+    CViewRenderer m_Renderer;
+};
+
+} // namespace Ostrel
