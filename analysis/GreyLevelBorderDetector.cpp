@@ -1,8 +1,8 @@
 #include "analysis/GreyLevelBorderDetector.h"
 
 #include "analysis/BorderImageFunctions.h"
+#include "foundation/Diagnostics.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace Ostrel {
@@ -24,7 +24,7 @@ bool CGreyLevelBorderDetector::DetectBorder()
         m_GreyImage = SmartPtr<COpenCvGreyScaleImage>(ConvertToGreyScale(image));
     if (m_GreyImage.IsNull()) {
         if (IS_DEBUG)
-            std::fputs("Could not convert to grey scale\n", stdout);
+            CDiagnostics::Print(CDiagnostics::Stream::Output, "Could not convert to grey scale\n");
         return false;
     }
 
@@ -39,7 +39,7 @@ bool CGreyLevelBorderDetector::DetectBorder()
     if (working == nullptr) {
         delete reduced;
         if (IS_DEBUG)
-            std::fputs("Error resizing image\n", stdout);
+            CDiagnostics::Print(CDiagnostics::Stream::Output, "Error resizing image\n");
         return false;
     }
     m_WorkingImage = SmartPtr<COpenCvGreyScaleImage>(working);

@@ -5,11 +5,13 @@
 // layout and the image are shared with the document; the region is borrowed.
 
 #include "foundation/Algorithm.h"
+#include "foundation/Diagnostics.h"
 #include "foundation/SmartPtr.h"
 #include "imaging/OpenCvImage.h"
 #include "layout/DocumentLayout.h"
 
 #include <cstdio>
+#include <string>
 
 namespace Ostrel {
 
@@ -23,17 +25,22 @@ public:
 
     CSegmenter() = default;
 
-    // printf to standard output while IS_DEBUG is set.
+    // printf-style text to standard output (through CDiagnostics) while IS_DEBUG is set.
     template <class... Args>
     static void Debug(const char* format, Args... args)
     {
         if (!IS_DEBUG)
             return;
-        if constexpr (sizeof...(Args) == 0)
-            std::fputs(format, stdout);
-        else
-            std::printf(format, args...);
-        std::fflush(stdout);
+        if constexpr (sizeof...(Args) == 0) {
+            CDiagnostics::Print(CDiagnostics::Stream::Output, format);
+        } else {
+            const int length = std::snprintf(nullptr, 0, format, args...);
+            if (length < 0)
+                return;
+            std::string text(static_cast<std::size_t>(length), '\0');
+            std::snprintf(text.data(), text.size() + 1, format, args...);
+            CDiagnostics::Print(CDiagnostics::Stream::Output, text);
+        }
     }
 
     void SetDocumentLayout(SmartPtr<CDocumentLayout> layout) { m_Layout = layout; }

@@ -2,6 +2,7 @@
 
 #include "analysis/ReassignRegions.h"
 #include "analysis/TextHierarchy.h"
+#include "foundation/Diagnostics.h"
 #include "geometry/RegionPointList.h"
 #include "imaging/ComponentOutlineGenerator.h"
 #include "imaging/ConnCompCollection.h"
@@ -15,7 +16,6 @@
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
 
-#include <cstdio>
 
 namespace Ostrel {
 
@@ -145,7 +145,7 @@ bool CTextRegionSplitter::SplitTextLine()
     const short index = info->FindTextLineOfLine(*m_SplitLine);
     SetProgress(2);
     if (index < 0) {
-        std::fputs("TLIndex == -1\n", stderr);
+        CDiagnostics::Print(CDiagnostics::Stream::Error, "TLIndex == -1\n");
         return false;
     }
     m_ObjectIndex = index;

@@ -1,6 +1,9 @@
 // Labelling a page of 300 and 600 dpi with our component labeller and with the image library's
-// connected components with statistics (4-connected), in the same process. Prints the time
-// ratio and the time per pixel of each size (the labeller should grow linearly with the area).
+// connected components with statistics, 4- and 8-connected, in the same process. The library
+// runs on one thread and on its default threads; its output matrices are kept across
+// iterations, as a caller labelling page after page would keep them. Both sides must find the
+// same number of components. Prints the time ratios and our time per pixel of each size (the
+// labeller should grow linearly with the area).
 //
 // The page is rendered here: lines of word-like strokes in a margin, plus salt noise and small
 // specks. Our labeller reads black pixels (0) directly; the library labels non-zero pixels, so
@@ -94,15 +97,37 @@ const CPage& Page(int scale)
     return page;
 }
 
+// The library's thread count when the program started, taken before anything changes it
+// (setting 0 would turn its threading off, not restore the default).
+int g_DefaultThreads = 1;
+// Set when the two sides counted different numbers of components.
+bool g_CountsDiffer = false;
+
+// Our count of the page's components (no minimum area), labelled once outside the timing.
+int OurCount(int scale, bool fourConnected)
+{
+    static std::map<std::pair<int, bool>, int> counts;
+    const auto found = counts.find({scale, fourConnected});
+    if (found != counts.end())
+        return found->second;
+    CConnectedComponents components;
+    const bool labelled =
+        components.CreateFromImage(Page(scale).image.get(), fourConnected, true, 0, nullptr, nullptr);
+    const int count = labelled ? components.GetCcCount() : -1;
+    counts[{scale, fourConnected}] = count;
+    return count;
+}
+
 void Ours(benchmark::State& state)
 {
     const CPage& page = Page(int(state.range(0)));
-    const int minArea = int(state.range(1));
+    const bool fourConnected = state.range(1) == 4;
+    const int minArea = int(state.range(2));
     int count = 0;
     for (auto _ : state)
     {
         CConnectedComponents components;
-        if (!components.CreateFromImage(page.image.get(), true, true, minArea, nullptr, nullptr))
+        if (!components.CreateFromImage(page.image.get(), fourConnected, true, minArea, nullptr, nullptr))
             state.SkipWithError("labelling failed");
         count = components.GetCcCount();
         benchmark::DoNotOptimize(count);
@@ -112,30 +137,44 @@ void Ours(benchmark::State& state)
 
 void Library(benchmark::State& state)
 {
-    const CPage& page = Page(int(state.range(0)));
-    const int threads = int(state.range(1));
-    const int previousThreads = cv::getNumThreads();
-    cv::setNumThreads(threads);
+    const int scale = int(state.range(0));
+    const int connectivity = int(state.range(1));
+    const CPage& page = Page(scale);
+    cv::setNumThreads(state.range(2) == 1 ? 1 : g_DefaultThreads);
     int count = 0;
+    cv::Mat labels;
+    cv::Mat stats;
+    cv::Mat centroids;
     for (auto _ : state)
     {
-        cv::Mat labels, stats, centroids;
-        count = cv::connectedComponentsWithStats(page.foreground, labels, stats, centroids, 4, CV_32S) - 1;
+        count = cv::connectedComponentsWithStats(page.foreground, labels, stats, centroids, connectivity, CV_32S) - 1;
         benchmark::DoNotOptimize(count);
     }
-    cv::setNumThreads(previousThreads);
+    cv::setNumThreads(g_DefaultThreads);
     state.counters["components"] = count;
+    state.counters["threads"] = state.range(2) == 1 ? 1 : g_DefaultThreads;
+    if (count != OurCount(scale, connectivity == 4))
+    {
+        g_CountsDiffer = true;
+        state.SkipWithError("the component counts differ");
+    }
 }
 
 } // namespace
 
-// Arguments: scale (1: 2480 x 3508, 2: 4960 x 7016), then the minimum area (ours) or the
-// library's thread count (1: one thread like ours; 0: its default).
-BENCHMARK(Ours)->Args({1, 0})->Args({2, 0})->Args({1, 10})->Args({2, 10})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(Library)->Args({1, 1})->Args({2, 1})->Args({1, 0})->Args({2, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+// Arguments: scale (1: 2480 x 3508, 2: 4960 x 7016), connectivity (4 or 8), then the minimum
+// area (ours) or the library's threads (1: one thread like ours; 0: its default).
+BENCHMARK(Ours)
+    ->ArgsProduct({{1, 2}, {4, 8}, {0}})
+    ->Args({1, 4, 10})
+    ->Args({2, 4, 10})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(Library)->ArgsProduct({{1, 2}, {4, 8}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
+    g_DefaultThreads = cv::getNumThreads();
     benchmark::Initialize(&argc, argv);
     CRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -145,18 +184,27 @@ int main(int argc, char** argv)
     };
     for (int scale : {1, 2})
     {
-        const std::string size = scale == 1 ? "2480 x 3508" : "4960 x 7016";
-        const std::string s = std::to_string(scale);
-        const double ours = time("Ours/" + s + "/0");
-        const double oneThread = time("Library/" + s + "/1");
-        const double defaultThreads = time("Library/" + s + "/0");
-        if (ours <= 0 || oneThread <= 0 || defaultThreads <= 0)
-            continue;
-        const double pixels = 2480.0 * 3508.0 * scale * scale;
-        std::printf("%s: ours / library = %.2f (library on one thread), %.2f (library default "
-                    "threads); ours %.2f ns a pixel\n",
-                    size.c_str(), ours / oneThread, ours / defaultThreads, ours * 1e6 / pixels);
+        for (int connectivity : {4, 8})
+        {
+            const std::string size = scale == 1 ? "2480 x 3508" : "4960 x 7016";
+            const std::string args = std::to_string(scale) + "/" + std::to_string(connectivity);
+            const double ours = time("Ours/" + args + "/0");
+            const double oneThread = time("Library/" + args + "/1");
+            const double defaultThreads = time("Library/" + args + "/0");
+            if (ours <= 0 || oneThread <= 0 || defaultThreads <= 0)
+                continue;
+            const double pixels = 2480.0 * 3508.0 * scale * scale;
+            std::printf("%s, %d-connected: ours / library = %.2f (library on one thread), %.2f (library on "
+                        "its default %d threads); ours %.2f ns a pixel\n",
+                        size.c_str(), connectivity, ours / oneThread, ours / defaultThreads, g_DefaultThreads,
+                        ours * 1e6 / pixels);
+        }
     }
     benchmark::Shutdown();
+    if (g_CountsDiffer)
+    {
+        std::fprintf(stderr, "The component counts of the two sides differ.\n");
+        return 1;
+    }
     return 0;
 }

@@ -2,7 +2,8 @@
 // CExtraArray<T>: an array that grows in steps of 100 items and holds its items by value.
 // The destructor frees the items, not what they may point to.
 
-#include <cstdio>
+#include "foundation/Diagnostics.h"
+
 #include <limits>
 #include <new>
 
@@ -25,7 +26,7 @@ public:
                            ? new (std::nothrow) T[m_Capacity + m_GrowthStep]
                            : nullptr;
             if (items == nullptr) {
-                std::fputs("AddItem: Couldn't Allocate Memory\n", stderr);
+                CDiagnostics::Print(CDiagnostics::Stream::Error, "AddItem: Couldn't Allocate Memory\n");
                 return false;
             }
             for (int i = 0; i < m_Count; ++i)

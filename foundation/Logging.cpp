@@ -1,10 +1,11 @@
 #include "foundation/Logging.h"
 
+#include "foundation/Diagnostics.h"
 #include "platform/CriticalSection.h"
+#include "platform/DetachedProcess.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QtEndian>
 
@@ -13,9 +14,9 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <mutex>
 #include <new>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -45,10 +46,9 @@ void IgnoreBrokenPipes()
     std::call_once(once, [] { std::signal(SIGPIPE, SIG_IGN); });
 }
 
-void PrintMessage(const char* text)
+void PrintMessage(const std::string& text)
 {
-    std::fputs(text, stdout);
-    std::fflush(stdout);
+    CDiagnostics::Print(CDiagnostics::Stream::Output, text);
 }
 
 // The logger beside the running program, else the one PATH finds; empty when there is none.
@@ -122,25 +122,19 @@ void CLogging::StartLogger(CUniString logFolder, CUniString programName)
     const int writeFd = fds[1];
     ::fcntl(writeFd, F_SETFL, ::fcntl(writeFd, F_GETFL) | O_NONBLOCK);
 
+    // The code of a failed start is the system's, as for a logger that is not found.
     const QString program = FindLogger();
-    bool started = false;
-    int errorCode = ENOENT;
-    if (!program.isEmpty()) {
-        QProcess process;
-        process.setProgram(program);
-        process.setArguments({QStringLiteral("0"),
-                              QString::number(QCoreApplication::applicationPid()),
-                              logFolder, programName});
-        // QProcess opens this name as the child's standard input: our pipe's read end.
-        process.setStandardInputFile(QStringLiteral("/proc/self/fd/%1").arg(readFd));
-        started = process.startDetached();
-        errorCode = static_cast<int>(process.error());
-    }
+    const int errorCode = program.isEmpty()
+                              ? ENOENT
+                              : CDetachedProcess::Start(program,
+                                                        {QStringLiteral("0"),
+                                                         QString::number(QCoreApplication::applicationPid()),
+                                                         logFolder, programName},
+                                                        readFd);
     ::close(readFd);
-    if (!started) {
+    if (errorCode != 0) {
         ::close(writeFd);
-        std::printf("CreateProcess failed (%d).\n", errorCode);
-        std::fflush(stdout);
+        PrintMessage("CreateProcess failed (" + std::to_string(errorCode) + ").\n");
         return;
     }
 

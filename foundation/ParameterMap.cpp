@@ -66,6 +66,9 @@ void CParameterMap::Add(CParameter* parameter)
 {
     if (!parameter)
         return;
+    // What is added is the map's own, even at the address of a borrowed parameter that its
+    // owner has freed since the copy.
+    m_Borrowed.erase(parameter);
     m_Parameters.push_back(parameter);
     m_IdIndex.emplace(parameter->GetId(), parameter);
     if (parameter->GetSortIndex() < 0)

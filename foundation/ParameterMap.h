@@ -58,8 +58,8 @@ public:
     CParameterMap& operator=(const CParameterMap& other);
     ~CParameterMap();
 
-    // Appends the parameter (null is ignored), indexes it by id, numbers it (sort index = new
-    // size) when its sort index is below 0, and sorts when the map is sorted.
+    // Appends the parameter (null is ignored) as the map's own, indexes it by id, numbers it
+    // (sort index = new size) when its sort index is below 0, and sorts when the map is sorted.
     void Add(CParameter* parameter);
 
     // The parameter at that position, or null.

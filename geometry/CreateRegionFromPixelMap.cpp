@@ -51,21 +51,124 @@ void CCreateRegionFromPixelMap::AddMissedPixel(int x, int y, CRegionPoint* seenF
 
 void CCreateRegionFromPixelMap::ProcessMissedPixels()
 {
+    std::vector<std::pair<int, int>> missedPixels;
+    std::vector<CRegionPoint*> seenFromPoints;
     for (const auto& [x, column] : m_SeenPixels)
     {
         for (const auto& [y, seenFrom] : column)
         {
             if (seenFrom == nullptr)
                 continue;
-            const int missedX = int(std::int64_t(m_MapOffsetX) + x);
-            const int missedY = int(std::int64_t(m_MapOffsetY) + y);
-            if (m_Result->IsPointInside(missedX, missedY, false))
-                continue;
-            // Out to the missed pixel and back: the list owns both new points.
-            auto* missed = new CRegionPoint(missedX, missedY);
-            m_Result->InsertAfter(seenFrom, missed);
-            m_Result->InsertAfter(missed, new CRegionPoint(seenFrom->x, seenFrom->y));
+            missedPixels.emplace_back(int(std::int64_t(m_MapOffsetX) + x),
+                                      int(std::int64_t(m_MapOffsetY) + y));
+            seenFromPoints.push_back(seenFrom);
         }
+    }
+    // All inside tests against the traced border at once: an excursion goes out and back along
+    // one edge, so it crosses any ray an even number of times and adding it changes the answer
+    // for no other pixel.
+    const std::vector<bool> inside = m_Result->ArePointsInside(missedPixels);
+    for (std::size_t i = 0; i < missedPixels.size(); ++i)
+    {
+        if (inside[i])
+            continue;
+        // Out to the missed pixel and back: the list owns both new points.
+        CRegionPoint* seenFrom = seenFromPoints[i];
+        auto* missed = new CRegionPoint(missedPixels[i].first, missedPixels[i].second);
+        m_Result->InsertAfter(seenFrom, missed);
+        m_Result->InsertAfter(missed, new CRegionPoint(seenFrom->x, seenFrom->y));
+    }
+}
+
+bool CCreateRegionFromPixelMap::IsSet(int x, int y) const
+{
+    return x >= 0 && x < m_Map->GetWidth() && y >= 0 && y < m_Map->GetHeight()
+           && m_Map->GetValueDirect(x, y);
+}
+
+bool CCreateRegionFromPixelMap::FindStartPixel(int& startX, int& startY) const
+{
+    const int width = m_Map->GetWidth();
+    const int height = m_Map->GetHeight();
+    for (int y = 0; y < height; ++y)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            if (m_Map->GetValueDirect(x, y))
+            {
+                startX = x;
+                startY = y;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool CCreateRegionFromPixelMap::FindNextPixel(const WalkPosition& at, WalkPosition& next,
+                                              std::vector<std::pair<int, int>>& seen) const
+{
+    // Neighbours clockwise from the one left of the last direction: the walk keeps the outside
+    // on its left and turns into it whenever it can.
+    bool found = false;
+    for (int k = 0; k < 4; ++k)
+    {
+        const auto checkDirection = static_cast<DirEnum>((at.direction + 3 + k) % 4);
+        int checkX;
+        int checkY;
+        GetCheckCoords(at.x, at.y, checkX, checkY, checkDirection);
+        if (!IsSet(checkX, checkY))
+            continue;
+        if (!found)
+        {
+            found = true;
+            next.x = checkX;
+            next.y = checkY;
+            next.direction = checkDirection;
+        }
+        else if (!at.hasPrevious || checkX != at.previousX || checkY != at.previousY)
+        {
+            seen.emplace_back(checkX, checkY);
+        }
+    }
+    return found;
+}
+
+void CCreateRegionFromPixelMap::TraceBorder(int startX, int startY)
+{
+    const std::int64_t maxPoints = std::int64_t(m_Map->GetWidth()) * m_Map->GetHeight();
+    WalkPosition at{startX, startY, DIR_RIGHT, false, 0, 0};
+    int firstDirection = -1;
+    std::int64_t steps = 0;
+    std::vector<std::pair<int, int>> pending;
+    CRegionPoint* previousPoint = nullptr;
+    for (;;)
+    {
+        CRegionPoint* point = m_Result->AddPoint(int(std::int64_t(m_MapOffsetX) + at.x),
+                                                 int(std::int64_t(m_MapOffsetY) + at.y));
+        for (const auto& [x, y] : pending)
+            AddMissedPixel(x, y, previousPoint);
+        if (m_Result->GetNoPoints() > maxPoints)
+            break;
+        pending.clear();
+
+        WalkPosition next = at;
+        // Only a lone pixel has no set neighbour: every later pixel can step back.
+        if (!FindNextPixel(at, next, pending))
+            break;
+        if (steps == 0)
+            firstDirection = next.direction;
+        AddVisitedPixel(next.x, next.y);
+
+        ++steps;
+        next.hasPrevious = true;
+        next.previousX = at.x;
+        next.previousY = at.y;
+        at = next;
+        previousPoint = point;
+        if (at.previousX == startX && at.previousY == startY && at.direction == firstDirection
+            && steps > 1)
+            break;
     }
 }
 
@@ -79,95 +182,11 @@ void CCreateRegionFromPixelMap::Run()
     m_MapOffsetY = m_Map->GetOffsetY();
     m_Result->DeletePoints();
 
-    const int width = m_Map->GetWidth();
-    const int height = m_Map->GetHeight();
     int startX = -1;
     int startY = -1;
-    for (int y = 0; y < height && startY < 0; ++y)
-    {
-        for (int x = 0; x < width; ++x)
-        {
-            if (m_Map->GetValueDirect(x, y))
-            {
-                startX = x;
-                startY = y;
-                break;
-            }
-        }
-    }
-    if (startY < 0)
+    if (!FindStartPixel(startX, startY))
         return;
-
-    const std::int64_t maxPoints = std::int64_t(width) * height;
-    const auto counts = [&](int x, int y) {
-        return x >= 0 && x < width && y >= 0 && y < height && m_Map->GetValueDirect(x, y);
-    };
-
-    int currentX = startX;
-    int currentY = startY;
-    DirEnum direction = DIR_RIGHT;
-    bool hasPrevious = false;
-    int previousX = 0;
-    int previousY = 0;
-    int firstDirection = -1;
-    std::int64_t steps = 0;
-    std::vector<std::pair<int, int>> pending;
-    CRegionPoint* previousPoint = nullptr;
-    for (;;)
-    {
-        CRegionPoint* point = m_Result->AddPoint(int(std::int64_t(m_MapOffsetX) + currentX),
-                                                 int(std::int64_t(m_MapOffsetY) + currentY));
-        for (const auto& [x, y] : pending)
-            AddMissedPixel(x, y, previousPoint);
-        if (m_Result->GetNoPoints() > maxPoints)
-            break;
-        pending.clear();
-
-        // Neighbours clockwise from the one left of the last direction: the walk keeps the
-        // outside on its left and turns into it whenever it can.
-        bool found = false;
-        int nextX = 0;
-        int nextY = 0;
-        DirEnum nextDirection = direction;
-        for (int k = 0; k < 4; ++k)
-        {
-            const auto checkDirection = static_cast<DirEnum>((direction + 3 + k) % 4);
-            int checkX;
-            int checkY;
-            GetCheckCoords(currentX, currentY, checkX, checkY, checkDirection);
-            if (!counts(checkX, checkY))
-                continue;
-            if (!found)
-            {
-                found = true;
-                nextX = checkX;
-                nextY = checkY;
-                nextDirection = checkDirection;
-            }
-            else if (!hasPrevious || checkX != previousX || checkY != previousY)
-            {
-                pending.emplace_back(checkX, checkY);
-            }
-        }
-        // Only a lone pixel has no set neighbour: every later pixel can step back.
-        if (!found)
-            break;
-        direction = nextDirection;
-        if (steps == 0)
-            firstDirection = direction;
-        AddVisitedPixel(nextX, nextY);
-
-        ++steps;
-        hasPrevious = true;
-        previousX = currentX;
-        previousY = currentY;
-        currentX = nextX;
-        currentY = nextY;
-        previousPoint = point;
-        if (previousX == startX && previousY == startY && direction == firstDirection && steps > 1)
-            break;
-    }
-
+    TraceBorder(startX, startY);
     ProcessMissedPixels();
     if (m_ShiftX != 0 || m_ShiftY != 0)
         m_Result->Move(m_ShiftX, m_ShiftY);

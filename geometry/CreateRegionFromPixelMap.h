@@ -7,6 +7,8 @@
 // offsets included), plus the shift given to the constructor.
 
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace Ostrel {
 
@@ -37,7 +39,31 @@ private:
         DIR_LEFT = 3
     };
 
+    // Where the border walk stands: the pixel, the direction it came in and the pixel before.
+    struct WalkPosition
+    {
+        int x;
+        int y;
+        DirEnum direction;
+        bool hasPrevious;
+        int previousX;
+        int previousY;
+    };
+
     static void GetCheckCoords(int x, int y, int& checkX, int& checkY, DirEnum direction);
+    // Inside the map and set.
+    bool IsSet(int x, int y) const;
+    // The first set pixel, rows from the top, each from the left; false when there is none.
+    bool FindStartPixel(int& startX, int& startY) const;
+    // The border walk from the start pixel: one outline point per pixel visited, the set pixels
+    // seen but not visited recorded as missed, until the walk is back at its start going the
+    // first way again (or the outline has more points than the map has pixels).
+    void TraceBorder(int startX, int startY);
+    // Sets next to the first set neighbour of the walk's pixel, clockwise from the one left of
+    // its direction, and appends the further set neighbours, the previous pixel excepted, to
+    // seen. False for a pixel without set neighbours.
+    bool FindNextPixel(const WalkPosition& at, WalkPosition& next,
+                       std::vector<std::pair<int, int>>& seen) const;
     void AddVisitedPixel(int x, int y);
     void AddMissedPixel(int x, int y, CRegionPoint* seenFrom);
     void ProcessMissedPixels();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <map>
 
 namespace Ostrel {
 
@@ -494,21 +495,50 @@ bool CPointList::IsPointInside(int x, int y, bool onLineCounts) const
     const CRegionPoint* a = m_TailPoint;
     for (const CRegionPoint* b = m_HeadPoint; b != nullptr; a = b, b = b->m_NextPoint)
     {
-        if ((a->y >= y) == (b->y >= y))
-            continue;
-        const bool aRight = a->x >= x;
-        const bool bRight = b->x >= x;
-        if (aRight && bRight)
-        {
+        if (CrossesRayToTheRight(*a, *b, x, y))
             inside = !inside;
-        }
-        else if (aRight != bRight)
+    }
+    return inside;
+}
+
+bool CPointList::CrossesRayToTheRight(const CRegionPoint& a, const CRegionPoint& b, int x, int y)
+{
+    // Half-open in y, so a vertex on the ray's row is counted once.
+    if ((a.y >= y) == (b.y >= y))
+        return false;
+    const bool aRight = a.x >= x;
+    const bool bRight = b.x >= x;
+    if (aRight && bRight)
+        return true;
+    if (aRight == bRight)
+        return false;
+    const double crossingX =
+        double(a.x) - (double(a.y) - y) * (double(b.x) - a.x) / (double(b.y) - a.y);
+    return crossingX >= x;
+}
+
+std::vector<bool> CPointList::ArePointsInside(const std::vector<std::pair<int, int>>& points) const
+{
+    CSingleLock lock = LockIfSynchronized();
+    std::vector<bool> inside(points.size(), false);
+    if (m_NoPoints < 1)
+        return inside;
+    // The points by row; an edge crosses the rows y with min(a.y, b.y) < y <= max(a.y, b.y).
+    std::map<int, std::vector<std::size_t>> rows;
+    for (std::size_t i = 0; i < points.size(); ++i)
+        rows[points[i].second].push_back(i);
+    const CRegionPoint* a = m_TailPoint;
+    for (const CRegionPoint* b = m_HeadPoint; b != nullptr; a = b, b = b->m_NextPoint)
+    {
+        const int low = std::min(a->y, b->y);
+        const int high = std::max(a->y, b->y);
+        for (auto row = rows.upper_bound(low); row != rows.end() && row->first <= high; ++row)
         {
-            const double crossingX = double(a->x)
-                                     - (double(a->y) - y) * (double(b->x) - a->x)
-                                           / (double(b->y) - a->y);
-            if (crossingX >= x)
-                inside = !inside;
+            for (const std::size_t i : row->second)
+            {
+                if (CrossesRayToTheRight(*a, *b, points[i].first, points[i].second))
+                    inside[i] = !inside[i];
+            }
         }
     }
     return inside;

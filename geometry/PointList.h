@@ -19,6 +19,8 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace Ostrel {
 
@@ -95,6 +97,9 @@ public:
     // Even-odd test with the edges closed from tail to head; with onLineCounts a point on the
     // outline is inside.
     bool IsPointInside(int x, int y, bool onLineCounts) const;
+    // IsPointInside(x, y, false) for each of many points, in one walk over the edges: an edge is
+    // tested only against the points of the rows it crosses.
+    std::vector<bool> ArePointsInside(const std::vector<std::pair<int, int>>& points) const;
     bool IsPointOnLine(int x, int y) const;
     bool IsPointInsideBoundingBox(int x, int y) const;
     // Whether the four corners of the rectangle are inside (points on the outline are not).
@@ -132,6 +137,8 @@ protected:
 
 private:
     void DeletePointsUnlocked();
+    // Whether the edge a-b crosses the ray from (x, y) to the right (the even-odd test's step).
+    static bool CrossesRayToTheRight(const CRegionPoint& a, const CRegionPoint& b, int x, int y);
 
     mutable bool m_BoundingBoxValid = false;
     mutable bool m_InboundRectValid = false;

@@ -191,15 +191,10 @@ void CBiLevelImage::FloodFill(int x, int y, bool black)
     }
 }
 
-bool CBiLevelImage::ModifiedKFill(int k)
+std::vector<std::pair<int, int>> CBiLevelImage::KFillRing(int k)
 {
-    if (k < 3 || k > m_Width || k > m_Height)
-        return true;
-    ForgetCounts();
-    const int core = k - 2;
-    const int ringLength = 4 * (k - 1);
-    std::vector<std::pair<int, int>> ring; // offsets, clockwise from the top-left corner
-    ring.reserve(static_cast<std::size_t>(ringLength));
+    std::vector<std::pair<int, int>> ring;
+    ring.reserve(static_cast<std::size_t>(4 * (k - 1)));
     for (int i = 0; i < k - 1; ++i)
         ring.emplace_back(i, 0);
     for (int i = 0; i < k - 1; ++i)
@@ -208,36 +203,57 @@ bool CBiLevelImage::ModifiedKFill(int k)
         ring.emplace_back(i, k - 1);
     for (int i = k - 1; i > 0; --i)
         ring.emplace_back(0, i);
+    return ring;
+}
+
+bool CBiLevelImage::IsKFillCoreBlack(int left, int top, int core) const
+{
+    int coreBlack = 0;
+    for (int y = top + 1; y < top + 1 + core; ++y)
+        for (int x = left + 1; x < left + 1 + core; ++x)
+            coreBlack += m_Lines[y][x] == 0 ? 1 : 0;
+    return 2 * coreBlack >= core * core;
+}
+
+CBiLevelImage::KFillRingCounts CBiLevelImage::CountKFillRing(int left, int top,
+                                                             const std::vector<std::pair<int, int>>& ring,
+                                                             int k, unsigned char opposite) const
+{
+    KFillRingCounts counts;
+    bool previous = false;
+    const int ringLength = static_cast<int>(ring.size());
+    for (int i = 0; i < ringLength; ++i) {
+        const bool hit = m_Lines[top + ring[i].second][left + ring[i].first] == opposite;
+        if (hit) {
+            ++counts.pixels;
+            if (i % (k - 1) == 0)
+                ++counts.corners;
+            if (!previous)
+                ++counts.stretches;
+        }
+        previous = hit;
+    }
+    // A stretch running over the ring's start was counted twice.
+    const bool firstHit = m_Lines[top + ring[0].second][left + ring[0].first] == opposite;
+    if (firstHit && previous)
+        --counts.stretches;
+    return counts;
+}
+
+bool CBiLevelImage::ModifiedKFill(int k)
+{
+    if (k < 3 || k > m_Width || k > m_Height)
+        return true;
+    ForgetCounts();
+    const int core = k - 2;
+    const std::vector<std::pair<int, int>> ring = KFillRing(k);
     const int limit = 3 * k - 4;
     for (int top = 0; top + k <= m_Height; ++top) {
         for (int left = 0; left + k <= m_Width; ++left) {
-            int coreBlack = 0;
-            for (int y = top + 1; y < top + 1 + core; ++y)
-                for (int x = left + 1; x < left + 1 + core; ++x)
-                    coreBlack += m_Lines[y][x] == 0 ? 1 : 0;
-            const bool coreIsBlack = 2 * coreBlack >= core * core;
-            // On the ring, count the pixels of the opposite colour, their separate stretches
-            // and the corners among them.
-            const unsigned char opposite = coreIsBlack ? 1 : 0;
-            int n = 0;
-            int c = 0;
-            int r = 0;
-            bool previous = false;
-            for (int i = 0; i < ringLength; ++i) {
-                const bool hit = m_Lines[top + ring[i].second][left + ring[i].first] == opposite;
-                if (hit) {
-                    ++n;
-                    if (i % (k - 1) == 0)
-                        ++r;
-                    if (!previous)
-                        ++c;
-                }
-                previous = hit;
-            }
-            const bool firstHit = m_Lines[top + ring[0].second][left + ring[0].first] == opposite;
-            if (firstHit && previous)
-                --c;
-            const bool flip = c == 1 && (n > limit || (n == limit && r == 2));
+            const bool coreIsBlack = IsKFillCoreBlack(left, top, core);
+            const KFillRingCounts counts = CountKFillRing(left, top, ring, k, coreIsBlack ? 1 : 0);
+            const bool flip = counts.stretches == 1
+                              && (counts.pixels > limit || (counts.pixels == limit && counts.corners == 2));
             const unsigned char value = (coreIsBlack != flip) ? 0 : 1;
             for (int y = top + 1; y < top + 1 + core; ++y)
                 std::memset(m_Lines[y] + left + 1, value, static_cast<std::size_t>(core));

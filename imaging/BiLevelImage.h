@@ -7,6 +7,7 @@
 
 #include <QRect>
 
+#include <utility>
 #include <vector>
 
 namespace Ostrel {
@@ -96,7 +97,22 @@ public:
     int GetRowLength() const { return RowLength(m_Width); }
 
 private:
+    // The opposite-colour pixels on the ring of a k-fill window, their separate stretches and
+    // the corners among them.
+    struct KFillRingCounts {
+        int pixels = 0;
+        int stretches = 0;
+        int corners = 0;
+    };
+
     static int RowLength(int width) { return (width / 8 + 1) * 8; }
+    // The offsets of the ring of a k x k window, clockwise from the top-left corner.
+    static std::vector<std::pair<int, int>> KFillRing(int k);
+    // Whether at least half the core (the window without its ring) is black.
+    bool IsKFillCoreBlack(int left, int top, int core) const;
+    // Counts the ring pixels of the window at (left, top) whose value is opposite.
+    KFillRingCounts CountKFillRing(int left, int top, const std::vector<std::pair<int, int>>& ring, int k,
+                                   unsigned char opposite) const;
     void ForgetCounts()
     {
         m_BlackCount = -1;

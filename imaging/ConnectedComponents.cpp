@@ -307,62 +307,86 @@ bool CConnectedComponents::LinkRun(int row, CRun* run, bool track)
 {
     if (row > 0)
     {
-        const CRow& above = m_Rows[std::size_t(row) - 1];
-        const int reach = m_FourConnected ? 0 : 1;
-        const int left = run->GetX1() - reach;
-        const int right = run->GetX2() + reach;
-        int i = 0;
-        if (above.sorted)
-        {
-            // Runs of a row arrive left to right, so the first run above that can touch never
-            // moves left within the row: start where the previous run of this row started.
-            if (m_LinkRow == row && run->GetX1() > m_LinkLastX2)
-                i = m_LinkStart;
-            else
-                i = int(std::partition_point(above.runs, above.runs + above.count,
-                                             [&](const CRun* p) { return p->GetX2() < left; })
-                        - above.runs);
-            while (i < above.count && above.runs[i]->GetX2() < left)
-                ++i;
-            m_LinkRow = row;
-            m_LinkStart = i;
-            m_LinkLastX2 = run->GetX2();
-        }
         CConnectedComponent* owner = nullptr;
-        for (; i < above.count; ++i)
-        {
-            const CRun* p = above.runs[i];
-            if (p->GetX1() > right)
-            {
-                if (above.sorted)
-                    break;
-                continue;
-            }
-            if (p->GetX2() < left)
-                continue;
-            CConnectedComponent* c = p->GetCC();
-            if (c == nullptr)
-                return false;
-            if (owner == nullptr)
-            {
-                if (!c->AddRun(run, true))
-                    return false;
-                owner = c;
-                if (track)
-                    Track(c, row);
-            }
-            else if (c != owner)
-            {
-                if (!owner->Merge(c))
-                    return false;
-                if (track)
-                    c->m_TrackRow = -1;
-                DeleteCC(c);
-            }
-        }
+        if (!LinkToRowAbove(row, run, track, owner))
+            return false;
         if (owner != nullptr)
             return true;
     }
+    return StartComponent(run, row, track);
+}
+
+int CConnectedComponents::FirstCandidateAbove(int row, const CRun* run, int left)
+{
+    const CRow& above = m_Rows[std::size_t(row) - 1];
+    if (!above.sorted)
+        return 0;
+    // Runs of a row arrive left to right, so the first run above that can touch never moves
+    // left within the row: start where the previous run of this row started.
+    int i = 0;
+    if (m_LinkRow == row && run->GetX1() > m_LinkLastX2)
+        i = m_LinkStart;
+    else
+        i = int(std::partition_point(above.runs, above.runs + above.count,
+                                     [&](const CRun* p) { return p->GetX2() < left; })
+                - above.runs);
+    while (i < above.count && above.runs[i]->GetX2() < left)
+        ++i;
+    m_LinkRow = row;
+    m_LinkStart = i;
+    m_LinkLastX2 = run->GetX2();
+    return i;
+}
+
+bool CConnectedComponents::LinkToRowAbove(int row, CRun* run, bool track, CConnectedComponent*& owner)
+{
+    const CRow& above = m_Rows[std::size_t(row) - 1];
+    const int reach = m_FourConnected ? 0 : 1;
+    const int left = run->GetX1() - reach;
+    const int right = run->GetX2() + reach;
+    for (int i = FirstCandidateAbove(row, run, left); i < above.count; ++i)
+    {
+        const CRun* p = above.runs[i];
+        if (p->GetX1() > right)
+        {
+            if (above.sorted)
+                break;
+            continue;
+        }
+        if (p->GetX2() < left)
+            continue;
+        if (!JoinComponent(p->GetCC(), run, row, track, owner))
+            return false;
+    }
+    return true;
+}
+
+bool CConnectedComponents::JoinComponent(CConnectedComponent* touched, CRun* run, int row, bool track,
+                                         CConnectedComponent*& owner)
+{
+    if (touched == nullptr)
+        return false;
+    if (owner == nullptr)
+    {
+        if (!touched->AddRun(run, true))
+            return false;
+        owner = touched;
+        if (track)
+            Track(touched, row);
+    }
+    else if (touched != owner)
+    {
+        if (!owner->Merge(touched))
+            return false;
+        if (track)
+            touched->m_TrackRow = -1;
+        DeleteCC(touched);
+    }
+    return true;
+}
+
+bool CConnectedComponents::StartComponent(CRun* run, int row, bool track)
+{
     if (!AddCC(run))
         return false;
     if (track)

@@ -189,6 +189,18 @@ private:
                CProgressMonitor* progress, const RowScanner& scanRow);
     // Links the run, already stored in its row, as AddRun describes.
     bool LinkRun(int row, CRun* run, bool track);
+    // Links the run with the touching runs of the row above; owner becomes the component it
+    // joined, or stays null when nothing touches.
+    bool LinkToRowAbove(int row, CRun* run, bool track, CConnectedComponent*& owner);
+    // The first run of the row above that may reach left or beyond (0 when that row is not
+    // sorted); keeps the place for the next run of the same row.
+    int FirstCandidateAbove(int row, const CRun* run, int left);
+    // The run joins the first component it touches (owner, once set), which absorbs every other
+    // one it touches.
+    bool JoinComponent(CConnectedComponent* touched, CRun* run, int row, bool track,
+                       CConnectedComponent*& owner);
+    // A new component holding only the run.
+    bool StartComponent(CRun* run, int row, bool track);
     // The next spare component, made when missing; null when memory runs out.
     CConnectedComponent* TakeSpareComponent();
     bool GrowComponents();

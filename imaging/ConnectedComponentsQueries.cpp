@@ -3,6 +3,7 @@
 
 #include "imaging/ConnectedComponents.h"
 
+#include "foundation/Diagnostics.h"
 #include "foundation/ExtraMath.h"
 #include "imaging/Histogram.h"
 #include "geometry/PointList.h"
@@ -10,9 +11,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -160,6 +161,141 @@ CHistogram* CreateNNDistHistogram(const CConnectedComponents& set, double angle,
     return histogram;
 }
 
+// The component centres in a grid of square cells, about one centre a cell, so that a search
+// for the nearest centres looks at the cells around its component only.
+class CCentreGrid
+{
+public:
+    CCentreGrid(std::vector<int> centreX, std::vector<int> centreY)
+        : m_CentreX(std::move(centreX)), m_CentreY(std::move(centreY))
+    {
+    }
+
+    // Sizes the grid and sorts the centres into it; false when memory runs out.
+    bool Build()
+    {
+        const int n = int(m_CentreX.size());
+        int maxX = INT_MIN;
+        int maxY = INT_MIN;
+        for (int i = 0; i < n; ++i)
+        {
+            m_MinX = std::min(m_MinX, m_CentreX[std::size_t(i)]);
+            m_MinY = std::min(m_MinY, m_CentreY[std::size_t(i)]);
+            maxX = std::max(maxX, m_CentreX[std::size_t(i)]);
+            maxY = std::max(maxY, m_CentreY[std::size_t(i)]);
+        }
+        const std::int64_t spanX = std::int64_t(maxX) - m_MinX + 1;
+        const std::int64_t spanY = std::int64_t(maxY) - m_MinY + 1;
+        m_Cell = std::max<std::int64_t>(
+            1, std::int64_t(std::ceil(std::sqrt(double(spanX) * double(spanY) / n))));
+        auto cellsAcross = [&](std::int64_t span) { return (span + m_Cell - 1) / m_Cell; };
+        while (cellsAcross(spanX) * cellsAcross(spanY) > 4 * std::int64_t(n) + 16)
+            m_Cell *= 2;
+        m_Columns = int(cellsAcross(spanX));
+        m_Rows = int(cellsAcross(spanY));
+        try
+        {
+            m_CellStart.assign(std::size_t(m_Columns) * std::size_t(m_Rows) + 1, 0);
+            m_Members.resize(std::size_t(n));
+        }
+        catch (const std::bad_alloc&)
+        {
+            return false;
+        }
+        for (int i = 0; i < n; ++i)
+            ++m_CellStart[CellIndex(CellColumn(i), CellRow(i)) + 1];
+        for (std::size_t c = 1; c < m_CellStart.size(); ++c)
+            m_CellStart[c] += m_CellStart[c - 1];
+        std::vector<int> next(m_CellStart.begin(), m_CellStart.end() - 1);
+        // Index order within each cell.
+        for (int i = 0; i < n; ++i)
+            m_Members[std::size_t(next[CellIndex(CellColumn(i), CellRow(i))]++)] = i;
+        return true;
+    }
+
+    // The indexes of the k nearest centres to centre i (other than i, nearer than maxDist),
+    // nearest first; equal distances keep index order, the order in which a scan of all
+    // components meets them. best is the caller's, so that its room is reused.
+    void FindNearest(int i, int k, std::int64_t maxDist, std::vector<std::pair<std::int64_t, int>>& best) const
+    {
+        best.clear();
+        const int column = CellColumn(i);
+        const int row = CellRow(i);
+        const int maxRing = std::max(m_Columns, m_Rows);
+        for (int ring = 0; k > 0 && ring <= maxRing; ++ring)
+        {
+            // Every centre in a cell of this ring or beyond is at least this far away.
+            const std::int64_t bound = ring == 0 ? 0 : (ring - 1) * m_Cell + 1;
+            if (bound >= maxDist || (int(best.size()) == k && best.front().first < bound))
+                break;
+            if (ring == 0)
+            {
+                VisitCell(column, row, i, k, maxDist, best);
+                continue;
+            }
+            for (int cx = column - ring; cx <= column + ring; ++cx)
+            {
+                VisitCell(cx, row - ring, i, k, maxDist, best);
+                VisitCell(cx, row + ring, i, k, maxDist, best);
+            }
+            for (int cy = row - ring + 1; cy <= row + ring - 1; ++cy)
+            {
+                VisitCell(column - ring, cy, i, k, maxDist, best);
+                VisitCell(column + ring, cy, i, k, maxDist, best);
+            }
+        }
+        std::sort_heap(best.begin(), best.end());
+    }
+
+private:
+    int CellColumn(int i) const { return int((std::int64_t(m_CentreX[std::size_t(i)]) - m_MinX) / m_Cell); }
+    int CellRow(int i) const { return int((std::int64_t(m_CentreY[std::size_t(i)]) - m_MinY) / m_Cell); }
+    std::size_t CellIndex(int column, int row) const { return std::size_t(row) * m_Columns + column; }
+
+    // Offers the centres of one cell to the heap of the k best (its largest on top).
+    void VisitCell(int cx, int cy, int i, int k, std::int64_t maxDist,
+                   std::vector<std::pair<std::int64_t, int>>& best) const
+    {
+        if (cx < 0 || cy < 0 || cx >= m_Columns || cy >= m_Rows)
+            return;
+        const std::size_t c = CellIndex(cx, cy);
+        for (int m = m_CellStart[c]; m < m_CellStart[c + 1]; ++m)
+        {
+            const int j = m_Members[std::size_t(m)];
+            if (j == i)
+                continue;
+            const std::pair<std::int64_t, int> candidate{
+                CentreDistance(m_CentreX[std::size_t(i)], m_CentreY[std::size_t(i)],
+                               m_CentreX[std::size_t(j)], m_CentreY[std::size_t(j)]),
+                j};
+            if (candidate.first >= maxDist)
+                continue;
+            if (int(best.size()) < k)
+            {
+                best.push_back(candidate);
+                std::push_heap(best.begin(), best.end());
+            }
+            else if (candidate < best.front())
+            {
+                std::pop_heap(best.begin(), best.end());
+                best.back() = candidate;
+                std::push_heap(best.begin(), best.end());
+            }
+        }
+    }
+
+    std::vector<int> m_CentreX;
+    std::vector<int> m_CentreY;
+    int m_MinX = INT_MAX;
+    int m_MinY = INT_MAX;
+    std::int64_t m_Cell = 1;
+    int m_Columns = 0;
+    int m_Rows = 0;
+    // The members of cell c are m_Members[m_CellStart[c]] up to m_CellStart[c + 1].
+    std::vector<int> m_CellStart;
+    std::vector<int> m_Members;
+};
+
 } // namespace
 
 bool CConnectedComponents::CreateSubSet(CConnectedComponents* source, CPointList* polygon,
@@ -231,7 +367,8 @@ bool CConnectedComponents::CreateSubSet(CConnectedComponents* source, int minSiz
 bool CConnectedComponents::CreateSubSet(CConnectedComponents* source,
                                         CConnectedComponent* component, int offsetX, int offsetY)
 {
-    std::printf("OffsetX = %d\tOffsetY = %d\n", offsetX, offsetY);
+    CDiagnostics::Print(CDiagnostics::Stream::Output, "OffsetX = " + std::to_string(offsetX) + "\tOffsetY = "
+                                                          + std::to_string(offsetY) + "\n");
     if (component == nullptr)
         return false;
     // Like labelling: everything held is freed first; then the source's size and connectivity.
@@ -334,131 +471,25 @@ bool CConnectedComponents::FindNearestNeighbours(int k)
 
     std::vector<int> centreX(static_cast<std::size_t>(n));
     std::vector<int> centreY(static_cast<std::size_t>(n));
-    // A grid of square cells over the centres, about one centre a cell, so that each search
-    // looks at the cells around its component only.
-    int minX = INT_MAX;
-    int minY = INT_MAX;
-    int maxX = INT_MIN;
-    int maxY = INT_MIN;
     for (int i = 0; i < n; ++i)
     {
-        const CConnectedComponent* c = m_Components[std::size_t(i)];
-        centreX[std::size_t(i)] = CentreX(c);
-        centreY[std::size_t(i)] = CentreY(c);
-        minX = std::min(minX, centreX[std::size_t(i)]);
-        minY = std::min(minY, centreY[std::size_t(i)]);
-        maxX = std::max(maxX, centreX[std::size_t(i)]);
-        maxY = std::max(maxY, centreY[std::size_t(i)]);
+        centreX[std::size_t(i)] = CentreX(m_Components[std::size_t(i)]);
+        centreY[std::size_t(i)] = CentreY(m_Components[std::size_t(i)]);
     }
-    const std::int64_t spanX = std::int64_t(maxX) - minX + 1;
-    const std::int64_t spanY = std::int64_t(maxY) - minY + 1;
-    std::int64_t cell = std::max<std::int64_t>(
-        1, std::int64_t(std::ceil(std::sqrt(double(spanX) * double(spanY) / n))));
-    auto cellsAcross = [&](std::int64_t span) { return (span + cell - 1) / cell; };
-    while (cellsAcross(spanX) * cellsAcross(spanY) > 4 * std::int64_t(n) + 16)
-        cell *= 2;
-    const int columns = int(cellsAcross(spanX));
-    const int rows = int(cellsAcross(spanY));
-
-    std::vector<int> cellStart;
-    std::vector<int> members;
-    try
-    {
-        cellStart.assign(std::size_t(columns) * std::size_t(rows) + 1, 0);
-        members.resize(std::size_t(n));
-    }
-    catch (const std::bad_alloc&)
-    {
+    CCentreGrid grid(std::move(centreX), std::move(centreY));
+    if (!grid.Build())
         return false;
-    }
-    auto cellColumn = [&](int i) {
-        return int((std::int64_t(centreX[std::size_t(i)]) - minX) / cell);
-    };
-    auto cellRow = [&](int i) {
-        return int((std::int64_t(centreY[std::size_t(i)]) - minY) / cell);
-    };
-    auto cellIndex = [&](int column, int row) { return std::size_t(row) * columns + column; };
-    for (int i = 0; i < n; ++i)
-        ++cellStart[cellIndex(cellColumn(i), cellRow(i)) + 1];
-    for (std::size_t c = 1; c < cellStart.size(); ++c)
-        cellStart[c] += cellStart[c - 1];
-    {
-        std::vector<int> next(cellStart.begin(), cellStart.end() - 1);
-        // Index order within each cell.
-        for (int i = 0; i < n; ++i)
-            members[std::size_t(next[cellIndex(cellColumn(i), cellRow(i))]++)] = i;
-    }
 
-    // The k nearest as (distance, index): equal distances keep the order of the component
-    // array, which is the order in which a scan of all components meets them.
-    using Candidate = std::pair<std::int64_t, int>;
-    std::vector<Candidate> best;
+    std::vector<std::pair<std::int64_t, int>> best;
     best.reserve(std::size_t(std::max(k, 0)) + 1);
     for (int i = 0; i < n; ++i)
     {
         CConnectedComponent* component = m_Components[std::size_t(i)];
         if (!component->SetNoNeighbours(k))
             return false;
-        best.clear();
-        const int column = cellColumn(i);
-        const int row = cellRow(i);
-        auto visit = [&](int cx, int cy) {
-            if (cx < 0 || cy < 0 || cx >= columns || cy >= rows)
-                return;
-            const std::size_t c = cellIndex(cx, cy);
-            for (int m = cellStart[c]; m < cellStart[c + 1]; ++m)
-            {
-                const int j = members[std::size_t(m)];
-                if (j == i)
-                    continue;
-                const Candidate candidate{
-                    CentreDistance(centreX[std::size_t(i)], centreY[std::size_t(i)],
-                                   centreX[std::size_t(j)], centreY[std::size_t(j)]),
-                    j};
-                if (candidate.first >= maxDist)
-                    continue;
-                if (int(best.size()) < k)
-                {
-                    best.push_back(candidate);
-                    std::push_heap(best.begin(), best.end());
-                }
-                else if (candidate < best.front())
-                {
-                    std::pop_heap(best.begin(), best.end());
-                    best.back() = candidate;
-                    std::push_heap(best.begin(), best.end());
-                }
-            }
-        };
-        const int maxRing = std::max(columns, rows);
-        for (int ring = 0; k > 0 && ring <= maxRing; ++ring)
-        {
-            // Every centre in a cell of this ring or beyond is at least this far away.
-            const std::int64_t bound = ring == 0 ? 0 : (ring - 1) * cell + 1;
-            if (bound >= maxDist || (int(best.size()) == k && best.front().first < bound))
-                break;
-            if (ring == 0)
-            {
-                visit(column, row);
-                continue;
-            }
-            for (int cx = column - ring; cx <= column + ring; ++cx)
-            {
-                visit(cx, row - ring);
-                visit(cx, row + ring);
-            }
-            for (int cy = row - ring + 1; cy <= row + ring - 1; ++cy)
-            {
-                visit(column - ring, cy);
-                visit(column + ring, cy);
-            }
-        }
-        std::sort_heap(best.begin(), best.end());
+        grid.FindNearest(i, k, maxDist, best);
         for (int place = 0; place < int(best.size()); ++place)
-        {
-            const int j = best[std::size_t(place)].second;
-            component->SetNeighbour(place, m_Components[std::size_t(j)]);
-        }
+            component->SetNeighbour(place, m_Components[std::size_t(best[std::size_t(place)].second)]);
     }
     return true;
 }

@@ -107,6 +107,75 @@ bool ReadTrueColour(TIFF* tiff, CHiColorImage* image)
     return true;
 }
 
+// What the directory says of the image, as far as reading it depends on it.
+struct PageFields {
+    std::uint16_t photometric = 0;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint16_t samplesPerPixel = 1;
+    std::uint16_t bitsPerSample = 1;
+    bool hasBitsPerSample = false;
+};
+
+// False without photometric interpretation or size, for an absurd size and for separate planes.
+bool ReadPageFields(TIFF* tiff, PageFields& fields)
+{
+    if (!TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &fields.photometric)
+        || !TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &fields.width)
+        || !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &fields.height) || !IsImageSizeSane(fields.width, fields.height))
+        return false;
+    std::uint16_t planar = PLANARCONFIG_CONTIG;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &fields.samplesPerPixel);
+    if (planar != PLANARCONFIG_CONTIG)
+        return false;
+    fields.hasBitsPerSample = TIFFGetField(tiff, TIFFTAG_BITSPERSAMPLE, &fields.bitsPerSample) != 0;
+    return true;
+}
+
+// An empty image of the class the photometric interpretation asks for; null for other ones.
+std::unique_ptr<CImage> MakeImage(const PageFields& fields)
+{
+    switch (fields.photometric) {
+    case PHOTOMETRIC_MINISWHITE:
+    case PHOTOMETRIC_MINISBLACK:
+        if (fields.hasBitsPerSample && fields.bitsPerSample > 1)
+            return std::make_unique<CGreyScaleImage>();
+        return std::make_unique<CBiLevelImage>();
+    case PHOTOMETRIC_RGB:
+        return std::make_unique<CHiColorImage>();
+    case PHOTOMETRIC_PALETTE:
+        return std::make_unique<CLoColorImage>();
+    default:
+        return nullptr;
+    }
+}
+
+// The pixels in the created image, when its class can hold the page's samples.
+bool ReadPixels(TIFF* tiff, CImage* image, const PageFields& fields)
+{
+    const bool oneSample = fields.samplesPerPixel == 1;
+    if (auto* grey = dynamic_cast<CGreyScaleImage*>(image))
+        return oneSample && fields.bitsPerSample == 8 && ReadBytes(tiff, grey, fields.photometric);
+    if (auto* palette = dynamic_cast<CLoColorImage*>(image))
+        return oneSample && fields.bitsPerSample == 8 && ReadPalette(tiff, palette, fields.bitsPerSample);
+    if (auto* biLevel = dynamic_cast<CBiLevelImage*>(image))
+        return oneSample && fields.bitsPerSample == 1 && ReadBiLevel(tiff, biLevel, fields.photometric);
+    if (auto* trueColour = dynamic_cast<CHiColorImage*>(image))
+        return ReadTrueColour(tiff, trueColour);
+    return false;
+}
+
+void ReadIccProfile(TIFF* tiff, CImage* image)
+{
+    std::uint32_t iccLength = 0;
+    void* iccData = nullptr;
+    if (TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &iccLength, &iccData) && iccData)
+        image->SetICCProfile(iccLength, static_cast<const unsigned char*>(iccData));
+    else
+        image->SetICCProfile(0, nullptr);
+}
+
 } // namespace
 
 CImage* CTiffImageReader::ReadImage(const char* path)
@@ -117,65 +186,22 @@ CImage* CTiffImageReader::ReadImage(const char* path)
     TIFF* tiff = file.Get();
     if (!tiff)
         return nullptr;
-    std::uint16_t photometric = 0;
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    if (!TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric) || !TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width)
-        || !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height) || !IsImageSizeSane(width, height))
+    PageFields fields;
+    if (!ReadPageFields(tiff, fields))
         return nullptr;
-    std::uint16_t planar = PLANARCONFIG_CONTIG;
-    std::uint16_t samplesPerPixel = 1;
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samplesPerPixel);
-    if (planar != PLANARCONFIG_CONTIG)
-        return nullptr;
-    std::uint16_t bitsPerSample = 1;
-    const bool hasBitsPerSample = TIFFGetField(tiff, TIFFTAG_BITSPERSAMPLE, &bitsPerSample) != 0;
-
-    std::unique_ptr<CImage> image;
-    switch (photometric) {
-    case PHOTOMETRIC_MINISWHITE:
-    case PHOTOMETRIC_MINISBLACK:
-        if (hasBitsPerSample && bitsPerSample > 1)
-            image = std::make_unique<CGreyScaleImage>();
-        else
-            image = std::make_unique<CBiLevelImage>();
-        break;
-    case PHOTOMETRIC_RGB:
-        image = std::make_unique<CHiColorImage>();
-        break;
-    case PHOTOMETRIC_PALETTE:
-        image = std::make_unique<CLoColorImage>();
-        break;
-    default:
-        return nullptr;
-    }
-    if (!image->Create(static_cast<int>(width), static_cast<int>(height), RGBCOLOUR_BLACK, path, false))
+    std::unique_ptr<CImage> image = MakeImage(fields);
+    if (!image
+        || !image->Create(static_cast<int>(fields.width), static_cast<int>(fields.height), RGBCOLOUR_BLACK, path,
+                          false))
         return nullptr;
 
     float xResolution = 0.0f;
     float yResolution = 0.0f;
     file.GetResolution(xResolution, yResolution);
     image->SetResolution(xResolution, yResolution);
-
-    bool ok = false;
-    if (auto* grey = dynamic_cast<CGreyScaleImage*>(image.get()))
-        ok = samplesPerPixel == 1 && bitsPerSample == 8 && ReadBytes(tiff, grey, photometric);
-    else if (auto* palette = dynamic_cast<CLoColorImage*>(image.get()))
-        ok = samplesPerPixel == 1 && bitsPerSample == 8 && ReadPalette(tiff, palette, bitsPerSample);
-    else if (auto* biLevel = dynamic_cast<CBiLevelImage*>(image.get()))
-        ok = samplesPerPixel == 1 && bitsPerSample == 1 && ReadBiLevel(tiff, biLevel, photometric);
-    else if (auto* trueColour = dynamic_cast<CHiColorImage*>(image.get()))
-        ok = ReadTrueColour(tiff, trueColour);
-    if (!ok)
+    if (!ReadPixels(tiff, image.get(), fields))
         return nullptr;
-
-    std::uint32_t iccLength = 0;
-    void* iccData = nullptr;
-    if (TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &iccLength, &iccData) && iccData)
-        image->SetICCProfile(iccLength, static_cast<const unsigned char*>(iccData));
-    else
-        image->SetICCProfile(0, nullptr);
+    ReadIccProfile(tiff, image.get());
     image->SetFilePath(CUniString(path));
     return image.release();
 }

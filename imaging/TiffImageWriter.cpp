@@ -1,12 +1,12 @@
 #include "imaging/TiffImageWriter.h"
 
+#include "foundation/Diagnostics.h"
 #include "imaging/BiLevelImage.h"
 #include "imaging/GreyScaleImage.h"
 #include "imaging/HiColorImage.h"
 #include "imaging/LoColorImage.h"
 #include "imaging/TiffFile.h"
 
-#include <cstdio>
 #include <cstring>
 #include <typeinfo>
 #include <vector>
@@ -45,7 +45,8 @@ void SetIccProfile(TIFF* tiff, const CImage* image)
     const bool accepted = TIFFSetField(tiff, TIFFTAG_ICCPROFILE, static_cast<std::uint32_t>(image->GetIccLength()),
                                        image->GetIccProfile())
         != 0;
-    std::fputs(accepted ? "Setting ICC Tag Succeeded\n" : "Setting ICC Tag Failed\n", stdout);
+    CDiagnostics::Print(CDiagnostics::Stream::Output,
+                        accepted ? "Setting ICC Tag Succeeded\n" : "Setting ICC Tag Failed\n");
 }
 
 // Opens the file, sets the fields, lets setFields add the class fields and writes every row

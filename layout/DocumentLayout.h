@@ -8,6 +8,12 @@
 // argument and delete what they replace. Reading order, layers and relations name objects by id
 // only. The measurement unit and the listeners are not owned. Copies are made with Clone or
 // CopyFrom, never by value. No locks: callers hold the document lock.
+//
+// Where the members live: DocumentLayout.cpp holds construction, copies, the region list, the
+// owned components and the meta data; DocumentLayoutSearch.cpp the finding of objects (by id,
+// under a point, along a polyline, without a layer); NavigationOrder.cpp the navigation order
+// and the steps through it; DocumentLayoutDeletion.cpp the deletions and the temporary holding
+// objects.
 
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"

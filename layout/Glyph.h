@@ -6,6 +6,9 @@
 // The text content behaves as CTextContent says. Ids: the constructor without an id takes a new
 // one from the layout's register; the one with an id uses it unchanged and registers nothing.
 // Glyphs are copied with Clone only. The caller holds the document lock.
+//
+// Where the members live: Glyph.cpp holds construction and copies; TextRetrieval.cpp
+// RetrieveText.
 
 #include "layout/AttributeTable.h"
 #include "layout/Region.h"
@@ -50,6 +53,12 @@ public:
     OSTREL_ATTRIBUTE_ACCESSORS(OSTREL_GLYPH_TEXT_STYLE)
     OSTREL_ATTRIBUTE_ACCESSORS(OSTREL_GLYPH_UNMAPPED)
 
+    // Each calls f(parameter) for the rows of one table in table order; the file reader and
+    // writer take the PAGE attribute names from them.
+    OSTREL_ATTRIBUTE_VISITORS(OSTREL_GLYPH_ATTRIBUTES, ForEachAttribute)
+    OSTREL_ATTRIBUTE_VISITORS(OSTREL_GLYPH_TEXT_STYLE, ForEachTextStyle)
+    OSTREL_ATTRIBUTE_VISITORS(OSTREL_GLYPH_UNMAPPED, ForEachUnmapped)
+
     // Set or clear the set flag without changing the value.
     void SetLigatureSet(bool isSet) { m_Ligature.SetSet(isSet); }
     void SetSymbolSet(bool isSet) { m_Symbol.SetSet(isSet); }
@@ -66,10 +75,6 @@ public:
 private:
     // Everything both constructors do after the base part has its register and id.
     void Initialise(CWord* parent);
-
-    OSTREL_ATTRIBUTE_VISITORS(OSTREL_GLYPH_ATTRIBUTES, ForEachAttribute)
-    OSTREL_ATTRIBUTE_VISITORS(OSTREL_GLYPH_TEXT_STYLE, ForEachTextStyle)
-    OSTREL_ATTRIBUTE_VISITORS(OSTREL_GLYPH_UNMAPPED, ForEachUnmapped)
 
     OSTREL_ATTRIBUTE_MEMBERS(OSTREL_GLYPH_ATTRIBUTES)
     OSTREL_ATTRIBUTE_MEMBERS(OSTREL_GLYPH_TEXT_STYLE)

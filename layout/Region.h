@@ -17,6 +17,10 @@
 // when that has not happened yet.
 //
 // No locks, except around the shared catalogue maps: callers hold the document lock.
+//
+// Where the members live: Region.cpp holds identity, outline, listeners, copies and the sorts
+// by position; AttributeCatalogue.cpp the attribute catalogue (titles, sort indexes,
+// descriptions and their lock).
 
 #include "foundation/AttributeDocumentation.h"
 #include "foundation/IdRegister.h"

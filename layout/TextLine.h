@@ -7,6 +7,10 @@
 // one from the layout's register; the one with an id uses it unchanged and registers nothing.
 // Lines are copied with Clone only. The caller holds the document lock; additions and deletions
 // of words are announced to the layout's listeners.
+//
+// Where the members live: TextLine.cpp holds construction, copies, the baseline and the word
+// list; DocumentLayoutSearch.cpp FindWordOfPoint and FindWordOfLine; TextRetrieval.cpp
+// RetrieveText; DocumentLayoutDeletion.cpp MoveGlyphsToTempWord.
 
 #include "layout/AttributeTable.h"
 #include "geometry/PointList.h"
@@ -57,6 +61,12 @@ public:
     OSTREL_ATTRIBUTE_ACCESSORS(OSTREL_TEXT_LINE_ATTRIBUTES)
     OSTREL_ATTRIBUTE_ACCESSORS(OSTREL_TEXT_LINE_TEXT_STYLE)
     OSTREL_ATTRIBUTE_ACCESSORS(OSTREL_TEXT_LINE_UNMAPPED)
+
+    // Each calls f(parameter) for the rows of one table in table order; the file reader and
+    // writer take the PAGE attribute names from them.
+    OSTREL_ATTRIBUTE_VISITORS(OSTREL_TEXT_LINE_ATTRIBUTES, ForEachAttribute)
+    OSTREL_ATTRIBUTE_VISITORS(OSTREL_TEXT_LINE_TEXT_STYLE, ForEachTextStyle)
+    OSTREL_ATTRIBUTE_VISITORS(OSTREL_TEXT_LINE_UNMAPPED, ForEachUnmapped)
 
     // Null when the line has none; still owned by the line.
     CPointList* GetBaseline() const { return m_Baseline.get(); }
@@ -114,10 +124,6 @@ private:
     void Initialise(CDocumentLayout* layout, CLayoutRegion* parent);
     // Moves word's glyphs, last first, to the end of the layout's temporary word.
     void MoveGlyphsToTempWord(CWord* word);
-
-    OSTREL_ATTRIBUTE_VISITORS(OSTREL_TEXT_LINE_ATTRIBUTES, ForEachAttribute)
-    OSTREL_ATTRIBUTE_VISITORS(OSTREL_TEXT_LINE_TEXT_STYLE, ForEachTextStyle)
-    OSTREL_ATTRIBUTE_VISITORS(OSTREL_TEXT_LINE_UNMAPPED, ForEachUnmapped)
 
     OSTREL_ATTRIBUTE_MEMBERS(OSTREL_TEXT_LINE_ATTRIBUTES)
     OSTREL_ATTRIBUTE_MEMBERS(OSTREL_TEXT_LINE_TEXT_STYLE)

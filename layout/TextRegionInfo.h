@@ -8,6 +8,10 @@
 // region info is deleted and deleted before its region. The text content behaves as
 // CTextContent says. Copied with Clone only. The caller holds the document lock; additions and
 // deletions of lines are announced to the layout's listeners.
+//
+// Where the members live: TextRegionInfo.cpp holds construction, copies and the line list;
+// DocumentLayoutSearch.cpp FindTextLineOfPoint and FindTextLineOfLine; TextRetrieval.cpp
+// RetrieveText; DocumentLayoutDeletion.cpp MoveWordsToTempLine.
 
 #include "layout/RegionInfo.h"
 #include "layout/TextContent.h"
@@ -62,6 +66,11 @@ public:
     OSTREL_ATTRIBUTE_ACCESSORS(OSTREL_TEXT_REGION_ATTRIBUTES)
     OSTREL_ATTRIBUTE_ACCESSORS(OSTREL_TEXT_REGION_TEXT_STYLE)
 
+    // Each calls f(parameter) for the rows of one table in table order; the file reader and
+    // writer take the PAGE attribute names from them.
+    OSTREL_ATTRIBUTE_VISITORS(OSTREL_TEXT_REGION_ATTRIBUTES, ForEachAttribute)
+    OSTREL_ATTRIBUTE_VISITORS(OSTREL_TEXT_REGION_TEXT_STYLE, ForEachTextStyle)
+
     // A new line with a new id and the region as parent, appended and announced; owned here.
     CTextLine* AddTextLine();
     // Appends the line, makes the region its parent and announces it; this object takes
@@ -112,9 +121,6 @@ public:
 private:
     // Moves line's words, last first, to the end of the layout's temporary text line.
     void MoveWordsToTempLine(CTextLine* line);
-
-    OSTREL_ATTRIBUTE_VISITORS(OSTREL_TEXT_REGION_ATTRIBUTES, ForEachAttribute)
-    OSTREL_ATTRIBUTE_VISITORS(OSTREL_TEXT_REGION_TEXT_STYLE, ForEachTextStyle)
 
     OSTREL_ATTRIBUTE_MEMBERS(OSTREL_TEXT_REGION_ATTRIBUTES)
     OSTREL_ATTRIBUTE_MEMBERS(OSTREL_TEXT_REGION_TEXT_STYLE)

@@ -7,6 +7,9 @@
 // one from the layout's register; the one with an id uses it unchanged and registers nothing.
 // Words are copied with Clone only. The caller holds the document lock; additions and deletions
 // of glyphs are announced to the layout's listeners.
+//
+// Where the members live: Word.cpp holds construction, copies and the glyph list;
+// DocumentLayoutSearch.cpp FindGlyphOfPoint and FindGlyphOfLine; TextRetrieval.cpp RetrieveText.
 
 #include "layout/AttributeTable.h"
 #include "layout/Region.h"
@@ -57,6 +60,12 @@ public:
     OSTREL_ATTRIBUTE_ACCESSORS(OSTREL_WORD_TEXT_STYLE)
     OSTREL_ATTRIBUTE_ACCESSORS(OSTREL_WORD_UNMAPPED)
 
+    // Each calls f(parameter) for the rows of one table in table order; the file reader and
+    // writer take the PAGE attribute names from them.
+    OSTREL_ATTRIBUTE_VISITORS(OSTREL_WORD_ATTRIBUTES, ForEachAttribute)
+    OSTREL_ATTRIBUTE_VISITORS(OSTREL_WORD_TEXT_STYLE, ForEachTextStyle)
+    OSTREL_ATTRIBUTE_VISITORS(OSTREL_WORD_UNMAPPED, ForEachUnmapped)
+
     // A new glyph with a new id, appended and announced; owned by the word.
     CGlyph* AddGlyph();
     // Appends the glyph, makes this word its parent and announces it; the word takes
@@ -103,10 +112,6 @@ public:
 private:
     // Everything both constructors do after the base part has its register and id.
     void Initialise(CDocumentLayout* layout, CTextLine* parent);
-
-    OSTREL_ATTRIBUTE_VISITORS(OSTREL_WORD_ATTRIBUTES, ForEachAttribute)
-    OSTREL_ATTRIBUTE_VISITORS(OSTREL_WORD_TEXT_STYLE, ForEachTextStyle)
-    OSTREL_ATTRIBUTE_VISITORS(OSTREL_WORD_UNMAPPED, ForEachUnmapped)
 
     std::vector<std::unique_ptr<CGlyph>> m_Glyphs;
     OSTREL_ATTRIBUTE_MEMBERS(OSTREL_WORD_ATTRIBUTES)

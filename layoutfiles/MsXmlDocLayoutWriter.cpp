@@ -1,5 +1,6 @@
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
 
+#include "foundation/Diagnostics.h"
 #include "foundation/Exceptions.h"
 #include "foundation/MsXmlNode.h"
 #include "foundation/MsXmlWriter.h"
@@ -16,11 +17,11 @@
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
+#include "layoutfiles/PageAttributePlace.h"
 
 #include <QDateTime>
 
 #include <cstdio>
-#include <iostream>
 #include <memory>
 #include <set>
 #include <type_traits>
@@ -294,7 +295,7 @@ bool CMsXmlDocLayoutWriter::WriteDocLayout(CDocumentLayout* layout, const char* 
         return false;
     }
     if (validate && m_Validator && m_Validator->validate(document) != 0) {
-        std::cerr << "XML schema not valid!\n";
+        CDiagnostics::Print(CDiagnostics::Stream::Error, "XML schema not valid!\n");
         m_ErrorMsg = m_Validator->GetErrorMsg();
         throw CXmlParseException("Invalid XML!");
     }
@@ -434,13 +435,19 @@ void CMsXmlDocLayoutWriter::writeRegionNode(CLayoutRegion* region, CMsXmlNode* n
         return;
     if (IsEmptyTemporary(region))
         return;
-    const int type = region->GetType();
-    CRegionInfo* info = region->GetRegionInfo();
-    CTextRegionInfo* textInfo = TextInfoOf(region);
-
-    CMsXmlNode* element = node->AddChildNode(RegionElementName(type));
+    CMsXmlNode* element = AddRegionElement(region, node);
     if (!element)
         return;
+    for (int i = 0; i < region->GetRegionCount(); ++i)
+        writeRegionNode(region->GetRegion(i), element);
+    WriteRegionTypeContent(region, element);
+}
+
+CMsXmlNode* CMsXmlDocLayoutWriter::AddRegionElement(CLayoutRegion* region, CMsXmlNode* node)
+{
+    CMsXmlNode* element = node->AddChildNode(RegionElementName(region->GetType()));
+    if (!element)
+        return nullptr;
     AddString(element, u"id", region->GetId());
     WriteCustomAndComments(region, element);
     if (!writeCoords(region->GetCoords(), element->AddChildNode(u"Coords"))) {
@@ -448,14 +455,17 @@ void CMsXmlDocLayoutWriter::writeRegionNode(CLayoutRegion* region, CMsXmlNode* n
         m_Omissions.push_back(Omission(u"The region", region->GetId(),
                                        u"was left out with everything in it: its outline has fewer than two "
                                        u"distinct points."));
-        return;
+        return nullptr;
     }
-    for (int i = 0; i < region->GetRegionCount(); ++i)
-        writeRegionNode(region->GetRegion(i), element);
+    return element;
+}
 
-    switch (type) {
+void CMsXmlDocLayoutWriter::WriteRegionTypeContent(CLayoutRegion* region, CMsXmlNode* element)
+{
+    CRegionInfo* info = region->GetRegionInfo();
+    switch (region->GetType()) {
     case CLayoutRegion::TYPE_TEXT:
-        if (textInfo)
+        if (CTextRegionInfo* textInfo = TextInfoOf(region))
             writeTextRegionNode(textInfo, element);
         break;
     case CLayoutRegion::TYPE_IMAGE:
@@ -507,18 +517,7 @@ void CMsXmlDocLayoutWriter::writeTextRegionNode(CTextRegionInfo* info, CMsXmlNod
 {
     if (!info || !node)
         return;
-    WriteIfSet(node, u"orientation", info->IsOrientationSet(), info->GetOrientation());
-    WriteIfSet(node, u"readingOrientation", info->IsReadingOrientationSet(), info->GetReadingOrientation());
-    WriteIfSet(node, u"readingDirection", info->IsReadingDirectionSet(), info->GetReadingDirection());
-    WriteIfSet(node, u"leading", info->IsLeadingSet(), info->GetLeading());
-    WriteIfSet(node, u"type", info->IsTextTypeSet(), info->GetTextType());
-    WriteIfSet(node, u"indented", info->IsIndentedSet(), info->GetIndented());
-    WriteIfSet(node, u"align", info->IsAlignSet(), info->GetAlign());
-    WriteIfSet(node, u"primaryLanguage", info->IsPrimaryLanguageSet(), info->GetPrimaryLanguage());
-    WriteIfSet(node, u"secondaryLanguage", info->IsSecondaryLanguageSet(), info->GetSecondaryLanguage());
-    WriteIfSet(node, u"primaryScript", info->IsPrimaryScriptSet(), info->GetPrimaryScript());
-    WriteIfSet(node, u"secondaryScript", info->IsSecondaryScriptSet(), info->GetSecondaryScript());
-    WriteIfSet(node, u"production", info->IsProductionTypeSet(), info->GetProductionType());
+    WriteOwnAttributes(info, node);
     for (int i = 0; i < info->GetTextLineCount(); ++i)
         writeTextLineNode(info->GetTextLine(i), node);
     WriteTextEquiv(info, node);
@@ -553,8 +552,7 @@ void CMsXmlDocLayoutWriter::writeTextLineNode(CTextLine* line, CMsXmlNode* node)
     if (!element)
         return;
     AddString(element, u"id", line->GetId());
-    WriteIfSet(element, u"primaryLanguage", line->IsPrimaryLanguageSet(), line->GetPrimaryLanguage());
-    WriteIfSet(element, u"production", line->IsProductionTypeSet(), line->GetProductionType());
+    WriteOwnAttributes(line, element);
     WriteCustomAndComments(line, element);
     if (!writeCoords(line->GetCoords(), element->AddChildNode(u"Coords"))) {
         node->DeleteChildNode(element);
@@ -613,8 +611,7 @@ void CMsXmlDocLayoutWriter::writeWordNode(CWord* word, CMsXmlNode* node)
     if (!element)
         return;
     AddString(element, u"id", word->GetId());
-    WriteIfSet(element, u"language", word->IsLanguageSet(), word->GetLanguage());
-    WriteIfSet(element, u"production", word->IsProductionTypeSet(), word->GetProductionType());
+    WriteOwnAttributes(word, element);
     WriteCustomAndComments(word, element);
     if (!writeCoords(word->GetCoords(), element->AddChildNode(u"Coords"))) {
         node->DeleteChildNode(element);
@@ -637,9 +634,7 @@ void CMsXmlDocLayoutWriter::writeGlyphNode(CGlyph* glyph, CMsXmlNode* node)
     if (!element)
         return;
     AddString(element, u"id", glyph->GetId());
-    WriteIfSet(element, u"ligature", glyph->IsLigatureSet(), glyph->GetLigature());
-    WriteIfSet(element, u"symbol", glyph->IsSymbolSet(), glyph->GetSymbol());
-    WriteIfSet(element, u"production", glyph->IsProductionTypeSet(), glyph->GetProductionType());
+    WriteOwnAttributes(glyph, element);
     WriteCustomAndComments(glyph, element);
     if (!writeCoords(glyph->GetCoords(), element->AddChildNode(u"Coords"))) {
         node->DeleteChildNode(element);
@@ -653,64 +648,32 @@ void CMsXmlDocLayoutWriter::writeGlyphNode(CGlyph* glyph, CMsXmlNode* node)
 
 void CMsXmlDocLayoutWriter::writeImageRegionNode(CImageRegionInfo* info, CMsXmlNode* node)
 {
-    if (!info || !node)
-        return;
-    WriteIfSet(node, u"colourDepth", info->IsColourDepthSet(), info->GetColourDepth());
-    WriteIfSet(node, u"orientation", info->IsOrientationSet(), info->GetOrientation());
-    WriteIfSet(node, u"embText", info->IsEmbeddedTextSet(), info->GetEmbeddedText());
-    WriteIfSet(node, u"bgColour", info->IsBgColourSet(), info->GetBgColour());
+    WriteTableAttributes(info, node);
 }
 
 void CMsXmlDocLayoutWriter::writeLineDrawingRegionNode(CLineDrawingRegionInfo* info, CMsXmlNode* node)
 {
-    if (!info || !node)
-        return;
-    WriteIfSet(node, u"embText", info->IsEmbeddedTextSet(), info->GetEmbeddedText());
-    WriteIfSet(node, u"orientation", info->IsOrientationSet(), info->GetOrientation());
-    WriteIfSet(node, u"penColour", info->IsPenColourSet(), info->GetPenColour());
-    WriteIfSet(node, u"bgColour", info->IsBgColourSet(), info->GetBgColour());
+    WriteTableAttributes(info, node);
 }
 
 void CMsXmlDocLayoutWriter::writeGraphicRegionNode(CGraphicRegionInfo* info, CMsXmlNode* node)
 {
-    if (!info || !node)
-        return;
-    WriteIfSet(node, u"type", info->IsTypeSet(), info->GetType());
-    WriteIfSet(node, u"embText", info->IsEmbeddedTextSet(), info->GetEmbeddedText());
-    WriteIfSet(node, u"orientation", info->IsOrientationSet(), info->GetOrientation());
-    WriteIfSet(node, u"numColours", info->IsNumberOfColoursSet(), info->GetNumberOfColours());
+    WriteTableAttributes(info, node);
 }
 
 void CMsXmlDocLayoutWriter::writeTableRegionNode(CTableRegionInfo* info, CMsXmlNode* node)
 {
-    if (!info || !node)
-        return;
-    WriteIfSet(node, u"rows", info->IsRowsSet(), info->GetRows());
-    WriteIfSet(node, u"columns", info->IsColumnsSet(), info->GetColumns());
-    WriteIfSet(node, u"lineColour", info->IsLineColourSet(), info->GetLineColour());
-    WriteIfSet(node, u"orientation", info->IsOrientationSet(), info->GetOrientation());
-    WriteIfSet(node, u"lineSeparators", info->IsLineSeparatorsSet(), info->GetLineSeparators());
-    WriteIfSet(node, u"bgColour", info->IsBgColourSet(), info->GetBgColour());
-    WriteIfSet(node, u"embText", info->IsEmbeddedTextSet(), info->GetEmbeddedText());
+    WriteTableAttributes(info, node);
 }
 
 void CMsXmlDocLayoutWriter::writeChartRegionNode(CChartRegionInfo* info, CMsXmlNode* node)
 {
-    if (!info || !node)
-        return;
-    WriteIfSet(node, u"embText", info->IsEmbeddedTextSet(), info->GetEmbeddedText());
-    WriteIfSet(node, u"orientation", info->IsOrientationSet(), info->GetOrientation());
-    WriteIfSet(node, u"numColours", info->IsNumberOfColoursSet(), info->GetNumberOfColours());
-    WriteIfSet(node, u"type", info->IsTypeSet(), info->GetType());
-    WriteIfSet(node, u"bgColour", info->IsBgColourSet(), info->GetBgColour());
+    WriteTableAttributes(info, node);
 }
 
 void CMsXmlDocLayoutWriter::writeSeparatorRegionNode(CSeparatorRegionInfo* info, CMsXmlNode* node)
 {
-    if (!info || !node)
-        return;
-    WriteIfSet(node, u"orientation", info->IsOrientationSet(), info->GetOrientation());
-    WriteIfSet(node, u"colour", info->IsColourSet(), info->GetColour());
+    WriteTableAttributes(info, node);
 }
 
 void CMsXmlDocLayoutWriter::writeMathsRegionNode(CMathsRegionInfo* info, CMsXmlNode* node)
@@ -733,6 +696,8 @@ void CMsXmlDocLayoutWriter::writeAdvertRegionNode(CAdvertRegionInfo* info, CMsXm
     WriteColourAndOrientation(info, node);
 }
 
+// These four types' tables list orientation first; their elements have always carried the
+// background colour first, so the order stays written out here.
 template <typename Info>
 void CMsXmlDocLayoutWriter::WriteColourAndOrientation(Info* info, CMsXmlNode* node)
 {
@@ -908,6 +873,31 @@ void CMsXmlDocLayoutWriter::WriteIfSet(CMsXmlNode* node, const char16_t* name, b
         AddString(node, name, value);
     else
         node->AddAttribute(name, value);
+}
+
+template <typename Parameter>
+void CMsXmlDocLayoutWriter::WriteParameter(CMsXmlNode* node, const Parameter& parameter)
+{
+    const CUniString name = parameter.GetName();
+    WriteIfSet(node, Utf16(name), parameter.IsSet(), parameter.GetValue());
+}
+
+template <typename Info>
+void CMsXmlDocLayoutWriter::WriteTableAttributes(Info* info, CMsXmlNode* node)
+{
+    if (!info || !node)
+        return;
+    info->ForEachAttribute([this, node](const auto& parameter) { WriteParameter(node, parameter); });
+}
+
+template <typename Object>
+void CMsXmlDocLayoutWriter::WriteOwnAttributes(Object* object, CMsXmlNode* node)
+{
+    const auto write = [this, node](const auto& parameter) {
+        if (PageAttributePlace::IsOnOwnElement(parameter.GetName()))
+            WriteParameter(node, parameter);
+    };
+    PageAttributePlace::ForEachTableParameter(object, write);
 }
 
 void CMsXmlDocLayoutWriter::WriteCustomAndComments(CRegion* object, CMsXmlNode* node)

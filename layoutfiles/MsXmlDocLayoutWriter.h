@@ -123,7 +123,22 @@ public:
 private:
     template <typename Value>
     void WriteIfSet(CMsXmlNode* node, const char16_t* name, bool isSet, const Value& value);
+    // The parameter under its own name when it is set.
+    template <typename Parameter>
+    void WriteParameter(CMsXmlNode* node, const Parameter& parameter);
+    // Each set attribute of a region info's table, in table order.
+    template <typename Info>
+    void WriteTableAttributes(Info* info, CMsXmlNode* node);
+    // Each set attribute of a text object's tables that belongs on its own element (not in
+    // "TextEquiv" or "TextStyle"), in table order.
+    template <typename Object>
+    void WriteOwnAttributes(Object* object, CMsXmlNode* node);
     void WriteCustomAndComments(CRegion* object, CMsXmlNode* node);
+    // The region's element under node with its id, custom, comments and outline; null, with the
+    // element taken out again and the omission told, when the outline cannot be written.
+    CMsXmlNode* AddRegionElement(CLayoutRegion* region, CMsXmlNode* node);
+    // The attributes and content of the region's type on its element.
+    void WriteRegionTypeContent(CLayoutRegion* region, CMsXmlNode* element);
     template <typename Object>
     void WriteTextEquiv(Object* object, CMsXmlNode* node);
     template <typename Object>

@@ -1,5 +1,6 @@
 #include "layoutfiles/PageXmlHandler.h"
 
+#include "foundation/Diagnostics.h"
 #include "foundation/Exceptions.h"
 #include "foundation/MsXmlNode.h"
 #include "foundation/Parameter.h"
@@ -18,6 +19,7 @@
 #include "layout/Word.h"
 #include "layoutfiles/LayoutObjects.h"
 #include "layoutfiles/Message.h"
+#include "layoutfiles/PageAttributePlace.h"
 
 #include <charconv>
 #include <climits>
@@ -31,41 +33,75 @@ namespace Ostrel {
 namespace {
 
 // xs:boolean: "true" and "1" are true (surrounding blanks allowed), everything else false.
-bool ReadBool(CMsXmlNode* node, const char* name)
+bool ReadBool(CMsXmlNode* node, const CUniString& name)
 {
     const QString value = node->GetAttribute(name).trimmed();
     return value == QLatin1String("true") || value == QLatin1String("1");
 }
 
-// Each reader passes a present attribute, converted, to the setter; an absent one leaves the
-// model's value and set flag alone.
-template <typename Object, typename Owner>
-void ReadText(CMsXmlNode* node, const char* name, Object* object,
-              void (Owner::*set)(const CUniString&))
+// A parameter takes the value of the attribute of its name when the element has one; an absent
+// attribute leaves its value and set flag alone.
+void ReadParameter(CMsXmlNode* node, CStringParameter& parameter)
 {
+    const CUniString name = parameter.GetName();
     if (node->HasAttribute(name))
-        (object->*set)(node->GetAttribute(name));
+        parameter.SetValue(node->GetAttribute(name));
 }
 
-template <typename Object, typename Owner>
-void ReadInt(CMsXmlNode* node, const char* name, Object* object, void (Owner::*set)(const int&))
+void ReadParameter(CMsXmlNode* node, CIntParameter& parameter)
 {
+    const CUniString name = parameter.GetName();
     if (node->HasAttribute(name))
-        (object->*set)(node->GetIntAttribute(name));
+        parameter.SetValue(node->GetIntAttribute(name));
 }
 
-template <typename Object, typename Owner>
-void ReadReal(CMsXmlNode* node, const char* name, Object* object, void (Owner::*set)(const double&))
+void ReadParameter(CMsXmlNode* node, CDoubleParameter& parameter)
 {
+    const CUniString name = parameter.GetName();
     if (node->HasAttribute(name))
-        (object->*set)(node->GetDoubleAttribute(name));
+        parameter.SetValue(node->GetDoubleAttribute(name));
 }
 
-template <typename Object, typename Owner>
-void ReadBool(CMsXmlNode* node, const char* name, Object* object, void (Owner::*set)(const bool&))
+void ReadParameter(CMsXmlNode* node, CBoolParameter& parameter)
 {
+    const CUniString name = parameter.GetName();
     if (node->HasAttribute(name))
-        (object->*set)(ReadBool(node, name));
+        parameter.SetValue(ReadBool(node, name));
+}
+
+// A new region info of the type (caller owns) with the element's attributes of its table.
+template <typename Info>
+CRegionInfo* ReadTypeInfo(CLayoutRegion* region, CMsXmlNode* node)
+{
+    auto* info = new Info(region, false);
+    info->ForEachAttribute([node](auto& parameter) { ReadParameter(node, parameter); });
+    return info;
+}
+
+CRegionInfo* ReadNoiseInfo(CLayoutRegion* region, CMsXmlNode*)
+{
+    return new CNoiseRegionInfo(region);
+}
+
+// The frame region of the older versions is a graphic region with no attributes set.
+CRegionInfo* ReadFrameInfo(CLayoutRegion* region, CMsXmlNode*)
+{
+    return new CGraphicRegionInfo(region, false);
+}
+
+CRegionInfo* ReadUnknownInfo(CLayoutRegion* region, CMsXmlNode*)
+{
+    return new CUnknownRegionInfo(region);
+}
+
+// The parameters of a text object's tables that the element carries, picked by their names.
+template <typename Object>
+void ReadTableParameters(CMsXmlNode* node, Object* object, bool (*carries)(const CUniString&))
+{
+    PageAttributePlace::ForEachTableParameter(object, [node, carries](auto& parameter) {
+        if (carries(parameter.GetName()))
+            ReadParameter(node, parameter);
+    });
 }
 
 // "custom" and "comments", which every object carries.
@@ -77,27 +113,29 @@ void ReadCustomAndComments(CMsXmlNode* node, CRegion* object)
         object->SetComments(node->GetAttribute("comments"));
 }
 
-// The region elements in the order they are tested, with the region type each gives.
+// The region elements in the order they are tested, with the region type each gives and the
+// reader of its type's attributes (the text region's needs the handler).
 struct RegionElement {
     const char* name;
     int type;
+    CRegionInfo* (*readInfo)(CLayoutRegion* region, CMsXmlNode* node);
 };
 
 constexpr RegionElement REGION_ELEMENTS[] = {
-    {"TextRegion", CLayoutRegion::TYPE_TEXT},
-    {"ImageRegion", CLayoutRegion::TYPE_IMAGE},
-    {"LineDrawingRegion", CLayoutRegion::TYPE_LINEART},
-    {"GraphicRegion", CLayoutRegion::TYPE_GRAPHIC},
-    {"TableRegion", CLayoutRegion::TYPE_TABLE},
-    {"ChartRegion", CLayoutRegion::TYPE_CHART},
-    {"SeparatorRegion", CLayoutRegion::TYPE_SEPARATOR},
-    {"MathsRegion", CLayoutRegion::TYPE_MATHS},
-    {"NoiseRegion", CLayoutRegion::TYPE_NOISE},
-    {"FrameRegion", CLayoutRegion::TYPE_GRAPHIC},
-    {"AdvertRegion", CLayoutRegion::TYPE_ADVERT},
-    {"ChemRegion", CLayoutRegion::TYPE_CHEM},
-    {"MusicRegion", CLayoutRegion::TYPE_MUSIC},
-    {"UnknownRegion", CLayoutRegion::TYPE_UNKNOWN},
+    {"TextRegion", CLayoutRegion::TYPE_TEXT, nullptr},
+    {"ImageRegion", CLayoutRegion::TYPE_IMAGE, &ReadTypeInfo<CImageRegionInfo>},
+    {"LineDrawingRegion", CLayoutRegion::TYPE_LINEART, &ReadTypeInfo<CLineDrawingRegionInfo>},
+    {"GraphicRegion", CLayoutRegion::TYPE_GRAPHIC, &ReadTypeInfo<CGraphicRegionInfo>},
+    {"TableRegion", CLayoutRegion::TYPE_TABLE, &ReadTypeInfo<CTableRegionInfo>},
+    {"ChartRegion", CLayoutRegion::TYPE_CHART, &ReadTypeInfo<CChartRegionInfo>},
+    {"SeparatorRegion", CLayoutRegion::TYPE_SEPARATOR, &ReadTypeInfo<CSeparatorRegionInfo>},
+    {"MathsRegion", CLayoutRegion::TYPE_MATHS, &ReadTypeInfo<CMathsRegionInfo>},
+    {"NoiseRegion", CLayoutRegion::TYPE_NOISE, &ReadNoiseInfo},
+    {"FrameRegion", CLayoutRegion::TYPE_GRAPHIC, &ReadFrameInfo},
+    {"AdvertRegion", CLayoutRegion::TYPE_ADVERT, &ReadTypeInfo<CAdvertRegionInfo>},
+    {"ChemRegion", CLayoutRegion::TYPE_CHEM, &ReadTypeInfo<CChemRegionInfo>},
+    {"MusicRegion", CLayoutRegion::TYPE_MUSIC, &ReadTypeInfo<CMusicRegionInfo>},
+    {"UnknownRegion", CLayoutRegion::TYPE_UNKNOWN, &ReadUnknownInfo},
 };
 
 // Reads a decimal field as the C library's "%d" would (leading blanks, optional sign, digits),
@@ -205,7 +243,7 @@ bool CPageXmlHandler::ParseDocument(CMsXmlNode* root, std::vector<CDocumentLayou
         }
     } catch (const CXmlParseException& exception) {
         CUniString reason = exception.GetMsg();
-        std::fputs(reason.ToC_Str(), stderr);
+        CDiagnostics::Print(CDiagnostics::Stream::Error, reason.toStdString());
         CUniString description("The document could not be read: ");
         description.Append(reason);
         description.Append("\n\n  Document: ");
@@ -415,108 +453,22 @@ CRegionInfo* CPageXmlHandler::ParseTypeInfo(CLayoutRegion* region, CMsXmlNode* n
         ParseTextRegion(info.get(), node, layout);
         return info.release();
     }
-    if (IsElement(node, "ImageRegion")) {
-        auto* info = new CImageRegionInfo(region, false);
-        ReadText(node, "colourDepth", info, &CImageRegionInfo::SetColourDepth);
-        ReadReal(node, "orientation", info, &CImageRegionInfo::SetOrientation);
-        ReadBool(node, "embText", info, &CImageRegionInfo::SetEmbeddedText);
-        ReadText(node, "bgColour", info, &CImageRegionInfo::SetBgColour);
-        return info;
+    for (const RegionElement& element : REGION_ELEMENTS) {
+        if (element.readInfo && IsElement(node, element.name))
+            return element.readInfo(region, node);
     }
-    if (IsElement(node, "LineDrawingRegion")) {
-        auto* info = new CLineDrawingRegionInfo(region, false);
-        ReadBool(node, "embText", info, &CLineDrawingRegionInfo::SetEmbeddedText);
-        ReadReal(node, "orientation", info, &CLineDrawingRegionInfo::SetOrientation);
-        ReadText(node, "penColour", info, &CLineDrawingRegionInfo::SetPenColour);
-        ReadText(node, "bgColour", info, &CLineDrawingRegionInfo::SetBgColour);
-        return info;
-    }
-    if (IsElement(node, "GraphicRegion")) {
-        auto* info = new CGraphicRegionInfo(region, false);
-        ReadText(node, "type", info, &CGraphicRegionInfo::SetType);
-        ReadReal(node, "orientation", info, &CGraphicRegionInfo::SetOrientation);
-        ReadBool(node, "embText", info, &CGraphicRegionInfo::SetEmbeddedText);
-        ReadInt(node, "numColours", info, &CGraphicRegionInfo::SetNumberOfColours);
-        return info;
-    }
-    if (IsElement(node, "TableRegion")) {
-        auto* info = new CTableRegionInfo(region, false);
-        ReadInt(node, "rows", info, &CTableRegionInfo::SetRows);
-        ReadInt(node, "columns", info, &CTableRegionInfo::SetColumns);
-        ReadText(node, "lineColour", info, &CTableRegionInfo::SetLineColour);
-        ReadReal(node, "orientation", info, &CTableRegionInfo::SetOrientation);
-        ReadBool(node, "lineSeparators", info, &CTableRegionInfo::SetLineSeparators);
-        ReadText(node, "bgColour", info, &CTableRegionInfo::SetBgColour);
-        ReadBool(node, "embText", info, &CTableRegionInfo::SetEmbeddedText);
-        return info;
-    }
-    if (IsElement(node, "ChartRegion")) {
-        auto* info = new CChartRegionInfo(region, false);
-        ReadBool(node, "embText", info, &CChartRegionInfo::SetEmbeddedText);
-        ReadReal(node, "orientation", info, &CChartRegionInfo::SetOrientation);
-        ReadInt(node, "numColours", info, &CChartRegionInfo::SetNumberOfColours);
-        ReadText(node, "type", info, &CChartRegionInfo::SetType);
-        ReadText(node, "bgColour", info, &CChartRegionInfo::SetBgColour);
-        return info;
-    }
-    if (IsElement(node, "SeparatorRegion")) {
-        auto* info = new CSeparatorRegionInfo(region, false);
-        ReadReal(node, "orientation", info, &CSeparatorRegionInfo::SetOrientation);
-        ReadText(node, "colour", info, &CSeparatorRegionInfo::SetColour);
-        return info;
-    }
-    if (IsElement(node, "MathsRegion")) {
-        auto* info = new CMathsRegionInfo(region, false);
-        ReadReal(node, "orientation", info, &CMathsRegionInfo::SetOrientation);
-        ReadText(node, "bgColour", info, &CMathsRegionInfo::SetBgColour);
-        return info;
-    }
-    if (IsElement(node, "AdvertRegion")) {
-        auto* info = new CAdvertRegionInfo(region, false);
-        ReadReal(node, "orientation", info, &CAdvertRegionInfo::SetOrientation);
-        ReadText(node, "bgColour", info, &CAdvertRegionInfo::SetBgColour);
-        return info;
-    }
-    if (IsElement(node, "ChemRegion")) {
-        auto* info = new CChemRegionInfo(region, false);
-        ReadReal(node, "orientation", info, &CChemRegionInfo::SetOrientation);
-        ReadText(node, "bgColour", info, &CChemRegionInfo::SetBgColour);
-        return info;
-    }
-    if (IsElement(node, "MusicRegion")) {
-        auto* info = new CMusicRegionInfo(region, false);
-        ReadReal(node, "orientation", info, &CMusicRegionInfo::SetOrientation);
-        ReadText(node, "bgColour", info, &CMusicRegionInfo::SetBgColour);
-        return info;
-    }
-    if (IsElement(node, "NoiseRegion"))
-        return new CNoiseRegionInfo(region);
-    // The frame region of the older versions is a graphic region with no attributes set.
-    if (IsElement(node, "FrameRegion"))
-        return new CGraphicRegionInfo(region, false);
     return new CUnknownRegionInfo(region);
 }
 
 void CPageXmlHandler::ParseTextRegion(CTextRegionInfo* info, CMsXmlNode* node,
                                       CDocumentLayout* layout)
 {
-    ReadReal(node, "orientation", info, &CTextRegionInfo::SetOrientation);
-    ReadReal(node, "readingOrientation", info, &CTextRegionInfo::SetReadingOrientation);
-    ReadText(node, "readingDirection", info, &CTextRegionInfo::SetReadingDirection);
-    ReadInt(node, "leading", info, &CTextRegionInfo::SetLeading);
-    ReadInt(node, "kerning", info, &CTextRegionInfo::SetKerning);
-    ReadReal(node, "fontSize", info, &CTextRegionInfo::SetFontSize);
-    ReadText(node, "type", info, &CTextRegionInfo::SetTextType);
-    ReadText(node, "textColour", info, &CTextRegionInfo::SetTextColour);
-    ReadBool(node, "reverseVideo", info, &CTextRegionInfo::SetReverseVideo);
-    ReadBool(node, "indented", info, &CTextRegionInfo::SetIndented);
-    ReadText(node, "primaryLanguage", info, &CTextRegionInfo::SetPrimaryLanguage);
-    ReadText(node, "secondaryLanguage", info, &CTextRegionInfo::SetSecondaryLanguage);
-    ReadText(node, "primaryScript", info, &CTextRegionInfo::SetPrimaryScript);
-    ReadText(node, "secondaryScript", info, &CTextRegionInfo::SetSecondaryScript);
-    ReadText(node, "bgColour", info, &CTextRegionInfo::SetBgColour);
-    ReadText(node, "production", info, &CTextRegionInfo::SetProductionType);
-    ReadText(node, "align", info, &CTextRegionInfo::SetAlign);
+    // Older versions kept the style on the region element, so every attribute of the table but
+    // the plain text is read from it.
+    info->ForEachAttribute([node](auto& parameter) {
+        if (!PageAttributePlace::IsTextEquiv(parameter.GetName()))
+            ReadParameter(node, parameter);
+    });
 
     CMsXmlNode* textEquiv = nullptr;
     for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
@@ -542,8 +494,7 @@ void CPageXmlHandler::ParseTextLine(CDocumentLayout* layout, CTextRegionInfo* in
         line->SetId(node->GetAttribute("id"), true);
     }
 
-    ReadText(node, "primaryLanguage", line, &CTextLine::SetPrimaryLanguage);
-    ReadText(node, "production", line, &CTextLine::SetProductionType);
+    ReadTableParameters(node, line, &PageAttributePlace::IsOnOwnElement);
     ReadCustomAndComments(node, line);
 
     CMsXmlNode* textEquiv = nullptr;
@@ -574,8 +525,7 @@ void CPageXmlHandler::ParseWord(CMsXmlNode* node, CDocumentLayout* layout, CText
         word->SetId(node->GetAttribute("id"), true);
     }
 
-    ReadText(node, "language", word, &CWord::SetLanguage);
-    ReadText(node, "production", word, &CWord::SetProductionType);
+    ReadTableParameters(node, word, &PageAttributePlace::IsOnOwnElement);
     ReadCustomAndComments(node, word);
 
     CMsXmlNode* textEquiv = nullptr;
@@ -598,9 +548,7 @@ void CPageXmlHandler::ParseGlyph(CMsXmlNode* node, CGlyph* glyph)
     // Glyphs have no temporary counterpart: the suffix is an ordinary part of the id.
     glyph->SetId(node->GetAttribute("id"), true);
 
-    ReadBool(node, "symbol", glyph, &CGlyph::SetSymbol);
-    ReadBool(node, "ligature", glyph, &CGlyph::SetLigature);
-    ReadText(node, "production", glyph, &CGlyph::SetProductionType);
+    ReadTableParameters(node, glyph, &PageAttributePlace::IsOnOwnElement);
     ReadCustomAndComments(node, glyph);
 
     CMsXmlNode* textEquiv = nullptr;
@@ -619,15 +567,7 @@ void CPageXmlHandler::ParseGlyph(CMsXmlNode* node, CGlyph* glyph)
 template <typename Object>
 void CPageXmlHandler::ParseTextStyle(Object* object, CMsXmlNode* node)
 {
-    if constexpr (!std::is_same_v<Object, CGlyph>)
-        ReadInt(node, "kerning", object, &Object::SetKerning);
-    ReadReal(node, "fontSize", object, &Object::SetFontSize);
-    ReadText(node, "textColour", object, &Object::SetTextColour);
-    ReadBool(node, "reverseVideo", object, &Object::SetReverseVideo);
-    ReadText(node, "bgColour", object, &Object::SetBgColour);
-    ReadText(node, "fontFamily", object, &Object::SetFontFamily);
-    ReadBool(node, "serif", object, &Object::SetSerif);
-    ReadBool(node, "monospace", object, &Object::SetMonospace);
+    ReadTableParameters(node, object, &PageAttributePlace::IsTextStyle);
     ParseFontStyle(object->GetFontStyle(), node);
 }
 

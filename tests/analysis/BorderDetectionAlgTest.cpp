@@ -2,6 +2,7 @@
 #include "geometry/RegionPointList.h"
 #include "imaging/OpenCvImage.h"
 #include "layout/DocumentLayout.h"
+#include "support/DiagnosticsCapture.h"
 
 #include "BorderScans.h"
 
@@ -42,9 +43,10 @@ TEST(BorderDetectionAlg, RunSetsTheBorderOrKeepsTheOldOne)
         CBorderDetectionAlg algorithm(c.image.get(), &layout);
         EXPECT_EQ(algorithm.GetLogMessage(), CUniString(u"GreyLevelBorderDetector"));
         EXPECT_FALSE(algorithm.IsStoppable());
-        testing::internal::CaptureStdout();
-        algorithm.Run();
-        testing::internal::GetCapturedStdout();
+        {
+            TestSupport::DiagnosticsCapture quiet;
+            algorithm.Run();
+        }
 
         EXPECT_EQ(algorithm.IsSuccess(), c.success) << c.name;
         ASSERT_NE(layout.GetBorder(), nullptr) << c.name;

@@ -1,6 +1,7 @@
 #include "analysis/GreyLevelBorderDetector.h"
 #include "foundation/ProgressMonitor.h"
 #include "geometry/RegionPointList.h"
+#include "support/DiagnosticsCapture.h"
 
 #include "BorderScans.h"
 
@@ -157,9 +158,9 @@ TEST(GreyLevelBorderDetector, EarlyEndsLeaveTheLayoutAlone)
     for (Case& c : cases) {
         Detection detection;
         detection.detector.SetImageDownsamplingFactor(c.factor);
-        testing::internal::CaptureStdout();
+        TestSupport::DiagnosticsCapture printed;
         EXPECT_FALSE(detection.Run(std::move(c.image))) << c.name;
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.output) << c.name;
+        EXPECT_EQ(printed.Output(), c.output) << c.name;
         EXPECT_EQ(detection.layout->GetBorder(), detection.oldBorder) << c.name;
         EXPECT_EQ(Points(detection.oldBorder), (PointVector{{1, 1}, {5, 1}, {5, 5}})) << c.name;
     }

@@ -6,6 +6,7 @@
 #include "analysis/RenderedPage.h"
 #include "foundation/ParameterMap.h"
 #include "layout/DocumentChangeListener.h"
+#include "support/DiagnosticsCapture.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -163,9 +164,9 @@ TEST_F(HybridTextLineSegmenterTest, ARegionThatIsNotTextIsSkipped)
     segmenter.SetImage(page.image);
     segmenter.SetRegionToProcess(image);
     CSegmenter::IS_DEBUG = true;
-    testing::internal::CaptureStdout();
+    TestSupport::DiagnosticsCapture printed;
     segmenter.Run();
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = printed.Output();
     EXPECT_NE(out.find("Region 0 of 1 (id i1)\n  No text region\n"), std::string::npos) << out;
     EXPECT_EQ(segmenter.GetProgress(), 5);
 }
@@ -326,9 +327,9 @@ TEST_F(HybridTextLineSegmenterTest, ALineJoinedByATallComponentIsSplit)
     page.FillRect(40, upper.top, 44, lower.bottom);
     CLayoutRegion* region = page.AddRegion("r1", 5, 5, 595, 195);
     CSegmenter::IS_DEBUG = true;
-    testing::internal::CaptureStdout();
+    TestSupport::DiagnosticsCapture printed;
     SegmentRegion(page, region);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = printed.Output();
     EXPECT_NE(out.find("Found undersegmented line\n"), std::string::npos) << out;
     ASSERT_EQ(Text(region)->GetTextLineCount(), 2);
     std::vector<Box> lines = {BoxOf(Text(region)->GetTextLine(0)),

@@ -1,5 +1,7 @@
 #include "foundation/Logging.h"
 
+#include "support/DiagnosticsCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -7,6 +9,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <set>
@@ -161,16 +164,32 @@ TEST_F(LoggingTest, MissingLoggerTurnsLoggingOff)
 {
     QTemporaryDir empty;
     UsePath(empty.path());
-    testing::internal::CaptureStdout();
+    TestSupport::DiagnosticsCapture printed;
     CLogging logging(m_Folder.path(), QStringLiteral("Quillora"), 512);
     EXPECT_FALSE(logging.WriteLine(QStringLiteral("line")));
     EXPECT_FALSE(logging.WriteLine(QStringLiteral("line")));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "CreateProcess failed (2).\n");
+    EXPECT_EQ(printed.Output(), "CreateProcess failed (2).\n");
+}
+
+TEST_F(LoggingTest, LoggerThatIsFoundButCannotStartTellsTheSystemErrorCode)
+{
+    // Executable, but not a program the system can run.
+    QTemporaryDir folder;
+    QFile logger(folder.path() + QStringLiteral("/OstrelLogger"));
+    ASSERT_TRUE(logger.open(QIODevice::WriteOnly));
+    logger.write("not a program\n");
+    logger.close();
+    ASSERT_TRUE(logger.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    UsePath(folder.path());
+    TestSupport::DiagnosticsCapture printed;
+    CLogging logging(m_Folder.path(), QStringLiteral("Quillora"), 512);
+    EXPECT_FALSE(logging.WriteLine(QStringLiteral("line")));
+    EXPECT_EQ(printed.Output(), "CreateProcess failed (" + std::to_string(ENOEXEC) + ").\n");
 }
 
 TEST_F(LoggingTest, DeadLoggerTurnsLoggingOffWithoutEndingTheEditor)
 {
-    testing::internal::CaptureStdout();
+    TestSupport::DiagnosticsCapture printed;
     CLogging logging(m_Folder.path(), QStringLiteral("Dying"), 512);
     // Writes succeed until the logger has gone; then the broken pipe turns logging off.
     bool written = true;
@@ -181,12 +200,12 @@ TEST_F(LoggingTest, DeadLoggerTurnsLoggingOffWithoutEndingTheEditor)
     }
     EXPECT_FALSE(written);
     EXPECT_FALSE(logging.WriteLine(QStringLiteral("line")));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error writing\n");
+    EXPECT_EQ(printed.Output(), "Error writing\n");
 }
 
 TEST_F(LoggingTest, LoggerThatStopsReadingNeverBlocksTheWriter)
 {
-    testing::internal::CaptureStdout();
+    TestSupport::DiagnosticsCapture printed;
     CLogging logging(m_Folder.path(), QStringLiteral("Stuck"), 512);
     const Clock::time_point start = Clock::now();
     int accepted = 0;
@@ -198,7 +217,7 @@ TEST_F(LoggingTest, LoggerThatStopsReadingNeverBlocksTheWriter)
     const Clock::time_point afterwards = Clock::now();
     EXPECT_FALSE(logging.WriteLine(QStringLiteral("line")));
     EXPECT_LT(Clock::now() - afterwards, std::chrono::milliseconds(100));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error writing\n");
+    EXPECT_EQ(printed.Output(), "Error writing\n");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 
 using namespace Ostrel;
@@ -252,6 +253,41 @@ TEST(ParameterMap, CopiesBorrowTheirParameters)
         }
         delete original;
     }
+}
+
+// A parameter that always lives in the same storage, so that a new one takes the address of the
+// one freed before it, as the allocator may do.
+class SlotParameter : public CIntParameter
+{
+public:
+    using CIntParameter::CIntParameter;
+    static void* operator new(std::size_t size)
+    {
+        EXPECT_FALSE(s_InUse);
+        EXPECT_LE(size, sizeof s_Slot);
+        s_InUse = true;
+        return s_Slot;
+    }
+    static void operator delete(void*) { s_InUse = false; }
+
+    static inline bool s_InUse = false;
+
+private:
+    alignas(std::max_align_t) static inline unsigned char s_Slot[512];
+};
+
+TEST(ParameterMap, CopyOwnsANewParameterAtTheAddressOfAFreedBorrowedOne)
+{
+    CParameterMap original;
+    auto* borrowed = new SlotParameter(1, "borrowed", "", 1);
+    original.Add(borrowed);
+    CParameterMap copy(original);
+    original.DeleteAll();
+    auto* own = new SlotParameter(2, "own", "", 2);
+    ASSERT_EQ(static_cast<CParameter*>(own), static_cast<CParameter*>(borrowed));
+    copy.Add(own);
+    copy.DeleteAll();
+    EXPECT_FALSE(SlotParameter::s_InUse) << "the copy's own parameter leaked";
 }
 
 class ParameterMapIni : public ::testing::Test

@@ -96,6 +96,63 @@ TEST(PointListTest, PointInsideSquareInEitherOrder)
     }
 }
 
+TEST(PointListTest, ManyPointsInsideAgreeWithOnePointAtATime)
+{
+    std::mt19937 random(29);
+    std::uniform_int_distribution<int> coordinate(-3, 12);
+    std::uniform_int_distribution<int> length(0, 14);
+    std::vector<std::pair<int, int>> grid;
+    for (int y = -4; y <= 13; ++y)
+        for (int x = -4; x <= 13; ++x)
+            grid.emplace_back(x, y);
+    for (int round = 0; round < 500; ++round)
+    {
+        Points points;
+        const int n = length(random);
+        for (int i = 0; i < n; ++i)
+            points.emplace_back(coordinate(random), coordinate(random));
+        CPointList list;
+        Fill(list, points);
+        const std::vector<bool> inside = list.ArePointsInside(grid);
+        ASSERT_EQ(inside.size(), grid.size());
+        for (std::size_t i = 0; i < grid.size(); ++i)
+            ASSERT_EQ(inside[i], list.IsPointInside(grid[i].first, grid[i].second, false))
+                << "round " << round << " at " << grid[i].first << "," << grid[i].second;
+    }
+}
+
+TEST(PointListTest, AnOutAndBackExcursionChangesNoOtherPointsInsideTest)
+{
+    // The outline tracer tests its missed pixels all at once before it adds their excursions.
+    const Points outline = {{2, 1}, {6, 1}, {6, 2}, {7, 3}, {6, 4}, {6, 6}, {4, 6}, {3, 5}, {2, 6}, {1, 3}};
+    const std::pair<int, int> steps[] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}, {1, 1}, {-1, -1}};
+    for (std::size_t at = 0; at < outline.size(); ++at)
+    {
+        for (const auto& [dx, dy] : steps)
+        {
+            Points spiked = outline;
+            const auto [x, y] = outline[at];
+            spiked.insert(spiked.begin() + std::ptrdiff_t(at) + 1, {{x + dx, y + dy}, {x, y}});
+            CPointList plain;
+            CPointList withExcursion;
+            Fill(plain, outline);
+            Fill(withExcursion, spiked);
+            for (int py = -1; py <= 8; ++py)
+            {
+                for (int px = -1; px <= 9; ++px)
+                {
+                    if (px == x + dx && py == y + dy)
+                        continue;
+                    ASSERT_EQ(withExcursion.IsPointInside(px, py, false),
+                              plain.IsPointInside(px, py, false))
+                        << "excursion at " << at << " to " << dx << "," << dy << ", point " << px
+                        << "," << py;
+                }
+            }
+        }
+    }
+}
+
 TEST(PointListTest, PointOnLineAndEmptyList)
 {
     CPointList triangle;

@@ -5,6 +5,7 @@
 #include "geometry/PointList.h"
 
 #include "imaging/RowImages.h"
+#include "support/DiagnosticsCapture.h"
 #include "support/PointLists.h"
 
 #include <gtest/gtest.h>
@@ -220,10 +221,10 @@ TEST(ConnectedComponentsQueriesTest, ComponentSubSetByShiftedPixels)
         ".....###.",
     });
     ASSERT_EQ(source->GetCcCount(), 4);
-    testing::internal::CaptureStdout();
+    TestSupport::DiagnosticsCapture printed;
     CConnectedComponents subset;
     ASSERT_TRUE(subset.CreateSubSet(source.get(), shape->GetCC(0), 2, 1));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "OffsetX = 2\tOffsetY = 1\n");
+    EXPECT_EQ(printed.Output(), "OffsetX = 2\tOffsetY = 1\n");
     EXPECT_EQ(AllRuns(subset), (std::vector<std::vector<RunTuple>>{{{1, 2, 3}}, {{1, 6, 6}}}));
 }
 

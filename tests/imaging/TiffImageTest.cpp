@@ -6,6 +6,7 @@
 #include "imaging/TiffImageWriter.h"
 
 #include "imaging/TiffTestFiles.h"
+#include "support/DiagnosticsCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -34,9 +35,12 @@ protected:
             image.SetICCProfile(sizeof profile, profile);
         image.SetResolution(300.0, 150.0);
         const std::string path = Path(name);
-        ::testing::internal::CaptureStdout();
-        EXPECT_TRUE(CTiffImageWriter().WriteImage(&image, path.c_str()));
-        const std::string printed = ::testing::internal::GetCapturedStdout();
+        std::string printed;
+        {
+            TestSupport::DiagnosticsCapture capture;
+            EXPECT_TRUE(CTiffImageWriter().WriteImage(&image, path.c_str()));
+            printed = capture.Output();
+        }
         std::unique_ptr<CImage> read = Read(path);
         EXPECT_NE(read, nullptr);
         if (!read)
@@ -155,9 +159,11 @@ TEST_F(TiffImageTest, BiLevelWithoutProfileWritesNoTagAndPrintsNothing)
     CBiLevelImage image;
     image.Create(3, 3, RGBCOLOUR_WHITE, nullptr, false);
     const std::string path = Path("noicc.tif");
-    ::testing::internal::CaptureStdout();
-    ASSERT_TRUE(CTiffImageWriter().WriteImage(&image, path.c_str()));
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    {
+        TestSupport::DiagnosticsCapture printed;
+        ASSERT_TRUE(CTiffImageWriter().WriteImage(&image, path.c_str()));
+        EXPECT_EQ(printed.Output(), "");
+    }
     auto read = Read(path);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->GetIccLength(), 0u);

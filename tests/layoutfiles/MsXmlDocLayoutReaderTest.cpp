@@ -11,6 +11,7 @@
 #include "layoutfiles/MsXmlDocLayoutReader.h"
 #include "layoutfiles/XmlHandler.h"
 
+#include "support/DiagnosticsCapture.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -152,9 +153,9 @@ TEST_F(ReaderTest, HandlerFailureBecomesAMessage)
         "broken.xml", "<PcGts xmlns=\"http://other.example/PAGE/gts/pagecontent/2019-07-15\">"
                       "<Page imageWidth=\"9\" imageHeight=\"9\"><Border><Coords points=\"1,1 2\"/>"
                       "</Border></Page></PcGts>");
-    testing::internal::CaptureStderr();
+    TestSupport::DiagnosticsCapture printed;
     EXPECT_EQ(Read(path), nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Missing coord point");
+    EXPECT_EQ(printed.Error(), "Missing coord point");
     ASSERT_EQ(Ids(), "10001 10006");
     CMessage* message = Messages().GetMessage(1);
     EXPECT_EQ(message->m_Type, CMessage::TYPE_ERROR);

@@ -20,6 +20,7 @@
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
 
 #include "layoutfiles/XmlTrees.h"
+#include "support/DiagnosticsCapture.h"
 #include "support/CommaLocale.h"
 #include "support/TimeZone.h"
 
@@ -390,16 +391,45 @@ void FillCompleteLayout(CDocumentLayout& layout, std::vector<CUniString>& region
                                        7);
 }
 
-TEST_F(MsXmlDocLayoutWriterTest, WritesEveryKindOfObjectAsValidPage)
+// The complete layout, written and checked once for each test; each test looks at one part of
+// the file.
+class CompleteLayoutTest : public MsXmlDocLayoutWriterTest
 {
-    CDocumentLayout layout;
-    std::vector<CUniString> ids;
-    FillCompleteLayout(layout, ids);
-    DocPtr document = WriteAndCheck(layout, "complete.xml");
-    ASSERT_TRUE(document);
-    EXPECT_TRUE(m_Omissions.empty());
-    xmlDocPtr doc = document.get();
+protected:
+    void SetUp() override
+    {
+        MsXmlDocLayoutWriterTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_NO_FATAL_FAILURE(FillCompleteLayout(m_Layout, ids));
+        m_Document = WriteAndCheck(m_Layout, "complete.xml");
+        ASSERT_TRUE(m_Document);
+        EXPECT_TRUE(m_Omissions.empty());
+        doc = m_Document.get();
+    }
 
+    CDocumentLayout m_Layout;
+    std::vector<CUniString> ids;
+    xmlDocPtr doc = nullptr;
+
+private:
+    DocPtr m_Document;
+};
+
+// The names of the element's attributes in the order written, blank-separated.
+std::string AttributeNames(xmlNodePtr node)
+{
+    std::string names;
+    for (xmlAttrPtr attribute = node ? node->properties : nullptr; attribute; attribute = attribute->next) {
+        if (!names.empty())
+            names += ' ';
+        names += reinterpret_cast<const char*>(attribute->name);
+    }
+    return names;
+}
+
+TEST_F(CompleteLayoutTest, RootMetadataAndPage)
+{
     xmlNodePtr root = xmlDocGetRootElement(doc);
     EXPECT_EQ(Attribute(root, "pcGtsId"), "pc-0001");
     const std::string nameSpace =
@@ -426,14 +456,20 @@ TEST_F(MsXmlDocLayoutWriterTest, WritesEveryKindOfObjectAsValidPage)
     EXPECT_EQ(Attribute(alternatives[0], "comments"), "Otsu threshold");
     EXPECT_TRUE(HasAttribute(alternatives[1], "comments"));
     EXPECT_EQ(Attribute(One(doc, "//p:Border/p:Coords"), "points"), "0,0 1999,0 1999,2999 0,2999");
+}
 
-    // Text region: type attributes in place, the nested region before the lines, text and style.
+// Type attributes in place, the nested region before the lines, text and style.
+TEST_F(CompleteLayoutTest, TextRegionWithItsTextAndStyle)
+{
     xmlNodePtr text = One(doc, "/p:PcGts/p:Page/p:TextRegion[1]");
     EXPECT_EQ(Attribute(text, "orientation"), "1.50000");
     EXPECT_EQ(Attribute(text, "readingOrientation"), "90.00000");
     EXPECT_EQ(Attribute(text, "leading"), "12");
     EXPECT_EQ(Attribute(text, "indented"), "true");
     EXPECT_EQ(Attribute(text, "custom"), "structure {type:heading;}");
+    EXPECT_EQ(AttributeNames(text), "id custom comments orientation readingOrientation readingDirection leading "
+                                    "type indented align primaryLanguage secondaryLanguage primaryScript "
+                                    "secondaryScript production");
     EXPECT_EQ(Names(Select(doc, "/p:PcGts/p:Page/p:TextRegion[1]/*")),
               (std::vector<std::string>{"Coords", "ImageRegion", "TextLine", "TextLine", "TextEquiv", "TextStyle"}));
     xmlNodePtr regionEquiv = One(doc, "/p:PcGts/p:Page/p:TextRegion[1]/p:TextEquiv");
@@ -446,12 +482,18 @@ TEST_F(MsXmlDocLayoutWriterTest, WritesEveryKindOfObjectAsValidPage)
     EXPECT_EQ(Attribute(regionStyle, "bold"), "true");
     EXPECT_EQ(Attribute(regionStyle, "smallCaps"), "false");
     EXPECT_FALSE(HasAttribute(regionStyle, "italic"));
+    EXPECT_EQ(AttributeNames(regionStyle),
+              "fontFamily serif monospace fontSize kerning textColour bgColour reverseVideo bold smallCaps");
+}
 
-    // Lines: the straight baseline is simplified, the one-point baseline widened; a line with
-    // only a plain text still has an empty "Unicode".
+// The straight baseline is simplified, the one-point baseline widened; a line with only a plain
+// text still has an empty "Unicode".
+TEST_F(CompleteLayoutTest, LinesWordsAndGlyphs)
+{
     const std::vector<xmlNodePtr> lines = Select(doc, "/p:PcGts/p:Page/p:TextRegion[1]/p:TextLine");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(Attribute(lines[0], "production"), "typewritten");
+    EXPECT_EQ(AttributeNames(lines[0]), "id primaryLanguage production custom");
     EXPECT_EQ(Attribute(One(doc, "/p:PcGts/p:Page/p:TextRegion[1]/p:TextLine[1]/p:Baseline"), "points"),
               "100,180 500,182 900,180");
     EXPECT_EQ(Attribute(One(doc, "/p:PcGts/p:Page/p:TextRegion[1]/p:TextLine[2]/p:Baseline"), "points"),
@@ -462,36 +504,77 @@ TEST_F(MsXmlDocLayoutWriterTest, WritesEveryKindOfObjectAsValidPage)
     EXPECT_EQ(Attribute(One(doc, "//p:TextLine[1]/p:TextStyle"), "kerning"), "1");
     EXPECT_EQ(Attribute(One(doc, "//p:Word/p:TextStyle"), "kerning"), "3");
     EXPECT_EQ(Attribute(One(doc, "//p:Word"), "comments"), "word remark");
+    EXPECT_EQ(AttributeNames(One(doc, "//p:Word")), "id language production comments");
     xmlNodePtr glyph = One(doc, "//p:Glyph");
     EXPECT_EQ(Attribute(glyph, "ligature"), "false");
     EXPECT_EQ(Attribute(glyph, "symbol"), "true");
+    EXPECT_EQ(AttributeNames(glyph), "id ligature symbol production");
     xmlNodePtr glyphStyle = One(doc, "//p:Glyph/p:TextStyle");
     EXPECT_FALSE(HasAttribute(glyphStyle, "kerning"));
     EXPECT_EQ(Attribute(glyphStyle, "superscript"), "true");
     EXPECT_EQ(Attribute(One(doc, "//p:Glyph/p:TextEquiv"), "conf"), "1.00000");
+}
 
-    // Type attributes of the other regions.
-    xmlNodePtr image = One(doc, "/p:PcGts/p:Page/p:ImageRegion");
-    EXPECT_EQ(Attribute(image, "orientation"), "-2.25000");
-    EXPECT_EQ(Attribute(image, "colourDepth"), "colour");
-    EXPECT_EQ(Attribute(One(doc, "//p:GraphicRegion"), "numColours"), "16");
-    EXPECT_EQ(Attribute(One(doc, "//p:ChartRegion"), "type"), "pie");
-    EXPECT_EQ(Attribute(One(doc, "//p:TableRegion"), "lineSeparators"), "true");
-    EXPECT_EQ(Attribute(One(doc, "//p:SeparatorRegion"), "colour"), "red");
-    EXPECT_EQ(Attribute(One(doc, "//p:LineDrawingRegion"), "penColour"), "blue");
-    EXPECT_EQ(Attribute(One(doc, "//p:MusicRegion"), "bgColour"), "green");
-    EXPECT_FALSE(HasAttribute(One(doc, "//p:MusicRegion"), "orientation"));
-    EXPECT_EQ(Attribute(One(doc, "//p:AdvertRegion"), "orientation"), "-1.00000");
+// The type attributes of the other regions, with the order in which each type writes them.
+TEST_F(CompleteLayoutTest, OtherRegionTypesCarryTheirAttributes)
+{
+    const struct {
+        const char* path;
+        const char* attribute;
+        const char* value; // null: not written
+    } values[] = {
+        {"/p:PcGts/p:Page/p:ImageRegion", "orientation", "-2.25000"},
+        {"/p:PcGts/p:Page/p:ImageRegion", "colourDepth", "colour"},
+        {"//p:GraphicRegion", "numColours", "16"},
+        {"//p:ChartRegion", "type", "pie"},
+        {"//p:TableRegion", "lineSeparators", "true"},
+        {"//p:SeparatorRegion", "colour", "red"},
+        {"//p:LineDrawingRegion", "penColour", "blue"},
+        {"//p:MusicRegion", "bgColour", "green"},
+        {"//p:MusicRegion", "orientation", nullptr},
+        {"//p:AdvertRegion", "orientation", "-1.00000"},
+    };
+    for (const auto& v : values) {
+        xmlNodePtr region = One(doc, v.path);
+        if (v.value)
+            EXPECT_EQ(Attribute(region, v.attribute), v.value) << v.path << " " << v.attribute;
+        else
+            EXPECT_FALSE(HasAttribute(region, v.attribute)) << v.path << " " << v.attribute;
+    }
 
-    // Temporary holders: the used one is an ordinary text region holding only its ordinary line.
+    const struct {
+        const char* path;
+        const char* names;
+    } orders[] = {
+        {"//p:ImageRegion[not(ancestor::p:TextRegion)]", "id colourDepth orientation embText bgColour"},
+        {"//p:GraphicRegion", "id type embText orientation numColours"},
+        {"//p:LineDrawingRegion", "id embText orientation penColour bgColour"},
+        {"//p:ChartRegion", "id embText orientation numColours type bgColour"},
+        {"//p:SeparatorRegion", "id orientation colour"},
+        {"//p:TableRegion", "id rows columns lineColour orientation lineSeparators bgColour embText"},
+        {"//p:MathsRegion", "id bgColour orientation"},
+        {"//p:NoiseRegion", "id"},
+        {"//p:ChemRegion", "id orientation"},
+        {"//p:AdvertRegion", "id bgColour orientation"},
+    };
+    for (const auto& o : orders)
+        EXPECT_EQ(AttributeNames(One(doc, o.path)), o.names) << o.path;
+}
+
+// The used temporary holder is an ordinary text region holding only its ordinary line.
+TEST_F(CompleteLayoutTest, TemporaryHoldersOnlyWhenTheyHoldSomething)
+{
     xmlNodePtr usedTemp = One(doc, "/p:PcGts/p:Page/p:TextRegion[2]");
     EXPECT_EQ(Attribute(usedTemp, "id"), ids[15].toStdString());
     EXPECT_EQ(Names(Select(doc, "/p:PcGts/p:Page/p:TextRegion[2]/*")),
               (std::vector<std::string>{"Coords", "TextLine"}));
     EXPECT_TRUE(Select(doc, "/p:PcGts/p:Page/p:TextRegion[2]/p:TextLine/p:Word").empty());
+}
 
-    // Reading order: indexed children in the ordered root, plain ones in the unordered group,
-    // the empty group left out; the model keeps it.
+// Indexed children in the ordered root, plain ones in the unordered group, the empty group left
+// out; the model keeps it.
+TEST_F(CompleteLayoutTest, ReadingOrder)
+{
     xmlNodePtr rootGroup = One(doc, "//p:ReadingOrder/p:OrderedGroup");
     EXPECT_EQ(Attribute(rootGroup, "caption"), "main");
     EXPECT_EQ(Attribute(rootGroup, "id"), CReadingOrder::ROOT_GROUP_ID);
@@ -508,15 +591,17 @@ TEST_F(MsXmlDocLayoutWriterTest, WritesEveryKindOfObjectAsValidPage)
     EXPECT_FALSE(HasAttribute(One(doc, "//p:UnorderedGroupIndexed/p:RegionRef"), "index"));
     EXPECT_EQ(Attribute(One(doc, "//p:UnorderedGroupIndexed/p:OrderedGroup/p:RegionRefIndexed"), "regionRef"),
               ids[2].toStdString());
-    EXPECT_EQ(layout.GetReadingOrder()->GetRoot()->GetSize(), 3);
+    EXPECT_EQ(m_Layout.GetReadingOrder()->GetRoot()->GetSize(), 3);
+}
 
-    // Layers: only the one with references.
+// Only the layer with references; relations: join, and link for every other type.
+TEST_F(CompleteLayoutTest, LayersAndRelations)
+{
     xmlNodePtr layer = One(doc, "//p:Layers/p:Layer");
     EXPECT_EQ(Attribute(layer, "caption"), "front");
     EXPECT_EQ(Attribute(layer, "zIndex"), "2");
     EXPECT_EQ(Select(doc, "//p:Layer/p:RegionRef").size(), 2u);
 
-    // Relations: join, and link for every other type.
     const std::vector<xmlNodePtr> relations = Select(doc, "//p:Relations/p:Relation");
     ASSERT_EQ(relations.size(), 3u);
     EXPECT_EQ(Attribute(relations[0], "type"), "join");
@@ -760,11 +845,16 @@ TEST_F(MsXmlDocLayoutWriterTest, SchemaFailureThrowsOnlyWhenValidating)
         ->SetReadingDirection(CUniString("sideways"));
 
     CMsXmlDocLayoutWriter validating(m_Validator);
-    try {
-        validating.WriteDocLayout(&layout, file.toUtf8().constData(), true);
-        ADD_FAILURE() << "no exception";
-    } catch (const CXmlParseException& e) {
-        EXPECT_EQ(e.GetMsg().toStdString(), "Invalid XML!");
+    {
+        TestSupport::DiagnosticsCapture printed;
+        try {
+            validating.WriteDocLayout(&layout, file.toUtf8().constData(), true);
+            ADD_FAILURE() << "no exception";
+        } catch (const CXmlParseException& e) {
+            EXPECT_EQ(e.GetMsg().toStdString(), "Invalid XML!");
+        }
+        EXPECT_EQ(printed.Error(), "XML schema not valid!\n");
+        EXPECT_EQ(printed.Output(), "");
     }
     EXPECT_FALSE(validating.GetErrorMsg().isEmpty());
     EXPECT_EQ(ReadFile(file), "previous content");

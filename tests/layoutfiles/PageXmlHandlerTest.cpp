@@ -12,6 +12,7 @@
 #include "layoutfiles/Message.h"
 #include "layoutfiles/PageXmlHandler.h"
 
+#include "support/DiagnosticsCapture.h"
 #include "support/TempFolder.h"
 #include "support/TimeZone.h"
 
@@ -144,9 +145,9 @@ TEST_F(PageXmlDateTest, AnEmptyDateBreaksTheReadingOffWithAMessage)
          "Bad XML element 'LastChange'"},
     };
     for (const auto& c : cases) {
-        testing::internal::CaptureStderr();
+        TestSupport::DiagnosticsCapture printed;
         EXPECT_FALSE(Parse(c.xml)) << c.xml;
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.reason);
+        EXPECT_EQ(printed.Error(), c.reason);
         CMessage* message = MessageOf(CMessage::ID_READING_FAILED);
         ASSERT_NE(message, nullptr);
         EXPECT_EQ(message->m_Type, CMessage::TYPE_ERROR);
@@ -198,9 +199,9 @@ TEST_F(PageXmlHandlerTest, PointsAttributeOf2013)
         {"10;20", nullptr},
     };
     for (const auto& c : cases) {
-        testing::internal::CaptureStderr();
+        TestSupport::DiagnosticsCapture printed;
         const bool read = Parse(Doc("<Border>" + Coords(c.points) + "</Border>"));
-        const std::string error = testing::internal::GetCapturedStderr();
+        const std::string error = printed.Error();
         if (c.outline) {
             ASSERT_TRUE(read) << c.points;
             EXPECT_EQ(Points(Layout()->GetBorder()), c.outline) << c.points;
@@ -226,11 +227,11 @@ TEST_F(PageXmlHandlerTest, PointChildrenOfOlderVersions)
     ASSERT_TRUE(Parse(Doc("<Border>" + points + "</Border>")));
     EXPECT_EQ(Points(Layout()->GetBorder()), "[1,1 2,2]");
 
-    testing::internal::CaptureStderr();
+    TestSupport::DiagnosticsCapture printed;
     EXPECT_FALSE(Parse(
         Doc(R"(<TextRegion id="t"><Coords><Point x="1"/></Coords></TextRegion>)", "2010-03-19"),
         "2010-03-19"));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Missing coord point");
+    EXPECT_EQ(printed.Error(), "Missing coord point");
 }
 
 TEST_F(PageXmlHandlerTest, LastOutlineWins)
