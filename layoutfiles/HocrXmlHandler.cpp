@@ -181,7 +181,6 @@ void CHocrXmlHandler::ParseBody(CMsXmlNode* node, std::vector<CDocumentLayout*>*
 
 void CHocrXmlHandler::ParseOcrPage(CMsXmlNode* node)
 {
-    m_ClippedObjects.Clear();
     if (HasId(node))
         m_CurrentLayout->SetGtsId(node->GetAttribute("id"));
 
@@ -210,7 +209,7 @@ void CHocrXmlHandler::ParseOcrPage(CMsXmlNode* node)
                     description.Append(" is not the size of a page image and was not taken."
                                        "\n\nDocument:\n");
                     description.Append(m_FileName);
-                    m_Messages->Add(new CMessage(CMessage::ID_POLYGON_OUT_OF_BOUNDS,
+                    m_Messages->Add(new CMessage(CMessage::ID_PAGE_SIZE_OUT_OF_BOUNDS,
                                                  CMessage::TYPE_WARNING, "Page size out of bounds",
                                                  description));
                 }
@@ -309,11 +308,8 @@ std::unique_ptr<CRegionPointList> CHocrXmlHandler::ParseBoundingBox(const CUniSt
             clipped = clipped || value < 0 || value > limit;
             values[i] = std::clamp(value, 0, limit - 1);
         }
-        if (clipped) {
-            if (!m_ClippedObjects.isEmpty())
-                m_ClippedObjects.Append(", ");
-            m_ClippedObjects.Append(object->GetId());
-        }
+        if (clipped)
+            m_Bounds.NoteClipped(object);
         auto box = std::make_unique<CRegionPointList>();
         box->AddPoint(values[0], values[1]);
         box->AddPoint(values[2], values[1]);
@@ -326,15 +322,7 @@ std::unique_ptr<CRegionPointList> CHocrXmlHandler::ParseBoundingBox(const CUniSt
 
 void CHocrXmlHandler::ReportPage()
 {
-    if (!m_ClippedObjects.isEmpty()) {
-        CUniString description("One or more regions lie not completely within the document "
-                               "boundaries and were clipped to them:\n\n");
-        description.Append(m_ClippedObjects);
-        description.Append("\n\nDocument:\n");
-        description.Append(m_FileName);
-        m_Messages->Add(new CMessage(CMessage::ID_POLYGON_OUT_OF_BOUNDS, CMessage::TYPE_WARNING,
-                                     "Polygon out of bounds", description));
-    }
+    m_Bounds.Report(m_Messages, m_FileName);
     ReportIdCollisions(m_CurrentLayout);
 }
 

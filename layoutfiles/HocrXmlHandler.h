@@ -8,6 +8,7 @@
 //
 // Runs on the reading thread of the layout reader, which makes one handler per document.
 
+#include "layoutfiles/ImportBounds.h"
 #include "layoutfiles/XmlHandler.h"
 
 #include "foundation/UniString.h"
@@ -58,8 +59,8 @@ private:
     CUniString m_Comments;
     // The page being read; owned by the result vector.
     CDocumentLayout* m_CurrentLayout = nullptr;
-    // The ids of the current page's objects whose boxes were clipped, comma-separated.
-    CUniString m_ClippedObjects;
+    // The current page's objects whose boxes were clipped.
+    CImportBounds m_Bounds;
 };
 
 } // namespace Ostrel

@@ -28,6 +28,8 @@ public:
     static constexpr int ID_READING_FAILED = 10006;
     static constexpr int ID_POLYGON_OUT_OF_BOUNDS = 20001;
     static constexpr int ID_IDS_NOT_UNIQUE = 20002;
+    // An importer refused a page size that no page image can have.
+    static constexpr int ID_PAGE_SIZE_OUT_OF_BOUNDS = 20003;
     static constexpr int ID_READ_ONLY_FORMAT = 30001;
     static constexpr int ID_MISSING_HYPHEN_COORDS = 30002;
 

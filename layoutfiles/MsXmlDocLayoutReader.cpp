@@ -1,6 +1,7 @@
 #include "layoutfiles/MsXmlDocLayoutReader.h"
 
 #include "foundation/Exceptions.h"
+#include "foundation/HtmlReader.h"
 #include "foundation/MsXmlNode.h"
 #include "foundation/MsXmlReader.h"
 #include "foundation/Validator.h"
@@ -12,6 +13,8 @@
 #include "geometry/RegionPointList.h"
 #include "layout/TextLine.h"
 #include "layout/Word.h"
+#include "layoutfiles/AltoXmlHandler.h"
+#include "layoutfiles/FineReaderXmlHandler.h"
 #include "layoutfiles/HocrXmlHandler.h"
 #include "layoutfiles/LayoutObjects.h"
 #include "layoutfiles/PageXmlHandler.h"
@@ -55,6 +58,12 @@ QString LocalNameOf(CMsXmlNode* node)
 {
     const xmlNodePtr element = node->GetNodeObject();
     return element ? QString::fromUtf8(reinterpret_cast<const char*>(element->name)) : QString();
+}
+
+bool IsHtml(xmlDocPtr document)
+{
+    const xmlNodePtr root = document ? xmlDocGetRootElement(document) : nullptr;
+    return root && xmlStrEqual(root->name, reinterpret_cast<const xmlChar*>("html"));
 }
 
 int ScaleValue(double factor, int value)
@@ -114,6 +123,12 @@ void CMsXmlDocLayoutReader::ReadLayouts(const CUniString& fileName,
 {
     CMsXmlReader reader(fileName);
     xmlDocPtr document = reader.GetXmlDoc(false);
+    // Engines often write hOCR as HTML that is no XML; such a file is read as HTML.
+    std::unique_ptr<CHtmlReader> html;
+    if (!document) {
+        html = std::make_unique<CHtmlReader>(fileName);
+        document = IsHtml(html->GetXmlDoc()) ? html->GetXmlDoc() : nullptr;
+    }
     if (!document) {
         m_Messages.Add(new CMessage(CMessage::ID_INVALID_STRUCTURE, CMessage::TYPE_ERROR,
                                     "Invalid XML structure", reader.GetParseError()));
@@ -236,6 +251,11 @@ std::unique_ptr<CXmlHandler> CMsXmlDocLayoutReader::CreateHandler(CMsXmlNode* ro
         && (!prefixed || !PageVersionOfNamespace(NamespaceOf(root)).isEmpty()))
         return std::make_unique<CPageXmlHandler>(fileName, &m_Messages, m_VersionNumber,
                                                  m_ValidatorProvider);
+    if (root->GetName() == QLatin1String("document")
+        && m_SchemaVersion == QLatin1String("FineReader10-schema-v1.xml"))
+        return std::make_unique<CFineReaderXmlHandler>(fileName, &m_Messages);
+    if (root->GetName() == QLatin1String("alto"))
+        return std::make_unique<CAltoXmlHandler>(fileName, &m_Messages);
     if (root->GetName() == QLatin1String("html"))
         return std::make_unique<CHocrXmlHandler>(fileName, &m_Messages);
     return nullptr;

@@ -229,6 +229,18 @@ void CollectLeftOut(CLayoutRegion* region, std::set<CUniString>& ids)
     }
 }
 
+// Appends the ids of the region references in group and its subgroups, depth first.
+void CollectRegionRefs(const CReadingOrderGroup* group, std::vector<CUniString>& ids)
+{
+    for (int i = 0; i < group->GetSize(); ++i) {
+        const CReadingOrderElement* element = group->GetElement(i);
+        if (element->GetType() == CReadingOrderElement::TYPE_GROUP)
+            CollectRegionRefs(static_cast<const CReadingOrderGroup*>(element), ids);
+        else
+            ids.push_back(element->GetId());
+    }
+}
+
 CUniString Omission(const char16_t* object, const CUniString& id, const char16_t* reason)
 {
     return CUniString(QStringLiteral("%1 \"%2\" %3").arg(QString::fromUtf16(object), id, QString::fromUtf16(reason)));
@@ -346,11 +358,14 @@ void CMsXmlDocLayoutWriter::WritePage(CDocumentLayout* layout, const CUniString&
     WritePageOutline(layout->GetPrintSpace(), u"PrintSpace", u"The print space", page);
 
     // The reading order, layers and relations come before the regions in the file; a reference
-    // to an object that is left out would make the file invalid, so those references are left
-    // out with it.
+    // to an object that is left out, or to an id that no object holds, would make the file
+    // invalid, so those references are left out.
     m_LeftOut.clear();
-    for (int i = 0; i < layout->GetRegionCount(); ++i)
+    m_Present.clear();
+    for (int i = 0; i < layout->GetRegionCount(); ++i) {
         CollectLeftOut(layout->GetRegion(i), m_LeftOut);
+        CollectSubtree(layout->GetRegion(i), m_Present);
+    }
 
     CReadingOrder* order = layout->GetReadingOrder();
     if (order && order->GetRoot() && order->GetRoot()->GetSize() > 0)
@@ -361,6 +376,18 @@ void CMsXmlDocLayoutWriter::WritePage(CDocumentLayout* layout, const CUniString&
     for (int i = 0; i < layout->GetRegionCount(); ++i)
         writeRegionNode(layout->GetRegion(i), page);
     m_LeftOut.clear();
+    m_Present.clear();
+}
+
+bool CMsXmlDocLayoutWriter::IsWritten(const CUniString& id) const
+{
+    return m_Present.count(id) != 0 && m_LeftOut.count(id) == 0;
+}
+
+QString CMsXmlDocLayoutWriter::LeftOutReason(const CUniString& id) const
+{
+    return m_LeftOut.count(id) != 0 ? QStringLiteral("was left out with the object it names.")
+                                    : QStringLiteral("was left out: no object of the layout has that id.");
 }
 
 // A border or print space whose outline keeps fewer than two points is left out: a "Coords"
@@ -691,10 +718,12 @@ void CMsXmlDocLayoutWriter::writeReadingOrder(CReadingOrder* order, CMsXmlNode* 
     CReadingOrderGroup* root = copy ? copy->GetRoot() : nullptr;
     if (!root)
         return;
-    for (const CUniString& id : m_LeftOut) {
-        if (root->RemoveRegionRef(id, root))
+    std::vector<CUniString> references;
+    CollectRegionRefs(root, references);
+    for (const CUniString& id : references) {
+        if (!IsWritten(id) && root->RemoveRegionRef(id, root))
             m_Omissions.push_back(CUniString(
-                QStringLiteral("The reading order's reference to \"%1\" was left out with the object it names.").arg(id)));
+                QStringLiteral("The reading order's reference to \"%1\" %2").arg(id, LeftOutReason(id))));
     }
     root->RemoveEmptyGroups();
     if (root->GetSize() == 0)
@@ -766,12 +795,12 @@ void CMsXmlDocLayoutWriter::writeLayerNode(CDocumentLayout* layout, CMsXmlNode* 
         std::vector<CUniString> references;
         for (int r = 0; r < layer->GetRegionRefCount(); ++r) {
             const CUniString id = layer->GetRegionRef(r);
-            if (m_LeftOut.count(id) == 0)
+            if (IsWritten(id))
                 references.push_back(id);
             else
                 m_Omissions.push_back(CUniString(
-                    QStringLiteral("The reference of the layer \"%1\" to \"%2\" was left out with the object it names.")
-                        .arg(layer->GetId(), id)));
+                    QStringLiteral("The reference of the layer \"%1\" to \"%2\" %3")
+                        .arg(layer->GetId(), id, LeftOutReason(id))));
         }
         if (!references.empty())
             kept.emplace_back(layer, std::move(references));
@@ -807,12 +836,12 @@ void CMsXmlDocLayoutWriter::writeRelations(CRelations* relations, CMsXmlNode* no
             continue;
         const CUniString first = relation->GetRegion1().m_Id;
         const CUniString second = relation->GetRegion2().m_Id;
-        if (m_LeftOut.count(first) == 0 && m_LeftOut.count(second) == 0)
+        if (IsWritten(first) && IsWritten(second))
             kept.push_back(relation);
         else
             m_Omissions.push_back(CUniString(
-                QStringLiteral("The relation between \"%1\" and \"%2\" was left out with the object it names.")
-                    .arg(first, second)));
+                QStringLiteral("The relation between \"%1\" and \"%2\" %3")
+                    .arg(first, second, LeftOutReason(IsWritten(first) ? second : first))));
     }
     if (kept.empty())
         return;

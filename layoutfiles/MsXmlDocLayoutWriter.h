@@ -12,7 +12,9 @@
 // An object whose outline keeps fewer than two distinct points cannot be written: it is left out
 // with everything below it (a region also with its nested regions), and so is a baseline, a
 // border or a print space that keeps fewer than two; the references of the reading order, the
-// layers and the relations to a left-out object are left out with it, so the file stays valid.
+// layers and the relations to a left-out object are left out with it, and so are those to an id
+// that no object of the layout holds (files of newer versions, read unvalidated, carry such
+// references), so the file stays valid.
 // Each such omission is told in GetOmissions; the save itself goes on. A text that holds a character XML does not allow
 // (a control character, a lone surrogate, U+FFFE or U+FFFF) refuses the whole save, with the
 // reason in GetErrorMsg.
@@ -159,8 +161,14 @@ private:
     CValidator* m_Validator = nullptr;
     CUniString m_ErrorMsg;
     std::vector<CUniString> m_Omissions;
-    // While a page is written: the ids of the objects that are left out.
+    // Whether a reference to id may be written: an object of the layout has it and is written.
+    bool IsWritten(const CUniString& id) const;
+    // Why a reference to id, which is not written, was left out.
+    QString LeftOutReason(const CUniString& id) const;
+
+    // While a page is written: the ids of the objects that are left out, and of all objects.
     std::set<CUniString> m_LeftOut;
+    std::set<CUniString> m_Present;
 };
 
 } // namespace Ostrel

@@ -306,10 +306,11 @@ TEST_F(HocrTest, PageSizeNoPageImageCanHaveIsRefused)
         ASSERT_NE(layout, nullptr);
         EXPECT_EQ(layout->GetWidth(), -1);
         EXPECT_EQ(layout->GetHeight(), -1);
-        ASSERT_EQ(Ids(), "20001 20001 30001");
+        ASSERT_EQ(Ids(), "20003 20001 30001");
         EXPECT_EQ(Text(Messages().GetMessage(0)->GetCaption()), "Page size out of bounds");
-        EXPECT_NE(Description(20001).find(" is not the size of a page image and was not taken."),
+        EXPECT_NE(Description(20003).find(" is not the size of a page image and was not taken."),
                   std::string::npos);
+        EXPECT_EQ(Text(Messages().GetMessage(1)->GetCaption()), "Polygon out of bounds");
         EXPECT_EQ(Points(FirstWord(layout.get())->GetCoords()),
                   "[10,20 262143,20 262143,40 10,40]");
     }
@@ -485,4 +486,55 @@ TEST_F(HocrTest, EngineOutputOfARenderedPage)
     std::unique_ptr<CDocumentLayout> copy = SaveAndReadBack(layout.get());
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(Objects(copy.get()), objects);
+}
+
+// Engines write hOCR as HTML that is no XML: an unescaped "&", unclosed paragraphs and line
+// breaks, no XML declaration. Such a file is read by the HTML parser with the same handler, which
+// loads no document type either.
+TEST_F(HocrTest, HtmlThatIsNoXmlIsReadAsHtml)
+{
+    m_Files.Write("local.dtd", "<!ENTITY loaded \"FROM THE DTD\">\n");
+    const std::string path = m_Files.Write(
+        "html.hocr",
+        "<!DOCTYPE html SYSTEM \"local.dtd\">\n<html>\n<head><meta charset=\"utf-8\"><title>hOCR</title>\n"
+        "<meta name='ocr-system' content='engine 0.9'>\n</head>\n<body>\n"
+        "<div class='ocr_page' id='page_1' title='image \"scan.png\"; bbox 0 0 1000 600'>\n"
+        "<div class='ocr_carea'>\n"
+        "<p class='ocr_par' id='par_1' title='bbox 10 10 500 100'>\n"
+        "<span class='ocr_line' id='line_1' title='bbox 10 10 500 50'>"
+        "<span class='ocrx_word' id='w1' title='bbox 10 10 100 50'>Smith</span> "
+        "<span class='ocrx_word' id='w2' title='bbox 110 10 150 50'>&</span> "
+        "<span class='ocrx_word' id='w3' title='bbox 160 10 300 50'>Sons</span></span><br>\n"
+        "<p class='ocr_par' id='par_2' title='bbox 10 200 500 300'>\n"
+        "<span class='ocr_line' id='line_2' title='bbox 10 200 500 250'>"
+        "<span class='ocrx_word' id='w4' title='bbox 10 200 200 250'>Caf\xC3\xA9</span> "
+        "<span class='ocrx_word' id='w5' title='bbox 210 200 300 250'>&loaded;</span></span>\n"
+        "</div>\n</div>\n</body>\n</html>\n");
+    std::unique_ptr<CDocumentLayout> layout = Read(path);
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(Ids(), "30001");
+    EXPECT_EQ(layout->GetWidth(), 1000);
+    EXPECT_STREQ(layout->GetImageFileNameCol(), "scan.png");
+    EXPECT_EQ(Text(layout->GetComments()), "ocr-system: engine 0.9");
+    const std::string objects = "par_1 [10,10 500,10 500,100 10,100] 'Smith & Sons'\n"
+                                " line_1 [10,10 500,10 500,50 10,50] 'Smith & Sons'\n"
+                                "  w1 [10,10 100,10 100,50 10,50] 'Smith'\n"
+                                "  w2 [110,10 150,10 150,50 110,50] '&'\n"
+                                "  w3 [160,10 300,10 300,50 160,50] 'Sons'\n"
+                                "par_2 [10,200 500,200 500,300 10,300] 'Café &loaded;'\n"
+                                " line_2 [10,200 500,200 500,250 10,250] 'Café &loaded;'\n"
+                                "  w4 [10,200 200,200 200,250 10,250] 'Café'\n"
+                                "  w5 [210,200 300,200 300,250 210,250] '&loaded;'\n";
+    EXPECT_EQ(Objects(layout.get()), objects);
+    std::unique_ptr<CDocumentLayout> copy = SaveAndReadBack(layout.get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(Objects(copy.get()), objects);
+
+    // A file that is neither XML nor HTML still gives the XML parser's reason.
+    for (const char* content : {"Smith & Sons <p>", "<PcGts><Page></PcGts>"}) {
+        SCOPED_TRACE(content);
+        EXPECT_EQ(m_Reader.ReadDocLayout(m_Files.Write("broken.hocr", content).c_str()), nullptr);
+        ASSERT_EQ(Ids(), "10003");
+        EXPECT_NE(Description(10003).find("\nLine: "), std::string::npos);
+    }
 }

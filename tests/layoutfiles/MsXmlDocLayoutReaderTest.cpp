@@ -182,7 +182,7 @@ TEST_F(ReaderTest, UnreadableFilesGiveTheirReason)
 TEST_F(ReaderTest, RootThatNoHandlerTakesIsReported)
 {
     const char* documents[] = {
-        "<alto/>",        "<document xmlns=\"urn:x/other.xml\"/>",           "<page/>",
+        "<document xmlns=\"urn:x/other.xml\"/>", "<page/>",
         "<PageContent/>", "<x:PcGts xmlns:x=\"urn:not-a-page-namespace\"/>",
     };
     for (const char* document : documents) {

@@ -801,7 +801,9 @@ TEST_F(MsXmlDocLayoutWriterTest, TextThatXmlForbidsRefusesTheSaveAndKeepsThePrev
          [](CDocumentLayout& layout, CTextLine*) { layout.SetCreator(CUniString(QString(QChar(0xFFFF)))); },
          "the text of \"Creator\" in \"Metadata\" holds the character U+FFFF"},
         {"escape in a region reference",
-         [](CDocumentLayout& layout, CTextLine*) {
+         [](CDocumentLayout& layout, CTextLine* line) {
+             // A reference is written only when it names an object; the reading order comes first.
+             line->GetParent()->SetId(CUniString(u"r\u001B"), true);
              CReadingOrderGroup* root = layout.GetReadingOrder()->GetRoot();
              root->AddElement(new CReadingOrderRegionRef(root, CUniString(u"r\u001B")));
          },

@@ -1,0 +1,281 @@
+#include "layoutfiles/FineReaderXmlHandler.h"
+
+#include "analysis/TextRegionAdjuster.h"
+#include "foundation/MsXmlNode.h"
+#include "geometry/RegionPointList.h"
+#include "layout/DocumentLayout.h"
+#include "layout/Glyph.h"
+#include "layout/LayoutRegion.h"
+#include "layout/TextLine.h"
+#include "layout/TextRegionInfo.h"
+#include "layout/Word.h"
+#include "layoutfiles/Message.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace Ostrel {
+
+namespace {
+
+bool Is(CMsXmlNode* node, const char* name)
+{
+    return node->GetName() == QLatin1String(name);
+}
+
+bool HasOutline(const CRegion* object)
+{
+    return object->GetCoords() && object->GetCoords()->GetNoPoints() >= 3;
+}
+
+CRegionPointList* CopyOf(CRegionPointList* outline)
+{
+    return static_cast<CRegionPointList*>(outline->Clone());
+}
+
+} // namespace
+
+CFineReaderXmlHandler::CFineReaderXmlHandler(CUniString fileName, CMessages* messages)
+    : CXmlHandler(std::move(fileName), messages)
+{
+}
+
+CFineReaderXmlHandler::~CFineReaderXmlHandler() = default;
+
+bool CFineReaderXmlHandler::ParseDocument(CMsXmlNode* root,
+                                          std::vector<CDocumentLayout*>* layouts)
+{
+    ParsePages(root, layouts);
+
+    CUniString description("The document is stored in Abbyy FineReader XML format.\n");
+    description.Append("Writing in this format is NOT supported.\n");
+    description.Append("Saving the document will produce an XML file in PAGE format.\n\n");
+    description.Append("Document: ");
+    description.Append(m_FileName);
+    m_Messages->Add(new CMessage(CMessage::ID_READ_ONLY_FORMAT, CMessage::TYPE_WARNING,
+                                 "Read-only file format", description));
+    return true;
+}
+
+void CFineReaderXmlHandler::ParsePages(CMsXmlNode* root, std::vector<CDocumentLayout*>* layouts)
+{
+    for (CMsXmlNode* child = root->GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (!Is(child, "page"))
+            continue;
+        m_CurrentLayout = new CDocumentLayout();
+        layouts->push_back(m_CurrentLayout);
+        if (root->HasAttribute("producer"))
+            m_CurrentLayout->SetCreator(root->GetAttribute("producer"));
+        ParsePage(child);
+    }
+}
+
+void CFineReaderXmlHandler::ParsePage(CMsXmlNode* node)
+{
+    if (node->HasAttribute("width"))
+        m_CurrentLayout->SetWidth(node->GetIntAttribute("width"));
+    if (node->HasAttribute("height"))
+        m_CurrentLayout->SetHeight(node->GetIntAttribute("height"));
+    if (node->HasAttribute("originalCoords"))
+        m_CurrentLayout->SetComments(node->GetIntAttribute("originalCoords") == 1
+                                         ? "Coordinates are relative to original image"
+                                         : "Coordinates are relative to deskewed image");
+    // A "pageStream" holds nothing that is read.
+    for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (Is(child, "block"))
+            ParseBlock(child);
+    }
+    m_Bounds.Report(m_Messages, m_FileName);
+}
+
+void CFineReaderXmlHandler::ParseBlock(CMsXmlNode* node)
+{
+    const int type = node->HasAttribute("blockType")
+                         ? GetRegionType(node->GetAttribute("blockType"))
+                         : CLayoutRegion::TYPE_UNKNOWN;
+    std::unique_ptr<CRegionPointList> blockOutline;
+    bool blockClipped = false;
+    bool paragraphs = false;
+    CMsXmlNode* lastRegion = nullptr;
+    for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (Is(child, "region")) {
+            lastRegion = child;
+            blockOutline.reset(ParseRegionOutline(child, &blockClipped));
+            if (type != CLayoutRegion::TYPE_TEXT && blockOutline
+                && blockOutline->GetNoPoints() >= 3) {
+                CLayoutRegion* region = CreateRegion(type);
+                region->SetCoords(CopyOf(blockOutline.get()));
+                if (blockClipped)
+                    m_Bounds.NoteClipped(region);
+            }
+        } else if (Is(child, "text")) {
+            paragraphs = ParseText(child, blockOutline.get());
+        }
+    }
+    blockOutline.reset();
+
+    if (type != CLayoutRegion::TYPE_TEXT || paragraphs || !lastRegion)
+        return;
+    bool clipped = false;
+    std::unique_ptr<CRegionPointList> outline(ParseRegionOutline(lastRegion, &clipped));
+    if (!outline || outline->GetNoPoints() < 3)
+        return;
+    CLayoutRegion* region = CreateRegion(CLayoutRegion::TYPE_TEXT);
+    region->SetCoords(outline.release());
+    if (clipped)
+        m_Bounds.NoteClipped(region);
+}
+
+int CFineReaderXmlHandler::GetRegionType(const CUniString& blockType)
+{
+    if (blockType == QLatin1String("Text"))
+        return CLayoutRegion::TYPE_TEXT;
+    if (blockType == QLatin1String("Table"))
+        return CLayoutRegion::TYPE_TABLE;
+    if (blockType == QLatin1String("Picture"))
+        return CLayoutRegion::TYPE_IMAGE;
+    if (blockType == QLatin1String("Barcode"))
+        return CLayoutRegion::TYPE_GRAPHIC;
+    if (blockType == QLatin1String("Separator") || blockType == QLatin1String("SeparatorBox"))
+        return CLayoutRegion::TYPE_SEPARATOR;
+    return CLayoutRegion::TYPE_UNKNOWN;
+}
+
+CRegionPointList* CFineReaderXmlHandler::ParseRegionOutline(CMsXmlNode* node, bool* clipped)
+{
+    std::vector<Rectangle> rectangles;
+    *clipped = false;
+    for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (!Is(child, "rect"))
+            continue;
+        const Rectangle rectangle = ReadRectangle(child);
+        *clipped = *clipped || IsOutside(rectangle);
+        rectangles.push_back({CImportBounds::Bound(rectangle.l), CImportBounds::Bound(rectangle.t),
+                              CImportBounds::Bound(rectangle.r), CImportBounds::Bound(rectangle.b)});
+    }
+    return CreateOutlineFromRectangles(std::move(rectangles));
+}
+
+CRegionPointList* CFineReaderXmlHandler::CreateOutlineFromRectangles(
+    std::vector<Rectangle> rectangles)
+{
+    if (rectangles.empty())
+        return nullptr;
+    if (rectangles.size() == 1) {
+        const Rectangle& only = rectangles.front();
+        return CImportBounds::Rectangle(only.l, only.t, only.r, only.b);
+    }
+    std::stable_sort(rectangles.begin(), rectangles.end(), &CompareRectangleCentres);
+    auto* outline = new CRegionPointList();
+    for (const Rectangle& rectangle : rectangles) {
+        outline->AddPoint(int(rectangle.r), int(rectangle.t));
+        outline->AddPoint(int(rectangle.r), int(rectangle.b));
+    }
+    for (auto rectangle = rectangles.rbegin(); rectangle != rectangles.rend(); ++rectangle) {
+        outline->AddPoint(int(rectangle->l), int(rectangle->b));
+        outline->AddPoint(int(rectangle->l), int(rectangle->t));
+    }
+    return outline;
+}
+
+bool CFineReaderXmlHandler::CompareRectangleCentres(const Rectangle& a, const Rectangle& b)
+{
+    return (a.t + a.b) / 2 < (b.t + b.b) / 2;
+}
+
+CFineReaderXmlHandler::Rectangle CFineReaderXmlHandler::ReadRectangle(CMsXmlNode* node)
+{
+    return {node->GetIntAttribute("l"), node->GetIntAttribute("t"), node->GetIntAttribute("r"),
+            node->GetIntAttribute("b")};
+}
+
+bool CFineReaderXmlHandler::IsOutside(const Rectangle& rectangle)
+{
+    return CImportBounds::IsOutside(rectangle.l) || CImportBounds::IsOutside(rectangle.t)
+           || CImportBounds::IsOutside(rectangle.r) || CImportBounds::IsOutside(rectangle.b);
+}
+
+CLayoutRegion* CFineReaderXmlHandler::CreateRegion(int type)
+{
+    auto* region = new CLayoutRegion(m_CurrentLayout, false);
+    region->SetType(type, true);
+    m_CurrentLayout->AddRegion(region);
+    return region;
+}
+
+bool CFineReaderXmlHandler::ParseText(CMsXmlNode* node, CRegionPointList* blockOutline)
+{
+    bool paragraphs = false;
+    for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (!Is(child, "par"))
+            continue;
+        ParseParagraph(child, blockOutline, CreateRegion(CLayoutRegion::TYPE_TEXT));
+        paragraphs = true;
+    }
+    return paragraphs;
+}
+
+void CFineReaderXmlHandler::ParseParagraph(CMsXmlNode* node, CRegionPointList* blockOutline,
+                                           CLayoutRegion* region)
+{
+    auto* info = static_cast<CTextRegionInfo*>(region->GetRegionInfo());
+    for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (Is(child, "line"))
+            ParseLine(child, info->AddTextLine());
+    }
+    if (info->GetTextLineCount() > 0) {
+        CTextRegionAdjuster adjuster(
+            std::make_unique<CTextRegionAdjuster::RegionVector>(1, region), m_CurrentLayout,
+            true);
+        adjuster.Run();
+    }
+    if (!HasOutline(region) && blockOutline)
+        region->SetCoords(CopyOf(blockOutline));
+    info->SetTextUnicode(info->RetrieveText(true, false, nullptr, false));
+}
+
+void CFineReaderXmlHandler::ParseLine(CMsXmlNode* node, CTextLine* line)
+{
+    m_CurrentWord = nullptr;
+    for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (Is(child, "formatting"))
+            ParseFormatting(child, line);
+    }
+    m_CurrentWord = nullptr;
+    const Rectangle box = ReadRectangle(node);
+    if (IsOutside(box))
+        m_Bounds.NoteClipped(line);
+    line->SetCoords(CImportBounds::Rectangle(box.l, box.t, box.r, box.b));
+    for (int w = 0; w < line->GetWordCount(); ++w) {
+        CWord* word = line->GetWord(w);
+        word->SetTextUnicode(word->RetrieveText(true, false, true, false, nullptr, false));
+    }
+    line->SetTextUnicode(line->RetrieveText(true, false, true, false, nullptr, false));
+}
+
+void CFineReaderXmlHandler::ParseFormatting(CMsXmlNode* node, CTextLine* line)
+{
+    for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (Is(child, "charParams"))
+            ParseCharParams(child, line);
+    }
+}
+
+void CFineReaderXmlHandler::ParseCharParams(CMsXmlNode* node, CTextLine* line)
+{
+    const CUniString text = node->HasChildren() ? node->GetTextContent() : CUniString();
+    if (text.isEmpty() || text == QLatin1String(" ")) {
+        m_CurrentWord = nullptr;
+        return;
+    }
+    if (!m_CurrentWord)
+        m_CurrentWord = line->AddWord();
+    CGlyph* glyph = m_CurrentWord->AddGlyph();
+    const Rectangle box = ReadRectangle(node);
+    if (IsOutside(box))
+        m_Bounds.NoteClipped(glyph);
+    glyph->SetCoords(CImportBounds::Rectangle(box.l, box.t, box.r, box.b));
+    glyph->SetTextUnicode(text);
+}
+
+} // namespace Ostrel

@@ -1,0 +1,68 @@
+#pragma once
+// CFineReaderXmlHandler: reads a FineReader 10 XML document into one new document layout per
+// "page". Blocks become regions by their block type; each paragraph of a text block becomes a
+// text region of its own, with text lines from "line", words from runs of characters and glyphs
+// from "charParams". Coordinates are pixels. After each paragraph its outlines are fitted to
+// their children. The format is read only, and a reader message says so.
+//
+// Runs on the reading thread of the layout reader, which makes one handler per document.
+
+#include "layoutfiles/ImportBounds.h"
+#include "layoutfiles/XmlHandler.h"
+
+#include <vector>
+
+namespace Ostrel {
+
+class CLayoutRegion;
+class CRegionPointList;
+class CTextLine;
+class CWord;
+
+class CFineReaderXmlHandler : public CXmlHandler
+{
+public:
+    CFineReaderXmlHandler(CUniString fileName, CMessages* messages);
+    ~CFineReaderXmlHandler() override;
+
+    // Appends one new layout per "page" of the root; always true.
+    bool ParseDocument(CMsXmlNode* root, std::vector<CDocumentLayout*>* layouts) override;
+
+private:
+    // A rectangle as the file gives it: left, top, right and bottom, edges included.
+    struct Rectangle {
+        long long l;
+        long long t;
+        long long r;
+        long long b;
+    };
+
+    void ParsePages(CMsXmlNode* root, std::vector<CDocumentLayout*>* layouts);
+    void ParsePage(CMsXmlNode* node);
+    void ParseBlock(CMsXmlNode* node);
+    static int GetRegionType(const CUniString& blockType);
+    // The outline of the element's "rect" children, or null without any; the caller owns it.
+    // clipped tells whether a coordinate was out of bounds.
+    static CRegionPointList* ParseRegionOutline(CMsXmlNode* node, bool* clipped);
+    static CRegionPointList* CreateOutlineFromRectangles(std::vector<Rectangle> rectangles);
+    static bool CompareRectangleCentres(const Rectangle& a, const Rectangle& b);
+    // The element's "l", "t", "r" and "b" (0 when absent).
+    static Rectangle ReadRectangle(CMsXmlNode* node);
+    static bool IsOutside(const Rectangle& rectangle);
+    // A new region of the current layout with a new id, of the type.
+    CLayoutRegion* CreateRegion(int type);
+    // True when the text held at least one paragraph.
+    bool ParseText(CMsXmlNode* node, CRegionPointList* blockOutline);
+    void ParseParagraph(CMsXmlNode* node, CRegionPointList* blockOutline, CLayoutRegion* region);
+    void ParseLine(CMsXmlNode* node, CTextLine* line);
+    void ParseFormatting(CMsXmlNode* node, CTextLine* line);
+    void ParseCharParams(CMsXmlNode* node, CTextLine* line);
+
+    // The page being read; owned by the result vector.
+    CDocumentLayout* m_CurrentLayout = nullptr;
+    // The word the next character joins; null at the start of a line and after a word break.
+    CWord* m_CurrentWord = nullptr;
+    CImportBounds m_Bounds;
+};
+
+} // namespace Ostrel
