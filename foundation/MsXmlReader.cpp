@@ -100,6 +100,7 @@ CMsXmlReader::CMsXmlReader(CUniString fileName)
             }
         }
         m_ParseError = ErrorText(ReasonOf(firstError), firstError.line);
+        m_EntitiesRefused = firstError.code == XML_ERR_ENTITY_LOOP;
         if (m_Document) {
             xmlFreeDoc(m_Document);
             m_Document = nullptr;

@@ -28,11 +28,15 @@ public:
     // The reason of the load failure (the parser's first error), then "\nLine: " and the
     // line (0 when the file could not be opened); empty when the file was loaded.
     CUniString GetParseError();
+    // Whether the file was refused because its entities would expand too far; such a file is
+    // hostile and must not be read in any other way.
+    bool WereEntitiesRefused() const { return m_EntitiesRefused; }
 
 private:
     xmlDocPtr m_Document = nullptr;
     CUniString m_ParseError;
     bool m_Loaded = false;
+    bool m_EntitiesRefused = false;
 };
 
 } // namespace Ostrel

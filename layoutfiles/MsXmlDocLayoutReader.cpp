@@ -123,9 +123,10 @@ void CMsXmlDocLayoutReader::ReadLayouts(const CUniString& fileName,
 {
     CMsXmlReader reader(fileName);
     xmlDocPtr document = reader.GetXmlDoc(false);
-    // Engines often write hOCR as HTML that is no XML; such a file is read as HTML.
+    // Engines often write hOCR as HTML that is no XML; such a file is read as HTML. A file
+    // refused for its entities stays refused.
     std::unique_ptr<CHtmlReader> html;
-    if (!document) {
+    if (!document && !reader.WereEntitiesRefused()) {
         html = std::make_unique<CHtmlReader>(fileName);
         document = IsHtml(html->GetXmlDoc()) ? html->GetXmlDoc() : nullptr;
     }
