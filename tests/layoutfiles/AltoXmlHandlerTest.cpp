@@ -12,14 +12,8 @@
 #include "layoutfiles/Message.h"
 #include "layoutfiles/MsXmlDocLayoutReader.h"
 
+#include "EngineOutput.h"
 #include "support/TempFolder.h"
-
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QStandardPaths>
-
-#include <opencv2/imgcodecs.hpp>
-#include <opencv2/imgproc.hpp>
 
 #include <gtest/gtest.h>
 
@@ -493,29 +487,10 @@ TEST_F(AltoTest, LineWithoutWordsKeepsItsOwnBox)
 // The engine's own ALTO output for a page rendered here: two lines of three words.
 TEST_F(AltoTest, EngineOutputOfARenderedPage)
 {
-    const QString engine = QStandardPaths::findExecutable(QStringLiteral("tesseract"));
+    const QString engine = TestSupport::FindEngine();
     if (engine.isEmpty())
         GTEST_SKIP() << "The tesseract command is not installed.";
-
-    cv::Mat page(200, 900, CV_8UC1, cv::Scalar(255));
-    const auto write = [&page](const char* text, int baseline) {
-        cv::putText(page, text, {30, baseline}, cv::FONT_HERSHEY_SIMPLEX, 2.0, cv::Scalar(0), 4,
-                    cv::LINE_AA);
-    };
-    write("Hello quiet world", 80);
-    write("second line here", 170);
-    const std::string image = m_Files.Path("rendered.png");
-    ASSERT_TRUE(cv::imwrite(image, page));
-
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
-    process.setProcessEnvironment(environment);
-    process.start(engine,
-                  {QString::fromStdString(image), m_Files.QPath("rendered"), QStringLiteral("alto")});
-    ASSERT_TRUE(process.waitForFinished(120000)) << process.errorString().toStdString();
-    ASSERT_EQ(process.exitStatus(), QProcess::NormalExit);
-    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    ASSERT_EQ(TestSupport::RunEngineOnRenderedPage(engine, m_Files, QStringLiteral("alto")), "");
 
     const std::string path = m_Files.Path("rendered.xml");
     ASSERT_NE(m_Files.Read("rendered.xml").indexOf("alto/ns-v3#"), -1);
@@ -525,7 +500,7 @@ TEST_F(AltoTest, EngineOutputOfARenderedPage)
     EXPECT_TRUE(layout->GetMeasurementUnit()->Equals(&CMeasurementUnit::PIXEL));
     EXPECT_EQ(layout->GetWidth(), 900);
     EXPECT_EQ(layout->GetHeight(), 200);
-    EXPECT_STREQ(layout->GetImageFileNameCol(), image.c_str());
+    EXPECT_STREQ(layout->GetImageFileNameCol(), m_Files.Path("rendered.png").c_str());
 
     std::string text;
     int words = 0;

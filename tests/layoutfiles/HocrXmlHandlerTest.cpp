@@ -12,14 +12,8 @@
 #include "layoutfiles/MsXmlDocLayoutReader.h"
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
 
+#include "EngineOutput.h"
 #include "support/TempFolder.h"
-
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QStandardPaths>
-
-#include <opencv2/imgcodecs.hpp>
-#include <opencv2/imgproc.hpp>
 
 #include <gtest/gtest.h>
 
@@ -435,29 +429,10 @@ TEST_F(HocrTest, DocumentTypeIsNotLoaded)
 // The engine's own output for a page rendered here: two lines of three words.
 TEST_F(HocrTest, EngineOutputOfARenderedPage)
 {
-    const QString engine = QStandardPaths::findExecutable(QStringLiteral("tesseract"));
+    const QString engine = TestSupport::FindEngine();
     if (engine.isEmpty())
         GTEST_SKIP() << "The tesseract command is not installed.";
-
-    cv::Mat page(200, 900, CV_8UC1, cv::Scalar(255));
-    const auto write = [&page](const char* text, int baseline) {
-        cv::putText(page, text, {30, baseline}, cv::FONT_HERSHEY_SIMPLEX, 2.0, cv::Scalar(0), 4,
-                    cv::LINE_AA);
-    };
-    write("Hello quiet world", 80);
-    write("second line here", 170);
-    const std::string image = m_Files.Path("rendered.png");
-    ASSERT_TRUE(cv::imwrite(image, page));
-
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
-    process.setProcessEnvironment(environment);
-    process.start(engine,
-                  {QString::fromStdString(image), m_Files.QPath("rendered"), QStringLiteral("hocr")});
-    ASSERT_TRUE(process.waitForFinished(120000)) << process.errorString().toStdString();
-    ASSERT_EQ(process.exitStatus(), QProcess::NormalExit);
-    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    ASSERT_EQ(TestSupport::RunEngineOnRenderedPage(engine, m_Files, QStringLiteral("hocr")), "");
 
     std::unique_ptr<CDocumentLayout> layout = Read(m_Files.Path("rendered.hocr"));
     ASSERT_NE(layout, nullptr);

@@ -1,8 +1,9 @@
 // The layout dump program on fixture files: what it prints and its exit code.
 
+#include "support/ToolRun.h"
+
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QStringList>
 
 #include <string>
@@ -12,21 +13,11 @@ namespace {
 const QString TOOL = QStringLiteral(OSTREL_PROGRAM_DIR "/layoutdump");
 const QString DATA = QStringLiteral(OSTREL_TEST_DATA_DIR "/layoutfiles/");
 
-struct ToolRun {
-    int exitCode = -1;
-    std::string output;
-};
+using TestSupport::ToolRun;
 
 ToolRun Dump(const QStringList& arguments)
 {
-    QProcess process;
-    process.start(TOOL, arguments);
-    ToolRun run;
-    if (!process.waitForFinished(30000))
-        return run;
-    run.exitCode = process.exitCode();
-    run.output = process.readAllStandardOutput().toStdString();
-    return run;
+    return TestSupport::RunTool(TOOL, arguments);
 }
 
 } // namespace

@@ -9,7 +9,8 @@
 #include "imaging/ImageFiles.h"
 #include "imaging/OpenCvImage.h"
 
-#include <QProcess>
+#include "support/ToolRun.h"
+
 #include <QStringList>
 
 using namespace Ostrel;
@@ -19,22 +20,11 @@ namespace {
 
 const QString TOOL = QStringLiteral(OSTREL_PROGRAM_DIR "/layoutvalidate");
 
-struct ToolRun
-{
-    int exitCode = -1;
-    std::string output;
-};
+using TestSupport::ToolRun;
 
 ToolRun RunTool(const QStringList& arguments)
 {
-    QProcess process;
-    process.start(TOOL, arguments);
-    ToolRun run;
-    if (!process.waitForFinished(30000))
-        return run;
-    run.exitCode = process.exitCode();
-    run.output = process.readAllStandardOutput().toStdString();
-    return run;
+    return TestSupport::RunTool(TOOL, arguments);
 }
 
 } // namespace
