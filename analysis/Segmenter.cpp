@@ -13,17 +13,24 @@ namespace Ostrel {
 
 bool CSegmenter::IS_DEBUG = true;
 
-void CSegmenter::RemoveAllTextLines()
+std::vector<CTextRegionInfo*> CSegmenter::GetTextRegionInfos() const
 {
+    std::vector<CTextRegionInfo*> infos;
     if (m_Layout.IsNull())
-        return;
+        return infos;
     for (int r = 0; r < m_Layout->GetRegionCount(); ++r) {
         CLayoutRegion* region = m_Layout->GetRegion(r);
         if (region->GetType() != CLayoutRegion::TYPE_TEXT)
             continue;
-        auto* info = dynamic_cast<CTextRegionInfo*>(region->GetRegionInfo());
-        if (info == nullptr)
-            continue;
+        if (auto* info = dynamic_cast<CTextRegionInfo*>(region->GetRegionInfo()))
+            infos.push_back(info);
+    }
+    return infos;
+}
+
+void CSegmenter::RemoveAllTextLines()
+{
+    for (CTextRegionInfo* info : GetTextRegionInfos()) {
         for (int i = info->GetTextLineCount() - 1; i >= 0; --i)
             info->DeleteTextLine(i, false);
     }
@@ -31,15 +38,7 @@ void CSegmenter::RemoveAllTextLines()
 
 void CSegmenter::RemoveAllWords()
 {
-    if (m_Layout.IsNull())
-        return;
-    for (int r = 0; r < m_Layout->GetRegionCount(); ++r) {
-        CLayoutRegion* region = m_Layout->GetRegion(r);
-        if (region->GetType() != CLayoutRegion::TYPE_TEXT)
-            continue;
-        auto* info = dynamic_cast<CTextRegionInfo*>(region->GetRegionInfo());
-        if (info == nullptr)
-            continue;
+    for (CTextRegionInfo* info : GetTextRegionInfos()) {
         for (int l = 0; l < info->GetTextLineCount(); ++l) {
             CTextLine* line = info->GetTextLine(l);
             for (int i = line->GetWordCount() - 1; i >= 0; --i)

@@ -12,10 +12,12 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace Ostrel {
 
 class CRegion;
+class CTextRegionInfo;
 
 class CSegmenter : public CAlgorithm
 {
@@ -68,6 +70,9 @@ protected:
     static void ReadValue(const CParameter* parameter, int& field);
 
 private:
+    // The text attributes of the layout's text regions; none without a layout.
+    std::vector<CTextRegionInfo*> GetTextRegionInfos() const;
+
     SmartPtr<CDocumentLayout> m_Layout;
     SmartPtr<COpenCvBiLevelImage> m_Image;
     CRegion* m_RegionToProcess = nullptr;
