@@ -19,41 +19,20 @@
 
 namespace Ostrel {
 
-CDensityWordSegmenter::~CDensityWordSegmenter()
+void CDensityWordSegmenter::AddDefaultParameters(CParameterMap& map)
 {
-    if (m_ParameterMap != nullptr) {
-        m_ParameterMap->DeleteAll();
-        delete m_ParameterMap;
-    }
-}
-
-CParameterMap* CDensityWordSegmenter::GetParameterMap()
-{
-    if (m_ParameterMap == nullptr) {
-        m_ParameterMap = new CParameterMap();
-        m_ParameterMap->Add(new CDoubleParameter("WhiteSpaceCoeff", "", 0.2, 0, 0, 0));
-        m_ParameterMap->Add(new CDoubleParameter("GapWidthCoeff", "", 2.0, 0, 0, 0));
-        m_ParameterMap->Add(new CDoubleParameter("MinGapWidthCoeff", "", 0.2, 0, 0, 0));
-    }
-    return m_ParameterMap;
-}
-
-void CDensityWordSegmenter::SetParameterMap(CParameterMap* map)
-{
-    if (m_ParameterMap != nullptr && m_ParameterMap != map) {
-        m_ParameterMap->DeleteAll();
-        delete m_ParameterMap;
-    }
-    m_ParameterMap = map;
-    ApplyParametersFromMap();
+    map.Add(new CDoubleParameter("WhiteSpaceCoeff", "", 0.2, 0, 0, 0));
+    map.Add(new CDoubleParameter("GapWidthCoeff", "", 2.0, 0, 0, 0));
+    map.Add(new CDoubleParameter("MinGapWidthCoeff", "", 0.2, 0, 0, 0));
 }
 
 void CDensityWordSegmenter::ApplyParametersFromMap()
 {
-    if (m_ParameterMap == nullptr)
+    CParameterMap* map = GetParameterMapIfMade();
+    if (map == nullptr)
         return;
-    for (int i = 0; i < m_ParameterMap->GetSize(); ++i) {
-        const CParameter* parameter = m_ParameterMap->Get(i);
+    for (int i = 0; i < map->GetSize(); ++i) {
+        const CParameter* parameter = map->Get(i);
         const CUniString name = parameter->GetName();
         if (name == QStringLiteral("WhiteSpaceCoeff"))
             ReadValue(parameter, m_WhiteSpaceCoeff);

@@ -28,8 +28,6 @@ class CDensityWordSegmenter : public CWordSegmenter
 {
 public:
     CDensityWordSegmenter() = default;
-    // Deletes the parameter map with its parameters.
-    ~CDensityWordSegmenter() override;
 
     double GetWhiteSpaceCoeff() const { return m_WhiteSpaceCoeff; }
     void SetWhiteSpaceCoeff(double value) { m_WhiteSpaceCoeff = value; }
@@ -38,13 +36,8 @@ public:
     double GetMinGapWidthCoeff() const { return m_MinGapWidthCoeff; }
     void SetMinGapWidthCoeff(double value) { m_MinGapWidthCoeff = value; }
 
-    // The segmenter's map (owned here), made on the first call with the built-in defaults.
-    CParameterMap* GetParameterMap();
-    // Deletes the present map with its parameters, takes ownership of the given one and applies
-    // it.
-    void SetParameterMap(CParameterMap* map);
     // Each parameter of the map whose name is exactly one of the three names sets that field.
-    void ApplyParametersFromMap();
+    void ApplyParametersFromMap() override;
 
     // One gap of the column scan: the column to cut at and the gap's width (0 for a gap at
     // either end of the line).
@@ -58,6 +51,7 @@ public:
     static std::vector<CGap> FindGaps(const std::vector<int>& profile, int threshold);
 
 protected:
+    void AddDefaultParameters(CParameterMap& map) override;
     void Segment() override;
 
 private:
@@ -67,7 +61,6 @@ private:
     double m_WhiteSpaceCoeff = 0.2;
     double m_GapWidthCoeff = 2.0;
     double m_MinGapWidthCoeff = 0.2;
-    CParameterMap* m_ParameterMap = nullptr;
     double m_ProgressAccumulator = 0.0;
 };
 

@@ -27,14 +27,6 @@ CHybridTextLineSegmenter::CHybridTextLineSegmenter()
     ComputeMaxThreads();
 }
 
-CHybridTextLineSegmenter::~CHybridTextLineSegmenter()
-{
-    if (m_ParameterMap != nullptr) {
-        m_ParameterMap->DeleteAll();
-        delete m_ParameterMap;
-    }
-}
-
 #define OSTREL_PARAMETER_SETTER(name, type, parameterClass, value)                              \
     void CHybridTextLineSegmenter::SetParam##name(type v)                                       \
     {                                                                                           \
@@ -56,34 +48,21 @@ void CHybridTextLineSegmenter::ComputeMaxThreads()
     Debug("Max threads: %d\n", m_MaxThreadsInEffect);
 }
 
-CParameterMap* CHybridTextLineSegmenter::GetParameterMap()
+void CHybridTextLineSegmenter::AddDefaultParameters(CParameterMap& map)
 {
-    if (m_ParameterMap == nullptr) {
-        m_ParameterMap = new CParameterMap();
 #define OSTREL_PARAMETER_ADD(name, type, parameterClass, value)                                 \
-    m_ParameterMap->Add(new parameterClass(#name, "", value, 0, 0, 0));
-        OSTREL_LINE_SEGMENTER_PARAMETERS(OSTREL_PARAMETER_ADD)
+    map.Add(new parameterClass(#name, "", value, 0, 0, 0));
+    OSTREL_LINE_SEGMENTER_PARAMETERS(OSTREL_PARAMETER_ADD)
 #undef OSTREL_PARAMETER_ADD
-    }
-    return m_ParameterMap;
-}
-
-void CHybridTextLineSegmenter::SetParameterMap(CParameterMap* map)
-{
-    if (m_ParameterMap != nullptr && m_ParameterMap != map) {
-        m_ParameterMap->DeleteAll();
-        delete m_ParameterMap;
-    }
-    m_ParameterMap = map;
-    ApplyParametersFromMap();
 }
 
 void CHybridTextLineSegmenter::ApplyParametersFromMap()
 {
-    if (m_ParameterMap == nullptr)
+    CParameterMap* map = GetParameterMapIfMade();
+    if (map == nullptr)
         return;
-    for (int i = 0; i < m_ParameterMap->GetSize(); ++i) {
-        const CParameter* parameter = m_ParameterMap->Get(i);
+    for (int i = 0; i < map->GetSize(); ++i) {
+        const CParameter* parameter = map->Get(i);
         const CUniString name = parameter->GetName();
 #define OSTREL_PARAMETER_APPLY(paramName, type, parameterClass, value)                          \
     if (name == QStringLiteral(#paramName))                                                     \

@@ -45,8 +45,6 @@ class CHybridTextLineSegmenter : public CSegmenter
 {
 public:
     CHybridTextLineSegmenter();
-    // Deletes the parameter map with its parameters.
-    ~CHybridTextLineSegmenter() override;
 
 #define OSTREL_PARAMETER_ACCESSORS(name, type, parameterClass, value)                           \
     type GetParam##name() const { return m_##name; }                                            \
@@ -57,13 +55,8 @@ public:
     // MaxThreads when it is above 0, else the number of processors.
     int GetMaxThreads() const { return m_MaxThreadsInEffect; }
 
-    // The segmenter's map (owned here), made on the first call with the built-in defaults.
-    CParameterMap* GetParameterMap();
-    // Deletes the present map with its parameters, takes ownership of the given one and applies
-    // it.
-    void SetParameterMap(CParameterMap* map);
     // Each parameter of the map whose name is exactly one of the 18 names sets that field.
-    void ApplyParametersFromMap();
+    void ApplyParametersFromMap() override;
 
     // Under the thread lock: one more unit of the allowance when one is free.
     bool GetThreadAllowance();
@@ -79,6 +72,7 @@ public:
     CUniString GetWarning() const { return m_Warning; }
 
 protected:
+    void AddDefaultParameters(CParameterMap& map) override;
     void Segment() override;
     // Starts the worker on a thread of its own; false when no thread could be created.
     virtual bool StartWorker(CHybridTextLineSegmenterWorker* worker);
@@ -99,7 +93,6 @@ private:
     CCriticalSection m_DocumentLock;
     CCriticalSection m_ProgressLock;
     double m_ProgressAccumulator = 0.0;
-    CParameterMap* m_ParameterMap = nullptr;
     std::vector<CHybridTextLineSegmenterWorker*> m_Workers;
     CUniString m_Warning;
 };

@@ -1,5 +1,6 @@
 #include "analysis/Segmenter.h"
 
+#include "foundation/ParameterMap.h"
 #include "imaging/OpenCvImage.h"
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
@@ -12,6 +13,33 @@
 namespace Ostrel {
 
 bool CSegmenter::IS_DEBUG = true;
+
+CSegmenter::~CSegmenter()
+{
+    if (m_ParameterMap != nullptr) {
+        m_ParameterMap->DeleteAll();
+        delete m_ParameterMap;
+    }
+}
+
+CParameterMap* CSegmenter::GetParameterMap()
+{
+    if (m_ParameterMap == nullptr) {
+        m_ParameterMap = new CParameterMap();
+        AddDefaultParameters(*m_ParameterMap);
+    }
+    return m_ParameterMap;
+}
+
+void CSegmenter::SetParameterMap(CParameterMap* map)
+{
+    if (m_ParameterMap != nullptr && m_ParameterMap != map) {
+        m_ParameterMap->DeleteAll();
+        delete m_ParameterMap;
+    }
+    m_ParameterMap = map;
+    ApplyParametersFromMap();
+}
 
 std::vector<CTextRegionInfo*> CSegmenter::GetTextRegionInfos() const
 {

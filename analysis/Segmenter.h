@@ -16,6 +16,7 @@
 
 namespace Ostrel {
 
+class CParameterMap;
 class CRegion;
 class CTextRegionInfo;
 
@@ -26,6 +27,7 @@ public:
     static bool IS_DEBUG;
 
     CSegmenter() = default;
+    ~CSegmenter() override;
 
     // printf-style text to standard output (through CDiagnostics) while IS_DEBUG is set.
     template <class... Args>
@@ -53,6 +55,15 @@ public:
     void SetRegionToProcess(CRegion* region) { m_RegionToProcess = region; }
     CRegion* GetRegionToProcess() const { return m_RegionToProcess; }
 
+    // The segmenter's map (owned here), made on the first call with the built-in defaults.
+    CParameterMap* GetParameterMap();
+    // Deletes the present map with its parameters, takes ownership of the given one and applies
+    // it.
+    void SetParameterMap(CParameterMap* map);
+    // Each parameter of the map whose name is exactly one of the segmenter's parameter names
+    // sets that field; nothing without a map.
+    virtual void ApplyParametersFromMap() {}
+
     // Whole-layout removals, without lock and whatever the region to process; nothing without a
     // layout. Text lines go with their words, words with their glyphs.
     void RemoveAllTextLines();
@@ -68,11 +79,16 @@ protected:
     // parameter's type (a bool is 0 or 1, a text is read as a number).
     static void ReadValue(const CParameter* parameter, double& field);
     static void ReadValue(const CParameter* parameter, int& field);
+    // Fills a new map with the built-in parameters and their defaults.
+    virtual void AddDefaultParameters(CParameterMap& /*map*/) {}
+    // The map as it is: null until made or given.
+    CParameterMap* GetParameterMapIfMade() const { return m_ParameterMap; }
 
 private:
     // The text attributes of the layout's text regions; none without a layout.
     std::vector<CTextRegionInfo*> GetTextRegionInfos() const;
 
+    CParameterMap* m_ParameterMap = nullptr;
     SmartPtr<CDocumentLayout> m_Layout;
     SmartPtr<COpenCvBiLevelImage> m_Image;
     CRegion* m_RegionToProcess = nullptr;
