@@ -83,52 +83,39 @@ void CFlexTextLine::RemoveComponent(int i)
     m_Components.erase(m_Components.begin() + i);
 }
 
-double CFlexTextLine::GetAverageComponentHeight()
+double CFlexTextLine::AverageOfComponents(double& cache,
+                                          double (*measure)(const CConnectedComponent&)) const
 {
-    if (m_AvgComponentHeight < 0.0) {
+    if (cache < 0.0) {
         double sum = 0.0;
         int count = 0;
         for (const CConnectedComponent* c : m_Components) {
             if (c->GetArea() > 3) {
-                sum += c->GetHeight();
+                sum += measure(*c);
                 ++count;
             }
         }
-        m_AvgComponentHeight = count > 0 ? sum / count : 0.0;
+        cache = count > 0 ? sum / count : 0.0;
     }
-    return m_AvgComponentHeight;
+    return cache;
+}
+
+double CFlexTextLine::GetAverageComponentHeight()
+{
+    return AverageOfComponents(m_AvgComponentHeight,
+                               [](const CConnectedComponent& c) { return double(c.GetHeight()); });
 }
 
 double CFlexTextLine::GetAverageComponentWidth()
 {
-    if (m_AvgComponentWidth < 0.0) {
-        double sum = 0.0;
-        int count = 0;
-        for (const CConnectedComponent* c : m_Components) {
-            if (c->GetArea() > 3) {
-                sum += c->GetWidth();
-                ++count;
-            }
-        }
-        m_AvgComponentWidth = count > 0 ? sum / count : 0.0;
-    }
-    return m_AvgComponentWidth;
+    return AverageOfComponents(m_AvgComponentWidth,
+                               [](const CConnectedComponent& c) { return double(c.GetWidth()); });
 }
 
 double CFlexTextLine::GetAverageComponentArea()
 {
-    if (m_AvgComponentArea < 0.0) {
-        double sum = 0.0;
-        int count = 0;
-        for (const CConnectedComponent* c : m_Components) {
-            if (c->GetArea() > 3) {
-                sum += double(c->GetArea());
-                ++count;
-            }
-        }
-        m_AvgComponentArea = count > 0 ? sum / count : 0.0;
-    }
-    return m_AvgComponentArea;
+    return AverageOfComponents(m_AvgComponentArea,
+                               [](const CConnectedComponent& c) { return double(c.GetArea()); });
 }
 
 double CFlexTextLine::GetAverageSegmentHeight()

@@ -82,6 +82,9 @@ public:
     void MergeWith(const SmartPtr<CFlexTextLine>& other);
 
 private:
+    // The cached mean of measure over the components larger than 3 pixels (0 without any),
+    // computed when the cache is negative.
+    double AverageOfComponents(double& cache, double (*measure)(const CConnectedComponent&)) const;
     void ResetCaches();
     // The horizontal distance of the nearest sample columns of the two lines; 0 when their
     // column ranges meet.
