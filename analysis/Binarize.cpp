@@ -33,9 +33,8 @@ COpenCvImage* Binarize(const COpenCvImage* source, int threshold, int type)
             if (!IsImageSizeSane(pixels.cols, pixels.rows))
                 return nullptr;
             // Every pixel is written by the threshold, so the matrix is not filled first.
-            result.reset(COpenCvImage::CreateFromMat(COpenCvImage::KIND_BILEVEL,
-                                                     cv::Mat(pixels.rows, pixels.cols, CV_8UC1),
-                                                     false));
+            result.reset(COpenCvImage::CreateFromMat(
+                COpenCvImage::KIND_BILEVEL, cv::Mat(pixels.rows, pixels.cols, CV_8UC1), false));
             input = pixels;
         }
         result->SetImageInfo(source->GetImageInfo());

@@ -13,8 +13,7 @@ template <class T>
 class CBorrowedPointer
 {
 public:
-    explicit CBorrowedPointer(T* object)
-        : m_Pointer(object)
+    explicit CBorrowedPointer(T* object) : m_Pointer(object)
     {
         m_Pointer._UnsafeIncreaseReferenceCount();
         m_Count = m_Pointer._UnsafeGetReferenceCount();
@@ -40,9 +39,7 @@ private:
 } // namespace
 
 CBorderDetectionAlg::CBorderDetectionAlg(COpenCvImage* image, CDocumentLayout* layout)
-    : CAlgorithm(u"GreyLevelBorderDetector", u"")
-    , m_Image(image)
-    , m_Layout(layout)
+    : CAlgorithm(u"GreyLevelBorderDetector", u""), m_Image(image), m_Layout(layout)
 {
 }
 

@@ -187,8 +187,8 @@ void CDensityWordSegmenter::SegmentLine(CTextLine* line)
         int best = 0;
         int chosen = -1;
         for (int k = 0; k < intervals; ++k) {
-            const int overlap = std::min(c->GetX2(), gaps[std::size_t(k + 1)].cut) -
-                                std::max(c->GetX1(), gaps[std::size_t(k)].cut) + 1;
+            const int overlap = std::min(c->GetX2(), gaps[std::size_t(k + 1)].cut)
+                                - std::max(c->GetX1(), gaps[std::size_t(k)].cut) + 1;
             if (overlap > best) {
                 best = overlap;
                 chosen = k;
@@ -231,10 +231,9 @@ void CDensityWordSegmenter::SegmentLine(CTextLine* line)
         wordOutline->SetSynchronized(true);
         CComponentOutlineGenerator generator;
         const bool made =
-            last ? generator.Generate(&word, wordOutline, nullptr, nullptr, 100, 100, true,
-                                      nullptr)
-                 : generator.Generate(&word, wordOutline, &lineArea, nullptr, nullptr, nullptr,
-                                      100, 100, true, true, nullptr);
+            last ? generator.Generate(&word, wordOutline, nullptr, nullptr, 100, 100, true, nullptr)
+                 : generator.Generate(&word, wordOutline, &lineArea, nullptr, nullptr, nullptr, 100,
+                                      100, true, true, nullptr);
         if (made) {
             wordOutline->Move(x1, y1);
             wordOutline->SetSynchronized(false);

@@ -21,8 +21,7 @@ int Overlap(const CLineSegment& a, const CLineSegment& b)
 
 } // namespace
 
-CFlexTextLine::CFlexTextLine(double avgWidth, double avgHeight,
-                             CHybridTextLineSegmenter* segmenter)
+CFlexTextLine::CFlexTextLine(double avgWidth, double avgHeight, CHybridTextLineSegmenter* segmenter)
     : m_AvgWidth(avgWidth), m_AvgHeight(avgHeight)
 {
     if (segmenter != nullptr) {
@@ -258,8 +257,7 @@ double CFlexTextLine::CalculateMinDist(int columnA, const CLineSegment& a, int c
         vertical = m - (upper.GetEnd() - lower.GetStart() + 1);
     else
         vertical = (lower.GetStart() - upper.GetEnd()) + m + 1;
-    return double(vertical) +
-           std::trunc(std::abs(columnA - columnB) * m_LineSegmentXDistInfluence);
+    return double(vertical) + std::trunc(std::abs(columnA - columnB) * m_LineSegmentXDistInfluence);
 }
 
 double CFlexTextLine::CalculateMinDist(int column, const CLineSegment& segment) const

@@ -32,9 +32,9 @@ bool CGreyLevelBorderDetector::DetectBorder()
     const int factor = m_ImageDownsamplingFactor;
     COpenCvImage* reduced = nullptr;
     if (factor >= 1)
-        reduced = DownsampleImage(m_GreyImage._UnsafeGetConventionalPointer(),
-                                  m_GreyImage->GetHeight() / factor,
-                                  m_GreyImage->GetWidth() / factor);
+        reduced =
+            DownsampleImage(m_GreyImage._UnsafeGetConventionalPointer(),
+                            m_GreyImage->GetHeight() / factor, m_GreyImage->GetWidth() / factor);
     auto* working = dynamic_cast<COpenCvGreyScaleImage*>(reduced);
     if (working == nullptr) {
         delete reduced;
@@ -70,9 +70,9 @@ void CGreyLevelBorderDetector::DetectScannerBackground()
 {
     const COpenCvImage* working = m_WorkingImage._UnsafeGetConventionalPointer();
     auto build = [&](int side) {
-        return SmartPtr<CIntrusionProfile>(
-            new CIntrusionProfile(working, m_NewSectionGreyLevelDiff, m_StopIntrusionGreyLevelDiff,
-                                  m_MaxIntrusionCoeff, side));
+        return SmartPtr<CIntrusionProfile>(new CIntrusionProfile(working, m_NewSectionGreyLevelDiff,
+                                                                 m_StopIntrusionGreyLevelDiff,
+                                                                 m_MaxIntrusionCoeff, side));
     };
     m_LeftProfile = build(CIntrusionProfile::SIDE_LEFT);
     m_RightProfile = build(CIntrusionProfile::SIDE_RIGHT);

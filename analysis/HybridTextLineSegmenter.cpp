@@ -27,12 +27,12 @@ CHybridTextLineSegmenter::CHybridTextLineSegmenter()
     ComputeMaxThreads();
 }
 
-#define OSTREL_PARAMETER_SETTER(name, type, parameterClass, value)                              \
-    void CHybridTextLineSegmenter::SetParam##name(type v)                                       \
-    {                                                                                           \
-        m_##name = v;                                                                           \
-        if (std::string_view(#name) == "MaxThreads")                                            \
-            ComputeMaxThreads();                                                                \
+#define OSTREL_PARAMETER_SETTER(name, type, parameterClass, value)                                 \
+    void CHybridTextLineSegmenter::SetParam##name(type v)                                          \
+    {                                                                                              \
+        m_##name = v;                                                                              \
+        if (std::string_view(#name) == "MaxThreads")                                               \
+            ComputeMaxThreads();                                                                   \
     }
 OSTREL_LINE_SEGMENTER_PARAMETERS(OSTREL_PARAMETER_SETTER)
 #undef OSTREL_PARAMETER_SETTER
@@ -50,7 +50,7 @@ void CHybridTextLineSegmenter::ComputeMaxThreads()
 
 void CHybridTextLineSegmenter::AddDefaultParameters(CParameterMap& map)
 {
-#define OSTREL_PARAMETER_ADD(name, type, parameterClass, value)                                 \
+#define OSTREL_PARAMETER_ADD(name, type, parameterClass, value)                                    \
     map.Add(new parameterClass(#name, "", value, 0, 0, 0));
     OSTREL_LINE_SEGMENTER_PARAMETERS(OSTREL_PARAMETER_ADD)
 #undef OSTREL_PARAMETER_ADD
@@ -64,8 +64,8 @@ void CHybridTextLineSegmenter::ApplyParametersFromMap()
     for (int i = 0; i < map->GetSize(); ++i) {
         const CParameter* parameter = map->Get(i);
         const CUniString name = parameter->GetName();
-#define OSTREL_PARAMETER_APPLY(paramName, type, parameterClass, value)                          \
-    if (name == QStringLiteral(#paramName))                                                     \
+#define OSTREL_PARAMETER_APPLY(paramName, type, parameterClass, value)                             \
+    if (name == QStringLiteral(#paramName))                                                        \
         ReadValue(parameter, m_##paramName);
         OSTREL_LINE_SEGMENTER_PARAMETERS(OSTREL_PARAMETER_APPLY)
 #undef OSTREL_PARAMETER_APPLY

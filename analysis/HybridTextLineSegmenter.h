@@ -21,24 +21,24 @@ class CLayoutRegion;
 class CParameterMap;
 
 // Name, field type, parameter class, default, in map order.
-#define OSTREL_LINE_SEGMENTER_PARAMETERS(ROW)                                                   \
-    ROW(ImmediateMergeThreshold, double, CDoubleParameter, 0.4)                                 \
-    ROW(MinMergeThreshold, double, CDoubleParameter, 0.35)                                      \
-    ROW(XDistanceScoreCoeff, double, CDoubleParameter, 2.5)                                     \
-    ROW(UndersegmentationCoeff, double, CDoubleParameter, 0.5)                                  \
-    ROW(SplitComponentCoeff, double, CDoubleParameter, 1.7)                                     \
-    ROW(ProjectionWidthCoeff, double, CDoubleParameter, 9.0)                                    \
-    ROW(ProjectionWhitespaceCoeff, double, CDoubleParameter, 0.4)                               \
-    ROW(ProjectionTextCoeff, double, CDoubleParameter, 0.7)                                     \
-    ROW(ProjectionMinWhitespaceHeightCoeff, double, CDoubleParameter, 0.2)                      \
-    ROW(SplitIterations, int, CIntParameter, 2)                                                 \
-    ROW(MinComponentCountForSplit, int, CIntParameter, 5)                                       \
-    ROW(SmallComponentAreaThreshold, double, CDoubleParameter, 7.0)                             \
-    ROW(DotHeightCoeff, double, CDoubleParameter, 0.6)                                          \
-    ROW(MaxDotDistCoeff, double, CDoubleParameter, 0.9)                                         \
-    ROW(DotLineHeightDiffCoeff, double, CDoubleParameter, 0.7)                                  \
-    ROW(CommaMinMergeThresholdFact, double, CDoubleParameter, 0.75)                             \
-    ROW(LineSegmentXDistInfluence, double, CDoubleParameter, 0.75)                              \
+#define OSTREL_LINE_SEGMENTER_PARAMETERS(ROW)                                                      \
+    ROW(ImmediateMergeThreshold, double, CDoubleParameter, 0.4)                                    \
+    ROW(MinMergeThreshold, double, CDoubleParameter, 0.35)                                         \
+    ROW(XDistanceScoreCoeff, double, CDoubleParameter, 2.5)                                        \
+    ROW(UndersegmentationCoeff, double, CDoubleParameter, 0.5)                                     \
+    ROW(SplitComponentCoeff, double, CDoubleParameter, 1.7)                                        \
+    ROW(ProjectionWidthCoeff, double, CDoubleParameter, 9.0)                                       \
+    ROW(ProjectionWhitespaceCoeff, double, CDoubleParameter, 0.4)                                  \
+    ROW(ProjectionTextCoeff, double, CDoubleParameter, 0.7)                                        \
+    ROW(ProjectionMinWhitespaceHeightCoeff, double, CDoubleParameter, 0.2)                         \
+    ROW(SplitIterations, int, CIntParameter, 2)                                                    \
+    ROW(MinComponentCountForSplit, int, CIntParameter, 5)                                          \
+    ROW(SmallComponentAreaThreshold, double, CDoubleParameter, 7.0)                                \
+    ROW(DotHeightCoeff, double, CDoubleParameter, 0.6)                                             \
+    ROW(MaxDotDistCoeff, double, CDoubleParameter, 0.9)                                            \
+    ROW(DotLineHeightDiffCoeff, double, CDoubleParameter, 0.7)                                     \
+    ROW(CommaMinMergeThresholdFact, double, CDoubleParameter, 0.75)                                \
+    ROW(LineSegmentXDistInfluence, double, CDoubleParameter, 0.75)                                 \
     ROW(MaxThreads, int, CIntParameter, 3)
 
 class CHybridTextLineSegmenter : public CSegmenter
@@ -46,14 +46,20 @@ class CHybridTextLineSegmenter : public CSegmenter
 public:
     CHybridTextLineSegmenter();
 
-#define OSTREL_PARAMETER_ACCESSORS(name, type, parameterClass, value)                           \
-    type GetParam##name() const { return m_##name; }                                            \
+#define OSTREL_PARAMETER_ACCESSORS(name, type, parameterClass, value)                              \
+    type GetParam##name() const                                                                    \
+    {                                                                                              \
+        return m_##name;                                                                           \
+    }                                                                                              \
     void SetParam##name(type v);
     OSTREL_LINE_SEGMENTER_PARAMETERS(OSTREL_PARAMETER_ACCESSORS)
 #undef OSTREL_PARAMETER_ACCESSORS
 
     // MaxThreads when it is above 0, else the number of processors.
-    int GetMaxThreads() const { return m_MaxThreadsInEffect; }
+    int GetMaxThreads() const
+    {
+        return m_MaxThreadsInEffect;
+    }
 
     // Each parameter of the map whose name is exactly one of the 18 names sets that field.
     void ApplyParametersFromMap() override;
@@ -69,7 +75,10 @@ public:
 
     // What went wrong during the run, one text a line, each naming the region; empty when all
     // went well.
-    CUniString GetWarning() const { return m_Warning; }
+    CUniString GetWarning() const
+    {
+        return m_Warning;
+    }
 
 protected:
     void AddDefaultParameters(CParameterMap& map) override;

@@ -70,15 +70,16 @@ struct CHybridTextLineSegmenterWorker::CRunData
     }
 };
 
-CHybridTextLineSegmenterWorker::CHybridTextLineSegmenterWorker(
-    CHybridTextLineSegmenter* segmenter, CLayoutRegion* region, double share, int n)
-    : m_Segmenter(segmenter)
-    , m_Region(region)
-    , m_WhitespaceCoeff(segmenter->GetParamProjectionWhitespaceCoeff())
-    , m_TextCoeff(segmenter->GetParamProjectionTextCoeff())
-    , m_MinWhitespaceHeightCoeff(segmenter->GetParamProjectionMinWhitespaceHeightCoeff())
-    , m_N(n)
-    , m_Share(share)
+CHybridTextLineSegmenterWorker::CHybridTextLineSegmenterWorker(CHybridTextLineSegmenter* segmenter,
+                                                               CLayoutRegion* region, double share,
+                                                               int n)
+    : m_Segmenter(segmenter),
+      m_Region(region),
+      m_WhitespaceCoeff(segmenter->GetParamProjectionWhitespaceCoeff()),
+      m_TextCoeff(segmenter->GetParamProjectionTextCoeff()),
+      m_MinWhitespaceHeightCoeff(segmenter->GetParamProjectionMinWhitespaceHeightCoeff()),
+      m_N(n),
+      m_Share(share)
 {
 }
 
@@ -179,8 +180,8 @@ int CHybridTextLineSegmenterWorker::FilterNoise(CConnectedComponents* components
             if (neighbour == nullptr || neighbour->GetArea() <= 3)
                 continue;
             keep = CExtraMath::DistanceTwoPoints(c->GetCenterX(), c->GetCenterY(),
-                                                 neighbour->GetCenterX(),
-                                                 neighbour->GetCenterY()) < 15.0;
+                                                 neighbour->GetCenterX(), neighbour->GetCenterY())
+                   < 15.0;
             break;
         }
         if (!keep)
@@ -274,9 +275,9 @@ void CHybridTextLineSegmenterWorker::Split(CRunData& data)
         std::vector<SmartPtr<CFlexTextLine>> setAside;
         for (int i = 0; i < map.GetLineCount();) {
             SmartPtr<CFlexTextLine> line = map.GetLine(i);
-            if (line->GetComponentCount() <= minCount ||
-                !(line->GetAverageSegmentHeight() * undersegmentation >
-                  line->GetAverageComponentHeight())) {
+            if (line->GetComponentCount() <= minCount
+                || !(line->GetAverageSegmentHeight() * undersegmentation
+                     > line->GetAverageComponentHeight())) {
                 ++i;
                 continue;
             }
@@ -302,8 +303,8 @@ void CHybridTextLineSegmenterWorker::Split(CRunData& data)
     }
 }
 
-std::vector<SmartPtr<CFlexTextLine>>
-CHybridTextLineSegmenterWorker::SplitLine(CRunData& data, CFlexTextLine& line)
+std::vector<SmartPtr<CFlexTextLine>> CHybridTextLineSegmenterWorker::SplitLine(CRunData& data,
+                                                                               CFlexTextLine& line)
 {
     const double averageHeight = line.GetAverageComponentHeight();
     const double large = averageHeight * m_Segmenter->GetParamSplitComponentCoeff();
@@ -379,8 +380,8 @@ std::vector<int> CHybridTextLineSegmenterWorker::FindSplitPoints(
     const CConnectedComponent& component, CFlexTextLine& line, const COpenCvBiLevelImage& image,
     const CRegionPointList& outline) const
 {
-    const int w = int(line.GetAverageComponentWidth() *
-                      m_Segmenter->GetParamProjectionWidthCoeff());
+    const int w =
+        int(line.GetAverageComponentWidth() * m_Segmenter->GetParamProjectionWidthCoeff());
     // The window stays within the region's box and the image.
     const int left = std::max({outline.GetBBX1(), component.GetX1() - w, 0});
     const int right = std::min({outline.GetBBX2(), component.GetX2() + w, image.GetWidth() - 1});
@@ -440,8 +441,8 @@ int CHybridTextLineSegmenterWorker::FindNearestLine(CFlexTextLineMap& map, int i
         if (other->GetTop() > lower || other->GetBottom() < upper)
             continue;
         // The bound rules out lines that could not beat the best or the limit.
-        if (line->MinDistLowerBound(*other._UnsafeGetConventionalPointer()) >=
-            std::min(best, limit))
+        if (line->MinDistLowerBound(*other._UnsafeGetConventionalPointer())
+            >= std::min(best, limit))
             continue;
         const double distance = line->CalculateMinDist(other);
         if (distance < best && distance < limit) {
@@ -486,8 +487,8 @@ void CHybridTextLineSegmenterWorker::AttachDotsAndCommas(CRunData& data)
     const double maxDist = m_Segmenter->GetParamMaxDotDistCoeff();
     const double dotHeight = m_Segmenter->GetParamDotHeightCoeff();
     const double heightDiff = m_Segmenter->GetParamDotLineHeightDiffCoeff();
-    const double commaThreshold =
-        m_Segmenter->GetParamMinMergeThreshold() * m_Segmenter->GetParamCommaMinMergeThresholdFact();
+    const double commaThreshold = m_Segmenter->GetParamMinMergeThreshold()
+                                  * m_Segmenter->GetParamCommaMinMergeThresholdFact();
     for (int i = 0; i < map.GetLineCount();) {
         SmartPtr<CFlexTextLine> line = map.GetLine(i);
         if (!(line->GetComponentCount() <= 2 || line->GetAverageSegmentHeight() < dotHeight * h)) {
@@ -495,8 +496,8 @@ void CHybridTextLineSegmenterWorker::AttachDotsAndCommas(CRunData& data)
             continue;
         }
         const auto tallEnough = [&](int k) {
-            return map.GetLine(k)->GetAverageComponentHeight() * heightDiff >
-                   line->GetAverageComponentHeight();
+            return map.GetLine(k)->GetAverageComponentHeight() * heightDiff
+                   > line->GetAverageComponentHeight();
         };
         const int lower = int(line->GetBottom() + maxDist * h);
         const int upper = int(line->GetTop() - maxDist * h);
@@ -577,7 +578,8 @@ void CHybridTextLineSegmenterWorker::CreateTextLines(CRunData& data, CTextRegion
         if (made) {
             outline->SetSynchronized(false);
             // Built from a copy: the representation simplifies the outline it is given.
-            std::unique_ptr<CRegionPointList> copy(static_cast<CRegionPointList*>(outline->Clone()));
+            std::unique_ptr<CRegionPointList> copy(
+                static_cast<CRegionPointList*>(outline->Clone()));
             madeLines.push_back(std::make_unique<CIntervalRepresentation>(copy.get(), false));
             madeAreas.push_back(madeLines.back().get());
         } else {
@@ -608,8 +610,8 @@ void CHybridTextLineSegmenterWorker::RemoveNestedTextLines(CTextRegionInfo* info
                 continue;
             other->RecalculateBoundingBox();
             // A point strictly inside lies within the box: most lines fail on the boxes.
-            if (outline->GetBBX1() < other->GetBBX1() || outline->GetBBX2() > other->GetBBX2() ||
-                outline->GetBBY1() < other->GetBBY1() || outline->GetBBY2() > other->GetBBY2())
+            if (outline->GetBBX1() < other->GetBBX1() || outline->GetBBX2() > other->GetBBX2()
+                || outline->GetBBY1() < other->GetBBY1() || outline->GetBBY2() > other->GetBBY2())
                 continue;
             bool inside = true;
             for (const CRegionPoint* p = outline->GetHeadPoint(); p != nullptr && inside;

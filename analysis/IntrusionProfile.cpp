@@ -39,8 +39,7 @@ struct SideWalk
 
 } // namespace
 
-CIntrusionProfile::CIntrusionProfile(const COpenCvImage* workingImage,
-                                     int newSectionGreyLevelDiff,
+CIntrusionProfile::CIntrusionProfile(const COpenCvImage* workingImage, int newSectionGreyLevelDiff,
                                      int stopIntrusionGreyLevelDiff, double maxIntrusionCoeff,
                                      int side)
 {
@@ -52,9 +51,8 @@ CIntrusionProfile::CIntrusionProfile(const COpenCvImage* workingImage,
     // The walks from the near edge stop before the pixel M in from the edge, those from the far
     // edge at the pixel with the absolute coordinate M, so they test fewer pixels; both record M
     // when they reach their limit. A coefficient above 1 must not lead off the image.
-    const int lastStep = std::min(walk.FromNearEdge() ? m_MaxIntrusion - 1
-                                                      : length - 1 - m_MaxIntrusion,
-                                  length - 1);
+    const int lastStep = std::min(
+        walk.FromNearEdge() ? m_MaxIntrusion - 1 : length - 1 - m_MaxIntrusion, length - 1);
     CIntrusionProfileSection* current = nullptr;
     for (int i = 0; i < walk.Count(); ++i) {
         const int edge = walk.Value(i, 0);

@@ -11,8 +11,7 @@
 namespace Ostrel {
 
 CIntrusionProfileSection::CIntrusionProfileSection(CIntrusionProfile* owner, int start)
-    : m_Owner(owner)
-    , m_Start(start)
+    : m_Owner(owner), m_Start(start)
 {
 }
 

@@ -7,8 +7,7 @@ namespace Ostrel {
 
 CLayoutRegionMerger::CLayoutRegionMerger(CDocumentLayout* layout,
                                          std::unique_ptr<std::vector<CRegion*>> regions)
-    : m_Regions(std::move(regions))
-    , m_Layout(layout)
+    : m_Regions(std::move(regions)), m_Layout(layout)
 {
 }
 

@@ -24,9 +24,7 @@ const char16_t* const TOO_LARGE = u"The region is too large to be split.";
 
 CLayoutRegionSplitter::CLayoutRegionSplitter(std::unique_ptr<std::vector<CRegionPoint>> splitLine,
                                              CDocumentLayout* layout, CLayer* layer)
-    : m_Layout(layout)
-    , m_SplitLine(std::move(splitLine))
-    , m_Layer(layer)
+    : m_Layout(layout), m_SplitLine(std::move(splitLine)), m_Layer(layer)
 {
 }
 
@@ -45,8 +43,8 @@ void CLayoutRegionSplitter::DoRun()
         SetSuccess(false);
         return;
     }
-    CLayoutRegion* region = m_Layout->GetRegion(m_Layout->FindRegionOfLine(m_SplitLine.get(),
-                                                                           m_Layer));
+    CLayoutRegion* region =
+        m_Layout->GetRegion(m_Layout->FindRegionOfLine(m_SplitLine.get(), m_Layer));
     if (region == nullptr || region->IsTemporary()) {
         m_Message = NO_REGION;
         SetSuccess(false);
@@ -102,8 +100,8 @@ CLayoutRegionSplitter::PartVector CLayoutRegionSplitter::SplitPolygon(CLayoutReg
 
     const std::vector<CRegionPoint>& line = *m_SplitLine;
     for (std::size_t i = 1; i < line.size(); ++i)
-        mask->DrawLine(line[i - 1].x - left, line[i - 1].y - top, line[i].x - left,
-                       line[i].y - top, false, true);
+        mask->DrawLine(line[i - 1].x - left, line[i - 1].y - top, line[i].x - left, line[i].y - top,
+                       false, true);
     if (HasStopSignal())
         return parts;
     CConnectedComponents pieces;

@@ -44,7 +44,7 @@ void CLoadNewImage::DoRun()
     }
     COpenCvImage* loaded = image.get();
     const bool colourOrGrey = dynamic_cast<COpenCvColourImage*>(loaded) != nullptr
-        || dynamic_cast<COpenCvGreyScaleImage*>(loaded) != nullptr;
+                              || dynamic_cast<COpenCvGreyScaleImage*>(loaded) != nullptr;
     const bool rightKind =
         m_BiLevel ? dynamic_cast<COpenCvBiLevelImage*>(loaded) != nullptr : colourOrGrey;
     if (!rightKind) {

@@ -12,8 +12,8 @@ CPepperNoiseFilter::CPepperNoiseFilter(COpenCvImage* image,
 {
     auto* threshold = new CIntParameter(
         PARAM_NOISE_THRESHOLD, "NoiseThreshld",
-        "Minimum component size (smaller components are classified as noise and are removed)", 3,
-        1, 15, 0);
+        "Minimum component size (smaller components are classified as noise and are removed)", 3, 1,
+        15, 0);
     threshold->SetSet(true);
     AddParameter(threshold);
     auto* selectOnly = new CBoolParameter(

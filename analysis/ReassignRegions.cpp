@@ -12,9 +12,7 @@ namespace Ostrel {
 
 CReassignRegions::CReassignRegions(CDocumentLayout* layout, std::vector<CRegion*>* objects,
                                    bool ownsObjects)
-    : m_OwnsObjects(ownsObjects)
-    , m_Layout(layout)
-    , m_Objects(objects)
+    : m_OwnsObjects(ownsObjects), m_Layout(layout), m_Objects(objects)
 {
 }
 
@@ -74,8 +72,8 @@ bool CReassignRegions::ReassignTextLine(CTextLine* line)
     CRegionPoint centre;
     if (!GetCenter(line, centre))
         return false;
-    CLayoutRegion* region = m_Layout->GetRegion(m_Layout->FindRegionOfPoint(centre.x, centre.y,
-                                                                            nullptr));
+    CLayoutRegion* region =
+        m_Layout->GetRegion(m_Layout->FindRegionOfPoint(centre.x, centre.y, nullptr));
     if (region == nullptr)
         return false;
     if (region == line->GetParent())

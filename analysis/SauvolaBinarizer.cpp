@@ -10,8 +10,8 @@ CSauvolaBinarizer::CSauvolaBinarizer(COpenCvImage* source)
 {
     AddParameter(new CIntParameter(PARAM_WINDOW_SIZE, "WindowSize",
                                    "Window size for local thresholding", 40, 10, 100, 5));
-    AddParameter(new CDoubleParameter(PARAM_WEIGHT, "Weight", "Weighting factor", 0.3, 0.05, 0.95,
-                                      0.05));
+    AddParameter(
+        new CDoubleParameter(PARAM_WEIGHT, "Weight", "Weighting factor", 0.3, 0.05, 0.95, 0.05));
 }
 
 CUniString CSauvolaBinarizer::GetLogMessage()

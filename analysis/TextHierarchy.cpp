@@ -69,8 +69,7 @@ CUniString TextFromChildren(CRegion* object, CUniString* messages)
         return static_cast<CTextLine*>(object)->RetrieveText(true, false, true, false, messages,
                                                              false);
     case CRegion::TYPE_WORD:
-        return static_cast<CWord*>(object)->RetrieveText(true, false, true, false, messages,
-                                                         false);
+        return static_cast<CWord*>(object)->RetrieveText(true, false, true, false, messages, false);
     default:
         break;
     }

@@ -30,10 +30,10 @@ class COverlapping
 {
 public:
     explicit COverlapping(const CRegionPointList& outline)
-        : m_X1(outline.GetBBX1())
-        , m_Y1(outline.GetBBY1())
-        , m_X2(outline.GetBBX2())
-        , m_Y2(outline.GetBBY2())
+        : m_X1(outline.GetBBX1()),
+          m_Y1(outline.GetBBY1()),
+          m_X2(outline.GetBBX2()),
+          m_Y2(outline.GetBBY2())
     {
     }
 
@@ -124,9 +124,7 @@ const char* const NOT_ADJUSTED = " could not be adjusted.";
 
 CTextRegionAdjuster::CTextRegionAdjuster(std::unique_ptr<RegionVector> objects,
                                          CDocumentLayout* layout, bool allLevels)
-    : m_Objects(std::move(objects))
-    , m_AllLevels(allLevels)
-    , m_Layout(layout)
+    : m_Objects(std::move(objects)), m_AllLevels(allLevels), m_Layout(layout)
 {
 }
 

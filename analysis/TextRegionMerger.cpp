@@ -89,24 +89,20 @@ void ReplaceOutline(CRegion* object, std::unique_ptr<CRegionPointList> outline)
 
 } // namespace
 
-CTextRegionMerger::CTextRegionMerger(CDocumentLayout* layout,
-                                     std::unique_ptr<RegionVector> objects,
-                                     bool adjustOutlinesOfOldParents,
-                                     bool adjustTextsOfOldParents, bool deleteEmptiedParents)
-    : m_CreateParentMode(true)
-    , m_Objects(std::move(objects))
-    , m_Layout(layout)
-    , m_AdjustOutlinesOfOldParents(adjustOutlinesOfOldParents)
-    , m_AdjustTextsOfOldParents(adjustTextsOfOldParents)
-    , m_DeleteEmptiedParents(deleteEmptiedParents)
+CTextRegionMerger::CTextRegionMerger(CDocumentLayout* layout, std::unique_ptr<RegionVector> objects,
+                                     bool adjustOutlinesOfOldParents, bool adjustTextsOfOldParents,
+                                     bool deleteEmptiedParents)
+    : m_CreateParentMode(true),
+      m_Objects(std::move(objects)),
+      m_Layout(layout),
+      m_AdjustOutlinesOfOldParents(adjustOutlinesOfOldParents),
+      m_AdjustTextsOfOldParents(adjustTextsOfOldParents),
+      m_DeleteEmptiedParents(deleteEmptiedParents)
 {
 }
 
-CTextRegionMerger::CTextRegionMerger(CDocumentLayout* layout,
-                                     std::unique_ptr<RegionVector> objects)
-    : m_CreateParentMode(false)
-    , m_Objects(std::move(objects))
-    , m_Layout(layout)
+CTextRegionMerger::CTextRegionMerger(CDocumentLayout* layout, std::unique_ptr<RegionVector> objects)
+    : m_CreateParentMode(false), m_Objects(std::move(objects)), m_Layout(layout)
 {
 }
 
@@ -242,8 +238,8 @@ bool CTextRegionMerger::MergeOnSameLavel()
         bounding = parent->GetCoords();
     m_Warning.Clear();
     int errorCode = ERRORCODE_NO_ERROR;
-    std::unique_ptr<CRegionPointList> outline = CalculateOutline(
-        *m_Objects, DISTANCE, DISTANCE, nullptr, bounding, errorCode, this, this);
+    std::unique_ptr<CRegionPointList> outline =
+        CalculateOutline(*m_Objects, DISTANCE, DISTANCE, nullptr, bounding, errorCode, this, this);
     if (!outline)
         return false;
     ReplaceOutline(m_ResultObject, std::move(outline));

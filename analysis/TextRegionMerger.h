@@ -77,20 +77,18 @@ public:
     // all be joined and only the largest is outlined. keepClear (objects whose areas must stay
     // clear), bounding (the result stays inside it), monitor and algorithm may be null. The
     // monitor's progress is written directly; nothing passed in is changed.
-    static std::unique_ptr<CRegionPointList> CalculateOutline(
-        const OutlineVector& outlines, int startDistance, int increment,
-        const RegionVector* keepClear, CRegionPointList* bounding, int& errorCode,
-        CProgressMonitor* monitor, CAlgorithm* algorithm);
+    static std::unique_ptr<CRegionPointList>
+    CalculateOutline(const OutlineVector& outlines, int startDistance, int increment,
+                     const RegionVector* keepClear, CRegionPointList* bounding, int& errorCode,
+                     CProgressMonitor* monitor, CAlgorithm* algorithm);
     // The same over the objects' outlines, in order.
-    static std::unique_ptr<CRegionPointList> CalculateOutline(
-        const RegionVector& objects, int startDistance, int increment,
-        const RegionVector* keepClear, CRegionPointList* bounding, int& errorCode,
-        CProgressMonitor* monitor, CAlgorithm* algorithm);
-    static std::unique_ptr<CRegionPointList> CalculateOutline(const RegionVector& objects,
-                                                              int startDistance, int increment,
-                                                              int& errorCode,
-                                                              CProgressMonitor* monitor,
-                                                              CAlgorithm* algorithm);
+    static std::unique_ptr<CRegionPointList>
+    CalculateOutline(const RegionVector& objects, int startDistance, int increment,
+                     const RegionVector* keepClear, CRegionPointList* bounding, int& errorCode,
+                     CProgressMonitor* monitor, CAlgorithm* algorithm);
+    static std::unique_ptr<CRegionPointList>
+    CalculateOutline(const RegionVector& objects, int startDistance, int increment, int& errorCode,
+                     CProgressMonitor* monitor, CAlgorithm* algorithm);
 
     // Sets the map pixels inside the (isothetic) polygon, its outline included, to value, as far
     // as they lie in the map. The polygon is simplified in place. A polygon whose bands cannot be

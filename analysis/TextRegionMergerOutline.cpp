@@ -51,8 +51,7 @@ struct CBox
 
     void Add(const CPointList& outline)
     {
-        for (const CRegionPoint* p = outline.GetHeadPoint(); p != nullptr;
-             p = p->GetNextPoint()) {
+        for (const CRegionPoint* p = outline.GetHeadPoint(); p != nullptr; p = p->GetNextPoint()) {
             minX = std::min<std::int64_t>(minX, p->x);
             minY = std::min<std::int64_t>(minY, p->y);
             maxX = std::max<std::int64_t>(maxX, p->x);
@@ -232,8 +231,7 @@ bool KeepLargestComponent(CRegionMap& map)
 // largest one. partCount is the count of the last extraction; connected becomes true once a
 // smear lowered the count.
 bool JoinToLargest(CRegionMap& map, std::int64_t startDistance, std::int64_t increment,
-                   std::int64_t longerSide, int& partCount, bool& connected,
-                   CAlgorithm* algorithm)
+                   std::int64_t longerSide, int& partCount, bool& connected, CAlgorithm* algorithm)
 {
     std::unique_ptr<CConnectedComponents> parts(map.ExtractComponents());
     if (!parts)
@@ -381,12 +379,14 @@ CRegionPoint CTextRegionMerger::GetCenter(const CRegionPointList* outline)
     return CRegionPoint(x1 + (outline->GetBBX2() - x1) / 2, y1 + (outline->GetBBY2() - y1) / 2);
 }
 
-std::unique_ptr<CRegionPointList> CTextRegionMerger::CalculateOutline(
-    const RegionVector& objects, int startDistance, int increment, int& errorCode,
-    CProgressMonitor* monitor, CAlgorithm* algorithm)
+std::unique_ptr<CRegionPointList> CTextRegionMerger::CalculateOutline(const RegionVector& objects,
+                                                                      int startDistance,
+                                                                      int increment, int& errorCode,
+                                                                      CProgressMonitor* monitor,
+                                                                      CAlgorithm* algorithm)
 {
-    return CalculateOutline(objects, startDistance, increment, nullptr, nullptr, errorCode,
-                            monitor, algorithm);
+    return CalculateOutline(objects, startDistance, increment, nullptr, nullptr, errorCode, monitor,
+                            algorithm);
 }
 
 std::unique_ptr<CRegionPointList> CTextRegionMerger::CalculateOutline(
@@ -402,9 +402,8 @@ std::unique_ptr<CRegionPointList> CTextRegionMerger::CalculateOutline(
 }
 
 std::unique_ptr<CRegionPointList> CTextRegionMerger::CalculateOutline(
-    const OutlineVector& outlines, int startDistance, int increment,
-    const RegionVector* keepClear, CRegionPointList* bounding, int& errorCode,
-    CProgressMonitor* monitor, CAlgorithm* algorithm)
+    const OutlineVector& outlines, int startDistance, int increment, const RegionVector* keepClear,
+    CRegionPointList* bounding, int& errorCode, CProgressMonitor* monitor, CAlgorithm* algorithm)
 {
     const auto invalid = [&errorCode] {
         errorCode = ERRORCODE_INVALID_INPUT_DATA;

@@ -16,7 +16,6 @@
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
 
-
 namespace Ostrel {
 
 namespace {
@@ -54,13 +53,12 @@ CUniString TextOf(CRegion* object)
 
 CTextRegionSplitter::CTextRegionSplitter(int level, bool useComponents,
                                          std::unique_ptr<std::vector<CRegionPoint>> splitLine,
-                                         CDocumentLayout* layout,
-                                         CConnectedComponents* components)
-    : m_UseComponents(useComponents)
-    , m_Level(level)
-    , m_SplitLine(std::move(splitLine))
-    , m_Layout(layout)
-    , m_Components(components)
+                                         CDocumentLayout* layout, CConnectedComponents* components)
+    : m_UseComponents(useComponents),
+      m_Level(level),
+      m_SplitLine(std::move(splitLine)),
+      m_Layout(layout),
+      m_Components(components)
 {
 }
 
@@ -118,8 +116,7 @@ CLayoutRegion* CTextRegionSplitter::FindTextRegion()
 {
     SetProgress(0);
     const int index = m_Layout->FindRegionOfLine(m_SplitLine.get(), nullptr);
-    CLayoutRegion* region = index >= 0 ? m_Layout->GetRegion(index)
-                                       : m_Layout->GetTempTextRegion();
+    CLayoutRegion* region = index >= 0 ? m_Layout->GetRegion(index) : m_Layout->GetTempTextRegion();
     SetProgress(1);
     return TextRegionInfoOf(region) != nullptr ? region : nullptr;
 }
@@ -210,8 +207,7 @@ bool CTextRegionSplitter::SplitGlyph()
 bool CTextRegionSplitter::SplitObject(const CSplitTarget& target)
 {
     CRegionPointList* outline = target.object->GetCoords();
-    std::unique_ptr<COpenCvBiLevelImage> mask(outline != nullptr ? outline->CreateMap()
-                                                                 : nullptr);
+    std::unique_ptr<COpenCvBiLevelImage> mask(outline != nullptr ? outline->CreateMap() : nullptr);
     if (mask == nullptr) {
         m_Message.Append(TOO_LARGE);
         return false;
@@ -231,8 +227,8 @@ bool CTextRegionSplitter::SplitObject(const CSplitTarget& target)
 
     const std::vector<CRegionPoint>& line = *m_SplitLine;
     for (std::size_t i = 1; i < line.size(); ++i)
-        mask->DrawLine(line[i - 1].x - left, line[i - 1].y - top, line[i].x - left,
-                       line[i].y - top, false, false);
+        mask->DrawLine(line[i - 1].x - left, line[i - 1].y - top, line[i].x - left, line[i].y - top,
+                       false, false);
     CConnectedComponents parts;
     if (!parts.CreateFromImage(mask.get(), true, true, 0, nullptr, nullptr))
         return false;

@@ -8,8 +8,8 @@ namespace Ostrel {
 CThresholdBinarizer::CThresholdBinarizer(COpenCvImage* source)
     : CBilevelImageModifier(source, nullptr, false)
 {
-    AddParameter(new CIntParameter(PARAM_THRESHOLD, "Threshold", "Binarisation threshold", 128, 0,
-                                   255, 0));
+    AddParameter(
+        new CIntParameter(PARAM_THRESHOLD, "Threshold", "Binarisation threshold", 128, 0, 255, 0));
 }
 
 CUniString CThresholdBinarizer::GetLogMessage()

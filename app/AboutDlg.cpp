@@ -16,15 +16,17 @@ const char* const SITE = "https://www.ostrel.org/quillora";
 
 } // namespace
 
-CAboutDlg::CAboutDlg(CPromptService& prompts, QWidget* parent)
-    : QDialog(parent)
+CAboutDlg::CAboutDlg(CPromptService& prompts, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("AboutDlg"));
     setWindowTitle(tr("About Quillora"));
-    auto* name = new QLabel(QStringLiteral("<b>Quillora</b> — ground truth editor for scanned pages"), this);
-    auto* version = new QLabel(QStringLiteral("Version %1").arg(QStringLiteral(QUILLORA_VERSION)), this);
+    auto* name =
+        new QLabel(QStringLiteral("<b>Quillora</b> — ground truth editor for scanned pages"), this);
+    auto* version =
+        new QLabel(QStringLiteral("Version %1").arg(QStringLiteral(QUILLORA_VERSION)), this);
     version->setObjectName(QStringLiteral("static_1013"));
-    auto* link = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(QString::fromLatin1(SITE)), this);
+    auto* link =
+        new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(QString::fromLatin1(SITE)), this);
     link->setObjectName(QStringLiteral("link_1049"));
     link->setOpenExternalLinks(true);
     link->setTextInteractionFlags(Qt::TextBrowserInteraction);
@@ -35,10 +37,11 @@ CAboutDlg::CAboutDlg(CPromptService& prompts, QWidget* parent)
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(credits, &QPushButton::clicked, this, [&prompts] {
-        prompts.ShowMessage({QStringLiteral("Credits"),
-                             QStringLiteral("Quillora is made by the Ostrel team.\n\nIts interface font is "
-                                            "derived from DejaVu Sans."),
-                             PromptButtons::Ok, PromptIcon::Information});
+        prompts.ShowMessage(
+            {QStringLiteral("Credits"),
+             QStringLiteral("Quillora is made by the Ostrel team.\n\nIts interface font is "
+                            "derived from DejaVu Sans."),
+             PromptButtons::Ok, PromptIcon::Information});
     });
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(credits);

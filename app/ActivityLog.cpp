@@ -6,8 +6,7 @@
 namespace Ostrel {
 
 CActivityLog::CActivityLog(int pipeBufferSize, const CUniString& folder, bool dedicatedFolder)
-    : m_Folder(folder)
-    , m_PipeBufferSize(pipeBufferSize)
+    : m_Folder(folder), m_PipeBufferSize(pipeBufferSize)
 {
     if (dedicatedFolder)
         DeleteOldLogFiles();

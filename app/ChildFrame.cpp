@@ -7,10 +7,9 @@
 
 namespace Ostrel {
 
-CChildFrame::CChildFrame(CMainFrame& frame, CQuilloraDoc* document, QWidget* viewWidget, CQuilloraView* view)
-    : m_Frame(frame)
-    , m_Document(document)
-    , m_View(view)
+CChildFrame::CChildFrame(CMainFrame& frame, CQuilloraDoc* document, QWidget* viewWidget,
+                         CQuilloraView* view)
+    : m_Frame(frame), m_Document(document), m_View(view)
 {
     setObjectName(QStringLiteral("ChildFrame"));
     setAttribute(Qt::WA_DeleteOnClose);

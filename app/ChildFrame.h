@@ -17,7 +17,8 @@ class CChildFrame : public QMdiSubWindow
 public:
     // document: borrowed, may be null. viewWidget: the view's widget, taken over as this
     // window's widget; view: the same object as the shell sees it.
-    CChildFrame(CMainFrame& frame, CQuilloraDoc* document, QWidget* viewWidget, CQuilloraView* view);
+    CChildFrame(CMainFrame& frame, CQuilloraDoc* document, QWidget* viewWidget,
+                CQuilloraView* view);
 
     CQuilloraDoc* GetDocument() const { return m_Document; }
     CQuilloraView* GetView() const { return m_View; }

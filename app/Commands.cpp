@@ -20,20 +20,21 @@ QString ToolTip(const CCommandInfo& info)
     const QString tip = QString::fromUtf8(info.tip).remove(QLatin1Char('&'));
     if (*info.prompt == '\0')
         return tip;
-    return QStringLiteral("<b>%1</b><br>%2").arg(tip.toHtmlEscaped(), QString::fromUtf8(info.prompt).toHtmlEscaped());
+    return QStringLiteral("<b>%1</b><br>%2")
+        .arg(tip.toHtmlEscaped(), QString::fromUtf8(info.prompt).toHtmlEscaped());
 }
 
 } // namespace
 
-CCommands::CCommands(QWidget* window)
-    : QObject(window)
+CCommands::CCommands(QWidget* window) : QObject(window)
 {
     for (const CCommandInfo& info : GetCommandTable()) {
         const QString text = QString::fromUtf8(info.tip);
         const char* iconName = GetCommandIconName(info.id);
         const QIcon fallback = MakeLetterIcon(text);
-        auto* action = new QAction(iconName ? QIcon::fromTheme(QString::fromLatin1(iconName), fallback) : fallback,
-                                   text, window);
+        auto* action = new QAction(
+            iconName ? QIcon::fromTheme(QString::fromLatin1(iconName), fallback) : fallback, text,
+            window);
         action->setObjectName(QStringLiteral("command_%1").arg(info.id));
         action->setData(info.id);
         action->setToolTip(ToolTip(info));
@@ -53,12 +54,14 @@ QAction* CCommands::Get(int id) const
     return found == m_Actions.end() ? nullptr : found->second;
 }
 
-void CCommands::UpdateCommands(bool documentWindowActive, const std::function<bool(int id)>& checked,
+void CCommands::UpdateCommands(bool documentWindowActive,
+                               const std::function<bool(int id)>& checked,
                                const std::function<bool(int id)>& viewEnabled)
 {
     std::map<int, QList<QKeySequence>> keys;
     for (const CCommandKey& key : GetCommandKeys())
-        if ((key.table == FRAME_ACCELERATORS || documentWindowActive) && !keys[key.commandId].contains(key.keys))
+        if ((key.table == FRAME_ACCELERATORS || documentWindowActive)
+            && !keys[key.commandId].contains(key.keys))
             keys[key.commandId].append(QKeySequence(key.keys));
     for (const CCommandInfo& info : GetCommandTable()) {
         QAction* action = m_Actions.at(info.id);
@@ -78,7 +81,8 @@ void CCommands::UpdateCommands(bool documentWindowActive, const std::function<bo
         }
         action->setEnabled(enabled);
         const auto found = keys.find(info.id);
-        const QList<QKeySequence> shortcuts = found == keys.end() ? QList<QKeySequence>() : found->second;
+        const QList<QKeySequence> shortcuts =
+            found == keys.end() ? QList<QKeySequence>() : found->second;
         if (action->shortcuts() != shortcuts)
             action->setShortcuts(shortcuts);
         if (action->isCheckable())

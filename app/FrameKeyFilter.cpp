@@ -8,10 +8,7 @@
 
 namespace Ostrel {
 
-CFrameKeyFilter::CFrameKeyFilter(CMainFrame& frame)
-    : m_Frame(frame)
-{
-}
+CFrameKeyFilter::CFrameKeyFilter(CMainFrame& frame) : m_Frame(frame) {}
 
 bool CFrameKeyFilter::eventFilter(QObject* watched, QEvent* event)
 {

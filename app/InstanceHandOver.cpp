@@ -28,19 +28,23 @@ QString RuntimeFolder()
 
 bool IsSameUser(QLocalSocket* socket)
 {
-    struct ucred credentials{};
+    struct ucred credentials
+    {
+    };
     socklen_t length = sizeof credentials;
-    return getsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &length) ==
-               0 &&
-           credentials.uid == getuid();
+    return getsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED,
+                      &credentials, &length)
+               == 0
+           && credentials.uid == getuid();
 }
 
 } // namespace
 
-CInstanceHandOver::CInstanceHandOver(CHandOverReceiver* receiver, qint64 instanceId, QObject* parent)
-    : QObject(parent)
-    , m_Receiver(receiver)
-    , m_InstanceId(instanceId ? instanceId : QCoreApplication::applicationPid())
+CInstanceHandOver::CInstanceHandOver(CHandOverReceiver* receiver, qint64 instanceId,
+                                     QObject* parent)
+    : QObject(parent),
+      m_Receiver(receiver),
+      m_InstanceId(instanceId ? instanceId : QCoreApplication::applicationPid())
 {
 }
 
@@ -52,7 +56,8 @@ CInstanceHandOver::~CInstanceHandOver()
 
 QString CInstanceHandOver::Prefix()
 {
-    return QLatin1String(CLASS_NAME) + QLatin1Char('-') + QString::number(getuid()) + QLatin1Char('-');
+    return QLatin1String(CLASS_NAME) + QLatin1Char('-') + QString::number(getuid())
+           + QLatin1Char('-');
 }
 
 QString CInstanceHandOver::GetServerName() const
@@ -109,7 +114,8 @@ QStringList CInstanceHandOver::InstanceSockets()
 {
     QStringList sockets;
     const QString folder = RuntimeFolder();
-    for (const QString& entry : QDir(folder).entryList({Prefix() + QLatin1Char('*')}, QDir::System | QDir::Files))
+    for (const QString& entry :
+         QDir(folder).entryList({Prefix() + QLatin1Char('*')}, QDir::System | QDir::Files))
         sockets << folder + entry;
     return sockets;
 }

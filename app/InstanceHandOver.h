@@ -33,7 +33,8 @@ public:
 
     // receiver: borrowed, may be null (then files are refused without a receipt). instanceId:
     // this instance's part of the socket name; 0 for the process id.
-    explicit CInstanceHandOver(CHandOverReceiver* receiver, qint64 instanceId = 0, QObject* parent = nullptr);
+    explicit CInstanceHandOver(CHandOverReceiver* receiver, qint64 instanceId = 0,
+                               QObject* parent = nullptr);
     ~CInstanceHandOver() override;
 
     // Starts listening; false when the socket could not be made.

@@ -41,9 +41,9 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTimer>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -64,7 +64,8 @@ constexpr int MIN_RESTORED_WIDTH = 1000;
 constexpr int MIN_RESTORED_HEIGHT = 500;
 constexpr int UNRANKED = 999999999;
 
-const char* const SCHEMA_ERROR = "Error loading XML schema. Reinstalling Quillora might solve this problem.";
+const char* const SCHEMA_ERROR =
+    "Error loading XML schema. Reinstalling Quillora might solve this problem.";
 const char* const WRONG_SETTING =
     "The user settings folder specified in quillora.ini does not exist.\nUsing the ROOT folder.";
 
@@ -114,8 +115,8 @@ void DeleteMap(CParameterMap*& map)
 } // namespace
 
 CMainFrame::CMainFrame(CPromptService& prompts, const CUniString& programFolder)
-    : m_Prompts(prompts)
-    , m_ProgramFolder(programFolder.isEmpty() ? DefaultProgramFolder() : programFolder)
+    : m_Prompts(prompts),
+      m_ProgramFolder(programFolder.isEmpty() ? DefaultProgramFolder() : programFolder)
 {
     g_MainFrame = this;
     if (!m_ProgramFolder.endsWith(QLatin1Char('/')))
@@ -124,10 +125,12 @@ CMainFrame::CMainFrame(CPromptService& prompts, const CUniString& programFolder)
     m_UiFontFile = m_ProgramFolder + QStringLiteral("data/QuilloraSans.ttf");
     CFontCache::AddPrivateFontFile(m_UiFontFile);
 
-    m_UserGuideFile = QDir::cleanPath(m_ProgramFolder + QStringLiteral("../help/Quillora User Guide.pdf"));
+    m_UserGuideFile =
+        QDir::cleanPath(m_ProgramFolder + QStringLiteral("../help/Quillora User Guide.pdf"));
     if (!Exists(m_UserGuideFile))
         m_UserGuideFile.Clear();
-    m_IntroductionFile = QDir::cleanPath(m_ProgramFolder + QStringLiteral("../help/Quillora Introduction.pdf"));
+    m_IntroductionFile =
+        QDir::cleanPath(m_ProgramFolder + QStringLiteral("../help/Quillora Introduction.pdf"));
     if (!Exists(m_IntroductionFile))
         m_IntroductionFile.Clear();
 
@@ -135,8 +138,8 @@ CMainFrame::CMainFrame(CPromptService& prompts, const CUniString& programFolder)
 
     m_ValidatorProvider = std::make_unique<CPageXmlValidatorProvider>(m_ProgramFolder);
     if (!m_ValidatorProvider->GetLatestValidator())
-        m_Prompts.ShowMessage({QStringLiteral("Error"), QString::fromUtf8(SCHEMA_ERROR), PromptButtons::Ok,
-                               PromptIcon::Error});
+        m_Prompts.ShowMessage({QStringLiteral("Error"), QString::fromUtf8(SCHEMA_ERROR),
+                               PromptButtons::Ok, PromptIcon::Error});
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         m_DpiX = qRound(screen->logicalDotsPerInchX());
@@ -173,7 +176,8 @@ bool CMainFrame::Create()
     QApplication::setWindowIcon(MakeLetterIcon(QStringLiteral("Quillora")));
     m_Window = new CMainFrameWindow(*this);
     m_Commands = new CCommands(m_Window);
-    m_Ribbon = new CRibbonWithoutMinimize(*m_Commands, [this] { return GetActiveView(); }, m_Window);
+    m_Ribbon = new CRibbonWithoutMinimize(
+        *m_Commands, [this] { return GetActiveView(); }, m_Window);
     m_Ribbon->Build();
     m_Window->setMenuWidget(m_Ribbon);
 
@@ -235,22 +239,24 @@ void CMainFrame::LoadSettings()
     m_SortOrderFile = Exists(sortOrder) ? sortOrder : CUniString();
 
     CIniReader ini(programFolder + QStringLiteral("quillora.ini"));
-    const CSettingsFolderChoice choice =
-        CUserFolders::ResolveSettingsFolder(programFolder, ini.getKeyValue(CUniString("settingsFilePath"), CUniString("main")));
+    const CSettingsFolderChoice choice = CUserFolders::ResolveSettingsFolder(
+        programFolder, ini.getKeyValue(CUniString("settingsFilePath"), CUniString("main")));
     if (choice.missingFolder)
-        m_Prompts.ShowMessage({QStringLiteral("Wrong Setting"), QString::fromUtf8(WRONG_SETTING), PromptButtons::Ok,
-                               PromptIcon::Error});
+        m_Prompts.ShowMessage({QStringLiteral("Wrong Setting"), QString::fromUtf8(WRONG_SETTING),
+                               PromptButtons::Ok, PromptIcon::Error});
     m_SettingsFolder = choice.folder;
     if (m_SettingsFolder.isEmpty())
         return;
 
-    const bool backupOwn = CUserFolders::MakePrivateFolder(m_SettingsFolder + QStringLiteral("backup"));
+    const bool backupOwn =
+        CUserFolders::MakePrivateFolder(m_SettingsFolder + QStringLiteral("backup"));
     m_BackupFolder = backupOwn ? m_SettingsFolder + QStringLiteral("backup/") : m_SettingsFolder;
 
     const bool logOwn = CUserFolders::MakePrivateFolder(m_SettingsFolder + QStringLiteral("log"));
     m_LogFolder = logOwn ? m_SettingsFolder + QStringLiteral("log") : m_SettingsFolder;
 
-    const CUniString bufferSize = ini.getKeyValue(CUniString("LoggingBufferSize"), CUniString("main"));
+    const CUniString bufferSize =
+        ini.getKeyValue(CUniString("LoggingBufferSize"), CUniString("main"));
     m_ActivityLog = std::make_unique<CActivityLog>(bufferSize.isEmpty() ? 0 : bufferSize.ToInt(),
                                                    m_LogFolder, logOwn);
     if (m_DeveloperMode)
@@ -335,15 +341,17 @@ void CMainFrame::SetBoolGuiParam(int id, bool value)
 CTextFilter* CMainFrame::GetImplicitReplacementFilter()
 {
     if (!m_TextFilter) {
-        const CUniString rules = m_ProgramFolder + QStringLiteral("data/implicit_character_replacements.xml");
+        const CUniString rules =
+            m_ProgramFolder + QStringLiteral("data/implicit_character_replacements.xml");
         if (Exists(rules))
             m_TextFilter = std::make_unique<CTextFilter>(ReadParameterFile(rules));
     }
     return m_TextFilter.get();
 }
 
-std::vector<std::pair<int, CUniString>> CMainFrame::ApplyAttributeSortOrder(const CUniString& schemaType,
-                                                                             const std::map<int, CUniString>& choices)
+std::vector<std::pair<int, CUniString>>
+CMainFrame::ApplyAttributeSortOrder(const CUniString& schemaType,
+                                    const std::map<int, CUniString>& choices)
 {
     std::vector<std::pair<int, CUniString>> ordered(choices.begin(), choices.end());
     if (m_SortOrderFile.isEmpty() || ordered.empty())
@@ -404,9 +412,9 @@ void CMainFrame::UpdateCommands()
 {
     if (!m_Commands)
         return;
-    m_Commands->UpdateCommands(GetActiveChildFrame() != nullptr,
-                               [this](int id) { return id == 33285 && IsLogging(); },
-                               [this](int id) { return m_ViewCommandRule && m_ViewCommandRule(id); });
+    m_Commands->UpdateCommands(
+        GetActiveChildFrame() != nullptr, [this](int id) { return id == 33285 && IsLogging(); },
+        [this](int id) { return m_ViewCommandRule && m_ViewCommandRule(id); });
 }
 
 bool CMainFrame::PreTranslateKey(QKeyEvent* event)
@@ -418,8 +426,9 @@ bool CMainFrame::PreTranslateKey(QKeyEvent* event)
                 view->OnValidate();
         return true;
     }
-    if (event->type() == QEvent::KeyPress && (modifiers & Qt::KeypadModifier) && !(modifiers & Qt::ControlModifier) &&
-        (event->key() == Qt::Key_Period || event->key() == Qt::Key_Comma))
+    if (event->type() == QEvent::KeyPress && (modifiers & Qt::KeypadModifier)
+        && !(modifiers & Qt::ControlModifier)
+        && (event->key() == Qt::Key_Period || event->key() == Qt::Key_Comma))
         if (CQuilloraView* view = GetActiveView())
             view->ZoomToPageWidth();
     return false;
@@ -471,11 +480,15 @@ void CMainFrame::PlaceWindow()
     m_Window->resize(MIN_RESTORED_WIDTH, MIN_RESTORED_HEIGHT + 200);
     if (BoolParam(m_UserSettings, PARAM_FRAME_MAXIMISED))
         return;
-    const int left = std::max(0, IntParam(m_UserSettings, PARAM_FRAME_LEFT).value_or(m_Window->x()));
+    const int left =
+        std::max(0, IntParam(m_UserSettings, PARAM_FRAME_LEFT).value_or(m_Window->x()));
     const int top = std::max(0, IntParam(m_UserSettings, PARAM_FRAME_TOP).value_or(m_Window->y()));
-    const int width = std::max(MIN_RESTORED_WIDTH, IntParam(m_UserSettings, PARAM_FRAME_WIDTH).value_or(m_Window->width()));
+    const int width =
+        std::max(MIN_RESTORED_WIDTH,
+                 IntParam(m_UserSettings, PARAM_FRAME_WIDTH).value_or(m_Window->width()));
     const int height =
-        std::max(MIN_RESTORED_HEIGHT, IntParam(m_UserSettings, PARAM_FRAME_HEIGHT).value_or(m_Window->height()));
+        std::max(MIN_RESTORED_HEIGHT,
+                 IntParam(m_UserSettings, PARAM_FRAME_HEIGHT).value_or(m_Window->height()));
     if (m_ActivityLog) {
         CUniString line("Setting window position and size: Pos: ");
         line.Append(left);
@@ -510,27 +523,31 @@ void CMainFrame::OnToggleLogging()
 
 void CMainFrame::StartCloseTimer()
 {
-    QMetaObject::invokeMethod(this, [this] {
-        if (!m_CloseTimer) {
-            m_CloseTimer = new QTimer(this);
-            m_CloseTimer->setInterval(300);
-            connect(m_CloseTimer, &QTimer::timeout, this, [this] {
-                bool closed = false;
-                if (m_MdiArea)
-                    for (QMdiSubWindow* window : m_MdiArea->subWindowList()) {
-                        auto* child = qobject_cast<CChildFrame*>(window);
-                        if (child && child->GetDocument() && child->GetDocument()->IsCloseRequested()) {
-                            window->close();
-                            closed = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_CloseTimer) {
+                m_CloseTimer = new QTimer(this);
+                m_CloseTimer->setInterval(300);
+                connect(m_CloseTimer, &QTimer::timeout, this, [this] {
+                    bool closed = false;
+                    if (m_MdiArea)
+                        for (QMdiSubWindow* window : m_MdiArea->subWindowList()) {
+                            auto* child = qobject_cast<CChildFrame*>(window);
+                            if (child && child->GetDocument()
+                                && child->GetDocument()->IsCloseRequested()) {
+                                window->close();
+                                closed = true;
+                            }
                         }
-                    }
-                if (!closed)
-                    m_CloseTimer->stop();
-                Q_EMIT CloseTimerTicked();
-            });
-        }
-        m_CloseTimer->start();
-    }, Qt::QueuedConnection);
+                    if (!closed)
+                        m_CloseTimer->stop();
+                    Q_EMIT CloseTimerTicked();
+                });
+            }
+            m_CloseTimer->start();
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace Ostrel

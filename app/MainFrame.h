@@ -103,8 +103,9 @@ public:
     CPromptService& GetPrompts() const { return m_Prompts; }
 
     CTextFilter* GetImplicitReplacementFilter() override;
-    std::vector<std::pair<int, CUniString>> ApplyAttributeSortOrder(
-        const CUniString& schemaType, const std::map<int, CUniString>& choices) override;
+    std::vector<std::pair<int, CUniString>>
+    ApplyAttributeSortOrder(const CUniString& schemaType,
+                            const std::map<int, CUniString>& choices) override;
     void RefreshTextAndPropertiesDialogs(int attributeId) override;
     // The text window shows the active document (force: refilled); false while it is missing or
     // hidden.
@@ -135,7 +136,10 @@ public:
     // closed, and stops when none is left. Any thread.
     void StartCloseTimer();
     // The enabling rule of the commands that the application object carries.
-    void SetViewCommandRule(std::function<bool(int id)> enabled) { m_ViewCommandRule = std::move(enabled); }
+    void SetViewCommandRule(std::function<bool(int id)> enabled)
+    {
+        m_ViewCommandRule = std::move(enabled);
+    }
 
 Q_SIGNALS:
     // After each tick of timer 5, once its windows were closed.

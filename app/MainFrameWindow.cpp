@@ -14,8 +14,7 @@ constexpr int PARAM_FRAME_MAXIMISED = 10005;
 
 } // namespace
 
-CMainFrameWindow::CMainFrameWindow(CMainFrame& frame)
-    : m_Frame(frame)
+CMainFrameWindow::CMainFrameWindow(CMainFrame& frame) : m_Frame(frame)
 {
     setObjectName(QStringLiteral("MainFrame"));
     setWindowTitle(QStringLiteral("Quillora"));
@@ -53,9 +52,9 @@ void CMainFrameWindow::showEvent(QShowEvent* event)
     if (m_Shown)
         return;
     m_Shown = true;
-    const auto* maximised = m_Frame.GetUserSettings()
-                                ? dynamic_cast<CBoolParameter*>(m_Frame.GetUserSettings()->GetParamForId(PARAM_FRAME_MAXIMISED))
-                                : nullptr;
+    const auto* maximised = m_Frame.GetUserSettings() ? dynamic_cast<CBoolParameter*>(
+                                m_Frame.GetUserSettings()->GetParamForId(PARAM_FRAME_MAXIMISED))
+                                                      : nullptr;
     if (maximised && maximised->GetValue())
         showMaximized();
 }

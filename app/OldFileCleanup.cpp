@@ -12,8 +12,8 @@ void DeleteFilesOlderThanADay(const QString& folder, const QString& namePattern)
     if (folder.isEmpty())
         return;
     const QDateTime limit = QDateTime::currentDateTimeUtc().addSecs(-24 * 60 * 60);
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList({namePattern}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        {namePattern}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
     for (const QFileInfo& entry : entries) {
         // Linux keeps no settable creation time: the last change stands in for it, which is
         // also when a temporary file that is overwritten was last made.

@@ -29,8 +29,9 @@ struct LevelCommand
     const CDisplayMode* mode;
 };
 const LevelCommand LEVEL_COMMANDS[] = {
-    {33000, &CDisplayMode::IMAGE},   {32796, &CDisplayMode::BORDER}, {32801, &CDisplayMode::PRINTSPACE},
-    {32797, &CDisplayMode::REGIONS}, {32798, &CDisplayMode::TEXTLINES}, {32799, &CDisplayMode::WORDS},
+    {33000, &CDisplayMode::IMAGE},      {32796, &CDisplayMode::BORDER},
+    {32801, &CDisplayMode::PRINTSPACE}, {32797, &CDisplayMode::REGIONS},
+    {32798, &CDisplayMode::TEXTLINES},  {32799, &CDisplayMode::WORDS},
     {32800, &CDisplayMode::GLYPHS},
 };
 
@@ -46,9 +47,7 @@ QString Absolute(const QString& path)
 
 } // namespace
 
-CQuilloraApp::CQuilloraApp(CMainFrame& frame)
-    : QObject(&frame)
-    , m_Frame(frame)
+CQuilloraApp::CQuilloraApp(CMainFrame& frame) : QObject(&frame), m_Frame(frame)
 {
     ConnectCommands();
     m_Frame.SetViewCommandRule([this](int id) { return IsViewCommandEnabled(id); });
@@ -69,8 +68,9 @@ CQuilloraDoc* CQuilloraApp::CreateDocumentWindow(const CUniString& title)
     child->resize(std::max(320, area->width() * 3 / 4), std::max(240, area->height() * 3 / 4));
     child->show();
     m_Frame.GetMdiArea()->setActiveSubWindow(child);
-    connect(child, &QObject::destroyed, &m_Frame, [frame = &m_Frame] { frame->UpdateCommands(); },
-            Qt::QueuedConnection);
+    connect(
+        child, &QObject::destroyed, &m_Frame, [frame = &m_Frame] { frame->UpdateCommands(); },
+        Qt::QueuedConnection);
     m_Frame.UpdateCommands();
     return borrowed;
 }
@@ -91,7 +91,8 @@ bool CQuilloraApp::OpenLayoutDocument(const CUniString& path)
     return OpenLayoutDocumentWithImages(path, CUniString(), CUniString());
 }
 
-bool CQuilloraApp::OpenLayoutDocumentWithImages(const CUniString& path, const CUniString& colourPath,
+bool CQuilloraApp::OpenLayoutDocumentWithImages(const CUniString& path,
+                                                const CUniString& colourPath,
                                                 const CUniString& bilevelPath)
 {
     if (CChildFrame* open = FindDocumentWindow(path)) {
@@ -100,17 +101,18 @@ bool CQuilloraApp::OpenLayoutDocumentWithImages(const CUniString& path, const CU
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_Frame.GetPrompts().ShowMessage({QStringLiteral("Quillora"),
-                                          QStringLiteral("Cannot open the file %1:\n%2").arg(path, file.errorString()),
-                                          PromptButtons::Ok, PromptIcon::Error});
+        m_Frame.GetPrompts().ShowMessage(
+            {QStringLiteral("Quillora"),
+             QStringLiteral("Cannot open the file %1:\n%2").arg(path, file.errorString()),
+             PromptButtons::Ok, PromptIcon::Error});
         return false;
     }
     file.close();
     CQuilloraDoc* document = CreateDocumentWindow(CUniString(NamePart(path)));
     if (CChildFrame* child = m_Frame.GetActiveChildFrame())
         child->setProperty("openedPath", Absolute(path));
-    if (document->GetColourImage() || document->GetBiLevelImage() || document->IsCloseRequested() ||
-        document->IsLoadStarted())
+    if (document->GetColourImage() || document->GetBiLevelImage() || document->IsCloseRequested()
+        || document->IsLoadStarted())
         return false;
     document->SetPathToLoad(path);
     document->SetColourImagePath(colourPath);
@@ -143,24 +145,26 @@ void CQuilloraApp::OpenCommandLineFile(const CUniString& path)
     if (path.isEmpty())
         return;
     m_Frame.Log(std::nullopt, CUniString(QStringLiteral("File type not supported: ") + path));
-    m_Frame.GetPrompts().ShowMessage({QStringLiteral("File Type not Supported"),
-                                      QStringLiteral("Quillora does not support this type of file.\nPlease use an image "
-                                                     "file (TIFF, PNG or JPG) or PAGE XML file."),
-                                      PromptButtons::Ok, PromptIcon::Information});
+    m_Frame.GetPrompts().ShowMessage(
+        {QStringLiteral("File Type not Supported"),
+         QStringLiteral("Quillora does not support this type of file.\nPlease use an image "
+                        "file (TIFF, PNG or JPG) or PAGE XML file."),
+         PromptButtons::Ok, PromptIcon::Information});
 }
 
 void CQuilloraApp::OnFileNew()
 {
     const QStringList files = m_Frame.GetPrompts().AskOpenFiles(
-        QStringLiteral("New"), QStringLiteral("Document Image Files (*.tif *.tiff *.png *.jpg *.jpeg)"), true);
+        QStringLiteral("New"),
+        QStringLiteral("Document Image Files (*.tif *.tiff *.png *.jpg *.jpeg)"), true);
     for (const QString& file : files)
         OpenImageDocument(CUniString(file));
 }
 
 void CQuilloraApp::OnFileOpen()
 {
-    const QStringList files =
-        m_Frame.GetPrompts().AskOpenFiles(QStringLiteral("Open"), QStringLiteral("Document Layout Files (*.xml)"), true);
+    const QStringList files = m_Frame.GetPrompts().AskOpenFiles(
+        QStringLiteral("Open"), QStringLiteral("Document Layout Files (*.xml)"), true);
     for (const QString& file : files)
         OpenLayoutDocument(CUniString(file));
 }
@@ -170,7 +174,8 @@ bool CQuilloraApp::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Close) {
         auto* child = qobject_cast<CChildFrame*>(watched);
         CQuilloraDoc* document = child ? child->GetDocument() : nullptr;
-        if (document && document->IsLoadStarted() && !document->IsLoaded() && !document->IsCloseRequested()) {
+        if (document && document->IsLoadStarted() && !document->IsLoaded()
+            && !document->IsCloseRequested()) {
             event->ignore();
             return true;
         }

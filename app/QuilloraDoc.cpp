@@ -42,7 +42,8 @@ CQuilloraDoc::CQuilloraDoc()
     CMainFrame* frame = CMainFrame::GetMainFrame();
     CXmlValidatorProvider* provider = frame ? frame->GetValidatorProvider() : nullptr;
     m_Reader = std::make_unique<CMsXmlDocLayoutReader>(provider);
-    m_Writer = std::make_unique<CMsXmlDocLayoutWriter>(provider ? provider->GetLatestValidator() : nullptr);
+    m_Writer = std::make_unique<CMsXmlDocLayoutWriter>(provider ? provider->GetLatestValidator()
+                                                                : nullptr);
 }
 
 CQuilloraDoc::~CQuilloraDoc()
@@ -222,10 +223,12 @@ bool CQuilloraDoc::LoadXml()
         if (colourPath.isEmpty() && bilevelPath.isEmpty() && !m_FilePath.isEmpty()) {
             const char* imageName = m_Layout->GetImageFileNameCol();
             if (imageName && *imageName)
-                colourPath = CUniString(m_FilePath.left(m_FilePath.lastIndexOf(QLatin1Char('/')) + 1)
-                                        + QString::fromUtf8(imageName));
+                colourPath =
+                    CUniString(m_FilePath.left(m_FilePath.lastIndexOf(QLatin1Char('/')) + 1)
+                               + QString::fromUtf8(imageName));
             else
-                colourPath = CUniString(QString(m_FilePath).replace(QStringLiteral(".xml"), QStringLiteral(".tif")));
+                colourPath = CUniString(
+                    QString(m_FilePath).replace(QStringLiteral(".xml"), QStringLiteral(".tif")));
         }
         bool import = false;
         for (int i = 0; i < messages.GetSize(); ++i)
@@ -257,8 +260,9 @@ void CQuilloraDoc::OnImagesLoaded(const CUniString& path)
     }
     CMainFrame* frame = CMainFrame::GetMainFrame();
     if (frame && frame->GetRecentDocuments() && !path.isEmpty())
-        frame->GetRecentDocuments()->AddEntry(path, m_ColourImage ? m_ColourImage->GetFilePath() : CUniString(),
-                                              m_BiLevelImage ? m_BiLevelImage->GetFilePath() : CUniString());
+        frame->GetRecentDocuments()->AddEntry(
+            path, m_ColourImage ? m_ColourImage->GetFilePath() : CUniString(),
+            m_BiLevelImage ? m_BiLevelImage->GetFilePath() : CUniString());
 }
 
 } // namespace Ostrel

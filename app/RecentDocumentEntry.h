@@ -9,7 +9,8 @@ namespace Ostrel {
 class CRecentDocumentEntry
 {
 public:
-    CRecentDocumentEntry(const CUniString& path, const CUniString& colourImage, const CUniString& bilevelImage);
+    CRecentDocumentEntry(const CUniString& path, const CUniString& colourImage,
+                         const CUniString& bilevelImage);
 
     CUniString GetFilePath() const { return m_Path; }
     CUniString GetColorImage() const { return m_ColourImage; }

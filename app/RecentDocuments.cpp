@@ -33,8 +33,7 @@ void Store(CParameterMap* settings, int id, const char* key, const CUniString& v
 } // namespace
 
 CRecentDocuments::CRecentDocuments(CParameterMap* settings)
-    : m_Settings(settings)
-    , m_GuiThreadContext(std::make_unique<QObject>())
+    : m_Settings(settings), m_GuiThreadContext(std::make_unique<QObject>())
 {
     Load();
 }
@@ -52,11 +51,11 @@ void CRecentDocuments::Load()
         CStringParameter* path = StoredText(m_Settings, id);
         CStringParameter* colour = StoredText(m_Settings, id + 1);
         CStringParameter* bilevel = StoredText(m_Settings, id + 2);
-        if (!path || !colour || !bilevel || path->GetValue().isEmpty() ||
-            !CExtraFileHelper::FileExists(path->GetValue()))
+        if (!path || !colour || !bilevel || path->GetValue().isEmpty()
+            || !CExtraFileHelper::FileExists(path->GetValue()))
             continue;
-        m_Entries.push_back(
-            std::make_unique<CRecentDocumentEntry>(path->GetValue(), colour->GetValue(), bilevel->GetValue()));
+        m_Entries.push_back(std::make_unique<CRecentDocumentEntry>(
+            path->GetValue(), colour->GetValue(), bilevel->GetValue()));
     }
 }
 
@@ -72,7 +71,8 @@ void CRecentDocuments::AddEntry(const CUniString& path, const CUniString& colour
                 return;
             }
         }
-        m_Entries.push_front(std::make_unique<CRecentDocumentEntry>(path, colourImage, bilevelImage));
+        m_Entries.push_front(
+            std::make_unique<CRecentDocumentEntry>(path, colourImage, bilevelImage));
         while (static_cast<int>(m_Entries.size()) > MAX_ENTRIES)
             m_Entries.pop_back();
     }
@@ -119,14 +119,16 @@ int CRecentDocuments::GetCount()
 void CRecentDocuments::AddListener(CRecentDocumentsChangeListener* listener)
 {
     CSingleLock lock(m_Lock);
-    if (listener && std::find(m_Listeners.begin(), m_Listeners.end(), listener) == m_Listeners.end())
+    if (listener
+        && std::find(m_Listeners.begin(), m_Listeners.end(), listener) == m_Listeners.end())
         m_Listeners.push_back(listener);
 }
 
 void CRecentDocuments::RemoveListener(CRecentDocumentsChangeListener* listener)
 {
     CSingleLock lock(m_Lock);
-    m_Listeners.erase(std::remove(m_Listeners.begin(), m_Listeners.end(), listener), m_Listeners.end());
+    m_Listeners.erase(std::remove(m_Listeners.begin(), m_Listeners.end(), listener),
+                      m_Listeners.end());
 }
 
 void CRecentDocuments::NotifyListeners()
@@ -135,7 +137,8 @@ void CRecentDocuments::NotifyListeners()
         CallListeners();
         return;
     }
-    QMetaObject::invokeMethod(m_GuiThreadContext.get(), [this] { CallListeners(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_GuiThreadContext.get(), [this] { CallListeners(); }, Qt::QueuedConnection);
 }
 
 void CRecentDocuments::CallListeners()
@@ -149,7 +152,8 @@ void CRecentDocuments::CallListeners()
         bool stillListening = false;
         {
             CSingleLock lock(m_Lock);
-            stillListening = std::find(m_Listeners.begin(), m_Listeners.end(), listener) != m_Listeners.end();
+            stillListening =
+                std::find(m_Listeners.begin(), m_Listeners.end(), listener) != m_Listeners.end();
         }
         if (stillListening)
             listener->RecentDocumentsChanged();

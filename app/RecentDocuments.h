@@ -36,7 +36,8 @@ public:
     // Records a document after it was loaded or saved. An entry with exactly that path keeps its
     // place and takes the image paths (listeners are not told); otherwise a new entry goes in
     // front and the oldest beyond ten are dropped.
-    void AddEntry(const CUniString& path, const CUniString& colourImage, const CUniString& bilevelImage);
+    void AddEntry(const CUniString& path, const CUniString& colourImage,
+                  const CUniString& bilevelImage);
     // Writes the entries into the settings map, replacing the stored ones.
     void Save();
 

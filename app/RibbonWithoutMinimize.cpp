@@ -50,8 +50,7 @@ class CPanelBuilder
 {
 public:
     CPanelBuilder(const CCommands& commands, CRibbonCategory* category)
-        : m_Commands(commands)
-        , m_Category(category)
+        : m_Commands(commands), m_Category(category)
     {
     }
 
@@ -79,7 +78,8 @@ public:
     {
         CRibbonPanel* panel = Panel("Zoom");
         Large(panel, {{32779, "Zoom in"}, {32815, "Zoom out"}});
-        Small(panel, {{33230, "Full Page"}, {33231, "Page Width"}, {32816, "100%"}, {33240, "Select"}});
+        Small(panel,
+              {{33230, "Full Page"}, {33231, "Page Width"}, {32816, "100%"}, {33240, "Select"}});
         ZoomLaunch(panel);
     }
     void ZoomShort()
@@ -90,8 +90,13 @@ public:
     }
     void ZoomLaunch(CRibbonPanel* panel)
     {
-        Launch(panel, 33460, {{32779, "Zoom in"}, {32815, "Zoom out"}, {33230, "Full Page"}, {33231, "Page Width"},
-                              {32816, "100%"}, {33240, "Select Zoom Tool"}});
+        Launch(panel, 33460,
+               {{32779, "Zoom in"},
+                {32815, "Zoom out"},
+                {33230, "Full Page"},
+                {33231, "Page Width"},
+                {32816, "100%"},
+                {33240, "Select Zoom Tool"}});
     }
     void ImageShort() { Large(Panel("Image"), {{32802, "Colour"}, {32803, "B/W"}}); }
     void ImageFull()
@@ -99,10 +104,17 @@ public:
         CRibbonPanel* panel = Panel("Image");
         Large(panel, {{32802, "Colour"}, {32803, "B/W"}});
         Small(panel, {{33272, "Load Colour"}, {33273, "Load B/W"}, {33274, "Save B/W"}});
-        Launch(panel, 33461, {{32802, "Show Colour Image"}, {32803, "Show B/W Image"}, {33272, "Load Colour Image"},
-                              {33273, "Load B/W Image"}, {33274, "Save B/W Image"}});
+        Launch(panel, 33461,
+               {{32802, "Show Colour Image"},
+                {32803, "Show B/W Image"},
+                {33272, "Load Colour Image"},
+                {33273, "Load B/W Image"},
+                {33274, "Save B/W Image"}});
     }
-    void BasicTools() { Large(Panel("Basic Tools"), {{33330, "Hand"}, {32829, "Select"}, {32830, "Edit"}}); }
+    void BasicTools()
+    {
+        Large(Panel("Basic Tools"), {{33330, "Hand"}, {32829, "Select"}, {32830, "Edit"}});
+    }
     void ActionsFull()
     {
         CRibbonPanel* panel = Panel("Actions");
@@ -114,17 +126,27 @@ public:
     {
         CRibbonPanel* panel = Panel("Fine Contour");
         if (level == Level::Regions) {
-            Large(panel, {{32837, "Rectangle"}, {32831, "Polygon"}, {33001, "Select Components"},
+            Large(panel, {{32837, "Rectangle"},
+                          {32831, "Polygon"},
+                          {33001, "Select Components"},
                           {33150, "Create Region"}});
-            Launch(panel, 33462, {{32837, "Rectangle Tool"}, {32831, "Polygon Tool"}, {33001, "Select Components"},
-                                  {33150, "Create Region"}});
+            Launch(panel, 33462,
+                   {{32837, "Rectangle Tool"},
+                    {32831, "Polygon Tool"},
+                    {33001, "Select Components"},
+                    {33150, "Create Region"}});
             return;
         }
         const CElement create = level == Level::Lines   ? CElement{32849, "Create Line"}
                                 : level == Level::Words ? CElement{32848, "Create Word"}
                                                         : CElement{33004, "Create Glyph"};
-        Large(panel, {{33470, "Rectangle"}, {33471, "Polygon"}, {33001, "Select Components"}, create});
-        Launch(panel, 33462, {{33470, "Rectangle Tool"}, {33471, "Polygon Tool"}, {33001, "Select Components"}, create});
+        Large(panel,
+              {{33470, "Rectangle"}, {33471, "Polygon"}, {33001, "Select Components"}, create});
+        Launch(panel, 33462,
+               {{33470, "Rectangle Tool"},
+                {33471, "Polygon Tool"},
+                {33001, "Select Components"},
+                create});
     }
     void DrawContour(Level level)
     {
@@ -151,28 +173,40 @@ public:
         case Level::Regions:
             Large(panel, {{33211, "Adjust to Lines"}, {33235, "Split"}, {33236, "Merge"}});
             Small(panel, {{32787, "Adjust..."}, {33142, "To Box"}, {33141, "To Isothetic"}});
-            Launch(panel, 33463, {{33211, "Adjust Outline to Lines"}, {33235, "Split Region Tool"},
-                                  {33236, "Merge Selected Regions"}, {32787, "Adjust Outline..."},
-                                  {33142, "Convert Outline to Box"}, {33141, "Convert Outline to Isothetic"}});
+            Launch(panel, 33463,
+                   {{33211, "Adjust Outline to Lines"},
+                    {33235, "Split Region Tool"},
+                    {33236, "Merge Selected Regions"},
+                    {32787, "Adjust Outline..."},
+                    {33142, "Convert Outline to Box"},
+                    {33141, "Convert Outline to Isothetic"}});
             break;
         case Level::Lines:
             Large(panel, {{33237, "Merge Lines"}, {33214, "Adjust to Words"}});
             Small(panel, {{32787, "Adjust..."}, {33142, "To Box"}, {33141, "To Isothetic"}});
-            Launch(panel, 33464, {{33237, "Merge Selected Lines"}, {33214, "Adjust Outline to Words"},
-                                  {32787, "Adjust Outline..."}, {33142, "Convert Outline to Box"},
-                                  {33141, "Convert Outline to Isothetic"}});
+            Launch(panel, 33464,
+                   {{33237, "Merge Selected Lines"},
+                    {33214, "Adjust Outline to Words"},
+                    {32787, "Adjust Outline..."},
+                    {33142, "Convert Outline to Box"},
+                    {33141, "Convert Outline to Isothetic"}});
             break;
         case Level::Words:
             Large(panel, {{33238, "Merge Words"}, {33215, "Adjust to Glyphs"}});
             Small(panel, {{33142, "To Box"}, {33141, "To Isothetic"}});
-            Launch(panel, 33465, {{33238, "Merge Selected Words"}, {33215, "Adjust Outline to Glyphs"},
-                                  {33142, "Convert outline to Box"}, {33141, "Convert Outline to Isothetic"}});
+            Launch(panel, 33465,
+                   {{33238, "Merge Selected Words"},
+                    {33215, "Adjust Outline to Glyphs"},
+                    {33142, "Convert outline to Box"},
+                    {33141, "Convert Outline to Isothetic"}});
             break;
         case Level::Glyphs:
             Large(panel, {{33239, "Merge Glyphs"}});
             Small(panel, {{33142, "To Box"}, {33141, "To Isothetic"}});
-            Launch(panel, 33466, {{33239, "Merge Selected Glyphs"}, {33142, "Convert Outline to Box"},
-                                  {33141, "Convert Outline to Isothetic"}});
+            Launch(panel, 33466,
+                   {{33239, "Merge Selected Glyphs"},
+                    {33142, "Convert Outline to Box"},
+                    {33141, "Convert Outline to Isothetic"}});
             break;
         }
     }
@@ -184,7 +218,8 @@ public:
             Large(panel, {{33450, "Analyse Page"}, {33451, "OCR Region"}});
             break;
         case Level::Lines:
-            Large(panel, {{33390, "Detect Lines"}, {33450, "Analyse Region"}, {33451, "OCR Text Line"}});
+            Large(panel,
+                  {{33390, "Detect Lines"}, {33450, "Analyse Region"}, {33451, "OCR Text Line"}});
             break;
         case Level::Words:
             Large(panel, {{33391, "Detect Words"}, {33450, "Analyse Line"}, {33451, "OCR Word"}});
@@ -223,7 +258,8 @@ public:
                                                     : "Glyph Data";
         panel->AddLargeButton(Command(33100), QString::fromUtf8(label));
         if (level == Level::Regions) {
-            QMenu* labels = panel->AddDropDown(QStringLiteral("Labels"), Command(33327)->icon(), false);
+            QMenu* labels =
+                panel->AddDropDown(QStringLiteral("Labels"), Command(33327)->icon(), false);
             labels->setToolTip(Command(33327)->toolTip());
             CRibbonPanel::AddMenuCheckBox(labels, Command(33325), QStringLiteral("Type"));
             CRibbonPanel::AddMenuCheckBox(labels, Command(33326), QStringLiteral("IDs"));
@@ -252,10 +288,12 @@ public:
         case Level::Lines:
         case Level::Words: {
             Small(panel, {{32807, "All Regions"}, {33140, "Reassign"}});
-            QMenu* highlight = panel->AddDropDown(QStringLiteral("Highlight"), MakeLetterIcon(QStringLiteral("Highlight")),
-                                                  false);
-            CRibbonPanel::AddMenuCheckBox(highlight, Command(32809), QStringLiteral("Highlight Children"));
-            CRibbonPanel::AddMenuCheckBox(highlight, Command(33220), QStringLiteral("Highlight Parent"));
+            QMenu* highlight = panel->AddDropDown(
+                QStringLiteral("Highlight"), MakeLetterIcon(QStringLiteral("Highlight")), false);
+            CRibbonPanel::AddMenuCheckBox(highlight, Command(32809),
+                                          QStringLiteral("Highlight Children"));
+            CRibbonPanel::AddMenuCheckBox(highlight, Command(33220),
+                                          QStringLiteral("Highlight Parent"));
             break;
         }
         case Level::Glyphs:
@@ -310,12 +348,17 @@ public:
         Small(customisation, {{32778, "Region Outlines"}});
         customisation->AddCheckBox(Command(32804), QStringLiteral("Bounding Boxes"));
         CRibbonPanel* window = Panel("Window");
-        Small(window, {{57650, "Cascade"}, {57651, "Tile"}, {57649, "Icons"}, {33190, "Reset Dialogs"},
+        Small(window, {{57650, "Cascade"},
+                       {57651, "Tile"},
+                       {57649, "Icons"},
+                       {33190, "Reset Dialogs"},
                        {33310, "Welcome Window"}});
-        QMenu* switchWindows = window->AddDropDown(QStringLiteral("Switch Windows"),
-                                                   MakeLetterIcon(QStringLiteral("Switch Windows")), true);
+        QMenu* switchWindows =
+            window->AddDropDown(QStringLiteral("Switch Windows"),
+                                MakeLetterIcon(QStringLiteral("Switch Windows")), true);
         CRibbonPanel::AddMenuItem(switchWindows, Command(57648), QStringLiteral("&New Window"));
-        Small(Panel("Quillora"), {{32785, "User Guide"}, {33335, "Introduction"}, {33355, "Updates"}});
+        Small(Panel("Quillora"),
+              {{32785, "User Guide"}, {33335, "Introduction"}, {33355, "Updates"}});
     }
 
     void Image()
@@ -323,8 +366,10 @@ public:
         ZoomShort();
         ImageFull();
         Large(Panel("Binarisation"), {{33276, "Threshold"}, {33277, "Otsu"}, {33278, "Sauvola"}});
-        Large(Panel("Enhancement"), {{33280, "Remove Noise"}, {33001, "Select Components"},
-                                     {33281, "Remove Components"}, {33480, "Erase Border"}});
+        Large(Panel("Enhancement"), {{33280, "Remove Noise"},
+                                     {33001, "Select Components"},
+                                     {33281, "Remove Components"},
+                                     {33480, "Erase Border"}});
         Large(Panel("Drawing"), {{33282, "Pencil"}, {33283, "Eraser"}});
     }
 
@@ -356,11 +401,10 @@ int CategoryIndexOf(const CDisplayMode& mode)
 
 } // namespace
 
-CRibbonWithoutMinimize::CRibbonWithoutMinimize(const CCommands& commands, std::function<CQuilloraView*()> activeView,
+CRibbonWithoutMinimize::CRibbonWithoutMinimize(const CCommands& commands,
+                                               std::function<CQuilloraView*()> activeView,
                                                QWidget* parent)
-    : CRibbonBar(parent)
-    , m_Commands(commands)
-    , m_ActiveView(std::move(activeView))
+    : CRibbonBar(parent), m_Commands(commands), m_ActiveView(std::move(activeView))
 {
     connect(this, &CRibbonBar::CategoryActivated, this, &CRibbonWithoutMinimize::OnCategoryChanged);
 }
@@ -380,10 +424,12 @@ void CRibbonWithoutMinimize::Build()
 
 void CRibbonWithoutMinimize::BuildApplicationMenu()
 {
-    QMenu* menu = SetApplicationButton(QStringLiteral("File"), QLatin1Char('f'), QStringLiteral("File"),
-                                       MakeLetterIcon(QStringLiteral("Quillora")));
-    const CElement items[] = {{57600, "&New"},  {57601, "&Open..."},   {1053, "Quick Open"}, {57603, "&Save"},
-                              {57604, "Save &As..."}, {32775, "Metadata..."}, {57602, "&Close"}};
+    QMenu* menu =
+        SetApplicationButton(QStringLiteral("File"), QLatin1Char('f'), QStringLiteral("File"),
+                             MakeLetterIcon(QStringLiteral("Quillora")));
+    const CElement items[] = {{57600, "&New"},  {57601, "&Open..."},    {1053, "Quick Open"},
+                              {57603, "&Save"}, {57604, "Save &As..."}, {32775, "Metadata..."},
+                              {57602, "&Close"}};
     for (const CElement& item : items)
         CRibbonPanel::AddMenuItem(menu, m_Commands.Get(item.id), QString::fromUtf8(item.label));
     menu->addSeparator();
@@ -401,7 +447,8 @@ void CRibbonWithoutMinimize::BuildApplicationMenu()
 void CRibbonWithoutMinimize::BuildCategories()
 {
     for (const CCategoryInfo& info : CATEGORIES) {
-        CRibbonCategory* category = AddCategory(QString::fromUtf8(info.name), QLatin1Char(info.keyTip));
+        CRibbonCategory* category =
+            AddCategory(QString::fromUtf8(info.name), QLatin1Char(info.keyTip));
         CPanelBuilder builder(m_Commands, category);
         if (info.mode == nullptr)
             builder.Home();

@@ -24,14 +24,17 @@ QString WithSlash(QString folder)
 // A real folder (not a link to one) owned by this user.
 bool IsOwnFolder(const QString& path)
 {
-    struct stat status{};
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode) &&
-           status.st_uid == ::getuid();
+    struct stat status
+    {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode)
+           && status.st_uid == ::getuid();
 }
 
 } // namespace
 
-CSettingsFolderChoice CUserFolders::ResolveSettingsFolder(const QString& programFolder, const QString& value)
+CSettingsFolderChoice CUserFolders::ResolveSettingsFolder(const QString& programFolder,
+                                                          const QString& value)
 {
     CSettingsFolderChoice choice;
     if (value == QLatin1String("ROOT")) {
@@ -66,7 +69,8 @@ CSettingsFolderChoice CUserFolders::ResolveSettingsFolder(const QString& program
 
 QString CUserFolders::GetPrivateTempFolder()
 {
-    const QString folder = WithSlash(QDir::tempPath()) + QStringLiteral("quillora-%1").arg(::getuid());
+    const QString folder =
+        WithSlash(QDir::tempPath()) + QStringLiteral("quillora-%1").arg(::getuid());
     if (!QFileInfo::exists(folder) && !QFileInfo(folder).isSymLink())
         QDir().mkdir(folder, OWNER_ONLY);
     if (!IsOwnFolder(folder))

@@ -24,7 +24,8 @@ public:
     // The value of "settingsFilePath", compared exactly: "ROOT" the program folder; "TEMP" a
     // private per-user folder below the system's temporary folder; "APPDATA" the user's data
     // folder + "Ostrel/Quillora" (made when missing); anything else an existing folder.
-    static CSettingsFolderChoice ResolveSettingsFolder(const QString& programFolder, const QString& value);
+    static CSettingsFolderChoice ResolveSettingsFolder(const QString& programFolder,
+                                                       const QString& value);
 
     // The per-user folder below the temporary folder, made with mode 0700 when missing; empty
     // when it exists but is not a folder of this user (so no other user can plant files in it).

@@ -44,9 +44,10 @@ int main(int argc, char** argv)
     } else {
         const QString samples = frame.GetProgramFolder() + QStringLiteral("samples/");
         if (QFileInfo::exists(samples + QStringLiteral("page.xml")))
-            app.OpenLayoutDocumentWithImages(Ostrel::CUniString(samples + QStringLiteral("page.xml")),
-                                             Ostrel::CUniString(samples + QStringLiteral("page.png")),
-                                             Ostrel::CUniString(samples + QStringLiteral("pageb.png")));
+            app.OpenLayoutDocumentWithImages(
+                Ostrel::CUniString(samples + QStringLiteral("page.xml")),
+                Ostrel::CUniString(samples + QStringLiteral("page.png")),
+                Ostrel::CUniString(samples + QStringLiteral("pageb.png")));
     }
     return QApplication::exec();
 }

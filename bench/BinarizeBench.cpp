@@ -197,7 +197,7 @@ double Agreement(const cv::Mat& ours, const cv::Mat& library, int margin)
 std::string Key(const char* name, int method, int scale, int colour, int threads)
 {
     return std::string(name) + "/" + std::to_string(method) + "/" + std::to_string(scale) + "/"
-        + std::to_string(colour) + "/" + std::to_string(threads) + "/real_time";
+           + std::to_string(colour) + "/" + std::to_string(threads) + "/real_time";
 }
 
 } // namespace

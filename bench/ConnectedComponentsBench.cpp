@@ -51,17 +51,16 @@ cv::Mat RenderPage(int scale)
     const int lineHeight = 50 * scale;
     const double fontScale = 1.1 * scale;
     const int thickness = 2 * scale;
-    for (int baseline = margin + lineHeight; baseline < height - margin; baseline += lineHeight)
-    {
+    for (int baseline = margin + lineHeight; baseline < height - margin; baseline += lineHeight) {
         int x = margin;
-        while (true)
-        {
+        while (true) {
             std::string word;
             const int length = uniform(1, 10);
             for (int i = 0; i < length; ++i)
                 word += letters[uniform(0, int(sizeof letters) - 2)];
             int base = 0;
-            const cv::Size size = cv::getTextSize(word, cv::FONT_HERSHEY_SIMPLEX, fontScale, thickness, &base);
+            const cv::Size size =
+                cv::getTextSize(word, cv::FONT_HERSHEY_SIMPLEX, fontScale, thickness, &base);
             if (x + size.width > width - margin)
                 break;
             cv::putText(page, word, cv::Point(x, baseline), cv::FONT_HERSHEY_SIMPLEX, fontScale,
@@ -73,10 +72,10 @@ cv::Mat RenderPage(int scale)
     const int pixels = width * height;
     for (int i = 0; i < pixels / 333; ++i)
         page.at<unsigned char>(uniform(0, height - 1), uniform(0, width - 1)) = 0;
-    for (int i = 0; i < pixels / 3000; ++i)
-    {
+    for (int i = 0; i < pixels / 3000; ++i) {
         const int side = uniform(2, 4);
-        cv::rectangle(page, cv::Rect(uniform(0, width - side), uniform(0, height - side), side, side),
+        cv::rectangle(page,
+                      cv::Rect(uniform(0, width - side), uniform(0, height - side), side, side),
                       cv::Scalar(0), cv::FILLED);
     }
     cv::threshold(page, page, 127, 255, cv::THRESH_BINARY);
@@ -87,8 +86,7 @@ const CPage& Page(int scale)
 {
     static std::map<int, CPage> pages;
     CPage& page = pages[scale];
-    if (!page.image)
-    {
+    if (!page.image) {
         const cv::Mat mat = RenderPage(scale);
         page.image.reset(static_cast<COpenCvBiLevelImage*>(
             COpenCvImage::CreateFromMat(COpenCvImage::KIND_BILEVEL, mat, false)));
@@ -111,8 +109,8 @@ int OurCount(int scale, bool fourConnected)
     if (found != counts.end())
         return found->second;
     CConnectedComponents components;
-    const bool labelled =
-        components.CreateFromImage(Page(scale).image.get(), fourConnected, true, 0, nullptr, nullptr);
+    const bool labelled = components.CreateFromImage(Page(scale).image.get(), fourConnected, true,
+                                                     0, nullptr, nullptr);
     const int count = labelled ? components.GetCcCount() : -1;
     counts[{scale, fourConnected}] = count;
     return count;
@@ -124,10 +122,10 @@ void Ours(benchmark::State& state)
     const bool fourConnected = state.range(1) == 4;
     const int minArea = int(state.range(2));
     int count = 0;
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         CConnectedComponents components;
-        if (!components.CreateFromImage(page.image.get(), fourConnected, true, minArea, nullptr, nullptr))
+        if (!components.CreateFromImage(page.image.get(), fourConnected, true, minArea, nullptr,
+                                        nullptr))
             state.SkipWithError("labelling failed");
         count = components.GetCcCount();
         benchmark::DoNotOptimize(count);
@@ -145,16 +143,16 @@ void Library(benchmark::State& state)
     cv::Mat labels;
     cv::Mat stats;
     cv::Mat centroids;
-    for (auto _ : state)
-    {
-        count = cv::connectedComponentsWithStats(page.foreground, labels, stats, centroids, connectivity, CV_32S) - 1;
+    for (auto _ : state) {
+        count = cv::connectedComponentsWithStats(page.foreground, labels, stats, centroids,
+                                                 connectivity, CV_32S)
+                - 1;
         benchmark::DoNotOptimize(count);
     }
     cv::setNumThreads(g_DefaultThreads);
     state.counters["components"] = count;
     state.counters["threads"] = state.range(2) == 1 ? 1 : g_DefaultThreads;
-    if (count != OurCount(scale, connectivity == 4))
-    {
+    if (count != OurCount(scale, connectivity == 4)) {
         g_CountsDiffer = true;
         state.SkipWithError("the component counts differ");
     }
@@ -170,7 +168,10 @@ BENCHMARK(Ours)
     ->Args({2, 4, 10})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(Library)->ArgsProduct({{1, 2}, {4, 8}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Library)
+    ->ArgsProduct({{1, 2}, {4, 8}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 int main(int argc, char** argv)
 {
@@ -182,10 +183,8 @@ int main(int argc, char** argv)
         const auto found = reporter.times.find(name + "/real_time");
         return found == reporter.times.end() ? 0.0 : found->second;
     };
-    for (int scale : {1, 2})
-    {
-        for (int connectivity : {4, 8})
-        {
+    for (int scale : {1, 2}) {
+        for (int connectivity : {4, 8}) {
             const std::string size = scale == 1 ? "2480 x 3508" : "4960 x 7016";
             const std::string args = std::to_string(scale) + "/" + std::to_string(connectivity);
             const double ours = time("Ours/" + args + "/0");
@@ -194,15 +193,15 @@ int main(int argc, char** argv)
             if (ours <= 0 || oneThread <= 0 || defaultThreads <= 0)
                 continue;
             const double pixels = 2480.0 * 3508.0 * scale * scale;
-            std::printf("%s, %d-connected: ours / library = %.2f (library on one thread), %.2f (library on "
-                        "its default %d threads); ours %.2f ns a pixel\n",
-                        size.c_str(), connectivity, ours / oneThread, ours / defaultThreads, g_DefaultThreads,
-                        ours * 1e6 / pixels);
+            std::printf(
+                "%s, %d-connected: ours / library = %.2f (library on one thread), %.2f (library on "
+                "its default %d threads); ours %.2f ns a pixel\n",
+                size.c_str(), connectivity, ours / oneThread, ours / defaultThreads,
+                g_DefaultThreads, ours * 1e6 / pixels);
         }
     }
     benchmark::Shutdown();
-    if (g_CountsDiffer)
-    {
+    if (g_CountsDiffer) {
         std::fprintf(stderr, "The component counts of the two sides differ.\n");
         return 1;
     }

@@ -37,8 +37,8 @@ SmartPtr<COpenCvBiLevelImage> Page()
     static SmartPtr<COpenCvBiLevelImage> page;
     if (!page.IsNull())
         return page;
-    page = SmartPtr<COpenCvBiLevelImage>(
-        COpenCvBiLevelImage::Create(WIDTH, HEIGHT, RGBCOLOUR_WHITE));
+    page =
+        SmartPtr<COpenCvBiLevelImage>(COpenCvBiLevelImage::Create(WIDTH, HEIGHT, RGBCOLOUR_WHITE));
     std::mt19937 random(7);
     const std::string letters = "etaoinshrdlucmfwypvbgkjqxz";
     cv::Mat mat = page->GetMat();
@@ -132,8 +132,7 @@ int main(int argc, char** argv)
                 g_TesseractLines);
     const auto tesseract = reporter.times.find("Tesseract/real_time");
     for (int threads : {1, 3}) {
-        const auto own =
-            reporter.times.find("Segmenter/" + std::to_string(threads) + "/real_time");
+        const auto own = reporter.times.find("Segmenter/" + std::to_string(threads) + "/real_time");
         if (own != reporter.times.end() && tesseract != reporter.times.end())
             std::printf("Segmenter with at most %d thread(s) takes %.2f times Tesseract's time\n",
                         threads, own->second / tesseract->second);

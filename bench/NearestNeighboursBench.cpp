@@ -32,14 +32,12 @@ const CConnectedComponents& Page(int count)
 {
     static std::map<int, std::unique_ptr<CConnectedComponents>> pages;
     std::unique_ptr<CConnectedComponents>& page = pages[count];
-    if (!page)
-    {
+    if (!page) {
         page = std::make_unique<CConnectedComponents>();
         page->SetSize(WIDTH, HEIGHT);
         std::mt19937 random(99);
         std::set<std::pair<int, int>> used;
-        while (int(used.size()) < count)
-        {
+        while (int(used.size()) < count) {
             const int y = 2 * int(random() % (HEIGHT / 2));
             const int x = 3 * int(random() % (WIDTH / 3));
             if (used.insert({y, x}).second)
@@ -55,29 +53,24 @@ int FullScan(const CConnectedComponents& set)
     const int n = set.GetCcCount();
     std::vector<int> cx(static_cast<std::size_t>(n));
     std::vector<int> cy(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i)
-    {
+    for (int i = 0; i < n; ++i) {
         cx[std::size_t(i)] = (set.GetCC(i)->GetX1() + set.GetCC(i)->GetX2()) / 2;
         cy[std::size_t(i)] = (set.GetCC(i)->GetY1() + set.GetCC(i)->GetY2()) / 2;
     }
     int checksum = 0;
-    for (int i = 0; i < n; ++i)
-    {
+    for (int i = 0; i < n; ++i) {
         int distances[K];
         int neighbours[K];
         std::fill(distances, distances + K, INT32_MAX);
         std::fill(neighbours, neighbours + K, -1);
-        for (int j = 0; j < n; ++j)
-        {
+        for (int j = 0; j < n; ++j) {
             if (j == i)
                 continue;
             const double dx = cx[std::size_t(j)] - cx[std::size_t(i)];
             const double dy = cy[std::size_t(j)] - cy[std::size_t(i)];
             const int d = int(std::sqrt(dx * dx + dy * dy));
-            for (int place = 0; place < K; ++place)
-            {
-                if (distances[place] > d)
-                {
+            for (int place = 0; place < K; ++place) {
+                if (distances[place] > d) {
                     std::copy_backward(distances + place, distances + K - 1, distances + K);
                     std::copy_backward(neighbours + place, neighbours + K - 1, neighbours + K);
                     distances[place] = d;
@@ -94,8 +87,7 @@ int FullScan(const CConnectedComponents& set)
 void Grid(benchmark::State& state)
 {
     auto& set = const_cast<CConnectedComponents&>(Page(int(state.range(0))));
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         if (!set.FindNearestNeighbours(K))
             state.SkipWithError("search failed");
         benchmark::DoNotOptimize(set.GetCC(0)->GetNeighbour(0));
@@ -119,8 +111,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     CRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (int count : {5000, 20000, 80000})
-    {
+    for (int count : {5000, 20000, 80000}) {
         const std::string suffix = "/" + std::to_string(count) + "/real_time";
         const auto grid = reporter.times.find("Grid" + suffix);
         if (grid == reporter.times.end())

@@ -34,12 +34,13 @@ constexpr int PAGE_HEIGHT = 1750;
 bool RenderPage(const QString& path)
 {
     static const char* const vocabulary[] = {
-        "the", "of", "and", "to", "in", "harbour", "merchant", "voyage", "island", "letters",
-        "winter", "council", "printed", "between", "northern", "river", "ledger", "quietly",
-        "measure", "company", "written", "account", "several", "gardens", "almanac", "bridge",
-        "weather", "journey", "market", "against", "history", "ordinary", "evening", "surveyor"};
-    const int fontId =
-        QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"));
+        "the",      "of",      "and",     "to",       "in",      "harbour", "merchant",
+        "voyage",   "island",  "letters", "winter",   "council", "printed", "between",
+        "northern", "river",   "ledger",  "quietly",  "measure", "company", "written",
+        "account",  "several", "gardens", "almanac",  "bridge",  "weather", "journey",
+        "market",   "against", "history", "ordinary", "evening", "surveyor"};
+    const int fontId = QFontDatabase::addApplicationFont(
+        QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"));
     if (fontId < 0)
         return false;
     QImage page(PAGE_WIDTH, PAGE_HEIGHT, QImage::Format_Grayscale8);
@@ -112,8 +113,8 @@ void Run(benchmark::State& state, const QString& program, const QStringList& arg
     process.setProcessEnvironment(environment);
     const double before = ChildrenSeconds();
     process.start(program, arguments);
-    const bool ran = process.waitForFinished(600000)
-                     && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    const bool ran = process.waitForFinished(600000) && process.exitStatus() == QProcess::NormalExit
+                     && process.exitCode() == 0;
     state.SetIterationTime(ChildrenSeconds() - before);
     if (!ran)
         state.SkipWithError("the program failed");

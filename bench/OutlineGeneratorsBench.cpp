@@ -32,8 +32,7 @@ void RenderLine(cv::Mat& page, std::mt19937& random, int x, int right, int basel
     const auto uniform = [&](int low, int high) {
         return std::uniform_int_distribution<int>(low, high)(random);
     };
-    while (true)
-    {
+    while (true) {
         std::string word;
         const int length = uniform(1, 10);
         for (int i = 0; i < length; ++i)
@@ -64,8 +63,7 @@ const CPage& Page()
         RenderLine(pixels, random, margin, PAGE_WIDTH - margin, 330, 2.5, 5);
         const int gutter = 80;
         const int columnWidth = (PAGE_WIDTH - 2 * margin - gutter) / 2;
-        for (int column = 0; column < 2; ++column)
-        {
+        for (int column = 0; column < 2; ++column) {
             const int left = margin + column * (columnWidth + gutter);
             for (int baseline = 480; baseline < PAGE_HEIGHT - margin; baseline += 50)
                 RenderLine(pixels, random, left, left + columnWidth, baseline, 1.1, 2);
@@ -93,8 +91,7 @@ void BM_ComponentOutlineAroundAllText(benchmark::State& state)
 {
     CConnectedComponents& components = const_cast<CConnectedComponents&>(Page().components);
     int points = 0;
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         CRegionPointList outline;
         CComponentOutlineGenerator generator;
         if (!generator.Generate(&components, &outline, true))
@@ -110,8 +107,7 @@ void BM_ComponentOutlineInsidePageOutline(benchmark::State& state)
 {
     CConnectedComponents& components = const_cast<CConnectedComponents&>(Page().components);
     int points = 0;
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         CRegionPointList outline;
         SetPageOutline(outline);
         CComponentOutlineGenerator generator;
@@ -127,12 +123,11 @@ void BM_BoundingBoxOutlineAroundAllText(benchmark::State& state)
 {
     CConnectedComponents& components = const_cast<CConnectedComponents&>(Page().components);
     int points = 0;
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         CRegionPointList outline;
         SetPageOutline(outline);
-        if (!CBoundingBoxOutlineGenerator::Generate(&components, &outline, nullptr, 2, 1.5, 1,
-                                                    true, nullptr))
+        if (!CBoundingBoxOutlineGenerator::Generate(&components, &outline, nullptr, 2, 1.5, 1, true,
+                                                    nullptr))
             state.SkipWithError("no outline");
         points = outline.GetNoPoints();
     }

@@ -6,6 +6,7 @@
 // importers' fitting of a whole region on all levels (the outline adjuster, which keeps clear of
 // the neighbours' children) is timed on the same page, one region per column.
 
+#include "RatioReporter.h"
 #include "analysis/TextRegionAdjuster.h"
 #include "analysis/TextRegionMerger.h"
 #include "analysis/TextRegionMergerReference.h"
@@ -18,7 +19,6 @@
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
-#include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>

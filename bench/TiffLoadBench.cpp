@@ -47,9 +47,12 @@ cv::Mat RenderPage(int scale, bool colour)
 {
     const int width = 2480 * scale;
     const int height = 3508 * scale;
-    cv::Mat page(height, width, CV_8UC3, colour ? cv::Scalar(215, 235, 245) : cv::Scalar(255, 255, 255));
+    cv::Mat page(height, width, CV_8UC3,
+                 colour ? cv::Scalar(215, 235, 245) : cv::Scalar(255, 255, 255));
     std::mt19937 random(1234);
-    const auto uniform = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const auto uniform = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     const int margin = 200 * scale;
     const int lineHeight = 50 * scale;
@@ -59,12 +62,15 @@ cv::Mat RenderPage(int scale, bool colour)
             for (int i = uniform(1, 10); i > 0; --i)
                 word += letters[uniform(0, static_cast<int>(sizeof letters) - 2)];
             int base = 0;
-            const cv::Size size = cv::getTextSize(word, cv::FONT_HERSHEY_SIMPLEX, 1.1 * scale, 2 * scale, &base);
+            const cv::Size size =
+                cv::getTextSize(word, cv::FONT_HERSHEY_SIMPLEX, 1.1 * scale, 2 * scale, &base);
             if (x + size.width > width - margin)
                 break;
-            const cv::Scalar ink =
-                colour ? cv::Scalar(uniform(0, 90), uniform(0, 60), uniform(0, 60)) : cv::Scalar(0, 0, 0);
-            cv::putText(page, word, cv::Point(x, baseline), cv::FONT_HERSHEY_SIMPLEX, 1.1 * scale, ink, 2 * scale);
+            const cv::Scalar ink = colour
+                                       ? cv::Scalar(uniform(0, 90), uniform(0, 60), uniform(0, 60))
+                                       : cv::Scalar(0, 0, 0);
+            cv::putText(page, word, cv::Point(x, baseline), cv::FONT_HERSHEY_SIMPLEX, 1.1 * scale,
+                        ink, 2 * scale);
             x += size.width + 20 * scale;
         }
     }
@@ -140,7 +146,8 @@ const std::string& PagePath(int file, int scale)
 
 void Ours(benchmark::State& state)
 {
-    const std::string& path = PagePath(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const std::string& path =
+        PagePath(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     const CUniString name(QString::fromStdString(path));
     for (auto _ : state) {
         std::unique_ptr<COpenCvImage> image(LoadOpenCvImage(name));
@@ -156,7 +163,8 @@ void Ours(benchmark::State& state)
 // decoding alone, without the memory of a page to hold it.
 void LibTiff(benchmark::State& state)
 {
-    const std::string& path = PagePath(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const std::string& path =
+        PagePath(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state) {
         TIFF* tiff = TIFFOpen(path.c_str(), "r");
         if (!tiff) {
@@ -187,7 +195,8 @@ void Library(benchmark::State& state)
 {
     const int file = static_cast<int>(state.range(0));
     const std::string& path = PagePath(file, static_cast<int>(state.range(1)));
-    const int flags = (FILES[file].colour ? cv::IMREAD_COLOR : cv::IMREAD_GRAYSCALE) | cv::IMREAD_IGNORE_ORIENTATION;
+    const int flags = (FILES[file].colour ? cv::IMREAD_COLOR : cv::IMREAD_GRAYSCALE)
+                      | cv::IMREAD_IGNORE_ORIENTATION;
     for (auto _ : state) {
         cv::Mat pixels = cv::imread(path, flags);
         benchmark::DoNotOptimize(pixels.data);
@@ -227,9 +236,10 @@ int main(int argc, char** argv)
             const double library = time("Library" + args);
             if (ours <= 0 || libtiff <= 0 || library <= 0)
                 continue;
-            std::printf("%-4s %d dpi: ours %.1f ms; ours / libtiff scanlines = %.2f (target <= 1.2); "
-                        "ours / image library = %.2f\n",
-                        FILES[file].name, 300 * scale, ours, ours / libtiff, ours / library);
+            std::printf(
+                "%-4s %d dpi: ours %.1f ms; ours / libtiff scanlines = %.2f (target <= 1.2); "
+                "ours / image library = %.2f\n",
+                FILES[file].name, 300 * scale, ours, ours / libtiff, ours / library);
         }
     benchmark::Shutdown();
     return 0;

@@ -104,10 +104,10 @@ CPage MakePage(int glyphs)
                     SetRectangle(glyph, glyphLeft, lineTop, glyphLeft + GLYPH_WIDTH - 1,
                                  lineTop + GLYPH_HEIGHT - 1);
                     glyph->SetTextUnicode("a");
-                    cv::rectangle(pixels,
-                                  cv::Rect(glyphLeft + 3, lineTop + 3, GLYPH_WIDTH - 6,
-                                           GLYPH_HEIGHT - 6),
-                                  cv::Scalar(0), cv::FILLED);
+                    cv::rectangle(
+                        pixels,
+                        cv::Rect(glyphLeft + 3, lineTop + 3, GLYPH_WIDTH - 6, GLYPH_HEIGHT - 6),
+                        cv::Scalar(0), cv::FILLED);
                 }
                 word->SetTextUnicode("aaaaa");
                 lineText += (w > 0 ? " " : "") + QStringLiteral("aaaaa");
@@ -156,8 +156,18 @@ void LayoutOnly(benchmark::State& state)
     Validate(state, false);
 }
 
-BENCHMARK(WithImage)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(LayoutOnly)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(WithImage)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(LayoutOnly)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 int main(int argc, char** argv)
 {
@@ -167,8 +177,8 @@ int main(int argc, char** argv)
     const int sizes[] = {1000, 5000, 20000};
     for (const char* name : {"WithImage", "LayoutOnly"}) {
         const auto time = [&](int glyphs) {
-            const auto found = reporter.times.find(std::string(name) + "/"
-                                                   + std::to_string(glyphs) + "/real_time");
+            const auto found = reporter.times.find(std::string(name) + "/" + std::to_string(glyphs)
+                                                   + "/real_time");
             return found == reporter.times.end() ? 0.0 : found->second;
         };
         for (int i = 0; i < 3; ++i) {

@@ -44,7 +44,10 @@ class SilentPrompts : public CPromptService
 protected:
     PromptAnswer DoShowMessage(const CPromptMessage&) override { return PromptAnswer::Cancel; }
     QString DoAskText(const QString&, const QString&, const QString& text) override { return text; }
-    int DoAskDeleteChoice(const QString&, const QString&, const QString&, const QString&) override { return 0; }
+    int DoAskDeleteChoice(const QString&, const QString&, const QString&, const QString&) override
+    {
+        return 0;
+    }
     void DoShowLongMessage(const QString&, const QString&) override {}
     void DoShowAutoSaveFiles(const QString&) override {}
     int DoAskChoice(const QString&, const QString&, const QStringList&) override { return -1; }
@@ -54,8 +57,8 @@ protected:
 std::string Points(int x1, int y1, int x2, int y2)
 {
     std::ostringstream text;
-    text << "<Coords points=\"" << x1 << ',' << y1 << ' ' << x2 << ',' << y1 << ' ' << x2 << ',' << y2 << ' ' << x1 << ','
-         << y2 << "\"/>";
+    text << "<Coords points=\"" << x1 << ',' << y1 << ' ' << x2 << ',' << y1 << ' ' << x2 << ','
+         << y2 << ' ' << x1 << ',' << y2 << "\"/>";
     return text.str();
 }
 
@@ -77,11 +80,14 @@ void WritePage(const QString& folder, int width, int height, int lines, int word
         regions << "<TextLine id=\"l" << l << "\">" << Points(left, top, width - left, bottom);
         for (int w = 0; w < words; ++w) {
             const int x = left + w * wordWidth;
-            regions << "<Word id=\"w" << l << '_' << w << "\">" << Points(x, top, x + glyphs * glyphWidth, bottom);
+            regions << "<Word id=\"w" << l << '_' << w << "\">"
+                    << Points(x, top, x + glyphs * glyphWidth, bottom);
             for (int g = 0; g < glyphs; ++g) {
                 const int gx = x + g * glyphWidth;
-                cv::rectangle(colour, {gx + 1, top + 2}, {gx + glyphWidth - 2, bottom - 2}, cv::Scalar(40, 30, 30), cv::FILLED);
-                regions << "<Glyph id=\"g" << ++id << "\">" << Points(gx, top, gx + glyphWidth - 1, bottom) << "</Glyph>";
+                cv::rectangle(colour, {gx + 1, top + 2}, {gx + glyphWidth - 2, bottom - 2},
+                              cv::Scalar(40, 30, 30), cv::FILLED);
+                regions << "<Glyph id=\"g" << ++id << "\">"
+                        << Points(gx, top, gx + glyphWidth - 1, bottom) << "</Glyph>";
             }
             regions << "</Word>";
         }
@@ -96,11 +102,12 @@ void WritePage(const QString& folder, int width, int height, int lines, int word
     cv::imwrite((folder + QStringLiteral("/pageb.png")).toStdString(), bilevel);
     std::ofstream xml((folder + QStringLiteral("/page.xml")).toStdString());
     xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        << "<PcGts xmlns=\"http://schema.quillora.org/PAGE/gts/pagecontent/2013-07-15\" pcGtsId=\"bench\">"
+        << "<PcGts xmlns=\"http://schema.quillora.org/PAGE/gts/pagecontent/2013-07-15\" "
+           "pcGtsId=\"bench\">"
         << "<Metadata><Creator>bench</Creator><Created>2026-01-01T00:00:00</Created>"
         << "<LastChange>2026-01-01T00:00:00</LastChange></Metadata>"
-        << "<Page imageFilename=\"page.png\" imageWidth=\"" << width << "\" imageHeight=\"" << height << "\">"
-        << regions.str() << "</Page></PcGts>\n";
+        << "<Page imageFilename=\"page.png\" imageWidth=\"" << width << "\" imageHeight=\""
+        << height << "\">" << regions.str() << "</Page></PcGts>\n";
 }
 
 struct Editor
@@ -109,8 +116,7 @@ struct Editor
     std::unique_ptr<CMainFrame> frame;
     std::unique_ptr<CQuilloraApp> app;
 
-    Editor()
-        : frame(std::make_unique<CMainFrame>(prompts))
+    Editor() : frame(std::make_unique<CMainFrame>(prompts))
     {
         frame->Create();
         app = std::make_unique<CQuilloraApp>(*frame);
@@ -133,7 +139,8 @@ struct Editor
         view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         QWidget* child = frame->GetActiveChildFrame();
-        child->resize(1920 + child->width() - view->viewport()->width(), 1080 + child->height() - view->viewport()->height());
+        child->resize(1920 + child->width() - view->viewport()->width(),
+                      1080 + child->height() - view->viewport()->height());
         if (!QTest::qWaitFor([view] { return view->IsReady(); }, 60000))
             return nullptr;
         view->viewport()->render(&frameImage);
@@ -156,10 +163,22 @@ void Paint(benchmark::State& state, const CDisplayMode& mode, bool pageWidth)
         g_View->viewport()->render(&g_Frame);
 }
 
-void BM_Paint_Glyphs_100(benchmark::State& state) { Paint(state, CDisplayMode::GLYPHS, false); }
-void BM_Paint_Image_100(benchmark::State& state) { Paint(state, CDisplayMode::IMAGE, false); }
-void BM_Paint_Glyphs_PageWidth(benchmark::State& state) { Paint(state, CDisplayMode::GLYPHS, true); }
-void BM_Paint_Image_PageWidth(benchmark::State& state) { Paint(state, CDisplayMode::IMAGE, true); }
+void BM_Paint_Glyphs_100(benchmark::State& state)
+{
+    Paint(state, CDisplayMode::GLYPHS, false);
+}
+void BM_Paint_Image_100(benchmark::State& state)
+{
+    Paint(state, CDisplayMode::IMAGE, false);
+}
+void BM_Paint_Glyphs_PageWidth(benchmark::State& state)
+{
+    Paint(state, CDisplayMode::GLYPHS, true);
+}
+void BM_Paint_Image_PageWidth(benchmark::State& state)
+{
+    Paint(state, CDisplayMode::IMAGE, true);
+}
 BENCHMARK(BM_Paint_Glyphs_100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Paint_Image_100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Paint_Glyphs_PageWidth)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -194,9 +213,10 @@ void MeasureMemory()
         CDocumentView* view = editor.Open(folder.path(), frameImage);
         if (!view)
             return;
-        for (const CDisplayMode* mode : {&CDisplayMode::IMAGE, &CDisplayMode::BORDER, &CDisplayMode::PRINTSPACE,
-                                         &CDisplayMode::REGIONS, &CDisplayMode::TEXTLINES, &CDisplayMode::WORDS,
-                                         &CDisplayMode::GLYPHS}) {
+        for (const CDisplayMode* mode :
+             {&CDisplayMode::IMAGE, &CDisplayMode::BORDER, &CDisplayMode::PRINTSPACE,
+              &CDisplayMode::REGIONS, &CDisplayMode::TEXTLINES, &CDisplayMode::WORDS,
+              &CDisplayMode::GLYPHS}) {
             view->SetDisplayMode(*mode);
             view->OnZoom100();
             while (view->CanZoomOut()) {
@@ -208,7 +228,8 @@ void MeasureMemory()
         }
         const double peak = (ReadProcKb("VmHWM:") - before) * 1024.0;
         const double decoded = double(width) * height * 3;
-        std::printf("peak memory of A3 600 dpi colour page: %.0f MB, decoded image %.0f MB, ratio %.2f (target < 3)\n",
+        std::printf("peak memory of A3 600 dpi colour page: %.0f MB, decoded image %.0f MB, ratio "
+                    "%.2f (target < 3)\n",
                     peak / 1e6, decoded / 1e6, peak / decoded);
     }
 }
@@ -230,8 +251,10 @@ int main(int argc, char** argv)
         CMsXmlDocLayoutReader reader(nullptr);
         std::unique_ptr<CDocumentLayout> layout(
             reader.ReadDocLayout((g_Folder + QStringLiteral("/page.xml")).toUtf8().constData()));
-        std::unique_ptr<COpenCvImage> colour(LoadOpenCvImage(CUniString(g_Folder + QStringLiteral("/page.png"))));
-        std::unique_ptr<COpenCvImage> bilevel(LoadOpenCvImage(CUniString(g_Folder + QStringLiteral("/pageb.png"))));
+        std::unique_ptr<COpenCvImage> colour(
+            LoadOpenCvImage(CUniString(g_Folder + QStringLiteral("/page.png"))));
+        std::unique_ptr<COpenCvImage> bilevel(
+            LoadOpenCvImage(CUniString(g_Folder + QStringLiteral("/pageb.png"))));
     }
     const double readTime = timer.nsecsElapsed() / 1e6;
     {
@@ -246,14 +269,16 @@ int main(int argc, char** argv)
         CRatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         const auto ratio = [&](const char* a, const char* b) {
-            return reporter.times[std::string(a) + "/real_time"] / reporter.times[std::string(b) + "/real_time"];
+            return reporter.times[std::string(a) + "/real_time"]
+                   / reporter.times[std::string(b) + "/real_time"];
         };
         std::printf("glyph level / image alone at 100 %%: %.2f (target <= 2)\n",
                     ratio("BM_Paint_Glyphs_100", "BM_Paint_Image_100"));
         std::printf("glyph level / image alone at page width: %.2f (target <= 2)\n",
                     ratio("BM_Paint_Glyphs_PageWidth", "BM_Paint_Image_PageWidth"));
-        std::printf("open to first frame %.0f ms / reading file and images %.0f ms: %.2f (target <= 1.5)\n", openTime,
-                    readTime, openTime / readTime);
+        std::printf(
+            "open to first frame %.0f ms / reading file and images %.0f ms: %.2f (target <= 1.5)\n",
+            openTime, readTime, openTime / readTime);
         g_View = nullptr;
     }
     MeasureMemory();

@@ -26,7 +26,8 @@ public:
                            ? new (std::nothrow) T[m_Capacity + m_GrowthStep]
                            : nullptr;
             if (items == nullptr) {
-                CDiagnostics::Print(CDiagnostics::Stream::Error, "AddItem: Couldn't Allocate Memory\n");
+                CDiagnostics::Print(CDiagnostics::Stream::Error,
+                                    "AddItem: Couldn't Allocate Memory\n");
                 return false;
             }
             for (int i = 0; i < m_Count; ++i)

@@ -17,13 +17,12 @@ struct Point
 };
 
 // How an edge between two points runs.
-enum EdgeType : int
-{
-    EDGE_TYPE_POINT = 0,      // the two points are equal
+enum EdgeType : int {
+    EDGE_TYPE_POINT = 0, // the two points are equal
     EDGE_TYPE_VERTICAL = 1,
     EDGE_TYPE_HORIZONTAL = 2,
-    EDGE_TYPE_STEEP = 3,      // the vertical extent is at least the horizontal one
-    EDGE_TYPE_FLAT = 4        // the vertical extent is smaller
+    EDGE_TYPE_STEEP = 3, // the vertical extent is at least the horizontal one
+    EDGE_TYPE_FLAT = 4   // the vertical extent is smaller
 };
 
 // A box of inclusive coordinates; y1 is the sort key of CompareLineSegments.

@@ -19,8 +19,7 @@ const char16_t* Text(const CUniString& text)
 }
 
 // Each NUL within the first count code units ends an entry; empty entries are dropped.
-void SplitEntries(const std::vector<char16_t>& buffer, long count,
-                  std::list<CUniString>& entries)
+void SplitEntries(const std::vector<char16_t>& buffer, long count, std::list<CUniString>& entries)
 {
     entries.clear();
     QString entry;
@@ -37,10 +36,7 @@ void SplitEntries(const std::vector<char16_t>& buffer, long count,
 
 } // namespace
 
-CIniReader::CIniReader(const CUniString& fileName)
-    : m_FileName(fileName)
-{
-}
+CIniReader::CIniReader(const CUniString& fileName) : m_FileName(fileName) {}
 
 void CIniReader::setINIFileName(const CUniString& fileName)
 {
@@ -50,14 +46,12 @@ void CIniReader::setINIFileName(const CUniString& fileName)
 CUniString CIniReader::getKeyValue(const CUniString& key, const CUniString& section)
 {
     std::vector<char16_t> buffer(VALUE_BUFFER_SIZE);
-    const long count = Ostrel::GetPrivateProfileString(Text(section), Text(key), u"",
-                                                       buffer.data(), VALUE_BUFFER_SIZE,
-                                                       Text(m_FileName));
+    const long count = Ostrel::GetPrivateProfileString(Text(section), Text(key), u"", buffer.data(),
+                                                       VALUE_BUFFER_SIZE, Text(m_FileName));
     return CUniString(QString::fromUtf16(buffer.data(), count));
 }
 
-long CIniReader::setKey(const CUniString& value, const CUniString& key,
-                        const CUniString& section)
+long CIniReader::setKey(const CUniString& value, const CUniString& key, const CUniString& section)
 {
     return Ostrel::WritePrivateProfileString(Text(section), Text(key), Text(value),
                                              Text(m_FileName));
@@ -68,14 +62,14 @@ bool CIniReader::sectionExists(const CUniString& section)
     std::vector<char16_t> buffer(KEY_NAMES_BUFFER_SIZE);
     return Ostrel::GetPrivateProfileString(Text(section), nullptr, u"", buffer.data(),
                                            KEY_NAMES_BUFFER_SIZE, Text(m_FileName))
-        > 0;
+           > 0;
 }
 
 std::list<CUniString>* CIniReader::getSectionNames()
 {
     std::vector<char16_t> buffer(LIST_BUFFER_SIZE);
-    const long count = Ostrel::GetPrivateProfileSectionNames(buffer.data(), LIST_BUFFER_SIZE,
-                                                             Text(m_FileName));
+    const long count =
+        Ostrel::GetPrivateProfileSectionNames(buffer.data(), LIST_BUFFER_SIZE, Text(m_FileName));
     SplitEntries(buffer, count, m_SectionNames);
     return &m_SectionNames;
 }

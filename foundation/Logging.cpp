@@ -56,7 +56,8 @@ QString FindLogger()
 {
     const QString programFolder =
         QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).path();
-    const QFileInfo beside(programFolder + QLatin1Char('/') + QLatin1String(CLogging::LOGGER_PROGRAM));
+    const QFileInfo beside(programFolder + QLatin1Char('/')
+                           + QLatin1String(CLogging::LOGGER_PROGRAM));
     if (beside.isFile() && beside.isExecutable())
         return beside.filePath();
     return QStandardPaths::findExecutable(QLatin1String(CLogging::LOGGER_PROGRAM));
@@ -78,7 +79,8 @@ bool WriteAll(int fd, const char* data, std::size_t size)
             continue;
         if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
             return false;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0)
             return false;
         pollfd waiting{fd, POLLOUT, 0};
@@ -124,13 +126,14 @@ void CLogging::StartLogger(CUniString logFolder, CUniString programName)
 
     // The code of a failed start is the system's, as for a logger that is not found.
     const QString program = FindLogger();
-    const int errorCode = program.isEmpty()
-                              ? ENOENT
-                              : CDetachedProcess::Start(program,
-                                                        {QStringLiteral("0"),
-                                                         QString::number(QCoreApplication::applicationPid()),
-                                                         logFolder, programName},
-                                                        readFd);
+    const int errorCode =
+        program.isEmpty()
+            ? ENOENT
+            : CDetachedProcess::Start(program,
+                                      {QStringLiteral("0"),
+                                       QString::number(QCoreApplication::applicationPid()),
+                                       logFolder, programName},
+                                      readFd);
     ::close(readFd);
     if (errorCode != 0) {
         ::close(writeFd);

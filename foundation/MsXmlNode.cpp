@@ -51,8 +51,7 @@ xmlNodePtr NextElement(xmlNodePtr node)
 CMsXmlNode::CMsXmlNode() = default;
 
 CMsXmlNode::CMsXmlNode(xmlNodePtr element, xmlDocPtr document)
-    : m_Element(element)
-    , m_Document(document)
+    : m_Element(element), m_Document(document)
 {
 }
 
@@ -120,7 +119,8 @@ xmlAttrPtr CMsXmlNode::FindAttribute(const CUniString& name) const
         return nullptr;
     const QByteArray wanted = name.toUtf8();
     for (xmlAttrPtr attribute = m_Element->properties; attribute; attribute = attribute->next) {
-        if (QualifiedNameIs(attribute->ns ? attribute->ns->prefix : nullptr, attribute->name, wanted))
+        if (QualifiedNameIs(attribute->ns ? attribute->ns->prefix : nullptr, attribute->name,
+                            wanted))
             return attribute;
     }
     return nullptr;
@@ -135,8 +135,9 @@ xmlNsPtr FindNamespaceDeclaration(xmlNodePtr element, const CUniString& name)
         return nullptr;
     const QByteArray wanted = name.toUtf8();
     for (xmlNsPtr ns = element->nsDef; ns; ns = ns->next) {
-        if (ns->prefix ? QualifiedNameIs(reinterpret_cast<const xmlChar*>("xmlns"), ns->prefix, wanted)
-                       : wanted == "xmlns")
+        if (ns->prefix
+                ? QualifiedNameIs(reinterpret_cast<const xmlChar*>("xmlns"), ns->prefix, wanted)
+                : wanted == "xmlns")
             return ns;
     }
     return nullptr;
@@ -213,7 +214,8 @@ CUniString CMsXmlNode::GetTextContent()
         return CUniString();
     QByteArray text;
     for (xmlNodePtr child = m_Element->children; child; child = child->next) {
-        if ((child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) && child->content)
+        if ((child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE)
+            && child->content)
             text.append(reinterpret_cast<const char*>(child->content));
     }
     CUniString result(QString::fromUtf8(text));

@@ -15,8 +15,7 @@ namespace {
 // The bounds, step and value of a number parameter, each read with read when present. Bounds
 // come before the value, so that they clamp it.
 template <typename Number, typename T>
-void ReadNumber(CMsXmlNode* element, Number* number,
-                T (CMsXmlNode::*read)(const CUniString& name))
+void ReadNumber(CMsXmlNode* element, Number* number, T (CMsXmlNode::*read)(const CUniString& name))
 {
     if (element->HasAttribute(R::ATTR_min))
         number->SetMin((element->*read)(R::ATTR_min));
@@ -30,10 +29,7 @@ void ReadNumber(CMsXmlNode* element, Number* number,
 
 } // namespace
 
-CMsXmlParameterReader::CMsXmlParameterReader(CMsXmlNode* node)
-    : m_Node(node)
-{
-}
+CMsXmlParameterReader::CMsXmlParameterReader(CMsXmlNode* node) : m_Node(node) {}
 
 CParameterMap* CMsXmlParameterReader::ReadParameters()
 {
@@ -132,8 +128,10 @@ CParameter* CMsXmlParameterReader::ReadParameter(CMsXmlNode* element)
             if (!description.isEmpty())
                 parameter->SetDescription(ConvertText(description));
         } else if (text && name == QStringView(R::ELEMENT_ValidValues)) {
-            for (CMsXmlNode* value = child->GetFirstChild(); value; value = value->GetNextSibling()) {
-                if (value->GetName() == QStringView(R::ELEMENT_Value) && value->HasAttribute(R::ATTR_value))
+            for (CMsXmlNode* value = child->GetFirstChild(); value;
+                 value = value->GetNextSibling()) {
+                if (value->GetName() == QStringView(R::ELEMENT_Value)
+                    && value->HasAttribute(R::ATTR_value))
                     text->GetValidValues()->insert(value->GetAttribute(R::ATTR_value));
             }
         }

@@ -21,10 +21,7 @@ void WriteNumber(CMsXmlNode* element, const Number* number)
 
 } // namespace
 
-CMsXmlParameterWriter::CMsXmlParameterWriter(CMsXmlNode* node)
-    : m_Node(node)
-{
-}
+CMsXmlParameterWriter::CMsXmlParameterWriter(CMsXmlNode* node) : m_Node(node) {}
 
 bool CMsXmlParameterWriter::WriteParameters(CParameterMap* map, const char* fileName)
 {

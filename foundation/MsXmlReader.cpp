@@ -13,8 +13,8 @@ namespace {
 
 // Internal entities are substituted while parsing, so that libxml2's amplification limits
 // bound every expansion (no XML_PARSE_HUGE); external ones still meet the refusing loader.
-constexpr int PARSE_OPTIONS =
-    XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+constexpr int PARSE_OPTIONS = XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_NOBLANKS
+                              | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
 // The first error of a parse: its cause. libxml2 goes on after a fatal error and its last
 // error is then often a consequence ("Extra content at the end of the document").

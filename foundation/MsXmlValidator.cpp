@@ -25,9 +25,7 @@ CUniString WithoutTypePrefix(CUniString type)
     return type;
 }
 
-void IgnoreError(void*, xmlErrorPtr)
-{
-}
+void IgnoreError(void*, xmlErrorPtr) {}
 
 struct CFirstError
 {
@@ -85,9 +83,9 @@ void RenameNamespace(xmlNodePtr root, const xmlChar* from, const xmlChar* to)
 CMsXmlValidator::CMsXmlValidator(const char16_t* schemaFile, const char16_t* nameSpace,
                                  std::map<CUniString, CUniString>* documentationMap,
                                  CCriticalSection* documentationLock)
-    : m_NameSpace(nameSpace)
-    , m_DocumentationMap(documentationMap)
-    , m_DocumentationLock(documentationLock)
+    : m_NameSpace(nameSpace),
+      m_DocumentationMap(documentationMap),
+      m_DocumentationLock(documentationLock)
 {
     CXmlLibrary::Init();
     const CUniString file(schemaFile);
@@ -121,7 +119,8 @@ void CMsXmlValidator::CompileSchema(xmlDocPtr schemaDocument, const CUniString& 
     m_Schema = xmlSchemaParse(context);
     xmlSchemaFreeParserCtxt(context);
     if (m_Schema && !nameSpace.isEmpty()
-        && nameSpace != QString::fromUtf8(reinterpret_cast<const char*>(m_Schema->targetNamespace))) {
+        && nameSpace
+               != QString::fromUtf8(reinterpret_cast<const char*>(m_Schema->targetNamespace))) {
         xmlSchemaFree(m_Schema);
         m_Schema = nullptr;
     }
@@ -141,8 +140,10 @@ int CMsXmlValidator::validate(void* document)
     // against our schema of the same version, on a copy, so the caller's document stays as read.
     xmlNodePtr root = xmlDocGetRootElement(xmlDocument);
     if (root && root->ns && root->ns->href && !m_NameSpace.isEmpty()) {
-        const CUniString rootNameSpace(QString::fromUtf8(reinterpret_cast<const char*>(root->ns->href)));
-        const CUniString version = CPageXmlValidatorProvider::GetPageVersionOfNamespace(rootNameSpace);
+        const CUniString rootNameSpace(
+            QString::fromUtf8(reinterpret_cast<const char*>(root->ns->href)));
+        const CUniString version =
+            CPageXmlValidatorProvider::GetPageVersionOfNamespace(rootNameSpace);
         if (rootNameSpace != m_NameSpace && !version.isEmpty()
             && CPageXmlValidatorProvider::GetPageNamespace(version) == m_NameSpace) {
             xmlDocPtr copy = xmlCopyDoc(xmlDocument, 1);
@@ -152,7 +153,8 @@ int CMsXmlValidator::validate(void* document)
             }
             const QByteArray from = rootNameSpace.toUtf8();
             const QByteArray to = m_NameSpace.toUtf8();
-            RenameNamespace(xmlDocGetRootElement(copy), reinterpret_cast<const xmlChar*>(from.constData()),
+            RenameNamespace(xmlDocGetRootElement(copy),
+                            reinterpret_cast<const xmlChar*>(from.constData()),
                             reinterpret_cast<const xmlChar*>(to.constData()));
             const int result = ValidateDocument(copy);
             xmlFreeDoc(copy);
@@ -208,7 +210,8 @@ CUniString CMsXmlValidator::GetType(CUniString typeName, CUniString attributeNam
     const auto attribute = type->second.find(attributeName);
     if (attribute != type->second.end() && !attribute->second.isEmpty())
         return attribute->second;
-    if (attributeName.startsWith(QLatin1String("PlainText")) || attributeName.startsWith(QLatin1String("Unicode")))
+    if (attributeName.startsWith(QLatin1String("PlainText"))
+        || attributeName.startsWith(QLatin1String("Unicode")))
         return CUniString("string");
     return CUniString();
 }
@@ -265,15 +268,16 @@ void CMsXmlValidator::FillTypeMap(xmlDocPtr schemaDocument)
     m_DocumentationMap->swap(documentation);
 }
 
-void CMsXmlValidator::ParseComplexType(CMsXmlNode* element, CAttributeMap& attributes, const CUniString& typeName,
+void CMsXmlValidator::ParseComplexType(CMsXmlNode* element, CAttributeMap& attributes,
+                                       const CUniString& typeName,
                                        std::map<CUniString, CUniString>& documentation)
 {
     HandleSequenceAttributeAndComplexContent(element, attributes, typeName, documentation);
 }
 
-void CMsXmlValidator::HandleSequenceAttributeAndComplexContent(CMsXmlNode* element, CAttributeMap& attributes,
-                                                               const CUniString& typeName,
-                                                               std::map<CUniString, CUniString>& documentation)
+void CMsXmlValidator::HandleSequenceAttributeAndComplexContent(
+    CMsXmlNode* element, CAttributeMap& attributes, const CUniString& typeName,
+    std::map<CUniString, CUniString>& documentation)
 {
     for (CMsXmlNode* child = element->GetFirstChild(); child; child = child->GetNextSibling()) {
         const CUniString name = child->GetName();
@@ -285,12 +289,14 @@ void CMsXmlValidator::HandleSequenceAttributeAndComplexContent(CMsXmlNode* eleme
         } else if (name == QLatin1String("sequence")) {
             for (CMsXmlNode* item = child->GetFirstChild(); item; item = item->GetNextSibling()) {
                 if (item->GetName() == QLatin1String("element") && item->HasAttribute(u"type"))
-                    attributes.emplace(item->GetAttribute(u"name"), WithoutTypePrefix(item->GetAttribute(u"type")));
+                    attributes.emplace(item->GetAttribute(u"name"),
+                                       WithoutTypePrefix(item->GetAttribute(u"type")));
             }
         } else if (name == QLatin1String("complexContent")) {
             for (CMsXmlNode* item = child->GetFirstChild(); item; item = item->GetNextSibling()) {
                 if (item->GetName() == QLatin1String("extension"))
-                    HandleSequenceAttributeAndComplexContent(item, attributes, typeName, documentation);
+                    HandleSequenceAttributeAndComplexContent(item, attributes, typeName,
+                                                             documentation);
             }
         }
     }
@@ -315,10 +321,12 @@ void CMsXmlValidator::ParseSimpleType(CMsXmlNode* element, std::map<int, CUniStr
 }
 
 void CMsXmlValidator::ParseAttribute(CMsXmlNode* attribute, const CUniString& typeName,
-                                     const CUniString& attributeName, std::map<CUniString, CUniString>& documentation)
+                                     const CUniString& attributeName,
+                                     std::map<CUniString, CUniString>& documentation)
 {
     const CUniString key = DocumentationKey(typeName, attributeName);
-    for (CMsXmlNode* annotation = attribute->GetFirstChild(); annotation; annotation = annotation->GetNextSibling()) {
+    for (CMsXmlNode* annotation = attribute->GetFirstChild(); annotation;
+         annotation = annotation->GetNextSibling()) {
         if (annotation->GetName() != QLatin1String("annotation"))
             continue;
         for (CMsXmlNode* text = annotation->GetFirstChild(); text; text = text->GetNextSibling()) {

@@ -64,16 +64,19 @@ public:
 private:
     using CAttributeMap = std::map<CUniString, CUniString>;
 
-    void CompileSchema(xmlDocPtr schemaDocument, const CUniString& schemaFile, const CUniString& nameSpace);
+    void CompileSchema(xmlDocPtr schemaDocument, const CUniString& schemaFile,
+                       const CUniString& nameSpace);
     void FillTypeMap(xmlDocPtr schemaDocument);
-    void ParseComplexType(CMsXmlNode* element, CAttributeMap& attributes, const CUniString& typeName,
+    void ParseComplexType(CMsXmlNode* element, CAttributeMap& attributes,
+                          const CUniString& typeName,
                           std::map<CUniString, CUniString>& documentation);
     void HandleSequenceAttributeAndComplexContent(CMsXmlNode* element, CAttributeMap& attributes,
                                                   const CUniString& typeName,
                                                   std::map<CUniString, CUniString>& documentation);
     void ParseSimpleType(CMsXmlNode* element, std::map<int, CUniString>& byIndex,
                          std::map<CUniString, int>& byName);
-    static void ParseAttribute(CMsXmlNode* attribute, const CUniString& typeName, const CUniString& attributeName,
+    static void ParseAttribute(CMsXmlNode* attribute, const CUniString& typeName,
+                               const CUniString& attributeName,
                                std::map<CUniString, CUniString>& documentation);
     int ValidateDocument(xmlDocPtr document);
 

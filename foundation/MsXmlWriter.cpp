@@ -20,8 +20,7 @@ const xmlChar* Xml(const QByteArray& text)
 
 } // namespace
 
-CMsXmlWriter::CMsXmlWriter(CUniString fileName)
-    : m_FileName(std::move(fileName))
+CMsXmlWriter::CMsXmlWriter(CUniString fileName) : m_FileName(std::move(fileName))
 {
     CXmlLibrary::Init();
 }
@@ -63,8 +62,10 @@ CMsXmlNode* CMsXmlWriter::CreateRoot(const char16_t* name, const char16_t* nameS
     if (!href.isEmpty()) {
         xmlSetNs(root, xmlNewNs(root, Xml(href), nullptr));
         m_Root->m_NameSpace = CUniString(QString::fromUtf8(href));
-        xmlNsPtr xsi = xmlNewNs(root, Xml(Utf8(xsiNameSpace)), reinterpret_cast<const xmlChar*>("xsi"));
-        xmlNewNsProp(root, xsi, reinterpret_cast<const xmlChar*>("schemaLocation"), Xml(Utf8(schemaLocation)));
+        xmlNsPtr xsi =
+            xmlNewNs(root, Xml(Utf8(xsiNameSpace)), reinterpret_cast<const xmlChar*>("xsi"));
+        xmlNewNsProp(root, xsi, reinterpret_cast<const xmlChar*>("schemaLocation"),
+                     Xml(Utf8(schemaLocation)));
     }
     return m_Root;
 }

@@ -29,8 +29,8 @@ public:
     CMsXmlNode* CreateRoot(const char16_t* name);
     // A root in the namespace nameSpace (copied; children made by AddChildNode get it), with
     // "xmlns:xsi" = xsiNameSpace and "xsi:schemaLocation" = schemaLocation.
-    CMsXmlNode* CreateRoot(const char16_t* name, const char16_t* nameSpace, const char16_t* xsiNameSpace,
-                           const char16_t* schemaLocation);
+    CMsXmlNode* CreateRoot(const char16_t* name, const char16_t* nameSpace,
+                           const char16_t* xsiNameSpace, const char16_t* schemaLocation);
 
     // True when the whole document was written to the file.
     bool SaveDocument();

@@ -49,7 +49,8 @@ CUniString CPageXmlValidatorProvider::GetPageVersionOfNamespace(const CUniString
     else
         return CUniString();
     const qsizetype pathStart = nameSpace.indexOf(QLatin1Char('/'), hostStart);
-    if (pathStart <= hostStart || nameSpace.mid(pathStart, PAGE_NAMESPACE_PATH.size()) != PAGE_NAMESPACE_PATH)
+    if (pathStart <= hostStart
+        || nameSpace.mid(pathStart, PAGE_NAMESPACE_PATH.size()) != PAGE_NAMESPACE_PATH)
         return CUniString();
     const QString version = nameSpace.mid(pathStart + PAGE_NAMESPACE_PATH.size());
     return IsPageVersion(version) ? CUniString(version) : CUniString();
@@ -107,7 +108,8 @@ CValidator* CPageXmlValidatorProvider::GetValidator(CUniString version)
                                                           CAttributeDocumentation::GetMap(),
                                                           &CAttributeDocumentation::GetLock());
         else
-            validator = std::make_unique<CMsXmlValidator>(Wide(file), Wide(m_NamespaceList[number]), nullptr);
+            validator = std::make_unique<CMsXmlValidator>(Wide(file), Wide(m_NamespaceList[number]),
+                                                          nullptr);
     }
     CValidator* made = validator.get();
     m_Validators.emplace(version, std::move(validator));

@@ -21,7 +21,8 @@
 namespace Ostrel {
 
 // The schema host and path of the PAGE namespaces, followed by the version.
-inline constexpr char16_t PAGE_NAMESPACE_BASE[] = u"http://schema.quillora.org/PAGE/gts/pagecontent/";
+inline constexpr char16_t PAGE_NAMESPACE_BASE[] =
+    u"http://schema.quillora.org/PAGE/gts/pagecontent/";
 
 class CPageXmlValidatorProvider : public CXmlValidatorProvider
 {

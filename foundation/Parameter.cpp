@@ -9,14 +9,10 @@ namespace Ostrel {
 // ---------------------------------------------------------------------------------------------
 // CParameter
 
-CParameter::CParameter(int type)
-    : m_Type(type)
-{
-}
+CParameter::CParameter(int type) : m_Type(type) {}
 
 // CopyTo is called without virtual dispatch: it copies the common fields, all but the type code.
-CParameter::CParameter(const CParameter& other)
-    : m_Type(other.m_Type)
+CParameter::CParameter(const CParameter& other) : m_Type(other.m_Type)
 {
     other.CParameter::CopyTo(this);
 }
@@ -125,8 +121,7 @@ void CParameter::NotifyChangeListeners()
 // CNumberParameter
 
 template <typename T, int Type>
-CNumberParameter<T, Type>::CNumberParameter()
-    : CParameter(Type)
+CNumberParameter<T, Type>::CNumberParameter() : CParameter(Type)
 {
 }
 
@@ -207,8 +202,8 @@ CDoubleParameter::CDoubleParameter(const char* name, const char* description, do
 {
 }
 
-CDoubleParameter::CDoubleParameter(int id, const char* name, const char* description,
-                                   double value, double min, double max, double step)
+CDoubleParameter::CDoubleParameter(int id, const char* name, const char* description, double value,
+                                   double min, double max, double step)
     : CNumberParameter(id, name, description, value, min, max, step)
 {
 }
@@ -230,10 +225,7 @@ CUniString CDoubleParameter::GetValueText() const
 // ---------------------------------------------------------------------------------------------
 // CBoolParameter
 
-CBoolParameter::CBoolParameter()
-    : CParameter(TYPE_BOOL)
-{
-}
+CBoolParameter::CBoolParameter() : CParameter(TYPE_BOOL) {}
 
 CBoolParameter::CBoolParameter(const char* name, const char* description, bool value)
     : CBoolParameter(0, name, description, value)
@@ -295,14 +287,14 @@ CUniString CBoolParameter::GetValueText() const
 // ---------------------------------------------------------------------------------------------
 // CIntParameter
 
-CIntParameter::CIntParameter(const char* name, const char* description, int value, int min,
-                             int max, int step)
+CIntParameter::CIntParameter(const char* name, const char* description, int value, int min, int max,
+                             int step)
     : CNumberParameter(0, name, description, value, min, max, step)
 {
 }
 
-CIntParameter::CIntParameter(int id, const char* name, const char* description, int value,
-                             int min, int max, int step)
+CIntParameter::CIntParameter(int id, const char* name, const char* description, int value, int min,
+                             int max, int step)
     : CNumberParameter(id, name, description, value, min, max, step)
 {
 }
@@ -324,10 +316,7 @@ CUniString CIntParameter::GetValueText() const
 // ---------------------------------------------------------------------------------------------
 // CStringParameter
 
-CStringParameter::CStringParameter()
-    : CParameter(TYPE_STRING)
-{
-}
+CStringParameter::CStringParameter() : CParameter(TYPE_STRING) {}
 
 CStringParameter::CStringParameter(const char* name, const char* description,
                                    const CUniString& value)
@@ -421,8 +410,7 @@ CIdParameter::CIdParameter(int id, const char* name, const char* description,
     CIdParameter::Init(id, name, description, value);
 }
 
-void CIdParameter::Init(int id, const char* name, const char* description,
-                        const CUniString& value)
+void CIdParameter::Init(int id, const char* name, const char* description, const CUniString& value)
 {
     CStringParameter::Init(id, name, description, m_IdRegister ? Reregister(value) : value);
 }
@@ -432,8 +420,8 @@ void CIdParameter::Init(const char* name, const char* description, const CUniStr
     Init(0, name, description, value);
 }
 
-void CIdParameter::Init(int id, const char* name, const char* description,
-                        const CUniString& value, CIdRegister<void*>* idRegister)
+void CIdParameter::Init(int id, const char* name, const char* description, const CUniString& value,
+                        CIdRegister<void*>* idRegister)
 {
     m_IdRegister = idRegister;
     Init(id, name, description, value);
@@ -472,10 +460,7 @@ CParameter* CIdParameter::Clone() const
 // ---------------------------------------------------------------------------------------------
 // CMultiParameter
 
-CMultiParameter::CMultiParameter()
-    : CParameter(TYPE_MULTI)
-{
-}
+CMultiParameter::CMultiParameter() : CParameter(TYPE_MULTI) {}
 
 CMultiParameter::~CMultiParameter() = default;
 

@@ -113,8 +113,7 @@ class CNumberParameter : public CParameter
 {
 public:
     using CParameter::Init;
-    void Init(const char* name, const char* description, T value, T min = 0, T max = 0,
-              T step = 0);
+    void Init(const char* name, const char* description, T value, T min = 0, T max = 0, T step = 0);
     void Init(int id, const char* name, const char* description, T value, T min = 0, T max = 0,
               T step = 0);
 
@@ -215,8 +214,7 @@ public:
     CStringParameter(int id, const char* name, const char* description, const CUniString& value);
 
     using CParameter::Init;
-    virtual void Init(int id, const char* name, const char* description,
-                      const CUniString& value);
+    virtual void Init(int id, const char* name, const char* description, const CUniString& value);
     virtual void Init(const char* name, const char* description, const CUniString& value);
 
     CUniString GetValue() const { return m_Value; }
@@ -257,8 +255,7 @@ public:
 
     using CStringParameter::Init;
     // With a register, a non-empty value is registered first (and may come back replaced).
-    void Init(int id, const char* name, const char* description,
-              const CUniString& value) override;
+    void Init(int id, const char* name, const char* description, const CUniString& value) override;
     void Init(const char* name, const char* description, const CUniString& value) override;
     void Init(int id, const char* name, const char* description, const CUniString& value,
               CIdRegister<void*>* idRegister);

@@ -35,13 +35,13 @@ void CopyParameterValue(CParameter* target, const CParameter* source)
 CParameterMap::CParameterMap() = default;
 
 CParameterMap::CParameterMap(const CParameterMap& other)
-    : m_Parameters(other.m_Parameters)
-    , m_IdIndex(other.m_IdIndex)
-    , m_Sorted(other.m_Sorted)
-    , m_SchemaType(other.m_SchemaType)
-    , m_Name(other.m_Name)
-    , m_TypeMap(other.m_TypeMap)
-    , m_Borrowed(other.m_Parameters.begin(), other.m_Parameters.end())
+    : m_Parameters(other.m_Parameters),
+      m_IdIndex(other.m_IdIndex),
+      m_Sorted(other.m_Sorted),
+      m_SchemaType(other.m_SchemaType),
+      m_Name(other.m_Name),
+      m_TypeMap(other.m_TypeMap),
+      m_Borrowed(other.m_Parameters.begin(), other.m_Parameters.end())
 {
 }
 

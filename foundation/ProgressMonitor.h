@@ -20,7 +20,8 @@ public:
     int GetMin() const { return m_Min.load(); }
     int GetStep() const { return m_Step.load(); }
 
-    // Adds the step to the progress, capped at the maximum. Called by the one thread doing the work.
+    // Adds the step to the progress, capped at the maximum. Called by the one thread doing the
+    // work.
     void Step();
 
 protected:

@@ -18,16 +18,12 @@ class SmartPtr
 public:
     // Takes ownership of object.
     SmartPtr(T* object = nullptr)
-        : m_Object(object)
-        , m_Count(new int(1))
-        , m_Lock(new CCriticalSection)
+        : m_Object(object), m_Count(new int(1)), m_Lock(new CCriticalSection)
     {
     }
 
     SmartPtr(const SmartPtr& other)
-        : m_Object(other.m_Object)
-        , m_Count(other.m_Count)
-        , m_Lock(other.m_Lock)
+        : m_Object(other.m_Object), m_Count(other.m_Count), m_Lock(other.m_Lock)
     {
         Share();
     }

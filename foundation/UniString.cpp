@@ -21,33 +21,17 @@ QString UpToFirstNul(const QString& text)
 
 CUniString::CUniString() = default;
 
-CUniString::CUniString(const CUniString& other)
-    : QString(static_cast<const QString&>(other))
-{
-}
+CUniString::CUniString(const CUniString& other) : QString(static_cast<const QString&>(other)) {}
 
-CUniString::CUniString(const QString& text)
-    : QString(text)
-{
-}
+CUniString::CUniString(const QString& text) : QString(text) {}
 
-CUniString::CUniString(QString&& text)
-    : QString(std::move(text))
-{
-}
+CUniString::CUniString(QString&& text) : QString(std::move(text)) {}
 
-CUniString::CUniString(std::string text)
-    : QString(QString::fromUtf8(text.c_str()))
-{
-}
+CUniString::CUniString(std::string text) : QString(QString::fromUtf8(text.c_str())) {}
 
-CUniString::CUniString(const char* text)
-    : QString(text ? QString::fromUtf8(text) : QString())
-{
-}
+CUniString::CUniString(const char* text) : QString(text ? QString::fromUtf8(text) : QString()) {}
 
-CUniString::CUniString(const unsigned char* text)
-    : CUniString(reinterpret_cast<const char*>(text))
+CUniString::CUniString(const unsigned char* text) : CUniString(reinterpret_cast<const char*>(text))
 {
 }
 
@@ -56,8 +40,7 @@ CUniString::CUniString(const unsigned char* text, bool utf8)
 {
 }
 
-CUniString::CUniString(const char16_t* text)
-    : QString(text ? QString::fromUtf16(text) : QString())
+CUniString::CUniString(const char16_t* text) : QString(text ? QString::fromUtf16(text) : QString())
 {
 }
 
@@ -134,8 +117,9 @@ int CUniString::ToInt() const
 {
     qsizetype i = 0;
     const qsizetype n = size();
-    while (i < n && (at(i) == u' ' || at(i) == u'\t' || at(i) == u'\n' || at(i) == u'\r'
-                     || at(i) == u'\v' || at(i) == u'\f'))
+    while (i < n
+           && (at(i) == u' ' || at(i) == u'\t' || at(i) == u'\n' || at(i) == u'\r' || at(i) == u'\v'
+               || at(i) == u'\f'))
         ++i;
     bool negative = false;
     if (i < n && (at(i) == u'+' || at(i) == u'-')) {

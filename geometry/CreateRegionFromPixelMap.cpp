@@ -1,7 +1,7 @@
 #include "geometry/CreateRegionFromPixelMap.h"
 
-#include "geometry/RegionMap.h"
 #include "geometry/PointList.h"
+#include "geometry/RegionMap.h"
 
 #include <cstdint>
 #include <utility>
@@ -22,8 +22,7 @@ void CCreateRegionFromPixelMap::GetCheckCoords(int x, int y, int& checkX, int& c
 {
     checkX = x;
     checkY = y;
-    switch (direction)
-    {
+    switch (direction) {
     case DIR_UP:
         --checkY;
         break;
@@ -53,10 +52,8 @@ void CCreateRegionFromPixelMap::ProcessMissedPixels()
 {
     std::vector<std::pair<int, int>> missedPixels;
     std::vector<CRegionPoint*> seenFromPoints;
-    for (const auto& [x, column] : m_SeenPixels)
-    {
-        for (const auto& [y, seenFrom] : column)
-        {
+    for (const auto& [x, column] : m_SeenPixels) {
+        for (const auto& [y, seenFrom] : column) {
             if (seenFrom == nullptr)
                 continue;
             missedPixels.emplace_back(int(std::int64_t(m_MapOffsetX) + x),
@@ -68,8 +65,7 @@ void CCreateRegionFromPixelMap::ProcessMissedPixels()
     // one edge, so it crosses any ray an even number of times and adding it changes the answer
     // for no other pixel.
     const std::vector<bool> inside = m_Result->ArePointsInside(missedPixels);
-    for (std::size_t i = 0; i < missedPixels.size(); ++i)
-    {
+    for (std::size_t i = 0; i < missedPixels.size(); ++i) {
         if (inside[i])
             continue;
         // Out to the missed pixel and back: the list owns both new points.
@@ -90,12 +86,9 @@ bool CCreateRegionFromPixelMap::FindStartPixel(int& startX, int& startY) const
 {
     const int width = m_Map->GetWidth();
     const int height = m_Map->GetHeight();
-    for (int y = 0; y < height; ++y)
-    {
-        for (int x = 0; x < width; ++x)
-        {
-            if (m_Map->GetValueDirect(x, y))
-            {
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (m_Map->GetValueDirect(x, y)) {
                 startX = x;
                 startY = y;
                 return true;
@@ -111,23 +104,19 @@ bool CCreateRegionFromPixelMap::FindNextPixel(const WalkPosition& at, WalkPositi
     // Neighbours clockwise from the one left of the last direction: the walk keeps the outside
     // on its left and turns into it whenever it can.
     bool found = false;
-    for (int k = 0; k < 4; ++k)
-    {
+    for (int k = 0; k < 4; ++k) {
         const auto checkDirection = static_cast<DirEnum>((at.direction + 3 + k) % 4);
         int checkX;
         int checkY;
         GetCheckCoords(at.x, at.y, checkX, checkY, checkDirection);
         if (!IsSet(checkX, checkY))
             continue;
-        if (!found)
-        {
+        if (!found) {
             found = true;
             next.x = checkX;
             next.y = checkY;
             next.direction = checkDirection;
-        }
-        else if (!at.hasPrevious || checkX != at.previousX || checkY != at.previousY)
-        {
+        } else if (!at.hasPrevious || checkX != at.previousX || checkY != at.previousY) {
             seen.emplace_back(checkX, checkY);
         }
     }
@@ -142,8 +131,7 @@ void CCreateRegionFromPixelMap::TraceBorder(int startX, int startY)
     std::int64_t steps = 0;
     std::vector<std::pair<int, int>> pending;
     CRegionPoint* previousPoint = nullptr;
-    for (;;)
-    {
+    for (;;) {
         CRegionPoint* point = m_Result->AddPoint(int(std::int64_t(m_MapOffsetX) + at.x),
                                                  int(std::int64_t(m_MapOffsetY) + at.y));
         for (const auto& [x, y] : pending)

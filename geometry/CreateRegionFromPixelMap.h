@@ -31,13 +31,7 @@ public:
 
 private:
     // The four neighbours of a pixel in clockwise order on the screen (y grows downwards).
-    enum DirEnum
-    {
-        DIR_UP = 0,
-        DIR_RIGHT = 1,
-        DIR_DOWN = 2,
-        DIR_LEFT = 3
-    };
+    enum DirEnum { DIR_UP = 0, DIR_RIGHT = 1, DIR_DOWN = 2, DIR_LEFT = 3 };
 
     // Where the border walk stands: the pixel, the direction it came in and the pixel before.
     struct WalkPosition

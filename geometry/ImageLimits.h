@@ -13,7 +13,7 @@ inline constexpr std::int64_t MAX_IMAGE_PIXELS = std::int64_t(1) << 28;
 inline bool IsImageSizeSane(std::int64_t width, std::int64_t height)
 {
     return width > 0 && height > 0 && width <= MAX_IMAGE_SIDE && height <= MAX_IMAGE_SIDE
-        && width * height <= MAX_IMAGE_PIXELS;
+           && width * height <= MAX_IMAGE_PIXELS;
 }
 
 } // namespace Ostrel

@@ -86,8 +86,7 @@ void CPointList::InsertAfter(CRegionPoint* after, CRegionPoint* p)
         return;
     CSingleLock lock = LockIfSynchronized();
     p->m_ParentList = this;
-    if (after == nullptr)
-    {
+    if (after == nullptr) {
         p->m_PrevPoint = nullptr;
         p->m_NextPoint = m_HeadPoint;
         if (m_HeadPoint != nullptr)
@@ -95,9 +94,7 @@ void CPointList::InsertAfter(CRegionPoint* after, CRegionPoint* p)
         m_HeadPoint = p;
         if (m_TailPoint == nullptr)
             m_TailPoint = p;
-    }
-    else
-    {
+    } else {
         p->m_PrevPoint = after;
         p->m_NextPoint = after->m_NextPoint;
         if (after->m_NextPoint != nullptr)
@@ -144,8 +141,7 @@ void CPointList::DeletePoint(int index)
 void CPointList::DeletePointsUnlocked()
 {
     CRegionPoint* p = m_HeadPoint;
-    while (p != nullptr)
-    {
+    while (p != nullptr) {
         CRegionPoint* next = p->m_NextPoint;
         delete p;
         p = next;
@@ -204,8 +200,7 @@ bool CPointList::SetNoPoints(int n)
 void CPointList::Move(int dx, int dy)
 {
     CSingleLock lock = LockIfSynchronized();
-    for (CRegionPoint* p = m_HeadPoint; p != nullptr; p = p->m_NextPoint)
-    {
+    for (CRegionPoint* p = m_HeadPoint; p != nullptr; p = p->m_NextPoint) {
         p->x += dx;
         p->y += dy;
     }
@@ -219,8 +214,7 @@ void CPointList::SimplifyPolygon()
     // up to the deleted point's neighbours, so the walk resumes at the predecessor of `a`:
     // the same deletions in the same order, without the quadratic rescans.
     CRegionPoint* a = m_HeadPoint;
-    while (a != nullptr)
-    {
+    while (a != nullptr) {
         CRegionPoint* b = a->GetNextPoint(true);
         CRegionPoint* c = b->GetNextPoint(true);
         const bool repeated = b->x == a->x && b->y == a->y;
@@ -228,13 +222,11 @@ void CPointList::SimplifyPolygon()
                               && ((a->y < b->y && b->y < c->y) || (c->y < b->y && b->y < a->y));
         const bool horizontal = !repeated && !vertical && a->y == b->y && b->y == c->y
                                 && ((a->x < b->x && b->x < c->x) || (c->x < b->x && b->x < a->x));
-        if (!repeated && !vertical && !horizontal)
-        {
+        if (!repeated && !vertical && !horizontal) {
             a = a->m_NextPoint;
             continue;
         }
-        if (b == a)
-        {
+        if (b == a) {
             DeletePoint(b);
             a = m_HeadPoint;
             continue;
@@ -262,14 +254,12 @@ void CPointList::RecalculateBoundingBox() const
     CSingleLock lock = LockIfSynchronized();
     if (m_BoundingBoxValid)
         return;
-    if (m_HeadPoint != nullptr)
-    {
+    if (m_HeadPoint != nullptr) {
         m_BBX1 = m_BBX2 = m_HeadPoint->x;
         m_BBY1 = m_BBY2 = m_HeadPoint->y;
     }
     __int128 sum = 0;
-    for (const CRegionPoint* p = m_HeadPoint; p != nullptr; p = p->m_NextPoint)
-    {
+    for (const CRegionPoint* p = m_HeadPoint; p != nullptr; p = p->m_NextPoint) {
         m_BBX1 = std::min(m_BBX1, p->x);
         m_BBX2 = std::max(m_BBX2, p->x);
         m_BBY1 = std::min(m_BBY1, p->y);
@@ -364,8 +354,7 @@ CRegionPoint CPointList::GetCenterOfMass() const
     double sumX = 0.0;
     double sumY = 0.0;
     __int128 crossSum = 0;
-    for (const CRegionPoint* p = m_HeadPoint; p != nullptr; p = p->m_NextPoint)
-    {
+    for (const CRegionPoint* p = m_HeadPoint; p != nullptr; p = p->m_NextPoint) {
         const CRegionPoint* q = p->GetNextPoint(true);
         const std::int64_t c = Cross(p, q);
         crossSum += c;
@@ -396,18 +385,15 @@ CRegionPoint CPointList::FindCenterMostPointInsidePolygon() const
     const std::int64_t halfW = (std::int64_t(m_BBX2) - m_BBX1) / 2;
     const std::int64_t halfH = (std::int64_t(m_BBY2) - m_BBY1) / 2;
     const std::int64_t n = std::max(halfW, halfH);
-    for (std::int64_t i = 1; i < n; ++i)
-    {
+    for (std::int64_t i = 1; i < n; ++i) {
         // i < halfW keeps cx +- i inside the box, so the sums fit an int.
-        if (i < halfW)
-        {
+        if (i < halfW) {
             if (IsPointInside(int(cx + i), cy, false))
                 return CRegionPoint(int(cx + i), cy);
             if (IsPointInside(int(cx - i), cy, false))
                 return CRegionPoint(int(cx - i), cy);
         }
-        if (i < halfH)
-        {
+        if (i < halfH) {
             if (IsPointInside(cx, int(cy + i), false))
                 return CRegionPoint(cx, int(cy + i));
             if (IsPointInside(cx, int(cy - i), false))
@@ -442,33 +428,29 @@ void CPointList::RecalculateInboundRect() const
     // Sides and steps are kept in 64 bits: a step past the bounding box is rejected before the
     // side is narrowed back to an int.
     std::int64_t side[4] = {start.x, start.x, start.y, start.y}; // left, right, top, bottom
-    const std::int64_t horizontalStep = std::max<std::int64_t>(1, (std::int64_t(m_BBX2) - m_BBX1) / 20);
-    const std::int64_t verticalStep = std::max<std::int64_t>(1, (std::int64_t(m_BBY2) - m_BBY1) / 20);
+    const std::int64_t horizontalStep =
+        std::max<std::int64_t>(1, (std::int64_t(m_BBX2) - m_BBX1) / 20);
+    const std::int64_t verticalStep =
+        std::max<std::int64_t>(1, (std::int64_t(m_BBY2) - m_BBY1) / 20);
     std::int64_t step[4] = {horizontalStep, horizontalStep, verticalStep, verticalStep};
     const std::int64_t outwards[4] = {-1, 1, -1, 1};
     bool active[4] = {true, true, true, true};
     const std::int64_t limit[4] = {m_BBX1, m_BBX2, m_BBY1, m_BBY2};
 
-    while (active[0] || active[1] || active[2] || active[3])
-    {
-        for (int s = 0; s < 4; ++s)
-        {
+    while (active[0] || active[1] || active[2] || active[3]) {
+        for (int s = 0; s < 4; ++s) {
             if (!active[s])
                 continue;
             std::int64_t grown[4] = {side[0], side[1], side[2], side[3]};
             grown[s] += outwards[s] * step[s];
             const bool withinBox = outwards[s] < 0 ? grown[s] >= limit[s] : grown[s] <= limit[s];
             if (withinBox
-                && AreRectCornersInside(int(grown[0]), int(grown[1]), int(grown[2]), int(grown[3])))
-            {
+                && AreRectCornersInside(int(grown[0]), int(grown[1]), int(grown[2]),
+                                        int(grown[3]))) {
                 side[s] = grown[s];
-            }
-            else if (step[s] == 1)
-            {
+            } else if (step[s] == 1) {
                 active[s] = false;
-            }
-            else
-            {
+            } else {
                 step[s] /= 2;
             }
         }
@@ -493,8 +475,7 @@ bool CPointList::IsPointInside(int x, int y, bool onLineCounts) const
 
     bool inside = false;
     const CRegionPoint* a = m_TailPoint;
-    for (const CRegionPoint* b = m_HeadPoint; b != nullptr; a = b, b = b->m_NextPoint)
-    {
+    for (const CRegionPoint* b = m_HeadPoint; b != nullptr; a = b, b = b->m_NextPoint) {
         if (CrossesRayToTheRight(*a, *b, x, y))
             inside = !inside;
     }
@@ -528,14 +509,11 @@ std::vector<bool> CPointList::ArePointsInside(const std::vector<std::pair<int, i
     for (std::size_t i = 0; i < points.size(); ++i)
         rows[points[i].second].push_back(i);
     const CRegionPoint* a = m_TailPoint;
-    for (const CRegionPoint* b = m_HeadPoint; b != nullptr; a = b, b = b->m_NextPoint)
-    {
+    for (const CRegionPoint* b = m_HeadPoint; b != nullptr; a = b, b = b->m_NextPoint) {
         const int low = std::min(a->y, b->y);
         const int high = std::max(a->y, b->y);
-        for (auto row = rows.upper_bound(low); row != rows.end() && row->first <= high; ++row)
-        {
-            for (const std::size_t i : row->second)
-            {
+        for (auto row = rows.upper_bound(low); row != rows.end() && row->first <= high; ++row) {
+            for (const std::size_t i : row->second) {
                 if (CrossesRayToTheRight(*a, *b, points[i].first, points[i].second))
                     inside[i] = !inside[i];
             }
@@ -547,21 +525,15 @@ std::vector<bool> CPointList::ArePointsInside(const std::vector<std::pair<int, i
 bool CPointList::IsPointOnLine(int x, int y) const
 {
     CSingleLock lock = LockIfSynchronized();
-    for (const CRegionPoint* p = m_HeadPoint; p != nullptr; p = p->m_NextPoint)
-    {
+    for (const CRegionPoint* p = m_HeadPoint; p != nullptr; p = p->m_NextPoint) {
         const CRegionPoint* q = p->GetNextPoint(true);
-        if (p->x == q->x)
-        {
+        if (p->x == q->x) {
             if (x == p->x && y >= std::min(p->y, q->y) && y <= std::max(p->y, q->y))
                 return true;
-        }
-        else if (p->y == q->y)
-        {
+        } else if (p->y == q->y) {
             if (y == p->y && x >= std::min(p->x, q->x) && x <= std::max(p->x, q->x))
                 return true;
-        }
-        else if (CExtraMath::DistancePointLine(x, y, p->x, p->y, q->x, q->y) <= 0.5)
-        {
+        } else if (CExtraMath::DistancePointLine(x, y, p->x, p->y, q->x, q->y) <= 0.5) {
             return true;
         }
     }
@@ -611,8 +583,7 @@ void CPointList::SetBBOutdated()
 
 void CPointList::SetSynchronized(bool synchronized)
 {
-    if (synchronized)
-    {
+    if (synchronized) {
         if (m_Synchronized.load())
             return;
         m_Synchronized = true;

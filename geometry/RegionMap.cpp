@@ -23,12 +23,9 @@ bool CRegionMap::Create(int width, int height, int offsetX, int offsetY)
     if (!IsSizeAllowed(width, height))
         return false;
     const std::size_t bytesPerRow = (std::size_t(width) + 7) / 8;
-    try
-    {
+    try {
         m_Bits.resize(bytesPerRow * std::size_t(height));
-    }
-    catch (const std::bad_alloc&)
-    {
+    } catch (const std::bad_alloc&) {
         return false;
     }
     m_BytesPerRow = bytesPerRow;
@@ -94,37 +91,29 @@ void CRegionMap::Smear(int maxGap, SmearDir direction, bool value)
     // The row bits beyond the last column are not pixels of the map.
     const std::uint8_t lastMask = std::uint8_t(0xFFu << (7 - ((m_Width - 1) & 7)));
     const int bytes = int(m_BytesPerRow);
-    if (direction == SMEAR_VERTICAL)
-    {
+    if (direction == SMEAR_VERTICAL) {
         // Row by row for all columns at once, a byte of columns at a time. A gap starts below a
         // pixel equal to value and ends above the next one; only the columns where a gap starts
         // or ends are looked at one by one. The fills reach only rows already scanned.
         std::vector<int> gapStart(std::size_t(m_Width), -1);
         std::vector<std::uint8_t> previous(m_BytesPerRow, 0);
-        for (int y = 0; y < m_Height; ++y)
-        {
+        for (int y = 0; y < m_Height; ++y) {
             const std::uint8_t* row = m_Bits.data() + std::size_t(y) * m_BytesPerRow;
-            for (int b = 0; b < bytes; ++b)
-            {
+            for (int b = 0; b < bytes; ++b) {
                 const std::uint8_t valid = b == bytes - 1 ? lastMask : std::uint8_t(0xFF);
                 const std::uint8_t equal = std::uint8_t(Equal(row[b], value) & valid);
                 const std::uint8_t other = std::uint8_t(~equal & valid);
                 const std::uint8_t starts = y > 0 ? std::uint8_t(other & previous[b]) : 0;
                 const std::uint8_t ends = y > 0 ? std::uint8_t(equal & ~previous[b] & valid) : 0;
                 previous[b] = equal;
-                for (std::uint8_t bits = starts | ends; bits != 0; bits &= std::uint8_t(bits - 1))
-                {
+                for (std::uint8_t bits = starts | ends; bits != 0; bits &= std::uint8_t(bits - 1)) {
                     const int bit = __builtin_ctz(bits);
                     const int x = b * 8 + 7 - bit;
                     int& start = gapStart[std::size_t(x)];
-                    if ((starts >> bit) & 1)
-                    {
+                    if ((starts >> bit) & 1) {
                         start = y;
-                    }
-                    else
-                    {
-                        if (start >= 0 && y - start <= maxGap)
-                        {
+                    } else {
+                        if (start >= 0 && y - start <= maxGap) {
                             for (int fill = start; fill < y; ++fill)
                                 SetValueDirect(x, fill, value);
                         }
@@ -133,34 +122,27 @@ void CRegionMap::Smear(int maxGap, SmearDir direction, bool value)
                 }
             }
         }
-    }
-    else if (direction == SMEAR_HORIZONTAL)
-    {
+    } else if (direction == SMEAR_HORIZONTAL) {
         // Along each row from one run of pixels equal to value to the next, whole bytes without
         // such pixels (or with nothing else) passed at once.
         const std::uint8_t none = value ? 0x00 : 0xFF;
         const std::uint8_t all = value ? 0xFF : 0x00;
-        for (int y = 0; y < m_Height; ++y)
-        {
+        for (int y = 0; y < m_Height; ++y) {
             const std::uint8_t* row = m_Bits.data() + std::size_t(y) * m_BytesPerRow;
             int last = -1;
             int x = 0;
-            while (x < m_Width)
-            {
-                if ((x & 7) == 0 && row[x >> 3] == none)
-                {
+            while (x < m_Width) {
+                if ((x & 7) == 0 && row[x >> 3] == none) {
                     x += 8;
                     continue;
                 }
-                if (((row[x >> 3] & Mask(x)) != 0) != value)
-                {
+                if (((row[x >> 3] & Mask(x)) != 0) != value) {
                     ++x;
                     continue;
                 }
                 if (last >= 0 && x - last - 1 <= maxGap)
                     FillRow(y, last + 1, x - 1, value);
-                while (x < m_Width)
-                {
+                while (x < m_Width) {
                     if ((x & 7) == 0 && row[x >> 3] == all)
                         x += 8;
                     else if (((row[x >> 3] & Mask(x)) != 0) == value)

@@ -20,11 +20,7 @@ class CRegionMap
 {
 public:
     // Any other value (the type holds every int) makes Smear do nothing.
-    enum SmearDir : int
-    {
-        SMEAR_VERTICAL = 0,
-        SMEAR_HORIZONTAL = 1
-    };
+    enum SmearDir : int { SMEAR_VERTICAL = 0, SMEAR_HORIZONTAL = 1 };
 
     CRegionMap() = default;
     ~CRegionMap();
@@ -47,10 +43,7 @@ public:
     int GetOffsetX() const { return m_OffsetX; }
     int GetOffsetY() const { return m_OffsetY; }
 
-    bool GetValueDirect(int x, int y) const
-    {
-        return (m_Bits[Index(x, y)] & Mask(x)) != 0;
-    }
+    bool GetValueDirect(int x, int y) const { return (m_Bits[Index(x, y)] & Mask(x)) != 0; }
     void SetValueDirect(int x, int y, bool value)
     {
         std::uint8_t& byte = m_Bits[Index(x, y)];

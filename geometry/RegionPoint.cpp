@@ -40,8 +40,8 @@ CRegionPoint* CRegionPoint::GetPrevPoint(bool wrap) const
 
 void CRegionPoint::SetNextPoint(CRegionPoint* p, bool adjustEnds)
 {
-    if (adjustEnds && m_ParentList != nullptr && p != nullptr && p == m_ParentList->GetHeadPoint())
-    {
+    if (adjustEnds && m_ParentList != nullptr && p != nullptr
+        && p == m_ParentList->GetHeadPoint()) {
         if (m_ParentList->GetTailPoint() == this)
             return;
         m_ParentList->SetHeadPoint(this);
@@ -54,8 +54,8 @@ void CRegionPoint::SetNextPoint(CRegionPoint* p, bool adjustEnds)
 
 void CRegionPoint::SetPrevPoint(CRegionPoint* p, bool adjustEnds)
 {
-    if (adjustEnds && m_ParentList != nullptr && p != nullptr && p == m_ParentList->GetTailPoint())
-    {
+    if (adjustEnds && m_ParentList != nullptr && p != nullptr
+        && p == m_ParentList->GetTailPoint()) {
         if (m_ParentList->GetHeadPoint() == this)
             return;
         m_ParentList->SetTailPoint(this);

@@ -30,23 +30,19 @@ CRegionPoint* ConvertEdge(CPointList& list, CRegionPoint* p, const CRegionPoint*
     const std::int64_t n = steep ? std::llabs(dy) : std::llabs(dx);
     const bool forwards = steep ? dy > 0 : dx > 0; // going down (steep) or right (flat)
     CRegionPoint* current = p;
-    for (std::int64_t i = 0; i <= n; ++i)
-    {
+    for (std::int64_t i = 0; i <= n; ++i) {
         const std::int64_t majorStep = forwards ? i : -i;
         std::int64_t targetX;
         std::int64_t targetY;
         bool horizontalFirst;
-        if (steep)
-        {
+        if (steep) {
             targetX = x1 + std::int64_t(std::trunc(double(dx) * double(i) / double(n)));
             targetY = y1 + majorStep;
             if (targetX == current->x)
                 continue;
             const bool decreases = targetX < current->x;
             horizontalFirst = forwards ? decreases : !decreases;
-        }
-        else
-        {
+        } else {
             targetX = x1 + majorStep;
             targetY = y1 + std::int64_t(std::trunc(double(dy) * double(i) / double(n)));
             if (targetY == current->y)
@@ -72,8 +68,7 @@ int ParseDecimalField(const char* text, const char* end)
     while (text < end && (*text == ' ' || (*text >= '\t' && *text <= '\r')))
         ++text;
     bool negative = false;
-    if (text < end && (*text == '+' || *text == '-'))
-    {
+    if (text < end && (*text == '+' || *text == '-')) {
         negative = *text == '-';
         ++text;
     }
@@ -110,8 +105,7 @@ void CRegionPointList::ConvertToIsothetic(bool removeLoops)
     {
         CSingleLock lock = LockIfSynchronized();
         std::int64_t steps = 0;
-        for (const CRegionPoint* p = GetHeadPoint(); p != nullptr; p = p->GetNextPoint())
-        {
+        for (const CRegionPoint* p = GetHeadPoint(); p != nullptr; p = p->GetNextPoint()) {
             const CRegionPoint* q = p->GetNextPoint(true);
             const std::int64_t dx = std::llabs(std::int64_t(q->x) - p->x);
             const std::int64_t dy = std::llabs(std::int64_t(q->y) - p->y);
@@ -122,8 +116,7 @@ void CRegionPointList::ConvertToIsothetic(bool removeLoops)
             return;
 
         CRegionPoint* p = GetHeadPoint();
-        while (p != nullptr)
-        {
+        while (p != nullptr) {
             CRegionPoint* last = ConvertEdge(*this, p, p->GetNextPoint(true));
             p = last->GetNextPoint();
         }
@@ -134,13 +127,11 @@ void CRegionPointList::ConvertToIsothetic(bool removeLoops)
 
 bool CRegionPointList::HasIntersectingLines() const
 {
-    for (const CRegionPoint* p = GetHeadPoint(); p != nullptr; p = p->GetNextPoint())
-    {
+    for (const CRegionPoint* p = GetHeadPoint(); p != nullptr; p = p->GetNextPoint()) {
         const CRegionPoint* p2 = p->GetNextPoint(true);
         if (p2 == p)
             return false;
-        for (const CRegionPoint* q = GetHeadPoint(); q != nullptr; q = q->GetNextPoint())
-        {
+        for (const CRegionPoint* q = GetHeadPoint(); q != nullptr; q = q->GetNextPoint()) {
             const CRegionPoint* q2 = q->GetNextPoint(true);
             if (q2 == q || q == p || q2 == p || q == p2)
                 continue;
@@ -151,8 +142,7 @@ bool CRegionPointList::HasIntersectingLines() const
             if (CExtraMath::DistancePointLine(p->x, p->y, q->x, q->y, q2->x, q2->y) > 1.0
                 && CExtraMath::DistancePointLine(p2->x, p2->y, q->x, q->y, q2->x, q2->y) > 1.0
                 && CExtraMath::DistancePointLine(q->x, q->y, p->x, p->y, p2->x, p2->y) > 1.0
-                && CExtraMath::DistancePointLine(q2->x, q2->y, p->x, p->y, p2->x, p2->y) > 1.0)
-            {
+                && CExtraMath::DistancePointLine(q2->x, q2->y, p->x, p->y, p2->x, p2->y) > 1.0) {
                 return true;
             }
         }
@@ -175,20 +165,16 @@ void CRegionPointList::RemoveLoops()
     map.SetAll(false);
 
     // Every edge is painted as if axis-parallel: a slanted one paints only its starting row.
-    for (const CRegionPoint* p = GetHeadPoint(); p != nullptr; p = p->GetNextPoint())
-    {
+    for (const CRegionPoint* p = GetHeadPoint(); p != nullptr; p = p->GetNextPoint()) {
         const CRegionPoint* q = p->GetNextPoint(true);
         const int px = p->x - x1;
         const int py = p->y - y1;
-        if (p->x == q->x)
-        {
+        if (p->x == q->x) {
             const int qy = q->y - y1;
             const int step = qy > py ? 1 : -1;
             for (int y = py; y != qy; y += step)
                 map.SetValueDirect(px, y, true);
-        }
-        else
-        {
+        } else {
             const int qx = q->x - x1;
             const int step = qx > px ? 1 : -1;
             for (int x = px; x != qx; x += step)
@@ -208,8 +194,7 @@ void CRegionPointList::RemoveLoops()
 bool CRegionPointList::SaveToFile(const CUniString& fileName, CUniString* errorMessage) const
 {
     QByteArray text;
-    for (const CRegionPoint* p = GetHeadPoint(); p != nullptr; p = p->GetNextPoint())
-    {
+    for (const CRegionPoint* p = GetHeadPoint(); p != nullptr; p = p->GetNextPoint()) {
         if (p != GetHeadPoint())
             text.append("\r\n");
         text.append(QByteArray::number(p->x));
@@ -217,8 +202,7 @@ bool CRegionPointList::SaveToFile(const CUniString& fileName, CUniString* errorM
         text.append(QByteArray::number(p->y));
     }
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-    {
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
         if (errorMessage != nullptr)
             *errorMessage = FileError(fileName, file.errorString());
         return false;
@@ -235,17 +219,14 @@ CRegionPointList* CRegionPointList::LoadFromFile(const CUniString& fileName,
     if (errorMessage != nullptr)
         errorMessage->Clear();
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-    {
+    if (!file.open(QIODevice::ReadOnly)) {
         if (errorMessage != nullptr)
             *errorMessage = FileError(fileName, file.errorString());
         return outline;
     }
-    while (!file.atEnd())
-    {
+    while (!file.atEnd()) {
         QByteArray line = file.readLine();
-        if (file.error() != QFileDevice::NoError)
-        {
+        if (file.error() != QFileDevice::NoError) {
             if (errorMessage != nullptr)
                 *errorMessage = FileError(fileName, file.errorString());
             break;

@@ -215,9 +215,9 @@ bool CBiLevelImage::IsKFillCoreBlack(int left, int top, int core) const
     return 2 * coreBlack >= core * core;
 }
 
-CBiLevelImage::KFillRingCounts CBiLevelImage::CountKFillRing(int left, int top,
-                                                             const std::vector<std::pair<int, int>>& ring,
-                                                             int k, unsigned char opposite) const
+CBiLevelImage::KFillRingCounts
+CBiLevelImage::CountKFillRing(int left, int top, const std::vector<std::pair<int, int>>& ring,
+                              int k, unsigned char opposite) const
 {
     KFillRingCounts counts;
     bool previous = false;
@@ -252,8 +252,9 @@ bool CBiLevelImage::ModifiedKFill(int k)
         for (int left = 0; left + k <= m_Width; ++left) {
             const bool coreIsBlack = IsKFillCoreBlack(left, top, core);
             const KFillRingCounts counts = CountKFillRing(left, top, ring, k, coreIsBlack ? 1 : 0);
-            const bool flip = counts.stretches == 1
-                              && (counts.pixels > limit || (counts.pixels == limit && counts.corners == 2));
+            const bool flip =
+                counts.stretches == 1
+                && (counts.pixels > limit || (counts.pixels == limit && counts.corners == 2));
             const unsigned char value = (coreIsBlack != flip) ? 0 : 1;
             for (int y = top + 1; y < top + 1 + core; ++y)
                 std::memset(m_Lines[y] + left + 1, value, static_cast<std::size_t>(core));

@@ -99,7 +99,8 @@ public:
 private:
     // The opposite-colour pixels on the ring of a k-fill window, their separate stretches and
     // the corners among them.
-    struct KFillRingCounts {
+    struct KFillRingCounts
+    {
         int pixels = 0;
         int stretches = 0;
         int corners = 0;
@@ -111,8 +112,8 @@ private:
     // Whether at least half the core (the window without its ring) is black.
     bool IsKFillCoreBlack(int left, int top, int core) const;
     // Counts the ring pixels of the window at (left, top) whose value is opposite.
-    KFillRingCounts CountKFillRing(int left, int top, const std::vector<std::pair<int, int>>& ring, int k,
-                                   unsigned char opposite) const;
+    KFillRingCounts CountKFillRing(int left, int top, const std::vector<std::pair<int, int>>& ring,
+                                   int k, unsigned char opposite) const;
     void ForgetCounts()
     {
         m_BlackCount = -1;

@@ -12,8 +12,8 @@ namespace Ostrel {
 bool CBiLevelImage::DetectBaselineDist()
 {
     auto result = std::make_unique<CHistogram>();
-    std::mt19937 random(
-        static_cast<std::mt19937::result_type>(std::chrono::system_clock::now().time_since_epoch().count()));
+    std::mt19937 random(static_cast<std::mt19937::result_type>(
+        std::chrono::system_clock::now().time_since_epoch().count()));
     const int stripWidth = static_cast<int>(GetXRes() / 3);
     if (stripWidth > m_Width || stripWidth < 1)
         return false;

@@ -32,8 +32,7 @@ bool CBoundingBoxOutlineGenerator::Generate(CConnectedComponents* components,
     int minY = INT_MAX;
     int maxX = INT_MIN;
     int maxY = INT_MIN;
-    for (int i = 0; i < gathered.GetCcCount(); ++i)
-    {
+    for (int i = 0; i < gathered.GetCcCount(); ++i) {
         const CConnectedComponent* c = gathered.GetCC(i);
         minX = std::min(minX, c->GetX1());
         minY = std::min(minY, c->GetY1());
@@ -46,8 +45,7 @@ bool CBoundingBoxOutlineGenerator::Generate(CConnectedComponents* components,
     RunRows obstacles(static_cast<std::size_t>(boxHeight));
     std::int64_t widthSum = 0;
     std::int64_t heightSum = 0;
-    for (int i = 0; i < gathered.GetCcCount(); ++i)
-    {
+    for (int i = 0; i < gathered.GetCcCount(); ++i) {
         const CConnectedComponent* c = gathered.GetCC(i);
         AddBoundingBoxToRuns(obstacles, c->GetX1() - minX, c->GetY1() - minY, c->GetX2() - minX,
                              c->GetY2() - minY);
@@ -79,16 +77,13 @@ bool CBoundingBoxOutlineGenerator::Generate(CConnectedComponents* components,
     const int verticalDepth = (boxWidth - 1) / 5;
     const Working working{&obstacles, &registries, minX, minY, boxWidth, boxHeight};
 
-    for (int i = 0; i < iterations; ++i)
-    {
-        for (int pass = 0; pass < 2; ++pass)
-        {
+    for (int i = 0; i < iterations; ++i) {
+        for (int pass = 0; pass < 2; ++pass) {
             Queue queue;
             AddLinesToQueue(queue, outline, pass == 0, pass == 1);
             double value = 50 + i * 30.0 / iterations + pass * 15.0 / iterations;
             double step = 1;
-            while (!queue.empty())
-            {
+            while (!queue.empty()) {
                 const PolygonLine line = queue.front();
                 queue.pop_front();
                 if (line.direction == EAST || line.direction == WEST)
@@ -115,16 +110,12 @@ bool CBoundingBoxOutlineGenerator::Generate(CConnectedComponents* components,
 void CBoundingBoxOutlineGenerator::AddLinesToQueue(Queue& queue, CRegionPointList* outline,
                                                    bool horizontal, bool vertical)
 {
-    for (CRegionPoint* p = outline->GetHeadPoint(); p != nullptr; p = p->GetNextPoint())
-    {
+    for (CRegionPoint* p = outline->GetHeadPoint(); p != nullptr; p = p->GetNextPoint()) {
         CRegionPoint* q = p->GetNextPoint(true);
-        if (p->x == q->x)
-        {
+        if (p->x == q->x) {
             if (vertical)
                 queue.push_back({p, q, q->y < p->y ? NORTH : SOUTH});
-        }
-        else if (horizontal)
-        {
+        } else if (horizontal) {
             queue.push_back({p, q, q->x < p->x ? WEST : EAST});
         }
     }
@@ -142,16 +133,15 @@ void CBoundingBoxOutlineGenerator::ExpandHorizontal(PolygonLine line, Queue& que
     if (wholeEdgeOnly && !(whites.size() == 1 && whites[0] == Run{xa, xb}))
         return;
     std::optional<PolygonLine> current = line;
-    for (const Run& white : whites)
-    {
+    for (const Run& white : whites) {
         if (!current)
             break;
         if (white.x2 - white.x1 < minWidth)
             continue;
         if (y == (south ? working.boxHeight - 1 : 0))
             continue;
-        const int depth = GetExpansionDepthHorizontal(working, y, white.x1, white.x2,
-                                                      line.direction, maxDepth);
+        const int depth =
+            GetExpansionDepthHorizontal(working, y, white.x1, white.x2, line.direction, maxDepth);
         const bool firstIsLow = current->first->x <= current->second->x;
         current = south ? ExpandLineSouth(*current, queue, y, white.x1, white.x2, working.minX,
                                           working.minY, depth, *working.registries, firstIsLow)
@@ -172,14 +162,13 @@ void CBoundingBoxOutlineGenerator::ExpandVertical(PolygonLine line, Queue& queue
     if (wholeEdgeOnly && !(whites.size() == 1 && whites[0] == Run{ya, yb}))
         return;
     std::optional<PolygonLine> current = line;
-    for (const Run& white : whites)
-    {
+    for (const Run& white : whites) {
         if (!current)
             break;
         if (white.x2 - white.x1 < minHeight)
             continue;
-        const int depth = GetExpansionDepthVertical(working, x, white.x1, white.x2,
-                                                    line.direction, maxDepth);
+        const int depth =
+            GetExpansionDepthVertical(working, x, white.x1, white.x2, line.direction, maxDepth);
         if (depth == 0)
             continue;
         const bool firstIsLow = current->first->y <= current->second->y;
@@ -190,17 +179,15 @@ void CBoundingBoxOutlineGenerator::ExpandVertical(PolygonLine line, Queue& queue
     }
 }
 
-int CBoundingBoxOutlineGenerator::GetExpansionDepthHorizontal(const Working& working, int y,
-                                                              int u, int t, int direction,
-                                                              int maxDepth)
+int CBoundingBoxOutlineGenerator::GetExpansionDepthHorizontal(const Working& working, int y, int u,
+                                                              int t, int direction, int maxDepth)
 {
     const bool south = direction == EAST;
     const RunRows& opposite = (*working.registries)[south ? WEST : EAST];
     const int step = south ? 1 : -1;
     int depth = 1;
     // The last row in the move direction is never crossed.
-    for (int row = y + step; south ? row < working.boxHeight - 1 : row > 0; row += step)
-    {
+    for (int row = y + step; south ? row < working.boxHeight - 1 : row > 0; row += step) {
         const bool freeOfEdges = t - u <= 2 || CheckIfWhiteHorizontal(opposite, row, u, t);
         if (!freeOfEdges || depth >= maxDepth
             || !CheckIfWhiteHorizontal(*working.obstacles, row, u, t))
@@ -221,28 +208,21 @@ int CBoundingBoxOutlineGenerator::GetExpansionDepthVertical(const Working& worki
     // Never beyond the working box (the box's own edges, registered from the start, normally
     // stop the move earlier).
     int depth = std::min(maxDepth, west ? x : lastColumn - x);
-    for (int row = u; row <= t; ++row)
-    {
+    for (int row = u; row <= t; ++row) {
         const RunList* lists[2] = {&(*working.obstacles)[std::size_t(row)],
                                    &opposite[std::size_t(row)]};
-        for (const RunList* list : lists)
-        {
+        for (const RunList* list : lists) {
             int distance = 0;
-            if (west)
-            {
+            if (west) {
                 int h = x;
                 for (const Run& run : *list)
                     if (run.x2 < x)
                         h = run.x2;
                 distance = x - h;
-            }
-            else
-            {
+            } else {
                 distance = lastColumn - x;
-                for (const Run& run : *list)
-                {
-                    if (run.x1 > x)
-                    {
+                for (const Run& run : *list) {
+                    if (run.x1 > x) {
                         distance = run.x1 - x;
                         break;
                     }
@@ -266,23 +246,20 @@ bool CBoundingBoxOutlineGenerator::CheckIfWhiteHorizontal(const RunRows& rows, i
     return true;
 }
 
-CBoundingBoxOutlineGenerator::RunList CBoundingBoxOutlineGenerator::FindWhiteRunsHorizontal(
-    const RunRows& rows, int y, int from, int to)
+CBoundingBoxOutlineGenerator::RunList
+CBoundingBoxOutlineGenerator::FindWhiteRunsHorizontal(const RunRows& rows, int y, int from, int to)
 {
     RunList whites;
-    if (y < 0 || y >= int(rows.size()) || rows[std::size_t(y)].empty())
-    {
+    if (y < 0 || y >= int(rows.size()) || rows[std::size_t(y)].empty()) {
         whites.push_back({from, to});
         return whites;
     }
     const RunList& runs = rows[std::size_t(y)];
-    for (std::size_t i = 0; i < runs.size(); ++i)
-    {
+    for (std::size_t i = 0; i < runs.size(); ++i) {
         const Run& r = runs[i];
         if (i == 0 && from < r.x1)
             whites.push_back({from, std::min(to, r.x1 - 1)});
-        if (i > 0)
-        {
+        if (i > 0) {
             const Run& p = runs[i - 1];
             // A gap is reported only when the run before it ends well before the range's end.
             if (r.x1 - 1 >= from && p.x2 + 11 <= to && r.x1 - p.x2 > 1)
@@ -296,26 +273,25 @@ CBoundingBoxOutlineGenerator::RunList CBoundingBoxOutlineGenerator::FindWhiteRun
     return whites;
 }
 
-CBoundingBoxOutlineGenerator::RunList CBoundingBoxOutlineGenerator::FindWhiteRunsHorizontal(
-    const Working& working, int y, int from, int to, int direction)
+CBoundingBoxOutlineGenerator::RunList
+CBoundingBoxOutlineGenerator::FindWhiteRunsHorizontal(const Working& working, int y, int from,
+                                                      int to, int direction)
 {
     const RunRows& opposite = (*working.registries)[direction == EAST ? WEST : EAST];
     return IntersectRunLists(FindWhiteRunsHorizontal(*working.obstacles, y, from, to),
                              FindWhiteRunsHorizontal(opposite, y, from, to));
 }
 
-CBoundingBoxOutlineGenerator::RunList CBoundingBoxOutlineGenerator::FindWhiteRunsVertical(
-    const RunRows& rows, int x, int from, int to)
+CBoundingBoxOutlineGenerator::RunList
+CBoundingBoxOutlineGenerator::FindWhiteRunsVertical(const RunRows& rows, int x, int from, int to)
 {
     RunList whites;
     bool open = false;
-    for (int row = from; row <= to; ++row)
-    {
+    for (int row = from; row <= to; ++row) {
         bool occupied = false;
         if (row >= 0 && row < int(rows.size()))
             for (const Run& run : rows[std::size_t(row)])
-                if (run.x1 <= x && x <= run.x2)
-                {
+                if (run.x1 <= x && x <= run.x2) {
                     occupied = true;
                     break;
                 }
@@ -328,21 +304,21 @@ CBoundingBoxOutlineGenerator::RunList CBoundingBoxOutlineGenerator::FindWhiteRun
     return whites;
 }
 
-CBoundingBoxOutlineGenerator::RunList CBoundingBoxOutlineGenerator::FindWhiteRunsVertical(
-    const Working& working, int x, int from, int to, int direction)
+CBoundingBoxOutlineGenerator::RunList
+CBoundingBoxOutlineGenerator::FindWhiteRunsVertical(const Working& working, int x, int from, int to,
+                                                    int direction)
 {
     const RunRows& opposite = (*working.registries)[direction == SOUTH ? NORTH : SOUTH];
     return IntersectRunLists(FindWhiteRunsVertical(*working.obstacles, x, from, to),
                              FindWhiteRunsVertical(opposite, x, from, to));
 }
 
-CBoundingBoxOutlineGenerator::RunList CBoundingBoxOutlineGenerator::IntersectRunLists(
-    const RunList& a, const RunList& b)
+CBoundingBoxOutlineGenerator::RunList
+CBoundingBoxOutlineGenerator::IntersectRunLists(const RunList& a, const RunList& b)
 {
     RunList overlaps;
     for (const Run& ra : a)
-        for (const Run& rb : b)
-        {
+        for (const Run& rb : b) {
             const int x1 = std::max(ra.x1, rb.x1);
             const int x2 = std::min(ra.x2, rb.x2);
             if (x1 <= x2)
@@ -358,16 +334,14 @@ void CBoundingBoxOutlineGenerator::AddBoundingBoxToRuns(RunRows& rows, int x1, i
 {
     const int top = std::max(0, y1);
     const int bottom = std::min(int(rows.size()) - 1, y2);
-    for (int y = top; y <= bottom; ++y)
-    {
+    for (int y = top; y <= bottom; ++y) {
         RunList& runs = rows[std::size_t(y)];
         // The runs overlapping [x1, x2] are joined with it into one.
-        auto begin = std::find_if(runs.begin(), runs.end(),
-                                  [x1](const Run& r) { return r.x2 >= x1; });
+        auto begin =
+            std::find_if(runs.begin(), runs.end(), [x1](const Run& r) { return r.x2 >= x1; });
         auto end = begin;
         Run merged{x1, x2};
-        while (end != runs.end() && end->x1 <= x2)
-        {
+        while (end != runs.end() && end->x1 <= x2) {
             merged.x1 = std::min(merged.x1, end->x1);
             merged.x2 = std::max(merged.x2, end->x2);
             ++end;
@@ -389,11 +363,9 @@ void CBoundingBoxOutlineGenerator::Tuck(CRegionPointList* outline,
                                         int minY, int maxY, Registries& registries)
 {
     RunRows pixels(static_cast<std::size_t>(maxY - minY + 1));
-    for (int i = 0; i < gathered.GetCcCount(); ++i)
-    {
+    for (int i = 0; i < gathered.GetCcCount(); ++i) {
         const CConnectedComponent* c = gathered.GetCC(i);
-        for (int r = 0; r < c->GetRunCount(); ++r)
-        {
+        for (int r = 0; r < c->GetRunCount(); ++r) {
             const CRun* run = c->GetRun(r);
             AddBoundingBoxToRuns(pixels, run->GetX1() - minX, run->GetY() - minY,
                                  run->GetX2() - minX, run->GetY() - minY);
@@ -402,8 +374,7 @@ void CBoundingBoxOutlineGenerator::Tuck(CRegionPointList* outline,
     Queue queue;
     AddLinesToQueue(queue, outline, true, true);
     const Working working{&pixels, &registries, minX, minY, maxX - minX + 1, maxY - minY + 1};
-    while (!queue.empty())
-    {
+    while (!queue.empty()) {
         const PolygonLine line = queue.front();
         queue.pop_front();
         if (line.direction == EAST || line.direction == WEST)
@@ -418,8 +389,8 @@ CBoundingBoxOutlineGenerator::ExpandLineSouth(const PolygonLine& line, Queue& qu
                                               int u, int t, int minX, int minY, int g,
                                               Registries& registries, bool firstIsLow)
 {
-    return ExpandLine({true, +1, true, SOUTH, NORTH, EAST}, line, queue, across, u, t, minX,
-                      minY, g, registries, firstIsLow);
+    return ExpandLine({true, +1, true, SOUTH, NORTH, EAST}, line, queue, across, u, t, minX, minY,
+                      g, registries, firstIsLow);
 }
 
 std::optional<CBoundingBoxOutlineGenerator::PolygonLine>
@@ -427,8 +398,8 @@ CBoundingBoxOutlineGenerator::ExpandLineNorth(const PolygonLine& line, Queue& qu
                                               int u, int t, int minX, int minY, int g,
                                               Registries& registries, bool firstIsLow)
 {
-    return ExpandLine({true, -1, false, SOUTH, NORTH, WEST}, line, queue, across, u, t, minX,
-                      minY, g, registries, firstIsLow);
+    return ExpandLine({true, -1, false, SOUTH, NORTH, WEST}, line, queue, across, u, t, minX, minY,
+                      g, registries, firstIsLow);
 }
 
 std::optional<CBoundingBoxOutlineGenerator::PolygonLine>
@@ -436,8 +407,8 @@ CBoundingBoxOutlineGenerator::ExpandLineWest(const PolygonLine& line, Queue& que
                                              int u, int t, int minX, int minY, int g,
                                              Registries& registries, bool firstIsLow)
 {
-    return ExpandLine({false, -1, true, WEST, EAST, SOUTH}, line, queue, across, u, t, minX,
-                      minY, g, registries, firstIsLow);
+    return ExpandLine({false, -1, true, WEST, EAST, SOUTH}, line, queue, across, u, t, minX, minY,
+                      g, registries, firstIsLow);
 }
 
 std::optional<CBoundingBoxOutlineGenerator::PolygonLine>
@@ -445,23 +416,20 @@ CBoundingBoxOutlineGenerator::ExpandLineEast(const PolygonLine& line, Queue& que
                                              int u, int t, int minX, int minY, int g,
                                              Registries& registries, bool firstIsLow)
 {
-    return ExpandLine({false, +1, false, WEST, EAST, NORTH}, line, queue, across, u, t, minX,
-                      minY, g, registries, firstIsLow);
+    return ExpandLine({false, +1, false, WEST, EAST, NORTH}, line, queue, across, u, t, minX, minY,
+                      g, registries, firstIsLow);
 }
 
 std::optional<CBoundingBoxOutlineGenerator::PolygonLine>
 CBoundingBoxOutlineGenerator::ExpandLine(const MoveKind& kind, const PolygonLine& line,
-                                         Queue& queue, int across, int u, int t, int minX,
-                                         int minY, int g, Registries& registries,
-                                         bool firstIsLow)
+                                         Queue& queue, int across, int u, int t, int minX, int minY,
+                                         int g, Registries& registries, bool firstIsLow)
 {
     if (firstIsLow != kind.firstIsLow)
         return line;
     // Along: the coordinate along the edge; across: the one the edge moves in.
     const auto along = [&](const CRegionPoint* p) { return kind.horizontalEdge ? p->x : p->y; };
-    const auto acrossOf = [&](const CRegionPoint* p) {
-        return kind.horizontalEdge ? p->y : p->x;
-    };
+    const auto acrossOf = [&](const CRegionPoint* p) { return kind.horizontalEdge ? p->y : p->x; };
     const auto setAcross = [&](CRegionPoint* p, int value) {
         if (kind.horizontalEdge)
             p->y = value;
@@ -500,8 +468,7 @@ CBoundingBoxOutlineGenerator::ExpandLine(const MoveKind& kind, const PolygonLine
     std::vector<CRegionPoint*> highInserted;
     const auto endRule = [&](CRegionPoint* end, CRegionPoint* neighbour, bool lowEnd) {
         const int registry = lowEnd ? kind.lowRegistry : kind.highRegistry;
-        if (beyond(neighbour) == 0)
-        {
+        if (beyond(neighbour) == 0) {
             // The neighbour edge continues this one: the end stays and a wall joins it to a new
             // point on the moved line.
             CRegionPoint* added = newPoint(along(end), moved());
@@ -509,8 +476,7 @@ CBoundingBoxOutlineGenerator::ExpandLine(const MoveKind& kind, const PolygonLine
             enroll(registry, end, added);
             return added;
         }
-        if (beyond(neighbour) < 0)
-        {
+        if (beyond(neighbour) < 0) {
             setAcross(end, moved());
             enroll(registry, neighbour, end);
             return end;
@@ -527,12 +493,9 @@ CBoundingBoxOutlineGenerator::ExpandLine(const MoveKind& kind, const PolygonLine
     const bool toHighEnd = tPage == along(high);
     if (toHighEnd)
         limitBy(highNeighbour);
-    if (fromLowEnd)
-    {
+    if (fromLowEnd) {
         movedFrom = endRule(low, lowNeighbour, true);
-    }
-    else
-    {
+    } else {
         CRegionPoint* c1 = newPoint(uPage - 1, y);
         CRegionPoint* c2 = newPoint(uPage - 1, moved());
         inserted.push_back(c1);
@@ -540,12 +503,9 @@ CBoundingBoxOutlineGenerator::ExpandLine(const MoveKind& kind, const PolygonLine
         enroll(kind.lowRegistry, c1, c2);
         movedFrom = c2;
     }
-    if (toHighEnd)
-    {
+    if (toHighEnd) {
         movedTo = endRule(high, highNeighbour, false);
-    }
-    else
-    {
+    } else {
         CRegionPoint* c3 = newPoint(tPage + 1, moved());
         CRegionPoint* c4 = newPoint(tPage + 1, y);
         inserted.push_back(c3);
@@ -561,8 +521,7 @@ CBoundingBoxOutlineGenerator::ExpandLine(const MoveKind& kind, const PolygonLine
         std::reverse(inserted.begin(), inserted.end());
     CPointList* list = line.first->GetParentList();
     CRegionPoint* cursor = line.first;
-    for (CRegionPoint* p : inserted)
-    {
+    for (CRegionPoint* p : inserted) {
         list->InsertAfter(cursor, p);
         cursor = p;
     }

@@ -30,8 +30,8 @@ public:
     // lies entirely inside it or on a stop before the shrinking passes (a stop after an
     // iteration leaves it partly shrunk). The monitor's progress (0 ... 100) is written directly.
     static bool Generate(CConnectedComponents* components, CRegionPointList* outline,
-                         CProgressMonitor* monitor, double horizontalFactor,
-                         double verticalFactor, int iterations, bool tucking, CAlgorithm* stop);
+                         CProgressMonitor* monitor, double horizontalFactor, double verticalFactor,
+                         int iterations, bool tucking, CAlgorithm* stop);
 
 private:
     // The edge-move tests reach the working types and the moves.
@@ -90,8 +90,8 @@ private:
     static int GetExpansionDepthHorizontal(const Working& working, int y, int u, int t,
                                            int direction, int maxDepth);
     // Columns the edge at column x over rows [u, t] may cross; 0 means no move.
-    static int GetExpansionDepthVertical(const Working& working, int x, int u, int t,
-                                         int direction, int maxDepth);
+    static int GetExpansionDepthVertical(const Working& working, int x, int u, int t, int direction,
+                                         int maxDepth);
 
     static bool CheckIfWhiteHorizontal(const RunRows& rows, int y, int from, int to);
     static RunList FindWhiteRunsHorizontal(const Working& working, int y, int from, int to,
@@ -104,8 +104,8 @@ private:
     // Merges [x1, x2] into rows y1 ... y2 (rows outside the vector are skipped).
     static void AddBoundingBoxToRuns(RunRows& rows, int x1, int y1, int x2, int y2);
     // Registers the extent of the segment between two points, relative to (minX, minY).
-    static void AddLineToRuns(RunRows& rows, const CRegionPoint* a, const CRegionPoint* b,
-                              int minX, int minY);
+    static void AddLineToRuns(RunRows& rows, const CRegionPoint* a, const CRegionPoint* b, int minX,
+                              int minY);
 
     static void Tuck(CRegionPointList* outline, const CConnectedComponents& gathered, int minX,
                      int maxX, int minY, int maxY, Registries& registries);
@@ -114,20 +114,20 @@ private:
     // the depth g. They return the part of the edge beyond the run still to be processed, none
     // when nothing is left, or the line itself when firstIsLow does not fit the move.
     static std::optional<PolygonLine> ExpandLineSouth(const PolygonLine& line, Queue& queue,
-                                                      int across, int u, int t, int minX,
-                                                      int minY, int g, Registries& registries,
+                                                      int across, int u, int t, int minX, int minY,
+                                                      int g, Registries& registries,
                                                       bool firstIsLow);
     static std::optional<PolygonLine> ExpandLineNorth(const PolygonLine& line, Queue& queue,
-                                                      int across, int u, int t, int minX,
-                                                      int minY, int g, Registries& registries,
+                                                      int across, int u, int t, int minX, int minY,
+                                                      int g, Registries& registries,
                                                       bool firstIsLow);
     static std::optional<PolygonLine> ExpandLineWest(const PolygonLine& line, Queue& queue,
-                                                     int across, int u, int t, int minX,
-                                                     int minY, int g, Registries& registries,
+                                                     int across, int u, int t, int minX, int minY,
+                                                     int g, Registries& registries,
                                                      bool firstIsLow);
     static std::optional<PolygonLine> ExpandLineEast(const PolygonLine& line, Queue& queue,
-                                                     int across, int u, int t, int minX,
-                                                     int minY, int g, Registries& registries,
+                                                     int across, int u, int t, int minX, int minY,
+                                                     int g, Registries& registries,
                                                      bool firstIsLow);
 
     // The roles that tell the four moves apart.
@@ -141,9 +141,9 @@ private:
         int direction;       // of the edge, and the registry of the moved edge
     };
     static std::optional<PolygonLine> ExpandLine(const MoveKind& kind, const PolygonLine& line,
-                                                 Queue& queue, int across, int u, int t,
-                                                 int minX, int minY, int g,
-                                                 Registries& registries, bool firstIsLow);
+                                                 Queue& queue, int across, int u, int t, int minX,
+                                                 int minY, int g, Registries& registries,
+                                                 bool firstIsLow);
 };
 
 } // namespace Ostrel

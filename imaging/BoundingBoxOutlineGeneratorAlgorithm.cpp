@@ -16,7 +16,8 @@ CBoundingBoxOutlineGeneratorAlgorithm::CBoundingBoxOutlineGeneratorAlgorithm(
     CConnectedComponents* components, const std::vector<CRegionPointList*>& outlines)
     : COutlineAlgorithm(components, outlines)
 {
-    AddParameter(new CDoubleParameter(PARAM_HORIZONTAL, "Horizontal", DEPTH_DESCRIPTION, 2, 0.1, 5));
+    AddParameter(
+        new CDoubleParameter(PARAM_HORIZONTAL, "Horizontal", DEPTH_DESCRIPTION, 2, 0.1, 5));
     AddParameter(new CDoubleParameter(PARAM_VERTICAL, "Vertical", DEPTH_DESCRIPTION, 1.5, 0.1, 5));
     AddParameter(new CIntParameter(PARAM_ITERATIONS, "Iterations",
                                    "Iterations of horizontal and vertical shrinking.", 1, 1, 5));

@@ -21,8 +21,7 @@ namespace {
 CConnectedComponent* Largest(const CConnectedComponents& components)
 {
     CConnectedComponent* largest = nullptr;
-    for (int i = 0; i < components.GetCcCount(); ++i)
-    {
+    for (int i = 0; i < components.GetCcCount(); ++i) {
         CConnectedComponent* c = components.GetCC(i);
         if (largest == nullptr || c->GetArea() > largest->GetArea())
             largest = c;
@@ -34,8 +33,7 @@ CConnectedComponent* Largest(const CConnectedComponents& components)
 // pixels outside the map are skipped.
 void ClearRuns(CRegionMap& map, const CConnectedComponent* component, int dx, int dy)
 {
-    for (int r = 0; r < component->GetRunCount(); ++r)
-    {
+    for (int r = 0; r < component->GetRunCount(); ++r) {
         const CRun* run = component->GetRun(r);
         const std::int64_t y = std::int64_t(run->GetY()) + dy;
         if (y < 0 || y >= map.GetHeight())
@@ -57,11 +55,10 @@ void ApplyBand(CRegionMap& map, const CInterval& band, bool value)
         std::max<std::int64_t>(0, std::int64_t(band.GetTopY()) - map.GetOffsetY());
     const std::int64_t bottom = std::min<std::int64_t>(
         map.GetHeight() - 1, std::int64_t(band.GetBottomY()) - map.GetOffsetY());
-    for (std::size_t i = 0; i + 1 < xs.size(); i += 2)
-    {
+    for (std::size_t i = 0; i + 1 < xs.size(); i += 2) {
         const std::int64_t x1 = std::max<std::int64_t>(0, std::int64_t(xs[i]) - map.GetOffsetX());
-        const std::int64_t x2 = std::min<std::int64_t>(map.GetWidth() - 1,
-                                                       std::int64_t(xs[i + 1]) - map.GetOffsetX());
+        const std::int64_t x2 =
+            std::min<std::int64_t>(map.GetWidth() - 1, std::int64_t(xs[i + 1]) - map.GetOffsetX());
         for (std::int64_t y = top; y <= bottom; ++y)
             for (std::int64_t x = x1; x <= x2; ++x)
                 map.SetValueDirect(int(x), int(y), value);
@@ -105,21 +102,19 @@ bool CComponentOutlineGenerator::Generate(CConnectedComponents* components,
                                           int smearIncrement, bool onOutline, CAlgorithm* stop)
 {
     // Without components nothing is generated, so the outline is not made isothetic either.
-    if (components == nullptr || components->GetCcCount() == 0)
-    {
+    if (components == nullptr || components->GetCcCount() == 0) {
         m_LastError = ERROR_NO_CONNECTED_COMPONENTS;
         return false;
     }
     std::unique_ptr<CIntervalRepresentation> area;
     if (outline != nullptr && outline->GetNoPoints() > 0)
         area = std::make_unique<CIntervalRepresentation>(outline, true);
-    return Generate(components, outline, area.get(), excluded, monitor, smearStart,
-                    smearIncrement, onOutline, true, stop);
+    return Generate(components, outline, area.get(), excluded, monitor, smearStart, smearIncrement,
+                    onOutline, true, stop);
 }
 
 bool CComponentOutlineGenerator::Generate(CConnectedComponents* components,
-                                          CRegionPointList* outline,
-                                          CIntervalRepresentation* area,
+                                          CRegionPointList* outline, CIntervalRepresentation* area,
                                           const ComponentVector* excluded,
                                           CProgressMonitor* monitor, int smearStart,
                                           int smearIncrement, bool onOutline,
@@ -129,14 +124,10 @@ bool CComponentOutlineGenerator::Generate(CConnectedComponents* components,
                     smearIncrement, onOutline, secondPassAllowed, stop);
 }
 
-bool CComponentOutlineGenerator::Generate(CConnectedComponents* components,
-                                          CRegionPointList* outline,
-                                          CIntervalRepresentation* area,
-                                          const ComponentVector* excluded,
-                                          const AreaVector* excludedAreas,
-                                          CProgressMonitor* monitor, int smearStart,
-                                          int smearIncrement, bool onOutline,
-                                          bool secondPassAllowed, CAlgorithm* stop)
+bool CComponentOutlineGenerator::Generate(
+    CConnectedComponents* components, CRegionPointList* outline, CIntervalRepresentation* area,
+    const ComponentVector* excluded, const AreaVector* excludedAreas, CProgressMonitor* monitor,
+    int smearStart, int smearIncrement, bool onOutline, bool secondPassAllowed, CAlgorithm* stop)
 {
     const auto progress = [monitor](int value) {
         if (monitor != nullptr)
@@ -145,8 +136,7 @@ bool CComponentOutlineGenerator::Generate(CConnectedComponents* components,
     const auto stopped = [stop]() { return stop != nullptr && stop->HasStopSignal(); };
 
     m_LastError = ERROR_NONE;
-    if (components == nullptr || components->GetCcCount() == 0)
-    {
+    if (components == nullptr || components->GetCcCount() == 0) {
         m_LastError = ERROR_NO_CONNECTED_COMPONENTS;
         return false;
     }
@@ -160,8 +150,7 @@ bool CComponentOutlineGenerator::Generate(CConnectedComponents* components,
     int y1 = INT_MAX;
     int x2 = INT_MIN;
     int y2 = INT_MIN;
-    for (int i = 0; i < components->GetCcCount(); ++i)
-    {
+    for (int i = 0; i < components->GetCcCount(); ++i) {
         const CConnectedComponent* c = components->GetCC(i);
         x1 = std::min(x1, c->GetX1());
         y1 = std::min(y1, c->GetY1());
@@ -183,11 +172,9 @@ bool CComponentOutlineGenerator::Generate(CConnectedComponents* components,
         return false;
     smear.SetAll(false);
     areaMap.SetAll(outline->GetNoPoints() == 0 && area == nullptr);
-    for (int i = 0; i < components->GetCcCount(); ++i)
-    {
+    for (int i = 0; i < components->GetCcCount(); ++i) {
         const CConnectedComponent* c = components->GetCC(i);
-        for (int r = 0; r < c->GetRunCount(); ++r)
-        {
+        for (int r = 0; r < c->GetRunCount(); ++r) {
             const CRun* run = c->GetRun(r);
             for (int x = run->GetX1(); x <= run->GetX2(); ++x)
                 smear.SetValueOffset(x, run->GetY(), true);
@@ -204,8 +191,7 @@ bool CComponentOutlineGenerator::Generate(CConnectedComponents* components,
     if (stopped())
         return false;
 
-    if (!joined)
-    {
+    if (!joined) {
         m_LastError = ERROR_SMEARING_NOT_SUCCESSFUL;
         std::unique_ptr<CConnectedComponents> parts(smear.ExtractComponents());
         if (!parts)
@@ -234,13 +220,11 @@ bool CComponentOutlineGenerator::Generate(CConnectedComponents* components,
         return false;
 
     bool secondPass = false;
-    if (directed)
-    {
+    if (directed) {
         std::unique_ptr<CConnectedComponents> parts(smear.ExtractComponents());
         if (!parts)
             return false;
-        if (parts->GetCcCount() >= 2)
-        {
+        if (parts->GetCcCount() >= 2) {
             const CConnectedComponent* largest = Largest(*parts);
             for (int i = 0; i < parts->GetCcCount(); ++i)
                 if (parts->GetCC(i) != largest)
@@ -259,8 +243,7 @@ bool CComponentOutlineGenerator::Generate(CConnectedComponents* components,
         return false;
     progress(95);
 
-    if (outline->GetNoPoints() < 2)
-    {
+    if (outline->GetNoPoints() < 2) {
         outline->CopyPoints(previous.get());
         outline->SetSynchronized(false);
         return false;
@@ -269,11 +252,9 @@ bool CComponentOutlineGenerator::Generate(CConnectedComponents* components,
     progress(100);
     outline->SetSynchronized(false);
 
-    if (secondPass && secondPassAllowed)
-    {
+    if (secondPass && secondPassAllowed) {
         CConnectedComponents inside;
-        if (inside.CreateSubSet(components, outline, 0, true))
-        {
+        if (inside.CreateSubSet(components, outline, 0, true)) {
             CComponentOutlineGenerator second;
             second.Generate(&inside, outline, area, excluded, nullptr, nullptr, smearStart,
                             smearIncrement, onOutline, false, nullptr);
@@ -290,8 +271,7 @@ bool CComponentOutlineGenerator::JoinBySmearing(CRegionMap& smear, int smearStar
     const int longerSide = std::max(smear.GetWidth(), smear.GetHeight());
 
     std::int64_t threshold = smearStart;
-    do
-    {
+    do {
         const int gap = int(std::min<std::int64_t>(threshold, INT_MAX));
         smear.Smear(gap, CRegionMap::SMEAR_VERTICAL, true);
         smear.Smear(gap, CRegionMap::SMEAR_HORIZONTAL, true);
@@ -299,8 +279,7 @@ bool CComponentOutlineGenerator::JoinBySmearing(CRegionMap& smear, int smearStar
         const int count = ComponentCount(smear);
         if (count < 0)
             return false;
-        if (count <= 1)
-        {
+        if (count <= 1) {
             joined = true;
             return true;
         }
@@ -313,19 +292,16 @@ bool CComponentOutlineGenerator::JoinBySmearing(CRegionMap& smear, int smearStar
     const CConnectedComponent* largest = Largest(*parts);
     int countBefore = parts->GetCcCount();
     const std::int64_t limit = std::int64_t(longerSide) + increment;
-    for (int i = 0; i < parts->GetCcCount(); ++i)
-    {
+    for (int i = 0; i < parts->GetCcCount(); ++i) {
         const CConnectedComponent* c = parts->GetCC(i);
         if (c == largest)
             continue;
-        if (joined)
-        {
+        if (joined) {
             smear.Smear(smearStart, c, largest);
             continue;
         }
         std::int64_t value = smearStart;
-        do
-        {
+        do {
             smear.Smear(int(std::min<std::int64_t>(value, INT_MAX)), c, largest);
             const int count = ComponentCount(smear);
             if (count < 0)
@@ -349,20 +325,16 @@ void CComponentOutlineGenerator::FillArea(CRegionMap& area, const CRegionMap& sm
     const bool noPoints = outline->GetNoPoints() == 0;
     // A band with an odd number of x values is broken; its rows are tested pixel by pixel
     // against the outline, every other band is filled from its intervals.
-    for (int i = 0; i < representation->GetIntervalCount(); ++i)
-    {
+    for (int i = 0; i < representation->GetIntervalCount(); ++i) {
         const CInterval& band = *representation->GetInterval(i);
-        if (band.GetXValues().size() % 2 == 0)
-        {
+        if (band.GetXValues().size() % 2 == 0) {
             ApplyBand(area, band, true);
             continue;
         }
         const int top = std::max(0, band.GetTopY() - area.GetOffsetY());
         const int bottom = std::min(area.GetHeight() - 1, band.GetBottomY() - area.GetOffsetY());
-        for (int y = top; y <= bottom; ++y)
-        {
-            for (int x = 0; x < area.GetWidth(); ++x)
-            {
+        for (int y = top; y <= bottom; ++y) {
+            for (int x = 0; x < area.GetWidth(); ++x) {
                 const int pageX = x + area.GetOffsetX();
                 const int pageY = y + area.GetOffsetY();
                 if ((noPoints && smear.GetValueDirect(x, y))
@@ -380,24 +352,19 @@ void CComponentOutlineGenerator::CutExcluded(CRegionMap& area, const ComponentVe
 {
     const int boxX2 = area.GetOffsetX() + area.GetWidth() - 1;
     const int boxY2 = area.GetOffsetY() + area.GetHeight() - 1;
-    if (excluded != nullptr)
-    {
-        for (const CConnectedComponent* c : *excluded)
-        {
+    if (excluded != nullptr) {
+        for (const CConnectedComponent* c : *excluded) {
             if (c == nullptr || c->GetX2() < area.GetOffsetX() || c->GetX1() > boxX2
                 || c->GetY2() < area.GetOffsetY() || c->GetY1() > boxY2)
                 continue;
             ClearRuns(area, c, -area.GetOffsetX(), -area.GetOffsetY());
         }
     }
-    if (excludedAreas != nullptr)
-    {
-        for (CIntervalRepresentation* representation : *excludedAreas)
-        {
+    if (excludedAreas != nullptr) {
+        for (CIntervalRepresentation* representation : *excludedAreas) {
             if (representation == nullptr)
                 continue;
-            for (int i = 0; i < representation->GetIntervalCount(); ++i)
-            {
+            for (int i = 0; i < representation->GetIntervalCount(); ++i) {
                 const CInterval& band = *representation->GetInterval(i);
                 if (band.GetXValues().size() % 2 != 0)
                     break;
@@ -413,16 +380,14 @@ void CComponentOutlineGenerator::RemoveBackground(CRegionMap& area, const CRegio
     const int height = area.GetHeight();
     // From the border in: each column down to its first and up from its last shape pixel, then
     // each row the same from both sides; a line without shape pixels is cleared whole.
-    for (int x = 0; x < width; ++x)
-    {
+    for (int x = 0; x < width; ++x) {
         int y = 0;
         for (; y < height && !smear.GetValueDirect(x, y); ++y)
             area.SetValueDirect(x, y, false);
         for (int b = height - 1; b > y && !smear.GetValueDirect(x, b); --b)
             area.SetValueDirect(x, b, false);
     }
-    for (int y = 0; y < height; ++y)
-    {
+    for (int y = 0; y < height; ++y) {
         int x = 0;
         for (; x < width && !smear.GetValueDirect(x, y); ++x)
             area.SetValueDirect(x, y, false);
@@ -439,8 +404,7 @@ void CComponentOutlineGenerator::RemoveBackground(CRegionMap& area, const CRegio
     const auto spread = [&](int x, int y) {
         const int nx[4] = {x, x + 1, x, x - 1};
         const int ny[4] = {y - 1, y, y + 1, y};
-        for (int n = 0; n < 4; ++n)
-        {
+        for (int n = 0; n < 4; ++n) {
             if (nx[n] < 0 || ny[n] < 0 || nx[n] >= width || ny[n] >= height
                 || !removable(nx[n], ny[n]))
                 continue;
@@ -452,8 +416,7 @@ void CComponentOutlineGenerator::RemoveBackground(CRegionMap& area, const CRegio
         for (int x = 0; x < width; ++x)
             if (!area.GetValueDirect(x, y))
                 spread(x, y);
-    while (!pending.empty())
-    {
+    while (!pending.empty()) {
         const std::int64_t index = pending.back();
         pending.pop_back();
         spread(int(index % width), int(index / width));
@@ -477,8 +440,7 @@ bool CComponentOutlineGenerator::GenerateSubset(CConnectedComponents* all,
     if (outline->GetNoPoints() > 2)
         outline->ConvertToIsothetic(true);
     CConnectedComponents subset;
-    if (all == nullptr || !subset.CreateSubSet(all, outline, 1, entirelyInside))
-    {
+    if (all == nullptr || !subset.CreateSubSet(all, outline, 1, entirelyInside)) {
         m_LastError = ERROR_NO_CONNECTED_COMPONENTS;
         return false;
     }

@@ -63,8 +63,7 @@ public:
     // Outlines the components of `all` that lie in the outline (entirelyInside: both ends of every
     // run inside or on it; otherwise one end of one run), the outline being made isothetic with
     // its loops removed first when it has more than two points.
-    bool GenerateSubset(CConnectedComponents* all, CRegionPointList* outline,
-                        bool entirelyInside);
+    bool GenerateSubset(CConnectedComponents* all, CRegionPointList* outline, bool entirelyInside);
     bool GenerateSubset(CConnectedComponents* all, CRegionPointList* outline,
                         CProgressMonitor* monitor, int smearStart, int smearIncrement,
                         bool entirelyInside, CAlgorithm* stop);

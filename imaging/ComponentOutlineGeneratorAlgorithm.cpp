@@ -20,7 +20,8 @@ CComponentOutlineGeneratorAlgorithm::CComponentOutlineGeneratorAlgorithm(
     CConnectedComponents* components, const std::vector<CRegionPointList*>& outlines)
     : COutlineAlgorithm(components, outlines), m_LastError(CComponentOutlineGenerator::ERROR_NONE)
 {
-    const std::string start = std::string("Start value for smearing threshold. ") + SMEAR_DESCRIPTION;
+    const std::string start =
+        std::string("Start value for smearing threshold. ") + SMEAR_DESCRIPTION;
     const std::string increment =
         std::string("Increment for smearing threshold. ") + SMEAR_DESCRIPTION;
     AddParameter(new CIntParameter(PARAM_SMEAR_START, "SmearStart", start.c_str(), 100, 5, 200));

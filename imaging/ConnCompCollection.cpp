@@ -45,8 +45,7 @@ double Average(const std::vector<CConnectedComponent*>& components, int n, Measu
 {
     double sum = 0;
     int count = 0;
-    for (const CConnectedComponent* c : components)
-    {
+    for (const CConnectedComponent* c : components) {
         if (n > 0 && c->GetArea() <= n)
             continue;
         sum += double(measure(c));
@@ -62,7 +61,9 @@ double Average(const std::vector<CConnectedComponent*>& components, int n, Measu
 CConnCompCollection::CConnCompCollection(bool owns) : m_Owner(owns) {}
 
 CConnCompCollection::CConnCompCollection(const CConnCompCollection& other)
-    : m_Components(other.m_Components), m_Owner(false), m_Width(other.m_Width),
+    : m_Components(other.m_Components),
+      m_Owner(false),
+      m_Width(other.m_Width),
       m_Height(other.m_Height)
 {
 }
@@ -155,25 +156,20 @@ bool CConnCompCollection::AddLabelledRun(std::vector<CRun*>& row, const std::vec
     // Eight-connected runs also touch at a corner.
     const int reach = fourConnected ? 0 : 1;
     CConnectedComponent* own = nullptr;
-    for (const CRun* p : above)
-    {
+    for (const CRun* p : above) {
         if (std::int64_t(x2) + reach < p->GetX1())
             break; // the runs of a row lie left to right
         if (std::int64_t(p->GetX2()) < std::int64_t(x1) - reach)
             continue;
         CConnectedComponent* theirs = p->GetCC();
-        if (own == nullptr)
-        {
-            if (theirs == nullptr || !theirs->AddRun(run, true))
-            {
+        if (own == nullptr) {
+            if (theirs == nullptr || !theirs->AddRun(run, true)) {
                 row.pop_back();
                 delete run;
                 return false;
             }
             own = theirs;
-        }
-        else if (theirs != own)
-        {
+        } else if (theirs != own) {
             if (!own->Merge(theirs))
                 return false;
             DeleteComponent(theirs);
@@ -192,14 +188,11 @@ bool CConnCompCollection::ExtractComponentsFromImage(const COpenCvBiLevelImage* 
     const int width = image->GetWidth();
     std::vector<CRun*> above;
     std::vector<CRun*> row;
-    for (int y = 0; y < image->GetHeight(); ++y)
-    {
+    for (int y = 0; y < image->GetHeight(); ++y) {
         row.clear();
         int x = 0;
-        while (x < width)
-        {
-            if (image->IsBlack(x, y) != colour)
-            {
+        while (x < width) {
+            if (image->IsBlack(x, y) != colour) {
                 ++x;
                 continue;
             }
@@ -220,22 +213,18 @@ bool CConnCompCollection::FindNearestNeighbours(int k)
         int(std::sqrt(double(m_Width) * m_Width + double(m_Height) * m_Height)) + 1;
     std::vector<int> distances;
     std::vector<CConnectedComponent*> nearest;
-    for (CConnectedComponent* c : m_Components)
-    {
+    for (CConnectedComponent* c : m_Components) {
         distances.assign(std::size_t(std::max(k, 0)), startDistance);
         nearest.assign(std::size_t(std::max(k, 0)), nullptr);
         if (!c->SetNoNeighbours(k))
             return false;
-        for (CConnectedComponent* o : m_Components)
-        {
+        for (CConnectedComponent* o : m_Components) {
             if (o == c)
                 continue;
-            const int d = int(CExtraMath::DistanceTwoPoints(CentreX(c), CentreY(c), CentreX(o),
-                                                            CentreY(o)));
-            for (std::size_t j = 0; j < distances.size(); ++j)
-            {
-                if (d < distances[j])
-                {
+            const int d =
+                int(CExtraMath::DistanceTwoPoints(CentreX(c), CentreY(c), CentreX(o), CentreY(o)));
+            for (std::size_t j = 0; j < distances.size(); ++j) {
+                if (d < distances[j]) {
                     distances.insert(distances.begin() + std::ptrdiff_t(j), d);
                     distances.pop_back();
                     nearest.insert(nearest.begin() + std::ptrdiff_t(j), o);
@@ -256,23 +245,19 @@ CConnCompCollection* CConnCompCollection::CreateSubSet(const CPointList* polygon
     auto* subset = new CConnCompCollection;
     if (polygon == nullptr)
         return subset;
-    for (const CConnectedComponent* c : m_Components)
-    {
+    for (const CConnectedComponent* c : m_Components) {
         if (c->GetRunCount() == 0)
             continue;
         bool passes = whollyInside;
-        for (int r = 0; r < c->GetRunCount(); ++r)
-        {
+        for (int r = 0; r < c->GetRunCount(); ++r) {
             const CRun* run = c->GetRun(r);
             const bool first = polygon->IsPointInside(run->GetX1(), run->GetY(), true);
             const bool last = polygon->IsPointInside(run->GetX2(), run->GetY(), true);
-            if (whollyInside && !(first && last))
-            {
+            if (whollyInside && !(first && last)) {
                 passes = false;
                 break;
             }
-            if (!whollyInside && (first || last))
-            {
+            if (!whollyInside && (first || last)) {
                 passes = true;
                 break;
             }
@@ -289,13 +274,11 @@ CConnCompCollection* CConnCompCollection::CreateSubSet(const CConnectedComponent
     auto* subset = new CConnCompCollection;
     if (shape == nullptr)
         return subset;
-    for (const CConnectedComponent* c : m_Components)
-    {
+    for (const CConnectedComponent* c : m_Components) {
         if (c->GetRunCount() == 0)
             continue;
         bool passes = true;
-        for (int r = 0; r < c->GetRunCount() && passes; ++r)
-        {
+        for (int r = 0; r < c->GetRunCount() && passes; ++r) {
             const CRun* run = c->GetRun(r);
             const std::int64_t y = std::int64_t(run->GetY()) - dy;
             const std::int64_t x1 = std::int64_t(run->GetX1()) - dx;
@@ -392,10 +375,8 @@ void CConnCompCollection::SortComponentsByX()
 CHistogram* CConnCompCollection::CreateComponentSizeNNHistogram() const
 {
     auto* histogram = new CHistogram;
-    for (const CConnectedComponent* c : m_Components)
-    {
-        if (!CountInBin(*histogram, int(c->GetSize())))
-        {
+    for (const CConnectedComponent* c : m_Components) {
+        if (!CountInBin(*histogram, int(c->GetSize()))) {
             delete histogram;
             return nullptr;
         }
@@ -406,10 +387,8 @@ CHistogram* CConnCompCollection::CreateComponentSizeNNHistogram() const
 CHistogram* CConnCompCollection::CreateComponentHeightNNHistogram() const
 {
     auto* histogram = new CHistogram;
-    for (const CConnectedComponent* c : m_Components)
-    {
-        if (!CountInBin(*histogram, c->GetHeight()))
-        {
+    for (const CConnectedComponent* c : m_Components) {
+        if (!CountInBin(*histogram, c->GetHeight())) {
             delete histogram;
             return nullptr;
         }
@@ -423,15 +402,13 @@ CHistogram* CConnCompCollection::CreateNNAngleHist(double binWidth) const
         return nullptr;
     const int bins = int(180 / binWidth);
     auto* histogram = new CHistogram(bins);
-    for (const CConnectedComponent* c : m_Components)
-    {
-        for (int j = 0; j < c->GetNeighbourCount(); ++j)
-        {
+    for (const CConnectedComponent* c : m_Components) {
+        for (int j = 0; j < c->GetNeighbourCount(); ++j) {
             const CConnectedComponent* neighbour = c->GetNeighbour(j);
             if (neighbour == nullptr)
                 continue;
-            double angle = CExtraMath::NewAngleTwoPoints(CentreX(c), CentreY(c),
-                                                         CentreX(neighbour), CentreY(neighbour));
+            double angle = CExtraMath::NewAngleTwoPoints(CentreX(c), CentreY(c), CentreX(neighbour),
+                                                         CentreY(neighbour));
             while (angle > 180)
                 angle -= 180;
             const int bin = int(angle * bins / 180);
@@ -446,10 +423,8 @@ template <class Accept>
 CHistogram* CConnCompCollection::CreateFoldedDistHistogram(Accept accept) const
 {
     auto* histogram = new CHistogram;
-    for (const CConnectedComponent* c : m_Components)
-    {
-        for (int j = 0; j < c->GetNeighbourCount(); ++j)
-        {
+    for (const CConnectedComponent* c : m_Components) {
+        for (int j = 0; j < c->GetNeighbourCount(); ++j) {
             const CConnectedComponent* neighbour = c->GetNeighbour(j);
             if (neighbour == nullptr)
                 continue;
@@ -466,8 +441,7 @@ CHistogram* CConnCompCollection::CreateFoldedDistHistogram(Accept accept) const
                 angle -= 270;
             if (!accept(angle))
                 continue;
-            if (!CountInBin(*histogram, int(CExtraMath::DistanceTwoPoints(x1, y1, x2, y2))))
-            {
+            if (!CountInBin(*histogram, int(CExtraMath::DistanceTwoPoints(x1, y1, x2, y2)))) {
                 delete histogram;
                 return nullptr;
             }
@@ -477,7 +451,7 @@ CHistogram* CConnCompCollection::CreateFoldedDistHistogram(Accept accept) const
 }
 
 CHistogram* CConnCompCollection::CreateBetweenLineNNDistHistogram(double angle,
-                                                                 double tolerance) const
+                                                                  double tolerance) const
 {
     const double spread = std::fabs(tolerance);
     return CreateFoldedDistHistogram(
@@ -485,7 +459,7 @@ CHistogram* CConnCompCollection::CreateBetweenLineNNDistHistogram(double angle,
 }
 
 CHistogram* CConnCompCollection::CreateWithinLineNNDistHistogram(double angle,
-                                                                double tolerance) const
+                                                                 double tolerance) const
 {
     const double spread = std::fabs(tolerance);
     return CreateFoldedDistHistogram([&](double a) {
@@ -504,8 +478,7 @@ void CConnCompCollection::DrawComponent(const CConnectedComponent* component,
 {
     if (component == nullptr || image == nullptr)
         return;
-    for (int r = 0; r < component->GetRunCount(); ++r)
-    {
+    for (int r = 0; r < component->GetRunCount(); ++r) {
         const CRun* run = component->GetRun(r);
         image->DrawLine(run->GetX1() + dx, run->GetY() + dy, run->GetX2() + dx, run->GetY() + dy,
                         true, false);

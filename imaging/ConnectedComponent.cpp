@@ -57,16 +57,12 @@ bool CConnectedComponent::AddRun(CRun* run, bool updateBox)
         return false;
     m_Runs[m_RunCount++] = run;
     run->SetCC(this);
-    if (updateBox)
-    {
-        if (m_RunCount == 1)
-        {
+    if (updateBox) {
+        if (m_RunCount == 1) {
             m_X1 = run->GetX1();
             m_X2 = run->GetX2();
             m_Y1 = m_Y2 = run->GetY();
-        }
-        else
-        {
+        } else {
             m_X1 = std::min(m_X1, run->GetX1());
             m_X2 = std::max(m_X2, run->GetX2());
             m_Y1 = std::min(m_Y1, run->GetY());
@@ -81,8 +77,7 @@ bool CConnectedComponent::Merge(CConnectedComponent* other)
     const std::int64_t total = std::int64_t(m_RunCount) + other->m_RunCount;
     if (total > std::numeric_limits<int>::max() || !Reserve(int(total)))
         return false;
-    for (int i = 0; i < other->m_RunCount; ++i)
-    {
+    for (int i = 0; i < other->m_RunCount; ++i) {
         CRun* run = other->m_Runs[i];
         m_Runs[m_RunCount++] = run;
         run->SetCC(this);
@@ -97,16 +92,13 @@ bool CConnectedComponent::Merge(CConnectedComponent* other)
 CConnectedComponent* CConnectedComponent::Clone() const
 {
     CConnectedComponent* clone = new (std::nothrow) CConnectedComponent;
-    if (clone == nullptr || !clone->Reserve(m_RunCount))
-    {
+    if (clone == nullptr || !clone->Reserve(m_RunCount)) {
         delete clone;
         return nullptr;
     }
-    for (int i = 0; i < m_RunCount; ++i)
-    {
+    for (int i = 0; i < m_RunCount; ++i) {
         CRun* run = new (std::nothrow) CRun;
-        if (run == nullptr)
-        {
+        if (run == nullptr) {
             for (int j = 0; j < clone->m_RunCount; ++j)
                 delete clone->m_Runs[j];
             delete clone;
@@ -125,8 +117,7 @@ unsigned int CConnectedComponent::GetSize() const
 
 bool CConnectedComponent::IsIn(int x, int y) const
 {
-    for (int i = 0; i < m_RunCount; ++i)
-    {
+    for (int i = 0; i < m_RunCount; ++i) {
         const CRun* run = m_Runs[i];
         if (run->GetY() == y && run->GetX1() <= x && x <= run->GetX2())
             return true;
@@ -148,7 +139,7 @@ bool CConnectedComponent::IsTouchingRect(int left, int top, int right, int botto
         return x >= m_X1 && x <= m_X2 && y >= m_Y1 && y <= m_Y2;
     };
     return inRect(m_X1, m_Y1) || inRect(m_X2, m_Y1) || inRect(m_X1, m_Y2) || inRect(m_X2, m_Y2)
-        || inBox(left, top) || inBox(right, top) || inBox(left, bottom) || inBox(right, bottom);
+           || inBox(left, top) || inBox(right, top) || inBox(left, bottom) || inBox(right, bottom);
 }
 
 bool CConnectedComponent::SetNoRuns(int n)

@@ -29,20 +29,17 @@ int FindZero(const unsigned char* row, int x, int width)
 
 int FindNonZero(const unsigned char* row, int x, int width)
 {
-    for (; x + 8 <= width; x += 8)
-    {
+    for (; x + 8 <= width; x += 8) {
         std::uint64_t word;
         std::memcpy(&word, row + x, sizeof word);
-        if (word != 0)
-        {
+        if (word != 0) {
             if constexpr (std::endian::native == std::endian::little)
                 return x + std::countr_zero(word) / 8;
             else
                 return x + std::countl_zero(word) / 8;
         }
     }
-    for (; x < width; ++x)
-    {
+    for (; x < width; ++x) {
         if (row[x] != 0)
             return x;
     }
@@ -54,8 +51,7 @@ int FindNonZero(const unsigned char* row, int x, int width)
 void ScanByteRow(const unsigned char* row, int width, bool black, RunList& runs)
 {
     int x = 0;
-    while (x < width)
-    {
+    while (x < width) {
         const int start = black ? FindZero(row, x, width) : FindNonZero(row, x, width);
         if (start >= width)
             break;
@@ -70,8 +66,7 @@ template <class T>
 void ScanRow(const T* row, int width, int channels, bool black, RunList& runs)
 {
     int x = 0;
-    while (x < width)
-    {
+    while (x < width) {
         while (x < width && (row[std::size_t(x) * channels] == 0) != black)
             ++x;
         if (x >= width)
@@ -93,19 +88,15 @@ std::size_t NextBlockSize(std::size_t needed, std::size_t previous)
 template <class T>
 T* CConnectedComponents::CBlockPool<T>::Allocate(std::size_t n)
 {
-    if (n > m_Left)
-    {
+    if (n > m_Left) {
         const std::size_t previous = m_Blocks.empty() ? 0 : m_BlockSize;
         const std::size_t size = NextBlockSize(n, previous);
         T* block = new (std::nothrow) T[size];
         if (block == nullptr)
             return nullptr;
-        try
-        {
+        try {
             m_Blocks.emplace_back(block);
-        }
-        catch (const std::bad_alloc&)
-        {
+        } catch (const std::bad_alloc&) {
             delete[] block;
             return nullptr;
         }
@@ -143,21 +134,20 @@ bool CConnectedComponents::CreateFromImage(const COpenCvImage* image, bool fourC
                                            bool black, int minArea, CAlgorithm* algorithm,
                                            CProgressMonitor* progress)
 {
-    if (image == nullptr)
-    {
+    if (image == nullptr) {
         DeleteArrays(false);
         return false;
     }
     const cv::Mat mat = image->GetMat();
     const int width = mat.cols;
     const int channels = mat.channels();
-    if (mat.depth() == CV_8U && channels == 1)
-    {
+    if (mat.depth() == CV_8U && channels == 1) {
         return Label(width, mat.rows, fourConnected, minArea, algorithm, progress,
-                     [&](int y, RunList& runs) { ScanByteRow(mat.ptr<unsigned char>(y), width, black, runs); });
+                     [&](int y, RunList& runs) {
+                         ScanByteRow(mat.ptr<unsigned char>(y), width, black, runs);
+                     });
     }
-    if (mat.depth() == CV_8U)
-    {
+    if (mat.depth() == CV_8U) {
         return Label(width, mat.rows, fourConnected, minArea, algorithm, progress,
                      [&](int y, RunList& runs) {
                          ScanRow(mat.ptr<unsigned char>(y), width, channels, black, runs);
@@ -173,8 +163,7 @@ bool CConnectedComponents::CreateFromImage(const CBiLevelImage* image, bool four
                                            bool black, int minArea, CAlgorithm* algorithm,
                                            CProgressMonitor* progress)
 {
-    if (image == nullptr)
-    {
+    if (image == nullptr) {
         DeleteArrays(false);
         return false;
     }
@@ -194,45 +183,37 @@ bool CConnectedComponents::Label(int width, int height, bool fourConnected, int 
     m_FourConnected = fourConnected;
     const bool track = minArea > 0;
     bool complete = true;
-    try
-    {
+    try {
         RunList found;
-        for (int y = 0; y < height; ++y)
-        {
-            if (algorithm != nullptr && algorithm->HasStopSignal())
-            {
+        for (int y = 0; y < height; ++y) {
+            if (algorithm != nullptr && algorithm->HasStopSignal()) {
                 complete = false;
                 break;
             }
-            if (track)
-            {
+            if (track) {
                 std::swap(m_PreviousRowCCs, m_CurrentRowCCs);
                 m_CurrentRowCCs.clear();
             }
             found.clear();
             scanRow(y, found);
-            if (!found.empty())
-            {
+            if (!found.empty()) {
                 // The row's places and run objects are taken in one piece each: the count is
                 // known before linking starts.
                 const std::size_t n = found.size();
                 CRow& row = m_Rows[std::size_t(y)];
                 row.runs = m_SlotPool.Allocate(n);
                 CRun* runs = m_RunPool.Allocate(n);
-                if (row.runs == nullptr || runs == nullptr)
-                {
+                if (row.runs == nullptr || runs == nullptr) {
                     complete = false;
                     break;
                 }
                 row.capacity = int(n);
-                for (std::size_t i = 0; i < n; ++i)
-                {
+                for (std::size_t i = 0; i < n; ++i) {
                     CRun* run = runs + i;
                     run->Create(y, found[i].first, found[i].second);
                     row.runs[i] = run;
                     row.count = int(i) + 1;
-                    if (!LinkRun(y, run, track))
-                    {
+                    if (!LinkRun(y, run, track)) {
                         complete = false;
                         break;
                     }
@@ -245,9 +226,7 @@ bool CConnectedComponents::Label(int width, int height, bool fourConnected, int 
             if (progress != nullptr)
                 progress->SetProgress(int(double(y) / double(height) * 100.0));
         }
-    }
-    catch (const std::bad_alloc&)
-    {
+    } catch (const std::bad_alloc&) {
         complete = false;
     }
     CompactRows();
@@ -261,12 +240,9 @@ bool CConnectedComponents::SetSize(int width, int height)
     DeleteArrays(false);
     if (width < 0 || height < 0)
         return false;
-    try
-    {
+    try {
         m_Rows.assign(std::size_t(height), CRow{});
-    }
-    catch (const std::bad_alloc&)
-    {
+    } catch (const std::bad_alloc&) {
         return false;
     }
     m_Width = width;
@@ -282,8 +258,7 @@ bool CConnectedComponents::AddRun(int row, int x1, int x2, bool track)
     if (r.count == r.capacity && !GrowRow(r, r.count + 1))
         return false;
     CRun*& place = r.runs[r.count];
-    if (place == nullptr)
-    {
+    if (place == nullptr) {
         place = m_RunPool.Allocate(1);
         if (place == nullptr)
             return false;
@@ -293,20 +268,16 @@ bool CConnectedComponents::AddRun(int row, int x1, int x2, bool track)
     if (r.count > 0 && x1 <= r.runs[r.count - 1]->GetX2())
         r.sorted = false;
     ++r.count;
-    try
-    {
+    try {
         return LinkRun(row, run, track);
-    }
-    catch (const std::bad_alloc&)
-    {
+    } catch (const std::bad_alloc&) {
         return false;
     }
 }
 
 bool CConnectedComponents::LinkRun(int row, CRun* run, bool track)
 {
-    if (row > 0)
-    {
+    if (row > 0) {
         CConnectedComponent* owner = nullptr;
         if (!LinkToRowAbove(row, run, track, owner))
             return false;
@@ -338,17 +309,16 @@ int CConnectedComponents::FirstCandidateAbove(int row, const CRun* run, int left
     return i;
 }
 
-bool CConnectedComponents::LinkToRowAbove(int row, CRun* run, bool track, CConnectedComponent*& owner)
+bool CConnectedComponents::LinkToRowAbove(int row, CRun* run, bool track,
+                                          CConnectedComponent*& owner)
 {
     const CRow& above = m_Rows[std::size_t(row) - 1];
     const int reach = m_FourConnected ? 0 : 1;
     const int left = run->GetX1() - reach;
     const int right = run->GetX2() + reach;
-    for (int i = FirstCandidateAbove(row, run, left); i < above.count; ++i)
-    {
+    for (int i = FirstCandidateAbove(row, run, left); i < above.count; ++i) {
         const CRun* p = above.runs[i];
-        if (p->GetX1() > right)
-        {
+        if (p->GetX1() > right) {
             if (above.sorted)
                 break;
             continue;
@@ -361,21 +331,18 @@ bool CConnectedComponents::LinkToRowAbove(int row, CRun* run, bool track, CConne
     return true;
 }
 
-bool CConnectedComponents::JoinComponent(CConnectedComponent* touched, CRun* run, int row, bool track,
-                                         CConnectedComponent*& owner)
+bool CConnectedComponents::JoinComponent(CConnectedComponent* touched, CRun* run, int row,
+                                         bool track, CConnectedComponent*& owner)
 {
     if (touched == nullptr)
         return false;
-    if (owner == nullptr)
-    {
+    if (owner == nullptr) {
         if (!touched->AddRun(run, true))
             return false;
         owner = touched;
         if (track)
             Track(touched, row);
-    }
-    else if (touched != owner)
-    {
+    } else if (touched != owner) {
         if (!owner->Merge(touched))
             return false;
         if (track)
@@ -406,18 +373,15 @@ void CConnectedComponents::RemoveFinished(int row, std::int64_t minArea)
 {
     // Components that took a run in the row above but none in this one cannot grow any more.
     std::vector<CConnectedComponent*> small;
-    for (const CTracked& entry : m_PreviousRowCCs)
-    {
+    for (const CTracked& entry : m_PreviousRowCCs) {
         CConnectedComponent* c = entry.component;
         if (c->m_TrackSerial == entry.serial && c->m_TrackRow == row - 1 && c->GetArea() < minArea)
             small.push_back(c);
     }
-    for (CConnectedComponent* c : small)
-    {
+    for (CConnectedComponent* c : small) {
         // The runs leave their rows lazily: those rows are no longer linked against, and
         // CompactRows takes the runs out in one pass at the end.
-        for (int i = 0; i < c->m_RunCount; ++i)
-        {
+        for (int i = 0; i < c->m_RunCount; ++i) {
             CRun* run = c->m_Runs[i];
             run->SetCC(nullptr);
             m_Rows[std::size_t(run->GetY())].holdsRemoved = true;
@@ -428,8 +392,7 @@ void CConnectedComponents::RemoveFinished(int row, std::int64_t minArea)
 
 void CConnectedComponents::CompactRows()
 {
-    for (CRow& row : m_Rows)
-    {
+    for (CRow& row : m_Rows) {
         if (!row.holdsRemoved)
             continue;
         row.holdsRemoved = false;
@@ -447,8 +410,7 @@ CConnectedComponent* CConnectedComponents::TakeSpareComponent()
     if (std::size_t(m_CcCount) == m_Components.size() && !GrowComponents())
         return nullptr;
     CConnectedComponent*& place = m_Components[std::size_t(m_CcCount)];
-    if (place == nullptr)
-    {
+    if (place == nullptr) {
         place = new (std::nothrow) CConnectedComponent;
         if (place == nullptr)
             return nullptr;
@@ -463,12 +425,9 @@ CConnectedComponent* CConnectedComponents::TakeSpareComponent()
 
 bool CConnectedComponents::GrowComponents()
 {
-    try
-    {
+    try {
         m_Components.resize(std::max<std::size_t>(16, m_Components.size() * 2), nullptr);
-    }
-    catch (const std::bad_alloc&)
-    {
+    } catch (const std::bad_alloc&) {
         return false;
     }
     return true;
@@ -476,8 +435,8 @@ bool CConnectedComponents::GrowComponents()
 
 bool CConnectedComponents::GrowRow(CRow& row, int needed)
 {
-    const std::size_t capacity =
-        std::max<std::size_t>(std::size_t(needed), std::max<std::size_t>(8, std::size_t(row.capacity) * 2));
+    const std::size_t capacity = std::max<std::size_t>(
+        std::size_t(needed), std::max<std::size_t>(8, std::size_t(row.capacity) * 2));
     CRun** places = m_SlotPool.Allocate(capacity);
     if (places == nullptr)
         return false;
@@ -487,7 +446,6 @@ bool CConnectedComponents::GrowRow(CRow& row, int needed)
     row.capacity = int(capacity);
     return true;
 }
-
 
 bool CConnectedComponents::AddCC()
 {
@@ -527,8 +485,7 @@ void CConnectedComponents::DeleteRun(CRun* run)
     CRow& row = m_Rows[std::size_t(run->GetY())];
     CRun** end = row.runs + row.count;
     CRun** found = end;
-    if (row.sorted)
-    {
+    if (row.sorted) {
         found = std::partition_point(row.runs, end,
                                      [&](const CRun* p) { return p->GetX2() < run->GetX1(); });
         if (found != end && *found != run)
@@ -553,8 +510,7 @@ int CConnectedComponents::GetIndex(const CConnectedComponent* component) const
     const int hint = component->m_IndexHint;
     if (hint >= 0 && hint < m_CcCount && m_Components[std::size_t(hint)] == component)
         return hint;
-    for (int i = 0; i < m_CcCount; ++i)
-    {
+    for (int i = 0; i < m_CcCount; ++i) {
         if (m_Components[std::size_t(i)] == component)
             return i;
     }
@@ -579,14 +535,11 @@ void CConnectedComponents::DeleteCC(int index)
     moved->m_IndexHint = index;
     m_CcCount = last;
     // A component of our own is kept as the spare at the end, ready for the next AddCC.
-    if (c->m_Creator == this)
-    {
+    if (c->m_Creator == this) {
         c->Reset();
         c->m_IndexHint = -1;
         m_Components[std::size_t(last)] = c;
-    }
-    else
-    {
+    } else {
         delete c;
         m_Components[std::size_t(last)] = nullptr;
     }
@@ -594,8 +547,7 @@ void CConnectedComponents::DeleteCC(int index)
 
 void CConnectedComponents::DeleteArrays(bool keepUsed)
 {
-    for (std::size_t i = 0; i < m_Components.size(); ++i)
-    {
+    for (std::size_t i = 0; i < m_Components.size(); ++i) {
         CConnectedComponent* c = m_Components[i];
         if (c == nullptr)
             continue;

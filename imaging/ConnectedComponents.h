@@ -121,8 +121,8 @@ public:
     // by (dx, dy); with preferCentre the first overlapping one that also covers the shifted
     // centre x1 + (x2 - x1) / 2, y1 + (y2 - y1) / 2 wins over it. Null when none overlaps.
     // `component`'s runs are taken to run top to bottom.
-    CConnectedComponent* FindOverlappingComponent(CConnectedComponent* component,
-                                                  bool preferCentre, int dx, int dy) const;
+    CConnectedComponent* FindOverlappingComponent(CConnectedComponent* component, bool preferCentre,
+                                                  int dx, int dy) const;
     // The first component whose box holds (x + dx, y + dy) and, with maxArea > 0, whose box area
     // is below maxArea; null when none.
     CConnectedComponent* FindComponent(int x, int y, int dx, int dy, int maxArea) const;
@@ -142,8 +142,7 @@ public:
     CHistogram* CreateBetweenLineNNDistHistogram(double angle, double tolerance) const;
     // The same with the screen angle (0 right, 90 up) folded: minus 90 in (90, 180], minus 180
     // in (180, 270], minus 270 otherwise.
-    CHistogram* CreateBetweenLineNNDistHistogramWithNewAngle(double angle,
-                                                             double tolerance) const;
+    CHistogram* CreateBetweenLineNNDistHistogramWithNewAngle(double angle, double tolerance) const;
     // Component sizes, one bin a size; null when the histogram cannot grow.
     CHistogram* CreateComponentSizeHistogram() const;
     // Means of the box area, height or width over the components whose box area exceeds n

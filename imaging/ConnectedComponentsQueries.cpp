@@ -5,8 +5,8 @@
 
 #include "foundation/Diagnostics.h"
 #include "foundation/ExtraMath.h"
-#include "imaging/Histogram.h"
 #include "geometry/PointList.h"
+#include "imaging/Histogram.h"
 
 #include <algorithm>
 #include <climits>
@@ -28,15 +28,13 @@ class CRowCover
 public:
     explicit CRowCover(const CConnectedComponent& component)
     {
-        for (int i = 0; i < component.GetRunCount(); ++i)
-        {
+        for (int i = 0; i < component.GetRunCount(); ++i) {
             const CRun* run = component.GetRun(i);
             m_Runs.push_back({run->GetY(), run->GetX1(), run->GetX2()});
         }
         std::sort(m_Runs.begin(), m_Runs.end());
         std::vector<Stretch> joined;
-        for (const Stretch& s : m_Runs)
-        {
+        for (const Stretch& s : m_Runs) {
             if (!joined.empty() && joined.back().y == s.y
                 && std::int64_t(joined.back().x2) + 1 >= s.x1)
                 joined.back().x2 = std::max(joined.back().x2, s.x2);
@@ -97,8 +95,7 @@ bool AddSharedCC(CConnectedComponents& set, const CConnectedComponent* component
     if (!set.AddCC())
         return false;
     CConnectedComponent* taken = set.GetCC(set.GetCcCount() - 1);
-    for (int i = 0; i < component->GetRunCount(); ++i)
-    {
+    for (int i = 0; i < component->GetRunCount(); ++i) {
         if (!taken->AddRun(component->GetRun(i), true))
             return false;
     }
@@ -115,16 +112,14 @@ int CentreDistance(int x1, int y1, int x2, int y2)
 
 // The distance histogram of the neighbours in a direction; with newAngle the direction is the
 // folded screen angle.
-CHistogram* CreateNNDistHistogram(const CConnectedComponents& set, double angle,
-                                  double tolerance, bool newAngle)
+CHistogram* CreateNNDistHistogram(const CConnectedComponents& set, double angle, double tolerance,
+                                  bool newAngle)
 {
     const double spread = std::fabs(tolerance);
     auto* histogram = new CHistogram();
-    for (int i = 0; i < set.GetCcCount(); ++i)
-    {
+    for (int i = 0; i < set.GetCcCount(); ++i) {
         const CConnectedComponent* c = set.GetCC(i);
-        for (int j = 0; j < c->GetNeighbourCount(); ++j)
-        {
+        for (int j = 0; j < c->GetNeighbourCount(); ++j) {
             const CConnectedComponent* neighbour = c->GetNeighbour(j);
             if (neighbour == nullptr)
                 continue;
@@ -133,8 +128,7 @@ CHistogram* CreateNNDistHistogram(const CConnectedComponents& set, double angle,
             const double x2 = CentreX(neighbour);
             const double y2 = CentreY(neighbour);
             double direction;
-            if (newAngle)
-            {
+            if (newAngle) {
                 direction = CExtraMath::NewAngleTwoPoints(x1, y1, x2, y2);
                 if (direction > 90 && direction <= 180)
                     direction -= 90;
@@ -142,16 +136,13 @@ CHistogram* CreateNNDistHistogram(const CConnectedComponents& set, double angle,
                     direction -= 180;
                 else
                     direction -= 270;
-            }
-            else
-            {
+            } else {
                 direction = CExtraMath::AngleTwoPoints(x1, y1, x2, y2);
             }
             if (direction < angle - spread || direction > angle + spread)
                 continue;
             const int distance = int(CExtraMath::DistanceTwoPoints(x1, y1, x2, y2));
-            if (distance >= histogram->GetNoBins() && !histogram->Resize(distance + 1))
-            {
+            if (distance >= histogram->GetNoBins() && !histogram->Resize(distance + 1)) {
                 delete histogram;
                 return nullptr;
             }
@@ -177,8 +168,7 @@ public:
         const int n = int(m_CentreX.size());
         int maxX = INT_MIN;
         int maxY = INT_MIN;
-        for (int i = 0; i < n; ++i)
-        {
+        for (int i = 0; i < n; ++i) {
             m_MinX = std::min(m_MinX, m_CentreX[std::size_t(i)]);
             m_MinY = std::min(m_MinY, m_CentreY[std::size_t(i)]);
             maxX = std::max(maxX, m_CentreX[std::size_t(i)]);
@@ -193,13 +183,10 @@ public:
             m_Cell *= 2;
         m_Columns = int(cellsAcross(spanX));
         m_Rows = int(cellsAcross(spanY));
-        try
-        {
+        try {
             m_CellStart.assign(std::size_t(m_Columns) * std::size_t(m_Rows) + 1, 0);
             m_Members.resize(std::size_t(n));
-        }
-        catch (const std::bad_alloc&)
-        {
+        } catch (const std::bad_alloc&) {
             return false;
         }
         for (int i = 0; i < n; ++i)
@@ -216,30 +203,27 @@ public:
     // The indexes of the k nearest centres to centre i (other than i, nearer than maxDist),
     // nearest first; equal distances keep index order, the order in which a scan of all
     // components meets them. best is the caller's, so that its room is reused.
-    void FindNearest(int i, int k, std::int64_t maxDist, std::vector<std::pair<std::int64_t, int>>& best) const
+    void FindNearest(int i, int k, std::int64_t maxDist,
+                     std::vector<std::pair<std::int64_t, int>>& best) const
     {
         best.clear();
         const int column = CellColumn(i);
         const int row = CellRow(i);
         const int maxRing = std::max(m_Columns, m_Rows);
-        for (int ring = 0; k > 0 && ring <= maxRing; ++ring)
-        {
+        for (int ring = 0; k > 0 && ring <= maxRing; ++ring) {
             // Every centre in a cell of this ring or beyond is at least this far away.
             const std::int64_t bound = ring == 0 ? 0 : (ring - 1) * m_Cell + 1;
             if (bound >= maxDist || (int(best.size()) == k && best.front().first < bound))
                 break;
-            if (ring == 0)
-            {
+            if (ring == 0) {
                 VisitCell(column, row, i, k, maxDist, best);
                 continue;
             }
-            for (int cx = column - ring; cx <= column + ring; ++cx)
-            {
+            for (int cx = column - ring; cx <= column + ring; ++cx) {
                 VisitCell(cx, row - ring, i, k, maxDist, best);
                 VisitCell(cx, row + ring, i, k, maxDist, best);
             }
-            for (int cy = row - ring + 1; cy <= row + ring - 1; ++cy)
-            {
+            for (int cy = row - ring + 1; cy <= row + ring - 1; ++cy) {
                 VisitCell(column - ring, cy, i, k, maxDist, best);
                 VisitCell(column + ring, cy, i, k, maxDist, best);
             }
@@ -248,9 +232,18 @@ public:
     }
 
 private:
-    int CellColumn(int i) const { return int((std::int64_t(m_CentreX[std::size_t(i)]) - m_MinX) / m_Cell); }
-    int CellRow(int i) const { return int((std::int64_t(m_CentreY[std::size_t(i)]) - m_MinY) / m_Cell); }
-    std::size_t CellIndex(int column, int row) const { return std::size_t(row) * m_Columns + column; }
+    int CellColumn(int i) const
+    {
+        return int((std::int64_t(m_CentreX[std::size_t(i)]) - m_MinX) / m_Cell);
+    }
+    int CellRow(int i) const
+    {
+        return int((std::int64_t(m_CentreY[std::size_t(i)]) - m_MinY) / m_Cell);
+    }
+    std::size_t CellIndex(int column, int row) const
+    {
+        return std::size_t(row) * m_Columns + column;
+    }
 
     // Offers the centres of one cell to the heap of the k best (its largest on top).
     void VisitCell(int cx, int cy, int i, int k, std::int64_t maxDist,
@@ -259,8 +252,7 @@ private:
         if (cx < 0 || cy < 0 || cx >= m_Columns || cy >= m_Rows)
             return;
         const std::size_t c = CellIndex(cx, cy);
-        for (int m = m_CellStart[c]; m < m_CellStart[c + 1]; ++m)
-        {
+        for (int m = m_CellStart[c]; m < m_CellStart[c + 1]; ++m) {
             const int j = m_Members[std::size_t(m)];
             if (j == i)
                 continue;
@@ -270,13 +262,10 @@ private:
                 j};
             if (candidate.first >= maxDist)
                 continue;
-            if (int(best.size()) < k)
-            {
+            if (int(best.size()) < k) {
                 best.push_back(candidate);
                 std::push_heap(best.begin(), best.end());
-            }
-            else if (candidate < best.front())
-            {
+            } else if (candidate < best.front()) {
                 std::pop_heap(best.begin(), best.end());
                 best.back() = candidate;
                 std::push_heap(best.begin(), best.end());
@@ -308,8 +297,7 @@ bool CConnectedComponents::CreateSubSet(CConnectedComponents* source, CPointList
         return false;
     m_FourConnected = source->m_FourConnected;
     const bool hasPoints = polygon->GetNoPoints() > 0;
-    for (int i = 0; i < source->GetCcCount(); ++i)
-    {
+    for (int i = 0; i < source->GetCcCount(); ++i) {
         const CConnectedComponent* c = source->GetCC(i);
         // Every point inside or on the polygon lies in its bounding box.
         if (c->GetRunCount() == 0 || !hasPoints || c->GetX2() < polygon->GetBBX1()
@@ -317,21 +305,16 @@ bool CConnectedComponents::CreateSubSet(CConnectedComponents* source, CPointList
             || c->GetY1() > polygon->GetBBY2())
             continue;
         bool qualifies = allInside;
-        for (int r = 0; r < c->GetRunCount(); ++r)
-        {
+        for (int r = 0; r < c->GetRunCount(); ++r) {
             const CRun* run = c->GetRun(r);
-            if (allInside)
-            {
+            if (allInside) {
                 if (!polygon->IsPointInside(run->GetX1(), run->GetY(), true)
-                    || !polygon->IsPointInside(run->GetX2(), run->GetY(), true))
-                {
+                    || !polygon->IsPointInside(run->GetX2(), run->GetY(), true)) {
                     qualifies = false;
                     break;
                 }
-            }
-            else if (polygon->IsPointInside(run->GetX1(), run->GetY(), true)
-                     || polygon->IsPointInside(run->GetX2(), run->GetY(), true))
-            {
+            } else if (polygon->IsPointInside(run->GetX1(), run->GetY(), true)
+                       || polygon->IsPointInside(run->GetX2(), run->GetY(), true)) {
                 qualifies = true;
                 break;
             }
@@ -348,14 +331,12 @@ bool CConnectedComponents::CreateSubSet(CConnectedComponents* source, int minSiz
     if (source == nullptr || source == this || !SetSize(source->m_Width, source->m_Height))
         return false;
     m_FourConnected = source->m_FourConnected;
-    for (int i = 0; i < source->GetCcCount(); ++i)
-    {
+    for (int i = 0; i < source->GetCcCount(); ++i) {
         const CConnectedComponent* c = source->GetCC(i);
         const std::int64_t size = c->GetSize();
         if (size < minSize || size > maxSize)
             continue;
-        for (int r = 0; r < c->GetRunCount(); ++r)
-        {
+        for (int r = 0; r < c->GetRunCount(); ++r) {
             const CRun* run = c->GetRun(r);
             if (!AddRun(run->GetY(), run->GetX1(), run->GetX2(), false))
                 return false;
@@ -367,8 +348,9 @@ bool CConnectedComponents::CreateSubSet(CConnectedComponents* source, int minSiz
 bool CConnectedComponents::CreateSubSet(CConnectedComponents* source,
                                         CConnectedComponent* component, int offsetX, int offsetY)
 {
-    CDiagnostics::Print(CDiagnostics::Stream::Output, "OffsetX = " + std::to_string(offsetX) + "\tOffsetY = "
-                                                          + std::to_string(offsetY) + "\n");
+    CDiagnostics::Print(CDiagnostics::Stream::Output, "OffsetX = " + std::to_string(offsetX)
+                                                          + "\tOffsetY = " + std::to_string(offsetY)
+                                                          + "\n");
     if (component == nullptr)
         return false;
     // Like labelling: everything held is freed first; then the source's size and connectivity.
@@ -376,14 +358,12 @@ bool CConnectedComponents::CreateSubSet(CConnectedComponents* source,
         return false;
     m_FourConnected = source->m_FourConnected;
     const CRowCover cover(*component);
-    for (int i = 0; i < source->GetCcCount(); ++i)
-    {
+    for (int i = 0; i < source->GetCcCount(); ++i) {
         const CConnectedComponent* c = source->GetCC(i);
         if (c->GetRunCount() == 0)
             continue;
         bool qualifies = true;
-        for (int r = 0; r < c->GetRunCount() && qualifies; ++r)
-        {
+        for (int r = 0; r < c->GetRunCount() && qualifies; ++r) {
             const CRun* run = c->GetRun(r);
             const std::int64_t y = std::int64_t(run->GetY()) - offsetY;
             const std::int64_t x1 = std::int64_t(run->GetX1()) - offsetX;
@@ -398,25 +378,23 @@ bool CConnectedComponents::CreateSubSet(CConnectedComponents* source,
     return true;
 }
 
-CConnectedComponent* CConnectedComponents::FindOverlappingComponent(
-    CConnectedComponent* component, bool preferCentre, int dx, int dy) const
+CConnectedComponent* CConnectedComponents::FindOverlappingComponent(CConnectedComponent* component,
+                                                                    bool preferCentre, int dx,
+                                                                    int dy) const
 {
     const std::int64_t centreX = std::int64_t(component->GetCenterX()) + dx;
     const std::int64_t centreY = std::int64_t(component->GetCenterY()) + dy;
     CConnectedComponent* fallback = nullptr;
-    for (int i = 0; i < m_CcCount; ++i)
-    {
+    for (int i = 0; i < m_CcCount; ++i) {
         CConnectedComponent* c = m_Components[std::size_t(i)];
         if (!BoxesOverlap(c, component, dx, dy))
             continue;
         bool overlaps = false;
         bool holdsCentre = false;
-        for (int r = 0; r < c->GetRunCount(); ++r)
-        {
+        for (int r = 0; r < c->GetRunCount(); ++r) {
             const CRun* run = c->GetRun(r);
             // The given component's runs are taken to run top to bottom.
-            for (int q = 0; q < component->GetRunCount() && !overlaps; ++q)
-            {
+            for (int q = 0; q < component->GetRunCount() && !overlaps; ++q) {
                 const CRun* other = component->GetRun(q);
                 const std::int64_t y = std::int64_t(other->GetY()) + dy;
                 if (y > run->GetY())
@@ -434,8 +412,7 @@ CConnectedComponent* CConnectedComponents::FindOverlappingComponent(
                     fallback = c;
             }
             if (preferCentre && run->GetY() == centreY && run->GetX1() <= centreX
-                && centreX <= run->GetX2())
-            {
+                && centreX <= run->GetX2()) {
                 holdsCentre = true;
                 if (overlaps)
                     return c;
@@ -450,8 +427,7 @@ CConnectedComponent* CConnectedComponents::FindComponent(int x, int y, int dx, i
 {
     const std::int64_t px = std::int64_t(x) + dx;
     const std::int64_t py = std::int64_t(y) + dy;
-    for (int i = 0; i < m_CcCount; ++i)
-    {
+    for (int i = 0; i < m_CcCount; ++i) {
         CConnectedComponent* c = m_Components[std::size_t(i)];
         if (px >= c->GetX1() && px <= c->GetX2() && py >= c->GetY1() && py <= c->GetY2()
             && (maxArea <= 0 || c->GetArea() < maxArea))
@@ -471,8 +447,7 @@ bool CConnectedComponents::FindNearestNeighbours(int k)
 
     std::vector<int> centreX(static_cast<std::size_t>(n));
     std::vector<int> centreY(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i)
-    {
+    for (int i = 0; i < n; ++i) {
         centreX[std::size_t(i)] = CentreX(m_Components[std::size_t(i)]);
         centreY[std::size_t(i)] = CentreY(m_Components[std::size_t(i)]);
     }
@@ -482,14 +457,14 @@ bool CConnectedComponents::FindNearestNeighbours(int k)
 
     std::vector<std::pair<std::int64_t, int>> best;
     best.reserve(std::size_t(std::max(k, 0)) + 1);
-    for (int i = 0; i < n; ++i)
-    {
+    for (int i = 0; i < n; ++i) {
         CConnectedComponent* component = m_Components[std::size_t(i)];
         if (!component->SetNoNeighbours(k))
             return false;
         grid.FindNearest(i, k, maxDist, best);
         for (int place = 0; place < int(best.size()); ++place)
-            component->SetNeighbour(place, m_Components[std::size_t(best[std::size_t(place)].second)]);
+            component->SetNeighbour(place,
+                                    m_Components[std::size_t(best[std::size_t(place)].second)]);
     }
     return true;
 }
@@ -500,11 +475,9 @@ CHistogram* CConnectedComponents::CreateNNAngleHist(double binWidth) const
         return nullptr;
     const int bins = int(180 / binWidth);
     auto* histogram = new CHistogram(bins);
-    for (int i = 0; i < m_CcCount; ++i)
-    {
+    for (int i = 0; i < m_CcCount; ++i) {
         const CConnectedComponent* c = m_Components[std::size_t(i)];
-        for (int j = 0; j < c->GetNeighbourCount(); ++j)
-        {
+        for (int j = 0; j < c->GetNeighbourCount(); ++j) {
             const CConnectedComponent* neighbour = c->GetNeighbour(j);
             if (neighbour == nullptr)
                 continue;
@@ -528,19 +501,20 @@ CHistogram* CConnectedComponents::CreateNNNewAngleHist(double binWidth) const
 }
 
 CHistogram* CConnectedComponents::CreateWithinLineNNDistHistogram(double angle,
-                                                                 double tolerance) const
-{
-    return CreateNNDistHistogram(*this, angle, tolerance, false);
-}
-
-CHistogram* CConnectedComponents::CreateBetweenLineNNDistHistogram(double angle,
                                                                   double tolerance) const
 {
     return CreateNNDistHistogram(*this, angle, tolerance, false);
 }
 
-CHistogram* CConnectedComponents::CreateBetweenLineNNDistHistogramWithNewAngle(
-    double angle, double tolerance) const
+CHistogram* CConnectedComponents::CreateBetweenLineNNDistHistogram(double angle,
+                                                                   double tolerance) const
+{
+    return CreateNNDistHistogram(*this, angle, tolerance, false);
+}
+
+CHistogram*
+CConnectedComponents::CreateBetweenLineNNDistHistogramWithNewAngle(double angle,
+                                                                   double tolerance) const
 {
     return CreateNNDistHistogram(*this, angle, tolerance, true);
 }
@@ -548,11 +522,9 @@ CHistogram* CConnectedComponents::CreateBetweenLineNNDistHistogramWithNewAngle(
 CHistogram* CConnectedComponents::CreateComponentSizeHistogram() const
 {
     auto* histogram = new CHistogram();
-    for (int i = 0; i < m_CcCount; ++i)
-    {
+    for (int i = 0; i < m_CcCount; ++i) {
         const int size = int(m_Components[std::size_t(i)]->GetSize());
-        if (size >= histogram->GetNoBins() && !histogram->Resize(size + 1))
-        {
+        if (size >= histogram->GetNoBins() && !histogram->Resize(size + 1)) {
             delete histogram;
             return nullptr;
         }
@@ -569,8 +541,7 @@ double Average(const CConnectedComponents& set, int n, Measure measure)
 {
     std::int64_t sum = 0;
     int count = 0;
-    for (int i = 0; i < set.GetCcCount(); ++i)
-    {
+    for (int i = 0; i < set.GetCcCount(); ++i) {
         const CConnectedComponent* c = set.GetCC(i);
         if (n > 0 && c->GetArea() <= n)
             continue;

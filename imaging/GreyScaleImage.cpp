@@ -4,7 +4,8 @@
 
 namespace Ostrel {
 
-bool CGreyScaleImage::Create(int width, int height, RGBCOLOUR colour, const char* name, bool bottomUp)
+bool CGreyScaleImage::Create(int width, int height, RGBCOLOUR colour, const char* name,
+                             bool bottomUp)
 {
     m_BitsPerPixel = 8;
     if (!CImage::Create(width, height, colour, name, bottomUp))
@@ -41,7 +42,8 @@ RGBCOLOUR CGreyScaleImage::GetRGBColor(int x, int y) const
 
 unsigned char CGreyScaleImage::GreyOf(RGBCOLOUR colour)
 {
-    return static_cast<unsigned char>((0.59 * colour.green + 0.30 * colour.red) + 0.11 * colour.blue);
+    return static_cast<unsigned char>((0.59 * colour.green + 0.30 * colour.red)
+                                      + 0.11 * colour.blue);
 }
 
 void CGreyScaleImage::SetRGBColor(int x, int y, RGBCOLOUR colour)

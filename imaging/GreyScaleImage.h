@@ -21,7 +21,10 @@ public:
     void Clear(RGBCOLOUR colour) override;
 
     int GetGreyLevel(int x, int y) const { return m_Lines[y][x]; }
-    void SetGreyLevel(int x, int y, int level) { m_Lines[y][x] = static_cast<unsigned char>(level); }
+    void SetGreyLevel(int x, int y, int level)
+    {
+        m_Lines[y][x] = static_cast<unsigned char>(level);
+    }
 
 private:
     static unsigned char GreyOf(RGBCOLOUR colour);

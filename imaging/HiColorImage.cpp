@@ -38,7 +38,8 @@ CHiColorImage* CHiColorImage::Clone(bool)
     image->Create(m_Width, m_Height, m_BackColour, m_Name.c_str(), false);
     image->m_BitsPerPixel = m_BitsPerPixel;
     for (int y = 0; y < m_Height; ++y)
-        std::memcpy(image->m_Lines[y], m_Lines[m_Height - 1 - y], static_cast<std::size_t>(m_Width) * 4);
+        std::memcpy(image->m_Lines[y], m_Lines[m_Height - 1 - y],
+                    static_cast<std::size_t>(m_Width) * 4);
     return image;
 }
 
@@ -107,8 +108,8 @@ void CHiColorImage::AndOffset(const CBiLevelImage* mask, int dx, int dy)
         for (int x = 0; x < m_Width; ++x) {
             const int maskX = x - dx;
             const int maskY = y - dy;
-            const bool inside = maskX >= 0 && maskY >= 0 && maskX < mask->GetWidth()
-                && maskY < mask->GetHeight();
+            const bool inside =
+                maskX >= 0 && maskY >= 0 && maskX < mask->GetWidth() && maskY < mask->GetHeight();
             if (!inside || mask->IsWhite(maskX, maskY))
                 SetRGBColor(x, y, RGBCOLOUR_WHITE);
         }

@@ -91,12 +91,9 @@ bool CHistogram::Increment(int i)
 
 bool CHistogram::Resize(int n)
 {
-    try
-    {
+    try {
         m_Bins.resize(std::size_t(std::max(n, 0)), 0);
-    }
-    catch (const std::bad_alloc&)
-    {
+    } catch (const std::bad_alloc&) {
         return false;
     }
     return true;
@@ -140,26 +137,19 @@ bool CHistogram::Profile(const View& view, bool perRow, int x1, int y1, int x2, 
     if (x1 < 0 || y1 < 0 || x2 < x1 || y2 < y1 || x2 >= view.width || y2 >= view.height)
         return false;
     std::vector<int> bins;
-    try
-    {
+    try {
         bins.assign(std::size_t(perRow ? y2 - y1 + 1 : x2 - x1 + 1), 0);
-    }
-    catch (const std::bad_alloc&)
-    {
+    } catch (const std::bad_alloc&) {
         return false;
     }
-    for (int y = y1; y <= y2; ++y)
-    {
+    for (int y = y1; y <= y2; ++y) {
         const unsigned char* row = view.rows[std::size_t(y)];
-        if (perRow)
-        {
+        if (perRow) {
             int count = 0;
             for (int x = x1; x <= x2; ++x)
                 count += view.IsBlack(row, x) ? 1 : 0;
             bins[std::size_t(y - y1)] = count;
-        }
-        else
-        {
+        } else {
             for (int x = x1; x <= x2; ++x)
                 bins[std::size_t(x - x1)] += view.IsBlack(row, x) ? 1 : 0;
         }
@@ -228,16 +218,14 @@ bool CHistogram::CreateCCHeights(const CConnectedComponents* components)
 {
     m_Bins.clear();
     int largest = -1;
-    for (int i = 0; i < components->GetCcCount(); ++i)
-    {
+    for (int i = 0; i < components->GetCcCount(); ++i) {
         const CConnectedComponent* c = components->GetCC(i);
         largest = std::max(largest, c->GetY2() - c->GetY1());
     }
     // The tallest components are counted too: one bin more than the largest value.
     if (!Resize(largest + 1))
         return false;
-    for (int i = 0; i < components->GetCcCount(); ++i)
-    {
+    for (int i = 0; i < components->GetCcCount(); ++i) {
         const CConnectedComponent* c = components->GetCC(i);
         Increment(c->GetY2() - c->GetY1());
     }
@@ -246,8 +234,7 @@ bool CHistogram::CreateCCHeights(const CConnectedComponents* components)
 
 void CHistogram::SmoothHistogram()
 {
-    for (std::size_t i = 1; i < m_Bins.size(); ++i)
-    {
+    for (std::size_t i = 1; i < m_Bins.size(); ++i) {
         if (m_Bins[i] == 0)
             m_Bins[i] = m_Bins[i - 1];
     }
@@ -258,17 +245,13 @@ bool CHistogram::SmoothHistogram(int w)
     if (w < 1)
         return false;
     std::vector<int> smoothed;
-    try
-    {
+    try {
         smoothed.assign(m_Bins.size(), 0);
-    }
-    catch (const std::bad_alloc&)
-    {
+    } catch (const std::bad_alloc&) {
         return false;
     }
     const int n = GetNoBins();
-    for (int i = 0; i < n - w; ++i)
-    {
+    for (int i = 0; i < n - w; ++i) {
         std::int64_t sum = 0;
         for (int j = i; j < i + w; ++j)
             sum += m_Bins[std::size_t(j)];
@@ -348,27 +331,20 @@ bool CHistogram::FindExtrema(int n, const Value& value, const Opens& opens, cons
                              std::vector<Peak>& result)
 {
     result.clear();
-    try
-    {
+    try {
         bool open = false;
-        for (int i = 0; i < n; ++i)
-        {
-            if (opens(i, n, value) && !open)
-            {
+        for (int i = 0; i < n; ++i) {
+            if (opens(i, n, value) && !open) {
                 if (!result.empty())
                     result.back().right = i;
                 result.push_back(Peak{i, -1, -1});
                 open = true;
-            }
-            else if (closes(i, n, value) && open)
-            {
+            } else if (closes(i, n, value) && open) {
                 result.back().middle = i;
                 open = false;
             }
         }
-    }
-    catch (const std::bad_alloc&)
-    {
+    } catch (const std::bad_alloc&) {
         result.clear();
         return false;
     }
@@ -416,8 +392,7 @@ CHistogram::Peak* CHistogram::GetMetaPeak(int i)
 void CHistogram::BreakProfile()
 {
     const int valleys = int(m_Valleys.size());
-    for (std::size_t k = 0; k + 1 < m_MetaValleys.size(); ++k)
-    {
+    for (std::size_t k = 0; k + 1 < m_MetaValleys.size(); ++k) {
         const Peak& meta = m_MetaValleys[k];
         if (meta.right < 0 || meta.right >= valleys)
             continue;
@@ -433,16 +408,12 @@ void CHistogram::BreakProfile()
 bool CHistogram::FindBaseLines()
 {
     m_Baselines.clear();
-    try
-    {
+    try {
         m_Baselines.reserve(m_Valleys.size());
-    }
-    catch (const std::bad_alloc&)
-    {
+    } catch (const std::bad_alloc&) {
         return false;
     }
-    for (std::size_t k = 1; k < m_Valleys.size(); ++k)
-    {
+    for (std::size_t k = 1; k < m_Valleys.size(); ++k) {
         if (ValleyMinimum(int(k)) != 0)
             continue;
         const Peak& previous = m_Valleys[k - 1];
@@ -480,33 +451,25 @@ void CHistogram::LocatePeaksValleys(int w)
     int rising = 0;
     int falling = 0;
     int mixed = 0;
-    for (int c = 0; c + w <= n; c += w)
-    {
+    for (int c = 0; c + w <= n; c += w) {
         int sum = 0;
         for (int i = c; i < c + w; ++i)
             sum += Sign(gradients[i]);
-        if (sum == w)
-        {
-            if (falling > 0)
-            {
+        if (sum == w) {
+            if (falling > 0) {
                 m_ValleyList.push_back(c - (mixed * w) / 2);
                 falling = 0;
             }
             ++rising;
             mixed = 0;
-        }
-        else if (sum == -w)
-        {
-            if (rising > 0)
-            {
+        } else if (sum == -w) {
+            if (rising > 0) {
                 m_PeakList.push_back(c - (mixed * w) / 2);
                 rising = 0;
             }
             ++falling;
             mixed = 0;
-        }
-        else
-        {
+        } else {
             ++mixed;
         }
     }
@@ -530,12 +493,9 @@ void CHistogram::LocateRuns(std::list<CValueRun>& runs, int threshold, bool belo
     int length = 0;
     int gapCount = 0;
     int gapLength = 0;
-    for (int position = start;; position += step)
-    {
-        if (inside(position))
-        {
-            if (!open)
-            {
+    for (int position = start;; position += step) {
+        if (inside(position)) {
+            if (!open) {
                 open = true;
                 runStart = position;
                 length = 0;
@@ -543,19 +503,14 @@ void CHistogram::LocateRuns(std::list<CValueRun>& runs, int threshold, bool belo
                 gapLength = 0;
             }
             ++length;
-        }
-        else if (open)
-        {
-            if (gapCount < maxGap)
-            {
+        } else if (open) {
+            if (gapCount < maxGap) {
                 ++gapCount;
                 ++gapLength;
             }
-            if (gapCount >= maxGap)
-            {
+            if (gapCount >= maxGap) {
                 int counted = gapLength;
-                for (int k = 0; k < counted; ++k)
-                {
+                for (int k = 0; k < counted; ++k) {
                     if (inside(position - k * step))
                         --gapLength;
                 }

@@ -26,9 +26,7 @@ bool CImage::Create(int width, int height, RGBCOLOUR colour, const char* name, b
     return true;
 }
 
-void CImage::Frame(int, bool)
-{
-}
+void CImage::Frame(int, bool) {}
 
 bool CImage::DetectBaselineDist(int)
 {
@@ -45,9 +43,7 @@ RGBCOLOUR CImage::GetRGBColor(int, int) const
     return RGBCOLOUR_WHITE;
 }
 
-void CImage::SetRGBColor(int, int, RGBCOLOUR)
-{
-}
+void CImage::SetRGBColor(int, int, RGBCOLOUR) {}
 
 void CImage::SetName(const char* name)
 {

@@ -71,7 +71,8 @@ void ReadJpegSize(std::ifstream& in, ImageFileHeader& header)
         if (!in.read(reinterpret_cast<char*>(lengthBytes.data()), 2))
             return;
         const std::uint64_t length = BigEndian(lengthBytes.data(), 2);
-        const bool frame = byte >= 0xC0 && byte <= 0xCF && byte != 0xC4 && byte != 0xC8 && byte != 0xCC;
+        const bool frame =
+            byte >= 0xC0 && byte <= 0xCF && byte != 0xC4 && byte != 0xC8 && byte != 0xCC;
         if (frame) {
             std::array<unsigned char, 5> frameHeader{};
             if (in.read(reinterpret_cast<char*>(frameHeader.data()), 5))
@@ -231,7 +232,8 @@ ImageFileHeader ReadImageFileHeader(const std::string& path)
     } else if (StartsWith(head, {0xFF, 0x4F, 0xFF, 0x51})) {
         header.format = ImageFileFormat::Jpeg2000;
         ReadCodestreamSize(&head[2], head.size() - 2, header);
-    } else if (head.size() >= 3 && head[0] == 'P' && head[1] >= '1' && head[1] <= '6' && std::isspace(head[2])) {
+    } else if (head.size() >= 3 && head[0] == 'P' && head[1] >= '1' && head[1] <= '6'
+               && std::isspace(head[2])) {
         header.format = ImageFileFormat::Pnm;
         ReadPnmSize(head, header);
     } else if (head.size() >= 12 && StartsWith(head, {'R', 'I', 'F', 'F'})

@@ -2,8 +2,8 @@
 
 #include "foundation/Diagnostics.h"
 #include "foundation/ExtraFileHelper.h"
-#include "imaging/BiLevelImage.h"
 #include "geometry/ImageLimits.h"
+#include "imaging/BiLevelImage.h"
 #include "imaging/ImageFileHeader.h"
 #include "imaging/TiffFile.h"
 #include "imaging/TiffImageWriter.h"
@@ -53,7 +53,8 @@ std::unique_ptr<ImageFileInfo> InfoOf(CTiffFile& file)
         if (photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK
             || photometric == PHOTOMETRIC_PALETTE)
             info->bitsPerPixel = bitsPerSample;
-        else if (photometric == PHOTOMETRIC_RGB && TIFFGetField(tiff, TIFFTAG_SAMPLESPERPIXEL, &samplesPerPixel))
+        else if (photometric == PHOTOMETRIC_RGB
+                 && TIFFGetField(tiff, TIFFTAG_SAMPLESPERPIXEL, &samplesPerPixel))
             info->bitsPerPixel = samplesPerPixel * bitsPerSample;
     }
     return info;
@@ -86,14 +87,15 @@ ReadChoice ChooseRead(int mode, const ImageFileInfo& info)
 // before any decoder sees them; the caller reports the failure to the user.
 COpenCvImage* Refuse(const std::string& path, const std::string& reason)
 {
-    CDiagnostics::Print(CDiagnostics::Stream::Error, "Image not loaded: " + path + ": " + reason + "\n");
+    CDiagnostics::Print(CDiagnostics::Stream::Error,
+                        "Image not loaded: " + path + ": " + reason + "\n");
     return nullptr;
 }
 
 COpenCvImage* RefuseSize(const std::string& path, std::int64_t width, std::int64_t height)
 {
-    return Refuse(path, "the declared size " + std::to_string(width) + " x " + std::to_string(height)
-                            + " is beyond the accepted limits");
+    return Refuse(path, "the declared size " + std::to_string(width) + " x "
+                            + std::to_string(height) + " is beyond the accepted limits");
 }
 
 // Writes a file through write(temporaryPath) beside the target and renames it over the target
@@ -103,15 +105,18 @@ template <typename Write>
 bool WriteReplacing(const std::string& target, Write write)
 {
     const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string folder =
+        slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     const std::string name = target.substr(folder.size());
     const std::size_t dot = name.rfind('.');
     const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
     std::string temporary;
     for (int attempt = 0; attempt < 100 && temporary.empty(); ++attempt) {
-        const std::string candidate = folder + ".~" + name + "."
+        const std::string candidate =
+            folder + ".~" + name + "."
             + std::to_string(QRandomGenerator::global()->bounded(1000000000)) + extension;
-        const int descriptor = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int descriptor =
+            ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (descriptor >= 0) {
             ::close(descriptor);
             temporary = candidate;
@@ -130,7 +135,9 @@ bool WriteReplacing(const std::string& target, Write write)
         ::unlink(temporary.c_str());
         throw;
     }
-    struct stat previous {};
+    struct stat previous
+    {
+    };
     if (written && ::stat(target.c_str(), &previous) == 0)
         written = ::chmod(temporary.c_str(), previous.st_mode & 07777) == 0;
     if (written && ::rename(temporary.c_str(), target.c_str()) == 0)
@@ -237,7 +244,8 @@ bool SaveOpenCvImage(COpenCvImage* image, const CUniString& path)
     const cv::Mat pixels = image->GetMat();
     if (pixels.empty())
         return false;
-    return WriteReplacing(narrow, [&](const std::string& temporary) { return cv::imwrite(temporary, pixels); });
+    return WriteReplacing(
+        narrow, [&](const std::string& temporary) { return cv::imwrite(temporary, pixels); });
 }
 
 } // namespace Ostrel

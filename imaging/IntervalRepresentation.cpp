@@ -11,19 +11,12 @@ namespace Ostrel {
 
 namespace {
 
-enum class Heading
-{
-    North,
-    East,
-    South,
-    West
-};
+enum class Heading { North, East, South, West };
 
 // The direction in which the outline leaves a vertex of the given class.
 Heading Leaves(int type)
 {
-    switch (type)
-    {
+    switch (type) {
     case CIntervalRepresentation::CT_2:
     case CIntervalRepresentation::CT_8:
     case CIntervalRepresentation::CT_12:
@@ -45,8 +38,7 @@ Heading Leaves(int type)
 __int128 SignedDoubleArea(const CRegionPointList& outline)
 {
     __int128 sum = 0;
-    for (const CRegionPoint* p = outline.GetHeadPoint(); p != nullptr; p = p->GetNextPoint())
-    {
+    for (const CRegionPoint* p = outline.GetHeadPoint(); p != nullptr; p = p->GetNextPoint()) {
         const CRegionPoint* q = p->GetNextPoint(true);
         sum += __int128(p->x) * q->y - __int128(q->x) * p->y;
     }
@@ -71,8 +63,7 @@ int CIntervalRepresentation::GetArea()
     if (m_Area >= 0)
         return m_Area;
     __int128 area = 0;
-    for (const auto& row : m_Rows)
-    {
+    for (const auto& row : m_Rows) {
         const std::vector<int>& xs = row->m_XValues;
         __int128 width = 0;
         for (std::size_t i = 0; i + 1 < xs.size(); i += 2)
@@ -116,37 +107,31 @@ void CIntervalRepresentation::FindRows(CRegionPointList* outline)
     std::set<int> boundaries;
 
     m_StartPoint = FindTopmostHorizontalLine(outline);
-    if (m_StartPoint == nullptr)
-    {
+    if (m_StartPoint == nullptr) {
         // Only vertical edges: a line walked down and up again. Its bottom pixel belongs to it
         // like the top one, so the rows end below the lowest turn (as CT_12 says).
         m_StartPoint = outline->GetHeadPoint();
         const CRegionPoint* p = m_StartPoint;
-        for (int i = 0; i < count; ++i, p = GetNextPoint(p))
-        {
+        for (int i = 0; i < count; ++i, p = GetNextPoint(p)) {
             const int type = GetNextPoint(p)->y > p->y ? CT_11 : CT_12;
             m_CornerTypes[std::size_t(i)] = type;
             AddIntervalY(boundaries, p->y, type);
         }
-    }
-    else
-    {
+    } else {
         const CRegionPoint* previous = GetPrevPoint(m_StartPoint);
         int type = previous->y < m_StartPoint->y   ? CT_1
                    : previous->y > m_StartPoint->y ? CT_4
                                                    : CT_10;
         m_CornerTypes[0] = type;
         const CRegionPoint* p = GetNextPoint(m_StartPoint);
-        for (int i = 1; i < count; ++i, p = GetNextPoint(p))
-        {
+        for (int i = 1; i < count; ++i, p = GetNextPoint(p)) {
             type = GetCornerType(p, GetNextPoint(p), type);
             m_CornerTypes[std::size_t(i)] = type;
             AddIntervalY(boundaries, p->y, type);
         }
     }
 
-    for (auto b = boundaries.begin(); b != boundaries.end(); ++b)
-    {
+    for (auto b = boundaries.begin(); b != boundaries.end(); ++b) {
         const auto next = std::next(b);
         if (next == boundaries.end())
             break;
@@ -158,8 +143,7 @@ void CIntervalRepresentation::FindIntervalParts(CRegionPointList* outline)
 {
     const int count = outline->GetNoPoints();
     const CRegionPoint* v = m_StartPoint;
-    for (int i = 0; i < count; ++i, v = GetNextPoint(v))
-    {
+    for (int i = 0; i < count; ++i, v = GetNextPoint(v)) {
         const int start = GetIntervalY1(v, m_CornerTypes[std::size_t(i)]);
         if (start == NO_SPAN)
             continue;
@@ -182,8 +166,7 @@ void CIntervalRepresentation::FindIntervalParts(CRegionPointList* outline)
 CRegionPoint* CIntervalRepresentation::FindTopmostHorizontalLine(CRegionPointList* outline) const
 {
     CRegionPoint* found = nullptr;
-    for (CRegionPoint* p = outline->GetHeadPoint(); p != nullptr; p = p->GetNextPoint())
-    {
+    for (CRegionPoint* p = outline->GetHeadPoint(); p != nullptr; p = p->GetNextPoint()) {
         const CRegionPoint* next = GetNextPoint(p);
         if (next->y == p->y && next->x > p->x && (found == nullptr || p->y < found->y))
             found = p;
@@ -194,8 +177,7 @@ CRegionPoint* CIntervalRepresentation::FindTopmostHorizontalLine(CRegionPointLis
 int CIntervalRepresentation::GetCornerType(const CRegionPoint* point, const CRegionPoint* next,
                                            int previousType)
 {
-    switch (Leaves(previousType))
-    {
+    switch (Leaves(previousType)) {
     case Heading::East:
         return next->y < point->y ? CT_2 : next->y > point->y ? CT_3 : CT_9;
     case Heading::West:
@@ -210,8 +192,7 @@ int CIntervalRepresentation::GetCornerType(const CRegionPoint* point, const CReg
 
 void CIntervalRepresentation::AddIntervalY(std::set<int>& boundaries, int y, int type)
 {
-    switch (type)
-    {
+    switch (type) {
     case CT_1:
     case CT_2:
     case CT_3:
@@ -238,8 +219,7 @@ void CIntervalRepresentation::AddIntervalY(std::set<int>& boundaries, int y, int
 
 int CIntervalRepresentation::GetIntervalY1(const CRegionPoint* point, int type)
 {
-    switch (type)
-    {
+    switch (type) {
     case CT_2:
         return point->y - 1;
     case CT_3:
@@ -258,8 +238,7 @@ int CIntervalRepresentation::GetIntervalY1(const CRegionPoint* point, int type)
 
 int CIntervalRepresentation::GetIntervalY2(const CRegionPoint* point, int type)
 {
-    switch (type)
-    {
+    switch (type) {
     case CT_1:
         return point->y - 1;
     case CT_4:
@@ -290,8 +269,7 @@ int CIntervalRepresentation::FindRow(int y) const
 {
     int low = 0;
     int high = int(m_Rows.size()) - 1;
-    while (low <= high)
-    {
+    while (low <= high) {
         const int middle = low + (high - low) / 2;
         const CInterval& row = *m_Rows[std::size_t(middle)];
         if (y < row.m_TopY)

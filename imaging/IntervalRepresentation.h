@@ -96,8 +96,7 @@ private:
     // order on a tie; null when there is no such edge.
     CRegionPoint* FindTopmostHorizontalLine(CRegionPointList* outline) const;
     // The class of `point` when the vertex before it has class previousType.
-    static int GetCornerType(const CRegionPoint* point, const CRegionPoint* next,
-                             int previousType);
+    static int GetCornerType(const CRegionPoint* point, const CRegionPoint* next, int previousType);
     static void AddIntervalY(std::set<int>& boundaries, int y, int type);
     // The first and last row of the vertical span a vertex begins or ends; NO_SPAN when none.
     static int GetIntervalY1(const CRegionPoint* point, int type);

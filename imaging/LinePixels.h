@@ -8,17 +8,19 @@
 
 namespace Ostrel {
 
-// Axis-parallel lines visit the pixels between the ends that lie inside width x height. Other lines step one pixel at a time
-// along the longer axis, from the end with the smaller coordinate, the other coordinate being
-// start + (int)(ratio x step). With thick, whenever the other coordinate changes, the pixel one
-// step back at the new coordinate is visited as well, so the line has no diagonal gaps.
+// Axis-parallel lines visit the pixels between the ends that lie inside width x height. Other lines
+// step one pixel at a time along the longer axis, from the end with the smaller coordinate, the
+// other coordinate being start + (int)(ratio x step). With thick, whenever the other coordinate
+// changes, the pixel one step back at the new coordinate is visited as well, so the line has no
+// diagonal gaps.
 template <typename Plot>
 void ForEachLinePixel(int x1, int y1, int x2, int y2, bool thick, int width, int height, Plot plot)
 {
     if (x1 == x2) {
         if (x1 < 0 || x1 >= width)
             return;
-        for (int y = std::max(std::min(y1, y2), 0); y <= std::min(std::max(y1, y2), height - 1); ++y)
+        for (int y = std::max(std::min(y1, y2), 0); y <= std::min(std::max(y1, y2), height - 1);
+             ++y)
             plot(x1, y);
         return;
     }

@@ -26,7 +26,10 @@ public:
     void Clear(RGBCOLOUR colour) override;
 
     int GetPaletteColor(int x, int y) const { return m_Lines[y][x]; }
-    void SetPaletteColor(int x, int y, int index) { m_Lines[y][x] = static_cast<unsigned char>(index); }
+    void SetPaletteColor(int x, int y, int index)
+    {
+        m_Lines[y][x] = static_cast<unsigned char>(index);
+    }
     // The 256 entries.
     const RGBCOLOUR* GetPalette() const { return m_Palette.data(); }
     // Copies 256 entries.

@@ -30,7 +30,8 @@ COpenCvImage* COpenCvImage::Create(int width, int height, int kind, RGBCOLOUR co
 
 COpenCvBiLevelImage* COpenCvBiLevelImage::Create(int width, int height, RGBCOLOUR colour)
 {
-    return static_cast<COpenCvBiLevelImage*>(COpenCvImage::Create(width, height, KIND_BILEVEL, colour));
+    return static_cast<COpenCvBiLevelImage*>(
+        COpenCvImage::Create(width, height, KIND_BILEVEL, colour));
 }
 
 COpenCvImage* COpenCvImage::CreateFromMat(int kind, cv::Mat matrix, bool binarise)
@@ -87,7 +88,8 @@ int DetectKindOf(const cv::Mat& matrix, int white)
     for (int y = 0; y < matrix.rows; y += 2) {
         const T* row = matrix.ptr<T>(y);
         for (int x = startColumn; x < matrix.cols; x += step) {
-            const int kind = SampleKind(row + static_cast<std::size_t>(x) * channels, channels, white);
+            const int kind =
+                SampleKind(row + static_cast<std::size_t>(x) * channels, channels, white);
             if (kind == 2)
                 return COpenCvImage::KIND_COLOUR;
             if (kind == 1)
@@ -280,7 +282,8 @@ const unsigned char* COpenCvImage::GetBitmapBits()
 {
     if (m_BitmapBits)
         return m_BitmapBits;
-    const std::size_t length = static_cast<std::size_t>(m_Mat.channels()) * m_Mat.elemSize1() * m_Mat.cols;
+    const std::size_t length =
+        static_cast<std::size_t>(m_Mat.channels()) * m_Mat.elemSize1() * m_Mat.cols;
     // A trimmed matrix has gaps between its rows; only continuous data can be handed out as is.
     if (length % 4 == 0 && m_Mat.isContinuous()) {
         m_BitmapBits = m_Mat.data;

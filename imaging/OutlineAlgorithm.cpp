@@ -8,8 +8,7 @@ COutlineAlgorithm::COutlineAlgorithm(CConnectedComponents* components,
                                      const std::vector<CRegionPointList*>& outlines)
     : m_Components(components)
 {
-    for (CRegionPointList* outline : outlines)
-    {
+    for (CRegionPointList* outline : outlines) {
         if (outline == nullptr)
             continue;
         outline->SetSynchronized(true);
@@ -22,8 +21,7 @@ void COutlineAlgorithm::SetCoords(CRegionPointList* outline)
     for (CRegionPointList* held : m_Outlines)
         held->SetSynchronized(false);
     m_Outlines.clear();
-    if (outline != nullptr)
-    {
+    if (outline != nullptr) {
         outline->SetSynchronized(true);
         m_Outlines.push_back(outline);
     }

@@ -31,8 +31,8 @@ cv::Mat CPageMatAllocator::CreateMat(int rows, int cols, int type)
     return matrix;
 }
 
-cv::UMatData* CPageMatAllocator::allocate(int dims, const int* sizes, int type, void* data, size_t* step,
-                                          cv::AccessFlag, cv::UMatUsageFlags) const
+cv::UMatData* CPageMatAllocator::allocate(int dims, const int* sizes, int type, void* data,
+                                          size_t* step, cv::AccessFlag, cv::UMatUsageFlags) const
 {
     std::size_t total = CV_ELEM_SIZE(type);
     for (int i = dims - 1; i >= 0; --i) {

@@ -19,9 +19,10 @@ public:
     // Matrix of the size and type whose pixels come from this allocator.
     static cv::Mat CreateMat(int rows, int cols, int type);
 
-    cv::UMatData* allocate(int dims, const int* sizes, int type, void* data, size_t* step, cv::AccessFlag flags,
-                           cv::UMatUsageFlags usageFlags) const override;
-    bool allocate(cv::UMatData* data, cv::AccessFlag accessFlags, cv::UMatUsageFlags usageFlags) const override;
+    cv::UMatData* allocate(int dims, const int* sizes, int type, void* data, size_t* step,
+                           cv::AccessFlag flags, cv::UMatUsageFlags usageFlags) const override;
+    bool allocate(cv::UMatData* data, cv::AccessFlag accessFlags,
+                  cv::UMatUsageFlags usageFlags) const override;
     void deallocate(cv::UMatData* data) const override;
 
 private:

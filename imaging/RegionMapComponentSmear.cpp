@@ -47,20 +47,16 @@ void CRegionMap::Smear(int maxDistance, const CConnectedComponent* from,
     const double dy = vy / length;
 
     std::vector<Hit> hits;
-    for (int r = 0; r < from->GetRunCount(); ++r)
-    {
+    for (int r = 0; r < from->GetRunCount(); ++r) {
         const CRun* run = from->GetRun(r);
         const int y = run->GetY();
-        for (int x = run->GetX1(); x <= run->GetX2(); ++x)
-        {
-            for (int k = 2; k < maxDistance; ++k)
-            {
+        for (int x = run->GetX1(); x <= run->GetX2(); ++x) {
+            for (int k = 2; k < maxDistance; ++k) {
                 int px = 0;
                 int py = 0;
                 if (!PixelOf(x + (k + 1) * dx, y + (k + 1) * dy, m_Width, m_Height, px, py))
                     break;
-                if (GetValueDirect(px, py))
-                {
+                if (GetValueDirect(px, py)) {
                     hits.push_back({x, y, k});
                     break;
                 }
@@ -68,14 +64,12 @@ void CRegionMap::Smear(int maxDistance, const CConnectedComponent* from,
         }
     }
 
-    for (const Hit& hit : hits)
-    {
+    for (const Hit& hit : hits) {
         double posX = hit.x;
         double posY = hit.y;
         int previousX = hit.x;
         int previousY = hit.y;
-        for (int t = 0; t <= hit.k; ++t)
-        {
+        for (int t = 0; t <= hit.k; ++t) {
             posX += dx;
             posY += dy;
             int px = 0;

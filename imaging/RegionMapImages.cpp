@@ -1,8 +1,8 @@
 // The region map's conversions into connected components and into a black-and-white image.
 
+#include "geometry/RegionMap.h"
 #include "imaging/ConnectedComponents.h"
 #include "imaging/OpenCvImage.h"
-#include "geometry/RegionMap.h"
 
 #include <algorithm>
 #include <memory>
@@ -14,27 +14,22 @@ CConnectedComponents* CRegionMap::ExtractComponents() const
     auto components = std::make_unique<CConnectedComponents>();
     if (!components->SetSize(m_Width, m_Height))
         return nullptr;
-    for (int y = 0; y < m_Height; ++y)
-    {
+    for (int y = 0; y < m_Height; ++y) {
         const std::uint8_t* row = m_Bits.data() + std::size_t(y) * m_BytesPerRow;
         // Whole clear or whole set bytes are passed at once; a run is closed at the last column,
         // since the bits of the last byte beyond it are not part of the map.
         int x = 0;
-        while (x < m_Width)
-        {
-            if ((x & 7) == 0 && row[x >> 3] == 0)
-            {
+        while (x < m_Width) {
+            if ((x & 7) == 0 && row[x >> 3] == 0) {
                 x += 8;
                 continue;
             }
-            if ((row[x >> 3] & Mask(x)) == 0)
-            {
+            if ((row[x >> 3] & Mask(x)) == 0) {
                 ++x;
                 continue;
             }
             const int start = x;
-            while (x < m_Width)
-            {
+            while (x < m_Width) {
                 if ((x & 7) == 0 && row[x >> 3] == 0xFF)
                     x += 8;
                 else if ((row[x >> 3] & Mask(x)) != 0)
@@ -57,11 +52,9 @@ COpenCvBiLevelImage* CRegionMap::CreateImage() const
     if (image == nullptr)
         return nullptr;
     cv::Mat mat = image->GetMat();
-    for (int y = 0; y < m_Height; ++y)
-    {
+    for (int y = 0; y < m_Height; ++y) {
         unsigned char* pixels = mat.ptr<unsigned char>(y);
-        for (int x = 0; x < m_Width; ++x)
-        {
+        for (int x = 0; x < m_Width; ++x) {
             if (GetValueDirect(x, y))
                 pixels[x] = 0;
         }

@@ -1,8 +1,8 @@
 // The outline's mask image.
 
 #include "geometry/ImageLimits.h"
-#include "imaging/OpenCvImage.h"
 #include "geometry/RegionPointList.h"
+#include "imaging/OpenCvImage.h"
 
 #include <cstdint>
 
@@ -29,8 +29,7 @@ COpenCvBiLevelImage* CRegionPointList::CreateMap() const
     const int dx = 1 - x1;
     const int dy = 1 - y1;
     const auto drawEdges = [&](bool black) {
-        for (const CRegionPoint* p = GetHeadPoint(); p != nullptr; p = p->GetNextPoint())
-        {
+        for (const CRegionPoint* p = GetHeadPoint(); p != nullptr; p = p->GetNextPoint()) {
             const CRegionPoint* q = p->GetNextPoint(true);
             image->DrawLine(p->x + dx, p->y + dy, q->x + dx, q->y + dy, black, false);
         }

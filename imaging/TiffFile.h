@@ -32,7 +32,8 @@ public:
 
 private:
     static int OnError(TIFF*, void* userData, const char* module, const char* format, va_list args);
-    static int OnWarning(TIFF*, void* userData, const char* module, const char* format, va_list args);
+    static int OnWarning(TIFF*, void* userData, const char* module, const char* format,
+                         va_list args);
 
     TIFF* m_Tiff = nullptr;
     std::string m_LastError;

@@ -1,9 +1,9 @@
 #include "imaging/TiffImageReader.h"
 
+#include "geometry/ImageLimits.h"
 #include "imaging/BiLevelImage.h"
 #include "imaging/GreyScaleImage.h"
 #include "imaging/HiColorImage.h"
-#include "geometry/ImageLimits.h"
 #include "imaging/LoColorImage.h"
 #include "imaging/TiffFile.h"
 
@@ -37,14 +37,15 @@ bool ReadBiLevel(TIFF* tiff, CBiLevelImage* image, std::uint16_t photometric)
         return false;
     const auto height = static_cast<std::uint32_t>(image->GetHeight());
     std::vector<unsigned char> packed(bytesPerLine * height, 0);
-    const bool ok = ReadScanlines(tiff, height, scanlineSize, [&](std::uint32_t row, const unsigned char* bytes) {
-        unsigned char* target = packed.data() + bytesPerLine * row;
-        std::memcpy(target, bytes, scanlineSize);
-        // One always means white in the unpacked image.
-        if (photometric == PHOTOMETRIC_MINISWHITE)
-            for (std::size_t i = 0; i < bytesPerLine; ++i)
-                target[i] = static_cast<unsigned char>(~target[i]);
-    });
+    const bool ok = ReadScanlines(tiff, height, scanlineSize,
+                                  [&](std::uint32_t row, const unsigned char* bytes) {
+                                      unsigned char* target = packed.data() + bytesPerLine * row;
+                                      std::memcpy(target, bytes, scanlineSize);
+                                      // One always means white in the unpacked image.
+                                      if (photometric == PHOTOMETRIC_MINISWHITE)
+                                          for (std::size_t i = 0; i < bytesPerLine; ++i)
+                                              target[i] = static_cast<unsigned char>(~target[i]);
+                                  });
     if (!ok)
         return false;
     image->UnPackBitArray(packed.data());
@@ -79,7 +80,8 @@ bool ReadPalette(TIFF* tiff, CLoColorImage* image, std::uint16_t bitsPerSample)
     RGBCOLOUR palette[256] = {};
     const int entries = 1 << bitsPerSample;
     for (int i = 0; i < entries && i < 256; ++i)
-        palette[i] = RGBCOLOUR{static_cast<unsigned char>(red[i] >> 8), static_cast<unsigned char>(green[i] >> 8),
+        palette[i] = RGBCOLOUR{static_cast<unsigned char>(red[i] >> 8),
+                               static_cast<unsigned char>(green[i] >> 8),
                                static_cast<unsigned char>(blue[i] >> 8), 255};
     image->SetPalette(palette);
     return ReadBytes(tiff, image, PHOTOMETRIC_PALETTE);
@@ -95,7 +97,8 @@ bool ReadTrueColour(TIFF* tiff, CHiColorImage* image)
     unsigned char** lines = image->GetLineArray();
     // The raster's first row is the bottom row of the image.
     for (std::uint32_t y = 0; y < height; ++y) {
-        const std::uint32_t* source = raster.data() + static_cast<std::size_t>(height - 1 - y) * width;
+        const std::uint32_t* source =
+            raster.data() + static_cast<std::size_t>(height - 1 - y) * width;
         unsigned char* target = lines[y];
         for (std::uint32_t x = 0; x < width; ++x, target += 4) {
             target[0] = static_cast<unsigned char>(TIFFGetB(source[x]));
@@ -108,7 +111,8 @@ bool ReadTrueColour(TIFF* tiff, CHiColorImage* image)
 }
 
 // What the directory says of the image, as far as reading it depends on it.
-struct PageFields {
+struct PageFields
+{
     std::uint16_t photometric = 0;
     std::uint32_t width = 0;
     std::uint32_t height = 0;
@@ -122,7 +126,8 @@ bool ReadPageFields(TIFF* tiff, PageFields& fields)
 {
     if (!TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &fields.photometric)
         || !TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &fields.width)
-        || !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &fields.height) || !IsImageSizeSane(fields.width, fields.height))
+        || !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &fields.height)
+        || !IsImageSizeSane(fields.width, fields.height))
         return false;
     std::uint16_t planar = PLANARCONFIG_CONTIG;
     TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
@@ -158,9 +163,11 @@ bool ReadPixels(TIFF* tiff, CImage* image, const PageFields& fields)
     if (auto* grey = dynamic_cast<CGreyScaleImage*>(image))
         return oneSample && fields.bitsPerSample == 8 && ReadBytes(tiff, grey, fields.photometric);
     if (auto* palette = dynamic_cast<CLoColorImage*>(image))
-        return oneSample && fields.bitsPerSample == 8 && ReadPalette(tiff, palette, fields.bitsPerSample);
+        return oneSample && fields.bitsPerSample == 8
+               && ReadPalette(tiff, palette, fields.bitsPerSample);
     if (auto* biLevel = dynamic_cast<CBiLevelImage*>(image))
-        return oneSample && fields.bitsPerSample == 1 && ReadBiLevel(tiff, biLevel, fields.photometric);
+        return oneSample && fields.bitsPerSample == 1
+               && ReadBiLevel(tiff, biLevel, fields.photometric);
     if (auto* trueColour = dynamic_cast<CHiColorImage*>(image))
         return ReadTrueColour(tiff, trueColour);
     return false;
@@ -191,8 +198,8 @@ CImage* CTiffImageReader::ReadImage(const char* path)
         return nullptr;
     std::unique_ptr<CImage> image = MakeImage(fields);
     if (!image
-        || !image->Create(static_cast<int>(fields.width), static_cast<int>(fields.height), RGBCOLOUR_BLACK, path,
-                          false))
+        || !image->Create(static_cast<int>(fields.width), static_cast<int>(fields.height),
+                          RGBCOLOUR_BLACK, path, false))
         return nullptr;
 
     float xResolution = 0.0f;

@@ -25,16 +25,17 @@ struct Layout
 bool SetCommonFields(TIFF* tiff, const CImage* image, const Layout& layout)
 {
     return TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(image->GetWidth()))
-        && TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(image->GetHeight()))
-        && TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE)
-        && TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG)
-        && TIFFSetField(tiff, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB)
-        && TIFFSetField(tiff, TIFFTAG_XRESOLUTION, static_cast<float>(image->GetXRes()))
-        && TIFFSetField(tiff, TIFFTAG_YRESOLUTION, static_cast<float>(image->GetYRes()))
-        && TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH)
-        && TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, layout.samplesPerPixel)
-        && TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, layout.bitsPerSample)
-        && TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, layout.photometric);
+           && TIFFSetField(tiff, TIFFTAG_IMAGELENGTH,
+                           static_cast<std::uint32_t>(image->GetHeight()))
+           && TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE)
+           && TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG)
+           && TIFFSetField(tiff, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB)
+           && TIFFSetField(tiff, TIFFTAG_XRESOLUTION, static_cast<float>(image->GetXRes()))
+           && TIFFSetField(tiff, TIFFTAG_YRESOLUTION, static_cast<float>(image->GetYRes()))
+           && TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH)
+           && TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, layout.samplesPerPixel)
+           && TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, layout.bitsPerSample)
+           && TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, layout.photometric);
 }
 
 // A rejected profile is reported and the file is written without it.
@@ -42,8 +43,9 @@ void SetIccProfile(TIFF* tiff, const CImage* image)
 {
     if (image->GetIccLength() == 0)
         return;
-    const bool accepted = TIFFSetField(tiff, TIFFTAG_ICCPROFILE, static_cast<std::uint32_t>(image->GetIccLength()),
-                                       image->GetIccProfile())
+    const bool accepted =
+        TIFFSetField(tiff, TIFFTAG_ICCPROFILE, static_cast<std::uint32_t>(image->GetIccLength()),
+                     image->GetIccProfile())
         != 0;
     CDiagnostics::Print(CDiagnostics::Stream::Output,
                         accepted ? "Setting ICC Tag Succeeded\n" : "Setting ICC Tag Failed\n");
@@ -52,7 +54,8 @@ void SetIccProfile(TIFF* tiff, const CImage* image)
 // Opens the file, sets the fields, lets setFields add the class fields and writes every row
 // prepared by fillRow(y, scanline).
 template <typename SetFields, typename FillRow>
-bool WriteTiff(const CImage* image, const char* path, const Layout& layout, SetFields setFields, FillRow fillRow)
+bool WriteTiff(const CImage* image, const char* path, const Layout& layout, SetFields setFields,
+               FillRow fillRow)
 {
     if (!path)
         return false;

@@ -30,7 +30,8 @@ struct Page
 
 cv::Mat NewPage(const Page& page, int type)
 {
-    return CPageMatAllocator::CreateMat(static_cast<int>(page.height), static_cast<int>(page.width), type);
+    return CPageMatAllocator::CreateMat(static_cast<int>(page.height), static_cast<int>(page.width),
+                                        type);
 }
 
 Layout LayoutOf(TIFF* tiff, const Page& page)
@@ -39,12 +40,14 @@ Layout LayoutOf(TIFF* tiff, const Page& page)
     TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
     if (TIFFIsTiled(tiff) || planar != PLANARCONFIG_CONTIG)
         return Layout::Other;
-    const bool grey = page.photometric == PHOTOMETRIC_MINISWHITE || page.photometric == PHOTOMETRIC_MINISBLACK;
+    const bool grey =
+        page.photometric == PHOTOMETRIC_MINISWHITE || page.photometric == PHOTOMETRIC_MINISBLACK;
     if (grey && page.samplesPerPixel == 1 && page.bitsPerSample == 1)
         return Layout::BiLevel;
     if (grey && page.samplesPerPixel == 1 && page.bitsPerSample == 8)
         return Layout::Grey;
-    if (page.photometric == PHOTOMETRIC_PALETTE && page.samplesPerPixel == 1 && page.bitsPerSample == 8)
+    if (page.photometric == PHOTOMETRIC_PALETTE && page.samplesPerPixel == 1
+        && page.bitsPerSample == 8)
         return Layout::Palette;
     // With alpha the RGBA reader weights the colours by it, as the image library shows them.
     if (page.photometric == PHOTOMETRIC_RGB && page.samplesPerPixel == 3 && page.bitsPerSample == 8)
@@ -76,18 +79,20 @@ cv::Mat ReadBiLevel(TIFF* tiff, const Page& page)
     std::array<std::array<unsigned char, 8>, 256> pixels{};
     for (int byte = 0; byte < 256; ++byte)
         for (int bit = 0; bit < 8; ++bit)
-            pixels[byte][bit] = (byte & (0x80 >> bit)) ? one : static_cast<unsigned char>(255 - one);
+            pixels[byte][bit] =
+                (byte & (0x80 >> bit)) ? one : static_cast<unsigned char>(255 - one);
     cv::Mat matrix = NewPage(page, CV_8UC1);
     const std::size_t fullBytes = page.width / 8;
     const std::size_t rest = page.width % 8;
     const std::size_t packedSize = (page.width + 7) / 8;
-    const bool ok = ForEachScanline(tiff, page.height, packedSize, [&](int row, const unsigned char* bytes) {
-        unsigned char* target = matrix.ptr<unsigned char>(row);
-        for (std::size_t i = 0; i < fullBytes; ++i, target += 8)
-            std::memcpy(target, pixels[bytes[i]].data(), 8);
-        if (rest)
-            std::memcpy(target, pixels[bytes[fullBytes]].data(), rest);
-    });
+    const bool ok =
+        ForEachScanline(tiff, page.height, packedSize, [&](int row, const unsigned char* bytes) {
+            unsigned char* target = matrix.ptr<unsigned char>(row);
+            for (std::size_t i = 0; i < fullBytes; ++i, target += 8)
+                std::memcpy(target, pixels[bytes[i]].data(), 8);
+            if (rest)
+                std::memcpy(target, pixels[bytes[fullBytes]].data(), rest);
+        });
     return ok ? matrix : cv::Mat();
 }
 
@@ -130,14 +135,16 @@ cv::Mat ReadPalette(TIFF* tiff, const Page& page)
     // libtiff's colour map of an 8-bit page has 256 entries.
     std::array<cv::Vec3b, 256> colours{};
     for (std::size_t i = 0; i < colours.size(); ++i)
-        colours[i] = cv::Vec3b(static_cast<unsigned char>(blue[i] >> 8), static_cast<unsigned char>(green[i] >> 8),
+        colours[i] = cv::Vec3b(static_cast<unsigned char>(blue[i] >> 8),
+                               static_cast<unsigned char>(green[i] >> 8),
                                static_cast<unsigned char>(red[i] >> 8));
     cv::Mat matrix = NewPage(page, CV_8UC3);
-    const bool ok = ForEachScanline(tiff, page.height, page.width, [&](int row, const unsigned char* bytes) {
-        auto* target = matrix.ptr<cv::Vec3b>(row);
-        for (std::uint32_t x = 0; x < page.width; ++x)
-            target[x] = colours[bytes[x]];
-    });
+    const bool ok =
+        ForEachScanline(tiff, page.height, page.width, [&](int row, const unsigned char* bytes) {
+            auto* target = matrix.ptr<cv::Vec3b>(row);
+            for (std::uint32_t x = 0; x < page.width; ++x)
+                target[x] = colours[bytes[x]];
+        });
     return ok ? matrix : cv::Mat();
 }
 
@@ -200,7 +207,8 @@ cv::Mat ReadTiffMat(CTiffFile& file, bool colour)
     if (!tiff)
         return cv::Mat();
     Page page;
-    if (!TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &page.width) || !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &page.height)
+    if (!TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &page.width)
+        || !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &page.height)
         || !IsImageSizeSane(page.width, page.height))
         return cv::Mat();
     TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &page.bitsPerSample);

@@ -280,7 +280,8 @@ void CRegion::InitParameterDescriptions(bool fromDocumentation)
             CParameter* parameter = m_Parameters.Get(i);
             if (!parameter->GetDescription().isEmpty())
                 continue;
-            const auto it = GetDocumentationMap()->find(Key(schemaType, "::", parameter->GetName()));
+            const auto it =
+                GetDocumentationMap()->find(Key(schemaType, "::", parameter->GetName()));
             if (it != GetDocumentationMap()->end() && !it->second.isEmpty())
                 parameter->SetDescription(it->second);
         }

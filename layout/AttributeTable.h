@@ -44,16 +44,22 @@ P MakeParameter(int id, const char* name, V initial, B min, B max, B step)
 
 } // namespace Ostrel::AttributeTable
 
-#define OSTREL_ATTRIBUTE_MEMBER_(id, name, stem, Class, ...)                                    \
+#define OSTREL_ATTRIBUTE_MEMBER_(id, name, stem, Class, ...)                                       \
     Class m_##stem = ::Ostrel::AttributeTable::MakeParameter<Class>(id, name, __VA_ARGS__);
 
-#define OSTREL_ATTRIBUTE_ACCESSOR_(id, name, stem, Class, ...)                                  \
-    ::Ostrel::AttributeTable::ValueOf<Class> Get##stem() const { return m_##stem.GetValue(); }  \
-    void Set##stem(const ::Ostrel::AttributeTable::ValueOf<Class>& value)                       \
-    {                                                                                           \
-        m_##stem.SetValue(value);                                                               \
-    }                                                                                           \
-    bool Is##stem##Set() const { return m_##stem.IsSet(); }
+#define OSTREL_ATTRIBUTE_ACCESSOR_(id, name, stem, Class, ...)                                     \
+    ::Ostrel::AttributeTable::ValueOf<Class> Get##stem() const                                     \
+    {                                                                                              \
+        return m_##stem.GetValue();                                                                \
+    }                                                                                              \
+    void Set##stem(const ::Ostrel::AttributeTable::ValueOf<Class>& value)                          \
+    {                                                                                              \
+        m_##stem.SetValue(value);                                                                  \
+    }                                                                                              \
+    bool Is##stem##Set() const                                                                     \
+    {                                                                                              \
+        return m_##stem.IsSet();                                                                   \
+    }
 
 #define OSTREL_ATTRIBUTE_VISIT_(id, name, stem, Class, ...) visit(m_##stem);
 #define OSTREL_ATTRIBUTE_VISIT_PAIR_(id, name, stem, Class, ...) visit(m_##stem, other.m_##stem);
@@ -62,14 +68,14 @@ P MakeParameter(int id, const char* name, V initial, B min, B max, B step)
 
 #define OSTREL_ATTRIBUTE_ACCESSORS(TABLE) TABLE(OSTREL_ATTRIBUTE_ACCESSOR_)
 
-#define OSTREL_ATTRIBUTE_VISITORS(TABLE, Name)                                                  \
-    template <typename Visit>                                                                   \
-    void Name(Visit&& visit)                                                                    \
-    {                                                                                           \
-        TABLE(OSTREL_ATTRIBUTE_VISIT_)                                                          \
-    }                                                                                           \
-    template <typename Other, typename Visit>                                                   \
-    void Name(Other& other, Visit&& visit)                                                      \
-    {                                                                                           \
-        TABLE(OSTREL_ATTRIBUTE_VISIT_PAIR_)                                                     \
+#define OSTREL_ATTRIBUTE_VISITORS(TABLE, Name)                                                     \
+    template <typename Visit>                                                                      \
+    void Name(Visit&& visit)                                                                       \
+    {                                                                                              \
+        TABLE(OSTREL_ATTRIBUTE_VISIT_)                                                             \
+    }                                                                                              \
+    template <typename Other, typename Visit>                                                      \
+    void Name(Other& other, Visit&& visit)                                                         \
+    {                                                                                              \
+        TABLE(OSTREL_ATTRIBUTE_VISIT_PAIR_)                                                        \
     }

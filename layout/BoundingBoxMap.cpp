@@ -67,7 +67,8 @@ int FindInterval(const std::vector<std::unique_ptr<Interval>>& intervals, int va
 }
 
 template <typename Interval>
-std::vector<std::unique_ptr<Interval>> CopyIntervals(const std::vector<std::unique_ptr<Interval>>& from)
+std::vector<std::unique_ptr<Interval>>
+CopyIntervals(const std::vector<std::unique_ptr<Interval>>& from)
 {
     std::vector<std::unique_ptr<Interval>> copy;
     for (const auto& interval : from)
@@ -78,7 +79,9 @@ std::vector<std::unique_ptr<Interval>> CopyIntervals(const std::vector<std::uniq
 } // namespace
 
 CYInterval::CYInterval(const CYInterval& other)
-    : m_From(other.m_From), m_To(other.m_To), m_Regions(other.m_Regions),
+    : m_From(other.m_From),
+      m_To(other.m_To),
+      m_Regions(other.m_Regions),
       m_Columns(CopyIntervals(other.m_Columns))
 {
 }
@@ -210,8 +213,8 @@ std::set<CRegion*>* CBoundingBoxMap::GetOverlappingRegions(CRegion* region) cons
         return result;
     if (start == -2)
         start = 0;
-    for (std::size_t r = std::size_t(start); r < m_Rows.size() && m_Rows[r]->GetFrom() < extent.bottom;
-         ++r) {
+    for (std::size_t r = std::size_t(start);
+         r < m_Rows.size() && m_Rows[r]->GetFrom() < extent.bottom; ++r) {
         std::unique_ptr<std::set<CRegion*>> row(m_Rows[r]->GetOverlappingRegions(region));
         result->insert(row->begin(), row->end());
     }

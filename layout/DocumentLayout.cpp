@@ -1,11 +1,11 @@
 #include "layout/DocumentLayout.h"
 
+#include "geometry/RegionPointList.h"
 #include "layout/Glyph.h"
 #include "layout/Layer.h"
 #include "layout/LayoutRegion.h"
 #include "layout/MeasurementUnit.h"
 #include "layout/ReadingOrder.h"
-#include "geometry/RegionPointList.h"
 #include "layout/Relation.h"
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"

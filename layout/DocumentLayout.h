@@ -41,23 +41,23 @@ class CRegionPointList;
 class CRelations;
 
 // Meta data and page attributes with plain accessors: id, name, accessor stem, class, default.
-#define OSTREL_DOCUMENT_METADATA(ROW)                                                           \
-    ROW(3002, "Comments", Comments, CStringParameter, "")                                       \
-    ROW(3001, "Creator", Creator, CStringParameter, "")                                         \
-    ROW(0, "Width", Width, CIntParameter, -1)                                                   \
-    ROW(0, "Height", Height, CIntParameter, -1)                                                 \
-    ROW(0, "Location", DocumentFileLocation, CStringParameter, "")                              \
-    ROW(0, "Horizontal Res.", DpiX, CIntParameter, 0)                                           \
-    ROW(0, "Vertical Res.", DpiY, CIntParameter, 0)                                             \
-    ROW(0, "type", PageType, CStringParameter, "content")                                       \
+#define OSTREL_DOCUMENT_METADATA(ROW)                                                              \
+    ROW(3002, "Comments", Comments, CStringParameter, "")                                          \
+    ROW(3001, "Creator", Creator, CStringParameter, "")                                            \
+    ROW(0, "Width", Width, CIntParameter, -1)                                                      \
+    ROW(0, "Height", Height, CIntParameter, -1)                                                    \
+    ROW(0, "Location", DocumentFileLocation, CStringParameter, "")                                 \
+    ROW(0, "Horizontal Res.", DpiX, CIntParameter, 0)                                              \
+    ROW(0, "Vertical Res.", DpiY, CIntParameter, 0)                                                \
+    ROW(0, "type", PageType, CStringParameter, "content")                                          \
     ROW(0, "custom", CustomField, CStringParameter, "")
 
 // Meta data that is set through operations of its own (page id, times, image files).
-#define OSTREL_DOCUMENT_METADATA_DERIVED(ROW)                                                   \
-    ROW(0, "GtsId", GtsIdParam, CIdParameter, "")                                               \
-    ROW(0, "Created", CreatedText, CStringParameter, "?")                                       \
-    ROW(0, "LastChange", LastChangeText, CStringParameter, "?")                                 \
-    ROW(0, "Black-and-white image", ImageBW, CStringParameter, "")                              \
+#define OSTREL_DOCUMENT_METADATA_DERIVED(ROW)                                                      \
+    ROW(0, "GtsId", GtsIdParam, CIdParameter, "")                                                  \
+    ROW(0, "Created", CreatedText, CStringParameter, "?")                                          \
+    ROW(0, "LastChange", LastChangeText, CStringParameter, "?")                                    \
+    ROW(0, "Black-and-white image", ImageBW, CStringParameter, "")                                 \
     ROW(0, "Colour image", ImageCol, CStringParameter, "")
 
 class CDocumentLayout : public CDocumentLayoutContext

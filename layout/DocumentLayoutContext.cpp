@@ -40,24 +40,20 @@ void CDocumentLayoutContext::Notify(Call call)
 
 void CDocumentLayoutContext::NotifyAddedRegion(CRegion* object)
 {
-    Notify([object](CDocumentChangeListener* listener) {
-        listener->DocumentRegionAdded(object);
-    });
+    Notify([object](CDocumentChangeListener* listener) { listener->DocumentRegionAdded(object); });
 }
 
 void CDocumentLayoutContext::NotifyRemoveRegion(CRegion* object)
 {
-    Notify([object](CDocumentChangeListener* listener) {
-        listener->DocumentRegionRemoved(object);
-    });
+    Notify(
+        [object](CDocumentChangeListener* listener) { listener->DocumentRegionRemoved(object); });
 }
 
 void CDocumentLayoutContext::NotifyDeleteDocumentLayout()
 {
     CDocumentLayout* layout = m_Layout;
-    Notify([layout](CDocumentChangeListener* listener) {
-        listener->DocumentLayoutDeleted(layout);
-    });
+    Notify(
+        [layout](CDocumentChangeListener* listener) { listener->DocumentLayoutDeleted(layout); });
 }
 
 void CDocumentLayoutContext::ResetTempRegions()

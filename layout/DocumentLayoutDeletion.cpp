@@ -3,12 +3,12 @@
 
 #include "layout/DocumentLayout.h"
 
+#include "geometry/RegionPointList.h"
 #include "layout/Glyph.h"
 #include "layout/Layer.h"
 #include "layout/LayoutRegion.h"
 #include "layout/ReadingOrder.h"
 #include "layout/RegionIterator.h"
-#include "geometry/RegionPointList.h"
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"

@@ -2,6 +2,7 @@
 
 #include "layout/DocumentLayout.h"
 
+#include "geometry/RegionPointList.h"
 #include "layout/ChildList.h"
 #include "layout/Glyph.h"
 #include "layout/Layer.h"
@@ -9,7 +10,6 @@
 #include "layout/RegionFreq.h"
 #include "layout/RegionIdentifier.h"
 #include "layout/RegionIterator.h"
-#include "geometry/RegionPointList.h"
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
@@ -54,8 +54,7 @@ short NonTemporaryChildOfLine(const ChildList::Owned<T>& children,
 {
     return static_cast<short>(VoteAlongLine(points, [&children, &childOfPoint](int x, int y) {
         const short index = childOfPoint(x, y);
-        return index >= 0 && !children[static_cast<std::size_t>(index)]->IsTemporary() ? index
-                                                                                      : -1;
+        return index >= 0 && !children[static_cast<std::size_t>(index)]->IsTemporary() ? index : -1;
     }));
 }
 
@@ -68,8 +67,7 @@ std::vector<CRegionPoint> CopyPoints(const CRegionPoint* points, int count)
 
 // The object of identifier's level below the text region, line and word its path ids name, or
 // null.
-CRegion* FindOnPath(const std::vector<CLayoutRegion*>& regions,
-                    const CRegionIdentifier& identifier)
+CRegion* FindOnPath(const std::vector<CLayoutRegion*>& regions, const CRegionIdentifier& identifier)
 {
     const int type = identifier.m_Type;
     for (CLayoutRegion* region : regions) {
@@ -208,7 +206,7 @@ short CDocumentLayout::FindRegionOfLine(const std::vector<CRegionPoint>* points,
     return static_cast<short>(VoteAlongLine(*points, [this, layer](int x, int y) {
         const int index = FindRegionOfPoint(x, y, layer);
         return index >= 0 && !m_Regions[static_cast<std::size_t>(index)]->IsTemporary() ? index
-                                                                                         : -1;
+                                                                                        : -1;
     }));
 }
 

@@ -10,8 +10,8 @@
 
 namespace Ostrel {
 
-#define OSTREL_FRAME_REGION_ATTRIBUTES(ROW)                                                     \
-    ROW(1201, "bgColour", BgColour, CStringParameter, "")                                       \
+#define OSTREL_FRAME_REGION_ATTRIBUTES(ROW)                                                        \
+    ROW(1201, "bgColour", BgColour, CStringParameter, "")                                          \
     ROW(1202, "borderPresent", BorderPresent, CBoolParameter, false)
 
 class CFrameRegionInfo : public CRegionInfo

@@ -1,7 +1,7 @@
 #include "layout/Glyph.h"
 
-#include "layout/DocumentLayout.h"
 #include "geometry/RegionPointList.h"
+#include "layout/DocumentLayout.h"
 #include "layout/Word.h"
 
 namespace Ostrel {

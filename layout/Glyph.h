@@ -20,23 +20,23 @@ class CDocumentLayout;
 class CWord;
 
 // The attributes map, in map order; the confidence follows them in the map.
-#define OSTREL_GLYPH_ATTRIBUTES(ROW)                                                            \
-    ROW(1301, "PlainText", TextPlain, CStringParameter, "")                                     \
-    ROW(1303, "ligature", Ligature, CBoolParameter, false)                                      \
+#define OSTREL_GLYPH_ATTRIBUTES(ROW)                                                               \
+    ROW(1301, "PlainText", TextPlain, CStringParameter, "")                                        \
+    ROW(1303, "ligature", Ligature, CBoolParameter, false)                                         \
     ROW(1304, "symbol", Symbol, CBoolParameter, false)
 
 // The text style map, in map order.
-#define OSTREL_GLYPH_TEXT_STYLE(ROW)                                                            \
-    ROW(1310, "fontFamily", FontFamily, CStringParameter, "")                                   \
-    ROW(1311, "serif", Serif, CBoolParameter, false)                                            \
-    ROW(1312, "monospace", Monospace, CBoolParameter, false)                                    \
-    ROW(1306, "fontSize", FontSize, CDoubleParameter, 0.0)                                      \
-    ROW(1307, "textColour", TextColour, CStringParameter, "black")                              \
+#define OSTREL_GLYPH_TEXT_STYLE(ROW)                                                               \
+    ROW(1310, "fontFamily", FontFamily, CStringParameter, "")                                      \
+    ROW(1311, "serif", Serif, CBoolParameter, false)                                               \
+    ROW(1312, "monospace", Monospace, CBoolParameter, false)                                       \
+    ROW(1306, "fontSize", FontSize, CDoubleParameter, 0.0)                                         \
+    ROW(1307, "textColour", TextColour, CStringParameter, "black")                                 \
     ROW(1309, "bgColour", BgColour, CStringParameter, "white")
 
 // In neither map: reached through the accessors only.
-#define OSTREL_GLYPH_UNMAPPED(ROW)                                                              \
-    ROW(1308, "reverseVideo", ReverseVideo, CBoolParameter, false)                              \
+#define OSTREL_GLYPH_UNMAPPED(ROW)                                                                 \
+    ROW(1308, "reverseVideo", ReverseVideo, CBoolParameter, false)                                 \
     ROW(1313, "production", ProductionType, CStringParameter, "printed")
 
 class CGlyph : public CRegion, public CTextContent

@@ -1,8 +1,8 @@
 #include "layout/LayoutRegion.h"
 
+#include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
 #include "layout/RegionInfo.h"
-#include "geometry/RegionPointList.h"
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 
@@ -32,12 +32,12 @@ struct NamedType
 };
 
 constexpr NamedType DEFAULT_TYPE_NAMES[] = {
-    {"Image", CLayoutRegion::TYPE_IMAGE},       {"Line Drawing", CLayoutRegion::TYPE_LINEART},
-    {"Graphic", CLayoutRegion::TYPE_GRAPHIC},   {"Table", CLayoutRegion::TYPE_TABLE},
-    {"Chart", CLayoutRegion::TYPE_CHART},       {"Separator", CLayoutRegion::TYPE_SEPARATOR},
-    {"Maths", CLayoutRegion::TYPE_MATHS},       {"Noise", CLayoutRegion::TYPE_NOISE},
-    {"Advert", CLayoutRegion::TYPE_ADVERT},     {"Music", CLayoutRegion::TYPE_MUSIC},
-    {"Chem", CLayoutRegion::TYPE_CHEM},         {"Unknown", CLayoutRegion::TYPE_UNKNOWN},
+    {"Image", CLayoutRegion::TYPE_IMAGE},     {"Line Drawing", CLayoutRegion::TYPE_LINEART},
+    {"Graphic", CLayoutRegion::TYPE_GRAPHIC}, {"Table", CLayoutRegion::TYPE_TABLE},
+    {"Chart", CLayoutRegion::TYPE_CHART},     {"Separator", CLayoutRegion::TYPE_SEPARATOR},
+    {"Maths", CLayoutRegion::TYPE_MATHS},     {"Noise", CLayoutRegion::TYPE_NOISE},
+    {"Advert", CLayoutRegion::TYPE_ADVERT},   {"Music", CLayoutRegion::TYPE_MUSIC},
+    {"Chem", CLayoutRegion::TYPE_CHEM},       {"Unknown", CLayoutRegion::TYPE_UNKNOWN},
 };
 
 int DefaultType()

@@ -246,9 +246,8 @@ CTextLine* CDocumentLayout::StepTextLine(CTextLine* line, CLayer* layer, bool wr
     const auto stepRegion = [&](CRegion* region) {
         return StepRegion(region, layer, wrap, true, forward);
     };
-    return static_cast<CTextLine*>(StepAcrossContainers(line, LinesOf, stepRegion,
-                                                        GetRegionCount(), includeTemporary,
-                                                        forward));
+    return static_cast<CTextLine*>(StepAcrossContainers(line, LinesOf, stepRegion, GetRegionCount(),
+                                                        includeTemporary, forward));
 }
 
 CWord* CDocumentLayout::StepWord(CWord* word, CLayer* layer, bool wrap, bool includeTemporary,

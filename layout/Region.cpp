@@ -1,7 +1,7 @@
 #include "layout/Region.h"
 
-#include "layout/RegionListener.h"
 #include "geometry/RegionPointList.h"
+#include "layout/RegionListener.h"
 
 #include <utility>
 

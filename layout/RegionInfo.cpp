@@ -43,18 +43,18 @@ CRegionInfo* CloneAttributes(Info& info, CRegion* newRegion)
 
 } // namespace
 
-#define OSTREL_REGION_INFO_DEFINITIONS_(Class, schemaType)                                      \
-    Class::Class(CRegion* region, bool useDefaults) : CRegionInfo(region)                       \
-    {                                                                                           \
-        InstallAttributes(*this, schemaType, useDefaults);                                      \
-    }                                                                                           \
-    Class::~Class()                                                                             \
-    {                                                                                           \
-        DetachAttributes(*this);                                                                \
-    }                                                                                           \
-    CRegionInfo* Class::Clone(CRegion* newRegion, bool)                                         \
-    {                                                                                           \
-        return CloneAttributes(*this, newRegion);                                               \
+#define OSTREL_REGION_INFO_DEFINITIONS_(Class, schemaType)                                         \
+    Class::Class(CRegion* region, bool useDefaults) : CRegionInfo(region)                          \
+    {                                                                                              \
+        InstallAttributes(*this, schemaType, useDefaults);                                         \
+    }                                                                                              \
+    Class::~Class()                                                                                \
+    {                                                                                              \
+        DetachAttributes(*this);                                                                   \
+    }                                                                                              \
+    CRegionInfo* Class::Clone(CRegion* newRegion, bool)                                            \
+    {                                                                                              \
+        return CloneAttributes(*this, newRegion);                                                  \
     }
 
 OSTREL_REGION_INFO_DEFINITIONS_(CChartRegionInfo, "ChartRegionType")

@@ -38,73 +38,73 @@ private:
 // order of the attributes map. Where that order differs from the ids (maths, advert, chemistry,
 // music), orientation comes before bgColour.
 
-#define OSTREL_CHART_REGION_ATTRIBUTES(ROW)                                                     \
-    ROW(1101, "embText", EmbeddedText, CBoolParameter, false)                                   \
-    ROW(1102, "orientation", Orientation, CDoubleParameter, 0.0)                                \
-    ROW(1103, "numColours", NumberOfColours, CIntParameter, 0)                                  \
-    ROW(1104, "type", Type, CStringParameter, "")                                               \
+#define OSTREL_CHART_REGION_ATTRIBUTES(ROW)                                                        \
+    ROW(1101, "embText", EmbeddedText, CBoolParameter, false)                                      \
+    ROW(1102, "orientation", Orientation, CDoubleParameter, 0.0)                                   \
+    ROW(1103, "numColours", NumberOfColours, CIntParameter, 0)                                     \
+    ROW(1104, "type", Type, CStringParameter, "")                                                  \
     ROW(1105, "bgColour", BgColour, CStringParameter, "white")
 
-#define OSTREL_GRAPHIC_REGION_ATTRIBUTES(ROW)                                                   \
-    ROW(1401, "type", Type, CStringParameter, "")                                               \
-    ROW(1402, "embText", EmbeddedText, CBoolParameter, false)                                   \
-    ROW(1403, "orientation", Orientation, CDoubleParameter, 0.0)                                \
+#define OSTREL_GRAPHIC_REGION_ATTRIBUTES(ROW)                                                      \
+    ROW(1401, "type", Type, CStringParameter, "")                                                  \
+    ROW(1402, "embText", EmbeddedText, CBoolParameter, false)                                      \
+    ROW(1403, "orientation", Orientation, CDoubleParameter, 0.0)                                   \
     ROW(1404, "numColours", NumberOfColours, CIntParameter, 0)
 
-#define OSTREL_IMAGE_REGION_ATTRIBUTES(ROW)                                                     \
-    ROW(1501, "colourDepth", ColourDepth, CStringParameter, "")                                 \
-    ROW(1502, "orientation", Orientation, CDoubleParameter, 0.0)                                \
-    ROW(1503, "embText", EmbeddedText, CBoolParameter, false)                                   \
+#define OSTREL_IMAGE_REGION_ATTRIBUTES(ROW)                                                        \
+    ROW(1501, "colourDepth", ColourDepth, CStringParameter, "")                                    \
+    ROW(1502, "orientation", Orientation, CDoubleParameter, 0.0)                                   \
+    ROW(1503, "embText", EmbeddedText, CBoolParameter, false)                                      \
     ROW(1504, "bgColour", BgColour, CStringParameter, "")
 
-#define OSTREL_LINE_DRAWING_REGION_ATTRIBUTES(ROW)                                              \
-    ROW(1601, "embText", EmbeddedText, CBoolParameter, false)                                   \
-    ROW(1602, "orientation", Orientation, CDoubleParameter, 0.0)                                \
-    ROW(1603, "penColour", PenColour, CStringParameter, "black")                                \
+#define OSTREL_LINE_DRAWING_REGION_ATTRIBUTES(ROW)                                                 \
+    ROW(1601, "embText", EmbeddedText, CBoolParameter, false)                                      \
+    ROW(1602, "orientation", Orientation, CDoubleParameter, 0.0)                                   \
+    ROW(1603, "penColour", PenColour, CStringParameter, "black")                                   \
     ROW(1604, "bgColour", BgColour, CStringParameter, "white")
 
-#define OSTREL_MATHS_REGION_ATTRIBUTES(ROW)                                                     \
-    ROW(1702, "orientation", Orientation, CDoubleParameter, 0.0)                                \
+#define OSTREL_MATHS_REGION_ATTRIBUTES(ROW)                                                        \
+    ROW(1702, "orientation", Orientation, CDoubleParameter, 0.0)                                   \
     ROW(1701, "bgColour", BgColour, CStringParameter, "white")
 
-#define OSTREL_SEPARATOR_REGION_ATTRIBUTES(ROW)                                                 \
-    ROW(1801, "orientation", Orientation, CDoubleParameter, 0.0)                                \
+#define OSTREL_SEPARATOR_REGION_ATTRIBUTES(ROW)                                                    \
+    ROW(1801, "orientation", Orientation, CDoubleParameter, 0.0)                                   \
     ROW(1802, "colour", Colour, CStringParameter, "black")
 
-#define OSTREL_TABLE_REGION_ATTRIBUTES(ROW)                                                     \
-    ROW(1901, "rows", Rows, CIntParameter, 0)                                                   \
-    ROW(1902, "columns", Columns, CIntParameter, 0)                                             \
-    ROW(1903, "lineColour", LineColour, CStringParameter, "")                                   \
-    ROW(1904, "orientation", Orientation, CDoubleParameter, 0.0)                                \
-    ROW(1905, "lineSeparators", LineSeparators, CBoolParameter, false)                          \
-    ROW(1906, "bgColour", BgColour, CStringParameter, "white")                                  \
+#define OSTREL_TABLE_REGION_ATTRIBUTES(ROW)                                                        \
+    ROW(1901, "rows", Rows, CIntParameter, 0)                                                      \
+    ROW(1902, "columns", Columns, CIntParameter, 0)                                                \
+    ROW(1903, "lineColour", LineColour, CStringParameter, "")                                      \
+    ROW(1904, "orientation", Orientation, CDoubleParameter, 0.0)                                   \
+    ROW(1905, "lineSeparators", LineSeparators, CBoolParameter, false)                             \
+    ROW(1906, "bgColour", BgColour, CStringParameter, "white")                                     \
     ROW(1907, "embText", EmbeddedText, CBoolParameter, false)
 
-#define OSTREL_ADVERT_REGION_ATTRIBUTES(ROW)                                                    \
-    ROW(2002, "orientation", Orientation, CDoubleParameter, 0.0)                                \
+#define OSTREL_ADVERT_REGION_ATTRIBUTES(ROW)                                                       \
+    ROW(2002, "orientation", Orientation, CDoubleParameter, 0.0)                                   \
     ROW(2001, "bgColour", BgColour, CStringParameter, "white")
 
-#define OSTREL_CHEM_REGION_ATTRIBUTES(ROW)                                                      \
-    ROW(2102, "orientation", Orientation, CDoubleParameter, 0.0)                                \
+#define OSTREL_CHEM_REGION_ATTRIBUTES(ROW)                                                         \
+    ROW(2102, "orientation", Orientation, CDoubleParameter, 0.0)                                   \
     ROW(2101, "bgColour", BgColour, CStringParameter, "white")
 
-#define OSTREL_MUSIC_REGION_ATTRIBUTES(ROW)                                                     \
-    ROW(2202, "orientation", Orientation, CDoubleParameter, 0.0)                                \
+#define OSTREL_MUSIC_REGION_ATTRIBUTES(ROW)                                                        \
+    ROW(2202, "orientation", Orientation, CDoubleParameter, 0.0)                                   \
     ROW(2201, "bgColour", BgColour, CStringParameter, "white")
 
 // The region infos with attributes. The constructor clears the region's attributes map, adds the
 // parameters in table order, sets the map's schema type and name, gives the parameters their
 // descriptions and sort indexes from the attribute catalogue and, with useDefaults and a default
 // values map present, copies the values of the parameters with the same ids from it.
-#define OSTREL_REGION_INFO_BODY_(Class, TABLE)                                                  \
-public:                                                                                         \
-    Class(CRegion* region, bool useDefaults);                                                   \
-    ~Class() override;                                                                          \
-    CRegionInfo* Clone(CRegion* newRegion, bool deep) override;                                 \
-    OSTREL_ATTRIBUTE_ACCESSORS(TABLE)                                                           \
-    OSTREL_ATTRIBUTE_VISITORS(TABLE, ForEachAttribute)                                          \
-                                                                                                \
-private:                                                                                        \
+#define OSTREL_REGION_INFO_BODY_(Class, TABLE)                                                     \
+public:                                                                                            \
+    Class(CRegion* region, bool useDefaults);                                                      \
+    ~Class() override;                                                                             \
+    CRegionInfo* Clone(CRegion* newRegion, bool deep) override;                                    \
+    OSTREL_ATTRIBUTE_ACCESSORS(TABLE)                                                              \
+    OSTREL_ATTRIBUTE_VISITORS(TABLE, ForEachAttribute)                                             \
+                                                                                                   \
+private:                                                                                           \
     OSTREL_ATTRIBUTE_MEMBERS(TABLE)
 
 class CChartRegionInfo : public CRegionInfo

@@ -49,8 +49,7 @@ CLayoutRegionIterator::CLayoutRegionIterator(CDocumentLayout* layout, int typeFi
 {
 }
 
-CLayoutRegionIterator::CLayoutRegionIterator(CDocumentLayout* layout, int typeFilter,
-                                             CLayer* layer)
+CLayoutRegionIterator::CLayoutRegionIterator(CDocumentLayout* layout, int typeFilter, CLayer* layer)
     : CRegionIterator(layout, layer), m_TypeFilter(typeFilter)
 {
 }

@@ -1,9 +1,9 @@
 #include "layout/TextLine.h"
 
+#include "geometry/RegionPointList.h"
 #include "layout/ChildList.h"
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
-#include "geometry/RegionPointList.h"
 #include "layout/Word.h"
 
 #include <utility>

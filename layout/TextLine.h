@@ -12,8 +12,8 @@
 // list; DocumentLayoutSearch.cpp FindWordOfPoint and FindWordOfLine; TextRetrieval.cpp
 // RetrieveText; DocumentLayoutDeletion.cpp MoveGlyphsToTempWord.
 
-#include "layout/AttributeTable.h"
 #include "geometry/PointList.h"
+#include "layout/AttributeTable.h"
 #include "layout/Region.h"
 #include "layout/TextContent.h"
 
@@ -28,23 +28,23 @@ class CRegionPoint;
 class CWord;
 
 // The attributes map, in map order; the confidence follows them in the map.
-#define OSTREL_TEXT_LINE_ATTRIBUTES(ROW)                                                        \
-    ROW(2412, "primaryLanguage", PrimaryLanguage, CStringParameter, "English")                  \
+#define OSTREL_TEXT_LINE_ATTRIBUTES(ROW)                                                           \
+    ROW(2412, "primaryLanguage", PrimaryLanguage, CStringParameter, "English")                     \
     ROW(2401, "PlainText", TextPlain, CStringParameter, "")
 
 // The text style map, in map order.
-#define OSTREL_TEXT_LINE_TEXT_STYLE(ROW)                                                        \
-    ROW(2409, "fontFamily", FontFamily, CStringParameter, "")                                   \
-    ROW(2410, "serif", Serif, CBoolParameter, false)                                            \
-    ROW(2411, "monospace", Monospace, CBoolParameter, false)                                    \
-    ROW(2404, "kerning", Kerning, CIntParameter, 0)                                             \
-    ROW(2405, "fontSize", FontSize, CDoubleParameter, 0.0)                                      \
-    ROW(2406, "textColour", TextColour, CStringParameter, "black")                              \
+#define OSTREL_TEXT_LINE_TEXT_STYLE(ROW)                                                           \
+    ROW(2409, "fontFamily", FontFamily, CStringParameter, "")                                      \
+    ROW(2410, "serif", Serif, CBoolParameter, false)                                               \
+    ROW(2411, "monospace", Monospace, CBoolParameter, false)                                       \
+    ROW(2404, "kerning", Kerning, CIntParameter, 0)                                                \
+    ROW(2405, "fontSize", FontSize, CDoubleParameter, 0.0)                                         \
+    ROW(2406, "textColour", TextColour, CStringParameter, "black")                                 \
     ROW(2408, "bgColour", BgColour, CStringParameter, "white")
 
 // In neither map: reached through the accessors only.
-#define OSTREL_TEXT_LINE_UNMAPPED(ROW)                                                          \
-    ROW(2407, "reverseVideo", ReverseVideo, CBoolParameter, false)                              \
+#define OSTREL_TEXT_LINE_UNMAPPED(ROW)                                                             \
+    ROW(2407, "reverseVideo", ReverseVideo, CBoolParameter, false)                                 \
     ROW(2413, "production", ProductionType, CStringParameter, "printed")
 
 class CTextLine : public CRegion, public CTextContent

@@ -26,30 +26,30 @@ class CRegionPoint;
 class CTextLine;
 
 // The region's attributes map, in map order; the confidence follows them in the map.
-#define OSTREL_TEXT_REGION_ATTRIBUTES(ROW)                                                      \
-    ROW(1001, "orientation", Orientation, CDoubleParameter, 0.0)                                \
-    ROW(1002, "readingOrientation", ReadingOrientation, CDoubleParameter, 0.0)                  \
-    ROW(1003, "readingDirection", ReadingDirection, CStringParameter, "left-to-right")          \
-    ROW(1004, "leading", Leading, CIntParameter, 0)                                             \
-    ROW(1005, "kerning", Kerning, CIntParameter, 0)                                             \
-    ROW(1006, "fontSize", FontSize, CDoubleParameter, 0.0)                                      \
-    ROW(1007, "type", TextType, CStringParameter, "paragraph")                                  \
-    ROW(1008, "textColour", TextColour, CStringParameter, "black")                              \
-    ROW(1009, "reverseVideo", ReverseVideo, CBoolParameter, false)                              \
-    ROW(1010, "indented", Indented, CBoolParameter, false)                                      \
-    ROW(1024, "align", Align, CStringParameter, "left")                                         \
-    ROW(1011, "primaryLanguage", PrimaryLanguage, CStringParameter, "English")                  \
-    ROW(1012, "secondaryLanguage", SecondaryLanguage, CStringParameter, "")                     \
-    ROW(1014, "primaryScript", PrimaryScript, CStringParameter, "Latin")                        \
-    ROW(1015, "secondaryScript", SecondaryScript, CStringParameter, "")                         \
-    ROW(1016, "bgColour", BgColour, CStringParameter, "white")                                  \
-    ROW(1020, "production", ProductionType, CStringParameter, "printed")                        \
+#define OSTREL_TEXT_REGION_ATTRIBUTES(ROW)                                                         \
+    ROW(1001, "orientation", Orientation, CDoubleParameter, 0.0)                                   \
+    ROW(1002, "readingOrientation", ReadingOrientation, CDoubleParameter, 0.0)                     \
+    ROW(1003, "readingDirection", ReadingDirection, CStringParameter, "left-to-right")             \
+    ROW(1004, "leading", Leading, CIntParameter, 0)                                                \
+    ROW(1005, "kerning", Kerning, CIntParameter, 0)                                                \
+    ROW(1006, "fontSize", FontSize, CDoubleParameter, 0.0)                                         \
+    ROW(1007, "type", TextType, CStringParameter, "paragraph")                                     \
+    ROW(1008, "textColour", TextColour, CStringParameter, "black")                                 \
+    ROW(1009, "reverseVideo", ReverseVideo, CBoolParameter, false)                                 \
+    ROW(1010, "indented", Indented, CBoolParameter, false)                                         \
+    ROW(1024, "align", Align, CStringParameter, "left")                                            \
+    ROW(1011, "primaryLanguage", PrimaryLanguage, CStringParameter, "English")                     \
+    ROW(1012, "secondaryLanguage", SecondaryLanguage, CStringParameter, "")                        \
+    ROW(1014, "primaryScript", PrimaryScript, CStringParameter, "Latin")                           \
+    ROW(1015, "secondaryScript", SecondaryScript, CStringParameter, "")                            \
+    ROW(1016, "bgColour", BgColour, CStringParameter, "white")                                     \
+    ROW(1020, "production", ProductionType, CStringParameter, "printed")                           \
     ROW(1017, "PlainText", TextPlain, CStringParameter, "")
 
 // The text style map, in map order.
-#define OSTREL_TEXT_REGION_TEXT_STYLE(ROW)                                                      \
-    ROW(1021, "fontFamily", FontFamily, CStringParameter, "")                                   \
-    ROW(1022, "serif", Serif, CBoolParameter, false)                                            \
+#define OSTREL_TEXT_REGION_TEXT_STYLE(ROW)                                                         \
+    ROW(1021, "fontFamily", FontFamily, CStringParameter, "")                                      \
+    ROW(1022, "serif", Serif, CBoolParameter, false)                                               \
     ROW(1023, "monospace", Monospace, CBoolParameter, false)
 
 class CTextRegionInfo : public CRegionInfo, public CTextContent

@@ -194,8 +194,8 @@ CUniString CTextLine::RetrieveText(bool unicodeOnly, bool useOwnText, bool fromC
         const int lineCount = parentInfo->GetTextLineCount();
         if (static_cast<int>(parts.size()) == lineCount)
             return PartAt(parts, SortedLines(parentInfo), this);
-        AppendCountMessage(messages, "lines", "region", "text line",
-                           static_cast<int>(parts.size()), lineCount);
+        AppendCountMessage(messages, "lines", "region", "text line", static_cast<int>(parts.size()),
+                           lineCount);
     }
     return CUniString();
 }
@@ -230,8 +230,8 @@ CUniString CWord::RetrieveText(bool unicodeOnly, bool useOwnText, bool fromChild
 
     if (fromParent && lineParent) {
         auto* parentLine = static_cast<CTextLine*>(line);
-        CUniString lineText = parentLine->RetrieveText(unicodeOnly, true, false, true, nullptr,
-                                                       false);
+        CUniString lineText =
+            parentLine->RetrieveText(unicodeOnly, true, false, true, nullptr, false);
         std::vector<CUniString> parts;
         lineText.Split(" ", parts);
         const int wordCount = parentLine->GetWordCount();

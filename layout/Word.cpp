@@ -1,9 +1,9 @@
 #include "layout/Word.h"
 
+#include "geometry/RegionPointList.h"
 #include "layout/ChildList.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Glyph.h"
-#include "geometry/RegionPointList.h"
 #include "layout/TextLine.h"
 
 #include <utility>

@@ -26,23 +26,23 @@ class CRegionPoint;
 class CTextLine;
 
 // The attributes map, in map order; the confidence follows them in the map.
-#define OSTREL_WORD_ATTRIBUTES(ROW)                                                             \
-    ROW(2512, "language", Language, CStringParameter, "English")                                \
+#define OSTREL_WORD_ATTRIBUTES(ROW)                                                                \
+    ROW(2512, "language", Language, CStringParameter, "English")                                   \
     ROW(2501, "PlainText", TextPlain, CStringParameter, "")
 
 // The text style map, in map order.
-#define OSTREL_WORD_TEXT_STYLE(ROW)                                                             \
-    ROW(2509, "fontFamily", FontFamily, CStringParameter, "")                                   \
-    ROW(2510, "serif", Serif, CBoolParameter, false)                                            \
-    ROW(2511, "monospace", Monospace, CBoolParameter, false)                                    \
-    ROW(2504, "kerning", Kerning, CIntParameter, 0)                                             \
-    ROW(2505, "fontSize", FontSize, CDoubleParameter, 0.0)                                      \
-    ROW(2506, "textColour", TextColour, CStringParameter, "black")                              \
+#define OSTREL_WORD_TEXT_STYLE(ROW)                                                                \
+    ROW(2509, "fontFamily", FontFamily, CStringParameter, "")                                      \
+    ROW(2510, "serif", Serif, CBoolParameter, false)                                               \
+    ROW(2511, "monospace", Monospace, CBoolParameter, false)                                       \
+    ROW(2504, "kerning", Kerning, CIntParameter, 0)                                                \
+    ROW(2505, "fontSize", FontSize, CDoubleParameter, 0.0)                                         \
+    ROW(2506, "textColour", TextColour, CStringParameter, "black")                                 \
     ROW(2508, "bgColour", BgColour, CStringParameter, "white")
 
 // In neither map: reached through the accessors only.
-#define OSTREL_WORD_UNMAPPED(ROW)                                                               \
-    ROW(2507, "reverseVideo", ReverseVideo, CBoolParameter, false)                              \
+#define OSTREL_WORD_UNMAPPED(ROW)                                                                  \
+    ROW(2507, "reverseVideo", ReverseVideo, CBoolParameter, false)                                 \
     ROW(2513, "production", ProductionType, CStringParameter, "printed")
 
 class CWord : public CRegion, public CTextContent

@@ -350,9 +350,8 @@ void CAltoXmlHandler::ParseTextBlock(CMsXmlNode* node)
             ParseTextLine(info, child);
     }
     if (info->GetTextLineCount() > 0) {
-        CTextRegionAdjuster adjuster(
-            std::make_unique<CTextRegionAdjuster::RegionVector>(1, region), m_CurrentLayout,
-            true);
+        CTextRegionAdjuster adjuster(std::make_unique<CTextRegionAdjuster::RegionVector>(1, region),
+                                     m_CurrentLayout, true);
         adjuster.Run();
     }
     info->SetTextUnicode(info->RetrieveText(true, false, nullptr, false));
@@ -423,8 +422,7 @@ CRegionPointList* CAltoXmlHandler::ParseCircle(CMsXmlNode* node)
                                 radius, radius);
 }
 
-CRegionPointList* CAltoXmlHandler::CreateEllipsePolygon(double cx, double cy, double rx,
-                                                        double ry)
+CRegionPointList* CAltoXmlHandler::CreateEllipsePolygon(double cx, double cy, double rx, double ry)
 {
     auto polygon = std::make_unique<CRegionPointList>();
     long long lastX = -1;
@@ -489,8 +487,8 @@ void CAltoXmlHandler::ParseHyphen(CTextLine* line, CWord* lastWord, CMsXmlNode* 
         CRegionPointList* wordOutline = lastWord->GetCoords();
         const long long x = ReadCoordinate(node, "HPOS", lastWord);
         const long long width = ReadCoordinate(node, "WIDTH", lastWord);
-        std::unique_ptr<CRegionPointList> hyphenBox(CImportBounds::Rectangle(
-            x, wordOutline->GetBBY1(), x + width, wordOutline->GetBBY2()));
+        std::unique_ptr<CRegionPointList> hyphenBox(
+            CImportBounds::Rectangle(x, wordOutline->GetBBY1(), x + width, wordOutline->GetBBY2()));
         int status = CTextRegionMerger::ERRORCODE_NO_ERROR;
         std::unique_ptr<CRegionPointList> merged = CTextRegionMerger::CalculateOutline(
             CTextRegionMerger::OutlineVector{wordOutline, hyphenBox.get()}, 100, 100, nullptr,
@@ -505,9 +503,9 @@ void CAltoXmlHandler::ParseHyphen(CTextLine* line, CWord* lastWord, CMsXmlNode* 
     CRegionPointList* outline = last ? last->GetCoords() : nullptr;
     if (!outline || outline->GetNoPoints() != 4)
         return;
-    const int lineEnd = CImportBounds::Bound(
-        static_cast<long long>(lineNode->GetIntAttribute("HPOS"))
-        + lineNode->GetIntAttribute("WIDTH") - 1);
+    const int lineEnd =
+        CImportBounds::Bound(static_cast<long long>(lineNode->GetIntAttribute("HPOS"))
+                             + lineNode->GetIntAttribute("WIDTH") - 1);
     CRegionPoint* second = outline->GetHeadPoint()->GetNextPoint();
     CRegionPoint* third = second->GetNextPoint();
     for (CRegionPoint* point : {second, third})

@@ -70,8 +70,7 @@ private:
     static CRegionPointList* CreateEllipsePolygon(double cx, double cy, double rx, double ry);
     void ParseTextLine(CTextRegionInfo* info, CMsXmlNode* node);
     CWord* ParseString(CTextLine* line, CMsXmlNode* node);
-    void ParseHyphen(CTextLine* line, CWord* lastWord, CMsXmlNode* lineNode,
-                     CMsXmlNode* node);
+    void ParseHyphen(CTextLine* line, CWord* lastWord, CMsXmlNode* lineNode, CMsXmlNode* node);
     // The rectangle of the element's HPOS, VPOS, WIDTH and HEIGHT (0 when absent), its far
     // edges one less than position plus size; object is noted when a value is out of bounds.
     CRegionPointList* ReadRectangle(CMsXmlNode* node, const CRegion* object);

@@ -42,8 +42,7 @@ CFineReaderXmlHandler::CFineReaderXmlHandler(CUniString fileName, CMessages* mes
 
 CFineReaderXmlHandler::~CFineReaderXmlHandler() = default;
 
-bool CFineReaderXmlHandler::ParseDocument(CMsXmlNode* root,
-                                          std::vector<CDocumentLayout*>* layouts)
+bool CFineReaderXmlHandler::ParseDocument(CMsXmlNode* root, std::vector<CDocumentLayout*>* layouts)
 {
     ParsePages(root, layouts);
 
@@ -151,13 +150,14 @@ CRegionPointList* CFineReaderXmlHandler::ParseRegionOutline(CMsXmlNode* node, bo
         const Rectangle rectangle = ReadRectangle(child);
         *clipped = *clipped || IsOutside(rectangle);
         rectangles.push_back({CImportBounds::Bound(rectangle.l), CImportBounds::Bound(rectangle.t),
-                              CImportBounds::Bound(rectangle.r), CImportBounds::Bound(rectangle.b)});
+                              CImportBounds::Bound(rectangle.r),
+                              CImportBounds::Bound(rectangle.b)});
     }
     return CreateOutlineFromRectangles(std::move(rectangles));
 }
 
-CRegionPointList* CFineReaderXmlHandler::CreateOutlineFromRectangles(
-    std::vector<Rectangle> rectangles)
+CRegionPointList*
+CFineReaderXmlHandler::CreateOutlineFromRectangles(std::vector<Rectangle> rectangles)
 {
     if (rectangles.empty())
         return nullptr;
@@ -224,9 +224,8 @@ void CFineReaderXmlHandler::ParseParagraph(CMsXmlNode* node, CRegionPointList* b
             ParseLine(child, info->AddTextLine());
     }
     if (info->GetTextLineCount() > 0) {
-        CTextRegionAdjuster adjuster(
-            std::make_unique<CTextRegionAdjuster::RegionVector>(1, region), m_CurrentLayout,
-            true);
+        CTextRegionAdjuster adjuster(std::make_unique<CTextRegionAdjuster::RegionVector>(1, region),
+                                     m_CurrentLayout, true);
         adjuster.Run();
     }
     if (!HasOutline(region) && blockOutline)

@@ -30,7 +30,8 @@ public:
 
 private:
     // A rectangle as the file gives it: left, top, right and bottom, edges included.
-    struct Rectangle {
+    struct Rectangle
+    {
         long long l;
         long long t;
         long long r;

@@ -3,9 +3,9 @@
 #include "foundation/ExtraString.h"
 #include "foundation/MsXmlNode.h"
 #include "geometry/ImageLimits.h"
+#include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
-#include "geometry/RegionPointList.h"
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
@@ -84,8 +84,8 @@ QString PropertyName(const QString& property)
 // after a quote that follows a blank, with a closing quote removed; empty when neither is there.
 CUniString ImageName(const QString& property)
 {
-    int start = std::max(property.lastIndexOf(QLatin1Char('\\')),
-                         property.lastIndexOf(QLatin1Char('/')));
+    int start =
+        std::max(property.lastIndexOf(QLatin1Char('\\')), property.lastIndexOf(QLatin1Char('/')));
     if (start >= 0) {
         ++start;
     } else {

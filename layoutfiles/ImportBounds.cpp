@@ -24,8 +24,7 @@ bool CImportBounds::IsOutside(long long value)
     return value < 0 || value > MaxCoordinate();
 }
 
-CRegionPointList* CImportBounds::Rectangle(long long x1, long long y1, long long x2,
-                                           long long y2)
+CRegionPointList* CImportBounds::Rectangle(long long x1, long long y1, long long x2, long long y2)
 {
     auto* outline = new CRegionPointList();
     outline->AddPoint(Bound(x1), Bound(y1));

@@ -12,7 +12,8 @@ class CLayoutRegion;
 class CTextLine;
 class CWord;
 
-struct LayoutObjects {
+struct LayoutObjects
+{
     // The layout regions in stored order, each followed by its nested regions, depth first.
     std::vector<CLayoutRegion*> regions;
     // The lines of the text regions among them, the words of those lines and the glyphs of

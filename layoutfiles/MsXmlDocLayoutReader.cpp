@@ -6,11 +6,11 @@
 #include "foundation/MsXmlReader.h"
 #include "foundation/Validator.h"
 #include "foundation/XmlValidatorProvider.h"
+#include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Glyph.h"
 #include "layout/LayoutRegion.h"
 #include "layout/MeasurementUnit.h"
-#include "geometry/RegionPointList.h"
 #include "layout/TextLine.h"
 #include "layout/Word.h"
 #include "layoutfiles/AltoXmlHandler.h"
@@ -21,8 +21,8 @@
 
 #include <QRegularExpression>
 
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <exception>
 #include <new>
 

@@ -6,13 +6,13 @@
 #include "foundation/MsXmlWriter.h"
 #include "foundation/PageXmlValidatorProvider.h"
 #include "foundation/Validator.h"
+#include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Glyph.h"
 #include "layout/Layer.h"
 #include "layout/LayoutRegion.h"
 #include "layout/ReadingOrder.h"
 #include "layout/RegionInfo.h"
-#include "geometry/RegionPointList.h"
 #include "layout/Relation.h"
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
@@ -133,8 +133,9 @@ const char16_t* RegionElementName(int type)
 
 CTextRegionInfo* TextInfoOf(CLayoutRegion* region)
 {
-    return region->GetType() == CLayoutRegion::TYPE_TEXT ? dynamic_cast<CTextRegionInfo*>(region->GetRegionInfo())
-                                                         : nullptr;
+    return region->GetType() == CLayoutRegion::TYPE_TEXT
+               ? dynamic_cast<CTextRegionInfo*>(region->GetRegionInfo())
+               : nullptr;
 }
 
 // The layout's temporary holders are written only when they hold something.
@@ -243,21 +244,20 @@ void CollectRegionRefs(const CReadingOrderGroup* group, std::vector<CUniString>&
 
 CUniString Omission(const char16_t* object, const CUniString& id, const char16_t* reason)
 {
-    return CUniString(QStringLiteral("%1 \"%2\" %3").arg(QString::fromUtf16(object), id, QString::fromUtf16(reason)));
+    return CUniString(QStringLiteral("%1 \"%2\" %3")
+                          .arg(QString::fromUtf16(object), id, QString::fromUtf16(reason)));
 }
 
 } // namespace
 
 CMsXmlDocLayoutWriter::CMsXmlDocLayoutWriter() = default;
 
-CMsXmlDocLayoutWriter::CMsXmlDocLayoutWriter(CValidator* validator)
-    : m_Validator(validator)
-{
-}
+CMsXmlDocLayoutWriter::CMsXmlDocLayoutWriter(CValidator* validator) : m_Validator(validator) {}
 
 CMsXmlDocLayoutWriter::~CMsXmlDocLayoutWriter() = default;
 
-bool CMsXmlDocLayoutWriter::WriteDocLayout(CDocumentLayout* layout, const char* fileName, bool validate)
+bool CMsXmlDocLayoutWriter::WriteDocLayout(CDocumentLayout* layout, const char* fileName,
+                                           bool validate)
 {
     m_ErrorMsg.clear();
     m_Omissions.clear();
@@ -270,7 +270,8 @@ bool CMsXmlDocLayoutWriter::WriteDocLayout(CDocumentLayout* layout, const char* 
     xmlDocPtr document = writer.CreateXmlDoc();
     CMsXmlNode* root = nullptr;
     if (document) {
-        const CUniString nameSpace = CPageXmlValidatorProvider::GetPageNamespace(CUniString(PAGE_VERSION));
+        const CUniString nameSpace =
+            CPageXmlValidatorProvider::GetPageNamespace(CUniString(PAGE_VERSION));
         CUniString schemaLocation = nameSpace;
         schemaLocation.Append(u" ");
         schemaLocation.Append(nameSpace);
@@ -306,7 +307,8 @@ bool CMsXmlDocLayoutWriter::WriteDocLayout(CDocumentLayout* layout, const char* 
     return saved;
 }
 
-void CMsXmlDocLayoutWriter::WriteMetadata(CDocumentLayout* layout, CMsXmlNode* root, std::int64_t now)
+void CMsXmlDocLayoutWriter::WriteMetadata(CDocumentLayout* layout, CMsXmlNode* root,
+                                          std::int64_t now)
 {
     CMsXmlNode* metadata = root->AddChildNode(u"Metadata");
     if (!metadata)
@@ -321,7 +323,8 @@ void CMsXmlDocLayoutWriter::WriteMetadata(CDocumentLayout* layout, CMsXmlNode* r
         AddTextElement(metadata, u"Comments", layout->GetComments());
 }
 
-void CMsXmlDocLayoutWriter::WritePage(CDocumentLayout* layout, const CUniString& fileName, CMsXmlNode* root)
+void CMsXmlDocLayoutWriter::WritePage(CDocumentLayout* layout, const CUniString& fileName,
+                                      CMsXmlNode* root)
 {
     CMsXmlNode* page = root->AddChildNode(u"Page");
     if (!page)
@@ -386,14 +389,15 @@ bool CMsXmlDocLayoutWriter::IsWritten(const CUniString& id) const
 
 QString CMsXmlDocLayoutWriter::LeftOutReason(const CUniString& id) const
 {
-    return m_LeftOut.count(id) != 0 ? QStringLiteral("was left out with the object it names.")
-                                    : QStringLiteral("was left out: no object of the layout has that id.");
+    return m_LeftOut.count(id) != 0
+               ? QStringLiteral("was left out with the object it names.")
+               : QStringLiteral("was left out: no object of the layout has that id.");
 }
 
 // A border or print space whose outline keeps fewer than two points is left out: a "Coords"
 // without points would make the file invalid.
-void CMsXmlDocLayoutWriter::WritePageOutline(CPointList* outline, const char16_t* element, const char16_t* what,
-                                             CMsXmlNode* page)
+void CMsXmlDocLayoutWriter::WritePageOutline(CPointList* outline, const char16_t* element,
+                                             const char16_t* what, CMsXmlNode* page)
 {
     if (!outline || outline->GetNoPoints() == 0)
         return;
@@ -402,8 +406,9 @@ void CMsXmlDocLayoutWriter::WritePageOutline(CPointList* outline, const char16_t
         return;
     if (!writeCoords(outline, holder->AddChildNode(u"Coords"))) {
         page->DeleteChildNode(holder);
-        m_Omissions.push_back(CUniString(QStringLiteral("%1 was left out: %2")
-                                             .arg(QString::fromUtf16(what), QString::fromUtf16(TOO_FEW_POINTS))));
+        m_Omissions.push_back(
+            CUniString(QStringLiteral("%1 was left out: %2")
+                           .arg(QString::fromUtf16(what), QString::fromUtf16(TOO_FEW_POINTS))));
     }
 }
 
@@ -418,7 +423,8 @@ bool CMsXmlDocLayoutWriter::writeCoords(CPointList* list, CMsXmlNode* node)
     QString points;
     points.reserve(count * 10);
     int written = 0;
-    for (CRegionPoint* point = list->GetHeadPoint(); point && written < count; point = point->GetNextPoint()) {
+    for (CRegionPoint* point = list->GetHeadPoint(); point && written < count;
+         point = point->GetNextPoint()) {
         if (written++ > 0)
             points += QLatin1Char(' ');
         points += QString::number(point->GetX());
@@ -452,9 +458,10 @@ CMsXmlNode* CMsXmlDocLayoutWriter::AddRegionElement(CLayoutRegion* region, CMsXm
     WriteCustomAndComments(region, element);
     if (!writeCoords(region->GetCoords(), element->AddChildNode(u"Coords"))) {
         node->DeleteChildNode(element);
-        m_Omissions.push_back(Omission(u"The region", region->GetId(),
-                                       u"was left out with everything in it: its outline has fewer than two "
-                                       u"distinct points."));
+        m_Omissions.push_back(
+            Omission(u"The region", region->GetId(),
+                     u"was left out with everything in it: its outline has fewer than two "
+                     u"distinct points."));
         return nullptr;
     }
     return element;
@@ -556,9 +563,10 @@ void CMsXmlDocLayoutWriter::writeTextLineNode(CTextLine* line, CMsXmlNode* node)
     WriteCustomAndComments(line, element);
     if (!writeCoords(line->GetCoords(), element->AddChildNode(u"Coords"))) {
         node->DeleteChildNode(element);
-        m_Omissions.push_back(Omission(u"The text line", line->GetId(),
-                                       u"was left out with everything in it: its outline has fewer than two "
-                                       u"distinct points."));
+        m_Omissions.push_back(
+            Omission(u"The text line", line->GetId(),
+                     u"was left out with everything in it: its outline has fewer than two "
+                     u"distinct points."));
         return;
     }
 
@@ -573,8 +581,9 @@ void CMsXmlDocLayoutWriter::writeTextLineNode(CTextLine* line, CMsXmlNode* node)
                 element->DeleteChildNode(baselineElement);
         }
         if (hasPoints && !written)
-            m_Omissions.push_back(Omission(u"The baseline of the text line", line->GetId(),
-                                           u"was left out: it has fewer than two distinct points."));
+            m_Omissions.push_back(
+                Omission(u"The baseline of the text line", line->GetId(),
+                         u"was left out: it has fewer than two distinct points."));
     }
 
     for (int i = 0; i < line->GetWordCount(); ++i)
@@ -615,9 +624,10 @@ void CMsXmlDocLayoutWriter::writeWordNode(CWord* word, CMsXmlNode* node)
     WriteCustomAndComments(word, element);
     if (!writeCoords(word->GetCoords(), element->AddChildNode(u"Coords"))) {
         node->DeleteChildNode(element);
-        m_Omissions.push_back(Omission(u"The word", word->GetId(),
-                                       u"was left out with everything in it: its outline has fewer than two "
-                                       u"distinct points."));
+        m_Omissions.push_back(
+            Omission(u"The word", word->GetId(),
+                     u"was left out with everything in it: its outline has fewer than two "
+                     u"distinct points."));
         return;
     }
     for (int i = 0; i < word->GetGlyphCount(); ++i)
@@ -638,8 +648,9 @@ void CMsXmlDocLayoutWriter::writeGlyphNode(CGlyph* glyph, CMsXmlNode* node)
     WriteCustomAndComments(glyph, element);
     if (!writeCoords(glyph->GetCoords(), element->AddChildNode(u"Coords"))) {
         node->DeleteChildNode(element);
-        m_Omissions.push_back(Omission(u"The glyph", glyph->GetId(),
-                                       u"was left out: its outline has fewer than two distinct points."));
+        m_Omissions.push_back(
+            Omission(u"The glyph", glyph->GetId(),
+                     u"was left out: its outline has fewer than two distinct points."));
         return;
     }
     WriteTextEquiv(glyph, element);
@@ -651,7 +662,8 @@ void CMsXmlDocLayoutWriter::writeImageRegionNode(CImageRegionInfo* info, CMsXmlN
     WriteTableAttributes(info, node);
 }
 
-void CMsXmlDocLayoutWriter::writeLineDrawingRegionNode(CLineDrawingRegionInfo* info, CMsXmlNode* node)
+void CMsXmlDocLayoutWriter::writeLineDrawingRegionNode(CLineDrawingRegionInfo* info,
+                                                       CMsXmlNode* node)
 {
     WriteTableAttributes(info, node);
 }
@@ -722,8 +734,9 @@ void CMsXmlDocLayoutWriter::writeReadingOrder(CReadingOrder* order, CMsXmlNode* 
     CollectRegionRefs(root, references);
     for (const CUniString& id : references) {
         if (!IsWritten(id) && root->RemoveRegionRef(id, root))
-            m_Omissions.push_back(CUniString(
-                QStringLiteral("The reading order's reference to \"%1\" %2").arg(id, LeftOutReason(id))));
+            m_Omissions.push_back(
+                CUniString(QStringLiteral("The reading order's reference to \"%1\" %2")
+                               .arg(id, LeftOutReason(id))));
     }
     root->RemoveEmptyGroups();
     if (root->GetSize() == 0)
@@ -742,19 +755,22 @@ void CMsXmlDocLayoutWriter::writeReadingOrder(CReadingOrder* order, CMsXmlNode* 
         writeReadingOrderUnorderedGroup(root, group);
 }
 
-void CMsXmlDocLayoutWriter::writeReadingOrderOrderedGroup(CReadingOrderGroup* group, CMsXmlNode* node)
+void CMsXmlDocLayoutWriter::writeReadingOrderOrderedGroup(CReadingOrderGroup* group,
+                                                          CMsXmlNode* node)
 {
     WriteReadingOrderGroup(group, node, true);
 }
 
-void CMsXmlDocLayoutWriter::writeReadingOrderUnorderedGroup(CReadingOrderGroup* group, CMsXmlNode* node)
+void CMsXmlDocLayoutWriter::writeReadingOrderUnorderedGroup(CReadingOrderGroup* group,
+                                                            CMsXmlNode* node)
 {
     WriteReadingOrderGroup(group, node, false);
 }
 
 // In an ordered group every child is an indexed element with its position; in an unordered
 // group the children have no index.
-void CMsXmlDocLayoutWriter::WriteReadingOrderGroup(CReadingOrderGroup* group, CMsXmlNode* node, bool ordered)
+void CMsXmlDocLayoutWriter::WriteReadingOrderGroup(CReadingOrderGroup* group, CMsXmlNode* node,
+                                                   bool ordered)
 {
     if (!group || !node)
         return;
@@ -769,8 +785,9 @@ void CMsXmlDocLayoutWriter::WriteReadingOrderGroup(CReadingOrderGroup* group, CM
                 AddString(child, u"regionRef", reference->GetId());
         } else if (auto* subgroup = dynamic_cast<CReadingOrderGroup*>(element)) {
             const bool subOrdered = subgroup->IsSorted();
-            const char16_t* name = subOrdered ? (ordered ? u"OrderedGroupIndexed" : u"OrderedGroup")
-                                              : (ordered ? u"UnorderedGroupIndexed" : u"UnorderedGroup");
+            const char16_t* name = subOrdered
+                                       ? (ordered ? u"OrderedGroupIndexed" : u"OrderedGroup")
+                                       : (ordered ? u"UnorderedGroupIndexed" : u"UnorderedGroup");
             child = node->AddChildNode(name);
             if (child) {
                 WriteReadingOrderGroup(subgroup, child, subOrdered);
@@ -798,9 +815,9 @@ void CMsXmlDocLayoutWriter::writeLayerNode(CDocumentLayout* layout, CMsXmlNode* 
             if (IsWritten(id))
                 references.push_back(id);
             else
-                m_Omissions.push_back(CUniString(
-                    QStringLiteral("The reference of the layer \"%1\" to \"%2\" %3")
-                        .arg(layer->GetId(), id, LeftOutReason(id))));
+                m_Omissions.push_back(
+                    CUniString(QStringLiteral("The reference of the layer \"%1\" to \"%2\" %3")
+                                   .arg(layer->GetId(), id, LeftOutReason(id))));
         }
         if (!references.empty())
             kept.emplace_back(layer, std::move(references));
@@ -852,7 +869,8 @@ void CMsXmlDocLayoutWriter::writeRelations(CRelations* relations, CMsXmlNode* no
         CMsXmlNode* relationElement = element->AddChildNode(u"Relation");
         if (!relationElement)
             continue;
-        relationElement->AddAttribute(u"type", relation->GetType() == CRelation::TYPE_JOIN ? u"join" : u"link");
+        relationElement->AddAttribute(
+            u"type", relation->GetType() == CRelation::TYPE_JOIN ? u"join" : u"link");
         if (!relation->GetCustom().isEmpty())
             AddString(relationElement, u"custom", relation->GetCustom());
         if (!relation->GetComments().isEmpty())
@@ -865,7 +883,8 @@ void CMsXmlDocLayoutWriter::writeRelations(CRelations* relations, CMsXmlNode* no
 }
 
 template <typename Value>
-void CMsXmlDocLayoutWriter::WriteIfSet(CMsXmlNode* node, const char16_t* name, bool isSet, const Value& value)
+void CMsXmlDocLayoutWriter::WriteIfSet(CMsXmlNode* node, const char16_t* name, bool isSet,
+                                       const Value& value)
 {
     if (!isSet)
         return;
@@ -887,7 +906,8 @@ void CMsXmlDocLayoutWriter::WriteTableAttributes(Info* info, CMsXmlNode* node)
 {
     if (!info || !node)
         return;
-    info->ForEachAttribute([this, node](const auto& parameter) { WriteParameter(node, parameter); });
+    info->ForEachAttribute(
+        [this, node](const auto& parameter) { WriteParameter(node, parameter); });
 }
 
 template <typename Object>
@@ -929,12 +949,16 @@ template <typename Object>
 void CMsXmlDocLayoutWriter::WriteTextStyle(Object* object, CMsXmlNode* node)
 {
     // Glyphs have no kerning.
-    constexpr bool hasKerning = requires { object->GetKerning(); };
+    constexpr bool hasKerning = requires
+    {
+        object->GetKerning();
+    };
     bool kerningSet = false;
     if constexpr (hasKerning)
         kerningSet = object->IsKerningSet();
-    if (!object->IsFontFamilySet() && !object->IsSerifSet() && !object->IsMonospaceSet() && !object->IsFontSizeSet()
-        && !kerningSet && !object->IsTextColourSet() && !object->IsBgColourSet() && !object->IsReverseVideoSet()
+    if (!object->IsFontFamilySet() && !object->IsSerifSet() && !object->IsMonospaceSet()
+        && !object->IsFontSizeSet() && !kerningSet && !object->IsTextColourSet()
+        && !object->IsBgColourSet() && !object->IsReverseVideoSet()
         && !object->GetFontStyle()->IsAnySet())
         return;
     CMsXmlNode* style = node->AddChildNode(u"TextStyle");
@@ -952,7 +976,8 @@ void CMsXmlDocLayoutWriter::WriteTextStyle(Object* object, CMsXmlNode* node)
     writeFontStyle(object->GetFontStyle(), style);
 }
 
-void CMsXmlDocLayoutWriter::AddString(CMsXmlNode* node, const char16_t* name, const CUniString& value)
+void CMsXmlDocLayoutWriter::AddString(CMsXmlNode* node, const char16_t* name,
+                                      const CUniString& value)
 {
     const qsizetype bad = FindForbiddenCharacter(value);
     if (bad < 0) {
@@ -960,22 +985,25 @@ void CMsXmlDocLayoutWriter::AddString(CMsXmlNode* node, const char16_t* name, co
         return;
     }
     if (m_ErrorMsg.isEmpty())
-        m_ErrorMsg = CUniString(
-            QStringLiteral("Nothing was saved: the attribute \"%1\" of \"%2\"%3 holds the character U+%4, which XML "
-                           "does not allow.")
-                .arg(QString::fromUtf16(name), node->GetName(), DescribeOwner(node), CodeText(value.at(bad))));
+        m_ErrorMsg = CUniString(QStringLiteral("Nothing was saved: the attribute \"%1\" of "
+                                               "\"%2\"%3 holds the character U+%4, which XML "
+                                               "does not allow.")
+                                    .arg(QString::fromUtf16(name), node->GetName(),
+                                         DescribeOwner(node), CodeText(value.at(bad))));
 }
 
-CMsXmlNode* CMsXmlDocLayoutWriter::AddTextElement(CMsXmlNode* parent, const char16_t* name, const CUniString& text)
+CMsXmlNode* CMsXmlDocLayoutWriter::AddTextElement(CMsXmlNode* parent, const char16_t* name,
+                                                  const CUniString& text)
 {
     const qsizetype bad = FindForbiddenCharacter(text);
     if (bad < 0)
         return parent->AddTextNode(name, text);
     if (m_ErrorMsg.isEmpty())
-        m_ErrorMsg = CUniString(
-            QStringLiteral("Nothing was saved: the text of \"%1\" in \"%2\"%3 holds the character U+%4, which XML "
-                           "does not allow.")
-                .arg(QString::fromUtf16(name), parent->GetName(), DescribeOwner(parent), CodeText(text.at(bad))));
+        m_ErrorMsg = CUniString(QStringLiteral("Nothing was saved: the text of \"%1\" in \"%2\"%3 "
+                                               "holds the character U+%4, which XML "
+                                               "does not allow.")
+                                    .arg(QString::fromUtf16(name), parent->GetName(),
+                                         DescribeOwner(parent), CodeText(text.at(bad))));
     return parent->AddChildNode(name);
 }
 

@@ -15,9 +15,9 @@
 // layers and the relations to a left-out object are left out with it, and so are those to an id
 // that no object of the layout holds (files of newer versions, read unvalidated, carry such
 // references), so the file stays valid.
-// Each such omission is told in GetOmissions; the save itself goes on. A text that holds a character XML does not allow
-// (a control character, a lone surrogate, U+FFFE or U+FFFF) refuses the whole save, with the
-// reason in GetErrorMsg.
+// Each such omission is told in GetOmissions; the save itself goes on. A text that holds a
+// character XML does not allow (a control character, a lone surrogate, U+FFFE or U+FFFF) refuses
+// the whole save, with the reason in GetErrorMsg.
 //
 // Runs on the caller's thread, which keeps the layout from changing during the call. No state
 // is kept between calls but the messages of the last one.

@@ -18,8 +18,9 @@ inline bool IsTextEquiv(const CUniString& name)
 // The "TextStyle" attributes other than the font style flags.
 inline bool IsTextStyle(const CUniString& name)
 {
-    static constexpr const char* STYLE[] = {"fontFamily", "serif",      "monospace", "fontSize",
-                                            "kerning",    "textColour", "bgColour",  "reverseVideo"};
+    static constexpr const char* STYLE[] = {"fontFamily", "serif",       "monospace",
+                                            "fontSize",   "kerning",     "textColour",
+                                            "bgColour",   "reverseVideo"};
     for (const char* style : STYLE) {
         if (name == QLatin1String(style))
             return true;

@@ -5,6 +5,7 @@
 #include "foundation/MsXmlNode.h"
 #include "foundation/Parameter.h"
 #include "foundation/XmlValidatorProvider.h"
+#include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
 #include "layout/FontStyle.h"
 #include "layout/Glyph.h"
@@ -12,7 +13,6 @@
 #include "layout/LayoutRegion.h"
 #include "layout/ReadingOrder.h"
 #include "layout/RegionInfo.h"
-#include "geometry/RegionPointList.h"
 #include "layout/Relation.h"
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
@@ -115,7 +115,8 @@ void ReadCustomAndComments(CMsXmlNode* node, CRegion* object)
 
 // The region elements in the order they are tested, with the region type each gives and the
 // reader of its type's attributes (the text region's needs the handler).
-struct RegionElement {
+struct RegionElement
+{
     const char* name;
     int type;
     CRegionInfo* (*readInfo)(CLayoutRegion* region, CMsXmlNode* node);
@@ -244,7 +245,8 @@ bool CPageXmlHandler::ParseDocument(CMsXmlNode* root, std::vector<CDocumentLayou
     } catch (const CXmlParseException& exception) {
         CUniString reason = exception.GetMsg();
         const bool endsLine = reason.endsWith(QLatin1Char('\n'));
-        CDiagnostics::Print(CDiagnostics::Stream::Error, reason.toStdString() + (endsLine ? "" : "\n"));
+        CDiagnostics::Print(CDiagnostics::Stream::Error,
+                            reason.toStdString() + (endsLine ? "" : "\n"));
         CUniString description("The document could not be read: ");
         description.Append(reason);
         description.Append("\n\n  Document: ");

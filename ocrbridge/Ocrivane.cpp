@@ -160,7 +160,8 @@ int main(int argc, char** argv)
             if (argument != option.name)
                 continue;
             ++i;
-            options.*option.value = i < argc ? CUniString(QString::fromUtf8(argv[i])) : CUniString();
+            options.*option.value =
+                i < argc ? CUniString(QString::fromUtf8(argv[i])) : CUniString();
             taken = true;
             break;
         }
@@ -199,10 +200,9 @@ int main(int argc, char** argv)
         CUniString error;
         polygon.reset(CRegionPointList::LoadFromFile(options.clippingPolygon, &error));
         if (!error.isEmpty() || polygon->GetNoPoints() == 0) {
-            PrintError(error.isEmpty()
-                           ? CUniString("The clipping polygon file holds no points: "
-                                        + options.clippingPolygon)
-                           : error);
+            PrintError(error.isEmpty() ? CUniString("The clipping polygon file holds no points: "
+                                                    + options.clippingPolygon)
+                                       : error);
             return EXIT_EXPORT_FAILED;
         }
     }

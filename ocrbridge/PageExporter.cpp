@@ -6,8 +6,8 @@
 #include "foundation/TextFilter.h"
 #include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
-#include "layout/RegionIterator.h"
 #include "layout/Region.h"
+#include "layout/RegionIterator.h"
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
 #include "ocrbridge/DebugOutput.h"
 #include "ocrbridge/ProgramFolder.h"
@@ -150,8 +150,7 @@ std::unique_ptr<CDocumentLayout> CPageExporter::RunRecognition(const ClipRectang
         DebugPrint(" lang: %s\n", language.ToC_Str());
         qputenv("TESSDATA_PREFIX", dataFolder.toUtf8());
         const int result = engine.Init(dataFolder.ToC_Str(), language.ToC_Str(),
-                                       tesseract::OEM_DEFAULT, nullptr, 0, nullptr, nullptr,
-                                       false);
+                                       tesseract::OEM_DEFAULT, nullptr, 0, nullptr, nullptr, false);
         DebugPrint("result: %d\n", result);
         if (result < 0)
             return nullptr;
@@ -181,8 +180,8 @@ std::unique_ptr<CDocumentLayout> CPageExporter::RunRecognition(const ClipRectang
             image = std::move(clipped);
         else
             clip = ClipRectangle{0, 0, width, height};
-        if (polygon != nullptr && !ClearPixelsOutsidePolygon(polygon, image.get(), clip.left,
-                                                             clip.top)) {
+        if (polygon != nullptr
+            && !ClearPixelsOutsidePolygon(polygon, image.get(), clip.left, clip.top)) {
             m_ErrorMsg = CUniString("The clipping polygon cannot be applied to the image.");
             return nullptr;
         }

@@ -73,8 +73,8 @@ bool ClearPixelsOutsidePolygon(CRegionPointList* polygon, Pix* image, int origin
         const uchar* mapRow = mapY >= 0 && mapY < inside.rows ? inside.ptr<uchar>(mapY) : nullptr;
         for (int x = 0; x < width; ++x) {
             const int mapX = x + dx;
-            const bool isInside = mapRow != nullptr && mapX >= 0 && mapX < inside.cols
-                                  && mapRow[mapX] == 0;
+            const bool isInside =
+                mapRow != nullptr && mapX >= 0 && mapX < inside.cols && mapRow[mapX] == 0;
             if (!isInside)
                 SET_DATA_BIT(row, x);
         }

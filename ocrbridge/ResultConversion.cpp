@@ -108,8 +108,7 @@ CDocumentLayout* CreatePageFromResult(tesseract::ResultIterator* iterator, CText
         ConvertParagraphsLinesAndWords(listGroup, layout, iterator, useMasks, readingOrder);
         break;
     case RECOGNITION_LEVEL_GLYPHS:
-        ConvertParagraphsLinesWordsAndGlyphs(listGroup, layout, iterator, useMasks,
-                                             readingOrder);
+        ConvertParagraphsLinesWordsAndGlyphs(listGroup, layout, iterator, useMasks, readingOrder);
         break;
     default:
         break;
@@ -145,8 +144,8 @@ CLayoutRegion* CreateRegionFromBlock(CDocumentLayout* layout, tesseract::PageIte
                                      bool withText)
 {
     const int blockType = iterator->BlockType();
-    const int regionType = IsTextBlock(blockType) ? CLayoutRegion::TYPE_TEXT
-                                                  : MapBlockTypeToRegionType(blockType);
+    const int regionType =
+        IsTextBlock(blockType) ? CLayoutRegion::TYPE_TEXT : MapBlockTypeToRegionType(blockType);
     auto* region = new CLayoutRegion(layout, false);
     region->SetType(regionType, true);
     layout->AddRegion(region);
@@ -216,7 +215,8 @@ void ConvertParagraphsAndLines(CReadingOrderGroup*& listGroup, CDocumentLayout* 
                 CLayoutRegion* target = layout->GetTempTextRegion();
                 if (IsTextBlock(iterator->BlockType())) {
                     if (iterator->IsAtBeginningOf(RIL_PARA))
-                        paragraph = CreateParagraphRegion(listGroup, layout, iterator, readingOrder);
+                        paragraph =
+                            CreateParagraphRegion(listGroup, layout, iterator, readingOrder);
                     if (paragraph != nullptr)
                         target = paragraph;
                 } else {
@@ -248,7 +248,8 @@ void ConvertParagraphsLinesAndWords(CReadingOrderGroup*& listGroup, CDocumentLay
                 CLayoutRegion* region = layout->GetTempTextRegion();
                 if (IsTextBlock(iterator->BlockType())) {
                     if (iterator->IsAtBeginningOf(RIL_PARA)) {
-                        paragraph = CreateParagraphRegion(listGroup, layout, iterator, readingOrder);
+                        paragraph =
+                            CreateParagraphRegion(listGroup, layout, iterator, readingOrder);
                         DebugPrint(" Using region %s\n", paragraph->GetId().ToC_Str());
                     }
                     if (paragraph != nullptr)
@@ -276,8 +277,7 @@ void ConvertParagraphsLinesAndWords(CReadingOrderGroup*& listGroup, CDocumentLay
     DebugPrint(" Finished paragraphs, text lines and words...\n");
 }
 
-void ConvertParagraphsLinesWordsAndGlyphs(CReadingOrderGroup*& listGroup,
-                                          CDocumentLayout* layout,
+void ConvertParagraphsLinesWordsAndGlyphs(CReadingOrderGroup*& listGroup, CDocumentLayout* layout,
                                           tesseract::ResultIterator* iterator, bool useMasks,
                                           bool readingOrder)
 {
@@ -294,7 +294,8 @@ void ConvertParagraphsLinesWordsAndGlyphs(CReadingOrderGroup*& listGroup,
                 CLayoutRegion* region = layout->GetTempTextRegion();
                 if (IsTextBlock(iterator->BlockType())) {
                     if (wordStart && iterator->IsAtBeginningOf(RIL_PARA))
-                        paragraph = CreateParagraphRegion(listGroup, layout, iterator, readingOrder);
+                        paragraph =
+                            CreateParagraphRegion(listGroup, layout, iterator, readingOrder);
                     if (paragraph != nullptr)
                         region = paragraph;
                 } else {

@@ -56,8 +56,7 @@ void ConvertParagraphsAndLines(CReadingOrderGroup*& listGroup, CDocumentLayout* 
 void ConvertParagraphsLinesAndWords(CReadingOrderGroup*& listGroup, CDocumentLayout* layout,
                                     tesseract::ResultIterator* iterator, bool useMasks,
                                     bool readingOrder);
-void ConvertParagraphsLinesWordsAndGlyphs(CReadingOrderGroup*& listGroup,
-                                          CDocumentLayout* layout,
+void ConvertParagraphsLinesWordsAndGlyphs(CReadingOrderGroup*& listGroup, CDocumentLayout* layout,
                                           tesseract::ResultIterator* iterator, bool useMasks,
                                           bool readingOrder);
 

@@ -74,8 +74,10 @@ void WithEngine(const SelfTestSettings& settings, bool recognise,
     tesseract::TessBaseAPI engine;
     CUniString dataFolder = ResolveTessdataFolder(settings.dataFolder);
     CUniString language(settings.language);
-    if (recognise && engine.Init(dataFolder.ToC_Str(), language.ToC_Str(), tesseract::OEM_DEFAULT,
-                                 nullptr, 0, nullptr, nullptr, false) < 0) {
+    if (recognise
+        && engine.Init(dataFolder.ToC_Str(), language.ToC_Str(), tesseract::OEM_DEFAULT, nullptr, 0,
+                       nullptr, nullptr, false)
+               < 0) {
         DebugPrint("could not initialise the engine with %s\n\n", dataFolder.ToC_Str());
         return;
     }
@@ -158,7 +160,8 @@ void WriteBlockMasks(const SelfTestSettings& settings)
                 continue;
             CUniString name(settings.Output(
                 QStringLiteral("%1.%2_%3_%4_%5_%6.tif")
-                    .arg(settings.page, QString::fromLatin1(PolyBlockTypeName(iterator->BlockType())))
+                    .arg(settings.page,
+                         QString::fromLatin1(PolyBlockTypeName(iterator->BlockType())))
                     .arg(left)
                     .arg(top)
                     .arg(right)
@@ -200,8 +203,9 @@ void RunClipChecks(const SelfTestSettings& settings)
     const CUniString input(settings.Input(settings.page + QStringLiteral(".tif")));
 
     DebugPrint("\nUse clip window test:\n\n");
-    ClipExporter(settings).RunWithClipRect(&settings.clipRect, input,
-                                           CUniString(settings.Output(settings.page + QStringLiteral("_clip.xml"))));
+    ClipExporter(settings).RunWithClipRect(
+        &settings.clipRect, input,
+        CUniString(settings.Output(settings.page + QStringLiteral("_clip.xml"))));
     DebugPrint("\n");
 
     DebugPrint("\nUse clip polygon test:\n\n");
@@ -209,8 +213,9 @@ void RunClipChecks(const SelfTestSettings& settings)
     triangle.AddPoint(settings.clipRect.left, settings.clipRect.top);
     triangle.AddPoint(settings.clipRect.right, settings.clipRect.top);
     triangle.AddPoint(settings.clipRect.left, settings.clipRect.bottom);
-    ClipExporter(settings).Run(&triangle, input,
-                               CUniString(settings.Output(settings.page + QStringLiteral("_clipPoly.xml"))));
+    ClipExporter(settings).Run(
+        &triangle, input,
+        CUniString(settings.Output(settings.page + QStringLiteral("_clipPoly.xml"))));
     DebugPrint("\n");
 
     DebugPrint("\nUse clip polygon file test:\n\n");
@@ -244,8 +249,8 @@ void RunSelfTests()
                   settings.page + QStringLiteral(".xml"));
     ConvertText(settings, "\nCreate page with text test:\n\n", RECOGNITION_LEVEL_REGIONS,
                 settings.page + QStringLiteral("_text.xml"));
-    ConvertText(settings, "\nCreate page with text lines test:\n\n",
-                RECOGNITION_LEVEL_TEXT_LINES, settings.page + QStringLiteral("_tl.xml"));
+    ConvertText(settings, "\nCreate page with text lines test:\n\n", RECOGNITION_LEVEL_TEXT_LINES,
+                settings.page + QStringLiteral("_tl.xml"));
     ConvertText(settings, "\nCreate page with words test:\n\n", RECOGNITION_LEVEL_WORDS,
                 settings.page + QStringLiteral("_words.xml"));
     ConvertText(settings, "\nCreate page with glyphs test:\n\n", RECOGNITION_LEVEL_GLYPHS,

@@ -209,8 +209,8 @@ long GetPrivateProfileSection(const char16_t* section, char16_t* buffer, long si
     return CopyList(lines, buffer, size);
 }
 
-long WritePrivateProfileString(const char16_t* section, const char16_t* key,
-                               const char16_t* value, const char16_t* fileName)
+long WritePrivateProfileString(const char16_t* section, const char16_t* key, const char16_t* value,
+                               const char16_t* fileName)
 {
     if (!section || !key || !value || !fileName)
         return 0;

@@ -35,7 +35,7 @@ long GetPrivateProfileSection(const char16_t* section, char16_t* buffer, long si
 // success. Returns 0 and leaves the file as it was when it cannot be read or written, when an
 // argument is null, a name is empty, any text holds a line break (it would change other entries
 // of the file), the key contains '=' or starts with ';' or '[', or the section contains ']'.
-long WritePrivateProfileString(const char16_t* section, const char16_t* key,
-                               const char16_t* value, const char16_t* fileName);
+long WritePrivateProfileString(const char16_t* section, const char16_t* key, const char16_t* value,
+                               const char16_t* fileName);
 
 } // namespace Ostrel

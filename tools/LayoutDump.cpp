@@ -39,7 +39,8 @@ std::string Text(const QString& text)
     return text.toStdString();
 }
 
-struct Counts {
+struct Counts
+{
     int regions = 0;
     int nested = 0;
     int lines = 0;

@@ -21,7 +21,8 @@ constexpr int FONT = cv::FONT_HERSHEY_SIMPLEX;
 std::string Points(int x1, int y1, int x2, int y2)
 {
     std::ostringstream text;
-    text << x1 << ',' << y1 << ' ' << x2 << ',' << y1 << ' ' << x2 << ',' << y2 << ' ' << x1 << ',' << y2;
+    text << x1 << ',' << y1 << ' ' << x2 << ',' << y1 << ' ' << x2 << ',' << y2 << ' ' << x1 << ','
+         << y2;
     return text.str();
 }
 
@@ -47,11 +48,12 @@ std::string DrawBlock(cv::Mat& page, const Block& block, int& y, int& lineNumber
     const int top = y;
     for (const std::string& line : block.lines) {
         int baseline = 0;
-        const cv::Size lineSize = cv::getTextSize(line, FONT, block.scale, block.thickness, &baseline);
+        const cv::Size lineSize =
+            cv::getTextSize(line, FONT, block.scale, block.thickness, &baseline);
         const int lineTop = y;
         const int lineBottom = y + lineSize.height + baseline;
-        cv::putText(page, line, {left, y + lineSize.height}, FONT, block.scale, cv::Scalar(40, 30, 25), block.thickness,
-                    cv::LINE_AA);
+        cv::putText(page, line, {left, y + lineSize.height}, FONT, block.scale,
+                    cv::Scalar(40, 30, 25), block.thickness, cv::LINE_AA);
         std::ostringstream words;
         std::size_t from = 0;
         std::istringstream split(line);
@@ -60,19 +62,27 @@ std::string DrawBlock(cv::Mat& page, const Block& block, int& y, int& lineNumber
             // Measured from the line's start, so that the boxes follow the drawn line exactly.
             const std::size_t at = line.find(word, from);
             from = at + word.size();
-            const int x1 = left + (at ? cv::getTextSize(line.substr(0, at), FONT, block.scale, block.thickness, &baseline).width : 0);
-            const int x2 = left + cv::getTextSize(line.substr(0, from), FONT, block.scale, block.thickness, &baseline).width;
+            const int x1 = left
+                           + (at ? cv::getTextSize(line.substr(0, at), FONT, block.scale,
+                                                   block.thickness, &baseline)
+                                       .width
+                                 : 0);
+            const int x2 = left
+                           + cv::getTextSize(line.substr(0, from), FONT, block.scale,
+                                             block.thickness, &baseline)
+                                 .width;
             words << "<Word id=\"w" << ++wordNumber << "\">" << Coords(x1, lineTop, x2, lineBottom)
                   << "<TextEquiv><Unicode>" << word << "</Unicode></TextEquiv></Word>";
         }
         right = std::max(right, left + lineSize.width);
-        lines << "<TextLine id=\"l" << ++lineNumber << "\">" << Coords(left, lineTop, left + lineSize.width, lineBottom)
-              << words.str() << "<TextEquiv><Unicode>" << line << "</Unicode></TextEquiv></TextLine>";
+        lines << "<TextLine id=\"l" << ++lineNumber << "\">"
+              << Coords(left, lineTop, left + lineSize.width, lineBottom) << words.str()
+              << "<TextEquiv><Unicode>" << line << "</Unicode></TextEquiv></TextLine>";
         y = lineBottom + static_cast<int>(18 * block.scale);
     }
     std::ostringstream region;
-    region << "<TextRegion id=\"" << block.id << "\">" << Coords(left - 10, top - 10, right + 10, y - 5) << lines.str()
-           << "</TextRegion>";
+    region << "<TextRegion id=\"" << block.id << "\">"
+           << Coords(left - 10, top - 10, right + 10, y - 5) << lines.str() << "</TextRegion>";
     y += 40;
     return region.str();
 }
@@ -89,11 +99,18 @@ int main(int argc, char** argv)
     cv::Mat page(HEIGHT, WIDTH, CV_8UC3, cv::Scalar(222, 238, 246));
     const std::vector<Block> blocks = {
         {"r1", 1.6, 3, {"A Sample Page"}},
-        {"r2", 0.9, 2,
-         {"This page was drawn by the project itself, so that the", "editor has something to show when it starts",
-          "without a file. Each line and each word below has its", "own outline in the layout file beside it."}},
-        {"r3", 0.9, 2,
-         {"Press F6 for the regions, F7 for the text lines, F8 for", "the words and F3 for the image alone. The keypad",
+        {"r2",
+         0.9,
+         2,
+         {"This page was drawn by the project itself, so that the",
+          "editor has something to show when it starts",
+          "without a file. Each line and each word below has its",
+          "own outline in the layout file beside it."}},
+        {"r3",
+         0.9,
+         2,
+         {"Press F6 for the regions, F7 for the text lines, F8 for",
+          "the words and F3 for the image alone. The keypad",
           "plus and minus keys zoom, and so does the wheel", "while the Ctrl key is held down."}},
     };
     std::ostringstream regions;
@@ -104,9 +121,12 @@ int main(int argc, char** argv)
         regions << DrawBlock(page, block, y, lineNumber, wordNumber);
     const int figureTop = y;
     const int figureBottom = std::min(HEIGHT - 140, y + 520);
-    cv::rectangle(page, {120, figureTop}, {WIDTH - 120, figureBottom}, cv::Scalar(150, 90, 40), cv::FILLED);
-    cv::circle(page, {WIDTH / 2, (figureTop + figureBottom) / 2}, 180, cv::Scalar(60, 170, 230), cv::FILLED);
-    regions << "<ImageRegion id=\"r4\">" << Coords(120, figureTop, WIDTH - 120, figureBottom) << "</ImageRegion>";
+    cv::rectangle(page, {120, figureTop}, {WIDTH - 120, figureBottom}, cv::Scalar(150, 90, 40),
+                  cv::FILLED);
+    cv::circle(page, {WIDTH / 2, (figureTop + figureBottom) / 2}, 180, cv::Scalar(60, 170, 230),
+               cv::FILLED);
+    regions << "<ImageRegion id=\"r4\">" << Coords(120, figureTop, WIDTH - 120, figureBottom)
+            << "</ImageRegion>";
 
     cv::Mat grey;
     cv::Mat bilevel;
@@ -118,12 +138,15 @@ int main(int argc, char** argv)
     }
     std::ofstream xml(folder + "page.xml");
     xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        << "<PcGts xmlns=\"http://schema.quillora.org/PAGE/gts/pagecontent/2013-07-15\" pcGtsId=\"sample\">\n"
+        << "<PcGts xmlns=\"http://schema.quillora.org/PAGE/gts/pagecontent/2013-07-15\" "
+           "pcGtsId=\"sample\">\n"
         << "<Metadata><Creator>samplepage</Creator><Created>2026-01-01T00:00:00</Created>"
         << "<LastChange>2026-01-01T00:00:00</LastChange></Metadata>\n"
-        << "<Page imageFilename=\"page.png\" imageWidth=\"" << WIDTH << "\" imageHeight=\"" << HEIGHT << "\">\n"
+        << "<Page imageFilename=\"page.png\" imageWidth=\"" << WIDTH << "\" imageHeight=\""
+        << HEIGHT << "\">\n"
         << "<ReadingOrder><OrderedGroup id=\"g1\" caption=\"Main\">"
-        << "<RegionRefIndexed index=\"0\" regionRef=\"r1\"/><RegionRefIndexed index=\"1\" regionRef=\"r2\"/>"
+        << "<RegionRefIndexed index=\"0\" regionRef=\"r1\"/><RegionRefIndexed index=\"1\" "
+           "regionRef=\"r2\"/>"
         << "<RegionRefIndexed index=\"2\" regionRef=\"r3\"/></OrderedGroup></ReadingOrder>\n"
         << regions.str() << "\n</Page>\n</PcGts>\n";
     return xml ? 0 : 1;

@@ -45,9 +45,9 @@ CBoundingBoxIndex::CBoundingBoxIndex(std::vector<QRect> boxes)
     const double width = double(std::int64_t(right) - left + 1);
     const double height = double(std::int64_t(bottom) - top + 1);
     const double count = double(valid);
-    const double size = std::max({std::ceil(std::sqrt(width * height / count)),
-                                  std::ceil(width / (4.0 * count)),
-                                  std::ceil(height / (4.0 * count)), 1.0});
+    const double size =
+        std::max({std::ceil(std::sqrt(width * height / count)), std::ceil(width / (4.0 * count)),
+                  std::ceil(height / (4.0 * count)), 1.0});
     m_CellSize = int(std::min(size, double(std::numeric_limits<int>::max())));
     m_Columns = int(std::ceil(width / m_CellSize));
     m_Rows = int(std::ceil(height / m_CellSize));
@@ -103,7 +103,8 @@ const std::vector<int>& CBoundingBoxIndex::FindMeeting(const QRect& box)
     CellRange(box, column1, row1, column2, row2);
     for (int row = row1; row <= row2; ++row) {
         for (int column = column1; column <= column2; ++column) {
-            const std::size_t cell = std::size_t(row) * std::size_t(m_Columns) + std::size_t(column);
+            const std::size_t cell =
+                std::size_t(row) * std::size_t(m_Columns) + std::size_t(column);
             for (std::size_t k = m_CellStart[cell]; k < m_CellStart[cell + 1]; ++k) {
                 const int i = m_CellBoxes[k];
                 if (m_LastQuery[std::size_t(i)] == m_Query)

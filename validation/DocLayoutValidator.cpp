@@ -12,8 +12,7 @@ namespace Ostrel {
 
 CDocLayoutValidator::CDocLayoutValidator(CDocumentLayout* layout, COpenCvBiLevelImage* image,
                                          int checks, int filter, CTextFilter* textFilter)
-    : m_Layout(layout), m_Image(image), m_Checks(checks), m_Filter(filter),
-      m_TextFilter(textFilter)
+    : m_Layout(layout), m_Image(image), m_Checks(checks), m_Filter(filter), m_TextFilter(textFilter)
 {
 }
 
@@ -146,9 +145,8 @@ CValidationMessageTree CDocLayoutValidator::Validate()
     return root;
 }
 
-CValidationMessageTree CDocLayoutValidator::CreateRuleMessage(const char* caption,
-                                                              const char* description,
-                                                              int messageId)
+CValidationMessageTree
+CDocLayoutValidator::CreateRuleMessage(const char* caption, const char* description, int messageId)
 {
     CValidationMessageTree message(
         new CValidationMessage(CValidationMessage::TYPE_MESSAGE, caption, messageId));
@@ -200,8 +198,7 @@ CUniString CDocLayoutValidator::TextTypeOf(CRegion* object)
 }
 
 CValidationMessage* CDocLayoutValidator::AddObjectEntry(CValidationMessage* message,
-                                                        CRegion* object,
-                                                        const CUniString& caption)
+                                                        CRegion* object, const CUniString& caption)
 {
     auto entry = std::make_unique<CValidationMessage>(CValidationMessage::TYPE_REGION, caption,
                                                       message->GetMessageId());
@@ -210,8 +207,7 @@ CValidationMessage* CDocLayoutValidator::AddObjectEntry(CValidationMessage* mess
     return entry.release();
 }
 
-void CDocLayoutValidator::AddPageEntry(CValidationMessage* message, int type,
-                                       const char* caption)
+void CDocLayoutValidator::AddPageEntry(CValidationMessage* message, int type, const char* caption)
 {
     auto entry = std::make_unique<CValidationMessage>(type, caption, message->GetMessageId());
     message->AddChild(entry.get());

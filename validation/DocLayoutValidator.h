@@ -78,8 +78,8 @@ public:
     // None of the pointers is owned; layout must not be null. image (may be null) is used only by
     // VALIDATE_COMPONENTS_INSIDE_REGIONS, textFilter (may be null) only by
     // VALIDATE_DEPRECATED_CHARACTERS.
-    CDocLayoutValidator(CDocumentLayout* layout, COpenCvBiLevelImage* image, int checks,
-                        int filter, CTextFilter* textFilter);
+    CDocLayoutValidator(CDocumentLayout* layout, COpenCvBiLevelImage* image, int checks, int filter,
+                        CTextFilter* textFilter);
     // Frees a result nobody took, every node of it.
     ~CDocLayoutValidator() override;
 

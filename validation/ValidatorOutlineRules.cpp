@@ -46,18 +46,19 @@ int PointCount(const CRegionPointList* outline)
 
 bool CDocLayoutValidator::CheckPolygon(const CRegionPointList* outline, int width, int height)
 {
-    return FindPoint(outline, [width, height](const CRegionPoint& point) {
-               return point.x < 0 || point.x >= width || point.y < 0 || point.y >= height;
-           })
+    return FindPoint(outline,
+                     [width, height](const CRegionPoint& point) {
+                         return point.x < 0 || point.x >= width || point.y < 0 || point.y >= height;
+                     })
            == nullptr;
 }
 
 void CDocLayoutValidator::CheckIfPolygonsWithinBoundaries(const CGroups& groups)
 {
-    CValidationMessageTree message = CreateRuleMessage(
-        "Polygon out of document boundaries",
-        "One or more points of a polygon are out of the document's boundaries.",
-        VALIDATE_REGIONS_WITHIN_DOCUMENT_BOUNDARIES);
+    CValidationMessageTree message =
+        CreateRuleMessage("Polygon out of document boundaries",
+                          "One or more points of a polygon are out of the document's boundaries.",
+                          VALIDATE_REGIONS_WITHIN_DOCUMENT_BOUNDARIES);
     const int width = m_Layout->GetWidth();
     const int height = m_Layout->GetHeight();
     for (int level : FilteredLevels()) {
@@ -74,8 +75,7 @@ void CDocLayoutValidator::CheckIfPolygonsWithinBoundaries(const CGroups& groups)
     AddIfNotEmpty(std::move(message), groups.errors);
 }
 
-void CDocLayoutValidator::CheckRegionAgainstBorder(CRegion* object,
-                                                   const CRegionPointList* border,
+void CDocLayoutValidator::CheckRegionAgainstBorder(CRegion* object, const CRegionPointList* border,
                                                    CValidationMessage* message)
 {
     if (FindPointOutside(object->GetCoords(), border) != nullptr)
@@ -87,10 +87,9 @@ void CDocLayoutValidator::CheckIfPolygonsWithinBorder(const CGroups& groups)
     const CRegionPointList* border = m_Layout->GetBorder();
     if (border == nullptr)
         return;
-    CValidationMessageTree message =
-        CreateRuleMessage("Regions out of border",
-                          "Some regions are partly outside the specified document border",
-                          VALIDATE_REGIONS_WITHIN_BORDER);
+    CValidationMessageTree message = CreateRuleMessage(
+        "Regions out of border", "Some regions are partly outside the specified document border",
+        VALIDATE_REGIONS_WITHIN_BORDER);
     for (int level : FilteredLevels()) {
         for (CRegion* object : CollectLevel(level)) {
             if (!object->IsTemporary())
@@ -116,10 +115,10 @@ void CDocLayoutValidator::CheckIfRegionInsideParent(CRegion* object, CRegion* pa
 
 void CDocLayoutValidator::CheckIfRegionsWithinTheirParent(const CGroups& groups)
 {
-    CValidationMessageTree message = CreateRuleMessage(
-        "Regions not within parent",
-        "Some text regions are partly or completely outside their parent region",
-        VALIDATE_REGION_WITHIN_PARENT_REGION);
+    CValidationMessageTree message =
+        CreateRuleMessage("Regions not within parent",
+                          "Some text regions are partly or completely outside their parent region",
+                          VALIDATE_REGION_WITHIN_PARENT_REGION);
     for (int level : FilteredLevels()) {
         if (level == CRegion::TYPE_LAYOUT_REGION)
             continue;
@@ -153,18 +152,16 @@ void CDocLayoutValidator::CheckIfNoLoopsInPolygons(const CGroups& groups)
     }
     if (m_Layout->GetBorder() != nullptr && m_Layout->GetBorder()->HasIntersectingLines())
         AddPageEntry(message.get(), CValidationMessage::TYPE_BORDER, "Border");
-    if (m_Layout->GetPrintSpace() != nullptr
-        && m_Layout->GetPrintSpace()->HasIntersectingLines())
+    if (m_Layout->GetPrintSpace() != nullptr && m_Layout->GetPrintSpace()->HasIntersectingLines())
         AddPageEntry(message.get(), CValidationMessage::TYPE_PRINTSPACE, "Print space");
     AddIfNotEmpty(std::move(message), groups.errors);
 }
 
 void CDocLayoutValidator::CheckGhostRegions(const CGroups& groups)
 {
-    CValidationMessageTree message =
-        CreateRuleMessage("Regions without outline",
-                          "One ore more regions have no outline (ghost regions).",
-                          VALIDATE_GHOST_REGIONS);
+    CValidationMessageTree message = CreateRuleMessage(
+        "Regions without outline", "One ore more regions have no outline (ghost regions).",
+        VALIDATE_GHOST_REGIONS);
     for (int level : FilteredLevels()) {
         for (CRegion* object : CollectLevel(level)) {
             if (!object->IsTemporary() && PointCount(object->GetCoords()) <= 1)
@@ -190,10 +187,11 @@ void CDocLayoutValidator::CheckPrintSpace(const CGroups& groups)
         if (type != u"page-number" && type != u"catch-word" && type != u"signature-mark"
             && type != u"marginalia")
             continue;
-        const bool inside =
-            FindPoint(region->GetCoords(), [printSpace](const CRegionPoint& point) {
-                return printSpace->IsPointInside(point.x, point.y, true);
-            }) != nullptr;
+        const bool inside = FindPoint(region->GetCoords(),
+                                      [printSpace](const CRegionPoint& point) {
+                                          return printSpace->IsPointInside(point.x, point.y, true);
+                                      })
+                            != nullptr;
         if (inside) {
             CUniString caption("A ");
             caption.Append(type);

@@ -130,17 +130,15 @@ void CDocLayoutValidator::CheckForRegionOverlaps(const CGroups& groups, bool cal
                 boxes.push_back(object->IsTemporary() ? QRect() : BoxOf(object->GetCoords()));
                 // Layers hold layout region ids: objects of the lower levels all count as being
                 // in no layer, hence in the same one.
-                objectLayers.push_back(layers->GetSize() > 0
-                                           ? layers->GetLayerOfRegionRef(object->GetId())
-                                           : nullptr);
+                objectLayers.push_back(
+                    layers->GetSize() > 0 ? layers->GetLayerOfRegionRef(object->GetId()) : nullptr);
             }
             CBoundingBoxIndex index(boxes);
             for (std::size_t a = 0; a < objects.size(); ++a) {
                 for (int b : index.FindMeeting(boxes[a])) {
                     if (std::size_t(b) != a && objectLayers[a] == objectLayers[std::size_t(b)])
                         CheckRegionOverlap(objects[a], objects[std::size_t(b)],
-                                           overlapMessage.get(), areaMessage.get(),
-                                           calculateArea);
+                                           overlapMessage.get(), areaMessage.get(), calculateArea);
                 }
             }
         }
@@ -176,9 +174,9 @@ std::int64_t CDocLayoutValidator::CalculateOverlapArea(CRegion* a, CRegion* b,
     const CRegionOverlap overlap(&representationA, &representationB);
     const std::int64_t area = overlap.GetOverlapArea();
 
-    auto entry = std::make_unique<CValidationMessage>(
-        CValidationMessage::TYPE_REGION, OverlapCaption(LevelWord(a), a, b),
-        VALIDATE_REGIONS_DONT_OVERLAP);
+    auto entry = std::make_unique<CValidationMessage>(CValidationMessage::TYPE_REGION,
+                                                      OverlapCaption(LevelWord(a), a, b),
+                                                      VALIDATE_REGIONS_DONT_OVERLAP);
     entry->SetMsgObject(a);
     CUniString description;
     description.Append(area);

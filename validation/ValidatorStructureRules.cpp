@@ -113,9 +113,9 @@ void CDocLayoutValidator::CheckIfReadingOrderComplete(const CGroups& groups)
     const CReadingOrder* readingOrder = m_Layout->GetReadingOrder();
     if (!HasElements(readingOrder))
         return;
-    CValidationMessageTree message =
-        CreateRuleMessage("Not in reading order", "Some text regions are missing in the reading order.",
-                          VALIDATE_READING_ORDER_COMPLETE);
+    CValidationMessageTree message = CreateRuleMessage(
+        "Not in reading order", "Some text regions are missing in the reading order.",
+        VALIDATE_READING_ORDER_COMPLETE);
     for (CRegion* region : CollectLevel(CRegion::TYPE_LAYOUT_REGION)) {
         if (!region->IsTemporary() && TextRegionInfoOf(region) != nullptr
             && IsReadingOrderTextType(TextTypeOf(region))
@@ -181,9 +181,9 @@ bool CDocLayoutValidator::HoldsNonTemporaryObject(int level) const
 
 void CDocLayoutValidator::CheckForMissingPageelements(const CGroups& groups)
 {
-    CValidationMessageTree message = CreateRuleMessage(
-        "Missing child elements", "Some text elements have no child elements.",
-        VALIDATE_MISSING_ELEMENTS);
+    CValidationMessageTree message =
+        CreateRuleMessage("Missing child elements", "Some text elements have no child elements.",
+                          VALIDATE_MISSING_ELEMENTS);
     struct Pass
     {
         int level;

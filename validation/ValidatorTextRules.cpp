@@ -86,9 +86,10 @@ std::vector<CRegion*> SortedByPosition(std::vector<CRegion*> children, bool byX)
 
 void CDocLayoutValidator::CheckIfUnicodeTextDefined(const CGroups& groups)
 {
-    CValidationMessageTree message = CreateRuleMessage(
-        "No Unicode text defined", "Some text regions have plain text defined but not Unicode text.",
-        VALIDATE_UNICODE_TEXT_DEFINED);
+    CValidationMessageTree message =
+        CreateRuleMessage("No Unicode text defined",
+                          "Some text regions have plain text defined but not Unicode text.",
+                          VALIDATE_UNICODE_TEXT_DEFINED);
     for (int level : FilteredLevels()) {
         const std::vector<CRegion*>& objects = CollectLevel(level);
         const std::vector<CUniString>& texts = UnicodeTexts(level);
@@ -173,10 +174,10 @@ void CDocLayoutValidator::CheckForDeprecatedCharacters(const CGroups& groups)
 
 void CDocLayoutValidator::CheckForReplacementCharacters(const CGroups& groups)
 {
-    CValidationMessageTree message = CreateRuleMessage(
-        "Replacement Character",
-        "Some text elements contain the replacement character (Unicode U+FFFD).",
-        VALIDATE_REPLACEMENT_CHARACTER);
+    CValidationMessageTree message =
+        CreateRuleMessage("Replacement Character",
+                          "Some text elements contain the replacement character (Unicode U+FFFD).",
+                          VALIDATE_REPLACEMENT_CHARACTER);
     const CUniString replacementCharacter(u"\uFFFD");
     ForEachText([&](CRegion* object, CUniString text) {
         if (CExtraString::repl(text, replacementCharacter, CUniString()) > 0)
@@ -231,7 +232,6 @@ void CDocLayoutValidator::CheckForTextInconsistencies(const CGroups& groups)
     }
     AddIfNotEmpty(std::move(message), groups.warnings);
 }
-
 
 void CDocLayoutValidator::CheckLineBreakes(const CUniString& text, CRegion* object,
                                            CValidationMessage* message)
@@ -303,7 +303,6 @@ bool CDocLayoutValidator::CountsAgree(CValidationMessage* message, CRegion* pare
     return false;
 }
 
-
 bool CDocLayoutValidator::CheckTextLineObjectTextContentEquivalence(const CUniString& text,
                                                                     CRegion* region,
                                                                     CValidationMessage* message)
@@ -357,7 +356,6 @@ void CDocLayoutValidator::CompareChildren(CValidationMessage* message, CRegion* 
     }
 }
 
-
 void CDocLayoutValidator::CompareTextLineTextWithParentRegionText(const CUniString& text,
                                                                   CRegion* region,
                                                                   CValidationMessage* message)
@@ -372,15 +370,14 @@ void CDocLayoutValidator::CompareTextLineTextWithParentRegionText(const CUniStri
                     "the parent region.");
 }
 
-void CDocLayoutValidator::CompareWordTextWithParentLineText(const CUniString& text,
-                                                            CTextLine* line,
+void CDocLayoutValidator::CompareWordTextWithParentLineText(const CUniString& text, CTextLine* line,
                                                             CValidationMessage* message)
 {
     std::vector<CRegion*> words;
     for (int i = 0; i < line->GetWordCount(); ++i)
         words.push_back(line->GetWord(i));
-    CompareChildren(message, line, SortedByPosition(words, true), SplitText(text, SPACE),
-                    "word ", "line ",
+    CompareChildren(message, line, SortedByPosition(words, true), SplitText(text, SPACE), "word ",
+                    "line ",
                     "The text content of the word does not match the corresponding text of the "
                     "parent text line.");
 }
@@ -394,8 +391,7 @@ void CDocLayoutValidator::CompareGlyphTextWithParentWordText(const CUniString& t
     std::vector<CUniString> characters;
     for (QChar character : text)
         characters.emplace_back(QString(character));
-    CompareChildren(message, word, SortedByPosition(glyphs, true), characters, "glyph ",
-                    "word ",
+    CompareChildren(message, word, SortedByPosition(glyphs, true), characters, "glyph ", "word ",
                     "The text content of the glyph does not match the corresponding text of the "
                     "parent word.");
 }

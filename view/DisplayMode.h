@@ -25,9 +25,7 @@ public:
     int GetObjectType() const { return m_ObjectType; }
 
 private:
-    constexpr CDisplayMode(int modeId, int objectType)
-        : m_ModeId(modeId)
-        , m_ObjectType(objectType)
+    constexpr CDisplayMode(int modeId, int objectType) : m_ModeId(modeId), m_ObjectType(objectType)
     {
     }
 

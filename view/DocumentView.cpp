@@ -48,16 +48,15 @@ QString NamePart(const QString& path)
 } // namespace
 
 CDocumentView::CDocumentView(std::unique_ptr<CQuilloraDoc> document, QWidget* parent)
-    : QAbstractScrollArea(parent)
-    , m_Document(std::move(document))
-    , m_Renderer(*this)
+    : QAbstractScrollArea(parent), m_Document(std::move(document)), m_Renderer(*this)
 {
     setObjectName(QStringLiteral("view"));
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     if (const auto* labels = dynamic_cast<CBoolParameter*>(GuiParam(PARAM_TYPE_LABELS)))
         m_ShowTypeLabels = labels->GetValue();
-    if (const auto* tool = dynamic_cast<CStringParameter*>(GuiParam(PARAM_DEFAULT_TOOL)); tool && tool->GetValue() == "Hand Tool")
+    if (const auto* tool = dynamic_cast<CStringParameter*>(GuiParam(PARAM_DEFAULT_TOOL));
+        tool && tool->GetValue() == "Hand Tool")
         m_ToolMode = 26;
     ReadOutlineStyles();
     horizontalScrollBar()->setRange(0, 0);
@@ -98,7 +97,8 @@ void CDocumentView::ReadOutlineStyles()
     int n = 1;
     for (int row : STYLE_TYPES)
         for (int column : STYLE_TYPES) {
-            if (const auto* style = dynamic_cast<CIntParameter*>(GuiParam(PARAM_FIRST_OUTLINE_STYLE + n)))
+            if (const auto* style =
+                    dynamic_cast<CIntParameter*>(GuiParam(PARAM_FIRST_OUTLINE_STYLE + n)))
                 m_OutlineStyles[row][column] = std::clamp(style->GetValue(), 0, 4);
             ++n;
         }
@@ -187,13 +187,15 @@ QPoint CDocumentView::GetScrollPosition() const
 QPoint CDocumentView::ClientToPage(QPoint client) const
 {
     const QPoint scroll = GetScrollPosition();
-    return {(client.x() + scroll.x() - m_MarginX) * 100 / m_Zoom, (client.y() + scroll.y() - m_MarginY) * 100 / m_Zoom};
+    return {(client.x() + scroll.x() - m_MarginX) * 100 / m_Zoom,
+            (client.y() + scroll.y() - m_MarginY) * 100 / m_Zoom};
 }
 
 QPoint CDocumentView::PageToClient(QPoint page) const
 {
     const QPoint scroll = GetScrollPosition();
-    return {page.x() * m_Zoom / 100 + m_MarginX - scroll.x(), page.y() * m_Zoom / 100 + m_MarginY - scroll.y()};
+    return {page.x() * m_Zoom / 100 + m_MarginX - scroll.x(),
+            page.y() * m_Zoom / 100 + m_MarginY - scroll.y()};
 }
 
 void CDocumentView::ScrollTo(int x, int y)
@@ -255,8 +257,10 @@ void CDocumentView::ZoomToFullPage()
         return;
     const double width = layout->GetWidth();
     const double height = layout->GetHeight();
-    const int zx = CapZoom(std::max(MIN_FIT_ZOOM, static_cast<int>(100.0 / (width / viewport()->width()))));
-    const int zy = CapZoom(std::max(MIN_FIT_ZOOM, static_cast<int>(100.0 / (height / viewport()->height()))));
+    const int zx =
+        CapZoom(std::max(MIN_FIT_ZOOM, static_cast<int>(100.0 / (width / viewport()->width()))));
+    const int zy =
+        CapZoom(std::max(MIN_FIT_ZOOM, static_cast<int>(100.0 / (height / viewport()->height()))));
     m_Zoom = std::min(zx, zy);
     UpdateScrollSizes();
     CenterImage();
@@ -269,7 +273,8 @@ void CDocumentView::ZoomToPageWidth()
     if (!layout)
         return;
     const double width = layout->GetWidth();
-    m_Zoom = CapZoom(std::max(MIN_FIT_ZOOM, static_cast<int>(100.0 / (width / viewport()->width()) + 0.5)));
+    m_Zoom = CapZoom(
+        std::max(MIN_FIT_ZOOM, static_cast<int>(100.0 / (width / viewport()->width()) + 0.5)));
     UpdateScrollSizes();
     CenterImage();
     AfterZoom();
@@ -278,7 +283,8 @@ void CDocumentView::ZoomToPageWidth()
 void CDocumentView::SetZoomAnchorToCentre()
 {
     const QRect client = viewport()->rect();
-    m_ZoomAnchorScreen = QPoint((client.left() + client.right()) / 2, (client.top() + client.bottom()) / 2);
+    m_ZoomAnchorScreen =
+        QPoint((client.left() + client.right()) / 2, (client.top() + client.bottom()) / 2);
     if (GetSizedLayout())
         m_ZoomAnchorDocument = ClientToPage(m_ZoomAnchorScreen);
     UpdateZoomAnchor();
@@ -293,17 +299,17 @@ void CDocumentView::UpdateZoomAnchor()
         m_ZoomAnchorDocument.setX(std::clamp(m_ZoomAnchorDocument.x(), 0, layout->GetWidth() - 1));
         m_ZoomAnchorDocument.setY(std::clamp(m_ZoomAnchorDocument.y(), 0, layout->GetHeight() - 1));
     }
-    if (m_ZoomAnchorScreen.x() > 0 && m_ZoomAnchorScreen.y() > 0 && m_ZoomAnchorScreen.x() < clientWidth &&
-        m_ZoomAnchorScreen.y() < clientHeight)
+    if (m_ZoomAnchorScreen.x() > 0 && m_ZoomAnchorScreen.y() > 0
+        && m_ZoomAnchorScreen.x() < clientWidth && m_ZoomAnchorScreen.y() < clientHeight)
         return;
     if (!layout) {
         m_ZoomAnchorScreen = QPoint(clientWidth / 2, clientHeight / 2);
         return;
     }
     const QPoint scroll = GetScrollPosition();
-    m_ZoomAnchorScreen =
-        QPoint(std::min(clientWidth, layout->GetWidth() * m_Zoom / 100 + m_MarginX - scroll.x()) / 2,
-               std::min(clientHeight, layout->GetHeight() * m_Zoom / 100 + m_MarginY - scroll.y()) / 2);
+    m_ZoomAnchorScreen = QPoint(
+        std::min(clientWidth, layout->GetWidth() * m_Zoom / 100 + m_MarginX - scroll.x()) / 2,
+        std::min(clientHeight, layout->GetHeight() * m_Zoom / 100 + m_MarginY - scroll.y()) / 2);
     m_ZoomAnchorDocument = ClientToPage(m_ZoomAnchorScreen);
 }
 
@@ -316,8 +322,10 @@ void CDocumentView::UpdateScrollSizes()
     const int totalHeight = layout ? zoomedHeight + 2 * m_MarginY : 3000;
     const int clientWidth = viewport()->width();
     const int clientHeight = viewport()->height();
-    int x = std::clamp(m_Zoom * m_ZoomAnchorDocument.x() / 100 + m_MarginX - m_ZoomAnchorScreen.x(), 0, totalWidth - 1);
-    int y = std::clamp(m_Zoom * m_ZoomAnchorDocument.y() / 100 + m_MarginY - m_ZoomAnchorScreen.y(), 0, totalHeight - 1);
+    int x = std::clamp(m_Zoom * m_ZoomAnchorDocument.x() / 100 + m_MarginX - m_ZoomAnchorScreen.x(),
+                       0, totalWidth - 1);
+    int y = std::clamp(m_Zoom * m_ZoomAnchorDocument.y() / 100 + m_MarginY - m_ZoomAnchorScreen.y(),
+                       0, totalHeight - 1);
     QScrollBar* horizontal = horizontalScrollBar();
     QScrollBar* vertical = verticalScrollBar();
     horizontal->setRange(0, std::max(0, totalWidth - clientWidth));
@@ -377,9 +385,9 @@ void CDocumentView::SetDisplayMode(const CDisplayMode& mode)
     CMainFrame* frame = CMainFrame::GetMainFrame();
     if (frame && frame->IsLogging()) {
         static const std::pair<const CDisplayMode*, const char*> names[] = {
-            {&CDisplayMode::BORDER, "border"},       {&CDisplayMode::PRINTSPACE, "print space"},
-            {&CDisplayMode::REGIONS, "region"},      {&CDisplayMode::TEXTLINES, "text line"},
-            {&CDisplayMode::WORDS, "word"},          {&CDisplayMode::GLYPHS, "glyph"},
+            {&CDisplayMode::BORDER, "border"},  {&CDisplayMode::PRINTSPACE, "print space"},
+            {&CDisplayMode::REGIONS, "region"}, {&CDisplayMode::TEXTLINES, "text line"},
+            {&CDisplayMode::WORDS, "word"},     {&CDisplayMode::GLYPHS, "glyph"},
             {&CDisplayMode::IMAGE, "image"},
         };
         const char* name = "unknown";
@@ -443,14 +451,17 @@ void CDocumentView::UpdateFrameTitle()
     if (!m_Document || !m_Ready)
         return;
     const auto imageName = [](const COpenCvImage* image) {
-        return image ? NamePart(image->GetFileName().isEmpty() ? image->GetFilePath() : image->GetFileName())
+        return image ? NamePart(image->GetFileName().isEmpty() ? image->GetFilePath()
+                                                               : image->GetFileName())
                      : QStringLiteral("-");
     };
-    QString title = m_Document->GetTitle() + QStringLiteral("   (Colour Image: ") + imageName(m_Document->GetColourImage()) +
-                    QStringLiteral(",  B/W Image: ") + imageName(m_Document->GetBiLevelImage()) + QStringLiteral(")");
+    QString title = m_Document->GetTitle() + QStringLiteral("   (Colour Image: ")
+                    + imageName(m_Document->GetColourImage()) + QStringLiteral(",  B/W Image: ")
+                    + imageName(m_Document->GetBiLevelImage()) + QStringLiteral(")");
     if (m_Document->IsModified())
         title += QStringLiteral(" *");
-    if (auto* child = qobject_cast<QMdiSubWindow*>(parentWidget() ? parentWidget()->parentWidget() : nullptr))
+    if (auto* child =
+            qobject_cast<QMdiSubWindow*>(parentWidget() ? parentWidget()->parentWidget() : nullptr))
         child->setWindowTitle(title);
     else if (auto* frameChild = qobject_cast<QMdiSubWindow*>(parentWidget()))
         frameChild->setWindowTitle(title);

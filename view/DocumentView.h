@@ -98,7 +98,10 @@ public:
     bool IsShowTypeLabels() const { return m_ShowTypeLabels; }
     bool IsShowIdLabels() const { return m_ShowIdLabels; }
     // Style code of objects of type objectType drawn at the level of type levelType (0..8).
-    int GetOutlineStyle(int levelType, int objectType) const { return m_OutlineStyles[levelType][objectType]; }
+    int GetOutlineStyle(int levelType, int objectType) const
+    {
+        return m_OutlineStyles[levelType][objectType];
+    }
     // The page point of a client point, and the client point of a page point.
     QPoint ClientToPage(QPoint client) const;
     QPoint PageToClient(QPoint page) const;

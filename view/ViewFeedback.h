@@ -10,10 +10,7 @@ namespace Ostrel {
 // alarm flag unnoticed.
 struct CMessageSeconds
 {
-    explicit constexpr CMessageSeconds(int value)
-        : seconds(value)
-    {
-    }
+    explicit constexpr CMessageSeconds(int value) : seconds(value) {}
     int seconds;
 };
 
@@ -26,7 +23,8 @@ public:
     // The child frame's caption: the document title and image names, " *" while modified.
     virtual void UpdateFrameTitle() = 0;
     // A temporary message in the view; an alarm is drawn on a red background.
-    virtual void ShowMessage(const CUniString& text, CMessageSeconds duration, MessageAlarm alarm) = 0;
+    virtual void ShowMessage(const CUniString& text, CMessageSeconds duration,
+                             MessageAlarm alarm) = 0;
     // The main frame's status text.
     virtual void SetStatusText(const CUniString& text) = 0;
     // The progress strip with its Cancel button, enabled only for a stoppable algorithm.

@@ -1,6 +1,7 @@
 #include "view/ViewRenderer.h"
 
 #include "app/QuilloraDoc.h"
+#include "geometry/RegionPointList.h"
 #include "imaging/OpenCvImage.h"
 #include "imaging/gui/ImageDrawing.h"
 #include "layout/DocumentLayout.h"
@@ -9,7 +10,6 @@
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
-#include "geometry/RegionPointList.h"
 #include "platform/CriticalSection.h"
 #include "view/DocumentView.h"
 
@@ -54,19 +54,32 @@ const LevelOrder LEVEL_ORDERS[] = {
 QColor RegionTypeColour(int type)
 {
     switch (type) {
-    case 1: return {0, 0, 255};
-    case 2: return {0, 206, 209};
-    case 4: return {0, 128, 0};
-    case 8: return {184, 184, 11};
-    case 16: return {128, 0, 128};
-    case 32: return {255, 0, 255};
-    case 64: return {139, 69, 19};
-    case 128: return {0, 191, 255};
-    case 512: return {255, 0, 0};
-    case 2048: return {255, 140, 0};
-    case 4096: return {148, 0, 211};
-    case 8192: return {70, 130, 180};
-    default: return LIGHT_GREY;
+    case 1:
+        return {0, 0, 255};
+    case 2:
+        return {0, 206, 209};
+    case 4:
+        return {0, 128, 0};
+    case 8:
+        return {184, 184, 11};
+    case 16:
+        return {128, 0, 128};
+    case 32:
+        return {255, 0, 255};
+    case 64:
+        return {139, 69, 19};
+    case 128:
+        return {0, 191, 255};
+    case 512:
+        return {255, 0, 0};
+    case 2048:
+        return {255, 140, 0};
+    case 4096:
+        return {148, 0, 211};
+    case 8192:
+        return {70, 130, 180};
+    default:
+        return LIGHT_GREY;
     }
 }
 
@@ -104,8 +117,7 @@ void ForEachObject(CDocumentLayout* layout, int objectType, Visit&& visit)
 } // namespace
 
 CViewRenderer::CViewRenderer(CDocumentView& view)
-    : m_View(view)
-    , m_LabelFont(QStringLiteral("Liberation Sans"))
+    : m_View(view), m_LabelFont(QStringLiteral("Liberation Sans"))
 {
     m_LabelFont.setPointSize(10);
 }
@@ -122,13 +134,20 @@ void CViewRenderer::SetDefaultOutlineStyles(int table[9][9])
 QColor CViewRenderer::GetOutlineColour(const CRegion* object)
 {
     switch (object->GetTypeId()) {
-    case BORDER: return {255, 99, 71};
-    case PRINTSPACE: return {0, 100, 0};
-    case LINE: return {50, 205, 50};
-    case WORD: return {178, 34, 34};
-    case GLYPH: return {46, 139, 87};
-    case REGION: return RegionTypeColour(static_cast<const CLayoutRegion*>(object)->GetType());
-    default: return LIGHT_GREY;
+    case BORDER:
+        return {255, 99, 71};
+    case PRINTSPACE:
+        return {0, 100, 0};
+    case LINE:
+        return {50, 205, 50};
+    case WORD:
+        return {178, 34, 34};
+    case GLYPH:
+        return {46, 139, 87};
+    case REGION:
+        return RegionTypeColour(static_cast<const CLayoutRegion*>(object)->GetType());
+    default:
+        return LIGHT_GREY;
     }
 }
 
@@ -151,10 +170,11 @@ void CViewRenderer::Draw(QPainter& painter)
         font.setPixelSize(15);
         painter.setFont(font);
         painter.setPen(Qt::black);
-        const QString text = document->IsCloseRequested()
-                                 ? QStringLiteral("Loading canceled")
-                                 : QStringLiteral("Loading") +
-                                       QString((QDateTime::currentMSecsSinceEpoch() / 250) % 5, QLatin1Char('.'));
+        const QString text =
+            document->IsCloseRequested()
+                ? QStringLiteral("Loading canceled")
+                : QStringLiteral("Loading")
+                      + QString((QDateTime::currentMSecsSinceEpoch() / 250) % 5, QLatin1Char('.'));
         painter.drawText(QRect(10, 10, 290, 40), Qt::AlignLeft | Qt::AlignTop, text);
         return;
     }
@@ -175,9 +195,11 @@ void CViewRenderer::DrawImage(QPainter& painter, const QRect& client)
     CQuilloraDoc* document = m_View.GetDocument();
     COpenCvImage* image = nullptr;
     if (document->GetBiLevelImage() && document->GetColourImage())
-        image = m_View.IsShowingColourImage() ? document->GetColourImage() : document->GetBiLevelImage();
+        image = m_View.IsShowingColourImage() ? document->GetColourImage()
+                                              : document->GetBiLevelImage();
     else
-        image = document->GetColourImage() ? document->GetColourImage() : document->GetBiLevelImage();
+        image =
+            document->GetColourImage() ? document->GetColourImage() : document->GetBiLevelImage();
     const int width = image ? image->GetWidth() : 0;
     const int height = image ? image->GetHeight() : 0;
     const double z = m_ZoomFactor;
@@ -206,9 +228,12 @@ void CViewRenderer::DrawImage(QPainter& painter, const QRect& client)
     const int zoom = m_View.GetZoom();
     // The visible part in whole image pixels; one more at the far edge so that a partly visible
     // pixel is drawn too.
-    const auto source = [zoom](int scroll, int margin, double edge, int clientSize, int size, int& start, int& count) {
+    const auto source = [zoom](int scroll, int margin, double edge, int clientSize, int size,
+                               int& start, int& count) {
         start = static_cast<int>((std::max(scroll, margin) - margin) * 100.0 / zoom);
-        count = static_cast<int>((std::min(edge, double(scroll + clientSize)) - margin) * 100.0 / zoom) - start + 1;
+        count =
+            static_cast<int>((std::min(edge, double(scroll + clientSize)) - margin) * 100.0 / zoom)
+            - start + 1;
         if (edge > scroll + clientSize)
             ++count;
         start = std::clamp(start, 0, size - 1);
@@ -225,11 +250,12 @@ void CViewRenderer::DrawImage(QPainter& painter, const QRect& client)
         return static_cast<int>(std::max(scroll, margin) - scroll + 0.5);
     };
     DrawOpenCvImage(image, &painter, destination(sx, mx, srcX), destination(sy, my, srcY),
-                    static_cast<int>(srcWidth * z + 0.5), static_cast<int>(srcHeight * z + 0.5), srcX, srcY, srcWidth,
-                    srcHeight, zoom);
+                    static_cast<int>(srcWidth * z + 0.5), static_cast<int>(srcHeight * z + 0.5),
+                    srcX, srcY, srcWidth, srcHeight, zoom);
 }
 
-bool CViewRenderer::GetStyle(int objectType, QColor& colour, int& width, const QColor& ownColour) const
+bool CViewRenderer::GetStyle(int objectType, QColor& colour, int& width,
+                             const QColor& ownColour) const
 {
     const int style = m_View.GetOutlineStyle(m_LevelType, objectType);
     switch (style) {
@@ -256,7 +282,9 @@ void CViewRenderer::DrawLevel(QPainter& painter, int objectType)
     if (!layout)
         return;
     if (objectType == BORDER || objectType == PRINTSPACE) {
-        DrawBorderOrPrintSpace(painter, objectType == BORDER ? layout->GetBorder() : layout->GetPrintSpace(), objectType);
+        DrawBorderOrPrintSpace(painter,
+                               objectType == BORDER ? layout->GetBorder() : layout->GetPrintSpace(),
+                               objectType);
         return;
     }
     ForEachObject(layout, objectType, [&](CRegion* object) { DrawObject(object); });
@@ -309,14 +337,16 @@ void CViewRenderer::DrawObject(CRegion* object)
     QColor own = GetOutlineColour(object);
     // Unselected regions at their own level are paler, so that the selection stands out.
     if (objectType == REGION && m_LevelType == REGION)
-        own = QColor(static_cast<int>((own.red() + 128) / 1.5), static_cast<int>((own.green() + 128) / 1.5),
+        own = QColor(static_cast<int>((own.red() + 128) / 1.5),
+                     static_cast<int>((own.green() + 128) / 1.5),
                      static_cast<int>((own.blue() + 128) / 1.5));
     if (!GetStyle(objectType, colour, width, own))
         return;
     DrawOutline(colour, width, outline);
-    const bool labelled = (m_LevelType == REGION && objectType == REGION &&
-                           (m_View.IsShowTypeLabels() || m_View.IsShowIdLabels())) ||
-                          (m_LevelType == objectType && objectType != REGION && m_View.IsShowIdLabels());
+    const bool labelled =
+        (m_LevelType == REGION && objectType == REGION
+         && (m_View.IsShowTypeLabels() || m_View.IsShowIdLabels()))
+        || (m_LevelType == objectType && objectType != REGION && m_View.IsShowIdLabels());
     if (labelled)
         m_Labels.emplace_back(object, colour);
 }
@@ -379,7 +409,8 @@ void CViewRenderer::DrawLabel(QPainter& painter, CRegion* object, const QColor& 
                                   std::max(0, colour.blue() - 75), 200));
     painter.setFont(m_LabelFont);
     painter.setPen(Qt::white);
-    painter.drawText(QRect(left, top, 10000, 12), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, text);
+    painter.drawText(QRect(left, top, 10000, 12),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, text);
 }
 
 } // namespace Ostrel

@@ -13,7 +13,8 @@ public:
     virtual ~CImageSelection() = default;
     // Loads the file or files into the document (borrowed) by their kind and sets the layout's
     // image names, resolution and size; false when the load failed.
-    virtual bool LoadImages(CQuilloraDoc* document, const CUniString& colourPath, const CUniString& bilevelPath) = 0;
+    virtual bool LoadImages(CQuilloraDoc* document, const CUniString& colourPath,
+                            const CUniString& bilevelPath) = 0;
 };
 
 } // namespace Ostrel

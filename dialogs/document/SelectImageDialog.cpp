@@ -19,7 +19,8 @@ namespace Ostrel {
 namespace {
 
 const char* const BILEVEL_MARKERS[][2] = {
-    {"swc.", "swcb."}, {"sw.", "swb."}, {"c.", "bw."}, {".", "b."}, {"c.", "b."}, {".", "_b."}, {"g.", "b."},
+    {"swc.", "swcb."}, {"sw.", "swb."}, {"c.", "bw."}, {".", "b."},
+    {"c.", "b."},      {".", "_b."},    {"g.", "b."},
 };
 const char* const COLOUR_MARKERS[][2] = {
     {"bw.", "c."}, {".swb.", ".sw."}, {"b.", "c."}, {"b.", "."}, {"b.", "g."},
@@ -47,7 +48,8 @@ CPromptService* Prompts()
 CSelectImageDialog::~CSelectImageDialog()
 {
     if (CMainFrame* frame = CMainFrame::GetMainFrame())
-        QMetaObject::invokeMethod(frame, [frame] { frame->SetImageFolder(CUniString()); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            frame, [frame] { frame->SetImageFolder(CUniString()); }, Qt::QueuedConnection);
 }
 
 bool CSelectImageDialog::FindPartner(CUniString& path, const char* const (*markers)[2], int count)
@@ -55,13 +57,15 @@ bool CSelectImageDialog::FindPartner(CUniString& path, const char* const (*marke
     const int slash = path.lastIndexOf(QLatin1Char('/'));
     const QString folder = path.left(slash + 1);
     const QString name = path.mid(slash + 1).toLower();
-    const QStringList entries = QDir(folder.isEmpty() ? QStringLiteral(".") : folder).entryList(QDir::Files);
+    const QStringList entries =
+        QDir(folder.isEmpty() ? QStringLiteral(".") : folder).entryList(QDir::Files);
     for (const char* extension : EXTENSIONS) {
         for (int i = 0; i < count; ++i) {
             const QString oldMarker = QLatin1String(markers[i][0]) + QLatin1String(extension);
             if (!name.contains(oldMarker))
                 continue;
-            const QString newName = QString(name).replace(oldMarker, QLatin1String(markers[i][1]) + QLatin1String(extension));
+            const QString newName = QString(name).replace(
+                oldMarker, QLatin1String(markers[i][1]) + QLatin1String(extension));
             for (const QString& entry : entries) {
                 if (entry.compare(newName, Qt::CaseInsensitive) == 0) {
                     path = CUniString(folder + entry);
@@ -98,15 +102,18 @@ void CSelectImageDialog::ShowDialog()
             choices << QStringLiteral("Use  ") + NamePart(m_Candidate);
             actions.push_back(Use);
         }
-        choices << (m_Mode == MODE_COLOUR_WANTED ? QStringLiteral("Continue without colour image")
-                                                 : QStringLiteral("Continue without black-and-white image"));
+        choices << (m_Mode == MODE_COLOUR_WANTED
+                        ? QStringLiteral("Continue without colour image")
+                        : QStringLiteral("Continue without black-and-white image"));
         actions.push_back(Continue);
     }
     choices << QStringLiteral("Select an image file") << QStringLiteral("Cancel");
     actions.push_back(Select);
     actions.push_back(Cancel);
     const int choice = prompts->AskChoice(m_Caption, m_Message, choices);
-    switch (choice < 0 || choice >= static_cast<int>(actions.size()) ? Cancel : actions[std::size_t(choice)]) {
+    switch (choice < 0 || choice >= static_cast<int>(actions.size())
+                ? Cancel
+                : actions[std::size_t(choice)]) {
     case Use:
         m_ChosenPath = m_Candidate;
         break;
@@ -115,7 +122,8 @@ void CSelectImageDialog::ShowDialog()
         break;
     case Select: {
         const QStringList files = prompts->AskOpenFiles(
-            QStringLiteral("Open"), QStringLiteral("Document Image Files (*.tif *.tiff *.png *.jpg *.jpeg)"), false);
+            QStringLiteral("Open"),
+            QStringLiteral("Document Image Files (*.tif *.tiff *.png *.jpg *.jpeg)"), false);
         if (!files.isEmpty())
             m_ChosenPath = CUniString(files.front());
         break;
@@ -135,10 +143,12 @@ COpenCvImage* CSelectImageDialog::LoadFile(const CUniString& path)
             return image;
     } catch (const std::bad_alloc&) {
         if (CPromptService* prompts = Prompts())
-            prompts->ShowMessage({QStringLiteral("Out of Memory"),
-                                  QStringLiteral("There is not enough memory to load the image. To solve this problem "
-                                                 "close open documents and try again."),
-                                  PromptButtons::Ok, PromptIcon::Error});
+            prompts->ShowMessage(
+                {QStringLiteral("Out of Memory"),
+                 QStringLiteral(
+                     "There is not enough memory to load the image. To solve this problem "
+                     "close open documents and try again."),
+                 PromptButtons::Ok, PromptIcon::Error});
         m_OutOfMemory = true;
         m_Cancelled = true;
         return nullptr;
@@ -190,7 +200,8 @@ void CSelectImageDialog::SetCaptionAfterFirstImage(COpenCvImage* image)
     if (m_Document->GetColourImage() && layout && layout->GetImageFileNameCol())
         name = QString::fromUtf8(layout->GetImageFileNameCol());
     else if (!m_Document->GetBiLevelImage())
-        name = image->GetFileName().isEmpty() ? NamePart(image->GetFilePath()) : image->GetFileName();
+        name =
+            image->GetFileName().isEmpty() ? NamePart(image->GetFilePath()) : image->GetFileName();
     else if (layout && layout->GetImageFileNameBW())
         name = QString::fromUtf8(layout->GetImageFileNameBW());
     m_Caption = QStringLiteral("Document Images for ") + m_Document->GetTitle();
@@ -198,7 +209,8 @@ void CSelectImageDialog::SetCaptionAfterFirstImage(COpenCvImage* image)
         m_Caption += QStringLiteral(" (") + NamePart(name) + QStringLiteral(")");
 }
 
-COpenCvImage* CSelectImageDialog::CheckPartner(COpenCvImage* loaded, const CUniString& path, const COpenCvImage* other)
+COpenCvImage* CSelectImageDialog::CheckPartner(COpenCvImage* loaded, const CUniString& path,
+                                               const COpenCvImage* other)
 {
     std::unique_ptr<COpenCvImage> image(loaded);
     if (m_Mode == MODE_COLOUR_WANTED && IsBiLevel(image.get())) {
@@ -206,11 +218,13 @@ COpenCvImage* CSelectImageDialog::CheckPartner(COpenCvImage* loaded, const CUniS
         return nullptr;
     }
     if (m_Mode == MODE_BILEVEL_WANTED && !IsBiLevel(image.get())) {
-        m_Message = CUniString(QStringLiteral("The selected image is no black-and-white image! ") + path);
+        m_Message =
+            CUniString(QStringLiteral("The selected image is no black-and-white image! ") + path);
         return nullptr;
     }
     if (image->GetWidth() != other->GetWidth() || image->GetHeight() != other->GetHeight()) {
-        m_Message = CUniString(QStringLiteral("Colour and black-and-white image don't have the same dimensions!"));
+        m_Message = CUniString(
+            QStringLiteral("Colour and black-and-white image don't have the same dimensions!"));
         return nullptr;
     }
     return image.release();
@@ -219,8 +233,9 @@ COpenCvImage* CSelectImageDialog::CheckPartner(COpenCvImage* loaded, const CUniS
 COpenCvImage* CSelectImageDialog::ChoosePartnerImage(CUniString& path, const COpenCvImage* other,
                                                      const CUniString& firstError)
 {
-    const CUniString prompt(m_Mode == MODE_BILEVEL_WANTED ? QStringLiteral("Select black-and-white image")
-                                                          : QStringLiteral("Select colour image"));
+    const CUniString prompt(m_Mode == MODE_BILEVEL_WANTED
+                                ? QStringLiteral("Select black-and-white image")
+                                : QStringLiteral("Select colour image"));
     CUniString error = firstError;
     for (;;) {
         m_ChosenPath.clear();
@@ -253,7 +268,8 @@ COpenCvImage* CSelectImageDialog::ChoosePartnerImage(CUniString& path, const COp
     }
 }
 
-bool CSelectImageDialog::LoadImages(CQuilloraDoc* document, const CUniString& colourPath, const CUniString& bilevelPath)
+bool CSelectImageDialog::LoadImages(CQuilloraDoc* document, const CUniString& colourPath,
+                                    const CUniString& bilevelPath)
 {
     m_Document = document;
     CUniString first = colourPath;
@@ -282,7 +298,8 @@ bool CSelectImageDialog::LoadImages(CQuilloraDoc* document, const CUniString& co
             layout->SetImageFileNameBW(nullptr);
         }
     }
-    if (const ImageFileInfo* info = image->GetImageInfo(); info && layout && info->xResolution > 0) {
+    if (const ImageFileInfo* info = image->GetImageInfo();
+        info && layout && info->xResolution > 0) {
         layout->SetDpiX(static_cast<int>(info->xResolution));
         layout->SetDpiY(static_cast<int>(info->yResolution));
     }
@@ -334,10 +351,12 @@ void CSelectImageDialog::Finish()
     CDocumentLayout* layout = m_Document->GetDocumentLayout();
     if (!layout)
         return;
-    COpenCvImage* reference = m_Document->GetColourImage() ? m_Document->GetColourImage() : m_Document->GetBiLevelImage();
+    COpenCvImage* reference =
+        m_Document->GetColourImage() ? m_Document->GetColourImage() : m_Document->GetBiLevelImage();
     double resolutionX = 300.0;
     double resolutionY = 300.0;
-    if (const ImageFileInfo* info = reference ? reference->GetImageInfo() : nullptr; info && info->xResolution > 0) {
+    if (const ImageFileInfo* info = reference ? reference->GetImageInfo() : nullptr;
+        info && info->xResolution > 0) {
         resolutionX = info->xResolution;
         resolutionY = info->yResolution;
     }
@@ -350,7 +369,8 @@ void CSelectImageDialog::Finish()
     for (COpenCvImage* image : {m_Document->GetBiLevelImage(), m_Document->GetColourImage()}) {
         if (!image)
             continue;
-        if ((storedWidth >= 0 && storedWidth != image->GetWidth()) || (storedHeight >= 0 && storedHeight != image->GetHeight()))
+        if ((storedWidth >= 0 && storedWidth != image->GetWidth())
+            || (storedHeight >= 0 && storedHeight != image->GetHeight()))
             disagree = true;
         layout->SetHeight(image->GetHeight());
         layout->SetWidth(image->GetWidth());
@@ -359,19 +379,22 @@ void CSelectImageDialog::Finish()
     CPromptService* prompts = Prompts();
     if (!disagree || !last || !prompts)
         return;
-    prompts->ShowMessage(
-        {QStringLiteral("Wrong Image Dimensions"),
-         QStringLiteral("The document dimensions specified within the XML file do not equal the dimensions of the "
-                        "loaded image.\n\n    XML: %1 x %2 pixel\n  Image: %3 x %4 pixel\n\nThe document dimensions "
-                        "will be changed to match the image dimensions.")
-             .arg(storedWidth)
-             .arg(storedHeight)
-             .arg(last->GetWidth())
-             .arg(last->GetHeight()),
-         PromptButtons::Ok, PromptIcon::Warning});
+    prompts->ShowMessage({QStringLiteral("Wrong Image Dimensions"),
+                          QStringLiteral("The document dimensions specified within the XML file do "
+                                         "not equal the dimensions of the "
+                                         "loaded image.\n\n    XML: %1 x %2 pixel\n  Image: %3 x "
+                                         "%4 pixel\n\nThe document dimensions "
+                                         "will be changed to match the image dimensions.")
+                              .arg(storedWidth)
+                              .arg(storedHeight)
+                              .arg(last->GetWidth())
+                              .arg(last->GetHeight()),
+                          PromptButtons::Ok, PromptIcon::Warning});
     if (CMsXmlDocLayoutReader* reader = m_Document->GetReader()) {
-        if (std::unique_ptr<CUniString> text = reader->CheckPolygons(layout, m_Document->GetPathToLoad()))
-            prompts->ShowMessage({QStringLiteral("Warning"), *text, PromptButtons::Ok, PromptIcon::Warning});
+        if (std::unique_ptr<CUniString> text =
+                reader->CheckPolygons(layout, m_Document->GetPathToLoad()))
+            prompts->ShowMessage(
+                {QStringLiteral("Warning"), *text, PromptButtons::Ok, PromptIcon::Warning});
     }
 }
 

@@ -29,7 +29,8 @@ public:
 
     // document: borrowed. An empty first path takes the second. False when the user cancelled
     // or no image could be loaded.
-    bool LoadImages(CQuilloraDoc* document, const CUniString& colourPath, const CUniString& bilevelPath) override;
+    bool LoadImages(CQuilloraDoc* document, const CUniString& colourPath,
+                    const CUniString& bilevelPath) override;
 
     // The partner-name search: true, and path replaced by the partner found in its folder
     // (letter case ignored, the file's real name kept), when one exists.
@@ -40,12 +41,14 @@ private:
     // Caller owns the image; null when the user cancelled.
     COpenCvImage* LoadSingleImage(CUniString& path);
     // firstError: the message of the first showing instead of the prompt (empty: the prompt).
-    COpenCvImage* ChoosePartnerImage(CUniString& path, const COpenCvImage* other, const CUniString& firstError);
+    COpenCvImage* ChoosePartnerImage(CUniString& path, const COpenCvImage* other,
+                                     const CUniString& firstError);
     // Null on a failure, with the message set; caller owns.
     COpenCvImage* LoadFile(const CUniString& path);
     // Null when the image is not of the wanted kind or size, with the message set; takes the
     // image over.
-    COpenCvImage* CheckPartner(COpenCvImage* image, const CUniString& path, const COpenCvImage* other);
+    COpenCvImage* CheckPartner(COpenCvImage* image, const CUniString& path,
+                               const COpenCvImage* other);
     // Shows the question of the current mode; sets cancelled, the chosen path or continue.
     void ShowDialog();
     void SetCaptionAfterFirstImage(COpenCvImage* image);

@@ -17,8 +17,9 @@ public:
     virtual ~CObjectDialogHost() = default;
     // The choices (id to text) of an attribute in the order the sort-order file gives its schema
     // type.
-    virtual std::vector<std::pair<int, CUniString>> ApplyAttributeSortOrder(
-        const CUniString& schemaType, const std::map<int, CUniString>& choices) = 0;
+    virtual std::vector<std::pair<int, CUniString>>
+    ApplyAttributeSortOrder(const CUniString& schemaType,
+                            const std::map<int, CUniString>& choices) = 0;
     // Borrowed; null when the rules file is missing.
     virtual CTextFilter* GetImplicitReplacementFilter() = 0;
     // After a text change: the text window shows it again (not forced) and the properties window

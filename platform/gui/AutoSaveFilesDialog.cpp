@@ -11,19 +11,23 @@
 namespace Ostrel {
 
 CAutoSaveFilesDialog::CAutoSaveFilesDialog(const QString& backupFolder, QWidget* parent)
-    : QDialog(parent)
-    , m_BackupFolder(backupFolder)
+    : QDialog(parent), m_BackupFolder(backupFolder)
 {
     setObjectName(QStringLiteral("AutoSaveFilesDialog"));
     setWindowTitle(tr("Restore Documents"));
     auto* icon = new QLabel(this);
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(48, 48));
-    auto* notice = new QLabel(QStringLiteral(
-        "Quillora seems to have ended in an unusual manner.\n\nEach document is saved automatically every few "
-        "minutes to a temporary file.\n\nClick 'Open Folder' to see a list of all auto-save files."), this);
-    auto* actions = new QLabel(QStringLiteral(
-        "Possible actions:\n - Recover a document by dragging the corresponding file into Quillora.\n - Discard "
-        "a temporary file by deleting it."), this);
+    auto* notice =
+        new QLabel(QStringLiteral("Quillora seems to have ended in an unusual manner.\n\nEach "
+                                  "document is saved automatically every few "
+                                  "minutes to a temporary file.\n\nClick 'Open Folder' to see a "
+                                  "list of all auto-save files."),
+                   this);
+    auto* actions =
+        new QLabel(QStringLiteral("Possible actions:\n - Recover a document by dragging the "
+                                  "corresponding file into Quillora.\n - Discard "
+                                  "a temporary file by deleting it."),
+                   this);
     auto* open = new QPushButton(tr("Open Folder"), this);
     open->setObjectName(QStringLiteral("button_1014"));
     auto* close = new QPushButton(tr("Close"), this);

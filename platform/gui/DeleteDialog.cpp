@@ -14,12 +14,13 @@ CDeleteDialog::CDeleteDialog(QWidget* parent, const QString& caption, const QStr
 {
 }
 
-CDeleteDialog::CDeleteDialog(const QString& caption, const QString& question, const QString& firstChoice,
-                             const QString& secondChoice, QWidget* parent)
-    : QDialog(parent)
-    , m_First(new QPushButton(firstChoice, this))
-    , m_Second(new QPushButton(secondChoice, this))
-    , m_Cancel(new QPushButton(tr("Cancel"), this))
+CDeleteDialog::CDeleteDialog(const QString& caption, const QString& question,
+                             const QString& firstChoice, const QString& secondChoice,
+                             QWidget* parent)
+    : QDialog(parent),
+      m_First(new QPushButton(firstChoice, this)),
+      m_Second(new QPushButton(secondChoice, this)),
+      m_Cancel(new QPushButton(tr("Cancel"), this))
 {
     setObjectName(QStringLiteral("DeleteDialog"));
     setWindowTitle(caption);

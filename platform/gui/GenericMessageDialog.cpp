@@ -10,9 +10,9 @@
 
 namespace Ostrel {
 
-CGenericMessageDialog::CGenericMessageDialog(const QString& caption, const QString& text, QWidget* parent)
-    : QDialog(parent)
-    , m_Edit(new QPlainTextEdit(this))
+CGenericMessageDialog::CGenericMessageDialog(const QString& caption, const QString& text,
+                                             QWidget* parent)
+    : QDialog(parent), m_Edit(new QPlainTextEdit(this))
 {
     setObjectName(QStringLiteral("GenericMessageDialog"));
     setWindowTitle(caption);

@@ -15,7 +15,8 @@ Result CPromptService::OnGuiThread(Function function, Result unanswered)
     if (!application || QThread::currentThread() == application->thread())
         return function();
     std::optional<Result> result;
-    QMetaObject::invokeMethod(application, [&] { result = function(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        application, [&] { result = function(); }, Qt::BlockingQueuedConnection);
     return result ? *result : unanswered;
 }
 
@@ -24,33 +25,47 @@ PromptAnswer CPromptService::ShowMessage(const CPromptMessage& message)
     return OnGuiThread([&] { return DoShowMessage(message); }, PromptAnswer::Cancel);
 }
 
-QString CPromptService::AskText(const QString& caption, const QString& prompt, const QString& defaultText)
+QString CPromptService::AskText(const QString& caption, const QString& prompt,
+                                const QString& defaultText)
 {
     return OnGuiThread([&] { return DoAskText(caption, prompt, defaultText); }, defaultText);
 }
 
-int CPromptService::AskDeleteChoice(const QString& caption, const QString& question, const QString& firstChoice,
-                                    const QString& secondChoice)
+int CPromptService::AskDeleteChoice(const QString& caption, const QString& question,
+                                    const QString& firstChoice, const QString& secondChoice)
 {
-    return OnGuiThread([&] { return DoAskDeleteChoice(caption, question, firstChoice, secondChoice); }, 0);
+    return OnGuiThread(
+        [&] { return DoAskDeleteChoice(caption, question, firstChoice, secondChoice); }, 0);
 }
 
 void CPromptService::ShowLongMessage(const QString& caption, const QString& text)
 {
-    OnGuiThread([&] { DoShowLongMessage(caption, text); return true; }, false);
+    OnGuiThread(
+        [&] {
+            DoShowLongMessage(caption, text);
+            return true;
+        },
+        false);
 }
 
 void CPromptService::ShowAutoSaveFiles(const QString& backupFolder)
 {
-    OnGuiThread([&] { DoShowAutoSaveFiles(backupFolder); return true; }, false);
+    OnGuiThread(
+        [&] {
+            DoShowAutoSaveFiles(backupFolder);
+            return true;
+        },
+        false);
 }
 
-int CPromptService::AskChoice(const QString& caption, const QString& message, const QStringList& choices)
+int CPromptService::AskChoice(const QString& caption, const QString& message,
+                              const QStringList& choices)
 {
     return OnGuiThread([&] { return DoAskChoice(caption, message, choices); }, -1);
 }
 
-QStringList CPromptService::AskOpenFiles(const QString& caption, const QString& filter, bool several)
+QStringList CPromptService::AskOpenFiles(const QString& caption, const QString& filter,
+                                         bool several)
 {
     return OnGuiThread([&] { return DoAskOpenFiles(caption, filter, several); }, QStringList());
 }

@@ -52,13 +52,16 @@ public:
 protected:
     // Called on the GUI thread only.
     virtual PromptAnswer DoShowMessage(const CPromptMessage& message) = 0;
-    virtual QString DoAskText(const QString& caption, const QString& prompt, const QString& defaultText) = 0;
-    virtual int DoAskDeleteChoice(const QString& caption, const QString& question, const QString& firstChoice,
-                                  const QString& secondChoice) = 0;
+    virtual QString DoAskText(const QString& caption, const QString& prompt,
+                              const QString& defaultText) = 0;
+    virtual int DoAskDeleteChoice(const QString& caption, const QString& question,
+                                  const QString& firstChoice, const QString& secondChoice) = 0;
     virtual void DoShowLongMessage(const QString& caption, const QString& text) = 0;
     virtual void DoShowAutoSaveFiles(const QString& backupFolder) = 0;
-    virtual int DoAskChoice(const QString& caption, const QString& message, const QStringList& choices) = 0;
-    virtual QStringList DoAskOpenFiles(const QString& caption, const QString& filter, bool several) = 0;
+    virtual int DoAskChoice(const QString& caption, const QString& message,
+                            const QStringList& choices) = 0;
+    virtual QStringList DoAskOpenFiles(const QString& caption, const QString& filter,
+                                       bool several) = 0;
 
 private:
     // Runs the question on the GUI thread and returns its answer; unanswered when the GUI thread

@@ -6,9 +6,9 @@
 #include "platform/gui/UserPromptDialog.h"
 
 #include <QAbstractButton>
-#include <QPushButton>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <algorithm>
 #include <vector>
@@ -53,7 +53,8 @@ QMessageBox::StandardButtons BoxButtons(PromptButtons buttons)
 
 PromptAnswer CQtPromptService::DoShowMessage(const CPromptMessage& message)
 {
-    QMessageBox box(BoxIcon(message.icon), message.caption, message.text, BoxButtons(message.buttons), m_Owner);
+    QMessageBox box(BoxIcon(message.icon), message.caption, message.text,
+                    BoxButtons(message.buttons), m_Owner);
     switch (box.exec()) {
     case QMessageBox::Ok:
         return PromptAnswer::Ok;
@@ -66,15 +67,16 @@ PromptAnswer CQtPromptService::DoShowMessage(const CPromptMessage& message)
     }
 }
 
-QString CQtPromptService::DoAskText(const QString& caption, const QString& prompt, const QString& defaultText)
+QString CQtPromptService::DoAskText(const QString& caption, const QString& prompt,
+                                    const QString& defaultText)
 {
     CUserPromptDialog dialog(caption, prompt, defaultText, m_Owner);
     dialog.exec();
     return dialog.GetText();
 }
 
-int CQtPromptService::DoAskDeleteChoice(const QString& caption, const QString& question, const QString& firstChoice,
-                                        const QString& secondChoice)
+int CQtPromptService::DoAskDeleteChoice(const QString& caption, const QString& question,
+                                        const QString& firstChoice, const QString& secondChoice)
 {
     CDeleteDialog dialog(caption, question, firstChoice, secondChoice, m_Owner);
     dialog.exec();
@@ -93,7 +95,8 @@ void CQtPromptService::DoShowAutoSaveFiles(const QString& backupFolder)
     dialog.exec();
 }
 
-int CQtPromptService::DoAskChoice(const QString& caption, const QString& message, const QStringList& choices)
+int CQtPromptService::DoAskChoice(const QString& caption, const QString& message,
+                                  const QStringList& choices)
 {
     QMessageBox box(QMessageBox::NoIcon, caption, message, QMessageBox::NoButton, m_Owner);
     std::vector<QAbstractButton*> buttons;
@@ -104,7 +107,8 @@ int CQtPromptService::DoAskChoice(const QString& caption, const QString& message
     return found == buttons.end() ? -1 : static_cast<int>(found - buttons.begin());
 }
 
-QStringList CQtPromptService::DoAskOpenFiles(const QString& caption, const QString& filter, bool several)
+QStringList CQtPromptService::DoAskOpenFiles(const QString& caption, const QString& filter,
+                                             bool several)
 {
     if (several)
         return QFileDialog::getOpenFileNames(m_Owner, caption, QString(), filter);

@@ -16,13 +16,16 @@ public:
 
 protected:
     PromptAnswer DoShowMessage(const CPromptMessage& message) override;
-    QString DoAskText(const QString& caption, const QString& prompt, const QString& defaultText) override;
-    int DoAskDeleteChoice(const QString& caption, const QString& question, const QString& firstChoice,
-                          const QString& secondChoice) override;
+    QString DoAskText(const QString& caption, const QString& prompt,
+                      const QString& defaultText) override;
+    int DoAskDeleteChoice(const QString& caption, const QString& question,
+                          const QString& firstChoice, const QString& secondChoice) override;
     void DoShowLongMessage(const QString& caption, const QString& text) override;
     void DoShowAutoSaveFiles(const QString& backupFolder) override;
-    int DoAskChoice(const QString& caption, const QString& message, const QStringList& choices) override;
-    QStringList DoAskOpenFiles(const QString& caption, const QString& filter, bool several) override;
+    int DoAskChoice(const QString& caption, const QString& message,
+                    const QStringList& choices) override;
+    QStringList DoAskOpenFiles(const QString& caption, const QString& filter,
+                               bool several) override;
 
 private:
     QPointer<QWidget> m_Owner;

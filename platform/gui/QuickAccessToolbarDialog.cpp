@@ -9,17 +9,16 @@
 
 namespace Ostrel {
 
-CQuickAccessToolbarDialog::CQuickAccessToolbarDialog(const QList<QAction*>& offered, const QList<QAction*>& shown,
-                                                     QWidget* parent)
-    : QDialog(parent)
-    , m_Offered(offered)
-    , m_List(new QListWidget(this))
+CQuickAccessToolbarDialog::CQuickAccessToolbarDialog(const QList<QAction*>& offered,
+                                                     const QList<QAction*>& shown, QWidget* parent)
+    : QDialog(parent), m_Offered(offered), m_List(new QListWidget(this))
 {
     setObjectName(QStringLiteral("QuickAccessToolbarDialog"));
     setWindowTitle(tr("Customize Quick Access Toolbar"));
     m_List->setObjectName(QStringLiteral("commands"));
     for (QAction* command : offered) {
-        auto* item = new QListWidgetItem(command->icon(), QString(command->text()).remove(QLatin1Char('&')), m_List);
+        auto* item = new QListWidgetItem(command->icon(),
+                                         QString(command->text()).remove(QLatin1Char('&')), m_List);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(shown.contains(command) ? Qt::Checked : Qt::Unchecked);
     }

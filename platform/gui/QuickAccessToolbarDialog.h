@@ -15,7 +15,8 @@ class CQuickAccessToolbarDialog : public QDialog
     Q_OBJECT
 public:
     // The commands are borrowed; shown: those ticked at the start.
-    CQuickAccessToolbarDialog(const QList<QAction*>& offered, const QList<QAction*>& shown, QWidget* parent);
+    CQuickAccessToolbarDialog(const QList<QAction*>& offered, const QList<QAction*>& shown,
+                              QWidget* parent);
 
     // The ticked commands, in the offered order.
     QList<QAction*> GetChosen() const;

@@ -24,15 +24,15 @@ constexpr int PAGE_HEIGHT = 122;
 } // namespace
 
 CRibbonBar::CRibbonBar(QWidget* parent)
-    : QWidget(parent)
-    , m_ApplicationButton(new QToolButton(this))
-    , m_TopRow(new QHBoxLayout)
-    , m_TabRowButtons(new QHBoxLayout)
-    , m_Tabs(new QTabBar(this))
-    , m_Pages(new QStackedWidget(this))
-    , m_QuickAccess(new QWidget(this))
-    , m_QuickAccessLayout(new QHBoxLayout(m_QuickAccess))
-    , m_BottomRow(new QHBoxLayout)
+    : QWidget(parent),
+      m_ApplicationButton(new QToolButton(this)),
+      m_TopRow(new QHBoxLayout),
+      m_TabRowButtons(new QHBoxLayout),
+      m_Tabs(new QTabBar(this)),
+      m_Pages(new QStackedWidget(this)),
+      m_QuickAccess(new QWidget(this)),
+      m_QuickAccessLayout(new QHBoxLayout(m_QuickAccess)),
+      m_BottomRow(new QHBoxLayout)
 {
     setObjectName(QStringLiteral("ribbon"));
     m_ApplicationButton->setObjectName(QStringLiteral("applicationButton"));
@@ -66,11 +66,13 @@ CRibbonBar::CRibbonBar(QWidget* parent)
     });
     connect(m_ApplicationButton, &QToolButton::clicked, this, [this] {
         if (m_ApplicationMenu)
-            m_ApplicationMenu->popup(m_ApplicationButton->mapToGlobal(QPoint(0, m_ApplicationButton->height())));
+            m_ApplicationMenu->popup(
+                m_ApplicationButton->mapToGlobal(QPoint(0, m_ApplicationButton->height())));
     });
 }
 
-QMenu* CRibbonBar::SetApplicationButton(const QString& text, QChar keyTip, const QString& toolTip, const QIcon& icon)
+QMenu* CRibbonBar::SetApplicationButton(const QString& text, QChar keyTip, const QString& toolTip,
+                                        const QIcon& icon)
 {
     m_ApplicationButton->setText(WithMnemonic(text, keyTip));
     m_ApplicationButton->setToolTip(toolTip);
@@ -168,18 +170,22 @@ QMenu* CRibbonBar::CreateContextMenu()
     QAction* customise = menu->addAction(tr("Customize Quick Access Toolbar..."));
     customise->setObjectName(QStringLiteral("customizeQuickAccessToolbar"));
     connect(customise, &QAction::triggered, this, &CRibbonBar::CustomizeQuickAccessToolbar);
-    QAction* placement = menu->addAction(m_QuickAccessBelow ? tr("Show Quick Access Toolbar Above the Ribbon")
-                                                            : tr("Show Quick Access Toolbar Below the Ribbon"));
+    QAction* placement =
+        menu->addAction(m_QuickAccessBelow ? tr("Show Quick Access Toolbar Above the Ribbon")
+                                           : tr("Show Quick Access Toolbar Below the Ribbon"));
     placement->setObjectName(QStringLiteral("placeQuickAccessToolbar"));
-    connect(placement, &QAction::triggered, this, [this] { SetQuickAccessToolbarBelow(!m_QuickAccessBelow); });
+    connect(placement, &QAction::triggered, this,
+            [this] { SetQuickAccessToolbarBelow(!m_QuickAccessBelow); });
     return menu;
 }
 
 void CRibbonBar::CustomizeQuickAccessToolbar()
 {
-    auto* dialog = new CQuickAccessToolbarDialog(m_QuickAccessCandidates, m_QuickAccessCommands, this);
+    auto* dialog =
+        new CQuickAccessToolbarDialog(m_QuickAccessCandidates, m_QuickAccessCommands, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::accepted, this, [this, dialog] { SetQuickAccessCommands(dialog->GetChosen()); });
+    connect(dialog, &QDialog::accepted, this,
+            [this, dialog] { SetQuickAccessCommands(dialog->GetChosen()); });
     dialog->open();
 }
 

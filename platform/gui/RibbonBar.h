@@ -28,7 +28,8 @@ public:
     explicit CRibbonBar(QWidget* parent = nullptr);
 
     // The application button: text with its key tip, tool tip, icon; returns its menu to fill.
-    QMenu* SetApplicationButton(const QString& text, QChar keyTip, const QString& toolTip, const QIcon& icon);
+    QMenu* SetApplicationButton(const QString& text, QChar keyTip, const QString& toolTip,
+                                const QIcon& icon);
     QToolButton* GetApplicationButton() const { return m_ApplicationButton; }
 
     // A button at the right end of the tab row for the command (borrowed).
@@ -43,7 +44,10 @@ public:
     void SetActiveCategory(int index);
 
     // The commands the customisation dialog offers, and those the toolbar shows (borrowed).
-    void SetQuickAccessCandidates(const QList<QAction*>& commands) { m_QuickAccessCandidates = commands; }
+    void SetQuickAccessCandidates(const QList<QAction*>& commands)
+    {
+        m_QuickAccessCandidates = commands;
+    }
     void SetQuickAccessCommands(const QList<QAction*>& commands);
     QList<QAction*> GetQuickAccessCommands() const { return m_QuickAccessCommands; }
     bool IsQuickAccessToolbarBelow() const { return m_QuickAccessBelow; }

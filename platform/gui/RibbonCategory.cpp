@@ -7,8 +7,7 @@
 namespace Ostrel {
 
 CRibbonCategory::CRibbonCategory(const QString& name, QWidget* parent)
-    : QScrollArea(parent)
-    , m_Name(name)
+    : QScrollArea(parent), m_Name(name)
 {
     setObjectName(QStringLiteral("category_") + name);
     setFrameShape(QFrame::NoFrame);

@@ -24,10 +24,7 @@ QString ElementName(const QAction* command, const char* kind)
 } // namespace
 
 CRibbonPanel::CRibbonPanel(const QString& name, QWidget* parent)
-    : QFrame(parent)
-    , m_Name(name)
-    , m_Content(new QHBoxLayout)
-    , m_Caption(new QHBoxLayout)
+    : QFrame(parent), m_Name(name), m_Content(new QHBoxLayout), m_Caption(new QHBoxLayout)
 {
     setObjectName(QStringLiteral("panel_") + name);
     setFrameShape(QFrame::StyledPanel);

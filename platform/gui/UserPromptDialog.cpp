@@ -8,12 +8,12 @@
 
 namespace Ostrel {
 
-CUserPromptDialog::CUserPromptDialog(const QString& caption, const QString& prompt, const QString& defaultText,
-                                     QWidget* parent)
-    : QDialog(parent)
-    , m_Edit(new QLineEdit(defaultText, this))
-    , m_Default(defaultText)
-    , m_Result(defaultText)
+CUserPromptDialog::CUserPromptDialog(const QString& caption, const QString& prompt,
+                                     const QString& defaultText, QWidget* parent)
+    : QDialog(parent),
+      m_Edit(new QLineEdit(defaultText, this)),
+      m_Default(defaultText),
+      m_Result(defaultText)
 {
     setObjectName(QStringLiteral("UserPromptDialog"));
     setWindowTitle(caption);

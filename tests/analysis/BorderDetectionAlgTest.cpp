@@ -26,8 +26,8 @@ TEST(BorderDetectionAlg, RunSetsTheBorderOrKeepsTheOldOne)
         bool success;
     };
     std::vector<Case> cases;
-    cases.push_back({"page on a darker background", PageScan(300, 200, {20, 15, 25, 18}, true),
-                     true});
+    cases.push_back(
+        {"page on a darker background", PageScan(300, 200, {20, 15, 25, 18}, true), true});
     cases.push_back({"uniform scan: no page area",
                      GreyRows(std::vector<std::vector<int>>(50, Repeat(60, 90))), false});
     cases.push_back({"too small to reduce", GreyRows({{90}}), false});
@@ -63,4 +63,3 @@ TEST(BorderDetectionAlg, RunSetsTheBorderOrKeepsTheOldOne)
         EXPECT_GT(c.image->GetWidth(), 0) << c.name;
     }
 }
-

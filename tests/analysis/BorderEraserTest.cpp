@@ -36,12 +36,15 @@ TEST(BorderEraserTest, WhitensEverythingOutsideTheBorderAndKeepsTheOutline)
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"rectangle", {{2, 1}, {5, 1}, {5, 4}, {2, 4}},
+        {"rectangle",
+         {{2, 1}, {5, 1}, {5, 4}, {2, 4}},
          {"........", "..####..", "..####..", "..####..", "..####..", "........"}},
-        {"L shape inside its box", {{1, 1}, {6, 1}, {6, 2}, {3, 2}, {3, 4}, {1, 4}},
+        {"L shape inside its box",
+         {{1, 1}, {6, 1}, {6, 2}, {3, 2}, {3, 4}, {1, 4}},
          {"........", ".######.", ".######.", ".###....", ".###....", "........"}},
         {"the image edge", {{0, 0}, {7, 0}, {7, 5}, {0, 5}}, kBlack},
-        {"beyond the top left", {{-3, -2}, {5, -2}, {5, 3}, {-3, 3}},
+        {"beyond the top left",
+         {{-3, -2}, {5, -2}, {5, 3}, {-3, 3}},
          {"######..", "######..", "######..", "######..", "........", "........"}},
         {"around the whole image", {{-9, -9}, {20, -9}, {20, 20}, {-9, 20}}, kBlack},
     };

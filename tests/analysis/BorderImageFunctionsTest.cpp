@@ -89,9 +89,9 @@ TEST(BorderImageFunctions, FiltersTakeTheFourEdgeNeighbours)
 {
     // A dark corner pixel and a bright pixel in the middle of a 5 x 4 grey image.
     std::unique_ptr<COpenCvImage> image = GreyRows({{0, 100, 100, 100, 100},
-                                                   {100, 100, 100, 100, 100},
-                                                   {100, 100, 200, 100, 100},
-                                                   {100, 100, 100, 100, 100}});
+                                                    {100, 100, 100, 100, 100},
+                                                    {100, 100, 200, 100, 100},
+                                                    {100, 100, 100, 100, 100}});
     auto* grey = static_cast<COpenCvGreyScaleImage*>(image.get());
     std::unique_ptr<COpenCvGreyScaleImage> minimum(MinimumFilter(grey));
     std::unique_ptr<COpenCvGreyScaleImage> maximum(MaximumFilter(grey));

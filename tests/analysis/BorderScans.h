@@ -13,9 +13,9 @@ namespace BorderScans {
 // A grey image whose row y holds rows[y] (all rows of one length).
 inline std::unique_ptr<Ostrel::COpenCvImage> GreyRows(const std::vector<std::vector<int>>& rows)
 {
-    std::unique_ptr<Ostrel::COpenCvImage> image(Ostrel::COpenCvImage::Create(
-        int(rows[0].size()), int(rows.size()), Ostrel::COpenCvImage::KIND_GREY,
-        Ostrel::RGBCOLOUR_WHITE));
+    std::unique_ptr<Ostrel::COpenCvImage> image(
+        Ostrel::COpenCvImage::Create(int(rows[0].size()), int(rows.size()),
+                                     Ostrel::COpenCvImage::KIND_GREY, Ostrel::RGBCOLOUR_WHITE));
     for (int y = 0; y < image->GetHeight(); ++y)
         for (int x = 0; x < image->GetWidth(); ++x)
             image->GetMat().at<unsigned char>(y, x) =
@@ -51,8 +51,8 @@ inline std::unique_ptr<Ostrel::COpenCvImage> PageScan(int width, int height, Mar
     const int pageBottom = height - 1 - margins.bottom;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const bool page = x >= margins.left && x <= pageRight && y >= margins.top
-                              && y <= pageBottom;
+            const bool page =
+                x >= margins.left && x <= pageRight && y >= margins.top && y <= pageBottom;
             int grey = 68 + (x * 7 + y * 13) % 5;
             if (page) {
                 const int px = x - margins.left;

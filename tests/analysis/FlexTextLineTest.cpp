@@ -50,7 +50,6 @@ struct CQuiet
 class FlexTextLineTest : public ::testing::Test
 {
 protected:
-
     // A line of the given boxes (x1, y1, x2, y2), region width 10, height 20.
     SmartPtr<CFlexTextLine> Line(std::initializer_list<std::array<int, 4>> boxes)
     {
@@ -145,10 +144,10 @@ TEST_F(FlexTextLineTest, SegmentDistances)
         double vertical;
     };
     const Case cases[] = {
-        {CLineSegment(0, 20, true), CLineSegment(5, 10, true), 0},  // contained
-        {CLineSegment(0, 9, true), CLineSegment(5, 24, true), 5},   // 5 rows shared of min 10
-        {CLineSegment(0, 9, true), CLineSegment(13, 16, true), 9},  // 4 apart, min 4, plus 1
-        {CLineSegment(13, 16, true), CLineSegment(0, 9, true), 9},  // the upper one comes first
+        {CLineSegment(0, 20, true), CLineSegment(5, 10, true), 0}, // contained
+        {CLineSegment(0, 9, true), CLineSegment(5, 24, true), 5},  // 5 rows shared of min 10
+        {CLineSegment(0, 9, true), CLineSegment(13, 16, true), 9}, // 4 apart, min 4, plus 1
+        {CLineSegment(13, 16, true), CLineSegment(0, 9, true), 9}, // the upper one comes first
     };
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(line->CalculateMinDist(0, c.a, 0, c.b), c.vertical);

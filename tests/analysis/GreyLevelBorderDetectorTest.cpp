@@ -153,8 +153,8 @@ TEST(GreyLevelBorderDetector, EarlyEndsLeaveTheLayoutAlone)
     cases.push_back({"reduction factor 0", PageScan(100, 100, {10, 10, 10, 10}, false),
                      "Error resizing image\n", 0});
     // All of a uniform scan is background: the sides paint the whole map.
-    cases.push_back({"no page area", GreyRows(std::vector<std::vector<int>>(60, Repeat(80, 128))),
-                     ""});
+    cases.push_back(
+        {"no page area", GreyRows(std::vector<std::vector<int>>(60, Repeat(80, 128))), ""});
     for (Case& c : cases) {
         Detection detection;
         detection.detector.SetImageDownsamplingFactor(c.factor);
@@ -166,8 +166,8 @@ TEST(GreyLevelBorderDetector, EarlyEndsLeaveTheLayoutAlone)
     }
 
     CGreyLevelBorderDetector withoutLayout;
-    withoutLayout.SetImage(SmartPtr<COpenCvImage>(PageScan(100, 100, {10, 10, 10, 10}, false)
-                                                      .release()));
+    withoutLayout.SetImage(
+        SmartPtr<COpenCvImage>(PageScan(100, 100, {10, 10, 10, 10}, false).release()));
     EXPECT_FALSE(withoutLayout.DetectBorder());
 }
 
@@ -251,12 +251,14 @@ TEST(GreyLevelBorderDetector, ExcursionTipsAreRemoved)
         PointVector result;
     };
     const std::vector<Case> cases = {
-        {"out and back", {{0, 0}, {10, 0}, {10, 10}, {5, 10}, {5, 14}, {5, 10}, {0, 10}},
+        {"out and back",
+         {{0, 0}, {10, 0}, {10, 10}, {5, 10}, {5, 14}, {5, 10}, {0, 10}},
          {{0, 0}, {10, 0}, {10, 10}, {0, 10}}},
         {"rectangle", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{0, 0}, {10, 0}, {10, 10}, {0, 10}}},
         // The walk goes on behind the second successor, so the second tip of a double
         // excursion stays.
-        {"two tips in a row", {{0, 0}, {0, 4}, {0, 0}, {4, 0}, {0, 0}, {9, 9}},
+        {"two tips in a row",
+         {{0, 0}, {0, 4}, {0, 0}, {4, 0}, {0, 0}, {9, 9}},
          {{0, 0}, {4, 0}, {0, 0}, {9, 9}}},
     };
     for (const Case& c : cases) {

@@ -41,19 +41,27 @@ double Value(CParameterMap* map, int i)
 // Every field of the segmenter in map order.
 std::vector<double> Fields(const CHybridTextLineSegmenter& s)
 {
-    return {s.GetParamImmediateMergeThreshold(), s.GetParamMinMergeThreshold(),
-            s.GetParamXDistanceScoreCoeff(), s.GetParamUndersegmentationCoeff(),
-            s.GetParamSplitComponentCoeff(), s.GetParamProjectionWidthCoeff(),
-            s.GetParamProjectionWhitespaceCoeff(), s.GetParamProjectionTextCoeff(),
-            s.GetParamProjectionMinWhitespaceHeightCoeff(), double(s.GetParamSplitIterations()),
+    return {s.GetParamImmediateMergeThreshold(),
+            s.GetParamMinMergeThreshold(),
+            s.GetParamXDistanceScoreCoeff(),
+            s.GetParamUndersegmentationCoeff(),
+            s.GetParamSplitComponentCoeff(),
+            s.GetParamProjectionWidthCoeff(),
+            s.GetParamProjectionWhitespaceCoeff(),
+            s.GetParamProjectionTextCoeff(),
+            s.GetParamProjectionMinWhitespaceHeightCoeff(),
+            double(s.GetParamSplitIterations()),
             double(s.GetParamMinComponentCountForSplit()),
-            s.GetParamSmallComponentAreaThreshold(), s.GetParamDotHeightCoeff(),
-            s.GetParamMaxDotDistCoeff(), s.GetParamDotLineHeightDiffCoeff(),
-            s.GetParamCommaMinMergeThresholdFact(), s.GetParamLineSegmentXDistInfluence(),
+            s.GetParamSmallComponentAreaThreshold(),
+            s.GetParamDotHeightCoeff(),
+            s.GetParamMaxDotDistCoeff(),
+            s.GetParamDotLineHeightDiffCoeff(),
+            s.GetParamCommaMinMergeThresholdFact(),
+            s.GetParamLineSegmentXDistInfluence(),
             double(s.GetParamMaxThreads())};
 }
 
-const std::vector<double> DEFAULTS = {0.4, 0.35, 2.5, 0.5, 1.7, 9.0, 0.4, 0.7, 0.2,
+const std::vector<double> DEFAULTS = {0.4, 0.35, 2.5, 0.5, 1.7, 9.0, 0.4,  0.7,  0.2,
                                       2,   5,    7.0, 0.6, 0.9, 0.7, 0.75, 0.75, 3};
 
 class HybridTextLineSegmenterTest : public ::testing::Test
@@ -71,14 +79,23 @@ TEST_F(HybridTextLineSegmenterTest, ParameterMapListsTheBuiltInDefaults)
     CParameterMap* map = segmenter.GetParameterMap();
     ASSERT_EQ(map->GetSize(), 18);
     EXPECT_EQ(map, segmenter.GetParameterMap());
-    const char* names[] = {"ImmediateMergeThreshold", "MinMergeThreshold",
-                           "XDistanceScoreCoeff", "UndersegmentationCoeff",
-                           "SplitComponentCoeff", "ProjectionWidthCoeff",
-                           "ProjectionWhitespaceCoeff", "ProjectionTextCoeff",
-                           "ProjectionMinWhitespaceHeightCoeff", "SplitIterations",
-                           "MinComponentCountForSplit", "SmallComponentAreaThreshold",
-                           "DotHeightCoeff", "MaxDotDistCoeff", "DotLineHeightDiffCoeff",
-                           "CommaMinMergeThresholdFact", "LineSegmentXDistInfluence",
+    const char* names[] = {"ImmediateMergeThreshold",
+                           "MinMergeThreshold",
+                           "XDistanceScoreCoeff",
+                           "UndersegmentationCoeff",
+                           "SplitComponentCoeff",
+                           "ProjectionWidthCoeff",
+                           "ProjectionWhitespaceCoeff",
+                           "ProjectionTextCoeff",
+                           "ProjectionMinWhitespaceHeightCoeff",
+                           "SplitIterations",
+                           "MinComponentCountForSplit",
+                           "SmallComponentAreaThreshold",
+                           "DotHeightCoeff",
+                           "MaxDotDistCoeff",
+                           "DotLineHeightDiffCoeff",
+                           "CommaMinMergeThresholdFact",
+                           "LineSegmentXDistInfluence",
                            "MaxThreads"};
     for (int i = 0; i < 18; ++i) {
         EXPECT_EQ(map->Get(i)->GetName(), CUniString(names[i]));
@@ -207,8 +224,8 @@ protected:
             EXPECT_TRUE(Contains(found[i], printed[i]))
                 << ToString(found[i]) << " misses " << ToString(printed[i]);
             // A line reaches no further than a few pixels beyond its ink.
-            EXPECT_TRUE(Contains(Box{printed[i].left - 3, printed[i].top - 3,
-                                     printed[i].right + 3, printed[i].bottom + 3},
+            EXPECT_TRUE(Contains(Box{printed[i].left - 3, printed[i].top - 3, printed[i].right + 3,
+                                     printed[i].bottom + 3},
                                  found[i]))
                 << ToString(found[i]) << " exceeds " << ToString(printed[i]);
         }

@@ -23,8 +23,8 @@ constexpr double COEFF = 0.55;
 // bottom) given.
 int Depth(const std::vector<int>& line, int side)
 {
-    const bool alongRows = side == CIntrusionProfile::SIDE_LEFT
-                           || side == CIntrusionProfile::SIDE_RIGHT;
+    const bool alongRows =
+        side == CIntrusionProfile::SIDE_LEFT || side == CIntrusionProfile::SIDE_RIGHT;
     std::vector<std::vector<int>> rows;
     if (alongRows)
         rows.push_back(line);
@@ -65,10 +65,11 @@ TEST(IntrusionProfile, DepthOfAWalkFromEachSide)
         {"right stops at the coordinate 22 before it", Repeat(20, 100, Repeat(20, 200)), R, 22},
         {"difference 15 goes on", Repeat(10, 200, Repeat(30, 215)), L, 22},
         // 200, 210 (mean 205), 220 (mean 210), 230: 20 from the running mean.
-        {"running mean", {200, 210, 220, 230, 240, 250, 250, 250, 250, 250,
-                          250, 250, 250, 250, 250, 250, 250, 250, 250, 250,
-                          250, 250, 250, 250, 250, 250, 250, 250, 250, 250},
-         L, 2},
+        {"running mean",
+         {200, 210, 220, 230, 240, 250, 250, 250, 250, 250, 250, 250, 250, 250, 250,
+          250, 250, 250, 250, 250, 250, 250, 250, 250, 250, 250, 250, 250, 250, 250},
+         L,
+         2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Depth(c.line, c.side), c.depth) << c.name;
@@ -292,10 +293,14 @@ TEST(IntrusionProfile, PaintingClearsTheAcceptedDepth)
         // The pixel at distance k from the side's edge in line p.
         auto at = [&](int p, int k) {
             switch (c.side) {
-            case CIntrusionProfile::SIDE_TOP: return map.GetValueDirect(p, k);
-            case CIntrusionProfile::SIDE_BOTTOM: return map.GetValueDirect(p, 99 - k);
-            case CIntrusionProfile::SIDE_LEFT: return map.GetValueDirect(k, p);
-            default: return map.GetValueDirect(99 - k, p);
+            case CIntrusionProfile::SIDE_TOP:
+                return map.GetValueDirect(p, k);
+            case CIntrusionProfile::SIDE_BOTTOM:
+                return map.GetValueDirect(p, 99 - k);
+            case CIntrusionProfile::SIDE_LEFT:
+                return map.GetValueDirect(k, p);
+            default:
+                return map.GetValueDirect(99 - k, p);
             }
         };
         for (int p = 9; p <= 13; ++p) {

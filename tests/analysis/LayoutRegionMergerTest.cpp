@@ -51,7 +51,9 @@ TEST(LayoutRegionMerger, MergesTheOutlinesOfTheRegions)
         {"one region: a copy", {b}, true, {{99, 0}, {199, 0}, {199, 79}, {99, 79}}},
         {"a shared edge", {a, b}, true, {{0, 0}, {199, 0}, {199, 79}, {99, 79}, {99, 49}, {0, 49}}},
         // The outline of the part with the largest box is kept, but the run fails.
-        {"parts that cannot be joined", {far, a}, false,
+        {"parts that cannot be joined",
+         {far, a},
+         false,
          {{300, 300}, {399, 300}, {399, 399}, {300, 399}}},
         {"no regions", {}, false, {}},
     };

@@ -151,8 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A slanted line is drawn eight-connected: its diagonal steps still part the pieces.
         CutCase{"Slanted", {{-1, 0}, {200, 99}}, {"2,0 199,98", "0,1 197,99"}},
         // Two segments cross the region twice: three pieces.
-        CutCase{"Bent", {{50, -5}, {50, 105}, {150, -5}}, {"0,0 49,99", "51,0 145,99",
-                                                          "56,0 199,99"}},
+        CutCase{
+            "Bent", {{50, -5}, {50, 105}, {150, -5}}, {"0,0 49,99", "51,0 145,99", "56,0 199,99"}},
         CutCase{"Corner", {{150, -5}, {205, 50}}, {"0,0 199,99", "156,0 199,43"}}),
     [](const testing::TestParamInfo<CutCase>& info) { return std::string(info.param.name); });
 
@@ -214,11 +214,14 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, SplitterFailure,
     testing::Values(
         FailedCase{"OnePoint", {{100, 50}}, "No region could be associated with the split line."},
-        FailedCase{"OutsideEveryRegion", {{300, 0}, {300, 99}},
+        FailedCase{"OutsideEveryRegion",
+                   {{300, 0}, {300, 99}},
                    "No region could be associated with the split line."},
-        FailedCase{"EndsInside", {{-10, 50}, {150, 50}},
+        FailedCase{"EndsInside",
+                   {{-10, 50}, {150, 50}},
                    "The split line does not divide the region into parts."},
-        FailedCase{"WhollyInside", {{20, 50}, {150, 50}, {150, 70}},
+        FailedCase{"WhollyInside",
+                   {{20, 50}, {150, 50}, {150, 70}},
                    "The split line does not divide the region into parts."}),
     [](const testing::TestParamInfo<FailedCase>& info) { return std::string(info.param.name); });
 

@@ -91,10 +91,10 @@ TEST_F(ReassignPage, ObjectsThatFindNoOtherParent)
         AddRegion(&page, "image", 200, 0, 300, 40, CLayoutRegion::TYPE_IMAGE);
         AddRegion(&page, "right", 200, 0, 300, 100);
         CTextLine* line = AddLine(region, "l1", 10, 10, 90, 30);
-        CRegion* object = c.level == CRegion::TYPE_TEXT_LINE
-                              ? static_cast<CRegion*>(AddLine(region, "x", c.left, c.top, c.right,
-                                                              c.bottom))
-                              : AddWord(line, "x", c.left, c.top, c.right, c.bottom);
+        CRegion* object =
+            c.level == CRegion::TYPE_TEXT_LINE
+                ? static_cast<CRegion*>(AddLine(region, "x", c.left, c.top, c.right, c.bottom))
+                : AddWord(line, "x", c.left, c.top, c.right, c.bottom);
         CRegion* parent = object->GetParent();
         std::vector<CRegion*> objects = {object};
         CReassignRegions reassigner(&page, &objects, false);

@@ -26,8 +26,8 @@ class CRenderedPage
 {
 public:
     CRenderedPage(int width, int height)
-        : image(COpenCvBiLevelImage::Create(width, height, RGBCOLOUR_WHITE))
-        , layout(new CDocumentLayout())
+        : image(COpenCvBiLevelImage::Create(width, height, RGBCOLOUR_WHITE)),
+          layout(new CDocumentLayout())
     {
     }
 
@@ -54,8 +54,8 @@ public:
             for (int x = std::max(left, 0); x <= std::min(right, image->GetWidth() - 1); ++x) {
                 if (!image->IsBlack(x, y))
                     continue;
-                box = any ? Box{std::min(box.left, x), std::min(box.top, y),
-                                std::max(box.right, x), std::max(box.bottom, y)}
+                box = any ? Box{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x),
+                                std::max(box.bottom, y)}
                           : Box{x, y, x, y};
                 any = true;
             }
@@ -73,8 +73,8 @@ public:
     CLayoutRegion* AddRegion(const char* id, int left, int top, int right, int bottom,
                              int type = CLayoutRegion::TYPE_TEXT)
     {
-        return PageBuilder::AddRegion(layout._UnsafeGetConventionalPointer(), id, left, top,
-                                      right, bottom, type);
+        return PageBuilder::AddRegion(layout._UnsafeGetConventionalPointer(), id, left, top, right,
+                                      bottom, type);
     }
 
     SmartPtr<COpenCvBiLevelImage> image;
@@ -90,14 +90,14 @@ inline Box BoxOf(const CRegion* object)
 
 inline bool Contains(const Box& outer, const Box& inner)
 {
-    return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
-           outer.bottom >= inner.bottom;
+    return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right
+           && outer.bottom >= inner.bottom;
 }
 
 inline std::string ToString(const Box& b)
 {
-    return "(" + std::to_string(b.left) + ", " + std::to_string(b.top) + ", " +
-           std::to_string(b.right) + ", " + std::to_string(b.bottom) + ")";
+    return "(" + std::to_string(b.left) + ", " + std::to_string(b.top) + ", "
+           + std::to_string(b.right) + ", " + std::to_string(b.bottom) + ")";
 }
 
 } // namespace Ostrel::TestPage

@@ -131,7 +131,7 @@ TEST(SauvolaBinarizeTest, AgreesWithTheWindowsSummedPixelByPixel)
         double k;
         int windowSize;
     };
-    const Setting settings[] = {{0.3, 40}, {0.3, 10}, {0.3, 11}, {0.3, 3}, {0.3, 1},
+    const Setting settings[] = {{0.3, 40},  {0.3, 10},  {0.3, 11},  {0.3, 3}, {0.3, 1},
                                 {0.3, 200}, {0.05, 10}, {0.95, 10}, {0.5, 25}};
     for (const Source& source : sources) {
         const auto image = FromMat(source.kind, Page(37, 29, source.type));

@@ -86,8 +86,8 @@ TEST(TextRegionAdjuster, KeepsSixWarningsAndCountsTheRest)
             const std::string id = "e" + std::to_string(i);
             lines.push_back(AddLine(region, id.c_str(), 0, 50 * i + 50, 100, 50 * i + 70));
             if (i < 6)
-                expected += (i > 0 ? "\n" : "") + ("The text line " + id)
-                            + " has no words to adjust to.";
+                expected +=
+                    (i > 0 ? "\n" : "") + ("The text line " + id) + " has no words to adjust to.";
         }
         CTextRegionAdjuster adjuster(Objects(lines), &layout, false);
         adjuster.Run();
@@ -127,8 +127,8 @@ TEST(TextRegionAdjuster, KeepsClearOfTheLinesOfOtherRegions)
     };
     const Case cases[] = {
         {"notch", 50, 150, "", "0,0 100,90", false},
-        {"cut", -50, 100, "Outline of text region a could not be adjusted completely.", "0,51 100,90",
-         false},
+        {"cut", -50, 100, "Outline of text region a could not be adjusted completely.",
+         "0,51 100,90", false},
     };
     for (const Case& c : cases) {
         CDocumentLayout layout;

@@ -1,12 +1,12 @@
 // The text region merger's outline calculation and polygon fills.
 
+#include "TextRegionMergerReference.h"
 #include "analysis/TextRegionMerger.h"
 #include "geometry/RegionMap.h"
 #include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
 #include "layout/PageBuilderSupport.h"
 #include "support/PointLists.h"
-#include "TextRegionMergerReference.h"
 
 #include <gtest/gtest.h>
 
@@ -74,9 +74,9 @@ TEST(TextRegionMergerOutline, OneOutlineGivesACopyAndKeepsTheErrorCode)
 {
     auto outline = Polygon({{5, 5}, {20, 9}, {7, 30}});
     int errorCode = 42;
-    auto result = CTextRegionMerger::CalculateOutline(
-        std::vector<CRegionPointList*>{outline.get()}, 100, 100, nullptr, nullptr, errorCode,
-        nullptr, nullptr);
+    auto result =
+        CTextRegionMerger::CalculateOutline(std::vector<CRegionPointList*>{outline.get()}, 100, 100,
+                                            nullptr, nullptr, errorCode, nullptr, nullptr);
     ASSERT_TRUE(result);
     EXPECT_NE(result.get(), outline.get());
     EXPECT_EQ(ToPoints(*result), ToPoints(*outline));
@@ -217,20 +217,20 @@ TEST(TextRegionMergerOutline, KeepClearObjectsAndTheBoundingOutlineCut)
         Points expected;
     };
     const Case cases[] = {
-        {"cut in two: the larger lower part", {cut}, {}, 1,
-         {{0, 45}, {99, 45}, {99, 99}, {0, 99}}},
-        {"clipped by the bounding outline", {}, {{10, 10}, {60, 10}, {60, 70}, {10, 70}}, 0,
+        {"cut in two: the larger lower part", {cut}, {}, 1, {{0, 45}, {99, 45}, {99, 99}, {0, 99}}},
+        {"clipped by the bounding outline",
+         {},
+         {{10, 10}, {60, 10}, {60, 70}, {10, 70}},
+         0,
          {{10, 10}, {60, 10}, {60, 70}, {10, 70}}},
         {"everything cut away", {everything}, {}, 3, {}},
-        {"bounding outline elsewhere", {}, {{500, 500}, {600, 500}, {600, 600}, {500, 600}}, 3,
-         {}},
+        {"bounding outline elsewhere", {}, {{500, 500}, {600, 500}, {600, 600}, {500, 600}}, 3, {}},
     };
     for (const Case& c : cases) {
         auto bounding = c.bounding.empty() ? nullptr : Polygon(c.bounding);
         int errorCode = -1;
-        auto result = CTextRegionMerger::CalculateOutline(input.pointers, 100, 100, &c.keepClear,
-                                                          bounding.get(), errorCode, nullptr,
-                                                          nullptr);
+        auto result = CTextRegionMerger::CalculateOutline(
+            input.pointers, 100, 100, &c.keepClear, bounding.get(), errorCode, nullptr, nullptr);
         EXPECT_EQ(errorCode, c.errorCode) << c.name;
         EXPECT_EQ(result ? ToPoints(*result) : Points{}, c.expected) << c.name;
     }
@@ -269,14 +269,15 @@ TEST(TextRegionMergerOutline, ObjectsGiveTheOutlineOfTheirOutlines)
     std::vector<CRegion*> objects = {PageBuilder::AddRegion(&layout, "a", 0, 0, 9, 9),
                                      PageBuilder::AddRegion(&layout, "b", 15, 0, 24, 9)};
     int errorCode = -1;
-    auto result = CTextRegionMerger::CalculateOutline(objects, 100, 100, errorCode, nullptr,
-                                                      nullptr);
+    auto result =
+        CTextRegionMerger::CalculateOutline(objects, 100, 100, errorCode, nullptr, nullptr);
     ASSERT_TRUE(result);
     EXPECT_EQ(ToPoints(*result), (Points{{0, 0}, {24, 0}, {24, 9}, {0, 9}}));
 }
 
 // The fast calculation against the plain one on random scenes: rectangles (some one pixel thin),
-// lines and slanted polygons, small smear distances so that joining by component and the cuts come into play.
+// lines and slanted polygons, small smear distances so that joining by component and the cuts come
+// into play.
 TEST(TextRegionMergerOutline, AgreesWithThePlainCalculation)
 {
     std::mt19937 random(19);
@@ -307,8 +308,8 @@ TEST(TextRegionMergerOutline, AgreesWithThePlainCalculation)
         if (uniform(0, 3) == 0) {
             const int x = uniform(0, size);
             const int y = uniform(0, size);
-            keepClear.push_back(PageBuilder::AddRegion(&layout, "k", x, y, x + uniform(0, 20),
-                                                       y + uniform(0, 60)));
+            keepClear.push_back(
+                PageBuilder::AddRegion(&layout, "k", x, y, x + uniform(0, 20), y + uniform(0, 60)));
         }
         std::unique_ptr<CRegionPointList> bounding;
         if (uniform(0, 3) == 0)
@@ -320,11 +321,11 @@ TEST(TextRegionMergerOutline, AgreesWithThePlainCalculation)
 
         int fastError = -1;
         int plainError = -1;
-        auto fast = CTextRegionMerger::CalculateOutline(input.pointers, start, increment,
-                                                        &keepClear, bounding.get(), fastError,
-                                                        nullptr, nullptr);
-        auto plain = MergerReference::CalculateOutline(input.pointers, start, increment,
-                                                       &keepClear, bounding.get(), plainError);
+        auto fast =
+            CTextRegionMerger::CalculateOutline(input.pointers, start, increment, &keepClear,
+                                                bounding.get(), fastError, nullptr, nullptr);
+        auto plain = MergerReference::CalculateOutline(input.pointers, start, increment, &keepClear,
+                                                       bounding.get(), plainError);
         ASSERT_EQ(fastError, plainError) << "scene " << scene;
         ASSERT_EQ(fast ? ToPoints(*fast) : Points{}, plain ? ToPoints(*plain) : Points{})
             << "scene " << scene;
@@ -342,8 +343,8 @@ TEST(TextRegionMergerFill, FillsTheInsideOfAPolygonAsFarAsItLiesInTheMap)
     ASSERT_TRUE(map.Create(6, 4, 10, 20));
     map.SetAll(false);
     // A notched shape hanging over the left and the bottom edge of the map.
-    auto polygon = Polygon({{8, 21}, {11, 21}, {11, 22}, {13, 22}, {13, 21}, {14, 21}, {14, 30},
-                            {8, 30}});
+    auto polygon =
+        Polygon({{8, 21}, {11, 21}, {11, 22}, {13, 22}, {13, 21}, {14, 21}, {14, 30}, {8, 30}});
     CTextRegionMerger::FillRegionIntoMap(polygon.get(), &map, true);
     EXPECT_EQ(Rows(map), (std::vector<std::string>{"......", "##.##.", "#####.", "#####."}));
 

@@ -36,9 +36,9 @@ inline int Largest(const CConnectedComponents& components)
     return largest;
 }
 
-inline std::unique_ptr<CRegionPointList> CalculateOutline(
-    const std::vector<CRegionPointList*>& outlines, int startDistance, int increment,
-    const std::vector<CRegion*>* keepClear, CRegionPointList* bounding, int& errorCode)
+inline std::unique_ptr<CRegionPointList>
+CalculateOutline(const std::vector<CRegionPointList*>& outlines, int startDistance, int increment,
+                 const std::vector<CRegion*>* keepClear, CRegionPointList* bounding, int& errorCode)
 {
     if (outlines.size() == 1) {
         if (outlines[0] == nullptr || outlines[0]->GetNoPoints() == 0) {

@@ -72,10 +72,7 @@ protected:
         lower->SetTextUnicode("lower");
     }
 
-    CTextRegionInfo* Info(CLayoutRegion* region)
-    {
-        return TextRegionInfoOf(region);
-    }
+    CTextRegionInfo* Info(CLayoutRegion* region) { return TextRegionInfoOf(region); }
 
     CDocumentLayout layout;
     CLayoutRegion* r1 = nullptr;
@@ -127,7 +124,7 @@ TEST_F(MergerPage, SameLevelGlyphMergesThatTheUserShouldCheck)
     {
         const char* name;
         const char* secondText;
-        int firstSymbol;  // -1 unset, 0 false, 1 true
+        int firstSymbol; // -1 unset, 0 false, 1 true
         int secondSymbol;
         int secondLigature;
         bool check;

@@ -120,7 +120,7 @@ protected:
 
         std::unique_ptr<COpenCvBiLevelImage> page(
             COpenCvBiLevelImage::Create(300, 200, RGBCOLOUR_WHITE));
-        const int ink[][4] = {{25, 20, 60, 40},    {85, 20, 120, 40},  {165, 20, 205, 40},
+        const int ink[][4] = {{25, 20, 60, 40},   {85, 20, 120, 40},  {165, 20, 205, 40},
                               {225, 20, 265, 40}, {25, 130, 60, 150}, {225, 130, 265, 150}};
         for (const auto& box : ink)
             for (int y = box[1]; y <= box[3]; ++y)
@@ -156,8 +156,7 @@ void PrintTo(const SplitCase& split, std::ostream* out)
     *out << split.name;
 }
 
-class SplitLevel : public SplitPage,
-                   public testing::WithParamInterface<std::tuple<SplitCase, bool>>
+class SplitLevel : public SplitPage, public testing::WithParamInterface<std::tuple<SplitCase, bool>>
 {
 protected:
     CRegion* Container(int level)
@@ -200,24 +199,40 @@ TEST_P(SplitLevel, MakesTwoObjectsAroundTheInkAndMovesTheChildrenIntoThem)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Levels, SplitLevel,
-    testing::Combine(
-        testing::Values(
-            // Between the two words of the line.
-            SplitCase{"Line", CRegion::TYPE_TEXT_LINE, "L", 140, {},
-                      {"25,20 120,40", "165,20 265,40"}, {{"w1"}, {"w2"}}, "ab cd"},
-            // Between the two glyphs of w1.
-            SplitCase{"Word", CRegion::TYPE_WORD, "w1", 72, {"w2"},
-                      {"25,20 60,40", "85,20 120,40"}, {{"g1"}, {"g2"}}, "ab"},
-            // Between the two blobs of ink under g3.
-            SplitCase{"Glyph", CRegion::TYPE_GLYPH, "g3", 215, {},
-                      {"165,20 205,40", "225,20 265,40"}, {{}, {}}, "cd"}),
-        testing::Bool()),
-    [](const testing::TestParamInfo<std::tuple<SplitCase, bool>>& info) {
-        return std::string(std::get<0>(info.param).name)
-               + (std::get<1>(info.param) ? "WithComponents" : "WithPixels");
-    });
+INSTANTIATE_TEST_SUITE_P(Levels, SplitLevel,
+                         testing::Combine(testing::Values(
+                                              // Between the two words of the line.
+                                              SplitCase{"Line",
+                                                        CRegion::TYPE_TEXT_LINE,
+                                                        "L",
+                                                        140,
+                                                        {},
+                                                        {"25,20 120,40", "165,20 265,40"},
+                                                        {{"w1"}, {"w2"}},
+                                                        "ab cd"},
+                                              // Between the two glyphs of w1.
+                                              SplitCase{"Word",
+                                                        CRegion::TYPE_WORD,
+                                                        "w1",
+                                                        72,
+                                                        {"w2"},
+                                                        {"25,20 60,40", "85,20 120,40"},
+                                                        {{"g1"}, {"g2"}},
+                                                        "ab"},
+                                              // Between the two blobs of ink under g3.
+                                              SplitCase{"Glyph",
+                                                        CRegion::TYPE_GLYPH,
+                                                        "g3",
+                                                        215,
+                                                        {},
+                                                        {"165,20 205,40", "225,20 265,40"},
+                                                        {{}, {}},
+                                                        "cd"}),
+                                          testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<SplitCase, bool>>& info) {
+                             return std::string(std::get<0>(info.param).name)
+                                    + (std::get<1>(info.param) ? "WithComponents" : "WithPixels");
+                         });
 
 struct FailedCase
 {

@@ -26,14 +26,14 @@ std::string Bounds(const CParameter* parameter)
 {
     const auto* number = static_cast<const Number*>(parameter);
     return " " + std::to_string(number->GetMin()) + ".." + std::to_string(number->GetMax())
-        + " step " + std::to_string(number->GetStep());
+           + " step " + std::to_string(number->GetStep());
 }
 
 // Id, log text, bounds, set flag and description of a parameter on one line.
 std::string Describe(const CParameter* parameter)
 {
-    std::string text = std::to_string(parameter->GetId()) + " "
-        + parameter->GetLogMessage().toStdString();
+    std::string text =
+        std::to_string(parameter->GetId()) + " " + parameter->GetLogMessage().toStdString();
     if (parameter->GetType() == CParameter::TYPE_INT)
         text += Bounds<CIntParameter>(parameter);
     if (parameter->GetType() == CParameter::TYPE_DOUBLE)
@@ -52,32 +52,46 @@ TEST(ToolParametersTest, EachToolsLabelLogTextAndParameters)
         std::vector<std::string> parameters;
     };
     const Case cases[] = {
-        {[] { return std::make_unique<CPepperNoiseFilter>(nullptr, nullptr); }, "Run",
+        {[] { return std::make_unique<CPepperNoiseFilter>(nullptr, nullptr); },
+         "Run",
          "PepperNoiseFilter CAlgorithm NoiseThreshld=3 Select only=false",
          {"4051 NoiseThreshld=3 1..15 step 0 set: Minimum component size (smaller components are "
           "classified as noise and are removed)",
           "4052 Select only=false set: Option to only select and highlight noise components "
           "(click 'Remove Components' to delete selected noise)"}},
         {[] {
-             return std::make_unique<CComponentEraser>(std::vector<CConnectedComponent*>{},
-                                                       nullptr, nullptr);
+             return std::make_unique<CComponentEraser>(std::vector<CConnectedComponent*>{}, nullptr,
+                                                       nullptr);
          },
-         "Run", "ComponentEraser CAlgorithm", {}},
-        {[] { return std::make_unique<CDrawingTool>(nullptr, nullptr); }, "Apply",
+         "Run",
+         "ComponentEraser CAlgorithm",
+         {}},
+        {[] { return std::make_unique<CDrawingTool>(nullptr, nullptr); },
+         "Apply",
          "DrawingTool CAlgorithm Size=1",
          {"4071 Size=1 1..10 step 0 set: Drawing tool size (radius)"}},
-        {[] { return std::make_unique<CBorderEraser>(nullptr, nullptr); }, "Run",
-         "BorderEraser CAlgorithm", {}},
-        {[] { return std::make_unique<CLoadNewImage>(true, CUniString("a.tif")); }, "Run",
-         "LoadNewImage CAlgorithm", {}},
-        {[] { return std::make_unique<CConnectedComponentAnalysis>(nullptr); }, "Run",
-         "Connected component analysis", {}},
-        {[] { return std::make_unique<CThresholdBinarizer>(nullptr); }, "Run",
+        {[] { return std::make_unique<CBorderEraser>(nullptr, nullptr); },
+         "Run",
+         "BorderEraser CAlgorithm",
+         {}},
+        {[] { return std::make_unique<CLoadNewImage>(true, CUniString("a.tif")); },
+         "Run",
+         "LoadNewImage CAlgorithm",
+         {}},
+        {[] { return std::make_unique<CConnectedComponentAnalysis>(nullptr); },
+         "Run",
+         "Connected component analysis",
+         {}},
+        {[] { return std::make_unique<CThresholdBinarizer>(nullptr); },
+         "Run",
          "ThresholdBinarizer CAlgorithm Threshold=128",
          {"4041 Threshold=128 0..255 step 0: Binarisation threshold"}},
-        {[] { return std::make_unique<COtsuBinarizer>(nullptr); }, "Run",
-         "OtsuBinarizer CAlgorithm", {}},
-        {[] { return std::make_unique<CSauvolaBinarizer>(nullptr); }, "Run",
+        {[] { return std::make_unique<COtsuBinarizer>(nullptr); },
+         "Run",
+         "OtsuBinarizer CAlgorithm",
+         {}},
+        {[] { return std::make_unique<CSauvolaBinarizer>(nullptr); },
+         "Run",
          "SauvolaBinarizer CAlgorithm WindowSize=40 Weight=0.3",
          {"4061 WindowSize=40 10..100 step 5: Window size for local thresholding",
           "4062 Weight=0.3 0.050000..0.950000 step 0.050000: Weighting factor"}},
@@ -85,8 +99,7 @@ TEST(ToolParametersTest, EachToolsLabelLogTextAndParameters)
     for (const Case& c : cases) {
         const auto tool = c.make();
         SCOPED_TRACE(c.log);
-        EXPECT_EQ(std::u16string(tool->GetRunButtonLabel()),
-                  QString(c.label).toStdU16String());
+        EXPECT_EQ(std::u16string(tool->GetRunButtonLabel()), QString(c.label).toStdU16String());
         EXPECT_TRUE(tool->IsStoppable());
         EXPECT_TRUE(tool->CanRun());
         EXPECT_EQ(tool->GetLogMessage().toStdString(), c.log);

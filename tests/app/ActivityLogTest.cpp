@@ -25,7 +25,8 @@ protected:
     {
         ASSERT_TRUE(m_Folder.isValid());
         m_OldPath = qgetenv("PATH");
-        const QString tests = QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).path();
+        const QString tests =
+            QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).path();
         qputenv("PATH", (tests + QStringLiteral("/logger:")).toUtf8() + m_OldPath);
     }
     void TearDown() override { qputenv("PATH", m_OldPath); }
@@ -45,7 +46,8 @@ protected:
         QStringList lines;
         const int recordBytes = CActivityLog::RECORD_SIZE * 2;
         for (int at = 0; at + recordBytes <= bytes.size(); at += recordBytes)
-            lines.append(QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + at)));
+            lines.append(
+                QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + at)));
         return lines;
     }
 
@@ -66,10 +68,11 @@ TEST_F(ActivityLogTest, LinesWithoutDocumentAndUndoLinesReachTheLogger)
         log.LogUndoRedo(CUniString("page.xml - Creation of region r1"), false);
         EXPECT_TRUE(log.HasLogger());
     }
-    EXPECT_EQ(Received(), QStringList({QStringLiteral("No Doc - Save"),
-                                       QStringLiteral("page.xml -   Preselect recognition language"),
-                                       QStringLiteral("UNDO page.xml - Creation of region r1"),
-                                       QStringLiteral("REDO page.xml - Creation of region r1")}));
+    EXPECT_EQ(Received(),
+              QStringList({QStringLiteral("No Doc - Save"),
+                           QStringLiteral("page.xml -   Preselect recognition language"),
+                           QStringLiteral("UNDO page.xml - Creation of region r1"),
+                           QStringLiteral("REDO page.xml - Creation of region r1")}));
 }
 
 TEST_F(ActivityLogTest, WithLoggingOffNoLoggerIsStarted)
@@ -98,7 +101,8 @@ TEST_F(ActivityLogTest, TwoThreadsWritingTheirFirstLinesAtOnceShareOneLogger)
         }
         QStringList lines = Received();
         lines.sort();
-        EXPECT_EQ(lines, QStringList({QStringLiteral("No Doc - Auto Save"), QStringLiteral("No Doc - Save")}));
+        EXPECT_EQ(lines, QStringList({QStringLiteral("No Doc - Auto Save"),
+                                      QStringLiteral("No Doc - Save")}));
     }
 }
 
@@ -109,14 +113,17 @@ TEST_F(ActivityLogTest, OnlyOldTextFilesOfItsOwnFolderAreDeleted)
         const char* name;
         qint64 age;
         bool stays;
-    } files[] = {{"old.txt", 25 * 3600, false}, {"recent.txt", 3600, true}, {"old.log", 25 * 3600, true}};
+    } files[] = {
+        {"old.txt", 25 * 3600, false}, {"recent.txt", 3600, true}, {"old.log", 25 * 3600, true}};
     for (const bool dedicated : {false, true}) {
         for (const auto& file : files)
-            ProgramFolder::Age(ProgramFolder::WriteAt(Folder() + QLatin1Char('/') + QLatin1String(file.name), "x"),
-                               file.age);
+            ProgramFolder::Age(
+                ProgramFolder::WriteAt(Folder() + QLatin1Char('/') + QLatin1String(file.name), "x"),
+                file.age);
         CActivityLog log(0, Folder(), dedicated);
         for (const auto& file : files)
-            EXPECT_EQ(QFileInfo::exists(Folder() + QLatin1Char('/') + QLatin1String(file.name)), file.stays || !dedicated)
+            EXPECT_EQ(QFileInfo::exists(Folder() + QLatin1Char('/') + QLatin1String(file.name)),
+                      file.stays || !dedicated)
                 << file.name << " dedicated " << dedicated;
     }
 }

@@ -57,22 +57,26 @@ protected:
 
     QString WriteBiLevelImage(const QString& name, int width, int height) const
     {
-        std::unique_ptr<Ostrel::COpenCvImage> image(Ostrel::COpenCvBiLevelImage::Create(width, height, Ostrel::RGBCOLOUR_WHITE));
+        std::unique_ptr<Ostrel::COpenCvImage> image(
+            Ostrel::COpenCvBiLevelImage::Create(width, height, Ostrel::RGBCOLOUR_WHITE));
         image->SetBlack(1, 1);
         EXPECT_TRUE(Ostrel::SaveOpenCvImage(image.get(), Ostrel::CUniString(Path(name))));
         return Path(name);
     }
 
     // A PAGE file; an empty imageName names no image. body: the page's regions.
-    QString WritePage(const QString& name, const QString& imageName, int width, int height, const QString& body) const
+    QString WritePage(const QString& name, const QString& imageName, int width, int height,
+                      const QString& body) const
     {
         const QString image = QStringLiteral(" imageFilename=\"%1\"").arg(imageName);
         const QString text =
-            QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                           "<PcGts xmlns=\"http://schema.quillora.org/PAGE/gts/pagecontent/2013-07-15\" pcGtsId=\"p\">\n"
-                           "<Metadata><Creator>test</Creator><Created>2020-01-01T00:00:00</Created>"
-                           "<LastChange>2020-01-01T00:00:00</LastChange></Metadata>\n"
-                           "<Page%1 imageWidth=\"%2\" imageHeight=\"%3\">\n%4</Page></PcGts>\n")
+            QStringLiteral(
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                "<PcGts xmlns=\"http://schema.quillora.org/PAGE/gts/pagecontent/2013-07-15\" "
+                "pcGtsId=\"p\">\n"
+                "<Metadata><Creator>test</Creator><Created>2020-01-01T00:00:00</Created>"
+                "<LastChange>2020-01-01T00:00:00</LastChange></Metadata>\n"
+                "<Page%1 imageWidth=\"%2\" imageHeight=\"%3\">\n%4</Page></PcGts>\n")
                 .arg(image)
                 .arg(width)
                 .arg(height)
@@ -97,15 +101,17 @@ protected:
         return text + QStringLiteral("</Coords>");
     }
     // A PAGE file of an older version (read with a conversion warning).
-    QString WriteOldPage(const QString& name, const QString& version, const QString& imageName, int width, int height,
-                         const QString& body) const
+    QString WriteOldPage(const QString& name, const QString& version, const QString& imageName,
+                         int width, int height, const QString& body) const
     {
         const QString text =
             QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                           "<PcGts xmlns=\"http://schema.quillora.org/PAGE/gts/pagecontent/%1\" pcGtsId=\"p\">\n"
+                           "<PcGts xmlns=\"http://schema.quillora.org/PAGE/gts/pagecontent/%1\" "
+                           "pcGtsId=\"p\">\n"
                            "<Metadata><Creator>test</Creator><Created>2009-01-01T00:00:00</Created>"
                            "<LastChange>2009-01-01T00:00:00</LastChange></Metadata>\n"
-                           "<Page imageFilename=\"%2\" imageWidth=\"%3\" imageHeight=\"%4\">\n%5</Page></PcGts>\n")
+                           "<Page imageFilename=\"%2\" imageWidth=\"%3\" "
+                           "imageHeight=\"%4\">\n%5</Page></PcGts>\n")
                 .arg(version, imageName)
                 .arg(width)
                 .arg(height)
@@ -113,22 +119,30 @@ protected:
         return ProgramFolder::WriteAt(Path(name), text.toUtf8());
     }
 
-    static QString Box(int x1, int y1, int x2, int y2) { return Coords({{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}}); }
+    static QString Box(int x1, int y1, int x2, int y2)
+    {
+        return Coords({{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}});
+    }
 
     Ostrel::CChildFrame* ActiveChild() const { return m_Frame->GetActiveChildFrame(); }
     Ostrel::CDocumentView* ActiveView() const
     {
-        return ActiveChild() ? dynamic_cast<Ostrel::CDocumentView*>(ActiveChild()->GetView()) : nullptr;
+        return ActiveChild() ? dynamic_cast<Ostrel::CDocumentView*>(ActiveChild()->GetView())
+                             : nullptr;
     }
 
     // Waits until the active view ran its ready step.
     static bool WaitReady(Ostrel::CDocumentView* view)
     {
         QPointer<Ostrel::CDocumentView> watched(view);
-        return view && QTest::qWaitFor([watched] { return !watched || watched->IsReady(); }, 10000) && watched;
+        return view && QTest::qWaitFor([watched] { return !watched || watched->IsReady(); }, 10000)
+               && watched;
     }
 
-    int WindowCount() const { return static_cast<int>(m_Frame->GetMdiArea()->subWindowList().size()); }
+    int WindowCount() const
+    {
+        return static_cast<int>(m_Frame->GetMdiArea()->subWindowList().size());
+    }
 
     QTemporaryDir m_Pages;
     std::unique_ptr<Ostrel::CQuilloraApp> m_App;

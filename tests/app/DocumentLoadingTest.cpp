@@ -24,8 +24,9 @@ TEST_F(DocumentFixture, OpensPageFileWithItsImageAndShowsThePage)
 {
     StartApp();
     WriteColourImage(QStringLiteral("scan.png"), 400, 300);
-    const QString page = WritePage(QStringLiteral("page.xml"), QStringLiteral("scan.png"), 400, 300,
-                                   QStringLiteral("<TextRegion id=\"r1\">%1</TextRegion>").arg(Box(20, 20, 380, 120)));
+    const QString page = WritePage(
+        QStringLiteral("page.xml"), QStringLiteral("scan.png"), 400, 300,
+        QStringLiteral("<TextRegion id=\"r1\">%1</TextRegion>").arg(Box(20, 20, 380, 120)));
     m_Prompts.ExpectChoice(CONTINUE_WITHOUT_PARTNER);
     EXPECT_TRUE(m_App->OpenLayoutDocument(Ostrel::CUniString(page)));
     Ostrel::CDocumentView* view = ActiveView();
@@ -34,10 +35,12 @@ TEST_F(DocumentFixture, OpensPageFileWithItsImageAndShowsThePage)
     ASSERT_NE(document->GetColourImage(), nullptr);
     EXPECT_EQ(document->GetBiLevelImage(), nullptr);
     EXPECT_EQ(document->GetXmlFilePath(), QStringLiteral("page.xml"));
-    EXPECT_EQ(ActiveChild()->windowTitle(), QStringLiteral("page.xml   (Colour Image: scan.png,  B/W Image: -)"));
+    EXPECT_EQ(ActiveChild()->windowTitle(),
+              QStringLiteral("page.xml   (Colour Image: scan.png,  B/W Image: -)"));
     const auto asked = m_Prompts.Asked();
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_TRUE(asked[0].text.startsWith(QStringLiteral("Select black-and-white image\n[Continue without black-and-white image|")));
+    EXPECT_TRUE(asked[0].text.startsWith(
+        QStringLiteral("Select black-and-white image\n[Continue without black-and-white image|")));
     TestSupport::SaveGrab(Window(), QStringLiteral("DocumentLoading_PageWithImage"));
 }
 
@@ -56,7 +59,8 @@ TEST_F(DocumentFixture, DerivesTheImageNameFromTheLayoutFileWhenThePageNamesNone
         ASSERT_TRUE(m_App->OpenLayoutDocument(Ostrel::CUniString(page)));
         Ostrel::CDocumentView* view = ActiveView();
         ASSERT_TRUE(WaitReady(view)) << test.layout;
-        EXPECT_EQ(view->GetDocument()->GetColourImage()->GetFilePath(), Path(QLatin1String(test.image)));
+        EXPECT_EQ(view->GetDocument()->GetColourImage()->GetFilePath(),
+                  Path(QLatin1String(test.image)));
     }
 }
 
@@ -64,13 +68,15 @@ TEST_F(DocumentFixture, OpensOlderPageVersionsAndDropsRegionsWithoutAnOutlineBut
 {
     StartApp();
     WriteColourImage(QStringLiteral("p.tif"), 200, 200);
-    const QString body = QStringLiteral("<TextRegion id=\"r1\">%1<TextLine id=\"l1\">%2</TextLine></TextRegion>"
-                                        "<TextRegion id=\"r2\">%3</TextRegion>")
-                             .arg(OldCoords({{10, 10}, {190, 10}, {190, 90}, {10, 90}}), OldCoords({{20, 20}}),
-                                  OldCoords({{50, 150}}));
+    const QString body =
+        QStringLiteral("<TextRegion id=\"r1\">%1<TextLine id=\"l1\">%2</TextLine></TextRegion>"
+                       "<TextRegion id=\"r2\">%3</TextRegion>")
+            .arg(OldCoords({{10, 10}, {190, 10}, {190, 90}, {10, 90}}), OldCoords({{20, 20}}),
+                 OldCoords({{50, 150}}));
     for (const char* version : {"2010-01-12", "2010-03-19"}) {
-        const QString page = WriteOldPage(QStringLiteral("p%1.xml").arg(QLatin1String(version)), QLatin1String(version),
-                                          QStringLiteral("p.tif"), 200, 200, body);
+        const QString page =
+            WriteOldPage(QStringLiteral("p%1.xml").arg(QLatin1String(version)),
+                         QLatin1String(version), QStringLiteral("p.tif"), 200, 200, body);
         m_Prompts.ExpectMessage(); // converted to the latest format
         m_Prompts.ExpectChoice(CONTINUE_WITHOUT_PARTNER);
         ASSERT_TRUE(m_App->OpenLayoutDocument(Ostrel::CUniString(page)));
@@ -91,7 +97,8 @@ TEST_F(DocumentFixture, ShowsOneBoxForOneWarningAndOneDialogForSeveral)
     // A region beyond the page gives one warning; an older format adds a second.
     WritePage(QStringLiteral("one.xml"), QStringLiteral("w.tif"), 100, 100,
               QStringLiteral("<TextRegion id=\"r\">%1</TextRegion>").arg(Box(10, 10, 150, 50)));
-    WriteOldPage(QStringLiteral("two.xml"), QStringLiteral("2010-03-19"), QStringLiteral("w.tif"), 100, 100,
+    WriteOldPage(QStringLiteral("two.xml"), QStringLiteral("2010-03-19"), QStringLiteral("w.tif"),
+                 100, 100,
                  QStringLiteral("<TextRegion id=\"r\">%1</TextRegion>")
                      .arg(OldCoords({{10, 10}, {150, 10}, {150, 50}, {10, 50}})));
 
@@ -115,7 +122,8 @@ TEST_F(DocumentFixture, AnUnreadableImageAsksAndACancelClosesTheDocumentOnTheNex
 {
     StartApp();
     ProgramFolder::WriteAt(Path(QStringLiteral("bad.tif")), QByteArray("not an image"));
-    const QString page = WritePage(QStringLiteral("bad.xml"), QStringLiteral("bad.tif"), 100, 100, QString());
+    const QString page =
+        WritePage(QStringLiteral("bad.xml"), QStringLiteral("bad.tif"), 100, 100, QString());
     QSignalSpy ticks(m_Frame.get(), &Ostrel::CMainFrame::CloseTimerTicked);
     m_Prompts.ExpectChoice(1); // Cancel, after "Select an image file"
     ASSERT_TRUE(m_App->OpenLayoutDocument(Ostrel::CUniString(page)));
@@ -124,13 +132,15 @@ TEST_F(DocumentFixture, AnUnreadableImageAsksAndACancelClosesTheDocumentOnTheNex
     EXPECT_EQ(WindowCount(), 0);
     const auto asked = m_Prompts.Asked();
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_TRUE(asked[0].text.startsWith(QStringLiteral("Could not open file ") + Path(QStringLiteral("bad.tif"))));
+    EXPECT_TRUE(asked[0].text.startsWith(QStringLiteral("Could not open file ")
+                                         + Path(QStringLiteral("bad.tif"))));
 }
 
 TEST_F(DocumentFixture, AnUnreadableLayoutFileShowsTheReadersErrorAndCloses)
 {
     StartApp();
-    const QString page = ProgramFolder::WriteAt(Path(QStringLiteral("broken.xml")), QByteArray("<PcGts"));
+    const QString page =
+        ProgramFolder::WriteAt(Path(QStringLiteral("broken.xml")), QByteArray("<PcGts"));
     QSignalSpy ticks(m_Frame.get(), &Ostrel::CMainFrame::CloseTimerTicked);
     m_Prompts.ExpectMessage();
     ASSERT_TRUE(m_App->OpenLayoutDocument(Ostrel::CUniString(page)));
@@ -139,7 +149,8 @@ TEST_F(DocumentFixture, AnUnreadableLayoutFileShowsTheReadersErrorAndCloses)
     const auto asked = m_Prompts.Asked();
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].caption, QStringLiteral("Error for broken.xml"));
-    EXPECT_TRUE(asked[0].text.startsWith(QStringLiteral("The selected XML file could not be opened.\n\n")));
+    EXPECT_TRUE(
+        asked[0].text.startsWith(QStringLiteral("The selected XML file could not be opened.\n\n")));
 }
 
 TEST_F(DocumentFixture, CommandLineKeepsTheCaseOfPathsAndRefusesOtherTypes)
@@ -149,7 +160,8 @@ TEST_F(DocumentFixture, CommandLineKeepsTheCaseOfPathsAndRefusesOtherTypes)
     m_Prompts.ExpectChoice(CONTINUE_WITHOUT_PARTNER);
     m_App->OpenCommandLineFile(Ostrel::CUniString(Path(QStringLiteral("Scan.TIF"))));
     ASSERT_TRUE(WaitReady(ActiveView()));
-    EXPECT_EQ(ActiveView()->GetDocument()->GetBiLevelImage()->GetFilePath(), Path(QStringLiteral("Scan.TIF")));
+    EXPECT_EQ(ActiveView()->GetDocument()->GetBiLevelImage()->GetFilePath(),
+              Path(QStringLiteral("Scan.TIF")));
 
     WriteColourImage(QStringLiteral("Page1.tif"), 80, 60);
     WritePage(QStringLiteral("Page1.XML"), QStringLiteral("Page1.tif"), 80, 60, QString());
@@ -162,8 +174,10 @@ TEST_F(DocumentFixture, CommandLineKeepsTheCaseOfPathsAndRefusesOtherTypes)
     m_App->OpenCommandLineFile(Ostrel::CUniString(Path(QStringLiteral("notes.txt"))));
     const auto asked = m_Prompts.Asked();
     EXPECT_EQ(asked.back().caption, QStringLiteral("File Type not Supported"));
-    EXPECT_EQ(asked.back().text, QStringLiteral("Quillora does not support this type of file.\nPlease use an image file "
-                                                "(TIFF, PNG or JPG) or PAGE XML file."));
+    EXPECT_EQ(
+        asked.back().text,
+        QStringLiteral("Quillora does not support this type of file.\nPlease use an image file "
+                       "(TIFF, PNG or JPG) or PAGE XML file."));
     EXPECT_EQ(WindowCount(), 2);
 }
 
@@ -171,7 +185,8 @@ TEST_F(DocumentFixture, AnOpenFileIsOnlyActivatedAndNewMakesOneDocumentPerImage)
 {
     StartApp();
     WriteColourImage(QStringLiteral("o.tif"), 50, 50);
-    const QString page = WritePage(QStringLiteral("o.xml"), QStringLiteral("o.tif"), 50, 50, QString());
+    const QString page =
+        WritePage(QStringLiteral("o.xml"), QStringLiteral("o.tif"), 50, 50, QString());
     m_Prompts.ExpectChoice(CONTINUE_WITHOUT_PARTNER);
     ASSERT_TRUE(m_App->OpenLayoutDocument(Ostrel::CUniString(page)));
     Ostrel::CChildFrame* first = ActiveChild();
@@ -197,13 +212,15 @@ TEST_F(DocumentFixture, TwentyDocumentsLoadWhileTheirViewsPaint)
     StartApp();
     WriteColourImage(QStringLiteral("many.tif"), 300, 200);
     WriteBiLevelImage(QStringLiteral("manyb.tif"), 300, 200);
-    const QString body = QStringLiteral("<TextRegion id=\"r\">%1</TextRegion>").arg(Box(10, 10, 290, 190));
+    const QString body =
+        QStringLiteral("<TextRegion id=\"r\">%1</TextRegion>").arg(Box(10, 10, 290, 190));
     std::vector<QPointer<Ostrel::CDocumentView>> views;
     for (int i = 0; i < 20; ++i) {
-        const QString page = WritePage(QStringLiteral("many%1.xml").arg(i), QStringLiteral("many.tif"), 300, 200, body);
-        ASSERT_TRUE(m_App->OpenLayoutDocumentWithImages(Ostrel::CUniString(page),
-                                                        Ostrel::CUniString(Path(QStringLiteral("many.tif"))),
-                                                        Ostrel::CUniString(Path(QStringLiteral("manyb.tif")))));
+        const QString page = WritePage(QStringLiteral("many%1.xml").arg(i),
+                                       QStringLiteral("many.tif"), 300, 200, body);
+        ASSERT_TRUE(m_App->OpenLayoutDocumentWithImages(
+            Ostrel::CUniString(page), Ostrel::CUniString(Path(QStringLiteral("many.tif"))),
+            Ostrel::CUniString(Path(QStringLiteral("manyb.tif")))));
         views.emplace_back(ActiveView());
         views.back()->SetDisplayMode(Ostrel::CDisplayMode::REGIONS);
         views.back()->viewport()->repaint();
@@ -220,7 +237,8 @@ TEST_F(DocumentFixture, AnHocrFileIsImportedWithoutAPathToSaveTo)
 {
     StartApp();
     const QString hocr = Path(QStringLiteral("form.hocr"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(OSTREL_TEST_DATA_DIR "/layoutfiles/hocr/tesseract-form.hocr"), hocr));
+    ASSERT_TRUE(QFile::copy(
+        QStringLiteral(OSTREL_TEST_DATA_DIR "/layoutfiles/hocr/tesseract-form.hocr"), hocr));
     WriteColourImage(QStringLiteral("ledger 1887.png"), 1000, 600);
     m_Prompts.ExpectMessage(); // the import's read-only warning
     m_Prompts.ExpectChoice(CONTINUE_WITHOUT_PARTNER);

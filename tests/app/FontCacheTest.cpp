@@ -29,7 +29,8 @@ TEST(FontCache, WindowsFontHeightsBecomePixelSizes)
     } cases[] = {{-19, 19}, {-1, 1}, {0, 12}, {19, 16}, {24, 21}, {1, 1}};
     for (const auto& c : cases) {
         EXPECT_EQ(CFontCache::HeightToPixelSize(c.height), c.pixels) << c.height;
-        EXPECT_EQ(CFontCache::GetFont(CUniString("Sans"), c.height, false)->pixelSize(), c.pixels) << c.height;
+        EXPECT_EQ(CFontCache::GetFont(CUniString("Sans"), c.height, false)->pixelSize(), c.pixels)
+            << c.height;
     }
     CFontCache::FreeAll();
 }
@@ -37,7 +38,8 @@ TEST(FontCache, WindowsFontHeightsBecomePixelSizes)
 TEST(FontCache, TheUiFaceIsPrivateOnlyOnceItsFileWasAdded)
 {
     EXPECT_FALSE(CFontCache::AddPrivateFontFile(CUniString("/nonexistent/QuilloraSans.ttf")));
-    EXPECT_TRUE(CFontCache::AddPrivateFontFile(CUniString(OSTREL_PROGRAM_DIR "/data/QuilloraSans.ttf")));
+    EXPECT_TRUE(
+        CFontCache::AddPrivateFontFile(CUniString(OSTREL_PROGRAM_DIR "/data/QuilloraSans.ttf")));
     EXPECT_TRUE(CFontCache::IsPrivateFace(CUniString(CFontCache::UI_FACE)));
     EXPECT_FALSE(CFontCache::IsPrivateFace(CUniString("Sans")));
 }

@@ -31,11 +31,14 @@ public:
         m_Thread.start();
         m_HandOver = new Ostrel::CInstanceHandOver(this, id);
         m_HandOver->moveToThread(&m_Thread);
-        QMetaObject::invokeMethod(m_HandOver, [this] { m_Listening = m_HandOver->Listen(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            m_HandOver, [this] { m_Listening = m_HandOver->Listen(); },
+            Qt::BlockingQueuedConnection);
     }
     ~RecordingInstance() override
     {
-        QMetaObject::invokeMethod(m_HandOver, [this] { delete m_HandOver; }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            m_HandOver, [this] { delete m_HandOver; }, Qt::BlockingQueuedConnection);
         m_Thread.quit();
         m_Thread.wait();
     }
@@ -64,7 +67,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_Runtime.isValid());
-        QFile::setPermissions(m_Runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(m_Runtime.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         m_SavedRuntime = qgetenv("XDG_RUNTIME_DIR");
         qputenv("XDG_RUNTIME_DIR", m_Runtime.path().toUtf8());
     }
@@ -94,7 +98,8 @@ TEST_F(InstanceHandOver, CountsLiveInstancesAndSendsTheAbsolutePathToEachOther)
     Ostrel::CInstanceHandOver self(nullptr, 100);
     ASSERT_TRUE(self.Listen());
     EXPECT_EQ(self.CountInstances(), 3);
-    EXPECT_EQ(self.SendFileToOtherInstances(Ostrel::CUniString(QStringLiteral("/pages/Page1.XML"))), 2);
+    EXPECT_EQ(self.SendFileToOtherInstances(Ostrel::CUniString(QStringLiteral("/pages/Page1.XML"))),
+              2);
     EXPECT_EQ(first.Paths(), std::vector<QString>{QStringLiteral("/pages/Page1.XML")});
     EXPECT_EQ(second.Paths(), std::vector<QString>{QStringLiteral("/pages/Page1.XML")});
 }

@@ -18,17 +18,15 @@ using namespace Ostrel;
 
 namespace {
 
-const QString WRONG_SETTING =
-    QStringLiteral("The user settings folder specified in quillora.ini does not exist.\nUsing the ROOT folder.");
+const QString WRONG_SETTING = QStringLiteral(
+    "The user settings folder specified in quillora.ini does not exist.\nUsing the ROOT folder.");
 
 // Sets an environment variable for one scope.
 class ScopedEnvironment
 {
 public:
     ScopedEnvironment(const char* name, const QByteArray& value)
-        : m_Name(name)
-        , m_Old(qgetenv(name))
-        , m_Had(qEnvironmentVariableIsSet(name))
+        : m_Name(name), m_Old(qgetenv(name)), m_Had(qEnvironmentVariableIsSet(name))
     {
         qputenv(name, value);
     }
@@ -73,7 +71,8 @@ TEST(MainFrameSettings, WithoutTheSchemaFolderTheSchemaErrorIsShownAndStartUpGoe
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].caption, QStringLiteral("Error"));
     EXPECT_EQ(asked[0].text,
-              QStringLiteral("Error loading XML schema. Reinstalling Quillora might solve this problem."));
+              QStringLiteral(
+                  "Error loading XML schema. Reinstalling Quillora might solve this problem."));
     frame.LoadSettings();
     EXPECT_NE(frame.GetUserSettings(), nullptr);
 }
@@ -145,14 +144,17 @@ TEST(MainFrameSettings, StartUpDeletesOnlyTheOldOcrFilesOfTheTempFolder)
         {"notes.txt", 48 * 3600, true},
     };
     for (const auto& file : files) {
-        const QString path = ProgramFolder::WriteAt(folder.Settings() + QStringLiteral("temp/") + QLatin1String(file.name), "x");
+        const QString path = ProgramFolder::WriteAt(
+            folder.Settings() + QStringLiteral("temp/") + QLatin1String(file.name), "x");
         ProgramFolder::Age(path, file.age);
     }
     TestSupport::ScriptedPromptService prompts;
     CMainFrame frame(prompts, folder.Program());
     frame.LoadSettings();
     for (const auto& file : files)
-        EXPECT_EQ(QFileInfo::exists(folder.Settings() + QStringLiteral("temp/") + QLatin1String(file.name)), file.stays)
+        EXPECT_EQ(QFileInfo::exists(folder.Settings() + QStringLiteral("temp/")
+                                    + QLatin1String(file.name)),
+                  file.stays)
             << file.name;
     EXPECT_TRUE(QFileInfo(folder.Settings() + QStringLiteral("temp/ocrivane_folder")).isDir());
 }
@@ -165,14 +167,16 @@ TEST(MainFrameSettings, WhenTheTempAndLogFoldersFallBackToTheProgramFolderNothin
     folder.Write(QStringLiteral("log"), "not a folder");
     folder.Write(QStringLiteral("developer_key.txt"), "");
     folder.Write(QStringLiteral("ocrivane_stale.xml"), "");
-    for (const char* name : {"quillora.ini", "developer_key.txt", "ocrivane_stale.xml", "default_settings.xml"})
+    for (const char* name :
+         {"quillora.ini", "developer_key.txt", "ocrivane_stale.xml", "default_settings.xml"})
         ProgramFolder::Age(folder.Program() + QLatin1String(name), 72 * 3600);
     TestSupport::ScriptedPromptService prompts;
     CMainFrame frame(prompts, folder.Program());
     frame.LoadSettings();
     EXPECT_EQ(frame.GetTempFolder(), folder.Program());
     EXPECT_EQ(frame.GetLogFolder(), folder.Program());
-    for (const char* name : {"quillora.ini", "developer_key.txt", "ocrivane_stale.xml", "default_settings.xml"})
+    for (const char* name :
+         {"quillora.ini", "developer_key.txt", "ocrivane_stale.xml", "default_settings.xml"})
         EXPECT_TRUE(QFileInfo::exists(folder.Program() + QLatin1String(name))) << name;
     EXPECT_TRUE(frame.IsDeveloperMode());
     EXPECT_TRUE(frame.IsLogging());
@@ -231,7 +235,8 @@ TEST(MainFrameSettings, GuiParametersAreMadeInvisibleAndBoundedOnesAreClamped)
 TEST(MainFrameSettings, AnUnreadableSettingsFileLeavesNoUserMapAndGuiParametersAreNotStored)
 {
     ProgramFolder folder;
-    ProgramFolder::WriteAt(folder.Settings() + QStringLiteral("quillora_settings.xml"), "<Parameters");
+    ProgramFolder::WriteAt(folder.Settings() + QStringLiteral("quillora_settings.xml"),
+                           "<Parameters");
     TestSupport::ScriptedPromptService prompts;
     CMainFrame frame(prompts, folder.Program());
     frame.LoadSettings();
@@ -273,7 +278,8 @@ TEST(MainFrameSettings, AttributeChoicesFollowTheirRanksWithTheUnrankedLast)
     TestSupport::ScriptedPromptService prompts;
     CMainFrame frame(prompts, folder.Program());
     frame.LoadSettings();
-    const std::map<int, CUniString> choices = {{1, CUniString("red")}, {2, CUniString("blue")}, {3, CUniString("green")}};
+    const std::map<int, CUniString> choices = {
+        {1, CUniString("red")}, {2, CUniString("blue")}, {3, CUniString("green")}};
     using Ordered = std::vector<std::pair<int, CUniString>>;
     EXPECT_EQ(frame.ApplyAttributeSortOrder(CUniString("ColourSimpleType"), choices),
               (Ordered{{3, CUniString("green")}, {1, CUniString("red")}, {2, CUniString("blue")}}));

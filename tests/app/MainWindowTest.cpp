@@ -39,7 +39,10 @@ TEST_F(MainWindow, ShowsTheFileButtonToolbarAboutTheSevenCategoriesAndTheStatusP
     EXPECT_EQ(ribbon->GetApplicationButton()->text(), QStringLiteral("&File"));
     EXPECT_EQ(Window()->windowTitle(), QStringLiteral("Quillora"));
     for (int id : {57600, 57601, 57603, 57643, 57644})
-        EXPECT_NE(Window()->findChild<QToolButton*>(QStringLiteral("command_%1_quickAccess").arg(id)), nullptr) << id;
+        EXPECT_NE(
+            Window()->findChild<QToolButton*>(QStringLiteral("command_%1_quickAccess").arg(id)),
+            nullptr)
+            << id;
     auto* about = Window()->findChild<QToolButton*>(QStringLiteral("command_57664_tabRow"));
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->text(), QStringLiteral("About"));
@@ -50,15 +53,16 @@ TEST_F(MainWindow, ShowsTheFileButtonToolbarAboutTheSevenCategoriesAndTheStatusP
     QStringList names;
     for (int i = 0; i < ribbon->GetCategoryCount(); ++i)
         names.append(ribbon->GetCategory(i)->GetName());
-    EXPECT_EQ(names, QStringList({"Home", "Image", "Bounds", "Regions (F6)", "Text Lines (F7)", "Words (F8)",
-                                  "Glyphs (F9)"}));
+    EXPECT_EQ(names, QStringList({"Home", "Image", "Bounds", "Regions (F6)", "Text Lines (F7)",
+                                  "Words (F8)", "Glyphs (F9)"}));
     EXPECT_EQ(ribbon->GetActiveCategoryIndex(), 0);
 
     QLabel* text = m_Frame->GetStatusPane(CMainFrame::STATUS_PANE_TEXT);
     ASSERT_NE(text, nullptr);
     EXPECT_NE(m_Frame->GetStatusPane(CMainFrame::STATUS_PANE_EXTRA), nullptr);
-    EXPECT_GE(text->width(), text->fontMetrics().horizontalAdvance(
-                                 QStringLiteral("This is a very very very very very very very very long almost large text.")));
+    EXPECT_GE(text->width(),
+              text->fontMetrics().horizontalAdvance(QStringLiteral(
+                  "This is a very very very very very very very very long almost large text.")));
 
     // Commands whose handlers are not there yet stay disabled; the About box is there.
     EXPECT_FALSE(m_Frame->GetCommands()->Get(57600)->isEnabled());
@@ -79,8 +83,9 @@ TEST_F(MainWindow, TheFileMenuListsTheDocumentCommandsEditLoggingAboutAndExit)
     QStringList items;
     for (QAction* item : menu->actions())
         items.append(item->isSeparator() ? QStringLiteral("-") : item->text());
-    EXPECT_EQ(items, QStringList({"&New", "&Open...", "Quick Open", "&Save", "Save &As...", "Metadata...", "&Close",
-                                  "-", "Edit", "Logging", "About Quillora", "-", "E&xit"}));
+    EXPECT_EQ(items,
+              QStringList({"&New", "&Open...", "Quick Open", "&Save", "Save &As...", "Metadata...",
+                           "&Close", "-", "Edit", "Logging", "About Quillora", "-", "E&xit"}));
 }
 
 TEST_F(MainWindow, TheLoggingCommandSwitchesTheLogAndShowsItsState)
@@ -114,7 +119,8 @@ TEST_F(MainWindow, TheRibbonsRightClickMenuHasTwoItems)
 {
     Start();
     CRibbonWithoutMinimize* ribbon = m_Frame->GetRibbon();
-    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(300, 10), ribbon->mapToGlobal(QPoint(300, 10)));
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(300, 10),
+                            ribbon->mapToGlobal(QPoint(300, 10)));
     QApplication::sendEvent(ribbon, &click);
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
@@ -150,7 +156,8 @@ TEST_F(MainWindow, ClosingWritesTheSettingsWithTheFramesPlace)
     CMainFrame next(m_Prompts, m_Folder.Program());
     next.LoadSettings();
     ASSERT_NE(next.GetUserSettings(), nullptr);
-    for (const auto& [id, value] : std::map<int, int>{{10001, 30}, {10002, 50}, {10003, 1100}, {10004, 640}}) {
+    for (const auto& [id, value] :
+         std::map<int, int>{{10001, 30}, {10002, 50}, {10003, 1100}, {10004, 640}}) {
         auto* stored = dynamic_cast<CIntParameter*>(next.GetUserSettings()->GetParamForId(id));
         ASSERT_NE(stored, nullptr) << id;
         EXPECT_EQ(stored->GetValue(), value) << id;
@@ -197,16 +204,20 @@ TEST_F(MainWindow, TheDocumentWindowsKeysActOnlyWithADocumentWindow)
     QAction* undo = m_Frame->GetCommands()->Get(57643);
     QAction* open = m_Frame->GetCommands()->Get(57601);
     EXPECT_TRUE(undo->shortcuts().isEmpty());
-    EXPECT_EQ(open->shortcuts(), QList<QKeySequence>({QKeySequence(Qt::ControlModifier | Qt::Key_O)}));
+    EXPECT_EQ(open->shortcuts(),
+              QList<QKeySequence>({QKeySequence(Qt::ControlModifier | Qt::Key_O)}));
 
     StandInView* view = AddDocumentWindow(CDisplayMode::DEFAULT, QStringLiteral("page.xml"));
-    EXPECT_EQ(undo->shortcuts(), QList<QKeySequence>({QKeySequence(Qt::ControlModifier | Qt::Key_Z),
-                                                      QKeySequence(Qt::AltModifier | Qt::Key_Backspace)}));
+    EXPECT_EQ(undo->shortcuts(),
+              QList<QKeySequence>({QKeySequence(Qt::ControlModifier | Qt::Key_Z),
+                                   QKeySequence(Qt::AltModifier | Qt::Key_Backspace)}));
     EXPECT_EQ(open->shortcuts().size(), 1);
-    EXPECT_EQ(m_Frame->GetCommands()->Get(32779)->shortcut(), QKeySequence(Qt::KeypadModifier | Qt::Key_Plus));
+    EXPECT_EQ(m_Frame->GetCommands()->Get(32779)->shortcut(),
+              QKeySequence(Qt::KeypadModifier | Qt::Key_Plus));
 
     // Tab and Space reach their commands as shortcuts, not as focus moves or button presses.
-    for (const auto& [id, key] : std::map<int, Qt::Key>{{33300, Qt::Key_Tab}, {33330, Qt::Key_Space}}) {
+    for (const auto& [id, key] :
+         std::map<int, Qt::Key>{{33300, Qt::Key_Tab}, {33330, Qt::Key_Space}}) {
         QAction* command = m_Frame->GetCommands()->Get(id);
         command->setEnabled(true);
         QSignalSpy triggered(command, &QAction::triggered);

@@ -27,17 +27,20 @@ public:
         if (withSchemas)
             QFile::link(shipped + QStringLiteral("schema"), Program() + QStringLiteral("schema"));
         QDir().mkpath(Program() + QStringLiteral("data"));
-        for (const char* file : {"data/AttributeSortOrder.ini", "data/implicit_character_replacements.xml",
-                                 "data/QuilloraSans.ttf", "default_settings.xml"})
+        for (const char* file :
+             {"data/AttributeSortOrder.ini", "data/implicit_character_replacements.xml",
+              "data/QuilloraSans.ttf", "default_settings.xml"})
             QFile::copy(shipped + QLatin1String(file), Program() + QLatin1String(file));
         WriteIni(settingsFilePath.isNull() ? Settings() : settingsFilePath, loggingBufferSize);
     }
 
-    void WriteIni(const QString& settingsFilePath, const QString& loggingBufferSize = QString()) const
+    void WriteIni(const QString& settingsFilePath,
+                  const QString& loggingBufferSize = QString()) const
     {
-        Write(QStringLiteral("quillora.ini"), QStringLiteral("[main]\nsettingsFilePath=%1\nLoggingBufferSize=%2\n")
-                                                  .arg(settingsFilePath, loggingBufferSize)
-                                                  .toUtf8());
+        Write(QStringLiteral("quillora.ini"),
+              QStringLiteral("[main]\nsettingsFilePath=%1\nLoggingBufferSize=%2\n")
+                  .arg(settingsFilePath, loggingBufferSize)
+                  .toUtf8());
     }
 
     // With a trailing '/'.
@@ -46,7 +49,10 @@ public:
     QString Root() const { return m_Root.path() + QLatin1Char('/'); }
 
     // Writes a file below the program folder.
-    QString Write(const QString& name, const QByteArray& bytes) const { return WriteAt(Program() + name, bytes); }
+    QString Write(const QString& name, const QByteArray& bytes) const
+    {
+        return WriteAt(Program() + name, bytes);
+    }
 
     static QString WriteAt(const QString& path, const QByteArray& bytes)
     {
@@ -61,12 +67,15 @@ public:
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite)) << path.toStdString();
-        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-seconds), QFileDevice::FileModificationTime));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-seconds),
+                                     QFileDevice::FileModificationTime));
     }
 
     static int Mode(const QString& path)
     {
-        struct stat status{};
+        struct stat status
+        {
+        };
         EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0) << path.toStdString();
         return status.st_mode & 07777;
     }

@@ -21,10 +21,7 @@ namespace {
 class RecentDocumentsTest : public ::testing::Test
 {
 protected:
-    void TearDown() override
-    {
-        m_Settings.DeleteAll();
-    }
+    void TearDown() override { m_Settings.DeleteAll(); }
 
     // A document file that exists.
     CUniString Document(const QString& name) const
@@ -50,10 +47,7 @@ protected:
 class CountingListener : public CRecentDocumentsChangeListener
 {
 public:
-    explicit CountingListener(CRecentDocuments& list)
-        : m_List(list)
-    {
-    }
+    explicit CountingListener(CRecentDocuments& list) : m_List(list) {}
     void RecentDocumentsChanged() override
     {
         onGuiThread = QThread::currentThread() == qApp->thread();

@@ -16,9 +16,10 @@ TEST(ShellUtilities, ObjectTypesMapToTheirDisplayLevels)
     {
         int type;
         const CDisplayMode* mode;
-    } cases[] = {{1, &CDisplayMode::REGIONS},   {2, &CDisplayMode::TEXTLINES}, {3, &CDisplayMode::WORDS},
-                 {4, &CDisplayMode::GLYPHS},    {7, &CDisplayMode::BORDER},    {8, &CDisplayMode::PRINTSPACE},
-                 {5, &CDisplayMode::DEFAULT},   {0, &CDisplayMode::DEFAULT},   {-3, &CDisplayMode::DEFAULT}};
+    } cases[] = {
+        {1, &CDisplayMode::REGIONS}, {2, &CDisplayMode::TEXTLINES}, {3, &CDisplayMode::WORDS},
+        {4, &CDisplayMode::GLYPHS},  {7, &CDisplayMode::BORDER},    {8, &CDisplayMode::PRINTSPACE},
+        {5, &CDisplayMode::DEFAULT}, {0, &CDisplayMode::DEFAULT},   {-3, &CDisplayMode::DEFAULT}};
     for (const auto& c : cases)
         EXPECT_EQ(&GetDisplayModeForObjectType(c.type), c.mode) << c.type;
 }

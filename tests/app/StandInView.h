@@ -57,7 +57,10 @@ public:
     std::unique_ptr<std::vector<Ostrel::CRegion*>> GetSelectedRegions() override { return nullptr; }
     void SetCurrentLayer(Ostrel::CLayer*) override {}
     void UpdateFrameTitle() override {}
-    void ShowMessage(const Ostrel::CUniString&, Ostrel::CMessageSeconds, Ostrel::MessageAlarm) override {}
+    void ShowMessage(const Ostrel::CUniString&, Ostrel::CMessageSeconds,
+                     Ostrel::MessageAlarm) override
+    {
+    }
     void SetStatusText(const Ostrel::CUniString&) override {}
     void ShowProgress(bool) override {}
     void UpdateProgress() override {}

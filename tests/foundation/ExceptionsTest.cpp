@@ -8,8 +8,9 @@ using Ostrel::CBaseException;
 using Ostrel::CUniString;
 using Ostrel::CXmlParseException;
 
-static_assert(!std::is_base_of_v<CBaseException, CXmlParseException>
-              && !std::is_base_of_v<CXmlParseException, CBaseException>);
+static_assert(!std::is_base_of_v<
+                  CBaseException,
+                  CXmlParseException> && !std::is_base_of_v<CXmlParseException, CBaseException>);
 
 TEST(Exceptions, BaseExceptionKeepsThePointer)
 {

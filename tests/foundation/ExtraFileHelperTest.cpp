@@ -24,11 +24,14 @@ void Touch(const QString& path)
 
 TEST(ExtraFileHelper, SplitPathSplitsAtTheLastSlash)
 {
-    struct Case { QString path; QString folder; QString file; };
-    for (const Case& c : {Case{"/home/a/b.xml", "/home/a/", "b.xml"},
-                          Case{"b.xml", "", "b.xml"},
-                          Case{"a/", "a/", ""},
-                          Case{"/b.xml", "/", "b.xml"},
+    struct Case
+    {
+        QString path;
+        QString folder;
+        QString file;
+    };
+    for (const Case& c : {Case{"/home/a/b.xml", "/home/a/", "b.xml"}, Case{"b.xml", "", "b.xml"},
+                          Case{"a/", "a/", ""}, Case{"/b.xml", "/", "b.xml"},
                           Case{"a\\b.xml", "", "a\\b.xml"}, // a backslash is no separator
                           Case{"", "", ""}}) {
         QString folder = "stale";
@@ -95,7 +98,8 @@ TEST(ExtraFileHelper, CountFilesInFolderGivesMinusOneWhenItCannotRead)
     Touch(dir.filePath("file"));
     EXPECT_EQ(CExtraFileHelper::CountFilesInFolder(dir.filePath("missing"), true), -1);
     EXPECT_EQ(CExtraFileHelper::CountFilesInFolder(dir.filePath("file"), true), -1);
-    EXPECT_EQ(CExtraFileHelper::CountFilesInFolder(dir.path() + "/" + QString(5000, 'x'), true), -1);
+    EXPECT_EQ(CExtraFileHelper::CountFilesInFolder(dir.path() + "/" + QString(5000, 'x'), true),
+              -1);
 }
 
 TEST(ExtraFileHelper, CreateFolderMakesOneFolder)

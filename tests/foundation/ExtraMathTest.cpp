@@ -25,7 +25,13 @@ std::vector<Point> PointsOfLine(int x1, int y1, int x2, int y2)
 
 TEST(ExtraMath, AnglesInBothConventions)
 {
-    struct Case { int x2; int y2; double bearing; double screen; };
+    struct Case
+    {
+        int x2;
+        int y2;
+        double bearing;
+        double screen;
+    };
     // From (0, 0); image y grows downward.
     for (const Case& c : {Case{0, -5, 0, 90}, Case{5, 0, 90, 0}, Case{0, 5, 180, 270},
                           Case{-5, 0, 270, 180}, Case{1, 1, 135, 315}, Case{1, -1, 45, 45},
@@ -73,37 +79,47 @@ TEST(ExtraMath, DistancePointLine)
 
 TEST(ExtraMath, DoLineSegmentsIntersect)
 {
-    struct Case { double x1, y1, x2, y2, x3, y3, x4, y4, tolerance; bool expected; };
-    for (const Case& c : {
-             Case{0, 0, 10, 10, 0, 10, 10, 0, 0, true},    // diagonals of a square
-             Case{0, 0, 10, 0, 0, 0, 10, 0, 0, true},      // with itself: shared end points
-             Case{0, 0, 10, 0, 10, 0, 20, 5, 0, true},     // only an end point shared
-             Case{0, 0, 10, 0, 0, 5, 10, 5, 100, false},   // parallel, apart
-             Case{0, 0, 10, 0, 2, 0, 8, 0, 0, false},      // collinear, overlapping
-             Case{0, 0, 0, 0, -1, -1, 1, 1, 5, false},     // segment 1-2 is a point
-             Case{-1, -1, 1, 1, 0, 0, 0, 0, 5, false},     // segment 3-4 is a point
-             Case{0, 0, 10, 0, 12, -5, 12, 5, 0, false},   // crosses the line beyond 1-2
-             Case{0, 0, 10, 0, 12, -5, 12, 5, 2, true},    // ... within the tolerance
-             Case{0, 0, 10, 0, -2, -5, -2, 5, 2, true},    // ... at the other end too
-             Case{12, -5, 12, 5, 0, 0, 10, 0, 2, false},   // segment 3-4 is not lengthened
-             Case{0, 0, 10, 0, 5, 1, 5, 7, 0, false},      // both ends on one side
-             Case{0, 0, 10, 0, 5, 0, 5, -7, 0, true},      // touches from the negative side
-             Case{0, 0, 10, 0, 5, 0, 5, 7, 0, false}}) {   // a zero counts as positive
+    struct Case
+    {
+        double x1, y1, x2, y2, x3, y3, x4, y4, tolerance;
+        bool expected;
+    };
+    for (const Case& c :
+         {Case{0, 0, 10, 10, 0, 10, 10, 0, 0, true},  // diagonals of a square
+          Case{0, 0, 10, 0, 0, 0, 10, 0, 0, true},    // with itself: shared end points
+          Case{0, 0, 10, 0, 10, 0, 20, 5, 0, true},   // only an end point shared
+          Case{0, 0, 10, 0, 0, 5, 10, 5, 100, false}, // parallel, apart
+          Case{0, 0, 10, 0, 2, 0, 8, 0, 0, false},    // collinear, overlapping
+          Case{0, 0, 0, 0, -1, -1, 1, 1, 5, false},   // segment 1-2 is a point
+          Case{-1, -1, 1, 1, 0, 0, 0, 0, 5, false},   // segment 3-4 is a point
+          Case{0, 0, 10, 0, 12, -5, 12, 5, 0, false}, // crosses the line beyond 1-2
+          Case{0, 0, 10, 0, 12, -5, 12, 5, 2, true},  // ... within the tolerance
+          Case{0, 0, 10, 0, -2, -5, -2, 5, 2, true},  // ... at the other end too
+          Case{12, -5, 12, 5, 0, 0, 10, 0, 2, false}, // segment 3-4 is not lengthened
+          Case{0, 0, 10, 0, 5, 1, 5, 7, 0, false},    // both ends on one side
+          Case{0, 0, 10, 0, 5, 0, 5, -7, 0, true},    // touches from the negative side
+          Case{0, 0, 10, 0, 5, 0, 5, 7, 0, false}}) { // a zero counts as positive
         EXPECT_EQ(CExtraMath::DoLineSegmentsIntersect(c.x1, c.y1, c.x2, c.y2, c.x3, c.y3, c.x4,
                                                       c.y4, c.tolerance),
                   c.expected)
-            << "(" << c.x1 << "," << c.y1 << ")-(" << c.x2 << "," << c.y2 << ") / (" << c.x3
-            << "," << c.y3 << ")-(" << c.x4 << "," << c.y4 << ") tol " << c.tolerance;
+            << "(" << c.x1 << "," << c.y1 << ")-(" << c.x2 << "," << c.y2 << ") / (" << c.x3 << ","
+            << c.y3 << ")-(" << c.x4 << "," << c.y4 << ") tol " << c.tolerance;
     }
 }
 
 TEST(ExtraMath, GetEdgeType)
 {
-    struct Case { int x2; int y2; EdgeType type; };
-    for (const Case& c : {Case{0, 0, Ostrel::EDGE_TYPE_POINT}, Case{0, -4, Ostrel::EDGE_TYPE_VERTICAL},
-                          Case{-4, 0, Ostrel::EDGE_TYPE_HORIZONTAL}, Case{3, 2, Ostrel::EDGE_TYPE_FLAT},
-                          Case{2, 3, Ostrel::EDGE_TYPE_STEEP}, Case{2, 2, Ostrel::EDGE_TYPE_STEEP},
-                          Case{-3, 2, Ostrel::EDGE_TYPE_FLAT}})
+    struct Case
+    {
+        int x2;
+        int y2;
+        EdgeType type;
+    };
+    for (const Case& c :
+         {Case{0, 0, Ostrel::EDGE_TYPE_POINT}, Case{0, -4, Ostrel::EDGE_TYPE_VERTICAL},
+          Case{-4, 0, Ostrel::EDGE_TYPE_HORIZONTAL}, Case{3, 2, Ostrel::EDGE_TYPE_FLAT},
+          Case{2, 3, Ostrel::EDGE_TYPE_STEEP}, Case{2, 2, Ostrel::EDGE_TYPE_STEEP},
+          Case{-3, 2, Ostrel::EDGE_TYPE_FLAT}})
         EXPECT_EQ(CExtraMath::GetEdgeType(0, 0, c.x2, c.y2), c.type) << c.x2 << "," << c.y2;
     EXPECT_EQ(CExtraMath::GetEdgeType(0, 0, 3, 2), 4);
     EXPECT_EQ(CExtraMath::GetEdgeType(0, 0, 2, 3), 3);

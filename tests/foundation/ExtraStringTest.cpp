@@ -25,11 +25,19 @@ TEST(ExtraString, CharacterClassesAreAsciiOnly)
 
 TEST(ExtraString, StrlenCountsPrintedCharacters)
 {
-    struct IntCase { int value; int length; };
-    for (const IntCase& c : {IntCase{0, 1}, IntCase{7, 1}, IntCase{-5, 2}, IntCase{12345, 5},
-                             IntCase{INT_MIN, 11}})
+    struct IntCase
+    {
+        int value;
+        int length;
+    };
+    for (const IntCase& c :
+         {IntCase{0, 1}, IntCase{7, 1}, IntCase{-5, 2}, IntCase{12345, 5}, IntCase{INT_MIN, 11}})
         EXPECT_EQ(CExtraString::strlen(c.value), c.length) << c.value;
-    struct DoubleCase { double value; int length; };
+    struct DoubleCase
+    {
+        double value;
+        int length;
+    };
     for (const DoubleCase& c : {DoubleCase{0.0, 8}, DoubleCase{0.5, 8}, DoubleCase{-1.5, 9},
                                 DoubleCase{123.25, 10}, DoubleCase{1e6, 14}})
         EXPECT_EQ(CExtraString::strlen(c.value), c.length) << c.value;
@@ -51,16 +59,22 @@ TEST(ExtraString, StrrstrFindsTheLastOccurrence)
 
 TEST(ExtraString, ReplCountsWhatItReplaces)
 {
-    struct Case { const char* text; const char* old; const char* replacement; int count;
-                  const char* result; };
-    for (const Case& c : {
-             Case{"a-b-c", "-", "+", 2, "a+b+c"},
-             Case{"aaa", "aa", "b", 1, "ba"},       // left to right, no overlap
-             Case{"abab", "ab", "abab", 2, "abababab"}, // the replacement is not searched again
-             Case{"Abc", "a", "x", 0, "Abc"},       // case matters
-             Case{"x", "x", "x", 0, "x"},           // old equals the replacement
-             Case{"abc", "", "x", 0, "abc"},        // empty old
-             Case{"", "a", "b", 0, ""}}) {
+    struct Case
+    {
+        const char* text;
+        const char* old;
+        const char* replacement;
+        int count;
+        const char* result;
+    };
+    for (const Case& c :
+         {Case{"a-b-c", "-", "+", 2, "a+b+c"},
+          Case{"aaa", "aa", "b", 1, "ba"},           // left to right, no overlap
+          Case{"abab", "ab", "abab", 2, "abababab"}, // the replacement is not searched again
+          Case{"Abc", "a", "x", 0, "Abc"},           // case matters
+          Case{"x", "x", "x", 0, "x"},               // old equals the replacement
+          Case{"abc", "", "x", 0, "abc"},            // empty old
+          Case{"", "a", "b", 0, ""}}) {
         CUniString text(c.text);
         EXPECT_EQ(CExtraString::repl(text, CUniString(c.old), CUniString(c.replacement)), c.count)
             << c.text << " / " << c.old;
@@ -70,11 +84,16 @@ TEST(ExtraString, ReplCountsWhatItReplaces)
 
 TEST(ExtraString, XMLDecodeDecodesTheFiveEntitiesInOrder)
 {
-    struct Case { const char* text; const char* result; };
-    for (const Case& c : {Case{"a &lt;b&gt; &amp; &quot;c&quot; &apos;d&apos;", "a <b> & \"c\" 'd'"},
-                          Case{"&amp;lt;", "<"},      // decoded again by the later steps
-                          Case{"&amp;amp;", "&amp;"}, // the ampersand step runs once
-                          Case{"&#65; &nbsp; &AMP;", "&#65; &nbsp; &AMP;"}}) {
+    struct Case
+    {
+        const char* text;
+        const char* result;
+    };
+    for (const Case& c :
+         {Case{"a &lt;b&gt; &amp; &quot;c&quot; &apos;d&apos;", "a <b> & \"c\" 'd'"},
+          Case{"&amp;lt;", "<"},      // decoded again by the later steps
+          Case{"&amp;amp;", "&amp;"}, // the ampersand step runs once
+          Case{"&#65; &nbsp; &AMP;", "&#65; &nbsp; &AMP;"}}) {
         CUniString text(c.text);
         CExtraString::XMLDecode(text);
         EXPECT_EQ(text, QString::fromUtf8(c.result)) << c.text;
@@ -83,11 +102,14 @@ TEST(ExtraString, XMLDecodeDecodesTheFiveEntitiesInOrder)
 
 TEST(ExtraString, ConvertLineEndingsGivesCrLf)
 {
-    struct Case { QString text; QString result; };
-    for (const Case& c : {Case{"a\r\nb\nc\rd", "a\r\nb\r\nc\rd"},
-                          Case{QStringLiteral("x\u2028y"), "x\r\ny"},
-                          Case{"\n\n", "\r\n\r\n"},
-                          Case{"\r\r\n", "\r\r\n"}}) {
+    struct Case
+    {
+        QString text;
+        QString result;
+    };
+    for (const Case& c :
+         {Case{"a\r\nb\nc\rd", "a\r\nb\r\nc\rd"}, Case{QStringLiteral("x\u2028y"), "x\r\ny"},
+          Case{"\n\n", "\r\n\r\n"}, Case{"\r\r\n", "\r\r\n"}}) {
         CUniString text(c.text);
         CExtraString::ConvertLineEndings(text);
         EXPECT_EQ(text, c.result) << c.text.toStdString();
@@ -96,8 +118,9 @@ TEST(ExtraString, ConvertLineEndingsGivesCrLf)
 
 TEST(ExtraString, CStringToCharArrayKeepsTextOutsideLatin1)
 {
-    for (const QString& text : {QStringLiteral("plain.tif"), QStringLiteral("Ελληνικά/σελίδα.tif"),
-                                QStringLiteral("中文页面.png"), QStringLiteral("Größe"), QString()}) {
+    for (const QString& text :
+         {QStringLiteral("plain.tif"), QStringLiteral("Ελληνικά/σελίδα.tif"),
+          QStringLiteral("中文页面.png"), QStringLiteral("Größe"), QString()}) {
         const std::unique_ptr<char[]> narrow(CExtraString::CStringToCharArray(text));
         ASSERT_NE(narrow, nullptr);
         const QByteArray expected = text.toUtf8();

@@ -33,7 +33,8 @@ protected:
     {
         ASSERT_TRUE(m_Folder.isValid());
         m_OldPath = qEnvironmentVariable("PATH");
-        const QString testFolder = QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).path();
+        const QString testFolder =
+            QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).path();
         m_LoggerFolder = testFolder + QStringLiteral("/logger");
         ASSERT_TRUE(QFileInfo::exists(m_LoggerFolder + QStringLiteral("/OstrelLogger")));
         UsePath(m_LoggerFolder + QLatin1Char(':') + m_OldPath);
@@ -43,7 +44,10 @@ protected:
 
     static void UsePath(const QString& path) { ::setenv("PATH", path.toUtf8().constData(), 1); }
 
-    QString Base(const QString& program) const { return m_Folder.path() + QLatin1Char('/') + program; }
+    QString Base(const QString& program) const
+    {
+        return m_Folder.path() + QLatin1Char('/') + program;
+    }
 
     // Waits for the logger to finish and returns everything it received.
     QByteArray ReceivedRecords(const QString& program) const
@@ -63,8 +67,9 @@ protected:
         QString text;
         for (int i = 0; i < recordSize; ++i) {
             const qsizetype at = (static_cast<qsizetype>(index) * recordSize + i) * 2;
-            const char16_t unit = static_cast<char16_t>(static_cast<unsigned char>(records[at]) |
-                                                        static_cast<unsigned char>(records[at + 1]) << 8);
+            const char16_t unit =
+                static_cast<char16_t>(static_cast<unsigned char>(records[at])
+                                      | static_cast<unsigned char>(records[at + 1]) << 8);
             if (unit == 0)
                 return text;
             text.append(QChar(unit));
@@ -108,17 +113,24 @@ TEST_F(LoggingTest, RecordsArriveWholeAndLongLinesAreCut)
 
 TEST_F(LoggingTest, RecordSizeBoundsTheText)
 {
-    struct Case { int recordSize; const char* text; const char* received; };
+    struct Case
+    {
+        int recordSize;
+        const char* text;
+        const char* received;
+    };
     const Case cases[] = {{4, "abc", "abc"}, {4, "abcd", "abc"}, {1, "abc", ""}, {2, "", ""}};
     for (const Case& c : cases) {
-        const QString program = QStringLiteral("Size%1%2").arg(c.recordSize).arg(QLatin1String(c.text));
+        const QString program =
+            QStringLiteral("Size%1%2").arg(c.recordSize).arg(QLatin1String(c.text));
         {
             CLogging logging(m_Folder.path(), program, c.recordSize);
             EXPECT_TRUE(logging.WriteLine(QString::fromUtf8(c.text)));
         }
         const QByteArray records = ReceivedRecords(program);
         ASSERT_EQ(records.size(), c.recordSize * 2) << program.toStdString();
-        EXPECT_EQ(RecordText(records, 0, c.recordSize), QString::fromUtf8(c.received)) << program.toStdString();
+        EXPECT_EQ(RecordText(records, 0, c.recordSize), QString::fromUtf8(c.received))
+            << program.toStdString();
     }
 }
 

@@ -45,7 +45,11 @@ QStringList ChildNames(CMsXmlNode* node)
 
 TEST(MsXmlNode, WalkSkipsEverythingButElements)
 {
-    struct Case { const char* xml; QStringList names; };
+    struct Case
+    {
+        const char* xml;
+        QStringList names;
+    };
     const Case cases[] = {
         {"<r><!--first--><a/></r>", {"a"}},
         {"<r><a/><!--between--><b/></r>", {"a", "b"}},
@@ -98,8 +102,9 @@ TEST(MsXmlNode, LongSiblingListIsFreedWithoutDeepRecursion)
 
 TEST(MsXmlNode, TextContentIsTheWholeTextOfTheElement)
 {
-    CParsed parsed("<!DOCTYPE r [ <!ENTITY who \"world\"> ]>"
-                   "<r>one<!--c-->two<?pi x?><![CDATA[<three>]]>&amp;&who;<sub>not mine</sub>\nend\r\nx</r>");
+    CParsed parsed(
+        "<!DOCTYPE r [ <!ENTITY who \"world\"> ]>"
+        "<r>one<!--c-->two<?pi x?><![CDATA[<three>]]>&amp;&who;<sub>not mine</sub>\nend\r\nx</r>");
     ASSERT_TRUE(parsed.Root());
     EXPECT_EQ(parsed.Root()->GetTextContent(), QStringLiteral("onetwo<three>&world\r\nend\r\nx"));
 
@@ -110,8 +115,9 @@ TEST(MsXmlNode, TextContentIsTheWholeTextOfTheElement)
 
 TEST(MsXmlNode, NamesAndAttributesUseTheQualifiedName)
 {
-    CParsed parsed("<pc:PcGts xmlns:pc=\"urn:page\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-                   "xsi:schemaLocation=\"urn:page page.xsd\" pc:id=\"p1\" id=\"plain\"><pc:Page/></pc:PcGts>");
+    CParsed parsed(
+        "<pc:PcGts xmlns:pc=\"urn:page\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+        "xsi:schemaLocation=\"urn:page page.xsd\" pc:id=\"p1\" id=\"plain\"><pc:Page/></pc:PcGts>");
     CMsXmlNode* root = parsed.Root();
     ASSERT_TRUE(root);
     EXPECT_EQ(root->GetName(), QStringLiteral("pc:PcGts"));
@@ -130,13 +136,18 @@ TEST(MsXmlNode, TypedAttributes)
     CommaLocale comma;
     ASSERT_TRUE(comma.IsSet());
 
-    CParsed parsed("<r i1=\"42\" i2=\"12abc\" i3=\"abc\" i4=\"\" i5=\" -7\" d1=\"2.5\" d2=\"\" d3=\"x\" "
-                   "b1=\"true\" b2=\"1\" b3=\"TRUE\" b4=\"True\"/>");
+    CParsed parsed(
+        "<r i1=\"42\" i2=\"12abc\" i3=\"abc\" i4=\"\" i5=\" -7\" d1=\"2.5\" d2=\"\" d3=\"x\" "
+        "b1=\"true\" b2=\"1\" b3=\"TRUE\" b4=\"True\"/>");
     CMsXmlNode* r = parsed.Root();
     ASSERT_TRUE(r);
-    struct IntCase { const char16_t* name; int value; };
-    for (const IntCase& c : {IntCase{u"i1", 42}, IntCase{u"i2", 12}, IntCase{u"i3", 0}, IntCase{u"i4", 0},
-                             IntCase{u"i5", -7}, IntCase{u"absent", 0}})
+    struct IntCase
+    {
+        const char16_t* name;
+        int value;
+    };
+    for (const IntCase& c : {IntCase{u"i1", 42}, IntCase{u"i2", 12}, IntCase{u"i3", 0},
+                             IntCase{u"i4", 0}, IntCase{u"i5", -7}, IntCase{u"absent", 0}})
         EXPECT_EQ(r->GetIntAttribute(c.name), c.value) << QString::fromUtf16(c.name).toStdString();
     EXPECT_DOUBLE_EQ(r->GetDoubleAttribute(u"d1"), 2.5);
     EXPECT_DOUBLE_EQ(r->GetDoubleAttribute(u"d2"), 0.0);

@@ -40,7 +40,9 @@ CMapPtr Read(const std::string& path)
 
 CMapPtr ReadText(const TempFolder& files, const QByteArray& parameters)
 {
-    return Read(files.Write("in.xml", ("<?xml version=\"1.0\"?>\n<Parameters>" + parameters + "</Parameters>").toStdString()));
+    return Read(files.Write(
+        "in.xml",
+        ("<?xml version=\"1.0\"?>\n<Parameters>" + parameters + "</Parameters>").toStdString()));
 }
 
 } // namespace
@@ -55,11 +57,13 @@ TEST(MsXmlParameter, WritesTheIntervalExampleAttributeByAttribute)
     interval.SetSet(true);
     map.Add(&interval);
     ASSERT_TRUE(CMsXmlParameterWriter().WriteParameters(&map, files.Path("main.xml").c_str()));
-    EXPECT_EQ(files.Read("main.xml"),
-              QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Parameters name=\"main\">\n\t"
-                         "<Parameter type=\"3\" id=\"101\" sortIndex=\"1\" version=\"0\" name=\"Interval\" "
-                         "readOnly=\"false\" isSet=\"true\" visible=\"true\" value=\"5\" min=\"0\" max=\"60\" "
-                         "step=\"1\">\n\t<Description/></Parameter></Parameters>\n"));
+    EXPECT_EQ(
+        files.Read("main.xml"),
+        QByteArray(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Parameters name=\"main\">\n\t"
+            "<Parameter type=\"3\" id=\"101\" sortIndex=\"1\" version=\"0\" name=\"Interval\" "
+            "readOnly=\"false\" isSet=\"true\" visible=\"true\" value=\"5\" min=\"0\" max=\"60\" "
+            "step=\"1\">\n\t<Description/></Parameter></Parameters>\n"));
 
     CMapPtr read = Read(files.Path("main.xml"));
     ASSERT_TRUE(read);
@@ -88,7 +92,8 @@ TEST(MsXmlParameter, EveryTypeRoundTrips)
     ASSERT_TRUE(comma.IsSet());
 
     TempFolder files;
-    CDoubleParameter ratio(7, "Ratio", "Größe des Rands — \"Maß\" <1>\r\nzweite Zeile & mehr", 0.35, 0.0, 0.5, 0.05);
+    CDoubleParameter ratio(7, "Ratio", "Größe des Rands — \"Maß\" <1>\r\nzweite Zeile & mehr", 0.35,
+                           0.0, 0.5, 0.05);
     ratio.SetVersion(3);
     ratio.SetReadOnly(true);
     ratio.SetVisible(false);
@@ -105,7 +110,9 @@ TEST(MsXmlParameter, EveryTypeRoundTrips)
     ASSERT_TRUE(CMsXmlParameterWriter().WriteParameters(&map, files.Path("all.xml").c_str()));
 
     const QByteArray written = files.Read("all.xml");
-    EXPECT_TRUE(written.contains("value=\"0.35000\" min=\"0.00000\" max=\"0.50000\" step=\"0.05000\"")) << written.constData();
+    EXPECT_TRUE(
+        written.contains("value=\"0.35000\" min=\"0.00000\" max=\"0.50000\" step=\"0.05000\""))
+        << written.constData();
     EXPECT_EQ(written.count("<ValidValues>"), 1) << "only the string with valid values has them";
     EXPECT_FALSE(written.contains(" name=\"\">")) << "an unnamed map writes no name";
 
@@ -142,19 +149,20 @@ TEST(MsXmlParameter, EveryTypeRoundTrips)
 TEST(MsXmlParameter, ReadingDefaultsClampsAndSkips)
 {
     TempFolder files;
-    CMapPtr map = ReadText(files,
-                           "<Parameter type=\"2\"/>"
-                           "<!-- a comment between parameters -->"
-                           "<Parameter type=\"3\" value=\"120\" max=\"60\" sortIndex=\"7\"/>"
-                           "<Parameter type=\"5\" id=\"50\"/>"
-                           "<Parameter type=\"9\" id=\"51\"/>"
-                           "<Parameter id=\"52\"/>"
-                           "<Other type=\"3\" id=\"53\"/>"
-                           "<Parameter type=\"1\" value=\"abc\" min=\"x\"><Description>first</Description>"
-                           "<Description/><Description>last</Description><ValidValues><Value value=\"v\"/></ValidValues>"
-                           "</Parameter>"
-                           "<Parameter type=\"4\"><ValidValues><Value value=\"a\"/><Value/><Other value=\"o\"/>"
-                           "<Value value=\"b\"/></ValidValues></Parameter>");
+    CMapPtr map = ReadText(
+        files, "<Parameter type=\"2\"/>"
+               "<!-- a comment between parameters -->"
+               "<Parameter type=\"3\" value=\"120\" max=\"60\" sortIndex=\"7\"/>"
+               "<Parameter type=\"5\" id=\"50\"/>"
+               "<Parameter type=\"9\" id=\"51\"/>"
+               "<Parameter id=\"52\"/>"
+               "<Other type=\"3\" id=\"53\"/>"
+               "<Parameter type=\"1\" value=\"abc\" min=\"x\"><Description>first</Description>"
+               "<Description/><Description>last</Description><ValidValues><Value "
+               "value=\"v\"/></ValidValues>"
+               "</Parameter>"
+               "<Parameter type=\"4\"><ValidValues><Value value=\"a\"/><Value/><Other value=\"o\"/>"
+               "<Value value=\"b\"/></ValidValues></Parameter>");
     ASSERT_TRUE(map);
     ASSERT_EQ(map->GetSize(), 4);
 
@@ -188,8 +196,9 @@ TEST(MsXmlParameter, DescriptionsAreDecodedOnceMore)
 {
     TempFolder files;
     // Entities escaped twice come out as characters; text outside ASCII stays as it is.
-    CMapPtr map = ReadText(files, "<Parameter type=\"2\"><Description>Größe &amp;lt;x&amp;gt; &#x2192;\n"
-                                  "line</Description></Parameter>");
+    CMapPtr map =
+        ReadText(files, "<Parameter type=\"2\"><Description>Größe &amp;lt;x&amp;gt; &#x2192;\n"
+                        "line</Description></Parameter>");
     ASSERT_TRUE(map);
     ASSERT_EQ(map->GetSize(), 1);
     EXPECT_EQ(map->Get(0)->GetDescription(), QString::fromUtf8("Größe <x> →\r\nline"));
@@ -247,7 +256,8 @@ TEST(MsXmlParameter, FailedWriteIsReportedAndKeepsThePreviousFile)
     CStringParameter big(1, "Big", "", CUniString(QString(20000, QLatin1Char('x'))));
     map.Add(&big);
     EXPECT_FALSE(CMsXmlParameterWriter().WriteParameters(nullptr, files.Path("null.xml").c_str()));
-    EXPECT_FALSE(CMsXmlParameterWriter().WriteParameters(&map, files.Path("no/folder.xml").c_str()));
+    EXPECT_FALSE(
+        CMsXmlParameterWriter().WriteParameters(&map, files.Path("no/folder.xml").c_str()));
 
     const std::string path = files.Write("settings.xml", "<Parameters name=\"old\"/>");
     bool written = true;

@@ -38,13 +38,20 @@ TEST(MsXmlReader, ExternalEntitiesAndDtdsAreNeverLoaded)
     ASSERT_TRUE(folder.IsValid());
     const QString secret = WriteFile(folder, "secret.txt", "TOP-SECRET");
     const QString dtd = WriteFile(folder, "external.dtd", "<!ENTITY leak \"TOP-SECRET\">");
-    const QByteArray document = "<?xml version=\"1.0\"?>\n"
-                                "<!DOCTYPE Root SYSTEM \"" + dtd.toUtf8() + "\" [\n"
-                                "  <!ENTITY file SYSTEM \"" + secret.toUtf8() + "\">\n"
-                                "  <!ENTITY url SYSTEM \"file://" + secret.toUtf8() + "\">\n"
-                                "  <!ENTITY greeting \"hello\">\n"
-                                "]>\n"
-                                "<Root a=\"&greeting;\"><A>&file;</A><B>&url;</B><C>&greeting;</C></Root>\n";
+    const QByteArray document =
+        "<?xml version=\"1.0\"?>\n"
+        "<!DOCTYPE Root SYSTEM \""
+        + dtd.toUtf8()
+        + "\" [\n"
+          "  <!ENTITY file SYSTEM \""
+        + secret.toUtf8()
+        + "\">\n"
+          "  <!ENTITY url SYSTEM \"file://"
+        + secret.toUtf8()
+        + "\">\n"
+          "  <!ENTITY greeting \"hello\">\n"
+          "]>\n"
+          "<Root a=\"&greeting;\"><A>&file;</A><B>&url;</B><C>&greeting;</C></Root>\n";
     CMsXmlReader reader(WriteFile(folder, "doc.xml", document));
     auto root = Root(reader);
     ASSERT_TRUE(root) << reader.GetParseError().toStdString();

@@ -30,14 +30,15 @@ TEST(MsXmlValidator, ValidatesValidInvalidAndForeignHostDocuments)
 {
     CMsXmlValidator validator(LatestSchema().c_str(), LATEST_NAMESPACE, nullptr);
     ASSERT_TRUE(validator.HasSchema()) << "the include beside the schema must load";
-    struct Case { const char* file; bool valid; };
+    struct Case
+    {
+        const char* file;
+        bool valid;
+    };
     const Case cases[] = {
-        {"page-valid.xml", true},
-        {"page-invalid.xml", false},
-        {"page-foreign-host.xml", true},
-        {"page-foreign-host-invalid.xml", false},
-        {"page-foreign-path.xml", false},
-        {"page-2010-03-19.xml", false},
+        {"page-valid.xml", true},         {"page-invalid.xml", false},
+        {"page-foreign-host.xml", true},  {"page-foreign-host-invalid.xml", false},
+        {"page-foreign-path.xml", false}, {"page-2010-03-19.xml", false},
     };
     for (const Case& c : cases) {
         CMsXmlReader reader(DATA + QString::fromLatin1(c.file));
@@ -91,13 +92,17 @@ TEST(MsXmlValidator, WithoutSchemaDocumentsPassUnvalidated)
     const std::u16string missing = Path("program/schema/missing.xsd");
     const std::u16string escaping = Path("escape/inner/escaping.xsd");
     const std::u16string remote = Path("escape/inner/remote.xsd");
-    struct Case { const char16_t* schema; const char16_t* nameSpace; };
+    struct Case
+    {
+        const char16_t* schema;
+        const char16_t* nameSpace;
+    };
     const Case cases[] = {
         {missing.c_str(), nullptr},
         {nullptr, nullptr},
         {LatestSchema().c_str(), wrongNamespace.c_str()},
-        {escaping.c_str(), nullptr},   // includes a file outside its folder
-        {remote.c_str(), nullptr},     // includes a file from the network
+        {escaping.c_str(), nullptr}, // includes a file outside its folder
+        {remote.c_str(), nullptr},   // includes a file from the network
     };
     for (const Case& c : cases) {
         CMsXmlValidator validator(c.schema, c.nameSpace, nullptr);
@@ -109,30 +114,40 @@ TEST(MsXmlValidator, WithoutSchemaDocumentsPassUnvalidated)
 TEST(MsXmlValidator, TypeMapsFromTheSchema)
 {
     CMsXmlValidator validator(LatestSchema().c_str(), LATEST_NAMESPACE, nullptr);
-    struct Case { const char* type; const char* attribute; const char* result; };
+    struct Case
+    {
+        const char* type;
+        const char* attribute;
+        const char* result;
+    };
     const Case cases[] = {
-        {"TextRegionType", "type", "TextTypeSimpleType"},   // "pc:" removed
-        {"TextRegionType", "leading", "int"},                // no prefix: unchanged
-        {"TextRegionType", "TextEquiv", "TextEquivType"},   // element of a sequence in an extension
+        {"TextRegionType", "type", "TextTypeSimpleType"}, // "pc:" removed
+        {"TextRegionType", "leading", "int"},             // no prefix: unchanged
+        {"TextRegionType", "TextEquiv", "TextEquivType"}, // element of a sequence in an extension
         {"PcGtsType", "pcGtsId", "ID"},
-        {"PageType", "TextRegion", "TextRegionType"},       // declared after a comment
-        {"TextRegionType", "id", ""},                       // inherited: the base is not followed
+        {"PageType", "TextRegion", "TextRegionType"}, // declared after a comment
+        {"TextRegionType", "id", ""},                 // inherited: the base is not followed
         {"TextRegionType", "PlainText", "string"},
         {"TextRegionType", "UnicodeText", "string"},
         {"PageType", "Unicode", "string"},
-        {"TextEquivType", "Unicode", ""},                   // declared in the included file only
+        {"TextEquivType", "Unicode", ""}, // declared in the included file only
         {"UnknownType", "PlainText", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(validator.GetType(CUniString(c.type), CUniString(c.attribute)), QString::fromLatin1(c.result))
+        EXPECT_EQ(validator.GetType(CUniString(c.type), CUniString(c.attribute)),
+                  QString::fromLatin1(c.result))
             << c.type << "::" << c.attribute;
 
-    std::map<int, CUniString>* byIndex = validator.GetSimpleTypeValuesByIndex(CUniString("TextTypeSimpleType"));
-    std::map<CUniString, int>* byName = validator.GetSimpleTypeValuesByName(CUniString("TextTypeSimpleType"));
+    std::map<int, CUniString>* byIndex =
+        validator.GetSimpleTypeValuesByIndex(CUniString("TextTypeSimpleType"));
+    std::map<CUniString, int>* byName =
+        validator.GetSimpleTypeValuesByName(CUniString("TextTypeSimpleType"));
     ASSERT_TRUE(byIndex);
     ASSERT_TRUE(byName);
-    EXPECT_EQ(*byIndex, (std::map<int, CUniString>{{0, "paragraph"}, {1, "heading"}, {2, "caption"}}));
-    EXPECT_EQ(*byName, (std::map<CUniString, int>{{"paragraph", 0}, {"heading", 1}, {"caption", 2}}));
+    EXPECT_EQ(*byIndex,
+              (std::map<int, CUniString>{{0, "paragraph"}, {1, "heading"}, {2, "caption"}}));
+    EXPECT_EQ(*byName,
+              (std::map<CUniString, int>{{"paragraph", 0}, {"heading", 1}, {"caption", 2}}));
     EXPECT_EQ(validator.GetSimpleTypeValuesByIndex(CUniString("NoSuchType")), nullptr);
     EXPECT_EQ(validator.GetSimpleTypeValuesByName(CUniString("NoSuchType")), nullptr);
 }
@@ -143,13 +158,15 @@ TEST(MsXmlValidator, DocumentationReplacesTheSharedMapUnderItsLock)
     CCriticalSection lock;
     CMsXmlValidator validator(LatestSchema().c_str(), LATEST_NAMESPACE, &documentation, &lock);
     EXPECT_EQ(validator.GetDocumentationMap(), &documentation);
-    EXPECT_EQ(documentation, (std::map<CUniString, CUniString>{
-                                 {"TextRegionType::type", "The role of the text on the page."},
-                                 {"TextRegionType::leading",
-                                  "Distance between lines, in pixels.\r\nMeasured from baseline to baseline."}}));
+    EXPECT_EQ(documentation,
+              (std::map<CUniString, CUniString>{
+                  {"TextRegionType::type", "The role of the text on the page."},
+                  {"TextRegionType::leading",
+                   "Distance between lines, in pixels.\r\nMeasured from baseline to baseline."}}));
     CUniString type("TextRegionType");
     CUniString attribute("type");
-    EXPECT_EQ(validator.GetDocumentation(type, attribute), QStringLiteral("The role of the text on the page."));
+    EXPECT_EQ(validator.GetDocumentation(type, attribute),
+              QStringLiteral("The role of the text on the page."));
     CUniString absent("id");
     EXPECT_EQ(validator.GetDocumentation(type, absent), QString());
 
@@ -168,7 +185,8 @@ TEST(MsXmlValidator, ValidatesFromSeveralThreads)
             for (int i = 0; i < 20; ++i) {
                 CMsXmlReader valid(DATA + QStringLiteral("page-valid.xml"));
                 CMsXmlReader invalid(DATA + QStringLiteral("page-invalid.xml"));
-                if (validator.validate(valid.GetXmlDoc(false)) != 0 || validator.validate(invalid.GetXmlDoc(false)) == 0)
+                if (validator.validate(valid.GetXmlDoc(false)) != 0
+                    || validator.validate(invalid.GetXmlDoc(false)) == 0)
                     ++failures[t];
             }
         });

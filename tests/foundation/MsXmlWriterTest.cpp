@@ -31,8 +31,10 @@ TEST(MsXmlWriter, EveryElementOnItsOwnLineAfterOneTab)
     b->AddChildNode(u"C");
     a->AddTextNode(u"T", u"x < y & \"z\"");
     ASSERT_TRUE(writer.SaveDocument());
-    EXPECT_EQ(ReadFile(path), QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                        "<Root>\n\t<A>\n\t<B>\n\t<C/></B>\n\t<T>x &lt; y &amp; \"z\"</T></A></Root>\n"));
+    EXPECT_EQ(
+        ReadFile(path),
+        QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                   "<Root>\n\t<A>\n\t<B>\n\t<C/></B>\n\t<T>x &lt; y &amp; \"z\"</T></A></Root>\n"));
 
     CMsXmlReader reader(path);
     xmlDocPtr document = reader.GetXmlDoc(false);
@@ -51,7 +53,8 @@ TEST(MsXmlWriter, NamespacedRootIsCopiedAndGivenToChildren)
     writer.CreateXmlDoc();
     {
         std::u16string nameSpace = u"urn:example:ns";
-        CMsXmlNode* root = writer.CreateRoot(u"PcGts", nameSpace.c_str(), u"http://www.w3.org/2001/XMLSchema-instance",
+        CMsXmlNode* root = writer.CreateRoot(u"PcGts", nameSpace.c_str(),
+                                             u"http://www.w3.org/2001/XMLSchema-instance",
                                              u"urn:example:ns urn:example:ns/pagecontent.xsd");
         ASSERT_TRUE(root);
         nameSpace.assign(nameSpace.size(), u'#');
@@ -62,11 +65,14 @@ TEST(MsXmlWriter, NamespacedRootIsCopiedAndGivenToChildren)
     EXPECT_EQ(page->GetNameSpace(), QStringLiteral("urn:example:ns"));
     page->AddChildNode(u"TextRegion");
     ASSERT_TRUE(writer.SaveDocument());
-    EXPECT_EQ(ReadFile(path),
-              QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                         "<PcGts xmlns=\"urn:example:ns\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-                         "xsi:schemaLocation=\"urn:example:ns urn:example:ns/pagecontent.xsd\">\n\t<Page>\n\t"
-                         "<TextRegion/></Page></PcGts>\n"));
+    EXPECT_EQ(
+        ReadFile(path),
+        QByteArray(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<PcGts xmlns=\"urn:example:ns\" "
+            "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+            "xsi:schemaLocation=\"urn:example:ns urn:example:ns/pagecontent.xsd\">\n\t<Page>\n\t"
+            "<TextRegion/></Page></PcGts>\n"));
 }
 
 TEST(MsXmlWriter, AttributesWhateverTheLocale)
@@ -87,8 +93,10 @@ TEST(MsXmlWriter, AttributesWhateverTheLocale)
     root->AddAttribute(u"s", u"Grüße \"<&>\"");
     root->AddAttribute(u"i", 7);
     ASSERT_TRUE(writer.SaveDocument());
-    EXPECT_EQ(ReadFile(path), QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<R d=\"0.10000\" n=\"-1234.50000\" "
-                                        "i=\"7\" b=\"true\" f=\"false\" s=\"Grüße &quot;&lt;&amp;&gt;&quot;\"/>\n"));
+    EXPECT_EQ(
+        ReadFile(path),
+        QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<R d=\"0.10000\" n=\"-1234.50000\" "
+                   "i=\"7\" b=\"true\" f=\"false\" s=\"Grüße &quot;&lt;&amp;&gt;&quot;\"/>\n"));
 }
 
 TEST(MsXmlWriter, DeleteChildNodeRemovesTheElement)
@@ -105,7 +113,8 @@ TEST(MsXmlWriter, DeleteChildNodeRemovesTheElement)
     CMsXmlNode stranger;
     root->DeleteChildNode(&stranger);
     ASSERT_TRUE(writer.SaveDocument());
-    EXPECT_EQ(ReadFile(path), QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<R>\n\t<Keep/>\n\t</R>\n"));
+    EXPECT_EQ(ReadFile(path),
+              QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<R>\n\t<Keep/>\n\t</R>\n"));
 }
 
 TEST(MsXmlWriter, FailedSaveIsReportedAndKeepsThePreviousFile)

@@ -28,7 +28,11 @@ TEST(PageXmlValidatorProvider, NamespacesComeFromOneHost)
 {
     EXPECT_EQ(CPageXmlValidatorProvider::GetPageNamespace(CUniString("2013-07-15")),
               QStringLiteral("http://schema.quillora.org/PAGE/gts/pagecontent/2013-07-15"));
-    struct Case { const char* nameSpace; const char* version; };
+    struct Case
+    {
+        const char* nameSpace;
+        const char* version;
+    };
     const Case cases[] = {
         {"http://schema.quillora.org/PAGE/gts/pagecontent/2013-07-15", "2013-07-15"},
         {"http://pages.example.org/PAGE/gts/pagecontent/2009-03-16", "2009-03-16"},
@@ -49,9 +53,14 @@ TEST(PageXmlValidatorProvider, NamespacesComeFromOneHost)
 TEST(PageXmlValidatorProvider, VersionNumbersAndStrings)
 {
     CPageXmlValidatorProvider provider(PROGRAM);
-    struct Case { const char* version; int number; };
-    for (const Case& c : {Case{"2009-03-16", 0}, Case{"2010-01-12", 1}, Case{"2010-03-19", 2}, Case{"2013-07-15", 3},
-                          Case{"2013-07-16", -1}, Case{"", -1}, Case{"2013-07-15 ", -1}})
+    struct Case
+    {
+        const char* version;
+        int number;
+    };
+    for (const Case& c :
+         {Case{"2009-03-16", 0}, Case{"2010-01-12", 1}, Case{"2010-03-19", 2},
+          Case{"2013-07-15", 3}, Case{"2013-07-16", -1}, Case{"", -1}, Case{"2013-07-15 ", -1}})
         EXPECT_EQ(provider.GetVersionNumber(CUniString(c.version)), c.number) << c.version;
     EXPECT_EQ(provider.GetVersionString(0), QStringLiteral("2009-03-16"));
     EXPECT_EQ(provider.GetVersionString(3), QStringLiteral("2013-07-15"));
@@ -68,7 +77,8 @@ TEST(PageXmlValidatorProvider, OneValidatorPerVersionAndNoneWithoutSchema)
     ASSERT_TRUE(latest);
     EXPECT_EQ(provider.GetValidator(CUniString("2013-07-15")), latest);
     EXPECT_NE(provider.GetValidator(CUniString("2010-03-19")), latest);
-    for (const char* version : {"2010-01-12", "2010-01-12", "2019-07-15", "../2013-07-15", "2013-07-15/..", ""})
+    for (const char* version :
+         {"2010-01-12", "2010-01-12", "2019-07-15", "../2013-07-15", "2013-07-15/..", ""})
         EXPECT_EQ(provider.GetValidator(CUniString(version)), nullptr) << version;
 
     CMsXmlReader foreign(PROGRAM + QStringLiteral("../page-foreign-host.xml"));
@@ -94,11 +104,13 @@ TEST(PageXmlValidatorProvider, OnlyTheLatestVersionFillsTheDocumentationMap)
         ASSERT_TRUE(provider.GetValidator(CUniString("2010-03-19")));
         EXPECT_EQ(Documentation("TextRegionType::type"), QString());
         ASSERT_TRUE(provider.GetLatestValidator());
-        EXPECT_EQ(Documentation("TextRegionType::type"), QStringLiteral("The role of the text on the page."));
+        EXPECT_EQ(Documentation("TextRegionType::type"),
+                  QStringLiteral("The role of the text on the page."));
     }
     CPageXmlValidatorProvider later(PROGRAM);
     ASSERT_TRUE(later.GetValidator(CUniString("2010-03-19")));
-    EXPECT_EQ(Documentation("TextRegionType::type"), QStringLiteral("The role of the text on the page."));
+    EXPECT_EQ(Documentation("TextRegionType::type"),
+              QStringLiteral("The role of the text on the page."));
     CAttributeDocumentation::Clear();
 }
 
@@ -108,7 +120,9 @@ TEST(PageXmlValidatorProvider, FirstRequestsFromSeveralThreadsShareOneValidator)
     std::vector<CValidator*> seen(6, nullptr);
     std::vector<std::thread> threads;
     for (size_t i = 0; i < seen.size(); ++i)
-        threads.emplace_back([&, i] { seen[i] = provider.GetValidator(CUniString(i % 2 ? "2013-07-15" : "2010-03-19")); });
+        threads.emplace_back([&, i] {
+            seen[i] = provider.GetValidator(CUniString(i % 2 ? "2013-07-15" : "2010-03-19"));
+        });
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(std::set<CValidator*>(seen.begin(), seen.end()).size(), 2u);
@@ -119,7 +133,8 @@ TEST(PageXmlValidatorProvider, FirstRequestsFromSeveralThreadsShareOneValidator)
 TEST(PageXmlValidatorProvider, TheProjectSchemasCompile)
 {
     CPageXmlValidatorProvider provider(QStringLiteral(OSTREL_PROGRAM_DIR));
-    for (const char* version : {"2009-03-16", "2010-01-12", "2010-03-19", "2013-07-15", "alto-1-4.xsd", "ns-v2#"}) {
+    for (const char* version :
+         {"2009-03-16", "2010-01-12", "2010-03-19", "2013-07-15", "alto-1-4.xsd", "ns-v2#"}) {
         auto* validator = static_cast<CMsXmlValidator*>(provider.GetValidator(CUniString(version)));
         ASSERT_TRUE(validator) << version;
         EXPECT_TRUE(validator->HasSchema()) << version;

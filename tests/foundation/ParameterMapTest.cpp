@@ -18,7 +18,10 @@ namespace {
 
 struct TypeNames : CIdTypeMap
 {
-    CUniString GetType(int id) override { return id == 7 ? CUniString("TextRegionType") : CUniString(); }
+    CUniString GetType(int id) override
+    {
+        return id == 7 ? CUniString("TextRegionType") : CUniString();
+    }
 };
 
 } // namespace
@@ -316,7 +319,8 @@ TEST_F(ParameterMapIni, LoadFromIniByType)
     CIntParameter i("int", "", 5, 0, 100, 1);
     CDoubleParameter d("double", "", 0);
     CStringParameter s("text", "", "");
-    for (CParameter* p : std::initializer_list<CParameter*>{&b1, &b2, &b3, &b4, &b5, &b6, &i, &d, &s})
+    for (CParameter* p :
+         std::initializer_list<CParameter*>{&b1, &b2, &b3, &b4, &b5, &b6, &i, &d, &s})
         map.Add(p);
 
     {
@@ -371,8 +375,9 @@ TEST_F(ParameterMapIni, SaveToIniWritesSetValuesAndEmptyKeysForUnsetOnes)
         map.SaveToIni(m_File, "main");
     }
 
-    EXPECT_EQ(ReadFile(m_File), QByteArray("; options\n[main]\nkeep=1\nratio=0.3\ncount=\non=false\n"
-                                          "name=Ελληνικά\nmulti=\n"));
+    EXPECT_EQ(ReadFile(m_File),
+              QByteArray("; options\n[main]\nkeep=1\nratio=0.3\ncount=\non=false\n"
+                         "name=Ελληνικά\nmulti=\n"));
 
     CParameterMap again;
     CDoubleParameter d2("ratio", "", 0);

@@ -53,7 +53,10 @@ TEST(Parameter, ConstructorsAndInitLeaveTheValueUnset)
 
 TEST(Parameter, NumbersAreClampedWhenBounded)
 {
-    struct Case { int min, max, value, stored; };
+    struct Case
+    {
+        int min, max, value, stored;
+    };
     for (const Case& c : {Case{1, 10, 0, 1}, Case{1, 10, 11, 10}, Case{1, 10, 4, 4},
                           Case{0, 0, -5, -5}, Case{-3, 0, 2, 0}}) {
         CIntParameter p("n", "", 0, c.min, c.max, 1);
@@ -68,10 +71,13 @@ TEST(Parameter, NumbersAreClampedWhenBounded)
     }
 
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    struct DCase { double min, max, value, stored; };
-    for (const DCase& c : {DCase{0, 0.5, 0.7, 0.5}, DCase{0.1, 0.5, -1, 0.1},
-                           DCase{0.1, 0.5, 0.3, 0.3}, DCase{0.1, 0.5, nan, 0.1},
-                           DCase{0, 0, -7.25, -7.25}}) {
+    struct DCase
+    {
+        double min, max, value, stored;
+    };
+    for (const DCase& c :
+         {DCase{0, 0.5, 0.7, 0.5}, DCase{0.1, 0.5, -1, 0.1}, DCase{0.1, 0.5, 0.3, 0.3},
+          DCase{0.1, 0.5, nan, 0.1}, DCase{0, 0, -7.25, -7.25}}) {
         CDoubleParameter p("d", "", 0.2, c.min, c.max, 0.1);
         CountingListener listener;
         p.AddChangeListener(&listener);

@@ -221,7 +221,11 @@ TEST(SmartPtr, CopiesFromManyThreadsDeleteOnce)
 
 TEST(ExtraArray, GrowsInStepsAndKeepsItems)
 {
-    struct RegionFreq { int index; int count; };
+    struct RegionFreq
+    {
+        int index;
+        int count;
+    };
     CExtraArray<RegionFreq> array;
     EXPECT_EQ(array.GetNoItems(), 0);
     // Past 100 and 200 items the array moves them to a larger one.

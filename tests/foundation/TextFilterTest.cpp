@@ -1,7 +1,7 @@
-#include "foundation/TextFilter.h"
 #include "foundation/MsXmlParameterReader.h"
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
+#include "foundation/TextFilter.h"
 
 #include "support/TempFolder.h"
 
@@ -77,7 +77,8 @@ TEST(TextFilterTest, RulesReplaceAtTheirLevels)
     };
     for (const FilterCase& c : cases) {
         CTextFilter* filter = MakeFilter({c.rule});
-        EXPECT_EQ(Filtered(*filter, c.text, c.level), c.expected) << c.rule << " at level " << c.level;
+        EXPECT_EQ(Filtered(*filter, c.text, c.level), c.expected)
+            << c.rule << " at level " << c.level;
         delete filter;
     }
 }
@@ -110,13 +111,16 @@ TEST(TextFilterTest, RulesApplyInSortIndexOrderAndOtherParametersAreIgnored)
 
 TEST(TextFilterTest, CheckTextNamesTheRulesThatTakeEffect)
 {
-    CTextFilter* filter = MakeFilter({"00A0:=0020", "0x0066,0069:=FB01|W", "_MULTSPACE_:=0020", "_TAB_:=0020"});
+    CTextFilter* filter =
+        MakeFilter({"00A0:=0020", "0x0066,0069:=FB01|W", "_MULTSPACE_:=0020", "_TAB_:=0020"});
     EXPECT_TRUE(filter->CheckText(CUniString("plain text")).empty());
-    EXPECT_EQ(filter->CheckText(CUniString(QStringLiteral("a\u00a0b"))), (std::set<CUniString>{CUniString("00A0")}));
+    EXPECT_EQ(filter->CheckText(CUniString(QStringLiteral("a\u00a0b"))),
+              (std::set<CUniString>{CUniString("00A0")}));
     // Each rule sees the text as the rules before it left it: the no-break spaces become
     // blanks, which then form a run.
     EXPECT_EQ(filter->CheckText(CUniString(QStringLiteral("fi \u00a0x"))),
-              (std::set<CUniString>{CUniString("00A0"), CUniString("0x0066,0069"), CUniString("_MULTSPACE_")}));
+              (std::set<CUniString>{CUniString("00A0"), CUniString("0x0066,0069"),
+                                    CUniString("_MULTSPACE_")}));
     delete filter;
 }
 
@@ -155,11 +159,20 @@ TEST(TextFilterTest, HexadecimalUnitsAndLists)
     {
         const char16_t* text;
         int value;
-    } units[] = {{u"", 0},     {u"0041", 0x41}, {u"0x1f", 0x1f}, {u"0XAbC", 0xabc}, {u"ff", 0xff},
-                 {u"12g4", 0x12}, {u" 41", 0},  {u"0x", 0},      {u"x41", 0},       {u"-1", 0},
+    } units[] = {{u"", 0},
+                 {u"0041", 0x41},
+                 {u"0x1f", 0x1f},
+                 {u"0XAbC", 0xabc},
+                 {u"ff", 0xff},
+                 {u"12g4", 0x12},
+                 {u" 41", 0},
+                 {u"0x", 0},
+                 {u"x41", 0},
+                 {u"-1", 0},
                  {u"123456789", 0x23456789}};
     for (const auto& unit : units)
-        EXPECT_EQ(CTextFilter::_httoi(unit.text), unit.value) << QString::fromUtf16(unit.text).toStdString();
+        EXPECT_EQ(CTextFilter::_httoi(unit.text), unit.value)
+            << QString::fromUtf16(unit.text).toStdString();
     EXPECT_EQ(CTextFilter::_httoi(nullptr), 0);
 
     const struct

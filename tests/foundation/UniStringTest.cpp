@@ -12,7 +12,12 @@ using TestSupport::CommaLocale;
 
 TEST(UniString, AppendFormatsNumbers)
 {
-    struct Case { double value; int precision; const char* text; };
+    struct Case
+    {
+        double value;
+        int precision;
+        const char* text;
+    };
     for (const Case& c : {Case{1.236, 2, "1.24"}, Case{5.0, -3, "5"}, Case{-0.5, 1, "-0.5"},
                           Case{1234567.0, 0, "1234567"}}) {
         CUniString s;
@@ -28,8 +33,7 @@ TEST(UniString, AppendFormatsNumbers)
 TEST(UniString, NumberTextIgnoresTheLocale)
 {
     CommaLocale comma;
-    ASSERT_TRUE(comma.IsSet())
-        << "the de_DE.UTF-8 locale is missing; scripts/setup.sh makes it";
+    ASSERT_TRUE(comma.IsSet()) << "the de_DE.UTF-8 locale is missing; scripts/setup.sh makes it";
     CUniString s;
     s.Append(2.5, 2);
     EXPECT_EQ(s, QStringLiteral("2.50"));
@@ -75,13 +79,15 @@ TEST(UniString, EndsWith)
 
 TEST(UniString, Split)
 {
-    struct Case { const char* text; const char* separator; std::vector<QString> parts; };
+    struct Case
+    {
+        const char* text;
+        const char* separator;
+        std::vector<QString> parts;
+    };
     const Case cases[] = {
-        {"a,b,", ",", {"a", "b", ""}},
-        {"abc", ",", {"abc"}},
-        {"", ",", {""}},
-        {"a::b", "::", {"a", "b"}},
-        {"abc", "", {"abc"}},
+        {"a,b,", ",", {"a", "b", ""}}, {"abc", ",", {"abc"}}, {"", ",", {""}},
+        {"a::b", "::", {"a", "b"}},    {"abc", "", {"abc"}},
     };
     for (const Case& c : cases) {
         std::vector<CUniString> parts{CUniString("kept")};
@@ -138,7 +144,10 @@ TEST(UniString, FirstUseFromManyThreadsIsSafe)
     CUniString s("concurrent");
     std::vector<std::thread> threads;
     for (int i = 0; i < 8; ++i)
-        threads.emplace_back([&s] { for (int k = 0; k < 200; ++k) s.FindLast(CUniString("c")); });
+        threads.emplace_back([&s] {
+            for (int k = 0; k < 200; ++k)
+                s.FindLast(CUniString("c"));
+        });
     for (auto& t : threads)
         t.join();
     EXPECT_EQ(s.FindLast(CUniString("c")), 3);

@@ -16,7 +16,8 @@ public:
     CHocrOnlyReader() : CMsXmlDocLayoutReader(nullptr) {}
 
 protected:
-    std::unique_ptr<Ostrel::CXmlHandler> CreateHandler(Ostrel::CMsXmlNode*, const Ostrel::CUniString& fileName) override
+    std::unique_ptr<Ostrel::CXmlHandler> CreateHandler(Ostrel::CMsXmlNode*,
+                                                       const Ostrel::CUniString& fileName) override
     {
         return std::make_unique<Ostrel::CHocrXmlHandler>(fileName, &GetMessages());
     }

@@ -1,6 +1,6 @@
 #include "geometry/CreateRegionFromPixelMap.h"
-#include "geometry/RegionMap.h"
 #include "geometry/PointList.h"
+#include "geometry/RegionMap.h"
 
 #include "support/PointLists.h"
 
@@ -45,16 +45,15 @@ Points Canonical(Points points)
 
 Points Moved(Points points, int dx, int dy)
 {
-    for (auto& [x, y] : points)
-    {
+    for (auto& [x, y] : points) {
         x += dx;
         y += dy;
     }
     return points;
 }
 
-const std::vector<std::string> kRectangle = {"XXXXXXXXXX", "XXXXXXXXXX", "XXXXXXXXXX",
-                                             "XXXXXXXXXX", "XXXXXXXXXX"};
+const std::vector<std::string> kRectangle = {"XXXXXXXXXX", "XXXXXXXXXX", "XXXXXXXXXX", "XXXXXXXXXX",
+                                             "XXXXXXXXXX"};
 const Points kRectangleCorners = {{0, 0}, {9, 0}, {9, 4}, {0, 4}};
 
 } // namespace
@@ -69,7 +68,8 @@ TEST(CreateRegionFromPixelMapTest, TracesShapesClockwiseThroughBorderPixels)
     const Case cases[] = {
         {kRectangle, kRectangleCorners},
         {{".....", ".XXX.", "....."}, {{1, 1}, {3, 1}}},
-        {{"..........", "..XXXXXX..", "..XXXXXX..", ".........."}, {{2, 1}, {7, 1}, {7, 2}, {2, 2}}},
+        {{"..........", "..XXXXXX..", "..XXXXXX..", ".........."},
+         {{2, 1}, {7, 1}, {7, 2}, {2, 2}}},
         // A ring: only its outer border.
         {{"XXXX", "X..X", "XXXX"}, {{0, 0}, {3, 0}, {3, 2}, {0, 2}}},
         // An L.

@@ -23,8 +23,7 @@ void ExpectConsistent(CPointList& list)
 {
     int count = 0;
     const CRegionPoint* previous = nullptr;
-    for (const CRegionPoint* p = list.GetHeadPoint(); p != nullptr; p = p->GetNextPoint())
-    {
+    for (const CRegionPoint* p = list.GetHeadPoint(); p != nullptr; p = p->GetNextPoint()) {
         EXPECT_EQ(p->GetPrevPoint(), previous);
         EXPECT_EQ(p->GetParentList(), &list);
         previous = p;
@@ -42,26 +41,22 @@ const Points kSquareReversed = {{0, 10}, {10, 10}, {10, 0}, {0, 0}};
 Points SimplifyByRestarting(Points points)
 {
     bool deleted = true;
-    while (deleted && !points.empty())
-    {
+    while (deleted && !points.empty()) {
         deleted = false;
-        for (std::size_t i = 0; i < points.size(); ++i)
-        {
+        for (std::size_t i = 0; i < points.size(); ++i) {
             const std::size_t n = points.size();
             const auto a = points[i];
             const std::size_t bi = (i + 1) % n;
             const auto b = points[bi];
             const auto c = points[(i + 2) % n];
-            const bool remove =
-                b == a
-                || (a.first == b.first && b.first == c.first
-                    && ((a.second < b.second && b.second < c.second)
-                        || (c.second < b.second && b.second < a.second)))
-                || (a.second == b.second && b.second == c.second
-                    && ((a.first < b.first && b.first < c.first)
-                        || (c.first < b.first && b.first < a.first)));
-            if (remove)
-            {
+            const bool remove = b == a
+                                || (a.first == b.first && b.first == c.first
+                                    && ((a.second < b.second && b.second < c.second)
+                                        || (c.second < b.second && b.second < a.second)))
+                                || (a.second == b.second && b.second == c.second
+                                    && ((a.first < b.first && b.first < c.first)
+                                        || (c.first < b.first && b.first < a.first)));
+            if (remove) {
                 points.erase(points.begin() + std::ptrdiff_t(bi));
                 deleted = true;
                 break;
@@ -83,12 +78,10 @@ TEST(PointListTest, PointInsideSquareInEitherOrder)
     const Case cases[] = {{10, 5, true},  {5, 10, true},  {10, 10, true}, {5, 5, true},
                           {0, 5, false},  {5, 0, false},  {0, 0, false},  {10, 0, false},
                           {0, 10, false}, {11, 5, false}, {5, -1, false}};
-    for (const Points& order : {kSquare, kSquareReversed})
-    {
+    for (const Points& order : {kSquare, kSquareReversed}) {
         CPointList list;
         Fill(list, order);
-        for (const Case& c : cases)
-        {
+        for (const Case& c : cases) {
             const bool onOutline = c.x >= 0 && c.x <= 10 && c.y >= 0 && c.y <= 10;
             EXPECT_EQ(list.IsPointInside(c.x, c.y, false), c.insideStrict) << c.x << "," << c.y;
             EXPECT_EQ(list.IsPointInside(c.x, c.y, true), onOutline) << c.x << "," << c.y;
@@ -105,8 +98,7 @@ TEST(PointListTest, ManyPointsInsideAgreeWithOnePointAtATime)
     for (int y = -4; y <= 13; ++y)
         for (int x = -4; x <= 13; ++x)
             grid.emplace_back(x, y);
-    for (int round = 0; round < 500; ++round)
-    {
+    for (int round = 0; round < 500; ++round) {
         Points points;
         const int n = length(random);
         for (int i = 0; i < n; ++i)
@@ -124,12 +116,11 @@ TEST(PointListTest, ManyPointsInsideAgreeWithOnePointAtATime)
 TEST(PointListTest, AnOutAndBackExcursionChangesNoOtherPointsInsideTest)
 {
     // The outline tracer tests its missed pixels all at once before it adds their excursions.
-    const Points outline = {{2, 1}, {6, 1}, {6, 2}, {7, 3}, {6, 4}, {6, 6}, {4, 6}, {3, 5}, {2, 6}, {1, 3}};
+    const Points outline = {{2, 1}, {6, 1}, {6, 2}, {7, 3}, {6, 4},
+                            {6, 6}, {4, 6}, {3, 5}, {2, 6}, {1, 3}};
     const std::pair<int, int> steps[] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}, {1, 1}, {-1, -1}};
-    for (std::size_t at = 0; at < outline.size(); ++at)
-    {
-        for (const auto& [dx, dy] : steps)
-        {
+    for (std::size_t at = 0; at < outline.size(); ++at) {
+        for (const auto& [dx, dy] : steps) {
             Points spiked = outline;
             const auto [x, y] = outline[at];
             spiked.insert(spiked.begin() + std::ptrdiff_t(at) + 1, {{x + dx, y + dy}, {x, y}});
@@ -137,10 +128,8 @@ TEST(PointListTest, AnOutAndBackExcursionChangesNoOtherPointsInsideTest)
             CPointList withExcursion;
             Fill(plain, outline);
             Fill(withExcursion, spiked);
-            for (int py = -1; py <= 8; ++py)
-            {
-                for (int px = -1; px <= 9; ++px)
-                {
+            for (int py = -1; py <= 8; ++py) {
+                for (int px = -1; px <= 9; ++px) {
                     if (px == x + dx && py == y + dy)
                         continue;
                     ASSERT_EQ(withExcursion.IsPointInside(px, py, false),
@@ -157,8 +146,8 @@ TEST(PointListTest, PointOnLineAndEmptyList)
 {
     CPointList triangle;
     Fill(triangle, {{0, 0}, {10, 0}, {0, 10}});
-    EXPECT_TRUE(triangle.IsPointOnLine(5, 5));   // on the slanted edge
-    EXPECT_TRUE(triangle.IsPointOnLine(0, 7));   // on the closing edge
+    EXPECT_TRUE(triangle.IsPointOnLine(5, 5)); // on the slanted edge
+    EXPECT_TRUE(triangle.IsPointOnLine(0, 7)); // on the closing edge
     EXPECT_FALSE(triangle.IsPointOnLine(3, 3));
     EXPECT_TRUE(triangle.IsPointInside(5, 5, true));
     EXPECT_FALSE(triangle.IsPointInside(6, 6, true));
@@ -187,8 +176,7 @@ TEST(PointListTest, AreaBoundingBoxAndCentres)
         // Past the int range: the sums are 64-bit.
         {{{0, 0}, {100000, 0}, {100000, 100000}, {0, 100000}}, 10000000000LL, 0, 0, 100000, 100000},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         CPointList list;
         Fill(list, c.points);
         EXPECT_EQ(list.GetArea(), c.area);
@@ -202,7 +190,7 @@ TEST(PointListTest, AreaBoundingBoxAndCentres)
 
     CPointList odd;
     Fill(odd, {{-3, -3}, {0, -3}, {0, 0}});
-    EXPECT_EQ(odd.GetCenterX(), -2); // -3 + 3 / 2
+    EXPECT_EQ(odd.GetCenterX(), -2);   // -3 + 3 / 2
     EXPECT_EQ(odd.GetCentroidX(), -1); // -3 / 2, toward zero
 }
 
@@ -339,8 +327,7 @@ TEST(PointListTest, SimplifyPolygonCases)
         {{{0, 5}, {0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{0, 0}, {10, 0}, {10, 10}, {0, 10}}},
         {{{0, 0}, {0, 0}, {10, 0}, {10, 0}, {10, 10}}, {{0, 0}, {10, 0}, {10, 10}}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         CPointList list;
         Fill(list, c.in);
         list.SimplifyPolygon();
@@ -354,8 +341,7 @@ TEST(PointListTest, SimplifyPolygonMatchesRestartingWalk)
     std::mt19937 random(17);
     std::uniform_int_distribution<int> coordinate(0, 3);
     std::uniform_int_distribution<int> length(1, 12);
-    for (int round = 0; round < 3000; ++round)
-    {
+    for (int round = 0; round < 3000; ++round) {
         Points points;
         const int n = length(random);
         for (int i = 0; i < n; ++i)
@@ -381,8 +367,10 @@ TEST(PointListTest, InboundRectangle)
     const QRect rect = shape.GetInboundRect();
     EXPECT_GT(rect.width(), 1);
     EXPECT_GT(rect.height(), 1);
-    for (const QPoint corner : {rect.topLeft(), rect.topRight(), rect.bottomLeft(), rect.bottomRight()})
-        EXPECT_TRUE(shape.IsPointInside(corner.x(), corner.y(), false)) << corner.x() << "," << corner.y();
+    for (const QPoint corner :
+         {rect.topLeft(), rect.topRight(), rect.bottomLeft(), rect.bottomRight()})
+        EXPECT_TRUE(shape.IsPointInside(corner.x(), corner.y(), false))
+            << corner.x() << "," << corner.y();
 
     CPointList square;
     Fill(square, {{0, 0}, {100, 0}, {100, 100}, {0, 100}});
@@ -408,10 +396,10 @@ TEST(PointListTest, CentreOfMass)
         {{}, 0, 0},
         // Cross products beyond the int range.
         {{{1000000, 1000000}, {1100000, 1000000}, {1100000, 1100000}, {1000000, 1100000}},
-         1050000, 1050000},
+         1050000,
+         1050000},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         CPointList list;
         Fill(list, c.points);
         const CRegionPoint centre = list.GetCenterOfMass();
@@ -449,11 +437,9 @@ TEST(PointListTest, SynchronisedModeSerialisesWriters)
     EXPECT_TRUE(list.IsSynchronized());
 
     std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t)
-    {
+    for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&list, t] {
-            for (int i = 0; i < 500; ++i)
-            {
+            for (int i = 0; i < 500; ++i) {
                 list.AddPoint(t, i);
                 list.GetArea();
             }
@@ -486,8 +472,7 @@ TEST(PointListTest, ClearForgetsPointsTakenOver)
 
     // The caller owns the points now.
     CPointList taker;
-    for (CRegionPoint* p = head; p != nullptr;)
-    {
+    for (CRegionPoint* p = head; p != nullptr;) {
         CRegionPoint* next = p->GetNextPoint();
         taker.InsertAfter(taker.GetTailPoint(), p);
         p = next;

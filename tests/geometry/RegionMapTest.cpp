@@ -22,8 +22,7 @@ void Paint(CRegionMap& map, const std::vector<std::string>& rows, int offsetX = 
 std::vector<std::string> Rows(const CRegionMap& map)
 {
     std::vector<std::string> rows;
-    for (int y = 0; y < map.GetHeight(); ++y)
-    {
+    for (int y = 0; y < map.GetHeight(); ++y) {
         std::string row;
         for (int x = 0; x < map.GetWidth(); ++x)
             row += map.GetValueDirect(x, y) ? 'X' : '.';
@@ -49,7 +48,8 @@ TEST(RegionMapTest, CreateAddressesPixelsDirectlyAndAtTheOffset)
     map.SetValueOffset(108, -19, true); // direct (8, 1): the first pixel of the second byte
     EXPECT_TRUE(map.GetValueDirect(8, 1));
     EXPECT_TRUE(map.GetValueOffset(108, -19));
-    EXPECT_EQ(Rows(map), (std::vector<std::string>{".............", "........X....", "............."}));
+    EXPECT_EQ(Rows(map),
+              (std::vector<std::string>{".............", "........X....", "............."}));
     map.SetValueDirect(8, 1, false);
     map.SetValueDirect(7, 1, true);
     EXPECT_EQ(Rows(map)[1], ".......X.....");
@@ -61,7 +61,8 @@ TEST(RegionMapTest, CreateAddressesPixelsDirectlyAndAtTheOffset)
     map.SetValueOffsetSave(113, -20, true);
     map.SetValueOffsetSave(100, -17, true);
     map.SetValueOffsetSave(112, -18, true);
-    EXPECT_EQ(Rows(map), (std::vector<std::string>{".............", ".............", "............X"}));
+    EXPECT_EQ(Rows(map),
+              (std::vector<std::string>{".............", ".............", "............X"}));
 
     map.Delete();
     EXPECT_EQ(map.GetWidth(), 0);
@@ -86,7 +87,8 @@ TEST(RegionMapTest, SizesAreCheckedBeforeAllocation)
         {2000000001, 2000000001, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CRegionMap::IsSizeAllowed(c.width, c.height), c.allowed) << c.width << "x" << c.height;
+        EXPECT_EQ(CRegionMap::IsSizeAllowed(c.width, c.height), c.allowed)
+            << c.width << "x" << c.height;
 
     CRegionMap map;
     ASSERT_TRUE(map.Create(4, 4, 0, 0));
@@ -112,13 +114,20 @@ TEST(RegionMapTest, Smear)
         {{"X.X..X...X"}, 3, CRegionMap::SMEAR_HORIZONTAL, true, {"XXXXXXXXXX"}},
         {{"..X......."}, 9, CRegionMap::SMEAR_HORIZONTAL, true, {"..X......."}},
         {{".XX.XXX.X."}, 2, CRegionMap::SMEAR_HORIZONTAL, false, {"....XXX..."}},
-        {{"X.", "..", "X.", ".X", ".X"}, 1, CRegionMap::SMEAR_VERTICAL, true, {"X.", "X.", "X.", ".X", ".X"}},
-        {{"X.", "..", "..", "X.", ".."}, 1, CRegionMap::SMEAR_VERTICAL, true, {"X.", "..", "..", "X.", ".."}},
+        {{"X.", "..", "X.", ".X", ".X"},
+         1,
+         CRegionMap::SMEAR_VERTICAL,
+         true,
+         {"X.", "X.", "X.", ".X", ".X"}},
+        {{"X.", "..", "..", "X.", ".."},
+         1,
+         CRegionMap::SMEAR_VERTICAL,
+         true,
+         {"X.", "..", "..", "X.", ".."}},
         {{"X.X"}, 5, CRegionMap::SMEAR_VERTICAL, true, {"X.X"}},
         {{"X.X"}, 5, static_cast<CRegionMap::SmearDir>(2), true, {"X.X"}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         CRegionMap map;
         Paint(map, c.in);
         map.Smear(c.maxGap, c.direction, c.value);

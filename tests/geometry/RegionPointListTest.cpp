@@ -49,10 +49,32 @@ TEST(RegionPointListTest, ConvertToIsotheticCases)
         {{{0, 0}, {1, 3}}, {{0, 0}, {0, 3}, {1, 3}, {1, 3}, {1, 0}, {0, 0}}},
         // Flat edges in the four directions of travel.
         {{{2, 0}, {4, 1}, {2, 2}, {0, 1}},
-         {{2, 0}, {2, 1}, {4, 1}, {4, 1}, {2, 1}, {2, 2}, {2, 2}, {2, 1}, {0, 1}, {0, 1}, {2, 1}, {2, 0}}},
+         {{2, 0},
+          {2, 1},
+          {4, 1},
+          {4, 1},
+          {2, 1},
+          {2, 2},
+          {2, 2},
+          {2, 1},
+          {0, 1},
+          {0, 1},
+          {2, 1},
+          {2, 0}}},
         // Steep edges in the four directions of travel.
         {{{1, 0}, {2, 2}, {1, 4}, {0, 2}},
-         {{1, 0}, {1, 2}, {2, 2}, {2, 2}, {1, 2}, {1, 4}, {1, 4}, {1, 2}, {0, 2}, {0, 2}, {1, 2}, {1, 0}}},
+         {{1, 0},
+          {1, 2},
+          {2, 2},
+          {2, 2},
+          {1, 2},
+          {1, 4},
+          {1, 4},
+          {1, 2},
+          {0, 2},
+          {0, 2},
+          {1, 2},
+          {1, 0}}},
         // A diagonal becomes a unit staircase.
         {{{0, 0}, {2, 2}, {0, 2}}, {{0, 0}, {0, 1}, {1, 1}, {1, 2}, {2, 2}, {2, 2}, {0, 2}}},
         // Axis-parallel outlines, a single point and an empty outline stay.
@@ -60,8 +82,7 @@ TEST(RegionPointListTest, ConvertToIsotheticCases)
         {{{5, 5}}, {{5, 5}}},
         {{}, {}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         CRegionPointList outline;
         Fill(outline, c.in);
         outline.ConvertToIsothetic(false);
@@ -91,14 +112,13 @@ TEST(RegionPointListTest, IntersectingLines)
         {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, false},
         {{{0, 0}, {10, 10}, {10, 0}, {0, 10}}, true}, // bow tie
         {kFigureEight, true},
-        {kFigureEightTraced, false},                              // touching only
+        {kFigureEightTraced, false},                            // touching only
         {{{0, 0}, {20, 0}, {20, 10}, {10, 0}, {0, 10}}, false}, // a corner on an edge
-        {{{0, 0}, {10, 0}, {0, 1}, {10, 1}}, false},              // crossing within a pixel of the ends
+        {{{0, 0}, {10, 0}, {0, 1}, {10, 1}}, false}, // crossing within a pixel of the ends
         {{{3, 3}}, false},
         {{}, false},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         CRegionPointList outline;
         Fill(outline, c.points);
         EXPECT_EQ(outline.HasIntersectingLines(), c.crossing) << ::testing::PrintToString(c.points);
@@ -132,8 +152,7 @@ TEST(RegionPointListTest, ConvertWithLoopRemovalUntanglesSlantedBowTie)
     outline.ConvertToIsothetic(true);
     EXPECT_GE(outline.GetNoPoints(), 4);
     EXPECT_FALSE(outline.HasIntersectingLines());
-    for (const CRegionPoint* p = outline.GetHeadPoint(); p != nullptr; p = p->GetNextPoint())
-    {
+    for (const CRegionPoint* p = outline.GetHeadPoint(); p != nullptr; p = p->GetNextPoint()) {
         const CRegionPoint* q = p->GetNextPoint(true);
         EXPECT_TRUE(p->x == q->x || p->y == q->y);
     }
@@ -149,8 +168,7 @@ TEST(RegionPointListTest, RemoveLoopsKeepsOutlineWithoutUsableTrace)
         {{7, 7}},
         {{7, 7}, {7, 7}},
     };
-    for (const Points& points : cases)
-    {
+    for (const Points& points : cases) {
         CRegionPointList outline;
         Fill(outline, points);
         outline.RemoveLoops();
@@ -201,8 +219,7 @@ TEST(RegionPointListTest, OutlineFileReading)
         {"abc,+12x\n\t-7 ,\n,", {{0, 12}, {-7, 0}, {0, 0}}},
         {"", {}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         folder.Write("outline.txt", c.bytes.toStdString());
         CUniString error;
         std::unique_ptr<CRegionPointList> read(CRegionPointList::LoadFromFile(path, &error));

@@ -18,7 +18,8 @@ namespace {
 std::unique_ptr<CBiLevelImage> Make(const std::vector<std::string>& rows, bool bottomUp = false)
 {
     auto image = std::make_unique<CBiLevelImage>();
-    image->Create(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()), RGBCOLOUR_WHITE, "test", bottomUp);
+    image->Create(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()), RGBCOLOUR_WHITE,
+                  "test", bottomUp);
     for (int y = 0; y < image->GetHeight(); ++y)
         for (int x = 0; x < image->GetWidth(); ++x)
             image->SetPixel(x, y, rows[y][x] == '#');
@@ -91,7 +92,9 @@ TEST(BiLevelImage, CountsOverRectanglesClipToTheImage)
     EXPECT_EQ(image->CountPixels(QRect(QPoint(0, 0), QPoint(1, 1)), true), 3);
     EXPECT_EQ(image->CountPixels(QRect(QPoint(2, -4), QPoint(9, 2)), true), 1);
     EXPECT_EQ(image->CountPixels(std::vector<QRect>{QRect(QPoint(0, 0), QPoint(1, 1)),
-                                                    QRect(QPoint(3, 2), QPoint(3, 2))}, false), 1);
+                                                    QRect(QPoint(3, 2), QPoint(3, 2))},
+                                 false),
+              1);
     EXPECT_EQ(image->CountPixels(std::vector<QRect>{}, true), 0);
 }
 
@@ -109,7 +112,11 @@ TEST(BiLevelImage, DrawComponentPaintsItsRuns)
 
 TEST(BiLevelImage, ModifiedKFillRemovesSpursAndKeepsIsolatedDots)
 {
-    struct Case { std::vector<std::string> before; std::vector<std::string> after; };
+    struct Case
+    {
+        std::vector<std::string> before;
+        std::vector<std::string> after;
+    };
     const Case cases[] = {
         {{"...", ".#.", "..."}, {"...", ".#.", "..."}}, // c = 0: kept
         {{"#..", ".#.", "..."}, {"#..", "...", "..."}}, // one black neighbour: removed
@@ -127,7 +134,8 @@ TEST(BiLevelImage, SmearFillsShortWhiteStretchesOfColumns)
 {
     auto image = Make({".", ".", "#", ".", ".", ".", ".", ".", "#", ".", "."});
     image->Smear(5);
-    EXPECT_EQ(Rows(*image), (std::vector<std::string>{"#", "#", "#", ".", ".", ".", ".", ".", "#", "#", "#"}));
+    EXPECT_EQ(Rows(*image),
+              (std::vector<std::string>{"#", "#", "#", ".", ".", ".", ".", ".", "#", "#", "#"}));
 }
 
 TEST(BiLevelImage, ClonesAndCopies)
@@ -214,7 +222,8 @@ TEST(ArrayImage, SubImagesAreClippedOrRefused)
     EXPECT_EQ(Rows(static_cast<CBiLevelImage&>(*sub)), (std::vector<std::string>{"#..", ".#."}));
     EXPECT_EQ(sub->GetIccProfile(), image->GetIccProfile()); // shared
     EXPECT_EQ(sub->GetYRes(), 100);
-    for (auto [x, y, w, h] : {std::tuple{-1, 0, 2, 2}, {4, 0, 1, 1}, {0, 3, 1, 1}, {0, 0, 0, 1}, {0, 0, 1, -2}})
+    for (auto [x, y, w, h] :
+         {std::tuple{-1, 0, 2, 2}, {4, 0, 1, 1}, {0, 3, 1, 1}, {0, 0, 0, 1}, {0, 0, 1, -2}})
         EXPECT_EQ(image->CreateSubImage(x, y, w, h), nullptr);
 
     CLoColorImage palette;
@@ -257,7 +266,8 @@ TEST(ArrayImage, PaletteAndGreyColours)
     for (int x = 0; x < 256; ++x)
         EXPECT_EQ(greyClone->GetGreyLevel(x, 0), x); // the copy does not darken any level
     EXPECT_EQ(grey.GetRGBColor(9, 0), (RGBCOLOUR{9, 9, 9, 0}));
-    EXPECT_DOUBLE_EQ(CImage::GetColourDistance(RGBCOLOUR{30, 0, 0, 0}, RGBCOLOUR{0, 0, 0, 0}), 10.0);
+    EXPECT_DOUBLE_EQ(CImage::GetColourDistance(RGBCOLOUR{30, 0, 0, 0}, RGBCOLOUR{0, 0, 0, 0}),
+                     10.0);
 }
 
 TEST(ArrayImage, TrueColour)

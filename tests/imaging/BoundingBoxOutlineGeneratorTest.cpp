@@ -34,20 +34,15 @@ protected:
                                              int across, int u, int t, int g,
                                              Registries& registries, bool firstIsLow)
     {
-        switch (move)
-        {
+        switch (move) {
         case SOUTH:
-            return Gen::ExpandLineSouth(line, queue, across, u, t, 0, 0, g, registries,
-                                        firstIsLow);
+            return Gen::ExpandLineSouth(line, queue, across, u, t, 0, 0, g, registries, firstIsLow);
         case NORTH:
-            return Gen::ExpandLineNorth(line, queue, across, u, t, 0, 0, g, registries,
-                                        firstIsLow);
+            return Gen::ExpandLineNorth(line, queue, across, u, t, 0, 0, g, registries, firstIsLow);
         case WEST:
-            return Gen::ExpandLineWest(line, queue, across, u, t, 0, 0, g, registries,
-                                       firstIsLow);
+            return Gen::ExpandLineWest(line, queue, across, u, t, 0, 0, g, registries, firstIsLow);
         case EAST:
-            return Gen::ExpandLineEast(line, queue, across, u, t, 0, 0, g, registries,
-                                       firstIsLow);
+            return Gen::ExpandLineEast(line, queue, across, u, t, 0, 0, g, registries, firstIsLow);
         }
         return std::nullopt;
     }
@@ -138,8 +133,8 @@ TEST_F(BoundingBoxEdgeMovesTest, MiddleMovesOfAllFourDirections)
     struct Case
     {
         Move move;
-        int edge;       // index of the edge's first point
-        int across;     // the edge's row or column
+        int edge;   // index of the edge's first point
+        int across; // the edge's row or column
         int u, t;
         Points outline; // after the move
         std::pair<std::pair<int, int>, std::pair<int, int>> queued;
@@ -148,32 +143,51 @@ TEST_F(BoundingBoxEdgeMovesTest, MiddleMovesOfAllFourDirections)
         std::vector<std::tuple<int, int, Run>> registered;
     };
     const Case cases[] = {
-        {SOUTH, 0, 0, 5, 10,
+        {SOUTH,
+         0,
+         0,
+         5,
+         10,
          {{0, 0}, {4, 0}, {4, 3}, {11, 3}, {11, 0}, {20, 0}, {20, 10}, {0, 10}},
-         {{4, 3}, {11, 3}}, {{11, 0}, {20, 0}},
+         {{4, 3}, {11, 3}},
+         {{11, 0}, {20, 0}},
          {{1, 0, {4, 4}}, {1, 3, {4, 4}}, {3, 0, {11, 11}}, {3, 3, {11, 11}}, {2, 3, {4, 11}}}},
-        {NORTH, 2, 10, 5, 10,
+        {NORTH,
+         2,
+         10,
+         5,
+         10,
          {{0, 0}, {20, 0}, {20, 10}, {11, 10}, {11, 7}, {4, 7}, {4, 10}, {0, 10}},
-         {{11, 7}, {4, 7}}, {{20, 10}, {11, 10}},
+         {{11, 7}, {4, 7}},
+         {{20, 10}, {11, 10}},
          {{1, 7, {4, 4}}, {1, 10, {4, 4}}, {3, 7, {11, 11}}, {3, 10, {11, 11}}, {0, 7, {4, 11}}}},
-        {WEST, 1, 20, 3, 6,
+        {WEST,
+         1,
+         20,
+         3,
+         6,
          {{0, 0}, {20, 0}, {20, 2}, {17, 2}, {17, 7}, {20, 7}, {20, 10}, {0, 10}},
-         {{17, 2}, {17, 7}}, {{20, 7}, {20, 10}},
+         {{17, 2}, {17, 7}},
+         {{20, 7}, {20, 10}},
          {{0, 2, {17, 20}}, {2, 7, {17, 20}}, {1, 2, {17, 17}}, {1, 7, {17, 17}}}},
-        {EAST, 3, 0, 3, 6,
+        {EAST,
+         3,
+         0,
+         3,
+         6,
          {{0, 0}, {20, 0}, {20, 10}, {0, 10}, {0, 7}, {3, 7}, {3, 2}, {0, 2}},
-         {{3, 7}, {3, 2}}, {{0, 10}, {0, 7}},
+         {{3, 7}, {3, 2}},
+         {{0, 10}, {0, 7}},
          {{0, 2, {0, 3}}, {2, 7, {0, 3}}, {3, 2, {3, 3}}, {3, 7, {3, 3}}}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.move);
         CRegionPointList outline;
         SetPoints(outline, {{0, 0}, {20, 0}, {20, 10}, {0, 10}});
         Registries registries = EmptyRegistries(11);
         Queue queue;
-        const PolygonLine line{PointAt(outline, c.edge), PointAt(outline, c.edge)->GetNextPoint(true),
-                               Code(c.move)};
+        const PolygonLine line{PointAt(outline, c.edge),
+                               PointAt(outline, c.edge)->GetNextPoint(true), Code(c.move)};
         const bool firstIsLow = c.move == SOUTH || c.move == WEST;
         const std::optional<PolygonLine> rest =
             Expand(c.move, line, queue, c.across, c.u, c.t, 3, registries, firstIsLow);
@@ -183,16 +197,17 @@ TEST_F(BoundingBoxEdgeMovesTest, MiddleMovesOfAllFourDirections)
         EXPECT_EQ(queue[0].direction, Code(c.move));
         ASSERT_TRUE(rest.has_value());
         EXPECT_EQ(std::make_pair(At(rest->first), At(rest->second)), c.rest);
-        for (const auto& [registry, row, run] : c.registered)
-        {
+        for (const auto& [registry, row, run] : c.registered) {
             const RunList& runs = registries[std::size_t(registry)][std::size_t(row)];
             EXPECT_NE(std::find(runs.begin(), runs.end(), run), runs.end())
                 << "registry " << registry << " row " << row;
         }
         // The walls cover exactly the rows (or columns) between the old and the new line.
         EXPECT_TRUE(registries[std::size_t(c.move == SOUTH || c.move == NORTH ? 1 : 0)]
-                        [std::size_t(c.move == NORTH ? 6 : c.move == SOUTH ? 4 : 1)]
-                            .empty());
+                              [std::size_t(c.move == NORTH   ? 6
+                                           : c.move == SOUTH ? 4
+                                                             : 1)]
+                                  .empty());
 
         // The wrong orientation hands the line back untouched.
         Queue untouched;
@@ -217,17 +232,40 @@ TEST_F(BoundingBoxEdgeMovesTest, PartMovesAtEitherEnd)
         std::optional<std::pair<std::pair<int, int>, std::pair<int, int>>> rest;
     };
     const Case cases[] = {
-        {SOUTH, 0, 0, 0, 10, {{0, 3}, {11, 3}, {11, 0}, {20, 0}, {20, 10}, {0, 10}},
-         {{0, 3}, {11, 3}}, {{{11, 0}, {20, 0}}}},
-        {SOUTH, 0, 0, 5, 20, {{0, 0}, {4, 0}, {4, 3}, {20, 3}, {20, 10}, {0, 10}},
-         {{4, 3}, {20, 3}}, std::nullopt},
-        {NORTH, 2, 10, 0, 10, {{0, 0}, {20, 0}, {20, 10}, {11, 10}, {11, 7}, {0, 7}},
-         {{11, 7}, {0, 7}}, {{{20, 10}, {11, 10}}}},
-        {EAST, 3, 0, 4, 10, {{0, 0}, {20, 0}, {20, 10}, {3, 10}, {3, 3}, {0, 3}},
-         {{3, 10}, {3, 3}}, std::nullopt},
+        {SOUTH,
+         0,
+         0,
+         0,
+         10,
+         {{0, 3}, {11, 3}, {11, 0}, {20, 0}, {20, 10}, {0, 10}},
+         {{0, 3}, {11, 3}},
+         {{{11, 0}, {20, 0}}}},
+        {SOUTH,
+         0,
+         0,
+         5,
+         20,
+         {{0, 0}, {4, 0}, {4, 3}, {20, 3}, {20, 10}, {0, 10}},
+         {{4, 3}, {20, 3}},
+         std::nullopt},
+        {NORTH,
+         2,
+         10,
+         0,
+         10,
+         {{0, 0}, {20, 0}, {20, 10}, {11, 10}, {11, 7}, {0, 7}},
+         {{11, 7}, {0, 7}},
+         {{{20, 10}, {11, 10}}}},
+        {EAST,
+         3,
+         0,
+         4,
+         10,
+         {{0, 0}, {20, 0}, {20, 10}, {3, 10}, {3, 3}, {0, 3}},
+         {{3, 10}, {3, 3}},
+         std::nullopt},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.move);
         CRegionPointList outline;
         SetPoints(outline, {{0, 0}, {20, 0}, {20, 10}, {0, 10}});
@@ -241,8 +279,7 @@ TEST_F(BoundingBoxEdgeMovesTest, PartMovesAtEitherEnd)
         ASSERT_EQ(queue.size(), 1u);
         EXPECT_EQ(std::make_pair(At(queue[0].first), At(queue[0].second)), c.queued);
         ASSERT_EQ(rest.has_value(), c.rest.has_value());
-        if (rest)
-        {
+        if (rest) {
             EXPECT_EQ(std::make_pair(At(rest->first), At(rest->second)), *c.rest);
         }
     }
@@ -275,8 +312,7 @@ TEST_F(BoundingBoxEdgeMovesTest, WholeEdgeMovesFollowTheirNeighbours)
          {{0, 0}, {5, 0}, {5, 2}, {10, 2}, {10, 10}, {0, 10}},
          {{1, 0, {5, 5}}, {1, 2, {5, 5}}, {2, 2, {5, 10}}}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         CRegionPointList outline;
         SetPoints(outline, c.outline);
         // The edge from the second-to-last horizontal point pair running east at the notch.
@@ -287,14 +323,12 @@ TEST_F(BoundingBoxEdgeMovesTest, WholeEdgeMovesFollowTheirNeighbours)
         const int y = a->y;
         const int x1 = a->x;
         const int x2 = a->GetNextPoint()->x;
-        const std::optional<PolygonLine> rest =
-            Expand(SOUTH, {a, a->GetNextPoint(), Code(SOUTH)}, queue, y, x1, x2, c.g, registries,
-                   true);
+        const std::optional<PolygonLine> rest = Expand(SOUTH, {a, a->GetNextPoint(), Code(SOUTH)},
+                                                       queue, y, x1, x2, c.g, registries, true);
         EXPECT_FALSE(rest.has_value());
         EXPECT_EQ(GetPoints(outline), c.expected);
         ASSERT_EQ(queue.size(), 1u);
-        for (const auto& [registry, row, run] : c.registered)
-        {
+        for (const auto& [registry, row, run] : c.registered) {
             const RunList& runs = registries[std::size_t(registry)][std::size_t(row)];
             EXPECT_NE(std::find(runs.begin(), runs.end(), run), runs.end())
                 << "registry " << registry << " row " << row;
@@ -319,8 +353,7 @@ TEST_F(BoundingBoxEdgeMovesTest, WhiteRunsOfARowAndOfAColumn)
         {{{0, 5}}, 10, 20, {{10, 20}}},
         {{{30, 40}}, 0, 20, {{0, 20}}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         RunRows rows(1);
         for (const Run& run : c.obstacles)
             AddBox(rows, run.x1, 0, run.x2, 0);
@@ -340,20 +373,19 @@ TEST(BoundingBoxOutlineGeneratorTest, NoComponentInsideLeavesTheOutline)
     const auto components = Components(40, 40, {{20, 20, 30, 30}});
     CRegionPointList outline;
     SetPoints(outline, {{0, 0}, {25, 0}, {25, 25}, {0, 25}});
-    EXPECT_FALSE(CBoundingBoxOutlineGenerator::Generate(components.get(), &outline, nullptr, 2,
-                                                        1.5, 1, true, nullptr));
+    EXPECT_FALSE(CBoundingBoxOutlineGenerator::Generate(components.get(), &outline, nullptr, 2, 1.5,
+                                                        1, true, nullptr));
     EXPECT_EQ(GetPoints(outline), (Points{{0, 0}, {25, 0}, {25, 25}, {0, 25}}));
 }
 
 TEST(BoundingBoxOutlineGeneratorTest, SingleFillingComponentGivesItsBox)
 {
     const auto components = Components(40, 40, {{5, 6, 14, 9}});
-    for (const int iterations : {0, 1, 3})
-    {
+    for (const int iterations : {0, 1, 3}) {
         CRegionPointList outline;
         SetPoints(outline, {{0, 0}, {39, 0}, {39, 39}, {0, 39}});
-        EXPECT_TRUE(CBoundingBoxOutlineGenerator::Generate(components.get(), &outline, nullptr,
-                                                           2, 1.5, iterations, true, nullptr));
+        EXPECT_TRUE(CBoundingBoxOutlineGenerator::Generate(components.get(), &outline, nullptr, 2,
+                                                           1.5, iterations, true, nullptr));
         EXPECT_EQ(GetPoints(outline), (Points{{5, 6}, {14, 6}, {14, 9}, {5, 9}}));
     }
 }
@@ -364,11 +396,8 @@ namespace {
 // at row 30 but whose pixels leave rows 30 ... 38 free between its sides. Average box width 19.
 std::unique_ptr<CConnectedComponents> NotchFixture()
 {
-    return Components(40, 40, {{0, 0, 9, 9},
-                               {30, 0, 39, 9},
-                               {0, 30, 0, 39},
-                               {39, 30, 39, 39},
-                               {0, 39, 39, 39}});
+    return Components(
+        40, 40, {{0, 0, 9, 9}, {30, 0, 39, 9}, {0, 30, 0, 39}, {39, 30, 39, 39}, {0, 39, 39, 39}});
 }
 
 } // namespace
@@ -387,8 +416,7 @@ TEST(BoundingBoxOutlineGeneratorTest, HorizontalMovesNeedWhiteRunsOfTheMinimumWi
         {1.0, {{0, 0}, {9, 0}, {9, 30}, {30, 30}, {30, 0}, {39, 0}, {39, 39}, {0, 39}}},
         {1.06, {{0, 0}, {39, 0}, {39, 39}, {0, 39}}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         CRegionPointList outline;
         SetPoints(outline, {{0, 0}, {39, 0}, {39, 39}, {0, 39}});
         EXPECT_TRUE(CBoundingBoxOutlineGenerator::Generate(components.get(), &outline, nullptr,
@@ -404,8 +432,8 @@ TEST(BoundingBoxOutlineGeneratorTest, TuckingPullsFreeEdgesAgainstThePixels)
     const auto components = NotchFixture();
     CRegionPointList outline;
     SetPoints(outline, {{0, 0}, {39, 0}, {39, 39}, {0, 39}});
-    EXPECT_TRUE(CBoundingBoxOutlineGenerator::Generate(components.get(), &outline, nullptr, 1.0,
-                                                       5, 1, true, nullptr));
+    EXPECT_TRUE(CBoundingBoxOutlineGenerator::Generate(components.get(), &outline, nullptr, 1.0, 5,
+                                                       1, true, nullptr));
     EXPECT_EQ(GetPoints(outline),
               (Points{{0, 0}, {9, 0}, {9, 39}, {30, 39}, {30, 0}, {39, 0}, {39, 39}, {0, 39}}));
 }
@@ -415,8 +443,7 @@ TEST(BoundingBoxOutlineGeneratorTest, ShrinkingKeepsEveryBoxInside)
     // A small page of words in two columns with a gap, default parameters.
     std::vector<Box> boxes;
     for (int line = 0; line < 6; ++line)
-        for (int word = 0; word < 4; ++word)
-        {
+        for (int word = 0; word < 4; ++word) {
             const int x = word * 14 + (word >= 2 ? 30 : 0);
             const int y = line * 12 + (line >= 3 ? 25 : 0);
             boxes.push_back({x + 2, y + 2, x + 11, y + 8});
@@ -424,14 +451,13 @@ TEST(BoundingBoxOutlineGeneratorTest, ShrinkingKeepsEveryBoxInside)
     const auto components = Components(120, 120, boxes);
     CRegionPointList outline;
     SetPoints(outline, {{0, 0}, {119, 0}, {119, 119}, {0, 119}});
-    ASSERT_TRUE(CBoundingBoxOutlineGenerator::Generate(components.get(), &outline, nullptr, 2,
-                                                       1.5, 2, true, nullptr));
+    ASSERT_TRUE(CBoundingBoxOutlineGenerator::Generate(components.get(), &outline, nullptr, 2, 1.5,
+                                                       2, true, nullptr));
     for (const Box& box : boxes)
         for (const auto& [x, y] : Points{{box[0], box[1]}, {box[2], box[3]}})
             EXPECT_TRUE(outline.IsPointInside(x, y, true)) << x << "," << y;
     // Isothetic, and the white cross between the four blocks is cut away at its middle.
-    for (const CRegionPoint* p = outline.GetHeadPoint(); p != nullptr; p = p->GetNextPoint())
-    {
+    for (const CRegionPoint* p = outline.GetHeadPoint(); p != nullptr; p = p->GetNextPoint()) {
         const CRegionPoint* q = p->GetNextPoint(true);
         EXPECT_TRUE(p->x == q->x || p->y == q->y);
     }

@@ -91,14 +91,13 @@ TEST(ComponentOutlineGeneratorTest, ComponentsFiftyPixelsApartAreJoinedAtTheFirs
 {
     const auto components = Components(100, 40, {{10, 10, 19, 19}, {70, 10, 79, 19}});
     CMonitor monitor;
-    for (const bool withArea : {false, true})
-    {
+    for (const bool withArea : {false, true}) {
         CRegionPointList outline;
         if (withArea)
             SetPoints(outline, {{0, 0}, {99, 0}, {99, 39}, {0, 39}});
         CComponentOutlineGenerator generator;
-        ASSERT_TRUE(generator.Generate(components.get(), &outline, &monitor, 100, 100, true,
-                                       nullptr));
+        ASSERT_TRUE(
+            generator.Generate(components.get(), &outline, &monitor, 100, 100, true, nullptr));
         EXPECT_EQ(generator.GetLastError(), CComponentOutlineGenerator::ERROR_NONE);
         EXPECT_EQ(Cycle(outline), (Points{{10, 10}, {79, 10}, {79, 19}, {10, 19}}));
         EXPECT_EQ(monitor.GetProgress(), 100);
@@ -162,8 +161,7 @@ TEST(ComponentOutlineGeneratorTest, IncludeAllPixelsDecidesAboutComponentsPartly
         Points expected;
     };
     for (const Case& c : {Case{true, {{10, 10}, {19, 10}, {19, 19}, {10, 19}}},
-                          Case{false, {{10, 10}, {40, 10}, {40, 19}, {10, 19}}}})
-    {
+                          Case{false, {{10, 10}, {40, 10}, {40, 19}, {10, 19}}}}) {
         CRegionPointList outline;
         SetPoints(outline, area);
         CComponentOutlineGenerator generator;

@@ -20,16 +20,15 @@
 
 using namespace Ostrel;
 using RowImages::Image;
-using RowImages::RunTuple;
 using RowImages::Runs;
+using RowImages::RunTuple;
 
 namespace {
 
 std::set<std::vector<RunTuple>> SortedComponents(const CConnCompCollection& collection)
 {
     std::set<std::vector<RunTuple>> result;
-    for (int i = 0; i < collection.GetSize(); ++i)
-    {
+    for (int i = 0; i < collection.GetSize(); ++i) {
         std::vector<RunTuple> runs = Runs(collection.GetComponent(i));
         std::sort(runs.begin(), runs.end());
         result.insert(runs);
@@ -49,8 +48,7 @@ std::unique_ptr<CConnCompCollection> Label(const std::vector<std::string>& rows,
 CConnectedComponent* Box(int x1, int y1, int x2, int y2)
 {
     auto* c = new CConnectedComponent;
-    for (int y = y1; y <= y2; ++y)
-    {
+    for (int y = y1; y <= y2; ++y) {
         auto* run = new CRun;
         run->Create(y, x1, x2);
         c->AddRun(run, true);
@@ -83,8 +81,7 @@ TEST(ConnCompCollectionTest, LabellingEdgeCases)
         // White runs.
         {{"#.", ".#"}, true, false, {{{0, 1, 1}}, {{1, 0, 0}}}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         const auto collection = Label(c.rows, c.fourConnected, c.colour);
         EXPECT_EQ(SortedComponents(*collection), c.expected) << c.rows[0];
     }
@@ -99,20 +96,17 @@ TEST(ConnCompCollectionTest, LabellingEdgeCases)
 TEST(ConnCompCollectionTest, LabellingAgreesWithTheComponentSet)
 {
     std::mt19937 random(7);
-    for (int round = 0; round < 20; ++round)
-    {
+    for (int round = 0; round < 20; ++round) {
         std::vector<std::string> rows(23, std::string(31, '.'));
         for (std::string& row : rows)
             for (char& pixel : row)
                 pixel = random() % 5 < 2 ? '#' : '.';
-        for (const bool fourConnected : {true, false})
-        {
+        for (const bool fourConnected : {true, false}) {
             const auto image = Image(rows);
             CConnectedComponents set;
             ASSERT_TRUE(set.CreateFromImage(image.get(), fourConnected, true, 0, nullptr, nullptr));
             std::set<std::vector<RunTuple>> expected;
-            for (int i = 0; i < set.GetCcCount(); ++i)
-            {
+            for (int i = 0; i < set.GetCcCount(); ++i) {
                 std::vector<RunTuple> runs = Runs(set.GetCC(i));
                 std::sort(runs.begin(), runs.end());
                 expected.insert(runs);
@@ -159,8 +153,8 @@ TEST(ConnCompCollectionTest, AveragesAndExtremes)
     EXPECT_EQ(empty.GetMaxX(), 0);
 
     CConnCompCollection collection;
-    collection.AddComponent(Box(5, 2, 7, 2));   // 3 x 1, area 3
-    collection.AddComponent(Box(1, 4, 4, 7));   // 4 x 4, area 16
+    collection.AddComponent(Box(5, 2, 7, 2)); // 3 x 1, area 3
+    collection.AddComponent(Box(1, 4, 4, 7)); // 4 x 4, area 16
     EXPECT_DOUBLE_EQ(collection.GetAverageArea(), 9.5);
     EXPECT_DOUBLE_EQ(collection.GetAverageHeight(), 2.5);
     EXPECT_DOUBLE_EQ(collection.GetAverageWidth(0), 3.5);
@@ -175,8 +169,9 @@ TEST(ConnCompCollectionTest, AveragesAndExtremes)
 
     collection.SortComponentsByX();
     EXPECT_EQ(collection.GetComponent(0)->GetX1(), 1);
-    collection.SortComponents(
-        [](const CConnectedComponent* l, const CConnectedComponent* r) { return l->GetY1() < r->GetY1(); });
+    collection.SortComponents([](const CConnectedComponent* l, const CConnectedComponent* r) {
+        return l->GetY1() < r->GetY1();
+    });
     EXPECT_EQ(collection.GetComponent(0)->GetX1(), 5);
     EXPECT_EQ(collection.GetComponent(2), nullptr);
     EXPECT_EQ(collection.GetComponent(-1), nullptr);

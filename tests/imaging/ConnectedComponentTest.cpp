@@ -45,7 +45,8 @@ TEST(ConnectedComponentTest, AddRunAndMergeBuildTheBoxAndTakeOwnership)
     EXPECT_EQ(a.GetRun(301)->GetY(), 311);
     EXPECT_EQ(a.GetRun(301)->GetCC(), &a);
     EXPECT_EQ(b.GetRunCount(), 2); // b keeps its pointers
-    EXPECT_EQ(std::make_tuple(a.GetX1(), a.GetY1(), a.GetX2(), a.GetY2()), std::make_tuple(0, 0, 9, 311));
+    EXPECT_EQ(std::make_tuple(a.GetX1(), a.GetY1(), a.GetX2(), a.GetY2()),
+              std::make_tuple(0, 0, 9, 311));
     EXPECT_EQ(a.GetRun(302), nullptr);
     EXPECT_EQ(a.GetRun(-1), nullptr);
 
@@ -53,7 +54,8 @@ TEST(ConnectedComponentTest, AddRunAndMergeBuildTheBoxAndTakeOwnership)
     CConnectedComponent c;
     ASSERT_TRUE(c.AddRun(store.Make(4, 4, 4), true));
     ASSERT_TRUE(c.AddRun(store.Make(9, 0, 9), false));
-    EXPECT_EQ(std::make_tuple(c.GetX1(), c.GetY1(), c.GetX2(), c.GetY2()), std::make_tuple(4, 4, 4, 4));
+    EXPECT_EQ(std::make_tuple(c.GetX1(), c.GetY1(), c.GetX2(), c.GetY2()),
+              std::make_tuple(4, 4, 4, 4));
 }
 
 TEST(ConnectedComponentTest, MeasuresAndTests)
@@ -71,9 +73,9 @@ TEST(ConnectedComponentTest, MeasuresAndTests)
     EXPECT_FALSE(c.IsIn(5, 11));
     EXPECT_TRUE(c.IsInsideRect(3, 10, 6, 12));
     EXPECT_FALSE(c.IsInsideRect(4, 10, 6, 12));
-    EXPECT_TRUE(c.IsTouchingRect(6, 12, 20, 20));   // corner on corner
-    EXPECT_TRUE(c.IsTouchingRect(4, 11, 5, 11));    // rectangle inside the box
-    EXPECT_FALSE(c.IsTouchingRect(4, 0, 5, 100));   // crossing like a plus sign
+    EXPECT_TRUE(c.IsTouchingRect(6, 12, 20, 20)); // corner on corner
+    EXPECT_TRUE(c.IsTouchingRect(4, 11, 5, 11));  // rectangle inside the box
+    EXPECT_FALSE(c.IsTouchingRect(4, 0, 5, 100)); // crossing like a plus sign
     EXPECT_FALSE(c.IsTouchingRect(7, 10, 9, 12));
 }
 

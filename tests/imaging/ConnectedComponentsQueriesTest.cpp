@@ -1,8 +1,8 @@
 #include "imaging/ConnectedComponents.h"
 
+#include "geometry/PointList.h"
 #include "imaging/Histogram.h"
 #include "imaging/OpenCvImage.h"
-#include "geometry/PointList.h"
 
 #include "imaging/RowImages.h"
 #include "support/DiagnosticsCapture.h"
@@ -21,8 +21,8 @@
 
 using namespace Ostrel;
 using RowImages::Image;
-using RowImages::RunTuple;
 using RowImages::Runs;
+using RowImages::RunTuple;
 using TestSupport::Fill;
 
 namespace {
@@ -64,23 +64,19 @@ std::vector<std::vector<int>> ReferenceNeighbours(const CConnectedComponents& se
                                       + double(set.GetWidth()) * set.GetWidth()))
                         + 1;
     std::vector<std::vector<int>> result;
-    for (int i = 0; i < set.GetCcCount(); ++i)
-    {
+    for (int i = 0; i < set.GetCcCount(); ++i) {
         const CConnectedComponent* a = set.GetCC(i);
         std::vector<int> distances(std::size_t(k), maxDist);
         std::vector<int> neighbours(std::size_t(k), -1);
-        for (int j = 0; j < set.GetCcCount(); ++j)
-        {
+        for (int j = 0; j < set.GetCcCount(); ++j) {
             if (j == i)
                 continue;
             const CConnectedComponent* b = set.GetCC(j);
             const double dx = (b->GetX1() + b->GetX2()) / 2 - (a->GetX1() + a->GetX2()) / 2;
             const double dy = (b->GetY1() + b->GetY2()) / 2 - (a->GetY1() + a->GetY2()) / 2;
             const int d = int(std::sqrt(dx * dx + dy * dy));
-            for (int place = 0; place < k; ++place)
-            {
-                if (distances[std::size_t(place)] > d)
-                {
+            for (int place = 0; place < k; ++place) {
+                if (distances[std::size_t(place)] > d) {
                     distances.insert(distances.begin() + place, d);
                     distances.pop_back();
                     neighbours.insert(neighbours.begin() + place, j);
@@ -105,12 +101,10 @@ std::vector<int> Bins(const CHistogram* histogram)
 std::vector<std::vector<int>> Neighbours(const CConnectedComponents& set)
 {
     std::vector<std::vector<int>> result;
-    for (int i = 0; i < set.GetCcCount(); ++i)
-    {
+    for (int i = 0; i < set.GetCcCount(); ++i) {
         const CConnectedComponent* c = set.GetCC(i);
         std::vector<int> indices;
-        for (int j = 0; j < c->GetNeighbourCount(); ++j)
-        {
+        for (int j = 0; j < c->GetNeighbourCount(); ++j) {
             const CConnectedComponent* n = c->GetNeighbour(j);
             indices.push_back(n == nullptr ? -1 : set.GetIndex(n));
         }
@@ -153,10 +147,9 @@ TEST(ConnectedComponentsQueriesTest, PolygonSubSetByRunEnds)
         {2, true, {inside}},
         {4, false, {partly, inside}},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(testing::Message() << "minArea " << c.minArea << ", all inside "
-                                        << c.allInside);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "minArea " << c.minArea << ", all inside " << c.allInside);
         CConnectedComponents subset;
         ASSERT_TRUE(subset.CreateSubSet(source.get(), &polygon, c.minArea, c.allInside));
         EXPECT_EQ(AllRuns(subset), c.taken);
@@ -164,8 +157,7 @@ TEST(ConnectedComponentsQueriesTest, PolygonSubSetByRunEnds)
         EXPECT_EQ(subset.GetHeight(), source->GetHeight());
         EXPECT_EQ(source->GetCcCount(), 4);
         // The runs are the source's own, now naming the subset's components as owners.
-        for (int i = 0; i < subset.GetCcCount(); ++i)
-        {
+        for (int i = 0; i < subset.GetCcCount(); ++i) {
             const CConnectedComponent* taken = subset.GetCC(i);
             for (int r = 0; r < taken->GetRunCount(); ++r)
                 EXPECT_EQ(taken->GetRun(r)->GetCC(), taken);
@@ -191,8 +183,8 @@ TEST(ConnectedComponentsQueriesTest, SizeSubSetCopiesTheRuns)
     ASSERT_EQ(source->GetCcCount(), 3); // sizes 1, 3, 2
     CConnectedComponents subset;
     ASSERT_TRUE(subset.CreateSubSet(source.get(), 2, 3));
-    EXPECT_EQ(AllRuns(subset), (std::vector<std::vector<RunTuple>>{Runs(source->GetCC(1)),
-                                                                   Runs(source->GetCC(2))}));
+    EXPECT_EQ(AllRuns(subset),
+              (std::vector<std::vector<RunTuple>>{Runs(source->GetCC(1)), Runs(source->GetCC(2))}));
     for (int i = 0; i < subset.GetCcCount(); ++i)
         for (int r = 0; r < subset.GetCC(i)->GetRunCount(); ++r)
             EXPECT_NE(subset.GetCC(i)->GetRun(r), source->GetCC(i + 1)->GetRun(r));
@@ -275,8 +267,7 @@ TEST(ConnectedComponentsQueriesTest, NearestNeighboursInPlaces)
     EXPECT_EQ(Neighbours(*two), (std::vector<std::vector<int>>{{1, -1, -1}, {0, -1, -1}}));
 
     // Equal distances keep the order in which the components stand.
-    auto ties =
-        RunSet(20, 20, {{10, 10, 10}, {10, 14, 14}, {6, 10, 10}, {10, 6, 6}, {12, 10, 10}});
+    auto ties = RunSet(20, 20, {{10, 10, 10}, {10, 14, 14}, {6, 10, 10}, {10, 6, 6}, {12, 10, 10}});
     ASSERT_TRUE(ties->FindNearestNeighbours(3));
     EXPECT_EQ(Neighbours(*ties)[0], (std::vector<int>{4, 1, 2}));
 
@@ -300,8 +291,7 @@ TEST(ConnectedComponentsQueriesTest, NearestNeighboursInPlaces)
 TEST(ConnectedComponentsQueriesTest, NearestNeighboursMatchTheFullScan)
 {
     std::mt19937 random(11);
-    for (int trial = 0; trial < 12; ++trial)
-    {
+    for (int trial = 0; trial < 12; ++trial) {
         const int width = 40 + int(random() % 2000);
         const int height = 2 + int(random() % 600);
         const int count = 1 + int(random() % 1500);
@@ -309,8 +299,7 @@ TEST(ConnectedComponentsQueriesTest, NearestNeighboursMatchTheFullScan)
         std::vector<std::vector<bool>> used(static_cast<std::size_t>(height),
                                             std::vector<bool>(static_cast<std::size_t>(width)));
         std::vector<RunTuple> runs;
-        for (int i = 0; i < count; ++i)
-        {
+        for (int i = 0; i < count; ++i) {
             const int y = 2 * int(random() % std::uint32_t((height + 1) / 2));
             const int x1 = 3 * int(random() % std::uint32_t(width / 3));
             const int x2 = std::min(width - 1, x1 + int(random() % 2));
@@ -364,16 +353,14 @@ TEST(ConnectedComponentsQueriesTest, NeighbourHistograms)
         {-180, 1, true, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
         {-270, 0, true, {0, 0, 0, 0, 1}},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(testing::Message() << c.angle << " +- " << c.tolerance << ", new angle "
-                                        << c.newAngle);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.angle << " +- " << c.tolerance << ", new angle " << c.newAngle);
         std::unique_ptr<CHistogram> histogram(
             c.newAngle ? set->CreateBetweenLineNNDistHistogramWithNewAngle(c.angle, c.tolerance)
                        : set->CreateBetweenLineNNDistHistogram(c.angle, c.tolerance));
         EXPECT_EQ(Bins(histogram.get()), c.bins);
-        if (!c.newAngle)
-        {
+        if (!c.newAngle) {
             std::unique_ptr<CHistogram> within(
                 set->CreateWithinLineNNDistHistogram(c.angle, c.tolerance));
             EXPECT_EQ(Bins(within.get()), c.bins);

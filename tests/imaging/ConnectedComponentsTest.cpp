@@ -19,8 +19,8 @@
 
 using namespace Ostrel;
 using RowImages::Image;
-using RowImages::RunTuple;
 using RowImages::Runs;
+using RowImages::RunTuple;
 
 namespace {
 
@@ -36,24 +36,23 @@ std::set<std::vector<RunTuple>> ReferenceComponents(const std::vector<std::strin
 {
     const int height = int(rows.size());
     const int width = int(rows[0].size());
-    const auto in = [&](int x, int y) { return (rows[std::size_t(y)][std::size_t(x)] == '#') == black; };
+    const auto in = [&](int x, int y) {
+        return (rows[std::size_t(y)][std::size_t(x)] == '#') == black;
+    };
     std::vector<int> label(std::size_t(width * height), -1);
     std::set<std::vector<RunTuple>> result;
     for (int sy = 0; sy < height; ++sy)
-        for (int sx = 0; sx < width; ++sx)
-        {
+        for (int sx = 0; sx < width; ++sx) {
             if (!in(sx, sy) || label[std::size_t(sy * width + sx)] >= 0)
                 continue;
             std::vector<std::pair<int, int>> stack{{sx, sy}}, pixels;
             label[std::size_t(sy * width + sx)] = 1;
-            while (!stack.empty())
-            {
+            while (!stack.empty()) {
                 auto [x, y] = stack.back();
                 stack.pop_back();
                 pixels.emplace_back(x, y);
                 for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx)
-                    {
+                    for (int dx = -1; dx <= 1; ++dx) {
                         if ((dx == 0 && dy == 0) || (fourConnected && dx != 0 && dy != 0))
                             continue;
                         const int nx = x + dx, ny = y + dy;
@@ -69,13 +68,13 @@ std::set<std::vector<RunTuple>> ReferenceComponents(const std::vector<std::strin
             });
             int x1 = width, x2 = -1, y1 = height, y2 = -1;
             std::vector<RunTuple> runs;
-            for (auto [x, y] : pixels)
-            {
+            for (auto [x, y] : pixels) {
                 x1 = std::min(x1, x);
                 x2 = std::max(x2, x);
                 y1 = std::min(y1, y);
                 y2 = std::max(y2, y);
-                if (!runs.empty() && std::get<0>(runs.back()) == y && std::get<2>(runs.back()) == x - 1)
+                if (!runs.empty() && std::get<0>(runs.back()) == y
+                    && std::get<2>(runs.back()) == x - 1)
                     std::get<2>(runs.back()) = x;
                 else
                     runs.emplace_back(y, x, x);
@@ -92,13 +91,11 @@ std::set<std::vector<RunTuple>> Components(const CConnectedComponents& set)
 {
     std::set<std::vector<RunTuple>> result;
     std::size_t runsInComponents = 0;
-    for (int i = 0; i < set.GetCcCount(); ++i)
-    {
+    for (int i = 0; i < set.GetCcCount(); ++i) {
         const CConnectedComponent* c = set.GetCC(i);
         std::vector<RunTuple> runs = Runs(c);
         int x1 = INT32_MAX, x2 = -1, y1 = INT32_MAX, y2 = -1;
-        for (int r = 0; r < c->GetRunCount(); ++r)
-        {
+        for (int r = 0; r < c->GetRunCount(); ++r) {
             EXPECT_EQ(c->GetRun(r)->GetCC(), c);
             x1 = std::min(x1, c->GetRun(r)->GetX1());
             x2 = std::max(x2, c->GetRun(r)->GetX2());
@@ -112,14 +109,11 @@ std::set<std::vector<RunTuple>> Components(const CConnectedComponents& set)
         result.insert(runs);
     }
     std::size_t runsInRows = 0;
-    for (int y = 0; y < set.GetHeight(); ++y)
-    {
-        for (int i = 0; i < set.GetRunCount(y); ++i)
-        {
+    for (int y = 0; y < set.GetHeight(); ++y) {
+        for (int i = 0; i < set.GetRunCount(y); ++i) {
             const CRun* run = set.GetRun(y, i);
             EXPECT_EQ(run->GetY(), y);
-            if (i > 0)
-            {
+            if (i > 0) {
                 EXPECT_GT(run->GetX1(), set.GetRun(y, i - 1)->GetX2() + 1);
             }
             EXPECT_GE(set.GetIndex(run->GetCC()), 0);
@@ -159,23 +153,22 @@ TEST(ConnectedComponentsTest, DiagonalNeighboursJoinOnlyWhenEightConnected)
 
 TEST(ConnectedComponentsTest, TheLeftBranchAbsorbsTheRightOneWhereAUJoins)
 {
-    const auto image = Image({"#..#",
-                              "#..#",
-                              "####"});
+    const auto image = Image({"#..#", "#..#", "####"});
     CConnectedComponents set;
     ASSERT_TRUE(set.CreateFromImage(image.get(), true, true, 0, nullptr, nullptr));
     ASSERT_EQ(set.GetCcCount(), 1);
     const CConnectedComponent* c = set.GetCC(0);
-    EXPECT_EQ(Runs(c), (std::vector<RunTuple>{{0, 0, 0}, {1, 0, 0}, {2, 0, 3}, {0, 3, 3}, {1, 3, 3}}));
-    EXPECT_EQ(std::make_tuple(c->GetX1(), c->GetY1(), c->GetX2(), c->GetY2()), std::make_tuple(0, 0, 3, 2));
+    EXPECT_EQ(Runs(c),
+              (std::vector<RunTuple>{{0, 0, 0}, {1, 0, 0}, {2, 0, 3}, {0, 3, 3}, {1, 3, 3}}));
+    EXPECT_EQ(std::make_tuple(c->GetX1(), c->GetY1(), c->GetX2(), c->GetY2()),
+              std::make_tuple(0, 0, 3, 2));
     EXPECT_EQ(c->GetWidth(), 4);
     EXPECT_EQ(c->GetHeight(), 3);
 }
 
 TEST(ConnectedComponentsTest, ComponentsKeepStartOrderAndTheLastFillsAnAbsorbedOnesPlace)
 {
-    const auto image = Image({"#.#.#.#",
-                              "#.###.#"});
+    const auto image = Image({"#.#.#.#", "#.###.#"});
     CConnectedComponents set;
     ASSERT_TRUE(set.CreateFromImage(image.get(), true, true, 0, nullptr, nullptr));
     ASSERT_EQ(set.GetCcCount(), 3);
@@ -190,16 +183,15 @@ TEST(ConnectedComponentsTest, ComponentsKeepStartOrderAndTheLastFillsAnAbsorbedO
 
 TEST(ConnectedComponentsTest, RunsReachTheRowEnds)
 {
-    const auto image = Image({"######",
-                              ".....#",
-                              "#.....",
-                              "......"});
+    const auto image = Image({"######", ".....#", "#.....", "......"});
     CConnectedComponents set;
     ASSERT_TRUE(set.CreateFromImage(image.get(), true, true, 0, nullptr, nullptr));
     ASSERT_EQ(set.GetRunCount(0), 1);
-    EXPECT_EQ(std::make_pair(set.GetRun(0, 0)->GetX1(), set.GetRun(0, 0)->GetX2()), std::make_pair(0, 5));
+    EXPECT_EQ(std::make_pair(set.GetRun(0, 0)->GetX1(), set.GetRun(0, 0)->GetX2()),
+              std::make_pair(0, 5));
     ASSERT_EQ(set.GetRunCount(1), 1);
-    EXPECT_EQ(std::make_pair(set.GetRun(1, 0)->GetX1(), set.GetRun(1, 0)->GetX2()), std::make_pair(5, 5));
+    EXPECT_EQ(std::make_pair(set.GetRun(1, 0)->GetX1(), set.GetRun(1, 0)->GetX2()),
+              std::make_pair(5, 5));
     EXPECT_EQ(set.GetRunCount(3), 0);
     EXPECT_EQ(set.GetCcCount(), 2);
 
@@ -226,14 +218,8 @@ TEST(ConnectedComponentsTest, AllWhiteImageGivesNoComponents)
 
 TEST(ConnectedComponentsTest, MinimumAreaRemovesSmallComponentsOnceFinished)
 {
-    const auto image = Image({"###.......",
-                              "###...#...",
-                              "###...#...",
-                              "......#...",
-                              "......####",
-                              "..........",
-                              "........##",
-                              "........##"});
+    const auto image = Image({"###.......", "###...#...", "###...#...", "......#...", "......####",
+                              "..........", "........##", "........##"});
     CConnectedComponents set;
     ASSERT_TRUE(set.CreateFromImage(image.get(), true, true, 10, nullptr, nullptr));
     // The 3 x 3 blob (area 9) goes; the L of 7 pixels (box 4 x 4 = 16) stays; the 2 x 2 blob
@@ -245,10 +231,10 @@ TEST(ConnectedComponentsTest, MinimumAreaRemovesSmallComponentsOnceFinished)
     EXPECT_EQ(set.GetRunCount(0), 0);
     EXPECT_EQ(set.GetRunCount(1), 1);
     EXPECT_EQ(set.GetRun(1, 0)->GetX1(), 6);
-    EXPECT_EQ(Components(set), ReferenceComponents({"###.......", "###...#...", "###...#...",
-                                                    "......#...", "......####", "..........",
-                                                    "........##", "........##"},
-                                                   true, true, 10));
+    EXPECT_EQ(Components(set),
+              ReferenceComponents({"###.......", "###...#...", "###...#...", "......#...",
+                                   "......####", "..........", "........##", "........##"},
+                                  true, true, 10));
 }
 
 TEST(ConnectedComponentsTest, StopSignalEndsBeforeTheFirstRow)
@@ -279,14 +265,14 @@ TEST(ConnectedComponentsTest, LabellingMatchesFloodFill)
     for (int percent : {10, 45, 60})
         for (bool four : {true, false})
             for (int minArea : {0, 6})
-                for (bool black : {true, false})
-                {
+                for (bool black : {true, false}) {
                     SCOPED_TRACE(testing::Message() << percent << "% four " << four << " min "
                                                     << minArea << " black " << black);
                     const auto rows = RandomPage(37, 23, unsigned(percent * 7 + four), percent);
                     const auto image = Image(rows);
                     CConnectedComponents set;
-                    ASSERT_TRUE(set.CreateFromImage(image.get(), four, black, minArea, nullptr, nullptr));
+                    ASSERT_TRUE(
+                        set.CreateFromImage(image.get(), four, black, minArea, nullptr, nullptr));
                     EXPECT_EQ(Components(set), ReferenceComponents(rows, four, black, minArea));
                 }
 }
@@ -307,10 +293,10 @@ TEST(ConnectedComponentsTest, EveryImageFormLabelsAlike)
     ASSERT_TRUE(fromArray.CreateFromImage(&arrayImage, true, true, 0, nullptr, nullptr));
     EXPECT_EQ(Components(fromArray), reference);
 
-    for (int type : {CV_8UC3, CV_16UC1, CV_16UC3})
-    {
+    for (int type : {CV_8UC3, CV_16UC1, CV_16UC3}) {
         cv::Mat mat(17, 29, type, cv::Scalar::all(CV_MAT_DEPTH(type) == CV_8U ? 255 : 65535));
-        std::unique_ptr<COpenCvImage> image(COpenCvImage::CreateFromMat(COpenCvImage::KIND_COLOUR, mat, false));
+        std::unique_ptr<COpenCvImage> image(
+            COpenCvImage::CreateFromMat(COpenCvImage::KIND_COLOUR, mat, false));
         ASSERT_NE(image, nullptr);
         for (int y = 0; y < 17; ++y)
             for (int x = 0; x < 29; ++x)

@@ -85,8 +85,7 @@ TEST(HistogramTest, MaximaAndAverages)
         {{7}, 7, 0, 7},
         {{0, 0, 3}, 3, 2, 1},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         const auto histogram = Make(c.bins);
         EXPECT_EQ(histogram->GetMaxVal(), c.maxVal);
         EXPECT_EQ(histogram->GetMaxIndex(), c.maxIndex);
@@ -96,10 +95,7 @@ TEST(HistogramTest, MaximaAndAverages)
 
 TEST(HistogramTest, ProjectionProfiles)
 {
-    const auto image = Image({"#..#",
-                              "##..",
-                              "....",
-                              "####"});
+    const auto image = Image({"#..#", "##..", "....", "####"});
     CHistogram histogram;
     ASSERT_TRUE(histogram.CreateHorzProjProf(image.get()));
     EXPECT_EQ(Bins(histogram), (std::vector<int>{2, 2, 0, 4}));
@@ -132,10 +128,7 @@ TEST(HistogramTest, ProjectionProfiles)
 
 TEST(HistogramTest, ComponentHeightsCountTheTallest)
 {
-    const auto image = Image({"#.#.#",
-                              "#.#..",
-                              "#....",
-                              "....."});
+    const auto image = Image({"#.#.#", "#.#..", "#....", "....."});
     CConnectedComponents components;
     ASSERT_TRUE(components.CreateFromImage(image.get(), true, true, 0, nullptr, nullptr));
     CHistogram histogram;
@@ -243,8 +236,7 @@ TEST(HistogramTest, BreaksAndBaseLines)
         {{9, 2, 8, 0, 0, 1, 3, 0, 0, 9, 8, 0, 0}, {2, 2}},
         {{0, 0, 0, 0}, {}}, // zero maxima: nothing to divide
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         const auto lines = Make(c.bins);
         ASSERT_TRUE(lines->FindValleys());
         ASSERT_TRUE(lines->FindBaseLines());
@@ -300,8 +292,7 @@ TEST(HistogramTest, LocateRuns)
         // Backwards from the last bin.
         {false, 9, 0, 1, 10, 0, {{7, 4}, {3, 1}}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         std::list<CHistogram::CValueRun> runs;
         histogram->LocateRuns(runs, 3, c.below, c.start, c.end, c.minLength, c.maxLength, c.maxGap);
         std::vector<std::pair<int, int>> found;

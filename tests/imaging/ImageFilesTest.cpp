@@ -92,7 +92,12 @@ TEST_F(ImageFilesTest, ColourAndGreyFilesLoadAsTheirClass)
     ASSERT_TRUE(cv::imwrite(Narrow("colour.jpg"), colour));
     ASSERT_TRUE(cv::imwrite(Narrow("grey.png"), grey));
     ASSERT_TRUE(cv::imwrite(Narrow("colour.tiff"), colour));
-    struct Case { const char* name; const std::type_info& kind; int bitsPerPixel; };
+    struct Case
+    {
+        const char* name;
+        const std::type_info& kind;
+        int bitsPerPixel;
+    };
     for (const Case& c : {Case{"colour.jpg", typeid(COpenCvColourImage), 0},
                           Case{"grey.png", typeid(COpenCvGreyScaleImage), 0},
                           Case{"colour.tiff", typeid(COpenCvColourImage), 24}}) {
@@ -105,9 +110,15 @@ TEST_F(ImageFilesTest, ColourAndGreyFilesLoadAsTheirClass)
     auto tiff = Load(Path("colour.tiff"));
     EXPECT_EQ(tiff->GetRGBColor(0, 0), (RGBCOLOUR{10, 30, 200, 0}));
 
-    struct Mode { int mode; const std::type_info& kind; int channels; };
-    for (const Mode& m : {Mode{2, typeid(COpenCvColourImage), 3}, Mode{3, typeid(COpenCvGreyScaleImage), 1},
-                          Mode{4, typeid(COpenCvBiLevelImage), 1}}) {
+    struct Mode
+    {
+        int mode;
+        const std::type_info& kind;
+        int channels;
+    };
+    for (const Mode& m :
+         {Mode{2, typeid(COpenCvColourImage), 3}, Mode{3, typeid(COpenCvGreyScaleImage), 1},
+          Mode{4, typeid(COpenCvBiLevelImage), 1}}) {
         std::unique_ptr<COpenCvImage> image(LoadOpenCvImage(CUniString(Path("grey.png")), m.mode));
         ASSERT_NE(image, nullptr) << m.mode;
         EXPECT_EQ(typeid(*image), m.kind) << m.mode;
@@ -120,8 +131,16 @@ TEST_F(ImageFilesTest, ColourAndGreyFilesLoadAsTheirClass)
 
 TEST_F(ImageFilesTest, TiffInfo)
 {
-    struct Case { const char* name; int unit; std::uint16_t photometric; std::uint16_t bits; std::uint16_t samples;
-                  float resolution; int bitsPerPixel; };
+    struct Case
+    {
+        const char* name;
+        int unit;
+        std::uint16_t photometric;
+        std::uint16_t bits;
+        std::uint16_t samples;
+        float resolution;
+        int bitsPerPixel;
+    };
     const Case cases[] = {
         {"inch.tif", RESUNIT_INCH, PHOTOMETRIC_MINISBLACK, 8, 1, 300.0f, 8},
         {"cm.tiff", RESUNIT_CENTIMETER, PHOTOMETRIC_MINISBLACK, 8, 1, 300.0f * 2.54f, 8},
@@ -168,13 +187,14 @@ TEST_F(ImageFilesTest, BadFilesGiveNoImageAndNoCrash)
     {
         QFile png(Path("absurd.png"));
         ASSERT_TRUE(png.open(QIODevice::WriteOnly));
-        const unsigned char header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                        0, 0x01, 0x86, 0xA0, 0, 0x01, 0x86, 0xA0, 8, 2, 0, 0, 0, 0, 0, 0, 0};
+        const unsigned char header[] = {0x89, 'P',  'N', 'G', '\r', '\n', 0x1A, '\n', 0,    0, 0,
+                                        13,   'I',  'H', 'D', 'R',  0,    0x01, 0x86, 0xA0, 0, 0x01,
+                                        0x86, 0xA0, 8,   2,   0,    0,    0,    0,    0,    0, 0};
         png.write(reinterpret_cast<const char*>(header), sizeof header);
         QFile jpeg(Path("absurd.jpg"));
         ASSERT_TRUE(jpeg.open(QIODevice::WriteOnly));
-        const unsigned char frame[] = {0xFF, 0xD8, 0xFF, 0xE0, 0, 4, 0, 0, 0xFF, 0xC0, 0, 11, 8, 0xFF, 0xF0,
-                                       0xFF, 0xF0, 1, 1, 0x11, 0, 0xFF, 0xD9};
+        const unsigned char frame[] = {0xFF, 0xD8, 0xFF, 0xE0, 0, 4, 0,    0, 0xFF, 0xC0, 0, 11, 8,
+                                       0xFF, 0xF0, 0xFF, 0xF0, 1, 1, 0x11, 0, 0xFF, 0xD9};
         jpeg.write(reinterpret_cast<const char*>(frame), sizeof frame);
     }
     {
@@ -189,8 +209,9 @@ TEST_F(ImageFilesTest, BadFilesGiveNoImageAndNoCrash)
         TIFFWriteScanline(tiff, line.data(), 0, 0);
         TIFFClose(tiff);
     }
-    for (const char* name : {"missing.tif", "truncated.tif", "truncated.png", "truncated.jpg", "empty.png",
-                             "empty.tif", "text.jpg", "absurd.png", "absurd.jpg", "absurd.tif"}) {
+    for (const char* name :
+         {"missing.tif", "truncated.tif", "truncated.png", "truncated.jpg", "empty.png",
+          "empty.tif", "text.jpg", "absurd.png", "absurd.jpg", "absurd.tif"}) {
         std::unique_ptr<COpenCvImage> image(LoadOpenCvImage(CUniString(Path(name))));
         // A truncated JPEG still decodes what it has, grey where data is missing; all others fail.
         if (std::string(name) != "truncated.jpg") {
@@ -218,7 +239,8 @@ TEST_F(ImageFilesTest, BiLevelTiffSaveReloadsIdenticalWithResolution)
 
     // A grey image to a .tif path goes through the image library with 8 bits.
     cv::Mat grey(5, 5, CV_8UC1, cv::Scalar(90));
-    std::unique_ptr<COpenCvImage> greyImage(COpenCvImage::CreateFromMat(COpenCvImage::KIND_GREY, grey, false));
+    std::unique_ptr<COpenCvImage> greyImage(
+        COpenCvImage::CreateFromMat(COpenCvImage::KIND_GREY, grey, false));
     ASSERT_TRUE(SaveOpenCvImage(greyImage.get(), CUniString(Path("grey.tif"))));
     EXPECT_EQ(ReadTiffImageInfo(CUniString(Path("grey.tif")))->bitsPerPixel, 8);
 }
@@ -231,7 +253,8 @@ TEST_F(ImageFilesTest, FailedSaveKeepsThePreviousFileAndReportsFalse)
         file.open(QIODevice::ReadOnly);
         return file.readAll();
     }();
-    ASSERT_TRUE(QFile::setPermissions(Path("page.tif"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    ASSERT_TRUE(QFile::setPermissions(Path("page.tif"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     std::unique_ptr<COpenCvImage> empty(
         COpenCvImage::CreateFromMat(COpenCvImage::KIND_BILEVEL, cv::Mat(0, 0, CV_8UC1), false));
     ASSERT_NE(empty, nullptr);
@@ -264,7 +287,8 @@ namespace {
 
 // A page of the kind with a pattern in every byte, so that bit order, channel order and row order
 // all show.
-TiffTestFiles::Spec PatternSpec(std::uint16_t bits, std::uint16_t samples, std::uint16_t photometric,
+TiffTestFiles::Spec PatternSpec(std::uint16_t bits, std::uint16_t samples,
+                                std::uint16_t photometric,
                                 std::uint16_t compression = COMPRESSION_NONE)
 {
     TiffTestFiles::Spec spec;
@@ -274,7 +298,9 @@ TiffTestFiles::Spec PatternSpec(std::uint16_t bits, std::uint16_t samples, std::
     spec.samplesPerPixel = samples;
     spec.photometric = photometric;
     spec.compression = compression;
-    spec.byte = [](std::uint32_t y, std::size_t i) { return static_cast<unsigned char>((i * 37 + y * 101) ^ (i >> 2)); };
+    spec.byte = [](std::uint32_t y, std::size_t i) {
+        return static_cast<unsigned char>((i * 37 + y * 101) ^ (i >> 2));
+    };
     return spec;
 }
 
@@ -282,7 +308,11 @@ TiffTestFiles::Spec PatternSpec(std::uint16_t bits, std::uint16_t samples, std::
 
 TEST_F(ImageFilesTest, TiffPagesDecodeAsTheImageLibraryReadsThem)
 {
-    struct Case { const char* name; TiffTestFiles::Spec spec; };
+    struct Case
+    {
+        const char* name;
+        TiffTestFiles::Spec spec;
+    };
     TiffTestFiles::Spec separate = PatternSpec(8, 3, PHOTOMETRIC_RGB);
     separate.planar = PLANARCONFIG_SEPARATE;
     const Case cases[] = {
@@ -318,7 +348,8 @@ TEST_F(ImageFilesTest, TiffPagesDecodeAsTheImageLibraryReadsThem)
             TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
             TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 16);
             for (int y = 0; y < colour.rows; ++y)
-                ASSERT_GE(TIFFWriteScanline(tiff, colour.ptr(y), static_cast<std::uint32_t>(y), 0), 0);
+                ASSERT_GE(TIFFWriteScanline(tiff, colour.ptr(y), static_cast<std::uint32_t>(y), 0),
+                          0);
         } else {
             TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
             TIFFSetField(tiff, TIFFTAG_TILEWIDTH, 32u);
@@ -346,12 +377,16 @@ TEST_F(ImageFilesTest, TiffPagesDecodeAsTheImageLibraryReadsThem)
         for (int mode : {1, 2, 3}) {
             std::unique_ptr<COpenCvImage> image(LoadOpenCvImage(CUniString(Path(name)), mode));
             ASSERT_NE(image, nullptr) << name << " mode " << mode;
-            const bool grey = mode == 3 || (mode == 1 && ReadTiffImageInfo(CUniString(Path(name)))->bitsPerPixel == 1);
+            const bool grey =
+                mode == 3
+                || (mode == 1 && ReadTiffImageInfo(CUniString(Path(name)))->bitsPerPixel == 1);
             const cv::Mat expected =
-                cv::imread(Narrow(name), (grey ? cv::IMREAD_GRAYSCALE : cv::IMREAD_COLOR) | cv::IMREAD_IGNORE_ORIENTATION);
+                cv::imread(Narrow(name), (grey ? cv::IMREAD_GRAYSCALE : cv::IMREAD_COLOR)
+                                             | cv::IMREAD_IGNORE_ORIENTATION);
             ASSERT_EQ(image->GetMat().type(), expected.type()) << name << " mode " << mode;
             ASSERT_EQ(image->GetMat().size(), expected.size()) << name << " mode " << mode;
-            EXPECT_EQ(cv::norm(image->GetMat(), expected, cv::NORM_INF), 0.0) << name << " mode " << mode;
+            EXPECT_EQ(cv::norm(image->GetMat(), expected, cv::NORM_INF), 0.0)
+                << name << " mode " << mode;
         }
     }
 }
@@ -367,12 +402,14 @@ void PutLittle(std::vector<unsigned char>& bytes, std::size_t at, std::uint32_t 
 void PutBig(std::vector<unsigned char>& bytes, std::size_t at, std::uint32_t value, int count)
 {
     for (int i = 0; i < count; ++i)
-        bytes[at + static_cast<std::size_t>(i)] = static_cast<unsigned char>(value >> (8 * (count - 1 - i)));
+        bytes[at + static_cast<std::size_t>(i)] =
+            static_cast<unsigned char>(value >> (8 * (count - 1 - i)));
 }
 
 // A 64-byte run-length BMP the image library decodes to a page of the declared size: file
 // header, info header, a palette of one entry and a run that ends the bitmap at once.
-std::vector<unsigned char> RunLengthBmp(std::uint32_t width, std::int32_t height, std::uint32_t infoSize = 40)
+std::vector<unsigned char> RunLengthBmp(std::uint32_t width, std::int32_t height,
+                                        std::uint32_t infoSize = 40)
 {
     std::vector<unsigned char> bytes(64, 0);
     bytes[0] = 'B';
@@ -399,9 +436,10 @@ std::vector<unsigned char> RunLengthBmp(std::uint32_t width, std::int32_t height
 
 std::vector<unsigned char> Jp2(std::uint32_t width, std::uint32_t height)
 {
-    std::vector<unsigned char> bytes = {0, 0, 0, 12, 'j', 'P', ' ', ' ', '\r', '\n', 0x87, '\n',
-                                        0, 0, 0, 20, 'f', 't', 'y', 'p', 'j', 'p', '2', ' ', 0, 0, 0, 0, 'j', 'p', '2', ' ',
-                                        0, 0, 0, 45, 'j', 'p', '2', 'h', 0, 0, 0, 22, 'i', 'h', 'd', 'r'};
+    std::vector<unsigned char> bytes = {
+        0,   0,   0,   12,  'j', 'P', ' ', ' ', '\r', '\n', 0x87, '\n', 0,   0,   0,   20,
+        'f', 't', 'y', 'p', 'j', 'p', '2', ' ', 0,    0,    0,    0,    'j', 'p', '2', ' ',
+        0,   0,   0,   45,  'j', 'p', '2', 'h', 0,    0,    0,    22,   'i', 'h', 'd', 'r'};
     bytes.resize(bytes.size() + 14, 0);
     PutBig(bytes, 48, height, 4);
     PutBig(bytes, 52, width, 4);
@@ -419,7 +457,8 @@ std::vector<unsigned char> Codestream(std::uint32_t width, std::uint32_t height)
 
 std::vector<unsigned char> WebPExtended(std::uint32_t width, std::uint32_t height)
 {
-    std::vector<unsigned char> bytes = {'R', 'I', 'F', 'F', 30, 0, 0, 0, 'W', 'E', 'B', 'P', 'V', 'P', '8', 'X', 10, 0, 0, 0};
+    std::vector<unsigned char> bytes = {'R', 'I', 'F', 'F', 30,  0,   0,  0, 'W', 'E',
+                                        'B', 'P', 'V', 'P', '8', 'X', 10, 0, 0,   0};
     bytes.resize(40, 0);
     PutLittle(bytes, 24, width - 1, 3);
     PutLittle(bytes, 27, height - 1, 3);
@@ -485,7 +524,8 @@ TEST_F(ImageFilesTest, EveryFormatHasItsDeclaredSizeChecked)
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Image not loaded: " + Narrow("huge-page.tif")
                   + ": the declared size 18000 x 18000 is beyond the accepted limits\n");
-    const struct {
+    const struct
+    {
         const char* name;
         std::vector<unsigned char> bytes;
     } cases[] = {
@@ -504,11 +544,14 @@ TEST_F(ImageFilesTest, EveryFormatHasItsDeclaredSizeChecked)
     for (const auto& c : cases) {
         QFile file(Path(c.name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<qint64>(c.bytes.size()));
+        file.write(reinterpret_cast<const char*>(c.bytes.data()),
+                   static_cast<qint64>(c.bytes.size()));
         file.close();
         testing::internal::CaptureStderr();
         EXPECT_EQ(Load(Path(c.name)), nullptr) << c.name;
-        EXPECT_NE(testing::internal::GetCapturedStderr().find("Image not loaded: " + Narrow(c.name)), std::string::npos)
+        EXPECT_NE(
+            testing::internal::GetCapturedStderr().find("Image not loaded: " + Narrow(c.name)),
+            std::string::npos)
             << c.name;
     }
 
@@ -517,10 +560,12 @@ TEST_F(ImageFilesTest, EveryFormatHasItsDeclaredSizeChecked)
     page(cv::Rect(0, 0, 25, 15)).setTo(cv::Scalar(0, 0, 0));
     cv::Mat grey;
     cv::cvtColor(page, grey, cv::COLOR_BGR2GRAY);
-    for (const char* name : {"page.bmp", "page.jp2", "page.pgm", "page.ppm", "page.pbm", "page.webp", "page.ras",
-                             "page.png", "page.jpg"}) {
+    for (const char* name : {"page.bmp", "page.jp2", "page.pgm", "page.ppm", "page.pbm",
+                             "page.webp", "page.ras", "page.png", "page.jpg"}) {
         const std::string extension = QString(name).section('.', 1).toStdString();
-        ASSERT_TRUE(cv::imwrite(Narrow(name), extension == "pgm" || extension == "pbm" ? grey : page)) << name;
+        ASSERT_TRUE(
+            cv::imwrite(Narrow(name), extension == "pgm" || extension == "pbm" ? grey : page))
+            << name;
         auto image = Load(Path(name));
         ASSERT_NE(image, nullptr) << name;
         EXPECT_EQ(image->GetWidth(), 96) << name;
@@ -560,6 +605,7 @@ TEST_F(ImageFilesTest, FormatsWhoseHeaderIsNotReadAreRefusedByTheirFirstBytes)
         testing::internal::CaptureStderr();
         EXPECT_EQ(Load(Path(name)), nullptr) << name;
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  "Image not loaded: " + Narrow(name) + ": the file is not of an image format that is read\n");
+                  "Image not loaded: " + Narrow(name)
+                      + ": the file is not of an image format that is read\n");
     }
 }

@@ -1,8 +1,8 @@
 #include "geometry/CreateRegionFromPixelMap.h"
-#include "imaging/IntervalRepresentation.h"
-#include "imaging/OpenCvImage.h"
 #include "geometry/RegionMap.h"
 #include "geometry/RegionPointList.h"
+#include "imaging/IntervalRepresentation.h"
+#include "imaging/OpenCvImage.h"
 
 #include "support/PointLists.h"
 
@@ -42,8 +42,7 @@ void PrintTo(const Band& band, std::ostream* os)
 std::vector<Band> Bands(const CIntervalRepresentation& representation)
 {
     std::vector<Band> bands;
-    for (int i = 0; i < representation.GetIntervalCount(); ++i)
-    {
+    for (int i = 0; i < representation.GetIntervalCount(); ++i) {
         const CInterval* row = representation.GetInterval(i);
         EXPECT_EQ(row->GetOwner(), &representation);
         bands.push_back({row->GetTopY(), row->GetBottomY(), row->GetXValues()});
@@ -58,8 +57,7 @@ Points Reversed(Points points)
 
 Points Moved(Points points, int dx, int dy)
 {
-    for (auto& [x, y] : points)
-    {
+    for (auto& [x, y] : points) {
         x += dx;
         y += dy;
     }
@@ -71,12 +69,10 @@ Points Moved(Points points, int dx, int dy)
 std::vector<std::vector<int>> PixelIntervals(const CRegionPointList& outline)
 {
     std::vector<std::vector<int>> rows;
-    for (int y = outline.GetBBY1(); y <= outline.GetBBY2(); ++y)
-    {
+    for (int y = outline.GetBBY1(); y <= outline.GetBBY2(); ++y) {
         std::vector<int> row;
         bool inside = false;
-        for (int x = outline.GetBBX1(); x <= outline.GetBBX2() + 1; ++x)
-        {
+        for (int x = outline.GetBBX1(); x <= outline.GetBBX2() + 1; ++x) {
             const bool in = x <= outline.GetBBX2() && outline.IsPointInside(x, y, true);
             if (in != inside)
                 row.push_back(in ? x : x - 1);
@@ -93,12 +89,10 @@ std::vector<std::vector<int>> BandIntervals(const CIntervalRepresentation& repre
 {
     std::vector<std::vector<int>> rows(std::size_t(y2 - y1 + 1));
     for (const Band& band : Bands(representation))
-        for (int y = band.top; y <= band.bottom; ++y)
-        {
+        for (int y = band.top; y <= band.bottom; ++y) {
             // Intervals that touch are one stretch of pixels.
             std::vector<int>& row = rows[std::size_t(y - y1)];
-            for (std::size_t i = 0; i + 1 < band.xs.size(); i += 2)
-            {
+            for (std::size_t i = 0; i + 1 < band.xs.size(); i += 2) {
                 if (!row.empty() && row.back() + 1 >= band.xs[i])
                     row.back() = std::max(row.back(), band.xs[i + 1]);
                 else
@@ -129,8 +123,10 @@ TEST(IntervalRepresentationTest, BandsAndAreaOfOutlines)
     const Case cases[] = {
         {"square", kSquare, {{0, 9, {0, 9}}}, 100},
         {"square counter-clockwise", Reversed(kSquare), {{0, 9, {0, 9}}}, 100},
-        {"square counter-clockwise from another corner", {{0, 0}, {0, 9}, {9, 9}, {9, 0}},
-         {{0, 9, {0, 9}}}, 100},
+        {"square counter-clockwise from another corner",
+         {{0, 0}, {0, 9}, {9, 9}, {9, 0}},
+         {{0, 9, {0, 9}}},
+         100},
         {"top notch", kTopNotch, kTopNotchBands, 92},
         {"top notch counter-clockwise", Reversed(kTopNotch), kTopNotchBands, 92},
         {"bottom notch",
@@ -147,8 +143,7 @@ TEST(IntervalRepresentationTest, BandsAndAreaOfOutlines)
          {{0, 9, {0, 9}}},
          100},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CRegionPointList outline;
         Fill(outline, c.outline);
@@ -222,8 +217,7 @@ TEST(IntervalRepresentationTest, MakeIsotheticConvertsTheOutlineFirst)
     CRegionPointList outline;
     Fill(outline, {{0, 0}, {0, 9}, {9, 9}});
     CIntervalRepresentation representation(&outline, true, nullptr);
-    for (const CRegionPoint* p = outline.GetHeadPoint(); p != nullptr; p = p->GetNextPoint())
-    {
+    for (const CRegionPoint* p = outline.GetHeadPoint(); p != nullptr; p = p->GetNextPoint()) {
         const CRegionPoint* q = p->GetNextPoint(true);
         EXPECT_TRUE(p->x == q->x || p->y == q->y) << p->x << "," << p->y;
     }
@@ -237,14 +231,12 @@ TEST(IntervalRepresentationTest, MakeIsotheticConvertsTheOutlineFirst)
 TEST(IntervalRepresentationTest, TracedShapesMatchTheirPixels)
 {
     std::mt19937 random(7);
-    for (int shape = 0; shape < 200; ++shape)
-    {
+    for (int shape = 0; shape < 200; ++shape) {
         CRegionMap map;
         ASSERT_TRUE(map.Create(24, 20, -6, 3));
         map.SetAll(false);
         const int boxes = 1 + int(random() % 6);
-        for (int b = 0; b < boxes; ++b)
-        {
+        for (int b = 0; b < boxes; ++b) {
             const int x1 = int(random() % 20);
             const int y1 = int(random() % 16);
             const int x2 = std::min(23, x1 + int(random() % 10));

@@ -23,17 +23,40 @@ cv::Mat WhiteBgr(int width, int height)
 
 TEST(OpenCvImage, KindDetectionSamplesEverySecondRowWithCyclingStart)
 {
-    struct Case { const char* what; int width; int x; int y; cv::Vec3b pixel; const std::type_info& kind; };
+    struct Case
+    {
+        const char* what;
+        int width;
+        int x;
+        int y;
+        cv::Vec3b pixel;
+        const std::type_info& kind;
+    };
     const Case cases[] = {
         {"black and white only", 40, 3, 4, {0, 0, 0}, typeid(COpenCvBiLevelImage)},
         {"grey on a sampled pixel", 40, 0, 0, {90, 90, 90}, typeid(COpenCvGreyScaleImage)},
         {"colour on a sampled pixel", 40, 2, 0, {255, 0, 0}, typeid(COpenCvColourImage)},
         {"colour on an odd row", 40, 2, 1, {255, 0, 0}, typeid(COpenCvBiLevelImage)},
         {"1999 wide: every second column", 1999, 1, 0, {0, 0, 255}, typeid(COpenCvBiLevelImage)},
-        {"1999 wide: row 2 starts at column 1", 1999, 1, 2, {0, 0, 255}, typeid(COpenCvColourImage)},
-        {"5000 wide: row 6 starts at column 3", 5000, 8, 6, {7, 7, 7}, typeid(COpenCvGreyScaleImage)},
+        {"1999 wide: row 2 starts at column 1",
+         1999,
+         1,
+         2,
+         {0, 0, 255},
+         typeid(COpenCvColourImage)},
+        {"5000 wide: row 6 starts at column 3",
+         5000,
+         8,
+         6,
+         {7, 7, 7},
+         typeid(COpenCvGreyScaleImage)},
         {"5000 wide: row 4 starts at column 2", 5000, 8, 4, {7, 7, 7}, typeid(COpenCvBiLevelImage)},
-        {"5000 wide: row 12 starts at column 0 again", 5000, 5, 12, {7, 7, 7}, typeid(COpenCvGreyScaleImage)},
+        {"5000 wide: row 12 starts at column 0 again",
+         5000,
+         5,
+         12,
+         {7, 7, 7},
+         typeid(COpenCvGreyScaleImage)},
     };
     for (const Case& c : cases) {
         cv::Mat pixels = WhiteBgr(c.width, 16);
@@ -57,16 +80,19 @@ TEST(OpenCvImage, FactoriesRefuseWhatTheyCannotHold)
     EXPECT_EQ(FromMat(COpenCvImage::KIND_GREY, cv::Mat(2, 2, CV_32FC1)), nullptr);
     EXPECT_EQ(FromMat(COpenCvImage::KIND_GREY, cv::Mat(2, 2, CV_8UC4)), nullptr);
     EXPECT_EQ(COpenCvImage::Create(-1, 10, COpenCvImage::KIND_GREY, RGBCOLOUR_WHITE), nullptr);
-    EXPECT_EQ(COpenCvImage::Create(1 << 20, 1 << 20, COpenCvImage::KIND_COLOUR, RGBCOLOUR_WHITE), nullptr);
+    EXPECT_EQ(COpenCvImage::Create(1 << 20, 1 << 20, COpenCvImage::KIND_COLOUR, RGBCOLOUR_WHITE),
+              nullptr);
 
-    std::unique_ptr<COpenCvImage> grey(COpenCvImage::Create(3, 2, COpenCvImage::KIND_GREY, RGBCOLOUR_BLACK));
+    std::unique_ptr<COpenCvImage> grey(
+        COpenCvImage::Create(3, 2, COpenCvImage::KIND_GREY, RGBCOLOUR_BLACK));
     EXPECT_EQ(typeid(*grey), typeid(COpenCvGreyScaleImage));
     EXPECT_EQ(grey->GetMat().type(), CV_8UC1);
     EXPECT_TRUE(grey->IsBlack(2, 1));
     std::unique_ptr<COpenCvImage> colour(COpenCvImage::Create(3, 2, 7, RGBCOLOUR_WHITE));
     EXPECT_EQ(typeid(*colour), typeid(COpenCvColourImage));
     EXPECT_EQ(colour->GetMat().type(), CV_8UC3);
-    std::unique_ptr<COpenCvBiLevelImage> biLevel(COpenCvBiLevelImage::Create(3, 2, RGBCOLOUR_WHITE));
+    std::unique_ptr<COpenCvBiLevelImage> biLevel(
+        COpenCvBiLevelImage::Create(3, 2, RGBCOLOUR_WHITE));
     EXPECT_TRUE(biLevel->IsWhite(0, 0));
     EXPECT_EQ(FromMat(COpenCvImage::KIND_GREY, cv::Mat(2, 2, CV_16UC1))->GetWhiteValue(), 65535);
 }
@@ -112,7 +138,13 @@ TEST(OpenCvImage, ColoursUseTheTrueChannelOrder)
 
 TEST(OpenCvImage, BitmapCopyIsPaddedToFourBytes)
 {
-    struct Case { int width; int type; bool ownData; int bytesPerLine; };
+    struct Case
+    {
+        int width;
+        int type;
+        bool ownData;
+        int bytesPerLine;
+    };
     for (const Case& c : {Case{1000, CV_8UC1, true, 1000}, Case{1001, CV_8UC1, false, 1004},
                           Case{10, CV_8UC3, false, 32}, Case{4, CV_8UC3, true, 12}}) {
         cv::Mat pixels(3, c.width, c.type);
@@ -123,7 +155,9 @@ TEST(OpenCvImage, BitmapCopyIsPaddedToFourBytes)
         EXPECT_EQ(image->GetBitmapBytesPerLine(), c.bytesPerLine);
         EXPECT_EQ(image->GetBitmapBits(), bits); // cached
         for (int y = 0; y < 3; ++y)
-            EXPECT_EQ(std::memcmp(bits + y * c.bytesPerLine, pixels.ptr(y), pixels.cols * pixels.elemSize()), 0);
+            EXPECT_EQ(std::memcmp(bits + y * c.bytesPerLine, pixels.ptr(y),
+                                  pixels.cols * pixels.elemSize()),
+                      0);
         image->SetBlack(0, 0);
         EXPECT_EQ(bits[0] == 0, c.ownData); // a copy shows changes only once released
         image->ReleaseBitmapBits();
@@ -164,14 +198,17 @@ TEST(OpenCvImage, CombiningImages)
     auto first = FromMat(COpenCvImage::KIND_BILEVEL, a);
     auto second = FromMat(COpenCvImage::KIND_BILEVEL, b);
     first->BitwiseOr(nullptr);
-    first->BitwiseOr(FromMat(COpenCvImage::KIND_BILEVEL, cv::Mat(3, 3, CV_8UC1, cv::Scalar(255))).get());
+    first->BitwiseOr(
+        FromMat(COpenCvImage::KIND_BILEVEL, cv::Mat(3, 3, CV_8UC1, cv::Scalar(255))).get());
     EXPECT_EQ(cv::countNonZero(a), 2);
     first->BitwiseOr(second.get());
     EXPECT_EQ(a.at<unsigned char>(0, 0), 0); // black only where both are black
     EXPECT_EQ(cv::countNonZero(a), 3);
 
-    std::unique_ptr<COpenCvImage> page(COpenCvImage::Create(5, 4, COpenCvImage::KIND_COLOUR, RGBCOLOUR_BLACK));
-    std::unique_ptr<COpenCvImage> mask(COpenCvImage::Create(2, 2, COpenCvImage::KIND_BILEVEL, RGBCOLOUR_BLACK));
+    std::unique_ptr<COpenCvImage> page(
+        COpenCvImage::Create(5, 4, COpenCvImage::KIND_COLOUR, RGBCOLOUR_BLACK));
+    std::unique_ptr<COpenCvImage> mask(
+        COpenCvImage::Create(2, 2, COpenCvImage::KIND_BILEVEL, RGBCOLOUR_BLACK));
     mask->SetWhite(1, 1);
     page->ApplyMask(mask.get(), 1, 2);
     for (int y = 0; y < 4; ++y)
@@ -180,7 +217,8 @@ TEST(OpenCvImage, CombiningImages)
             EXPECT_EQ(page->IsBlack(x, y), keeps) << x << "," << y;
         }
 
-    std::unique_ptr<COpenCvImage> lines(COpenCvImage::Create(5, 5, COpenCvImage::KIND_BILEVEL, RGBCOLOUR_WHITE));
+    std::unique_ptr<COpenCvImage> lines(
+        COpenCvImage::Create(5, 5, COpenCvImage::KIND_BILEVEL, RGBCOLOUR_WHITE));
     lines->DrawLine(0, 0, 3, 3, true, true);
     EXPECT_EQ(cv::countNonZero(lines->GetMat() == 0), 4);
     lines->DrawLine(0, 0, 3, 3, false, true);
@@ -241,7 +279,8 @@ TEST(OpenCvImage, SubImagesAndClones)
     clone->SetImageInfo(nullptr);
     EXPECT_EQ(clone->GetImageInfo()->xResolution, 72.0f);
 
-    std::unique_ptr<COpenCvBiLevelImage> biLevel(COpenCvBiLevelImage::Create(3, 3, RGBCOLOUR_WHITE));
+    std::unique_ptr<COpenCvBiLevelImage> biLevel(
+        COpenCvBiLevelImage::Create(3, 3, RGBCOLOUR_WHITE));
     std::unique_ptr<COpenCvBiLevelImage> biLevelSub(biLevel->CreateSubImage(1, 1, 1, 1));
     ASSERT_NE(biLevelSub, nullptr);
     EXPECT_EQ(biLevelSub->GetMat().type(), CV_8UC1);

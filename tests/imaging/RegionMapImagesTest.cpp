@@ -1,6 +1,6 @@
+#include "geometry/RegionMap.h"
 #include "imaging/ConnectedComponents.h"
 #include "imaging/OpenCvImage.h"
-#include "geometry/RegionMap.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +29,7 @@ std::vector<RunTuple> RowRuns(const CConnectedComponents& set)
 {
     std::vector<RunTuple> runs;
     for (int y = 0; y < set.GetHeight(); ++y)
-        for (int i = 0; i < set.GetRunCount(y); ++i)
-        {
+        for (int i = 0; i < set.GetRunCount(y); ++i) {
             const CRun* run = set.GetRun(y, i);
             runs.emplace_back(run->GetY(), run->GetX1(), run->GetX2(), set.GetIndex(run->GetCC()));
         }
@@ -61,8 +60,7 @@ TEST(RegionMapImagesTest, ExtractComponentsOfEmptyAndFullMaps)
 TEST(RegionMapImagesTest, CornerContactGivesTwoComponents)
 {
     CRegionMap map;
-    Paint(map, {"X.........",
-                ".XXXXXXXXX"});
+    Paint(map, {"X.........", ".XXXXXXXXX"});
     std::unique_ptr<CConnectedComponents> set(map.ExtractComponents());
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(set->GetCcCount(), 2);
@@ -74,8 +72,7 @@ TEST(RegionMapImagesTest, ImageAndComponentsAgreeWithTheMap)
     // Random maps of widths around byte boundaries: the image is black exactly where the map is
     // set, and labelling the image gives the same rows and components as extracting the map.
     std::mt19937 random(11);
-    for (int width : {1, 7, 8, 9, 16, 33})
-    {
+    for (int width : {1, 7, 8, 9, 16, 33}) {
         CRegionMap map;
         ASSERT_TRUE(map.Create(width, 11, -5, 3));
         map.SetAll(true);

@@ -1,5 +1,5 @@
-#include "imaging/OpenCvImage.h"
 #include "geometry/RegionPointList.h"
+#include "imaging/OpenCvImage.h"
 
 #include <gtest/gtest.h>
 
@@ -44,34 +44,26 @@ TEST(RegionPointListMapTest, TriangleIsBlackOnAndInsideItsEdges)
 {
     // At (100, 50) on the page and counter-clockwise: pixel (0, 0) of the mask is (100, 50).
     for (const auto& points : {std::vector<std::pair<int, int>>{{0, 0}, {9, 0}, {0, 9}},
-                               std::vector<std::pair<int, int>>{{100, 50}, {100, 59}, {109, 50}}})
-    {
+                               std::vector<std::pair<int, int>>{{100, 50}, {100, 59}, {109, 50}}}) {
         const auto outline = Outline(points);
         outline->SetSynchronized(true);
         std::unique_ptr<COpenCvBiLevelImage> mask(outline->CreateMap());
         ASSERT_NE(mask, nullptr);
         ASSERT_EQ(mask->GetWidth(), 10);
         ASSERT_EQ(mask->GetHeight(), 10);
-        for (int y = 0; y < 10; ++y)
-        {
-            for (int x = 0; x < 10; ++x)
-            {
-                if (x + y <= 9)
-                {
+        for (int y = 0; y < 10; ++y) {
+            for (int x = 0; x < 10; ++x) {
+                if (x + y <= 9) {
                     EXPECT_TRUE(mask->IsBlack(x, y)) << x << "," << y;
-                }
-                else if (x + y >= 11)
-                {
+                } else if (x + y >= 11) {
                     EXPECT_FALSE(mask->IsBlack(x, y)) << x << "," << y;
                 }
             }
             // The slanted edge is a four-connected staircase: each row's black pixels reach at
             // least to the column where the next row's start.
-            if (y > 0)
-            {
+            if (y > 0) {
                 int lastAbove = -1, last = -1;
-                for (int x = 0; x < 10; ++x)
-                {
+                for (int x = 0; x < 10; ++x) {
                     if (mask->IsBlack(x, y - 1))
                         lastAbove = x;
                     if (mask->IsBlack(x, y))

@@ -118,13 +118,15 @@ TEST_F(TiffImageTest, GreyPaletteAndTrueColourRoundTrips)
     ASSERT_TRUE(readGrey);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x)
-            EXPECT_EQ(static_cast<CGreyScaleImage*>(readGrey.get())->GetGreyLevel(x, y), x * 50 + y);
+            EXPECT_EQ(static_cast<CGreyScaleImage*>(readGrey.get())->GetGreyLevel(x, y),
+                      x * 50 + y);
 
     CLoColorImage palette;
     palette.Create(5, 3, RGBCOLOUR_BLACK, nullptr, false);
     RGBCOLOUR entries[256] = {};
     for (int i = 0; i < 256; ++i)
-        entries[i] = RGBCOLOUR{static_cast<unsigned char>(i), static_cast<unsigned char>(255 - i), 7, 255};
+        entries[i] =
+            RGBCOLOUR{static_cast<unsigned char>(i), static_cast<unsigned char>(255 - i), 7, 255};
     palette.SetPalette(entries);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x)
@@ -133,7 +135,8 @@ TEST_F(TiffImageTest, GreyPaletteAndTrueColourRoundTrips)
     ASSERT_TRUE(readPalette);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x) {
-            EXPECT_EQ(static_cast<CLoColorImage*>(readPalette.get())->GetPaletteColor(x, y), 17 * x + y);
+            EXPECT_EQ(static_cast<CLoColorImage*>(readPalette.get())->GetPaletteColor(x, y),
+                      17 * x + y);
             EXPECT_EQ(readPalette->GetRGBColor(x, y), palette.GetRGBColor(x, y));
         }
 
@@ -148,7 +151,8 @@ TEST_F(TiffImageTest, GreyPaletteAndTrueColourRoundTrips)
         ASSERT_TRUE(read);
         EXPECT_EQ(read->GetBitsPerPixel(), 32);
         EXPECT_EQ(read->GetRGBColor(0, 0), (RGBCOLOUR{255, 0, 0, 255}));
-        EXPECT_EQ(read->GetRGBColor(1, 0), (RGBCOLOUR{0, 0, 255, static_cast<unsigned char>(bits == 32 ? 128 : 255)}));
+        EXPECT_EQ(read->GetRGBColor(1, 0),
+                  (RGBCOLOUR{0, 0, 255, static_cast<unsigned char>(bits == 32 ? 128 : 255)}));
         EXPECT_EQ(read->GetRGBColor(3, 2), (RGBCOLOUR{10, 20, 30, 255}));
         EXPECT_EQ(read->GetRGBColor(2, 1), RGBCOLOUR_WHITE);
     }
@@ -175,7 +179,9 @@ TEST_F(TiffImageTest, ReadsFilesOfOtherWriters)
     // Min-is-white grey is inverted; 1-bit min-is-black keeps 1 as white.
     Spec whiteIsZero;
     whiteIsZero.photometric = PHOTOMETRIC_MINISWHITE;
-    whiteIsZero.byte = [](std::uint32_t, std::size_t i) { return static_cast<unsigned char>(i * 10); };
+    whiteIsZero.byte = [](std::uint32_t, std::size_t i) {
+        return static_cast<unsigned char>(i * 10);
+    };
     ASSERT_TRUE(TiffTestFiles::Write(Path("miniswhite.tif"), whiteIsZero));
     auto grey = Read(Path("miniswhite.tif"));
     ASSERT_TRUE(grey);
@@ -196,7 +202,9 @@ TEST_F(TiffImageTest, ReadsFilesOfOtherWriters)
     Spec rgb;
     rgb.photometric = PHOTOMETRIC_RGB;
     rgb.samplesPerPixel = 3;
-    rgb.byte = [](std::uint32_t, std::size_t i) { return static_cast<unsigned char>(i % 3 == 0 ? 255 : 0); };
+    rgb.byte = [](std::uint32_t, std::size_t i) {
+        return static_cast<unsigned char>(i % 3 == 0 ? 255 : 0);
+    };
     ASSERT_TRUE(TiffTestFiles::Write(Path("red.tif"), rgb));
     auto red = Read(Path("red.tif"));
     ASSERT_TRUE(red);
@@ -218,7 +226,11 @@ TEST_F(TiffImageTest, ReadsFilesOfOtherWriters)
 
 TEST_F(TiffImageTest, ResolutionUnits)
 {
-    struct Case { int unit; double expected; };
+    struct Case
+    {
+        int unit;
+        double expected;
+    };
     for (const Case& c : {Case{RESUNIT_INCH, 300.0}, Case{RESUNIT_CENTIMETER, 300.0f * 2.54f},
                           Case{-1, 300.0}, Case{RESUNIT_NONE, 300.0}}) {
         TiffTestFiles::Spec spec;
@@ -255,14 +267,24 @@ TEST_F(TiffImageTest, MalformedAndUnsupportedFilesGiveNoImageSilently)
     Spec truncated;
     truncated.width = 400;
     truncated.height = 300;
-    truncated.byte = [](std::uint32_t y, std::size_t i) { return static_cast<unsigned char>(y + i); };
+    truncated.byte = [](std::uint32_t y, std::size_t i) {
+        return static_cast<unsigned char>(y + i);
+    };
     Spec truncatedRgb = truncated;
     truncatedRgb.photometric = PHOTOMETRIC_RGB;
     truncatedRgb.samplesPerPixel = 3;
 
-    struct Case { const char* name; Spec spec; };
-    const Case cases[] = {{"cmyk.tif", cmyk},       {"palette4.tif", palette4}, {"grey16.tif", grey16},
-                          {"planar2.tif", planar2}, {"greyalpha.tif", greyAlpha}, {"truncated.tif", truncated},
+    struct Case
+    {
+        const char* name;
+        Spec spec;
+    };
+    const Case cases[] = {{"cmyk.tif", cmyk},
+                          {"palette4.tif", palette4},
+                          {"grey16.tif", grey16},
+                          {"planar2.tif", planar2},
+                          {"greyalpha.tif", greyAlpha},
+                          {"truncated.tif", truncated},
                           {"truncatedrgb.tif", truncatedRgb}};
     for (const Case& c : cases)
         ASSERT_TRUE(TiffTestFiles::Write(Path(c.name), c.spec)) << c.name;
@@ -286,8 +308,9 @@ TEST_F(TiffImageTest, MalformedAndUnsupportedFilesGiveNoImageSilently)
     empty.close();
 
     ::testing::internal::CaptureStderr();
-    for (const char* name : {"cmyk.tif", "palette4.tif", "grey16.tif", "planar2.tif", "greyalpha.tif",
-                             "truncated.tif", "truncatedrgb.tif", "absurd.tif", "empty.tif", "missing.tif"})
+    for (const char* name :
+         {"cmyk.tif", "palette4.tif", "grey16.tif", "planar2.tif", "greyalpha.tif", "truncated.tif",
+          "truncatedrgb.tif", "absurd.tif", "empty.tif", "missing.tif"})
         EXPECT_EQ(Read(Path(name)), nullptr) << name;
     EXPECT_EQ(CTiffImageReader().ReadImage(nullptr), nullptr);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
@@ -300,8 +323,10 @@ TEST_F(TiffImageTest, WriterReportsFailures)
     CBiLevelImage empty;
     empty.Create(0, 0, RGBCOLOUR_WHITE, nullptr, false);
     ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(CTiffImageWriter().WriteImage(&image, (m_Dir.path() + "/no/such/folder/x.tif").toUtf8().constData()));
+    EXPECT_FALSE(CTiffImageWriter().WriteImage(
+        &image, (m_Dir.path() + "/no/such/folder/x.tif").toUtf8().constData()));
     EXPECT_FALSE(CTiffImageWriter().WriteImage(&empty, Path("empty.tif").c_str()));
-    EXPECT_FALSE(CTiffImageWriter().WriteImage(static_cast<CImage*>(nullptr), Path("null.tif").c_str()));
+    EXPECT_FALSE(
+        CTiffImageWriter().WriteImage(static_cast<CImage*>(nullptr), Path("null.tif").c_str()));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }

@@ -48,7 +48,7 @@ TEST_F(AttributeCatalogueTest, TitlesByTypeAndAttribute)
     {
         const char* schemaType;
         const char* attribute;
-        const char* title;  // null: none
+        const char* title; // null: none
     };
     const Case cases[] = {
         {"TextRegionType", "", "Text Region"},
@@ -82,10 +82,10 @@ TEST_F(AttributeCatalogueTest, SortIndexesByTypeAndAttribute)
         int sortIndex;
     };
     const Case cases[] = {
-        {"ChartRegionType", "type", 202},    {"GraphicRegionType", "type", 201},
+        {"ChartRegionType", "type", 202},       {"GraphicRegionType", "type", 201},
         {"NoiseRegionType", "orientation", -1}, {"NoiseRegionType", "id", 0},
-        {"TextStyleType", "fontSize", 102},  {"TextRegionType", "fontSize", -1},
-        {"TextEquivType", "confidence", 610}, {"TableRegionType", "columns", 404},
+        {"TextStyleType", "fontSize", 102},     {"TextRegionType", "fontSize", -1},
+        {"TextEquivType", "confidence", 610},   {"TableRegionType", "columns", 404},
         {"chartregiontype", "type", -1},
     };
     for (const Case& test : cases)
@@ -118,14 +118,30 @@ TEST_F(AttributeCatalogueTest, SchemaTypeOfAttributeIds)
         const char* schemaType;
     };
     const Case cases[] = {
-        {1019, "TextEquivType"}, {1305, "TextEquivType"}, {2403, "TextEquivType"},
-        {2503, "TextEquivType"}, {1313, "GlyphType"},     {1300, "GlyphType"},
-        {1306, "TextStyleType"}, {1312, "TextStyleType"}, {2412, "TextLineType"},
-        {2402, "TextLineType"},  {2404, "TextStyleType"}, {2511, "TextStyleType"},
-        {2512, "WordType"},      {1001, "TextRegionType"}, {1024, "TextRegionType"},
-        {1016, "TextStyleType"}, {1100, "ChartRegionType"}, {2299, "MusicRegionType"},
-        {1013, ""},              {1250, ""},              {3001, ""},
-        {900, ""},               {1025, ""},              {2350, ""},
+        {1019, "TextEquivType"},
+        {1305, "TextEquivType"},
+        {2403, "TextEquivType"},
+        {2503, "TextEquivType"},
+        {1313, "GlyphType"},
+        {1300, "GlyphType"},
+        {1306, "TextStyleType"},
+        {1312, "TextStyleType"},
+        {2412, "TextLineType"},
+        {2402, "TextLineType"},
+        {2404, "TextStyleType"},
+        {2511, "TextStyleType"},
+        {2512, "WordType"},
+        {1001, "TextRegionType"},
+        {1024, "TextRegionType"},
+        {1016, "TextStyleType"},
+        {1100, "ChartRegionType"},
+        {2299, "MusicRegionType"},
+        {1013, ""},
+        {1250, ""},
+        {3001, ""},
+        {900, ""},
+        {1025, ""},
+        {2350, ""},
     };
     for (const Case& test : cases)
         EXPECT_EQ(CRegion::GetRegionPropertyParentType(test.id), CUniString(test.schemaType))
@@ -154,7 +170,7 @@ TEST_F(AttributeCatalogueTest, DescriptionsComeFromTheDocumentationOfTheMapsOwnT
 
     titled.InitParameterSortIndexes();
     EXPECT_EQ(titled.type.GetSortIndex(), 202);
-    EXPECT_EQ(titled.fontSize.GetSortIndex(), 2);  // no key: keeps the index the map gave it
+    EXPECT_EQ(titled.fontSize.GetSortIndex(), 2); // no key: keeps the index the map gave it
     EXPECT_EQ(titled.described.GetSortIndex(), 300);
 }
 

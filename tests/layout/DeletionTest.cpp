@@ -1,10 +1,10 @@
+#include "geometry/RegionPointList.h"
 #include "layout/DocumentChangeListener.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Glyph.h"
 #include "layout/Layer.h"
 #include "layout/LayoutRegion.h"
 #include "layout/ReadingOrder.h"
-#include "geometry/RegionPointList.h"
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
@@ -79,8 +79,7 @@ std::string Ids(const Container* container, Count count, Get get)
 
 std::string LineIds(CLayoutRegion* region)
 {
-    return Ids(TextInfo(region), &CTextRegionInfo::GetTextLineCount,
-               &CTextRegionInfo::GetTextLine);
+    return Ids(TextInfo(region), &CTextRegionInfo::GetTextLineCount, &CTextRegionInfo::GetTextLine);
 }
 
 std::string WordIds(const CTextLine* line)
@@ -145,8 +144,8 @@ TEST_F(DeletionTest, TemporaryObjectsAreMadeOnFirstDemand)
     EXPECT_EQ(line->GetParent(), region);
     EXPECT_EQ(WordIds(line), "tempWord");
     EXPECT_EQ(word->GetParent(), line);
-    for (const CRegion* object : {static_cast<CRegion*>(region), static_cast<CRegion*>(line),
-                                  static_cast<CRegion*>(word)})
+    for (const CRegion* object :
+         {static_cast<CRegion*>(region), static_cast<CRegion*>(line), static_cast<CRegion*>(word)})
         EXPECT_EQ(Points(object), "0,0 1,0 1,1 0,1 ");
 
     // Only the region's id is registered.

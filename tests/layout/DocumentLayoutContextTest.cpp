@@ -16,8 +16,7 @@ namespace {
 class TestLayoutContext : public CDocumentLayoutContext
 {
 public:
-    explicit TestLayoutContext(CDocumentLayout* layout = nullptr)
-        : CDocumentLayoutContext(layout)
+    explicit TestLayoutContext(CDocumentLayout* layout = nullptr) : CDocumentLayoutContext(layout)
     {
     }
 

@@ -1,10 +1,10 @@
 #include "layout/PageBuilderSupport.h"
 
+#include "geometry/RegionPoint.h"
 #include "layout/DocumentChangeListener.h"
 #include "layout/Layer.h"
 #include "layout/RegionIdentifier.h"
 #include "layout/RegionIterator.h"
-#include "geometry/RegionPoint.h"
 
 #include <gtest/gtest.h>
 
@@ -75,14 +75,15 @@ std::vector<CRegionPoint> Polyline(std::initializer_list<std::pair<int, int>> po
 
 TEST_F(SearchTest, RegionOfPointCountsTheOutlineAndFallsBackToTheTemporaryRegion)
 {
-    struct Case {
+    struct Case
+    {
         int x, y;
         bool withLayer;
         const char* region;
     };
     const Case cases[] = {
-        {20, 20, false, "A"},       {10, 10, false, "A"},     {50, 30, false, "A"},
-        {70, 30, false, "B"},       {70, 30, true, "B"},      {20, 20, true, "tempReg"},
+        {20, 20, false, "A"},       {10, 10, false, "A"},      {50, 30, false, "A"},
+        {70, 30, false, "B"},       {70, 30, true, "B"},       {20, 20, true, "tempReg"},
         {55, 55, false, "tempReg"}, {55, 55, true, "tempReg"}, {0, 0, false, "tempReg"},
     };
     for (const Case& k : cases) {
@@ -128,7 +129,8 @@ TEST_F(SearchTest, IteratorSearchLeavesTheOutlineOutUnlessBoundingBoxesAreAsked)
 
 TEST_F(SearchTest, RegionOfLineIsTheOneMostPositionsFallInFirstHitWinningTies)
 {
-    struct Case {
+    struct Case
+    {
         std::vector<CRegionPoint> points;
         bool withLayer;
         const char* region;
@@ -156,14 +158,15 @@ TEST_F(SearchTest, RegionOfLineIsTheOneMostPositionsFallInFirstHitWinningTies)
 
 TEST_F(SearchTest, FindByLevelAndId)
 {
-    struct Case {
+    struct Case
+    {
         int level;
         const char* id;
         const char* found;
     };
-    for (const Case& k : {Case{1, "A", "A"}, Case{2, "L2", "L2"}, Case{3, "W2", "W2"},
-                          Case{4, "G2", "G2"}, Case{2, "A", "null"}, Case{1, "a", "null"},
-                          Case{5, "A", "null"}, Case{0, "A", "null"}}) {
+    for (const Case& k :
+         {Case{1, "A", "A"}, Case{2, "L2", "L2"}, Case{3, "W2", "W2"}, Case{4, "G2", "G2"},
+          Case{2, "A", "null"}, Case{1, "a", "null"}, Case{5, "A", "null"}, Case{0, "A", "null"}}) {
         EXPECT_EQ(Name(layout.FindRegion(k.level, k.id)), k.found) << k.level << " " << k.id;
     }
     EXPECT_EQ(layout.GetRegionById("C"), c);

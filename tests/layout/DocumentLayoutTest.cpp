@@ -1,3 +1,4 @@
+#include "geometry/RegionPointList.h"
 #include "layout/DocumentChangeListener.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Glyph.h"
@@ -6,7 +7,6 @@
 #include "layout/MeasurementUnit.h"
 #include "layout/ReadingOrder.h"
 #include "layout/RegionInfo.h"
-#include "geometry/RegionPointList.h"
 #include "layout/Relation.h"
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
@@ -159,10 +159,10 @@ std::string Describe(CDocumentLayout& layout)
 }
 
 const int ALL_TYPES[] = {
-    CLayoutRegion::TYPE_TEXT,      CLayoutRegion::TYPE_IMAGE,   CLayoutRegion::TYPE_GRAPHIC,
-    CLayoutRegion::TYPE_LINEART,   CLayoutRegion::TYPE_CHART,   CLayoutRegion::TYPE_SEPARATOR,
-    CLayoutRegion::TYPE_TABLE,     CLayoutRegion::TYPE_MATHS,   CLayoutRegion::TYPE_NOISE,
-    CLayoutRegion::TYPE_UNKNOWN,   CLayoutRegion::TYPE_CHEM,    CLayoutRegion::TYPE_MUSIC,
+    CLayoutRegion::TYPE_TEXT,    CLayoutRegion::TYPE_IMAGE, CLayoutRegion::TYPE_GRAPHIC,
+    CLayoutRegion::TYPE_LINEART, CLayoutRegion::TYPE_CHART, CLayoutRegion::TYPE_SEPARATOR,
+    CLayoutRegion::TYPE_TABLE,   CLayoutRegion::TYPE_MATHS, CLayoutRegion::TYPE_NOISE,
+    CLayoutRegion::TYPE_UNKNOWN, CLayoutRegion::TYPE_CHEM,  CLayoutRegion::TYPE_MUSIC,
     CLayoutRegion::TYPE_ADVERT,
 };
 

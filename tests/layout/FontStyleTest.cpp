@@ -8,10 +8,9 @@ using namespace Ostrel;
 TEST(FontStyleTest, FlagsInOrderStartUnsetAndAnySetFollowsTheSetFlagNotTheValue)
 {
     CFontStyle style;
-    const CBoolParameter* flags[] = {&style.m_Bold,        &style.m_Italic,
-                                     &style.m_Underlined,  &style.m_Subscript,
-                                     &style.m_Superscript, &style.m_Strikethrough,
-                                     &style.m_SmallCaps,   &style.m_LetterSpaced};
+    const CBoolParameter* flags[] = {
+        &style.m_Bold,        &style.m_Italic,        &style.m_Underlined, &style.m_Subscript,
+        &style.m_Superscript, &style.m_Strikethrough, &style.m_SmallCaps,  &style.m_LetterSpaced};
     const char* names[] = {"bold",        "italic",        "underlined", "subscript",
                            "superscript", "strikethrough", "small-caps", "letter-spaced"};
     for (int i = 0; i < 8; ++i) {

@@ -48,9 +48,8 @@ TEST_F(GlyphTest, NewGlyphHasItsMapsDefaultsAndNothingSet)
     EXPECT_FALSE(glyph.GetLigature() || glyph.GetSymbol() || glyph.GetReverseVideo());
     EXPECT_FALSE(glyph.IsLigatureSet() || glyph.IsSymbolSet() || glyph.IsFontFamilySet()
                  || glyph.IsSerifSet() || glyph.IsMonospaceSet() || glyph.IsFontSizeSet()
-                 || glyph.IsTextColourSet() || glyph.IsBgColourSet()
-                 || glyph.IsReverseVideoSet() || glyph.IsProductionTypeSet()
-                 || glyph.IsTextPlainSet());
+                 || glyph.IsTextColourSet() || glyph.IsBgColourSet() || glyph.IsReverseVideoSet()
+                 || glyph.IsProductionTypeSet() || glyph.IsTextPlainSet());
     EXPECT_FALSE(glyph.GetFontStyle()->IsAnySet());
 }
 

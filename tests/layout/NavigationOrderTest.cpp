@@ -63,7 +63,8 @@ protected:
 
     // A step from an object, forward or back, with or without wrapping, and the name of the
     // object it should reach.
-    struct Step {
+    struct Step
+    {
         CRegion* from;
         bool forward;
         bool wrap;
@@ -108,9 +109,14 @@ TEST_F(NavigationTest, ReadingOrderFirstThenTheOtherRegionsByPosition)
 TEST_F(NavigationTest, RegionStepsStopAtTheEndsOrWrap)
 {
     ExpectSteps({
-        {c, true, false, "A"},  {a, true, false, "B"},  {d, true, false, "null"},
-        {d, true, true, "C"},   {b, false, false, "A"}, {c, false, false, "null"},
-        {c, false, true, "D"},  {nullptr, true, true, "null"},
+        {c, true, false, "A"},
+        {a, true, false, "B"},
+        {d, true, false, "null"},
+        {d, true, true, "C"},
+        {b, false, false, "A"},
+        {c, false, false, "null"},
+        {c, false, true, "D"},
+        {nullptr, true, true, "null"},
         {layout.GetReadingOrder()->GetRoot(), true, true, "null"},
     });
 }
@@ -150,9 +156,15 @@ TEST(NavigationOfOneRegion, WrapGivesTheRegionItself)
 TEST_F(NavigationTest, LineStepsGoTopToBottomAndOnToTheNextTextRegionWithLines)
 {
     ExpectSteps({
-        {c1, true, false, "C3"},  {c3, true, false, "C2"},   {c2, true, false, "B1"},
-        {b2, true, false, "null"}, {b2, true, true, "C1"},   {b1, false, false, "C2"},
-        {c1, false, false, "null"}, {c1, false, true, "B2"}, {c3, false, false, "C1"},
+        {c1, true, false, "C3"},
+        {c3, true, false, "C2"},
+        {c2, true, false, "B1"},
+        {b2, true, false, "null"},
+        {b2, true, true, "C1"},
+        {b1, false, false, "C2"},
+        {c1, false, false, "null"},
+        {c1, false, true, "B2"},
+        {c3, false, false, "C1"},
     });
 
     // The temporary region between A and B holds only the temporary line: it is passed over.
@@ -164,10 +176,18 @@ TEST_F(NavigationTest, LineStepsGoTopToBottomAndOnToTheNextTextRegionWithLines)
 TEST_F(NavigationTest, WordAndGlyphStepsGoLeftToRightAndOnThroughTheLines)
 {
     ExpectSteps({
-        {b1a, true, false, "b1b"}, {c1a, true, false, "b1a"}, {b1b, true, false, "null"},
-        {b1b, true, true, "c1a"},  {c1a, false, true, "b1b"}, {b1a, false, false, "c1a"},
-        {g1, true, false, "g2"},   {g4, true, false, "g3"},   {g3, true, false, "g1"},
-        {g2, true, false, "null"}, {g2, true, true, "g4"},    {g4, false, true, "g2"},
+        {b1a, true, false, "b1b"},
+        {c1a, true, false, "b1a"},
+        {b1b, true, false, "null"},
+        {b1b, true, true, "c1a"},
+        {c1a, false, true, "b1b"},
+        {b1a, false, false, "c1a"},
+        {g1, true, false, "g2"},
+        {g4, true, false, "g3"},
+        {g3, true, false, "g1"},
+        {g2, true, false, "null"},
+        {g2, true, true, "g4"},
+        {g4, false, true, "g2"},
         {g1, false, false, "g3"},
     });
 }

@@ -2,10 +2,10 @@
 // Shared pieces of the layout tests: objects made with an id, with a rectangle as outline or
 // with the empty outline they are made with, and the name of an object for messages.
 
+#include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Glyph.h"
 #include "layout/LayoutRegion.h"
-#include "geometry/RegionPointList.h"
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"

@@ -82,20 +82,17 @@ TEST_P(CalculateRelationTest, GivesTheRelationOfTwoRegions)
 
 INSTANTIATE_TEST_SUITE_P(
     ReadingOrder, CalculateRelationTest,
-    testing::Values(RelationCase{"[A B C]", "A", "B", {1}}, RelationCase{"[A B C]", "B", "A", {2}},
-                    RelationCase{"[A B C]", "A", "C", {5}}, RelationCase{"[A B C]", "C", "A", {5}},
-                    RelationCase{"[A B C]", "A", "A", {4}}, RelationCase{"[A B C]", "A", "X", {6}},
-                    RelationCase{"[A B C]", "X", "A", {6}}, RelationCase{"{A B}", "A", "B", {3}},
-                    RelationCase{"{A B C}", "A", "B", {3}},
-                    RelationCase{"[{A B} C]", "A", "C", {1, 5, 7}},
-                    RelationCase{"[{A B} C]", "C", "A", {2, 5, 8}},
-                    RelationCase{"[[A B] [C D]]", "B", "C", {1}},
-                    RelationCase{"[[A B] [C D]]", "A", "C", {5}},
-                    RelationCase{"[[A B] [C D]]", "C", "B", {2}},
-                    RelationCase{"[[A B] [C D]]", "D", "A", {5}},
-                    RelationCase{"[A {B} C]", "A", "B", {1}},
-                    RelationCase{"[A {B} C]", "B", "C", {1}},
-                    RelationCase{"[A {B} C]", "A", "C", {5}}));
+    testing::Values(
+        RelationCase{"[A B C]", "A", "B", {1}}, RelationCase{"[A B C]", "B", "A", {2}},
+        RelationCase{"[A B C]", "A", "C", {5}}, RelationCase{"[A B C]", "C", "A", {5}},
+        RelationCase{"[A B C]", "A", "A", {4}}, RelationCase{"[A B C]", "A", "X", {6}},
+        RelationCase{"[A B C]", "X", "A", {6}}, RelationCase{"{A B}", "A", "B", {3}},
+        RelationCase{"{A B C}", "A", "B", {3}}, RelationCase{"[{A B} C]", "A", "C", {1, 5, 7}},
+        RelationCase{"[{A B} C]", "C", "A", {2, 5, 8}},
+        RelationCase{"[[A B] [C D]]", "B", "C", {1}}, RelationCase{"[[A B] [C D]]", "A", "C", {5}},
+        RelationCase{"[[A B] [C D]]", "C", "B", {2}}, RelationCase{"[[A B] [C D]]", "D", "A", {5}},
+        RelationCase{"[A {B} C]", "A", "B", {1}}, RelationCase{"[A {B} C]", "B", "C", {1}},
+        RelationCase{"[A {B} C]", "A", "C", {5}}));
 
 class ReadingOrderTest : public testing::Test
 {

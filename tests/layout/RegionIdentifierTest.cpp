@@ -28,10 +28,10 @@ private:
 TEST(RegionIdentifierTest, PathIdsFollowTheParentLinksByType)
 {
     CIdRegister<void*> ids;
-    LevelRegion region(&ids, CRegion::TYPE_LAYOUT_REGION, nullptr);  // r0
-    LevelRegion line(&ids, CRegion::TYPE_TEXT_LINE, &region);        // r1
-    LevelRegion word(&ids, CRegion::TYPE_WORD, &line);               // r2
-    LevelRegion glyph(&ids, CRegion::TYPE_GLYPH, &word);             // r3
+    LevelRegion region(&ids, CRegion::TYPE_LAYOUT_REGION, nullptr); // r0
+    LevelRegion line(&ids, CRegion::TYPE_TEXT_LINE, &region);       // r1
+    LevelRegion word(&ids, CRegion::TYPE_WORD, &line);              // r2
+    LevelRegion glyph(&ids, CRegion::TYPE_GLYPH, &word);            // r3
 
     const CRegionIdentifier ofGlyph(&glyph);
     EXPECT_EQ(ofGlyph.m_Id, CUniString("r3"));
@@ -75,7 +75,7 @@ TEST(RegionIdentifierTest, EqualityAndOrderUseTheOwnIdAlone)
     CRegionIdentifier upper;
     upper.m_Id = CUniString("B1");
     EXPECT_TRUE(a != upper);
-    EXPECT_TRUE(upper < a);  // ordinal: 'B' comes before 'b'
+    EXPECT_TRUE(upper < a); // ordinal: 'B' comes before 'b'
 
     std::set<CRegionIdentifier> selection = {a, b, upper};
     EXPECT_EQ(selection.size(), 2u);

@@ -41,7 +41,7 @@ struct TypeCase
 {
     const char* schemaType;
     std::function<CRegionInfo*(CRegion*)> make;
-    const char* names;  // the attributes map, in order
+    const char* names; // the attributes map, in order
     std::vector<int> ids;
 };
 
@@ -50,27 +50,46 @@ struct TypeCase
 TEST_F(RegionInfoTest, EachTypeFillsItsMapInOrderWithNothingSet)
 {
     const TypeCase cases[] = {
-        {"ChartRegionType", [](CRegion* r) { return new CChartRegionInfo(r, true); },
-         "embText orientation numColours type bgColour", {1101, 1102, 1103, 1104, 1105}},
-        {"GraphicRegionType", [](CRegion* r) { return new CGraphicRegionInfo(r, true); },
-         "type embText orientation numColours", {1401, 1402, 1403, 1404}},
-        {"ImageRegionType", [](CRegion* r) { return new CImageRegionInfo(r, true); },
-         "colourDepth orientation embText bgColour", {1501, 1502, 1503, 1504}},
-        {"LineDrawingRegionType", [](CRegion* r) { return new CLineDrawingRegionInfo(r, true); },
-         "embText orientation penColour bgColour", {1601, 1602, 1603, 1604}},
-        {"MathsRegionType", [](CRegion* r) { return new CMathsRegionInfo(r, true); },
-         "orientation bgColour", {1702, 1701}},
-        {"SeparatorRegionType", [](CRegion* r) { return new CSeparatorRegionInfo(r, true); },
-         "orientation colour", {1801, 1802}},
-        {"TableRegionType", [](CRegion* r) { return new CTableRegionInfo(r, true); },
+        {"ChartRegionType",
+         [](CRegion* r) { return new CChartRegionInfo(r, true); },
+         "embText orientation numColours type bgColour",
+         {1101, 1102, 1103, 1104, 1105}},
+        {"GraphicRegionType",
+         [](CRegion* r) { return new CGraphicRegionInfo(r, true); },
+         "type embText orientation numColours",
+         {1401, 1402, 1403, 1404}},
+        {"ImageRegionType",
+         [](CRegion* r) { return new CImageRegionInfo(r, true); },
+         "colourDepth orientation embText bgColour",
+         {1501, 1502, 1503, 1504}},
+        {"LineDrawingRegionType",
+         [](CRegion* r) { return new CLineDrawingRegionInfo(r, true); },
+         "embText orientation penColour bgColour",
+         {1601, 1602, 1603, 1604}},
+        {"MathsRegionType",
+         [](CRegion* r) { return new CMathsRegionInfo(r, true); },
+         "orientation bgColour",
+         {1702, 1701}},
+        {"SeparatorRegionType",
+         [](CRegion* r) { return new CSeparatorRegionInfo(r, true); },
+         "orientation colour",
+         {1801, 1802}},
+        {"TableRegionType",
+         [](CRegion* r) { return new CTableRegionInfo(r, true); },
          "rows columns lineColour orientation lineSeparators bgColour embText",
          {1901, 1902, 1903, 1904, 1905, 1906, 1907}},
-        {"AdvertRegionType", [](CRegion* r) { return new CAdvertRegionInfo(r, true); },
-         "orientation bgColour", {2002, 2001}},
-        {"ChemRegionType", [](CRegion* r) { return new CChemRegionInfo(r, true); },
-         "orientation bgColour", {2102, 2101}},
-        {"MusicRegionType", [](CRegion* r) { return new CMusicRegionInfo(r, true); },
-         "orientation bgColour", {2202, 2201}},
+        {"AdvertRegionType",
+         [](CRegion* r) { return new CAdvertRegionInfo(r, true); },
+         "orientation bgColour",
+         {2002, 2001}},
+        {"ChemRegionType",
+         [](CRegion* r) { return new CChemRegionInfo(r, true); },
+         "orientation bgColour",
+         {2102, 2101}},
+        {"MusicRegionType",
+         [](CRegion* r) { return new CMusicRegionInfo(r, true); },
+         "orientation bgColour",
+         {2202, 2201}},
         {"NoiseRegionType", [](CRegion* r) { return new CNoiseRegionInfo(r); }, "", {}},
     };
     for (const TypeCase& test : cases) {

@@ -1,6 +1,6 @@
+#include "geometry/RegionPointList.h"
 #include "layout/Region.h"
 #include "layout/RegionListener.h"
-#include "geometry/RegionPointList.h"
 
 #include <gtest/gtest.h>
 
@@ -130,8 +130,8 @@ TEST(RegionTest, NewRegionTakesTheRegistersNextIdAndStartsEmpty)
 TEST(RegionTest, SetIdRegistersAndFollowsTheTemporarySuffix)
 {
     CIdRegister<void*> ids;
-    CRegion holder(&ids);  // r0
-    CRegion region(&ids);  // r1
+    CRegion holder(&ids); // r0
+    CRegion region(&ids); // r1
 
     region.SetId("t1", true);
     EXPECT_EQ(region.GetId(), CUniString("t1"));
@@ -159,7 +159,7 @@ TEST(RegionTest, SetIdRegistersAndFollowsTheTemporarySuffix)
 TEST(RegionTest, RegistrationBelongsToTheObjectThatHoldsIt)
 {
     CIdRegister<void*> ids;
-    auto original = std::make_unique<TestRegion>(&ids);  // r0
+    auto original = std::make_unique<TestRegion>(&ids); // r0
     {
         TestRegion clone(&ids, original->GetId());
         EXPECT_EQ(clone.GetId(), CUniString("r0"));
@@ -198,7 +198,7 @@ TEST(RegionTest, ObjectRegisteredUnderItsCompleteAddressReleasesItsIds)
 TEST(RegionTest, SetIdNeverReleasesAnOldIdHeldByAnotherObject)
 {
     CIdRegister<void*> ids;
-    TestRegion holder(&ids);  // r0
+    TestRegion holder(&ids); // r0
     TestRegion region(&ids, CUniString("r0"));
     region.SetId("mine", true);
     EXPECT_EQ(Holder(ids, "r0"), Address(holder));
@@ -275,8 +275,8 @@ TEST(RegionTest, CopyToCopiesTheBasePartAndRegistersOnlyAFreeId)
 {
     CIdRegister<void*> source;
     CIdRegister<void*> target;
-    TestRegion parent(&target);  // r0 in target
-    TestRegion region(&source);  // r0 in source
+    TestRegion parent(&target); // r0 in target
+    TestRegion region(&source); // r0 in source
     region.SetCoords(Box(1, 2));
     region.SetCoords(region.GetCoords());
     region.SetCustomField("custom text");
@@ -295,7 +295,7 @@ TEST(RegionTest, CopyToCopiesTheBasePartAndRegistersOnlyAFreeId)
     EXPECT_EQ(intoTaken.GetCoords()->GetBBX1(), 1);
 
     CIdRegister<void*> fresh;
-    TestRegion registered(&fresh);  // r0, released when it takes the copied id
+    TestRegion registered(&fresh); // r0, released when it takes the copied id
     region.SetId("s1", true);
     region.CopyTo(&registered, &fresh, nullptr, true, false);
     EXPECT_EQ(registered.GetId(), CUniString("s1"));
@@ -340,7 +340,7 @@ TEST(RegionTest, SortByPositionIsAStableSortByTopThenLeftOrByLeft)
     {
         bool byX;
         bool ascending;
-        std::vector<int> expected;  // indexes into the corners below
+        std::vector<int> expected; // indexes into the corners below
     };
     // (left, top) corners; 0 and 3 share both keys.
     const int corners[][2] = {{30, 10}, {20, 10}, {40, 5}, {30, 10}};

@@ -2,10 +2,10 @@
 // Shared pieces of the text level tests: a layout whose temporary pointers can be read, a
 // listener that records what the layout announces, and a page with one text region.
 
+#include "geometry/RegionPointList.h"
 #include "layout/DocumentChangeListener.h"
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
-#include "geometry/RegionPointList.h"
 #include "layout/TextRegionInfo.h"
 
 #include <gtest/gtest.h>
@@ -28,10 +28,7 @@ class RecordingListener : public CDocumentChangeListener
 {
 public:
     void DocumentRegionAdded(CRegion* object) override { events.emplace_back("added", object); }
-    void DocumentRegionRemoved(CRegion* object) override
-    {
-        events.emplace_back("removed", object);
-    }
+    void DocumentRegionRemoved(CRegion* object) override { events.emplace_back("removed", object); }
     void DocumentLayoutDeleted(CDocumentLayout*) override {}
 
     std::vector<std::pair<std::string, CRegion*>> events;

@@ -38,11 +38,16 @@ TEST_F(TextRegionInfoTest, NewTextRegionHasItsMapsDefaultsAndNothingSet)
     EXPECT_EQ(attributes->GetParamForId(1013), nullptr);
 
     const std::pair<CUniString, const char*> strings[] = {
-        {info->GetReadingDirection(), "left-to-right"}, {info->GetTextType(), "paragraph"},
-        {info->GetTextColour(), "black"},               {info->GetBgColour(), "white"},
-        {info->GetPrimaryLanguage(), "English"},        {info->GetPrimaryScript(), "Latin"},
-        {info->GetProductionType(), "printed"},         {info->GetAlign(), "left"},
-        {info->GetSecondaryLanguage(), ""},             {info->GetFontFamily(), ""}};
+        {info->GetReadingDirection(), "left-to-right"},
+        {info->GetTextType(), "paragraph"},
+        {info->GetTextColour(), "black"},
+        {info->GetBgColour(), "white"},
+        {info->GetPrimaryLanguage(), "English"},
+        {info->GetPrimaryScript(), "Latin"},
+        {info->GetProductionType(), "printed"},
+        {info->GetAlign(), "left"},
+        {info->GetSecondaryLanguage(), ""},
+        {info->GetFontFamily(), ""}};
     for (const auto& [value, expected] : strings)
         EXPECT_EQ(value, CUniString(expected));
 

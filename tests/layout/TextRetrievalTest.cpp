@@ -113,7 +113,8 @@ TEST_F(TextRetrievalTest, RegionWithALineWithoutTextIsEmptyUnlessIncompleteIsAcc
     AddLine(0, 0, "first");
     AddLine(0, 20);
     AddLine(0, 40, "third");
-    struct Case {
+    struct Case
+    {
         bool acceptIncomplete;
         const char* text;
     };
@@ -139,13 +140,14 @@ TEST_F(TextRetrievalTest, LineJoinsWordsInTheRegionsReadingDirection)
 {
     CTextLine* line = AddLine(0, 0);
     AddWords(line, {"one", "two", "three"});
-    struct Case {
+    struct Case
+    {
         const char* direction;
         const char* text;
     };
-    for (const Case& c : {Case{nullptr, "one two three"}, Case{"right-to-left", "three two one"},
-                          Case{"Right-To-Left", "one two three"},
-                          Case{"left-to-right", "one two three"}}) {
+    for (const Case& c :
+         {Case{nullptr, "one two three"}, Case{"right-to-left", "three two one"},
+          Case{"Right-To-Left", "one two three"}, Case{"left-to-right", "one two three"}}) {
         if (c.direction != nullptr)
             SetRightToLeft(c.direction);
         EXPECT_EQ(Text(line->RetrieveText(false, false, true, false, nullptr, false)), c.text)
@@ -163,8 +165,7 @@ TEST_F(TextRetrievalTest, LineWithAWordWithoutText)
     EXPECT_EQ(Text(line->RetrieveText(false, false, true, false, &messages, true)), "one ");
     EXPECT_EQ(Text(messages), WORD_SENTENCE);
 
-    EXPECT_EQ(Text(line->RetrieveText(false, false, true, true, &messages, false)),
-              "region line");
+    EXPECT_EQ(Text(line->RetrieveText(false, false, true, true, &messages, false)), "region line");
     EXPECT_EQ(Text(messages), WORD_SENTENCE);
     EXPECT_EQ(Text(line->RetrieveText(false, false, true, false, &messages, false)), "");
 }
@@ -287,7 +288,8 @@ TEST_F(TextRetrievalTest, GlyphsShareTheWordTextByCharacterInReadingOrder)
 TEST_F(TextRetrievalTest, GlyphsTakeCharactersOutsideTheBasicPlaneWhole)
 {
     // U+1D538 is one character of two UTF-16 code units.
-    CWord* word = AddWords(AddLine(0, 0), {"a\xF0\x9D\x94\xB8" "b"})[0];
+    CWord* word = AddWords(AddLine(0, 0), {"a\xF0\x9D\x94\xB8"
+                                           "b"})[0];
     std::vector<CGlyph*> glyphs = AddGlyphs(word, {"", "", ""});
     EXPECT_EQ(Texts(glyphs), "[a][\xF0\x9D\x94\xB8][b]");
 

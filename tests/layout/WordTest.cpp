@@ -133,8 +133,8 @@ TEST_F(WordTest, CloneIsDeepAndIndependentOfTheOriginalLayout)
     EXPECT_EQ(copy->GetGlyph(0)->GetParent(), copy.get());
     EXPECT_EQ(copy->GetGlyph(0)->GetTextUnicode(), CUniString("W"));
     EXPECT_NE(copy->GetGlyph(0), a);
-    const decltype(targetListener.events) announced = {
-        {"added", copy->GetGlyph(0)}, {"added", copy->GetGlyph(1)}};
+    const decltype(targetListener.events) announced = {{"added", copy->GetGlyph(0)},
+                                                       {"added", copy->GetGlyph(1)}};
     EXPECT_EQ(targetListener.events, announced);
     for (const CUniString& id : {wordId, aId, bId})
         EXPECT_TRUE(target.GetIdRegister()->HasId(id));

@@ -90,10 +90,9 @@ protected:
     // An ALTO document of the given version namespace ("v2", "v3", "v4") and content.
     std::string Write(const std::string& content, const std::string& version = "v4")
     {
-        return m_Files.Write("page.alto.xml",
-                             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                             "<alto xmlns=\"http://www.loc.gov/standards/alto/ns-"
-                                 + version + "#\">\n" + content + "</alto>\n");
+        return m_Files.Write("page.alto.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                              "<alto xmlns=\"http://www.loc.gov/standards/alto/ns-"
+                                                  + version + "#\">\n" + content + "</alto>\n");
     }
     // A pixel document of one 1000 x 800 page whose print space holds the blocks.
     std::string WriteBlocks(const std::string& blocks)
@@ -234,7 +233,8 @@ TEST_F(AltoTest, WholeDocumentIsReadAndConvertedToPixels)
     EXPECT_EQ(Text(TextInfo(layout->GetRegion(0))->GetTextUnicode()), "Chapter IV");
     ExpectFitted(layout.get());
 
-    EXPECT_EQ(LayoutDump::ReadingOrder(layout.get()), "ordered caption=\n  ref left\n  ref right\n");
+    EXPECT_EQ(LayoutDump::ReadingOrder(layout.get()),
+              "ordered caption=\n  ref left\n  ref right\n");
 
     // 1200 units per inch at 300 dpi: a quarter.
     m_Reader.PostProcessLayout(layout.get(), 300, 300);
@@ -248,19 +248,19 @@ TEST_F(AltoTest, WholeDocumentIsReadAndConvertedToPixels)
 
 TEST_F(AltoTest, EachPageKeepsItsOwnReadingOrder)
 {
-    const std::string path = Write(
-        "<Layout>"
-        "<Page ID='one' WIDTH='100' HEIGHT='100'><PrintSpace>"
-        "<TextBlock ID='a' IDNEXT='b' HPOS='1' VPOS='1' WIDTH='9' HEIGHT='9'/>"
-        "<TextBlock ID='b' IDNEXT='c' HPOS='1' VPOS='20' WIDTH='9' HEIGHT='9'/>"
-        "</PrintSpace></Page>"
-        "<Page ID='two' WIDTH='100' HEIGHT='100'><PrintSpace>"
-        "<TextBlock ID='c' HPOS='1' VPOS='1' WIDTH='9' HEIGHT='9'/>"
-        "<TextBlock ID='d' IDNEXT='e' HPOS='1' VPOS='20' WIDTH='9' HEIGHT='9'/>"
-        "<TextBlock ID='e' HPOS='1' VPOS='40' WIDTH='9' HEIGHT='9'/>"
-        "<TextBlock ID='f' IDNEXT='g' HPOS='1' VPOS='60' WIDTH='9' HEIGHT='9'/>"
-        "<TextBlock ID='g' HPOS='1' VPOS='80' WIDTH='9' HEIGHT='9'/>"
-        "</PrintSpace></Page></Layout>");
+    const std::string path =
+        Write("<Layout>"
+              "<Page ID='one' WIDTH='100' HEIGHT='100'><PrintSpace>"
+              "<TextBlock ID='a' IDNEXT='b' HPOS='1' VPOS='1' WIDTH='9' HEIGHT='9'/>"
+              "<TextBlock ID='b' IDNEXT='c' HPOS='1' VPOS='20' WIDTH='9' HEIGHT='9'/>"
+              "</PrintSpace></Page>"
+              "<Page ID='two' WIDTH='100' HEIGHT='100'><PrintSpace>"
+              "<TextBlock ID='c' HPOS='1' VPOS='1' WIDTH='9' HEIGHT='9'/>"
+              "<TextBlock ID='d' IDNEXT='e' HPOS='1' VPOS='20' WIDTH='9' HEIGHT='9'/>"
+              "<TextBlock ID='e' HPOS='1' VPOS='40' WIDTH='9' HEIGHT='9'/>"
+              "<TextBlock ID='f' IDNEXT='g' HPOS='1' VPOS='60' WIDTH='9' HEIGHT='9'/>"
+              "<TextBlock ID='g' HPOS='1' VPOS='80' WIDTH='9' HEIGHT='9'/>"
+              "</PrintSpace></Page></Layout>");
     std::vector<std::unique_ptr<CDocumentLayout>> layouts = ReadAll(path);
     ASSERT_EQ(layouts.size(), 2u);
     EXPECT_EQ(Ids(), "30001");
@@ -282,7 +282,8 @@ TEST_F(AltoTest, EachPageKeepsItsOwnReadingOrder)
 
 TEST_F(AltoTest, LinksMakeChains)
 {
-    struct Case {
+    struct Case
+    {
         const char* blocks; // id:next pairs, next empty for none
         const char* order;
     };
@@ -319,7 +320,8 @@ TEST_F(AltoTest, LinksMakeChains)
 
 TEST_F(AltoTest, HyphenTextAndCount)
 {
-    struct Case {
+    struct Case
+    {
         const char* hyphen;
         const char16_t* text;
     };
@@ -341,10 +343,10 @@ TEST_F(AltoTest, HyphenTextAndCount)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hyphen);
-        std::unique_ptr<CDocumentLayout> layout = Read(
-            WriteLine(std::string("<String CONTENT='word' HPOS='10' VPOS='10' WIDTH='100' "
-                                  "HEIGHT='30'/>")
-                      + c.hyphen));
+        std::unique_ptr<CDocumentLayout> layout =
+            Read(WriteLine(std::string("<String CONTENT='word' HPOS='10' VPOS='10' WIDTH='100' "
+                                       "HEIGHT='30'/>")
+                           + c.hyphen));
         ASSERT_NE(layout, nullptr);
         EXPECT_EQ(Ids(), "30001 30002");
         CTextLine* line = TextInfo(layout->GetRegion(0))->GetTextLine(0);
@@ -369,7 +371,8 @@ TEST_F(AltoTest, HyphenTextAndCount)
 
 TEST_F(AltoTest, ShapesGiveOutlinesOrLeaveTheRectangle)
 {
-    struct Case {
+    struct Case
+    {
         const char* shape;
         const char* points; // null: some outline inside the block's box other than the box
     };
@@ -430,17 +433,17 @@ TEST_F(AltoTest, PageFrameAndDescriptionPlacement)
 
 TEST_F(AltoTest, CoordinatesAndPageSizesBeyondAnyPageAreBounded)
 {
-    std::unique_ptr<CDocumentLayout> layout = Read(Write(
-        "<Description><MeasurementUnit>pixel</MeasurementUnit></Description>"
-        "<Layout><Page WIDTH='99999999999' HEIGHT='-5'><PrintSpace>"
-        "<TextBlock ID='far' HPOS='10' VPOS='10' WIDTH='400' HEIGHT='30'>"
-        "<TextLine HPOS='10' VPOS='10' WIDTH='400' HEIGHT='30'>"
-        "<String CONTENT='wide' HPOS='10' VPOS='-20' WIDTH='99999999999' HEIGHT='30'/>"
-        "<HYP CONTENT='-' HPOS='2147483647' WIDTH='2147483647'/>"
-        "</TextLine></TextBlock>"
-        "<Illustration ID='round' HPOS='0' VPOS='0' WIDTH='10' HEIGHT='10'>"
-        "<Shape><Circle HPOS='0' VPOS='0' RADIUS='2000000000'/></Shape></Illustration>"
-        "</PrintSpace></Page></Layout>"));
+    std::unique_ptr<CDocumentLayout> layout =
+        Read(Write("<Description><MeasurementUnit>pixel</MeasurementUnit></Description>"
+                   "<Layout><Page WIDTH='99999999999' HEIGHT='-5'><PrintSpace>"
+                   "<TextBlock ID='far' HPOS='10' VPOS='10' WIDTH='400' HEIGHT='30'>"
+                   "<TextLine HPOS='10' VPOS='10' WIDTH='400' HEIGHT='30'>"
+                   "<String CONTENT='wide' HPOS='10' VPOS='-20' WIDTH='99999999999' HEIGHT='30'/>"
+                   "<HYP CONTENT='-' HPOS='2147483647' WIDTH='2147483647'/>"
+                   "</TextLine></TextBlock>"
+                   "<Illustration ID='round' HPOS='0' VPOS='0' WIDTH='10' HEIGHT='10'>"
+                   "<Shape><Circle HPOS='0' VPOS='0' RADIUS='2000000000'/></Shape></Illustration>"
+                   "</PrintSpace></Page></Layout>"));
     ASSERT_NE(layout, nullptr);
     EXPECT_EQ(layout->GetWidth(), -1);
     EXPECT_EQ(layout->GetHeight(), -1);
@@ -456,7 +459,8 @@ TEST_F(AltoTest, CoordinatesAndPageSizesBeyondAnyPageAreBounded)
                                       + m_Files.Path("page.alto.xml"));
     // The hyphen, bounded like the word, lies within the word's outline.
     EXPECT_EQ(Points(word->GetCoords()), "[10,0 262143,0 262143,9 10,9]");
-    for (CRegion* object : {static_cast<CRegion*>(layout->GetRegion(1)), static_cast<CRegion*>(word)})
+    for (CRegion* object :
+         {static_cast<CRegion*>(layout->GetRegion(1)), static_cast<CRegion*>(word)})
         EXPECT_LE(object->GetCoords()->GetBBX2(), 262143);
     // The reader tells that the objects lie beyond the page, which has no size.
     ExpectSavedAlike(layout.get(), "20001");
@@ -471,11 +475,11 @@ TEST_F(AltoTest, LineWithoutWordsKeepsItsOwnBox)
     ExpectSavedAlike(layout.get());
 
     // A line with a word without text has no text, and nor has its region.
-    layout = Read(WriteBlocks(
-        "<TextBlock ID='b1' HPOS='10' VPOS='10' WIDTH='400' HEIGHT='80'>"
-        "<TextLine><String CONTENT='text' HPOS='10' VPOS='10' WIDTH='100' HEIGHT='30'/>"
-        "</TextLine><TextLine><String HPOS='10' VPOS='50' WIDTH='100' HEIGHT='30'/>"
-        "</TextLine></TextBlock>"));
+    layout = Read(
+        WriteBlocks("<TextBlock ID='b1' HPOS='10' VPOS='10' WIDTH='400' HEIGHT='80'>"
+                    "<TextLine><String CONTENT='text' HPOS='10' VPOS='10' WIDTH='100' HEIGHT='30'/>"
+                    "</TextLine><TextLine><String HPOS='10' VPOS='50' WIDTH='100' HEIGHT='30'/>"
+                    "</TextLine></TextBlock>"));
     ASSERT_NE(layout, nullptr);
     CTextRegionInfo* info = TextInfo(layout->GetRegion(0));
     EXPECT_EQ(Text(info->GetTextLine(0)->GetTextUnicode()), "text");

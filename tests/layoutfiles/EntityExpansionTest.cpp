@@ -43,7 +43,7 @@ std::string Repeat(const std::string& text, int count)
 std::string Doctype(const std::string& root, const std::string& declarations)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE " + root + " [\n" + declarations
-        + "]>\n";
+           + "]>\n";
 }
 
 // One entity of the size, referenced count times as "&e;".
@@ -59,7 +59,7 @@ std::string Laughs(std::string& references)
     std::string declarations = "<!ENTITY l0 \"lol\">\n";
     for (int level = 1; level < 10; ++level)
         declarations += "<!ENTITY l" + std::to_string(level) + " \""
-            + Repeat("&l" + std::to_string(level - 1) + ";", 10) + "\">\n";
+                        + Repeat("&l" + std::to_string(level - 1) + ";", 10) + "\">\n";
     references = "&l9;";
     return declarations;
 }
@@ -67,28 +67,28 @@ std::string Laughs(std::string& references)
 std::string PageInText(const std::string& declarations, const std::string& text)
 {
     return Doctype("PcGts", declarations) + "<PcGts xmlns=\"" + PAGE_2019
-        + "\"><Page imageFilename=\"p.tif\" imageWidth=\"100\" imageHeight=\"100\">"
-          "<TextRegion id=\"r1\"><Coords points=\"1,1 9,1 9,9 1,9\"/><TextEquiv><Unicode>"
-        + text + "</Unicode></TextEquiv></TextRegion></Page></PcGts>\n";
+           + "\"><Page imageFilename=\"p.tif\" imageWidth=\"100\" imageHeight=\"100\">"
+             "<TextRegion id=\"r1\"><Coords points=\"1,1 9,1 9,9 1,9\"/><TextEquiv><Unicode>"
+           + text + "</Unicode></TextEquiv></TextRegion></Page></PcGts>\n";
 }
 
 std::string PageInAttribute(const std::string& declarations, const std::string& value)
 {
     return Doctype("PcGts", declarations) + "<PcGts xmlns=\"" + PAGE_2019
-        + "\"><Page imageFilename=\"p.tif\" imageWidth=\"100\" imageHeight=\"100\" custom=\""
-        + value + "\"/></PcGts>\n";
+           + "\"><Page imageFilename=\"p.tif\" imageWidth=\"100\" imageHeight=\"100\" custom=\""
+           + value + "\"/></PcGts>\n";
 }
 
 std::string Hocr(const std::string& declarations, const std::string& text)
 {
     return Doctype("html", declarations)
-        + "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title/></head><body>"
-          "<div class=\"ocr_page\" id=\"page_1\" title=\"bbox 0 0 100 100\">"
-          "<div class=\"ocr_carea\" id=\"block_1\" title=\"bbox 1 1 90 90\">"
-          "<p class=\"ocr_par\" id=\"par_1\" title=\"bbox 1 1 90 90\">"
-          "<span class=\"ocr_line\" id=\"line_1\" title=\"bbox 1 1 90 20\">"
-          "<span class=\"ocrx_word\" id=\"word_1\" title=\"bbox 1 1 40 20\">"
-        + text + "</span></span></p></div></div></body></html>\n";
+           + "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title/></head><body>"
+             "<div class=\"ocr_page\" id=\"page_1\" title=\"bbox 0 0 100 100\">"
+             "<div class=\"ocr_carea\" id=\"block_1\" title=\"bbox 1 1 90 90\">"
+             "<p class=\"ocr_par\" id=\"par_1\" title=\"bbox 1 1 90 90\">"
+             "<span class=\"ocr_line\" id=\"line_1\" title=\"bbox 1 1 90 20\">"
+             "<span class=\"ocrx_word\" id=\"word_1\" title=\"bbox 1 1 40 20\">"
+           + text + "</span></span></p></div></div></body></html>\n";
 }
 
 class EntityExpansionTest : public ::testing::Test
@@ -112,7 +112,8 @@ TEST_F(EntityExpansionTest, HostileDocumentsAreRefusedWithinAMemoryBound)
     const std::string quadratic = Flat(50000, 50000, manyLarge);
     const std::string flat = Flat(50000, 2000, many);
     const std::string nested = Laughs(laughs);
-    const struct {
+    const struct
+    {
         const char* name;
         std::string content;
     } cases[] = {
@@ -139,7 +140,7 @@ TEST_F(EntityExpansionTest, HostileDocumentsAreRefusedWithinAMemoryBound)
             }
             CMessages& messages = reader.GetMessages();
             const bool refused = messages.GetSize() == 1
-                && messages.GetMessage(0)->m_Id == CMessage::ID_INVALID_STRUCTURE;
+                                 && messages.GetMessage(0)->m_Id == CMessage::ID_INVALID_STRUCTURE;
             return refused ? 0 : 2;
         });
         EXPECT_EQ(result, 0) << c.name;
@@ -147,9 +148,11 @@ TEST_F(EntityExpansionTest, HostileDocumentsAreRefusedWithinAMemoryBound)
 
     // The reason says what happened.
     CMsXmlDocLayoutReader reader(&Provider());
-    EXPECT_TRUE(reader.ReadDocLayouts(Write("laughs.xml", PageInText(nested, laughs)).c_str()).empty());
+    EXPECT_TRUE(
+        reader.ReadDocLayouts(Write("laughs.xml", PageInText(nested, laughs)).c_str()).empty());
     ASSERT_EQ(reader.GetMessages().GetSize(), 1);
-    const std::string description = reader.GetMessages().GetMessage(0)->GetDescription().toStdString();
+    const std::string description =
+        reader.GetMessages().GetMessage(0)->GetDescription().toStdString();
     EXPECT_NE(description.find("entities would expand far beyond the document's own size"),
               std::string::npos)
         << description;
@@ -160,16 +163,21 @@ TEST_F(EntityExpansionTest, InternalEntityOpensInAValidatedFileAndExternalOnesLo
     const std::string secret = Write("secret.txt", "TOP-SECRET");
     const std::string dtd = Write("external.dtd", "<!ENTITY leak \"TOP-SECRET\">");
     const std::string declarations = "<!ENTITY place \"Gda&#324;sk harbour\">\n"
-                                     "<!ENTITY file SYSTEM \"" + secret + "\">\n"
-                                     "<!ENTITY url SYSTEM \"file://" + secret + "\">\n"
-                                     "<!ENTITY % dtd SYSTEM \"" + dtd + "\">\n%dtd;\n";
+                                     "<!ENTITY file SYSTEM \""
+                                     + secret
+                                     + "\">\n"
+                                       "<!ENTITY url SYSTEM \"file://"
+                                     + secret
+                                     + "\">\n"
+                                       "<!ENTITY % dtd SYSTEM \""
+                                     + dtd + "\">\n%dtd;\n";
     const auto page = [&](const std::string& text) {
         return Doctype("PcGts", declarations) + "<PcGts xmlns=\"" + PAGE_2013
-            + "\"><Metadata><Creator/><Created>2014-03-05T09:30:00</Created>"
-              "<LastChange>2014-03-05T09:30:00</LastChange></Metadata>"
-              "<Page imageFilename=\"p.tif\" imageWidth=\"100\" imageHeight=\"100\">"
-              "<TextRegion id=\"r1\"><Coords points=\"1,1 9,1 9,9 1,9\"/><TextEquiv><Unicode>"
-            + text + "</Unicode></TextEquiv></TextRegion></Page></PcGts>\n";
+               + "\"><Metadata><Creator/><Created>2014-03-05T09:30:00</Created>"
+                 "<LastChange>2014-03-05T09:30:00</LastChange></Metadata>"
+                 "<Page imageFilename=\"p.tif\" imageWidth=\"100\" imageHeight=\"100\">"
+                 "<TextRegion id=\"r1\"><Coords points=\"1,1 9,1 9,9 1,9\"/><TextEquiv><Unicode>"
+               + text + "</Unicode></TextEquiv></TextRegion></Page></PcGts>\n";
     };
     const auto unicode = [](CDocumentLayout* layout) {
         auto* info = dynamic_cast<CTextRegionInfo*>(layout->GetRegion(0)->GetRegionInfo());

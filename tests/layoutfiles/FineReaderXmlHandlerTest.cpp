@@ -60,8 +60,8 @@ std::string Char(const char* text, int l, int t, int r, int b)
 std::string Block(const char* type, int l, int t, int r, int b)
 {
     return std::string("<block blockType='") + type + "'><region><rect l='" + std::to_string(l)
-           + "' t='" + std::to_string(t) + "' r='" + std::to_string(r) + "' b='"
-           + std::to_string(b) + "'/></region></block>";
+           + "' t='" + std::to_string(t) + "' r='" + std::to_string(r) + "' b='" + std::to_string(b)
+           + "'/></region></block>";
 }
 
 class FineReaderTest : public ::testing::Test
@@ -80,11 +80,11 @@ protected:
     std::string Write(const std::string& pages,
                       const std::string& schema = "FineReader10-schema-v1.xml")
     {
-        return m_Files.Write("page.xml",
-                             "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                             "<document xmlns=\"http://www.abbyy.com/FineReader_xml/"
-                                 + schema + "\" version=\"1.0\" producer=\"Engine 10\">\n"
-                                 + pages + "</document>\n");
+        return m_Files.Write("page.xml", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                         "<document xmlns=\"http://www.abbyy.com/FineReader_xml/"
+                                             + schema
+                                             + "\" version=\"1.0\" producer=\"Engine 10\">\n"
+                                             + pages + "</document>\n");
     }
     void ExpectSavedAlike(CDocumentLayout* layout, const std::string& messageIds = "")
     {
@@ -114,15 +114,15 @@ TEST_F(FineReaderTest, BlocksParagraphsLinesAndCharacters)
         + Char("d", 60, 150, 90, 190)
         + "</formatting></line>"
           "</par><par/></text></block>";
-    const std::string path = Write(
-        "<page width='1000' height='1400' resolution='300' originalCoords='1'>" + text
-        + Block("Table", 50, 450, 950, 700) + Block("Picture", 10, 20, 110, 220)
-        + Block("Barcode", 700, 1200, 900, 1300) + Block("Separator", 50, 720, 950, 725)
-        + Block("SeparatorBox", 40, 40, 960, 1000) + Block("Checkmark", 30, 30, 40, 40)
-        + "<block blockType='Text'><region><rect l='50' t='100' r='400' b='300'/>"
-          "<rect l='100' t='50' r='400' b='90'/></region></block>"
-          "<block blockType='Text'/>"
-          "<pageStream><pageElement><text/></pageElement></pageStream></page>");
+    const std::string path =
+        Write("<page width='1000' height='1400' resolution='300' originalCoords='1'>" + text
+              + Block("Table", 50, 450, 950, 700) + Block("Picture", 10, 20, 110, 220)
+              + Block("Barcode", 700, 1200, 900, 1300) + Block("Separator", 50, 720, 950, 725)
+              + Block("SeparatorBox", 40, 40, 960, 1000) + Block("Checkmark", 30, 30, 40, 40)
+              + "<block blockType='Text'><region><rect l='50' t='100' r='400' b='300'/>"
+                "<rect l='100' t='50' r='400' b='90'/></region></block>"
+                "<block blockType='Text'/>"
+                "<pageStream><pageElement><text/></pageElement></pageStream></page>");
     std::vector<std::unique_ptr<CDocumentLayout>> layouts = ReadAll(path);
     ASSERT_EQ(layouts.size(), 1u);
     CDocumentLayout* layout = layouts.front().get();
@@ -185,8 +185,7 @@ TEST_F(FineReaderTest, BlocksParagraphsLinesAndCharacters)
 TEST_F(FineReaderTest, EveryPageIsALayout)
 {
     const std::string path =
-        Write("<page width='100' height='200' originalCoords='0'>"
-              + Block("Picture", 1, 1, 50, 50)
+        Write("<page width='100' height='200' originalCoords='0'>" + Block("Picture", 1, 1, 50, 50)
               + "</page><notAPage/><page width='300' height='400'>" + Block("Table", 1, 1, 9, 9)
               + Block("Table", 10, 10, 90, 90) + "</page>");
     std::vector<std::unique_ptr<CDocumentLayout>> layouts = ReadAll(path);
@@ -210,20 +209,19 @@ TEST_F(FineReaderTest, EveryPageIsALayout)
 
 TEST_F(FineReaderTest, DocumentOfAnotherSchemaIsNotRead)
 {
-    EXPECT_TRUE(ReadAll(Write("<page width='100' height='100'/>", "FineReader8-schema-v2.xml"))
-                    .empty());
+    EXPECT_TRUE(
+        ReadAll(Write("<page width='100' height='100'/>", "FineReader8-schema-v2.xml")).empty());
     EXPECT_EQ(Ids(), "10005");
 }
 
 TEST_F(FineReaderTest, CoordinatesBeyondAnyPageAreBounded)
 {
-    const std::string path = Write(
-        "<page width='1000' height='1000'><block blockType='Text'>"
-        "<region><rect l='-20' t='10' r='99999999999' b='90'/></region>"
-        "<text><par><line l='10' t='10' r='90' b='90'><formatting>"
-        + Char("x", -5, 10, 40, 90) + Char("y", 40, 10, 4000000, 90)
-        + "</formatting></line></par></text></block>"
-        + Block("Picture", 10, 10, 2147483647, -2147483647) + "</page>");
+    const std::string path = Write("<page width='1000' height='1000'><block blockType='Text'>"
+                                   "<region><rect l='-20' t='10' r='99999999999' b='90'/></region>"
+                                   "<text><par><line l='10' t='10' r='90' b='90'><formatting>"
+                                   + Char("x", -5, 10, 40, 90) + Char("y", 40, 10, 4000000, 90)
+                                   + "</formatting></line></par></text></block>"
+                                   + Block("Picture", 10, 10, 2147483647, -2147483647) + "</page>");
     std::vector<std::unique_ptr<CDocumentLayout>> layouts = ReadAll(path);
     ASSERT_EQ(layouts.size(), 1u);
     ASSERT_EQ(Ids(), "20001 30001");

@@ -193,7 +193,8 @@ TEST_F(HocrTest, EngineFormSurvivesSavingAsPageAndReadingBack)
 
 TEST_F(HocrTest, BoxIsFoundAmongTheTitleProperties)
 {
-    struct Case {
+    struct Case
+    {
         const char* title;
         const char* points;
     };
@@ -225,7 +226,8 @@ TEST_F(HocrTest, BoxIsFoundAmongTheTitleProperties)
 
 TEST_F(HocrTest, CoordinatesAreBoundedByThePage)
 {
-    struct Case {
+    struct Case
+    {
         const char* page;
         const char* box;
         const char* points;
@@ -261,7 +263,8 @@ TEST_F(HocrTest, CoordinatesAreBoundedByThePage)
 
 TEST_F(HocrTest, PageTitleGivesImageNameAndSize)
 {
-    struct Case {
+    struct Case
+    {
         const char* title;
         const char* image;
         int width;
@@ -336,8 +339,8 @@ TEST_F(HocrTest, OnlyPagesAreasParagraphsLinesAndWordsInTheirPlacesAreRead)
     ASSERT_EQ(layouts.size(), 2u);
     EXPECT_EQ(Ids(), "30001");
     EXPECT_EQ(Objects(layouts[0].get()), "par1 [1,1 9,1 9,5 1,5] 'a'\n"
-                                          " line1 [1,1 9,1 9,5 1,5] 'a'\n"
-                                          "  w1 [1,1 5,1 5,5 1,5] 'a'\n");
+                                         " line1 [1,1 9,1 9,5 1,5] 'a'\n"
+                                         "  w1 [1,1 5,1 5,5 1,5] 'a'\n");
     EXPECT_EQ(Objects(layouts[1].get()), "par2 none ''\n");
     for (const auto& layout : layouts) {
         EXPECT_EQ(Text(layout->GetComments()), "ocr-system: engine 1\r\nocr-number-of-pages");
@@ -360,7 +363,8 @@ TEST_F(HocrTest, DocumentWithoutPagesGivesNoLayout)
 
 TEST_F(HocrTest, WordTextIncludesFormattingElements)
 {
-    struct Case {
+    struct Case
+    {
         const char* content;
         const char* text;
     };
@@ -471,7 +475,8 @@ TEST_F(HocrTest, HtmlThatIsNoXmlIsReadAsHtml)
     m_Files.Write("local.dtd", "<!ENTITY loaded \"FROM THE DTD\">\n");
     const std::string path = m_Files.Write(
         "html.hocr",
-        "<!DOCTYPE html SYSTEM \"local.dtd\">\n<html>\n<head><meta charset=\"utf-8\"><title>hOCR</title>\n"
+        "<!DOCTYPE html SYSTEM \"local.dtd\">\n<html>\n<head><meta "
+        "charset=\"utf-8\"><title>hOCR</title>\n"
         "<meta name='ocr-system' content='engine 0.9'>\n</head>\n<body>\n"
         "<div class='ocr_page' id='page_1' title='image \"scan.png\"; bbox 0 0 1000 600'>\n"
         "<div class='ocr_carea'>\n"

@@ -5,8 +5,8 @@
 
 #include "foundation/MsXmlNode.h"
 #include "foundation/PageXmlValidatorProvider.h"
-#include "layout/MeasurementUnit.h"
 #include "geometry/RegionPointList.h"
+#include "layout/MeasurementUnit.h"
 #include "layoutfiles/Message.h"
 #include "layoutfiles/MsXmlDocLayoutReader.h"
 #include "layoutfiles/XmlHandler.h"
@@ -182,8 +182,10 @@ TEST_F(ReaderTest, UnreadableFilesGiveTheirReason)
 TEST_F(ReaderTest, RootThatNoHandlerTakesIsReported)
 {
     const char* documents[] = {
-        "<document xmlns=\"urn:x/other.xml\"/>", "<page/>",
-        "<PageContent/>", "<x:PcGts xmlns:x=\"urn:not-a-page-namespace\"/>",
+        "<document xmlns=\"urn:x/other.xml\"/>",
+        "<page/>",
+        "<PageContent/>",
+        "<x:PcGts xmlns:x=\"urn:not-a-page-namespace\"/>",
     };
     for (const char* document : documents) {
         EXPECT_EQ(Read(m_Files.Write("root.xml", document)), nullptr) << document;
@@ -263,7 +265,8 @@ private:
 TEST_F(ReaderTest, OmittedPagesAreCounted)
 {
     const std::string path = m_Files.Write("pages.xml", "<pages/>");
-    const struct {
+    const struct
+    {
         int pages;
         const char* ending;
     } cases[] = {{2, "1 page has been omitted."}, {3, "2 pages have been omitted."}};
@@ -297,7 +300,8 @@ TEST_F(ReaderTest, FailingHandlerLeavesNoLayoutAndSaysSo)
 
 TEST(PostProcessLayoutTest, PhysicalUnitsBecomePixels)
 {
-    const struct {
+    const struct
+    {
         CMeasurementUnit* unit;
         double dpiX, dpiY;
         int width, height;

@@ -6,13 +6,13 @@
 #include "foundation/MsXmlReader.h"
 #include "foundation/PageXmlValidatorProvider.h"
 #include "foundation/Validator.h"
+#include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Glyph.h"
 #include "layout/Layer.h"
 #include "layout/LayoutRegion.h"
 #include "layout/ReadingOrder.h"
 #include "layout/RegionInfo.h"
-#include "geometry/RegionPointList.h"
 #include "layout/Relation.h"
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
@@ -20,8 +20,8 @@
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
 
 #include "layoutfiles/XmlTrees.h"
-#include "support/DiagnosticsCapture.h"
 #include "support/CommaLocale.h"
+#include "support/DiagnosticsCapture.h"
 #include "support/TimeZone.h"
 
 #include <gtest/gtest.h>
@@ -42,10 +42,10 @@
 #include <vector>
 
 using namespace Ostrel;
-using XmlTrees::Attribute;
-using XmlTrees::DocPtr;
 using TestSupport::CommaLocale;
 using TestSupport::TimeZone;
+using XmlTrees::Attribute;
+using XmlTrees::DocPtr;
 
 namespace {
 
@@ -116,10 +116,12 @@ std::vector<xmlNodePtr> Select(xmlDocPtr document, const char* path)
 {
     std::vector<xmlNodePtr> nodes;
     xmlXPathContextPtr context = xmlXPathNewContext(document);
-    const QByteArray nameSpace = CPageXmlValidatorProvider::GetPageNamespace(CUniString("2013-07-15")).toUtf8();
+    const QByteArray nameSpace =
+        CPageXmlValidatorProvider::GetPageNamespace(CUniString("2013-07-15")).toUtf8();
     xmlXPathRegisterNs(context, reinterpret_cast<const xmlChar*>("p"),
                        reinterpret_cast<const xmlChar*>(nameSpace.constData()));
-    xmlXPathObjectPtr result = xmlXPathEvalExpression(reinterpret_cast<const xmlChar*>(path), context);
+    xmlXPathObjectPtr result =
+        xmlXPathEvalExpression(reinterpret_cast<const xmlChar*>(path), context);
     if (result && result->nodesetval) {
         for (int i = 0; i < result->nodesetval->nodeNr; ++i)
             nodes.push_back(result->nodesetval->nodeTab[i]);
@@ -185,8 +187,8 @@ protected:
         }
         // The library's entity loader refuses file loads, so the test parses from memory.
         const std::string content = ReadFile(file);
-        return DocPtr(xmlReadMemory(content.data(), static_cast<int>(content.size()), nullptr, nullptr,
-                                    XML_PARSE_NONET));
+        return DocPtr(xmlReadMemory(content.data(), static_cast<int>(content.size()), nullptr,
+                                    nullptr, XML_PARSE_NONET));
     }
 
     QTemporaryDir m_Folder;
@@ -207,8 +209,10 @@ void FillCompleteLayout(CDocumentLayout& layout, std::vector<CUniString>& region
     layout.SetPageType(CUniString("content"));
     layout.SetCustomField(CUniString("scan batch 7"));
     layout.SetImageFileNameCol("images/page 1.png");
-    layout.GetAlternativeImages()->push_back(new CStringParameter("binarised", "Otsu threshold", CUniString("b.tif")));
-    layout.GetAlternativeImages()->push_back(new CStringParameter("plain", "", CUniString("p.tif")));
+    layout.GetAlternativeImages()->push_back(
+        new CStringParameter("binarised", "Otsu threshold", CUniString("b.tif")));
+    layout.GetAlternativeImages()->push_back(
+        new CStringParameter("plain", "", CUniString("p.tif")));
     layout.SetBorder(Box(0, 0, 1999, 2999));
     layout.SetPrintSpace(Box(100, 100, 1900, 2900));
 
@@ -305,7 +309,8 @@ void FillCompleteLayout(CDocumentLayout& layout, std::vector<CUniString>& region
     chart->SetType(CUniString("pie"));
     chart->SetBgColour(CUniString("white"));
     auto* separator = dynamic_cast<CSeparatorRegionInfo*>(
-        AddRegion(layout, CLayoutRegion::TYPE_SEPARATOR, Box(100, 950, 1900, 960))->GetRegionInfo());
+        AddRegion(layout, CLayoutRegion::TYPE_SEPARATOR, Box(100, 950, 1900, 960))
+            ->GetRegionInfo());
     separator->SetOrientation(0.1);
     separator->SetColour(CUniString("red"));
     auto* table = dynamic_cast<CTableRegionInfo*>(
@@ -329,7 +334,8 @@ void FillCompleteLayout(CDocumentLayout& layout, std::vector<CUniString>& region
         AddRegion(layout, CLayoutRegion::TYPE_MUSIC, Box(900, 1600, 1100, 1700))->GetRegionInfo());
     music->SetBgColour(CUniString("green"));
     auto* advert = dynamic_cast<CAdvertRegionInfo*>(
-        AddRegion(layout, CLayoutRegion::TYPE_ADVERT, Box(1200, 1600, 1400, 1700))->GetRegionInfo());
+        AddRegion(layout, CLayoutRegion::TYPE_ADVERT, Box(1200, 1600, 1400, 1700))
+            ->GetRegionInfo());
     advert->SetBgColour(CUniString("black"));
     advert->SetOrientation(-1.0);
     AddRegion(layout, CLayoutRegion::TYPE_UNKNOWN, Box(100, 1800, 300, 1900));
@@ -383,12 +389,14 @@ void FillCompleteLayout(CDocumentLayout& layout, std::vector<CUniString>& region
     layout.AddLayer(unused);
 
     CRelation* join = layout.GetRelations()->AddRelation(CRegionIdentifier(layout.GetRegion(0)),
-                                                        CRegionIdentifier(layout.GetRegion(1)), CRelation::TYPE_JOIN);
+                                                         CRegionIdentifier(layout.GetRegion(1)),
+                                                         CRelation::TYPE_JOIN);
     join->SetCustom(CUniString("continued"));
     join->SetComments(CUniString("same article"));
-    layout.GetRelations()->AddRelation(CRegionIdentifier(line), CRegionIdentifier(glyph), CRelation::TYPE_LINK);
-    layout.GetRelations()->AddRelation(CRegionIdentifier(layout.GetRegion(2)), CRegionIdentifier(layout.GetRegion(3)),
-                                       7);
+    layout.GetRelations()->AddRelation(CRegionIdentifier(line), CRegionIdentifier(glyph),
+                                       CRelation::TYPE_LINK);
+    layout.GetRelations()->AddRelation(CRegionIdentifier(layout.GetRegion(2)),
+                                       CRegionIdentifier(layout.GetRegion(3)), 7);
 }
 
 // The complete layout, written and checked once for each test; each test looks at one part of
@@ -420,7 +428,8 @@ private:
 std::string AttributeNames(xmlNodePtr node)
 {
     std::string names;
-    for (xmlAttrPtr attribute = node ? node->properties : nullptr; attribute; attribute = attribute->next) {
+    for (xmlAttrPtr attribute = node ? node->properties : nullptr; attribute;
+         attribute = attribute->next) {
         if (!names.empty())
             names += ' ';
         names += reinterpret_cast<const char*>(attribute->name);
@@ -445,11 +454,14 @@ TEST_F(CompleteLayoutTest, RootMetadataAndPage)
     EXPECT_EQ(Attribute(page, "type"), "content");
     EXPECT_EQ(Attribute(page, "custom"), "scan batch 7");
     EXPECT_EQ(Names(Select(doc, "/p:PcGts/p:Page/*")),
-              (std::vector<std::string>{"AlternativeImage", "AlternativeImage", "Border", "PrintSpace", "ReadingOrder",
-                                        "Layers", "Relations", "TextRegion", "ImageRegion", "GraphicRegion",
-                                        "LineDrawingRegion", "ChartRegion", "SeparatorRegion", "TableRegion",
-                                        "MathsRegion", "NoiseRegion", "ChemRegion", "MusicRegion", "AdvertRegion",
-                                        "UnknownRegion", "UnknownRegion", "TextRegion"}));
+              (std::vector<std::string>{"AlternativeImage", "AlternativeImage",  "Border",
+                                        "PrintSpace",       "ReadingOrder",      "Layers",
+                                        "Relations",        "TextRegion",        "ImageRegion",
+                                        "GraphicRegion",    "LineDrawingRegion", "ChartRegion",
+                                        "SeparatorRegion",  "TableRegion",       "MathsRegion",
+                                        "NoiseRegion",      "ChemRegion",        "MusicRegion",
+                                        "AdvertRegion",     "UnknownRegion",     "UnknownRegion",
+                                        "TextRegion"}));
     const std::vector<xmlNodePtr> alternatives = Select(doc, "//p:AlternativeImage");
     ASSERT_EQ(alternatives.size(), 2u);
     EXPECT_EQ(Attribute(alternatives[0], "filename"), "b.tif");
@@ -467,11 +479,13 @@ TEST_F(CompleteLayoutTest, TextRegionWithItsTextAndStyle)
     EXPECT_EQ(Attribute(text, "leading"), "12");
     EXPECT_EQ(Attribute(text, "indented"), "true");
     EXPECT_EQ(Attribute(text, "custom"), "structure {type:heading;}");
-    EXPECT_EQ(AttributeNames(text), "id custom comments orientation readingOrientation readingDirection leading "
-                                    "type indented align primaryLanguage secondaryLanguage primaryScript "
-                                    "secondaryScript production");
+    EXPECT_EQ(AttributeNames(text),
+              "id custom comments orientation readingOrientation readingDirection leading "
+              "type indented align primaryLanguage secondaryLanguage primaryScript "
+              "secondaryScript production");
     EXPECT_EQ(Names(Select(doc, "/p:PcGts/p:Page/p:TextRegion[1]/*")),
-              (std::vector<std::string>{"Coords", "ImageRegion", "TextLine", "TextLine", "TextEquiv", "TextStyle"}));
+              (std::vector<std::string>{"Coords", "ImageRegion", "TextLine", "TextLine",
+                                        "TextEquiv", "TextStyle"}));
     xmlNodePtr regionEquiv = One(doc, "/p:PcGts/p:Page/p:TextRegion[1]/p:TextEquiv");
     EXPECT_EQ(Attribute(regionEquiv, "conf"), "0.75000");
     EXPECT_EQ(Text(One(doc, "/p:PcGts/p:Page/p:TextRegion[1]/p:TextEquiv/p:Unicode")),
@@ -482,8 +496,8 @@ TEST_F(CompleteLayoutTest, TextRegionWithItsTextAndStyle)
     EXPECT_EQ(Attribute(regionStyle, "bold"), "true");
     EXPECT_EQ(Attribute(regionStyle, "smallCaps"), "false");
     EXPECT_FALSE(HasAttribute(regionStyle, "italic"));
-    EXPECT_EQ(AttributeNames(regionStyle),
-              "fontFamily serif monospace fontSize kerning textColour bgColour reverseVideo bold smallCaps");
+    EXPECT_EQ(AttributeNames(regionStyle), "fontFamily serif monospace fontSize kerning textColour "
+                                           "bgColour reverseVideo bold smallCaps");
 }
 
 // The straight baseline is simplified, the one-point baseline widened; a line with only a plain
@@ -494,13 +508,16 @@ TEST_F(CompleteLayoutTest, LinesWordsAndGlyphs)
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(Attribute(lines[0], "production"), "typewritten");
     EXPECT_EQ(AttributeNames(lines[0]), "id primaryLanguage production custom");
-    EXPECT_EQ(Attribute(One(doc, "/p:PcGts/p:Page/p:TextRegion[1]/p:TextLine[1]/p:Baseline"), "points"),
-              "100,180 500,182 900,180");
-    EXPECT_EQ(Attribute(One(doc, "/p:PcGts/p:Page/p:TextRegion[1]/p:TextLine[2]/p:Baseline"), "points"),
-              "100,380 900,380");
+    EXPECT_EQ(
+        Attribute(One(doc, "/p:PcGts/p:Page/p:TextRegion[1]/p:TextLine[1]/p:Baseline"), "points"),
+        "100,180 500,182 900,180");
+    EXPECT_EQ(
+        Attribute(One(doc, "/p:PcGts/p:Page/p:TextRegion[1]/p:TextLine[2]/p:Baseline"), "points"),
+        "100,380 900,380");
     EXPECT_EQ(Names(Select(doc, "/p:PcGts/p:Page/p:TextRegion[1]/p:TextLine[2]/p:TextEquiv/*")),
               (std::vector<std::string>{"PlainText", "Unicode"}));
-    EXPECT_EQ(Text(One(doc, "/p:PcGts/p:Page/p:TextRegion[1]/p:TextLine[2]/p:TextEquiv/p:Unicode")), "");
+    EXPECT_EQ(Text(One(doc, "/p:PcGts/p:Page/p:TextRegion[1]/p:TextLine[2]/p:TextEquiv/p:Unicode")),
+              "");
     EXPECT_EQ(Attribute(One(doc, "//p:TextLine[1]/p:TextStyle"), "kerning"), "1");
     EXPECT_EQ(Attribute(One(doc, "//p:Word/p:TextStyle"), "kerning"), "3");
     EXPECT_EQ(Attribute(One(doc, "//p:Word"), "comments"), "word remark");
@@ -518,7 +535,8 @@ TEST_F(CompleteLayoutTest, LinesWordsAndGlyphs)
 // The type attributes of the other regions, with the order in which each type writes them.
 TEST_F(CompleteLayoutTest, OtherRegionTypesCarryTheirAttributes)
 {
-    const struct {
+    const struct
+    {
         const char* path;
         const char* attribute;
         const char* value; // null: not written
@@ -542,16 +560,19 @@ TEST_F(CompleteLayoutTest, OtherRegionTypesCarryTheirAttributes)
             EXPECT_FALSE(HasAttribute(region, v.attribute)) << v.path << " " << v.attribute;
     }
 
-    const struct {
+    const struct
+    {
         const char* path;
         const char* names;
     } orders[] = {
-        {"//p:ImageRegion[not(ancestor::p:TextRegion)]", "id colourDepth orientation embText bgColour"},
+        {"//p:ImageRegion[not(ancestor::p:TextRegion)]",
+         "id colourDepth orientation embText bgColour"},
         {"//p:GraphicRegion", "id type embText orientation numColours"},
         {"//p:LineDrawingRegion", "id embText orientation penColour bgColour"},
         {"//p:ChartRegion", "id embText orientation numColours type bgColour"},
         {"//p:SeparatorRegion", "id orientation colour"},
-        {"//p:TableRegion", "id rows columns lineColour orientation lineSeparators bgColour embText"},
+        {"//p:TableRegion",
+         "id rows columns lineColour orientation lineSeparators bgColour embText"},
         {"//p:MathsRegion", "id bgColour orientation"},
         {"//p:NoiseRegion", "id"},
         {"//p:ChemRegion", "id orientation"},
@@ -589,7 +610,8 @@ TEST_F(CompleteLayoutTest, ReadingOrder)
     EXPECT_EQ(Names(Select(doc, "//p:UnorderedGroupIndexed/*")),
               (std::vector<std::string>{"RegionRef", "OrderedGroup"}));
     EXPECT_FALSE(HasAttribute(One(doc, "//p:UnorderedGroupIndexed/p:RegionRef"), "index"));
-    EXPECT_EQ(Attribute(One(doc, "//p:UnorderedGroupIndexed/p:OrderedGroup/p:RegionRefIndexed"), "regionRef"),
+    EXPECT_EQ(Attribute(One(doc, "//p:UnorderedGroupIndexed/p:OrderedGroup/p:RegionRefIndexed"),
+                        "regionRef"),
               ids[2].toStdString());
     EXPECT_EQ(m_Layout.GetReadingOrder()->GetRoot()->GetSize(), 3);
 }
@@ -614,7 +636,8 @@ TEST_F(CompleteLayoutTest, LayersAndRelations)
 
 TEST_F(MsXmlDocLayoutWriterTest, EmptyLayoutHasMetadataAndBarePage)
 {
-    const struct {
+    const struct
+    {
         const char* file;
         const char* image;
     } cases[] = {
@@ -629,7 +652,8 @@ TEST_F(MsXmlDocLayoutWriterTest, EmptyLayoutHasMetadataAndBarePage)
         layout.SetHeight(20);
         DocPtr document = WriteAndCheck(layout, c.file);
         ASSERT_TRUE(document);
-        EXPECT_EQ(Names(Select(document.get(), "/p:PcGts/*")), (std::vector<std::string>{"Metadata", "Page"}));
+        EXPECT_EQ(Names(Select(document.get(), "/p:PcGts/*")),
+                  (std::vector<std::string>{"Metadata", "Page"}));
         EXPECT_EQ(Names(Select(document.get(), "/p:PcGts/p:Metadata/*")),
                   (std::vector<std::string>{"Creator", "Created", "LastChange"}));
         xmlNodePtr page = One(document.get(), "/p:PcGts/p:Page");
@@ -685,19 +709,24 @@ TEST_F(MsXmlDocLayoutWriterTest, ObjectsWithTooFewPointsAreLeftOutAndTold)
     keptLayer->AddRegionRef(kept->GetId());
     keptLayer->AddRegionRef(nested->GetId());
     layout.AddLayer(keptLayer);
-    layout.GetRelations()->AddRelation(CRegionIdentifier(kept), CRegionIdentifier(flatLine), CRelation::TYPE_LINK);
-    layout.GetRelations()->AddRelation(CRegionIdentifier(kept), CRegionIdentifier(glyph), CRelation::TYPE_JOIN);
+    layout.GetRelations()->AddRelation(CRegionIdentifier(kept), CRegionIdentifier(flatLine),
+                                       CRelation::TYPE_LINK);
+    layout.GetRelations()->AddRelation(CRegionIdentifier(kept), CRegionIdentifier(glyph),
+                                       CRelation::TYPE_JOIN);
 
     DocPtr document = WriteAndCheck(layout, "degenerate.xml");
     ASSERT_TRUE(document);
     xmlDocPtr doc = document.get();
     EXPECT_EQ(Names(Select(doc, "/p:PcGts/p:Page/*")),
-              (std::vector<std::string>{"PrintSpace", "ReadingOrder", "Layers", "Relations", "TextRegion"}));
+              (std::vector<std::string>{"PrintSpace", "ReadingOrder", "Layers", "Relations",
+                                        "TextRegion"}));
     xmlNodePtr groupElement = One(doc, "//p:ReadingOrder/p:OrderedGroup/p:OrderedGroupIndexed");
     EXPECT_EQ(Attribute(groupElement, "index"), "0");
-    EXPECT_EQ(Attribute(One(doc, "//p:OrderedGroupIndexed/p:RegionRefIndexed"), "regionRef"), kept->GetId().toStdString());
+    EXPECT_EQ(Attribute(One(doc, "//p:OrderedGroupIndexed/p:RegionRefIndexed"), "regionRef"),
+              kept->GetId().toStdString());
     EXPECT_EQ(Attribute(One(doc, "//p:Layer"), "id"), keptLayer->GetId().toStdString());
-    EXPECT_EQ(Attribute(One(doc, "//p:Layer/p:RegionRef"), "regionRef"), kept->GetId().toStdString());
+    EXPECT_EQ(Attribute(One(doc, "//p:Layer/p:RegionRef"), "regionRef"),
+              kept->GetId().toStdString());
     EXPECT_EQ(Attribute(One(doc, "//p:Relation"), "type"), "join");
     EXPECT_EQ(root->GetSize(), 2);
     EXPECT_EQ(goneLayer->GetRegionRefCount(), 1);
@@ -705,29 +734,33 @@ TEST_F(MsXmlDocLayoutWriterTest, ObjectsWithTooFewPointsAreLeftOutAndTold)
     EXPECT_EQ(Attribute(One(doc, "//p:TextRegion"), "id"), kept->GetId().toStdString());
     EXPECT_TRUE(Select(doc, ("//*[@id='" + nested->GetId().toStdString() + "']").c_str()).empty());
     EXPECT_EQ(Attribute(One(doc, "//p:TextLine"), "id"), line->GetId().toStdString());
-    EXPECT_EQ(Names(Select(doc, "//p:TextLine/*")), (std::vector<std::string>{"Coords", "Word", "TextEquiv"}));
+    EXPECT_EQ(Names(Select(doc, "//p:TextLine/*")),
+              (std::vector<std::string>{"Coords", "Word", "TextEquiv"}));
     EXPECT_EQ(Attribute(One(doc, "//p:Glyph"), "id"), glyph->GetId().toStdString());
 
     const std::vector<std::string> expected = {
         "The page border was left out: its outline has fewer than two distinct points.",
         "The reading order's reference to \"" + nested->GetId().toStdString()
             + "\" was left out with the object it names.",
-        "The reference of the layer \"" + goneLayer->GetId().toStdString() + "\" to \"" + point->GetId().toStdString()
-            + "\" was left out with the object it names.",
+        "The reference of the layer \"" + goneLayer->GetId().toStdString() + "\" to \""
+            + point->GetId().toStdString() + "\" was left out with the object it names.",
         "The reference of the layer \"" + keptLayer->GetId().toStdString() + "\" to \""
             + nested->GetId().toStdString() + "\" was left out with the object it names.",
-        "The relation between \"" + kept->GetId().toStdString() + "\" and \"" + flatLine->GetId().toStdString()
-            + "\" was left out with the object it names.",
+        "The relation between \"" + kept->GetId().toStdString() + "\" and \""
+            + flatLine->GetId().toStdString() + "\" was left out with the object it names.",
         "The region \"" + point->GetId().toStdString()
-            + "\" was left out with everything in it: its outline has fewer than two distinct points.",
+            + "\" was left out with everything in it: its outline has fewer than two distinct "
+              "points.",
         "The text line \"" + flatLine->GetId().toStdString()
-            + "\" was left out with everything in it: its outline has fewer than two distinct points.",
+            + "\" was left out with everything in it: its outline has fewer than two distinct "
+              "points.",
         "The baseline of the text line \"" + line->GetId().toStdString()
             + "\" was left out: it has fewer than two distinct points.",
         "The glyph \"" + word->GetGlyph(0)->GetId().toStdString()
             + "\" was left out: its outline has fewer than two distinct points.",
         "The word \"" + flatWord->GetId().toStdString()
-            + "\" was left out with everything in it: its outline has fewer than two distinct points.",
+            + "\" was left out with everything in it: its outline has fewer than two distinct "
+              "points.",
     };
     std::vector<std::string> told;
     for (const CUniString& omission : m_Omissions)
@@ -737,7 +770,8 @@ TEST_F(MsXmlDocLayoutWriterTest, ObjectsWithTooFewPointsAreLeftOutAndTold)
 
 TEST_F(MsXmlDocLayoutWriterTest, OnePointBaselineIsWidenedToTheOutline)
 {
-    const struct {
+    const struct
+    {
         int x;
         const char* points;
     } cases[] = {
@@ -748,14 +782,16 @@ TEST_F(MsXmlDocLayoutWriterTest, OnePointBaselineIsWidenedToTheOutline)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.x);
         CDocumentLayout layout;
-        CLayoutRegion* region = AddRegion(layout, CLayoutRegion::TYPE_TEXT, Box(100, 200, 400, 300));
+        CLayoutRegion* region =
+            AddRegion(layout, CLayoutRegion::TYPE_TEXT, Box(100, 200, 400, 300));
         CTextLine* line = TextInfo(region)->AddTextLine();
         line->SetCoords(Outline({{100, 200}, {400, 200}, {400, 300}, {250, 300}, {100, 300}}));
         line->SetBaseline(Outline({{c.x, 280}}));
         DocPtr document = WriteAndCheck(layout, "baseline.xml");
         ASSERT_TRUE(document);
         EXPECT_EQ(Attribute(One(document.get(), "//p:Baseline"), "points"), c.points);
-        EXPECT_EQ(Attribute(One(document.get(), "//p:TextLine/p:Coords"), "points"), "100,200 400,200 400,300 100,300");
+        EXPECT_EQ(Attribute(One(document.get(), "//p:TextLine/p:Coords"), "points"),
+                  "100,200 400,200 400,300 100,300");
         CPointList* baseline = line->GetBaseline();
         ASSERT_EQ(baseline->GetNoPoints(), 2);
         EXPECT_EQ(baseline->GetHeadPoint()->GetX(), 100);
@@ -777,28 +813,34 @@ TEST_F(MsXmlDocLayoutWriterTest, ReadingOrderWithOnlyEmptyGroupsIsNotWritten)
 
     DocPtr document = WriteAndCheck(layout, "empty-order.xml");
     ASSERT_TRUE(document);
-    EXPECT_EQ(Names(Select(document.get(), "/p:PcGts/p:Page/*")), (std::vector<std::string>{"ImageRegion"}));
+    EXPECT_EQ(Names(Select(document.get(), "/p:PcGts/p:Page/*")),
+              (std::vector<std::string>{"ImageRegion"}));
     ASSERT_EQ(root->GetSize(), 1);
     EXPECT_EQ(outer->GetSize(), 1);
 }
 
 TEST_F(MsXmlDocLayoutWriterTest, TextThatXmlForbidsRefusesTheSaveAndKeepsThePreviousFile)
 {
-    const struct {
+    const struct
+    {
         const char* what;
         void (*spoil)(CDocumentLayout&, CTextLine*);
         const char* reason;
     } cases[] = {
         {"control character in an attribute",
          [](CDocumentLayout&, CTextLine* line) { line->SetCustomField(CUniString(u"a\u0001b")); },
-         "the attribute \"custom\" of \"TextLine\" in the object \"%1\" holds the character U+0001"},
+         "the attribute \"custom\" of \"TextLine\" in the object \"%1\" holds the character "
+         "U+0001"},
         {"lone surrogate in a text",
          [](CDocumentLayout&, CTextLine* line) {
              line->SetTextUnicode(CUniString(QString(QChar(0xD83D)) + QStringLiteral("x")));
          },
-         "the text of \"Unicode\" in \"TextEquiv\" in the object \"%1\" holds the character U+D83D"},
+         "the text of \"Unicode\" in \"TextEquiv\" in the object \"%1\" holds the character "
+         "U+D83D"},
         {"U+FFFF in the creator",
-         [](CDocumentLayout& layout, CTextLine*) { layout.SetCreator(CUniString(QString(QChar(0xFFFF)))); },
+         [](CDocumentLayout& layout, CTextLine*) {
+             layout.SetCreator(CUniString(QString(QChar(0xFFFF))));
+         },
          "the text of \"Creator\" in \"Metadata\" holds the character U+FFFF"},
         {"escape in a region reference",
          [](CDocumentLayout& layout, CTextLine* line) {
@@ -825,7 +867,8 @@ TEST_F(MsXmlDocLayoutWriterTest, TextThatXmlForbidsRefusesTheSaveAndKeepsThePrev
 
         CMsXmlDocLayoutWriter writer(m_Validator);
         EXPECT_FALSE(writer.WriteDocLayout(&layout, file.toUtf8().constData(), true));
-        const std::string reason = QString::fromUtf8(c.reason).replace(QStringLiteral("%1"), line->GetId()).toStdString();
+        const std::string reason =
+            QString::fromUtf8(c.reason).replace(QStringLiteral("%1"), line->GetId()).toStdString();
         EXPECT_NE(writer.GetErrorMsg().toStdString().find(reason), std::string::npos)
             << writer.GetErrorMsg().toStdString();
         EXPECT_EQ(ReadFile(file), "previous content");
@@ -864,7 +907,8 @@ TEST_F(MsXmlDocLayoutWriterTest, SchemaFailureThrowsOnlyWhenValidating)
     EXPECT_TRUE(validating.WriteDocLayout(&layout, file.toUtf8().constData(), false));
     EXPECT_NE(XmllintErrors(file), "");
     CMsXmlDocLayoutWriter withoutValidator;
-    EXPECT_TRUE(withoutValidator.WriteDocLayout(&layout, PathOf("unchecked.xml").toUtf8().constData(), true));
+    EXPECT_TRUE(withoutValidator.WriteDocLayout(
+        &layout, PathOf("unchecked.xml").toUtf8().constData(), true));
     EXPECT_NE(XmllintErrors(PathOf("unchecked.xml")), "");
 }
 
@@ -918,7 +962,8 @@ TEST_F(MsXmlDocLayoutWriterTest, FailedSaveReturnsFalseWithReason)
     const QString file = PathOf("missing-folder/page.xml");
     CMsXmlDocLayoutWriter writer;
     EXPECT_FALSE(writer.WriteDocLayout(&layout, file.toUtf8().constData(), false));
-    EXPECT_NE(writer.GetErrorMsg().toStdString().find("missing-folder/page.xml"), std::string::npos);
+    EXPECT_NE(writer.GetErrorMsg().toStdString().find("missing-folder/page.xml"),
+              std::string::npos);
     EXPECT_EQ(layout.GetDocumentFileLocation().toStdString(), file.toStdString());
     EXPECT_FALSE(QFile::exists(file));
 

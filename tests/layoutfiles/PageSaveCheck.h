@@ -48,9 +48,8 @@ inline std::unique_ptr<CDocumentLayout> SaveAndReadBack(CDocumentLayout* layout,
     EXPECT_EQ(XmllintErrors(path), "");
     CMsXmlDocLayoutReader reader(&LayoutDump::Provider());
     std::unique_ptr<CDocumentLayout> copy(reader.ReadDocLayout(path.c_str()));
-    EXPECT_NE(copy, nullptr) << reader.GetMessages()
-                                    .GetMessagesText(CMessage::TYPE_ERROR)
-                                    .toStdString();
+    EXPECT_NE(copy, nullptr)
+        << reader.GetMessages().GetMessagesText(CMessage::TYPE_ERROR).toStdString();
     EXPECT_EQ(LayoutDump::MessageIds(reader.GetMessages()), messageIds);
     return copy;
 }

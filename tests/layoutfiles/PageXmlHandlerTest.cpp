@@ -6,9 +6,9 @@
 #include "foundation/MsXmlNode.h"
 #include "foundation/MsXmlReader.h"
 #include "foundation/PageXmlValidatorProvider.h"
+#include "geometry/RegionPointList.h"
 #include "layout/Region.h"
 #include "layout/RegionInfo.h"
-#include "geometry/RegionPointList.h"
 #include "layoutfiles/Message.h"
 #include "layoutfiles/PageXmlHandler.h"
 
@@ -115,7 +115,8 @@ private:
 
 TEST_F(PageXmlDateTest, DatesAreReadAsUtc)
 {
-    const struct {
+    const struct
+    {
         const char* text;
         std::int64_t seconds;
     } cases[] = {
@@ -136,7 +137,8 @@ TEST_F(PageXmlDateTest, DatesAreReadAsUtc)
 
 TEST_F(PageXmlDateTest, AnEmptyDateBreaksTheReadingOffWithAMessage)
 {
-    const struct {
+    const struct
+    {
         std::string xml;
         const char* reason;
     } cases[] = {
@@ -186,7 +188,8 @@ TEST_F(PageXmlHandlerTest, PageAttributesAndAlternativeImages)
 
 TEST_F(PageXmlHandlerTest, PointsAttributeOf2013)
 {
-    const struct {
+    const struct
+    {
         const char* points;
         const char* outline; // null: "Missing coord point"
     } cases[] = {
@@ -245,7 +248,8 @@ TEST_F(PageXmlHandlerTest, RegionElementsGiveTheirTypes)
 {
     // In alphabetical order, so that the regions are seen to keep the document's order; a map
     // region is not read.
-    const struct {
+    const struct
+    {
         const char* element;
         int type;
     } cases[] = {
@@ -549,7 +553,8 @@ TEST_F(PageXmlHandlerTest, ReadingOrderOfTheNewerVersions)
 
 TEST_F(PageXmlHandlerTest, ReadingOrderOfTheOlderVersions)
 {
-    const struct {
+    const struct
+    {
         const char* version;
         const char* content;
         const char* order;

@@ -5,9 +5,9 @@
 #include "LayoutDump.h"
 
 #include "foundation/PageXmlValidatorProvider.h"
+#include "geometry/RegionPointList.h"
 #include "layoutfiles/Message.h"
 #include "layoutfiles/MsXmlDocLayoutReader.h"
-#include "geometry/RegionPointList.h"
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
 
 #include "support/TempFolder.h"

@@ -42,11 +42,21 @@ const std::map<std::string, std::string> kSchemaOfFolder = {
     {"alto-v2", "ALTO/alto-v2.0.xsd"},
 };
 
-const std::vector<std::string> kPageVersions = {"2009-03-16", "2010-01-12", "2010-03-19", "2013-07-15"};
+const std::vector<std::string> kPageVersions = {"2009-03-16", "2010-01-12", "2010-03-19",
+                                                "2013-07-15"};
 
-struct SchemaParserDeleter { void operator()(xmlSchemaParserCtxtPtr p) const { xmlSchemaFreeParserCtxt(p); } };
-struct SchemaDeleter { void operator()(xmlSchemaPtr p) const { xmlSchemaFree(p); } };
-struct ValidCtxtDeleter { void operator()(xmlSchemaValidCtxtPtr p) const { xmlSchemaFreeValidCtxt(p); } };
+struct SchemaParserDeleter
+{
+    void operator()(xmlSchemaParserCtxtPtr p) const { xmlSchemaFreeParserCtxt(p); }
+};
+struct SchemaDeleter
+{
+    void operator()(xmlSchemaPtr p) const { xmlSchemaFree(p); }
+};
+struct ValidCtxtDeleter
+{
+    void operator()(xmlSchemaValidCtxtPtr p) const { xmlSchemaFreeValidCtxt(p); }
+};
 
 void CollectError(void* userData, xmlErrorPtr error)
 {
@@ -60,14 +70,16 @@ void CollectError(void* userData, xmlErrorPtr error)
 Ostrel::CXmlLibrary::CSchemaFolderScope GrantFolderOf(const fs::path& file)
 {
     Ostrel::CXmlLibrary::Init();
-    return Ostrel::CXmlLibrary::CSchemaFolderScope(QString::fromStdString(file.parent_path().string()));
+    return Ostrel::CXmlLibrary::CSchemaFolderScope(
+        QString::fromStdString(file.parent_path().string()));
 }
 
 // A compiled schema, or null with the reason in `messages`.
 std::unique_ptr<xmlSchema, SchemaDeleter> CompileSchema(const fs::path& file, std::string& messages)
 {
     const auto granted = GrantFolderOf(file);
-    std::unique_ptr<xmlSchemaParserCtxt, SchemaParserDeleter> parser(xmlSchemaNewParserCtxt(file.c_str()));
+    std::unique_ptr<xmlSchemaParserCtxt, SchemaParserDeleter> parser(
+        xmlSchemaNewParserCtxt(file.c_str()));
     if (!parser) {
         messages = "cannot open " + file.string();
         return nullptr;
@@ -79,10 +91,12 @@ std::unique_ptr<xmlSchema, SchemaDeleter> CompileSchema(const fs::path& file, st
 DocPtr ReadXml(const fs::path& file)
 {
     const auto granted = GrantFolderOf(file);
-    return DocPtr(xmlReadFile(file.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    return DocPtr(xmlReadFile(file.c_str(), nullptr,
+                              XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
 }
 
-struct Fixture {
+struct Fixture
+{
     std::string folder;
     std::string file;
 };
@@ -101,12 +115,15 @@ std::vector<Fixture> AllFixtures()
             if (entry.path().extension() == ".xml")
                 fixtures.push_back({folder, entry.path().filename().string()});
     }
-    std::sort(fixtures.begin(), fixtures.end(),
-              [](const Fixture& a, const Fixture& b) { return a.folder + a.file < b.folder + b.file; });
+    std::sort(fixtures.begin(), fixtures.end(), [](const Fixture& a, const Fixture& b) {
+        return a.folder + a.file < b.folder + b.file;
+    });
     return fixtures;
 }
 
-class SchemaFixtureTest : public ::testing::TestWithParam<Fixture> {};
+class SchemaFixtureTest : public ::testing::TestWithParam<Fixture>
+{
+};
 
 TEST_P(SchemaFixtureTest, ValidatesAsItsNameSays)
 {
@@ -122,7 +139,8 @@ TEST_P(SchemaFixtureTest, ValidatesAsItsNameSays)
     DocPtr doc = ReadXml(kFixtureDir / fixture.folder / fixture.file);
     ASSERT_TRUE(doc) << fixture.file << " is not well-formed";
 
-    std::unique_ptr<xmlSchemaValidCtxt, ValidCtxtDeleter> validator(xmlSchemaNewValidCtxt(schema.get()));
+    std::unique_ptr<xmlSchemaValidCtxt, ValidCtxtDeleter> validator(
+        xmlSchemaNewValidCtxt(schema.get()));
     ASSERT_TRUE(validator);
     std::string errors;
     xmlSchemaSetValidStructuredErrors(validator.get(), &CollectError, &errors);
@@ -136,14 +154,16 @@ TEST_P(SchemaFixtureTest, ValidatesAsItsNameSays)
 
 std::string FixtureName(const ::testing::TestParamInfo<Fixture>& info)
 {
-    std::string name = info.param.folder + "_" + info.param.file.substr(0, info.param.file.size() - 4);
+    std::string name =
+        info.param.folder + "_" + info.param.file.substr(0, info.param.file.size() - 4);
     for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c)))
             c = '_';
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(SchemaSet, SchemaFixtureTest, ::testing::ValuesIn(AllFixtures()), FixtureName);
+INSTANTIATE_TEST_SUITE_P(SchemaSet, SchemaFixtureTest, ::testing::ValuesIn(AllFixtures()),
+                         FixtureName);
 
 TEST(SchemaSet, EveryFolderHasValidAndInvalidFixtures)
 {
@@ -158,15 +178,18 @@ TEST(SchemaSet, EveryFolderHasValidAndInvalidFixtures)
 
 // What the schema validator reads from an XSD: element names without a prefix, named complex
 // types (attributes, sequence elements, extensions) and named simple types with enumerations.
-struct SchemaMaps {
-    std::map<std::string, std::map<std::string, std::string>> types;  // complex type -> attribute -> type
-    std::map<std::string, std::vector<std::string>> values;           // simple type -> enumeration
-    std::map<std::string, std::string> documentation;                 // "Type::attribute" -> text
+struct SchemaMaps
+{
+    std::map<std::string, std::map<std::string, std::string>>
+        types;                                              // complex type -> attribute -> type
+    std::map<std::string, std::vector<std::string>> values; // simple type -> enumeration
+    std::map<std::string, std::string> documentation;       // "Type::attribute" -> text
 };
 
 bool Named(xmlNodePtr node, const char* name)
 {
-    return node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, reinterpret_cast<const xmlChar*>(name)) == 0;
+    return node->type == XML_ELEMENT_NODE
+           && xmlStrcmp(node->name, reinterpret_cast<const xmlChar*>(name)) == 0;
 }
 
 std::string WithoutPrefix(std::string type)
@@ -186,13 +209,15 @@ void CollectComplexType(xmlNodePtr element, const std::string& typeName, SchemaM
                     for (xmlNodePtr doc = annotation->children; doc; doc = doc->next)
                         if (Named(doc, "documentation")) {
                             xmlChar* text = xmlNodeGetContent(doc);
-                            maps.documentation.emplace(typeName + "::" + name, reinterpret_cast<const char*>(text));
+                            maps.documentation.emplace(typeName + "::" + name,
+                                                       reinterpret_cast<const char*>(text));
                             xmlFree(text);
                         }
         } else if (Named(child, "sequence")) {
             for (xmlNodePtr item = child->children; item; item = item->next)
                 if (Named(item, "element") && !Attribute(item, "type").empty())
-                    maps.types[typeName].emplace(Attribute(item, "name"), WithoutPrefix(Attribute(item, "type")));
+                    maps.types[typeName].emplace(Attribute(item, "name"),
+                                                 WithoutPrefix(Attribute(item, "type")));
         } else if (Named(child, "complexContent")) {
             for (xmlNodePtr extension = child->children; extension; extension = extension->next)
                 if (Named(extension, "extension"))
@@ -212,7 +237,8 @@ SchemaMaps ReadMaps(const fs::path& file)
             CollectComplexType(child, Attribute(child, "name"), maps);
         } else if (Named(child, "simpleType") && !Attribute(child, "name").empty()) {
             auto& values = maps.values[Attribute(child, "name")];
-            for (xmlNodePtr restriction = child->children; restriction; restriction = restriction->next)
+            for (xmlNodePtr restriction = child->children; restriction;
+                 restriction = restriction->next)
                 if (Named(restriction, "restriction")) {
                     for (xmlNodePtr e = restriction->children; e; e = e->next)
                         if (Named(e, "enumeration"))
@@ -228,26 +254,38 @@ TEST(SchemaSet, LatestPageSchemaGivesTheDialogsTypesAndValueLists)
 {
     const SchemaMaps maps = ReadMaps(kSchemaDir / "2013-07-15/pagecontent.xsd");
 
-    struct Row {
+    struct Row
+    {
         std::string type, attribute, simpleType;
         std::vector<std::string> someValues;
     };
     const std::vector<Row> rows = {
-        {"TextRegionType", "type", "TextTypeSimpleType",
-         {"paragraph", "heading", "caption", "header", "footer", "page-number", "drop-capital", "credit",
-          "floating", "signature-mark", "catch-word", "marginalia", "footnote", "footnote-continued",
-          "endnote", "TOC-entry", "other"}},
-        {"TextRegionType", "readingDirection", "ReadingDirectionSimpleType", {"left-to-right", "right-to-left"}},
+        {"TextRegionType",
+         "type",
+         "TextTypeSimpleType",
+         {"paragraph", "heading", "caption", "header", "footer", "page-number", "drop-capital",
+          "credit", "floating", "signature-mark", "catch-word", "marginalia", "footnote",
+          "footnote-continued", "endnote", "TOC-entry", "other"}},
+        {"TextRegionType",
+         "readingDirection",
+         "ReadingDirectionSimpleType",
+         {"left-to-right", "right-to-left"}},
         {"TextRegionType", "align", "AlignSimpleType", {"left", "centre", "right", "justify"}},
         {"TextRegionType", "primaryLanguage", "LanguageSimpleType", {"English", "German", "other"}},
-        {"TextRegionType", "secondaryScript", "ScriptSimpleType", {"Latn - Latin", "Latf - Latin (Fraktur variant)"}},
+        {"TextRegionType",
+         "secondaryScript",
+         "ScriptSimpleType",
+         {"Latn - Latin", "Latf - Latin (Fraktur variant)"}},
         {"TextRegionType", "production", "ProductionSimpleType", {"printed", "typewritten"}},
         {"TextStyleType", "textColour", "ColourSimpleType", {"black", "white", "other"}},
         {"TextStyleType", "bgColour", "ColourSimpleType", {}},
         {"TextLineType", "primaryLanguage", "LanguageSimpleType", {}},
         {"WordType", "language", "LanguageSimpleType", {}},
         {"GlyphType", "production", "ProductionSimpleType", {}},
-        {"ImageRegionType", "colourDepth", "ColourDepthSimpleType", {"bilevel", "greyscale", "colour"}},
+        {"ImageRegionType",
+         "colourDepth",
+         "ColourDepthSimpleType",
+         {"bilevel", "greyscale", "colour"}},
         {"LineDrawingRegionType", "penColour", "ColourSimpleType", {}},
         {"GraphicRegionType", "type", "GraphicsTypeSimpleType", {"logo", "stamp", "other"}},
         {"ChartRegionType", "type", "ChartTypeSimpleType", {"bar", "pie", "other"}},
@@ -258,12 +296,15 @@ TEST(SchemaSet, LatestPageSchemaGivesTheDialogsTypesAndValueLists)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.type + "::" + row.attribute);
         ASSERT_TRUE(maps.types.count(row.type));
-        EXPECT_EQ(maps.types.at(row.type).count(row.attribute) ? maps.types.at(row.type).at(row.attribute) : "",
+        EXPECT_EQ(maps.types.at(row.type).count(row.attribute)
+                      ? maps.types.at(row.type).at(row.attribute)
+                      : "",
                   row.simpleType);
         ASSERT_TRUE(maps.values.count(row.simpleType));
         const auto& values = maps.values.at(row.simpleType);
         EXPECT_FALSE(values.empty());
-        EXPECT_EQ(std::set<std::string>(values.begin(), values.end()).size(), values.size()) << "duplicate values";
+        EXPECT_EQ(std::set<std::string>(values.begin(), values.end()).size(), values.size())
+            << "duplicate values";
         for (const std::string& value : row.someValues)
             EXPECT_NE(std::find(values.begin(), values.end(), value), values.end()) << value;
     }
@@ -281,21 +322,40 @@ TEST(SchemaSet, EveryPageVersionDocumentsTheModelAttributes)
     // Each PAGE validator refills the shared documentation map, so opening a file of an older
     // version must not take the tool tips away.
     const std::vector<std::string> keys = {
-        "TextRegionType::orientation", "TextRegionType::readingDirection", "TextRegionType::type",
-        "TextRegionType::primaryLanguage", "TextRegionType::primaryScript", "TextRegionType::production",
-        "TextRegionType::align", "TextRegionType::indented", "TextRegionType::leading",
-        "TextStyleType::fontSize", "TextStyleType::textColour", "TextStyleType::kerning",
-        "TextStyleType::reverseVideo", "TextLineType::primaryLanguage", "WordType::language",
-        "GlyphType::ligature", "GlyphType::symbol", "ImageRegionType::colourDepth",
-        "LineDrawingRegionType::penColour", "GraphicRegionType::numColours", "TableRegionType::lineSeparators",
-        "ChartRegionType::type", "SeparatorRegionType::colour", "MathsRegionType::bgColour",
-        "ChemRegionType::orientation", "MusicRegionType::bgColour", "AdvertRegionType::orientation",
+        "TextRegionType::orientation",
+        "TextRegionType::readingDirection",
+        "TextRegionType::type",
+        "TextRegionType::primaryLanguage",
+        "TextRegionType::primaryScript",
+        "TextRegionType::production",
+        "TextRegionType::align",
+        "TextRegionType::indented",
+        "TextRegionType::leading",
+        "TextStyleType::fontSize",
+        "TextStyleType::textColour",
+        "TextStyleType::kerning",
+        "TextStyleType::reverseVideo",
+        "TextLineType::primaryLanguage",
+        "WordType::language",
+        "GlyphType::ligature",
+        "GlyphType::symbol",
+        "ImageRegionType::colourDepth",
+        "LineDrawingRegionType::penColour",
+        "GraphicRegionType::numColours",
+        "TableRegionType::lineSeparators",
+        "ChartRegionType::type",
+        "SeparatorRegionType::colour",
+        "MathsRegionType::bgColour",
+        "ChemRegionType::orientation",
+        "MusicRegionType::bgColour",
+        "AdvertRegionType::orientation",
     };
     for (const std::string& version : kPageVersions) {
         const SchemaMaps maps = ReadMaps(kSchemaDir / version / "pagecontent.xsd");
         for (const std::string& key : keys) {
             auto it = maps.documentation.find(key);
-            EXPECT_TRUE(it != maps.documentation.end() && !it->second.empty()) << version << " " << key;
+            EXPECT_TRUE(it != maps.documentation.end() && !it->second.empty())
+                << version << " " << key;
         }
     }
 }
@@ -309,9 +369,11 @@ TEST(SchemaSet, PageSchemasUseTheVersionNamespaceAndAnUnprefixedVocabulary)
         ASSERT_TRUE(Named(root, "schema"));
         ASSERT_TRUE(root->ns);
         EXPECT_EQ(root->ns->prefix, nullptr) << version;
-        EXPECT_STREQ(reinterpret_cast<const char*>(root->ns->href), "http://www.w3.org/2001/XMLSchema");
-        EXPECT_EQ(Attribute(root, "targetNamespace"), "http://schema.quillora.org/PAGE/gts/pagecontent/" + version);
+        EXPECT_STREQ(reinterpret_cast<const char*>(root->ns->href),
+                     "http://www.w3.org/2001/XMLSchema");
+        EXPECT_EQ(Attribute(root, "targetNamespace"),
+                  "http://schema.quillora.org/PAGE/gts/pagecontent/" + version);
     }
 }
 
-}  // namespace
+} // namespace

@@ -9,7 +9,8 @@
 
 namespace XmlTrees {
 
-struct DocDeleter {
+struct DocDeleter
+{
     void operator()(xmlDocPtr document) const { xmlFreeDoc(document); }
 };
 using DocPtr = std::unique_ptr<xmlDoc, DocDeleter>;

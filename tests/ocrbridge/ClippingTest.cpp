@@ -78,8 +78,12 @@ TEST(ClippingTest, PixelsOutsideThePolygonBecomeWhite)
         ASSERT_NE(image, nullptr);
         pixSetAllArbitrary(image.get(), c.dark);
         ASSERT_TRUE(ClearPixelsOutsidePolygon(&triangle, image.get(), 100, 200));
-        for (const auto& [x, y, inside] : {std::tuple{0, 0, true}, {9, 0, true}, {0, 9, true},
-                                          {4, 4, true}, {9, 9, false}, {6, 6, false}}) {
+        for (const auto& [x, y, inside] : {std::tuple{0, 0, true},
+                                           {9, 0, true},
+                                           {0, 9, true},
+                                           {4, 4, true},
+                                           {9, 9, false},
+                                           {6, 6, false}}) {
             l_uint32 value = 0;
             pixGetPixel(image.get(), x, y, &value);
             EXPECT_EQ(value, inside ? c.dark : c.white) << x << "," << y;

@@ -54,8 +54,10 @@ TEST_F(CommandLineTest, UsageErrorsPrintTheUsageText)
         {"debug alone", {"-debug"}},
         {"input path as the last argument",
          {"-out-xml", Path("a.xml"), "-rec-mode", "layout", "-inp-img"}},
-        {"empty recognition mode", {"-inp-img", Page(), "-out-xml", Path("a.xml"), "-rec-mode", ""}},
-        {"option in other case", {"-INP-IMG", Page(), "-out-xml", Path("a.xml"), "-rec-mode", "layout"}},
+        {"empty recognition mode",
+         {"-inp-img", Page(), "-out-xml", Path("a.xml"), "-rec-mode", ""}},
+        {"option in other case",
+         {"-INP-IMG", Page(), "-out-xml", Path("a.xml"), "-rec-mode", "layout"}},
     };
     for (const Case& c : cases) {
         const Outcome outcome = RunOcrivane(c.arguments);
@@ -89,8 +91,8 @@ TEST_F(CommandLineTest, DebugPrintsTheSettingsAndProgress)
     EXPECT_TRUE(outcome.out.startsWith(expectedStart)) << outcome.out.toStdString();
     EXPECT_TRUE(outcome.out.contains("  TessPageSegMode: SINGLE_LINE\n"));
     EXPECT_TRUE(outcome.out.contains("  Clipping Polygon File: \n"));
-    EXPECT_TRUE(outcome.out.contains(
-        " Selected tessPageSegMode not supported for layout recognition.\n Falling back to AUTO.\n"));
+    EXPECT_TRUE(outcome.out.contains(" Selected tessPageSegMode not supported for layout "
+                                     "recognition.\n Falling back to AUTO.\n"));
     EXPECT_TRUE(outcome.out.contains("Image loaded: 1400x1100 pixel\n"));
     EXPECT_TRUE(outcome.out.endsWith("Done\n"));
 }
@@ -109,16 +111,27 @@ TEST_F(CommandLineTest, FailedRunsEndWithCode4AndLeaveTheResultPathAlone)
         bool messageOnErrorStream;
     };
     const Case cases[] = {
-        {"missing image", {"-inp-img", folder.QPath("missing.tif"), "-rec-mode", "ocr-lines"}, false},
-        {"unreadable image", {"-inp-img", folder.QPath("broken.tif"), "-rec-mode", "layout"}, false},
-        {"no engine data", {"-inp-img", Page(), "-rec-mode", "ocr-words", "-tessdata", folder.QPath("none")}, false},
+        {"missing image",
+         {"-inp-img", folder.QPath("missing.tif"), "-rec-mode", "ocr-lines"},
+         false},
+        {"unreadable image",
+         {"-inp-img", folder.QPath("broken.tif"), "-rec-mode", "layout"},
+         false},
+        {"no engine data",
+         {"-inp-img", Page(), "-rec-mode", "ocr-words", "-tessdata", folder.QPath("none")},
+         false},
         {"unknown language", {"-inp-img", Page(), "-rec-mode", "ocr-words", "-lang", "xx"}, false},
         {"missing polygon file",
-         {"-inp-img", Page(), "-rec-mode", "ocr-lines", "-clippingPolygon", folder.QPath("none.txt")}, true},
+         {"-inp-img", Page(), "-rec-mode", "ocr-lines", "-clippingPolygon",
+          folder.QPath("none.txt")},
+         true},
         {"empty polygon file",
-         {"-inp-img", Page(), "-rec-mode", "ocr-lines", "-clippingPolygon", folder.QPath("empty.txt")}, true},
+         {"-inp-img", Page(), "-rec-mode", "ocr-lines", "-clippingPolygon",
+          folder.QPath("empty.txt")},
+         true},
         {"polygon outside the image",
-         {"-inp-img", Page(), "-rec-mode", "layout", "-clippingPolygon", folder.QPath("far.txt")}, true},
+         {"-inp-img", Page(), "-rec-mode", "layout", "-clippingPolygon", folder.QPath("far.txt")},
+         true},
     };
     folder.Write("empty.txt", "");
     folder.Write("far.txt", "5000,5000\r\n6000,5000\r\n6000,6000");
@@ -127,7 +140,8 @@ TEST_F(CommandLineTest, FailedRunsEndWithCode4AndLeaveTheResultPathAlone)
         arguments << "-out-xml" << result << "-debug";
         const Outcome outcome = RunOcrivane(arguments);
         EXPECT_EQ(outcome.exitCode, 4) << c.what;
-        EXPECT_TRUE(outcome.out.endsWith("Error: export not successful.\n") || c.messageOnErrorStream)
+        EXPECT_TRUE(outcome.out.endsWith("Error: export not successful.\n")
+                    || c.messageOnErrorStream)
             << c.what << ": " << outcome.out.toStdString();
         if (c.messageOnErrorStream) {
             EXPECT_FALSE(outcome.err.isEmpty()) << c.what;
@@ -142,9 +156,9 @@ TEST_F(CommandLineTest, DataFolderMayBeTheEngineDataOrItsParentWithBlanks)
     const QString tessdata = QStringLiteral(OCRIVANE_SYSTEM_TESSDATA);
     const QString parent = QDir(tessdata).absoluteFilePath(QStringLiteral(".."));
     for (const QString& folder : {tessdata + " ", parent + " "}) {
-        const Outcome outcome = RunOcrivane({"-inp-img", Page(), "-out-xml", Path("data.xml"),
-                                             "-rec-mode", "ocr-regions", "-tessdata", folder,
-                                             "-lang", "xx", "-lang", "eng"});
+        const Outcome outcome =
+            RunOcrivane({"-inp-img", Page(), "-out-xml", Path("data.xml"), "-rec-mode",
+                         "ocr-regions", "-tessdata", folder, "-lang", "xx", "-lang", "eng"});
         EXPECT_EQ(outcome.exitCode, 0) << folder.toStdString() << outcome.err.toStdString();
     }
 }
@@ -154,8 +168,8 @@ TEST_F(CommandLineTest, RunTestsEndsWithCode0WhateverElseIsGiven)
     // Without sample pages every check says what it misses.
     TempFolder empty;
     ASSERT_TRUE(empty.IsValid());
-    const Outcome outcome = RunOcrivane({"-rec-mode", "-run-tests", "-run-tests", "-inp-img"},
-                                        empty.QPath(""));
+    const Outcome outcome =
+        RunOcrivane({"-rec-mode", "-run-tests", "-run-tests", "-inp-img"}, empty.QPath(""));
     EXPECT_EQ(outcome.exitCode, 0);
     EXPECT_TRUE(outcome.out.contains("\nFirst test:\n\n"));
     EXPECT_TRUE(outcome.out.endsWith("\nPress ENTER to continue\n"));
@@ -172,10 +186,10 @@ TEST_F(CommandLineTest, RunTestsWritesEveryStageOfTheSamplePages)
     const Outcome outcome = RunOcrivane({"-run-tests"}, temp.QPath(""));
     EXPECT_EQ(outcome.exitCode, 0);
     const QDir output(temp.QPath("Tesseract/output"));
-    for (const char* name : {"00001198_bb.xml", "00001198.xml", "00001198_text.xml",
-                             "00001198_tl.xml", "00001198_words.xml", "00001198_glyphs.xml",
-                             "00001198_clip.xml", "00001198_clipPoly.xml",
-                             "00000259_clipPolyFromFile.xml"}) {
+    for (const char* name :
+         {"00001198_bb.xml", "00001198.xml", "00001198_text.xml", "00001198_tl.xml",
+          "00001198_words.xml", "00001198_glyphs.xml", "00001198_clip.xml", "00001198_clipPoly.xml",
+          "00000259_clipPolyFromFile.xml"}) {
         const QString file = output.filePath(QString::fromLatin1(name));
         EXPECT_TRUE(QFile::exists(file)) << name;
         EXPECT_EQ(SchemaErrors(file), "") << name;
@@ -185,7 +199,8 @@ TEST_F(CommandLineTest, RunTestsWritesEveryStageOfTheSamplePages)
     QStringList lines;
     for (xmlNode* line : Elements(fromFile.get(), "TextLine"))
         lines += TextOf(line);
-    EXPECT_EQ(lines, QStringList({TestPage::Lines()[2].join(u' '), TestPage::Lines()[3].join(u' ')}));
+    EXPECT_EQ(lines,
+              QStringList({TestPage::Lines()[2].join(u' '), TestPage::Lines()[3].join(u' ')}));
 }
 
 } // namespace

@@ -45,10 +45,18 @@ TEST(ConversionTest, PageSegModesByNameAndRecognitionMode)
         int layout;
     };
     const Case cases[] = {
-        {"AUTO", 3, 3},          {"AUTO_OSD", 1, 3},      {"AUTO_ONLY", 2, 2},
-        {"OSD_ONLY", 0, 3},      {"SINGLE_COLUMN", 4, 4}, {"SINGLE_BLOCK_VERT_TEXT", 5, 3},
-        {"SINGLE_BLOCK", 6, 6},  {"SINGLE_LINE", 7, 3},   {"SINGLE_WORD", 8, 3},
-        {"CIRCLE_WORD", 9, 3},   {"SINGLE_CHAR", 10, 3},  {"single_line", 3, 3},
+        {"AUTO", 3, 3},
+        {"AUTO_OSD", 1, 3},
+        {"AUTO_ONLY", 2, 2},
+        {"OSD_ONLY", 0, 3},
+        {"SINGLE_COLUMN", 4, 4},
+        {"SINGLE_BLOCK_VERT_TEXT", 5, 3},
+        {"SINGLE_BLOCK", 6, 6},
+        {"SINGLE_LINE", 7, 3},
+        {"SINGLE_WORD", 8, 3},
+        {"CIRCLE_WORD", 9, 3},
+        {"SINGLE_CHAR", 10, 3},
+        {"single_line", 3, 3},
         {"", 3, 3},
     };
     for (const Case& c : cases) {
@@ -100,7 +108,8 @@ TEST(ConversionTest, OutlinesFromBoxesAndMasks)
 TEST(ConversionTest, TheShippedFilterReplacesLigaturesOnEveryLevel)
 {
     CMsXmlParameterReader reader;
-    CTextFilter filter(reader.ReadParameters(OSTREL_PROGRAM_DIR "/data/tesseract/implicit_text_filter.xml"));
+    CTextFilter filter(
+        reader.ReadParameters(OSTREL_PROGRAM_DIR "/data/tesseract/implicit_text_filter.xml"));
     const CUniString ligatures(u"\uFB01ne \uFB02ow o\uFB00 a\uFB03x wa\uFB04e");
     const CUniString letters("fine flow off affix waffle");
 

@@ -125,7 +125,8 @@ DocPtr ParseFile(const QString& file)
     if (!input.open(QIODevice::ReadOnly))
         return nullptr;
     const QByteArray bytes = input.readAll();
-    return DocPtr(xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr, XML_PARSE_NONET));
+    return DocPtr(
+        xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr, XML_PARSE_NONET));
 }
 
 std::vector<xmlNode*> Elements(xmlDoc* doc, const char* localName)
@@ -158,7 +159,8 @@ std::vector<xmlNode*> Children(xmlNode* node, const char* localName)
 QString Attribute(xmlNode* node, const char* name)
 {
     xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
-    const QString text = value != nullptr ? QString::fromUtf8(reinterpret_cast<char*>(value)) : QString();
+    const QString text =
+        value != nullptr ? QString::fromUtf8(reinterpret_cast<char*>(value)) : QString();
     xmlFree(value);
     return text;
 }

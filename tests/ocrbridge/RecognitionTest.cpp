@@ -33,8 +33,8 @@ protected:
     static DocPtr Recognise(const QString& mode, const QStringList& extra = {})
     {
         const QString result = s_Folder->QPath((mode + ".xml").toStdString());
-        QStringList arguments = {"-inp-img", s_Folder->QPath("page.tif"), "-out-xml", result,
-                                 "-rec-mode", mode};
+        QStringList arguments = {
+            "-inp-img", s_Folder->QPath("page.tif"), "-out-xml", result, "-rec-mode", mode};
         arguments += extra;
         const Outcome outcome = RunOcrivane(arguments);
         EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
@@ -98,7 +98,8 @@ TEST_F(RecognitionTest, EachLevelNestsObjectsWithMatchingText)
         const char* mode;
         int depth; // 0 regions, 1 lines, 2 words, 3 glyphs
     };
-    const Case cases[] = {{"ocr-regions", 0}, {"ocr-lines", 1}, {"ocr-words", 2}, {"ocr-glyphs", 3}};
+    const Case cases[] = {
+        {"ocr-regions", 0}, {"ocr-lines", 1}, {"ocr-words", 2}, {"ocr-glyphs", 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         DocPtr doc = Recognise(QString::fromLatin1(c.mode));

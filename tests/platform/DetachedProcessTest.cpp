@@ -22,7 +22,8 @@ using namespace Ostrel;
 namespace {
 
 // A file with the given content and permissions in the folder; its path.
-QString MakeFile(TestSupport::TempFolder& folder, const char* name, const char* content, QFile::Permissions permissions)
+QString MakeFile(TestSupport::TempFolder& folder, const char* name, const char* content,
+                 QFile::Permissions permissions)
 {
     const QString path = folder.QPath(name);
     QFile file(path);
@@ -37,7 +38,8 @@ TEST(DetachedProcessTest, FailedStartGivesTheSystemCode)
 {
     TestSupport::TempFolder folder;
     const QFile::Permissions runnable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-    const struct {
+    const struct
+    {
         QString program;
         int error;
     } cases[] = {
@@ -57,8 +59,9 @@ TEST(DetachedProcessTest, StartedProgramGetsItsArgumentsAndStandardInput)
     int fds[2];
     ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
     // dd copies its standard input to the file its argument names.
-    EXPECT_EQ(CDetachedProcess::Start(QStringLiteral("/bin/dd"),
-                                      {QStringLiteral("of=") + target, QStringLiteral("status=none")}, fds[0]),
+    EXPECT_EQ(CDetachedProcess::Start(
+                  QStringLiteral("/bin/dd"),
+                  {QStringLiteral("of=") + target, QStringLiteral("status=none")}, fds[0]),
               0);
     ::close(fds[0]);
     ASSERT_EQ(::write(fds[1], "records", 7), 7);

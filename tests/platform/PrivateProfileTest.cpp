@@ -28,8 +28,8 @@ protected:
     QString Value(const char16_t* section, const char16_t* key, long size = 256)
     {
         std::vector<char16_t> buffer(static_cast<std::size_t>(size));
-        const long count = GetPrivateProfileString(section, key, u"dflt  ", buffer.data(), size,
-                                                   File());
+        const long count =
+            GetPrivateProfileString(section, key, u"dflt  ", buffer.data(), size, File());
         return QString::fromUtf16(buffer.data(), count);
     }
 
@@ -72,17 +72,18 @@ TEST_F(PrivateProfile, ReadingRules)
           "[ second ]\n"
           "empty=\n"
           "noequals\n");
-    struct Case { const char16_t* section; const char16_t* key; const char* value; };
-    for (const Case& c : {Case{u"first", u"KEY ONE", "value with blanks"},
-                          Case{u"First", u"quoted", "  kept  "},
-                          Case{u"First", u"single", "x"},
-                          Case{u"First", u"mixed", "\"x'"},
-                          Case{u"First", u"greek", "αβγ"},
-                          Case{u"First", u"; comment", "dflt"},
-                          Case{u" SECOND ", u"empty", ""},
-                          Case{u"second", u"noequals", ""},
-                          Case{u"second", u"absent", "dflt"},
-                          Case{u"absent", u"empty", "dflt"}})
+    struct Case
+    {
+        const char16_t* section;
+        const char16_t* key;
+        const char* value;
+    };
+    for (const Case& c :
+         {Case{u"first", u"KEY ONE", "value with blanks"}, Case{u"First", u"quoted", "  kept  "},
+          Case{u"First", u"single", "x"}, Case{u"First", u"mixed", "\"x'"},
+          Case{u"First", u"greek", "αβγ"}, Case{u"First", u"; comment", "dflt"},
+          Case{u" SECOND ", u"empty", ""}, Case{u"second", u"noequals", ""},
+          Case{u"second", u"absent", "dflt"}, Case{u"absent", u"empty", "dflt"}})
         EXPECT_EQ(Value(c.section, c.key), QString::fromUtf8(c.value))
             << QString::fromUtf16(c.section).toStdString() << "/"
             << QString::fromUtf16(c.key).toStdString();
@@ -159,12 +160,17 @@ TEST_F(PrivateProfile, WritingRefusesTextThatWouldChangeOtherEntries)
 {
     const QByteArray original = "[s]\nk=v\n";
     Write(original);
-    struct Case { const char16_t* section; const char16_t* key; const char16_t* value; };
-    for (const Case& c : {Case{u"s", u"k", u"a\n[evil]\nx=1"}, Case{u"s", u"k", u"a\rb"},
-                          Case{u"s", u"a=b", u"v"}, Case{u"s", u";k", u"v"},
-                          Case{u"s", u"[k]", u"v"}, Case{u"a]b", u"k", u"v"},
-                          Case{u"", u"k", u"v"}, Case{u"s", u"  ", u"v"},
-                          Case{u"s", nullptr, u"v"}, Case{u"s", u"k", nullptr}})
+    struct Case
+    {
+        const char16_t* section;
+        const char16_t* key;
+        const char16_t* value;
+    };
+    for (const Case& c :
+         {Case{u"s", u"k", u"a\n[evil]\nx=1"}, Case{u"s", u"k", u"a\rb"}, Case{u"s", u"a=b", u"v"},
+          Case{u"s", u";k", u"v"}, Case{u"s", u"[k]", u"v"}, Case{u"a]b", u"k", u"v"},
+          Case{u"", u"k", u"v"}, Case{u"s", u"  ", u"v"}, Case{u"s", nullptr, u"v"},
+          Case{u"s", u"k", nullptr}})
         EXPECT_EQ(WritePrivateProfileString(c.section, c.key, c.value, File()), 0);
     EXPECT_EQ(Read(), original);
 }

@@ -40,15 +40,18 @@ TEST(UserPromptDialog, CancelAfterEditingGivesTheDefaultTextAndOkTheEditedOne)
         QTest::keyClicks(edit, QStringLiteral("Headings"));
         if (!cancel)
             TestSupport::SaveGrab(&dialog, QStringLiteral("UserPromptDialog"));
-        QTest::mouseClick(Child<QPushButton>(&dialog, cancel ? "button_2" : "button_1"), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(&dialog, cancel ? "button_2" : "button_1"),
+                          Qt::LeftButton);
         EXPECT_FALSE(dialog.isVisible());
-        EXPECT_EQ(dialog.GetText(), cancel ? QStringLiteral("Group 1") : QStringLiteral("Headings"));
+        EXPECT_EQ(dialog.GetText(),
+                  cancel ? QStringLiteral("Group 1") : QStringLiteral("Headings"));
     }
 }
 
 TEST(DeleteDialog, OneChoiceShowsDeleteAndCancelAndTheArrowsMoveOnlyBetweenThem)
 {
-    CDeleteDialog dialog(nullptr, QStringLiteral("Delete"), QStringLiteral("Delete the selected regions?"));
+    CDeleteDialog dialog(nullptr, QStringLiteral("Delete"),
+                         QStringLiteral("Delete the selected regions?"));
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     QApplication::setActiveWindow(&dialog);
@@ -65,9 +68,8 @@ TEST(DeleteDialog, OneChoiceShowsDeleteAndCancelAndTheArrowsMoveOnlyBetweenThem)
         Qt::Key key;
         QPushButton* expected;
     } steps[] = {
-        {Qt::Key_Left, first},  // no hidden second choice to move to
-        {Qt::Key_Right, cancel},
-        {Qt::Key_Right, cancel},
+        {Qt::Key_Left, first}, // no hidden second choice to move to
+        {Qt::Key_Right, cancel}, {Qt::Key_Right, cancel},
         {Qt::Key_Down, cancel}, // swallowed, no move
         {Qt::Key_Left, first},
     };
@@ -81,7 +83,8 @@ TEST(DeleteDialog, OneChoiceShowsDeleteAndCancelAndTheArrowsMoveOnlyBetweenThem)
 
 TEST(DeleteDialog, TwoChoicesLeftReachesTheSecondAndCancelLeavesTheResultAtZero)
 {
-    CDeleteDialog dialog(QStringLiteral("Delete"), QStringLiteral("Delete the region and its lines?"),
+    CDeleteDialog dialog(QStringLiteral("Delete"),
+                         QStringLiteral("Delete the region and its lines?"),
                          QStringLiteral("Region only"), QStringLiteral("With lines"));
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
@@ -98,7 +101,8 @@ TEST(DeleteDialog, TwoChoicesLeftReachesTheSecondAndCancelLeavesTheResultAtZero)
     QTest::mouseClick(Child<QPushButton>(&dialog, "button_2"), Qt::LeftButton);
     EXPECT_EQ(dialog.GetResult(), 0);
 
-    CDeleteDialog again(QStringLiteral("Delete"), QStringLiteral("?"), QStringLiteral("A"), QStringLiteral("B"));
+    CDeleteDialog again(QStringLiteral("Delete"), QStringLiteral("?"), QStringLiteral("A"),
+                        QStringLiteral("B"));
     again.show();
     QTest::mouseClick(Child<QPushButton>(&again, "button_7"), Qt::LeftButton);
     EXPECT_EQ(again.GetResult(), 2);
@@ -121,7 +125,8 @@ TEST(GenericMessageDialog, BareAndWindowsLineBreaksBothShowAsLines)
 
 TEST(GenericMessageDialog, CopyPutsTheWholeTextOnTheClipboardAndLeavesNoSelection)
 {
-    CGenericMessageDialog dialog(QStringLiteral("Statistics"), QStringLiteral("Regions: 3\r\nLines: 12"));
+    CGenericMessageDialog dialog(QStringLiteral("Statistics"),
+                                 QStringLiteral("Regions: 3\r\nLines: 12"));
     dialog.show();
     QApplication::clipboard()->clear();
     QTest::mouseClick(Child<QPushButton>(&dialog, "button_1014"), Qt::LeftButton);

@@ -22,7 +22,8 @@ TEST(PromptService, AWorkersQuestionIsAskedOnTheGuiThreadAndTheWorkerGetsTheAnsw
     std::thread worker([&] {
         answer = prompts.ShowMessage({QStringLiteral("Confirm"), QStringLiteral("Keep waiting?"),
                                       PromptButtons::YesNo, PromptIcon::Question});
-        text = prompts.AskText(QStringLiteral("Name"), QStringLiteral("Name:"), QStringLiteral("default"));
+        text = prompts.AskText(QStringLiteral("Name"), QStringLiteral("Name:"),
+                               QStringLiteral("default"));
         done = true;
     });
     // The GUI thread keeps running its events while the worker waits for the answers.

@@ -26,10 +26,8 @@ TEST(RibbonBar, KeyTipsBecomeMnemonics)
         char keyTip;
         const char* expected;
     } cases[] = {
-        {"Home", 'H', "&Home"},
-        {"Text Lines (F7)", 'L', "Text &Lines (F7)"},
-        {"File", 'f', "&File"},
-        {"Save & Close", 's', "&Save && Close"},
+        {"Home", 'H', "&Home"},     {"Text Lines (F7)", 'L', "Text &Lines (F7)"},
+        {"File", 'f', "&File"},     {"Save & Close", 's', "&Save && Close"},
         {"Zoom", 'q', "Zoom (&Q)"},
     };
     for (const auto& c : cases)
@@ -64,15 +62,17 @@ TEST(RibbonBar, RightClickMenuHasTwoItemsAndMovesTheQuickAccessToolbar)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
     for (const bool below : {false, true}) {
-        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), ribbon->mapToGlobal(QPoint(5, 5)));
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                ribbon->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(ribbon, &click);
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_NE(menu, nullptr);
         const QList<QAction*> items = menu->actions();
         ASSERT_EQ(items.size(), 2);
         EXPECT_EQ(items[0]->text(), QStringLiteral("Customize Quick Access Toolbar..."));
-        EXPECT_EQ(items[1]->text(), below ? QStringLiteral("Show Quick Access Toolbar Above the Ribbon")
-                                          : QStringLiteral("Show Quick Access Toolbar Below the Ribbon"));
+        EXPECT_EQ(items[1]->text(),
+                  below ? QStringLiteral("Show Quick Access Toolbar Above the Ribbon")
+                        : QStringLiteral("Show Quick Access Toolbar Below the Ribbon"));
         items[1]->trigger();
         menu->close();
         EXPECT_EQ(ribbon->IsQuickAccessToolbarBelow(), !below);

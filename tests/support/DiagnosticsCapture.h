@@ -13,9 +13,10 @@ class DiagnosticsCapture
 public:
     DiagnosticsCapture()
     {
-        m_Previous = Ostrel::CDiagnostics::SetSink([this](Ostrel::CDiagnostics::Stream stream, std::string_view text) {
-            (stream == Ostrel::CDiagnostics::Stream::Error ? m_Error : m_Output).append(text);
-        });
+        m_Previous = Ostrel::CDiagnostics::SetSink(
+            [this](Ostrel::CDiagnostics::Stream stream, std::string_view text) {
+                (stream == Ostrel::CDiagnostics::Stream::Error ? m_Error : m_Output).append(text);
+            });
     }
     ~DiagnosticsCapture() { Ostrel::CDiagnostics::SetSink(std::move(m_Previous)); }
     DiagnosticsCapture(const DiagnosticsCapture&) = delete;

@@ -54,7 +54,9 @@ inline long ResidentKilobytes()
     unsigned long long resident = 0;
     const bool read = std::fscanf(statm, "%llu %llu", &size, &resident) == 2;
     std::fclose(statm);
-    return read ? static_cast<long>(resident * static_cast<unsigned long long>(sysconf(_SC_PAGESIZE)) / 1024) : 0;
+    return read ? static_cast<long>(resident
+                                    * static_cast<unsigned long long>(sysconf(_SC_PAGESIZE)) / 1024)
+                : 0;
 }
 
 inline int RunWithinMemoryBound(unsigned long long extraBytes, const std::function<int()>& work)

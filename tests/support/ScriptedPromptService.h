@@ -44,11 +44,23 @@ public:
     {
         Push({Kind::Message, answer, QString(), 0, {}});
     }
-    void ExpectText(const QString& text) { Push({Kind::Text, Ostrel::PromptAnswer::Ok, text, 0, {}}); }
-    void ExpectLongMessage() { Push({Kind::LongMessage, Ostrel::PromptAnswer::Ok, QString(), 0, {}}); }
+    void ExpectText(const QString& text)
+    {
+        Push({Kind::Text, Ostrel::PromptAnswer::Ok, text, 0, {}});
+    }
+    void ExpectLongMessage()
+    {
+        Push({Kind::LongMessage, Ostrel::PromptAnswer::Ok, QString(), 0, {}});
+    }
     // The index of the command button to press; -1 closes the box.
-    void ExpectChoice(int choice) { Push({Kind::Choice, Ostrel::PromptAnswer::Ok, QString(), choice, {}}); }
-    void ExpectOpenFiles(const QStringList& files) { Push({Kind::OpenFiles, Ostrel::PromptAnswer::Ok, QString(), 0, files}); }
+    void ExpectChoice(int choice)
+    {
+        Push({Kind::Choice, Ostrel::PromptAnswer::Ok, QString(), choice, {}});
+    }
+    void ExpectOpenFiles(const QStringList& files)
+    {
+        Push({Kind::OpenFiles, Ostrel::PromptAnswer::Ok, QString(), 0, files});
+    }
 
     std::vector<Question> Asked() const
     {
@@ -65,21 +77,27 @@ protected:
     Ostrel::PromptAnswer DoShowMessage(const Ostrel::CPromptMessage& message) override
     {
         Answer answer;
-        return Take({Kind::Message, message.caption, message.text, message.buttons, OnGuiThread()}, answer)
+        return Take({Kind::Message, message.caption, message.text, message.buttons, OnGuiThread()},
+                    answer)
                    ? answer.answer
                    : Ostrel::PromptAnswer::Cancel;
     }
-    QString DoAskText(const QString& caption, const QString& prompt, const QString& defaultText) override
+    QString DoAskText(const QString& caption, const QString& prompt,
+                      const QString& defaultText) override
     {
         Answer answer;
-        return Take({Kind::Text, caption, prompt, Ostrel::PromptButtons::OkCancel, OnGuiThread()}, answer)
+        return Take({Kind::Text, caption, prompt, Ostrel::PromptButtons::OkCancel, OnGuiThread()},
+                    answer)
                    ? answer.text
                    : defaultText;
     }
-    int DoAskDeleteChoice(const QString& caption, const QString& question, const QString&, const QString&) override
+    int DoAskDeleteChoice(const QString& caption, const QString& question, const QString&,
+                          const QString&) override
     {
         Answer answer;
-        return Take({Kind::DeleteChoice, caption, question, Ostrel::PromptButtons::OkCancel, OnGuiThread()}, answer)
+        return Take({Kind::DeleteChoice, caption, question, Ostrel::PromptButtons::OkCancel,
+                     OnGuiThread()},
+                    answer)
                    ? answer.choice
                    : 0;
     }
@@ -91,21 +109,29 @@ protected:
     void DoShowAutoSaveFiles(const QString& backupFolder) override
     {
         Answer answer;
-        Take({Kind::AutoSaveFiles, QString(), backupFolder, Ostrel::PromptButtons::Ok, OnGuiThread()}, answer);
+        Take({Kind::AutoSaveFiles, QString(), backupFolder, Ostrel::PromptButtons::Ok,
+              OnGuiThread()},
+             answer);
     }
 
-    int DoAskChoice(const QString& caption, const QString& message, const QStringList& choices) override
+    int DoAskChoice(const QString& caption, const QString& message,
+                    const QStringList& choices) override
     {
         Answer answer;
-        return Take({Kind::Choice, caption, message + QStringLiteral("\n[") + choices.join(QStringLiteral("|")) + QStringLiteral("]"),
-                     Ostrel::PromptButtons::Ok, OnGuiThread()}, answer)
+        return Take({Kind::Choice, caption,
+                     message + QStringLiteral("\n[") + choices.join(QStringLiteral("|"))
+                         + QStringLiteral("]"),
+                     Ostrel::PromptButtons::Ok, OnGuiThread()},
+                    answer)
                    ? answer.choice
                    : -1;
     }
     QStringList DoAskOpenFiles(const QString& caption, const QString& filter, bool) override
     {
         Answer answer;
-        return Take({Kind::OpenFiles, caption, filter, Ostrel::PromptButtons::OkCancel, OnGuiThread()}, answer)
+        return Take({Kind::OpenFiles, caption, filter, Ostrel::PromptButtons::OkCancel,
+                     OnGuiThread()},
+                    answer)
                    ? answer.files
                    : QStringList();
     }
@@ -113,7 +139,8 @@ protected:
 private:
     static bool OnGuiThread()
     {
-        return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+        return QCoreApplication::instance()
+               && QThread::currentThread() == QCoreApplication::instance()->thread();
     }
 
     void Push(const Answer& answer)

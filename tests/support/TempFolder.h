@@ -44,10 +44,7 @@ public:
             << path;
         return path;
     }
-    QByteArray Read(const std::string& name) const
-    {
-        return ReadFile(QPath(name));
-    }
+    QByteArray Read(const std::string& name) const { return ReadFile(QPath(name)); }
     // The names of the files in the folder, sorted.
     QStringList Files() const { return QDir(m_Folder.path()).entryList(QDir::Files); }
 

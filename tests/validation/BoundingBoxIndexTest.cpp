@@ -26,8 +26,7 @@ TEST(BoundingBoxIndexTest, FindsWhatComparingEveryBoxFinds)
     std::uniform_int_distribution<int> size(0, 120);
     std::vector<QRect> boxes;
     for (int i = 0; i < 300; ++i)
-        boxes.emplace_back(QPoint(position(random), position(random)),
-                           QPoint(0, 0));
+        boxes.emplace_back(QPoint(position(random), position(random)), QPoint(0, 0));
     for (QRect& box : boxes)
         box.setBottomRight(box.topLeft() + QPoint(size(random), size(random)));
     // A page-wide box, a box far outside and an invalid one.

@@ -43,9 +43,9 @@ std::unique_ptr<CDocumentLayout> PageWithFindings()
 TEST(DocLayoutValidatorTest, RootAndGroupsInTheirOrder)
 {
     auto layout = PageWithFindings();
-    const CValidationMessageTree all = Validate(
-        layout.get(), V::VALIDATE_REGIONS_WITHIN_DOCUMENT_BOUNDARIES | V::VALIDATE_GTSID_DEFINED
-                          | V::VALIDATE_READING_ORDER_DEFINED);
+    const CValidationMessageTree all =
+        Validate(layout.get(), V::VALIDATE_REGIONS_WITHIN_DOCUMENT_BOUNDARIES
+                                   | V::VALIDATE_GTSID_DEFINED | V::VALIDATE_READING_ORDER_DEFINED);
     EXPECT_EQ(all->GetType(), CValidationMessage::TYPE_ROOT);
     EXPECT_EQ(all->GetCaption(), CUniString("Validation Results"));
     EXPECT_EQ(all->GetMessageId(), 0);
@@ -74,8 +74,7 @@ TEST(DocLayoutValidatorTest, RootAndGroupsInTheirOrder)
         EXPECT_EQ(group->GetChild(0)->GetType(), CValidationMessage::TYPE_MESSAGE);
     }
 
-    const CValidationMessageTree notes =
-        Validate(layout.get(), V::VALIDATE_READING_ORDER_DEFINED);
+    const CValidationMessageTree notes = Validate(layout.get(), V::VALIDATE_READING_ORDER_DEFINED);
     EXPECT_EQ(notes->GetDescription(), CUniString("There are notes"));
     EXPECT_EQ(Dump(notes.get()),
               "Notes\n  No reading order | No reading order is defined for the document.\n");

@@ -34,7 +34,7 @@ TEST(LayoutValidateToolTest, PrintsTheResultTree)
     TestSupport::TempFolder folder;
     const std::string layout = folder.Write(
         "page.xml", Page("<TextRegion id=\"r1\">" + Box(10, 10, 40, 40)
-                         + "<TextEquiv><Unicode>fi\xc2\xa0</Unicode></TextEquiv></TextRegion>",
+                             + "<TextEquiv><Unicode>fi\xc2\xa0</Unicode></TextEquiv></TextRegion>",
                          100, 60));
     std::unique_ptr<COpenCvBiLevelImage> image(
         COpenCvBiLevelImage::Create(100, 60, RGBCOLOUR_WHITE));
@@ -52,9 +52,9 @@ TEST(LayoutValidateToolTest, PrintsTheResultTree)
     ASSERT_TRUE(writer.WriteParameters(&rules, rulesPath.c_str()));
     rules.DeleteAll();
 
-    const ToolRun run = RunTool({"--checks", "0x104000", "--filter", "1", "--text-filter",
-                             QString::fromStdString(rulesPath), QString::fromStdString(layout),
-                             imagePath});
+    const ToolRun run =
+        RunTool({"--checks", "0x104000", "--filter", "1", "--text-filter",
+                 QString::fromStdString(rulesPath), QString::fromStdString(layout), imagePath});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.output,
               "Validation Results: There are warnings\n"

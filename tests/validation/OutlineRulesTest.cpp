@@ -19,31 +19,43 @@ TEST(OutlineRulesTest, PolygonsWithinDocumentBoundaries)
 {
     // r1 reaches x = width, one past the last column; r2 reaches the last column; l1 leaves the
     // page at the top; the border reaches past the bottom.
-    auto layout = ReadPage(Page("<Border>" + Box(0, 0, 999, 800) + "</Border>"
-                                "<PrintSpace>" + Box(10, 10, 990, 790) + "</PrintSpace>"
-                                "<TextRegion id=\"r1\">" + Box(900, 0, 1000, 100) + "</TextRegion>"
-                                "<TextRegion id=\"r2\">" + Box(0, 200, 999, 799)
-                                + "<TextLine id=\"l1\">" + Box(0, -1, 10, 10) + "</TextLine>"
-                                  "</TextRegion>"),
-                           CMessage::ID_POLYGON_OUT_OF_BOUNDS);
+    auto layout =
+        ReadPage(Page("<Border>" + Box(0, 0, 999, 800)
+                      + "</Border>"
+                        "<PrintSpace>"
+                      + Box(10, 10, 990, 790)
+                      + "</PrintSpace>"
+                        "<TextRegion id=\"r1\">"
+                      + Box(900, 0, 1000, 100)
+                      + "</TextRegion>"
+                        "<TextRegion id=\"r2\">"
+                      + Box(0, 200, 999, 799) + "<TextLine id=\"l1\">" + Box(0, -1, 10, 10)
+                      + "</TextLine>"
+                        "</TextRegion>"),
+                 CMessage::ID_POLYGON_OUT_OF_BOUNDS);
     const char* message = "Polygon out of document boundaries | One or more points of a polygon "
                           "are out of the document's boundaries.\n";
     EXPECT_EQ(Findings(layout.get(), V::VALIDATE_REGIONS_WITHIN_DOCUMENT_BOUNDARIES),
               std::string("Errors\n  ") + message
                   + "    Region r1 -> r1\n    Text line l1 -> l1\n    Border\n");
     // The page outlines are checked whatever the filter.
-    EXPECT_EQ(Findings(layout.get(), V::VALIDATE_REGIONS_WITHIN_DOCUMENT_BOUNDARIES,
-                       V::FILTER_WORD),
-              std::string("Errors\n  ") + message + "    Border\n");
+    EXPECT_EQ(
+        Findings(layout.get(), V::VALIDATE_REGIONS_WITHIN_DOCUMENT_BOUNDARIES, V::FILTER_WORD),
+        std::string("Errors\n  ") + message + "    Border\n");
 }
 
 TEST(OutlineRulesTest, RegionsWithinBorder)
 {
-    auto layout = ReadPage(Page("<Border>" + Box(10, 10, 990, 790) + "</Border>"
-                                "<PrintSpace>" + Box(5, 20, 900, 700) + "</PrintSpace>"
-                                "<TextRegion id=\"r1\">" + Box(10, 10, 500, 790) + "</TextRegion>"
-                                "<SeparatorRegion id=\"r2\">" + Box(600, 100, 995, 110)
-                                + "</SeparatorRegion>"));
+    auto layout = ReadPage(Page("<Border>" + Box(10, 10, 990, 790)
+                                + "</Border>"
+                                  "<PrintSpace>"
+                                + Box(5, 20, 900, 700)
+                                + "</PrintSpace>"
+                                  "<TextRegion id=\"r1\">"
+                                + Box(10, 10, 500, 790)
+                                + "</TextRegion>"
+                                  "<SeparatorRegion id=\"r2\">"
+                                + Box(600, 100, 995, 110) + "</SeparatorRegion>"));
     const CValidationMessageTree result = Validate(layout.get(), V::VALIDATE_REGIONS_WITHIN_BORDER);
     EXPECT_EQ(Dump(result.get()),
               "Warnings\n  Regions out of border | Some regions are partly outside the specified "
@@ -60,11 +72,12 @@ TEST(OutlineRulesTest, RegionsWithinBorder)
 TEST(OutlineRulesTest, RegionsWithinTheirParent)
 {
     // l1 lies on its region's outline; l2 sticks out of r1 and w1 out of l2.
-    auto layout = ReadPage(Page("<TextRegion id=\"r1\">" + Box(0, 0, 100, 100)
-                                + "<TextLine id=\"l1\">" + Box(0, 0, 100, 100) + "</TextLine>"
-                                + "<TextLine id=\"l2\">" + Box(10, 50, 120, 60)
-                                + "<Word id=\"w1\">" + Box(10, 40, 20, 60) + "</Word>"
-                                  "</TextLine></TextRegion>"));
+    auto layout =
+        ReadPage(Page("<TextRegion id=\"r1\">" + Box(0, 0, 100, 100) + "<TextLine id=\"l1\">"
+                      + Box(0, 0, 100, 100) + "</TextLine>" + "<TextLine id=\"l2\">"
+                      + Box(10, 50, 120, 60) + "<Word id=\"w1\">" + Box(10, 40, 20, 60)
+                      + "</Word>"
+                        "</TextLine></TextRegion>"));
     const char* message = "Regions not within parent | Some text regions are partly or completely "
                           "outside their parent region\n";
     EXPECT_EQ(Findings(layout.get(), V::VALIDATE_REGION_WITHIN_PARENT_REGION),
@@ -73,7 +86,8 @@ TEST(OutlineRulesTest, RegionsWithinTheirParent)
                     "    Word w1 not within Text line l2 -> w1\n");
     EXPECT_EQ(Findings(layout.get(), V::VALIDATE_REGION_WITHIN_PARENT_REGION,
                        V::FILTER_LAYOUT_REGION | V::FILTER_WORD),
-              std::string("Warnings\n  ") + message + "    Word w1 not within Text line l2 -> w1\n");
+              std::string("Warnings\n  ") + message
+                  + "    Word w1 not within Text line l2 -> w1\n");
 
     // A word of the temporary line is not tested against that line.
     CDocumentLayout built;
@@ -137,12 +151,19 @@ TEST(OutlineRulesTest, MarginalRegionsInsideThePrintSpace)
 {
     // r1 touches the print space with one corner; r2 lies wholly outside it; r3 is inside but a
     // paragraph; r4 is inside.
-    auto layout = ReadPage(Page(
-        "<PrintSpace>" + Box(100, 100, 900, 700) + "</PrintSpace>"
-        "<TextRegion id=\"r1\" type=\"marginalia\">" + Box(900, 700, 990, 790) + "</TextRegion>"
-        "<TextRegion id=\"r2\" type=\"page-number\">" + Box(10, 10, 50, 50) + "</TextRegion>"
-        "<TextRegion id=\"r3\" type=\"paragraph\">" + Box(200, 200, 300, 300) + "</TextRegion>"
-        "<TextRegion id=\"r4\" type=\"catch-word\">" + Box(200, 650, 300, 720) + "</TextRegion>"));
+    auto layout = ReadPage(Page("<PrintSpace>" + Box(100, 100, 900, 700)
+                                + "</PrintSpace>"
+                                  "<TextRegion id=\"r1\" type=\"marginalia\">"
+                                + Box(900, 700, 990, 790)
+                                + "</TextRegion>"
+                                  "<TextRegion id=\"r2\" type=\"page-number\">"
+                                + Box(10, 10, 50, 50)
+                                + "</TextRegion>"
+                                  "<TextRegion id=\"r3\" type=\"paragraph\">"
+                                + Box(200, 200, 300, 300)
+                                + "</TextRegion>"
+                                  "<TextRegion id=\"r4\" type=\"catch-word\">"
+                                + Box(200, 650, 300, 720) + "</TextRegion>"));
     EXPECT_EQ(Findings(layout.get(), V::VALIDATE_PRINTSPACE, 0),
               "Warnings\n  Print Space | There are problems regarding the print space.\n"
               "    A marginalia region is inside the print space! -> r1\n"

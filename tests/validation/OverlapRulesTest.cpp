@@ -24,17 +24,27 @@ TEST(OverlapRulesTest, OverlappingObjectsOfOneLevelAndLayer)
 {
     // r1 and r2 share one corner point; r3 lies inside r4 without touching its edges; r5 and r6
     // overlap but lie in different layers, while their lines overlap in no layer.
-    auto layout = ReadPage(Page(
-        "<Layers><Layer id=\"a\" zIndex=\"1\"><RegionRef regionRef=\"r5\"/></Layer>"
-        "<Layer id=\"b\" zIndex=\"2\"><RegionRef regionRef=\"r6\"/></Layer></Layers>"
-        "<TextRegion id=\"r1\">" + Box(0, 0, 50, 50) + "</TextRegion>"
-        "<TextRegion id=\"r2\">" + Box(50, 50, 90, 90) + "</TextRegion>"
-        "<TextRegion id=\"r3\">" + Box(210, 10, 240, 40) + "</TextRegion>"
-        "<TextRegion id=\"r4\">" + Box(200, 0, 300, 100) + "</TextRegion>"
-        "<TextRegion id=\"r5\">" + Box(400, 0, 500, 100) + "<TextLine id=\"l5\">"
-        + Box(400, 0, 500, 50) + "</TextLine></TextRegion>"
-        "<TextRegion id=\"r6\">" + Box(450, 0, 550, 100) + "<TextLine id=\"l6\">"
-        + Box(450, 0, 550, 50) + "</TextLine></TextRegion>"));
+    auto layout =
+        ReadPage(Page("<Layers><Layer id=\"a\" zIndex=\"1\"><RegionRef regionRef=\"r5\"/></Layer>"
+                      "<Layer id=\"b\" zIndex=\"2\"><RegionRef regionRef=\"r6\"/></Layer></Layers>"
+                      "<TextRegion id=\"r1\">"
+                      + Box(0, 0, 50, 50)
+                      + "</TextRegion>"
+                        "<TextRegion id=\"r2\">"
+                      + Box(50, 50, 90, 90)
+                      + "</TextRegion>"
+                        "<TextRegion id=\"r3\">"
+                      + Box(210, 10, 240, 40)
+                      + "</TextRegion>"
+                        "<TextRegion id=\"r4\">"
+                      + Box(200, 0, 300, 100)
+                      + "</TextRegion>"
+                        "<TextRegion id=\"r5\">"
+                      + Box(400, 0, 500, 100) + "<TextLine id=\"l5\">" + Box(400, 0, 500, 50)
+                      + "</TextLine></TextRegion>"
+                        "<TextRegion id=\"r6\">"
+                      + Box(450, 0, 550, 100) + "<TextLine id=\"l6\">" + Box(450, 0, 550, 50)
+                      + "</TextLine></TextRegion>"));
     EXPECT_EQ(Findings(layout.get(), V::VALIDATE_REGIONS_DONT_OVERLAP),
               std::string("Warnings\n  ") + OVERLAP
                   + "    Region r1 overlaps Region r2 -> r1\n"
@@ -62,13 +72,13 @@ TEST(OverlapRulesTest, OverlapAreaOnceFromEachSide)
     PageBuilder::AddRegion(&layout, "r1", 0, 0, 9, 3);
     PageBuilder::AddRegion(&layout, "r2", 5, 0, 14, 3);
     PageBuilder::AddRegion(&layout, "r3", 100, 100, 120, 120);
-    EXPECT_EQ(Findings(&layout, V::VALIDATE_REGIONS_DONT_OVERLAP
-                                    | V::CALCULATE_REGION_OVERLAP_AREA),
-              "Notes\n  Region overlap area | Calculated region overlap area\n"
-              "    Region r1 overlaps Region r2 | 20 -> r1 {0x4}\n"
-              "    Region r2 overlaps Region r1 | 20 -> r2 {0x4}\n"
-              "Warnings\n  Overlapping regions | Some regions overlap each other\n"
-              "    Region r1 overlaps Region r2 -> r1\n    Region r2 overlaps Region r1 -> r2\n");
+    EXPECT_EQ(
+        Findings(&layout, V::VALIDATE_REGIONS_DONT_OVERLAP | V::CALCULATE_REGION_OVERLAP_AREA),
+        "Notes\n  Region overlap area | Calculated region overlap area\n"
+        "    Region r1 overlaps Region r2 | 20 -> r1 {0x4}\n"
+        "    Region r2 overlaps Region r1 | 20 -> r2 {0x4}\n"
+        "Warnings\n  Overlapping regions | Some regions overlap each other\n"
+        "    Region r1 overlaps Region r2 -> r1\n    Region r2 overlaps Region r1 -> r2\n");
     // The outlines that the area was computed from are unchanged.
     EXPECT_EQ(layout.GetRegion(0)->GetCoords()->GetNoPoints(), 4);
 }
@@ -151,7 +161,7 @@ TEST(OverlapRulesTest, ComponentsPartlyOutsideTheirRegion)
 
     // No image, or no region level in the filter: nothing.
     EXPECT_EQ(Findings(&layout, V::VALIDATE_COMPONENTS_INSIDE_REGIONS), "");
-    EXPECT_EQ(Findings(&layout, V::VALIDATE_COMPONENTS_INSIDE_REGIONS, V::FILTER_TEXT_LINE,
-                       image.get()),
-              "");
+    EXPECT_EQ(
+        Findings(&layout, V::VALIDATE_COMPONENTS_INSIDE_REGIONS, V::FILTER_TEXT_LINE, image.get()),
+        "");
 }

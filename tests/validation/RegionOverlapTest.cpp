@@ -58,8 +58,8 @@ TEST(RegionOverlapTest, IdenticalRectanglesOverlapOncePerCell)
     CDocumentLayout layout;
     CLayoutRegion* first = PageBuilder::AddRegion(&layout, "a", 0, 0, 9, 3);
     CLayoutRegion* second = PageBuilder::AddRegion(&layout, "b", 0, 0, 9, 3);
-    CLayoutRegion* third = PageBuilder::AddRegion(&layout, "c", 0, 0, 9, 3,
-                                                  CLayoutRegion::TYPE_IMAGE);
+    CLayoutRegion* third =
+        PageBuilder::AddRegion(&layout, "c", 0, 0, 9, 3, CLayoutRegion::TYPE_IMAGE);
     Representation a(first);
     Representation b(second);
     Representation c(third);

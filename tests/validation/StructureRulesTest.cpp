@@ -25,21 +25,31 @@ CLayoutRegion* AddTextRegion(CDocumentLayout* layout, const char* id, const char
 
 TEST(StructureRulesTest, RegionsThatDoNotBelongInTheReadingOrder)
 {
-    auto layout = ReadPage(Page(
-        "<ReadingOrder><OrderedGroup id=\"ro\" caption=\"order\">"
-        "<RegionRefIndexed regionRef=\"sep\" index=\"0\"/>"
-        "<RegionRefIndexed regionRef=\"pn\" index=\"1\"/>"
-        "<RegionRefIndexed regionRef=\"para\" index=\"2\"/>"
-        "<UnorderedGroupIndexed id=\"g\" caption=\"side\" index=\"3\">"
-        "<RegionRef regionRef=\"sep2\"/><RegionRef regionRef=\"untyped\"/>"
-        "<RegionRef regionRef=\"toc\"/></UnorderedGroupIndexed>"
-        "</OrderedGroup></ReadingOrder>"
-        "<SeparatorRegion id=\"sep\">" + Box(0, 0, 10, 10) + "</SeparatorRegion>"
-        "<SeparatorRegion id=\"sep2\">" + Box(0, 0, 10, 10) + "</SeparatorRegion>"
-        "<TextRegion id=\"pn\" type=\"page-number\">" + Box(0, 0, 10, 10) + "</TextRegion>"
-        "<TextRegion id=\"para\" type=\"paragraph\">" + Box(0, 0, 10, 10) + "</TextRegion>"
-        "<TextRegion id=\"toc\" type=\"TOC-entry\">" + Box(0, 0, 10, 10) + "</TextRegion>"
-        "<TextRegion id=\"untyped\">" + Box(0, 0, 10, 10) + "</TextRegion>"));
+    auto layout = ReadPage(Page("<ReadingOrder><OrderedGroup id=\"ro\" caption=\"order\">"
+                                "<RegionRefIndexed regionRef=\"sep\" index=\"0\"/>"
+                                "<RegionRefIndexed regionRef=\"pn\" index=\"1\"/>"
+                                "<RegionRefIndexed regionRef=\"para\" index=\"2\"/>"
+                                "<UnorderedGroupIndexed id=\"g\" caption=\"side\" index=\"3\">"
+                                "<RegionRef regionRef=\"sep2\"/><RegionRef regionRef=\"untyped\"/>"
+                                "<RegionRef regionRef=\"toc\"/></UnorderedGroupIndexed>"
+                                "</OrderedGroup></ReadingOrder>"
+                                "<SeparatorRegion id=\"sep\">"
+                                + Box(0, 0, 10, 10)
+                                + "</SeparatorRegion>"
+                                  "<SeparatorRegion id=\"sep2\">"
+                                + Box(0, 0, 10, 10)
+                                + "</SeparatorRegion>"
+                                  "<TextRegion id=\"pn\" type=\"page-number\">"
+                                + Box(0, 0, 10, 10)
+                                + "</TextRegion>"
+                                  "<TextRegion id=\"para\" type=\"paragraph\">"
+                                + Box(0, 0, 10, 10)
+                                + "</TextRegion>"
+                                  "<TextRegion id=\"toc\" type=\"TOC-entry\">"
+                                + Box(0, 0, 10, 10)
+                                + "</TextRegion>"
+                                  "<TextRegion id=\"untyped\">"
+                                + Box(0, 0, 10, 10) + "</TextRegion>"));
     EXPECT_EQ(Findings(layout.get(), V::VALIDATE_TYPE_OF_REGIONS_IN_READING_ORDER),
               "Notes\n  Suspicious regions in reading order | There are one or more regions "
               "within unordered groups that are not supposed to be in the reading order.\n"
@@ -47,9 +57,9 @@ TEST(StructureRulesTest, RegionsThatDoNotBelongInTheReadingOrder)
               "Warnings\n  Suspicious regions in reading order | There are one or more regions "
               "within ordered groups that are not supposed to be in the reading order.\n"
               "    Region sep (Separator) -> sep\n    Text Region pn (page-number) -> pn\n");
-    EXPECT_EQ(Findings(layout.get(), V::VALIDATE_TYPE_OF_REGIONS_IN_READING_ORDER,
-                       V::FILTER_TEXT_LINE),
-              "");
+    EXPECT_EQ(
+        Findings(layout.get(), V::VALIDATE_TYPE_OF_REGIONS_IN_READING_ORDER, V::FILTER_TEXT_LINE),
+        "");
     // An untyped region missing from the reading order is not reported.
     layout->GetReadingOrder()->RemoveRegionRef(CUniString("untyped"));
     EXPECT_EQ(Findings(layout.get(), V::VALIDATE_READING_ORDER_COMPLETE), "");
@@ -128,13 +138,17 @@ TEST(StructureRulesTest, RegionsInNoLayer)
 
 TEST(StructureRulesTest, MissingChildElements)
 {
-    auto layout = ReadPage(Page(
-        "<TextRegion id=\"r1\">" + Box(0, 0, 500, 500) + "<TextLine id=\"l1\">"
-        + Box(0, 0, 500, 100) + "<Word id=\"w1\">" + Box(0, 0, 100, 100) + "<Glyph id=\"g1\">"
-        + Box(0, 0, 50, 100) + "</Glyph></Word><Word id=\"w2\">" + Box(200, 0, 300, 100)
-        + "</Word></TextLine><TextLine id=\"l2\">" + Box(0, 200, 500, 300) + "</TextLine>"
-        "</TextRegion><TextRegion id=\"r2\">" + Box(600, 0, 700, 100) + "</TextRegion>"
-        "<SeparatorRegion id=\"s1\">" + Box(800, 0, 810, 100) + "</SeparatorRegion>"));
+    auto layout = ReadPage(Page("<TextRegion id=\"r1\">" + Box(0, 0, 500, 500)
+                                + "<TextLine id=\"l1\">" + Box(0, 0, 500, 100) + "<Word id=\"w1\">"
+                                + Box(0, 0, 100, 100) + "<Glyph id=\"g1\">" + Box(0, 0, 50, 100)
+                                + "</Glyph></Word><Word id=\"w2\">" + Box(200, 0, 300, 100)
+                                + "</Word></TextLine><TextLine id=\"l2\">" + Box(0, 200, 500, 300)
+                                + "</TextLine>"
+                                  "</TextRegion><TextRegion id=\"r2\">"
+                                + Box(600, 0, 700, 100)
+                                + "</TextRegion>"
+                                  "<SeparatorRegion id=\"s1\">"
+                                + Box(800, 0, 810, 100) + "</SeparatorRegion>"));
     const char* message =
         "Notes\n  Missing child elements | Some text elements have no child elements.\n";
     const char* lines = "    Region r2 has no lines | The text region has no text lines although "

@@ -63,8 +63,8 @@ TEST(TextRulesTest, MissingUnicodeTextAndMissingText)
 TEST(TextRulesTest, DeprecatedReplacementAndPendingCharacters)
 {
     CDocumentLayout layout;
-    CLayoutRegion* region = WithText(AddRegion(&layout, "r1", 0, 0, 100, 100),
-                                     QStringLiteral("fi\u00a0x"));
+    CLayoutRegion* region =
+        WithText(AddRegion(&layout, "r1", 0, 0, 100, 100), QStringLiteral("fi\u00a0x"));
     CTextLine* line = WithText(AddLine(region, "l1", 0, 0, 100, 50), QStringLiteral("x\uf51c"));
     CWord* word = WithText(AddWord(line, "w1", 0, 0, 50, 50), QStringLiteral("\ufffd"));
     WithText(AddGlyph(word, "g1", 0, 0, 10, 50), QStringLiteral("a\u00a0"));
@@ -80,13 +80,13 @@ TEST(TextRulesTest, DeprecatedReplacementAndPendingCharacters)
               "    Region r1 | Deprecated characters found: \\n0066,0069; 00A0 -> r1\n"
               "    Glyph g1 | Deprecated characters found: \\n00A0 -> g1\n");
     EXPECT_EQ(Findings(&layout, V::VALIDATE_DEPRECATED_CHARACTERS), "");
-    EXPECT_EQ(Findings(&layout, V::VALIDATE_REPLACEMENT_CHARACTER | V::VALIDATE_PENDING_CHARACTER,
-                       0),
-              "Notes\n  Replacement Character | Some text elements contain the replacement "
-              "character (Unicode U+FFFD).\n"
-              "    Word w1 | Replacement character(s) found.\\n -> w1\n"
-              "Warnings\n  Pending Character | Some text elements contain one or more pending "
-              "characters.\n    Text line l1 | Pending character(s) found.\\n -> l1\n");
+    EXPECT_EQ(
+        Findings(&layout, V::VALIDATE_REPLACEMENT_CHARACTER | V::VALIDATE_PENDING_CHARACTER, 0),
+        "Notes\n  Replacement Character | Some text elements contain the replacement "
+        "character (Unicode U+FFFD).\n"
+        "    Word w1 | Replacement character(s) found.\\n -> w1\n"
+        "Warnings\n  Pending Character | Some text elements contain one or more pending "
+        "characters.\n    Text line l1 | Pending character(s) found.\\n -> l1\n");
 }
 
 TEST(TextRulesTest, LineBreaksAndSpaces)
@@ -94,12 +94,11 @@ TEST(TextRulesTest, LineBreaksAndSpaces)
     CDocumentLayout layout;
     const char* texts[] = {"a\r\nb\r\n", "a\r", "\r\nx", " a  b ", "a \r\nb"};
     for (int i = 0; i < 5; ++i)
-        WithText(AddRegion(&layout, ("r" + std::to_string(i + 1)).c_str(), 0, 0, 10, 10),
-                 texts[i]);
+        WithText(AddRegion(&layout, ("r" + std::to_string(i + 1)).c_str(), 0, 0, 10, 10), texts[i]);
     CLayoutRegion* region = AddRegion(&layout, "r6", 0, 0, 100, 100);
     WithText(AddLine(region, "l1", 0, 0, 100, 40), "a\nb ");
-    CWord* word = WithText(AddWord(AddLine(region, "l2", 0, 50, 100, 90), "w1", 0, 50, 50, 90),
-                           "a b");
+    CWord* word =
+        WithText(AddWord(AddLine(region, "l2", 0, 50, 100, 90), "w1", 0, 50, 50, 90), "a b");
     WithText(AddGlyph(word, "g1", 0, 50, 10, 90), "\n");
     EXPECT_EQ(Findings(&layout, V::VALIDATE_TEXT_CONTENT),
               "Warnings\n  Text content | Some text elements have suspicious content.\n"
@@ -131,8 +130,7 @@ TEST(TextRulesTest, CountsAndChildTexts)
     // Three lines against four lines of text: counted, not compared.
     CLayoutRegion* r1 = WithText(AddRegion(&layout, "r1", 0, 0, 100, 300), "a\r\nb\r\n\r\nc");
     for (int i = 0; i < 3; ++i)
-        WithText(AddLine(r1, ("l" + std::to_string(i + 1)).c_str(), 0, i * 100, 100,
-                         i * 100 + 90),
+        WithText(AddLine(r1, ("l" + std::to_string(i + 1)).c_str(), 0, i * 100, 100, i * 100 + 90),
                  "x");
     // Lines are paired with the region's text top to bottom, whatever their stored order.
     CLayoutRegion* r2 = WithText(AddRegion(&layout, "r2", 200, 0, 300, 300), "one\r\ntwo");

@@ -58,7 +58,7 @@ inline std::unique_ptr<CDocumentLayout> ReadPage(const std::string& document,
     for (int i = 0; i < messages.GetSize(); ++i)
         if (messages.GetMessage(i)->m_Id != allowedMessage)
             ADD_FAILURE() << messages.GetMessage(i)->GetCaption().toStdString() << ": "
-                      << messages.GetMessage(i)->GetDescription().toStdString();
+                          << messages.GetMessage(i)->GetDescription().toStdString();
     EXPECT_TRUE(layout != nullptr);
     return layout;
 }
@@ -106,8 +106,7 @@ inline std::string Dump(const CValidationMessage* node, int depth = 0)
 // Validate, then Dump.
 inline std::string Findings(CDocumentLayout* layout, int checks,
                             int filter = CDocLayoutValidator::FILTER_EVERYTHING,
-                            COpenCvBiLevelImage* image = nullptr,
-                            CTextFilter* textFilter = nullptr)
+                            COpenCvBiLevelImage* image = nullptr, CTextFilter* textFilter = nullptr)
 {
     return Dump(Validate(layout, checks, filter, image, textFilter).get());
 }

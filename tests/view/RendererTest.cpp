@@ -12,9 +12,11 @@ protected:
     // A text region with one text line, a chemistry and a music region.
     static QString Body()
     {
-        return QStringLiteral("<TextRegion id=\"t\">%1<TextLine id=\"l\">%2</TextLine></TextRegion>"
-                          "<ChemRegion id=\"c\">%3</ChemRegion><MusicRegion id=\"m\">%4</MusicRegion>")
-            .arg(Box(20, 20, 380, 140), Box(40, 40, 360, 100), Box(20, 200, 180, 300), Box(220, 200, 380, 300));
+        return QStringLiteral(
+                   "<TextRegion id=\"t\">%1<TextLine id=\"l\">%2</TextLine></TextRegion>"
+                   "<ChemRegion id=\"c\">%3</ChemRegion><MusicRegion id=\"m\">%4</MusicRegion>")
+            .arg(Box(20, 20, 380, 140), Box(40, 40, 360, 100), Box(20, 200, 180, 300),
+                 Box(220, 200, 380, 300));
     }
 
     Ostrel::CDocumentView* Open()
@@ -59,15 +61,16 @@ TEST_F(RendererTest, OutlineStylesComeFromIntGuiParametersOnly)
     StartApp();
     m_Frame->SetIntGuiParam(11102, 0); // text lines at the region level: colour, thick
     m_Frame->SetIntGuiParam(11129, 4); // the border at the border level: no line
-    Ostrel::CDocumentView* view = OpenPage(QStringLiteral("s"), 400, 320,
-                                           QStringLiteral("<Border>%1</Border>").arg(Box(5, 5, 395, 315)) + Body());
+    Ostrel::CDocumentView* view =
+        OpenPage(QStringLiteral("s"), 400, 320,
+                 QStringLiteral("<Border>%1</Border>").arg(Box(5, 5, 395, 315)) + Body());
     ASSERT_NE(view, nullptr);
     SetClientSize(view, 600, 500);
     view->OnZoom100();
     view->CenterImage();
     view->SetDisplayMode(Ostrel::CDisplayMode::REGIONS);
     EXPECT_EQ(At(view, 200, 100), QColor(50, 205, 50));
-    EXPECT_EQ(At(view, 200, 99), QColor(50, 205, 50)); // two pixels wide
+    EXPECT_EQ(At(view, 200, 99), QColor(50, 205, 50));  // two pixels wide
     EXPECT_EQ(At(view, 5, 150), QColor(192, 192, 192)); // the border, grey at the region level
     view->SetDisplayMode(Ostrel::CDisplayMode::BORDER);
     EXPECT_EQ(At(view, 5, 150), QColor(Qt::white));
@@ -76,7 +79,8 @@ TEST_F(RendererTest, OutlineStylesComeFromIntGuiParametersOnly)
 TEST_F(RendererTest, AStringOutlineStyleIsIgnored)
 {
     StartApp();
-    m_Frame->GetUserSettings()->Add(new Ostrel::CStringParameter(11102, "GUI param", "", Ostrel::CUniString("0")));
+    m_Frame->GetUserSettings()->Add(
+        new Ostrel::CStringParameter(11102, "GUI param", "", Ostrel::CUniString("0")));
     Ostrel::CDocumentView* view = OpenPage(QStringLiteral("g"), 400, 320, Body());
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->GetOutlineStyle(1, 2), Ostrel::CViewRenderer::STYLE_GREY);
@@ -95,7 +99,9 @@ TEST_F(RendererTest, LabelsOnlyOnBoxesHigherThanTwelvePixels)
         return count;
     };
     // Inside the chemistry region, away from its outline, only a label puts ink.
-    const auto inside = [view] { return QRect(view->PageToClient(QPoint(40, 220)), view->PageToClient(QPoint(160, 280))); };
+    const auto inside = [view] {
+        return QRect(view->PageToClient(QPoint(40, 220)), view->PageToClient(QPoint(160, 280)));
+    };
     EXPECT_GT(inked(Grab(view), QRect(view->PageToClient(QPoint(25, 204)), QSize(20, 8))), 50);
     while (view->GetZoom() > 12)
         view->ZoomOut(); // the region's inner box is 12 pixels high now

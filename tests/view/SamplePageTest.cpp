@@ -11,9 +11,10 @@ TEST_F(ViewFixture, TheSamplePageOpensWithBothImagesAndNoQuestion)
 {
     StartApp();
     const QString samples = QStringLiteral(OSTREL_PROGRAM_DIR "/samples/");
-    ASSERT_TRUE(m_App->OpenLayoutDocumentWithImages(Ostrel::CUniString(samples + QStringLiteral("page.xml")),
-                                                    Ostrel::CUniString(samples + QStringLiteral("page.png")),
-                                                    Ostrel::CUniString(samples + QStringLiteral("pageb.png"))));
+    ASSERT_TRUE(m_App->OpenLayoutDocumentWithImages(
+        Ostrel::CUniString(samples + QStringLiteral("page.xml")),
+        Ostrel::CUniString(samples + QStringLiteral("page.png")),
+        Ostrel::CUniString(samples + QStringLiteral("pageb.png"))));
     Ostrel::CDocumentView* view = ActiveView();
     ASSERT_TRUE(WaitReady(view));
     EXPECT_TRUE(m_Prompts.Asked().empty());
@@ -21,7 +22,8 @@ TEST_F(ViewFixture, TheSamplePageOpensWithBothImagesAndNoQuestion)
     ASSERT_NE(document->GetColourImage(), nullptr);
     ASSERT_NE(document->GetBiLevelImage(), nullptr);
     EXPECT_EQ(document->GetDocumentLayout()->GetRegionCount(), 4);
-    EXPECT_EQ(ActiveChild()->windowTitle(), QStringLiteral("page.xml   (Colour Image: page.png,  B/W Image: pageb.png)"));
+    EXPECT_EQ(ActiveChild()->windowTitle(),
+              QStringLiteral("page.xml   (Colour Image: page.png,  B/W Image: pageb.png)"));
     ActiveChild()->showMaximized();
     view->ZoomToPageWidth();
     QTest::keyClick(view, Qt::Key_F7);
@@ -39,7 +41,9 @@ TEST_F(ViewFixture, RibbonTabsSwitchTheLevelDrawn)
     ASSERT_NE(view, nullptr);
     Ostrel::CRibbonWithoutMinimize* ribbon = m_Frame->GetRibbon();
     const std::pair<int, const Ostrel::CDisplayMode*> tabs[] = {
-        {5, &Ostrel::CDisplayMode::WORDS}, {1, &Ostrel::CDisplayMode::IMAGE}, {3, &Ostrel::CDisplayMode::REGIONS}};
+        {5, &Ostrel::CDisplayMode::WORDS},
+        {1, &Ostrel::CDisplayMode::IMAGE},
+        {3, &Ostrel::CDisplayMode::REGIONS}};
     for (const auto& [index, mode] : tabs) {
         ribbon->SetActiveCategory(index);
         EXPECT_EQ(&view->GetDisplayMode(), mode) << index;

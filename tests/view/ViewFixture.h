@@ -10,10 +10,12 @@ class ViewFixture : public DocumentFixture
 {
 protected:
     // The ready view of a page; null on failure.
-    Ostrel::CDocumentView* OpenPage(const QString& name, int width, int height, const QString& body = QString())
+    Ostrel::CDocumentView* OpenPage(const QString& name, int width, int height,
+                                    const QString& body = QString())
     {
         WriteBiLevelImage(name + QStringLiteral(".tif"), width, height);
-        const QString page = WritePage(name + QStringLiteral(".xml"), name + QStringLiteral(".tif"), width, height, body);
+        const QString page = WritePage(name + QStringLiteral(".xml"), name + QStringLiteral(".tif"),
+                                       width, height, body);
         m_Prompts.ExpectChoice(0); // continue without a colour image
         if (!m_App->OpenLayoutDocument(Ostrel::CUniString(page)))
             return nullptr;
@@ -29,7 +31,8 @@ protected:
         QWidget* child = ActiveChild();
         for (int i = 0; i < 3 && view->viewport()->size() != QSize(width, height); ++i) {
             const QSize now = view->viewport()->size();
-            child->resize(child->width() + width - now.width(), child->height() + height - now.height());
+            child->resize(child->width() + width - now.width(),
+                          child->height() + height - now.height());
             QCoreApplication::processEvents();
         }
         ASSERT_EQ(view->viewport()->size(), QSize(width, height));

@@ -83,8 +83,8 @@ TEST_F(ViewFixture, CtrlWheelZoomsAboutTheCursorOneStepPerNotch)
     const QPoint cursor(300, 200);
     const QPoint before = view->ClientToPage(cursor);
     const auto wheel = [&](QPoint angle) {
-        QWheelEvent event(QPointF(cursor), view->viewport()->mapToGlobal(QPointF(cursor)), QPoint(), angle, Qt::NoButton,
-                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QWheelEvent event(QPointF(cursor), view->viewport()->mapToGlobal(QPointF(cursor)), QPoint(),
+                          angle, Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(view->viewport(), &event);
     };
     wheel(QPoint(0, 60));
