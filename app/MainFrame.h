@@ -32,6 +32,7 @@ class CParameterMap;
 class CPageXmlValidatorProvider;
 class CPromptService;
 class CPropertiesDialog;
+class CReadingOrderDialog;
 class CQuilloraDoc;
 class CQuilloraView;
 class CRecentDocuments;
@@ -81,6 +82,10 @@ public:
     // user settings map. A bounded int is clamped to its bounds.
     void SetIntGuiParam(int id, int value);
     void SetBoolGuiParam(int id, bool value);
+    // The value of an int GUI parameter; none when it is missing or of another type.
+    std::optional<int> GetIntGuiParam(int id) const;
+    // A bool GUI parameter; false when it is missing or of another type.
+    bool GetBoolGuiParam(int id) const;
 
     CUniString GetProgramFolder() const { return m_ProgramFolder; }
     CUniString GetUserDataFolder() const { return m_SettingsFolder; }
@@ -110,6 +115,9 @@ public:
     // The text window shows the active document (force: refilled); false while it is missing or
     // hidden.
     bool UpdateTextDialog(bool force);
+    // The reading-order window, when it shows, refills itself for the active document on the
+    // tab it shows; rebuild: fully.
+    void UpdateReadingOrderDialog(bool rebuild);
 
     // One activity-log line; no title writes "No Doc".
     void Log(const std::optional<CUniString>& documentTitle, const CUniString& text);
@@ -161,6 +169,7 @@ private:
     // Tool windows, null until they are first shown.
     CPropertiesDialog* m_PropertiesDialog = nullptr;
     CTextDialog* m_TextDialog = nullptr;
+    CReadingOrderDialog* m_ReadingOrderDialog = nullptr;
     CUniString m_ProgramFolder;
     CParameterMap* m_UserSettings = nullptr;
     CParameterMap* m_DefaultSettings = nullptr;

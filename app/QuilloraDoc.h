@@ -22,6 +22,7 @@ class CDocumentLayout;
 class CMsXmlDocLayoutReader;
 class CMsXmlDocLayoutWriter;
 class COpenCvImage;
+class COperationHistory;
 class CQuilloraView;
 
 class CQuilloraDoc
@@ -63,6 +64,12 @@ public:
     COpenCvImage* GetEditImage();
     // Borrowed; null until the reader is built.
     CMsXmlDocLayoutReader* GetReader() const { return m_Reader.get(); }
+
+    // The undo history; always there (a depth of 0 or less records nothing). Borrowed.
+    COperationHistory* GetOperationHistory() const { return m_History.get(); }
+    // The Undo and Redo commands.
+    void OnEditUndo();
+    void OnEditRedo();
 
     // The framework side: title (the layout's file name, or the image name of a new document),
     // the modified flag and the one view.
@@ -118,6 +125,7 @@ private:
     CQuilloraView* m_View = nullptr;
     std::atomic<bool> m_LoadFinished{false};
     std::thread m_LoadThread;
+    std::unique_ptr<COperationHistory> m_History;
 };
 
 } // namespace Ostrel
