@@ -461,11 +461,28 @@ void CMainFrame::OnChildActivated(CChildFrame* child)
         ActivateRibbonCategoryForDisplayMode(view->GetDisplayMode(), m_Ribbon);
 }
 
-void CMainFrame::OnClose()
+bool CMainFrame::OnClose()
 {
     if (CQuilloraView* view = GetActiveView())
         view->SaveViewSettings();
+    if (m_MdiArea)
+        for (QMdiSubWindow* window : m_MdiArea->subWindowList()) {
+            auto* child = qobject_cast<CChildFrame*>(window);
+            if (child && child->GetDocument() && !child->GetDocument()->SaveModified())
+                return false;
+        }
     SaveSettings();
+    CFontCache::RemovePrivateFontFile(m_UiFontFile);
+    if (m_MdiArea)
+        m_MdiArea->closeAllSubWindows();
+    return true;
+}
+
+void CMainFrame::OnDocumentWindowClosed()
+{
+    UpdateCommands();
+    if (!GetActiveChildFrame())
+        ActivateRibbonCategoryForDisplayMode(CDisplayMode::DEFAULT, m_Ribbon);
 }
 
 void CMainFrame::OnWindowGeometryChanged()
