@@ -2,6 +2,7 @@
 
 #include "app/AboutDlg.h"
 #include "app/ActivityLog.h"
+#include "app/BackupEngine.h"
 #include "app/ChildFrame.h"
 #include "app/Commands.h"
 #include "app/FontCache.h"
@@ -198,6 +199,9 @@ bool CMainFrame::Create()
     ActivateRibbonCategoryForDisplayMode(CDisplayMode::DEFAULT, m_Ribbon);
     LoadSettings();
     PlaceWindow();
+    m_BackupEngine = std::make_unique<CBackupEngine>(m_BackupFolder);
+    if (GetIntGuiParam(PARAM_AUTOSAVE_MINUTES).value_or(0) > 0)
+        m_BackupEngine->Start();
     m_RecentDocuments = std::make_unique<CRecentDocuments>(m_UserSettings);
 
     ConnectCommands();
@@ -472,6 +476,8 @@ bool CMainFrame::OnClose()
                 return false;
         }
     SaveSettings();
+    if (m_BackupEngine)
+        m_BackupEngine->Stop();
     CFontCache::RemovePrivateFontFile(m_UiFontFile);
     if (m_MdiArea)
         m_MdiArea->closeAllSubWindows();

@@ -25,6 +25,7 @@ class QTimer;
 namespace Ostrel {
 
 class CActivityLog;
+class CBackupEngine;
 class CChildFrame;
 class CCommands;
 class CMainFrameWindow;
@@ -105,6 +106,8 @@ public:
     CPageXmlValidatorProvider* GetValidatorProvider() const { return m_ValidatorProvider.get(); }
     CRecentDocuments* GetRecentDocuments() const { return m_RecentDocuments.get(); }
     CActivityLog* GetActivityLog() const { return m_ActivityLog.get(); }
+    // Null before the settings are read.
+    CBackupEngine* GetBackupEngine() const { return m_BackupEngine.get(); }
     CPromptService& GetPrompts() const { return m_Prompts; }
 
     CTextFilter* GetImplicitReplacementFilter() override;
@@ -196,6 +199,7 @@ private:
     CUniString m_OcrDataFolder;
     std::unique_ptr<CTextFilter> m_TextFilter;
     std::unique_ptr<CActivityLog> m_ActivityLog;
+    std::unique_ptr<CBackupEngine> m_BackupEngine;
     std::unique_ptr<CRecentDocuments> m_RecentDocuments;
     bool m_DeveloperMode = false;
     int m_DpiX = 96;

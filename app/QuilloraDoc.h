@@ -39,6 +39,8 @@ public:
     // unlocks it.
     static CSingleLock* LockDocument(CQuilloraDoc* document);
     static void DeleteLock(CSingleLock* lock);
+    // The document lock when it is free or held by this thread; null otherwise.
+    static CSingleLock* TryLockDocument(CQuilloraDoc* document);
 
     // A document made from images: an empty layout with the user's defaults.
     bool OnNewDocument();

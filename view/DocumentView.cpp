@@ -1,8 +1,10 @@
 #include "view/DocumentView.h"
 
+#include "app/BackupEngine.h"
 #include "app/MainFrame.h"
 #include "app/QuilloraDoc.h"
 #include "app/RibbonWithoutMinimize.h"
+#include "app/undo/OperationHistory.h"
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
 #include "imaging/OpenCvImage.h"
@@ -15,11 +17,13 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <chrono>
 
 namespace Ostrel {
 
 namespace {
 
+constexpr int PARAM_AUTOSAVE_MINUTES = 101;
 constexpr int PARAM_INITIAL_ZOOM = 104;
 constexpr int PARAM_DEFAULT_TOOL = 107;
 constexpr int PARAM_FIRST_OUTLINE_STYLE = 11100;
@@ -77,6 +81,12 @@ CDocumentView::CDocumentView(std::unique_ptr<CQuilloraDoc> document, QWidget* pa
             viewport()->update();
         }
     });
+    if (const auto* minutes = dynamic_cast<CIntParameter*>(GuiParam(PARAM_AUTOSAVE_MINUTES));
+        minutes && minutes->GetValue() > 0) {
+        m_Timer3.setInterval(std::chrono::minutes(minutes->GetValue()));
+        connect(&m_Timer3, &QTimer::timeout, this, &CDocumentView::OnTimer3);
+        m_Timer3.start();
+    }
     if (m_Document)
         m_Document->SetView(this);
 }
@@ -84,9 +94,27 @@ CDocumentView::CDocumentView(std::unique_ptr<CQuilloraDoc> document, QWidget* pa
 CDocumentView::~CDocumentView()
 {
     m_Timer1.stop();
+    m_Timer3.stop();
     m_Timer4.stop();
-    if (m_Document)
+    if (m_Document) {
+        m_Document->GetOperationHistory()->RemoveListener(this);
         m_Document->SetView(nullptr);
+    }
+}
+
+void CDocumentView::OnTimer3()
+{
+    CMainFrame* frame = CMainFrame::GetMainFrame();
+    if (m_Document && m_Document->GetDocumentLayout() && m_Ready && frame
+        && frame->GetBackupEngine())
+        frame->GetBackupEngine()->RegisterDocument(m_Document.get());
+}
+
+void CDocumentView::UndoRedoPerformed(COperation*)
+{
+    viewport()->update();
+    if (CMainFrame* frame = CMainFrame::GetMainFrame())
+        frame->UpdateCommands();
 }
 
 void CDocumentView::ReadOutlineStyles()
@@ -125,6 +153,7 @@ void CDocumentView::OnViewReady()
     ApplyInitialZoom();
     m_Ready = true;
     UpdateFrameTitle();
+    m_Document->GetOperationHistory()->AddListener(this);
     SetDisplayMode(CDisplayMode::DEFAULT);
     CMainFrame* frame = CMainFrame::GetMainFrame();
     if (frame && frame->GetRibbon())

@@ -6,6 +6,7 @@
 // Coordinates: "page" points are image pixels of the layout; "client" points are pixels of the
 // viewport; the scrolled area is the zoomed page plus the margins. GUI thread only.
 
+#include "app/undo/UndoRedoListener.h"
 #include "view/QuilloraView.h"
 #include "view/ViewRenderer.h"
 
@@ -20,7 +21,7 @@ namespace Ostrel {
 class CDocumentLayout;
 class CQuilloraDoc;
 
-class CDocumentView : public QAbstractScrollArea, public CQuilloraView
+class CDocumentView : public QAbstractScrollArea, public CQuilloraView, public CUndoRedoListener
 {
     Q_OBJECT
 public:
@@ -85,6 +86,9 @@ public:
     void OnSaveBilevelImage() override {}
     void OnDetectBorder() override {}
 
+    // After an undo or redo of its document.
+    void UndoRedoPerformed(COperation* operation) override;
+
     // The display-level commands: ignored while the level is current except for the ribbon.
     void OnDisplayModeCommand(const CDisplayMode& mode);
     // Centres a page narrower than the client; otherwise shows at most 2 pixels of margin.
@@ -127,6 +131,8 @@ private:
     void AfterZoom();
     void StartScrollRepaint();
     void OnTimer1();
+    // Auto-save: the document goes to the backup engine's queue.
+    void OnTimer3();
     void ApplyInitialZoom();
     void ReadOutlineStyles();
 
@@ -149,6 +155,7 @@ private:
     int m_WheelAngle = 0;
     int m_Timer1Ticks = 0;
     QTimer m_Timer1;
+    QTimer m_Timer3;
     QTimer m_Timer4;
     CViewRenderer m_Renderer;
 };
