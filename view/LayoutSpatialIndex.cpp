@@ -52,6 +52,14 @@ void CLayoutSpatialIndex::Invalidate()
     for (Level& level : m_Levels)
         level = Level();
     m_Outdated = false;
+    ++m_Generation;
+}
+
+std::uint64_t CLayoutSpatialIndex::GetGeneration()
+{
+    if (m_Outdated.load())
+        Invalidate();
+    return m_Generation;
 }
 
 void CLayoutSpatialIndex::MarkOutdated()
@@ -217,6 +225,7 @@ void CLayoutSpatialIndex::UpdateObject(CRegion* object)
     if (objectType < CRegion::TYPE_LAYOUT_REGION || objectType > CRegion::TYPE_GLYPH)
         return;
     Level& level = m_Levels[objectType - 1];
+    ++m_Generation;
     if (!level.built)
         return;
     const auto found = level.positions.find(object);

@@ -52,6 +52,9 @@ public:
     void UpdateObject(CRegion* object);
     // Anything may have changed: every level is rebuilt on its next query.
     void Invalidate();
+    // Changes with every change the index hears of or is told (a new layout included), so that
+    // whatever is kept per object can tell when it is outdated.
+    std::uint64_t GetGeneration();
 
     // CDocumentChangeListener
     void DocumentRegionRemoved(CRegion* object) override;
@@ -96,6 +99,7 @@ private:
     std::atomic<bool> m_Outdated{false};
     // Levels 1 to 4 at index type - 1.
     std::array<Level, 4> m_Levels;
+    std::uint64_t m_Generation = 1;
 };
 
 } // namespace Ostrel
