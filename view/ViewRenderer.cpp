@@ -6,6 +6,8 @@
 #include "imaging/gui/ImageDrawing.h"
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
+#include "layout/RegionInfo.h"
+#include "layout/TextRegionInfo.h"
 #include "view/DocumentView.h"
 #include "view/LayoutSpatialIndex.h"
 #include "view/ZoomedOutlineCache.h"
@@ -358,11 +360,27 @@ void CViewRenderer::AddStrokes(const QColor& colour, int width, std::span<const 
     }
 }
 
+QString CViewRenderer::GetTypeLabel(const CLayoutRegion* region)
+{
+    QString subtype;
+    const CRegionInfo* info = region->GetRegionInfo();
+    if (const auto* text = dynamic_cast<const CTextRegionInfo*>(info);
+        text && text->IsTextTypeSet())
+        subtype = text->GetTextType();
+    else if (const auto* graphic = dynamic_cast<const CGraphicRegionInfo*>(info);
+             graphic && graphic->IsTypeSet())
+        subtype = graphic->GetType();
+    else if (const auto* chart = dynamic_cast<const CChartRegionInfo*>(info);
+             chart && chart->IsTypeSet())
+        subtype = chart->GetType();
+    return subtype.isEmpty() ? QString(region->GetTypeName()) : subtype;
+}
+
 void CViewRenderer::DrawLabel(QPainter& painter, CRegion* object, const QColor& colour)
 {
     QString text;
     if (object->GetTypeId() == REGION && m_View.IsShowTypeLabels())
-        text = static_cast<CLayoutRegion*>(object)->GetTypeName();
+        text = GetTypeLabel(static_cast<CLayoutRegion*>(object));
     if (m_View.IsShowIdLabels())
         text += (text.isEmpty() ? QString() : QStringLiteral(" - ")) + object->GetId();
     if (text.isEmpty())

@@ -22,6 +22,7 @@ class QPainter;
 namespace Ostrel {
 
 class CDocumentView;
+class CLayoutRegion;
 class CPointList;
 class CRegion;
 
@@ -39,6 +40,9 @@ public:
 
     // Paints the part dirty (client pixels) of the client area.
     void Draw(QPainter& painter, const QRect& dirty);
+
+    // The type label of a region: the text, graphic or chart type when set, else its type name.
+    static QString GetTypeLabel(const CLayoutRegion* region);
 
     // Writes the default styles into an existing nine-by-nine table.
     static void SetDefaultOutlineStyles(int table[9][9]);

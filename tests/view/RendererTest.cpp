@@ -149,3 +149,31 @@ TEST_F(RendererTest, RepaintsShowTheLayoutAsItIsNow)
     view->viewport()->update();
     EXPECT_EQ(At(view, 300, 150), QColor(85, 85, 255));
 }
+
+TEST_F(RendererTest, TypeLabelsNameTheSubtypeWhenItIsSet)
+{
+    StartApp();
+    const QString body =
+        QStringLiteral("<TextRegion id=\"h\" type=\"heading\">%1</TextRegion>"
+                       "<TextRegion id=\"q\">%2</TextRegion>"
+                       "<GraphicRegion id=\"g\" type=\"logo\">%3</GraphicRegion>"
+                       "<ChartRegion id=\"c\" type=\"pie\">%4</ChartRegion>"
+                       "<ChartRegion id=\"n\">%5</ChartRegion>"
+                       "<ImageRegion id=\"i\">%6</ImageRegion>")
+            .arg(Box(10, 10, 100, 50), Box(10, 60, 100, 100), Box(110, 10, 200, 50),
+                 Box(110, 60, 200, 100), Box(210, 10, 300, 50), Box(210, 60, 300, 100));
+    Ostrel::CDocumentView* view = OpenPage(QStringLiteral("t"), 400, 320, body);
+    ASSERT_NE(view, nullptr);
+    Ostrel::CDocumentLayout* layout = view->GetDocument()->GetDocumentLayout();
+    std::vector<QString> labels;
+    for (int i = 0; i < layout->GetRegionCount(); ++i)
+        labels.push_back(Ostrel::CViewRenderer::GetTypeLabel(layout->GetRegion(i)));
+    const std::vector<QString> expected{QStringLiteral("heading"),
+                                        layout->GetRegion(1)->GetTypeName(),
+                                        QStringLiteral("logo"),
+                                        QStringLiteral("pie"),
+                                        layout->GetRegion(4)->GetTypeName(),
+                                        layout->GetRegion(5)->GetTypeName()};
+    EXPECT_EQ(labels, expected);
+    EXPECT_NE(expected[1], QStringLiteral("paragraph"));
+}
