@@ -68,6 +68,7 @@ public:
     void SetCurrentLayer(CLayer*) override {}
     // CViewFeedback
     void UpdateFrameTitle() override;
+    void Invalidate() override { viewport()->update(); }
     void ShowMessage(const CUniString&, CMessageSeconds, MessageAlarm) override {}
     void SetStatusText(const CUniString&) override {}
     void ShowProgress(bool) override {}
