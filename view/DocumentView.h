@@ -7,6 +7,7 @@
 // viewport; the scrolled area is the zoomed page plus the margins. GUI thread only.
 
 #include "app/undo/UndoRedoListener.h"
+#include "view/LayoutSpatialIndex.h"
 #include "view/QuilloraView.h"
 #include "view/ViewRenderer.h"
 
@@ -111,6 +112,9 @@ public:
     QPoint ClientToPage(QPoint client) const;
     QPoint PageToClient(QPoint page) const;
     int GetTimer1Ticks() const { return m_Timer1Ticks; }
+    // The spatial index of the layout the view shows, for painting and hit tests: the document's
+    // once it is loaded, else none. Whoever changes an outline or the order of objects tells it.
+    CLayoutSpatialIndex& GetLayoutIndex();
 
 Q_SIGNALS:
     // After every zoom change (tests and the status bar).
@@ -157,6 +161,7 @@ private:
     QTimer m_Timer1;
     QTimer m_Timer3;
     QTimer m_Timer4;
+    CLayoutSpatialIndex m_LayoutIndex;
     CViewRenderer m_Renderer;
 };
 
