@@ -438,7 +438,8 @@ void CMainFrame::UpdateCommands()
         return;
     m_Commands->UpdateCommands(
         GetActiveChildFrame() != nullptr, [this](int id) { return id == 33285 && IsLogging(); },
-        [this](int id) { return m_ViewCommandRule && m_ViewCommandRule(id); });
+        [this](int id) { return m_ViewCommandRule && m_ViewCommandRule(id); },
+        [this](int id) { return IsFrameCommandEnabled(id); });
 }
 
 bool CMainFrame::PreTranslateKey(QKeyEvent* event)
@@ -515,6 +516,28 @@ void CMainFrame::ConnectCommands()
     connect(m_Commands->Get(33286), &QAction::triggered, this,
             [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(m_LogFolder)); });
     connect(m_Commands->Get(57650), &QAction::triggered, m_MdiArea, &QMdiArea::cascadeSubWindows);
+    connect(m_Commands->Get(131), &QAction::triggered, this, &CMainFrame::OnWindowManager);
+    connect(m_Commands->Get(32785), &QAction::triggered, this,
+            [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(m_UserGuideFile)); });
+    connect(m_Commands->Get(33335), &QAction::triggered, this,
+            [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(m_IntroductionFile)); });
+    connect(m_Commands->Get(33190), &QAction::triggered, this, &CMainFrame::OnResetWindowPositions);
+    connect(m_Commands->Get(57602), &QAction::triggered, this, [this] {
+        if (CChildFrame* child = GetActiveChildFrame())
+            child->close();
+    });
+    const auto onDocument = [this](int id, void (CQuilloraDoc::*action)()) {
+        connect(m_Commands->Get(id), &QAction::triggered, this, [this, id, action] {
+            CQuilloraDoc* document = GetReadyDocument();
+            if (document && IsFrameCommandEnabled(id))
+                (document->*action)();
+            UpdateCommands();
+        });
+    };
+    onDocument(57603, &CQuilloraDoc::OnFileSave);
+    onDocument(57604, &CQuilloraDoc::OnFileSaveAs);
+    onDocument(57643, &CQuilloraDoc::OnEditUndo);
+    onDocument(57644, &CQuilloraDoc::OnEditRedo);
     connect(m_Commands->Get(57651), &QAction::triggered, m_MdiArea, &QMdiArea::tileSubWindows);
 }
 

@@ -6,6 +6,7 @@
 //
 // GUI thread only, except Log, IsLogging, LogOperation and LogUndoRedo, which any thread may call.
 
+#include "app/InstanceHandOver.h"
 #include "dialogs/objects/ObjectDialogHost.h"
 #include "foundation/UniString.h"
 
@@ -33,7 +34,11 @@ class CParameterMap;
 class CPageXmlValidatorProvider;
 class CPromptService;
 class CPropertiesDialog;
+class CQuilloraApp;
 class CReadingOrderDialog;
+class CRegionsDialog;
+class CSettingsDialog;
+class CToolWindow;
 class CQuilloraDoc;
 class CQuilloraView;
 class CRecentDocuments;
@@ -41,7 +46,7 @@ class CRibbonWithoutMinimize;
 class CTextDialog;
 class CTextFilter;
 
-class CMainFrame : public QObject, public CObjectDialogHost
+class CMainFrame : public QObject, public CObjectDialogHost, public CHandOverReceiver
 {
     Q_OBJECT
 public:
@@ -154,6 +159,30 @@ public:
     // Timer 5 (300 ms): each tick closes the document windows whose document asked to be
     // closed, and stops when none is left. Any thread.
     void StartCloseTimer();
+    // Files: a layout file, an image (a new document), or the "File Type not Supported" box.
+    // The path is used as given, its case included.
+    void OpenFileByType(const CUniString& path);
+    // Dropped files, in their order.
+    void OnDropFiles(const QStringList& paths);
+    // A file handed over by another instance: opened as dropped (an empty name is ignored), then
+    // the window comes to the front.
+    void OnFileHandedOver(const CUniString& path) override;
+    // The instance hand-over that counts the running instances; borrowed, may be null.
+    void SetInstanceHandOver(CInstanceHandOver* handOver) { m_HandOver = handOver; }
+    // The first activation of the window: looks for automatic backups left by an abnormal end.
+    void OnFirstActivation();
+    // Command 33190: forgets the stored window positions and centres the tool windows.
+    void OnResetWindowPositions();
+    // Command 131: a small dialog over the document windows.
+    void OnWindowManager();
+    // Places window at the stored position (clamped to the screen) and, with size ids above 0,
+    // size.
+    void RestoreDialogPosition(QWidget* window, int leftId, int topId, int widthId, int heightId);
+    // The rectangle at (left, top) of size, moved onto a screen of screenSize.
+    static QRect ClampToScreen(QRect rectangle, QSize screenSize);
+    // The application object; borrowed, null while there is none.
+    void SetApplication(CQuilloraApp* app) { m_App = app; }
+
     // The enabling rule of the commands that the application object carries.
     void SetViewCommandRule(std::function<bool(int id)> enabled)
     {
@@ -169,6 +198,9 @@ private:
     void PlaceWindow();
     void OnAbout();
     void OnToggleLogging();
+    bool IsFrameCommandEnabled(int id) const;
+    // The active document when its view is ready, else null.
+    CQuilloraDoc* GetReadyDocument() const;
 
     CPromptService& m_Prompts;
     CMainFrameWindow* m_Window = nullptr;
@@ -182,6 +214,8 @@ private:
     CPropertiesDialog* m_MetaDataDialog = nullptr;
     CTextDialog* m_TextDialog = nullptr;
     CReadingOrderDialog* m_ReadingOrderDialog = nullptr;
+    CRegionsDialog* m_RegionsDialog = nullptr;
+    CSettingsDialog* m_SettingsDialog = nullptr;
     CUniString m_ProgramFolder;
     CParameterMap* m_UserSettings = nullptr;
     CParameterMap* m_DefaultSettings = nullptr;
@@ -208,6 +242,8 @@ private:
     std::unique_ptr<QObject> m_KeyFilter;
     QTimer* m_CloseTimer = nullptr;
     std::function<bool(int id)> m_ViewCommandRule;
+    CQuilloraApp* m_App = nullptr;
+    CInstanceHandOver* m_HandOver = nullptr;
 };
 
 } // namespace Ostrel
