@@ -13,6 +13,7 @@
 
 #include <QListWidget>
 #include <QLocalSocket>
+#include <QProcess>
 
 using namespace Ostrel;
 using Kind = TestSupport::ScriptedPromptService::Kind;
@@ -226,4 +227,46 @@ TEST_F(MainFrameFiles, ACancelledSavePromptKeepsTheFrameOpenWithBackupsRunning)
     EXPECT_FALSE(Window()->isVisible());
     EXPECT_FALSE(m_Frame->GetBackupEngine()->IsRunning());
     EXPECT_NE(read(), before);
+}
+
+TEST_F(MainFrameFiles, AfterAKillPastABackupTheNextStartOffersItAndItsDropRecoversTheEdits)
+{
+    WriteColourImage(QStringLiteral("scan.png"), 60, 40);
+    const QString page =
+        WritePage(QStringLiteral("page.xml"), QStringLiteral("scan.png"), 60, 40,
+                  QStringLiteral("<TextRegion id=\"r1\">%1</TextRegion>").arg(Box(30, 20, 50, 35)));
+    QProcess editor;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    editor.setProcessEnvironment(environment);
+    editor.start(QCoreApplication::applicationDirPath() + QStringLiteral("/backup_crash_editor"),
+                 {m_Folder.Program(), page});
+    ASSERT_TRUE(editor.waitForStarted(10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&editor] {
+            editor.waitForReadyRead(100);
+            return editor.readAllStandardOutput().contains("backed-up")
+                   || editor.state() == QProcess::NotRunning;
+        },
+        30000));
+    ASSERT_EQ(editor.state(), QProcess::Running) << editor.exitCode();
+    editor.kill();
+    ASSERT_TRUE(editor.waitForFinished(10000));
+    const QStringList backups = QDir(m_Folder.Settings() + QStringLiteral("backup"))
+                                    .entryList({QStringLiteral("page.xml.*.xml")}, QDir::Files);
+    ASSERT_EQ(backups.size(), 1);
+
+    m_Prompts.ExpectAutoSaveFiles();
+    StartApp();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_Prompts.AllAnswered(); }, 5000));
+    EXPECT_EQ(m_Prompts.Asked().front().kind, Kind::AutoSaveFiles);
+
+    // The backup names its image without a folder: the user's image folder finds it.
+    m_Frame->SetImageFolder(CUniString(m_Pages.path() + QLatin1Char('/')));
+    m_Prompts.ExpectChoice(CONTINUE_WITHOUT_PARTNER);
+    m_Frame->OnDropFiles({m_Folder.Settings() + QStringLiteral("backup/") + backups.first()});
+    ASSERT_TRUE(WaitReady(ActiveView()));
+    CDocumentLayout* layout = ActiveView()->GetDocument()->GetDocumentLayout();
+    EXPECT_NE(layout->FindRegion(1, CUniString("r1")), nullptr);
+    EXPECT_NE(layout->FindRegion(1, CUniString("recovered")), nullptr);
 }
