@@ -386,29 +386,6 @@ CMainFrame::ApplyAttributeSortOrder(const CUniString& schemaType,
     return ordered;
 }
 
-bool CMainFrame::UpdateTextDialog(bool force)
-{
-    if (!m_TextDialog || !m_TextDialog->GetWindow()->isVisible())
-        return false;
-    return m_TextDialog->Init(GetActiveDocument(), force);
-}
-
-void CMainFrame::UpdateReadingOrderDialog(bool rebuild)
-{
-    if (!m_ReadingOrderDialog || !m_ReadingOrderDialog->GetWindow()->isVisible())
-        return;
-    if (rebuild)
-        m_ReadingOrderDialog->MarkForRebuild();
-    m_ReadingOrderDialog->Init(GetActiveDocument(), m_ReadingOrderDialog->IsReadingOrderTabShown());
-}
-
-void CMainFrame::RefreshTextAndPropertiesDialogs(int attributeId)
-{
-    UpdateTextDialog(false);
-    if (m_PropertiesDialog && m_PropertiesDialog->GetWindow()->isVisible())
-        m_PropertiesDialog->RefreshParameterRow(attributeId);
-}
-
 void CMainFrame::Log(const std::optional<CUniString>& documentTitle, const CUniString& text)
 {
     if (m_ActivityLog)
@@ -462,12 +439,14 @@ bool CMainFrame::PreTranslateKey(QKeyEvent* event)
 void CMainFrame::OnChildActivated(CChildFrame* child)
 {
     UpdateCommands();
+    UpdateToolWindows(false);
     if (CQuilloraView* view = child ? child->GetView() : nullptr)
         ActivateRibbonCategoryForDisplayMode(view->GetDisplayMode(), m_Ribbon);
 }
 
 bool CMainFrame::OnClose()
 {
+    CloseToolWindows();
     if (CQuilloraView* view = GetActiveView())
         view->SaveViewSettings();
     if (m_MdiArea)
@@ -517,6 +496,8 @@ void CMainFrame::ConnectCommands()
             [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(m_LogFolder)); });
     connect(m_Commands->Get(57650), &QAction::triggered, m_MdiArea, &QMdiArea::cascadeSubWindows);
     connect(m_Commands->Get(131), &QAction::triggered, this, &CMainFrame::OnWindowManager);
+    connect(m_Commands->Get(33180), &QAction::triggered, this, &CMainFrame::ShowSettingsDialog);
+    connect(m_Commands->Get(32775), &QAction::triggered, this, &CMainFrame::ShowMetaDataDialog);
     connect(m_Commands->Get(32785), &QAction::triggered, this,
             [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(m_UserGuideFile)); });
     connect(m_Commands->Get(33335), &QAction::triggered, this,

@@ -8,6 +8,7 @@
 
 #include "app/InstanceHandOver.h"
 #include "dialogs/objects/ObjectDialogHost.h"
+#include "dialogs/objects/ToolWindowFactory.h"
 #include "foundation/UniString.h"
 
 #include <QObject>
@@ -15,6 +16,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -126,10 +128,26 @@ public:
     // The reading-order window, when it shows, refills itself for the active document on the
     // tab it shows; rebuild: fully.
     void UpdateReadingOrderDialog(bool rebuild);
+    // Tool windows: made on first use by the factory (borrowed, may be null), placed from their
+    // stored positions, shown and refreshed for the active document.
+    void SetToolWindowFactory(CToolWindowFactory* factory) { m_ToolWindowFactory = factory; }
+    void ShowPropertiesDialog();
+    void ShowMetaDataDialog();
+    void ShowReadingOrderDialog(bool readingOrderTab);
+    void ShowRegionsDialog(int tab);
+    void ShowSettingsDialog();
+    void ShowTextDialog();
+    // Each refreshes its window for the active document while it shows.
+    void UpdatePropertiesDialog();
+    void UpdateMetaDataDialog();
+    void RefreshReadingOrderDialog(bool readingOrderTab);
+    void UpdateRegionsDialog();
+    // All of them; a document that is not ready yet is refreshed by its view's ready step.
+    void UpdateToolWindows(bool rebuild);
     // The tool windows with pending edits; null while they do not exist.
-    CTextDialog* GetTextDialog() const { return m_TextDialog; }
-    CPropertiesDialog* GetPropertiesDialog() const { return m_PropertiesDialog; }
-    CPropertiesDialog* GetMetaDataDialog() const { return m_MetaDataDialog; }
+    CTextDialog* GetTextDialog() const;
+    CPropertiesDialog* GetPropertiesDialog() const;
+    CPropertiesDialog* GetMetaDataDialog() const;
 
     // One activity-log line; no title writes "No Doc".
     void Log(const std::optional<CUniString>& documentTitle, const CUniString& text);
@@ -199,6 +217,13 @@ private:
     void OnAbout();
     void OnToggleLogging();
     bool IsFrameCommandEnabled(int id) const;
+    // The tool window of the kind, made, placed and shown; null when it cannot be made.
+    CToolWindow* ShowToolWindow(ToolWindowKind kind);
+    CToolWindow* GetToolWindow(ToolWindowKind kind) const;
+    // The tool window of the kind while it exists and shows, else null.
+    CToolWindow* GetVisibleToolWindow(ToolWindowKind kind) const;
+    // Stores each tool window's place and runs the close step of those that show.
+    void CloseToolWindows();
     // The active document when its view is ready, else null.
     CQuilloraDoc* GetReadyDocument() const;
 
@@ -209,13 +234,6 @@ private:
     QMdiArea* m_MdiArea = nullptr;
     QLabel* m_StatusPaneText = nullptr;
     QLabel* m_StatusPaneExtra = nullptr;
-    // Tool windows, null until they are first shown.
-    CPropertiesDialog* m_PropertiesDialog = nullptr;
-    CPropertiesDialog* m_MetaDataDialog = nullptr;
-    CTextDialog* m_TextDialog = nullptr;
-    CReadingOrderDialog* m_ReadingOrderDialog = nullptr;
-    CRegionsDialog* m_RegionsDialog = nullptr;
-    CSettingsDialog* m_SettingsDialog = nullptr;
     CUniString m_ProgramFolder;
     CParameterMap* m_UserSettings = nullptr;
     CParameterMap* m_DefaultSettings = nullptr;
@@ -243,6 +261,9 @@ private:
     QTimer* m_CloseTimer = nullptr;
     std::function<bool(int id)> m_ViewCommandRule;
     CQuilloraApp* m_App = nullptr;
+    CToolWindowFactory* m_ToolWindowFactory = nullptr;
+    // The tool windows made so far; their windows are children of the frame's window.
+    std::map<ToolWindowKind, CToolWindow*> m_ToolWindows;
     CInstanceHandOver* m_HandOver = nullptr;
 };
 

@@ -50,6 +50,11 @@ bool CMainFrame::IsFrameCommandEnabled(int id) const
         return !m_IntroductionFile.isEmpty();
     case 33190:
         return m_UserSettings != nullptr;
+    case 33180:
+        return m_UserSettings && m_ToolWindowFactory
+               && m_ToolWindowFactory->CanCreate(ToolWindowKind::Settings);
+    case 32775:
+        return m_ToolWindowFactory && m_ToolWindowFactory->CanCreate(ToolWindowKind::MetaData);
     case 57603:
     case 57604:
         return document && document->GetDocumentLayout();
@@ -129,10 +134,10 @@ void CMainFrame::OnResetWindowPositions()
     }
     const QRect screen =
         m_Window && m_Window->screen() ? m_Window->screen()->geometry() : QRect(0, 0, 1280, 1024);
-    for (CToolWindow* tool :
-         std::initializer_list<CToolWindow*>{m_SettingsDialog, m_ReadingOrderDialog,
-                                             m_MetaDataDialog, m_PropertiesDialog, m_TextDialog})
-        if (tool) {
+    for (ToolWindowKind kind :
+         {ToolWindowKind::Settings, ToolWindowKind::ReadingOrder, ToolWindowKind::MetaData,
+          ToolWindowKind::Properties, ToolWindowKind::Text})
+        if (CToolWindow* tool = GetToolWindow(kind)) {
             QWidget* window = tool->GetWindow();
             window->move(screen.center() - QPoint(window->width() / 2, window->height() / 2));
         }

@@ -81,6 +81,11 @@ public:
     // empty when it has none of them.
     static CUniString ProposeSaveName(const CUniString& imageName);
 
+    // The tool windows were asked to show this document before it was ready: the view's ready
+    // step refreshes them.
+    bool IsToolWindowRefreshPending() const { return m_ToolWindowRefreshPending; }
+    void SetToolWindowRefreshPending(bool pending) { m_ToolWindowRefreshPending = pending; }
+
     // The undo history; always there (a depth of 0 or less records nothing). Borrowed.
     COperationHistory* GetOperationHistory() const { return m_History.get(); }
     // The Undo and Redo commands.
@@ -139,6 +144,7 @@ private:
     CCriticalSection m_DocumentLock;
     bool m_Modified = false;
     bool m_BiLevelImageModified = false;
+    bool m_ToolWindowRefreshPending = false;
     bool m_LoadStarted = false;
     CUniString m_ColourImagePath;
     CUniString m_BiLevelImagePath;

@@ -162,6 +162,10 @@ void CDocumentView::OnViewReady()
     m_ShowColourImage = m_Document->GetColourImage() != nullptr;
     if (frame)
         frame->UpdateCommands();
+    if (frame && m_Document->IsToolWindowRefreshPending()) {
+        m_Document->SetToolWindowRefreshPending(false);
+        frame->UpdateToolWindows(true);
+    }
     viewport()->update();
 }
 
