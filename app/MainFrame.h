@@ -43,6 +43,7 @@ class CSettingsDialog;
 class CToolWindow;
 class CQuilloraDoc;
 class CQuilloraView;
+class CRecentDocumentEntry;
 class CRecentDocuments;
 class CRibbonWithoutMinimize;
 class CTextDialog;
@@ -180,6 +181,8 @@ public:
     // Files: a layout file, an image (a new document), or the "File Type not Supported" box.
     // The path is used as given, its case included.
     void OpenFileByType(const CUniString& path);
+    // A document of the recent-documents list, with its images.
+    void OpenRecentDocument(const CRecentDocumentEntry& entry);
     // Dropped files, in their order.
     void OnDropFiles(const QStringList& paths);
     // A file handed over by another instance: opened as dropped (an empty name is ignored), then

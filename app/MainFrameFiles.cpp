@@ -6,6 +6,7 @@
 #include "app/MainFrameWindow.h"
 #include "app/QuilloraApp.h"
 #include "app/QuilloraDoc.h"
+#include "app/RecentDocumentEntry.h"
 #include "app/WindowManagerDialog.h"
 #include "app/undo/OperationHistory.h"
 #include "dialogs/objects/PropertiesDialog.h"
@@ -85,6 +86,13 @@ void CMainFrame::OpenFileByType(const CUniString& path)
                            QStringLiteral("Quillora does not support this type of file.\nPlease "
                                           "use an image (TIF, PNG, JPG) or PAGE XML file."),
                            PromptButtons::Ok, PromptIcon::Information});
+}
+
+void CMainFrame::OpenRecentDocument(const CRecentDocumentEntry& entry)
+{
+    if (m_App)
+        m_App->OpenLayoutDocumentWithImages(entry.GetFilePath(), entry.GetColorImage(),
+                                            entry.GetBilevelImage());
 }
 
 void CMainFrame::OnDropFiles(const QStringList& paths)
