@@ -37,6 +37,7 @@ class CQuilloraView;
 class CRecentDocuments;
 class CRibbonWithoutMinimize;
 class CTextDialog;
+class CReadingOrderDialog;
 class CTextFilter;
 
 class CMainFrame : public QObject, public CObjectDialogHost
@@ -110,6 +111,18 @@ public:
     // The text window shows the active document (force: refilled); false while it is missing or
     // hidden.
     bool UpdateTextDialog(bool force);
+    bool IsTextDialogVisible() const;
+    // The region properties window shows the active document when it is visible.
+    void UpdatePropertiesDialog();
+    // The pending edits of the visible region properties and text windows are applied.
+    void ApplyToolWindowChanges();
+    // The reading order and layers window; null until it is made. Borrowed.
+    CReadingOrderDialog* GetReadingOrderDialog() const { return m_ReadingOrderDialog; }
+    void SetReadingOrderDialog(CReadingOrderDialog* window) { m_ReadingOrderDialog = window; }
+    // When that window is shown it shows the active document on its tab (rebuilt when asked).
+    void UpdateReadingOrderDialog(bool rebuild = false);
+    // Whether it is shown with its reading-order tab (not the layers tab).
+    bool IsReadingOrderTabShown() const;
 
     // One activity-log line; no title writes "No Doc".
     void Log(const std::optional<CUniString>& documentTitle, const CUniString& text);
@@ -140,6 +153,11 @@ public:
     {
         m_ViewCommandRule = std::move(enabled);
     }
+    // The check rule of the commands that the application object carries.
+    void SetViewCheckRule(std::function<bool(int id)> checked)
+    {
+        m_ViewCheckRule = std::move(checked);
+    }
 
 Q_SIGNALS:
     // After each tick of timer 5, once its windows were closed.
@@ -161,6 +179,7 @@ private:
     // Tool windows, null until they are first shown.
     CPropertiesDialog* m_PropertiesDialog = nullptr;
     CTextDialog* m_TextDialog = nullptr;
+    CReadingOrderDialog* m_ReadingOrderDialog = nullptr;
     CUniString m_ProgramFolder;
     CParameterMap* m_UserSettings = nullptr;
     CParameterMap* m_DefaultSettings = nullptr;
@@ -186,6 +205,7 @@ private:
     std::unique_ptr<QObject> m_KeyFilter;
     QTimer* m_CloseTimer = nullptr;
     std::function<bool(int id)> m_ViewCommandRule;
+    std::function<bool(int id)> m_ViewCheckRule;
 };
 
 } // namespace Ostrel
