@@ -184,10 +184,14 @@ void CViewRenderer::Draw(QPainter& painter)
     m_Visible = QRect(scroll.x(), scroll.y(), client.width(), client.height());
     m_LevelType = m_View.GetDisplayMode().GetObjectType();
     DrawImage(painter, client);
+    CollectParents();
+    m_SelectionOutlines.clear();
+    m_RegionIdLabels.clear();
     for (const LevelOrder& level : LEVEL_ORDERS)
         if (level.mode == &m_View.GetDisplayMode())
             for (int objectType : level.order)
                 DrawLevel(painter, objectType);
+    DrawOverlays(painter);
 }
 
 void CViewRenderer::DrawImage(QPainter& painter, const QRect& client)
@@ -263,14 +267,15 @@ bool CViewRenderer::GetStyle(int objectType, QColor& colour, int& width,
     case STYLE_COLOUR_THIN:
         colour = ownColour;
         break;
-    case STYLE_GREY:
-        colour = LIGHT_GREY;
-        break;
     case STYLE_BLACK:
         colour = DARK_GREY;
         break;
-    default:
+    case STYLE_NO_LINE:
         return false;
+    default:
+        // Grey, and any code the style lists do not offer (-1 from an unselected list).
+        colour = LIGHT_GREY;
+        break;
     }
     width = style == STYLE_COLOUR_THICK && m_View.GetToolMode() != 14 ? 2 : 1;
     return true;
@@ -294,6 +299,12 @@ void CViewRenderer::DrawLevel(QPainter& painter, int objectType)
 void CViewRenderer::FlushLevel(QPainter& painter)
 {
     painter.setRenderHint(QPainter::Antialiasing, false);
+    for (const auto& [polygon, colour] : m_Fills) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+        painter.drawPolygon(polygon, Qt::OddEvenFill);
+    }
+    m_Fills.clear();
     painter.setBrush(Qt::NoBrush);
     for (auto& [key, lines] : m_Lines) {
         if (lines.empty())
@@ -329,19 +340,41 @@ void CViewRenderer::DrawBorderOrPrintSpace(QPainter& painter, CPointList* outlin
 void CViewRenderer::DrawObject(CRegion* object)
 {
     CPointList* outline = object->GetCoords();
-    if (!outline || outline->GetNoPoints() == 0)
+    if (!outline || outline->GetNoPoints() == 0 || object->IsTemporary())
         return;
     const int objectType = object->GetTypeId();
+    const bool selected = IsSelectedAtLevel(object);
     QColor colour;
     int width = 1;
-    QColor own = GetOutlineColour(object);
+    QColor own = selected ? GetSelectedOutlineColour(object) : GetOutlineColour(object);
     // Unselected regions at their own level are paler, so that the selection stands out.
-    if (objectType == REGION && m_LevelType == REGION)
+    if (objectType == REGION && m_LevelType == REGION && !selected)
         own = QColor(static_cast<int>((own.red() + 128) / 1.5),
                      static_cast<int>((own.green() + 128) / 1.5),
                      static_cast<int>((own.blue() + 128) / 1.5));
+    if (const std::optional<QColor> fill = GetSpecialFill(object)) {
+        const double z = m_ZoomFactor;
+        const QRect box(
+            QPoint(static_cast<int>(outline->GetBBX1() * z + m_View.GetMarginX()),
+                   static_cast<int>(outline->GetBBY1() * z + m_View.GetMarginY())),
+            QPoint(static_cast<int>((outline->GetBBX2() + 1) * z + m_View.GetMarginX()),
+                   static_cast<int>((outline->GetBBY2() + 1) * z + m_View.GetMarginY())));
+        if (box.intersects(m_Visible)) {
+            QPolygon polygon;
+            for (CRegionPoint* point = outline->GetHeadPoint(); point;
+                 point = point->GetNextPoint())
+                polygon << MapPoint(point->GetX(), point->GetY());
+            m_Fills.emplace_back(polygon, *fill);
+        }
+    }
+    if (selected)
+        m_SelectionOutlines.push_back(outline);
     if (!GetStyle(objectType, colour, width, own))
         return;
+    if (objectType == REGION && m_View.IsShowRegionIds())
+        m_RegionIdLabels.push_back(object);
+    if (selected)
+        ++width;
     DrawOutline(colour, width, outline);
     const bool labelled =
         (m_LevelType == REGION && objectType == REGION
