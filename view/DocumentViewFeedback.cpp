@@ -47,6 +47,8 @@ void CDocumentView::ShowMessage(const CUniString& text, CMessageSeconds duration
 
 void CDocumentView::OnMessageTick()
 {
+    if (m_Message.isEmpty())
+        return;
     ++m_MessageTicks;
     if (m_MessageTicks > m_MessageDuration + MESSAGE_FADE_TICKS) {
         m_Message.clear();
