@@ -5,16 +5,19 @@
 // GUI thread only; reads the view and its document, owns only drawing resources.
 
 #include "geometry/RgbColour.h"
+#include "view/ZoomedOutlineCache.h"
 
 #include <QColor>
 #include <QFont>
 #include <QLine>
-#include <QPolygon>
 #include <QRect>
+
+#include <QPolygon>
 
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -23,13 +26,12 @@ class QPainter;
 
 namespace Ostrel {
 
-class CConnectedComponent;
 class CDocumentLayout;
 class CDocumentView;
 class CHeldPoint;
+class CLayoutRegion;
 class CPointList;
 class CReadingOrderElement;
-class CReadingOrderGroup;
 class CRegion;
 
 class CViewRenderer
@@ -44,8 +46,11 @@ public:
     // view: borrowed, owns the renderer.
     explicit CViewRenderer(CDocumentView& view);
 
-    // Paints the whole client area.
-    void Draw(QPainter& painter);
+    // Paints the part dirty (client pixels) of the client area.
+    void Draw(QPainter& painter, const QRect& dirty);
+
+    // The type label of a region: the text, graphic or chart type when set, else its type name.
+    static QString GetTypeLabel(const CLayoutRegion* region);
 
     // Writes the default styles into an existing nine-by-nine table.
     static void SetDefaultOutlineStyles(int table[9][9]);
@@ -53,8 +58,6 @@ public:
     static QColor GetOutlineColour(const CRegion* object);
     // The outline colour of a selected object (and of a highlighted child).
     static QColor GetSelectedOutlineColour(const CRegion* object);
-    // The translucent fill of an object by its type.
-    static QColor GetFillColour(const CRegion* object);
 
     // The reading-order graph: positions are document points, made on demand. A region
     // reference whose region is missing stands at (0, 0); an empty group has no position.
@@ -66,9 +69,9 @@ public:
     // The label of an element: its prefix (parent group and index) and its own part; empty for
     // an ordered group.
     static QString GetReadingOrderLabel(CReadingOrderElement* element);
-    // The arrow from the painter's current position start to target: the line and a filled
-    // head with the painter's pen and brush. False, drawing nothing, for an arrow shorter than
-    // one pixel (its direction is undefined).
+    // The arrow from start to target: the line and a filled head with the painter's pen and
+    // brush. False, drawing nothing, for an arrow shorter than one pixel (its direction is
+    // undefined).
     static bool DrawArrow(QPainter& painter, QPointF start, QPointF target, double headLength,
                           double headAngle);
     // The largest pixel size from the box height down at which the text (its longest line, when
@@ -79,13 +82,14 @@ private:
     void DrawImage(QPainter& painter, const QRect& client);
     void DrawLevel(QPainter& painter, int objectType);
     void DrawBorderOrPrintSpace(QPainter& painter, CPointList* outline, int objectType);
-    void DrawObject(CRegion* object);
-    // Collects the outline's segments for FlushLevel.
-    void DrawOutline(const QColor& colour, int width, CPointList* outline);
+    // The colour of an object type (and region type) at the current level, before its style.
+    QColor OwnColour(int objectType, int regionType) const;
+    static QColor TypeColour(int objectType);
+    // Adds the segments (zoomed page pixels) to the level's strokes.
+    void AddStrokes(const QColor& colour, int width, std::span<const QLine> segments);
     void DrawLabel(QPainter& painter, CRegion* object, const QColor& colour);
     // Colour and width of an object type at the current level; false for "No Line".
     bool GetStyle(int objectType, QColor& colour, int& width, const QColor& ownColour) const;
-    QPoint MapPoint(int x, int y) const;
     // Draws the outlines collected for the level, one call per colour and width, then its labels.
     void FlushLevel(QPainter& painter);
     // Selection, hover and highlight state of an object at the current paint.
@@ -113,8 +117,10 @@ private:
     void DrawRegionTextOverlay(QPainter& painter);
     void DrawTextBox(QPainter& painter, const QString& text, const QRect& box, int pixelSize);
     void DrawMessageBar(QPainter& painter);
+    // Client points: outline points and markers map with trunc((x + 0.5) z), graph points with
+    // trunc(x z), boxes with trunc(x z + m).
+    QPoint MapPoint(int x, int y) const;
     QPoint MapGraphPoint(QPoint document) const;
-    // A document box mapped with trunc(x z + m) - s.
     QRect MapBox(int x1, int y1, int x2, int y2) const;
     QPoint MapHeldPoint(const CHeldPoint& point) const;
 
@@ -126,13 +132,24 @@ private:
     QRect m_Visible;
     int m_OffsetX = 0;
     int m_OffsetY = 0;
+    // The outline segments of one colour and width: the axis-parallel ones as the rectangles
+    // their wide lines cover, the others as lines.
+    struct Strokes
+    {
+        std::vector<QRect> rects;
+        std::vector<QLine> lines;
+    };
     // The level being drawn: its outline segments by (colour, width) and its labels.
-    std::map<std::pair<QRgb, int>, std::vector<QLine>> m_Lines;
+    std::map<std::pair<QRgb, int>, Strokes> m_Strokes;
+    // The entry of m_Strokes last added to, while the level is collected.
+    Strokes* m_CurrentStrokes = nullptr;
+    std::pair<QRgb, int> m_CurrentKey;
+    CZoomedOutlineCache m_Outlines;
     std::vector<std::pair<CRegion*, QColor>> m_Labels;
     // The level's fills, drawn before its outlines.
     std::vector<std::pair<QPolygon, QColor>> m_Fills;
     // Of the current paint: the outlines of the selected objects, the parents of the selection
-    // and the selected regions whose ids are drawn.
+    // and the regions whose ids are drawn.
     std::vector<CPointList*> m_SelectionOutlines;
     std::set<const CRegion*> m_Parents;
     std::vector<CRegion*> m_RegionIdLabels;
