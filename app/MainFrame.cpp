@@ -414,7 +414,10 @@ void CMainFrame::UpdateCommands()
     if (!m_Commands)
         return;
     m_Commands->UpdateCommands(
-        GetActiveChildFrame() != nullptr, [this](int id) { return id == 33285 && IsLogging(); },
+        GetActiveChildFrame() != nullptr,
+        [this](int id) {
+            return id == 33285 ? IsLogging() : m_ViewCheckRule && m_ViewCheckRule(id);
+        },
         [this](int id) { return m_ViewCommandRule && m_ViewCommandRule(id); },
         [this](int id) { return IsFrameCommandEnabled(id); });
 }

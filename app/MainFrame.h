@@ -149,6 +149,15 @@ public:
     CTextDialog* GetTextDialog() const;
     CPropertiesDialog* GetPropertiesDialog() const;
     CPropertiesDialog* GetMetaDataDialog() const;
+    bool IsTextDialogVisible() const;
+    // The pending edits of the visible region properties and text windows are applied.
+    void ApplyToolWindowChanges();
+    // The reading order and layers window; null until it is made. Borrowed.
+    CReadingOrderDialog* GetReadingOrderDialog() const;
+    // Takes a reading-order window made elsewhere (borrowed; null forgets it).
+    void SetReadingOrderDialog(CReadingOrderDialog* window);
+    // Whether it is shown with its reading-order tab (not the layers tab).
+    bool IsReadingOrderTabShown() const;
 
     // One activity-log line; no title writes "No Doc".
     void Log(const std::optional<CUniString>& documentTitle, const CUniString& text);
@@ -209,6 +218,11 @@ public:
     {
         m_ViewCommandRule = std::move(enabled);
     }
+    // The check rule of the commands that the application object carries.
+    void SetViewCheckRule(std::function<bool(int id)> checked)
+    {
+        m_ViewCheckRule = std::move(checked);
+    }
 
 Q_SIGNALS:
     // After each tick of timer 5, once its windows were closed.
@@ -263,6 +277,7 @@ private:
     std::unique_ptr<QObject> m_KeyFilter;
     QTimer* m_CloseTimer = nullptr;
     std::function<bool(int id)> m_ViewCommandRule;
+    std::function<bool(int id)> m_ViewCheckRule;
     CQuilloraApp* m_App = nullptr;
     CToolWindowFactory* m_ToolWindowFactory = nullptr;
     // The tool windows made so far; their windows are children of the frame's window.

@@ -72,6 +72,40 @@ CPropertiesDialog* CMainFrame::GetMetaDataDialog() const
     return dynamic_cast<CPropertiesDialog*>(GetToolWindow(ToolWindowKind::MetaData));
 }
 
+CReadingOrderDialog* CMainFrame::GetReadingOrderDialog() const
+{
+    return dynamic_cast<CReadingOrderDialog*>(GetToolWindow(ToolWindowKind::ReadingOrder));
+}
+
+void CMainFrame::SetReadingOrderDialog(CReadingOrderDialog* window)
+{
+    if (window)
+        m_ToolWindows[ToolWindowKind::ReadingOrder] = window;
+    else
+        m_ToolWindows.erase(ToolWindowKind::ReadingOrder);
+}
+
+bool CMainFrame::IsTextDialogVisible() const
+{
+    return GetVisibleToolWindow(ToolWindowKind::Text) != nullptr;
+}
+
+bool CMainFrame::IsReadingOrderTabShown() const
+{
+    auto* readingOrder =
+        dynamic_cast<CReadingOrderDialog*>(GetVisibleToolWindow(ToolWindowKind::ReadingOrder));
+    return readingOrder && readingOrder->IsReadingOrderTabShown();
+}
+
+void CMainFrame::ApplyToolWindowChanges()
+{
+    if (auto* properties =
+            dynamic_cast<CPropertiesDialog*>(GetVisibleToolWindow(ToolWindowKind::Properties)))
+        properties->Apply();
+    if (auto* text = dynamic_cast<CTextDialog*>(GetVisibleToolWindow(ToolWindowKind::Text)))
+        text->ApplyChanges();
+}
+
 CToolWindow* CMainFrame::ShowToolWindow(ToolWindowKind kind)
 {
     CToolWindow* tool = GetToolWindow(kind);

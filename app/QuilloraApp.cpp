@@ -1,6 +1,7 @@
 #include "app/QuilloraApp.h"
 
 #include "app/ChildFrame.h"
+#include "app/CommandTable.h"
 #include "app/Commands.h"
 #include "app/MainFrame.h"
 #include "app/QuilloraDoc.h"
@@ -51,6 +52,7 @@ CQuilloraApp::CQuilloraApp(CMainFrame& frame) : QObject(&frame), m_Frame(frame)
     ConnectCommands();
     m_Frame.SetApplication(this);
     m_Frame.SetViewCommandRule([this](int id) { return IsViewCommandEnabled(id); });
+    m_Frame.SetViewCheckRule([this](int id) { return IsViewCommandChecked(id); });
     m_Frame.UpdateCommands();
 }
 
@@ -186,19 +188,27 @@ bool CQuilloraApp::IsViewCommandEnabled(int id) const
     CDocumentView* view = GetActiveDocumentView();
     if (!view)
         return false;
+    if (CDocumentView::IsViewCommand(id))
+        return view->IsViewCommandEnabled(id);
     switch (id) {
     case 32779:
         return view->CanZoomIn();
     case 32815:
         return view->CanZoomOut();
-    case 32802:
-    case 32803: {
-        CQuilloraDoc* document = view->GetDocument();
-        return view->IsReady() && document->GetColourImage() && document->GetBiLevelImage();
-    }
     default:
         return view->IsReady();
     }
+}
+
+bool CQuilloraApp::IsViewCommandChecked(int id) const
+{
+    CDocumentView* view = GetActiveDocumentView();
+    if (!view)
+        return false;
+    for (const LevelCommand& level : LEVEL_COMMANDS)
+        if (level.id == id)
+            return &view->GetDisplayMode() == level.mode;
+    return view->IsViewCommandChecked(id);
 }
 
 void CQuilloraApp::OnDisplayModeCommand(const CDisplayMode& mode)
@@ -233,11 +243,18 @@ void CQuilloraApp::ConnectCommands()
     onView(32816, &CDocumentView::OnZoom100);
     onView(33230, &CDocumentView::ZoomToFullPage);
     onView(33231, &CDocumentView::ZoomToPageWidth);
-    onView(32802, &CDocumentView::OnShowColourImage);
-    onView(32803, &CDocumentView::OnShowBilevelImage);
     for (const LevelCommand& level : LEVEL_COMMANDS)
         connect(commands->Get(level.id), &QAction::triggered, this,
                 [this, mode = level.mode] { OnDisplayModeCommand(*mode); });
+    for (const CCommandInfo& info : GetCommandTable())
+        if (CDocumentView::IsViewCommand(info.id))
+            connect(commands->Get(info.id), &QAction::triggered, this, [this, id = info.id] {
+                if (CDocumentView* view = GetActiveDocumentView();
+                    view && view->IsViewCommandEnabled(id)) {
+                    view->RunViewCommand(id);
+                    m_Frame.UpdateCommands();
+                }
+            });
 }
 
 } // namespace Ostrel

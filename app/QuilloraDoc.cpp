@@ -5,6 +5,7 @@
 #include "app/RecentDocuments.h"
 #include "app/undo/OperationHistory.h"
 #include "dialogs/document/SelectImageDialog.h"
+#include "foundation/Algorithm.h"
 #include "foundation/PageXmlValidatorProvider.h"
 #include "foundation/ParameterMap.h"
 #include "geometry/RegionPointList.h"
@@ -143,6 +144,11 @@ void CQuilloraDoc::SetModifiedFlag(bool modified)
     m_Modified = modified;
     if (m_View)
         m_View->UpdateFrameTitle();
+}
+
+void CQuilloraDoc::SetAlgorithm(std::unique_ptr<CAlgorithm> algorithm)
+{
+    m_Algorithm = std::move(algorithm);
 }
 
 bool CQuilloraDoc::IsLoaded() const

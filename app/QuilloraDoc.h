@@ -17,6 +17,7 @@
 
 namespace Ostrel {
 
+class CAlgorithm;
 class CConnectedComponents;
 class CDocumentLayout;
 class CMsXmlDocLayoutReader;
@@ -101,6 +102,10 @@ public:
     CQuilloraView* GetView() const { return m_View; }
     void SetView(CQuilloraView* view) { m_View = view; }
 
+    // The algorithm that runs on the document, null while none runs; the document owns it.
+    CAlgorithm* GetAlgorithm() const { return m_Algorithm.get(); }
+    void SetAlgorithm(std::unique_ptr<CAlgorithm> algorithm);
+
     bool IsLoaded() const;
     bool IsCloseRequested() const { return m_CloseRequested.load(); }
     // Whether a loading thread was started (a document is loaded at most once).
@@ -136,6 +141,7 @@ private:
     std::unique_ptr<COpenCvImage> m_EditImage;
     std::unique_ptr<COpenCvImage> m_ColourImage;
     std::unique_ptr<CConnectedComponents> m_Components;
+    std::unique_ptr<CAlgorithm> m_Algorithm;
     CUniString m_FileName;
     CUniString m_Title;
     bool m_Loaded = false;

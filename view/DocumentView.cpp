@@ -4,11 +4,18 @@
 #include "app/MainFrame.h"
 #include "app/QuilloraDoc.h"
 #include "app/RibbonWithoutMinimize.h"
+#include "app/undo/CreateBorderOrPrintspaceOperation.h"
+#include "app/undo/CreateOrDeleteMultiplePolygonPointsOperation.h"
+#include "app/undo/DeleteRegionOperation.h"
+#include "app/undo/GenericOperation.h"
+#include "app/undo/MoveMultiplePolygonPointsOperation.h"
 #include "app/undo/OperationHistory.h"
+#include "app/undo/PolygonOperation.h"
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
 #include "imaging/OpenCvImage.h"
 #include "layout/DocumentLayout.h"
+#include "view/ToolModes.h"
 
 #include <QMdiSubWindow>
 #include <QPaintEvent>
@@ -53,16 +60,20 @@ QString NamePart(const QString& path)
 } // namespace
 
 CDocumentView::CDocumentView(std::unique_ptr<CQuilloraDoc> document, QWidget* parent)
-    : QAbstractScrollArea(parent), m_Document(std::move(document)), m_Renderer(*this)
+    : QAbstractScrollArea(parent),
+      m_Document(std::move(document)),
+      m_MouseHandler(*this),
+      m_Renderer(*this)
 {
     setObjectName(QStringLiteral("view"));
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setMouseTracking(true);
     if (const auto* labels = dynamic_cast<CBoolParameter*>(GuiParam(PARAM_TYPE_LABELS)))
         m_ShowTypeLabels = labels->GetValue();
     if (const auto* tool = dynamic_cast<CStringParameter*>(GuiParam(PARAM_DEFAULT_TOOL));
         tool && tool->GetValue() == "Hand Tool")
-        m_ToolMode = 26;
+        m_ToolMode = m_DefaultToolMode = 26;
     ReadOutlineStyles();
     horizontalScrollBar()->setRange(0, 0);
     verticalScrollBar()->setRange(0, 0);
@@ -88,6 +99,16 @@ CDocumentView::CDocumentView(std::unique_ptr<CQuilloraDoc> document, QWidget* pa
         connect(&m_Timer3, &QTimer::timeout, this, &CDocumentView::OnTimer3);
         m_Timer3.start();
     }
+    m_Timer6.setInterval(300);
+    connect(&m_Timer6, &QTimer::timeout, this, &CDocumentView::OnBlinkTick);
+    m_Timer7.setInterval(100);
+    connect(&m_Timer7, &QTimer::timeout, this, &CDocumentView::OnMessageTick);
+    m_Timer8.setInterval(500);
+    m_Timer8.setSingleShot(true);
+    connect(&m_Timer8, &QTimer::timeout, this, [this] {
+        m_ToolState.m_HighlightedObject = CRegionIdentifier();
+        viewport()->update();
+    });
     if (m_Document)
         m_Document->SetView(this);
 }
@@ -97,6 +118,9 @@ CDocumentView::~CDocumentView()
     m_Timer1.stop();
     m_Timer3.stop();
     m_Timer4.stop();
+    m_Timer6.stop();
+    m_Timer7.stop();
+    m_Timer8.stop();
     if (m_Document) {
         m_Document->GetOperationHistory()->RemoveListener(this);
         m_Document->SetView(nullptr);
@@ -111,8 +135,20 @@ void CDocumentView::OnTimer3()
         frame->GetBackupEngine()->RegisterDocument(m_Document.get());
 }
 
-void CDocumentView::UndoRedoPerformed(COperation*)
+void CDocumentView::UndoRedoPerformed(COperation* operation)
 {
+    // Steps that replace outlines or objects leave the edit tool's held points naming nothing.
+    const bool replacesOutlines =
+        dynamic_cast<CMoveMultiplePolygonPointsOperation*>(operation)
+        || dynamic_cast<CCreateOrDeleteMultiplePolygonPointsOperation*>(operation)
+        || dynamic_cast<CCreateBorderOrPrintspaceOperation*>(operation)
+        || dynamic_cast<CGenericOperation*>(operation)
+        || dynamic_cast<CPolygonOperation*>(operation)
+        || dynamic_cast<CDeleteRegionOperation*>(operation);
+    const bool ours = operation && operation->GetHistory()
+                      && operation->GetHistory()->GetDocument() == m_Document.get();
+    if (ours && replacesOutlines)
+        OnUndoRedo();
     viewport()->update();
     if (CMainFrame* frame = CMainFrame::GetMainFrame())
         frame->UpdateCommands();
@@ -152,6 +188,7 @@ void CDocumentView::OnViewReady()
     m_Document->RefreshViewsAfterLoad();
     SetMargins(viewport()->width(), viewport()->height());
     ApplyInitialZoom();
+    m_SelectionHandler.Attach(this, m_Document->GetDocumentLayout());
     m_Ready = true;
     UpdateFrameTitle();
     m_Document->GetOperationHistory()->AddListener(this);
@@ -433,8 +470,18 @@ void CDocumentView::SetDisplayMode(const CDisplayMode& mode)
     }
     if (&mode != m_DisplayMode && frame)
         ActivateRibbonCategoryForDisplayMode(mode, frame->GetRibbon());
+    m_ToolState.m_SplitLine = QLine();
+    m_ToolState.m_HighlightedObject = CRegionIdentifier();
+    m_ToolState.m_HoveredObject = CRegionIdentifier();
     m_DisplayMode = &mode;
+    if (!ToolModeSurvivesLevelChange(m_ToolMode))
+        SetToolMode(m_DefaultToolMode, true);
     viewport()->update();
+    if (frame) {
+        frame->UpdateReadingOrderDialog(false);
+        frame->UpdatePropertiesDialog();
+        frame->UpdateTextDialog(false);
+    }
     if (frame)
         frame->UpdateCommands();
     m_DisplayModeChanging = false;
@@ -447,19 +494,13 @@ void CDocumentView::OnDisplayModeCommand(const CDisplayMode& mode)
             ActivateRibbonCategoryForDisplayMode(mode, frame->GetRibbon());
         return;
     }
+    if (IsAlgorithmRunning())
+        return;
     SetDisplayMode(mode);
+    if (!ToolModeSurvivesLevelChange(m_ToolMode))
+        SetToolMode(m_DefaultToolMode, true);
     viewport()->update();
 }
-
-void CDocumentView::SetToolMode(int mode, bool)
-{
-    m_PreviousToolMode = m_ToolMode;
-    m_ToolMode = mode;
-    viewport()->update();
-    NotifyToolChanged(m_PreviousToolMode, mode);
-}
-
-void CDocumentView::NotifyToolChanged(int, int) {}
 
 void CDocumentView::OnShowColourImage()
 {
@@ -471,13 +512,6 @@ void CDocumentView::OnShowBilevelImage()
 {
     m_ShowColourImage = false;
     viewport()->update();
-}
-
-std::unique_ptr<std::vector<CRegion*>> CDocumentView::GetSelectedRegions()
-{
-    if (!GetSizedLayout())
-        return nullptr;
-    return std::make_unique<std::vector<CRegion*>>();
 }
 
 void CDocumentView::UpdateFrameTitle()
