@@ -14,6 +14,7 @@
 
 #include <QDateTime>
 #include <QFontMetrics>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
@@ -78,6 +79,48 @@ QColor RegionTypeColour(int type)
     default:
         return LIGHT_GREY;
     }
+}
+
+// Fills opaque rectangles straight into the image the raster engine paints on: the pixels of
+// drawRects without a pen, at a fraction of its cost per rectangle, which matters for the tens of
+// thousands of short outline edges of a glyph level. False where that does not apply (another
+// engine or pixel format, a transform other than a whole-pixel shift, a clip of the painter's
+// own); the caller then draws them itself.
+bool FillRectsDirectly(QPainter& painter, const std::vector<QRect>& rects, const QColor& colour)
+{
+    QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || painter.hasClipping()
+        || colour.alpha() != 255)
+        return false;
+    QPaintDevice* device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return false;
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format format = image->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32
+        && format != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    const QTransform transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxTranslate || transform.dx() != std::floor(transform.dx())
+        || transform.dy() != std::floor(transform.dy()))
+        return false;
+    const QPoint shift(static_cast<int>(transform.dx()), static_cast<int>(transform.dy()));
+    const QRegion systemClip = engine->systemClip();
+    const QRegion clip =
+        systemClip.isEmpty() ? QRegion(image->rect()) : systemClip.intersected(image->rect());
+    const QRgb pixel = colour.rgba();
+    uchar* bits = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    for (const QRect& rect : rects) {
+        const QRect shifted = rect.translated(shift);
+        for (const QRect& area : clip) {
+            const QRect part = shifted.intersected(area);
+            for (int y = part.top(); y <= part.bottom(); ++y)
+                std::fill_n(reinterpret_cast<QRgb*>(bits + y * stride) + part.left(), part.width(),
+                            pixel);
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -285,13 +328,13 @@ void CViewRenderer::FlushLevel(QPainter& painter)
     m_CurrentStrokes = nullptr;
     for (auto& [key, strokes] : m_Strokes) {
         const QColor colour = QColor::fromRgb(key.first);
-        if (!strokes.rects.empty()) {
+        if (!strokes.rects.empty() && !FillRectsDirectly(painter, strokes.rects, colour)) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(colour);
             painter.drawRects(strokes.rects.data(), static_cast<int>(strokes.rects.size()));
             painter.setBrush(Qt::NoBrush);
-            strokes.rects.clear();
         }
+        strokes.rects.clear();
         if (strokes.lines.empty())
             continue;
         // A wide slanted line is drawn as parallel one-pixel passes, like the rectangles of the
