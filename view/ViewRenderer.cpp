@@ -81,12 +81,13 @@ QColor RegionTypeColour(int type)
     }
 }
 
-// Fills opaque rectangles straight into the image the raster engine paints on: the pixels of
-// drawRects without a pen, at a fraction of its cost per rectangle, which matters for the tens of
-// thousands of short outline edges of a glyph level. False where that does not apply (another
-// engine or pixel format, a transform other than a whole-pixel shift, a clip of the painter's
-// own); the caller then draws them itself.
-bool FillRectsDirectly(QPainter& painter, const std::vector<QRect>& rects, const QColor& colour)
+// Fills opaque rectangles, moved by offset, straight into the image the raster engine paints on:
+// the pixels of drawRects without a pen, at a fraction of its cost per rectangle, which matters for
+// the tens of thousands of short outline edges of a glyph level. False where that does not apply
+// (another engine or pixel format, a transform other than a whole-pixel shift, a clip of the
+// painter's own); the caller then draws them itself.
+bool FillRectsDirectly(QPainter& painter, const std::vector<QRect>& rects, QPoint offset,
+                       const QColor& colour)
 {
     QPaintEngine* engine = painter.paintEngine();
     if (!engine || engine->type() != QPaintEngine::Raster || painter.hasClipping()
@@ -104,7 +105,8 @@ bool FillRectsDirectly(QPainter& painter, const std::vector<QRect>& rects, const
     if (transform.type() > QTransform::TxTranslate || transform.dx() != std::floor(transform.dx())
         || transform.dy() != std::floor(transform.dy()))
         return false;
-    const QPoint shift(static_cast<int>(transform.dx()), static_cast<int>(transform.dy()));
+    const QPoint shift =
+        offset + QPoint(static_cast<int>(transform.dx()), static_cast<int>(transform.dy()));
     const QRegion systemClip = engine->systemClip();
     const QRegion clip =
         systemClip.isEmpty() ? QRegion(image->rect()) : systemClip.intersected(image->rect());
@@ -306,15 +308,21 @@ void CViewRenderer::DrawLevel(QPainter& painter, int objectType)
     const bool labelled =
         objectType == m_LevelType
         && (m_View.IsShowIdLabels() || (objectType == REGION && m_View.IsShowTypeLabels()));
-    for (CRegion* object : m_View.GetLayoutIndex().FindObjects(objectType, page)) {
-        const std::span<const QLine> segments = m_Outlines.Get(object);
-        if (segments.empty())
+    CLayoutSpatialIndex& index = m_View.GetLayoutIndex();
+    index.FindPositions(objectType, page, m_Positions);
+    for (int position : m_Positions) {
+        CRegion* object = index.GetObjectAt(objectType, position);
+        if (!object)
             continue;
         if (objectType == REGION
             && !GetStyle(objectType, colour, width,
                          OwnColour(objectType, static_cast<CLayoutRegion*>(object)->GetType())))
             continue;
-        AddStrokes(colour, width, segments);
+        const CZoomedOutlineCache::Strokes strokes =
+            m_Outlines.Get(objectType, position, object, width);
+        if (strokes.rects.empty() && strokes.lines.empty())
+            continue;
+        AddStrokes(colour, width, strokes);
         if (labelled)
             m_Labels.emplace_back(object, colour);
     }
@@ -326,13 +334,17 @@ void CViewRenderer::FlushLevel(QPainter& painter)
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setBrush(Qt::NoBrush);
     m_CurrentStrokes = nullptr;
+    // The strokes are in the scrolled area; the client shows it from the scroll position on.
+    const QPoint scroll(m_OffsetX, m_OffsetY);
     for (auto& [key, strokes] : m_Strokes) {
         const QColor colour = QColor::fromRgb(key.first);
-        if (!strokes.rects.empty() && !FillRectsDirectly(painter, strokes.rects, colour)) {
+        if (!strokes.rects.empty() && !FillRectsDirectly(painter, strokes.rects, -scroll, colour)) {
+            painter.save();
+            painter.translate(-scroll);
             painter.setPen(Qt::NoPen);
             painter.setBrush(colour);
             painter.drawRects(strokes.rects.data(), static_cast<int>(strokes.rects.size()));
-            painter.setBrush(Qt::NoBrush);
+            painter.restore();
         }
         strokes.rects.clear();
         if (strokes.lines.empty())
@@ -342,7 +354,7 @@ void CViewRenderer::FlushLevel(QPainter& painter)
         painter.setPen(QPen(colour, 0));
         for (int pass = 0; pass < key.second; ++pass) {
             painter.save();
-            painter.translate(-pass, -pass);
+            painter.translate(-scroll - QPoint(pass, pass));
             painter.drawLines(strokes.lines.data(), static_cast<int>(strokes.lines.size()));
             painter.restore();
         }
@@ -361,10 +373,11 @@ void CViewRenderer::DrawBorderOrPrintSpace(QPainter& painter, CPointList* outlin
     int width = 1;
     if (!GetStyle(objectType, colour, width, OwnColour(objectType, 0)))
         return;
-    std::vector<QLine> segments;
+    std::vector<QRect> rects;
+    std::vector<QLine> lines;
     CZoomedOutlineCache::MapOutline(outline, m_ZoomFactor, m_View.GetMarginX(), m_View.GetMarginY(),
-                                    segments);
-    AddStrokes(colour, width, segments);
+                                    width, rects, lines);
+    AddStrokes(colour, width, {rects, lines});
     FlushLevel(painter);
 }
 
@@ -379,28 +392,18 @@ QColor CViewRenderer::OwnColour(int objectType, int regionType) const
     return own;
 }
 
-void CViewRenderer::AddStrokes(const QColor& colour, int width, std::span<const QLine> segments)
+void CViewRenderer::AddStrokes(const QColor& colour, int width,
+                               const CZoomedOutlineCache::Strokes& strokes)
 {
     const std::pair<QRgb, int> key{colour.rgb(), width};
     if (!m_CurrentStrokes || m_CurrentKey != key) {
         m_CurrentStrokes = &m_Strokes[key];
         m_CurrentKey = key;
     }
-    Strokes& strokes = *m_CurrentStrokes;
-    const QPoint offset(m_OffsetX, m_OffsetY);
-    // A segment of a width-pixel outline covers its one-pixel line and the width - 1 lines above
-    // and to the left of it, end points included.
-    for (const QLine& segment : segments) {
-        const QPoint from = segment.p1() - offset;
-        const QPoint to = segment.p2() - offset;
-        if (from.x() == to.x() || from.y() == to.y())
-            strokes.rects.emplace_back(
-                QPoint(std::min(from.x(), to.x()) - width + 1,
-                       std::min(from.y(), to.y()) - width + 1),
-                QPoint(std::max(from.x(), to.x()), std::max(from.y(), to.y())));
-        else
-            strokes.lines.emplace_back(from, to);
-    }
+    m_CurrentStrokes->rects.insert(m_CurrentStrokes->rects.end(), strokes.rects.begin(),
+                                   strokes.rects.end());
+    m_CurrentStrokes->lines.insert(m_CurrentStrokes->lines.end(), strokes.lines.begin(),
+                                   strokes.lines.end());
 }
 
 QString CViewRenderer::GetTypeLabel(const CLayoutRegion* region)
