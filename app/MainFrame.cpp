@@ -14,6 +14,7 @@
 #include "app/StatusPaneWidth.h"
 #include "app/UserFolders.h"
 #include "dialogs/objects/PropertiesDialog.h"
+#include "dialogs/objects/ReadingOrderDialog.h"
 #include "dialogs/objects/TextDialog.h"
 #include "foundation/ExtraFileHelper.h"
 #include "foundation/IniReader.h"
@@ -322,6 +323,16 @@ void CMainFrame::SetIntGuiParam(int id, int value)
         number->SetValue(value, number->HasBoundaries());
 }
 
+std::optional<int> CMainFrame::GetIntGuiParam(int id) const
+{
+    return IntParam(m_UserSettings, id);
+}
+
+bool CMainFrame::GetBoolGuiParam(int id) const
+{
+    return BoolParam(m_UserSettings, id);
+}
+
 void CMainFrame::SetBoolGuiParam(int id, bool value)
 {
     if (!m_UserSettings)
@@ -378,6 +389,15 @@ bool CMainFrame::UpdateTextDialog(bool force)
     return m_TextDialog->Init(GetActiveDocument(), force);
 }
 
+void CMainFrame::UpdateReadingOrderDialog(bool rebuild)
+{
+    if (!m_ReadingOrderDialog || !m_ReadingOrderDialog->GetWindow()->isVisible())
+        return;
+    if (rebuild)
+        m_ReadingOrderDialog->MarkForRebuild();
+    m_ReadingOrderDialog->Init(GetActiveDocument(), m_ReadingOrderDialog->IsReadingOrderTabShown());
+}
+
 void CMainFrame::RefreshTextAndPropertiesDialogs(int attributeId)
 {
     UpdateTextDialog(false);
@@ -413,8 +433,36 @@ void CMainFrame::UpdateCommands()
     if (!m_Commands)
         return;
     m_Commands->UpdateCommands(
-        GetActiveChildFrame() != nullptr, [this](int id) { return id == 33285 && IsLogging(); },
+        GetActiveChildFrame() != nullptr,
+        [this](int id) {
+            return id == 33285 ? IsLogging() : m_ViewCheckRule && m_ViewCheckRule(id);
+        },
         [this](int id) { return m_ViewCommandRule && m_ViewCommandRule(id); });
+}
+
+bool CMainFrame::IsTextDialogVisible() const
+{
+    return m_TextDialog && m_TextDialog->GetWindow()->isVisible();
+}
+
+void CMainFrame::UpdatePropertiesDialog()
+{
+    if (m_PropertiesDialog && m_PropertiesDialog->GetWindow()->isVisible())
+        m_PropertiesDialog->Refresh(GetActiveDocument());
+}
+
+bool CMainFrame::IsReadingOrderTabShown() const
+{
+    return m_ReadingOrderDialog && m_ReadingOrderDialog->GetWindow()->isVisible()
+           && m_ReadingOrderDialog->IsReadingOrderTabShown();
+}
+
+void CMainFrame::ApplyToolWindowChanges()
+{
+    if (m_PropertiesDialog && m_PropertiesDialog->GetWindow()->isVisible())
+        m_PropertiesDialog->Apply();
+    if (m_TextDialog && m_TextDialog->GetWindow()->isVisible())
+        m_TextDialog->ApplyChanges();
 }
 
 bool CMainFrame::PreTranslateKey(QKeyEvent* event)
@@ -441,11 +489,28 @@ void CMainFrame::OnChildActivated(CChildFrame* child)
         ActivateRibbonCategoryForDisplayMode(view->GetDisplayMode(), m_Ribbon);
 }
 
-void CMainFrame::OnClose()
+bool CMainFrame::OnClose()
 {
     if (CQuilloraView* view = GetActiveView())
         view->SaveViewSettings();
+    if (m_MdiArea)
+        for (QMdiSubWindow* window : m_MdiArea->subWindowList()) {
+            auto* child = qobject_cast<CChildFrame*>(window);
+            if (child && child->GetDocument() && !child->GetDocument()->SaveModified())
+                return false;
+        }
     SaveSettings();
+    CFontCache::RemovePrivateFontFile(m_UiFontFile);
+    if (m_MdiArea)
+        m_MdiArea->closeAllSubWindows();
+    return true;
+}
+
+void CMainFrame::OnDocumentWindowClosed()
+{
+    UpdateCommands();
+    if (!GetActiveChildFrame())
+        ActivateRibbonCategoryForDisplayMode(CDisplayMode::DEFAULT, m_Ribbon);
 }
 
 void CMainFrame::OnWindowGeometryChanged()

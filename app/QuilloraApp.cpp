@@ -1,6 +1,7 @@
 #include "app/QuilloraApp.h"
 
 #include "app/ChildFrame.h"
+#include "app/CommandTable.h"
 #include "app/Commands.h"
 #include "app/MainFrame.h"
 #include "app/QuilloraDoc.h"
@@ -9,7 +10,6 @@
 #include "view/DocumentView.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -51,6 +51,7 @@ CQuilloraApp::CQuilloraApp(CMainFrame& frame) : QObject(&frame), m_Frame(frame)
 {
     ConnectCommands();
     m_Frame.SetViewCommandRule([this](int id) { return IsViewCommandEnabled(id); });
+    m_Frame.SetViewCheckRule([this](int id) { return IsViewCommandChecked(id); });
     m_Frame.UpdateCommands();
 }
 
@@ -62,7 +63,6 @@ CQuilloraDoc* CQuilloraApp::CreateDocumentWindow(const CUniString& title)
     auto* view = new CDocumentView(std::move(document));
     auto* child = new CChildFrame(m_Frame, borrowed, view, view);
     child->setWindowTitle(title);
-    child->installEventFilter(this);
     QMdiArea* area = m_Frame.GetMdiArea();
     area->addSubWindow(child);
     child->resize(std::max(320, area->width() * 3 / 4), std::max(240, area->height() * 3 / 4));
@@ -169,20 +169,6 @@ void CQuilloraApp::OnFileOpen()
         OpenLayoutDocument(CUniString(file));
 }
 
-bool CQuilloraApp::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::Close) {
-        auto* child = qobject_cast<CChildFrame*>(watched);
-        CQuilloraDoc* document = child ? child->GetDocument() : nullptr;
-        if (document && document->IsLoadStarted() && !document->IsLoaded()
-            && !document->IsCloseRequested()) {
-            event->ignore();
-            return true;
-        }
-    }
-    return QObject::eventFilter(watched, event);
-}
-
 CDocumentView* CQuilloraApp::GetActiveDocumentView() const
 {
     CChildFrame* child = m_Frame.GetActiveChildFrame();
@@ -196,19 +182,27 @@ bool CQuilloraApp::IsViewCommandEnabled(int id) const
     CDocumentView* view = GetActiveDocumentView();
     if (!view)
         return false;
+    if (CDocumentView::IsViewCommand(id))
+        return view->IsViewCommandEnabled(id);
     switch (id) {
     case 32779:
         return view->CanZoomIn();
     case 32815:
         return view->CanZoomOut();
-    case 32802:
-    case 32803: {
-        CQuilloraDoc* document = view->GetDocument();
-        return view->IsReady() && document->GetColourImage() && document->GetBiLevelImage();
-    }
     default:
         return view->IsReady();
     }
+}
+
+bool CQuilloraApp::IsViewCommandChecked(int id) const
+{
+    CDocumentView* view = GetActiveDocumentView();
+    if (!view)
+        return false;
+    for (const LevelCommand& level : LEVEL_COMMANDS)
+        if (level.id == id)
+            return &view->GetDisplayMode() == level.mode;
+    return view->IsViewCommandChecked(id);
 }
 
 void CQuilloraApp::OnDisplayModeCommand(const CDisplayMode& mode)
@@ -243,11 +237,18 @@ void CQuilloraApp::ConnectCommands()
     onView(32816, &CDocumentView::OnZoom100);
     onView(33230, &CDocumentView::ZoomToFullPage);
     onView(33231, &CDocumentView::ZoomToPageWidth);
-    onView(32802, &CDocumentView::OnShowColourImage);
-    onView(32803, &CDocumentView::OnShowBilevelImage);
     for (const LevelCommand& level : LEVEL_COMMANDS)
         connect(commands->Get(level.id), &QAction::triggered, this,
                 [this, mode = level.mode] { OnDisplayModeCommand(*mode); });
+    for (const CCommandInfo& info : GetCommandTable())
+        if (CDocumentView::IsViewCommand(info.id))
+            connect(commands->Get(info.id), &QAction::triggered, this, [this, id = info.id] {
+                if (CDocumentView* view = GetActiveDocumentView();
+                    view && view->IsViewCommandEnabled(id)) {
+                    view->RunViewCommand(id);
+                    m_Frame.UpdateCommands();
+                }
+            });
 }
 
 } // namespace Ostrel

@@ -41,14 +41,11 @@ public:
     // The document window whose document was read from path, or null.
     CChildFrame* FindDocumentWindow(const CUniString& path) const;
 
-protected:
-    // Keeps a document window open while its document is still loading.
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void ConnectCommands();
     CDocumentView* GetActiveDocumentView() const;
     bool IsViewCommandEnabled(int id) const;
+    bool IsViewCommandChecked(int id) const;
     void OnDisplayModeCommand(const CDisplayMode& mode);
 
     CMainFrame& m_Frame;

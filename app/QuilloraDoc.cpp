@@ -2,7 +2,9 @@
 
 #include "app/MainFrame.h"
 #include "app/RecentDocuments.h"
+#include "app/undo/OperationHistory.h"
 #include "dialogs/document/SelectImageDialog.h"
+#include "foundation/Algorithm.h"
 #include "foundation/PageXmlValidatorProvider.h"
 #include "foundation/ParameterMap.h"
 #include "geometry/RegionPointList.h"
@@ -24,6 +26,8 @@ namespace Ostrel {
 
 namespace {
 
+constexpr int PARAM_UNDO_DEPTH = 105;
+
 CUniString NamePart(const QString& path)
 {
     return CUniString(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
@@ -44,6 +48,10 @@ CQuilloraDoc::CQuilloraDoc()
     m_Reader = std::make_unique<CMsXmlDocLayoutReader>(provider);
     m_Writer = std::make_unique<CMsXmlDocLayoutWriter>(provider ? provider->GetLatestValidator()
                                                                 : nullptr);
+    const int depth =
+        frame ? frame->GetIntGuiParam(PARAM_UNDO_DEPTH).value_or(COperationHistory::DEFAULT_LIMIT)
+              : COperationHistory::DEFAULT_LIMIT;
+    m_History = std::make_unique<COperationHistory>(depth, this);
 }
 
 CQuilloraDoc::~CQuilloraDoc()
@@ -53,6 +61,16 @@ CQuilloraDoc::~CQuilloraDoc()
     while (!m_LoadFinished)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     m_LoadThread.join();
+}
+
+void CQuilloraDoc::OnEditUndo()
+{
+    m_History->Undo();
+}
+
+void CQuilloraDoc::OnEditRedo()
+{
+    m_History->Redo();
 }
 
 CSingleLock* CQuilloraDoc::LockDocument(CQuilloraDoc* document)
@@ -116,6 +134,11 @@ void CQuilloraDoc::SetModifiedFlag(bool modified)
     m_Modified = modified;
     if (m_View)
         m_View->UpdateFrameTitle();
+}
+
+void CQuilloraDoc::SetAlgorithm(std::unique_ptr<CAlgorithm> algorithm)
+{
+    m_Algorithm = std::move(algorithm);
 }
 
 bool CQuilloraDoc::IsLoaded() const

@@ -53,6 +53,7 @@ protected:
     int DoAskChoice(const QString&, const QString&, const QStringList&) override { return -1; }
     int DoAskImageChoice(const CImageQuestion&) override { return -1; }
     QStringList DoAskOpenFiles(const QString&, const QString&, bool) override { return {}; }
+    QString DoAskSaveFile(const QString&, const QString&, const QString&) override { return {}; }
 };
 
 std::string Points(int x1, int y1, int x2, int y2)

@@ -7,6 +7,7 @@
 #include "foundation/ParameterMap.h"
 #include "imaging/OpenCvImage.h"
 #include "layout/DocumentLayout.h"
+#include "view/ToolModes.h"
 
 #include <QMdiSubWindow>
 #include <QPaintEvent>
@@ -49,16 +50,20 @@ QString NamePart(const QString& path)
 } // namespace
 
 CDocumentView::CDocumentView(std::unique_ptr<CQuilloraDoc> document, QWidget* parent)
-    : QAbstractScrollArea(parent), m_Document(std::move(document)), m_Renderer(*this)
+    : QAbstractScrollArea(parent),
+      m_Document(std::move(document)),
+      m_MouseHandler(*this),
+      m_Renderer(*this)
 {
     setObjectName(QStringLiteral("view"));
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setMouseTracking(true);
     if (const auto* labels = dynamic_cast<CBoolParameter*>(GuiParam(PARAM_TYPE_LABELS)))
         m_ShowTypeLabels = labels->GetValue();
     if (const auto* tool = dynamic_cast<CStringParameter*>(GuiParam(PARAM_DEFAULT_TOOL));
         tool && tool->GetValue() == "Hand Tool")
-        m_ToolMode = 26;
+        m_ToolMode = m_DefaultToolMode = 26;
     ReadOutlineStyles();
     horizontalScrollBar()->setRange(0, 0);
     verticalScrollBar()->setRange(0, 0);
@@ -78,6 +83,16 @@ CDocumentView::CDocumentView(std::unique_ptr<CQuilloraDoc> document, QWidget* pa
             viewport()->update();
         }
     });
+    m_Timer6.setInterval(300);
+    connect(&m_Timer6, &QTimer::timeout, this, &CDocumentView::OnBlinkTick);
+    m_Timer7.setInterval(100);
+    connect(&m_Timer7, &QTimer::timeout, this, &CDocumentView::OnMessageTick);
+    m_Timer8.setInterval(500);
+    m_Timer8.setSingleShot(true);
+    connect(&m_Timer8, &QTimer::timeout, this, [this] {
+        m_ToolState.m_HighlightedObject = CRegionIdentifier();
+        viewport()->update();
+    });
     if (m_Document)
         m_Document->SetView(this);
 }
@@ -86,6 +101,9 @@ CDocumentView::~CDocumentView()
 {
     m_Timer1.stop();
     m_Timer4.stop();
+    m_Timer6.stop();
+    m_Timer7.stop();
+    m_Timer8.stop();
     if (m_Document)
         m_Document->SetView(nullptr);
 }
@@ -124,6 +142,7 @@ void CDocumentView::OnViewReady()
     m_Document->RefreshViewsAfterLoad();
     SetMargins(viewport()->width(), viewport()->height());
     ApplyInitialZoom();
+    m_SelectionHandler.Attach(this, m_Document->GetDocumentLayout());
     m_Ready = true;
     UpdateFrameTitle();
     SetDisplayMode(CDisplayMode::DEFAULT);
@@ -400,8 +419,18 @@ void CDocumentView::SetDisplayMode(const CDisplayMode& mode)
     }
     if (&mode != m_DisplayMode && frame)
         ActivateRibbonCategoryForDisplayMode(mode, frame->GetRibbon());
+    m_ToolState.m_SplitLine = QLine();
+    m_ToolState.m_HighlightedObject = CRegionIdentifier();
+    m_ToolState.m_HoveredObject = CRegionIdentifier();
     m_DisplayMode = &mode;
+    if (!ToolModeSurvivesLevelChange(m_ToolMode))
+        SetToolMode(m_DefaultToolMode, true);
     viewport()->update();
+    if (frame) {
+        frame->UpdateReadingOrderDialog(false);
+        frame->UpdatePropertiesDialog();
+        frame->UpdateTextDialog(false);
+    }
     if (frame)
         frame->UpdateCommands();
     m_DisplayModeChanging = false;
@@ -414,19 +443,13 @@ void CDocumentView::OnDisplayModeCommand(const CDisplayMode& mode)
             ActivateRibbonCategoryForDisplayMode(mode, frame->GetRibbon());
         return;
     }
+    if (IsAlgorithmRunning())
+        return;
     SetDisplayMode(mode);
+    if (!ToolModeSurvivesLevelChange(m_ToolMode))
+        SetToolMode(m_DefaultToolMode, true);
     viewport()->update();
 }
-
-void CDocumentView::SetToolMode(int mode, bool)
-{
-    m_PreviousToolMode = m_ToolMode;
-    m_ToolMode = mode;
-    viewport()->update();
-    NotifyToolChanged(m_PreviousToolMode, mode);
-}
-
-void CDocumentView::NotifyToolChanged(int, int) {}
 
 void CDocumentView::OnShowColourImage()
 {
@@ -438,13 +461,6 @@ void CDocumentView::OnShowBilevelImage()
 {
     m_ShowColourImage = false;
     viewport()->update();
-}
-
-std::unique_ptr<std::vector<CRegion*>> CDocumentView::GetSelectedRegions()
-{
-    if (!GetSizedLayout())
-        return nullptr;
-    return std::make_unique<std::vector<CRegion*>>();
 }
 
 void CDocumentView::UpdateFrameTitle()

@@ -189,10 +189,21 @@ void CViewRenderer::Draw(QPainter& painter, const QRect& dirty)
     m_Outlines.Prepare(m_ZoomFactor, m_View.GetMarginX(), m_View.GetMarginY(),
                        m_View.GetLayoutIndex().GetGeneration());
     DrawImage(painter, client);
+    CollectParents();
+    m_SelectionOutlines.clear();
+    m_RegionIdLabels.clear();
     for (const LevelOrder& level : LEVEL_ORDERS)
         if (level.mode == &m_View.GetDisplayMode())
             for (int objectType : level.order)
                 DrawLevel(painter, objectType);
+    DrawOverlays(painter);
+}
+
+QColor CViewRenderer::GetOutlineColour(const CRegion* object)
+{
+    return object->GetTypeId() == REGION
+               ? RegionTypeColour(static_cast<const CLayoutRegion*>(object)->GetType())
+               : TypeColour(object->GetTypeId());
 }
 
 void CViewRenderer::DrawImage(QPainter& painter, const QRect& client)
@@ -268,14 +279,15 @@ bool CViewRenderer::GetStyle(int objectType, QColor& colour, int& width,
     case STYLE_COLOUR_THIN:
         colour = ownColour;
         break;
-    case STYLE_GREY:
-        colour = LIGHT_GREY;
-        break;
     case STYLE_BLACK:
         colour = DARK_GREY;
         break;
-    default:
+    case STYLE_NO_LINE:
         return false;
+    default:
+        // Grey, and any code the style lists do not offer (-1 from an unselected list).
+        colour = LIGHT_GREY;
+        break;
     }
     width = style == STYLE_COLOUR_THICK && m_View.GetToolMode() != 14 ? 2 : 1;
     return true;
@@ -312,19 +324,37 @@ void CViewRenderer::DrawLevel(QPainter& painter, int objectType)
     index.FindPositions(objectType, page, m_Positions);
     for (int position : m_Positions) {
         CRegion* object = index.GetObjectAt(objectType, position);
-        if (!object)
+        if (!object || object->IsTemporary() || !object->GetCoords()
+            || object->GetCoords()->GetNoPoints() == 0)
             continue;
-        if (objectType == REGION
-            && !GetStyle(objectType, colour, width,
-                         OwnColour(objectType, static_cast<CLayoutRegion*>(object)->GetType())))
+        const bool selected = IsSelectedAtLevel(object);
+        if (const std::optional<QColor> fill = GetSpecialFill(object)) {
+            QPolygon polygon;
+            for (CRegionPoint* point = object->GetCoords()->GetHeadPoint(); point;
+                 point = point->GetNextPoint())
+                polygon << MapPoint(point->GetX(), point->GetY());
+            m_Fills.emplace_back(polygon, *fill);
+        }
+        if (selected)
+            m_SelectionOutlines.push_back(object->GetCoords());
+        QColor objectColour = colour;
+        int objectWidth = width;
+        if (selected) {
+            if (!GetStyle(objectType, objectColour, objectWidth, GetSelectedOutlineColour(object)))
+                continue;
+            ++objectWidth;
+        } else if (objectType == REGION
+                   && !GetStyle(
+                       objectType, objectColour, objectWidth,
+                       OwnColour(objectType, static_cast<CLayoutRegion*>(object)->GetType()))) {
             continue;
-        const CZoomedOutlineCache::Strokes strokes =
-            m_Outlines.Get(objectType, position, object, width);
-        if (strokes.rects.empty() && strokes.lines.empty())
-            continue;
-        AddStrokes(colour, width, strokes);
+        }
+        if (objectType == REGION && m_View.IsShowRegionIds())
+            m_RegionIdLabels.push_back(object);
+        AddStrokes(objectColour, objectWidth,
+                   m_Outlines.Get(objectType, position, object, objectWidth));
         if (labelled)
-            m_Labels.emplace_back(object, colour);
+            m_Labels.emplace_back(object, objectColour);
     }
     FlushLevel(painter);
 }
@@ -332,6 +362,12 @@ void CViewRenderer::DrawLevel(QPainter& painter, int objectType)
 void CViewRenderer::FlushLevel(QPainter& painter)
 {
     painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    for (const auto& [polygon, colour] : m_Fills) {
+        painter.setBrush(colour);
+        painter.drawPolygon(polygon, Qt::OddEvenFill);
+    }
+    m_Fills.clear();
     painter.setBrush(Qt::NoBrush);
     m_CurrentStrokes = nullptr;
     // The strokes are in the scrolled area; the client shows it from the scroll position on.

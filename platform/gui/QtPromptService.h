@@ -27,6 +27,8 @@ protected:
     QStringList DoAskOpenFiles(const QString& caption, const QString& filter,
                                bool several) override;
     int DoAskImageChoice(const CImageQuestion& question) override;
+    QString DoAskSaveFile(const QString& caption, const QString& filter,
+                          const QString& proposal) override;
 
 private:
     QPointer<QWidget> m_Owner;
