@@ -39,6 +39,7 @@ protected:
     void DoShowLongMessage(const QString&, const QString&) override {}
     void DoShowAutoSaveFiles(const QString&) override {}
     int DoAskChoice(const QString&, const QString&, const QStringList&) override { return 0; }
+    int DoAskImageChoice(const Ostrel::CImageQuestion&) override { return 0; }
     QStringList DoAskOpenFiles(const QString&, const QString&, bool) override { return {}; }
     QString DoAskSaveFile(const QString&, const QString&, const QString&) override { return {}; }
 };
