@@ -10,6 +10,8 @@
 #include "foundation/UniString.h"
 #include "platform/CriticalSection.h"
 
+#include <QTimer>
+
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -17,6 +19,7 @@
 
 namespace Ostrel {
 
+class CAlgorithm;
 class CConnectedComponents;
 class CDocumentLayout;
 class CMsXmlDocLayoutReader;
@@ -59,6 +62,9 @@ public:
     void SetBiLevelImage(COpenCvImage* image);
     void SetConnectedComponents(CConnectedComponents* components);
     bool HasConnectedComponents() const;
+    // The black-and-white image has changes that are not saved in its file.
+    bool IsBiLevelImageModified() const { return m_BiLevelImageModified; }
+    void SetBiLevelImageModified(bool modified) { m_BiLevelImageModified = modified; }
     // A clone of the black-and-white image for the pencil and eraser; null without one.
     COpenCvImage* GetEditImage();
     // Borrowed; null until the reader is built.
@@ -91,11 +97,39 @@ public:
     bool LoadImageFile(const CUniString& path);
     bool LoadXml();
 
+    // Algorithm runs, GUI thread. RunAlgorithmNoUndo takes the algorithm over when none runs
+    // (the document owns it from then on and frees it after the take-over) and starts it on its
+    // worker thread; the GUI thread holds the document lock until the take-over. False, with the
+    // algorithm left to the caller, when another one runs or there is none.
+    bool RunAlgorithmNoUndo(CAlgorithm* algorithm);
+    // One step of the poll (every 100 ms while a run goes on): progress, repaint, and the
+    // take-over once the algorithm has ended.
+    void PollAlgorithm();
+    // The running algorithm, borrowed; null when none runs.
+    CAlgorithm* GetRunningAlgorithm() const { return m_RunningAlgorithm; }
+    bool IsAlgorithmRunning() const { return m_RunningAlgorithm != nullptr; }
+    // The algorithm of the current tool (owned), shown in the parameter bar; null for none.
+    CAlgorithm* GetToolAlgorithm() const { return m_ToolAlgorithm; }
+    // Sends the stop signal to a stoppable running algorithm (the progress strip's Cancel).
+    void StopAlgorithm();
+    // The view's tool changed: the algorithm of the new tool replaces the old one (the drawing
+    // tool's edit copy goes with a tool that does not paint) and the parameter bar shows it.
+    void ToolChanged(int oldMode, int newMode);
+    // What the view paints: during a run the copies taken at its start (the worker may change
+    // the live ones), otherwise the live layout and image. Borrowed.
+    CDocumentLayout* GetPaintLayout() const;
+    COpenCvImage* GetPaintBiLevelImage() const;
+
 private:
     bool LoadImages(const CUniString& colourPath, const CUniString& bilevelPath);
     void OnImagesLoaded(const CUniString& path);
     static void RemoveRegionsWithoutOutline(CDocumentLayout* layout);
     void StartLoadThread(void (*body)(CQuilloraDoc*));
+    void OnAlgorithmFinished();
+    void TakePaintCopies();
+    // Sends the stop signal and waits, letting the GUI thread work meanwhile, until the worker
+    // has left the algorithm: nothing of it touches the document afterwards.
+    void StopAndWaitForAlgorithm();
 
     CUniString m_FilePath;
     std::unique_ptr<CMsXmlDocLayoutReader> m_Reader;
@@ -112,12 +146,23 @@ private:
     std::atomic<bool> m_CloseRequested{false};
     CCriticalSection m_DocumentLock;
     bool m_Modified = false;
+    bool m_BiLevelImageModified = false;
     bool m_LoadStarted = false;
     CUniString m_ColourImagePath;
     CUniString m_BiLevelImagePath;
     CQuilloraView* m_View = nullptr;
     std::atomic<bool> m_LoadFinished{false};
     std::thread m_LoadThread;
+    // Owned, freed with CAlgorithm::Delete. The running one is the tool's one or owned alone.
+    CAlgorithm* m_ToolAlgorithm = nullptr;
+    CAlgorithm* m_RunningAlgorithm = nullptr;
+    std::unique_ptr<CSingleLock> m_RunLock;
+    CCriticalSection m_PollLock;
+    bool m_TakingOver = false;
+    std::unique_ptr<CDocumentLayout> m_PaintLayout;
+    std::unique_ptr<COpenCvImage> m_PaintBiLevelImage;
+    // Timer 2 of the view: polls the running algorithm.
+    QTimer m_PollTimer;
 };
 
 } // namespace Ostrel

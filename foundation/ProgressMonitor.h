@@ -18,6 +18,7 @@ public:
     int GetProgress() const { return m_Progress.load(); }
     void SetProgress(int progress) { m_Progress.store(progress); }
     int GetMin() const { return m_Min.load(); }
+    int GetMax() const { return m_Max.load(); }
     int GetStep() const { return m_Step.load(); }
 
     // Adds the step to the progress, capped at the maximum. Called by the one thread doing the

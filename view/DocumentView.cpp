@@ -1,8 +1,11 @@
 #include "view/DocumentView.h"
 
+#include "analysis/ConnectedComponentAnalysis.h"
 #include "app/MainFrame.h"
 #include "app/QuilloraDoc.h"
 #include "app/RibbonWithoutMinimize.h"
+#include "dialogs/objects/ParameterDlgBar.h"
+#include "foundation/Algorithm.h"
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
 #include "imaging/OpenCvImage.h"
@@ -10,7 +13,10 @@
 
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -22,10 +28,17 @@ namespace {
 
 constexpr int PARAM_INITIAL_ZOOM = 104;
 constexpr int PARAM_DEFAULT_TOOL = 107;
+constexpr int PARAM_PARAMETER_BAR_LEFT = 11001;
+constexpr int PARAM_PARAMETER_BAR_TOP = 11002;
 constexpr int PARAM_FIRST_OUTLINE_STYLE = 11100;
 constexpr int PARAM_LAST_ZOOM = 12000;
 constexpr int PARAM_TYPE_LABELS = 12010;
 constexpr int WHEEL_STEP = 120;
+constexpr int PROGRESS_HEIGHT = 20;
+constexpr int CANCEL_WIDTH = 60;
+constexpr int TOOL_SELECT = 0;
+constexpr int TOOL_EDIT_OUTLINE = 1;
+constexpr int TOOL_HAND = 26;
 constexpr int STYLE_TYPES[] = {1, 2, 3, 4, 7, 8};
 
 CParameterMap* UserSettings()
@@ -57,7 +70,8 @@ CDocumentView::CDocumentView(std::unique_ptr<CQuilloraDoc> document, QWidget* pa
         m_ShowTypeLabels = labels->GetValue();
     if (const auto* tool = dynamic_cast<CStringParameter*>(GuiParam(PARAM_DEFAULT_TOOL));
         tool && tool->GetValue() == "Hand Tool")
-        m_ToolMode = 26;
+        m_DefaultToolMode = TOOL_HAND;
+    m_ToolMode = m_DefaultToolMode;
     ReadOutlineStyles();
     horizontalScrollBar()->setRange(0, 0);
     verticalScrollBar()->setRange(0, 0);
@@ -129,6 +143,11 @@ void CDocumentView::OnViewReady()
     CMainFrame* frame = CMainFrame::GetMainFrame();
     if (frame && frame->GetRibbon())
         frame->GetRibbon()->SetActiveCategory(0);
+    if (COpenCvImage* bilevel = m_Document->GetBiLevelImage()) {
+        auto* analysis = new CConnectedComponentAnalysis(bilevel);
+        if (!m_Document->RunAlgorithmNoUndo(analysis))
+            delete analysis;
+    }
     m_ShowColourImage = m_Document->GetColourImage() != nullptr;
     if (frame)
         frame->UpdateCommands();
@@ -425,7 +444,113 @@ void CDocumentView::SetToolMode(int mode, bool)
     NotifyToolChanged(m_PreviousToolMode, mode);
 }
 
-void CDocumentView::NotifyToolChanged(int, int) {}
+void CDocumentView::NotifyToolChanged(int oldMode, int newMode)
+{
+    if (m_Document)
+        m_Document->ToolChanged(oldMode, newMode);
+}
+
+void CDocumentView::Invalidate()
+{
+    viewport()->update();
+}
+
+void CDocumentView::ShowProgress(bool show)
+{
+    CAlgorithm* algorithm = m_Document ? m_Document->GetRunningAlgorithm() : nullptr;
+    if (!show) {
+        delete m_ProgressBar;
+        m_ProgressBar = nullptr;
+        if (m_CancelButton)
+            m_CancelButton->hide();
+    } else if (!m_ProgressBar && algorithm) {
+        m_ProgressBar = new QProgressBar(viewport());
+        m_ProgressBar->setObjectName(QStringLiteral("progress"));
+        m_ProgressBar->setRange(algorithm->GetMin(), algorithm->GetMax());
+        m_ProgressBar->setValue(0);
+        if (!m_CancelButton) {
+            m_CancelButton = new QPushButton(QStringLiteral("Cancel"), viewport());
+            m_CancelButton->setObjectName(QStringLiteral("cancel"));
+            connect(m_CancelButton, &QPushButton::clicked, this, [this] {
+                if (m_Document)
+                    m_Document->StopAlgorithm();
+                m_CancelButton->setEnabled(false);
+            });
+        }
+        m_CancelButton->setEnabled(algorithm->IsStoppable());
+        PlaceProgressStrip();
+        m_ProgressBar->show();
+        m_CancelButton->show();
+    }
+    if (m_ParameterBar)
+        m_ParameterBar->UpdateRunButton();
+    viewport()->update();
+}
+
+void CDocumentView::PlaceProgressStrip()
+{
+    const QRect client = viewport()->rect();
+    if (m_ProgressBar)
+        m_ProgressBar->setGeometry(0, client.height() - PROGRESS_HEIGHT,
+                                   client.width() - CANCEL_WIDTH, PROGRESS_HEIGHT);
+    if (m_CancelButton)
+        m_CancelButton->setGeometry(client.width() - CANCEL_WIDTH,
+                                    client.height() - PROGRESS_HEIGHT, CANCEL_WIDTH,
+                                    PROGRESS_HEIGHT);
+}
+
+void CDocumentView::UpdateProgress()
+{
+    CAlgorithm* algorithm = m_Document ? m_Document->GetRunningAlgorithm() : nullptr;
+    if (m_ProgressBar && algorithm)
+        m_ProgressBar->setValue(algorithm->GetProgress());
+}
+
+void CDocumentView::ShowParameterBar(bool show)
+{
+    if (!m_Document)
+        return;
+    if (!m_ParameterBar) {
+        m_ParameterBar = new CParameterDlgBar(this);
+        connect(m_ParameterBar, &CParameterDlgBar::HiddenByUser, this,
+                &CDocumentView::OnParameterBarHidden);
+        PlaceParameterBar();
+    }
+    CAlgorithm* algorithm = show ? m_Document->GetToolAlgorithm() : nullptr;
+    if (!algorithm) {
+        m_ParameterBar->hide();
+        return;
+    }
+    if (CParameterMap* settings = UserSettings())
+        algorithm->GetParams()->CopyValues(settings);
+    m_ParameterBar->RemoveControls();
+    m_ParameterBar->SetDocument(m_Document.get(), m_ToolMode);
+    const bool built = m_ParameterBar->CreateControls(algorithm);
+    m_ParameterBar->InitSizes();
+    m_ParameterBar->setVisible(built || algorithm->CanRun());
+}
+
+void CDocumentView::PlaceParameterBar()
+{
+    const QPoint origin = mapToGlobal(QPoint(0, 0));
+    const auto stored = [](int id, int fallback) {
+        const auto* value = dynamic_cast<CIntParameter*>(GuiParam(id));
+        return value ? value->GetValue() : fallback;
+    };
+    const QRect desktop = screen() ? screen()->availableGeometry() : QRect(0, 0, 1920, 1080);
+    const int x = std::clamp(stored(PARAM_PARAMETER_BAR_LEFT, origin.x()), 0,
+                             std::max(0, desktop.right() + 1 - 450));
+    const int y = std::clamp(stored(PARAM_PARAMETER_BAR_TOP, origin.y()), 0,
+                             std::max(0, desktop.bottom() + 1 - 350));
+    m_ParameterBar->move(x, y);
+}
+
+void CDocumentView::OnParameterBarHidden()
+{
+    if (m_ParameterBar && m_ToolMode == m_ParameterBar->GetToolMode() && m_ToolMode != TOOL_SELECT
+        && m_ToolMode != TOOL_EDIT_OUTLINE && m_ToolMode != TOOL_HAND)
+        SetToolMode(m_DefaultToolMode, true);
+}
 
 void CDocumentView::OnShowColourImage()
 {
@@ -477,6 +602,7 @@ void CDocumentView::paintEvent(QPaintEvent*)
 void CDocumentView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
+    PlaceProgressStrip();
     UpdateScrollSizes();
 }
 

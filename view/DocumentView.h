@@ -11,13 +11,19 @@
 
 #include <QAbstractScrollArea>
 #include <QPoint>
+#include <QPointer>
 #include <QTimer>
 
 #include <memory>
+#include <vector>
+
+class QProgressBar;
+class QPushButton;
 
 namespace Ostrel {
 
 class CDocumentLayout;
+class CParameterDlgBar;
 class CQuilloraDoc;
 
 class CDocumentView : public QAbstractScrollArea, public CQuilloraView
@@ -69,9 +75,11 @@ public:
     void UpdateFrameTitle() override;
     void ShowMessage(const CUniString&, CMessageSeconds, MessageAlarm) override {}
     void SetStatusText(const CUniString&) override {}
-    void ShowProgress(bool) override {}
-    void UpdateProgress() override {}
-    void ShowParameterBar(bool) override {}
+    // The progress strip over the bottom 20 pixels with its Cancel button (object names
+    // "progress" and "cancel").
+    void ShowProgress(bool show) override;
+    void UpdateProgress() override;
+    void ShowParameterBar(bool show) override;
     void ResetParameterBarPosition() override {}
     void BlinkParentHighlight() override {}
     void SaveViewSettings() override {}
@@ -83,6 +91,18 @@ public:
     void OnRemoveComponents() override {}
     void OnSaveBilevelImage() override {}
     void OnDetectBorder() override {}
+    // CViewRuns
+    void Invalidate() override;
+    int GetToolMode() const override { return m_ToolMode; }
+    int GetDefaultToolMode() const override { return m_DefaultToolMode; }
+    std::vector<CConnectedComponent*>& GetSelectedComponents() override
+    {
+        return m_SelectedComponents;
+    }
+    void OnParameterBarHidden() override;
+    // Borrowed; null until a tool first showed it.
+    CParameterDlgBar* GetParameterBar() const { return m_ParameterBar; }
+    QProgressBar* GetProgressBar() const { return m_ProgressBar; }
 
     // The display-level commands: ignored while the level is current except for the ribbon.
     void OnDisplayModeCommand(const CDisplayMode& mode);
@@ -93,7 +113,6 @@ public:
     int GetZoom() const { return m_Zoom; }
     int GetMarginX() const { return m_MarginX; }
     int GetMarginY() const { return m_MarginY; }
-    int GetToolMode() const { return m_ToolMode; }
     QPoint GetScrollPosition() const;
     bool IsShowTypeLabels() const { return m_ShowTypeLabels; }
     bool IsShowIdLabels() const { return m_ShowIdLabels; }
@@ -128,6 +147,9 @@ private:
     void OnTimer1();
     void ApplyInitialZoom();
     void ReadOutlineStyles();
+    void PlaceProgressStrip();
+    // Floats the bar at its stored place, else at the view's top left, kept on the desktop.
+    void PlaceParameterBar();
 
     std::unique_ptr<CQuilloraDoc> m_Document;
     int m_Zoom = 100;
@@ -136,6 +158,14 @@ private:
     bool m_ShowColourImage = true;
     const CDisplayMode* m_DisplayMode = &CDisplayMode::DEFAULT;
     int m_ToolMode = 0;
+    int m_DefaultToolMode = 0;
+    std::vector<CConnectedComponent*> m_SelectedComponents;
+    // Children of the view; the strip exists only during a run, the button lives on hidden.
+    QProgressBar* m_ProgressBar = nullptr;
+    QPushButton* m_CancelButton = nullptr;
+    // A window of its own, owned by the view; the tool it was built for.
+    CParameterDlgBar* m_ParameterBar = nullptr;
+    int m_ParameterBarToolMode = 0;
     int m_PreviousToolMode = 0;
     bool m_DisplayModeChanging = false;
     bool m_Ready = false;

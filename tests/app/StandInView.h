@@ -75,4 +75,14 @@ public:
     void OnRemoveComponents() override {}
     void OnSaveBilevelImage() override {}
     void OnDetectBorder() override {}
+    void Invalidate() override {}
+    int GetToolMode() const override { return 0; }
+    int GetDefaultToolMode() const override { return 0; }
+    std::vector<Ostrel::CConnectedComponent*>& GetSelectedComponents() override
+    {
+        return selectedComponents;
+    }
+    void OnParameterBarHidden() override {}
+
+    std::vector<Ostrel::CConnectedComponent*> selectedComponents;
 };
