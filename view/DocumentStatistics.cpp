@@ -21,7 +21,8 @@ CDocumentStatistics::CDocumentStatistics(const CDocumentLayout& layout)
         if (!info)
             continue;
         QString text = info->GetTextUnicode();
-        spacesAndTabs += static_cast<int>(text.count(QLatin1Char(' ')) + text.count(QLatin1Char('\t')));
+        spacesAndTabs +=
+            static_cast<int>(text.count(QLatin1Char(' ')) + text.count(QLatin1Char('\t')));
         const int crlf = static_cast<int>(text.count(QStringLiteral("\r\n")));
         text.remove(QStringLiteral("\r\n"));
         lineBreaks += crlf + static_cast<int>(text.count(QLatin1Char('\n')));
@@ -53,12 +54,13 @@ QString CDocumentStatistics::GetText(const QString& title) const
                          .arg(textRegions);
     const int total = characters + spacesAndTabs + lineBreaks;
     if (total > 0)
-        text += QStringLiteral("with content:\n            characters: %1\n            spaces/tabs: "
-                               "%2\n            line breaks: %3\n            total: %4")
-                    .arg(characters)
-                    .arg(spacesAndTabs)
-                    .arg(lineBreaks)
-                    .arg(total);
+        text +=
+            QStringLiteral("with content:\n            characters: %1\n            spaces/tabs: "
+                           "%2\n            line breaks: %3\n            total: %4")
+                .arg(characters)
+                .arg(spacesAndTabs)
+                .arg(lineBreaks)
+                .arg(total);
     text += QStringLiteral("\n   %1 text lines (text content: %2 characters and white spaces)\n"
                            "   %3 words (text content: %4 characters)\n"
                            "   %5 glyphs (text content: %6 characters)\n")

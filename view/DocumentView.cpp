@@ -450,6 +450,12 @@ void CDocumentView::NotifyToolChanged(int oldMode, int newMode)
         m_Document->ToolChanged(oldMode, newMode);
 }
 
+void CDocumentView::SetShowRegionIds(bool show)
+{
+    m_ShowRegionIds = show;
+    viewport()->update();
+}
+
 void CDocumentView::Invalidate()
 {
     viewport()->update();

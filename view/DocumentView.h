@@ -100,6 +100,9 @@ public:
         return m_SelectedComponents;
     }
     void OnParameterBarHidden() override;
+    void SetShowRegionIds(bool show) override;
+    bool IsShowRegionIds() const { return m_ShowRegionIds; }
+    CLayer* GetCurrentLayer() const override { return nullptr; }
     // Borrowed; null until a tool first showed it.
     CParameterDlgBar* GetParameterBar() const { return m_ParameterBar; }
     QProgressBar* GetProgressBar() const { return m_ProgressBar; }
@@ -165,7 +168,7 @@ private:
     QPushButton* m_CancelButton = nullptr;
     // A window of its own, owned by the view; the tool it was built for.
     CParameterDlgBar* m_ParameterBar = nullptr;
-    int m_ParameterBarToolMode = 0;
+    bool m_ShowRegionIds = false;
     int m_PreviousToolMode = 0;
     bool m_DisplayModeChanging = false;
     bool m_Ready = false;

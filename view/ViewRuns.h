@@ -1,6 +1,7 @@
 #pragma once
-// What the document's algorithm runs ask of the view beyond its feedback: repainting, the tool
-// modes to return to, and the picked connected components that image tools read and replace.
+// What the document's algorithm runs and the merge dialogs ask of the view beyond its feedback:
+// repainting, the tool modes to return to, the picked connected components that image tools read
+// and replace, the region-id labels and the current layer.
 // GUI thread only.
 
 #include <vector>
@@ -8,6 +9,7 @@
 namespace Ostrel {
 
 class CConnectedComponent;
+class CLayer;
 
 class CViewRuns
 {
@@ -23,6 +25,10 @@ public:
     virtual std::vector<CConnectedComponent*>& GetSelectedComponents() = 0;
     // The parameter bar was hidden by the user: a tool that needs it ends.
     virtual void OnParameterBarHidden() = 0;
+    // Every region's identifier drawn at its centre (while the merge dialog is open).
+    virtual void SetShowRegionIds(bool show) = 0;
+    // The layer that receives new layout regions; null for none.
+    virtual CLayer* GetCurrentLayer() const = 0;
 };
 
 } // namespace Ostrel

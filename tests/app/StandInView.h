@@ -83,6 +83,8 @@ public:
         return selectedComponents;
     }
     void OnParameterBarHidden() override {}
+    void SetShowRegionIds(bool) override {}
+    Ostrel::CLayer* GetCurrentLayer() const override { return nullptr; }
 
     std::vector<Ostrel::CConnectedComponent*> selectedComponents;
 };
