@@ -67,6 +67,7 @@ public:
     void SetBiLevelImageModified(bool modified) { m_BiLevelImageModified = modified; }
     // A clone of the black-and-white image for the pencil and eraser; null without one.
     COpenCvImage* GetEditImage();
+    bool HasEditImage() const { return m_EditImage != nullptr; }
     // Borrowed; null until the reader is built.
     CMsXmlDocLayoutReader* GetReader() const { return m_Reader.get(); }
 

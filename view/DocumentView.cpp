@@ -1,5 +1,9 @@
 #include "view/DocumentView.h"
 
+#include "view/ImageTools.h"
+#include "view/LayoutEditCommands.h"
+#include "view/ObjectsFromComponents.h"
+
 #include "analysis/ConnectedComponentAnalysis.h"
 #include "app/MainFrame.h"
 #include "app/QuilloraDoc.h"
@@ -91,8 +95,12 @@ CDocumentView::CDocumentView(std::unique_ptr<CQuilloraDoc> document, QWidget* pa
             viewport()->update();
         }
     });
-    if (m_Document)
+    if (m_Document) {
         m_Document->SetView(this);
+        m_ImageTools = std::make_unique<CImageTools>(*this, *m_Document);
+        m_LayoutEditCommands = std::make_unique<CLayoutEditCommands>(*this, *m_Document);
+        m_ObjectsFromComponents = std::make_unique<CObjectsFromComponents>(*this, *m_Document);
+    }
 }
 
 CDocumentView::~CDocumentView()
@@ -448,6 +456,78 @@ void CDocumentView::NotifyToolChanged(int oldMode, int newMode)
 {
     if (m_Document)
         m_Document->ToolChanged(oldMode, newMode);
+}
+
+bool CDocumentView::IsAlgorithmCommand(int id)
+{
+    return CImageTools::Handles(id) || CLayoutEditCommands::Handles(id)
+           || CObjectsFromComponents::Handles(id);
+}
+
+bool CDocumentView::IsAlgorithmCommandEnabled(int id) const
+{
+    if (!m_Document || !m_Ready)
+        return false;
+    if (CImageTools::Handles(id))
+        return m_ImageTools->IsEnabled(id);
+    if (CLayoutEditCommands::Handles(id))
+        return m_LayoutEditCommands->IsEnabled(id);
+    return m_ObjectsFromComponents->IsEnabled(id);
+}
+
+bool CDocumentView::IsAlgorithmCommandChecked(int id) const
+{
+    return m_ImageTools && m_ImageTools->IsChecked(id);
+}
+
+void CDocumentView::OnAlgorithmCommand(int id)
+{
+    if (!m_Document || !m_Ready)
+        return;
+    if (CImageTools::Handles(id))
+        m_ImageTools->OnCommand(id);
+    else if (CLayoutEditCommands::Handles(id))
+        m_LayoutEditCommands->OnCommand(id);
+    else if (CObjectsFromComponents::Handles(id))
+        m_ObjectsFromComponents->OnCommand(id);
+    if (CMainFrame* frame = CMainFrame::GetMainFrame())
+        frame->UpdateCommands();
+}
+
+void CDocumentView::OnEraseBorder()
+{
+    OnAlgorithmCommand(CImageTools::ERASE_BORDER);
+}
+
+void CDocumentView::OnLoadColourImage()
+{
+    OnAlgorithmCommand(CImageTools::LOAD_COLOUR_IMAGE);
+}
+
+void CDocumentView::OnLoadBilevelImage()
+{
+    OnAlgorithmCommand(CImageTools::LOAD_BILEVEL_IMAGE);
+}
+
+void CDocumentView::OnOtsuBinarization()
+{
+    OnAlgorithmCommand(CImageTools::OTSU_BINARISATION);
+}
+
+void CDocumentView::OnRemoveComponents()
+{
+    OnAlgorithmCommand(CImageTools::REMOVE_COMPONENTS);
+}
+
+void CDocumentView::OnSaveBilevelImage()
+{
+    if (m_ImageTools)
+        m_ImageTools->OnSaveBilevelImage();
+}
+
+void CDocumentView::OnDetectBorder()
+{
+    OnAlgorithmCommand(CLayoutEditCommands::DETECT_BORDER);
 }
 
 void CDocumentView::SetShowRegionIds(bool show)

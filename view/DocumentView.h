@@ -23,6 +23,9 @@ class QPushButton;
 namespace Ostrel {
 
 class CDocumentLayout;
+class CImageTools;
+class CLayoutEditCommands;
+class CObjectsFromComponents;
 class CParameterDlgBar;
 class CQuilloraDoc;
 
@@ -83,14 +86,22 @@ public:
     void ResetParameterBarPosition() override {}
     void BlinkParentHighlight() override {}
     void SaveViewSettings() override {}
-    // CViewImageTools: come with the image tools.
-    void OnEraseBorder() override {}
-    void OnLoadColourImage() override {}
-    void OnLoadBilevelImage() override {}
-    void OnOtsuBinarization() override {}
-    void OnRemoveComponents() override {}
-    void OnSaveBilevelImage() override {}
-    void OnDetectBorder() override {}
+    // CViewImageTools
+    void OnEraseBorder() override;
+    void OnLoadColourImage() override;
+    void OnLoadBilevelImage() override;
+    void OnOtsuBinarization() override;
+    void OnRemoveComponents() override;
+    void OnSaveBilevelImage() override;
+    void OnDetectBorder() override;
+    // The commands of the image tools, the layout edit commands and the objects made from picked
+    // components: whether the id is one of them, its enabling and check rules, and the command.
+    static bool IsAlgorithmCommand(int id);
+    bool IsAlgorithmCommandEnabled(int id) const;
+    bool IsAlgorithmCommandChecked(int id) const;
+    void OnAlgorithmCommand(int id);
+    // Borrowed; null without a document.
+    CImageTools* GetImageTools() const { return m_ImageTools.get(); }
     // CViewRuns
     void Invalidate() override;
     int GetToolMode() const override { return m_ToolMode; }
@@ -183,6 +194,9 @@ private:
     QTimer m_Timer1;
     QTimer m_Timer4;
     CViewRenderer m_Renderer;
+    std::unique_ptr<CImageTools> m_ImageTools;
+    std::unique_ptr<CLayoutEditCommands> m_LayoutEditCommands;
+    std::unique_ptr<CObjectsFromComponents> m_ObjectsFromComponents;
 };
 
 } // namespace Ostrel

@@ -195,7 +195,9 @@ void CViewRenderer::DrawImage(QPainter& painter, const QRect& client)
     CQuilloraDoc* document = m_View.GetDocument();
     COpenCvImage* image = nullptr;
     COpenCvImage* bilevel = document->GetPaintBiLevelImage();
-    if (bilevel && document->GetColourImage())
+    if (document->HasEditImage())
+        image = document->GetEditImage();
+    else if (bilevel && document->GetColourImage())
         image = m_View.IsShowingColourImage() ? document->GetColourImage() : bilevel;
     else
         image = document->GetColourImage() ? document->GetColourImage() : bilevel;
