@@ -86,6 +86,9 @@ CQuilloraDoc::CQuilloraDoc()
 CQuilloraDoc::~CQuilloraDoc()
 {
     StopAndWaitForAlgorithm();
+    // No algorithm holds a copy of the shared references any more.
+    m_SharedLayout.reset();
+    m_SharedBiLevelImage.reset();
     if (!m_LoadThread.joinable())
         return;
     while (!m_LoadFinished)
@@ -129,7 +132,27 @@ void CQuilloraDoc::SetColourImage(COpenCvImage* image)
 
 void CQuilloraDoc::SetBiLevelImage(COpenCvImage* image)
 {
+    m_SharedBiLevelImage.reset();
     m_BiLevelImage.reset(image);
+}
+
+SmartPtr<CDocumentLayout> CQuilloraDoc::GetSharedLayout()
+{
+    if (!m_Layout)
+        return SmartPtr<CDocumentLayout>();
+    if (!m_SharedLayout)
+        m_SharedLayout = std::make_unique<CBorrowedPointer<CDocumentLayout>>(m_Layout.get());
+    return m_SharedLayout->Get();
+}
+
+SmartPtr<COpenCvBiLevelImage> CQuilloraDoc::GetSharedBiLevelImage()
+{
+    auto* image = dynamic_cast<COpenCvBiLevelImage*>(m_BiLevelImage.get());
+    if (!image)
+        return SmartPtr<COpenCvBiLevelImage>();
+    if (!m_SharedBiLevelImage)
+        m_SharedBiLevelImage = std::make_unique<CBorrowedPointer<COpenCvBiLevelImage>>(image);
+    return m_SharedBiLevelImage->Get();
 }
 
 void CQuilloraDoc::SetConnectedComponents(CConnectedComponents* components)

@@ -7,6 +7,7 @@
 // the loaded flag is clear and nothing on the GUI thread reads them; it publishes them by
 // setting the loaded flag last. The GUI thread reads IsLoaded first and the parts after it.
 
+#include "foundation/BorrowedPointer.h"
 #include "foundation/UniString.h"
 #include "platform/CriticalSection.h"
 
@@ -24,6 +25,7 @@ class CConnectedComponents;
 class CDocumentLayout;
 class CMsXmlDocLayoutReader;
 class CMsXmlDocLayoutWriter;
+class COpenCvBiLevelImage;
 class COpenCvImage;
 class CQuilloraView;
 
@@ -116,6 +118,11 @@ public:
     // The view's tool changed: the algorithm of the new tool replaces the old one (the drawing
     // tool's edit copy goes with a tool that does not paint) and the parameter bar shows it.
     void ToolChanged(int oldMode, int newMode);
+    // Shared references to the layout and the black-and-white image for the algorithms that take
+    // them so (the segmenters); they never own them. Null references without them; valid while
+    // the document keeps that layout and image.
+    SmartPtr<CDocumentLayout> GetSharedLayout();
+    SmartPtr<COpenCvBiLevelImage> GetSharedBiLevelImage();
     // What the view paints: during a run the copies taken at its start (the worker may change
     // the live ones), otherwise the live layout and image. Borrowed.
     CDocumentLayout* GetPaintLayout() const;
@@ -160,6 +167,8 @@ private:
     std::unique_ptr<CSingleLock> m_RunLock;
     CCriticalSection m_PollLock;
     bool m_TakingOver = false;
+    std::unique_ptr<CBorrowedPointer<CDocumentLayout>> m_SharedLayout;
+    std::unique_ptr<CBorrowedPointer<COpenCvBiLevelImage>> m_SharedBiLevelImage;
     std::unique_ptr<CDocumentLayout> m_PaintLayout;
     std::unique_ptr<COpenCvImage> m_PaintBiLevelImage;
     // Timer 2 of the view: polls the running algorithm.

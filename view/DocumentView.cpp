@@ -3,6 +3,7 @@
 #include "view/ImageTools.h"
 #include "view/LayoutEditCommands.h"
 #include "view/ObjectsFromComponents.h"
+#include "view/SegmentationTools.h"
 
 #include "analysis/ConnectedComponentAnalysis.h"
 #include "app/MainFrame.h"
@@ -100,6 +101,7 @@ CDocumentView::CDocumentView(std::unique_ptr<CQuilloraDoc> document, QWidget* pa
         m_ImageTools = std::make_unique<CImageTools>(*this, *m_Document);
         m_LayoutEditCommands = std::make_unique<CLayoutEditCommands>(*this, *m_Document);
         m_ObjectsFromComponents = std::make_unique<CObjectsFromComponents>(*this, *m_Document);
+        m_SegmentationTools = std::make_unique<CSegmentationTools>(*this, *m_Document);
     }
 }
 

@@ -27,6 +27,7 @@ class CImageTools;
 class CLayoutEditCommands;
 class CObjectsFromComponents;
 class CParameterDlgBar;
+class CSegmentationTools;
 class CQuilloraDoc;
 
 class CDocumentView : public QAbstractScrollArea, public CQuilloraView
@@ -102,6 +103,7 @@ public:
     void OnAlgorithmCommand(int id);
     // Borrowed; null without a document.
     CImageTools* GetImageTools() const { return m_ImageTools.get(); }
+    CSegmentationTools* GetSegmentationTools() const { return m_SegmentationTools.get(); }
     // CViewRuns
     void Invalidate() override;
     int GetToolMode() const override { return m_ToolMode; }
@@ -197,6 +199,7 @@ private:
     std::unique_ptr<CImageTools> m_ImageTools;
     std::unique_ptr<CLayoutEditCommands> m_LayoutEditCommands;
     std::unique_ptr<CObjectsFromComponents> m_ObjectsFromComponents;
+    std::unique_ptr<CSegmentationTools> m_SegmentationTools;
 };
 
 } // namespace Ostrel
