@@ -14,6 +14,7 @@
 #include "app/StatusPaneWidth.h"
 #include "app/UserFolders.h"
 #include "dialogs/objects/PropertiesDialog.h"
+#include "dialogs/objects/ReadingOrderDialog.h"
 #include "dialogs/objects/TextDialog.h"
 #include "foundation/ExtraFileHelper.h"
 #include "foundation/IniReader.h"
@@ -322,6 +323,16 @@ void CMainFrame::SetIntGuiParam(int id, int value)
         number->SetValue(value, number->HasBoundaries());
 }
 
+std::optional<int> CMainFrame::GetIntGuiParam(int id) const
+{
+    return IntParam(m_UserSettings, id);
+}
+
+bool CMainFrame::GetBoolGuiParam(int id) const
+{
+    return BoolParam(m_UserSettings, id);
+}
+
 void CMainFrame::SetBoolGuiParam(int id, bool value)
 {
     if (!m_UserSettings)
@@ -376,6 +387,15 @@ bool CMainFrame::UpdateTextDialog(bool force)
     if (!m_TextDialog || !m_TextDialog->GetWindow()->isVisible())
         return false;
     return m_TextDialog->Init(GetActiveDocument(), force);
+}
+
+void CMainFrame::UpdateReadingOrderDialog(bool rebuild)
+{
+    if (!m_ReadingOrderDialog || !m_ReadingOrderDialog->GetWindow()->isVisible())
+        return;
+    if (rebuild)
+        m_ReadingOrderDialog->MarkForRebuild();
+    m_ReadingOrderDialog->Init(GetActiveDocument(), m_ReadingOrderDialog->IsReadingOrderTabShown());
 }
 
 void CMainFrame::RefreshTextAndPropertiesDialogs(int attributeId)
@@ -441,11 +461,28 @@ void CMainFrame::OnChildActivated(CChildFrame* child)
         ActivateRibbonCategoryForDisplayMode(view->GetDisplayMode(), m_Ribbon);
 }
 
-void CMainFrame::OnClose()
+bool CMainFrame::OnClose()
 {
     if (CQuilloraView* view = GetActiveView())
         view->SaveViewSettings();
+    if (m_MdiArea)
+        for (QMdiSubWindow* window : m_MdiArea->subWindowList()) {
+            auto* child = qobject_cast<CChildFrame*>(window);
+            if (child && child->GetDocument() && !child->GetDocument()->SaveModified())
+                return false;
+        }
     SaveSettings();
+    CFontCache::RemovePrivateFontFile(m_UiFontFile);
+    if (m_MdiArea)
+        m_MdiArea->closeAllSubWindows();
+    return true;
+}
+
+void CMainFrame::OnDocumentWindowClosed()
+{
+    UpdateCommands();
+    if (!GetActiveChildFrame())
+        ActivateRibbonCategoryForDisplayMode(CDisplayMode::DEFAULT, m_Ribbon);
 }
 
 void CMainFrame::OnWindowGeometryChanged()

@@ -32,6 +32,7 @@ class CParameterMap;
 class CPageXmlValidatorProvider;
 class CPromptService;
 class CPropertiesDialog;
+class CReadingOrderDialog;
 class CQuilloraDoc;
 class CQuilloraView;
 class CRecentDocuments;
@@ -81,6 +82,10 @@ public:
     // user settings map. A bounded int is clamped to its bounds.
     void SetIntGuiParam(int id, int value);
     void SetBoolGuiParam(int id, bool value);
+    // The value of an int GUI parameter; none when it is missing or of another type.
+    std::optional<int> GetIntGuiParam(int id) const;
+    // A bool GUI parameter; false when it is missing or of another type.
+    bool GetBoolGuiParam(int id) const;
 
     CUniString GetProgramFolder() const { return m_ProgramFolder; }
     CUniString GetUserDataFolder() const { return m_SettingsFolder; }
@@ -110,6 +115,13 @@ public:
     // The text window shows the active document (force: refilled); false while it is missing or
     // hidden.
     bool UpdateTextDialog(bool force);
+    // The reading-order window, when it shows, refills itself for the active document on the
+    // tab it shows; rebuild: fully.
+    void UpdateReadingOrderDialog(bool rebuild);
+    // The tool windows with pending edits; null while they do not exist.
+    CTextDialog* GetTextDialog() const { return m_TextDialog; }
+    CPropertiesDialog* GetPropertiesDialog() const { return m_PropertiesDialog; }
+    CPropertiesDialog* GetMetaDataDialog() const { return m_MetaDataDialog; }
 
     // One activity-log line; no title writes "No Doc".
     void Log(const std::optional<CUniString>& documentTitle, const CUniString& text);
@@ -124,8 +136,12 @@ public:
     // A document window became active: the tool windows follow it, and the ribbon shows the
     // category of its view's level.
     void OnChildActivated(CChildFrame* child);
-    // Closing: stores the view's settings and writes the settings.
-    void OnClose();
+    // Closing: the tool windows and the view store their state, the documents ask to be saved;
+    // only once closing is certain are the settings written, the backups stopped and the UI
+    // font removed. False when the user cancelled.
+    bool OnClose();
+    // After a document window went: without an active one the ribbon shows its first category.
+    void OnDocumentWindowClosed();
     // Records the window's place and size (10001 to 10005).
     void OnWindowGeometryChanged();
 
@@ -160,7 +176,9 @@ private:
     QLabel* m_StatusPaneExtra = nullptr;
     // Tool windows, null until they are first shown.
     CPropertiesDialog* m_PropertiesDialog = nullptr;
+    CPropertiesDialog* m_MetaDataDialog = nullptr;
     CTextDialog* m_TextDialog = nullptr;
+    CReadingOrderDialog* m_ReadingOrderDialog = nullptr;
     CUniString m_ProgramFolder;
     CParameterMap* m_UserSettings = nullptr;
     CParameterMap* m_DefaultSettings = nullptr;

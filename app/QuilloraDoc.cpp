@@ -10,6 +10,7 @@
 #include "app/AlgorithmTakeOver.h"
 #include "app/MainFrame.h"
 #include "app/RecentDocuments.h"
+#include "app/undo/OperationHistory.h"
 #include "dialogs/document/SelectImageDialog.h"
 #include "foundation/Exceptions.h"
 #include "foundation/PageXmlValidatorProvider.h"
@@ -35,6 +36,8 @@
 namespace Ostrel {
 
 namespace {
+
+constexpr int PARAM_UNDO_DEPTH = 105;
 
 CUniString NamePart(const QString& path)
 {
@@ -81,6 +84,10 @@ CQuilloraDoc::CQuilloraDoc()
                                                                 : nullptr);
     m_PollTimer.setInterval(POLL_MS);
     QObject::connect(&m_PollTimer, &QTimer::timeout, [this] { PollAlgorithm(); });
+    const int depth =
+        frame ? frame->GetIntGuiParam(PARAM_UNDO_DEPTH).value_or(COperationHistory::DEFAULT_LIMIT)
+              : COperationHistory::DEFAULT_LIMIT;
+    m_History = std::make_unique<COperationHistory>(depth, this);
 }
 
 CQuilloraDoc::~CQuilloraDoc()
@@ -94,6 +101,16 @@ CQuilloraDoc::~CQuilloraDoc()
     while (!m_LoadFinished)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     m_LoadThread.join();
+}
+
+void CQuilloraDoc::OnEditUndo()
+{
+    m_History->Undo();
+}
+
+void CQuilloraDoc::OnEditRedo()
+{
+    m_History->Redo();
 }
 
 CSingleLock* CQuilloraDoc::LockDocument(CQuilloraDoc* document)

@@ -27,6 +27,7 @@ class CMsXmlDocLayoutReader;
 class CMsXmlDocLayoutWriter;
 class COpenCvBiLevelImage;
 class COpenCvImage;
+class COperationHistory;
 class CQuilloraView;
 
 class CQuilloraDoc
@@ -64,14 +65,31 @@ public:
     void SetBiLevelImage(COpenCvImage* image);
     void SetConnectedComponents(CConnectedComponents* components);
     bool HasConnectedComponents() const;
-    // The black-and-white image has changes that are not saved in its file.
-    bool IsBiLevelImageModified() const { return m_BiLevelImageModified; }
-    void SetBiLevelImageModified(bool modified) { m_BiLevelImageModified = modified; }
     // A clone of the black-and-white image for the pencil and eraser; null without one.
     COpenCvImage* GetEditImage();
     bool HasEditImage() const { return m_EditImage != nullptr; }
     // Borrowed; null until the reader is built.
     CMsXmlDocLayoutReader* GetReader() const { return m_Reader.get(); }
+
+    // Saving and closing. Save writes the layout to the file path (Save As without one).
+    void OnFileSave();
+    void OnFileSaveAs();
+    // Asks to save a changed layout and black-and-white image; false when the user cancels.
+    bool SaveModified();
+    // The close step of the document's window: its questions, then the view's settings. False
+    // when the window must stay open.
+    bool OnCloseDocument();
+    bool IsBiLevelImageModified() const { return m_BiLevelImageModified; }
+    void SetBiLevelImageModified(bool modified) { m_BiLevelImageModified = modified; }
+    // The name Save As proposes for an image file name: the name without its image extension;
+    // empty when it has none of them.
+    static CUniString ProposeSaveName(const CUniString& imageName);
+
+    // The undo history; always there (a depth of 0 or less records nothing). Borrowed.
+    COperationHistory* GetOperationHistory() const { return m_History.get(); }
+    // The Undo and Redo commands.
+    void OnEditUndo();
+    void OnEditRedo();
 
     // The framework side: title (the layout's file name, or the image name of a new document),
     // the modified flag and the one view.
@@ -138,6 +156,9 @@ private:
     // Sends the stop signal and waits, letting the GUI thread work meanwhile, until the worker
     // has left the algorithm: nothing of it touches the document afterwards.
     void StopAndWaitForAlgorithm();
+    // Simplifies every outline (isothetic with setting 102) under the document lock.
+    void PrepareOutlinesForSaving();
+    void ResetOutlineMarks();
 
     CUniString m_FilePath;
     std::unique_ptr<CMsXmlDocLayoutReader> m_Reader;
@@ -173,6 +194,7 @@ private:
     std::unique_ptr<COpenCvImage> m_PaintBiLevelImage;
     // Timer 2 of the view: polls the running algorithm.
     QTimer m_PollTimer;
+    std::unique_ptr<COperationHistory> m_History;
 };
 
 } // namespace Ostrel

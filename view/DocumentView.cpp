@@ -17,6 +17,7 @@
 #include "layout/DocumentLayout.h"
 
 #include <QMdiSubWindow>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -538,11 +539,6 @@ void CDocumentView::SetShowRegionIds(bool show)
     viewport()->update();
 }
 
-void CDocumentView::Invalidate()
-{
-    viewport()->update();
-}
-
 void CDocumentView::ShowProgress(bool show)
 {
     CAlgorithm* algorithm = m_Document ? m_Document->GetRunningAlgorithm() : nullptr;
@@ -681,10 +677,17 @@ void CDocumentView::UpdateFrameTitle()
     setWindowTitle(title);
 }
 
-void CDocumentView::paintEvent(QPaintEvent*)
+void CDocumentView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
-    m_Renderer.Draw(painter);
+    m_Renderer.Draw(painter, event->rect());
+}
+
+CLayoutSpatialIndex& CDocumentView::GetLayoutIndex()
+{
+    m_LayoutIndex.SetLayout(m_Document && m_Document->IsLoaded() ? m_Document->GetDocumentLayout()
+                                                                 : nullptr);
+    return m_LayoutIndex;
 }
 
 void CDocumentView::resizeEvent(QResizeEvent* event)

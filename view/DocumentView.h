@@ -6,6 +6,7 @@
 // Coordinates: "page" points are image pixels of the layout; "client" points are pixels of the
 // viewport; the scrolled area is the zoomed page plus the margins. GUI thread only.
 
+#include "view/LayoutSpatialIndex.h"
 #include "view/QuilloraView.h"
 #include "view/ViewRenderer.h"
 
@@ -77,6 +78,7 @@ public:
     void SetCurrentLayer(CLayer*) override {}
     // CViewFeedback
     void UpdateFrameTitle() override;
+    void Invalidate() override { viewport()->update(); }
     void ShowMessage(const CUniString&, CMessageSeconds, MessageAlarm) override {}
     void SetStatusText(const CUniString&) override {}
     // The progress strip over the bottom 20 pixels with its Cancel button (object names
@@ -105,7 +107,6 @@ public:
     CImageTools* GetImageTools() const { return m_ImageTools.get(); }
     CSegmentationTools* GetSegmentationTools() const { return m_SegmentationTools.get(); }
     // CViewRuns
-    void Invalidate() override;
     int GetToolMode() const override { return m_ToolMode; }
     int GetDefaultToolMode() const override { return m_DefaultToolMode; }
     std::vector<CConnectedComponent*>& GetSelectedComponents() override
@@ -141,6 +142,9 @@ public:
     QPoint ClientToPage(QPoint client) const;
     QPoint PageToClient(QPoint page) const;
     int GetTimer1Ticks() const { return m_Timer1Ticks; }
+    // The spatial index of the layout the view shows, for painting and hit tests: the document's
+    // once it is loaded, else none. Whoever changes an outline or the order of objects tells it.
+    CLayoutSpatialIndex& GetLayoutIndex();
 
 Q_SIGNALS:
     // After every zoom change (tests and the status bar).
@@ -195,6 +199,7 @@ private:
     int m_Timer1Ticks = 0;
     QTimer m_Timer1;
     QTimer m_Timer4;
+    CLayoutSpatialIndex m_LayoutIndex;
     CViewRenderer m_Renderer;
     std::unique_ptr<CImageTools> m_ImageTools;
     std::unique_ptr<CLayoutEditCommands> m_LayoutEditCommands;

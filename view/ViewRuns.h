@@ -1,6 +1,6 @@
 #pragma once
 // What the document's algorithm runs and the merge dialogs ask of the view beyond its feedback:
-// repainting, the tool modes to return to, the picked connected components that image tools read
+// the tool modes to return to, the picked connected components that image tools read
 // and replace, the region-id labels and the current layer.
 // GUI thread only.
 
@@ -15,8 +15,6 @@ class CViewRuns
 {
 public:
     virtual ~CViewRuns() = default;
-    // Repaints the view without erasing.
-    virtual void Invalidate() = 0;
     virtual int GetToolMode() const = 0;
     // The tool the view returns to after a tool's work: the select tool or the hand tool.
     virtual int GetDefaultToolMode() const = 0;
