@@ -87,7 +87,13 @@ bool CAlgorithmTakeOver::RecordsUndo(CAlgorithm* algorithm)
     return !(selectOnly && selectOnly->GetValue());
 }
 
-bool CAlgorithmTakeOver::Apply(CAlgorithm* algorithm, bool success)
+bool CAlgorithmTakeOver::UndoesOnFailure(CAlgorithm* algorithm)
+{
+    return Is<CHybridTextLineSegmenter>(algorithm) || Is<CDensityWordSegmenter>(algorithm)
+           || Is<CBorderDetectionAlg>(algorithm);
+}
+
+bool CAlgorithmTakeOver::Apply(CAlgorithm* algorithm, bool& success)
 {
     if (Is<CBoundingBoxOutlineGeneratorAlgorithm>(algorithm)
         || Is<CComponentOutlineGeneratorAlgorithm>(algorithm))
@@ -108,9 +114,12 @@ bool CAlgorithmTakeOver::Apply(CAlgorithm* algorithm, bool success)
     } else if (Is<CConnectedComponentAnalysis>(algorithm)) {
         ApplyComponentAnalysis(algorithm, success);
     } else if (Is<CHybridTextLineSegmenter>(algorithm) || Is<CDensityWordSegmenter>(algorithm)) {
+        // A segmenter that was stopped reports success for the part it did.
+        success = success && !algorithm->HasStopSignal();
         ApplySegmenter(success);
     } else if (Is<CBorderDetectionAlg>(algorithm)) {
-        ApplyBorderDetection();
+        success = success && !algorithm->HasStopSignal();
+        ApplyBorderDetection(success);
     }
     return false;
 }
@@ -304,9 +313,11 @@ void CAlgorithmTakeOver::ApplySegmenter(bool success)
     Invalidate();
 }
 
-void CAlgorithmTakeOver::ApplyBorderDetection()
+void CAlgorithmTakeOver::ApplyBorderDetection(bool success)
 {
-    Modified();
+    // A failed detection gets its old border back from its pending step.
+    if (success)
+        Modified();
     if (m_View)
         m_View->SetDisplayMode(CDisplayMode::BORDER);
     Invalidate();

@@ -18,12 +18,16 @@ public:
     explicit CAlgorithmTakeOver(CQuilloraDoc& document);
 
     // Applies the result of the ended algorithm (borrowed). True when the algorithm is to be
-    // kept (its tool stays with it); otherwise the caller frees it.
-    bool Apply(CAlgorithm* algorithm, bool success);
+    // kept (its tool stays with it); otherwise the caller frees it. success: the algorithm's; a
+    // segmentation that was stopped counts as failed.
+    bool Apply(CAlgorithm* algorithm, bool& success);
 
     // Whether a successful run of the algorithm's class records its pending undo step. False
     // for the noise filter's "Select only", which changes nothing.
     static bool RecordsUndo(CAlgorithm* algorithm);
+    // Whether a failed run of the algorithm's class undoes its pending step: the segmenters and
+    // the border detection removed the old lines, words or border before they ran.
+    static bool UndoesOnFailure(CAlgorithm* algorithm);
 
 private:
     bool ApplyImageTool(CBilevelImageModifier* modifier, bool success);
@@ -34,7 +38,7 @@ private:
     void ApplyMerger(CAlgorithm* algorithm, bool success);
     bool ApplyOutlineGenerator(CAlgorithm* algorithm, bool success);
     void ApplySegmenter(bool success);
-    void ApplyBorderDetection();
+    void ApplyBorderDetection(bool success);
 
     void ToDefaultTool();
     void Invalidate();

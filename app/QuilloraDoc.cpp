@@ -10,6 +10,7 @@
 #include "app/AlgorithmTakeOver.h"
 #include "app/MainFrame.h"
 #include "app/RecentDocuments.h"
+#include "app/undo/Operation.h"
 #include "app/undo/OperationHistory.h"
 #include "dialogs/document/SelectImageDialog.h"
 #include "foundation/Exceptions.h"
@@ -105,12 +106,15 @@ CQuilloraDoc::~CQuilloraDoc()
 
 void CQuilloraDoc::OnEditUndo()
 {
-    m_History->Undo();
+    // The worker owns the layout and images until the take-over.
+    if (!m_RunningAlgorithm)
+        m_History->Undo();
 }
 
 void CQuilloraDoc::OnEditRedo()
 {
-    m_History->Redo();
+    if (!m_RunningAlgorithm)
+        m_History->Redo();
 }
 
 CSingleLock* CQuilloraDoc::LockDocument(CQuilloraDoc* document)
@@ -345,6 +349,11 @@ void CQuilloraDoc::OnImagesLoaded(const CUniString& path)
 
 bool CQuilloraDoc::RunAlgorithmNoUndo(CAlgorithm* algorithm)
 {
+    return RunAlgorithm(SmartPtr<COperation>(), algorithm);
+}
+
+bool CQuilloraDoc::RunAlgorithm(SmartPtr<COperation> pendingOperation, CAlgorithm* algorithm)
+{
     if (!algorithm || m_RunningAlgorithm)
         return false;
     CMainFrame* frame = CMainFrame::GetMainFrame();
@@ -369,6 +378,7 @@ bool CQuilloraDoc::RunAlgorithmNoUndo(CAlgorithm* algorithm)
         return false;
     }
     m_RunningAlgorithm = algorithm;
+    m_PendingOperation = pendingOperation;
     if (m_View) {
         m_PollTimer.start();
         m_View->ShowProgress(true);
@@ -438,8 +448,21 @@ void CQuilloraDoc::OnAlgorithmFinished()
                    CUniString(QStringLiteral("Algorithm finished ") + algorithm->GetLogMessage()));
     if (frame && frame->GetUserSettings())
         frame->GetUserSettings()->CopyValues(algorithm->GetParams());
-    const bool success = algorithm->IsSuccess();
+    bool success = algorithm->IsSuccess();
     const bool keep = CAlgorithmTakeOver(*this).Apply(algorithm, success);
+    if (!m_PendingOperation.IsNull()) {
+        if (success && CAlgorithmTakeOver::RecordsUndo(algorithm)) {
+            m_History->AddOperation(m_PendingOperation);
+        } else if (!success && CAlgorithmTakeOver::UndoesOnFailure(algorithm)) {
+            // What the command removed before the run comes back.
+            std::unique_ptr<CSingleLock> lock(LockDocument(this));
+            m_PendingOperation->Undo();
+            m_History->NotifyListeners(m_PendingOperation._UnsafeGetConventionalPointer());
+            if (m_View)
+                m_View->Invalidate();
+        }
+        m_PendingOperation = SmartPtr<COperation>();
+    }
     m_RunLock.reset();
     if (!keep || algorithm != m_ToolAlgorithm) {
         if (algorithm == m_ToolAlgorithm)
@@ -468,6 +491,7 @@ void CQuilloraDoc::StopAndWaitForAlgorithm()
     m_RunningAlgorithm = nullptr;
     CAlgorithm::Delete(m_ToolAlgorithm);
     m_ToolAlgorithm = nullptr;
+    m_PendingOperation = SmartPtr<COperation>();
     m_PaintLayout.reset();
     m_PaintBiLevelImage.reset();
     m_RunLock.reset();

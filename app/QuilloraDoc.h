@@ -8,6 +8,7 @@
 // setting the loaded flag last. The GUI thread reads IsLoaded first and the parts after it.
 
 #include "foundation/BorrowedPointer.h"
+#include "foundation/SmartPtr.h"
 #include "foundation/UniString.h"
 #include "platform/CriticalSection.h"
 
@@ -27,6 +28,7 @@ class CMsXmlDocLayoutReader;
 class CMsXmlDocLayoutWriter;
 class COpenCvBiLevelImage;
 class COpenCvImage;
+class COperation;
 class COperationHistory;
 class CQuilloraView;
 
@@ -118,10 +120,13 @@ public:
     bool LoadImageFile(const CUniString& path);
     bool LoadXml();
 
-    // Algorithm runs, GUI thread. RunAlgorithmNoUndo takes the algorithm over when none runs
-    // (the document owns it from then on and frees it after the take-over) and starts it on its
-    // worker thread; the GUI thread holds the document lock until the take-over. False, with the
-    // algorithm left to the caller, when another one runs or there is none.
+    // Algorithm runs, GUI thread. RunAlgorithm takes the algorithm over when none runs (the
+    // document owns it from then on and frees it after the take-over) and starts it on its
+    // worker thread; the GUI thread holds the document lock until the take-over. The pending
+    // undo step (may be null) holds the state before the run: a successful run records it, a
+    // failed or stopped segmentation or border detection undoes it. False, with the algorithm
+    // left to the caller, when another one runs or there is none.
+    bool RunAlgorithm(SmartPtr<COperation> pendingOperation, CAlgorithm* algorithm);
     bool RunAlgorithmNoUndo(CAlgorithm* algorithm);
     // One step of the poll (every 100 ms while a run goes on): progress, repaint, and the
     // take-over once the algorithm has ended.
@@ -186,6 +191,7 @@ private:
     CAlgorithm* m_ToolAlgorithm = nullptr;
     CAlgorithm* m_RunningAlgorithm = nullptr;
     std::unique_ptr<CSingleLock> m_RunLock;
+    SmartPtr<COperation> m_PendingOperation;
     CCriticalSection m_PollLock;
     bool m_TakingOver = false;
     std::unique_ptr<CBorrowedPointer<CDocumentLayout>> m_SharedLayout;

@@ -7,6 +7,8 @@
 #include "analysis/OtsuBinarizer.h"
 #include "app/MainFrame.h"
 #include "app/QuilloraDoc.h"
+#include "app/undo/Operation.h"
+#include "app/undo/OperationHistory.h"
 #include "foundation/Parameter.h"
 #include "geometry/RegionPointList.h"
 #include "imaging/ConnectedComponents.h"
@@ -39,6 +41,14 @@ void Log(CQuilloraDoc& document, const QString& text)
 void Run(CQuilloraDoc& document, CAlgorithm* algorithm)
 {
     if (!document.RunAlgorithmNoUndo(algorithm))
+        delete algorithm;
+}
+
+// Runs an algorithm that changes the black-and-white image, with a copy of it to undo to.
+void RunOnImage(CQuilloraDoc& document, CAlgorithm* algorithm)
+{
+    if (!document.RunAlgorithm(document.GetOperationHistory()->CreateModifyBinaryImageOperation(),
+                               algorithm))
         delete algorithm;
 }
 
@@ -282,7 +292,7 @@ void CImageTools::OnToolCommand(int id)
 void CImageTools::OnOtsuBinarization()
 {
     if (COpenCvImage* colour = m_Document.GetColourImage())
-        Run(m_Document, new COtsuBinarizer(colour));
+        RunOnImage(m_Document, new COtsuBinarizer(colour));
 }
 
 void CImageTools::OnRemoveComponents()
@@ -291,15 +301,16 @@ void CImageTools::OnRemoveComponents()
     picked.swap(m_View.GetSelectedComponents());
     if (picked.empty() || !m_Document.GetBiLevelImage())
         return;
-    Run(m_Document, new CComponentEraser(std::move(picked), m_Document.GetBiLevelImage(),
-                                         m_Document.GetConnectedComponents()));
+    RunOnImage(m_Document, new CComponentEraser(std::move(picked), m_Document.GetBiLevelImage(),
+                                                m_Document.GetConnectedComponents()));
 }
 
 void CImageTools::OnEraseBorder()
 {
     CDocumentLayout* layout = m_Document.GetDocumentLayout();
     if (m_Document.GetBiLevelImage() && layout && layout->GetBorder())
-        Run(m_Document, new CBorderEraser(m_Document.GetBiLevelImage(), layout->GetBorder()));
+        RunOnImage(m_Document,
+                   new CBorderEraser(m_Document.GetBiLevelImage(), layout->GetBorder()));
 }
 
 int CImageTools::GetPenSize() const

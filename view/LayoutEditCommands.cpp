@@ -7,6 +7,8 @@
 #include "analysis/TextRegionMerger.h"
 #include "app/MainFrame.h"
 #include "app/QuilloraDoc.h"
+#include "app/undo/Operation.h"
+#include "app/undo/OperationHistory.h"
 #include "dialogs/objects/MergeRegionsDialog.h"
 #include "dialogs/objects/MergerParamsDialog.h"
 #include "geometry/RegionPointList.h"
@@ -37,6 +39,19 @@ PromptAnswer Ask(const QString& caption, const QString& text)
     return frame ? frame->GetPrompts().ShowMessage(
                {caption, text, PromptButtons::YesNoCancel, PromptIcon::Question})
                  : PromptAnswer::Cancel;
+}
+
+SmartPtr<COperation> Snapshot(CQuilloraDoc& document, const char* description)
+{
+    return document.GetOperationHistory()->CreateGenericOperation(CUniString(description));
+}
+
+bool Run(CQuilloraDoc& document, SmartPtr<COperation> pending, CAlgorithm* algorithm)
+{
+    if (document.RunAlgorithm(pending, algorithm))
+        return true;
+    delete algorithm;
+    return false;
 }
 
 void Notice(const QString& caption, const QString& text)
@@ -215,13 +230,12 @@ void CLayoutEditCommands::OnDetectBorder()
     CDocumentLayout* layout = m_Document.GetDocumentLayout();
     if (!image || !layout)
         return;
+    SmartPtr<COperation> pending = m_Document.GetOperationHistory()->CreateBorderOperation();
     {
         std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(&m_Document));
         layout->SetBorder(nullptr);
     }
-    auto* detection = new CBorderDetectionAlg(image, layout);
-    if (!m_Document.RunAlgorithmNoUndo(detection))
-        delete detection;
+    Run(m_Document, pending, new CBorderDetectionAlg(image, layout));
 }
 
 void CLayoutEditCommands::OnAdjust(int id)
@@ -274,10 +288,10 @@ void CLayoutEditCommands::OnAdjust(int id)
     }
     if (Ask(caption, question) != PromptAnswer::Yes)
         return;
-    auto* adjuster = new CTextRegionAdjuster(std::move(selected), m_Document.GetDocumentLayout(),
-                                             id == ADJUST_ALL_LEVELS);
-    if (!m_Document.RunAlgorithmNoUndo(adjuster))
-        delete adjuster;
+    SmartPtr<COperation> pending = Snapshot(m_Document, "Adjust outline(s)");
+    Run(m_Document, pending,
+        new CTextRegionAdjuster(std::move(selected), m_Document.GetDocumentLayout(),
+                                id == ADJUST_ALL_LEVELS));
 }
 
 void CLayoutEditCommands::OnReassign()
@@ -290,9 +304,9 @@ void CLayoutEditCommands::OnReassign()
                            "based on the region positions.\nContinue?"))
         != PromptAnswer::Yes)
         return;
+    std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(&m_Document));
     auto* reassign = new CReassignRegions(m_Document.GetDocumentLayout(), selected.release(), true);
-    if (!m_Document.RunAlgorithmNoUndo(reassign))
-        delete reassign;
+    Run(m_Document, Snapshot(m_Document, "Reassign regions"), reassign);
 }
 
 void CLayoutEditCommands::OnConvert(bool toBox)
@@ -310,6 +324,8 @@ void CLayoutEditCommands::OnConvert(bool toBox)
                                "any.\nContinue?");
     if (Ask(caption, question) != PromptAnswer::Yes)
         return;
+    SmartPtr<COperation> snapshot =
+        Snapshot(m_Document, toBox ? "Convert to bounding box" : "Convert to isothetic");
     {
         std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(&m_Document));
         for (CRegion* object : *selected) {
@@ -331,6 +347,7 @@ void CLayoutEditCommands::OnConvert(bool toBox)
             outline->AddPoint(x1, y2);
         }
     }
+    m_Document.GetOperationHistory()->AddOperation(snapshot);
     m_Document.SetModifiedFlag(true);
     m_View.Invalidate();
 }
@@ -348,11 +365,14 @@ void CLayoutEditCommands::OnCreateParent(int id)
     CMergerParamsDialog dialog(dynamic_cast<QWidget*>(&m_View));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    auto* merger = new CTextRegionMerger(m_Document.GetDocumentLayout(), std::move(selected),
-                                         dialog.GetAdjustOutlines(), dialog.GetAdjustTexts(),
-                                         dialog.GetDeleteEmptyParents());
-    if (!m_Document.RunAlgorithmNoUndo(merger))
-        delete merger;
+    SmartPtr<COperation> pending =
+        Snapshot(m_Document, id == CREATE_TEXT_REGION ? "Create text region from lines"
+                             : id == CREATE_TEXT_LINE ? "Create text line from words"
+                                                      : "Create word from glyphs");
+    Run(m_Document, pending,
+        new CTextRegionMerger(m_Document.GetDocumentLayout(), std::move(selected),
+                              dialog.GetAdjustOutlines(), dialog.GetAdjustTexts(),
+                              dialog.GetDeleteEmptyParents()));
 }
 
 void CLayoutEditCommands::OnMergeRegions()
@@ -364,13 +384,15 @@ void CLayoutEditCommands::OnMergeRegions()
     dialog.exec();
 }
 
-void CLayoutEditCommands::OnMerge(int)
+void CLayoutEditCommands::OnMerge(int id)
 {
     auto* merger =
         new CTextRegionMerger(m_Document.GetDocumentLayout(), m_View.GetSelectedRegions());
+    SmartPtr<COperation> pending = Snapshot(m_Document, id == MERGE_TEXT_LINES ? "Merge text lines"
+                                                        : id == MERGE_WORDS    ? "Merge words"
+                                                                               : "Merge glyphs");
     m_View.SelectAll(false);
-    if (!m_Document.RunAlgorithmNoUndo(merger))
-        delete merger;
+    Run(m_Document, pending, merger);
 }
 
 void CLayoutEditCommands::OnPropagateText()
@@ -395,12 +417,13 @@ void CLayoutEditCommands::OnPropagateText()
     }
     if (Ask(QStringLiteral("Propagate Text"), question) != PromptAnswer::Yes)
         return;
-    CDocumentLayout* layout = m_Document.GetDocumentLayout();
-    // Put back when the propagation fails half-way.
-    std::unique_ptr<CDocumentLayout> before(layout->Clone());
+    // The first is recorded after a success; the second puts the layout back after a failure.
+    SmartPtr<COperation> recorded = Snapshot(m_Document, "Recursive text propagation");
+    SmartPtr<COperation> restore = Snapshot(m_Document, "Recursive text propagation");
     std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(&m_Document));
     CTextPropagator propagator(std::move(selected));
     if (propagator.Run()) {
+        m_Document.GetOperationHistory()->AddOperation(recorded);
         lock.reset();
         m_View.ShowMessage(CUniString("Text propagation successful"), CMessageSeconds(5),
                            MessageAlarm::No);
@@ -408,7 +431,8 @@ void CLayoutEditCommands::OnPropagateText()
         return;
     }
     // The layout is whole again before the user reads that the propagation failed.
-    layout->CopyFrom(before.get());
+    restore->Undo();
+    m_Document.GetOperationHistory()->NotifyListeners(restore._UnsafeGetConventionalPointer());
     lock.reset();
     m_View.Invalidate();
     Notice(QStringLiteral("Error Message"),

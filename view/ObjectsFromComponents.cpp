@@ -2,6 +2,8 @@
 
 #include "app/MainFrame.h"
 #include "app/QuilloraDoc.h"
+#include "app/undo/Operation.h"
+#include "app/undo/OperationHistory.h"
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
 #include "geometry/RegionPointList.h"
@@ -144,6 +146,7 @@ void CObjectsFromComponents::CreateRegion()
             auto* region = new CLayoutRegion(layout, true);
             region->SetCoords(outline.release());
             layout->AddRegion(region);
+            m_Document.GetOperationHistory()->AddCreateRegionOperation(region);
             m_View.SelectAll(false);
             m_View.SetObjectSelected(region, true);
             created = true;
@@ -254,6 +257,7 @@ void CObjectsFromComponents::CreateTextObject(int id)
 
 void CObjectsFromComponents::Finish(CRegion* created)
 {
+    m_Document.GetOperationHistory()->AddCreateRegionOperation(created);
     m_View.SelectAll(false);
     m_View.SetObjectSelected(created, true);
     m_View.GetSelectedComponents().clear();

@@ -4,6 +4,8 @@
 #include "analysis/HybridTextLineSegmenter.h"
 #include "app/MainFrame.h"
 #include "app/QuilloraDoc.h"
+#include "app/undo/Operation.h"
+#include "app/undo/OperationHistory.h"
 #include "foundation/ParameterMap.h"
 #include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
@@ -77,6 +79,8 @@ void CSegmentationTools::Detect(QPoint point, bool words)
                 PromptButtons::OkCancel, PromptIcon::Warning})
                != PromptAnswer::Ok)
         return;
+    SmartPtr<COperation> pending = m_Document.GetOperationHistory()->CreateGenericOperation(
+        CUniString(words ? "Detect Words" : "Detect Text Lines"));
     if (overwrite) {
         std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(&m_Document));
         if (words) {
@@ -111,7 +115,7 @@ void CSegmentationTools::Detect(QPoint point, bool words)
     segmenter->SetDocumentLayout(m_Document.GetSharedLayout());
     segmenter->SetImage(m_Document.GetSharedBiLevelImage());
     segmenter->SetRegionToProcess(region);
-    if (!m_Document.RunAlgorithmNoUndo(segmenter))
+    if (!m_Document.RunAlgorithm(pending, segmenter))
         delete segmenter;
 }
 

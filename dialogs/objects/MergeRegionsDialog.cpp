@@ -3,6 +3,8 @@
 #include "analysis/LayoutRegionMerger.h"
 #include "app/MainFrame.h"
 #include "app/QuilloraDoc.h"
+#include "app/undo/Operation.h"
+#include "app/undo/OperationHistory.h"
 #include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Layer.h"
@@ -259,6 +261,8 @@ void CMergeRegionsDialog::OnMerge()
     CDocumentLayout* layout = m_Document ? m_Document->GetDocumentLayout() : nullptr;
     if (!outline || !layout || !m_Master)
         return;
+    COperationHistory* history = m_Document->GetOperationHistory();
+    history->AddOperation(history->CreateGenericOperation(CUniString("Merge regions")));
     {
         std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(m_Document));
         const CUniString masterId = m_Master->GetId();

@@ -1,10 +1,18 @@
 #include "dialogs/objects/ParameterDlgBar.h"
 
+#include "analysis/DrawingTool.h"
+#include "analysis/PepperNoiseFilter.h"
+#include "analysis/SauvolaBinarizer.h"
+#include "analysis/ThresholdBinarizer.h"
 #include "app/QuilloraDoc.h"
+#include "app/undo/Operation.h"
+#include "app/undo/OperationHistory.h"
 #include "dialogs/objects/ParameterSlider.h"
 #include "foundation/Algorithm.h"
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
+#include "imaging/BoundingBoxOutlineGeneratorAlgorithm.h"
+#include "imaging/ComponentOutlineGeneratorAlgorithm.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -172,7 +180,17 @@ void CParameterDlgBar::OnRun()
 {
     if (!m_Document || !m_Algorithm)
         return;
-    m_Document->RunAlgorithmNoUndo(m_Algorithm);
+    COperationHistory* history = m_Document->GetOperationHistory();
+    SmartPtr<COperation> pending;
+    if (dynamic_cast<CComponentOutlineGeneratorAlgorithm*>(m_Algorithm)
+        || dynamic_cast<CBoundingBoxOutlineGeneratorAlgorithm*>(m_Algorithm))
+        pending = history->CreateGenericOperation(CUniString("Recalculate outline"));
+    else if (dynamic_cast<CThresholdBinarizer*>(m_Algorithm)
+             || dynamic_cast<CSauvolaBinarizer*>(m_Algorithm)
+             || dynamic_cast<CPepperNoiseFilter*>(m_Algorithm)
+             || dynamic_cast<CDrawingTool*>(m_Algorithm))
+        pending = history->CreateModifyBinaryImageOperation();
+    m_Document->RunAlgorithm(pending, m_Algorithm);
     UpdateRunButton();
 }
 

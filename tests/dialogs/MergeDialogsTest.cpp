@@ -103,6 +103,15 @@ TEST_F(MergeDialogs, TheListIsSortedTheFirstSelectedIsMasterAndTheTextFollowsThe
     EXPECT_EQ(lines, (QStringList{QStringLiteral("l2a"), QStringLiteral("l2b"),
                                   QStringLiteral("l1a"), QStringLiteral("l1b")}));
     EXPECT_TRUE(m_Document.IsModified());
+
+    // One undo brings every merged region back.
+    m_Document.OnEditUndo();
+    ASSERT_EQ(m_Layout->GetRegionCount(), 2);
+    EXPECT_NE(m_Layout->GetRegionById(CUniString("r1")), nullptr);
+    EXPECT_EQ(
+        dynamic_cast<CTextRegionInfo*>(m_Layout->GetRegionById(CUniString("r2"))->GetRegionInfo())
+            ->GetTextLineCount(),
+        2);
 }
 
 TEST_F(MergeDialogs, AnImageMasterTakesNoTextAndNoLines)
