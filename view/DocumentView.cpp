@@ -685,7 +685,8 @@ void CDocumentView::paintEvent(QPaintEvent* event)
 
 CLayoutSpatialIndex& CDocumentView::GetLayoutIndex()
 {
-    m_LayoutIndex.SetLayout(m_Document && m_Document->IsLoaded() ? m_Document->GetDocumentLayout()
+    // During a run the worker owns the live layout: the view finds objects in its copy.
+    m_LayoutIndex.SetLayout(m_Document && m_Document->IsLoaded() ? m_Document->GetPaintLayout()
                                                                  : nullptr);
     return m_LayoutIndex;
 }

@@ -4,6 +4,8 @@
 #include "view/ViewFixture.h"
 
 #include "analysis/Segmenter.h"
+#include "app/undo/Operation.h"
+#include "app/undo/OperationHistory.h"
 #include "foundation/BorrowedPointer.h"
 #include "imaging/ConnectedComponents.h"
 #include "layout/DocumentLayout.h"
@@ -28,6 +30,9 @@ struct Probe
     std::atomic<bool> started{false};
     std::atomic<bool> left{false};
     std::atomic<int> regionsSeen{-1};
+    // Set: the worker waits after its change until the test clears it.
+    std::atomic<bool> hold{false};
+    std::atomic<bool> changed{false};
 };
 
 // A segmenter that waits on a latch the test releases (or a stop signal), then deletes the
@@ -56,6 +61,9 @@ protected:
         m_Probe->regionsSeen = layout->GetRegionCount();
         while (layout->GetRegionCount() > 0)
             layout->DeleteRegion(0, false);
+        m_Probe->changed = true;
+        while (m_Probe->hold && !HasStopSignal())
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         m_Probe->left = true;
     }
 
@@ -101,9 +109,13 @@ TEST_F(AlgorithmRun, DuringARunTheViewPaintsTheCopyAndCancelStopsIt)
 {
     CDocumentView* view = OpenIdlePage();
     ASSERT_NE(view, nullptr);
+    view->SetDisplayMode(CDisplayMode::REGIONS);
     CQuilloraDoc* document = view->GetDocument();
     CDocumentLayout* live = document->GetDocumentLayout();
+    COperationHistory* history = document->GetOperationHistory();
+    history->AddOperation(history->CreateGenericOperation(CUniString("Before the run")));
     auto probe = std::make_shared<Probe>();
+    probe->hold = true;
     ASSERT_TRUE(document->RunAlgorithmNoUndo(new LatchedSegmenter(live, probe)));
 
     // A second run is refused and stays with its caller.
@@ -116,11 +128,26 @@ TEST_F(AlgorithmRun, DuringARunTheViewPaintsTheCopyAndCancelStopsIt)
     ASSERT_NE(cancel, nullptr);
     EXPECT_TRUE(cancel->isVisible());
     EXPECT_TRUE(cancel->isEnabled());
-    ASSERT_TRUE(QTest::qWaitFor([probe] { return probe->started.load(); }, 5000));
+
+    // The worker has deleted the live regions; the view still draws the copy of the start.
+    probe->released = true;
+    ASSERT_TRUE(QTest::qWaitFor([probe] { return probe->changed.load(); }, 5000));
+    EXPECT_EQ(live->GetRegionCount(), 0);
     CDocumentLayout* painted = document->GetPaintLayout();
     EXPECT_NE(painted, live);
     EXPECT_EQ(painted->GetRegionCount(), 1);
+    const QImage grab = Grab(view);
+    int blue = 0;
+    for (int y = 0; y < grab.height(); ++y)
+        for (int x = 0; x < grab.width(); ++x) {
+            const QRgb pixel = grab.pixel(x, y);
+            blue += qBlue(pixel) > 200 && qRed(pixel) < 140 && qGreen(pixel) < 140 ? 1 : 0;
+        }
+    EXPECT_GT(blue, 0);
     TestSupport::SaveGrab(view->window(), QStringLiteral("AlgorithmRunProgressStrip"));
+    // Undo waits for the take-over.
+    document->OnEditUndo();
+    EXPECT_TRUE(history->CanUndo());
 
     QTest::mouseClick(cancel, Qt::LeftButton);
     EXPECT_FALSE(cancel->isEnabled());
