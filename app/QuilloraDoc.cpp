@@ -157,6 +157,17 @@ void CQuilloraDoc::SetBiLevelImage(COpenCvImage* image)
     m_BiLevelImage.reset(image);
 }
 
+void CQuilloraDoc::AddLayoutListener(CDocumentChangeListener* listener)
+{
+    m_LayoutRelay.SetLayout(m_Layout.get());
+    m_LayoutRelay.AddListener(listener);
+}
+
+void CQuilloraDoc::RemoveLayoutListener(CDocumentChangeListener* listener)
+{
+    m_LayoutRelay.RemoveListener(listener);
+}
+
 SmartPtr<CDocumentLayout> CQuilloraDoc::GetSharedLayout()
 {
     if (!m_Layout)
@@ -367,6 +378,7 @@ bool CQuilloraDoc::RunAlgorithm(SmartPtr<COperation> pendingOperation, CAlgorith
     else if (auto* load = dynamic_cast<CLoadNewImage*>(algorithm))
         load->SetMinComponentArea(MinComponentArea());
     m_RunLock.reset(LockDocument(this));
+    m_LayoutRelay.SetLayout(m_Layout.get());
     TakePaintCopies();
     try {
         algorithm->RunAsync();
@@ -471,6 +483,7 @@ void CQuilloraDoc::OnAlgorithmFinished()
     }
     m_RunningAlgorithm = nullptr;
     m_TakingOver = false;
+    m_LayoutRelay.Flush();
     if (m_View)
         m_View->ShowProgress(false);
     if (frame)

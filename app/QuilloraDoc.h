@@ -7,6 +7,7 @@
 // the loaded flag is clear and nothing on the GUI thread reads them; it publishes them by
 // setting the loaded flag last. The GUI thread reads IsLoaded first and the parts after it.
 
+#include "app/LayoutChangeRelay.h"
 #include "foundation/BorrowedPointer.h"
 #include "foundation/SmartPtr.h"
 #include "foundation/UniString.h"
@@ -23,6 +24,7 @@ namespace Ostrel {
 
 class CAlgorithm;
 class CConnectedComponents;
+class CDocumentChangeListener;
 class CDocumentLayout;
 class CMsXmlDocLayoutReader;
 class CMsXmlDocLayoutWriter;
@@ -141,6 +143,11 @@ public:
     // The view's tool changed: the algorithm of the new tool replaces the old one (the drawing
     // tool's edit copy goes with a tool that does not paint) and the parameter bar shows it.
     void ToolChanged(int oldMode, int newMode);
+    // The GUI thread's listeners of the layout (borrowed; they remove themselves before they
+    // go): changes an algorithm's worker makes reach them on the GUI thread after the run, by
+    // level and identifier. GUI thread, once the document is loaded.
+    void AddLayoutListener(CDocumentChangeListener* listener);
+    void RemoveLayoutListener(CDocumentChangeListener* listener);
     // Shared references to the layout and the black-and-white image for the algorithms that take
     // them so (the segmenters); they never own them. Null references without them; valid while
     // the document keeps that layout and image.
@@ -169,6 +176,8 @@ private:
     std::unique_ptr<CMsXmlDocLayoutReader> m_Reader;
     std::unique_ptr<CMsXmlDocLayoutWriter> m_Writer;
     std::unique_ptr<CDocumentLayout> m_Layout;
+    // Declared after the layout, so that it leaves the layout before the layout goes.
+    CLayoutChangeRelay m_LayoutRelay;
     std::unique_ptr<COpenCvImage> m_BiLevelImage;
     std::unique_ptr<COpenCvImage> m_EditImage;
     std::unique_ptr<COpenCvImage> m_ColourImage;

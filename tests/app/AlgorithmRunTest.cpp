@@ -8,7 +8,10 @@
 #include "app/undo/OperationHistory.h"
 #include "foundation/BorrowedPointer.h"
 #include "imaging/ConnectedComponents.h"
+#include "layout/DocumentChangeListener.h"
 #include "layout/DocumentLayout.h"
+#include "layout/LayoutRegion.h"
+#include "layout/Region.h"
 #include "support/Screens.h"
 
 #include <QProgressBar>
@@ -187,4 +190,52 @@ TEST_F(AlgorithmRun, ClosingADocumentDuringARunStopsItBeforeTheDocumentGoes)
     EXPECT_TRUE(probe->left);
     EXPECT_EQ(probe->regionsSeen, 1);
     EXPECT_EQ(WindowCount(), 0);
+}
+
+namespace {
+
+// Adds a layout region on the worker thread.
+class AddingAlgorithm : public CAlgorithm
+{
+public:
+    explicit AddingAlgorithm(CDocumentLayout* layout) : m_Layout(layout) {}
+
+protected:
+    void DoRun() override
+    {
+        m_Layout->AddRegion(false);
+        SetSuccess(true);
+    }
+
+private:
+    CDocumentLayout* m_Layout;
+};
+
+struct RecordingListener : CDocumentChangeListener
+{
+    void DocumentRegionRemoved(CRegion*) override {}
+    void DocumentLayoutDeleted(CDocumentLayout*) override {}
+    void DocumentRegionAdded(CRegion* object) override
+    {
+        added.emplace_back(object->GetId(), std::this_thread::get_id());
+    }
+    std::vector<std::pair<QString, std::thread::id>> added;
+};
+
+} // namespace
+
+TEST_F(AlgorithmRun, AWorkersChangesReachTheGuiListenersAfterTheRunByIdentifier)
+{
+    CDocumentView* view = OpenIdlePage();
+    ASSERT_NE(view, nullptr);
+    CQuilloraDoc* document = view->GetDocument();
+    RecordingListener listener;
+    document->AddLayoutListener(&listener);
+    CDocumentLayout* layout = document->GetDocumentLayout();
+    ASSERT_TRUE(document->RunAlgorithmNoUndo(new AddingAlgorithm(layout)));
+    ASSERT_TRUE(WaitIdle(document));
+    document->RemoveLayoutListener(&listener);
+    ASSERT_EQ(listener.added.size(), 1u);
+    EXPECT_EQ(listener.added[0].first, layout->GetRegion(layout->GetRegionCount() - 1)->GetId());
+    EXPECT_EQ(listener.added[0].second, std::this_thread::get_id());
 }

@@ -158,6 +158,16 @@ TEST_F(ImageToolsOnView, TheThresholdToolReplacesImageAndComponentsAndUndoRestor
     EXPECT_FALSE(bar->isVisible());
     EXPECT_EQ(document->GetOperationHistory()->GetSize(), 1);
 
+    // Closing asks to save the new image; a save that does not happen keeps the document open.
+    m_Prompts.ExpectMessage(PromptAnswer::Yes);
+    m_Prompts.ExpectSaveFile(QString());
+    EXPECT_FALSE(document->SaveModified());
+    const auto asked = m_Prompts.Asked();
+    ASSERT_GE(asked.size(), 2u);
+    EXPECT_EQ(asked[asked.size() - 2].text,
+              QStringLiteral("Save changes to black-and-white image of document page.xml"));
+    EXPECT_TRUE(document->IsBiLevelImageModified());
+
     document->OnEditUndo();
     EXPECT_EQ(document->GetConnectedComponents()->GetCcCount(), 1);
     EXPECT_TRUE(document->GetBiLevelImage()->IsBlack(1, 1));
