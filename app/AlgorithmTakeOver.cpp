@@ -87,6 +87,21 @@ bool CAlgorithmTakeOver::RecordsUndo(CAlgorithm* algorithm)
     return !(selectOnly && selectOnly->GetValue());
 }
 
+void CAlgorithmTakeOver::DiscardResults(CAlgorithm* algorithm, const CQuilloraDoc& document)
+{
+    if (auto* analysis = dynamic_cast<CConnectedComponentAnalysis*>(algorithm)) {
+        delete analysis->GetConnectedComponents();
+    } else if (auto* load = dynamic_cast<CLoadNewImage*>(algorithm)) {
+        delete load->GetImage();
+        delete load->GetConnectedComponents();
+    } else if (auto* modifier = dynamic_cast<CBilevelImageModifier*>(algorithm)) {
+        if (modifier->GetConnectedComponents() != document.GetConnectedComponents())
+            delete modifier->GetConnectedComponents();
+        if (!modifier->IsInPlace() && modifier->GetResultImage() != document.GetBiLevelImage())
+            delete modifier->GetResultImage();
+    }
+}
+
 bool CAlgorithmTakeOver::UndoesOnFailure(CAlgorithm* algorithm)
 {
     return Is<CHybridTextLineSegmenter>(algorithm) || Is<CDensityWordSegmenter>(algorithm)

@@ -28,6 +28,9 @@ public:
     // Whether a failed run of the algorithm's class undoes its pending step: the segmenters and
     // the border detection removed the old lines, words or border before they ran.
     static bool UndoesOnFailure(CAlgorithm* algorithm);
+    // Frees what an ended algorithm made that is not the document's: for a run whose document
+    // closes before the take-over.
+    static void DiscardResults(CAlgorithm* algorithm, const CQuilloraDoc& document);
 
 private:
     bool ApplyImageTool(CBilevelImageModifier* modifier, bool success);

@@ -477,8 +477,11 @@ void CQuilloraDoc::OnAlgorithmFinished()
     }
     m_RunLock.reset();
     if (!keep || algorithm != m_ToolAlgorithm) {
-        if (algorithm == m_ToolAlgorithm)
+        if (algorithm == m_ToolAlgorithm) {
             m_ToolAlgorithm = nullptr;
+            if (m_View)
+                m_View->ShowParameterBar(false);
+        }
         CAlgorithm::Delete(algorithm);
     }
     m_RunningAlgorithm = nullptr;
@@ -499,6 +502,7 @@ void CQuilloraDoc::StopAndWaitForAlgorithm()
     // The worker may ask the user through the GUI thread; keep answering while waiting.
     while (m_RunningAlgorithm->IsInDoRun())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    CAlgorithmTakeOver::DiscardResults(m_RunningAlgorithm, *this);
     if (m_RunningAlgorithm != m_ToolAlgorithm)
         CAlgorithm::Delete(m_RunningAlgorithm);
     m_RunningAlgorithm = nullptr;

@@ -602,6 +602,8 @@ void CDocumentView::ShowParameterBar(bool show)
     }
     CAlgorithm* algorithm = show ? m_Document->GetToolAlgorithm() : nullptr;
     if (!algorithm) {
+        // The bar must not keep an algorithm that its tool is about to free.
+        m_ParameterBar->RemoveControls();
         m_ParameterBar->hide();
         return;
     }
