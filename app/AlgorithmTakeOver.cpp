@@ -28,6 +28,7 @@
 #include "layout/Region.h"
 #include "platform/gui/PromptService.h"
 #include "view/QuilloraView.h"
+#include "view/ToolModes.h"
 
 #include <optional>
 #include <typeinfo>
@@ -36,7 +37,6 @@ namespace Ostrel {
 
 namespace {
 
-constexpr int TOOL_SELECT_COMPONENTS = 2;
 constexpr int PARAM_KEEP_COMPONENT_SELECTION = 13001;
 constexpr int PARAM_KEEP_OUTLINE_TOOL = 13003;
 constexpr int PARAM_KEEP_DETECTION_TOOL = 13006;
@@ -265,8 +265,8 @@ bool CAlgorithmTakeOver::ApplyImageTool(CBilevelImageModifier* modifier, bool su
             std::vector<CConnectedComponent*>& selected = m_View->GetSelectedComponents();
             selected.clear();
             const auto found = static_cast<CPepperNoiseFilter*>(modifier)->GetSelectedComponents();
-            if (m_View->GetToolMode() != TOOL_SELECT_COMPONENTS)
-                m_View->SetToolMode(TOOL_SELECT_COMPONENTS, false);
+            if (m_View->GetToolMode() != TOOL_MODE_SELECT_COMPONENT)
+                m_View->SetToolMode(TOOL_MODE_SELECT_COMPONENT, false);
             // The tool switch empties the pick; the found components are picked after it.
             m_View->GetSelectedComponents() = found;
         }
@@ -296,8 +296,8 @@ bool CAlgorithmTakeOver::ApplyImageTool(CBilevelImageModifier* modifier, bool su
                                 CMessageSeconds(6), MessageAlarm::Yes);
     }
     if (Is<CComponentEraser>(modifier) && BoolSetting(PARAM_KEEP_COMPONENT_SELECTION) != false) {
-        if (m_View && m_View->GetToolMode() != TOOL_SELECT_COMPONENTS)
-            m_View->SetToolMode(TOOL_SELECT_COMPONENTS, false);
+        if (m_View && m_View->GetToolMode() != TOOL_MODE_SELECT_COMPONENT)
+            m_View->SetToolMode(TOOL_MODE_SELECT_COMPONENT, false);
     } else {
         ToDefaultTool();
     }

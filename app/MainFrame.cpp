@@ -433,8 +433,36 @@ void CMainFrame::UpdateCommands()
     if (!m_Commands)
         return;
     m_Commands->UpdateCommands(
-        GetActiveChildFrame() != nullptr, [this](int id) { return id == 33285 && IsLogging(); },
+        GetActiveChildFrame() != nullptr,
+        [this](int id) {
+            return id == 33285 ? IsLogging() : m_ViewCheckRule && m_ViewCheckRule(id);
+        },
         [this](int id) { return m_ViewCommandRule && m_ViewCommandRule(id); });
+}
+
+bool CMainFrame::IsTextDialogVisible() const
+{
+    return m_TextDialog && m_TextDialog->GetWindow()->isVisible();
+}
+
+void CMainFrame::UpdatePropertiesDialog()
+{
+    if (m_PropertiesDialog && m_PropertiesDialog->GetWindow()->isVisible())
+        m_PropertiesDialog->Refresh(GetActiveDocument());
+}
+
+bool CMainFrame::IsReadingOrderTabShown() const
+{
+    return m_ReadingOrderDialog && m_ReadingOrderDialog->GetWindow()->isVisible()
+           && m_ReadingOrderDialog->IsReadingOrderTabShown();
+}
+
+void CMainFrame::ApplyToolWindowChanges()
+{
+    if (m_PropertiesDialog && m_PropertiesDialog->GetWindow()->isVisible())
+        m_PropertiesDialog->Apply();
+    if (m_TextDialog && m_TextDialog->GetWindow()->isVisible())
+        m_TextDialog->ApplyChanges();
 }
 
 bool CMainFrame::PreTranslateKey(QKeyEvent* event)

@@ -122,6 +122,16 @@ public:
     CTextDialog* GetTextDialog() const { return m_TextDialog; }
     CPropertiesDialog* GetPropertiesDialog() const { return m_PropertiesDialog; }
     CPropertiesDialog* GetMetaDataDialog() const { return m_MetaDataDialog; }
+    bool IsTextDialogVisible() const;
+    // The region properties window shows the active document when it is visible.
+    void UpdatePropertiesDialog();
+    // The pending edits of the visible region properties and text windows are applied.
+    void ApplyToolWindowChanges();
+    // The reading order and layers window; null until it is made. Borrowed.
+    CReadingOrderDialog* GetReadingOrderDialog() const { return m_ReadingOrderDialog; }
+    void SetReadingOrderDialog(CReadingOrderDialog* window) { m_ReadingOrderDialog = window; }
+    // Whether it is shown with its reading-order tab (not the layers tab).
+    bool IsReadingOrderTabShown() const;
 
     // One activity-log line; no title writes "No Doc".
     void Log(const std::optional<CUniString>& documentTitle, const CUniString& text);
@@ -155,6 +165,11 @@ public:
     void SetViewCommandRule(std::function<bool(int id)> enabled)
     {
         m_ViewCommandRule = std::move(enabled);
+    }
+    // The check rule of the commands that the application object carries.
+    void SetViewCheckRule(std::function<bool(int id)> checked)
+    {
+        m_ViewCheckRule = std::move(checked);
     }
 
 Q_SIGNALS:
@@ -204,6 +219,7 @@ private:
     std::unique_ptr<QObject> m_KeyFilter;
     QTimer* m_CloseTimer = nullptr;
     std::function<bool(int id)> m_ViewCommandRule;
+    std::function<bool(int id)> m_ViewCheckRule;
 };
 
 } // namespace Ostrel

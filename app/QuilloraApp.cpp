@@ -3,6 +3,7 @@
 #include "app/CommandTable.h"
 
 #include "app/ChildFrame.h"
+#include "app/CommandTable.h"
 #include "app/Commands.h"
 #include "app/MainFrame.h"
 #include "app/QuilloraDoc.h"
@@ -52,6 +53,7 @@ CQuilloraApp::CQuilloraApp(CMainFrame& frame) : QObject(&frame), m_Frame(frame)
 {
     ConnectCommands();
     m_Frame.SetViewCommandRule([this](int id) { return IsViewCommandEnabled(id); });
+    m_Frame.SetViewCheckRule([this](int id) { return IsViewCommandChecked(id); });
     m_Frame.UpdateCommands();
 }
 
@@ -184,19 +186,27 @@ bool CQuilloraApp::IsViewCommandEnabled(int id) const
         return false;
     if (CDocumentView::IsAlgorithmCommand(id))
         return view->IsAlgorithmCommandEnabled(id);
+    if (CDocumentView::IsViewCommand(id))
+        return view->IsViewCommandEnabled(id);
     switch (id) {
     case 32779:
         return view->CanZoomIn();
     case 32815:
         return view->CanZoomOut();
-    case 32802:
-    case 32803: {
-        CQuilloraDoc* document = view->GetDocument();
-        return view->IsReady() && document->GetColourImage() && document->GetBiLevelImage();
-    }
     default:
         return view->IsReady();
     }
+}
+
+bool CQuilloraApp::IsViewCommandChecked(int id) const
+{
+    CDocumentView* view = GetActiveDocumentView();
+    if (!view)
+        return false;
+    for (const LevelCommand& level : LEVEL_COMMANDS)
+        if (level.id == id)
+            return &view->GetDisplayMode() == level.mode;
+    return view->IsViewCommandChecked(id);
 }
 
 void CQuilloraApp::OnDisplayModeCommand(const CDisplayMode& mode)
@@ -231,8 +241,6 @@ void CQuilloraApp::ConnectCommands()
     onView(32816, &CDocumentView::OnZoom100);
     onView(33230, &CDocumentView::ZoomToFullPage);
     onView(33231, &CDocumentView::ZoomToPageWidth);
-    onView(32802, &CDocumentView::OnShowColourImage);
-    onView(32803, &CDocumentView::OnShowBilevelImage);
     for (const LevelCommand& level : LEVEL_COMMANDS)
         connect(commands->Get(level.id), &QAction::triggered, this,
                 [this, mode = level.mode] { OnDisplayModeCommand(*mode); });
@@ -241,6 +249,15 @@ void CQuilloraApp::ConnectCommands()
             connect(commands->Get(info.id), &QAction::triggered, this, [this, id = info.id] {
                 if (CDocumentView* view = GetActiveDocumentView())
                     view->OnAlgorithmCommand(id);
+            });
+    for (const CCommandInfo& info : GetCommandTable())
+        if (CDocumentView::IsViewCommand(info.id))
+            connect(commands->Get(info.id), &QAction::triggered, this, [this, id = info.id] {
+                if (CDocumentView* view = GetActiveDocumentView();
+                    view && view->IsViewCommandEnabled(id)) {
+                    view->RunViewCommand(id);
+                    m_Frame.UpdateCommands();
+                }
             });
 }
 

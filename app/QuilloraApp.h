@@ -45,6 +45,7 @@ private:
     void ConnectCommands();
     CDocumentView* GetActiveDocumentView() const;
     bool IsViewCommandEnabled(int id) const;
+    bool IsViewCommandChecked(int id) const;
     void OnDisplayModeCommand(const CDisplayMode& mode);
 
     CMainFrame& m_Frame;

@@ -13,6 +13,7 @@
 #include "app/undo/Operation.h"
 #include "app/undo/OperationHistory.h"
 #include "dialogs/document/SelectImageDialog.h"
+#include "foundation/Algorithm.h"
 #include "foundation/Exceptions.h"
 #include "foundation/PageXmlValidatorProvider.h"
 #include "foundation/ParameterMap.h"
@@ -29,6 +30,7 @@
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
 #include "platform/gui/PromptService.h"
 #include "view/QuilloraView.h"
+#include "view/ToolModes.h"
 
 #include <QCoreApplication>
 
@@ -47,15 +49,6 @@ CUniString NamePart(const QString& path)
 
 constexpr int PARAM_MIN_COMPONENT_AREA = 106;
 constexpr int POLL_MS = 100;
-constexpr int TOOL_COMPONENT_RECTANGLE = 3;
-constexpr int TOOL_COMPONENT_POLYGON = 4;
-constexpr int TOOL_TEXT_REGION_POLYGON = 9;
-constexpr int TOOL_TEXT_REGION_RECTANGLE = 10;
-constexpr int TOOL_THRESHOLD_BINARIZATION = 23;
-constexpr int TOOL_SAUVOLA_BINARIZATION = 24;
-constexpr int TOOL_PEPPER_NOISE_FILTER = 25;
-constexpr int TOOL_PENCIL = 28;
-constexpr int TOOL_ERASER = 29;
 
 int MinComponentArea()
 {
@@ -520,7 +513,7 @@ void CQuilloraDoc::ToolChanged(int, int newMode)
     if (m_ToolAlgorithm != m_RunningAlgorithm)
         CAlgorithm::Delete(m_ToolAlgorithm);
     m_ToolAlgorithm = nullptr;
-    if (m_EditImage && newMode != TOOL_PENCIL && newMode != TOOL_ERASER)
+    if (m_EditImage && newMode != TOOL_MODE_PENCIL && newMode != TOOL_MODE_ERASER)
         m_EditImage.reset();
     if (!m_View)
         return;
@@ -532,27 +525,27 @@ void CQuilloraDoc::ToolChanged(int, int newMode)
         return outlines;
     };
     switch (newMode) {
-    case TOOL_COMPONENT_RECTANGLE:
-    case TOOL_COMPONENT_POLYGON:
+    case TOOL_MODE_COMPONENTRECTANGLE:
+    case TOOL_MODE_COMPONENTPOLYGON:
         m_ToolAlgorithm =
             new CComponentOutlineGeneratorAlgorithm(m_Components.get(), selectedOutlines());
         break;
-    case TOOL_TEXT_REGION_POLYGON:
-    case TOOL_TEXT_REGION_RECTANGLE:
+    case TOOL_MODE_TEXTREGIONPOLYGON:
+    case TOOL_MODE_TEXTREGIONRECTANGLE:
         m_ToolAlgorithm =
             new CBoundingBoxOutlineGeneratorAlgorithm(m_Components.get(), selectedOutlines());
         break;
-    case TOOL_THRESHOLD_BINARIZATION:
+    case TOOL_MODE_THRESHOLD_BINARIZATION:
         m_ToolAlgorithm = new CThresholdBinarizer(m_ColourImage.get());
         break;
-    case TOOL_SAUVOLA_BINARIZATION:
+    case TOOL_MODE_SAUVOLA_BINARIZATION:
         m_ToolAlgorithm = new CSauvolaBinarizer(m_ColourImage.get());
         break;
-    case TOOL_PEPPER_NOISE_FILTER:
+    case TOOL_MODE_PEPPER_NOISE_FILTER:
         m_ToolAlgorithm = new CPepperNoiseFilter(m_BiLevelImage.get(), m_Components.get());
         break;
-    case TOOL_PENCIL:
-    case TOOL_ERASER:
+    case TOOL_MODE_PENCIL:
+    case TOOL_MODE_ERASER:
         m_ToolAlgorithm = new CDrawingTool(m_BiLevelImage.get(), GetEditImage());
         break;
     default:

@@ -12,6 +12,7 @@
 #include "foundation/SmartPtr.h"
 #include "foundation/UniString.h"
 #include "platform/CriticalSection.h"
+#include "view/ToolChangeListener.h"
 
 #include <QTimer>
 
@@ -34,13 +35,13 @@ class COperation;
 class COperationHistory;
 class CQuilloraView;
 
-class CQuilloraDoc
+class CQuilloraDoc : public CToolChangeListener
 {
 public:
     CQuilloraDoc();
     // Waits for the loading thread, letting the GUI thread answer the questions it asks
     // meanwhile; frees what the document owns.
-    ~CQuilloraDoc();
+    ~CQuilloraDoc() override;
     CQuilloraDoc(const CQuilloraDoc&) = delete;
     CQuilloraDoc& operator=(const CQuilloraDoc&) = delete;
 
@@ -142,7 +143,7 @@ public:
     void StopAlgorithm();
     // The view's tool changed: the algorithm of the new tool replaces the old one (the drawing
     // tool's edit copy goes with a tool that does not paint) and the parameter bar shows it.
-    void ToolChanged(int oldMode, int newMode);
+    void ToolChanged(int oldMode, int newMode) override;
     // The GUI thread's listeners of the layout (borrowed; they remove themselves before they
     // go): changes an algorithm's worker makes reach them on the GUI thread after the run, by
     // level and identifier. GUI thread, once the document is loaded.

@@ -15,6 +15,7 @@
 #include "foundation/ParameterMap.h"
 #include "imaging/OpenCvImage.h"
 #include "layout/DocumentLayout.h"
+#include "view/ToolModes.h"
 
 #include <QMdiSubWindow>
 #include <QPaintEvent>
@@ -40,11 +41,6 @@ constexpr int PARAM_FIRST_OUTLINE_STYLE = 11100;
 constexpr int PARAM_LAST_ZOOM = 12000;
 constexpr int PARAM_TYPE_LABELS = 12010;
 constexpr int WHEEL_STEP = 120;
-constexpr int PROGRESS_HEIGHT = 20;
-constexpr int CANCEL_WIDTH = 60;
-constexpr int TOOL_SELECT = 0;
-constexpr int TOOL_EDIT_OUTLINE = 1;
-constexpr int TOOL_HAND = 26;
 constexpr int STYLE_TYPES[] = {1, 2, 3, 4, 7, 8};
 
 CParameterMap* UserSettings()
@@ -67,17 +63,20 @@ QString NamePart(const QString& path)
 } // namespace
 
 CDocumentView::CDocumentView(std::unique_ptr<CQuilloraDoc> document, QWidget* parent)
-    : QAbstractScrollArea(parent), m_Document(std::move(document)), m_Renderer(*this)
+    : QAbstractScrollArea(parent),
+      m_Document(std::move(document)),
+      m_MouseHandler(*this),
+      m_Renderer(*this)
 {
     setObjectName(QStringLiteral("view"));
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setMouseTracking(true);
     if (const auto* labels = dynamic_cast<CBoolParameter*>(GuiParam(PARAM_TYPE_LABELS)))
         m_ShowTypeLabels = labels->GetValue();
     if (const auto* tool = dynamic_cast<CStringParameter*>(GuiParam(PARAM_DEFAULT_TOOL));
         tool && tool->GetValue() == "Hand Tool")
-        m_DefaultToolMode = TOOL_HAND;
-    m_ToolMode = m_DefaultToolMode;
+        m_ToolMode = m_DefaultToolMode = 26;
     ReadOutlineStyles();
     horizontalScrollBar()->setRange(0, 0);
     verticalScrollBar()->setRange(0, 0);
@@ -97,8 +96,19 @@ CDocumentView::CDocumentView(std::unique_ptr<CQuilloraDoc> document, QWidget* pa
             viewport()->update();
         }
     });
+    m_Timer6.setInterval(300);
+    connect(&m_Timer6, &QTimer::timeout, this, &CDocumentView::OnBlinkTick);
+    m_Timer7.setInterval(100);
+    connect(&m_Timer7, &QTimer::timeout, this, &CDocumentView::OnMessageTick);
+    m_Timer8.setInterval(500);
+    m_Timer8.setSingleShot(true);
+    connect(&m_Timer8, &QTimer::timeout, this, [this] {
+        m_ToolState.m_HighlightedObject = CRegionIdentifier();
+        viewport()->update();
+    });
     if (m_Document) {
         m_Document->SetView(this);
+        AddToolChangeListener(m_Document.get());
         m_ImageTools = std::make_unique<CImageTools>(*this, *m_Document);
         m_LayoutEditCommands = std::make_unique<CLayoutEditCommands>(*this, *m_Document);
         m_ObjectsFromComponents = std::make_unique<CObjectsFromComponents>(*this, *m_Document);
@@ -110,6 +120,9 @@ CDocumentView::~CDocumentView()
 {
     m_Timer1.stop();
     m_Timer4.stop();
+    m_Timer6.stop();
+    m_Timer7.stop();
+    m_Timer8.stop();
     if (m_Document)
         m_Document->SetView(nullptr);
 }
@@ -148,6 +161,7 @@ void CDocumentView::OnViewReady()
     m_Document->RefreshViewsAfterLoad();
     SetMargins(viewport()->width(), viewport()->height());
     ApplyInitialZoom();
+    m_SelectionHandler.Attach(this, m_Document->GetDocumentLayout());
     m_Ready = true;
     UpdateFrameTitle();
     SetDisplayMode(CDisplayMode::DEFAULT);
@@ -429,8 +443,18 @@ void CDocumentView::SetDisplayMode(const CDisplayMode& mode)
     }
     if (&mode != m_DisplayMode && frame)
         ActivateRibbonCategoryForDisplayMode(mode, frame->GetRibbon());
+    m_ToolState.m_SplitLine = QLine();
+    m_ToolState.m_HighlightedObject = CRegionIdentifier();
+    m_ToolState.m_HoveredObject = CRegionIdentifier();
     m_DisplayMode = &mode;
+    if (!ToolModeSurvivesLevelChange(m_ToolMode))
+        SetToolMode(m_DefaultToolMode, true);
     viewport()->update();
+    if (frame) {
+        frame->UpdateReadingOrderDialog(false);
+        frame->UpdatePropertiesDialog();
+        frame->UpdateTextDialog(false);
+    }
     if (frame)
         frame->UpdateCommands();
     m_DisplayModeChanging = false;
@@ -443,22 +467,12 @@ void CDocumentView::OnDisplayModeCommand(const CDisplayMode& mode)
             ActivateRibbonCategoryForDisplayMode(mode, frame->GetRibbon());
         return;
     }
+    if (IsAlgorithmRunning())
+        return;
     SetDisplayMode(mode);
+    if (!ToolModeSurvivesLevelChange(m_ToolMode))
+        SetToolMode(m_DefaultToolMode, true);
     viewport()->update();
-}
-
-void CDocumentView::SetToolMode(int mode, bool)
-{
-    m_PreviousToolMode = m_ToolMode;
-    m_ToolMode = mode;
-    viewport()->update();
-    NotifyToolChanged(m_PreviousToolMode, mode);
-}
-
-void CDocumentView::NotifyToolChanged(int oldMode, int newMode)
-{
-    if (m_Document)
-        m_Document->ToolChanged(oldMode, newMode);
 }
 
 bool CDocumentView::IsAlgorithmCommand(int id)
@@ -476,11 +490,6 @@ bool CDocumentView::IsAlgorithmCommandEnabled(int id) const
     if (CLayoutEditCommands::Handles(id))
         return m_LayoutEditCommands->IsEnabled(id);
     return m_ObjectsFromComponents->IsEnabled(id);
-}
-
-bool CDocumentView::IsAlgorithmCommandChecked(int id) const
-{
-    return m_ImageTools && m_ImageTools->IsChecked(id);
 }
 
 void CDocumentView::OnAlgorithmCommand(int id)
@@ -539,57 +548,6 @@ void CDocumentView::SetShowRegionIds(bool show)
     viewport()->update();
 }
 
-void CDocumentView::ShowProgress(bool show)
-{
-    CAlgorithm* algorithm = m_Document ? m_Document->GetRunningAlgorithm() : nullptr;
-    if (!show) {
-        delete m_ProgressBar;
-        m_ProgressBar = nullptr;
-        if (m_CancelButton)
-            m_CancelButton->hide();
-    } else if (!m_ProgressBar && algorithm) {
-        m_ProgressBar = new QProgressBar(viewport());
-        m_ProgressBar->setObjectName(QStringLiteral("progress"));
-        m_ProgressBar->setRange(algorithm->GetMin(), algorithm->GetMax());
-        m_ProgressBar->setValue(0);
-        if (!m_CancelButton) {
-            m_CancelButton = new QPushButton(QStringLiteral("Cancel"), viewport());
-            m_CancelButton->setObjectName(QStringLiteral("cancel"));
-            connect(m_CancelButton, &QPushButton::clicked, this, [this] {
-                if (m_Document)
-                    m_Document->StopAlgorithm();
-                m_CancelButton->setEnabled(false);
-            });
-        }
-        m_CancelButton->setEnabled(algorithm->IsStoppable());
-        PlaceProgressStrip();
-        m_ProgressBar->show();
-        m_CancelButton->show();
-    }
-    if (m_ParameterBar)
-        m_ParameterBar->UpdateRunButton();
-    viewport()->update();
-}
-
-void CDocumentView::PlaceProgressStrip()
-{
-    const QRect client = viewport()->rect();
-    if (m_ProgressBar)
-        m_ProgressBar->setGeometry(0, client.height() - PROGRESS_HEIGHT,
-                                   client.width() - CANCEL_WIDTH, PROGRESS_HEIGHT);
-    if (m_CancelButton)
-        m_CancelButton->setGeometry(client.width() - CANCEL_WIDTH,
-                                    client.height() - PROGRESS_HEIGHT, CANCEL_WIDTH,
-                                    PROGRESS_HEIGHT);
-}
-
-void CDocumentView::UpdateProgress()
-{
-    CAlgorithm* algorithm = m_Document ? m_Document->GetRunningAlgorithm() : nullptr;
-    if (m_ProgressBar && algorithm)
-        m_ProgressBar->setValue(algorithm->GetProgress());
-}
-
 void CDocumentView::ShowParameterBar(bool show)
 {
     if (!m_Document)
@@ -633,8 +591,9 @@ void CDocumentView::PlaceParameterBar()
 
 void CDocumentView::OnParameterBarHidden()
 {
-    if (m_ParameterBar && m_ToolMode == m_ParameterBar->GetToolMode() && m_ToolMode != TOOL_SELECT
-        && m_ToolMode != TOOL_EDIT_OUTLINE && m_ToolMode != TOOL_HAND)
+    if (m_ParameterBar && m_ToolMode == m_ParameterBar->GetToolMode()
+        && m_ToolMode != TOOL_MODE_SELECT && m_ToolMode != TOOL_MODE_EDIT
+        && m_ToolMode != TOOL_MODE_HAND)
         SetToolMode(m_DefaultToolMode, true);
 }
 
@@ -648,13 +607,6 @@ void CDocumentView::OnShowBilevelImage()
 {
     m_ShowColourImage = false;
     viewport()->update();
-}
-
-std::unique_ptr<std::vector<CRegion*>> CDocumentView::GetSelectedRegions()
-{
-    if (!GetSizedLayout())
-        return nullptr;
-    return std::make_unique<std::vector<CRegion*>>();
 }
 
 void CDocumentView::UpdateFrameTitle()
@@ -696,7 +648,6 @@ CLayoutSpatialIndex& CDocumentView::GetLayoutIndex()
 void CDocumentView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    PlaceProgressStrip();
     UpdateScrollSizes();
 }
 

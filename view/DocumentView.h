@@ -8,18 +8,22 @@
 
 #include "view/LayoutSpatialIndex.h"
 #include "view/QuilloraView.h"
+#include "view/SelectionHandler.h"
+#include "view/ViewCursors.h"
+#include "view/ViewMouseHandler.h"
 #include "view/ViewRenderer.h"
+#include "view/ViewToolState.h"
 
 #include <QAbstractScrollArea>
 #include <QPoint>
 #include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 
 #include <memory>
+#include <set>
 #include <vector>
-
-class QProgressBar;
-class QPushButton;
 
 namespace Ostrel {
 
@@ -30,6 +34,8 @@ class CObjectsFromComponents;
 class CParameterDlgBar;
 class CSegmentationTools;
 class CQuilloraDoc;
+class CSelectionChangeListener;
+class CToolChangeListener;
 
 class CDocumentView : public QAbstractScrollArea, public CQuilloraView
 {
@@ -70,25 +76,23 @@ public:
     void OnShowColourImage() override;
     void OnShowBilevelImage() override;
     bool IsShowingColourImage() const override { return m_ShowColourImage; }
-    // CViewSelection: nothing is selectable yet.
-    void SelectAll(bool) override {}
-    void SelectObjectById(const CUniString&, bool, bool) override {}
-    void SetObjectSelected(CRegion*, bool) override {}
+    // CViewSelection
+    void SelectAll(bool select) override;
+    void SelectObjectById(const CUniString& id, bool scroll, bool flash) override;
+    void SetObjectSelected(CRegion* object, bool select) override;
     std::unique_ptr<std::vector<CRegion*>> GetSelectedRegions() override;
-    void SetCurrentLayer(CLayer*) override {}
+    void SetCurrentLayer(CLayer* layer) override;
     // CViewFeedback
     void UpdateFrameTitle() override;
     void Invalidate() override { viewport()->update(); }
-    void ShowMessage(const CUniString&, CMessageSeconds, MessageAlarm) override {}
-    void SetStatusText(const CUniString&) override {}
-    // The progress strip over the bottom 20 pixels with its Cancel button (object names
-    // "progress" and "cancel").
+    void ShowMessage(const CUniString& text, CMessageSeconds duration, MessageAlarm alarm) override;
+    void SetStatusText(const CUniString& text) override;
     void ShowProgress(bool show) override;
     void UpdateProgress() override;
     void ShowParameterBar(bool show) override;
     void ResetParameterBarPosition() override {}
-    void BlinkParentHighlight() override {}
-    void SaveViewSettings() override {}
+    void BlinkParentHighlight() override;
+    void SaveViewSettings() override;
     // CViewImageTools
     void OnEraseBorder() override;
     void OnLoadColourImage() override;
@@ -98,10 +102,9 @@ public:
     void OnSaveBilevelImage() override;
     void OnDetectBorder() override;
     // The commands of the image tools, the layout edit commands and the objects made from picked
-    // components: whether the id is one of them, its enabling and check rules, and the command.
+    // components: whether the id is one of them, its enabling rule, and the command.
     static bool IsAlgorithmCommand(int id);
     bool IsAlgorithmCommandEnabled(int id) const;
-    bool IsAlgorithmCommandChecked(int id) const;
     void OnAlgorithmCommand(int id);
     // Borrowed; null without a document.
     CImageTools* GetImageTools() const { return m_ImageTools.get(); }
@@ -111,18 +114,93 @@ public:
     int GetDefaultToolMode() const override { return m_DefaultToolMode; }
     std::vector<CConnectedComponent*>& GetSelectedComponents() override
     {
-        return m_SelectedComponents;
+        return m_ToolState.m_SelectedComponents;
     }
     void OnParameterBarHidden() override;
     void SetShowRegionIds(bool show) override;
-    bool IsShowRegionIds() const { return m_ShowRegionIds; }
-    CLayer* GetCurrentLayer() const override { return nullptr; }
+    CLayer* GetCurrentLayer() const override { return m_ToolState.m_CurrentLayer; }
     // Borrowed; null until a tool first showed it.
     CParameterDlgBar* GetParameterBar() const { return m_ParameterBar; }
-    QProgressBar* GetProgressBar() const { return m_ProgressBar; }
 
     // The display-level commands: ignored while the level is current except for the ribbon.
     void OnDisplayModeCommand(const CDisplayMode& mode);
+
+    // Tool modes.
+    int GetPreviousToolMode() const { return m_PreviousToolMode; }
+    // Logs "Set " and the mode's log name.
+    void LogToolMode();
+    // listener: borrowed; it removes itself before it goes.
+    void AddToolChangeListener(CToolChangeListener* listener);
+    void RemoveToolChangeListener(CToolChangeListener* listener);
+    // With recompute the mouse-tool controller first recomputes the cursor kind.
+    void UpdateCursor(bool recompute);
+    const CViewCursors& GetCursors() const { return m_Cursors; }
+    bool IsAlgorithmRunning() const;
+
+    // The view's own commands (tool modes, display switches, selection, view options): run,
+    // enabled and checked. False from RunViewCommand for an id the view does not carry.
+    bool RunViewCommand(int id);
+    bool IsViewCommandEnabled(int id) const;
+    bool IsViewCommandChecked(int id) const;
+    static bool IsViewCommand(int id);
+    // Runs the main frame's command when it is enabled (the one-key commands).
+    void RunCommandIfEnabled(int id);
+
+    // Selection.
+    CSelectionHandler& GetSelectionHandler() { return m_SelectionHandler; }
+    int GetSelectionCount() const;
+    void SelectAllAtLevel(int level, bool select);
+    // The next or previous object of the object's level within the current layer, wrapping;
+    // selected instead of object, flashed and scrolled to. Null when there is none.
+    CRegion* SelectNextObject(CRegion* object);
+    CRegion* SelectNextOrPreviousObject(CRegion* object, bool previous);
+    void AddSelectionChangeListener(CSelectionChangeListener* listener);
+    // An object left the layout (GUI thread): hover targets and held points on it are dropped.
+    void OnObjectRemoved(const CRegionIdentifier& identifier);
+    // After an undo or a redo: the edit tool's held points are dropped.
+    void OnUndoRedo();
+
+    // Mouse tools.
+    CViewToolState& GetToolState() { return m_ToolState; }
+    const CViewToolState& GetToolState() const { return m_ToolState; }
+    CViewMouseHandler& GetMouseHandler() { return m_MouseHandler; }
+    // Repaints the screen boxes of two objects (either may be empty).
+    void RepaintObjects(const CRegionIdentifier& first, const CRegionIdentifier& second);
+    void ScrollTo(int x, int y);
+    void ScrollBy(int dx, int dy);
+    void SetZoomAnchor(QPoint screen, QPoint document);
+    // Fits the rectangle between two page corners (any order) into the client area.
+    void ZoomToRectangle(int x1, int y1, int x2, int y2);
+    void ScrollToObject(CRegion* object);
+    void EnsureRectVisible(int left, int top, int right, int bottom);
+
+    // Feedback.
+    // The object is highlighted until timer 8 (500 ms) clears it; the caller repaints.
+    void FlashObject(CRegion* object);
+    const QString& GetMessage() const { return m_Message; }
+    bool GetMessageFlag() const { return m_MessageFlag; }
+    int GetMessageTicks() const { return m_MessageTicks; }
+    int GetMessageDuration() const { return m_MessageDuration; }
+    int GetScrollRepaintCountdown() const { return m_ScrollRepaintCountdown; }
+    QProgressBar* GetProgressBar() const { return m_ProgressBar; }
+    QPushButton* GetCancelButton() const { return m_CancelButton; }
+    // Command 1001: the running algorithm is asked to stop.
+    void OnCancel();
+    // The steps of timer 7 (100 ms: the message's age, repaints once it is due, then gone 20
+    // ticks later) and timer 6 (300 ms: the parent-highlight blink).
+    void OnMessageTick();
+    void OnBlinkTick();
+    // The outline style table (nine by nine), edited in place by the view options dialog.
+    int (&GetOutlineStyles())[9][9] { return m_OutlineStyles; }
+
+    // Display switches the renderer reads.
+    bool IsShowTextOverlay() const { return m_ShowTextOverlay; }
+    bool IsShowComponentBoxes() const { return m_ShowComponentBoxes; }
+    bool IsHighlightChildren() const { return m_HighlightChildren; }
+    bool IsHighlightParents() const { return m_HighlightParents; }
+    bool IsShowReadingOrderLabels() const { return m_ShowReadingOrderLabels; }
+    void SetShowReadingOrderLabels(bool show) { m_ShowReadingOrderLabels = show; }
+    bool IsShowRegionIds() const { return m_ShowRegionIds; }
     // Centres a page narrower than the client; otherwise shows at most 2 pixels of margin.
     void CenterImage();
 
@@ -152,6 +230,12 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -161,15 +245,16 @@ private:
     CDocumentLayout* GetSizedLayout() const;
     static int CapZoom(int zoom, int size);
     int CapZoom(int zoom) const;
-    void ScrollTo(int x, int y);
     void AfterZoom();
     void StartScrollRepaint();
     void OnTimer1();
     void ApplyInitialZoom();
     void ReadOutlineStyles();
-    void PlaceProgressStrip();
     // Floats the bar at its stored place, else at the view's top left, kept on the desktop.
     void PlaceParameterBar();
+    int MouseFlags(const QMouseEvent* event) const;
+    void ToggleFlag(bool& flag);
+    QRect GetObjectScreenBox(const CRegionIdentifier& identifier) const;
 
     std::unique_ptr<CQuilloraDoc> m_Document;
     int m_Zoom = 100;
@@ -178,14 +263,8 @@ private:
     bool m_ShowColourImage = true;
     const CDisplayMode* m_DisplayMode = &CDisplayMode::DEFAULT;
     int m_ToolMode = 0;
-    int m_DefaultToolMode = 0;
-    std::vector<CConnectedComponent*> m_SelectedComponents;
-    // Children of the view; the strip exists only during a run, the button lives on hidden.
-    QProgressBar* m_ProgressBar = nullptr;
-    QPushButton* m_CancelButton = nullptr;
-    // A window of its own, owned by the view; the tool it was built for.
+    // A window of its own, owned by the view.
     CParameterDlgBar* m_ParameterBar = nullptr;
-    bool m_ShowRegionIds = false;
     int m_PreviousToolMode = 0;
     bool m_DisplayModeChanging = false;
     bool m_Ready = false;
@@ -199,6 +278,33 @@ private:
     int m_Timer1Ticks = 0;
     QTimer m_Timer1;
     QTimer m_Timer4;
+    // Tool modes and mouse tools.
+    int m_DefaultToolMode = 0;
+    std::set<CToolChangeListener*> m_ToolChangeListeners;
+    CViewToolState m_ToolState;
+    CViewCursors m_Cursors;
+    // Display switches.
+    bool m_ShowTextOverlay = false;
+    bool m_ShowComponentBoxes = false;
+    bool m_HighlightChildren = false;
+    bool m_HighlightParents = false;
+    bool m_ShowReadingOrderLabels = false;
+    bool m_ShowRegionIds = false;
+    // Feedback: the progress strip (children of the view, null while none), the message
+    // (timer 7), the parent-highlight blink (timer 6) and the flashed object (timer 8).
+    QPointer<QProgressBar> m_ProgressBar;
+    QPointer<QPushButton> m_CancelButton;
+    QString m_Message;
+    int m_MessageTicks = 0;
+    int m_MessageDuration = 0;
+    bool m_MessageFlag = false;
+    bool m_SavedHighlightParents = false;
+    int m_BlinkCount = 0;
+    QTimer m_Timer6;
+    QTimer m_Timer7;
+    QTimer m_Timer8;
+    CSelectionHandler m_SelectionHandler;
+    CViewMouseHandler m_MouseHandler;
     CLayoutSpatialIndex m_LayoutIndex;
     CViewRenderer m_Renderer;
     std::unique_ptr<CImageTools> m_ImageTools;

@@ -144,10 +144,21 @@ void CViewRenderer::Draw(QPainter& painter, const QRect& dirty)
     m_Outlines.Prepare(m_ZoomFactor, m_View.GetMarginX(), m_View.GetMarginY(),
                        m_View.GetLayoutIndex().GetGeneration());
     DrawImage(painter, client);
+    CollectParents();
+    m_SelectionOutlines.clear();
+    m_RegionIdLabels.clear();
     for (const LevelOrder& level : LEVEL_ORDERS)
         if (level.mode == &m_View.GetDisplayMode())
             for (int objectType : level.order)
                 DrawLevel(painter, objectType);
+    DrawOverlays(painter);
+}
+
+QColor CViewRenderer::GetOutlineColour(const CRegion* object)
+{
+    return object->GetTypeId() == REGION
+               ? RegionTypeColour(static_cast<const CLayoutRegion*>(object)->GetType())
+               : TypeColour(object->GetTypeId());
 }
 
 void CViewRenderer::DrawImage(QPainter& painter, const QRect& client)
@@ -224,14 +235,15 @@ bool CViewRenderer::GetStyle(int objectType, QColor& colour, int& width,
     case STYLE_COLOUR_THIN:
         colour = ownColour;
         break;
-    case STYLE_GREY:
-        colour = LIGHT_GREY;
-        break;
     case STYLE_BLACK:
         colour = DARK_GREY;
         break;
-    default:
+    case STYLE_NO_LINE:
         return false;
+    default:
+        // Grey, and any code the style lists do not offer (-1 from an unselected list).
+        colour = LIGHT_GREY;
+        break;
     }
     width = style == STYLE_COLOUR_THICK && m_View.GetToolMode() != 14 ? 2 : 1;
     return true;
@@ -265,16 +277,38 @@ void CViewRenderer::DrawLevel(QPainter& painter, int objectType)
         objectType == m_LevelType
         && (m_View.IsShowIdLabels() || (objectType == REGION && m_View.IsShowTypeLabels()));
     for (CRegion* object : m_View.GetLayoutIndex().FindObjects(objectType, page)) {
+        if (object->IsTemporary())
+            continue;
         const std::span<const QLine> segments = m_Outlines.Get(object);
         if (segments.empty())
             continue;
-        if (objectType == REGION
-            && !GetStyle(objectType, colour, width,
-                         OwnColour(objectType, static_cast<CLayoutRegion*>(object)->GetType())))
+        const bool selected = IsSelectedAtLevel(object);
+        if (const std::optional<QColor> fill = GetSpecialFill(object)) {
+            QPolygon polygon;
+            for (CRegionPoint* point = object->GetCoords()->GetHeadPoint(); point;
+                 point = point->GetNextPoint())
+                polygon << MapPoint(point->GetX(), point->GetY());
+            m_Fills.emplace_back(polygon, *fill);
+        }
+        if (selected)
+            m_SelectionOutlines.push_back(object->GetCoords());
+        QColor objectColour = colour;
+        int objectWidth = width;
+        if (selected) {
+            if (!GetStyle(objectType, objectColour, objectWidth, GetSelectedOutlineColour(object)))
+                continue;
+            ++objectWidth;
+        } else if (objectType == REGION
+                   && !GetStyle(
+                       objectType, objectColour, objectWidth,
+                       OwnColour(objectType, static_cast<CLayoutRegion*>(object)->GetType()))) {
             continue;
-        AddStrokes(colour, width, segments);
+        }
+        if (objectType == REGION && m_View.IsShowRegionIds())
+            m_RegionIdLabels.push_back(object);
+        AddStrokes(objectColour, objectWidth, segments);
         if (labelled)
-            m_Labels.emplace_back(object, colour);
+            m_Labels.emplace_back(object, objectColour);
     }
     FlushLevel(painter);
 }
@@ -282,6 +316,12 @@ void CViewRenderer::DrawLevel(QPainter& painter, int objectType)
 void CViewRenderer::FlushLevel(QPainter& painter)
 {
     painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    for (const auto& [polygon, colour] : m_Fills) {
+        painter.setBrush(colour);
+        painter.drawPolygon(polygon, Qt::OddEvenFill);
+    }
+    m_Fills.clear();
     painter.setBrush(Qt::NoBrush);
     m_CurrentStrokes = nullptr;
     for (auto& [key, strokes] : m_Strokes) {

@@ -12,8 +12,13 @@
 #include <QLine>
 #include <QRect>
 
+#include <QPolygon>
+
 #include <map>
+#include <optional>
+#include <set>
 #include <span>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -21,9 +26,12 @@ class QPainter;
 
 namespace Ostrel {
 
+class CDocumentLayout;
 class CDocumentView;
+class CHeldPoint;
 class CLayoutRegion;
 class CPointList;
+class CReadingOrderElement;
 class CRegion;
 
 class CViewRenderer
@@ -46,6 +54,29 @@ public:
 
     // Writes the default styles into an existing nine-by-nine table.
     static void SetDefaultOutlineStyles(int table[9][9]);
+    // The outline colour of an object by its type (and region type).
+    static QColor GetOutlineColour(const CRegion* object);
+    // The outline colour of a selected object (and of a highlighted child).
+    static QColor GetSelectedOutlineColour(const CRegion* object);
+
+    // The reading-order graph: positions are document points, made on demand. A region
+    // reference whose region is missing stands at (0, 0); an empty group has no position.
+    static std::optional<QPoint> GetElementEntryPoint(CDocumentLayout* layout,
+                                                      CReadingOrderElement* element);
+    static std::optional<QPoint> GetElementExitPoint(CDocumentLayout* layout,
+                                                     CReadingOrderElement* element);
+    static QColor GetReadingOrderColour(int depth);
+    // The label of an element: its prefix (parent group and index) and its own part; empty for
+    // an ordered group.
+    static QString GetReadingOrderLabel(CReadingOrderElement* element);
+    // The arrow from start to target: the line and a filled head with the painter's pen and
+    // brush. False, drawing nothing, for an arrow shorter than one pixel (its direction is
+    // undefined).
+    static bool DrawArrow(QPainter& painter, QPointF start, QPointF target, double headLength,
+                          double headAngle);
+    // The largest pixel size from the box height down at which the text (its longest line, when
+    // byLongestLine) fits the box width; at least 1. Cached per text and box.
+    int FitFont(const QString& text, const QSize& box, bool byLongestLine);
 
 private:
     void DrawImage(QPainter& painter, const QRect& client);
@@ -61,6 +92,37 @@ private:
     bool GetStyle(int objectType, QColor& colour, int& width, const QColor& ownColour) const;
     // Draws the outlines collected for the level, one call per colour and width, then its labels.
     void FlushLevel(QPainter& painter);
+    // Selection, hover and highlight state of an object at the current paint.
+    bool IsSelectedAtLevel(const CRegion* object) const;
+    std::optional<QColor> GetSpecialFill(const CRegion* object) const;
+    void CollectParents();
+
+    // Drawn over the levels.
+    void DrawOverlays(QPainter& painter);
+    void DrawReadingOrder(QPainter& painter);
+    void DrawReadingOrderGroup(QPainter& painter, CReadingOrderElement* element, int depth);
+    void DrawReadingOrderLabels(QPainter& painter, CReadingOrderElement* element);
+    void DrawSelectionBox(QPainter& painter, CPointList* outline);
+    void DrawEditPoints(QPainter& painter);
+    void DrawPointMarker(QPainter& painter, QPoint point, const QColor& pen, const QColor& fill,
+                         bool large);
+    void DrawInsertPointMarker(QPainter& painter, QPoint point);
+    void DrawComponentBoxes(QPainter& painter);
+    void DrawRubberBand(QPainter& painter);
+    void DrawSelectedComponents(QPainter& painter);
+    void DrawSplitLine(QPainter& painter);
+    void DrawRegionIdLabel(QPainter& painter, CRegion* region);
+    void DrawTextAt(QPainter& painter, const QString& text, int x, int y);
+    void DrawTextOverlay(QPainter& painter);
+    void DrawRegionTextOverlay(QPainter& painter);
+    void DrawTextBox(QPainter& painter, const QString& text, const QRect& box, int pixelSize);
+    void DrawMessageBar(QPainter& painter);
+    // Client points: outline points and markers map with trunc((x + 0.5) z), graph points with
+    // trunc(x z), boxes with trunc(x z + m).
+    QPoint MapPoint(int x, int y) const;
+    QPoint MapGraphPoint(QPoint document) const;
+    QRect MapBox(int x1, int y1, int x2, int y2) const;
+    QPoint MapHeldPoint(const CHeldPoint& point) const;
 
     CDocumentView& m_View;
     QFont m_LabelFont;
@@ -84,6 +146,15 @@ private:
     std::pair<QRgb, int> m_CurrentKey;
     CZoomedOutlineCache m_Outlines;
     std::vector<std::pair<CRegion*, QColor>> m_Labels;
+    // The level's fills, drawn before its outlines.
+    std::vector<std::pair<QPolygon, QColor>> m_Fills;
+    // Of the current paint: the outlines of the selected objects, the parents of the selection
+    // and the regions whose ids are drawn.
+    std::vector<CPointList*> m_SelectionOutlines;
+    std::set<const CRegion*> m_Parents;
+    std::vector<CRegion*> m_RegionIdLabels;
+    // Fitted font sizes by text, box size and fitting rule.
+    std::map<std::tuple<QString, int, int, bool>, int> m_FitCache;
 };
 
 } // namespace Ostrel

@@ -16,6 +16,9 @@ public:
     // The next Init rebuilds fully.
     virtual void MarkForRebuild() = 0;
     virtual bool IsReadingOrderTabShown() const = 0;
+    // Appends the view's selected regions to the reading order (the caller holds the document
+    // lock).
+    virtual void AddSelectedRegions() = 0;
 };
 
 } // namespace Ostrel

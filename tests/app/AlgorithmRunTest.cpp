@@ -127,7 +127,7 @@ TEST_F(AlgorithmRun, DuringARunTheViewPaintsTheCopyAndCancelStopsIt)
     delete second;
 
     ASSERT_NE(view->GetProgressBar(), nullptr);
-    auto* cancel = view->findChild<QPushButton*>(QStringLiteral("cancel"));
+    auto* cancel = view->findChild<QPushButton*>(QStringLiteral("cancel_1001"));
     ASSERT_NE(cancel, nullptr);
     EXPECT_TRUE(cancel->isVisible());
     EXPECT_TRUE(cancel->isEnabled());
@@ -168,7 +168,7 @@ TEST_F(AlgorithmRun, AnAlgorithmThatCannotStopShowsADisabledCancel)
     auto probe = std::make_shared<Probe>();
     ASSERT_TRUE(view->GetDocument()->RunAlgorithmNoUndo(
         new LatchedSegmenter(view->GetDocument()->GetDocumentLayout(), probe, false)));
-    auto* cancel = view->findChild<QPushButton*>(QStringLiteral("cancel"));
+    auto* cancel = view->findChild<QPushButton*>(QStringLiteral("cancel_1001"));
     ASSERT_NE(cancel, nullptr);
     EXPECT_FALSE(cancel->isEnabled());
     probe->released = true;

@@ -1,0 +1,226 @@
+// What is drawn over the levels: the reading-order graph and its labels, the edit tool's point
+// markers and the text overlay.
+
+#include "ViewFixture.h"
+
+#include "dialogs/objects/ReadingOrderDialog.h"
+#include "layout/DocumentLayout.h"
+#include "layout/LayoutRegion.h"
+#include "layout/ReadingOrder.h"
+#include "support/Screens.h"
+#include "view/ToolModes.h"
+
+#include <QPainter>
+
+namespace {
+
+using Ostrel::CDisplayMode;
+using Ostrel::CUniString;
+
+// The reading order and layers window, showing its reading-order tab.
+class StandInReadingOrderWindow : public Ostrel::CReadingOrderDialog
+{
+public:
+    StandInReadingOrderWindow() { m_Window.show(); }
+    QWidget* GetWindow() override { return &m_Window; }
+    bool CloseStep() override { return true; }
+    void Init(Ostrel::CQuilloraDoc*, bool) override {}
+    void MarkForRebuild() override {}
+    bool IsReadingOrderTabShown() const override { return true; }
+    void AddSelectedRegions() override {}
+
+private:
+    QWidget m_Window;
+};
+
+class OverlayTest : public ViewFixture
+{
+protected:
+    Ostrel::CDocumentView* Open(const QString& body)
+    {
+        StartApp();
+        Ostrel::CDocumentView* view = OpenPage(QStringLiteral("o"), 400, 300, body);
+        if (!view)
+            return nullptr;
+        SetClientSize(view, 600, 500);
+        view->OnZoom100();
+        view->CenterImage();
+        return view;
+    }
+
+    static QString ThreeRegions()
+    {
+        return QStringLiteral("<TextRegion id=\"r1\">%1</TextRegion><TextRegion id=\"r2\">%2"
+                              "</TextRegion><TextRegion id=\"r3\">%3</TextRegion>")
+            .arg(Box(20, 20, 120, 80), Box(280, 200, 380, 280), Box(280, 20, 380, 80));
+    }
+
+    static Ostrel::CDocumentLayout* Layout(Ostrel::CDocumentView* view)
+    {
+        return view->GetDocument()->GetDocumentLayout();
+    }
+
+    static Ostrel::CReadingOrderGroup* Root(Ostrel::CDocumentView* view)
+    {
+        return Layout(view)->GetReadingOrder()->GetRoot();
+    }
+
+    static Ostrel::CReadingOrderElement* AddRef(Ostrel::CReadingOrderGroup* group, const char* id)
+    {
+        auto* reference = new Ostrel::CReadingOrderRegionRef(group, CUniString(QLatin1String(id)));
+        EXPECT_TRUE(group->AddElement(reference));
+        return reference;
+    }
+
+    static Ostrel::CReadingOrderGroup* AddGroup(Ostrel::CDocumentView* view,
+                                                Ostrel::CReadingOrderGroup* parent,
+                                                const char* caption, bool sorted)
+    {
+        auto* group =
+            new Ostrel::CReadingOrderGroup(parent, Layout(view)->GetIdRegister(), nullptr);
+        group->SetCaption(CUniString(QLatin1String(caption)));
+        group->SetSorted(sorted);
+        EXPECT_TRUE(parent->AddElement(group));
+        return group;
+    }
+};
+
+TEST_F(OverlayTest, ReadingOrderLabelsNameTheirGroupAndIndex)
+{
+    Ostrel::CDocumentView* view = Open(ThreeRegions());
+    ASSERT_NE(view, nullptr);
+    Ostrel::CReadingOrderGroup* root = Root(view);
+    root->SetSorted(true);
+    Ostrel::CReadingOrderElement* first = AddRef(root, "r1");
+    Ostrel::CReadingOrderGroup* loose = AddGroup(view, root, "", false);
+    Ostrel::CReadingOrderElement* inner = AddRef(loose, "r2");
+    Ostrel::CReadingOrderGroup* named = AddGroup(view, loose, "Notes", false);
+    using R = Ostrel::CViewRenderer;
+    EXPECT_EQ(R::GetReadingOrderLabel(first), QStringLiteral("Base grp  - [1]: Rgn r1"));
+    EXPECT_EQ(R::GetReadingOrderLabel(loose),
+              QStringLiteral("Base grp  - [2]: Grp ") + loose->GetId());
+    EXPECT_EQ(R::GetReadingOrderLabel(inner),
+              QStringLiteral("Grp ") + loose->GetId() + QStringLiteral(" - Rgn r2"));
+    EXPECT_EQ(R::GetReadingOrderLabel(named),
+              QStringLiteral("Grp ") + loose->GetId() + QStringLiteral(" - Grp Notes"));
+    EXPECT_EQ(R::GetReadingOrderLabel(root), QString()); // an ordered group has none
+    root->SetSorted(false);
+    EXPECT_EQ(R::GetReadingOrderLabel(root), QStringLiteral("Base grp"));
+    root->SetCaption(CUniString(QStringLiteral("Page")));
+    EXPECT_EQ(R::GetReadingOrderLabel(root), QStringLiteral("Base grp Page"));
+    EXPECT_EQ(R::GetReadingOrderColour(-1), QColor(0, 0, 139));
+    EXPECT_EQ(R::GetReadingOrderColour(3), QColor(220, 20, 60));
+}
+
+TEST_F(OverlayTest, AnArrowJoinsTheNeighboursOfAnElementWithoutPosition)
+{
+    Ostrel::CDocumentView* view = Open(ThreeRegions());
+    ASSERT_NE(view, nullptr);
+    view->SetDisplayMode(CDisplayMode::REGIONS);
+    Ostrel::CReadingOrderGroup* root = Root(view);
+    root->SetSorted(true);
+    AddRef(root, "r1");
+    AddGroup(view, root, "empty", true); // no position
+    AddRef(root, "r3");
+    AddRef(root, "r2");
+    const QPoint onFirstArrow = view->PageToClient(QPoint(200, 50));
+    EXPECT_NE(Grab(view).pixelColor(onFirstArrow), QColor(220, 20, 60));
+    StandInReadingOrderWindow window;
+    m_Frame->SetReadingOrderDialog(&window);
+    const QImage grab = Grab(view);
+    TestSupport::SaveGrab(view, QStringLiteral("Overlay_ReadingOrder"));
+    m_Frame->SetReadingOrderDialog(nullptr);
+    EXPECT_EQ(grab.pixelColor(onFirstArrow), QColor(220, 20, 60));
+    EXPECT_EQ(grab.pixelColor(view->PageToClient(QPoint(330, 140))), QColor(220, 20, 60));
+    // The last arrow's end gets a dark red dot; every other point lies under an arrow's start.
+    EXPECT_EQ(grab.pixelColor(view->PageToClient(QPoint(330, 240))), QColor(139, 0, 0));
+    EXPECT_EQ(grab.pixelColor(view->PageToClient(QPoint(70, 50))), QColor(220, 20, 60));
+}
+
+TEST_F(OverlayTest, AnArrowShorterThanOnePixelIsSkipped)
+{
+    QImage image(50, 50, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(QPen(Qt::red, 3));
+    painter.setBrush(Qt::red);
+    using R = Ostrel::CViewRenderer;
+    EXPECT_FALSE(R::DrawArrow(painter, {10, 10}, {10, 10}, 15, 0.78));
+    EXPECT_FALSE(R::DrawArrow(painter, {10, 10}, {10.5, 10.5}, 15, 0.78));
+    EXPECT_TRUE(R::DrawArrow(painter, {10, 10}, {40, 10}, 15, 0.78));
+    painter.end();
+    EXPECT_EQ(image.pixelColor(30, 10), QColor(Qt::red));
+
+    // Missing regions all stand at (0, 0): the graph draws without an arrow between them.
+    Ostrel::CDocumentView* view = Open(ThreeRegions());
+    ASSERT_NE(view, nullptr);
+    view->SetDisplayMode(CDisplayMode::REGIONS);
+    Ostrel::CReadingOrderGroup* root = Root(view);
+    root->SetSorted(true);
+    AddRef(root, "gone1");
+    AddRef(root, "gone2");
+    view->SetShowReadingOrderLabels(true);
+    StandInReadingOrderWindow window;
+    m_Frame->SetReadingOrderDialog(&window);
+    Grab(view);
+    m_Frame->SetReadingOrderDialog(nullptr);
+}
+
+TEST_F(OverlayTest, SelectedPointsTurnOrangeWhenOneIsHovered)
+{
+    Ostrel::CDocumentView* view = Open(ThreeRegions());
+    ASSERT_NE(view, nullptr);
+    view->SetDisplayMode(CDisplayMode::REGIONS);
+    view->SetToolMode(Ostrel::TOOL_MODE_EDIT, true);
+    Ostrel::CViewToolState& state = view->GetToolState();
+    const Ostrel::CRegionIdentifier r1(
+        Layout(view)->GetRegionById(CUniString(QStringLiteral("r1"))));
+    state.m_SelectedPoints = {Ostrel::CHeldPoint(1, r1, 0), Ostrel::CHeldPoint(1, r1, 2)};
+    // The markers' centres: the first and the third corner, (20, 20) and (120, 80).
+    const auto centre = [view](int x, int y) { return view->PageToClient(QPoint(x, y)); };
+    QImage grab = Grab(view);
+    EXPECT_EQ(grab.pixelColor(centre(20, 20)), QColor(255, 0, 0));
+    EXPECT_EQ(grab.pixelColor(centre(120, 80)), QColor(255, 0, 0));
+    state.m_HoveredPoint = Ostrel::CHeldPoint(1, r1, 2);
+    grab = Grab(view);
+    TestSupport::SaveGrab(view, QStringLiteral("Overlay_Points"));
+    EXPECT_EQ(grab.pixelColor(centre(20, 20)), QColor(255, 165, 0));
+    EXPECT_EQ(grab.pixelColor(centre(120, 80)), QColor(255, 165, 0));
+}
+
+TEST_F(OverlayTest, TheWordOverlayFollowsTheLineUnderTheMouse)
+{
+    const auto word = [](const char* id, int x1, int y1, int x2, int y2, const char* text) {
+        return QStringLiteral("<Word id=\"%1\">%2<TextEquiv><Unicode>%3</Unicode></TextEquiv>"
+                              "</Word>")
+            .arg(QLatin1String(id), Box(x1, y1, x2, y2), QLatin1String(text));
+    };
+    const QString body =
+        QStringLiteral("<TextRegion id=\"r\">%1<TextLine id=\"l1\">%2%3</TextLine>"
+                       "<TextLine id=\"l2\">%4%5</TextLine></TextRegion>")
+            .arg(Box(10, 10, 390, 290), Box(20, 60, 380, 100), word("w1", 30, 70, 150, 95, "alpha"),
+                 Box(20, 200, 380, 240), word("w2", 30, 210, 150, 235, "beta"));
+    Ostrel::CDocumentView* view = Open(body);
+    ASSERT_NE(view, nullptr);
+    view->SetDisplayMode(CDisplayMode::WORDS);
+    m_Frame->GetCommands()->Get(33360)->trigger();
+    ASSERT_TRUE(view->IsShowTextOverlay());
+    // The overlay box stands on the word's top edge, centred on it.
+    const QPoint aboveFirst = view->PageToClient(QPoint(90, 66));
+    const QPoint aboveSecond = view->PageToClient(QPoint(90, 206));
+    const QColor page(Qt::white);
+    Ostrel::CViewMouseHandler& handler = view->GetMouseHandler();
+    const QPoint inFirst = view->PageToClient(QPoint(300, 80));
+    handler.OnMouseMove(0, inFirst.x(), inFirst.y());
+    QImage grab = Grab(view);
+    TestSupport::SaveGrab(view, QStringLiteral("Overlay_Text"));
+    EXPECT_NE(grab.pixelColor(aboveFirst), page);
+    EXPECT_EQ(grab.pixelColor(aboveSecond), page);
+    const QPoint inSecond = view->PageToClient(QPoint(300, 220));
+    handler.OnMouseMove(0, inSecond.x(), inSecond.y());
+    grab = Grab(view);
+    EXPECT_EQ(grab.pixelColor(aboveFirst), page);
+    EXPECT_NE(grab.pixelColor(aboveSecond), page);
+}
+
+} // namespace

@@ -1,0 +1,197 @@
+// The view's selection: the handler's sets and counts per level, select all with a current
+// layer, next and previous with wrapping, and objects that leave the layout (on the GUI thread
+// or announced from a worker).
+
+#include "ViewFixture.h"
+
+#include "layout/DocumentLayout.h"
+#include "layout/Layer.h"
+#include "layout/LayoutRegion.h"
+#include "view/SelectionChangeListener.h"
+
+#include <thread>
+
+namespace {
+
+using Ostrel::CDisplayMode;
+using Ostrel::CRegionIdentifier;
+
+struct CountingListener : Ostrel::CSelectionChangeListener
+{
+    void SelectionChanged(Ostrel::CSelectionHandler*) override { ++calls; }
+    int calls = 0;
+};
+
+class SelectionTest : public ViewFixture
+{
+protected:
+    Ostrel::CDocumentView* Open()
+    {
+        StartApp();
+        Ostrel::CDocumentView* view = OpenPage(
+            QStringLiteral("s"), 400, 300,
+            QStringLiteral("<TextRegion id=\"r1\">%1</TextRegion><ImageRegion id=\"r2\">%2"
+                           "</ImageRegion><TextRegion id=\"r3\">%3</TextRegion>")
+                .arg(Box(20, 20, 180, 120), Box(220, 20, 380, 120), Box(20, 160, 380, 280)));
+        if (view)
+            view->SetDisplayMode(CDisplayMode::REGIONS);
+        return view;
+    }
+
+    static Ostrel::CDocumentLayout* Layout(Ostrel::CDocumentView* view)
+    {
+        return view->GetDocument()->GetDocumentLayout();
+    }
+
+    static QStringList Selected(Ostrel::CDocumentView* view)
+    {
+        QStringList ids;
+        for (const CRegionIdentifier& identifier : view->GetSelectionHandler().GetSet(1))
+            ids << identifier.m_Id;
+        return ids;
+    }
+
+    static CRegionIdentifier Region(Ostrel::CDocumentView* view, const char* id)
+    {
+        return CRegionIdentifier(
+            Layout(view)->GetRegionById(Ostrel::CUniString(QLatin1String(id))));
+    }
+};
+
+TEST_F(SelectionTest, SelectingTwiceKeepsOneEntryAndEveryCallNotifiesWhenAsked)
+{
+    Ostrel::CDocumentView* view = Open();
+    ASSERT_NE(view, nullptr);
+    Ostrel::CSelectionHandler& handler = view->GetSelectionHandler();
+    CountingListener listener;
+    view->AddSelectionChangeListener(&listener);
+    handler.Select(Region(view, "r1"), true, true);
+    handler.Select(Region(view, "r1"), true, true);
+    EXPECT_EQ(view->GetSelectionCount(), 1);
+    handler.Select(Region(view, "r2"), false, true);
+    EXPECT_EQ(listener.calls, 3);
+    handler.Select(Region(view, "r2"), false, false);
+    EXPECT_EQ(listener.calls, 3);
+    // Emptying an empty level tells nobody.
+    handler.UnselectAll(2, true);
+    EXPECT_EQ(listener.calls, 3);
+    handler.RemoveSelectionChangeListener(&listener);
+}
+
+TEST_F(SelectionTest, CountsAnswerForTheCurrentLevel)
+{
+    Ostrel::CSelectionHandler detached;
+    EXPECT_EQ(detached.GetSelectionCount(), 0);
+    Ostrel::CDocumentView* view = Open();
+    ASSERT_NE(view, nullptr);
+    view->GetSelectionHandler().Select(Region(view, "r1"), true, false);
+    const struct
+    {
+        const CDisplayMode* level;
+        int count;
+    } cases[] = {{&CDisplayMode::REGIONS, 1},  {&CDisplayMode::TEXTLINES, 0},
+                 {&CDisplayMode::BORDER, -1},  {&CDisplayMode::IMAGE, -1},
+                 {&CDisplayMode::DEFAULT, -1}, {&CDisplayMode::REGIONS, 1}};
+    for (const auto& c : cases) {
+        view->SetDisplayMode(*c.level);
+        EXPECT_EQ(view->GetSelectionCount(), c.count) << c.level->GetModeId();
+    }
+}
+
+TEST_F(SelectionTest, SelectAllWithALayerSkipsOtherLayersAndTheTemporaryRegion)
+{
+    Ostrel::CDocumentView* view = Open();
+    ASSERT_NE(view, nullptr);
+    Ostrel::CDocumentLayout* layout = Layout(view);
+    layout->CreateTempRegions();
+    m_Frame->GetCommands()->Get(33130)->trigger();
+    EXPECT_EQ(Selected(view),
+              (QStringList{QStringLiteral("r1"), QStringLiteral("r2"), QStringLiteral("r3")}));
+    auto* layer = new Ostrel::CLayer(layout->GetIdRegister());
+    layer->AddRegionRef(Ostrel::CUniString(QStringLiteral("r2")));
+    layer->AddRegionRef(layout->GetTempTextRegion()->GetId());
+    layout->AddLayer(layer);
+    view->SetCurrentLayer(layer);
+    EXPECT_TRUE(Selected(view).isEmpty());
+    m_Frame->GetCommands()->Get(33130)->trigger();
+    EXPECT_EQ(Selected(view), QStringList{QStringLiteral("r2")});
+    view->SetCurrentLayer(nullptr);
+}
+
+TEST_F(SelectionTest, PageDownAndUpStepThroughTheObjectsAndWrap)
+{
+    Ostrel::CDocumentView* view = Open();
+    ASSERT_NE(view, nullptr);
+    view->SelectObjectById(Ostrel::CUniString(QStringLiteral("r1")), false, false);
+    m_Frame->UpdateCommands();
+    QAction* next = m_Frame->GetCommands()->Get(33120);
+    QAction* previous = m_Frame->GetCommands()->Get(33121);
+    ASSERT_TRUE(next->isEnabled());
+    QStringList seen;
+    for (int i = 0; i < 3; ++i) {
+        next->trigger();
+        seen << Selected(view);
+    }
+    EXPECT_EQ(seen,
+              (QStringList{QStringLiteral("r2"), QStringLiteral("r3"), QStringLiteral("r1")}));
+    previous->trigger();
+    EXPECT_EQ(Selected(view), QStringList{QStringLiteral("r3")});
+    // The stepped-to object flashes.
+    EXPECT_EQ(view->GetToolState().m_HighlightedObject.m_Id, QStringLiteral("r3"));
+    // Two selected objects: nothing to step from.
+    view->SetObjectSelected(Layout(view)->GetRegionById(Ostrel::CUniString(QStringLiteral("r1"))),
+                            true);
+    m_Frame->UpdateCommands();
+    EXPECT_FALSE(next->isEnabled());
+}
+
+TEST_F(SelectionTest, ARemovalFromAWorkerReachesTheSelectionOnTheGuiThread)
+{
+    Ostrel::CDocumentView* view = Open();
+    ASSERT_NE(view, nullptr);
+    CountingListener listener;
+    view->AddSelectionChangeListener(&listener);
+    view->SelectAll(true);
+    ASSERT_EQ(view->GetSelectionCount(), 3);
+    listener.calls = 0;
+    Ostrel::CDocumentLayout* layout = Layout(view);
+    std::thread worker([layout] { layout->DeleteRegion(0, false); });
+    worker.join();
+    // Queued: the GUI thread's sets are untouched until it runs its events.
+    EXPECT_EQ(view->GetSelectionCount(), 3);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Selected(view), (QStringList{QStringLiteral("r2"), QStringLiteral("r3")}));
+    EXPECT_EQ(listener.calls, 1);
+    // On the GUI thread the removal is immediate.
+    layout->DeleteRegion(0, false);
+    EXPECT_EQ(Selected(view), QStringList{QStringLiteral("r3")});
+    view->GetSelectionHandler().RemoveSelectionChangeListener(&listener);
+}
+
+TEST_F(SelectionTest, HeldEditPointsOfARemovedObjectAreDroppedBeforeTheRepaint)
+{
+    Ostrel::CDocumentView* view = Open();
+    ASSERT_NE(view, nullptr);
+    SetClientSize(view, 600, 500);
+    view->SetToolMode(1, true);
+    Ostrel::CViewToolState& state = view->GetToolState();
+    const CRegionIdentifier r1 = Region(view, "r1");
+    state.m_HoveredPoint = Ostrel::CHeldPoint(1, r1, 2);
+    state.m_GrabbedPoint = Ostrel::CHeldPoint(1, r1, 3);
+    state.m_InsertPoint = Ostrel::CHeldPoint(1, r1, 0);
+    state.m_SelectedPoints = {Ostrel::CHeldPoint(1, r1, 1), Ostrel::CHeldPoint(1, r1, 2)};
+    Grab(view);
+    Layout(view)->DeleteRegion(0, false);
+    EXPECT_FALSE(state.m_HoveredPoint.IsSet());
+    EXPECT_TRUE(state.m_SelectedPoints.empty());
+    Grab(view);
+    // Set again behind the view's back (an outline replaced without notice): a held point that
+    // no longer resolves is simply not drawn.
+    state.m_SelectedPoints = {Ostrel::CHeldPoint(1, r1, 1),
+                              Ostrel::CHeldPoint(1, Region(view, "r2"), 9)};
+    Grab(view);
+    view->OnUndoRedo();
+    EXPECT_TRUE(state.m_SelectedPoints.empty());
+}
+
+} // namespace

@@ -1,0 +1,253 @@
+// CDocumentView: tool modes, mouse and key input, and the scrolling and zooming that the tools
+// ask for.
+
+#include "view/DocumentView.h"
+
+#include "app/MainFrame.h"
+#include "app/QuilloraDoc.h"
+#include "geometry/RegionPointList.h"
+#include "layout/DocumentLayout.h"
+#include "layout/Region.h"
+#include "view/ToolChangeListener.h"
+#include "view/ToolModes.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace Ostrel {
+
+bool CDocumentView::IsAlgorithmRunning() const
+{
+    return m_Document && m_Document->GetRunningAlgorithm();
+}
+
+void CDocumentView::SetToolMode(int mode, bool respectRunningAlgorithm)
+{
+    if (respectRunningAlgorithm && IsAlgorithmRunning())
+        return;
+    if (m_ToolMode == TOOL_MODE_SELECT_COMPONENT && mode == TOOL_MODE_SELECT_COMPONENT)
+        return;
+    m_PreviousToolMode = m_ToolMode;
+    m_ToolMode = mode;
+    LogToolMode();
+    m_ToolState.m_SplitLine = QLine();
+    m_ToolState.m_HighlightedObject = CRegionIdentifier();
+    m_ToolState.m_HoveredObject = CRegionIdentifier();
+    m_ToolState.m_SelectedPoints.clear();
+    if (ToolModeClearsTemporaryPoints(mode))
+        m_ToolState.ClearTemporaryPoints(true);
+    {
+        std::lock_guard<CCriticalSection> guard(m_ToolState.m_Lock);
+        m_ToolState.m_RubberEndPoint.reset();
+    }
+    m_ToolState.m_SelectedComponents.clear();
+    viewport()->update();
+    NotifyToolChanged(m_PreviousToolMode, mode);
+    SetStatusText(CUniString());
+    UpdateCursor(true);
+    if (CMainFrame* frame = CMainFrame::GetMainFrame())
+        frame->UpdateCommands();
+}
+
+void CDocumentView::LogToolMode()
+{
+    CMainFrame* frame = CMainFrame::GetMainFrame();
+    if (frame && frame->IsLogging())
+        frame->Log(
+            m_Document ? std::optional<CUniString>(m_Document->GetTitle()) : std::nullopt,
+            CUniString(QStringLiteral("Set ") + QLatin1String(GetToolModeLogName(m_ToolMode))));
+}
+
+void CDocumentView::NotifyToolChanged(int oldMode, int newMode)
+{
+    const std::set<CToolChangeListener*> listeners = m_ToolChangeListeners;
+    for (CToolChangeListener* listener : listeners)
+        if (m_ToolChangeListeners.count(listener))
+            listener->ToolChanged(oldMode, newMode);
+}
+
+void CDocumentView::AddToolChangeListener(CToolChangeListener* listener)
+{
+    m_ToolChangeListeners.insert(listener);
+}
+
+void CDocumentView::RemoveToolChangeListener(CToolChangeListener* listener)
+{
+    m_ToolChangeListeners.erase(listener);
+}
+
+void CDocumentView::UpdateCursor(bool recompute)
+{
+    if (recompute)
+        m_MouseHandler.ComputeCursorKind();
+    viewport()->setCursor(m_Cursors.Get(m_ToolState.m_CursorKind));
+}
+
+int CDocumentView::MouseFlags(const QMouseEvent* event) const
+{
+    int flags = 0;
+    if (event->buttons() & Qt::LeftButton)
+        flags |= CViewMouseHandler::MK_LBUTTON;
+    if (event->buttons() & Qt::RightButton)
+        flags |= CViewMouseHandler::MK_RBUTTON;
+    if (event->modifiers() & Qt::ShiftModifier)
+        flags |= CViewMouseHandler::MK_SHIFT;
+    if (event->modifiers() & Qt::ControlModifier)
+        flags |= CViewMouseHandler::MK_CONTROL;
+    return flags;
+}
+
+void CDocumentView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton)
+        return;
+    const QPoint at = event->position().toPoint();
+    m_MouseHandler.OnButtonDown(MouseFlags(event), false, at.x(), at.y());
+}
+
+void CDocumentView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // Only the left button knows double-clicks; a right double-click is dropped.
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint at = event->position().toPoint();
+    m_MouseHandler.OnButtonDown(MouseFlags(event), true, at.x(), at.y());
+}
+
+void CDocumentView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton)
+        return;
+    const QPoint at = event->position().toPoint();
+    m_MouseHandler.OnButtonUp(MouseFlags(event), event->button() == Qt::LeftButton, at.x(), at.y());
+}
+
+void CDocumentView::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    m_MouseHandler.OnMouseMove(MouseFlags(event), at.x(), at.y());
+}
+
+void CDocumentView::keyPressEvent(QKeyEvent* event)
+{
+    m_MouseHandler.OnKeyDown(event->key(), event->modifiers() & Qt::KeypadModifier);
+    event->accept();
+}
+
+void CDocumentView::keyReleaseEvent(QKeyEvent* event)
+{
+    if (!event->isAutoRepeat())
+        m_MouseHandler.OnKeyUp(event->key());
+    event->accept();
+}
+
+QRect CDocumentView::GetObjectScreenBox(const CRegionIdentifier& identifier) const
+{
+    CDocumentLayout* layout = GetSizedLayout();
+    if (identifier.IsNull() || !layout)
+        return {};
+    CRegion* object = layout->FindRegion(identifier);
+    CPointList* outline = object ? object->GetCoords() : nullptr;
+    if (!outline || outline->GetNoPoints() == 0)
+        return {};
+    // Outlines are drawn up to two pixels wide, and labels stand above a selected object.
+    const QRect box(PageToClient(QPoint(outline->GetBBX1(), outline->GetBBY1())),
+                    PageToClient(QPoint(outline->GetBBX2() + 1, outline->GetBBY2() + 1)));
+    return box.adjusted(-3, -3, 3, 3);
+}
+
+void CDocumentView::RepaintObjects(const CRegionIdentifier& first, const CRegionIdentifier& second)
+{
+    for (const CRegionIdentifier* identifier : {&first, &second}) {
+        const QRect box = GetObjectScreenBox(*identifier);
+        if (!box.isEmpty())
+            viewport()->update(box);
+    }
+}
+
+void CDocumentView::ScrollBy(int dx, int dy)
+{
+    const QPoint scroll = GetScrollPosition();
+    ScrollTo(scroll.x() + dx, scroll.y() + dy);
+    SetZoomAnchorToCentre();
+    viewport()->update();
+}
+
+void CDocumentView::SetZoomAnchor(QPoint screen, QPoint document)
+{
+    m_ZoomAnchorScreen = screen;
+    m_ZoomAnchorDocument = document;
+}
+
+void CDocumentView::ZoomToRectangle(int x1, int y1, int x2, int y2)
+{
+    CDocumentLayout* layout = GetSizedLayout();
+    if (!layout)
+        return;
+    const int left = std::min(x1, x2);
+    const int top = std::min(y1, y2);
+    const double w = std::max(x1, x2) - left + 1;
+    const double h = std::max(y1, y2) - top + 1;
+    const int width = layout->GetWidth();
+    const int height = layout->GetHeight();
+    const int zx = CapZoom(
+        CapZoom(std::max(MIN_FIT_ZOOM, static_cast<int>(100.0 / (w / viewport()->width()))), width),
+        height);
+    const int zy = CapZoom(
+        CapZoom(std::max(MIN_FIT_ZOOM, static_cast<int>(100.0 / (h / viewport()->height()))),
+                height),
+        width);
+    m_Zoom = std::min(zx, zy);
+    UpdateScrollSizes();
+    ScrollTo(left * m_Zoom / 100 + m_MarginX, top * m_Zoom / 100 + m_MarginY);
+    SetZoomAnchorToCentre();
+    AfterZoom();
+}
+
+void CDocumentView::ScrollToObject(CRegion* object)
+{
+    CPointList* outline = object ? object->GetCoords() : nullptr;
+    if (!outline || outline->GetNoPoints() == 0)
+        return;
+    EnsureRectVisible(outline->GetBBX1() * m_Zoom / 100 + m_MarginX - 75,
+                      outline->GetBBY1() * m_Zoom / 100 + m_MarginY - 75,
+                      outline->GetBBX2() * m_Zoom / 100 + m_MarginX + 75,
+                      outline->GetBBY2() * m_Zoom / 100 + m_MarginY + 75);
+}
+
+void CDocumentView::EnsureRectVisible(int left, int top, int right, int bottom)
+{
+    const auto position = [](int low, int high, int client, int scroll) {
+        if (client < high - low + 1)
+            return (low + high) / 2 - client / 2;
+        if (low >= scroll)
+            return scroll + client < high ? high - client : scroll;
+        return low;
+    };
+    const QPoint scroll = GetScrollPosition();
+    const int x = position(left, right, viewport()->width(), scroll.x());
+    const int y = position(top, bottom, viewport()->height(), scroll.y());
+    if (x != scroll.x() || y != scroll.y())
+        ScrollTo(x, y);
+}
+
+void CDocumentView::OnObjectRemoved(const CRegionIdentifier& identifier)
+{
+    for (CRegionIdentifier* held : {&m_ToolState.m_HighlightedObject, &m_ToolState.m_HoveredObject})
+        if (CViewMouseHandler::IsSameObject(*held, identifier))
+            *held = CRegionIdentifier();
+    // Indexes into a removed outline name nothing any more; the edit tool starts afresh.
+    m_ToolState.ClearEditPoints();
+    viewport()->update();
+}
+
+void CDocumentView::OnUndoRedo()
+{
+    m_ToolState.ClearEditPoints();
+    viewport()->update();
+}
+
+} // namespace Ostrel

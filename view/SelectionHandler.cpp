@@ -1,0 +1,221 @@
+#include "view/SelectionHandler.h"
+
+#include "app/MainFrame.h"
+#include "app/QuilloraDoc.h"
+#include "layout/DocumentLayout.h"
+#include "layout/Region.h"
+#include "layout/RegionIterator.h"
+#include "view/DocumentView.h"
+#include "view/SelectionChangeListener.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThread>
+
+namespace Ostrel {
+
+namespace {
+
+const char* const SINGULAR[] = {"region ", "text line ", "word ", "glyph "};
+const char* const PLURAL[] = {"regions", "text lines", "words", "glyphs"};
+
+bool IsObjectLevel(int level)
+{
+    return level >= CRegion::TYPE_LAYOUT_REGION && level <= CRegion::TYPE_GLYPH;
+}
+
+} // namespace
+
+CSelectionHandler::~CSelectionHandler()
+{
+    if (m_Layout)
+        m_Layout->RemoveListener(this);
+}
+
+void CSelectionHandler::Attach(CDocumentView* view, CDocumentLayout* layout)
+{
+    if (m_Layout)
+        m_Layout->RemoveListener(this);
+    m_View = view;
+    m_Layout = layout;
+    if (m_Layout)
+        m_Layout->AddListener(this);
+}
+
+std::set<CRegionIdentifier>* CSelectionHandler::GetSetOf(int level)
+{
+    return IsObjectLevel(level) ? &m_Sets[level - 1] : nullptr;
+}
+
+const std::set<CRegionIdentifier>& CSelectionHandler::GetSet(int level) const
+{
+    static const std::set<CRegionIdentifier> none;
+    return IsObjectLevel(level) ? m_Sets[level - 1] : none;
+}
+
+int CSelectionHandler::GetCurrentLevel() const
+{
+    return m_View ? m_View->GetDisplayMode().GetObjectType() : 0;
+}
+
+void CSelectionHandler::Log(const QString& text) const
+{
+    CMainFrame* frame = CMainFrame::GetMainFrame();
+    if (!frame || !frame->IsLogging() || !m_View)
+        return;
+    CQuilloraDoc* document = m_View->GetDocument();
+    frame->Log(document ? std::optional<CUniString>(document->GetTitle()) : std::nullopt,
+               CUniString(text));
+}
+
+void CSelectionHandler::Select(const CRegionIdentifier& identifier, bool select, bool notify)
+{
+    std::set<CRegionIdentifier>* set = GetSetOf(identifier.m_Type);
+    if (identifier.IsNull() || !m_View || !set)
+        return;
+    Log(QLatin1String(select ? "Select " : "Unselect ")
+        + QLatin1String(SINGULAR[identifier.m_Type - 1]) + identifier.m_Id);
+    if (select)
+        set->insert(identifier);
+    else
+        set->erase(identifier);
+    if (notify)
+        NotifyListeners();
+}
+
+void CSelectionHandler::UnselectAll(int level, bool notify)
+{
+    if (std::set<CRegionIdentifier>* set = GetSetOf(level)) {
+        const bool held = !set->empty();
+        set->clear();
+        if (notify && held)
+            NotifyListeners();
+    }
+    if (m_View)
+        Log(QStringLiteral("Unselect all ")
+            + QLatin1String(IsObjectLevel(level) ? PLURAL[level - 1] : ""));
+}
+
+void CSelectionHandler::SelectAll(int level)
+{
+    if (!m_View)
+        return;
+    Log(QStringLiteral("Select all ")
+        + QLatin1String(IsObjectLevel(level) ? PLURAL[level - 1] : ""));
+    std::unique_ptr<CRegionIterator> iterator(
+        CRegionIterator::GetRegionIterator(m_Layout, level, m_View->GetToolState().m_CurrentLayer));
+    while (iterator && iterator->HasNext())
+        if (CRegion* object = iterator->Next(); object && !object->IsTemporary())
+            Select(CRegionIdentifier(object), true, false);
+    m_View->viewport()->update();
+    NotifyListeners();
+}
+
+void CSelectionHandler::SelectOnly(CRegion* object)
+{
+    if (object) {
+        UnselectAll(object->GetTypeId(), false);
+        Select(CRegionIdentifier(object), true, false);
+    } else if (m_View) {
+        UnselectAll(GetCurrentLevel(), false);
+    }
+    NotifyListeners();
+}
+
+void CSelectionHandler::SelectOnlyList(const std::vector<CRegion*>* objects)
+{
+    if (!objects)
+        return;
+    UnselectAll(!objects->empty() && objects->front() ? objects->front()->GetTypeId()
+                                                      : GetCurrentLevel(),
+                false);
+    for (CRegion* object : *objects)
+        if (object)
+            Select(CRegionIdentifier(object), true, false);
+    NotifyListeners();
+}
+
+bool CSelectionHandler::IsSelected(const CRegion* object) const
+{
+    if (!object || object->GetTypeId() != GetCurrentLevel() || !IsObjectLevel(GetCurrentLevel()))
+        return false;
+    return m_Sets[GetCurrentLevel() - 1].count(CRegionIdentifier(const_cast<CRegion*>(object))) > 0;
+}
+
+bool CSelectionHandler::IsIdentifierSelected(const CRegionIdentifier& identifier) const
+{
+    if (identifier.IsNull() || !m_View || identifier.m_Type != GetCurrentLevel()
+        || !IsObjectLevel(identifier.m_Type))
+        return false;
+    return m_Sets[identifier.m_Type - 1].count(identifier) > 0;
+}
+
+std::unique_ptr<std::vector<CRegion*>> CSelectionHandler::GetSelectedRegions() const
+{
+    auto result = std::make_unique<std::vector<CRegion*>>();
+    const int level = GetCurrentLevel();
+    if (!m_View || !m_Layout || !IsObjectLevel(level))
+        return result;
+    for (const CRegionIdentifier& identifier : m_Sets[level - 1])
+        if (CRegion* object = m_Layout->FindRegion(identifier))
+            result->push_back(object);
+    return result;
+}
+
+int CSelectionHandler::GetSelectionCount() const
+{
+    if (!m_View)
+        return 0;
+    const int level = GetCurrentLevel();
+    return IsObjectLevel(level) ? static_cast<int>(m_Sets[level - 1].size()) : -1;
+}
+
+void CSelectionHandler::AddSelectionChangeListener(CSelectionChangeListener* listener)
+{
+    m_Listeners.insert(listener);
+}
+
+void CSelectionHandler::RemoveSelectionChangeListener(CSelectionChangeListener* listener)
+{
+    m_Listeners.erase(listener);
+}
+
+void CSelectionHandler::NotifyListeners()
+{
+    // A listener may unregister itself while it is told.
+    const std::set<CSelectionChangeListener*> listeners = m_Listeners;
+    for (CSelectionChangeListener* listener : listeners)
+        if (m_Listeners.count(listener))
+            listener->SelectionChanged(this);
+}
+
+void CSelectionHandler::RemoveIdentifier(const CRegionIdentifier& identifier)
+{
+    Select(identifier, false, true);
+    if (m_View)
+        m_View->OnObjectRemoved(identifier);
+}
+
+void CSelectionHandler::DocumentRegionRemoved(CRegion* object)
+{
+    if (!object)
+        return;
+    const CRegionIdentifier identifier(object);
+    if (!m_View || QThread::currentThread() == m_View->thread()) {
+        RemoveIdentifier(identifier);
+        return;
+    }
+    // The GUI thread may be reading the sets: the change is made there, by identifier.
+    QMetaObject::invokeMethod(
+        m_View, [this, identifier] { RemoveIdentifier(identifier); }, Qt::QueuedConnection);
+}
+
+void CSelectionHandler::DocumentLayoutDeleted(CDocumentLayout* layout)
+{
+    if (layout != m_Layout)
+        return;
+    m_Layout->RemoveListener(this);
+    m_Layout = nullptr;
+}
+
+} // namespace Ostrel

@@ -1,0 +1,113 @@
+#pragma once
+// CViewMouseHandler: turns the mouse and key input of one document view into the work of the
+// current tool mode. It keeps the press state of the current gesture, converts client points to
+// document pixels, runs the hover tests that the renderer shows, sets the cursor kind and the
+// pixel read-out, and on every release calls the finisher of the current tool (CMouseTool).
+// Owned by the view; GUI thread only.
+
+#include "view/MouseTool.h"
+
+#include <QPoint>
+
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace Ostrel {
+
+class CDocumentLayout;
+class CDocumentView;
+class CLayer;
+class CRegion;
+class CRegionIdentifier;
+struct CViewToolState;
+
+class CViewMouseHandler
+{
+public:
+    // The mouse-key bits of the flags.
+    static constexpr int MK_LBUTTON = 1;
+    static constexpr int MK_RBUTTON = 2;
+    static constexpr int MK_SHIFT = 4;
+    static constexpr int MK_CONTROL = 8;
+    // More than this many client pixels between press and move make a drag.
+    static constexpr int DRAG_DISTANCE = 3;
+    // A freehand outline adds a point past this many document pixels.
+    static constexpr int FREEHAND_STEP = 10;
+
+    // view: borrowed, owns the handler.
+    explicit CViewMouseHandler(CDocumentView& view);
+    ~CViewMouseHandler();
+    CViewMouseHandler(const CViewMouseHandler&) = delete;
+    CViewMouseHandler& operator=(const CViewMouseHandler&) = delete;
+
+    // Registers the tool of a mode, replacing the default one.
+    void RegisterTool(int mode, std::unique_ptr<CMouseTool> tool);
+    // The tool of the mode: the registered one, else a default one made on first use.
+    CMouseTool& GetTool(int mode);
+
+    // Client positions in pixels of the view's viewport.
+    void OnButtonDown(int flags, bool doubleClick, int x, int y);
+    void OnButtonUp(int flags, bool left, int x, int y);
+    void OnMouseMove(int flags, int x, int y);
+    // Qt key codes; keypad: the key came from the numeric keypad.
+    void OnKeyDown(int key, bool keypad);
+    void OnKeyUp(int key);
+    // Recomputes the view's cursor kind from the tool, the position and the modifiers.
+    void ComputeCursorKind();
+    // Commands 33120 and 33121.
+    void OnSelectNextObject(bool previous);
+
+    // For the tools.
+    CDocumentView& GetView() const { return m_View; }
+    CViewToolState& GetState() const;
+    CDocumentLayout* GetLayout() const;
+    int GetFlags() const { return m_Flags; }
+    bool IsShiftOrCtrl() const { return (m_Flags & (MK_SHIFT | MK_CONTROL)) != 0; }
+    bool IsDoubleClick() const { return m_DoubleClick; }
+    bool IsButtonHeld() const { return (m_Flags & (MK_LBUTTON | MK_RBUTTON)) != 0; }
+    QPoint GetLastMousePosition() const { return m_LastMouse; }
+    // The press in scrolled client coordinates; none outside a gesture.
+    const std::optional<QPoint>& GetScrolledPressPosition() const { return m_ScrolledPress; }
+    bool IsPolygonStartedByDrag() const { return m_PolygonStartedByDrag; }
+    // More than 3 client pixels between the press and the last move; false without a press.
+    bool IsDrag() const;
+    // Clamped to the page.
+    QPoint ClampToImage(QPoint point) const;
+    // The document point of a client point at press and release (integer arithmetic).
+    QPoint ClientToDocument(QPoint client) const;
+
+    // The rubber bands of the drawing tools, at the clamped document point.
+    void TrackRectangle(QPoint point);
+    void TrackPolygon(QPoint point);
+    void TrackIsotheticPolygon(QPoint point);
+    // The click selection of the select and hand tools; only the left button selects.
+    void SelectByClick(QPoint point, bool left);
+    // The first object of the level (1 to 4) in layout order whose outline holds the point (a
+    // point on the outline does not count), skipping temporary objects; regions only of layer
+    // when it is given. Found through the view's spatial index.
+    CRegion* FindObjectOfPoint(int level, QPoint point, CLayer* layer) const;
+    // The same by a walk of every object of the level: slow and plainly right, for comparison.
+    static CRegion* ScanObjectOfPoint(CDocumentLayout* layout, int level, QPoint point,
+                                      CLayer* layer);
+
+    // Same object: same type and id, or both empty.
+    static bool IsSameObject(const CRegionIdentifier& a, const CRegionIdentifier& b);
+
+private:
+    void UpdatePixelReadOut(QPoint document);
+    void UpdateHover(QPoint document);
+    void SendKeyCommand(int key);
+    bool IsReadyWithLayout() const;
+
+    CDocumentView& m_View;
+    bool m_DoubleClick = false;
+    int m_Flags = 0;
+    QPoint m_LastMouse;
+    std::optional<QPoint> m_ScrolledPress;
+    std::optional<QPoint> m_ClientPress;
+    bool m_PolygonStartedByDrag = false;
+    std::map<int, std::unique_ptr<CMouseTool>> m_Tools;
+};
+
+} // namespace Ostrel
