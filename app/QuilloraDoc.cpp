@@ -8,6 +8,7 @@
 #include "analysis/SauvolaBinarizer.h"
 #include "analysis/ThresholdBinarizer.h"
 #include "app/AlgorithmTakeOver.h"
+#include "app/BackupEngine.h"
 #include "app/MainFrame.h"
 #include "app/RecentDocuments.h"
 #include "app/undo/Operation.h"
@@ -87,6 +88,9 @@ CQuilloraDoc::CQuilloraDoc()
 CQuilloraDoc::~CQuilloraDoc()
 {
     StopAndWaitForAlgorithm();
+    // While the document is whole: the backup worker lets go of it and its backup goes.
+    if (CMainFrame* frame = CMainFrame::GetMainFrame(); frame && frame->GetBackupEngine())
+        frame->GetBackupEngine()->CloseDocument(this);
     // No algorithm holds a copy of the shared references any more.
     m_SharedLayout.reset();
     m_SharedBiLevelImage.reset();
@@ -113,6 +117,12 @@ void CQuilloraDoc::OnEditRedo()
 CSingleLock* CQuilloraDoc::LockDocument(CQuilloraDoc* document)
 {
     return new CSingleLock(document->m_DocumentLock);
+}
+
+CSingleLock* CQuilloraDoc::TryLockDocument(CQuilloraDoc* document)
+{
+    auto lock = std::make_unique<CSingleLock>(document->m_DocumentLock, std::try_to_lock);
+    return lock->owns_lock() ? lock.release() : nullptr;
 }
 
 void CQuilloraDoc::DeleteLock(CSingleLock* lock)

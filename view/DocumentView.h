@@ -6,6 +6,7 @@
 // Coordinates: "page" points are image pixels of the layout; "client" points are pixels of the
 // viewport; the scrolled area is the zoomed page plus the margins. GUI thread only.
 
+#include "app/undo/UndoRedoListener.h"
 #include "view/LayoutSpatialIndex.h"
 #include "view/QuilloraView.h"
 #include "view/SelectionHandler.h"
@@ -37,7 +38,7 @@ class CQuilloraDoc;
 class CSelectionChangeListener;
 class CToolChangeListener;
 
-class CDocumentView : public QAbstractScrollArea, public CQuilloraView
+class CDocumentView : public QAbstractScrollArea, public CQuilloraView, public CUndoRedoListener
 {
     Q_OBJECT
 public:
@@ -121,6 +122,9 @@ public:
     CLayer* GetCurrentLayer() const override { return m_ToolState.m_CurrentLayer; }
     // Borrowed; null until a tool first showed it.
     CParameterDlgBar* GetParameterBar() const { return m_ParameterBar; }
+
+    // After an undo or redo of its document.
+    void UndoRedoPerformed(COperation* operation) override;
 
     // The display-level commands: ignored while the level is current except for the ribbon.
     void OnDisplayModeCommand(const CDisplayMode& mode);
@@ -248,6 +252,8 @@ private:
     void AfterZoom();
     void StartScrollRepaint();
     void OnTimer1();
+    // Auto-save: the document goes to the backup engine's queue.
+    void OnTimer3();
     void ApplyInitialZoom();
     void ReadOutlineStyles();
     // Floats the bar at its stored place, else at the view's top left, kept on the desktop.
@@ -277,6 +283,7 @@ private:
     int m_WheelAngle = 0;
     int m_Timer1Ticks = 0;
     QTimer m_Timer1;
+    QTimer m_Timer3;
     QTimer m_Timer4;
     // Tool modes and mouse tools.
     int m_DefaultToolMode = 0;
