@@ -113,7 +113,8 @@ TEST_F(FeedbackTest, AFiveSecondMessageRepaintsFromTickFiftyAndIsGoneAtSeventyOn
     view->ShowMessage(Ostrel::CUniString(QStringLiteral("Saved")), Ostrel::CMessageSeconds(5),
                       Ostrel::MessageAlarm::No);
     TestSupport::SaveGrab(view, QStringLiteral("Feedback_Message"));
-    QCoreApplication::processEvents();
+    // Paints only: the view's own message timer must not tick between the test's ticks.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     PaintRecorder recorder;
     view->viewport()->installEventFilter(&recorder);
     std::vector<int> repainted;
@@ -121,7 +122,7 @@ TEST_F(FeedbackTest, AFiveSecondMessageRepaintsFromTickFiftyAndIsGoneAtSeventyOn
     for (int tick = 1; tick <= 75; ++tick) {
         recorder.regions.clear();
         view->OnMessageTick();
-        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
         if (!recorder.regions.empty())
             repainted.push_back(tick);
         if (!goneAt && view->GetMessage().isEmpty())
