@@ -192,6 +192,9 @@ SmartPtr<COpenCvBiLevelImage> CQuilloraDoc::GetSharedBiLevelImage()
 
 void CQuilloraDoc::SetConnectedComponents(CConnectedComponents* components)
 {
+    // The view's picks point into the set being replaced.
+    if (m_View)
+        m_View->GetSelectedComponents().clear();
     m_Components.reset(components);
 }
 

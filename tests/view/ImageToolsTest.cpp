@@ -169,9 +169,13 @@ TEST_F(ImageToolsOnView, TheThresholdToolReplacesImageAndComponentsAndUndoRestor
               QStringLiteral("Save changes to black-and-white image of document page.xml"));
     EXPECT_TRUE(document->IsBiLevelImageModified());
 
+    // Undo rebuilds the components: picks into the old set must not survive it.
+    view->GetSelectedComponents().push_back(document->GetConnectedComponents()->GetCC(0));
     document->OnEditUndo();
     EXPECT_EQ(document->GetConnectedComponents()->GetCcCount(), 1);
     EXPECT_TRUE(document->GetBiLevelImage()->IsBlack(1, 1));
+    EXPECT_TRUE(view->GetSelectedComponents().empty());
+    view->viewport()->repaint();
 }
 
 TEST_F(ImageToolsOnView, NoiseSelectionPicksComponentsAndRecordsNothing)
