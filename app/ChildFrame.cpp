@@ -1,8 +1,10 @@
 #include "app/ChildFrame.h"
 
 #include "app/MainFrame.h"
+#include "app/QuilloraDoc.h"
 #include "view/QuilloraView.h"
 
+#include <QCloseEvent>
 #include <QResizeEvent>
 
 namespace Ostrel {
@@ -20,6 +22,18 @@ CChildFrame::CChildFrame(CMainFrame& frame, CQuilloraDoc* document, QWidget* vie
                 if (newState.testFlag(Qt::WindowActive) && !oldState.testFlag(Qt::WindowActive))
                     OnChildActivate();
             });
+    connect(
+        this, &QObject::destroyed, &m_Frame,
+        [frame = &m_Frame] { frame->OnDocumentWindowClosed(); }, Qt::QueuedConnection);
+}
+
+void CChildFrame::closeEvent(QCloseEvent* event)
+{
+    if (m_Document && !m_Document->OnCloseDocument()) {
+        event->ignore();
+        return;
+    }
+    QMdiSubWindow::closeEvent(event);
 }
 
 void CChildFrame::OnChildActivate()

@@ -25,6 +25,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The document's close step decides; a refused close keeps the window.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void OnChildActivate();

@@ -25,6 +25,7 @@ struct CCacheState
     std::map<CUniString, FontsByHeight> bold;
     std::map<double, std::unique_ptr<QFont>> uiFonts;
     std::set<CUniString> privateFaces;
+    std::map<CUniString, int> privateFontIds;
 };
 
 CCacheState& State()
@@ -74,12 +75,26 @@ const QFont* CFontCache::GetGdiplusFont(double size)
 
 bool CFontCache::AddPrivateFontFile(const CUniString& path)
 {
-    if (QFontDatabase::addApplicationFont(path) < 0)
+    const int id = QFontDatabase::addApplicationFont(path);
+    if (id < 0)
         return false;
     CCacheState& state = State();
     std::lock_guard<std::mutex> guard(state.lock);
     state.privateFaces.insert(CUniString(UI_FACE));
+    state.privateFontIds[path] = id;
     return true;
+}
+
+void CFontCache::RemovePrivateFontFile(const CUniString& path)
+{
+    CCacheState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    const auto entry = state.privateFontIds.find(path);
+    if (entry == state.privateFontIds.end())
+        return;
+    QFontDatabase::removeApplicationFont(entry->second);
+    state.privateFontIds.erase(entry);
+    state.privateFaces.erase(CUniString(UI_FACE));
 }
 
 bool CFontCache::IsPrivateFace(const CUniString& face)

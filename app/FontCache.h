@@ -26,6 +26,8 @@ public:
     // the file could not be added; the UI face then falls back to a system face.
     static bool AddPrivateFontFile(const CUniString& path);
     static bool IsPrivateFace(const CUniString& face);
+    // Takes a font file added by AddPrivateFontFile out of the process's fonts again.
+    static void RemovePrivateFontFile(const CUniString& path);
     // Deletes every cached font.
     static void FreeAll();
 

@@ -323,6 +323,16 @@ void CMainFrame::SetIntGuiParam(int id, int value)
         number->SetValue(value, number->HasBoundaries());
 }
 
+std::optional<int> CMainFrame::GetIntGuiParam(int id) const
+{
+    return IntParam(m_UserSettings, id);
+}
+
+bool CMainFrame::GetBoolGuiParam(int id) const
+{
+    return BoolParam(m_UserSettings, id);
+}
+
 void CMainFrame::SetBoolGuiParam(int id, bool value)
 {
     if (!m_UserSettings)
@@ -379,6 +389,15 @@ bool CMainFrame::UpdateTextDialog(bool force)
     return m_TextDialog->Init(GetActiveDocument(), force);
 }
 
+void CMainFrame::UpdateReadingOrderDialog(bool rebuild)
+{
+    if (!m_ReadingOrderDialog || !m_ReadingOrderDialog->GetWindow()->isVisible())
+        return;
+    if (rebuild)
+        m_ReadingOrderDialog->MarkForRebuild();
+    m_ReadingOrderDialog->Init(GetActiveDocument(), m_ReadingOrderDialog->IsReadingOrderTabShown());
+}
+
 void CMainFrame::RefreshTextAndPropertiesDialogs(int attributeId)
 {
     UpdateTextDialog(false);
@@ -432,15 +451,6 @@ void CMainFrame::UpdatePropertiesDialog()
         m_PropertiesDialog->Refresh(GetActiveDocument());
 }
 
-void CMainFrame::UpdateReadingOrderDialog(bool rebuild)
-{
-    if (!m_ReadingOrderDialog || !m_ReadingOrderDialog->GetWindow()->isVisible())
-        return;
-    if (rebuild)
-        m_ReadingOrderDialog->MarkForRebuild();
-    m_ReadingOrderDialog->Init(GetActiveDocument(), m_ReadingOrderDialog->IsReadingOrderTabShown());
-}
-
 bool CMainFrame::IsReadingOrderTabShown() const
 {
     return m_ReadingOrderDialog && m_ReadingOrderDialog->GetWindow()->isVisible()
@@ -479,11 +489,28 @@ void CMainFrame::OnChildActivated(CChildFrame* child)
         ActivateRibbonCategoryForDisplayMode(view->GetDisplayMode(), m_Ribbon);
 }
 
-void CMainFrame::OnClose()
+bool CMainFrame::OnClose()
 {
     if (CQuilloraView* view = GetActiveView())
         view->SaveViewSettings();
+    if (m_MdiArea)
+        for (QMdiSubWindow* window : m_MdiArea->subWindowList()) {
+            auto* child = qobject_cast<CChildFrame*>(window);
+            if (child && child->GetDocument() && !child->GetDocument()->SaveModified())
+                return false;
+        }
     SaveSettings();
+    CFontCache::RemovePrivateFontFile(m_UiFontFile);
+    if (m_MdiArea)
+        m_MdiArea->closeAllSubWindows();
+    return true;
+}
+
+void CMainFrame::OnDocumentWindowClosed()
+{
+    UpdateCommands();
+    if (!GetActiveChildFrame())
+        ActivateRibbonCategoryForDisplayMode(CDisplayMode::DEFAULT, m_Ribbon);
 }
 
 void CMainFrame::OnWindowGeometryChanged()

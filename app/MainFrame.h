@@ -32,12 +32,12 @@ class CParameterMap;
 class CPageXmlValidatorProvider;
 class CPromptService;
 class CPropertiesDialog;
+class CReadingOrderDialog;
 class CQuilloraDoc;
 class CQuilloraView;
 class CRecentDocuments;
 class CRibbonWithoutMinimize;
 class CTextDialog;
-class CReadingOrderDialog;
 class CTextFilter;
 
 class CMainFrame : public QObject, public CObjectDialogHost
@@ -82,6 +82,10 @@ public:
     // user settings map. A bounded int is clamped to its bounds.
     void SetIntGuiParam(int id, int value);
     void SetBoolGuiParam(int id, bool value);
+    // The value of an int GUI parameter; none when it is missing or of another type.
+    std::optional<int> GetIntGuiParam(int id) const;
+    // A bool GUI parameter; false when it is missing or of another type.
+    bool GetBoolGuiParam(int id) const;
 
     CUniString GetProgramFolder() const { return m_ProgramFolder; }
     CUniString GetUserDataFolder() const { return m_SettingsFolder; }
@@ -123,6 +127,10 @@ public:
     void UpdateReadingOrderDialog(bool rebuild = false);
     // Whether it is shown with its reading-order tab (not the layers tab).
     bool IsReadingOrderTabShown() const;
+    // The tool windows with pending edits; null while they do not exist.
+    CTextDialog* GetTextDialog() const { return m_TextDialog; }
+    CPropertiesDialog* GetPropertiesDialog() const { return m_PropertiesDialog; }
+    CPropertiesDialog* GetMetaDataDialog() const { return m_MetaDataDialog; }
 
     // One activity-log line; no title writes "No Doc".
     void Log(const std::optional<CUniString>& documentTitle, const CUniString& text);
@@ -137,8 +145,12 @@ public:
     // A document window became active: the tool windows follow it, and the ribbon shows the
     // category of its view's level.
     void OnChildActivated(CChildFrame* child);
-    // Closing: stores the view's settings and writes the settings.
-    void OnClose();
+    // Closing: the tool windows and the view store their state, the documents ask to be saved;
+    // only once closing is certain are the settings written, the backups stopped and the UI
+    // font removed. False when the user cancelled.
+    bool OnClose();
+    // After a document window went: without an active one the ribbon shows its first category.
+    void OnDocumentWindowClosed();
     // Records the window's place and size (10001 to 10005).
     void OnWindowGeometryChanged();
 
@@ -178,6 +190,7 @@ private:
     QLabel* m_StatusPaneExtra = nullptr;
     // Tool windows, null until they are first shown.
     CPropertiesDialog* m_PropertiesDialog = nullptr;
+    CPropertiesDialog* m_MetaDataDialog = nullptr;
     CTextDialog* m_TextDialog = nullptr;
     CReadingOrderDialog* m_ReadingOrderDialog = nullptr;
     CUniString m_ProgramFolder;

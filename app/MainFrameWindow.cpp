@@ -23,7 +23,10 @@ CMainFrameWindow::CMainFrameWindow(CMainFrame& frame) : m_Frame(frame)
 
 void CMainFrameWindow::closeEvent(QCloseEvent* event)
 {
-    m_Frame.OnClose();
+    if (!m_Frame.OnClose()) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
 }
 

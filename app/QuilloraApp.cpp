@@ -10,7 +10,6 @@
 #include "view/DocumentView.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -64,7 +63,6 @@ CQuilloraDoc* CQuilloraApp::CreateDocumentWindow(const CUniString& title)
     auto* view = new CDocumentView(std::move(document));
     auto* child = new CChildFrame(m_Frame, borrowed, view, view);
     child->setWindowTitle(title);
-    child->installEventFilter(this);
     QMdiArea* area = m_Frame.GetMdiArea();
     area->addSubWindow(child);
     child->resize(std::max(320, area->width() * 3 / 4), std::max(240, area->height() * 3 / 4));
@@ -169,20 +167,6 @@ void CQuilloraApp::OnFileOpen()
         QStringLiteral("Open"), QStringLiteral("Document Layout Files (*.xml)"), true);
     for (const QString& file : files)
         OpenLayoutDocument(CUniString(file));
-}
-
-bool CQuilloraApp::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::Close) {
-        auto* child = qobject_cast<CChildFrame*>(watched);
-        CQuilloraDoc* document = child ? child->GetDocument() : nullptr;
-        if (document && document->IsLoadStarted() && !document->IsLoaded()
-            && !document->IsCloseRequested()) {
-            event->ignore();
-            return true;
-        }
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 CDocumentView* CQuilloraApp::GetActiveDocumentView() const

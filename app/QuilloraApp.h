@@ -41,10 +41,6 @@ public:
     // The document window whose document was read from path, or null.
     CChildFrame* FindDocumentWindow(const CUniString& path) const;
 
-protected:
-    // Keeps a document window open while its document is still loading.
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void ConnectCommands();
     CDocumentView* GetActiveDocumentView() const;

@@ -2,6 +2,7 @@
 
 #include "app/MainFrame.h"
 #include "app/RecentDocuments.h"
+#include "app/undo/OperationHistory.h"
 #include "dialogs/document/SelectImageDialog.h"
 #include "foundation/Algorithm.h"
 #include "foundation/PageXmlValidatorProvider.h"
@@ -25,6 +26,8 @@ namespace Ostrel {
 
 namespace {
 
+constexpr int PARAM_UNDO_DEPTH = 105;
+
 CUniString NamePart(const QString& path)
 {
     return CUniString(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
@@ -45,6 +48,10 @@ CQuilloraDoc::CQuilloraDoc()
     m_Reader = std::make_unique<CMsXmlDocLayoutReader>(provider);
     m_Writer = std::make_unique<CMsXmlDocLayoutWriter>(provider ? provider->GetLatestValidator()
                                                                 : nullptr);
+    const int depth =
+        frame ? frame->GetIntGuiParam(PARAM_UNDO_DEPTH).value_or(COperationHistory::DEFAULT_LIMIT)
+              : COperationHistory::DEFAULT_LIMIT;
+    m_History = std::make_unique<COperationHistory>(depth, this);
 }
 
 CQuilloraDoc::~CQuilloraDoc()
@@ -54,6 +61,16 @@ CQuilloraDoc::~CQuilloraDoc()
     while (!m_LoadFinished)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     m_LoadThread.join();
+}
+
+void CQuilloraDoc::OnEditUndo()
+{
+    m_History->Undo();
+}
+
+void CQuilloraDoc::OnEditRedo()
+{
+    m_History->Redo();
 }
 
 CSingleLock* CQuilloraDoc::LockDocument(CQuilloraDoc* document)

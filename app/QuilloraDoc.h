@@ -23,6 +23,7 @@ class CDocumentLayout;
 class CMsXmlDocLayoutReader;
 class CMsXmlDocLayoutWriter;
 class COpenCvImage;
+class COperationHistory;
 class CQuilloraView;
 
 class CQuilloraDoc
@@ -65,6 +66,26 @@ public:
     // Borrowed; null until the reader is built.
     CMsXmlDocLayoutReader* GetReader() const { return m_Reader.get(); }
 
+    // Saving and closing. Save writes the layout to the file path (Save As without one).
+    void OnFileSave();
+    void OnFileSaveAs();
+    // Asks to save a changed layout and black-and-white image; false when the user cancels.
+    bool SaveModified();
+    // The close step of the document's window: its questions, then the view's settings. False
+    // when the window must stay open.
+    bool OnCloseDocument();
+    bool IsBiLevelImageModified() const { return m_BiLevelImageModified; }
+    void SetBiLevelImageModified(bool modified) { m_BiLevelImageModified = modified; }
+    // The name Save As proposes for an image file name: the name without its image extension;
+    // empty when it has none of them.
+    static CUniString ProposeSaveName(const CUniString& imageName);
+
+    // The undo history; always there (a depth of 0 or less records nothing). Borrowed.
+    COperationHistory* GetOperationHistory() const { return m_History.get(); }
+    // The Undo and Redo commands.
+    void OnEditUndo();
+    void OnEditRedo();
+
     // The framework side: title (the layout's file name, or the image name of a new document),
     // the modified flag and the one view.
     CUniString GetTitle() const { return m_Title; }
@@ -101,6 +122,9 @@ private:
     void OnImagesLoaded(const CUniString& path);
     static void RemoveRegionsWithoutOutline(CDocumentLayout* layout);
     void StartLoadThread(void (*body)(CQuilloraDoc*));
+    // Simplifies every outline (isothetic with setting 102) under the document lock.
+    void PrepareOutlinesForSaving();
+    void ResetOutlineMarks();
 
     CUniString m_FilePath;
     std::unique_ptr<CMsXmlDocLayoutReader> m_Reader;
@@ -118,12 +142,14 @@ private:
     std::atomic<bool> m_CloseRequested{false};
     CCriticalSection m_DocumentLock;
     bool m_Modified = false;
+    bool m_BiLevelImageModified = false;
     bool m_LoadStarted = false;
     CUniString m_ColourImagePath;
     CUniString m_BiLevelImagePath;
     CQuilloraView* m_View = nullptr;
     std::atomic<bool> m_LoadFinished{false};
     std::thread m_LoadThread;
+    std::unique_ptr<COperationHistory> m_History;
 };
 
 } // namespace Ostrel

@@ -52,6 +52,7 @@ protected:
     void DoShowAutoSaveFiles(const QString&) override {}
     int DoAskChoice(const QString&, const QString&, const QStringList&) override { return -1; }
     QStringList DoAskOpenFiles(const QString&, const QString&, bool) override { return {}; }
+    QString DoAskSaveFile(const QString&, const QString&, const QString&) override { return {}; }
 };
 
 std::string Points(int x1, int y1, int x2, int y2)

@@ -2,7 +2,7 @@
 # program runs) and the program quillora built from it and app/main.cpp.
 find_package(Qt6 REQUIRED COMPONENTS Widgets Gui Network Test)
 
-set(QUILLORA_GUI_FOLDERS app view dialogs/objects dialogs/document platform/gui)
+set(QUILLORA_GUI_FOLDERS app app/undo view dialogs/objects dialogs/document platform/gui)
 set(QUILLORA_GUI_SOURCES "")
 foreach(folder IN LISTS QUILLORA_GUI_FOLDERS)
   file(GLOB folder_sources CONFIGURE_DEPENDS

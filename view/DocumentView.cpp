@@ -10,6 +10,7 @@
 #include "view/ToolModes.h"
 
 #include <QMdiSubWindow>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -484,10 +485,17 @@ void CDocumentView::UpdateFrameTitle()
     setWindowTitle(title);
 }
 
-void CDocumentView::paintEvent(QPaintEvent*)
+void CDocumentView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
-    m_Renderer.Draw(painter);
+    m_Renderer.Draw(painter, event->rect());
+}
+
+CLayoutSpatialIndex& CDocumentView::GetLayoutIndex()
+{
+    m_LayoutIndex.SetLayout(m_Document && m_Document->IsLoaded() ? m_Document->GetDocumentLayout()
+                                                                 : nullptr);
+    return m_LayoutIndex;
 }
 
 void CDocumentView::resizeEvent(QResizeEvent* event)

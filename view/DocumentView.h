@@ -6,6 +6,7 @@
 // Coordinates: "page" points are image pixels of the layout; "client" points are pixels of the
 // viewport; the scrolled area is the zoomed page plus the margins. GUI thread only.
 
+#include "view/LayoutSpatialIndex.h"
 #include "view/QuilloraView.h"
 #include "view/SelectionHandler.h"
 #include "view/ViewCursors.h"
@@ -77,6 +78,7 @@ public:
     void SetCurrentLayer(CLayer* layer) override;
     // CViewFeedback
     void UpdateFrameTitle() override;
+    void Invalidate() override { viewport()->update(); }
     void ShowMessage(const CUniString& text, CMessageSeconds duration, MessageAlarm alarm) override;
     void SetStatusText(const CUniString& text) override;
     void ShowProgress(bool show) override;
@@ -195,6 +197,9 @@ public:
     QPoint ClientToPage(QPoint client) const;
     QPoint PageToClient(QPoint page) const;
     int GetTimer1Ticks() const { return m_Timer1Ticks; }
+    // The spatial index of the layout the view shows, for painting and hit tests: the document's
+    // once it is loaded, else none. Whoever changes an outline or the order of objects tells it.
+    CLayoutSpatialIndex& GetLayoutIndex();
 
 Q_SIGNALS:
     // After every zoom change (tests and the status bar).
@@ -273,6 +278,7 @@ private:
     QTimer m_Timer8;
     CSelectionHandler m_SelectionHandler;
     CViewMouseHandler m_MouseHandler;
+    CLayoutSpatialIndex m_LayoutIndex;
     CViewRenderer m_Renderer;
 };
 

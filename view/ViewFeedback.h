@@ -22,6 +22,8 @@ public:
     virtual ~CViewFeedback() = default;
     // The child frame's caption: the document title and image names, " *" while modified.
     virtual void UpdateFrameTitle() = 0;
+    // Repaints the whole view, without erasing.
+    virtual void Invalidate() = 0;
     // A temporary message in the view; an alarm is drawn on a red background.
     virtual void ShowMessage(const CUniString& text, CMessageSeconds duration,
                              MessageAlarm alarm) = 0;

@@ -5,13 +5,12 @@
 #include "imaging/OpenCvImage.h"
 #include "imaging/gui/ImageDrawing.h"
 #include "layout/DocumentLayout.h"
-#include "layout/Glyph.h"
 #include "layout/LayoutRegion.h"
-#include "layout/TextLine.h"
+#include "layout/RegionInfo.h"
 #include "layout/TextRegionInfo.h"
-#include "layout/Word.h"
-#include "platform/CriticalSection.h"
 #include "view/DocumentView.h"
+#include "view/LayoutSpatialIndex.h"
+#include "view/ZoomedOutlineCache.h"
 
 #include <QDateTime>
 #include <QFontMetrics>
@@ -19,8 +18,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
-#include <optional>
 
 namespace Ostrel {
 
@@ -83,37 +80,6 @@ QColor RegionTypeColour(int type)
     }
 }
 
-template <typename Visit>
-void ForEachObject(CDocumentLayout* layout, int objectType, Visit&& visit)
-{
-    for (int r = 0; r < layout->GetRegionCount(); ++r) {
-        CLayoutRegion* region = layout->GetRegion(r);
-        if (objectType == REGION) {
-            visit(region);
-            continue;
-        }
-        auto* text = dynamic_cast<CTextRegionInfo*>(region->GetRegionInfo());
-        if (!text)
-            continue;
-        for (int l = 0; l < text->GetTextLineCount(); ++l) {
-            CTextLine* line = text->GetTextLine(l);
-            if (objectType == LINE) {
-                visit(line);
-                continue;
-            }
-            for (int w = 0; w < line->GetWordCount(); ++w) {
-                CWord* word = line->GetWord(w);
-                if (objectType == WORD) {
-                    visit(word);
-                    continue;
-                }
-                for (int g = 0; g < word->GetGlyphCount(); ++g)
-                    visit(word->GetGlyph(g));
-            }
-        }
-    }
-}
-
 } // namespace
 
 CViewRenderer::CViewRenderer(CDocumentView& view)
@@ -131,9 +97,9 @@ void CViewRenderer::SetDefaultOutlineStyles(int table[9][9])
     table[LINE][REGION] = STYLE_BLACK;
 }
 
-QColor CViewRenderer::GetOutlineColour(const CRegion* object)
+QColor CViewRenderer::TypeColour(int objectType)
 {
-    switch (object->GetTypeId()) {
+    switch (objectType) {
     case BORDER:
         return {255, 99, 71};
     case PRINTSPACE:
@@ -144,20 +110,12 @@ QColor CViewRenderer::GetOutlineColour(const CRegion* object)
         return {178, 34, 34};
     case GLYPH:
         return {46, 139, 87};
-    case REGION:
-        return RegionTypeColour(static_cast<const CLayoutRegion*>(object)->GetType());
     default:
         return LIGHT_GREY;
     }
 }
 
-QPoint CViewRenderer::MapPoint(int x, int y) const
-{
-    return {static_cast<int>((x + 0.5) * m_ZoomFactor) + m_View.GetMarginX() - m_OffsetX,
-            static_cast<int>((y + 0.5) * m_ZoomFactor) + m_View.GetMarginY() - m_OffsetY};
-}
-
-void CViewRenderer::Draw(QPainter& painter)
+void CViewRenderer::Draw(QPainter& painter, const QRect& dirty)
 {
     CQuilloraDoc* document = m_View.GetDocument();
     const QRect client = m_View.viewport()->rect();
@@ -181,8 +139,10 @@ void CViewRenderer::Draw(QPainter& painter)
     const QPoint scroll = m_View.GetScrollPosition();
     m_OffsetX = scroll.x();
     m_OffsetY = scroll.y();
-    m_Visible = QRect(scroll.x(), scroll.y(), client.width(), client.height());
+    m_Visible = dirty.intersected(client).translated(scroll);
     m_LevelType = m_View.GetDisplayMode().GetObjectType();
+    m_Outlines.Prepare(m_ZoomFactor, m_View.GetMarginX(), m_View.GetMarginY(),
+                       m_View.GetLayoutIndex().GetGeneration());
     DrawImage(painter, client);
     CollectParents();
     m_SelectionOutlines.clear();
@@ -292,7 +252,24 @@ void CViewRenderer::DrawLevel(QPainter& painter, int objectType)
                                objectType);
         return;
     }
-    ForEachObject(layout, objectType, [&](CRegion* object) { DrawObject(object); });
+    // The page pixels under the visible part, widened by the thickest outline.
+    const QRect visible = m_Visible.adjusted(-3, -3, 3, 3);
+    const double z = m_ZoomFactor;
+    const QRect page(
+        QPoint(static_cast<int>(std::floor((visible.left() - m_View.GetMarginX()) / z)) - 1,
+               static_cast<int>(std::floor((visible.top() - m_View.GetMarginY()) / z)) - 1),
+        QPoint(static_cast<int>(std::ceil((visible.right() - m_View.GetMarginX()) / z)) + 1,
+               static_cast<int>(std::ceil((visible.bottom() - m_View.GetMarginY()) / z)) + 1));
+    const bool labelled =
+        objectType == m_LevelType
+        && (m_View.IsShowIdLabels() || (objectType == REGION && m_View.IsShowTypeLabels()));
+    for (CRegion* object : m_View.GetLayoutIndex().FindObjects(objectType, page)) {
+        if (object->IsTemporary())
+            continue;
+        const std::span<const QLine> segments = m_Outlines.Get(object);
+        if (!segments.empty())
+            DrawObject(object, segments, labelled);
+    }
     FlushLevel(painter);
 }
 
@@ -306,19 +283,28 @@ void CViewRenderer::FlushLevel(QPainter& painter)
     }
     m_Fills.clear();
     painter.setBrush(Qt::NoBrush);
-    for (auto& [key, lines] : m_Lines) {
-        if (lines.empty())
+    m_CurrentStrokes = nullptr;
+    for (auto& [key, strokes] : m_Strokes) {
+        const QColor colour = QColor::fromRgb(key.first);
+        if (!strokes.rects.empty()) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(colour);
+            painter.drawRects(strokes.rects.data(), static_cast<int>(strokes.rects.size()));
+            painter.setBrush(Qt::NoBrush);
+            strokes.rects.clear();
+        }
+        if (strokes.lines.empty())
             continue;
-        // A wide line is drawn as parallel one-pixel passes: the fast path of the raster engine,
-        // and on the same pixels as a square-capped wide pen for the axis-parallel outlines.
-        painter.setPen(QPen(QColor::fromRgb(key.first), 0));
+        // A wide slanted line is drawn as parallel one-pixel passes, like the rectangles of the
+        // axis-parallel ones: the fast path of the raster engine.
+        painter.setPen(QPen(colour, 0));
         for (int pass = 0; pass < key.second; ++pass) {
             painter.save();
             painter.translate(-pass, -pass);
-            painter.drawLines(lines.data(), static_cast<int>(lines.size()));
+            painter.drawLines(strokes.lines.data(), static_cast<int>(strokes.lines.size()));
             painter.restore();
         }
-        lines.clear();
+        strokes.lines.clear();
     }
     for (const auto& [object, colour] : m_Labels)
         DrawLabel(painter, object, colour);
@@ -331,28 +317,26 @@ void CViewRenderer::DrawBorderOrPrintSpace(QPainter& painter, CPointList* outlin
         return;
     QColor colour;
     int width = 1;
-    const QColor own = objectType == BORDER ? QColor(255, 99, 71) : QColor(0, 100, 0);
-    if (GetStyle(objectType, colour, width, own))
-        DrawOutline(colour, width, outline);
+    if (!GetStyle(objectType, colour, width, OwnColour(objectType, 0)))
+        return;
+    std::vector<QLine> segments;
+    CZoomedOutlineCache::MapOutline(outline, m_ZoomFactor, m_View.GetMarginX(), m_View.GetMarginY(),
+                                    segments);
+    AddStrokes(colour, width, segments);
     FlushLevel(painter);
 }
 
-void CViewRenderer::DrawObject(CRegion* object)
+void CViewRenderer::DrawObject(CRegion* object, std::span<const QLine> segments, bool labelled)
 {
-    CPointList* outline = object->GetCoords();
-    if (!outline || outline->GetNoPoints() == 0 || object->IsTemporary())
-        return;
     const int objectType = object->GetTypeId();
     const bool selected = IsSelectedAtLevel(object);
-    QColor colour;
-    int width = 1;
-    QColor own = selected ? GetSelectedOutlineColour(object) : GetOutlineColour(object);
-    // Unselected regions at their own level are paler, so that the selection stands out.
-    if (objectType == REGION && m_LevelType == REGION && !selected)
-        own = QColor(static_cast<int>((own.red() + 128) / 1.5),
-                     static_cast<int>((own.green() + 128) / 1.5),
-                     static_cast<int>((own.blue() + 128) / 1.5));
+    const QColor own =
+        selected ? GetSelectedOutlineColour(object)
+                 : OwnColour(objectType, objectType == REGION
+                                             ? static_cast<const CLayoutRegion*>(object)->GetType()
+                                             : 0);
     if (const std::optional<QColor> fill = GetSpecialFill(object)) {
+        CPointList* outline = object->GetCoords();
         const double z = m_ZoomFactor;
         const QRect box(
             QPoint(static_cast<int>(outline->GetBBX1() * z + m_View.GetMarginX()),
@@ -368,57 +352,90 @@ void CViewRenderer::DrawObject(CRegion* object)
         }
     }
     if (selected)
-        m_SelectionOutlines.push_back(outline);
+        m_SelectionOutlines.push_back(object->GetCoords());
+    QColor colour;
+    int width = 1;
     if (!GetStyle(objectType, colour, width, own))
         return;
     if (objectType == REGION && m_View.IsShowRegionIds())
         m_RegionIdLabels.push_back(object);
     if (selected)
         ++width;
-    DrawOutline(colour, width, outline);
-    const bool labelled =
-        (m_LevelType == REGION && objectType == REGION
-         && (m_View.IsShowTypeLabels() || m_View.IsShowIdLabels()))
-        || (m_LevelType == objectType && objectType != REGION && m_View.IsShowIdLabels());
+    AddStrokes(colour, width, segments);
     if (labelled)
         m_Labels.emplace_back(object, colour);
 }
 
-void CViewRenderer::DrawOutline(const QColor& colour, int width, CPointList* outline)
+QColor CViewRenderer::GetOutlineColour(const CRegion* object)
 {
-    std::optional<std::lock_guard<CCriticalSection>> guard;
-    if (outline->IsSynchronized() && outline->GetCriticalSection())
-        guard.emplace(*outline->GetCriticalSection());
-    const double z = m_ZoomFactor;
-    const QRect box(QPoint(static_cast<int>(outline->GetBBX1() * z + m_View.GetMarginX()),
-                           static_cast<int>(outline->GetBBY1() * z + m_View.GetMarginY())),
-                    QPoint(static_cast<int>((outline->GetBBX2() + 1) * z + m_View.GetMarginX()),
-                           static_cast<int>((outline->GetBBY2() + 1) * z + m_View.GetMarginY())));
-    if (!box.intersects(m_Visible.adjusted(-width, -width, width, width)))
-        return;
-    std::vector<QLine>& lines = m_Lines[{colour.rgb(), width}];
-    CRegionPoint* head = outline->GetHeadPoint();
-    const QPoint first = MapPoint(head->GetX(), head->GetY());
-    QPoint previous = first;
-    bool drawn = false;
-    for (CRegionPoint* point = head->GetNextPoint(); point; point = point->GetNextPoint()) {
-        const QPoint mapped = MapPoint(point->GetX(), point->GetY());
-        if (mapped != previous) {
-            lines.emplace_back(previous, mapped);
-            previous = mapped;
-            drawn = true;
-        }
+    const int objectType = object->GetTypeId();
+    return objectType == REGION
+               ? RegionTypeColour(static_cast<const CLayoutRegion*>(object)->GetType())
+               : TypeColour(objectType);
+}
+
+QPoint CViewRenderer::MapPoint(int x, int y) const
+{
+    return {static_cast<int>((x + 0.5) * m_ZoomFactor) + m_View.GetMarginX() - m_OffsetX,
+            static_cast<int>((y + 0.5) * m_ZoomFactor) + m_View.GetMarginY() - m_OffsetY};
+}
+
+QColor CViewRenderer::OwnColour(int objectType, int regionType) const
+{
+    const QColor own = objectType == REGION ? RegionTypeColour(regionType) : TypeColour(objectType);
+    // Unselected regions at their own level are paler, so that the selection stands out.
+    if (objectType == REGION && m_LevelType == REGION)
+        return QColor(static_cast<int>((own.red() + 128) / 1.5),
+                      static_cast<int>((own.green() + 128) / 1.5),
+                      static_cast<int>((own.blue() + 128) / 1.5));
+    return own;
+}
+
+void CViewRenderer::AddStrokes(const QColor& colour, int width, std::span<const QLine> segments)
+{
+    const std::pair<QRgb, int> key{colour.rgb(), width};
+    if (!m_CurrentStrokes || m_CurrentKey != key) {
+        m_CurrentStrokes = &m_Strokes[key];
+        m_CurrentKey = key;
     }
-    // Closed back to the first point; a single screen point is drawn as a one-pixel line.
-    if (previous != first || !drawn)
-        lines.emplace_back(previous, first);
+    Strokes& strokes = *m_CurrentStrokes;
+    const QPoint offset(m_OffsetX, m_OffsetY);
+    // A segment of a width-pixel outline covers its one-pixel line and the width - 1 lines above
+    // and to the left of it, end points included.
+    for (const QLine& segment : segments) {
+        const QPoint from = segment.p1() - offset;
+        const QPoint to = segment.p2() - offset;
+        if (from.x() == to.x() || from.y() == to.y())
+            strokes.rects.emplace_back(
+                QPoint(std::min(from.x(), to.x()) - width + 1,
+                       std::min(from.y(), to.y()) - width + 1),
+                QPoint(std::max(from.x(), to.x()), std::max(from.y(), to.y())));
+        else
+            strokes.lines.emplace_back(from, to);
+    }
+}
+
+QString CViewRenderer::GetTypeLabel(const CLayoutRegion* region)
+{
+    QString subtype;
+    const CRegionInfo* info = region->GetRegionInfo();
+    if (const auto* text = dynamic_cast<const CTextRegionInfo*>(info);
+        text && text->IsTextTypeSet())
+        subtype = text->GetTextType();
+    else if (const auto* graphic = dynamic_cast<const CGraphicRegionInfo*>(info);
+             graphic && graphic->IsTypeSet())
+        subtype = graphic->GetType();
+    else if (const auto* chart = dynamic_cast<const CChartRegionInfo*>(info);
+             chart && chart->IsTypeSet())
+        subtype = chart->GetType();
+    return subtype.isEmpty() ? QString(region->GetTypeName()) : subtype;
 }
 
 void CViewRenderer::DrawLabel(QPainter& painter, CRegion* object, const QColor& colour)
 {
     QString text;
     if (object->GetTypeId() == REGION && m_View.IsShowTypeLabels())
-        text = static_cast<CLayoutRegion*>(object)->GetTypeName();
+        text = GetTypeLabel(static_cast<CLayoutRegion*>(object));
     if (m_View.IsShowIdLabels())
         text += (text.isEmpty() ? QString() : QStringLiteral(" - ")) + object->GetId();
     if (text.isEmpty())

@@ -5,6 +5,7 @@
 // GUI thread only; reads the view and its document, owns only drawing resources.
 
 #include "geometry/RgbColour.h"
+#include "view/ZoomedOutlineCache.h"
 
 #include <QColor>
 #include <QFont>
@@ -15,6 +16,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -27,6 +29,7 @@ class CConnectedComponent;
 class CDocumentLayout;
 class CDocumentView;
 class CHeldPoint;
+class CLayoutRegion;
 class CPointList;
 class CReadingOrderElement;
 class CReadingOrderGroup;
@@ -44,8 +47,11 @@ public:
     // view: borrowed, owns the renderer.
     explicit CViewRenderer(CDocumentView& view);
 
-    // Paints the whole client area.
-    void Draw(QPainter& painter);
+    // Paints the part dirty (client pixels) of the client area.
+    void Draw(QPainter& painter, const QRect& dirty);
+
+    // The type label of a region: the text, graphic or chart type when set, else its type name.
+    static QString GetTypeLabel(const CLayoutRegion* region);
 
     // Writes the default styles into an existing nine-by-nine table.
     static void SetDefaultOutlineStyles(int table[9][9]);
@@ -79,13 +85,17 @@ private:
     void DrawImage(QPainter& painter, const QRect& client);
     void DrawLevel(QPainter& painter, int objectType);
     void DrawBorderOrPrintSpace(QPainter& painter, CPointList* outline, int objectType);
-    void DrawObject(CRegion* object);
-    // Collects the outline's segments for FlushLevel.
-    void DrawOutline(const QColor& colour, int width, CPointList* outline);
+    // The colour of an object type (and region type) at the current level, before its style.
+    QColor OwnColour(int objectType, int regionType) const;
+    static QColor TypeColour(int objectType);
+    // Adds the segments (zoomed page pixels) to the level's strokes.
+    void AddStrokes(const QColor& colour, int width, std::span<const QLine> segments);
+    // Collects an object's fill, outline and label for FlushLevel.
+    void DrawObject(CRegion* object, std::span<const QLine> segments, bool labelled);
     void DrawLabel(QPainter& painter, CRegion* object, const QColor& colour);
+    QPoint MapPoint(int x, int y) const;
     // Colour and width of an object type at the current level; false for "No Line".
     bool GetStyle(int objectType, QColor& colour, int& width, const QColor& ownColour) const;
-    QPoint MapPoint(int x, int y) const;
     // Draws the outlines collected for the level, one call per colour and width, then its labels.
     void FlushLevel(QPainter& painter);
     // Selection, hover and highlight state of an object at the current paint.
@@ -126,8 +136,19 @@ private:
     QRect m_Visible;
     int m_OffsetX = 0;
     int m_OffsetY = 0;
+    // The outline segments of one colour and width: the axis-parallel ones as the rectangles
+    // their wide lines cover, the others as lines.
+    struct Strokes
+    {
+        std::vector<QRect> rects;
+        std::vector<QLine> lines;
+    };
     // The level being drawn: its outline segments by (colour, width) and its labels.
-    std::map<std::pair<QRgb, int>, std::vector<QLine>> m_Lines;
+    std::map<std::pair<QRgb, int>, Strokes> m_Strokes;
+    // The entry of m_Strokes last added to, while the level is collected.
+    Strokes* m_CurrentStrokes = nullptr;
+    std::pair<QRgb, int> m_CurrentKey;
+    CZoomedOutlineCache m_Outlines;
     std::vector<std::pair<CRegion*, QColor>> m_Labels;
     // The level's fills, drawn before its outlines.
     std::vector<std::pair<QPolygon, QColor>> m_Fills;

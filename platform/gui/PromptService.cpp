@@ -70,4 +70,10 @@ QStringList CPromptService::AskOpenFiles(const QString& caption, const QString& 
     return OnGuiThread([&] { return DoAskOpenFiles(caption, filter, several); }, QStringList());
 }
 
+QString CPromptService::AskSaveFile(const QString& caption, const QString& filter,
+                                    const QString& proposal)
+{
+    return OnGuiThread([&] { return DoAskSaveFile(caption, filter, proposal); }, QString());
+}
+
 } // namespace Ostrel

@@ -48,6 +48,9 @@ public:
     // Existing files to open (several when allowed); empty when cancelled. filter as in
     // QFileDialog ("Images (*.tif *.png)").
     QStringList AskOpenFiles(const QString& caption, const QString& filter, bool several);
+    // A file to save to, proposal as the initial name (may be empty); the dialog asks before an
+    // existing file is replaced. Empty when cancelled.
+    QString AskSaveFile(const QString& caption, const QString& filter, const QString& proposal);
 
 protected:
     // Called on the GUI thread only.
@@ -62,6 +65,8 @@ protected:
                             const QStringList& choices) = 0;
     virtual QStringList DoAskOpenFiles(const QString& caption, const QString& filter,
                                        bool several) = 0;
+    virtual QString DoAskSaveFile(const QString& caption, const QString& filter,
+                                  const QString& proposal) = 0;
 
 private:
     // Runs the question on the GUI thread and returns its answer; unanswered when the GUI thread

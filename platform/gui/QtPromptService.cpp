@@ -116,4 +116,10 @@ QStringList CQtPromptService::DoAskOpenFiles(const QString& caption, const QStri
     return file.isEmpty() ? QStringList() : QStringList{file};
 }
 
+QString CQtPromptService::DoAskSaveFile(const QString& caption, const QString& filter,
+                                        const QString& proposal)
+{
+    return QFileDialog::getSaveFileName(m_Owner, caption, proposal, filter);
+}
+
 } // namespace Ostrel

@@ -26,6 +26,8 @@ protected:
                     const QStringList& choices) override;
     QStringList DoAskOpenFiles(const QString& caption, const QString& filter,
                                bool several) override;
+    QString DoAskSaveFile(const QString& caption, const QString& filter,
+                          const QString& proposal) override;
 
 private:
     QPointer<QWidget> m_Owner;

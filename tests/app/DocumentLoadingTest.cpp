@@ -250,3 +250,58 @@ TEST_F(DocumentFixture, AnHocrFileIsImportedWithoutAPathToSaveTo)
     EXPECT_EQ(document->GetColourImage()->GetFilePath(), Path(QStringLiteral("ledger 1887.png")));
     EXPECT_GT(document->GetDocumentLayout()->GetRegionCount(), 0);
 }
+
+// The imports that have no path of their own: the page opens with its image, and saving will
+// ask for a new file.
+TEST_F(DocumentFixture, AnAltoFileIsImportedWithoutAPathToSaveTo)
+{
+    StartApp();
+    const QString alto = ProgramFolder::WriteAt(
+        Path(QStringLiteral("page.alto.xml")),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<alto xmlns=\"http://www.loc.gov/standards/alto/ns-v4#\">"
+        "<Description><MeasurementUnit>pixel</MeasurementUnit><sourceImageInformation>"
+        "<fileName>scan 7.png</fileName></sourceImageInformation></Description>"
+        "<Layout><Page ID=\"p1\" WIDTH=\"500\" HEIGHT=\"400\"><PrintSpace>"
+        "<TextBlock ID=\"b1\" HPOS=\"10\" VPOS=\"10\" WIDTH=\"300\" HEIGHT=\"50\">"
+        "<TextLine ID=\"l1\" HPOS=\"10\" VPOS=\"10\" WIDTH=\"300\" HEIGHT=\"50\">"
+        "<String ID=\"s1\" HPOS=\"10\" VPOS=\"10\" WIDTH=\"100\" HEIGHT=\"50\" CONTENT=\"Ink\"/>"
+        "</TextLine></TextBlock></PrintSpace></Page></Layout></alto>\n");
+    WriteColourImage(QStringLiteral("scan 7.png"), 500, 400);
+    m_Prompts.ExpectMessage(); // the import's read-only warning
+    m_Prompts.ExpectChoice(CONTINUE_WITHOUT_PARTNER);
+    ASSERT_TRUE(m_App->OpenLayoutDocument(Ostrel::CUniString(alto)));
+    ASSERT_TRUE(WaitReady(ActiveView()));
+    Ostrel::CQuilloraDoc* document = ActiveView()->GetDocument();
+    EXPECT_TRUE(document->GetPathToLoad().isEmpty());
+    EXPECT_TRUE(document->GetXmlFilePath().isEmpty());
+    EXPECT_EQ(document->GetColourImage()->GetFilePath(), Path(QStringLiteral("scan 7.png")));
+    ASSERT_EQ(document->GetDocumentLayout()->GetRegionCount(), 1);
+    EXPECT_EQ(document->GetDocumentLayout()->GetRegion(0)->GetId(), QStringLiteral("b1"));
+}
+
+TEST_F(DocumentFixture, AFineReaderFileIsImportedWithoutAPathToSaveTo)
+{
+    StartApp();
+    const QString xml = ProgramFolder::WriteAt(
+        Path(QStringLiteral("Letter.xml")),
+        "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<document xmlns=\"http://www.abbyy.com/FineReader_xml/FineReader10-schema-v1.xml\" "
+        "version=\"1.0\" producer=\"Engine 10\">"
+        "<page width=\"500\" height=\"400\" resolution=\"300\" originalCoords=\"1\">"
+        "<block blockType=\"Text\"><region><rect l=\"10\" t=\"10\" r=\"300\" b=\"60\"/>"
+        "</region></block><block blockType=\"Picture\"><region>"
+        "<rect l=\"10\" t=\"100\" r=\"300\" b=\"300\"/></region></block></page>"
+        "</document>\n");
+    // No image is named: the layout's own name with .tif, its case kept.
+    WriteBiLevelImage(QStringLiteral("Letter.tif"), 500, 400);
+    m_Prompts.ExpectMessage(); // the import's read-only warning
+    m_Prompts.ExpectChoice(CONTINUE_WITHOUT_PARTNER);
+    ASSERT_TRUE(m_App->OpenLayoutDocument(Ostrel::CUniString(xml)));
+    ASSERT_TRUE(WaitReady(ActiveView()));
+    Ostrel::CQuilloraDoc* document = ActiveView()->GetDocument();
+    EXPECT_TRUE(document->GetPathToLoad().isEmpty());
+    EXPECT_TRUE(document->GetXmlFilePath().isEmpty());
+    EXPECT_EQ(document->GetBiLevelImage()->GetFilePath(), Path(QStringLiteral("Letter.tif")));
+    EXPECT_EQ(document->GetDocumentLayout()->GetRegionCount(), 2);
+}

@@ -25,6 +25,7 @@ public:
     int validations = 0;
     int pageWidthZooms = 0;
     int viewSettingsSaved = 0;
+    int invalidations = 0;
 
     void OnViewReady() override {}
     bool IsReady() const override { return true; }
@@ -57,6 +58,7 @@ public:
     std::unique_ptr<std::vector<Ostrel::CRegion*>> GetSelectedRegions() override { return nullptr; }
     void SetCurrentLayer(Ostrel::CLayer*) override {}
     void UpdateFrameTitle() override {}
+    void Invalidate() override { ++invalidations; }
     void ShowMessage(const Ostrel::CUniString&, Ostrel::CMessageSeconds,
                      Ostrel::MessageAlarm) override
     {

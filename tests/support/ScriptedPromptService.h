@@ -20,7 +20,16 @@ namespace TestSupport {
 class ScriptedPromptService : public Ostrel::CPromptService
 {
 public:
-    enum class Kind { Message, Text, DeleteChoice, LongMessage, AutoSaveFiles, Choice, OpenFiles };
+    enum class Kind {
+        Message,
+        Text,
+        DeleteChoice,
+        LongMessage,
+        AutoSaveFiles,
+        Choice,
+        OpenFiles,
+        SaveFile
+    };
 
     struct Question
     {
@@ -60,6 +69,16 @@ public:
     void ExpectOpenFiles(const QStringList& files)
     {
         Push({Kind::OpenFiles, Ostrel::PromptAnswer::Ok, QString(), 0, files});
+    }
+
+    // The path chosen in the save dialog; empty cancels.
+    void ExpectSaveFile(const QString& path)
+    {
+        Push({Kind::SaveFile, Ostrel::PromptAnswer::Ok, path, 0, {}});
+    }
+    void ExpectAutoSaveFiles()
+    {
+        Push({Kind::AutoSaveFiles, Ostrel::PromptAnswer::Ok, QString(), 0, {}});
     }
 
     std::vector<Question> Asked() const
@@ -134,6 +153,17 @@ protected:
                     answer)
                    ? answer.files
                    : QStringList();
+    }
+
+    // The question's text is the proposed name.
+    QString DoAskSaveFile(const QString& caption, const QString&, const QString& proposal) override
+    {
+        Answer answer;
+        return Take({Kind::SaveFile, caption, proposal, Ostrel::PromptButtons::OkCancel,
+                     OnGuiThread()},
+                    answer)
+                   ? answer.text
+                   : QString();
     }
 
 private:

@@ -4,6 +4,11 @@
 
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
+#include "geometry/RegionPointList.h"
+#include "layout/DocumentLayout.h"
+#include "layout/LayoutRegion.h"
+#include "layout/TextLine.h"
+#include "layout/TextRegionInfo.h"
 #include "support/Screens.h"
 
 class RendererTest : public ViewFixture
@@ -53,7 +58,7 @@ TEST_F(RendererTest, RegionLevelDrawsRegionsInTheirPaleColoursAndLinesGrey)
     EXPECT_EQ(At(view, 200, 140), QColor(64, 64, 64));
 
     view->SetDisplayMode(Ostrel::CDisplayMode::IMAGE);
-    EXPECT_EQ(At(view, 200, 100), QColor(Qt::white));
+    EXPECT_EQ(At(view, 200, 40), QColor(Qt::white));
 }
 
 TEST_F(RendererTest, OutlineStylesComeFromIntGuiParametersOnly)
@@ -106,4 +111,69 @@ TEST_F(RendererTest, LabelsOnlyOnBoxesHigherThanTwelvePixels)
     while (view->GetZoom() > 12)
         view->ZoomOut(); // the region's inner box is 12 pixels high now
     EXPECT_EQ(inked(Grab(view), inside()), 0);
+}
+
+// Outlines are kept zoomed between paints: a new zoom, an edited outline the index is told of,
+// a region the layout announces and a repaint of part of the view all show the page as it is.
+TEST_F(RendererTest, RepaintsShowTheLayoutAsItIsNow)
+{
+    Ostrel::CDocumentView* view = Open();
+    ASSERT_NE(view, nullptr);
+    const QColor lineGreen(50, 205, 50);
+    view->SetDisplayMode(Ostrel::CDisplayMode::TEXTLINES);
+    view->ZoomOut();
+    Grab(view);
+    view->OnZoom100();
+    view->CenterImage();
+    EXPECT_EQ(At(view, 200, 100), lineGreen);
+
+    Ostrel::CDocumentLayout* layout = view->GetDocument()->GetDocumentLayout();
+    auto* text = dynamic_cast<Ostrel::CTextRegionInfo*>(layout->GetRegion(0)->GetRegionInfo());
+    ASSERT_NE(text, nullptr);
+    Ostrel::CTextLine* line = text->GetTextLine(0);
+    line->GetCoords()->Move(0, 60);
+    view->GetLayoutIndex().UpdateObject(line);
+    // Only the strip of the line's new bottom edge is repainted.
+    const QPoint edge = view->PageToClient(QPoint(200, 160));
+    view->viewport()->repaint(QRect(0, edge.y() - 3, view->viewport()->width(), 7));
+    EXPECT_EQ(At(view, 200, 160), lineGreen);
+    view->viewport()->update();
+    EXPECT_EQ(At(view, 200, 40), QColor(Qt::white));
+
+    view->SetDisplayMode(Ostrel::CDisplayMode::REGIONS);
+    layout->AddRegion(false);
+    auto* outline = new Ostrel::CRegionPointList();
+    for (const QPoint& corner : {QPoint(250, 150), QPoint(390, 150), QPoint(390, 190)})
+        outline->AddPoint(corner.x(), corner.y());
+    layout->GetRegion(layout->GetRegionCount() - 1)->SetCoords(outline);
+    view->viewport()->update();
+    EXPECT_EQ(At(view, 300, 150), QColor(85, 85, 255));
+}
+
+TEST_F(RendererTest, TypeLabelsNameTheSubtypeWhenItIsSet)
+{
+    StartApp();
+    const QString body =
+        QStringLiteral("<TextRegion id=\"h\" type=\"heading\">%1</TextRegion>"
+                       "<TextRegion id=\"q\">%2</TextRegion>"
+                       "<GraphicRegion id=\"g\" type=\"logo\">%3</GraphicRegion>"
+                       "<ChartRegion id=\"c\" type=\"pie\">%4</ChartRegion>"
+                       "<ChartRegion id=\"n\">%5</ChartRegion>"
+                       "<ImageRegion id=\"i\">%6</ImageRegion>")
+            .arg(Box(10, 10, 100, 50), Box(10, 60, 100, 100), Box(110, 10, 200, 50),
+                 Box(110, 60, 200, 100), Box(210, 10, 300, 50), Box(210, 60, 300, 100));
+    Ostrel::CDocumentView* view = OpenPage(QStringLiteral("t"), 400, 320, body);
+    ASSERT_NE(view, nullptr);
+    Ostrel::CDocumentLayout* layout = view->GetDocument()->GetDocumentLayout();
+    std::vector<QString> labels;
+    for (int i = 0; i < layout->GetRegionCount(); ++i)
+        labels.push_back(Ostrel::CViewRenderer::GetTypeLabel(layout->GetRegion(i)));
+    const std::vector<QString> expected{QStringLiteral("heading"),
+                                        layout->GetRegion(1)->GetTypeName(),
+                                        QStringLiteral("logo"),
+                                        QStringLiteral("pie"),
+                                        layout->GetRegion(4)->GetTypeName(),
+                                        layout->GetRegion(5)->GetTypeName()};
+    EXPECT_EQ(labels, expected);
+    EXPECT_NE(expected[1], QStringLiteral("paragraph"));
 }

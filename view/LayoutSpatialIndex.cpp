@@ -1,0 +1,243 @@
+#include "view/LayoutSpatialIndex.h"
+
+#include "geometry/RegionPointList.h"
+#include "layout/DocumentLayout.h"
+#include "layout/Region.h"
+#include "layout/RegionIterator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace Ostrel {
+
+namespace {
+
+// Enough cells that a level of evenly spread objects lists about one object per cell, few enough
+// that a page-sized object costs little.
+constexpr int MAX_CELLS = 256 * 256;
+
+// The inclusive bounding box of the object's outline; empty without points.
+QRect BoundingBox(const CRegion* object)
+{
+    const CRegionPointList* outline = object->GetCoords();
+    if (!outline || outline->GetNoPoints() == 0)
+        return {};
+    return QRect(QPoint(outline->GetBBX1(), outline->GetBBY1()),
+                 QPoint(outline->GetBBX2(), outline->GetBBY2()));
+}
+
+} // namespace
+
+CLayoutSpatialIndex::~CLayoutSpatialIndex()
+{
+    SetLayout(nullptr);
+}
+
+void CLayoutSpatialIndex::SetLayout(CDocumentLayout* layout)
+{
+    CDocumentLayout* previous = m_Layout.load();
+    if (previous == layout)
+        return;
+    if (previous)
+        previous->RemoveListener(this);
+    m_Layout = layout;
+    if (layout)
+        layout->AddListener(this);
+    Invalidate();
+}
+
+void CLayoutSpatialIndex::Invalidate()
+{
+    for (Level& level : m_Levels)
+        level = Level();
+    m_Outdated = false;
+    ++m_Generation;
+}
+
+std::uint64_t CLayoutSpatialIndex::GetGeneration()
+{
+    if (m_Outdated.load())
+        Invalidate();
+    return m_Generation;
+}
+
+void CLayoutSpatialIndex::MarkOutdated()
+{
+    m_Outdated = true;
+}
+
+void CLayoutSpatialIndex::DocumentRegionRemoved(CRegion*)
+{
+    MarkOutdated();
+}
+
+void CLayoutSpatialIndex::DocumentRegionAdded(CRegion*)
+{
+    MarkOutdated();
+}
+
+void CLayoutSpatialIndex::DocumentLayoutDeleted(CDocumentLayout* layout)
+{
+    // The layout drops its listeners itself; only forget it.
+    CDocumentLayout* expected = layout;
+    m_Layout.compare_exchange_strong(expected, nullptr);
+    MarkOutdated();
+}
+
+CLayoutSpatialIndex::Level* CLayoutSpatialIndex::GetLevel(int objectType)
+{
+    if (objectType < CRegion::TYPE_LAYOUT_REGION || objectType > CRegion::TYPE_GLYPH)
+        return nullptr;
+    if (m_Outdated.load())
+        Invalidate();
+    if (!m_Layout.load())
+        return nullptr;
+    Level& level = m_Levels[objectType - 1];
+    if (!level.built)
+        Build(level, objectType);
+    return &level;
+}
+
+void CLayoutSpatialIndex::Build(Level& level, int objectType)
+{
+    level = Level();
+    level.built = true;
+    std::unique_ptr<CRegionIterator> iterator(
+        CRegionIterator::GetRegionIterator(m_Layout.load(), objectType, nullptr));
+    while (CRegion* object = iterator->Next()) {
+        const QRect box = BoundingBox(object);
+        if (box.isEmpty())
+            continue;
+        level.positions.emplace(object, static_cast<int>(level.entries.size()));
+        level.entries.push_back({object, box, 0});
+        level.area = level.area.united(box);
+    }
+    if (level.entries.empty())
+        return;
+    const double width = level.area.width();
+    const double height = level.area.height();
+    const double cells = std::min<double>(MAX_CELLS, level.entries.size());
+    level.columns = std::clamp(static_cast<int>(std::ceil(std::sqrt(cells * width / height))), 1,
+                               level.area.width());
+    level.rows =
+        std::clamp(static_cast<int>(std::ceil(cells / level.columns)), 1, level.area.height());
+    level.cellWidth = (level.area.width() + level.columns - 1) / level.columns;
+    level.cellHeight = (level.area.height() + level.rows - 1) / level.rows;
+    level.cells.resize(static_cast<std::size_t>(level.columns) * level.rows);
+    for (int position = 0; position < static_cast<int>(level.entries.size()); ++position)
+        AddToCells(level, position);
+}
+
+bool CLayoutSpatialIndex::CellRange(const Level& level, const QRect& rect, int& column1, int& row1,
+                                    int& column2, int& row2)
+{
+    const QRect clipped = rect.intersected(level.area);
+    if (clipped.isEmpty())
+        return false;
+    column1 = (clipped.left() - level.area.left()) / level.cellWidth;
+    column2 = (clipped.right() - level.area.left()) / level.cellWidth;
+    row1 = (clipped.top() - level.area.top()) / level.cellHeight;
+    row2 = (clipped.bottom() - level.area.top()) / level.cellHeight;
+    return true;
+}
+
+void CLayoutSpatialIndex::AddToCells(Level& level, int position)
+{
+    int column1, row1, column2, row2;
+    if (!CellRange(level, level.entries[position].box, column1, row1, column2, row2))
+        return;
+    for (int row = row1; row <= row2; ++row)
+        for (int column = column1; column <= column2; ++column) {
+            std::vector<int>& cell =
+                level.cells[static_cast<std::size_t>(row) * level.columns + column];
+            cell.insert(std::lower_bound(cell.begin(), cell.end(), position), position);
+        }
+}
+
+void CLayoutSpatialIndex::RemoveFromCells(Level& level, int position)
+{
+    int column1, row1, column2, row2;
+    if (!CellRange(level, level.entries[position].box, column1, row1, column2, row2))
+        return;
+    for (int row = row1; row <= row2; ++row)
+        for (int column = column1; column <= column2; ++column) {
+            std::vector<int>& cell =
+                level.cells[static_cast<std::size_t>(row) * level.columns + column];
+            const auto found = std::lower_bound(cell.begin(), cell.end(), position);
+            if (found != cell.end() && *found == position)
+                cell.erase(found);
+        }
+}
+
+std::vector<CRegion*> CLayoutSpatialIndex::FindObjects(int objectType, const QRect& rect)
+{
+    std::vector<CRegion*> found;
+    Level* level = GetLevel(objectType);
+    int column1, row1, column2, row2;
+    if (!level || level->entries.empty() || rect.isEmpty()
+        || !CellRange(*level, rect, column1, row1, column2, row2))
+        return found;
+    if (++level->stamp == 0) {
+        for (Entry& entry : level->entries)
+            entry.stamp = 0;
+        level->stamp = 1;
+    }
+    std::vector<int> positions;
+    for (int row = row1; row <= row2; ++row)
+        for (int column = column1; column <= column2; ++column)
+            for (int position :
+                 level->cells[static_cast<std::size_t>(row) * level->columns + column]) {
+                Entry& entry = level->entries[position];
+                if (entry.stamp == level->stamp)
+                    continue;
+                entry.stamp = level->stamp;
+                if (entry.box.intersects(rect))
+                    positions.push_back(position);
+            }
+    std::sort(positions.begin(), positions.end());
+    found.reserve(positions.size());
+    for (int position : positions)
+        found.push_back(level->entries[position].object);
+    return found;
+}
+
+std::vector<CRegion*> CLayoutSpatialIndex::FindObjects(int objectType, QPoint point)
+{
+    std::vector<CRegion*> found;
+    Level* level = GetLevel(objectType);
+    int column, row, column2, row2;
+    if (!level || level->entries.empty()
+        || !CellRange(*level, QRect(point, point), column, row, column2, row2))
+        return found;
+    // One cell, whose list is in layout order already.
+    for (int position : level->cells[static_cast<std::size_t>(row) * level->columns + column])
+        if (level->entries[position].box.contains(point))
+            found.push_back(level->entries[position].object);
+    return found;
+}
+
+void CLayoutSpatialIndex::UpdateObject(CRegion* object)
+{
+    if (!object)
+        return;
+    const int objectType = object->GetTypeId();
+    if (objectType < CRegion::TYPE_LAYOUT_REGION || objectType > CRegion::TYPE_GLYPH)
+        return;
+    Level& level = m_Levels[objectType - 1];
+    ++m_Generation;
+    if (!level.built)
+        return;
+    const auto found = level.positions.find(object);
+    const QRect box = BoundingBox(object);
+    // Unknown to the index, or grown beyond its grid: rebuilt when next asked.
+    if (found == level.positions.end() || !level.area.contains(box)) {
+        level = Level();
+        return;
+    }
+    RemoveFromCells(level, found->second);
+    level.entries[found->second].box = box;
+    AddToCells(level, found->second);
+}
+
+} // namespace Ostrel
