@@ -9,6 +9,7 @@
 #include "layout/RegionIterator.h"
 #include "view/ComponentSelectTool.h"
 #include "view/DocumentView.h"
+#include "view/DrawObjectTool.h"
 #include "view/HandTool.h"
 #include "view/KeyCommands.h"
 #include "view/SelectTool.h"
@@ -28,6 +29,11 @@ CViewMouseHandler::CViewMouseHandler(CDocumentView& view) : m_View(view)
     RegisterTool(TOOL_MODE_SELECT_COMPONENT, std::make_unique<CComponentSelectTool>());
     RegisterTool(TOOL_MODE_ZOOM, std::make_unique<CZoomTool>());
     RegisterTool(TOOL_MODE_HAND, std::make_unique<CHandTool>());
+    for (int mode :
+         {TOOL_MODE_COMPONENTRECTANGLE, TOOL_MODE_COMPONENTPOLYGON, TOOL_MODE_MANUALISOTHETIC,
+          TOOL_MODE_MANUALPOLYGON, TOOL_MODE_MANUALRECTANGLE, TOOL_MODE_TEXTREGIONPOLYGON,
+          TOOL_MODE_TEXTREGIONRECTANGLE, TOOL_MODE_MARK_BOUNDS_POLYGON, TOOL_MODE_MARK_BOUNDS_RECT})
+        RegisterTool(mode, std::make_unique<CDrawObjectTool>(mode));
 }
 
 CViewMouseHandler::~CViewMouseHandler() = default;
