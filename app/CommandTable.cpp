@@ -20,7 +20,7 @@ constexpr CCommandInfo COMMANDS[] = {
     {32785, "User Guide", "Open the Quillora user guide (PDF viewer required).",
      CommandRule::Later},
     {32787, "Adjust outlines on all levels", "Adjust outlines on all levels.", CommandRule::Later},
-    {32795, "Delete object(s)", "Delete object.", CommandRule::Later},
+    {32795, "Delete object(s)", "Delete object.", CommandRule::ByApplication},
     {32796, "Document border", "Document border.", CommandRule::ByApplication},
     {32797, "Layout regions (F6)", "Layout regions.", CommandRule::ByApplication},
     {32798, "Text lines (F7)", "Text lines.", CommandRule::ByApplication},

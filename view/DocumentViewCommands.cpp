@@ -78,7 +78,7 @@ constexpr ToolCommand TOOL_COMMANDS[] = {
 };
 
 // The other commands the view carries.
-constexpr int OTHER_COMMANDS[] = {32778, 32802, 32803, 32804, 32809, 33120, 33121,
+constexpr int OTHER_COMMANDS[] = {32778, 32795, 32802, 32803, 32804, 32809, 33120, 33121,
                                   33130, 33220, 33300, 33325, 33326, 33327, 33360};
 
 const ToolCommand* FindToolCommand(int id)
@@ -190,6 +190,10 @@ bool CDocumentView::RunViewCommand(int id)
     case 33121:
         if (!IsAlgorithmRunning())
             m_MouseHandler.OnSelectNextObject(id == 33121);
+        return true;
+    case 32795:
+        if (!IsAlgorithmRunning())
+            m_MouseHandler.OnDelete();
         return true;
     case 33130:
         if (m_Ready) {
@@ -308,6 +312,8 @@ bool CDocumentView::IsViewCommandEnabled(int id) const
                && layout->GetRegionCount() > 0 && count(CRegion::TYPE_TEXT_LINE, 1) > 0;
     case 32778:
         return true;
+    case 32795:
+        return ready && idle;
     case 32802:
         return m_Document && m_Document->GetColourImage();
     case 32803:

@@ -10,6 +10,7 @@
 #include "view/ComponentSelectTool.h"
 #include "view/DocumentView.h"
 #include "view/DrawObjectTool.h"
+#include "view/EditTool.h"
 #include "view/HandTool.h"
 #include "view/KeyCommands.h"
 #include "view/SelectTool.h"
@@ -34,6 +35,7 @@ CViewMouseHandler::CViewMouseHandler(CDocumentView& view) : m_View(view)
           TOOL_MODE_MANUALPOLYGON, TOOL_MODE_MANUALRECTANGLE, TOOL_MODE_TEXTREGIONPOLYGON,
           TOOL_MODE_TEXTREGIONRECTANGLE, TOOL_MODE_MARK_BOUNDS_POLYGON, TOOL_MODE_MARK_BOUNDS_RECT})
         RegisterTool(mode, std::make_unique<CDrawObjectTool>(mode));
+    RegisterTool(TOOL_MODE_EDIT, std::make_unique<CEditTool>());
 }
 
 CViewMouseHandler::~CViewMouseHandler() = default;

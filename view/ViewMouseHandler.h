@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace Ostrel {
 
@@ -57,6 +58,15 @@ public:
     void ComputeCursorKind();
     // Commands 33120 and 33121.
     void OnSelectNextObject(bool previous);
+
+    // The delete command (32795): what is selected at the current level, after asking.
+    void OnDelete();
+    // Deletes objects of the current level after the level's question; false when nothing was
+    // deleted (cancelled or an empty list). The objects are borrowed.
+    bool DeleteObjects(const std::vector<CRegion*>& objects);
+    // Empty the border's or the print space's outline after asking; false when refused.
+    bool DeleteBorder();
+    bool DeletePrintSpace();
 
     // For the tools.
     CDocumentView& GetView() const { return m_View; }
