@@ -115,6 +115,13 @@ public:
     // The text window shows the active document (force: refilled); false while it is missing or
     // hidden.
     bool UpdateTextDialog(bool force);
+    // The reading-order window, when it shows, refills itself for the active document on the
+    // tab it shows; rebuild: fully.
+    void UpdateReadingOrderDialog(bool rebuild);
+    // The tool windows with pending edits; null while they do not exist.
+    CTextDialog* GetTextDialog() const { return m_TextDialog; }
+    CPropertiesDialog* GetPropertiesDialog() const { return m_PropertiesDialog; }
+    CPropertiesDialog* GetMetaDataDialog() const { return m_MetaDataDialog; }
     bool IsTextDialogVisible() const;
     // The region properties window shows the active document when it is visible.
     void UpdatePropertiesDialog();
@@ -123,14 +130,8 @@ public:
     // The reading order and layers window; null until it is made. Borrowed.
     CReadingOrderDialog* GetReadingOrderDialog() const { return m_ReadingOrderDialog; }
     void SetReadingOrderDialog(CReadingOrderDialog* window) { m_ReadingOrderDialog = window; }
-    // When that window is shown it shows the active document on its tab (rebuilt when asked).
-    void UpdateReadingOrderDialog(bool rebuild = false);
     // Whether it is shown with its reading-order tab (not the layers tab).
     bool IsReadingOrderTabShown() const;
-    // The tool windows with pending edits; null while they do not exist.
-    CTextDialog* GetTextDialog() const { return m_TextDialog; }
-    CPropertiesDialog* GetPropertiesDialog() const { return m_PropertiesDialog; }
-    CPropertiesDialog* GetMetaDataDialog() const { return m_MetaDataDialog; }
 
     // One activity-log line; no title writes "No Doc".
     void Log(const std::optional<CUniString>& documentTitle, const CUniString& text);

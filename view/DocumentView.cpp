@@ -427,7 +427,7 @@ void CDocumentView::SetDisplayMode(const CDisplayMode& mode)
         SetToolMode(m_DefaultToolMode, true);
     viewport()->update();
     if (frame) {
-        frame->UpdateReadingOrderDialog();
+        frame->UpdateReadingOrderDialog(false);
         frame->UpdatePropertiesDialog();
         frame->UpdateTextDialog(false);
     }

@@ -167,7 +167,7 @@ bool CDocumentView::RunViewCommand(int id)
     CMainFrame* frame = CMainFrame::GetMainFrame();
     switch (id) {
     case 32778: {
-        CViewOptionsDialog dialog(m_OutlineStyles, this);
+        CViewOptionsDialog dialog(m_OutlineStyles, viewport());
         dialog.exec();
         return true;
     }

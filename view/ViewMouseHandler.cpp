@@ -5,6 +5,7 @@
 #include "geometry/RegionPointList.h"
 #include "imaging/OpenCvImage.h"
 #include "layout/DocumentLayout.h"
+#include "layout/Layer.h"
 #include "layout/Region.h"
 #include "layout/RegionIterator.h"
 #include "view/ComponentSelectTool.h"
@@ -187,11 +188,26 @@ bool CViewMouseHandler::IsSameObject(const CRegionIdentifier& a, const CRegionId
 
 CRegion* CViewMouseHandler::FindObjectOfPoint(int level, QPoint point, CLayer* layer) const
 {
-    CDocumentLayout* layout = GetLayout();
-    if (!layout)
+    if (!GetLayout())
         return nullptr;
-    std::unique_ptr<CRegionIterator> iterator(
-        CRegionIterator::GetRegionIterator(layout, level, level == 1 ? layer : nullptr));
+    // The index gives the objects whose boxes hold the point, in layout order; the first whose
+    // outline holds it wins, as in a walk of the level.
+    for (CRegion* object : m_View.GetLayoutIndex().FindObjects(level, point)) {
+        if (object->IsTemporary()
+            || (layer && level == CRegion::TYPE_LAYOUT_REGION
+                && !layer->ContainsRegionRef(object->GetId())))
+            continue;
+        if (object->GetCoords()->IsPointInside(point.x(), point.y(), false))
+            return object;
+    }
+    return nullptr;
+}
+
+CRegion* CViewMouseHandler::ScanObjectOfPoint(CDocumentLayout* layout, int level, QPoint point,
+                                              CLayer* layer)
+{
+    std::unique_ptr<CRegionIterator> iterator(CRegionIterator::GetRegionIterator(
+        layout, level, level == CRegion::TYPE_LAYOUT_REGION ? layer : nullptr));
     if (!iterator)
         return nullptr;
     while (CRegion* found = layout->FindRegionOfPoint(iterator.get(), point.x(), point.y(), false))

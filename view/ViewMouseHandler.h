@@ -93,9 +93,13 @@ public:
     void TrackIsotheticPolygon(QPoint point);
     // The click selection of the select and hand tools; only the left button selects.
     void SelectByClick(QPoint point, bool left);
-    // The first object of the level (1 to 4) whose outline holds the point, skipping temporary
-    // objects; regions only of layer when it is given.
+    // The first object of the level (1 to 4) in layout order whose outline holds the point (a
+    // point on the outline does not count), skipping temporary objects; regions only of layer
+    // when it is given. Found through the view's spatial index.
     CRegion* FindObjectOfPoint(int level, QPoint point, CLayer* layer) const;
+    // The same by a walk of every object of the level: slow and plainly right, for comparison.
+    static CRegion* ScanObjectOfPoint(CDocumentLayout* layout, int level, QPoint point,
+                                      CLayer* layer);
 
     // Same object: same type and id, or both empty.
     static bool IsSameObject(const CRegionIdentifier& a, const CRegionIdentifier& b);

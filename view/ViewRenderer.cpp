@@ -154,6 +154,13 @@ void CViewRenderer::Draw(QPainter& painter, const QRect& dirty)
     DrawOverlays(painter);
 }
 
+QColor CViewRenderer::GetOutlineColour(const CRegion* object)
+{
+    return object->GetTypeId() == REGION
+               ? RegionTypeColour(static_cast<const CLayoutRegion*>(object)->GetType())
+               : TypeColour(object->GetTypeId());
+}
+
 void CViewRenderer::DrawImage(QPainter& painter, const QRect& client)
 {
     CQuilloraDoc* document = m_View.GetDocument();
@@ -252,8 +259,13 @@ void CViewRenderer::DrawLevel(QPainter& painter, int objectType)
                                objectType);
         return;
     }
+    // Every object of a level but a layout region has the colour of its type.
+    QColor colour;
+    int width = 1;
+    if (objectType != REGION && !GetStyle(objectType, colour, width, OwnColour(objectType, 0)))
+        return;
     // The page pixels under the visible part, widened by the thickest outline.
-    const QRect visible = m_Visible.adjusted(-3, -3, 3, 3);
+    const QRect visible = m_Visible.adjusted(-2, -2, 2, 2);
     const double z = m_ZoomFactor;
     const QRect page(
         QPoint(static_cast<int>(std::floor((visible.left() - m_View.GetMarginX()) / z)) - 1,
@@ -267,8 +279,35 @@ void CViewRenderer::DrawLevel(QPainter& painter, int objectType)
         if (object->IsTemporary())
             continue;
         const std::span<const QLine> segments = m_Outlines.Get(object);
-        if (!segments.empty())
-            DrawObject(object, segments, labelled);
+        if (segments.empty())
+            continue;
+        const bool selected = IsSelectedAtLevel(object);
+        if (const std::optional<QColor> fill = GetSpecialFill(object)) {
+            QPolygon polygon;
+            for (CRegionPoint* point = object->GetCoords()->GetHeadPoint(); point;
+                 point = point->GetNextPoint())
+                polygon << MapPoint(point->GetX(), point->GetY());
+            m_Fills.emplace_back(polygon, *fill);
+        }
+        if (selected)
+            m_SelectionOutlines.push_back(object->GetCoords());
+        QColor objectColour = colour;
+        int objectWidth = width;
+        if (selected) {
+            if (!GetStyle(objectType, objectColour, objectWidth, GetSelectedOutlineColour(object)))
+                continue;
+            ++objectWidth;
+        } else if (objectType == REGION
+                   && !GetStyle(
+                       objectType, objectColour, objectWidth,
+                       OwnColour(objectType, static_cast<CLayoutRegion*>(object)->GetType()))) {
+            continue;
+        }
+        if (objectType == REGION && m_View.IsShowRegionIds())
+            m_RegionIdLabels.push_back(object);
+        AddStrokes(objectColour, objectWidth, segments);
+        if (labelled)
+            m_Labels.emplace_back(object, objectColour);
     }
     FlushLevel(painter);
 }
@@ -276,8 +315,8 @@ void CViewRenderer::DrawLevel(QPainter& painter, int objectType)
 void CViewRenderer::FlushLevel(QPainter& painter)
 {
     painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
     for (const auto& [polygon, colour] : m_Fills) {
-        painter.setPen(Qt::NoPen);
         painter.setBrush(colour);
         painter.drawPolygon(polygon, Qt::OddEvenFill);
     }
@@ -324,60 +363,6 @@ void CViewRenderer::DrawBorderOrPrintSpace(QPainter& painter, CPointList* outlin
                                     segments);
     AddStrokes(colour, width, segments);
     FlushLevel(painter);
-}
-
-void CViewRenderer::DrawObject(CRegion* object, std::span<const QLine> segments, bool labelled)
-{
-    const int objectType = object->GetTypeId();
-    const bool selected = IsSelectedAtLevel(object);
-    const QColor own =
-        selected ? GetSelectedOutlineColour(object)
-                 : OwnColour(objectType, objectType == REGION
-                                             ? static_cast<const CLayoutRegion*>(object)->GetType()
-                                             : 0);
-    if (const std::optional<QColor> fill = GetSpecialFill(object)) {
-        CPointList* outline = object->GetCoords();
-        const double z = m_ZoomFactor;
-        const QRect box(
-            QPoint(static_cast<int>(outline->GetBBX1() * z + m_View.GetMarginX()),
-                   static_cast<int>(outline->GetBBY1() * z + m_View.GetMarginY())),
-            QPoint(static_cast<int>((outline->GetBBX2() + 1) * z + m_View.GetMarginX()),
-                   static_cast<int>((outline->GetBBY2() + 1) * z + m_View.GetMarginY())));
-        if (box.intersects(m_Visible)) {
-            QPolygon polygon;
-            for (CRegionPoint* point = outline->GetHeadPoint(); point;
-                 point = point->GetNextPoint())
-                polygon << MapPoint(point->GetX(), point->GetY());
-            m_Fills.emplace_back(polygon, *fill);
-        }
-    }
-    if (selected)
-        m_SelectionOutlines.push_back(object->GetCoords());
-    QColor colour;
-    int width = 1;
-    if (!GetStyle(objectType, colour, width, own))
-        return;
-    if (objectType == REGION && m_View.IsShowRegionIds())
-        m_RegionIdLabels.push_back(object);
-    if (selected)
-        ++width;
-    AddStrokes(colour, width, segments);
-    if (labelled)
-        m_Labels.emplace_back(object, colour);
-}
-
-QColor CViewRenderer::GetOutlineColour(const CRegion* object)
-{
-    const int objectType = object->GetTypeId();
-    return objectType == REGION
-               ? RegionTypeColour(static_cast<const CLayoutRegion*>(object)->GetType())
-               : TypeColour(objectType);
-}
-
-QPoint CViewRenderer::MapPoint(int x, int y) const
-{
-    return {static_cast<int>((x + 0.5) * m_ZoomFactor) + m_View.GetMarginX() - m_OffsetX,
-            static_cast<int>((y + 0.5) * m_ZoomFactor) + m_View.GetMarginY() - m_OffsetY};
 }
 
 QColor CViewRenderer::OwnColour(int objectType, int regionType) const

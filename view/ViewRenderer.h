@@ -10,8 +10,9 @@
 #include <QColor>
 #include <QFont>
 #include <QLine>
-#include <QPolygon>
 #include <QRect>
+
+#include <QPolygon>
 
 #include <map>
 #include <optional>
@@ -25,14 +26,12 @@ class QPainter;
 
 namespace Ostrel {
 
-class CConnectedComponent;
 class CDocumentLayout;
 class CDocumentView;
 class CHeldPoint;
 class CLayoutRegion;
 class CPointList;
 class CReadingOrderElement;
-class CReadingOrderGroup;
 class CRegion;
 
 class CViewRenderer
@@ -59,8 +58,6 @@ public:
     static QColor GetOutlineColour(const CRegion* object);
     // The outline colour of a selected object (and of a highlighted child).
     static QColor GetSelectedOutlineColour(const CRegion* object);
-    // The translucent fill of an object by its type.
-    static QColor GetFillColour(const CRegion* object);
 
     // The reading-order graph: positions are document points, made on demand. A region
     // reference whose region is missing stands at (0, 0); an empty group has no position.
@@ -72,9 +69,9 @@ public:
     // The label of an element: its prefix (parent group and index) and its own part; empty for
     // an ordered group.
     static QString GetReadingOrderLabel(CReadingOrderElement* element);
-    // The arrow from the painter's current position start to target: the line and a filled
-    // head with the painter's pen and brush. False, drawing nothing, for an arrow shorter than
-    // one pixel (its direction is undefined).
+    // The arrow from start to target: the line and a filled head with the painter's pen and
+    // brush. False, drawing nothing, for an arrow shorter than one pixel (its direction is
+    // undefined).
     static bool DrawArrow(QPainter& painter, QPointF start, QPointF target, double headLength,
                           double headAngle);
     // The largest pixel size from the box height down at which the text (its longest line, when
@@ -90,10 +87,7 @@ private:
     static QColor TypeColour(int objectType);
     // Adds the segments (zoomed page pixels) to the level's strokes.
     void AddStrokes(const QColor& colour, int width, std::span<const QLine> segments);
-    // Collects an object's fill, outline and label for FlushLevel.
-    void DrawObject(CRegion* object, std::span<const QLine> segments, bool labelled);
     void DrawLabel(QPainter& painter, CRegion* object, const QColor& colour);
-    QPoint MapPoint(int x, int y) const;
     // Colour and width of an object type at the current level; false for "No Line".
     bool GetStyle(int objectType, QColor& colour, int& width, const QColor& ownColour) const;
     // Draws the outlines collected for the level, one call per colour and width, then its labels.
@@ -123,8 +117,10 @@ private:
     void DrawRegionTextOverlay(QPainter& painter);
     void DrawTextBox(QPainter& painter, const QString& text, const QRect& box, int pixelSize);
     void DrawMessageBar(QPainter& painter);
+    // Client points: outline points and markers map with trunc((x + 0.5) z), graph points with
+    // trunc(x z), boxes with trunc(x z + m).
+    QPoint MapPoint(int x, int y) const;
     QPoint MapGraphPoint(QPoint document) const;
-    // A document box mapped with trunc(x z + m) - s.
     QRect MapBox(int x1, int y1, int x2, int y2) const;
     QPoint MapHeldPoint(const CHeldPoint& point) const;
 
@@ -153,7 +149,7 @@ private:
     // The level's fills, drawn before its outlines.
     std::vector<std::pair<QPolygon, QColor>> m_Fills;
     // Of the current paint: the outlines of the selected objects, the parents of the selection
-    // and the selected regions whose ids are drawn.
+    // and the regions whose ids are drawn.
     std::vector<CPointList*> m_SelectionOutlines;
     std::set<const CRegion*> m_Parents;
     std::vector<CRegion*> m_RegionIdLabels;

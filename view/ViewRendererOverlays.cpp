@@ -70,21 +70,10 @@ QColor CViewRenderer::GetSelectedOutlineColour(const CRegion* object)
     }
 }
 
-QColor CViewRenderer::GetFillColour(const CRegion* object)
+QPoint CViewRenderer::MapPoint(int x, int y) const
 {
-    QColor colour = GetSelectedOutlineColour(object);
-    if (object->GetTypeId() == CRegion::TYPE_LAYOUT_REGION) {
-        // Chemistry and music cross their outline and fill colours.
-        const int type = static_cast<const CLayoutRegion*>(object)->GetType();
-        if (type == 2048)
-            colour = QColor(148, 0, 211);
-        else if (type == 4096)
-            colour = QColor(255, 140, 0);
-        else if (type == 8)
-            colour = QColor(184, 134, 11);
-    }
-    colour.setAlpha(128);
-    return colour;
+    return {static_cast<int>((x + 0.5) * m_ZoomFactor) + m_View.GetMarginX() - m_OffsetX,
+            static_cast<int>((y + 0.5) * m_ZoomFactor) + m_View.GetMarginY() - m_OffsetY};
 }
 
 bool CViewRenderer::IsSelectedAtLevel(const CRegion* object) const

@@ -2,6 +2,7 @@
 
 #include "ViewFixture.h"
 
+#include "dialogs/document/ViewOptionsDialog.h"
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
 #include "geometry/RegionPointList.h"
@@ -10,6 +11,10 @@
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "support/Screens.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTimer>
 
 class RendererTest : public ViewFixture
 {
@@ -111,6 +116,33 @@ TEST_F(RendererTest, LabelsOnlyOnBoxesHigherThanTwelvePixels)
     while (view->GetZoom() > 12)
         view->ZoomOut(); // the region's inner box is 12 pixels high now
     EXPECT_EQ(inked(Grab(view), inside()), 0);
+}
+
+TEST_F(RendererTest, AStyleNoListOffersDrawsGrey)
+{
+    Ostrel::CDocumentView* view = Open();
+    ASSERT_NE(view, nullptr);
+    view->SetDisplayMode(Ostrel::CDisplayMode::REGIONS);
+    view->GetOutlineStyles()[1][2] = -1; // text lines at the region level
+    EXPECT_EQ(At(view, 200, 100), QColor(192, 192, 192));
+}
+
+TEST_F(RendererTest, OutlineSettingsCommandOpensTheDialogOnTheViewsTable)
+{
+    Ostrel::CDocumentView* view = Open();
+    ASSERT_NE(view, nullptr);
+    view->SetDisplayMode(Ostrel::CDisplayMode::REGIONS);
+    m_Frame->UpdateCommands();
+    QTimer::singleShot(0, [] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<Ostrel::CViewOptionsDialog*>(widget)) {
+                dialog->GetList(2, 3)->setCurrentIndex(0); // text lines at the region level
+                dialog->accept();
+            }
+    });
+    m_Frame->GetCommands()->Get(32778)->trigger();
+    EXPECT_EQ(view->GetOutlineStyle(1, 2), 0);
+    EXPECT_EQ(At(view, 200, 100), QColor(50, 205, 50));
 }
 
 // Outlines are kept zoomed between paints: a new zoom, an edited outline the index is told of,
