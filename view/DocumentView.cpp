@@ -83,6 +83,12 @@ CDocumentView::CDocumentView(std::unique_ptr<CQuilloraDoc> document, QWidget* pa
             viewport()->update();
         }
     });
+    // Named children, so that a test can stop a timer and step it itself.
+    for (auto [timer, name] : {std::pair{&m_Timer6, "timer_6"}, std::pair{&m_Timer7, "timer_7"},
+                               std::pair{&m_Timer8, "timer_8"}}) {
+        timer->setParent(this);
+        timer->setObjectName(QLatin1String(name));
+    }
     m_Timer6.setInterval(300);
     connect(&m_Timer6, &QTimer::timeout, this, &CDocumentView::OnBlinkTick);
     m_Timer7.setInterval(100);

@@ -91,6 +91,8 @@ public:
     void TrackRectangle(QPoint point);
     void TrackPolygon(QPoint point);
     void TrackIsotheticPolygon(QPoint point);
+    // The split tools' preview line through the object they would split at the point.
+    void UpdateSplitPreview(QPoint point);
     // The click selection of the select and hand tools; only the left button selects.
     void SelectByClick(QPoint point, bool left);
     // The first object of the level (1 to 4) in layout order whose outline holds the point (a

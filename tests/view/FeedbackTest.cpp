@@ -11,6 +11,7 @@
 #include <QPaintEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -97,6 +98,8 @@ TEST_F(FeedbackTest, AFiveSecondMessageRepaintsFromTickFiftyAndIsGoneAtSeventyOn
     view->ShowMessage(Ostrel::CUniString(QStringLiteral("Saved")), Ostrel::CMessageSeconds(5),
                       Ostrel::MessageAlarm::No);
     TestSupport::SaveGrab(view, QStringLiteral("Feedback_Message"));
+    // The test steps the timer itself.
+    view->findChild<QTimer*>(QStringLiteral("timer_7"))->stop();
     QCoreApplication::processEvents();
     PaintRecorder recorder;
     view->viewport()->installEventFilter(&recorder);
@@ -124,6 +127,7 @@ TEST_F(FeedbackTest, TheParentHighlightBlinksFivePhasesAndReturns)
     Ostrel::CDocumentView* view = Open();
     ASSERT_NE(view, nullptr);
     view->BlinkParentHighlight();
+    view->findChild<QTimer*>(QStringLiteral("timer_6"))->stop();
     std::vector<bool> phases{view->IsHighlightParents()};
     for (int tick = 0; tick < 5; ++tick) {
         view->OnBlinkTick();
