@@ -200,9 +200,9 @@ constexpr CCommandInfo COMMANDS[] = {
      "Find fine contour within a marked polygon and create new object (black-and-white image "
      "required).",
      CommandRule::ByApplication},
-    {33475, "Edit baselines", "Edit baselines.", CommandRule::Later},
-    {33476, "Delete baselines", "Delete baselines.", CommandRule::Later},
-    {33477, "Show/hide baselines", "Show/hide baselines.", CommandRule::Later},
+    {33475, "Edit baselines", "Edit baselines.", CommandRule::ByApplication},
+    {33476, "Delete baselines", "Delete baselines.", CommandRule::ByApplication},
+    {33477, "Show/hide baselines", "Show/hide baselines.", CommandRule::ByApplication},
     {33480, "Eraser border pixels", "Eraser border pixels.", CommandRule::Later},
     {57600, "New", "Create a new document.", CommandRule::ByApplication},
     {57601, "Open", "Open an existing document.", CommandRule::ByApplication},

@@ -1,5 +1,7 @@
 #include "view/DocumentView.h"
 
+#include "view/BaselineTool.h"
+
 #include "app/MainFrame.h"
 #include "app/QuilloraDoc.h"
 #include "app/RibbonWithoutMinimize.h"
@@ -65,6 +67,7 @@ CDocumentView::CDocumentView(std::unique_ptr<CQuilloraDoc> document, QWidget* pa
         tool && tool->GetValue() == "Hand Tool")
         m_ToolMode = m_DefaultToolMode = 26;
     ReadOutlineStyles();
+    AddToolChangeListener(&m_MouseHandler.GetBaselineTool());
     horizontalScrollBar()->setRange(0, 0);
     verticalScrollBar()->setRange(0, 0);
     for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()})

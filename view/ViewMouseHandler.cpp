@@ -12,6 +12,7 @@
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
+#include "view/BaselineTool.h"
 #include "view/ComponentSelectTool.h"
 #include "view/DocumentView.h"
 #include "view/DrawObjectTool.h"
@@ -41,6 +42,10 @@ CViewMouseHandler::CViewMouseHandler(CDocumentView& view) : m_View(view)
           TOOL_MODE_TEXTREGIONRECTANGLE, TOOL_MODE_MARK_BOUNDS_POLYGON, TOOL_MODE_MARK_BOUNDS_RECT})
         RegisterTool(mode, std::make_unique<CDrawObjectTool>(mode));
     RegisterTool(TOOL_MODE_EDIT, std::make_unique<CEditTool>());
+    auto baseline = std::make_unique<CBaselineTool>();
+    baseline->Attach(*this);
+    m_BaselineTool = baseline.get();
+    RegisterTool(TOOL_MODE_BASELINE, std::move(baseline));
 }
 
 CViewMouseHandler::~CViewMouseHandler() = default;

@@ -16,6 +16,7 @@
 
 namespace Ostrel {
 
+class CBaselineTool;
 class CDocumentLayout;
 class CDocumentView;
 class CLayer;
@@ -42,6 +43,8 @@ public:
     CViewMouseHandler(const CViewMouseHandler&) = delete;
     CViewMouseHandler& operator=(const CViewMouseHandler&) = delete;
 
+    // The tool of mode 14, which also draws the baselines and serves their commands.
+    CBaselineTool& GetBaselineTool() const { return *m_BaselineTool; }
     // Registers the tool of a mode, replacing the default one.
     void RegisterTool(int mode, std::unique_ptr<CMouseTool> tool);
     // The tool of the mode: the registered one, else a default one made on first use.
@@ -120,6 +123,7 @@ private:
     std::optional<QPoint> m_ClientPress;
     bool m_PolygonStartedByDrag = false;
     std::map<int, std::unique_ptr<CMouseTool>> m_Tools;
+    CBaselineTool* m_BaselineTool = nullptr;
 };
 
 } // namespace Ostrel

@@ -4,6 +4,7 @@
 
 #include "ToolFixture.h"
 
+#include "support/Screens.h"
 #include "view/EditTool.h"
 #include "view/ToolModes.h"
 
@@ -111,6 +112,8 @@ TEST_F(EditToolTest, MultiPointDragIsOneUndoStep)
     // A rubber rectangle round r2's top points.
     Drag(view, {{240, 10}, {300, 15}, {360, 30}});
     ASSERT_EQ(view->GetToolState().m_SelectedPoints.size(), 2u);
+    Move(view, 300, 121);
+    TestSupport::SaveGrab(view->viewport(), QStringLiteral("EditPoints"));
     const int steps = History(view)->GetSize();
     Press(view, 250, 20);
     Move(view, 255, 25, Handler::MK_LBUTTON);
