@@ -18,6 +18,7 @@
 #include "view/DrawObjectTool.h"
 #include "view/EditTool.h"
 #include "view/HandTool.h"
+#include "view/InitialObjectTool.h"
 #include "view/KeyCommands.h"
 #include "view/SelectTool.h"
 #include "view/SelectionHandler.h"
@@ -42,6 +43,9 @@ CViewMouseHandler::CViewMouseHandler(CDocumentView& view) : m_View(view)
           TOOL_MODE_TEXTREGIONRECTANGLE, TOOL_MODE_MARK_BOUNDS_POLYGON, TOOL_MODE_MARK_BOUNDS_RECT})
         RegisterTool(mode, std::make_unique<CDrawObjectTool>(mode));
     RegisterTool(TOOL_MODE_EDIT, std::make_unique<CEditTool>());
+    for (int mode :
+         {TOOL_MODE_ADDINITIALTEXTLINE, TOOL_MODE_ADDINITIALWORD, TOOL_MODE_ADDINITIALGLYPH})
+        RegisterTool(mode, std::make_unique<CInitialObjectTool>(mode));
     auto baseline = std::make_unique<CBaselineTool>();
     baseline->Attach(*this);
     m_BaselineTool = baseline.get();
