@@ -1,6 +1,7 @@
 // The hover tests of one mouse move on a 300 dpi A4 page with 20,000 glyph outlines: the object
 // under the mouse at each of the four object levels and a hovered parent (the text region), found
-// through the view's spatial index, against a walk of every outline of each level.
+// through the view's spatial index, against a walk of every outline of each level; and the edit
+// tool's point and edge hit tests of one move at the glyph level.
 
 #include "bench/EditorPage.h"
 #include "bench/RatioReporter.h"
@@ -8,6 +9,7 @@
 #include "app/QuilloraDoc.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Region.h"
+#include "view/EditTool.h"
 #include "view/ViewMouseHandler.h"
 
 #include <QApplication>
@@ -51,8 +53,22 @@ void BM_Hover_Scan(benchmark::State& state)
         });
 }
 
+// The edit tool at the glyph level: the point under the cursor, else the edge to insert on.
+void BM_EditTool_HitTests(benchmark::State& state)
+{
+    g_View->SetDisplayMode(CDisplayMode::GLYPHS);
+    CViewMouseHandler& handler = g_View->GetMouseHandler();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const QPoint point = g_Points[i++ % g_Points.size()];
+        benchmark::DoNotOptimize(CEditTool::FindPointAt(handler, point));
+        benchmark::DoNotOptimize(CEditTool::FindInsertionPointAt(handler, point));
+    }
+}
+
 BENCHMARK(BM_Hover_Index)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_Hover_Scan)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_EditTool_HitTests)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 
@@ -84,6 +100,9 @@ int main(int argc, char** argv)
     std::printf("hover tests of one move: index %.1f us, scan of every outline %.1f us; "
                 "scan / index %.1f (target: index <= 1000 us)\n",
                 index, scan, scan / index);
+    std::printf("edit tool point and edge hit tests of one move at the glyph level: %.1f us "
+                "(target: <= 1000 us)\n",
+                reporter.times["BM_EditTool_HitTests/real_time"]);
     g_View = nullptr;
     return 0;
 }

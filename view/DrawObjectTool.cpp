@@ -4,6 +4,7 @@
 #include "app/QuilloraDoc.h"
 #include "app/undo/OperationHistory.h"
 #include "geometry/RegionPointList.h"
+#include "imaging/OutlineAlgorithm.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Region.h"
 #include "view/DocumentView.h"
@@ -306,6 +307,16 @@ void CDrawObjectTool::SetBounds(CViewMouseHandler& handler, const std::vector<QP
     view.SetStatusText(CUniString());
 }
 
-void CDrawObjectTool::RunContourAlgorithm(CViewMouseHandler&, CRegionPointList*) {}
+void CDrawObjectTool::RunContourAlgorithm(CViewMouseHandler& handler, CRegionPointList* outline)
+{
+    CQuilloraDoc* document = handler.GetView().GetDocument();
+    auto* algorithm = dynamic_cast<COutlineAlgorithm*>(document->GetToolAlgorithm());
+    if (!algorithm || !outline)
+        return;
+    algorithm->SetCoords(outline);
+    // The algorithm rewrites the outline on its thread while the view may paint it.
+    outline->SetSynchronized(true);
+    document->RunAlgorithmNoUndo(algorithm);
+}
 
 } // namespace Ostrel

@@ -22,6 +22,7 @@
 #include "view/KeyCommands.h"
 #include "view/SelectTool.h"
 #include "view/SelectionHandler.h"
+#include "view/SplitTool.h"
 #include "view/ToolModes.h"
 #include "view/ViewToolState.h"
 #include "view/ZoomTool.h"
@@ -43,6 +44,9 @@ CViewMouseHandler::CViewMouseHandler(CDocumentView& view) : m_View(view)
           TOOL_MODE_TEXTREGIONRECTANGLE, TOOL_MODE_MARK_BOUNDS_POLYGON, TOOL_MODE_MARK_BOUNDS_RECT})
         RegisterTool(mode, std::make_unique<CDrawObjectTool>(mode));
     RegisterTool(TOOL_MODE_EDIT, std::make_unique<CEditTool>());
+    for (int mode : {TOOL_MODE_SPLIT_REGION, TOOL_MODE_SPLITTEXTLINE, TOOL_MODE_SPLITWORD,
+                     TOOL_MODE_SPLITGLYPH})
+        RegisterTool(mode, std::make_unique<CSplitTool>(mode));
     for (int mode :
          {TOOL_MODE_ADDINITIALTEXTLINE, TOOL_MODE_ADDINITIALWORD, TOOL_MODE_ADDINITIALGLYPH})
         RegisterTool(mode, std::make_unique<CInitialObjectTool>(mode));
