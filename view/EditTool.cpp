@@ -330,8 +330,8 @@ void CEditTool::MoveGrabbedPoint(CViewMouseHandler& handler, QPoint document)
     if (multi && m_SavedPointPositions.empty())
         for (CRegionPoint* p : selected)
             m_SavedPointPositions.emplace_back(p->GetX(), p->GetY());
-    CQuilloraDoc* document_ = view.GetDocument();
-    if (COperationHistory* history = document_->GetOperationHistory()) {
+    CQuilloraDoc* owner = view.GetDocument();
+    if (COperationHistory* history = owner->GetOperationHistory()) {
         if (multi) {
             if (m_PendingMove.IsNull())
                 m_PendingMove = history->CreateMoveMultiplePolygonPointsOperation(
@@ -342,7 +342,7 @@ void CEditTool::MoveGrabbedPoint(CViewMouseHandler& handler, QPoint document)
         }
     }
     {
-        std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(document_));
+        std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(owner));
         if (multi && state.m_PressPoint && selected.size() == m_SavedPointPositions.size()) {
             const QPoint shift = *state.m_PressPoint - document;
             for (std::size_t i = 0; i < selected.size(); ++i) {
@@ -363,7 +363,7 @@ void CEditTool::MoveGrabbedPoint(CViewMouseHandler& handler, QPoint document)
     view.viewport()->update();
     state.m_HoveredPoint.Clear();
     state.m_InsertPoint.Clear();
-    document_->SetModifiedFlag(true);
+    owner->SetModifiedFlag(true);
 }
 
 void CEditTool::OnButtonUp(CViewMouseHandler& handler, QPoint point, bool)

@@ -101,8 +101,7 @@ bool CViewMouseHandler::DeleteObjects(const std::vector<CRegion*>& objects)
     CMainFrame* frame = CMainFrame::GetMainFrame();
     if (objects.empty() || !texts || !frame)
         return false;
-    // Keep identifiers, not pointers: emptying the selection must not leave a deleted object
-    // selected, and the list is read again after the question.
+    // Emptied first, so that no deleted object stays selected, also after a cancel.
     m_View.GetSelectionHandler().UnselectAll(level, true);
     bool twoChoices = false;
     if (level != CRegion::TYPE_GLYPH)
