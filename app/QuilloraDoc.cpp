@@ -499,8 +499,11 @@ void CQuilloraDoc::OnAlgorithmFinished()
 void CQuilloraDoc::StopAndWaitForAlgorithm()
 {
     m_PollTimer.stop();
-    if (!m_RunningAlgorithm)
+    if (!m_RunningAlgorithm) {
+        CAlgorithm::Delete(m_ToolAlgorithm);
+        m_ToolAlgorithm = nullptr;
         return;
+    }
     m_RunningAlgorithm->SendStopSignal();
     // The worker may ask the user through the GUI thread; keep answering while waiting.
     while (m_RunningAlgorithm->IsInDoRun())

@@ -14,8 +14,10 @@
 #include "layout/Word.h"
 #include "view/BaselineTool.h"
 #include "view/ComponentSelectTool.h"
+#include "view/DetectMouseTool.h"
 #include "view/DocumentView.h"
 #include "view/DrawObjectTool.h"
+#include "view/DrawingMouseTool.h"
 #include "view/EditTool.h"
 #include "view/HandTool.h"
 #include "view/InitialObjectTool.h"
@@ -54,6 +56,11 @@ CViewMouseHandler::CViewMouseHandler(CDocumentView& view) : m_View(view)
     baseline->Attach(*this);
     m_BaselineTool = baseline.get();
     RegisterTool(TOOL_MODE_BASELINE, std::move(baseline));
+    RegisterTool(TOOL_MODE_PENCIL, std::make_unique<CDrawingMouseTool>(TOOL_MODE_PENCIL));
+    RegisterTool(TOOL_MODE_ERASER, std::make_unique<CDrawingMouseTool>(TOOL_MODE_ERASER));
+    RegisterTool(TOOL_MODE_DETECTTEXTLINES,
+                 std::make_unique<CDetectMouseTool>(TOOL_MODE_DETECTTEXTLINES));
+    RegisterTool(TOOL_MODE_DETECTWORDS, std::make_unique<CDetectMouseTool>(TOOL_MODE_DETECTWORDS));
 }
 
 CViewMouseHandler::~CViewMouseHandler() = default;

@@ -14,6 +14,7 @@
 #include "imaging/OpenCvImage.h"
 #include "support/Screens.h"
 #include "view/ImageTools.h"
+#include "view/ToolModes.h"
 
 #include <QFileInfo>
 #include <QPushButton>
@@ -200,8 +201,17 @@ TEST_F(ImageToolsOnView, LeavingPencilStrokesAsksOnlyForAToolWithoutThem)
     ASSERT_NE(view, nullptr);
     view->OnAlgorithmCommand(CImageTools::PENCIL);
     ASSERT_EQ(view->GetToolMode(), CImageTools::TOOL_PENCIL);
-    view->GetImageTools()->OnDrawPress(QPoint(60, 40));
+    // A press paints a dot, a drag a stroke, on the working copy only. Size 2 covers the pixel
+    // a client point maps to, give or take one.
+    dynamic_cast<CIntParameter*>(view->GetDocument()->GetToolAlgorithm()->GetParameter(0))
+        ->SetValue(2);
+    const QPoint from = view->PageToClient(QPoint(60, 40));
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(view->viewport(), view->PageToClient(QPoint(70, 40)));
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, view->PageToClient(QPoint(70, 40)));
     EXPECT_TRUE(view->GetDocument()->GetEditImage()->IsBlack(60, 40));
+    EXPECT_TRUE(view->GetDocument()->GetEditImage()->IsBlack(65, 40));
+    EXPECT_FALSE(view->GetDocument()->GetBiLevelImage()->IsBlack(60, 40));
     // The eraser works on the same copy without a question.
     view->OnAlgorithmCommand(CImageTools::ERASER);
     EXPECT_EQ(view->GetToolMode(), CImageTools::TOOL_ERASER);
@@ -212,4 +222,19 @@ TEST_F(ImageToolsOnView, LeavingPencilStrokesAsksOnlyForAToolWithoutThem)
     ASSERT_EQ(m_Prompts.Asked().size(), asked + 1);
     EXPECT_EQ(m_Prompts.Asked().back().caption, QStringLiteral("Discard Changes?"));
     EXPECT_EQ(view->GetToolMode(), CImageTools::TOOL_ERASER);
+}
+
+TEST_F(ImageToolsOnView, AClickWithTheLineToolSegmentsTheTextRegionUnderIt)
+{
+    StartApp();
+    CDocumentView* view =
+        OpenPage(QStringLiteral("lines"), 120, 80,
+                 QStringLiteral("<TextRegion id=\"r1\">%1</TextRegion>").arg(Box(10, 10, 110, 70)));
+    ASSERT_NE(view, nullptr);
+    view->SetToolMode(TOOL_MODE_DETECTTEXTLINES, true);
+    const QPoint inside = view->PageToClient(QPoint(60, 40));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, inside);
+    ASSERT_TRUE(WaitIdle(view->GetDocument()));
+    EXPECT_EQ(view->GetDocument()->GetOperationHistory()->GetSize(), 1);
+    EXPECT_EQ(view->GetToolMode(), TOOL_MODE_DETECTTEXTLINES);
 }

@@ -4,7 +4,9 @@
 #include "EditingFixture.h"
 
 #include "app/undo/OperationHistory.h"
+#include "foundation/Algorithm.h"
 #include "geometry/RegionPointList.h"
+#include "imaging/OpenCvImage.h"
 #include "support/PointLists.h"
 #include "view/LayoutEditCommands.h"
 
@@ -130,4 +132,21 @@ TEST_F(LayoutEditCommands, TheEnablingRulesFollowLevelSelectionAndRuns)
     SetLevel(CDisplayMode::REGIONS);
     EXPECT_FALSE(m_Commands.IsEnabled(CLayoutEditCommands::REASSIGN));
     EXPECT_TRUE(m_Commands.IsEnabled(CLayoutEditCommands::CONVERT_TO_BOX));
+}
+
+TEST_F(LayoutEditCommands, AStoppedBorderDetectionPutsTheOldBorderBack)
+{
+    m_Document.SetBiLevelImage(COpenCvBiLevelImage::Create(200, 100, RGBCOLOUR_WHITE));
+    auto* border = new CRegionPointList();
+    for (const auto& [x, y] : {std::pair{5, 5}, {195, 5}, {195, 95}, {5, 95}})
+        border->AddPoint(x, y);
+    m_Layout->SetBorder(border);
+    m_Commands.OnCommand(CLayoutEditCommands::DETECT_BORDER);
+    ASSERT_TRUE(m_Document.IsAlgorithmRunning());
+    m_Document.GetRunningAlgorithm()->SendStopSignal();
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_NE(m_Layout->GetBorder(), nullptr);
+    EXPECT_EQ(ToPoints(*m_Layout->GetBorder()), (Points{{5, 5}, {195, 5}, {195, 95}, {5, 95}}));
+    EXPECT_EQ(m_Document.GetOperationHistory()->GetSize(), 0);
+    EXPECT_FALSE(m_Document.IsModified());
 }
