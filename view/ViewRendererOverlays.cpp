@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace Ostrel {
 
@@ -96,9 +97,14 @@ void CViewRenderer::CollectParents()
 std::optional<QColor> CViewRenderer::GetSpecialFill(const CRegion* object) const
 {
     const CViewToolState& state = m_View.GetToolState();
-    const CRegionIdentifier identifier(const_cast<CRegion*>(object));
-    const auto same = [&identifier](const CRegionIdentifier& other) {
-        return !other.IsNull() && other == identifier && other.m_Type == identifier.m_Type;
+    // Made only when something is hovered or highlighted: a paint asks for every object.
+    std::optional<CRegionIdentifier> identifier;
+    const auto same = [&identifier, object](const CRegionIdentifier& other) {
+        if (other.IsNull())
+            return false;
+        if (!identifier)
+            identifier.emplace(const_cast<CRegion*>(object));
+        return other == *identifier && other.m_Type == identifier->m_Type;
     };
     if (same(state.m_HighlightedObject))
         return QColor(255, 128, 0, 128);
