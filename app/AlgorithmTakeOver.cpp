@@ -7,6 +7,7 @@
 #include "analysis/DensityWordSegmenter.h"
 #include "analysis/DrawingTool.h"
 #include "analysis/HybridTextLineSegmenter.h"
+#include "analysis/LayoutRegionSplitter.h"
 #include "analysis/LoadNewImage.h"
 #include "analysis/OtsuBinarizer.h"
 #include "analysis/PepperNoiseFilter.h"
@@ -14,6 +15,7 @@
 #include "analysis/SauvolaBinarizer.h"
 #include "analysis/TextRegionAdjuster.h"
 #include "analysis/TextRegionMerger.h"
+#include "analysis/TextRegionSplitter.h"
 #include "analysis/ThresholdBinarizer.h"
 #include "app/MainFrame.h"
 #include "app/QuilloraDoc.h"
@@ -25,7 +27,9 @@
 #include "imaging/ConnectedComponents.h"
 #include "imaging/OpenCvImage.h"
 #include "layout/DocumentLayout.h"
+#include "layout/LayoutRegion.h"
 #include "layout/Region.h"
+#include "layout/TextRegionInfo.h"
 #include "platform/gui/PromptService.h"
 #include "view/QuilloraView.h"
 #include "view/ToolModes.h"
@@ -39,6 +43,8 @@ namespace {
 
 constexpr int PARAM_KEEP_COMPONENT_SELECTION = 13001;
 constexpr int PARAM_KEEP_OUTLINE_TOOL = 13003;
+constexpr int PARAM_KEEP_REGION_SPLITTER = 13004;
+constexpr int PARAM_KEEP_TEXT_SPLITTER = 13005;
 constexpr int PARAM_KEEP_DETECTION_TOOL = 13006;
 
 // The bool GUI parameter's value; empty when it is missing.
@@ -126,6 +132,10 @@ bool CAlgorithmTakeOver::Apply(CAlgorithm* algorithm, bool& success)
                || Is<CComponentEraser>(algorithm) || Is<CBorderEraser>(algorithm)
                || Is<CDrawingTool>(algorithm)) {
         return ApplyImageTool(static_cast<CBilevelImageModifier*>(algorithm), success);
+    } else if (Is<CTextRegionSplitter>(algorithm)) {
+        ApplyTextRegionSplitter(algorithm, success);
+    } else if (Is<CLayoutRegionSplitter>(algorithm)) {
+        return ApplyLayoutRegionSplitter(algorithm, success);
     } else if (Is<CConnectedComponentAnalysis>(algorithm)) {
         ApplyComponentAnalysis(algorithm, success);
     } else if (Is<CHybridTextLineSegmenter>(algorithm) || Is<CDensityWordSegmenter>(algorithm)) {
@@ -155,6 +165,77 @@ bool CAlgorithmTakeOver::ApplyOutlineGenerator(CAlgorithm* algorithm, bool succe
     if (!keep)
         ToDefaultTool();
     Invalidate();
+    return keep;
+}
+
+void CAlgorithmTakeOver::ApplyTextRegionSplitter(CAlgorithm* algorithm, bool success)
+{
+    auto* splitter = static_cast<CTextRegionSplitter*>(algorithm);
+    ReassignChildRegionsAfterSplit(splitter);
+    Modified();
+    if (success) {
+        if (splitter->IsTextCopied() && m_View)
+            m_View->ShowMessage(CUniString(QStringLiteral("Verify text content! Text has been "
+                                                          "copied to new objects and needs to be "
+                                                          "verified.")),
+                                CMessageSeconds(5), MessageAlarm::No);
+        if (splitter->IsNotAllChildrenReassigned())
+            Box(QStringLiteral("Child Objects"),
+                QStringLiteral("Not all child objects could be reassigned to the new parent "
+                               "objects."),
+                PromptIcon::Warning);
+    } else {
+        Box(QStringLiteral("Message"),
+            QStringLiteral("'Split' ended with warnings: \n\n") + splitter->GetMessage(),
+            PromptIcon::Warning);
+    }
+    if (!BoolSetting(PARAM_KEEP_TEXT_SPLITTER).value_or(true))
+        ToDefaultTool();
+    Invalidate();
+}
+
+bool CAlgorithmTakeOver::ApplyLayoutRegionSplitter(CAlgorithm* algorithm, bool success)
+{
+    auto* splitter = static_cast<CLayoutRegionSplitter*>(algorithm);
+    if (!success) {
+        Box(QStringLiteral("Split Failed"),
+            QStringLiteral("Split not successful.\n") + splitter->GetMessage(), PromptIcon::Error);
+    } else {
+        Modified();
+        const std::vector<CRegion*>& regions = splitter->GetNewRegions();
+        if (m_View) {
+            m_View->SelectAll(false);
+            for (CRegion* region : regions)
+                m_View->SetObjectSelected(region, true);
+        }
+        QString text = QStringLiteral("Region split into %1 new regions.").arg(regions.size());
+        bool textCopied = false;
+        if (!regions.empty()) {
+            auto* first = static_cast<CLayoutRegion*>(regions.front());
+            const auto* info = first->GetType() == CLayoutRegion::TYPE_TEXT
+                                   ? dynamic_cast<const CTextRegionInfo*>(first->GetRegionInfo())
+                                   : nullptr;
+            textCopied = info && !info->GetTextUnicode().isEmpty();
+        }
+        if (textCopied)
+            text += QStringLiteral("\nThe text content has been fully copied to each "
+                                   "region\nand needs to be revised.");
+        if (!splitter->AreAllTextLinesReassigned()) {
+            text += QStringLiteral("\n\nWarning:\nOne or more text lines have not been "
+                                   "reassigned\nto a new region.");
+            Box(QStringLiteral("Split Successful"), text, PromptIcon::Information);
+        } else if (textCopied) {
+            Box(QStringLiteral("Split Successful"), text, PromptIcon::Information);
+        } else if (m_View) {
+            m_View->ShowMessage(CUniString(text), CMessageSeconds(3), MessageAlarm::No);
+        }
+    }
+    const bool keep = BoolSetting(PARAM_KEEP_REGION_SPLITTER).value_or(false);
+    if (!keep)
+        ToDefaultTool();
+    Invalidate();
+    if (m_View)
+        m_View->SetStatusText(CUniString());
     return keep;
 }
 

@@ -41,6 +41,8 @@ private:
     void ApplyMerger(CAlgorithm* algorithm, bool success);
     bool ApplyOutlineGenerator(CAlgorithm* algorithm, bool success);
     void ApplySegmenter(bool success);
+    void ApplyTextRegionSplitter(CAlgorithm* algorithm, bool success);
+    bool ApplyLayoutRegionSplitter(CAlgorithm* algorithm, bool success);
     void ApplyBorderDetection(bool success);
 
     void ToDefaultTool();

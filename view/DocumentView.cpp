@@ -1,10 +1,5 @@
 #include "view/DocumentView.h"
 
-#include "view/ImageTools.h"
-#include "view/LayoutEditCommands.h"
-#include "view/ObjectsFromComponents.h"
-#include "view/SegmentationTools.h"
-
 #include "analysis/ConnectedComponentAnalysis.h"
 #include "app/BackupEngine.h"
 #include "app/MainFrame.h"
@@ -23,6 +18,11 @@
 #include "foundation/ParameterMap.h"
 #include "imaging/OpenCvImage.h"
 #include "layout/DocumentLayout.h"
+#include "view/BaselineTool.h"
+#include "view/ImageTools.h"
+#include "view/LayoutEditCommands.h"
+#include "view/ObjectsFromComponents.h"
+#include "view/SegmentationTools.h"
 #include "view/ToolModes.h"
 
 #include <QMdiSubWindow>
@@ -88,6 +88,7 @@ CDocumentView::CDocumentView(std::unique_ptr<CQuilloraDoc> document, QWidget* pa
         tool && tool->GetValue() == "Hand Tool")
         m_ToolMode = m_DefaultToolMode = 26;
     ReadOutlineStyles();
+    AddToolChangeListener(&m_MouseHandler.GetBaselineTool());
     horizontalScrollBar()->setRange(0, 0);
     verticalScrollBar()->setRange(0, 0);
     for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()})
@@ -111,6 +112,12 @@ CDocumentView::CDocumentView(std::unique_ptr<CQuilloraDoc> document, QWidget* pa
         m_Timer3.setInterval(std::chrono::minutes(minutes->GetValue()));
         connect(&m_Timer3, &QTimer::timeout, this, &CDocumentView::OnTimer3);
         m_Timer3.start();
+    }
+    // Named children, so that a test can stop a timer and step it itself.
+    for (auto [timer, name] : {std::pair{&m_Timer6, "timer_6"}, std::pair{&m_Timer7, "timer_7"},
+                               std::pair{&m_Timer8, "timer_8"}}) {
+        timer->setParent(this);
+        timer->setObjectName(QLatin1String(name));
     }
     m_Timer6.setInterval(300);
     connect(&m_Timer6, &QTimer::timeout, this, &CDocumentView::OnBlinkTick);

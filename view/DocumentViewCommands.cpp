@@ -11,6 +11,7 @@
 #include "layout/LayoutRegion.h"
 #include "layout/Region.h"
 #include "layout/RegionIterator.h"
+#include "view/BaselineTool.h"
 #include "view/ToolModes.h"
 
 #include <QAction>
@@ -78,8 +79,8 @@ constexpr ToolCommand TOOL_COMMANDS[] = {
 };
 
 // The other commands the view carries.
-constexpr int OTHER_COMMANDS[] = {32778, 32802, 32803, 32804, 32809, 33120, 33121,
-                                  33130, 33220, 33300, 33325, 33326, 33327, 33360};
+constexpr int OTHER_COMMANDS[] = {32778, 32795, 32802, 32803, 32804, 32809, 33120, 33121, 33130,
+                                  33220, 33300, 33325, 33326, 33327, 33360, 33475, 33476, 33477};
 
 const ToolCommand* FindToolCommand(int id)
 {
@@ -190,6 +191,20 @@ bool CDocumentView::RunViewCommand(int id)
     case 33121:
         if (!IsAlgorithmRunning())
             m_MouseHandler.OnSelectNextObject(id == 33121);
+        return true;
+    case 32795:
+        if (!IsAlgorithmRunning())
+            m_MouseHandler.OnDelete();
+        return true;
+    case 33475:
+        m_MouseHandler.GetBaselineTool().OnEditBaselines();
+        return true;
+    case 33476:
+        m_MouseHandler.GetBaselineTool().OnDeleteBaselines();
+        return true;
+    case 33477:
+        m_MouseHandler.GetBaselineTool().ToggleShowBaselines();
+        viewport()->update();
         return true;
     case 33130:
         if (m_Ready) {
@@ -308,6 +323,14 @@ bool CDocumentView::IsViewCommandEnabled(int id) const
                && layout->GetRegionCount() > 0 && count(CRegion::TYPE_TEXT_LINE, 1) > 0;
     case 32778:
         return true;
+    case 32795:
+        return ready && idle;
+    case 33475:
+        return m_MouseHandler.GetBaselineTool().IsEditBaselinesEnabled();
+    case 33476:
+        return m_MouseHandler.GetBaselineTool().IsDeleteBaselinesEnabled();
+    case 33477:
+        return ready;
     case 32802:
         return m_Document && m_Document->GetColourImage();
     case 32803:
@@ -367,6 +390,10 @@ bool CDocumentView::IsViewCommandChecked(int id) const
         return m_ShowTypeLabels || m_ShowIdLabels;
     case 33360:
         return m_ShowTextOverlay;
+    case 33475:
+        return m_ToolMode == TOOL_MODE_BASELINE;
+    case 33477:
+        return m_MouseHandler.GetBaselineTool().IsShowBaselines();
     default:
         return false;
     }

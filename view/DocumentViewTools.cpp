@@ -36,7 +36,7 @@ void CDocumentView::SetToolMode(int mode, bool respectRunningAlgorithm)
     m_ToolState.m_SplitLine = QLine();
     m_ToolState.m_HighlightedObject = CRegionIdentifier();
     m_ToolState.m_HoveredObject = CRegionIdentifier();
-    m_ToolState.m_SelectedPoints.clear();
+    m_ToolState.ClearEditPoints();
     if (ToolModeClearsTemporaryPoints(mode))
         m_ToolState.ClearTemporaryPoints(true);
     {

@@ -29,7 +29,13 @@ void CMouseTool::OnMouseMove(CViewMouseHandler& handler, QPoint document)
     case RubberBand::None:
         break;
     }
-    handler.GetState().m_SplitLine = QLine();
+    if (m_Mode == TOOL_MODE_SPLITTEXTLINE || m_Mode == TOOL_MODE_SPLITWORD
+        || m_Mode == TOOL_MODE_SPLITGLYPH) {
+        handler.UpdateSplitPreview(point);
+        // The cursor tells whether the preview found an object under the mouse now.
+        handler.GetView().UpdateCursor(true);
+    } else
+        handler.GetState().m_SplitLine = QLine();
 }
 
 void CMouseTool::OnButtonUp(CViewMouseHandler&, QPoint, bool) {}

@@ -6,16 +6,25 @@
 #include "imaging/OpenCvImage.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Layer.h"
+#include "layout/LayoutRegion.h"
 #include "layout/Region.h"
 #include "layout/RegionIterator.h"
+#include "layout/TextLine.h"
+#include "layout/TextRegionInfo.h"
+#include "layout/Word.h"
+#include "view/BaselineTool.h"
 #include "view/ComponentSelectTool.h"
 #include "view/DetectMouseTool.h"
 #include "view/DocumentView.h"
+#include "view/DrawObjectTool.h"
 #include "view/DrawingMouseTool.h"
+#include "view/EditTool.h"
 #include "view/HandTool.h"
+#include "view/InitialObjectTool.h"
 #include "view/KeyCommands.h"
 #include "view/SelectTool.h"
 #include "view/SelectionHandler.h"
+#include "view/SplitTool.h"
 #include "view/ToolModes.h"
 #include "view/ViewToolState.h"
 #include "view/ZoomTool.h"
@@ -31,6 +40,22 @@ CViewMouseHandler::CViewMouseHandler(CDocumentView& view) : m_View(view)
     RegisterTool(TOOL_MODE_SELECT_COMPONENT, std::make_unique<CComponentSelectTool>());
     RegisterTool(TOOL_MODE_ZOOM, std::make_unique<CZoomTool>());
     RegisterTool(TOOL_MODE_HAND, std::make_unique<CHandTool>());
+    for (int mode :
+         {TOOL_MODE_COMPONENTRECTANGLE, TOOL_MODE_COMPONENTPOLYGON, TOOL_MODE_MANUALISOTHETIC,
+          TOOL_MODE_MANUALPOLYGON, TOOL_MODE_MANUALRECTANGLE, TOOL_MODE_TEXTREGIONPOLYGON,
+          TOOL_MODE_TEXTREGIONRECTANGLE, TOOL_MODE_MARK_BOUNDS_POLYGON, TOOL_MODE_MARK_BOUNDS_RECT})
+        RegisterTool(mode, std::make_unique<CDrawObjectTool>(mode));
+    RegisterTool(TOOL_MODE_EDIT, std::make_unique<CEditTool>());
+    for (int mode : {TOOL_MODE_SPLIT_REGION, TOOL_MODE_SPLITTEXTLINE, TOOL_MODE_SPLITWORD,
+                     TOOL_MODE_SPLITGLYPH})
+        RegisterTool(mode, std::make_unique<CSplitTool>(mode));
+    for (int mode :
+         {TOOL_MODE_ADDINITIALTEXTLINE, TOOL_MODE_ADDINITIALWORD, TOOL_MODE_ADDINITIALGLYPH})
+        RegisterTool(mode, std::make_unique<CInitialObjectTool>(mode));
+    auto baseline = std::make_unique<CBaselineTool>();
+    baseline->Attach(*this);
+    m_BaselineTool = baseline.get();
+    RegisterTool(TOOL_MODE_BASELINE, std::move(baseline));
     RegisterTool(TOOL_MODE_PENCIL, std::make_unique<CDrawingMouseTool>(TOOL_MODE_PENCIL));
     RegisterTool(TOOL_MODE_ERASER, std::make_unique<CDrawingMouseTool>(TOOL_MODE_ERASER));
     RegisterTool(TOOL_MODE_DETECTTEXTLINES,
@@ -306,6 +331,54 @@ void CViewMouseHandler::TrackIsotheticPolygon(QPoint point)
                     .adjusted(-1, -1, 1, 1);
     }
     m_View.viewport()->update(dirty);
+}
+
+void CViewMouseHandler::UpdateSplitPreview(QPoint point)
+{
+    CViewToolState& state = GetState();
+    {
+        std::lock_guard<CCriticalSection> guard(state.m_Lock);
+        if (!state.m_TemporaryPoints.empty())
+            return;
+    }
+    const int mode = m_View.GetToolMode();
+    // The object found at one level gives way to the one below it when it has children there.
+    const auto hasChildren = [](CRegion* object) {
+        switch (object->GetTypeId()) {
+        case CRegion::TYPE_LAYOUT_REGION: {
+            auto* text = dynamic_cast<CTextRegionInfo*>(
+                static_cast<CLayoutRegion*>(object)->GetRegionInfo());
+            return text && text->GetTextLineCount() > 0;
+        }
+        case CRegion::TYPE_TEXT_LINE:
+            return static_cast<CTextLine*>(object)->GetWordCount() > 0;
+        case CRegion::TYPE_WORD:
+            return static_cast<CWord*>(object)->GetGlyphCount() > 0;
+        default:
+            return false;
+        }
+    };
+    int level =
+        mode == TOOL_MODE_SPLITTEXTLINE ? CRegion::TYPE_LAYOUT_REGION : CRegion::TYPE_TEXT_LINE;
+    const int deepest = mode == TOOL_MODE_SPLITTEXTLINE ? CRegion::TYPE_TEXT_LINE
+                        : mode == TOOL_MODE_SPLITWORD   ? CRegion::TYPE_WORD
+                                                        : CRegion::TYPE_GLYPH;
+    CRegion* object = FindObjectOfPoint(level, point, nullptr);
+    while (level < deepest && (!object || hasChildren(object))) {
+        // Only a region needs its lines to give way; a missing line or word looks deeper too.
+        if (level == CRegion::TYPE_LAYOUT_REGION && !object)
+            break;
+        ++level;
+        object = FindObjectOfPoint(level, point, nullptr);
+    }
+    CPointList* outline = object ? object->GetCoords() : nullptr;
+    if (!outline || outline->GetNoPoints() == 0)
+        state.m_SplitLine = QLine();
+    else if (mode == TOOL_MODE_SPLITTEXTLINE)
+        state.m_SplitLine = QLine(outline->GetBBX1(), point.y(), outline->GetBBX2(), point.y());
+    else
+        state.m_SplitLine = QLine(point.x(), outline->GetBBY1(), point.x(), outline->GetBBY2());
+    m_View.viewport()->update();
 }
 
 void CViewMouseHandler::SelectByClick(QPoint point, bool left)

@@ -12,9 +12,11 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace Ostrel {
 
+class CBaselineTool;
 class CDocumentLayout;
 class CDocumentView;
 class CLayer;
@@ -41,6 +43,8 @@ public:
     CViewMouseHandler(const CViewMouseHandler&) = delete;
     CViewMouseHandler& operator=(const CViewMouseHandler&) = delete;
 
+    // The tool of mode 14, which also draws the baselines and serves their commands.
+    CBaselineTool& GetBaselineTool() const { return *m_BaselineTool; }
     // Registers the tool of a mode, replacing the default one.
     void RegisterTool(int mode, std::unique_ptr<CMouseTool> tool);
     // The tool of the mode: the registered one, else a default one made on first use.
@@ -57,6 +61,15 @@ public:
     void ComputeCursorKind();
     // Commands 33120 and 33121.
     void OnSelectNextObject(bool previous);
+
+    // The delete command (32795): what is selected at the current level, after asking.
+    void OnDelete();
+    // Deletes objects of the current level after the level's question; false when nothing was
+    // deleted (cancelled or an empty list). The objects are borrowed.
+    bool DeleteObjects(const std::vector<CRegion*>& objects);
+    // Empty the border's or the print space's outline after asking; false when refused.
+    bool DeleteBorder();
+    bool DeletePrintSpace();
 
     // For the tools.
     CDocumentView& GetView() const { return m_View; }
@@ -81,6 +94,8 @@ public:
     void TrackRectangle(QPoint point);
     void TrackPolygon(QPoint point);
     void TrackIsotheticPolygon(QPoint point);
+    // The split tools' preview line through the object they would split at the point.
+    void UpdateSplitPreview(QPoint point);
     // The click selection of the select and hand tools; only the left button selects.
     void SelectByClick(QPoint point, bool left);
     // The first object of the level (1 to 4) in layout order whose outline holds the point (a
@@ -108,6 +123,7 @@ private:
     std::optional<QPoint> m_ClientPress;
     bool m_PolygonStartedByDrag = false;
     std::map<int, std::unique_ptr<CMouseTool>> m_Tools;
+    CBaselineTool* m_BaselineTool = nullptr;
 };
 
 } // namespace Ostrel

@@ -8,6 +8,7 @@
 #include "layout/LayoutRegion.h"
 #include "layout/RegionInfo.h"
 #include "layout/TextRegionInfo.h"
+#include "view/BaselineTool.h"
 #include "view/DocumentView.h"
 #include "view/LayoutSpatialIndex.h"
 #include "view/ZoomedOutlineCache.h"
@@ -196,6 +197,8 @@ void CViewRenderer::Draw(QPainter& painter, const QRect& dirty)
         if (level.mode == &m_View.GetDisplayMode())
             for (int objectType : level.order)
                 DrawLevel(painter, objectType);
+    if (&m_View.GetDisplayMode() == &CDisplayMode::TEXTLINES)
+        m_View.GetMouseHandler().GetBaselineTool().Draw(painter);
     DrawOverlays(painter);
 }
 

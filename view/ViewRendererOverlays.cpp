@@ -225,7 +225,8 @@ void CViewRenderer::DrawEditPoints(QPainter& painter)
         DrawPointMarker(painter, MapHeldPoint(shown), BOX_BLUE, QColor(0, 136, 255), false);
     else if (m_View.GetToolMode() == TOOL_MODE_EDIT && state.m_InsertPoint.IsSet()
              && state.m_InsertPoint.Resolve(layout))
-        DrawInsertPointMarker(painter, MapHeldPoint(state.m_InsertPoint));
+        DrawInsertPointMarker(painter,
+                              MapPoint(state.m_InsertPosition.x(), state.m_InsertPosition.y()));
     const bool hoveredIsSelected = state.m_HoveredPoint.IsSet()
                                    && std::find(state.m_SelectedPoints.begin(),
                                                 state.m_SelectedPoints.end(), state.m_HoveredPoint)

@@ -52,10 +52,12 @@ struct CViewToolState
     // The split tools keep the components that the split line touches.
     bool m_PreserveComponents = false;
 
-    // The edit tool's points.
+    // The edit tool's points. The pending insertion names the point after which it would be
+    // linked; m_InsertPosition is where it would stand.
     CHeldPoint m_HoveredPoint;
     CHeldPoint m_GrabbedPoint;
     CHeldPoint m_InsertPoint;
+    QPoint m_InsertPosition;
     std::vector<CHeldPoint> m_SelectedPoints;
 
     int m_CursorKind = 0;

@@ -59,6 +59,11 @@ public:
     {
         Push({Kind::Text, Ostrel::PromptAnswer::Ok, text, 0, {}});
     }
+    // 1 the first choice, 2 the second, 0 cancel.
+    void ExpectDeleteChoice(int choice)
+    {
+        Push({Kind::DeleteChoice, Ostrel::PromptAnswer::Ok, QString(), choice, {}});
+    }
     void ExpectLongMessage()
     {
         Push({Kind::LongMessage, Ostrel::PromptAnswer::Ok, QString(), 0, {}});
@@ -88,6 +93,12 @@ public:
         std::lock_guard<std::mutex> guard(m_Lock);
         return m_Asked;
     }
+    // The choices the last delete question offered, the second empty when it offered one.
+    QStringList LastDeleteChoices() const
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        return m_DeleteChoices;
+    }
     bool AllAnswered() const
     {
         std::lock_guard<std::mutex> guard(m_Lock);
@@ -112,9 +123,13 @@ protected:
                    ? answer.text
                    : defaultText;
     }
-    int DoAskDeleteChoice(const QString& caption, const QString& question, const QString&,
-                          const QString&) override
+    int DoAskDeleteChoice(const QString& caption, const QString& question, const QString& first,
+                          const QString& second) override
     {
+        {
+            std::lock_guard<std::mutex> guard(m_Lock);
+            m_DeleteChoices = {first, second};
+        }
         Answer answer;
         return Take({Kind::DeleteChoice, caption, question, Ostrel::PromptButtons::OkCancel,
                      OnGuiThread()},
@@ -210,6 +225,7 @@ private:
     mutable std::mutex m_Lock;
     std::deque<Answer> m_Script;
     std::vector<Question> m_Asked;
+    QStringList m_DeleteChoices;
 };
 
 } // namespace TestSupport

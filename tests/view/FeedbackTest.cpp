@@ -11,6 +11,7 @@
 #include <QPaintEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -113,7 +114,8 @@ TEST_F(FeedbackTest, AFiveSecondMessageRepaintsFromTickFiftyAndIsGoneAtSeventyOn
     view->ShowMessage(Ostrel::CUniString(QStringLiteral("Saved")), Ostrel::CMessageSeconds(5),
                       Ostrel::MessageAlarm::No);
     TestSupport::SaveGrab(view, QStringLiteral("Feedback_Message"));
-    // Paints only: the view's own message timer must not tick between the test's ticks.
+    // The test steps the timer itself; the view only paints in between.
+    view->findChild<QTimer*>(QStringLiteral("timer_7"))->stop();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     PaintRecorder recorder;
     view->viewport()->installEventFilter(&recorder);
@@ -141,6 +143,7 @@ TEST_F(FeedbackTest, TheParentHighlightBlinksFivePhasesAndReturns)
     Ostrel::CDocumentView* view = Open();
     ASSERT_NE(view, nullptr);
     view->BlinkParentHighlight();
+    view->findChild<QTimer*>(QStringLiteral("timer_6"))->stop();
     std::vector<bool> phases{view->IsHighlightParents()};
     for (int tick = 0; tick < 5; ++tick) {
         view->OnBlinkTick();

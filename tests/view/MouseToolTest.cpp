@@ -202,3 +202,49 @@ TEST_F(MouseToolTest, TheStatusBarShowsThePixelAtTheImageLevel)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MouseToolTest, TheSplitPreviewCrossesTheObjectTheToolWouldSplit)
+{
+    StartApp();
+    Ostrel::CDocumentView* view = OpenPage(
+        QStringLiteral("p"), 400, 300,
+        QStringLiteral("<TextRegion id=\"t\">%1<TextLine id=\"l\">%2<Word id=\"w\">%3</Word>"
+                       "</TextLine></TextRegion><ImageRegion id=\"i\">%4</ImageRegion>")
+            .arg(Box(10, 10, 390, 150), Box(20, 40, 380, 100), Box(30, 50, 200, 90),
+                 Box(10, 200, 390, 290)));
+    ASSERT_NE(view, nullptr);
+    SetClientSize(view, 600, 500);
+    view->OnZoom100();
+    view->CenterImage();
+    Handler& handler = view->GetMouseHandler();
+    const struct
+    {
+        int tool;
+        QPoint at;
+        QLine line;
+    } cases[] = {
+        // The text region gives way to its line; the image region is split itself.
+        {Ostrel::TOOL_MODE_SPLITTEXTLINE, {100, 70}, {20, 70, 380, 70}},
+        {Ostrel::TOOL_MODE_SPLITTEXTLINE, {100, 250}, {10, 250, 390, 250}},
+        // The line gives way to its word; beside the word there is nothing to split.
+        {Ostrel::TOOL_MODE_SPLITWORD, {100, 70}, {100, 50, 100, 90}},
+        {Ostrel::TOOL_MODE_SPLITWORD, {300, 70}, {}},
+        {Ostrel::TOOL_MODE_SPLITGLYPH, {100, 70}, {100, 50, 100, 90}},
+        {Ostrel::TOOL_MODE_SELECT, {100, 70}, {}},
+    };
+    for (const auto& c : cases) {
+        view->SetToolMode(c.tool, true);
+        const QPoint client = At(view, c.at.x(), c.at.y());
+        handler.OnMouseMove(0, client.x(), client.y());
+        EXPECT_EQ(view->GetToolState().m_SplitLine, c.line) << c.tool << " at " << c.at.x();
+    }
+    EXPECT_EQ(view->GetToolState().m_CursorKind, 17);
+    view->SetToolMode(Ostrel::TOOL_MODE_SPLITWORD, true);
+    const QPoint overWord = At(view, 100, 70);
+    handler.OnMouseMove(0, overWord.x(), overWord.y());
+    EXPECT_EQ(view->GetToolState().m_CursorKind, 4);
+}
+
+} // namespace

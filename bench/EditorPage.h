@@ -1,0 +1,142 @@
+#pragma once
+// The benchmarks' page of the editor: a rendered page with its PAGE file (lines x words x glyphs
+// glyph boxes in one text region), and the editor's main frame and application object that open
+// it into a view of 1920x1080 client pixels.
+
+#include "app/ChildFrame.h"
+#include "app/MainFrame.h"
+#include "app/QuilloraApp.h"
+#include "platform/gui/PromptService.h"
+#include "view/DocumentView.h"
+
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using namespace Ostrel;
+
+// Answers every question as cancelled; the pages here raise none.
+class SilentPrompts : public CPromptService
+{
+protected:
+    PromptAnswer DoShowMessage(const CPromptMessage&) override { return PromptAnswer::Cancel; }
+    QString DoAskText(const QString&, const QString&, const QString& text) override { return text; }
+    int DoAskDeleteChoice(const QString&, const QString&, const QString&, const QString&) override
+    {
+        return 0;
+    }
+    void DoShowLongMessage(const QString&, const QString&) override {}
+    void DoShowAutoSaveFiles(const QString&) override {}
+    int DoAskChoice(const QString&, const QString&, const QStringList&) override { return -1; }
+    int DoAskImageChoice(const CImageQuestion&) override { return -1; }
+    QStringList DoAskOpenFiles(const QString&, const QString&, bool) override { return {}; }
+    QString DoAskSaveFile(const QString&, const QString&, const QString&) override { return {}; }
+};
+
+inline std::string Points(int x1, int y1, int x2, int y2)
+{
+    std::ostringstream text;
+    text << "<Coords points=\"" << x1 << ',' << y1 << ' ' << x2 << ',' << y1 << ' ' << x2 << ','
+         << y2 << ' ' << x1 << ',' << y2 << "\"/>";
+    return text.str();
+}
+
+// A page of width x height with lines x words x glyphs little glyph boxes, drawn into the
+// colour and black-and-white images and described in the PAGE file.
+inline void WritePage(const QString& folder, int width, int height, int lines, int words,
+                      int glyphs)
+{
+    cv::Mat colour(height, width, CV_8UC3, cv::Scalar(225, 240, 248));
+    std::ostringstream regions;
+    const int left = width / 20;
+    const int lineHeight = (height - 2 * left) / lines;
+    const int wordWidth = (width - 2 * left) / words;
+    const int glyphWidth = (wordWidth * 4 / 5) / glyphs;
+    regions << "<TextRegion id=\"r\">" << Points(left, left, width - left, height - left);
+    int id = 0;
+    for (int l = 0; l < lines; ++l) {
+        const int top = left + l * lineHeight;
+        const int bottom = top + lineHeight * 2 / 3;
+        regions << "<TextLine id=\"l" << l << "\">" << Points(left, top, width - left, bottom);
+        for (int w = 0; w < words; ++w) {
+            const int x = left + w * wordWidth;
+            regions << "<Word id=\"w" << l << '_' << w << "\">"
+                    << Points(x, top, x + glyphs * glyphWidth, bottom);
+            for (int g = 0; g < glyphs; ++g) {
+                const int gx = x + g * glyphWidth;
+                cv::rectangle(colour, {gx + 1, top + 2}, {gx + glyphWidth - 2, bottom - 2},
+                              cv::Scalar(40, 30, 30), cv::FILLED);
+                regions << "<Glyph id=\"g" << ++id << "\">"
+                        << Points(gx, top, gx + glyphWidth - 1, bottom) << "</Glyph>";
+            }
+            regions << "</Word>";
+        }
+        regions << "</TextLine>";
+    }
+    regions << "</TextRegion>";
+    cv::Mat grey;
+    cv::Mat bilevel;
+    cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
+    cv::threshold(grey, bilevel, 128, 255, cv::THRESH_BINARY);
+    cv::imwrite((folder + QStringLiteral("/page.png")).toStdString(), colour);
+    cv::imwrite((folder + QStringLiteral("/pageb.png")).toStdString(), bilevel);
+    std::ofstream xml((folder + QStringLiteral("/page.xml")).toStdString());
+    xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        << "<PcGts xmlns=\"http://schema.quillora.org/PAGE/gts/pagecontent/2013-07-15\" "
+           "pcGtsId=\"bench\">"
+        << "<Metadata><Creator>bench</Creator><Created>2026-01-01T00:00:00</Created>"
+        << "<LastChange>2026-01-01T00:00:00</LastChange></Metadata>"
+        << "<Page imageFilename=\"page.png\" imageWidth=\"" << width << "\" imageHeight=\""
+        << height << "\">" << regions.str() << "</Page></PcGts>\n";
+}
+
+struct Editor
+{
+    SilentPrompts prompts;
+    std::unique_ptr<CMainFrame> frame;
+    std::unique_ptr<CQuilloraApp> app;
+
+    Editor() : frame(std::make_unique<CMainFrame>(prompts))
+    {
+        frame->Create();
+        app = std::make_unique<CQuilloraApp>(*frame);
+    }
+    ~Editor()
+    {
+        for (QMdiSubWindow* window : frame->GetMdiArea()->subWindowList())
+            delete window;
+        app.reset();
+        frame.reset();
+    }
+
+    // Opens the page and waits for its first painted frame of 1920x1080; null on failure.
+    CDocumentView* Open(const QString& folder, QImage& frameImage)
+    {
+        app->OpenLayoutDocumentWithImages(CUniString(folder + QStringLiteral("/page.xml")),
+                                          CUniString(folder + QStringLiteral("/page.png")),
+                                          CUniString(folder + QStringLiteral("/pageb.png")));
+        auto* view = dynamic_cast<CDocumentView*>(frame->GetActiveChildFrame()->GetView());
+        view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        QWidget* child = frame->GetActiveChildFrame();
+        child->resize(1920 + child->width() - view->viewport()->width(),
+                      1080 + child->height() - view->viewport()->height());
+        if (!QTest::qWaitFor([view] { return view->IsReady(); }, 60000))
+            return nullptr;
+        view->viewport()->render(&frameImage);
+        return view;
+    }
+};
+
+} // namespace

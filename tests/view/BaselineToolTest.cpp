@@ -1,0 +1,163 @@
+// The baseline tool: adding and deleting points by distance, x order, snapping to ink, the
+// completion of one-point baselines, the commands, and a hovered point that belongs to another
+// line than the one under the cursor.
+
+#include "ToolFixture.h"
+
+#include "imaging/OpenCvImage.h"
+#include "layout/TextLine.h"
+#include "support/Screens.h"
+#include "view/BaselineTool.h"
+#include "view/ToolModes.h"
+
+namespace {
+
+using namespace Ostrel;
+
+class BaselineToolTest : public ToolFixture
+{
+protected:
+    // l1 (20..300, 50..130) with a baseline from (50, 100) to (150, 100).
+    CDocumentView* OpenLine()
+    {
+        CDocumentView* view =
+            Open(QStringLiteral("<TextRegion id=\"r\">%1<TextLine id=\"l1\">%2"
+                                "<Baseline points=\"%3\"/></TextLine></TextRegion>")
+                     .arg(Box(10, 10, 390, 290), Box(20, 50, 300, 130),
+                          QStringLiteral("50,100 150,100")));
+        if (!view)
+            return nullptr;
+        view->SetDisplayMode(CDisplayMode::TEXTLINES);
+        return view;
+    }
+    static CTextLine* Line(CDocumentView* view, const char* id)
+    {
+        return static_cast<CTextLine*>(Layout(view)->FindRegion(2, CUniString(id)));
+    }
+    static std::vector<QPoint> Baseline(CDocumentView* view, const char* id)
+    {
+        return Points(Line(view, id)->GetBaseline());
+    }
+    static CBaselineTool& Tool(CDocumentView* view)
+    {
+        return view->GetMouseHandler().GetBaselineTool();
+    }
+};
+
+TEST(BaselineInsertion, XOrder)
+{
+    const struct
+    {
+        std::vector<int> xs;
+        int x;
+        int index;
+    } cases[] = {
+        {{}, 5, 0},
+        {{10, 20}, 5, 0},
+        {{10, 20}, 15, 1},
+        {{10, 20}, 25, 2},
+        {{10, 20, 20, 30}, 20, 1}, // before equal ones
+        {{10, 20, 20}, 20, 3},     // except at the end
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CBaselineTool::InsertionIndex(c.xs, c.x), c.index) << c.x;
+}
+
+TEST_F(BaselineToolTest, TenPixelsDeletesElevenAddsAndSmallestXComesFirst)
+{
+    CDocumentView* view = OpenLine();
+    ASSERT_NE(view, nullptr);
+    view->RunViewCommand(33475);
+    ASSERT_EQ(view->GetToolMode(), TOOL_MODE_BASELINE);
+    Click(view, 161, 111);
+    EXPECT_EQ(Baseline(view, "l1"), (std::vector<QPoint>{{50, 100}, {150, 100}, {161, 111}}));
+    EXPECT_EQ(UndoText(view), QStringLiteral("Add baseline point"));
+    Click(view, 60, 110);
+    EXPECT_EQ(Baseline(view, "l1"), (std::vector<QPoint>{{150, 100}, {161, 111}}));
+    EXPECT_EQ(UndoText(view), QStringLiteral("Delete baseline point"));
+    Click(view, 30, 90);
+    EXPECT_EQ(Baseline(view, "l1").front(), QPoint(30, 90));
+    ASSERT_TRUE(History(view)->Undo());
+    ASSERT_TRUE(History(view)->Undo());
+    EXPECT_EQ(Baseline(view, "l1"), (std::vector<QPoint>{{50, 100}, {150, 100}, {161, 111}}));
+    EXPECT_TRUE(view->GetDocument()->IsModified());
+}
+
+TEST_F(BaselineToolTest, SnapsToTheBottomOfShallowInkUnlessCtrl)
+{
+    CDocumentView* view = OpenLine();
+    ASSERT_NE(view, nullptr);
+    COpenCvImage* image = view->GetDocument()->GetBiLevelImage();
+    for (int x = 95; x <= 105; ++x)
+        for (int y = 104; y <= 106; ++y)
+            image->SetBlack(x, y);
+    // Ink from just below the cursor past the 16-pixel window.
+    for (int y = 96; y <= 130; ++y)
+        image->SetBlack(250, y);
+    view->SetToolMode(TOOL_MODE_BASELINE, true);
+    Move(view, 100, 95);
+    EXPECT_EQ(Tool(view).GetPreviewPoint(), QPoint(100, 106));
+    TestSupport::SaveGrab(view->viewport(), QStringLiteral("BaselinePreview"));
+    Move(view, 100, 95, Handler::MK_CONTROL);
+    EXPECT_EQ(Tool(view).GetPreviewPoint(), QPoint(100, 95));
+    Move(view, 250, 95);
+    EXPECT_EQ(Tool(view).GetPreviewPoint(), QPoint(250, 95));
+    Move(view, 350, 200); // outside every line
+    EXPECT_FALSE(Tool(view).GetPreviewPoint().has_value());
+    Grab(view);
+}
+
+TEST_F(BaselineToolTest, OnePointBaselineBecomesTwoOnToolChange)
+{
+    CDocumentView* view = OpenLine();
+    ASSERT_NE(view, nullptr);
+    view->SelectAll(true);
+    view->RunViewCommand(33476);
+    view->RunViewCommand(33475);
+    Click(view, 100, 110);
+    ASSERT_EQ(Baseline(view, "l1"), (std::vector<QPoint>{{100, 110}}));
+    view->RunViewCommand(33475);
+    EXPECT_EQ(view->GetToolMode(), view->GetDefaultToolMode());
+    // A horizontal segment across the line; the writer's completion keeps the clicked point.
+    EXPECT_EQ(Baseline(view, "l1"), (std::vector<QPoint>{{20, 110}, {100, 110}, {300, 110}}));
+}
+
+TEST_F(BaselineToolTest, DeleteBaselinesOfSelectedLines)
+{
+    CDocumentView* view = OpenLine();
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->IsViewCommandEnabled(33476));
+    view->SelectAll(true);
+    ASSERT_TRUE(view->IsViewCommandEnabled(33476));
+    view->RunViewCommand(33476);
+    EXPECT_EQ(Line(view, "l1")->GetBaseline(), nullptr);
+    EXPECT_EQ(UndoText(view), QStringLiteral("Delete baseline"));
+    ASSERT_TRUE(History(view)->Undo());
+    EXPECT_EQ(Baseline(view, "l1").size(), 2u);
+}
+
+// The upper line's baseline dips into the lower line; deleting its point there must change the
+// upper baseline only, and undo must restore that one.
+TEST_F(BaselineToolTest, HoveredPointBelongsToTheLineThatHoldsIt)
+{
+    CDocumentView* view =
+        Open(QStringLiteral("<TextRegion id=\"r\">%1"
+                            "<TextLine id=\"up\">%2<Baseline points=\"50,70 150,85 250,70\"/>"
+                            "</TextLine><TextLine id=\"low\">%3"
+                            "<Baseline points=\"50,130 250,130\"/></TextLine></TextRegion>")
+                 .arg(Box(10, 10, 390, 290), Box(20, 20, 300, 80), Box(20, 81, 300, 140)));
+    ASSERT_NE(view, nullptr);
+    view->SetDisplayMode(CDisplayMode::TEXTLINES);
+    view->SetToolMode(TOOL_MODE_BASELINE, true);
+    Move(view, 150, 78);
+    ASSERT_EQ(Tool(view).GetHoveredIndex(), 1);
+    Grab(view);
+    Click(view, 150, 78);
+    EXPECT_EQ(Baseline(view, "up"), (std::vector<QPoint>{{50, 70}, {250, 70}}));
+    EXPECT_EQ(Baseline(view, "low"), (std::vector<QPoint>{{50, 130}, {250, 130}}));
+    ASSERT_TRUE(History(view)->Undo());
+    EXPECT_EQ(Baseline(view, "up"), (std::vector<QPoint>{{50, 70}, {150, 85}, {250, 70}}));
+    EXPECT_EQ(Baseline(view, "low"), (std::vector<QPoint>{{50, 130}, {250, 130}}));
+}
+
+} // namespace

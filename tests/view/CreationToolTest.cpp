@@ -1,0 +1,168 @@
+// The drawing tools: the rectangle, polygon and isothetic gestures, the parent of a new text
+// line, word or glyph, the bounds tools and the setting that keeps a drawing tool.
+
+#include "ToolFixture.h"
+
+#include "layout/TextLine.h"
+#include "layout/TextRegionInfo.h"
+#include "layout/Word.h"
+#include "view/ToolModes.h"
+
+namespace {
+
+using namespace Ostrel;
+
+class CreationToolTest : public ToolFixture
+{
+protected:
+    // r1 a text region with one line, r2 an image region.
+    CDocumentView* OpenRegions()
+    {
+        CDocumentView* view =
+            Open(QStringLiteral("<TextRegion id=\"r1\">%1<TextLine id=\"l1\">%2</TextLine>"
+                                "</TextRegion><ImageRegion id=\"r2\">%3</ImageRegion>")
+                     .arg(Box(20, 20, 180, 140), Box(30, 30, 170, 60), Box(250, 20, 350, 200)));
+        if (view)
+            view->SetDisplayMode(CDisplayMode::REGIONS);
+        return view;
+    }
+    static CRegion* LastRegion(CDocumentView* view)
+    {
+        return Layout(view)->GetRegion(Layout(view)->GetRegionCount() - 1);
+    }
+};
+
+TEST_F(CreationToolTest, ClickThenDoubleClickMakesTheRectangleAndOneUndoStep)
+{
+    CDocumentView* view = OpenRegions();
+    ASSERT_NE(view, nullptr);
+    SetUserSetting(13002, false);
+    const int before = Layout(view)->GetRegionCount();
+    view->SetToolMode(TOOL_MODE_MANUALRECTANGLE, true);
+    Click(view, 200, 150);
+    Move(view, 300, 250);
+    DoubleClick(view, 300, 250);
+    ASSERT_EQ(Layout(view)->GetRegionCount(), before + 1);
+    CRegion* region = LastRegion(view);
+    EXPECT_EQ(Points(region->GetCoords()),
+              (std::vector<QPoint>{{300, 250}, {300, 150}, {200, 150}, {200, 250}}));
+    EXPECT_EQ(Selected(view), QStringList{region->GetId()});
+    EXPECT_EQ(view->GetToolMode(), view->GetDefaultToolMode());
+    EXPECT_TRUE(view->GetDocument()->IsModified());
+    EXPECT_TRUE(view->GetToolState().m_TemporaryPoints.empty());
+    const CUniString id = region->GetId();
+    ASSERT_TRUE(History(view)->Undo());
+    EXPECT_EQ(Layout(view)->GetRegionById(id), nullptr);
+}
+
+TEST_F(CreationToolTest, DragAndRightReleaseRules)
+{
+    CDocumentView* view = OpenRegions();
+    ASSERT_NE(view, nullptr);
+    const int before = Layout(view)->GetRegionCount();
+    view->SetToolMode(TOOL_MODE_MANUALRECTANGLE, true);
+    // A right release without a first corner does nothing.
+    Click(view, 210, 160, false);
+    EXPECT_EQ(Layout(view)->GetRegionCount(), before);
+    EXPECT_EQ(view->GetToolMode(), TOOL_MODE_MANUALRECTANGLE);
+    // A drag spans press and release.
+    Drag(view, {{210, 160}, {220, 170}, {240, 190}});
+    ASSERT_EQ(Layout(view)->GetRegionCount(), before + 1);
+    EXPECT_EQ(Points(LastRegion(view)->GetCoords()),
+              (std::vector<QPoint>{{210, 160}, {210, 190}, {240, 190}, {240, 160}}));
+}
+
+TEST_F(CreationToolTest, PolygonClosesOnRightReleaseWithThreePoints)
+{
+    CDocumentView* view = OpenRegions();
+    ASSERT_NE(view, nullptr);
+    const int before = Layout(view)->GetRegionCount();
+    view->SetToolMode(TOOL_MODE_MANUALPOLYGON, true);
+    Click(view, 200, 150);
+    Click(view, 240, 150);
+    Click(view, 240, 190, false);
+    EXPECT_EQ(Layout(view)->GetRegionCount(), before) << "two points are no outline";
+    Click(view, 240, 190);
+    Click(view, 300, 290, false);
+    ASSERT_EQ(Layout(view)->GetRegionCount(), before + 1);
+    EXPECT_EQ(Points(LastRegion(view)->GetCoords()),
+              (std::vector<QPoint>{{200, 150}, {240, 150}, {240, 190}}));
+}
+
+TEST_F(CreationToolTest, IsotheticPointsAndClosingCorner)
+{
+    CDocumentView* view = OpenRegions();
+    ASSERT_NE(view, nullptr);
+    view->SetToolMode(TOOL_MODE_MANUALISOTHETIC, true);
+    Click(view, 200, 150);
+    Click(view, 230, 180); // on the diagonal: the last point's row
+    Click(view, 232, 250); // steeper: the last point's column
+    const std::vector<QPoint> drawn = view->GetToolState().m_TemporaryPoints;
+    EXPECT_EQ(drawn, (std::vector<QPoint>{{200, 150}, {230, 150}, {230, 250}}));
+    // F (200, 150), L (230, 250); from R (215, 200) both corners lie 65 away: (L.x, F.y).
+    Click(view, 215, 200, false);
+    EXPECT_EQ(Points(LastRegion(view)->GetCoords()),
+              (std::vector<QPoint>{{200, 150}, {230, 150}, {230, 250}, {230, 150}}));
+}
+
+TEST_F(CreationToolTest, ParentsOfLinesWordsAndGlyphs)
+{
+    CDocumentView* view = OpenRegions();
+    ASSERT_NE(view, nullptr);
+    auto* r1 = static_cast<CLayoutRegion*>(Layout(view)->GetRegionById(CUniString("r1")));
+    auto* info = static_cast<CTextRegionInfo*>(r1->GetRegionInfo());
+
+    // A text line over the image region: silently nothing.
+    view->SetDisplayMode(CDisplayMode::TEXTLINES);
+    view->SetToolMode(TOOL_MODE_MANUALRECTANGLE, true);
+    const std::size_t opening = m_Prompts.Asked().size();
+    Drag(view, {{260, 30}, {280, 50}, {300, 60}});
+    EXPECT_EQ(m_Prompts.Asked().size(), opening);
+    // In r1 it becomes r1's last line and is not selected.
+    view->SetToolMode(TOOL_MODE_MANUALRECTANGLE, true);
+    Drag(view, {{30, 80}, {60, 90}, {170, 110}});
+    ASSERT_EQ(info->GetTextLineCount(), 2);
+    EXPECT_TRUE(Selected(view).isEmpty());
+
+    // A word in r1 but outside its lines joins the layout's temporary text line.
+    view->SetDisplayMode(CDisplayMode::WORDS);
+    view->SetToolMode(TOOL_MODE_MANUALRECTANGLE, true);
+    Drag(view, {{40, 120}, {50, 125}, {60, 135}});
+    CTextLine* temp = Layout(view)->GetTempTextLine();
+    ASSERT_GE(temp->GetWordCount(), 1);
+    EXPECT_EQ(Points(temp->GetWord(temp->GetWordCount() - 1)->GetCoords()).front(),
+              QPoint(40, 120));
+    EXPECT_EQ(info->GetTextLine(0)->GetWordCount() + info->GetTextLine(1)->GetWordCount(), 0);
+
+    // A glyph over the image region is told.
+    view->SetDisplayMode(CDisplayMode::GLYPHS);
+    view->SetToolMode(TOOL_MODE_MANUALRECTANGLE, true);
+    m_Prompts.ExpectMessage();
+    Drag(view, {{260, 30}, {280, 50}, {300, 60}});
+    const auto asked = m_Prompts.Asked();
+    ASSERT_EQ(asked.size(), opening + 1);
+    EXPECT_EQ(asked.back().text, QStringLiteral("The glyph could not be assigend to a word."));
+    EXPECT_EQ(asked.back().caption, QStringLiteral("Glyph not Created"));
+}
+
+TEST_F(CreationToolTest, KeepSettingKeepsDrawingToolsButNotBounds)
+{
+    CDocumentView* view = OpenRegions();
+    ASSERT_NE(view, nullptr);
+    SetUserSetting(13002, true);
+    view->SetToolMode(TOOL_MODE_MANUALRECTANGLE, true);
+    Drag(view, {{200, 150}, {220, 170}, {240, 190}});
+    EXPECT_EQ(view->GetToolMode(), TOOL_MODE_MANUALRECTANGLE);
+
+    view->SetDisplayMode(CDisplayMode::BORDER);
+    view->SetToolMode(TOOL_MODE_MARK_BOUNDS_RECT, true);
+    Drag(view, {{5, 5}, {20, 20}, {390, 290}});
+    EXPECT_EQ(view->GetToolMode(), view->GetDefaultToolMode());
+    EXPECT_EQ(Points(Layout(view)->GetBorder()),
+              (std::vector<QPoint>{{5, 5}, {5, 290}, {390, 290}, {390, 5}}));
+    EXPECT_TRUE(view->GetToolState().m_BorderSelected);
+    ASSERT_TRUE(History(view)->Undo());
+    EXPECT_EQ(Layout(view)->GetBorder() ? Layout(view)->GetBorder()->GetNoPoints() : 0, 0);
+}
+
+} // namespace

@@ -1,0 +1,13 @@
+#pragma once
+// The boolean user settings that decide whether a drawing, split or add-initial tool stays
+// selected after it acted.
+
+namespace Ostrel {
+
+constexpr int SETTING_KEEP_DRAWING_TOOL = 13002;
+constexpr int SETTING_KEEP_INITIAL_OBJECT_TOOL = 13008;
+
+// The setting's value in the main frame's user settings; false when it or the frame is missing.
+bool IsUserSettingTrue(int id);
+
+} // namespace Ostrel

@@ -1,0 +1,186 @@
+// CViewMouseHandler: the delete command and the deletions it shares with the edit tool.
+
+#include "view/ViewMouseHandler.h"
+
+#include "app/MainFrame.h"
+#include "app/QuilloraDoc.h"
+#include "app/undo/Operation.h"
+#include "app/undo/OperationHistory.h"
+#include "geometry/RegionPointList.h"
+#include "layout/DocumentLayout.h"
+#include "layout/LayoutRegion.h"
+#include "layout/TextLine.h"
+#include "layout/TextRegionInfo.h"
+#include "layout/Word.h"
+#include "platform/gui/PromptService.h"
+#include "view/DocumentView.h"
+#include "view/EditTool.h"
+#include "view/SelectionHandler.h"
+#include "view/ToolModes.h"
+#include "view/ViewToolState.h"
+
+#include <memory>
+
+namespace Ostrel {
+
+namespace {
+
+struct DeleteTexts
+{
+    const char* caption;
+    const char* question;
+    const char* withChildren;
+    const char* withoutChildren;
+};
+
+const DeleteTexts* TextsOfLevel(int level)
+{
+    static const DeleteTexts TEXTS[] = {
+        {"Delete Regions", "Delete selected region(s)?", "Delete with child lines",
+         "Delete region(s) only"},
+        {"Delete Text Lines", "Delete selected text line(s)?", "Delete with child words",
+         "Delete line(s) only"},
+        {"Delete Words", "Delete selected word(s)?", "Delete with child glyphs",
+         "Delete word(s) only"},
+        {"Delete Glyphs", "Delete selected glyph(s)?", nullptr, nullptr},
+    };
+    if (level < CRegion::TYPE_LAYOUT_REGION || level > CRegion::TYPE_GLYPH)
+        return nullptr;
+    return &TEXTS[level - CRegion::TYPE_LAYOUT_REGION];
+}
+
+bool HasChildren(CRegion* object)
+{
+    switch (object->GetTypeId()) {
+    case CRegion::TYPE_LAYOUT_REGION: {
+        auto* info =
+            dynamic_cast<CTextRegionInfo*>(static_cast<CLayoutRegion*>(object)->GetRegionInfo());
+        return info && info->GetTextLineCount() > 0;
+    }
+    case CRegion::TYPE_TEXT_LINE:
+        return static_cast<CTextLine*>(object)->GetWordCount() > 0;
+    case CRegion::TYPE_WORD:
+        return static_cast<CWord*>(object)->GetGlyphCount() > 0;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void CViewMouseHandler::OnDelete()
+{
+    CDocumentLayout* layout = GetLayout();
+    if (!layout)
+        return;
+    CViewToolState& state = GetState();
+    const CDisplayMode& level = m_View.GetDisplayMode();
+    if (&level == &CDisplayMode::IMAGE) {
+        if (!state.m_SelectedComponents.empty())
+            m_View.OnRemoveComponents();
+    } else if (m_View.GetToolMode() == TOOL_MODE_EDIT) {
+        CEditTool::DeleteSelectedPoints(*this);
+    } else if (&level == &CDisplayMode::BORDER) {
+        if (state.m_BorderSelected)
+            DeleteBorder();
+    } else if (&level == &CDisplayMode::PRINTSPACE) {
+        if (state.m_PrintSpaceSelected)
+            DeletePrintSpace();
+    } else if (TextsOfLevel(level.GetObjectType())) {
+        const std::unique_ptr<std::vector<CRegion*>> selected = m_View.GetSelectedRegions();
+        if (selected)
+            DeleteObjects(*selected);
+    }
+    m_View.viewport()->update();
+}
+
+bool CViewMouseHandler::DeleteObjects(const std::vector<CRegion*>& objects)
+{
+    const int level = m_View.GetDisplayMode().GetObjectType();
+    const DeleteTexts* texts = TextsOfLevel(level);
+    CMainFrame* frame = CMainFrame::GetMainFrame();
+    if (objects.empty() || !texts || !frame)
+        return false;
+    // Emptied first, so that no deleted object stays selected, also after a cancel.
+    m_View.GetSelectionHandler().UnselectAll(level, true);
+    bool twoChoices = false;
+    if (level != CRegion::TYPE_GLYPH)
+        for (CRegion* object : objects)
+            twoChoices = twoChoices || HasChildren(object);
+    const int choice = frame->GetPrompts().AskDeleteChoice(
+        QString::fromLatin1(texts->caption), QString::fromLatin1(texts->question),
+        twoChoices ? QString::fromLatin1(texts->withChildren) : QStringLiteral("Delete"),
+        twoChoices ? QString::fromLatin1(texts->withoutChildren) : QString());
+    if (choice == 0)
+        return false;
+    const bool keepChildren = choice == 2;
+    CQuilloraDoc* document = m_View.GetDocument();
+    if (COperationHistory* history = document->GetOperationHistory()) {
+        if (objects.size() == 1)
+            history->AddDeleteRegionOperation(objects.front(), !keepChildren);
+        else
+            history->AddOperation(
+                history->CreateGenericOperation(CUniString(QString::fromLatin1(texts->caption))));
+    }
+    CDocumentLayout* layout = GetLayout();
+    for (CRegion* object : objects) {
+        std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(document));
+        if (object->GetTypeId() == CRegion::TYPE_GLYPH) {
+            if (auto* word = dynamic_cast<CWord*>(object->GetParent()))
+                word->DeleteGlyph(object);
+        } else {
+            layout->DeleteRegion(object, keepChildren);
+        }
+    }
+    frame->UpdatePropertiesDialog();
+    document->SetModifiedFlag(true);
+    return true;
+}
+
+bool CViewMouseHandler::DeleteBorder()
+{
+    CDocumentLayout* layout = GetLayout();
+    CMainFrame* frame = CMainFrame::GetMainFrame();
+    if (!layout || !frame || !layout->GetBorder())
+        return false;
+    if (frame->GetPrompts().ShowMessage({QStringLiteral("Delete Border"),
+                                         QStringLiteral("Delete document border?"),
+                                         PromptButtons::YesNoCancel, PromptIcon::Question})
+        != PromptAnswer::Yes)
+        return false;
+    CQuilloraDoc* document = m_View.GetDocument();
+    if (COperationHistory* history = document->GetOperationHistory())
+        history->AddCreateBorderOperation(layout->GetBorder());
+    {
+        std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(document));
+        layout->GetBorder()->DeletePoints();
+    }
+    GetState().m_BorderSelected = true;
+    document->SetModifiedFlag(true);
+    return true;
+}
+
+bool CViewMouseHandler::DeletePrintSpace()
+{
+    CDocumentLayout* layout = GetLayout();
+    CMainFrame* frame = CMainFrame::GetMainFrame();
+    if (!layout || !frame || !layout->GetPrintSpace())
+        return false;
+    if (frame->GetPrompts().ShowMessage({QStringLiteral("Delete Printspace"),
+                                         QStringLiteral("Delete document printspace?"),
+                                         PromptButtons::YesNoCancel, PromptIcon::Question})
+        != PromptAnswer::Yes)
+        return false;
+    CQuilloraDoc* document = m_View.GetDocument();
+    if (COperationHistory* history = document->GetOperationHistory())
+        history->AddCreatePrintSpaceOperation(layout->GetPrintSpace());
+    {
+        std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(document));
+        layout->GetPrintSpace()->DeletePoints();
+    }
+    GetState().m_PrintSpaceSelected = true;
+    document->SetModifiedFlag(true);
+    return true;
+}
+
+} // namespace Ostrel
