@@ -78,11 +78,17 @@ QPoint CViewRenderer::MapPoint(int x, int y) const
 
 bool CViewRenderer::IsSelectedAtLevel(const CRegion* object) const
 {
-    return object->GetTypeId() == m_LevelType && m_View.GetSelectionHandler().IsSelected(object);
+    // Most paints select nothing at the level: no identifier is made for them.
+    if (object->GetTypeId() != m_LevelType
+        || m_View.GetSelectionHandler().GetSet(m_LevelType).empty())
+        return false;
+    return m_View.GetSelectionHandler().IsSelected(object);
 }
 
 void CViewRenderer::CollectParents()
 {
+    CMainFrame* frame = CMainFrame::GetMainFrame();
+    m_TextWindowVisible = frame && frame->IsTextDialogVisible();
     m_Parents.clear();
     if (!m_View.IsHighlightParents())
         return;
@@ -96,16 +102,14 @@ void CViewRenderer::CollectParents()
 std::optional<QColor> CViewRenderer::GetSpecialFill(const CRegion* object) const
 {
     const CViewToolState& state = m_View.GetToolState();
-    const CRegionIdentifier identifier(const_cast<CRegion*>(object));
-    const auto same = [&identifier](const CRegionIdentifier& other) {
-        return !other.IsNull() && other == identifier && other.m_Type == identifier.m_Type;
+    const auto same = [object](const CRegionIdentifier& held) {
+        return !held.IsNull() && held.m_Type == object->GetTypeId() && held.m_Id == object->GetId();
     };
     if (same(state.m_HighlightedObject))
         return QColor(255, 128, 0, 128);
     if (m_Parents.count(object))
         return QColor(50, 70, 255, 40);
-    CMainFrame* frame = CMainFrame::GetMainFrame();
-    if (frame && frame->IsTextDialogVisible() && IsSelectedAtLevel(object))
+    if (m_TextWindowVisible && IsSelectedAtLevel(object))
         return QColor(50, 70, 255, 40);
     if (same(state.m_HoveredObject))
         return QColor(50, 70, 255, 20);
