@@ -189,3 +189,22 @@ TEST_F(FeedbackTest, SaveViewSettingsStoresTheOutlineStylesAndTheTypeLabelsFlag)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FeedbackTest, WhileAnAlgorithmRunsMovesShowTheBusyCursorAndTestNothing)
+{
+    Ostrel::CDocumentView* view = Open();
+    ASSERT_NE(view, nullptr);
+    view->GetDocument()->SetAlgorithm(std::make_unique<TestAlgorithm>(false));
+    const QPoint overR1 = view->PageToClient(QPoint(70, 70));
+    view->GetMouseHandler().OnMouseMove(0, overR1.x(), overR1.y());
+    EXPECT_EQ(view->GetToolState().m_CursorKind, 16);
+    EXPECT_TRUE(view->GetToolState().m_HoveredObject.IsNull());
+    view->GetDocument()->SetAlgorithm(nullptr);
+    view->GetMouseHandler().OnMouseMove(0, overR1.x(), overR1.y());
+    EXPECT_EQ(view->GetToolState().m_CursorKind, 17);
+    EXPECT_EQ(view->GetToolState().m_HoveredObject.m_Id, QStringLiteral("r1"));
+}
+
+} // namespace
