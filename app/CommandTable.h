@@ -10,8 +10,9 @@
 namespace Ostrel {
 
 // When a command is enabled. Commands whose handlers are not built yet stay disabled.
-// ByApplication: the application object decides (disabled while there is none).
-enum class CommandRule { Later, Always, WithDocumentWindow, ByApplication };
+// ByApplication: the application object decides (disabled while there is none). ByMainFrame:
+// the main frame decides.
+enum class CommandRule { Later, Always, WithDocumentWindow, ByApplication, ByMainFrame };
 
 struct CCommandInfo
 {

@@ -64,7 +64,8 @@ QAction* CCommands::Get(int id) const
 
 void CCommands::UpdateCommands(bool documentWindowActive,
                                const std::function<bool(int id)>& checked,
-                               const std::function<bool(int id)>& viewEnabled)
+                               const std::function<bool(int id)>& viewEnabled,
+                               const std::function<bool(int id)>& frameEnabled)
 {
     std::map<int, QList<QKeySequence>> keys;
     for (const CCommandKey& key : GetCommandKeys())
@@ -83,6 +84,9 @@ void CCommands::UpdateCommands(bool documentWindowActive,
             break;
         case CommandRule::ByApplication:
             enabled = viewEnabled && viewEnabled(info.id);
+            break;
+        case CommandRule::ByMainFrame:
+            enabled = frameEnabled && frameEnabled(info.id);
             break;
         case CommandRule::Later:
             break;

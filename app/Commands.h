@@ -25,9 +25,11 @@ public:
 
     // Enables each command by its rule and installs the keys of the document windows' table
     // only while a document window is active. checked: the check rule of a checkable command.
-    // viewEnabled: the enabling rule of the commands whose rule is the application object's.
+    // viewEnabled: the enabling rule of the commands whose rule is the application object's;
+    // frameEnabled: the main frame's.
     void UpdateCommands(bool documentWindowActive, const std::function<bool(int id)>& checked,
-                        const std::function<bool(int id)>& viewEnabled = {});
+                        const std::function<bool(int id)>& viewEnabled = {},
+                        const std::function<bool(int id)>& frameEnabled = {});
 
 private:
     std::map<int, QAction*> m_Actions;

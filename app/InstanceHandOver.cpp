@@ -17,6 +17,8 @@ namespace {
 constexpr int WAIT_MS = 5000;
 // The path ends with a newline; the receipt is one byte.
 constexpr char RECEIPT = 'K';
+// A path of the file system in UTF-8 with its line end.
+constexpr qint64 MAX_MESSAGE_BYTES = 4096 * 4;
 
 QString RuntimeFolder()
 {
@@ -97,9 +99,18 @@ void CInstanceHandOver::OnNewConnection()
 
 void CInstanceHandOver::OnReadyRead(QLocalSocket* socket)
 {
-    if (!socket->canReadLine())
+    if (!socket->canReadLine()) {
+        // A name has a bounded length: a peer that sends more without its end is cut off.
+        if (socket->bytesAvailable() > MAX_MESSAGE_BYTES)
+            socket->abort();
         return;
-    const QString path = QString::fromUtf8(socket->readLine()).chopped(1);
+    }
+    const QByteArray line = socket->readLine(MAX_MESSAGE_BYTES + 1);
+    if (!line.endsWith('\n')) {
+        socket->abort();
+        return;
+    }
+    const QString path = QString::fromUtf8(line).chopped(1);
     if (!m_Receiver || path.isEmpty() || !QFileInfo(path).isAbsolute()) {
         socket->disconnectFromServer();
         return;

@@ -2,6 +2,7 @@
 
 #include "app/AboutDlg.h"
 #include "app/ActivityLog.h"
+#include "app/BackupEngine.h"
 #include "app/ChildFrame.h"
 #include "app/Commands.h"
 #include "app/FontCache.h"
@@ -198,6 +199,9 @@ bool CMainFrame::Create()
     ActivateRibbonCategoryForDisplayMode(CDisplayMode::DEFAULT, m_Ribbon);
     LoadSettings();
     PlaceWindow();
+    m_BackupEngine = std::make_unique<CBackupEngine>(m_BackupFolder);
+    if (GetIntGuiParam(PARAM_AUTOSAVE_MINUTES).value_or(0) > 0)
+        m_BackupEngine->Start();
     m_RecentDocuments = std::make_unique<CRecentDocuments>(m_UserSettings);
 
     ConnectCommands();
@@ -382,29 +386,6 @@ CMainFrame::ApplyAttributeSortOrder(const CUniString& schemaType,
     return ordered;
 }
 
-bool CMainFrame::UpdateTextDialog(bool force)
-{
-    if (!m_TextDialog || !m_TextDialog->GetWindow()->isVisible())
-        return false;
-    return m_TextDialog->Init(GetActiveDocument(), force);
-}
-
-void CMainFrame::UpdateReadingOrderDialog(bool rebuild)
-{
-    if (!m_ReadingOrderDialog || !m_ReadingOrderDialog->GetWindow()->isVisible())
-        return;
-    if (rebuild)
-        m_ReadingOrderDialog->MarkForRebuild();
-    m_ReadingOrderDialog->Init(GetActiveDocument(), m_ReadingOrderDialog->IsReadingOrderTabShown());
-}
-
-void CMainFrame::RefreshTextAndPropertiesDialogs(int attributeId)
-{
-    UpdateTextDialog(false);
-    if (m_PropertiesDialog && m_PropertiesDialog->GetWindow()->isVisible())
-        m_PropertiesDialog->RefreshParameterRow(attributeId);
-}
-
 void CMainFrame::Log(const std::optional<CUniString>& documentTitle, const CUniString& text)
 {
     if (m_ActivityLog)
@@ -437,32 +418,8 @@ void CMainFrame::UpdateCommands()
         [this](int id) {
             return id == 33285 ? IsLogging() : m_ViewCheckRule && m_ViewCheckRule(id);
         },
-        [this](int id) { return m_ViewCommandRule && m_ViewCommandRule(id); });
-}
-
-bool CMainFrame::IsTextDialogVisible() const
-{
-    return m_TextDialog && m_TextDialog->GetWindow()->isVisible();
-}
-
-void CMainFrame::UpdatePropertiesDialog()
-{
-    if (m_PropertiesDialog && m_PropertiesDialog->GetWindow()->isVisible())
-        m_PropertiesDialog->Refresh(GetActiveDocument());
-}
-
-bool CMainFrame::IsReadingOrderTabShown() const
-{
-    return m_ReadingOrderDialog && m_ReadingOrderDialog->GetWindow()->isVisible()
-           && m_ReadingOrderDialog->IsReadingOrderTabShown();
-}
-
-void CMainFrame::ApplyToolWindowChanges()
-{
-    if (m_PropertiesDialog && m_PropertiesDialog->GetWindow()->isVisible())
-        m_PropertiesDialog->Apply();
-    if (m_TextDialog && m_TextDialog->GetWindow()->isVisible())
-        m_TextDialog->ApplyChanges();
+        [this](int id) { return m_ViewCommandRule && m_ViewCommandRule(id); },
+        [this](int id) { return IsFrameCommandEnabled(id); });
 }
 
 bool CMainFrame::PreTranslateKey(QKeyEvent* event)
@@ -485,12 +442,14 @@ bool CMainFrame::PreTranslateKey(QKeyEvent* event)
 void CMainFrame::OnChildActivated(CChildFrame* child)
 {
     UpdateCommands();
+    UpdateToolWindows(false);
     if (CQuilloraView* view = child ? child->GetView() : nullptr)
         ActivateRibbonCategoryForDisplayMode(view->GetDisplayMode(), m_Ribbon);
 }
 
 bool CMainFrame::OnClose()
 {
+    CloseToolWindows();
     if (CQuilloraView* view = GetActiveView())
         view->SaveViewSettings();
     if (m_MdiArea)
@@ -500,6 +459,8 @@ bool CMainFrame::OnClose()
                 return false;
         }
     SaveSettings();
+    if (m_BackupEngine)
+        m_BackupEngine->Stop();
     CFontCache::RemovePrivateFontFile(m_UiFontFile);
     if (m_MdiArea)
         m_MdiArea->closeAllSubWindows();
@@ -537,6 +498,30 @@ void CMainFrame::ConnectCommands()
     connect(m_Commands->Get(33286), &QAction::triggered, this,
             [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(m_LogFolder)); });
     connect(m_Commands->Get(57650), &QAction::triggered, m_MdiArea, &QMdiArea::cascadeSubWindows);
+    connect(m_Commands->Get(131), &QAction::triggered, this, &CMainFrame::OnWindowManager);
+    connect(m_Commands->Get(33180), &QAction::triggered, this, &CMainFrame::ShowSettingsDialog);
+    connect(m_Commands->Get(32775), &QAction::triggered, this, &CMainFrame::ShowMetaDataDialog);
+    connect(m_Commands->Get(32785), &QAction::triggered, this,
+            [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(m_UserGuideFile)); });
+    connect(m_Commands->Get(33335), &QAction::triggered, this,
+            [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(m_IntroductionFile)); });
+    connect(m_Commands->Get(33190), &QAction::triggered, this, &CMainFrame::OnResetWindowPositions);
+    connect(m_Commands->Get(57602), &QAction::triggered, this, [this] {
+        if (CChildFrame* child = GetActiveChildFrame())
+            child->close();
+    });
+    const auto onDocument = [this](int id, void (CQuilloraDoc::*action)()) {
+        connect(m_Commands->Get(id), &QAction::triggered, this, [this, id, action] {
+            CQuilloraDoc* document = GetReadyDocument();
+            if (document && IsFrameCommandEnabled(id))
+                (document->*action)();
+            UpdateCommands();
+        });
+    };
+    onDocument(57603, &CQuilloraDoc::OnFileSave);
+    onDocument(57604, &CQuilloraDoc::OnFileSaveAs);
+    onDocument(57643, &CQuilloraDoc::OnEditUndo);
+    onDocument(57644, &CQuilloraDoc::OnEditRedo);
     connect(m_Commands->Get(57651), &QAction::triggered, m_MdiArea, &QMdiArea::tileSubWindows);
 }
 

@@ -6,7 +6,9 @@
 //
 // GUI thread only, except Log, IsLogging, LogOperation and LogUndoRedo, which any thread may call.
 
+#include "app/InstanceHandOver.h"
 #include "dialogs/objects/ObjectDialogHost.h"
+#include "dialogs/objects/ToolWindowFactory.h"
 #include "foundation/UniString.h"
 
 #include <QObject>
@@ -14,6 +16,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -25,6 +28,7 @@ class QTimer;
 namespace Ostrel {
 
 class CActivityLog;
+class CBackupEngine;
 class CChildFrame;
 class CCommands;
 class CMainFrameWindow;
@@ -32,15 +36,20 @@ class CParameterMap;
 class CPageXmlValidatorProvider;
 class CPromptService;
 class CPropertiesDialog;
+class CQuilloraApp;
 class CReadingOrderDialog;
+class CRegionsDialog;
+class CSettingsDialog;
+class CToolWindow;
 class CQuilloraDoc;
 class CQuilloraView;
+class CRecentDocumentEntry;
 class CRecentDocuments;
 class CRibbonWithoutMinimize;
 class CTextDialog;
 class CTextFilter;
 
-class CMainFrame : public QObject, public CObjectDialogHost
+class CMainFrame : public QObject, public CObjectDialogHost, public CHandOverReceiver
 {
     Q_OBJECT
 public:
@@ -105,6 +114,8 @@ public:
     CPageXmlValidatorProvider* GetValidatorProvider() const { return m_ValidatorProvider.get(); }
     CRecentDocuments* GetRecentDocuments() const { return m_RecentDocuments.get(); }
     CActivityLog* GetActivityLog() const { return m_ActivityLog.get(); }
+    // Null before the settings are read.
+    CBackupEngine* GetBackupEngine() const { return m_BackupEngine.get(); }
     CPromptService& GetPrompts() const { return m_Prompts; }
 
     CTextFilter* GetImplicitReplacementFilter() override;
@@ -118,18 +129,33 @@ public:
     // The reading-order window, when it shows, refills itself for the active document on the
     // tab it shows; rebuild: fully.
     void UpdateReadingOrderDialog(bool rebuild);
-    // The tool windows with pending edits; null while they do not exist.
-    CTextDialog* GetTextDialog() const { return m_TextDialog; }
-    CPropertiesDialog* GetPropertiesDialog() const { return m_PropertiesDialog; }
-    CPropertiesDialog* GetMetaDataDialog() const { return m_MetaDataDialog; }
-    bool IsTextDialogVisible() const;
-    // The region properties window shows the active document when it is visible.
+    // Tool windows: made on first use by the factory (borrowed, may be null), placed from their
+    // stored positions, shown and refreshed for the active document.
+    void SetToolWindowFactory(CToolWindowFactory* factory) { m_ToolWindowFactory = factory; }
+    void ShowPropertiesDialog();
+    void ShowMetaDataDialog();
+    void ShowReadingOrderDialog(bool readingOrderTab);
+    void ShowRegionsDialog(int tab);
+    void ShowSettingsDialog();
+    void ShowTextDialog();
+    // Each refreshes its window for the active document while it shows.
     void UpdatePropertiesDialog();
+    void UpdateMetaDataDialog();
+    void RefreshReadingOrderDialog(bool readingOrderTab);
+    void UpdateRegionsDialog();
+    // All of them; a document that is not ready yet is refreshed by its view's ready step.
+    void UpdateToolWindows(bool rebuild);
+    // The tool windows with pending edits; null while they do not exist.
+    CTextDialog* GetTextDialog() const;
+    CPropertiesDialog* GetPropertiesDialog() const;
+    CPropertiesDialog* GetMetaDataDialog() const;
+    bool IsTextDialogVisible() const;
     // The pending edits of the visible region properties and text windows are applied.
     void ApplyToolWindowChanges();
     // The reading order and layers window; null until it is made. Borrowed.
-    CReadingOrderDialog* GetReadingOrderDialog() const { return m_ReadingOrderDialog; }
-    void SetReadingOrderDialog(CReadingOrderDialog* window) { m_ReadingOrderDialog = window; }
+    CReadingOrderDialog* GetReadingOrderDialog() const;
+    // Takes a reading-order window made elsewhere (borrowed; null forgets it).
+    void SetReadingOrderDialog(CReadingOrderDialog* window);
     // Whether it is shown with its reading-order tab (not the layers tab).
     bool IsReadingOrderTabShown() const;
 
@@ -161,6 +187,32 @@ public:
     // Timer 5 (300 ms): each tick closes the document windows whose document asked to be
     // closed, and stops when none is left. Any thread.
     void StartCloseTimer();
+    // Files: a layout file, an image (a new document), or the "File Type not Supported" box.
+    // The path is used as given, its case included.
+    void OpenFileByType(const CUniString& path);
+    // A document of the recent-documents list, with its images.
+    void OpenRecentDocument(const CRecentDocumentEntry& entry);
+    // Dropped files, in their order.
+    void OnDropFiles(const QStringList& paths);
+    // A file handed over by another instance: opened as dropped (an empty name is ignored), then
+    // the window comes to the front.
+    void OnFileHandedOver(const CUniString& path) override;
+    // The instance hand-over that counts the running instances; borrowed, may be null.
+    void SetInstanceHandOver(CInstanceHandOver* handOver) { m_HandOver = handOver; }
+    // The first activation of the window: looks for automatic backups left by an abnormal end.
+    void OnFirstActivation();
+    // Command 33190: forgets the stored window positions and centres the tool windows.
+    void OnResetWindowPositions();
+    // Command 131: a small dialog over the document windows.
+    void OnWindowManager();
+    // Places window at the stored position (clamped to the screen) and, with size ids above 0,
+    // size.
+    void RestoreDialogPosition(QWidget* window, int leftId, int topId, int widthId, int heightId);
+    // The rectangle at (left, top) of size, moved onto a screen of screenSize.
+    static QRect ClampToScreen(QRect rectangle, QSize screenSize);
+    // The application object; borrowed, null while there is none.
+    void SetApplication(CQuilloraApp* app) { m_App = app; }
+
     // The enabling rule of the commands that the application object carries.
     void SetViewCommandRule(std::function<bool(int id)> enabled)
     {
@@ -181,6 +233,16 @@ private:
     void PlaceWindow();
     void OnAbout();
     void OnToggleLogging();
+    bool IsFrameCommandEnabled(int id) const;
+    // The tool window of the kind, made, placed and shown; null when it cannot be made.
+    CToolWindow* ShowToolWindow(ToolWindowKind kind);
+    CToolWindow* GetToolWindow(ToolWindowKind kind) const;
+    // The tool window of the kind while it exists and shows, else null.
+    CToolWindow* GetVisibleToolWindow(ToolWindowKind kind) const;
+    // Stores each tool window's place and runs the close step of those that show.
+    void CloseToolWindows();
+    // The active document when its view is ready, else null.
+    CQuilloraDoc* GetReadyDocument() const;
 
     CPromptService& m_Prompts;
     CMainFrameWindow* m_Window = nullptr;
@@ -189,11 +251,6 @@ private:
     QMdiArea* m_MdiArea = nullptr;
     QLabel* m_StatusPaneText = nullptr;
     QLabel* m_StatusPaneExtra = nullptr;
-    // Tool windows, null until they are first shown.
-    CPropertiesDialog* m_PropertiesDialog = nullptr;
-    CPropertiesDialog* m_MetaDataDialog = nullptr;
-    CTextDialog* m_TextDialog = nullptr;
-    CReadingOrderDialog* m_ReadingOrderDialog = nullptr;
     CUniString m_ProgramFolder;
     CParameterMap* m_UserSettings = nullptr;
     CParameterMap* m_DefaultSettings = nullptr;
@@ -211,6 +268,7 @@ private:
     CUniString m_OcrDataFolder;
     std::unique_ptr<CTextFilter> m_TextFilter;
     std::unique_ptr<CActivityLog> m_ActivityLog;
+    std::unique_ptr<CBackupEngine> m_BackupEngine;
     std::unique_ptr<CRecentDocuments> m_RecentDocuments;
     bool m_DeveloperMode = false;
     int m_DpiX = 96;
@@ -220,6 +278,11 @@ private:
     QTimer* m_CloseTimer = nullptr;
     std::function<bool(int id)> m_ViewCommandRule;
     std::function<bool(int id)> m_ViewCheckRule;
+    CQuilloraApp* m_App = nullptr;
+    CToolWindowFactory* m_ToolWindowFactory = nullptr;
+    // The tool windows made so far; their windows are children of the frame's window.
+    std::map<ToolWindowKind, CToolWindow*> m_ToolWindows;
+    CInstanceHandOver* m_HandOver = nullptr;
 };
 
 } // namespace Ostrel

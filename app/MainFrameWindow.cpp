@@ -5,6 +5,10 @@
 #include "foundation/ParameterMap.h"
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 
 namespace Ostrel {
 
@@ -19,6 +23,35 @@ CMainFrameWindow::CMainFrameWindow(CMainFrame& frame) : m_Frame(frame)
     setObjectName(QStringLiteral("MainFrame"));
     setWindowTitle(QStringLiteral("Quillora"));
     setMinimumSize(640, 480);
+    setAcceptDrops(true);
+}
+
+void CMainFrameWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CMainFrameWindow::dropEvent(QDropEvent* event)
+{
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    event->acceptProposedAction();
+    m_Frame.OnDropFiles(paths);
+}
+
+bool CMainFrameWindow::event(QEvent* event)
+{
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::WindowActivate && !m_Activated) {
+        m_Activated = true;
+        // After the activation has finished: the prompt is modal.
+        QMetaObject::invokeMethod(
+            this, [this] { m_Frame.OnFirstActivation(); }, Qt::QueuedConnection);
+    }
+    return handled;
 }
 
 void CMainFrameWindow::closeEvent(QCloseEvent* event)

@@ -21,10 +21,16 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Files dropped on the window open as documents.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    // The first activation looks for automatic backups.
+    bool event(QEvent* event) override;
 
 private:
     CMainFrame& m_Frame;
     bool m_Shown = false;
+    bool m_Activated = false;
 };
 
 } // namespace Ostrel

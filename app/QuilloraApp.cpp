@@ -50,9 +50,15 @@ QString Absolute(const QString& path)
 CQuilloraApp::CQuilloraApp(CMainFrame& frame) : QObject(&frame), m_Frame(frame)
 {
     ConnectCommands();
+    m_Frame.SetApplication(this);
     m_Frame.SetViewCommandRule([this](int id) { return IsViewCommandEnabled(id); });
     m_Frame.SetViewCheckRule([this](int id) { return IsViewCommandChecked(id); });
     m_Frame.UpdateCommands();
+}
+
+CQuilloraApp::~CQuilloraApp()
+{
+    m_Frame.SetApplication(nullptr);
 }
 
 CQuilloraDoc* CQuilloraApp::CreateDocumentWindow(const CUniString& title)

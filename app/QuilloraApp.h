@@ -22,6 +22,7 @@ class CQuilloraApp : public QObject
 public:
     // frame: borrowed, outlives the object; its window must exist.
     explicit CQuilloraApp(CMainFrame& frame);
+    ~CQuilloraApp() override;
 
     // A new document with its child frame and view, shown and active. Borrowed (the view owns
     // the document).

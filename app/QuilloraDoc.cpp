@@ -1,5 +1,6 @@
 #include "app/QuilloraDoc.h"
 
+#include "app/BackupEngine.h"
 #include "app/MainFrame.h"
 #include "app/RecentDocuments.h"
 #include "app/undo/OperationHistory.h"
@@ -56,6 +57,9 @@ CQuilloraDoc::CQuilloraDoc()
 
 CQuilloraDoc::~CQuilloraDoc()
 {
+    // While the document is whole: the backup worker lets go of it and its backup goes.
+    if (CMainFrame* frame = CMainFrame::GetMainFrame(); frame && frame->GetBackupEngine())
+        frame->GetBackupEngine()->CloseDocument(this);
     if (!m_LoadThread.joinable())
         return;
     while (!m_LoadFinished)
@@ -76,6 +80,12 @@ void CQuilloraDoc::OnEditRedo()
 CSingleLock* CQuilloraDoc::LockDocument(CQuilloraDoc* document)
 {
     return new CSingleLock(document->m_DocumentLock);
+}
+
+CSingleLock* CQuilloraDoc::TryLockDocument(CQuilloraDoc* document)
+{
+    auto lock = std::make_unique<CSingleLock>(document->m_DocumentLock, std::try_to_lock);
+    return lock->owns_lock() ? lock.release() : nullptr;
 }
 
 void CQuilloraDoc::DeleteLock(CSingleLock* lock)

@@ -40,6 +40,8 @@ public:
     // unlocks it.
     static CSingleLock* LockDocument(CQuilloraDoc* document);
     static void DeleteLock(CSingleLock* lock);
+    // The document lock when it is free or held by this thread; null otherwise.
+    static CSingleLock* TryLockDocument(CQuilloraDoc* document);
 
     // A document made from images: an empty layout with the user's defaults.
     bool OnNewDocument();
@@ -79,6 +81,11 @@ public:
     // The name Save As proposes for an image file name: the name without its image extension;
     // empty when it has none of them.
     static CUniString ProposeSaveName(const CUniString& imageName);
+
+    // The tool windows were asked to show this document before it was ready: the view's ready
+    // step refreshes them.
+    bool IsToolWindowRefreshPending() const { return m_ToolWindowRefreshPending; }
+    void SetToolWindowRefreshPending(bool pending) { m_ToolWindowRefreshPending = pending; }
 
     // The undo history; always there (a depth of 0 or less records nothing). Borrowed.
     COperationHistory* GetOperationHistory() const { return m_History.get(); }
@@ -143,6 +150,7 @@ private:
     CCriticalSection m_DocumentLock;
     bool m_Modified = false;
     bool m_BiLevelImageModified = false;
+    bool m_ToolWindowRefreshPending = false;
     bool m_LoadStarted = false;
     CUniString m_ColourImagePath;
     CUniString m_BiLevelImagePath;

@@ -28,10 +28,11 @@ int main(int argc, char** argv)
     if (!frame.Create())
         return 1;
     prompts.SetOwner(frame.GetWindow());
-    // Files that other instances hand over are taken with the main frame's file commands, which
-    // come later; until then this instance gives no receipt.
-    Ostrel::CInstanceHandOver handOver(nullptr);
+    // Files that other instances hand over open as dropped files once the application object
+    // exists.
+    Ostrel::CInstanceHandOver handOver(&frame);
     handOver.Listen();
+    frame.SetInstanceHandOver(&handOver);
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() > 1 && handOver.CountInstances() > 1) {
         handOver.SendFileToOtherInstances(Ostrel::CUniString(arguments.at(1)));

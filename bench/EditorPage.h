@@ -39,6 +39,7 @@ protected:
     void DoShowLongMessage(const QString&, const QString&) override {}
     void DoShowAutoSaveFiles(const QString&) override {}
     int DoAskChoice(const QString&, const QString&, const QStringList&) override { return -1; }
+    int DoAskImageChoice(const CImageQuestion&) override { return -1; }
     QStringList DoAskOpenFiles(const QString&, const QString&, bool) override { return {}; }
     QString DoAskSaveFile(const QString&, const QString&, const QString&) override { return {}; }
 };

@@ -26,3 +26,9 @@ quillora_add_gui_test_folder(platform_gui)
 quillora_add_gui_test_folder(view)
 # The hand-over test starts the editor itself.
 add_dependencies(test_app quillora)
+# The crash-recovery test kills this editor after its first backup.
+add_executable(backup_crash_editor "${CMAKE_CURRENT_SOURCE_DIR}/support/BackupCrashEditor.cpp")
+set_target_properties(backup_crash_editor PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+target_link_libraries(backup_crash_editor PRIVATE quillora_gui Qt6::Test)
+target_include_directories(backup_crash_editor PRIVATE "${CMAKE_SOURCE_DIR}")
+add_dependencies(test_app backup_crash_editor)

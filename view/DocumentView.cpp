@@ -1,8 +1,16 @@
 #include "view/DocumentView.h"
 
+#include "app/BackupEngine.h"
 #include "app/MainFrame.h"
 #include "app/QuilloraDoc.h"
 #include "app/RibbonWithoutMinimize.h"
+#include "app/undo/CreateBorderOrPrintspaceOperation.h"
+#include "app/undo/CreateOrDeleteMultiplePolygonPointsOperation.h"
+#include "app/undo/DeleteRegionOperation.h"
+#include "app/undo/GenericOperation.h"
+#include "app/undo/MoveMultiplePolygonPointsOperation.h"
+#include "app/undo/OperationHistory.h"
+#include "app/undo/PolygonOperation.h"
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
 #include "imaging/OpenCvImage.h"
@@ -17,11 +25,13 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <chrono>
 
 namespace Ostrel {
 
 namespace {
 
+constexpr int PARAM_AUTOSAVE_MINUTES = 101;
 constexpr int PARAM_INITIAL_ZOOM = 104;
 constexpr int PARAM_DEFAULT_TOOL = 107;
 constexpr int PARAM_FIRST_OUTLINE_STYLE = 11100;
@@ -83,6 +93,12 @@ CDocumentView::CDocumentView(std::unique_ptr<CQuilloraDoc> document, QWidget* pa
             viewport()->update();
         }
     });
+    if (const auto* minutes = dynamic_cast<CIntParameter*>(GuiParam(PARAM_AUTOSAVE_MINUTES));
+        minutes && minutes->GetValue() > 0) {
+        m_Timer3.setInterval(std::chrono::minutes(minutes->GetValue()));
+        connect(&m_Timer3, &QTimer::timeout, this, &CDocumentView::OnTimer3);
+        m_Timer3.start();
+    }
     // Named children, so that a test can stop a timer and step it itself.
     for (auto [timer, name] : {std::pair{&m_Timer6, "timer_6"}, std::pair{&m_Timer7, "timer_7"},
                                std::pair{&m_Timer8, "timer_8"}}) {
@@ -106,12 +122,42 @@ CDocumentView::CDocumentView(std::unique_ptr<CQuilloraDoc> document, QWidget* pa
 CDocumentView::~CDocumentView()
 {
     m_Timer1.stop();
+    m_Timer3.stop();
     m_Timer4.stop();
     m_Timer6.stop();
     m_Timer7.stop();
     m_Timer8.stop();
-    if (m_Document)
+    if (m_Document) {
+        m_Document->GetOperationHistory()->RemoveListener(this);
         m_Document->SetView(nullptr);
+    }
+}
+
+void CDocumentView::OnTimer3()
+{
+    CMainFrame* frame = CMainFrame::GetMainFrame();
+    if (m_Document && m_Document->GetDocumentLayout() && m_Ready && frame
+        && frame->GetBackupEngine())
+        frame->GetBackupEngine()->RegisterDocument(m_Document.get());
+}
+
+void CDocumentView::UndoRedoPerformed(COperation* operation)
+{
+    // Steps that replace outlines or objects leave the edit tool's held points naming nothing.
+    const bool replacesOutlines =
+        dynamic_cast<CMoveMultiplePolygonPointsOperation*>(operation)
+        || dynamic_cast<CCreateOrDeleteMultiplePolygonPointsOperation*>(operation)
+        || dynamic_cast<CCreateBorderOrPrintspaceOperation*>(operation)
+        || dynamic_cast<CGenericOperation*>(operation)
+        || dynamic_cast<CPolygonOperation*>(operation)
+        || dynamic_cast<CDeleteRegionOperation*>(operation);
+    const bool ours = operation && operation->GetHistory()
+                      && operation->GetHistory()->GetDocument() == m_Document.get();
+    if (ours && replacesOutlines)
+        OnUndoRedo();
+    viewport()->update();
+    if (CMainFrame* frame = CMainFrame::GetMainFrame())
+        frame->UpdateCommands();
 }
 
 void CDocumentView::ReadOutlineStyles()
@@ -151,6 +197,7 @@ void CDocumentView::OnViewReady()
     m_SelectionHandler.Attach(this, m_Document->GetDocumentLayout());
     m_Ready = true;
     UpdateFrameTitle();
+    m_Document->GetOperationHistory()->AddListener(this);
     SetDisplayMode(CDisplayMode::DEFAULT);
     CMainFrame* frame = CMainFrame::GetMainFrame();
     if (frame && frame->GetRibbon())
@@ -158,6 +205,10 @@ void CDocumentView::OnViewReady()
     m_ShowColourImage = m_Document->GetColourImage() != nullptr;
     if (frame)
         frame->UpdateCommands();
+    if (frame && m_Document->IsToolWindowRefreshPending()) {
+        m_Document->SetToolWindowRefreshPending(false);
+        frame->UpdateToolWindows(true);
+    }
     viewport()->update();
 }
 

@@ -6,6 +6,7 @@
 // Coordinates: "page" points are image pixels of the layout; "client" points are pixels of the
 // viewport; the scrolled area is the zoomed page plus the margins. GUI thread only.
 
+#include "app/undo/UndoRedoListener.h"
 #include "view/LayoutSpatialIndex.h"
 #include "view/QuilloraView.h"
 #include "view/SelectionHandler.h"
@@ -31,7 +32,7 @@ class CQuilloraDoc;
 class CSelectionChangeListener;
 class CToolChangeListener;
 
-class CDocumentView : public QAbstractScrollArea, public CQuilloraView
+class CDocumentView : public QAbstractScrollArea, public CQuilloraView, public CUndoRedoListener
 {
     Q_OBJECT
 public:
@@ -95,6 +96,9 @@ public:
     void OnRemoveComponents() override {}
     void OnSaveBilevelImage() override {}
     void OnDetectBorder() override {}
+
+    // After an undo or redo of its document.
+    void UndoRedoPerformed(COperation* operation) override;
 
     // The display-level commands: ignored while the level is current except for the ribbon.
     void OnDisplayModeCommand(const CDisplayMode& mode);
@@ -227,6 +231,8 @@ private:
     void AfterZoom();
     void StartScrollRepaint();
     void OnTimer1();
+    // Auto-save: the document goes to the backup engine's queue.
+    void OnTimer3();
     void ApplyInitialZoom();
     void ReadOutlineStyles();
     int MouseFlags(const QMouseEvent* event) const;
@@ -252,6 +258,7 @@ private:
     int m_WheelAngle = 0;
     int m_Timer1Ticks = 0;
     QTimer m_Timer1;
+    QTimer m_Timer3;
     QTimer m_Timer4;
     // Tool modes and mouse tools.
     int m_DefaultToolMode = 0;

@@ -170,20 +170,20 @@ void CLayoutSpatialIndex::RemoveFromCells(Level& level, int position)
         }
 }
 
-std::vector<CRegion*> CLayoutSpatialIndex::FindObjects(int objectType, const QRect& rect)
+void CLayoutSpatialIndex::FindPositions(int objectType, const QRect& rect,
+                                        std::vector<int>& positions)
 {
-    std::vector<CRegion*> found;
+    positions.clear();
     Level* level = GetLevel(objectType);
     int column1, row1, column2, row2;
     if (!level || level->entries.empty() || rect.isEmpty()
         || !CellRange(*level, rect, column1, row1, column2, row2))
-        return found;
+        return;
     if (++level->stamp == 0) {
         for (Entry& entry : level->entries)
             entry.stamp = 0;
         level->stamp = 1;
     }
-    std::vector<int> positions;
     for (int row = row1; row <= row2; ++row)
         for (int column = column1; column <= column2; ++column)
             for (int position :
@@ -196,10 +196,31 @@ std::vector<CRegion*> CLayoutSpatialIndex::FindObjects(int objectType, const QRe
                     positions.push_back(position);
             }
     std::sort(positions.begin(), positions.end());
+}
+
+std::vector<CRegion*> CLayoutSpatialIndex::FindObjects(int objectType, const QRect& rect)
+{
+    std::vector<int> positions;
+    FindPositions(objectType, rect, positions);
+    std::vector<CRegion*> found;
     found.reserve(positions.size());
     for (int position : positions)
-        found.push_back(level->entries[position].object);
+        found.push_back(m_Levels[objectType - 1].entries[position].object);
     return found;
+}
+
+int CLayoutSpatialIndex::GetObjectCount(int objectType)
+{
+    Level* level = GetLevel(objectType);
+    return level ? static_cast<int>(level->entries.size()) : 0;
+}
+
+CRegion* CLayoutSpatialIndex::GetObjectAt(int objectType, int position)
+{
+    Level* level = GetLevel(objectType);
+    return level && position >= 0 && position < static_cast<int>(level->entries.size())
+               ? level->entries[position].object
+               : nullptr;
 }
 
 std::vector<CRegion*> CLayoutSpatialIndex::FindObjects(int objectType, QPoint point)

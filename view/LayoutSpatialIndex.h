@@ -46,6 +46,12 @@ public:
     // Objects without outline points are never found; another type finds nothing.
     std::vector<CRegion*> FindObjects(int objectType, const QRect& rect);
     std::vector<CRegion*> FindObjects(int objectType, QPoint point);
+    // The same by the objects' positions in the level (0 to GetObjectCount - 1, in layout order),
+    // which stay valid until the generation changes; positions is cleared first.
+    void FindPositions(int objectType, const QRect& rect, std::vector<int>& positions);
+    int GetObjectCount(int objectType);
+    // Null for a position out of range.
+    CRegion* GetObjectAt(int objectType, int position);
 
     // The object's outline changed: it is listed under its new bounding box. An object the index
     // does not hold outdates the level, which is rebuilt on its next query.

@@ -14,6 +14,7 @@
 
 #include <QDateTime>
 #include <QFontMetrics>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
@@ -78,6 +79,50 @@ QColor RegionTypeColour(int type)
     default:
         return LIGHT_GREY;
     }
+}
+
+// Fills opaque rectangles, moved by offset, straight into the image the raster engine paints on:
+// the pixels of drawRects without a pen, at a fraction of its cost per rectangle, which matters for
+// the tens of thousands of short outline edges of a glyph level. False where that does not apply
+// (another engine or pixel format, a transform other than a whole-pixel shift, a clip of the
+// painter's own); the caller then draws them itself.
+bool FillRectsDirectly(QPainter& painter, const std::vector<QRect>& rects, QPoint offset,
+                       const QColor& colour)
+{
+    QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || painter.hasClipping()
+        || colour.alpha() != 255)
+        return false;
+    QPaintDevice* device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return false;
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format format = image->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32
+        && format != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    const QTransform transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxTranslate || transform.dx() != std::floor(transform.dx())
+        || transform.dy() != std::floor(transform.dy()))
+        return false;
+    const QPoint shift =
+        offset + QPoint(static_cast<int>(transform.dx()), static_cast<int>(transform.dy()));
+    const QRegion systemClip = engine->systemClip();
+    const QRegion clip =
+        systemClip.isEmpty() ? QRegion(image->rect()) : systemClip.intersected(image->rect());
+    const QRgb pixel = colour.rgba();
+    uchar* bits = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    for (const QRect& rect : rects) {
+        const QRect shifted = rect.translated(shift);
+        for (const QRect& area : clip) {
+            const QRect part = shifted.intersected(area);
+            for (int y = part.top(); y <= part.bottom(); ++y)
+                std::fill_n(reinterpret_cast<QRgb*>(bits + y * stride) + part.left(), part.width(),
+                            pixel);
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -275,11 +320,12 @@ void CViewRenderer::DrawLevel(QPainter& painter, int objectType)
     const bool labelled =
         objectType == m_LevelType
         && (m_View.IsShowIdLabels() || (objectType == REGION && m_View.IsShowTypeLabels()));
-    for (CRegion* object : m_View.GetLayoutIndex().FindObjects(objectType, page)) {
-        if (object->IsTemporary())
-            continue;
-        const std::span<const QLine> segments = m_Outlines.Get(object);
-        if (segments.empty())
+    CLayoutSpatialIndex& index = m_View.GetLayoutIndex();
+    index.FindPositions(objectType, page, m_Positions);
+    for (int position : m_Positions) {
+        CRegion* object = index.GetObjectAt(objectType, position);
+        if (!object || object->IsTemporary() || !object->GetCoords()
+            || object->GetCoords()->GetNoPoints() == 0)
             continue;
         const bool selected = IsSelectedAtLevel(object);
         if (const std::optional<QColor> fill = GetSpecialFill(object)) {
@@ -305,7 +351,8 @@ void CViewRenderer::DrawLevel(QPainter& painter, int objectType)
         }
         if (objectType == REGION && m_View.IsShowRegionIds())
             m_RegionIdLabels.push_back(object);
-        AddStrokes(objectColour, objectWidth, segments);
+        AddStrokes(objectColour, objectWidth,
+                   m_Outlines.Get(objectType, position, object, objectWidth));
         if (labelled)
             m_Labels.emplace_back(object, objectColour);
     }
@@ -323,15 +370,19 @@ void CViewRenderer::FlushLevel(QPainter& painter)
     m_Fills.clear();
     painter.setBrush(Qt::NoBrush);
     m_CurrentStrokes = nullptr;
+    // The strokes are in the scrolled area; the client shows it from the scroll position on.
+    const QPoint scroll(m_OffsetX, m_OffsetY);
     for (auto& [key, strokes] : m_Strokes) {
         const QColor colour = QColor::fromRgb(key.first);
-        if (!strokes.rects.empty()) {
+        if (!strokes.rects.empty() && !FillRectsDirectly(painter, strokes.rects, -scroll, colour)) {
+            painter.save();
+            painter.translate(-scroll);
             painter.setPen(Qt::NoPen);
             painter.setBrush(colour);
             painter.drawRects(strokes.rects.data(), static_cast<int>(strokes.rects.size()));
-            painter.setBrush(Qt::NoBrush);
-            strokes.rects.clear();
+            painter.restore();
         }
+        strokes.rects.clear();
         if (strokes.lines.empty())
             continue;
         // A wide slanted line is drawn as parallel one-pixel passes, like the rectangles of the
@@ -339,7 +390,7 @@ void CViewRenderer::FlushLevel(QPainter& painter)
         painter.setPen(QPen(colour, 0));
         for (int pass = 0; pass < key.second; ++pass) {
             painter.save();
-            painter.translate(-pass, -pass);
+            painter.translate(-scroll - QPoint(pass, pass));
             painter.drawLines(strokes.lines.data(), static_cast<int>(strokes.lines.size()));
             painter.restore();
         }
@@ -358,10 +409,11 @@ void CViewRenderer::DrawBorderOrPrintSpace(QPainter& painter, CPointList* outlin
     int width = 1;
     if (!GetStyle(objectType, colour, width, OwnColour(objectType, 0)))
         return;
-    std::vector<QLine> segments;
+    std::vector<QRect> rects;
+    std::vector<QLine> lines;
     CZoomedOutlineCache::MapOutline(outline, m_ZoomFactor, m_View.GetMarginX(), m_View.GetMarginY(),
-                                    segments);
-    AddStrokes(colour, width, segments);
+                                    width, rects, lines);
+    AddStrokes(colour, width, {rects, lines});
     FlushLevel(painter);
 }
 
@@ -376,28 +428,18 @@ QColor CViewRenderer::OwnColour(int objectType, int regionType) const
     return own;
 }
 
-void CViewRenderer::AddStrokes(const QColor& colour, int width, std::span<const QLine> segments)
+void CViewRenderer::AddStrokes(const QColor& colour, int width,
+                               const CZoomedOutlineCache::Strokes& strokes)
 {
     const std::pair<QRgb, int> key{colour.rgb(), width};
     if (!m_CurrentStrokes || m_CurrentKey != key) {
         m_CurrentStrokes = &m_Strokes[key];
         m_CurrentKey = key;
     }
-    Strokes& strokes = *m_CurrentStrokes;
-    const QPoint offset(m_OffsetX, m_OffsetY);
-    // A segment of a width-pixel outline covers its one-pixel line and the width - 1 lines above
-    // and to the left of it, end points included.
-    for (const QLine& segment : segments) {
-        const QPoint from = segment.p1() - offset;
-        const QPoint to = segment.p2() - offset;
-        if (from.x() == to.x() || from.y() == to.y())
-            strokes.rects.emplace_back(
-                QPoint(std::min(from.x(), to.x()) - width + 1,
-                       std::min(from.y(), to.y()) - width + 1),
-                QPoint(std::max(from.x(), to.x()), std::max(from.y(), to.y())));
-        else
-            strokes.lines.emplace_back(from, to);
-    }
+    m_CurrentStrokes->rects.insert(m_CurrentStrokes->rects.end(), strokes.rects.begin(),
+                                   strokes.rects.end());
+    m_CurrentStrokes->lines.insert(m_CurrentStrokes->lines.end(), strokes.lines.begin(),
+                                   strokes.lines.end());
 }
 
 QString CViewRenderer::GetTypeLabel(const CLayoutRegion* region)

@@ -85,8 +85,8 @@ private:
     // The colour of an object type (and region type) at the current level, before its style.
     QColor OwnColour(int objectType, int regionType) const;
     static QColor TypeColour(int objectType);
-    // Adds the segments (zoomed page pixels) to the level's strokes.
-    void AddStrokes(const QColor& colour, int width, std::span<const QLine> segments);
+    // Adds an object's strokes (zoomed page pixels) to the level's.
+    void AddStrokes(const QColor& colour, int width, const CZoomedOutlineCache::Strokes& strokes);
     void DrawLabel(QPainter& painter, CRegion* object, const QColor& colour);
     // Colour and width of an object type at the current level; false for "No Line".
     bool GetStyle(int objectType, QColor& colour, int& width, const QColor& ownColour) const;
@@ -133,8 +133,7 @@ private:
     QRect m_Visible;
     int m_OffsetX = 0;
     int m_OffsetY = 0;
-    // The outline segments of one colour and width: the axis-parallel ones as the rectangles
-    // their wide lines cover, the others as lines.
+    // The strokes of one colour and width, as CZoomedOutlineCache::Strokes.
     struct Strokes
     {
         std::vector<QRect> rects;
@@ -146,6 +145,8 @@ private:
     Strokes* m_CurrentStrokes = nullptr;
     std::pair<QRgb, int> m_CurrentKey;
     CZoomedOutlineCache m_Outlines;
+    // The index positions of the level being drawn.
+    std::vector<int> m_Positions;
     std::vector<std::pair<CRegion*, QColor>> m_Labels;
     // The level's fills, drawn before its outlines.
     std::vector<std::pair<QPolygon, QColor>> m_Fills;

@@ -4,6 +4,7 @@
 #include "layout/Region.h"
 #include "platform/CriticalSection.h"
 
+#include <algorithm>
 #include <mutex>
 #include <optional>
 
@@ -19,24 +20,37 @@ void CZoomedOutlineCache::Prepare(double zoomFactor, int marginX, int marginY,
     m_MarginX = marginX;
     m_MarginY = marginY;
     m_Generation = generation;
-    m_Ranges.clear();
-    m_Segments.clear();
+    for (std::vector<Entry>& entries : m_Entries)
+        entries.clear();
+    m_Rects.clear();
+    m_Lines.clear();
 }
 
-std::span<const QLine> CZoomedOutlineCache::Get(const CRegion* object)
+CZoomedOutlineCache::Strokes CZoomedOutlineCache::Get(int level, int position,
+                                                      const CRegion* object, int width)
 {
-    auto [found, added] = m_Ranges.try_emplace(object, Range{0, 0});
-    if (added) {
-        const auto first = m_Segments.size();
+    if (level < CRegion::TYPE_LAYOUT_REGION || level > CRegion::TYPE_GLYPH || position < 0)
+        return {};
+    std::vector<Entry>& entries = m_Entries[level - 1];
+    if (position >= static_cast<int>(entries.size()))
+        entries.resize(static_cast<std::size_t>(position) + 1, Entry{0, 0, 0, 0, 0});
+    Entry& entry = entries[static_cast<std::size_t>(position)];
+    // A level drawn in another width maps the outline again; the old strokes stay unused.
+    if (entry.width != width) {
+        const auto firstRect = m_Rects.size();
+        const auto firstLine = m_Lines.size();
         if (const CPointList* outline = object->GetCoords())
-            MapOutline(outline, m_ZoomFactor, m_MarginX, m_MarginY, m_Segments);
-        found->second = {static_cast<int>(first), static_cast<int>(m_Segments.size() - first)};
+            MapOutline(outline, m_ZoomFactor, m_MarginX, m_MarginY, width, m_Rects, m_Lines);
+        entry = {width, static_cast<int>(firstRect), static_cast<int>(m_Rects.size() - firstRect),
+                 static_cast<int>(firstLine), static_cast<int>(m_Lines.size() - firstLine)};
     }
-    return {m_Segments.data() + found->second.first, static_cast<std::size_t>(found->second.count)};
+    return {{m_Rects.data() + entry.firstRect, static_cast<std::size_t>(entry.rectCount)},
+            {m_Lines.data() + entry.firstLine, static_cast<std::size_t>(entry.lineCount)}};
 }
 
 void CZoomedOutlineCache::MapOutline(const CPointList* outline, double zoomFactor, int marginX,
-                                     int marginY, std::vector<QLine>& segments)
+                                     int marginY, int width, std::vector<QRect>& rects,
+                                     std::vector<QLine>& lines)
 {
     std::optional<std::lock_guard<CCriticalSection>> guard;
     if (outline->IsSynchronized() && outline->GetCriticalSection())
@@ -48,19 +62,27 @@ void CZoomedOutlineCache::MapOutline(const CPointList* outline, double zoomFacto
         return QPoint(static_cast<int>((point->GetX() + 0.5) * zoomFactor) + marginX,
                       static_cast<int>((point->GetY() + 0.5) * zoomFactor) + marginY);
     };
+    const auto add = [&](QPoint from, QPoint to) {
+        if (from.x() == to.x() || from.y() == to.y())
+            rects.emplace_back(QPoint(std::min(from.x(), to.x()) - width + 1,
+                                      std::min(from.y(), to.y()) - width + 1),
+                               QPoint(std::max(from.x(), to.x()), std::max(from.y(), to.y())));
+        else
+            lines.emplace_back(from, to);
+    };
     const QPoint first = map(head);
     QPoint previous = first;
     bool drawn = false;
     for (const CRegionPoint* point = head->GetNextPoint(); point; point = point->GetNextPoint()) {
         const QPoint mapped = map(point);
         if (mapped != previous) {
-            segments.emplace_back(previous, mapped);
+            add(previous, mapped);
             previous = mapped;
             drawn = true;
         }
     }
     if (previous != first || !drawn)
-        segments.emplace_back(previous, first);
+        add(previous, first);
 }
 
 } // namespace Ostrel

@@ -1,16 +1,17 @@
 #pragma once
-// CZoomedOutlineCache: the outlines of layout objects as segments in zoomed page pixels (the
+// CZoomedOutlineCache: the outlines of layout objects as strokes in zoomed page pixels (the
 // view's scrolled area: page point times zoom plus margin), kept between paints so that a repaint
 // at the same zoom maps no point again and reads no object's point chain. An outline is mapped on
 // its first request; everything is forgotten when the zoom, the margins or the generation of the
-// layout's index change. GUI thread only; objects are borrowed and never dereferenced once
-// cached.
+// layout's index change. Outlines are kept by the object's level and its position in the index,
+// which the generation keeps valid. GUI thread only; objects are borrowed and never dereferenced
+// once cached.
 
 #include <QLine>
+#include <QRect>
 
 #include <cstdint>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 namespace Ostrel {
@@ -21,29 +22,46 @@ class CRegion;
 class CZoomedOutlineCache
 {
 public:
+    // A closed outline drawn width pixels wide: its axis-parallel edges as the rectangles they
+    // cover (the one-pixel line and the width - 1 lines above and to the left of it, end points
+    // included), its slanted edges as one-pixel lines to be drawn width times, each pass shifted
+    // one pixel up and to the left.
+    struct Strokes
+    {
+        std::span<const QRect> rects;
+        std::span<const QLine> lines;
+    };
+
     // Starts a paint: forgets the cached outlines when any argument differs from the last call's.
     void Prepare(double zoomFactor, int marginX, int marginY, std::uint64_t generation);
-    // The object's closed outline as segments; empty without points. Valid until the next call.
-    std::span<const QLine> Get(const CRegion* object);
+    // The outline of object, found at position of its level (CRegion::TYPE_LAYOUT_REGION to
+    // TYPE_GLYPH) in the index, at the width; empty without points. Valid until the next call.
+    Strokes Get(int level, int position, const CRegion* object, int width);
 
-    // The closed outline as segments at the zoom and margins given: consecutive points that land
-    // on one pixel merge; a single pixel is one segment from it to itself.
+    // Appends the strokes of the outline at the zoom, margins and width given. Consecutive
+    // points that land on one pixel merge; a single pixel is a stroke from it to itself.
     static void MapOutline(const CPointList* outline, double zoomFactor, int marginX, int marginY,
-                           std::vector<QLine>& segments);
+                           int width, std::vector<QRect>& rects, std::vector<QLine>& lines);
 
 private:
-    struct Range
+    struct Entry
     {
-        int first;
-        int count;
+        // 0 while the outline is not mapped.
+        int width;
+        int firstRect;
+        int rectCount;
+        int firstLine;
+        int lineCount;
     };
 
     double m_ZoomFactor = 0.0;
     int m_MarginX = 0;
     int m_MarginY = 0;
     std::uint64_t m_Generation = 0;
-    std::unordered_map<const CRegion*, Range> m_Ranges;
-    std::vector<QLine> m_Segments;
+    // By level - 1 and position.
+    std::vector<Entry> m_Entries[4];
+    std::vector<QRect> m_Rects;
+    std::vector<QLine> m_Lines;
 };
 
 } // namespace Ostrel

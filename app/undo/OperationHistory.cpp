@@ -62,6 +62,9 @@ void COperationHistory::AddOperation(SmartPtr<COperation> operation)
         m_Operations.pop_front();
     if (CMainFrame* frame = LoggingFrame())
         frame->LogOperation(operation->GetLogMessage());
+    // Undo becomes available.
+    if (CMainFrame* frame = CMainFrame::GetMainFrame())
+        frame->UpdateCommands();
 }
 
 bool COperationHistory::Undo()

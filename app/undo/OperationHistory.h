@@ -5,6 +5,7 @@
 // named Create hand it back for the caller to add later. The history never looks inside an
 // operation. GUI thread only; undo and redo run under the document lock.
 
+#include "app/undo/Operation.h"
 #include "foundation/SmartPtr.h"
 #include "foundation/UniString.h"
 
@@ -14,7 +15,6 @@
 
 namespace Ostrel {
 
-class COperation;
 class CPointList;
 class CQuilloraDoc;
 class CRegion;

@@ -110,7 +110,11 @@ void CSelectImageDialog::ShowDialog()
     choices << QStringLiteral("Select an image file") << QStringLiteral("Cancel");
     actions.push_back(Select);
     actions.push_back(Cancel);
-    const int choice = prompts->AskChoice(m_Caption, m_Message, choices);
+    // The dialog's picture shows what the mode asks for.
+    const int picture = m_Mode == MODE_BILEVEL_WANTED  ? CImageQuestion::PICTURE_BILEVEL_WANTED
+                        : m_Mode == MODE_COLOUR_WANTED ? CImageQuestion::PICTURE_COLOUR_WANTED
+                                                       : CImageQuestion::PICTURE_IMAGE_FAILED;
+    const int choice = prompts->AskImageChoice({m_Caption, m_Message, picture, choices});
     switch (choice < 0 || choice >= static_cast<int>(actions.size())
                 ? Cancel
                 : actions[std::size_t(choice)]) {

@@ -58,6 +58,11 @@ void CPromptService::ShowAutoSaveFiles(const QString& backupFolder)
         false);
 }
 
+int CPromptService::AskImageChoice(const CImageQuestion& question)
+{
+    return OnGuiThread([&] { return DoAskImageChoice(question); }, -1);
+}
+
 int CPromptService::AskChoice(const QString& caption, const QString& message,
                               const QStringList& choices)
 {

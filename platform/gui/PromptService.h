@@ -16,6 +16,21 @@ enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class PromptIcon { None, Information, Warning, Error, Question };
 enum class PromptAnswer { Ok, Cancel, Yes, No };
 
+// The question of the document-image dialog: command buttons stacked under a message, beside
+// the picture of what is asked for.
+struct CImageQuestion
+{
+    static constexpr int PICTURE_IMAGE_FAILED = 0;
+    static constexpr int PICTURE_BILEVEL_WANTED = 1;
+    static constexpr int PICTURE_COLOUR_WANTED = 2;
+
+    QString caption;
+    QString message;
+    int picture = PICTURE_IMAGE_FAILED;
+    // Top to bottom; the first one has the keyboard focus.
+    QStringList choices;
+};
+
 struct CPromptMessage
 {
     QString caption;
@@ -45,6 +60,8 @@ public:
     // One of several command buttons under a message: the index of the chosen one, -1 when the
     // box is closed otherwise.
     int AskChoice(const QString& caption, const QString& message, const QStringList& choices);
+    // The document-image dialog: the index of the chosen button, -1 when it is closed otherwise.
+    int AskImageChoice(const CImageQuestion& question);
     // Existing files to open (several when allowed); empty when cancelled. filter as in
     // QFileDialog ("Images (*.tif *.png)").
     QStringList AskOpenFiles(const QString& caption, const QString& filter, bool several);
@@ -65,6 +82,7 @@ protected:
                             const QStringList& choices) = 0;
     virtual QStringList DoAskOpenFiles(const QString& caption, const QString& filter,
                                        bool several) = 0;
+    virtual int DoAskImageChoice(const CImageQuestion& question) = 0;
     virtual QString DoAskSaveFile(const QString& caption, const QString& filter,
                                   const QString& proposal) = 0;
 

@@ -3,6 +3,7 @@
 #include "platform/gui/AutoSaveFilesDialog.h"
 #include "platform/gui/DeleteDialog.h"
 #include "platform/gui/GenericMessageDialog.h"
+#include "platform/gui/ImageChoiceDialog.h"
 #include "platform/gui/UserPromptDialog.h"
 
 #include <QAbstractButton>
@@ -105,6 +106,13 @@ int CQtPromptService::DoAskChoice(const QString& caption, const QString& message
     box.exec();
     const auto found = std::find(buttons.begin(), buttons.end(), box.clickedButton());
     return found == buttons.end() ? -1 : static_cast<int>(found - buttons.begin());
+}
+
+int CQtPromptService::DoAskImageChoice(const CImageQuestion& question)
+{
+    CImageChoiceDialog dialog(question, m_Owner);
+    dialog.exec();
+    return dialog.GetChoice();
 }
 
 QStringList CQtPromptService::DoAskOpenFiles(const QString& caption, const QString& filter,

@@ -26,6 +26,7 @@ protected:
                     const QStringList& choices) override;
     QStringList DoAskOpenFiles(const QString& caption, const QString& filter,
                                bool several) override;
+    int DoAskImageChoice(const CImageQuestion& question) override;
     QString DoAskSaveFile(const QString& caption, const QString& filter,
                           const QString& proposal) override;
 

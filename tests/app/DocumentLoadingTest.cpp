@@ -134,6 +134,7 @@ TEST_F(DocumentFixture, AnUnreadableImageAsksAndACancelClosesTheDocumentOnTheNex
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_TRUE(asked[0].text.startsWith(QStringLiteral("Could not open file ")
                                          + Path(QStringLiteral("bad.tif"))));
+    EXPECT_EQ(asked[0].picture, Ostrel::CImageQuestion::PICTURE_IMAGE_FAILED);
 }
 
 TEST_F(DocumentFixture, AnUnreadableLayoutFileShowsTheReadersErrorAndCloses)

@@ -59,6 +59,7 @@ TEST_F(DocumentFixture, OffersTheFoundPartnerAndUsesIt)
     const auto asked = m_Prompts.Asked();
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].caption, QStringLiteral("Document Images for page.xml (page.tif)"));
+    EXPECT_EQ(asked[0].picture, Ostrel::CImageQuestion::PICTURE_BILEVEL_WANTED);
     EXPECT_TRUE(asked[0].text.contains(
         QStringLiteral("[Use  page_b.tif|Continue without black-and-white image|"
                        "Select an image file|Cancel]")));
@@ -129,6 +130,7 @@ TEST_F(DocumentFixture, APageSizeOtherThanTheImagesIsReportedAndCorrected)
     ASSERT_TRUE(WaitReady(ActiveView()));
     const auto asked = m_Prompts.Asked();
     ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].picture, Ostrel::CImageQuestion::PICTURE_COLOUR_WANTED);
     EXPECT_EQ(asked[1].caption, QStringLiteral("Wrong Image Dimensions"));
     EXPECT_TRUE(
         asked[1].text.contains(QStringLiteral("    XML: 100 x 50 pixel\n  Image: 64 x 32 pixel")));

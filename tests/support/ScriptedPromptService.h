@@ -38,6 +38,8 @@ public:
         QString text;
         Ostrel::PromptButtons buttons = Ostrel::PromptButtons::Ok;
         bool onGuiThread = false;
+        // The picture of a document-image question; -1 for the others.
+        int picture = -1;
     };
 
     struct Answer
@@ -141,6 +143,18 @@ protected:
                      message + QStringLiteral("\n[") + choices.join(QStringLiteral("|"))
                          + QStringLiteral("]"),
                      Ostrel::PromptButtons::Ok, OnGuiThread()},
+                    answer)
+                   ? answer.choice
+                   : -1;
+    }
+    // Recorded like a choice, so that one script answers either.
+    int DoAskImageChoice(const Ostrel::CImageQuestion& question) override
+    {
+        Answer answer;
+        return Take({Kind::Choice, question.caption,
+                     question.message + QStringLiteral("\n[")
+                         + question.choices.join(QStringLiteral("|")) + QStringLiteral("]"),
+                     Ostrel::PromptButtons::Ok, OnGuiThread(), question.picture},
                     answer)
                    ? answer.choice
                    : -1;

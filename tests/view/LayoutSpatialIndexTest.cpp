@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <random>
 
@@ -113,6 +114,14 @@ TEST_F(LayoutSpatialIndexTest, FindsWhatAWalkFindsInLayoutOrder)
         CLayoutSpatialIndex index;
         index.SetLayout(layout.get());
         ExpectSameAsWalk(index, layout.get(), 400);
+        for (int level : LEVELS) {
+            const std::vector<CRegion*> all =
+                Walk(layout.get(), level, INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2);
+            ASSERT_EQ(index.GetObjectCount(level), static_cast<int>(all.size()));
+            for (int position = 0; position < index.GetObjectCount(level); ++position)
+                EXPECT_EQ(index.GetObjectAt(level, position), all[std::size_t(position)]);
+            EXPECT_EQ(index.GetObjectAt(level, index.GetObjectCount(level)), nullptr);
+        }
     }
 }
 

@@ -14,6 +14,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QPainter>
+#include <QPicture>
 #include <QTimer>
 
 class RendererTest : public ViewFixture
@@ -208,4 +210,42 @@ TEST_F(RendererTest, TypeLabelsNameTheSubtypeWhenItIsSet)
                                         layout->GetRegion(5)->GetTypeName()};
     EXPECT_EQ(labels, expected);
     EXPECT_NE(expected[1], QStringLiteral("paragraph"));
+}
+
+// Outline edges are filled straight into an image the view paints on; painting on anything else
+// goes through the painter alone. Both give the same pixels, at an offset and within the part
+// asked for.
+TEST_F(RendererTest, PaintingOnAnImageDrawsWhatThePainterDraws)
+{
+    Ostrel::CDocumentView* view = Open();
+    ASSERT_NE(view, nullptr);
+    const QSize size = view->viewport()->size();
+    const QColor untouched(1, 2, 3);
+    // Levels without labels: a picture places text a pixel apart.
+    for (const Ostrel::CDisplayMode* mode :
+         {&Ostrel::CDisplayMode::TEXTLINES, &Ostrel::CDisplayMode::WORDS}) {
+        view->SetDisplayMode(*mode);
+        // Recorded as a picture, the paint goes through the painter alone.
+        QPicture picture;
+        view->viewport()->render(&picture);
+        QImage expected(size, QImage::Format_RGB32);
+        expected.fill(untouched);
+        QPainter(&expected).drawPicture(0, 0, picture);
+
+        QImage image(size + QSize(30, 20), QImage::Format_RGB32);
+        image.fill(untouched);
+        view->viewport()->render(&image, QPoint(30, 20));
+        EXPECT_EQ(image.copy(QRect(QPoint(30, 20), size)), expected);
+
+        const QRect part(view->PageToClient(QPoint(100, 80)), QSize(150, 90));
+        image.fill(untouched);
+        view->viewport()->render(&image, part.topLeft(), QRegion(part));
+        int outside = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                if (!part.contains(x, y))
+                    outside += image.pixelColor(x, y) == untouched ? 0 : 1;
+        EXPECT_EQ(outside, 0);
+        EXPECT_EQ(image.copy(part), expected.copy(part));
+    }
 }

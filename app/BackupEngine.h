@@ -1,0 +1,87 @@
+#pragma once
+// CBackupEngine: saves a copy of each registered document's layout into the backup folder on a
+// worker thread of its own, so that the work survives a crash. The view registers its document
+// at every tick of its auto-save timer; the worker copies the layout under the document lock and
+// writes the copy as PAGE XML (first "<name>.tmp", then one rename over the previous backup).
+// A document that is closed loses its backup file.
+//
+// Threads: registration, stopping and withdrawing run on the GUI thread, saving on the worker.
+// The engine's lock guards its maps, its queue and the document being saved; it is never held
+// while a file is written. The worker only ever tries the document lock, and gives a document
+// up as soon as it is withdrawn, so the GUI thread may wait for the worker while it holds that
+// document's lock.
+
+#include "foundation/UniString.h"
+
+#include <atomic>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace Ostrel {
+
+class CBackupEngineDocumentListener;
+class CDocumentLayout;
+class CQuilloraDoc;
+
+class CBackupEngine
+{
+public:
+    // folder: where the backups go, with a trailing '/'.
+    explicit CBackupEngine(const CUniString& folder);
+    // Stops the worker thread when it still runs.
+    ~CBackupEngine();
+    CBackupEngine(const CBackupEngine&) = delete;
+    CBackupEngine& operator=(const CBackupEngine&) = delete;
+
+    // Starts the worker thread; throws CBaseException "Backup engine already running" when it
+    // runs.
+    void Start();
+    // Ends the worker thread and waits for it; at once when it never started.
+    void Stop();
+    bool IsRunning() const { return m_Running.load(); }
+    // Whether the worker is saving the document now, and how many documents wait.
+    bool IsCurrentDocument(CQuilloraDoc* document);
+    int GetQueueSize();
+
+    // Queues the document (borrowed) for a backup, at most once; nothing without a layout.
+    void RegisterDocument(CQuilloraDoc* document);
+    // The document's backup file name (without folder), fixed at its first use.
+    CUniString GetBackupFileName(CQuilloraDoc* document);
+    // Waits until the worker is done with the document, then deletes its backup file and
+    // forgets it. The document's destructor calls it first, while the document is whole.
+    void DeleteBackupFile(CQuilloraDoc* document);
+    void OnLayoutDeleted(CDocumentLayout* layout);
+    // A document that closes: DeleteBackupFile, and its layout no longer carries the engine's
+    // listener.
+    void CloseDocument(CQuilloraDoc* document);
+
+private:
+    void ThreadMain();
+    // Pops the oldest queued document and makes it the current one in one locked step.
+    CQuilloraDoc* PopNextDocument();
+    void SaveDocument(CQuilloraDoc* document);
+    void SetCurrentDocument(CQuilloraDoc* document);
+    bool IsStopRequested();
+    // Under m_Lock: whether the worker must leave the document alone.
+    bool IsWithdrawn(CQuilloraDoc* document);
+    // Under m_Lock.
+    CUniString ComposeFileName(CQuilloraDoc* document) const;
+
+    CUniString m_Folder;
+    std::atomic<bool> m_Running{false};
+    bool m_StopRequested = false;
+    std::mutex m_Lock;
+    std::map<CQuilloraDoc*, CUniString> m_FileNames;
+    std::map<CDocumentLayout*, CQuilloraDoc*> m_DocumentsOfLayouts;
+    std::deque<CQuilloraDoc*> m_Queue;
+    CQuilloraDoc* m_Current = nullptr;
+    // The current document was withdrawn while the worker had it.
+    bool m_CurrentWithdrawn = false;
+    std::unique_ptr<CBackupEngineDocumentListener> m_Listener;
+    std::thread m_Thread;
+};
+
+} // namespace Ostrel

@@ -1,0 +1,13 @@
+#include "app/BackupEngineDocumentListener.h"
+
+#include "app/BackupEngine.h"
+
+namespace Ostrel {
+
+void CBackupEngineDocumentListener::DocumentLayoutDeleted(CDocumentLayout* layout)
+{
+    if (m_Engine)
+        m_Engine->OnLayoutDeleted(layout);
+}
+
+} // namespace Ostrel

@@ -1,0 +1,197 @@
+// CMainFrame: the frame's own commands, files dropped or handed over, the recovery prompt of
+// the first activation and the placing of tool windows.
+
+#include "app/ChildFrame.h"
+#include "app/MainFrame.h"
+#include "app/MainFrameWindow.h"
+#include "app/QuilloraApp.h"
+#include "app/QuilloraDoc.h"
+#include "app/RecentDocumentEntry.h"
+#include "app/WindowManagerDialog.h"
+#include "app/undo/OperationHistory.h"
+#include "dialogs/objects/PropertiesDialog.h"
+#include "dialogs/objects/ReadingOrderDialog.h"
+#include "dialogs/objects/SettingsDialog.h"
+#include "dialogs/objects/TextDialog.h"
+#include "foundation/ParameterMap.h"
+#include "platform/gui/PromptService.h"
+#include "view/QuilloraView.h"
+
+#include <QDir>
+#include <QMdiArea>
+#include <QRegularExpression>
+#include <QScreen>
+
+namespace Ostrel {
+
+namespace {
+
+const char* const IMAGE_EXTENSIONS[] = {".tif", ".tiff", ".png", ".jpg", ".jpeg"};
+
+bool EndsWithNoCase(const QString& path, const char* ending)
+{
+    return path.endsWith(QLatin1String(ending), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+CQuilloraDoc* CMainFrame::GetReadyDocument() const
+{
+    CQuilloraView* view = GetActiveView();
+    return view && view->IsReady() ? GetActiveDocument() : nullptr;
+}
+
+bool CMainFrame::IsFrameCommandEnabled(int id) const
+{
+    CQuilloraDoc* document = GetReadyDocument();
+    switch (id) {
+    case 32785:
+        return !m_UserGuideFile.isEmpty();
+    case 33335:
+        return !m_IntroductionFile.isEmpty();
+    case 33190:
+        return m_UserSettings != nullptr;
+    case 33180:
+        return m_UserSettings && m_ToolWindowFactory
+               && m_ToolWindowFactory->CanCreate(ToolWindowKind::Settings);
+    case 32775:
+        return m_ToolWindowFactory && m_ToolWindowFactory->CanCreate(ToolWindowKind::MetaData);
+    case 57603:
+    case 57604:
+        return document && document->GetDocumentLayout();
+    case 57643:
+        return document && document->GetOperationHistory()->CanUndo();
+    case 57644:
+        return document && document->GetOperationHistory()->CanRedo();
+    default:
+        return false;
+    }
+}
+
+void CMainFrame::OpenFileByType(const CUniString& path)
+{
+    // The path keeps its case: on this system a lower-cased name is another file.
+    if (EndsWithNoCase(path, ".xml")) {
+        if (m_App)
+            m_App->OpenLayoutDocument(path);
+        return;
+    }
+    for (const char* extension : IMAGE_EXTENSIONS)
+        if (EndsWithNoCase(path, extension)) {
+            if (m_App)
+                m_App->OpenImageDocument(path);
+            return;
+        }
+    m_Prompts.ShowMessage({QStringLiteral("File Type not Supported"),
+                           QStringLiteral("Quillora does not support this type of file.\nPlease "
+                                          "use an image (TIF, PNG, JPG) or PAGE XML file."),
+                           PromptButtons::Ok, PromptIcon::Information});
+}
+
+void CMainFrame::OpenRecentDocument(const CRecentDocumentEntry& entry)
+{
+    if (m_App)
+        m_App->OpenLayoutDocumentWithImages(entry.GetFilePath(), entry.GetColorImage(),
+                                            entry.GetBilevelImage());
+}
+
+void CMainFrame::OnDropFiles(const QStringList& paths)
+{
+    for (const QString& path : paths)
+        OpenFileByType(CUniString(path));
+}
+
+void CMainFrame::OnFileHandedOver(const CUniString& path)
+{
+    if (m_App && !path.isEmpty())
+        OpenFileByType(path);
+    if (m_Window) {
+        m_Window->showNormal();
+        m_Window->raise();
+        m_Window->activateWindow();
+    }
+}
+
+void CMainFrame::OnFirstActivation()
+{
+    const QStringList backups =
+        QDir(m_BackupFolder)
+            .entryList({QStringLiteral("*.xml")}, QDir::Files)
+            .filter(QRegularExpression(QStringLiteral("^(?!quillora_settings\\.xml$)")));
+    if (backups.isEmpty())
+        return;
+    const int instances = m_HandOver ? m_HandOver->CountInstances() : 1;
+    if (instances <= 1) {
+        m_Prompts.ShowAutoSaveFiles(m_BackupFolder);
+        return;
+    }
+    m_Prompts.ShowMessage(
+        {QStringLiteral("Multiple Instances"),
+         QStringLiteral("There are one or more other instances of Quillora running.\nIf you need "
+                        "to recover a document after a failure, close\nall instances of Quillora "
+                        "and restart it once."),
+         PromptButtons::Ok, PromptIcon::Information});
+}
+
+void CMainFrame::OnResetWindowPositions()
+{
+    if (m_UserSettings) {
+        for (int id : {10001, 10002, 10003, 10004, 10005, 10101, 10102, 10201, 10202, 10301, 10302,
+                       10401, 10402, 10421, 10422, 10501, 10502, 10503, 10504, 11001, 11002})
+            m_UserSettings->RemoveParamWithId(id, true);
+    }
+    const QRect screen =
+        m_Window && m_Window->screen() ? m_Window->screen()->geometry() : QRect(0, 0, 1280, 1024);
+    for (ToolWindowKind kind :
+         {ToolWindowKind::Settings, ToolWindowKind::ReadingOrder, ToolWindowKind::MetaData,
+          ToolWindowKind::Properties, ToolWindowKind::Text})
+        if (CToolWindow* tool = GetToolWindow(kind)) {
+            QWidget* window = tool->GetWindow();
+            window->move(screen.center() - QPoint(window->width() / 2, window->height() / 2));
+        }
+    if (GetActiveChildFrame() && m_MdiArea)
+        for (QMdiSubWindow* window : m_MdiArea->subWindowList())
+            if (auto* child = qobject_cast<CChildFrame*>(window); child && child->GetView())
+                child->GetView()->ResetParameterBarPosition();
+    m_Prompts.ShowMessage({QStringLiteral("Successful"),
+                           QStringLiteral("The window positions have been successfully reset."),
+                           PromptButtons::Ok, PromptIcon::Information});
+}
+
+void CMainFrame::OnWindowManager()
+{
+    if (!m_MdiArea)
+        return;
+    auto* dialog = new CWindowManagerDialog(m_MdiArea, m_Window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
+QRect CMainFrame::ClampToScreen(QRect rectangle, QSize screenSize)
+{
+    int left = std::max(0, rectangle.left());
+    int top = std::max(0, rectangle.top());
+    if (left + rectangle.width() > screenSize.width())
+        left = screenSize.width() - rectangle.width();
+    if (top + rectangle.height() > screenSize.height())
+        top = screenSize.height() - rectangle.height();
+    return QRect(QPoint(left, top), rectangle.size());
+}
+
+void CMainFrame::RestoreDialogPosition(QWidget* window, int leftId, int topId, int widthId,
+                                       int heightId)
+{
+    const int width =
+        widthId > 0 ? GetIntGuiParam(widthId).value_or(window->width()) : window->width();
+    const int height =
+        heightId > 0 ? GetIntGuiParam(heightId).value_or(window->height()) : window->height();
+    const QSize screen = window->screen() ? window->screen()->size() : QSize(1280, 1024);
+    const QRect placed = ClampToScreen(
+        QRect(GetIntGuiParam(leftId).value_or(0), GetIntGuiParam(topId).value_or(0), width, height),
+        screen);
+    window->move(placed.topLeft());
+    window->resize(placed.size());
+    window->update();
+}
+
+} // namespace Ostrel

@@ -1,0 +1,255 @@
+// CMainFrame: the six modeless tool windows: made on first use, placed from their stored
+// positions, refreshed for the active document, and their places stored when the frame closes.
+
+#include "app/MainFrame.h"
+#include "app/MainFrameWindow.h"
+#include "app/QuilloraDoc.h"
+#include "dialogs/objects/PropertiesDialog.h"
+#include "dialogs/objects/ReadingOrderDialog.h"
+#include "dialogs/objects/RegionsDialog.h"
+#include "dialogs/objects/SettingsDialog.h"
+#include "dialogs/objects/TextDialog.h"
+#include "view/QuilloraView.h"
+
+#include <QWidget>
+
+namespace Ostrel {
+
+namespace {
+
+// Where each tool window's place is stored; 0 for no size.
+struct ToolWindowPlace
+{
+    ToolWindowKind kind;
+    int left;
+    int top;
+    int width;
+    int height;
+};
+constexpr ToolWindowPlace PLACES[] = {
+    {ToolWindowKind::Properties, 10301, 10302, 0, 0},
+    {ToolWindowKind::MetaData, 10201, 10202, 0, 0},
+    {ToolWindowKind::ReadingOrder, 10401, 10402, 0, 0},
+    {ToolWindowKind::Regions, 10421, 10422, 0, 0},
+    {ToolWindowKind::Settings, 10101, 10102, 0, 0},
+    {ToolWindowKind::Text, 10501, 10502, 10503, 10504},
+};
+
+const ToolWindowPlace& PlaceOf(ToolWindowKind kind)
+{
+    for (const ToolWindowPlace& place : PLACES)
+        if (place.kind == kind)
+            return place;
+    return PLACES[0];
+}
+
+} // namespace
+
+CToolWindow* CMainFrame::GetToolWindow(ToolWindowKind kind) const
+{
+    const auto found = m_ToolWindows.find(kind);
+    return found == m_ToolWindows.end() ? nullptr : found->second;
+}
+
+CToolWindow* CMainFrame::GetVisibleToolWindow(ToolWindowKind kind) const
+{
+    CToolWindow* tool = GetToolWindow(kind);
+    return tool && tool->GetWindow()->isVisible() ? tool : nullptr;
+}
+
+CTextDialog* CMainFrame::GetTextDialog() const
+{
+    return dynamic_cast<CTextDialog*>(GetToolWindow(ToolWindowKind::Text));
+}
+
+CPropertiesDialog* CMainFrame::GetPropertiesDialog() const
+{
+    return dynamic_cast<CPropertiesDialog*>(GetToolWindow(ToolWindowKind::Properties));
+}
+
+CPropertiesDialog* CMainFrame::GetMetaDataDialog() const
+{
+    return dynamic_cast<CPropertiesDialog*>(GetToolWindow(ToolWindowKind::MetaData));
+}
+
+CReadingOrderDialog* CMainFrame::GetReadingOrderDialog() const
+{
+    return dynamic_cast<CReadingOrderDialog*>(GetToolWindow(ToolWindowKind::ReadingOrder));
+}
+
+void CMainFrame::SetReadingOrderDialog(CReadingOrderDialog* window)
+{
+    if (window)
+        m_ToolWindows[ToolWindowKind::ReadingOrder] = window;
+    else
+        m_ToolWindows.erase(ToolWindowKind::ReadingOrder);
+}
+
+bool CMainFrame::IsTextDialogVisible() const
+{
+    return GetVisibleToolWindow(ToolWindowKind::Text) != nullptr;
+}
+
+bool CMainFrame::IsReadingOrderTabShown() const
+{
+    auto* readingOrder =
+        dynamic_cast<CReadingOrderDialog*>(GetVisibleToolWindow(ToolWindowKind::ReadingOrder));
+    return readingOrder && readingOrder->IsReadingOrderTabShown();
+}
+
+void CMainFrame::ApplyToolWindowChanges()
+{
+    if (auto* properties =
+            dynamic_cast<CPropertiesDialog*>(GetVisibleToolWindow(ToolWindowKind::Properties)))
+        properties->Apply();
+    if (auto* text = dynamic_cast<CTextDialog*>(GetVisibleToolWindow(ToolWindowKind::Text)))
+        text->ApplyChanges();
+}
+
+CToolWindow* CMainFrame::ShowToolWindow(ToolWindowKind kind)
+{
+    CToolWindow* tool = GetToolWindow(kind);
+    if (!tool) {
+        if (!m_ToolWindowFactory || !m_Window || !m_ToolWindowFactory->CanCreate(kind))
+            return nullptr;
+        tool = m_ToolWindowFactory->Create(kind, m_Window, *this);
+        if (!tool)
+            return nullptr;
+        m_ToolWindows[kind] = tool;
+        const ToolWindowPlace& place = PlaceOf(kind);
+        RestoreDialogPosition(tool->GetWindow(), place.left, place.top, place.width, place.height);
+    }
+    tool->GetWindow()->show();
+    return tool;
+}
+
+void CMainFrame::ShowPropertiesDialog()
+{
+    if (ShowToolWindow(ToolWindowKind::Properties))
+        UpdatePropertiesDialog();
+}
+
+void CMainFrame::ShowMetaDataDialog()
+{
+    if (ShowToolWindow(ToolWindowKind::MetaData))
+        UpdateMetaDataDialog();
+}
+
+void CMainFrame::ShowReadingOrderDialog(bool readingOrderTab)
+{
+    if (ShowToolWindow(ToolWindowKind::ReadingOrder))
+        RefreshReadingOrderDialog(readingOrderTab);
+}
+
+void CMainFrame::ShowRegionsDialog(int tab)
+{
+    auto* regions = dynamic_cast<CRegionsDialog*>(ShowToolWindow(ToolWindowKind::Regions));
+    if (!regions)
+        return;
+    if (tab >= 0)
+        regions->SelectTab(tab);
+    UpdateRegionsDialog();
+}
+
+void CMainFrame::ShowSettingsDialog()
+{
+    if (auto* settings = dynamic_cast<CSettingsDialog*>(ShowToolWindow(ToolWindowKind::Settings)))
+        settings->Refresh();
+}
+
+void CMainFrame::ShowTextDialog()
+{
+    if (ShowToolWindow(ToolWindowKind::Text))
+        UpdateTextDialog(false);
+}
+
+void CMainFrame::UpdatePropertiesDialog()
+{
+    if (auto* properties =
+            dynamic_cast<CPropertiesDialog*>(GetVisibleToolWindow(ToolWindowKind::Properties)))
+        properties->Refresh(GetActiveDocument());
+}
+
+void CMainFrame::UpdateMetaDataDialog()
+{
+    auto* metaData =
+        dynamic_cast<CPropertiesDialog*>(GetVisibleToolWindow(ToolWindowKind::MetaData));
+    if (!metaData)
+        return;
+    CQuilloraDoc* document = GetActiveDocument();
+    CQuilloraView* view = document ? document->GetView() : nullptr;
+    const bool usable = document && !document->IsCloseRequested() && view && view->IsReady();
+    metaData->Refresh(usable ? document : nullptr);
+}
+
+void CMainFrame::UpdateReadingOrderDialog(bool rebuild)
+{
+    auto* readingOrder =
+        dynamic_cast<CReadingOrderDialog*>(GetVisibleToolWindow(ToolWindowKind::ReadingOrder));
+    if (!readingOrder)
+        return;
+    if (rebuild)
+        readingOrder->MarkForRebuild();
+    readingOrder->Init(GetActiveDocument(), readingOrder->IsReadingOrderTabShown());
+}
+
+void CMainFrame::RefreshReadingOrderDialog(bool readingOrderTab)
+{
+    if (auto* readingOrder =
+            dynamic_cast<CReadingOrderDialog*>(GetVisibleToolWindow(ToolWindowKind::ReadingOrder)))
+        readingOrder->Init(GetActiveDocument(), readingOrderTab);
+}
+
+void CMainFrame::UpdateRegionsDialog()
+{
+    if (auto* regions =
+            dynamic_cast<CRegionsDialog*>(GetVisibleToolWindow(ToolWindowKind::Regions)))
+        regions->Init(GetActiveDocument());
+}
+
+bool CMainFrame::UpdateTextDialog(bool force)
+{
+    auto* text = dynamic_cast<CTextDialog*>(GetVisibleToolWindow(ToolWindowKind::Text));
+    return text && text->Init(GetActiveDocument(), force);
+}
+
+void CMainFrame::RefreshTextAndPropertiesDialogs(int attributeId)
+{
+    UpdateTextDialog(false);
+    if (auto* properties =
+            dynamic_cast<CPropertiesDialog*>(GetVisibleToolWindow(ToolWindowKind::Properties)))
+        properties->RefreshParameterRow(attributeId);
+}
+
+void CMainFrame::UpdateToolWindows(bool rebuild)
+{
+    CQuilloraDoc* document = GetActiveDocument();
+    if (!document)
+        return;
+    CQuilloraView* view = document->GetView();
+    if (!document->GetDocumentLayout() || !view || !view->IsReady())
+        document->SetToolWindowRefreshPending(true);
+    UpdatePropertiesDialog();
+    UpdateMetaDataDialog();
+    UpdateReadingOrderDialog(rebuild);
+    UpdateTextDialog(false);
+    UpdateRegionsDialog();
+}
+
+void CMainFrame::CloseToolWindows()
+{
+    for (const auto& [kind, tool] : m_ToolWindows) {
+        const ToolWindowPlace& place = PlaceOf(kind);
+        QWidget* window = tool->GetWindow();
+        SetIntGuiParam(place.left, window->x());
+        SetIntGuiParam(place.top, window->y());
+        if (place.width > 0) {
+            SetIntGuiParam(place.width, window->width());
+            SetIntGuiParam(place.height, window->height());
+        }
+        if (kind != ToolWindowKind::Settings && window->isVisible())
+            tool->CloseStep();
+    }
+}
+
+} // namespace Ostrel

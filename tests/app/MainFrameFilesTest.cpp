@@ -1,0 +1,272 @@
+// The main frame's files and commands: drops, hand-overs, the recovery prompt, tool-window
+// placing, the window list and the document commands.
+
+#include "app/BackupEngine.h"
+#include "app/InstanceHandOver.h"
+#include "app/WindowManagerDialog.h"
+#include "app/undo/OperationHistory.h"
+#include "layout/DocumentLayout.h"
+#include "layout/LayoutRegion.h"
+
+#include "DocumentFixture.h"
+#include "support/Screens.h"
+
+#include <QListWidget>
+#include <QLocalSocket>
+#include <QProcess>
+
+using namespace Ostrel;
+using Kind = TestSupport::ScriptedPromptService::Kind;
+
+namespace {
+
+constexpr int CONTINUE_WITHOUT_PARTNER = 0;
+
+} // namespace
+
+class MainFrameFiles : public DocumentFixture
+{
+protected:
+    QString WriteBackup(const QString& name) const
+    {
+        QDir().mkpath(m_Folder.Settings() + QStringLiteral("backup"));
+        return ProgramFolder::WriteAt(m_Folder.Settings() + QStringLiteral("backup/") + name,
+                                      "<xml/>");
+    }
+};
+
+TEST_F(MainFrameFiles, DroppedFilesOpenByTypeUnderTheirOwnNames)
+{
+    StartApp();
+    m_Prompts.ExpectMessage();
+    m_Prompts.ExpectMessage();
+    m_Frame->OnDropFiles({Path(QStringLiteral("a.txt")), Path(QStringLiteral("b.txt"))});
+    const auto asked = m_Prompts.Asked();
+    ASSERT_EQ(asked.size(), 2u);
+    for (const auto& question : asked) {
+        EXPECT_EQ(question.caption, "File Type not Supported");
+        EXPECT_EQ(question.text, "Quillora does not support this type of file.\nPlease use an "
+                                 "image (TIF, PNG, JPG) or PAGE XML file.");
+    }
+
+    QStringList images;
+    for (const char* name : {"one.png", "Two.PNG", "three.tif"}) {
+        images << WriteBiLevelImage(QString::fromLatin1(name), 20, 20);
+        m_Prompts.ExpectChoice(CONTINUE_WITHOUT_PARTNER);
+    }
+    m_Frame->OnDropFiles(images);
+    EXPECT_EQ(WindowCount(), 3);
+    for (QMdiSubWindow* window : m_Frame->GetMdiArea()->subWindowList())
+        EXPECT_TRUE(
+            WaitReady(dynamic_cast<CDocumentView*>(qobject_cast<CChildFrame*>(window)->GetView())));
+
+    // An upper-case ending opens as a layout file, read under its real name.
+    WriteColourImage(QStringLiteral("scan.png"), 40, 30);
+    const QString page =
+        WritePage(QStringLiteral("Page1.XML"), QStringLiteral("scan.png"), 40, 30, QString());
+    m_Prompts.ExpectChoice(CONTINUE_WITHOUT_PARTNER);
+    m_Frame->OnDropFiles({page});
+    ASSERT_TRUE(WaitReady(ActiveView()));
+    EXPECT_EQ(ActiveView()->GetDocument()->GetPathToLoad(), page);
+}
+
+TEST_F(MainFrameFiles, AHandedOverImageOpensAndAnEmptyNameIsIgnored)
+{
+    StartApp();
+    m_Frame->OnFileHandedOver(CUniString());
+    EXPECT_EQ(WindowCount(), 0);
+    m_Prompts.ExpectChoice(CONTINUE_WITHOUT_PARTNER);
+    m_Frame->OnFileHandedOver(CUniString(WriteBiLevelImage(QStringLiteral("Scan.TIF"), 20, 20)));
+    EXPECT_EQ(WindowCount(), 1);
+    EXPECT_TRUE(WaitReady(ActiveView()));
+}
+
+TEST_F(MainFrameFiles, TheHandOverCutsOffANameWithoutEnd)
+{
+    QTemporaryDir runtime;
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    {
+        StartApp();
+        CInstanceHandOver receiver(m_Frame.get(), 301);
+        ASSERT_TRUE(receiver.Listen());
+        QLocalSocket peer;
+        peer.connectToServer(receiver.GetServerName());
+        ASSERT_TRUE(peer.waitForConnected(2000));
+        peer.write(QByteArray(40000, 'a'));
+        peer.flush();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&peer] { return peer.state() == QLocalSocket::UnconnectedState; }, 5000));
+        EXPECT_EQ(WindowCount(), 0);
+    }
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
+}
+
+TEST_F(MainFrameFiles, BackupsLeftBehindAreOfferedOnlyOnTheFirstActivation)
+{
+    WriteBackup(QStringLiteral("quillora_settings.xml"));
+    StartApp();
+    QTest::qWait(50);
+    EXPECT_TRUE(m_Prompts.Asked().empty());
+
+    WriteBackup(QStringLiteral("page.xml.1700000000.xml"));
+    m_Prompts.ExpectAutoSaveFiles();
+    m_Frame->OnFirstActivation();
+    ASSERT_FALSE(m_Prompts.Asked().empty());
+    EXPECT_EQ(m_Prompts.Asked().back().kind, Kind::AutoSaveFiles);
+    // A second activation does not look again.
+    QApplication::setActiveWindow(nullptr);
+    QApplication::setActiveWindow(Window());
+    QTest::qWait(50);
+    EXPECT_EQ(m_Prompts.Asked().size(), 1u);
+}
+
+TEST_F(MainFrameFiles, WithASecondInstanceTheRecoveryPromptSaysMultipleInstances)
+{
+    QTemporaryDir runtime;
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    {
+        WriteBackup(QStringLiteral("page.xml.1700000000.xml"));
+        CInstanceHandOver self(nullptr, 401);
+        CInstanceHandOver other(nullptr, 402);
+        ASSERT_TRUE(self.Listen());
+        ASSERT_TRUE(other.Listen());
+        m_Frame = std::make_unique<CMainFrame>(m_Prompts, m_Folder.Program());
+        m_Frame->LoadSettings();
+        m_Frame->SetInstanceHandOver(&self);
+        m_Prompts.ExpectMessage();
+        m_Frame->OnFirstActivation();
+        ASSERT_FALSE(m_Prompts.Asked().empty());
+        EXPECT_EQ(m_Prompts.Asked().back().caption, "Multiple Instances");
+        m_Frame.reset();
+    }
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
+}
+
+TEST(MainFramePlacing, AToolWindowIsKeptOnTheScreen)
+{
+    struct Case
+    {
+        QRect stored;
+        QPoint placed;
+    };
+    const Case cases[] = {
+        {{2000, 100, 300, 200}, {980, 100}},
+        {{-50, -20, 300, 200}, {0, 0}},
+        {{100, 900, 300, 200}, {100, 824}},
+        {{100, 100, 300, 200}, {100, 100}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CMainFrame::ClampToScreen(c.stored, QSize(1280, 1024)).topLeft(), c.placed);
+}
+
+TEST_F(MainFrameFiles, UndoAndRedoCommandsFollowTheHistoryAndTheWindowListShowsTheWindows)
+{
+    StartApp();
+    QAction* undo = m_Frame->GetCommands()->Get(57643);
+    QAction* redo = m_Frame->GetCommands()->Get(57644);
+    QAction* save = m_Frame->GetCommands()->Get(57603);
+    EXPECT_FALSE(save->isEnabled());
+    m_Prompts.ExpectChoice(CONTINUE_WITHOUT_PARTNER);
+    CQuilloraDoc* document =
+        m_App->OpenImageDocument(CUniString(WriteColourImage(QStringLiteral("p.png"), 40, 30)));
+    ASSERT_TRUE(WaitReady(ActiveView()));
+    EXPECT_TRUE(save->isEnabled());
+    EXPECT_FALSE(undo->isEnabled());
+
+    CDocumentLayout* layout = document->GetDocumentLayout();
+    layout->AddRegion(true);
+    const CUniString id = layout->GetRegion(0)->GetId();
+    document->GetOperationHistory()->AddCreateRegionOperation(layout->GetRegion(0));
+    EXPECT_TRUE(undo->isEnabled());
+    undo->trigger();
+    EXPECT_EQ(layout->FindRegion(1, id), nullptr);
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_TRUE(redo->isEnabled());
+    redo->trigger();
+    EXPECT_NE(layout->FindRegion(1, id), nullptr);
+
+    m_Frame->GetCommands()->Get(131)->trigger();
+    auto* dialog = Window()->findChild<CWindowManagerDialog*>(QStringLiteral("WindowManager"));
+    ASSERT_NE(dialog, nullptr);
+    auto* list = dialog->findChild<QListWidget*>(QStringLiteral("windows"));
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), ActiveChild()->windowTitle());
+    TestSupport::SaveGrab(dialog, QStringLiteral("WindowManager"));
+    dialog->close();
+}
+
+TEST_F(MainFrameFiles, ACancelledSavePromptKeepsTheFrameOpenWithBackupsRunning)
+{
+    StartApp();
+    const QString settings = m_Folder.Settings() + QStringLiteral("quillora_settings.xml");
+    const auto read = [&settings] {
+        QFile file(settings);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    // The default settings save every few minutes.
+    ASSERT_TRUE(m_Frame->GetBackupEngine()->IsRunning());
+    m_Prompts.ExpectChoice(CONTINUE_WITHOUT_PARTNER);
+    CQuilloraDoc* document =
+        m_App->OpenImageDocument(CUniString(WriteColourImage(QStringLiteral("p.png"), 40, 30)));
+    ASSERT_TRUE(WaitReady(ActiveView()));
+    document->SetModifiedFlag(true);
+
+    const QByteArray before = read();
+    m_Prompts.ExpectMessage(PromptAnswer::Cancel);
+    Window()->close();
+    EXPECT_TRUE(Window()->isVisible());
+    EXPECT_TRUE(m_Frame->GetBackupEngine()->IsRunning());
+    EXPECT_EQ(read(), before);
+
+    m_Prompts.ExpectMessage(PromptAnswer::No);
+    Window()->close();
+    EXPECT_FALSE(Window()->isVisible());
+    EXPECT_FALSE(m_Frame->GetBackupEngine()->IsRunning());
+    EXPECT_NE(read(), before);
+}
+
+TEST_F(MainFrameFiles, AfterAKillPastABackupTheNextStartOffersItAndItsDropRecoversTheEdits)
+{
+    WriteColourImage(QStringLiteral("scan.png"), 60, 40);
+    const QString page =
+        WritePage(QStringLiteral("page.xml"), QStringLiteral("scan.png"), 60, 40,
+                  QStringLiteral("<TextRegion id=\"r1\">%1</TextRegion>").arg(Box(30, 20, 50, 35)));
+    QProcess editor;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    editor.setProcessEnvironment(environment);
+    editor.start(QCoreApplication::applicationDirPath() + QStringLiteral("/backup_crash_editor"),
+                 {m_Folder.Program(), page});
+    ASSERT_TRUE(editor.waitForStarted(10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&editor] {
+            editor.waitForReadyRead(100);
+            return editor.readAllStandardOutput().contains("backed-up")
+                   || editor.state() == QProcess::NotRunning;
+        },
+        30000));
+    ASSERT_EQ(editor.state(), QProcess::Running) << editor.exitCode();
+    editor.kill();
+    ASSERT_TRUE(editor.waitForFinished(10000));
+    const QStringList backups = QDir(m_Folder.Settings() + QStringLiteral("backup"))
+                                    .entryList({QStringLiteral("page.xml.*.xml")}, QDir::Files);
+    ASSERT_EQ(backups.size(), 1);
+
+    m_Prompts.ExpectAutoSaveFiles();
+    StartApp();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_Prompts.AllAnswered(); }, 5000));
+    EXPECT_EQ(m_Prompts.Asked().front().kind, Kind::AutoSaveFiles);
+
+    // The backup names its image without a folder: the user's image folder finds it.
+    m_Frame->SetImageFolder(CUniString(m_Pages.path() + QLatin1Char('/')));
+    m_Prompts.ExpectChoice(CONTINUE_WITHOUT_PARTNER);
+    m_Frame->OnDropFiles({m_Folder.Settings() + QStringLiteral("backup/") + backups.first()});
+    ASSERT_TRUE(WaitReady(ActiveView()));
+    CDocumentLayout* layout = ActiveView()->GetDocument()->GetDocumentLayout();
+    EXPECT_NE(layout->FindRegion(1, CUniString("r1")), nullptr);
+    EXPECT_NE(layout->FindRegion(1, CUniString("recovered")), nullptr);
+}

@@ -1,0 +1,119 @@
+// The main frame's tool windows: made through the factory, placed on the screen, refreshed for
+// the active document, and their places stored when the frame closes.
+
+#include "app/Commands.h"
+#include "dialogs/objects/PropertiesDialog.h"
+#include "dialogs/objects/TextDialog.h"
+#include "foundation/Parameter.h"
+#include "foundation/ParameterMap.h"
+
+#include "MainWindowFixture.h"
+
+#include <QAction>
+#include <QScreen>
+
+using namespace Ostrel;
+
+namespace {
+
+class StandInProperties : public CPropertiesDialog
+{
+public:
+    explicit StandInProperties(QWidget* parent) : m_Window(new QWidget(parent, Qt::Tool))
+    {
+        m_Window->resize(300, 200);
+    }
+    QWidget* GetWindow() override { return m_Window; }
+    bool CloseStep() override
+    {
+        ++closeSteps;
+        return true;
+    }
+    void Apply() override {}
+    bool QueryApply() override { return true; }
+    void Refresh(CQuilloraDoc*) override { ++refreshes; }
+    void RefreshParameterRow(int) override {}
+
+    int closeSteps = 0;
+    int refreshes = 0;
+
+private:
+    QWidget* m_Window;
+};
+
+class StandInFactory : public CToolWindowFactory
+{
+public:
+    bool CanCreate(ToolWindowKind kind) const override
+    {
+        return kind == ToolWindowKind::Properties;
+    }
+    CToolWindow* Create(ToolWindowKind kind, QWidget* parent, CObjectDialogHost&) override
+    {
+        if (kind != ToolWindowKind::Properties)
+            return nullptr;
+        made.push_back(std::make_unique<StandInProperties>(parent));
+        return made.back().get();
+    }
+    std::vector<std::unique_ptr<StandInProperties>> made;
+};
+
+int IntParam(CParameterMap* map, int id)
+{
+    auto* parameter = dynamic_cast<CIntParameter*>(map->GetParamForId(id));
+    return parameter ? parameter->GetValue() : -1;
+}
+
+} // namespace
+
+class ToolWindows : public MainWindowFixture
+{
+protected:
+    void TearDown() override
+    {
+        m_Frame.reset();
+        MainWindowFixture::TearDown();
+    }
+    StandInFactory m_Factory;
+};
+
+TEST_F(ToolWindows, AWindowStoredOffTheScreenIsPlacedOnItAndItsPlaceIsStoredOnClosing)
+{
+    Start();
+    const QSize screen = Window()->screen()->size();
+    m_Frame->SetIntGuiParam(10301, screen.width() + 700);
+    m_Frame->SetIntGuiParam(10302, 40);
+    m_Frame->ShowPropertiesDialog();
+    EXPECT_FALSE(m_Frame->GetCommands()->Get(32775)->isEnabled());
+    m_Frame->SetToolWindowFactory(&m_Factory);
+    m_Frame->ShowPropertiesDialog();
+    ASSERT_EQ(m_Factory.made.size(), 1u);
+    StandInProperties* properties = m_Factory.made.front().get();
+    EXPECT_EQ(properties->GetWindow()->pos(), QPoint(screen.width() - 300, 40));
+    EXPECT_EQ(properties->refreshes, 1);
+
+    properties->GetWindow()->move(120, 80);
+    Window()->close();
+    EXPECT_EQ(properties->closeSteps, 1);
+    EXPECT_EQ(IntParam(m_Frame->GetUserSettings(), 10301), 120);
+    EXPECT_EQ(IntParam(m_Frame->GetUserSettings(), 10302), 80);
+}
+
+TEST_F(ToolWindows, ResettingPositionsForgetsThemCentresTheWindowsAndSaysSo)
+{
+    Start();
+    m_Frame->SetToolWindowFactory(&m_Factory);
+    m_Frame->SetIntGuiParam(10301, 5);
+    m_Frame->SetIntGuiParam(10001, 5);
+    m_Frame->ShowPropertiesDialog();
+    m_Prompts.ExpectMessage();
+    m_Frame->GetCommands()->Get(33190)->trigger();
+    EXPECT_EQ(m_Frame->GetUserSettings()->GetParamForId(10301), nullptr);
+    EXPECT_EQ(m_Frame->GetUserSettings()->GetParamForId(10001), nullptr);
+    QWidget* window = m_Factory.made.front()->GetWindow();
+    EXPECT_LE(
+        (window->geometry().center() - Window()->screen()->geometry().center()).manhattanLength(),
+        2);
+    EXPECT_EQ(m_Prompts.Asked().back().caption, "Successful");
+    EXPECT_EQ(m_Prompts.Asked().back().text, "The window positions have been successfully reset.");
+}

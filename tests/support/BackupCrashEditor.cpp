@@ -1,0 +1,83 @@
+// An editor that is killed on purpose: it opens the page named on its command line with the
+// program folder given, adds a region "recovered", hands the document to the backup engine,
+// prints "backed-up" once the backup file exists, and then runs until it is killed.
+//
+// Usage: backup_crash_editor PROGRAM_FOLDER PAGE
+
+#include "app/BackupEngine.h"
+#include "app/ChildFrame.h"
+#include "app/MainFrame.h"
+#include "app/QuilloraApp.h"
+#include "app/QuilloraDoc.h"
+#include "geometry/RegionPointList.h"
+#include "layout/DocumentLayout.h"
+#include "layout/LayoutRegion.h"
+#include "platform/gui/PromptService.h"
+#include "view/QuilloraView.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+// Takes every default: Continue without a partner image, Cancel otherwise.
+class DefaultPrompts : public Ostrel::CPromptService
+{
+protected:
+    Ostrel::PromptAnswer DoShowMessage(const Ostrel::CPromptMessage&) override
+    {
+        return Ostrel::PromptAnswer::Cancel;
+    }
+    QString DoAskText(const QString&, const QString&, const QString& text) override { return text; }
+    int DoAskDeleteChoice(const QString&, const QString&, const QString&, const QString&) override
+    {
+        return 0;
+    }
+    void DoShowLongMessage(const QString&, const QString&) override {}
+    void DoShowAutoSaveFiles(const QString&) override {}
+    int DoAskChoice(const QString&, const QString&, const QStringList&) override { return 0; }
+    int DoAskImageChoice(const Ostrel::CImageQuestion&) override { return 0; }
+    QStringList DoAskOpenFiles(const QString&, const QString&, bool) override { return {}; }
+    QString DoAskSaveFile(const QString&, const QString&, const QString&) override { return {}; }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    if (argc < 3)
+        return 2;
+    DefaultPrompts prompts;
+    Ostrel::CMainFrame frame(prompts, Ostrel::CUniString(QString::fromLocal8Bit(argv[1])));
+    if (!frame.Create())
+        return 1;
+    Ostrel::CQuilloraApp app(frame);
+    app.OpenLayoutDocument(Ostrel::CUniString(QString::fromLocal8Bit(argv[2])));
+    if (!QTest::qWaitFor(
+            [&frame] { return frame.GetActiveView() && frame.GetActiveView()->IsReady(); }, 20000))
+        return 3;
+    Ostrel::CQuilloraDoc* document = frame.GetActiveDocument();
+    Ostrel::CDocumentLayout* layout = document->GetDocumentLayout();
+    layout->AddRegion(true);
+    Ostrel::CLayoutRegion* region = layout->GetRegion(layout->GetRegionCount() - 1);
+    region->SetId(Ostrel::CUniString("recovered"), true);
+    auto* outline = new Ostrel::CRegionPointList();
+    outline->AddPoint(5, 5);
+    outline->AddPoint(25, 5);
+    outline->AddPoint(25, 20);
+    outline->AddPoint(5, 20);
+    region->SetCoords(outline);
+    document->SetModifiedFlag(true);
+    frame.GetBackupEngine()->RegisterDocument(document);
+    const QString backup =
+        frame.GetBackupFolder() + frame.GetBackupEngine()->GetBackupFileName(document);
+    if (!QTest::qWaitFor([&backup] { return QFileInfo::exists(backup); }, 20000))
+        return 4;
+    std::printf("backed-up\n");
+    std::fflush(stdout);
+    return QApplication::exec();
+}
