@@ -189,8 +189,8 @@ void CMainFrame::RestoreDialogPosition(QWidget* window, int leftId, int topId, i
     const QRect placed = ClampToScreen(
         QRect(GetIntGuiParam(leftId).value_or(0), GetIntGuiParam(topId).value_or(0), width, height),
         screen);
-    window->move(placed.topLeft());
-    window->resize(placed.size());
+    // The same geometry that closing stores (normalGeometry), so that a place does not drift.
+    window->setGeometry(placed);
     window->update();
 }
 

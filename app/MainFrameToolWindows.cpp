@@ -241,11 +241,14 @@ void CMainFrame::CloseToolWindows()
     for (const auto& [kind, tool] : m_ToolWindows) {
         const ToolWindowPlace& place = PlaceOf(kind);
         QWidget* window = tool->GetWindow();
-        SetIntGuiParam(place.left, window->x());
-        SetIntGuiParam(place.top, window->y());
+        // The restored place, also while the window is minimised or maximised.
+        const QRect normal =
+            window->normalGeometry().isValid() ? window->normalGeometry() : window->geometry();
+        SetIntGuiParam(place.left, normal.x());
+        SetIntGuiParam(place.top, normal.y());
         if (place.width > 0) {
-            SetIntGuiParam(place.width, window->width());
-            SetIntGuiParam(place.height, window->height());
+            SetIntGuiParam(place.width, normal.width());
+            SetIntGuiParam(place.height, normal.height());
         }
         if (kind != ToolWindowKind::Settings && window->isVisible())
             tool->CloseStep();

@@ -53,11 +53,14 @@ CSingleLock CPointList::LockIfSynchronized() const
     return CSingleLock(*section);
 }
 
+std::atomic<std::uint64_t> CPointList::s_LastChangeStamp{0};
+
 void CPointList::Changed()
 {
     m_BoundingBoxValid = false;
     m_InboundRectValid = false;
     m_Modified = true;
+    m_ChangeStamp = s_LastChangeStamp.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 CRegionPoint* CPointList::AddPoint()
@@ -619,6 +622,8 @@ void CPointList::Clear()
     // The section of the synchronised period stays owned (retired) until the list is
     // destroyed or synchronised again, so that it is neither leaked nor freed under a holder.
     m_CriticalSection = nullptr;
+    // Cleared points are a change too.
+    m_ChangeStamp = s_LastChangeStamp.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 } // namespace Ostrel

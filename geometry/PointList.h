@@ -116,6 +116,11 @@ public:
     void SetBBOutdated();
     bool IsModified() const { return m_Modified; }
     void ResetModified() { m_Modified = false; }
+    // Every change of any list takes the next stamp of the program, so that a holder of derived
+    // data (a view's index of outlines) can tell whether any list changed since a stamp it noted,
+    // and which: a list's stamp is that of its last change, 0 before any.
+    std::uint64_t GetChangeStamp() const { return m_ChangeStamp; }
+    static std::uint64_t GetLastChangeStamp() { return s_LastChangeStamp.load(); }
 
     void SetSynchronized(bool synchronized);
     bool IsSynchronized() const { return m_Synchronized.load(); }
@@ -123,7 +128,7 @@ public:
     CCriticalSection* GetCriticalSection() const { return m_CriticalSection.load(); }
 
     // Forgets the points without deleting them (for a caller that has taken them over) and
-    // puts every other field back to its constructed state.
+    // puts every other field back to its constructed state; the change stamp moves on.
     void Clear();
 
 protected:
@@ -143,6 +148,8 @@ private:
     mutable bool m_BoundingBoxValid = false;
     mutable bool m_InboundRectValid = false;
     bool m_Modified = false;
+    std::uint64_t m_ChangeStamp = 0;
+    static std::atomic<std::uint64_t> s_LastChangeStamp;
     mutable std::int64_t m_Area = -1;
     mutable int m_BBX1 = -1;
     mutable int m_BBX2 = -1;

@@ -53,12 +53,15 @@ void CLayoutSpatialIndex::Invalidate()
         level = Level();
     m_Outdated = false;
     ++m_Generation;
+    // Levels are built from the outlines as they are from now on.
+    m_SeenStamp = CPointList::GetLastChangeStamp();
 }
 
 std::uint64_t CLayoutSpatialIndex::GetGeneration()
 {
     if (m_Outdated.load())
         Invalidate();
+    FollowOutlineChanges();
     return m_Generation;
 }
 
@@ -93,6 +96,7 @@ CLayoutSpatialIndex::Level* CLayoutSpatialIndex::GetLevel(int objectType)
         Invalidate();
     if (!m_Layout.load())
         return nullptr;
+    FollowOutlineChanges();
     Level& level = m_Levels[objectType - 1];
     if (!level.built)
         Build(level, objectType);
@@ -105,15 +109,15 @@ void CLayoutSpatialIndex::Build(Level& level, int objectType)
     level.built = true;
     std::unique_ptr<CRegionIterator> iterator(
         CRegionIterator::GetRegionIterator(m_Layout.load(), objectType, nullptr));
+    // Objects without points are kept outside the grid, so that points given to them later
+    // are noticed.
     while (CRegion* object = iterator->Next()) {
         const QRect box = BoundingBox(object);
-        if (box.isEmpty())
-            continue;
         level.positions.emplace(object, static_cast<int>(level.entries.size()));
-        level.entries.push_back({object, box, 0});
+        level.entries.push_back({object, object->GetCoords(), box, 0});
         level.area = level.area.united(box);
     }
-    if (level.entries.empty())
+    if (level.area.isEmpty())
         return;
     const double width = level.area.width();
     const double height = level.area.height();
@@ -250,15 +254,48 @@ void CLayoutSpatialIndex::UpdateObject(CRegion* object)
     if (!level.built)
         return;
     const auto found = level.positions.find(object);
-    const QRect box = BoundingBox(object);
-    // Unknown to the index, or grown beyond its grid: rebuilt when next asked.
-    if (found == level.positions.end() || !level.area.contains(box)) {
+    // Unknown to the index: rebuilt when next asked.
+    if (found == level.positions.end()) {
         level = Level();
         return;
     }
-    RemoveFromCells(level, found->second);
-    level.entries[found->second].box = box;
-    AddToCells(level, found->second);
+    Replace(level, found->second);
+}
+
+bool CLayoutSpatialIndex::Replace(Level& level, int position)
+{
+    Entry& entry = level.entries[position];
+    entry.outline = entry.object->GetCoords();
+    const QRect box = BoundingBox(entry.object);
+    // Grown beyond the grid: rebuilt when next asked.
+    if (!box.isEmpty() && !level.area.contains(box)) {
+        level = Level();
+        return false;
+    }
+    RemoveFromCells(level, position);
+    entry.box = box;
+    AddToCells(level, position);
+    return true;
+}
+
+void CLayoutSpatialIndex::FollowOutlineChanges()
+{
+    const std::uint64_t last = CPointList::GetLastChangeStamp();
+    if (last == m_SeenStamp)
+        return;
+    const std::uint64_t seen = m_SeenStamp;
+    m_SeenStamp = last;
+    for (Level& level : m_Levels) {
+        for (int position = 0; level.built && position < static_cast<int>(level.entries.size());
+             ++position) {
+            const Entry& entry = level.entries[position];
+            const CRegionPointList* outline = entry.object->GetCoords();
+            if (outline == entry.outline && (!outline || outline->GetChangeStamp() <= seen))
+                continue;
+            ++m_Generation;
+            Replace(level, position);
+        }
+    }
 }
 
 } // namespace Ostrel

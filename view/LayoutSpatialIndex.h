@@ -6,9 +6,10 @@
 // CRegionIterator), so that painting and hit tests see objects as a walk would.
 //
 // A level is built on its first query and kept until the layout changes. The index hears
-// additions and removals from the layout and then rebuilds on the next query; changes the layout
-// does not announce (an outline edited or moved, objects reordered or moved between containers)
-// are told through UpdateObject or Invalidate by whoever makes them.
+// additions and removals from the layout and then rebuilds on the next query. Edited outlines it
+// finds itself: when any point list of the program changed since its last query (the lists'
+// change stamps), it looks for its objects whose outline changed or was replaced and lists them
+// anew. Objects reordered or moved between containers are told through Invalidate.
 //
 // GUI thread only, on a layout no other thread writes while it is queried; the listener calls
 // merely mark the index outdated and may come from any thread. The layout is borrowed.
@@ -28,6 +29,7 @@ namespace Ostrel {
 
 class CDocumentLayout;
 class CRegion;
+class CRegionPointList;
 
 class CLayoutSpatialIndex : public CDocumentChangeListener
 {
@@ -46,15 +48,16 @@ public:
     // Objects without outline points are never found; another type finds nothing.
     std::vector<CRegion*> FindObjects(int objectType, const QRect& rect);
     std::vector<CRegion*> FindObjects(int objectType, QPoint point);
-    // The same by the objects' positions in the level (0 to GetObjectCount - 1, in layout order),
-    // which stay valid until the generation changes; positions is cleared first.
+    // The same by the objects' positions in the level (0 to GetObjectCount - 1, in layout order,
+    // objects without points included), which stay valid until the generation changes; positions
+    // is cleared first.
     void FindPositions(int objectType, const QRect& rect, std::vector<int>& positions);
     int GetObjectCount(int objectType);
     // Null for a position out of range.
     CRegion* GetObjectAt(int objectType, int position);
 
-    // The object's outline changed: it is listed under its new bounding box. An object the index
-    // does not hold outdates the level, which is rebuilt on its next query.
+    // The object's outline changed: it is listed under its new bounding box at once. An object
+    // the index does not hold outdates the level, which is rebuilt on its next query.
     void UpdateObject(CRegion* object);
     // Anything may have changed: every level is rebuilt on its next query.
     void Invalidate();
@@ -71,6 +74,8 @@ private:
     struct Entry
     {
         CRegion* object;
+        // The outline the box was taken from.
+        const CRegionPointList* outline;
         QRect box;
         // The query that last collected the entry, so that one spanning many cells is taken once.
         std::uint32_t stamp;
@@ -97,6 +102,11 @@ private:
     static bool CellRange(const Level& level, const QRect& rect, int& column1, int& row1,
                           int& column2, int& row2);
     static void AddToCells(Level& level, int position);
+    // Lists the entry under its outline's box now; false when that outgrew the grid and the
+    // level was dropped.
+    static bool Replace(Level& level, int position);
+    // Re-places the entries whose outlines changed since the last look.
+    void FollowOutlineChanges();
     static void RemoveFromCells(Level& level, int position);
     void MarkOutdated();
 
@@ -106,6 +116,8 @@ private:
     // Levels 1 to 4 at index type - 1.
     std::array<Level, 4> m_Levels;
     std::uint64_t m_Generation = 1;
+    // The last change stamp of the point lists that the levels reflect.
+    std::uint64_t m_SeenStamp = 0;
 };
 
 } // namespace Ostrel

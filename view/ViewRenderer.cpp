@@ -320,14 +320,17 @@ void CViewRenderer::DrawLevel(QPainter& painter, int objectType)
     const bool labelled =
         objectType == m_LevelType
         && (m_View.IsShowIdLabels() || (objectType == REGION && m_View.IsShowTypeLabels()));
+    // Only objects with outline points are found, and the loop reads an object itself only
+    // where it must: a level holds thousands, spread over memory.
+    const bool anySelected =
+        objectType == m_LevelType && m_View.GetSelectionHandler().GetSelectionCount() > 0;
     CLayoutSpatialIndex& index = m_View.GetLayoutIndex();
     index.FindPositions(objectType, page, m_Positions);
     for (int position : m_Positions) {
         CRegion* object = index.GetObjectAt(objectType, position);
-        if (!object || object->IsTemporary() || !object->GetCoords()
-            || object->GetCoords()->GetNoPoints() == 0)
+        if (!object || m_Outlines.IsTemporary(objectType, position, object))
             continue;
-        const bool selected = IsSelectedAtLevel(object);
+        const bool selected = anySelected && IsSelectedAtLevel(object);
         if (const std::optional<QColor> fill = GetSpecialFill(object)) {
             QPolygon polygon;
             for (CRegionPoint* point = object->GetCoords()->GetHeadPoint(); point;

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace Ostrel {
 
@@ -102,8 +103,14 @@ void CViewRenderer::CollectParents()
 std::optional<QColor> CViewRenderer::GetSpecialFill(const CRegion* object) const
 {
     const CViewToolState& state = m_View.GetToolState();
-    const auto same = [object](const CRegionIdentifier& held) {
-        return !held.IsNull() && held.m_Type == object->GetTypeId() && held.m_Id == object->GetId();
+    // Made only when something is hovered or highlighted: a paint asks for every object.
+    std::optional<CRegionIdentifier> identifier;
+    const auto same = [&identifier, object](const CRegionIdentifier& other) {
+        if (other.IsNull())
+            return false;
+        if (!identifier)
+            identifier.emplace(const_cast<CRegion*>(object));
+        return other == *identifier && other.m_Type == identifier->m_Type;
     };
     if (same(state.m_HighlightedObject))
         return QColor(255, 128, 0, 128);

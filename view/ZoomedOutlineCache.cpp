@@ -26,26 +26,46 @@ void CZoomedOutlineCache::Prepare(double zoomFactor, int marginX, int marginY,
     m_Lines.clear();
 }
 
+CZoomedOutlineCache::Entry* CZoomedOutlineCache::GetEntry(int level, int position)
+{
+    if (level < CRegion::TYPE_LAYOUT_REGION || level > CRegion::TYPE_GLYPH || position < 0)
+        return nullptr;
+    std::vector<Entry>& entries = m_Entries[level - 1];
+    if (position >= static_cast<int>(entries.size()))
+        entries.resize(static_cast<std::size_t>(position) + 1, Entry{0, -1, 0, 0, 0, 0});
+    return &entries[static_cast<std::size_t>(position)];
+}
+
+bool CZoomedOutlineCache::IsTemporary(int level, int position, const CRegion* object)
+{
+    Entry* entry = GetEntry(level, position);
+    if (!entry)
+        return object->IsTemporary();
+    if (entry->temporary < 0)
+        entry->temporary = object->IsTemporary() ? 1 : 0;
+    return entry->temporary == 1;
+}
+
 CZoomedOutlineCache::Strokes CZoomedOutlineCache::Get(int level, int position,
                                                       const CRegion* object, int width)
 {
-    if (level < CRegion::TYPE_LAYOUT_REGION || level > CRegion::TYPE_GLYPH || position < 0)
+    Entry* entry = GetEntry(level, position);
+    if (!entry)
         return {};
-    std::vector<Entry>& entries = m_Entries[level - 1];
-    if (position >= static_cast<int>(entries.size()))
-        entries.resize(static_cast<std::size_t>(position) + 1, Entry{0, 0, 0, 0, 0});
-    Entry& entry = entries[static_cast<std::size_t>(position)];
     // A level drawn in another width maps the outline again; the old strokes stay unused.
-    if (entry.width != width) {
+    if (entry->width != width) {
         const auto firstRect = m_Rects.size();
         const auto firstLine = m_Lines.size();
         if (const CPointList* outline = object->GetCoords())
             MapOutline(outline, m_ZoomFactor, m_MarginX, m_MarginY, width, m_Rects, m_Lines);
-        entry = {width, static_cast<int>(firstRect), static_cast<int>(m_Rects.size() - firstRect),
-                 static_cast<int>(firstLine), static_cast<int>(m_Lines.size() - firstLine)};
+        entry->width = width;
+        entry->firstRect = static_cast<int>(firstRect);
+        entry->rectCount = static_cast<int>(m_Rects.size() - firstRect);
+        entry->firstLine = static_cast<int>(firstLine);
+        entry->lineCount = static_cast<int>(m_Lines.size() - firstLine);
     }
-    return {{m_Rects.data() + entry.firstRect, static_cast<std::size_t>(entry.rectCount)},
-            {m_Lines.data() + entry.firstLine, static_cast<std::size_t>(entry.lineCount)}};
+    return {{m_Rects.data() + entry->firstRect, static_cast<std::size_t>(entry->rectCount)},
+            {m_Lines.data() + entry->firstLine, static_cast<std::size_t>(entry->lineCount)}};
 }
 
 void CZoomedOutlineCache::MapOutline(const CPointList* outline, double zoomFactor, int marginX,

@@ -38,16 +38,26 @@ public:
     // TYPE_GLYPH) in the index, at the width; empty without points. Valid until the next call.
     Strokes Get(int level, int position, const CRegion* object, int width);
 
+    // Whether the object at position of its level is one of the layout's temporary holders,
+    // noted on the first question, so that a repaint need not read the object.
+    bool IsTemporary(int level, int position, const CRegion* object);
+
     // Appends the strokes of the outline at the zoom, margins and width given. Consecutive
     // points that land on one pixel merge; a single pixel is a stroke from it to itself.
     static void MapOutline(const CPointList* outline, double zoomFactor, int marginX, int marginY,
                            int width, std::vector<QRect>& rects, std::vector<QLine>& lines);
 
 private:
+    struct Entry;
+    // The entry of position in level (created unmapped); null for a level out of range.
+    Entry* GetEntry(int level, int position);
+
     struct Entry
     {
         // 0 while the outline is not mapped.
         int width;
+        // -1 while not asked.
+        int temporary;
         int firstRect;
         int rectCount;
         int firstLine;

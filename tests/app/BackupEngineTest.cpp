@@ -106,7 +106,7 @@ TEST_F(BackupEngineTest, ClosingAndStoppingLeaveNoBackupOfTheRun)
     m_Engine->CloseDocument(document);
     m_Engine->Stop();
     EXPECT_FALSE(m_Engine->IsRunning());
-    EXPECT_TRUE(Files().isEmpty());
+    EXPECT_TRUE(QDir(m_Folder.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
 }
 
 TEST_F(BackupEngineTest, ClosingWhileHoldingTheDocumentLockDoesNotWaitForTheWorker)
@@ -121,5 +121,5 @@ TEST_F(BackupEngineTest, ClosingWhileHoldingTheDocumentLockDoesNotWaitForTheWork
     EXPECT_FALSE(m_Engine->IsCurrentDocument(document));
     lock.reset();
     QTest::qWait(200);
-    EXPECT_TRUE(Files().isEmpty());
+    EXPECT_TRUE(QDir(m_Folder.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
 }

@@ -89,10 +89,10 @@ TEST_F(ToolWindows, AWindowStoredOffTheScreenIsPlacedOnItAndItsPlaceIsStoredOnCl
     m_Frame->ShowPropertiesDialog();
     ASSERT_EQ(m_Factory.made.size(), 1u);
     StandInProperties* properties = m_Factory.made.front().get();
-    EXPECT_EQ(properties->GetWindow()->pos(), QPoint(screen.width() - 300, 40));
+    EXPECT_EQ(properties->GetWindow()->geometry().topLeft(), QPoint(screen.width() - 300, 40));
     EXPECT_EQ(properties->refreshes, 1);
 
-    properties->GetWindow()->move(120, 80);
+    properties->GetWindow()->setGeometry(120, 80, 300, 200);
     Window()->close();
     EXPECT_EQ(properties->closeSteps, 1);
     EXPECT_EQ(IntParam(m_Frame->GetUserSettings(), 10301), 120);

@@ -480,3 +480,44 @@ TEST(PointListTest, ClearForgetsPointsTakenOver)
     EXPECT_EQ(ToPoints(taker), kSquare);
     ExpectConsistent(taker);
 }
+
+// Whoever keeps data derived from outlines learns of a change from the stamps: every change
+// gives the list a stamp above all earlier ones, and a reading leaves it.
+TEST(PointListTest, EveryChangeAndNoReadingMovesTheChangeStamp)
+{
+    using Change = void (*)(CPointList&);
+    const std::pair<const char*, Change> changes[] = {
+        {"AddPoint", [](CPointList& l) { l.AddPoint(3, 4); }},
+        {"InsertAfter",
+         [](CPointList& l) { l.InsertAfter(l.GetHeadPoint(), new CRegionPoint(5, 5, &l)); }},
+        {"DeletePoint", [](CPointList& l) { l.DeletePoint(l.GetHeadPoint()); }},
+        {"DeletePoint by index", [](CPointList& l) { l.DeletePoint(1); }},
+        {"Move", [](CPointList& l) { l.Move(1, 1); }},
+        {"SetNoPoints", [](CPointList& l) { l.SetNoPoints(3); }},
+        {"SimplifyPolygon", [](CPointList& l) { l.SimplifyPolygon(); }},
+        {"CopyPoints",
+         [](CPointList& l) {
+             CRegionPointList other;
+             Fill(other, kSquare);
+             l.CopyPoints(&other);
+         }},
+        {"DeletePoints", [](CPointList& l) { l.DeletePoints(); }},
+        {"SetBBOutdated", [](CPointList& l) { l.SetBBOutdated(); }},
+    };
+    CRegionPointList list;
+    Fill(list, kSquare);
+    for (const auto& [name, change] : changes) {
+        const std::uint64_t before = list.GetChangeStamp();
+        change(list);
+        EXPECT_GT(list.GetChangeStamp(), before) << name;
+        EXPECT_EQ(list.GetChangeStamp(), CPointList::GetLastChangeStamp()) << name;
+        if (list.GetNoPoints() == 0)
+            Fill(list, kSquare);
+    }
+    const std::uint64_t stamp = list.GetChangeStamp();
+    list.GetBBX2();
+    list.GetArea();
+    list.GetInboundRect();
+    list.IsPointInside(5, 5, true);
+    EXPECT_EQ(list.GetChangeStamp(), stamp);
+}

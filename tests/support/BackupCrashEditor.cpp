@@ -39,7 +39,13 @@ protected:
     void DoShowLongMessage(const QString&, const QString&) override {}
     void DoShowAutoSaveFiles(const QString&) override {}
     int DoAskChoice(const QString&, const QString&, const QStringList&) override { return 0; }
-    int DoAskImageChoice(const Ostrel::CImageQuestion&) override { return 0; }
+    int DoAskImageChoice(const Ostrel::CImageQuestion& question) override
+    {
+        for (int i = 0; i < question.choices.size(); ++i)
+            if (question.choices[i].startsWith(QStringLiteral("Continue without")))
+                return i;
+        return -1;
+    }
     QStringList DoAskOpenFiles(const QString&, const QString&, bool) override { return {}; }
     QString DoAskSaveFile(const QString&, const QString&, const QString&) override { return {}; }
 };

@@ -98,9 +98,9 @@ TEST_F(FeedbackTest, AFiveSecondMessageRepaintsFromTickFiftyAndIsGoneAtSeventyOn
     view->ShowMessage(Ostrel::CUniString(QStringLiteral("Saved")), Ostrel::CMessageSeconds(5),
                       Ostrel::MessageAlarm::No);
     TestSupport::SaveGrab(view, QStringLiteral("Feedback_Message"));
-    // The test steps the timer itself.
+    // The test steps the timer itself, and runs paints only.
     view->findChild<QTimer*>(QStringLiteral("timer_7"))->stop();
-    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     PaintRecorder recorder;
     view->viewport()->installEventFilter(&recorder);
     std::vector<int> repainted;
@@ -108,7 +108,7 @@ TEST_F(FeedbackTest, AFiveSecondMessageRepaintsFromTickFiftyAndIsGoneAtSeventyOn
     for (int tick = 1; tick <= 75; ++tick) {
         recorder.regions.clear();
         view->OnMessageTick();
-        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
         if (!recorder.regions.empty())
             repainted.push_back(tick);
         if (!goneAt && view->GetMessage().isEmpty())

@@ -1,5 +1,5 @@
 // The layout's spatial index against a plain walk of each level: the same objects in the same
-// order on random pages, and after the changes the index hears of or is told.
+// order on random pages, and after the changes the index hears of, finds or is told.
 
 #include "view/LayoutSpatialIndex.h"
 
@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <memory>
 #include <random>
 
@@ -115,8 +114,11 @@ TEST_F(LayoutSpatialIndexTest, FindsWhatAWalkFindsInLayoutOrder)
         index.SetLayout(layout.get());
         ExpectSameAsWalk(index, layout.get(), 400);
         for (int level : LEVELS) {
-            const std::vector<CRegion*> all =
-                Walk(layout.get(), level, INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2);
+            std::vector<CRegion*> all;
+            std::unique_ptr<CRegionIterator> iterator(
+                CRegionIterator::GetRegionIterator(layout.get(), level, nullptr));
+            while (CRegion* object = iterator->Next())
+                all.push_back(object);
             ASSERT_EQ(index.GetObjectCount(level), static_cast<int>(all.size()));
             for (int position = 0; position < index.GetObjectCount(level); ++position)
                 EXPECT_EQ(index.GetObjectAt(level, position), all[std::size_t(position)]);
@@ -165,7 +167,8 @@ TEST_F(LayoutSpatialIndexTest, FollowsAdditionsRemovalsEditsAndTheLayoutsEnd)
     }
     ExpectSameAsWalk(index, layout.get(), 200);
 
-    // Told: outlines moved within the page, out of it, and given points they lacked.
+    // Edited without a word: outlines moved within the page and out of it, given points they
+    // lacked, and replaced. One object in each level is told of as well.
     for (int level : LEVELS) {
         std::unique_ptr<CRegionIterator> iterator(
             CRegionIterator::GetRegionIterator(layout.get(), level, nullptr));
@@ -173,13 +176,25 @@ TEST_F(LayoutSpatialIndexTest, FollowsAdditionsRemovalsEditsAndTheLayoutsEnd)
         while (CRegion* object = iterator->Next()) {
             if (++n % 3 != 0)
                 continue;
+            if (n % 9 == 0) {
+                SetRandomOutline(object, Random(0, 2000), Random(0, 3000), 200, 200);
+                continue;
+            }
             if (object->GetCoords()->GetNoPoints() == 0)
                 object->GetCoords()->AddPoint(Random(0, 2000), Random(0, 3000));
             object->GetCoords()->Move(Random(-200, 200), n % 30 == 0 ? 5000 : Random(-200, 200));
-            index.UpdateObject(object);
+            if (n == 6)
+                index.UpdateObject(object);
         }
     }
     ExpectSameAsWalk(index, layout.get(), 400);
+
+    // A second round, on levels built meanwhile.
+    std::unique_ptr<CRegionIterator> glyphs(
+        CRegionIterator::GetRegionIterator(layout.get(), CRegion::TYPE_GLYPH, nullptr));
+    while (CRegion* glyph = glyphs->Next())
+        glyph->GetCoords()->Move(7, -7);
+    ExpectSameAsWalk(index, layout.get(), 100);
 
     layout.reset();
     EXPECT_EQ(index.GetLayout(), nullptr);

@@ -147,8 +147,8 @@ TEST_F(RendererTest, OutlineSettingsCommandOpensTheDialogOnTheViewsTable)
     EXPECT_EQ(At(view, 200, 100), QColor(50, 205, 50));
 }
 
-// Outlines are kept zoomed between paints: a new zoom, an edited outline the index is told of,
-// a region the layout announces and a repaint of part of the view all show the page as it is.
+// Outlines are kept zoomed between paints: a new zoom, an edited outline, a region the layout
+// announces and a repaint of part of the view all show the page as it is.
 TEST_F(RendererTest, RepaintsShowTheLayoutAsItIsNow)
 {
     Ostrel::CDocumentView* view = Open();
@@ -166,7 +166,6 @@ TEST_F(RendererTest, RepaintsShowTheLayoutAsItIsNow)
     ASSERT_NE(text, nullptr);
     Ostrel::CTextLine* line = text->GetTextLine(0);
     line->GetCoords()->Move(0, 60);
-    view->GetLayoutIndex().UpdateObject(line);
     // Only the strip of the line's new bottom edge is repainted.
     const QPoint edge = view->PageToClient(QPoint(200, 160));
     view->viewport()->repaint(QRect(0, edge.y() - 3, view->viewport()->width(), 7));
