@@ -1,5 +1,7 @@
 #include "app/QuilloraApp.h"
 
+#include "app/CommandTable.h"
+
 #include "app/ChildFrame.h"
 #include "app/CommandTable.h"
 #include "app/Commands.h"
@@ -188,6 +190,8 @@ bool CQuilloraApp::IsViewCommandEnabled(int id) const
     CDocumentView* view = GetActiveDocumentView();
     if (!view)
         return false;
+    if (CDocumentView::IsAlgorithmCommand(id))
+        return view->IsAlgorithmCommandEnabled(id);
     if (CDocumentView::IsViewCommand(id))
         return view->IsViewCommandEnabled(id);
     switch (id) {
@@ -246,6 +250,12 @@ void CQuilloraApp::ConnectCommands()
     for (const LevelCommand& level : LEVEL_COMMANDS)
         connect(commands->Get(level.id), &QAction::triggered, this,
                 [this, mode = level.mode] { OnDisplayModeCommand(*mode); });
+    for (const CCommandInfo& info : GetCommandTable())
+        if (CDocumentView::IsAlgorithmCommand(info.id))
+            connect(commands->Get(info.id), &QAction::triggered, this, [this, id = info.id] {
+                if (CDocumentView* view = GetActiveDocumentView())
+                    view->OnAlgorithmCommand(id);
+            });
     for (const CCommandInfo& info : GetCommandTable())
         if (CDocumentView::IsViewCommand(info.id))
             connect(commands->Get(info.id), &QAction::triggered, this, [this, id = info.id] {

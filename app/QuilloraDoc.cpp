@@ -1,23 +1,37 @@
 #include "app/QuilloraDoc.h"
 
+#include "analysis/BilevelImageModifier.h"
+#include "analysis/ConnectedComponentAnalysis.h"
+#include "analysis/DrawingTool.h"
+#include "analysis/LoadNewImage.h"
+#include "analysis/PepperNoiseFilter.h"
+#include "analysis/SauvolaBinarizer.h"
+#include "analysis/ThresholdBinarizer.h"
+#include "app/AlgorithmTakeOver.h"
 #include "app/BackupEngine.h"
 #include "app/MainFrame.h"
 #include "app/RecentDocuments.h"
+#include "app/undo/Operation.h"
 #include "app/undo/OperationHistory.h"
 #include "dialogs/document/SelectImageDialog.h"
 #include "foundation/Algorithm.h"
+#include "foundation/Exceptions.h"
 #include "foundation/PageXmlValidatorProvider.h"
 #include "foundation/ParameterMap.h"
 #include "geometry/RegionPointList.h"
+#include "imaging/BoundingBoxOutlineGeneratorAlgorithm.h"
+#include "imaging/ComponentOutlineGeneratorAlgorithm.h"
 #include "imaging/ConnectedComponents.h"
 #include "imaging/OpenCvImage.h"
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
+#include "layout/Region.h"
 #include "layoutfiles/Message.h"
 #include "layoutfiles/MsXmlDocLayoutReader.h"
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
 #include "platform/gui/PromptService.h"
 #include "view/QuilloraView.h"
+#include "view/ToolModes.h"
 
 #include <QCoreApplication>
 
@@ -32,6 +46,20 @@ constexpr int PARAM_UNDO_DEPTH = 105;
 CUniString NamePart(const QString& path)
 {
     return CUniString(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
+}
+
+constexpr int PARAM_MIN_COMPONENT_AREA = 106;
+constexpr int POLL_MS = 100;
+
+int MinComponentArea()
+{
+    CMainFrame* frame = CMainFrame::GetMainFrame();
+    CParameterMap* settings = frame ? frame->GetUserSettings() : nullptr;
+    const auto* area =
+        settings
+            ? dynamic_cast<const CIntParameter*>(settings->GetParamForId(PARAM_MIN_COMPONENT_AREA))
+            : nullptr;
+    return area ? area->GetValue() : 0;
 }
 
 void ShowBox(PromptIcon icon, const QString& caption, const QString& text)
@@ -49,6 +77,8 @@ CQuilloraDoc::CQuilloraDoc()
     m_Reader = std::make_unique<CMsXmlDocLayoutReader>(provider);
     m_Writer = std::make_unique<CMsXmlDocLayoutWriter>(provider ? provider->GetLatestValidator()
                                                                 : nullptr);
+    m_PollTimer.setInterval(POLL_MS);
+    QObject::connect(&m_PollTimer, &QTimer::timeout, [this] { PollAlgorithm(); });
     const int depth =
         frame ? frame->GetIntGuiParam(PARAM_UNDO_DEPTH).value_or(COperationHistory::DEFAULT_LIMIT)
               : COperationHistory::DEFAULT_LIMIT;
@@ -57,9 +87,13 @@ CQuilloraDoc::CQuilloraDoc()
 
 CQuilloraDoc::~CQuilloraDoc()
 {
+    StopAndWaitForAlgorithm();
     // While the document is whole: the backup worker lets go of it and its backup goes.
     if (CMainFrame* frame = CMainFrame::GetMainFrame(); frame && frame->GetBackupEngine())
         frame->GetBackupEngine()->CloseDocument(this);
+    // No algorithm holds a copy of the shared references any more.
+    m_SharedLayout.reset();
+    m_SharedBiLevelImage.reset();
     if (!m_LoadThread.joinable())
         return;
     while (!m_LoadFinished)
@@ -69,12 +103,15 @@ CQuilloraDoc::~CQuilloraDoc()
 
 void CQuilloraDoc::OnEditUndo()
 {
-    m_History->Undo();
+    // The worker owns the layout and images until the take-over.
+    if (!m_RunningAlgorithm)
+        m_History->Undo();
 }
 
 void CQuilloraDoc::OnEditRedo()
 {
-    m_History->Redo();
+    if (!m_RunningAlgorithm)
+        m_History->Redo();
 }
 
 CSingleLock* CQuilloraDoc::LockDocument(CQuilloraDoc* document)
@@ -119,7 +156,38 @@ void CQuilloraDoc::SetColourImage(COpenCvImage* image)
 
 void CQuilloraDoc::SetBiLevelImage(COpenCvImage* image)
 {
+    m_SharedBiLevelImage.reset();
     m_BiLevelImage.reset(image);
+}
+
+void CQuilloraDoc::AddLayoutListener(CDocumentChangeListener* listener)
+{
+    m_LayoutRelay.SetLayout(m_Layout.get());
+    m_LayoutRelay.AddListener(listener);
+}
+
+void CQuilloraDoc::RemoveLayoutListener(CDocumentChangeListener* listener)
+{
+    m_LayoutRelay.RemoveListener(listener);
+}
+
+SmartPtr<CDocumentLayout> CQuilloraDoc::GetSharedLayout()
+{
+    if (!m_Layout)
+        return SmartPtr<CDocumentLayout>();
+    if (!m_SharedLayout)
+        m_SharedLayout = std::make_unique<CBorrowedPointer<CDocumentLayout>>(m_Layout.get());
+    return m_SharedLayout->Get();
+}
+
+SmartPtr<COpenCvBiLevelImage> CQuilloraDoc::GetSharedBiLevelImage()
+{
+    auto* image = dynamic_cast<COpenCvBiLevelImage*>(m_BiLevelImage.get());
+    if (!image)
+        return SmartPtr<COpenCvBiLevelImage>();
+    if (!m_SharedBiLevelImage)
+        m_SharedBiLevelImage = std::make_unique<CBorrowedPointer<COpenCvBiLevelImage>>(image);
+    return m_SharedBiLevelImage->Get();
 }
 
 void CQuilloraDoc::SetConnectedComponents(CConnectedComponents* components)
@@ -144,11 +212,6 @@ void CQuilloraDoc::SetModifiedFlag(bool modified)
     m_Modified = modified;
     if (m_View)
         m_View->UpdateFrameTitle();
-}
-
-void CQuilloraDoc::SetAlgorithm(std::unique_ptr<CAlgorithm> algorithm)
-{
-    m_Algorithm = std::move(algorithm);
 }
 
 bool CQuilloraDoc::IsLoaded() const
@@ -296,6 +359,212 @@ void CQuilloraDoc::OnImagesLoaded(const CUniString& path)
         frame->GetRecentDocuments()->AddEntry(
             path, m_ColourImage ? m_ColourImage->GetFilePath() : CUniString(),
             m_BiLevelImage ? m_BiLevelImage->GetFilePath() : CUniString());
+}
+
+bool CQuilloraDoc::RunAlgorithmNoUndo(CAlgorithm* algorithm)
+{
+    return RunAlgorithm(SmartPtr<COperation>(), algorithm);
+}
+
+bool CQuilloraDoc::RunAlgorithm(SmartPtr<COperation> pendingOperation, CAlgorithm* algorithm)
+{
+    if (!algorithm || m_RunningAlgorithm)
+        return false;
+    CMainFrame* frame = CMainFrame::GetMainFrame();
+    if (frame && frame->IsLogging())
+        frame->Log(m_Title,
+                   CUniString(QStringLiteral("Run Algorithm ") + algorithm->GetLogMessage()));
+    if (auto* modifier = dynamic_cast<CBilevelImageModifier*>(algorithm))
+        modifier->SetMinComponentArea(MinComponentArea());
+    else if (auto* analysis = dynamic_cast<CConnectedComponentAnalysis*>(algorithm))
+        analysis->SetMinComponentArea(MinComponentArea());
+    else if (auto* load = dynamic_cast<CLoadNewImage*>(algorithm))
+        load->SetMinComponentArea(MinComponentArea());
+    m_RunLock.reset(LockDocument(this));
+    m_LayoutRelay.SetLayout(m_Layout.get());
+    TakePaintCopies();
+    try {
+        algorithm->RunAsync();
+    } catch (const CBaseException&) {
+        // A run of it that was given up has not ended yet.
+        m_PaintLayout.reset();
+        m_PaintBiLevelImage.reset();
+        m_RunLock.reset();
+        return false;
+    }
+    m_RunningAlgorithm = algorithm;
+    m_PendingOperation = pendingOperation;
+    if (m_View) {
+        m_PollTimer.start();
+        m_View->ShowProgress(true);
+        m_View->Invalidate();
+    }
+    if (frame)
+        frame->UpdateCommands();
+    return true;
+}
+
+void CQuilloraDoc::TakePaintCopies()
+{
+    if (m_Layout)
+        m_PaintLayout.reset(m_Layout->Clone());
+    // The in-place image tools change the document's image while the view draws it.
+    if (m_BiLevelImage)
+        m_PaintBiLevelImage.reset(m_BiLevelImage->Clone());
+}
+
+CDocumentLayout* CQuilloraDoc::GetPaintLayout() const
+{
+    return m_RunningAlgorithm && m_PaintLayout ? m_PaintLayout.get() : m_Layout.get();
+}
+
+COpenCvImage* CQuilloraDoc::GetPaintBiLevelImage() const
+{
+    return m_RunningAlgorithm && m_PaintBiLevelImage ? m_PaintBiLevelImage.get()
+                                                     : m_BiLevelImage.get();
+}
+
+void CQuilloraDoc::StopAlgorithm()
+{
+    if (m_RunningAlgorithm && m_RunningAlgorithm->IsStoppable())
+        m_RunningAlgorithm->SendStopSignal();
+}
+
+void CQuilloraDoc::PollAlgorithm()
+{
+    std::lock_guard<CCriticalSection> guard(m_PollLock);
+    if (m_TakingOver)
+        return;
+    if (m_RunningAlgorithm) {
+        if (m_View)
+            m_View->UpdateProgress();
+        if (m_RunningAlgorithm->IsRunning()) {
+            if (m_View)
+                m_View->Invalidate();
+        } else {
+            OnAlgorithmFinished();
+        }
+    }
+    if (!m_RunningAlgorithm)
+        m_PollTimer.stop();
+}
+
+void CQuilloraDoc::OnAlgorithmFinished()
+{
+    m_PollTimer.stop();
+    m_TakingOver = true;
+    CAlgorithm* algorithm = m_RunningAlgorithm;
+    // The worker has ended: from here the view paints the live layout and images again.
+    m_PaintLayout.reset();
+    m_PaintBiLevelImage.reset();
+    CMainFrame* frame = CMainFrame::GetMainFrame();
+    if (frame && frame->IsLogging())
+        frame->Log(m_Title,
+                   CUniString(QStringLiteral("Algorithm finished ") + algorithm->GetLogMessage()));
+    if (frame && frame->GetUserSettings())
+        frame->GetUserSettings()->CopyValues(algorithm->GetParams());
+    bool success = algorithm->IsSuccess();
+    const bool keep = CAlgorithmTakeOver(*this).Apply(algorithm, success);
+    if (!m_PendingOperation.IsNull()) {
+        if (success && CAlgorithmTakeOver::RecordsUndo(algorithm)) {
+            m_History->AddOperation(m_PendingOperation);
+        } else if (!success && CAlgorithmTakeOver::UndoesOnFailure(algorithm)) {
+            // What the command removed before the run comes back.
+            std::unique_ptr<CSingleLock> lock(LockDocument(this));
+            m_PendingOperation->Undo();
+            m_History->NotifyListeners(m_PendingOperation._UnsafeGetConventionalPointer());
+            if (m_View)
+                m_View->Invalidate();
+        }
+        m_PendingOperation = SmartPtr<COperation>();
+    }
+    m_RunLock.reset();
+    if (!keep || algorithm != m_ToolAlgorithm) {
+        if (algorithm == m_ToolAlgorithm) {
+            m_ToolAlgorithm = nullptr;
+            if (m_View)
+                m_View->ShowParameterBar(false);
+        }
+        CAlgorithm::Delete(algorithm);
+    }
+    m_RunningAlgorithm = nullptr;
+    m_TakingOver = false;
+    m_LayoutRelay.Flush();
+    if (m_View)
+        m_View->ShowProgress(false);
+    if (frame)
+        frame->UpdateCommands();
+}
+
+void CQuilloraDoc::StopAndWaitForAlgorithm()
+{
+    m_PollTimer.stop();
+    if (!m_RunningAlgorithm) {
+        CAlgorithm::Delete(m_ToolAlgorithm);
+        m_ToolAlgorithm = nullptr;
+        return;
+    }
+    m_RunningAlgorithm->SendStopSignal();
+    // The worker may ask the user through the GUI thread; keep answering while waiting.
+    while (m_RunningAlgorithm->IsInDoRun())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    CAlgorithmTakeOver::DiscardResults(m_RunningAlgorithm, *this);
+    if (m_RunningAlgorithm != m_ToolAlgorithm)
+        CAlgorithm::Delete(m_RunningAlgorithm);
+    m_RunningAlgorithm = nullptr;
+    CAlgorithm::Delete(m_ToolAlgorithm);
+    m_ToolAlgorithm = nullptr;
+    m_PendingOperation = SmartPtr<COperation>();
+    m_PaintLayout.reset();
+    m_PaintBiLevelImage.reset();
+    m_RunLock.reset();
+}
+
+void CQuilloraDoc::ToolChanged(int, int newMode)
+{
+    // A running tool algorithm stays with the run, which frees it after its take-over.
+    if (m_ToolAlgorithm != m_RunningAlgorithm)
+        CAlgorithm::Delete(m_ToolAlgorithm);
+    m_ToolAlgorithm = nullptr;
+    if (m_EditImage && newMode != TOOL_MODE_PENCIL && newMode != TOOL_MODE_ERASER)
+        m_EditImage.reset();
+    if (!m_View)
+        return;
+    const auto selectedOutlines = [this] {
+        std::vector<CRegionPointList*> outlines;
+        if (std::unique_ptr<std::vector<CRegion*>> selected = m_View->GetSelectedRegions())
+            for (CRegion* object : *selected)
+                outlines.push_back(object->GetCoords());
+        return outlines;
+    };
+    switch (newMode) {
+    case TOOL_MODE_COMPONENTRECTANGLE:
+    case TOOL_MODE_COMPONENTPOLYGON:
+        m_ToolAlgorithm =
+            new CComponentOutlineGeneratorAlgorithm(m_Components.get(), selectedOutlines());
+        break;
+    case TOOL_MODE_TEXTREGIONPOLYGON:
+    case TOOL_MODE_TEXTREGIONRECTANGLE:
+        m_ToolAlgorithm =
+            new CBoundingBoxOutlineGeneratorAlgorithm(m_Components.get(), selectedOutlines());
+        break;
+    case TOOL_MODE_THRESHOLD_BINARIZATION:
+        m_ToolAlgorithm = new CThresholdBinarizer(m_ColourImage.get());
+        break;
+    case TOOL_MODE_SAUVOLA_BINARIZATION:
+        m_ToolAlgorithm = new CSauvolaBinarizer(m_ColourImage.get());
+        break;
+    case TOOL_MODE_PEPPER_NOISE_FILTER:
+        m_ToolAlgorithm = new CPepperNoiseFilter(m_BiLevelImage.get(), m_Components.get());
+        break;
+    case TOOL_MODE_PENCIL:
+    case TOOL_MODE_ERASER:
+        m_ToolAlgorithm = new CDrawingTool(m_BiLevelImage.get(), GetEditImage());
+        break;
+    default:
+        break;
+    }
+    m_View->ShowParameterBar(m_ToolAlgorithm != nullptr);
 }
 
 } // namespace Ostrel

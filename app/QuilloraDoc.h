@@ -7,8 +7,14 @@
 // the loaded flag is clear and nothing on the GUI thread reads them; it publishes them by
 // setting the loaded flag last. The GUI thread reads IsLoaded first and the parts after it.
 
+#include "app/LayoutChangeRelay.h"
+#include "foundation/BorrowedPointer.h"
+#include "foundation/SmartPtr.h"
 #include "foundation/UniString.h"
 #include "platform/CriticalSection.h"
+#include "view/ToolChangeListener.h"
+
+#include <QTimer>
 
 #include <atomic>
 #include <memory>
@@ -19,20 +25,23 @@ namespace Ostrel {
 
 class CAlgorithm;
 class CConnectedComponents;
+class CDocumentChangeListener;
 class CDocumentLayout;
 class CMsXmlDocLayoutReader;
 class CMsXmlDocLayoutWriter;
+class COpenCvBiLevelImage;
 class COpenCvImage;
+class COperation;
 class COperationHistory;
 class CQuilloraView;
 
-class CQuilloraDoc
+class CQuilloraDoc : public CToolChangeListener
 {
 public:
     CQuilloraDoc();
     // Waits for the loading thread, letting the GUI thread answer the questions it asks
     // meanwhile; frees what the document owns.
-    ~CQuilloraDoc();
+    ~CQuilloraDoc() override;
     CQuilloraDoc(const CQuilloraDoc&) = delete;
     CQuilloraDoc& operator=(const CQuilloraDoc&) = delete;
 
@@ -65,6 +74,7 @@ public:
     bool HasConnectedComponents() const;
     // A clone of the black-and-white image for the pencil and eraser; null without one.
     COpenCvImage* GetEditImage();
+    bool HasEditImage() const { return m_EditImage != nullptr; }
     // Borrowed; null until the reader is built.
     CMsXmlDocLayoutReader* GetReader() const { return m_Reader.get(); }
 
@@ -102,10 +112,6 @@ public:
     CQuilloraView* GetView() const { return m_View; }
     void SetView(CQuilloraView* view) { m_View = view; }
 
-    // The algorithm that runs on the document, null while none runs; the document owns it.
-    CAlgorithm* GetAlgorithm() const { return m_Algorithm.get(); }
-    void SetAlgorithm(std::unique_ptr<CAlgorithm> algorithm);
-
     bool IsLoaded() const;
     bool IsCloseRequested() const { return m_CloseRequested.load(); }
     // Whether a loading thread was started (a document is loaded at most once).
@@ -124,11 +130,52 @@ public:
     bool LoadImageFile(const CUniString& path);
     bool LoadXml();
 
+    // Algorithm runs, GUI thread. RunAlgorithm takes the algorithm over when none runs (the
+    // document owns it from then on and frees it after the take-over) and starts it on its
+    // worker thread; the GUI thread holds the document lock until the take-over. The pending
+    // undo step (may be null) holds the state before the run: a successful run records it, a
+    // failed or stopped segmentation or border detection undoes it. False, with the algorithm
+    // left to the caller, when another one runs or there is none.
+    bool RunAlgorithm(SmartPtr<COperation> pendingOperation, CAlgorithm* algorithm);
+    bool RunAlgorithmNoUndo(CAlgorithm* algorithm);
+    // One step of the poll (every 100 ms while a run goes on): progress, repaint, and the
+    // take-over once the algorithm has ended.
+    void PollAlgorithm();
+    // The running algorithm, borrowed; null when none runs.
+    CAlgorithm* GetRunningAlgorithm() const { return m_RunningAlgorithm; }
+    bool IsAlgorithmRunning() const { return m_RunningAlgorithm != nullptr; }
+    // The algorithm of the current tool (owned), shown in the parameter bar; null for none.
+    CAlgorithm* GetToolAlgorithm() const { return m_ToolAlgorithm; }
+    // Sends the stop signal to a stoppable running algorithm (the progress strip's Cancel).
+    void StopAlgorithm();
+    // The view's tool changed: the algorithm of the new tool replaces the old one (the drawing
+    // tool's edit copy goes with a tool that does not paint) and the parameter bar shows it.
+    void ToolChanged(int oldMode, int newMode) override;
+    // The GUI thread's listeners of the layout (borrowed; they remove themselves before they
+    // go): changes an algorithm's worker makes reach them on the GUI thread after the run, by
+    // level and identifier. GUI thread, once the document is loaded.
+    void AddLayoutListener(CDocumentChangeListener* listener);
+    void RemoveLayoutListener(CDocumentChangeListener* listener);
+    // Shared references to the layout and the black-and-white image for the algorithms that take
+    // them so (the segmenters); they never own them. Null references without them; valid while
+    // the document keeps that layout and image.
+    SmartPtr<CDocumentLayout> GetSharedLayout();
+    SmartPtr<COpenCvBiLevelImage> GetSharedBiLevelImage();
+    // What the view paints: during a run the copies taken at its start (the worker may change
+    // the live ones), otherwise the live layout and image. Borrowed.
+    CDocumentLayout* GetPaintLayout() const;
+    COpenCvImage* GetPaintBiLevelImage() const;
+
 private:
     bool LoadImages(const CUniString& colourPath, const CUniString& bilevelPath);
     void OnImagesLoaded(const CUniString& path);
     static void RemoveRegionsWithoutOutline(CDocumentLayout* layout);
     void StartLoadThread(void (*body)(CQuilloraDoc*));
+    void OnAlgorithmFinished();
+    void TakePaintCopies();
+    // Sends the stop signal and waits, letting the GUI thread work meanwhile, until the worker
+    // has left the algorithm: nothing of it touches the document afterwards.
+    void StopAndWaitForAlgorithm();
     // Simplifies every outline (isothetic with setting 102) under the document lock.
     void PrepareOutlinesForSaving();
     void ResetOutlineMarks();
@@ -137,11 +184,12 @@ private:
     std::unique_ptr<CMsXmlDocLayoutReader> m_Reader;
     std::unique_ptr<CMsXmlDocLayoutWriter> m_Writer;
     std::unique_ptr<CDocumentLayout> m_Layout;
+    // Declared after the layout, so that it leaves the layout before the layout goes.
+    CLayoutChangeRelay m_LayoutRelay;
     std::unique_ptr<COpenCvImage> m_BiLevelImage;
     std::unique_ptr<COpenCvImage> m_EditImage;
     std::unique_ptr<COpenCvImage> m_ColourImage;
     std::unique_ptr<CConnectedComponents> m_Components;
-    std::unique_ptr<CAlgorithm> m_Algorithm;
     CUniString m_FileName;
     CUniString m_Title;
     bool m_Loaded = false;
@@ -157,6 +205,19 @@ private:
     CQuilloraView* m_View = nullptr;
     std::atomic<bool> m_LoadFinished{false};
     std::thread m_LoadThread;
+    // Owned, freed with CAlgorithm::Delete. The running one is the tool's one or owned alone.
+    CAlgorithm* m_ToolAlgorithm = nullptr;
+    CAlgorithm* m_RunningAlgorithm = nullptr;
+    std::unique_ptr<CSingleLock> m_RunLock;
+    SmartPtr<COperation> m_PendingOperation;
+    CCriticalSection m_PollLock;
+    bool m_TakingOver = false;
+    std::unique_ptr<CBorrowedPointer<CDocumentLayout>> m_SharedLayout;
+    std::unique_ptr<CBorrowedPointer<COpenCvBiLevelImage>> m_SharedBiLevelImage;
+    std::unique_ptr<CDocumentLayout> m_PaintLayout;
+    std::unique_ptr<COpenCvImage> m_PaintBiLevelImage;
+    // Timer 2 of the view: polls the running algorithm.
+    QTimer m_PollTimer;
     std::unique_ptr<COperationHistory> m_History;
 };
 

@@ -184,8 +184,12 @@ bool CQuilloraDoc::SaveModified()
                  PromptButtons::YesNoCancel, PromptIcon::Warning});
         if (answer == PromptAnswer::Cancel)
             return false;
-        if (answer == PromptAnswer::Yes && m_View)
+        if (answer == PromptAnswer::Yes && m_View) {
             m_View->OnSaveBilevelImage();
+            // Not saved (cancelled or the write failed): the document stays open with its image.
+            if (m_BiLevelImageModified)
+                return false;
+        }
         m_BiLevelImageModified = false;
     }
     return true;

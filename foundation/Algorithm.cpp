@@ -112,6 +112,12 @@ bool CAlgorithm::IsRunning()
     return m_Running;
 }
 
+bool CAlgorithm::IsInDoRun()
+{
+    CSingleLock lock(m_Lock);
+    return m_InDoRun;
+}
+
 void CAlgorithm::SendStopSignal()
 {
     CSingleLock lock(m_Lock);

@@ -66,6 +66,9 @@ public:
     void Stop(int milliseconds);
 
     bool IsRunning();
+    // True while a run is inside DoRun, also one that Stop gave up: until it turns false the
+    // worker may still touch what the algorithm was given.
+    bool IsInDoRun();
     void SendStopSignal();
     bool HasStopSignal();
     bool IsSuccess();

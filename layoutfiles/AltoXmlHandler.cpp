@@ -61,13 +61,7 @@ bool CAltoXmlHandler::ParseDocument(CMsXmlNode* root, std::vector<CDocumentLayou
     m_Comments.Clear();
     ParseAlto(root, layouts);
 
-    CUniString description("The document is stored in ALTO XML format.\n");
-    description.Append("Writing in this format is NOT supported.\n");
-    description.Append("Saving the document will produce an XML file in PAGE format.\n\n");
-    description.Append("Document: ");
-    description.Append(m_FileName);
-    m_Messages->Add(new CMessage(CMessage::ID_READ_ONLY_FORMAT, CMessage::TYPE_WARNING,
-                                 "Read-only file format", description));
+    ReportReadOnlyFormat("ALTO XML");
 
     if (m_HyphensWithoutCoords > 0) {
         CUniString text("There ");
@@ -79,15 +73,6 @@ bool CAltoXmlHandler::ParseDocument(CMsXmlNode* root, std::vector<CDocumentLayou
                                      "Missing hyphenation coordinates", text));
     }
     return true;
-}
-
-void CAltoXmlHandler::AddComment(const CUniString& text)
-{
-    if (text.isEmpty())
-        return;
-    if (!m_Comments.isEmpty())
-        m_Comments.Append("\r\n");
-    m_Comments.Append(text);
 }
 
 void CAltoXmlHandler::ParseAlto(CMsXmlNode* node, std::vector<CDocumentLayout*>* layouts)

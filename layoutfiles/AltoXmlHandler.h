@@ -36,10 +36,6 @@ public:
     // Appends one new layout per "Page" of the "Layout"; always true.
     bool ParseDocument(CMsXmlNode* root, std::vector<CDocumentLayout*>* layouts) override;
 
-    // Appends a line to the comments: nothing for an empty text, else "\r\n" first when the
-    // comments are not empty.
-    void AddComment(const CUniString& text);
-
 private:
     // Region ids in reading order.
     using Chain = std::vector<CUniString>;
@@ -80,7 +76,6 @@ private:
     // The reading order of the current page from its chains, which are then forgotten.
     void CreateReadingOrder();
 
-    CUniString m_Comments;
     CUniString m_SourceImageFileName;
     // The page being read; owned by the result vector.
     CDocumentLayout* m_CurrentLayout = nullptr;

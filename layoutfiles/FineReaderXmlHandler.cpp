@@ -9,7 +9,6 @@
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
-#include "layoutfiles/Message.h"
 
 #include <algorithm>
 #include <memory>
@@ -46,13 +45,7 @@ bool CFineReaderXmlHandler::ParseDocument(CMsXmlNode* root, std::vector<CDocumen
 {
     ParsePages(root, layouts);
 
-    CUniString description("The document is stored in Abbyy FineReader XML format.\n");
-    description.Append("Writing in this format is NOT supported.\n");
-    description.Append("Saving the document will produce an XML file in PAGE format.\n\n");
-    description.Append("Document: ");
-    description.Append(m_FileName);
-    m_Messages->Add(new CMessage(CMessage::ID_READ_ONLY_FORMAT, CMessage::TYPE_WARNING,
-                                 "Read-only file format", description));
+    ReportReadOnlyFormat("Abbyy FineReader XML");
     return true;
 }
 

@@ -125,23 +125,8 @@ bool CHocrXmlHandler::ParseDocument(CMsXmlNode* root, std::vector<CDocumentLayou
     m_Comments.Clear();
     ParseHtml(root, layouts);
 
-    CUniString description("The document is stored in HOCR format.\n");
-    description.Append("Writing in this format is NOT supported.\n");
-    description.Append("Saving the document will produce an XML file in PAGE format.\n\n");
-    description.Append("Document: ");
-    description.Append(m_FileName);
-    m_Messages->Add(new CMessage(CMessage::ID_READ_ONLY_FORMAT, CMessage::TYPE_WARNING,
-                                 "Read-only file format", description));
+    ReportReadOnlyFormat("HOCR");
     return true;
-}
-
-void CHocrXmlHandler::AddComment(const CUniString& text)
-{
-    if (text.isEmpty())
-        return;
-    if (!m_Comments.isEmpty())
-        m_Comments.Append("\r\n");
-    m_Comments.Append(text);
 }
 
 void CHocrXmlHandler::ParseHtml(CMsXmlNode* node, std::vector<CDocumentLayout*>* layouts)

@@ -33,10 +33,6 @@ public:
     // told in reader messages.
     bool ParseDocument(CMsXmlNode* root, std::vector<CDocumentLayout*>* layouts) override;
 
-    // Appends a line to the comments: nothing for an empty text, else "\r\n" first when the
-    // comments are not empty.
-    void AddComment(const CUniString& text);
-
 private:
     void ParseHtml(CMsXmlNode* node, std::vector<CDocumentLayout*>* layouts);
     void ParseHead(CMsXmlNode* node);
@@ -56,7 +52,6 @@ private:
     // The reader messages of the page just read: clipped boxes and ids that were taken.
     void ReportPage();
 
-    CUniString m_Comments;
     // The page being read; owned by the result vector.
     CDocumentLayout* m_CurrentLayout = nullptr;
     // The current page's objects whose boxes were clipped.

@@ -23,4 +23,26 @@ void CXmlHandler::ReportIdCollisions(CDocumentLayout* layout)
     }
 }
 
+void CXmlHandler::ReportReadOnlyFormat(const char* format)
+{
+    CUniString description("The document is stored in ");
+    description.Append(format);
+    description.Append(" format.\n");
+    description.Append("Writing in this format is NOT supported.\n");
+    description.Append("Saving the document will produce an XML file in PAGE format.\n\n");
+    description.Append("Document: ");
+    description.Append(m_FileName);
+    m_Messages->Add(new CMessage(CMessage::ID_READ_ONLY_FORMAT, CMessage::TYPE_WARNING,
+                                 "Read-only file format", description));
+}
+
+void CXmlHandler::AddComment(const CUniString& text)
+{
+    if (text.isEmpty())
+        return;
+    if (!m_Comments.isEmpty())
+        m_Comments.Append("\r\n");
+    m_Comments.Append(text);
+}
+
 } // namespace Ostrel

@@ -28,9 +28,17 @@ public:
 protected:
     // Adds the "IDs not unique" warning when identifiers of the layout clashed while reading.
     void ReportIdCollisions(CDocumentLayout* layout);
+    // Adds the warning that the document, stored in the named format, can be read but is saved
+    // as a PAGE file.
+    void ReportReadOnlyFormat(const char* format);
+    // Appends a line to the comments: nothing for an empty text, else "\r\n" first when the
+    // comments are not empty.
+    void AddComment(const CUniString& text);
 
     CUniString m_FileName;
     CMessages* m_Messages;
+    // What the importers gather from a document's header for the comments of its pages.
+    CUniString m_Comments;
 };
 
 } // namespace Ostrel

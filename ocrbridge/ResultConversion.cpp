@@ -78,6 +78,127 @@ CLayoutRegion* CreateParagraphRegion(CReadingOrderGroup*& listGroup, CDocumentLa
     return region;
 }
 
+// The paragraphs alone: each one a region outlined from its own mask or box.
+void ConvertParagraphRegions(CReadingOrderGroup*& listGroup, CDocumentLayout* layout,
+                             tesseract::ResultIterator* iterator, bool useMasks, bool readingOrder)
+{
+    DebugPrint(" Processing paragraphs...\n");
+    if (iterator == nullptr)
+        return;
+    iterator->Begin();
+    if (!iterator->IsAtBeginningOf(RIL_BLOCK))
+        return;
+    do {
+        if (!IsTextBlock(iterator->BlockType())) {
+            listGroup = nullptr;
+            continue;
+        }
+        CLayoutRegion* region = CreateRegionFromBlock(layout, iterator, RIL_PARA, useMasks, true);
+        if (readingOrder)
+            AddParagraphToReadingOrder(listGroup, layout, region, iterator);
+    } while (iterator->Next(RIL_PARA));
+    DebugPrint(" Finished paragraphs...\n");
+}
+
+// How the walk below the paragraphs goes for one recognition level: the engine level it steps
+// by and the words of its progress prints.
+struct TextWalk
+{
+    int level;
+    tesseract::PageIteratorLevel step;
+    const char* elements;
+    const char* recalculated;
+};
+
+const TextWalk* TextWalkOf(int level)
+{
+    static constexpr TextWalk walks[] = {
+        {RECOGNITION_LEVEL_TEXT_LINES, RIL_TEXTLINE, "paragraphs and text lines", "region"},
+        {RECOGNITION_LEVEL_WORDS, RIL_WORD, "paragraphs, text lines and words",
+         "text line and region"},
+        {RECOGNITION_LEVEL_GLYPHS, RIL_SYMBOL, "paragraphs, text lines, words and glyphs",
+         "word, text line and region"},
+    };
+    for (const TextWalk& walk : walks) {
+        if (walk.level == level)
+            return &walk;
+    }
+    return nullptr;
+}
+
+void AddGlyph(CWord* word, const tesseract::ResultIterator* iterator)
+{
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    if (!EngineBox(iterator, RIL_SYMBOL, left, top, right, bottom))
+        return;
+    CGlyph* glyph = word->AddGlyph();
+    glyph->SetCoords(CreateRectangleOutline(left, top, right, bottom));
+    CUniString text;
+    if (EngineText(iterator, RIL_SYMBOL, text))
+        glyph->SetTextUnicode(text);
+}
+
+// Paragraphs, then lines, words and glyphs down to the walk's level, one engine element per
+// step. Elements outside a paragraph, line or word go to the layout's temporary parents so that
+// no recognised text is lost.
+void ConvertTextLevels(CReadingOrderGroup*& listGroup, CDocumentLayout* layout,
+                       tesseract::ResultIterator* iterator, const TextWalk& walk, bool useMasks,
+                       bool readingOrder)
+{
+    DebugPrint(" Processing %s...\n", walk.elements);
+    layout->CreateTempRegions();
+    if (iterator != nullptr) {
+        iterator->Begin();
+        if (iterator->IsAtBeginningOf(RIL_BLOCK)) {
+            CLayoutRegion* paragraph = nullptr;
+            CTextLine* line = nullptr;
+            CWord* word = nullptr;
+            do {
+                // Each step begins an element of its own level; a glyph step begins coarser
+                // elements only at the first glyph of a word.
+                const bool wordStart =
+                    walk.step != RIL_SYMBOL || iterator->IsAtBeginningOf(RIL_WORD);
+                const auto begins = [&](tesseract::PageIteratorLevel level) {
+                    return level == walk.step || (wordStart && iterator->IsAtBeginningOf(level));
+                };
+                CLayoutRegion* region = layout->GetTempTextRegion();
+                if (IsTextBlock(iterator->BlockType())) {
+                    if (begins(RIL_PARA)) {
+                        paragraph =
+                            CreateParagraphRegion(listGroup, layout, iterator, readingOrder);
+                        DebugPrint(" Using region %s\n", paragraph->GetId().ToC_Str());
+                    }
+                    if (paragraph != nullptr)
+                        region = paragraph;
+                    else
+                        DebugPrint(" Using temporary region\n");
+                } else {
+                    listGroup = nullptr;
+                }
+                if (begins(RIL_TEXTLINE)) {
+                    line = CreateTextLine(iterator, region);
+                    if (line != nullptr)
+                        DebugPrint(" Using text line %s\n", line->GetId().ToC_Str());
+                    else
+                        DebugPrint("  Using temporary text line\n");
+                }
+                if (walk.level >= RECOGNITION_LEVEL_WORDS && begins(RIL_WORD))
+                    word = CreateWord(line != nullptr ? line : layout->GetTempTextLine(), iterator);
+                if (walk.level == RECOGNITION_LEVEL_GLYPHS)
+                    AddGlyph(word != nullptr ? word : layout->GetTempWord(), iterator);
+            } while (iterator->Next(walk.step));
+        }
+    }
+    if (useMasks) {
+        DebugPrint(" Recalculating %s outlines...\n", walk.recalculated);
+        RecalculateOutlines(layout, walk.level);
+    }
+    DebugPrint(" Finished %s...\n", walk.elements);
+}
+
 } // namespace
 
 CDocumentLayout* CreatePage(int width, int height, const CUniString& imageName)
@@ -97,22 +218,7 @@ CDocumentLayout* CreatePageFromResult(tesseract::ResultIterator* iterator, CText
     CDocumentLayout* layout = CreatePage(width, height, imageName);
     CReadingOrderGroup* listGroup = nullptr;
     ConvertBlocks(layout, iterator, useMasks, true);
-    switch (level) {
-    case RECOGNITION_LEVEL_REGIONS:
-        ConvertParagraphs(listGroup, layout, iterator, useMasks, readingOrder);
-        break;
-    case RECOGNITION_LEVEL_TEXT_LINES:
-        ConvertParagraphsAndLines(listGroup, layout, iterator, useMasks, readingOrder);
-        break;
-    case RECOGNITION_LEVEL_WORDS:
-        ConvertParagraphsLinesAndWords(listGroup, layout, iterator, useMasks, readingOrder);
-        break;
-    case RECOGNITION_LEVEL_GLYPHS:
-        ConvertParagraphsLinesWordsAndGlyphs(listGroup, layout, iterator, useMasks, readingOrder);
-        break;
-    default:
-        break;
-    }
+    ConvertParagraphs(listGroup, layout, iterator, level, useMasks, readingOrder);
     if (filter != nullptr)
         ApplyTextFilter(layout, filter);
     return layout;
@@ -181,149 +287,13 @@ CLayoutRegion* CreateRegionFromBlock(CDocumentLayout* layout, tesseract::PageIte
 }
 
 void ConvertParagraphs(CReadingOrderGroup*& listGroup, CDocumentLayout* layout,
-                       tesseract::ResultIterator* iterator, bool useMasks, bool readingOrder)
+                       tesseract::ResultIterator* iterator, int level, bool useMasks,
+                       bool readingOrder)
 {
-    DebugPrint(" Processing paragraphs...\n");
-    if (iterator == nullptr)
-        return;
-    iterator->Begin();
-    if (!iterator->IsAtBeginningOf(RIL_BLOCK))
-        return;
-    do {
-        if (!IsTextBlock(iterator->BlockType())) {
-            listGroup = nullptr;
-            continue;
-        }
-        CLayoutRegion* region = CreateRegionFromBlock(layout, iterator, RIL_PARA, useMasks, true);
-        if (readingOrder)
-            AddParagraphToReadingOrder(listGroup, layout, region, iterator);
-    } while (iterator->Next(RIL_PARA));
-    DebugPrint(" Finished paragraphs...\n");
-}
-
-void ConvertParagraphsAndLines(CReadingOrderGroup*& listGroup, CDocumentLayout* layout,
-                               tesseract::ResultIterator* iterator, bool useMasks,
-                               bool readingOrder)
-{
-    DebugPrint(" Processing paragraphs and text lines...\n");
-    layout->CreateTempRegions();
-    if (iterator != nullptr) {
-        iterator->Begin();
-        if (iterator->IsAtBeginningOf(RIL_BLOCK)) {
-            CLayoutRegion* paragraph = nullptr;
-            do {
-                CLayoutRegion* target = layout->GetTempTextRegion();
-                if (IsTextBlock(iterator->BlockType())) {
-                    if (iterator->IsAtBeginningOf(RIL_PARA))
-                        paragraph =
-                            CreateParagraphRegion(listGroup, layout, iterator, readingOrder);
-                    if (paragraph != nullptr)
-                        target = paragraph;
-                } else {
-                    listGroup = nullptr;
-                }
-                CreateTextLine(iterator, target);
-            } while (iterator->Next(RIL_TEXTLINE));
-        }
-    }
-    if (useMasks) {
-        DebugPrint(" Recalculating region outlines...\n");
-        RecalculateOutlines(layout, RECOGNITION_LEVEL_TEXT_LINES);
-    }
-    DebugPrint(" Finished paragraphs and text lines...\n");
-}
-
-void ConvertParagraphsLinesAndWords(CReadingOrderGroup*& listGroup, CDocumentLayout* layout,
-                                    tesseract::ResultIterator* iterator, bool useMasks,
-                                    bool readingOrder)
-{
-    DebugPrint(" Processing paragraphs, text lines and words...\n");
-    layout->CreateTempRegions();
-    if (iterator != nullptr) {
-        iterator->Begin();
-        if (iterator->IsAtBeginningOf(RIL_BLOCK)) {
-            CLayoutRegion* paragraph = nullptr;
-            CTextLine* line = nullptr;
-            do {
-                CLayoutRegion* region = layout->GetTempTextRegion();
-                if (IsTextBlock(iterator->BlockType())) {
-                    if (iterator->IsAtBeginningOf(RIL_PARA)) {
-                        paragraph =
-                            CreateParagraphRegion(listGroup, layout, iterator, readingOrder);
-                        DebugPrint(" Using region %s\n", paragraph->GetId().ToC_Str());
-                    }
-                    if (paragraph != nullptr)
-                        region = paragraph;
-                    else
-                        DebugPrint(" Using temporary region\n");
-                } else {
-                    listGroup = nullptr;
-                }
-                if (iterator->IsAtBeginningOf(RIL_TEXTLINE)) {
-                    line = CreateTextLine(iterator, region);
-                    if (line != nullptr)
-                        DebugPrint(" Using text line %s\n", line->GetId().ToC_Str());
-                    else
-                        DebugPrint("  Using temporary text line\n");
-                }
-                CreateWord(line != nullptr ? line : layout->GetTempTextLine(), iterator);
-            } while (iterator->Next(RIL_WORD));
-        }
-    }
-    if (useMasks) {
-        DebugPrint(" Recalculating text line and region outlines...\n");
-        RecalculateOutlines(layout, RECOGNITION_LEVEL_WORDS);
-    }
-    DebugPrint(" Finished paragraphs, text lines and words...\n");
-}
-
-void ConvertParagraphsLinesWordsAndGlyphs(CReadingOrderGroup*& listGroup, CDocumentLayout* layout,
-                                          tesseract::ResultIterator* iterator, bool useMasks,
-                                          bool readingOrder)
-{
-    DebugPrint(" Processing paragraphs, text lines, words and glyphs...\n");
-    layout->CreateTempRegions();
-    if (iterator != nullptr) {
-        iterator->Begin();
-        if (iterator->IsAtBeginningOf(RIL_BLOCK)) {
-            CLayoutRegion* paragraph = nullptr;
-            CTextLine* line = nullptr;
-            CWord* word = nullptr;
-            do {
-                const bool wordStart = iterator->IsAtBeginningOf(RIL_WORD);
-                CLayoutRegion* region = layout->GetTempTextRegion();
-                if (IsTextBlock(iterator->BlockType())) {
-                    if (wordStart && iterator->IsAtBeginningOf(RIL_PARA))
-                        paragraph =
-                            CreateParagraphRegion(listGroup, layout, iterator, readingOrder);
-                    if (paragraph != nullptr)
-                        region = paragraph;
-                } else {
-                    listGroup = nullptr;
-                }
-                if (wordStart && iterator->IsAtBeginningOf(RIL_TEXTLINE))
-                    line = CreateTextLine(iterator, region);
-                if (wordStart)
-                    word = CreateWord(line != nullptr ? line : layout->GetTempTextLine(), iterator);
-                int left = 0;
-                int top = 0;
-                int right = 0;
-                int bottom = 0;
-                if (EngineBox(iterator, RIL_SYMBOL, left, top, right, bottom)) {
-                    CGlyph* glyph = (word != nullptr ? word : layout->GetTempWord())->AddGlyph();
-                    glyph->SetCoords(CreateRectangleOutline(left, top, right, bottom));
-                    CUniString text;
-                    if (EngineText(iterator, RIL_SYMBOL, text))
-                        glyph->SetTextUnicode(text);
-                }
-            } while (iterator->Next(RIL_SYMBOL));
-        }
-    }
-    if (useMasks) {
-        DebugPrint(" Recalculating word, text line and region outlines...\n");
-        RecalculateOutlines(layout, RECOGNITION_LEVEL_GLYPHS);
-    }
-    DebugPrint(" Finished paragraphs, text lines, words and glyphs...\n");
+    if (level == RECOGNITION_LEVEL_REGIONS)
+        ConvertParagraphRegions(listGroup, layout, iterator, useMasks, readingOrder);
+    else if (const TextWalk* walk = TextWalkOf(level))
+        ConvertTextLevels(listGroup, layout, iterator, *walk, useMasks, readingOrder);
 }
 
 CTextLine* CreateTextLine(tesseract::ResultIterator* iterator, CLayoutRegion* region)

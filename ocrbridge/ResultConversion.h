@@ -45,20 +45,12 @@ CDocumentLayout* CreatePage(int width, int height, const CUniString& imageName);
 void ConvertBlocks(CDocumentLayout* layout, tesseract::PageIterator* iterator, bool useMasks,
                    bool skipText);
 
-// The paragraphs of the text blocks as text regions (level 0); then also their lines (1),
-// words (2) and glyphs (3). listGroup is the reading-order group of the current run of list
-// paragraphs, null when there is none; it is read and updated.
+// The paragraphs of the text blocks as text regions, then by the recognition level also their
+// lines, words and glyphs; an unknown level converts nothing. listGroup is the reading-order
+// group of the current run of list paragraphs, null when there is none; it is read and updated.
 void ConvertParagraphs(CReadingOrderGroup*& listGroup, CDocumentLayout* layout,
-                       tesseract::ResultIterator* iterator, bool useMasks, bool readingOrder);
-void ConvertParagraphsAndLines(CReadingOrderGroup*& listGroup, CDocumentLayout* layout,
-                               tesseract::ResultIterator* iterator, bool useMasks,
-                               bool readingOrder);
-void ConvertParagraphsLinesAndWords(CReadingOrderGroup*& listGroup, CDocumentLayout* layout,
-                                    tesseract::ResultIterator* iterator, bool useMasks,
-                                    bool readingOrder);
-void ConvertParagraphsLinesWordsAndGlyphs(CReadingOrderGroup*& listGroup, CDocumentLayout* layout,
-                                          tesseract::ResultIterator* iterator, bool useMasks,
-                                          bool readingOrder);
+                       tesseract::ResultIterator* iterator, int level, bool useMasks,
+                       bool readingOrder);
 
 // A new region of the layout for the element at the iterator's level: its type from the
 // block type, its outline from the element's mask (with useMasks) or box, and for a text

@@ -180,14 +180,7 @@ void ConvertText(const SelfTestSettings& settings, const char* title, int level,
         std::unique_ptr<CDocumentLayout> layout(CreatePage(width, height, ImageName(settings)));
         CReadingOrderGroup* listGroup = nullptr;
         ConvertBlocks(layout.get(), iterator, true, true);
-        if (level == RECOGNITION_LEVEL_REGIONS)
-            ConvertParagraphs(listGroup, layout.get(), iterator, true, false);
-        else if (level == RECOGNITION_LEVEL_TEXT_LINES)
-            ConvertParagraphsAndLines(listGroup, layout.get(), iterator, true, false);
-        else if (level == RECOGNITION_LEVEL_WORDS)
-            ConvertParagraphsLinesAndWords(listGroup, layout.get(), iterator, true, false);
-        else
-            ConvertParagraphsLinesWordsAndGlyphs(listGroup, layout.get(), iterator, true, false);
+        ConvertParagraphs(listGroup, layout.get(), iterator, level, true, false);
         Write(layout.get(), settings.Output(output));
     });
 }

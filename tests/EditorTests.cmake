@@ -22,6 +22,7 @@ function(quillora_add_gui_test_folder folder)
 endfunction()
 
 quillora_add_gui_test_folder(app)
+quillora_add_gui_test_folder(dialogs)
 quillora_add_gui_test_folder(platform_gui)
 quillora_add_gui_test_folder(view)
 # The hand-over test starts the editor itself.

@@ -178,6 +178,10 @@ private:
     void CheckForDeprecatedCharacters(const CGroups& groups);
     void CheckForReplacementCharacters(const CGroups& groups);
     void CheckForPendingCharacters(const CGroups& groups);
+    // The rule message (caption, description, check) with an entry, described as found, for every
+    // text that holds the character; added to the group when it has any.
+    void CheckForCharacter(const char* caption, const char* description, int check,
+                           char16_t character, const char* found, CValidationMessage* group);
     // The Unicode text of each object of CollectLevel (level), empty for an object without text
     // content; read once per run.
     const std::vector<CUniString>& UnicodeTexts(int level) const;

@@ -174,31 +174,30 @@ void CDocLayoutValidator::CheckForDeprecatedCharacters(const CGroups& groups)
 
 void CDocLayoutValidator::CheckForReplacementCharacters(const CGroups& groups)
 {
-    CValidationMessageTree message =
-        CreateRuleMessage("Replacement Character",
-                          "Some text elements contain the replacement character (Unicode U+FFFD).",
-                          VALIDATE_REPLACEMENT_CHARACTER);
-    const CUniString replacementCharacter(u"\uFFFD");
-    ForEachText([&](CRegion* object, CUniString text) {
-        if (CExtraString::repl(text, replacementCharacter, CUniString()) > 0)
-            AddObjectEntry(message.get(), object, LevelCaption(object))
-                ->SetDescription("Replacement character(s) found.\n");
-    });
-    AddIfNotEmpty(std::move(message), groups.notes);
+    CheckForCharacter("Replacement Character",
+                      "Some text elements contain the replacement character (Unicode U+FFFD).",
+                      VALIDATE_REPLACEMENT_CHARACTER, u'\uFFFD',
+                      "Replacement character(s) found.\n", groups.notes);
 }
 
 void CDocLayoutValidator::CheckForPendingCharacters(const CGroups& groups)
 {
-    CValidationMessageTree message = CreateRuleMessage(
+    CheckForCharacter(
         "Pending Character", "Some text elements contain one or more pending characters.",
-        VALIDATE_PENDING_CHARACTER);
-    const CUniString pendingCharacter(u"\uF51C");
+        VALIDATE_PENDING_CHARACTER, u'\uF51C', "Pending character(s) found.\n", groups.warnings);
+}
+
+void CDocLayoutValidator::CheckForCharacter(const char* caption, const char* description, int check,
+                                            char16_t character, const char* found,
+                                            CValidationMessage* group)
+{
+    CValidationMessageTree message = CreateRuleMessage(caption, description, check);
+    const CUniString searched{QString(QChar(character))};
     ForEachText([&](CRegion* object, CUniString text) {
-        if (CExtraString::repl(text, pendingCharacter, CUniString()) > 0)
-            AddObjectEntry(message.get(), object, LevelCaption(object))
-                ->SetDescription("Pending character(s) found.\n");
+        if (CExtraString::repl(text, searched, CUniString()) > 0)
+            AddObjectEntry(message.get(), object, LevelCaption(object))->SetDescription(found);
     });
-    AddIfNotEmpty(std::move(message), groups.warnings);
+    AddIfNotEmpty(std::move(message), group);
 }
 
 void CDocLayoutValidator::CheckForTextInconsistencies(const CGroups& groups)

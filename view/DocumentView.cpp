@@ -1,5 +1,11 @@
 #include "view/DocumentView.h"
 
+#include "view/ImageTools.h"
+#include "view/LayoutEditCommands.h"
+#include "view/ObjectsFromComponents.h"
+#include "view/SegmentationTools.h"
+
+#include "analysis/ConnectedComponentAnalysis.h"
 #include "app/BackupEngine.h"
 #include "app/MainFrame.h"
 #include "app/QuilloraDoc.h"
@@ -11,6 +17,8 @@
 #include "app/undo/MoveMultiplePolygonPointsOperation.h"
 #include "app/undo/OperationHistory.h"
 #include "app/undo/PolygonOperation.h"
+#include "dialogs/objects/ParameterDlgBar.h"
+#include "foundation/Algorithm.h"
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
 #include "imaging/OpenCvImage.h"
@@ -20,7 +28,10 @@
 #include <QMdiSubWindow>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -34,6 +45,8 @@ namespace {
 constexpr int PARAM_AUTOSAVE_MINUTES = 101;
 constexpr int PARAM_INITIAL_ZOOM = 104;
 constexpr int PARAM_DEFAULT_TOOL = 107;
+constexpr int PARAM_PARAMETER_BAR_LEFT = 11001;
+constexpr int PARAM_PARAMETER_BAR_TOP = 11002;
 constexpr int PARAM_FIRST_OUTLINE_STYLE = 11100;
 constexpr int PARAM_LAST_ZOOM = 12000;
 constexpr int PARAM_TYPE_LABELS = 12010;
@@ -115,8 +128,14 @@ CDocumentView::CDocumentView(std::unique_ptr<CQuilloraDoc> document, QWidget* pa
         m_ToolState.m_HighlightedObject = CRegionIdentifier();
         viewport()->update();
     });
-    if (m_Document)
+    if (m_Document) {
         m_Document->SetView(this);
+        AddToolChangeListener(m_Document.get());
+        m_ImageTools = std::make_unique<CImageTools>(*this, *m_Document);
+        m_LayoutEditCommands = std::make_unique<CLayoutEditCommands>(*this, *m_Document);
+        m_ObjectsFromComponents = std::make_unique<CObjectsFromComponents>(*this, *m_Document);
+        m_SegmentationTools = std::make_unique<CSegmentationTools>(*this, *m_Document);
+    }
 }
 
 CDocumentView::~CDocumentView()
@@ -202,6 +221,11 @@ void CDocumentView::OnViewReady()
     CMainFrame* frame = CMainFrame::GetMainFrame();
     if (frame && frame->GetRibbon())
         frame->GetRibbon()->SetActiveCategory(0);
+    if (COpenCvImage* bilevel = m_Document->GetBiLevelImage()) {
+        auto* analysis = new CConnectedComponentAnalysis(bilevel);
+        if (!m_Document->RunAlgorithmNoUndo(analysis))
+            delete analysis;
+    }
     m_ShowColourImage = m_Document->GetColourImage() != nullptr;
     if (frame)
         frame->UpdateCommands();
@@ -508,6 +532,128 @@ void CDocumentView::OnDisplayModeCommand(const CDisplayMode& mode)
     viewport()->update();
 }
 
+bool CDocumentView::IsAlgorithmCommand(int id)
+{
+    return CImageTools::Handles(id) || CLayoutEditCommands::Handles(id)
+           || CObjectsFromComponents::Handles(id);
+}
+
+bool CDocumentView::IsAlgorithmCommandEnabled(int id) const
+{
+    if (!m_Document || !m_Ready)
+        return false;
+    if (CImageTools::Handles(id))
+        return m_ImageTools->IsEnabled(id);
+    if (CLayoutEditCommands::Handles(id))
+        return m_LayoutEditCommands->IsEnabled(id);
+    return m_ObjectsFromComponents->IsEnabled(id);
+}
+
+void CDocumentView::OnAlgorithmCommand(int id)
+{
+    if (!m_Document || !m_Ready)
+        return;
+    if (CImageTools::Handles(id))
+        m_ImageTools->OnCommand(id);
+    else if (CLayoutEditCommands::Handles(id))
+        m_LayoutEditCommands->OnCommand(id);
+    else if (CObjectsFromComponents::Handles(id))
+        m_ObjectsFromComponents->OnCommand(id);
+    if (CMainFrame* frame = CMainFrame::GetMainFrame())
+        frame->UpdateCommands();
+}
+
+void CDocumentView::OnEraseBorder()
+{
+    OnAlgorithmCommand(CImageTools::ERASE_BORDER);
+}
+
+void CDocumentView::OnLoadColourImage()
+{
+    OnAlgorithmCommand(CImageTools::LOAD_COLOUR_IMAGE);
+}
+
+void CDocumentView::OnLoadBilevelImage()
+{
+    OnAlgorithmCommand(CImageTools::LOAD_BILEVEL_IMAGE);
+}
+
+void CDocumentView::OnOtsuBinarization()
+{
+    OnAlgorithmCommand(CImageTools::OTSU_BINARISATION);
+}
+
+void CDocumentView::OnRemoveComponents()
+{
+    OnAlgorithmCommand(CImageTools::REMOVE_COMPONENTS);
+}
+
+void CDocumentView::OnSaveBilevelImage()
+{
+    if (m_ImageTools)
+        m_ImageTools->OnSaveBilevelImage();
+}
+
+void CDocumentView::OnDetectBorder()
+{
+    OnAlgorithmCommand(CLayoutEditCommands::DETECT_BORDER);
+}
+
+void CDocumentView::SetShowRegionIds(bool show)
+{
+    m_ShowRegionIds = show;
+    viewport()->update();
+}
+
+void CDocumentView::ShowParameterBar(bool show)
+{
+    if (!m_Document)
+        return;
+    if (!m_ParameterBar) {
+        m_ParameterBar = new CParameterDlgBar(this);
+        connect(m_ParameterBar, &CParameterDlgBar::HiddenByUser, this,
+                &CDocumentView::OnParameterBarHidden);
+        PlaceParameterBar();
+    }
+    CAlgorithm* algorithm = show ? m_Document->GetToolAlgorithm() : nullptr;
+    if (!algorithm) {
+        // The bar must not keep an algorithm that its tool is about to free.
+        m_ParameterBar->RemoveControls();
+        m_ParameterBar->hide();
+        return;
+    }
+    if (CParameterMap* settings = UserSettings())
+        algorithm->GetParams()->CopyValues(settings);
+    m_ParameterBar->RemoveControls();
+    m_ParameterBar->SetDocument(m_Document.get(), m_ToolMode);
+    const bool built = m_ParameterBar->CreateControls(algorithm);
+    m_ParameterBar->InitSizes();
+    m_ParameterBar->setVisible(built || algorithm->CanRun());
+}
+
+void CDocumentView::PlaceParameterBar()
+{
+    const QPoint origin = mapToGlobal(QPoint(0, 0));
+    const auto stored = [](int id, int fallback) {
+        const auto* value = dynamic_cast<CIntParameter*>(GuiParam(id));
+        return value ? value->GetValue() : fallback;
+    };
+    const QRect desktop = screen() ? screen()->availableGeometry() : QRect(0, 0, 1920, 1080);
+    const int x = std::clamp(stored(PARAM_PARAMETER_BAR_LEFT, origin.x()), 0,
+                             std::max(0, desktop.right() + 1 - 450));
+    const int y = std::clamp(stored(PARAM_PARAMETER_BAR_TOP, origin.y()), 0,
+                             std::max(0, desktop.bottom() + 1 - 350));
+    m_ParameterBar->move(x, y);
+}
+
+void CDocumentView::OnParameterBarHidden()
+{
+    if (m_ParameterBar && m_ToolMode == m_ParameterBar->GetToolMode()
+        && m_ToolMode != TOOL_MODE_SELECT && m_ToolMode != TOOL_MODE_EDIT
+        && m_ToolMode != TOOL_MODE_HAND)
+        SetToolMode(m_DefaultToolMode, true);
+}
+
 void CDocumentView::OnShowColourImage()
 {
     m_ShowColourImage = true;
@@ -551,7 +697,8 @@ void CDocumentView::paintEvent(QPaintEvent* event)
 
 CLayoutSpatialIndex& CDocumentView::GetLayoutIndex()
 {
-    m_LayoutIndex.SetLayout(m_Document && m_Document->IsLoaded() ? m_Document->GetDocumentLayout()
+    // During a run the worker owns the live layout: the view finds objects in its copy.
+    m_LayoutIndex.SetLayout(m_Document && m_Document->IsLoaded() ? m_Document->GetPaintLayout()
                                                                  : nullptr);
     return m_LayoutIndex;
 }

@@ -24,10 +24,16 @@
 
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace Ostrel {
 
 class CDocumentLayout;
+class CImageTools;
+class CLayoutEditCommands;
+class CObjectsFromComponents;
+class CParameterDlgBar;
+class CSegmentationTools;
 class CQuilloraDoc;
 class CSelectionChangeListener;
 class CToolChangeListener;
@@ -84,18 +90,38 @@ public:
     void SetStatusText(const CUniString& text) override;
     void ShowProgress(bool show) override;
     void UpdateProgress() override;
-    void ShowParameterBar(bool) override {}
+    void ShowParameterBar(bool show) override;
     void ResetParameterBarPosition() override {}
     void BlinkParentHighlight() override;
     void SaveViewSettings() override;
-    // CViewImageTools: come with the image tools.
-    void OnEraseBorder() override {}
-    void OnLoadColourImage() override {}
-    void OnLoadBilevelImage() override {}
-    void OnOtsuBinarization() override {}
-    void OnRemoveComponents() override {}
-    void OnSaveBilevelImage() override {}
-    void OnDetectBorder() override {}
+    // CViewImageTools
+    void OnEraseBorder() override;
+    void OnLoadColourImage() override;
+    void OnLoadBilevelImage() override;
+    void OnOtsuBinarization() override;
+    void OnRemoveComponents() override;
+    void OnSaveBilevelImage() override;
+    void OnDetectBorder() override;
+    // The commands of the image tools, the layout edit commands and the objects made from picked
+    // components: whether the id is one of them, its enabling rule, and the command.
+    static bool IsAlgorithmCommand(int id);
+    bool IsAlgorithmCommandEnabled(int id) const;
+    void OnAlgorithmCommand(int id);
+    // Borrowed; null without a document.
+    CImageTools* GetImageTools() const { return m_ImageTools.get(); }
+    CSegmentationTools* GetSegmentationTools() const { return m_SegmentationTools.get(); }
+    // CViewRuns
+    int GetToolMode() const override { return m_ToolMode; }
+    int GetDefaultToolMode() const override { return m_DefaultToolMode; }
+    std::vector<CConnectedComponent*>& GetSelectedComponents() override
+    {
+        return m_ToolState.m_SelectedComponents;
+    }
+    void OnParameterBarHidden() override;
+    void SetShowRegionIds(bool show) override;
+    CLayer* GetCurrentLayer() const override { return m_ToolState.m_CurrentLayer; }
+    // Borrowed; null until a tool first showed it.
+    CParameterDlgBar* GetParameterBar() const { return m_ParameterBar; }
 
     // After an undo or redo of its document.
     void UndoRedoPerformed(COperation* operation) override;
@@ -104,7 +130,6 @@ public:
     void OnDisplayModeCommand(const CDisplayMode& mode);
 
     // Tool modes.
-    int GetDefaultToolMode() const { return m_DefaultToolMode; }
     int GetPreviousToolMode() const { return m_PreviousToolMode; }
     // Logs "Set " and the mode's log name.
     void LogToolMode();
@@ -182,7 +207,6 @@ public:
     bool IsShowReadingOrderLabels() const { return m_ShowReadingOrderLabels; }
     void SetShowReadingOrderLabels(bool show) { m_ShowReadingOrderLabels = show; }
     bool IsShowRegionIds() const { return m_ShowRegionIds; }
-    void SetShowRegionIds(bool show) { m_ShowRegionIds = show; }
     // Centres a page narrower than the client; otherwise shows at most 2 pixels of margin.
     void CenterImage();
 
@@ -190,7 +214,6 @@ public:
     int GetZoom() const { return m_Zoom; }
     int GetMarginX() const { return m_MarginX; }
     int GetMarginY() const { return m_MarginY; }
-    int GetToolMode() const { return m_ToolMode; }
     QPoint GetScrollPosition() const;
     bool IsShowTypeLabels() const { return m_ShowTypeLabels; }
     bool IsShowIdLabels() const { return m_ShowIdLabels; }
@@ -235,6 +258,8 @@ private:
     void OnTimer3();
     void ApplyInitialZoom();
     void ReadOutlineStyles();
+    // Floats the bar at its stored place, else at the view's top left, kept on the desktop.
+    void PlaceParameterBar();
     int MouseFlags(const QMouseEvent* event) const;
     void ToggleFlag(bool& flag);
     QRect GetObjectScreenBox(const CRegionIdentifier& identifier) const;
@@ -246,6 +271,8 @@ private:
     bool m_ShowColourImage = true;
     const CDisplayMode* m_DisplayMode = &CDisplayMode::DEFAULT;
     int m_ToolMode = 0;
+    // A window of its own, owned by the view.
+    CParameterDlgBar* m_ParameterBar = nullptr;
     int m_PreviousToolMode = 0;
     bool m_DisplayModeChanging = false;
     bool m_Ready = false;
@@ -289,6 +316,10 @@ private:
     CViewMouseHandler m_MouseHandler;
     CLayoutSpatialIndex m_LayoutIndex;
     CViewRenderer m_Renderer;
+    std::unique_ptr<CImageTools> m_ImageTools;
+    std::unique_ptr<CLayoutEditCommands> m_LayoutEditCommands;
+    std::unique_ptr<CObjectsFromComponents> m_ObjectsFromComponents;
+    std::unique_ptr<CSegmentationTools> m_SegmentationTools;
 };
 
 } // namespace Ostrel

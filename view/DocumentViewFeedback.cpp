@@ -3,6 +3,8 @@
 
 #include "view/DocumentView.h"
 
+#include "dialogs/objects/ParameterDlgBar.h"
+
 #include "app/MainFrame.h"
 #include "app/QuilloraDoc.h"
 #include "foundation/Algorithm.h"
@@ -60,6 +62,8 @@ void CDocumentView::OnMessageTick()
 
 void CDocumentView::ShowProgress(bool show)
 {
+    if (m_ParameterBar)
+        m_ParameterBar->UpdateRunButton();
     if (!show) {
         if (m_ProgressBar) {
             delete m_ProgressBar;
@@ -69,7 +73,7 @@ void CDocumentView::ShowProgress(bool show)
         viewport()->update();
         return;
     }
-    CAlgorithm* algorithm = m_Document ? m_Document->GetAlgorithm() : nullptr;
+    CAlgorithm* algorithm = m_Document ? m_Document->GetRunningAlgorithm() : nullptr;
     if (m_ProgressBar || !algorithm)
         return;
     const QRect client = viewport()->geometry();
@@ -96,14 +100,14 @@ void CDocumentView::ShowProgress(bool show)
 
 void CDocumentView::UpdateProgress()
 {
-    CAlgorithm* algorithm = m_Document ? m_Document->GetAlgorithm() : nullptr;
+    CAlgorithm* algorithm = m_Document ? m_Document->GetRunningAlgorithm() : nullptr;
     if (m_ProgressBar && algorithm)
         m_ProgressBar->setValue(algorithm->GetProgress());
 }
 
 void CDocumentView::OnCancel()
 {
-    if (CAlgorithm* algorithm = m_Document ? m_Document->GetAlgorithm() : nullptr)
+    if (CAlgorithm* algorithm = m_Document ? m_Document->GetRunningAlgorithm() : nullptr)
         algorithm->SendStopSignal();
     if (m_CancelButton)
         m_CancelButton->setEnabled(false);

@@ -23,7 +23,7 @@ namespace Ostrel {
 
 bool CDocumentView::IsAlgorithmRunning() const
 {
-    return m_Document && m_Document->GetAlgorithm();
+    return m_Document && m_Document->GetRunningAlgorithm();
 }
 
 void CDocumentView::SetToolMode(int mode, bool respectRunningAlgorithm)

@@ -7,6 +7,7 @@
 #include "view/ViewImageTools.h"
 #include "view/ViewModes.h"
 #include "view/ViewReadiness.h"
+#include "view/ViewRuns.h"
 #include "view/ViewSelection.h"
 #include "view/ViewZoom.h"
 
@@ -18,7 +19,8 @@ class CQuilloraView : public CViewReadiness,
                       public CViewCommands,
                       public CViewSelection,
                       public CViewFeedback,
-                      public CViewImageTools
+                      public CViewImageTools,
+                      public CViewRuns
 {
 };
 

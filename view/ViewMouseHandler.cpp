@@ -13,7 +13,9 @@
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
 #include "view/ComponentSelectTool.h"
+#include "view/DetectMouseTool.h"
 #include "view/DocumentView.h"
+#include "view/DrawingMouseTool.h"
 #include "view/HandTool.h"
 #include "view/KeyCommands.h"
 #include "view/SelectTool.h"
@@ -33,6 +35,11 @@ CViewMouseHandler::CViewMouseHandler(CDocumentView& view) : m_View(view)
     RegisterTool(TOOL_MODE_SELECT_COMPONENT, std::make_unique<CComponentSelectTool>());
     RegisterTool(TOOL_MODE_ZOOM, std::make_unique<CZoomTool>());
     RegisterTool(TOOL_MODE_HAND, std::make_unique<CHandTool>());
+    RegisterTool(TOOL_MODE_PENCIL, std::make_unique<CDrawingMouseTool>(TOOL_MODE_PENCIL));
+    RegisterTool(TOOL_MODE_ERASER, std::make_unique<CDrawingMouseTool>(TOOL_MODE_ERASER));
+    RegisterTool(TOOL_MODE_DETECTTEXTLINES,
+                 std::make_unique<CDetectMouseTool>(TOOL_MODE_DETECTTEXTLINES));
+    RegisterTool(TOOL_MODE_DETECTWORDS, std::make_unique<CDetectMouseTool>(TOOL_MODE_DETECTWORDS));
 }
 
 CViewMouseHandler::~CViewMouseHandler() = default;

@@ -210,12 +210,13 @@ void CViewRenderer::DrawImage(QPainter& painter, const QRect& client)
 {
     CQuilloraDoc* document = m_View.GetDocument();
     COpenCvImage* image = nullptr;
-    if (document->GetBiLevelImage() && document->GetColourImage())
-        image = m_View.IsShowingColourImage() ? document->GetColourImage()
-                                              : document->GetBiLevelImage();
+    COpenCvImage* bilevel = document->GetPaintBiLevelImage();
+    if (document->HasEditImage())
+        image = document->GetEditImage();
+    else if (bilevel && document->GetColourImage())
+        image = m_View.IsShowingColourImage() ? document->GetColourImage() : bilevel;
     else
-        image =
-            document->GetColourImage() ? document->GetColourImage() : document->GetBiLevelImage();
+        image = document->GetColourImage() ? document->GetColourImage() : bilevel;
     const int width = image ? image->GetWidth() : 0;
     const int height = image ? image->GetHeight() : 0;
     const double z = m_ZoomFactor;
@@ -295,7 +296,7 @@ bool CViewRenderer::GetStyle(int objectType, QColor& colour, int& width,
 
 void CViewRenderer::DrawLevel(QPainter& painter, int objectType)
 {
-    CDocumentLayout* layout = m_View.GetDocument()->GetDocumentLayout();
+    CDocumentLayout* layout = m_View.GetDocument()->GetPaintLayout();
     if (!layout)
         return;
     if (objectType == BORDER || objectType == PRINTSPACE) {

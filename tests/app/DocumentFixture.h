@@ -131,11 +131,19 @@ protected:
                              : nullptr;
     }
 
-    // Waits until the active view ran its ready step.
+    // Waits until the active view ran its ready step and the component analysis it started has
+    // been taken over (until then the level commands are off).
     static bool WaitReady(Ostrel::CDocumentView* view)
     {
         QPointer<Ostrel::CDocumentView> watched(view);
-        return view && QTest::qWaitFor([watched] { return !watched || watched->IsReady(); }, 10000)
+        return view
+               && QTest::qWaitFor(
+                   [watched] {
+                       return !watched
+                              || (watched->IsReady()
+                                  && !watched->GetDocument()->IsAlgorithmRunning());
+                   },
+                   10000)
                && watched;
     }
 

@@ -77,4 +77,15 @@ public:
     void OnRemoveComponents() override {}
     void OnSaveBilevelImage() override {}
     void OnDetectBorder() override {}
+    int GetToolMode() const override { return 0; }
+    int GetDefaultToolMode() const override { return 0; }
+    std::vector<Ostrel::CConnectedComponent*>& GetSelectedComponents() override
+    {
+        return selectedComponents;
+    }
+    void OnParameterBarHidden() override {}
+    void SetShowRegionIds(bool) override {}
+    Ostrel::CLayer* GetCurrentLayer() const override { return nullptr; }
+
+    std::vector<Ostrel::CConnectedComponent*> selectedComponents;
 };

@@ -13,17 +13,31 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
 namespace {
 
+// Runs until it is stopped or released.
 class TestAlgorithm : public Ostrel::CAlgorithm
 {
 public:
-    explicit TestAlgorithm(bool stoppable) : m_Stoppable(stoppable) {}
+    TestAlgorithm(bool stoppable, std::shared_ptr<std::atomic<bool>> released)
+        : m_Stoppable(stoppable), m_Released(std::move(released))
+    {
+    }
     bool IsStoppable() override { return m_Stoppable; }
 
 private:
-    void DoRun() override {}
+    void DoRun() override
+    {
+        while (!*m_Released && !HasStopSignal())
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     bool m_Stoppable;
+    std::shared_ptr<std::atomic<bool>> m_Released;
 };
 
 // Collects the regions the viewport paints.
@@ -64,9 +78,10 @@ TEST_F(FeedbackTest, CancelIsEnabledOnlyForAStoppableAlgorithm)
 {
     Ostrel::CDocumentView* view = Open();
     ASSERT_NE(view, nullptr);
+    Ostrel::CQuilloraDoc* document = view->GetDocument();
     for (bool stoppable : {false, true}) {
-        view->GetDocument()->SetAlgorithm(std::make_unique<TestAlgorithm>(stoppable));
-        view->ShowProgress(true);
+        auto released = std::make_shared<std::atomic<bool>>(false);
+        ASSERT_TRUE(document->RunAlgorithmNoUndo(new TestAlgorithm(stoppable, released)));
         ASSERT_NE(view->GetProgressBar(), nullptr);
         ASSERT_NE(view->GetCancelButton(), nullptr);
         EXPECT_EQ(view->GetCancelButton()->isEnabled(), stoppable);
@@ -78,13 +93,14 @@ TEST_F(FeedbackTest, CancelIsEnabledOnlyForAStoppableAlgorithm)
         if (stoppable) {
             TestSupport::SaveGrab(view, QStringLiteral("Feedback_Progress"));
             QTest::mouseClick(view->GetCancelButton(), Qt::LeftButton);
-            EXPECT_TRUE(view->GetDocument()->GetAlgorithm()->HasStopSignal());
+            EXPECT_TRUE(document->GetRunningAlgorithm()->HasStopSignal());
             EXPECT_FALSE(view->GetCancelButton()->isEnabled());
+        } else {
+            *released = true;
         }
-        view->ShowProgress(false);
+        ASSERT_TRUE(QTest::qWaitFor([document] { return !document->IsAlgorithmRunning(); }, 10000));
         EXPECT_EQ(view->GetProgressBar(), nullptr);
         EXPECT_TRUE(view->GetCancelButton()->isHidden());
-        view->GetDocument()->SetAlgorithm(nullptr);
     }
     // Without a running algorithm there is no strip.
     view->ShowProgress(true);

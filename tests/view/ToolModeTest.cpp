@@ -147,7 +147,9 @@ TEST_F(ToolModeTest, ALetterRunsTheCommandOfTheLevelOnlyWhileItIsEnabled)
     EXPECT_EQ(view->GetToolMode(), Ostrel::TOOL_MODE_MANUALRECTANGLE);
     QTest::keyClick(view->viewport(), Qt::Key_P);
     EXPECT_EQ(view->GetToolMode(), Ostrel::TOOL_MODE_MANUALPOLYGON);
-    // The component tools need a component set, which this page lacks: the key does nothing.
+    // The component tools need a component set: without one the key does nothing.
+    view->GetDocument()->SetConnectedComponents(nullptr);
+    m_Frame->UpdateCommands();
     QTest::keyClick(view->viewport(), Qt::Key_1);
     EXPECT_EQ(view->GetToolMode(), Ostrel::TOOL_MODE_MANUALPOLYGON);
     // Keypad digits are no digit commands.

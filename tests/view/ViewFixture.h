@@ -9,7 +9,7 @@
 class ViewFixture : public DocumentFixture
 {
 protected:
-    // The ready view of a page; null on failure.
+    // The ready view of a page, its first component analysis ended; null on failure.
     Ostrel::CDocumentView* OpenPage(const QString& name, int width, int height,
                                     const QString& body = QString())
     {
@@ -20,7 +20,13 @@ protected:
         if (!m_App->OpenLayoutDocument(Ostrel::CUniString(page)))
             return nullptr;
         Ostrel::CDocumentView* view = ActiveView();
-        return WaitReady(view) ? view : nullptr;
+        if (!WaitReady(view))
+            return nullptr;
+        Ostrel::CQuilloraDoc* document = view->GetDocument();
+        // Until the analysis is taken over the view paints the layout as it was at its start.
+        return QTest::qWaitFor([document] { return !document->IsAlgorithmRunning(); }, 10000)
+                   ? view
+                   : nullptr;
     }
 
     // Scroll bars always shown, so that the client size stays what is asked.

@@ -1,0 +1,54 @@
+#pragma once
+// CAlgorithmTakeOver: what the document does with an algorithm that has ended, by the
+// algorithm's exact class: it takes the images, components and objects the algorithm made over
+// or frees them, reports to the user, marks the document and picks the tool that stays. GUI
+// thread, with the document lock held by the run.
+
+namespace Ostrel {
+
+class CAlgorithm;
+class CBilevelImageModifier;
+class CQuilloraDoc;
+class CQuilloraView;
+
+class CAlgorithmTakeOver
+{
+public:
+    // document and its view (may be null): borrowed.
+    explicit CAlgorithmTakeOver(CQuilloraDoc& document);
+
+    // Applies the result of the ended algorithm (borrowed). True when the algorithm is to be
+    // kept (its tool stays with it); otherwise the caller frees it. success: the algorithm's; a
+    // segmentation that was stopped counts as failed.
+    bool Apply(CAlgorithm* algorithm, bool& success);
+
+    // Whether a successful run of the algorithm's class records its pending undo step. False
+    // for the noise filter's "Select only", which changes nothing.
+    static bool RecordsUndo(CAlgorithm* algorithm);
+    // Whether a failed run of the algorithm's class undoes its pending step: the segmenters and
+    // the border detection removed the old lines, words or border before they ran.
+    static bool UndoesOnFailure(CAlgorithm* algorithm);
+    // Frees what an ended algorithm made that is not the document's: for a run whose document
+    // closes before the take-over.
+    static void DiscardResults(CAlgorithm* algorithm, const CQuilloraDoc& document);
+
+private:
+    bool ApplyImageTool(CBilevelImageModifier* modifier, bool success);
+    void ApplyComponentAnalysis(CAlgorithm* algorithm, bool success);
+    void ApplyLoadNewImage(CAlgorithm* algorithm, bool success);
+    void ApplyReassign(CAlgorithm* algorithm);
+    void ApplyAdjuster(CAlgorithm* algorithm, bool success);
+    void ApplyMerger(CAlgorithm* algorithm, bool success);
+    bool ApplyOutlineGenerator(CAlgorithm* algorithm, bool success);
+    void ApplySegmenter(bool success);
+    void ApplyBorderDetection(bool success);
+
+    void ToDefaultTool();
+    void Invalidate();
+    void Modified();
+
+    CQuilloraDoc& m_Document;
+    CQuilloraView* m_View;
+};
+
+} // namespace Ostrel

@@ -1,0 +1,36 @@
+#pragma once
+// CMergerParamsDialog: the three options asked before text lines, words or glyphs are merged
+// under a new parent object. The boxes start as last confirmed (GUI parameters 4031 to 4033);
+// OK stores them again. GUI thread only.
+//
+// Object names: "adjustOutlines" (1025), "deleteEmptyParents" (1026), "adjustTexts" (1027).
+
+#include <QDialog>
+
+class QCheckBox;
+
+namespace Ostrel {
+
+class CMergerParamsDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit CMergerParamsDialog(QWidget* parent = nullptr);
+
+    // The options after a confirmed dialog; all false before.
+    bool GetAdjustOutlines() const { return m_AdjustOutlines; }
+    bool GetAdjustTexts() const { return m_AdjustTexts; }
+    bool GetDeleteEmptyParents() const { return m_DeleteEmptyParents; }
+
+    void accept() override;
+
+private:
+    bool m_AdjustOutlines = false;
+    bool m_AdjustTexts = false;
+    bool m_DeleteEmptyParents = false;
+    QCheckBox* m_AdjustOutlinesBox;
+    QCheckBox* m_AdjustTextsBox;
+    QCheckBox* m_DeleteEmptyParentsBox;
+};
+
+} // namespace Ostrel

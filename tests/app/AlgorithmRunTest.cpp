@@ -1,0 +1,241 @@
+// Algorithm runs of a document: the ready step's component analysis, progress and Cancel, one
+// writer at a time while the worker changes the layout, and closing a document during a run.
+
+#include "view/ViewFixture.h"
+
+#include "analysis/Segmenter.h"
+#include "app/undo/Operation.h"
+#include "app/undo/OperationHistory.h"
+#include "foundation/BorrowedPointer.h"
+#include "imaging/ConnectedComponents.h"
+#include "layout/DocumentChangeListener.h"
+#include "layout/DocumentLayout.h"
+#include "layout/LayoutRegion.h"
+#include "layout/Region.h"
+#include "support/Screens.h"
+
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+using namespace Ostrel;
+
+namespace {
+
+// What a latched segmenter did; it outlives the segmenter, which the document frees.
+struct Probe
+{
+    std::atomic<bool> released{false};
+    std::atomic<bool> started{false};
+    std::atomic<bool> left{false};
+    std::atomic<int> regionsSeen{-1};
+    // Set: the worker waits after its change until the test clears it.
+    std::atomic<bool> hold{false};
+    std::atomic<bool> changed{false};
+};
+
+// A segmenter that waits on a latch the test releases (or a stop signal), then deletes the
+// page's regions, as a real segmenter finishes the region it works on before it stops.
+class LatchedSegmenter : public CSegmenter
+{
+public:
+    LatchedSegmenter(CDocumentLayout* layout, std::shared_ptr<Probe> probe, bool stoppable = true)
+        : m_Layout(layout), m_Probe(std::move(probe)), m_Stoppable(stoppable)
+    {
+        SetDocumentLayout(m_Layout.Get());
+    }
+    ~LatchedSegmenter() override { SetDocumentLayout(SmartPtr<CDocumentLayout>()); }
+
+    bool IsStoppable() override { return m_Stoppable; }
+
+protected:
+    void Segment() override
+    {
+        m_Probe->started = true;
+        while (!m_Probe->released && !HasStopSignal())
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        // Past the latch the worker still works on the document for a while.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        CDocumentLayout* layout = GetDocumentLayout()._UnsafeGetConventionalPointer();
+        m_Probe->regionsSeen = layout->GetRegionCount();
+        while (layout->GetRegionCount() > 0)
+            layout->DeleteRegion(0, false);
+        m_Probe->changed = true;
+        while (m_Probe->hold && !HasStopSignal())
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        m_Probe->left = true;
+    }
+
+private:
+    CBorrowedPointer<CDocumentLayout> m_Layout;
+    std::shared_ptr<Probe> m_Probe;
+    bool m_Stoppable;
+};
+
+class AlgorithmRun : public ViewFixture
+{
+protected:
+    CDocumentView* OpenIdlePage()
+    {
+        StartApp();
+        CDocumentView* view = OpenPage(
+            QStringLiteral("page"), 300, 200,
+            QStringLiteral("<TextRegion id=\"r1\">%1</TextRegion>").arg(Box(20, 20, 120, 80)));
+        if (view)
+            WaitIdle(view->GetDocument());
+        return view;
+    }
+
+    static bool WaitIdle(CQuilloraDoc* document)
+    {
+        return QTest::qWaitFor([document] { return !document->IsAlgorithmRunning(); }, 10000);
+    }
+};
+
+} // namespace
+
+TEST_F(AlgorithmRun, OpeningAPageLabelsItsComponents)
+{
+    CDocumentView* view = OpenIdlePage();
+    ASSERT_NE(view, nullptr);
+    CQuilloraDoc* document = view->GetDocument();
+    ASSERT_TRUE(document->HasConnectedComponents());
+    EXPECT_EQ(document->GetConnectedComponents()->GetCcCount(), 1);
+    EXPECT_EQ(view->GetProgressBar(), nullptr);
+}
+
+TEST_F(AlgorithmRun, DuringARunTheViewPaintsTheCopyAndCancelStopsIt)
+{
+    CDocumentView* view = OpenIdlePage();
+    ASSERT_NE(view, nullptr);
+    view->SetDisplayMode(CDisplayMode::REGIONS);
+    CQuilloraDoc* document = view->GetDocument();
+    CDocumentLayout* live = document->GetDocumentLayout();
+    COperationHistory* history = document->GetOperationHistory();
+    history->AddOperation(history->CreateGenericOperation(CUniString("Before the run")));
+    auto probe = std::make_shared<Probe>();
+    probe->hold = true;
+    ASSERT_TRUE(document->RunAlgorithmNoUndo(new LatchedSegmenter(live, probe)));
+
+    // A second run is refused and stays with its caller.
+    auto* second = new LatchedSegmenter(live, std::make_shared<Probe>());
+    EXPECT_FALSE(document->RunAlgorithmNoUndo(second));
+    delete second;
+
+    ASSERT_NE(view->GetProgressBar(), nullptr);
+    auto* cancel = view->findChild<QPushButton*>(QStringLiteral("cancel_1001"));
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_TRUE(cancel->isVisible());
+    EXPECT_TRUE(cancel->isEnabled());
+
+    // The worker has deleted the live regions; the view still draws the copy of the start.
+    probe->released = true;
+    ASSERT_TRUE(QTest::qWaitFor([probe] { return probe->changed.load(); }, 5000));
+    EXPECT_EQ(live->GetRegionCount(), 0);
+    CDocumentLayout* painted = document->GetPaintLayout();
+    EXPECT_NE(painted, live);
+    EXPECT_EQ(painted->GetRegionCount(), 1);
+    const QImage grab = Grab(view);
+    int blue = 0;
+    for (int y = 0; y < grab.height(); ++y)
+        for (int x = 0; x < grab.width(); ++x) {
+            const QRgb pixel = grab.pixel(x, y);
+            blue += qBlue(pixel) > 200 && qRed(pixel) < 140 && qGreen(pixel) < 140 ? 1 : 0;
+        }
+    EXPECT_GT(blue, 0);
+    TestSupport::SaveGrab(view->window(), QStringLiteral("AlgorithmRunProgressStrip"));
+    // Undo waits for the take-over.
+    document->OnEditUndo();
+    EXPECT_TRUE(history->CanUndo());
+
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_FALSE(cancel->isEnabled());
+    ASSERT_TRUE(WaitIdle(document));
+    EXPECT_EQ(live->GetRegionCount(), 0);
+    EXPECT_EQ(document->GetPaintLayout(), live);
+    EXPECT_EQ(view->GetProgressBar(), nullptr);
+    EXPECT_FALSE(cancel->isVisible());
+}
+
+TEST_F(AlgorithmRun, AnAlgorithmThatCannotStopShowsADisabledCancel)
+{
+    CDocumentView* view = OpenIdlePage();
+    ASSERT_NE(view, nullptr);
+    auto probe = std::make_shared<Probe>();
+    ASSERT_TRUE(view->GetDocument()->RunAlgorithmNoUndo(
+        new LatchedSegmenter(view->GetDocument()->GetDocumentLayout(), probe, false)));
+    auto* cancel = view->findChild<QPushButton*>(QStringLiteral("cancel_1001"));
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_FALSE(cancel->isEnabled());
+    probe->released = true;
+    EXPECT_TRUE(WaitIdle(view->GetDocument()));
+}
+
+TEST_F(AlgorithmRun, ClosingADocumentDuringARunStopsItBeforeTheDocumentGoes)
+{
+    CDocumentView* view = OpenIdlePage();
+    ASSERT_NE(view, nullptr);
+    auto probe = std::make_shared<Probe>();
+    ASSERT_TRUE(view->GetDocument()->RunAlgorithmNoUndo(
+        new LatchedSegmenter(view->GetDocument()->GetDocumentLayout(), probe)));
+    ASSERT_TRUE(QTest::qWaitFor([probe] { return probe->started.load(); }, 5000));
+    EXPECT_FALSE(probe->left);
+    // The close sends the stop signal; the worker still finishes its change of the layout, and
+    // the document is freed only after that (the sanitizer build catches a late access).
+    delete ActiveChild();
+    EXPECT_TRUE(probe->left);
+    EXPECT_EQ(probe->regionsSeen, 1);
+    EXPECT_EQ(WindowCount(), 0);
+}
+
+namespace {
+
+// Adds a layout region on the worker thread.
+class AddingAlgorithm : public CAlgorithm
+{
+public:
+    explicit AddingAlgorithm(CDocumentLayout* layout) : m_Layout(layout) {}
+
+protected:
+    void DoRun() override
+    {
+        m_Layout->AddRegion(false);
+        SetSuccess(true);
+    }
+
+private:
+    CDocumentLayout* m_Layout;
+};
+
+struct RecordingListener : CDocumentChangeListener
+{
+    void DocumentRegionRemoved(CRegion*) override {}
+    void DocumentLayoutDeleted(CDocumentLayout*) override {}
+    void DocumentRegionAdded(CRegion* object) override
+    {
+        added.emplace_back(object->GetId(), std::this_thread::get_id());
+    }
+    std::vector<std::pair<QString, std::thread::id>> added;
+};
+
+} // namespace
+
+TEST_F(AlgorithmRun, AWorkersChangesReachTheGuiListenersAfterTheRunByIdentifier)
+{
+    CDocumentView* view = OpenIdlePage();
+    ASSERT_NE(view, nullptr);
+    CQuilloraDoc* document = view->GetDocument();
+    RecordingListener listener;
+    document->AddLayoutListener(&listener);
+    CDocumentLayout* layout = document->GetDocumentLayout();
+    ASSERT_TRUE(document->RunAlgorithmNoUndo(new AddingAlgorithm(layout)));
+    ASSERT_TRUE(WaitIdle(document));
+    document->RemoveLayoutListener(&listener);
+    ASSERT_EQ(listener.added.size(), 1u);
+    EXPECT_EQ(listener.added[0].first, layout->GetRegion(layout->GetRegionCount() - 1)->GetId());
+    EXPECT_EQ(listener.added[0].second, std::this_thread::get_id());
+}

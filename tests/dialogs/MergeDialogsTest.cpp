@@ -1,0 +1,185 @@
+// The merge dialogs: the region merge with its background outline, order, master and text, and
+// the options asked before a parent object is made.
+
+#include "app/MainWindowFixture.h"
+
+#include "app/QuilloraDoc.h"
+#include "dialogs/objects/MergeRegionsDialog.h"
+#include "dialogs/objects/MergerParamsDialog.h"
+#include "foundation/Parameter.h"
+#include "foundation/ParameterMap.h"
+#include "layout/PageBuilderSupport.h"
+#include "support/Screens.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPushButton>
+
+using namespace Ostrel;
+using namespace Ostrel::PageBuilder;
+
+namespace {
+
+class MergeDialogs : public MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        Start();
+        m_Document.OnNewDocument();
+        m_Layout = m_Document.GetDocumentLayout();
+    }
+
+    CLayoutRegion* AddText(const char* id, int left, int right, const QString& text,
+                           std::vector<const char*> lines)
+    {
+        CLayoutRegion* region = AddRegion(m_Layout, id, left, 0, right, 99);
+        dynamic_cast<CTextRegionInfo*>(region->GetRegionInfo())->SetTextUnicode(CUniString(text));
+        for (const char* line : lines)
+            AddLine(region, line, left, 0, right, 10);
+        return region;
+    }
+
+    static std::unique_ptr<std::vector<CRegion*>> Selection(std::vector<CRegion*> regions)
+    {
+        return std::make_unique<std::vector<CRegion*>>(std::move(regions));
+    }
+
+    static bool WaitForOutline(CMergeRegionsDialog& dialog)
+    {
+        auto* cancel = dialog.findChild<QPushButton*>(QStringLiteral("cancel"));
+        return QTest::qWaitFor([cancel] { return cancel->isEnabled(); }, 10000);
+    }
+
+    static QStringList Order(CMergeRegionsDialog& dialog)
+    {
+        QStringList ids;
+        auto* list = dialog.findChild<QListWidget*>(QStringLiteral("order"));
+        for (int i = 0; i < list->count(); ++i)
+            ids << list->item(i)->text();
+        return ids;
+    }
+
+    CQuilloraDoc m_Document;
+    CDocumentLayout* m_Layout = nullptr;
+};
+
+} // namespace
+
+TEST_F(MergeDialogs, TheListIsSortedTheFirstSelectedIsMasterAndTheTextFollowsTheList)
+{
+    CLayoutRegion* r2 = AddText("r2", 100, 199, QStringLiteral("two"), {"l2a", "l2b"});
+    CLayoutRegion* r1 = AddText("r1", 0, 99, QStringLiteral("one"), {"l1a", "l1b"});
+    CMergeRegionsDialog dialog(nullptr, &m_Document, Selection({r2, r1}));
+    EXPECT_EQ(Order(dialog), (QStringList{QStringLiteral("r1"), QStringLiteral("r2")}));
+    EXPECT_EQ(dialog.GetMaster(), r2);
+    EXPECT_EQ(dialog.GetMergedText(), QStringLiteral("one\r\ntwo"));
+    ASSERT_TRUE(WaitForOutline(dialog));
+    auto* merge = dialog.findChild<QPushButton*>(QStringLiteral("merge"));
+    EXPECT_TRUE(merge->isEnabled());
+    dialog.show();
+    TestSupport::SaveGrab(&dialog, QStringLiteral("MergeRegionsDialog"));
+
+    // Moving r2 up changes only the text.
+    auto* list = dialog.findChild<QListWidget*>(QStringLiteral("order"));
+    list->setCurrentRow(1);
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("moveUp")), Qt::LeftButton);
+    EXPECT_EQ(dialog.GetMergedText(), QStringLiteral("two\r\none"));
+    EXPECT_FALSE(dialog.findChild<QPushButton*>(QStringLiteral("moveUp"))->isEnabled());
+
+    QTest::mouseClick(merge, Qt::LeftButton);
+    ASSERT_EQ(m_Layout->GetRegionCount(), 1);
+    CLayoutRegion* merged = m_Layout->GetRegion(0);
+    EXPECT_EQ(merged->GetId(), QStringLiteral("r2"));
+    EXPECT_EQ(m_Layout->GetRegionById(CUniString("r2")), merged);
+    auto* info = dynamic_cast<CTextRegionInfo*>(merged->GetRegionInfo());
+    EXPECT_EQ(info->GetTextUnicode(), QStringLiteral("two\r\none"));
+    // Region after region in the order of the selection, each keeping its lines' order.
+    QStringList lines;
+    for (int i = 0; i < info->GetTextLineCount(); ++i) {
+        lines << info->GetTextLine(i)->GetId();
+        EXPECT_EQ(info->GetTextLine(i)->GetParent(), merged);
+    }
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("l2a"), QStringLiteral("l2b"),
+                                  QStringLiteral("l1a"), QStringLiteral("l1b")}));
+    EXPECT_TRUE(m_Document.IsModified());
+
+    // One undo brings every merged region back.
+    m_Document.OnEditUndo();
+    ASSERT_EQ(m_Layout->GetRegionCount(), 2);
+    EXPECT_NE(m_Layout->GetRegionById(CUniString("r1")), nullptr);
+    EXPECT_EQ(
+        dynamic_cast<CTextRegionInfo*>(m_Layout->GetRegionById(CUniString("r2"))->GetRegionInfo())
+            ->GetTextLineCount(),
+        2);
+}
+
+TEST_F(MergeDialogs, AnImageMasterTakesNoTextAndNoLines)
+{
+    CLayoutRegion* text = AddText("t", 0, 99, QStringLiteral("words"), {"l1"});
+    CLayoutRegion* image = AddRegion(m_Layout, "i", 99, 0, 199, 99, CLayoutRegion::TYPE_IMAGE);
+    CMergeRegionsDialog dialog(nullptr, &m_Document, Selection({image, text}));
+    EXPECT_EQ(dialog.GetMergedText(), QString());
+    ASSERT_TRUE(WaitForOutline(dialog));
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("merge")), Qt::LeftButton);
+    ASSERT_EQ(m_Layout->GetRegionCount(), 1);
+    EXPECT_EQ(m_Layout->GetRegion(0)->GetType(), CLayoutRegion::TYPE_IMAGE);
+}
+
+TEST_F(MergeDialogs, AFailedOutlineSaysSoAndLeavesMergeDisabled)
+{
+    CLayoutRegion* a = AddRegion(m_Layout, "a", 0, 0, 99, 49);
+    CLayoutRegion* far = AddRegion(m_Layout, "far", 300, 300, 399, 399);
+    m_Prompts.ExpectMessage();
+    CMergeRegionsDialog dialog(nullptr, &m_Document, Selection({far, a}));
+    ASSERT_TRUE(WaitForOutline(dialog));
+    ASSERT_EQ(m_Prompts.Asked().size(), 1u);
+    EXPECT_EQ(m_Prompts.Asked()[0].text, QStringLiteral("Outline could not be calculated."));
+    EXPECT_EQ(m_Prompts.Asked()[0].caption, QStringLiteral("Error"));
+    EXPECT_FALSE(dialog.findChild<QPushButton*>(QStringLiteral("merge"))->isEnabled());
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cancel")), Qt::LeftButton);
+    EXPECT_EQ(m_Layout->GetRegionCount(), 2);
+    EXPECT_FALSE(m_Document.IsModified());
+}
+
+TEST_F(MergeDialogs, ClosingDuringTheCalculationWaitsForTheMerger)
+{
+    std::vector<CRegion*> regions;
+    for (int i = 0; i < 40; ++i)
+        regions.push_back(AddRegion(m_Layout, QByteArray::number(i).prepend('r').constData(),
+                                    i * 50, (i % 2) * 400, i * 50 + 20, (i % 2) * 400 + 20));
+    {
+        CMergeRegionsDialog dialog(nullptr, &m_Document, Selection(regions));
+        dialog.reject();
+    }
+    // The merger read these regions: they may go only now.
+    while (m_Layout->GetRegionCount() > 0)
+        m_Layout->DeleteRegion(0, false);
+}
+
+TEST_F(MergeDialogs, TheOptionsStartAsLastConfirmedAndCancelStoresNothing)
+{
+    {
+        CMergerParamsDialog dialog;
+        EXPECT_FALSE(dialog.findChild<QCheckBox*>(QStringLiteral("adjustOutlines"))->isChecked());
+        dialog.findChild<QCheckBox*>(QStringLiteral("adjustOutlines"))->setChecked(true);
+        dialog.findChild<QCheckBox*>(QStringLiteral("deleteEmptyParents"))->setChecked(true);
+        dialog.accept();
+        EXPECT_TRUE(dialog.GetAdjustOutlines());
+        EXPECT_FALSE(dialog.GetAdjustTexts());
+        EXPECT_TRUE(dialog.GetDeleteEmptyParents());
+    }
+    {
+        CMergerParamsDialog dialog;
+        EXPECT_TRUE(dialog.findChild<QCheckBox*>(QStringLiteral("adjustOutlines"))->isChecked());
+        EXPECT_TRUE(
+            dialog.findChild<QCheckBox*>(QStringLiteral("deleteEmptyParents"))->isChecked());
+        dialog.findChild<QCheckBox*>(QStringLiteral("adjustOutlines"))->setChecked(false);
+        dialog.reject();
+        EXPECT_FALSE(dialog.GetAdjustOutlines());
+    }
+    const auto* stored =
+        dynamic_cast<CBoolParameter*>(m_Frame->GetUserSettings()->GetParamForId(4031));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_TRUE(stored->GetValue());
+}

@@ -1,0 +1,58 @@
+// The document statistics: what is counted, and the text the dialog shows.
+
+#include "view/DocumentStatistics.h"
+
+#include "layout/PageBuilderSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace Ostrel;
+using namespace Ostrel::PageBuilder;
+
+namespace {
+
+void SetText(CLayoutRegion* region, const QString& text)
+{
+    dynamic_cast<CTextRegionInfo*>(region->GetRegionInfo())->SetTextUnicode(CUniString(text));
+}
+
+} // namespace
+
+TEST(DocumentStatistics, CountsCharactersSpacesAndBothKindsOfLineBreak)
+{
+    CDocumentLayout layout;
+    CLayoutRegion* text = AddRegion(&layout, "r1", 0, 0, 50, 50);
+    SetText(text, QStringLiteral("a b\r\nc\n"));
+    CTextLine* line = AddLine(text, "l1", 0, 0, 50, 10);
+    line->SetTextUnicode(CUniString("a b"));
+    CWord* word = AddWord(line, "w1", 0, 0, 10, 10);
+    word->SetTextUnicode(CUniString("ab"));
+    word->AddGlyph()->SetTextUnicode(CUniString("a"));
+    // Objects of other region types are not counted, the region itself is.
+    AddRegion(&layout, "i1", 60, 0, 90, 50, CLayoutRegion::TYPE_IMAGE);
+
+    const CDocumentStatistics statistics(layout);
+    EXPECT_EQ(statistics.regions, 2);
+    EXPECT_EQ(statistics.textRegions, 1);
+    EXPECT_EQ(statistics.characters, 3);
+    EXPECT_EQ(statistics.spacesAndTabs, 1);
+    EXPECT_EQ(statistics.lineBreaks, 2);
+    EXPECT_EQ(statistics.GetText(QStringLiteral("page.xml")),
+              QStringLiteral("Document Statistics for page.xml\n\nPage elements:\n"
+                             "   2 regions\n        including 1 text regions with content:\n"
+                             "            characters: 3\n            spaces/tabs: 1\n"
+                             "            line breaks: 2\n            total: 6\n"
+                             "   1 text lines (text content: 3 characters and white spaces)\n"
+                             "   1 words (text content: 2 characters)\n"
+                             "   1 glyphs (text content: 1 characters)\n"));
+}
+
+TEST(DocumentStatistics, TextRegionsWithoutTextGoStraightToTheTextLines)
+{
+    CDocumentLayout layout;
+    AddRegion(&layout, "r1", 0, 0, 50, 50);
+    AddRegion(&layout, "r2", 60, 0, 90, 50);
+    const QString text = CDocumentStatistics(layout).GetText(QStringLiteral("t"));
+    EXPECT_TRUE(text.contains(QStringLiteral("        including 2 text regions \n   0 text lines")))
+        << text.toStdString();
+}

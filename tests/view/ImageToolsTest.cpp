@@ -1,0 +1,240 @@
+// The image tools: the name proposed for the black-and-white image and its saving, the pencil
+// and eraser brush, and the parameter-bar tools run through a real view.
+
+#include "ViewFixture.h"
+
+#include "EditingFixture.h"
+
+#include "analysis/PepperNoiseFilter.h"
+#include "app/undo/OperationHistory.h"
+#include "dialogs/objects/ParameterDlgBar.h"
+#include "dialogs/objects/ParameterSlider.h"
+#include "foundation/Parameter.h"
+#include "imaging/ConnectedComponents.h"
+#include "imaging/OpenCvImage.h"
+#include "support/Screens.h"
+#include "view/ImageTools.h"
+#include "view/ToolModes.h"
+
+#include <QFileInfo>
+#include <QPushButton>
+
+using namespace Ostrel;
+
+namespace {
+
+int BlackPixels(COpenCvImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            count += image.IsBlack(x, y) ? 1 : 0;
+    return count;
+}
+
+class ImageToolsSave : public EditingFixture
+{
+protected:
+    void SetUp() override
+    {
+        EditingFixture::SetUp();
+        m_Document.SetBiLevelImage(COpenCvBiLevelImage::Create(40, 30, RGBCOLOUR_WHITE));
+        m_Document.SetBiLevelImageModified(true);
+    }
+
+    CImageTools m_Tools{m_View, m_Document};
+    QTemporaryDir m_Dir;
+};
+
+// Tools 23 and 25 on a real view: a page with a colour image of dark blocks and its
+// black-and-white image.
+class ImageToolsOnView : public ViewFixture
+{
+protected:
+    CDocumentView* OpenColourPage()
+    {
+        StartApp();
+        CDocumentView* view = OpenPage(QStringLiteral("page"), 120, 80);
+        if (!view)
+            return nullptr;
+        CQuilloraDoc* document = view->GetDocument();
+        if (!WaitIdle(document))
+            return nullptr;
+        COpenCvImage* colour = COpenCvImage::Create(120, 80, 2, RGBCOLOUR_WHITE);
+        for (int y = 10; y < 30; ++y)
+            for (int x = 10; x < 50; ++x)
+                colour->SetBlack(x, y);
+        for (int y = 50; y < 52; ++y)
+            for (int x = 80; x < 82; ++x)
+                colour->SetBlack(x, y);
+        document->SetColourImage(colour);
+        return view;
+    }
+
+    static bool WaitIdle(CQuilloraDoc* document)
+    {
+        return QTest::qWaitFor([document] { return !document->IsAlgorithmRunning(); }, 10000);
+    }
+};
+
+} // namespace
+
+TEST(ImageTools, TheSaveProposalAndTheTiffExtension)
+{
+    EXPECT_EQ(CImageTools::ProposeBilevelName(nullptr, "Scan.JPG"), QStringLiteral("scan_B"));
+    EXPECT_EQ(CImageTools::ProposeBilevelName("own.tif", "Scan.JPG"), QStringLiteral("own.tif"));
+    EXPECT_EQ(CImageTools::ProposeBilevelName("", "Page"), QStringLiteral("Page_B"));
+    EXPECT_EQ(CImageTools::ProposeBilevelName(nullptr, nullptr), QString());
+    EXPECT_EQ(CImageTools::WithTiffExtension(QStringLiteral("page.Tif")),
+              QStringLiteral("page.Tif"));
+    EXPECT_EQ(CImageTools::WithTiffExtension(QStringLiteral("page")), QStringLiteral("page.tif"));
+    EXPECT_EQ(CImageTools::WithTiffExtension(QStringLiteral("page.png")),
+              QStringLiteral("page.png.tif"));
+}
+
+TEST(ImageTools, APencilDotIsASquareOfSideTwiceTheSizeLessOne)
+{
+    std::unique_ptr<COpenCvImage> image(COpenCvBiLevelImage::Create(20, 20, RGBCOLOUR_WHITE));
+    CImageTools::DrawDot(*image, QPoint(10, 10), 1, true);
+    EXPECT_EQ(BlackPixels(*image), 1);
+    EXPECT_TRUE(image->IsBlack(10, 10));
+    CImageTools::DrawDot(*image, QPoint(10, 10), 3, true);
+    EXPECT_EQ(BlackPixels(*image), 25);
+    // At the corner the part outside the image is skipped; the eraser paints white.
+    CImageTools::DrawDot(*image, QPoint(0, 0), 3, true);
+    EXPECT_EQ(BlackPixels(*image), 34);
+    CImageTools::DrawDot(*image, QPoint(10, 10), 2, false);
+    EXPECT_EQ(BlackPixels(*image), 25);
+    CImageTools::DrawStroke(*image, QPoint(0, 15), QPoint(19, 15), 1, true);
+    EXPECT_TRUE(image->IsBlack(19, 15));
+}
+
+TEST_F(ImageToolsSave, SavingAppendsTheExtensionAndClearsTheUnsavedFlag)
+{
+    const QString chosen = m_Dir.path() + QStringLiteral("/page");
+    m_Prompts.ExpectSaveFile(chosen);
+    EXPECT_TRUE(m_Tools.OnSaveBilevelImage());
+    EXPECT_TRUE(QFileInfo::exists(chosen + QStringLiteral(".tif")));
+    EXPECT_FALSE(m_Document.IsBiLevelImageModified());
+    EXPECT_STREQ(m_Layout->GetImageFileNameBW(), "page.tif");
+    ASSERT_EQ(m_View.messages.size(), 1u);
+    EXPECT_EQ(m_View.messages[0], (std::pair<QString, int>(QStringLiteral("Image saved"), 2)));
+}
+
+TEST_F(ImageToolsSave, AFailedWriteSaysSoAndKeepsTheUnsavedFlag)
+{
+    m_Prompts.ExpectSaveFile(m_Dir.path() + QStringLiteral("/missing/folder/page.tif"));
+    m_Prompts.ExpectMessage();
+    EXPECT_FALSE(m_Tools.OnSaveBilevelImage());
+    ASSERT_EQ(m_Prompts.Asked().size(), 2u);
+    EXPECT_EQ(m_Prompts.Asked()[1].caption, QStringLiteral("Error"));
+    EXPECT_TRUE(m_Document.IsBiLevelImageModified());
+    EXPECT_EQ(m_Layout->GetImageFileNameBW(), nullptr);
+}
+
+TEST_F(ImageToolsOnView, TheThresholdToolReplacesImageAndComponentsAndUndoRestoresThem)
+{
+    CDocumentView* view = OpenColourPage();
+    ASSERT_NE(view, nullptr);
+    CQuilloraDoc* document = view->GetDocument();
+    COpenCvImage* before = document->GetBiLevelImage();
+    ASSERT_EQ(document->GetConnectedComponents()->GetCcCount(), 1);
+    view->OnAlgorithmCommand(CImageTools::MANUAL_BINARISATION);
+    EXPECT_EQ(view->GetToolMode(), CImageTools::TOOL_THRESHOLD_BINARIZATION);
+    CParameterDlgBar* bar = view->GetParameterBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->isVisible());
+    auto* slider = bar->findChild<CParameterSlider*>(QStringLiteral("value_0"));
+    ASSERT_NE(slider, nullptr);
+    slider->setValue(100);
+    TestSupport::SaveGrab(bar, QStringLiteral("ThresholdParameterBar"));
+    QTest::mouseClick(bar->findChild<QPushButton*>(QStringLiteral("run")), Qt::LeftButton);
+    ASSERT_TRUE(WaitIdle(document));
+
+    EXPECT_NE(document->GetBiLevelImage(), before);
+    EXPECT_EQ(document->GetConnectedComponents()->GetCcCount(), 2);
+    EXPECT_FALSE(view->IsShowingColourImage());
+    EXPECT_TRUE(document->IsBiLevelImageModified());
+    EXPECT_EQ(view->GetToolMode(), view->GetDefaultToolMode());
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(document->GetOperationHistory()->GetSize(), 1);
+
+    // Closing asks to save the new image; a save that does not happen keeps the document open.
+    m_Prompts.ExpectMessage(PromptAnswer::Yes);
+    m_Prompts.ExpectSaveFile(QString());
+    EXPECT_FALSE(document->SaveModified());
+    const auto asked = m_Prompts.Asked();
+    ASSERT_GE(asked.size(), 2u);
+    EXPECT_EQ(asked[asked.size() - 2].text,
+              QStringLiteral("Save changes to black-and-white image of document page.xml"));
+    EXPECT_TRUE(document->IsBiLevelImageModified());
+
+    document->OnEditUndo();
+    EXPECT_EQ(document->GetConnectedComponents()->GetCcCount(), 1);
+    EXPECT_TRUE(document->GetBiLevelImage()->IsBlack(1, 1));
+}
+
+TEST_F(ImageToolsOnView, NoiseSelectionPicksComponentsAndRecordsNothing)
+{
+    CDocumentView* view = OpenColourPage();
+    ASSERT_NE(view, nullptr);
+    CQuilloraDoc* document = view->GetDocument();
+    view->OnAlgorithmCommand(CImageTools::REMOVE_NOISE);
+    ASSERT_EQ(view->GetToolMode(), CImageTools::TOOL_PEPPER_NOISE_FILTER);
+    auto* selectOnly =
+        dynamic_cast<CBoolParameter*>(document->GetToolAlgorithm()->GetParams()->GetParamForId(
+            CPepperNoiseFilter::PARAM_SELECT_ONLY));
+    ASSERT_NE(selectOnly, nullptr);
+    selectOnly->SetValue(true);
+    QTest::mouseClick(view->GetParameterBar()->findChild<QPushButton*>(QStringLiteral("run")),
+                      Qt::LeftButton);
+    ASSERT_TRUE(WaitIdle(document));
+    EXPECT_EQ(view->GetToolMode(), 2);
+    EXPECT_EQ(view->GetSelectedComponents().size(), 1u);
+    EXPECT_EQ(document->GetOperationHistory()->GetSize(), 0);
+    EXPECT_FALSE(document->IsBiLevelImageModified());
+}
+
+TEST_F(ImageToolsOnView, LeavingPencilStrokesAsksOnlyForAToolWithoutThem)
+{
+    CDocumentView* view = OpenColourPage();
+    ASSERT_NE(view, nullptr);
+    view->OnAlgorithmCommand(CImageTools::PENCIL);
+    ASSERT_EQ(view->GetToolMode(), CImageTools::TOOL_PENCIL);
+    // A press paints a dot, a drag a stroke, on the working copy only. Size 2 covers the pixel
+    // a client point maps to, give or take one.
+    dynamic_cast<CIntParameter*>(view->GetDocument()->GetToolAlgorithm()->GetParameter(0))
+        ->SetValue(2);
+    const QPoint from = view->PageToClient(QPoint(60, 40));
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(view->viewport(), view->PageToClient(QPoint(70, 40)));
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, view->PageToClient(QPoint(70, 40)));
+    EXPECT_TRUE(view->GetDocument()->GetEditImage()->IsBlack(60, 40));
+    EXPECT_TRUE(view->GetDocument()->GetEditImage()->IsBlack(65, 40));
+    EXPECT_FALSE(view->GetDocument()->GetBiLevelImage()->IsBlack(60, 40));
+    // The eraser works on the same copy without a question.
+    view->OnAlgorithmCommand(CImageTools::ERASER);
+    EXPECT_EQ(view->GetToolMode(), CImageTools::TOOL_ERASER);
+    EXPECT_TRUE(view->GetDocument()->GetEditImage()->IsBlack(60, 40));
+    const std::size_t asked = m_Prompts.Asked().size();
+    m_Prompts.ExpectMessage(PromptAnswer::No);
+    view->OnAlgorithmCommand(CImageTools::MANUAL_BINARISATION);
+    ASSERT_EQ(m_Prompts.Asked().size(), asked + 1);
+    EXPECT_EQ(m_Prompts.Asked().back().caption, QStringLiteral("Discard Changes?"));
+    EXPECT_EQ(view->GetToolMode(), CImageTools::TOOL_ERASER);
+}
+
+TEST_F(ImageToolsOnView, AClickWithTheLineToolSegmentsTheTextRegionUnderIt)
+{
+    StartApp();
+    CDocumentView* view =
+        OpenPage(QStringLiteral("lines"), 120, 80,
+                 QStringLiteral("<TextRegion id=\"r1\">%1</TextRegion>").arg(Box(10, 10, 110, 70)));
+    ASSERT_NE(view, nullptr);
+    view->SetToolMode(TOOL_MODE_DETECTTEXTLINES, true);
+    const QPoint inside = view->PageToClient(QPoint(60, 40));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, inside);
+    ASSERT_TRUE(WaitIdle(view->GetDocument()));
+    EXPECT_EQ(view->GetDocument()->GetOperationHistory()->GetSize(), 1);
+    EXPECT_EQ(view->GetToolMode(), TOOL_MODE_DETECTTEXTLINES);
+}

@@ -1,0 +1,127 @@
+// Objects made from picked components: the glyph's parent by vote, the parent found by position,
+// the pending objects, and the refusals that change nothing.
+
+#include "EditingFixture.h"
+
+#include "app/undo/OperationHistory.h"
+#include "imaging/ConnectedComponents.h"
+#include "imaging/OpenCvImage.h"
+#include "view/ObjectsFromComponents.h"
+
+using namespace Ostrel;
+using namespace Ostrel::PageBuilder;
+
+namespace {
+
+class ObjectsFromComponents : public EditingFixture
+{
+protected:
+    // A black-and-white page with one black block, labelled, the block picked.
+    void PickBlock(int x1, int y1, int x2, int y2)
+    {
+        auto* image = COpenCvBiLevelImage::Create(300, 200, RGBCOLOUR_WHITE);
+        for (int y = y1; y <= y2; ++y)
+            for (int x = x1; x <= x2; ++x)
+                image->SetBlack(x, y);
+        m_Document.SetBiLevelImage(image);
+        auto* components = new CConnectedComponents();
+        ASSERT_TRUE(components->CreateFromImage(image, true, true, 0, nullptr, nullptr));
+        m_Document.SetConnectedComponents(components);
+        ASSERT_EQ(components->GetCcCount(), 1);
+        m_View.GetSelectedComponents() = {components->GetCC(0)};
+    }
+
+    CObjectsFromComponents m_Commands{m_View, m_Document};
+};
+
+} // namespace
+
+TEST(ObjectsFromComponentsVote, TheWordWithMostPixelsWinsUnlessMoreFallOutside)
+{
+    struct Case
+    {
+        std::vector<int> words;
+        int outside;
+        int parent;
+    };
+    const Case cases[] = {
+        {{40, 35}, 25, 0}, {{30, 30}, 40, -1}, {{35, 40}, 25, 1},
+        {{30, 30}, 30, 0}, {{}, 5, -1},        {{0, 0}, 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CObjectsFromComponents::VoteForWord(c.words, c.outside), c.parent)
+            << c.words.size() << " words, " << c.outside << " outside";
+}
+
+TEST_F(ObjectsFromComponents, AWordOverAnEmptyPartOfATextRegionIsPending)
+{
+    SetLevel(CDisplayMode::WORDS);
+    AddRegion(m_Layout, "r", 0, 0, 299, 199);
+    PickBlock(100, 50, 140, 70);
+    ASSERT_TRUE(m_Commands.IsEnabled(CObjectsFromComponents::CREATE_WORD));
+    m_Commands.OnCommand(CObjectsFromComponents::CREATE_WORD);
+    ASSERT_EQ(m_View.messages.size(), 1u);
+    EXPECT_EQ(m_View.messages[0],
+              (std::pair<QString, int>(QStringLiteral("Created pending word"), 5)));
+    ASSERT_EQ(m_View.selected.size(), 1u);
+    EXPECT_EQ(m_View.selected[0]->GetParent(), m_Layout->GetTempTextLine());
+    EXPECT_TRUE(m_View.GetSelectedComponents().empty());
+    EXPECT_TRUE(m_Document.IsModified());
+    EXPECT_EQ(m_Document.GetOperationHistory()->GetSize(), 1);
+}
+
+TEST_F(ObjectsFromComponents, ALineWhoseCentreIsInAnImageRegionIsNotMade)
+{
+    SetLevel(CDisplayMode::TEXTLINES);
+    AddRegion(m_Layout, "i", 0, 0, 299, 199, CLayoutRegion::TYPE_IMAGE);
+    PickBlock(100, 50, 140, 70);
+    m_Prompts.ExpectMessage();
+    m_Commands.OnCommand(CObjectsFromComponents::CREATE_TEXT_LINE);
+    ASSERT_EQ(m_Prompts.Asked().size(), 1u);
+    EXPECT_EQ(m_Prompts.Asked()[0].caption, QStringLiteral("Line not Created"));
+    EXPECT_EQ(m_Prompts.Asked()[0].text,
+              QStringLiteral("The line could not be assigend to a text region."));
+    EXPECT_TRUE(m_View.GetSelectedComponents().empty());
+    EXPECT_FALSE(m_Document.IsModified());
+}
+
+TEST_F(ObjectsFromComponents, AFailedRegionSaysSoAndLeavesTheDocumentUnmodified)
+{
+    SetLevel(CDisplayMode::REGIONS);
+    PickBlock(10, 10, 20, 20);
+    // A picked component without pixels leaves the generator nothing to outline.
+    CConnectedComponent empty;
+    m_View.GetSelectedComponents() = {&empty};
+    m_Prompts.ExpectMessage();
+    m_Commands.OnCommand(CObjectsFromComponents::CREATE_REGION);
+    ASSERT_EQ(m_Prompts.Asked().size(), 1u);
+    EXPECT_EQ(m_Prompts.Asked()[0].text, QStringLiteral("No region has been created."));
+    EXPECT_EQ(m_Prompts.Asked()[0].caption, QStringLiteral("No Region Created"));
+    EXPECT_EQ(m_Layout->GetRegionCount(), 0);
+    EXPECT_FALSE(m_Document.IsModified());
+}
+
+TEST_F(ObjectsFromComponents, TheCommandsWaitForARunningAlgorithmAndTheirLevel)
+{
+    SetLevel(CDisplayMode::REGIONS);
+    PickBlock(10, 10, 20, 20);
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    ASSERT_TRUE(m_Document.RunAlgorithmNoUndo(new WaitingAlgorithm(released)));
+    for (int id : {CObjectsFromComponents::CREATE_REGION, CObjectsFromComponents::CREATE_TEXT_LINE,
+                   CObjectsFromComponents::CREATE_WORD, CObjectsFromComponents::CREATE_GLYPH})
+        EXPECT_FALSE(m_Commands.IsEnabled(id)) << id;
+    m_Commands.OnCommand(CObjectsFromComponents::CREATE_REGION);
+    EXPECT_EQ(m_Layout->GetRegionCount(), 0);
+    *released = true;
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_TRUE(m_Commands.IsEnabled(CObjectsFromComponents::CREATE_REGION));
+
+    m_Commands.OnCommand(CObjectsFromComponents::CREATE_WORD);
+    EXPECT_EQ(m_Layout->GetRegionCount(), 0);
+    m_Commands.OnCommand(CObjectsFromComponents::CREATE_REGION);
+    ASSERT_EQ(m_Layout->GetRegionCount(), 1);
+    EXPECT_EQ(m_View.selected, (std::vector<CRegion*>{m_Layout->GetRegion(0)}));
+    const CUniString id = m_Layout->GetRegion(0)->GetId();
+    m_Document.OnEditUndo();
+    EXPECT_EQ(m_Layout->GetRegionById(id), nullptr);
+}

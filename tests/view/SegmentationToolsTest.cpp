@@ -1,0 +1,129 @@
+// The detection tools: their questions, the overwritten lines or words, the cached parameter
+// file, the tool that stays, and the old lines that come back after a stopped run.
+
+#include "EditingFixture.h"
+
+#include "analysis/HybridTextLineSegmenter.h"
+#include "app/undo/OperationHistory.h"
+#include "foundation/Algorithm.h"
+#include "foundation/Parameter.h"
+#include "foundation/ParameterMap.h"
+#include "imaging/OpenCvImage.h"
+#include "view/SegmentationTools.h"
+
+#include <QDir>
+
+using namespace Ostrel;
+using namespace Ostrel::PageBuilder;
+
+namespace {
+
+constexpr int PARAM_KEEP_DETECTION_TOOL = 13006;
+
+class SegmentationTools : public EditingFixture
+{
+protected:
+    void SetUp() override
+    {
+        EditingFixture::SetUp();
+        m_Document.SetBiLevelImage(COpenCvBiLevelImage::Create(200, 100, RGBCOLOUR_WHITE));
+        m_Region = AddRegion(m_Layout, "r", 10, 10, 190, 90);
+        m_View.toolMode = CSegmentationTools::TOOL_DETECT_TEXT_LINES;
+    }
+
+    CTextRegionInfo* Info() { return dynamic_cast<CTextRegionInfo*>(m_Region->GetRegionInfo()); }
+
+    void WriteLineParameters(const QByteArray& maxThreads)
+    {
+        QDir().mkpath(m_Folder.Program() + QStringLiteral("data/parameters/linesegmenter"));
+        m_Folder.Write(QStringLiteral("data/parameters/linesegmenter/parameters.ini"),
+                       "[main]\nMaxThreads=" + maxThreads + "\n");
+    }
+
+    static int MaxThreads(const CParameterMap* map)
+    {
+        for (int i = 0; i < map->GetSize(); ++i)
+            if (map->Get(i)->GetName() == QStringLiteral("MaxThreads"))
+                return dynamic_cast<CIntParameter*>(map->Get(i))->GetValue();
+        return -1;
+    }
+
+    CSegmentationTools m_Tools{m_View, m_Document};
+    CLayoutRegion* m_Region = nullptr;
+};
+
+} // namespace
+
+TEST_F(SegmentationTools, ARegionWithoutLinesIsSegmentedWithoutAQuestion)
+{
+    m_Tools.OnDetectTextLines(QPoint(100, 50));
+    ASSERT_TRUE(m_Document.IsAlgorithmRunning());
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_TRUE(m_Prompts.Asked().empty());
+    EXPECT_TRUE(m_Document.IsModified());
+    EXPECT_EQ(m_Document.GetOperationHistory()->GetSize(), 1);
+    // Setting 13006 true keeps the tool.
+    EXPECT_EQ(m_View.toolMode, CSegmentationTools::TOOL_DETECT_TEXT_LINES);
+}
+
+TEST_F(SegmentationTools, CancellingTheOverwriteKeepsTheLinesAndRecordsNothing)
+{
+    AddLine(m_Region, "l1", 10, 10, 190, 40);
+    m_Prompts.ExpectMessage(PromptAnswer::Cancel);
+    m_Tools.OnDetectTextLines(QPoint(100, 50));
+    ASSERT_EQ(m_Prompts.Asked().size(), 1u);
+    EXPECT_EQ(m_Prompts.Asked()[0].caption, QStringLiteral("Confirm"));
+    EXPECT_EQ(m_Prompts.Asked()[0].text,
+              QStringLiteral("This will overwrite the existing lines of the region.\nContinue?"));
+    EXPECT_FALSE(m_Document.IsAlgorithmRunning());
+    EXPECT_EQ(Info()->GetTextLineCount(), 1);
+    EXPECT_EQ(m_Document.GetOperationHistory()->GetSize(), 0);
+
+    // Outside every region nothing happens.
+    m_Tools.OnDetectTextLines(QPoint(195, 95));
+    EXPECT_FALSE(m_Document.IsAlgorithmRunning());
+}
+
+TEST_F(SegmentationTools, AStoppedRunBringsTheOldLinesBack)
+{
+    AddLine(m_Region, "l1", 10, 10, 190, 40);
+    AddLine(m_Region, "l2", 10, 50, 190, 80);
+    m_Prompts.ExpectMessage(PromptAnswer::Ok);
+    m_Tools.OnDetectTextLines(QPoint(100, 50));
+    ASSERT_TRUE(m_Document.IsAlgorithmRunning());
+    m_Document.GetRunningAlgorithm()->SendStopSignal();
+    ASSERT_TRUE(WaitIdle());
+    CTextRegionInfo* info =
+        dynamic_cast<CTextRegionInfo*>(m_Layout->GetRegionById(CUniString("r"))->GetRegionInfo());
+    ASSERT_EQ(info->GetTextLineCount(), 2);
+    EXPECT_EQ(info->GetTextLine(0)->GetId(), QStringLiteral("l1"));
+    EXPECT_EQ(m_Document.GetOperationHistory()->GetSize(), 0);
+    EXPECT_FALSE(m_Document.IsModified());
+}
+
+TEST_F(SegmentationTools, TheParameterFileIsReadOnceAndThenCached)
+{
+    WriteLineParameters("2");
+    m_Tools.OnDetectTextLines(QPoint(100, 50));
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_NE(m_Tools.GetLineParameters(), nullptr);
+    EXPECT_EQ(MaxThreads(m_Tools.GetLineParameters()), 2);
+
+    WriteLineParameters("1");
+    m_Tools.OnDetectTextLines(QPoint(100, 50));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(MaxThreads(m_Tools.GetLineParameters()), 2);
+}
+
+TEST_F(SegmentationTools, TheToolStaysUnlessTheSettingIsFalse)
+{
+    m_Frame->GetUserSettings()->RemoveParamWithId(PARAM_KEEP_DETECTION_TOOL, true);
+    m_Tools.OnDetectTextLines(QPoint(100, 50));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(m_View.toolMode, CSegmentationTools::TOOL_DETECT_TEXT_LINES);
+
+    m_Frame->SetBoolGuiParam(PARAM_KEEP_DETECTION_TOOL, false);
+    m_Tools.OnDetectWords(QPoint(100, 50));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(m_View.toolMode, 0);
+}

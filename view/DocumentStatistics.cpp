@@ -1,0 +1,76 @@
+#include "view/DocumentStatistics.h"
+
+#include "layout/DocumentLayout.h"
+#include "layout/Glyph.h"
+#include "layout/LayoutRegion.h"
+#include "layout/TextLine.h"
+#include "layout/TextRegionInfo.h"
+#include "layout/Word.h"
+
+namespace Ostrel {
+
+CDocumentStatistics::CDocumentStatistics(const CDocumentLayout& layout)
+{
+    for (int r = 0; r < layout.GetRegionCount(); ++r) {
+        ++regions;
+        const CLayoutRegion* region = layout.GetRegion(r);
+        if (region->GetType() != CLayoutRegion::TYPE_TEXT)
+            continue;
+        ++textRegions;
+        const auto* info = dynamic_cast<const CTextRegionInfo*>(region->GetRegionInfo());
+        if (!info)
+            continue;
+        QString text = info->GetTextUnicode();
+        spacesAndTabs +=
+            static_cast<int>(text.count(QLatin1Char(' ')) + text.count(QLatin1Char('\t')));
+        const int crlf = static_cast<int>(text.count(QStringLiteral("\r\n")));
+        text.remove(QStringLiteral("\r\n"));
+        lineBreaks += crlf + static_cast<int>(text.count(QLatin1Char('\n')));
+        text.remove(QLatin1Char('\n')).remove(QLatin1Char(' ')).remove(QLatin1Char('\t'));
+        characters += static_cast<int>(text.size());
+        for (int l = 0; l < info->GetTextLineCount(); ++l) {
+            const CTextLine* line = info->GetTextLine(l);
+            ++textLines;
+            lineCharacters += static_cast<int>(line->GetTextUnicode().size());
+            for (int w = 0; w < line->GetWordCount(); ++w) {
+                const CWord* word = line->GetWord(w);
+                ++words;
+                wordCharacters += static_cast<int>(word->GetTextUnicode().size());
+                for (int g = 0; g < word->GetGlyphCount(); ++g) {
+                    ++glyphs;
+                    glyphCharacters += static_cast<int>(word->GetGlyph(g)->GetTextUnicode().size());
+                }
+            }
+        }
+    }
+}
+
+QString CDocumentStatistics::GetText(const QString& title) const
+{
+    QString text = QStringLiteral("Document Statistics for ") + title
+                   + QStringLiteral("\n\nPage elements:\n   %1 regions\n        including %2 text "
+                                    "regions ")
+                         .arg(regions)
+                         .arg(textRegions);
+    const int total = characters + spacesAndTabs + lineBreaks;
+    if (total > 0)
+        text +=
+            QStringLiteral("with content:\n            characters: %1\n            spaces/tabs: "
+                           "%2\n            line breaks: %3\n            total: %4")
+                .arg(characters)
+                .arg(spacesAndTabs)
+                .arg(lineBreaks)
+                .arg(total);
+    text += QStringLiteral("\n   %1 text lines (text content: %2 characters and white spaces)\n"
+                           "   %3 words (text content: %4 characters)\n"
+                           "   %5 glyphs (text content: %6 characters)\n")
+                .arg(textLines)
+                .arg(lineCharacters)
+                .arg(words)
+                .arg(wordCharacters)
+                .arg(glyphs)
+                .arg(glyphCharacters);
+    return text;
+}
+
+} // namespace Ostrel

@@ -1,0 +1,34 @@
+#pragma once
+// CDocumentStatistics: the counts of a layout's objects and characters that the statistics
+// command shows. Text lines, words and glyphs are counted in text regions only.
+
+#include <QString>
+
+namespace Ostrel {
+
+class CDocumentLayout;
+
+class CDocumentStatistics
+{
+public:
+    // Counts over every layout region of the layout (borrowed), in list order.
+    explicit CDocumentStatistics(const CDocumentLayout& layout);
+
+    // The dialog's text: the caption ("Document Statistics for " + title), then the counts.
+    QString GetText(const QString& title) const;
+
+    int regions = 0;
+    int textRegions = 0;
+    // Of the text regions' whole texts.
+    int characters = 0;
+    int spacesAndTabs = 0;
+    int lineBreaks = 0;
+    int textLines = 0;
+    int lineCharacters = 0;
+    int words = 0;
+    int wordCharacters = 0;
+    int glyphs = 0;
+    int glyphCharacters = 0;
+};
+
+} // namespace Ostrel

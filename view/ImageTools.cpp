@@ -1,0 +1,373 @@
+#include "view/ImageTools.h"
+
+#include "analysis/BorderEraser.h"
+#include "analysis/ComponentEraser.h"
+#include "analysis/DrawingTool.h"
+#include "analysis/LoadNewImage.h"
+#include "analysis/OtsuBinarizer.h"
+#include "app/MainFrame.h"
+#include "app/QuilloraDoc.h"
+#include "app/undo/Operation.h"
+#include "app/undo/OperationHistory.h"
+#include "foundation/Parameter.h"
+#include "geometry/RegionPointList.h"
+#include "imaging/ConnectedComponents.h"
+#include "imaging/ImageFiles.h"
+#include "imaging/OpenCvImage.h"
+#include "layout/DocumentLayout.h"
+#include "platform/gui/PromptService.h"
+#include "view/QuilloraView.h"
+
+#include <QFileInfo>
+
+#include <vector>
+
+namespace Ostrel {
+
+namespace {
+
+CPromptService* Prompts()
+{
+    CMainFrame* frame = CMainFrame::GetMainFrame();
+    return frame ? &frame->GetPrompts() : nullptr;
+}
+
+void Log(CQuilloraDoc& document, const QString& text)
+{
+    if (CMainFrame* frame = CMainFrame::GetMainFrame(); frame && frame->IsLogging())
+        frame->Log(document.GetTitle(), CUniString(text));
+}
+
+void Run(CQuilloraDoc& document, CAlgorithm* algorithm)
+{
+    if (!document.RunAlgorithmNoUndo(algorithm))
+        delete algorithm;
+}
+
+// Runs an algorithm that changes the black-and-white image, with a copy of it to undo to.
+void RunOnImage(CQuilloraDoc& document, CAlgorithm* algorithm)
+{
+    if (!document.RunAlgorithm(document.GetOperationHistory()->CreateModifyBinaryImageOperation(),
+                               algorithm))
+        delete algorithm;
+}
+
+} // namespace
+
+CImageTools::CImageTools(CQuilloraView& view, CQuilloraDoc& document)
+    : m_View(view), m_Document(document)
+{
+}
+
+bool CImageTools::Handles(int id)
+{
+    return (id >= LOAD_COLOUR_IMAGE && id <= ERASER && id != 33275 && id != 33279)
+           || id == ERASE_BORDER;
+}
+
+bool CImageTools::IsEnabled(int id) const
+{
+    if (m_Document.IsAlgorithmRunning())
+        return false;
+    const bool bilevel = m_Document.GetBiLevelImage() != nullptr;
+    switch (id) {
+    case LOAD_COLOUR_IMAGE:
+    case LOAD_BILEVEL_IMAGE:
+        return true;
+    case SAVE_BILEVEL_IMAGE:
+    case PENCIL:
+    case ERASER:
+        return bilevel;
+    case MANUAL_BINARISATION:
+    case OTSU_BINARISATION:
+    case SAUVOLA_BINARISATION:
+        return m_Document.GetColourImage() != nullptr;
+    case REMOVE_NOISE:
+        return m_Document.HasConnectedComponents();
+    case REMOVE_COMPONENTS:
+        return bilevel && !m_View.GetSelectedComponents().empty();
+    case ERASE_BORDER: {
+        const CDocumentLayout* layout = m_Document.GetDocumentLayout();
+        return bilevel && layout && layout->GetBorder() && layout->GetBorder()->GetNoPoints() > 2;
+    }
+    default:
+        return false;
+    }
+}
+
+bool CImageTools::IsChecked(int id) const
+{
+    const int tool = m_View.GetToolMode();
+    switch (id) {
+    case MANUAL_BINARISATION:
+        return tool == TOOL_THRESHOLD_BINARIZATION;
+    case SAUVOLA_BINARISATION:
+        return tool == TOOL_SAUVOLA_BINARIZATION;
+    case REMOVE_NOISE:
+        return tool == TOOL_PEPPER_NOISE_FILTER;
+    case PENCIL:
+        return tool == TOOL_PENCIL;
+    case ERASER:
+        return tool == TOOL_ERASER;
+    default:
+        return false;
+    }
+}
+
+void CImageTools::OnCommand(int id)
+{
+    if (m_Document.IsAlgorithmRunning())
+        return;
+    switch (id) {
+    case LOAD_COLOUR_IMAGE:
+    case LOAD_BILEVEL_IMAGE:
+        OnLoadImage(id == LOAD_BILEVEL_IMAGE);
+        break;
+    case SAVE_BILEVEL_IMAGE:
+        OnSaveBilevelImage();
+        break;
+    case OTSU_BINARISATION:
+        OnOtsuBinarization();
+        break;
+    case REMOVE_COMPONENTS:
+        OnRemoveComponents();
+        break;
+    case ERASE_BORDER:
+        OnEraseBorder();
+        break;
+    case MANUAL_BINARISATION:
+    case SAUVOLA_BINARISATION:
+    case REMOVE_NOISE:
+    case PENCIL:
+    case ERASER:
+        OnToolCommand(id);
+        break;
+    default:
+        break;
+    }
+}
+
+void CImageTools::OnLoadImage(bool bilevel)
+{
+    CPromptService* prompts = Prompts();
+    if (!prompts)
+        return;
+    const bool replaces = bilevel ? m_Document.GetBiLevelImage() : m_Document.GetColourImage();
+    if (replaces
+        && prompts->ShowMessage(
+               {QStringLiteral("Confirm to Replace Image"),
+                bilevel ? QStringLiteral("This will replace the current black-and-white image. "
+                                         "Continue?")
+                        : QStringLiteral("This will replace the current colour or grey scale "
+                                         "image. Continue?"),
+                PromptButtons::YesNoCancel, PromptIcon::Question})
+               != PromptAnswer::Yes)
+        return;
+    const QStringList files = prompts->AskOpenFiles(
+        QStringLiteral("Open"),
+        QStringLiteral("Document Image Files (*.tif *.tiff *.png *.jpg *.jpeg)"), false);
+    if (files.isEmpty())
+        return;
+    Run(m_Document, new CLoadNewImage(bilevel, CUniString(files.front())));
+}
+
+CUniString CImageTools::ProposeBilevelName(const char* bilevelName, const char* colourName)
+{
+    if (bilevelName && *bilevelName)
+        return CUniString(QString::fromUtf8(bilevelName));
+    if (!colourName || !*colourName)
+        return CUniString();
+    const QString colour = QString::fromUtf8(colourName);
+    QString lower = colour.toLower();
+    for (const char* extension : {".tiff", ".tif", ".png", ".jpg", ".jpeg"}) {
+        const int at = static_cast<int>(lower.indexOf(QLatin1String(extension)));
+        if (at >= 0)
+            return CUniString(lower.left(at) + QStringLiteral("_B"));
+    }
+    return CUniString(colour + QStringLiteral("_B"));
+}
+
+QString CImageTools::WithTiffExtension(const QString& name)
+{
+    for (const char* extension : {".tif", ".TIF", ".Tif", ".tiff", ".TIFF", ".Tiff"})
+        if (name.contains(QLatin1String(extension)))
+            return name;
+    return name + QStringLiteral(".tif");
+}
+
+bool CImageTools::OnSaveBilevelImage()
+{
+    COpenCvImage* image = m_Document.GetBiLevelImage();
+    CPromptService* prompts = Prompts();
+    if (!image || !prompts)
+        return false;
+    Log(m_Document, QStringLiteral("CImageTools::OnSaveBilevelImage"));
+    CDocumentLayout* layout = m_Document.GetDocumentLayout();
+    const char* bilevelName = layout ? layout->GetImageFileNameBW() : nullptr;
+    const char* colourName = layout ? layout->GetImageFileNameCol() : nullptr;
+    const CUniString proposal = ProposeBilevelName(bilevelName, colourName);
+    Log(m_Document, (bilevelName && *bilevelName
+                         ? QStringLiteral("  Using existing filname of b/w image")
+                         : QStringLiteral("  Using filename of colour image as proposal"))
+                        + QLatin1Char(' ') + proposal);
+    Log(m_Document, QStringLiteral("  Creating save dialogue"));
+    Log(m_Document, QStringLiteral("  Showing save dialogue"));
+    const QString chosen =
+        prompts->AskSaveFile(QStringLiteral("Save black-and-white image"),
+                             QStringLiteral("Document Image File (*.tif *.tiff)"), proposal);
+    if (chosen.isEmpty())
+        return false;
+    const QString path = WithTiffExtension(chosen);
+    Log(m_Document, path);
+    if (path != chosen && QFileInfo::exists(path)
+        && prompts->ShowMessage({QStringLiteral("Overwrite?"),
+                                 QStringLiteral("A file with the specified name already "
+                                                "exists.\nContinue?"),
+                                 PromptButtons::YesNo, PromptIcon::Question})
+               != PromptAnswer::Yes)
+        return false;
+    if (!SaveOpenCvImage(image, CUniString(path))) {
+        prompts->ShowMessage({QStringLiteral("Error"),
+                              QStringLiteral("The black-and-white image could not be saved to "
+                                             "%1.")
+                                  .arg(path),
+                              PromptButtons::Ok, PromptIcon::Error});
+        return false;
+    }
+    m_Document.SetBiLevelImageModified(false);
+    const QString name = QFileInfo(path).fileName();
+    if (layout)
+        layout->SetImageFileNameBW(name.toUtf8().constData());
+    image->SetFilePath(CUniString(path));
+    Log(m_Document, name);
+    m_View.UpdateFrameTitle();
+    m_View.ShowMessage(CUniString("Image saved"), CMessageSeconds(2), MessageAlarm::No);
+    return true;
+}
+
+bool CImageTools::ConfirmLeavingImageEdit() const
+{
+    if (!dynamic_cast<CDrawingTool*>(m_Document.GetToolAlgorithm()) || !m_Document.HasEditImage())
+        return true;
+    CPromptService* prompts = Prompts();
+    return prompts
+           && prompts->ShowMessage({QStringLiteral("Discard Changes?"),
+                                    QStringLiteral("You are about to leave the image edit mode. "
+                                                   "Changes will be discarded.\nContinue?"),
+                                    PromptButtons::YesNo, PromptIcon::Warning})
+                  == PromptAnswer::Yes;
+}
+
+void CImageTools::OnToolCommand(int id)
+{
+    if (m_Document.IsAlgorithmRunning())
+        return;
+    int mode = 0;
+    switch (id) {
+    case MANUAL_BINARISATION:
+        mode = TOOL_THRESHOLD_BINARIZATION;
+        break;
+    case SAUVOLA_BINARISATION:
+        if (!m_Document.GetColourImage())
+            return;
+        mode = TOOL_SAUVOLA_BINARIZATION;
+        break;
+    case REMOVE_NOISE:
+        mode = TOOL_PEPPER_NOISE_FILTER;
+        break;
+    case PENCIL:
+    case ERASER:
+        if (!m_Document.GetBiLevelImage())
+            return;
+        m_View.SetToolMode(id == PENCIL ? TOOL_PENCIL : TOOL_ERASER, true);
+        return;
+    default:
+        return;
+    }
+    if (!ConfirmLeavingImageEdit())
+        return;
+    m_View.SetToolMode(mode, true);
+}
+
+void CImageTools::OnOtsuBinarization()
+{
+    if (COpenCvImage* colour = m_Document.GetColourImage())
+        RunOnImage(m_Document, new COtsuBinarizer(colour));
+}
+
+void CImageTools::OnRemoveComponents()
+{
+    std::vector<CConnectedComponent*> picked;
+    picked.swap(m_View.GetSelectedComponents());
+    if (picked.empty() || !m_Document.GetBiLevelImage())
+        return;
+    RunOnImage(m_Document, new CComponentEraser(std::move(picked), m_Document.GetBiLevelImage(),
+                                                m_Document.GetConnectedComponents()));
+}
+
+void CImageTools::OnEraseBorder()
+{
+    CDocumentLayout* layout = m_Document.GetDocumentLayout();
+    if (m_Document.GetBiLevelImage() && layout && layout->GetBorder())
+        RunOnImage(m_Document,
+                   new CBorderEraser(m_Document.GetBiLevelImage(), layout->GetBorder()));
+}
+
+int CImageTools::GetPenSize() const
+{
+    auto* tool = dynamic_cast<CDrawingTool*>(m_Document.GetToolAlgorithm());
+    const auto* size = tool ? dynamic_cast<const CIntParameter*>(tool->GetParameter(0)) : nullptr;
+    return size ? size->GetValue() : 1;
+}
+
+void CImageTools::DrawDot(COpenCvImage& image, QPoint point, int size, bool black)
+{
+    const int reach = size - 1;
+    for (int y = point.y() - reach; y <= point.y() + reach; ++y)
+        for (int x = point.x() - reach; x <= point.x() + reach; ++x) {
+            if (x < 0 || y < 0 || x >= image.GetWidth() || y >= image.GetHeight())
+                continue;
+            if (black)
+                image.SetBlack(x, y);
+            else
+                image.SetWhite(x, y);
+        }
+}
+
+void CImageTools::DrawStroke(COpenCvImage& image, QPoint from, QPoint to, int size, bool black)
+{
+    const QRect inside(0, 0, image.GetWidth(), image.GetHeight());
+    const int reach = size - 1;
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx) {
+            const QPoint a = from + QPoint(dx, dy);
+            const QPoint b = to + QPoint(dx, dy);
+            if (inside.contains(a) && inside.contains(b))
+                image.DrawLine(a.x(), a.y(), b.x(), b.y(), black, false);
+        }
+}
+
+void CImageTools::OnDrawPress(QPoint point)
+{
+    COpenCvImage* copy = m_Document.HasEditImage() ? m_Document.GetEditImage() : nullptr;
+    if (!copy)
+        return;
+    DrawDot(*copy, point, GetPenSize(), m_View.GetToolMode() == TOOL_PENCIL);
+    m_LastDrawPoint = point;
+    m_Drawing = true;
+    copy->ReleaseBitmapBits();
+    m_View.Invalidate();
+}
+
+void CImageTools::OnDrawMove(QPoint point)
+{
+    COpenCvImage* copy = m_Document.HasEditImage() ? m_Document.GetEditImage() : nullptr;
+    if (!copy || !m_Drawing)
+        return;
+    DrawStroke(*copy, m_LastDrawPoint, point, GetPenSize(), m_View.GetToolMode() == TOOL_PENCIL);
+    m_LastDrawPoint = point;
+    copy->ReleaseBitmapBits();
+    m_View.Invalidate();
+}
+
+} // namespace Ostrel

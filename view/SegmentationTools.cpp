@@ -1,0 +1,122 @@
+#include "view/SegmentationTools.h"
+
+#include "analysis/DensityWordSegmenter.h"
+#include "analysis/HybridTextLineSegmenter.h"
+#include "app/MainFrame.h"
+#include "app/QuilloraDoc.h"
+#include "app/undo/Operation.h"
+#include "app/undo/OperationHistory.h"
+#include "foundation/ParameterMap.h"
+#include "geometry/RegionPointList.h"
+#include "layout/DocumentLayout.h"
+#include "layout/LayoutRegion.h"
+#include "layout/TextLine.h"
+#include "layout/TextRegionInfo.h"
+#include "layout/Word.h"
+#include "platform/gui/PromptService.h"
+#include "view/QuilloraView.h"
+
+#include <QFileInfo>
+
+namespace Ostrel {
+
+namespace {
+
+bool AnyWords(const CTextRegionInfo& info)
+{
+    for (int l = 0; l < info.GetTextLineCount(); ++l)
+        if (info.GetTextLine(l)->GetWordCount() > 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void CSegmentationTools::CMapDeleter::operator()(CParameterMap* map) const
+{
+    map->DeleteAll();
+    delete map;
+}
+
+CSegmentationTools::CSegmentationTools(CQuilloraView& view, CQuilloraDoc& document)
+    : m_View(view), m_Document(document)
+{
+}
+
+CSegmentationTools::~CSegmentationTools() = default;
+
+void CSegmentationTools::OnDetectTextLines(QPoint point)
+{
+    Detect(point, false);
+}
+
+void CSegmentationTools::OnDetectWords(QPoint point)
+{
+    Detect(point, true);
+}
+
+void CSegmentationTools::Detect(QPoint point, bool words)
+{
+    CDocumentLayout* layout = m_Document.GetDocumentLayout();
+    CMainFrame* frame = CMainFrame::GetMainFrame();
+    if (!layout || !frame || m_Document.IsAlgorithmRunning())
+        return;
+    CLayoutRegion* region =
+        layout->GetRegion(layout->FindRegionOfPoint(point.x(), point.y(), nullptr));
+    if (!region || region->IsTemporary() || region->GetType() != CLayoutRegion::TYPE_TEXT)
+        return;
+    auto* info = dynamic_cast<CTextRegionInfo*>(region->GetRegionInfo());
+    if (!info)
+        return;
+    const bool overwrite = words ? AnyWords(*info) : info->GetTextLineCount() > 0;
+    if (overwrite
+        && frame->GetPrompts().ShowMessage(
+               {QStringLiteral("Confirm"),
+                words ? QStringLiteral("This will overwrite the existing words of the "
+                                       "line(s).\nContinue?")
+                      : QStringLiteral("This will overwrite the existing lines of the "
+                                       "region.\nContinue?"),
+                PromptButtons::OkCancel, PromptIcon::Warning})
+               != PromptAnswer::Ok)
+        return;
+    SmartPtr<COperation> pending = m_Document.GetOperationHistory()->CreateGenericOperation(
+        CUniString(words ? "Detect Words" : "Detect Text Lines"));
+    if (overwrite) {
+        std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(&m_Document));
+        if (words) {
+            for (int l = 0; l < info->GetTextLineCount(); ++l) {
+                CTextLine* line = info->GetTextLine(l);
+                while (line->GetWordCount() > 0) {
+                    if (CRegionPointList* outline = line->GetWord(0)->GetCoords())
+                        outline->SetSynchronized(true);
+                    line->DeleteWord(0, false);
+                }
+            }
+        } else {
+            while (info->GetTextLineCount() > 0) {
+                if (CRegionPointList* outline = info->GetTextLine(0)->GetCoords())
+                    outline->SetSynchronized(true);
+                info->DeleteTextLine(0, false);
+            }
+        }
+    }
+    const QString file = frame->GetProgramFolder()
+                         + (words ? QStringLiteral("data/parameters/wordsegmenter/parameters.ini")
+                                  : QStringLiteral("data/parameters/linesegmenter/parameters.ini"));
+    CSegmenter* segmenter = words ? static_cast<CSegmenter*>(new CDensityWordSegmenter)
+                                  : static_cast<CSegmenter*>(new CHybridTextLineSegmenter);
+    MapPointer& cache = words ? m_WordParameters : m_LineParameters;
+    if (!cache && QFileInfo::exists(file)) {
+        cache.reset(segmenter->GetParameterMap()->Clone());
+        cache->LoadFromIni(CUniString(file), CUniString("main"));
+    }
+    if (cache)
+        segmenter->SetParameterMap(cache->Clone());
+    segmenter->SetDocumentLayout(m_Document.GetSharedLayout());
+    segmenter->SetImage(m_Document.GetSharedBiLevelImage());
+    segmenter->SetRegionToProcess(region);
+    if (!m_Document.RunAlgorithm(pending, segmenter))
+        delete segmenter;
+}
+
+} // namespace Ostrel

@@ -1,0 +1,32 @@
+#pragma once
+// What the document's algorithm runs and the merge dialogs ask of the view beyond its feedback:
+// the tool modes to return to, the picked connected components that image tools read
+// and replace, the region-id labels and the current layer.
+// GUI thread only.
+
+#include <vector>
+
+namespace Ostrel {
+
+class CConnectedComponent;
+class CLayer;
+
+class CViewRuns
+{
+public:
+    virtual ~CViewRuns() = default;
+    virtual int GetToolMode() const = 0;
+    // The tool the view returns to after a tool's work: the select tool or the hand tool.
+    virtual int GetDefaultToolMode() const = 0;
+    // The components picked with the component selection tool; they belong to the document's
+    // component collection.
+    virtual std::vector<CConnectedComponent*>& GetSelectedComponents() = 0;
+    // The parameter bar was hidden by the user: a tool that needs it ends.
+    virtual void OnParameterBarHidden() = 0;
+    // Every region's identifier drawn at its centre (while the merge dialog is open).
+    virtual void SetShowRegionIds(bool show) = 0;
+    // The layer that receives new layout regions; null for none.
+    virtual CLayer* GetCurrentLayer() const = 0;
+};
+
+} // namespace Ostrel
