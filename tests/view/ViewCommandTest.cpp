@@ -58,9 +58,17 @@ TEST_F(ViewCommandTest, SwitchesAreEnabledAtTheirLevels)
         m_Frame->UpdateCommands();
         EXPECT_FALSE(Command(c.id)->isEnabled()) << c.id;
     }
-    // Without components neither the component boxes nor the component tool.
-    EXPECT_FALSE(Command(32804)->isEnabled());
-    EXPECT_FALSE(Command(33001)->isEnabled());
+    // The component boxes and the component tool wait for the ready step's component analysis
+    // (the page has one black pixel).
+    Ostrel::CQuilloraDoc* document = view->GetDocument();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [document] {
+            return document->HasConnectedComponents() && !document->IsAlgorithmRunning();
+        },
+        10000));
+    m_Frame->UpdateCommands();
+    EXPECT_TRUE(Command(32804)->isEnabled());
+    EXPECT_TRUE(Command(33001)->isEnabled());
 }
 
 TEST_F(ViewCommandTest, TabSwitchesTheImageOnlyWhenTheOtherExists)
