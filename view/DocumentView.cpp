@@ -691,6 +691,7 @@ void CDocumentView::UpdateFrameTitle()
 
 void CDocumentView::paintEvent(QPaintEvent* event)
 {
+    DropStalePickedComponents();
     QPainter painter(viewport());
     m_Renderer.Draw(painter, event->rect());
 }

@@ -163,6 +163,8 @@ public:
     void OnObjectRemoved(const CRegionIdentifier& identifier);
     // After an undo or a redo: the edit tool's held points are dropped.
     void OnUndoRedo();
+    // Forgets picked components that are not in the document's current component set.
+    void DropStalePickedComponents();
 
     // Mouse tools.
     CViewToolState& GetToolState() { return m_ToolState; }

@@ -151,6 +151,11 @@ void CViewMouseHandler::OnMouseMove(int flags, int x, int y)
         m_View.SetStatusText(CUniString());
     else
         UpdatePixelReadOut(document);
+    // A running algorithm may change the layout: no tool or hover test reads it meanwhile.
+    if (m_View.IsAlgorithmRunning()) {
+        m_View.UpdateCursor(true);
+        return;
+    }
     GetTool(m_View.GetToolMode()).OnMouseMove(*this, document);
     UpdateHover(document);
     if (m_View.IsShowTextOverlay())

@@ -92,7 +92,8 @@ private:
     bool GetStyle(int objectType, QColor& colour, int& width, const QColor& ownColour) const;
     // Draws the outlines collected for the level, one call per colour and width, then its labels.
     void FlushLevel(QPainter& painter);
-    // Selection, hover and highlight state of an object at the current paint.
+    // Selection, hover and highlight state of an object at the current paint (CollectParents
+    // starts the paint's part of it).
     bool IsSelectedAtLevel(const CRegion* object) const;
     std::optional<QColor> GetSpecialFill(const CRegion* object) const;
     void CollectParents();
@@ -153,6 +154,7 @@ private:
     // and the regions whose ids are drawn.
     std::vector<CPointList*> m_SelectionOutlines;
     std::set<const CRegion*> m_Parents;
+    bool m_TextWindowVisible = false;
     std::vector<CRegion*> m_RegionIdLabels;
     // Fitted font sizes by text, box size and fitting rule.
     std::map<std::tuple<QString, int, int, bool>, int> m_FitCache;

@@ -79,11 +79,17 @@ QPoint CViewRenderer::MapPoint(int x, int y) const
 
 bool CViewRenderer::IsSelectedAtLevel(const CRegion* object) const
 {
-    return object->GetTypeId() == m_LevelType && m_View.GetSelectionHandler().IsSelected(object);
+    // Most paints select nothing at the level: no identifier is made for them.
+    if (object->GetTypeId() != m_LevelType
+        || m_View.GetSelectionHandler().GetSet(m_LevelType).empty())
+        return false;
+    return m_View.GetSelectionHandler().IsSelected(object);
 }
 
 void CViewRenderer::CollectParents()
 {
+    CMainFrame* frame = CMainFrame::GetMainFrame();
+    m_TextWindowVisible = frame && frame->IsTextDialogVisible();
     m_Parents.clear();
     if (!m_View.IsHighlightParents())
         return;
@@ -110,8 +116,7 @@ std::optional<QColor> CViewRenderer::GetSpecialFill(const CRegion* object) const
         return QColor(255, 128, 0, 128);
     if (m_Parents.count(object))
         return QColor(50, 70, 255, 40);
-    CMainFrame* frame = CMainFrame::GetMainFrame();
-    if (frame && frame->IsTextDialogVisible() && IsSelectedAtLevel(object))
+    if (m_TextWindowVisible && IsSelectedAtLevel(object))
         return QColor(50, 70, 255, 40);
     if (same(state.m_HoveredObject))
         return QColor(50, 70, 255, 20);

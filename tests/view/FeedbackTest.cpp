@@ -205,3 +205,25 @@ TEST_F(FeedbackTest, SaveViewSettingsStoresTheOutlineStylesAndTheTypeLabelsFlag)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FeedbackTest, WhileAnAlgorithmRunsMovesShowTheBusyCursorAndTestNothing)
+{
+    Ostrel::CDocumentView* view = Open();
+    ASSERT_NE(view, nullptr);
+    Ostrel::CQuilloraDoc* document = view->GetDocument();
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    ASSERT_TRUE(document->RunAlgorithmNoUndo(new TestAlgorithm(false, released)));
+    const QPoint overR1 = view->PageToClient(QPoint(70, 70));
+    view->GetMouseHandler().OnMouseMove(0, overR1.x(), overR1.y());
+    EXPECT_EQ(view->GetToolState().m_CursorKind, 16);
+    EXPECT_TRUE(view->GetToolState().m_HoveredObject.IsNull());
+    *released = true;
+    ASSERT_TRUE(QTest::qWaitFor([document] { return !document->IsAlgorithmRunning(); }, 10000));
+    view->GetMouseHandler().OnMouseMove(0, overR1.x(), overR1.y());
+    EXPECT_EQ(view->GetToolState().m_CursorKind, 17);
+    EXPECT_EQ(view->GetToolState().m_HoveredObject.m_Id, QStringLiteral("r1"));
+}
+
+} // namespace

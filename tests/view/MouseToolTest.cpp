@@ -3,7 +3,10 @@
 
 #include "ViewFixture.h"
 
+#include "imaging/ConnectedComponent.h"
+#include "imaging/ConnectedComponents.h"
 #include "layout/Region.h"
+#include "support/Screens.h"
 #include "view/ToolModes.h"
 
 #include <QLabel>
@@ -245,6 +248,61 @@ TEST_F(MouseToolTest, TheSplitPreviewCrossesTheObjectTheToolWouldSplit)
     const QPoint overWord = At(view, 100, 70);
     handler.OnMouseMove(0, overWord.x(), overWord.y());
     EXPECT_EQ(view->GetToolState().m_CursorKind, 4);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MouseToolTest, TheComponentToolPicksByClickAndRectangleWithItsModifiers)
+{
+    Ostrel::CDocumentView* view = Open();
+    ASSERT_NE(view, nullptr);
+    // The components the ready step's analysis will make: three blobs, labelled here.
+    Ostrel::CQuilloraDoc* document = view->GetDocument();
+    Ostrel::COpenCvImage* image = document->GetBiLevelImage();
+    for (const QRect& blob : {QRect(50, 50, 10, 10), QRect(100, 50, 10, 10), QRect(300, 250, 5, 5)})
+        for (int y = blob.top(); y <= blob.bottom(); ++y)
+            for (int x = blob.left(); x <= blob.right(); ++x)
+                image->SetBlack(x, y);
+    auto* components = new Ostrel::CConnectedComponents;
+    ASSERT_TRUE(components->CreateFromImage(image, false, true, 0, nullptr, nullptr));
+    document->SetConnectedComponents(components);
+    m_Frame->UpdateCommands();
+    m_Frame->GetCommands()->Get(33001)->trigger();
+    ASSERT_EQ(view->GetToolMode(), Ostrel::TOOL_MODE_SELECT_COMPONENT);
+    std::vector<Ostrel::CConnectedComponent*>& picked = view->GetToolState().m_SelectedComponents;
+    const auto pickedAt = [&picked](int x, int y) {
+        return std::count_if(picked.begin(), picked.end(),
+                             [x, y](Ostrel::CConnectedComponent* c) { return c->IsIn(x, y); });
+    };
+    Drag(view, At(view, 55, 55), At(view, 55, 55));
+    EXPECT_EQ(picked.size(), 1u);
+    Drag(view, At(view, 105, 55), At(view, 105, 55), Handler::MK_CONTROL);
+    EXPECT_EQ(picked.size(), 2u);
+    Drag(view, At(view, 55, 55), At(view, 55, 55), Handler::MK_SHIFT);
+    EXPECT_EQ(picked.size(), 1u);
+    EXPECT_EQ(pickedAt(105, 55), 1);
+    // A click on nothing with a modifier keeps the picks, without one empties them.
+    Drag(view, At(view, 200, 200), At(view, 200, 200), Handler::MK_CONTROL);
+    EXPECT_EQ(picked.size(), 1u);
+    // A rectangle round the two upper blobs replaces the picks by them.
+    Drag(view, At(view, 40, 40), At(view, 120, 70));
+    EXPECT_EQ(picked.size(), 2u);
+    EXPECT_EQ(pickedAt(55, 55) + pickedAt(105, 55), 2);
+    m_Frame->GetCommands()->Get(33001)->trigger();
+    EXPECT_EQ(picked.size(), 2u);
+    TestSupport::SaveGrab(view, QStringLiteral("MouseTool_Components"));
+    Drag(view, At(view, 200, 200), At(view, 200, 200));
+    EXPECT_TRUE(picked.empty());
+    // Picks of a component set that a new one replaced are forgotten, never drawn.
+    Drag(view, At(view, 55, 55), At(view, 55, 55));
+    ASSERT_EQ(picked.size(), 1u);
+    auto* replacement = new Ostrel::CConnectedComponents;
+    ASSERT_TRUE(replacement->CreateFromImage(image, false, true, 0, nullptr, nullptr));
+    document->SetConnectedComponents(replacement);
+    Grab(view);
+    EXPECT_TRUE(picked.empty());
 }
 
 } // namespace
