@@ -146,32 +146,32 @@ bool CLayoutSpatialIndex::CellRange(const Level& level, const QRect& rect, int& 
     return true;
 }
 
-void CLayoutSpatialIndex::AddToCells(Level& level, int position)
+template <typename CellAction>
+void CLayoutSpatialIndex::ForEachCell(Level& level, int position, CellAction action)
 {
     int column1, row1, column2, row2;
     if (!CellRange(level, level.entries[position].box, column1, row1, column2, row2))
         return;
     for (int row = row1; row <= row2; ++row)
-        for (int column = column1; column <= column2; ++column) {
-            std::vector<int>& cell =
-                level.cells[static_cast<std::size_t>(row) * level.columns + column];
-            cell.insert(std::lower_bound(cell.begin(), cell.end(), position), position);
-        }
+        for (int column = column1; column <= column2; ++column)
+            action(level.cells[static_cast<std::size_t>(row) * level.columns + column]);
+}
+
+void CLayoutSpatialIndex::AddToCells(Level& level, int position)
+{
+    // Cells stay sorted by position, so queries return objects in layout order.
+    ForEachCell(level, position, [position](std::vector<int>& cell) {
+        cell.insert(std::lower_bound(cell.begin(), cell.end(), position), position);
+    });
 }
 
 void CLayoutSpatialIndex::RemoveFromCells(Level& level, int position)
 {
-    int column1, row1, column2, row2;
-    if (!CellRange(level, level.entries[position].box, column1, row1, column2, row2))
-        return;
-    for (int row = row1; row <= row2; ++row)
-        for (int column = column1; column <= column2; ++column) {
-            std::vector<int>& cell =
-                level.cells[static_cast<std::size_t>(row) * level.columns + column];
-            const auto found = std::lower_bound(cell.begin(), cell.end(), position);
-            if (found != cell.end() && *found == position)
-                cell.erase(found);
-        }
+    ForEachCell(level, position, [position](std::vector<int>& cell) {
+        const auto found = std::lower_bound(cell.begin(), cell.end(), position);
+        if (found != cell.end() && *found == position)
+            cell.erase(found);
+    });
 }
 
 void CLayoutSpatialIndex::FindPositions(int objectType, const QRect& rect,

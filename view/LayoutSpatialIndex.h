@@ -101,6 +101,9 @@ private:
     // The inclusive cell range a page rectangle covers, clipped to the grid; false when none.
     static bool CellRange(const Level& level, const QRect& rect, int& column1, int& row1,
                           int& column2, int& row2);
+    // Calls action with each cell the entry's box covers.
+    template <typename CellAction>
+    static void ForEachCell(Level& level, int position, CellAction action);
     static void AddToCells(Level& level, int position);
     // Lists the entry under its outline's box now; false when that outgrew the grid and the
     // level was dropped.
