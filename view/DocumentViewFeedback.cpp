@@ -17,6 +17,8 @@ namespace Ostrel {
 
 namespace {
 
+constexpr int PARAM_PARAMETER_BAR_LEFT = 11001;
+constexpr int PARAM_PARAMETER_BAR_TOP = 11002;
 constexpr int PARAM_FIRST_OUTLINE_STYLE = 11100;
 constexpr int PARAM_TYPE_LABELS = 12010;
 constexpr int STYLE_TYPES[] = {1, 2, 3, 4, 7, 8};
@@ -145,6 +147,10 @@ void CDocumentView::SaveViewSettings()
     CMainFrame* frame = CMainFrame::GetMainFrame();
     if (!frame)
         return;
+    if (m_ParameterBar) {
+        frame->SetIntGuiParam(PARAM_PARAMETER_BAR_LEFT, m_ParameterBar->x());
+        frame->SetIntGuiParam(PARAM_PARAMETER_BAR_TOP, m_ParameterBar->y());
+    }
     int n = 1;
     for (int row : STYLE_TYPES)
         for (int column : STYLE_TYPES)

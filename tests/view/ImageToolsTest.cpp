@@ -159,6 +159,15 @@ TEST_F(ImageToolsOnView, TheThresholdToolReplacesImageAndComponentsAndUndoRestor
     EXPECT_FALSE(bar->isVisible());
     EXPECT_EQ(document->GetOperationHistory()->GetSize(), 1);
 
+    // The bar's place is kept with the view settings.
+    bar->move(40, 30);
+    view->SaveViewSettings();
+    for (const auto& [id, value] : {std::pair{11001, 40}, std::pair{11002, 30}}) {
+        auto* stored = dynamic_cast<CIntParameter*>(m_Frame->GetUserSettings()->GetParamForId(id));
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(stored->GetValue(), value);
+    }
+
     // Closing asks to save the new image; a save that does not happen keeps the document open.
     m_Prompts.ExpectMessage(PromptAnswer::Yes);
     m_Prompts.ExpectSaveFile(QString());
