@@ -211,6 +211,12 @@ bool CQuilloraDoc::OnCloseDocument()
         if (CTextDialog* text = frame->GetTextDialog(); text && !text->QueryApplyChanges())
             return false;
     }
+    if (IsAlgorithmRunning()
+        && Ask({QStringLiteral("Warning"),
+                QStringLiteral("A tool hasn't finished yet. Close the document anyway?"),
+                PromptButtons::YesNo, PromptIcon::Warning})
+               != PromptAnswer::Yes)
+        return false;
     if (!SaveModified())
         return false;
     m_View->SaveViewSettings();

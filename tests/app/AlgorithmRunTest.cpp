@@ -192,6 +192,30 @@ TEST_F(AlgorithmRun, ClosingADocumentDuringARunStopsItBeforeTheDocumentGoes)
     EXPECT_EQ(WindowCount(), 0);
 }
 
+TEST_F(AlgorithmRun, ClosingDuringARunAsksFirstAndNoKeepsTheDocument)
+{
+    CDocumentView* view = OpenIdlePage();
+    ASSERT_NE(view, nullptr);
+    CQuilloraDoc* document = view->GetDocument();
+    auto probe = std::make_shared<Probe>();
+    ASSERT_TRUE(
+        document->RunAlgorithmNoUndo(new LatchedSegmenter(document->GetDocumentLayout(), probe)));
+    ASSERT_TRUE(QTest::qWaitFor([probe] { return probe->started.load(); }, 5000));
+    for (const auto& [answer, closes] :
+         {std::pair{PromptAnswer::No, false}, std::pair{PromptAnswer::Yes, true}}) {
+        m_Prompts.ExpectMessage(answer);
+        EXPECT_EQ(document->OnCloseDocument(), closes);
+        const auto asked = m_Prompts.Asked();
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(asked.back().caption, QStringLiteral("Warning"));
+        EXPECT_EQ(asked.back().text,
+                  QStringLiteral("A tool hasn't finished yet. Close the document anyway?"));
+    }
+    EXPECT_FALSE(probe->left);
+    delete ActiveChild();
+    EXPECT_TRUE(probe->left);
+}
+
 namespace {
 
 // Adds a layout region on the worker thread.
