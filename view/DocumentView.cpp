@@ -24,6 +24,7 @@
 #include "view/ObjectsFromComponents.h"
 #include "view/SegmentationTools.h"
 #include "view/ToolModes.h"
+#include "view/ViewSettingIds.h"
 
 #include <QMdiSubWindow>
 #include <QPaintEvent>
@@ -42,16 +43,13 @@ namespace Ostrel {
 
 namespace {
 
+using namespace ViewSettingIds;
+
 constexpr int PARAM_AUTOSAVE_MINUTES = 101;
 constexpr int PARAM_INITIAL_ZOOM = 104;
 constexpr int PARAM_DEFAULT_TOOL = 107;
-constexpr int PARAM_PARAMETER_BAR_LEFT = 11001;
-constexpr int PARAM_PARAMETER_BAR_TOP = 11002;
-constexpr int PARAM_FIRST_OUTLINE_STYLE = 11100;
 constexpr int PARAM_LAST_ZOOM = 12000;
-constexpr int PARAM_TYPE_LABELS = 12010;
 constexpr int WHEEL_STEP = 120;
-constexpr int STYLE_TYPES[] = {1, 2, 3, 4, 7, 8};
 
 CParameterMap* UserSettings()
 {

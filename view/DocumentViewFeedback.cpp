@@ -8,6 +8,7 @@
 #include "app/MainFrame.h"
 #include "app/QuilloraDoc.h"
 #include "foundation/Algorithm.h"
+#include "view/ViewSettingIds.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -17,11 +18,8 @@ namespace Ostrel {
 
 namespace {
 
-constexpr int PARAM_PARAMETER_BAR_LEFT = 11001;
-constexpr int PARAM_PARAMETER_BAR_TOP = 11002;
-constexpr int PARAM_FIRST_OUTLINE_STYLE = 11100;
-constexpr int PARAM_TYPE_LABELS = 12010;
-constexpr int STYLE_TYPES[] = {1, 2, 3, 4, 7, 8};
+using namespace ViewSettingIds;
+
 constexpr int STRIP_HEIGHT = 20;
 constexpr int CANCEL_WIDTH = 60;
 // Ticks of timer 7 over which a message fades after its time.
