@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 
-jobs=$(nproc)
+# JOBS limits the parallel compiles and tests, e.g. on a machine shared with others.
+jobs=${JOBS:-$(nproc)}
 # Compiled objects are shared between clones of the repository wherever they lie.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 
