@@ -11,6 +11,16 @@ foreach(folder IN LISTS QUILLORA_GUI_FOLDERS)
 endforeach()
 list(REMOVE_ITEM QUILLORA_GUI_SOURCES "${CMAKE_SOURCE_DIR}/app/main.cpp")
 
+# Files whose file-local helpers share a name with another file's of the GUI library: the unity
+# build compiles them on their own.
+set_source_files_properties(
+  app/BackupEngine.cpp
+  app/MainFrameWindow.cpp
+  app/QuilloraApp.cpp
+  app/QuilloraDoc.cpp
+  dialogs/objects/ParameterSlider.cpp
+  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+
 add_library(quillora_gui STATIC ${QUILLORA_GUI_SOURCES})
 set_target_properties(quillora_gui PROPERTIES AUTOMOC ON)
 target_link_libraries(quillora_gui PUBLIC ostrel ostrel_imaging_gui Qt6::Widgets Qt6::Gui Qt6::Network)

@@ -6,6 +6,17 @@ set(OSTREL_LAYER_platform_LINKS Qt6::Core LibXml2::LibXml2)
 set(OSTREL_LAYER_foundation_LINKS Qt6::Core LibXml2::LibXml2)
 set(OSTREL_LAYER_imaging_LINKS TIFF::TIFF ${OpenCV_LIBS})
 
+# Files whose file-local helpers share a name with another file's of the same folder: the unity
+# build compiles them on their own.
+set_source_files_properties(
+  foundation/MsXmlValidator.cpp
+  foundation/MsXmlWriter.cpp
+  imaging/TiffMatReader.cpp
+  layout/TextRegionInfo.cpp
+  layout/Word.cpp
+  layoutfiles/FineReaderXmlHandler.cpp
+  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+
 foreach(folder IN LISTS OSTREL_LAYERS)
   set(target ostrel_${folder})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${folder}/*.cpp")
