@@ -12,6 +12,7 @@
 #include "app/undo/MoveMultiplePolygonPointsOperation.h"
 #include "app/undo/OperationHistory.h"
 #include "app/undo/PolygonOperation.h"
+#include "dialogs/objects/GlyphPropertiesDialog.h"
 #include "dialogs/objects/ParameterDlgBar.h"
 #include "foundation/Algorithm.h"
 #include "foundation/Parameter.h"
@@ -651,6 +652,17 @@ void CDocumentView::OnParameterBarHidden()
         && m_ToolMode != TOOL_MODE_SELECT && m_ToolMode != TOOL_MODE_EDIT
         && m_ToolMode != TOOL_MODE_HAND)
         SetToolMode(m_DefaultToolMode, true);
+}
+
+bool CDocumentView::AskGlyphProperties(CGlyphProperties& properties)
+{
+    CGlyphPropertiesDialog dialog(properties.symbolState, properties.ligatureState, properties.text,
+                                  this);
+    dialog.exec();
+    if (!dialog.IsConfirmed())
+        return false;
+    properties = {dialog.GetSymbolState(), dialog.GetLigatureState(), dialog.GetText()};
+    return true;
 }
 
 void CDocumentView::OnShowColourImage()
