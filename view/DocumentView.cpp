@@ -646,6 +646,12 @@ void CDocumentView::PlaceParameterBar()
     m_ParameterBar->move(x, y);
 }
 
+void CDocumentView::ResetParameterBarPosition()
+{
+    if (m_ParameterBar)
+        m_ParameterBar->move(window()->frameGeometry().topLeft() + QPoint(50, 150));
+}
+
 void CDocumentView::OnParameterBarHidden()
 {
     if (m_ParameterBar && m_ToolMode == m_ParameterBar->GetToolMode()

@@ -92,7 +92,7 @@ public:
     void ShowProgress(bool show) override;
     void UpdateProgress() override;
     void ShowParameterBar(bool show) override;
-    void ResetParameterBarPosition() override {}
+    void ResetParameterBarPosition() override;
     void BlinkParentHighlight() override;
     void SaveViewSettings() override;
     // CViewImageTools
