@@ -79,6 +79,7 @@ public:
     bool IsShowingColourImage() const override { return m_ShowColourImage; }
     // CViewSelection
     void SelectAll(bool select) override;
+    void SelectAllAtLevel(int level, bool select) override;
     void SelectObjectById(const CUniString& id, bool scroll, bool flash) override;
     void SetObjectSelected(CRegion* object, bool select) override;
     std::unique_ptr<std::vector<CRegion*>> GetSelectedRegions() override;
@@ -91,7 +92,7 @@ public:
     void ShowProgress(bool show) override;
     void UpdateProgress() override;
     void ShowParameterBar(bool show) override;
-    void ResetParameterBarPosition() override {}
+    void ResetParameterBarPosition() override;
     void BlinkParentHighlight() override;
     void SaveViewSettings() override;
     // CViewImageTools
@@ -121,6 +122,7 @@ public:
     void OnParameterBarHidden() override;
     void SetShowRegionIds(bool show) override;
     CLayer* GetCurrentLayer() const override { return m_ToolState.m_CurrentLayer; }
+    bool AskGlyphProperties(CGlyphProperties& properties) override;
     // Borrowed; null until a tool first showed it.
     CParameterDlgBar* GetParameterBar() const { return m_ParameterBar; }
 
@@ -154,7 +156,6 @@ public:
     // Selection.
     CSelectionHandler& GetSelectionHandler() { return m_SelectionHandler; }
     int GetSelectionCount() const;
-    void SelectAllAtLevel(int level, bool select);
     // The next or previous object of the object's level within the current layer, wrapping;
     // selected instead of object, flashed and scrolled to. Null when there is none.
     CRegion* SelectNextObject(CRegion* object);

@@ -1,8 +1,11 @@
 #pragma once
 // What the document's algorithm runs and the merge dialogs ask of the view beyond its feedback:
 // the tool modes to return to, the picked connected components that image tools read
-// and replace, the edit tool's held points, the region-id labels and the current layer.
+// and replace, the edit tool's held points, the region-id labels, the current layer and the
+// glyph question after a merge.
 // GUI thread only.
+
+#include "dialogs/objects/GlyphProperties.h"
 
 #include <vector>
 
@@ -30,6 +33,10 @@ public:
     virtual void SetShowRegionIds(bool show) = 0;
     // The layer that receives new layout regions; null for none.
     virtual CLayer* GetCurrentLayer() const = 0;
+    // Asks the user, in the modal glyph dialog, for a merged glyph's flags and text. True with
+    // the confirmed answers in properties; false, properties untouched, when the dialog was
+    // closed.
+    virtual bool AskGlyphProperties(CGlyphProperties& properties) = 0;
 };
 
 } // namespace Ostrel

@@ -291,3 +291,17 @@ TEST_F(ImageToolsOnView, PicksOfAReplacedComponentSetAreForgottenWhateverReplace
         document->RunAlgorithmNoUndo(new CConnectedComponentAnalysis(document->GetBiLevelImage())));
     forgotten("component analysis");
 }
+
+TEST_F(ImageToolsOnView, ResettingTheWindowPositionsFloatsTheBarBelowTheFramesCorner)
+{
+    CDocumentView* view = OpenColourPage();
+    ASSERT_NE(view, nullptr);
+    view->OnAlgorithmCommand(CImageTools::MANUAL_BINARISATION);
+    CParameterDlgBar* bar = view->GetParameterBar();
+    ASSERT_NE(bar, nullptr);
+    bar->move(400, 300);
+    m_Prompts.ExpectMessage();
+    m_Frame->GetCommands()->Get(33190)->trigger();
+    EXPECT_EQ(bar->pos(), m_Frame->GetWindow()->frameGeometry().topLeft() + QPoint(50, 150));
+    EXPECT_EQ(m_Prompts.Asked().back().caption, QStringLiteral("Successful"));
+}
