@@ -354,10 +354,8 @@ void CAlgorithmTakeOver::ApplyLoadNewImage(CAlgorithm* algorithm, bool success)
             layout->SetImageFileNameBW(name.constData());
         m_Document.SetConnectedComponents(components.release());
         m_Document.SetBiLevelImageModified(false);
-        if (m_View) {
-            m_View->GetSelectedComponents().clear();
+        if (m_View)
             m_View->OnShowBilevelImage();
-        }
     } else {
         const COpenCvImage* bilevel = m_Document.GetBiLevelImage();
         if (bilevel
@@ -437,8 +435,6 @@ void CAlgorithmTakeOver::ApplyComponentAnalysis(CAlgorithm* algorithm, bool succ
         return;
     }
     m_Document.SetConnectedComponents(components);
-    if (m_View)
-        m_View->GetSelectedComponents().clear();
 }
 
 void CAlgorithmTakeOver::ApplySegmenter(bool success)

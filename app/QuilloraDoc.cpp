@@ -468,6 +468,9 @@ void CQuilloraDoc::OnAlgorithmFinished()
     // The worker has ended: from here the view paints the live layout and images again.
     m_PaintLayout.reset();
     m_PaintBiLevelImage.reset();
+    // The run may have rewritten outlines that the edit tool holds points of.
+    if (m_View)
+        m_View->ForgetEditPoints();
     CMainFrame* frame = CMainFrame::GetMainFrame();
     if (frame && frame->IsLogging())
         frame->Log(m_Title,

@@ -173,7 +173,7 @@ void CDocumentView::UndoRedoPerformed(COperation* operation)
     const bool ours = operation && operation->GetHistory()
                       && operation->GetHistory()->GetDocument() == m_Document.get();
     if (ours && replacesOutlines)
-        OnUndoRedo();
+        ForgetEditPoints();
     viewport()->update();
     if (CMainFrame* frame = CMainFrame::GetMainFrame())
         frame->UpdateCommands();
@@ -707,7 +707,6 @@ void CDocumentView::UpdateFrameTitle()
 
 void CDocumentView::paintEvent(QPaintEvent* event)
 {
-    DropStalePickedComponents();
     QPainter painter(viewport());
     m_Renderer.Draw(painter, event->rect());
 }

@@ -118,6 +118,7 @@ public:
     {
         return m_ToolState.m_SelectedComponents;
     }
+    void ForgetEditPoints() override;
     void OnParameterBarHidden() override;
     void SetShowRegionIds(bool show) override;
     CLayer* GetCurrentLayer() const override { return m_ToolState.m_CurrentLayer; }
@@ -162,10 +163,6 @@ public:
     void AddSelectionChangeListener(CSelectionChangeListener* listener);
     // An object left the layout (GUI thread): hover targets and held points on it are dropped.
     void OnObjectRemoved(const CRegionIdentifier& identifier);
-    // After an undo or a redo: the edit tool's held points are dropped.
-    void OnUndoRedo();
-    // Forgets picked components that are not in the document's current component set.
-    void DropStalePickedComponents();
 
     // Mouse tools.
     CViewToolState& GetToolState() { return m_ToolState; }

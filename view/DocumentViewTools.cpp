@@ -6,7 +6,6 @@
 #include "app/MainFrame.h"
 #include "app/QuilloraDoc.h"
 #include "geometry/RegionPointList.h"
-#include "imaging/ConnectedComponents.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Region.h"
 #include "view/ToolChangeListener.h"
@@ -17,7 +16,6 @@
 #include <QScrollBar>
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace Ostrel {
 
@@ -246,24 +244,7 @@ void CDocumentView::OnObjectRemoved(const CRegionIdentifier& identifier)
     viewport()->update();
 }
 
-void CDocumentView::DropStalePickedComponents()
-{
-    std::vector<CConnectedComponent*>& picked = m_ToolState.m_SelectedComponents;
-    if (picked.empty())
-        return;
-    // Picks are borrowed from the document's component set, which a new black-and-white image
-    // replaces: only addresses of the current set are kept, none is dereferenced before.
-    CConnectedComponents* set =
-        m_Document && m_Document->IsLoaded() ? m_Document->GetConnectedComponents() : nullptr;
-    std::unordered_set<const CConnectedComponent*> current;
-    for (int i = 0; set && i < set->GetCcCount(); ++i)
-        current.insert(set->GetCC(i));
-    std::erase_if(picked, [&current](CConnectedComponent* component) {
-        return current.count(component) == 0;
-    });
-}
-
-void CDocumentView::OnUndoRedo()
+void CDocumentView::ForgetEditPoints()
 {
     m_ToolState.ClearEditPoints();
     viewport()->update();

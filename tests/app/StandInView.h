@@ -89,6 +89,7 @@ public:
     {
         return selectedComponents;
     }
+    void ForgetEditPoints() override {}
     void OnParameterBarHidden() override {}
     void SetShowRegionIds(bool) override {}
     Ostrel::CLayer* GetCurrentLayer() const override { return nullptr; }

@@ -1,10 +1,12 @@
 // The image tools: the name proposed for the black-and-white image and its saving, the pencil
-// and eraser brush, and the parameter-bar tools run through a real view.
+// and eraser brush, the parameter-bar tools run through a real view, and the picked components
+// that every replacement of the component set forgets.
 
 #include "ViewFixture.h"
 
 #include "EditingFixture.h"
 
+#include "analysis/ConnectedComponentAnalysis.h"
 #include "analysis/PepperNoiseFilter.h"
 #include "app/undo/OperationHistory.h"
 #include "dialogs/objects/ParameterDlgBar.h"
@@ -250,6 +252,44 @@ TEST_F(ImageToolsOnView, AClickWithTheLineToolSegmentsTheTextRegionUnderIt)
     ASSERT_TRUE(WaitIdle(view->GetDocument()));
     EXPECT_EQ(view->GetDocument()->GetOperationHistory()->GetSize(), 1);
     EXPECT_EQ(view->GetToolMode(), TOOL_MODE_DETECTTEXTLINES);
+}
+
+TEST_F(ImageToolsOnView, PicksOfAReplacedComponentSetAreForgottenWhateverReplacedIt)
+{
+    CDocumentView* view = OpenColourPage();
+    ASSERT_NE(view, nullptr);
+    CQuilloraDoc* document = view->GetDocument();
+    const auto pick = [&] {
+        view->GetSelectedComponents().assign(1, document->GetConnectedComponents()->GetCC(0));
+    };
+    // Each path ends with the picks empty and a paint that would draw any left over.
+    const auto forgotten = [&](const char* path) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(WaitIdle(document));
+        EXPECT_TRUE(view->GetSelectedComponents().empty());
+        view->viewport()->repaint();
+    };
+
+    view->OnAlgorithmCommand(CImageTools::MANUAL_BINARISATION);
+    pick();
+    QTest::mouseClick(view->GetParameterBar()->findChild<QPushButton*>(QStringLiteral("run")),
+                      Qt::LeftButton);
+    forgotten("image tool");
+
+    std::unique_ptr<COpenCvImage> other(COpenCvBiLevelImage::Create(120, 80, RGBCOLOUR_WHITE));
+    other->SetBlack(60, 60);
+    ASSERT_TRUE(SaveOpenCvImage(other.get(), CUniString(Path(QStringLiteral("other.tif")))));
+    pick();
+    m_Prompts.ExpectMessage(PromptAnswer::Yes);
+    m_Prompts.ExpectOpenFiles({Path(QStringLiteral("other.tif"))});
+    view->OnAlgorithmCommand(CImageTools::LOAD_BILEVEL_IMAGE);
+    forgotten("image load");
+    EXPECT_TRUE(document->GetBiLevelImage()->IsBlack(60, 60));
+
+    pick();
+    ASSERT_TRUE(
+        document->RunAlgorithmNoUndo(new CConnectedComponentAnalysis(document->GetBiLevelImage())));
+    forgotten("component analysis");
 }
 
 TEST_F(ImageToolsOnView, ResettingTheWindowPositionsFloatsTheBarBelowTheFramesCorner)
