@@ -8,6 +8,7 @@
 #include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Region.h"
+#include "view/ImageTools.h"
 #include "view/ToolChangeListener.h"
 #include "view/ToolModes.h"
 
@@ -29,6 +30,10 @@ void CDocumentView::SetToolMode(int mode, bool respectRunningAlgorithm)
     if (respectRunningAlgorithm && IsAlgorithmRunning())
         return;
     if (m_ToolMode == TOOL_MODE_SELECT_COMPONENT && mode == TOOL_MODE_SELECT_COMPONENT)
+        return;
+    // Any tool but the two that paint on it would drop the pencil and eraser's working copy.
+    if (mode != TOOL_MODE_PENCIL && mode != TOOL_MODE_ERASER && !IsAlgorithmRunning()
+        && m_ImageTools && !m_ImageTools->ConfirmLeavingImageEdit())
         return;
     m_PreviousToolMode = m_ToolMode;
     m_ToolMode = mode;

@@ -21,6 +21,8 @@
 #include <QFileInfo>
 #include <QPushButton>
 
+#include <functional>
+
 using namespace Ostrel;
 
 namespace {
@@ -210,6 +212,29 @@ TEST_F(ImageToolsOnView, NoiseSelectionPicksComponentsAndRecordsNothing)
     EXPECT_FALSE(document->IsBiLevelImageModified());
 }
 
+TEST_F(ImageToolsOnView, ARefusedReplacementOrAnEmptyPickRunsNothing)
+{
+    CDocumentView* view = OpenColourPage();
+    ASSERT_NE(view, nullptr);
+    CQuilloraDoc* document = view->GetDocument();
+    COpenCvImage* colour = document->GetColourImage();
+    const std::size_t asked = m_Prompts.Asked().size();
+    // No file dialog is expected: one after the No would fail the test.
+    m_Prompts.ExpectMessage(PromptAnswer::No);
+    view->OnAlgorithmCommand(CImageTools::LOAD_COLOUR_IMAGE);
+    ASSERT_EQ(m_Prompts.Asked().size(), asked + 1);
+    EXPECT_EQ(m_Prompts.Asked().back().caption, QStringLiteral("Confirm to Replace Image"));
+    EXPECT_EQ(m_Prompts.Asked().back().text,
+              QStringLiteral("This will replace the current colour or grey scale image. "
+                             "Continue?"));
+    EXPECT_EQ(document->GetColourImage(), colour);
+
+    view->GetSelectedComponents().clear();
+    view->OnAlgorithmCommand(CImageTools::REMOVE_COMPONENTS);
+    EXPECT_FALSE(document->IsAlgorithmRunning());
+    EXPECT_EQ(document->GetOperationHistory()->GetSize(), 0);
+}
+
 TEST_F(ImageToolsOnView, LeavingPencilStrokesAsksOnlyForAToolWithoutThem)
 {
     CDocumentView* view = OpenColourPage();
@@ -228,15 +253,30 @@ TEST_F(ImageToolsOnView, LeavingPencilStrokesAsksOnlyForAToolWithoutThem)
     EXPECT_TRUE(view->GetDocument()->GetEditImage()->IsBlack(65, 40));
     EXPECT_FALSE(view->GetDocument()->GetBiLevelImage()->IsBlack(60, 40));
     // The eraser works on the same copy without a question.
+    const std::size_t before = m_Prompts.Asked().size();
     view->OnAlgorithmCommand(CImageTools::ERASER);
     EXPECT_EQ(view->GetToolMode(), CImageTools::TOOL_ERASER);
     EXPECT_TRUE(view->GetDocument()->GetEditImage()->IsBlack(60, 40));
-    const std::size_t asked = m_Prompts.Asked().size();
-    m_Prompts.ExpectMessage(PromptAnswer::No);
-    view->OnAlgorithmCommand(CImageTools::MANUAL_BINARISATION);
-    ASSERT_EQ(m_Prompts.Asked().size(), asked + 1);
-    EXPECT_EQ(m_Prompts.Asked().back().caption, QStringLiteral("Discard Changes?"));
+    EXPECT_EQ(m_Prompts.Asked().size(), before);
+    // Any other tool asks, whether an image tool or a view tool such as the zoom; No keeps the
+    // eraser and the strokes, Yes drops them.
+    const auto leave = [&](const std::function<void()>& choose, PromptAnswer answer) {
+        const std::size_t asked = m_Prompts.Asked().size();
+        m_Prompts.ExpectMessage(answer);
+        choose();
+        ASSERT_EQ(m_Prompts.Asked().size(), asked + 1);
+        EXPECT_EQ(m_Prompts.Asked().back().caption, QStringLiteral("Discard Changes?"));
+    };
+    leave([&] { view->OnAlgorithmCommand(CImageTools::MANUAL_BINARISATION); }, PromptAnswer::No);
     EXPECT_EQ(view->GetToolMode(), CImageTools::TOOL_ERASER);
+    leave([&] { m_Frame->GetCommands()->Get(33240)->trigger(); }, PromptAnswer::No);
+    EXPECT_EQ(view->GetToolMode(), CImageTools::TOOL_ERASER);
+    ASSERT_TRUE(view->GetDocument()->HasEditImage());
+    EXPECT_TRUE(view->GetDocument()->GetEditImage()->IsBlack(60, 40));
+    leave([&] { m_Frame->GetCommands()->Get(33240)->trigger(); }, PromptAnswer::Yes);
+    EXPECT_EQ(view->GetToolMode(), TOOL_MODE_ZOOM);
+    EXPECT_FALSE(view->GetDocument()->HasEditImage());
+    EXPECT_FALSE(view->GetDocument()->GetBiLevelImage()->IsBlack(60, 40));
 }
 
 TEST_F(ImageToolsOnView, AClickWithTheLineToolSegmentsTheTextRegionUnderIt)
