@@ -332,6 +332,24 @@ TEST_F(ImageToolsOnView, PicksOfAReplacedComponentSetAreForgottenWhateverReplace
     forgotten("component analysis");
 }
 
+TEST_F(ImageToolsOnView, ALoadedImageOfAnotherSizeIsRefusedWithANote)
+{
+    CDocumentView* view = OpenColourPage();
+    ASSERT_NE(view, nullptr);
+    CQuilloraDoc* document = view->GetDocument();
+    COpenCvImage* bilevel = document->GetBiLevelImage();
+    std::unique_ptr<COpenCvImage> small(COpenCvBiLevelImage::Create(60, 40, RGBCOLOUR_WHITE));
+    ASSERT_TRUE(SaveOpenCvImage(small.get(), CUniString(Path(QStringLiteral("small.tif")))));
+    m_Prompts.ExpectMessage(PromptAnswer::Yes);
+    m_Prompts.ExpectOpenFiles({Path(QStringLiteral("small.tif"))});
+    view->OnAlgorithmCommand(CImageTools::LOAD_BILEVEL_IMAGE);
+    ASSERT_TRUE(WaitIdle(document));
+    EXPECT_EQ(document->GetBiLevelImage(), bilevel);
+    EXPECT_EQ(view->GetMessage(),
+              QStringLiteral("The selected image has not the same dimensions as the colour "
+                             "image."));
+}
+
 TEST_F(ImageToolsOnView, ResettingTheWindowPositionsFloatsTheBarBelowTheFramesCorner)
 {
     CDocumentView* view = OpenColourPage();

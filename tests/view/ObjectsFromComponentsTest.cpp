@@ -72,6 +72,24 @@ TEST_F(ObjectsFromComponents, AWordOverAnEmptyPartOfATextRegionIsPending)
     EXPECT_EQ(m_Document.GetOperationHistory()->GetSize(), 1);
 }
 
+TEST_F(ObjectsFromComponents, ThePickingToolStaysUnlessTheSettingIsFalse)
+{
+    constexpr int keepComponentSelection = 13001;
+    SetLevel(CDisplayMode::WORDS);
+    AddRegion(m_Layout, "r", 0, 0, 299, 199);
+    m_Frame->GetUserSettings()->RemoveParamWithId(keepComponentSelection, true);
+    for (const auto& [setting, after] : {std::pair{"absent", 2}, std::pair{"false", 0}}) {
+        SCOPED_TRACE(setting);
+        if (after == 0)
+            m_Frame->SetBoolGuiParam(keepComponentSelection, false);
+        m_View.toolMode = 2;
+        PickBlock(100, 50, 140, 70);
+        m_Commands.OnCommand(CObjectsFromComponents::CREATE_WORD);
+        EXPECT_EQ(m_View.selected.size(), 1u);
+        EXPECT_EQ(m_View.toolMode, after);
+    }
+}
+
 TEST_F(ObjectsFromComponents, ALineWhoseCentreIsInAnImageRegionIsNotMade)
 {
     SetLevel(CDisplayMode::TEXTLINES);
