@@ -344,6 +344,10 @@ TEST_F(ImageToolsOnView, LeavingPencilStrokesAsksOnlyForAToolWithoutThem)
     };
     leave([&] { view->OnAlgorithmCommand(CImageTools::MANUAL_BINARISATION); }, PromptAnswer::No);
     EXPECT_EQ(view->GetToolMode(), CImageTools::TOOL_ERASER);
+    // A new level asks once; refused, it changes the level but keeps the tool.
+    leave([&] { view->OnDisplayModeCommand(CDisplayMode::TEXTLINES); }, PromptAnswer::No);
+    EXPECT_EQ(&view->GetDisplayMode(), &CDisplayMode::TEXTLINES);
+    EXPECT_EQ(view->GetToolMode(), CImageTools::TOOL_ERASER);
     leave([&] { m_Frame->GetCommands()->Get(33240)->trigger(); }, PromptAnswer::No);
     EXPECT_EQ(view->GetToolMode(), CImageTools::TOOL_ERASER);
     ASSERT_TRUE(view->GetDocument()->HasEditImage());
