@@ -4,7 +4,6 @@
 
 #include "ToolFixture.h"
 
-#include "imaging/OpenCvImage.h"
 #include "layout/RegionIdentifier.h"
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
@@ -182,33 +181,10 @@ protected:
 
     CDocumentView* OpenInk()
     {
-        StartApp();
-        std::unique_ptr<COpenCvImage> image(COpenCvBiLevelImage::Create(400, 300, RGBCOLOUR_WHITE));
-        for (const QRect& block : {A, B, QRect(300, 40, 21, 21)})
-            for (int y = block.top(); y <= block.bottom(); ++y)
-                for (int x = block.left(); x <= block.right(); ++x)
-                    image->SetBlack(x, y);
-        EXPECT_TRUE(SaveOpenCvImage(image.get(), CUniString(Path(QStringLiteral("c.tif")))));
-        const QString page = WritePage(QStringLiteral("c.xml"), QStringLiteral("c.tif"), 400, 300,
-                                       QStringLiteral("<TextRegion id=\"r\">%1"
-                                                      "<TextLine id=\"l\">%2</TextLine>"
-                                                      "</TextRegion>")
-                                           .arg(Box(50, 50, 250, 250), Box(60, 60, 240, 240)));
-        m_Prompts.ExpectChoice(0);
-        if (!m_App->OpenLayoutDocument(CUniString(page)))
-            return nullptr;
-        CDocumentView* view = ActiveView();
-        if (!WaitReady(view) || !WaitForRun(view))
-            return nullptr;
-        SetClientSize(view, 600, 500);
-        view->OnZoom100();
-        view->CenterImage();
-        return view;
-    }
-    static bool WaitForRun(CDocumentView* view)
-    {
-        CQuilloraDoc* document = view->GetDocument();
-        return QTest::qWaitFor([document] { return !document->IsAlgorithmRunning(); }, 10000);
+        return Open(QStringLiteral("<TextRegion id=\"r\">%1<TextLine id=\"l\">%2</TextLine>"
+                                   "</TextRegion>")
+                        .arg(Box(50, 50, 250, 250), Box(60, 60, 240, 240)),
+                    400, 300, 100, {A, B, QRect(300, 40, 21, 21)});
     }
     // The square (80, 80)-(200, 200) by a drag, or as a polygon of four clicks and a right
     // release.
