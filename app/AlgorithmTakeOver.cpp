@@ -27,10 +27,12 @@
 #include "imaging/ConnectedComponents.h"
 #include "imaging/OpenCvImage.h"
 #include "layout/DocumentLayout.h"
+#include "layout/Glyph.h"
 #include "layout/LayoutRegion.h"
 #include "layout/Region.h"
 #include "layout/TextRegionInfo.h"
 #include "platform/gui/PromptService.h"
+#include "view/DisplayMode.h"
 #include "view/QuilloraView.h"
 #include "view/ToolModes.h"
 
@@ -69,6 +71,19 @@ template <class T>
 bool Is(const CAlgorithm* algorithm)
 {
     return typeid(*algorithm) == typeid(T);
+}
+
+// The object level whose selection a create-parent merge at the display level drops: the level
+// of the new parents; 0 at other levels.
+int ParentLevelOf(const CDisplayMode& level)
+{
+    if (&level == &CDisplayMode::TEXTLINES)
+        return CRegion::TYPE_LAYOUT_REGION;
+    if (&level == &CDisplayMode::WORDS)
+        return CRegion::TYPE_TEXT_LINE;
+    if (&level == &CDisplayMode::GLYPHS)
+        return CRegion::TYPE_WORD;
+    return 0;
 }
 
 QString NamePart(const QString& path)
@@ -262,14 +277,41 @@ void CAlgorithmTakeOver::ApplyMerger(CAlgorithm* algorithm, bool success)
     merger->Finish();
     if (m_View) {
         if (merger->IsMergeModeCreateParent()) {
+            // The parents the children left may be gone: their level's selection is dropped.
+            const int parentLevel = ParentLevelOf(m_View->GetDisplayMode());
+            if (parentLevel != 0 && m_Document.GetDocumentLayout())
+                m_View->SelectAllAtLevel(parentLevel, false);
             m_View->BlinkParentHighlight();
         } else {
             m_View->SelectAll(false);
-            if (CRegion* result = merger->GetResultRegion())
+            CRegion* result = merger->GetResultRegion();
+            if (result)
                 m_View->SelectObjectById(CUniString(result->GetId()), false, false);
+            if (result && result->GetTypeId() == CRegion::TYPE_GLYPH
+                && merger->ShouldReseultBeCheckedByUser())
+                AskGlyphProperties(static_cast<CGlyph*>(result));
         }
     }
     Invalidate();
+}
+
+void CAlgorithmTakeOver::AskGlyphProperties(CGlyph* glyph)
+{
+    const auto state = [](bool set, bool value) { return !set ? 0 : value ? 1 : -1; };
+    CGlyphProperties properties{state(glyph->IsSymbolSet(), glyph->GetSymbol()),
+                                state(glyph->IsLigatureSet(), glyph->GetLigature()),
+                                glyph->GetTextUnicode()};
+    if (!m_View->AskGlyphProperties(properties))
+        return;
+    if (properties.symbolState == 0)
+        glyph->SetSymbolSet(false);
+    else
+        glyph->SetSymbol(properties.symbolState == 1);
+    if (properties.ligatureState == 0)
+        glyph->SetLigatureSet(false);
+    else
+        glyph->SetLigature(properties.ligatureState == 1);
+    glyph->SetTextUnicode(properties.text);
 }
 
 void CAlgorithmTakeOver::ApplyAdjuster(CAlgorithm* algorithm, bool success)
@@ -312,10 +354,8 @@ void CAlgorithmTakeOver::ApplyLoadNewImage(CAlgorithm* algorithm, bool success)
             layout->SetImageFileNameBW(name.constData());
         m_Document.SetConnectedComponents(components.release());
         m_Document.SetBiLevelImageModified(false);
-        if (m_View) {
-            m_View->GetSelectedComponents().clear();
+        if (m_View)
             m_View->OnShowBilevelImage();
-        }
     } else {
         const COpenCvImage* bilevel = m_Document.GetBiLevelImage();
         if (bilevel
@@ -395,8 +435,6 @@ void CAlgorithmTakeOver::ApplyComponentAnalysis(CAlgorithm* algorithm, bool succ
         return;
     }
     m_Document.SetConnectedComponents(components);
-    if (m_View)
-        m_View->GetSelectedComponents().clear();
 }
 
 void CAlgorithmTakeOver::ApplySegmenter(bool success)

@@ -8,6 +8,7 @@ namespace Ostrel {
 
 class CAlgorithm;
 class CBilevelImageModifier;
+class CGlyph;
 class CQuilloraDoc;
 class CQuilloraView;
 
@@ -39,6 +40,8 @@ private:
     void ApplyReassign(CAlgorithm* algorithm);
     void ApplyAdjuster(CAlgorithm* algorithm, bool success);
     void ApplyMerger(CAlgorithm* algorithm, bool success);
+    // Writes the user's confirmed answer into a merged glyph; a closed dialog changes nothing.
+    void AskGlyphProperties(CGlyph* glyph);
     bool ApplyOutlineGenerator(CAlgorithm* algorithm, bool success);
     void ApplySegmenter(bool success);
     void ApplyTextRegionSplitter(CAlgorithm* algorithm, bool success);

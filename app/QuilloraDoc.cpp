@@ -1,6 +1,7 @@
 #include "app/QuilloraDoc.h"
 
 #include "analysis/BilevelImageModifier.h"
+#include "analysis/BorderEraser.h"
 #include "analysis/ConnectedComponentAnalysis.h"
 #include "analysis/DrawingTool.h"
 #include "analysis/LoadNewImage.h"
@@ -385,7 +386,7 @@ bool CQuilloraDoc::RunAlgorithm(SmartPtr<COperation> pendingOperation, CAlgorith
         load->SetMinComponentArea(MinComponentArea());
     m_RunLock.reset(LockDocument(this));
     m_LayoutRelay.SetLayout(m_Layout.get());
-    TakePaintCopies();
+    TakePaintCopies(algorithm);
     try {
         algorithm->RunAsync();
     } catch (const CBaseException&) {
@@ -407,12 +408,19 @@ bool CQuilloraDoc::RunAlgorithm(SmartPtr<COperation> pendingOperation, CAlgorith
     return true;
 }
 
-void CQuilloraDoc::TakePaintCopies()
+void CQuilloraDoc::TakePaintCopies(CAlgorithm* algorithm)
 {
-    if (m_Layout)
+    // Only what the worker may touch is copied: a page-sized image copy for every run would
+    // double the largest part of a document's memory. Only the in-place image tools write the
+    // document's image; the labelling, the binarisers and the image loader leave the layout
+    // alone, except the border eraser, which reads the border.
+    auto* modifier = dynamic_cast<CBilevelImageModifier*>(algorithm);
+    const bool layoutUntouched = dynamic_cast<CConnectedComponentAnalysis*>(algorithm)
+                                 || dynamic_cast<CLoadNewImage*>(algorithm)
+                                 || (modifier && !dynamic_cast<CBorderEraser*>(algorithm));
+    if (m_Layout && !layoutUntouched)
         m_PaintLayout.reset(m_Layout->Clone());
-    // The in-place image tools change the document's image while the view draws it.
-    if (m_BiLevelImage)
+    if (m_BiLevelImage && modifier && modifier->IsInPlace())
         m_PaintBiLevelImage.reset(m_BiLevelImage->Clone());
 }
 
@@ -460,6 +468,9 @@ void CQuilloraDoc::OnAlgorithmFinished()
     // The worker has ended: from here the view paints the live layout and images again.
     m_PaintLayout.reset();
     m_PaintBiLevelImage.reset();
+    // The run may have rewritten outlines that the edit tool holds points of.
+    if (m_View)
+        m_View->ForgetEditPoints();
     CMainFrame* frame = CMainFrame::GetMainFrame();
     if (frame && frame->IsLogging())
         frame->Log(m_Title,

@@ -161,8 +161,8 @@ public:
     // the document keeps that layout and image.
     SmartPtr<CDocumentLayout> GetSharedLayout();
     SmartPtr<COpenCvBiLevelImage> GetSharedBiLevelImage();
-    // What the view paints: during a run the copies taken at its start (the worker may change
-    // the live ones), otherwise the live layout and image. Borrowed.
+    // What the view paints: during a run the copies taken at its start of what the worker may
+    // change, otherwise the live layout and image. Borrowed.
     CDocumentLayout* GetPaintLayout() const;
     COpenCvImage* GetPaintBiLevelImage() const;
 
@@ -172,7 +172,7 @@ private:
     static void RemoveRegionsWithoutOutline(CDocumentLayout* layout);
     void StartLoadThread(void (*body)(CQuilloraDoc*));
     void OnAlgorithmFinished();
-    void TakePaintCopies();
+    void TakePaintCopies(CAlgorithm* algorithm);
     // Sends the stop signal and waits, letting the GUI thread work meanwhile, until the worker
     // has left the algorithm: nothing of it touches the document afterwards.
     void StopAndWaitForAlgorithm();

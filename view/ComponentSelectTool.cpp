@@ -25,7 +25,6 @@ int CComponentSelectTool::GetCursorKind(const CViewMouseHandler& handler) const
 void CComponentSelectTool::OnButtonUp(CViewMouseHandler& handler, QPoint point, bool)
 {
     CDocumentView& view = handler.GetView();
-    view.DropStalePickedComponents();
     CQuilloraDoc* document = view.GetDocument();
     if (!document->HasConnectedComponents())
         return;

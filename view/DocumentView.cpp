@@ -12,6 +12,7 @@
 #include "app/undo/MoveMultiplePolygonPointsOperation.h"
 #include "app/undo/OperationHistory.h"
 #include "app/undo/PolygonOperation.h"
+#include "dialogs/objects/GlyphPropertiesDialog.h"
 #include "dialogs/objects/ParameterDlgBar.h"
 #include "foundation/Algorithm.h"
 #include "foundation/Parameter.h"
@@ -172,7 +173,7 @@ void CDocumentView::UndoRedoPerformed(COperation* operation)
     const bool ours = operation && operation->GetHistory()
                       && operation->GetHistory()->GetDocument() == m_Document.get();
     if (ours && replacesOutlines)
-        OnUndoRedo();
+        ForgetEditPoints();
     viewport()->update();
     if (CMainFrame* frame = CMainFrame::GetMainFrame())
         frame->UpdateCommands();
@@ -525,9 +526,9 @@ void CDocumentView::OnDisplayModeCommand(const CDisplayMode& mode)
     }
     if (IsAlgorithmRunning())
         return;
+    // The level change already returned to the default tool; asking again would repeat a
+    // refused "Discard Changes?".
     SetDisplayMode(mode);
-    if (!ToolModeSurvivesLevelChange(m_ToolMode))
-        SetToolMode(m_DefaultToolMode, true);
     viewport()->update();
 }
 
@@ -645,12 +646,29 @@ void CDocumentView::PlaceParameterBar()
     m_ParameterBar->move(x, y);
 }
 
+void CDocumentView::ResetParameterBarPosition()
+{
+    if (m_ParameterBar)
+        m_ParameterBar->move(window()->frameGeometry().topLeft() + QPoint(50, 150));
+}
+
 void CDocumentView::OnParameterBarHidden()
 {
     if (m_ParameterBar && m_ToolMode == m_ParameterBar->GetToolMode()
         && m_ToolMode != TOOL_MODE_SELECT && m_ToolMode != TOOL_MODE_EDIT
         && m_ToolMode != TOOL_MODE_HAND)
         SetToolMode(m_DefaultToolMode, true);
+}
+
+bool CDocumentView::AskGlyphProperties(CGlyphProperties& properties)
+{
+    CGlyphPropertiesDialog dialog(properties.symbolState, properties.ligatureState, properties.text,
+                                  this);
+    dialog.exec();
+    if (!dialog.IsConfirmed())
+        return false;
+    properties = {dialog.GetSymbolState(), dialog.GetLigatureState(), dialog.GetText()};
+    return true;
 }
 
 void CDocumentView::OnShowColourImage()
@@ -689,7 +707,6 @@ void CDocumentView::UpdateFrameTitle()
 
 void CDocumentView::paintEvent(QPaintEvent* event)
 {
-    DropStalePickedComponents();
     QPainter painter(viewport());
     m_Renderer.Draw(painter, event->rect());
 }

@@ -79,6 +79,7 @@ public:
     bool IsShowingColourImage() const override { return m_ShowColourImage; }
     // CViewSelection
     void SelectAll(bool select) override;
+    void SelectAllAtLevel(int level, bool select) override;
     void SelectObjectById(const CUniString& id, bool scroll, bool flash) override;
     void SetObjectSelected(CRegion* object, bool select) override;
     std::unique_ptr<std::vector<CRegion*>> GetSelectedRegions() override;
@@ -91,7 +92,7 @@ public:
     void ShowProgress(bool show) override;
     void UpdateProgress() override;
     void ShowParameterBar(bool show) override;
-    void ResetParameterBarPosition() override {}
+    void ResetParameterBarPosition() override;
     void BlinkParentHighlight() override;
     void SaveViewSettings() override;
     // CViewImageTools
@@ -117,9 +118,11 @@ public:
     {
         return m_ToolState.m_SelectedComponents;
     }
+    void ForgetEditPoints() override;
     void OnParameterBarHidden() override;
     void SetShowRegionIds(bool show) override;
     CLayer* GetCurrentLayer() const override { return m_ToolState.m_CurrentLayer; }
+    bool AskGlyphProperties(CGlyphProperties& properties) override;
     // Borrowed; null until a tool first showed it.
     CParameterDlgBar* GetParameterBar() const { return m_ParameterBar; }
 
@@ -153,7 +156,6 @@ public:
     // Selection.
     CSelectionHandler& GetSelectionHandler() { return m_SelectionHandler; }
     int GetSelectionCount() const;
-    void SelectAllAtLevel(int level, bool select);
     // The next or previous object of the object's level within the current layer, wrapping;
     // selected instead of object, flashed and scrolled to. Null when there is none.
     CRegion* SelectNextObject(CRegion* object);
@@ -161,10 +163,6 @@ public:
     void AddSelectionChangeListener(CSelectionChangeListener* listener);
     // An object left the layout (GUI thread): hover targets and held points on it are dropped.
     void OnObjectRemoved(const CRegionIdentifier& identifier);
-    // After an undo or a redo: the edit tool's held points are dropped.
-    void OnUndoRedo();
-    // Forgets picked components that are not in the document's current component set.
-    void DropStalePickedComponents();
 
     // Mouse tools.
     CViewToolState& GetToolState() { return m_ToolState; }

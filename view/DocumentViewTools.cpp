@@ -6,9 +6,9 @@
 #include "app/MainFrame.h"
 #include "app/QuilloraDoc.h"
 #include "geometry/RegionPointList.h"
-#include "imaging/ConnectedComponents.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Region.h"
+#include "view/ImageTools.h"
 #include "view/ToolChangeListener.h"
 #include "view/ToolModes.h"
 
@@ -17,7 +17,6 @@
 #include <QScrollBar>
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace Ostrel {
 
@@ -31,6 +30,10 @@ void CDocumentView::SetToolMode(int mode, bool respectRunningAlgorithm)
     if (respectRunningAlgorithm && IsAlgorithmRunning())
         return;
     if (m_ToolMode == TOOL_MODE_SELECT_COMPONENT && mode == TOOL_MODE_SELECT_COMPONENT)
+        return;
+    // Any tool but the two that paint on it would drop the pencil and eraser's working copy.
+    if (mode != TOOL_MODE_PENCIL && mode != TOOL_MODE_ERASER && !IsAlgorithmRunning()
+        && m_ImageTools && !m_ImageTools->ConfirmLeavingImageEdit())
         return;
     m_PreviousToolMode = m_ToolMode;
     m_ToolMode = mode;
@@ -246,24 +249,7 @@ void CDocumentView::OnObjectRemoved(const CRegionIdentifier& identifier)
     viewport()->update();
 }
 
-void CDocumentView::DropStalePickedComponents()
-{
-    std::vector<CConnectedComponent*>& picked = m_ToolState.m_SelectedComponents;
-    if (picked.empty())
-        return;
-    // Picks are borrowed from the document's component set, which a new black-and-white image
-    // replaces: only addresses of the current set are kept, none is dereferenced before.
-    CConnectedComponents* set =
-        m_Document && m_Document->IsLoaded() ? m_Document->GetConnectedComponents() : nullptr;
-    std::unordered_set<const CConnectedComponent*> current;
-    for (int i = 0; set && i < set->GetCcCount(); ++i)
-        current.insert(set->GetCC(i));
-    std::erase_if(picked, [&current](CConnectedComponent* component) {
-        return current.count(component) == 0;
-    });
-}
-
-void CDocumentView::OnUndoRedo()
+void CDocumentView::ForgetEditPoints()
 {
     m_ToolState.ClearEditPoints();
     viewport()->update();

@@ -284,8 +284,6 @@ void CImageTools::OnToolCommand(int id)
     default:
         return;
     }
-    if (!ConfirmLeavingImageEdit())
-        return;
     m_View.SetToolMode(mode, true);
 }
 

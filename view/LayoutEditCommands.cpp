@@ -348,6 +348,7 @@ void CLayoutEditCommands::OnConvert(bool toBox)
         }
     }
     m_Document.GetOperationHistory()->AddOperation(snapshot);
+    m_View.ForgetEditPoints();
     m_Document.SetModifiedFlag(true);
     m_View.Invalidate();
 }

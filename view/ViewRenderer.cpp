@@ -11,6 +11,7 @@
 #include "view/BaselineTool.h"
 #include "view/DocumentView.h"
 #include "view/LayoutSpatialIndex.h"
+#include "view/ToolModes.h"
 #include "view/ZoomedOutlineCache.h"
 
 #include <QDateTime>
@@ -49,6 +50,21 @@ const LevelOrder LEVEL_ORDERS[] = {
     {&CDisplayMode::WORDS, {GLYPH, REGION, LINE, PRINTSPACE, BORDER, WORD}},
     {&CDisplayMode::GLYPHS, {LINE, REGION, PRINTSPACE, BORDER, WORD, GLYPH}},
 };
+
+// The object type whose selected objects a type's objects are children of; 0 for none.
+int ParentType(int objectType)
+{
+    switch (objectType) {
+    case LINE:
+        return REGION;
+    case WORD:
+        return LINE;
+    case GLYPH:
+        return WORD;
+    default:
+        return 0;
+    }
+}
 
 QColor RegionTypeColour(int type)
 {
@@ -278,23 +294,50 @@ bool CViewRenderer::GetStyle(int objectType, QColor& colour, int& width,
                              const QColor& ownColour) const
 {
     const int style = m_View.GetOutlineStyle(m_LevelType, objectType);
+    const bool noLineShown = style == STYLE_NO_LINE && IsShownDespiteNoLine(objectType);
+    if (style == STYLE_NO_LINE && !noLineShown)
+        return false;
+    // The baseline tool keeps the page clear of what it does not work on.
+    if (m_View.GetToolMode() == TOOL_MODE_BASELINE && !noLineShown
+        && (objectType == REGION || objectType == WORD || objectType == GLYPH))
+        return false;
     switch (style) {
     case STYLE_COLOUR_THICK:
     case STYLE_COLOUR_THIN:
         colour = ownColour;
         break;
     case STYLE_BLACK:
-        colour = DARK_GREY;
+        // While children stand out, the border and the print space step back to grey.
+        colour = m_View.IsHighlightChildren() && (objectType == BORDER || objectType == PRINTSPACE)
+                     ? LIGHT_GREY
+                     : DARK_GREY;
         break;
-    case STYLE_NO_LINE:
-        return false;
     default:
-        // Grey, and any code the style lists do not offer (-1 from an unselected list).
+        // Grey, "No Line" shown for a highlight, and any code the style lists do not offer (-1
+        // from an unselected list).
         colour = LIGHT_GREY;
         break;
     }
-    width = style == STYLE_COLOUR_THICK && m_View.GetToolMode() != 14 ? 2 : 1;
+    width = style == STYLE_COLOUR_THICK && m_View.GetToolMode() != TOOL_MODE_BASELINE ? 2 : 1;
     return true;
+}
+
+bool CViewRenderer::IsShownDespiteNoLine(int objectType) const
+{
+    const bool children = m_View.IsHighlightChildren();
+    const bool parents = m_View.IsHighlightParents();
+    switch (objectType) {
+    case LINE:
+        return (children && m_LevelType == REGION) || (parents && m_LevelType == WORD);
+    case WORD:
+        return (children && m_LevelType == LINE) || (parents && m_LevelType == GLYPH);
+    case GLYPH:
+        return children && m_LevelType == WORD;
+    case REGION:
+        return parents && !children && m_LevelType == LINE;
+    default:
+        return false;
+    }
 }
 
 void CViewRenderer::DrawLevel(QPainter& painter, int objectType)
@@ -308,10 +351,11 @@ void CViewRenderer::DrawLevel(QPainter& painter, int objectType)
                                objectType);
         return;
     }
-    // Every object of a level but a layout region has the colour of its type.
+    // Every object of a level but a layout region has the colour of its type; a hidden level
+    // draws nothing, fills included.
     QColor colour;
     int width = 1;
-    if (objectType != REGION && !GetStyle(objectType, colour, width, OwnColour(objectType, 0)))
+    if (!GetStyle(objectType, colour, width, OwnColour(objectType, 0)))
         return;
     // The page pixels under the visible part, widened by the thickest outline.
     const QRect visible = m_Visible.adjusted(-2, -2, 2, 2);
@@ -328,6 +372,10 @@ void CViewRenderer::DrawLevel(QPainter& painter, int objectType)
     // where it must: a level holds thousands, spread over memory.
     const bool anySelected =
         objectType == m_LevelType && m_View.GetSelectionHandler().GetSelectionCount() > 0;
+    // Children of the selected objects of the current level stand out in their selected colour.
+    const bool childrenHighlighted = m_View.IsHighlightChildren()
+                                     && ParentType(objectType) == m_LevelType
+                                     && m_View.GetSelectionHandler().GetSelectionCount() > 0;
     CLayoutSpatialIndex& index = m_View.GetLayoutIndex();
     index.FindPositions(objectType, page, m_Positions);
     for (int position : m_Positions) {
@@ -335,7 +383,14 @@ void CViewRenderer::DrawLevel(QPainter& painter, int objectType)
         if (!object || m_Outlines.IsTemporary(objectType, position, object))
             continue;
         const bool selected = anySelected && IsSelectedAtLevel(object);
-        if (const std::optional<QColor> fill = GetSpecialFill(object)) {
+        const bool highlightedChild =
+            childrenHighlighted && object->GetParent() && IsSelectedAtLevel(object->GetParent());
+        std::optional<QColor> fill = GetSpecialFill(object);
+        if (!fill && highlightedChild) {
+            fill = GetSelectedOutlineColour(object);
+            fill->setAlpha(128);
+        }
+        if (fill) {
             QPolygon polygon;
             for (CRegionPoint* point = object->GetCoords()->GetHeadPoint(); point;
                  point = point->GetNextPoint())
@@ -344,7 +399,7 @@ void CViewRenderer::DrawLevel(QPainter& painter, int objectType)
         }
         if (selected)
             m_SelectionOutlines.push_back(object->GetCoords());
-        QColor objectColour = colour;
+        QColor objectColour = highlightedChild ? GetSelectedOutlineColour(object) : colour;
         int objectWidth = width;
         if (selected) {
             if (!GetStyle(objectType, objectColour, objectWidth, GetSelectedOutlineColour(object)))
@@ -427,8 +482,9 @@ void CViewRenderer::DrawBorderOrPrintSpace(QPainter& painter, CPointList* outlin
 QColor CViewRenderer::OwnColour(int objectType, int regionType) const
 {
     const QColor own = objectType == REGION ? RegionTypeColour(regionType) : TypeColour(objectType);
-    // Unselected regions at their own level are paler, so that the selection stands out.
-    if (objectType == REGION && m_LevelType == REGION)
+    // Unselected regions at their own level are paler, so that the selection stands out, unless
+    // the children of the selection are to.
+    if (objectType == REGION && m_LevelType == REGION && !m_View.IsHighlightChildren())
         return QColor(static_cast<int>((own.red() + 128) / 1.5),
                       static_cast<int>((own.green() + 128) / 1.5),
                       static_cast<int>((own.blue() + 128) / 1.5));

@@ -88,8 +88,11 @@ private:
     // Adds an object's strokes (zoomed page pixels) to the level's.
     void AddStrokes(const QColor& colour, int width, const CZoomedOutlineCache::Strokes& strokes);
     void DrawLabel(QPainter& painter, CRegion* object, const QColor& colour);
-    // Colour and width of an object type at the current level; false for "No Line".
+    // Colour and width of an object type at the current level; false where it is not drawn ("No
+    // Line" without a highlight that shows it, and what the baseline tool hides).
     bool GetStyle(int objectType, QColor& colour, int& width, const QColor& ownColour) const;
+    // Whether highlighting children or parents shows an object type of style "No Line".
+    bool IsShownDespiteNoLine(int objectType) const;
     // Draws the outlines collected for the level, one call per colour and width, then its labels.
     void FlushLevel(QPainter& painter);
     // Selection, hover and highlight state of an object at the current paint (CollectParents

@@ -17,6 +17,9 @@ class CViewSelection
 public:
     virtual ~CViewSelection() = default;
     virtual void SelectAll(bool select) = 0;
+    // Selects every object of an object level (1 to 4) or empties its selection, whatever level
+    // the view shows; nothing without a layout.
+    virtual void SelectAllAtLevel(int level, bool select) = 0;
     virtual void SelectObjectById(const CUniString& id, bool scroll, bool flash) = 0;
     // object: borrowed.
     virtual void SetObjectSelected(CRegion* object, bool select) = 0;

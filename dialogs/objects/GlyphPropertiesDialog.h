@@ -1,27 +1,43 @@
 #pragma once
-// CGlyphPropertiesDialog: the modal question about a glyph's symbol and ligature states and its
-// text, as the document asks it after a merge into a glyph. A state is 1 (set, true), -1 (set,
-// false) or 0 (not set).
+// CGlyphPropertiesDialog: the small modal question about a glyph's symbol and ligature flags,
+// each of which may stay not set, and its text. States as in CGlyphProperties: 1 ticked, -1
+// unticked, 0 the third state. Nothing is taken over unless the user presses OK. GUI thread
+// only.
+//
+// Object names: "dialog_567", "symbol" (1075), "ligature" (1076), "text" (1077), "ok" (1).
 
 #include "foundation/UniString.h"
 
-#include <optional>
+#include <QDialog>
+
+class QCheckBox;
+class QLineEdit;
 
 namespace Ostrel {
 
-struct CGlyphProperties
+class CGlyphPropertiesDialog : public QDialog
 {
-    int symbolState = 0;
-    int ligatureState = 0;
-    CUniString text;
-};
-
-class CGlyphPropertiesDialog
-{
+    Q_OBJECT
 public:
-    virtual ~CGlyphPropertiesDialog() = default;
-    // The confirmed properties, or nothing when the user cancels.
-    virtual std::optional<CGlyphProperties> Ask(const CGlyphProperties& current) = 0;
+    CGlyphPropertiesDialog(int symbolState, int ligatureState, const CUniString& text,
+                           QWidget* parent = nullptr);
+
+    // The answers; the states and text passed in until OK.
+    int GetSymbolState() const { return m_SymbolState; }
+    int GetLigatureState() const { return m_LigatureState; }
+    CUniString GetText() const { return m_Text; }
+    bool IsConfirmed() const { return m_Confirmed; }
+
+    void accept() override;
+
+private:
+    int m_SymbolState;
+    int m_LigatureState;
+    CUniString m_Text;
+    bool m_Confirmed = false;
+    QCheckBox* m_SymbolBox;
+    QCheckBox* m_LigatureBox;
+    QLineEdit* m_TextEdit;
 };
 
 } // namespace Ostrel

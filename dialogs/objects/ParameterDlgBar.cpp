@@ -16,10 +16,14 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStringList>
+#include <QStyle>
+#include <QToolTip>
 
 namespace Ostrel {
 
@@ -33,9 +37,36 @@ constexpr int NO_RUN_BUTTON = 40;
 constexpr int RUN_WIDTH = 120;
 constexpr double DOUBLE_SCALE = 1000.0;
 
+constexpr int TOOLTIP_WIDTH = 300;
+constexpr int TOOLTIP_MILLISECONDS = 10000;
+
 int RowTop(int row)
 {
     return ROW_TOP + ROW_HEIGHT * row;
+}
+
+// The description broken into lines that fit a tooltip at most TOOLTIP_WIDTH pixels wide, its
+// frame included; a word wider than a line keeps a line of its own.
+QString ToolTipText(const QString& description, const QStyle* style)
+{
+    const int frame = 1 + style->pixelMetric(QStyle::PM_ToolTipLabelFrameWidth);
+    const int width = TOOLTIP_WIDTH - 2 * frame;
+    const QFontMetrics metrics(QToolTip::font());
+    QStringList lines;
+    for (const QString& paragraph : description.split(QLatin1Char('\n'))) {
+        QString line;
+        for (const QString& word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+            if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+                lines << line;
+                line = word;
+            } else {
+                line = longer;
+            }
+        }
+        lines << line;
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -143,12 +174,14 @@ void CParameterDlgBar::AddRow(CParameter* parameter)
     label->setReadOnly(true);
     label->setObjectName(QStringLiteral("label_%1").arg(row));
     label->setGeometry(5, top, 100, CONTROL_HEIGHT);
-    label->setToolTip(description);
     value->setObjectName(QStringLiteral("value_%1").arg(row));
     value->setGeometry(120, top, 100, CONTROL_HEIGHT);
-    value->setToolTip(description);
-    for (QWidget* widget : {static_cast<QWidget*>(label), value})
+    const QString toolTip = ToolTipText(description, style());
+    for (QWidget* widget : {static_cast<QWidget*>(label), value}) {
+        widget->setToolTip(toolTip);
+        widget->setToolTipDuration(TOOLTIP_MILLISECONDS);
         widget->show();
+    }
     if (valueLabel)
         valueLabel->show();
     m_Labels.push_back(label);

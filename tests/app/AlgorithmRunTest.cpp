@@ -3,11 +3,14 @@
 
 #include "view/ViewFixture.h"
 
+#include "analysis/ComponentEraser.h"
+#include "analysis/ConnectedComponentAnalysis.h"
 #include "analysis/Segmenter.h"
 #include "app/undo/Operation.h"
 #include "app/undo/OperationHistory.h"
 #include "foundation/BorrowedPointer.h"
 #include "imaging/ConnectedComponents.h"
+#include "imaging/OpenCvImage.h"
 #include "layout/DocumentChangeListener.h"
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
@@ -19,6 +22,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -159,6 +163,45 @@ TEST_F(AlgorithmRun, DuringARunTheViewPaintsTheCopyAndCancelStopsIt)
     EXPECT_EQ(document->GetPaintLayout(), live);
     EXPECT_EQ(view->GetProgressBar(), nullptr);
     EXPECT_FALSE(cancel->isVisible());
+}
+
+// The view paints a copy only of what the worker may change: the labelling of the ready step
+// reads the page's image alone and must not double it.
+TEST_F(AlgorithmRun, ARunCopiesForThePaintOnlyWhatItMayChange)
+{
+    CDocumentView* view = OpenIdlePage();
+    ASSERT_NE(view, nullptr);
+    CQuilloraDoc* document = view->GetDocument();
+    CDocumentLayout* layout = document->GetDocumentLayout();
+    COpenCvImage* image = document->GetBiLevelImage();
+    struct Case
+    {
+        const char* name;
+        std::function<CAlgorithm*()> make;
+        bool layoutCopied;
+        bool imageCopied;
+    };
+    auto probe = std::make_shared<Probe>();
+    probe->released = true;
+    const Case cases[] = {
+        {"labelling", [&] { return new CConnectedComponentAnalysis(image); }, false, false},
+        {"in-place image tool",
+         [&] { return new CComponentEraser({}, image, document->GetConnectedComponents()); }, false,
+         true},
+        {"segmenter", [&] { return new LatchedSegmenter(layout, probe); }, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(document->RunAlgorithmNoUndo(c.make()));
+        // Until the poll takes the run over, the view paints what the start left it.
+        EXPECT_EQ(document->GetPaintLayout() != layout, c.layoutCopied);
+        EXPECT_EQ(document->GetPaintBiLevelImage() != image, c.imageCopied);
+        ASSERT_TRUE(WaitIdle(document));
+        EXPECT_EQ(document->GetPaintLayout(), document->GetDocumentLayout());
+        EXPECT_EQ(document->GetPaintBiLevelImage(), document->GetBiLevelImage());
+        layout = document->GetDocumentLayout();
+        image = document->GetBiLevelImage();
+    }
 }
 
 TEST_F(AlgorithmRun, AnAlgorithmThatCannotStopShowsADisabledCancel)

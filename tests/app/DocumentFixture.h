@@ -23,6 +23,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <memory>
+#include <vector>
 
 class DocumentFixture : public MainWindowFixture
 {
@@ -55,11 +56,18 @@ protected:
         return Path(name);
     }
 
-    QString WriteBiLevelImage(const QString& name, int width, int height) const
+    // Ink: the black blocks; without them one black pixel at (1, 1).
+    QString WriteBiLevelImage(const QString& name, int width, int height,
+                              const std::vector<QRect>& ink = {}) const
     {
         std::unique_ptr<Ostrel::COpenCvImage> image(
             Ostrel::COpenCvBiLevelImage::Create(width, height, Ostrel::RGBCOLOUR_WHITE));
-        image->SetBlack(1, 1);
+        if (ink.empty())
+            image->SetBlack(1, 1);
+        for (const QRect& block : ink)
+            for (int y = block.top(); y <= block.bottom(); ++y)
+                for (int x = block.left(); x <= block.right(); ++x)
+                    image->SetBlack(x, y);
         EXPECT_TRUE(Ostrel::SaveOpenCvImage(image.get(), Ostrel::CUniString(Path(name))));
         return Path(name);
     }

@@ -30,6 +30,19 @@ TEST_F(DocumentFixture, OpensPageFileWithItsImageAndShowsThePage)
     m_Prompts.ExpectChoice(CONTINUE_WITHOUT_PARTNER);
     EXPECT_TRUE(m_App->OpenLayoutDocument(Ostrel::CUniString(page)));
     Ostrel::CDocumentView* view = ActiveView();
+    // While its question waits for this thread the document is loading: only the word in the
+    // corner is drawn, on white.
+    ASSERT_FALSE(view->GetDocument()->IsLoaded());
+    const QImage loading = view->viewport()->grab().toImage();
+    const QRect text(10, 10, 290, 40);
+    int inkInText = 0;
+    int inkElsewhere = 0;
+    for (int y = 0; y < loading.height(); ++y)
+        for (int x = 0; x < loading.width(); ++x)
+            if (loading.pixelColor(x, y) != QColor(Qt::white))
+                ++(text.contains(x, y) ? inkInText : inkElsewhere);
+    EXPECT_GT(inkInText, 40);
+    EXPECT_EQ(inkElsewhere, 0);
     ASSERT_TRUE(WaitReady(view));
     Ostrel::CQuilloraDoc* document = view->GetDocument();
     ASSERT_NE(document->GetColourImage(), nullptr);
@@ -191,6 +204,12 @@ TEST_F(DocumentFixture, AnOpenFileIsOnlyActivatedAndNewMakesOneDocumentPerImage)
     m_Prompts.ExpectChoice(CONTINUE_WITHOUT_PARTNER);
     ASSERT_TRUE(m_App->OpenLayoutDocument(Ostrel::CUniString(page)));
     Ostrel::CChildFrame* first = ActiveChild();
+    // Still loading (its question waits for this thread): a second open must not start a
+    // second loading thread on the same document.
+    ASSERT_FALSE(ActiveView()->GetDocument()->IsLoaded());
+    EXPECT_FALSE(m_App->OpenLayoutDocument(Ostrel::CUniString(page)));
+    EXPECT_EQ(ActiveChild(), first);
+    EXPECT_EQ(WindowCount(), 1);
     ASSERT_TRUE(WaitReady(ActiveView()));
 
     QStringList images;

@@ -98,10 +98,11 @@ TEST_F(InstanceHandOver, CountsLiveInstancesAndSendsTheAbsolutePathToEachOther)
     Ostrel::CInstanceHandOver self(nullptr, 100);
     ASSERT_TRUE(self.Listen());
     EXPECT_EQ(self.CountInstances(), 3);
-    EXPECT_EQ(self.SendFileToOtherInstances(Ostrel::CUniString(QStringLiteral("/pages/Page1.XML"))),
-              2);
-    EXPECT_EQ(first.Paths(), std::vector<QString>{QStringLiteral("/pages/Page1.XML")});
-    EXPECT_EQ(second.Paths(), std::vector<QString>{QStringLiteral("/pages/Page1.XML")});
+    // Beyond ASCII, so that an encoding other than UTF-8 on either side shows.
+    const QString path = QStringLiteral("/pages/Seite \u00e4\u4e00/Page1.XML");
+    EXPECT_EQ(self.SendFileToOtherInstances(Ostrel::CUniString(path)), 2);
+    EXPECT_EQ(first.Paths(), std::vector<QString>{path});
+    EXPECT_EQ(second.Paths(), std::vector<QString>{path});
 }
 
 TEST_F(InstanceHandOver, ANewEditorWithAFileHandsItOverAndEndsWithoutAWindow)

@@ -7,6 +7,8 @@
 #include <QSize>
 #include <QWidget>
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 class StandInView : public QWidget, public Ostrel::CQuilloraView
@@ -53,6 +55,10 @@ public:
     void OnShowBilevelImage() override {}
     bool IsShowingColourImage() const override { return true; }
     void SelectAll(bool) override {}
+    void SelectAllAtLevel(int level, bool select) override
+    {
+        levelSelections.emplace_back(level, select);
+    }
     void SelectObjectById(const Ostrel::CUniString&, bool, bool) override {}
     void SetObjectSelected(Ostrel::CRegion*, bool) override {}
     std::unique_ptr<std::vector<Ostrel::CRegion*>> GetSelectedRegions() override { return nullptr; }
@@ -83,9 +89,22 @@ public:
     {
         return selectedComponents;
     }
+    void ForgetEditPoints() override {}
     void OnParameterBarHidden() override {}
     void SetShowRegionIds(bool) override {}
     Ostrel::CLayer* GetCurrentLayer() const override { return nullptr; }
+    // Records the question; the scripted answer, or a closed dialog without one.
+    bool AskGlyphProperties(Ostrel::CGlyphProperties& properties) override
+    {
+        glyphQuestions.push_back(properties);
+        if (!glyphAnswer)
+            return false;
+        properties = *glyphAnswer;
+        return true;
+    }
 
     std::vector<Ostrel::CConnectedComponent*> selectedComponents;
+    std::vector<std::pair<int, bool>> levelSelections;
+    std::vector<Ostrel::CGlyphProperties> glyphQuestions;
+    std::optional<Ostrel::CGlyphProperties> glyphAnswer;
 };

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -150,4 +151,32 @@ TEST(ParameterBar, NothingVisibleAndNothingToRunLeavesTheBarEmpty)
     bar.InitSizes();
     EXPECT_EQ(bar.size(), QSize(280, 60));
     EXPECT_EQ(Child<QPushButton>(bar, QStringLiteral("run"))->y(), 20);
+}
+
+TEST(ParameterBar, EachRowShowsItsDescriptionInATooltipOfAtMost300Pixels)
+{
+    ToolAlgorithm algorithm;
+    const char* const longText = "Components smaller than this many pixels count as noise and are "
+                                 "removed from the black-and-white image when the filter runs "
+                                 "over the page";
+    algorithm.Add(new CIntParameter(2, "Threshold", longText, 8, 1, 50));
+    algorithm.Add(new CBoolParameter(1, "Select only", "Only select", false));
+    QWidget parent;
+    CParameterDlgBar bar(&parent);
+    ASSERT_TRUE(bar.CreateControls(&algorithm));
+
+    const QFontMetrics metrics(QToolTip::font());
+    for (const char* name : {"label_0", "value_0"}) {
+        QWidget* control = Child<QWidget>(bar, QLatin1String(name));
+        ASSERT_NE(control, nullptr) << name;
+        EXPECT_EQ(control->toolTipDuration(), 10000) << name;
+        const QStringList lines = control->toolTip().split(QLatin1Char('\n'));
+        EXPECT_GT(lines.size(), 1) << name;
+        for (const QString& line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line), 300) << line.toStdString();
+        EXPECT_EQ(control->toolTip().replace(QLatin1Char('\n'), QLatin1Char(' ')),
+                  QLatin1String(longText));
+    }
+    EXPECT_EQ(Child<QWidget>(bar, QStringLiteral("value_1"))->toolTip(),
+              QStringLiteral("Only select"));
 }

@@ -1,12 +1,17 @@
 // The drawing tools: the rectangle, polygon and isothetic gestures, the parent of a new text
-// line, word or glyph, the bounds tools and the setting that keeps a drawing tool.
+// line, word or glyph, the bounds tools, the setting that keeps a drawing tool and the contour
+// tools that shrink what was drawn to the ink inside it.
 
 #include "ToolFixture.h"
 
+#include "layout/RegionIdentifier.h"
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
 #include "view/ToolModes.h"
+
+#include <QRect>
+#include <QTest>
 
 namespace {
 
@@ -163,6 +168,118 @@ TEST_F(CreationToolTest, KeepSettingKeepsDrawingToolsButNotBounds)
     EXPECT_TRUE(view->GetToolState().m_BorderSelected);
     ASSERT_TRUE(History(view)->Undo());
     EXPECT_EQ(Layout(view)->GetBorder() ? Layout(view)->GetBorder()->GetNoPoints() : 0, 0);
+}
+
+// The contour tools run the document's outline algorithm on the drawn outline: ink of two blocks
+// inside it and one outside; the fine contour follows the blocks, the coarse one shrinks the
+// drawn outline through white space to their bounding outline.
+class ContourToolTest : public ToolFixture
+{
+protected:
+    static constexpr QRect A{100, 100, 30, 20};
+    static constexpr QRect B{150, 130, 20, 30};
+
+    CDocumentView* OpenInk()
+    {
+        return Open(QStringLiteral("<TextRegion id=\"r\">%1<TextLine id=\"l\">%2</TextLine>"
+                                   "</TextRegion>")
+                        .arg(Box(50, 50, 250, 250), Box(60, 60, 240, 240)),
+                    400, 300, 100, {A, B, QRect(300, 40, 21, 21)});
+    }
+    // The square (80, 80)-(200, 200) by a drag, or as a polygon of four clicks and a right
+    // release.
+    static void DrawAroundTheBlocks(CDocumentView* view, bool rectangle)
+    {
+        if (rectangle)
+            return Drag(view, {{80, 80}, {100, 100}, {200, 200}});
+        for (QPoint p : {QPoint(80, 80), QPoint(200, 80), QPoint(200, 200), QPoint(80, 200)})
+            Click(view, p.x(), p.y());
+        Click(view, 300, 250, false);
+    }
+    // Every ink pixel of both blocks lies inside or on the outline.
+    static bool HoldsTheInk(const CPointList* outline)
+    {
+        for (const QRect& block : {A, B})
+            for (int y = block.top(); y <= block.bottom(); ++y)
+                for (int x = block.left(); x <= block.right(); ++x)
+                    if (!outline->IsPointInside(x, y, true))
+                        return false;
+        return true;
+    }
+    static QRect Bounds(const CPointList* outline)
+    {
+        return QRect(QPoint(outline->GetBBX1(), outline->GetBBY1()),
+                     QPoint(outline->GetBBX2(), outline->GetBBY2()));
+    }
+};
+
+TEST_F(ContourToolTest, FineContourFollowsTheComponentsInsideTheDrawnOutline)
+{
+    CDocumentView* view = OpenInk();
+    ASSERT_NE(view, nullptr);
+    SetUserSetting(13003, false);
+    struct Case
+    {
+        const CDisplayMode* level;
+        int tool;
+    };
+    for (const Case& c : {Case{&CDisplayMode::REGIONS, TOOL_MODE_COMPONENTRECTANGLE},
+                          Case{&CDisplayMode::TEXTLINES, TOOL_MODE_COMPONENTPOLYGON}}) {
+        SCOPED_TRACE(c.tool);
+        view->SetDisplayMode(*c.level);
+        view->SetToolMode(c.tool, true);
+        DrawAroundTheBlocks(view, c.tool == TOOL_MODE_COMPONENTRECTANGLE);
+        ASSERT_TRUE(WaitForRun(view));
+        const std::unique_ptr<std::vector<CRegion*>> selected = view->GetSelectedRegions();
+        ASSERT_EQ(selected->size(), 1u);
+        CRegion* object = selected->front();
+        EXPECT_EQ(object->GetTypeId(), c.level->GetObjectType());
+        const CPointList* outline = object->GetCoords();
+        EXPECT_EQ(Bounds(outline), A.united(B));
+        EXPECT_TRUE(HoldsTheInk(outline));
+        // It follows the ink: the empty corners of the blocks' bounding box stay outside.
+        EXPECT_FALSE(outline->IsPointInside(165, 105, true));
+        EXPECT_FALSE(outline->IsPointInside(105, 155, true));
+        EXPECT_EQ(view->GetToolMode(), view->GetDefaultToolMode());
+        EXPECT_TRUE(view->GetDocument()->IsModified());
+
+        const CRegionIdentifier made(object);
+        ASSERT_TRUE(History(view)->Undo());
+        EXPECT_EQ(Layout(view)->FindRegion(made), nullptr);
+        EXPECT_FALSE(History(view)->CanUndo()) << "the run adds no step of its own";
+    }
+}
+
+TEST_F(ContourToolTest, CoarseContourShrinksARegionToTheBoundingOutlineOfItsInk)
+{
+    CDocumentView* view = OpenInk();
+    ASSERT_NE(view, nullptr);
+    SetUserSetting(13003, true);
+    // At the word level too the coarse tools make a region.
+    view->SetDisplayMode(CDisplayMode::WORDS);
+    for (int tool : {TOOL_MODE_TEXTREGIONRECTANGLE, TOOL_MODE_TEXTREGIONPOLYGON}) {
+        SCOPED_TRACE(tool);
+        view->SetToolMode(tool, true);
+        DrawAroundTheBlocks(view, tool == TOOL_MODE_TEXTREGIONRECTANGLE);
+        ASSERT_TRUE(WaitForRun(view));
+        // The new region is the layout's last one besides its temporary region.
+        CRegion* region = nullptr;
+        for (int i = 0; i < Layout(view)->GetRegionCount(); ++i)
+            if (Layout(view)->GetRegion(i) != Layout(view)->GetTempTextRegion())
+                region = Layout(view)->GetRegion(i);
+        ASSERT_NE(region->GetId(), QStringLiteral("r"));
+        const CPointList* outline = region->GetCoords();
+        // Its edges moved in through white space until they met ink: an isothetic outline.
+        EXPECT_EQ(Points(outline),
+                  (std::vector<QPoint>{
+                      {100, 100}, {169, 100}, {169, 159}, {150, 159}, {150, 119}, {100, 119}}));
+        EXPECT_EQ(view->GetToolMode(), tool) << "13003 keeps the tool";
+
+        const CUniString id = region->GetId();
+        ASSERT_TRUE(History(view)->Undo());
+        EXPECT_EQ(Layout(view)->GetRegionById(id), nullptr);
+        EXPECT_FALSE(History(view)->CanUndo());
+    }
 }
 
 } // namespace

@@ -4,13 +4,38 @@
 
 #include "ToolFixture.h"
 
+#include "foundation/Algorithm.h"
 #include "support/Screens.h"
 #include "view/EditTool.h"
 #include "view/ToolModes.h"
 
+#include <QTest>
+
 namespace {
 
 using namespace Ostrel;
+
+// Rewrites an outline on the algorithm's thread: the diamond inside its bounding box.
+class DiamondAlgorithm : public CAlgorithm
+{
+public:
+    explicit DiamondAlgorithm(CRegion* object) : m_Object(object) {}
+
+private:
+    void DoRun() override
+    {
+        CRegionPointList* outline = m_Object->GetCoords();
+        const int x1 = outline->GetBBX1(), x2 = outline->GetBBX2();
+        const int y1 = outline->GetBBY1(), y2 = outline->GetBBY2();
+        outline->DeletePoints();
+        outline->AddPoint((x1 + x2) / 2, y1);
+        outline->AddPoint(x2, (y1 + y2) / 2);
+        outline->AddPoint((x1 + x2) / 2, y2);
+        outline->AddPoint(x1, (y1 + y2) / 2);
+        SetSuccess(true);
+    }
+    CRegion* m_Object;
+};
 
 class EditToolTest : public ToolFixture
 {
@@ -187,6 +212,27 @@ TEST_F(EditToolTest, NoHeldPointOutlivesItsOutline)
     exercise();
     EXPECT_TRUE(view->GetToolState().m_SelectedPoints.empty()
                 || !view->GetToolState().m_SelectedPoints[0].Resolve(Layout(view)));
+
+    // Points selected, the outline replaced by its box: the selection named points that are
+    // gone, so the delete below finds nothing to delete and asks nothing.
+    view->GetSelectionHandler().SelectOnly(R(view, "r1"));
+    DoubleClick(view, 150, 60);
+    ASSERT_EQ(view->GetToolState().m_SelectedPoints.size(), 4u);
+    m_Prompts.ExpectMessage(PromptAnswer::Yes);
+    view->OnAlgorithmCommand(33142);
+    ASSERT_EQ(Points(R(view, "r1")->GetCoords()),
+              (std::vector<QPoint>{{100, 50}, {200, 50}, {200, 150}, {100, 150}}));
+    exercise();
+    EXPECT_EQ(R(view, "r1")->GetCoords()->GetNoPoints(), 4);
+
+    // Points selected, the outline rewritten by a run.
+    DoubleClick(view, 200, 50);
+    ASSERT_EQ(view->GetToolState().m_SelectedPoints.size(), 4u);
+    ASSERT_TRUE(view->GetDocument()->RunAlgorithmNoUndo(new DiamondAlgorithm(R(view, "r1"))));
+    ASSERT_TRUE(
+        QTest::qWaitFor([view] { return !view->GetDocument()->IsAlgorithmRunning(); }, 10000));
+    exercise();
+    EXPECT_EQ(R(view, "r1")->GetCoords()->GetNoPoints(), 4);
 }
 
 } // namespace

@@ -1,23 +1,31 @@
 // The image tools: the name proposed for the black-and-white image and its saving, the pencil
-// and eraser brush, and the parameter-bar tools run through a real view.
+// and eraser brush, the parameter-bar tools run through a real view, and the picked components
+// that every replacement of the component set forgets.
 
 #include "ViewFixture.h"
 
 #include "EditingFixture.h"
 
+#include "analysis/ConnectedComponentAnalysis.h"
 #include "analysis/PepperNoiseFilter.h"
 #include "app/undo/OperationHistory.h"
 #include "dialogs/objects/ParameterDlgBar.h"
 #include "dialogs/objects/ParameterSlider.h"
 #include "foundation/Parameter.h"
+#include "geometry/RegionPointList.h"
 #include "imaging/ConnectedComponents.h"
 #include "imaging/OpenCvImage.h"
+#include "layout/DocumentLayout.h"
 #include "support/Screens.h"
 #include "view/ImageTools.h"
 #include "view/ToolModes.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+
+#include <functional>
+#include <set>
 
 using namespace Ostrel;
 
@@ -109,6 +117,58 @@ TEST(ImageTools, APencilDotIsASquareOfSideTwiceTheSizeLessOne)
     EXPECT_TRUE(image->IsBlack(19, 15));
 }
 
+TEST_F(ImageToolsSave, EachCommandWaitsForItsImageItsInputsAndTheEndOfARun)
+{
+    const int all[] = {CImageTools::LOAD_COLOUR_IMAGE,
+                       CImageTools::LOAD_BILEVEL_IMAGE,
+                       CImageTools::SAVE_BILEVEL_IMAGE,
+                       CImageTools::MANUAL_BINARISATION,
+                       CImageTools::OTSU_BINARISATION,
+                       CImageTools::SAUVOLA_BINARISATION,
+                       CImageTools::REMOVE_NOISE,
+                       CImageTools::REMOVE_COMPONENTS,
+                       CImageTools::PENCIL,
+                       CImageTools::ERASER,
+                       CImageTools::ERASE_BORDER};
+    const auto enabled = [&] {
+        std::set<int> ids;
+        for (int id : all)
+            if (m_Tools.IsEnabled(id))
+                ids.insert(id);
+        return ids;
+    };
+    // A black-and-white image alone: no colour, no components, no pick, no border.
+    EXPECT_EQ(
+        enabled(),
+        (std::set<int>{CImageTools::LOAD_COLOUR_IMAGE, CImageTools::LOAD_BILEVEL_IMAGE,
+                       CImageTools::SAVE_BILEVEL_IMAGE, CImageTools::PENCIL, CImageTools::ERASER}));
+
+    m_Document.GetBiLevelImage()->SetBlack(5, 5);
+    auto* components = new CConnectedComponents();
+    ASSERT_TRUE(
+        components->CreateFromImage(m_Document.GetBiLevelImage(), true, true, 0, nullptr, nullptr));
+    m_Document.SetConnectedComponents(components);
+    m_Document.SetColourImage(COpenCvImage::Create(40, 30, 2, RGBCOLOUR_WHITE));
+    m_View.GetSelectedComponents() = {components->GetCC(0)};
+    // A border of two points encloses nothing to erase outside of.
+    auto* border = new CRegionPointList();
+    border->AddPoint(1, 1);
+    border->AddPoint(30, 1);
+    m_Layout->SetBorder(border);
+    std::set<int> expected(std::begin(all), std::end(all));
+    expected.erase(CImageTools::ERASE_BORDER);
+    EXPECT_EQ(enabled(), expected);
+    border->AddPoint(30, 20);
+    EXPECT_EQ(enabled(), std::set<int>(std::begin(all), std::end(all)));
+
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    ASSERT_TRUE(m_Document.RunAlgorithmNoUndo(new WaitingAlgorithm(released)));
+    EXPECT_TRUE(enabled().empty());
+    *released = true;
+    ASSERT_TRUE(WaitIdle());
+    m_View.GetSelectedComponents().clear();
+}
+
 TEST_F(ImageToolsSave, SavingAppendsTheExtensionAndClearsTheUnsavedFlag)
 {
     const QString chosen = m_Dir.path() + QStringLiteral("/page");
@@ -119,6 +179,25 @@ TEST_F(ImageToolsSave, SavingAppendsTheExtensionAndClearsTheUnsavedFlag)
     EXPECT_STREQ(m_Layout->GetImageFileNameBW(), "page.tif");
     ASSERT_EQ(m_View.messages.size(), 1u);
     EXPECT_EQ(m_View.messages[0], (std::pair<QString, int>(QStringLiteral("Image saved"), 2)));
+}
+
+TEST_F(ImageToolsSave, NoToOverwritingTheNameWithTheAddedExtensionKeepsTheFile)
+{
+    const QString existing = m_Dir.path() + QStringLiteral("/page.tif");
+    {
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("keep");
+    }
+    m_Prompts.ExpectSaveFile(m_Dir.path() + QStringLiteral("/page"));
+    m_Prompts.ExpectMessage(PromptAnswer::No);
+    EXPECT_FALSE(m_Tools.OnSaveBilevelImage());
+    ASSERT_EQ(m_Prompts.Asked().size(), 2u);
+    EXPECT_EQ(m_Prompts.Asked()[1].caption, QStringLiteral("Overwrite?"));
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("keep"));
+    EXPECT_TRUE(m_Document.IsBiLevelImageModified());
 }
 
 TEST_F(ImageToolsSave, AFailedWriteSaysSoAndKeepsTheUnsavedFlag)
@@ -208,6 +287,29 @@ TEST_F(ImageToolsOnView, NoiseSelectionPicksComponentsAndRecordsNothing)
     EXPECT_FALSE(document->IsBiLevelImageModified());
 }
 
+TEST_F(ImageToolsOnView, ARefusedReplacementOrAnEmptyPickRunsNothing)
+{
+    CDocumentView* view = OpenColourPage();
+    ASSERT_NE(view, nullptr);
+    CQuilloraDoc* document = view->GetDocument();
+    COpenCvImage* colour = document->GetColourImage();
+    const std::size_t asked = m_Prompts.Asked().size();
+    // No file dialog is expected: one after the No would fail the test.
+    m_Prompts.ExpectMessage(PromptAnswer::No);
+    view->OnAlgorithmCommand(CImageTools::LOAD_COLOUR_IMAGE);
+    ASSERT_EQ(m_Prompts.Asked().size(), asked + 1);
+    EXPECT_EQ(m_Prompts.Asked().back().caption, QStringLiteral("Confirm to Replace Image"));
+    EXPECT_EQ(m_Prompts.Asked().back().text,
+              QStringLiteral("This will replace the current colour or grey scale image. "
+                             "Continue?"));
+    EXPECT_EQ(document->GetColourImage(), colour);
+
+    view->GetSelectedComponents().clear();
+    view->OnAlgorithmCommand(CImageTools::REMOVE_COMPONENTS);
+    EXPECT_FALSE(document->IsAlgorithmRunning());
+    EXPECT_EQ(document->GetOperationHistory()->GetSize(), 0);
+}
+
 TEST_F(ImageToolsOnView, LeavingPencilStrokesAsksOnlyForAToolWithoutThem)
 {
     CDocumentView* view = OpenColourPage();
@@ -226,15 +328,34 @@ TEST_F(ImageToolsOnView, LeavingPencilStrokesAsksOnlyForAToolWithoutThem)
     EXPECT_TRUE(view->GetDocument()->GetEditImage()->IsBlack(65, 40));
     EXPECT_FALSE(view->GetDocument()->GetBiLevelImage()->IsBlack(60, 40));
     // The eraser works on the same copy without a question.
+    const std::size_t before = m_Prompts.Asked().size();
     view->OnAlgorithmCommand(CImageTools::ERASER);
     EXPECT_EQ(view->GetToolMode(), CImageTools::TOOL_ERASER);
     EXPECT_TRUE(view->GetDocument()->GetEditImage()->IsBlack(60, 40));
-    const std::size_t asked = m_Prompts.Asked().size();
-    m_Prompts.ExpectMessage(PromptAnswer::No);
-    view->OnAlgorithmCommand(CImageTools::MANUAL_BINARISATION);
-    ASSERT_EQ(m_Prompts.Asked().size(), asked + 1);
-    EXPECT_EQ(m_Prompts.Asked().back().caption, QStringLiteral("Discard Changes?"));
+    EXPECT_EQ(m_Prompts.Asked().size(), before);
+    // Any other tool asks, whether an image tool or a view tool such as the zoom; No keeps the
+    // eraser and the strokes, Yes drops them.
+    const auto leave = [&](const std::function<void()>& choose, PromptAnswer answer) {
+        const std::size_t asked = m_Prompts.Asked().size();
+        m_Prompts.ExpectMessage(answer);
+        choose();
+        ASSERT_EQ(m_Prompts.Asked().size(), asked + 1);
+        EXPECT_EQ(m_Prompts.Asked().back().caption, QStringLiteral("Discard Changes?"));
+    };
+    leave([&] { view->OnAlgorithmCommand(CImageTools::MANUAL_BINARISATION); }, PromptAnswer::No);
     EXPECT_EQ(view->GetToolMode(), CImageTools::TOOL_ERASER);
+    // A new level asks once; refused, it changes the level but keeps the tool.
+    leave([&] { view->OnDisplayModeCommand(CDisplayMode::TEXTLINES); }, PromptAnswer::No);
+    EXPECT_EQ(&view->GetDisplayMode(), &CDisplayMode::TEXTLINES);
+    EXPECT_EQ(view->GetToolMode(), CImageTools::TOOL_ERASER);
+    leave([&] { m_Frame->GetCommands()->Get(33240)->trigger(); }, PromptAnswer::No);
+    EXPECT_EQ(view->GetToolMode(), CImageTools::TOOL_ERASER);
+    ASSERT_TRUE(view->GetDocument()->HasEditImage());
+    EXPECT_TRUE(view->GetDocument()->GetEditImage()->IsBlack(60, 40));
+    leave([&] { m_Frame->GetCommands()->Get(33240)->trigger(); }, PromptAnswer::Yes);
+    EXPECT_EQ(view->GetToolMode(), TOOL_MODE_ZOOM);
+    EXPECT_FALSE(view->GetDocument()->HasEditImage());
+    EXPECT_FALSE(view->GetDocument()->GetBiLevelImage()->IsBlack(60, 40));
 }
 
 TEST_F(ImageToolsOnView, AClickWithTheLineToolSegmentsTheTextRegionUnderIt)
@@ -250,4 +371,85 @@ TEST_F(ImageToolsOnView, AClickWithTheLineToolSegmentsTheTextRegionUnderIt)
     ASSERT_TRUE(WaitIdle(view->GetDocument()));
     EXPECT_EQ(view->GetDocument()->GetOperationHistory()->GetSize(), 1);
     EXPECT_EQ(view->GetToolMode(), TOOL_MODE_DETECTTEXTLINES);
+}
+
+TEST_F(ImageToolsOnView, PicksOfAReplacedComponentSetAreForgottenWhateverReplacedIt)
+{
+    CDocumentView* view = OpenColourPage();
+    ASSERT_NE(view, nullptr);
+    CQuilloraDoc* document = view->GetDocument();
+    const auto pick = [&] {
+        view->GetSelectedComponents().assign(1, document->GetConnectedComponents()->GetCC(0));
+    };
+    // Each path ends with the picks empty and a paint that would draw any left over.
+    const auto forgotten = [&](const char* path) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(WaitIdle(document));
+        EXPECT_TRUE(view->GetSelectedComponents().empty());
+        view->viewport()->repaint();
+    };
+
+    view->OnAlgorithmCommand(CImageTools::MANUAL_BINARISATION);
+    pick();
+    QTest::mouseClick(view->GetParameterBar()->findChild<QPushButton*>(QStringLiteral("run")),
+                      Qt::LeftButton);
+    forgotten("image tool");
+
+    std::unique_ptr<COpenCvImage> other(COpenCvBiLevelImage::Create(120, 80, RGBCOLOUR_WHITE));
+    other->SetBlack(60, 60);
+    ASSERT_TRUE(SaveOpenCvImage(other.get(), CUniString(Path(QStringLiteral("other.tif")))));
+    pick();
+    m_Prompts.ExpectMessage(PromptAnswer::Yes);
+    m_Prompts.ExpectOpenFiles({Path(QStringLiteral("other.tif"))});
+    view->OnAlgorithmCommand(CImageTools::LOAD_BILEVEL_IMAGE);
+    forgotten("image load");
+    EXPECT_TRUE(document->GetBiLevelImage()->IsBlack(60, 60));
+
+    pick();
+    ASSERT_TRUE(
+        document->RunAlgorithmNoUndo(new CConnectedComponentAnalysis(document->GetBiLevelImage())));
+    forgotten("component analysis");
+}
+
+TEST_F(ImageToolsOnView, ALoadedImageOfAnotherSizeIsRefusedWithANote)
+{
+    CDocumentView* view = OpenColourPage();
+    ASSERT_NE(view, nullptr);
+    CQuilloraDoc* document = view->GetDocument();
+    COpenCvImage* bilevel = document->GetBiLevelImage();
+    std::unique_ptr<COpenCvImage> small(COpenCvBiLevelImage::Create(60, 40, RGBCOLOUR_WHITE));
+    ASSERT_TRUE(SaveOpenCvImage(small.get(), CUniString(Path(QStringLiteral("small.tif")))));
+    m_Prompts.ExpectMessage(PromptAnswer::Yes);
+    m_Prompts.ExpectOpenFiles({Path(QStringLiteral("small.tif"))});
+    view->OnAlgorithmCommand(CImageTools::LOAD_BILEVEL_IMAGE);
+    ASSERT_TRUE(WaitIdle(document));
+    EXPECT_EQ(document->GetBiLevelImage(), bilevel);
+    EXPECT_EQ(view->GetMessage(),
+              QStringLiteral("The selected image has not the same dimensions as the colour "
+                             "image."));
+}
+
+TEST_F(ImageToolsOnView, ClosingTheBarLeavesItsTool)
+{
+    CDocumentView* view = OpenColourPage();
+    ASSERT_NE(view, nullptr);
+    view->OnAlgorithmCommand(CImageTools::MANUAL_BINARISATION);
+    ASSERT_EQ(view->GetToolMode(), CImageTools::TOOL_THRESHOLD_BINARIZATION);
+    ASSERT_TRUE(view->GetParameterBar()->close());
+    EXPECT_EQ(view->GetToolMode(), view->GetDefaultToolMode());
+    EXPECT_EQ(view->GetDocument()->GetToolAlgorithm(), nullptr);
+}
+
+TEST_F(ImageToolsOnView, ResettingTheWindowPositionsFloatsTheBarBelowTheFramesCorner)
+{
+    CDocumentView* view = OpenColourPage();
+    ASSERT_NE(view, nullptr);
+    view->OnAlgorithmCommand(CImageTools::MANUAL_BINARISATION);
+    CParameterDlgBar* bar = view->GetParameterBar();
+    ASSERT_NE(bar, nullptr);
+    bar->move(400, 300);
+    m_Prompts.ExpectMessage();
+    m_Frame->GetCommands()->Get(33190)->trigger();
+    EXPECT_EQ(bar->pos(), m_Frame->GetWindow()->frameGeometry().topLeft() + QPoint(50, 150));
+    EXPECT_EQ(m_Prompts.Asked().back().caption, QStringLiteral("Successful"));
 }

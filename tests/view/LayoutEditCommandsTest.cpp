@@ -4,11 +4,15 @@
 #include "EditingFixture.h"
 
 #include "app/undo/OperationHistory.h"
+#include "dialogs/objects/MergerParamsDialog.h"
 #include "foundation/Algorithm.h"
 #include "geometry/RegionPointList.h"
 #include "imaging/OpenCvImage.h"
 #include "support/PointLists.h"
 #include "view/LayoutEditCommands.h"
+
+#include <QApplication>
+#include <QTimer>
 
 using namespace Ostrel;
 using namespace Ostrel::PageBuilder;
@@ -92,7 +96,19 @@ TEST_F(LayoutEditCommands, AFailedPropagationIsUndoneBeforeItsMessage)
     m_View.selected = {line};
     m_Prompts.ExpectMessage(PromptAnswer::Yes);
     m_Prompts.ExpectMessage();
+    // The words must be whole again while the failure is on screen, not only after it.
+    QStringList textsWhileShown;
+    m_Prompts.whileAsking = [&](const TestSupport::ScriptedPromptService::Question& question) {
+        if (question.caption != QStringLiteral("Error Message"))
+            return;
+        CTextLine* shown =
+            dynamic_cast<CTextRegionInfo*>(m_Layout->GetRegion(0)->GetRegionInfo())->GetTextLine(0);
+        for (int w = 0; w < shown->GetWordCount(); ++w)
+            textsWhileShown << shown->GetWord(w)->GetTextUnicode();
+    };
     m_Commands.OnCommand(CLayoutEditCommands::PROPAGATE_TEXT);
+    m_Prompts.whileAsking = nullptr;
+    EXPECT_EQ(textsWhileShown, (QStringList{QString(), QString()}));
     ASSERT_EQ(m_Prompts.Asked().size(), 2u);
     EXPECT_EQ(m_Prompts.Asked()[1].caption, QStringLiteral("Error Message"));
     EXPECT_TRUE(m_Prompts.Asked()[1].text.startsWith(
@@ -132,6 +148,18 @@ TEST_F(LayoutEditCommands, TheEnablingRulesFollowLevelSelectionAndRuns)
     SetLevel(CDisplayMode::REGIONS);
     EXPECT_FALSE(m_Commands.IsEnabled(CLayoutEditCommands::REASSIGN));
     EXPECT_TRUE(m_Commands.IsEnabled(CLayoutEditCommands::CONVERT_TO_BOX));
+
+    // While a run owns the layout every command waits, even the read-only statistics.
+    const int enabled[] = {CLayoutEditCommands::CONVERT_TO_BOX, CLayoutEditCommands::DETECT_BORDER,
+                           CLayoutEditCommands::STATISTICS};
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    ASSERT_TRUE(m_Document.RunAlgorithmNoUndo(new WaitingAlgorithm(released)));
+    for (int id : enabled)
+        EXPECT_FALSE(m_Commands.IsEnabled(id)) << id;
+    *released = true;
+    ASSERT_TRUE(WaitIdle());
+    for (int id : enabled)
+        EXPECT_TRUE(m_Commands.IsEnabled(id)) << id;
 }
 
 TEST_F(LayoutEditCommands, AStoppedBorderDetectionPutsTheOldBorderBack)
@@ -149,4 +177,129 @@ TEST_F(LayoutEditCommands, AStoppedBorderDetectionPutsTheOldBorderBack)
     EXPECT_EQ(ToPoints(*m_Layout->GetBorder()), (Points{{5, 5}, {195, 5}, {195, 95}, {5, 95}}));
     EXPECT_EQ(m_Document.GetOperationHistory()->GetSize(), 0);
     EXPECT_FALSE(m_Document.IsModified());
+}
+
+namespace {
+
+// Two glyphs "a" (symbol true) and "b" of one word, both selected at the glyph level: their
+// merge makes "ab", which the user is asked to check.
+class GlyphMerge : public LayoutEditCommands
+{
+protected:
+    void SetUp() override
+    {
+        LayoutEditCommands::SetUp();
+        SetLevel(CDisplayMode::GLYPHS);
+        CLayoutRegion* region = AddRegion(m_Layout, "r", 0, 0, 200, 60);
+        m_Word = AddWord(AddLine(region, "l", 0, 0, 200, 60), "w", 0, 0, 200, 60);
+        m_First = AddGlyph(m_Word, "g1", 10, 10, 40, 50);
+        CGlyph* second = AddGlyph(m_Word, "g2", 60, 10, 90, 50);
+        m_First->SetTextUnicode(CUniString("a"));
+        m_First->SetSymbol(true);
+        second->SetTextUnicode(CUniString("b"));
+        m_View.selected = {m_First, second};
+    }
+
+    void Merge()
+    {
+        m_Commands.OnCommand(CLayoutEditCommands::MERGE_GLYPHS);
+        ASSERT_TRUE(WaitIdle());
+        ASSERT_EQ(m_View.glyphQuestions.size(), 1u);
+        const CGlyphProperties& asked = m_View.glyphQuestions[0];
+        EXPECT_EQ(asked.symbolState, 1);
+        EXPECT_EQ(asked.ligatureState, 0);
+        EXPECT_EQ(asked.text, QStringLiteral("ab"));
+        ASSERT_EQ(m_Word->GetGlyphCount(), 1);
+        ASSERT_EQ(m_Word->GetGlyph(0), m_First);
+    }
+
+    CWord* m_Word = nullptr;
+    CGlyph* m_First = nullptr;
+};
+
+} // namespace
+
+TEST_F(GlyphMerge, AConfirmedAnswerIsWrittenIntoTheMergedGlyphAndUndoneWithTheMerge)
+{
+    m_View.glyphAnswer = CGlyphProperties{-1, 1, CUniString("\u00e6")};
+    Merge();
+    EXPECT_TRUE(m_First->IsSymbolSet());
+    EXPECT_FALSE(m_First->GetSymbol());
+    EXPECT_TRUE(m_First->IsLigatureSet());
+    EXPECT_TRUE(m_First->GetLigature());
+    EXPECT_EQ(m_First->GetTextUnicode(), QStringLiteral("\u00e6"));
+    EXPECT_TRUE(m_Document.IsModified());
+
+    // One undo brings both glyphs back as they were; a second merge answered with state 0 takes
+    // the flags back to not set. The undo put a copy of the layout in place.
+    ASSERT_EQ(m_Document.GetOperationHistory()->GetSize(), 1);
+    m_Document.OnEditUndo();
+    m_Layout = m_Document.GetDocumentLayout();
+    m_Word = static_cast<CWord*>(m_Layout->FindRegion(CRegion::TYPE_WORD, CUniString("w")));
+    ASSERT_NE(m_Word, nullptr);
+    ASSERT_EQ(m_Word->GetGlyphCount(), 2);
+    m_First = m_Word->GetGlyph(0);
+    EXPECT_EQ(m_First->GetTextUnicode(), QStringLiteral("a"));
+    EXPECT_EQ(m_Word->GetGlyph(1)->GetTextUnicode(), QStringLiteral("b"));
+    m_View.selected = {m_First, m_Word->GetGlyph(1)};
+    m_View.glyphQuestions.clear();
+    m_View.glyphAnswer = CGlyphProperties{0, 0, CUniString("x")};
+    Merge();
+    EXPECT_FALSE(m_First->IsSymbolSet());
+    EXPECT_FALSE(m_First->IsLigatureSet());
+    EXPECT_EQ(m_First->GetTextUnicode(), QStringLiteral("x"));
+}
+
+TEST_F(GlyphMerge, AClosedDialogLeavesTheGlyphAsMerged)
+{
+    Merge();
+    EXPECT_TRUE(m_First->IsSymbolSet());
+    EXPECT_TRUE(m_First->GetSymbol());
+    EXPECT_FALSE(m_First->IsLigatureSet());
+    EXPECT_EQ(m_First->GetTextUnicode(), QStringLiteral("ab"));
+    EXPECT_EQ(m_Document.GetOperationHistory()->GetSize(), 1);
+}
+
+TEST_F(LayoutEditCommands, CreatingAParentDropsTheSelectionOfTheParentLevel)
+{
+    struct Case
+    {
+        const CDisplayMode* level;
+        int command;
+        int parentLevel;
+    };
+    const Case cases[] = {
+        {&CDisplayMode::TEXTLINES, CLayoutEditCommands::CREATE_TEXT_REGION, 1},
+        {&CDisplayMode::WORDS, CLayoutEditCommands::CREATE_TEXT_LINE, 2},
+        {&CDisplayMode::GLYPHS, CLayoutEditCommands::CREATE_WORD, 3},
+    };
+    CLayoutRegion* region = AddRegion(m_Layout, "r", 0, 0, 300, 100);
+    CTextLine* line = AddLine(region, "l", 0, 0, 300, 100);
+    CWord* word = AddWord(line, "w", 0, 0, 300, 100);
+    for (const Case& c : cases) {
+        SetLevel(*c.level);
+        // Two children of the level in the parent of that level.
+        std::vector<CRegion*> children;
+        for (int i = 0; i < 2; ++i) {
+            const int left = 10 + 100 * i;
+            if (c.parentLevel == 1)
+                children.push_back(AddLine(region, i ? "l2" : "l1", left, 10, left + 80, 40));
+            else if (c.parentLevel == 2)
+                children.push_back(AddWord(line, i ? "w2" : "w1", left, 10, left + 80, 40));
+            else
+                children.push_back(AddGlyph(word, i ? "g2" : "g1", left, 10, left + 80, 40));
+        }
+        m_View.selected = children;
+        m_View.levelSelections.clear();
+        QTimer::singleShot(0, [] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<CMergerParamsDialog*>(widget))
+                    dialog->accept();
+        });
+        m_Commands.OnCommand(c.command);
+        ASSERT_TRUE(WaitIdle()) << c.command;
+        EXPECT_EQ(m_View.levelSelections,
+                  (std::vector<std::pair<int, bool>>{{c.parentLevel, false}}))
+            << c.command;
+    }
 }

@@ -1,11 +1,13 @@
 // Objects made from picked components: the glyph's parent by vote, the parent found by position,
-// the pending objects, and the refusals that change nothing.
+// the pending objects, the refusals that change nothing, and the keys that reach the commands.
 
 #include "EditingFixture.h"
+#include "ToolFixture.h"
 
 #include "app/undo/OperationHistory.h"
 #include "imaging/ConnectedComponents.h"
 #include "imaging/OpenCvImage.h"
+#include "layout/TextRegionInfo.h"
 #include "view/ObjectsFromComponents.h"
 
 using namespace Ostrel;
@@ -70,6 +72,24 @@ TEST_F(ObjectsFromComponents, AWordOverAnEmptyPartOfATextRegionIsPending)
     EXPECT_EQ(m_Document.GetOperationHistory()->GetSize(), 1);
 }
 
+TEST_F(ObjectsFromComponents, ThePickingToolStaysUnlessTheSettingIsFalse)
+{
+    constexpr int keepComponentSelection = 13001;
+    SetLevel(CDisplayMode::WORDS);
+    AddRegion(m_Layout, "r", 0, 0, 299, 199);
+    m_Frame->GetUserSettings()->RemoveParamWithId(keepComponentSelection, true);
+    for (const auto& [setting, after] : {std::pair{"absent", 2}, std::pair{"false", 0}}) {
+        SCOPED_TRACE(setting);
+        if (after == 0)
+            m_Frame->SetBoolGuiParam(keepComponentSelection, false);
+        m_View.toolMode = 2;
+        PickBlock(100, 50, 140, 70);
+        m_Commands.OnCommand(CObjectsFromComponents::CREATE_WORD);
+        EXPECT_EQ(m_View.selected.size(), 1u);
+        EXPECT_EQ(m_View.toolMode, after);
+    }
+}
+
 TEST_F(ObjectsFromComponents, ALineWhoseCentreIsInAnImageRegionIsNotMade)
 {
     SetLevel(CDisplayMode::TEXTLINES);
@@ -124,4 +144,94 @@ TEST_F(ObjectsFromComponents, TheCommandsWaitForARunningAlgorithmAndTheirLevel)
     const CUniString id = m_Layout->GetRegion(0)->GetId();
     m_Document.OnEditUndo();
     EXPECT_EQ(m_Layout->GetRegionById(id), nullptr);
+}
+
+namespace {
+
+// The commands reached by their keys on a real view: a text region holding a line with a word,
+// and one black block of the page picked.
+class ObjectsFromComponentsKeys : public ToolFixture
+{
+protected:
+    CDocumentView* OpenBlockPage()
+    {
+        CDocumentView* view =
+            Open(QStringLiteral("<TextRegion id=\"r\">%1<TextLine id=\"l\">%1<Word id=\"w\">%1"
+                                "</Word></TextLine></TextRegion>\n")
+                     .arg(Coords({{0, 0}, {399, 0}, {399, 299}, {0, 299}})));
+        if (!view)
+            return nullptr;
+        auto* image = COpenCvBiLevelImage::Create(400, 300, RGBCOLOUR_WHITE);
+        for (int y = 50; y <= 70; ++y)
+            for (int x = 100; x <= 140; ++x)
+                image->SetBlack(x, y);
+        CQuilloraDoc* document = view->GetDocument();
+        document->SetBiLevelImage(image);
+        auto* components = new CConnectedComponents();
+        if (!components->CreateFromImage(image, true, true, 0, nullptr, nullptr)) {
+            delete components;
+            return nullptr;
+        }
+        document->SetConnectedComponents(components);
+        view->setFocus();
+        return view;
+    }
+
+    void Pick(CDocumentView* view)
+    {
+        view->GetSelectedComponents() = {view->GetDocument()->GetConnectedComponents()->GetCC(0)};
+        m_Frame->UpdateCommands();
+    }
+};
+
+} // namespace
+
+TEST_F(ObjectsFromComponentsKeys, CAndXMakeTheObjectOfTheLevelUnlessAnAlgorithmRuns)
+{
+    CDocumentView* view = OpenBlockPage();
+    ASSERT_NE(view, nullptr);
+    CDocumentLayout* layout = Layout(view);
+    auto* region = static_cast<CLayoutRegion*>(layout->GetRegionById(CUniString("r")));
+    ASSERT_NE(region, nullptr);
+    CTextLine* line = dynamic_cast<CTextRegionInfo*>(region->GetRegionInfo())->GetTextLine(0);
+    CWord* word = line->GetWord(0);
+    const auto counts = [&] {
+        return std::vector<int>{
+            dynamic_cast<CTextRegionInfo*>(region->GetRegionInfo())->GetTextLineCount(),
+            line->GetWordCount(), word->GetGlyphCount()};
+    };
+    struct Case
+    {
+        const CDisplayMode* level;
+        Qt::Key key;
+        std::vector<int> after;
+    };
+    const Case cases[] = {
+        {&CDisplayMode::TEXTLINES, Qt::Key_C, {2, 1, 0}},
+        {&CDisplayMode::WORDS, Qt::Key_C, {2, 2, 0}},
+        {&CDisplayMode::WORDS, Qt::Key_X, {2, 3, 0}},
+        {&CDisplayMode::GLYPHS, Qt::Key_C, {2, 3, 1}},
+    };
+    for (const Case& c : cases) {
+        view->SetDisplayMode(*c.level);
+        Pick(view);
+        QTest::keyClick(view->viewport(), c.key);
+        EXPECT_EQ(counts(), c.after) << c.level->GetModeId() << " " << c.key;
+        EXPECT_TRUE(view->GetSelectedComponents().empty());
+    }
+
+    // While an algorithm runs neither key reaches its command.
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    ASSERT_TRUE(view->GetDocument()->RunAlgorithmNoUndo(new WaitingAlgorithm(released)));
+    for (const auto& [level, key] : {std::pair{&CDisplayMode::TEXTLINES, Qt::Key_C},
+                                     std::pair{&CDisplayMode::WORDS, Qt::Key_X},
+                                     std::pair{&CDisplayMode::GLYPHS, Qt::Key_C}}) {
+        view->SetDisplayMode(*level);
+        Pick(view);
+        QTest::keyClick(view->viewport(), key);
+    }
+    *released = true;
+    ASSERT_TRUE(
+        QTest::qWaitFor([view] { return !view->GetDocument()->IsAlgorithmRunning(); }, 10000));
+    EXPECT_EQ(counts(), (std::vector<int>{2, 3, 1}));
 }

@@ -118,6 +118,25 @@ TEST_F(RendererTest, LabelsOnlyOnBoxesHigherThanTwelvePixels)
     while (view->GetZoom() > 12)
         view->ZoomOut(); // the region's inner box is 12 pixels high now
     EXPECT_EQ(inked(Grab(view), inside()), 0);
+
+    // Wide regions whose inner boxes are 12 and 13 pixels high at 100 %, so that only their
+    // height decides.
+    Ostrel::CDocumentView* flat = OpenPage(
+        QStringLiteral("flat"), 400, 200,
+        QStringLiteral(
+            "<TextRegion id=\"low\">%1</TextRegion><TextRegion id=\"high\">%2</TextRegion>")
+            .arg(Box(20, 40, 380, 53), Box(20, 120, 380, 134)));
+    ASSERT_NE(flat, nullptr);
+    SetClientSize(flat, 600, 400);
+    flat->OnZoom100();
+    flat->CenterImage();
+    flat->SetDisplayMode(Ostrel::CDisplayMode::REGIONS);
+    const QImage grab = Grab(flat);
+    const auto band = [flat](int top) {
+        return QRect(flat->PageToClient(QPoint(24, top + 3)), QSize(20, 6));
+    };
+    EXPECT_EQ(inked(grab, band(40)), 0);
+    EXPECT_GT(inked(grab, band(120)), 50);
 }
 
 TEST_F(RendererTest, AStyleNoListOffersDrawsGrey)

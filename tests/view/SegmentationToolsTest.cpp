@@ -84,21 +84,39 @@ TEST_F(SegmentationTools, CancellingTheOverwriteKeepsTheLinesAndRecordsNothing)
     EXPECT_FALSE(m_Document.IsAlgorithmRunning());
 }
 
-TEST_F(SegmentationTools, AStoppedRunBringsTheOldLinesBack)
+TEST_F(SegmentationTools, AStoppedRunBringsTheOldLinesOrWordsBack)
 {
-    AddLine(m_Region, "l1", 10, 10, 190, 40);
+    CTextLine* first = AddLine(m_Region, "l1", 10, 10, 190, 40);
     AddLine(m_Region, "l2", 10, 50, 190, 80);
-    m_Prompts.ExpectMessage(PromptAnswer::Ok);
-    m_Tools.OnDetectTextLines(QPoint(100, 50));
-    ASSERT_TRUE(m_Document.IsAlgorithmRunning());
-    m_Document.GetRunningAlgorithm()->SendStopSignal();
-    ASSERT_TRUE(WaitIdle());
-    CTextRegionInfo* info =
-        dynamic_cast<CTextRegionInfo*>(m_Layout->GetRegionById(CUniString("r"))->GetRegionInfo());
-    ASSERT_EQ(info->GetTextLineCount(), 2);
-    EXPECT_EQ(info->GetTextLine(0)->GetId(), QStringLiteral("l1"));
-    EXPECT_EQ(m_Document.GetOperationHistory()->GetSize(), 0);
-    EXPECT_FALSE(m_Document.IsModified());
+    AddWord(first, "w1", 10, 10, 90, 40);
+    AddWord(first, "w2", 100, 10, 190, 40);
+    // Each run removes what it replaces before it starts; the stop must put it back.
+    const auto ids = [this] {
+        QStringList found;
+        auto* info = dynamic_cast<CTextRegionInfo*>(
+            m_Layout->GetRegionById(CUniString("r"))->GetRegionInfo());
+        for (int l = 0; l < info->GetTextLineCount(); ++l) {
+            found << info->GetTextLine(l)->GetId();
+            for (int w = 0; w < info->GetTextLine(l)->GetWordCount(); ++w)
+                found << info->GetTextLine(l)->GetWord(w)->GetId();
+        }
+        return found;
+    };
+    const QStringList before = ids();
+    for (const bool words : {false, true}) {
+        SCOPED_TRACE(words ? "words" : "lines");
+        m_Prompts.ExpectMessage(PromptAnswer::Ok);
+        if (words)
+            m_Tools.OnDetectWords(QPoint(100, 50));
+        else
+            m_Tools.OnDetectTextLines(QPoint(100, 50));
+        ASSERT_TRUE(m_Document.IsAlgorithmRunning());
+        m_Document.GetRunningAlgorithm()->SendStopSignal();
+        ASSERT_TRUE(WaitIdle());
+        EXPECT_EQ(ids(), before);
+        EXPECT_EQ(m_Document.GetOperationHistory()->GetSize(), 0);
+        EXPECT_FALSE(m_Document.IsModified());
+    }
 }
 
 TEST_F(SegmentationTools, TheParameterFileIsReadOnceAndThenCached)

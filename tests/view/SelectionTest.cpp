@@ -190,7 +190,7 @@ TEST_F(SelectionTest, HeldEditPointsOfARemovedObjectAreDroppedBeforeTheRepaint)
     state.m_SelectedPoints = {Ostrel::CHeldPoint(1, r1, 1),
                               Ostrel::CHeldPoint(1, Region(view, "r2"), 9)};
     Grab(view);
-    view->OnUndoRedo();
+    view->ForgetEditPoints();
     EXPECT_TRUE(state.m_SelectedPoints.empty());
 }
 

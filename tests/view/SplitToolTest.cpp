@@ -4,7 +4,6 @@
 
 #include "ToolFixture.h"
 
-#include "imaging/OpenCvImage.h"
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "view/ToolModes.h"
@@ -22,33 +21,12 @@ protected:
     // region on the right.
     CDocumentView* OpenLine()
     {
-        StartApp();
         // The ink is in the file, so that the components found at loading hold it.
-        std::unique_ptr<COpenCvImage> image(COpenCvBiLevelImage::Create(400, 300, RGBCOLOUR_WHITE));
-        for (int y : {60, 61, 62, 63, 64, 65, 100, 101, 102, 103, 104, 105})
-            for (int x = 40; x <= 260; ++x)
-                image->SetBlack(x, y);
-        EXPECT_TRUE(SaveOpenCvImage(image.get(), CUniString(Path(QStringLiteral("s.tif")))));
-        const QString page = WritePage(
-            QStringLiteral("s.xml"), QStringLiteral("s.tif"), 400, 300,
+        return Open(
             QStringLiteral("<TextRegion id=\"r\">%1<TextLine id=\"l1\">%2</TextLine></TextRegion>"
                            "<TextRegion id=\"r2\">%3</TextRegion>")
-                .arg(Box(10, 10, 300, 290), Box(20, 50, 290, 130), Box(320, 10, 390, 290)));
-        m_Prompts.ExpectChoice(0);
-        if (!m_App->OpenLayoutDocument(CUniString(page)))
-            return nullptr;
-        CDocumentView* view = ActiveView();
-        if (!WaitReady(view) || !WaitForRun(view))
-            return nullptr;
-        SetClientSize(view, 600, 500);
-        view->OnZoom100();
-        view->CenterImage();
-        return view;
-    }
-    static bool WaitForRun(CDocumentView* view)
-    {
-        CQuilloraDoc* document = view->GetDocument();
-        return QTest::qWaitFor([document] { return !document->IsAlgorithmRunning(); }, 10000);
+                .arg(Box(10, 10, 300, 290), Box(20, 50, 290, 130), Box(320, 10, 390, 290)),
+            400, 300, 100, {QRect(40, 60, 221, 6), QRect(40, 100, 221, 6)});
     }
     static CTextRegionInfo* Info(CDocumentView* view, const char* id)
     {

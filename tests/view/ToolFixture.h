@@ -24,10 +24,10 @@ protected:
     using Handler = Ostrel::CViewMouseHandler;
 
     Ostrel::CDocumentView* Open(const QString& body, int width = 400, int height = 300,
-                                int zoom = 100)
+                                int zoom = 100, const std::vector<QRect>& ink = {})
     {
         StartApp();
-        Ostrel::CDocumentView* view = OpenPage(QStringLiteral("t"), width, height, body);
+        Ostrel::CDocumentView* view = OpenPage(QStringLiteral("t"), width, height, body, ink);
         if (!view)
             return nullptr;
         SetClientSize(view, 600, 500);

@@ -11,22 +11,24 @@ class ViewFixture : public DocumentFixture
 protected:
     // The ready view of a page, its first component analysis ended; null on failure.
     Ostrel::CDocumentView* OpenPage(const QString& name, int width, int height,
-                                    const QString& body = QString())
+                                    const QString& body = QString(),
+                                    const std::vector<QRect>& ink = {})
     {
-        WriteBiLevelImage(name + QStringLiteral(".tif"), width, height);
+        WriteBiLevelImage(name + QStringLiteral(".tif"), width, height, ink);
         const QString page = WritePage(name + QStringLiteral(".xml"), name + QStringLiteral(".tif"),
                                        width, height, body);
         m_Prompts.ExpectChoice(0); // continue without a colour image
         if (!m_App->OpenLayoutDocument(Ostrel::CUniString(page)))
             return nullptr;
         Ostrel::CDocumentView* view = ActiveView();
-        if (!WaitReady(view))
-            return nullptr;
-        Ostrel::CQuilloraDoc* document = view->GetDocument();
         // Until the analysis is taken over the view paints the layout as it was at its start.
-        return QTest::qWaitFor([document] { return !document->IsAlgorithmRunning(); }, 10000)
-                   ? view
-                   : nullptr;
+        return WaitReady(view) && WaitForRun(view) ? view : nullptr;
+    }
+
+    static bool WaitForRun(Ostrel::CDocumentView* view)
+    {
+        Ostrel::CQuilloraDoc* document = view->GetDocument();
+        return QTest::qWaitFor([document] { return !document->IsAlgorithmRunning(); }, 10000);
     }
 
     // Scroll bars always shown, so that the client size stays what is asked.
