@@ -526,9 +526,9 @@ void CDocumentView::OnDisplayModeCommand(const CDisplayMode& mode)
     }
     if (IsAlgorithmRunning())
         return;
+    // The level change already returned to the default tool; asking again would repeat a
+    // refused "Discard Changes?".
     SetDisplayMode(mode);
-    if (!ToolModeSurvivesLevelChange(m_ToolMode))
-        SetToolMode(m_DefaultToolMode, true);
     viewport()->update();
 }
 

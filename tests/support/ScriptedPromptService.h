@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -104,6 +105,9 @@ public:
         std::lock_guard<std::mutex> guard(m_Lock);
         return m_Script.empty();
     }
+
+    // Called with each scripted question while it is open, to look at what the user sees then.
+    std::function<void(const Question&)> whileAsking;
 
 protected:
     Ostrel::PromptAnswer DoShowMessage(const Ostrel::CPromptMessage& message) override
@@ -210,15 +214,19 @@ private:
 
     bool Take(const Question& question, Answer& answer)
     {
-        std::lock_guard<std::mutex> guard(m_Lock);
-        m_Asked.push_back(question);
-        if (m_Script.empty() || m_Script.front().kind != question.kind) {
-            ADD_FAILURE() << "unscripted question: " << question.caption.toStdString() << ": "
-                          << question.text.toStdString();
-            return false;
+        {
+            std::lock_guard<std::mutex> guard(m_Lock);
+            m_Asked.push_back(question);
+            if (m_Script.empty() || m_Script.front().kind != question.kind) {
+                ADD_FAILURE() << "unscripted question: " << question.caption.toStdString() << ": "
+                              << question.text.toStdString();
+                return false;
+            }
+            answer = m_Script.front();
+            m_Script.pop_front();
         }
-        answer = m_Script.front();
-        m_Script.pop_front();
+        if (whileAsking)
+            whileAsking(question);
         return true;
     }
 

@@ -12,16 +12,20 @@
 #include "dialogs/objects/ParameterDlgBar.h"
 #include "dialogs/objects/ParameterSlider.h"
 #include "foundation/Parameter.h"
+#include "geometry/RegionPointList.h"
 #include "imaging/ConnectedComponents.h"
 #include "imaging/OpenCvImage.h"
+#include "layout/DocumentLayout.h"
 #include "support/Screens.h"
 #include "view/ImageTools.h"
 #include "view/ToolModes.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 
 #include <functional>
+#include <set>
 
 using namespace Ostrel;
 
@@ -113,6 +117,58 @@ TEST(ImageTools, APencilDotIsASquareOfSideTwiceTheSizeLessOne)
     EXPECT_TRUE(image->IsBlack(19, 15));
 }
 
+TEST_F(ImageToolsSave, EachCommandWaitsForItsImageItsInputsAndTheEndOfARun)
+{
+    const int all[] = {CImageTools::LOAD_COLOUR_IMAGE,
+                       CImageTools::LOAD_BILEVEL_IMAGE,
+                       CImageTools::SAVE_BILEVEL_IMAGE,
+                       CImageTools::MANUAL_BINARISATION,
+                       CImageTools::OTSU_BINARISATION,
+                       CImageTools::SAUVOLA_BINARISATION,
+                       CImageTools::REMOVE_NOISE,
+                       CImageTools::REMOVE_COMPONENTS,
+                       CImageTools::PENCIL,
+                       CImageTools::ERASER,
+                       CImageTools::ERASE_BORDER};
+    const auto enabled = [&] {
+        std::set<int> ids;
+        for (int id : all)
+            if (m_Tools.IsEnabled(id))
+                ids.insert(id);
+        return ids;
+    };
+    // A black-and-white image alone: no colour, no components, no pick, no border.
+    EXPECT_EQ(
+        enabled(),
+        (std::set<int>{CImageTools::LOAD_COLOUR_IMAGE, CImageTools::LOAD_BILEVEL_IMAGE,
+                       CImageTools::SAVE_BILEVEL_IMAGE, CImageTools::PENCIL, CImageTools::ERASER}));
+
+    m_Document.GetBiLevelImage()->SetBlack(5, 5);
+    auto* components = new CConnectedComponents();
+    ASSERT_TRUE(
+        components->CreateFromImage(m_Document.GetBiLevelImage(), true, true, 0, nullptr, nullptr));
+    m_Document.SetConnectedComponents(components);
+    m_Document.SetColourImage(COpenCvImage::Create(40, 30, 2, RGBCOLOUR_WHITE));
+    m_View.GetSelectedComponents() = {components->GetCC(0)};
+    // A border of two points encloses nothing to erase outside of.
+    auto* border = new CRegionPointList();
+    border->AddPoint(1, 1);
+    border->AddPoint(30, 1);
+    m_Layout->SetBorder(border);
+    std::set<int> expected(std::begin(all), std::end(all));
+    expected.erase(CImageTools::ERASE_BORDER);
+    EXPECT_EQ(enabled(), expected);
+    border->AddPoint(30, 20);
+    EXPECT_EQ(enabled(), std::set<int>(std::begin(all), std::end(all)));
+
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    ASSERT_TRUE(m_Document.RunAlgorithmNoUndo(new WaitingAlgorithm(released)));
+    EXPECT_TRUE(enabled().empty());
+    *released = true;
+    ASSERT_TRUE(WaitIdle());
+    m_View.GetSelectedComponents().clear();
+}
+
 TEST_F(ImageToolsSave, SavingAppendsTheExtensionAndClearsTheUnsavedFlag)
 {
     const QString chosen = m_Dir.path() + QStringLiteral("/page");
@@ -123,6 +179,25 @@ TEST_F(ImageToolsSave, SavingAppendsTheExtensionAndClearsTheUnsavedFlag)
     EXPECT_STREQ(m_Layout->GetImageFileNameBW(), "page.tif");
     ASSERT_EQ(m_View.messages.size(), 1u);
     EXPECT_EQ(m_View.messages[0], (std::pair<QString, int>(QStringLiteral("Image saved"), 2)));
+}
+
+TEST_F(ImageToolsSave, NoToOverwritingTheNameWithTheAddedExtensionKeepsTheFile)
+{
+    const QString existing = m_Dir.path() + QStringLiteral("/page.tif");
+    {
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("keep");
+    }
+    m_Prompts.ExpectSaveFile(m_Dir.path() + QStringLiteral("/page"));
+    m_Prompts.ExpectMessage(PromptAnswer::No);
+    EXPECT_FALSE(m_Tools.OnSaveBilevelImage());
+    ASSERT_EQ(m_Prompts.Asked().size(), 2u);
+    EXPECT_EQ(m_Prompts.Asked()[1].caption, QStringLiteral("Overwrite?"));
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("keep"));
+    EXPECT_TRUE(m_Document.IsBiLevelImageModified());
 }
 
 TEST_F(ImageToolsSave, AFailedWriteSaysSoAndKeepsTheUnsavedFlag)
@@ -269,6 +344,10 @@ TEST_F(ImageToolsOnView, LeavingPencilStrokesAsksOnlyForAToolWithoutThem)
     };
     leave([&] { view->OnAlgorithmCommand(CImageTools::MANUAL_BINARISATION); }, PromptAnswer::No);
     EXPECT_EQ(view->GetToolMode(), CImageTools::TOOL_ERASER);
+    // A new level asks once; refused, it changes the level but keeps the tool.
+    leave([&] { view->OnDisplayModeCommand(CDisplayMode::TEXTLINES); }, PromptAnswer::No);
+    EXPECT_EQ(&view->GetDisplayMode(), &CDisplayMode::TEXTLINES);
+    EXPECT_EQ(view->GetToolMode(), CImageTools::TOOL_ERASER);
     leave([&] { m_Frame->GetCommands()->Get(33240)->trigger(); }, PromptAnswer::No);
     EXPECT_EQ(view->GetToolMode(), CImageTools::TOOL_ERASER);
     ASSERT_TRUE(view->GetDocument()->HasEditImage());
@@ -348,6 +427,17 @@ TEST_F(ImageToolsOnView, ALoadedImageOfAnotherSizeIsRefusedWithANote)
     EXPECT_EQ(view->GetMessage(),
               QStringLiteral("The selected image has not the same dimensions as the colour "
                              "image."));
+}
+
+TEST_F(ImageToolsOnView, ClosingTheBarLeavesItsTool)
+{
+    CDocumentView* view = OpenColourPage();
+    ASSERT_NE(view, nullptr);
+    view->OnAlgorithmCommand(CImageTools::MANUAL_BINARISATION);
+    ASSERT_EQ(view->GetToolMode(), CImageTools::TOOL_THRESHOLD_BINARIZATION);
+    ASSERT_TRUE(view->GetParameterBar()->close());
+    EXPECT_EQ(view->GetToolMode(), view->GetDefaultToolMode());
+    EXPECT_EQ(view->GetDocument()->GetToolAlgorithm(), nullptr);
 }
 
 TEST_F(ImageToolsOnView, ResettingTheWindowPositionsFloatsTheBarBelowTheFramesCorner)

@@ -96,7 +96,19 @@ TEST_F(LayoutEditCommands, AFailedPropagationIsUndoneBeforeItsMessage)
     m_View.selected = {line};
     m_Prompts.ExpectMessage(PromptAnswer::Yes);
     m_Prompts.ExpectMessage();
+    // The words must be whole again while the failure is on screen, not only after it.
+    QStringList textsWhileShown;
+    m_Prompts.whileAsking = [&](const TestSupport::ScriptedPromptService::Question& question) {
+        if (question.caption != QStringLiteral("Error Message"))
+            return;
+        CTextLine* shown =
+            dynamic_cast<CTextRegionInfo*>(m_Layout->GetRegion(0)->GetRegionInfo())->GetTextLine(0);
+        for (int w = 0; w < shown->GetWordCount(); ++w)
+            textsWhileShown << shown->GetWord(w)->GetTextUnicode();
+    };
     m_Commands.OnCommand(CLayoutEditCommands::PROPAGATE_TEXT);
+    m_Prompts.whileAsking = nullptr;
+    EXPECT_EQ(textsWhileShown, (QStringList{QString(), QString()}));
     ASSERT_EQ(m_Prompts.Asked().size(), 2u);
     EXPECT_EQ(m_Prompts.Asked()[1].caption, QStringLiteral("Error Message"));
     EXPECT_TRUE(m_Prompts.Asked()[1].text.startsWith(
@@ -136,6 +148,18 @@ TEST_F(LayoutEditCommands, TheEnablingRulesFollowLevelSelectionAndRuns)
     SetLevel(CDisplayMode::REGIONS);
     EXPECT_FALSE(m_Commands.IsEnabled(CLayoutEditCommands::REASSIGN));
     EXPECT_TRUE(m_Commands.IsEnabled(CLayoutEditCommands::CONVERT_TO_BOX));
+
+    // While a run owns the layout every command waits, even the read-only statistics.
+    const int enabled[] = {CLayoutEditCommands::CONVERT_TO_BOX, CLayoutEditCommands::DETECT_BORDER,
+                           CLayoutEditCommands::STATISTICS};
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    ASSERT_TRUE(m_Document.RunAlgorithmNoUndo(new WaitingAlgorithm(released)));
+    for (int id : enabled)
+        EXPECT_FALSE(m_Commands.IsEnabled(id)) << id;
+    *released = true;
+    ASSERT_TRUE(WaitIdle());
+    for (int id : enabled)
+        EXPECT_TRUE(m_Commands.IsEnabled(id)) << id;
 }
 
 TEST_F(LayoutEditCommands, AStoppedBorderDetectionPutsTheOldBorderBack)
