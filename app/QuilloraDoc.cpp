@@ -327,8 +327,9 @@ bool CQuilloraDoc::LoadXml()
                     CUniString(m_FilePath.left(m_FilePath.lastIndexOf(QLatin1Char('/')) + 1)
                                + QString::fromUtf8(imageName));
             else
-                colourPath = CUniString(
-                    QString(m_FilePath).replace(QStringLiteral(".xml"), QStringLiteral(".tif")));
+                colourPath = CUniString(QString(m_FilePath)
+                                            .replace(QStringLiteral(".xml"), QStringLiteral(".tif"),
+                                                     Qt::CaseInsensitive));
         }
         bool import = false;
         for (int i = 0; i < messages.GetSize(); ++i)

@@ -65,7 +65,9 @@ TEST_F(DocumentFixture, DerivesTheImageNameFromTheLayoutFileWhenThePageNamesNone
         const char* layout;
         const char* image;
     };
-    for (const Case& test : {Case{"scan.xml", "scan.tif"}, Case{"a.xml.xml", "a.tif.tif"}}) {
+    // Paths keep their case, so an upper-case extension is matched without it.
+    for (const Case& test : {Case{"scan.xml", "scan.tif"}, Case{"a.xml.xml", "a.tif.tif"},
+                             Case{"Page1.XML", "Page1.tif"}}) {
         WriteColourImage(QLatin1String(test.image), 64, 48);
         const QString page = WritePage(QLatin1String(test.layout), QString(), 64, 48, QString());
         m_Prompts.ExpectChoice(CONTINUE_WITHOUT_PARTNER);

@@ -82,6 +82,10 @@ TEST_F(DocumentFixture, CancelInThePartnerQuestionOpensNothing)
     ASSERT_TRUE(m_App->OpenLayoutDocument(Ostrel::CUniString(layout)));
     ASSERT_TRUE(ticks.wait(5000));
     EXPECT_EQ(WindowCount(), 0);
+    const auto asked = m_Prompts.Asked();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].text.contains(
+        QStringLiteral("[Continue without black-and-white image|Select an image file|Cancel]")));
 }
 
 TEST_F(DocumentFixture, AGivenPartnerIsCheckedForKindAndSize)
