@@ -6,12 +6,8 @@
 #include "imaging/OpenCvImage.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Layer.h"
-#include "layout/LayoutRegion.h"
 #include "layout/Region.h"
 #include "layout/RegionIterator.h"
-#include "layout/TextLine.h"
-#include "layout/TextRegionInfo.h"
-#include "layout/Word.h"
 #include "view/BaselineTool.h"
 #include "view/ComponentSelectTool.h"
 #include "view/DetectMouseTool.h"
@@ -348,28 +344,13 @@ void CViewMouseHandler::UpdateSplitPreview(QPoint point)
     }
     const int mode = m_View.GetToolMode();
     // The object found at one level gives way to the one below it when it has children there.
-    const auto hasChildren = [](CRegion* object) {
-        switch (object->GetTypeId()) {
-        case CRegion::TYPE_LAYOUT_REGION: {
-            auto* text = dynamic_cast<CTextRegionInfo*>(
-                static_cast<CLayoutRegion*>(object)->GetRegionInfo());
-            return text && text->GetTextLineCount() > 0;
-        }
-        case CRegion::TYPE_TEXT_LINE:
-            return static_cast<CTextLine*>(object)->GetWordCount() > 0;
-        case CRegion::TYPE_WORD:
-            return static_cast<CWord*>(object)->GetGlyphCount() > 0;
-        default:
-            return false;
-        }
-    };
     int level =
         mode == TOOL_MODE_SPLITTEXTLINE ? CRegion::TYPE_LAYOUT_REGION : CRegion::TYPE_TEXT_LINE;
     const int deepest = mode == TOOL_MODE_SPLITTEXTLINE ? CRegion::TYPE_TEXT_LINE
                         : mode == TOOL_MODE_SPLITWORD   ? CRegion::TYPE_WORD
                                                         : CRegion::TYPE_GLYPH;
     CRegion* object = FindObjectOfPoint(level, point, nullptr);
-    while (level < deepest && (!object || hasChildren(object))) {
+    while (level < deepest && (!object || HasChildren(object))) {
         // Only a region needs its lines to give way; a missing line or word looks deeper too.
         if (level == CRegion::TYPE_LAYOUT_REGION && !object)
             break;

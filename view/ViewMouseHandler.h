@@ -108,6 +108,8 @@ public:
 
     // Same object: same type and id, or both empty.
     static bool IsSameObject(const CRegionIdentifier& a, const CRegionIdentifier& b);
+    // Whether a text region has lines, a line words or a word glyphs.
+    static bool HasChildren(CRegion* object);
 
 private:
     void UpdatePixelReadOut(QPoint document);

@@ -49,7 +49,9 @@ const DeleteTexts* TextsOfLevel(int level)
     return &TEXTS[level - CRegion::TYPE_LAYOUT_REGION];
 }
 
-bool HasChildren(CRegion* object)
+} // namespace
+
+bool CViewMouseHandler::HasChildren(CRegion* object)
 {
     switch (object->GetTypeId()) {
     case CRegion::TYPE_LAYOUT_REGION: {
@@ -65,8 +67,6 @@ bool HasChildren(CRegion* object)
         return false;
     }
 }
-
-} // namespace
 
 void CViewMouseHandler::OnDelete()
 {
