@@ -40,17 +40,6 @@ protected:
         return view;
     }
 
-    // The client point of a page point, rounded up so that it maps back to the same point.
-    static QPoint At(Ostrel::CDocumentView* view, int x, int y)
-    {
-        const QPoint scroll = view->GetScrollPosition();
-        const auto client = [&](int v, int margin, int s) {
-            return (v * view->GetZoom() + 99) / 100 + margin - s;
-        };
-        return {client(x, view->GetMarginX(), scroll.x()),
-                client(y, view->GetMarginY(), scroll.y())};
-    }
-
     // A press at from, a move to to, and the release there.
     static void Drag(Ostrel::CDocumentView* view, QPoint from, QPoint to, int flags = 0,
                      bool left = true)

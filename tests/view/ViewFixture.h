@@ -46,5 +46,16 @@ protected:
         ASSERT_EQ(view->viewport()->size(), QSize(width, height));
     }
 
+    // The client point of a page point, rounded up so that it maps back to the same point.
+    static QPoint At(Ostrel::CDocumentView* view, int x, int y)
+    {
+        const QPoint scroll = view->GetScrollPosition();
+        const auto client = [&](int v, int margin, int s) {
+            return (v * view->GetZoom() + 99) / 100 + margin - s;
+        };
+        return {client(x, view->GetMarginX(), scroll.x()),
+                client(y, view->GetMarginY(), scroll.y())};
+    }
+
     QImage Grab(Ostrel::CDocumentView* view) const { return view->viewport()->grab().toImage(); }
 };
