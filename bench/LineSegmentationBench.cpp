@@ -25,6 +25,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QStringList>
 
 #include <benchmark/benchmark.h>
 #include <tesseract/baseapi.h>
@@ -68,10 +69,13 @@ struct CLayoutSpec
     int pixelSize;
     int pitch;
     int gap;
+    // How far each column's first baseline lies below the one before: baselines that do not
+    // line up across the gap.
+    int offset;
 };
 
-// Paragraphs of pseudo prose in the columns; a paragraph's last line is short and the next one
-// indented.
+// Justified paragraphs of pseudo prose in the columns; a paragraph's last line is short and the
+// next one indented.
 CPage Render(const std::string& name, const CLayoutSpec& spec, unsigned seed)
 {
     static const char* const vocabulary[] = {
@@ -100,21 +104,30 @@ CPage Render(const std::string& name, const CLayoutSpec& spec, unsigned seed)
         const int left = MARGIN + column * (width + spec.gap);
         CBox box{left, PAGE_HEIGHT, left, 0};
         int inParagraph = 0;
-        for (int baseline = MARGIN + spec.pixelSize; baseline < PAGE_HEIGHT - MARGIN;
+        for (int baseline = MARGIN + spec.pixelSize + column * spec.offset;
+             baseline < PAGE_HEIGHT - MARGIN;
              baseline += spec.pitch) {
             const int indent = inParagraph == 0 ? 3 * spec.pixelSize : 0;
             const bool last = inParagraph == 8;
             const int room = (last ? width / 2 : width) - indent;
-            QString text;
+            QStringList words;
             for (;;) {
                 const QString word = QString::fromLatin1(vocabulary[pick(random)]);
-                const QString longer = text.isEmpty() ? word : text + u' ' + word;
-                if (metrics.horizontalAdvance(longer) > room)
+                if (metrics.horizontalAdvance((words + QStringList{word}).join(u' ')) > room)
                     break;
-                text = longer;
+                words << word;
             }
-            painter.drawText(left + indent, baseline, text);
-            const QRect ink = metrics.boundingRect(text).translated(left + indent, baseline);
+            const QString text = words.join(u' ');
+            // Justified: the room left over widens the spaces, except on a paragraph's last line.
+            const int spare = last || words.size() < 2 ? 0 : room - metrics.horizontalAdvance(text);
+            int x = left + indent;
+            for (int i = 0; i < words.size(); ++i) {
+                painter.drawText(x, baseline, words[i]);
+                x += metrics.horizontalAdvance(words[i] + u' ')
+                     + (i + 1 < words.size() ? spare / int(words.size() - 1) : 0);
+            }
+            QRect ink = metrics.boundingRect(text).translated(left + indent, baseline);
+            ink.setRight(ink.right() + spare);
             box.x1 = std::min(box.x1, ink.left());
             box.y1 = std::min(box.y1, ink.top());
             box.x2 = std::max(box.x2, ink.right());
@@ -138,8 +151,8 @@ CPage Render(const std::string& name, const CLayoutSpec& spec, unsigned seed)
 const std::vector<CPage>& Pages()
 {
     static const std::vector<CPage> pages = {
-        Render("two-column", CLayoutSpec{2, 38, 46, 100}, 11),
-        Render("dense one-column", CLayoutSpec{1, 33, 40, 0}, 12),
+        Render("two-column", CLayoutSpec{2, 38, 46, 100, 0}, 11),
+        Render("dense one-column", CLayoutSpec{1, 34, 38, 0, 0}, 12),
     };
     return pages;
 }
