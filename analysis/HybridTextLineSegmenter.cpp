@@ -5,22 +5,10 @@
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
 
-#include <chrono>
 #include <string_view>
 #include <thread>
 
 namespace Ostrel {
-
-namespace {
-
-constexpr int POLL_MS = 50;
-
-void Sleep()
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(POLL_MS));
-}
-
-} // namespace
 
 CHybridTextLineSegmenter::CHybridTextLineSegmenter()
 {
@@ -85,8 +73,32 @@ bool CHybridTextLineSegmenter::GetThreadAllowance()
 
 void CHybridTextLineSegmenter::ReportThreadFinished()
 {
-    CSingleLock lock(m_ThreadLock);
-    --m_ThreadCounter;
+    {
+        CSingleLock lock(m_ThreadLock);
+        --m_ThreadCounter;
+    }
+    Signal();
+}
+
+long CHybridTextLineSegmenter::GetSignalCount()
+{
+    std::lock_guard<std::mutex> lock(m_SignalLock);
+    return m_Signals;
+}
+
+void CHybridTextLineSegmenter::Signal()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_SignalLock);
+        ++m_Signals;
+    }
+    m_SignalCondition.notify_all();
+}
+
+void CHybridTextLineSegmenter::WaitForSignal(long seen)
+{
+    std::unique_lock<std::mutex> lock(m_SignalLock);
+    m_SignalCondition.wait(lock, [&] { return m_Signals != seen; });
 }
 
 SmartPtr<CSingleLock> CHybridTextLineSegmenter::LockDocument()
@@ -145,10 +157,12 @@ void CHybridTextLineSegmenter::Segment()
         }
         RunWorker(region, share, n);
     }
-    while (!m_Workers.empty()) {
+    for (;;) {
+        const long seen = GetSignalCount();
         RemoveFinishedWorkers();
-        if (!m_Workers.empty())
-            Sleep();
+        if (m_Workers.empty())
+            break;
+        WaitForSignal(seen);
     }
 }
 
@@ -159,9 +173,12 @@ void CHybridTextLineSegmenter::RunWorker(CLayoutRegion* region, double share, in
         worker.Run();
         return;
     }
-    while (int(m_Workers.size()) >= m_MaxThreadsInEffect - 1 || !GetThreadAllowance()) {
+    for (;;) {
+        const long seen = GetSignalCount();
         RemoveFinishedWorkers();
-        Sleep();
+        if (int(m_Workers.size()) < m_MaxThreadsInEffect - 1 && GetThreadAllowance())
+            break;
+        WaitForSignal(seen);
     }
     auto* worker = new CHybridTextLineSegmenterWorker(this, region, share, n);
     if (StartWorker(worker)) {
@@ -192,7 +209,7 @@ bool CHybridTextLineSegmenter::StartWorker(CHybridTextLineSegmenterWorker* worke
 void CHybridTextLineSegmenter::RemoveFinishedWorkers()
 {
     for (std::size_t i = 0; i < m_Workers.size();) {
-        if (m_Workers[i]->IsRunning()) {
+        if (!m_Workers[i]->HasEnded()) {
             ++i;
             continue;
         }

@@ -12,6 +12,8 @@
 #include "analysis/Segmenter.h"
 #include "platform/CriticalSection.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 namespace Ostrel {
@@ -66,7 +68,15 @@ public:
 
     // Under the thread lock: one more unit of the allowance when one is free.
     bool GetThreadAllowance();
+    // Gives a unit back and signals it.
     void ReportThreadFinished();
+
+    // The signals that the threads of a run send when they end or give an allowance back: a
+    // thread waiting for one takes the count first, looks whether what it waits for is there,
+    // and otherwise waits until the count changes, so that no signal gets lost in between.
+    long GetSignalCount();
+    void Signal();
+    void WaitForSignal(long seen);
     // The document lock, held: text lines of all regions draw ids from one register.
     SmartPtr<CSingleLock> LockDocument();
     void ReleaseDocument(SmartPtr<CSingleLock> lock);
@@ -88,7 +98,8 @@ protected:
 
 private:
     void ComputeMaxThreads();
-    // Removes and deletes the workers whose run has ended, each giving its allowance back.
+    // Removes and deletes the workers that have signalled their end, each giving its allowance
+    // back.
     void RemoveFinishedWorkers();
     void RunWorker(CLayoutRegion* region, double share, int n);
 
@@ -101,6 +112,9 @@ private:
     CCriticalSection m_ThreadLock;
     CCriticalSection m_DocumentLock;
     CCriticalSection m_ProgressLock;
+    std::mutex m_SignalLock;
+    std::condition_variable m_SignalCondition;
+    long m_Signals = 0;
     double m_ProgressAccumulator = 0.0;
     std::vector<CHybridTextLineSegmenterWorker*> m_Workers;
     CUniString m_Warning;

@@ -1,5 +1,6 @@
 #include "analysis/HybridTextLineSegmenterWorker.h"
 
+#include "analysis/ColumnGaps.h"
 #include "analysis/FlexLineClusterAlgorithm.h"
 #include "analysis/FlexTextLine.h"
 #include "analysis/FlexTextLineMap.h"
@@ -16,19 +17,13 @@
 #include "layout/TextRegionInfo.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 namespace Ostrel {
 
 namespace {
 
-constexpr int POLL_MS = 50;
-
-void Sleep()
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(POLL_MS));
-}
+// The narrowest column gap, in mean component heights of the region.
+constexpr double GAP_HEIGHTS = 1.5;
 
 // A line made of one component.
 SmartPtr<CFlexTextLine> SingleLine(const CFlexTextLineMap& map, CConnectedComponent* component,
@@ -62,6 +57,8 @@ struct CHybridTextLineSegmenterWorker::CRunData
     double w = 1.0;
     double h = 1.0;
     std::unique_ptr<CFlexTextLineMap> map;
+    // The column gaps of the region image, which lines do not grow across.
+    std::unique_ptr<CColumnGaps> gaps;
 
     ~CRunData()
     {
@@ -98,6 +95,21 @@ void CHybridTextLineSegmenterWorker::Progress(double fraction)
 void CHybridTextLineSegmenterWorker::DoRun()
 {
     m_Started = true;
+    // The segmenter learns of the end also when the work throws.
+    struct CEndSignal
+    {
+        CHybridTextLineSegmenterWorker& worker;
+        ~CEndSignal()
+        {
+            worker.m_Ended = true;
+            worker.m_Segmenter->Signal();
+        }
+    } endSignal{*this};
+    Work();
+}
+
+void CHybridTextLineSegmenterWorker::Work()
+{
     CTextRegionInfo* info = TextRegionInfoOf(m_Region);
     SmartPtr<COpenCvBiLevelImage> pageImage = m_Segmenter->GetImage();
     CRunData data;
@@ -196,52 +208,66 @@ void CHybridTextLineSegmenterWorker::Cluster(CRunData& data)
 {
     CConnectedComponents& components = *data.components._UnsafeGetConventionalPointer();
     const int count = components.GetCcCount();
+    // A gutter is far wider than the space between words, which stays below a letter's height.
+    data.gaps = std::make_unique<CColumnGaps>(*data.image, data.outline->GetBBX1(),
+                                              data.outline->GetBBY1(), data.outline->GetBBX2(),
+                                              data.outline->GetBBY2(), GAP_HEIGHTS * data.h);
     if (count < m_N || m_Segmenter->GetMaxThreads() < 2) {
         for (int i = 0; i < count; ++i)
             data.map->AddLine(SingleLine(*data.map, components.GetCC(i), m_Segmenter));
         CFlexLineClusterAlgorithm clustering(data.map.get(), m_Segmenter);
+        clustering.SetColumnGaps(data.gaps.get());
         clustering.Run();
         return;
     }
 
     CSegmenter::Debug("  Using two threads\n");
     const int half = count / 2;
-    while (!m_Segmenter->GetThreadAllowance())
-        Sleep();
+    // Waits, without holding anything, until ready() holds; the threads of the run signal every
+    // end and every allowance given back.
+    const auto waitUntil = [&](const auto& ready) {
+        for (;;) {
+            const long seen = m_Segmenter->GetSignalCount();
+            if (ready())
+                return;
+            m_Segmenter->WaitForSignal(seen);
+        }
+    };
+    waitUntil([&] { return m_Segmenter->GetThreadAllowance(); });
     CFlexTextLineMap first(data.w, data.h);
     for (int i = 0; i < half; ++i)
         first.AddLine(SingleLine(first, components.GetCC(i), m_Segmenter));
     auto firstClustering = std::make_unique<CFlexLineClusterAlgorithm>(&first, m_Segmenter);
+    firstClustering->SetColumnGaps(data.gaps.get());
     StartClustering(*firstClustering);
 
     bool firstReturned = false;
     const auto giveBackFirst = [&] {
-        if (!firstReturned && !firstClustering->IsRunning()) {
-            m_Segmenter->ReportThreadFinished();
+        if (!firstReturned && firstClustering->HasEnded()) {
             firstReturned = true;
+            m_Segmenter->ReportThreadFinished();
         }
     };
-    while (!m_Segmenter->GetThreadAllowance()) {
+    waitUntil([&] {
         giveBackFirst();
-        Sleep();
-    }
+        return m_Segmenter->GetThreadAllowance();
+    });
     CFlexTextLineMap second(data.w, data.h);
     for (int i = half; i < count; ++i)
         second.AddLine(SingleLine(second, components.GetCC(i), m_Segmenter));
     auto secondClustering = std::make_unique<CFlexLineClusterAlgorithm>(&second, m_Segmenter);
+    secondClustering->SetColumnGaps(data.gaps.get());
     StartClustering(*secondClustering);
 
     bool secondReturned = false;
-    for (;;) {
+    waitUntil([&] {
         giveBackFirst();
-        if (!secondReturned && !secondClustering->IsRunning()) {
-            m_Segmenter->ReportThreadFinished();
+        if (!secondReturned && secondClustering->HasEnded()) {
             secondReturned = true;
+            m_Segmenter->ReportThreadFinished();
         }
-        if (firstReturned && secondReturned)
-            break;
-        Sleep();
-    }
+        return firstReturned && secondReturned;
+    });
     // The maps must outlive the clustering threads' last touch of the algorithms.
     CAlgorithm::Delete(firstClustering.release());
     CAlgorithm::Delete(secondClustering.release());
@@ -252,6 +278,7 @@ void CHybridTextLineSegmenterWorker::Cluster(CRunData& data)
     for (int i = 0; i < second.GetLineCount(); ++i)
         data.map->AddLine(second.GetLine(i));
     CFlexLineClusterAlgorithm joining(data.map.get(), m_Segmenter);
+    joining.SetColumnGaps(data.gaps.get());
     joining.Run();
 }
 
@@ -366,6 +393,7 @@ std::vector<SmartPtr<CFlexTextLine>> CHybridTextLineSegmenterWorker::SplitLine(C
     for (int i = 0; i < line.GetComponentCount(); ++i)
         map.AddLine(SingleLine(map, line.GetComponent(i), m_Segmenter));
     CFlexLineClusterAlgorithm clustering(&map, m_Segmenter);
+    clustering.SetColumnGaps(data.gaps.get());
     clustering.Run();
     if (map.GetLineCount() <= 1)
         return {};
@@ -518,7 +546,10 @@ void CHybridTextLineSegmenterWorker::AttachDotsAndCommas(CRunData& data)
             if (k == i)
                 continue;
             SmartPtr<CFlexTextLine> other = map.GetLine(k);
-            if (line->CannotMatch(*other._UnsafeGetConventionalPointer()))
+            if (line->CannotMatch(*other._UnsafeGetConventionalPointer())
+                || (data.gaps != nullptr
+                    && data.gaps->Separate(*line._UnsafeGetConventionalPointer(),
+                                           *other._UnsafeGetConventionalPointer())))
                 continue;
             const double score = line->CalculateMatchScore(other);
             if (score > best && score > commaThreshold) {

@@ -41,12 +41,17 @@ public:
 
     // True once a run has begun its work (a thread that could not be created never does).
     bool HasStarted() const { return m_Started.load(); }
+    // True once the run has ended its work; the segmenter is signalled right after.
+    bool HasEnded() const { return m_Ended.load(); }
 
 protected:
     void DoRun() override;
 
 private:
     struct CRunData;
+
+    // The work of DoRun, which then signals the end.
+    void Work();
 
     // True when the segmenter's stop signal is set.
     bool Stopped() const;
@@ -78,6 +83,7 @@ private:
     int m_N;
     double m_Share;
     std::atomic<bool> m_Started{false};
+    std::atomic<bool> m_Ended{false};
 };
 
 } // namespace Ostrel
