@@ -4,7 +4,7 @@
 // are not to grow across such a gap: the distance term of the match score tolerates gaps several
 // times as wide as a column gutter, and a line joined across one spans two columns.
 //
-// Built from the black pixels of a region image; read-only afterwards, so threads may share it.
+// Built from the black pixels of a region image, whose pixels it shares; read-only afterwards.
 
 #include <opencv2/core.hpp>
 
@@ -27,7 +27,10 @@ private:
     // Black pixels in column x between the rows y1 and y2, clipped to the rectangle.
     int BlackInColumn(int x, int y1, int y2) const;
 
-    // Summed black pixels down each column: m_Sums(y, x) counts rows 0 .. y - 1 of column x.
+    // Black pixels of the rectangle (0 black), shared with the image.
+    cv::Mat m_Black;
+    // Summed black pixels down each column by blocks of rows: m_Sums(b, x) counts the rows
+    // 0 .. b * BLOCK - 1 of column x; the rows of a partial block are counted in m_Black.
     cv::Mat m_Sums;
     int m_Left = 0;
     int m_Top = 0;

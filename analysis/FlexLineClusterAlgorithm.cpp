@@ -76,14 +76,6 @@ struct CRow
 
 void CFlexLineClusterAlgorithm::DoRun()
 {
-    m_Started = true;
-    Cluster();
-    m_Ended = true;
-    m_Segmenter->Signal();
-}
-
-void CFlexLineClusterAlgorithm::Cluster()
-{
     const double immediate = m_Segmenter->GetParamImmediateMergeThreshold();
     const double minimum = m_Segmenter->GetParamMinMergeThreshold();
     const int n = m_Map->GetLineCount();

@@ -17,8 +17,6 @@
 
 #include "foundation/Algorithm.h"
 
-#include <atomic>
-
 namespace Ostrel {
 
 class CColumnGaps;
@@ -33,23 +31,13 @@ public:
     {
     }
 
-    // Borrowed; shared read-only by the clustering threads of one region.
+    // Borrowed; read only.
     void SetColumnGaps(const CColumnGaps* gaps) { m_Gaps = gaps; }
-
-    // True once a run has begun its work (a thread that could not be created never does).
-    bool HasStarted() const { return m_Started.load(); }
-    // True once the run has ended its work; the segmenter is signalled right after.
-    bool HasEnded() const { return m_Ended.load(); }
 
 protected:
     void DoRun() override;
 
 private:
-    // The clustering of DoRun, which then signals the end.
-    void Cluster();
-
-    std::atomic<bool> m_Started{false};
-    std::atomic<bool> m_Ended{false};
     CFlexTextLineMap* m_Map;
     CHybridTextLineSegmenter* m_Segmenter;
     const CColumnGaps* m_Gaps = nullptr;

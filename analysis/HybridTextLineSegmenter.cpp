@@ -5,6 +5,7 @@
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
 
+#include <algorithm>
 #include <string_view>
 #include <thread>
 
@@ -73,32 +74,17 @@ bool CHybridTextLineSegmenter::GetThreadAllowance()
 
 void CHybridTextLineSegmenter::ReportThreadFinished()
 {
-    {
-        CSingleLock lock(m_ThreadLock);
-        --m_ThreadCounter;
-    }
-    Signal();
+    CSingleLock lock(m_ThreadLock);
+    --m_ThreadCounter;
 }
 
-long CHybridTextLineSegmenter::GetSignalCount()
+void CHybridTextLineSegmenter::ReportWorkerEnded(CHybridTextLineSegmenterWorker* worker)
 {
-    std::lock_guard<std::mutex> lock(m_SignalLock);
-    return m_Signals;
-}
-
-void CHybridTextLineSegmenter::Signal()
-{
-    {
-        std::lock_guard<std::mutex> lock(m_SignalLock);
-        ++m_Signals;
-    }
-    m_SignalCondition.notify_all();
-}
-
-void CHybridTextLineSegmenter::WaitForSignal(long seen)
-{
-    std::unique_lock<std::mutex> lock(m_SignalLock);
-    m_SignalCondition.wait(lock, [&] { return m_Signals != seen; });
+    // Notified under the lock: once the run sees the end it may finish and destroy the
+    // segmenter, which it can only do after the worker has let go of the lock.
+    std::lock_guard<std::mutex> lock(m_EndLock);
+    m_EndedWorkers.push_back(worker);
+    m_EndCondition.notify_all();
 }
 
 SmartPtr<CSingleLock> CHybridTextLineSegmenter::LockDocument()
@@ -133,7 +119,6 @@ void CHybridTextLineSegmenter::Segment()
     const int regionCount = layout->GetRegionCount();
     CRegion* only = GetRegionToProcess();
     const double share = only != nullptr ? 85.0 : 85.0 / double(regionCount);
-    const int n = only != nullptr ? 100 : 500;
 
     std::vector<CRegion*> regions;
     if (only != nullptr) {
@@ -155,38 +140,43 @@ void CHybridTextLineSegmenter::Segment()
             Debug("  No text region\n");
             continue;
         }
-        RunWorker(region, share, n);
+        RunWorker(region, share);
     }
-    for (;;) {
-        const long seen = GetSignalCount();
-        RemoveFinishedWorkers();
-        if (m_Workers.empty())
-            break;
-        WaitForSignal(seen);
-    }
+    while (!m_Workers.empty())
+        RemoveEndedWorkers(true);
 }
 
-void CHybridTextLineSegmenter::RunWorker(CLayoutRegion* region, double share, int n)
+void CHybridTextLineSegmenter::RunWorker(CLayoutRegion* region, double share)
 {
     if (m_MaxThreadsInEffect <= 2) {
-        CHybridTextLineSegmenterWorker worker(this, region, share, n);
+        CHybridTextLineSegmenterWorker worker(this, region, share);
         worker.Run();
         return;
     }
     for (;;) {
-        const long seen = GetSignalCount();
-        RemoveFinishedWorkers();
+        RemoveEndedWorkers(false);
         if (int(m_Workers.size()) < m_MaxThreadsInEffect - 1 && GetThreadAllowance())
             break;
-        WaitForSignal(seen);
+        if (m_Workers.empty()) {
+            // The allowance is held outside the run, and no worker of it will give any back.
+            RunWithoutThread(region, share);
+            return;
+        }
+        RemoveEndedWorkers(true);
     }
-    auto* worker = new CHybridTextLineSegmenterWorker(this, region, share, n);
+    auto* worker = new CHybridTextLineSegmenterWorker(this, region, share);
     if (StartWorker(worker)) {
         m_Workers.push_back(worker);
         return;
     }
-    // Without a thread of its own the region is still segmented, on this thread.
+    // The thread never started, so the worker never ran and reports nothing.
+    delete worker;
     ReportThreadFinished();
+    RunWithoutThread(region, share);
+}
+
+void CHybridTextLineSegmenter::RunWithoutThread(CLayoutRegion* region, double share)
+{
     CUniString warning("Region ");
     warning.Append(region->GetId());
     warning.Append(": no thread could be started, so its text lines were detected on the "
@@ -195,26 +185,30 @@ void CHybridTextLineSegmenter::RunWorker(CLayoutRegion* region, double share, in
         m_Warning.Append("\n");
     m_Warning.Append(warning);
     Debug("  %s\n", warning.ToC_Str());
-    worker->Run();
-    delete worker;
+    CHybridTextLineSegmenterWorker worker(this, region, share);
+    worker.Run();
 }
 
 bool CHybridTextLineSegmenter::StartWorker(CHybridTextLineSegmenterWorker* worker)
 {
-    worker->RunAsync();
+    worker->RunAsyncReportingEnd();
     // A failed start leaves the worker idle; a started one is running or has begun its work.
     return worker->IsRunning() || worker->HasStarted();
 }
 
-void CHybridTextLineSegmenter::RemoveFinishedWorkers()
+void CHybridTextLineSegmenter::RemoveEndedWorkers(bool wait)
 {
-    for (std::size_t i = 0; i < m_Workers.size();) {
-        if (!m_Workers[i]->HasEnded()) {
-            ++i;
-            continue;
-        }
-        CAlgorithm::Delete(m_Workers[i]);
-        m_Workers.erase(m_Workers.begin() + std::ptrdiff_t(i));
+    std::vector<CHybridTextLineSegmenterWorker*> ended;
+    {
+        std::unique_lock<std::mutex> lock(m_EndLock);
+        if (wait)
+            m_EndCondition.wait(lock, [&] { return !m_EndedWorkers.empty(); });
+        ended.swap(m_EndedWorkers);
+    }
+    for (CHybridTextLineSegmenterWorker* worker : ended) {
+        m_Workers.erase(std::find(m_Workers.begin(), m_Workers.end(), worker));
+        // Its thread may still be leaving the run; Delete leaves the object to it then.
+        CAlgorithm::Delete(worker);
         ReportThreadFinished();
     }
 }

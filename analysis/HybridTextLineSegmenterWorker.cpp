@@ -36,14 +36,6 @@ SmartPtr<CFlexTextLine> SingleLine(const CFlexTextLineMap& map, CConnectedCompon
     return line;
 }
 
-// Starts the clustering on a thread of its own, or runs it here when no thread can be had.
-void StartClustering(CFlexLineClusterAlgorithm& clustering)
-{
-    clustering.RunAsync();
-    if (!clustering.IsRunning() && !clustering.HasStarted())
-        clustering.Run();
-}
-
 } // namespace
 
 struct CHybridTextLineSegmenterWorker::CRunData
@@ -68,14 +60,12 @@ struct CHybridTextLineSegmenterWorker::CRunData
 };
 
 CHybridTextLineSegmenterWorker::CHybridTextLineSegmenterWorker(CHybridTextLineSegmenter* segmenter,
-                                                               CLayoutRegion* region, double share,
-                                                               int n)
+                                                               CLayoutRegion* region, double share)
     : m_Segmenter(segmenter),
       m_Region(region),
       m_WhitespaceCoeff(segmenter->GetParamProjectionWhitespaceCoeff()),
       m_TextCoeff(segmenter->GetParamProjectionTextCoeff()),
       m_MinWhitespaceHeightCoeff(segmenter->GetParamProjectionMinWhitespaceHeightCoeff()),
-      m_N(n),
       m_Share(share)
 {
 }
@@ -96,16 +86,22 @@ void CHybridTextLineSegmenterWorker::DoRun()
 {
     m_Started = true;
     // The segmenter learns of the end also when the work throws.
-    struct CEndSignal
+    struct CEndReport
     {
         CHybridTextLineSegmenterWorker& worker;
-        ~CEndSignal()
+        ~CEndReport()
         {
-            worker.m_Ended = true;
-            worker.m_Segmenter->Signal();
+            if (worker.m_ReportEnd)
+                worker.m_Segmenter->ReportWorkerEnded(&worker);
         }
-    } endSignal{*this};
+    } endReport{*this};
     Work();
+}
+
+void CHybridTextLineSegmenterWorker::RunAsyncReportingEnd()
+{
+    m_ReportEnd = true;
+    RunAsync();
 }
 
 void CHybridTextLineSegmenterWorker::Work()
@@ -212,74 +208,13 @@ void CHybridTextLineSegmenterWorker::Cluster(CRunData& data)
     data.gaps = std::make_unique<CColumnGaps>(*data.image, data.outline->GetBBX1(),
                                               data.outline->GetBBY1(), data.outline->GetBBX2(),
                                               data.outline->GetBBY2(), GAP_HEIGHTS * data.h);
-    if (count < m_N || m_Segmenter->GetMaxThreads() < 2) {
-        for (int i = 0; i < count; ++i)
-            data.map->AddLine(SingleLine(*data.map, components.GetCC(i), m_Segmenter));
-        CFlexLineClusterAlgorithm clustering(data.map.get(), m_Segmenter);
-        clustering.SetColumnGaps(data.gaps.get());
-        clustering.Run();
-        return;
-    }
-
-    CSegmenter::Debug("  Using two threads\n");
-    const int half = count / 2;
-    // Waits, without holding anything, until ready() holds; the threads of the run signal every
-    // end and every allowance given back.
-    const auto waitUntil = [&](const auto& ready) {
-        for (;;) {
-            const long seen = m_Segmenter->GetSignalCount();
-            if (ready())
-                return;
-            m_Segmenter->WaitForSignal(seen);
-        }
-    };
-    waitUntil([&] { return m_Segmenter->GetThreadAllowance(); });
-    CFlexTextLineMap first(data.w, data.h);
-    for (int i = 0; i < half; ++i)
-        first.AddLine(SingleLine(first, components.GetCC(i), m_Segmenter));
-    auto firstClustering = std::make_unique<CFlexLineClusterAlgorithm>(&first, m_Segmenter);
-    firstClustering->SetColumnGaps(data.gaps.get());
-    StartClustering(*firstClustering);
-
-    bool firstReturned = false;
-    const auto giveBackFirst = [&] {
-        if (!firstReturned && firstClustering->HasEnded()) {
-            firstReturned = true;
-            m_Segmenter->ReportThreadFinished();
-        }
-    };
-    waitUntil([&] {
-        giveBackFirst();
-        return m_Segmenter->GetThreadAllowance();
-    });
-    CFlexTextLineMap second(data.w, data.h);
-    for (int i = half; i < count; ++i)
-        second.AddLine(SingleLine(second, components.GetCC(i), m_Segmenter));
-    auto secondClustering = std::make_unique<CFlexLineClusterAlgorithm>(&second, m_Segmenter);
-    secondClustering->SetColumnGaps(data.gaps.get());
-    StartClustering(*secondClustering);
-
-    bool secondReturned = false;
-    waitUntil([&] {
-        giveBackFirst();
-        if (!secondReturned && secondClustering->HasEnded()) {
-            secondReturned = true;
-            m_Segmenter->ReportThreadFinished();
-        }
-        return firstReturned && secondReturned;
-    });
-    // The maps must outlive the clustering threads' last touch of the algorithms.
-    CAlgorithm::Delete(firstClustering.release());
-    CAlgorithm::Delete(secondClustering.release());
-    if (Stopped())
-        return;
-    for (int i = 0; i < first.GetLineCount(); ++i)
-        data.map->AddLine(first.GetLine(i));
-    for (int i = 0; i < second.GetLineCount(); ++i)
-        data.map->AddLine(second.GetLine(i));
-    CFlexLineClusterAlgorithm joining(data.map.get(), m_Segmenter);
-    joining.SetColumnGaps(data.gaps.get());
-    joining.Run();
+    // One clustering on this thread: with the score's index it is a small part of the region's
+    // work, and clustering two halves apart and then joining them can merge differently.
+    for (int i = 0; i < count; ++i)
+        data.map->AddLine(SingleLine(*data.map, components.GetCC(i), m_Segmenter));
+    CFlexLineClusterAlgorithm clustering(data.map.get(), m_Segmenter);
+    clustering.SetColumnGaps(data.gaps.get());
+    clustering.Run();
 }
 
 void CHybridTextLineSegmenterWorker::Split(CRunData& data)
