@@ -127,6 +127,13 @@ void CHybridTextLineSegmenter::Segment()
         for (int i = 0; i < regionCount; ++i)
             regions.push_back(layout->GetRegion(i));
     }
+    const auto isText = [](CRegion* object) {
+        auto* region = dynamic_cast<CLayoutRegion*>(object);
+        return region != nullptr && region->GetType() == CLayoutRegion::TYPE_TEXT;
+    };
+    // The last text region is segmented on this thread, which would only wait otherwise: a
+    // single region gets no thread of its own to start and to warm up.
+    const auto lastText = std::find_if(regions.rbegin(), regions.rend(), isText);
     for (CRegion* object : regions) {
         int index = -1;
         for (int i = 0; i < regionCount; ++i) {
@@ -135,12 +142,17 @@ void CHybridTextLineSegmenter::Segment()
         }
         CUniString id = object->GetId();
         Debug("Region %d of %d (id %s)\n", index, regionCount, id.ToC_Str());
-        auto* region = dynamic_cast<CLayoutRegion*>(object);
-        if (region == nullptr || region->GetType() != CLayoutRegion::TYPE_TEXT) {
+        if (!isText(object)) {
             Debug("  No text region\n");
             continue;
         }
-        RunWorker(region, share);
+        auto* region = static_cast<CLayoutRegion*>(object);
+        if (object == *lastText) {
+            CHybridTextLineSegmenterWorker worker(this, region, share);
+            worker.Run();
+        } else {
+            RunWorker(region, share);
+        }
     }
     while (!m_Workers.empty())
         RemoveEndedWorkers(true);

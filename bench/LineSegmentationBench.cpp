@@ -2,9 +2,10 @@
 // same pixels in the same run. Two pages are rendered here at 300 dpi with a serif font: a
 // two-column page and a dense one-column page. Each is segmented as one region drawn around all
 // its text (the segmenter run on that region alone, as the line tool does) and as one region per
-// column (the segmenter run on the whole layout), each with at most 1 and at most 3 threads;
-// Tesseract analyses the same rectangles. Every case is repeated (5 times unless
-// LINE_BENCH_REPETITIONS says otherwise) and timed by its median.
+// column (the segmenter run on the whole layout), each with at most 1 and at most 3 threads and
+// started on a thread of its own as the document starts it;
+// Tesseract analyses the same rectangles, on one thread. Every case is run once untimed and then
+// repeated (5 times unless LINE_BENCH_REPETITIONS says otherwise) and timed by its median.
 //
 // The table at the end gives per case the printed lines, the lines each found, the lines found
 // by both (boxes with intersection over union >= 0.5, each line matched once), the time ratio to
@@ -36,7 +37,9 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Ostrel;
@@ -215,55 +218,71 @@ std::string CaseName(const CPage& page, bool perColumn)
     return page.name + (perColumn ? ", one region per column" : ", one page-sized region");
 }
 
-void Segmenter(benchmark::State& state, const CPage* page, bool perColumn, int threads)
+// One run of the segmenter on the regions of a case; the line boxes it made. Only the run itself
+// is timed when a state is given.
+std::vector<CBox> SegmentOnce(const CPage& page, bool perColumn, int threads,
+                              benchmark::State* state)
 {
     CSegmenter::IS_DEBUG = false;
-    SmartPtr<COpenCvBiLevelImage> image(
-        static_cast<COpenCvBiLevelImage*>(COpenCvImage::CreateFromMat(
-            COpenCvImage::KIND_BILEVEL, page->pixels.clone(), false)));
+    SmartPtr<COpenCvBiLevelImage> image(static_cast<COpenCvBiLevelImage*>(
+        COpenCvImage::CreateFromMat(COpenCvImage::KIND_BILEVEL, page.pixels.clone(), false)));
+    SmartPtr<CDocumentLayout> layout(new CDocumentLayout());
+    std::vector<CLayoutRegion*> regions;
+    int number = 0;
+    for (const CBox& b : Regions(page, perColumn)) {
+        auto* region = new CLayoutRegion(layout._UnsafeGetConventionalPointer(),
+                                         CUniString("r" + std::to_string(++number)), false);
+        auto* outline = new CRegionPointList();
+        outline->AddPoint(b.x1, b.y1);
+        outline->AddPoint(b.x2, b.y1);
+        outline->AddPoint(b.x2, b.y2);
+        outline->AddPoint(b.x1, b.y2);
+        region->SetCoords(outline);
+        layout->AddRegion(region);
+        regions.push_back(region);
+    }
+    if (state != nullptr)
+        state->ResumeTiming();
+    CHybridTextLineSegmenter segmenter;
+    segmenter.SetParamMaxThreads(threads);
+    segmenter.SetDocumentLayout(layout);
+    segmenter.SetImage(image);
+    // The line tool runs on the one region it was used on; the page's run on all regions.
+    if (!perColumn)
+        segmenter.SetRegionToProcess(regions.front());
+    // On a thread of its own, as the document runs every algorithm.
+    std::thread([&segmenter] { segmenter.Run(); }).join();
+    if (state != nullptr)
+        state->PauseTiming();
+    std::vector<CBox> lines;
+    for (CLayoutRegion* region : regions) {
+        CTextRegionInfo* info = TextRegionInfoOf(region);
+        for (int i = 0; i < info->GetTextLineCount(); ++i) {
+            const CRegionPointList* outline = info->GetTextLine(i)->GetCoords();
+            if (outline == nullptr || outline->GetNoPoints() == 0)
+                continue;
+            outline->RecalculateBoundingBox();
+            lines.push_back(CBox{outline->GetBBX1(), outline->GetBBY1(), outline->GetBBX2(),
+                                 outline->GetBBY2()});
+        }
+    }
+    return lines;
+}
+
+void Segmenter(benchmark::State& state, const CPage* page, bool perColumn, int threads)
+{
+    const std::string key = CaseName(*page, perColumn) + "/" + std::to_string(threads);
+    // One untimed run first: the first runs on a fresh thread pay for its memory.
+    static std::set<std::string> warmed;
+    if (warmed.insert(key).second)
+        SegmentOnce(*page, perColumn, threads, nullptr);
     std::vector<CBox> lines;
     for (auto _ : state) {
         state.PauseTiming();
-        SmartPtr<CDocumentLayout> layout(new CDocumentLayout());
-        std::vector<CLayoutRegion*> regions;
-        int number = 0;
-        for (const CBox& b : Regions(*page, perColumn)) {
-            auto* region = new CLayoutRegion(layout._UnsafeGetConventionalPointer(),
-                                             CUniString("r" + std::to_string(++number)), false);
-            auto* outline = new CRegionPointList();
-            outline->AddPoint(b.x1, b.y1);
-            outline->AddPoint(b.x2, b.y1);
-            outline->AddPoint(b.x2, b.y2);
-            outline->AddPoint(b.x1, b.y2);
-            region->SetCoords(outline);
-            layout->AddRegion(region);
-            regions.push_back(region);
-        }
-        state.ResumeTiming();
-        CHybridTextLineSegmenter segmenter;
-        segmenter.SetParamMaxThreads(threads);
-        segmenter.SetDocumentLayout(layout);
-        segmenter.SetImage(image);
-        // The line tool runs on the one region it was used on; the page's run on all regions.
-        if (!perColumn)
-            segmenter.SetRegionToProcess(regions.front());
-        segmenter.Run();
-        state.PauseTiming();
-        lines.clear();
-        for (CLayoutRegion* region : regions) {
-            CTextRegionInfo* info = TextRegionInfoOf(region);
-            for (int i = 0; i < info->GetTextLineCount(); ++i) {
-                const CRegionPointList* outline = info->GetTextLine(i)->GetCoords();
-                if (outline == nullptr || outline->GetNoPoints() == 0)
-                    continue;
-                outline->RecalculateBoundingBox();
-                lines.push_back(CBox{outline->GetBBX1(), outline->GetBBY1(), outline->GetBBX2(),
-                                     outline->GetBBY2()});
-            }
-        }
+        lines = SegmentOnce(*page, perColumn, threads, &state);
         state.ResumeTiming();
     }
-    g_Lines[CaseName(*page, perColumn) + "/" + std::to_string(threads)] = lines;
+    g_Lines[key] = lines;
 }
 
 void Tesseract(benchmark::State& state, const CPage* page, bool perColumn)
@@ -337,6 +356,9 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Tesseract's analysis on one thread, like the segmenter's 1-thread runs, and without idle
+    // threads of its own spinning beside the segmenter's.
+    qputenv("OMP_THREAD_LIMIT", "1");
     QGuiApplication application(argc, argv);
     const char* repetitionsText = std::getenv("LINE_BENCH_REPETITIONS");
     const int repetitions = repetitionsText != nullptr ? std::max(1, std::atoi(repetitionsText)) : 5;

@@ -448,9 +448,11 @@ TEST_F(PrintedPageTest, ARegionWhoseThreadCannotStartIsSegmentedAndReported)
     ExpectLines(0, first);
     ExpectLines(1, second);
     ExpectLines(2, third);
+    // The last region runs on the segmenter's thread anyway.
     const CUniString warning = segmenter.GetWarning();
-    for (const char* id : {"Region r1:", "Region r2:", "Region r3:"})
+    for (const char* id : {"Region r1:", "Region r2:"})
         EXPECT_GE(warning.Find(id), 0) << id;
+    EXPECT_LT(warning.Find("Region r3:"), 0);
     // Every allowance was given back.
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(segmenter.GetThreadAllowance()) << i;
