@@ -127,7 +127,9 @@ void CFlexLineClusterAlgorithm::DoRun()
         found.clear();
         const CFlexTextLine& l = line(key);
         const double reach = width + (l.GetHeight() + tallest + width) * coefficient;
-        const int margin = bounded && reach < 1.0e9 ? int(reach) + 2 * CFlexTextLine::DIST_LINE_SEGMENTS : 2000000000;
+        const int margin = bounded && reach < 1.0e9
+                               ? int(reach) + 2 * CFlexTextLine::DIST_LINE_SEGMENTS
+                               : 2000000000;
         const auto clamp = [](long long v) {
             return int(std::clamp<long long>(v, INT_MIN / 2, INT_MAX / 2));
         };

@@ -68,7 +68,8 @@ void CFlexTextLineGrid::Remove(int key)
         return;
     for (int r = r1; r <= r2; ++r) {
         for (int c = c1; c <= c2; ++c) {
-            std::vector<int>& cell = m_Cells[std::size_t(r) * std::size_t(m_Columns) + std::size_t(c)];
+            std::vector<int>& cell =
+                m_Cells[std::size_t(r) * std::size_t(m_Columns) + std::size_t(c)];
             cell.erase(std::remove(cell.begin(), cell.end(), key), cell.end());
         }
     }

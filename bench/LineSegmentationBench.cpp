@@ -82,12 +82,12 @@ struct CLayoutSpec
 CPage Render(const std::string& name, const CLayoutSpec& spec, unsigned seed)
 {
     static const char* const vocabulary[] = {
-        "the",     "of",       "and",      "to",      "in",       "harbour",  "merchant",
-        "voyage",  "island",   "letters",  "winter",  "council",  "printed",  "between",
-        "northern", "river",   "ledger",   "quietly", "measure",  "company",  "written",
-        "account", "several",  "gardens",  "almanac", "bridge",   "weather",  "journey",
-        "market",  "against",  "history",  "ordinary", "evening", "surveyor", "a",
-        "was",     "which",    "with",     "for",     "from",     "their",    "that"};
+        "the",      "of",      "and",     "to",       "in",      "harbour",  "merchant",
+        "voyage",   "island",  "letters", "winter",   "council", "printed",  "between",
+        "northern", "river",   "ledger",  "quietly",  "measure", "company",  "written",
+        "account",  "several", "gardens", "almanac",  "bridge",  "weather",  "journey",
+        "market",   "against", "history", "ordinary", "evening", "surveyor", "a",
+        "was",      "which",   "with",    "for",      "from",    "their",    "that"};
     static const int fontId = QFontDatabase::addApplicationFont(
         QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"));
     CPage page;
@@ -108,8 +108,7 @@ CPage Render(const std::string& name, const CLayoutSpec& spec, unsigned seed)
         CBox box{left, PAGE_HEIGHT, left, 0};
         int inParagraph = 0;
         for (int baseline = MARGIN + spec.pixelSize + column * spec.offset;
-             baseline < PAGE_HEIGHT - MARGIN;
-             baseline += spec.pitch) {
+             baseline < PAGE_HEIGHT - MARGIN; baseline += spec.pitch) {
             const int indent = inParagraph == 0 ? 3 * spec.pixelSize : 0;
             const bool last = inParagraph == 8;
             const int room = (last ? width / 2 : width) - indent;
@@ -361,7 +360,8 @@ int main(int argc, char** argv)
     qputenv("OMP_THREAD_LIMIT", "1");
     QGuiApplication application(argc, argv);
     const char* repetitionsText = std::getenv("LINE_BENCH_REPETITIONS");
-    const int repetitions = repetitionsText != nullptr ? std::max(1, std::atoi(repetitionsText)) : 5;
+    const int repetitions =
+        repetitionsText != nullptr ? std::max(1, std::atoi(repetitionsText)) : 5;
 
     std::vector<std::string> cases;
     for (const CPage& page : Pages()) {
@@ -375,8 +375,7 @@ int main(int argc, char** argv)
                     ->UseRealTime()
                     ->Iterations(1)
                     ->Repetitions(repetitions);
-            benchmark::RegisterBenchmark((name + "/tesseract").c_str(), Tesseract, &page,
-                                         perColumn)
+            benchmark::RegisterBenchmark((name + "/tesseract").c_str(), Tesseract, &page, perColumn)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime()
                 ->Iterations(1)
