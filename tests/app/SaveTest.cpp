@@ -346,7 +346,7 @@ TEST_F(FailingSaveTest, AFailedWriteKeepsTheFileTheBackupAndTheModifiedDocument)
     }
 }
 
-TEST_F(FailingSaveTest, ASettingsFileThatCannotBeWrittenStaysAsItWas)
+TEST_F(FailingSaveTest, ASettingsFileThatCannotBeWrittenStaysAsItWasAndClosingSaysSo)
 {
     ASSERT_TRUE(m_Frame->SaveSettings());
     const QString settings = m_Folder.Settings() + QStringLiteral("quillora_settings.xml");
@@ -358,6 +358,17 @@ TEST_F(FailingSaveTest, ASettingsFileThatCannotBeWrittenStaysAsItWas)
         ASSERT_TRUE(limit.IsSet());
         EXPECT_FALSE(m_Frame->SaveSettings());
     }
+    EXPECT_EQ(Read(settings), before);
+
+    // Closing the frame says so and still closes: every document is closed by then.
+    m_Prompts.ExpectMessage();
+    {
+        FileSizeLimit limit(static_cast<rlim_t>(before.size() / 2));
+        ASSERT_TRUE(limit.IsSet());
+        EXPECT_TRUE(Window()->close());
+    }
+    EXPECT_EQ(m_Prompts.Asked().back().text,
+              QStringLiteral("The settings could not be saved to %1.").arg(settings));
     EXPECT_EQ(Read(settings), before);
 }
 
