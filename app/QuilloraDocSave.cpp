@@ -3,6 +3,7 @@
 #include "app/MainFrame.h"
 #include "app/QuilloraDoc.h"
 #include "app/RecentDocuments.h"
+#include "app/undo/OperationHistory.h"
 #include "dialogs/objects/PropertiesDialog.h"
 #include "dialogs/objects/TextDialog.h"
 #include "foundation/Exceptions.h"
@@ -106,6 +107,7 @@ void CQuilloraDoc::OnFileSave()
         }
     }
     if (ok) {
+        m_History->MarkLayoutSaved();
         SetModifiedFlag(false);
         if (frame && frame->GetRecentDocuments())
             frame->GetRecentDocuments()->AddEntry(
