@@ -210,7 +210,7 @@ TEST_F(PageXmlHandlerTest, PointsAttributeOf2013)
             EXPECT_EQ(Points(Layout()->GetBorder()), c.outline) << c.points;
         } else {
             EXPECT_FALSE(read) << c.points;
-            EXPECT_EQ(error, "Missing coord point\n") << c.points;
+            EXPECT_EQ(error, "Missing coord point in the outline of Border, line 2\n") << c.points;
         }
     }
 }
@@ -234,7 +234,7 @@ TEST_F(PageXmlHandlerTest, PointChildrenOfOlderVersions)
     EXPECT_FALSE(Parse(
         Doc(R"(<TextRegion id="t"><Coords><Point x="1"/></Coords></TextRegion>)", "2010-03-19"),
         "2010-03-19"));
-    EXPECT_EQ(printed.Error(), "Missing coord point\n");
+    EXPECT_EQ(printed.Error(), "Missing coord point in the outline of TextRegion \"t\", line 2\n");
 }
 
 TEST_F(PageXmlHandlerTest, LastOutlineWins)
