@@ -3,7 +3,6 @@
 #include "analysis/TextRegionAdjuster.h"
 #include "analysis/TextRegionMerger.h"
 #include "foundation/MsXmlNode.h"
-#include "geometry/ImageLimits.h"
 #include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"

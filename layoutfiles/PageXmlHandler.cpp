@@ -763,9 +763,14 @@ void CPageXmlHandler::NoteLeftOutOrderEntry(CMsXmlNode* node, CReadingOrderEleme
                                      ? "The group \""
                                      : "The reference to \"");
     m_LeftOutOrderEntries.Append(element->GetId());
-    m_LeftOutOrderEntries.Append("\" in the group \"");
-    m_LeftOutOrderEntries.Append(group->GetId());
-    m_LeftOutOrderEntries.Append("\", line ");
+    // The root group's id is the model's own, not one of the file.
+    if (group->GetParentGroup()) {
+        m_LeftOutOrderEntries.Append("\" in the group \"");
+        m_LeftOutOrderEntries.Append(group->GetId());
+        m_LeftOutOrderEntries.Append("\", line ");
+    } else {
+        m_LeftOutOrderEntries.Append("\" in the reading order, line ");
+    }
     m_LeftOutOrderEntries.Append(int(xmlGetLineNo(node->GetNodeObject())));
 }
 
