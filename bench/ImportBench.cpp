@@ -3,8 +3,8 @@
 // PAGE XML. Each import is read through the layout reader with schema validation, as the editor
 // opens a file, and prints its time as a multiple of the PAGE read (the aim is at most 5).
 //
-// The page has 6 columns of 2 articles; an article holds 32 lines of 12 words of 3 to 9 characters,
-// and every fourth line ends in a hyphenated word.
+// The page has 6 columns of 2 articles; an article holds 4 paragraphs of 8 lines of 12 words of 3
+// to 9 characters, and every fourth line ends in a hyphenated word.
 
 #include "bench/RatioReporter.h"
 #include "foundation/PageXmlValidatorProvider.h"
@@ -41,7 +41,12 @@ constexpr int LINE_HEIGHT = 30;
 constexpr int LINE_PITCH = 40;
 constexpr int COLUMN_WIDTH = WORDS_PER_LINE * (9 * (LETTER_WIDTH + LETTER_GAP) + WORD_GAP);
 constexpr int COLUMN_PITCH = COLUMN_WIDTH + 60;
-constexpr int BLOCK_PITCH = LINES_PER_BLOCK * LINE_PITCH + 50;
+// Every eighth line starts a paragraph, further from the line above than the outline fitting's
+// first smear distance reaches at 1200 dpi.
+constexpr int LINES_PER_PARAGRAPH = 8;
+constexpr int PARAGRAPH_GAP = 30;
+constexpr int BLOCK_PITCH =
+    LINES_PER_BLOCK * LINE_PITCH + (LINES_PER_BLOCK / LINES_PER_PARAGRAPH) * PARAGRAPH_GAP + 50;
 constexpr int MARGIN = 100;
 constexpr int PAGE_WIDTH = 2 * MARGIN + COLUMNS * COLUMN_PITCH;
 constexpr int PAGE_HEIGHT = 2 * MARGIN + BLOCKS_PER_COLUMN * BLOCK_PITCH;
@@ -81,10 +86,10 @@ std::vector<Block> MakePage()
             Block block;
             const int left = MARGIN + c * COLUMN_PITCH;
             const int top = MARGIN + b * BLOCK_PITCH;
-            block.box = {left, top, left + COLUMN_WIDTH - 1, top + LINES_PER_BLOCK * LINE_PITCH};
+            block.box = {left, top, left + COLUMN_WIDTH - 1, top + BLOCK_PITCH - 50};
             for (int l = 0; l < LINES_PER_BLOCK; ++l) {
                 Line line;
-                const int y = top + l * LINE_PITCH;
+                const int y = top + l * LINE_PITCH + (l / LINES_PER_PARAGRAPH) * PARAGRAPH_GAP;
                 int x = left;
                 for (int w = 0; w < WORDS_PER_LINE; ++w, ++n) {
                     Word word;
