@@ -64,6 +64,14 @@ std::string Block(const char* type, int l, int t, int r, int b)
            + "'/></region></block>";
 }
 
+// A 1000 x 1000 page with one text block of one paragraph holding the lines.
+std::string TextPage(const std::string& lines)
+{
+    return "<page width='1000' height='1000'><block blockType='Text'>"
+           "<region><rect l='0' t='0' r='500' b='500'/></region><text><par>"
+           + lines + "</par></text></block></page>";
+}
+
 class FineReaderTest : public ::testing::Test
 {
 protected:
@@ -242,14 +250,10 @@ TEST_F(FineReaderTest, FormattingTextWithoutCharactersGivesWords)
     // The line is 100 pixels wide for 10 characters (white space around the text left out):
     // each character has a share of 10 pixels. The narrow line cannot be shared out, so each of
     // its words takes the whole line.
-    const std::string path = Write(
-        "<page width='1000' height='1000'><block blockType='Text'>"
-        "<region><rect l='0' t='0' r='500' b='500'/></region><text><par>"
+    std::vector<std::unique_ptr<CDocumentLayout>> layouts = ReadAll(Write(TextPage(
         "<line l='100' t='10' r='199' b='40'><formatting lang='German'>Der  alten</formatting>"
         "<formatting>\n</formatting></line>"
-        "<line l='100' t='60' r='103' b='90'><formatting>ab\tcd\n</formatting></line>"
-        "</par></text></block></page>");
-    std::vector<std::unique_ptr<CDocumentLayout>> layouts = ReadAll(path);
+        "<line l='100' t='60' r='103' b='90'><formatting>ab\tcd\n</formatting></line>")));
     ASSERT_EQ(layouts.size(), 1u);
     CLayoutRegion* paragraph = layouts.front()->GetRegion(0);
     EXPECT_EQ(Texts(paragraph), "line 'Der alten' [100,10 199,10 199,40 100,40]\n"
@@ -270,17 +274,14 @@ TEST_F(FineReaderTest, FormattingTextWithoutCharactersGivesWords)
 TEST_F(FineReaderTest, IndentedBlanksBreakWordsAndNoWordHoldsALineBreak)
 {
     // Characters as files indent them: the blank arrives as a line break and indentation.
-    const std::string path = Write(
-        "<page width='1000' height='1000'><block blockType='Text'>"
-        "<region><rect l='0' t='0' r='500' b='500'/></region><text><par>\n"
-        "<line l='10' t='10' r='200' b='40'>\n <formatting>\n  "
-        + Char("a", 10, 10, 20, 40)
+    const std::string path = Write(TextPage(
+        "\n<line l='10' t='10' r='200' b='40'>\n <formatting>\n  " + Char("a", 10, 10, 20, 40)
         + "\n  <charParams l='21' t='10' r='30' b='40'>\r\n   "
           "</charParams>\n  "
         + Char("b", 31, 10, 40, 40)
         + "\n  <charParams l='41' t='10' r='50' b='40'>\n  </charParams>\n  "
           "<charParams l='51' t='10' r='60' b='40'>\n   c\n  </charParams>\n  "
-        + Char("d", 61, 10, 70, 40) + "\n </formatting>\n</line>\n</par></text></block></page>");
+        + Char("d", 61, 10, 70, 40) + "\n </formatting>\n</line>\n"));
     std::vector<std::unique_ptr<CDocumentLayout>> layouts = ReadAll(path);
     ASSERT_EQ(layouts.size(), 1u);
     CLayoutRegion* paragraph = layouts.front()->GetRegion(0);
