@@ -88,6 +88,12 @@ COpenCvImage* Refuse(const std::string& path, const std::string& reason)
     return nullptr;
 }
 
+// The reason, followed by libtiff's own words when it gave any.
+std::string WithTiffError(const char* reason, const CTiffFile& file)
+{
+    return file.HasError() ? reason + std::string(" (") + file.GetLastError() + ")" : reason;
+}
+
 COpenCvImage* RefuseSize(const std::string& path, std::int64_t width, std::int64_t height)
 {
     return Refuse(path, "the declared size " + std::to_string(width) + " x "
@@ -156,9 +162,11 @@ COpenCvImage* LoadOpenCvImage(const CUniString& path, int mode)
         CTiffFile file(narrow.c_str(), "r");
         std::uint32_t width = 0;
         std::uint32_t height = 0;
-        if (!file.IsOpen() || !TIFFGetField(file.Get(), TIFFTAG_IMAGEWIDTH, &width)
+        if (!file.IsOpen())
+            return Refuse(narrow, WithTiffError("the TIFF file could not be opened", file));
+        if (!TIFFGetField(file.Get(), TIFFTAG_IMAGEWIDTH, &width)
             || !TIFFGetField(file.Get(), TIFFTAG_IMAGELENGTH, &height))
-            return nullptr;
+            return Refuse(narrow, "the TIFF file does not give the image size");
         if (!IsImageSizeSane(width, height))
             return RefuseSize(narrow, width, height);
         if (HasTiffExtension(path))
@@ -167,19 +175,23 @@ COpenCvImage* LoadOpenCvImage(const CUniString& path, int mode)
         try {
             pixels = ReadTiffMat(file, choice.colour);
         } catch (const cv::Exception&) {
-            return nullptr;
+            pixels = cv::Mat();
         }
+        if (pixels.empty())
+            return Refuse(narrow, WithTiffError("the image data could not be decoded", file));
     } else {
         choice = ChooseRead(mode, *info);
         try {
             pixels = cv::imread(narrow, (choice.colour ? cv::IMREAD_COLOR : cv::IMREAD_GRAYSCALE)
                                             | cv::IMREAD_IGNORE_ORIENTATION);
         } catch (const cv::Exception&) {
-            return nullptr;
+            pixels = cv::Mat();
         }
     }
-    if (pixels.empty() || !IsImageSizeSane(pixels.cols, pixels.rows))
-        return nullptr;
+    if (pixels.empty())
+        return Refuse(narrow, "the image data could not be decoded");
+    if (!IsImageSizeSane(pixels.cols, pixels.rows))
+        return RefuseSize(narrow, pixels.cols, pixels.rows);
     COpenCvImage* image = COpenCvImage::CreateFromMat(choice.kind, pixels, choice.binarise);
     if (!image)
         return nullptr;

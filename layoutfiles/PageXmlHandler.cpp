@@ -32,6 +32,28 @@ namespace Ostrel {
 
 namespace {
 
+// The refusal of an outline with an incomplete point: names the object that holds it, with its
+// id and line, so that the user can find it.
+CXmlParseException MissingCoordPoint(CMsXmlNode* coords)
+{
+    const xmlNodePtr element = coords->GetNodeObject();
+    const xmlNodePtr owner = element->parent;
+    CUniString text("Missing coord point");
+    if (owner && owner->type == XML_ELEMENT_NODE) {
+        text.Append(" in the outline of ");
+        text.Append(QString::fromUtf8(reinterpret_cast<const char*>(owner->name)));
+        if (xmlChar* id = xmlGetProp(owner, reinterpret_cast<const xmlChar*>("id"))) {
+            text.Append(" \"");
+            text.Append(QString::fromUtf8(reinterpret_cast<const char*>(id)));
+            text.Append("\"");
+            xmlFree(id);
+        }
+    }
+    text.Append(", line ");
+    text.Append(int(xmlGetLineNo(element)));
+    return CXmlParseException(text);
+}
+
 // xs:boolean: "true" and "1" are true (surrounding blanks allowed), everything else false.
 bool ReadBool(CMsXmlNode* node, const CUniString& name)
 {
@@ -343,6 +365,7 @@ void CPageXmlHandler::ParsePage(CDocumentLayout* layout, CMsXmlNode* node)
             ParsePrintSpace(child, layout);
         } else if (IsElement(child, "ReadingOrder")) {
             ParseReadingOrder(layout, child);
+            ReportLeftOutOrderEntries();
         } else if (IsElement(child, "Layers")) {
             ParseLayers(child, layout);
         }
@@ -378,7 +401,7 @@ std::unique_ptr<CRegionPointList> CPageXmlHandler::ParseCoords(CMsXmlNode* node)
             if (!IsElement(child, "Point"))
                 continue;
             if (!child->HasAttribute("x") || !child->HasAttribute("y"))
-                throw CXmlParseException("Missing coord point");
+                throw MissingCoordPoint(node);
             outline->AddPoint(child->GetIntAttribute("x"), child->GetIntAttribute("y"));
         }
         return outline;
@@ -391,7 +414,7 @@ std::unique_ptr<CRegionPointList> CPageXmlHandler::ParseCoords(CMsXmlNode* node)
         std::vector<CUniString> parts;
         piece.Split(",", parts);
         if (parts.size() < 2)
-            throw CXmlParseException("Missing coord point");
+            throw MissingCoordPoint(node);
         outline->AddPoint(parts[0].ToInt(), parts[1].ToInt());
     }
     return outline;
@@ -670,8 +693,10 @@ void CPageXmlHandler::ParseGroup(CDocumentLayout* layout, CMsXmlNode* node,
     for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
         if (IsElement(child, "RegionRef")) {
             auto* reference = new CReadingOrderRegionRef(group, child->GetAttribute("regionRef"));
-            if (!group->AddElement(reference))
+            if (!group->AddElement(reference)) {
+                NoteLeftOutOrderEntry(child, reference, group);
                 delete reference;
+            }
             continue;
         }
         const bool unordered = IsElement(child, "UnorderedGroup");
@@ -680,6 +705,7 @@ void CPageXmlHandler::ParseGroup(CDocumentLayout* layout, CMsXmlNode* node,
         auto* subgroup = new CReadingOrderGroup(group, layout->GetIdRegister(), nullptr);
         subgroup->SetId(child->GetAttribute("id"), true);
         if (!group->AddElement(subgroup)) {
+            NoteLeftOutOrderEntry(child, subgroup, group);
             delete subgroup;
             continue;
         }
@@ -721,9 +747,47 @@ void CPageXmlHandler::ParseIndexedGroup(CDocumentLayout* layout, CMsXmlNode* nod
             element = subgroup;
         }
         element->SetOriginalIndex(child->GetIntAttribute("index"));
-        if (!group->InsertElement(element))
+        if (!group->InsertElement(element)) {
+            NoteLeftOutOrderEntry(child, element, group);
             delete element;
+        }
     }
+}
+
+void CPageXmlHandler::NoteLeftOutOrderEntry(CMsXmlNode* node, CReadingOrderElement* element,
+                                            CReadingOrderGroup* group)
+{
+    if (!m_LeftOutOrderEntries.isEmpty())
+        m_LeftOutOrderEntries.Append("\n");
+    m_LeftOutOrderEntries.Append(element->GetType() == CReadingOrderElement::TYPE_GROUP
+                                     ? "The group \""
+                                     : "The reference to \"");
+    m_LeftOutOrderEntries.Append(element->GetId());
+    // The root group's id is the model's own, not one of the file.
+    if (group->GetParentGroup()) {
+        m_LeftOutOrderEntries.Append("\" in the group \"");
+        m_LeftOutOrderEntries.Append(group->GetId());
+        m_LeftOutOrderEntries.Append("\", line ");
+    } else {
+        m_LeftOutOrderEntries.Append("\" in the reading order, line ");
+    }
+    m_LeftOutOrderEntries.Append(int(xmlGetLineNo(node->GetNodeObject())));
+}
+
+void CPageXmlHandler::ReportLeftOutOrderEntries()
+{
+    if (m_LeftOutOrderEntries.isEmpty())
+        return;
+    CUniString description("Entries of the reading order were left out: each names an id that the "
+                           "reading order holds already, as a group that refers to itself or to "
+                           "a group around it does:\n\n");
+    description.Append(m_LeftOutOrderEntries);
+    description.Append("\n\nDocument:\n");
+    description.Append(m_FileName);
+    m_Messages->Add(new CMessage(CMessage::ID_READING_ORDER_ENTRIES_LEFT_OUT,
+                                 CMessage::TYPE_WARNING, "Reading order entries left out",
+                                 description));
+    m_LeftOutOrderEntries.Clear();
 }
 
 void CPageXmlHandler::ParseRelations(CDocumentLayout* layout, CMsXmlNode* node)

@@ -26,6 +26,7 @@ class CFontStyle;
 class CGlyph;
 class CLayer;
 class CLayoutRegion;
+class CReadingOrderElement;
 class CReadingOrderGroup;
 class CRegionInfo;
 class CRegionPointList;
@@ -86,6 +87,10 @@ private:
     void ParseReadingOrder(CDocumentLayout* layout, CMsXmlNode* node);
     void ParseGroup(CDocumentLayout* layout, CMsXmlNode* node, CReadingOrderGroup* group);
     void ParseIndexedGroup(CDocumentLayout* layout, CMsXmlNode* node, CReadingOrderGroup* group);
+    // Remembers an entry the group refused: its id is in the reading order already.
+    void NoteLeftOutOrderEntry(CMsXmlNode* node, CReadingOrderElement* element,
+                               CReadingOrderGroup* group);
+    void ReportLeftOutOrderEntries();
     void ParseRelations(CDocumentLayout* layout, CMsXmlNode* node);
     void ParseLayers(CMsXmlNode* node, CDocumentLayout* layout);
     CLayer* ParseLayer(CMsXmlNode* node, CDocumentLayout* layout);
@@ -100,6 +105,8 @@ private:
     int m_DocumentVersion;
     // The namespace of the root element; null for a document without one.
     const xmlChar* m_NameSpace = nullptr;
+    // One line per reading order entry that was left out.
+    CUniString m_LeftOutOrderEntries;
 };
 
 } // namespace Ostrel

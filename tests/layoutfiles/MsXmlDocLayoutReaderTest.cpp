@@ -148,20 +148,23 @@ TEST_F(ReaderTest, InvalidDocumentIsRefused)
 
 TEST_F(ReaderTest, HandlerFailureBecomesAMessage)
 {
-    // Files of a newer version are not validated, so a malformed point reaches the handler.
+    // Files of a newer version are not validated, so a malformed point reaches the handler,
+    // whose refusal names the object and its line.
     const std::string path = m_Files.Write(
-        "broken.xml", "<PcGts xmlns=\"http://other.example/PAGE/gts/pagecontent/2019-07-15\">"
-                      "<Page imageWidth=\"9\" imageHeight=\"9\"><Border><Coords points=\"1,1 2\"/>"
-                      "</Border></Page></PcGts>");
+        "broken.xml", "<PcGts xmlns=\"http://other.example/PAGE/gts/pagecontent/2019-07-15\">\n"
+                      "<Page imageWidth=\"9\" imageHeight=\"9\">\n"
+                      "<TextRegion id=\"r7\">\n<Coords points=\"\"/></TextRegion>\n"
+                      "</Page></PcGts>");
     TestSupport::DiagnosticsCapture printed;
     EXPECT_EQ(Read(path), nullptr);
-    EXPECT_EQ(printed.Error(), "Missing coord point\n");
+    const std::string reason = "Missing coord point in the outline of TextRegion \"r7\", line 4";
+    EXPECT_EQ(printed.Error(), reason + "\n");
     ASSERT_EQ(Ids(), "10001 10006");
     CMessage* message = Messages().GetMessage(1);
     EXPECT_EQ(message->m_Type, CMessage::TYPE_ERROR);
     EXPECT_EQ(message->GetCaption().toStdString(), "Document not read");
     EXPECT_EQ(message->GetDescription().toStdString(),
-              "The document could not be read: Missing coord point\n\n  Document: " + path);
+              "The document could not be read: " + reason + "\n\n  Document: " + path);
 }
 
 TEST_F(ReaderTest, UnreadableFilesGiveTheirReason)

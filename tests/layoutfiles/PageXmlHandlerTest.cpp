@@ -210,7 +210,7 @@ TEST_F(PageXmlHandlerTest, PointsAttributeOf2013)
             EXPECT_EQ(Points(Layout()->GetBorder()), c.outline) << c.points;
         } else {
             EXPECT_FALSE(read) << c.points;
-            EXPECT_EQ(error, "Missing coord point\n") << c.points;
+            EXPECT_EQ(error, "Missing coord point in the outline of Border, line 2\n") << c.points;
         }
     }
 }
@@ -234,7 +234,7 @@ TEST_F(PageXmlHandlerTest, PointChildrenOfOlderVersions)
     EXPECT_FALSE(Parse(
         Doc(R"(<TextRegion id="t"><Coords><Point x="1"/></Coords></TextRegion>)", "2010-03-19"),
         "2010-03-19"));
-    EXPECT_EQ(printed.Error(), "Missing coord point\n");
+    EXPECT_EQ(printed.Error(), "Missing coord point in the outline of TextRegion \"t\", line 2\n");
 }
 
 TEST_F(PageXmlHandlerTest, LastOutlineWins)
@@ -549,6 +549,46 @@ TEST_F(PageXmlHandlerTest, ReadingOrderOfTheNewerVersions)
               "ordered caption=\n  group g1\n    unordered caption=U\n      group g3\n"
               "        ordered caption=\n          ref b\n  group g2\n    ordered caption=\n      "
               "ref a\n      ref c\n");
+}
+
+TEST_F(PageXmlHandlerTest, ReadingOrderEntriesThatRepeatAnIdAreListed)
+{
+    const std::string regions = "<ImageRegion id=\"a\">" + BOX
+                                + "</ImageRegion><ImageRegion id=\"b\">" + BOX + "</ImageRegion>";
+    // g1 refers to itself within an indexed group and is left out with what it holds; g3's
+    // reference to itself is left out of g3. a is named twice.
+    ASSERT_TRUE(Parse(Doc("<ReadingOrder><OrderedGroup id=\"root\">\n"
+                          "<OrderedGroupIndexed id=\"g1\" index=\"0\">"
+                          "<RegionRefIndexed regionRef=\"g1\" index=\"0\"/></OrderedGroupIndexed>\n"
+                          "<UnorderedGroupIndexed id=\"g2\" index=\"1\">"
+                          "<RegionRef regionRef=\"a\"/><OrderedGroup id=\"g3\">"
+                          "<RegionRefIndexed regionRef=\"g3\" index=\"0\"/></OrderedGroup>"
+                          "<RegionRef regionRef=\"b\"/></UnorderedGroupIndexed>\n"
+                          "<RegionRefIndexed regionRef=\"a\" index=\"2\"/>\n"
+                          "</OrderedGroup></ReadingOrder>"
+                          + regions)));
+    EXPECT_EQ(LayoutDump::ReadingOrder(Layout()),
+              "ordered caption=\n  group g2\n    unordered caption=\n      ref a\n      group g3\n"
+              "        ordered caption=\n      ref b\n");
+    CMessage* message = MessageOf(CMessage::ID_READING_ORDER_ENTRIES_LEFT_OUT);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->m_Type, CMessage::TYPE_WARNING);
+    EXPECT_EQ(message->GetCaption().toStdString(), "Reading order entries left out");
+    const std::string description = message->GetDescription().toStdString();
+    EXPECT_EQ(description.substr(0, description.find("\n\nDocument:")),
+              "Entries of the reading order were left out: each names an id that the reading "
+              "order holds already, as a group that refers to itself or to a group around it "
+              "does:\n\n"
+              "The group \"g1\" in the reading order, line 3\n"
+              "The reference to \"g3\" in the group \"g3\", line 4\n"
+              "The reference to \"a\" in the reading order, line 5");
+
+    // A reading order without such entries says nothing.
+    ASSERT_TRUE(Parse(Doc("<ReadingOrder><OrderedGroup id=\"root\">"
+                          "<RegionRefIndexed regionRef=\"a\" index=\"0\"/>"
+                          "</OrderedGroup></ReadingOrder>"
+                          + regions)));
+    EXPECT_EQ(MessageOf(CMessage::ID_READING_ORDER_ENTRIES_LEFT_OUT), nullptr);
 }
 
 TEST_F(PageXmlHandlerTest, ReadingOrderOfTheOlderVersions)
