@@ -3,6 +3,7 @@
 // process. Prints the time ratio at each size the scan runs, and the time per component of the
 // search (which should stay about flat as the count grows).
 
+#include "bench/FairRun.h"
 #include "bench/RatioReporter.h"
 #include "imaging/ConnectedComponents.h"
 
@@ -108,9 +109,10 @@ BENCHMARK(AllPairs)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRe
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    InitializeFairRun(argc, argv);
     CRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintFairness();
     for (int count : {5000, 20000, 80000}) {
         const std::string suffix = "/" + std::to_string(count) + "/real_time";
         const auto grid = reporter.times.find("Grid" + suffix);

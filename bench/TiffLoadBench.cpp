@@ -1,12 +1,15 @@
 // Opening a TIFF page with our loader, with libtiff's own scanline decode of the same file and
 // with the image library's reader, in the same process: bi-level pages compressed with G4, with
 // LZW and uncompressed, and a colour page compressed with JPEG, each at 300 and 600 dpi (A4).
-// Prints the ratio of our loader to libtiff's decode (the target is at most 1.2) and to the
-// image library.
+// libtiff is timed twice: decoding every row into one row buffer, which produces no page, and
+// decoding into a page of one byte a pixel (three for colour) as our loader and the image
+// library produce, the page allocated once and reused. Prints the ratios of the median times of
+// our loader to each peer.
 //
 // The pages are rendered here (lines of word-like strokes) and written to a temporary folder
 // before timing; the files then sit in the page cache, so the times are those of decoding.
 
+#include "bench/FairRun.h"
 #include "bench/RatioReporter.h"
 #include "imaging/ImageFiles.h"
 #include "imaging/OpenCvImage.h"
@@ -190,6 +193,55 @@ void LibTiff(benchmark::State& state)
     }
 }
 
+// libtiff's scanline decode into a page of one byte a pixel (black 0, white 255) or of BGR
+// pixels, as our loader returns it; the page is allocated once and reused across iterations.
+void LibTiffPage(benchmark::State& state)
+{
+    const std::string& path =
+        PagePath(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    cv::Mat page;
+    for (auto _ : state) {
+        TIFF* tiff = TIFFOpen(path.c_str(), "r");
+        if (!tiff) {
+            state.SkipWithError("libtiff could not open the page");
+            return;
+        }
+        std::uint32_t width = 0;
+        std::uint32_t height = 0;
+        std::uint16_t compression = COMPRESSION_NONE;
+        TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+        TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+        const bool colour = compression == COMPRESSION_JPEG;
+        if (colour)
+            TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+        page.create(static_cast<int>(height), static_cast<int>(width), colour ? CV_8UC3 : CV_8UC1);
+        std::vector<unsigned char> line(static_cast<std::size_t>(TIFFScanlineSize64(tiff)));
+        bool ok = true;
+        for (std::uint32_t y = 0; y < height && ok; ++y) {
+            ok = TIFFReadScanline(tiff, line.data(), y, 0) >= 0;
+            unsigned char* row = page.ptr<unsigned char>(static_cast<int>(y));
+            if (colour) {
+                for (std::uint32_t x = 0; x < width; ++x) {
+                    row[3 * x] = line[3 * x + 2];
+                    row[3 * x + 1] = line[3 * x + 1];
+                    row[3 * x + 2] = line[3 * x];
+                }
+            } else {
+                // Min-is-white: a set bit is black.
+                for (std::uint32_t x = 0; x < width; ++x)
+                    row[x] = (line[x / 8] & (0x80 >> (x % 8))) != 0 ? 0 : 255;
+            }
+        }
+        benchmark::DoNotOptimize(page.data);
+        TIFFClose(tiff);
+        if (!ok) {
+            state.SkipWithError("libtiff could not decode the page");
+            return;
+        }
+    }
+}
+
 // The image library's reader, reading as our loader does: grey for bi-level, colour otherwise.
 void Library(benchmark::State& state)
 {
@@ -217,13 +269,15 @@ void Arguments(benchmark::internal::Benchmark* benchmark)
 // dpi, 2: 600 dpi).
 BENCHMARK(Ours)->Apply(Arguments);
 BENCHMARK(LibTiff)->Apply(Arguments);
+BENCHMARK(LibTiffPage)->Apply(Arguments);
 BENCHMARK(Library)->Apply(Arguments);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    InitializeFairRun(argc, argv);
     CRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintFairness();
     const auto time = [&](const std::string& name) {
         const auto found = reporter.times.find(name + "/real_time");
         return found == reporter.times.end() ? 0.0 : found->second;
@@ -233,13 +287,15 @@ int main(int argc, char** argv)
             const std::string args = "/" + std::to_string(file) + "/" + std::to_string(scale);
             const double ours = time("Ours" + args);
             const double libtiff = time("LibTiff" + args);
+            const double libtiffPage = time("LibTiffPage" + args);
             const double library = time("Library" + args);
-            if (ours <= 0 || libtiff <= 0 || library <= 0)
+            if (ours <= 0 || libtiff <= 0 || libtiffPage <= 0 || library <= 0)
                 continue;
-            std::printf(
-                "%-4s %d dpi: ours %.1f ms; ours / libtiff scanlines = %.2f (target <= 1.2); "
-                "ours / image library = %.2f\n",
-                FILES[file].name, 300 * scale, ours, ours / libtiff, ours / library);
+            std::printf("%-4s %d dpi: ours %.1f ms; ours / libtiff rows, no page = %.2f (target <= "
+                        "1.2); ours / libtiff into a page = %.2f; ours / image library, a page = "
+                        "%.2f\n",
+                        FILES[file].name, 300 * scale, ours, ours / libtiff, ours / libtiffPage,
+                        ours / library);
         }
     benchmark::Shutdown();
     return 0;
