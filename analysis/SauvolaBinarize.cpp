@@ -5,7 +5,11 @@
 
 #include <opencv2/core.hpp>
 
+#include <opencv2/core/hal/intrin.hpp>
+#include <opencv2/core/utility.hpp>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <exception>
@@ -15,6 +19,9 @@
 namespace Ostrel {
 
 namespace {
+
+// Rows of a stripe judged by one thread, at least.
+constexpr int MIN_STRIPE_ROWS = 32;
 
 bool Stopped(CAlgorithm* stopSource)
 {
@@ -92,29 +99,117 @@ void AddRow(const unsigned char* values, int width, std::uint32_t sign, std::uin
     }
 }
 
-// Judges one row from the column sums of its window's rows.
+// The threshold of a window of n pixels with sum s and sum of squares q. The sums are whole
+// numbers below 2^53, so they are exact as doubles.
+inline double Threshold(double s, double q, double n, double k)
+{
+    const double mean = s / n;
+    const double deviation = std::sqrt((q - s * s / n) / (n - 1));
+    return mean * (k * (deviation * 0.0078125 - 1) + 1);
+}
+
+// Judges one row from the column sums of its window's rows. The window sums of a row come from
+// prefix sums over the columns, kept as doubles (whole numbers, see Threshold).
 void JudgeRow(const unsigned char* values, unsigned char* result, int width, int h, int rows,
               double k, int white, const std::uint32_t* sums, const std::uint32_t* squares,
-              std::int64_t* prefixSums, std::int64_t* prefixSquares)
+              double* prefixSums, double* prefixSquares)
 {
     // prefix[x] holds the column sums of columns 0 ... x - 1.
+    std::uint64_t s = 0;
+    std::uint64_t q = 0;
     prefixSums[0] = 0;
     prefixSquares[0] = 0;
     for (int x = 0; x < width; ++x) {
-        prefixSums[x + 1] = prefixSums[x] + sums[x];
-        prefixSquares[x + 1] = prefixSquares[x] + squares[x];
+        s += sums[x];
+        q += squares[x];
+        prefixSums[x + 1] = double(s);
+        prefixSquares[x + 1] = double(q);
     }
-    for (int x = 0; x < width; ++x) {
+    const auto judge = [&](int x) {
         const int xs = std::max(x - h, 0);
         const int xe = std::min(x + h, width - 1);
-        const int n = (xe - xs + 1) * rows;
-        const double s = double(prefixSums[xe + 1] - prefixSums[xs]);
-        const double q = double(prefixSquares[xe + 1] - prefixSquares[xs]);
-        const double mean = s / n;
-        const double deviation = std::sqrt((q - s * s / n) / (n - 1));
-        const double threshold = mean * (k * (deviation * 0.0078125 - 1) + 1);
+        const double n = double((xe - xs + 1) * rows);
+        const double threshold = Threshold(prefixSums[xe + 1] - prefixSums[xs],
+                                           prefixSquares[xe + 1] - prefixSquares[xs], n, k);
         result[x] = static_cast<unsigned char>(values[x] < threshold ? 0 : white);
+    };
+    // Where the whole window lies inside the row, every window has the same pixel count, and
+    // the pixels are judged in vectors.
+    const int interiorBegin = std::min(h, width);
+    const int interiorEnd = std::max(interiorBegin, width - h);
+    for (int x = 0; x < interiorBegin; ++x)
+        judge(x);
+    int x = interiorBegin;
+#if CV_SIMD128_64F
+    const double n = double((2 * h + 1) * rows);
+    const cv::v_float64x2 vn = cv::v_setall_f64(n);
+    const cv::v_float64x2 vn1 = cv::v_setall_f64(n - 1);
+    const cv::v_float64x2 vk = cv::v_setall_f64(k);
+    const cv::v_float64x2 one = cv::v_setall_f64(1);
+    const cv::v_float64x2 scale = cv::v_setall_f64(0.0078125);
+    for (; x + 2 <= interiorEnd; x += 2) {
+        const cv::v_float64x2 s = cv::v_load(prefixSums + x + h + 1) - cv::v_load(prefixSums + x - h);
+        const cv::v_float64x2 q =
+            cv::v_load(prefixSquares + x + h + 1) - cv::v_load(prefixSquares + x - h);
+        const cv::v_float64x2 mean = s / vn;
+        const cv::v_float64x2 deviation = cv::v_sqrt((q - s * s / vn) / vn1);
+        const cv::v_float64x2 threshold = mean * (vk * (deviation * scale - one) + one);
+        double thresholds[2];
+        cv::v_store(thresholds, threshold);
+        result[x] = static_cast<unsigned char>(values[x] < thresholds[0] ? 0 : white);
+        result[x + 1] = static_cast<unsigned char>(values[x + 1] < thresholds[1] ? 0 : white);
     }
+#endif
+    for (; x < width; ++x)
+        judge(x);
+}
+
+// The work arrays of one stripe of rows.
+struct CStripeSums
+{
+    explicit CStripeSums(int width)
+        : sums(std::size_t(width)), squares(std::size_t(width)),
+          prefixSums(std::size_t(width) + 1), prefixSquares(std::size_t(width) + 1)
+    {
+    }
+    std::vector<std::uint32_t> sums;
+    std::vector<std::uint32_t> squares;
+    std::vector<double> prefixSums;
+    std::vector<double> prefixSquares;
+};
+
+// Judges rows first ... last - 1, their column sums started afresh from the first row's window.
+// False when the stop signal came.
+bool JudgeRows(const cv::Mat& values, cv::Mat& pixels, int first, int last, int h, double k,
+               int white, CStripeSums& work, CAlgorithm* stopSource, std::atomic<bool>& stopped)
+{
+    const int width = values.cols;
+    const int height = values.rows;
+    std::fill(work.sums.begin(), work.sums.end(), 0);
+    std::fill(work.squares.begin(), work.squares.end(), 0);
+    // The column sums cover the window's rows top ... bottom.
+    int top = std::max(first - h, 0);
+    int bottom = top - 1;
+    for (int y = first; y < last; ++y) {
+        const int ys = std::max(y - h, 0);
+        const int ye = std::min(y + h, height - 1);
+        while (bottom < ye)
+            AddRow(values.ptr<unsigned char>(++bottom), width, 1, work.sums.data(),
+                   work.squares.data());
+        for (; top < ys; ++top)
+            AddRow(values.ptr<unsigned char>(top), width, std::uint32_t(-1), work.sums.data(),
+                   work.squares.data());
+        JudgeRow(values.ptr<unsigned char>(y), pixels.ptr<unsigned char>(y), width, h,
+                 ye - ys + 1, k, white, work.sums.data(), work.squares.data(),
+                 work.prefixSums.data(), work.prefixSquares.data());
+        if (stopped.load(std::memory_order_relaxed))
+            return false;
+        if (Stopped(stopSource)) {
+            stopped = true;
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -138,29 +233,26 @@ COpenCvImage* SauvolaBinarize(const COpenCvImage* source, CAlgorithm* stopSource
         const int width = values.cols;
         const int height = values.rows;
         const int white = result->GetWhiteValue();
-        std::vector<std::uint32_t> sums(std::size_t(width), 0);
-        std::vector<std::uint32_t> squares(std::size_t(width), 0);
-        std::vector<std::int64_t> prefixSums(std::size_t(width) + 1);
-        std::vector<std::int64_t> prefixSquares(std::size_t(width) + 1);
+        // Stripes of rows are judged in parallel (on the image library's threads), each
+        // summing its first window afresh; every pixel gets the sums it would get in one pass.
+        // A stripe is tall against the window so that the fresh start costs little.
+        const int stripeRows = std::max(MIN_STRIPE_ROWS, 2 * h + 1);
+        const int stripes = std::clamp(height / stripeRows, 1, 4 * std::max(cv::getNumThreads(), 1));
+        std::vector<CStripeSums> work(std::size_t(stripes), CStripeSums{width});
         if (Stopped(stopSource))
             return nullptr;
-        // The column sums cover the window's rows top ... bottom.
-        int top = 0;
-        int bottom = -1;
-        for (int y = 0; y < height; ++y) {
-            const int ys = std::max(y - h, 0);
-            const int ye = std::min(y + h, height - 1);
-            while (bottom < ye)
-                AddRow(values.ptr<unsigned char>(++bottom), width, 1, sums.data(), squares.data());
-            for (; top < ys; ++top)
-                AddRow(values.ptr<unsigned char>(top), width, std::uint32_t(-1), sums.data(),
-                       squares.data());
-            JudgeRow(values.ptr<unsigned char>(y), pixels.ptr<unsigned char>(y), width, h,
-                     ye - ys + 1, k, white, sums.data(), squares.data(), prefixSums.data(),
-                     prefixSquares.data());
-            if (Stopped(stopSource))
-                return nullptr;
-        }
+        std::atomic<bool> stopped(false);
+        cv::parallel_for_(cv::Range(0, stripes), [&](const cv::Range& range) {
+            for (int stripe = range.start; stripe < range.end; ++stripe) {
+                const int first = int(std::int64_t(height) * stripe / stripes);
+                const int last = int(std::int64_t(height) * (stripe + 1) / stripes);
+                if (!JudgeRows(values, pixels, first, last, h, k, white,
+                               work[std::size_t(stripe)], stopSource, stopped))
+                    return;
+            }
+        });
+        if (stopped)
+            return nullptr;
     } catch (const std::exception&) {
         // Out of memory for the grey values or the sums.
         return nullptr;

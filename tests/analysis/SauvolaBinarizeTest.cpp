@@ -149,6 +149,19 @@ TEST(SauvolaBinarizeTest, AgreesWithTheWindowsSummedPixelByPixel)
     }
 }
 
+TEST(SauvolaBinarizeTest, APageOfManyStripesAgreesWithTheWindowsSummedPixelByPixel)
+{
+    // Tall enough to be judged in several stripes of rows, wide enough for whole windows.
+    for (const int kind : {COpenCvImage::KIND_GREY, COpenCvImage::KIND_COLOUR}) {
+        const auto image =
+            FromMat(kind, Page(157, 131, kind == COpenCvImage::KIND_GREY ? CV_8UC1 : CV_8UC3));
+        for (const int windowSize : {10, 40}) {
+            SCOPED_TRACE(std::to_string(kind) + " window " + std::to_string(windowSize));
+            EXPECT_EQ(Sauvola(image.get(), 0.3, windowSize), Reference(*image, 0.3, windowSize));
+        }
+    }
+}
+
 TEST(SauvolaBinarizeTest, AUniformImageBecomesWhite)
 {
     for (const int value : {0, 128, 255}) {
