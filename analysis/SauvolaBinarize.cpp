@@ -20,6 +20,14 @@ namespace Ostrel {
 
 namespace {
 
+// How far a threshold estimated with reciprocals may lie from Threshold's. Window sums are
+// whole numbers, so a window that is not uniform has a variance of at least 1 / n (n <= 1001^2)
+// and a deviation of at least 0.001; the estimate's variance is off by less than 1e-10, its
+// threshold by less than 1e-7. A uniform window judges its pixels white either way (the value
+// lies k times the mean above the threshold) except at mean 0, where the margin sends the pixel
+// to Threshold.
+constexpr double ESTIMATE_MARGIN = 1e-5;
+
 // Rows of a stripe judged by one thread, at least.
 constexpr int MIN_STRIPE_ROWS = 32;
 
@@ -87,15 +95,35 @@ cv::Mat GreyValues(const COpenCvImage* source)
     return values;
 }
 
-// Adds (sign 1) or removes (sign -1) a row's values and squares to the column sums. The sums of
-// at most 1001 rows fit 32 bits.
-void AddRow(const unsigned char* values, int width, std::uint32_t sign, std::uint32_t* sums,
-            std::uint32_t* squares)
+// Adds or removes a row's values and squares to the column sums. The sums of at most 1001 rows
+// fit 32 bits.
+template <bool Add>
+void AddRow(const unsigned char* values, int width, std::uint32_t* sums, std::uint32_t* squares)
 {
-    for (int x = 0; x < width; ++x) {
+    const auto apply = [](auto sum, auto value) { return Add ? sum + value : sum - value; };
+    int x = 0;
+#if CV_SIMD128
+    // Sixteen values at a time; a value's square fits 16 bits.
+    for (; x + 16 <= width; x += 16) {
+        cv::v_uint16x8 words[2];
+        cv::v_expand(cv::v_load(values + x), words[0], words[1]);
+        for (int half = 0; half < 2; ++half) {
+            cv::v_uint32x4 v[2];
+            cv::v_uint32x4 vv[2];
+            cv::v_expand(words[half], v[0], v[1]);
+            cv::v_expand(cv::v_mul_wrap(words[half], words[half]), vv[0], vv[1]);
+            for (int quarter = 0; quarter < 2; ++quarter) {
+                const int at = x + 8 * half + 4 * quarter;
+                cv::v_store(sums + at, apply(cv::v_load(sums + at), v[quarter]));
+                cv::v_store(squares + at, apply(cv::v_load(squares + at), vv[quarter]));
+            }
+        }
+    }
+#endif
+    for (; x < width; ++x) {
         const std::uint32_t v = values[x];
-        sums[x] += sign * v;
-        squares[x] += sign * (v * v);
+        sums[x] = apply(sums[x], v);
+        squares[x] = apply(squares[x], v * v);
     }
 }
 
@@ -115,8 +143,8 @@ void JudgeRow(const unsigned char* values, unsigned char* result, int width, int
               double* prefixSums, double* prefixSquares)
 {
     // prefix[x] holds the column sums of columns 0 ... x - 1.
-    std::uint64_t s = 0;
-    std::uint64_t q = 0;
+    std::int64_t s = 0;
+    std::int64_t q = 0;
     prefixSums[0] = 0;
     prefixSquares[0] = 0;
     for (int x = 0; x < width; ++x) {
@@ -133,31 +161,41 @@ void JudgeRow(const unsigned char* values, unsigned char* result, int width, int
                                            prefixSquares[xe + 1] - prefixSquares[xs], n, k);
         result[x] = static_cast<unsigned char>(values[x] < threshold ? 0 : white);
     };
-    // Where the whole window lies inside the row, every window has the same pixel count, and
-    // the pixels are judged in vectors.
+    // Where the whole window lies inside the row, every window has the same pixel count n, and
+    // the thresholds are estimated two at a time, multiplying by 1 / n and 1 / (n - 1) where
+    // Threshold divides. Only a pixel whose value lies within ESTIMATE_MARGIN of the estimate is
+    // judged by Threshold itself, so every pixel is judged as Threshold judges it.
     const int interiorBegin = std::min(h, width);
     const int interiorEnd = std::max(interiorBegin, width - h);
     for (int x = 0; x < interiorBegin; ++x)
         judge(x);
     int x = interiorBegin;
-#if CV_SIMD128_64F
     const double n = double((2 * h + 1) * rows);
-    const cv::v_float64x2 vn = cv::v_setall_f64(n);
-    const cv::v_float64x2 vn1 = cv::v_setall_f64(n - 1);
-    const cv::v_float64x2 vk = cv::v_setall_f64(k);
-    const cv::v_float64x2 one = cv::v_setall_f64(1);
-    const cv::v_float64x2 scale = cv::v_setall_f64(0.0078125);
-    for (; x + 2 <= interiorEnd; x += 2) {
-        const cv::v_float64x2 s = cv::v_load(prefixSums + x + h + 1) - cv::v_load(prefixSums + x - h);
-        const cv::v_float64x2 q =
-            cv::v_load(prefixSquares + x + h + 1) - cv::v_load(prefixSquares + x - h);
-        const cv::v_float64x2 mean = s / vn;
-        const cv::v_float64x2 deviation = cv::v_sqrt((q - s * s / vn) / vn1);
-        const cv::v_float64x2 threshold = mean * (vk * (deviation * scale - one) + one);
-        double thresholds[2];
-        cv::v_store(thresholds, threshold);
-        result[x] = static_cast<unsigned char>(values[x] < thresholds[0] ? 0 : white);
-        result[x + 1] = static_cast<unsigned char>(values[x + 1] < thresholds[1] ? 0 : white);
+#if CV_SIMD128_64F
+    if (n >= 2 && !std::isnan(k)) {
+        const cv::v_float64x2 perPixel = cv::v_setall_f64(1 / n);
+        const cv::v_float64x2 perDegree = cv::v_setall_f64(1 / (n - 1));
+        const cv::v_float64x2 weight = cv::v_setall_f64(k);
+        const cv::v_float64x2 one = cv::v_setall_f64(1);
+        const cv::v_float64x2 zero = cv::v_setzero_f64();
+        const cv::v_float64x2 scale = cv::v_setall_f64(0.0078125);
+        for (; x + 2 <= interiorEnd; x += 2) {
+            const cv::v_float64x2 sum =
+                cv::v_load(prefixSums + x + h + 1) - cv::v_load(prefixSums + x - h);
+            const cv::v_float64x2 squares =
+                cv::v_load(prefixSquares + x + h + 1) - cv::v_load(prefixSquares + x - h);
+            const cv::v_float64x2 mean = sum * perPixel;
+            const cv::v_float64x2 variance = cv::v_max((squares - sum * mean) * perDegree, zero);
+            const cv::v_float64x2 deviation = cv::v_sqrt(variance);
+            double estimates[2];
+            cv::v_store(estimates, mean * (weight * (deviation * scale - one) + one));
+            for (int i = 0; i < 2; ++i) {
+                const double value = values[x + i];
+                result[x + i] = static_cast<unsigned char>(value < estimates[i] ? 0 : white);
+                if (std::abs(value - estimates[i]) < ESTIMATE_MARGIN)
+                    judge(x + i);
+            }
+        }
     }
 #endif
     for (; x < width; ++x)
@@ -168,8 +206,10 @@ void JudgeRow(const unsigned char* values, unsigned char* result, int width, int
 struct CStripeSums
 {
     explicit CStripeSums(int width)
-        : sums(std::size_t(width)), squares(std::size_t(width)),
-          prefixSums(std::size_t(width) + 1), prefixSquares(std::size_t(width) + 1)
+        : sums(std::size_t(width)),
+          squares(std::size_t(width)),
+          prefixSums(std::size_t(width) + 1),
+          prefixSquares(std::size_t(width) + 1)
     {
     }
     std::vector<std::uint32_t> sums;
@@ -194,14 +234,14 @@ bool JudgeRows(const cv::Mat& values, cv::Mat& pixels, int first, int last, int 
         const int ys = std::max(y - h, 0);
         const int ye = std::min(y + h, height - 1);
         while (bottom < ye)
-            AddRow(values.ptr<unsigned char>(++bottom), width, 1, work.sums.data(),
-                   work.squares.data());
+            AddRow<true>(values.ptr<unsigned char>(++bottom), width, work.sums.data(),
+                         work.squares.data());
         for (; top < ys; ++top)
-            AddRow(values.ptr<unsigned char>(top), width, std::uint32_t(-1), work.sums.data(),
-                   work.squares.data());
-        JudgeRow(values.ptr<unsigned char>(y), pixels.ptr<unsigned char>(y), width, h,
-                 ye - ys + 1, k, white, work.sums.data(), work.squares.data(),
-                 work.prefixSums.data(), work.prefixSquares.data());
+            AddRow<false>(values.ptr<unsigned char>(top), width, work.sums.data(),
+                          work.squares.data());
+        JudgeRow(values.ptr<unsigned char>(y), pixels.ptr<unsigned char>(y), width, h, ye - ys + 1,
+                 k, white, work.sums.data(), work.squares.data(), work.prefixSums.data(),
+                 work.prefixSquares.data());
         if (stopped.load(std::memory_order_relaxed))
             return false;
         if (Stopped(stopSource)) {
@@ -237,7 +277,8 @@ COpenCvImage* SauvolaBinarize(const COpenCvImage* source, CAlgorithm* stopSource
         // summing its first window afresh; every pixel gets the sums it would get in one pass.
         // A stripe is tall against the window so that the fresh start costs little.
         const int stripeRows = std::max(MIN_STRIPE_ROWS, 2 * h + 1);
-        const int stripes = std::clamp(height / stripeRows, 1, 4 * std::max(cv::getNumThreads(), 1));
+        const int stripes =
+            std::clamp(height / stripeRows, 1, 4 * std::max(cv::getNumThreads(), 1));
         std::vector<CStripeSums> work(std::size_t(stripes), CStripeSums{width});
         if (Stopped(stopSource))
             return nullptr;
@@ -246,8 +287,8 @@ COpenCvImage* SauvolaBinarize(const COpenCvImage* source, CAlgorithm* stopSource
             for (int stripe = range.start; stripe < range.end; ++stripe) {
                 const int first = int(std::int64_t(height) * stripe / stripes);
                 const int last = int(std::int64_t(height) * (stripe + 1) / stripes);
-                if (!JudgeRows(values, pixels, first, last, h, k, white,
-                               work[std::size_t(stripe)], stopSource, stopped))
+                if (!JudgeRows(values, pixels, first, last, h, k, white, work[std::size_t(stripe)],
+                               stopSource, stopped))
                     return;
             }
         });

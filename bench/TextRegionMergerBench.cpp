@@ -6,11 +6,11 @@
 // importers' fitting of a whole region on all levels (the outline adjuster, which keeps clear of
 // the neighbours' children) is timed on the same page, one region per column.
 
-#include "bench/FairRun.h"
-#include "bench/RatioReporter.h"
 #include "analysis/TextRegionAdjuster.h"
 #include "analysis/TextRegionMerger.h"
 #include "analysis/TextRegionMergerReference.h"
+#include "bench/FairRun.h"
+#include "bench/RatioReporter.h"
 #include "geometry/RegionPointList.h"
 #include "imaging/ConnectedComponents.h"
 #include "imaging/OpenCvImage.h"

@@ -290,8 +290,8 @@ TEST(ConnectedComponentsTest, APageOfManyStripesLabelsLikeOneRowAtATime)
             ASSERT_TRUE(set.CreateFromImage(image.get(), four, true, 0, nullptr, nullptr));
             // Labelling an empty image sets the connectivity that AddRun links by.
             CConnectedComponents oneByOne;
-            ASSERT_TRUE(oneByOne.CreateFromImage(Image({"."}).get(), four, true, 0, nullptr,
-                                                 nullptr));
+            ASSERT_TRUE(
+                oneByOne.CreateFromImage(Image({"."}).get(), four, true, 0, nullptr, nullptr));
             ASSERT_TRUE(oneByOne.SetSize(97, 300));
             for (int y = 0; y < 300; ++y)
                 for (int x = 0; x < 97;) {
