@@ -193,6 +193,8 @@ int main(int argc, char** argv)
                         benchmark::RegisterBenchmark(ours ? "OursBench" : "LibraryBench",
                                                      ours ? OursBench : LibraryBench)
                             ->Args({method, scale, colour, threads})
+                            // At least two iterations of a page of 600 dpi.
+                            ->MinTime(scale == 2 ? 2.0 : 0.5)
                             ->Unit(benchmark::kMillisecond)
                             ->UseRealTime();
     CRatioReporter reporter;

@@ -165,14 +165,26 @@ void Library(benchmark::State& state)
 
 // Arguments: scale (1: 2480 x 3508, 2: 4960 x 7016), connectivity (4 or 8), then (ours) the
 // minimum area, and the threads (1: one thread; 0: the library's default).
+// The pages of 600 dpi run for 2 s a repetition, so that the library on one thread gets at least
+// two iterations.
 BENCHMARK(Ours)
-    ->ArgsProduct({{1, 2}, {4, 8}, {0}, {1, 0}})
+    ->ArgsProduct({{1}, {4, 8}, {0}, {1, 0}})
     ->Args({1, 4, 10, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(Ours)
+    ->ArgsProduct({{2}, {4, 8}, {0}, {1, 0}})
     ->Args({2, 4, 10, 0})
+    ->MinTime(2.0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(Library)
-    ->ArgsProduct({{1, 2}, {4, 8}, {1, 0}})
+    ->ArgsProduct({{1}, {4, 8}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(Library)
+    ->ArgsProduct({{2}, {4, 8}, {1, 0}})
+    ->MinTime(2.0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

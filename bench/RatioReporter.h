@@ -20,7 +20,7 @@ public:
     {
         std::vector<Run> shown;
         for (const Run& run : runs) {
-            const std::string name = run.run_name.str();
+            const std::string name = Key(run.run_name.str());
             if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred) {
                 std::vector<double>& samples = m_Samples[name];
                 samples.push_back(run.GetAdjustedRealTime());
@@ -61,10 +61,21 @@ public:
         return found == times.end() ? 0.0 : found->second;
     }
 
-    // By benchmark name, such as "Grid/5000/real_time": the median time over the repetitions.
+    // By benchmark name, such as "Grid/5000/real_time" (without the iteration count or minimum
+    // time a benchmark sets for itself): the median time over the repetitions.
     std::map<std::string, double> times;
 
 private:
+    static std::string Key(std::string name)
+    {
+        for (const char* part : {"/iterations:", "/min_time:"}) {
+            const std::size_t at = name.find(part);
+            if (at != std::string::npos)
+                name.erase(at, name.find('/', at + 1) - at);
+        }
+        return name;
+    }
+
     static double Median(std::vector<double> samples)
     {
         std::sort(samples.begin(), samples.end());

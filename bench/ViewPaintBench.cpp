@@ -193,8 +193,8 @@ int main(int argc, char** argv)
         benchmark::RunSpecifiedBenchmarks(&reporter);
         reporter.PrintFairness();
         const auto ratio = [&](const char* a, const char* b) {
-            return reporter.Time(std::string(a) + "/iterations:2/real_time")
-                   / reporter.Time(std::string(b) + "/iterations:2/real_time");
+            return reporter.Time(std::string(a) + "/real_time")
+                   / reporter.Time(std::string(b) + "/real_time");
         };
         const auto paintRatio = [&](const char* a, const char* b) {
             return reporter.Time(std::string(a) + "/real_time")
