@@ -162,6 +162,24 @@ void Ours(benchmark::State& state)
     }
 }
 
+// The page opened by libtiff for its scanline reader, JPEG pages decoded to RGB; null when it
+// does not open.
+TIFF* OpenForRows(const std::string& path, std::uint32_t& width, std::uint32_t& height,
+                  bool& colour)
+{
+    TIFF* tiff = TIFFOpen(path.c_str(), "r");
+    if (!tiff)
+        return nullptr;
+    std::uint16_t compression = COMPRESSION_NONE;
+    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    colour = compression == COMPRESSION_JPEG;
+    if (colour)
+        TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+    return tiff;
+}
+
 // Every row through libtiff's scanline reader into one row buffer (RGB for JPEG pages): libtiff's
 // decoding alone, without the memory of a page to hold it.
 void LibTiff(benchmark::State& state)
@@ -169,17 +187,14 @@ void LibTiff(benchmark::State& state)
     const std::string& path =
         PagePath(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state) {
-        TIFF* tiff = TIFFOpen(path.c_str(), "r");
+        std::uint32_t width = 0;
+        std::uint32_t height = 0;
+        bool colour = false;
+        TIFF* tiff = OpenForRows(path, width, height, colour);
         if (!tiff) {
             state.SkipWithError("libtiff could not open the page");
             return;
         }
-        std::uint32_t height = 0;
-        std::uint16_t compression = COMPRESSION_NONE;
-        TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
-        TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
-        if (compression == COMPRESSION_JPEG)
-            TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
         std::vector<unsigned char> line(static_cast<std::size_t>(TIFFScanlineSize64(tiff)));
         bool ok = true;
         for (std::uint32_t y = 0; y < height && ok; ++y)
@@ -201,20 +216,14 @@ void LibTiffPage(benchmark::State& state)
         PagePath(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     cv::Mat page;
     for (auto _ : state) {
-        TIFF* tiff = TIFFOpen(path.c_str(), "r");
+        std::uint32_t width = 0;
+        std::uint32_t height = 0;
+        bool colour = false;
+        TIFF* tiff = OpenForRows(path, width, height, colour);
         if (!tiff) {
             state.SkipWithError("libtiff could not open the page");
             return;
         }
-        std::uint32_t width = 0;
-        std::uint32_t height = 0;
-        std::uint16_t compression = COMPRESSION_NONE;
-        TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
-        TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
-        TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
-        const bool colour = compression == COMPRESSION_JPEG;
-        if (colour)
-            TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
         page.create(static_cast<int>(height), static_cast<int>(width), colour ? CV_8UC3 : CV_8UC1);
         std::vector<unsigned char> line(static_cast<std::size_t>(TIFFScanlineSize64(tiff)));
         bool ok = true;
