@@ -162,92 +162,85 @@ void Ours(benchmark::State& state)
     }
 }
 
-// The page opened by libtiff for its scanline reader, JPEG pages decoded to RGB; null when it
-// does not open.
-TIFF* OpenForRows(const std::string& path, std::uint32_t& width, std::uint32_t& height,
-                  bool& colour)
+// Decodes every row of the page with libtiff's scanline reader (RGB for JPEG pages): first
+// start(width, height, colour), then row(y, the row's bytes) for each row. False, with the
+// benchmark's error set, when the page does not open or decode.
+template <class Start, class Row>
+bool DecodeRows(benchmark::State& state, const std::string& path, Start&& start, Row&& row)
 {
     TIFF* tiff = TIFFOpen(path.c_str(), "r");
-    if (!tiff)
-        return nullptr;
+    if (!tiff) {
+        state.SkipWithError("libtiff could not open the page");
+        return false;
+    }
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
     std::uint16_t compression = COMPRESSION_NONE;
     TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
-    colour = compression == COMPRESSION_JPEG;
+    const bool colour = compression == COMPRESSION_JPEG;
     if (colour)
         TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
-    return tiff;
+    start(width, height, colour);
+    std::vector<unsigned char> line(static_cast<std::size_t>(TIFFScanlineSize64(tiff)));
+    bool ok = true;
+    for (std::uint32_t y = 0; y < height && ok; ++y) {
+        ok = TIFFReadScanline(tiff, line.data(), y, 0) >= 0;
+        row(y, line.data());
+    }
+    TIFFClose(tiff);
+    if (!ok)
+        state.SkipWithError("libtiff could not decode the page");
+    return ok;
 }
 
-// Every row through libtiff's scanline reader into one row buffer (RGB for JPEG pages): libtiff's
-// decoding alone, without the memory of a page to hold it.
+// Every row into one row buffer: libtiff's decoding alone, without the memory of a page to hold
+// it.
 void LibTiff(benchmark::State& state)
 {
     const std::string& path =
         PagePath(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state) {
-        std::uint32_t width = 0;
-        std::uint32_t height = 0;
-        bool colour = false;
-        TIFF* tiff = OpenForRows(path, width, height, colour);
-        if (!tiff) {
-            state.SkipWithError("libtiff could not open the page");
+        if (!DecodeRows(
+                state, path, [](std::uint32_t, std::uint32_t, bool) {},
+                [](std::uint32_t, unsigned char* line) { benchmark::DoNotOptimize(line); }))
             return;
-        }
-        std::vector<unsigned char> line(static_cast<std::size_t>(TIFFScanlineSize64(tiff)));
-        bool ok = true;
-        for (std::uint32_t y = 0; y < height && ok; ++y)
-            ok = TIFFReadScanline(tiff, line.data(), y, 0) >= 0;
-        benchmark::DoNotOptimize(line.data());
-        TIFFClose(tiff);
-        if (!ok) {
-            state.SkipWithError("libtiff could not decode the page");
-            return;
-        }
     }
 }
 
-// libtiff's scanline decode into a page of one byte a pixel (black 0, white 255) or of BGR
-// pixels, as our loader returns it; the page is allocated once and reused across iterations.
+// Every row into a page of one byte a pixel (black 0, white 255) or of BGR pixels, as our loader
+// returns it; the page is allocated once and reused across iterations.
 void LibTiffPage(benchmark::State& state)
 {
     const std::string& path =
         PagePath(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     cv::Mat page;
-    for (auto _ : state) {
-        std::uint32_t width = 0;
-        std::uint32_t height = 0;
-        bool colour = false;
-        TIFF* tiff = OpenForRows(path, width, height, colour);
-        if (!tiff) {
-            state.SkipWithError("libtiff could not open the page");
-            return;
-        }
-        page.create(static_cast<int>(height), static_cast<int>(width), colour ? CV_8UC3 : CV_8UC1);
-        std::vector<unsigned char> line(static_cast<std::size_t>(TIFFScanlineSize64(tiff)));
-        bool ok = true;
-        for (std::uint32_t y = 0; y < height && ok; ++y) {
-            ok = TIFFReadScanline(tiff, line.data(), y, 0) >= 0;
-            unsigned char* row = page.ptr<unsigned char>(static_cast<int>(y));
-            if (colour) {
-                for (std::uint32_t x = 0; x < width; ++x) {
-                    row[3 * x] = line[3 * x + 2];
-                    row[3 * x + 1] = line[3 * x + 1];
-                    row[3 * x + 2] = line[3 * x];
-                }
-            } else {
-                // Min-is-white: a set bit is black.
-                for (std::uint32_t x = 0; x < width; ++x)
-                    row[x] = (line[x / 8] & (0x80 >> (x % 8))) != 0 ? 0 : 255;
+    std::uint32_t width = 0;
+    bool colour = false;
+    const auto start = [&](std::uint32_t w, std::uint32_t h, bool c) {
+        width = w;
+        colour = c;
+        page.create(static_cast<int>(h), static_cast<int>(w), c ? CV_8UC3 : CV_8UC1);
+    };
+    const auto row = [&](std::uint32_t y, const unsigned char* line) {
+        unsigned char* pixels = page.ptr<unsigned char>(static_cast<int>(y));
+        if (colour) {
+            for (std::uint32_t x = 0; x < width; ++x) {
+                pixels[3 * x] = line[3 * x + 2];
+                pixels[3 * x + 1] = line[3 * x + 1];
+                pixels[3 * x + 2] = line[3 * x];
             }
+        } else {
+            // Min-is-white: a set bit is black.
+            for (std::uint32_t x = 0; x < width; ++x)
+                pixels[x] = (line[x / 8] & (0x80 >> (x % 8))) != 0 ? 0 : 255;
         }
-        benchmark::DoNotOptimize(page.data);
-        TIFFClose(tiff);
-        if (!ok) {
-            state.SkipWithError("libtiff could not decode the page");
+    };
+    for (auto _ : state) {
+        if (!DecodeRows(state, path, start, row))
             return;
-        }
+        benchmark::DoNotOptimize(page.data);
     }
 }
 
