@@ -142,6 +142,8 @@ BENCHMARK(BM_EngineHocr)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterat
 
 int main(int argc, char** argv)
 {
+    // The page is rendered without a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     if (PagePath().isEmpty()) {
         std::fprintf(stderr, "The benchmark page could not be rendered.\n");
