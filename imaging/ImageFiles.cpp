@@ -92,12 +92,6 @@ COpenCvImage* Refuse(const std::string& path, const std::string& reason)
     return nullptr;
 }
 
-COpenCvImage* RefuseSize(const std::string& path, std::int64_t width, std::int64_t height)
-{
-    return Refuse(path, "the declared size " + std::to_string(width) + " x "
-                            + std::to_string(height) + " is beyond the accepted limits");
-}
-
 // Writes a file through write(temporaryPath) beside the target and renames it over the target
 // only when write succeeded. The temporary name keeps the target's extension, which decides the
 // image library's format; the file takes over the permissions of a target it replaces.
@@ -167,12 +161,8 @@ COpenCvImage* LoadOpenCvImage(const CUniString& path, int mode)
     const std::string narrow(narrowBytes.constData(), static_cast<std::size_t>(narrowBytes.size()));
 
     const ImageFileHeader header = ReadImageFileHeader(narrow);
-    if (header.format == ImageFileFormat::Unknown)
-        return Refuse(narrow, "the file is not of an image format that is read");
-    if (header.format != ImageFileFormat::Tiff && !header.sizeRead)
-        return Refuse(narrow, "the image header does not give the size");
-    if (header.format != ImageFileFormat::Tiff && !IsImageSizeSane(header.width, header.height))
-        return RefuseSize(narrow, header.width, header.height);
+    if (const std::string refusal = HeaderRefusal(header); !refusal.empty())
+        return Refuse(narrow, refusal);
 
     // Only a file named as TIFF has its bits per pixel and resolution taken.
     std::unique_ptr<ImageFileInfo> info = std::make_unique<ImageFileInfo>();
@@ -186,8 +176,8 @@ COpenCvImage* LoadOpenCvImage(const CUniString& path, int mode)
         if (!file.IsOpen() || !TIFFGetField(file.Get(), TIFFTAG_IMAGEWIDTH, &width)
             || !TIFFGetField(file.Get(), TIFFTAG_IMAGELENGTH, &height))
             return nullptr;
-        if (!IsImageSizeSane(width, height))
-            return RefuseSize(narrow, width, height);
+        if (const std::string refusal = SizeRefusal(width, height); !refusal.empty())
+            return Refuse(narrow, refusal);
         if (HasTiffExtension(path))
             info = InfoOf(file);
         choice = ChooseRead(mode, *info);

@@ -1,10 +1,11 @@
 // Ocrivane: runs the OCR engine on one page image (or on the part inside a clipping polygon)
 // and writes the result as a PAGE XML file. The command line and the exit codes are the
 // interface the editor's OCR run relies on: 0 written, 2 no arguments, 3 a required option
-// missing, 4 the run failed.
+// missing or an unknown recognition mode, 4 the run failed.
 
 #include "foundation/UniString.h"
 #include "geometry/RegionPointList.h"
+#include "ocrbridge/ClippingPolygonFile.h"
 #include "ocrbridge/DebugOutput.h"
 #include "ocrbridge/PageExporter.h"
 #include "ocrbridge/ProgramFolder.h"
@@ -122,6 +123,17 @@ struct Options
     bool boundingBoxes = false;
 };
 
+const char* const kRecognitionModes[] = {"layout", "ocr-regions", "ocr-lines", "ocr-words",
+                                         "ocr-glyphs"};
+
+bool IsRecognitionMode(const CUniString& mode)
+{
+    for (const char* known : kRecognitionModes)
+        if (mode == QLatin1String(known))
+            return true;
+    return false;
+}
+
 void PrintError(const CUniString& message)
 {
     std::fprintf(stderr, "%s\n", message.toUtf8().constData());
@@ -186,6 +198,14 @@ int main(int argc, char** argv)
         PrintUsage();
         return EXIT_REQUIRED_MISSING;
     }
+    // Any other mode would silently run without the text the caller asked for.
+    if (!IsRecognitionMode(options.recognitionMode)) {
+        std::printf("Unknown recognition mode: %s\nOne of: layout, ocr-regions, ocr-lines, "
+                    "ocr-words, ocr-glyphs.\n",
+                    options.recognitionMode.toUtf8().constData());
+        PrintUsage();
+        return EXIT_REQUIRED_MISSING;
+    }
 
     DebugPrint("Setting up exporter\n");
     DebugPrint("  Recognition mode: %s\n", options.recognitionMode.ToC_Str());
@@ -198,11 +218,9 @@ int main(int argc, char** argv)
     std::unique_ptr<CRegionPointList> polygon;
     if (!options.clippingPolygon.isEmpty()) {
         CUniString error;
-        polygon.reset(CRegionPointList::LoadFromFile(options.clippingPolygon, &error));
-        if (!error.isEmpty() || polygon->GetNoPoints() == 0) {
-            PrintError(error.isEmpty() ? CUniString("The clipping polygon file holds no points: "
-                                                    + options.clippingPolygon)
-                                       : error);
+        polygon = ReadClippingPolygon(options.clippingPolygon, error);
+        if (!polygon) {
+            PrintError(error);
             return EXIT_EXPORT_FAILED;
         }
     }

@@ -1,5 +1,10 @@
 #include "OcrivaneRun.h"
 
+#include "layout/DocumentLayout.h"
+#include "layoutfiles/MsXmlDocLayoutReader.h"
+#include "validation/DocLayoutValidator.h"
+#include "validation/ValidationMessage.h"
+
 #include <QColor>
 #include <QFile>
 #include <QFont>
@@ -10,10 +15,22 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <QTemporaryFile>
+
 #include <libxml/xpath.h>
 
 #include <allheaders.h>
 #include <arrayaccess.h>
+
+#include <chrono>
+#include <memory>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 namespace OcrivaneTest {
 
@@ -33,38 +50,21 @@ void EnsureGuiApplication()
     new QGuiApplication(argc, argv);
 }
 
-} // namespace
-
-const std::vector<QStringList>& TestPage::Lines()
-{
-    static const std::vector<QStringList> lines = {
-        {"The", "quick", "brown", "fox", "jumps"},
-        {"over", "the", "lazy", "sleeping", "dog"},
-        {"Seven", "wizards", "quietly", "hexed"},
-        {"the", "jovial", "brown", "boxer"},
-    };
-    return lines;
-}
-
-bool RenderTestPage(const QString& path, bool grey)
+// The family of the test font, added to the application once; empty when it cannot be.
+QString FontFamily()
 {
     EnsureGuiApplication();
-    const int fontId = QFontDatabase::addApplicationFont(QString::fromUtf8(kFont));
-    if (fontId < 0)
-        return false;
-    QImage page(TestPage::kWidth, TestPage::kHeight, QImage::Format_Grayscale8);
-    page.fill(Qt::white);
-    {
-        QPainter painter(&page);
-        QFont font(QFontDatabase::applicationFontFamilies(fontId).value(0));
-        font.setPixelSize(48);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        const int baselines[] = {150, 230, 700, 780};
-        for (std::size_t i = 0; i < TestPage::Lines().size(); ++i)
-            painter.drawText(120, baselines[i], TestPage::Lines()[i].join(u' '));
-    }
-    // Written through the engine's image library, which reads every format the bridge gets.
+    static const QString family = [] {
+        const int fontId = QFontDatabase::addApplicationFont(QString::fromUtf8(kFont));
+        return fontId < 0 ? QString() : QFontDatabase::applicationFontFamilies(fontId).value(0);
+    }();
+    return family;
+}
+
+// Writes the grey page through the engine's image library, which reads every format the bridge
+// gets: TIFF for ".tif", PNG otherwise; grey keeps 8 bits, otherwise one bit per pixel.
+bool WritePage(const QImage& page, const QString& path, bool grey)
+{
     Pix* pix = pixCreate(page.width(), page.height(), grey ? 8 : 1);
     if (pix == nullptr)
         return false;
@@ -85,6 +85,98 @@ bool RenderTestPage(const QString& path, bool grey)
     return written;
 }
 
+} // namespace
+
+const std::vector<QStringList>& TestPage::Lines()
+{
+    static const std::vector<QStringList> lines = {
+        {"The", "quick", "brown", "fox", "jumps"},
+        {"over", "the", "lazy", "sleeping", "dog"},
+        {"Seven", "wizards", "quietly", "hexed"},
+        {"the", "jovial", "brown", "boxer"},
+    };
+    return lines;
+}
+
+bool RenderTestPage(const QString& path, bool grey)
+{
+    if (FontFamily().isEmpty())
+        return false;
+    QImage page(TestPage::kWidth, TestPage::kHeight, QImage::Format_Grayscale8);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        QFont font(FontFamily());
+        font.setPixelSize(48);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        const int baselines[] = {150, 230, 700, 780};
+        for (std::size_t i = 0; i < TestPage::Lines().size(); ++i)
+            painter.drawText(120, baselines[i], TestPage::Lines()[i].join(u' '));
+    }
+    return WritePage(page, path, grey);
+}
+
+bool RenderEdgePage(const QString& path)
+{
+    if (FontFamily().isEmpty())
+        return false;
+    QImage page(EdgePage::kWidth, EdgePage::kHeight, QImage::Format_Grayscale8);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        QFont font(FontFamily());
+        font.setPixelSize(48);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(30, 90, QStringLiteral("The quick brown fox jumps over the lazy dog"));
+    }
+    return WritePage(page, path, false);
+}
+
+const std::vector<QStringList>& TablePage::Rows()
+{
+    static const std::vector<QStringList> rows = {
+        {"Harbour", "Cargo", "Tonnes", "Ships"}, {"Aberdeen", "timber", "1250", "14"},
+        {"Bristol", "copper", "3410", "27"},     {"Cardiff", "coal", "9875", "63"},
+        {"Dundee", "linen", "2290", "18"},       {"Falmouth", "tin", "1175", "9"},
+        {"Glasgow", "iron", "8040", "51"},       {"Hull", "wool", "4460", "33"},
+    };
+    return rows;
+}
+
+bool RenderTablePage(const QString& path)
+{
+    if (FontFamily().isEmpty())
+        return false;
+    QImage page(TablePage::kWidth, TablePage::kHeight, QImage::Format_Grayscale8);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        QFont font(FontFamily());
+        font.setPixelSize(40);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(150, 140, QStringLiteral("Shipping returns of the northern harbours"));
+        painter.drawText(150, 200, QStringLiteral("for the winter quarter, as printed below."));
+        constexpr int left = 150;
+        constexpr int top = 300;
+        constexpr int rowHeight = 100;
+        const int columns[] = {left, 550, 950, 1250, 1550};
+        const int rows = int(TablePage::Rows().size());
+        painter.setPen(QPen(Qt::black, 4));
+        for (int row = 0; row <= rows; ++row)
+            painter.drawLine(left, top + row * rowHeight, columns[4], top + row * rowHeight);
+        for (const int x : columns)
+            painter.drawLine(x, top, x, top + rows * rowHeight);
+        for (int row = 0; row < rows; ++row)
+            for (int column = 0; column < 4; ++column)
+                painter.drawText(columns[column] + 30, top + row * rowHeight + 66,
+                                 TablePage::Rows()[std::size_t(row)][column]);
+    }
+    return WritePage(page, path, false);
+}
+
 Outcome RunOcrivane(const QStringList& arguments, const QString& tempFolder)
 {
     QProcess process;
@@ -103,6 +195,135 @@ Outcome RunOcrivane(const QStringList& arguments, const QString& tempFolder)
     outcome.out = process.readAllStandardOutput();
     outcome.err = process.readAllStandardError();
     return outcome;
+}
+
+namespace {
+
+void AppendBigEndian(QByteArray& bytes, std::uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes.append(char((value >> shift) & 0xff));
+}
+
+// A PNG chunk: length, type, data and the CRC-32 of type and data.
+QByteArray PngChunk(const char* type, const QByteArray& data)
+{
+    const QByteArray typed = QByteArray(type) + data;
+    std::uint32_t crc = 0xffffffffu;
+    for (const char byte : typed) {
+        crc ^= std::uint8_t(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    QByteArray chunk;
+    AppendBigEndian(chunk, std::uint32_t(data.size()));
+    chunk += typed;
+    AppendBigEndian(chunk, ~crc);
+    return chunk;
+}
+
+} // namespace
+
+bool WritePngHeader(const QString& path, std::uint32_t width, std::uint32_t height)
+{
+    QByteArray header;
+    AppendBigEndian(header, width);
+    AppendBigEndian(header, height);
+    header.append("\x08\x00\x00\x00\x00", 5); // 8-bit grey, no interlace
+    // One compressed row of white: filter byte 0 and width bytes of 255 (zlib, stored).
+    QByteArray data =
+        qCompress(QByteArray(1, '\0') + QByteArray(int(std::min(width, 4096u)), '\xff'));
+    data.remove(0, 4); // qCompress puts the length first; the rest is a zlib stream
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header)
+                           + PngChunk("IDAT", data) + PngChunk("IEND", QByteArray());
+    return file.write(png) == png.size();
+}
+
+bool RenderWidePage(const QString& path)
+{
+    Pix* pix = pixCreate(40000, 30, 1);
+    if (pix == nullptr)
+        return false;
+    for (int x = 100; x + 20 < 40000; x += 400)
+        pixRasterop(pix, x, 5, 20, 20, PIX_SET, nullptr, 0, 0);
+    const bool written = pixWrite(path.toUtf8().constData(), pix, IFF_PNG) == 0;
+    pixDestroy(&pix);
+    return written;
+}
+
+MeasuredOutcome RunOcrivaneMeasured(const QStringList& arguments)
+{
+    MeasuredOutcome outcome;
+    QTemporaryFile err;
+    if (!err.open())
+        return outcome;
+    std::vector<QByteArray> argumentBytes = {QByteArray(OSTREL_PROGRAM_DIR "/ocrivane")};
+    for (const QString& argument : arguments)
+        argumentBytes.push_back(argument.toUtf8());
+    std::vector<char*> argv;
+    for (QByteArray& argument : argumentBytes)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    std::vector<QByteArray> environmentBytes = {QByteArray("OMP_THREAD_LIMIT=1")};
+    for (char** variable = environ; *variable != nullptr; ++variable)
+        environmentBytes.emplace_back(*variable);
+    std::vector<char*> envp;
+    for (QByteArray& variable : environmentBytes)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, err.handle(), 2);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return outcome;
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status))
+        return outcome;
+    outcome.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    outcome.exitCode = WEXITSTATUS(status);
+    outcome.peakKilobytes = usage.ru_maxrss;
+    err.seek(0);
+    outcome.err = err.readAll();
+    return outcome;
+}
+
+std::string LayoutFindings(const QString& file)
+{
+    using Ostrel::CDocLayoutValidator;
+    Ostrel::CMsXmlDocLayoutReader reader(nullptr);
+    std::unique_ptr<Ostrel::CDocumentLayout> layout(
+        reader.ReadDocLayout(file.toUtf8().constData()));
+    std::string findings;
+    Ostrel::CMessages& messages = reader.GetMessages();
+    for (int i = 0; i < messages.GetSize(); ++i)
+        findings += "reader: " + messages.GetMessage(i)->GetCaption().toStdString() + "\n";
+    if (!layout)
+        return findings + "no layout\n";
+    CDocLayoutValidator validator(layout.get(), nullptr,
+                                  CDocLayoutValidator::VALIDATE_REGIONS_WITHIN_DOCUMENT_BOUNDARIES,
+                                  CDocLayoutValidator::FILTER_ALL_REGIONS, nullptr);
+    validator.Run();
+    // Root, groups, rule messages, objects.
+    const Ostrel::CValidationMessage* root = validator.GetResult();
+    for (int g = 0; root != nullptr && g < root->GetChildCount(); ++g) {
+        const Ostrel::CValidationMessage* group = root->GetChild(g);
+        for (int r = 0; r < group->GetChildCount(); ++r)
+            findings += "validator: " + group->GetChild(r)->GetCaption().toStdString() + " ("
+                        + std::to_string(group->GetChild(r)->GetChildCount()) + " objects)\n";
+    }
+    return findings;
 }
 
 std::string SchemaErrors(const QString& file)
