@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <memory>
 
+#include <malloc.h>
+
 using namespace Ostrel;
 
 namespace {
@@ -134,6 +136,18 @@ bool IsRecognitionMode(const CUniString& mode)
     return false;
 }
 
+// One run allocates and frees the engine's large buffers many times, then builds the layout
+// from many small objects: returning freed memory to the system and mapping it afresh costs
+// the run about a tenth of its time in page faults. The process ends after one page, so it
+// keeps what it has freed.
+void KeepFreedMemory()
+{
+    constexpr int kKeep = 512 * 1024 * 1024;
+    mallopt(M_TRIM_THRESHOLD, kKeep);
+    mallopt(M_MMAP_THRESHOLD, kKeep);
+    mallopt(M_TOP_PAD, 64 * 1024 * 1024);
+}
+
 void PrintError(const CUniString& message)
 {
     std::fprintf(stderr, "%s\n", message.toUtf8().constData());
@@ -207,6 +221,7 @@ int main(int argc, char** argv)
         return EXIT_REQUIRED_MISSING;
     }
 
+    KeepFreedMemory();
     DebugPrint("Setting up exporter\n");
     DebugPrint("  Recognition mode: %s\n", options.recognitionMode.ToC_Str());
     DebugPrint("  tessdata Folder: %s\n", options.dataFolder.ToC_Str());
