@@ -17,23 +17,17 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include "support/MeasuredRun.h"
+
 #include <allheaders.h>
 #include <arrayaccess.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace {
 
@@ -194,53 +188,6 @@ bool RenderPage(const PageSpec& spec, const QString& family, const QString& path
     return written;
 }
 
-struct Timing
-{
-    double wall = 0;
-    double processor = 0;
-    int exitCode = -1;
-};
-
-// Runs the program to its end, output to nowhere, with one engine thread.
-Timing Run(const std::vector<std::string>& command)
-{
-    std::vector<std::string> arguments = command;
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> variables = {"OMP_THREAD_LIMIT=1"};
-    for (char** variable = environ; *variable != nullptr; ++variable)
-        if (std::string(*variable).rfind("OMP_THREAD_LIMIT=", 0) != 0)
-            variables.emplace_back(*variable);
-    std::vector<char*> envp;
-    for (std::string& variable : variables)
-        envp.push_back(variable.data());
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    Timing timing;
-    const auto start = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return timing;
-    int status = 0;
-    rusage usage{};
-    if (wait4(child, &status, 0, &usage) != child)
-        return timing;
-    timing.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    timing.processor = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-                       + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    timing.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return timing;
-}
-
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -308,15 +255,17 @@ int main(int argc, char** argv)
                               const std::vector<std::string>& peer, bool checkExit) {
             for (int turn = 0; turn < 2; ++turn) {
                 const bool runOurs = (turn == 0) == oursFirst;
-                const Timing timing = Run(runOurs ? ours : peer);
+                const TestSupport::MeasuredRun timing =
+                    TestSupport::RunMeasured(runOurs ? ours : peer);
                 if (checkExit && timing.exitCode != 0) {
                     std::fprintf(stderr, "%s failed on the %s (exit %d).\n",
                                  runOurs ? "ocrivane" : "tesseract", row.name.c_str(),
                                  timing.exitCode);
                     std::exit(1);
                 }
-                (runOurs ? row.oursWall : row.peerWall).push_back(timing.wall);
-                (runOurs ? row.oursProcessor : row.peerProcessor).push_back(timing.processor);
+                (runOurs ? row.oursWall : row.peerWall).push_back(timing.wallSeconds);
+                (runOurs ? row.oursProcessor : row.peerProcessor)
+                    .push_back(timing.processorSeconds);
             }
         };
         both(startUp, {ocrivane}, {"tesseract"}, false);

@@ -1,4 +1,5 @@
 #include "OcrivaneRun.h"
+#include "support/MeasuredRun.h"
 
 #include "layout/DocumentLayout.h"
 #include "layoutfiles/MsXmlDocLayoutReader.h"
@@ -22,15 +23,7 @@
 #include <allheaders.h>
 #include <arrayaccess.h>
 
-#include <chrono>
 #include <memory>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace OcrivaneTest {
 
@@ -85,6 +78,26 @@ bool WritePage(const QImage& page, const QString& path, bool grey)
     return written;
 }
 
+// Renders a white page of the size with draw(painter), black text in the test font of the
+// size set, and writes it as WritePage does.
+template <typename Draw>
+bool RenderPage(const QString& path, int width, int height, int fontPixels, bool grey, Draw draw)
+{
+    if (FontFamily().isEmpty())
+        return false;
+    QImage page(width, height, QImage::Format_Grayscale8);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        QFont font(FontFamily());
+        font.setPixelSize(fontPixels);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        draw(painter);
+    }
+    return WritePage(page, path, grey);
+}
+
 } // namespace
 
 const std::vector<QStringList>& TestPage::Lines()
@@ -100,38 +113,18 @@ const std::vector<QStringList>& TestPage::Lines()
 
 bool RenderTestPage(const QString& path, bool grey)
 {
-    if (FontFamily().isEmpty())
-        return false;
-    QImage page(TestPage::kWidth, TestPage::kHeight, QImage::Format_Grayscale8);
-    page.fill(Qt::white);
-    {
-        QPainter painter(&page);
-        QFont font(FontFamily());
-        font.setPixelSize(48);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
+    return RenderPage(path, TestPage::kWidth, TestPage::kHeight, 48, grey, [](QPainter& painter) {
         const int baselines[] = {150, 230, 700, 780};
         for (std::size_t i = 0; i < TestPage::Lines().size(); ++i)
             painter.drawText(120, baselines[i], TestPage::Lines()[i].join(u' '));
-    }
-    return WritePage(page, path, grey);
+    });
 }
 
 bool RenderEdgePage(const QString& path)
 {
-    if (FontFamily().isEmpty())
-        return false;
-    QImage page(EdgePage::kWidth, EdgePage::kHeight, QImage::Format_Grayscale8);
-    page.fill(Qt::white);
-    {
-        QPainter painter(&page);
-        QFont font(FontFamily());
-        font.setPixelSize(48);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
+    return RenderPage(path, EdgePage::kWidth, EdgePage::kHeight, 48, false, [](QPainter& painter) {
         painter.drawText(30, 90, QStringLiteral("The quick brown fox jumps over the lazy dog"));
-    }
-    return WritePage(page, path, false);
+    });
 }
 
 const std::vector<QStringList>& TablePage::Rows()
@@ -147,34 +140,25 @@ const std::vector<QStringList>& TablePage::Rows()
 
 bool RenderTablePage(const QString& path)
 {
-    if (FontFamily().isEmpty())
-        return false;
-    QImage page(TablePage::kWidth, TablePage::kHeight, QImage::Format_Grayscale8);
-    page.fill(Qt::white);
-    {
-        QPainter painter(&page);
-        QFont font(FontFamily());
-        font.setPixelSize(40);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        painter.drawText(150, 140, QStringLiteral("Shipping returns of the northern harbours"));
-        painter.drawText(150, 200, QStringLiteral("for the winter quarter, as printed below."));
-        constexpr int left = 150;
-        constexpr int top = 300;
-        constexpr int rowHeight = 100;
-        const int columns[] = {left, 550, 950, 1250, 1550};
-        const int rows = int(TablePage::Rows().size());
-        painter.setPen(QPen(Qt::black, 4));
-        for (int row = 0; row <= rows; ++row)
-            painter.drawLine(left, top + row * rowHeight, columns[4], top + row * rowHeight);
-        for (const int x : columns)
-            painter.drawLine(x, top, x, top + rows * rowHeight);
-        for (int row = 0; row < rows; ++row)
-            for (int column = 0; column < 4; ++column)
-                painter.drawText(columns[column] + 30, top + row * rowHeight + 66,
-                                 TablePage::Rows()[std::size_t(row)][column]);
-    }
-    return WritePage(page, path, false);
+    return RenderPage(
+        path, TablePage::kWidth, TablePage::kHeight, 40, false, [](QPainter& painter) {
+            painter.drawText(150, 140, QStringLiteral("Shipping returns of the northern harbours"));
+            painter.drawText(150, 200, QStringLiteral("for the winter quarter, as printed below."));
+            constexpr int left = 150;
+            constexpr int top = 300;
+            constexpr int rowHeight = 100;
+            const int columns[] = {left, 550, 950, 1250, 1550};
+            const int rows = int(TablePage::Rows().size());
+            painter.setPen(QPen(Qt::black, 4));
+            for (int row = 0; row <= rows; ++row)
+                painter.drawLine(left, top + row * rowHeight, columns[4], top + row * rowHeight);
+            for (const int x : columns)
+                painter.drawLine(x, top, x, top + rows * rowHeight);
+            for (int row = 0; row < rows; ++row)
+                for (int column = 0; column < 4; ++column)
+                    painter.drawText(columns[column] + 30, top + row * rowHeight + 66,
+                                     TablePage::Rows()[std::size_t(row)][column]);
+        });
 }
 
 Outcome RunOcrivane(const QStringList& arguments, const QString& tempFolder)
@@ -260,40 +244,13 @@ MeasuredOutcome RunOcrivaneMeasured(const QStringList& arguments)
     QTemporaryFile err;
     if (!err.open())
         return outcome;
-    std::vector<QByteArray> argumentBytes = {QByteArray(OSTREL_PROGRAM_DIR "/ocrivane")};
+    std::vector<std::string> command = {OSTREL_PROGRAM_DIR "/ocrivane"};
     for (const QString& argument : arguments)
-        argumentBytes.push_back(argument.toUtf8());
-    std::vector<char*> argv;
-    for (QByteArray& argument : argumentBytes)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    std::vector<QByteArray> environmentBytes = {QByteArray("OMP_THREAD_LIMIT=1")};
-    for (char** variable = environ; *variable != nullptr; ++variable)
-        environmentBytes.emplace_back(*variable);
-    std::vector<char*> envp;
-    for (QByteArray& variable : environmentBytes)
-        envp.push_back(variable.data());
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, err.handle(), 2);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return outcome;
-    int status = 0;
-    rusage usage{};
-    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status))
-        return outcome;
-    outcome.seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    outcome.exitCode = WEXITSTATUS(status);
-    outcome.peakKilobytes = usage.ru_maxrss;
+        command.push_back(argument.toStdString());
+    const TestSupport::MeasuredRun run = TestSupport::RunMeasured(command, err.handle());
+    outcome.exitCode = run.exitCode;
+    outcome.seconds = run.wallSeconds;
+    outcome.peakKilobytes = run.peakKilobytes;
     err.seek(0);
     outcome.err = err.readAll();
     return outcome;
