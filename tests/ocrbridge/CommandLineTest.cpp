@@ -214,8 +214,11 @@ TEST_F(CommandLineTest, AnImageBeyondTheLimitsIsRefusedBeforeItIsDecoded)
     const MeasuredOutcome outcome =
         RunOcrivaneMeasured({"-inp-img", folder.QPath("huge.png"), "-out-xml",
                              folder.QPath("huge.xml"), "-rec-mode", "ocr-words"});
+    // Decoding would take the run over a gigabyte and many seconds; refused, it takes about the
+    // program's start-up (slow in a sanitizer build) and the size check.
+    const MeasuredOutcome startUp = RunOcrivaneMeasured({});
     EXPECT_EQ(outcome.exitCode, 4);
-    EXPECT_LT(outcome.seconds, 2.0);
+    EXPECT_LT(outcome.seconds, startUp.seconds + 2.0);
     EXPECT_LT(outcome.peakKilobytes, 200 * 1024);
     EXPECT_TRUE(outcome.err.contains("beyond the accepted limits")) << outcome.err.toStdString();
     EXPECT_FALSE(QFile::exists(folder.QPath("huge.xml")));
