@@ -94,12 +94,6 @@ std::string WithTiffError(const char* reason, const CTiffFile& file)
     return file.HasError() ? reason + std::string(" (") + file.GetLastError() + ")" : reason;
 }
 
-COpenCvImage* RefuseSize(const std::string& path, std::int64_t width, std::int64_t height)
-{
-    return Refuse(path, "the declared size " + std::to_string(width) + " x "
-                            + std::to_string(height) + " is beyond the accepted limits");
-}
-
 // Writes a file through write(temporaryPath) beside the target and puts it in the target's
 // place only when write succeeded (platform/FileReplacement.h). The temporary name keeps the
 // target's extension, which decides the image library's format.
@@ -146,12 +140,8 @@ COpenCvImage* LoadOpenCvImage(const CUniString& path, int mode)
     const std::string narrow(narrowBytes.constData(), static_cast<std::size_t>(narrowBytes.size()));
 
     const ImageFileHeader header = ReadImageFileHeader(narrow);
-    if (header.format == ImageFileFormat::Unknown)
-        return Refuse(narrow, "the file is not of an image format that is read");
-    if (header.format != ImageFileFormat::Tiff && !header.sizeRead)
-        return Refuse(narrow, "the image header does not give the size");
-    if (header.format != ImageFileFormat::Tiff && !IsImageSizeSane(header.width, header.height))
-        return RefuseSize(narrow, header.width, header.height);
+    if (const std::string refusal = HeaderRefusal(header); !refusal.empty())
+        return Refuse(narrow, refusal);
 
     // Only a file named as TIFF has its bits per pixel and resolution taken.
     std::unique_ptr<ImageFileInfo> info = std::make_unique<ImageFileInfo>();
@@ -167,8 +157,8 @@ COpenCvImage* LoadOpenCvImage(const CUniString& path, int mode)
         if (!TIFFGetField(file.Get(), TIFFTAG_IMAGEWIDTH, &width)
             || !TIFFGetField(file.Get(), TIFFTAG_IMAGELENGTH, &height))
             return Refuse(narrow, "the TIFF file does not give the image size");
-        if (!IsImageSizeSane(width, height))
-            return RefuseSize(narrow, width, height);
+        if (const std::string refusal = SizeRefusal(width, height); !refusal.empty())
+            return Refuse(narrow, refusal);
         if (HasTiffExtension(path))
             info = InfoOf(file);
         choice = ChooseRead(mode, *info);
@@ -190,8 +180,8 @@ COpenCvImage* LoadOpenCvImage(const CUniString& path, int mode)
     }
     if (pixels.empty())
         return Refuse(narrow, "the image data could not be decoded");
-    if (!IsImageSizeSane(pixels.cols, pixels.rows))
-        return RefuseSize(narrow, pixels.cols, pixels.rows);
+    if (const std::string refusal = SizeRefusal(pixels.cols, pixels.rows); !refusal.empty())
+        return Refuse(narrow, refusal);
     COpenCvImage* image = COpenCvImage::CreateFromMat(choice.kind, pixels, choice.binarise);
     if (!image)
         return nullptr;
