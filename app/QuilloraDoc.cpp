@@ -332,10 +332,17 @@ bool CQuilloraDoc::LoadXml()
                                                      Qt::CaseInsensitive));
         }
         bool import = false;
-        for (int i = 0; i < messages.GetSize(); ++i)
+        bool newerVersion = false;
+        for (int i = 0; i < messages.GetSize(); ++i) {
             import = import || messages.GetMessage(i)->m_Id == CMessage::ID_READ_ONLY_FORMAT;
+            newerVersion =
+                newerVersion || messages.GetMessage(i)->m_Id == CMessage::ID_NEWER_VERSION;
+        }
         const CUniString openedPath = m_FilePath;
-        if (import)
+        // Saving narrows a newer version: the original is replaced only when the user picks it.
+        if (newerVersion)
+            m_SaveAsProposal = ProposeNewVersionName(openedPath);
+        if (import || newerVersion)
             m_FilePath.clear();
         else
             SetXmlFileName(m_FilePath);

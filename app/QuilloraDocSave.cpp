@@ -11,6 +11,7 @@
 #include "layout/DocumentLayout.h"
 #include "layout/Region.h"
 #include "layout/RegionIterator.h"
+#include "layoutfiles/ImageReference.h"
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
 #include "platform/gui/PromptService.h"
 #include "view/QuilloraView.h"
@@ -60,6 +61,12 @@ CUniString CQuilloraDoc::ProposeSaveName(const CUniString& imageName)
     return CUniString();
 }
 
+CUniString CQuilloraDoc::ProposeNewVersionName(const CUniString& path)
+{
+    const QFileInfo file(path);
+    return CUniString(file.dir().filePath(file.completeBaseName() + QStringLiteral("-2013-07-15.xml")));
+}
+
 void CQuilloraDoc::PrepareOutlinesForSaving()
 {
     CMainFrame* frame = CMainFrame::GetMainFrame();
@@ -96,6 +103,8 @@ void CQuilloraDoc::OnFileSave()
     bool ok = false;
     if (m_Layout && m_Writer) {
         PrepareOutlinesForSaving();
+        SetImageReferences(m_Layout.get(), m_ColourImage ? m_ColourImage->GetFilePath() : QString(),
+                           m_BiLevelImage ? m_BiLevelImage->GetFilePath() : QString(), m_FilePath);
         try {
             ok = m_Writer->WriteDocLayout(m_Layout.get(), m_FilePath.toUtf8().constData(), true);
         } catch (const CXmlParseException&) {
@@ -130,8 +139,8 @@ void CQuilloraDoc::OnFileSaveAs()
     CMainFrame* frame = CMainFrame::GetMainFrame();
     if (!frame)
         return;
-    CUniString proposal;
-    if (m_FileName.isEmpty() && m_Layout) {
+    CUniString proposal = m_SaveAsProposal;
+    if (proposal.isEmpty() && m_FileName.isEmpty() && m_Layout) {
         const char* image = m_Layout->GetImageFileNameCol();
         if (!image || !*image)
             image = m_Layout->GetImageFileNameBW();
@@ -159,6 +168,7 @@ void CQuilloraDoc::OnFileSaveAs()
             return;
     }
     m_FilePath = CUniString(path);
+    m_SaveAsProposal.clear();
     SetXmlFileName(m_FilePath);
     m_Title = CUniString(chosenName);
     OnFileSave();

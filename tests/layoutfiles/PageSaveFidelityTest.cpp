@@ -381,3 +381,31 @@ INSTANTIATE_TEST_SUITE_P(EveryVersion, PageSaveFidelityTest,
                                      c = '_';
                              return name;
                          });
+
+// Texts hold CR LF in the model; the file gets back LF, or CR LF where the file had written it.
+TEST(PageSaveLineBreaks, TheFileGetsBackTheLineBreaksItHad)
+{
+    TestSupport::TempFolder files;
+    for (const std::string& written : {std::string("one\ntwo"), std::string("one&#13;\ntwo")}) {
+        const std::string original = files.Write(
+            "breaks.xml",
+            "<PcGts xmlns=\"http://schema.example.org/PAGE/gts/pagecontent/2013-07-15\">"
+            "<Metadata><Creator/><Created>2020-01-01T00:00:00</Created>"
+            "<LastChange>2020-01-01T00:00:00</LastChange></Metadata>"
+            "<Page imageFilename=\"a.tif\" imageWidth=\"100\" imageHeight=\"100\">"
+            "<TextRegion id=\"r\"><Coords points=\"1,1 90,1 90,90 1,90\"/><TextEquiv><Unicode>"
+                + written + "</Unicode></TextEquiv></TextRegion></Page></PcGts>");
+        CMsXmlDocLayoutReader reader(&LayoutDump::Provider());
+        std::unique_ptr<CDocumentLayout> layout(reader.ReadDocLayout(original.c_str()));
+        ASSERT_NE(layout, nullptr);
+        auto* info = dynamic_cast<CTextRegionInfo*>(layout->GetRegion(0)->GetRegionInfo());
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->GetTextUnicode().toStdString(), "one\r\ntwo");
+        const std::string saved = files.Path("saved.xml");
+        CMsXmlDocLayoutWriter writer(LayoutDump::Provider().GetLatestValidator());
+        ASSERT_TRUE(writer.WriteDocLayout(layout.get(), saved.c_str(), true));
+        QFile file(QString::fromStdString(saved));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().contains(QByteArray::fromStdString(written))) << written;
+    }
+}
