@@ -64,7 +64,8 @@ CUniString CQuilloraDoc::ProposeSaveName(const CUniString& imageName)
 CUniString CQuilloraDoc::ProposeNewVersionName(const CUniString& path)
 {
     const QFileInfo file(path);
-    return CUniString(file.dir().filePath(file.completeBaseName() + QStringLiteral("-2013-07-15.xml")));
+    return CUniString(
+        file.dir().filePath(file.completeBaseName() + QStringLiteral("-2013-07-15.xml")));
 }
 
 void CQuilloraDoc::PrepareOutlinesForSaving()
