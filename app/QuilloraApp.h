@@ -4,9 +4,12 @@
 // the file named on the command line and carries the New and Open commands and the view's
 // commands. GUI thread only.
 
+#include "app/BackupSource.h"
 #include "foundation/UniString.h"
 
 #include <QObject>
+
+#include <optional>
 
 namespace Ostrel {
 
@@ -28,6 +31,8 @@ public:
     // the document).
     CQuilloraDoc* CreateDocumentWindow(const CUniString& title);
     // Opens a layout file; false when it is open already (then only activated) or cannot be read.
+    // A backup file of the frame's backup folder opens as a recovered document (with the images
+    // of its source record, when no others are given).
     bool OpenLayoutDocument(const CUniString& path);
     bool OpenLayoutDocumentWithImages(const CUniString& path, const CUniString& colourPath,
                                       const CUniString& bilevelPath);
@@ -44,6 +49,8 @@ public:
 
 private:
     void ConnectCommands();
+    // The source record of a file of the backup folder; none for any other file.
+    std::optional<CBackupSource> BackupSourceOf(const CUniString& path) const;
     CDocumentView* GetActiveDocumentView() const;
     bool IsViewCommandEnabled(int id) const;
     bool IsViewCommandChecked(int id) const;

@@ -19,6 +19,7 @@ set_source_files_properties(
   app/QuilloraApp.cpp
   app/QuilloraDoc.cpp
   dialogs/objects/ParameterSlider.cpp
+  platform/gui/DialogUnits.cpp
   PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 
 add_library(quillora_gui STATIC ${QUILLORA_GUI_SOURCES})
