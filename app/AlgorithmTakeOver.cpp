@@ -19,6 +19,7 @@
 #include "analysis/ThresholdBinarizer.h"
 #include "app/MainFrame.h"
 #include "app/QuilloraDoc.h"
+#include "app/undo/OperationHistory.h"
 #include "foundation/ExtraString.h"
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
@@ -125,8 +126,12 @@ void CAlgorithmTakeOver::DiscardResults(CAlgorithm* algorithm, const CQuilloraDo
 
 bool CAlgorithmTakeOver::UndoesOnFailure(CAlgorithm* algorithm)
 {
+    // An in-place image tool changes the image before it labels it: stopped or failed there,
+    // it would leave a changed image whose components are those of the old one.
+    const auto* modifier = dynamic_cast<const CBilevelImageModifier*>(algorithm);
     return Is<CHybridTextLineSegmenter>(algorithm) || Is<CDensityWordSegmenter>(algorithm)
-           || Is<CBorderDetectionAlg>(algorithm);
+           || Is<CBorderDetectionAlg>(algorithm)
+           || (modifier && modifier->IsInPlace() && RecordsUndo(algorithm));
 }
 
 bool CAlgorithmTakeOver::Apply(CAlgorithm* algorithm, bool& success)
@@ -354,6 +359,7 @@ void CAlgorithmTakeOver::ApplyLoadNewImage(CAlgorithm* algorithm, bool success)
             layout->SetImageFileNameBW(name.constData());
         m_Document.SetConnectedComponents(components.release());
         m_Document.SetBiLevelImageModified(false);
+        m_Document.GetOperationHistory()->MarkBiLevelImageSaved();
         if (m_View)
             m_View->OnShowBilevelImage();
     } else {

@@ -8,7 +8,6 @@
 #include "app/QuilloraDoc.h"
 #include "app/RecentDocumentEntry.h"
 #include "app/WindowManagerDialog.h"
-#include "app/undo/OperationHistory.h"
 #include "dialogs/objects/PropertiesDialog.h"
 #include "dialogs/objects/ReadingOrderDialog.h"
 #include "dialogs/objects/SettingsDialog.h"
@@ -61,9 +60,9 @@ bool CMainFrame::IsFrameCommandEnabled(int id) const
         // While an algorithm runs the layout is the worker's, half-way through its change.
         return document && document->GetDocumentLayout() && !document->IsAlgorithmRunning();
     case 57643:
-        return document && document->GetOperationHistory()->CanUndo();
+        return document && document->IsUndoAllowed();
     case 57644:
-        return document && document->GetOperationHistory()->CanRedo();
+        return document && document->IsRedoAllowed();
     default:
         return false;
     }

@@ -4,6 +4,7 @@
 #include "app/MainFrame.h"
 #include "app/QuilloraDoc.h"
 #include "app/RecentDocuments.h"
+#include "app/undo/OperationHistory.h"
 #include "dialogs/objects/PropertiesDialog.h"
 #include "dialogs/objects/TextDialog.h"
 #include "foundation/Exceptions.h"
@@ -146,6 +147,7 @@ SaveResult CQuilloraDoc::Save()
 
 void CQuilloraDoc::OnSaved()
 {
+    m_History->MarkLayoutSaved();
     SetModifiedFlag(false);
     CMainFrame* frame = CMainFrame::GetMainFrame();
     if (frame && frame->GetRecentDocuments())

@@ -148,6 +148,7 @@ CDocumentView::~CDocumentView()
     m_Timer8.stop();
     if (m_Document) {
         m_Document->GetOperationHistory()->RemoveListener(this);
+        m_Document->RemoveLayoutListener(this);
         m_Document->SetView(nullptr);
     }
 }
@@ -217,6 +218,7 @@ void CDocumentView::OnViewReady()
     m_Ready = true;
     UpdateFrameTitle();
     m_Document->GetOperationHistory()->AddListener(this);
+    m_Document->AddLayoutListener(this);
     SetDisplayMode(CDisplayMode::DEFAULT);
     CMainFrame* frame = CMainFrame::GetMainFrame();
     if (frame && frame->GetRibbon())

@@ -7,6 +7,7 @@
 // viewport; the scrolled area is the zoomed page plus the margins. GUI thread only.
 
 #include "app/undo/UndoRedoListener.h"
+#include "layout/DocumentChangeListener.h"
 #include "view/LayoutSpatialIndex.h"
 #include "view/QuilloraView.h"
 #include "view/SelectionHandler.h"
@@ -38,7 +39,10 @@ class CQuilloraDoc;
 class CSelectionChangeListener;
 class CToolChangeListener;
 
-class CDocumentView : public QAbstractScrollArea, public CQuilloraView, public CUndoRedoListener
+class CDocumentView : public QAbstractScrollArea,
+                      public CQuilloraView,
+                      public CUndoRedoListener,
+                      public CDocumentChangeListener
 {
     Q_OBJECT
 public:
@@ -119,6 +123,7 @@ public:
         return m_ToolState.m_SelectedComponents;
     }
     void ForgetEditPoints() override;
+    bool HasOutlineBeingDrawn() const override;
     void OnParameterBarHidden() override;
     void SetShowRegionIds(bool show) override;
     CLayer* GetCurrentLayer() const override { return m_ToolState.m_CurrentLayer; }
@@ -128,6 +133,11 @@ public:
 
     // After an undo or redo of its document.
     void UndoRedoPerformed(COperation* operation) override;
+    // The layout's changes, on the GUI thread: a new layout region joins the current layer; a
+    // deleted layout takes the current layer with it.
+    void DocumentRegionRemoved(CRegion*) override {}
+    void DocumentLayoutDeleted(CDocumentLayout* layout) override;
+    void DocumentRegionAdded(CRegion* object) override;
 
     // The display-level commands: ignored while the level is current except for the ribbon.
     void OnDisplayModeCommand(const CDisplayMode& mode);
@@ -259,6 +269,8 @@ private:
     // Floats the bar at its stored place, else at the view's top left, kept on the desktop.
     void PlaceParameterBar();
     int MouseFlags(const QMouseEvent* event) const;
+    // Renews the commands when a drawing tool started or ended an outline.
+    void FollowOutlineBeingDrawn();
     void ToggleFlag(bool& flag);
     QRect GetObjectScreenBox(const CRegionIdentifier& identifier) const;
 
@@ -273,6 +285,8 @@ private:
     CParameterDlgBar* m_ParameterBar = nullptr;
     int m_PreviousToolMode = 0;
     bool m_DisplayModeChanging = false;
+    // Whether the last mouse or key event left an outline being drawn (Undo follows it).
+    bool m_OutlineBeingDrawn = false;
     bool m_Ready = false;
     bool m_ShowTypeLabels = true;
     bool m_ShowIdLabels = false;
