@@ -13,10 +13,12 @@
 #include "layout/DocumentLayout.h"
 #include "layout/Region.h"
 #include "layout/RegionIterator.h"
+#include "layoutfiles/ImageReference.h"
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
 #include "platform/gui/PromptService.h"
 #include "view/QuilloraView.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <memory>
@@ -60,6 +62,13 @@ CUniString CQuilloraDoc::ProposeSaveName(const CUniString& imageName)
         if (imageName.endsWith(QLatin1String(extension)))
             return CUniString(imageName.left(imageName.indexOf(QLatin1String(extension))));
     return CUniString();
+}
+
+CUniString CQuilloraDoc::ProposeNewVersionName(const CUniString& path)
+{
+    const QFileInfo file(path);
+    return CUniString(
+        file.dir().filePath(file.completeBaseName() + QStringLiteral("-2013-07-15.xml")));
 }
 
 void CQuilloraDoc::PrepareOutlinesForSaving()
@@ -109,6 +118,8 @@ SaveResult CQuilloraDoc::Save()
     bool ok = false;
     if (m_Layout && m_Writer) {
         PrepareOutlinesForSaving();
+        SetImageReferences(m_Layout.get(), m_ColourImage ? m_ColourImage->GetFilePath() : QString(),
+                           m_BiLevelImage ? m_BiLevelImage->GetFilePath() : QString(), m_FilePath);
         try {
             ok = m_Writer->WriteDocLayout(m_Layout.get(), m_FilePath.toUtf8().constData(), true);
         } catch (const CXmlParseException&) {
@@ -157,8 +168,10 @@ SaveResult CQuilloraDoc::SaveAs()
     CMainFrame* frame = CMainFrame::GetMainFrame();
     if (!frame || m_RunningAlgorithm)
         return SaveResult::Failed;
-    // A recovered document proposes the file it was recovered for.
-    CUniString proposal = m_RecoveredLayoutPath;
+    // A recovered document proposes the file it was recovered for, one of a newer version a
+    // new name beside it.
+    CUniString proposal =
+        m_RecoveredLayoutPath.isEmpty() ? m_SaveAsProposal : m_RecoveredLayoutPath;
     if (proposal.isEmpty() && m_FileName.isEmpty() && m_Layout) {
         const char* image = m_Layout->GetImageFileNameCol();
         if (!image || !*image)
@@ -194,6 +207,8 @@ SaveResult CQuilloraDoc::SaveAs()
     const SaveResult saved = Save();
     if (saved != SaveResult::Saved)
         SetFileNames(previousPath, previousName, previousTitle);
+    else
+        m_SaveAsProposal.clear();
     return saved;
 }
 

@@ -26,6 +26,11 @@ public:
     static constexpr int ID_UNKNOWN_FORMAT = 10005;
     // A handler broke the reading off; the description gives the reason.
     static constexpr int ID_READING_FAILED = 10006;
+    // A PAGE file of a version newer than the one written: what a save leaves out, and that
+    // Save asks for a new file.
+    static constexpr int ID_NEWER_VERSION = 10021;
+    // A PAGE file holds elements that the editor does not keep and a save leaves out.
+    static constexpr int ID_CONTENT_LEFT_OUT = 10022;
     static constexpr int ID_POLYGON_OUT_OF_BOUNDS = 20001;
     static constexpr int ID_IDS_NOT_UNIQUE = 20002;
     // An importer refused a page size that no page image can have.

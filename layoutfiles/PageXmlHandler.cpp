@@ -21,6 +21,7 @@
 #include "layoutfiles/Message.h"
 #include "layoutfiles/PageAttributePlace.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstdio>
@@ -222,6 +223,19 @@ CPageXmlHandler::CPageXmlHandler(CUniString fileName, CMessages* messages, int d
 
 bool CPageXmlHandler::IsElement(CMsXmlNode* node, const char* name) const
 {
+    if (!IsNamed(node, name))
+        return false;
+    MarkRead(node);
+    return true;
+}
+
+void CPageXmlHandler::MarkRead(CMsXmlNode* node) const
+{
+    m_Read.insert(node->GetNodeObject());
+}
+
+bool CPageXmlHandler::IsNamed(CMsXmlNode* node, const char* name) const
+{
     const xmlNodePtr element = node->GetNodeObject();
     if (!element || element->type != XML_ELEMENT_NODE || !xmlStrEqual(element->name, BAD_CAST name))
         return false;
@@ -253,6 +267,7 @@ bool CPageXmlHandler::ParseDocument(CMsXmlNode* root, std::vector<CDocumentLayou
     const xmlNodePtr rootElement = root->GetNodeObject();
     m_NameSpace = rootElement && rootElement->ns ? rootElement->ns->href : nullptr;
 
+    MarkRead(root);
     const CUniString pageId = root->GetAttribute("pcGtsId");
     if (!pageId.isEmpty())
         layout->SetGtsId(pageId);
@@ -283,7 +298,55 @@ bool CPageXmlHandler::ParseDocument(CMsXmlNode* root, std::vector<CDocumentLayou
                                      "Polygon out of bounds", *outside));
 
     ReportIdCollisions(layout);
+    layout->SetCrLfLineBreaks(m_CrLf);
+    m_LeftOut.clear();
+    CollectLeftOut(rootElement);
     return true;
+}
+
+namespace {
+
+// Whether the element carries nothing: no attribute, no text but white space, and only such
+// elements inside.
+bool IsEmptyElement(xmlNodePtr element)
+{
+    if (element->properties)
+        return false;
+    for (xmlNodePtr child = element->children; child; child = child->next) {
+        if (child->type == XML_ELEMENT_NODE) {
+            if (!IsEmptyElement(child))
+                return false;
+        } else if ((child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE)
+                   && child->content && !xmlIsBlankNode(child)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void CPageXmlHandler::CollectLeftOut(xmlNodePtr element)
+{
+    if (!element)
+        return;
+    for (xmlNodePtr child = element->children; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE)
+            continue;
+        if (m_Read.count(child) != 0) {
+            CollectLeftOut(child);
+            continue;
+        }
+        if (IsEmptyElement(child))
+            continue;
+        const CUniString name(QString::fromUtf8(reinterpret_cast<const char*>(child->name)));
+        auto counted = std::find_if(m_LeftOut.begin(), m_LeftOut.end(),
+                                    [&name](const auto& entry) { return entry.first == name; });
+        if (counted == m_LeftOut.end())
+            m_LeftOut.emplace_back(name, 1);
+        else
+            ++counted->second;
+    }
 }
 
 void CPageXmlHandler::ParseMetadata(CMsXmlNode* node, CDocumentLayout* layout)
@@ -291,7 +354,7 @@ void CPageXmlHandler::ParseMetadata(CMsXmlNode* node, CDocumentLayout* layout)
     for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
         if (IsElement(child, "Creator")) {
             if (child->HasChildren())
-                layout->SetCreator(child->GetTextContent());
+                layout->SetCreator(ReadText(child));
         } else if (IsElement(child, "Created")) {
             if (!child->HasChildren())
                 throw CXmlParseException("Bad XML element 'Created'");
@@ -302,7 +365,7 @@ void CPageXmlHandler::ParseMetadata(CMsXmlNode* node, CDocumentLayout* layout)
             layout->SetLastChange(ParseTime(child->GetTextContent()));
         } else if (IsElement(child, "Comments")) {
             if (child->HasChildren())
-                layout->SetComments(child->GetTextContent());
+                layout->SetComments(ReadText(child));
         }
     }
 }
@@ -348,6 +411,7 @@ void CPageXmlHandler::ParsePage(CDocumentLayout* layout, CMsXmlNode* node)
         layout->SetPageType(node->GetAttribute("type"));
     if (node->HasAttribute("custom"))
         layout->SetCustomField(node->GetAttribute("custom"));
+    layout->ForEachPageAttribute([node](auto& parameter) { ReadParameter(node, parameter); });
 
     for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
         if (IsElement(child, "AlternativeImage")) {
@@ -495,11 +559,12 @@ void CPageXmlHandler::ParseTextRegion(CTextRegionInfo* info, CMsXmlNode* node,
         if (!PageAttributePlace::IsTextEquiv(parameter.GetName()))
             ReadParameter(node, parameter);
     });
+    info->ForEachUnmapped([node](auto& parameter) { ReadParameter(node, parameter); });
 
     CMsXmlNode* textEquiv = nullptr;
     for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
-        if (IsElement(child, "TextEquiv"))
-            textEquiv = child;
+        if (IsNamed(child, "TextEquiv"))
+            textEquiv = MainTextEquiv(textEquiv, child);
         else if (IsElement(child, "TextStyle"))
             ParseTextStyle(info, child);
         else if (IsElement(child, "TextLine"))
@@ -531,8 +596,8 @@ void CPageXmlHandler::ParseTextLine(CDocumentLayout* layout, CTextRegionInfo* in
             line->SetBaseline(ParseCoords(child).release());
         } else if (IsElement(child, "Word")) {
             ParseWord(child, layout, line);
-        } else if (IsElement(child, "TextEquiv")) {
-            textEquiv = child;
+        } else if (IsNamed(child, "TextEquiv")) {
+            textEquiv = MainTextEquiv(textEquiv, child);
         } else if (IsElement(child, "TextStyle")) {
             ParseTextStyle(line, child);
         }
@@ -560,8 +625,8 @@ void CPageXmlHandler::ParseWord(CMsXmlNode* node, CDocumentLayout* layout, CText
             word->SetCoords(ParseCoords(child).release());
         else if (IsElement(child, "Glyph"))
             ParseGlyph(child, word->AddGlyph());
-        else if (IsElement(child, "TextEquiv"))
-            textEquiv = child;
+        else if (IsNamed(child, "TextEquiv"))
+            textEquiv = MainTextEquiv(textEquiv, child);
         else if (IsElement(child, "TextStyle"))
             ParseTextStyle(word, child);
     }
@@ -581,8 +646,8 @@ void CPageXmlHandler::ParseGlyph(CMsXmlNode* node, CGlyph* glyph)
     for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
         if (IsElement(child, "Coords"))
             glyph->SetCoords(ParseCoords(child).release());
-        else if (IsElement(child, "TextEquiv"))
-            textEquiv = child;
+        else if (IsNamed(child, "TextEquiv"))
+            textEquiv = MainTextEquiv(textEquiv, child);
         else if (IsElement(child, "TextStyle"))
             ParseTextStyle(glyph, child);
     }
@@ -619,18 +684,38 @@ void CPageXmlHandler::ParseFontStyle(CFontStyle* fontStyle, CMsXmlNode* node)
     }
 }
 
+CMsXmlNode* CPageXmlHandler::MainTextEquiv(CMsXmlNode* chosen, CMsXmlNode* node) const
+{
+    // An element without "index" ranks after every indexed one; on equal rank the first wins.
+    const auto rank = [](CMsXmlNode* element) {
+        return element->HasAttribute("index")
+                   ? static_cast<long long>(element->GetIntAttribute("index"))
+                   : LLONG_MAX;
+    };
+    return !chosen || rank(node) < rank(chosen) ? node : chosen;
+}
+
+CUniString CPageXmlHandler::ReadText(CMsXmlNode* node)
+{
+    // The parser turns line breaks written as such into LF; a CR comes only from "&#13;".
+    for (xmlNodePtr child = node->GetNodeObject()->children; child && !m_CrLf; child = child->next)
+        m_CrLf = child->content && xmlStrchr(child->content, '\r') != nullptr;
+    return node->GetTextContent();
+}
+
 template <typename Object>
 void CPageXmlHandler::ParseTextEquiv(Object* object, CMsXmlNode* node)
 {
+    MarkRead(node);
     if (node->HasAttribute("conf"))
         object->SetTextConfidence(node->GetDoubleAttribute("conf"));
     for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
         if (IsElement(child, "PlainText")) {
             if (child->HasChildren())
-                object->SetTextPlain(child->GetTextContent());
+                object->SetTextPlain(ReadText(child));
         } else if (IsElement(child, "Unicode")) {
             if (child->HasChildren())
-                object->SetTextUnicode(child->GetTextContent());
+                object->SetTextUnicode(ReadText(child));
         }
     }
 }
@@ -800,9 +885,20 @@ void CPageXmlHandler::ParseRelations(CDocumentLayout* layout, CMsXmlNode* node)
             continue;
         CUniString first;
         CUniString second;
+        // Newer versions name the two ends "SourceRegionRef" and "TargetRegionRef".
         for (CMsXmlNode* child = relation->GetFirstChild(); child;
              child = child->GetNextSibling()) {
-            if (!IsElement(child, "RegionRef") || !child->HasAttribute("regionRef"))
+            if (!child->HasAttribute("regionRef"))
+                continue;
+            if (IsElement(child, "SourceRegionRef")) {
+                first = child->GetAttribute("regionRef");
+                continue;
+            }
+            if (IsElement(child, "TargetRegionRef")) {
+                second = child->GetAttribute("regionRef");
+                continue;
+            }
+            if (!IsElement(child, "RegionRef"))
                 continue;
             if (first.isEmpty()) {
                 first = child->GetAttribute("regionRef");
@@ -827,6 +923,8 @@ void CPageXmlHandler::ParseRelations(CDocumentLayout* layout, CMsXmlNode* node)
             record->SetCustom(relation->GetAttribute("custom"));
         if (relation->HasAttribute("comments"))
             record->SetComments(relation->GetAttribute("comments"));
+        if (relation->HasAttribute("id"))
+            record->SetId(relation->GetAttribute("id"));
     }
     layout->SetRelations(relations.release());
 }

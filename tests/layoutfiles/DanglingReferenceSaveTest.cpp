@@ -62,7 +62,7 @@ TEST(DanglingReferenceSave, ReferencesToMissingObjectsAreLeftOutAndListed)
     std::unique_ptr<CDocumentLayout> layout(
         reader.ReadDocLayout(files.Write("newer.xml", NEWER_PAGE).c_str()));
     ASSERT_NE(layout, nullptr);
-    EXPECT_EQ(LayoutDump::MessageIds(reader.GetMessages()), "10001");
+    EXPECT_EQ(LayoutDump::MessageIds(reader.GetMessages()), "10021");
 
     const std::string path = files.Path("saved.xml");
     CMsXmlDocLayoutWriter writer(Provider().GetLatestValidator());

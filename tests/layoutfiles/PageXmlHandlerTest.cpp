@@ -498,9 +498,10 @@ TEST_F(PageXmlHandlerTest, TextContentAtEveryLevel)
             + R"(</TextLine></TextRegion>)")));
     EXPECT_EQ(Text(0)->GetTextUnicode().toStdString(), "region");
     CTextLine* line = Line(0, 0);
-    EXPECT_EQ(line->GetTextUnicode().toStdString(), "second");
-    EXPECT_EQ(line->GetTextPlain().toStdString(), "p");
-    EXPECT_DOUBLE_EQ(line->GetTextConfidence(), 1.0);
+    // Of two elements without index the first holds the text.
+    EXPECT_EQ(line->GetTextUnicode().toStdString(), "first");
+    EXPECT_FALSE(line->IsTextPlainSet());
+    EXPECT_DOUBLE_EQ(line->GetTextConfidence(), 0.3);
     EXPECT_EQ(Points(line->GetBaseline()), "[10,18 20,18]");
     ASSERT_EQ(line->GetWordCount(), 1);
     CWord* word = line->GetWord(0);
@@ -517,6 +518,40 @@ TEST_F(PageXmlHandlerTest, TextContentAtEveryLevel)
     EXPECT_TRUE(glyph->IsSymbolSet());
     EXPECT_DOUBLE_EQ(glyph->GetFontSize(), 9.0);
     EXPECT_EQ(LayoutDump::Map(glyph->GetTextStyleParameters()).find("kerning"), std::string::npos);
+}
+
+// The text with the lowest index is the main one, at every level; without indices the first.
+TEST_F(PageXmlHandlerTest, TheLowestIndexedTextEquivIsTheText)
+{
+    const auto equivs = [](const char* first, const char* second) {
+        return std::string("<TextEquiv") + first + "><Unicode>a</Unicode></TextEquiv><TextEquiv"
+               + second + "><Unicode>b</Unicode></TextEquiv>";
+    };
+    const struct
+    {
+        const char* first;
+        const char* second;
+        const char* text;
+    } cases[] = {
+        {R"( index="1")", R"( index="0")", "b"},
+        {R"( index="0")", R"( index="1")", "a"},
+        {"", "", "a"},
+        {"", R"( index="3")", "b"},
+        {R"( index="2")", R"( index="2")", "a"},
+    };
+    for (const auto& test : cases) {
+        const std::string e = equivs(test.first, test.second);
+        ASSERT_TRUE(
+            Parse(Doc(R"(<TextRegion id="t">)" + BOX + R"(<TextLine id="l">)" + BOX
+                      + R"(<Word id="w">)" + BOX + R"(<Glyph id="g">)" + BOX + e + "</Glyph>" + e
+                      + "</Word>" + e + "</TextLine>" + e + "</TextRegion>")));
+        CTextLine* line = Line(0, 0);
+        for (const std::string& text :
+             {Text(0)->GetTextUnicode().toStdString(), line->GetTextUnicode().toStdString(),
+              line->GetWord(0)->GetTextUnicode().toStdString(),
+              line->GetWord(0)->GetGlyph(0)->GetTextUnicode().toStdString()})
+            EXPECT_EQ(text, test.text) << test.first << " / " << test.second;
+    }
 }
 
 TEST_F(PageXmlHandlerTest, ReadingOrderOfTheNewerVersions)
