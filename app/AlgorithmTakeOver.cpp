@@ -121,6 +121,9 @@ void CAlgorithmTakeOver::DiscardResults(CAlgorithm* algorithm, const CQuilloraDo
             delete modifier->GetConnectedComponents();
         if (!modifier->IsInPlace() && modifier->GetResultImage() != document.GetBiLevelImage())
             delete modifier->GetResultImage();
+    } else if (auto* outline = dynamic_cast<COutlineAlgorithm*>(algorithm)) {
+        // Let go while the objects live: a rolled-back step may free them.
+        outline->SetCoords(nullptr);
     }
 }
 

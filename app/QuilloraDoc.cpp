@@ -30,6 +30,7 @@
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
 #include "layout/Region.h"
+#include "layout/RegionIdentifier.h"
 #include "layoutfiles/Message.h"
 #include "layoutfiles/MsXmlDocLayoutReader.h"
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
@@ -465,6 +466,7 @@ void CQuilloraDoc::RefetchToolAlgorithmInputs()
         static_cast<CBilevelImageModifier*>(algorithm)->SetImages(m_ColourImage.get(), nullptr);
     } else if (auto* outline = dynamic_cast<COutlineAlgorithm*>(algorithm)) {
         outline->SetComponents(m_Components.get());
+        outline->HoldLookedUpOutlines();
     }
 }
 
@@ -644,23 +646,32 @@ void CQuilloraDoc::ToolChanged(int, int newMode)
         m_EditImage.reset();
     if (!m_View)
         return;
-    const auto selectedOutlines = [this] {
-        std::vector<CRegionPointList*> outlines;
+    // The objects selected now are named, not held: an undo or a delete before the run may free
+    // them, and an undone delete brings them back as new objects.
+    const auto onSelection = [this](COutlineAlgorithm* algorithm) {
+        std::vector<CRegionIdentifier> objects;
         if (std::unique_ptr<std::vector<CRegion*>> selected = m_View->GetSelectedRegions())
             for (CRegion* object : *selected)
-                outlines.push_back(object->GetCoords());
-        return outlines;
+                objects.emplace_back(object);
+        algorithm->SetOutlineLookup([this, objects] {
+            std::vector<CRegionPointList*> outlines;
+            for (const CRegionIdentifier& identifier : objects)
+                if (CRegion* object = m_Layout ? m_Layout->FindRegion(identifier) : nullptr)
+                    outlines.push_back(object->GetCoords());
+            return outlines;
+        });
+        return algorithm;
     };
     switch (newMode) {
     case TOOL_MODE_COMPONENTRECTANGLE:
     case TOOL_MODE_COMPONENTPOLYGON:
         m_ToolAlgorithm =
-            new CComponentOutlineGeneratorAlgorithm(m_Components.get(), selectedOutlines());
+            onSelection(new CComponentOutlineGeneratorAlgorithm(m_Components.get(), {}));
         break;
     case TOOL_MODE_TEXTREGIONPOLYGON:
     case TOOL_MODE_TEXTREGIONRECTANGLE:
         m_ToolAlgorithm =
-            new CBoundingBoxOutlineGeneratorAlgorithm(m_Components.get(), selectedOutlines());
+            onSelection(new CBoundingBoxOutlineGeneratorAlgorithm(m_Components.get(), {}));
         break;
     case TOOL_MODE_THRESHOLD_BINARIZATION:
         m_ToolAlgorithm = new CThresholdBinarizer(m_ColourImage.get());

@@ -8,12 +8,7 @@ COutlineAlgorithm::COutlineAlgorithm(CConnectedComponents* components,
                                      const std::vector<CRegionPointList*>& outlines)
     : m_Components(components)
 {
-    for (CRegionPointList* outline : outlines) {
-        if (outline == nullptr)
-            continue;
-        outline->SetSynchronized(true);
-        m_Outlines.push_back(outline);
-    }
+    Hold(outlines);
 }
 
 void COutlineAlgorithm::SetCoords(CRegionPointList* outline)
@@ -21,7 +16,20 @@ void COutlineAlgorithm::SetCoords(CRegionPointList* outline)
     for (CRegionPointList* held : m_Outlines)
         held->SetSynchronized(false);
     m_Outlines.clear();
-    if (outline != nullptr) {
+    Hold({outline});
+}
+
+void COutlineAlgorithm::HoldLookedUpOutlines()
+{
+    if (m_Outlines.empty() && m_Lookup)
+        Hold(m_Lookup());
+}
+
+void COutlineAlgorithm::Hold(const std::vector<CRegionPointList*>& outlines)
+{
+    for (CRegionPointList* outline : outlines) {
+        if (outline == nullptr)
+            continue;
         outline->SetSynchronized(true);
         m_Outlines.push_back(outline);
     }

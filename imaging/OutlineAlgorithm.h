@@ -2,11 +2,13 @@
 // COutlineAlgorithm: the common part of the algorithms that rewrite the outlines of selected
 // layout objects (the component and the bounding-box outline algorithms). It holds the outlines,
 // borrowed and switched to synchronised mode while held, since the view may draw them while the
-// algorithm thread changes them.
+// algorithm thread changes them. Made with an outline look-up, it holds the objects' outlines only
+// from the start of a run until its take-over: an undo or a delete in between may free them.
 
 #include "foundation/Algorithm.h"
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace Ostrel {
@@ -24,7 +26,13 @@ public:
     // that one alone. The document calls it with null when it takes the result over.
     void SetCoords(CRegionPointList* outline);
 
-    bool CanRun() override { return !m_Outlines.empty(); }
+    // Finds the outlines of the objects to work on as the layout is now.
+    using OutlineLookup = std::function<std::vector<CRegionPointList*>()>;
+    void SetOutlineLookup(OutlineLookup lookup) { m_Lookup = std::move(lookup); }
+    // With no outline held (none drawn for this run), holds the looked-up ones.
+    void HoldLookedUpOutlines();
+
+    bool CanRun() override { return !m_Outlines.empty() || (m_Lookup && !m_Lookup().empty()); }
     bool IsStoppable() override { return true; }
 
     const std::vector<CRegionPointList*>& GetOutlines() const { return m_Outlines; }
@@ -42,6 +50,11 @@ protected:
 
     CConnectedComponents* m_Components;
     std::vector<CRegionPointList*> m_Outlines;
+
+private:
+    void Hold(const std::vector<CRegionPointList*>& outlines);
+
+    OutlineLookup m_Lookup;
 };
 
 } // namespace Ostrel

@@ -4,6 +4,7 @@
 
 #include "ToolFixture.h"
 
+#include "dialogs/objects/ParameterDlgBar.h"
 #include "layout/Layer.h"
 #include "layout/RegionIdentifier.h"
 #include "layout/TextLine.h"
@@ -11,6 +12,7 @@
 #include "layout/Word.h"
 #include "view/ToolModes.h"
 
+#include <QPushButton>
 #include <QRect>
 #include <QTest>
 
@@ -278,6 +280,43 @@ TEST_F(ContourToolTest, FineContourFollowsTheComponentsInsideTheDrawnOutline)
         ASSERT_TRUE(History(view)->Undo());
         EXPECT_EQ(Layout(view)->FindRegion(made), nullptr);
         EXPECT_FALSE(History(view)->CanUndo()) << "the run adds no step of its own";
+    }
+}
+
+// The contour tool chosen with a region selected works on that region at its Run; a delete or an
+// undo before it frees the object it was chosen on, and the run, or an outline drawn instead,
+// must not reach the freed outline.
+TEST_F(ContourToolTest, TheSelectedRegionIsLookedUpAgainAfterADeleteAndItsUndo)
+{
+    CDocumentView* view = OpenInk();
+    ASSERT_NE(view, nullptr);
+    SetUserSetting(13003, false);
+    view->SetDisplayMode(CDisplayMode::REGIONS);
+    for (const bool undone : {true, false}) {
+        SCOPED_TRACE(undone ? "deleted, undone, run" : "deleted, drawn");
+        view->SelectObjectById(CUniString(QStringLiteral("r")), false, false);
+        view->SetToolMode(TOOL_MODE_COMPONENTRECTANGLE, true);
+        m_Prompts.ExpectDeleteChoice(1);
+        view->RunViewCommand(32795);
+        ASSERT_EQ(Layout(view)->GetRegionById(CUniString("r")), nullptr);
+        if (undone) {
+            ASSERT_TRUE(History(view)->Undo());
+            auto* run = view->GetParameterBar()->findChild<QPushButton*>(QStringLiteral("run"));
+            ASSERT_NE(run, nullptr);
+            QTest::mouseClick(run, Qt::LeftButton);
+            ASSERT_TRUE(WaitForRun(view));
+            CRegion* restored = Layout(view)->GetRegionById(CUniString("r"));
+            ASSERT_NE(restored, nullptr);
+            EXPECT_EQ(Bounds(restored->GetCoords()), A.united(B));
+            EXPECT_TRUE(HoldsTheInk(restored->GetCoords()));
+        } else {
+            const int before = Layout(view)->GetRegionCount();
+            DrawAroundTheBlocks(view, true);
+            ASSERT_TRUE(WaitForRun(view));
+            ASSERT_EQ(Layout(view)->GetRegionCount(), before + 1);
+            EXPECT_EQ(Bounds(Layout(view)->GetRegion(before)->GetCoords()), A.united(B));
+        }
+        EXPECT_EQ(view->GetToolMode(), view->GetDefaultToolMode());
     }
 }
 
