@@ -2,14 +2,14 @@
 
 #include "app/AboutDlg.h"
 #include "app/ActivityLog.h"
-#include "app/BackupEngine.h"
+#include "document/BackupEngine.h"
 #include "app/ChildFrame.h"
 #include "app/Commands.h"
-#include "app/FontCache.h"
+#include "platform/gui/FontCache.h"
 #include "app/FrameKeyFilter.h"
 #include "app/MainFrameWindow.h"
 #include "app/OldFileCleanup.h"
-#include "app/QuilloraDoc.h"
+#include "document/QuilloraDoc.h"
 #include "app/RecentDocuments.h"
 #include "app/RibbonWithoutMinimize.h"
 #include "app/StatusPaneWidth.h"
@@ -30,8 +30,8 @@
 #include "layout/Region.h"
 #include "platform/gui/LetterIcon.h"
 #include "platform/gui/PromptService.h"
-#include "view/DisplayMode.h"
-#include "view/QuilloraView.h"
+#include "document/DisplayMode.h"
+#include "document/QuilloraView.h"
 
 #include <QAction>
 #include <QApplication>

@@ -6,9 +6,9 @@
 #include "app/CommandTable.h"
 #include "app/Commands.h"
 #include "app/MainFrame.h"
-#include "app/QuilloraDoc.h"
+#include "document/QuilloraDoc.h"
 #include "platform/gui/PromptService.h"
-#include "view/DisplayMode.h"
+#include "document/DisplayMode.h"
 #include "view/DocumentView.h"
 
 #include <QAction>

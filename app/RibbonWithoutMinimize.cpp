@@ -4,8 +4,8 @@
 #include "platform/gui/LetterIcon.h"
 #include "platform/gui/RibbonCategory.h"
 #include "platform/gui/RibbonPanel.h"
-#include "view/DisplayMode.h"
-#include "view/QuilloraView.h"
+#include "document/DisplayMode.h"
+#include "document/QuilloraView.h"
 
 #include <QAction>
 #include <QMenu>

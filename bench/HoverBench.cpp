@@ -6,7 +6,7 @@
 #include "bench/EditorPage.h"
 #include "bench/RatioReporter.h"
 
-#include "app/QuilloraDoc.h"
+#include "document/QuilloraDoc.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Region.h"
 #include "view/EditTool.h"

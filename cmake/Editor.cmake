@@ -2,7 +2,7 @@
 # program runs) and the program quillora built from it and app/main.cpp.
 find_package(Qt6 REQUIRED COMPONENTS Widgets Gui Network Test)
 
-set(QUILLORA_GUI_FOLDERS app app/undo view dialogs/objects dialogs/document platform/gui)
+set(QUILLORA_GUI_FOLDERS app document document/undo view dialogs/objects dialogs/document platform/gui)
 set(QUILLORA_GUI_SOURCES "")
 foreach(folder IN LISTS QUILLORA_GUI_FOLDERS)
   file(GLOB folder_sources CONFIGURE_DEPENDS
@@ -14,10 +14,10 @@ list(REMOVE_ITEM QUILLORA_GUI_SOURCES "${CMAKE_SOURCE_DIR}/app/main.cpp")
 # Files whose file-local helpers share a name with another file's of the GUI library: the unity
 # build compiles them on their own.
 set_source_files_properties(
-  app/BackupEngine.cpp
+  document/BackupEngine.cpp
   app/MainFrameWindow.cpp
   app/QuilloraApp.cpp
-  app/QuilloraDoc.cpp
+  document/QuilloraDoc.cpp
   dialogs/objects/ParameterSlider.cpp
   PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 

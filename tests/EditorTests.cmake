@@ -21,8 +21,13 @@ function(quillora_add_gui_test_folder folder)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
+# Test files whose file-local helpers share a name with another file's of the same folder: the
+# unity build compiles them on their own.
+set_source_files_properties(app/MainFrameFilesTest.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+
 quillora_add_gui_test_folder(app)
 quillora_add_gui_test_folder(dialogs)
+quillora_add_gui_test_folder(document)
 quillora_add_gui_test_folder(platform_gui)
 quillora_add_gui_test_folder(view)
 # The hand-over test starts the editor itself.

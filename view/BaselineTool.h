@@ -8,7 +8,7 @@
 // Lock order: the tool's lock is taken before the document lock, never the other way round.
 
 #include "view/MouseTool.h"
-#include "view/ToolChangeListener.h"
+#include "document/ToolChangeListener.h"
 
 #include "layout/RegionIdentifier.h"
 #include "platform/CriticalSection.h"

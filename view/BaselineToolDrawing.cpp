@@ -2,7 +2,7 @@
 
 #include "view/BaselineTool.h"
 
-#include "app/QuilloraDoc.h"
+#include "document/QuilloraDoc.h"
 #include "geometry/RegionPointList.h"
 #include "imaging/OpenCvImage.h"
 #include "layout/DocumentLayout.h"
@@ -10,7 +10,7 @@
 #include "layout/TextLine.h"
 #include "view/DocumentView.h"
 #include "view/SelectionHandler.h"
-#include "view/ToolModes.h"
+#include "document/ToolModes.h"
 #include "view/ViewMouseHandler.h"
 #include "view/ViewToolState.h"
 

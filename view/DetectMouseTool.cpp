@@ -2,7 +2,7 @@
 
 #include "view/DocumentView.h"
 #include "view/SegmentationTools.h"
-#include "view/ToolModes.h"
+#include "document/ToolModes.h"
 #include "view/ViewMouseHandler.h"
 
 namespace Ostrel {

@@ -6,9 +6,9 @@
 // Coordinates: "page" points are image pixels of the layout; "client" points are pixels of the
 // viewport; the scrolled area is the zoomed page plus the margins. GUI thread only.
 
-#include "app/undo/UndoRedoListener.h"
+#include "document/undo/UndoRedoListener.h"
 #include "view/LayoutSpatialIndex.h"
-#include "view/QuilloraView.h"
+#include "document/QuilloraView.h"
 #include "view/SelectionHandler.h"
 #include "view/ViewCursors.h"
 #include "view/ViewMouseHandler.h"

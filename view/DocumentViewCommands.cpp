@@ -5,14 +5,14 @@
 
 #include "app/Commands.h"
 #include "app/MainFrame.h"
-#include "app/QuilloraDoc.h"
+#include "document/QuilloraDoc.h"
 #include "dialogs/document/ViewOptionsDialog.h"
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
 #include "layout/Region.h"
 #include "layout/RegionIterator.h"
 #include "view/BaselineTool.h"
-#include "view/ToolModes.h"
+#include "document/ToolModes.h"
 
 #include <QAction>
 

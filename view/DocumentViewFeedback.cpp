@@ -6,7 +6,7 @@
 #include "dialogs/objects/ParameterDlgBar.h"
 
 #include "app/MainFrame.h"
-#include "app/QuilloraDoc.h"
+#include "document/QuilloraDoc.h"
 #include "foundation/Algorithm.h"
 #include "view/ViewSettingIds.h"
 

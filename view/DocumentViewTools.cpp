@@ -4,13 +4,13 @@
 #include "view/DocumentView.h"
 
 #include "app/MainFrame.h"
-#include "app/QuilloraDoc.h"
+#include "document/QuilloraDoc.h"
 #include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Region.h"
 #include "view/ImageTools.h"
-#include "view/ToolChangeListener.h"
-#include "view/ToolModes.h"
+#include "document/ToolChangeListener.h"
+#include "document/ToolModes.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

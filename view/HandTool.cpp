@@ -2,7 +2,7 @@
 
 #include "view/DocumentView.h"
 #include "view/SelectTool.h"
-#include "view/ToolModes.h"
+#include "document/ToolModes.h"
 #include "view/ViewMouseHandler.h"
 #include "view/ViewToolState.h"
 

@@ -6,9 +6,9 @@
 #include "analysis/LoadNewImage.h"
 #include "analysis/OtsuBinarizer.h"
 #include "app/MainFrame.h"
-#include "app/QuilloraDoc.h"
-#include "app/undo/Operation.h"
-#include "app/undo/OperationHistory.h"
+#include "document/QuilloraDoc.h"
+#include "document/undo/Operation.h"
+#include "document/undo/OperationHistory.h"
 #include "foundation/Parameter.h"
 #include "geometry/RegionPointList.h"
 #include "imaging/ConnectedComponents.h"
@@ -16,7 +16,7 @@
 #include "imaging/OpenCvImage.h"
 #include "layout/DocumentLayout.h"
 #include "platform/gui/PromptService.h"
-#include "view/QuilloraView.h"
+#include "document/QuilloraView.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #include "view/InitialObjectTool.h"
 
-#include "app/QuilloraDoc.h"
-#include "app/undo/OperationHistory.h"
+#include "document/QuilloraDoc.h"
+#include "document/undo/OperationHistory.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Glyph.h"
 #include "layout/LayoutRegion.h"
@@ -9,7 +9,7 @@
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
 #include "view/DocumentView.h"
-#include "view/ToolModes.h"
+#include "document/ToolModes.h"
 #include "view/ToolSetting.h"
 #include "view/ViewMouseHandler.h"
 

@@ -6,9 +6,9 @@
 #include "analysis/TextRegionAdjuster.h"
 #include "analysis/TextRegionMerger.h"
 #include "app/MainFrame.h"
-#include "app/QuilloraDoc.h"
-#include "app/undo/Operation.h"
-#include "app/undo/OperationHistory.h"
+#include "document/QuilloraDoc.h"
+#include "document/undo/Operation.h"
+#include "document/undo/OperationHistory.h"
 #include "dialogs/objects/MergeRegionsDialog.h"
 #include "dialogs/objects/MergerParamsDialog.h"
 #include "geometry/RegionPointList.h"
@@ -20,7 +20,7 @@
 #include "layout/Word.h"
 #include "platform/gui/PromptService.h"
 #include "view/DocumentStatistics.h"
-#include "view/QuilloraView.h"
+#include "document/QuilloraView.h"
 
 #include <QWidget>
 

@@ -4,7 +4,7 @@
 #include "layout/LayoutRegion.h"
 #include "layout/Region.h"
 #include "view/DocumentView.h"
-#include "view/ToolModes.h"
+#include "document/ToolModes.h"
 #include "view/ViewMouseHandler.h"
 #include "view/ViewToolState.h"
 

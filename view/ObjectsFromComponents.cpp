@@ -1,9 +1,9 @@
 #include "view/ObjectsFromComponents.h"
 
 #include "app/MainFrame.h"
-#include "app/QuilloraDoc.h"
-#include "app/undo/Operation.h"
-#include "app/undo/OperationHistory.h"
+#include "document/QuilloraDoc.h"
+#include "document/undo/Operation.h"
+#include "document/undo/OperationHistory.h"
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
 #include "geometry/RegionPointList.h"
@@ -18,7 +18,7 @@
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
 #include "platform/gui/PromptService.h"
-#include "view/QuilloraView.h"
+#include "document/QuilloraView.h"
 
 #include <memory>
 

@@ -3,9 +3,9 @@
 #include "analysis/DensityWordSegmenter.h"
 #include "analysis/HybridTextLineSegmenter.h"
 #include "app/MainFrame.h"
-#include "app/QuilloraDoc.h"
-#include "app/undo/Operation.h"
-#include "app/undo/OperationHistory.h"
+#include "document/QuilloraDoc.h"
+#include "document/undo/Operation.h"
+#include "document/undo/OperationHistory.h"
 #include "foundation/ParameterMap.h"
 #include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
@@ -14,7 +14,7 @@
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
 #include "platform/gui/PromptService.h"
-#include "view/QuilloraView.h"
+#include "document/QuilloraView.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #include "view/SelectTool.h"
 
 #include "app/MainFrame.h"
-#include "app/QuilloraDoc.h"
+#include "document/QuilloraDoc.h"
 #include "dialogs/objects/ReadingOrderDialog.h"
 #include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
@@ -9,7 +9,7 @@
 #include "layout/RegionIterator.h"
 #include "view/DocumentView.h"
 #include "view/SelectionHandler.h"
-#include "view/ToolModes.h"
+#include "document/ToolModes.h"
 #include "view/ViewMouseHandler.h"
 #include "view/ViewToolState.h"
 

@@ -1,7 +1,7 @@
 #include "view/ViewMouseHandler.h"
 
 #include "app/MainFrame.h"
-#include "app/QuilloraDoc.h"
+#include "document/QuilloraDoc.h"
 #include "geometry/RegionPointList.h"
 #include "imaging/OpenCvImage.h"
 #include "layout/DocumentLayout.h"
@@ -21,7 +21,7 @@
 #include "view/SelectTool.h"
 #include "view/SelectionHandler.h"
 #include "view/SplitTool.h"
-#include "view/ToolModes.h"
+#include "document/ToolModes.h"
 #include "view/ViewToolState.h"
 #include "view/ZoomTool.h"
 

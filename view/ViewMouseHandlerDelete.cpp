@@ -3,9 +3,9 @@
 #include "view/ViewMouseHandler.h"
 
 #include "app/MainFrame.h"
-#include "app/QuilloraDoc.h"
-#include "app/undo/Operation.h"
-#include "app/undo/OperationHistory.h"
+#include "document/QuilloraDoc.h"
+#include "document/undo/Operation.h"
+#include "document/undo/OperationHistory.h"
 #include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
@@ -16,7 +16,7 @@
 #include "view/DocumentView.h"
 #include "view/EditTool.h"
 #include "view/SelectionHandler.h"
-#include "view/ToolModes.h"
+#include "document/ToolModes.h"
 #include "view/ViewToolState.h"
 
 #include <memory>

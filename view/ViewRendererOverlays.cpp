@@ -5,7 +5,7 @@
 #include "view/ViewRenderer.h"
 
 #include "app/MainFrame.h"
-#include "app/QuilloraDoc.h"
+#include "document/QuilloraDoc.h"
 #include "geometry/RegionPointList.h"
 #include "imaging/ConnectedComponent.h"
 #include "imaging/ConnectedComponents.h"
@@ -17,7 +17,7 @@
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
 #include "view/DocumentView.h"
-#include "view/ToolModes.h"
+#include "document/ToolModes.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "dialogs/objects/GlyphPropertiesDialog.h"
 
-#include "app/FontCache.h"
+#include "platform/gui/FontCache.h"
 #include "platform/gui/DialogUnits.h"
 
 #include <QCheckBox>

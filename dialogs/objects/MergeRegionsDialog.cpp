@@ -2,9 +2,9 @@
 
 #include "analysis/LayoutRegionMerger.h"
 #include "app/MainFrame.h"
-#include "app/QuilloraDoc.h"
-#include "app/undo/Operation.h"
-#include "app/undo/OperationHistory.h"
+#include "document/QuilloraDoc.h"
+#include "document/undo/Operation.h"
+#include "document/undo/OperationHistory.h"
 #include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Layer.h"
@@ -12,7 +12,7 @@
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "platform/gui/PromptService.h"
-#include "view/QuilloraView.h"
+#include "document/QuilloraView.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

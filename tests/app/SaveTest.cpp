@@ -1,13 +1,13 @@
 // Saving as PAGE XML, Save As with its proposal and extension rules, and the close questions.
 
-#include "app/undo/OperationHistory.h"
+#include "document/undo/OperationHistory.h"
 #include "foundation/PageXmlValidatorProvider.h"
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
 #include "layoutfiles/MsXmlDocLayoutReader.h"
 
 #include "DocumentFixture.h"
-#include "UndoFixture.h"
+#include "document/UndoFixture.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 
 #include "app/MainWindowFixture.h"
 
-#include "app/QuilloraDoc.h"
+#include "document/QuilloraDoc.h"
 #include "dialogs/objects/MergeRegionsDialog.h"
 #include "dialogs/objects/MergerParamsDialog.h"
 #include "foundation/Parameter.h"

@@ -8,7 +8,7 @@
 #include "layout/TextLine.h"
 #include "support/Screens.h"
 #include "view/BaselineTool.h"
-#include "view/ToolModes.h"
+#include "document/ToolModes.h"
 
 namespace {
 

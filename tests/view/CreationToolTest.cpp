@@ -8,7 +8,7 @@
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
-#include "view/ToolModes.h"
+#include "document/ToolModes.h"
 
 #include <QRect>
 #include <QTest>

@@ -7,7 +7,7 @@
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
 #include "view/SelectionHandler.h"
-#include "view/ToolModes.h"
+#include "document/ToolModes.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "foundation/Algorithm.h"
 #include "support/Screens.h"
 #include "view/EditTool.h"
-#include "view/ToolModes.h"
+#include "document/ToolModes.h"
 
 #include <QTest>
 

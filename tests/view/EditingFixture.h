@@ -4,7 +4,7 @@
 
 #include "app/MainWindowFixture.h"
 
-#include "app/QuilloraDoc.h"
+#include "document/QuilloraDoc.h"
 #include "layout/DocumentLayout.h"
 #include "layout/PageBuilderSupport.h"
 

@@ -7,7 +7,7 @@
 #include "layout/DocumentLayout.h"
 #include "layout/Region.h"
 #include "support/Screens.h"
-#include "view/ToolModes.h"
+#include "document/ToolModes.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -8,7 +8,7 @@
 
 #include "analysis/ConnectedComponentAnalysis.h"
 #include "analysis/PepperNoiseFilter.h"
-#include "app/undo/OperationHistory.h"
+#include "document/undo/OperationHistory.h"
 #include "dialogs/objects/ParameterDlgBar.h"
 #include "dialogs/objects/ParameterSlider.h"
 #include "foundation/Parameter.h"
@@ -18,7 +18,7 @@
 #include "layout/DocumentLayout.h"
 #include "support/Screens.h"
 #include "view/ImageTools.h"
-#include "view/ToolModes.h"
+#include "document/ToolModes.h"
 
 #include <QFile>
 #include <QFileInfo>

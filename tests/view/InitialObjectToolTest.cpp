@@ -7,7 +7,7 @@
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
-#include "view/ToolModes.h"
+#include "document/ToolModes.h"
 
 namespace {
 

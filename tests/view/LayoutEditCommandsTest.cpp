@@ -3,7 +3,7 @@
 
 #include "EditingFixture.h"
 
-#include "app/undo/OperationHistory.h"
+#include "document/undo/OperationHistory.h"
 #include "dialogs/objects/MergerParamsDialog.h"
 #include "foundation/Algorithm.h"
 #include "geometry/RegionPointList.h"

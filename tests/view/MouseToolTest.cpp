@@ -7,7 +7,7 @@
 #include "imaging/ConnectedComponents.h"
 #include "layout/Region.h"
 #include "support/Screens.h"
-#include "view/ToolModes.h"
+#include "document/ToolModes.h"
 
 #include <QLabel>
 

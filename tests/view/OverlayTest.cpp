@@ -8,7 +8,7 @@
 #include "layout/LayoutRegion.h"
 #include "layout/ReadingOrder.h"
 #include "support/Screens.h"
-#include "view/ToolModes.h"
+#include "document/ToolModes.h"
 
 #include <QPainter>
 

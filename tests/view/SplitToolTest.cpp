@@ -6,7 +6,7 @@
 
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
-#include "view/ToolModes.h"
+#include "document/ToolModes.h"
 
 #include <QTest>
 

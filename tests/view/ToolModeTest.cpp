@@ -5,8 +5,8 @@
 #include "ViewFixture.h"
 
 #include "view/KeyCommands.h"
-#include "view/ToolChangeListener.h"
-#include "view/ToolModes.h"
+#include "document/ToolChangeListener.h"
+#include "document/ToolModes.h"
 
 #include <QLabel>
 
