@@ -4,6 +4,7 @@
 // the file named on the command line and carries the New and Open commands and the view's
 // commands. GUI thread only.
 
+#include "dialogs/objects/ViewDialogService.h"
 #include "foundation/UniString.h"
 
 #include <QObject>
@@ -50,6 +51,8 @@ private:
     void OnDisplayModeCommand(const CDisplayMode& mode);
 
     CMainFrame& m_Frame;
+    // The dialogs of the document views.
+    CViewDialogService m_ViewDialogs;
 };
 
 } // namespace Ostrel

@@ -1,4 +1,5 @@
 #include "document/AlgorithmTakeOver.h"
+#include "document/EditorHost.h"
 
 #include "analysis/BorderDetectionAlg.h"
 #include "analysis/BorderEraser.h"
@@ -17,8 +18,10 @@
 #include "analysis/TextRegionMerger.h"
 #include "analysis/TextRegionSplitter.h"
 #include "analysis/ThresholdBinarizer.h"
-#include "app/MainFrame.h"
+#include "document/DisplayMode.h"
 #include "document/QuilloraDoc.h"
+#include "document/QuilloraView.h"
+#include "document/ToolModes.h"
 #include "foundation/ExtraString.h"
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
@@ -32,9 +35,6 @@
 #include "layout/Region.h"
 #include "layout/TextRegionInfo.h"
 #include "platform/gui/PromptService.h"
-#include "document/DisplayMode.h"
-#include "document/QuilloraView.h"
-#include "document/ToolModes.h"
 
 #include <optional>
 #include <typeinfo>
@@ -50,10 +50,9 @@ constexpr int PARAM_KEEP_TEXT_SPLITTER = 13005;
 constexpr int PARAM_KEEP_DETECTION_TOOL = 13006;
 
 // The bool GUI parameter's value; empty when it is missing.
-std::optional<bool> BoolSetting(int id)
+std::optional<bool> BoolSetting(CEditorHost* host, int id)
 {
-    CMainFrame* frame = CMainFrame::GetMainFrame();
-    CParameterMap* settings = frame ? frame->GetUserSettings() : nullptr;
+    CParameterMap* settings = host ? host->GetUserSettings() : nullptr;
     const auto* parameter =
         settings ? dynamic_cast<const CBoolParameter*>(settings->GetParamForId(id)) : nullptr;
     if (!parameter)
@@ -61,10 +60,10 @@ std::optional<bool> BoolSetting(int id)
     return parameter->GetValue();
 }
 
-void Box(const QString& caption, const QString& text, PromptIcon icon)
+void Box(CEditorHost* host, const QString& caption, const QString& text, PromptIcon icon)
 {
-    if (CMainFrame* frame = CMainFrame::GetMainFrame())
-        frame->GetPrompts().ShowMessage({caption, text, PromptButtons::Ok, icon});
+    if (host)
+        host->GetPrompts().ShowMessage({caption, text, PromptButtons::Ok, icon});
 }
 
 template <class T>
@@ -169,14 +168,14 @@ bool CAlgorithmTakeOver::ApplyOutlineGenerator(CAlgorithm* algorithm, bool succe
     static_cast<COutlineAlgorithm*>(algorithm)->SetCoords(nullptr);
     const bool boundingBox = Is<CBoundingBoxOutlineGeneratorAlgorithm>(algorithm);
     if (!success)
-        Box(QStringLiteral("Result"),
+        Box(m_Document.GetHost(), QStringLiteral("Result"),
             QStringLiteral("Region not shrunk. This can happen if the selected region does not "
                            "contain connected components."),
             PromptIcon::Information);
     // The component generator may have rewritten some outlines before it failed.
     if (success || !boundingBox)
         Modified();
-    const bool keep = BoolSetting(PARAM_KEEP_OUTLINE_TOOL).value_or(false);
+    const bool keep = BoolSetting(m_Document.GetHost(), PARAM_KEEP_OUTLINE_TOOL).value_or(false);
     if (!keep)
         ToDefaultTool();
     Invalidate();
@@ -195,16 +194,16 @@ void CAlgorithmTakeOver::ApplyTextRegionSplitter(CAlgorithm* algorithm, bool suc
                                                           "verified.")),
                                 CMessageSeconds(5), MessageAlarm::No);
         if (splitter->IsNotAllChildrenReassigned())
-            Box(QStringLiteral("Child Objects"),
+            Box(m_Document.GetHost(), QStringLiteral("Child Objects"),
                 QStringLiteral("Not all child objects could be reassigned to the new parent "
                                "objects."),
                 PromptIcon::Warning);
     } else {
-        Box(QStringLiteral("Message"),
+        Box(m_Document.GetHost(), QStringLiteral("Message"),
             QStringLiteral("'Split' ended with warnings: \n\n") + splitter->GetMessage(),
             PromptIcon::Warning);
     }
-    if (!BoolSetting(PARAM_KEEP_TEXT_SPLITTER).value_or(true))
+    if (!BoolSetting(m_Document.GetHost(), PARAM_KEEP_TEXT_SPLITTER).value_or(true))
         ToDefaultTool();
     Invalidate();
 }
@@ -213,7 +212,7 @@ bool CAlgorithmTakeOver::ApplyLayoutRegionSplitter(CAlgorithm* algorithm, bool s
 {
     auto* splitter = static_cast<CLayoutRegionSplitter*>(algorithm);
     if (!success) {
-        Box(QStringLiteral("Split Failed"),
+        Box(m_Document.GetHost(), QStringLiteral("Split Failed"),
             QStringLiteral("Split not successful.\n") + splitter->GetMessage(), PromptIcon::Error);
     } else {
         Modified();
@@ -238,14 +237,16 @@ bool CAlgorithmTakeOver::ApplyLayoutRegionSplitter(CAlgorithm* algorithm, bool s
         if (!splitter->AreAllTextLinesReassigned()) {
             text += QStringLiteral("\n\nWarning:\nOne or more text lines have not been "
                                    "reassigned\nto a new region.");
-            Box(QStringLiteral("Split Successful"), text, PromptIcon::Information);
+            Box(m_Document.GetHost(), QStringLiteral("Split Successful"), text,
+                PromptIcon::Information);
         } else if (textCopied) {
-            Box(QStringLiteral("Split Successful"), text, PromptIcon::Information);
+            Box(m_Document.GetHost(), QStringLiteral("Split Successful"), text,
+                PromptIcon::Information);
         } else if (m_View) {
             m_View->ShowMessage(CUniString(text), CMessageSeconds(3), MessageAlarm::No);
         }
     }
-    const bool keep = BoolSetting(PARAM_KEEP_REGION_SPLITTER).value_or(false);
+    const bool keep = BoolSetting(m_Document.GetHost(), PARAM_KEEP_REGION_SPLITTER).value_or(false);
     if (!keep)
         ToDefaultTool();
     Invalidate();
@@ -257,8 +258,8 @@ bool CAlgorithmTakeOver::ApplyLayoutRegionSplitter(CAlgorithm* algorithm, bool s
 void CAlgorithmTakeOver::ApplyReassign(CAlgorithm* algorithm)
 {
     const int count = static_cast<CReassignRegions*>(algorithm)->GetReassignedCount();
-    Box(QStringLiteral("Result"), QStringLiteral("Number of reassigned regions: %1").arg(count),
-        PromptIcon::Information);
+    Box(m_Document.GetHost(), QStringLiteral("Result"),
+        QStringLiteral("Number of reassigned regions: %1").arg(count), PromptIcon::Information);
     if (count > 0) {
         Invalidate();
         Modified();
@@ -271,7 +272,7 @@ void CAlgorithmTakeOver::ApplyMerger(CAlgorithm* algorithm, bool success)
     if (success)
         Modified();
     if (!merger->GetWarning().isEmpty())
-        Box(QStringLiteral("Warning"),
+        Box(m_Document.GetHost(), QStringLiteral("Warning"),
             QStringLiteral("The tool ended with warnings:\n\n") + merger->GetWarning(),
             PromptIcon::Warning);
     merger->Finish();
@@ -319,7 +320,7 @@ void CAlgorithmTakeOver::ApplyAdjuster(CAlgorithm* algorithm, bool success)
     Modified();
     const CUniString message = static_cast<CTextRegionAdjuster*>(algorithm)->GetMessageW();
     if (!success || !message.isEmpty())
-        Box(QStringLiteral("Message"),
+        Box(m_Document.GetHost(), QStringLiteral("Message"),
             QStringLiteral("'Adjust' ended with warnings: \n\n") + message, PromptIcon::Warning);
     Invalidate();
 }
@@ -416,7 +417,8 @@ bool CAlgorithmTakeOver::ApplyImageTool(CBilevelImageModifier* modifier, bool su
             m_View->ShowMessage(CUniString("Could not binarise (possibly out of memory)"),
                                 CMessageSeconds(6), MessageAlarm::Yes);
     }
-    if (Is<CComponentEraser>(modifier) && BoolSetting(PARAM_KEEP_COMPONENT_SELECTION) != false) {
+    if (Is<CComponentEraser>(modifier)
+        && BoolSetting(m_Document.GetHost(), PARAM_KEEP_COMPONENT_SELECTION) != false) {
         if (m_View && m_View->GetToolMode() != TOOL_MODE_SELECT_COMPONENT)
             m_View->SetToolMode(TOOL_MODE_SELECT_COMPONENT, false);
     } else {
@@ -442,7 +444,7 @@ void CAlgorithmTakeOver::ApplySegmenter(bool success)
     // The segmenters replace the region's lines or words: a successful run changed the layout.
     if (success)
         Modified();
-    if (BoolSetting(PARAM_KEEP_DETECTION_TOOL) == false)
+    if (BoolSetting(m_Document.GetHost(), PARAM_KEEP_DETECTION_TOOL) == false)
         ToDefaultTool();
     Invalidate();
 }

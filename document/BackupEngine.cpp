@@ -1,7 +1,7 @@
 #include "document/BackupEngine.h"
 
 #include "document/BackupEngineDocumentListener.h"
-#include "app/MainFrame.h"
+#include "document/EditorHost.h"
 #include "document/QuilloraDoc.h"
 #include "foundation/Exceptions.h"
 #include "imaging/OpenCvImage.h"
@@ -168,6 +168,7 @@ void CBackupEngine::SaveDocument(CQuilloraDoc* document)
     // document is never waited for.
     std::unique_ptr<CDocumentLayout> copy;
     CUniString title;
+    CEditorHost* host = nullptr;
     CUniString name;
     while (true) {
         {
@@ -181,6 +182,7 @@ void CBackupEngine::SaveDocument(CQuilloraDoc* document)
             if (CDocumentLayout* layout = document->GetDocumentLayout())
                 copy.reset(layout->Clone());
             title = document->GetTitle();
+            host = document->GetHost();
             break;
         }
         std::this_thread::sleep_for(POLL_SLEEP);
@@ -188,8 +190,8 @@ void CBackupEngine::SaveDocument(CQuilloraDoc* document)
     if (copy) {
         const QString path = m_Folder + name;
         const QString temporary = path + QStringLiteral(".tmp");
-        if (CMainFrame* frame = CMainFrame::GetMainFrame())
-            frame->Log(title, CUniString("Auto Save"));
+        if (host)
+            host->Log(title, CUniString("Auto Save"));
         try {
             CMsXmlDocLayoutWriter writer;
             if (writer.WriteDocLayout(copy.get(), temporary.toUtf8().constData(), false)) {

@@ -10,11 +10,12 @@
 #include "analysis/ThresholdBinarizer.h"
 #include "document/AlgorithmTakeOver.h"
 #include "document/BackupEngine.h"
-#include "app/MainFrame.h"
-#include "app/RecentDocuments.h"
+#include "document/EditorHost.h"
+#include "document/ImageSelection.h"
+#include "document/QuilloraView.h"
+#include "document/ToolModes.h"
 #include "document/undo/Operation.h"
 #include "document/undo/OperationHistory.h"
-#include "dialogs/document/SelectImageDialog.h"
 #include "foundation/Algorithm.h"
 #include "foundation/Exceptions.h"
 #include "foundation/PageXmlValidatorProvider.h"
@@ -31,8 +32,6 @@
 #include "layoutfiles/MsXmlDocLayoutReader.h"
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
 #include "platform/gui/PromptService.h"
-#include "document/QuilloraView.h"
-#include "document/ToolModes.h"
 
 #include <QCoreApplication>
 
@@ -52,10 +51,9 @@ CUniString NamePart(const QString& path)
 constexpr int PARAM_MIN_COMPONENT_AREA = 106;
 constexpr int POLL_MS = 100;
 
-int MinComponentArea()
+int MinComponentArea(CEditorHost* host)
 {
-    CMainFrame* frame = CMainFrame::GetMainFrame();
-    CParameterMap* settings = frame ? frame->GetUserSettings() : nullptr;
+    CParameterMap* settings = host ? host->GetUserSettings() : nullptr;
     const auto* area =
         settings
             ? dynamic_cast<const CIntParameter*>(settings->GetParamForId(PARAM_MIN_COMPONENT_AREA))
@@ -63,26 +61,25 @@ int MinComponentArea()
     return area ? area->GetValue() : 0;
 }
 
-void ShowBox(PromptIcon icon, const QString& caption, const QString& text)
+void ShowBox(CEditorHost* host, PromptIcon icon, const QString& caption, const QString& text)
 {
-    if (CMainFrame* frame = CMainFrame::GetMainFrame())
-        frame->GetPrompts().ShowMessage({caption, text, PromptButtons::Ok, icon});
+    if (host)
+        host->GetPrompts().ShowMessage({caption, text, PromptButtons::Ok, icon});
 }
 
 } // namespace
 
-CQuilloraDoc::CQuilloraDoc()
+CQuilloraDoc::CQuilloraDoc(CEditorHost* host) : m_Host(host)
 {
-    CMainFrame* frame = CMainFrame::GetMainFrame();
-    CXmlValidatorProvider* provider = frame ? frame->GetValidatorProvider() : nullptr;
+    CXmlValidatorProvider* provider = host ? host->GetValidatorProvider() : nullptr;
     m_Reader = std::make_unique<CMsXmlDocLayoutReader>(provider);
     m_Writer = std::make_unique<CMsXmlDocLayoutWriter>(provider ? provider->GetLatestValidator()
                                                                 : nullptr);
     m_PollTimer.setInterval(POLL_MS);
     QObject::connect(&m_PollTimer, &QTimer::timeout, [this] { PollAlgorithm(); });
     const int depth =
-        frame ? frame->GetIntGuiParam(PARAM_UNDO_DEPTH).value_or(COperationHistory::DEFAULT_LIMIT)
-              : COperationHistory::DEFAULT_LIMIT;
+        host ? host->GetIntGuiParam(PARAM_UNDO_DEPTH).value_or(COperationHistory::DEFAULT_LIMIT)
+             : COperationHistory::DEFAULT_LIMIT;
     m_History = std::make_unique<COperationHistory>(depth, this);
 }
 
@@ -90,8 +87,8 @@ CQuilloraDoc::~CQuilloraDoc()
 {
     StopAndWaitForAlgorithm();
     // While the document is whole: the backup worker lets go of it and its backup goes.
-    if (CMainFrame* frame = CMainFrame::GetMainFrame(); frame && frame->GetBackupEngine())
-        frame->GetBackupEngine()->CloseDocument(this);
+    if (CEditorHost* host = m_Host; host && host->GetBackupEngine())
+        host->GetBackupEngine()->CloseDocument(this);
     // No algorithm holds a copy of the shared references any more.
     m_SharedLayout.reset();
     m_SharedBiLevelImage.reset();
@@ -133,13 +130,13 @@ void CQuilloraDoc::DeleteLock(CSingleLock* lock)
 
 bool CQuilloraDoc::OnNewDocument()
 {
-    CMainFrame* frame = CMainFrame::GetMainFrame();
-    if (frame)
-        frame->Log(m_Title, CUniString("New"));
+    CEditorHost* host = m_Host;
+    if (host)
+        host->Log(m_Title, CUniString("New"));
     m_Layout = std::make_unique<CDocumentLayout>();
-    if (frame && frame->GetUserSettings()) {
-        m_Layout->GetMetadataParameters()->CopyValues(frame->GetUserSettings());
-        CDocumentLayout::SetDefaultValues(frame->GetUserSettings());
+    if (host && host->GetUserSettings()) {
+        m_Layout->GetMetadataParameters()->CopyValues(host->GetUserSettings());
+        CDocumentLayout::SetDefaultValues(host->GetUserSettings());
     }
     return true;
 }
@@ -227,8 +224,8 @@ bool CQuilloraDoc::IsLoaded() const
 void CQuilloraDoc::RequestClose()
 {
     m_CloseRequested = true;
-    if (CMainFrame* frame = CMainFrame::GetMainFrame())
-        frame->StartCloseTimer();
+    if (CEditorHost* host = m_Host)
+        host->StartCloseTimer();
 }
 
 void CQuilloraDoc::RefreshViewsAfterLoad()
@@ -274,8 +271,8 @@ bool CQuilloraDoc::LoadImageFile(const CUniString& path)
 
 bool CQuilloraDoc::LoadImages(const CUniString& colourPath, const CUniString& bilevelPath)
 {
-    CSelectImageDialog dialog;
-    return dialog.LoadImages(this, colourPath, bilevelPath);
+    std::unique_ptr<CImageSelection> selection = m_Host ? m_Host->CreateImageSelection() : nullptr;
+    return selection && selection->LoadImages(this, colourPath, bilevelPath);
 }
 
 void CQuilloraDoc::RemoveRegionsWithoutOutline(CDocumentLayout* layout)
@@ -291,9 +288,9 @@ bool CQuilloraDoc::LoadXml()
 {
     if (!m_Reader)
         return false;
-    CMainFrame* frame = CMainFrame::GetMainFrame();
-    if (frame)
-        frame->Log(m_Title, CUniString("Load XML"));
+    CEditorHost* host = m_Host;
+    if (host)
+        host->Log(m_Title, CUniString("Load XML"));
     const CUniString name = NamePart(m_FilePath);
     try {
         m_Layout.reset();
@@ -301,21 +298,21 @@ bool CQuilloraDoc::LoadXml()
         std::unique_ptr<CDocumentLayout> layout(m_Reader->ReadDocLayout(path.ToC_Str()));
         CMessages& messages = m_Reader->GetMessages();
         if (!layout) {
-            ShowBox(PromptIcon::Error, QStringLiteral("Error for ") + name,
+            ShowBox(m_Host, PromptIcon::Error, QStringLiteral("Error for ") + name,
                     QStringLiteral("The selected XML file could not be opened.\n\n")
                         + messages.GetMessagesText(CMessage::TYPE_ERROR));
             RequestClose();
             return false;
         }
         if (messages.GetWarningCount() == 1) {
-            ShowBox(PromptIcon::Warning, QStringLiteral("Warning for ") + name,
+            ShowBox(m_Host, PromptIcon::Warning, QStringLiteral("Warning for ") + name,
                     messages.GetMessagesText(CMessage::TYPE_WARNING));
-        } else if (messages.GetWarningCount() > 1 && frame) {
-            frame->GetPrompts().ShowLongMessage(QStringLiteral("Warnings for ") + name,
-                                                messages.GetMessagesText(CMessage::TYPE_WARNING));
+        } else if (messages.GetWarningCount() > 1 && host) {
+            host->GetPrompts().ShowLongMessage(QStringLiteral("Warnings for ") + name,
+                                               messages.GetMessagesText(CMessage::TYPE_WARNING));
         }
         m_Layout = std::move(layout);
-        CDocumentLayout::SetDefaultValues(frame ? frame->GetUserSettings() : nullptr);
+        CDocumentLayout::SetDefaultValues(host ? host->GetUserSettings() : nullptr);
         RemoveRegionsWithoutOutline(m_Layout.get());
 
         CUniString colourPath = m_ColourImagePath;
@@ -359,11 +356,10 @@ void CQuilloraDoc::OnImagesLoaded(const CUniString& path)
         std::lock_guard<std::mutex> guard(m_LoadedFlagLock);
         m_Loaded = true;
     }
-    CMainFrame* frame = CMainFrame::GetMainFrame();
-    if (frame && frame->GetRecentDocuments() && !path.isEmpty())
-        frame->GetRecentDocuments()->AddEntry(
-            path, m_ColourImage ? m_ColourImage->GetFilePath() : CUniString(),
-            m_BiLevelImage ? m_BiLevelImage->GetFilePath() : CUniString());
+    CEditorHost* host = m_Host;
+    if (host && !path.isEmpty())
+        host->AddRecentDocument(path, m_ColourImage ? m_ColourImage->GetFilePath() : CUniString(),
+                                m_BiLevelImage ? m_BiLevelImage->GetFilePath() : CUniString());
 }
 
 bool CQuilloraDoc::RunAlgorithmNoUndo(CAlgorithm* algorithm)
@@ -375,16 +371,16 @@ bool CQuilloraDoc::RunAlgorithm(SmartPtr<COperation> pendingOperation, CAlgorith
 {
     if (!algorithm || m_RunningAlgorithm)
         return false;
-    CMainFrame* frame = CMainFrame::GetMainFrame();
-    if (frame && frame->IsLogging())
-        frame->Log(m_Title,
-                   CUniString(QStringLiteral("Run Algorithm ") + algorithm->GetLogMessage()));
+    CEditorHost* host = m_Host;
+    if (host && host->IsLogging())
+        host->Log(m_Title,
+                  CUniString(QStringLiteral("Run Algorithm ") + algorithm->GetLogMessage()));
     if (auto* modifier = dynamic_cast<CBilevelImageModifier*>(algorithm))
-        modifier->SetMinComponentArea(MinComponentArea());
+        modifier->SetMinComponentArea(MinComponentArea(m_Host));
     else if (auto* analysis = dynamic_cast<CConnectedComponentAnalysis*>(algorithm))
-        analysis->SetMinComponentArea(MinComponentArea());
+        analysis->SetMinComponentArea(MinComponentArea(m_Host));
     else if (auto* load = dynamic_cast<CLoadNewImage*>(algorithm))
-        load->SetMinComponentArea(MinComponentArea());
+        load->SetMinComponentArea(MinComponentArea(m_Host));
     m_RunLock.reset(LockDocument(this));
     m_LayoutRelay.SetLayout(m_Layout.get());
     TakePaintCopies(algorithm);
@@ -404,8 +400,8 @@ bool CQuilloraDoc::RunAlgorithm(SmartPtr<COperation> pendingOperation, CAlgorith
         m_View->ShowProgress(true);
         m_View->Invalidate();
     }
-    if (frame)
-        frame->UpdateCommands();
+    if (host)
+        host->UpdateCommands();
     return true;
 }
 
@@ -472,12 +468,12 @@ void CQuilloraDoc::OnAlgorithmFinished()
     // The run may have rewritten outlines that the edit tool holds points of.
     if (m_View)
         m_View->ForgetEditPoints();
-    CMainFrame* frame = CMainFrame::GetMainFrame();
-    if (frame && frame->IsLogging())
-        frame->Log(m_Title,
-                   CUniString(QStringLiteral("Algorithm finished ") + algorithm->GetLogMessage()));
-    if (frame && frame->GetUserSettings())
-        frame->GetUserSettings()->CopyValues(algorithm->GetParams());
+    CEditorHost* host = m_Host;
+    if (host && host->IsLogging())
+        host->Log(m_Title,
+                  CUniString(QStringLiteral("Algorithm finished ") + algorithm->GetLogMessage()));
+    if (host && host->GetUserSettings())
+        host->GetUserSettings()->CopyValues(algorithm->GetParams());
     bool success = algorithm->IsSuccess();
     const bool keep = CAlgorithmTakeOver(*this).Apply(algorithm, success);
     if (!m_PendingOperation.IsNull()) {
@@ -507,8 +503,8 @@ void CQuilloraDoc::OnAlgorithmFinished()
     m_LayoutRelay.Flush();
     if (m_View)
         m_View->ShowProgress(false);
-    if (frame)
-        frame->UpdateCommands();
+    if (host)
+        host->UpdateCommands();
 }
 
 void CQuilloraDoc::StopAndWaitForAlgorithm()

@@ -8,11 +8,11 @@
 // setting the loaded flag last. The GUI thread reads IsLoaded first and the parts after it.
 
 #include "document/LayoutChangeRelay.h"
+#include "document/ToolChangeListener.h"
 #include "foundation/BorrowedPointer.h"
 #include "foundation/SmartPtr.h"
 #include "foundation/UniString.h"
 #include "platform/CriticalSection.h"
-#include "document/ToolChangeListener.h"
 
 #include <QTimer>
 
@@ -27,6 +27,7 @@ class CAlgorithm;
 class CConnectedComponents;
 class CDocumentChangeListener;
 class CDocumentLayout;
+class CEditorHost;
 class CMsXmlDocLayoutReader;
 class CMsXmlDocLayoutWriter;
 class COpenCvBiLevelImage;
@@ -38,7 +39,9 @@ class CQuilloraView;
 class CQuilloraDoc : public CToolChangeListener
 {
 public:
-    CQuilloraDoc();
+    // host: the program around the document (borrowed, outlives it); null for a document on
+    // its own, which asks nothing, logs nothing and cannot load images.
+    explicit CQuilloraDoc(CEditorHost* host = nullptr);
     // Waits for the loading thread, letting the GUI thread answer the questions it asks
     // meanwhile; frees what the document owns.
     ~CQuilloraDoc() override;
@@ -110,6 +113,8 @@ public:
     bool IsModified() const { return m_Modified; }
     void SetModifiedFlag(bool modified);
     CQuilloraView* GetView() const { return m_View; }
+    // Borrowed; null for a document on its own.
+    CEditorHost* GetHost() const { return m_Host; }
     void SetView(CQuilloraView* view) { m_View = view; }
 
     bool IsLoaded() const;
@@ -180,6 +185,7 @@ private:
     void PrepareOutlinesForSaving();
     void ResetOutlineMarks();
 
+    CEditorHost* m_Host;
     CUniString m_FilePath;
     std::unique_ptr<CMsXmlDocLayoutReader> m_Reader;
     std::unique_ptr<CMsXmlDocLayoutWriter> m_Writer;

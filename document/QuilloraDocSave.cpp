@@ -1,10 +1,8 @@
 // CQuilloraDoc: saving as PAGE XML, the save-changes questions and the close step.
 
-#include "app/MainFrame.h"
+#include "document/EditorHost.h"
 #include "document/QuilloraDoc.h"
-#include "app/RecentDocuments.h"
-#include "dialogs/objects/PropertiesDialog.h"
-#include "dialogs/objects/TextDialog.h"
+#include "document/QuilloraView.h"
 #include "foundation/Exceptions.h"
 #include "geometry/RegionPointList.h"
 #include "imaging/OpenCvImage.h"
@@ -13,7 +11,6 @@
 #include "layout/RegionIterator.h"
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
 #include "platform/gui/PromptService.h"
-#include "document/QuilloraView.h"
 
 #include <QFileInfo>
 
@@ -25,16 +22,15 @@ namespace {
 
 constexpr int PARAM_SAVE_ISOTHETIC = 102;
 
-void Log(const CUniString& title, const char* text)
+void Log(CEditorHost* host, const CUniString& title, const char* text)
 {
-    if (CMainFrame* frame = CMainFrame::GetMainFrame())
-        frame->Log(title, CUniString(text));
+    if (host)
+        host->Log(title, CUniString(text));
 }
 
-PromptAnswer Ask(const CPromptMessage& message)
+PromptAnswer Ask(CEditorHost* host, const CPromptMessage& message)
 {
-    CMainFrame* frame = CMainFrame::GetMainFrame();
-    return frame ? frame->GetPrompts().ShowMessage(message) : PromptAnswer::Cancel;
+    return host ? host->GetPrompts().ShowMessage(message) : PromptAnswer::Cancel;
 }
 
 // Calls f for every object of the four levels that has an outline.
@@ -62,8 +58,8 @@ CUniString CQuilloraDoc::ProposeSaveName(const CUniString& imageName)
 
 void CQuilloraDoc::PrepareOutlinesForSaving()
 {
-    CMainFrame* frame = CMainFrame::GetMainFrame();
-    const bool isothetic = frame && frame->GetBoolGuiParam(PARAM_SAVE_ISOTHETIC);
+    CEditorHost* host = m_Host;
+    const bool isothetic = host && host->GetBoolGuiParam(PARAM_SAVE_ISOTHETIC);
     std::unique_ptr<CSingleLock> lock(LockDocument(this));
     ForEachOutline(m_Layout.get(), [isothetic](CRegionPointList* outline) {
         outline->SimplifyPolygon();
@@ -83,23 +79,18 @@ void CQuilloraDoc::OnFileSave()
         OnFileSaveAs();
         return;
     }
-    Log(m_Title, "Save");
-    CMainFrame* frame = CMainFrame::GetMainFrame();
-    if (frame) {
-        if (CTextDialog* text = frame->GetTextDialog())
-            text->ApplyChanges();
-        if (CPropertiesDialog* properties = frame->GetPropertiesDialog())
-            properties->Apply();
-        if (CPropertiesDialog* metaData = frame->GetMetaDataDialog())
-            metaData->Apply();
-    }
+    Log(m_Host, m_Title, "Save");
+    CEditorHost* host = m_Host;
+    if (host)
+        host->ApplyPendingEdits();
     bool ok = false;
     if (m_Layout && m_Writer) {
         PrepareOutlinesForSaving();
         try {
             ok = m_Writer->WriteDocLayout(m_Layout.get(), m_FilePath.toUtf8().constData(), true);
         } catch (const CXmlParseException&) {
-            Ask({QStringLiteral("Error"),
+            Ask(m_Host,
+                {QStringLiteral("Error"),
                  QStringLiteral("The document layout is invalid.\n\n") + m_Writer->GetErrorMsg(),
                  PromptButtons::Ok, PromptIcon::Error});
             ok = false;
@@ -107,10 +98,10 @@ void CQuilloraDoc::OnFileSave()
     }
     if (ok) {
         SetModifiedFlag(false);
-        if (frame && frame->GetRecentDocuments())
-            frame->GetRecentDocuments()->AddEntry(
-                m_FilePath, m_ColourImage ? m_ColourImage->GetFilePath() : CUniString(),
-                m_BiLevelImage ? m_BiLevelImage->GetFilePath() : CUniString());
+        if (host)
+            host->AddRecentDocument(m_FilePath,
+                                    m_ColourImage ? m_ColourImage->GetFilePath() : CUniString(),
+                                    m_BiLevelImage ? m_BiLevelImage->GetFilePath() : CUniString());
     }
     if (m_Layout)
         ResetOutlineMarks();
@@ -127,8 +118,8 @@ void CQuilloraDoc::OnFileSave()
 
 void CQuilloraDoc::OnFileSaveAs()
 {
-    CMainFrame* frame = CMainFrame::GetMainFrame();
-    if (!frame)
+    CEditorHost* host = m_Host;
+    if (!host)
         return;
     CUniString proposal;
     if (m_FileName.isEmpty() && m_Layout) {
@@ -138,10 +129,10 @@ void CQuilloraDoc::OnFileSaveAs()
         if (image && *image)
             proposal = ProposeSaveName(CUniString(QString::fromUtf8(image)));
     }
-    frame->Log(m_Title, CUniString("Opening Save dialogue"));
+    host->Log(m_Title, CUniString("Opening Save dialogue"));
     if (!proposal.isEmpty())
-        frame->Log(m_Title, proposal);
-    QString path = frame->GetPrompts().AskSaveFile(
+        host->Log(m_Title, proposal);
+    QString path = host->GetPrompts().AskSaveFile(
         QStringLiteral("Save As"), QStringLiteral("Document Layout File (*.xml)"), proposal);
     if (path.isEmpty())
         return;
@@ -151,7 +142,7 @@ void CQuilloraDoc::OnFileSaveAs()
         && !chosenName.endsWith(QLatin1String(".Xml"))) {
         path += QStringLiteral(".xml");
         if (QFileInfo::exists(path)
-            && frame->GetPrompts().ShowMessage(
+            && host->GetPrompts().ShowMessage(
                    {QStringLiteral("Overwrite?"),
                     QStringLiteral("A file with the specified name already exists.\nContinue?"),
                     PromptButtons::YesNo, PromptIcon::Question})
@@ -168,8 +159,8 @@ bool CQuilloraDoc::SaveModified()
 {
     if (m_Modified) {
         const PromptAnswer answer =
-            Ask({QStringLiteral("Quillora"), QStringLiteral("Save changes to ") + m_Title,
-                 PromptButtons::YesNoCancel, PromptIcon::Warning});
+            Ask(m_Host, {QStringLiteral("Quillora"), QStringLiteral("Save changes to ") + m_Title,
+                         PromptButtons::YesNoCancel, PromptIcon::Warning});
         if (answer == PromptAnswer::Cancel)
             return false;
         if (answer == PromptAnswer::Yes)
@@ -178,10 +169,10 @@ bool CQuilloraDoc::SaveModified()
             SetModifiedFlag(false);
     }
     if (m_BiLevelImageModified) {
-        const PromptAnswer answer =
-            Ask({QStringLiteral("Quillora"),
-                 QStringLiteral("Save changes to black-and-white image of document ") + m_Title,
-                 PromptButtons::YesNoCancel, PromptIcon::Warning});
+        const PromptAnswer answer = Ask(
+            m_Host, {QStringLiteral("Quillora"),
+                     QStringLiteral("Save changes to black-and-white image of document ") + m_Title,
+                     PromptButtons::YesNoCancel, PromptIcon::Warning});
         if (answer == PromptAnswer::Cancel)
             return false;
         if (answer == PromptAnswer::Yes && m_View) {
@@ -197,24 +188,15 @@ bool CQuilloraDoc::SaveModified()
 
 bool CQuilloraDoc::OnCloseDocument()
 {
-    Log(m_Title, "Close");
+    Log(m_Host, m_Title, "Close");
     if (!m_View || (!m_View->IsReady() && !IsCloseRequested()))
         return false;
-    if (CMainFrame* frame = CMainFrame::GetMainFrame()) {
-        bool apply = true;
-        if (CPropertiesDialog* properties = frame->GetPropertiesDialog())
-            apply = properties->QueryApply() && apply;
-        if (CPropertiesDialog* metaData = frame->GetMetaDataDialog())
-            apply = metaData->QueryApply() && apply;
-        if (!apply)
-            return false;
-        if (CTextDialog* text = frame->GetTextDialog(); text && !text->QueryApplyChanges())
-            return false;
-    }
+    if (m_Host && !m_Host->QueryApplyPendingEdits())
+        return false;
     if (IsAlgorithmRunning()
-        && Ask({QStringLiteral("Warning"),
-                QStringLiteral("A tool hasn't finished yet. Close the document anyway?"),
-                PromptButtons::YesNo, PromptIcon::Warning})
+        && Ask(m_Host, {QStringLiteral("Warning"),
+                        QStringLiteral("A tool hasn't finished yet. Close the document anyway?"),
+                        PromptButtons::YesNo, PromptIcon::Warning})
                != PromptAnswer::Yes)
         return false;
     if (!SaveModified())

@@ -1,6 +1,7 @@
 #include "view/BaselineTool.h"
 
 #include "document/QuilloraDoc.h"
+#include "document/ToolModes.h"
 #include "document/undo/OperationHistory.h"
 #include "geometry/RegionPointList.h"
 #include "imaging/OpenCvImage.h"
@@ -10,7 +11,6 @@
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
 #include "view/DocumentView.h"
 #include "view/SelectionHandler.h"
-#include "document/ToolModes.h"
 #include "view/ViewMouseHandler.h"
 #include "view/ViewToolState.h"
 

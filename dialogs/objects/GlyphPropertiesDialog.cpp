@@ -1,7 +1,7 @@
 #include "dialogs/objects/GlyphPropertiesDialog.h"
 
-#include "platform/gui/FontCache.h"
 #include "platform/gui/DialogUnits.h"
+#include "platform/gui/FontCache.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,10 +1,10 @@
 #include "document/undo/GenericOperation.h"
 
 #include "document/QuilloraDoc.h"
+#include "document/QuilloraView.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Layer.h"
 #include "layout/Region.h"
-#include "document/QuilloraView.h"
 
 namespace Ostrel {
 

@@ -1,6 +1,6 @@
 #include "document/undo/ModifyBinaryImageOperation.h"
 
-#include "app/MainFrame.h"
+#include "document/EditorHost.h"
 #include "document/QuilloraDoc.h"
 #include "imaging/ConnectedComponents.h"
 #include "imaging/OpenCvImage.h"
@@ -34,8 +34,8 @@ bool CModifyBinaryImageOperation::Undo()
     if (!m_Image)
         return true;
     document->SetBiLevelImage(m_Image->Clone());
-    CMainFrame* frame = CMainFrame::GetMainFrame();
-    const int minArea = frame ? frame->GetIntGuiParam(PARAM_MIN_COMPONENT_AREA).value_or(0) : 0;
+    CEditorHost* host = document->GetHost();
+    const int minArea = host ? host->GetIntGuiParam(PARAM_MIN_COMPONENT_AREA).value_or(0) : 0;
     auto components = std::make_unique<CConnectedComponents>();
     if (!components->CreateFromImage(document->GetBiLevelImage(), true, true, minArea, nullptr,
                                      nullptr))

@@ -1,9 +1,9 @@
 #include "document/undo/ModifyLayersOperation.h"
 
+#include "document/QuilloraView.h"
 #include "foundation/IdRegister.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Layer.h"
-#include "document/QuilloraView.h"
 
 namespace Ostrel {
 

@@ -1,6 +1,6 @@
 #include "document/undo/Operation.h"
 
-#include "app/MainFrame.h"
+#include "document/EditorHost.h"
 #include "document/QuilloraDoc.h"
 #include "document/undo/OperationHistory.h"
 #include "layout/Region.h"
@@ -66,10 +66,11 @@ CQuilloraView* COperation::GetView() const
     return document ? document->GetView() : nullptr;
 }
 
-void COperation::RefreshReadingOrderWindow()
+void COperation::RefreshReadingOrderWindow() const
 {
-    if (CMainFrame* frame = CMainFrame::GetMainFrame())
-        frame->UpdateReadingOrderDialog(false);
+    CQuilloraDoc* document = GetDocument();
+    if (CEditorHost* host = document ? document->GetHost() : nullptr)
+        host->UpdateReadingOrderDialog(false);
 }
 
 } // namespace Ostrel

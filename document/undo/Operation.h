@@ -51,7 +51,7 @@ protected:
     // Replaces the counterpart (the previous one is deleted).
     void SetCounterpart(COperation* counterpart) { m_Counterpart.reset(counterpart); }
     // Refills the reading-order window when it shows.
-    static void RefreshReadingOrderWindow();
+    void RefreshReadingOrderWindow() const;
 
 private:
     COperationHistory* m_History;

@@ -1,7 +1,8 @@
 #include "document/undo/OperationHistory.h"
 
-#include "app/MainFrame.h"
+#include "document/EditorHost.h"
 #include "document/QuilloraDoc.h"
+#include "document/QuilloraView.h"
 #include "document/undo/BaselineOperation.h"
 #include "document/undo/CreateBorderOrPrintspaceOperation.h"
 #include "document/undo/CreateOrDeleteMultiplePolygonPointsOperation.h"
@@ -18,7 +19,6 @@
 #include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
 #include "layout/TextLine.h"
-#include "document/QuilloraView.h"
 
 #include <memory>
 
@@ -28,10 +28,11 @@ namespace {
 
 constexpr int MESSAGE_SECONDS = 5;
 
-CMainFrame* LoggingFrame()
+// The document's host while it logs, else null.
+CEditorHost* LoggingHost(const CQuilloraDoc* document)
 {
-    CMainFrame* frame = CMainFrame::GetMainFrame();
-    return frame && frame->IsLogging() ? frame : nullptr;
+    CEditorHost* host = document ? document->GetHost() : nullptr;
+    return host && host->IsLogging() ? host : nullptr;
 }
 
 } // namespace
@@ -60,11 +61,11 @@ void COperationHistory::AddOperation(SmartPtr<COperation> operation)
     m_BeforeFirst = false;
     if (static_cast<int>(m_Operations.size()) > m_Limit)
         m_Operations.pop_front();
-    if (CMainFrame* frame = LoggingFrame())
-        frame->LogOperation(operation->GetLogMessage());
+    if (CEditorHost* host = LoggingHost(m_Document))
+        host->LogOperation(operation->GetLogMessage());
     // Undo becomes available.
-    if (CMainFrame* frame = CMainFrame::GetMainFrame())
-        frame->UpdateCommands();
+    if (CEditorHost* host = m_Document ? m_Document->GetHost() : nullptr)
+        host->UpdateCommands();
 }
 
 bool COperationHistory::Undo()
@@ -80,8 +81,8 @@ bool COperationHistory::Undo()
     }
     InvalidateView();
     if (done) {
-        if (CMainFrame* frame = LoggingFrame())
-            frame->LogUndoRedo(operation->GetLogMessage(), true);
+        if (CEditorHost* host = LoggingHost(m_Document))
+            host->LogUndoRedo(operation->GetLogMessage(), true);
         if (m_Current == m_Operations.begin())
             m_BeforeFirst = true;
         else
@@ -108,8 +109,8 @@ bool COperationHistory::Redo()
     }
     InvalidateView();
     if (done) {
-        if (CMainFrame* frame = LoggingFrame())
-            frame->LogUndoRedo(operation->GetLogMessage(), false);
+        if (CEditorHost* host = LoggingHost(m_Document))
+            host->LogUndoRedo(operation->GetLogMessage(), false);
         m_Current = candidate;
         m_BeforeFirst = false;
         ShowResult("Redo successful: ", operation._UnsafeGetConventionalPointer());

@@ -1,9 +1,9 @@
 // The main frame's files and commands: drops, hand-overs, the recovery prompt, tool-window
 // placing, the window list and the document commands.
 
-#include "document/BackupEngine.h"
 #include "app/InstanceHandOver.h"
 #include "app/WindowManagerDialog.h"
+#include "document/BackupEngine.h"
 #include "document/undo/OperationHistory.h"
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"

@@ -23,7 +23,7 @@ protected:
     // A document without window, shown by a recording view, with one region.
     std::unique_ptr<CQuilloraDoc> MakeDocument(const QString& path)
     {
-        auto document = std::make_unique<CQuilloraDoc>();
+        auto document = std::make_unique<CQuilloraDoc>(m_Frame.get());
         document->OnNewDocument();
         document->SetTitle(CUniString(QFileInfo(path).fileName()));
         document->SetPathToLoad(CUniString(path));
@@ -220,10 +220,10 @@ TEST_F(SaveTest, CancellingTheQuestionKeepsTheDocumentOpen)
 
 TEST_F(SaveTest, TheUndoDepthIsGuiParameterOneHundredFive)
 {
-    EXPECT_EQ(CQuilloraDoc().GetOperationHistory()->GetLimit(), 10);
+    EXPECT_EQ(CQuilloraDoc(m_Frame.get()).GetOperationHistory()->GetLimit(), 10);
     m_Frame->SetIntGuiParam(105, 0);
-    CQuilloraDoc disabled;
+    CQuilloraDoc disabled(m_Frame.get());
     EXPECT_FALSE(disabled.GetOperationHistory()->IsEnabled());
     m_Frame->SetIntGuiParam(105, 3);
-    EXPECT_EQ(CQuilloraDoc().GetOperationHistory()->GetLimit(), 3);
+    EXPECT_EQ(CQuilloraDoc(m_Frame.get()).GetOperationHistory()->GetLimit(), 3);
 }

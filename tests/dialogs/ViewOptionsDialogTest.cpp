@@ -1,14 +1,18 @@
 // The "Outline Styles" dialog: its grid of lists, what OK, Cancel and "Restore defaults" leave
 // in the view's table, and a code no list offers.
 
-#include "view/ViewFixture.h"
-
 #include "dialogs/document/ViewOptionsDialog.h"
 #include "support/Screens.h"
+#include "view/ViewRenderer.h"
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include "ToolFixture.h"
 
+#include "document/ToolModes.h"
 #include "layout/RegionIdentifier.h"
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
-#include "document/ToolModes.h"
 
 #include <QRect>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "dialogs/objects/ParameterSlider.h"
+#include "view/ParameterSlider.h"
 
 #include "foundation/Parameter.h"
 

@@ -1,11 +1,11 @@
 // The parameter bar: one row per visible parameter by its type, its size, and the controls that
 // write into the parameters at once.
 
-#include "dialogs/objects/ParameterDlgBar.h"
-#include "dialogs/objects/ParameterSlider.h"
 #include "foundation/Algorithm.h"
 #include "foundation/Parameter.h"
 #include "support/Screens.h"
+#include "view/ParameterDlgBar.h"
+#include "view/ParameterSlider.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "dialogs/objects/ParameterDlgBar.h"
+#include "view/ParameterDlgBar.h"
 
 #include "analysis/DrawingTool.h"
 #include "analysis/PepperNoiseFilter.h"
@@ -7,12 +7,12 @@
 #include "document/QuilloraDoc.h"
 #include "document/undo/Operation.h"
 #include "document/undo/OperationHistory.h"
-#include "dialogs/objects/ParameterSlider.h"
 #include "foundation/Algorithm.h"
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
 #include "imaging/BoundingBoxOutlineGeneratorAlgorithm.h"
 #include "imaging/ComponentOutlineGeneratorAlgorithm.h"
+#include "view/ParameterSlider.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
