@@ -115,10 +115,14 @@ void CInstanceHandOver::OnReadyRead(QLocalSocket* socket)
         socket->disconnectFromServer();
         return;
     }
-    m_Receiver->OnFileHandedOver(CUniString(path));
+    // The socket is answered and let go before the file is opened: opening may show a box
+    // whose event loop runs while the peer goes and its socket is deleted.
     socket->write(&RECEIPT, 1);
     socket->flush();
     socket->disconnectFromServer();
+    QMetaObject::invokeMethod(
+        this, [this, path] { m_Receiver->OnFileHandedOver(CUniString(path)); },
+        Qt::QueuedConnection);
 }
 
 QStringList CInstanceHandOver::InstanceSockets()

@@ -301,14 +301,14 @@ void CMainFrame::LoadSettings()
         CLayoutRegion::GetParams()->CopyValues(m_UserSettings);
 }
 
-void CMainFrame::SaveSettings()
+bool CMainFrame::SaveSettings()
 {
     if (!m_UserSettings)
-        return;
+        return true;
     if (m_RecentDocuments)
         m_RecentDocuments->Save();
     CMsXmlParameterWriter writer;
-    writer.WriteParameters(m_UserSettings, m_SettingsFile.toUtf8().constData());
+    return writer.WriteParameters(m_UserSettings, m_SettingsFile.toUtf8().constData());
 }
 
 void CMainFrame::SetIntGuiParam(int id, int value)
@@ -452,18 +452,20 @@ bool CMainFrame::OnClose()
     CloseToolWindows();
     if (CQuilloraView* view = GetActiveView())
         view->SaveViewSettings();
+    // Every document runs its whole close step (questions, saving, stopping a run) first; one
+    // that stays open keeps the frame open with its backups running and the font in place.
     if (m_MdiArea)
-        for (QMdiSubWindow* window : m_MdiArea->subWindowList()) {
-            auto* child = qobject_cast<CChildFrame*>(window);
-            if (child && child->GetDocument() && !child->GetDocument()->SaveModified())
+        for (QMdiSubWindow* window : m_MdiArea->subWindowList())
+            if (!window->close())
                 return false;
-        }
-    SaveSettings();
+    if (!SaveSettings())
+        m_Prompts.ShowMessage(
+            {QStringLiteral("Quillora"),
+             QStringLiteral("The settings could not be saved to %1.").arg(m_SettingsFile),
+             PromptButtons::Ok, PromptIcon::Warning});
     if (m_BackupEngine)
         m_BackupEngine->Stop();
     CFontCache::RemovePrivateFontFile(m_UiFontFile);
-    if (m_MdiArea)
-        m_MdiArea->closeAllSubWindows();
     return true;
 }
 

@@ -88,7 +88,8 @@ public:
 
     // Settings: read at creation, written when the frame closes.
     void LoadSettings();
-    void SaveSettings();
+    // False when the settings file could not be written (the previous one is then unchanged).
+    bool SaveSettings();
     // Borrowed; null when no settings could be read.
     CParameterMap* GetUserSettings() const override { return m_UserSettings; }
     CParameterMap* GetDefaultSettings() const { return m_DefaultSettings; }

@@ -58,7 +58,8 @@ bool CMainFrame::IsFrameCommandEnabled(int id) const
         return m_ToolWindowFactory && m_ToolWindowFactory->CanCreate(ToolWindowKind::MetaData);
     case 57603:
     case 57604:
-        return document && document->GetDocumentLayout();
+        // While an algorithm runs the layout is the worker's, half-way through its change.
+        return document && document->GetDocumentLayout() && !document->IsAlgorithmRunning();
     case 57643:
         return document && document->GetOperationHistory()->CanUndo();
     case 57644:

@@ -12,6 +12,7 @@
 #include "view/DocumentView.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -36,6 +37,12 @@ const LevelCommand LEVEL_COMMANDS[] = {
     {32798, &CDisplayMode::TEXTLINES},  {32799, &CDisplayMode::WORDS},
     {32800, &CDisplayMode::GLYPHS},
 };
+
+// The path when such a file exists; empty otherwise.
+CUniString ExistingFile(const CUniString& path)
+{
+    return !path.isEmpty() && QFileInfo(path).isFile() ? path : CUniString();
+}
 
 QString NamePart(const QString& path)
 {
@@ -94,6 +101,14 @@ CChildFrame* CQuilloraApp::FindDocumentWindow(const CUniString& path) const
     return nullptr;
 }
 
+std::optional<CBackupSource> CQuilloraApp::BackupSourceOf(const CUniString& path) const
+{
+    const QString folder = m_Frame.GetBackupFolder();
+    if (folder.isEmpty() || QFileInfo(path).absolutePath() != QDir(folder).absolutePath())
+        return std::nullopt;
+    return CBackupSource::Read(path);
+}
+
 bool CQuilloraApp::OpenLayoutDocument(const CUniString& path)
 {
     return OpenLayoutDocumentWithImages(path, CUniString(), CUniString());
@@ -125,6 +140,13 @@ bool CQuilloraApp::OpenLayoutDocumentWithImages(const CUniString& path,
     document->SetPathToLoad(path);
     document->SetColourImagePath(colourPath);
     document->SetBiLevelImagePath(bilevelPath);
+    if (const std::optional<CBackupSource> source = BackupSourceOf(path)) {
+        document->SetRecoveredFrom(path, source->layoutPath);
+        if (colourPath.isEmpty() && bilevelPath.isEmpty()) {
+            document->SetColourImagePath(ExistingFile(source->colourImagePath));
+            document->SetBiLevelImagePath(ExistingFile(source->biLevelImagePath));
+        }
+    }
     document->StartXmlLoadThread();
     return true;
 }

@@ -5,9 +5,12 @@
 // commands. GUI thread only.
 
 #include "dialogs/objects/ViewDialogService.h"
+#include "document/BackupSource.h"
 #include "foundation/UniString.h"
 
 #include <QObject>
+
+#include <optional>
 
 namespace Ostrel {
 
@@ -29,6 +32,8 @@ public:
     // the document).
     CQuilloraDoc* CreateDocumentWindow(const CUniString& title);
     // Opens a layout file; false when it is open already (then only activated) or cannot be read.
+    // A backup file of the frame's backup folder opens as a recovered document (with the images
+    // of its source record, when no others are given).
     bool OpenLayoutDocument(const CUniString& path);
     bool OpenLayoutDocumentWithImages(const CUniString& path, const CUniString& colourPath,
                                       const CUniString& bilevelPath);
@@ -45,6 +50,8 @@ public:
 
 private:
     void ConnectCommands();
+    // The source record of a file of the backup folder; none for any other file.
+    std::optional<CBackupSource> BackupSourceOf(const CUniString& path) const;
     CDocumentView* GetActiveDocumentView() const;
     bool IsViewCommandEnabled(int id) const;
     bool IsViewCommandChecked(int id) const;

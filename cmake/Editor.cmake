@@ -13,6 +13,7 @@ set_source_files_properties(
   app/QuilloraApp.cpp
   document/BackupEngine.cpp
   document/QuilloraDoc.cpp
+  platform/gui/DialogUnits.cpp
   view/ParameterSlider.cpp
   PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 

@@ -1,6 +1,7 @@
 #include "document/BackupEngine.h"
 
 #include "document/BackupEngineDocumentListener.h"
+#include "document/BackupSource.h"
 #include "document/EditorHost.h"
 #include "document/QuilloraDoc.h"
 #include "foundation/Exceptions.h"
@@ -26,6 +27,21 @@ constexpr auto POLL_SLEEP = std::chrono::milliseconds(10);
 QString NamePart(const QString& path)
 {
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// Under the document lock: the files the document's backup stands for.
+CBackupSource SourceOf(const CQuilloraDoc& document)
+{
+    CBackupSource source;
+    source.layoutPath = document.GetPathToLoad().isEmpty() ? document.GetRecoveredLayoutPath()
+                                                           : document.GetPathToLoad();
+    if (const COpenCvImage* colour = document.GetColourImage())
+        source.colourImagePath = colour->GetFilePath();
+    // A black-and-white image made from the colour one has no file of its own.
+    if (const COpenCvImage* biLevel = document.GetBiLevelImage();
+        biLevel && biLevel->GetFilePath() != source.colourImagePath)
+        source.biLevelImagePath = biLevel->GetFilePath();
+    return source;
 }
 
 } // namespace
@@ -170,6 +186,7 @@ void CBackupEngine::SaveDocument(CQuilloraDoc* document)
     CUniString title;
     CEditorHost* host = nullptr;
     CUniString name;
+    CBackupSource source;
     while (true) {
         {
             std::lock_guard<std::mutex> guard(m_Lock);
@@ -183,6 +200,7 @@ void CBackupEngine::SaveDocument(CQuilloraDoc* document)
                 copy.reset(layout->Clone());
             title = document->GetTitle();
             host = document->GetHost();
+            source = SourceOf(*document);
             break;
         }
         std::this_thread::sleep_for(POLL_SLEEP);
@@ -194,8 +212,11 @@ void CBackupEngine::SaveDocument(CQuilloraDoc* document)
             host->Log(title, CUniString("Auto Save"));
         try {
             CMsXmlDocLayoutWriter writer;
+            // The writer leaves the previous temporary file as it was when it fails, so only a
+            // whole new backup ever replaces the previous one.
             if (writer.WriteDocLayout(copy.get(), temporary.toUtf8().constData(), false)) {
                 QFile::setPermissions(temporary, QFile::ReadOwner | QFile::WriteOwner);
+                source.Write(CUniString(path));
                 // One rename replaces the previous backup: there is always a whole one.
                 std::rename(QFile::encodeName(temporary).constData(),
                             QFile::encodeName(path).constData());
@@ -221,7 +242,7 @@ void CBackupEngine::DeleteBackupFile(CQuilloraDoc* document)
         m_Queue.erase(queued);
     const auto named = m_FileNames.find(document);
     if (named != m_FileNames.end()) {
-        QFile::remove(m_Folder + named->second);
+        CBackupSource::DeleteBackup(CUniString(m_Folder + named->second));
         QFile::remove(m_Folder + named->second + QStringLiteral(".tmp"));
         m_FileNames.erase(named);
     }

@@ -2,8 +2,9 @@
 // CBackupEngine: saves a copy of each registered document's layout into the backup folder on a
 // worker thread of its own, so that the work survives a crash. The view registers its document
 // at every tick of its auto-save timer; the worker copies the layout under the document lock and
-// writes the copy as PAGE XML (first "<name>.tmp", then one rename over the previous backup).
-// A document that is closed loses its backup file.
+// writes the copy as PAGE XML (first "<name>.tmp", then one rename over the previous backup),
+// with the record of the files it stands for beside it (CBackupSource). A document that is
+// closed loses its backup file.
 //
 // Threads: registration, stopping and withdrawing run on the GUI thread, saving on the worker.
 // The engine's lock guards its maps, its queue and the document being saved; it is never held

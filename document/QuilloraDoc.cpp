@@ -331,8 +331,10 @@ bool CQuilloraDoc::LoadXml()
         bool import = false;
         for (int i = 0; i < messages.GetSize(); ++i)
             import = import || messages.GetMessage(i)->m_Id == CMessage::ID_READ_ONLY_FORMAT;
-        const CUniString openedPath = m_FilePath;
-        if (import)
+        // A backup is no file of the user's: saving asks for one, and it is no recent document.
+        const bool recovered = !m_RecoveredBackupPath.isEmpty();
+        const CUniString openedPath = recovered ? CUniString() : m_FilePath;
+        if (import || recovered)
             m_FilePath.clear();
         else
             SetXmlFileName(m_FilePath);
@@ -529,6 +531,46 @@ void CQuilloraDoc::StopAndWaitForAlgorithm()
     m_PaintLayout.reset();
     m_PaintBiLevelImage.reset();
     m_RunLock.reset();
+}
+
+void CQuilloraDoc::StopRunAndRollBack()
+{
+    if (!m_RunningAlgorithm)
+        return;
+    m_PollTimer.stop();
+    CAlgorithm* algorithm = m_RunningAlgorithm;
+    algorithm->SendStopSignal();
+    // The worker may ask the user through the GUI thread; keep answering while waiting.
+    while (algorithm->IsInDoRun())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    m_PaintLayout.reset();
+    m_PaintBiLevelImage.reset();
+    if (m_View)
+        m_View->ForgetEditPoints();
+    CAlgorithmTakeOver::DiscardResults(algorithm, *this);
+    m_LayoutRelay.Flush();
+    if (!m_PendingOperation.IsNull()) {
+        std::unique_ptr<CSingleLock> lock(LockDocument(this));
+        m_PendingOperation->Undo();
+        m_History->NotifyListeners(m_PendingOperation._UnsafeGetConventionalPointer());
+        m_PendingOperation = SmartPtr<COperation>();
+    }
+    m_RunLock.reset();
+    if (algorithm != m_ToolAlgorithm)
+        CAlgorithm::Delete(algorithm);
+    m_RunningAlgorithm = nullptr;
+    if (m_View) {
+        m_View->ShowProgress(false);
+        m_View->Invalidate();
+    }
+    if (m_Host)
+        m_Host->UpdateCommands();
+}
+
+void CQuilloraDoc::SetRecoveredFrom(const CUniString& backupPath, const CUniString& layoutPath)
+{
+    m_RecoveredBackupPath = backupPath;
+    m_RecoveredLayoutPath = layoutPath;
 }
 
 void CQuilloraDoc::ToolChanged(int, int newMode)

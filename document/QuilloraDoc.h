@@ -36,6 +36,10 @@ class COperation;
 class COperationHistory;
 class CQuilloraView;
 
+// How a save ended: written, given up by the user (Save As cancelled, overwrite declined), or
+// failed (nothing usable written; the previous file is as it was).
+enum class SaveResult { Saved, Cancelled, Failed };
+
 class CQuilloraDoc : public CToolChangeListener
 {
 public:
@@ -81,14 +85,23 @@ public:
     // Borrowed; null until the reader is built.
     CMsXmlDocLayoutReader* GetReader() const { return m_Reader.get(); }
 
-    // Saving and closing. Save writes the layout to the file path (Save As without one).
+    // Saving and closing. Save writes the layout to the file path (Save As without one); neither
+    // writes while an algorithm runs. The commands show their outcome in the view.
     void OnFileSave();
     void OnFileSaveAs();
-    // Asks to save a changed layout and black-and-white image; false when the user cancels.
+    SaveResult Save();
+    SaveResult SaveAs();
+    // Asks to save a changed layout and black-and-white image; false when the user cancels or a
+    // save it asked for did not succeed (the document then stays as it was, still modified).
     bool SaveModified();
     // The close step of the document's window: its questions, then the view's settings. False
     // when the window must stay open.
     bool OnCloseDocument();
+    // A document opened from a backup file: where it came from and the layout file it was the
+    // backup of. It has no file path of its own, so Save asks where to save, proposing that
+    // layout file; the backup goes after the first successful save.
+    void SetRecoveredFrom(const CUniString& backupPath, const CUniString& layoutPath);
+    CUniString GetRecoveredLayoutPath() const { return m_RecoveredLayoutPath; }
     bool IsBiLevelImageModified() const { return m_BiLevelImageModified; }
     void SetBiLevelImageModified(bool modified) { m_BiLevelImageModified = modified; }
     // The name Save As proposes for an image file name: the name without its image extension;
@@ -181,6 +194,14 @@ private:
     // Sends the stop signal and waits, letting the GUI thread work meanwhile, until the worker
     // has left the algorithm: nothing of it touches the document afterwards.
     void StopAndWaitForAlgorithm();
+    // Stops the running algorithm and waits for its worker; the run's pending undo step is undone,
+    // so the layout and image are those from before the run. The tool's algorithm stays.
+    void StopRunAndRollBack();
+    // Everything a successful save of the layout changes in the document.
+    void OnSaved();
+    void ReportFailedSaveOnClose();
+    // The file path, the file name and the title in one step under the document lock.
+    void SetFileNames(const CUniString& path, const CUniString& name, const CUniString& title);
     // Simplifies every outline (isothetic with setting 102) under the document lock.
     void PrepareOutlinesForSaving();
     void ResetOutlineMarks();
@@ -208,6 +229,8 @@ private:
     bool m_LoadStarted = false;
     CUniString m_ColourImagePath;
     CUniString m_BiLevelImagePath;
+    CUniString m_RecoveredBackupPath;
+    CUniString m_RecoveredLayoutPath;
     CQuilloraView* m_View = nullptr;
     std::atomic<bool> m_LoadFinished{false};
     std::thread m_LoadThread;

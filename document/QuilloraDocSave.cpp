@@ -1,5 +1,6 @@
 // CQuilloraDoc: saving as PAGE XML, the save-changes questions and the close step.
 
+#include "document/BackupSource.h"
 #include "document/EditorHost.h"
 #include "document/QuilloraDoc.h"
 #include "document/QuilloraView.h"
@@ -75,14 +76,24 @@ void CQuilloraDoc::ResetOutlineMarks()
 
 void CQuilloraDoc::OnFileSave()
 {
-    if (m_FilePath.isEmpty()) {
-        OnFileSaveAs();
-        return;
-    }
+    Save();
+}
+
+void CQuilloraDoc::OnFileSaveAs()
+{
+    SaveAs();
+}
+
+SaveResult CQuilloraDoc::Save()
+{
+    // What a worker is writing is no state to save; the command is off meanwhile.
+    if (m_RunningAlgorithm)
+        return SaveResult::Failed;
+    if (m_FilePath.isEmpty())
+        return SaveAs();
     Log(m_Host, m_Title, "Save");
-    CEditorHost* host = m_Host;
-    if (host)
-        host->ApplyPendingEdits();
+    if (m_Host)
+        m_Host->ApplyPendingEdits();
     bool ok = false;
     if (m_Layout && m_Writer) {
         PrepareOutlinesForSaving();
@@ -96,33 +107,46 @@ void CQuilloraDoc::OnFileSave()
             ok = false;
         }
     }
-    if (ok) {
-        SetModifiedFlag(false);
-        if (host)
-            host->AddRecentDocument(m_FilePath,
-                                    m_ColourImage ? m_ColourImage->GetFilePath() : CUniString(),
-                                    m_BiLevelImage ? m_BiLevelImage->GetFilePath() : CUniString());
-    }
+    if (ok)
+        OnSaved();
     if (m_Layout)
         ResetOutlineMarks();
-    if (!m_View)
-        return;
-    if (ok) {
-        m_View->UpdateFrameTitle();
-        m_View->ShowMessage(CUniString("Document saved"), CMessageSeconds(2), MessageAlarm::No);
-        m_View->Invalidate();
-    } else {
-        m_View->ShowMessage(CUniString("Saving failed"), CMessageSeconds(4), MessageAlarm::Yes);
+    if (m_View) {
+        if (ok) {
+            m_View->UpdateFrameTitle();
+            m_View->ShowMessage(CUniString("Document saved"), CMessageSeconds(2), MessageAlarm::No);
+            m_View->Invalidate();
+        } else {
+            m_View->ShowMessage(CUniString("Saving failed"), CMessageSeconds(4), MessageAlarm::Yes);
+        }
+    }
+    return ok ? SaveResult::Saved : SaveResult::Failed;
+}
+
+void CQuilloraDoc::OnSaved()
+{
+    SetModifiedFlag(false);
+    if (m_Host)
+        m_Host->AddRecentDocument(m_FilePath,
+                                  m_ColourImage ? m_ColourImage->GetFilePath() : CUniString(),
+                                  m_BiLevelImage ? m_BiLevelImage->GetFilePath() : CUniString());
+    // The work of a recovered document is in its own file now: the backup it came from goes,
+    // so that it is not offered for recovery again.
+    if (!m_RecoveredBackupPath.isEmpty()) {
+        CBackupSource::DeleteBackup(m_RecoveredBackupPath);
+        m_RecoveredBackupPath.clear();
+        m_RecoveredLayoutPath.clear();
     }
 }
 
-void CQuilloraDoc::OnFileSaveAs()
+SaveResult CQuilloraDoc::SaveAs()
 {
     CEditorHost* host = m_Host;
-    if (!host)
-        return;
-    CUniString proposal;
-    if (m_FileName.isEmpty() && m_Layout) {
+    if (!host || m_RunningAlgorithm)
+        return SaveResult::Failed;
+    // A recovered document proposes the file it was recovered for.
+    CUniString proposal = m_RecoveredLayoutPath;
+    if (proposal.isEmpty() && m_FileName.isEmpty() && m_Layout) {
         const char* image = m_Layout->GetImageFileNameCol();
         if (!image || !*image)
             image = m_Layout->GetImageFileNameBW();
@@ -135,7 +159,7 @@ void CQuilloraDoc::OnFileSaveAs()
     QString path = host->GetPrompts().AskSaveFile(
         QStringLiteral("Save As"), QStringLiteral("Document Layout File (*.xml)"), proposal);
     if (path.isEmpty())
-        return;
+        return SaveResult::Cancelled;
     const QString chosenName = QFileInfo(path).fileName();
     // Only the name's own ending counts: a folder such as "v.xml.d" must not stop the extension.
     if (!chosenName.endsWith(QLatin1String(".xml")) && !chosenName.endsWith(QLatin1String(".XML"))
@@ -147,26 +171,49 @@ void CQuilloraDoc::OnFileSaveAs()
                     QStringLiteral("A file with the specified name already exists.\nContinue?"),
                     PromptButtons::YesNo, PromptIcon::Question})
                    != PromptAnswer::Yes)
-            return;
+            return SaveResult::Cancelled;
     }
-    m_FilePath = CUniString(path);
-    SetXmlFileName(m_FilePath);
-    m_Title = CUniString(chosenName);
-    OnFileSave();
+    // A failed save leaves the document with the file it had: nothing was written to the new one.
+    const CUniString previousPath = m_FilePath;
+    const CUniString previousName = m_FileName;
+    const CUniString previousTitle = m_Title;
+    SetFileNames(CUniString(path), CUniString(QFileInfo(path).fileName()), CUniString(chosenName));
+    const SaveResult saved = Save();
+    if (saved != SaveResult::Saved)
+        SetFileNames(previousPath, previousName, previousTitle);
+    return saved;
+}
+
+void CQuilloraDoc::SetFileNames(const CUniString& path, const CUniString& name,
+                                const CUniString& title)
+{
+    // The backup worker reads them under the lock.
+    std::unique_ptr<CSingleLock> lock(LockDocument(this));
+    m_FilePath = path;
+    m_FileName = name;
+    m_Title = title;
 }
 
 bool CQuilloraDoc::SaveModified()
 {
+    // A layout the user lets go stays marked until no later question keeps the document open.
+    bool discardLayout = false;
     if (m_Modified) {
         const PromptAnswer answer =
             Ask(m_Host, {QStringLiteral("Quillora"), QStringLiteral("Save changes to ") + m_Title,
                          PromptButtons::YesNoCancel, PromptIcon::Warning});
         if (answer == PromptAnswer::Cancel)
             return false;
-        if (answer == PromptAnswer::Yes)
-            OnFileSave();
-        else
-            SetModifiedFlag(false);
+        if (answer == PromptAnswer::Yes) {
+            // Closing goes on only once the layout is on the disk.
+            const SaveResult saved = Save();
+            if (saved == SaveResult::Failed)
+                ReportFailedSaveOnClose();
+            if (saved != SaveResult::Saved)
+                return false;
+        } else {
+            discardLayout = true;
+        }
     }
     if (m_BiLevelImageModified) {
         const PromptAnswer answer = Ask(
@@ -183,7 +230,18 @@ bool CQuilloraDoc::SaveModified()
         }
         m_BiLevelImageModified = false;
     }
+    if (discardLayout)
+        SetModifiedFlag(false);
     return true;
+}
+
+void CQuilloraDoc::ReportFailedSaveOnClose()
+{
+    // The view may be on its way out: the frame shows the failure.
+    Ask(m_Host, {QStringLiteral("Saving failed"),
+                 QStringLiteral("%1 could not be saved. The document stays open with its changes.")
+                     .arg(m_FilePath.isEmpty() ? QString(m_Title) : QString(m_FilePath)),
+                 PromptButtons::Ok, PromptIcon::Error});
 }
 
 bool CQuilloraDoc::OnCloseDocument()
@@ -199,6 +257,9 @@ bool CQuilloraDoc::OnCloseDocument()
                         PromptButtons::YesNo, PromptIcon::Warning})
                != PromptAnswer::Yes)
         return false;
+    // What a save below writes is the layout as it was before the run.
+    if (IsAlgorithmRunning())
+        StopRunAndRollBack();
     if (!SaveModified())
         return false;
     m_View->SaveViewSettings();

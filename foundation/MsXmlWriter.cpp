@@ -1,8 +1,7 @@
 #include "foundation/MsXmlWriter.h"
 
+#include "platform/FileReplacement.h"
 #include "platform/XmlLibrary.h"
-
-#include <QSaveFile>
 
 namespace Ostrel {
 
@@ -79,11 +78,9 @@ bool CMsXmlWriter::SaveDocument()
     xmlDocDumpFormatMemoryEnc(m_Document, &text, &length, "UTF-8", 0);
     if (!text)
         return false;
-    QSaveFile file(m_FileName);
-    bool saved = file.open(QIODevice::WriteOnly)
-                 && file.write(reinterpret_cast<const char*>(text), length) == length;
+    const bool saved =
+        WriteFileReplacing(m_FileName, QByteArray(reinterpret_cast<const char*>(text), length));
     xmlFree(text);
-    saved = saved && file.commit();
     return saved;
 }
 

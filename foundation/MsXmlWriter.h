@@ -2,8 +2,8 @@
 // CMsXmlWriter: builds one XML document in memory (declaration, root element, content added
 // through CMsXmlNode) and saves it to one file.
 //
-// Saving writes a temporary file in the target's folder and renames it over the target, so
-// a failed save leaves the previous file as it was. A writer is used by one thread.
+// Saving replaces the file whole (platform/FileReplacement.h): a failed save leaves the previous
+// file as it was. A writer is used by one thread.
 
 #include "foundation/MsXmlNode.h"
 #include "foundation/UniString.h"

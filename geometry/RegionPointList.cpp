@@ -3,10 +3,10 @@
 #include "foundation/ExtraMath.h"
 #include "geometry/CreateRegionFromPixelMap.h"
 #include "geometry/RegionMap.h"
+#include "platform/FileReplacement.h"
 
 #include <QByteArray>
 #include <QFile>
-#include <QSaveFile>
 
 #include <climits>
 #include <cmath>
@@ -201,10 +201,10 @@ bool CRegionPointList::SaveToFile(const CUniString& fileName, CUniString* errorM
         text.append(',');
         text.append(QByteArray::number(p->y));
     }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+    QString reason;
+    if (!WriteFileReplacing(fileName, text, &reason)) {
         if (errorMessage != nullptr)
-            *errorMessage = FileError(fileName, file.errorString());
+            *errorMessage = FileError(fileName, reason);
         return false;
     }
     if (errorMessage != nullptr)

@@ -8,21 +8,17 @@
 #include "imaging/TiffFile.h"
 #include "imaging/TiffImageWriter.h"
 #include "imaging/TiffMatReader.h"
+#include "platform/FileReplacement.h"
 
 #include <opencv2/imgcodecs.hpp>
 
-#include <QRandomGenerator>
+#include <QFile>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <typeinfo>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace Ostrel {
 
@@ -98,51 +94,28 @@ COpenCvImage* RefuseSize(const std::string& path, std::int64_t width, std::int64
                             + std::to_string(height) + " is beyond the accepted limits");
 }
 
-// Writes a file through write(temporaryPath) beside the target and renames it over the target
-// only when write succeeded. The temporary name keeps the target's extension, which decides the
-// image library's format; the file takes over the permissions of a target it replaces.
+// Writes a file through write(temporaryPath) beside the target and puts it in the target's
+// place only when write succeeded (platform/FileReplacement.h). The temporary name keeps the
+// target's extension, which decides the image library's format.
 template <typename Write>
 bool WriteReplacing(const std::string& target, Write write)
 {
-    const std::size_t slash = target.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    const std::string name = target.substr(folder.size());
-    const std::size_t dot = name.rfind('.');
-    const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
-    std::string temporary;
-    for (int attempt = 0; attempt < 100 && temporary.empty(); ++attempt) {
-        const std::string candidate =
-            folder + ".~" + name + "."
-            + std::to_string(QRandomGenerator::global()->bounded(1000000000)) + extension;
-        const int descriptor =
-            ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (descriptor >= 0) {
-            ::close(descriptor);
-            temporary = candidate;
-        } else if (errno != EEXIST) {
-            return false;
-        }
-    }
-    if (temporary.empty())
+    const QString path = QString::fromStdString(target);
+    const QString temporary = CreateTemporaryBeside(path);
+    if (temporary.isEmpty())
         return false;
     bool written = false;
     try {
-        written = write(temporary);
+        written = write(temporary.toStdString());
     } catch (const cv::Exception&) {
         written = false;
     } catch (...) {
-        ::unlink(temporary.c_str());
+        QFile::remove(temporary);
         throw;
     }
-    struct stat previous
-    {
-    };
-    if (written && ::stat(target.c_str(), &previous) == 0)
-        written = ::chmod(temporary.c_str(), previous.st_mode & 07777) == 0;
-    if (written && ::rename(temporary.c_str(), target.c_str()) == 0)
-        return true;
-    ::unlink(temporary.c_str());
+    if (written)
+        return CommitTemporary(temporary, path);
+    QFile::remove(temporary);
     return false;
 }
 

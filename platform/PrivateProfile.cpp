@@ -1,8 +1,9 @@
 #include "platform/PrivateProfile.h"
 
+#include "platform/FileReplacement.h"
+
 #include <QByteArray>
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 
 #include <algorithm>
@@ -251,10 +252,7 @@ long WritePrivateProfileString(const char16_t* section, const char16_t* key, con
         result += "[" + sectionName.toUtf8() + "]" + eol + newEntry + eol;
     }
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(result) != result.size())
-        return 0;
-    return file.commit() ? 1 : 0;
+    return WriteFileReplacing(path, result) ? 1 : 0;
 }
 
 } // namespace Ostrel

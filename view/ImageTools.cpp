@@ -189,8 +189,11 @@ CUniString CImageTools::ProposeBilevelName(const char* bilevelName, const char* 
 
 QString CImageTools::WithTiffExtension(const QString& name)
 {
+    // Only the name's own ending counts: a folder such as "v.tif.d" or a name such as
+    // "scan.tif.bak" must not stop the extension.
+    const QString ownName = QFileInfo(name).fileName();
     for (const char* extension : {".tif", ".TIF", ".Tif", ".tiff", ".TIFF", ".Tiff"})
-        if (name.contains(QLatin1String(extension)))
+        if (ownName.endsWith(QLatin1String(extension)))
             return name;
     return name + QStringLiteral(".tif");
 }

@@ -57,7 +57,7 @@ public:
     // The name proposed for saving the black-and-white image: its own file name, else the colour
     // image's name in lower case without its image extension and with "_B".
     static CUniString ProposeBilevelName(const char* bilevelName, const char* colourName);
-    // The chosen name with ".tif" appended unless it has a TIFF extension already.
+    // The chosen name with ".tif" appended unless its file name ends with a TIFF extension.
     static QString WithTiffExtension(const QString& name);
 
     // The pencil (black) and eraser (white) on the drawing tool's working copy: a square dot of

@@ -16,6 +16,7 @@
 #include "layout/LayoutRegion.h"
 #include "layout/Region.h"
 #include "support/Screens.h"
+#include "support/TempFolder.h"
 
 #include <QProgressBar>
 #include <QPushButton>
@@ -254,9 +255,41 @@ TEST_F(AlgorithmRun, ClosingDuringARunAsksFirstAndNoKeepsTheDocument)
         EXPECT_EQ(asked.back().text,
                   QStringLiteral("A tool hasn't finished yet. Close the document anyway?"));
     }
-    EXPECT_FALSE(probe->left);
-    delete ActiveChild();
+    // Yes stopped the run and waited for its worker before anything else.
     EXPECT_TRUE(probe->left);
+    EXPECT_FALSE(document->IsAlgorithmRunning());
+}
+
+TEST_F(AlgorithmRun, SaveIsOffDuringARunAndClosingWithYesSavesTheLayoutFromBeforeIt)
+{
+    CDocumentView* view = OpenIdlePage();
+    ASSERT_NE(view, nullptr);
+    CQuilloraDoc* document = view->GetDocument();
+    const QString path = Path(QStringLiteral("page.xml"));
+    const QByteArray before = TestSupport::ReadFile(path);
+    document->GetDocumentLayout()->SetCreator(CUniString("edited before the run"));
+    document->SetModifiedFlag(true);
+    COperationHistory* history = document->GetOperationHistory();
+    auto probe = std::make_shared<Probe>();
+    probe->hold = true;
+    probe->released = true;
+    ASSERT_TRUE(document->RunAlgorithm(history->CreateGenericOperation(CUniString("Segment")),
+                                       new LatchedSegmenter(document->GetDocumentLayout(), probe)));
+    ASSERT_TRUE(QTest::qWaitFor([probe] { return probe->changed.load(); }, 5000));
+    for (int id : {57603, 57604})
+        EXPECT_FALSE(m_Frame->GetCommands()->Get(id)->isEnabled()) << id;
+    document->OnFileSave();
+    EXPECT_EQ(TestSupport::ReadFile(path), before);
+
+    m_Prompts.ExpectMessage(PromptAnswer::Yes); // close anyway
+    m_Prompts.ExpectMessage(PromptAnswer::Yes); // save the changes
+    ActiveChild()->close();
+    QTest::qWait(50);
+    EXPECT_EQ(WindowCount(), 0);
+    EXPECT_TRUE(probe->left);
+    const QByteArray saved = TestSupport::ReadFile(path);
+    EXPECT_TRUE(saved.contains("edited before the run"));
+    EXPECT_TRUE(saved.contains("id=\"r1\"")) << "the region the run deleted is back";
 }
 
 namespace {

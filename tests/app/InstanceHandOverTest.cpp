@@ -1,20 +1,26 @@
-// Handing a file to running instances: counting them, sending the absolute path, and a new
-// editor started with a file while two others run ending without a window.
+// Handing a file to running instances: counting them, sending the absolute path, a new editor
+// started with a file while two others run ending without a window, and a peer that leaves while
+// the receiver opens its file.
 
 #include "app/InstanceHandOver.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QLocalSocket>
 #include <QMetaObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -126,4 +132,58 @@ TEST_F(InstanceHandOver, ANewEditorWithAFileHandsItOverAndEndsWithoutAWindow)
     const QString absolute = home.path() + QStringLiteral("/Scan.TIF");
     EXPECT_EQ(first.Paths(), std::vector<QString>{absolute});
     EXPECT_EQ(second.Paths(), std::vector<QString>{absolute});
+}
+
+namespace {
+
+// A receiving editor on the test's thread whose opening shows a box: a modal event loop that
+// runs while the file is being opened.
+class BoxShowingInstance : public Ostrel::CHandOverReceiver
+{
+public:
+    void OnFileHandedOver(const Ostrel::CUniString& path) override
+    {
+        QEventLoop box;
+        QTimer::singleShot(200, &box, &QEventLoop::quit);
+        box.exec();
+        m_Paths.push_back(path);
+    }
+    std::vector<QString> m_Paths;
+};
+
+bool WaitFor(const std::function<bool()>& done)
+{
+    QDeadlineTimer deadline(10000);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+} // namespace
+
+TEST_F(InstanceHandOver, APeerThatLeavesAtOnceWhileTheFileOpensLeavesTheReceiverRunning)
+{
+    BoxShowingInstance receiver;
+    Ostrel::CInstanceHandOver handOver(&receiver, 301);
+    ASSERT_TRUE(handOver.Listen());
+    {
+        QLocalSocket peer;
+        peer.connectToServer(handOver.GetServerName());
+        ASSERT_TRUE(peer.waitForConnected(1000));
+        peer.write("/pages/notes.txt\n");
+        ASSERT_TRUE(peer.waitForBytesWritten(1000));
+        peer.abort();
+    }
+    ASSERT_TRUE(WaitFor([&] { return !receiver.m_Paths.empty(); }));
+    EXPECT_EQ(receiver.m_Paths, std::vector<QString>{QStringLiteral("/pages/notes.txt")});
+
+    // The receiver still answers the next peer.
+    QLocalSocket peer;
+    peer.connectToServer(handOver.GetServerName());
+    ASSERT_TRUE(peer.waitForConnected(1000));
+    peer.write("/pages/page.xml\n");
+    ASSERT_TRUE(peer.waitForBytesWritten(1000));
+    ASSERT_TRUE(WaitFor([&] { return peer.bytesAvailable() > 0 || peer.waitForReadyRead(10); }));
+    EXPECT_EQ(peer.read(1), QByteArray("K"));
+    ASSERT_TRUE(WaitFor([&] { return receiver.m_Paths.size() == 2; }));
 }

@@ -1,4 +1,5 @@
-// Saving as PAGE XML, Save As with its proposal and extension rules, and the close questions.
+// Saving as PAGE XML, Save As with its proposal and extension rules, the close questions, saves
+// that fail on the disk, closing the frame, and a document recovered from a backup.
 
 #include "document/undo/OperationHistory.h"
 #include "foundation/PageXmlValidatorProvider.h"
@@ -9,11 +10,15 @@
 #include "DocumentFixture.h"
 #include "document/UndoFixture.h"
 
+#include "document/BackupEngine.h"
+#include "support/FileSizeLimit.h"
+
 #include <QFile>
 #include <QFileInfo>
 
 using namespace Ostrel;
 using Kind = TestSupport::ScriptedPromptService::Kind;
+using TestSupport::FileSizeLimit;
 
 class SaveTest : public DocumentFixture
 {
@@ -183,7 +188,7 @@ TEST_F(SaveTest, SettingOneHundredTwoSavesASlantedRectangleAsAStaircase)
     document->SetView(nullptr);
 }
 
-TEST_F(SaveTest, ClosingUnsavedWithoutPathOpensSaveAsAndCancellingStillCloses)
+TEST_F(SaveTest, ClosingUnsavedWithoutPathOpensSaveAsAndCancellingItKeepsTheDocumentOpen)
 {
     CQuilloraDoc* document = OpenImage(QStringLiteral("scan.png"));
     ASSERT_NE(document, nullptr);
@@ -192,13 +197,19 @@ TEST_F(SaveTest, ClosingUnsavedWithoutPathOpensSaveAsAndCancellingStillCloses)
     m_Prompts.ExpectSaveFile(QString());
     ActiveChild()->close();
     QTest::qWait(50);
-    EXPECT_EQ(WindowCount(), 0);
+    EXPECT_EQ(WindowCount(), 1);
+    EXPECT_TRUE(document->IsModified());
     const auto asked = m_Prompts.Asked();
-    // After the image choice of the opening.
+    // After the image choice of the opening; a cancelled dialog is no failure to report.
     ASSERT_EQ(asked.size(), 3u);
     EXPECT_EQ(asked[1].text, "Save changes to scan.png");
     EXPECT_EQ(asked[1].buttons, PromptButtons::YesNoCancel);
     EXPECT_EQ(asked[2].kind, Kind::SaveFile);
+
+    m_Prompts.ExpectMessage(PromptAnswer::No);
+    ActiveChild()->close();
+    QTest::qWait(50);
+    EXPECT_EQ(WindowCount(), 0);
 }
 
 TEST_F(SaveTest, CancellingTheQuestionKeepsTheDocumentOpen)
@@ -226,4 +237,208 @@ TEST_F(SaveTest, TheUndoDepthIsGuiParameterOneHundredFive)
     EXPECT_FALSE(disabled.GetOperationHistory()->IsEnabled());
     m_Frame->SetIntGuiParam(105, 3);
     EXPECT_EQ(CQuilloraDoc(m_Frame.get()).GetOperationHistory()->GetLimit(), 3);
+}
+
+namespace {
+
+// A page with so many regions that its file is larger or smaller than a write buffer (16 KiB).
+QString Regions(int count)
+{
+    QString body;
+    for (int i = 0; i < count; ++i)
+        body += QStringLiteral("<TextRegion id=\"r%1\">%2</TextRegion>\n")
+                    .arg(i)
+                    .arg(QStringLiteral("<Coords points=\"%1,10 %2,10 %2,20 %1,20\"/>")
+                             .arg(i % 50 * 3)
+                             .arg(i % 50 * 3 + 2));
+    return body;
+}
+
+} // namespace
+
+class FailingSaveTest : public SaveTest
+{
+protected:
+    // The page "page.xml" with its black-and-white image, open and ready, with a backup.
+    CQuilloraDoc* OpenPage(int regions)
+    {
+        WriteBiLevelImage(QStringLiteral("page.tif"), 200, 100);
+        WritePage(QStringLiteral("page.xml"), QStringLiteral("page.tif"), 200, 100,
+                  Regions(regions));
+        m_Prompts.ExpectChoice(0); // no colour image
+        if (!m_App->OpenLayoutDocument(CUniString(Path(QStringLiteral("page.xml"))))
+            || !WaitReady(ActiveView()))
+            return nullptr;
+        CQuilloraDoc* document = ActiveView()->GetDocument();
+        m_Frame->GetBackupEngine()->RegisterDocument(document);
+        return WaitForBackup(document) ? document : nullptr;
+    }
+    QString BackupPath(CQuilloraDoc* document) const
+    {
+        return m_Frame->GetBackupFolder() + m_Frame->GetBackupEngine()->GetBackupFileName(document);
+    }
+    // Waits until the engine has written (or tried to write) the document's backup.
+    bool WaitForBackup(CQuilloraDoc* document) const
+    {
+        CBackupEngine* engine = m_Frame->GetBackupEngine();
+        return QTest::qWaitFor(
+            [&] {
+                return engine->GetQueueSize() == 0 && !engine->IsCurrentDocument(document)
+                       && QFileInfo::exists(BackupPath(document));
+            },
+            5000);
+    }
+};
+
+// Writes fail part-way (a size limit below the file): a document smaller than a write buffer,
+// which fails only at the last flush, and a larger one, which fails on a write.
+TEST_F(FailingSaveTest, AFailedWriteKeepsTheFileTheBackupAndTheModifiedDocument)
+{
+    ASSERT_TRUE(m_Frame->GetBackupEngine()->IsRunning());
+    for (const int regions : {2, 250}) {
+        CQuilloraDoc* document = OpenPage(regions);
+        ASSERT_NE(document, nullptr);
+        const QString path = Path(QStringLiteral("page.xml"));
+        const QByteArray file = Read(path);
+        ASSERT_EQ(file.size() > 16 * 1024, regions > 100) << file.size();
+        const QString backupPath = BackupPath(document);
+        const QByteArray backup = Read(backupPath);
+        document->GetDocumentLayout()->SetCreator(CUniString("changed"));
+        document->SetModifiedFlag(true);
+        {
+            FileSizeLimit limit(static_cast<rlim_t>(file.size() / 2));
+            ASSERT_TRUE(limit.IsSet());
+            EXPECT_EQ(document->Save(), SaveResult::Failed) << regions;
+            EXPECT_EQ(ActiveView()->GetMessage(), "Saving failed") << regions;
+
+            m_Prompts.ExpectSaveFile(Path(QStringLiteral("copy.xml")));
+            EXPECT_EQ(document->SaveAs(), SaveResult::Failed) << regions;
+            EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("copy.xml")))) << regions;
+            EXPECT_EQ(document->GetTitle(), "page.xml") << "the document keeps its file";
+
+            m_Frame->GetBackupEngine()->RegisterDocument(document);
+            ASSERT_TRUE(WaitForBackup(document));
+
+            m_Prompts.ExpectMessage(PromptAnswer::Yes); // save the changes
+            m_Prompts.ExpectMessage();                  // the failure, shown by the frame
+            ActiveChild()->close();
+            QTest::qWait(50);
+        }
+        const auto asked = m_Prompts.Asked();
+        EXPECT_EQ(asked.back().caption, "Saving failed");
+        EXPECT_EQ(asked.back().text, path
+                                         + " could not be saved. The document stays open with "
+                                           "its changes.");
+        EXPECT_EQ(WindowCount(), 1) << regions;
+        EXPECT_TRUE(document->IsModified()) << regions;
+        EXPECT_EQ(Read(path), file) << regions;
+        EXPECT_EQ(Read(backupPath), backup) << regions;
+        EXPECT_EQ(QDir(m_Pages.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList({"page.tif", "page.xml"}));
+
+        // Without the limit the same Yes saves and closes.
+        m_Prompts.ExpectMessage(PromptAnswer::Yes);
+        ActiveChild()->close();
+        QTest::qWait(50);
+        EXPECT_EQ(WindowCount(), 0) << regions;
+        EXPECT_TRUE(Read(path).contains("changed")) << regions;
+        EXPECT_FALSE(QFileInfo::exists(backupPath)) << regions;
+    }
+}
+
+TEST_F(FailingSaveTest, ASettingsFileThatCannotBeWrittenStaysAsItWasAndClosingSaysSo)
+{
+    ASSERT_TRUE(m_Frame->SaveSettings());
+    const QString settings = m_Folder.Settings() + QStringLiteral("quillora_settings.xml");
+    const QByteArray before = Read(settings);
+    ASSERT_FALSE(before.isEmpty());
+    m_Frame->SetIntGuiParam(10001, 1234);
+    {
+        FileSizeLimit limit(static_cast<rlim_t>(before.size() / 2));
+        ASSERT_TRUE(limit.IsSet());
+        EXPECT_FALSE(m_Frame->SaveSettings());
+    }
+    EXPECT_EQ(Read(settings), before);
+
+    // Closing the frame says so and still closes: every document is closed by then.
+    m_Prompts.ExpectMessage();
+    {
+        FileSizeLimit limit(static_cast<rlim_t>(before.size() / 2));
+        ASSERT_TRUE(limit.IsSet());
+        EXPECT_TRUE(Window()->close());
+    }
+    EXPECT_EQ(m_Prompts.Asked().back().text,
+              QStringLiteral("The settings could not be saved to %1.").arg(settings));
+    EXPECT_EQ(Read(settings), before);
+}
+
+TEST_F(FailingSaveTest, TheFrameStaysWhenADocumentsSaveFailsOnClosing)
+{
+    CQuilloraDoc* document = OpenPage(2);
+    ASSERT_NE(document, nullptr);
+    const QString backupPath = BackupPath(document);
+    const QString settings = m_Folder.Settings() + QStringLiteral("quillora_settings.xml");
+    const bool hadSettings = QFileInfo::exists(settings);
+    const QByteArray settingsBefore = hadSettings ? Read(settings) : QByteArray();
+    document->SetModifiedFlag(true);
+    m_Prompts.ExpectMessage(PromptAnswer::Yes);
+    m_Prompts.ExpectMessage();
+    bool closed = true;
+    {
+        FileSizeLimit limit(static_cast<rlim_t>(Read(Path(QStringLiteral("page.xml"))).size() / 2));
+        ASSERT_TRUE(limit.IsSet());
+        closed = Window()->close();
+    }
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(Window()->isVisible());
+    EXPECT_EQ(WindowCount(), 1);
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_TRUE(QFileInfo::exists(backupPath));
+    EXPECT_TRUE(m_Frame->GetBackupEngine()->IsRunning());
+    EXPECT_EQ(QFileInfo::exists(settings), hadSettings);
+    EXPECT_EQ(hadSettings ? Read(settings) : QByteArray(), settingsBefore);
+
+    m_Prompts.ExpectMessage(PromptAnswer::No);
+    EXPECT_TRUE(Window()->close());
+    EXPECT_FALSE(m_Frame->GetBackupEngine()->IsRunning());
+}
+
+TEST_F(FailingSaveTest, ARecoveredDocumentSavesToItsOwnFileWithItsImageAndDropsTheBackup)
+{
+    CQuilloraDoc* document = OpenPage(2);
+    ASSERT_NE(document, nullptr);
+    // What a crash leaves: the backup with its record, under another name.
+    const QString backupPath = BackupPath(document);
+    const QString left = m_Frame->GetBackupFolder() + QStringLiteral("page.xml.1.xml");
+    ASSERT_TRUE(QFile::copy(backupPath, left));
+    ASSERT_TRUE(QFile::copy(backupPath + QStringLiteral(".source"), left + ".source"));
+    ActiveChild()->close();
+    QTest::qWait(50);
+    ASSERT_EQ(WindowCount(), 0);
+    const QString path = Path(QStringLiteral("page.xml"));
+    ASSERT_TRUE(QFile::remove(path));
+
+    // Only the question that opening page.xml asks too: whether to go on without a colour image.
+    m_Prompts.ExpectChoice(0);
+    ASSERT_TRUE(m_App->OpenLayoutDocument(CUniString(left)));
+    ASSERT_TRUE(WaitReady(ActiveView()));
+    const size_t questions = m_Prompts.Asked().size();
+    EXPECT_EQ(m_Prompts.Asked().back().kind, Kind::Choice);
+    EXPECT_FALSE(m_Prompts.Asked().back().text.contains("not found"));
+    CQuilloraDoc* recovered = ActiveView()->GetDocument();
+    ASSERT_NE(recovered->GetBiLevelImage(), nullptr);
+    EXPECT_EQ(recovered->GetBiLevelImage()->GetFilePath(), Path(QStringLiteral("page.tif")));
+
+    m_Prompts.ExpectSaveFile(path);
+    recovered->OnFileSave();
+    ASSERT_GT(m_Prompts.Asked().size(), questions);
+    EXPECT_EQ(m_Prompts.Asked().back().kind, Kind::SaveFile);
+    EXPECT_EQ(m_Prompts.Asked().back().text, path);
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_FALSE(QFileInfo::exists(left));
+    EXPECT_FALSE(QFileInfo::exists(left + ".source"));
+    // From now on it is a document of that file.
+    recovered->SetModifiedFlag(true);
+    recovered->OnFileSave();
+    EXPECT_EQ(m_Prompts.Asked().size(), questions + 1);
 }

@@ -43,7 +43,11 @@ protected:
         m_Documents.push_back(std::move(document));
         return m_Documents.back().get();
     }
-    QStringList Files() const { return QDir(m_Folder.path()).entryList(QDir::Files, QDir::Name); }
+    // The backups, without their source records.
+    QStringList Files() const
+    {
+        return QDir(m_Folder.path()).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
+    }
     bool WaitForFiles(int count) const
     {
         return QTest::qWaitFor([this, count] { return Files().size() == count; }, 5000);

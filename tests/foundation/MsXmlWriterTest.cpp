@@ -129,17 +129,23 @@ TEST(MsXmlWriter, FailedSaveIsReportedAndKeepsThePreviousFile)
     noFolder.CreateRoot(u"R");
     EXPECT_FALSE(noFolder.SaveDocument());
 
-    CMsXmlWriter writer(QString::fromStdString(folder.Write("previous.xml", "<old/>")));
-    writer.CreateXmlDoc();
-    CMsXmlNode* root = writer.CreateRoot(u"R");
-    root->AddTextNode(u"Long", CUniString(QString(20000, QLatin1Char('x'))));
-    bool saved4k = true;
-    {
-        FileSizeLimit limit(4096);
-        ASSERT_TRUE(limit.IsSet());
-        saved4k = writer.SaveDocument();
+    // A document smaller than a write buffer fails only at the last flush, a larger one already
+    // on a write.
+    for (const auto& [length, bytes] : {std::pair{2000, 1024}, std::pair{20000, 4096}}) {
+        CMsXmlWriter writer(QString::fromStdString(folder.Write("previous.xml", "<old/>")));
+        writer.CreateXmlDoc();
+        CMsXmlNode* root = writer.CreateRoot(u"R");
+        root->AddTextNode(u"Long", CUniString(QString(length, QLatin1Char('x'))));
+        bool saved = true;
+        {
+            FileSizeLimit limit(bytes);
+            ASSERT_TRUE(limit.IsSet());
+            saved = writer.SaveDocument();
+        }
+        EXPECT_FALSE(saved) << length;
+        EXPECT_EQ(folder.Read("previous.xml"), QByteArray("<old/>")) << length;
+        EXPECT_EQ(QDir(folder.QPath("")).entryList(QDir::Files | QDir::Hidden),
+                  QStringList({"previous.xml"}))
+            << length;
     }
-    EXPECT_FALSE(saved4k);
-    EXPECT_EQ(folder.Read("previous.xml"), QByteArray("<old/>"));
-    EXPECT_EQ(folder.Files(), QStringList({"previous.xml"}));
 }

@@ -93,11 +93,18 @@ TEST(ImageTools, TheSaveProposalAndTheTiffExtension)
     EXPECT_EQ(CImageTools::ProposeBilevelName("own.tif", "Scan.JPG"), QStringLiteral("own.tif"));
     EXPECT_EQ(CImageTools::ProposeBilevelName("", "Page"), QStringLiteral("Page_B"));
     EXPECT_EQ(CImageTools::ProposeBilevelName(nullptr, nullptr), QString());
-    EXPECT_EQ(CImageTools::WithTiffExtension(QStringLiteral("page.Tif")),
-              QStringLiteral("page.Tif"));
-    EXPECT_EQ(CImageTools::WithTiffExtension(QStringLiteral("page")), QStringLiteral("page.tif"));
-    EXPECT_EQ(CImageTools::WithTiffExtension(QStringLiteral("page.png")),
-              QStringLiteral("page.png.tif"));
+    const std::pair<const char*, const char*> extensions[] = {
+        {"page.Tif", "page.Tif"},
+        {"page.TIFF", "page.TIFF"},
+        {"page", "page.tif"},
+        {"page.png", "page.png.tif"},
+        {"scan.tif.bak", "scan.tif.bak.tif"},
+        {"/pages/v.tif.d/inner", "/pages/v.tif.d/inner.tif"},
+    };
+    for (const auto& [chosen, written] : extensions)
+        EXPECT_EQ(CImageTools::WithTiffExtension(QString::fromUtf8(chosen)),
+                  QString::fromUtf8(written))
+            << chosen;
 }
 
 TEST(ImageTools, APencilDotIsASquareOfSideTwiceTheSizeLessOne)

@@ -1,0 +1,29 @@
+#pragma once
+// CBackupSource: what a backup file was made from, kept beside it as "<backup name>.source": the
+// layout file of the document (empty for a document that never had one) and its image files.
+// A document recovered from the backup saves to that layout file and opens those images
+// without asking for them.
+
+#include "foundation/UniString.h"
+
+#include <optional>
+
+namespace Ostrel {
+
+struct CBackupSource
+{
+    CUniString layoutPath;
+    CUniString colourImagePath;
+    CUniString biLevelImagePath;
+
+    bool operator==(const CBackupSource&) const = default;
+
+    // The record beside the backup file; none when there is none or it cannot be read.
+    static std::optional<CBackupSource> Read(const CUniString& backupPath);
+    // Replaces the record beside the backup file whole; false when it could not be written.
+    bool Write(const CUniString& backupPath) const;
+    // Deletes a backup file with its record.
+    static void DeleteBackup(const CUniString& backupPath);
+};
+
+} // namespace Ostrel

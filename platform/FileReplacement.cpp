@@ -1,0 +1,166 @@
+#include "platform/FileReplacement.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Ostrel {
+
+namespace {
+
+constexpr int TEMPORARY_NAME_ATTEMPTS = 100;
+
+void SetReason(QString* errorMessage, int error)
+{
+    if (errorMessage)
+        *errorMessage = QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The file a write to path replaces: the end of a symbolic link, otherwise path itself.
+QString ReplacedFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return path;
+    const QString target = info.canonicalFilePath();
+    return target.isEmpty() ? info.symLinkTarget() : target;
+}
+
+// Opens a new, uniquely named file beside target; -1 (with errno) on failure.
+int OpenTemporary(const QString& target, QString& temporary)
+{
+    const QFileInfo info(target);
+    const QString folder = info.path() + QLatin1Char('/');
+    const QString suffix = info.suffix();
+    for (int attempt = 0; attempt < TEMPORARY_NAME_ATTEMPTS; ++attempt) {
+        temporary = folder + QStringLiteral(".~") + info.fileName() + QLatin1Char('.')
+                    + QString::number(QRandomGenerator::global()->bounded(1000000000))
+                    + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+        const int descriptor = ::open(QFile::encodeName(temporary).constData(),
+                                      O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (descriptor >= 0 || errno != EEXIST)
+            return descriptor;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool WriteAll(int descriptor, const QByteArray& bytes)
+{
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(descriptor, data, static_cast<size_t>(left));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (written == 0) {
+            errno = EIO;
+            return false;
+        }
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
+// The folder's entry of a renamed file reaches the disk. Not every file system can flush a
+// folder; the rename has happened either way, so a failure here is not one of the write.
+void SyncFolder(const QString& file)
+{
+    const int folder = ::open(QFile::encodeName(QFileInfo(file).path()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    ::fsync(folder);
+    ::close(folder);
+}
+
+// Gives the open temporary the permissions of the file it replaces, flushes it to the disk and
+// closes it; the descriptor is closed in any case.
+bool Finish(int descriptor, const QString& target)
+{
+    struct stat replaced
+    {
+    };
+    const bool ok = (::stat(QFile::encodeName(target).constData(), &replaced) != 0
+                     || ::fchmod(descriptor, replaced.st_mode & 07777) == 0)
+                    && ::fsync(descriptor) == 0;
+    const int error = errno;
+    if (::close(descriptor) != 0)
+        return false;
+    errno = error;
+    return ok;
+}
+
+bool Rename(const QString& temporary, const QString& target)
+{
+    if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData())
+        != 0)
+        return false;
+    SyncFolder(target);
+    return true;
+}
+
+bool Fail(const QString& temporary, QString* errorMessage)
+{
+    const int error = errno;
+    ::unlink(QFile::encodeName(temporary).constData());
+    SetReason(errorMessage, error);
+    return false;
+}
+
+} // namespace
+
+bool WriteFileReplacing(const QString& path, const QByteArray& bytes, QString* errorMessage)
+{
+    const QString target = ReplacedFile(path);
+    QString temporary;
+    const int descriptor = OpenTemporary(target, temporary);
+    if (descriptor < 0) {
+        SetReason(errorMessage, errno);
+        return false;
+    }
+    if (!WriteAll(descriptor, bytes)) {
+        const int error = errno;
+        ::close(descriptor);
+        errno = error;
+        return Fail(temporary, errorMessage);
+    }
+    if (!Finish(descriptor, target) || !Rename(temporary, target))
+        return Fail(temporary, errorMessage);
+    return true;
+}
+
+QString CreateTemporaryBeside(const QString& path, QString* errorMessage)
+{
+    const QString target = ReplacedFile(path);
+    QString temporary;
+    const int descriptor = OpenTemporary(target, temporary);
+    if (descriptor < 0) {
+        SetReason(errorMessage, errno);
+        return QString();
+    }
+    ::close(descriptor);
+    return temporary;
+}
+
+bool CommitTemporary(const QString& temporary, const QString& path, QString* errorMessage)
+{
+    const QString target = ReplacedFile(path);
+    const int descriptor = ::open(QFile::encodeName(temporary).constData(), O_WRONLY | O_CLOEXEC);
+    if (descriptor < 0 || !Finish(descriptor, target) || !Rename(temporary, target))
+        return Fail(temporary, errorMessage);
+    return true;
+}
+
+} // namespace Ostrel

@@ -1,0 +1,31 @@
+#pragma once
+// Replacing a file so that it holds either all of its new bytes or its old ones: the bytes go to
+// a temporary file in the target's folder, every write, the close and the flush to the disk are
+// checked, and only then is the temporary renamed over the target. Any failure removes the
+// temporary and leaves the target as it was. A target that is a symbolic link is replaced where
+// the link points. The replacement takes over the permissions of the file it replaces; a new
+// file gets those of the process's file-creation mask.
+//
+// Any thread; the functions keep no state.
+
+#include <QByteArray>
+#include <QString>
+
+namespace Ostrel {
+
+// Writes bytes to path. False on any failure, with the system's reason in errorMessage when one
+// is given.
+bool WriteFileReplacing(const QString& path, const QByteArray& bytes,
+                        QString* errorMessage = nullptr);
+
+// For writers that produce the file themselves (image libraries): a new, empty, uniquely named
+// file in path's folder whose name ends with path's extension. Empty on failure.
+QString CreateTemporaryBeside(const QString& path, QString* errorMessage = nullptr);
+
+// Finishes what CreateTemporaryBeside began once the writer has closed the temporary file: it is
+// flushed to the disk and renamed over path. On failure the temporary is removed and path is
+// left as it was.
+bool CommitTemporary(const QString& temporary, const QString& path,
+                     QString* errorMessage = nullptr);
+
+} // namespace Ostrel

@@ -1,0 +1,131 @@
+#include "platform/FileReplacement.h"
+
+#include "support/FileSizeLimit.h"
+#include "support/SmallFileSystem.h"
+#include "support/TempFolder.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace Ostrel;
+using TestSupport::FileSizeLimit;
+using TestSupport::SmallFileSystem;
+using TestSupport::TempFolder;
+
+namespace {
+
+const QByteArray OLD_CONTENT = "old content\n";
+
+QByteArray Bytes(int size)
+{
+    QByteArray bytes(size, 'x');
+    for (int i = 0; i < size; i += 64)
+        bytes[i] = '\n';
+    return bytes;
+}
+
+// Every file beside path, hidden ones (the temporaries) included.
+QStringList FilesBeside(const QString& path)
+{
+    return QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+} // namespace
+
+TEST(FileReplacement, ReplacesTheWholeFileAndLeavesNoTemporary)
+{
+    TempFolder folder;
+    const QString path =
+        QString::fromStdString(folder.Write("page.xml", OLD_CONTENT.toStdString()));
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    QString reason = QStringLiteral("stale");
+    ASSERT_TRUE(WriteFileReplacing(path, Bytes(40000), &reason));
+    EXPECT_EQ(folder.Read("page.xml"), Bytes(40000));
+    EXPECT_EQ(FilesBeside(path), QStringList({"page.xml"}));
+    struct stat status
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u) << "the replacement keeps the replaced file's mode";
+
+    // A link is followed: the file it points to gets the bytes and the link stays a link.
+    ASSERT_TRUE(QFile::link(path, folder.QPath("link.xml")));
+    ASSERT_TRUE(WriteFileReplacing(folder.QPath("link.xml"), "new"));
+    EXPECT_TRUE(QFileInfo(folder.QPath("link.xml")).isSymLink());
+    EXPECT_EQ(folder.Read("page.xml"), QByteArray("new"));
+}
+
+// The writes fail part-way (the size limit below the document). A document smaller than a write
+// buffer fails only at the last flush, a larger one already on a write: both keep the old file.
+TEST(FileReplacement, AFailedWriteKeepsTheOldFileWholeAndSaysWhy)
+{
+    struct Case
+    {
+        int size;
+        rlim_t limit;
+    };
+    for (const Case& c : {Case{3000, 1024}, Case{10000, 4096}, Case{40000, 4096}}) {
+        TempFolder folder;
+        const QString path =
+            QString::fromStdString(folder.Write("page.xml", OLD_CONTENT.toStdString()));
+        QString reason;
+        bool written = true;
+        {
+            FileSizeLimit limit(c.limit);
+            ASSERT_TRUE(limit.IsSet());
+            written = WriteFileReplacing(path, Bytes(c.size), &reason);
+        }
+        EXPECT_FALSE(written) << c.size;
+        EXPECT_FALSE(reason.isEmpty()) << c.size;
+        EXPECT_EQ(folder.Read("page.xml"), OLD_CONTENT) << c.size;
+        EXPECT_EQ(FilesBeside(path), QStringList({"page.xml"})) << c.size;
+    }
+
+    TempFolder folder;
+    QString reason;
+    EXPECT_FALSE(WriteFileReplacing(folder.QPath("missing/page.xml"), "x", &reason));
+    EXPECT_FALSE(reason.isEmpty());
+}
+
+TEST(FileReplacement, AFullDiskKeepsTheOldFileWhole)
+{
+    SmallFileSystem disk(64);
+    if (!disk.IsMounted())
+        GTEST_SKIP() << "this test may not mount a file system";
+    const QString path = disk.Path(QStringLiteral("page.xml"));
+    ASSERT_TRUE(WriteFileReplacing(path, OLD_CONTENT));
+    disk.Fill();
+    for (int size : {100, 10000, 40000}) {
+        EXPECT_FALSE(WriteFileReplacing(path, Bytes(size))) << size;
+        EXPECT_EQ(TestSupport::ReadFile(path), OLD_CONTENT) << size;
+    }
+    EXPECT_EQ(FilesBeside(path), QStringList({"filler", "page.xml"}));
+}
+
+TEST(FileReplacement, AWriterOfItsOwnCommitsThroughATemporaryWithTheExtension)
+{
+    TempFolder folder;
+    const QString path = QString::fromStdString(folder.Write("image.tif", "old"));
+    const QString temporary = CreateTemporaryBeside(path);
+    ASSERT_FALSE(temporary.isEmpty());
+    EXPECT_TRUE(temporary.endsWith(QLatin1String(".tif")));
+    EXPECT_EQ(QFileInfo(temporary).path(), QFileInfo(path).path());
+    EXPECT_EQ(folder.Read("image.tif"), QByteArray("old"));
+    {
+        QFile file(temporary);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("new");
+    }
+    ASSERT_TRUE(CommitTemporary(temporary, path));
+    EXPECT_EQ(folder.Read("image.tif"), QByteArray("new"));
+    EXPECT_EQ(FilesBeside(path), QStringList({"image.tif"}));
+
+    QString reason;
+    EXPECT_FALSE(CommitTemporary(folder.QPath("gone.tif"), path, &reason));
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_EQ(folder.Read("image.tif"), QByteArray("new"));
+}
