@@ -27,6 +27,13 @@ public:
     // The components of the result image after a run; null until then.
     CConnectedComponents* GetConnectedComponents() const { return m_Components; }
     bool IsInPlace() const { return m_InPlace; }
+    // The images of the next run (neither owned): a tool kept between runs is pointed at the
+    // document's current ones, which a step undone or an image loaded may have replaced.
+    void SetImages(COpenCvImage* sourceImage, COpenCvImage* bilevelImage)
+    {
+        m_SourceImage = sourceImage;
+        m_BilevelImage = bilevelImage;
+    }
 
     // The labelling after a run drops components whose bounding-box area is below this (the
     // user's setting; 0, keeping every component, until set).

@@ -16,6 +16,9 @@ public:
     // Neither image is owned.
     CDrawingTool(COpenCvImage* image, COpenCvImage* editCopy);
 
+    // The edit copy for the next run (not owned), with SetImages.
+    void SetEditCopy(COpenCvImage* editCopy) { m_EditCopy = editCopy; }
+
     const char16_t* GetRunButtonLabel() override { return u"Apply"; }
     bool IsStoppable() override { return true; }
     CUniString GetLogMessage() override;

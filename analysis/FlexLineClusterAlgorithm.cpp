@@ -1,10 +1,13 @@
 #include "analysis/FlexLineClusterAlgorithm.h"
 
+#include "analysis/ColumnGaps.h"
+#include "analysis/FlexTextLineGrid.h"
 #include "analysis/FlexTextLineMap.h"
 #include "analysis/HybridTextLineSegmenter.h"
 #include "analysis/Segmenter.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -73,7 +76,6 @@ struct CRow
 
 void CFlexLineClusterAlgorithm::DoRun()
 {
-    m_Started = true;
     const double immediate = m_Segmenter->GetParamImmediateMergeThreshold();
     const double minimum = m_Segmenter->GetParamMinMergeThreshold();
     const int n = m_Map->GetLineCount();
@@ -86,93 +88,149 @@ void CFlexLineClusterAlgorithm::DoRun()
     // ends it.
     const double ending = std::max({0.0, immediate, minimum});
 
-    std::vector<int> keys(static_cast<std::size_t>(n));
-    std::vector<CRow> rows(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i)
-        keys[std::size_t(i)] = i;
+    // The lines by key (their index at the start); merged-away lines are dead. The map gets the
+    // living ones back in key order at the end, which is the order merging leaves them in.
+    std::vector<SmartPtr<CFlexTextLine>> lines;
+    std::vector<const CFlexTextLine*> boxes;
+    for (int i = 0; i < n; ++i) {
+        lines.push_back(m_Map->GetLine(i));
+        boxes.push_back(lines.back()._UnsafeGetConventionalPointer());
+    }
+    std::vector<bool> alive(std::size_t(n), true);
+    const auto giveBack = [&] {
+        while (m_Map->GetLineCount() > 0)
+            m_Map->RemoveLine(m_Map->GetLineCount() - 1);
+        for (int k = 0; k < n; ++k)
+            if (alive[std::size_t(k)])
+                m_Map->AddLine(lines[std::size_t(k)]);
+    };
+    const auto line = [&](int key) -> CFlexTextLine& {
+        return *lines[std::size_t(key)]._UnsafeGetConventionalPointer();
+    };
 
-    const auto scoreRow = [&](int i) {
-        CRow& row = rows[std::size_t(i)];
+    // Lines can only score against lines whose rows they share and that lie within reach of
+    // the score's distance term; the grid finds those from the boxes.
+    CFlexTextLineGrid grid(boxes);
+    double width = 0.0;
+    double coefficient = 0.0;
+    bool bounded = true;
+    int tallest = 0;
+    for (const CFlexTextLine* l : boxes) {
+        bounded = bounded && l->HasBoundedReach();
+        width = std::max(width, l->GetAverageComponentWidthOfRegion());
+        coefficient = std::max(coefficient, l->GetXDistanceScoreCoeff());
+        tallest = std::max(tallest, l->GetHeight());
+    }
+    std::vector<int> found;
+    // The living lines that may score with the key's line, in key order.
+    const auto candidates = [&](int key) {
+        found.clear();
+        const CFlexTextLine& l = line(key);
+        const double reach = width + (l.GetHeight() + tallest + width) * coefficient;
+        const int margin = bounded && reach < 1.0e9
+                               ? int(reach) + 2 * CFlexTextLine::DIST_LINE_SEGMENTS
+                               : 2000000000;
+        const auto clamp = [](long long v) {
+            return int(std::clamp<long long>(v, INT_MIN / 2, INT_MAX / 2));
+        };
+        grid.Find(clamp(static_cast<long long>(l.GetLeft()) - margin), l.GetTop(),
+                  clamp(static_cast<long long>(l.GetRight()) + margin), l.GetBottom(), found);
+        std::sort(found.begin(), found.end());
+    };
+    const auto score = [&](int a, int b) {
+        const CFlexTextLine& first = line(a);
+        const CFlexTextLine& second = line(b);
+        if (first.CannotMatch(second) || (m_Gaps != nullptr && m_Gaps->Separate(first, second)))
+            return 0.0;
+        return first.CalculateMatchScore(lines[std::size_t(b)]);
+    };
+
+    std::vector<CRow> rows(static_cast<std::size_t>(n));
+    const auto scoreRow = [&](int key) {
+        CRow& row = rows[std::size_t(key)];
         row.partners.clear();
-        const SmartPtr<CFlexTextLine>& line = m_Map->GetLine(i);
-        for (int j = i + 1; j < m_Map->GetLineCount(); ++j) {
-            const SmartPtr<CFlexTextLine>& other = m_Map->GetLine(j);
-            if (line->CannotMatch(*other._UnsafeGetConventionalPointer()))
+        candidates(key);
+        for (int other : found) {
+            if (other <= key)
                 continue;
-            const double score = line->CalculateMatchScore(other);
-            if (score > 0.0)
-                row.partners.push_back(CPartner{keys[std::size_t(j)], score});
+            const double s = score(key, other);
+            if (s > 0.0)
+                row.partners.push_back(CPartner{other, s});
         }
         row.Summarise(ending);
     };
-    for (int i = 0; i < n; ++i)
-        scoreRow(i);
-
-    const auto indexOf = [&](int key) {
-        return int(std::lower_bound(keys.begin(), keys.end(), key) - keys.begin());
-    };
+    for (int k = 0; k < n; ++k)
+        scoreRow(k);
 
     int start = 0;
     int merges = 0;
     for (;;) {
-        if (m_Segmenter->HasStopSignal())
+        if (m_Segmenter->HasStopSignal()) {
+            giveBack();
             return;
+        }
         double best = 0.0;
         int pairI = -1;
-        int pairKey = -1;
-        const int count = m_Map->GetLineCount();
-        for (int i = start; i < count; ++i) {
-            const CRow& row = rows[std::size_t(i)];
+        int pairJ = -1;
+        for (int k = start; k < n; ++k) {
+            if (!alive[std::size_t(k)]) {
+                if (k == start)
+                    ++start;
+                continue;
+            }
+            const CRow& row = rows[std::size_t(k)];
             if (row.firstEnding >= 0) {
-                pairI = i;
-                pairKey = row.firstEnding;
+                pairI = k;
+                pairJ = row.firstEnding;
                 break;
             }
             if (row.best > best) {
                 if (row.best > minimum) {
-                    pairI = i;
-                    pairKey = row.bestKey;
+                    pairI = k;
+                    pairJ = row.bestKey;
                 }
                 best = row.best;
             }
             if (best < minimum)
-                start = i + 1;
+                start = k + 1;
         }
         if (pairI < 0)
             break;
 
-        const int pairJ = indexOf(pairKey);
-        const int keyI = keys[std::size_t(pairI)];
-        m_Map->MergeLines(pairI, pairJ);
-        keys.erase(keys.begin() + pairJ);
-        rows.erase(rows.begin() + pairJ);
+        grid.Remove(pairI);
+        grid.Remove(pairJ);
+        line(pairI).MergeWith(lines[std::size_t(pairJ)]);
+        alive[std::size_t(pairJ)] = false;
+        rows[std::size_t(pairJ)] = CRow();
+        grid.Insert(pairI, line(pairI));
+        tallest = std::max(tallest, line(pairI).GetHeight());
         ++merges;
         CSegmenter::Debug(".");
         if (merges >= n)
             break;
 
-        // Only the scores against the merged line change, and the removed line's go.
-        const SmartPtr<CFlexTextLine>& merged = m_Map->GetLine(pairI);
-        for (int i = start; i < pairI; ++i) {
-            CRow& row = rows[std::size_t(i)];
-            row.Remove(pairKey);
-            const SmartPtr<CFlexTextLine>& line = m_Map->GetLine(i);
-            const double score = line->CannotMatch(*merged._UnsafeGetConventionalPointer())
-                                     ? 0.0
-                                     : line->CalculateMatchScore(merged);
-            row.Set(keyI, score);
-            row.Summarise(ending);
-        }
-        for (int i = std::max(start, pairI + 1); i < pairJ; ++i) {
-            CRow& row = rows[std::size_t(i)];
-            const std::size_t before = row.partners.size();
-            row.Remove(pairKey);
-            if (row.partners.size() != before)
+        // Only the scores against the merged line change, and the removed line's go. Every line
+        // that listed either of the two lies within reach of the merged line's box.
+        candidates(pairI);
+        for (int k : found) {
+            if (k < start || k == pairI)
+                continue;
+            CRow& row = rows[std::size_t(k)];
+            if (k < pairI) {
+                row.Remove(pairJ);
+                row.Set(pairI, score(k, pairI));
                 row.Summarise(ending);
+            } else if (k < pairJ) {
+                const std::size_t before = row.partners.size();
+                row.Remove(pairJ);
+                if (row.partners.size() != before)
+                    row.Summarise(ending);
+            }
         }
         if (pairI >= start)
             scoreRow(pairI);
     }
+    giveBack();
     CSegmenter::Debug("\n");
     SetSuccess(true);
 }

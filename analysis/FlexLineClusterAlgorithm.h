@@ -6,17 +6,20 @@
 // a pass are not looked at again.
 //
 // The scores of a pair only change when one of its lines does, so they are kept between passes
-// and only the pairs of a merged line are scored again; pairs whose boxes rule a score out are
-// never scored. The merges come out as a full scan of every pair in every pass would give them.
+// and only the pairs of a merged line are scored again. A grid of the line boxes finds the lines
+// that a line may score with at all (shared rows, within reach of the distance term), so a merge
+// costs what its neighbourhood holds, not what the page holds. The merges come out as a full
+// scan of every pair in every pass would give them.
+//
+// Given column gaps, lines on either side of a gap score 0 against each other.
 //
 // The map is borrowed and used by this algorithm's thread alone while it runs.
 
 #include "foundation/Algorithm.h"
 
-#include <atomic>
-
 namespace Ostrel {
 
+class CColumnGaps;
 class CFlexTextLineMap;
 class CHybridTextLineSegmenter;
 
@@ -28,16 +31,16 @@ public:
     {
     }
 
-    // True once a run has begun its work (a thread that could not be created never does).
-    bool HasStarted() const { return m_Started.load(); }
+    // Borrowed; read only.
+    void SetColumnGaps(const CColumnGaps* gaps) { m_Gaps = gaps; }
 
 protected:
     void DoRun() override;
 
 private:
-    std::atomic<bool> m_Started{false};
     CFlexTextLineMap* m_Map;
     CHybridTextLineSegmenter* m_Segmenter;
+    const CColumnGaps* m_Gaps = nullptr;
 };
 
 } // namespace Ostrel

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 namespace Ostrel {
 
@@ -159,6 +160,26 @@ double CFlexTextLine::CalculateMatchScore(int columnA, const CLineSegment& a, in
     return (f + h) * 0.5 * (1.0 - std::min(ratio, 1.0));
 }
 
+bool CFlexTextLine::HasBoundedReach() const
+{
+    return std::isfinite(m_AvgWidth) && m_AvgWidth >= 0.0 && std::isfinite(m_XDistanceScoreCoeff)
+           && m_XDistanceScoreCoeff >= 0.0;
+}
+
+bool CFlexTextLine::Window(int from, int to, int lengths, int& low, int& high) const
+{
+    // A score of 0 ends no walk when the threshold is not negative, so the segments out of
+    // reach, which all score 0, can be passed by.
+    if (!HasBoundedReach() || !(m_ImmediateMergeThreshold >= 0.0))
+        return false;
+    const double reach = m_AvgWidth + (lengths + m_AvgWidth) * m_XDistanceScoreCoeff;
+    if (!(reach < 1.0e9))
+        return false;
+    low = from - int(reach) - 1;
+    high = to + int(reach) + 1;
+    return true;
+}
+
 double CFlexTextLine::CalculateMatchScore(int column, const CLineSegment& segment) const
 {
     double best = 0.0;
@@ -170,32 +191,46 @@ double CFlexTextLine::CalculateMatchScore(int column, const CLineSegment& segmen
         visited = true;
         return score > m_ImmediateMergeThreshold;
     };
+    // The segments of this line that can score against the column; the others score 0. No
+    // segment is taller than its line.
+    int low = 0;
+    int high = 0;
+    SegmentMap::const_iterator first = m_Segments.begin();
+    SegmentMap::const_iterator last = m_Segments.end();
+    if (Window(column, column, segment.GetLength() + GetHeight(), low, high)) {
+        first = m_Segments.lower_bound(low);
+        last = m_Segments.upper_bound(high);
+    }
     if (m_Segments.size() > 10 && (column < m_X1 || column > m_X2)) {
         // Only the half of the line nearer to the column is compared.
         const int middle = ((m_X1 + m_X2) / 12) * D;
         if (column > m_X2) {
+            // Every segment lies within the box's columns, so the walk from the middle segment
+            // to the right edge is the walk to the last segment.
             auto it = m_Segments.find(middle);
-            int left = (Column(m_X2) - middle) / D + 1;
-            for (; it != m_Segments.end() && left > 0; ++it, --left) {
+            if (it != m_Segments.end() && (first == m_Segments.end() || first->first > middle))
+                it = first;
+            for (; it != m_Segments.end() && it != last; ++it) {
                 if (visit(*it))
                     break;
             }
         } else {
             int k = 0;
-            for (auto it = m_Segments.begin(); it != m_Segments.end(); ++it) {
+            for (auto it = m_Segments.begin(); it != last; ++it) {
                 ++k;
                 if (visit(*it) || m_X1 + D * k > middle)
                     break;
             }
         }
     } else if (column > (m_X1 + m_X2) / 2) {
-        for (auto it = m_Segments.rbegin(); it != m_Segments.rend(); ++it) {
+        for (auto it = std::make_reverse_iterator(last); it != std::make_reverse_iterator(first);
+             ++it) {
             if (visit(*it))
                 break;
         }
     } else {
-        for (const auto& entry : m_Segments) {
-            if (visit(entry))
+        for (auto it = first; it != last; ++it) {
+            if (visit(*it))
                 break;
         }
     }
@@ -229,14 +264,26 @@ double CFlexTextLine::CalculateMatchScore(const SmartPtr<CFlexTextLine>& otherLi
             best = score;
         return score > m_ImmediateMergeThreshold;
     };
+    // Only this line's segments within reach of the other's columns can score; the other line's
+    // scores of the rest are 0, which ends no walk here when this threshold is not negative.
+    SegmentMap::const_iterator first = m_Segments.begin();
+    SegmentMap::const_iterator last = m_Segments.end();
+    int low = 0;
+    int high = 0;
+    if (m_ImmediateMergeThreshold >= 0.0
+        && b.Window(Column(b.m_X1), Column(b.m_X2), heightA + heightB, low, high)) {
+        first = m_Segments.lower_bound(low);
+        last = m_Segments.upper_bound(high);
+    }
     if (b.m_X1 < m_X1 && m_X1 < b.m_X2) {
-        for (auto it = m_Segments.rbegin(); it != m_Segments.rend(); ++it) {
+        for (auto it = std::make_reverse_iterator(last); it != std::make_reverse_iterator(first);
+             ++it) {
             if (visit(*it))
                 break;
         }
     } else {
-        for (const auto& entry : m_Segments) {
-            if (visit(entry))
+        for (auto it = first; it != last; ++it) {
+            if (visit(*it))
                 break;
         }
     }

@@ -45,6 +45,10 @@ public:
     int GetHeight() const { return m_Y2 - m_Y1 + 1; }
     const SegmentMap& GetSegments() const { return m_Segments; }
     double GetAverageComponentWidthOfRegion() const { return m_AvgWidth; }
+    double GetXDistanceScoreCoeff() const { return m_XDistanceScoreCoeff; }
+    // True when the distance term of the scores reaches 0 at some column distance: the width
+    // and the coefficient are finite and not negative.
+    bool HasBoundedReach() const;
 
     // Means over the components whose bounding-box area exceeds 3 (0 when none), cached.
     double GetAverageComponentHeight();
@@ -86,6 +90,10 @@ private:
     // computed when the cache is negative.
     double AverageOfComponents(double& cache, double (*measure)(const CConnectedComponent&)) const;
     void ResetCaches();
+    // The columns low ... high outside which this line's segments, no longer than lengths
+    // together with the segment compared, score 0 against the columns from ... to, when a walk
+    // may pass them by; false when it may not.
+    bool Window(int from, int to, int lengths, int& low, int& high) const;
     // The horizontal distance of the nearest sample columns of the two lines; 0 when their
     // column ranges meet.
     int ColumnGap(const CFlexTextLine& other) const;

@@ -5,22 +5,11 @@
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
 
-#include <chrono>
+#include <algorithm>
 #include <string_view>
 #include <thread>
 
 namespace Ostrel {
-
-namespace {
-
-constexpr int POLL_MS = 50;
-
-void Sleep()
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(POLL_MS));
-}
-
-} // namespace
 
 CHybridTextLineSegmenter::CHybridTextLineSegmenter()
 {
@@ -89,6 +78,15 @@ void CHybridTextLineSegmenter::ReportThreadFinished()
     --m_ThreadCounter;
 }
 
+void CHybridTextLineSegmenter::ReportWorkerEnded(CHybridTextLineSegmenterWorker* worker)
+{
+    // Notified under the lock: once the run sees the end it may finish and destroy the
+    // segmenter, which it can only do after the worker has let go of the lock.
+    std::lock_guard<std::mutex> lock(m_EndLock);
+    m_EndedWorkers.push_back(worker);
+    m_EndCondition.notify_all();
+}
+
 SmartPtr<CSingleLock> CHybridTextLineSegmenter::LockDocument()
 {
     return SmartPtr<CSingleLock>(new CSingleLock(m_DocumentLock));
@@ -121,7 +119,6 @@ void CHybridTextLineSegmenter::Segment()
     const int regionCount = layout->GetRegionCount();
     CRegion* only = GetRegionToProcess();
     const double share = only != nullptr ? 85.0 : 85.0 / double(regionCount);
-    const int n = only != nullptr ? 100 : 500;
 
     std::vector<CRegion*> regions;
     if (only != nullptr) {
@@ -130,6 +127,13 @@ void CHybridTextLineSegmenter::Segment()
         for (int i = 0; i < regionCount; ++i)
             regions.push_back(layout->GetRegion(i));
     }
+    const auto isText = [](CRegion* object) {
+        auto* region = dynamic_cast<CLayoutRegion*>(object);
+        return region != nullptr && region->GetType() == CLayoutRegion::TYPE_TEXT;
+    };
+    // The last text region is segmented on this thread, which would only wait otherwise: a
+    // single region gets no thread of its own to start and to warm up.
+    const auto lastText = std::find_if(regions.rbegin(), regions.rend(), isText);
     for (CRegion* object : regions) {
         int index = -1;
         for (int i = 0; i < regionCount; ++i) {
@@ -138,38 +142,53 @@ void CHybridTextLineSegmenter::Segment()
         }
         CUniString id = object->GetId();
         Debug("Region %d of %d (id %s)\n", index, regionCount, id.ToC_Str());
-        auto* region = dynamic_cast<CLayoutRegion*>(object);
-        if (region == nullptr || region->GetType() != CLayoutRegion::TYPE_TEXT) {
+        if (!isText(object)) {
             Debug("  No text region\n");
             continue;
         }
-        RunWorker(region, share, n);
+        auto* region = static_cast<CLayoutRegion*>(object);
+        if (object == *lastText) {
+            CHybridTextLineSegmenterWorker worker(this, region, share);
+            worker.Run();
+        } else {
+            RunWorker(region, share);
+        }
     }
-    while (!m_Workers.empty()) {
-        RemoveFinishedWorkers();
-        if (!m_Workers.empty())
-            Sleep();
-    }
+    while (!m_Workers.empty())
+        RemoveEndedWorkers(true);
 }
 
-void CHybridTextLineSegmenter::RunWorker(CLayoutRegion* region, double share, int n)
+void CHybridTextLineSegmenter::RunWorker(CLayoutRegion* region, double share)
 {
     if (m_MaxThreadsInEffect <= 2) {
-        CHybridTextLineSegmenterWorker worker(this, region, share, n);
+        CHybridTextLineSegmenterWorker worker(this, region, share);
         worker.Run();
         return;
     }
-    while (int(m_Workers.size()) >= m_MaxThreadsInEffect - 1 || !GetThreadAllowance()) {
-        RemoveFinishedWorkers();
-        Sleep();
+    for (;;) {
+        RemoveEndedWorkers(false);
+        if (int(m_Workers.size()) < m_MaxThreadsInEffect - 1 && GetThreadAllowance())
+            break;
+        if (m_Workers.empty()) {
+            // The allowance is held outside the run, and no worker of it will give any back.
+            RunWithoutThread(region, share);
+            return;
+        }
+        RemoveEndedWorkers(true);
     }
-    auto* worker = new CHybridTextLineSegmenterWorker(this, region, share, n);
+    auto* worker = new CHybridTextLineSegmenterWorker(this, region, share);
     if (StartWorker(worker)) {
         m_Workers.push_back(worker);
         return;
     }
-    // Without a thread of its own the region is still segmented, on this thread.
+    // The thread never started, so the worker never ran and reports nothing.
+    delete worker;
     ReportThreadFinished();
+    RunWithoutThread(region, share);
+}
+
+void CHybridTextLineSegmenter::RunWithoutThread(CLayoutRegion* region, double share)
+{
     CUniString warning("Region ");
     warning.Append(region->GetId());
     warning.Append(": no thread could be started, so its text lines were detected on the "
@@ -178,26 +197,30 @@ void CHybridTextLineSegmenter::RunWorker(CLayoutRegion* region, double share, in
         m_Warning.Append("\n");
     m_Warning.Append(warning);
     Debug("  %s\n", warning.ToC_Str());
-    worker->Run();
-    delete worker;
+    CHybridTextLineSegmenterWorker worker(this, region, share);
+    worker.Run();
 }
 
 bool CHybridTextLineSegmenter::StartWorker(CHybridTextLineSegmenterWorker* worker)
 {
-    worker->RunAsync();
+    worker->RunAsyncReportingEnd();
     // A failed start leaves the worker idle; a started one is running or has begun its work.
     return worker->IsRunning() || worker->HasStarted();
 }
 
-void CHybridTextLineSegmenter::RemoveFinishedWorkers()
+void CHybridTextLineSegmenter::RemoveEndedWorkers(bool wait)
 {
-    for (std::size_t i = 0; i < m_Workers.size();) {
-        if (m_Workers[i]->IsRunning()) {
-            ++i;
-            continue;
-        }
-        CAlgorithm::Delete(m_Workers[i]);
-        m_Workers.erase(m_Workers.begin() + std::ptrdiff_t(i));
+    std::vector<CHybridTextLineSegmenterWorker*> ended;
+    {
+        std::unique_lock<std::mutex> lock(m_EndLock);
+        if (wait)
+            m_EndCondition.wait(lock, [&] { return !m_EndedWorkers.empty(); });
+        ended.swap(m_EndedWorkers);
+    }
+    for (CHybridTextLineSegmenterWorker* worker : ended) {
+        m_Workers.erase(std::find(m_Workers.begin(), m_Workers.end(), worker));
+        // Its thread may still be leaving the run; Delete leaves the object to it then.
+        CAlgorithm::Delete(worker);
         ReportThreadFinished();
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // CHybridTextLineSegmenter: divides text regions into text lines. For each text region to
 // process it runs one CHybridTextLineSegmenterWorker, on its own thread or on the segmenter's
-// thread, within one thread allowance shared by the workers and their clustering threads. The
+// thread, within one thread allowance shared by the workers, each of which signals its end. The
 // workers write their text lines straight into the layout.
 //
 // The method's 18 parameters have getters GetParam<Name> and setters SetParam<Name>; the
@@ -12,6 +12,8 @@
 #include "analysis/Segmenter.h"
 #include "platform/CriticalSection.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 namespace Ostrel {
@@ -67,6 +69,8 @@ public:
     // Under the thread lock: one more unit of the allowance when one is free.
     bool GetThreadAllowance();
     void ReportThreadFinished();
+    // Called by a worker on a thread of its own as the last thing it does with the segmenter.
+    void ReportWorkerEnded(CHybridTextLineSegmenterWorker* worker);
     // The document lock, held: text lines of all regions draw ids from one register.
     SmartPtr<CSingleLock> LockDocument();
     void ReleaseDocument(SmartPtr<CSingleLock> lock);
@@ -88,9 +92,12 @@ protected:
 
 private:
     void ComputeMaxThreads();
-    // Removes and deletes the workers whose run has ended, each giving its allowance back.
-    void RemoveFinishedWorkers();
-    void RunWorker(CLayoutRegion* region, double share, int n);
+    // Removes and deletes the workers that have reported their end, each giving its allowance
+    // back; with wait, first waits until one has (a worker must be running).
+    void RemoveEndedWorkers(bool wait);
+    void RunWorker(CLayoutRegion* region, double share);
+    // Segments the region on this thread and warns that it got no thread of its own.
+    void RunWithoutThread(CLayoutRegion* region, double share);
 
 #define OSTREL_PARAMETER_FIELD(name, type, parameterClass, value) type m_##name = value;
     OSTREL_LINE_SEGMENTER_PARAMETERS(OSTREL_PARAMETER_FIELD)
@@ -101,6 +108,10 @@ private:
     CCriticalSection m_ThreadLock;
     CCriticalSection m_DocumentLock;
     CCriticalSection m_ProgressLock;
+    // Guards the workers that have ended and not yet been removed.
+    std::mutex m_EndLock;
+    std::condition_variable m_EndCondition;
+    std::vector<CHybridTextLineSegmenterWorker*> m_EndedWorkers;
     double m_ProgressAccumulator = 0.0;
     std::vector<CHybridTextLineSegmenterWorker*> m_Workers;
     CUniString m_Warning;

@@ -1,5 +1,6 @@
 #include "analysis/HybridTextLineSegmenterWorker.h"
 
+#include "analysis/ColumnGaps.h"
 #include "analysis/FlexLineClusterAlgorithm.h"
 #include "analysis/FlexTextLine.h"
 #include "analysis/FlexTextLineMap.h"
@@ -16,19 +17,13 @@
 #include "layout/TextRegionInfo.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 namespace Ostrel {
 
 namespace {
 
-constexpr int POLL_MS = 50;
-
-void Sleep()
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(POLL_MS));
-}
+// The narrowest column gap, in mean component heights of the region.
+constexpr double GAP_HEIGHTS = 1.5;
 
 // A line made of one component.
 SmartPtr<CFlexTextLine> SingleLine(const CFlexTextLineMap& map, CConnectedComponent* component,
@@ -39,14 +34,6 @@ SmartPtr<CFlexTextLine> SingleLine(const CFlexTextLineMap& map, CConnectedCompon
                                                    segmenter));
     line->AddComponent(component, true);
     return line;
-}
-
-// Starts the clustering on a thread of its own, or runs it here when no thread can be had.
-void StartClustering(CFlexLineClusterAlgorithm& clustering)
-{
-    clustering.RunAsync();
-    if (!clustering.IsRunning() && !clustering.HasStarted())
-        clustering.Run();
 }
 
 } // namespace
@@ -62,6 +49,8 @@ struct CHybridTextLineSegmenterWorker::CRunData
     double w = 1.0;
     double h = 1.0;
     std::unique_ptr<CFlexTextLineMap> map;
+    // The column gaps of the region image, which lines do not grow across.
+    std::unique_ptr<CColumnGaps> gaps;
 
     ~CRunData()
     {
@@ -71,14 +60,12 @@ struct CHybridTextLineSegmenterWorker::CRunData
 };
 
 CHybridTextLineSegmenterWorker::CHybridTextLineSegmenterWorker(CHybridTextLineSegmenter* segmenter,
-                                                               CLayoutRegion* region, double share,
-                                                               int n)
+                                                               CLayoutRegion* region, double share)
     : m_Segmenter(segmenter),
       m_Region(region),
       m_WhitespaceCoeff(segmenter->GetParamProjectionWhitespaceCoeff()),
       m_TextCoeff(segmenter->GetParamProjectionTextCoeff()),
       m_MinWhitespaceHeightCoeff(segmenter->GetParamProjectionMinWhitespaceHeightCoeff()),
-      m_N(n),
       m_Share(share)
 {
 }
@@ -98,6 +85,27 @@ void CHybridTextLineSegmenterWorker::Progress(double fraction)
 void CHybridTextLineSegmenterWorker::DoRun()
 {
     m_Started = true;
+    // The segmenter learns of the end also when the work throws.
+    struct CEndReport
+    {
+        CHybridTextLineSegmenterWorker& worker;
+        ~CEndReport()
+        {
+            if (worker.m_ReportEnd)
+                worker.m_Segmenter->ReportWorkerEnded(&worker);
+        }
+    } endReport{*this};
+    Work();
+}
+
+void CHybridTextLineSegmenterWorker::RunAsyncReportingEnd()
+{
+    m_ReportEnd = true;
+    RunAsync();
+}
+
+void CHybridTextLineSegmenterWorker::Work()
+{
     CTextRegionInfo* info = TextRegionInfoOf(m_Region);
     SmartPtr<COpenCvBiLevelImage> pageImage = m_Segmenter->GetImage();
     CRunData data;
@@ -196,63 +204,17 @@ void CHybridTextLineSegmenterWorker::Cluster(CRunData& data)
 {
     CConnectedComponents& components = *data.components._UnsafeGetConventionalPointer();
     const int count = components.GetCcCount();
-    if (count < m_N || m_Segmenter->GetMaxThreads() < 2) {
-        for (int i = 0; i < count; ++i)
-            data.map->AddLine(SingleLine(*data.map, components.GetCC(i), m_Segmenter));
-        CFlexLineClusterAlgorithm clustering(data.map.get(), m_Segmenter);
-        clustering.Run();
-        return;
-    }
-
-    CSegmenter::Debug("  Using two threads\n");
-    const int half = count / 2;
-    while (!m_Segmenter->GetThreadAllowance())
-        Sleep();
-    CFlexTextLineMap first(data.w, data.h);
-    for (int i = 0; i < half; ++i)
-        first.AddLine(SingleLine(first, components.GetCC(i), m_Segmenter));
-    auto firstClustering = std::make_unique<CFlexLineClusterAlgorithm>(&first, m_Segmenter);
-    StartClustering(*firstClustering);
-
-    bool firstReturned = false;
-    const auto giveBackFirst = [&] {
-        if (!firstReturned && !firstClustering->IsRunning()) {
-            m_Segmenter->ReportThreadFinished();
-            firstReturned = true;
-        }
-    };
-    while (!m_Segmenter->GetThreadAllowance()) {
-        giveBackFirst();
-        Sleep();
-    }
-    CFlexTextLineMap second(data.w, data.h);
-    for (int i = half; i < count; ++i)
-        second.AddLine(SingleLine(second, components.GetCC(i), m_Segmenter));
-    auto secondClustering = std::make_unique<CFlexLineClusterAlgorithm>(&second, m_Segmenter);
-    StartClustering(*secondClustering);
-
-    bool secondReturned = false;
-    for (;;) {
-        giveBackFirst();
-        if (!secondReturned && !secondClustering->IsRunning()) {
-            m_Segmenter->ReportThreadFinished();
-            secondReturned = true;
-        }
-        if (firstReturned && secondReturned)
-            break;
-        Sleep();
-    }
-    // The maps must outlive the clustering threads' last touch of the algorithms.
-    CAlgorithm::Delete(firstClustering.release());
-    CAlgorithm::Delete(secondClustering.release());
-    if (Stopped())
-        return;
-    for (int i = 0; i < first.GetLineCount(); ++i)
-        data.map->AddLine(first.GetLine(i));
-    for (int i = 0; i < second.GetLineCount(); ++i)
-        data.map->AddLine(second.GetLine(i));
-    CFlexLineClusterAlgorithm joining(data.map.get(), m_Segmenter);
-    joining.Run();
+    // A gutter is far wider than the space between words, which stays below a letter's height.
+    data.gaps = std::make_unique<CColumnGaps>(*data.image, data.outline->GetBBX1(),
+                                              data.outline->GetBBY1(), data.outline->GetBBX2(),
+                                              data.outline->GetBBY2(), GAP_HEIGHTS * data.h);
+    // One clustering on this thread: with the score's index it is a small part of the region's
+    // work, and clustering two halves apart and then joining them can merge differently.
+    for (int i = 0; i < count; ++i)
+        data.map->AddLine(SingleLine(*data.map, components.GetCC(i), m_Segmenter));
+    CFlexLineClusterAlgorithm clustering(data.map.get(), m_Segmenter);
+    clustering.SetColumnGaps(data.gaps.get());
+    clustering.Run();
 }
 
 void CHybridTextLineSegmenterWorker::Split(CRunData& data)
@@ -366,6 +328,7 @@ std::vector<SmartPtr<CFlexTextLine>> CHybridTextLineSegmenterWorker::SplitLine(C
     for (int i = 0; i < line.GetComponentCount(); ++i)
         map.AddLine(SingleLine(map, line.GetComponent(i), m_Segmenter));
     CFlexLineClusterAlgorithm clustering(&map, m_Segmenter);
+    clustering.SetColumnGaps(data.gaps.get());
     clustering.Run();
     if (map.GetLineCount() <= 1)
         return {};
@@ -518,7 +481,10 @@ void CHybridTextLineSegmenterWorker::AttachDotsAndCommas(CRunData& data)
             if (k == i)
                 continue;
             SmartPtr<CFlexTextLine> other = map.GetLine(k);
-            if (line->CannotMatch(*other._UnsafeGetConventionalPointer()))
+            if (line->CannotMatch(*other._UnsafeGetConventionalPointer())
+                || (data.gaps != nullptr
+                    && data.gaps->Separate(*line._UnsafeGetConventionalPointer(),
+                                           *other._UnsafeGetConventionalPointer())))
                 continue;
             const double score = line->CalculateMatchScore(other);
             if (score > best && score > commaThreshold) {

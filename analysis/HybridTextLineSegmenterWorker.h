@@ -33,20 +33,24 @@ class CTextRegionInfo;
 class CHybridTextLineSegmenterWorker : public CAlgorithm
 {
 public:
-    // share: the region's part of the segmenter's progress; n: the component count from which
-    // the clustering uses two threads.
+    // share: the region's part of the segmenter's progress.
     CHybridTextLineSegmenterWorker(CHybridTextLineSegmenter* segmenter, CLayoutRegion* region,
-                                   double share, int n);
+                                   double share);
     ~CHybridTextLineSegmenterWorker() override;
 
     // True once a run has begun its work (a thread that could not be created never does).
     bool HasStarted() const { return m_Started.load(); }
+    // Runs on a thread of its own (RunAsync) that reports the end of the work to the segmenter.
+    void RunAsyncReportingEnd();
 
 protected:
     void DoRun() override;
 
 private:
     struct CRunData;
+
+    // The work of DoRun, which then reports the end when asked to.
+    void Work();
 
     // True when the segmenter's stop signal is set.
     bool Stopped() const;
@@ -75,9 +79,9 @@ private:
     double m_WhitespaceCoeff;
     double m_TextCoeff;
     double m_MinWhitespaceHeightCoeff;
-    int m_N;
     double m_Share;
     std::atomic<bool> m_Started{false};
+    bool m_ReportEnd = false;
 };
 
 } // namespace Ostrel

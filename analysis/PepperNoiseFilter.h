@@ -24,6 +24,12 @@ public:
     // Neither the image nor the collection is owned.
     CPepperNoiseFilter(COpenCvImage* image, CConnectedComponents* documentComponents);
 
+    // The document's collection for the next run (not owned), with SetImages.
+    void SetDocumentComponents(CConnectedComponents* components)
+    {
+        m_DocumentComponents = components;
+    }
+
     bool IsStoppable() override { return true; }
     CUniString GetLogMessage() override;
 

@@ -22,7 +22,7 @@ constexpr CCommandInfo COMMANDS[] = {
      CommandRule::ByMainFrame},
     {32787, "Adjust outlines on all levels", "Adjust outlines on all levels.",
      CommandRule::ByApplication},
-    {32795, "Delete object(s)", "Delete object.", CommandRule::ByApplication},
+    {32795, "Delete object(s)", "Delete selected object(s).", CommandRule::ByApplication},
     {32796, "Document border", "Document border.", CommandRule::ByApplication},
     {32797, "Layout regions (F6)", "Layout regions.", CommandRule::ByApplication},
     {32798, "Text lines (F7)", "Text lines.", CommandRule::ByApplication},

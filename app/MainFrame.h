@@ -167,6 +167,7 @@ public:
     void ApplyToolWindowChanges() override;
     void ApplyPendingEdits() override;
     bool QueryApplyPendingEdits() override;
+    bool HasPendingEdits() const override;
     // The reading order and layers window; null until it is made. Borrowed.
     CReadingOrderDialog* GetReadingOrderDialog() const;
     // Takes a reading-order window made elsewhere (borrowed; null forgets it).

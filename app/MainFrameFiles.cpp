@@ -61,9 +61,9 @@ bool CMainFrame::IsFrameCommandEnabled(int id) const
         // While an algorithm runs the layout is the worker's, half-way through its change.
         return document && document->GetDocumentLayout() && !document->IsAlgorithmRunning();
     case 57643:
-        return document && document->GetOperationHistory()->CanUndo();
+        return document && document->IsUndoAllowed();
     case 57644:
-        return document && document->GetOperationHistory()->CanRedo();
+        return document && document->IsRedoAllowed();
     default:
         return false;
     }

@@ -84,6 +84,16 @@ bool CMainFrame::QueryApplyPendingEdits()
     return !text || text->QueryApplyChanges();
 }
 
+bool CMainFrame::HasPendingEdits() const
+{
+    if (CTextDialog* text = GetTextDialog(); text && text->IsEdited())
+        return true;
+    for (CPropertiesDialog* form : {GetPropertiesDialog(), GetMetaDataDialog()})
+        if (form && form->HasChanges())
+            return true;
+    return false;
+}
+
 void CMainFrame::AddSelectedRegionsToReadingOrder(CQuilloraDoc* document)
 {
     CReadingOrderDialog* window = GetReadingOrderDialog();

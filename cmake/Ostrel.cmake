@@ -9,6 +9,7 @@ set(OSTREL_LAYER_imaging_LINKS TIFF::TIFF ${OpenCV_LIBS})
 # Files whose file-local helpers share a name with another file's of the same folder: the unity
 # build compiles them on their own.
 set_source_files_properties(
+  analysis/TextRegionAdjuster.cpp
   foundation/MsXmlValidator.cpp
   foundation/MsXmlWriter.cpp
   imaging/TiffMatReader.cpp

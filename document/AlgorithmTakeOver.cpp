@@ -22,6 +22,7 @@
 #include "document/QuilloraDoc.h"
 #include "document/QuilloraView.h"
 #include "document/ToolModes.h"
+#include "document/undo/OperationHistory.h"
 #include "foundation/ExtraString.h"
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
@@ -124,8 +125,12 @@ void CAlgorithmTakeOver::DiscardResults(CAlgorithm* algorithm, const CQuilloraDo
 
 bool CAlgorithmTakeOver::UndoesOnFailure(CAlgorithm* algorithm)
 {
+    // An in-place image tool changes the image before it labels it: stopped or failed there,
+    // it would leave a changed image whose components are those of the old one.
+    const auto* modifier = dynamic_cast<const CBilevelImageModifier*>(algorithm);
     return Is<CHybridTextLineSegmenter>(algorithm) || Is<CDensityWordSegmenter>(algorithm)
-           || Is<CBorderDetectionAlg>(algorithm);
+           || Is<CBorderDetectionAlg>(algorithm)
+           || (modifier && modifier->IsInPlace() && RecordsUndo(algorithm));
 }
 
 bool CAlgorithmTakeOver::Apply(CAlgorithm* algorithm, bool& success)
@@ -355,6 +360,7 @@ void CAlgorithmTakeOver::ApplyLoadNewImage(CAlgorithm* algorithm, bool success)
             layout->SetImageFileNameBW(name.constData());
         m_Document.SetConnectedComponents(components.release());
         m_Document.SetBiLevelImageModified(false);
+        m_Document.GetOperationHistory()->MarkBiLevelImageSaved();
         if (m_View)
             m_View->OnShowBilevelImage();
     } else {

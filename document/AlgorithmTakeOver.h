@@ -27,7 +27,9 @@ public:
     // for the noise filter's "Select only", which changes nothing.
     static bool RecordsUndo(CAlgorithm* algorithm);
     // Whether a failed run of the algorithm's class undoes its pending step: the segmenters and
-    // the border detection removed the old lines, words or border before they ran.
+    // the border detection removed the old lines, words or border before they ran; the in-place
+    // image tools (noise removal, component and border erasers, pencil and eraser) may have
+    // changed the image.
     static bool UndoesOnFailure(CAlgorithm* algorithm);
     // Frees what an ended algorithm made that is not the document's: for a run whose document
     // closes before the take-over.

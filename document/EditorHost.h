@@ -78,6 +78,8 @@ public:
     virtual void ApplyToolWindowChanges() = 0;
     // Before a save: the pending edits of the text, properties and metadata windows are applied.
     virtual void ApplyPendingEdits() = 0;
+    // Whether the text window or the properties or metadata window holds edits not yet applied.
+    virtual bool HasPendingEdits() const = 0;
     // Before a close: each of those windows asks whether to apply its pending edits; false when
     // the user cancelled.
     virtual bool QueryApplyPendingEdits() = 0;

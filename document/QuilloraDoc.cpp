@@ -25,6 +25,7 @@
 #include "imaging/ComponentOutlineGeneratorAlgorithm.h"
 #include "imaging/ConnectedComponents.h"
 #include "imaging/OpenCvImage.h"
+#include "imaging/OutlineAlgorithm.h"
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
 #include "layout/Region.h"
@@ -101,15 +102,34 @@ CQuilloraDoc::~CQuilloraDoc()
 
 void CQuilloraDoc::OnEditUndo()
 {
-    // The worker owns the layout and images until the take-over.
-    if (!m_RunningAlgorithm)
+    if (IsUndoAllowed())
         m_History->Undo();
 }
 
 void CQuilloraDoc::OnEditRedo()
 {
-    if (!m_RunningAlgorithm)
+    if (IsRedoAllowed())
         m_History->Redo();
+}
+
+bool CQuilloraDoc::IsUndoAllowed() const
+{
+    return m_History->CanUndo() && IsHistoryMoveAllowed();
+}
+
+bool CQuilloraDoc::IsRedoAllowed() const
+{
+    return m_History->CanRedo() && IsHistoryMoveAllowed();
+}
+
+bool CQuilloraDoc::IsHistoryMoveAllowed() const
+{
+    // The worker owns the layout and images until the take-over.
+    if (m_RunningAlgorithm || m_EditImage)
+        return false;
+    if (m_View && m_View->HasOutlineBeingDrawn())
+        return false;
+    return !m_Host || !m_Host->HasPendingEdits();
 }
 
 CSingleLock* CQuilloraDoc::LockDocument(CQuilloraDoc* document)
@@ -383,6 +403,8 @@ bool CQuilloraDoc::RunAlgorithm(SmartPtr<COperation> pendingOperation, CAlgorith
         analysis->SetMinComponentArea(MinComponentArea(m_Host));
     else if (auto* load = dynamic_cast<CLoadNewImage*>(algorithm))
         load->SetMinComponentArea(MinComponentArea(m_Host));
+    if (algorithm == m_ToolAlgorithm)
+        RefetchToolAlgorithmInputs();
     m_RunLock.reset(LockDocument(this));
     m_LayoutRelay.SetLayout(m_Layout.get());
     TakePaintCopies(algorithm);
@@ -405,6 +427,24 @@ bool CQuilloraDoc::RunAlgorithm(SmartPtr<COperation> pendingOperation, CAlgorith
     if (host)
         host->UpdateCommands();
     return true;
+}
+
+void CQuilloraDoc::RefetchToolAlgorithmInputs()
+{
+    // The same inputs ToolChanged makes each tool algorithm with.
+    CAlgorithm* algorithm = m_ToolAlgorithm;
+    if (auto* filter = dynamic_cast<CPepperNoiseFilter*>(algorithm)) {
+        filter->SetImages(nullptr, m_BiLevelImage.get());
+        filter->SetDocumentComponents(m_Components.get());
+    } else if (auto* drawing = dynamic_cast<CDrawingTool*>(algorithm)) {
+        drawing->SetImages(nullptr, m_BiLevelImage.get());
+        drawing->SetEditCopy(m_EditImage.get());
+    } else if (dynamic_cast<CThresholdBinarizer*>(algorithm)
+               || dynamic_cast<CSauvolaBinarizer*>(algorithm)) {
+        static_cast<CBilevelImageModifier*>(algorithm)->SetImages(m_ColourImage.get(), nullptr);
+    } else if (auto* outline = dynamic_cast<COutlineAlgorithm*>(algorithm)) {
+        outline->SetComponents(m_Components.get());
+    }
 }
 
 void CQuilloraDoc::TakePaintCopies(CAlgorithm* algorithm)

@@ -115,9 +115,14 @@ public:
 
     // The undo history; always there (a depth of 0 or less records nothing). Borrowed.
     COperationHistory* GetOperationHistory() const { return m_History.get(); }
-    // The Undo and Redo commands.
+    // The Undo and Redo commands, and their rule: a step to undo (or redo), no algorithm
+    // running, no outline being drawn in the view, no unapplied values in the text, region
+    // properties or meta data window, and no edit copy of the black-and-white image (a step may
+    // replace the image that the copy and the drawing tool were made from).
     void OnEditUndo();
     void OnEditRedo();
+    bool IsUndoAllowed() const;
+    bool IsRedoAllowed() const;
 
     // The framework side: title (the layout's file name, or the image name of a new document),
     // the modified flag and the one view.
@@ -185,12 +190,16 @@ public:
     COpenCvImage* GetPaintBiLevelImage() const;
 
 private:
+    bool IsHistoryMoveAllowed() const;
     bool LoadImages(const CUniString& colourPath, const CUniString& bilevelPath);
     void OnImagesLoaded(const CUniString& path);
     static void RemoveRegionsWithoutOutline(CDocumentLayout* layout);
     void StartLoadThread(void (*body)(CQuilloraDoc*));
     void OnAlgorithmFinished();
     void TakePaintCopies(CAlgorithm* algorithm);
+    // Points the tool algorithm at the document's current images and components: a step undone
+    // or an image loaded since the tool was chosen may have replaced those it was made with.
+    void RefetchToolAlgorithmInputs();
     // Sends the stop signal and waits, letting the GUI thread work meanwhile, until the worker
     // has left the algorithm: nothing of it touches the document afterwards.
     void StopAndWaitForAlgorithm();

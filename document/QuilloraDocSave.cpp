@@ -4,6 +4,7 @@
 #include "document/EditorHost.h"
 #include "document/QuilloraDoc.h"
 #include "document/QuilloraView.h"
+#include "document/undo/OperationHistory.h"
 #include "foundation/Exceptions.h"
 #include "geometry/RegionPointList.h"
 #include "imaging/OpenCvImage.h"
@@ -125,6 +126,7 @@ SaveResult CQuilloraDoc::Save()
 
 void CQuilloraDoc::OnSaved()
 {
+    m_History->MarkLayoutSaved();
     SetModifiedFlag(false);
     if (m_Host)
         m_Host->AddRecentDocument(m_FilePath,

@@ -27,6 +27,8 @@ public:
     // Outlines were rewritten (an undo or redo, a conversion, a run's result): the edit tool's
     // held points name points by their place in an outline and would now name others.
     virtual void ForgetEditPoints() = 0;
+    // Whether a drawing tool holds points of an outline that is not finished.
+    virtual bool HasOutlineBeingDrawn() const = 0;
     // The parameter bar was hidden by the user: a tool that needs it ends.
     virtual void OnParameterBarHidden() = 0;
     // Every region's identifier drawn at its centre (while the merge dialog is open).

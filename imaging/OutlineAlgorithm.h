@@ -28,6 +28,8 @@ public:
     bool IsStoppable() override { return true; }
 
     const std::vector<CRegionPointList*>& GetOutlines() const { return m_Outlines; }
+    // The components of the next run (not owned).
+    void SetComponents(CConnectedComponents* components) { m_Components = components; }
 
 protected:
     // The given objects' outlines (null entries are skipped) are held in order.

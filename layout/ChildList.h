@@ -36,14 +36,17 @@ int IndexOf(const Owned<T>& children, const CRegion* child)
     return -1;
 }
 
-// Appends child, makes parent its parent and announces it to layout's listeners; the list takes
-// ownership. Null is ignored.
+// Inserts child before index (appends it for an index outside the list), makes parent its parent
+// and announces it to layout's listeners; the list takes ownership. Null is ignored.
 template <typename T>
-void Add(Owned<T>& children, T* child, CRegion* parent, CDocumentLayout* layout)
+void Add(Owned<T>& children, T* child, CRegion* parent, CDocumentLayout* layout, int index = -1)
 {
     if (child == nullptr)
         return;
-    children.emplace_back(child);
+    if (index >= 0 && index < static_cast<int>(children.size()))
+        children.emplace(children.begin() + index, child);
+    else
+        children.emplace_back(child);
     child->SetParent(parent);
     layout->NotifyAddedRegion(child);
 }

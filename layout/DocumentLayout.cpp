@@ -182,8 +182,15 @@ void CDocumentLayout::CopyFrom(CDocumentLayout* source)
                          : new CReadingOrder(GetIdRegister());
 
     if (source->m_Layers != nullptr) {
-        for (int i = 0; i < source->m_Layers->GetSize(); ++i)
-            AddLayer(source->m_Layers->GetLayer(i)->Clone(GetIdRegister()));
+        for (int i = 0; i < source->m_Layers->GetSize(); ++i) {
+            const CLayer* layer = source->m_Layers->GetLayer(i);
+            CLayer* copy = layer->Clone(GetIdRegister());
+            // A layer put back from a copy (an undo) keeps its id, so that a save writes it
+            // as it was read.
+            if (!GetIdRegister()->HasId(layer->GetId()))
+                copy->SetId(layer->GetId(), true);
+            AddLayer(copy);
+        }
     }
 
     CRelations* relations =
@@ -204,11 +211,14 @@ bool CDocumentLayout::AddRegion(bool applyDefaults)
     return true;
 }
 
-void CDocumentLayout::AddRegion(CLayoutRegion* region)
+void CDocumentLayout::AddRegion(CLayoutRegion* region, int index)
 {
     if (region == nullptr)
         return;
-    m_Regions.push_back(region);
+    if (index >= 0 && index < GetRegionCount())
+        m_Regions.insert(m_Regions.begin() + index, region);
+    else
+        m_Regions.push_back(region);
     CIdRegister<void*>* idRegister = GetIdRegister();
     if (!idRegister->HasId(region->GetId()))
         idRegister->RegisterId(region->GetId(), static_cast<CRegion*>(region));

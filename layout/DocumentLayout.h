@@ -75,7 +75,8 @@ public:
     CDocumentLayout* Clone();
     // Adds a copy of source's content to this layout: meta data (not location and
     // resolutions), image names, times, border and print space (when source has them),
-    // clones of all regions (announced to the listeners), clones of the layers (with new ids);
+    // clones of all regions (announced to the listeners), clones of the layers (with their ids
+    // where this layout's register does not hold them yet, else with new ones);
     // the reading order and the relations are replaced by copies of source's.
     void CopyFrom(CDocumentLayout* source);
 
@@ -83,9 +84,10 @@ public:
     // A new region with a new id and an empty outline, appended and announced. applyDefaults:
     // its region info takes the default values map's values.
     bool AddRegion(bool applyDefaults);
-    // Appends the region (null is ignored) and takes ownership; its id is registered when the
-    // register does not hold it yet. The region's back link is not changed.
-    void AddRegion(CLayoutRegion* region);
+    // Appends the region (inserts it before index, when that is in the list; null is ignored)
+    // and takes ownership; its id is registered when the register does not hold it yet. The
+    // region's back link is not changed.
+    void AddRegion(CLayoutRegion* region, int index = -1);
     int GetRegionCount() const { return static_cast<int>(m_Regions.size()); }
     // Null out of range.
     CLayoutRegion* GetRegion(int index) const;

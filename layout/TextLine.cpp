@@ -72,9 +72,9 @@ CWord* CTextLine::AddWord()
     return word;
 }
 
-void CTextLine::AddWord(CWord* word)
+void CTextLine::AddWord(CWord* word, int index)
 {
-    ChildList::Add(m_Words, word, this, m_Layout);
+    ChildList::Add(m_Words, word, this, m_Layout, index);
 }
 
 CWord* CTextLine::CreateInitialWord()

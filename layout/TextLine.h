@@ -76,9 +76,9 @@ public:
 
     // A new word with a new id, appended and announced; owned by the line.
     CWord* AddWord();
-    // Appends the word, makes this line its parent and announces it; the line takes
-    // ownership. Null is ignored.
-    void AddWord(CWord* word);
+    // Appends the word (inserts it before index, when that is in the list), makes this line its
+    // parent and announces it; the line takes ownership. Null is ignored.
+    void AddWord(CWord* word, int index = -1);
     // AddWord(), then the word's outline becomes a copy of the line's outline.
     CWord* CreateInitialWord();
     // Announces the removal to the layout's listeners while the word is whole, then deletes it

@@ -67,9 +67,9 @@ CTextLine* CTextRegionInfo::AddTextLine()
     return line;
 }
 
-void CTextRegionInfo::AddTextLine(CTextLine* line)
+void CTextRegionInfo::AddTextLine(CTextLine* line, int index)
 {
-    ChildList::Add(m_TextLines, line, GetRegion(), m_Layout);
+    ChildList::Add(m_TextLines, line, GetRegion(), m_Layout, index);
 }
 
 CTextLine* CTextRegionInfo::CreateInitialTextLine()

@@ -73,9 +73,9 @@ public:
 
     // A new line with a new id and the region as parent, appended and announced; owned here.
     CTextLine* AddTextLine();
-    // Appends the line, makes the region its parent and announces it; this object takes
-    // ownership. Null is ignored.
-    void AddTextLine(CTextLine* line);
+    // Appends the line (inserts it before index, when that is in the list), makes the region its
+    // parent and announces it; this object takes ownership. Null is ignored.
+    void AddTextLine(CTextLine* line, int index = -1);
     // AddTextLine(), then the line's outline becomes a copy of the region's outline.
     CTextLine* CreateInitialTextLine();
     // Announces the removal to the layout's listeners while the line is whole, then deletes it

@@ -62,9 +62,9 @@ CGlyph* CWord::AddGlyph()
     return glyph;
 }
 
-void CWord::AddGlyph(CGlyph* glyph)
+void CWord::AddGlyph(CGlyph* glyph, int index)
 {
-    ChildList::Add(m_Glyphs, glyph, this, m_Layout);
+    ChildList::Add(m_Glyphs, glyph, this, m_Layout, index);
 }
 
 CGlyph* CWord::CreateInitialGlyph()

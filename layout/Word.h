@@ -68,9 +68,9 @@ public:
 
     // A new glyph with a new id, appended and announced; owned by the word.
     CGlyph* AddGlyph();
-    // Appends the glyph, makes this word its parent and announces it; the word takes
-    // ownership. Null is ignored.
-    void AddGlyph(CGlyph* glyph);
+    // Appends the glyph (inserts it before index, when that is in the list), makes this word its
+    // parent and announces it; the word takes ownership. Null is ignored.
+    void AddGlyph(CGlyph* glyph, int index = -1);
     // AddGlyph(), then the glyph's outline becomes a copy of the word's outline.
     CGlyph* CreateInitialGlyph();
     // Announces the removal to the layout's listeners while the glyph is whole, then deletes

@@ -154,6 +154,7 @@ CDocumentView::~CDocumentView()
     m_Timer8.stop();
     if (m_Document) {
         m_Document->GetOperationHistory()->RemoveListener(this);
+        m_Document->RemoveLayoutListener(this);
         m_Document->SetView(nullptr);
     }
 }
@@ -222,6 +223,7 @@ void CDocumentView::OnViewReady()
     m_Ready = true;
     UpdateFrameTitle();
     m_Document->GetOperationHistory()->AddListener(this);
+    m_Document->AddLayoutListener(this);
     SetDisplayMode(CDisplayMode::DEFAULT);
     CEditorHost* host = GetHost();
     if (host)

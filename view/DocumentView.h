@@ -8,6 +8,7 @@
 
 #include "document/QuilloraView.h"
 #include "document/undo/UndoRedoListener.h"
+#include "layout/DocumentChangeListener.h"
 #include "view/LayoutSpatialIndex.h"
 #include "view/SelectionHandler.h"
 #include "view/ViewCursors.h"
@@ -40,7 +41,10 @@ class CViewDialogs;
 class CSelectionChangeListener;
 class CToolChangeListener;
 
-class CDocumentView : public QAbstractScrollArea, public CQuilloraView, public CUndoRedoListener
+class CDocumentView : public QAbstractScrollArea,
+                      public CQuilloraView,
+                      public CUndoRedoListener,
+                      public CDocumentChangeListener
 {
     Q_OBJECT
 public:
@@ -125,6 +129,7 @@ public:
         return m_ToolState.m_SelectedComponents;
     }
     void ForgetEditPoints() override;
+    bool HasOutlineBeingDrawn() const override;
     void OnParameterBarHidden() override;
     void SetShowRegionIds(bool show) override;
     CLayer* GetCurrentLayer() const override { return m_ToolState.m_CurrentLayer; }
@@ -134,6 +139,11 @@ public:
 
     // After an undo or redo of its document.
     void UndoRedoPerformed(COperation* operation) override;
+    // The layout's changes, on the GUI thread: a new layout region joins the current layer; a
+    // deleted layout takes the current layer with it.
+    void DocumentRegionRemoved(CRegion*) override {}
+    void DocumentLayoutDeleted(CDocumentLayout* layout) override;
+    void DocumentRegionAdded(CRegion* object) override;
 
     // The display-level commands: ignored while the level is current except for the ribbon.
     void OnDisplayModeCommand(const CDisplayMode& mode);
@@ -265,6 +275,8 @@ private:
     // Floats the bar at its stored place, else at the view's top left, kept on the desktop.
     void PlaceParameterBar();
     int MouseFlags(const QMouseEvent* event) const;
+    // Renews the commands when a drawing tool started or ended an outline.
+    void FollowOutlineBeingDrawn();
     void ToggleFlag(bool& flag);
     QRect GetObjectScreenBox(const CRegionIdentifier& identifier) const;
 
@@ -280,6 +292,8 @@ private:
     CParameterDlgBar* m_ParameterBar = nullptr;
     int m_PreviousToolMode = 0;
     bool m_DisplayModeChanging = false;
+    // Whether the last mouse or key event left an outline being drawn (Undo follows it).
+    bool m_OutlineBeingDrawn = false;
     bool m_Ready = false;
     bool m_ShowTypeLabels = true;
     bool m_ShowIdLabels = false;

@@ -4,6 +4,7 @@
 
 #include "document/QuilloraDoc.h"
 #include "layout/DocumentLayout.h"
+#include "layout/Layer.h"
 #include "layout/Region.h"
 #include "layout/RegionIterator.h"
 
@@ -94,6 +95,22 @@ CRegion* CDocumentView::SelectNextOrPreviousObject(CRegion* object, bool previou
     viewport()->update();
     ScrollToObject(found);
     return found;
+}
+
+void CDocumentView::DocumentLayoutDeleted(CDocumentLayout*)
+{
+    m_ToolState.m_CurrentLayer = nullptr;
+}
+
+void CDocumentView::DocumentRegionAdded(CRegion* object)
+{
+    CDocumentLayout* layout = m_Document ? m_Document->GetDocumentLayout() : nullptr;
+    CLayerCollection* layers = layout ? layout->GetLayers() : nullptr;
+    if (!layers || !m_ToolState.m_CurrentLayer || object->GetTypeId() != CRegion::TYPE_LAYOUT_REGION
+        || object->IsTemporary())
+        return;
+    // Refused when a layer holds the region already or the layer is not the layout's.
+    layers->AddRegionRefToLayer(object->GetId(), m_ToolState.m_CurrentLayer);
 }
 
 void CDocumentView::SetCurrentLayer(CLayer* layer)

@@ -111,6 +111,7 @@ void CDocumentView::mousePressEvent(QMouseEvent* event)
         return;
     const QPoint at = event->position().toPoint();
     m_MouseHandler.OnButtonDown(MouseFlags(event), false, at.x(), at.y());
+    FollowOutlineBeingDrawn();
 }
 
 void CDocumentView::mouseDoubleClickEvent(QMouseEvent* event)
@@ -120,6 +121,7 @@ void CDocumentView::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     const QPoint at = event->position().toPoint();
     m_MouseHandler.OnButtonDown(MouseFlags(event), true, at.x(), at.y());
+    FollowOutlineBeingDrawn();
 }
 
 void CDocumentView::mouseReleaseEvent(QMouseEvent* event)
@@ -128,6 +130,7 @@ void CDocumentView::mouseReleaseEvent(QMouseEvent* event)
         return;
     const QPoint at = event->position().toPoint();
     m_MouseHandler.OnButtonUp(MouseFlags(event), event->button() == Qt::LeftButton, at.x(), at.y());
+    FollowOutlineBeingDrawn();
 }
 
 void CDocumentView::mouseMoveEvent(QMouseEvent* event)
@@ -140,6 +143,7 @@ void CDocumentView::keyPressEvent(QKeyEvent* event)
 {
     m_MouseHandler.OnKeyDown(event->key(), event->modifiers() & Qt::KeypadModifier);
     event->accept();
+    FollowOutlineBeingDrawn();
 }
 
 void CDocumentView::keyReleaseEvent(QKeyEvent* event)
@@ -247,6 +251,22 @@ void CDocumentView::OnObjectRemoved(const CRegionIdentifier& identifier)
     // Indexes into a removed outline name nothing any more; the edit tool starts afresh.
     m_ToolState.ClearEditPoints();
     viewport()->update();
+}
+
+bool CDocumentView::HasOutlineBeingDrawn() const
+{
+    std::lock_guard<CCriticalSection> guard(m_ToolState.m_Lock);
+    return !m_ToolState.m_TemporaryPoints.empty();
+}
+
+void CDocumentView::FollowOutlineBeingDrawn()
+{
+    const bool drawing = HasOutlineBeingDrawn();
+    if (drawing == m_OutlineBeingDrawn)
+        return;
+    m_OutlineBeingDrawn = drawing;
+    if (CEditorHost* host = GetHost())
+        host->UpdateCommands();
 }
 
 void CDocumentView::ForgetEditPoints()

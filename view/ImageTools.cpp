@@ -238,6 +238,7 @@ bool CImageTools::OnSaveBilevelImage()
         return false;
     }
     m_Document.SetBiLevelImageModified(false);
+    m_Document.GetOperationHistory()->MarkBiLevelImageSaved();
     const QString name = QFileInfo(path).fileName();
     if (layout)
         layout->SetImageFileNameBW(name.toUtf8().constData());

@@ -416,7 +416,7 @@ void CViewRenderer::DrawLevel(QPainter& painter, int objectType)
         AddStrokes(objectColour, objectWidth,
                    m_Outlines.Get(objectType, position, object, objectWidth));
         if (labelled)
-            m_Labels.emplace_back(object, objectColour);
+            m_Labels.push_back({object, objectColour, selected});
     }
     FlushLevel(painter);
 }
@@ -458,8 +458,8 @@ void CViewRenderer::FlushLevel(QPainter& painter)
         }
         strokes.lines.clear();
     }
-    for (const auto& [object, colour] : m_Labels)
-        DrawLabel(painter, object, colour);
+    for (const Label& label : m_Labels)
+        DrawLabel(painter, label.object, label.colour, label.selected);
     m_Labels.clear();
 }
 
@@ -521,7 +521,8 @@ QString CViewRenderer::GetTypeLabel(const CLayoutRegion* region)
     return subtype.isEmpty() ? QString(region->GetTypeName()) : subtype;
 }
 
-void CViewRenderer::DrawLabel(QPainter& painter, CRegion* object, const QColor& colour)
+void CViewRenderer::DrawLabel(QPainter& painter, CRegion* object, const QColor& colour,
+                              bool selected)
 {
     QString text;
     if (object->GetTypeId() == REGION && m_View.IsShowTypeLabels())
@@ -531,25 +532,40 @@ void CViewRenderer::DrawLabel(QPainter& painter, CRegion* object, const QColor& 
     if (text.isEmpty())
         return;
     CPointList* outline = object->GetCoords();
-    const QRect inbound = outline->GetInboundRect();
+    // The label's box in page pixels: the inbound rectangle, or for a selected object the box
+    // above it that ends four screen pixels above its top.
+    int boxLeft = 0;
+    int boxTop = 0;
+    int boxBottom = 0;
+    if (selected) {
+        boxLeft = outline->GetBBX1();
+        boxTop = outline->GetBBY1() - (outline->GetBBX2() - boxLeft) - 1;
+        boxBottom = outline->GetBBY1() - 400 / std::max(1, m_View.GetZoom());
+    } else {
+        const QRect inbound = outline->GetInboundRect();
+        boxLeft = inbound.left();
+        boxTop = inbound.top();
+        boxBottom = inbound.bottom();
+    }
     const double z = m_ZoomFactor;
     const int mx = m_View.GetMarginX();
     const int my = m_View.GetMarginY();
-    const int left = static_cast<int>(inbound.left() * z + mx) - m_OffsetX;
-    const int top = static_cast<int>(inbound.top() * z + my) - m_OffsetY;
-    const int bottom = static_cast<int>(inbound.bottom() * z + my) - m_OffsetY;
+    const int left = static_cast<int>(boxLeft * z + mx) - m_OffsetX;
+    const int top = static_cast<int>(boxTop * z + my) - m_OffsetY;
+    const int bottom = static_cast<int>(boxBottom * z + my) - m_OffsetY;
     if (bottom - top <= 12)
         return;
     const QFontMetrics metrics(m_LabelFont);
     const QRect measured = metrics.boundingRect(text);
-    if (static_cast<int>((outline->GetBBX2() - inbound.left()) * z) <= (measured.width() + 1) / 2)
+    if (static_cast<int>((outline->GetBBX2() - boxLeft) * z) <= (measured.width() + 1) / 2)
         return;
-    const QRect band(left, top, measured.width() + 2, 12);
+    // Placement 1 uses the box's top band, placement 3 its bottom band.
+    const QRect band(left, selected ? bottom - 12 : top, measured.width() + 2, 12);
     painter.fillRect(band, QColor(std::max(0, colour.red() - 75), std::max(0, colour.green() - 75),
                                   std::max(0, colour.blue() - 75), 200));
     painter.setFont(m_LabelFont);
     painter.setPen(Qt::white);
-    painter.drawText(QRect(left, top, 10000, 12),
+    painter.drawText(QRect(left, band.top(), 10000, 12),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, text);
 }
 

@@ -87,7 +87,9 @@ private:
     static QColor TypeColour(int objectType);
     // Adds an object's strokes (zoomed page pixels) to the level's.
     void AddStrokes(const QColor& colour, int width, const CZoomedOutlineCache::Strokes& strokes);
-    void DrawLabel(QPainter& painter, CRegion* object, const QColor& colour);
+    // An unselected object's label stands in the top band of the object; a selected object's in
+    // a box above it, so that it hides nothing of the selected outline.
+    void DrawLabel(QPainter& painter, CRegion* object, const QColor& colour, bool selected);
     // Colour and width of an object type at the current level; false where it is not drawn ("No
     // Line" without a highlight that shows it, and what the baseline tool hides).
     bool GetStyle(int objectType, QColor& colour, int& width, const QColor& ownColour) const;
@@ -150,7 +152,13 @@ private:
     CZoomedOutlineCache m_Outlines;
     // The index positions of the level being drawn.
     std::vector<int> m_Positions;
-    std::vector<std::pair<CRegion*, QColor>> m_Labels;
+    struct Label
+    {
+        CRegion* object;
+        QColor colour;
+        bool selected;
+    };
+    std::vector<Label> m_Labels;
     // The level's fills, drawn before its outlines.
     std::vector<std::pair<QPolygon, QColor>> m_Fills;
     // Of the current paint: the outlines of the selected objects, the parents of the selection

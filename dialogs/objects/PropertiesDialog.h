@@ -13,6 +13,8 @@ class CPropertiesDialog : public CToolWindow
 public:
     // Applies pending values (region properties as one undo step).
     virtual void Apply() = 0;
+    // Whether the form holds values that are not applied.
+    virtual bool HasChanges() = 0;
     // False when the user cancels.
     virtual bool QueryApply() = 0;
     // Shows the state of the document (borrowed, may be null).

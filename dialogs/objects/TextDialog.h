@@ -14,6 +14,8 @@ public:
     // document is the one shown. False when it could not.
     virtual bool Init(CQuilloraDoc* document, bool force) = 0;
     virtual void ApplyChanges() = 0;
+    // Whether the text box holds changes that are not applied.
+    virtual bool IsEdited() const = 0;
     // False when the user cancels.
     virtual bool QueryApplyChanges() = 0;
 };

@@ -7,8 +7,11 @@
 namespace Ostrel {
 
 CCreateRegionOperation::CCreateRegionOperation(bool isCounterpart, COperationHistory* history,
-                                               CRegion* object)
-    : COperation(history, isCounterpart), m_Id(object->GetId()), m_Level(object->GetTypeId())
+                                               CRegion* object, bool keepChildren)
+    : COperation(history, isCounterpart),
+      m_Id(object->GetId()),
+      m_Level(object->GetTypeId()),
+      m_KeepChildren(keepChildren)
 {
     m_Description = CUniString(QStringLiteral("Creation of ") + LevelWord(m_Level));
 }
@@ -20,8 +23,8 @@ bool CCreateRegionOperation::Undo()
     if (!object)
         return false;
     if (!IsCounterpart())
-        SetCounterpart(new CDeleteRegionOperation(GetHistory(), true, object, false));
-    layout->DeleteRegion(object, true);
+        SetCounterpart(new CDeleteRegionOperation(GetHistory(), true, object, !m_KeepChildren));
+    layout->DeleteRegion(object, m_KeepChildren);
     return layout->FindRegion(m_Level, m_Id) == nullptr;
 }
 

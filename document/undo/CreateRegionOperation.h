@@ -1,6 +1,7 @@
 #pragma once
 // CCreateRegionOperation: the creation of a layout region, text line, word or glyph. Its undo
-// deletes the object again; the object's children move to the layout's temporary objects.
+// deletes the object again; the object's children move to the layout's temporary objects, or,
+// for the redo of a deletion with its children, go with it.
 
 #include "document/undo/Operation.h"
 
@@ -10,7 +11,8 @@ class CCreateRegionOperation : public COperation
 {
 public:
     // object: borrowed, read at construction only.
-    CCreateRegionOperation(bool isCounterpart, COperationHistory* history, CRegion* object);
+    CCreateRegionOperation(bool isCounterpart, COperationHistory* history, CRegion* object,
+                           bool keepChildren = true);
 
     bool Undo() override;
     CUniString GetDescription() const override { return m_Description; }
@@ -22,6 +24,7 @@ private:
     CUniString m_Description;
     CUniString m_Id;
     int m_Level;
+    bool m_KeepChildren;
 };
 
 } // namespace Ostrel

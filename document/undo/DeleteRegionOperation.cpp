@@ -14,7 +14,9 @@ namespace Ostrel {
 
 CDeleteRegionOperation::CDeleteRegionOperation(COperationHistory* history, bool isCounterpart,
                                                CRegion* object, bool withChildren)
-    : COperation(history, isCounterpart), m_PrivateLayout(std::make_unique<CDocumentLayout>())
+    : COperation(history, isCounterpart),
+      m_WithChildren(withChildren),
+      m_PrivateLayout(std::make_unique<CDocumentLayout>())
 {
     const int level = object->GetTypeId();
     m_Description = CUniString(QStringLiteral("Deletion of ") + LevelWord(level));
@@ -24,6 +26,7 @@ CDeleteRegionOperation::CDeleteRegionOperation(COperationHistory* history, bool 
         m_ParentId = parent->GetId();
         m_ParentLevel = parent->GetTypeId();
     }
+    m_Index = IndexAmongSiblings(layout, object);
     switch (level) {
     case CRegion::TYPE_LAYOUT_REGION: {
         auto* copy = static_cast<CLayoutRegion*>(object)->Clone(copyLayout, true);
@@ -42,8 +45,12 @@ CDeleteRegionOperation::CDeleteRegionOperation(COperationHistory* history, bool 
             }
         }
         if (layout && layout->GetLayers()) {
-            if (CLayer* layer = layout->GetLayers()->GetLayerOfRegionRef(id))
+            if (CLayer* layer = layout->GetLayers()->GetLayerOfRegionRef(id)) {
                 m_LayerZIndex = layer->GetZIndex();
+                for (int i = 0; i < layer->GetRegionRefCount(); ++i)
+                    if (layer->GetRegionRef(i) == id)
+                        m_LayerPosition = i;
+            }
         }
         break;
     }
@@ -94,7 +101,8 @@ bool CDeleteRegionOperation::Undo()
     if (!layout || !m_Copy)
         return false;
     if (!IsCounterpart())
-        SetCounterpart(new CCreateRegionOperation(true, GetHistory(), m_Copy.get()));
+        SetCounterpart(
+            new CCreateRegionOperation(true, GetHistory(), m_Copy.get(), !m_WithChildren));
     CRegion* parent =
         m_ParentId.isEmpty() ? nullptr : layout->FindRegion(m_ParentLevel, m_ParentId);
     switch (m_Copy->GetTypeId()) {
@@ -124,15 +132,63 @@ bool CDeleteRegionOperation::Undo()
     return true;
 }
 
+int CDeleteRegionOperation::IndexAmongSiblings(CDocumentLayout* layout, CRegion* object)
+{
+    CRegion* parent = object->GetParent();
+    switch (object->GetTypeId()) {
+    case CRegion::TYPE_LAYOUT_REGION:
+        for (int i = 0; layout && i < layout->GetRegionCount(); ++i)
+            if (layout->GetRegion(i) == object)
+                return i;
+        break;
+    case CRegion::TYPE_TEXT_LINE:
+        if (CTextRegionInfo* info = parent ? TextRegionInfoOf(parent) : nullptr)
+            for (int i = 0; i < info->GetTextLineCount(); ++i)
+                if (info->GetTextLine(i) == object)
+                    return i;
+        break;
+    case CRegion::TYPE_WORD:
+        for (int i = 0; parent && i < static_cast<CTextLine*>(parent)->GetWordCount(); ++i)
+            if (static_cast<CTextLine*>(parent)->GetWord(i) == object)
+                return i;
+        break;
+    case CRegion::TYPE_GLYPH:
+        for (int i = 0; parent && i < static_cast<CWord*>(parent)->GetGlyphCount(); ++i)
+            if (static_cast<CWord*>(parent)->GetGlyph(i) == object)
+                return i;
+        break;
+    default:
+        break;
+    }
+    return -1;
+}
+
+void CDeleteRegionOperation::RestoreLayerPlace(CDocumentLayout* layout, const CUniString& id) const
+{
+    CLayerCollection* layers = layout->GetLayers();
+    CLayer* layer =
+        m_LayerZIndex >= 0 && layers ? layers->GetLayerOfZIndex(m_LayerZIndex) : nullptr;
+    if (!layer || !layers->AddRegionRefToLayer(id, layer))
+        return;
+    // Appended: the references that stood after it move behind it again.
+    const int count = layer->GetRegionRefCount();
+    for (int moved = m_LayerPosition; moved >= 0 && moved < count - 1; ++moved) {
+        const CUniString after = layer->GetRegionRef(m_LayerPosition);
+        layer->RemoveRegionRef(m_LayerPosition);
+        layer->AddRegionRef(after);
+    }
+}
+
 bool CDeleteRegionOperation::RestoreRegion(CDocumentLayout* layout)
 {
     CLayoutRegion* restored = static_cast<CLayoutRegion*>(m_Copy.get())->Clone(layout, true);
+    RestoreLayerPlace(layout, restored->GetId());
+    layout->AddRegion(restored, m_Index);
+    // A view puts an added region into its current layer: one that had none is taken out.
     CLayerCollection* layers = layout->GetLayers();
-    if (m_LayerZIndex >= 0 && layers) {
-        if (CLayer* layer = layers->GetLayerOfZIndex(m_LayerZIndex))
-            layers->AddRegionRefToLayer(restored->GetId(), layer);
-    }
-    layout->AddRegion(restored);
+    if (CLayer* joined =
+            m_LayerZIndex < 0 && layers ? layers->GetLayerOfRegionRef(restored->GetId()) : nullptr)
+        joined->RemoveRegionRef(restored->GetId());
     CTextRegionInfo* info = TextRegionInfoOf(restored);
     for (const CUniString& id : m_ChildIds) {
         auto* line = static_cast<CTextLine*>(layout->FindRegion(CRegion::TYPE_TEXT_LINE, id));
@@ -153,7 +209,7 @@ void CDeleteRegionOperation::RestoreLine(CDocumentLayout* layout, CRegion* paren
         return;
     CTextLine* restored =
         static_cast<CTextLine*>(m_Copy.get())->Clone(layout, static_cast<CLayoutRegion*>(parent));
-    info->AddTextLine(restored);
+    info->AddTextLine(restored, m_Index);
     for (const CUniString& id : m_ChildIds) {
         auto* word = static_cast<CWord*>(layout->FindRegion(CRegion::TYPE_WORD, id));
         if (!word)
@@ -170,7 +226,7 @@ void CDeleteRegionOperation::RestoreWord(CDocumentLayout* layout, CRegion* paren
         return;
     auto* line = static_cast<CTextLine*>(parent);
     CWord* restored = static_cast<CWord*>(m_Copy.get())->Clone(layout, line);
-    line->AddWord(restored);
+    line->AddWord(restored, m_Index);
     for (const CUniString& id : m_ChildIds) {
         auto* glyph = static_cast<CGlyph*>(layout->FindRegion(CRegion::TYPE_GLYPH, id));
         if (!glyph)
@@ -186,7 +242,7 @@ void CDeleteRegionOperation::RestoreGlyph(CDocumentLayout* layout, CRegion* pare
     if (!parent || parent->GetTypeId() != CRegion::TYPE_WORD)
         return;
     auto* word = static_cast<CWord*>(parent);
-    word->AddGlyph(static_cast<CGlyph*>(m_Copy.get())->Clone(layout, word));
+    word->AddGlyph(static_cast<CGlyph*>(m_Copy.get())->Clone(layout, word), m_Index);
 }
 
 CUniString CDeleteRegionOperation::GetLogMessage() const

@@ -17,6 +17,7 @@ public:
     ~CModifyBinaryImageOperation() override;
 
     bool Undo() override;
+    bool ChangesBiLevelImage() const override { return true; }
     CUniString GetDescription() const override
     {
         return CUniString("Modified black-and-white image");

@@ -33,6 +33,8 @@ public:
     virtual CUniString GetDescription() const = 0;
     // Whether this operation is absorbed by previous (one drag, one step).
     virtual bool IsContinuationOf(SmartPtr<COperation> previous);
+    // Whether the step changes the black-and-white image rather than the layout.
+    virtual bool ChangesBiLevelImage() const { return false; }
     // Document title, " - " and the description; empty without a history.
     virtual CUniString GetLogMessage() const;
 

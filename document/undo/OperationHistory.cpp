@@ -20,6 +20,7 @@
 #include "layout/DocumentLayout.h"
 #include "layout/TextLine.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace Ostrel {
@@ -49,18 +50,28 @@ void COperationHistory::AddOperation(SmartPtr<COperation> operation)
     if (!m_Enabled || operation.IsNull())
         return;
     if (!m_Operations.empty()) {
-        if (m_BeforeFirst)
-            m_Operations.clear();
-        else
-            m_Operations.erase(std::next(m_Current), m_Operations.end());
-        if (!m_Operations.empty() && operation->IsContinuationOf(*m_Current))
+        const OperationList::iterator dropped =
+            m_BeforeFirst ? m_Operations.begin() : std::next(m_Current);
+        ForgetMarksIn(dropped, m_Operations.end());
+        m_Operations.erase(dropped, m_Operations.end());
+        if (!m_Operations.empty() && operation->IsContinuationOf(*m_Current)) {
+            // The current step now holds more than it did when it was marked.
+            ForgetMarkOnCurrent();
             return;
+        }
     }
     m_Operations.push_back(operation);
     m_Current = std::prev(m_Operations.end());
     m_BeforeFirst = false;
-    if (static_cast<int>(m_Operations.size()) > m_Limit)
+    if (static_cast<int>(m_Operations.size()) > m_Limit) {
+        // The state before the first step can no longer be reached; the state after the
+        // dropped step is the new "before the first step".
+        ForgetMarkBeforeFirst();
+        for (SaveMark* mark : {&m_LayoutSaved, &m_ImageSaved})
+            if (mark->step == m_Operations.front()._UnsafeGetConventionalPointer())
+                mark->step = nullptr;
         m_Operations.pop_front();
+    }
     if (CEditorHost* host = LoggingHost(m_Document))
         host->LogOperation(operation->GetLogMessage());
     // Undo becomes available.
@@ -87,6 +98,7 @@ bool COperationHistory::Undo()
             m_BeforeFirst = true;
         else
             --m_Current;
+        UpdateModifiedFlags();
         ShowResult("Undo successful: ", operation._UnsafeGetConventionalPointer());
         NotifyListeners(operation._UnsafeGetConventionalPointer());
     }
@@ -113,6 +125,7 @@ bool COperationHistory::Redo()
             host->LogUndoRedo(operation->GetLogMessage(), false);
         m_Current = candidate;
         m_BeforeFirst = false;
+        UpdateModifiedFlags();
         ShowResult("Redo successful: ", operation._UnsafeGetConventionalPointer());
         NotifyListeners(operation._UnsafeGetConventionalPointer());
     }
@@ -136,6 +149,82 @@ COperation* COperationHistory::GetCurrentOperation() const
     if (m_Operations.empty() || m_BeforeFirst)
         return nullptr;
     return m_Current->_UnsafeGetConventionalPointer();
+}
+
+void COperationHistory::MarkLayoutSaved()
+{
+    m_LayoutSaved = {GetCurrentOperation(), true};
+}
+
+void COperationHistory::MarkBiLevelImageSaved()
+{
+    m_ImageSaved = {GetCurrentOperation(), true};
+}
+
+bool COperationHistory::IsLayoutChangedSinceSave() const
+{
+    return IsChangedSince(m_LayoutSaved, false);
+}
+
+bool COperationHistory::IsBiLevelImageChangedSinceSave() const
+{
+    return IsChangedSince(m_ImageSaved, true);
+}
+
+void COperationHistory::ForgetMarksIn(OperationList::iterator first, OperationList::iterator last)
+{
+    for (OperationList::iterator step = first; step != last; ++step)
+        for (SaveMark* mark : {&m_LayoutSaved, &m_ImageSaved})
+            if (mark->step == step->_UnsafeGetConventionalPointer())
+                mark->reachable = false;
+}
+
+void COperationHistory::ForgetMarkBeforeFirst()
+{
+    for (SaveMark* mark : {&m_LayoutSaved, &m_ImageSaved})
+        if (!mark->step)
+            mark->reachable = false;
+}
+
+void COperationHistory::ForgetMarkOnCurrent()
+{
+    for (SaveMark* mark : {&m_LayoutSaved, &m_ImageSaved})
+        if (mark->step && mark->step == GetCurrentOperation())
+            mark->reachable = false;
+}
+
+bool COperationHistory::IsChangedSince(const SaveMark& mark, bool image) const
+{
+    if (!mark.reachable)
+        return true;
+    // Positions: -1 before the first step, else the index of the step last applied.
+    int markIndex = mark.step ? -2 : -1;
+    int currentIndex = -1;
+    int index = 0;
+    for (auto step = m_Operations.begin(); step != m_Operations.end(); ++step, ++index) {
+        if (step->_UnsafeGetConventionalPointer() == mark.step)
+            markIndex = index;
+        if (!m_BeforeFirst && step == m_Current)
+            currentIndex = index;
+    }
+    if (markIndex == -2)
+        return true;
+    const int from = std::min(markIndex, currentIndex);
+    const int to = std::max(markIndex, currentIndex);
+    index = 0;
+    for (auto step = m_Operations.begin(); step != m_Operations.end(); ++step, ++index)
+        if (index > from && index <= to && (*step)->ChangesBiLevelImage() == image)
+            return true;
+    return false;
+}
+
+void COperationHistory::UpdateModifiedFlags() const
+{
+    if (!m_Document)
+        return;
+    m_Document->SetBiLevelImageModified(IsBiLevelImageChangedSinceSave());
+    // Last: it renews the frame title, which shows both.
+    m_Document->SetModifiedFlag(IsLayoutChangedSinceSave());
 }
 
 void COperationHistory::AddListener(CUndoRedoListener* listener)

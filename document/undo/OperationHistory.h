@@ -48,6 +48,15 @@ public:
     // The step the next undo reverts; null when there is none.
     COperation* GetCurrentOperation() const;
 
+    // The layout was saved, or the black-and-white image saved or replaced: the current step is
+    // the one at which it equals the file. After each undo and redo the document's modified
+    // flags tell whether a step that changes the layout (or the image) lies between the current
+    // step and that mark; a mark whose step left the history counts as changed.
+    void MarkLayoutSaved();
+    void MarkBiLevelImageSaved();
+    bool IsLayoutChangedSinceSave() const;
+    bool IsBiLevelImageChangedSinceSave() const;
+
     // Listeners are borrowed and must remove themselves before they go.
     void AddListener(CUndoRedoListener* listener);
     void RemoveListener(CUndoRedoListener* listener);
@@ -77,8 +86,22 @@ public:
 private:
     using OperationList = std::list<SmartPtr<COperation>>;
 
+    // A position in the history: the step last applied, null before the first one.
+    struct SaveMark
+    {
+        const COperation* step = nullptr;
+        bool reachable = true;
+    };
+
     void InvalidateView() const;
     void ShowResult(const char* prefix, COperation* operation) const;
+    // The steps in [first, last) leave the history: a mark on one of them can no longer be
+    // reached.
+    void ForgetMarksIn(OperationList::iterator first, OperationList::iterator last);
+    void ForgetMarkBeforeFirst();
+    void ForgetMarkOnCurrent();
+    bool IsChangedSince(const SaveMark& mark, bool image) const;
+    void UpdateModifiedFlags() const;
 
     CQuilloraDoc* m_Document;
     OperationList m_Operations;
@@ -87,6 +110,8 @@ private:
     int m_Limit;
     bool m_Enabled;
     std::set<CUndoRedoListener*> m_Listeners;
+    SaveMark m_LayoutSaved;
+    SaveMark m_ImageSaved;
 };
 
 } // namespace Ostrel

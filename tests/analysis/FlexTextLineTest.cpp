@@ -1,5 +1,6 @@
 // Flexible text lines: their sampled profile, the match score and distance, merging, and the
-// clustering, which must merge in the order a full scan of every pair in every pass gives.
+// clustering, which must merge in the order a full scan of every pair in every pass gives. The
+// scores skip segments out of reach and must come out as walks over every segment give them.
 
 #include "analysis/FlexLineClusterAlgorithm.h"
 #include "analysis/FlexTextLine.h"
@@ -308,6 +309,119 @@ TEST_F(FlexTextLineTest, ClusteringMergesAsAFullScanWould)
                 EXPECT_EQ(a->GetSegments().size(), b->GetSegments().size());
             }
         }
+    }
+}
+
+// The best score of a segment against line b, walking b's segments without skipping any.
+double WalkedScore(const CFlexTextLine& b, int column, const CLineSegment& s, double immediate)
+{
+    const auto& segments = b.GetSegments();
+    double best = 0.0;
+    bool visited = false;
+    const auto visit = [&](int c, const CLineSegment& t) {
+        const double score = b.CalculateMatchScore(column, s, c, t);
+        if (!visited || score > best)
+            best = score;
+        visited = true;
+        return score > immediate;
+    };
+    const int middle = ((b.GetLeft() + b.GetRight()) / 12) * 6;
+    if (segments.size() > 10 && column > b.GetRight()) {
+        int left = (CFlexTextLine::Column(b.GetRight()) - middle) / 6 + 1;
+        for (auto it = segments.find(middle); it != segments.end() && left > 0; ++it, --left)
+            if (visit(it->first, it->second))
+                break;
+    } else if (segments.size() > 10 && column < b.GetLeft()) {
+        int k = 0;
+        for (auto it = segments.begin(); it != segments.end(); ++it)
+            if (visit(it->first, it->second) || b.GetLeft() + 6 * ++k > middle)
+                break;
+    } else if (column > (b.GetLeft() + b.GetRight()) / 2) {
+        for (auto it = segments.rbegin(); it != segments.rend(); ++it)
+            if (visit(it->first, it->second))
+                break;
+    } else {
+        for (auto it = segments.begin(); it != segments.end(); ++it)
+            if (visit(it->first, it->second))
+                break;
+    }
+    return visited ? best : 0.0;
+}
+
+// The score of line b against line a, walking every segment.
+double WalkedScore(const CFlexTextLine& a, const CFlexTextLine& b, double immediate)
+{
+    const int h = 3 * std::max(a.GetHeight(), b.GetHeight());
+    if ((a.GetSegments().size() >= 3 || b.GetSegments().size() >= 3)
+        && (a.GetBottom() < b.GetTop() || b.GetBottom() < a.GetTop()))
+        return 0.0;
+    const auto facing = [&](int columnA, int columnB, double& score) {
+        auto mine = a.GetSegments().find(columnA);
+        auto theirs = b.GetSegments().find(columnB);
+        if (mine == a.GetSegments().end() || theirs == b.GetSegments().end())
+            return false;
+        score = a.CalculateMatchScore(mine->first, mine->second, theirs->first, theirs->second);
+        return true;
+    };
+    double score = 0.0;
+    if (a.GetRight() < b.GetLeft() - h
+        && facing(CFlexTextLine::Column(a.GetRight()), CFlexTextLine::Column(b.GetLeft()), score))
+        return score;
+    if (!(a.GetRight() < b.GetLeft() - h) && b.GetRight() < a.GetLeft() - h
+        && facing(CFlexTextLine::Column(a.GetLeft()), CFlexTextLine::Column(b.GetRight()), score))
+        return score;
+    double best = 0.0;
+    const auto visit = [&](const auto& entry) {
+        const double s = WalkedScore(b, entry.first, entry.second, immediate);
+        best = std::max(best, s);
+        return s > immediate;
+    };
+    if (b.GetLeft() < a.GetLeft() && a.GetLeft() < b.GetRight()) {
+        for (auto it = a.GetSegments().rbegin(); it != a.GetSegments().rend(); ++it)
+            if (visit(*it))
+                break;
+    } else {
+        for (const auto& entry : a.GetSegments())
+            if (visit(entry))
+                break;
+    }
+    return best;
+}
+
+TEST_F(FlexTextLineTest, ScoresPassOverOnlySegmentsOutOfReach)
+{
+    // Lines of letters, words and merged runs of words at many distances and heights, under
+    // thresholds that end the walks early, late and never.
+    std::mt19937 random(3);
+    std::uniform_int_distribution<int> die(0, 999);
+    for (double immediate : {0.4, 0.0, 0.95, 2.0}) {
+        segmenter.SetParamImmediateMergeThreshold(immediate);
+        std::vector<SmartPtr<CFlexTextLine>> lines;
+        for (int i = 0; i < 60; ++i) {
+            SmartPtr<CFlexTextLine> line(new CFlexTextLine(8.0, 20.0, &segmenter));
+            const int words = 1 + die(random) % 6;
+            int x = die(random) % 900;
+            const int base = 30 + die(random) % 60;
+            for (int w = 0; w < words; ++w) {
+                for (int letters = 1 + die(random) % 8; letters > 0; --letters) {
+                    const int height = 6 + die(random) % 25;
+                    line->AddComponent(boxes.Add(x, base - height, x + 3 + die(random) % 9, base),
+                                       true);
+                    x += 8 + die(random) % 6;
+                }
+                x += 10 + die(random) % (w % 3 == 2 ? 400 : 30);
+            }
+            lines.push_back(line);
+        }
+        // Merged lines hold filled gaps as well.
+        for (int i = 0; i + 1 < 20; i += 2)
+            lines[std::size_t(i)]->MergeWith(lines[std::size_t(i + 1)]);
+        for (const auto& a : lines)
+            for (const auto& b : lines)
+                ASSERT_DOUBLE_EQ(a->CalculateMatchScore(b),
+                                 WalkedScore(*a._UnsafeGetConventionalPointer(),
+                                             *b._UnsafeGetConventionalPointer(), immediate))
+                    << immediate;
     }
 }
 

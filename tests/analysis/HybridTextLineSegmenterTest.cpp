@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -257,9 +258,25 @@ TEST_F(PrintedPageTest, FindsThePrintedLinesOfOneRegion)
     EXPECT_EQ(Text(regions[1])->GetTextLineCount(), 0);
 }
 
+// The outline points of every text line of the regions, region by region in line order.
+std::vector<std::vector<std::pair<int, int>>> Outlines(const std::vector<CLayoutRegion*>& regions)
+{
+    std::vector<std::vector<std::pair<int, int>>> outlines;
+    for (CLayoutRegion* region : regions) {
+        for (int i = 0; i < Text(region)->GetTextLineCount(); ++i) {
+            outlines.emplace_back();
+            for (const CRegionPoint* p = Text(region)->GetTextLine(i)->GetCoords()->GetHeadPoint();
+                 p != nullptr; p = p->GetNextPoint())
+                outlines.back().emplace_back(p->x, p->y);
+        }
+    }
+    return outlines;
+}
+
 TEST_F(PrintedPageTest, FindsTheSameLinesWithAndWithoutThreads)
 {
-    for (int maxThreads : {1, 2, 4}) {
+    std::vector<std::vector<std::pair<int, int>>> alone;
+    for (int maxThreads : {1, 2, 3, 4}) {
         for (CLayoutRegion* region : regions) {
             while (Text(region)->GetTextLineCount() > 0)
                 Text(region)->DeleteTextLine(0, false);
@@ -268,6 +285,10 @@ TEST_F(PrintedPageTest, FindsTheSameLinesWithAndWithoutThreads)
         ExpectLines(0, first);
         ExpectLines(1, second);
         ExpectLines(2, third);
+        if (maxThreads == 1)
+            alone = Outlines(regions);
+        else
+            EXPECT_EQ(Outlines(regions), alone) << maxThreads << " threads";
     }
 }
 
@@ -448,9 +469,11 @@ TEST_F(PrintedPageTest, ARegionWhoseThreadCannotStartIsSegmentedAndReported)
     ExpectLines(0, first);
     ExpectLines(1, second);
     ExpectLines(2, third);
+    // The last region runs on the segmenter's thread anyway.
     const CUniString warning = segmenter.GetWarning();
-    for (const char* id : {"Region r1:", "Region r2:", "Region r3:"})
+    for (const char* id : {"Region r1:", "Region r2:"})
         EXPECT_GE(warning.Find(id), 0) << id;
+    EXPECT_LT(warning.Find("Region r3:"), 0);
     // Every allowance was given back.
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(segmenter.GetThreadAllowance()) << i;
@@ -465,6 +488,33 @@ TEST_F(HybridTextLineSegmenterTest, RegionOutlinesReachingOutsideTheImageAreClip
     SegmentRegion(page, region);
     ASSERT_EQ(Text(region)->GetTextLineCount(), 1);
     EXPECT_TRUE(Contains(BoxOf(Text(region)->GetTextLine(0)), text));
+}
+
+TEST_F(HybridTextLineSegmenterTest, LinesDoNotGrowAcrossAColumnGap)
+{
+    // Two columns whose lines share their base lines and end flush at the gutter, in one
+    // region: joined across the gutter, they would span both columns.
+    CRenderedPage page(1000, 320);
+    const std::string text = "even column text";
+    std::vector<Box> printed;
+    Box left = page.Print(text, 20, 40);
+    const int gutter = left.right + 70;
+    for (int row = 0; row < 6; ++row) {
+        printed.push_back(page.Print(text, 20, 40 + 45 * row));
+        printed.push_back(page.Print(text, gutter, 40 + 45 * row));
+    }
+    CLayoutRegion* region = page.AddRegion("both", 5, 5, 995, 315);
+    SegmentRegion(page, region);
+    std::vector<Box> found;
+    for (int i = 0; i < Text(region)->GetTextLineCount(); ++i)
+        found.push_back(BoxOf(Text(region)->GetTextLine(i)));
+    ASSERT_EQ(found.size(), printed.size());
+    for (const Box& line : printed) {
+        const bool one = std::any_of(found.begin(), found.end(), [&](const Box& f) {
+            return Contains(f, line) && f.right < line.right + 5 && f.left > line.left - 5;
+        });
+        EXPECT_TRUE(one) << ToString(line);
+    }
 }
 
 } // namespace

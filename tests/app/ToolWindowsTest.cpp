@@ -4,10 +4,13 @@
 #include "app/Commands.h"
 #include "dialogs/objects/PropertiesDialog.h"
 #include "dialogs/objects/TextDialog.h"
+#include "document/QuilloraDoc.h"
+#include "document/undo/OperationHistory.h"
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
 
 #include "MainWindowFixture.h"
+#include "document/StandInView.h"
 
 #include <QAction>
 #include <QScreen>
@@ -30,12 +33,14 @@ public:
         return true;
     }
     void Apply() override {}
+    bool HasChanges() override { return changes; }
     bool QueryApply() override { return true; }
     void Refresh(CQuilloraDoc*) override { ++refreshes; }
     void RefreshParameterRow(int) override {}
 
     int closeSteps = 0;
     int refreshes = 0;
+    bool changes = false;
 
 private:
     QWidget* m_Window;
@@ -116,4 +121,33 @@ TEST_F(ToolWindows, ResettingPositionsForgetsThemCentresTheWindowsAndSaysSo)
         2);
     EXPECT_EQ(m_Prompts.Asked().back().caption, "Successful");
     EXPECT_EQ(m_Prompts.Asked().back().text, "The window positions have been successfully reset.");
+}
+
+TEST_F(ToolWindows, UnappliedValuesOrAnOutlineBeingDrawnKeepUndoAndRedoOff)
+{
+    Start();
+    m_Frame->SetToolWindowFactory(&m_Factory);
+    m_Frame->ShowPropertiesDialog();
+    ASSERT_EQ(m_Factory.made.size(), 1u);
+    StandInProperties* properties = m_Factory.made.front().get();
+    CQuilloraDoc document;
+    document.OnNewDocument();
+    StandInView view;
+    document.SetView(&view);
+    COperationHistory* history = document.GetOperationHistory();
+    history->AddOperation(history->CreateGenericOperation(CUniString("first")));
+    history->AddOperation(history->CreateGenericOperation(CUniString("second")));
+    ASSERT_TRUE(history->Undo());
+    const auto allowed = [&] {
+        return std::pair{document.IsUndoAllowed(), document.IsRedoAllowed()};
+    };
+    EXPECT_EQ(allowed(), std::pair(true, true));
+    properties->changes = true;
+    EXPECT_EQ(allowed(), std::pair(false, false));
+    properties->changes = false;
+    view.outlineBeingDrawn = true;
+    EXPECT_EQ(allowed(), std::pair(false, false));
+    view.outlineBeingDrawn = false;
+    EXPECT_EQ(allowed(), std::pair(true, true));
+    document.SetView(nullptr);
 }

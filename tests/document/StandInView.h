@@ -28,6 +28,7 @@ public:
     int pageWidthZooms = 0;
     int viewSettingsSaved = 0;
     int invalidations = 0;
+    bool outlineBeingDrawn = false;
 
     void OnViewReady() override {}
     bool IsReady() const override { return true; }
@@ -90,6 +91,7 @@ public:
         return selectedComponents;
     }
     void ForgetEditPoints() override {}
+    bool HasOutlineBeingDrawn() const override { return outlineBeingDrawn; }
     void OnParameterBarHidden() override {}
     void SetShowRegionIds(bool) override {}
     Ostrel::CLayer* GetCurrentLayer() const override { return nullptr; }

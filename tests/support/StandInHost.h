@@ -97,6 +97,7 @@ public:
     void ApplyToolWindowChanges() override {}
     void ApplyPendingEdits() override {}
     bool QueryApplyPendingEdits() override { return true; }
+    bool HasPendingEdits() const override { return false; }
     bool IsTextDialogVisible() const override { return false; }
     bool IsReadingOrderTabShown() const override { return false; }
     void AddSelectedRegionsToReadingOrder(Ostrel::CQuilloraDoc*) override {}

@@ -5,6 +5,7 @@
 #include "ToolFixture.h"
 
 #include "document/ToolModes.h"
+#include "layout/Layer.h"
 #include "layout/RegionIdentifier.h"
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
@@ -58,6 +59,36 @@ TEST_F(CreationToolTest, ClickThenDoubleClickMakesTheRectangleAndOneUndoStep)
     const CUniString id = region->GetId();
     ASSERT_TRUE(History(view)->Undo());
     EXPECT_EQ(Layout(view)->GetRegionById(id), nullptr);
+}
+
+TEST_F(CreationToolTest, ANewRegionJoinsTheCurrentLayerAndReturnsToItOnRedo)
+{
+    CDocumentView* view = OpenRegions();
+    ASSERT_NE(view, nullptr);
+    CDocumentLayout* layout = Layout(view);
+    auto* layer = new CLayer(layout->GetIdRegister());
+    layer->AddRegionRef(CUniString("r1"));
+    layout->AddLayer(layer);
+    view->SetCurrentLayer(layer);
+    layout->CreateTempRegions();
+
+    view->SetToolMode(TOOL_MODE_MANUALRECTANGLE, true);
+    Drag(view, {{210, 160}, {240, 190}});
+    const CUniString id = LastRegion(view)->GetId();
+    EXPECT_TRUE(layer->ContainsRegionRef(id));
+    EXPECT_FALSE(layer->ContainsRegionRef(layout->GetTempTextRegion()->GetId()));
+    ASSERT_TRUE(History(view)->Undo());
+    EXPECT_FALSE(layer->ContainsRegionRef(id));
+    ASSERT_TRUE(History(view)->Redo());
+    EXPECT_TRUE(layer->ContainsRegionRef(id));
+
+    // A line never joins a layer; without a current layer a region joins none.
+    TextRegionInfoOf(layout->GetRegionById(CUniString("r1")))->AddTextLine();
+    view->SetCurrentLayer(nullptr);
+    view->SetToolMode(TOOL_MODE_MANUALRECTANGLE, true);
+    Drag(view, {{250, 210}, {280, 240}});
+    EXPECT_EQ(layer->GetRegionRefCount(), 2);
+    EXPECT_EQ(layout->GetLayers()->GetLayerOfRegionRef(LastRegion(view)->GetId()), nullptr);
 }
 
 TEST_F(CreationToolTest, DragAndRightReleaseRules)

@@ -20,9 +20,11 @@
 #include "view/ParameterDlgBar.h"
 #include "view/ParameterSlider.h"
 
+#include <QAction>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QTest>
 
 #include <functional>
 #include <set>
@@ -270,6 +272,10 @@ TEST_F(ImageToolsOnView, TheThresholdToolReplacesImageAndComponentsAndUndoRestor
     EXPECT_EQ(document->GetConnectedComponents()->GetCcCount(), 1);
     EXPECT_TRUE(document->GetBiLevelImage()->IsBlack(1, 1));
     EXPECT_TRUE(view->GetSelectedComponents().empty());
+    // The image is the one of the file again, and a redo changes it once more.
+    EXPECT_FALSE(document->IsBiLevelImageModified());
+    document->OnEditRedo();
+    EXPECT_TRUE(document->IsBiLevelImageModified());
     view->viewport()->repaint();
 }
 
@@ -416,6 +422,76 @@ TEST_F(ImageToolsOnView, PicksOfAReplacedComponentSetAreForgottenWhateverReplace
     ASSERT_TRUE(
         document->RunAlgorithmNoUndo(new CConnectedComponentAnalysis(document->GetBiLevelImage())));
     forgotten("component analysis");
+}
+
+// A pencil's working copy keeps Undo and Redo off: a step may replace the image it was made of.
+TEST_F(ImageToolsOnView, UndoAndRedoWaitForThePencilsWorkingCopy)
+{
+    CDocumentView* view = OpenColourPage();
+    ASSERT_NE(view, nullptr);
+    CQuilloraDoc* document = view->GetDocument();
+    QAction* undo = m_Frame->GetCommands()->Get(57643);
+    QAction* redo = m_Frame->GetCommands()->Get(57644);
+    view->OnAlgorithmCommand(CImageTools::MANUAL_BINARISATION);
+    QTest::mouseClick(view->GetParameterBar()->findChild<QPushButton*>(QStringLiteral("run")),
+                      Qt::LeftButton);
+    ASSERT_TRUE(WaitIdle(document));
+    ASSERT_TRUE(undo->isEnabled());
+    const auto dot = [&] {
+        view->OnAlgorithmCommand(CImageTools::PENCIL);
+        const QPoint at = view->PageToClient(QPoint(100, 70));
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+        ASSERT_TRUE(document->HasEditImage());
+    };
+    const auto leavePencil = [&] {
+        m_Prompts.ExpectMessage(PromptAnswer::Yes);
+        view->SetToolMode(view->GetDefaultToolMode(), true);
+    };
+
+    dot();
+    EXPECT_FALSE(undo->isEnabled());
+    COpenCvImage* image = document->GetBiLevelImage();
+    undo->trigger();
+    EXPECT_EQ(document->GetBiLevelImage(), image);
+    leavePencil();
+    EXPECT_TRUE(undo->isEnabled());
+    undo->trigger();
+    ASSERT_TRUE(redo->isEnabled());
+
+    dot();
+    EXPECT_FALSE(redo->isEnabled());
+    image = document->GetBiLevelImage();
+    redo->trigger();
+    EXPECT_EQ(document->GetBiLevelImage(), image);
+    leavePencil();
+    EXPECT_TRUE(redo->isEnabled());
+}
+
+// The noise tool chosen before an undo that replaces image and components runs on the new ones
+// (the sanitizer build catches a read of the freed ones).
+TEST_F(ImageToolsOnView, ANoiseToolChosenBeforeAnUndoRunsOnTheImageTheUndoPutBack)
+{
+    CDocumentView* view = OpenColourPage();
+    ASSERT_NE(view, nullptr);
+    CQuilloraDoc* document = view->GetDocument();
+    view->OnAlgorithmCommand(CImageTools::MANUAL_BINARISATION);
+    QTest::mouseClick(view->GetParameterBar()->findChild<QPushButton*>(QStringLiteral("run")),
+                      Qt::LeftButton);
+    ASSERT_TRUE(WaitIdle(document));
+    ASSERT_EQ(document->GetConnectedComponents()->GetCcCount(), 2);
+
+    view->OnAlgorithmCommand(CImageTools::REMOVE_NOISE);
+    ASSERT_EQ(view->GetToolMode(), CImageTools::TOOL_PEPPER_NOISE_FILTER);
+    m_Frame->GetCommands()->Get(57643)->trigger();
+    ASSERT_EQ(document->GetOperationHistory()->GetCurrentOperation(), nullptr);
+    // The page's own image again: its one speck at (1, 1) is noise.
+    ASSERT_TRUE(document->GetBiLevelImage()->IsBlack(1, 1));
+    QTest::mouseClick(view->GetParameterBar()->findChild<QPushButton*>(QStringLiteral("run")),
+                      Qt::LeftButton);
+    ASSERT_TRUE(WaitIdle(document));
+    EXPECT_FALSE(document->GetBiLevelImage()->IsBlack(1, 1));
+    EXPECT_TRUE(document->IsBiLevelImageModified());
 }
 
 TEST_F(ImageToolsOnView, ALoadedImageOfAnotherSizeIsRefusedWithANote)

@@ -139,6 +139,30 @@ TEST_F(RendererTest, LabelsOnlyOnBoxesHigherThanTwelvePixels)
     EXPECT_GT(inked(grab, band(120)), 50);
 }
 
+TEST_F(RendererTest, ASelectedObjectsLabelStandsAboveIt)
+{
+    Ostrel::CDocumentView* view = Open();
+    ASSERT_NE(view, nullptr);
+    view->SetDisplayMode(Ostrel::CDisplayMode::REGIONS);
+    view->SetObjectSelected(
+        view->GetDocument()->GetDocumentLayout()->GetRegionById(Ostrel::CUniString("c")), true);
+    TestSupport::SaveGrab(view, QStringLiteral("Renderer_SelectedLabel"));
+    const QImage grab = Grab(view);
+    const auto inked = [&grab, view](int top, int bottom) {
+        int count = 0;
+        for (int y = view->PageToClient(QPoint(0, top)).y();
+             y <= view->PageToClient(QPoint(0, bottom)).y(); ++y)
+            for (int x = view->PageToClient(QPoint(25, 0)).x();
+                 x <= view->PageToClient(QPoint(45, 0)).x(); ++x)
+                count += grab.pixelColor(x, y) == QColor(Qt::white) ? 0 : 1;
+        return count;
+    };
+    // The region's top is at 200: its label ends four pixels above it, none stands inside.
+    EXPECT_GT(inked(186, 194), 50);
+    EXPECT_EQ(inked(197, 197), 0);
+    EXPECT_EQ(inked(204, 212), 0);
+}
+
 TEST_F(RendererTest, AStyleNoListOffersDrawsGrey)
 {
     Ostrel::CDocumentView* view = Open();

@@ -75,6 +75,47 @@ TEST_F(UndoViewTest, AGenericUndoRemovesTheChangeReselectsSurvivorsAndResetsTheC
     EXPECT_EQ(view->GetMessage(), "Redo successful: Segmentation");
 }
 
+TEST_F(UndoViewTest, TheModifiedFlagFollowsTheStepOfTheLastSave)
+{
+    CDocumentView* view = Open();
+    ASSERT_NE(view, nullptr);
+    CQuilloraDoc* document = view->GetDocument();
+    CDocumentLayout* layout = Layout(view);
+    COperationHistory* history = document->GetOperationHistory();
+    // A new region, recorded as the drawing tools do.
+    const auto edit = [&] {
+        layout->AddRegion(true);
+        history->AddCreateRegionOperation(layout->GetRegion(layout->GetRegionCount() - 1));
+        document->SetModifiedFlag(true);
+    };
+    struct Step
+    {
+        const char* action;
+        bool modified;
+    };
+    // Save after A; then B undone and redone around the save, A undone and redone; then a new
+    // step D in place of A: no step leads back to the saved layout any more.
+    const Step steps[] = {{"edit", true}, {"save", false}, {"edit", true}, {"undo", false},
+                          {"redo", true}, {"undo", false}, {"undo", true}, {"redo", false},
+                          {"undo", true}, {"edit", true},  {"undo", true}};
+    for (const Step& step : steps) {
+        const QString action = QString::fromLatin1(step.action);
+        if (action == QStringLiteral("edit"))
+            edit();
+        else if (action == QStringLiteral("save"))
+            document->OnFileSave();
+        else if (action == QStringLiteral("undo"))
+            document->OnEditUndo();
+        else
+            document->OnEditRedo();
+        EXPECT_EQ(document->IsModified(), step.modified) << &step - steps << " " << step.action;
+    }
+    // The undone change is not in the file: closing asks.
+    m_Prompts.ExpectMessage(PromptAnswer::Cancel);
+    EXPECT_FALSE(document->SaveModified());
+    EXPECT_EQ(m_Prompts.Asked().back().text, QStringLiteral("Save changes to u.xml"));
+}
+
 TEST_F(UndoViewTest, OutlineStepsDropTheHeldPointsAndTextStepsKeepThem)
 {
     CDocumentView* view = Open();
