@@ -5,7 +5,11 @@
 
 #include <opencv2/core.hpp>
 
+#include <opencv2/core/hal/intrin.hpp>
+#include <opencv2/core/utility.hpp>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <exception>
@@ -15,6 +19,17 @@
 namespace Ostrel {
 
 namespace {
+
+// How far a threshold estimated with reciprocals may lie from Threshold's. Window sums are
+// whole numbers, so a window that is not uniform has a variance of at least 1 / n (n <= 1001^2)
+// and a deviation of at least 0.001; the estimate's variance is off by less than 1e-10, its
+// threshold by less than 1e-7. A uniform window judges its pixels white either way (the value
+// lies k times the mean above the threshold) except at mean 0, where the margin sends the pixel
+// to Threshold.
+constexpr double ESTIMATE_MARGIN = 1e-5;
+
+// Rows of a stripe judged by one thread, at least.
+constexpr int MIN_STRIPE_ROWS = 32;
 
 bool Stopped(CAlgorithm* stopSource)
 {
@@ -80,41 +95,161 @@ cv::Mat GreyValues(const COpenCvImage* source)
     return values;
 }
 
-// Adds (sign 1) or removes (sign -1) a row's values and squares to the column sums. The sums of
-// at most 1001 rows fit 32 bits.
-void AddRow(const unsigned char* values, int width, std::uint32_t sign, std::uint32_t* sums,
-            std::uint32_t* squares)
+// Adds or removes a row's values and squares to the column sums. The sums of at most 1001 rows
+// fit 32 bits.
+template <bool Add>
+void AddRow(const unsigned char* values, int width, std::uint32_t* sums, std::uint32_t* squares)
 {
-    for (int x = 0; x < width; ++x) {
+    const auto apply = [](auto sum, auto value) { return Add ? sum + value : sum - value; };
+    int x = 0;
+#if CV_SIMD128
+    // Sixteen values at a time; a value's square fits 16 bits.
+    for (; x + 16 <= width; x += 16) {
+        cv::v_uint16x8 words[2];
+        cv::v_expand(cv::v_load(values + x), words[0], words[1]);
+        for (int half = 0; half < 2; ++half) {
+            cv::v_uint32x4 v[2];
+            cv::v_uint32x4 vv[2];
+            cv::v_expand(words[half], v[0], v[1]);
+            cv::v_expand(cv::v_mul_wrap(words[half], words[half]), vv[0], vv[1]);
+            for (int quarter = 0; quarter < 2; ++quarter) {
+                const int at = x + 8 * half + 4 * quarter;
+                cv::v_store(sums + at, apply(cv::v_load(sums + at), v[quarter]));
+                cv::v_store(squares + at, apply(cv::v_load(squares + at), vv[quarter]));
+            }
+        }
+    }
+#endif
+    for (; x < width; ++x) {
         const std::uint32_t v = values[x];
-        sums[x] += sign * v;
-        squares[x] += sign * (v * v);
+        sums[x] = apply(sums[x], v);
+        squares[x] = apply(squares[x], v * v);
     }
 }
 
-// Judges one row from the column sums of its window's rows.
+// The threshold of a window of n pixels with sum s and sum of squares q. The sums are whole
+// numbers below 2^53, so they are exact as doubles.
+inline double Threshold(double s, double q, double n, double k)
+{
+    const double mean = s / n;
+    const double deviation = std::sqrt((q - s * s / n) / (n - 1));
+    return mean * (k * (deviation * 0.0078125 - 1) + 1);
+}
+
+// Judges one row from the column sums of its window's rows. The window sums of a row come from
+// prefix sums over the columns, kept as doubles (whole numbers, see Threshold).
 void JudgeRow(const unsigned char* values, unsigned char* result, int width, int h, int rows,
               double k, int white, const std::uint32_t* sums, const std::uint32_t* squares,
-              std::int64_t* prefixSums, std::int64_t* prefixSquares)
+              double* prefixSums, double* prefixSquares)
 {
     // prefix[x] holds the column sums of columns 0 ... x - 1.
+    std::int64_t s = 0;
+    std::int64_t q = 0;
     prefixSums[0] = 0;
     prefixSquares[0] = 0;
     for (int x = 0; x < width; ++x) {
-        prefixSums[x + 1] = prefixSums[x] + sums[x];
-        prefixSquares[x + 1] = prefixSquares[x] + squares[x];
+        s += sums[x];
+        q += squares[x];
+        prefixSums[x + 1] = double(s);
+        prefixSquares[x + 1] = double(q);
     }
-    for (int x = 0; x < width; ++x) {
+    const auto judge = [&](int x) {
         const int xs = std::max(x - h, 0);
         const int xe = std::min(x + h, width - 1);
-        const int n = (xe - xs + 1) * rows;
-        const double s = double(prefixSums[xe + 1] - prefixSums[xs]);
-        const double q = double(prefixSquares[xe + 1] - prefixSquares[xs]);
-        const double mean = s / n;
-        const double deviation = std::sqrt((q - s * s / n) / (n - 1));
-        const double threshold = mean * (k * (deviation * 0.0078125 - 1) + 1);
+        const double n = double((xe - xs + 1) * rows);
+        const double threshold = Threshold(prefixSums[xe + 1] - prefixSums[xs],
+                                           prefixSquares[xe + 1] - prefixSquares[xs], n, k);
         result[x] = static_cast<unsigned char>(values[x] < threshold ? 0 : white);
+    };
+    // Where the whole window lies inside the row, every window has the same pixel count n, and
+    // the thresholds are estimated two at a time, multiplying by 1 / n and 1 / (n - 1) where
+    // Threshold divides. Only a pixel whose value lies within ESTIMATE_MARGIN of the estimate is
+    // judged by Threshold itself, so every pixel is judged as Threshold judges it.
+    const int interiorBegin = std::min(h, width);
+    const int interiorEnd = std::max(interiorBegin, width - h);
+    for (int x = 0; x < interiorBegin; ++x)
+        judge(x);
+    int x = interiorBegin;
+    const double n = double((2 * h + 1) * rows);
+#if CV_SIMD128_64F
+    if (n >= 2 && !std::isnan(k)) {
+        const cv::v_float64x2 perPixel = cv::v_setall_f64(1 / n);
+        const cv::v_float64x2 perDegree = cv::v_setall_f64(1 / (n - 1));
+        const cv::v_float64x2 weight = cv::v_setall_f64(k);
+        const cv::v_float64x2 one = cv::v_setall_f64(1);
+        const cv::v_float64x2 zero = cv::v_setzero_f64();
+        const cv::v_float64x2 scale = cv::v_setall_f64(0.0078125);
+        for (; x + 2 <= interiorEnd; x += 2) {
+            const cv::v_float64x2 sum =
+                cv::v_load(prefixSums + x + h + 1) - cv::v_load(prefixSums + x - h);
+            const cv::v_float64x2 squares =
+                cv::v_load(prefixSquares + x + h + 1) - cv::v_load(prefixSquares + x - h);
+            const cv::v_float64x2 mean = sum * perPixel;
+            const cv::v_float64x2 variance = cv::v_max((squares - sum * mean) * perDegree, zero);
+            const cv::v_float64x2 deviation = cv::v_sqrt(variance);
+            double estimates[2];
+            cv::v_store(estimates, mean * (weight * (deviation * scale - one) + one));
+            for (int i = 0; i < 2; ++i) {
+                const double value = values[x + i];
+                result[x + i] = static_cast<unsigned char>(value < estimates[i] ? 0 : white);
+                if (std::abs(value - estimates[i]) < ESTIMATE_MARGIN)
+                    judge(x + i);
+            }
+        }
     }
+#endif
+    for (; x < width; ++x)
+        judge(x);
+}
+
+// The work arrays of one stripe of rows.
+struct CStripeSums
+{
+    explicit CStripeSums(int width)
+        : sums(std::size_t(width)),
+          squares(std::size_t(width)),
+          prefixSums(std::size_t(width) + 1),
+          prefixSquares(std::size_t(width) + 1)
+    {
+    }
+    std::vector<std::uint32_t> sums;
+    std::vector<std::uint32_t> squares;
+    std::vector<double> prefixSums;
+    std::vector<double> prefixSquares;
+};
+
+// Judges rows first ... last - 1, their column sums started afresh from the first row's window.
+// False when the stop signal came.
+bool JudgeRows(const cv::Mat& values, cv::Mat& pixels, int first, int last, int h, double k,
+               int white, CStripeSums& work, CAlgorithm* stopSource, std::atomic<bool>& stopped)
+{
+    const int width = values.cols;
+    const int height = values.rows;
+    std::fill(work.sums.begin(), work.sums.end(), 0);
+    std::fill(work.squares.begin(), work.squares.end(), 0);
+    // The column sums cover the window's rows top ... bottom.
+    int top = std::max(first - h, 0);
+    int bottom = top - 1;
+    for (int y = first; y < last; ++y) {
+        const int ys = std::max(y - h, 0);
+        const int ye = std::min(y + h, height - 1);
+        while (bottom < ye)
+            AddRow<true>(values.ptr<unsigned char>(++bottom), width, work.sums.data(),
+                         work.squares.data());
+        for (; top < ys; ++top)
+            AddRow<false>(values.ptr<unsigned char>(top), width, work.sums.data(),
+                          work.squares.data());
+        JudgeRow(values.ptr<unsigned char>(y), pixels.ptr<unsigned char>(y), width, h, ye - ys + 1,
+                 k, white, work.sums.data(), work.squares.data(), work.prefixSums.data(),
+                 work.prefixSquares.data());
+        if (stopped.load(std::memory_order_relaxed))
+            return false;
+        if (Stopped(stopSource)) {
+            stopped = true;
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -138,29 +273,27 @@ COpenCvImage* SauvolaBinarize(const COpenCvImage* source, CAlgorithm* stopSource
         const int width = values.cols;
         const int height = values.rows;
         const int white = result->GetWhiteValue();
-        std::vector<std::uint32_t> sums(std::size_t(width), 0);
-        std::vector<std::uint32_t> squares(std::size_t(width), 0);
-        std::vector<std::int64_t> prefixSums(std::size_t(width) + 1);
-        std::vector<std::int64_t> prefixSquares(std::size_t(width) + 1);
+        // Stripes of rows are judged in parallel (on the image library's threads), each
+        // summing its first window afresh; every pixel gets the sums it would get in one pass.
+        // A stripe is tall against the window so that the fresh start costs little.
+        const int stripeRows = std::max(MIN_STRIPE_ROWS, 2 * h + 1);
+        const int stripes =
+            std::clamp(height / stripeRows, 1, 4 * std::max(cv::getNumThreads(), 1));
+        std::vector<CStripeSums> work(std::size_t(stripes), CStripeSums{width});
         if (Stopped(stopSource))
             return nullptr;
-        // The column sums cover the window's rows top ... bottom.
-        int top = 0;
-        int bottom = -1;
-        for (int y = 0; y < height; ++y) {
-            const int ys = std::max(y - h, 0);
-            const int ye = std::min(y + h, height - 1);
-            while (bottom < ye)
-                AddRow(values.ptr<unsigned char>(++bottom), width, 1, sums.data(), squares.data());
-            for (; top < ys; ++top)
-                AddRow(values.ptr<unsigned char>(top), width, std::uint32_t(-1), sums.data(),
-                       squares.data());
-            JudgeRow(values.ptr<unsigned char>(y), pixels.ptr<unsigned char>(y), width, h,
-                     ye - ys + 1, k, white, sums.data(), squares.data(), prefixSums.data(),
-                     prefixSquares.data());
-            if (Stopped(stopSource))
-                return nullptr;
-        }
+        std::atomic<bool> stopped(false);
+        cv::parallel_for_(cv::Range(0, stripes), [&](const cv::Range& range) {
+            for (int stripe = range.start; stripe < range.end; ++stripe) {
+                const int first = int(std::int64_t(height) * stripe / stripes);
+                const int last = int(std::int64_t(height) * (stripe + 1) / stripes);
+                if (!JudgeRows(values, pixels, first, last, h, k, white, work[std::size_t(stripe)],
+                               stopSource, stopped))
+                    return;
+            }
+        });
+        if (stopped)
+            return nullptr;
     } catch (const std::exception&) {
         // Out of memory for the grey values or the sums.
         return nullptr;

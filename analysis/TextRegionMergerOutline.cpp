@@ -156,20 +156,15 @@ int ComponentCount(const CRegionMap& map)
         }
         return label;
     };
+    std::vector<std::pair<int, int>> runs;
     std::vector<CSpan> above;
     std::vector<CSpan> row;
     int count = 0;
     for (int y = 0; y < map.GetHeight(); ++y) {
+        map.GetRowRuns(y, runs);
         row.clear();
-        for (int x = 0; x < map.GetWidth();) {
-            if (!map.GetValueDirect(x, y)) {
-                ++x;
-                continue;
-            }
-            const int start = x;
-            while (x < map.GetWidth() && map.GetValueDirect(x, y))
-                ++x;
-            row.push_back({start, x - 1, int(parents.size())});
+        for (const auto& [x1, x2] : runs) {
+            row.push_back({x1, x2, int(parents.size())});
             parents.push_back(int(parents.size()));
             ++count;
         }

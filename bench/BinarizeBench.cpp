@@ -4,14 +4,14 @@
 // module's Sauvola (niBlackThreshold, block 41, k 0.3, r 128). Prints the time ratios, first with
 // the library on one thread like ours, then with its default threads, and how far the results
 // agree: all pixels for the global thresholds, the pixels at least a window away from the edges
-// for Sauvola (the library extends the image beyond its edges where we cut the window). On a busy
-// machine run it with --benchmark_repetitions=5: the ratios use each benchmark's fastest
-// repetition.
+// for Sauvola (the library extends the image beyond its edges where we cut the window). The
+// ratios are of the median times over the repetitions.
 //
 // The page is rendered here: a shaded, noisy paper with lines of word-like strokes.
 
 #include "analysis/Binarize.h"
 #include "analysis/SauvolaBinarize.h"
+#include "bench/FairRun.h"
 #include "bench/RatioReporter.h"
 #include "imaging/OpenCvImage.h"
 
@@ -164,26 +164,6 @@ void LibraryBench(benchmark::State& state)
     cv::setNumThreads(previousThreads);
 }
 
-// Keeps each benchmark's fastest repetition, so that a busy machine disturbs the ratios less.
-class CFastestReporter : public CRatioReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations <= 0)
-                continue;
-            const double time = run.GetAdjustedRealTime();
-            const auto found = fastest.find(run.benchmark_name());
-            if (found == fastest.end() || time < found->second)
-                fastest[run.benchmark_name()] = time;
-        }
-        CRatioReporter::ReportRuns(runs);
-    }
-
-    std::map<std::string, double> fastest;
-};
-
 // The share of the pixels at least `margin` away from the edges on which both results agree
 // (black on both or white on both).
 double Agreement(const cv::Mat& ours, const cv::Mat& library, int margin)
@@ -204,8 +184,7 @@ std::string Key(const char* name, int method, int scale, int colour, int threads
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    // Each of ours right before the library's counterpart, so that both see the same load.
+    InitializeFairRun(argc, argv);
     for (int method : {FIXED, OTSU, SAUVOLA})
         for (int scale : {1, 2})
             for (int colour : {0, 1})
@@ -214,14 +193,14 @@ int main(int argc, char** argv)
                         benchmark::RegisterBenchmark(ours ? "OursBench" : "LibraryBench",
                                                      ours ? OursBench : LibraryBench)
                             ->Args({method, scale, colour, threads})
+                            // At least two iterations of a page of 600 dpi.
+                            ->MinTime(scale == 2 ? 2.0 : 0.5)
                             ->Unit(benchmark::kMillisecond)
                             ->UseRealTime();
-    CFastestReporter reporter;
+    CRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto time = [&](const std::string& key) {
-        const auto found = reporter.fastest.find(key);
-        return found == reporter.fastest.end() ? 0.0 : found->second;
-    };
+    reporter.PrintFairness();
+    const auto time = [&](const std::string& key) { return reporter.Time(key); };
     std::printf("\nours / library (library on one thread; with its default threads), agreement\n");
     for (int method : {FIXED, OTSU, SAUVOLA}) {
         for (int scale : {1, 2}) {

@@ -2,13 +2,14 @@
 // connected components with statistics, 4- and 8-connected, in the same process. The library
 // runs on one thread and on its default threads; its output matrices are kept across
 // iterations, as a caller labelling page after page would keep them. Both sides must find the
-// same number of components. Prints the time ratios and our time per pixel of each size (the
-// labeller should grow linearly with the area).
+// same number of components. Prints the ratios of the median times and our time per pixel of
+// each size (the labeller should grow linearly with the area).
 //
 // The page is rendered here: lines of word-like strokes in a margin, plus salt noise and small
 // specks. Our labeller reads black pixels (0) directly; the library labels non-zero pixels, so
 // it gets the inverted page, made before timing.
 
+#include "bench/FairRun.h"
 #include "bench/RatioReporter.h"
 #include "imaging/ConnectedComponents.h"
 #include "imaging/OpenCvImage.h"
@@ -121,6 +122,7 @@ void Ours(benchmark::State& state)
     const CPage& page = Page(int(state.range(0)));
     const bool fourConnected = state.range(1) == 4;
     const int minArea = int(state.range(2));
+    cv::setNumThreads(state.range(3) == 1 ? 1 : g_DefaultThreads);
     int count = 0;
     for (auto _ : state) {
         CConnectedComponents components;
@@ -130,6 +132,7 @@ void Ours(benchmark::State& state)
         count = components.GetCcCount();
         benchmark::DoNotOptimize(count);
     }
+    cv::setNumThreads(g_DefaultThreads);
     state.counters["components"] = count;
 }
 
@@ -160,44 +163,55 @@ void Library(benchmark::State& state)
 
 } // namespace
 
-// Arguments: scale (1: 2480 x 3508, 2: 4960 x 7016), connectivity (4 or 8), then the minimum
-// area (ours) or the library's threads (1: one thread like ours; 0: its default).
+// Arguments: scale (1: 2480 x 3508, 2: 4960 x 7016), connectivity (4 or 8), then (ours) the
+// minimum area, and the threads (1: one thread; 0: the library's default).
+// The pages of 600 dpi run for 2 s a repetition, so that the library on one thread gets at least
+// two iterations.
 BENCHMARK(Ours)
-    ->ArgsProduct({{1, 2}, {4, 8}, {0}})
-    ->Args({1, 4, 10})
-    ->Args({2, 4, 10})
+    ->ArgsProduct({{1}, {4, 8}, {0}, {1, 0}})
+    ->Args({1, 4, 10, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(Ours)
+    ->ArgsProduct({{2}, {4, 8}, {0}, {1, 0}})
+    ->Args({2, 4, 10, 0})
+    ->MinTime(2.0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(Library)
-    ->ArgsProduct({{1, 2}, {4, 8}, {1, 0}})
+    ->ArgsProduct({{1}, {4, 8}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(Library)
+    ->ArgsProduct({{2}, {4, 8}, {1, 0}})
+    ->MinTime(2.0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 int main(int argc, char** argv)
 {
     g_DefaultThreads = cv::getNumThreads();
-    benchmark::Initialize(&argc, argv);
+    InitializeFairRun(argc, argv);
     CRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto time = [&](const std::string& name) {
-        const auto found = reporter.times.find(name + "/real_time");
-        return found == reporter.times.end() ? 0.0 : found->second;
-    };
+    reporter.PrintFairness();
+    const auto time = [&](const std::string& name) { return reporter.Time(name + "/real_time"); };
     for (int scale : {1, 2}) {
         for (int connectivity : {4, 8}) {
             const std::string size = scale == 1 ? "2480 x 3508" : "4960 x 7016";
             const std::string args = std::to_string(scale) + "/" + std::to_string(connectivity);
-            const double ours = time("Ours/" + args + "/0");
+            const double ours = time("Ours/" + args + "/0/0");
+            const double oursOneThread = time("Ours/" + args + "/0/1");
             const double oneThread = time("Library/" + args + "/1");
             const double defaultThreads = time("Library/" + args + "/0");
-            if (ours <= 0 || oneThread <= 0 || defaultThreads <= 0)
+            if (ours <= 0 || oursOneThread <= 0 || oneThread <= 0 || defaultThreads <= 0)
                 continue;
             const double pixels = 2480.0 * 3508.0 * scale * scale;
-            std::printf(
-                "%s, %d-connected: ours / library = %.2f (library on one thread), %.2f (library on "
-                "its default %d threads); ours %.2f ns a pixel\n",
-                size.c_str(), connectivity, ours / oneThread, ours / defaultThreads,
-                g_DefaultThreads, ours * 1e6 / pixels);
+            std::printf("%s, %d-connected: ours / library, both on their default %d threads = "
+                        "%.2f; ours / library on one thread = %.2f; both on one thread = %.2f; "
+                        "ours %.2f ns a pixel\n",
+                        size.c_str(), connectivity, g_DefaultThreads, ours / defaultThreads,
+                        ours / oneThread, oursOneThread / oneThread, ours * 1e6 / pixels);
         }
     }
     benchmark::Shutdown();

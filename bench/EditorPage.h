@@ -1,7 +1,10 @@
 #pragma once
 // The benchmarks' page of the editor: a rendered page with its PAGE file (lines x words x glyphs
 // glyph boxes in one text region), and the editor's main frame and application object that open
-// it into a view of 1920x1080 client pixels.
+// it into a view of 1920x1080 client pixels. The editor runs from a program folder of the
+// benchmark's own (the build's schemas, data files and default settings, and a fresh settings
+// folder), so that it opens and paints alike wherever the benchmark is started from and no
+// user's settings change what is measured.
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
@@ -9,9 +12,12 @@
 #include "platform/gui/PromptService.h"
 #include "view/DocumentView.h"
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <opencv2/imgcodecs.hpp>
@@ -101,23 +107,55 @@ inline void WritePage(const QString& folder, int width, int height, int lines, i
         << height << "\">" << regions.str() << "</Page></PcGts>\n";
 }
 
+// A program folder holding the build's shipped files, with the settings in a folder of its own.
+class BenchProgramFolder
+{
+public:
+    BenchProgramFolder()
+    {
+        const QString shipped = QStringLiteral(OSTREL_PROGRAM_DIR "/");
+        QDir().mkpath(Settings());
+        for (const char* name : {"schema", "data"})
+            QFile::link(shipped + QLatin1String(name), Program() + QLatin1String(name));
+        QFile::copy(shipped + QStringLiteral("default_settings.xml"),
+                    Program() + QStringLiteral("default_settings.xml"));
+        QFile ini(Program() + QStringLiteral("quillora.ini"));
+        if (ini.open(QIODevice::WriteOnly))
+            ini.write(QStringLiteral("[main]\nsettingsFilePath=%1\n").arg(Settings()).toUtf8());
+    }
+
+    // With a trailing '/'.
+    QString Program() const { return m_Root.path() + QLatin1Char('/'); }
+    QString Settings() const { return m_Root.path() + QStringLiteral("/settings/"); }
+
+private:
+    QTemporaryDir m_Root;
+};
+
 struct Editor
 {
     SilentPrompts prompts;
+    BenchProgramFolder folder;
     std::unique_ptr<CMainFrame> frame;
     std::unique_ptr<CQuilloraApp> app;
 
-    Editor() : frame(std::make_unique<CMainFrame>(prompts))
+    Editor() : frame(std::make_unique<CMainFrame>(prompts, CUniString(folder.Program())))
     {
         frame->Create();
         app = std::make_unique<CQuilloraApp>(*frame);
     }
     ~Editor()
     {
-        for (QMdiSubWindow* window : frame->GetMdiArea()->subWindowList())
-            delete window;
+        Close();
         app.reset();
         frame.reset();
+    }
+
+    // Closes every open page.
+    void Close()
+    {
+        for (QMdiSubWindow* window : frame->GetMdiArea()->subWindowList())
+            delete window;
     }
 
     // Opens the page and waits for its first painted frame of 1920x1080; null on failure.

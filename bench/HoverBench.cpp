@@ -4,6 +4,7 @@
 // tool's point and edge hit tests of one move at the glyph level.
 
 #include "bench/EditorPage.h"
+#include "bench/FairRun.h"
 #include "bench/RatioReporter.h"
 
 #include "document/QuilloraDoc.h"
@@ -76,7 +77,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    InitializeFairRun(argc, argv);
     QTemporaryDir folder;
     const int width = 2480;
     const int height = 3508;
@@ -95,14 +96,15 @@ int main(int argc, char** argv)
         g_Points.emplace_back(x(random), y(random));
     CRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double index = reporter.times["BM_Hover_Index/real_time"];
-    const double scan = reporter.times["BM_Hover_Scan/real_time"];
+    reporter.PrintFairness();
+    const double index = reporter.Time("BM_Hover_Index/real_time");
+    const double scan = reporter.Time("BM_Hover_Scan/real_time");
     std::printf("hover tests of one move: index %.1f us, scan of every outline %.1f us; "
                 "scan / index %.1f (target: index <= 1000 us)\n",
                 index, scan, scan / index);
     std::printf("edit tool point and edge hit tests of one move at the glyph level: %.1f us "
                 "(target: <= 1000 us)\n",
-                reporter.times["BM_EditTool_HitTests/real_time"]);
+                reporter.Time("BM_EditTool_HitTests/real_time"));
     g_View = nullptr;
     return 0;
 }

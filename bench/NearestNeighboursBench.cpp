@@ -3,6 +3,7 @@
 // process. Prints the time ratio at each size the scan runs, and the time per component of the
 // search (which should stay about flat as the count grows).
 
+#include "bench/FairRun.h"
 #include "bench/RatioReporter.h"
 #include "imaging/ConnectedComponents.h"
 
@@ -104,13 +105,20 @@ void AllPairs(benchmark::State& state)
 } // namespace
 
 BENCHMARK(Grid)->Arg(5000)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(AllPairs)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// At least two iterations of the largest scan.
+BENCHMARK(AllPairs)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->MinTime(3.0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    InitializeFairRun(argc, argv);
     CRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintFairness();
     for (int count : {5000, 20000, 80000}) {
         const std::string suffix = "/" + std::to_string(count) + "/real_time";
         const auto grid = reporter.times.find("Grid" + suffix);

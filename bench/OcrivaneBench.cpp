@@ -1,10 +1,13 @@
-// The time of a full recognition by the bridge program (regions, lines, words and glyphs with
-// fitted outlines, written as PAGE XML) against the engine's own command-line program writing
-// hOCR, on the same rendered page in the same run; main prints the ratio (target <= 1.05).
-// Both programs run with one engine thread, and each run is timed by the processor time its
-// process used (user and system), so that the figure does not follow the machine's load.
-
-#include "RatioReporter.h"
+// The bridge program against the engine's own command-line program, both run as whole processes
+// on the same five rendered pages of different sizes (a small test page, a letter page, a table
+// page, a dense two-column page and a newspaper page): the bridge recognises down to glyphs and
+// writes PAGE XML, the engine's program writes plain text. Both run with one engine thread
+// (OMP_THREAD_LIMIT=1) and page segmentation mode 3 (automatic, no orientation pass). The runs
+// are interleaved, page by page and round by round with the order of the two programs swapped
+// every round, and each figure is the median of five. The start-up row times the usage print
+// alone. Wall time follows the machine's load; processor time (user and system) of each
+// process less so. Targets: start-up under 0.08 s, pages within 1.10 times the engine's
+// program, within 1.05 times from 2 megapixels on.
 
 #include <QDir>
 #include <QFont>
@@ -12,66 +15,171 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QStringList>
 #include <QTemporaryDir>
+
+#include "support/MeasuredRun.h"
 
 #include <allheaders.h>
 #include <arrayaccess.h>
 
-#include <sys/resource.h>
-
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
-constexpr int PAGE_WIDTH = 2480;
-constexpr int PAGE_HEIGHT = 1750;
+constexpr int ROUNDS = 5;
 
-// A 300 dpi page of 24 lines of text in two paragraphs under a heading, written as a TIFF.
-bool RenderPage(const QString& path)
+struct PageSpec
 {
-    static const char* const vocabulary[] = {
-        "the",      "of",      "and",     "to",       "in",      "harbour", "merchant",
-        "voyage",   "island",  "letters", "winter",   "council", "printed", "between",
-        "northern", "river",   "ledger",  "quietly",  "measure", "company", "written",
-        "account",  "several", "gardens", "almanac",  "bridge",  "weather", "journey",
-        "market",   "against", "history", "ordinary", "evening", "surveyor"};
-    const int fontId = QFontDatabase::addApplicationFont(
-        QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"));
-    if (fontId < 0)
-        return false;
-    QImage page(PAGE_WIDTH, PAGE_HEIGHT, QImage::Format_Grayscale8);
+    const char* name;
+    int width;
+    int height;
+    int columns;
+    int fontPixels;
+    bool table;
+    bool photo;
+};
+
+const PageSpec kPages[] = {
+    {"test page", 640, 480, 1, 22, false, false},
+    {"letter page", 1275, 1650, 1, 25, false, false},
+    {"table page", 1700, 2200, 1, 30, true, false},
+    {"two-column page", 2528, 3300, 2, 36, false, false},
+    {"newspaper page", 3400, 4400, 4, 30, false, true},
+};
+
+const char* const kVocabulary[] = {
+    "the",     "of",       "and",     "to",       "in",      "harbour", "merchant", "voyage",
+    "island",  "letters",  "winter",  "council",  "printed", "between", "northern", "river",
+    "ledger",  "quietly",  "measure", "company",  "written", "account", "several",  "gardens",
+    "almanac", "bridge",   "weather", "journey",  "market",  "against", "history",  "ordinary",
+    "evening", "surveyor", "energy",  "particle", "field",   "motion",  "velocity", "charge"};
+
+// Random words until the text is as wide as the width in the painter's font.
+QString LineOfWords(const QFontMetrics& metrics, int width, std::mt19937& random)
+{
+    std::uniform_int_distribution<int> pick(0, int(std::size(kVocabulary)) - 1);
+    QString text;
+    for (;;) {
+        const QString next = text + QString::fromLatin1(kVocabulary[pick(random)]) + u' ';
+        if (metrics.horizontalAdvance(next.trimmed()) > width)
+            return text.trimmed();
+        text = next;
+    }
+}
+
+// Paragraphs of text in a column box, a blank line between paragraphs of eight lines.
+void DrawColumn(QPainter& painter, const QRect& box, std::mt19937& random)
+{
+    const QFontMetrics metrics = painter.fontMetrics();
+    const int step = metrics.height() * 13 / 10;
+    int line = 0;
+    for (int baseline = box.top() + metrics.ascent(); baseline + metrics.descent() < box.bottom();
+         baseline += step) {
+        if (++line % 9 == 0)
+            continue;
+        painter.drawText(box.left(), baseline, LineOfWords(metrics, box.width(), random));
+    }
+}
+
+void DrawTable(QPainter& painter, const QRect& box, std::mt19937& random)
+{
+    constexpr int columns = 5;
+    constexpr int rows = 12;
+    const int rowHeight = box.height() / rows;
+    const int columnWidth = box.width() / columns;
+    painter.save();
+    painter.setPen(QPen(Qt::black, 4));
+    for (int row = 0; row <= rows; ++row)
+        painter.drawLine(box.left(), box.top() + row * rowHeight,
+                         box.left() + columns * columnWidth, box.top() + row * rowHeight);
+    for (int column = 0; column <= columns; ++column)
+        painter.drawLine(box.left() + column * columnWidth, box.top(),
+                         box.left() + column * columnWidth, box.top() + rows * rowHeight);
+    painter.restore();
+    std::uniform_int_distribution<int> number(10, 99999);
+    std::uniform_int_distribution<int> pick(0, int(std::size(kVocabulary)) - 1);
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column) {
+            const QString cell = column == 0 ? QString::fromLatin1(kVocabulary[pick(random)])
+                                             : QString::number(number(random));
+            painter.drawText(box.left() + column * columnWidth + 20,
+                             box.top() + row * rowHeight + rowHeight * 2 / 3, cell);
+        }
+}
+
+// A photograph stand-in: a halftone of dots whose size follows a gradient.
+void DrawPhoto(QPainter& painter, const QRect& box)
+{
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    for (int y = box.top(); y < box.bottom(); y += 12)
+        for (int x = box.left(); x < box.right(); x += 12) {
+            const int radius =
+                1 + 5 * (x - box.left() + y - box.top()) / (box.width() + box.height());
+            painter.drawEllipse(QPoint(x, y), radius, radius);
+        }
+    painter.restore();
+}
+
+// Renders the page as a one-bit G4 TIFF, as scans arrive for ground truth.
+bool RenderPage(const PageSpec& spec, const QString& family, const QString& path)
+{
+    QImage page(spec.width, spec.height, QImage::Format_Grayscale8);
     page.fill(Qt::white);
     {
         QPainter painter(&page);
         painter.setPen(Qt::black);
-        QFont font(QFontDatabase::applicationFontFamilies(fontId).value(0));
-        font.setPixelSize(64);
+        std::mt19937 random(unsigned(spec.width));
+        const int margin = spec.width / 12;
+        QFont font(family);
+        font.setPixelSize(spec.fontPixels * 2);
         painter.setFont(font);
-        painter.drawText(200, 180, QStringLiteral("Accounts of the Northern Harbour"));
-        font.setPixelSize(40);
+        int top = margin + painter.fontMetrics().height();
+        painter.drawText(margin, top, QStringLiteral("Accounts of the Northern Harbour"));
+        top += painter.fontMetrics().height();
+        font.setPixelSize(spec.fontPixels);
         painter.setFont(font);
-        std::mt19937 random(25);
-        std::uniform_int_distribution<int> pick(0, int(std::size(vocabulary)) - 1);
-        int baseline = 300;
-        for (int line = 0; line < 24; ++line) {
-            if (line == 12)
-                baseline += 40;
-            QString text;
-            while (text.size() < 90)
-                text += QString::fromLatin1(vocabulary[pick(random)]) + u' ';
-            painter.drawText(200, baseline, text.trimmed());
-            baseline += 56;
+        const int gutter = spec.fontPixels * 2;
+        const int columnWidth =
+            (spec.width - 2 * margin - (spec.columns - 1) * gutter) / spec.columns;
+        const int bottom = spec.height - margin;
+        if (spec.table) {
+            DrawColumn(painter, QRect(margin, top, columnWidth, spec.height / 5), random);
+            const QRect table(margin, top + spec.height / 5 + gutter, columnWidth,
+                              spec.height * 2 / 5);
+            DrawTable(painter, table, random);
+            DrawColumn(painter,
+                       QRect(margin, table.bottom() + gutter, columnWidth,
+                             bottom - table.bottom() - gutter),
+                       random);
+        } else {
+            for (int column = 0; column < spec.columns; ++column) {
+                const int left = margin + column * (columnWidth + gutter);
+                int columnTop = top;
+                if (spec.photo && column < 2) {
+                    const QRect photo(left, top, columnWidth, spec.height / 4);
+                    if (column == 0)
+                        DrawPhoto(painter, photo.adjusted(0, 0, columnWidth + gutter, 0));
+                    columnTop = photo.bottom() + gutter;
+                }
+                DrawColumn(painter, QRect(left, columnTop, columnWidth, bottom - columnTop),
+                           random);
+            }
         }
     }
-    Pix* pix = pixCreate(PAGE_WIDTH, PAGE_HEIGHT, 1);
-    for (int y = 0; y < PAGE_HEIGHT; ++y) {
+    Pix* pix = pixCreate(spec.width, spec.height, 1);
+    if (pix == nullptr)
+        return false;
+    for (int y = 0; y < spec.height; ++y) {
         const uchar* source = page.constScanLine(y);
         l_uint32* row = pixGetData(pix) + std::ptrdiff_t(y) * pixGetWpl(pix);
-        for (int x = 0; x < PAGE_WIDTH; ++x)
+        for (int x = 0; x < spec.width; ++x)
             if (source[x] < 128)
                 SET_DATA_BIT(row, x);
     }
@@ -80,81 +188,107 @@ bool RenderPage(const QString& path)
     return written;
 }
 
-QTemporaryDir& Folder()
+double Median(std::vector<double> values)
 {
-    static QTemporaryDir folder;
-    return folder;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
-QString PagePath()
+struct Row
 {
-    static const QString path = [] {
-        const QString file = QDir(Folder().path()).filePath(QStringLiteral("page.tif"));
-        return RenderPage(file) ? file : QString();
-    }();
-    return path;
-}
+    std::string name;
+    std::string size;
+    std::vector<double> oursWall, oursProcessor, peerWall, peerProcessor;
+    double megapixels = 0;
+};
 
-// The processor time, in seconds, of the children that have ended so far.
-double ChildrenSeconds()
+void PrintRow(const Row& row)
 {
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    const double oursWall = Median(row.oursWall);
+    const double peerWall = Median(row.peerWall);
+    const double oursProcessor = Median(row.oursProcessor);
+    const double peerProcessor = Median(row.peerProcessor);
+    std::printf("| %-16s | %-11s | %8.3f | %8.3f | %5.2f | %8.3f | %8.3f | %5.2f |\n",
+                row.name.c_str(), row.size.c_str(), oursWall, peerWall, oursWall / peerWall,
+                oursProcessor, peerProcessor, oursProcessor / peerProcessor);
 }
-
-// Runs the program to its end and reports the processor time it took as the iteration's time.
-void Run(benchmark::State& state, const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
-    process.setProcessEnvironment(environment);
-    const double before = ChildrenSeconds();
-    process.start(program, arguments);
-    const bool ran = process.waitForFinished(600000) && process.exitStatus() == QProcess::NormalExit
-                     && process.exitCode() == 0;
-    state.SetIterationTime(ChildrenSeconds() - before);
-    if (!ran)
-        state.SkipWithError("the program failed");
-}
-
-void BM_Ocrivane(benchmark::State& state)
-{
-    const QString output = QDir(Folder().path()).filePath(QStringLiteral("page.xml"));
-    for (auto _ : state)
-        Run(state, QStringLiteral(OSTREL_PROGRAM_DIR "/ocrivane"),
-            {"-inp-img", PagePath(), "-out-xml", output, "-rec-mode", "ocr-glyphs",
-             "-tessPageSegMode", "AUTO"});
-}
-BENCHMARK(BM_Ocrivane)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-
-void BM_EngineHocr(benchmark::State& state)
-{
-    const QString output = QDir(Folder().path()).filePath(QStringLiteral("page"));
-    for (auto _ : state)
-        Run(state, QStringLiteral("tesseract"), {PagePath(), output, "hocr"});
-}
-BENCHMARK(BM_EngineHocr)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // The page is rendered without a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
-    if (PagePath().isEmpty()) {
-        std::fprintf(stderr, "The benchmark page could not be rendered.\n");
+    const int fontId = QFontDatabase::addApplicationFont(
+        QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"));
+    QTemporaryDir folder;
+    if (fontId < 0 || !folder.isValid()) {
+        std::fprintf(stderr, "The benchmark pages cannot be rendered.\n");
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    CRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const std::string ours = "BM_Ocrivane/iterations:5/manual_time";
-    const std::string peer = "BM_EngineHocr/iterations:5/manual_time";
-    if (reporter.times.count(ours) != 0 && reporter.times.count(peer) != 0)
-        std::printf("ocrivane / tesseract hocr = %.3f (target <= 1.05)\n",
-                    reporter.times[ours] / reporter.times[peer]);
-    benchmark::Shutdown();
+    const QString family = QFontDatabase::applicationFontFamilies(fontId).value(0);
+    const std::string ocrivane = OSTREL_PROGRAM_DIR "/ocrivane";
+    const std::string outputXml = QDir(folder.path()).filePath("page.xml").toStdString();
+    const std::string outputBase = QDir(folder.path()).filePath("page").toStdString();
+
+    std::vector<Row> rows;
+    std::vector<std::string> paths;
+    for (const PageSpec& spec : kPages) {
+        const QString path = QDir(folder.path()).filePath(QString::fromLatin1(spec.name) + ".tif");
+        if (!RenderPage(spec, family, path)) {
+            std::fprintf(stderr, "The page \"%s\" cannot be rendered.\n", spec.name);
+            return 1;
+        }
+        paths.push_back(path.toStdString());
+        Row row;
+        row.name = spec.name;
+        row.size = std::to_string(spec.width) + "x" + std::to_string(spec.height);
+        row.megapixels = double(spec.width) * spec.height / 1e6;
+        rows.push_back(row);
+    }
+    Row startUp;
+    startUp.name = "start-up (usage)";
+    startUp.size = "-";
+
+    for (int round = 0; round < ROUNDS; ++round) {
+        const bool oursFirst = round % 2 == 0;
+        const auto both = [&](Row& row, const std::vector<std::string>& ours,
+                              const std::vector<std::string>& peer, bool checkExit) {
+            for (int turn = 0; turn < 2; ++turn) {
+                const bool runOurs = (turn == 0) == oursFirst;
+                const TestSupport::MeasuredRun timing =
+                    TestSupport::RunMeasured(runOurs ? ours : peer);
+                if (checkExit && timing.exitCode != 0) {
+                    std::fprintf(stderr, "%s failed on the %s (exit %d).\n",
+                                 runOurs ? "ocrivane" : "tesseract", row.name.c_str(),
+                                 timing.exitCode);
+                    std::exit(1);
+                }
+                (runOurs ? row.oursWall : row.peerWall).push_back(timing.wallSeconds);
+                (runOurs ? row.oursProcessor : row.peerProcessor)
+                    .push_back(timing.processorSeconds);
+            }
+        };
+        both(startUp, {ocrivane}, {"tesseract"}, false);
+        for (std::size_t page = 0; page < rows.size(); ++page)
+            both(rows[page],
+                 {ocrivane, "-inp-img", paths[page], "-out-xml", outputXml, "-rec-mode",
+                  "ocr-glyphs", "-tessPageSegMode", "AUTO"},
+                 {"tesseract", paths[page], outputBase, "--psm", "3"}, true);
+        std::fprintf(stderr, "round %d of %d done\n", round + 1, ROUNDS);
+    }
+
+    std::printf("ocrivane -rec-mode ocr-glyphs -tessPageSegMode AUTO  vs  tesseract IMG out "
+                "--psm 3; OMP_THREAD_LIMIT=1; medians of %d interleaved runs, seconds\n\n",
+                ROUNDS);
+    std::printf("| %-16s | %-11s | %8s | %8s | %5s | %8s | %8s | %5s |\n", "page", "pixels",
+                "ocr wall", "tes wall", "ratio", "ocr cpu", "tes cpu", "ratio");
+    std::printf("|------------------|-------------|----------|----------|-------|----------|----"
+                "------|-------|\n");
+    PrintRow(startUp);
+    for (const Row& row : rows)
+        PrintRow(row);
+    std::printf("\ntargets: start-up < 0.08 s; ratio <= 1.10, and <= 1.05 from 2 megapixels on\n");
     return 0;
 }

@@ -3,6 +3,8 @@
 // is rendered here: a heading and two columns of word-like text; its components are labelled
 // before timing.
 
+#include "bench/FairRun.h"
+#include "bench/RatioReporter.h"
 #include "geometry/RegionPointList.h"
 #include "imaging/BoundingBoxOutlineGenerator.h"
 #include "imaging/ComponentOutlineGenerator.h"
@@ -137,4 +139,12 @@ BENCHMARK(BM_BoundingBoxOutlineAroundAllText)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    InitializeFairRun(argc, argv);
+    CRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintFairness();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -6,10 +6,11 @@
 // importers' fitting of a whole region on all levels (the outline adjuster, which keeps clear of
 // the neighbours' children) is timed on the same page, one region per column.
 
-#include "RatioReporter.h"
 #include "analysis/TextRegionAdjuster.h"
 #include "analysis/TextRegionMerger.h"
 #include "analysis/TextRegionMergerReference.h"
+#include "bench/FairRun.h"
+#include "bench/RatioReporter.h"
 #include "geometry/RegionPointList.h"
 #include "imaging/ConnectedComponents.h"
 #include "imaging/OpenCvImage.h"
@@ -273,9 +274,10 @@ BENCHMARK(BM_AdjustRegionsOnAllLevels)->Unit(benchmark::kMillisecond)->UseRealTi
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    InitializeFairRun(argc, argv);
     CRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintFairness();
     for (const char* name : {"BM_WordOutlines", "BM_LineOutlines"}) {
         const std::string fast = std::string(name) + "/real_time";
         const std::string plain = std::string(name) + "Plain/real_time";

@@ -7,6 +7,7 @@
 // texts on every level, a reading order that holds every region, and an image that has one
 // black blob inside each glyph.
 
+#include "bench/FairRun.h"
 #include "bench/RatioReporter.h"
 #include "geometry/RegionPointList.h"
 #include "imaging/OpenCvImage.h"
@@ -171,9 +172,10 @@ BENCHMARK(LayoutOnly)
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    InitializeFairRun(argc, argv);
     CRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintFairness();
     const int sizes[] = {1000, 5000, 20000};
     for (const char* name : {"WithImage", "LayoutOnly"}) {
         const auto time = [&](int glyphs) {

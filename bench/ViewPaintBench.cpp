@@ -1,16 +1,19 @@
 // The document view's paint and opening costs on a 300 dpi A4 page with about 20,000 glyph
 // outlines: a 1920x1080 frame at the glyph level against the same frame with the image alone
 // (at 100 % and at page width), the time from opening the file to the first painted frame
-// against reading the layout and images without the editor, and the peak memory of opening a
-// 600 dpi A3 colour page and zooming through every level against the decoded image's bytes.
+// against reading the layout (validated against its schema, as the editor reads it) and images
+// without the editor, both warm (repeated in one run), and the peak memory of opening a 600 dpi
+// A3 colour page and zooming through every level against the decoded image's bytes.
 
 #include "bench/EditorPage.h"
+#include "bench/FairRun.h"
 #include "bench/RatioReporter.h"
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
 #include "app/QuilloraApp.h"
 #include "document/QuilloraDoc.h"
+#include "foundation/PageXmlValidatorProvider.h"
 #include "imaging/ImageFiles.h"
 #include "layout/DocumentLayout.h"
 #include "layoutfiles/MsXmlDocLayoutReader.h"
@@ -18,7 +21,6 @@
 #include "view/DocumentView.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QMdiArea>
@@ -39,8 +41,12 @@ namespace {
 
 using namespace Ostrel;
 
+// The page painted, and a copy of it that is opened and closed again (the editor keeps one
+// document per file).
 QString g_Folder;
+QString g_OpenFolder;
 QImage g_Frame(1920, 1080, QImage::Format_RGB32);
+Editor* g_Editor = nullptr;
 CDocumentView* g_View = nullptr;
 
 void Paint(benchmark::State& state, const CDisplayMode& mode, bool pageWidth)
@@ -74,6 +80,43 @@ BENCHMARK(BM_Paint_Glyphs_100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Paint_Image_100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Paint_Glyphs_PageWidth)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Paint_Image_PageWidth)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Opening the page up to its first painted frame, then closing it (not timed).
+void BM_OpenToFirstFrame(benchmark::State& state)
+{
+    QImage frame(1920, 1080, QImage::Format_RGB32);
+    for (auto _ : state) {
+        if (!g_Editor->Open(g_OpenFolder, frame)) {
+            state.SkipWithError("the page did not open");
+            return;
+        }
+        state.PauseTiming();
+        delete g_Editor->frame->GetMdiArea()->currentSubWindow();
+        state.ResumeTiming();
+    }
+}
+
+// Reading the same layout, validated against its schema by a validator made once as the
+// editor's is, and the two images, without the editor.
+void BM_ReadFileAndImages(benchmark::State& state)
+{
+    CPageXmlValidatorProvider provider(CUniString(QStringLiteral(OSTREL_PROGRAM_DIR "/")));
+    const std::string xml = (g_OpenFolder + QStringLiteral("/page.xml")).toStdString();
+    for (auto _ : state) {
+        CMsXmlDocLayoutReader reader(&provider);
+        std::unique_ptr<CDocumentLayout> layout(reader.ReadDocLayout(xml.c_str()));
+        std::unique_ptr<COpenCvImage> colour(
+            LoadOpenCvImage(CUniString(g_OpenFolder + QStringLiteral("/page.png"))));
+        std::unique_ptr<COpenCvImage> bilevel(
+            LoadOpenCvImage(CUniString(g_OpenFolder + QStringLiteral("/pageb.png"))));
+        if (!layout || !colour || !bilevel) {
+            state.SkipWithError("the page was not read");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_OpenToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_ReadFileAndImages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 long ReadProcKb(const char* key)
 {
@@ -131,46 +174,41 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    InitializeFairRun(argc, argv);
     QTemporaryDir folder;
+    QTemporaryDir openFolder;
     g_Folder = folder.path();
+    g_OpenFolder = openFolder.path();
     WritePage(g_Folder, 2480, 3508, 100, 20, 10);
-
-    QElapsedTimer timer;
-    timer.start();
-    {
-        CMsXmlDocLayoutReader reader(nullptr);
-        std::unique_ptr<CDocumentLayout> layout(
-            reader.ReadDocLayout((g_Folder + QStringLiteral("/page.xml")).toUtf8().constData()));
-        std::unique_ptr<COpenCvImage> colour(
-            LoadOpenCvImage(CUniString(g_Folder + QStringLiteral("/page.png"))));
-        std::unique_ptr<COpenCvImage> bilevel(
-            LoadOpenCvImage(CUniString(g_Folder + QStringLiteral("/pageb.png"))));
-    }
-    const double readTime = timer.nsecsElapsed() / 1e6;
+    WritePage(g_OpenFolder, 2480, 3508, 100, 20, 10);
     {
         Editor editor;
-        timer.restart();
+        g_Editor = &editor;
         g_View = editor.Open(g_Folder, g_Frame);
-        const double openTime = timer.nsecsElapsed() / 1e6;
         if (!g_View) {
             std::fprintf(stderr, "the page did not open\n");
             return 1;
         }
         CRatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
+        reporter.PrintFairness();
         const auto ratio = [&](const char* a, const char* b) {
-            return reporter.times[std::string(a) + "/real_time"]
-                   / reporter.times[std::string(b) + "/real_time"];
+            return reporter.Time(std::string(a) + "/real_time")
+                   / reporter.Time(std::string(b) + "/real_time");
+        };
+        const auto paintRatio = [&](const char* a, const char* b) {
+            return reporter.Time(std::string(a) + "/real_time")
+                   / reporter.Time(std::string(b) + "/real_time");
         };
         std::printf("glyph level / image alone at 100 %%: %.2f (target <= 2)\n",
-                    ratio("BM_Paint_Glyphs_100", "BM_Paint_Image_100"));
+                    paintRatio("BM_Paint_Glyphs_100", "BM_Paint_Image_100"));
         std::printf("glyph level / image alone at page width: %.2f (target <= 2)\n",
-                    ratio("BM_Paint_Glyphs_PageWidth", "BM_Paint_Image_PageWidth"));
-        std::printf(
-            "open to first frame %.0f ms / reading file and images %.0f ms: %.2f (target <= 1.5)\n",
-            openTime, readTime, openTime / readTime);
+                    paintRatio("BM_Paint_Glyphs_PageWidth", "BM_Paint_Image_PageWidth"));
+        std::printf("open to first frame / reading the validated file and images: %.2f (target "
+                    "<= 1.5)\n",
+                    ratio("BM_OpenToFirstFrame", "BM_ReadFileAndImages"));
         g_View = nullptr;
+        g_Editor = nullptr;
     }
     MeasureMemory();
     return 0;

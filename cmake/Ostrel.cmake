@@ -13,10 +13,23 @@ set_source_files_properties(
   foundation/MsXmlValidator.cpp
   foundation/MsXmlWriter.cpp
   imaging/TiffMatReader.cpp
+  analysis/TextRegionAdjuster.cpp
+  analysis/TextRegionMergerOutline.cpp
   layout/TextRegionInfo.cpp
   layout/Word.cpp
   layoutfiles/FineReaderXmlHandler.cpp
   PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+
+# The image library's codecs load some hundred shared libraries, a start-up cost that programs
+# reading no image with them (the bridge, the layout dump) do not pay: the file that calls the
+# codecs and the one library file that calls it are objects of their own, and such a program
+# links only the shared libraries its objects use (ostrel_link_as_needed). The bridge's tests
+# check that it does not load the codecs.
+set_source_files_properties(imaging/ImageFiles.cpp analysis/LoadNewImage.cpp
+  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+function(ostrel_link_as_needed target)
+  target_link_options(${target} PRIVATE LINKER:--as-needed)
+endfunction()
 
 foreach(folder IN LISTS OSTREL_LAYERS)
   set(target ostrel_${folder})

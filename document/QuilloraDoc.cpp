@@ -349,12 +349,19 @@ bool CQuilloraDoc::LoadXml()
                                                      Qt::CaseInsensitive));
         }
         bool import = false;
-        for (int i = 0; i < messages.GetSize(); ++i)
+        bool newerVersion = false;
+        for (int i = 0; i < messages.GetSize(); ++i) {
             import = import || messages.GetMessage(i)->m_Id == CMessage::ID_READ_ONLY_FORMAT;
+            newerVersion =
+                newerVersion || messages.GetMessage(i)->m_Id == CMessage::ID_NEWER_VERSION;
+        }
         // A backup is no file of the user's: saving asks for one, and it is no recent document.
         const bool recovered = !m_RecoveredBackupPath.isEmpty();
         const CUniString openedPath = recovered ? CUniString() : m_FilePath;
-        if (import || recovered)
+        // Saving narrows a newer version: the original is replaced only when the user picks it.
+        if (newerVersion && !recovered)
+            m_SaveAsProposal = ProposeNewVersionName(openedPath);
+        if (import || recovered || newerVersion)
             m_FilePath.clear();
         else
             SetXmlFileName(m_FilePath);

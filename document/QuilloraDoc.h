@@ -107,6 +107,9 @@ public:
     // The name Save As proposes for an image file name: the name without its image extension;
     // empty when it has none of them.
     static CUniString ProposeSaveName(const CUniString& imageName);
+    // The path Save As proposes for a file of a newer PAGE version: the same folder and name
+    // with the written version added ("page.xml" -> "page-2013-07-15.xml").
+    static CUniString ProposeNewVersionName(const CUniString& path);
 
     // The tool windows were asked to show this document before it was ready: the view's ready
     // step refreshes them.
@@ -227,6 +230,8 @@ private:
     std::unique_ptr<COpenCvImage> m_ColourImage;
     std::unique_ptr<CConnectedComponents> m_Components;
     CUniString m_FileName;
+    // What Save As proposes instead of a name derived from the image; empty when nothing.
+    CUniString m_SaveAsProposal;
     CUniString m_Title;
     bool m_Loaded = false;
     mutable std::mutex m_LoadedFlagLock;

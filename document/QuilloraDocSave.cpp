@@ -11,9 +11,11 @@
 #include "layout/DocumentLayout.h"
 #include "layout/Region.h"
 #include "layout/RegionIterator.h"
+#include "layoutfiles/ImageReference.h"
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
 #include "platform/gui/PromptService.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <memory>
@@ -58,6 +60,13 @@ CUniString CQuilloraDoc::ProposeSaveName(const CUniString& imageName)
     return CUniString();
 }
 
+CUniString CQuilloraDoc::ProposeNewVersionName(const CUniString& path)
+{
+    const QFileInfo file(path);
+    return CUniString(
+        file.dir().filePath(file.completeBaseName() + QStringLiteral("-2013-07-15.xml")));
+}
+
 void CQuilloraDoc::PrepareOutlinesForSaving()
 {
     CEditorHost* host = m_Host;
@@ -98,6 +107,8 @@ SaveResult CQuilloraDoc::Save()
     bool ok = false;
     if (m_Layout && m_Writer) {
         PrepareOutlinesForSaving();
+        SetImageReferences(m_Layout.get(), m_ColourImage ? m_ColourImage->GetFilePath() : QString(),
+                           m_BiLevelImage ? m_BiLevelImage->GetFilePath() : QString(), m_FilePath);
         try {
             ok = m_Writer->WriteDocLayout(m_Layout.get(), m_FilePath.toUtf8().constData(), true);
         } catch (const CXmlParseException&) {
@@ -146,8 +157,10 @@ SaveResult CQuilloraDoc::SaveAs()
     CEditorHost* host = m_Host;
     if (!host || m_RunningAlgorithm)
         return SaveResult::Failed;
-    // A recovered document proposes the file it was recovered for.
-    CUniString proposal = m_RecoveredLayoutPath;
+    // A recovered document proposes the file it was recovered for, one of a newer version a
+    // new name beside it.
+    CUniString proposal =
+        m_RecoveredLayoutPath.isEmpty() ? m_SaveAsProposal : m_RecoveredLayoutPath;
     if (proposal.isEmpty() && m_FileName.isEmpty() && m_Layout) {
         const char* image = m_Layout->GetImageFileNameCol();
         if (!image || !*image)
@@ -183,6 +196,8 @@ SaveResult CQuilloraDoc::SaveAs()
     const SaveResult saved = Save();
     if (saved != SaveResult::Saved)
         SetFileNames(previousPath, previousName, previousTitle);
+    else
+        m_SaveAsProposal.clear();
     return saved;
 }
 

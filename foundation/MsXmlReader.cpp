@@ -3,6 +3,7 @@
 #include "platform/XmlLibrary.h"
 
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -38,6 +39,12 @@ void KeepFirstError(void* userData, xmlErrorPtr error)
 
 QString ReasonOf(const FirstError& error)
 {
+    // libxml2 advises a parse option here that would lift every limit.
+    if (error.code == XML_ERR_INTERNAL_ERROR
+        && error.message.startsWith(QLatin1String("Excessive depth in document")))
+        return QStringLiteral("The elements of the document are nested too deeply: more than %1 "
+                              "levels.")
+            .arg(xmlParserMaxDepth);
     // libxml2 names every refused expansion a loop, also a flat entity referenced too often.
     if (error.code == XML_ERR_ENTITY_LOOP)
         return QStringLiteral("The document's entities would expand far beyond the document's own "
@@ -45,6 +52,37 @@ QString ReasonOf(const FirstError& error)
     if (error.message.isEmpty())
         return QStringLiteral("The file is not well-formed XML.");
     return error.message;
+}
+
+// The first entity reference left in the tree below node (attribute values included), or null.
+// Declared entities are substituted while parsing; one declared nowhere stays a reference when
+// the document names an external DTD, which is never loaded.
+xmlNodePtr FindEntityReference(xmlNodePtr node)
+{
+    for (; node; node = node->next) {
+        if (node->type == XML_ENTITY_REF_NODE)
+            return node;
+        if (node->type != XML_ELEMENT_NODE)
+            continue;
+        for (xmlAttrPtr attribute = node->properties; attribute; attribute = attribute->next) {
+            if (xmlNodePtr found = FindEntityReference(attribute->children))
+                return found;
+        }
+        if (xmlNodePtr found = FindEntityReference(node->children))
+            return found;
+    }
+    return nullptr;
+}
+
+// The line of the node, or of its nearest ancestor that has one.
+int LineOf(xmlNodePtr node)
+{
+    for (; node && node->type != XML_DOCUMENT_NODE; node = node->parent) {
+        const long line = xmlGetLineNo(node);
+        if (line > 0)
+            return int(line);
+    }
+    return 0;
 }
 
 int ReadFromFile(void* context, char* buffer, int length)
@@ -89,7 +127,17 @@ CMsXmlReader::CMsXmlReader(CUniString fileName)
     const QByteArray url = QFileInfo(fileName).absoluteFilePath().toUtf8();
     m_Document = xmlCtxtReadIO(context, ReadFromFile, KeepFileOpen, &file, url.constData(), nullptr,
                                PARSE_OPTIONS);
-    if (m_Document && context->wellFormed) {
+    const xmlNodePtr reference =
+        m_Document && context->wellFormed ? FindEntityReference(m_Document->children) : nullptr;
+    if (reference) {
+        m_ParseError = ErrorText(
+            QStringLiteral("The document uses the entity \"&%1;\", which it does not declare; "
+                           "an external DTD is never read.")
+                .arg(QString::fromUtf8(reinterpret_cast<const char*>(reference->name))),
+            LineOf(reference));
+        xmlFreeDoc(m_Document);
+        m_Document = nullptr;
+    } else if (m_Document && context->wellFormed) {
         m_Loaded = true;
     } else {
         if (firstError.code == 0) {

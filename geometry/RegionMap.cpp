@@ -58,6 +58,33 @@ void CRegionMap::SetAll(bool value)
     std::fill(m_Bits.begin(), m_Bits.end(), value ? std::uint8_t(0xFF) : std::uint8_t(0));
 }
 
+void CRegionMap::GetRowRuns(int y, std::vector<std::pair<int, int>>& runs) const
+{
+    runs.clear();
+    const std::uint8_t* row = m_Bits.data() + std::size_t(y) * m_BytesPerRow;
+    const int bytes = int(m_BytesPerRow);
+    // The row bits beyond the last column are not pixels of the map.
+    const std::uint8_t lastMask =
+        m_Width > 0 ? std::uint8_t(0xFFu << (7 - ((m_Width - 1) & 7))) : std::uint8_t(0);
+    int start = -1;
+    for (int b = 0; b < bytes; ++b) {
+        const std::uint8_t byte = b == bytes - 1 ? std::uint8_t(row[b] & lastMask) : row[b];
+        if (byte == (start < 0 ? 0x00 : 0xFF))
+            continue;
+        for (int bit = 0; bit < 8; ++bit) {
+            const bool set = (byte & (0x80u >> bit)) != 0;
+            if (set && start < 0) {
+                start = b * 8 + bit;
+            } else if (!set && start >= 0) {
+                runs.emplace_back(start, b * 8 + bit - 1);
+                start = -1;
+            }
+        }
+    }
+    if (start >= 0)
+        runs.emplace_back(start, m_Width - 1);
+}
+
 namespace {
 
 // The pixels of a row byte that equal value, as set bits.

@@ -8,6 +8,7 @@
 // Only SetValueOffsetSave checks bounds: every other access must stay inside the map.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace Ostrel {
@@ -57,6 +58,10 @@ public:
     // Writes at page (x, y) only when it lies inside the map.
     void SetValueOffsetSave(int x, int y, bool value);
     void SetAll(bool value);
+
+    // Replaces runs by the runs of set pixels of row y, left to right, as (first x, last x) in
+    // direct coordinates; whole bytes of one value are passed at once.
+    void GetRowRuns(int y, std::vector<std::pair<int, int>>& runs) const;
 
     // Fills every gap of at most maxGap pixels between two pixels equal to value, along columns
     // (SMEAR_VERTICAL) or rows (SMEAR_HORIZONTAL); any other direction does nothing.

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace Ostrel {
@@ -188,6 +189,9 @@ private:
                CProgressMonitor* progress, const RowScanner& scanRow);
     // Links the run, already stored in its row, as AddRun describes.
     bool LinkRun(int row, CRun* run, bool track);
+    // The same with the touching runs of the row above known: indices first ... end - 1 of the
+    // row above (null for the first row).
+    bool LinkRunTo(int row, CRun* run, const CRow* above, std::pair<int, int> touches, bool track);
     // Links the run with the touching runs of the row above; owner becomes the component it
     // joined, or stays null when nothing touches.
     bool LinkToRowAbove(int row, CRun* run, bool track, CConnectedComponent*& owner);

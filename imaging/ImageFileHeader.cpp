@@ -1,5 +1,8 @@
 #include "imaging/ImageFileHeader.h"
 
+#include "geometry/ImageLimits.h"
+#include "imaging/TiffFile.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -247,6 +250,40 @@ ImageFileHeader ReadImageFileHeader(const std::string& path)
                     static_cast<std::int64_t>(BigEndian(&head[8], 4)));
     }
     return header;
+}
+
+std::string SizeRefusal(std::int64_t width, std::int64_t height)
+{
+    if (IsImageSizeSane(width, height))
+        return std::string();
+    return "the declared size " + std::to_string(width) + " x " + std::to_string(height)
+           + " is beyond the accepted limits";
+}
+
+std::string HeaderRefusal(const ImageFileHeader& header)
+{
+    if (header.format == ImageFileFormat::Unknown)
+        return "the file is not of an image format that is read";
+    if (header.format == ImageFileFormat::Tiff)
+        return std::string();
+    if (!header.sizeRead)
+        return "the image header does not give the size";
+    return SizeRefusal(header.width, header.height);
+}
+
+std::string ImageFileRefusal(const std::string& path)
+{
+    const ImageFileHeader header = ReadImageFileHeader(path);
+    std::string refusal = HeaderRefusal(header);
+    if (!refusal.empty() || header.format != ImageFileFormat::Tiff)
+        return refusal;
+    CTiffFile file(path.c_str(), "r");
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    if (!file.IsOpen() || !TIFFGetField(file.Get(), TIFFTAG_IMAGEWIDTH, &width)
+        || !TIFFGetField(file.Get(), TIFFTAG_IMAGELENGTH, &height))
+        return "the TIFF directory does not give the size";
+    return SizeRefusal(width, height);
 }
 
 } // namespace Ostrel

@@ -24,4 +24,14 @@ struct ImageFileHeader
 // The UTF-8 path's header; the unknown format when the file cannot be opened.
 ImageFileHeader ReadImageFileHeader(const std::string& path);
 
+// Why a file with this header is not decoded: it is of no format read here, its header does not
+// give the size, or the size is beyond the image limits. Empty when it may be decoded; a TIFF
+// header always passes, its size being read from the directory (ImageFileRefusal).
+std::string HeaderRefusal(const ImageFileHeader& header);
+// The refusal of a declared size beyond the image limits; empty for a size within them.
+std::string SizeRefusal(std::int64_t width, std::int64_t height);
+// Why the image file at the UTF-8 path is not decoded, told before any decoder sees it: as
+// HeaderRefusal, and for a TIFF file the size of its first directory. Empty when it may be.
+std::string ImageFileRefusal(const std::string& path);
+
 } // namespace Ostrel

@@ -88,10 +88,10 @@ COpenCvImage* Refuse(const std::string& path, const std::string& reason)
     return nullptr;
 }
 
-COpenCvImage* RefuseSize(const std::string& path, std::int64_t width, std::int64_t height)
+// The reason, followed by libtiff's own words when it gave any.
+std::string WithTiffError(const char* reason, const CTiffFile& file)
 {
-    return Refuse(path, "the declared size " + std::to_string(width) + " x "
-                            + std::to_string(height) + " is beyond the accepted limits");
+    return file.HasError() ? reason + std::string(" (") + file.GetLastError() + ")" : reason;
 }
 
 // Writes a file through write(temporaryPath) beside the target and puts it in the target's
@@ -140,12 +140,8 @@ COpenCvImage* LoadOpenCvImage(const CUniString& path, int mode)
     const std::string narrow(narrowBytes.constData(), static_cast<std::size_t>(narrowBytes.size()));
 
     const ImageFileHeader header = ReadImageFileHeader(narrow);
-    if (header.format == ImageFileFormat::Unknown)
-        return Refuse(narrow, "the file is not of an image format that is read");
-    if (header.format != ImageFileFormat::Tiff && !header.sizeRead)
-        return Refuse(narrow, "the image header does not give the size");
-    if (header.format != ImageFileFormat::Tiff && !IsImageSizeSane(header.width, header.height))
-        return RefuseSize(narrow, header.width, header.height);
+    if (const std::string refusal = HeaderRefusal(header); !refusal.empty())
+        return Refuse(narrow, refusal);
 
     // Only a file named as TIFF has its bits per pixel and resolution taken.
     std::unique_ptr<ImageFileInfo> info = std::make_unique<ImageFileInfo>();
@@ -156,30 +152,36 @@ COpenCvImage* LoadOpenCvImage(const CUniString& path, int mode)
         CTiffFile file(narrow.c_str(), "r");
         std::uint32_t width = 0;
         std::uint32_t height = 0;
-        if (!file.IsOpen() || !TIFFGetField(file.Get(), TIFFTAG_IMAGEWIDTH, &width)
+        if (!file.IsOpen())
+            return Refuse(narrow, WithTiffError("the TIFF file could not be opened", file));
+        if (!TIFFGetField(file.Get(), TIFFTAG_IMAGEWIDTH, &width)
             || !TIFFGetField(file.Get(), TIFFTAG_IMAGELENGTH, &height))
-            return nullptr;
-        if (!IsImageSizeSane(width, height))
-            return RefuseSize(narrow, width, height);
+            return Refuse(narrow, "the TIFF file does not give the image size");
+        if (const std::string refusal = SizeRefusal(width, height); !refusal.empty())
+            return Refuse(narrow, refusal);
         if (HasTiffExtension(path))
             info = InfoOf(file);
         choice = ChooseRead(mode, *info);
         try {
             pixels = ReadTiffMat(file, choice.colour);
         } catch (const cv::Exception&) {
-            return nullptr;
+            pixels = cv::Mat();
         }
+        if (pixels.empty())
+            return Refuse(narrow, WithTiffError("the image data could not be decoded", file));
     } else {
         choice = ChooseRead(mode, *info);
         try {
             pixels = cv::imread(narrow, (choice.colour ? cv::IMREAD_COLOR : cv::IMREAD_GRAYSCALE)
                                             | cv::IMREAD_IGNORE_ORIENTATION);
         } catch (const cv::Exception&) {
-            return nullptr;
+            pixels = cv::Mat();
         }
     }
-    if (pixels.empty() || !IsImageSizeSane(pixels.cols, pixels.rows))
-        return nullptr;
+    if (pixels.empty())
+        return Refuse(narrow, "the image data could not be decoded");
+    if (const std::string refusal = SizeRefusal(pixels.cols, pixels.rows); !refusal.empty())
+        return Refuse(narrow, refusal);
     COpenCvImage* image = COpenCvImage::CreateFromMat(choice.kind, pixels, choice.binarise);
     if (!image)
         return nullptr;

@@ -153,6 +153,8 @@ void CDocumentLayout::CopyFrom(CDocumentLayout* source)
     };
     for (const auto& [from, to] : parameters)
         from->CopyTo(to);
+    ForEachPageAttribute(*source, [](CParameter& to, CParameter& from) { from.CopyTo(&to); });
+    m_CrLfLineBreaks = source->m_CrLfLineBreaks;
 
     if (source->m_ImageFileNameBW)
         SetImageFileNameBW(source->m_ImageFileNameBW.get());

@@ -60,6 +60,20 @@ class CRelations;
     ROW(0, "Black-and-white image", ImageBW, CStringParameter, "")                                 \
     ROW(0, "Colour image", ImageCol, CStringParameter, "")
 
+// Page attributes that PAGE files carry beyond those above: in no map, reached through the
+// accessors and ForEachPageAttribute only.
+#define OSTREL_DOCUMENT_PAGE_ATTRIBUTES(ROW)                                                       \
+    ROW(0, "imageXResolution", ImageXResolution, CDoubleParameter, 0.0)                            \
+    ROW(0, "imageYResolution", ImageYResolution, CDoubleParameter, 0.0)                            \
+    ROW(0, "imageResolutionUnit", ImageResolutionUnit, CStringParameter, "")                       \
+    ROW(0, "orientation", Orientation, CDoubleParameter, 0.0)                                      \
+    ROW(0, "primaryLanguage", PrimaryLanguage, CStringParameter, "")                               \
+    ROW(0, "secondaryLanguage", SecondaryLanguage, CStringParameter, "")                           \
+    ROW(0, "primaryScript", PrimaryScript, CStringParameter, "")                                   \
+    ROW(0, "secondaryScript", SecondaryScript, CStringParameter, "")                               \
+    ROW(0, "readingDirection", ReadingDirection, CStringParameter, "")                             \
+    ROW(0, "textLineOrder", TextLineOrder, CStringParameter, "")
+
 class CDocumentLayout : public CDocumentLayoutContext
 {
 public:
@@ -184,6 +198,14 @@ public:
 
     // Meta data and page attributes: Get<Stem>, Set<Stem>, Is<Stem>Set.
     OSTREL_ATTRIBUTE_ACCESSORS(OSTREL_DOCUMENT_METADATA)
+    OSTREL_ATTRIBUTE_ACCESSORS(OSTREL_DOCUMENT_PAGE_ATTRIBUTES)
+    // Calls f(parameter) for each page attribute in table order, under its PAGE name.
+    OSTREL_ATTRIBUTE_VISITORS(OSTREL_DOCUMENT_PAGE_ATTRIBUTES, ForEachPageAttribute)
+
+    // Whether the layout's texts came with, or were typed with, CR LF line breaks. The texts
+    // hold CR LF either way; a file gets back the line breaks it had (LF unless this is set).
+    bool HasCrLfLineBreaks() const { return m_CrLfLineBreaks; }
+    void SetCrLfLineBreaks(bool crLf) { m_CrLfLineBreaks = crLf; }
 
     // The page id when it is set, otherwise empty.
     CUniString GetGTSID() const;
@@ -235,6 +257,8 @@ private:
 
     OSTREL_ATTRIBUTE_MEMBERS(OSTREL_DOCUMENT_METADATA)
     OSTREL_ATTRIBUTE_MEMBERS(OSTREL_DOCUMENT_METADATA_DERIVED)
+    OSTREL_ATTRIBUTE_MEMBERS(OSTREL_DOCUMENT_PAGE_ATTRIBUTES)
+    bool m_CrLfLineBreaks = false;
 
     std::unique_ptr<char[]> m_ImageFileNameBW;
     std::unique_ptr<char[]> m_ImageFileNameCol;

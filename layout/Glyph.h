@@ -37,7 +37,8 @@ class CWord;
 // In neither map: reached through the accessors only.
 #define OSTREL_GLYPH_UNMAPPED(ROW)                                                                 \
     ROW(1308, "reverseVideo", ReverseVideo, CBoolParameter, false)                                 \
-    ROW(1313, "production", ProductionType, CStringParameter, "printed")
+    ROW(1313, "production", ProductionType, CStringParameter, "printed")                           \
+    ROW(1314, "script", Script, CStringParameter, "")
 
 class CGlyph : public CRegion, public CTextContent
 {

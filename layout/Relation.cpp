@@ -8,6 +8,7 @@ CRelation* CRelation::Clone() const
 {
     auto* copy = new CRelation(m_Region1, m_Region2, m_Type);
     copy->m_Custom = m_Custom;
+    copy->m_Id = m_Id;
     copy->m_Comments = m_Comments;
     return copy;
 }

@@ -35,8 +35,11 @@ public:
     void SetCustom(const CUniString& custom) { m_Custom = custom; }
     CUniString GetComments() const { return m_Comments; }
     void SetComments(const CUniString& comments) { m_Comments = comments; }
+    // The relation's own id as a file gave it; empty when it has none. Not registered.
+    CUniString GetId() const { return m_Id; }
+    void SetId(const CUniString& id) { m_Id = id; }
 
-    // A new record with the same identifiers, type, custom and comments; the caller owns it.
+    // A new record with the same identifiers, type, id, custom and comments; the caller owns it.
     CRelation* Clone() const;
 
 private:
@@ -45,6 +48,7 @@ private:
     int m_Type;
     CUniString m_Custom;
     CUniString m_Comments;
+    CUniString m_Id;
 };
 
 class CRelations

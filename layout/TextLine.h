@@ -45,7 +45,10 @@ class CWord;
 // In neither map: reached through the accessors only.
 #define OSTREL_TEXT_LINE_UNMAPPED(ROW)                                                             \
     ROW(2407, "reverseVideo", ReverseVideo, CBoolParameter, false)                                 \
-    ROW(2413, "production", ProductionType, CStringParameter, "printed")
+    ROW(2413, "production", ProductionType, CStringParameter, "printed")                           \
+    ROW(2414, "readingDirection", ReadingDirection, CStringParameter, "left-to-right")             \
+    ROW(2415, "primaryScript", PrimaryScript, CStringParameter, "")                                \
+    ROW(2416, "secondaryScript", SecondaryScript, CStringParameter, "")
 
 class CTextLine : public CRegion, public CTextContent
 {

@@ -121,6 +121,7 @@ CTextRegionInfo* CTextRegionInfo::Clone(CRegion* newOwner, bool withLines)
     auto copyValue = [](CParameter& from, CParameter& to) { from.CopyTo(&to); };
     ForEachAttribute(*copy, copyValue);
     ForEachTextStyle(*copy, copyValue);
+    ForEachUnmapped(*copy, copyValue);
     CopyTextContentTo(copy);
     if (withLines) {
         for (const std::unique_ptr<CTextLine>& line : m_TextLines) {

@@ -52,6 +52,10 @@ class CTextLine;
     ROW(1022, "serif", Serif, CBoolParameter, false)                                               \
     ROW(1023, "monospace", Monospace, CBoolParameter, false)
 
+// In neither map: reached through the accessors only.
+#define OSTREL_TEXT_REGION_UNMAPPED(ROW)                                                           \
+    ROW(1025, "textLineOrder", TextLineOrder, CStringParameter, "top-to-bottom")
+
 class CTextRegionInfo : public CRegionInfo, public CTextContent
 {
 public:
@@ -65,11 +69,13 @@ public:
 
     OSTREL_ATTRIBUTE_ACCESSORS(OSTREL_TEXT_REGION_ATTRIBUTES)
     OSTREL_ATTRIBUTE_ACCESSORS(OSTREL_TEXT_REGION_TEXT_STYLE)
+    OSTREL_ATTRIBUTE_ACCESSORS(OSTREL_TEXT_REGION_UNMAPPED)
 
     // Each calls f(parameter) for the rows of one table in table order; the file reader and
     // writer take the PAGE attribute names from them.
     OSTREL_ATTRIBUTE_VISITORS(OSTREL_TEXT_REGION_ATTRIBUTES, ForEachAttribute)
     OSTREL_ATTRIBUTE_VISITORS(OSTREL_TEXT_REGION_TEXT_STYLE, ForEachTextStyle)
+    OSTREL_ATTRIBUTE_VISITORS(OSTREL_TEXT_REGION_UNMAPPED, ForEachUnmapped)
 
     // A new line with a new id and the region as parent, appended and announced; owned here.
     CTextLine* AddTextLine();
@@ -124,6 +130,7 @@ private:
 
     OSTREL_ATTRIBUTE_MEMBERS(OSTREL_TEXT_REGION_ATTRIBUTES)
     OSTREL_ATTRIBUTE_MEMBERS(OSTREL_TEXT_REGION_TEXT_STYLE)
+    OSTREL_ATTRIBUTE_MEMBERS(OSTREL_TEXT_REGION_UNMAPPED)
     std::vector<std::unique_ptr<CTextLine>> m_TextLines;
     CDocumentLayout* m_Layout;
 };

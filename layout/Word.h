@@ -43,7 +43,10 @@ class CTextLine;
 // In neither map: reached through the accessors only.
 #define OSTREL_WORD_UNMAPPED(ROW)                                                                  \
     ROW(2507, "reverseVideo", ReverseVideo, CBoolParameter, false)                                 \
-    ROW(2513, "production", ProductionType, CStringParameter, "printed")
+    ROW(2513, "production", ProductionType, CStringParameter, "printed")                           \
+    ROW(2514, "readingDirection", ReadingDirection, CStringParameter, "left-to-right")             \
+    ROW(2515, "primaryScript", PrimaryScript, CStringParameter, "")                                \
+    ROW(2516, "secondaryScript", SecondaryScript, CStringParameter, "")
 
 class CWord : public CRegion, public CTextContent
 {

@@ -3,7 +3,6 @@
 #include "analysis/TextRegionAdjuster.h"
 #include "analysis/TextRegionMerger.h"
 #include "foundation/MsXmlNode.h"
-#include "geometry/ImageLimits.h"
 #include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
@@ -62,6 +61,7 @@ bool CAltoXmlHandler::ParseDocument(CMsXmlNode* root, std::vector<CDocumentLayou
     ParseAlto(root, layouts);
 
     ReportReadOnlyFormat("ALTO XML");
+    ReportUnplacedStrings();
 
     if (m_HyphensWithoutCoords > 0) {
         CUniString text("There ");
@@ -247,24 +247,10 @@ void CAltoXmlHandler::ParsePage(CMsXmlNode* node)
 
 void CAltoXmlHandler::SetPageSide(CMsXmlNode* node, const char* attribute)
 {
-    if (!node->HasAttribute(attribute))
-        return;
-    const int value = node->GetIntAttribute(attribute);
-    const bool height = QLatin1String(attribute) == QLatin1String("HEIGHT");
-    // The page size decides the size of every image made for the page later on.
-    if (value >= 0 && value <= MAX_IMAGE_SIDE) {
-        if (height)
-            m_CurrentLayout->SetHeight(value);
-        else
-            m_CurrentLayout->SetWidth(value);
-        return;
-    }
-    CUniString description(height ? "The page height " : "The page width ");
-    description.Append(value);
-    description.Append(" is not the size of a page image and was not taken.\n\nDocument:\n");
-    description.Append(m_FileName);
-    m_Messages->Add(new CMessage(CMessage::ID_PAGE_SIZE_OUT_OF_BOUNDS, CMessage::TYPE_WARNING,
-                                 "Page size out of bounds", description));
+    if (node->HasAttribute(attribute))
+        CXmlHandler::SetPageSide(m_CurrentLayout,
+                                 QLatin1String(attribute) == QLatin1String("HEIGHT"),
+                                 node->GetIntAttribute(attribute));
 }
 
 void CAltoXmlHandler::ParsePrintSpace(CMsXmlNode* node, bool marginSeen)
@@ -310,14 +296,18 @@ CLayoutRegion* CAltoXmlHandler::ParseBlock(CMsXmlNode* node)
     if (!id.isEmpty())
         region->SetId(id, true);
     m_CurrentLayout->AddRegion(region);
+    // A renamed duplicate links under its new id, never as the block that kept the old one.
     if (node->HasAttribute("IDNEXT"))
-        AddSuccessor(id, node->GetAttribute("IDNEXT"));
+        AddSuccessor(id.isEmpty() ? id : region->GetId(), node->GetAttribute("IDNEXT"));
 
     std::unique_ptr<CRegionPointList> shape;
+    bool clipped = false;
     for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
         if (Is(child, "Shape"))
-            shape.reset(ParseShape(child));
+            shape.reset(ParseShape(child, &clipped));
     }
+    if (shape && clipped)
+        m_Bounds.NoteClipped(region);
     region->SetCoords(shape ? shape.release() : ReadRectangle(node, region));
     return region;
 }
@@ -360,20 +350,21 @@ void CAltoXmlHandler::ParseGraphicalElement(CMsXmlNode* node)
         static_cast<CSeparatorRegionInfo*>(region->GetRegionInfo())->SetOrientation(rotation);
 }
 
-CRegionPointList* CAltoXmlHandler::ParseShape(CMsXmlNode* node)
+CRegionPointList* CAltoXmlHandler::ParseShape(CMsXmlNode* node, bool* clipped)
 {
+    *clipped = false;
     for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
         if (Is(child, "Polygon"))
-            return ParsePolygon(child);
+            return ParsePolygon(child, clipped);
         if (Is(child, "Ellipse"))
-            return ParseEllipse(child);
+            return ParseEllipse(child, clipped);
         if (Is(child, "Circle"))
-            return ParseCircle(child);
+            return ParseCircle(child, clipped);
     }
     return nullptr;
 }
 
-CRegionPointList* CAltoXmlHandler::ParsePolygon(CMsXmlNode* node)
+CRegionPointList* CAltoXmlHandler::ParsePolygon(CMsXmlNode* node, bool* clipped)
 {
     const CUniString points = node->GetAttribute("POINTS");
     if (!points.contains(QLatin1Char(' ')) || !points.contains(QLatin1Char(',')))
@@ -384,30 +375,34 @@ CRegionPointList* CAltoXmlHandler::ParsePolygon(CMsXmlNode* node)
     auto polygon = std::make_unique<CRegionPointList>();
     for (const QString& piece : pieces) {
         const QStringList parts = piece.split(QLatin1Char(','));
-        if (parts.size() == 2)
-            polygon->AddPoint(CImportBounds::Bound(CUniString(parts[0]).ToInt()),
-                              CImportBounds::Bound(CUniString(parts[1]).ToInt()));
+        if (parts.size() != 2)
+            continue;
+        const int x = CUniString(parts[0]).ToInt();
+        const int y = CUniString(parts[1]).ToInt();
+        *clipped = *clipped || CImportBounds::IsOutside(x) || CImportBounds::IsOutside(y);
+        polygon->AddPoint(CImportBounds::Bound(x), CImportBounds::Bound(y));
     }
     return polygon->GetNoPoints() < 3 ? nullptr : polygon.release();
 }
 
-CRegionPointList* CAltoXmlHandler::ParseEllipse(CMsXmlNode* node)
+CRegionPointList* CAltoXmlHandler::ParseEllipse(CMsXmlNode* node, bool* clipped)
 {
     const int rx = node->GetIntAttribute("HLENGTH") / 2;
     const int ry = node->GetIntAttribute("VLENGTH") / 2;
     const double cx = double(node->GetIntAttribute("HPOS")) + rx;
     const double cy = double(node->GetIntAttribute("VPOS")) + ry;
-    return CreateEllipsePolygon(cx, cy, rx, ry);
+    return CreateEllipsePolygon(cx, cy, rx, ry, clipped);
 }
 
-CRegionPointList* CAltoXmlHandler::ParseCircle(CMsXmlNode* node)
+CRegionPointList* CAltoXmlHandler::ParseCircle(CMsXmlNode* node, bool* clipped)
 {
     const double radius = node->GetIntAttribute("RADIUS");
     return CreateEllipsePolygon(node->GetIntAttribute("HPOS"), node->GetIntAttribute("VPOS"),
-                                radius, radius);
+                                radius, radius, clipped);
 }
 
-CRegionPointList* CAltoXmlHandler::CreateEllipsePolygon(double cx, double cy, double rx, double ry)
+CRegionPointList* CAltoXmlHandler::CreateEllipsePolygon(double cx, double cy, double rx, double ry,
+                                                        bool* clipped)
 {
     auto polygon = std::make_unique<CRegionPointList>();
     long long lastX = -1;
@@ -417,6 +412,7 @@ CRegionPointList* CAltoXmlHandler::CreateEllipsePolygon(double cx, double cy, do
         const auto y = static_cast<long long>(std::trunc(cy + ry * std::sin(t)));
         if (x == lastX && y == lastY)
             continue;
+        *clipped = *clipped || CImportBounds::IsOutside(x) || CImportBounds::IsOutside(y);
         polygon->AddPoint(CImportBounds::Bound(x), CImportBounds::Bound(y));
         lastX = x;
         lastY = y;
@@ -430,18 +426,78 @@ void CAltoXmlHandler::ParseTextLine(CTextRegionInfo* info, CMsXmlNode* node)
 {
     CTextLine* line = info->AddTextLine();
     // The line's own box stays when it has no words to be fitted to.
-    if (node->HasAttribute("HPOS") && node->HasAttribute("VPOS") && node->HasAttribute("WIDTH")
-        && node->HasAttribute("HEIGHT"))
+    if (HasPosition(node))
         line->SetCoords(ReadRectangle(node, line));
 
+    // The text of every String in document order, so that a String without position, which
+    // makes no word, keeps its text in the line's.
+    std::vector<CUniString> texts;
+    bool unplaced = false;
     CWord* lastWord = nullptr;
     for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
-        if (Is(child, "String"))
-            lastWord = ParseString(line, child);
-        else if (Is(child, "HYP") && lastWord)
-            ParseHyphen(line, lastWord, node, child);
+        if (Is(child, "String")) {
+            texts.push_back(child->HasAttribute("CONTENT") ? child->GetAttribute("CONTENT")
+                                                           : CUniString());
+            if (HasPosition(child)) {
+                lastWord = ParseString(line, child);
+            } else {
+                lastWord = nullptr;
+                unplaced = true;
+                NoteUnplacedString(child, line);
+            }
+        } else if (Is(child, "HYP") && !texts.empty()) {
+            const CUniString hyphen = HyphenText(child);
+            texts.back().Append(hyphen);
+            if (lastWord)
+                ParseHyphen(line, lastWord, hyphen, node, child);
+        }
     }
-    line->SetTextUnicode(line->RetrieveText(true, false, true, false, nullptr, false));
+    if (!unplaced) {
+        line->SetTextUnicode(line->RetrieveText(true, false, true, false, nullptr, false));
+        return;
+    }
+    // As the text assembled from words: empty when one of them has none.
+    const bool complete =
+        std::none_of(texts.begin(), texts.end(), [](const CUniString& t) { return t.isEmpty(); });
+    line->SetTextUnicode(
+        complete ? CUniString(QStringList(texts.begin(), texts.end()).join(QLatin1Char(' ')))
+                 : CUniString());
+}
+
+bool CAltoXmlHandler::HasPosition(CMsXmlNode* node)
+{
+    return node->HasAttribute("HPOS") && node->HasAttribute("VPOS") && node->HasAttribute("WIDTH")
+           && node->HasAttribute("HEIGHT");
+}
+
+void CAltoXmlHandler::NoteUnplacedString(CMsXmlNode* node, CTextLine* line)
+{
+    if (!m_UnplacedStrings.isEmpty())
+        m_UnplacedStrings.Append("\n");
+    m_UnplacedStrings.Append("\"");
+    m_UnplacedStrings.Append(node->GetAttribute("CONTENT"));
+    m_UnplacedStrings.Append("\"");
+    if (node->HasAttribute("ID")) {
+        m_UnplacedStrings.Append(" (");
+        m_UnplacedStrings.Append(node->GetAttribute("ID"));
+        m_UnplacedStrings.Append(")");
+    }
+    m_UnplacedStrings.Append(" in the text line ");
+    m_UnplacedStrings.Append(line->GetId());
+}
+
+void CAltoXmlHandler::ReportUnplacedStrings()
+{
+    if (m_UnplacedStrings.isEmpty())
+        return;
+    CUniString description("Some words have no position on the page and were not taken as words; "
+                           "their text is kept in the text of their lines:\n\n");
+    description.Append(m_UnplacedStrings);
+    description.Append("\n\nDocument:\n");
+    description.Append(m_FileName);
+    m_Messages->Add(new CMessage(CMessage::ID_WORDS_WITHOUT_POSITION, CMessage::TYPE_WARNING,
+                                 "Words without position", description));
+    m_UnplacedStrings.Clear();
 }
 
 CWord* CAltoXmlHandler::ParseString(CTextLine* line, CMsXmlNode* node)
@@ -453,17 +509,21 @@ CWord* CAltoXmlHandler::ParseString(CTextLine* line, CMsXmlNode* node)
     return word;
 }
 
-void CAltoXmlHandler::ParseHyphen(CTextLine* line, CWord* lastWord, CMsXmlNode* lineNode,
-                                  CMsXmlNode* node)
+CUniString CAltoXmlHandler::HyphenText(CMsXmlNode* node)
 {
-    CUniString hyphen("-");
-    if (node->HasAttribute("CONTENT")) {
-        const int code = node->GetIntAttribute("CONTENT");
-        if (code < 1)
-            hyphen = node->GetAttribute("CONTENT");
-        else if (IsHyphenCharacter(static_cast<char16_t>(code & 0xFFFF)))
-            hyphen = CUniString(QChar(static_cast<char16_t>(code & 0xFFFF)));
-    }
+    if (!node->HasAttribute("CONTENT"))
+        return CUniString("-");
+    const int code = node->GetIntAttribute("CONTENT");
+    if (code < 1)
+        return node->GetAttribute("CONTENT");
+    if (IsHyphenCharacter(static_cast<char16_t>(code & 0xFFFF)))
+        return CUniString(QChar(static_cast<char16_t>(code & 0xFFFF)));
+    return CUniString("-");
+}
+
+void CAltoXmlHandler::ParseHyphen(CTextLine* line, CWord* lastWord, const CUniString& hyphen,
+                                  CMsXmlNode* lineNode, CMsXmlNode* node)
+{
     CUniString text = lastWord->GetTextUnicode();
     text.Append(hyphen);
     lastWord->SetTextUnicode(text);

@@ -58,15 +58,24 @@ private:
     void ParseTextBlock(CMsXmlNode* node);
     void ParseIllustration(CMsXmlNode* node);
     void ParseGraphicalElement(CMsXmlNode* node);
-    // The outline of the shape, or null when it gives none; the caller owns it.
-    CRegionPointList* ParseShape(CMsXmlNode* node);
-    CRegionPointList* ParsePolygon(CMsXmlNode* node);
-    CRegionPointList* ParseEllipse(CMsXmlNode* node);
-    CRegionPointList* ParseCircle(CMsXmlNode* node);
-    static CRegionPointList* CreateEllipsePolygon(double cx, double cy, double rx, double ry);
+    // The outline of the shape, or null when it gives none; the caller owns it. clipped tells
+    // whether a point had to be brought within bounds.
+    CRegionPointList* ParseShape(CMsXmlNode* node, bool* clipped);
+    CRegionPointList* ParsePolygon(CMsXmlNode* node, bool* clipped);
+    CRegionPointList* ParseEllipse(CMsXmlNode* node, bool* clipped);
+    CRegionPointList* ParseCircle(CMsXmlNode* node, bool* clipped);
+    static CRegionPointList* CreateEllipsePolygon(double cx, double cy, double rx, double ry,
+                                                  bool* clipped);
     void ParseTextLine(CTextRegionInfo* info, CMsXmlNode* node);
+    // Whether the element has HPOS, VPOS, WIDTH and HEIGHT: ALTO allows a String without them.
+    static bool HasPosition(CMsXmlNode* node);
+    // Remembers a String without position, which makes no word, for the message of the document.
+    void NoteUnplacedString(CMsXmlNode* node, CTextLine* line);
+    void ReportUnplacedStrings();
     CWord* ParseString(CTextLine* line, CMsXmlNode* node);
-    void ParseHyphen(CTextLine* line, CWord* lastWord, CMsXmlNode* lineNode, CMsXmlNode* node);
+    static CUniString HyphenText(CMsXmlNode* node);
+    void ParseHyphen(CTextLine* line, CWord* lastWord, const CUniString& hyphen,
+                     CMsXmlNode* lineNode, CMsXmlNode* node);
     // The rectangle of the element's HPOS, VPOS, WIDTH and HEIGHT (0 when absent), its far
     // edges one less than position plus size; object is noted when a value is out of bounds.
     CRegionPointList* ReadRectangle(CMsXmlNode* node, const CRegion* object);
@@ -81,6 +90,8 @@ private:
     CDocumentLayout* m_CurrentLayout = nullptr;
     // HYP elements after a word that had no HPOS or no WIDTH.
     int m_HyphensWithoutCoords = 0;
+    // One line per String without position: its text, id and text line.
+    CUniString m_UnplacedStrings;
     // Each id's chain (the first it joined); the chains are owned by m_Chains.
     std::map<CUniString, Chain*> m_ChainIndex;
     std::vector<std::unique_ptr<Chain>> m_Chains;

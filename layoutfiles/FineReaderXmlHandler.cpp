@@ -65,9 +65,9 @@ void CFineReaderXmlHandler::ParsePages(CMsXmlNode* root, std::vector<CDocumentLa
 void CFineReaderXmlHandler::ParsePage(CMsXmlNode* node)
 {
     if (node->HasAttribute("width"))
-        m_CurrentLayout->SetWidth(node->GetIntAttribute("width"));
+        SetPageSide(m_CurrentLayout, false, node->GetIntAttribute("width"));
     if (node->HasAttribute("height"))
-        m_CurrentLayout->SetHeight(node->GetIntAttribute("height"));
+        SetPageSide(m_CurrentLayout, true, node->GetIntAttribute("height"));
     if (node->HasAttribute("originalCoords"))
         m_CurrentLayout->SetComments(node->GetIntAttribute("originalCoords") == 1
                                          ? "Coordinates are relative to original image"
@@ -128,7 +128,9 @@ int CFineReaderXmlHandler::GetRegionType(const CUniString& blockType)
         return CLayoutRegion::TYPE_IMAGE;
     if (blockType == QLatin1String("Barcode"))
         return CLayoutRegion::TYPE_GRAPHIC;
-    if (blockType == QLatin1String("Separator") || blockType == QLatin1String("SeparatorBox"))
+    // Files spell the boxed separator "SeparatorsBox"; both spellings are taken.
+    if (blockType == QLatin1String("Separator") || blockType == QLatin1String("SeparatorBox")
+        || blockType == QLatin1String("SeparatorsBox"))
         return CLayoutRegion::TYPE_SEPARATOR;
     return CLayoutRegion::TYPE_UNKNOWN;
 }
@@ -229,20 +231,72 @@ void CFineReaderXmlHandler::ParseParagraph(CMsXmlNode* node, CRegionPointList* b
 void CFineReaderXmlHandler::ParseLine(CMsXmlNode* node, CTextLine* line)
 {
     m_CurrentWord = nullptr;
+    bool characters = false;
+    CUniString text;
     for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
-        if (Is(child, "formatting"))
-            ParseFormatting(child, line);
+        if (!Is(child, "formatting"))
+            continue;
+        if (HasCharParams(child))
+            characters = true;
+        else
+            text.Append(child->GetTextContent());
+        ParseFormatting(child, line);
     }
     m_CurrentWord = nullptr;
     const Rectangle box = ReadRectangle(node);
     if (IsOutside(box))
         m_Bounds.NoteClipped(line);
     line->SetCoords(CImportBounds::Rectangle(box.l, box.t, box.r, box.b));
-    for (int w = 0; w < line->GetWordCount(); ++w) {
-        CWord* word = line->GetWord(w);
-        word->SetTextUnicode(word->RetrieveText(true, false, true, false, nullptr, false));
+    if (characters) {
+        for (int w = 0; w < line->GetWordCount(); ++w) {
+            CWord* word = line->GetWord(w);
+            word->SetTextUnicode(word->RetrieveText(true, false, true, false, nullptr, false));
+        }
+    } else {
+        AddTextWords(text.trimmed(), box, line);
     }
     line->SetTextUnicode(line->RetrieveText(true, false, true, false, nullptr, false));
+}
+
+bool CFineReaderXmlHandler::HasCharParams(CMsXmlNode* node)
+{
+    for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (Is(child, "charParams"))
+            return true;
+    }
+    return false;
+}
+
+void CFineReaderXmlHandler::AddTextWords(const CUniString& text, const Rectangle& box,
+                                         CTextLine* line)
+{
+    const long long count = text.size();
+    const long long width = box.r - box.l + 1;
+    // Each character gets an equal share of the line; a line narrower than its text gives
+    // every word the whole line.
+    const bool shared = width >= count;
+    long long start = 0;
+    while (start < count) {
+        if (IsWordBreak(text.at(int(start)))) {
+            ++start;
+            continue;
+        }
+        long long end = start;
+        while (end < count && !IsWordBreak(text.at(int(end))))
+            ++end;
+        CWord* word = line->AddWord();
+        word->SetTextUnicode(text.mid(int(start), int(end - start)));
+        const long long left = shared ? box.l + width * start / count : box.l;
+        const long long right = shared ? box.l + width * end / count - 1 : box.r;
+        word->SetCoords(CImportBounds::Rectangle(left, box.t, right, box.b));
+        start = end;
+    }
+}
+
+bool CFineReaderXmlHandler::IsWordBreak(QChar character)
+{
+    return character == QLatin1Char(' ') || character == QLatin1Char('\t')
+           || character == QLatin1Char('\r') || character == QLatin1Char('\n');
 }
 
 void CFineReaderXmlHandler::ParseFormatting(CMsXmlNode* node, CTextLine* line)
@@ -255,10 +309,17 @@ void CFineReaderXmlHandler::ParseFormatting(CMsXmlNode* node, CTextLine* line)
 
 void CFineReaderXmlHandler::ParseCharParams(CMsXmlNode* node, CTextLine* line)
 {
-    const CUniString text = node->HasChildren() ? node->GetTextContent() : CUniString();
-    if (text.isEmpty() || text == QLatin1String(" ")) {
+    CUniString text = node->HasChildren() ? node->GetTextContent() : CUniString();
+    // Files that indent their elements give a blank as a line break and indentation.
+    if (std::all_of(text.begin(), text.end(), &IsWordBreak)) {
         m_CurrentWord = nullptr;
         return;
+    }
+    const auto lineBreakOrTab = [](QChar c) { return IsWordBreak(c) && c != QLatin1Char(' '); };
+    if (std::any_of(text.begin(), text.end(), lineBreakOrTab)) {
+        text = text.trimmed();
+        for (const char breakCharacter : {'\t', '\r', '\n'})
+            text.remove(QLatin1Char(breakCharacter));
     }
     if (!m_CurrentWord)
         m_CurrentWord = line->AddWord();

@@ -55,7 +55,13 @@ private:
     // True when the text held at least one paragraph.
     bool ParseText(CMsXmlNode* node, CRegionPointList* blockOutline);
     void ParseParagraph(CMsXmlNode* node, CRegionPointList* blockOutline, CLayoutRegion* region);
+    // A line whose formatting holds no characters takes its words from the formatting's text.
     void ParseLine(CMsXmlNode* node, CTextLine* line);
+    static bool HasCharParams(CMsXmlNode* node);
+    // Words of the text, split at white space, with boxes from the line's box shared out by
+    // character count (the whole box when the line is narrower than its text); no glyphs.
+    void AddTextWords(const CUniString& text, const Rectangle& box, CTextLine* line);
+    static bool IsWordBreak(QChar character);
     void ParseFormatting(CMsXmlNode* node, CTextLine* line);
     void ParseCharParams(CMsXmlNode* node, CTextLine* line);
 

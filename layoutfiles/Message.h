@@ -26,12 +26,21 @@ public:
     static constexpr int ID_UNKNOWN_FORMAT = 10005;
     // A handler broke the reading off; the description gives the reason.
     static constexpr int ID_READING_FAILED = 10006;
+    // A PAGE file of a version newer than the one written: what a save leaves out, and that
+    // Save asks for a new file.
+    static constexpr int ID_NEWER_VERSION = 10021;
+    // A PAGE file holds elements that the editor does not keep and a save leaves out.
+    static constexpr int ID_CONTENT_LEFT_OUT = 10022;
     static constexpr int ID_POLYGON_OUT_OF_BOUNDS = 20001;
     static constexpr int ID_IDS_NOT_UNIQUE = 20002;
     // An importer refused a page size that no page image can have.
     static constexpr int ID_PAGE_SIZE_OUT_OF_BOUNDS = 20003;
+    // Reading order entries whose id the reading order held already were left out.
+    static constexpr int ID_READING_ORDER_ENTRIES_LEFT_OUT = 20004;
     static constexpr int ID_READ_ONLY_FORMAT = 30001;
     static constexpr int ID_MISSING_HYPHEN_COORDS = 30002;
+    // An importer met words without a position, which it could not keep as words.
+    static constexpr int ID_WORDS_WITHOUT_POSITION = 30003;
 
     CMessage(int id, int type, CUniString caption, CUniString description);
 

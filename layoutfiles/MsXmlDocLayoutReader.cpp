@@ -66,6 +66,15 @@ bool IsHtml(xmlDocPtr document)
     return root && xmlStrEqual(root->name, reinterpret_cast<const xmlChar*>("html"));
 }
 
+// "  <name> (<count>)" per line.
+CUniString LeftOutList(const std::vector<std::pair<CUniString, int>>& leftOut)
+{
+    CUniString list;
+    for (const auto& [name, count] : leftOut)
+        list.Append(CUniString(QStringLiteral("\n  %1 (%2)").arg(name).arg(count)));
+    return list;
+}
+
 int ScaleValue(double factor, int value)
 {
     const double scaled = std::trunc(factor * value + 0.5);
@@ -141,13 +150,14 @@ void CMsXmlDocLayoutReader::ReadLayouts(const CUniString& fileName,
     CMsXmlNode root(rootElement, document);
 
     m_SchemaVersion = ExtractSchemaVersion(&root);
+    bool newer = false;
     if (m_ValidatorProvider) {
         m_VersionNumber = m_ValidatorProvider->GetVersionNumber(m_SchemaVersion);
         m_Validator = m_ValidatorProvider->GetValidator(m_SchemaVersion);
         const CUniString latest = m_ValidatorProvider->GetLatestVersion();
         // A newer PAGE version is a superset of what this reader knows: its schema is not
         // available, and reading it by the oldest rules would lose every outline.
-        const bool newer = IsNewerPageVersion(&root, m_SchemaVersion);
+        newer = IsNewerPageVersion(&root, m_SchemaVersion);
         if (newer) {
             m_VersionNumber = m_ValidatorProvider->GetVersionNumber(latest);
             m_Validator = nullptr;
@@ -157,7 +167,7 @@ void CMsXmlDocLayoutReader::ReadLayouts(const CUniString& fileName,
                                         "XML schema not valid", m_Validator->GetErrorMsg()));
             return;
         }
-        if (newer || (m_Validator && m_VersionNumber >= 0 && latest != m_SchemaVersion)) {
+        if (!newer && m_Validator && m_VersionNumber >= 0 && latest != m_SchemaVersion) {
             CUniString description(
                 "The format of the document has been converted to the latest version.\n\n");
             description.Append("  Document: ");
@@ -199,6 +209,43 @@ void CMsXmlDocLayoutReader::ReadLayouts(const CUniString& fileName,
     }
     for (CDocumentLayout* layout : layouts)
         layout->SetDocumentFileLocation(fileName);
+    if (auto* page = dynamic_cast<CPageXmlHandler*>(handler.get()))
+        ReportLeftOut(page->GetLeftOutElements(), fileName, newer);
+}
+
+void CMsXmlDocLayoutReader::ReportLeftOut(const std::vector<std::pair<CUniString, int>>& leftOut,
+                                          const CUniString& fileName, bool newerVersion)
+{
+    const CUniString written =
+        m_ValidatorProvider ? m_ValidatorProvider->GetLatestVersion() : CUniString("2013-07-15");
+    if (newerVersion) {
+        CUniString description(QStringLiteral("The document was read from PAGE version %1. "
+                                              "Saving writes version %2.\n\n  Document: %3\n\n")
+                                   .arg(m_SchemaVersion, written, fileName));
+        if (leftOut.empty()) {
+            description.Append("Nothing of the document is left out on saving.");
+        } else {
+            description.Append("Left out on saving, as version ");
+            description.Append(written);
+            description.Append(" or the editor cannot hold them:");
+            description.Append(LeftOutList(leftOut));
+        }
+        description.Append("\n\nSave asks for a new file name, so that the original file stays "
+                           "as it is.");
+        m_Messages.Add(new CMessage(CMessage::ID_NEWER_VERSION, CMessage::TYPE_WARNING,
+                                    "Document of a newer format version", description));
+        return;
+    }
+    if (leftOut.empty())
+        return;
+    CUniString description(QStringLiteral("Saving the document writes PAGE version %1 without "
+                                          "these elements, which the editor does not keep:")
+                               .arg(written));
+    description.Append(LeftOutList(leftOut));
+    description.Append("\n\n  Document: ");
+    description.Append(fileName);
+    m_Messages.Add(new CMessage(CMessage::ID_CONTENT_LEFT_OUT, CMessage::TYPE_WARNING,
+                                "Content left out on saving", description));
 }
 
 CDocumentLayout* CMsXmlDocLayoutReader::ReadDocLayout(const char* file)

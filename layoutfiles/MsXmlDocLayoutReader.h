@@ -3,7 +3,9 @@
 // from the root element's namespace, validates the document with the provider's validator of
 // that version, chooses the format handler by the root element and lets it build the layouts.
 // PAGE files of a version newer than the newest the provider knows are read by the newest
-// known rules, unvalidated, with a warning that names the version.
+// known rules, unvalidated, with a warning that names the version and what a save leaves out
+// (ID_NEWER_VERSION); a file of a known version that holds elements the editor does not keep
+// gets a warning that lists them (ID_CONTENT_LEFT_OUT).
 //
 // A reader is used by one thread at a time; it keeps the messages, validator and version of the
 // last file until the next read.
@@ -13,6 +15,8 @@
 #include "foundation/UniString.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace Ostrel {
 
@@ -56,6 +60,9 @@ private:
     // layouts, which the caller frees when this throws.
     void ReadLayouts(const CUniString& fileName, std::vector<CDocumentLayout*>& layouts);
     static CUniString ExtractSchemaVersion(CMsXmlNode* root);
+    // Adds the warning that tells what a save of the document leaves out.
+    void ReportLeftOut(const std::vector<std::pair<CUniString, int>>& leftOut,
+                       const CUniString& fileName, bool newerVersion);
     // Whether version names a PAGE schema newer than every one the provider lists.
     bool IsNewerPageVersion(CMsXmlNode* root, const CUniString& version);
     static void ScalePolygon(CPointList* outline, double factorX, double factorY);

@@ -283,6 +283,7 @@ bool CMsXmlDocLayoutWriter::WriteDocLayout(CDocumentLayout* layout, const char* 
         return false;
     }
 
+    m_CrLf = layout->HasCrLfLineBreaks();
     const CUniString gtsId = layout->GetGTSID();
     if (!gtsId.isEmpty())
         AddString(root, u"pcGtsId", gtsId);
@@ -347,6 +348,8 @@ void CMsXmlDocLayoutWriter::WritePage(CDocumentLayout* layout, const CUniString&
         AddString(page, u"type", layout->GetPageType());
     if (layout->IsCustomFieldSet() && !layout->GetCustomField().isEmpty())
         AddString(page, u"custom", layout->GetCustomField());
+    layout->ForEachPageAttribute(
+        [this, page](const auto& parameter) { WriteParameter(page, parameter); });
 
     for (CStringParameter* alternative : *layout->GetAlternativeImages()) {
         if (!alternative)
@@ -875,6 +878,8 @@ void CMsXmlDocLayoutWriter::writeRelations(CRelations* relations, CMsXmlNode* no
             AddString(relationElement, u"custom", relation->GetCustom());
         if (!relation->GetComments().isEmpty())
             AddString(relationElement, u"comments", relation->GetComments());
+        if (!relation->GetId().isEmpty())
+            AddString(relationElement, u"id", relation->GetId());
         for (const CUniString& id : {relation->GetRegion1().m_Id, relation->GetRegion2().m_Id}) {
             if (CMsXmlNode* reference = relationElement->AddChildNode(u"RegionRef"))
                 AddString(reference, u"regionRef", id);
@@ -933,7 +938,8 @@ void CMsXmlDocLayoutWriter::WriteTextEquiv(Object* object, CMsXmlNode* node)
 {
     const bool plainSet = object->IsTextPlainSet();
     const bool unicodeSet = object->IsTextUnicodeSet();
-    if (!plainSet && !unicodeSet)
+    // A confidence without a text is kept as well.
+    if (!plainSet && !unicodeSet && !object->IsTextConfidenceSet())
         return;
     CMsXmlNode* equiv = node->AddChildNode(u"TextEquiv");
     if (!equiv)
@@ -996,8 +1002,12 @@ CMsXmlNode* CMsXmlDocLayoutWriter::AddTextElement(CMsXmlNode* parent, const char
                                                   const CUniString& text)
 {
     const qsizetype bad = FindForbiddenCharacter(text);
-    if (bad < 0)
-        return parent->AddTextNode(name, text);
+    if (bad < 0) {
+        if (m_CrLf || !text.contains(QLatin1Char('\r')))
+            return parent->AddTextNode(name, text);
+        return parent->AddTextNode(
+            name, CUniString(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))));
+    }
     if (m_ErrorMsg.isEmpty())
         m_ErrorMsg = CUniString(QStringLiteral("Nothing was saved: the text of \"%1\" in \"%2\"%3 "
                                                "holds the character U+%4, which XML "

@@ -155,11 +155,14 @@ private:
     // Sets the attribute when value holds only characters XML allows; otherwise records the
     // refusal (the first one) and sets nothing.
     void AddString(CMsXmlNode* node, const char16_t* name, const CUniString& value);
-    // A child element holding text, under the same check.
+    // A child element holding text, under the same check. The model's CR LF line breaks are
+    // written as LF unless the layout keeps CR LF (CDocumentLayout::HasCrLfLineBreaks).
     CMsXmlNode* AddTextElement(CMsXmlNode* parent, const char16_t* name, const CUniString& text);
 
     CValidator* m_Validator = nullptr;
     CUniString m_ErrorMsg;
+    // While a page is written: whether its texts keep CR LF line breaks.
+    bool m_CrLf = false;
     std::vector<CUniString> m_Omissions;
     // Whether a reference to id may be written: an object of the layout has it and is written.
     bool IsWritten(const CUniString& id) const;

@@ -21,6 +21,7 @@
 #include "layoutfiles/Message.h"
 #include "layoutfiles/PageAttributePlace.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstdio>
@@ -31,6 +32,28 @@
 namespace Ostrel {
 
 namespace {
+
+// The refusal of an outline with an incomplete point: names the object that holds it, with its
+// id and line, so that the user can find it.
+CXmlParseException MissingCoordPoint(CMsXmlNode* coords)
+{
+    const xmlNodePtr element = coords->GetNodeObject();
+    const xmlNodePtr owner = element->parent;
+    CUniString text("Missing coord point");
+    if (owner && owner->type == XML_ELEMENT_NODE) {
+        text.Append(" in the outline of ");
+        text.Append(QString::fromUtf8(reinterpret_cast<const char*>(owner->name)));
+        if (xmlChar* id = xmlGetProp(owner, reinterpret_cast<const xmlChar*>("id"))) {
+            text.Append(" \"");
+            text.Append(QString::fromUtf8(reinterpret_cast<const char*>(id)));
+            text.Append("\"");
+            xmlFree(id);
+        }
+    }
+    text.Append(", line ");
+    text.Append(int(xmlGetLineNo(element)));
+    return CXmlParseException(text);
+}
 
 // xs:boolean: "true" and "1" are true (surrounding blanks allowed), everything else false.
 bool ReadBool(CMsXmlNode* node, const CUniString& name)
@@ -200,6 +223,19 @@ CPageXmlHandler::CPageXmlHandler(CUniString fileName, CMessages* messages, int d
 
 bool CPageXmlHandler::IsElement(CMsXmlNode* node, const char* name) const
 {
+    if (!IsNamed(node, name))
+        return false;
+    MarkRead(node);
+    return true;
+}
+
+void CPageXmlHandler::MarkRead(CMsXmlNode* node) const
+{
+    m_Read.insert(node->GetNodeObject());
+}
+
+bool CPageXmlHandler::IsNamed(CMsXmlNode* node, const char* name) const
+{
     const xmlNodePtr element = node->GetNodeObject();
     if (!element || element->type != XML_ELEMENT_NODE || !xmlStrEqual(element->name, BAD_CAST name))
         return false;
@@ -231,6 +267,7 @@ bool CPageXmlHandler::ParseDocument(CMsXmlNode* root, std::vector<CDocumentLayou
     const xmlNodePtr rootElement = root->GetNodeObject();
     m_NameSpace = rootElement && rootElement->ns ? rootElement->ns->href : nullptr;
 
+    MarkRead(root);
     const CUniString pageId = root->GetAttribute("pcGtsId");
     if (!pageId.isEmpty())
         layout->SetGtsId(pageId);
@@ -261,7 +298,55 @@ bool CPageXmlHandler::ParseDocument(CMsXmlNode* root, std::vector<CDocumentLayou
                                      "Polygon out of bounds", *outside));
 
     ReportIdCollisions(layout);
+    layout->SetCrLfLineBreaks(m_CrLf);
+    m_LeftOut.clear();
+    CollectLeftOut(rootElement);
     return true;
+}
+
+namespace {
+
+// Whether the element carries nothing: no attribute, no text but white space, and only such
+// elements inside.
+bool IsEmptyElement(xmlNodePtr element)
+{
+    if (element->properties)
+        return false;
+    for (xmlNodePtr child = element->children; child; child = child->next) {
+        if (child->type == XML_ELEMENT_NODE) {
+            if (!IsEmptyElement(child))
+                return false;
+        } else if ((child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE)
+                   && child->content && !xmlIsBlankNode(child)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void CPageXmlHandler::CollectLeftOut(xmlNodePtr element)
+{
+    if (!element)
+        return;
+    for (xmlNodePtr child = element->children; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE)
+            continue;
+        if (m_Read.count(child) != 0) {
+            CollectLeftOut(child);
+            continue;
+        }
+        if (IsEmptyElement(child))
+            continue;
+        const CUniString name(QString::fromUtf8(reinterpret_cast<const char*>(child->name)));
+        auto counted = std::find_if(m_LeftOut.begin(), m_LeftOut.end(),
+                                    [&name](const auto& entry) { return entry.first == name; });
+        if (counted == m_LeftOut.end())
+            m_LeftOut.emplace_back(name, 1);
+        else
+            ++counted->second;
+    }
 }
 
 void CPageXmlHandler::ParseMetadata(CMsXmlNode* node, CDocumentLayout* layout)
@@ -269,7 +354,7 @@ void CPageXmlHandler::ParseMetadata(CMsXmlNode* node, CDocumentLayout* layout)
     for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
         if (IsElement(child, "Creator")) {
             if (child->HasChildren())
-                layout->SetCreator(child->GetTextContent());
+                layout->SetCreator(ReadText(child));
         } else if (IsElement(child, "Created")) {
             if (!child->HasChildren())
                 throw CXmlParseException("Bad XML element 'Created'");
@@ -280,7 +365,7 @@ void CPageXmlHandler::ParseMetadata(CMsXmlNode* node, CDocumentLayout* layout)
             layout->SetLastChange(ParseTime(child->GetTextContent()));
         } else if (IsElement(child, "Comments")) {
             if (child->HasChildren())
-                layout->SetComments(child->GetTextContent());
+                layout->SetComments(ReadText(child));
         }
     }
 }
@@ -326,6 +411,7 @@ void CPageXmlHandler::ParsePage(CDocumentLayout* layout, CMsXmlNode* node)
         layout->SetPageType(node->GetAttribute("type"));
     if (node->HasAttribute("custom"))
         layout->SetCustomField(node->GetAttribute("custom"));
+    layout->ForEachPageAttribute([node](auto& parameter) { ReadParameter(node, parameter); });
 
     for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
         if (IsElement(child, "AlternativeImage")) {
@@ -343,6 +429,7 @@ void CPageXmlHandler::ParsePage(CDocumentLayout* layout, CMsXmlNode* node)
             ParsePrintSpace(child, layout);
         } else if (IsElement(child, "ReadingOrder")) {
             ParseReadingOrder(layout, child);
+            ReportLeftOutOrderEntries();
         } else if (IsElement(child, "Layers")) {
             ParseLayers(child, layout);
         }
@@ -378,7 +465,7 @@ std::unique_ptr<CRegionPointList> CPageXmlHandler::ParseCoords(CMsXmlNode* node)
             if (!IsElement(child, "Point"))
                 continue;
             if (!child->HasAttribute("x") || !child->HasAttribute("y"))
-                throw CXmlParseException("Missing coord point");
+                throw MissingCoordPoint(node);
             outline->AddPoint(child->GetIntAttribute("x"), child->GetIntAttribute("y"));
         }
         return outline;
@@ -391,7 +478,7 @@ std::unique_ptr<CRegionPointList> CPageXmlHandler::ParseCoords(CMsXmlNode* node)
         std::vector<CUniString> parts;
         piece.Split(",", parts);
         if (parts.size() < 2)
-            throw CXmlParseException("Missing coord point");
+            throw MissingCoordPoint(node);
         outline->AddPoint(parts[0].ToInt(), parts[1].ToInt());
     }
     return outline;
@@ -472,11 +559,12 @@ void CPageXmlHandler::ParseTextRegion(CTextRegionInfo* info, CMsXmlNode* node,
         if (!PageAttributePlace::IsTextEquiv(parameter.GetName()))
             ReadParameter(node, parameter);
     });
+    info->ForEachUnmapped([node](auto& parameter) { ReadParameter(node, parameter); });
 
     CMsXmlNode* textEquiv = nullptr;
     for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
-        if (IsElement(child, "TextEquiv"))
-            textEquiv = child;
+        if (IsNamed(child, "TextEquiv"))
+            textEquiv = MainTextEquiv(textEquiv, child);
         else if (IsElement(child, "TextStyle"))
             ParseTextStyle(info, child);
         else if (IsElement(child, "TextLine"))
@@ -508,8 +596,8 @@ void CPageXmlHandler::ParseTextLine(CDocumentLayout* layout, CTextRegionInfo* in
             line->SetBaseline(ParseCoords(child).release());
         } else if (IsElement(child, "Word")) {
             ParseWord(child, layout, line);
-        } else if (IsElement(child, "TextEquiv")) {
-            textEquiv = child;
+        } else if (IsNamed(child, "TextEquiv")) {
+            textEquiv = MainTextEquiv(textEquiv, child);
         } else if (IsElement(child, "TextStyle")) {
             ParseTextStyle(line, child);
         }
@@ -537,8 +625,8 @@ void CPageXmlHandler::ParseWord(CMsXmlNode* node, CDocumentLayout* layout, CText
             word->SetCoords(ParseCoords(child).release());
         else if (IsElement(child, "Glyph"))
             ParseGlyph(child, word->AddGlyph());
-        else if (IsElement(child, "TextEquiv"))
-            textEquiv = child;
+        else if (IsNamed(child, "TextEquiv"))
+            textEquiv = MainTextEquiv(textEquiv, child);
         else if (IsElement(child, "TextStyle"))
             ParseTextStyle(word, child);
     }
@@ -558,8 +646,8 @@ void CPageXmlHandler::ParseGlyph(CMsXmlNode* node, CGlyph* glyph)
     for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
         if (IsElement(child, "Coords"))
             glyph->SetCoords(ParseCoords(child).release());
-        else if (IsElement(child, "TextEquiv"))
-            textEquiv = child;
+        else if (IsNamed(child, "TextEquiv"))
+            textEquiv = MainTextEquiv(textEquiv, child);
         else if (IsElement(child, "TextStyle"))
             ParseTextStyle(glyph, child);
     }
@@ -596,18 +684,38 @@ void CPageXmlHandler::ParseFontStyle(CFontStyle* fontStyle, CMsXmlNode* node)
     }
 }
 
+CMsXmlNode* CPageXmlHandler::MainTextEquiv(CMsXmlNode* chosen, CMsXmlNode* node) const
+{
+    // An element without "index" ranks after every indexed one; on equal rank the first wins.
+    const auto rank = [](CMsXmlNode* element) {
+        return element->HasAttribute("index")
+                   ? static_cast<long long>(element->GetIntAttribute("index"))
+                   : LLONG_MAX;
+    };
+    return !chosen || rank(node) < rank(chosen) ? node : chosen;
+}
+
+CUniString CPageXmlHandler::ReadText(CMsXmlNode* node)
+{
+    // The parser turns line breaks written as such into LF; a CR comes only from "&#13;".
+    for (xmlNodePtr child = node->GetNodeObject()->children; child && !m_CrLf; child = child->next)
+        m_CrLf = child->content && xmlStrchr(child->content, '\r') != nullptr;
+    return node->GetTextContent();
+}
+
 template <typename Object>
 void CPageXmlHandler::ParseTextEquiv(Object* object, CMsXmlNode* node)
 {
+    MarkRead(node);
     if (node->HasAttribute("conf"))
         object->SetTextConfidence(node->GetDoubleAttribute("conf"));
     for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
         if (IsElement(child, "PlainText")) {
             if (child->HasChildren())
-                object->SetTextPlain(child->GetTextContent());
+                object->SetTextPlain(ReadText(child));
         } else if (IsElement(child, "Unicode")) {
             if (child->HasChildren())
-                object->SetTextUnicode(child->GetTextContent());
+                object->SetTextUnicode(ReadText(child));
         }
     }
 }
@@ -670,8 +778,10 @@ void CPageXmlHandler::ParseGroup(CDocumentLayout* layout, CMsXmlNode* node,
     for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
         if (IsElement(child, "RegionRef")) {
             auto* reference = new CReadingOrderRegionRef(group, child->GetAttribute("regionRef"));
-            if (!group->AddElement(reference))
+            if (!group->AddElement(reference)) {
+                NoteLeftOutOrderEntry(child, reference, group);
                 delete reference;
+            }
             continue;
         }
         const bool unordered = IsElement(child, "UnorderedGroup");
@@ -680,6 +790,7 @@ void CPageXmlHandler::ParseGroup(CDocumentLayout* layout, CMsXmlNode* node,
         auto* subgroup = new CReadingOrderGroup(group, layout->GetIdRegister(), nullptr);
         subgroup->SetId(child->GetAttribute("id"), true);
         if (!group->AddElement(subgroup)) {
+            NoteLeftOutOrderEntry(child, subgroup, group);
             delete subgroup;
             continue;
         }
@@ -721,9 +832,47 @@ void CPageXmlHandler::ParseIndexedGroup(CDocumentLayout* layout, CMsXmlNode* nod
             element = subgroup;
         }
         element->SetOriginalIndex(child->GetIntAttribute("index"));
-        if (!group->InsertElement(element))
+        if (!group->InsertElement(element)) {
+            NoteLeftOutOrderEntry(child, element, group);
             delete element;
+        }
     }
+}
+
+void CPageXmlHandler::NoteLeftOutOrderEntry(CMsXmlNode* node, CReadingOrderElement* element,
+                                            CReadingOrderGroup* group)
+{
+    if (!m_LeftOutOrderEntries.isEmpty())
+        m_LeftOutOrderEntries.Append("\n");
+    m_LeftOutOrderEntries.Append(element->GetType() == CReadingOrderElement::TYPE_GROUP
+                                     ? "The group \""
+                                     : "The reference to \"");
+    m_LeftOutOrderEntries.Append(element->GetId());
+    // The root group's id is the model's own, not one of the file.
+    if (group->GetParentGroup()) {
+        m_LeftOutOrderEntries.Append("\" in the group \"");
+        m_LeftOutOrderEntries.Append(group->GetId());
+        m_LeftOutOrderEntries.Append("\", line ");
+    } else {
+        m_LeftOutOrderEntries.Append("\" in the reading order, line ");
+    }
+    m_LeftOutOrderEntries.Append(int(xmlGetLineNo(node->GetNodeObject())));
+}
+
+void CPageXmlHandler::ReportLeftOutOrderEntries()
+{
+    if (m_LeftOutOrderEntries.isEmpty())
+        return;
+    CUniString description("Entries of the reading order were left out: each names an id that the "
+                           "reading order holds already, as a group that refers to itself or to "
+                           "a group around it does:\n\n");
+    description.Append(m_LeftOutOrderEntries);
+    description.Append("\n\nDocument:\n");
+    description.Append(m_FileName);
+    m_Messages->Add(new CMessage(CMessage::ID_READING_ORDER_ENTRIES_LEFT_OUT,
+                                 CMessage::TYPE_WARNING, "Reading order entries left out",
+                                 description));
+    m_LeftOutOrderEntries.Clear();
 }
 
 void CPageXmlHandler::ParseRelations(CDocumentLayout* layout, CMsXmlNode* node)
@@ -736,9 +885,20 @@ void CPageXmlHandler::ParseRelations(CDocumentLayout* layout, CMsXmlNode* node)
             continue;
         CUniString first;
         CUniString second;
+        // Newer versions name the two ends "SourceRegionRef" and "TargetRegionRef".
         for (CMsXmlNode* child = relation->GetFirstChild(); child;
              child = child->GetNextSibling()) {
-            if (!IsElement(child, "RegionRef") || !child->HasAttribute("regionRef"))
+            if (!child->HasAttribute("regionRef"))
+                continue;
+            if (IsElement(child, "SourceRegionRef")) {
+                first = child->GetAttribute("regionRef");
+                continue;
+            }
+            if (IsElement(child, "TargetRegionRef")) {
+                second = child->GetAttribute("regionRef");
+                continue;
+            }
+            if (!IsElement(child, "RegionRef"))
                 continue;
             if (first.isEmpty()) {
                 first = child->GetAttribute("regionRef");
@@ -763,6 +923,8 @@ void CPageXmlHandler::ParseRelations(CDocumentLayout* layout, CMsXmlNode* node)
             record->SetCustom(relation->GetAttribute("custom"));
         if (relation->HasAttribute("comments"))
             record->SetComments(relation->GetAttribute("comments"));
+        if (relation->HasAttribute("id"))
+            record->SetId(relation->GetAttribute("id"));
     }
     layout->SetRelations(relations.release());
 }

@@ -9,6 +9,12 @@
 // and attributes of other names are skipped. Two rules depend on the schema version: outlines
 // before 2013-07-15 are "Point" children, later ones the "points" attribute; reading orders up
 // to 2010-01-12 follow the older grouping rules.
+//
+// Of several "TextEquiv" elements of an object the one with the lowest "index" is its text (without
+// indices the first one); the others are alternatives the model does not hold. Every element the
+// reading does not take into the layout (such alternatives, and the elements of newer versions
+// that the model has no place for) is counted by name, so that the reader can tell what a save
+// will leave out.
 
 #include "layoutfiles/XmlHandler.h"
 
@@ -18,6 +24,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
+#include <utility>
+#include <vector>
 
 namespace Ostrel {
 
@@ -26,6 +35,7 @@ class CFontStyle;
 class CGlyph;
 class CLayer;
 class CLayoutRegion;
+class CReadingOrderElement;
 class CReadingOrderGroup;
 class CRegionInfo;
 class CRegionPointList;
@@ -52,8 +62,19 @@ public:
     static std::unique_ptr<CUniString> CheckPolygons(CDocumentLayout* layout,
                                                      const CUniString& fileName);
 
+    // After ParseDocument: the names of the elements that were not read into the layout, each
+    // with its count, in the order first met. An element that holds nothing (no attributes, no
+    // text, only such elements inside) is not counted; the elements inside a counted one are
+    // left out with it and not counted again.
+    const std::vector<std::pair<CUniString, int>>& GetLeftOutElements() const { return m_LeftOut; }
+
 private:
+    // Whether node is the PAGE element of that name; a match counts as read.
     bool IsElement(CMsXmlNode* node, const char* name) const;
+    // The same test without counting the element as read.
+    bool IsNamed(CMsXmlNode* node, const char* name) const;
+    void MarkRead(CMsXmlNode* node) const;
+    void CollectLeftOut(xmlNodePtr element);
     bool IsRegionElement(CMsXmlNode* node) const;
     // Whether the element's id names one of the layout's temporary holding objects.
     static bool IsTemporaryId(CMsXmlNode* node);
@@ -82,10 +103,18 @@ private:
     void ParseTextStyle(Object* object, CMsXmlNode* node);
     template <typename Object>
     void ParseTextEquiv(Object* object, CMsXmlNode* node);
+    // Of the "TextEquiv" children met so far and node, the one that holds the object's text.
+    CMsXmlNode* MainTextEquiv(CMsXmlNode* chosen, CMsXmlNode* node) const;
+    // The text content; notes whether the file wrote its line breaks as CR LF.
+    CUniString ReadText(CMsXmlNode* node);
 
     void ParseReadingOrder(CDocumentLayout* layout, CMsXmlNode* node);
     void ParseGroup(CDocumentLayout* layout, CMsXmlNode* node, CReadingOrderGroup* group);
     void ParseIndexedGroup(CDocumentLayout* layout, CMsXmlNode* node, CReadingOrderGroup* group);
+    // Remembers an entry the group refused: its id is in the reading order already.
+    void NoteLeftOutOrderEntry(CMsXmlNode* node, CReadingOrderElement* element,
+                               CReadingOrderGroup* group);
+    void ReportLeftOutOrderEntries();
     void ParseRelations(CDocumentLayout* layout, CMsXmlNode* node);
     void ParseLayers(CMsXmlNode* node, CDocumentLayout* layout);
     CLayer* ParseLayer(CMsXmlNode* node, CDocumentLayout* layout);
@@ -100,6 +129,13 @@ private:
     int m_DocumentVersion;
     // The namespace of the root element; null for a document without one.
     const xmlChar* m_NameSpace = nullptr;
+    // One line per reading order entry that was left out.
+    CUniString m_LeftOutOrderEntries;
+    // The elements read into the layout, and after the reading those left out.
+    mutable std::set<xmlNodePtr> m_Read;
+    std::vector<std::pair<CUniString, int>> m_LeftOut;
+    // Whether a text of the file wrote a line break as CR LF.
+    bool m_CrLf = false;
 };
 
 } // namespace Ostrel

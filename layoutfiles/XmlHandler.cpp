@@ -1,5 +1,6 @@
 #include "layoutfiles/XmlHandler.h"
 
+#include "geometry/ImageLimits.h"
 #include "layout/DocumentLayout.h"
 #include "layoutfiles/Message.h"
 
@@ -43,6 +44,23 @@ void CXmlHandler::AddComment(const CUniString& text)
     if (!m_Comments.isEmpty())
         m_Comments.Append("\r\n");
     m_Comments.Append(text);
+}
+
+void CXmlHandler::SetPageSide(CDocumentLayout* layout, bool height, int value)
+{
+    if (value >= 0 && value <= MAX_IMAGE_SIDE) {
+        if (height)
+            layout->SetHeight(value);
+        else
+            layout->SetWidth(value);
+        return;
+    }
+    CUniString description(height ? "The page height " : "The page width ");
+    description.Append(value);
+    description.Append(" is not the size of a page image and was not taken.\n\nDocument:\n");
+    description.Append(m_FileName);
+    m_Messages->Add(new CMessage(CMessage::ID_PAGE_SIZE_OUT_OF_BOUNDS, CMessage::TYPE_WARNING,
+                                 "Page size out of bounds", description));
 }
 
 } // namespace Ostrel

@@ -34,6 +34,10 @@ protected:
     // Appends a line to the comments: nothing for an empty text, else "\r\n" first when the
     // comments are not empty.
     void AddComment(const CUniString& text);
+    // Sets the layout's height (or width) to value when a page image can have that side, else
+    // adds the "Page size out of bounds" warning and leaves the layout as it was: the page size
+    // decides the size of every image made for the page later on.
+    void SetPageSide(CDocumentLayout* layout, bool height, int value);
 
     CUniString m_FileName;
     CMessages* m_Messages;

@@ -54,6 +54,11 @@ bool IsTextBlock(int blockType)
            || MapBlockTypeToRegionType(blockType) == CLayoutRegion::TYPE_TEXT;
 }
 
+bool IsTableBlock(int blockType)
+{
+    return blockType == tesseract::PT_TABLE;
+}
+
 const char* PolyBlockTypeName(int blockType)
 {
     switch (blockType) {

@@ -13,6 +13,8 @@ int MapBlockTypeToRegionType(int blockType);
 CUniString MapBlockTypeToTextType(int blockType);
 // A caption block or a block whose region type is text.
 bool IsTextBlock(int blockType);
+// A table block: a table region whose text the engine recognises like a text block's.
+bool IsTableBlock(int blockType);
 // The engine's name of the block type ("PT_FLOWING_TEXT", ...); "???" for one without a name.
 const char* PolyBlockTypeName(int blockType);
 

@@ -1,10 +1,11 @@
 // Ocrivane: runs the OCR engine on one page image (or on the part inside a clipping polygon)
 // and writes the result as a PAGE XML file. The command line and the exit codes are the
 // interface the editor's OCR run relies on: 0 written, 2 no arguments, 3 a required option
-// missing, 4 the run failed.
+// missing or an unknown recognition mode, 4 the run failed.
 
 #include "foundation/UniString.h"
 #include "geometry/RegionPointList.h"
+#include "ocrbridge/ClippingPolygonFile.h"
 #include "ocrbridge/DebugOutput.h"
 #include "ocrbridge/PageExporter.h"
 #include "ocrbridge/ProgramFolder.h"
@@ -15,6 +16,8 @@
 
 #include <cstdio>
 #include <memory>
+
+#include <malloc.h>
 
 using namespace Ostrel;
 
@@ -122,6 +125,29 @@ struct Options
     bool boundingBoxes = false;
 };
 
+const char* const kRecognitionModes[] = {"layout", "ocr-regions", "ocr-lines", "ocr-words",
+                                         "ocr-glyphs"};
+
+bool IsRecognitionMode(const CUniString& mode)
+{
+    for (const char* known : kRecognitionModes)
+        if (mode == QLatin1String(known))
+            return true;
+    return false;
+}
+
+// One run allocates and frees the engine's large buffers many times, then builds the layout
+// from many small objects: returning freed memory to the system and mapping it afresh costs
+// the run about a tenth of its time in page faults. The process ends after one page, so it
+// keeps what it has freed.
+void KeepFreedMemory()
+{
+    constexpr int kKeep = 512 * 1024 * 1024;
+    mallopt(M_TRIM_THRESHOLD, kKeep);
+    mallopt(M_MMAP_THRESHOLD, kKeep);
+    mallopt(M_TOP_PAD, 64 * 1024 * 1024);
+}
+
 void PrintError(const CUniString& message)
 {
     std::fprintf(stderr, "%s\n", message.toUtf8().constData());
@@ -186,7 +212,16 @@ int main(int argc, char** argv)
         PrintUsage();
         return EXIT_REQUIRED_MISSING;
     }
+    // Any other mode would silently run without the text the caller asked for.
+    if (!IsRecognitionMode(options.recognitionMode)) {
+        std::printf("Unknown recognition mode: %s\nOne of: layout, ocr-regions, ocr-lines, "
+                    "ocr-words, ocr-glyphs.\n",
+                    options.recognitionMode.toUtf8().constData());
+        PrintUsage();
+        return EXIT_REQUIRED_MISSING;
+    }
 
+    KeepFreedMemory();
     DebugPrint("Setting up exporter\n");
     DebugPrint("  Recognition mode: %s\n", options.recognitionMode.ToC_Str());
     DebugPrint("  tessdata Folder: %s\n", options.dataFolder.ToC_Str());
@@ -198,11 +233,9 @@ int main(int argc, char** argv)
     std::unique_ptr<CRegionPointList> polygon;
     if (!options.clippingPolygon.isEmpty()) {
         CUniString error;
-        polygon.reset(CRegionPointList::LoadFromFile(options.clippingPolygon, &error));
-        if (!error.isEmpty() || polygon->GetNoPoints() == 0) {
-            PrintError(error.isEmpty() ? CUniString("The clipping polygon file holds no points: "
-                                                    + options.clippingPolygon)
-                                       : error);
+        polygon = ReadClippingPolygon(options.clippingPolygon, error);
+        if (!polygon) {
+            PrintError(error);
             return EXIT_EXPORT_FAILED;
         }
     }

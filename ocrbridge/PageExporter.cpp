@@ -10,6 +10,7 @@
 #include "layout/RegionIterator.h"
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
 #include "ocrbridge/DebugOutput.h"
+#include "ocrbridge/OutputFile.h"
 #include "ocrbridge/ProgramFolder.h"
 #include "ocrbridge/ResultConversion.h"
 
@@ -106,9 +107,10 @@ CPageExporter::CPageExporter(bool readingOrder, const CUniString& recognitionMod
 bool CPageExporter::Run(CRegionPointList* polygon, const CUniString& inputPath,
                         const CUniString& outputPath)
 {
-    m_ErrorMsg.Clear();
     if (polygon == nullptr)
         return RunWithClipRect(nullptr, inputPath, outputPath);
+    if (!CanWrite(outputPath))
+        return false;
     const ClipRectangle clipRect{polygon->GetBBX1(), polygon->GetBBY1(), polygon->GetBBX2(),
                                  polygon->GetBBY2()};
     std::unique_ptr<CDocumentLayout> layout = RunRecognition(&clipRect, polygon, inputPath);
@@ -118,9 +120,16 @@ bool CPageExporter::Run(CRegionPointList* polygon, const CUniString& inputPath,
 bool CPageExporter::RunWithClipRect(const ClipRectangle* clipRect, const CUniString& inputPath,
                                     const CUniString& outputPath)
 {
-    m_ErrorMsg.Clear();
+    if (!CanWrite(outputPath))
+        return false;
     std::unique_ptr<CDocumentLayout> layout = RunRecognition(clipRect, nullptr, inputPath);
     return WriteLayout(layout.get(), outputPath);
+}
+
+bool CPageExporter::CanWrite(const CUniString& outputPath)
+{
+    m_ErrorMsg = OutputFileRefusal(outputPath);
+    return m_ErrorMsg.isEmpty();
 }
 
 bool CPageExporter::WriteLayout(CDocumentLayout* layout, const CUniString& outputPath)
@@ -131,13 +140,25 @@ bool CPageExporter::WriteLayout(CDocumentLayout* layout, const CUniString& outpu
     }
     CUniString path(outputPath);
     CMsXmlDocLayoutWriter writer;
-    return writer.WriteDocLayout(layout, path.ToC_Str(), false);
+    if (writer.WriteDocLayout(layout, path.ToC_Str(), false))
+        return true;
+    m_ErrorMsg = CUniString(QStringLiteral("The result was not written to %1: %2")
+                                .arg(outputPath, writer.GetErrorMsg()));
+    return false;
 }
 
 std::unique_ptr<CDocumentLayout> CPageExporter::RunRecognition(const ClipRectangle* clipRect,
                                                                CRegionPointList* polygon,
                                                                const CUniString& inputPath)
 {
+    // The image first: a refused or unreadable page fails before the engine loads its data.
+    CUniString path(inputPath);
+    PixPtr image(ReadPageImage(inputPath, m_ErrorMsg));
+    if (!image) {
+        DebugPrint("could not open image: %s\n", path.ToC_Str());
+        return nullptr;
+    }
+
     tesseract::TessBaseAPI engine;
     const bool layoutMode = IsLayoutMode(m_RecognitionMode);
     if (layoutMode) {
@@ -152,16 +173,14 @@ std::unique_ptr<CDocumentLayout> CPageExporter::RunRecognition(const ClipRectang
         const int result = engine.Init(dataFolder.ToC_Str(), language.ToC_Str(),
                                        tesseract::OEM_DEFAULT, nullptr, 0, nullptr, nullptr, false);
         DebugPrint("result: %d\n", result);
-        if (result < 0)
+        if (result < 0) {
+            m_ErrorMsg = CUniString(
+                QStringLiteral("The OCR engine could not be set up with the language %1 from %2.")
+                    .arg(language, dataFolder));
             return nullptr;
+        }
     }
 
-    CUniString path(inputPath);
-    PixPtr image(pixRead(path.ToC_Str()));
-    if (!image) {
-        DebugPrint("could not open image: %s\n", path.ToC_Str());
-        return nullptr;
-    }
     const int width = pixGetWidth(image.get());
     const int height = pixGetHeight(image.get());
 
@@ -199,6 +218,12 @@ std::unique_ptr<CDocumentLayout> CPageExporter::RunRecognition(const ClipRectang
     std::unique_ptr<CDocumentLayout> layout;
     if (layoutMode) {
         DebugPrint("Analysing layout...\n");
+        // The engine gives no iterator both for an empty page and for a page it refuses; only
+        // a refused page cannot be binarised.
+        if (!PixPtr(engine.GetThresholdedImage())) {
+            m_ErrorMsg = CUniString("The OCR engine refused the page image.");
+            return nullptr;
+        }
         std::unique_ptr<tesseract::PageIterator> iterator(engine.AnalyseLayout());
         DebugPrint("Done\n");
         layout.reset(CreatePage(width, height, imageName));
@@ -206,7 +231,10 @@ std::unique_ptr<CDocumentLayout> CPageExporter::RunRecognition(const ClipRectang
     } else {
         const int level = RecognitionLevel(m_RecognitionMode);
         DebugPrint("OCR...\n");
-        engine.ProcessPage(image.get(), 0, path.ToC_Str(), "", 0, nullptr);
+        if (!engine.ProcessPage(image.get(), 0, path.ToC_Str(), "", 0, nullptr)) {
+            m_ErrorMsg = CUniString("The OCR engine refused the page image.");
+            return nullptr;
+        }
         DebugPrint("Done\n");
         std::unique_ptr<CTextFilter> filter(LoadImplicitTextFilter());
         std::unique_ptr<tesseract::ResultIterator> iterator(engine.GetIterator());

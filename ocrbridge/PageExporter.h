@@ -35,13 +35,15 @@ public:
 
     // Runs the engine on the image inside the polygon's bounding box (the whole image without
     // a polygon), with the pixels outside the polygon painted white, and writes the result to
-    // outputPath. True when the file was written; a failed run leaves outputPath as it was.
+    // outputPath. True when the file was written; a failed run leaves outputPath as it was and
+    // tells why in GetErrorMsg. A result that cannot be saved there fails before the engine runs.
     bool Run(CRegionPointList* polygon, const CUniString& inputPath, const CUniString& outputPath);
     // The same with a clip rectangle (or none) and no polygon.
     bool RunWithClipRect(const ClipRectangle* clipRect, const CUniString& inputPath,
                          const CUniString& outputPath);
     // The page layout of one engine run (caller owns), or null when the engine cannot be set
-    // up, the image cannot be read or the clip does not lie on the image.
+    // up, the image is refused or cannot be read, the engine refuses the page or the clip does
+    // not lie on the image.
     std::unique_ptr<CDocumentLayout> RunRecognition(const ClipRectangle* clipRect,
                                                     CRegionPointList* polygon,
                                                     const CUniString& inputPath);
@@ -50,6 +52,8 @@ public:
     CUniString GetErrorMsg() const { return m_ErrorMsg; }
 
 private:
+    // False, with the reason as the error message, when the result cannot be saved there.
+    bool CanWrite(const CUniString& outputPath);
     bool WriteLayout(CDocumentLayout* layout, const CUniString& outputPath);
 
     CUniString m_RecognitionMode;

@@ -1,7 +1,10 @@
 #include "ocrbridge/PageImage.h"
 
 #include "geometry/RegionPointList.h"
+#include "imaging/ImageFileHeader.h"
 #include "imaging/OpenCvImage.h"
+
+#include <QFileInfo>
 
 #include <allheaders.h>
 #include <arrayaccess.h>
@@ -10,6 +13,20 @@
 #include <memory>
 
 namespace Ostrel {
+
+Pix* ReadPageImage(const CUniString& path, CUniString& error)
+{
+    const QByteArray narrow = path.toUtf8();
+    const std::string refusal = QFileInfo::exists(path) ? ImageFileRefusal(narrow.toStdString())
+                                                        : std::string("the file does not exist");
+    Pix* image = refusal.empty() ? pixRead(narrow.constData()) : nullptr;
+    if (image == nullptr)
+        error =
+            CUniString(QStringLiteral("Image not read: %1: %2")
+                           .arg(path, refusal.empty() ? QStringLiteral("the file does not decode")
+                                                      : QString::fromStdString(refusal)));
+    return image;
+}
 
 bool IntersectWithImage(ClipRectangle& rectangle, int width, int height)
 {

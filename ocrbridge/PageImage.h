@@ -1,6 +1,8 @@
 #pragma once
-// Preparing the page image for the engine: cutting out the clip rectangle and painting the
-// part outside the clipping polygon as background.
+// Preparing the page image for the engine: reading it, cutting out the clip rectangle and
+// painting the part outside the clipping polygon as background.
+
+#include "foundation/UniString.h"
 
 struct Pix;
 
@@ -16,6 +18,11 @@ struct ClipRectangle
     int right = 0;
     int bottom = 0;
 };
+
+// The page image at the path, decoded by the engine's image library only once the file's header
+// has passed the image size checks (caller frees it with pixDestroy). Null, with the reason in
+// error, for a missing file, a format or size the checks refuse, or a file that does not decode.
+Pix* ReadPageImage(const CUniString& path, CUniString& error);
 
 // The part of the rectangle that lies on an image of the size; false, with rectangle
 // unchanged, when nothing of it does.

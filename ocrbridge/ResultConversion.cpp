@@ -18,6 +18,7 @@
 #include <allheaders.h>
 #include <tesseract/resultiterator.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace Ostrel {
@@ -41,7 +42,9 @@ bool EngineText(const tesseract::LTRResultIterator* iterator, tesseract::PageIte
     return true;
 }
 
-// The element's box; false, with the coordinates untouched, when the engine has none.
+// The element's box with inclusive corners, as outlines are: the engine's right and bottom
+// edges lie one past the element's last column and row. False, with the coordinates untouched,
+// when the engine has none.
 bool EngineBox(const tesseract::PageIterator* iterator, tesseract::PageIteratorLevel level,
                int& left, int& top, int& right, int& bottom)
 {
@@ -53,8 +56,8 @@ bool EngineBox(const tesseract::PageIterator* iterator, tesseract::PageIteratorL
         return false;
     left = l;
     top = t;
-    right = r;
-    bottom = b;
+    right = std::max(l, r - 1);
+    bottom = std::max(t, b - 1);
     return true;
 }
 
@@ -89,8 +92,11 @@ void ConvertParagraphRegions(CReadingOrderGroup*& listGroup, CDocumentLayout* la
     if (!iterator->IsAtBeginningOf(RIL_BLOCK))
         return;
     do {
-        if (!IsTextBlock(iterator->BlockType())) {
+        const int blockType = iterator->BlockType();
+        if (!IsTextBlock(blockType)) {
             listGroup = nullptr;
+            if (IsTableBlock(blockType) && iterator->IsAtBeginningOf(RIL_BLOCK))
+                CreateTableTextRegion(layout, iterator, useMasks, true);
             continue;
         }
         CLayoutRegion* region = CreateRegionFromBlock(layout, iterator, RIL_PARA, useMasks, true);
@@ -154,6 +160,7 @@ void ConvertTextLevels(CReadingOrderGroup*& listGroup, CDocumentLayout* layout,
         iterator->Begin();
         if (iterator->IsAtBeginningOf(RIL_BLOCK)) {
             CLayoutRegion* paragraph = nullptr;
+            CLayoutRegion* tableText = nullptr;
             CTextLine* line = nullptr;
             CWord* word = nullptr;
             do {
@@ -165,7 +172,8 @@ void ConvertTextLevels(CReadingOrderGroup*& listGroup, CDocumentLayout* layout,
                     return level == walk.step || (wordStart && iterator->IsAtBeginningOf(level));
                 };
                 CLayoutRegion* region = layout->GetTempTextRegion();
-                if (IsTextBlock(iterator->BlockType())) {
+                const int blockType = iterator->BlockType();
+                if (IsTextBlock(blockType)) {
                     if (begins(RIL_PARA)) {
                         paragraph =
                             CreateParagraphRegion(listGroup, layout, iterator, readingOrder);
@@ -177,6 +185,12 @@ void ConvertTextLevels(CReadingOrderGroup*& listGroup, CDocumentLayout* layout,
                         DebugPrint(" Using temporary region\n");
                 } else {
                     listGroup = nullptr;
+                    if (IsTableBlock(blockType)) {
+                        if (begins(RIL_BLOCK))
+                            tableText = CreateTableTextRegion(layout, iterator, false, true);
+                        if (tableText != nullptr)
+                            region = tableText;
+                    }
                 }
                 if (begins(RIL_TEXTLINE)) {
                     line = CreateTextLine(iterator, region);
@@ -245,13 +259,15 @@ void ConvertBlocks(CDocumentLayout* layout, tesseract::PageIterator* iterator, b
     DebugPrint(" Finished blocks\n");
 }
 
-CLayoutRegion* CreateRegionFromBlock(CDocumentLayout* layout, tesseract::PageIterator* iterator,
-                                     tesseract::PageIteratorLevel level, bool useMasks,
-                                     bool withText)
+namespace {
+
+// A new region of the type for the element at the iterator's level, outlined and with text as
+// CreateRegionFromBlock says.
+CLayoutRegion* CreateRegion(CDocumentLayout* layout, tesseract::PageIterator* iterator,
+                            tesseract::PageIteratorLevel level, int regionType, bool useMasks,
+                            bool withText)
 {
     const int blockType = iterator->BlockType();
-    const int regionType =
-        IsTextBlock(blockType) ? CLayoutRegion::TYPE_TEXT : MapBlockTypeToRegionType(blockType);
     auto* region = new CLayoutRegion(layout, false);
     region->SetType(regionType, true);
     layout->AddRegion(region);
@@ -277,13 +293,32 @@ CLayoutRegion* CreateRegionFromBlock(CDocumentLayout* layout, tesseract::PageIte
         region->SetCoords(outline);
 
     if (CTextRegionInfo* info = TextRegionInfoOf(region)) {
-        info->SetTextType(MapBlockTypeToTextType(blockType));
+        if (const CUniString textType = MapBlockTypeToTextType(blockType); !textType.isEmpty())
+            info->SetTextType(textType);
         auto* result = dynamic_cast<tesseract::LTRResultIterator*>(iterator);
         CUniString text;
         if (withText && result != nullptr && EngineText(result, level, text))
             info->SetTextUnicode(text);
     }
     return region;
+}
+
+} // namespace
+
+CLayoutRegion* CreateRegionFromBlock(CDocumentLayout* layout, tesseract::PageIterator* iterator,
+                                     tesseract::PageIteratorLevel level, bool useMasks,
+                                     bool withText)
+{
+    const int blockType = iterator->BlockType();
+    const int regionType =
+        IsTextBlock(blockType) ? CLayoutRegion::TYPE_TEXT : MapBlockTypeToRegionType(blockType);
+    return CreateRegion(layout, iterator, level, regionType, useMasks, withText);
+}
+
+CLayoutRegion* CreateTableTextRegion(CDocumentLayout* layout, tesseract::PageIterator* iterator,
+                                     bool useMasks, bool withText)
+{
+    return CreateRegion(layout, iterator, RIL_BLOCK, CLayoutRegion::TYPE_TEXT, useMasks, withText);
 }
 
 void ConvertParagraphs(CReadingOrderGroup*& listGroup, CDocumentLayout* layout,

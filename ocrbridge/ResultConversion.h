@@ -46,7 +46,9 @@ void ConvertBlocks(CDocumentLayout* layout, tesseract::PageIterator* iterator, b
                    bool skipText);
 
 // The paragraphs of the text blocks as text regions, then by the recognition level also their
-// lines, words and glyphs; an unknown level converts nothing. listGroup is the reading-order
+// lines, words and glyphs; the text of each table block goes into one text region over the
+// table (CreateTableTextRegion) with its lines, words and glyphs. An unknown level converts
+// nothing. listGroup is the reading-order
 // group of the current run of list paragraphs, null when there is none; it is read and updated.
 void ConvertParagraphs(CReadingOrderGroup*& listGroup, CDocumentLayout* layout,
                        tesseract::ResultIterator* iterator, int level, bool useMasks,
@@ -59,6 +61,11 @@ void ConvertParagraphs(CReadingOrderGroup*& listGroup, CDocumentLayout* layout,
 CLayoutRegion* CreateRegionFromBlock(CDocumentLayout* layout, tesseract::PageIterator* iterator,
                                      tesseract::PageIteratorLevel level, bool useMasks,
                                      bool withText);
+// A new text region for the text of the table block at the iterator, outlined like the table
+// region (from the block's mask with useMasks, else its box) and with withText the block's
+// text; it lies over the table region that ConvertBlocks makes for the block.
+CLayoutRegion* CreateTableTextRegion(CDocumentLayout* layout, tesseract::PageIterator* iterator,
+                                     bool useMasks, bool withText);
 // A new line of the text region with the engine's line box and trimmed text; null when the
 // engine gives no box or the region holds no text.
 CTextLine* CreateTextLine(tesseract::ResultIterator* iterator, CLayoutRegion* region);

@@ -5,12 +5,14 @@
 #include "layout/DocumentLayout.h"
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
 #include "ocrbridge/BlockTypes.h"
+#include "ocrbridge/ClippingPolygonFile.h"
 #include "ocrbridge/DebugOutput.h"
 #include "ocrbridge/PageExporter.h"
 #include "ocrbridge/ResultConversion.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <allheaders.h>
 #include <tesseract/baseapi.h>
@@ -27,7 +29,8 @@ namespace {
 struct SelfTestSettings
 {
     QString inputFolder = QDir::tempPath() + QStringLiteral("/Tesseract/input/");
-    QString outputFolder = QDir::tempPath() + QStringLiteral("/Tesseract/output/");
+    // A new folder of this run's own, so that runs never write into each other's results.
+    QString outputFolder;
     QString page = QStringLiteral("00001198");
     QString secondPage = QStringLiteral("00000259");
     CUniString dataFolder;
@@ -66,9 +69,10 @@ void WithEngine(const SelfTestSettings& settings, bool recognise,
                 const std::function<void(tesseract::PageIterator*, int, int)>& check)
 {
     CUniString path(settings.Input(settings.page + QStringLiteral(".tif")));
-    PixPtr image(pixRead(path.ToC_Str()));
+    CUniString error;
+    PixPtr image(ReadPageImage(path, error));
     if (!image) {
-        DebugPrint("could not open image: %s\n\n", path.ToC_Str());
+        DebugPrint("could not open image: %s\n\n", error.toUtf8().constData());
         return;
     }
     tesseract::TessBaseAPI engine;
@@ -213,9 +217,9 @@ void RunClipChecks(const SelfTestSettings& settings)
 
     DebugPrint("\nUse clip polygon file test:\n\n");
     CUniString error;
-    std::unique_ptr<CRegionPointList> polygon(CRegionPointList::LoadFromFile(
-        CUniString(settings.Input(settings.secondPage + QStringLiteral(".txt"))), &error));
-    if (!error.isEmpty() || polygon->GetNoPoints() == 0) {
+    std::unique_ptr<CRegionPointList> polygon = ReadClippingPolygon(
+        CUniString(settings.Input(settings.secondPage + QStringLiteral(".txt"))), error);
+    if (!polygon) {
         DebugPrint("could not read the polygon: %s\n\n", error.toUtf8().constData());
         return;
     }
@@ -232,7 +236,16 @@ void RunSelfTests()
     DebugOutputEnabled = true;
     SelfTestSettings settings;
     settings.dataFolder = SelfTestDataFolder();
-    QDir().mkpath(settings.outputFolder);
+    QTemporaryDir output(QDir::tempPath() + QStringLiteral("/ocrivane-self-tests-XXXXXX"));
+    if (!output.isValid()) {
+        std::printf("No output folder can be made in %s: %s\n",
+                    QDir::tempPath().toUtf8().constData(),
+                    output.errorString().toUtf8().constData());
+        return;
+    }
+    output.setAutoRemove(false);
+    settings.outputFolder = output.path() + u'/';
+    DebugPrint("Results in %s\n", output.path().toUtf8().constData());
 
     ListBlocks(settings);
     ConvertLayout(settings, "\nCreate page from layout analysis test:\n\n", false,

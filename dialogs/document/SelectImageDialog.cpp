@@ -5,6 +5,7 @@
 #include "imaging/ImageFiles.h"
 #include "imaging/OpenCvImage.h"
 #include "layout/DocumentLayout.h"
+#include "layoutfiles/ImageReference.h"
 #include "layoutfiles/MsXmlDocLayoutReader.h"
 #include "platform/gui/PromptService.h"
 
@@ -290,7 +291,12 @@ bool CSelectImageDialog::LoadImages(CQuilloraDoc* document, const CUniString& co
     if (!image)
         return false;
     const bool firstIsBiLevel = IsBiLevel(image);
-    const QByteArray firstName = NamePart(first).toUtf8();
+    // The layout keeps the reference its file gave the image, folder included.
+    const QString layoutPath = layout ? QString(layout->GetDocumentFileLocation()) : QString();
+    const QString readReference = layout && layout->GetImageFileNameCol()
+                                      ? QString::fromUtf8(layout->GetImageFileNameCol())
+                                      : QString();
+    const QByteArray firstName = ImageReference(first, layoutPath, readReference).toUtf8();
     if (firstIsBiLevel) {
         document->SetBiLevelImage(image);
         m_BiLevelLoaded = true;
@@ -334,7 +340,7 @@ bool CSelectImageDialog::LoadImages(CQuilloraDoc* document, const CUniString& co
         partner = ChoosePartnerImage(partnerPath, image, CUniString());
     }
     if (partner) {
-        const QByteArray partnerName = NamePart(partnerPath).toUtf8();
+        const QByteArray partnerName = ImageReference(partnerPath, layoutPath, QString()).toUtf8();
         if (firstIsBiLevel) {
             document->SetColourImage(partner);
             m_ColourLoaded = true;

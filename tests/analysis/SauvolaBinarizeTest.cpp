@@ -149,6 +149,35 @@ TEST(SauvolaBinarizeTest, AgreesWithTheWindowsSummedPixelByPixel)
     }
 }
 
+TEST(SauvolaBinarizeTest, APageOfManyStripesAgreesWithTheWindowsSummedPixelByPixel)
+{
+    // Tall enough to be judged in several stripes of rows, wide enough for whole windows.
+    for (const int kind : {COpenCvImage::KIND_GREY, COpenCvImage::KIND_COLOUR}) {
+        const auto image =
+            FromMat(kind, Page(157, 131, kind == COpenCvImage::KIND_GREY ? CV_8UC1 : CV_8UC3));
+        for (const int windowSize : {10, 40}) {
+            SCOPED_TRACE(std::to_string(kind) + " window " + std::to_string(windowSize));
+            EXPECT_EQ(Sauvola(image.get(), 0.3, windowSize), Reference(*image, 0.3, windowSize));
+        }
+    }
+}
+
+TEST(SauvolaBinarizeTest, NearlyUniformWindowsAreJudgedLikeTheWindowsSummedPixelByPixel)
+{
+    // Flat paper with single pixels one grey level off and a black patch: windows of no or the
+    // least variance, and means of 0, where thresholds lie closest to the values.
+    cv::Mat pixels(140, 90, CV_8UC1, cv::Scalar(200));
+    pixels.at<unsigned char>(30, 40) = 201;
+    pixels.at<unsigned char>(70, 45) = 199;
+    pixels(cv::Rect(10, 90, 30, 40)).setTo(0);
+    pixels.at<unsigned char>(110, 25) = 1;
+    const auto image = FromMat(COpenCvImage::KIND_GREY, pixels);
+    for (const int windowSize : {6, 20}) {
+        SCOPED_TRACE(windowSize);
+        EXPECT_EQ(Sauvola(image.get(), 0.3, windowSize), Reference(*image, 0.3, windowSize));
+    }
+}
+
 TEST(SauvolaBinarizeTest, AUniformImageBecomesWhite)
 {
     for (const int value : {0, 128, 255}) {

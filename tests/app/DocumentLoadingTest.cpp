@@ -308,7 +308,7 @@ TEST_F(DocumentFixture, AFineReaderFileIsImportedWithoutAPathToSaveTo)
     const QString xml = ProgramFolder::WriteAt(
         Path(QStringLiteral("Letter.xml")),
         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<document xmlns=\"http://www.abbyy.com/FineReader_xml/FineReader10-schema-v1.xml\" "
+        "<document xmlns=\"http://ocr.example.org/FineReader_xml/FineReader10-schema-v1.xml\" "
         "version=\"1.0\" producer=\"Engine 10\">"
         "<page width=\"500\" height=\"400\" resolution=\"300\" originalCoords=\"1\">"
         "<block blockType=\"Text\"><region><rect l=\"10\" t=\"10\" r=\"300\" b=\"60\"/>"

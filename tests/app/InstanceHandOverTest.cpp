@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -50,12 +52,18 @@ public:
     }
     void OnFileHandedOver(const Ostrel::CUniString& path) override
     {
-        std::lock_guard<std::mutex> guard(m_Lock);
-        m_Paths.push_back(path);
+        {
+            std::lock_guard<std::mutex> guard(m_Lock);
+            m_Paths.push_back(path);
+        }
+        m_HandedOver.notify_all();
     }
-    std::vector<QString> Paths() const
+    // The receipt goes out before the file is opened, so a sender may return first: wait for
+    // the receiver's thread to record the path.
+    std::vector<QString> PathsOnceHandedOver() const
     {
-        std::lock_guard<std::mutex> guard(m_Lock);
+        std::unique_lock<std::mutex> guard(m_Lock);
+        m_HandedOver.wait_for(guard, std::chrono::seconds(10), [this] { return !m_Paths.empty(); });
         return m_Paths;
     }
     bool m_Listening = false;
@@ -64,6 +72,7 @@ private:
     QThread m_Thread;
     Ostrel::CInstanceHandOver* m_HandOver = nullptr;
     mutable std::mutex m_Lock;
+    mutable std::condition_variable m_HandedOver;
     std::vector<QString> m_Paths;
 };
 
@@ -107,8 +116,8 @@ TEST_F(InstanceHandOver, CountsLiveInstancesAndSendsTheAbsolutePathToEachOther)
     // Beyond ASCII, so that an encoding other than UTF-8 on either side shows.
     const QString path = QStringLiteral("/pages/Seite \u00e4\u4e00/Page1.XML");
     EXPECT_EQ(self.SendFileToOtherInstances(Ostrel::CUniString(path)), 2);
-    EXPECT_EQ(first.Paths(), std::vector<QString>{path});
-    EXPECT_EQ(second.Paths(), std::vector<QString>{path});
+    EXPECT_EQ(first.PathsOnceHandedOver(), std::vector<QString>{path});
+    EXPECT_EQ(second.PathsOnceHandedOver(), std::vector<QString>{path});
 }
 
 TEST_F(InstanceHandOver, ANewEditorWithAFileHandsItOverAndEndsWithoutAWindow)
@@ -130,8 +139,8 @@ TEST_F(InstanceHandOver, ANewEditorWithAFileHandsItOverAndEndsWithoutAWindow)
     EXPECT_EQ(editor.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(editor.exitCode(), 0);
     const QString absolute = home.path() + QStringLiteral("/Scan.TIF");
-    EXPECT_EQ(first.Paths(), std::vector<QString>{absolute});
-    EXPECT_EQ(second.Paths(), std::vector<QString>{absolute});
+    EXPECT_EQ(first.PathsOnceHandedOver(), std::vector<QString>{absolute});
+    EXPECT_EQ(second.PathsOnceHandedOver(), std::vector<QString>{absolute});
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include "document/BackupEngine.h"
 #include "support/FileSizeLimit.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -237,6 +238,56 @@ TEST_F(SaveTest, TheUndoDepthIsGuiParameterOneHundredFive)
     EXPECT_FALSE(disabled.GetOperationHistory()->IsEnabled());
     m_Frame->SetIntGuiParam(105, 3);
     EXPECT_EQ(CQuilloraDoc(m_Frame.get()).GetOperationHistory()->GetLimit(), 3);
+}
+
+// A newer PAGE version is narrowed by a save: Save goes to Save As with a new name, and the
+// original stays byte-identical; a file of the written version is saved in place, and its image
+// reference keeps its folder.
+TEST_F(SaveTest, ANewerVersionIsSavedUnderANewNameAndTheWrittenVersionInPlace)
+{
+    QDir(m_Pages.path()).mkdir(QStringLiteral("OCR-D-IMG"));
+    WriteColourImage(QStringLiteral("OCR-D-IMG/INPUT_0017.png"), 200, 100);
+    const QString region = QStringLiteral("<TextRegion id=\"r1\">%1</TextRegion>")
+                               .arg(Coords({{10, 10}, {190, 10}, {190, 90}, {10, 90}}));
+    const QString newer = ProgramFolder::WriteAt(
+        Path(QStringLiteral("p19.xml")),
+        QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<pc:PcGts xmlns:pc=\"http://schema.example.org/PAGE/gts/pagecontent/2019-07-15\">"
+            "<pc:Metadata><pc:Creator>t</pc:Creator><pc:Created>2020-01-01T00:00:00</pc:Created>"
+            "<pc:LastChange>2020-01-01T00:00:00</pc:LastChange>"
+            "<pc:MetadataItem type=\"other\" name=\"n\" value=\"v\"/></pc:Metadata>"
+            "<pc:Page imageFilename=\"OCR-D-IMG/INPUT_0017.png\" imageWidth=\"200\" "
+            "imageHeight=\"100\"><pc:TextRegion id=\"r1\"><pc:Coords points=\"10,10 190,10 190,90 "
+            "10,90\"/></pc:TextRegion></pc:Page></pc:PcGts>\n")
+            .toUtf8());
+    const QByteArray original = Read(newer);
+    m_Prompts.ExpectMessage(); // what a save leaves out
+    m_Prompts.ExpectChoice(0);
+    ASSERT_TRUE(m_App->OpenLayoutDocument(CUniString(newer)));
+    ASSERT_TRUE(WaitReady(ActiveView()));
+    EXPECT_TRUE(m_Prompts.Asked().front().text.contains(QStringLiteral("MetadataItem (1)")));
+    CQuilloraDoc* document = ActiveView()->GetDocument();
+    const QString copy = Path(QStringLiteral("p19-2013-07-15.xml"));
+    m_Prompts.ExpectSaveFile(copy);
+    document->OnFileSave();
+    EXPECT_EQ(m_Prompts.Asked().back().kind, Kind::SaveFile);
+    EXPECT_EQ(m_Prompts.Asked().back().text, copy);
+    EXPECT_EQ(Read(newer), original);
+    EXPECT_TRUE(Read(copy).contains("imageFilename=\"OCR-D-IMG/INPUT_0017.png\""));
+
+    const QString current = WritePage(QStringLiteral("p13.xml"),
+                                      QStringLiteral("OCR-D-IMG/INPUT_0017.png"), 200, 100, region);
+    const QByteArray before = Read(current);
+    m_Prompts.ExpectChoice(0);
+    ASSERT_TRUE(m_App->OpenLayoutDocument(CUniString(current)));
+    ASSERT_TRUE(WaitReady(ActiveView()));
+    const std::size_t asked = m_Prompts.Asked().size();
+    ActiveView()->GetDocument()->OnFileSave();
+    EXPECT_EQ(m_Prompts.Asked().size(), asked);
+    const QByteArray after = Read(current);
+    EXPECT_NE(after, before);
+    EXPECT_TRUE(after.contains("imageFilename=\"OCR-D-IMG/INPUT_0017.png\""));
 }
 
 namespace {

@@ -116,3 +116,31 @@ TEST(MsXmlReader, DetachHandsTheDocumentOver)
     EXPECT_STREQ(reinterpret_cast<const char*>(xmlDocGetRootElement(document)->name), "PcGts");
     xmlFreeDoc(document);
 }
+
+TEST(MsXmlReader, UndeclaredEntityOfAnUnreadDtdIsRefusedByName)
+{
+    TempFolder folder;
+    CMsXmlReader reader(WriteFile(folder, "doc.xml",
+                                  "<?xml version=\"1.0\"?>\n<!DOCTYPE Root SYSTEM "
+                                  "\"http://dtd.example.org/page.dtd\">\n<Root>\n"
+                                  "<A>x&nbsp;y</A></Root>\n"));
+    EXPECT_EQ(reader.GetXmlDoc(false), nullptr);
+    EXPECT_EQ(reader.GetParseError().toStdString(),
+              "The document uses the entity \"&nbsp;\", which it does not declare; an external "
+              "DTD is never read.\nLine: 4");
+}
+
+TEST(MsXmlReader, DeepNestingIsRefusedInTheProjectsWords)
+{
+    TempFolder folder;
+    const int depth = 100000;
+    QByteArray document("<?xml version=\"1.0\"?>\n");
+    for (int i = 0; i < depth; ++i)
+        document += "<a>";
+    for (int i = 0; i < depth; ++i)
+        document += "</a>";
+    CMsXmlReader reader(WriteFile(folder, "deep.xml", document));
+    EXPECT_EQ(reader.GetXmlDoc(false), nullptr);
+    EXPECT_EQ(reader.GetParseError().toStdString(),
+              "The elements of the document are nested too deeply: more than 256 levels.\nLine: 2");
+}

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Ostrel;
@@ -132,5 +134,33 @@ TEST(RegionMapTest, Smear)
         Paint(map, c.in);
         map.Smear(c.maxGap, c.direction, c.value);
         EXPECT_EQ(Rows(map), c.out) << c.in[0] << " gap " << c.maxGap;
+    }
+}
+
+TEST(RegionMapTest, RowRunsAreTheStretchesOfSetPixels)
+{
+    std::mt19937 random(39);
+    const auto uniform = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    for (int round = 0; round < 300; ++round) {
+        const int width = uniform(1, 90);
+        const int density = uniform(0, 100);
+        CRegionMap map;
+        ASSERT_TRUE(map.Create(width, 1, 0, 0));
+        // The bits beyond the last column are no pixels, whatever they hold.
+        map.SetAll(uniform(0, 1) == 1);
+        std::vector<std::pair<int, int>> expected;
+        for (int x = 0; x < width; ++x) {
+            const bool set = uniform(0, 99) < density;
+            map.SetValueDirect(x, 0, set);
+            if (set && (expected.empty() || expected.back().second != x - 1))
+                expected.emplace_back(x, x);
+            else if (set)
+                expected.back().second = x;
+        }
+        std::vector<std::pair<int, int>> runs{{-1, -1}};
+        map.GetRowRuns(0, runs);
+        ASSERT_EQ(runs, expected) << "round " << round << ", width " << width;
     }
 }

@@ -277,6 +277,43 @@ TEST(ConnectedComponentsTest, LabellingMatchesFloodFill)
                 }
 }
 
+TEST(ConnectedComponentsTest, APageOfManyStripesLabelsLikeOneRowAtATime)
+{
+    // Tall enough to be scanned in several stripes of rows: the same components in the same
+    // order, with their runs in the same order, as adding the runs one by one, row by row.
+    for (int percent : {20, 55})
+        for (bool four : {true, false}) {
+            SCOPED_TRACE(testing::Message() << percent << "% four " << four);
+            const auto rows = RandomPage(97, 300, unsigned(percent + four), percent);
+            const auto image = Image(rows);
+            CConnectedComponents set;
+            ASSERT_TRUE(set.CreateFromImage(image.get(), four, true, 0, nullptr, nullptr));
+            // Labelling an empty image sets the connectivity that AddRun links by.
+            CConnectedComponents oneByOne;
+            ASSERT_TRUE(
+                oneByOne.CreateFromImage(Image({"."}).get(), four, true, 0, nullptr, nullptr));
+            ASSERT_TRUE(oneByOne.SetSize(97, 300));
+            for (int y = 0; y < 300; ++y)
+                for (int x = 0; x < 97;) {
+                    if (rows[std::size_t(y)][std::size_t(x)] != '#') {
+                        ++x;
+                        continue;
+                    }
+                    const int start = x;
+                    while (x < 97 && rows[std::size_t(y)][std::size_t(x)] == '#')
+                        ++x;
+                    ASSERT_TRUE(oneByOne.AddRun(y, start, x - 1, false));
+                }
+            ASSERT_EQ(set.GetCcCount(), oneByOne.GetCcCount());
+            for (int i = 0; i < set.GetCcCount(); ++i)
+                ASSERT_EQ(Runs(set.GetCC(i)), Runs(oneByOne.GetCC(i))) << i;
+            EXPECT_EQ(Components(set), ReferenceComponents(rows, four, true, 0));
+            CConnectedComponents withMinimum;
+            ASSERT_TRUE(withMinimum.CreateFromImage(image.get(), four, true, 6, nullptr, nullptr));
+            EXPECT_EQ(Components(withMinimum), ReferenceComponents(rows, four, true, 6));
+        }
+}
+
 TEST(ConnectedComponentsTest, EveryImageFormLabelsAlike)
 {
     const auto rows = RandomPage(29, 17, 5u, 40);

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <tuple>
 #include <typeinfo>
 
 using namespace Ostrel;
@@ -607,5 +608,92 @@ TEST_F(ImageFilesTest, FormatsWhoseHeaderIsNotReadAreRefusedByTheirFirstBytes)
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
                   "Image not loaded: " + Narrow(name)
                       + ": the file is not of an image format that is read\n");
+    }
+}
+
+TEST_F(ImageFilesTest, RefusedTiffsSayWhy)
+{
+    // A little-endian TIFF whose one directory declares a page of 0 x 0 pixels.
+    const auto entry = [](std::uint16_t tag, std::uint16_t type, std::uint32_t value) {
+        std::string bytes(12, '\0');
+        std::memcpy(&bytes[0], &tag, 2);
+        std::memcpy(&bytes[2], &type, 2);
+        const std::uint32_t one = 1;
+        std::memcpy(&bytes[4], &one, 4);
+        std::memcpy(&bytes[8], &value, 4);
+        return bytes;
+    };
+    std::string empty("II*\0\x08\0\0\0\x08\0", 10);
+    for (const auto& [tag, type, value] : {std::tuple{256, 3, 0},
+                                           {257, 3, 0},
+                                           {258, 3, 8},
+                                           {259, 3, 1},
+                                           {262, 3, 1},
+                                           {273, 4, 0},
+                                           {278, 3, 1},
+                                           {279, 4, 0}})
+        empty += entry(std::uint16_t(tag), std::uint16_t(type), std::uint32_t(value));
+    empty += std::string(4, '\0');
+    QFile zero(Path("zero.tif"));
+    ASSERT_TRUE(zero.open(QIODevice::WriteOnly));
+    zero.write(empty.data(), qint64(empty.size()));
+    zero.close();
+
+    // A bi-level page in one G4 strip that the file ends inside: its byte count reaches beyond
+    // the end, as in a file cut short behind its directory.
+    {
+        TIFF* tiff = TIFFOpen(Narrow("g4.tif").c_str(), "w");
+        ASSERT_NE(tiff, nullptr);
+        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, 640u);
+        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 400u);
+        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 1);
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+        TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 400u);
+        std::vector<unsigned char> line(80);
+        for (std::uint32_t y = 0; y < 400; ++y) {
+            for (std::size_t i = 0; i < line.size(); ++i)
+                line[i] = static_cast<unsigned char>((y * 37 + i * 11) % 251);
+            ASSERT_GE(TIFFWriteScanline(tiff, line.data(), y, 0), 0);
+        }
+        TIFFClose(tiff);
+    }
+    QFile g4(Path("g4.tif"));
+    ASSERT_TRUE(g4.open(QIODevice::ReadWrite));
+    QByteArray bytes = g4.readAll();
+    std::uint32_t directory = 0;
+    std::memcpy(&directory, bytes.constData() + 4, 4);
+    std::uint16_t entries = 0;
+    std::memcpy(&entries, bytes.constData() + directory, 2);
+    bool patched = false;
+    for (std::uint16_t e = 0; e < entries; ++e) {
+        char* at = bytes.data() + directory + 2 + 12 * e;
+        std::uint16_t tag = 0;
+        std::memcpy(&tag, at, 2);
+        if (tag != TIFFTAG_STRIPBYTECOUNTS)
+            continue;
+        const std::uint32_t count = std::uint32_t(bytes.size()) * 2;
+        std::memcpy(at + 8, &count, 4);
+        patched = true;
+    }
+    ASSERT_TRUE(patched);
+    g4.seek(0);
+    g4.write(bytes);
+    g4.close();
+
+    const struct
+    {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"zero.tif", "the TIFF file could not be opened ("},
+        {"g4.tif", "the image data could not be decoded ("},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Load(Path(c.name)), nullptr) << c.name;
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(printed.rfind("Image not loaded: " + Narrow(c.name) + ": " + c.reason, 0), 0u)
+            << printed;
     }
 }

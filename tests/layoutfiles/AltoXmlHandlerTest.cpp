@@ -455,7 +455,7 @@ TEST_F(AltoTest, CoordinatesAndPageSizesBeyondAnyPageAreBounded)
     CWord* word = TextInfo(layout->GetRegion(0))->GetTextLine(0)->GetWord(0);
     EXPECT_EQ(Description(20001), "One or more regions lie not completely within the document "
                                   "boundaries and were clipped to them:\n\n"
-                                      + Text(word->GetId()) + "\n\nDocument:\n"
+                                      + Text(word->GetId()) + ", round\n\nDocument:\n"
                                       + m_Files.Path("page.alto.xml"));
     // The hyphen, bounded like the word, lies within the word's outline.
     EXPECT_EQ(Points(word->GetCoords()), "[10,0 262143,0 262143,9 10,9]");
@@ -519,4 +519,105 @@ TEST_F(AltoTest, EngineOutputOfARenderedPage)
     EXPECT_EQ(words, 6);
     ExpectFitted(layout.get());
     ExpectSavedAlike(layout.get());
+}
+
+TEST_F(AltoTest, RenamedDuplicateBlockKeepsItsOwnLink)
+{
+    std::unique_ptr<CDocumentLayout> layout =
+        Read(WriteBlocks("<TextBlock ID='A' IDNEXT='B' HPOS='1' VPOS='10' WIDTH='9' HEIGHT='9'/>"
+                         "<TextBlock ID='B' HPOS='1' VPOS='30' WIDTH='9' HEIGHT='9'/>"
+                         "<TextBlock ID='A' IDNEXT='C' HPOS='1' VPOS='50' WIDTH='9' HEIGHT='9'/>"
+                         "<TextBlock ID='C' HPOS='1' VPOS='70' WIDTH='9' HEIGHT='9'/>"));
+    ASSERT_NE(layout, nullptr);
+    ASSERT_EQ(layout->GetRegionCount(), 4);
+    const std::string renamed = Text(layout->GetRegion(2)->GetId());
+    ASSERT_NE(renamed, "A");
+    EXPECT_EQ(Ids(), "20002 30001");
+    std::string order = LayoutDump::ReadingOrder(layout.get());
+    for (std::size_t at = order.find("group "); at != std::string::npos;
+         at = order.find("group ", at + 1))
+        order.replace(at + 6, order.find('\n', at) - at - 6, "*");
+    EXPECT_EQ(order, "unordered caption=\n  group *\n    ordered caption=\n      ref A\n"
+                     "      ref B\n  group *\n    ordered caption=\n      ref "
+                         + renamed + "\n      ref C\n");
+    ExpectSavedAlike(layout.get());
+}
+
+TEST_F(AltoTest, ShapePointsBeyondAnyPageAreListed)
+{
+    std::unique_ptr<CDocumentLayout> layout = Read(WriteBlocks(
+        "<Illustration ID='poly' HPOS='0' VPOS='0' WIDTH='10' HEIGHT='10'><Shape>"
+        "<Polygon POINTS='10,10 -50,10 50,400000'/></Shape></Illustration>"
+        "<Illustration ID='oval' HPOS='0' VPOS='0' WIDTH='10' HEIGHT='10'><Shape>"
+        "<Ellipse HPOS='-40' VPOS='10' HLENGTH='100' VLENGTH='60'/></Shape></Illustration>"
+        "<Illustration ID='inside' HPOS='0' VPOS='0' WIDTH='10' HEIGHT='10'><Shape>"
+        "<Polygon POINTS='10,10 50,10 50,40'/></Shape></Illustration>"));
+    ASSERT_NE(layout, nullptr);
+    ASSERT_EQ(Ids(), "20001 30001");
+    EXPECT_EQ(Description(20001), "One or more regions lie not completely within the document "
+                                  "boundaries and were clipped to them:\n\npoly, oval\n\n"
+                                  "Document:\n"
+                                      + m_Files.Path("page.alto.xml"));
+    EXPECT_EQ(Points(layout->GetRegion(0)->GetCoords()), "[10,10 0,10 50,262143]");
+    EXPECT_EQ(layout->GetRegion(1)->GetCoords()->GetBBX1(), 0);
+    ExpectSavedAlike(layout.get(), "20001");
+}
+
+TEST_F(AltoTest, StringWithoutPositionKeepsItsTextAndTheBlock)
+{
+    // One block holds only a String without position, the other mixes it with placed words and
+    // a hyphen.
+    const std::string path = WriteBlocks(
+        "<TextBlock ID='alone' HPOS='100' VPOS='100' WIDTH='300' HEIGHT='40'>"
+        "<TextLine><String ID='s1' CONTENT='Zeitung'/></TextLine></TextBlock>"
+        "<TextBlock ID='mixed' HPOS='100' VPOS='300' WIDTH='400' HEIGHT='100'>"
+        "<TextLine HPOS='100' VPOS='300' WIDTH='400' HEIGHT='40'>"
+        "<String CONTENT='Die' HPOS='100' VPOS='300' WIDTH='60' HEIGHT='40'/><SP/>"
+        "<String ID='s2' CONTENT='neue'/><SP/>"
+        "<String CONTENT='Aus' HPOS='300' VPOS='300' WIDTH='60' HEIGHT='40'/>"
+        "<HYP CONTENT='-'/></TextLine>"
+        "<TextLine HPOS='100' VPOS='350' WIDTH='400' HEIGHT='40'>"
+        "<String CONTENT='gabe' HPOS='100' VPOS='350' WIDTH='80' HEIGHT='40'/></TextLine>"
+        "</TextBlock>");
+    std::unique_ptr<CDocumentLayout> layout = Read(path);
+    ASSERT_NE(layout, nullptr);
+    ASSERT_EQ(Ids(), "30001 30003 30002");
+    EXPECT_EQ(Text(Messages().GetMessage(1)->GetCaption()), "Words without position");
+    CLayoutRegion* alone = layout->GetRegion(0);
+    CLayoutRegion* mixed = layout->GetRegion(1);
+    EXPECT_EQ(Description(30003),
+              "Some words have no position on the page and were not taken as words; their text "
+              "is kept in the text of their lines:\n\n\"Zeitung\" (s1) in the text line "
+                  + Text(TextInfo(alone)->GetTextLine(0)->GetId())
+                  + "\n\"neue\" (s2) in the text line "
+                  + Text(TextInfo(mixed)->GetTextLine(0)->GetId()) + "\n\nDocument:\n" + path);
+
+    // Nothing is placed at the page's corner: the lone block keeps its rectangle and its text.
+    EXPECT_EQ(Points(alone->GetCoords()), "[100,100 399,100 399,139 100,139]");
+    EXPECT_EQ(TextInfo(alone)->GetTextLine(0)->GetWordCount(), 0);
+    EXPECT_EQ(Text(TextInfo(alone)->GetTextUnicode()), "Zeitung");
+    CTextLine* first = TextInfo(mixed)->GetTextLine(0);
+    ASSERT_EQ(first->GetWordCount(), 2);
+    EXPECT_EQ(Text(first->GetTextUnicode()), "Die neue Aus-");
+    EXPECT_EQ(Text(first->GetWord(1)->GetTextUnicode()), "Aus-");
+    EXPECT_EQ(Text(TextInfo(mixed)->GetTextUnicode()), "Die neue Aus-\r\ngabe");
+    EXPECT_GE(mixed->GetCoords()->GetBBX1(), 100);
+    EXPECT_GE(mixed->GetCoords()->GetBBY1(), 300);
+    ExpectFitted(layout.get());
+
+    // The block and its text survive a save: the line without words or box is left out of the
+    // file, which the writer lists.
+    const std::string saved = m_Files.Path("saved.xml");
+    CMsXmlDocLayoutWriter writer(Provider().GetLatestValidator());
+    ASSERT_TRUE(writer.WriteDocLayout(layout.get(), saved.c_str(), true))
+        << writer.GetErrorMsg().toStdString();
+    EXPECT_EQ(PageSaveCheck::XmllintErrors(saved), "");
+    std::unique_ptr<CDocumentLayout> copy(m_Reader.ReadDocLayout(saved.c_str()));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->GetRegionCount(), 2);
+    EXPECT_EQ(Points(copy->GetRegion(0)->GetCoords()), "[100,100 399,100 399,139 100,139]");
+    EXPECT_EQ(Text(TextInfo(copy->GetRegion(0))->GetTextUnicode()), "Zeitung");
+    EXPECT_EQ(Text(TextInfo(copy->GetRegion(1))->GetTextUnicode()), "Die neue Aus-\r\ngabe");
+    EXPECT_EQ(Text(TextInfo(copy->GetRegion(1))->GetTextLine(0)->GetTextUnicode()),
+              "Die neue Aus-");
 }

@@ -28,7 +28,7 @@ namespace {
 
 const char* const NEWER_PAGE =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<PcGts xmlns=\"http://schema.primaresearch.org/PAGE/gts/pagecontent/2019-07-15\">\n"
+    "<PcGts xmlns=\"http://schema.example.org/PAGE/gts/pagecontent/2019-07-15\">\n"
     "<Metadata><Creator>tool</Creator><Created>2020-01-01T00:00:00</Created>"
     "<LastChange>2020-01-01T00:00:00</LastChange></Metadata>\n"
     "<Page imageFilename=\"p.png\" imageWidth=\"800\" imageHeight=\"600\">\n"
@@ -62,7 +62,7 @@ TEST(DanglingReferenceSave, ReferencesToMissingObjectsAreLeftOutAndListed)
     std::unique_ptr<CDocumentLayout> layout(
         reader.ReadDocLayout(files.Write("newer.xml", NEWER_PAGE).c_str()));
     ASSERT_NE(layout, nullptr);
-    EXPECT_EQ(LayoutDump::MessageIds(reader.GetMessages()), "10001");
+    EXPECT_EQ(LayoutDump::MessageIds(reader.GetMessages()), "10021");
 
     const std::string path = files.Path("saved.xml");
     CMsXmlDocLayoutWriter writer(Provider().GetLatestValidator());

@@ -260,3 +260,23 @@ TEST_F(EntityExpansionTest, NoExceptionLeavesTheReader)
                       + "\n\n  Document: " + path);
     }
 }
+
+TEST_F(EntityExpansionTest, UndeclaredEntityIsRefusedBeforeValidationByName)
+{
+    const std::string path = Write(
+        "undeclared.xml",
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE PcGts SYSTEM \"http://dtd.example.org/page.dtd\">\n"
+        "<PcGts xmlns=\""
+            + std::string(PAGE_2013)
+            + "\"><Metadata><Creator/><Created>2014-03-05T09:30:00</Created>"
+              "<LastChange>2014-03-05T09:30:00</LastChange></Metadata>\n"
+              "<Page imageFilename=\"p.tif\" imageWidth=\"100\" imageHeight=\"100\">\n"
+              "<TextRegion id=\"r1\"><Coords points=\"1,1 9,1 9,9 1,9\"/><TextEquiv>"
+              "<Unicode>a&nbsp;b</Unicode></TextEquiv></TextRegion></Page></PcGts>\n");
+    CMsXmlDocLayoutReader reader(&Provider());
+    EXPECT_EQ(reader.ReadDocLayout(path.c_str()), nullptr);
+    ASSERT_EQ(LayoutDump::MessageIds(reader.GetMessages()), "10003");
+    EXPECT_EQ(reader.GetMessages().GetMessage(0)->GetDescription().toStdString(),
+              "The document uses the entity \"&nbsp;\", which it does not declare; an external "
+              "DTD is never read.\nLine: 5");
+}

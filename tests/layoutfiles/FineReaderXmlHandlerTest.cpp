@@ -64,6 +64,14 @@ std::string Block(const char* type, int l, int t, int r, int b)
            + "'/></region></block>";
 }
 
+// A 1000 x 1000 page with one text block of one paragraph holding the lines.
+std::string TextPage(const std::string& lines)
+{
+    return "<page width='1000' height='1000'><block blockType='Text'>"
+           "<region><rect l='0' t='0' r='500' b='500'/></region><text><par>"
+           + lines + "</par></text></block></page>";
+}
+
 class FineReaderTest : public ::testing::Test
 {
 protected:
@@ -81,7 +89,7 @@ protected:
                       const std::string& schema = "FineReader10-schema-v1.xml")
     {
         return m_Files.Write("page.xml", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                         "<document xmlns=\"http://www.abbyy.com/FineReader_xml/"
+                                         "<document xmlns=\"http://ocr.example.org/FineReader_xml/"
                                              + schema
                                              + "\" version=\"1.0\" producer=\"Engine 10\">\n"
                                              + pages + "</document>\n");
@@ -145,22 +153,21 @@ TEST_F(FineReaderTest, BlocksParagraphsLinesAndCharacters)
     for (int r = 0; r < 9; ++r)
         EXPECT_EQ(layout->GetRegion(r)->GetType(), types[r]) << r;
 
-    // A word ends at a blank or an empty character; other white space is a character. The
-    // outlines are fitted: each word's to its glyphs, each line's to its words.
+    // A word ends at white space or an empty character. The outlines are fitted: each word's
+    // to its glyphs, each line's to its words.
     CLayoutRegion* paragraph = layout->GetRegion(0);
-    EXPECT_EQ(Texts(paragraph), "line 'ab c\t &' [60,60 180,60 180,100 60,100]\n"
+    EXPECT_EQ(Texts(paragraph), "line 'ab c &' [60,60 180,60 180,100 60,100]\n"
                                 " word 'ab'\n"
                                 "  glyph 'a' [60,60 80,60 80,100 60,100]\n"
                                 "  glyph 'b' [82,60 100,60 100,100 82,100]\n"
-                                " word 'c\t'\n"
+                                " word 'c'\n"
                                 "  glyph 'c' [120,60 140,60 140,100 120,100]\n"
-                                "  glyph '\t' [141,60 150,60 150,100 141,100]\n"
                                 " word '&'\n"
                                 "  glyph '&' [161,60 180,60 180,100 161,100]\n"
                                 "line 'd' [60,150 90,150 90,190 60,190]\n"
                                 " word 'd'\n"
                                 "  glyph 'd' [60,150 90,150 90,190 60,190]\n");
-    EXPECT_EQ(Text(TextInfo(paragraph)->GetTextUnicode()), "ab c\t &\r\nd");
+    EXPECT_EQ(Text(TextInfo(paragraph)->GetTextUnicode()), "ab c &\r\nd");
     CRegionPointList* outline = paragraph->GetCoords();
     EXPECT_EQ(outline->GetBBX1(), 60);
     EXPECT_EQ(outline->GetBBY1(), 60);
@@ -236,4 +243,89 @@ TEST_F(FineReaderTest, CoordinatesBeyondAnyPageAreBounded)
     EXPECT_EQ(Points(word->GetGlyph(1)->GetCoords()), "[40,10 262143,10 262143,90 40,90]");
     EXPECT_EQ(Points(layout->GetRegion(1)->GetCoords()), "[10,10 262143,10 262143,0 10,0]");
     ExpectSavedAlike(layout, "20001");
+}
+
+TEST_F(FineReaderTest, FormattingTextWithoutCharactersGivesWords)
+{
+    // The line is 100 pixels wide for 10 characters (white space around the text left out):
+    // each character has a share of 10 pixels. The narrow line cannot be shared out, so each of
+    // its words takes the whole line.
+    std::vector<std::unique_ptr<CDocumentLayout>> layouts = ReadAll(Write(TextPage(
+        "<line l='100' t='10' r='199' b='40'><formatting lang='German'>Der  alten</formatting>"
+        "<formatting>\n</formatting></line>"
+        "<line l='100' t='60' r='103' b='90'><formatting>ab\tcd\n</formatting></line>")));
+    ASSERT_EQ(layouts.size(), 1u);
+    CLayoutRegion* paragraph = layouts.front()->GetRegion(0);
+    EXPECT_EQ(Texts(paragraph), "line 'Der alten' [100,10 199,10 199,40 100,40]\n"
+                                " word 'Der'\n"
+                                " word 'alten'\n"
+                                "line 'ab cd' [100,60 103,60 103,90 100,90]\n"
+                                " word 'ab'\n"
+                                " word 'cd'\n");
+    CTextLine* line = TextInfo(paragraph)->GetTextLine(0);
+    EXPECT_EQ(Points(line->GetWord(0)->GetCoords()), "[100,10 129,10 129,40 100,40]");
+    EXPECT_EQ(Points(line->GetWord(1)->GetCoords()), "[150,10 199,10 199,40 150,40]");
+    EXPECT_EQ(Points(TextInfo(paragraph)->GetTextLine(1)->GetWord(1)->GetCoords()),
+              "[100,60 103,60 103,90 100,90]");
+    EXPECT_EQ(Text(TextInfo(paragraph)->GetTextUnicode()), "Der alten\r\nab cd");
+    ExpectSavedAlike(layouts.front().get());
+}
+
+TEST_F(FineReaderTest, IndentedBlanksBreakWordsAndNoWordHoldsALineBreak)
+{
+    // Characters as files indent them: the blank arrives as a line break and indentation.
+    const std::string path = Write(TextPage(
+        "\n<line l='10' t='10' r='200' b='40'>\n <formatting>\n  " + Char("a", 10, 10, 20, 40)
+        + "\n  <charParams l='21' t='10' r='30' b='40'>\r\n   "
+          "</charParams>\n  "
+        + Char("b", 31, 10, 40, 40)
+        + "\n  <charParams l='41' t='10' r='50' b='40'>\n  </charParams>\n  "
+          "<charParams l='51' t='10' r='60' b='40'>\n   c\n  </charParams>\n  "
+        + Char("d", 61, 10, 70, 40) + "\n </formatting>\n</line>\n"));
+    std::vector<std::unique_ptr<CDocumentLayout>> layouts = ReadAll(path);
+    ASSERT_EQ(layouts.size(), 1u);
+    CLayoutRegion* paragraph = layouts.front()->GetRegion(0);
+    EXPECT_EQ(Texts(paragraph), "line 'a b cd' [10,10 70,10 70,40 10,40]\n"
+                                " word 'a'\n"
+                                "  glyph 'a' [10,10 20,10 20,40 10,40]\n"
+                                " word 'b'\n"
+                                "  glyph 'b' [31,10 40,10 40,40 31,40]\n"
+                                " word 'cd'\n"
+                                "  glyph 'c' [51,10 60,10 60,40 51,40]\n"
+                                "  glyph 'd' [61,10 70,10 70,40 61,40]\n");
+    ExpectSavedAlike(layouts.front().get());
+}
+
+TEST_F(FineReaderTest, BothSpellingsOfTheBoxedSeparatorGiveSeparators)
+{
+    const struct
+    {
+        const char* blockType;
+        int type;
+    } cases[] = {
+        {"Separator", 32}, {"SeparatorBox", 32}, {"SeparatorsBox", 32}, {"separatorsbox", 1024}};
+    for (const auto& c : cases) {
+        std::vector<std::unique_ptr<CDocumentLayout>> layouts = ReadAll(Write(
+            "<page width='100' height='100'>" + Block(c.blockType, 1, 1, 50, 50) + "</page>"));
+        ASSERT_EQ(layouts.size(), 1u) << c.blockType;
+        ASSERT_EQ(layouts.front()->GetRegionCount(), 1) << c.blockType;
+        EXPECT_EQ(layouts.front()->GetRegion(0)->GetType(), c.type) << c.blockType;
+    }
+}
+
+TEST_F(FineReaderTest, PageSizeBeyondAnyImageIsNotTaken)
+{
+    const std::string path =
+        Write("<page width='300000' height='-4'>" + Block("Picture", 1, 1, 50, 50) + "</page>");
+    std::vector<std::unique_ptr<CDocumentLayout>> layouts = ReadAll(path);
+    ASSERT_EQ(layouts.size(), 1u);
+    EXPECT_EQ(layouts.front()->GetWidth(), -1);
+    EXPECT_EQ(layouts.front()->GetHeight(), -1);
+    ASSERT_EQ(Ids(), "20003 20003 30001");
+    EXPECT_EQ(Text(Messages().GetMessage(0)->GetCaption()), "Page size out of bounds");
+    EXPECT_EQ(Text(Messages().GetMessage(0)->GetDescription()),
+              "The page width 300000 is not the size of a page image and was not taken.\n\n"
+              "Document:\n"
+                  + path);
+    EXPECT_EQ(layouts.front()->GetRegionCount(), 1);
 }

@@ -426,7 +426,9 @@ TEST_F(HocrTest, DocumentTypeIsNotLoaded)
         ASSERT_NE(layout, nullptr);
         EXPECT_EQ(Ids(), "30001");
         EXPECT_EQ(Points(FirstWord(layout.get())->GetCoords()), "[1,1 9,1 9,9 1,9]");
-        EXPECT_EQ(Text(FirstWord(layout.get())->GetTextUnicode()), "xy");
+        // The XML reader refuses a reference to an entity declared nowhere; the HTML reader
+        // then keeps it as written, so nothing of the word is lost and nothing is loaded.
+        EXPECT_EQ(Text(FirstWord(layout.get())->GetTextUnicode()), "x&loaded;y");
     }
 }
 

@@ -33,8 +33,9 @@ TEST(LayoutDumpToolTest, PrintsMessagesAndSummary)
         "[r-head, g-fig "
         "unordered \"Figures\" [r-img, g-chart ordered \"Charts\" [r-chart, r-graph]], r-body]\n"
         "  layers: layer-text z=2 [r-head, r-body]; layer-img z=5 [r-img]\n  relations: 2\n",
-        "messages: 1\n  10001 WARNING Document converted to latest format\n",
-        "      Old version: 2019-07-15\n      New version: 2013-07-15\n",
+        "messages: 1\n  10021 WARNING Document of a newer format version\n",
+        "    The document was read from PAGE version 2019-07-15. Saving writes version "
+        "2013-07-15.\n",
         "  regions: 3 (nested 0)\n  region types: Image 1, Text 2\n  text lines: 2\n  words: 2\n  "
         "glyphs: 1\n"
         "  reading order: ordered \"Regions reading order\" [tr1, tr2]\n",

@@ -95,10 +95,16 @@ TEST_F(ReaderTest, NewerVersionIsReadByTheNewestRulesWithAWarning)
     const std::string path = DATA + "page-2019-07-15-prefixed.xml";
     std::unique_ptr<CDocumentLayout> layout = Read(path);
     ASSERT_NE(layout, nullptr) << Messages().GetMessagesText(CMessage::TYPE_ERROR).toStdString();
-    ASSERT_EQ(Ids(), "10001");
-    const std::string description = Messages().GetMessage(0)->GetDescription().toStdString();
-    EXPECT_NE(description.find("  Old version: 2019-07-15\n  New version: 2013-07-15"),
-              std::string::npos);
+    ASSERT_EQ(Ids(), "10021");
+    EXPECT_EQ(Messages().GetMessage(0)->GetCaption().toStdString(),
+              "Document of a newer format version");
+    EXPECT_EQ(Messages().GetMessage(0)->GetDescription().toStdString(),
+              "The document was read from PAGE version 2019-07-15. Saving writes version "
+              "2013-07-15.\n\n  Document: "
+                  + path
+                  + "\n\nLeft out on saving, as version 2013-07-15 or the editor cannot hold "
+                    "them:\n  MetadataItem (1)\n  CustomRegion (1)\n\nSave asks for a new file "
+                    "name, so that the original file stays as it is.");
 
     // The region element the reader does not know is skipped; the comments between elements
     // hide nothing.
@@ -148,20 +154,23 @@ TEST_F(ReaderTest, InvalidDocumentIsRefused)
 
 TEST_F(ReaderTest, HandlerFailureBecomesAMessage)
 {
-    // Files of a newer version are not validated, so a malformed point reaches the handler.
+    // Files of a newer version are not validated, so a malformed point reaches the handler,
+    // whose refusal names the object and its line.
     const std::string path = m_Files.Write(
-        "broken.xml", "<PcGts xmlns=\"http://other.example/PAGE/gts/pagecontent/2019-07-15\">"
-                      "<Page imageWidth=\"9\" imageHeight=\"9\"><Border><Coords points=\"1,1 2\"/>"
-                      "</Border></Page></PcGts>");
+        "broken.xml", "<PcGts xmlns=\"http://other.example/PAGE/gts/pagecontent/2019-07-15\">\n"
+                      "<Page imageWidth=\"9\" imageHeight=\"9\">\n"
+                      "<TextRegion id=\"r7\">\n<Coords points=\"\"/></TextRegion>\n"
+                      "</Page></PcGts>");
     TestSupport::DiagnosticsCapture printed;
     EXPECT_EQ(Read(path), nullptr);
-    EXPECT_EQ(printed.Error(), "Missing coord point\n");
-    ASSERT_EQ(Ids(), "10001 10006");
-    CMessage* message = Messages().GetMessage(1);
+    const std::string reason = "Missing coord point in the outline of TextRegion \"r7\", line 4";
+    EXPECT_EQ(printed.Error(), reason + "\n");
+    ASSERT_EQ(Ids(), "10006");
+    CMessage* message = Messages().GetMessage(0);
     EXPECT_EQ(message->m_Type, CMessage::TYPE_ERROR);
     EXPECT_EQ(message->GetCaption().toStdString(), "Document not read");
     EXPECT_EQ(message->GetDescription().toStdString(),
-              "The document could not be read: Missing coord point\n\n  Document: " + path);
+              "The document could not be read: " + reason + "\n\n  Document: " + path);
 }
 
 TEST_F(ReaderTest, UnreadableFilesGiveTheirReason)
@@ -212,7 +221,8 @@ TEST_F(ReaderTest, WithoutProviderEverythingIsReadByTheNewestRules)
     std::unique_ptr<CDocumentLayout> layout(
         reader.ReadDocLayout((DATA + "page-2019-07-15-prefixed.xml").c_str()));
     ASSERT_NE(layout, nullptr);
-    EXPECT_EQ(reader.GetMessages().GetSize(), 0);
+    // Without versions to compare, what a save leaves out is still told.
+    EXPECT_EQ(LayoutDump::MessageIds(reader.GetMessages()), "10022");
     EXPECT_EQ(Points(layout->GetRegion(0)->GetCoords()), "[10,10 790,10 790,100 10,100]");
 }
 

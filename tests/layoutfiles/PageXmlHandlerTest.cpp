@@ -210,7 +210,7 @@ TEST_F(PageXmlHandlerTest, PointsAttributeOf2013)
             EXPECT_EQ(Points(Layout()->GetBorder()), c.outline) << c.points;
         } else {
             EXPECT_FALSE(read) << c.points;
-            EXPECT_EQ(error, "Missing coord point\n") << c.points;
+            EXPECT_EQ(error, "Missing coord point in the outline of Border, line 2\n") << c.points;
         }
     }
 }
@@ -234,7 +234,7 @@ TEST_F(PageXmlHandlerTest, PointChildrenOfOlderVersions)
     EXPECT_FALSE(Parse(
         Doc(R"(<TextRegion id="t"><Coords><Point x="1"/></Coords></TextRegion>)", "2010-03-19"),
         "2010-03-19"));
-    EXPECT_EQ(printed.Error(), "Missing coord point\n");
+    EXPECT_EQ(printed.Error(), "Missing coord point in the outline of TextRegion \"t\", line 2\n");
 }
 
 TEST_F(PageXmlHandlerTest, LastOutlineWins)
@@ -498,9 +498,10 @@ TEST_F(PageXmlHandlerTest, TextContentAtEveryLevel)
             + R"(</TextLine></TextRegion>)")));
     EXPECT_EQ(Text(0)->GetTextUnicode().toStdString(), "region");
     CTextLine* line = Line(0, 0);
-    EXPECT_EQ(line->GetTextUnicode().toStdString(), "second");
-    EXPECT_EQ(line->GetTextPlain().toStdString(), "p");
-    EXPECT_DOUBLE_EQ(line->GetTextConfidence(), 1.0);
+    // Of two elements without index the first holds the text.
+    EXPECT_EQ(line->GetTextUnicode().toStdString(), "first");
+    EXPECT_FALSE(line->IsTextPlainSet());
+    EXPECT_DOUBLE_EQ(line->GetTextConfidence(), 0.3);
     EXPECT_EQ(Points(line->GetBaseline()), "[10,18 20,18]");
     ASSERT_EQ(line->GetWordCount(), 1);
     CWord* word = line->GetWord(0);
@@ -517,6 +518,40 @@ TEST_F(PageXmlHandlerTest, TextContentAtEveryLevel)
     EXPECT_TRUE(glyph->IsSymbolSet());
     EXPECT_DOUBLE_EQ(glyph->GetFontSize(), 9.0);
     EXPECT_EQ(LayoutDump::Map(glyph->GetTextStyleParameters()).find("kerning"), std::string::npos);
+}
+
+// The text with the lowest index is the main one, at every level; without indices the first.
+TEST_F(PageXmlHandlerTest, TheLowestIndexedTextEquivIsTheText)
+{
+    const auto equivs = [](const char* first, const char* second) {
+        return std::string("<TextEquiv") + first + "><Unicode>a</Unicode></TextEquiv><TextEquiv"
+               + second + "><Unicode>b</Unicode></TextEquiv>";
+    };
+    const struct
+    {
+        const char* first;
+        const char* second;
+        const char* text;
+    } cases[] = {
+        {R"( index="1")", R"( index="0")", "b"},
+        {R"( index="0")", R"( index="1")", "a"},
+        {"", "", "a"},
+        {"", R"( index="3")", "b"},
+        {R"( index="2")", R"( index="2")", "a"},
+    };
+    for (const auto& test : cases) {
+        const std::string e = equivs(test.first, test.second);
+        ASSERT_TRUE(
+            Parse(Doc(R"(<TextRegion id="t">)" + BOX + R"(<TextLine id="l">)" + BOX
+                      + R"(<Word id="w">)" + BOX + R"(<Glyph id="g">)" + BOX + e + "</Glyph>" + e
+                      + "</Word>" + e + "</TextLine>" + e + "</TextRegion>")));
+        CTextLine* line = Line(0, 0);
+        for (const std::string& text :
+             {Text(0)->GetTextUnicode().toStdString(), line->GetTextUnicode().toStdString(),
+              line->GetWord(0)->GetTextUnicode().toStdString(),
+              line->GetWord(0)->GetGlyph(0)->GetTextUnicode().toStdString()})
+            EXPECT_EQ(text, test.text) << test.first << " / " << test.second;
+    }
 }
 
 TEST_F(PageXmlHandlerTest, ReadingOrderOfTheNewerVersions)
@@ -549,6 +584,46 @@ TEST_F(PageXmlHandlerTest, ReadingOrderOfTheNewerVersions)
               "ordered caption=\n  group g1\n    unordered caption=U\n      group g3\n"
               "        ordered caption=\n          ref b\n  group g2\n    ordered caption=\n      "
               "ref a\n      ref c\n");
+}
+
+TEST_F(PageXmlHandlerTest, ReadingOrderEntriesThatRepeatAnIdAreListed)
+{
+    const std::string regions = "<ImageRegion id=\"a\">" + BOX
+                                + "</ImageRegion><ImageRegion id=\"b\">" + BOX + "</ImageRegion>";
+    // g1 refers to itself within an indexed group and is left out with what it holds; g3's
+    // reference to itself is left out of g3. a is named twice.
+    ASSERT_TRUE(Parse(Doc("<ReadingOrder><OrderedGroup id=\"root\">\n"
+                          "<OrderedGroupIndexed id=\"g1\" index=\"0\">"
+                          "<RegionRefIndexed regionRef=\"g1\" index=\"0\"/></OrderedGroupIndexed>\n"
+                          "<UnorderedGroupIndexed id=\"g2\" index=\"1\">"
+                          "<RegionRef regionRef=\"a\"/><OrderedGroup id=\"g3\">"
+                          "<RegionRefIndexed regionRef=\"g3\" index=\"0\"/></OrderedGroup>"
+                          "<RegionRef regionRef=\"b\"/></UnorderedGroupIndexed>\n"
+                          "<RegionRefIndexed regionRef=\"a\" index=\"2\"/>\n"
+                          "</OrderedGroup></ReadingOrder>"
+                          + regions)));
+    EXPECT_EQ(LayoutDump::ReadingOrder(Layout()),
+              "ordered caption=\n  group g2\n    unordered caption=\n      ref a\n      group g3\n"
+              "        ordered caption=\n      ref b\n");
+    CMessage* message = MessageOf(CMessage::ID_READING_ORDER_ENTRIES_LEFT_OUT);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->m_Type, CMessage::TYPE_WARNING);
+    EXPECT_EQ(message->GetCaption().toStdString(), "Reading order entries left out");
+    const std::string description = message->GetDescription().toStdString();
+    EXPECT_EQ(description.substr(0, description.find("\n\nDocument:")),
+              "Entries of the reading order were left out: each names an id that the reading "
+              "order holds already, as a group that refers to itself or to a group around it "
+              "does:\n\n"
+              "The group \"g1\" in the reading order, line 3\n"
+              "The reference to \"g3\" in the group \"g3\", line 4\n"
+              "The reference to \"a\" in the reading order, line 5");
+
+    // A reading order without such entries says nothing.
+    ASSERT_TRUE(Parse(Doc("<ReadingOrder><OrderedGroup id=\"root\">"
+                          "<RegionRefIndexed regionRef=\"a\" index=\"0\"/>"
+                          "</OrderedGroup></ReadingOrder>"
+                          + regions)));
+    EXPECT_EQ(MessageOf(CMessage::ID_READING_ORDER_ENTRIES_LEFT_OUT), nullptr);
 }
 
 TEST_F(PageXmlHandlerTest, ReadingOrderOfTheOlderVersions)

@@ -6,8 +6,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using namespace OcrivaneTest;
 using TestSupport::TempFolder;
@@ -67,18 +71,39 @@ TEST_F(CommandLineTest, UsageErrorsPrintTheUsageText)
     EXPECT_FALSE(QFile::exists(Path("a.xml")));
 }
 
+TEST_F(CommandLineTest, TheProgramDoesNotLoadTheImageLibrarysCodecs)
+{
+    // They would bring some hundred more shared libraries into every start.
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {QStringLiteral(OSTREL_PROGRAM_DIR "/ocrivane")});
+    ASSERT_TRUE(ldd.waitForFinished(60000));
+    const QByteArray libraries = ldd.readAllStandardOutput();
+    EXPECT_TRUE(libraries.contains("libtesseract")) << libraries.toStdString();
+    EXPECT_FALSE(libraries.contains("opencv_imgcodecs")) << libraries.toStdString();
+}
+
 TEST_F(CommandLineTest, AnOptionTakesTheNextArgumentWhateverItHolds)
 {
-    // "-debug" becomes the recognition mode, so no debug print appears; an unknown mode
-    // recognises at region level. The unknown "-colour red" pair is skipped.
+    // "-debug" becomes the recognition mode, so no debug print appears; the unknown "-colour
+    // red" pair is skipped.
     const Outcome outcome = RunOcrivane({"-colour", "red", "-inp-img", Page(), "-out-xml",
                                          Path("modes.xml"), "-rec-mode", "-debug"});
-    EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
-    EXPECT_EQ(outcome.out, QByteArray());
-    EXPECT_EQ(SchemaErrors(Path("modes.xml")), "");
-    DocPtr doc = ParseFile(Path("modes.xml"));
-    EXPECT_FALSE(Elements(doc.get(), "TextRegion").empty());
-    EXPECT_TRUE(Elements(doc.get(), "TextLine").empty());
+    EXPECT_EQ(outcome.exitCode, 3);
+    EXPECT_TRUE(outcome.out.startsWith("Unknown recognition mode: -debug\n"))
+        << outcome.out.toStdString();
+    EXPECT_FALSE(QFile::exists(Path("modes.xml")));
+}
+
+TEST_F(CommandLineTest, AnUnknownRecognitionModeIsAUsageError)
+{
+    const Outcome outcome =
+        RunOcrivane({"-inp-img", Page(), "-out-xml", Path("mode.xml"), "-rec-mode", "words"});
+    EXPECT_EQ(outcome.exitCode, 3);
+    EXPECT_TRUE(
+        outcome.out.startsWith("Unknown recognition mode: words\nOne of: layout, "
+                               "ocr-regions, ocr-lines, ocr-words, ocr-glyphs.\n\n\nUsage:"))
+        << outcome.out.toStdString();
+    EXPECT_FALSE(QFile::exists(Path("mode.xml")));
 }
 
 TEST_F(CommandLineTest, DebugPrintsTheSettingsAndProgress)
@@ -104,51 +129,138 @@ TEST_F(CommandLineTest, FailedRunsEndWithCode4AndLeaveTheResultPathAlone)
     folder.Write("result.xml", "previous result");
     folder.Write("broken.tif", "this is no image");
     const QString result = folder.QPath("result.xml");
+    ASSERT_TRUE(WritePngHeader(folder.QPath("huge.png"), 50000, 50000));
+    ASSERT_TRUE(RenderWidePage(folder.QPath("wide.png")));
     struct Case
     {
         const char* what;
         QStringList arguments;
-        bool messageOnErrorStream;
+        // What the standard error stream says, in part.
+        const char* message;
+        // The run fails inside the exporter, which says so with -debug.
+        bool exporterFails;
     };
     const Case cases[] = {
         {"missing image",
          {"-inp-img", folder.QPath("missing.tif"), "-rec-mode", "ocr-lines"},
-         false},
+         "missing.tif: the file does not exist",
+         true},
         {"unreadable image",
          {"-inp-img", folder.QPath("broken.tif"), "-rec-mode", "layout"},
-         false},
+         "broken.tif: the file is not of an image format that is read",
+         true},
+        {"image larger than the limits",
+         {"-inp-img", folder.QPath("huge.png"), "-rec-mode", "ocr-words"},
+         "the declared size 50000 x 50000 is beyond the accepted limits",
+         true},
+        {"image the engine refuses, recognition",
+         {"-inp-img", folder.QPath("wide.png"), "-rec-mode", "ocr-lines"},
+         "The OCR engine refused the page image.",
+         true},
+        {"image the engine refuses, layout",
+         {"-inp-img", folder.QPath("wide.png"), "-rec-mode", "layout"},
+         "The OCR engine refused the page image.",
+         true},
         {"no engine data",
          {"-inp-img", Page(), "-rec-mode", "ocr-words", "-tessdata", folder.QPath("none")},
-         false},
-        {"unknown language", {"-inp-img", Page(), "-rec-mode", "ocr-words", "-lang", "xx"}, false},
+         "The OCR engine could not be set up with the language eng",
+         true},
+        {"unknown language",
+         {"-inp-img", Page(), "-rec-mode", "ocr-words", "-lang", "xx"},
+         "could not be set up with the language xx",
+         true},
         {"missing polygon file",
          {"-inp-img", Page(), "-rec-mode", "ocr-lines", "-clippingPolygon",
           folder.QPath("none.txt")},
-         true},
+         "The clipping polygon file cannot be read",
+         false},
         {"empty polygon file",
          {"-inp-img", Page(), "-rec-mode", "ocr-lines", "-clippingPolygon",
           folder.QPath("empty.txt")},
-         true},
+         "The clipping polygon file holds no points",
+         false},
+        {"polygon line that is no point",
+         {"-inp-img", Page(), "-rec-mode", "ocr-lines", "-clippingPolygon",
+          folder.QPath("foo.txt")},
+         "Line 3 of the clipping polygon file",
+         false},
         {"polygon outside the image",
          {"-inp-img", Page(), "-rec-mode", "layout", "-clippingPolygon", folder.QPath("far.txt")},
+         "The clipping region does not overlap the image.",
          true},
     };
-    folder.Write("empty.txt", "");
+    folder.Write("empty.txt", "\r\n");
+    folder.Write("foo.txt", "60,600\r\n1500,600\r\nfoo\r\n60,830");
     folder.Write("far.txt", "5000,5000\r\n6000,5000\r\n6000,6000");
     for (const Case& c : cases) {
         QStringList arguments = c.arguments;
         arguments << "-out-xml" << result << "-debug";
         const Outcome outcome = RunOcrivane(arguments);
         EXPECT_EQ(outcome.exitCode, 4) << c.what;
-        EXPECT_TRUE(outcome.out.endsWith("Error: export not successful.\n")
-                    || c.messageOnErrorStream)
+        EXPECT_EQ(outcome.out.endsWith("Error: export not successful.\n"), c.exporterFails)
             << c.what << ": " << outcome.out.toStdString();
-        if (c.messageOnErrorStream) {
-            EXPECT_FALSE(outcome.err.isEmpty()) << c.what;
-        }
+        EXPECT_TRUE(outcome.err.contains(c.message)) << c.what << ": " << outcome.err.toStdString();
         EXPECT_EQ(folder.Read("result.xml"), QByteArray("previous result")) << c.what;
     }
-    EXPECT_EQ(folder.Files(), QStringList({"broken.tif", "empty.txt", "far.txt", "result.xml"}));
+    EXPECT_EQ(folder.Files(), QStringList({"broken.tif", "empty.txt", "far.txt", "foo.txt",
+                                           "huge.png", "result.xml", "wide.png"}));
+}
+
+TEST_F(CommandLineTest, AnImageBeyondTheLimitsIsRefusedBeforeItIsDecoded)
+{
+    TempFolder folder;
+    ASSERT_TRUE(folder.IsValid());
+    ASSERT_TRUE(WritePngHeader(folder.QPath("huge.png"), 50000, 50000));
+    const MeasuredOutcome outcome =
+        RunOcrivaneMeasured({"-inp-img", folder.QPath("huge.png"), "-out-xml",
+                             folder.QPath("huge.xml"), "-rec-mode", "ocr-words"});
+    // Decoding would take the run over a gigabyte and many seconds; refused, it takes about the
+    // program's start-up (slow in a sanitizer build) and the size check.
+    const MeasuredOutcome startUp = RunOcrivaneMeasured({});
+    EXPECT_EQ(outcome.exitCode, 4);
+    EXPECT_LT(outcome.seconds, startUp.seconds + 2.0);
+    EXPECT_LT(outcome.peakKilobytes, 200 * 1024);
+    EXPECT_TRUE(outcome.err.contains("beyond the accepted limits")) << outcome.err.toStdString();
+    EXPECT_FALSE(QFile::exists(folder.QPath("huge.xml")));
+}
+
+TEST_F(CommandLineTest, AResultThatCannotBeWrittenFailsBeforeTheEngineRuns)
+{
+    TempFolder folder;
+    ASSERT_TRUE(folder.IsValid());
+    ASSERT_TRUE(QDir().mkpath(folder.QPath("taken.xml")));
+    ASSERT_TRUE(QDir().mkpath(folder.QPath("locked")));
+    folder.Write("file", "not a folder");
+    struct Case
+    {
+        const char* what;
+        QString output;
+        const char* message;
+    };
+    std::vector<Case> cases = {
+        {"a folder", folder.QPath("taken.xml"), "it is a folder"},
+        {"a missing folder", folder.QPath("missing/result.xml"), "does not exist"},
+        {"a file as folder", folder.QPath("file/result.xml"), "is not a folder"},
+    };
+    // The owner of every file may write anywhere when that is the super-user.
+    if (geteuid() != 0) {
+        ASSERT_TRUE(
+            QFile::setPermissions(folder.QPath("locked"), QFile::ReadOwner | QFile::ExeOwner));
+        cases.push_back({"a read-only folder", folder.QPath("locked/result.xml"),
+                         "no file can be created in the folder"});
+    }
+    for (const Case& c : cases) {
+        const Outcome outcome = RunOcrivane(
+            {"-inp-img", Page(), "-out-xml", c.output, "-rec-mode", "ocr-words", "-debug"});
+        EXPECT_EQ(outcome.exitCode, 4) << c.what;
+        EXPECT_TRUE(outcome.err.startsWith("The result cannot be written to " + c.output.toUtf8()))
+            << c.what << ": " << outcome.err.toStdString();
+        EXPECT_TRUE(outcome.err.contains(c.message)) << c.what << ": " << outcome.err.toStdString();
+        EXPECT_FALSE(outcome.out.contains("Initialising Tesseract")) << c.what;
+    }
+    QFile::setPermissions(folder.QPath("locked"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(QDir(folder.QPath("locked")).isEmpty());
 }
 
 TEST_F(CommandLineTest, DataFolderMayBeTheEngineDataOrItsParentWithBlanks)
@@ -185,7 +297,12 @@ TEST_F(CommandLineTest, RunTestsWritesEveryStageOfTheSamplePages)
     temp.Write("Tesseract/input/00000259.txt", "60,600\r\n1500,600\r\n1500,830\r\n60,830");
     const Outcome outcome = RunOcrivane({"-run-tests"}, temp.QPath(""));
     EXPECT_EQ(outcome.exitCode, 0);
-    const QDir output(temp.QPath("Tesseract/output"));
+    // Each run writes into a new folder of its own and names it.
+    const QRegularExpressionMatch folder =
+        QRegularExpression("Results in ([^\n]+)\n").match(QString::fromUtf8(outcome.out));
+    ASSERT_TRUE(folder.hasMatch()) << outcome.out.toStdString();
+    EXPECT_TRUE(folder.captured(1).startsWith(temp.QPath("ocrivane-self-tests-")));
+    const QDir output(folder.captured(1));
     for (const char* name :
          {"00001198_bb.xml", "00001198.xml", "00001198_text.xml", "00001198_tl.xml",
           "00001198_words.xml", "00001198_glyphs.xml", "00001198_clip.xml", "00001198_clipPoly.xml",

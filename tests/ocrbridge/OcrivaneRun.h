@@ -9,6 +9,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,30 @@ struct TestPage
 // bit per pixel.
 bool RenderTestPage(const QString& path, bool grey = false);
 
+// A line of text cut by the page's right and bottom edges.
+struct EdgePage
+{
+    static constexpr int kWidth = 900;
+    static constexpr int kHeight = 100;
+};
+bool RenderEdgePage(const QString& path);
+
+// The rendered table page: a paragraph above a ruled table of words and numbers.
+struct TablePage
+{
+    static constexpr int kWidth = 1700;
+    static constexpr int kHeight = 1300;
+    // The words of the table's cells, row by row.
+    static const std::vector<QStringList>& Rows();
+};
+bool RenderTablePage(const QString& path);
+
+// A PNG file whose header declares the size, with one row of pixel data: the size check must
+// refuse it before any decoder would allocate the declared pixels.
+bool WritePngHeader(const QString& path, std::uint32_t width, std::uint32_t height);
+// A page of 40000 x 30 pixels: within the image limits, but wider than the engine takes.
+bool RenderWidePage(const QString& path);
+
 struct Outcome
 {
     int exitCode = -1;
@@ -40,6 +65,21 @@ struct Outcome
 // Runs the program from the program folder with the arguments; the temporary folder of the
 // run is tempFolder when given (the self-tests write below it).
 Outcome RunOcrivane(const QStringList& arguments, const QString& tempFolder = QString());
+
+// A run measured by the kernel: its exit code, wall time, the peak memory of its process and
+// what it wrote to the standard error stream.
+struct MeasuredOutcome
+{
+    int exitCode = -1;
+    double seconds = 0;
+    long peakKilobytes = 0;
+    QByteArray err;
+};
+MeasuredOutcome RunOcrivaneMeasured(const QStringList& arguments);
+
+// What the layout reader says of the result file and what the validator's page boundary rule
+// finds in it, one line each; empty when there is nothing.
+std::string LayoutFindings(const QString& file);
 
 // xmllint's complaint about the file against the 2013-07-15 schema; empty when it is valid.
 std::string SchemaErrors(const QString& file);

@@ -7,6 +7,9 @@
 
 #include <QRegularExpression>
 
+#include <QProcess>
+#include <QProcessEnvironment>
+
 #include <gtest/gtest.h>
 
 using namespace OcrivaneTest;
@@ -185,6 +188,74 @@ TEST_F(RecognitionTest, ReadingOrderListsTheParagraphsInOrder)
 
     DocPtr without = Recognise(QStringLiteral("ocr-lines"));
     EXPECT_TRUE(Elements(without.get(), "ReadingOrder").empty());
+}
+
+TEST_F(RecognitionTest, BoxesAreTheEnginesWithInclusiveCorners)
+{
+    // The engine's own program reports each word's left, top, width and height: its right and
+    // bottom edges lie one past the word.
+    QProcess engine;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
+    engine.setProcessEnvironment(environment);
+    engine.start(QStringLiteral("tesseract"),
+                 {s_Folder->QPath("page.tif"), "-", "--psm", "3", "tsv"});
+    ASSERT_TRUE(engine.waitForFinished(300000));
+    const QStringList rows = QString::fromUtf8(engine.readAllStandardOutput()).split(u'\n');
+    // Level 5 rows are words: level, page, block, paragraph, line, word, left, top, width,
+    // height, confidence, text.
+    QStringList first;
+    for (const QString& row : rows) {
+        first = row.split(u'\t');
+        if (first.size() == 12 && first[0] == "5")
+            break;
+    }
+    ASSERT_EQ(first.size(), 12);
+    ASSERT_EQ(first[11], "The");
+
+    DocPtr doc =
+        Recognise(QStringLiteral("ocr-words"), {"-bounding-boxes", "-tessPageSegMode", "AUTO"});
+    const std::vector<xmlNode*> words = Elements(doc.get(), "Word");
+    ASSERT_FALSE(words.empty());
+    const Box box = CoordsBox(words[0]);
+    EXPECT_EQ(TextOf(words[0]), "The");
+    EXPECT_EQ(box.left, first[6].toInt());
+    EXPECT_EQ(box.top, first[7].toInt());
+    EXPECT_EQ(box.right, first[6].toInt() + first[8].toInt() - 1);
+    EXPECT_EQ(box.bottom, first[7].toInt() + first[9].toInt() - 1);
+}
+
+TEST_F(RecognitionTest, OutlinesLieInsideThePageAtItsEdges)
+{
+    ASSERT_TRUE(RenderEdgePage(s_Folder->QPath("edge.tif")));
+    bool edgeReached = false;
+    for (const char* mode : {"layout", "ocr-regions", "ocr-lines", "ocr-words", "ocr-glyphs"}) {
+        for (const bool boxesOnly : {false, true}) {
+            SCOPED_TRACE(std::string(mode) + (boxesOnly ? " boxes" : " masks"));
+            const QString result = s_Folder->QPath("edge.xml");
+            QStringList arguments = {
+                "-inp-img", s_Folder->QPath("edge.tif"), "-out-xml", result, "-rec-mode",
+                mode,       "-tessPageSegMode",          "AUTO"};
+            if (boxesOnly)
+                arguments += "-bounding-boxes";
+            const Outcome outcome = RunOcrivane(arguments);
+            ASSERT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+            DocPtr doc = ParseFile(result);
+            for (const char* level : {"TextRegion", "TextLine", "Word", "Glyph"})
+                for (xmlNode* object : Elements(doc.get(), level)) {
+                    const Box box = CoordsBox(object);
+                    EXPECT_GE(box.left, 0);
+                    EXPECT_GE(box.top, 0);
+                    EXPECT_LT(box.right, EdgePage::kWidth) << Attribute(object, "id").toStdString();
+                    EXPECT_LT(box.bottom, EdgePage::kHeight)
+                        << Attribute(object, "id").toStdString();
+                    edgeReached = edgeReached || box.right == EdgePage::kWidth - 1
+                                  || box.bottom == EdgePage::kHeight - 1;
+                }
+            EXPECT_EQ(LayoutFindings(result), "");
+        }
+    }
+    EXPECT_TRUE(edgeReached) << "the page's objects reach its last column or row";
 }
 
 } // namespace

@@ -1,0 +1,50 @@
+#pragma once
+// InitializeFairRun: the conditions every benchmark of ours runs under, so that our code and its
+// peer are timed alike.
+// - Memory: freed memory stays in the heap for the next allocation. Otherwise a peer that
+//   allocates its output on every call gets fresh pages from the kernel each time (large blocks
+//   are mapped anew on every allocation) and pays for touching them, while our code reuses its
+//   pools; that would time the kernel, not the algorithm.
+// - Warm-up: each benchmark runs for a moment before it is timed, so that its memory has been
+//   touched once on both sides (with the heap reuse above, a peer's buffers made anew in the
+//   timed iterations are the ones already touched).
+// - Repetitions: 5 unless given, interleaved in random order so that both sides see the same
+//   load; main prints ratios of the medians (CRatioReporter).
+// Flags given on the command line win over these defaults.
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
+
+inline void InitializeFairRun(int& argc, char**& argv)
+{
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
+
+    static std::vector<std::string> extra;
+    static std::vector<char*> arguments;
+    const auto given = [&](const char* flag) {
+        for (int i = 1; i < argc; ++i)
+            if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0)
+                return true;
+        return false;
+    };
+    if (!given("--benchmark_repetitions"))
+        extra.emplace_back("--benchmark_repetitions=5");
+    if (!given("--benchmark_min_warmup_time"))
+        extra.emplace_back("--benchmark_min_warmup_time=0.2");
+    if (!given("--benchmark_enable_random_interleaving"))
+        extra.emplace_back("--benchmark_enable_random_interleaving=true");
+    arguments.assign(argv, argv + argc);
+    for (std::string& flag : extra)
+        arguments.push_back(flag.data());
+    arguments.push_back(nullptr);
+    argc = int(arguments.size()) - 1;
+    argv = arguments.data();
+    benchmark::Initialize(&argc, argv);
+}

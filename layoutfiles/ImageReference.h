@@ -1,0 +1,27 @@
+#pragma once
+// The page image reference ("imageFilename") that a PAGE file writes: relative references are
+// taken from the layout file's folder, so a file keeps finding its image wherever the pair is
+// moved, and a reference read from a file is written back as it was.
+
+#include "foundation/UniString.h"
+
+#include <QString>
+
+namespace Ostrel {
+
+class CDocumentLayout;
+
+// The reference that a layout file at layoutPath gives to the image at imagePath: reference (the
+// one the layout holds) when it names that image from the layout's folder, or is a full path
+// naming it; else the image's path relative to the layout's folder when the image lies below
+// it; else imagePath as given. Without layoutPath the folder is not known yet: reference when
+// it ends in the image's file name, else that file name.
+CUniString ImageReference(const QString& imagePath, const QString& layoutPath,
+                          const QString& reference);
+
+// Gives the layout's colour and black-and-white image references (where the image path is not
+// empty) the form ImageReference yields for a save to layoutPath.
+void SetImageReferences(CDocumentLayout* layout, const QString& colourPath,
+                        const QString& biLevelPath, const QString& layoutPath);
+
+} // namespace Ostrel

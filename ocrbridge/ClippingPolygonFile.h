@@ -1,0 +1,19 @@
+#pragma once
+// Reading the clipping polygon file of the command line strictly: a line that is no point would
+// otherwise be read as (0, 0) and stretch the clip to the page's corner.
+
+#include "foundation/UniString.h"
+
+#include <memory>
+
+namespace Ostrel {
+
+class CRegionPointList;
+
+// The polygon of the file: one point a line, written "x,y" with integer coordinates (blanks
+// around each number and CR LF line ends allowed); blank lines are skipped. Null, with the
+// reason in error, when the file cannot be read, holds no point, or a line is not a point (the
+// message names the line's number).
+std::unique_ptr<CRegionPointList> ReadClippingPolygon(const CUniString& path, CUniString& error);
+
+} // namespace Ostrel

@@ -1,0 +1,37 @@
+#include "ocrbridge/OutputFile.h"
+
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+namespace Ostrel {
+
+namespace {
+
+CUniString Refusal(const QString& path, const QString& reason)
+{
+    return CUniString(QStringLiteral("The result cannot be written to %1: %2").arg(path, reason));
+}
+
+} // namespace
+
+CUniString OutputFileRefusal(const CUniString& path)
+{
+    const QFileInfo target(path);
+    if (target.isDir())
+        return Refusal(path, QStringLiteral("it is a folder"));
+    const QFileInfo folder(target.absolutePath());
+    if (!folder.exists())
+        return Refusal(path, QStringLiteral("the folder %1 does not exist").arg(folder.filePath()));
+    if (!folder.isDir())
+        return Refusal(path, QStringLiteral("%1 is not a folder").arg(folder.filePath()));
+    if (target.exists() && !target.isWritable())
+        return Refusal(path, QStringLiteral("the file may not be written"));
+    // The save writes a new file beside the target and renames it: the folder must take one.
+    QTemporaryFile probe(folder.filePath() + QStringLiteral("/.ocrivane-probe-XXXXXX"));
+    if (!probe.open())
+        return Refusal(path, QStringLiteral("no file can be created in the folder %1 (%2)")
+                                 .arg(folder.filePath(), probe.errorString()));
+    return CUniString();
+}
+
+} // namespace Ostrel

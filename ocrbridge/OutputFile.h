@@ -1,0 +1,14 @@
+#pragma once
+// The result file's check before a run: an OCR run takes seconds to minutes, so a result that
+// cannot be saved is reported before the engine starts, not after.
+
+#include "foundation/UniString.h"
+
+namespace Ostrel {
+
+// Why the result cannot be saved at the path: it names a folder, its folder is missing or not a
+// folder, a file cannot be created in that folder, or the file exists and may not be written.
+// Empty when the save can be attempted. Creates and removes a probe file in the folder.
+CUniString OutputFileRefusal(const CUniString& path);
+
+} // namespace Ostrel

@@ -1,0 +1,411 @@
+// Open and save without an edit, then compare the saved file with the original XML itself: every
+// text equals the original's main (lowest-indexed) text with its line breaks, every outline the
+// original's simplified outline, every attribute that the written version's schema holds (the
+// image reference among them) the original's value; for what the saved file lacks, the reader's
+// warning names each element with its count. Fixtures: files in the shape of other tools' files of
+// each PAGE version, with prefixed and foreign-host namespaces.
+
+#include "LayoutDump.h"
+
+#include "geometry/RegionPointList.h"
+#include "layoutfiles/Message.h"
+#include "layoutfiles/MsXmlDocLayoutReader.h"
+#include "layoutfiles/MsXmlDocLayoutWriter.h"
+
+#include "support/TempFolder.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace Ostrel;
+
+namespace {
+
+using XmlDoc = std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)>;
+
+XmlDoc Load(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return XmlDoc(xmlReadMemory(bytes.constData(), static_cast<int>(bytes.size()), nullptr, nullptr,
+                                XML_PARSE_NONET),
+                  &xmlFreeDoc);
+}
+
+std::string Name(xmlNodePtr node)
+{
+    return reinterpret_cast<const char*>(node->name);
+}
+
+// The attribute without namespace, or null when absent.
+const char* Attribute(xmlNodePtr node, const char* name)
+{
+    for (xmlAttrPtr a = node->properties; a; a = a->next)
+        if (!a->ns && Name(reinterpret_cast<xmlNodePtr>(a)) == name && a->children)
+            return reinterpret_cast<const char*>(a->children->content);
+    return nullptr;
+}
+
+std::vector<xmlNodePtr> Children(xmlNodePtr node)
+{
+    std::vector<xmlNodePtr> children;
+    for (xmlNodePtr child = node->children; child; child = child->next)
+        if (child->type == XML_ELEMENT_NODE)
+            children.push_back(child);
+    return children;
+}
+
+xmlNodePtr Child(xmlNodePtr node, const std::string& name)
+{
+    for (xmlNodePtr child : Children(node))
+        if (Name(child) == name)
+            return child;
+    return nullptr;
+}
+
+std::string Text(xmlNodePtr node)
+{
+    if (!node)
+        return "";
+    xmlChar* content = xmlNodeGetContent(node);
+    std::string text = content ? reinterpret_cast<const char*>(content) : "";
+    xmlFree(content);
+    return text;
+}
+
+bool IsEmpty(xmlNodePtr node)
+{
+    if (node->properties)
+        return false;
+    for (xmlNodePtr child = node->children; child; child = child->next)
+        if ((child->type == XML_ELEMENT_NODE && !IsEmpty(child))
+            || (child->type == XML_TEXT_NODE && !xmlIsBlankNode(child)))
+            return false;
+    return true;
+}
+
+// The attributes each element may carry under the written version's schema, read from the
+// schema itself: element name -> type -> its attributes and those of its base types.
+class SchemaAttributes
+{
+public:
+    explicit SchemaAttributes(const std::string& xsd) : m_Doc(Load(xsd))
+    {
+        Collect(xmlDocGetRootElement(m_Doc.get()));
+    }
+
+    std::set<std::string> Of(const std::string& element) const
+    {
+        std::set<std::string> names;
+        auto type = m_ElementTypes.find(element);
+        for (std::string t = type == m_ElementTypes.end() ? "" : type->second; !t.empty();) {
+            auto found = m_Types.find(t);
+            if (found == m_Types.end())
+                break;
+            names.insert(found->second.attributes.begin(), found->second.attributes.end());
+            t = found->second.base;
+        }
+        return names;
+    }
+
+private:
+    struct Type
+    {
+        std::set<std::string> attributes;
+        std::string base;
+    };
+
+    static std::string Local(const char* qualified)
+    {
+        const std::string text = qualified ? qualified : "";
+        return text.substr(text.find(':') + 1);
+    }
+
+    void Collect(xmlNodePtr node, const std::string& type = "")
+    {
+        for (xmlNodePtr child : Children(node)) {
+            const std::string name = Name(child);
+            std::string inner = type;
+            if (name == "complexType" && Attribute(child, "name"))
+                inner = Attribute(child, "name");
+            else if (name == "element" && Attribute(child, "name") && Attribute(child, "type"))
+                m_ElementTypes.emplace(Attribute(child, "name"), Local(Attribute(child, "type")));
+            else if (name == "attribute" && !type.empty() && Attribute(child, "name"))
+                m_Types[type].attributes.insert(Attribute(child, "name"));
+            else if (name == "extension" && !type.empty())
+                m_Types[type].base = Local(Attribute(child, "base"));
+            Collect(child, inner);
+        }
+    }
+
+    XmlDoc m_Doc;
+    std::map<std::string, std::string> m_ElementTypes;
+    std::map<std::string, Type> m_Types;
+};
+
+// Values compare by meaning: numbers by value, booleans in either spelling.
+bool SameValue(const std::string& original, const std::string& saved)
+{
+    const auto normal = [](const std::string& value) {
+        return value == "1" ? std::string("true") : value == "0" ? std::string("false") : value;
+    };
+    bool okOriginal = false;
+    bool okSaved = false;
+    const double a = QString::fromStdString(original).toDouble(&okOriginal);
+    const double b = QString::fromStdString(saved).toDouble(&okSaved);
+    if (okOriginal && okSaved)
+        return std::abs(a - b) < 1e-6;
+    return normal(original) == normal(saved);
+}
+
+// The outline of a "Coords" or "Baseline" element of any version, simplified as a save does.
+std::string Outline(xmlNodePtr coords)
+{
+    CRegionPointList list;
+    if (const char* points = Attribute(coords, "points")) {
+        for (const QString& pair : QString::fromUtf8(points).split(QLatin1Char(' ')))
+            list.AddPoint(pair.section(QLatin1Char(','), 0, 0).toInt(),
+                          pair.section(QLatin1Char(','), 1, 1).toInt());
+    }
+    for (xmlNodePtr point : Children(coords))
+        if (Name(point) == "Point")
+            list.AddPoint(std::stoi(Attribute(point, "x")), std::stoi(Attribute(point, "y")));
+    list.SimplifyPolygon();
+    return LayoutDump::Points(&list);
+}
+
+// The "TextEquiv" child with the lowest index; without indices the first.
+xmlNodePtr MainTextEquiv(xmlNodePtr node)
+{
+    xmlNodePtr main = nullptr;
+    long long best = 0;
+    for (xmlNodePtr child : Children(node)) {
+        if (Name(child) != "TextEquiv")
+            continue;
+        const char* index = Attribute(child, "index");
+        const long long rank = index ? std::stoll(index) : (1LL << 62);
+        if (!main || rank < best) {
+            main = child;
+            best = rank;
+        }
+    }
+    return main;
+}
+
+class Comparison
+{
+public:
+    explicit Comparison(const SchemaAttributes& schema) : m_Schema(schema) {}
+
+    // Compares the element pair and their subtrees; counts what the saved element lacks.
+    void Compare(xmlNodePtr original, xmlNodePtr saved, const std::string& where)
+    {
+        const std::string name = Name(original);
+        const std::set<std::string> known = m_Schema.Of(name);
+        for (xmlAttrPtr a = original->properties; a; a = a->next) {
+            const std::string attribute = Name(reinterpret_cast<xmlNodePtr>(a));
+            // Indices are renumbered from 0 in the same order; the reading order's root group
+            // keeps the model's own id.
+            if (a->ns || !known.count(attribute) || attribute == "index"
+                || (attribute == "id" && Name(original->parent) == "ReadingOrder"))
+                continue;
+            const char* savedValue = Attribute(saved, attribute.c_str());
+            EXPECT_TRUE(savedValue && SameValue(Attribute(original, attribute.c_str()), savedValue))
+                << where << " @" << attribute << ": " << Attribute(original, attribute.c_str())
+                << " became " << (savedValue ? savedValue : "(none)");
+        }
+        if (Children(original).empty() && name != "LastChange")
+            EXPECT_EQ(Text(saved), Text(original)) << where;
+
+        for (const char* outline : {"Coords", "Baseline"})
+            if (xmlNodePtr coords = Child(original, outline)) {
+                xmlNodePtr savedCoords = Child(saved, outline);
+                EXPECT_EQ(savedCoords ? Outline(savedCoords) : "none", Outline(coords))
+                    << where << "/" << outline;
+            }
+        CompareTexts(original, saved, where);
+        CompareChildren(original, saved, where);
+    }
+
+    const std::map<std::string, int>& Missing() const { return m_Missing; }
+
+private:
+    void CompareTexts(xmlNodePtr original, xmlNodePtr saved, const std::string& where)
+    {
+        xmlNodePtr main = MainTextEquiv(original);
+        if (!main)
+            return;
+        xmlNodePtr savedEquiv = Child(saved, "TextEquiv");
+        for (const char* part : {"Unicode", "PlainText"})
+            EXPECT_EQ(Text(savedEquiv ? Child(savedEquiv, part) : nullptr), Text(Child(main, part)))
+                << where << "/TextEquiv/" << part;
+        if (const char* conf = Attribute(main, "conf")) {
+            const char* savedConf = savedEquiv ? Attribute(savedEquiv, "conf") : nullptr;
+            EXPECT_TRUE(savedConf && SameValue(conf, savedConf)) << where << " conf";
+        }
+        int alternatives = -1;
+        for (xmlNodePtr child : Children(original))
+            alternatives += Name(child) == "TextEquiv" && !IsEmpty(child);
+        if (alternatives > 0)
+            m_Missing["TextEquiv"] += alternatives;
+    }
+
+    // The key that pairs a child with its saved counterpart among those of the same name.
+    static std::string Key(xmlNodePtr child, int position)
+    {
+        if (Name(child->parent) == "ReadingOrder")
+            return "#" + std::to_string(position);
+        for (const char* name : {"id", "regionRef"})
+            if (const char* value = Attribute(child, name))
+                return value;
+        return "#" + std::to_string(position);
+    }
+
+    static std::string MappedName(xmlNodePtr child)
+    {
+        const std::string name = Name(child);
+        return name == "SourceRegionRef" || name == "TargetRegionRef" ? "RegionRef" : name;
+    }
+
+    void CompareChildren(xmlNodePtr original, xmlNodePtr saved, const std::string& where)
+    {
+        std::map<std::string, std::map<std::string, xmlNodePtr>> savedByName;
+        std::map<std::string, int> positions;
+        for (xmlNodePtr child : Children(saved)) {
+            const std::string name = MappedName(child);
+            savedByName[name][Key(child, positions[name]++)] = child;
+        }
+        positions.clear();
+        for (xmlNodePtr child : Children(original)) {
+            const std::string name = MappedName(child);
+            if (name == "TextEquiv" || name == "Coords" || name == "Baseline" || name == "Point")
+                continue;
+            const std::string key = Key(child, positions[name]++);
+            auto found = savedByName[name].find(key);
+            if (found == savedByName[name].end()) {
+                if (!IsEmpty(child))
+                    ++m_Missing[Name(child)];
+                continue;
+            }
+            Compare(child, found->second, where + "/" + name + "[" + key + "]");
+        }
+    }
+
+    const SchemaAttributes& m_Schema;
+    std::map<std::string, int> m_Missing;
+};
+
+// The "  <name> (<count>)" lines of the reader's warning about what a save leaves out.
+std::map<std::string, int> ListedInWarning(CMessages& messages)
+{
+    std::map<std::string, int> listed;
+    static const QRegularExpression line(QStringLiteral("^  (\\S+) \\((\\d+)\\)$"),
+                                         QRegularExpression::MultilineOption);
+    for (int i = 0; i < messages.GetSize(); ++i) {
+        CMessage* message = messages.GetMessage(i);
+        if (message->m_Id != CMessage::ID_NEWER_VERSION
+            && message->m_Id != CMessage::ID_CONTENT_LEFT_OUT)
+            continue;
+        auto matches = line.globalMatch(message->GetDescription());
+        while (matches.hasNext()) {
+            const QRegularExpressionMatch match = matches.next();
+            listed[match.captured(1).toStdString()] = match.captured(2).toInt();
+        }
+    }
+    return listed;
+}
+
+struct Fixture
+{
+    const char* file;
+    // The reader's message ids.
+    const char* messages;
+};
+
+class PageSaveFidelityTest : public ::testing::TestWithParam<Fixture>
+{
+};
+
+} // namespace
+
+TEST_P(PageSaveFidelityTest, SavedFileKeepsWhatWasReadAndTheWarningListsTheRest)
+{
+    const std::string original =
+        std::string(OSTREL_TEST_DATA_DIR) + "/layoutfiles/fidelity/" + GetParam().file;
+    CMsXmlDocLayoutReader reader(&LayoutDump::Provider());
+    std::unique_ptr<CDocumentLayout> layout(reader.ReadDocLayout(original.c_str()));
+    ASSERT_NE(layout, nullptr)
+        << reader.GetMessages().GetMessagesText(CMessage::TYPE_ERROR).toStdString();
+    EXPECT_EQ(LayoutDump::MessageIds(reader.GetMessages()), GetParam().messages);
+
+    TestSupport::TempFolder files;
+    const std::string saved = files.Path("saved.xml");
+    CMsXmlDocLayoutWriter writer(LayoutDump::Provider().GetLatestValidator());
+    ASSERT_TRUE(writer.WriteDocLayout(layout.get(), saved.c_str(), true))
+        << writer.GetErrorMsg().toStdString();
+    EXPECT_TRUE(writer.GetOmissions().empty());
+
+    XmlDoc before = Load(original);
+    XmlDoc after = Load(saved);
+    ASSERT_TRUE(before && after);
+    const SchemaAttributes schema(OSTREL_PROGRAM_DIR "/schema/2013-07-15/pagecontent.xsd");
+    Comparison comparison(schema);
+    comparison.Compare(xmlDocGetRootElement(before.get()), xmlDocGetRootElement(after.get()),
+                       "PcGts");
+    EXPECT_EQ(ListedInWarning(reader.GetMessages()), comparison.Missing());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryVersion, PageSaveFidelityTest,
+                         ::testing::Values(Fixture{"page-2010-03-19.xml", "10001"},
+                                           Fixture{"page-2013-07-15.xml", "10022"},
+                                           Fixture{"page-2017-07-15.xml", "10021"},
+                                           Fixture{"page-2018-07-15.xml", "10021"},
+                                           Fixture{"page-2019-07-15.xml", "10021"}),
+                         [](const ::testing::TestParamInfo<Fixture>& info) {
+                             std::string name = info.param.file;
+                             for (char& c : name)
+                                 if (c == '-' || c == '.')
+                                     c = '_';
+                             return name;
+                         });
+
+// Texts hold CR LF in the model; the file gets back LF, or CR LF where the file had written it.
+TEST(PageSaveLineBreaks, TheFileGetsBackTheLineBreaksItHad)
+{
+    TestSupport::TempFolder files;
+    for (const std::string& written : {std::string("one\ntwo"), std::string("one&#13;\ntwo")}) {
+        const std::string original = files.Write(
+            "breaks.xml",
+            "<PcGts xmlns=\"http://schema.example.org/PAGE/gts/pagecontent/2013-07-15\">"
+            "<Metadata><Creator/><Created>2020-01-01T00:00:00</Created>"
+            "<LastChange>2020-01-01T00:00:00</LastChange></Metadata>"
+            "<Page imageFilename=\"a.tif\" imageWidth=\"100\" imageHeight=\"100\">"
+            "<TextRegion id=\"r\"><Coords points=\"1,1 90,1 90,90 1,90\"/><TextEquiv><Unicode>"
+                + written + "</Unicode></TextEquiv></TextRegion></Page></PcGts>");
+        CMsXmlDocLayoutReader reader(&LayoutDump::Provider());
+        std::unique_ptr<CDocumentLayout> layout(reader.ReadDocLayout(original.c_str()));
+        ASSERT_NE(layout, nullptr);
+        auto* info = dynamic_cast<CTextRegionInfo*>(layout->GetRegion(0)->GetRegionInfo());
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->GetTextUnicode().toStdString(), "one\r\ntwo");
+        const std::string saved = files.Path("saved.xml");
+        CMsXmlDocLayoutWriter writer(LayoutDump::Provider().GetLatestValidator());
+        ASSERT_TRUE(writer.WriteDocLayout(layout.get(), saved.c_str(), true));
+        QFile file(QString::fromStdString(saved));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().contains(QByteArray::fromStdString(written))) << written;
+    }
+}
