@@ -130,7 +130,7 @@ TEST_F(ToolWindows, UnappliedValuesOrAnOutlineBeingDrawnKeepUndoAndRedoOff)
     m_Frame->ShowPropertiesDialog();
     ASSERT_EQ(m_Factory.made.size(), 1u);
     StandInProperties* properties = m_Factory.made.front().get();
-    CQuilloraDoc document;
+    CQuilloraDoc document(m_Frame.get());
     document.OnNewDocument();
     StandInView view;
     document.SetView(&view);
