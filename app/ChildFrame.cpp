@@ -1,8 +1,8 @@
 #include "app/ChildFrame.h"
 
 #include "app/MainFrame.h"
-#include "app/QuilloraDoc.h"
-#include "view/QuilloraView.h"
+#include "document/QuilloraDoc.h"
+#include "document/QuilloraView.h"
 
 #include <QCloseEvent>
 #include <QResizeEvent>

@@ -2,14 +2,11 @@
 
 #include "app/AboutDlg.h"
 #include "app/ActivityLog.h"
-#include "app/BackupEngine.h"
 #include "app/ChildFrame.h"
 #include "app/Commands.h"
-#include "app/FontCache.h"
 #include "app/FrameKeyFilter.h"
 #include "app/MainFrameWindow.h"
 #include "app/OldFileCleanup.h"
-#include "app/QuilloraDoc.h"
 #include "app/RecentDocuments.h"
 #include "app/RibbonWithoutMinimize.h"
 #include "app/StatusPaneWidth.h"
@@ -17,6 +14,10 @@
 #include "dialogs/objects/PropertiesDialog.h"
 #include "dialogs/objects/ReadingOrderDialog.h"
 #include "dialogs/objects/TextDialog.h"
+#include "document/BackupEngine.h"
+#include "document/DisplayMode.h"
+#include "document/QuilloraDoc.h"
+#include "document/QuilloraView.h"
 #include "foundation/ExtraFileHelper.h"
 #include "foundation/IniReader.h"
 #include "foundation/MsXmlParameterReader.h"
@@ -28,10 +29,9 @@
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
 #include "layout/Region.h"
+#include "platform/gui/FontCache.h"
 #include "platform/gui/LetterIcon.h"
 #include "platform/gui/PromptService.h"
-#include "view/DisplayMode.h"
-#include "view/QuilloraView.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,13 +2,15 @@
 // CMainFrame: the editor's one main window and its service object. The service side (settings,
 // folders, GUI parameters, activity log, recent documents, text filter, schema validators) works
 // without a window; Create builds the window (CMainFrameWindow) with the ribbon, the document
-// area and the status bar. Every other part of the editor reaches it through GetMainFrame().
+// area and the status bar. Documents, views and dialogs see it as their CEditorHost, handed to
+// each document; the rest of the program reaches it through GetMainFrame().
 //
 // GUI thread only, except Log, IsLogging, LogOperation and LogUndoRedo, which any thread may call.
 
 #include "app/InstanceHandOver.h"
 #include "dialogs/objects/ObjectDialogHost.h"
 #include "dialogs/objects/ToolWindowFactory.h"
+#include "document/EditorHost.h"
 #include "foundation/UniString.h"
 
 #include <QObject>
@@ -49,7 +51,10 @@ class CRibbonWithoutMinimize;
 class CTextDialog;
 class CTextFilter;
 
-class CMainFrame : public QObject, public CObjectDialogHost, public CHandOverReceiver
+class CMainFrame : public QObject,
+                   public CObjectDialogHost,
+                   public CHandOverReceiver,
+                   public CEditorHost
 {
     Q_OBJECT
 public:
@@ -86,25 +91,26 @@ public:
     // False when the settings file could not be written (the previous one is then unchanged).
     bool SaveSettings();
     // Borrowed; null when no settings could be read.
-    CParameterMap* GetUserSettings() const { return m_UserSettings; }
+    CParameterMap* GetUserSettings() const override { return m_UserSettings; }
     CParameterMap* GetDefaultSettings() const { return m_DefaultSettings; }
     // Store a GUI parameter, made as an invisible "GUI param" when missing; nothing without a
     // user settings map. A bounded int is clamped to its bounds.
-    void SetIntGuiParam(int id, int value);
-    void SetBoolGuiParam(int id, bool value);
+    void SetIntGuiParam(int id, int value) override;
+    void SetBoolGuiParam(int id, bool value) override;
     // The value of an int GUI parameter; none when it is missing or of another type.
-    std::optional<int> GetIntGuiParam(int id) const;
+    std::optional<int> GetIntGuiParam(int id) const override;
     // A bool GUI parameter; false when it is missing or of another type.
-    bool GetBoolGuiParam(int id) const;
+    bool GetBoolGuiParam(int id) const override;
 
-    CUniString GetProgramFolder() const { return m_ProgramFolder; }
+    CUniString GetProgramFolder() const override { return m_ProgramFolder; }
     CUniString GetUserDataFolder() const { return m_SettingsFolder; }
     CUniString GetBackupFolder() const { return m_BackupFolder; }
     CUniString GetLogFolder() const { return m_LogFolder; }
     CUniString GetTempFolder() const { return m_TempFolder; }
     CUniString GetOcrDataFolder() const { return m_OcrDataFolder; }
-    CUniString GetImageFolder() const { return m_ImageFolder; }
+    CUniString GetImageFolder() const override { return m_ImageFolder; }
     void SetImageFolder(const CUniString& folder) { m_ImageFolder = folder; }
+    void ForgetImageFolderLater() override;
     CUniString GetUserGuideFile() const { return m_UserGuideFile; }
     CUniString GetIntroductionFile() const { return m_IntroductionFile; }
     bool IsDeveloperMode() const { return m_DeveloperMode; }
@@ -112,12 +118,18 @@ public:
     int GetDisplayDpiX() const { return m_DpiX; }
     int GetDisplayDpiY() const { return m_DpiY; }
     // Borrowed.
-    CPageXmlValidatorProvider* GetValidatorProvider() const { return m_ValidatorProvider.get(); }
+    CPageXmlValidatorProvider* GetValidatorProvider() const override
+    {
+        return m_ValidatorProvider.get();
+    }
     CRecentDocuments* GetRecentDocuments() const { return m_RecentDocuments.get(); }
     CActivityLog* GetActivityLog() const { return m_ActivityLog.get(); }
     // Null before the settings are read.
-    CBackupEngine* GetBackupEngine() const { return m_BackupEngine.get(); }
-    CPromptService& GetPrompts() const { return m_Prompts; }
+    CBackupEngine* GetBackupEngine() const override { return m_BackupEngine.get(); }
+    CPromptService& GetPrompts() const override { return m_Prompts; }
+    std::unique_ptr<CImageSelection> CreateImageSelection() const override;
+    void AddRecentDocument(const CUniString& path, const CUniString& colourImage,
+                           const CUniString& bilevelImage) override;
 
     CTextFilter* GetImplicitReplacementFilter() override;
     std::vector<std::pair<int, CUniString>>
@@ -126,10 +138,10 @@ public:
     void RefreshTextAndPropertiesDialogs(int attributeId) override;
     // The text window shows the active document (force: refilled); false while it is missing or
     // hidden.
-    bool UpdateTextDialog(bool force);
+    bool UpdateTextDialog(bool force) override;
     // The reading-order window, when it shows, refills itself for the active document on the
     // tab it shows; rebuild: fully.
-    void UpdateReadingOrderDialog(bool rebuild);
+    void UpdateReadingOrderDialog(bool rebuild) override;
     // Tool windows: made on first use by the factory (borrowed, may be null), placed from their
     // stored positions, shown and refreshed for the active document.
     void SetToolWindowFactory(CToolWindowFactory* factory) { m_ToolWindowFactory = factory; }
@@ -140,34 +152,41 @@ public:
     void ShowSettingsDialog();
     void ShowTextDialog();
     // Each refreshes its window for the active document while it shows.
-    void UpdatePropertiesDialog();
+    void UpdatePropertiesDialog() override;
     void UpdateMetaDataDialog();
     void RefreshReadingOrderDialog(bool readingOrderTab);
     void UpdateRegionsDialog();
     // All of them; a document that is not ready yet is refreshed by its view's ready step.
-    void UpdateToolWindows(bool rebuild);
+    void UpdateToolWindows(bool rebuild) override;
     // The tool windows with pending edits; null while they do not exist.
     CTextDialog* GetTextDialog() const;
     CPropertiesDialog* GetPropertiesDialog() const;
     CPropertiesDialog* GetMetaDataDialog() const;
-    bool IsTextDialogVisible() const;
+    bool IsTextDialogVisible() const override;
     // The pending edits of the visible region properties and text windows are applied.
-    void ApplyToolWindowChanges();
+    void ApplyToolWindowChanges() override;
+    void ApplyPendingEdits() override;
+    bool QueryApplyPendingEdits() override;
+    bool HasPendingEdits() const override;
     // The reading order and layers window; null until it is made. Borrowed.
     CReadingOrderDialog* GetReadingOrderDialog() const;
     // Takes a reading-order window made elsewhere (borrowed; null forgets it).
     void SetReadingOrderDialog(CReadingOrderDialog* window);
     // Whether it is shown with its reading-order tab (not the layers tab).
-    bool IsReadingOrderTabShown() const;
+    bool IsReadingOrderTabShown() const override;
+    void AddSelectedRegionsToReadingOrder(CQuilloraDoc* document) override;
 
     // One activity-log line; no title writes "No Doc".
-    void Log(const std::optional<CUniString>& documentTitle, const CUniString& text);
-    bool IsLogging() const;
-    void LogOperation(const CUniString& operationLogMessage);
-    void LogUndoRedo(const CUniString& operationLogMessage, bool isUndo);
+    void Log(const std::optional<CUniString>& documentTitle, const CUniString& text) override;
+    bool IsLogging() const override;
+    void LogOperation(const CUniString& operationLogMessage) override;
+    void LogUndoRedo(const CUniString& operationLogMessage, bool isUndo) override;
 
     // The enabling pass of the commands; runs whenever the state it reads changes.
-    void UpdateCommands();
+    void UpdateCommands() override;
+    void TriggerCommand(int id) override;
+    void SetStatusText(const CUniString& text) override;
+    void ShowRibbonCategory(const CDisplayMode* mode) override;
     // The keys handled before the shortcuts; true when the key is consumed.
     bool PreTranslateKey(QKeyEvent* event);
     // A document window became active: the tool windows follow it, and the ribbon shows the
@@ -187,7 +206,7 @@ public:
 
     // Timer 5 (300 ms): each tick closes the document windows whose document asked to be
     // closed, and stops when none is left. Any thread.
-    void StartCloseTimer();
+    void StartCloseTimer() override;
     // Files: a layout file, an image (a new document), or the "File Type not Supported" box.
     // The path is used as given, its case included.
     void OpenFileByType(const CUniString& path);

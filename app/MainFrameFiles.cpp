@@ -5,16 +5,17 @@
 #include "app/MainFrame.h"
 #include "app/MainFrameWindow.h"
 #include "app/QuilloraApp.h"
-#include "app/QuilloraDoc.h"
 #include "app/RecentDocumentEntry.h"
 #include "app/WindowManagerDialog.h"
 #include "dialogs/objects/PropertiesDialog.h"
 #include "dialogs/objects/ReadingOrderDialog.h"
 #include "dialogs/objects/SettingsDialog.h"
 #include "dialogs/objects/TextDialog.h"
+#include "document/QuilloraDoc.h"
+#include "document/QuilloraView.h"
+#include "document/undo/OperationHistory.h"
 #include "foundation/ParameterMap.h"
 #include "platform/gui/PromptService.h"
-#include "view/QuilloraView.h"
 
 #include <QDir>
 #include <QMdiArea>

@@ -3,13 +3,13 @@
 
 #include "app/MainFrame.h"
 #include "app/MainFrameWindow.h"
-#include "app/QuilloraDoc.h"
 #include "dialogs/objects/PropertiesDialog.h"
 #include "dialogs/objects/ReadingOrderDialog.h"
 #include "dialogs/objects/RegionsDialog.h"
 #include "dialogs/objects/SettingsDialog.h"
 #include "dialogs/objects/TextDialog.h"
-#include "view/QuilloraView.h"
+#include "document/QuilloraDoc.h"
+#include "document/QuilloraView.h"
 
 #include <QWidget>
 

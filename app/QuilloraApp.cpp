@@ -6,9 +6,9 @@
 #include "app/CommandTable.h"
 #include "app/Commands.h"
 #include "app/MainFrame.h"
-#include "app/QuilloraDoc.h"
+#include "document/DisplayMode.h"
+#include "document/QuilloraDoc.h"
 #include "platform/gui/PromptService.h"
-#include "view/DisplayMode.h"
 #include "view/DocumentView.h"
 
 #include <QAction>
@@ -72,10 +72,10 @@ CQuilloraApp::~CQuilloraApp()
 
 CQuilloraDoc* CQuilloraApp::CreateDocumentWindow(const CUniString& title)
 {
-    auto document = std::make_unique<CQuilloraDoc>();
+    auto document = std::make_unique<CQuilloraDoc>(&m_Frame);
     CQuilloraDoc* borrowed = document.get();
     document->SetTitle(title);
-    auto* view = new CDocumentView(std::move(document));
+    auto* view = new CDocumentView(std::move(document), &m_ViewDialogs);
     auto* child = new CChildFrame(m_Frame, borrowed, view, view);
     child->setWindowTitle(title);
     QMdiArea* area = m_Frame.GetMdiArea();

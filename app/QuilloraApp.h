@@ -4,7 +4,8 @@
 // the file named on the command line and carries the New and Open commands and the view's
 // commands. GUI thread only.
 
-#include "app/BackupSource.h"
+#include "dialogs/objects/ViewDialogService.h"
+#include "document/BackupSource.h"
 #include "foundation/UniString.h"
 
 #include <QObject>
@@ -57,6 +58,8 @@ private:
     void OnDisplayModeCommand(const CDisplayMode& mode);
 
     CMainFrame& m_Frame;
+    // The dialogs of the document views.
+    CViewDialogService m_ViewDialogs;
 };
 
 } // namespace Ostrel

@@ -1,11 +1,11 @@
 #include "app/RibbonWithoutMinimize.h"
 
 #include "app/Commands.h"
+#include "document/DisplayMode.h"
+#include "document/QuilloraView.h"
 #include "platform/gui/LetterIcon.h"
 #include "platform/gui/RibbonCategory.h"
 #include "platform/gui/RibbonPanel.h"
-#include "view/DisplayMode.h"
-#include "view/QuilloraView.h"
 
 #include <QAction>
 #include <QMenu>

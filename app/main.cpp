@@ -1,10 +1,10 @@
 // The editor: starts the main frame and runs the event loop until it closes.
 
-#include "app/FontCache.h"
 #include "app/InstanceHandOver.h"
 #include "app/MainFrame.h"
 #include "app/MainFrameWindow.h"
 #include "app/QuilloraApp.h"
+#include "platform/gui/FontCache.h"
 #include "platform/gui/QtPromptService.h"
 
 #include <QApplication>

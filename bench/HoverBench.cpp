@@ -7,7 +7,7 @@
 #include "bench/FairRun.h"
 #include "bench/RatioReporter.h"
 
-#include "app/QuilloraDoc.h"
+#include "document/QuilloraDoc.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Region.h"
 #include "view/EditTool.h"

@@ -12,7 +12,7 @@
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
 #include "app/QuilloraApp.h"
-#include "app/QuilloraDoc.h"
+#include "document/QuilloraDoc.h"
 #include "foundation/PageXmlValidatorProvider.h"
 #include "imaging/ImageFiles.h"
 #include "layout/DocumentLayout.h"

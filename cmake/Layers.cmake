@@ -24,3 +24,27 @@ function(ostrel_layer_closure folder out)
   endwhile()
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
+
+# The editor's folders above the library, lowest first, with the folders each builds on directly
+# (library folders or editor folders; validation stands for the whole library). Each is the static
+# library quillora_<folder, '/' as '_'> (cmake/Editor.cmake), except imaging/gui, the library
+# ostrel_imaging_gui; app/ also makes the program. A folder includes only the folders below it.
+set(OSTREL_EDITOR_LAYERS imaging/gui platform/gui document view dialogs app)
+set(OSTREL_LAYER_imaging/gui_USES imaging)
+set(OSTREL_LAYER_platform/gui_USES validation)
+set(OSTREL_LAYER_document_USES platform/gui)
+set(OSTREL_LAYER_view_USES document imaging/gui)
+set(OSTREL_LAYER_dialogs_USES view)
+set(OSTREL_LAYER_app_USES dialogs)
+
+# Tests of a lower folder that still drive the whole program (the main window and the application
+# object, and through them the real dialogs), each with the include the order forbids; their
+# executables link the program's library. Each entry is "file: included path".
+set(OSTREL_TESTS_THROUGH_THE_PROGRAM
+  "tests/view/EditingFixture.h: app/MainWindowFixture.h"
+  "tests/view/GlyphMergeOnViewTest.cpp: dialogs/objects/GlyphPropertiesDialog.h"
+  "tests/view/OverlayTest.cpp: dialogs/objects/ReadingOrderDialog.h"
+  "tests/view/RendererTest.cpp: dialogs/document/ViewOptionsDialog.h"
+  "tests/view/SamplePageTest.cpp: app/RibbonWithoutMinimize.h"
+  "tests/view/ToolFixture.h: app/MainFrame.h"
+  "tests/view/ViewFixture.h: app/DocumentFixture.h")

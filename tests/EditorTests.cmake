@@ -1,5 +1,6 @@
-# The editor's tests: one executable per folder, linking the GUI library, run offscreen with a
-# QApplication (GuiTestMain.cpp). Tests that bring up a window save a grab under build/screens/.
+# The editor's tests: one executable per folder, linking that folder's library (and what it builds
+# on), run offscreen with a QApplication (GuiTestMain.cpp). Tests that bring up a window save a grab
+# under build/screens/.
 function(quillora_add_gui_test_folder folder)
   file(GLOB test_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
   if(NOT test_sources)
@@ -8,7 +9,7 @@ function(quillora_add_gui_test_folder folder)
   set(name "test_${folder}")
   add_executable(${name} ${test_sources} "${CMAKE_CURRENT_SOURCE_DIR}/support/GuiTestMain.cpp")
   set_target_properties(${name} PROPERTIES AUTOMOC ON RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
-  target_link_libraries(${name} PRIVATE quillora_gui Qt6::Test GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARGN} Qt6::Test GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
   target_compile_definitions(${name} PRIVATE
     OSTREL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
@@ -21,15 +22,21 @@ function(quillora_add_gui_test_folder folder)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
-quillora_add_gui_test_folder(app)
-quillora_add_gui_test_folder(dialogs)
-quillora_add_gui_test_folder(platform_gui)
-quillora_add_gui_test_folder(view)
+# Test files whose file-local helpers share a name with another file's of the same folder: the
+# unity build compiles them on their own.
+set_source_files_properties(app/MainFrameFilesTest.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+
+quillora_add_gui_test_folder(app quillora_app)
+quillora_add_gui_test_folder(dialogs quillora_dialogs)
+quillora_add_gui_test_folder(document quillora_document)
+quillora_add_gui_test_folder(platform_gui quillora_platform_gui)
+# Most view tests still drive the whole program (OSTREL_TESTS_THROUGH_THE_PROGRAM, cmake/Layers.cmake).
+quillora_add_gui_test_folder(view quillora_view quillora_app)
 # The hand-over test starts the editor itself.
 add_dependencies(test_app quillora)
 # The crash-recovery test kills this editor after its first backup.
 add_executable(backup_crash_editor "${CMAKE_CURRENT_SOURCE_DIR}/support/BackupCrashEditor.cpp")
 set_target_properties(backup_crash_editor PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
-target_link_libraries(backup_crash_editor PRIVATE quillora_gui Qt6::Test)
+target_link_libraries(backup_crash_editor PRIVATE quillora_app Qt6::Test)
 target_include_directories(backup_crash_editor PRIVATE "${CMAKE_SOURCE_DIR}")
 add_dependencies(test_app backup_crash_editor)

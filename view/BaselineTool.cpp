@@ -1,7 +1,8 @@
 #include "view/BaselineTool.h"
 
-#include "app/QuilloraDoc.h"
-#include "app/undo/OperationHistory.h"
+#include "document/QuilloraDoc.h"
+#include "document/ToolModes.h"
+#include "document/undo/OperationHistory.h"
 #include "geometry/RegionPointList.h"
 #include "imaging/OpenCvImage.h"
 #include "layout/DocumentLayout.h"
@@ -10,7 +11,6 @@
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
 #include "view/DocumentView.h"
 #include "view/SelectionHandler.h"
-#include "view/ToolModes.h"
 #include "view/ViewMouseHandler.h"
 #include "view/ViewToolState.h"
 

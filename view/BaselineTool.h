@@ -7,8 +7,8 @@
 //
 // Lock order: the tool's lock is taken before the document lock, never the other way round.
 
+#include "document/ToolChangeListener.h"
 #include "view/MouseTool.h"
-#include "view/ToolChangeListener.h"
 
 #include "layout/RegionIdentifier.h"
 #include "platform/CriticalSection.h"

@@ -2,7 +2,8 @@
 
 #include "view/BaselineTool.h"
 
-#include "app/QuilloraDoc.h"
+#include "document/QuilloraDoc.h"
+#include "document/ToolModes.h"
 #include "geometry/RegionPointList.h"
 #include "imaging/OpenCvImage.h"
 #include "layout/DocumentLayout.h"
@@ -10,7 +11,6 @@
 #include "layout/TextLine.h"
 #include "view/DocumentView.h"
 #include "view/SelectionHandler.h"
-#include "view/ToolModes.h"
 #include "view/ViewMouseHandler.h"
 #include "view/ViewToolState.h"
 

@@ -1,10 +1,10 @@
 #include "view/ComponentSelectTool.h"
 
-#include "app/QuilloraDoc.h"
+#include "document/QuilloraDoc.h"
+#include "document/ToolModes.h"
 #include "imaging/ConnectedComponent.h"
 #include "imaging/ConnectedComponents.h"
 #include "view/DocumentView.h"
-#include "view/ToolModes.h"
 #include "view/ViewMouseHandler.h"
 #include "view/ViewToolState.h"
 

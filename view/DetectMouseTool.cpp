@@ -1,8 +1,8 @@
 #include "view/DetectMouseTool.h"
 
+#include "document/ToolModes.h"
 #include "view/DocumentView.h"
 #include "view/SegmentationTools.h"
-#include "view/ToolModes.h"
 #include "view/ViewMouseHandler.h"
 
 namespace Ostrel {

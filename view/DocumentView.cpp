@@ -1,19 +1,17 @@
 #include "view/DocumentView.h"
 
 #include "analysis/ConnectedComponentAnalysis.h"
-#include "app/BackupEngine.h"
-#include "app/MainFrame.h"
-#include "app/QuilloraDoc.h"
-#include "app/RibbonWithoutMinimize.h"
-#include "app/undo/CreateBorderOrPrintspaceOperation.h"
-#include "app/undo/CreateOrDeleteMultiplePolygonPointsOperation.h"
-#include "app/undo/DeleteRegionOperation.h"
-#include "app/undo/GenericOperation.h"
-#include "app/undo/MoveMultiplePolygonPointsOperation.h"
-#include "app/undo/OperationHistory.h"
-#include "app/undo/PolygonOperation.h"
-#include "dialogs/objects/GlyphPropertiesDialog.h"
-#include "dialogs/objects/ParameterDlgBar.h"
+#include "document/BackupEngine.h"
+#include "document/EditorHost.h"
+#include "document/QuilloraDoc.h"
+#include "document/ToolModes.h"
+#include "document/undo/CreateBorderOrPrintspaceOperation.h"
+#include "document/undo/CreateOrDeleteMultiplePolygonPointsOperation.h"
+#include "document/undo/DeleteRegionOperation.h"
+#include "document/undo/GenericOperation.h"
+#include "document/undo/MoveMultiplePolygonPointsOperation.h"
+#include "document/undo/OperationHistory.h"
+#include "document/undo/PolygonOperation.h"
 #include "foundation/Algorithm.h"
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
@@ -23,8 +21,9 @@
 #include "view/ImageTools.h"
 #include "view/LayoutEditCommands.h"
 #include "view/ObjectsFromComponents.h"
+#include "view/ParameterDlgBar.h"
 #include "view/SegmentationTools.h"
-#include "view/ToolModes.h"
+#include "view/ViewDialogs.h"
 #include "view/ViewSettingIds.h"
 
 #include <QMdiSubWindow>
@@ -52,15 +51,14 @@ constexpr int PARAM_DEFAULT_TOOL = 107;
 constexpr int PARAM_LAST_ZOOM = 12000;
 constexpr int WHEEL_STEP = 120;
 
-CParameterMap* UserSettings()
+CParameterMap* UserSettings(const CEditorHost* host)
 {
-    CMainFrame* frame = CMainFrame::GetMainFrame();
-    return frame ? frame->GetUserSettings() : nullptr;
+    return host ? host->GetUserSettings() : nullptr;
 }
 
-CParameter* GuiParam(int id)
+CParameter* GuiParam(const CEditorHost* host, int id)
 {
-    CParameterMap* settings = UserSettings();
+    CParameterMap* settings = UserSettings(host);
     return settings ? settings->GetParamForId(id) : nullptr;
 }
 
@@ -71,9 +69,11 @@ QString NamePart(const QString& path)
 
 } // namespace
 
-CDocumentView::CDocumentView(std::unique_ptr<CQuilloraDoc> document, QWidget* parent)
+CDocumentView::CDocumentView(std::unique_ptr<CQuilloraDoc> document, CViewDialogs* dialogs,
+                             QWidget* parent)
     : QAbstractScrollArea(parent),
       m_Document(std::move(document)),
+      m_Dialogs(dialogs),
       m_MouseHandler(*this),
       m_Renderer(*this)
 {
@@ -81,9 +81,9 @@ CDocumentView::CDocumentView(std::unique_ptr<CQuilloraDoc> document, QWidget* pa
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setMouseTracking(true);
-    if (const auto* labels = dynamic_cast<CBoolParameter*>(GuiParam(PARAM_TYPE_LABELS)))
+    if (const auto* labels = dynamic_cast<CBoolParameter*>(GuiParam(GetHost(), PARAM_TYPE_LABELS)))
         m_ShowTypeLabels = labels->GetValue();
-    if (const auto* tool = dynamic_cast<CStringParameter*>(GuiParam(PARAM_DEFAULT_TOOL));
+    if (const auto* tool = dynamic_cast<CStringParameter*>(GuiParam(GetHost(), PARAM_DEFAULT_TOOL));
         tool && tool->GetValue() == "Hand Tool")
         m_ToolMode = m_DefaultToolMode = 26;
     ReadOutlineStyles();
@@ -106,7 +106,8 @@ CDocumentView::CDocumentView(std::unique_ptr<CQuilloraDoc> document, QWidget* pa
             viewport()->update();
         }
     });
-    if (const auto* minutes = dynamic_cast<CIntParameter*>(GuiParam(PARAM_AUTOSAVE_MINUTES));
+    if (const auto* minutes =
+            dynamic_cast<CIntParameter*>(GuiParam(GetHost(), PARAM_AUTOSAVE_MINUTES));
         minutes && minutes->GetValue() > 0) {
         m_Timer3.setInterval(std::chrono::minutes(minutes->GetValue()));
         connect(&m_Timer3, &QTimer::timeout, this, &CDocumentView::OnTimer3);
@@ -132,10 +133,15 @@ CDocumentView::CDocumentView(std::unique_ptr<CQuilloraDoc> document, QWidget* pa
         m_Document->SetView(this);
         AddToolChangeListener(m_Document.get());
         m_ImageTools = std::make_unique<CImageTools>(*this, *m_Document);
-        m_LayoutEditCommands = std::make_unique<CLayoutEditCommands>(*this, *m_Document);
+        m_LayoutEditCommands = std::make_unique<CLayoutEditCommands>(*this, *m_Document, m_Dialogs);
         m_ObjectsFromComponents = std::make_unique<CObjectsFromComponents>(*this, *m_Document);
         m_SegmentationTools = std::make_unique<CSegmentationTools>(*this, *m_Document);
     }
+}
+
+CEditorHost* CDocumentView::GetHost() const
+{
+    return m_Document ? m_Document->GetHost() : nullptr;
 }
 
 CDocumentView::~CDocumentView()
@@ -155,10 +161,9 @@ CDocumentView::~CDocumentView()
 
 void CDocumentView::OnTimer3()
 {
-    CMainFrame* frame = CMainFrame::GetMainFrame();
-    if (m_Document && m_Document->GetDocumentLayout() && m_Ready && frame
-        && frame->GetBackupEngine())
-        frame->GetBackupEngine()->RegisterDocument(m_Document.get());
+    CEditorHost* host = GetHost();
+    if (m_Document && m_Document->GetDocumentLayout() && m_Ready && host && host->GetBackupEngine())
+        host->GetBackupEngine()->RegisterDocument(m_Document.get());
 }
 
 void CDocumentView::UndoRedoPerformed(COperation* operation)
@@ -176,8 +181,8 @@ void CDocumentView::UndoRedoPerformed(COperation* operation)
     if (ours && replacesOutlines)
         ForgetEditPoints();
     viewport()->update();
-    if (CMainFrame* frame = CMainFrame::GetMainFrame())
-        frame->UpdateCommands();
+    if (CEditorHost* host = GetHost())
+        host->UpdateCommands();
 }
 
 void CDocumentView::ReadOutlineStyles()
@@ -188,8 +193,8 @@ void CDocumentView::ReadOutlineStyles()
     int n = 1;
     for (int row : STYLE_TYPES)
         for (int column : STYLE_TYPES) {
-            if (const auto* style =
-                    dynamic_cast<CIntParameter*>(GuiParam(PARAM_FIRST_OUTLINE_STYLE + n)))
+            if (const auto* style = dynamic_cast<CIntParameter*>(
+                    GuiParam(GetHost(), PARAM_FIRST_OUTLINE_STYLE + n)))
                 m_OutlineStyles[row][column] = std::clamp(style->GetValue(), 0, 4);
             ++n;
         }
@@ -220,27 +225,27 @@ void CDocumentView::OnViewReady()
     m_Document->GetOperationHistory()->AddListener(this);
     m_Document->AddLayoutListener(this);
     SetDisplayMode(CDisplayMode::DEFAULT);
-    CMainFrame* frame = CMainFrame::GetMainFrame();
-    if (frame && frame->GetRibbon())
-        frame->GetRibbon()->SetActiveCategory(0);
+    CEditorHost* host = GetHost();
+    if (host)
+        host->ShowRibbonCategory(nullptr);
     if (COpenCvImage* bilevel = m_Document->GetBiLevelImage()) {
         auto* analysis = new CConnectedComponentAnalysis(bilevel);
         if (!m_Document->RunAlgorithmNoUndo(analysis))
             delete analysis;
     }
     m_ShowColourImage = m_Document->GetColourImage() != nullptr;
-    if (frame)
-        frame->UpdateCommands();
-    if (frame && m_Document->IsToolWindowRefreshPending()) {
+    if (host)
+        host->UpdateCommands();
+    if (host && m_Document->IsToolWindowRefreshPending()) {
         m_Document->SetToolWindowRefreshPending(false);
-        frame->UpdateToolWindows(true);
+        host->UpdateToolWindows(true);
     }
     viewport()->update();
 }
 
 void CDocumentView::ApplyInitialZoom()
 {
-    const auto* initial = dynamic_cast<CStringParameter*>(GuiParam(PARAM_INITIAL_ZOOM));
+    const auto* initial = dynamic_cast<CStringParameter*>(GuiParam(GetHost(), PARAM_INITIAL_ZOOM));
     if (!initial)
         return;
     const QString value = initial->GetValue();
@@ -253,7 +258,7 @@ void CDocumentView::ApplyInitialZoom()
         ZoomToFullPage();
     } else if (value == QLatin1String("Last used zoom level")) {
         ScrollTo(0, 0);
-        const auto* last = dynamic_cast<CIntParameter*>(GuiParam(PARAM_LAST_ZOOM));
+        const auto* last = dynamic_cast<CIntParameter*>(GuiParam(GetHost(), PARAM_LAST_ZOOM));
         m_Zoom = last && last->IsSet() ? CapZoom(std::max(MIN_FIT_ZOOM, last->GetValue())) : 100;
         UpdateScrollSizes();
         CenterImage();
@@ -310,9 +315,9 @@ void CDocumentView::ScrollTo(int x, int y)
 void CDocumentView::AfterZoom()
 {
     viewport()->update();
-    if (CMainFrame* frame = CMainFrame::GetMainFrame()) {
-        frame->SetIntGuiParam(PARAM_LAST_ZOOM, m_Zoom);
-        frame->UpdateCommands();
+    if (CEditorHost* host = GetHost()) {
+        host->SetIntGuiParam(PARAM_LAST_ZOOM, m_Zoom);
+        host->UpdateCommands();
     }
     Q_EMIT ZoomChanged(m_Zoom);
 }
@@ -485,8 +490,8 @@ void CDocumentView::CenterImage()
 void CDocumentView::SetDisplayMode(const CDisplayMode& mode)
 {
     m_DisplayModeChanging = true;
-    CMainFrame* frame = CMainFrame::GetMainFrame();
-    if (frame && frame->IsLogging()) {
+    CEditorHost* host = GetHost();
+    if (host && host->IsLogging()) {
         static const std::pair<const CDisplayMode*, const char*> names[] = {
             {&CDisplayMode::BORDER, "border"},  {&CDisplayMode::PRINTSPACE, "print space"},
             {&CDisplayMode::REGIONS, "region"}, {&CDisplayMode::TEXTLINES, "text line"},
@@ -497,11 +502,11 @@ void CDocumentView::SetDisplayMode(const CDisplayMode& mode)
         for (const auto& [record, text] : names)
             if (record == &mode)
                 name = text;
-        frame->Log(m_Document ? std::optional<CUniString>(m_Document->GetTitle()) : std::nullopt,
-                   CUniString(QStringLiteral("Display mode: ") + QLatin1String(name)));
+        host->Log(m_Document ? std::optional<CUniString>(m_Document->GetTitle()) : std::nullopt,
+                  CUniString(QStringLiteral("Display mode: ") + QLatin1String(name)));
     }
-    if (&mode != m_DisplayMode && frame)
-        ActivateRibbonCategoryForDisplayMode(mode, frame->GetRibbon());
+    if (&mode != m_DisplayMode && host)
+        host->ShowRibbonCategory(&mode);
     m_ToolState.m_SplitLine = QLine();
     m_ToolState.m_HighlightedObject = CRegionIdentifier();
     m_ToolState.m_HoveredObject = CRegionIdentifier();
@@ -509,21 +514,21 @@ void CDocumentView::SetDisplayMode(const CDisplayMode& mode)
     if (!ToolModeSurvivesLevelChange(m_ToolMode))
         SetToolMode(m_DefaultToolMode, true);
     viewport()->update();
-    if (frame) {
-        frame->UpdateReadingOrderDialog(false);
-        frame->UpdatePropertiesDialog();
-        frame->UpdateTextDialog(false);
+    if (host) {
+        host->UpdateReadingOrderDialog(false);
+        host->UpdatePropertiesDialog();
+        host->UpdateTextDialog(false);
     }
-    if (frame)
-        frame->UpdateCommands();
+    if (host)
+        host->UpdateCommands();
     m_DisplayModeChanging = false;
 }
 
 void CDocumentView::OnDisplayModeCommand(const CDisplayMode& mode)
 {
     if (&mode == m_DisplayMode) {
-        if (CMainFrame* frame = CMainFrame::GetMainFrame())
-            ActivateRibbonCategoryForDisplayMode(mode, frame->GetRibbon());
+        if (CEditorHost* host = GetHost())
+            host->ShowRibbonCategory(&mode);
         return;
     }
     if (IsAlgorithmRunning())
@@ -561,8 +566,8 @@ void CDocumentView::OnAlgorithmCommand(int id)
         m_LayoutEditCommands->OnCommand(id);
     else if (CObjectsFromComponents::Handles(id))
         m_ObjectsFromComponents->OnCommand(id);
-    if (CMainFrame* frame = CMainFrame::GetMainFrame())
-        frame->UpdateCommands();
+    if (CEditorHost* host = GetHost())
+        host->UpdateCommands();
 }
 
 void CDocumentView::OnEraseBorder()
@@ -624,7 +629,7 @@ void CDocumentView::ShowParameterBar(bool show)
         m_ParameterBar->hide();
         return;
     }
-    if (CParameterMap* settings = UserSettings())
+    if (CParameterMap* settings = UserSettings(GetHost()))
         algorithm->GetParams()->CopyValues(settings);
     m_ParameterBar->RemoveControls();
     m_ParameterBar->SetDocument(m_Document.get(), m_ToolMode);
@@ -636,8 +641,8 @@ void CDocumentView::ShowParameterBar(bool show)
 void CDocumentView::PlaceParameterBar()
 {
     const QPoint origin = mapToGlobal(QPoint(0, 0));
-    const auto stored = [](int id, int fallback) {
-        const auto* value = dynamic_cast<CIntParameter*>(GuiParam(id));
+    const auto stored = [this](int id, int fallback) {
+        const auto* value = dynamic_cast<CIntParameter*>(GuiParam(GetHost(), id));
         return value ? value->GetValue() : fallback;
     };
     const QRect desktop = screen() ? screen()->availableGeometry() : QRect(0, 0, 1920, 1080);
@@ -664,13 +669,7 @@ void CDocumentView::OnParameterBarHidden()
 
 bool CDocumentView::AskGlyphProperties(CGlyphProperties& properties)
 {
-    CGlyphPropertiesDialog dialog(properties.symbolState, properties.ligatureState, properties.text,
-                                  this);
-    dialog.exec();
-    if (!dialog.IsConfirmed())
-        return false;
-    properties = {dialog.GetSymbolState(), dialog.GetLigatureState(), dialog.GetText()};
-    return true;
+    return m_Dialogs && m_Dialogs->AskGlyphProperties(properties, this);
 }
 
 void CDocumentView::OnShowColourImage()

@@ -6,10 +6,10 @@
 // Coordinates: "page" points are image pixels of the layout; "client" points are pixels of the
 // viewport; the scrolled area is the zoomed page plus the margins. GUI thread only.
 
-#include "app/undo/UndoRedoListener.h"
+#include "document/QuilloraView.h"
+#include "document/undo/UndoRedoListener.h"
 #include "layout/DocumentChangeListener.h"
 #include "view/LayoutSpatialIndex.h"
-#include "view/QuilloraView.h"
 #include "view/SelectionHandler.h"
 #include "view/ViewCursors.h"
 #include "view/ViewMouseHandler.h"
@@ -35,7 +35,9 @@ class CLayoutEditCommands;
 class CObjectsFromComponents;
 class CParameterDlgBar;
 class CSegmentationTools;
+class CEditorHost;
 class CQuilloraDoc;
+class CViewDialogs;
 class CSelectionChangeListener;
 class CToolChangeListener;
 
@@ -50,11 +52,15 @@ public:
     static constexpr int MAX_ZOOMED_SIZE = 32766;
 
     // The view owns its document and frees it after everything of its own, so that nothing of
-    // the view can reach a freed document.
-    explicit CDocumentView(std::unique_ptr<CQuilloraDoc> document, QWidget* parent = nullptr);
+    // the view can reach a freed document. dialogs: the dialogs the view opens (borrowed,
+    // outlives the view); null for none.
+    explicit CDocumentView(std::unique_ptr<CQuilloraDoc> document, CViewDialogs* dialogs = nullptr,
+                           QWidget* parent = nullptr);
     ~CDocumentView() override;
 
     CQuilloraDoc* GetDocument() const { return m_Document.get(); }
+    // The program around the view, the document's host; borrowed, may be null.
+    CEditorHost* GetHost() const;
 
     // CViewReadiness
     void OnViewReady() override;
@@ -275,6 +281,7 @@ private:
     QRect GetObjectScreenBox(const CRegionIdentifier& identifier) const;
 
     std::unique_ptr<CQuilloraDoc> m_Document;
+    CViewDialogs* m_Dialogs;
     int m_Zoom = 100;
     QPoint m_ZoomAnchorScreen;
     QPoint m_ZoomAnchorDocument;

@@ -3,16 +3,15 @@
 
 #include "view/DocumentView.h"
 
-#include "app/Commands.h"
-#include "app/MainFrame.h"
-#include "app/QuilloraDoc.h"
-#include "dialogs/document/ViewOptionsDialog.h"
+#include "document/EditorHost.h"
+#include "document/QuilloraDoc.h"
+#include "document/ToolModes.h"
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
 #include "layout/Region.h"
 #include "layout/RegionIterator.h"
 #include "view/BaselineTool.h"
-#include "view/ToolModes.h"
+#include "view/ViewDialogs.h"
 
 #include <QAction>
 
@@ -140,10 +139,8 @@ bool CDocumentView::IsViewCommand(int id)
 
 void CDocumentView::RunCommandIfEnabled(int id)
 {
-    CMainFrame* frame = CMainFrame::GetMainFrame();
-    QAction* action = frame && frame->GetCommands() ? frame->GetCommands()->Get(id) : nullptr;
-    if (action && action->isEnabled())
-        action->trigger();
+    if (CEditorHost* host = GetHost())
+        host->TriggerCommand(id);
 }
 
 void CDocumentView::ToggleFlag(bool& flag)
@@ -165,13 +162,12 @@ bool CDocumentView::RunViewCommand(int id)
             m_ToolState.m_PreserveComponents = command->split == Split::Preserve;
         return true;
     }
-    CMainFrame* frame = CMainFrame::GetMainFrame();
+    CEditorHost* host = GetHost();
     switch (id) {
-    case 32778: {
-        CViewOptionsDialog dialog(m_OutlineStyles, viewport());
-        dialog.exec();
+    case 32778:
+        if (m_Dialogs)
+            m_Dialogs->EditOutlineStyles(m_OutlineStyles, viewport());
         return true;
-    }
     case 32802:
         OnShowColourImage();
         return true;
@@ -236,8 +232,8 @@ bool CDocumentView::RunViewCommand(int id)
     }
     case 33360:
         ToggleFlag(m_ShowTextOverlay);
-        if (frame)
-            frame->UpdateTextDialog(false);
+        if (host)
+            host->UpdateTextDialog(false);
         return true;
     default:
         return false;

@@ -3,10 +3,10 @@
 
 #include "view/DocumentView.h"
 
-#include "dialogs/objects/ParameterDlgBar.h"
+#include "view/ParameterDlgBar.h"
 
-#include "app/MainFrame.h"
-#include "app/QuilloraDoc.h"
+#include "document/EditorHost.h"
+#include "document/QuilloraDoc.h"
 #include "foundation/Algorithm.h"
 #include "view/ViewSettingIds.h"
 
@@ -29,11 +29,8 @@ constexpr int MESSAGE_FADE_TICKS = 20;
 
 void CDocumentView::SetStatusText(const CUniString& text)
 {
-    CMainFrame* frame = CMainFrame::GetMainFrame();
-    if (QLabel* pane = frame ? frame->GetStatusPane(CMainFrame::STATUS_PANE_TEXT) : nullptr) {
-        pane->setText(text);
-        pane->repaint();
-    }
+    if (CEditorHost* host = GetHost())
+        host->SetStatusText(text);
 }
 
 void CDocumentView::ShowMessage(const CUniString& text, CMessageSeconds duration,
@@ -142,18 +139,18 @@ void CDocumentView::OnBlinkTick()
 
 void CDocumentView::SaveViewSettings()
 {
-    CMainFrame* frame = CMainFrame::GetMainFrame();
-    if (!frame)
+    CEditorHost* host = GetHost();
+    if (!host)
         return;
     if (m_ParameterBar) {
-        frame->SetIntGuiParam(PARAM_PARAMETER_BAR_LEFT, m_ParameterBar->x());
-        frame->SetIntGuiParam(PARAM_PARAMETER_BAR_TOP, m_ParameterBar->y());
+        host->SetIntGuiParam(PARAM_PARAMETER_BAR_LEFT, m_ParameterBar->x());
+        host->SetIntGuiParam(PARAM_PARAMETER_BAR_TOP, m_ParameterBar->y());
     }
     int n = 1;
     for (int row : STYLE_TYPES)
         for (int column : STYLE_TYPES)
-            frame->SetIntGuiParam(PARAM_FIRST_OUTLINE_STYLE + n++, m_OutlineStyles[row][column]);
-    frame->SetBoolGuiParam(PARAM_TYPE_LABELS, m_ShowTypeLabels);
+            host->SetIntGuiParam(PARAM_FIRST_OUTLINE_STYLE + n++, m_OutlineStyles[row][column]);
+    host->SetBoolGuiParam(PARAM_TYPE_LABELS, m_ShowTypeLabels);
 }
 
 } // namespace Ostrel

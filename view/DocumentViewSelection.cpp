@@ -2,7 +2,7 @@
 
 #include "view/DocumentView.h"
 
-#include "app/QuilloraDoc.h"
+#include "document/QuilloraDoc.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Layer.h"
 #include "layout/Region.h"

@@ -3,14 +3,14 @@
 
 #include "view/DocumentView.h"
 
-#include "app/MainFrame.h"
-#include "app/QuilloraDoc.h"
+#include "document/EditorHost.h"
+#include "document/QuilloraDoc.h"
+#include "document/ToolChangeListener.h"
+#include "document/ToolModes.h"
 #include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Region.h"
 #include "view/ImageTools.h"
-#include "view/ToolChangeListener.h"
-#include "view/ToolModes.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -53,15 +53,15 @@ void CDocumentView::SetToolMode(int mode, bool respectRunningAlgorithm)
     NotifyToolChanged(m_PreviousToolMode, mode);
     SetStatusText(CUniString());
     UpdateCursor(true);
-    if (CMainFrame* frame = CMainFrame::GetMainFrame())
-        frame->UpdateCommands();
+    if (CEditorHost* host = GetHost())
+        host->UpdateCommands();
 }
 
 void CDocumentView::LogToolMode()
 {
-    CMainFrame* frame = CMainFrame::GetMainFrame();
-    if (frame && frame->IsLogging())
-        frame->Log(
+    CEditorHost* host = GetHost();
+    if (host && host->IsLogging())
+        host->Log(
             m_Document ? std::optional<CUniString>(m_Document->GetTitle()) : std::nullopt,
             CUniString(QStringLiteral("Set ") + QLatin1String(GetToolModeLogName(m_ToolMode))));
 }
@@ -265,8 +265,8 @@ void CDocumentView::FollowOutlineBeingDrawn()
     if (drawing == m_OutlineBeingDrawn)
         return;
     m_OutlineBeingDrawn = drawing;
-    if (CMainFrame* frame = CMainFrame::GetMainFrame())
-        frame->UpdateCommands();
+    if (CEditorHost* host = GetHost())
+        host->UpdateCommands();
 }
 
 void CDocumentView::ForgetEditPoints()

@@ -1,15 +1,15 @@
 #include "view/DrawObjectTool.h"
 
-#include "app/MainFrame.h"
-#include "app/QuilloraDoc.h"
-#include "app/undo/OperationHistory.h"
+#include "document/EditorHost.h"
+#include "document/QuilloraDoc.h"
+#include "document/ToolModes.h"
+#include "document/undo/OperationHistory.h"
 #include "geometry/RegionPointList.h"
 #include "imaging/OutlineAlgorithm.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Region.h"
 #include "view/DocumentView.h"
 #include "view/ObjectCreator.h"
-#include "view/ToolModes.h"
 #include "view/ToolSetting.h"
 #include "view/ViewMouseHandler.h"
 #include "view/ViewToolState.h"
@@ -26,10 +26,10 @@ bool IsObjectLevel(int level)
     return level >= CRegion::TYPE_LAYOUT_REGION && level <= CRegion::TYPE_GLYPH;
 }
 
-void RefreshProperties()
+void RefreshProperties(CEditorHost* host)
 {
-    if (CMainFrame* frame = CMainFrame::GetMainFrame())
-        frame->UpdatePropertiesDialog();
+    if (host)
+        host->UpdatePropertiesDialog();
 }
 
 } // namespace
@@ -176,7 +176,7 @@ std::optional<std::vector<QPoint>> CDrawObjectTool::TrackIsothetic(CViewMouseHan
 
 void CDrawObjectTool::ResetToolUnlessKept(CViewMouseHandler& handler)
 {
-    if (!IsUserSettingTrue(SETTING_KEEP_DRAWING_TOOL)) {
+    if (!IsUserSettingTrue(handler.GetView().GetHost(), SETTING_KEEP_DRAWING_TOOL)) {
         CDocumentView& view = handler.GetView();
         view.SetToolMode(view.GetDefaultToolMode(), false);
     }
@@ -194,7 +194,7 @@ void CDrawObjectTool::CreateManualObject(CViewMouseHandler& handler,
     CRegion* object = nullptr;
     {
         std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(document));
-        object = CObjectCreator(handler.GetLayout())
+        object = CObjectCreator(handler.GetLayout(), view.GetHost())
                      .Create(level, CObjectCreator::MakeOutline(outline),
                              CObjectCreator::MeanPoint(outline));
         if (object && history && level != CRegion::TYPE_LAYOUT_REGION)
@@ -208,7 +208,7 @@ void CDrawObjectTool::CreateManualObject(CViewMouseHandler& handler,
     }
     if (object) {
         document->SetModifiedFlag(true);
-        RefreshProperties();
+        RefreshProperties(view.GetHost());
     }
     handler.GetState().ClearTemporaryPoints(true);
     view.SetStatusText(CUniString());
@@ -229,7 +229,7 @@ void CDrawObjectTool::CreateFineContourObject(CViewMouseHandler& handler,
     CRegion* object = nullptr;
     {
         std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(document));
-        object = CObjectCreator(handler.GetLayout()).Create(level, list, centre);
+        object = CObjectCreator(handler.GetLayout(), view.GetHost()).Create(level, list, centre);
         if (object)
             if (COperationHistory* history = document->GetOperationHistory())
                 history->AddCreateRegionOperation(object);
@@ -242,7 +242,7 @@ void CDrawObjectTool::CreateFineContourObject(CViewMouseHandler& handler,
         return;
     document->SetModifiedFlag(true);
     view.SetObjectSelected(object, true);
-    RefreshProperties();
+    RefreshProperties(view.GetHost());
     RunContourAlgorithm(handler, object->GetCoords());
 }
 
@@ -261,8 +261,9 @@ void CDrawObjectTool::CreateCoarseContourRegion(CViewMouseHandler& handler,
     };
     {
         std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(document));
-        region = CObjectCreator(layout).Create(CRegion::TYPE_LAYOUT_REGION,
-                                               CObjectCreator::MakeOutline(outline), QPoint());
+        region = CObjectCreator(layout, view.GetHost())
+                     .Create(CRegion::TYPE_LAYOUT_REGION, CObjectCreator::MakeOutline(outline),
+                             QPoint());
         if (rectangle) {
             select();
             RunContourAlgorithm(handler, region->GetCoords());
@@ -275,7 +276,7 @@ void CDrawObjectTool::CreateCoarseContourRegion(CViewMouseHandler& handler,
         RunContourAlgorithm(handler, region->GetCoords());
         view.SetStatusText(CUniString());
     }
-    RefreshProperties();
+    RefreshProperties(view.GetHost());
     view.viewport()->update();
 }
 

@@ -1,8 +1,8 @@
 #include "view/HandTool.h"
 
+#include "document/ToolModes.h"
 #include "view/DocumentView.h"
 #include "view/SelectTool.h"
-#include "view/ToolModes.h"
 #include "view/ViewMouseHandler.h"
 #include "view/ViewToolState.h"
 

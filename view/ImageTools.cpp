@@ -5,10 +5,11 @@
 #include "analysis/DrawingTool.h"
 #include "analysis/LoadNewImage.h"
 #include "analysis/OtsuBinarizer.h"
-#include "app/MainFrame.h"
-#include "app/QuilloraDoc.h"
-#include "app/undo/Operation.h"
-#include "app/undo/OperationHistory.h"
+#include "document/EditorHost.h"
+#include "document/QuilloraDoc.h"
+#include "document/QuilloraView.h"
+#include "document/undo/Operation.h"
+#include "document/undo/OperationHistory.h"
 #include "foundation/Parameter.h"
 #include "geometry/RegionPointList.h"
 #include "imaging/ConnectedComponents.h"
@@ -16,7 +17,6 @@
 #include "imaging/OpenCvImage.h"
 #include "layout/DocumentLayout.h"
 #include "platform/gui/PromptService.h"
-#include "view/QuilloraView.h"
 
 #include <QFileInfo>
 
@@ -26,16 +26,16 @@ namespace Ostrel {
 
 namespace {
 
-CPromptService* Prompts()
+CPromptService* Prompts(CEditorHost* host)
 {
-    CMainFrame* frame = CMainFrame::GetMainFrame();
-    return frame ? &frame->GetPrompts() : nullptr;
+    return host ? &host->GetPrompts() : nullptr;
 }
 
 void Log(CQuilloraDoc& document, const QString& text)
 {
-    if (CMainFrame* frame = CMainFrame::GetMainFrame(); frame && frame->IsLogging())
-        frame->Log(document.GetTitle(), CUniString(text));
+    CEditorHost* host = document.GetHost();
+    if (host && host->IsLogging())
+        host->Log(document.GetTitle(), CUniString(text));
 }
 
 void Run(CQuilloraDoc& document, CAlgorithm* algorithm)
@@ -149,7 +149,7 @@ void CImageTools::OnCommand(int id)
 
 void CImageTools::OnLoadImage(bool bilevel)
 {
-    CPromptService* prompts = Prompts();
+    CPromptService* prompts = Prompts(m_Document.GetHost());
     if (!prompts)
         return;
     const bool replaces = bilevel ? m_Document.GetBiLevelImage() : m_Document.GetColourImage();
@@ -201,7 +201,7 @@ QString CImageTools::WithTiffExtension(const QString& name)
 bool CImageTools::OnSaveBilevelImage()
 {
     COpenCvImage* image = m_Document.GetBiLevelImage();
-    CPromptService* prompts = Prompts();
+    CPromptService* prompts = Prompts(m_Document.GetHost());
     if (!image || !prompts)
         return false;
     Log(m_Document, QStringLiteral("CImageTools::OnSaveBilevelImage"));
@@ -253,7 +253,7 @@ bool CImageTools::ConfirmLeavingImageEdit() const
 {
     if (!dynamic_cast<CDrawingTool*>(m_Document.GetToolAlgorithm()) || !m_Document.HasEditImage())
         return true;
-    CPromptService* prompts = Prompts();
+    CPromptService* prompts = Prompts(m_Document.GetHost());
     return prompts
            && prompts->ShowMessage({QStringLiteral("Discard Changes?"),
                                     QStringLiteral("You are about to leave the image edit mode. "

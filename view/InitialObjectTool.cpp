@@ -1,7 +1,8 @@
 #include "view/InitialObjectTool.h"
 
-#include "app/QuilloraDoc.h"
-#include "app/undo/OperationHistory.h"
+#include "document/QuilloraDoc.h"
+#include "document/ToolModes.h"
+#include "document/undo/OperationHistory.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Glyph.h"
 #include "layout/LayoutRegion.h"
@@ -9,7 +10,6 @@
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
 #include "view/DocumentView.h"
-#include "view/ToolModes.h"
 #include "view/ToolSetting.h"
 #include "view/ViewMouseHandler.h"
 
@@ -61,7 +61,7 @@ void CInitialObjectTool::Finish(CViewMouseHandler& handler)
 {
     CDocumentView& view = handler.GetView();
     view.viewport()->update();
-    if (!IsUserSettingTrue(SETTING_KEEP_INITIAL_OBJECT_TOOL))
+    if (!IsUserSettingTrue(view.GetHost(), SETTING_KEEP_INITIAL_OBJECT_TOOL))
         view.SetToolMode(view.GetDefaultToolMode(), false);
 }
 

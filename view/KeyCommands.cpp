@@ -1,6 +1,6 @@
 #include "view/KeyCommands.h"
 
-#include "view/DisplayMode.h"
+#include "document/DisplayMode.h"
 
 #include <Qt>
 

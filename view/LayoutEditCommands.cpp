@@ -5,12 +5,11 @@
 #include "analysis/TextPropagator.h"
 #include "analysis/TextRegionAdjuster.h"
 #include "analysis/TextRegionMerger.h"
-#include "app/MainFrame.h"
-#include "app/QuilloraDoc.h"
-#include "app/undo/Operation.h"
-#include "app/undo/OperationHistory.h"
-#include "dialogs/objects/MergeRegionsDialog.h"
-#include "dialogs/objects/MergerParamsDialog.h"
+#include "document/EditorHost.h"
+#include "document/QuilloraDoc.h"
+#include "document/QuilloraView.h"
+#include "document/undo/Operation.h"
+#include "document/undo/OperationHistory.h"
 #include "geometry/RegionPointList.h"
 #include "imaging/OpenCvImage.h"
 #include "layout/DocumentLayout.h"
@@ -20,7 +19,7 @@
 #include "layout/Word.h"
 #include "platform/gui/PromptService.h"
 #include "view/DocumentStatistics.h"
-#include "view/QuilloraView.h"
+#include "view/ViewDialogs.h"
 
 #include <QWidget>
 
@@ -33,12 +32,11 @@ namespace {
 
 using Selection = std::unique_ptr<std::vector<CRegion*>>;
 
-PromptAnswer Ask(const QString& caption, const QString& text)
+PromptAnswer Ask(CEditorHost* host, const QString& caption, const QString& text)
 {
-    CMainFrame* frame = CMainFrame::GetMainFrame();
-    return frame ? frame->GetPrompts().ShowMessage(
+    return host ? host->GetPrompts().ShowMessage(
                {caption, text, PromptButtons::YesNoCancel, PromptIcon::Question})
-                 : PromptAnswer::Cancel;
+                : PromptAnswer::Cancel;
 }
 
 SmartPtr<COperation> Snapshot(CQuilloraDoc& document, const char* description)
@@ -54,10 +52,10 @@ bool Run(CQuilloraDoc& document, SmartPtr<COperation> pending, CAlgorithm* algor
     return false;
 }
 
-void Notice(const QString& caption, const QString& text)
+void Notice(CEditorHost* host, const QString& caption, const QString& text)
 {
-    if (CMainFrame* frame = CMainFrame::GetMainFrame())
-        frame->GetPrompts().ShowMessage({caption, text, PromptButtons::Ok, PromptIcon::Warning});
+    if (host)
+        host->GetPrompts().ShowMessage({caption, text, PromptButtons::Ok, PromptIcon::Warning});
 }
 
 bool HasChild(const CRegion* object)
@@ -76,8 +74,9 @@ bool HasChild(const CRegion* object)
 
 } // namespace
 
-CLayoutEditCommands::CLayoutEditCommands(CQuilloraView& view, CQuilloraDoc& document)
-    : m_View(view), m_Document(document)
+CLayoutEditCommands::CLayoutEditCommands(CQuilloraView& view, CQuilloraDoc& document,
+                                         CViewDialogs* dialogs)
+    : m_View(view), m_Document(document), m_Dialogs(dialogs)
 {
 }
 
@@ -247,21 +246,21 @@ void CLayoutEditCommands::OnAdjust(int id)
     switch (id) {
     case ADJUST_TO_LINES:
         if (empty)
-            return Notice(QStringLiteral("Wrong Selection"),
+            return Notice(m_Document.GetHost(), QStringLiteral("Wrong Selection"),
                           QStringLiteral("Select text regions with text lines."));
         question = QStringLiteral("This will adjust the outline of each selected text region to "
                                   "fit its text lines.\nContinue?");
         break;
     case ADJUST_TO_WORDS:
         if (empty)
-            return Notice(QStringLiteral("Wrong Selection"),
+            return Notice(m_Document.GetHost(), QStringLiteral("Wrong Selection"),
                           QStringLiteral("Select text lines with words."));
         question = QStringLiteral("This will adjust the outline of each selected text line to fit "
                                   "its words.\nContinue?");
         break;
     case ADJUST_TO_GLYPHS:
         if (empty)
-            return Notice(QStringLiteral("Wrong Selection"),
+            return Notice(m_Document.GetHost(), QStringLiteral("Wrong Selection"),
                           QStringLiteral("Select words with glyphs."));
         question = QStringLiteral("This will adjust the outline of each selected word to fit its "
                                   "glyphs.\nContinue?");
@@ -286,7 +285,7 @@ void CLayoutEditCommands::OnAdjust(int id)
         }
         break;
     }
-    if (Ask(caption, question) != PromptAnswer::Yes)
+    if (Ask(m_Document.GetHost(), caption, question) != PromptAnswer::Yes)
         return;
     SmartPtr<COperation> pending = Snapshot(m_Document, "Adjust outline(s)");
     Run(m_Document, pending,
@@ -298,8 +297,9 @@ void CLayoutEditCommands::OnReassign()
 {
     Selection selected = m_View.GetSelectedRegions();
     if (!selected || selected->empty())
-        return Notice(QStringLiteral("Message"), QStringLiteral("No regions selected!"));
-    if (Ask(QStringLiteral("Reassign Regions"),
+        return Notice(m_Document.GetHost(), QStringLiteral("Message"),
+                      QStringLiteral("No regions selected!"));
+    if (Ask(m_Document.GetHost(), QStringLiteral("Reassign Regions"),
             QStringLiteral("This tool will reassign all selected regions to a possibly new parent "
                            "based on the region positions.\nContinue?"))
         != PromptAnswer::Yes)
@@ -315,14 +315,14 @@ void CLayoutEditCommands::OnConvert(bool toBox)
         toBox ? QStringLiteral("Convert to Bounding Box") : QStringLiteral("Convert to Isothetic");
     Selection selected = m_View.GetSelectedRegions();
     if (!selected || selected->empty())
-        return Notice(caption, QStringLiteral("No regions selected!"));
+        return Notice(m_Document.GetHost(), caption, QStringLiteral("No regions selected!"));
     const QString question =
         toBox ? QStringLiteral("This tool will convert the outline polygon of every selected "
                                "region to its bounding box.\nContinue?")
               : QStringLiteral("This tool will convert the outline polygon of every selected "
                                "region to isothetic format and remove loops if there are "
                                "any.\nContinue?");
-    if (Ask(caption, question) != PromptAnswer::Yes)
+    if (Ask(m_Document.GetHost(), caption, question) != PromptAnswer::Yes)
         return;
     SmartPtr<COperation> snapshot =
         Snapshot(m_Document, toBox ? "Convert to bounding box" : "Convert to isothetic");
@@ -361,10 +361,13 @@ void CLayoutEditCommands::OnCreateParent(int id)
             id == CREATE_TEXT_REGION ? QStringLiteral("Select text lines to create a text region.")
             : id == CREATE_TEXT_LINE ? QStringLiteral("Select the words to create a text line.")
                                      : QStringLiteral("Select the glyphs to create a word.");
-        return Notice(QStringLiteral("Nothing Selected"), text);
+        return Notice(m_Document.GetHost(), QStringLiteral("Nothing Selected"), text);
     }
-    CMergerParamsDialog dialog(dynamic_cast<QWidget*>(&m_View));
-    if (dialog.exec() != QDialog::Accepted)
+    const std::optional<CMergerParams> params =
+        m_Dialogs
+            ? m_Dialogs->AskMergerParams(m_Document.GetHost(), dynamic_cast<QWidget*>(&m_View))
+            : std::nullopt;
+    if (!params)
         return;
     SmartPtr<COperation> pending =
         Snapshot(m_Document, id == CREATE_TEXT_REGION ? "Create text region from lines"
@@ -372,17 +375,17 @@ void CLayoutEditCommands::OnCreateParent(int id)
                                                       : "Create word from glyphs");
     Run(m_Document, pending,
         new CTextRegionMerger(m_Document.GetDocumentLayout(), std::move(selected),
-                              dialog.GetAdjustOutlines(), dialog.GetAdjustTexts(),
-                              dialog.GetDeleteEmptyParents()));
+                              params->adjustOutlines, params->adjustTexts,
+                              params->deleteEmptyParents));
 }
 
 void CLayoutEditCommands::OnMergeRegions()
 {
     Selection selected = m_View.GetSelectedRegions();
     m_View.SelectAll(false);
-    CMergeRegionsDialog dialog(&m_View, &m_Document, std::move(selected),
-                               dynamic_cast<QWidget*>(&m_View));
-    dialog.exec();
+    if (m_Dialogs)
+        m_Dialogs->MergeRegions(&m_View, &m_Document, std::move(selected),
+                                dynamic_cast<QWidget*>(&m_View));
 }
 
 void CLayoutEditCommands::OnMerge(int id)
@@ -416,7 +419,7 @@ void CLayoutEditCommands::OnPropagateText()
                                   "its glyphs.\nContinue?");
         break;
     }
-    if (Ask(QStringLiteral("Propagate Text"), question) != PromptAnswer::Yes)
+    if (Ask(m_Document.GetHost(), QStringLiteral("Propagate Text"), question) != PromptAnswer::Yes)
         return;
     // The first is recorded after a success; the second puts the layout back after a failure.
     SmartPtr<COperation> recorded = Snapshot(m_Document, "Recursive text propagation");
@@ -436,7 +439,7 @@ void CLayoutEditCommands::OnPropagateText()
     m_Document.GetOperationHistory()->NotifyListeners(restore._UnsafeGetConventionalPointer());
     lock.reset();
     m_View.Invalidate();
-    Notice(QStringLiteral("Error Message"),
+    Notice(m_Document.GetHost(), QStringLiteral("Error Message"),
            QStringLiteral("The text propagation was not successful, all changes will be "
                           "undone.\n\nDetails:\n\n")
                + propagator.GetMessage());
@@ -446,12 +449,12 @@ void CLayoutEditCommands::OnPropagateText()
 void CLayoutEditCommands::OnStatistics()
 {
     CDocumentLayout* layout = m_Document.GetDocumentLayout();
-    CMainFrame* frame = CMainFrame::GetMainFrame();
-    if (!layout || !frame)
+    CEditorHost* host = m_Document.GetHost();
+    if (!layout || !host)
         return;
     const QString title = m_Document.GetTitle();
-    frame->GetPrompts().ShowLongMessage(QStringLiteral("Document Statistics for ") + title,
-                                        CDocumentStatistics(*layout).GetText(title));
+    host->GetPrompts().ShowLongMessage(QStringLiteral("Document Statistics for ") + title,
+                                       CDocumentStatistics(*layout).GetText(title));
 }
 
 } // namespace Ostrel

@@ -9,6 +9,7 @@ namespace Ostrel {
 
 class CQuilloraDoc;
 class CQuilloraView;
+class CViewDialogs;
 
 class CLayoutEditCommands
 {
@@ -32,8 +33,10 @@ public:
     static constexpr int PROPAGATE_TEXT = 33264;
     static constexpr int STATISTICS = 33265;
 
-    // view and document: borrowed, outlive the commands.
-    CLayoutEditCommands(CQuilloraView& view, CQuilloraDoc& document);
+    // view, document and dialogs: borrowed, outlive the commands; without dialogs the commands
+    // that ask in a dialog do nothing.
+    CLayoutEditCommands(CQuilloraView& view, CQuilloraDoc& document,
+                        CViewDialogs* dialogs = nullptr);
 
     // Whether the id is one of these commands.
     static bool Handles(int id);
@@ -60,6 +63,7 @@ private:
 
     CQuilloraView& m_View;
     CQuilloraDoc& m_Document;
+    CViewDialogs* m_Dialogs;
 };
 
 } // namespace Ostrel

@@ -1,10 +1,10 @@
 #include "view/MouseTool.h"
 
+#include "document/ToolModes.h"
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
 #include "layout/Region.h"
 #include "view/DocumentView.h"
-#include "view/ToolModes.h"
 #include "view/ViewMouseHandler.h"
 #include "view/ViewToolState.h"
 

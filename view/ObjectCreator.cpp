@@ -1,6 +1,6 @@
 #include "view/ObjectCreator.h"
 
-#include "app/MainFrame.h"
+#include "document/EditorHost.h"
 #include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Glyph.h"
@@ -16,11 +16,11 @@ namespace Ostrel {
 
 namespace {
 
-void Warn(const char* text, const char* caption)
+void Warn(CEditorHost* host, const char* text, const char* caption)
 {
-    if (CMainFrame* frame = CMainFrame::GetMainFrame())
-        frame->GetPrompts().ShowMessage({QString::fromLatin1(caption), QString::fromLatin1(text),
-                                         PromptButtons::Ok, PromptIcon::Warning});
+    if (host)
+        host->GetPrompts().ShowMessage({QString::fromLatin1(caption), QString::fromLatin1(text),
+                                        PromptButtons::Ok, PromptIcon::Warning});
 }
 
 } // namespace
@@ -74,7 +74,7 @@ CRegion* CObjectCreator::CreateChild(int level, QPoint reference)
     CLayoutRegion* region =
         m_Layout->GetRegion(m_Layout->FindRegionOfPoint(reference.x(), reference.y(), nullptr));
     if (!region) {
-        Warn(text, caption);
+        Warn(m_Host, text, caption);
         return nullptr;
     }
     auto* info = region->GetType() == CLayoutRegion::TYPE_TEXT
@@ -83,7 +83,7 @@ CRegion* CObjectCreator::CreateChild(int level, QPoint reference)
     if (!info) {
         // Only a glyph tells that its region cannot hold it.
         if (level == CRegion::TYPE_GLYPH)
-            Warn(text, caption);
+            Warn(m_Host, text, caption);
         return nullptr;
     }
     if (level == CRegion::TYPE_TEXT_LINE)
@@ -91,7 +91,7 @@ CRegion* CObjectCreator::CreateChild(int level, QPoint reference)
     const short lineIndex = info->FindTextLineOfPoint(reference.x(), reference.y());
     CTextLine* line = lineIndex >= 0 ? info->GetTextLine(lineIndex) : m_Layout->GetTempTextLine();
     if (!line) {
-        Warn(text, caption);
+        Warn(m_Host, text, caption);
         return nullptr;
     }
     if (level == CRegion::TYPE_WORD)
@@ -99,7 +99,7 @@ CRegion* CObjectCreator::CreateChild(int level, QPoint reference)
     const short wordIndex = line->FindWordOfPoint(reference.x(), reference.y());
     CWord* word = wordIndex >= 0 ? line->GetWord(wordIndex) : m_Layout->GetTempWord();
     if (!word) {
-        Warn(text, caption);
+        Warn(m_Host, text, caption);
         return nullptr;
     }
     return word->AddGlyph();

@@ -12,14 +12,15 @@
 namespace Ostrel {
 
 class CDocumentLayout;
+class CEditorHost;
 class CRegion;
 class CRegionPointList;
 
 class CObjectCreator
 {
 public:
-    // layout: borrowed.
-    explicit CObjectCreator(CDocumentLayout* layout) : m_Layout(layout) {}
+    // layout, host (shows the messages; may be null): borrowed.
+    CObjectCreator(CDocumentLayout* layout, CEditorHost* host) : m_Layout(layout), m_Host(host) {}
 
     // The new object of level (1 to 4) with outline (taken over, freed when nothing is made);
     // null when none was made. reference: the point that decides the parent.
@@ -34,6 +35,7 @@ private:
     CRegion* CreateChild(int level, QPoint reference);
 
     CDocumentLayout* m_Layout;
+    CEditorHost* m_Host;
 };
 
 } // namespace Ostrel

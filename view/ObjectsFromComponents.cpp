@@ -1,9 +1,10 @@
 #include "view/ObjectsFromComponents.h"
 
-#include "app/MainFrame.h"
-#include "app/QuilloraDoc.h"
-#include "app/undo/Operation.h"
-#include "app/undo/OperationHistory.h"
+#include "document/EditorHost.h"
+#include "document/QuilloraDoc.h"
+#include "document/QuilloraView.h"
+#include "document/undo/Operation.h"
+#include "document/undo/OperationHistory.h"
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
 #include "geometry/RegionPointList.h"
@@ -18,7 +19,6 @@
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
 #include "platform/gui/PromptService.h"
-#include "view/QuilloraView.h"
 
 #include <memory>
 
@@ -30,15 +30,15 @@ constexpr int SMEAR_START = 100;
 constexpr int SMEAR_INCREMENT = 100;
 constexpr int PARAM_KEEP_COMPONENT_SELECTION = 13001;
 
-void Box(const QString& caption, const QString& text, PromptIcon icon)
+void Box(CEditorHost* host, const QString& caption, const QString& text, PromptIcon icon)
 {
-    if (CMainFrame* frame = CMainFrame::GetMainFrame())
-        frame->GetPrompts().ShowMessage({caption, text, PromptButtons::Ok, icon});
+    if (host)
+        host->GetPrompts().ShowMessage({caption, text, PromptButtons::Ok, icon});
 }
 
-void NotAllConnected()
+void NotAllConnected(CEditorHost* host)
 {
-    Box(QStringLiteral("Warning"),
+    Box(host, QStringLiteral("Warning"),
         QStringLiteral("The algorithm was not able to connect all components.\nThe resulting "
                        "region doesn't cover all components."),
         PromptIcon::Warning);
@@ -151,15 +151,14 @@ void CObjectsFromComponents::CreateRegion()
             m_View.SetObjectSelected(region, true);
             created = true;
         } else {
-            Box(QStringLiteral("No Region Created"), QStringLiteral("No region has been created."),
-                PromptIcon::Information);
+            Box(m_Document.GetHost(), QStringLiteral("No Region Created"),
+                QStringLiteral("No region has been created."), PromptIcon::Information);
         }
     }
     m_View.GetSelectedComponents().clear();
     const auto* keep = dynamic_cast<const CBoolParameter*>(
-        CMainFrame::GetMainFrame() && CMainFrame::GetMainFrame()->GetUserSettings()
-            ? CMainFrame::GetMainFrame()->GetUserSettings()->GetParamForId(
-                PARAM_KEEP_COMPONENT_SELECTION)
+        m_Document.GetHost() && m_Document.GetHost()->GetUserSettings()
+            ? m_Document.GetHost()->GetUserSettings()->GetParamForId(PARAM_KEEP_COMPONENT_SELECTION)
             : nullptr);
     if (keep && !keep->GetValue())
         m_View.SetToolMode(m_View.GetDefaultToolMode(), true);
@@ -175,7 +174,7 @@ void CObjectsFromComponents::CreateTextObject(int id)
     bool allConnected = true;
     std::unique_ptr<CRegionPointList> outline(MakeOutline(allConnected));
     const auto refuse = [this](const char* caption, const char* text, PromptIcon icon) {
-        Box(QString::fromUtf8(caption), QString::fromUtf8(text), icon);
+        Box(m_Document.GetHost(), QString::fromUtf8(caption), QString::fromUtf8(text), icon);
         m_View.GetSelectedComponents().clear();
     };
     if (!outline) {
@@ -188,7 +187,7 @@ void CObjectsFromComponents::CreateTextObject(int id)
         return;
     }
     if (!allConnected)
-        NotAllConnected();
+        NotAllConnected(m_Document.GetHost());
     const int cx = (outline->GetBBX1() + outline->GetBBX2()) / 2;
     const int cy = (outline->GetBBY1() + outline->GetBBY2()) / 2;
     CRegion* created = nullptr;
@@ -261,10 +260,10 @@ void CObjectsFromComponents::Finish(CRegion* created)
     m_View.SelectAll(false);
     m_View.SetObjectSelected(created, true);
     m_View.GetSelectedComponents().clear();
-    CMainFrame* frame = CMainFrame::GetMainFrame();
+    CEditorHost* host = m_Document.GetHost();
     const auto* keep = dynamic_cast<const CBoolParameter*>(
-        frame && frame->GetUserSettings()
-            ? frame->GetUserSettings()->GetParamForId(PARAM_KEEP_COMPONENT_SELECTION)
+        host && host->GetUserSettings()
+            ? host->GetUserSettings()->GetParamForId(PARAM_KEEP_COMPONENT_SELECTION)
             : nullptr);
     if (keep && !keep->GetValue())
         m_View.SetToolMode(m_View.GetDefaultToolMode(), true);

@@ -2,10 +2,11 @@
 
 #include "analysis/DensityWordSegmenter.h"
 #include "analysis/HybridTextLineSegmenter.h"
-#include "app/MainFrame.h"
-#include "app/QuilloraDoc.h"
-#include "app/undo/Operation.h"
-#include "app/undo/OperationHistory.h"
+#include "document/EditorHost.h"
+#include "document/QuilloraDoc.h"
+#include "document/QuilloraView.h"
+#include "document/undo/Operation.h"
+#include "document/undo/OperationHistory.h"
 #include "foundation/ParameterMap.h"
 #include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
@@ -14,7 +15,6 @@
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
 #include "platform/gui/PromptService.h"
-#include "view/QuilloraView.h"
 
 #include <QFileInfo>
 
@@ -58,8 +58,8 @@ void CSegmentationTools::OnDetectWords(QPoint point)
 void CSegmentationTools::Detect(QPoint point, bool words)
 {
     CDocumentLayout* layout = m_Document.GetDocumentLayout();
-    CMainFrame* frame = CMainFrame::GetMainFrame();
-    if (!layout || !frame || m_Document.IsAlgorithmRunning())
+    CEditorHost* host = m_Document.GetHost();
+    if (!layout || !host || m_Document.IsAlgorithmRunning())
         return;
     CLayoutRegion* region =
         layout->GetRegion(layout->FindRegionOfPoint(point.x(), point.y(), nullptr));
@@ -70,7 +70,7 @@ void CSegmentationTools::Detect(QPoint point, bool words)
         return;
     const bool overwrite = words ? AnyWords(*info) : info->GetTextLineCount() > 0;
     if (overwrite
-        && frame->GetPrompts().ShowMessage(
+        && host->GetPrompts().ShowMessage(
                {QStringLiteral("Confirm"),
                 words ? QStringLiteral("This will overwrite the existing words of the "
                                        "line(s).\nContinue?")
@@ -100,7 +100,7 @@ void CSegmentationTools::Detect(QPoint point, bool words)
             }
         }
     }
-    const QString file = frame->GetProgramFolder()
+    const QString file = host->GetProgramFolder()
                          + (words ? QStringLiteral("data/parameters/wordsegmenter/parameters.ini")
                                   : QStringLiteral("data/parameters/linesegmenter/parameters.ini"));
     CSegmenter* segmenter = words ? static_cast<CSegmenter*>(new CDensityWordSegmenter)

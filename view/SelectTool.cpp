@@ -1,15 +1,14 @@
 #include "view/SelectTool.h"
 
-#include "app/MainFrame.h"
-#include "app/QuilloraDoc.h"
-#include "dialogs/objects/ReadingOrderDialog.h"
+#include "document/EditorHost.h"
+#include "document/QuilloraDoc.h"
+#include "document/ToolModes.h"
 #include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Region.h"
 #include "layout/RegionIterator.h"
 #include "view/DocumentView.h"
 #include "view/SelectionHandler.h"
-#include "view/ToolModes.h"
 #include "view/ViewMouseHandler.h"
 #include "view/ViewToolState.h"
 
@@ -43,13 +42,9 @@ void CSelectTool::OnButtonUp(CViewMouseHandler& handler, QPoint point, bool left
 void CSelectTool::AddToReadingOrder(CViewMouseHandler& handler)
 {
     CDocumentView& view = handler.GetView();
-    CMainFrame* frame = CMainFrame::GetMainFrame();
-    CReadingOrderDialog* window = frame ? frame->GetReadingOrderDialog() : nullptr;
-    if (!window || !window->GetWindow()->isVisible()
-        || &view.GetDisplayMode() != &CDisplayMode::REGIONS)
-        return;
-    std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(view.GetDocument()));
-    window->AddSelectedRegions();
+    CEditorHost* host = view.GetHost();
+    if (host && &view.GetDisplayMode() == &CDisplayMode::REGIONS)
+        host->AddSelectedRegionsToReadingOrder(view.GetDocument());
 }
 
 void CSelectTool::SelectInRectangle(CViewMouseHandler& handler, QPoint point)
@@ -88,8 +83,8 @@ void CSelectTool::SelectInRectangle(CViewMouseHandler& handler, QPoint point)
             view.SetObjectSelected(object, !selection.IsSelected(object));
     else
         selection.SelectOnlyList(&candidates);
-    if (CMainFrame* frame = CMainFrame::GetMainFrame())
-        frame->UpdatePropertiesDialog();
+    if (CEditorHost* host = handler.GetView().GetHost())
+        host->UpdatePropertiesDialog();
 }
 
 } // namespace Ostrel

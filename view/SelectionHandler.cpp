@@ -1,7 +1,7 @@
 #include "view/SelectionHandler.h"
 
-#include "app/MainFrame.h"
-#include "app/QuilloraDoc.h"
+#include "document/EditorHost.h"
+#include "document/QuilloraDoc.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Region.h"
 #include "layout/RegionIterator.h"
@@ -60,12 +60,12 @@ int CSelectionHandler::GetCurrentLevel() const
 
 void CSelectionHandler::Log(const QString& text) const
 {
-    CMainFrame* frame = CMainFrame::GetMainFrame();
-    if (!frame || !frame->IsLogging() || !m_View)
+    CEditorHost* host = m_View ? m_View->GetHost() : nullptr;
+    if (!host || !host->IsLogging() || !m_View)
         return;
     CQuilloraDoc* document = m_View->GetDocument();
-    frame->Log(document ? std::optional<CUniString>(document->GetTitle()) : std::nullopt,
-               CUniString(text));
+    host->Log(document ? std::optional<CUniString>(document->GetTitle()) : std::nullopt,
+              CUniString(text));
 }
 
 void CSelectionHandler::Select(const CRegionIdentifier& identifier, bool select, bool notify)

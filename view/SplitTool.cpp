@@ -2,14 +2,14 @@
 
 #include "analysis/LayoutRegionSplitter.h"
 #include "analysis/TextRegionSplitter.h"
-#include "app/QuilloraDoc.h"
-#include "app/undo/Operation.h"
-#include "app/undo/OperationHistory.h"
+#include "document/QuilloraDoc.h"
+#include "document/ToolModes.h"
+#include "document/undo/Operation.h"
+#include "document/undo/OperationHistory.h"
 #include "geometry/RegionPoint.h"
 #include "layout/Region.h"
 #include "view/DocumentView.h"
 #include "view/SelectionHandler.h"
-#include "view/ToolModes.h"
 #include "view/ViewMouseHandler.h"
 #include "view/ViewToolState.h"
 

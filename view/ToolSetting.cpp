@@ -1,15 +1,14 @@
 #include "view/ToolSetting.h"
 
-#include "app/MainFrame.h"
+#include "document/EditorHost.h"
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
 
 namespace Ostrel {
 
-bool IsUserSettingTrue(int id)
+bool IsUserSettingTrue(const CEditorHost* host, int id)
 {
-    CMainFrame* frame = CMainFrame::GetMainFrame();
-    CParameterMap* settings = frame ? frame->GetUserSettings() : nullptr;
+    CParameterMap* settings = host ? host->GetUserSettings() : nullptr;
     const auto* parameter =
         settings ? dynamic_cast<const CBoolParameter*>(settings->GetParamForId(id)) : nullptr;
     return parameter && parameter->GetValue();

@@ -4,10 +4,12 @@
 
 namespace Ostrel {
 
+class CEditorHost;
+
 constexpr int SETTING_KEEP_DRAWING_TOOL = 13002;
 constexpr int SETTING_KEEP_INITIAL_OBJECT_TOOL = 13008;
 
-// The setting's value in the main frame's user settings; false when it or the frame is missing.
-bool IsUserSettingTrue(int id);
+// The setting's value in the host's user settings; false when it or the host is missing.
+bool IsUserSettingTrue(const CEditorHost* host, int id);
 
 } // namespace Ostrel

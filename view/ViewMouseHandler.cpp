@@ -1,7 +1,8 @@
 #include "view/ViewMouseHandler.h"
 
-#include "app/MainFrame.h"
-#include "app/QuilloraDoc.h"
+#include "document/EditorHost.h"
+#include "document/QuilloraDoc.h"
+#include "document/ToolModes.h"
 #include "geometry/RegionPointList.h"
 #include "imaging/OpenCvImage.h"
 #include "layout/DocumentLayout.h"
@@ -21,7 +22,6 @@
 #include "view/SelectTool.h"
 #include "view/SelectionHandler.h"
 #include "view/SplitTool.h"
-#include "view/ToolModes.h"
 #include "view/ViewToolState.h"
 #include "view/ZoomTool.h"
 
@@ -483,9 +483,9 @@ void CViewMouseHandler::SendKeyCommand(int key)
 
 void CViewMouseHandler::OnSelectNextObject(bool previous)
 {
-    CMainFrame* frame = CMainFrame::GetMainFrame();
-    if (frame)
-        frame->ApplyToolWindowChanges();
+    CEditorHost* host = m_View.GetHost();
+    if (host)
+        host->ApplyToolWindowChanges();
     if (m_View.GetSelectionCount() == 1) {
         std::unique_ptr<std::vector<CRegion*>> selected = m_View.GetSelectedRegions();
         if (selected && selected->size() == 1) {
@@ -495,8 +495,8 @@ void CViewMouseHandler::OnSelectNextObject(bool previous)
                 m_View.SelectNextObject(selected->front());
         }
     }
-    if (frame)
-        frame->UpdatePropertiesDialog();
+    if (host)
+        host->UpdatePropertiesDialog();
 }
 
 } // namespace Ostrel

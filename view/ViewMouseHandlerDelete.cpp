@@ -2,10 +2,11 @@
 
 #include "view/ViewMouseHandler.h"
 
-#include "app/MainFrame.h"
-#include "app/QuilloraDoc.h"
-#include "app/undo/Operation.h"
-#include "app/undo/OperationHistory.h"
+#include "document/EditorHost.h"
+#include "document/QuilloraDoc.h"
+#include "document/ToolModes.h"
+#include "document/undo/Operation.h"
+#include "document/undo/OperationHistory.h"
 #include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
@@ -16,7 +17,6 @@
 #include "view/DocumentView.h"
 #include "view/EditTool.h"
 #include "view/SelectionHandler.h"
-#include "view/ToolModes.h"
 #include "view/ViewToolState.h"
 
 #include <memory>
@@ -98,8 +98,8 @@ bool CViewMouseHandler::DeleteObjects(const std::vector<CRegion*>& objects)
 {
     const int level = m_View.GetDisplayMode().GetObjectType();
     const DeleteTexts* texts = TextsOfLevel(level);
-    CMainFrame* frame = CMainFrame::GetMainFrame();
-    if (objects.empty() || !texts || !frame)
+    CEditorHost* host = m_View.GetHost();
+    if (objects.empty() || !texts || !host)
         return false;
     // Emptied first, so that no deleted object stays selected, also after a cancel.
     m_View.GetSelectionHandler().UnselectAll(level, true);
@@ -107,7 +107,7 @@ bool CViewMouseHandler::DeleteObjects(const std::vector<CRegion*>& objects)
     if (level != CRegion::TYPE_GLYPH)
         for (CRegion* object : objects)
             twoChoices = twoChoices || HasChildren(object);
-    const int choice = frame->GetPrompts().AskDeleteChoice(
+    const int choice = host->GetPrompts().AskDeleteChoice(
         QString::fromLatin1(texts->caption), QString::fromLatin1(texts->question),
         twoChoices ? QString::fromLatin1(texts->withChildren) : QStringLiteral("Delete"),
         twoChoices ? QString::fromLatin1(texts->withoutChildren) : QString());
@@ -132,7 +132,7 @@ bool CViewMouseHandler::DeleteObjects(const std::vector<CRegion*>& objects)
             layout->DeleteRegion(object, keepChildren);
         }
     }
-    frame->UpdatePropertiesDialog();
+    host->UpdatePropertiesDialog();
     document->SetModifiedFlag(true);
     return true;
 }
@@ -140,12 +140,12 @@ bool CViewMouseHandler::DeleteObjects(const std::vector<CRegion*>& objects)
 bool CViewMouseHandler::DeleteBorder()
 {
     CDocumentLayout* layout = GetLayout();
-    CMainFrame* frame = CMainFrame::GetMainFrame();
-    if (!layout || !frame || !layout->GetBorder())
+    CEditorHost* host = m_View.GetHost();
+    if (!layout || !host || !layout->GetBorder())
         return false;
-    if (frame->GetPrompts().ShowMessage({QStringLiteral("Delete Border"),
-                                         QStringLiteral("Delete document border?"),
-                                         PromptButtons::YesNoCancel, PromptIcon::Question})
+    if (host->GetPrompts().ShowMessage({QStringLiteral("Delete Border"),
+                                        QStringLiteral("Delete document border?"),
+                                        PromptButtons::YesNoCancel, PromptIcon::Question})
         != PromptAnswer::Yes)
         return false;
     CQuilloraDoc* document = m_View.GetDocument();
@@ -163,12 +163,12 @@ bool CViewMouseHandler::DeleteBorder()
 bool CViewMouseHandler::DeletePrintSpace()
 {
     CDocumentLayout* layout = GetLayout();
-    CMainFrame* frame = CMainFrame::GetMainFrame();
-    if (!layout || !frame || !layout->GetPrintSpace())
+    CEditorHost* host = m_View.GetHost();
+    if (!layout || !host || !layout->GetPrintSpace())
         return false;
-    if (frame->GetPrompts().ShowMessage({QStringLiteral("Delete Printspace"),
-                                         QStringLiteral("Delete document printspace?"),
-                                         PromptButtons::YesNoCancel, PromptIcon::Question})
+    if (host->GetPrompts().ShowMessage({QStringLiteral("Delete Printspace"),
+                                        QStringLiteral("Delete document printspace?"),
+                                        PromptButtons::YesNoCancel, PromptIcon::Question})
         != PromptAnswer::Yes)
         return false;
     CQuilloraDoc* document = m_View.GetDocument();

@@ -1,6 +1,7 @@
 #include "view/ViewRenderer.h"
 
-#include "app/QuilloraDoc.h"
+#include "document/QuilloraDoc.h"
+#include "document/ToolModes.h"
 #include "geometry/RegionPointList.h"
 #include "imaging/OpenCvImage.h"
 #include "imaging/gui/ImageDrawing.h"
@@ -11,7 +12,6 @@
 #include "view/BaselineTool.h"
 #include "view/DocumentView.h"
 #include "view/LayoutSpatialIndex.h"
-#include "view/ToolModes.h"
 #include "view/ZoomedOutlineCache.h"
 
 #include <QDateTime>

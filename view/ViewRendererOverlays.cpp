@@ -4,8 +4,9 @@
 
 #include "view/ViewRenderer.h"
 
-#include "app/MainFrame.h"
-#include "app/QuilloraDoc.h"
+#include "document/EditorHost.h"
+#include "document/QuilloraDoc.h"
+#include "document/ToolModes.h"
 #include "geometry/RegionPointList.h"
 #include "imaging/ConnectedComponent.h"
 #include "imaging/ConnectedComponents.h"
@@ -17,7 +18,6 @@
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
 #include "view/DocumentView.h"
-#include "view/ToolModes.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -88,8 +88,8 @@ bool CViewRenderer::IsSelectedAtLevel(const CRegion* object) const
 
 void CViewRenderer::CollectParents()
 {
-    CMainFrame* frame = CMainFrame::GetMainFrame();
-    m_TextWindowVisible = frame && frame->IsTextDialogVisible();
+    CEditorHost* host = m_View.GetHost();
+    m_TextWindowVisible = host && host->IsTextDialogVisible();
     m_Parents.clear();
     if (!m_View.IsHighlightParents())
         return;
@@ -148,9 +148,9 @@ QPoint CViewRenderer::MapHeldPoint(const CHeldPoint& held) const
 
 void CViewRenderer::DrawOverlays(QPainter& painter)
 {
-    CMainFrame* frame = CMainFrame::GetMainFrame();
-    if (&m_View.GetDisplayMode() == &CDisplayMode::REGIONS && frame
-        && frame->IsReadingOrderTabShown())
+    CEditorHost* host = m_View.GetHost();
+    if (&m_View.GetDisplayMode() == &CDisplayMode::REGIONS && host
+        && host->IsReadingOrderTabShown())
         DrawReadingOrder(painter);
     for (CRegion* region : m_RegionIdLabels)
         DrawRegionIdLabel(painter, region);

@@ -2,7 +2,7 @@
 
 #include "view/ViewRenderer.h"
 
-#include "app/QuilloraDoc.h"
+#include "document/QuilloraDoc.h"
 #include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"

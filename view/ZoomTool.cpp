@@ -1,7 +1,7 @@
 #include "view/ZoomTool.h"
 
+#include "document/ToolModes.h"
 #include "view/DocumentView.h"
-#include "view/ToolModes.h"
 #include "view/ViewMouseHandler.h"
 #include "view/ViewToolState.h"
 

@@ -1,7 +1,7 @@
 #include "dialogs/document/SelectImageDialog.h"
 
-#include "app/MainFrame.h"
-#include "app/QuilloraDoc.h"
+#include "document/EditorHost.h"
+#include "document/QuilloraDoc.h"
 #include "imaging/ImageFiles.h"
 #include "imaging/OpenCvImage.h"
 #include "layout/DocumentLayout.h"
@@ -38,19 +38,23 @@ bool IsBiLevel(const COpenCvImage* image)
     return dynamic_cast<const COpenCvBiLevelImage*>(image) != nullptr;
 }
 
-CPromptService* Prompts()
+CEditorHost* HostOf(const CQuilloraDoc* document)
 {
-    CMainFrame* frame = CMainFrame::GetMainFrame();
-    return frame ? &frame->GetPrompts() : nullptr;
+    return document ? document->GetHost() : nullptr;
+}
+
+CPromptService* Prompts(const CQuilloraDoc* document)
+{
+    CEditorHost* host = HostOf(document);
+    return host ? &host->GetPrompts() : nullptr;
 }
 
 } // namespace
 
 CSelectImageDialog::~CSelectImageDialog()
 {
-    if (CMainFrame* frame = CMainFrame::GetMainFrame())
-        QMetaObject::invokeMethod(
-            frame, [frame] { frame->SetImageFolder(CUniString()); }, Qt::QueuedConnection);
+    if (CEditorHost* host = HostOf(m_Document))
+        host->ForgetImageFolderLater();
 }
 
 bool CSelectImageDialog::FindPartner(CUniString& path, const char* const (*markers)[2], int count)
@@ -90,7 +94,7 @@ bool CSelectImageDialog::FindColourPartner(CUniString& path)
 
 void CSelectImageDialog::ShowDialog()
 {
-    CPromptService* prompts = Prompts();
+    CPromptService* prompts = Prompts(m_Document);
     if (!prompts) {
         m_Cancelled = true;
         return;
@@ -141,13 +145,13 @@ void CSelectImageDialog::ShowDialog()
 
 COpenCvImage* CSelectImageDialog::LoadFile(const CUniString& path)
 {
-    if (CMainFrame* frame = CMainFrame::GetMainFrame())
-        frame->Log(m_Document->GetTitle(), CUniString(QStringLiteral("Load image ") + path));
+    if (CEditorHost* host = HostOf(m_Document))
+        host->Log(m_Document->GetTitle(), CUniString(QStringLiteral("Load image ") + path));
     try {
         if (COpenCvImage* image = LoadOpenCvImage(path))
             return image;
     } catch (const std::bad_alloc&) {
-        if (CPromptService* prompts = Prompts())
+        if (CPromptService* prompts = Prompts(m_Document))
             prompts->ShowMessage(
                 {QStringLiteral("Out of Memory"),
                  QStringLiteral(
@@ -172,8 +176,8 @@ COpenCvImage* CSelectImageDialog::LoadSingleImage(CUniString& path)
         if (path.isEmpty()) {
             m_Message = CUniString(QStringLiteral("The file name is invalid ") + path);
         } else if (!QFileInfo(path).isFile()) {
-            CMainFrame* frame = CMainFrame::GetMainFrame();
-            const CUniString folder = frame ? frame->GetImageFolder() : CUniString();
+            CEditorHost* host = HostOf(m_Document);
+            const CUniString folder = host ? host->GetImageFolder() : CUniString();
             if (!imageFolderTried && !folder.isEmpty()) {
                 path = CUniString(folder + NamePart(path));
                 imageFolderTried = true;
@@ -386,7 +390,7 @@ void CSelectImageDialog::Finish()
         layout->SetWidth(image->GetWidth());
         last = image;
     }
-    CPromptService* prompts = Prompts();
+    CPromptService* prompts = Prompts(m_Document);
     if (!disagree || !last || !prompts)
         return;
     prompts->ShowMessage({QStringLiteral("Wrong Image Dimensions"),

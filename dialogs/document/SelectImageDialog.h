@@ -8,7 +8,7 @@
 // Runs on the document's loading thread; every question goes through the main frame's prompt
 // service (which hops to the GUI thread). One object serves one LoadImages call.
 
-#include "dialogs/document/ImageSelection.h"
+#include "document/ImageSelection.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #include "dialogs/objects/GlyphPropertiesDialog.h"
 
-#include "app/FontCache.h"
 #include "platform/gui/DialogUnits.h"
+#include "platform/gui/FontCache.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,10 +1,11 @@
 #include "dialogs/objects/MergeRegionsDialog.h"
 
 #include "analysis/LayoutRegionMerger.h"
-#include "app/MainFrame.h"
-#include "app/QuilloraDoc.h"
-#include "app/undo/Operation.h"
-#include "app/undo/OperationHistory.h"
+#include "document/EditorHost.h"
+#include "document/QuilloraDoc.h"
+#include "document/QuilloraView.h"
+#include "document/undo/Operation.h"
+#include "document/undo/OperationHistory.h"
 #include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Layer.h"
@@ -12,7 +13,6 @@
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "platform/gui/PromptService.h"
-#include "view/QuilloraView.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -168,10 +168,10 @@ void CMergeRegionsDialog::OnTimer()
     m_Timer.stop();
     if (m_Merger->IsSuccess()) {
         m_Merge->setEnabled(true);
-    } else if (CMainFrame* frame = CMainFrame::GetMainFrame()) {
-        frame->GetPrompts().ShowMessage({QStringLiteral("Error"),
-                                         QStringLiteral("Outline could not be calculated."),
-                                         PromptButtons::Ok, PromptIcon::Error});
+    } else if (CEditorHost* host = m_Document ? m_Document->GetHost() : nullptr) {
+        host->GetPrompts().ShowMessage({QStringLiteral("Error"),
+                                        QStringLiteral("Outline could not be calculated."),
+                                        PromptButtons::Ok, PromptIcon::Error});
     }
     m_Cancel->setEnabled(true);
     m_Progress->hide();

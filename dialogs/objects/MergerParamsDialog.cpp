@@ -1,6 +1,6 @@
 #include "dialogs/objects/MergerParamsDialog.h"
 
-#include "app/MainFrame.h"
+#include "document/EditorHost.h"
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
 
@@ -17,41 +17,43 @@ constexpr int PARAM_ADJUST_OUTLINES = 4031;
 constexpr int PARAM_DELETE_EMPTY_PARENTS = 4032;
 constexpr int PARAM_ADJUST_TEXTS = 4033;
 
-bool Stored(int id)
+bool Stored(const CEditorHost* host, int id)
 {
-    CMainFrame* frame = CMainFrame::GetMainFrame();
-    CParameterMap* settings = frame ? frame->GetUserSettings() : nullptr;
+    CParameterMap* settings = host ? host->GetUserSettings() : nullptr;
     const auto* value =
         settings ? dynamic_cast<const CBoolParameter*>(settings->GetParamForId(id)) : nullptr;
     return value && value->GetValue();
 }
 
-QCheckBox* AddBox(QVBoxLayout* layout, const QString& text, const QString& name, int id)
+QCheckBox* AddBox(const CEditorHost* host, QVBoxLayout* layout, const QString& text,
+                  const QString& name, int id)
 {
     auto* box = new QCheckBox(text);
     box->setObjectName(name);
-    box->setChecked(Stored(id));
+    box->setChecked(Stored(host, id));
     layout->addWidget(box);
     return box;
 }
 
 } // namespace
 
-CMergerParamsDialog::CMergerParamsDialog(QWidget* parent) : QDialog(parent)
+CMergerParamsDialog::CMergerParamsDialog(CEditorHost* host, QWidget* parent)
+    : QDialog(parent), m_Host(host)
 {
     setObjectName(QStringLiteral("mergerParamsDialog"));
     setWindowTitle(QStringLiteral("Options"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Select options and press OK.")));
     m_AdjustOutlinesBox = AddBox(
-        layout,
+        host, layout,
         QStringLiteral("Adjust the outline of old parent regions to their remaining children"),
         QStringLiteral("adjustOutlines"), PARAM_ADJUST_OUTLINES);
-    m_AdjustTextsBox = AddBox(
-        layout, QStringLiteral("Adjust the text of old parent regions to their remaining children"),
-        QStringLiteral("adjustTexts"), PARAM_ADJUST_TEXTS);
+    m_AdjustTextsBox =
+        AddBox(host, layout,
+               QStringLiteral("Adjust the text of old parent regions to their remaining children"),
+               QStringLiteral("adjustTexts"), PARAM_ADJUST_TEXTS);
     m_DeleteEmptyParentsBox =
-        AddBox(layout, QStringLiteral("Delete empty parent regions afterwards"),
+        AddBox(host, layout, QStringLiteral("Delete empty parent regions afterwards"),
                QStringLiteral("deleteEmptyParents"), PARAM_DELETE_EMPTY_PARENTS);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -64,10 +66,10 @@ void CMergerParamsDialog::accept()
     m_AdjustOutlines = m_AdjustOutlinesBox->isChecked();
     m_AdjustTexts = m_AdjustTextsBox->isChecked();
     m_DeleteEmptyParents = m_DeleteEmptyParentsBox->isChecked();
-    if (CMainFrame* frame = CMainFrame::GetMainFrame()) {
-        frame->SetBoolGuiParam(PARAM_ADJUST_OUTLINES, m_AdjustOutlines);
-        frame->SetBoolGuiParam(PARAM_DELETE_EMPTY_PARENTS, m_DeleteEmptyParents);
-        frame->SetBoolGuiParam(PARAM_ADJUST_TEXTS, m_AdjustTexts);
+    if (m_Host) {
+        m_Host->SetBoolGuiParam(PARAM_ADJUST_OUTLINES, m_AdjustOutlines);
+        m_Host->SetBoolGuiParam(PARAM_DELETE_EMPTY_PARENTS, m_DeleteEmptyParents);
+        m_Host->SetBoolGuiParam(PARAM_ADJUST_TEXTS, m_AdjustTexts);
     }
     QDialog::accept();
 }

@@ -11,11 +11,14 @@ class QCheckBox;
 
 namespace Ostrel {
 
+class CEditorHost;
+
 class CMergerParamsDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit CMergerParamsDialog(QWidget* parent = nullptr);
+    // host: stores the choices (borrowed; may be null).
+    explicit CMergerParamsDialog(CEditorHost* host, QWidget* parent = nullptr);
 
     // The options after a confirmed dialog; all false before.
     bool GetAdjustOutlines() const { return m_AdjustOutlines; }
@@ -25,6 +28,7 @@ public:
     void accept() override;
 
 private:
+    CEditorHost* m_Host;
     bool m_AdjustOutlines = false;
     bool m_AdjustTexts = false;
     bool m_DeleteEmptyParents = false;

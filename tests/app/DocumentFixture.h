@@ -8,7 +8,7 @@
 #include "app/ChildFrame.h"
 #include "app/Commands.h"
 #include "app/QuilloraApp.h"
-#include "app/QuilloraDoc.h"
+#include "document/QuilloraDoc.h"
 #include "imaging/ImageFiles.h"
 #include "imaging/OpenCvImage.h"
 #include "view/DocumentView.h"

@@ -1,10 +1,10 @@
 // The main frame's files and commands: drops, hand-overs, the recovery prompt, tool-window
 // placing, the window list and the document commands.
 
-#include "app/BackupEngine.h"
 #include "app/InstanceHandOver.h"
 #include "app/WindowManagerDialog.h"
-#include "app/undo/OperationHistory.h"
+#include "document/BackupEngine.h"
+#include "document/undo/OperationHistory.h"
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
 

@@ -7,7 +7,7 @@
 #include "app/MainFrameWindow.h"
 
 #include "ProgramFolder.h"
-#include "StandInView.h"
+#include "document/StandInView.h"
 #include "support/ScriptedPromptService.h"
 
 #include <QApplication>

@@ -1,16 +1,16 @@
 // Saving as PAGE XML, Save As with its proposal and extension rules, the close questions, saves
 // that fail on the disk, closing the frame, and a document recovered from a backup.
 
-#include "app/undo/OperationHistory.h"
+#include "document/undo/OperationHistory.h"
 #include "foundation/PageXmlValidatorProvider.h"
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
 #include "layoutfiles/MsXmlDocLayoutReader.h"
 
 #include "DocumentFixture.h"
-#include "UndoFixture.h"
+#include "document/UndoFixture.h"
 
-#include "app/BackupEngine.h"
+#include "document/BackupEngine.h"
 #include "support/FileSizeLimit.h"
 
 #include <QDir>
@@ -29,7 +29,7 @@ protected:
     // A document without window, shown by a recording view, with one region.
     std::unique_ptr<CQuilloraDoc> MakeDocument(const QString& path)
     {
-        auto document = std::make_unique<CQuilloraDoc>();
+        auto document = std::make_unique<CQuilloraDoc>(m_Frame.get());
         document->OnNewDocument();
         document->SetTitle(CUniString(QFileInfo(path).fileName()));
         document->SetPathToLoad(CUniString(path));
@@ -232,12 +232,12 @@ TEST_F(SaveTest, CancellingTheQuestionKeepsTheDocumentOpen)
 
 TEST_F(SaveTest, TheUndoDepthIsGuiParameterOneHundredFive)
 {
-    EXPECT_EQ(CQuilloraDoc().GetOperationHistory()->GetLimit(), 10);
+    EXPECT_EQ(CQuilloraDoc(m_Frame.get()).GetOperationHistory()->GetLimit(), 10);
     m_Frame->SetIntGuiParam(105, 0);
-    CQuilloraDoc disabled;
+    CQuilloraDoc disabled(m_Frame.get());
     EXPECT_FALSE(disabled.GetOperationHistory()->IsEnabled());
     m_Frame->SetIntGuiParam(105, 3);
-    EXPECT_EQ(CQuilloraDoc().GetOperationHistory()->GetLimit(), 3);
+    EXPECT_EQ(CQuilloraDoc(m_Frame.get()).GetOperationHistory()->GetLimit(), 3);
 }
 
 // A newer PAGE version is narrowed by a save: Save goes to Save As with a new name, and the

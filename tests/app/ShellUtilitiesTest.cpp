@@ -1,6 +1,6 @@
 #include "app/ShellUtilities.h"
 
-#include "view/DisplayMode.h"
+#include "document/DisplayMode.h"
 
 #include "support/TimeZone.h"
 

@@ -2,15 +2,15 @@
 // the active document, and their places stored when the frame closes.
 
 #include "app/Commands.h"
-#include "app/QuilloraDoc.h"
-#include "app/undo/OperationHistory.h"
 #include "dialogs/objects/PropertiesDialog.h"
 #include "dialogs/objects/TextDialog.h"
+#include "document/QuilloraDoc.h"
+#include "document/undo/OperationHistory.h"
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
 
 #include "MainWindowFixture.h"
-#include "StandInView.h"
+#include "document/StandInView.h"
 
 #include <QAction>
 #include <QScreen>
@@ -130,7 +130,7 @@ TEST_F(ToolWindows, UnappliedValuesOrAnOutlineBeingDrawnKeepUndoAndRedoOff)
     m_Frame->ShowPropertiesDialog();
     ASSERT_EQ(m_Factory.made.size(), 1u);
     StandInProperties* properties = m_Factory.made.front().get();
-    CQuilloraDoc document;
+    CQuilloraDoc document(m_Frame.get());
     document.OnNewDocument();
     StandInView view;
     document.SetView(&view);

@@ -1,15 +1,14 @@
 // The merge dialogs: the region merge with its background outline, order, master and text, and
 // the options asked before a parent object is made.
 
-#include "app/MainWindowFixture.h"
-
-#include "app/QuilloraDoc.h"
 #include "dialogs/objects/MergeRegionsDialog.h"
 #include "dialogs/objects/MergerParamsDialog.h"
+#include "document/QuilloraDoc.h"
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
 #include "layout/PageBuilderSupport.h"
 #include "support/Screens.h"
+#include "support/StandInHost.h"
 
 #include <QCheckBox>
 #include <QListWidget>
@@ -20,14 +19,14 @@ using namespace Ostrel::PageBuilder;
 
 namespace {
 
-class MergeDialogs : public MainWindowFixture
+class MergeDialogs : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        Start();
-        m_Document.OnNewDocument();
-        m_Layout = m_Document.GetDocumentLayout();
+        m_Document = std::make_unique<CQuilloraDoc>(&m_Host);
+        m_Document->OnNewDocument();
+        m_Layout = m_Document->GetDocumentLayout();
     }
 
     CLayoutRegion* AddText(const char* id, int left, int right, const QString& text,
@@ -39,6 +38,8 @@ protected:
             AddLine(region, line, left, 0, right, 10);
         return region;
     }
+
+    void TearDown() override { EXPECT_TRUE(m_Host.Prompts().AllAnswered()); }
 
     static std::unique_ptr<std::vector<CRegion*>> Selection(std::vector<CRegion*> regions)
     {
@@ -60,7 +61,8 @@ protected:
         return ids;
     }
 
-    CQuilloraDoc m_Document;
+    TestSupport::StandInHost m_Host;
+    std::unique_ptr<CQuilloraDoc> m_Document;
     CDocumentLayout* m_Layout = nullptr;
 };
 
@@ -70,7 +72,7 @@ TEST_F(MergeDialogs, TheListIsSortedTheFirstSelectedIsMasterAndTheTextFollowsThe
 {
     CLayoutRegion* r2 = AddText("r2", 100, 199, QStringLiteral("two"), {"l2a", "l2b"});
     CLayoutRegion* r1 = AddText("r1", 0, 99, QStringLiteral("one"), {"l1a", "l1b"});
-    CMergeRegionsDialog dialog(nullptr, &m_Document, Selection({r2, r1}));
+    CMergeRegionsDialog dialog(nullptr, m_Document.get(), Selection({r2, r1}));
     EXPECT_EQ(Order(dialog), (QStringList{QStringLiteral("r1"), QStringLiteral("r2")}));
     EXPECT_EQ(dialog.GetMaster(), r2);
     EXPECT_EQ(dialog.GetMergedText(), QStringLiteral("one\r\ntwo"));
@@ -102,10 +104,10 @@ TEST_F(MergeDialogs, TheListIsSortedTheFirstSelectedIsMasterAndTheTextFollowsThe
     }
     EXPECT_EQ(lines, (QStringList{QStringLiteral("l2a"), QStringLiteral("l2b"),
                                   QStringLiteral("l1a"), QStringLiteral("l1b")}));
-    EXPECT_TRUE(m_Document.IsModified());
+    EXPECT_TRUE(m_Document->IsModified());
 
     // One undo brings every merged region back.
-    m_Document.OnEditUndo();
+    m_Document->OnEditUndo();
     ASSERT_EQ(m_Layout->GetRegionCount(), 2);
     EXPECT_NE(m_Layout->GetRegionById(CUniString("r1")), nullptr);
     EXPECT_EQ(
@@ -118,7 +120,7 @@ TEST_F(MergeDialogs, AnImageMasterTakesNoTextAndNoLines)
 {
     CLayoutRegion* text = AddText("t", 0, 99, QStringLiteral("words"), {"l1"});
     CLayoutRegion* image = AddRegion(m_Layout, "i", 99, 0, 199, 99, CLayoutRegion::TYPE_IMAGE);
-    CMergeRegionsDialog dialog(nullptr, &m_Document, Selection({image, text}));
+    CMergeRegionsDialog dialog(nullptr, m_Document.get(), Selection({image, text}));
     EXPECT_EQ(dialog.GetMergedText(), QString());
     ASSERT_TRUE(WaitForOutline(dialog));
     QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("merge")), Qt::LeftButton);
@@ -130,16 +132,16 @@ TEST_F(MergeDialogs, AFailedOutlineSaysSoAndLeavesMergeDisabled)
 {
     CLayoutRegion* a = AddRegion(m_Layout, "a", 0, 0, 99, 49);
     CLayoutRegion* far = AddRegion(m_Layout, "far", 300, 300, 399, 399);
-    m_Prompts.ExpectMessage();
-    CMergeRegionsDialog dialog(nullptr, &m_Document, Selection({far, a}));
+    m_Host.Prompts().ExpectMessage();
+    CMergeRegionsDialog dialog(nullptr, m_Document.get(), Selection({far, a}));
     ASSERT_TRUE(WaitForOutline(dialog));
-    ASSERT_EQ(m_Prompts.Asked().size(), 1u);
-    EXPECT_EQ(m_Prompts.Asked()[0].text, QStringLiteral("Outline could not be calculated."));
-    EXPECT_EQ(m_Prompts.Asked()[0].caption, QStringLiteral("Error"));
+    ASSERT_EQ(m_Host.Prompts().Asked().size(), 1u);
+    EXPECT_EQ(m_Host.Prompts().Asked()[0].text, QStringLiteral("Outline could not be calculated."));
+    EXPECT_EQ(m_Host.Prompts().Asked()[0].caption, QStringLiteral("Error"));
     EXPECT_FALSE(dialog.findChild<QPushButton*>(QStringLiteral("merge"))->isEnabled());
     QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cancel")), Qt::LeftButton);
     EXPECT_EQ(m_Layout->GetRegionCount(), 2);
-    EXPECT_FALSE(m_Document.IsModified());
+    EXPECT_FALSE(m_Document->IsModified());
 }
 
 TEST_F(MergeDialogs, ClosingDuringTheCalculationWaitsForTheMerger)
@@ -149,7 +151,7 @@ TEST_F(MergeDialogs, ClosingDuringTheCalculationWaitsForTheMerger)
         regions.push_back(AddRegion(m_Layout, QByteArray::number(i).prepend('r').constData(),
                                     i * 50, (i % 2) * 400, i * 50 + 20, (i % 2) * 400 + 20));
     {
-        CMergeRegionsDialog dialog(nullptr, &m_Document, Selection(regions));
+        CMergeRegionsDialog dialog(nullptr, m_Document.get(), Selection(regions));
         dialog.reject();
     }
     // The merger read these regions: they may go only now.
@@ -160,7 +162,7 @@ TEST_F(MergeDialogs, ClosingDuringTheCalculationWaitsForTheMerger)
 TEST_F(MergeDialogs, TheOptionsStartAsLastConfirmedAndCancelStoresNothing)
 {
     {
-        CMergerParamsDialog dialog;
+        CMergerParamsDialog dialog(&m_Host);
         EXPECT_FALSE(dialog.findChild<QCheckBox*>(QStringLiteral("adjustOutlines"))->isChecked());
         dialog.findChild<QCheckBox*>(QStringLiteral("adjustOutlines"))->setChecked(true);
         dialog.findChild<QCheckBox*>(QStringLiteral("deleteEmptyParents"))->setChecked(true);
@@ -170,7 +172,7 @@ TEST_F(MergeDialogs, TheOptionsStartAsLastConfirmedAndCancelStoresNothing)
         EXPECT_TRUE(dialog.GetDeleteEmptyParents());
     }
     {
-        CMergerParamsDialog dialog;
+        CMergerParamsDialog dialog(&m_Host);
         EXPECT_TRUE(dialog.findChild<QCheckBox*>(QStringLiteral("adjustOutlines"))->isChecked());
         EXPECT_TRUE(
             dialog.findChild<QCheckBox*>(QStringLiteral("deleteEmptyParents"))->isChecked());
@@ -179,7 +181,7 @@ TEST_F(MergeDialogs, TheOptionsStartAsLastConfirmedAndCancelStoresNothing)
         EXPECT_FALSE(dialog.GetAdjustOutlines());
     }
     const auto* stored =
-        dynamic_cast<CBoolParameter*>(m_Frame->GetUserSettings()->GetParamForId(4031));
+        dynamic_cast<CBoolParameter*>(m_Host.GetUserSettings()->GetParamForId(4031));
     ASSERT_NE(stored, nullptr);
     EXPECT_TRUE(stored->GetValue());
 }

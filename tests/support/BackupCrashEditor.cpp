@@ -4,16 +4,16 @@
 //
 // Usage: backup_crash_editor PROGRAM_FOLDER PAGE
 
-#include "app/BackupEngine.h"
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
 #include "app/QuilloraApp.h"
-#include "app/QuilloraDoc.h"
+#include "document/BackupEngine.h"
+#include "document/QuilloraDoc.h"
+#include "document/QuilloraView.h"
 #include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
 #include "platform/gui/PromptService.h"
-#include "view/QuilloraView.h"
 
 #include <QApplication>
 #include <QDir>

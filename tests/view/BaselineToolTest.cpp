@@ -4,11 +4,11 @@
 
 #include "ToolFixture.h"
 
+#include "document/ToolModes.h"
 #include "imaging/OpenCvImage.h"
 #include "layout/TextLine.h"
 #include "support/Screens.h"
 #include "view/BaselineTool.h"
-#include "view/ToolModes.h"
 
 namespace {
 

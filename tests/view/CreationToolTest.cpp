@@ -4,13 +4,13 @@
 
 #include "ToolFixture.h"
 
-#include "dialogs/objects/ParameterDlgBar.h"
+#include "document/ToolModes.h"
 #include "layout/Layer.h"
 #include "layout/RegionIdentifier.h"
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
-#include "view/ToolModes.h"
+#include "view/ParameterDlgBar.h"
 
 #include <QPushButton>
 #include <QRect>

@@ -3,11 +3,11 @@
 
 #include "ToolFixture.h"
 
+#include "document/ToolModes.h"
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
 #include "view/SelectionHandler.h"
-#include "view/ToolModes.h"
 
 namespace {
 

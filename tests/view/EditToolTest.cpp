@@ -4,10 +4,10 @@
 
 #include "ToolFixture.h"
 
+#include "document/ToolModes.h"
 #include "foundation/Algorithm.h"
 #include "support/Screens.h"
 #include "view/EditTool.h"
-#include "view/ToolModes.h"
 
 #include <QTest>
 

@@ -4,7 +4,7 @@
 
 #include "app/MainWindowFixture.h"
 
-#include "app/QuilloraDoc.h"
+#include "document/QuilloraDoc.h"
 #include "layout/DocumentLayout.h"
 #include "layout/PageBuilderSupport.h"
 
@@ -76,15 +76,15 @@ class EditingFixture : public MainWindowFixture
 protected:
     void SetUp() override
     {
-        Start();
         m_Document.OnNewDocument();
         m_Layout = m_Document.GetDocumentLayout();
         m_Document.SetView(&m_View);
     }
+    // The frame goes with the fixture, after the document it hosts.
     void TearDown() override
     {
         m_Document.SetView(nullptr);
-        MainWindowFixture::TearDown();
+        EXPECT_TRUE(m_Prompts.AllAnswered());
     }
 
     void SetLevel(const Ostrel::CDisplayMode& mode) { m_View.m_Mode = &mode; }
@@ -94,6 +94,8 @@ protected:
     }
 
     EditingView m_View;
-    Ostrel::CQuilloraDoc m_Document;
+    // The frame comes first: it is the document's host.
+    bool m_Started = (Start(), true);
+    Ostrel::CQuilloraDoc m_Document{m_Frame.get()};
     Ostrel::CDocumentLayout* m_Layout = nullptr;
 };

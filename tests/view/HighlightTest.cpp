@@ -4,10 +4,10 @@
 
 #include "ViewFixture.h"
 
+#include "document/ToolModes.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Region.h"
 #include "support/Screens.h"
-#include "view/ToolModes.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -8,9 +8,8 @@
 
 #include "analysis/ConnectedComponentAnalysis.h"
 #include "analysis/PepperNoiseFilter.h"
-#include "app/undo/OperationHistory.h"
-#include "dialogs/objects/ParameterDlgBar.h"
-#include "dialogs/objects/ParameterSlider.h"
+#include "document/ToolModes.h"
+#include "document/undo/OperationHistory.h"
 #include "foundation/Parameter.h"
 #include "geometry/RegionPointList.h"
 #include "imaging/ConnectedComponents.h"
@@ -18,7 +17,8 @@
 #include "layout/DocumentLayout.h"
 #include "support/Screens.h"
 #include "view/ImageTools.h"
-#include "view/ToolModes.h"
+#include "view/ParameterDlgBar.h"
+#include "view/ParameterSlider.h"
 
 #include <QAction>
 #include <QFile>

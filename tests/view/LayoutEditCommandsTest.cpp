@@ -3,16 +3,13 @@
 
 #include "EditingFixture.h"
 
-#include "app/undo/OperationHistory.h"
-#include "dialogs/objects/MergerParamsDialog.h"
+#include "document/undo/OperationHistory.h"
 #include "foundation/Algorithm.h"
 #include "geometry/RegionPointList.h"
 #include "imaging/OpenCvImage.h"
 #include "support/PointLists.h"
 #include "view/LayoutEditCommands.h"
-
-#include <QApplication>
-#include <QTimer>
+#include "view/ViewDialogs.h"
 
 using namespace Ostrel;
 using namespace Ostrel::PageBuilder;
@@ -21,10 +18,27 @@ using TestSupport::ToPoints;
 
 namespace {
 
+// Confirms the options of a parent's creation as they start; the other dialogs are not asked.
+class ConfirmingDialogs : public CViewDialogs
+{
+public:
+    bool AskGlyphProperties(CGlyphProperties&, QWidget*) override { return false; }
+    void EditOutlineStyles(int (&)[9][9], QWidget*) override {}
+    std::optional<CMergerParams> AskMergerParams(CEditorHost*, QWidget*) override
+    {
+        return CMergerParams{};
+    }
+    void MergeRegions(CQuilloraView*, CQuilloraDoc*, std::unique_ptr<std::vector<CRegion*>>,
+                      QWidget*) override
+    {
+    }
+};
+
 class LayoutEditCommands : public EditingFixture
 {
 protected:
-    CLayoutEditCommands m_Commands{m_View, m_Document};
+    ConfirmingDialogs m_Dialogs;
+    CLayoutEditCommands m_Commands{m_View, m_Document, &m_Dialogs};
 };
 
 } // namespace
@@ -291,11 +305,6 @@ TEST_F(LayoutEditCommands, CreatingAParentDropsTheSelectionOfTheParentLevel)
         }
         m_View.selected = children;
         m_View.levelSelections.clear();
-        QTimer::singleShot(0, [] {
-            for (QWidget* widget : QApplication::topLevelWidgets())
-                if (auto* dialog = qobject_cast<CMergerParamsDialog*>(widget))
-                    dialog->accept();
-        });
         m_Commands.OnCommand(c.command);
         ASSERT_TRUE(WaitIdle()) << c.command;
         EXPECT_EQ(m_View.levelSelections,

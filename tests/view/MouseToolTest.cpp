@@ -3,11 +3,11 @@
 
 #include "ViewFixture.h"
 
+#include "document/ToolModes.h"
 #include "imaging/ConnectedComponent.h"
 #include "imaging/ConnectedComponents.h"
 #include "layout/Region.h"
 #include "support/Screens.h"
-#include "view/ToolModes.h"
 
 #include <QLabel>
 

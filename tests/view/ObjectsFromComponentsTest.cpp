@@ -4,7 +4,7 @@
 #include "EditingFixture.h"
 #include "ToolFixture.h"
 
-#include "app/undo/OperationHistory.h"
+#include "document/undo/OperationHistory.h"
 #include "imaging/ConnectedComponents.h"
 #include "imaging/OpenCvImage.h"
 #include "layout/TextRegionInfo.h"

@@ -4,11 +4,11 @@
 #include "ViewFixture.h"
 
 #include "dialogs/objects/ReadingOrderDialog.h"
+#include "document/ToolModes.h"
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
 #include "layout/ReadingOrder.h"
 #include "support/Screens.h"
-#include "view/ToolModes.h"
 
 #include <QPainter>
 

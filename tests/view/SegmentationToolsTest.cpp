@@ -4,7 +4,7 @@
 #include "EditingFixture.h"
 
 #include "analysis/HybridTextLineSegmenter.h"
-#include "app/undo/OperationHistory.h"
+#include "document/undo/OperationHistory.h"
 #include "foundation/Algorithm.h"
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"

@@ -4,9 +4,9 @@
 
 #include "ToolFixture.h"
 
+#include "document/ToolModes.h"
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
-#include "view/ToolModes.h"
 
 #include <QTest>
 

@@ -5,9 +5,9 @@
 #include "ViewFixture.h"
 
 #include "app/MainFrame.h"
-#include "app/QuilloraDoc.h"
-#include "app/undo/Operation.h"
-#include "app/undo/OperationHistory.h"
+#include "document/QuilloraDoc.h"
+#include "document/undo/Operation.h"
+#include "document/undo/OperationHistory.h"
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
 #include "geometry/RegionPointList.h"

@@ -4,9 +4,9 @@
 
 #include "ViewFixture.h"
 
+#include "document/ToolChangeListener.h"
+#include "document/ToolModes.h"
 #include "view/KeyCommands.h"
-#include "view/ToolChangeListener.h"
-#include "view/ToolModes.h"
 
 #include <QLabel>
 

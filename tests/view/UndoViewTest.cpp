@@ -3,7 +3,7 @@
 
 #include "ViewFixture.h"
 
-#include "app/undo/OperationHistory.h"
+#include "document/undo/OperationHistory.h"
 #include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Layer.h"

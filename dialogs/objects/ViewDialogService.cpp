@@ -1,0 +1,44 @@
+#include "dialogs/objects/ViewDialogService.h"
+
+#include "dialogs/document/ViewOptionsDialog.h"
+#include "dialogs/objects/GlyphPropertiesDialog.h"
+#include "dialogs/objects/MergeRegionsDialog.h"
+#include "dialogs/objects/MergerParamsDialog.h"
+
+namespace Ostrel {
+
+bool CViewDialogService::AskGlyphProperties(CGlyphProperties& properties, QWidget* parent)
+{
+    CGlyphPropertiesDialog dialog(properties.symbolState, properties.ligatureState, properties.text,
+                                  parent);
+    dialog.exec();
+    if (!dialog.IsConfirmed())
+        return false;
+    properties = {dialog.GetSymbolState(), dialog.GetLigatureState(), dialog.GetText()};
+    return true;
+}
+
+void CViewDialogService::EditOutlineStyles(int (&table)[9][9], QWidget* parent)
+{
+    CViewOptionsDialog dialog(table, parent);
+    dialog.exec();
+}
+
+std::optional<CMergerParams> CViewDialogService::AskMergerParams(CEditorHost* host, QWidget* parent)
+{
+    CMergerParamsDialog dialog(host, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return CMergerParams{dialog.GetAdjustOutlines(), dialog.GetAdjustTexts(),
+                         dialog.GetDeleteEmptyParents()};
+}
+
+void CViewDialogService::MergeRegions(CQuilloraView* view, CQuilloraDoc* document,
+                                      std::unique_ptr<std::vector<CRegion*>> regions,
+                                      QWidget* parent)
+{
+    CMergeRegionsDialog dialog(view, document, std::move(regions), parent);
+    dialog.exec();
+}
+
+} // namespace Ostrel

@@ -1,0 +1,19 @@
+#pragma once
+// CViewDialogService: the program's dialogs for its document views (CViewDialogs), each a modal
+// dialog of this folder.
+
+#include "view/ViewDialogs.h"
+
+namespace Ostrel {
+
+class CViewDialogService : public CViewDialogs
+{
+public:
+    bool AskGlyphProperties(CGlyphProperties& properties, QWidget* parent) override;
+    void EditOutlineStyles(int (&table)[9][9], QWidget* parent) override;
+    std::optional<CMergerParams> AskMergerParams(CEditorHost* host, QWidget* parent) override;
+    void MergeRegions(CQuilloraView* view, CQuilloraDoc* document,
+                      std::unique_ptr<std::vector<CRegion*>> regions, QWidget* parent) override;
+};
+
+} // namespace Ostrel

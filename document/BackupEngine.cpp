@@ -1,0 +1,273 @@
+#include "document/BackupEngine.h"
+
+#include "document/BackupEngineDocumentListener.h"
+#include "document/BackupSource.h"
+#include "document/EditorHost.h"
+#include "document/QuilloraDoc.h"
+#include "foundation/Exceptions.h"
+#include "imaging/OpenCvImage.h"
+#include "layout/DocumentLayout.h"
+#include "layoutfiles/MsXmlDocLayoutWriter.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+namespace Ostrel {
+
+namespace {
+
+constexpr auto IDLE_SLEEP = std::chrono::milliseconds(100);
+constexpr auto POLL_SLEEP = std::chrono::milliseconds(10);
+
+QString NamePart(const QString& path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// Under the document lock: the files the document's backup stands for.
+CBackupSource SourceOf(const CQuilloraDoc& document)
+{
+    CBackupSource source;
+    source.layoutPath = document.GetPathToLoad().isEmpty() ? document.GetRecoveredLayoutPath()
+                                                           : document.GetPathToLoad();
+    if (const COpenCvImage* colour = document.GetColourImage())
+        source.colourImagePath = colour->GetFilePath();
+    // A black-and-white image made from the colour one has no file of its own.
+    if (const COpenCvImage* biLevel = document.GetBiLevelImage();
+        biLevel && biLevel->GetFilePath() != source.colourImagePath)
+        source.biLevelImagePath = biLevel->GetFilePath();
+    return source;
+}
+
+} // namespace
+
+CBackupEngine::CBackupEngine(const CUniString& folder)
+    : m_Folder(folder), m_Listener(std::make_unique<CBackupEngineDocumentListener>(this))
+{
+}
+
+CBackupEngine::~CBackupEngine()
+{
+    Stop();
+}
+
+void CBackupEngine::Start()
+{
+    if (m_Running || m_Thread.joinable())
+        throw CBaseException("Backup engine already running");
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_StopRequested = false;
+    }
+    m_Running = true;
+    m_Thread = std::thread([this] { ThreadMain(); });
+}
+
+void CBackupEngine::Stop()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_StopRequested = true;
+    }
+    if (m_Thread.joinable())
+        m_Thread.join();
+}
+
+void CBackupEngine::ThreadMain()
+{
+    while (!IsStopRequested()) {
+        while (!IsStopRequested())
+            if (CQuilloraDoc* document = PopNextDocument())
+                SaveDocument(document);
+            else
+                break;
+        std::this_thread::sleep_for(IDLE_SLEEP);
+    }
+    m_Running = false;
+}
+
+void CBackupEngine::RegisterDocument(CQuilloraDoc* document)
+{
+    CDocumentLayout* layout = document ? document->GetDocumentLayout() : nullptr;
+    if (!layout)
+        return;
+    GetBackupFileName(document);
+    std::lock_guard<std::mutex> guard(m_Lock);
+    if (!m_DocumentsOfLayouts.count(layout)) {
+        m_DocumentsOfLayouts[layout] = document;
+        layout->AddListener(m_Listener.get());
+    }
+    if (std::find(m_Queue.begin(), m_Queue.end(), document) == m_Queue.end())
+        m_Queue.push_back(document);
+}
+
+CUniString CBackupEngine::GetBackupFileName(CQuilloraDoc* document)
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    const auto known = m_FileNames.find(document);
+    if (known != m_FileNames.end())
+        return known->second;
+    return m_FileNames[document] = ComposeFileName(document);
+}
+
+CUniString CBackupEngine::ComposeFileName(CQuilloraDoc* document) const
+{
+    QString base;
+    if (!document->GetPathToLoad().isEmpty()) {
+        base = document->GetXmlFilePath();
+    } else if (COpenCvImage* image = document->GetColourImage() ? document->GetColourImage()
+                                                                : document->GetBiLevelImage()) {
+        base = NamePart(image->GetFileName());
+    }
+    // Two documents never share a file: a clash takes the next free second.
+    for (qint64 seconds = QDateTime::currentSecsSinceEpoch();; ++seconds) {
+        const QString name =
+            base + QLatin1Char('.') + QString::number(seconds) + QStringLiteral(".xml");
+        const bool taken = std::any_of(m_FileNames.begin(), m_FileNames.end(),
+                                       [&name](const auto& entry) { return entry.second == name; })
+                           || QFileInfo::exists(m_Folder + name);
+        if (!taken)
+            return CUniString(name);
+    }
+}
+
+CQuilloraDoc* CBackupEngine::PopNextDocument()
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    if (m_Queue.empty())
+        return nullptr;
+    m_Current = m_Queue.front();
+    m_CurrentWithdrawn = false;
+    m_Queue.pop_front();
+    return m_Current;
+}
+
+void CBackupEngine::SetCurrentDocument(CQuilloraDoc* document)
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    m_Current = document;
+    m_CurrentWithdrawn = false;
+}
+
+bool CBackupEngine::IsCurrentDocument(CQuilloraDoc* document)
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    return m_Current == document;
+}
+
+int CBackupEngine::GetQueueSize()
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    return static_cast<int>(m_Queue.size());
+}
+
+bool CBackupEngine::IsStopRequested()
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    return m_StopRequested;
+}
+
+bool CBackupEngine::IsWithdrawn(CQuilloraDoc* document)
+{
+    return m_StopRequested || (m_Current == document && m_CurrentWithdrawn);
+}
+
+void CBackupEngine::SaveDocument(CQuilloraDoc* document)
+{
+    // The document stays alive while it is current: its withdrawal waits for the worker. The
+    // document lock is only tried, so that a GUI thread that holds it while it withdraws the
+    // document is never waited for.
+    std::unique_ptr<CDocumentLayout> copy;
+    CUniString title;
+    CEditorHost* host = nullptr;
+    CUniString name;
+    CBackupSource source;
+    while (true) {
+        {
+            std::lock_guard<std::mutex> guard(m_Lock);
+            if (IsWithdrawn(document))
+                break;
+            name = m_FileNames[document];
+        }
+        std::unique_ptr<CSingleLock> lock(CQuilloraDoc::TryLockDocument(document));
+        if (lock) {
+            if (CDocumentLayout* layout = document->GetDocumentLayout())
+                copy.reset(layout->Clone());
+            title = document->GetTitle();
+            host = document->GetHost();
+            source = SourceOf(*document);
+            break;
+        }
+        std::this_thread::sleep_for(POLL_SLEEP);
+    }
+    if (copy) {
+        const QString path = m_Folder + name;
+        const QString temporary = path + QStringLiteral(".tmp");
+        if (host)
+            host->Log(title, CUniString("Auto Save"));
+        try {
+            CMsXmlDocLayoutWriter writer;
+            // The writer leaves the previous temporary file as it was when it fails, so only a
+            // whole new backup ever replaces the previous one.
+            if (writer.WriteDocLayout(copy.get(), temporary.toUtf8().constData(), false)) {
+                QFile::setPermissions(temporary, QFile::ReadOwner | QFile::WriteOwner);
+                source.Write(CUniString(path));
+                // One rename replaces the previous backup: there is always a whole one.
+                std::rename(QFile::encodeName(temporary).constData(),
+                            QFile::encodeName(path).constData());
+            }
+        } catch (const CXmlParseException&) {
+        }
+    }
+    SetCurrentDocument(nullptr);
+}
+
+void CBackupEngine::DeleteBackupFile(CQuilloraDoc* document)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        if (m_Current == document)
+            m_CurrentWithdrawn = true;
+    }
+    while (IsCurrentDocument(document))
+        std::this_thread::sleep_for(POLL_SLEEP);
+    std::lock_guard<std::mutex> guard(m_Lock);
+    const auto queued = std::find(m_Queue.begin(), m_Queue.end(), document);
+    if (queued != m_Queue.end())
+        m_Queue.erase(queued);
+    const auto named = m_FileNames.find(document);
+    if (named != m_FileNames.end()) {
+        CBackupSource::DeleteBackup(CUniString(m_Folder + named->second));
+        QFile::remove(m_Folder + named->second + QStringLiteral(".tmp"));
+        m_FileNames.erase(named);
+    }
+    for (auto entry = m_DocumentsOfLayouts.begin(); entry != m_DocumentsOfLayouts.end();)
+        entry = entry->second == document ? m_DocumentsOfLayouts.erase(entry) : std::next(entry);
+}
+
+void CBackupEngine::CloseDocument(CQuilloraDoc* document)
+{
+    DeleteBackupFile(document);
+    if (CDocumentLayout* layout = document->GetDocumentLayout())
+        layout->RemoveListener(m_Listener.get());
+}
+
+void CBackupEngine::OnLayoutDeleted(CDocumentLayout* layout)
+{
+    CQuilloraDoc* document = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        const auto entry = m_DocumentsOfLayouts.find(layout);
+        if (entry != m_DocumentsOfLayouts.end())
+            document = entry->second;
+    }
+    if (document)
+        DeleteBackupFile(document);
+}
+
+} // namespace Ostrel

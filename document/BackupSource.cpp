@@ -1,0 +1,51 @@
+#include "document/BackupSource.h"
+
+#include "platform/FileReplacement.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace Ostrel {
+
+namespace {
+
+// A record is a few paths; anything larger is no record of ours.
+constexpr qint64 MAX_RECORD_BYTES = 64 * 1024;
+
+QString RecordPath(const CUniString& backupPath)
+{
+    return backupPath + QStringLiteral(".source");
+}
+
+} // namespace
+
+std::optional<CBackupSource> CBackupSource::Read(const CUniString& backupPath)
+{
+    QFile file(RecordPath(backupPath));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MAX_RECORD_BYTES)
+        return std::nullopt;
+    const QJsonDocument json = QJsonDocument::fromJson(file.readAll());
+    if (!json.isObject())
+        return std::nullopt;
+    const QJsonObject record = json.object();
+    return CBackupSource{CUniString(record.value(QLatin1String("layout")).toString()),
+                         CUniString(record.value(QLatin1String("colourImage")).toString()),
+                         CUniString(record.value(QLatin1String("biLevelImage")).toString())};
+}
+
+bool CBackupSource::Write(const CUniString& backupPath) const
+{
+    const QJsonObject record{{QLatin1String("layout"), QString(layoutPath)},
+                             {QLatin1String("colourImage"), QString(colourImagePath)},
+                             {QLatin1String("biLevelImage"), QString(biLevelImagePath)}};
+    return WriteFileReplacing(RecordPath(backupPath), QJsonDocument(record).toJson());
+}
+
+void CBackupSource::DeleteBackup(const CUniString& backupPath)
+{
+    QFile::remove(backupPath);
+    QFile::remove(RecordPath(backupPath));
+}
+
+} // namespace Ostrel

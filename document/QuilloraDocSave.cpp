@@ -1,0 +1,286 @@
+// CQuilloraDoc: saving as PAGE XML, the save-changes questions and the close step.
+
+#include "document/BackupSource.h"
+#include "document/EditorHost.h"
+#include "document/QuilloraDoc.h"
+#include "document/QuilloraView.h"
+#include "document/undo/OperationHistory.h"
+#include "foundation/Exceptions.h"
+#include "geometry/RegionPointList.h"
+#include "imaging/OpenCvImage.h"
+#include "layout/DocumentLayout.h"
+#include "layout/Region.h"
+#include "layout/RegionIterator.h"
+#include "layoutfiles/ImageReference.h"
+#include "layoutfiles/MsXmlDocLayoutWriter.h"
+#include "platform/gui/PromptService.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <memory>
+
+namespace Ostrel {
+
+namespace {
+
+constexpr int PARAM_SAVE_ISOTHETIC = 102;
+
+void Log(CEditorHost* host, const CUniString& title, const char* text)
+{
+    if (host)
+        host->Log(title, CUniString(text));
+}
+
+PromptAnswer Ask(CEditorHost* host, const CPromptMessage& message)
+{
+    return host ? host->GetPrompts().ShowMessage(message) : PromptAnswer::Cancel;
+}
+
+// Calls f for every object of the four levels that has an outline.
+template <class F>
+void ForEachOutline(CDocumentLayout* layout, F f)
+{
+    for (int level = CRegion::TYPE_LAYOUT_REGION; level <= CRegion::TYPE_GLYPH; ++level) {
+        std::unique_ptr<CRegionIterator> iterator(
+            CRegionIterator::GetRegionIterator(layout, level, -1, nullptr));
+        while (iterator && iterator->HasNext())
+            if (CRegionPointList* outline = iterator->Next()->GetCoords())
+                f(outline);
+    }
+}
+
+} // namespace
+
+CUniString CQuilloraDoc::ProposeSaveName(const CUniString& imageName)
+{
+    for (const char* extension : {".tif", ".tiff", ".png", ".jpg", ".jpeg"})
+        if (imageName.endsWith(QLatin1String(extension)))
+            return CUniString(imageName.left(imageName.indexOf(QLatin1String(extension))));
+    return CUniString();
+}
+
+CUniString CQuilloraDoc::ProposeNewVersionName(const CUniString& path)
+{
+    const QFileInfo file(path);
+    return CUniString(
+        file.dir().filePath(file.completeBaseName() + QStringLiteral("-2013-07-15.xml")));
+}
+
+void CQuilloraDoc::PrepareOutlinesForSaving()
+{
+    CEditorHost* host = m_Host;
+    const bool isothetic = host && host->GetBoolGuiParam(PARAM_SAVE_ISOTHETIC);
+    std::unique_ptr<CSingleLock> lock(LockDocument(this));
+    ForEachOutline(m_Layout.get(), [isothetic](CRegionPointList* outline) {
+        outline->SimplifyPolygon();
+        if (isothetic)
+            outline->ConvertToIsothetic(outline->IsModified());
+    });
+}
+
+void CQuilloraDoc::ResetOutlineMarks()
+{
+    ForEachOutline(m_Layout.get(), [](CRegionPointList* outline) { outline->ResetModified(); });
+}
+
+void CQuilloraDoc::OnFileSave()
+{
+    Save();
+}
+
+void CQuilloraDoc::OnFileSaveAs()
+{
+    SaveAs();
+}
+
+SaveResult CQuilloraDoc::Save()
+{
+    // What a worker is writing is no state to save; the command is off meanwhile.
+    if (m_RunningAlgorithm)
+        return SaveResult::Failed;
+    if (m_FilePath.isEmpty())
+        return SaveAs();
+    Log(m_Host, m_Title, "Save");
+    if (m_Host)
+        m_Host->ApplyPendingEdits();
+    bool ok = false;
+    if (m_Layout && m_Writer) {
+        PrepareOutlinesForSaving();
+        SetImageReferences(m_Layout.get(), m_ColourImage ? m_ColourImage->GetFilePath() : QString(),
+                           m_BiLevelImage ? m_BiLevelImage->GetFilePath() : QString(), m_FilePath);
+        try {
+            ok = m_Writer->WriteDocLayout(m_Layout.get(), m_FilePath.toUtf8().constData(), true);
+        } catch (const CXmlParseException&) {
+            Ask(m_Host,
+                {QStringLiteral("Error"),
+                 QStringLiteral("The document layout is invalid.\n\n") + m_Writer->GetErrorMsg(),
+                 PromptButtons::Ok, PromptIcon::Error});
+            ok = false;
+        }
+    }
+    if (ok)
+        OnSaved();
+    if (m_Layout)
+        ResetOutlineMarks();
+    if (m_View) {
+        if (ok) {
+            m_View->UpdateFrameTitle();
+            m_View->ShowMessage(CUniString("Document saved"), CMessageSeconds(2), MessageAlarm::No);
+            m_View->Invalidate();
+        } else {
+            m_View->ShowMessage(CUniString("Saving failed"), CMessageSeconds(4), MessageAlarm::Yes);
+        }
+    }
+    return ok ? SaveResult::Saved : SaveResult::Failed;
+}
+
+void CQuilloraDoc::OnSaved()
+{
+    m_History->MarkLayoutSaved();
+    SetModifiedFlag(false);
+    if (m_Host)
+        m_Host->AddRecentDocument(m_FilePath,
+                                  m_ColourImage ? m_ColourImage->GetFilePath() : CUniString(),
+                                  m_BiLevelImage ? m_BiLevelImage->GetFilePath() : CUniString());
+    // The work of a recovered document is in its own file now: the backup it came from goes,
+    // so that it is not offered for recovery again.
+    if (!m_RecoveredBackupPath.isEmpty()) {
+        CBackupSource::DeleteBackup(m_RecoveredBackupPath);
+        m_RecoveredBackupPath.clear();
+        m_RecoveredLayoutPath.clear();
+    }
+}
+
+SaveResult CQuilloraDoc::SaveAs()
+{
+    CEditorHost* host = m_Host;
+    if (!host || m_RunningAlgorithm)
+        return SaveResult::Failed;
+    // A recovered document proposes the file it was recovered for, one of a newer version a
+    // new name beside it.
+    CUniString proposal =
+        m_RecoveredLayoutPath.isEmpty() ? m_SaveAsProposal : m_RecoveredLayoutPath;
+    if (proposal.isEmpty() && m_FileName.isEmpty() && m_Layout) {
+        const char* image = m_Layout->GetImageFileNameCol();
+        if (!image || !*image)
+            image = m_Layout->GetImageFileNameBW();
+        if (image && *image)
+            proposal = ProposeSaveName(CUniString(QString::fromUtf8(image)));
+    }
+    host->Log(m_Title, CUniString("Opening Save dialogue"));
+    if (!proposal.isEmpty())
+        host->Log(m_Title, proposal);
+    QString path = host->GetPrompts().AskSaveFile(
+        QStringLiteral("Save As"), QStringLiteral("Document Layout File (*.xml)"), proposal);
+    if (path.isEmpty())
+        return SaveResult::Cancelled;
+    const QString chosenName = QFileInfo(path).fileName();
+    // Only the name's own ending counts: a folder such as "v.xml.d" must not stop the extension.
+    if (!chosenName.endsWith(QLatin1String(".xml")) && !chosenName.endsWith(QLatin1String(".XML"))
+        && !chosenName.endsWith(QLatin1String(".Xml"))) {
+        path += QStringLiteral(".xml");
+        if (QFileInfo::exists(path)
+            && host->GetPrompts().ShowMessage(
+                   {QStringLiteral("Overwrite?"),
+                    QStringLiteral("A file with the specified name already exists.\nContinue?"),
+                    PromptButtons::YesNo, PromptIcon::Question})
+                   != PromptAnswer::Yes)
+            return SaveResult::Cancelled;
+    }
+    // A failed save leaves the document with the file it had: nothing was written to the new one.
+    const CUniString previousPath = m_FilePath;
+    const CUniString previousName = m_FileName;
+    const CUniString previousTitle = m_Title;
+    SetFileNames(CUniString(path), CUniString(QFileInfo(path).fileName()), CUniString(chosenName));
+    const SaveResult saved = Save();
+    if (saved != SaveResult::Saved)
+        SetFileNames(previousPath, previousName, previousTitle);
+    else
+        m_SaveAsProposal.clear();
+    return saved;
+}
+
+void CQuilloraDoc::SetFileNames(const CUniString& path, const CUniString& name,
+                                const CUniString& title)
+{
+    // The backup worker reads them under the lock.
+    std::unique_ptr<CSingleLock> lock(LockDocument(this));
+    m_FilePath = path;
+    m_FileName = name;
+    m_Title = title;
+}
+
+bool CQuilloraDoc::SaveModified()
+{
+    // A layout the user lets go stays marked until no later question keeps the document open.
+    bool discardLayout = false;
+    if (m_Modified) {
+        const PromptAnswer answer =
+            Ask(m_Host, {QStringLiteral("Quillora"), QStringLiteral("Save changes to ") + m_Title,
+                         PromptButtons::YesNoCancel, PromptIcon::Warning});
+        if (answer == PromptAnswer::Cancel)
+            return false;
+        if (answer == PromptAnswer::Yes) {
+            // Closing goes on only once the layout is on the disk.
+            const SaveResult saved = Save();
+            if (saved == SaveResult::Failed)
+                ReportFailedSaveOnClose();
+            if (saved != SaveResult::Saved)
+                return false;
+        } else {
+            discardLayout = true;
+        }
+    }
+    if (m_BiLevelImageModified) {
+        const PromptAnswer answer = Ask(
+            m_Host, {QStringLiteral("Quillora"),
+                     QStringLiteral("Save changes to black-and-white image of document ") + m_Title,
+                     PromptButtons::YesNoCancel, PromptIcon::Warning});
+        if (answer == PromptAnswer::Cancel)
+            return false;
+        if (answer == PromptAnswer::Yes && m_View) {
+            m_View->OnSaveBilevelImage();
+            // Not saved (cancelled or the write failed): the document stays open with its image.
+            if (m_BiLevelImageModified)
+                return false;
+        }
+        m_BiLevelImageModified = false;
+    }
+    if (discardLayout)
+        SetModifiedFlag(false);
+    return true;
+}
+
+void CQuilloraDoc::ReportFailedSaveOnClose()
+{
+    // The view may be on its way out: the frame shows the failure.
+    Ask(m_Host, {QStringLiteral("Saving failed"),
+                 QStringLiteral("%1 could not be saved. The document stays open with its changes.")
+                     .arg(m_FilePath.isEmpty() ? QString(m_Title) : QString(m_FilePath)),
+                 PromptButtons::Ok, PromptIcon::Error});
+}
+
+bool CQuilloraDoc::OnCloseDocument()
+{
+    Log(m_Host, m_Title, "Close");
+    if (!m_View || (!m_View->IsReady() && !IsCloseRequested()))
+        return false;
+    if (m_Host && !m_Host->QueryApplyPendingEdits())
+        return false;
+    if (IsAlgorithmRunning()
+        && Ask(m_Host, {QStringLiteral("Warning"),
+                        QStringLiteral("A tool hasn't finished yet. Close the document anyway?"),
+                        PromptButtons::YesNo, PromptIcon::Warning})
+               != PromptAnswer::Yes)
+        return false;
+    // What a save below writes is the layout as it was before the run.
+    if (IsAlgorithmRunning())
+        StopRunAndRollBack();
+    if (!SaveModified())
+        return false;
+    m_View->SaveViewSettings();
+    return true;
+}
+
+} // namespace Ostrel

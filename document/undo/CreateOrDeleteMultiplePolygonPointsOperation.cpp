@@ -1,0 +1,33 @@
+#include "document/undo/CreateOrDeleteMultiplePolygonPointsOperation.h"
+
+namespace Ostrel {
+
+CCreateOrDeleteMultiplePolygonPointsOperation::CCreateOrDeleteMultiplePolygonPointsOperation(
+    COperationHistory* history, int level, const std::vector<CRegionPoint*>& points)
+    : COperation(history, false),
+      m_IsDeletion(true),
+      m_Description("Deleted multiple polygon points"),
+      m_Level(level),
+      m_Outlines(COutlineCopies::OfSelectedPoints(GetLayout(), level, points))
+{
+}
+
+CCreateOrDeleteMultiplePolygonPointsOperation::CCreateOrDeleteMultiplePolygonPointsOperation(
+    COperationHistory* history, int level, COutlineCopies outlines)
+    : COperation(history, true),
+      m_IsDeletion(false),
+      m_Description("Created multiple polygon points"),
+      m_Level(level),
+      m_Outlines(std::move(outlines))
+{
+}
+
+bool CCreateOrDeleteMultiplePolygonPointsOperation::Undo()
+{
+    if (!IsCounterpart())
+        SetCounterpart(new CCreateOrDeleteMultiplePolygonPointsOperation(
+            GetHistory(), m_Level, m_Outlines.CurrentOutlines(GetLayout(), m_Level)));
+    return m_Outlines.Restore(GetLayout(), m_Level);
+}
+
+} // namespace Ostrel

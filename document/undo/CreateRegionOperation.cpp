@@ -1,0 +1,36 @@
+#include "document/undo/CreateRegionOperation.h"
+
+#include "document/undo/DeleteRegionOperation.h"
+#include "layout/DocumentLayout.h"
+#include "layout/Region.h"
+
+namespace Ostrel {
+
+CCreateRegionOperation::CCreateRegionOperation(bool isCounterpart, COperationHistory* history,
+                                               CRegion* object, bool keepChildren)
+    : COperation(history, isCounterpart),
+      m_Id(object->GetId()),
+      m_Level(object->GetTypeId()),
+      m_KeepChildren(keepChildren)
+{
+    m_Description = CUniString(QStringLiteral("Creation of ") + LevelWord(m_Level));
+}
+
+bool CCreateRegionOperation::Undo()
+{
+    CDocumentLayout* layout = GetLayout();
+    CRegion* object = layout ? layout->FindRegion(m_Level, m_Id) : nullptr;
+    if (!object)
+        return false;
+    if (!IsCounterpart())
+        SetCounterpart(new CDeleteRegionOperation(GetHistory(), true, object, !m_KeepChildren));
+    layout->DeleteRegion(object, m_KeepChildren);
+    return layout->FindRegion(m_Level, m_Id) == nullptr;
+}
+
+CUniString CCreateRegionOperation::GetLogMessage() const
+{
+    return CUniString(COperation::GetLogMessage() + QLatin1Char(' ') + m_Id);
+}
+
+} // namespace Ostrel

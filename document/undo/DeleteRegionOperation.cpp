@@ -1,0 +1,254 @@
+#include "document/undo/DeleteRegionOperation.h"
+
+#include "document/undo/CreateRegionOperation.h"
+#include "layout/DocumentLayout.h"
+#include "layout/Glyph.h"
+#include "layout/Layer.h"
+#include "layout/LayoutRegion.h"
+#include "layout/ReadingOrder.h"
+#include "layout/TextLine.h"
+#include "layout/TextRegionInfo.h"
+#include "layout/Word.h"
+
+namespace Ostrel {
+
+CDeleteRegionOperation::CDeleteRegionOperation(COperationHistory* history, bool isCounterpart,
+                                               CRegion* object, bool withChildren)
+    : COperation(history, isCounterpart),
+      m_WithChildren(withChildren),
+      m_PrivateLayout(std::make_unique<CDocumentLayout>())
+{
+    const int level = object->GetTypeId();
+    m_Description = CUniString(QStringLiteral("Deletion of ") + LevelWord(level));
+    CDocumentLayout* layout = GetLayout();
+    CDocumentLayout* copyLayout = m_PrivateLayout.get();
+    if (CRegion* parent = object->GetParent()) {
+        m_ParentId = parent->GetId();
+        m_ParentLevel = parent->GetTypeId();
+    }
+    m_Index = IndexAmongSiblings(layout, object);
+    switch (level) {
+    case CRegion::TYPE_LAYOUT_REGION: {
+        auto* copy = static_cast<CLayoutRegion*>(object)->Clone(copyLayout, true);
+        m_Copy.reset(copy);
+        const CUniString id = object->GetId();
+        if (!isCounterpart && layout && layout->GetReadingOrder()
+            && layout->GetReadingOrder()->ContainsRegionRef(id))
+            m_ReadingOrder.reset(layout->GetReadingOrder()->Clone(copyLayout->GetIdRegister()));
+        CTextRegionInfo* info = TextRegionInfoOf(copy);
+        if (!withChildren && info) {
+            for (int i = 0; i < info->GetTextLineCount(); ++i)
+                m_ChildIds.push_back(info->GetTextLine(i)->GetId());
+            while (info->GetTextLineCount() > 0) {
+                std::unique_ptr<CTextLine> line(info->GetTextLine(0));
+                info->RemoveTextLine(0);
+            }
+        }
+        if (layout && layout->GetLayers()) {
+            if (CLayer* layer = layout->GetLayers()->GetLayerOfRegionRef(id)) {
+                m_LayerZIndex = layer->GetZIndex();
+                for (int i = 0; i < layer->GetRegionRefCount(); ++i)
+                    if (layer->GetRegionRef(i) == id)
+                        m_LayerPosition = i;
+            }
+        }
+        break;
+    }
+    case CRegion::TYPE_TEXT_LINE: {
+        CTextLine* copy = static_cast<CTextLine*>(object)->Clone(copyLayout, nullptr);
+        m_Copy.reset(copy);
+        if (!withChildren) {
+            for (int i = 0; i < copy->GetWordCount(); ++i)
+                m_ChildIds.push_back(copy->GetWord(i)->GetId());
+            while (copy->GetWordCount() > 0) {
+                std::unique_ptr<CWord> word(copy->GetWord(0));
+                copy->RemoveWord(0);
+            }
+        }
+        break;
+    }
+    case CRegion::TYPE_WORD: {
+        CWord* copy = static_cast<CWord*>(object)->Clone(copyLayout, nullptr);
+        m_Copy.reset(copy);
+        if (!withChildren) {
+            for (int i = 0; i < copy->GetGlyphCount(); ++i)
+                m_ChildIds.push_back(copy->GetGlyph(i)->GetId());
+            while (copy->GetGlyphCount() > 0) {
+                std::unique_ptr<CGlyph> glyph(copy->GetGlyph(0));
+                copy->RemoveGlyph(0);
+            }
+        }
+        break;
+    }
+    case CRegion::TYPE_GLYPH:
+        m_Copy.reset(static_cast<CGlyph*>(object)->Clone(copyLayout, nullptr));
+        break;
+    default:
+        break;
+    }
+}
+
+CDeleteRegionOperation::~CDeleteRegionOperation()
+{
+    // The copies are registered in the private layout's register: they go first.
+    m_ReadingOrder.reset();
+    m_Copy.reset();
+}
+
+bool CDeleteRegionOperation::Undo()
+{
+    CDocumentLayout* layout = GetLayout();
+    if (!layout || !m_Copy)
+        return false;
+    if (!IsCounterpart())
+        SetCounterpart(
+            new CCreateRegionOperation(true, GetHistory(), m_Copy.get(), !m_WithChildren));
+    CRegion* parent =
+        m_ParentId.isEmpty() ? nullptr : layout->FindRegion(m_ParentLevel, m_ParentId);
+    switch (m_Copy->GetTypeId()) {
+    case CRegion::TYPE_LAYOUT_REGION:
+        RestoreRegion(layout);
+        break;
+    case CRegion::TYPE_TEXT_LINE:
+        RestoreLine(layout, parent);
+        break;
+    case CRegion::TYPE_WORD:
+        RestoreWord(layout, parent);
+        break;
+    case CRegion::TYPE_GLYPH:
+        RestoreGlyph(layout, parent);
+        break;
+    default:
+        break;
+    }
+    if (IsCounterpart())
+        return true;
+    if (m_ReadingOrder && m_Copy->GetTypeId() == CRegion::TYPE_LAYOUT_REGION) {
+        // The old order goes first, so that its group ids are free for the copy.
+        layout->SetReadingOrder(nullptr);
+        layout->SetReadingOrder(m_ReadingOrder->Clone(layout->GetIdRegister()));
+        RefreshReadingOrderWindow();
+    }
+    return true;
+}
+
+int CDeleteRegionOperation::IndexAmongSiblings(CDocumentLayout* layout, CRegion* object)
+{
+    CRegion* parent = object->GetParent();
+    switch (object->GetTypeId()) {
+    case CRegion::TYPE_LAYOUT_REGION:
+        for (int i = 0; layout && i < layout->GetRegionCount(); ++i)
+            if (layout->GetRegion(i) == object)
+                return i;
+        break;
+    case CRegion::TYPE_TEXT_LINE:
+        if (CTextRegionInfo* info = parent ? TextRegionInfoOf(parent) : nullptr)
+            for (int i = 0; i < info->GetTextLineCount(); ++i)
+                if (info->GetTextLine(i) == object)
+                    return i;
+        break;
+    case CRegion::TYPE_WORD:
+        for (int i = 0; parent && i < static_cast<CTextLine*>(parent)->GetWordCount(); ++i)
+            if (static_cast<CTextLine*>(parent)->GetWord(i) == object)
+                return i;
+        break;
+    case CRegion::TYPE_GLYPH:
+        for (int i = 0; parent && i < static_cast<CWord*>(parent)->GetGlyphCount(); ++i)
+            if (static_cast<CWord*>(parent)->GetGlyph(i) == object)
+                return i;
+        break;
+    default:
+        break;
+    }
+    return -1;
+}
+
+void CDeleteRegionOperation::RestoreLayerPlace(CDocumentLayout* layout, const CUniString& id) const
+{
+    CLayerCollection* layers = layout->GetLayers();
+    CLayer* layer =
+        m_LayerZIndex >= 0 && layers ? layers->GetLayerOfZIndex(m_LayerZIndex) : nullptr;
+    if (!layer || !layers->AddRegionRefToLayer(id, layer))
+        return;
+    // Appended: the references that stood after it move behind it again.
+    const int count = layer->GetRegionRefCount();
+    for (int moved = m_LayerPosition; moved >= 0 && moved < count - 1; ++moved) {
+        const CUniString after = layer->GetRegionRef(m_LayerPosition);
+        layer->RemoveRegionRef(m_LayerPosition);
+        layer->AddRegionRef(after);
+    }
+}
+
+bool CDeleteRegionOperation::RestoreRegion(CDocumentLayout* layout)
+{
+    CLayoutRegion* restored = static_cast<CLayoutRegion*>(m_Copy.get())->Clone(layout, true);
+    RestoreLayerPlace(layout, restored->GetId());
+    layout->AddRegion(restored, m_Index);
+    // A view puts an added region into its current layer: one that had none is taken out.
+    CLayerCollection* layers = layout->GetLayers();
+    if (CLayer* joined =
+            m_LayerZIndex < 0 && layers ? layers->GetLayerOfRegionRef(restored->GetId()) : nullptr)
+        joined->RemoveRegionRef(restored->GetId());
+    CTextRegionInfo* info = TextRegionInfoOf(restored);
+    for (const CUniString& id : m_ChildIds) {
+        auto* line = static_cast<CTextLine*>(layout->FindRegion(CRegion::TYPE_TEXT_LINE, id));
+        if (!line || !info)
+            continue;
+        if (CTextRegionInfo* present =
+                line->GetParent() ? TextRegionInfoOf(line->GetParent()) : nullptr)
+            present->RemoveTextLine(line);
+        info->AddTextLine(line);
+    }
+    return true;
+}
+
+void CDeleteRegionOperation::RestoreLine(CDocumentLayout* layout, CRegion* parent)
+{
+    CTextRegionInfo* info = parent ? TextRegionInfoOf(parent) : nullptr;
+    if (!info)
+        return;
+    CTextLine* restored =
+        static_cast<CTextLine*>(m_Copy.get())->Clone(layout, static_cast<CLayoutRegion*>(parent));
+    info->AddTextLine(restored, m_Index);
+    for (const CUniString& id : m_ChildIds) {
+        auto* word = static_cast<CWord*>(layout->FindRegion(CRegion::TYPE_WORD, id));
+        if (!word)
+            continue;
+        if (auto* present = static_cast<CTextLine*>(word->GetParent()))
+            present->RemoveWord(word);
+        restored->AddWord(word);
+    }
+}
+
+void CDeleteRegionOperation::RestoreWord(CDocumentLayout* layout, CRegion* parent)
+{
+    if (!parent || parent->GetTypeId() != CRegion::TYPE_TEXT_LINE)
+        return;
+    auto* line = static_cast<CTextLine*>(parent);
+    CWord* restored = static_cast<CWord*>(m_Copy.get())->Clone(layout, line);
+    line->AddWord(restored, m_Index);
+    for (const CUniString& id : m_ChildIds) {
+        auto* glyph = static_cast<CGlyph*>(layout->FindRegion(CRegion::TYPE_GLYPH, id));
+        if (!glyph)
+            continue;
+        if (auto* present = static_cast<CWord*>(glyph->GetParent()))
+            present->RemoveGlyph(glyph);
+        restored->AddGlyph(glyph);
+    }
+}
+
+void CDeleteRegionOperation::RestoreGlyph(CDocumentLayout* layout, CRegion* parent)
+{
+    if (!parent || parent->GetTypeId() != CRegion::TYPE_WORD)
+        return;
+    auto* word = static_cast<CWord*>(parent);
+    word->AddGlyph(static_cast<CGlyph*>(m_Copy.get())->Clone(layout, word), m_Index);
+}
+
+CUniString CDeleteRegionOperation::GetLogMessage() const
+{
+    return CUniString(COperation::GetLogMessage() + QLatin1Char(' ')
+                      + (m_Copy ? QString(m_Copy->GetId()) : QString()));
+}
+
+} // namespace Ostrel

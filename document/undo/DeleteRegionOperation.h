@@ -1,0 +1,54 @@
+#pragma once
+// CDeleteRegionOperation: the deletion of a layout region, text line, word or glyph, with its
+// children or without them. It keeps a copy of the object in a private layout, the identifiers
+// of the children that survive the deletion, the parent and the object's place among its
+// siblings, its layer and its place in it, and (for a layout region in the reading order) the
+// reading order of that moment. Its undo re-inserts the copy at its old place and pulls the
+// surviving children back; its redo deletes the object again the same way.
+
+#include "document/undo/Operation.h"
+
+#include <memory>
+#include <vector>
+
+namespace Ostrel {
+
+class CReadingOrder;
+
+class CDeleteRegionOperation : public COperation
+{
+public:
+    // object: borrowed, read at construction only. withChildren: the children are deleted with
+    // the object (otherwise they survive in the layout's temporary objects).
+    CDeleteRegionOperation(COperationHistory* history, bool isCounterpart, CRegion* object,
+                           bool withChildren);
+    ~CDeleteRegionOperation() override;
+
+    bool Undo() override;
+    CUniString GetDescription() const override { return m_Description; }
+    CUniString GetLogMessage() const override;
+
+private:
+    // The object's index among its siblings; -1 when it has no list.
+    static int IndexAmongSiblings(CDocumentLayout* layout, CRegion* object);
+    bool RestoreRegion(CDocumentLayout* layout);
+    void RestoreLine(CDocumentLayout* layout, CRegion* parent);
+    void RestoreWord(CDocumentLayout* layout, CRegion* parent);
+    void RestoreGlyph(CDocumentLayout* layout, CRegion* parent);
+    void RestoreLayerPlace(CDocumentLayout* layout, const CUniString& id) const;
+
+    CUniString m_Description;
+    bool m_WithChildren;
+    std::vector<CUniString> m_ChildIds;
+    CUniString m_ParentId;
+    int m_ParentLevel = 0;
+    int m_Index = -1;
+    int m_LayerZIndex = -1;
+    int m_LayerPosition = -1;
+    // Declared before the copies that are registered in its register, so it goes last.
+    std::unique_ptr<CDocumentLayout> m_PrivateLayout;
+    std::unique_ptr<CRegion> m_Copy;
+    std::unique_ptr<CReadingOrder> m_ReadingOrder;
+};
+
+} // namespace Ostrel

@@ -1,0 +1,66 @@
+#include "document/undo/GenericOperation.h"
+
+#include "document/QuilloraDoc.h"
+#include "document/QuilloraView.h"
+#include "layout/DocumentLayout.h"
+#include "layout/Layer.h"
+#include "layout/Region.h"
+
+namespace Ostrel {
+
+CGenericOperation::CGenericOperation(bool isCounterpart, COperationHistory* history,
+                                     const CUniString& description)
+    : COperation(history, isCounterpart), m_Description(description)
+{
+    CQuilloraDoc* document = GetDocument();
+    if (!document)
+        return;
+    std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(document));
+    if (CDocumentLayout* layout = document->GetDocumentLayout())
+        m_Snapshot.reset(layout->Clone());
+}
+
+CGenericOperation::~CGenericOperation() = default;
+
+void CGenericOperation::EmptyLayout(CDocumentLayout* layout)
+{
+    layout->SetReadingOrder(nullptr);
+    layout->SetBorder(nullptr);
+    layout->SetPrintSpace(nullptr);
+    while (layout->GetRegionCount() > 0)
+        layout->DeleteRegion(0, false);
+    while (layout->GetLayerCount() > 0) {
+        std::unique_ptr<CLayer> layer(layout->GetLayer(0));
+        layout->RemoveLayer(0);
+    }
+}
+
+bool CGenericOperation::Undo()
+{
+    CDocumentLayout* layout = GetLayout();
+    if (!layout || !m_Snapshot)
+        return false;
+    if (!IsCounterpart())
+        SetCounterpart(new CGenericOperation(true, GetHistory(), m_Description));
+    CQuilloraView* view = GetView();
+    std::vector<CUniString> selected;
+    if (view) {
+        if (auto regions = view->GetSelectedRegions())
+            for (CRegion* region : *regions)
+                selected.push_back(region->GetId());
+        // The layers are replaced: the view must not keep one of them.
+        view->SetCurrentLayer(nullptr);
+    }
+    EmptyLayout(layout);
+    layout->CopyFrom(m_Snapshot.get());
+    RefreshReadingOrderWindow();
+    if (view) {
+        const int level = view->GetDisplayMode().GetObjectType();
+        for (const CUniString& id : selected)
+            if (CRegion* object = layout->FindRegion(level, id))
+                view->SetObjectSelected(object, true);
+    }
+    return true;
+}
+
+} // namespace Ostrel

@@ -1,0 +1,47 @@
+#include "document/undo/ModifyBinaryImageOperation.h"
+
+#include "document/EditorHost.h"
+#include "document/QuilloraDoc.h"
+#include "imaging/ConnectedComponents.h"
+#include "imaging/OpenCvImage.h"
+
+namespace Ostrel {
+
+namespace {
+
+constexpr int PARAM_MIN_COMPONENT_AREA = 106;
+
+} // namespace
+
+CModifyBinaryImageOperation::CModifyBinaryImageOperation(COperationHistory* history,
+                                                         bool isCounterpart)
+    : COperation(history, isCounterpart)
+{
+    CQuilloraDoc* document = GetDocument();
+    if (document && document->GetBiLevelImage())
+        m_Image.reset(document->GetBiLevelImage()->Clone());
+}
+
+CModifyBinaryImageOperation::~CModifyBinaryImageOperation() = default;
+
+bool CModifyBinaryImageOperation::Undo()
+{
+    CQuilloraDoc* document = GetDocument();
+    if (!document)
+        return false;
+    if (!IsCounterpart())
+        SetCounterpart(new CModifyBinaryImageOperation(GetHistory(), true));
+    if (!m_Image)
+        return true;
+    document->SetBiLevelImage(m_Image->Clone());
+    CEditorHost* host = document->GetHost();
+    const int minArea = host ? host->GetIntGuiParam(PARAM_MIN_COMPONENT_AREA).value_or(0) : 0;
+    auto components = std::make_unique<CConnectedComponents>();
+    if (!components->CreateFromImage(document->GetBiLevelImage(), true, true, minArea, nullptr,
+                                     nullptr))
+        components = std::make_unique<CConnectedComponents>();
+    document->SetConnectedComponents(components.release());
+    return true;
+}
+
+} // namespace Ostrel

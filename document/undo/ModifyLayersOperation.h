@@ -1,0 +1,33 @@
+#pragma once
+// CModifyLayersOperation: copies of the region layers before a change.
+
+#include "document/undo/Operation.h"
+
+#include <memory>
+#include <vector>
+
+namespace Ostrel {
+
+class CLayer;
+template <class T>
+class CIdRegister;
+
+class CModifyLayersOperation : public COperation
+{
+public:
+    CModifyLayersOperation(bool isCounterpart, COperationHistory* history,
+                           const CUniString& caption);
+    ~CModifyLayersOperation() override;
+
+    bool Undo() override;
+    CUniString GetDescription() const override { return m_Description; }
+
+private:
+    CUniString m_Description;
+    CUniString m_Caption;
+    // Declared before the copies registered in it, so it goes last.
+    std::unique_ptr<CIdRegister<void*>> m_IdRegister;
+    std::vector<std::unique_ptr<CLayer>> m_Layers;
+};
+
+} // namespace Ostrel

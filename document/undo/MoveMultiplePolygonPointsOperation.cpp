@@ -1,0 +1,67 @@
+#include "document/undo/MoveMultiplePolygonPointsOperation.h"
+
+#include "geometry/RegionPointList.h"
+#include "layout/DocumentLayout.h"
+#include "layout/Region.h"
+
+namespace Ostrel {
+
+CMoveMultiplePolygonPointsOperation::CMoveMultiplePolygonPointsOperation(
+    COperationHistory* history, int level, const std::vector<CRegionPoint*>& points)
+    : COperation(history, false), m_Description("Moved multiple polygon points"), m_Level(level)
+{
+    if (IsPageOutline()) {
+        const std::vector<CPointList*> outlines = COutlineCopies::OwningOutlines(points);
+        if (!outlines.empty())
+            m_PageOutline.reset(outlines.front()->Clone());
+    } else {
+        m_Outlines = COutlineCopies::OfSelectedPoints(GetLayout(), level, points);
+    }
+}
+
+CMoveMultiplePolygonPointsOperation::CMoveMultiplePolygonPointsOperation(COperationHistory* history,
+                                                                         int level,
+                                                                         COutlineCopies outlines,
+                                                                         CPointList* pageOutline)
+    : COperation(history, true),
+      m_Description("Moved multiple polygon points"),
+      m_Level(level),
+      m_Outlines(std::move(outlines)),
+      m_PageOutline(pageOutline ? pageOutline->Clone() : nullptr)
+{
+}
+
+CMoveMultiplePolygonPointsOperation::~CMoveMultiplePolygonPointsOperation() = default;
+
+bool CMoveMultiplePolygonPointsOperation::IsPageOutline() const
+{
+    return m_Level == CRegion::TYPE_BORDER || m_Level == CRegion::TYPE_PRINTSPACE;
+}
+
+CPointList* CMoveMultiplePolygonPointsOperation::CurrentPageOutline() const
+{
+    CDocumentLayout* layout = GetLayout();
+    if (!layout)
+        return nullptr;
+    return m_Level == CRegion::TYPE_BORDER ? layout->GetBorder() : layout->GetPrintSpace();
+}
+
+bool CMoveMultiplePolygonPointsOperation::Undo()
+{
+    if (IsPageOutline()) {
+        CPointList* current = CurrentPageOutline();
+        if (!IsCounterpart())
+            SetCounterpart(new CMoveMultiplePolygonPointsOperation(GetHistory(), m_Level,
+                                                                   COutlineCopies(), current));
+        if (!current || !m_PageOutline)
+            return false;
+        current->CopyPoints(m_PageOutline.get());
+        return true;
+    }
+    if (!IsCounterpart())
+        SetCounterpart(new CMoveMultiplePolygonPointsOperation(
+            GetHistory(), m_Level, m_Outlines.CurrentOutlines(GetLayout(), m_Level), nullptr));
+    return m_Outlines.Restore(GetLayout(), m_Level);
+}
+
+} // namespace Ostrel

@@ -1,0 +1,76 @@
+#include "document/undo/Operation.h"
+
+#include "document/EditorHost.h"
+#include "document/QuilloraDoc.h"
+#include "document/undo/OperationHistory.h"
+#include "layout/Region.h"
+
+namespace Ostrel {
+
+COperation::COperation(COperationHistory* history, bool isCounterpart)
+    : m_History(history), m_IsCounterpart(isCounterpart)
+{
+}
+
+COperation::~COperation() = default;
+
+bool COperation::Redo()
+{
+    return m_Counterpart ? m_Counterpart->Undo() : false;
+}
+
+bool COperation::IsContinuationOf(SmartPtr<COperation>)
+{
+    return false;
+}
+
+CUniString COperation::GetLogMessage() const
+{
+    CQuilloraDoc* document = GetDocument();
+    if (!m_History)
+        return CUniString();
+    return CUniString((document ? QString(document->GetTitle()) : QString()) + QStringLiteral(" - ")
+                      + GetDescription());
+}
+
+CUniString COperation::LevelWord(int level)
+{
+    switch (level) {
+    case CRegion::TYPE_LAYOUT_REGION:
+        return CUniString("region");
+    case CRegion::TYPE_TEXT_LINE:
+        return CUniString("text line");
+    case CRegion::TYPE_WORD:
+        return CUniString("word");
+    case CRegion::TYPE_GLYPH:
+        return CUniString("glyph");
+    default:
+        return CUniString();
+    }
+}
+
+CQuilloraDoc* COperation::GetDocument() const
+{
+    return m_History ? m_History->GetDocument() : nullptr;
+}
+
+CDocumentLayout* COperation::GetLayout() const
+{
+    CQuilloraDoc* document = GetDocument();
+    return document ? document->GetDocumentLayout() : nullptr;
+}
+
+CQuilloraView* COperation::GetView() const
+{
+    CQuilloraDoc* document = GetDocument();
+    return document ? document->GetView() : nullptr;
+}
+
+void COperation::RefreshReadingOrderWindow() const
+{
+    CQuilloraDoc* document = GetDocument();
+    if (CEditorHost* host = document ? document->GetHost() : nullptr)
+        host->UpdateReadingOrderDialog(false);
+}
+
+} // namespace Ostrel

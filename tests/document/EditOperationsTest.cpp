@@ -1,0 +1,271 @@
+// Undo steps on objects, outlines and baselines, and the snapshot steps.
+
+#include "document/undo/GenericOperation.h"
+#include "imaging/ConnectedComponents.h"
+#include "imaging/OpenCvImage.h"
+#include "layout/Layer.h"
+#include "layout/ReadingOrder.h"
+#include "layout/Word.h"
+
+#include "UndoFixture.h"
+
+using namespace Ostrel;
+
+class EditOperationsTest : public UndoFixture
+{
+protected:
+    void AddLayer(int zIndex, const CUniString& regionId)
+    {
+        auto* layer = new CLayer(Layout()->GetIdRegister());
+        layer->SetZIndex(zIndex);
+        Layout()->AddLayer(layer);
+        Layout()->GetLayers()->AddRegionRefToLayer(regionId, layer);
+    }
+    void AddToReadingOrder(const CUniString& id)
+    {
+        CReadingOrderGroup* root = Layout()->GetReadingOrder()->GetRoot();
+        root->AddElement(new CReadingOrderRegionRef(root, id));
+    }
+    std::vector<CUniString> ReadingOrderIds()
+    {
+        std::vector<CUniString> ids;
+        CReadingOrder* order = Layout()->GetReadingOrder();
+        for (int i = 0; order && i < order->GetRoot()->GetSize(); ++i)
+            ids.push_back(order->GetRoot()->GetElement(i)->GetId());
+        return ids;
+    }
+    static std::vector<CUniString> LineIds(CRegion* region)
+    {
+        std::vector<CUniString> ids;
+        CTextRegionInfo* info = TextRegionInfoOf(region);
+        for (int i = 0; info && i < info->GetTextLineCount(); ++i)
+            ids.push_back(info->GetTextLine(i)->GetId());
+        return ids;
+    }
+};
+
+TEST_F(EditOperationsTest, CreationUndoneRedoneAndUndoneAgain)
+{
+    CLayoutRegion* region = AddTextRegion(0, 0);
+    const CUniString id = region->GetId();
+    History()->AddCreateRegionOperation(region);
+
+    ASSERT_TRUE(History()->Undo());
+    EXPECT_EQ(Layout()->FindRegion(1, id), nullptr);
+    ASSERT_TRUE(History()->Redo());
+    ASSERT_NE(Layout()->FindRegion(1, id), nullptr);
+    EXPECT_EQ(Points(Layout()->FindRegion(1, id)->GetCoords()), "0,0 50,0 50,100 0,100");
+    ASSERT_TRUE(History()->Undo());
+    EXPECT_EQ(Layout()->FindRegion(1, id), nullptr);
+}
+
+TEST_F(EditOperationsTest, DeletedTextRegionWithKeptLinesReturnsWithLinesLayerAndReadingOrder)
+{
+    CLayoutRegion* first = AddTextRegion(0, 0);
+    CLayoutRegion* region = AddTextRegion(100, 2);
+    const CUniString firstId = first->GetId();
+    const CUniString id = region->GetId();
+    const std::vector<CUniString> lines = LineIds(region);
+    AddLayer(3, id);
+    AddToReadingOrder(firstId);
+    AddToReadingOrder(id);
+
+    History()->AddDeleteRegionOperation(region, false);
+    Layout()->DeleteRegion(region, true);
+    ASSERT_EQ(Layout()->FindRegion(1, id), nullptr);
+    for (const CUniString& line : lines)
+        EXPECT_EQ(Layout()->FindRegion(2, line)->GetParent(), Layout()->GetTempTextRegion());
+    // A later reading-order edit is reverted by the undo as well.
+    Layout()->GetReadingOrder()->RemoveRegionRef(firstId);
+
+    ASSERT_TRUE(History()->Undo());
+    CRegion* restored = Layout()->FindRegion(1, id);
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(LineIds(restored), lines);
+    for (const CUniString& line : lines)
+        EXPECT_EQ(Layout()->FindRegion(2, line)->GetParent(), restored);
+    EXPECT_EQ(Layout()->GetLayers()->GetLayerOfRegionRef(id)->GetZIndex(), 3);
+    EXPECT_EQ(ReadingOrderIds(), std::vector<CUniString>({firstId, id}));
+
+    // Redo deletes it again, its lines kept in the temporary region.
+    ASSERT_TRUE(History()->Redo());
+    EXPECT_EQ(Layout()->FindRegion(1, id), nullptr);
+    for (const CUniString& line : lines)
+        EXPECT_EQ(Layout()->FindRegion(2, line)->GetParent(), Layout()->GetTempTextRegion());
+}
+
+TEST_F(EditOperationsTest, DeletedLineWhoseParentIsGoneIsNotReinserted)
+{
+    CLayoutRegion* region = AddTextRegion(0, 1);
+    CTextLine* line = TextRegionInfoOf(region)->GetTextLine(0);
+    const CUniString lineId = line->GetId();
+    History()->AddDeleteRegionOperation(line, true);
+    Layout()->DeleteRegion(line, false);
+    Layout()->DeleteRegion(region, false);
+
+    EXPECT_TRUE(History()->Undo());
+    EXPECT_EQ(Layout()->FindRegion(2, lineId), nullptr);
+}
+
+TEST_F(EditOperationsTest, BorderReplacedAndBaselineDrawnAreUndone)
+{
+    auto* border = new CRegionPointList();
+    border->AddPoint(1, 1);
+    border->AddPoint(9, 1);
+    border->AddPoint(9, 9);
+    Layout()->SetBorder(border);
+    History()->AddCreateBorderOperation(Layout()->GetBorder());
+    Layout()->SetBorder(nullptr);
+    ASSERT_TRUE(History()->Undo());
+    EXPECT_EQ(Points(Layout()->GetBorder()), "1,1 9,1 9,9");
+    ASSERT_TRUE(History()->Redo());
+    EXPECT_EQ(Layout()->GetBorder(), nullptr);
+
+    CTextLine* line = TextRegionInfoOf(AddTextRegion(0, 1))->GetTextLine(0);
+    History()->AddBaselineOperation(line, 0, CUniString("Draw baseline"));
+    auto* baseline = new CPointList();
+    baseline->AddPoint(0, 5);
+    baseline->AddPoint(50, 5);
+    line->SetBaseline(baseline);
+    ASSERT_TRUE(History()->Undo());
+    EXPECT_EQ(line->GetBaseline(), nullptr);
+    ASSERT_TRUE(History()->Redo());
+    EXPECT_EQ(Points(line->GetBaseline()), "0,5 50,5");
+}
+
+TEST_F(EditOperationsTest, MultiPointDeletionRestoresEachOutlineAndIsNeverHalfApplied)
+{
+    CLayoutRegion* a = AddTextRegion(0, 0);
+    CLayoutRegion* b = AddTextRegion(100, 0);
+    const QString outlineA = Points(a->GetCoords());
+    const QString outlineB = Points(b->GetCoords());
+    // Selected in the other order than the layout's.
+    std::vector<CRegionPoint*> points = {b->GetCoords()->GetHeadPoint(),
+                                         a->GetCoords()->GetHeadPoint()};
+    History()->AddCreateOrDeleteMultiplePolygonPointsOperation(1, points);
+    b->GetCoords()->DeletePoint(0);
+    a->GetCoords()->DeletePoint(0);
+
+    ASSERT_TRUE(History()->Undo());
+    EXPECT_EQ(Points(a->GetCoords()), outlineA);
+    EXPECT_EQ(Points(b->GetCoords()), outlineB);
+
+    // Redo, then remove one of the two objects: the undo must not touch the other one.
+    ASSERT_TRUE(History()->Redo());
+    const QString changedA = Points(a->GetCoords());
+    Layout()->DeleteRegion(b, false);
+    EXPECT_FALSE(History()->Undo());
+    EXPECT_EQ(Points(a->GetCoords()), changedA);
+    EXPECT_TRUE(History()->CanUndo());
+}
+
+TEST_F(EditOperationsTest, MovedBorderPointsAreMovedBack)
+{
+    auto* border = new CRegionPointList();
+    border->AddPoint(0, 0);
+    border->AddPoint(10, 0);
+    border->AddPoint(10, 10);
+    Layout()->SetBorder(border);
+    SmartPtr<COperation> move = History()->CreateMoveMultiplePolygonPointsOperation(
+        CRegion::TYPE_BORDER, {Layout()->GetBorder()->GetHeadPoint()});
+    Layout()->GetBorder()->Move(5, 5);
+    History()->AddOperation(move);
+    ASSERT_TRUE(History()->Undo());
+    EXPECT_EQ(Points(Layout()->GetBorder()), "0,0 10,0 10,10");
+    ASSERT_TRUE(History()->Redo());
+    EXPECT_EQ(Points(Layout()->GetBorder()), "5,5 15,5 15,15");
+}
+
+TEST_F(EditOperationsTest, GenericUndoRemovesTheChangeReselectsSurvivorsAndResetsTheLayer)
+{
+    CLayoutRegion* kept = AddTextRegion(0, 1);
+    const CUniString keptId = kept->GetId();
+    AddLayer(0, keptId);
+    AddToReadingOrder(keptId);
+    SmartPtr<COperation> snapshot = History()->CreateGenericOperation(CUniString("Segmentation"));
+
+    CLayoutRegion* added = AddTextRegion(100, 3);
+    const CUniString addedId = added->GetId();
+    Layout()->GetReadingOrder()->GetRoot()->RemoveElement(
+        Layout()->GetReadingOrder()->GetRoot()->GetElement(0));
+    History()->AddOperation(snapshot);
+    m_View.selected = {keptId, addedId};
+
+    ASSERT_TRUE(History()->Undo());
+    EXPECT_EQ(Layout()->FindRegion(1, addedId), nullptr);
+    ASSERT_NE(Layout()->FindRegion(1, keptId), nullptr);
+    EXPECT_EQ(LineIds(Layout()->FindRegion(1, keptId)).size(), 1u);
+    EXPECT_EQ(ReadingOrderIds(), std::vector<CUniString>({keptId}));
+    EXPECT_EQ(Layout()->GetLayerCount(), 1);
+    EXPECT_TRUE(Layout()->GetLayers()->ContainsRegionRef(keptId));
+    EXPECT_EQ(m_View.selected, std::set<CUniString>({keptId}));
+    EXPECT_EQ(m_View.currentLayerResets, 1);
+
+    ASSERT_TRUE(History()->Redo());
+    EXPECT_NE(Layout()->FindRegion(1, addedId), nullptr);
+    EXPECT_EQ(m_View.currentLayerResets, 2);
+}
+
+TEST_F(EditOperationsTest, LayersAndReadingOrderAndTextSnapshots)
+{
+    CLayoutRegion* region = AddTextRegion(0, 1);
+    const CUniString id = region->GetId();
+
+    // Layers: undo brings the old set back and leaves the view without a current layer.
+    History()->AddModifyLayersOperation(CUniString("Create layer"));
+    AddLayer(1, id);
+    ASSERT_TRUE(History()->Undo());
+    EXPECT_EQ(m_View.messages.back().text, "Undo successful: Modified region layers: Create layer");
+    EXPECT_EQ(Layout()->GetLayerCount(), 0);
+    EXPECT_EQ(m_View.currentLayerResets, 1);
+    ASSERT_TRUE(History()->Redo());
+    EXPECT_TRUE(Layout()->GetLayers()->ContainsRegionRef(id));
+    EXPECT_EQ(m_View.currentLayerResets, 2);
+
+    // A reading order recorded while there was none leaves none.
+    Layout()->SetReadingOrder(nullptr);
+    History()->AddReadingOrderOperation();
+    Layout()->SetReadingOrder(new CReadingOrder(Layout()->GetIdRegister()));
+    AddToReadingOrder(id);
+    ASSERT_TRUE(History()->Undo());
+    EXPECT_EQ(Layout()->GetReadingOrder(), nullptr);
+    ASSERT_TRUE(History()->Redo());
+    EXPECT_EQ(ReadingOrderIds(), std::vector<CUniString>({id}));
+
+    // Text of a line, and of a region that is no text region (nothing to restore).
+    CTextLine* line = TextRegionInfoOf(region)->GetTextLine(0);
+    line->SetTextUnicode(CUniString("old"));
+    History()->AddModifyTextOperation(line);
+    line->SetTextUnicode(CUniString("new"));
+    ASSERT_TRUE(History()->Undo());
+    EXPECT_EQ(line->GetTextUnicode(), "old");
+    ASSERT_TRUE(History()->Redo());
+    EXPECT_EQ(line->GetTextUnicode(), "new");
+
+    Layout()->AddRegion(true);
+    CLayoutRegion* image = Layout()->GetRegion(Layout()->GetRegionCount() - 1);
+    ASSERT_TRUE(image->SetType(CLayoutRegion::TYPE_IMAGE, true));
+    History()->AddModifyTextOperation(image);
+    EXPECT_TRUE(History()->Undo());
+}
+
+TEST_F(EditOperationsTest, ImageUndoAndRedoRebuildTheComponents)
+{
+    auto* image = COpenCvBiLevelImage::Create(20, 20, RGBCOLOUR_WHITE);
+    image->SetBlack(2, 2);
+    m_Document.SetBiLevelImage(image);
+    m_Document.SetConnectedComponents(new CConnectedComponents());
+    History()->AddModifyBinaryImageOperation();
+    // The tool's result: a second blob.
+    auto* changed = static_cast<COpenCvBiLevelImage*>(image->Clone());
+    changed->SetBlack(10, 10);
+    m_Document.SetBiLevelImage(changed);
+
+    ASSERT_TRUE(History()->Undo());
+    ASSERT_NE(m_Document.GetConnectedComponents(), nullptr);
+    EXPECT_EQ(m_Document.GetConnectedComponents()->GetCcCount(), 1);
+    EXPECT_TRUE(m_Document.GetBiLevelImage()->IsWhite(10, 10));
+    ASSERT_TRUE(History()->Redo());
+    EXPECT_EQ(m_Document.GetConnectedComponents()->GetCcCount(), 2);
+    EXPECT_FALSE(m_Document.GetBiLevelImage()->IsWhite(10, 10));
+}

@@ -1,0 +1,125 @@
+#pragma once
+// Test support: the program around a document (CEditorHost) without the main frame: prompts from
+// a script, GUI parameters in a map of its own, and a record of the log lines and of the calls
+// that refresh windows. Tests of the folders below the program use it.
+
+#include "document/EditorHost.h"
+#include "document/ImageSelection.h"
+#include "foundation/Parameter.h"
+#include "foundation/ParameterMap.h"
+#include "support/ScriptedPromptService.h"
+
+#include <mutex>
+#include <vector>
+
+namespace TestSupport {
+
+class StandInHost : public Ostrel::CEditorHost
+{
+public:
+    StandInHost() = default;
+    ~StandInHost() override { m_Settings.DeleteAll(); }
+    StandInHost(const StandInHost&) = delete;
+    StandInHost& operator=(const StandInHost&) = delete;
+
+    Ostrel::CPromptService& GetPrompts() const override { return m_Prompts; }
+    Ostrel::CParameterMap* GetUserSettings() const override { return &m_Settings; }
+    void SetIntGuiParam(int id, int value) override
+    {
+        auto* number = dynamic_cast<Ostrel::CIntParameter*>(m_Settings.GetParamForId(id));
+        if (!number) {
+            number = new Ostrel::CIntParameter("GUI param", "", value, 0, 0, 0);
+            number->SetId(id);
+            m_Settings.Add(number);
+        }
+        number->SetValue(value);
+    }
+    void SetBoolGuiParam(int id, bool value) override
+    {
+        auto* flag = dynamic_cast<Ostrel::CBoolParameter*>(m_Settings.GetParamForId(id));
+        if (!flag) {
+            flag = new Ostrel::CBoolParameter("GUI param", "", value);
+            flag->SetId(id);
+            m_Settings.Add(flag);
+        }
+        flag->SetValue(value);
+    }
+    std::optional<int> GetIntGuiParam(int id) const override
+    {
+        const auto* number = dynamic_cast<Ostrel::CIntParameter*>(m_Settings.GetParamForId(id));
+        return number ? std::optional<int>(number->GetValue()) : std::nullopt;
+    }
+    bool GetBoolGuiParam(int id) const override
+    {
+        const auto* flag = dynamic_cast<Ostrel::CBoolParameter*>(m_Settings.GetParamForId(id));
+        return flag && flag->GetValue();
+    }
+    Ostrel::CUniString GetProgramFolder() const override { return {}; }
+    Ostrel::CUniString GetImageFolder() const override { return {}; }
+    void ForgetImageFolderLater() override {}
+    Ostrel::CPageXmlValidatorProvider* GetValidatorProvider() const override { return nullptr; }
+    Ostrel::CBackupEngine* GetBackupEngine() const override { return nullptr; }
+    std::unique_ptr<Ostrel::CImageSelection> CreateImageSelection() const override
+    {
+        return nullptr;
+    }
+    void AddRecentDocument(const Ostrel::CUniString&, const Ostrel::CUniString&,
+                           const Ostrel::CUniString&) override
+    {
+    }
+
+    void Log(const std::optional<Ostrel::CUniString>&, const Ostrel::CUniString& text) override
+    {
+        std::lock_guard<std::mutex> guard(m_LogLock);
+        m_Log.push_back(text);
+    }
+    bool IsLogging() const override { return true; }
+    void LogOperation(const Ostrel::CUniString& message) override { Log(std::nullopt, message); }
+    void LogUndoRedo(const Ostrel::CUniString& message, bool) override
+    {
+        Log(std::nullopt, message);
+    }
+
+    void UpdateCommands() override { ++m_CommandUpdates; }
+    void TriggerCommand(int) override {}
+    void StartCloseTimer() override {}
+    void SetStatusText(const Ostrel::CUniString& text) override { m_StatusText = text; }
+    void ShowRibbonCategory(const Ostrel::CDisplayMode*) override {}
+
+    void UpdatePropertiesDialog() override { ++m_WindowUpdates; }
+    bool UpdateTextDialog(bool) override
+    {
+        ++m_WindowUpdates;
+        return false;
+    }
+    void UpdateReadingOrderDialog(bool) override { ++m_WindowUpdates; }
+    void UpdateToolWindows(bool) override { ++m_WindowUpdates; }
+    void ApplyToolWindowChanges() override {}
+    void ApplyPendingEdits() override {}
+    bool QueryApplyPendingEdits() override { return true; }
+    bool HasPendingEdits() const override { return false; }
+    bool IsTextDialogVisible() const override { return false; }
+    bool IsReadingOrderTabShown() const override { return false; }
+    void AddSelectedRegionsToReadingOrder(Ostrel::CQuilloraDoc*) override {}
+
+    ScriptedPromptService& Prompts() { return m_Prompts; }
+    std::vector<Ostrel::CUniString> LogLines() const
+    {
+        std::lock_guard<std::mutex> guard(m_LogLock);
+        return m_Log;
+    }
+    int CommandUpdates() const { return m_CommandUpdates; }
+    int WindowUpdates() const { return m_WindowUpdates; }
+    Ostrel::CUniString StatusText() const { return m_StatusText; }
+
+private:
+    mutable ScriptedPromptService m_Prompts;
+    mutable Ostrel::CParameterMap m_Settings;
+    mutable std::mutex m_LogLock;
+    std::vector<Ostrel::CUniString> m_Log;
+    int m_CommandUpdates = 0;
+    int m_WindowUpdates = 0;
+    Ostrel::CUniString m_StatusText;
+};
+
+} // namespace TestSupport
