@@ -4,6 +4,7 @@
 #include "app/MainFrame.h"
 #include "app/MainFrameWindow.h"
 #include "app/QuilloraApp.h"
+#include "dialogs/objects/ObjectToolWindowFactory.h"
 #include "platform/gui/FontCache.h"
 #include "platform/gui/QtPromptService.h"
 
@@ -20,6 +21,8 @@ int main(int argc, char** argv)
 
     Ostrel::CQtPromptService prompts;
     Ostrel::CMainFrame frame(prompts);
+    Ostrel::CObjectToolWindowFactory toolWindows(frame);
+    frame.SetToolWindowFactory(&toolWindows);
     if (Ostrel::CFontCache::IsPrivateFace(Ostrel::CUniString(Ostrel::CFontCache::UI_FACE))) {
         QFont font(QString::fromLatin1(Ostrel::CFontCache::UI_FACE));
         font.setPointSizeF(QApplication::font().pointSizeF());
