@@ -12,6 +12,7 @@
 #include "view/BaselineTool.h"
 #include "view/ComponentSelectTool.h"
 #include "view/DetectMouseTool.h"
+#include "view/OcrMouseTool.h"
 #include "view/DocumentView.h"
 #include "view/DrawObjectTool.h"
 #include "view/DrawingMouseTool.h"
@@ -57,6 +58,7 @@ CViewMouseHandler::CViewMouseHandler(CDocumentView& view) : m_View(view)
     RegisterTool(TOOL_MODE_DETECTTEXTLINES,
                  std::make_unique<CDetectMouseTool>(TOOL_MODE_DETECTTEXTLINES));
     RegisterTool(TOOL_MODE_DETECTWORDS, std::make_unique<CDetectMouseTool>(TOOL_MODE_DETECTWORDS));
+    RegisterTool(TOOL_MODE_TESSERACT, std::make_unique<COcrMouseTool>());
 }
 
 CViewMouseHandler::~CViewMouseHandler() = default;

@@ -55,6 +55,8 @@ public:
         return flag && flag->GetValue();
     }
     Ostrel::CUniString GetProgramFolder() const override { return {}; }
+    Ostrel::CUniString GetTempFolder() const override { return tempFolder; }
+    Ostrel::CUniString GetOcrDataFolder() const override { return ocrDataFolder; }
     Ostrel::CUniString GetImageFolder() const override { return {}; }
     void ForgetImageFolderLater() override {}
     Ostrel::CPageXmlValidatorProvider* GetValidatorProvider() const override { return nullptr; }
@@ -101,6 +103,9 @@ public:
     bool IsTextDialogVisible() const override { return false; }
     bool IsReadingOrderTabShown() const override { return false; }
     void AddSelectedRegionsToReadingOrder(Ostrel::CQuilloraDoc*) override {}
+
+    Ostrel::CUniString tempFolder;
+    Ostrel::CUniString ocrDataFolder;
 
     ScriptedPromptService& Prompts() { return m_Prompts; }
     std::vector<Ostrel::CUniString> LogLines() const
