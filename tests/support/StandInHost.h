@@ -7,6 +7,7 @@
 #include "document/ImageSelection.h"
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
+#include "layout/DocumentLayoutContext.h"
 #include "support/ScriptedPromptService.h"
 
 #include <mutex>
@@ -18,7 +19,13 @@ class StandInHost : public Ostrel::CEditorHost
 {
 public:
     StandInHost() = default;
-    ~StandInHost() override { m_Settings.DeleteAll(); }
+    ~StandInHost() override
+    {
+        // A document made with this host lent its settings to every new layout object.
+        if (Ostrel::CDocumentLayoutContext::GetDefaultValues() == &m_Settings)
+            Ostrel::CDocumentLayoutContext::SetDefaultValues(nullptr);
+        m_Settings.DeleteAll();
+    }
     StandInHost(const StandInHost&) = delete;
     StandInHost& operator=(const StandInHost&) = delete;
 
