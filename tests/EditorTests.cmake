@@ -32,9 +32,11 @@ quillora_add_gui_test_folder(document quillora_document)
 # The OCR run's tests start this stand-in for the bridge program.
 add_executable(fake_ocrivane "${CMAKE_CURRENT_SOURCE_DIR}/support/FakeOcrivane.cpp")
 set_target_properties(fake_ocrivane PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
-add_dependencies(test_document fake_ocrivane)
-target_compile_definitions(test_document PRIVATE
-  OSTREL_FAKE_OCRIVANE="${CMAKE_BINARY_DIR}/tests/fake_ocrivane")
+foreach(ocr_test test_document test_dialogs)
+  add_dependencies(${ocr_test} fake_ocrivane)
+  target_compile_definitions(${ocr_test} PRIVATE
+    OSTREL_FAKE_OCRIVANE="${CMAKE_BINARY_DIR}/tests/fake_ocrivane")
+endforeach()
 quillora_add_gui_test_folder(platform_gui quillora_platform_gui)
 # Most view tests still drive the whole program (OSTREL_TESTS_THROUGH_THE_PROGRAM, cmake/Layers.cmake).
 quillora_add_gui_test_folder(view quillora_view quillora_app)

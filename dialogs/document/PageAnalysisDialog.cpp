@@ -188,6 +188,8 @@ CPageAnalysisDialog::CPageAnalysisDialog(CQuilloraView& view, CQuilloraDoc& docu
     layout->addWidget(buttons);
 
     FillDepthList();
+    // The longest entry is read whole.
+    m_Depth->setMinimumWidth(m_Depth->sizeHintForColumn(0) + 2 * m_Depth->frameWidth() + 4);
     connect(m_Depth, &QListWidget::currentRowChanged, this, [this] { OnDepthSelChange(); });
     if (m_TextOnly) {
         m_Depth->hide();

@@ -61,7 +61,7 @@ public:
         const auto* flag = dynamic_cast<Ostrel::CBoolParameter*>(m_Settings.GetParamForId(id));
         return flag && flag->GetValue();
     }
-    Ostrel::CUniString GetProgramFolder() const override { return {}; }
+    Ostrel::CUniString GetProgramFolder() const override { return programFolder; }
     Ostrel::CUniString GetTempFolder() const override { return tempFolder; }
     Ostrel::CUniString GetOcrDataFolder() const override { return ocrDataFolder; }
     Ostrel::CUniString GetImageFolder() const override { return {}; }
@@ -111,6 +111,7 @@ public:
     bool IsReadingOrderTabShown() const override { return false; }
     void AddSelectedRegionsToReadingOrder(Ostrel::CQuilloraDoc*) override {}
 
+    Ostrel::CUniString programFolder;
     Ostrel::CUniString tempFolder;
     Ostrel::CUniString ocrDataFolder;
 
