@@ -37,6 +37,8 @@ foreach(ocr_test test_document test_dialogs)
   target_compile_definitions(${ocr_test} PRIVATE
     OSTREL_FAKE_OCRIVANE="${CMAKE_BINARY_DIR}/tests/fake_ocrivane")
 endforeach()
+# The dialog's tests also run the real bridge on the sample page.
+add_dependencies(test_dialogs ocrivane)
 quillora_add_gui_test_folder(platform_gui quillora_platform_gui)
 # Most view tests still drive the whole program (OSTREL_TESTS_THROUGH_THE_PROGRAM, cmake/Layers.cmake).
 quillora_add_gui_test_folder(view quillora_view quillora_app)
