@@ -71,10 +71,17 @@ struct CLanguageListDeleter
     }
 };
 
-// The program's language list, shared by every dialog until the program ends.
-std::unique_ptr<CParameterMap, CLanguageListDeleter>& LanguageList()
+// The language list of one OCR data folder (the program has one), shared by every dialog until
+// the program ends.
+struct CLanguageList
 {
-    static std::unique_ptr<CParameterMap, CLanguageListDeleter> list;
+    CUniString folder;
+    std::unique_ptr<CParameterMap, CLanguageListDeleter> map;
+};
+
+CLanguageList& LanguageList()
+{
+    static CLanguageList list;
     return list;
 }
 
@@ -98,20 +105,24 @@ CTextRegionInfo* TextRegionOf(CRegion* target)
 
 const CParameterMap* CPageAnalysisDialog::LoadOcrLanguages(const CUniString& ocrDataFolder)
 {
-    auto& list = LanguageList();
-    if (list || ocrDataFolder.isEmpty())
-        return list.get();
+    CLanguageList& list = LanguageList();
+    if (list.folder != ocrDataFolder) {
+        list.folder = ocrDataFolder;
+        list.map.reset();
+    }
+    if (list.map || ocrDataFolder.isEmpty())
+        return list.map.get();
     CUniString path = ocrDataFolder;
     if (!path.endsWith(QLatin1Char('/')))
         path.append(QLatin1Char('/'));
     path.append(QStringLiteral("languages.xml"));
     CMsXmlParameterReader reader;
-    list.reset(reader.ReadParameters(path.ToC_Str()));
-    if (list) {
-        list->SetSorted(true);
-        list->Sort();
+    list.map.reset(reader.ReadParameters(path.ToC_Str()));
+    if (list.map) {
+        list.map->SetSorted(true);
+        list.map->Sort();
     }
-    return list.get();
+    return list.map.get();
 }
 
 CPageAnalysisDialog::CPageAnalysisDialog(CQuilloraView& view, CQuilloraDoc& document,

@@ -28,8 +28,8 @@ public:
     CPageAnalysisDialog(CQuilloraView& view, CQuilloraDoc& document, CRegion* target,
                         bool textOnly, QWidget* parent = nullptr);
 
-    // The program's language list from "languages.xml" in the OCR data folder; null while that
-    // file is missing or does not read (a later call tries again).
+    // The program's language list from "languages.xml" in the OCR data folder, read once per
+    // folder; null while that file is missing or does not read (a later call tries again).
     static const CParameterMap* LoadOcrLanguages(const CUniString& ocrDataFolder);
 
 private:

@@ -44,6 +44,8 @@ class OcrOnSamplePage : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The engine's worker threads only slow it down on a loaded test machine.
+        qputenv("OMP_THREAD_LIMIT", "1");
         const QString program = QStringLiteral(OSTREL_PROGRAM_DIR "/");
         m_Host.programFolder = CUniString(program);
         m_Host.ocrDataFolder = CUniString(program + QStringLiteral("data/tesseract/"));
@@ -64,7 +66,11 @@ protected:
         m_View->ZoomToPageWidth();
     }
 
-    void TearDown() override { EXPECT_TRUE(m_Host.Prompts().AllAnswered()); }
+    void TearDown() override
+    {
+        qunsetenv("OMP_THREAD_LIMIT");
+        EXPECT_TRUE(m_Host.Prompts().AllAnswered());
+    }
 
     bool WaitIdle()
     {
@@ -87,6 +93,12 @@ protected:
         m_View->RunViewCommand(id);
         ASSERT_TRUE(answered);
         ASSERT_TRUE(WaitIdle());
+    }
+
+    void RunCommandWithoutDialog(int id)
+    {
+        ASSERT_TRUE(m_View->IsViewCommandEnabled(id));
+        m_View->RunViewCommand(id);
     }
 
     // Every text of the page's text regions, one string.
@@ -166,6 +178,68 @@ TEST_F(OcrOnSamplePage, RunOcrOnASelectedTextLineSetsOnlyItsText)
     EXPECT_EQ(TextRegionInfoOf(region)->GetTextLineCount(), lines);
     EXPECT_EQ(m_Document->GetOperationHistory()->GetCurrentOperation()->GetDescription(),
               QStringLiteral("Layout analysis and/or OCR"));
+}
+
+TEST_F(OcrOnSamplePage, RunOcrOnSelectedObjectNeedsOneSelectedTextObject)
+{
+    CRegion* text = Layout()->GetRegion(0);
+    CRegion* image = nullptr;
+    for (int i = 0; i < Layout()->GetRegionCount() && !image; ++i)
+        if (!TextRegionInfoOf(Layout()->GetRegion(i)))
+            image = Layout()->GetRegion(i);
+    ASSERT_NE(image, nullptr);
+    CRegion* line = TextRegionInfoOf(text)->GetTextLine(0);
+    struct Case
+    {
+        const char* name;
+        const CDisplayMode* mode;
+        std::vector<CRegion*> selected;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"nothing selected", &CDisplayMode::REGIONS, {}, false},
+        {"a text region", &CDisplayMode::REGIONS, {text}, true},
+        {"a region of another type", &CDisplayMode::REGIONS, {image}, false},
+        {"two regions", &CDisplayMode::REGIONS, {text, image}, false},
+        {"a text line", &CDisplayMode::TEXTLINES, {line}, true},
+        {"the image level", &CDisplayMode::IMAGE, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_View->SetDisplayMode(*c.mode);
+        m_View->SelectAll(false);
+        for (CRegion* object : c.selected)
+            m_View->SetObjectSelected(object, true);
+        EXPECT_EQ(m_View->IsViewCommandEnabled(33451), c.enabled);
+        EXPECT_TRUE(m_View->IsViewCommandEnabled(33450));
+    }
+}
+
+TEST_F(OcrOnSamplePage, TheOcrToolOpensTheDialogForTheLineUnderTheClick)
+{
+    m_View->SetDisplayMode(CDisplayMode::WORDS);
+    RunCommandWithoutDialog(33450);
+    EXPECT_TRUE(m_View->IsViewCommandChecked(33450));
+    // The middle of the sample's first line (120,140 509,192): its words are the next level.
+    const QPoint click = m_View->PageToClient(QPoint(300, 166));
+    QStringList entries;
+    bool textOnly = true;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<CPageAnalysisDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* depth = dialog->findChild<QListWidget*>(QStringLiteral("depth"));
+        for (int i = 0; i < depth->count(); ++i)
+            entries << depth->item(i)->text();
+        textOnly = !dialog->findChild<QCheckBox*>(QStringLiteral("replace"))->isEnabled();
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cancel")),
+                          Qt::LeftButton);
+    });
+    const int steps = m_Document->GetOperationHistory()->GetSize();
+    QTest::mouseClick(m_View->viewport(), Qt::LeftButton, {}, click);
+    EXPECT_EQ(entries, (QStringList{"Words with text", "Glyphs and words with text"}));
+    EXPECT_FALSE(textOnly);
+    EXPECT_EQ(m_Document->GetOperationHistory()->GetSize(), steps);
+    EXPECT_FALSE(m_Document->IsAlgorithmRunning());
 }
 
 } // namespace
