@@ -135,8 +135,8 @@ void CTesseractPageAnalysisAndOcr::ClearOcrTarget()
 
 QStringList CTesseractPageAnalysisAndOcr::GetArguments() const
 {
-    QStringList arguments{QStringLiteral("-inp-img"), m_Settings.imagePath,
-                          QStringLiteral("-out-xml"), GetResultPath(),
+    QStringList arguments{QStringLiteral("-inp-img"),  m_Settings.imagePath,
+                          QStringLiteral("-out-xml"),  GetResultPath(),
                           QStringLiteral("-rec-mode"), m_Settings.mode,
                           QStringLiteral("-lang"),     m_Settings.language,
                           QStringLiteral("-tessdata"), m_Settings.dataFolder};
@@ -196,14 +196,14 @@ void CTesseractPageAnalysisAndOcr::DoRun()
     if (CRegion* target = m_Settings.targetObject; target && target->GetCoords()) {
         CUniString error;
         if (!target->GetCoords()->SaveToFile(GetPolygonPath(), &error)) {
-            Fail(CUniString(QStringLiteral("Could not write the clipping polygon file: ")
-                            + error));
+            Fail(CUniString(QStringLiteral("Could not write the clipping polygon file: ") + error));
             return;
         }
     }
 
     Log(Text("Running external process: "));
-    Log(CUniString(m_Settings.programPath + QLatin1Char(' ') + GetArguments().join(QLatin1Char(' '))));
+    Log(CUniString(m_Settings.programPath + QLatin1Char(' ')
+                   + GetArguments().join(QLatin1Char(' '))));
     int exitCode = 0;
     switch (RunProcessAndWait(exitCode)) {
     case ProcessEnd::NotStarted:
@@ -243,8 +243,8 @@ void CTesseractPageAnalysisAndOcr::DoRun()
     SetSuccess(true);
 }
 
-CTesseractPageAnalysisAndOcr::ProcessEnd CTesseractPageAnalysisAndOcr::RunProcessAndWait(
-    int& exitCode)
+CTesseractPageAnalysisAndOcr::ProcessEnd
+CTesseractPageAnalysisAndOcr::RunProcessAndWait(int& exitCode)
 {
     QProcess process;
     process.setProgram(m_Settings.programPath);

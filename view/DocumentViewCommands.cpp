@@ -78,9 +78,9 @@ constexpr ToolCommand TOOL_COMMANDS[] = {
 };
 
 // The other commands the view carries.
-constexpr int OTHER_COMMANDS[] = {32778, 32795, 32802, 32803, 32804, 32809, 33120, 33121, 33130,
-                                  33220, 33300, 33325, 33326, 33327, 33360, 33450, 33451, 33475,
-                                  33476, 33477};
+constexpr int OTHER_COMMANDS[] = {32778, 32795, 32802, 32803, 32804, 32809, 33120,
+                                  33121, 33130, 33220, 33300, 33325, 33326, 33327,
+                                  33360, 33450, 33451, 33475, 33476, 33477};
 
 const ToolCommand* FindToolCommand(int id)
 {

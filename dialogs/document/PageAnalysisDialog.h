@@ -25,8 +25,8 @@ class CPageAnalysisDialog : public QDialog
 {
 public:
     // view (its display level and image), document and target (none: the whole page): borrowed.
-    CPageAnalysisDialog(CQuilloraView& view, CQuilloraDoc& document, CRegion* target,
-                        bool textOnly, QWidget* parent = nullptr);
+    CPageAnalysisDialog(CQuilloraView& view, CQuilloraDoc& document, CRegion* target, bool textOnly,
+                        QWidget* parent = nullptr);
 
     // The program's language list from "languages.xml" in the OCR data folder, read once per
     // folder; null while that file is missing or does not read (a later call tries again).

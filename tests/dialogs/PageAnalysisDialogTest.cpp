@@ -63,7 +63,7 @@ protected:
 
     void SetUp() override
     {
-        m_Host.ocrDataFolder = CUniString(s_Data->QPath("") );
+        m_Host.ocrDataFolder = CUniString(s_Data->QPath(""));
         m_Host.tempFolder = CUniString(m_Temp.QPath("temp") + QLatin1Char('/'));
         m_Host.programFolder = CUniString(m_Temp.QPath("program") + QLatin1Char('/'));
         QDir().mkpath(m_Host.tempFolder);
@@ -146,8 +146,7 @@ TestSupport::TempFolder* PageAnalysisDialogTest::s_Data = nullptr;
 TEST_F(PageAnalysisDialogTest, DepthEntriesFollowTheDisplayLevelAndTextOnly)
 {
     const QStringList page{"Regions (layout only)", "Regions with text",
-                           "Text lines and regions with text",
-                           "Words, lines and regions with text",
+                           "Text lines and regions with text", "Words, lines and regions with text",
                            "Glyphs, words, lines and regions with text"};
     struct Case
     {
@@ -163,14 +162,27 @@ TEST_F(PageAnalysisDialogTest, DepthEntriesFollowTheDisplayLevelAndTextOnly)
         {&CDisplayMode::REGIONS, false, page, "layout", true, true, true},
         {&CDisplayMode::DEFAULT, false, page, "layout", true, true, true},
         {&CDisplayMode::REGIONS, true, page.mid(2), "ocr-lines", false, true, false},
-        {&CDisplayMode::TEXTLINES, false,
+        {&CDisplayMode::TEXTLINES,
+         false,
          {"Text lines with text", "Words and lines with text", "Glyphs, words and lines with text"},
-         "ocr-lines", true, true, false},
-        {&CDisplayMode::TEXTLINES, true,
-         {"Words and lines with text", "Glyphs, words and lines with text"}, "ocr-words", false,
-         true, false},
-        {&CDisplayMode::WORDS, false, {"Words with text", "Glyphs and words with text"},
-         "ocr-words", true, true, false},
+         "ocr-lines",
+         true,
+         true,
+         false},
+        {&CDisplayMode::TEXTLINES,
+         true,
+         {"Words and lines with text", "Glyphs, words and lines with text"},
+         "ocr-words",
+         false,
+         true,
+         false},
+        {&CDisplayMode::WORDS,
+         false,
+         {"Words with text", "Glyphs and words with text"},
+         "ocr-words",
+         true,
+         true,
+         false},
         {&CDisplayMode::GLYPHS, false, {"Glyphs with text"}, "ocr-glyphs", true, false, false},
     };
     for (const Case& c : cases) {
@@ -280,7 +292,8 @@ TEST_F(PageAnalysisDialogTest, RunSendsTheChosenImageLanguageAndModeAsOneUndoSte
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
         const QString sent = SentArgument(QStringLiteral("-inp-img"));
         if (c.modified) {
-            EXPECT_TRUE(sent.startsWith(m_Host.tempFolder + QStringLiteral("ocrivane_"))) << sent.toStdString();
+            EXPECT_TRUE(sent.startsWith(m_Host.tempFolder + QStringLiteral("ocrivane_")))
+                << sent.toStdString();
             EXPECT_TRUE(sent.endsWith(QStringLiteral("b.tif")));
             EXPECT_TRUE(QFileInfo(sent).size() > 0);
             // The result of the same run has the same base name.
@@ -305,7 +318,8 @@ TEST_F(PageAnalysisDialogTest, AnImageThatCannotBeWrittenStartsNothing)
     AddRegion(Layout(), "r1", 0, 0, 10, 10);
     m_Document->SetBiLevelImageModified(true);
     // The temporary folder lies below a file: nothing can be written there.
-    m_Host.tempFolder = CUniString(QString::fromStdString(m_Temp.Write("plain file", "x")) + "/temp/");
+    m_Host.tempFolder =
+        CUniString(QString::fromStdString(m_Temp.Write("plain file", "x")) + "/temp/");
     m_Host.Prompts().ExpectMessage();
     CPageAnalysisDialog dialog(m_View, *m_Document, nullptr, false);
     dialog.show();
@@ -348,8 +362,8 @@ TEST(OcrLanguages, EveryShippedCodeHasItsEngineData)
         ASSERT_NE(language, nullptr);
         SCOPED_TRACE(language->GetName().toStdString());
         EXPECT_FALSE(language->GetDescription().isEmpty());
-        EXPECT_TRUE(QFileInfo::exists(folder + "tessdata/" + language->GetValue()
-                                      + ".traineddata"));
+        EXPECT_TRUE(
+            QFileInfo::exists(folder + "tessdata/" + language->GetValue() + ".traineddata"));
     }
     languages->DeleteAll();
 }

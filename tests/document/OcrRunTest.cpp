@@ -33,7 +33,7 @@ namespace {
 
 constexpr int PARAM_UNDO_DEPTH = 105;
 
-const char* const FAKE_VARIABLES[] = {"FAKE_OCRIVANE_ARGV",  "FAKE_OCRIVANE_PID",
+const char* const FAKE_VARIABLES[] = {"FAKE_OCRIVANE_ARGV",   "FAKE_OCRIVANE_PID",
                                       "FAKE_OCRIVANE_RESULT", "FAKE_OCRIVANE_SLEEP",
                                       "FAKE_OCRIVANE_SIGNAL", "FAKE_OCRIVANE_EXIT"};
 
@@ -102,7 +102,8 @@ protected:
 
     void SetResult(const std::string& content)
     {
-        qputenv("FAKE_OCRIVANE_RESULT", QByteArray::fromStdString(m_Temp.Write("canned.xml", content)));
+        qputenv("FAKE_OCRIVANE_RESULT",
+                QByteArray::fromStdString(m_Temp.Write("canned.xml", content)));
     }
 
     COcrRunSettings Settings(CRegion* target = nullptr)
@@ -134,16 +135,13 @@ protected:
 
     QStringList Arguments() const
     {
-        QStringList lines = QString::fromUtf8(ReadFile(m_Temp.QPath("argv.txt")))
-                                .split(QLatin1Char('\n'));
+        QStringList lines =
+            QString::fromUtf8(ReadFile(m_Temp.QPath("argv.txt"))).split(QLatin1Char('\n'));
         lines.removeLast();
         return lines;
     }
 
-    bool BridgePidWritten() const
-    {
-        return QFileInfo(m_Temp.QPath("pid.txt")).size() > 0;
-    }
+    bool BridgePidWritten() const { return QFileInfo(m_Temp.QPath("pid.txt")).size() > 0; }
 
     qint64 BridgePid() const
     {
@@ -184,11 +182,12 @@ TEST_F(OcrRunTest, TheBridgeGetsTheArgumentsAndClippingPolygonOfItsTarget)
     const QString image = m_Temp.QPath("my page \"1\".png");
     const QString result = m_Host.tempFolder + QStringLiteral("base.xml");
     const QString polygon = m_Host.tempFolder + QStringLiteral("base.txt");
-    const QStringList common{QStringLiteral("-inp-img"),  image,
-                             QStringLiteral("-out-xml"),  result,
-                             QStringLiteral("-rec-mode"), QStringLiteral("ocr-regions"),
-                             QStringLiteral("-lang"),     QStringLiteral("eng"),
-                             QStringLiteral("-tessdata"), QStringLiteral("/program/data/tesseract/")};
+    const QStringList common{
+        QStringLiteral("-inp-img"),  image,
+        QStringLiteral("-out-xml"),  result,
+        QStringLiteral("-rec-mode"), QStringLiteral("ocr-regions"),
+        QStringLiteral("-lang"),     QStringLiteral("eng"),
+        QStringLiteral("-tessdata"), QStringLiteral("/program/data/tesseract/")};
     const QStringList clip{QStringLiteral("-clippingPolygon"), polygon};
     const QString readingOrder = QStringLiteral("-reading-order");
     struct Case
@@ -322,7 +321,8 @@ TEST_F(OcrRunTest, EveryFailureReportsItsMessageBringsBackTheLayoutAndRecordsNot
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + ", undo depth " + std::to_string(depth));
             for (const char* name : FAKE_VARIABLES)
-                if (std::string(name) != "FAKE_OCRIVANE_ARGV" && std::string(name) != "FAKE_OCRIVANE_PID")
+                if (std::string(name) != "FAKE_OCRIVANE_ARGV"
+                    && std::string(name) != "FAKE_OCRIVANE_PID")
                     qunsetenv(name);
             QDir(m_Host.tempFolder).removeRecursively();
             QDir().mkpath(m_Host.tempFolder);
@@ -341,9 +341,9 @@ TEST_F(OcrRunTest, EveryFailureReportsItsMessageBringsBackTheLayoutAndRecordsNot
             const auto questions = m_Host.Prompts().Asked();
             ASSERT_EQ(questions.size(), asked + 1);
             EXPECT_EQ(questions.back().caption, QStringLiteral("Not Successful"));
-            EXPECT_TRUE(questions.back().text.startsWith(QStringLiteral(
-                "Unfortunately the recognition was not successful.\n\nMessage:\n\n")
-                                                         + c.message))
+            EXPECT_TRUE(questions.back().text.startsWith(
+                QStringLiteral("Unfortunately the recognition was not successful.\n\nMessage:\n\n")
+                + c.message))
                 << questions.back().text.toStdString();
             EXPECT_EQ(RegionIds(), (std::vector<std::string>{"r1", "r2"}));
             ASSERT_EQ(TextRegionInfoOf(Layout()->GetRegion(0))->GetTextLineCount(), 2);
@@ -394,7 +394,8 @@ TEST_F(OcrRunTest, CancelInTheWaitBoxEndsTheBridge)
     EXPECT_EQ(questions[0].text,
               QStringLiteral("Do you want to continue waiting (OK) or cancel the operation?"));
     EXPECT_EQ(questions[0].buttons, PromptButtons::OkCancel);
-    EXPECT_TRUE(questions[2].text.endsWith(QStringLiteral("Timeout reached for Ocrivane process.")));
+    EXPECT_TRUE(
+        questions[2].text.endsWith(QStringLiteral("Timeout reached for Ocrivane process.")));
     EXPECT_TRUE(ProcessGone(BridgePid()));
     EXPECT_EQ(RegionIds(), std::vector<std::string>{"r1"});
     EXPECT_EQ(m_Document->GetOperationHistory()->GetSize(), 0);
@@ -403,8 +404,8 @@ TEST_F(OcrRunTest, CancelInTheWaitBoxEndsTheBridge)
 TEST_F(OcrRunTest, ClosingTheDocumentDuringARunEndsTheBridge)
 {
     qputenv("FAKE_OCRIVANE_SLEEP", "60000");
-    ASSERT_TRUE(m_Document->RunAlgorithm(SmartPtr<COperation>(),
-                                         new CTesseractPageAnalysisAndOcr(*m_Document, Settings())));
+    ASSERT_TRUE(m_Document->RunAlgorithm(
+        SmartPtr<COperation>(), new CTesseractPageAnalysisAndOcr(*m_Document, Settings())));
     ASSERT_TRUE(QTest::qWaitFor([this] { return BridgePidWritten(); }, 10000));
     QElapsedTimer clock;
     clock.start();
