@@ -6,7 +6,7 @@
 #include "app/MainFrame.h"
 #include "app/MainFrameWindow.h"
 
-#include "ProgramFolder.h"
+#include "support/ProgramFolder.h"
 #include "document/StandInView.h"
 #include "support/ScriptedPromptService.h"
 

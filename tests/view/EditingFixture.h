@@ -1,16 +1,20 @@
 #pragma once
-// Test support for the view's edit commands and tools: a main frame for the questions, a new
-// document with its layout, and a recording view whose selection, level and tool the test sets.
-
-#include "app/MainWindowFixture.h"
+// Test support for the view's edit commands and tools: a stand-in host with the shipped settings
+// and a program folder of its own, a new document with its layout, and a recording view whose
+// selection, level and tool the test sets.
 
 #include "document/QuilloraDoc.h"
+#include "document/StandInView.h"
 #include "layout/DocumentLayout.h"
 #include "layout/PageBuilderSupport.h"
 
 #include "foundation/Algorithm.h"
+#include "support/ProgramFolder.h"
+#include "support/StandInHost.h"
 
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
@@ -71,7 +75,7 @@ public:
     int toolMode = 0;
 };
 
-class EditingFixture : public MainWindowFixture
+class EditingFixture : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -80,7 +84,6 @@ protected:
         m_Layout = m_Document.GetDocumentLayout();
         m_Document.SetView(&m_View);
     }
-    // The frame goes with the fixture, after the document it hosts.
     void TearDown() override
     {
         m_Document.SetView(nullptr);
@@ -94,8 +97,12 @@ protected:
     }
 
     EditingView m_View;
-    // The frame comes first: it is the document's host.
-    bool m_Started = (Start(), true);
-    Ostrel::CQuilloraDoc m_Document{m_Frame.get()};
+    ProgramFolder m_Folder;
+    // The host comes first, with its settings: the document reads them when it is made.
+    TestSupport::StandInHost m_Host;
+    bool m_Started =
+        (m_Host.UseShippedSettings(), m_Host.SetProgramFolder(m_Folder.Program()), true);
+    TestSupport::ScriptedPromptService& m_Prompts = m_Host.Prompts();
+    Ostrel::CQuilloraDoc m_Document{&m_Host};
     Ostrel::CDocumentLayout* m_Layout = nullptr;
 };
