@@ -1,18 +1,21 @@
 #pragma once
 // Test support: the program around a document (CEditorHost) without the main frame: prompts from
-// a script, GUI parameters in a map of its own (empty, or the shipped defaults), images loaded
-// without the image dialog, and a record of the log lines, the status text and of the calls that
-// refresh windows. Tests of the folders below the program use it.
+// a script, GUI parameters in a map of its own (empty, or the shipped defaults), the shipped
+// schemas when asked for, images loaded without the image dialog, and a record of the log lines,
+// the status text, the commands triggered and the calls that refresh windows. Tests of the
+// folders below the program use it.
 
 #include "document/EditorHost.h"
 #include "document/ImageSelection.h"
 #include "foundation/MsXmlParameterReader.h"
+#include "foundation/PageXmlValidatorProvider.h"
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
 #include "layout/DocumentLayout.h"
 #include "support/ScriptedPromptService.h"
 #include "support/StandInImageSelection.h"
 
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -67,7 +70,10 @@ public:
     Ostrel::CUniString GetProgramFolder() const override { return m_ProgramFolder; }
     Ostrel::CUniString GetImageFolder() const override { return {}; }
     void ForgetImageFolderLater() override {}
-    Ostrel::CPageXmlValidatorProvider* GetValidatorProvider() const override { return nullptr; }
+    Ostrel::CPageXmlValidatorProvider* GetValidatorProvider() const override
+    {
+        return m_Validators.get();
+    }
     Ostrel::CBackupEngine* GetBackupEngine() const override { return nullptr; }
     std::unique_ptr<Ostrel::CImageSelection> CreateImageSelection() const override
     {
@@ -123,6 +129,12 @@ public:
         defaults->DeleteAll();
         delete defaults;
     }
+    // Documents made after this read and write PAGE files checked against the shipped schemas.
+    void UseShippedSchemas()
+    {
+        m_Validators = std::make_unique<Ostrel::CPageXmlValidatorProvider>(
+            Ostrel::CUniString(OSTREL_PROGRAM_DIR "/"));
+    }
     // With a trailing '/'.
     void SetProgramFolder(const QString& folder) { m_ProgramFolder = Ostrel::CUniString(folder); }
     void SetReadingOrderTabShown(bool shown) { m_ReadingOrderTabShown = shown; }
@@ -149,6 +161,7 @@ private:
     Ostrel::CUniString m_StatusText;
     Ostrel::CUniString m_ProgramFolder;
     bool m_ReadingOrderTabShown = false;
+    std::unique_ptr<Ostrel::CPageXmlValidatorProvider> m_Validators;
     std::vector<int> m_Triggered;
 };
 
