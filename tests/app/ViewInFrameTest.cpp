@@ -49,9 +49,9 @@ protected:
 TEST_F(ViewInFrame, TheFramesKeysAndCommandsFollowTheActiveView)
 {
     StartApp();
-    Ostrel::CDocumentView* view = OpenPage(
-        QStringLiteral("frame"), 300, 200,
-        QStringLiteral("<TextRegion id=\"r\">%1</TextRegion>").arg(Box(20, 20, 280, 180)));
+    Ostrel::CDocumentView* view =
+        OpenPage(QStringLiteral("frame"), 300, 200,
+                 QStringLiteral("<TextRegion id=\"r\">%1</TextRegion>").arg(Box(20, 20, 280, 180)));
     ASSERT_NE(view, nullptr);
 
     // Space is the frame's key for the hand tool; a second Space returns to the tool before.

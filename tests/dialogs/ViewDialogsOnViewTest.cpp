@@ -100,9 +100,10 @@ TEST_F(GlyphMergeOnView, TheMKeyMergesAndTheGlyphDialogsAnswerIsWrittenIntoTheGl
 
 TEST_F(DialogsOnView, TheOutlineSettingsCommandOpensTheDialogOnTheViewsTable)
 {
-    CDocumentView* view = Open(QStringLiteral("<TextRegion id=\"t\">%1<TextLine id=\"l\">%2</TextLine>"
-                                              "</TextRegion>")
-                                   .arg(Box(20, 20, 380, 140), Box(40, 40, 360, 100)));
+    CDocumentView* view =
+        Open(QStringLiteral("<TextRegion id=\"t\">%1<TextLine id=\"l\">%2</TextLine>"
+                            "</TextRegion>")
+                 .arg(Box(20, 20, 380, 140), Box(40, 40, 360, 100)));
     ASSERT_NE(view, nullptr);
     view->SetDisplayMode(CDisplayMode::REGIONS);
     QTimer::singleShot(0, [] {

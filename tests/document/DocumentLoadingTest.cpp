@@ -72,8 +72,7 @@ TEST_F(DocumentLoading, DerivesTheImageNameFromTheLayoutFileWhenThePageNamesNone
         const QString page = WritePage(QLatin1String(test.layout), QString(), 64, 48, QString());
         Ostrel::CQuilloraDoc* document = Load(page);
         ASSERT_NE(document, nullptr) << test.layout;
-        EXPECT_EQ(document->GetColourImage()->GetFilePath(),
-                  Path(QLatin1String(test.image)));
+        EXPECT_EQ(document->GetColourImage()->GetFilePath(), Path(QLatin1String(test.image)));
     }
 }
 

@@ -20,8 +20,7 @@ public:
                     const Ostrel::CUniString& bilevelPath) override
     {
         Ostrel::CDocumentLayout* layout = document->GetDocumentLayout();
-        const QString layoutPath =
-            layout ? QString(layout->GetDocumentFileLocation()) : QString();
+        const QString layoutPath = layout ? QString(layout->GetDocumentFileLocation()) : QString();
         const QString readReference = layout && layout->GetImageFileNameCol()
                                           ? QString::fromUtf8(layout->GetImageFileNameCol())
                                           : QString();
@@ -55,7 +54,8 @@ public:
             return !first;
         if (Ostrel::CMsXmlDocLayoutReader* reader = document->GetReader())
             reader->PostProcessLayout(layout, 300.0, 300.0);
-        for (Ostrel::COpenCvImage* image : {document->GetBiLevelImage(), document->GetColourImage()})
+        for (Ostrel::COpenCvImage* image :
+             {document->GetBiLevelImage(), document->GetColourImage()})
             if (image) {
                 layout->SetWidth(image->GetWidth());
                 layout->SetHeight(image->GetHeight());

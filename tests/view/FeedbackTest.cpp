@@ -184,8 +184,8 @@ TEST_F(FeedbackTest, SaveViewSettingsStoresTheOutlineStylesAndTheTypeLabelsFlag)
 {
     Ostrel::CDocumentView* view = Open();
     ASSERT_NE(view, nullptr);
-    view->GetOutlineStyles()[7][1] = 3;            // regions at the border level: black
-    Trigger(33325); // type labels off
+    view->GetOutlineStyles()[7][1] = 3; // regions at the border level: black
+    Trigger(33325);                     // type labels off
     view->SaveViewSettings();
     Ostrel::CParameterMap* settings = m_Host.GetUserSettings();
     ASSERT_NE(settings, nullptr);
