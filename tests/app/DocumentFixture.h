@@ -5,6 +5,7 @@
 
 #include "MainWindowFixture.h"
 #include "support/PageFiles.h"
+#include "support/ViewReady.h"
 
 #include "app/ChildFrame.h"
 #include "app/Commands.h"
@@ -19,6 +20,8 @@
 
 #include <memory>
 #include <vector>
+
+using TestSupport::WaitReady;
 
 class DocumentFixture : public MainWindowFixture, protected TestSupport::PageFiles
 {
@@ -59,22 +62,6 @@ protected:
     {
         return ActiveChild() ? dynamic_cast<Ostrel::CDocumentView*>(ActiveChild()->GetView())
                              : nullptr;
-    }
-
-    // Waits until the active view ran its ready step and the component analysis it started has
-    // been taken over (until then the level commands are off).
-    static bool WaitReady(Ostrel::CDocumentView* view)
-    {
-        QPointer<Ostrel::CDocumentView> watched(view);
-        return view
-               && QTest::qWaitFor(
-                   [watched] {
-                       return !watched
-                              || (watched->IsReady()
-                                  && !watched->GetDocument()->IsAlgorithmRunning());
-                   },
-                   10000)
-               && watched;
     }
 
     int WindowCount() const

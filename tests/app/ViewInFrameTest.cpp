@@ -5,38 +5,15 @@
 #include "DocumentFixture.h"
 
 #include "document/ToolModes.h"
-#include "foundation/Algorithm.h"
 #include "imaging/OpenCvImage.h"
+#include "support/WaitingAlgorithm.h"
 #include "view/ImageTools.h"
 #include "view/ParameterDlgBar.h"
 
 #include <atomic>
-#include <chrono>
 #include <memory>
-#include <thread>
 
 namespace {
-
-// An algorithm that runs until the test releases it.
-class HeldAlgorithm : public Ostrel::CAlgorithm
-{
-public:
-    explicit HeldAlgorithm(std::shared_ptr<std::atomic<bool>> released)
-        : m_Released(std::move(released))
-    {
-    }
-
-protected:
-    void DoRun() override
-    {
-        while (!*m_Released)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        SetSuccess(true);
-    }
-
-private:
-    std::shared_ptr<std::atomic<bool>> m_Released;
-};
 
 class ViewInFrame : public DocumentFixture
 {
@@ -79,7 +56,8 @@ TEST_F(ViewInFrame, TheFramesKeysAndCommandsFollowTheActiveView)
 
     // Save and Save As are off while an algorithm changes the layout.
     auto released = std::make_shared<std::atomic<bool>>(false);
-    ASSERT_TRUE(view->GetDocument()->RunAlgorithmNoUndo(new HeldAlgorithm(released)));
+    ASSERT_TRUE(
+        view->GetDocument()->RunAlgorithmNoUndo(new TestSupport::WaitingAlgorithm(released)));
     m_Frame->UpdateCommands();
     for (int id : {57603, 57604})
         EXPECT_FALSE(Command(id)->isEnabled()) << id;

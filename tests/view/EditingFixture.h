@@ -8,40 +8,18 @@
 #include "layout/DocumentLayout.h"
 #include "layout/PageBuilderSupport.h"
 
-#include "foundation/Algorithm.h"
 #include "support/ProgramFolder.h"
 #include "support/StandInHost.h"
+#include "support/WaitingAlgorithm.h"
 
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <memory>
-#include <thread>
 #include <vector>
 
-// An algorithm that runs until the test releases it.
-class WaitingAlgorithm : public Ostrel::CAlgorithm
-{
-public:
-    explicit WaitingAlgorithm(std::shared_ptr<std::atomic<bool>> released)
-        : m_Released(std::move(released))
-    {
-    }
-
-protected:
-    void DoRun() override
-    {
-        while (!*m_Released)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        SetSuccess(true);
-    }
-
-private:
-    std::shared_ptr<std::atomic<bool>> m_Released;
-};
+using TestSupport::WaitingAlgorithm;
 
 class EditingView : public StandInView
 {

@@ -7,10 +7,10 @@
 #include "document/QuilloraDoc.h"
 #include "support/PageFiles.h"
 #include "support/StandInHost.h"
+#include "support/ViewReady.h"
 #include "view/DocumentView.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 
@@ -18,6 +18,8 @@
 
 #include <memory>
 #include <vector>
+
+using TestSupport::WaitReady;
 
 class ViewFixture : public ::testing::Test, protected TestSupport::PageFiles
 {
@@ -78,22 +80,6 @@ protected:
         loading->SetBiLevelImagePath(Ostrel::CUniString(bilevel));
         loading->StartXmlLoadThread();
         return m_View.get();
-    }
-
-    // Waits until the view ran its ready step and the component analysis it started has been
-    // taken over (until then the level commands are off).
-    static bool WaitReady(Ostrel::CDocumentView* view)
-    {
-        QPointer<Ostrel::CDocumentView> watched(view);
-        return view
-               && QTest::qWaitFor(
-                   [watched] {
-                       return !watched
-                              || (watched->IsReady()
-                                  && !watched->GetDocument()->IsAlgorithmRunning());
-                   },
-                   10000)
-               && watched;
     }
 
     static bool WaitForRun(Ostrel::CDocumentView* view)
