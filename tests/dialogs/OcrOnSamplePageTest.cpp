@@ -47,10 +47,10 @@ protected:
         // The engine's worker threads only slow it down on a loaded test machine.
         qputenv("OMP_THREAD_LIMIT", "1");
         const QString program = QStringLiteral(OSTREL_PROGRAM_DIR "/");
-        m_Host.programFolder = CUniString(program);
-        m_Host.ocrDataFolder = CUniString(program + QStringLiteral("data/tesseract/"));
-        m_Host.tempFolder = CUniString(m_Temp.QPath("temp") + QLatin1Char('/'));
-        QDir().mkpath(m_Host.tempFolder);
+        m_Host.SetProgramFolder(program);
+        m_Host.SetOcrDataFolder(program + QStringLiteral("data/tesseract/"));
+        m_Host.SetTempFolder(m_Temp.QPath("temp") + QLatin1Char('/'));
+        QDir().mkpath(m_Host.GetTempFolder());
         auto document = std::make_unique<CQuilloraDoc>(&m_Host);
         document->SetPathToLoad(CUniString(program + QStringLiteral("samples/page.xml")));
         document->SetColourImagePath(CUniString(program + QStringLiteral("samples/page.png")));

@@ -63,12 +63,12 @@ protected:
 
     void SetUp() override
     {
-        m_Host.ocrDataFolder = CUniString(s_Data->QPath(""));
-        m_Host.tempFolder = CUniString(m_Temp.QPath("temp") + QLatin1Char('/'));
-        m_Host.programFolder = CUniString(m_Temp.QPath("program") + QLatin1Char('/'));
-        QDir().mkpath(m_Host.tempFolder);
-        QDir().mkpath(m_Host.programFolder);
-        QFile::copy(QStringLiteral(OSTREL_FAKE_OCRIVANE), m_Host.programFolder + "ocrivane");
+        m_Host.SetOcrDataFolder(s_Data->QPath(""));
+        m_Host.SetTempFolder(m_Temp.QPath("temp") + QLatin1Char('/'));
+        m_Host.SetProgramFolder(m_Temp.QPath("program") + QLatin1Char('/'));
+        QDir().mkpath(m_Host.GetTempFolder());
+        QDir().mkpath(m_Host.GetProgramFolder());
+        QFile::copy(QStringLiteral(OSTREL_FAKE_OCRIVANE), m_Host.GetProgramFolder() + "ocrivane");
         qputenv("FAKE_OCRIVANE_ARGV", m_Temp.QPath("argv.txt").toLocal8Bit());
         qputenv("FAKE_OCRIVANE_RESULT",
                 QByteArray::fromStdString(m_Temp.Write("result.xml", EMPTY_RESULT)));
@@ -292,7 +292,7 @@ TEST_F(PageAnalysisDialogTest, RunSendsTheChosenImageLanguageAndModeAsOneUndoSte
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
         const QString sent = SentArgument(QStringLiteral("-inp-img"));
         if (c.modified) {
-            EXPECT_TRUE(sent.startsWith(m_Host.tempFolder + QStringLiteral("ocrivane_")))
+            EXPECT_TRUE(sent.startsWith(m_Host.GetTempFolder() + QStringLiteral("ocrivane_")))
                 << sent.toStdString();
             EXPECT_TRUE(sent.endsWith(QStringLiteral("b.tif")));
             EXPECT_TRUE(QFileInfo(sent).size() > 0);
@@ -304,7 +304,7 @@ TEST_F(PageAnalysisDialogTest, RunSendsTheChosenImageLanguageAndModeAsOneUndoSte
         }
         EXPECT_EQ(SentArgument(QStringLiteral("-lang")), QStringLiteral("deu"));
         EXPECT_EQ(SentArgument(QStringLiteral("-rec-mode")), QStringLiteral("ocr-regions"));
-        EXPECT_EQ(SentArgument(QStringLiteral("-tessdata")), m_Host.ocrDataFolder);
+        EXPECT_EQ(SentArgument(QStringLiteral("-tessdata")), m_Host.GetOcrDataFolder());
         EXPECT_EQ(Layout()->GetRegionCount(), 0) << "the page's regions were replaced";
         EXPECT_EQ(m_Document->GetOperationHistory()->GetSize(), steps + 1);
         EXPECT_EQ(m_Document->GetOperationHistory()->GetCurrentOperation()->GetDescription(),
@@ -318,8 +318,7 @@ TEST_F(PageAnalysisDialogTest, AnImageThatCannotBeWrittenStartsNothing)
     AddRegion(Layout(), "r1", 0, 0, 10, 10);
     m_Document->SetBiLevelImageModified(true);
     // The temporary folder lies below a file: nothing can be written there.
-    m_Host.tempFolder =
-        CUniString(QString::fromStdString(m_Temp.Write("plain file", "x")) + "/temp/");
+    m_Host.SetTempFolder(QString::fromStdString(m_Temp.Write("plain file", "x")) + "/temp/");
     m_Host.Prompts().ExpectMessage();
     CPageAnalysisDialog dialog(m_View, *m_Document, nullptr, false);
     dialog.show();

@@ -70,8 +70,8 @@ protected:
         for (const char* name : FAKE_VARIABLES)
             qunsetenv(name);
         // Blanks and a quote must reach the bridge as they are.
-        m_Host.tempFolder = CUniString(m_Temp.QPath("temp \"folder\"") + QLatin1Char('/'));
-        ASSERT_TRUE(QDir().mkpath(m_Host.tempFolder));
+        m_Host.SetTempFolder(m_Temp.QPath("temp \"folder\"") + QLatin1Char('/'));
+        ASSERT_TRUE(QDir().mkpath(m_Host.GetTempFolder()));
         qputenv("FAKE_OCRIVANE_ARGV", m_Temp.QPath("argv.txt").toLocal8Bit());
         qputenv("FAKE_OCRIVANE_PID", m_Temp.QPath("pid.txt").toLocal8Bit());
         MakeDocument();
@@ -114,7 +114,7 @@ protected:
         settings.programPath = CUniString(OSTREL_FAKE_OCRIVANE);
         settings.dataFolder = CUniString("/program/data/tesseract/");
         settings.imagePath = CUniString(m_Temp.QPath("my page \"1\".png"));
-        settings.tempFolder = m_Host.tempFolder;
+        settings.tempFolder = m_Host.GetTempFolder();
         settings.mode = CUniString("ocr-regions");
         settings.language = CUniString("eng");
         settings.tempFileBase = CUniString("base");
@@ -180,8 +180,8 @@ TEST_F(OcrRunTest, TheBridgeGetsTheArgumentsAndClippingPolygonOfItsTarget)
     glyph->SetCoords(point);
 
     const QString image = m_Temp.QPath("my page \"1\".png");
-    const QString result = m_Host.tempFolder + QStringLiteral("base.xml");
-    const QString polygon = m_Host.tempFolder + QStringLiteral("base.txt");
+    const QString result = m_Host.GetTempFolder() + QStringLiteral("base.xml");
+    const QString polygon = m_Host.GetTempFolder() + QStringLiteral("base.txt");
     const QStringList common{
         QStringLiteral("-inp-img"),  image,
         QStringLiteral("-out-xml"),  result,
@@ -313,7 +313,7 @@ TEST_F(OcrRunTest, EveryFailureReportsItsMessageBringsBackTheLayoutAndRecordsNot
          [](COcrRunSettings&) { qputenv("FAKE_OCRIVANE_SIGNAL", "1"); },
          QStringLiteral("Ocrivane process ended abnormally")},
         {"polygon file not writable",
-         [this](COcrRunSettings&) { QDir().mkpath(m_Host.tempFolder + "base.txt"); },
+         [this](COcrRunSettings&) { QDir().mkpath(m_Host.GetTempFolder() + "base.txt"); },
          QStringLiteral("Could not write the clipping polygon file: "), true},
     };
     for (const int depth : {10, 0}) {
@@ -324,8 +324,8 @@ TEST_F(OcrRunTest, EveryFailureReportsItsMessageBringsBackTheLayoutAndRecordsNot
                 if (std::string(name) != "FAKE_OCRIVANE_ARGV"
                     && std::string(name) != "FAKE_OCRIVANE_PID")
                     qunsetenv(name);
-            QDir(m_Host.tempFolder).removeRecursively();
-            QDir().mkpath(m_Host.tempFolder);
+            QDir(m_Host.GetTempFolder()).removeRecursively();
+            QDir().mkpath(m_Host.GetTempFolder());
             MakeDocument();
             CLayoutRegion* region = AddRegion(Layout(), "r1", 0, 0, 100, 100);
             AddLine(region, "l1", 0, 0, 100, 20);
