@@ -11,6 +11,7 @@
 #include "app/RibbonWithoutMinimize.h"
 #include "app/StatusPaneWidth.h"
 #include "app/UserFolders.h"
+#include "dialogs/objects/KeyboardLayoutStore.h"
 #include "dialogs/objects/PropertiesDialog.h"
 #include "dialogs/objects/ReadingOrderDialog.h"
 #include "dialogs/objects/TextDialog.h"
@@ -163,6 +164,7 @@ CMainFrame::~CMainFrame()
     m_ValidatorProvider.reset();
     m_ActivityLog.reset();
     m_TextFilter.reset();
+    CKeyboardLayoutStore::DeleteInstance();
     CFontCache::FreeAll();
     if (g_MainFrame == this)
         g_MainFrame = nullptr;
