@@ -505,6 +505,10 @@ void CMainFrame::ConnectCommands()
     connect(m_Commands->Get(131), &QAction::triggered, this, &CMainFrame::OnWindowManager);
     connect(m_Commands->Get(33180), &QAction::triggered, this, &CMainFrame::ShowSettingsDialog);
     connect(m_Commands->Get(32775), &QAction::triggered, this, &CMainFrame::ShowMetaDataDialog);
+    connect(m_Commands->Get(33101), &QAction::triggered, this, [this] {
+        if (IsFrameCommandEnabled(33101))
+            ShowTextDialog();
+    });
     connect(m_Commands->Get(32785), &QAction::triggered, this,
             [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(m_UserGuideFile)); });
     connect(m_Commands->Get(33335), &QAction::triggered, this,
