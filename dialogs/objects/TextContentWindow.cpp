@@ -35,7 +35,6 @@
 #include <QSplitter>
 #include <QTextBlock>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>

@@ -23,6 +23,7 @@
 class QAbstractButton;
 class QAction;
 class QLabel;
+class QMenu;
 class QSplitter;
 class QToolBar;
 
@@ -68,7 +69,7 @@ public:
     // "Apply text changes?" with Yes/No/Cancel while edited; false on Cancel.
     bool QueryApplyChanges() override;
     // The same with Yes/No only when yesNoOnly is set.
-    bool QueryApplyChanges(bool yesNoOnly);
+    bool QueryApplyChanges(bool yesNoOnly) override;
     // The window's close step: the question above, then it lets go of the document and hides.
     // False on Cancel.
     bool Close();

@@ -277,3 +277,18 @@ TEST_F(VirtualKeyboardEditorTest, UserLayoutsAreRenamedCopiedAndDeleted)
     Child<QLabel>("showMyLayouts")->linkActivated(QStringLiteral("#"));
     EXPECT_EQ(m_Opened, QStringList{m_Store->GetUserLayoutFolder()});
 }
+
+TEST_F(VirtualKeyboardEditorTest, AnEmptyStoreOffersNothingToChange)
+{
+    TestSupport::TempFolder empty;
+    m_Store = std::make_unique<CKeyboardLayoutStore>(CUniString(empty.QPath("program/")),
+                                                     CUniString(empty.QPath("")));
+    CVirtualKeyboardEditor& editor = Open(0);
+    EXPECT_EQ(editor.GetEditedLayout(), nullptr);
+    EXPECT_EQ(Child<QListWidget>("layouts")->count(), 0);
+    for (const char* name : {"new", "copy", "delete", "add", "addAll"})
+        EXPECT_FALSE(Child<QAbstractButton>(name)->isEnabled()) << name;
+    Click("addAll");
+    Click("saveAndClose");
+    EXPECT_EQ(m_Store->GetLayoutCount(), 0);
+}
