@@ -606,19 +606,7 @@ void CTextContentWindow::Compose()
     default:
         break;
     }
-    if (text.isEmpty()) {
-        QString message = QStringLiteral("The text could not be retrieved because the data\nof "
-                                         "the child regions is missing or incomplete.");
-        if (!messages.isEmpty())
-            message += QStringLiteral("\n\n") + messages;
-        m_Editor.GetPrompts().ShowMessage(
-            {QStringLiteral("Message"), message, PromptButtons::Ok, PromptIcon::Information});
-        return;
-    }
-    m_Box->setPlainText(ToBoxText(text));
-    m_Edited = true;
-    UpdateTitle();
-    m_CurrentLineCached = false;
+    TakeRetrievedText(text, messages, "child regions");
 }
 
 void CTextContentWindow::Extract()
@@ -643,15 +631,24 @@ void CTextContentWindow::Extract()
     default:
         break;
     }
+    TakeRetrievedText(text, messages, "parent region");
+}
+
+void CTextContentWindow::TakeRetrievedText(const CUniString& text, const CUniString& messages,
+                                           const char* source)
+{
     if (text.isEmpty()) {
-        QString message = QStringLiteral("The text could not be retrieved because the data\nof "
-                                         "the parent region is missing or incomplete.");
+        QString message =
+            QStringLiteral("The text could not be retrieved because the data\nof the %1 is missing "
+                           "or incomplete.")
+                .arg(QLatin1String(source));
         if (!messages.isEmpty())
             message += QStringLiteral("\n\n") + messages;
         m_Editor.GetPrompts().ShowMessage(
             {QStringLiteral("Message"), message, PromptButtons::Ok, PromptIcon::Information});
         return;
     }
+    // The object keeps its text until the box is applied.
     m_Box->setPlainText(ToBoxText(text));
     m_Edited = true;
     UpdateTitle();

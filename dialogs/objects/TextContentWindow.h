@@ -133,6 +133,8 @@ private:
     void UpdateTitle();
     void UpdateStatus();
     void OnTextChanged();
+    // A retrieved text fills the box; an empty one gives the message naming its source.
+    void TakeRetrievedText(const CUniString& text, const CUniString& messages, const char* source);
     void OnOk();
     // Logs the close, lets go of the document and hides.
     void HideWindow();

@@ -173,7 +173,8 @@ TEST_F(TextContentWindowTest, ComposeAndExtractFillTheBoxWithoutChangingTheObjec
     EXPECT_EQ(asked.back().caption, QStringLiteral("Message"));
     EXPECT_TRUE(asked.back().text.startsWith(
         QStringLiteral("The text could not be retrieved because the data\nof the child regions is "
-                       "missing or incomplete.")));
+                       "missing or incomplete.")))
+        << asked.back().text.toStdString();
     EXPECT_EQ(BoxText(), QString());
 
     // The glyph takes its character of the word's text.
