@@ -749,6 +749,9 @@ bool CTextContentWindow::eventFilter(QObject* watched, QEvent* event)
         event->ignore();
         return true;
     }
+    // The caret's place shows only while the box has the focus.
+    if (watched == m_Box && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        UpdateStatus();
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool ctrl = key->modifiers() & Qt::ControlModifier;
@@ -769,6 +772,19 @@ bool CTextContentWindow::eventFilter(QObject* watched, QEvent* event)
             return true;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void CTextContentWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // "Text content" is checked while this window shows.
+    m_Editor.UpdateCommands();
+}
+
+void CTextContentWindow::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    m_Editor.UpdateCommands();
 }
 
 void CTextContentWindow::changeEvent(QEvent* event)

@@ -202,6 +202,8 @@ TEST_F(TextContentWindowTest, TheStatusLineShowsTheCaretsLineAndColumn)
     EXPECT_EQ(window.GetStatusText(), QStringLiteral("Line 1, Col 3"));
     EXPECT_EQ(window.GetCurrentLineText(), QStringLiteral("ab"));
     TestSupport::SaveGrab(&window, QStringLiteral("TextContentWindow"));
+    window.findChild<QPushButton*>(QStringLiteral("cancel"))->setFocus();
+    EXPECT_EQ(window.GetStatusText(), QString());
 }
 
 TEST_F(TextContentWindowTest, TheFontSizeStaysWithinItsLimitsAndIsStored)
