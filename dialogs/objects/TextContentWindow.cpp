@@ -585,31 +585,15 @@ void CTextContentWindow::SetKeyboardLayout(CParameterMap* layout)
 
 void CTextContentWindow::Compose()
 {
-    CRegion* object = FindObject();
-    if (!object)
-        return;
-    CUniString messages;
-    CUniString text;
-    switch (object->GetTypeId()) {
-    case CRegion::TYPE_LAYOUT_REGION:
-        if (CTextRegionInfo* info = TextRegionInfoOf(object))
-            text = info->RetrieveText(true, false, &messages, false);
-        break;
-    case CRegion::TYPE_TEXT_LINE:
-        text = static_cast<CTextLine*>(object)->RetrieveText(true, false, true, false, &messages,
-                                                             false);
-        break;
-    case CRegion::TYPE_WORD:
-        text =
-            static_cast<CWord*>(object)->RetrieveText(true, false, true, false, &messages, false);
-        break;
-    default:
-        break;
-    }
-    TakeRetrievedText(text, messages, "child regions");
+    Retrieve(true);
 }
 
 void CTextContentWindow::Extract()
+{
+    Retrieve(false);
+}
+
+void CTextContentWindow::Retrieve(bool fromChildren)
 {
     CRegion* object = FindObject();
     if (!object)
@@ -617,21 +601,26 @@ void CTextContentWindow::Extract()
     CUniString messages;
     CUniString text;
     switch (object->GetTypeId()) {
+    case CRegion::TYPE_LAYOUT_REGION:
+        if (CTextRegionInfo* info = TextRegionInfoOf(object); info && fromChildren)
+            text = info->RetrieveText(true, false, &messages, false);
+        break;
     case CRegion::TYPE_TEXT_LINE:
-        text = static_cast<CTextLine*>(object)->RetrieveText(true, false, false, true, &messages,
-                                                             false);
+        text = static_cast<CTextLine*>(object)->RetrieveText(true, false, fromChildren,
+                                                             !fromChildren, &messages, false);
         break;
     case CRegion::TYPE_WORD:
-        text =
-            static_cast<CWord*>(object)->RetrieveText(true, false, false, true, &messages, false);
+        text = static_cast<CWord*>(object)->RetrieveText(true, false, fromChildren, !fromChildren,
+                                                         &messages, false);
         break;
     case CRegion::TYPE_GLYPH:
-        text = static_cast<CGlyph*>(object)->RetrieveText(true, false, &messages);
+        if (!fromChildren)
+            text = static_cast<CGlyph*>(object)->RetrieveText(true, false, &messages);
         break;
     default:
         break;
     }
-    TakeRetrievedText(text, messages, "parent region");
+    TakeRetrievedText(text, messages, fromChildren ? "child regions" : "parent region");
 }
 
 void CTextContentWindow::TakeRetrievedText(const CUniString& text, const CUniString& messages,

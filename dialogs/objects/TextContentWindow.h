@@ -135,6 +135,8 @@ private:
     void UpdateTitle();
     void UpdateStatus();
     void OnTextChanged();
+    // Compose (from the children) or extract (from the parent).
+    void Retrieve(bool fromChildren);
     // A retrieved text fills the box; an empty one gives the message naming its source.
     void TakeRetrievedText(const CUniString& text, const CUniString& messages, const char* source);
     void OnOk();
