@@ -11,6 +11,7 @@
 #include "app/RibbonWithoutMinimize.h"
 #include "app/StatusPaneWidth.h"
 #include "app/UserFolders.h"
+#include "dialogs/objects/KeyboardLayoutStore.h"
 #include "dialogs/objects/PropertiesDialog.h"
 #include "dialogs/objects/ReadingOrderDialog.h"
 #include "dialogs/objects/TextDialog.h"
@@ -163,6 +164,7 @@ CMainFrame::~CMainFrame()
     m_ValidatorProvider.reset();
     m_ActivityLog.reset();
     m_TextFilter.reset();
+    CKeyboardLayoutStore::DeleteInstance();
     CFontCache::FreeAll();
     if (g_MainFrame == this)
         g_MainFrame = nullptr;
@@ -416,6 +418,8 @@ void CMainFrame::UpdateCommands()
     m_Commands->UpdateCommands(
         GetActiveChildFrame() != nullptr,
         [this](int id) {
+            if (id == 33101)
+                return IsTextDialogVisible();
             return id == 33285 ? IsLogging() : m_ViewCheckRule && m_ViewCheckRule(id);
         },
         [this](int id) { return m_ViewCommandRule && m_ViewCommandRule(id); },
@@ -503,6 +507,10 @@ void CMainFrame::ConnectCommands()
     connect(m_Commands->Get(131), &QAction::triggered, this, &CMainFrame::OnWindowManager);
     connect(m_Commands->Get(33180), &QAction::triggered, this, &CMainFrame::ShowSettingsDialog);
     connect(m_Commands->Get(32775), &QAction::triggered, this, &CMainFrame::ShowMetaDataDialog);
+    connect(m_Commands->Get(33101), &QAction::triggered, this, [this] {
+        if (IsFrameCommandEnabled(33101))
+            ShowTextDialog();
+    });
     connect(m_Commands->Get(32785), &QAction::triggered, this,
             [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(m_UserGuideFile)); });
     connect(m_Commands->Get(33335), &QAction::triggered, this,

@@ -2,6 +2,7 @@
 
 #include "dialogs/objects/ObjectToolWindowFactory.h"
 
+#include "dialogs/objects/TextContentWindow.h"
 #include "dialogs/objects/ToolWindow.h"
 
 namespace Ostrel {
@@ -14,8 +15,9 @@ bool CObjectToolWindowFactory::CanCreate(ToolWindowKind kind) const
     case ToolWindowKind::ReadingOrder:
     case ToolWindowKind::Regions:
     case ToolWindowKind::Settings:
-    case ToolWindowKind::Text:
         return false;
+    case ToolWindowKind::Text:
+        return true;
     }
     return false;
 }
@@ -23,17 +25,15 @@ bool CObjectToolWindowFactory::CanCreate(ToolWindowKind kind) const
 CToolWindow* CObjectToolWindowFactory::Create(ToolWindowKind kind, QWidget* parent,
                                               CObjectDialogHost& host)
 {
-    (void)parent;
-    (void)host;
-    (void)m_Editor;
     switch (kind) {
     case ToolWindowKind::Properties:
     case ToolWindowKind::MetaData:
     case ToolWindowKind::ReadingOrder:
     case ToolWindowKind::Regions:
     case ToolWindowKind::Settings:
-    case ToolWindowKind::Text:
         return nullptr;
+    case ToolWindowKind::Text:
+        return new CTextContentWindow(m_Editor, host, parent);
     }
     return nullptr;
 }
