@@ -364,6 +364,26 @@ CTextFilter* CMainFrame::GetImplicitReplacementFilter()
     return m_TextFilter.get();
 }
 
+void CMainFrame::ResetSettings()
+{
+    if (!m_DefaultSettings) {
+        m_Prompts.ShowMessage({QStringLiteral("No Default Settings"),
+                               QStringLiteral("Quillora could not find the default settings. "
+                                              "Qulilora may not be installed correctly."),
+                               PromptButtons::Ok, PromptIcon::Error});
+        return;
+    }
+    if (m_Prompts.ShowMessage({QStringLiteral("Reset Settings"),
+                               QStringLiteral("Reset the user defined settings to the default "
+                                              "values?"),
+                               PromptButtons::YesNoCancel, PromptIcon::Question})
+        != PromptAnswer::Yes)
+        return;
+    if (!m_UserSettings)
+        m_UserSettings = new CParameterMap;
+    m_UserSettings->MergeWith(m_DefaultSettings, true);
+}
+
 std::vector<std::pair<int, CUniString>>
 CMainFrame::ApplyAttributeSortOrder(const CUniString& schemaType,
                                     const std::map<int, CUniString>& choices)

@@ -25,6 +25,9 @@ public:
     // After a text change: the text window shows it again (not forced) and the properties window
     // refreshes the row of that attribute.
     virtual void RefreshTextAndPropertiesDialogs(int attributeId) = 0;
+    // Asks whether to reset the user settings to the defaults and, on Yes, overwrites them;
+    // reports missing defaults.
+    virtual void ResetSettings() = 0;
 };
 
 } // namespace Ostrel
