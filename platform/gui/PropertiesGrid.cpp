@@ -546,6 +546,8 @@ void CPropertiesGrid::CreateControls()
     setUp(m_Generic2, GetGenericButton2Caption(), GetGenericButton2Tooltip());
     m_Ok->setEnabled(!IsEmpty());
     m_ScrollBar->setEnabled(!IsEmpty());
+    // The buttons' new captions take their room now, not at the next event loop pass.
+    layout()->activate();
     for (const FormRow& row : m_FormRows)
         for (QWidget* widget : std::initializer_list<QWidget*>{row.label, row.separator, row.value,
                                                                row.lower, row.upper, row.menu})
@@ -857,10 +859,19 @@ void CPropertiesGrid::WriteRow(int parameterRow)
         if (form.lower && form.upper) {
             const Reading lower = ReadNumberBox(form.lower, form.shownLower);
             const Reading upper = ReadNumberBox(form.upper, form.shownUpper);
-            const auto min = lower.state == Reading::Set ? ReadNumber(lower.text, decimal)
-                                                         : std::optional<double>(MinOf(parameter));
-            const auto max = upper.state == Reading::Set ? ReadNumber(upper.text, decimal)
-                                                         : std::optional<double>(MaxOf(parameter));
+            auto min = lower.state == Reading::Set ? ReadNumber(lower.text, decimal)
+                                                   : std::optional<double>(MinOf(parameter));
+            auto max = upper.state == Reading::Set ? ReadNumber(upper.text, decimal)
+                                                   : std::optional<double>(MaxOf(parameter));
+            if (min && max && m_LimitsFollowValues && reading.state != Reading::Set
+                && parameter->IsSet()) {
+                // New limits keep the value the setting has within them.
+                const double value = NumberOf(parameter);
+                if (*max != 0 && *max < value)
+                    max = value;
+                if (*min != 0 && *min > value)
+                    min = value;
+            }
             if (min && max && (*min != MinOf(parameter) || *max != MaxOf(parameter))) {
                 SetNumberBounds(parameter, *min, *max);
                 showAgain = true;
