@@ -436,6 +436,8 @@ void CMainFrame::UpdateCommands()
     m_Commands->UpdateCommands(
         GetActiveChildFrame() != nullptr,
         [this](int id) {
+            if (id == 33100)
+                return GetVisibleToolWindow(ToolWindowKind::Properties) != nullptr;
             return id == 33285 ? IsLogging() : m_ViewCheckRule && m_ViewCheckRule(id);
         },
         [this](int id) { return m_ViewCommandRule && m_ViewCommandRule(id); },
@@ -523,6 +525,7 @@ void CMainFrame::ConnectCommands()
     connect(m_Commands->Get(131), &QAction::triggered, this, &CMainFrame::OnWindowManager);
     connect(m_Commands->Get(33180), &QAction::triggered, this, &CMainFrame::ShowSettingsDialog);
     connect(m_Commands->Get(32775), &QAction::triggered, this, &CMainFrame::ShowMetaDataDialog);
+    connect(m_Commands->Get(33100), &QAction::triggered, this, &CMainFrame::ShowPropertiesDialog);
     connect(m_Commands->Get(32785), &QAction::triggered, this,
             [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(m_UserGuideFile)); });
     connect(m_Commands->Get(33335), &QAction::triggered, this,

@@ -219,6 +219,12 @@ void CRegionPropertiesDialog::OnCancel()
     CPropertiesGrid::OnCancel();
 }
 
+void CRegionPropertiesDialog::hideEvent(QHideEvent* event)
+{
+    CPropertiesGrid::hideEvent(event);
+    m_Editor.UpdateCommands();
+}
+
 // --- Listeners ----------------------------------------------------------------------------
 
 void CRegionPropertiesDialog::RegionDeleted(CRegion* region)

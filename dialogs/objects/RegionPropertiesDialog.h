@@ -101,6 +101,8 @@ protected:
     std::vector<CUniString> OrderChoices(const CUniString& xmlType,
                                          const std::map<int, CUniString>& values) override;
     void OnCancel() override;
+    // The command that shows the window is checked while it shows.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void GoTo(bool previous);
