@@ -5,7 +5,9 @@
 #include "dialogs/objects/MetaDataPropertiesDialog.h"
 #include "imaging/OpenCvImage.h"
 #include "layout/DocumentLayout.h"
+#include "layoutfiles/MsXmlDocLayoutWriter.h"
 #include "support/Screens.h"
+#include "support/TempFolder.h"
 
 using namespace Ostrel;
 
@@ -105,6 +107,16 @@ TEST_F(MetaDataPropertiesDialogTest, GenerateIdProposesAValidIdFromTheImageName)
     m_Dialog->Apply();
     EXPECT_EQ(Layout()->GetGTSID(), QStringLiteral("pc-my_scan"));
     EXPECT_TRUE(m_Document.IsModified());
+
+    // The file with that identifier passes the schema.
+    m_Host.withSchema = true;
+    Layout()->SetWidth(10);
+    Layout()->SetHeight(10);
+    Layout()->SetImageFileNameBW("my scan.v2.tif");
+    TestSupport::TempFolder folder;
+    CMsXmlDocLayoutWriter writer(m_Host.GetValidatorProvider()->GetLatestValidator());
+    EXPECT_TRUE(writer.WriteDocLayout(Layout(), folder.Path("page.xml").c_str(), true))
+        << writer.GetErrorMsg().toStdString();
 }
 
 TEST_F(MetaDataPropertiesDialogTest, SwitchingDocumentsAsksAndAClosedViewEmptiesTheWindow)

@@ -5,6 +5,7 @@
 
 #include "dialogs/objects/ObjectDialogHost.h"
 #include "document/UndoFixture.h"
+#include "foundation/PageXmlValidatorProvider.h"
 #include "support/StandInHost.h"
 
 #include <QApplication>
@@ -31,6 +32,20 @@ public:
     void ResetSettings() override { ++resets; }
 
     int resets = 0;
+};
+
+// The stand-in host, with the schemas the program ships when a test asks for them.
+class SchemaHost : public TestSupport::StandInHost
+{
+public:
+    Ostrel::CPageXmlValidatorProvider* GetValidatorProvider() const override
+    {
+        return withSchema ? &m_Provider : nullptr;
+    }
+    bool withSchema = false;
+
+private:
+    mutable Ostrel::CPageXmlValidatorProvider m_Provider{Ostrel::CUniString(OSTREL_PROGRAM_DIR)};
 };
 
 class PropertiesFixture : public UndoFixture
@@ -85,6 +100,6 @@ protected:
         return step ? QString(step->GetDescription()) : QString();
     }
 
-    TestSupport::StandInHost m_Host;
+    SchemaHost m_Host;
     StandInObjectDialogHost m_ObjectHost;
 };

@@ -94,6 +94,29 @@ TEST_F(RegionPropertiesDialogTest, TwoRegionsShareTheirRowsAndAnApplyIsOneUndoSt
     EXPECT_EQ(Attribute<CIntParameter>(Layout()->GetRegion(0), "leading")->GetValue(), 0);
 }
 
+TEST_F(RegionPropertiesDialogTest, TheSchemaTurnsEnumerationsIntoListsOfTheirValues)
+{
+    m_Host.withSchema = true;
+    CLayoutRegion* region = AddTextRegion(0, 0);
+    Attribute<CStringParameter>(region, "readingDirection")->SetValue(CUniString("left-to-right"));
+    Select({region});
+    TestSupport::SaveGrab(m_Dialog.get(), QStringLiteral("RegionPropertiesDialogWithSchema"));
+    auto* direction = Row<QComboBox>(*m_Dialog, "readingDirection");
+    ASSERT_NE(direction, nullptr);
+    EXPECT_EQ(direction->itemText(0), QStringLiteral("<not set>"));
+    EXPECT_EQ(direction->currentText(), QStringLiteral("left-to-right"));
+    ASSERT_GE(direction->findText(QStringLiteral("right-to-left")), 0);
+    EXPECT_NE(Row<QPlainTextEdit>(*m_Dialog, "PlainText"), nullptr);
+
+    Choose(direction, QStringLiteral("right-to-left"));
+    Click(*m_Dialog, "ok");
+    EXPECT_EQ(Attribute<CStringParameter>(region, "readingDirection")->GetValue(),
+              QStringLiteral("right-to-left"));
+    Choose(direction, QStringLiteral("<not set>"));
+    m_Dialog->Apply();
+    EXPECT_FALSE(Attribute<CStringParameter>(region, "readingDirection")->IsSet());
+}
+
 TEST_F(RegionPropertiesDialogTest, DifferentTypesDisableTheTypeListAndLimitRowsToSharedOnes)
 {
     CLayoutRegion* text = AddTextRegion(0, 0);
@@ -137,9 +160,18 @@ TEST_F(RegionPropertiesDialogTest, ANumberThatDoesNotReadWholeIsRefusedAndNothin
 {
     CLayoutRegion* region = AddTextRegion(0, 0);
     Attribute<CIntParameter>(region, "leading")->SetValue(4);
+    Attribute<CDoubleParameter>(region, "orientation")->SetValue(0.5);
     Select({region});
-    for (const QString& typed : {QStringLiteral("1-2"), QStringLiteral("-")}) {
-        Type(Leading(), typed);
+    struct Case
+    {
+        const char* attribute;
+        const char* typed;
+    };
+    for (const Case& c : {Case{"leading", "1-2"}, Case{"leading", "-"},
+                          Case{"orientation", "1.2.3"}, Case{"orientation", "."}}) {
+        auto* box = Row<QLineEdit>(*m_Dialog, c.attribute);
+        const QString shown = box->text();
+        Type(box, QString::fromLatin1(c.typed));
         m_Host.Prompts().ExpectMessage();
         const int steps = HistorySize();
         Click(*m_Dialog, "ok");
@@ -148,10 +180,12 @@ TEST_F(RegionPropertiesDialogTest, ANumberThatDoesNotReadWholeIsRefusedAndNothin
         EXPECT_EQ(question.caption, QStringLiteral("Invalid Values"));
         EXPECT_TRUE(question.text.startsWith(QStringLiteral("Some values are not valid:\n\n")))
             << question.text.toStdString();
+        EXPECT_TRUE(question.text.contains(QLatin1String(c.typed))) << c.typed;
         EXPECT_TRUE(m_Dialog->isVisible());
         EXPECT_EQ(HistorySize(), steps);
-        EXPECT_EQ(Attribute<CIntParameter>(region, "leading")->GetValue(), 4)
-            << typed.toStdString();
+        EXPECT_EQ(Attribute<CIntParameter>(region, "leading")->GetValue(), 4) << c.typed;
+        EXPECT_EQ(Attribute<CDoubleParameter>(region, "orientation")->GetValue(), 0.5) << c.typed;
+        box->setText(shown);
     }
 }
 
