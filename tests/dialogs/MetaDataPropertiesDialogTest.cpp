@@ -94,8 +94,9 @@ TEST_F(MetaDataPropertiesDialogTest, GenerateIdProposesAValidIdFromTheImageName)
           Case{"/scans/noextension", ""}}) {
         const QString id = CMetaDataPropertiesDialog::ProposeId(QString::fromUtf8(c.file));
         EXPECT_EQ(id, QLatin1String(c.id)) << c.file;
-        if (!id.isEmpty())
+        if (!id.isEmpty()) {
             EXPECT_TRUE(CMetaDataPropertiesDialog::IsValidXmlId(id)) << c.file;
+        }
     }
 
     auto* image = new COpenCvColourImage();

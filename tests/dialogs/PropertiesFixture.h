@@ -51,6 +51,18 @@ private:
 class PropertiesFixture : public UndoFixture
 {
 protected:
+    // New objects take their defaults from this test's settings, not from a map another test
+    // left behind.
+    void SetUp() override
+    {
+        Ostrel::CDocumentLayout::SetDefaultValues(m_Host.GetUserSettings());
+        UndoFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        UndoFixture::TearDown();
+        Ostrel::CDocumentLayout::SetDefaultValues(nullptr);
+    }
     template <class T = QWidget>
     static T* Row(QWidget& window, const char* attribute)
     {

@@ -176,7 +176,7 @@ TEST_F(RegionPropertiesDialogTest, ANumberThatDoesNotReadWholeIsRefusedAndNothin
         const int steps = HistorySize();
         Click(*m_Dialog, "ok");
         ASSERT_FALSE(m_Host.Prompts().Asked().empty());
-        const auto& question = m_Host.Prompts().Asked().back();
+        const auto question = m_Host.Prompts().Asked().back();
         EXPECT_EQ(question.caption, QStringLiteral("Invalid Values"));
         EXPECT_TRUE(question.text.startsWith(QStringLiteral("Some values are not valid:\n\n")))
             << question.text.toStdString();
