@@ -1,6 +1,5 @@
 #include "dialogs/objects/MetaDataPropertiesDialog.h"
 
-#include "dialogs/objects/ObjectDialogHost.h"
 #include "document/EditorHost.h"
 #include "document/QuilloraDoc.h"
 #include "document/QuilloraView.h"
@@ -36,7 +35,7 @@ bool IsNameChar(QChar c)
 
 CMetaDataPropertiesDialog::CMetaDataPropertiesDialog(CEditorHost& editor, CObjectDialogHost& host,
                                                      QWidget* parent)
-    : CPropertiesGrid(false, editor.GetPrompts(), parent), m_Editor(editor), m_Host(host)
+    : CPropertiesWindow(false, editor, host, parent)
 {
     setObjectName(QStringLiteral("metaData"));
     ClearRows(true);
@@ -116,12 +115,7 @@ void CMetaDataPropertiesDialog::Init(CQuilloraDoc* document)
     if (m_Document && (!HeaderExists() || documentChanged)) {
         ClearRows(true);
         AddParameters(m_Document->GetDocumentLayout()->GetMetadataParameters());
-        BuildRows();
-        CreateControls();
-        LayoutRows();
-        UpdateValues();
-        m_Modified = false;
-        UpdateTitle();
+        BuildForm();
     }
     m_RestoreFocus = false;
     if (!m_Document)
@@ -138,28 +132,14 @@ void CMetaDataPropertiesDialog::ClearRows(bool)
 
 void CMetaDataPropertiesDialog::CreateLabels()
 {
-    if (IsEmpty())
-        return;
-    for (int i = 0; i < GetParameterRowCount(); ++i)
-        AddLabelRow(GetFirstParameter(i)->GetName(), GetFirstParameter(i)->GetDescription());
+    if (!IsEmpty())
+        CreateNamedLabels();
 }
 
 void CMetaDataPropertiesDialog::CreateValueControls()
 {
-    if (IsEmpty())
-        return;
-    for (int i = 0; i < GetParameterRowCount(); ++i) {
-        QWidget* control = CreateRowControl(i);
-        if (!control)
-            continue;
-        control->setToolTip(GetFirstParameter(i)->GetDescription());
-        if (GetFirstParameter(i)->IsReadOnly()) {
-            if (auto* text = qobject_cast<QPlainTextEdit*>(control))
-                text->setReadOnly(true);
-            else
-                control->setEnabled(false);
-        }
-    }
+    if (!IsEmpty())
+        CreateDescribedValueControls();
 }
 
 void CMetaDataPropertiesDialog::UpdateValues()
@@ -223,12 +203,6 @@ bool CMetaDataPropertiesDialog::ValidateValues()
     return true;
 }
 
-void CMetaDataPropertiesDialog::Apply()
-{
-    if (CPropertiesGrid::HasChanges())
-        ApplyEdits();
-}
-
 bool CMetaDataPropertiesDialog::ApplyEdits()
 {
     if (!m_Document || !CheckValues())
@@ -278,22 +252,6 @@ void CMetaDataPropertiesDialog::DocumentLayoutDeleted(CDocumentLayout*)
     ClearRows(true);
     m_Document = nullptr;
     setWindowTitle(QStringLiteral("Meta Data"));
-}
-
-void CMetaDataPropertiesDialog::Log(const QString& text)
-{
-    m_Editor.Log(m_Document ? std::optional<CUniString>(m_Document->GetTitle()) : std::nullopt,
-                 CUniString(text));
-}
-
-std::vector<CUniString>
-CMetaDataPropertiesDialog::OrderChoices(const CUniString& xmlType,
-                                        const std::map<int, CUniString>& values)
-{
-    std::vector<CUniString> ordered;
-    for (const auto& [index, value] : m_Host.ApplyAttributeSortOrder(xmlType, values))
-        ordered.push_back(value);
-    return ordered;
 }
 
 } // namespace Ostrel

@@ -6,20 +6,14 @@
 //
 // The window forgets the document when its view goes. GUI thread only.
 
-#include "dialogs/objects/PropertiesDialog.h"
+#include "dialogs/objects/PropertiesWindow.h"
 #include "layout/DocumentChangeListener.h"
-#include "platform/gui/PropertiesGrid.h"
 
 #include <QPointer>
 
 namespace Ostrel {
 
-class CEditorHost;
-class CObjectDialogHost;
-
-class CMetaDataPropertiesDialog : public CPropertiesGrid,
-                                  public CPropertiesDialog,
-                                  public CDocumentChangeListener
+class CMetaDataPropertiesDialog : public CPropertiesWindow, public CDocumentChangeListener
 {
     Q_OBJECT
 public:
@@ -28,7 +22,7 @@ public:
     ~CMetaDataPropertiesDialog() override;
 
     // Shows the meta data of the document (borrowed, may be null).
-    void Init(CQuilloraDoc* document);
+    void Init(CQuilloraDoc* document) override;
 
     // "pc-" and the image name before its first ".", with every character an XML ID forbids
     // made "_"; empty without a ".".
@@ -36,14 +30,6 @@ public:
     // Whether the text is a valid XML ID (an NCName).
     static bool IsValidXmlId(const QString& id);
 
-    // CToolWindow
-    QWidget* GetWindow() override { return this; }
-    bool CloseStep() override { return QueryApply(); }
-    // CPropertiesDialog
-    void Apply() override;
-    bool HasChanges() override { return CPropertiesGrid::HasChanges(); }
-    bool QueryApply() override { return CPropertiesGrid::QueryApply(); }
-    void Refresh(CQuilloraDoc* document) override { Init(document); }
     void RefreshParameterRow(int) override {}
 
     void DocumentRegionRemoved(CRegion*) override {}
@@ -66,17 +52,13 @@ protected:
     QString GetGenericButton1Caption() const override { return QStringLiteral("Generate ID"); }
     QString GetGenericButton1Tooltip() const override;
     void OnListSelectionChanged(int row) override;
-    void Log(const QString& text) override;
-    std::vector<CUniString> OrderChoices(const CUniString& xmlType,
-                                         const std::map<int, CUniString>& values) override;
+    CQuilloraDoc* GetLogDocument() const override { return m_Document; }
 
 private:
     int FindIdRow() const;
     void Forget();
     void Leave();
 
-    CEditorHost& m_Editor;
-    CObjectDialogHost& m_Host;
     CQuilloraDoc* m_Document = nullptr;
     // The document's view as an object: gone means the document is gone too.
     QPointer<QObject> m_ViewObject;

@@ -1,6 +1,5 @@
 #include "dialogs/objects/RegionPropertiesDialog.h"
 
-#include "dialogs/objects/ObjectDialogHost.h"
 #include "document/DisplayMode.h"
 #include "document/EditorHost.h"
 #include "document/QuilloraDoc.h"
@@ -63,7 +62,7 @@ const std::vector<CRegionPropertiesDialog::RegionType>& CRegionPropertiesDialog:
 
 CRegionPropertiesDialog::CRegionPropertiesDialog(CEditorHost& editor, CObjectDialogHost& host,
                                                  QWidget* parent)
-    : CPropertiesGrid(true, editor.GetPrompts(), parent), m_Editor(editor), m_Host(host)
+    : CPropertiesWindow(true, editor, host, parent)
 {
     setObjectName(QStringLiteral("regionProperties"));
     m_LimitBoxesAllowed = false;
@@ -179,14 +178,9 @@ void CRegionPropertiesDialog::Init(CQuilloraDoc* document)
         m_RestoreHidden = false;
         if (!selected)
             CreateHeader();
-        BuildRows();
         if (m_History)
             m_History->AddListener(this);
-        CreateControls();
-        LayoutRows();
-        UpdateValues();
-        m_Modified = false;
-        UpdateTitle();
+        BuildForm();
     }
     m_RestoreFocus = false;
     Log(QStringLiteral("  Finished init (%1)").arg(elapsed.elapsed()));
@@ -390,29 +384,7 @@ void CRegionPropertiesDialog::RefreshParameterRow(int attributeId)
         SetRowValue(row);
 }
 
-void CRegionPropertiesDialog::Log(const QString& text)
-{
-    m_Editor.Log(m_Document ? std::optional<CUniString>(m_Document->GetTitle()) : std::nullopt,
-                 CUniString(text));
-}
-
-std::vector<CUniString>
-CRegionPropertiesDialog::OrderChoices(const CUniString& xmlType,
-                                      const std::map<int, CUniString>& values)
-{
-    std::vector<CUniString> ordered;
-    for (const auto& [index, value] : m_Host.ApplyAttributeSortOrder(xmlType, values))
-        ordered.push_back(value);
-    return ordered;
-}
-
 // --- Applying -----------------------------------------------------------------------------
-
-void CRegionPropertiesDialog::Apply()
-{
-    if (CPropertiesGrid::HasChanges())
-        ApplyEdits();
-}
 
 bool CRegionPropertiesDialog::ApplyEdits()
 {

@@ -9,11 +9,10 @@
 // document when its view goes. GUI thread only. Form rows: 0 "ID", 1 "Region type" (only at
 // the regions level), then one row per attribute.
 
-#include "dialogs/objects/PropertiesDialog.h"
+#include "dialogs/objects/PropertiesWindow.h"
 #include "document/undo/UndoRedoListener.h"
 #include "layout/DocumentChangeListener.h"
 #include "layout/RegionListener.h"
-#include "platform/gui/PropertiesGrid.h"
 #include "view/SelectionChangeListener.h"
 
 #include <QPointer>
@@ -23,14 +22,11 @@
 namespace Ostrel {
 
 class CDocumentView;
-class CEditorHost;
-class CObjectDialogHost;
 class COperationHistory;
 class CQuilloraView;
 class CRegion;
 
-class CRegionPropertiesDialog : public CPropertiesGrid,
-                                public CPropertiesDialog,
+class CRegionPropertiesDialog : public CPropertiesWindow,
                                 public CRegionListener,
                                 public CSelectionChangeListener,
                                 public CUndoRedoListener,
@@ -51,16 +47,8 @@ public:
     static const std::vector<RegionType>& GetRegionTypes();
 
     // Takes the selection of the document's view (borrowed, may be null).
-    void Init(CQuilloraDoc* document);
+    void Init(CQuilloraDoc* document) override;
 
-    // CToolWindow
-    QWidget* GetWindow() override { return this; }
-    bool CloseStep() override { return QueryApply(); }
-    // CPropertiesDialog
-    void Apply() override;
-    bool HasChanges() override { return CPropertiesGrid::HasChanges(); }
-    bool QueryApply() override { return CPropertiesGrid::QueryApply(); }
-    void Refresh(CQuilloraDoc* document) override { Init(document); }
     void RefreshParameterRow(int attributeId) override;
 
     // Listeners.
@@ -97,9 +85,7 @@ protected:
     std::vector<MenuItem> GetMenuItems(bool rowMenu, int parameterRow) override;
     void OnMenuCommand(bool rowMenu, int item, int parameterRow) override;
     void OnListSelectionChanged(int row) override;
-    void Log(const QString& text) override;
-    std::vector<CUniString> OrderChoices(const CUniString& xmlType,
-                                         const std::map<int, CUniString>& values) override;
+    CQuilloraDoc* GetLogDocument() const override { return m_Document; }
     void OnCancel() override;
     // The command that shows the window is checked while it shows.
     void hideEvent(QHideEvent* event) override;
@@ -112,8 +98,6 @@ private:
     void Forget();
     void Listen(CQuilloraDoc* document);
 
-    CEditorHost& m_Editor;
-    CObjectDialogHost& m_Host;
     CQuilloraDoc* m_Document = nullptr;
     CQuilloraView* m_View = nullptr;
     // The view as an object: gone means the document is gone too.

@@ -13,7 +13,7 @@ namespace Ostrel {
 
 CUserSettingsDialog::CUserSettingsDialog(CEditorHost& editor, CObjectDialogHost& host,
                                          QWidget* parent)
-    : CPropertiesGrid(false, editor.GetPrompts(), parent), m_Editor(editor), m_Host(host)
+    : CHostedPropertiesGrid(false, editor, host, parent)
 {
     setObjectName(QStringLiteral("settings"));
     m_LimitsFollowValues = true;
@@ -23,12 +23,6 @@ CUserSettingsDialog::CUserSettingsDialog(CEditorHost& editor, CObjectDialogHost&
 bool CUserSettingsDialog::IsEmpty() const
 {
     return m_Editor.GetUserSettings() == nullptr;
-}
-
-bool CUserSettingsDialog::IsHeadline(int parameterRow) const
-{
-    const auto* text = dynamic_cast<const CStringParameter*>(GetFirstParameter(parameterRow));
-    return text && text->GetValue() == QLatin1String(HEADLINE);
 }
 
 void CUserSettingsDialog::Init()
@@ -51,35 +45,20 @@ void CUserSettingsDialog::Init()
     ClearRows(true);
     if (CParameterMap* settings = m_Editor.GetUserSettings())
         AddParameters(settings);
-    BuildRows();
-    CreateControls();
-    LayoutRows();
-    UpdateValues();
-    m_Modified = false;
+    BuildForm();
     m_RestoreFocus = false;
 }
 
 void CUserSettingsDialog::CreateLabels()
 {
-    if (IsEmpty())
-        return;
-    for (int i = 0; i < GetParameterRowCount(); ++i)
-        AddLabelRow(GetFirstParameter(i)->GetName(), GetFirstParameter(i)->GetDescription(),
-                    IsHeadline(i));
+    if (!IsEmpty())
+        CreateNamedLabels();
 }
 
 void CUserSettingsDialog::CreateValueControls()
 {
-    if (IsEmpty())
-        return;
-    for (int i = 0; i < GetParameterRowCount(); ++i) {
-        QWidget* control = CreateRowControl(i);
-        if (!control)
-            continue;
-        control->setToolTip(GetFirstParameter(i)->GetDescription());
-        if (GetFirstParameter(i)->IsReadOnly())
-            DisableRow(i);
-    }
+    if (!IsEmpty())
+        CreateDescribedValueControls();
 }
 
 void CUserSettingsDialog::UpdateValues()
@@ -112,20 +91,6 @@ void CUserSettingsDialog::OnGenericButton1()
     m_Host.ResetSettings();
     ClearRows(true);
     Init();
-}
-
-void CUserSettingsDialog::Log(const QString& text)
-{
-    m_Editor.Log(std::nullopt, CUniString(text));
-}
-
-std::vector<CUniString> CUserSettingsDialog::OrderChoices(const CUniString& xmlType,
-                                                          const std::map<int, CUniString>& values)
-{
-    std::vector<CUniString> ordered;
-    for (const auto& [index, value] : m_Host.ApplyAttributeSortOrder(xmlType, values))
-        ordered.push_back(value);
-    return ordered;
 }
 
 } // namespace Ostrel

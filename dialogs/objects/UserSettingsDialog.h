@@ -6,15 +6,12 @@
 // written back stale. "Restore Defaults" resets through the main frame and rebuilds the form.
 // GUI thread only.
 
+#include "dialogs/objects/HostedPropertiesGrid.h"
 #include "dialogs/objects/SettingsDialog.h"
-#include "platform/gui/PropertiesGrid.h"
 
 namespace Ostrel {
 
-class CEditorHost;
-class CObjectDialogHost;
-
-class CUserSettingsDialog : public CPropertiesGrid, public CSettingsDialog
+class CUserSettingsDialog : public CHostedPropertiesGrid, public CSettingsDialog
 {
     Q_OBJECT
 public:
@@ -46,15 +43,6 @@ protected:
     QString GetGenericButton1Caption() const override { return QStringLiteral("Restore Defaults"); }
     QString GetGenericButton1Tooltip() const override;
     void OnListSelectionChanged(int) override {}
-    void Log(const QString& text) override;
-    std::vector<CUniString> OrderChoices(const CUniString& xmlType,
-                                         const std::map<int, CUniString>& values) override;
-
-private:
-    bool IsHeadline(int parameterRow) const;
-
-    CEditorHost& m_Editor;
-    CObjectDialogHost& m_Host;
 };
 
 } // namespace Ostrel

@@ -555,6 +555,16 @@ void CPropertiesGrid::CreateControls()
                 widget->show();
 }
 
+void CPropertiesGrid::BuildForm()
+{
+    BuildRows();
+    CreateControls();
+    LayoutRows();
+    UpdateValues();
+    m_Modified = false;
+    UpdateTitle();
+}
+
 void CPropertiesGrid::LayoutRows()
 {
     const int width = m_Form->width();

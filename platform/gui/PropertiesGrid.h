@@ -123,6 +123,8 @@ protected:
     void BuildRows();
     void CreateControls();
     void LayoutRows();
+    // The whole build after AddParameters: rows, controls, layout and values; unmodified.
+    void BuildForm();
     void SetRowValue(int parameterRow);
     // The value control of a parameter row (null for headline and multi rows).
     QWidget* CreateRowControl(int parameterRow);
