@@ -229,7 +229,9 @@ void CRegionPropertiesDialog::RegionDeleted(CRegion* region)
 
 void CRegionPropertiesDialog::SelectionChanged(CSelectionHandler*)
 {
-    Init(m_Document);
+    // A hidden window is filled again when it is shown.
+    if (isVisible())
+        Init(m_Document);
 }
 
 void CRegionPropertiesDialog::UndoRedoPerformed(COperation* operation)

@@ -323,3 +323,17 @@ TEST_F(RegionPropertiesDialogTest, TheWindowEmptiesWhenItsObjectOrItsViewGoes)
     EXPECT_EQ(m_Dialog->windowTitle(), QStringLiteral("Properties"));
     document->SetView(nullptr);
 }
+
+TEST_F(RegionPropertiesDialogTest, NumbersAreShownAndReadInTheCLocale)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    CLayoutRegion* region = AddTextRegion(0, 0);
+    Attribute<CDoubleParameter>(region, "orientation")->SetValue(-1.5);
+    Select({region});
+    EXPECT_EQ(Row<QLineEdit>(*m_Dialog, "orientation")->text(), QStringLiteral("-1.50000"));
+    Type(Row<QLineEdit>(*m_Dialog, "orientation"), QStringLiteral("2.25"));
+    m_Dialog->Apply();
+    QLocale::setDefault(previous);
+    EXPECT_EQ(Attribute<CDoubleParameter>(region, "orientation")->GetValue(), 2.25);
+}
