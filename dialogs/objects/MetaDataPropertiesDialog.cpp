@@ -203,9 +203,14 @@ bool CMetaDataPropertiesDialog::ValidateValues()
     return true;
 }
 
+bool CMetaDataPropertiesDialog::HasTarget() const
+{
+    return m_Document && !m_Document->IsAlgorithmRunning();
+}
+
 bool CMetaDataPropertiesDialog::ApplyEdits()
 {
-    if (!m_Document || !CheckValues())
+    if (!HasTarget() || !CheckValues())
         return false;
     {
         std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(m_Document));

@@ -47,7 +47,8 @@ protected:
     int GetFirstParameterRow() const override { return 0; }
     bool IsMultiSelection() const override { return false; }
     bool IsEmpty() const override { return m_Document == nullptr; }
-    bool HasTarget() const override { return m_Document != nullptr; }
+    // While the document runs an algorithm its layout is the worker's.
+    bool HasTarget() const override;
     void OnGenericButton1() override;
     QString GetGenericButton1Caption() const override { return QStringLiteral("Generate ID"); }
     QString GetGenericButton1Tooltip() const override;

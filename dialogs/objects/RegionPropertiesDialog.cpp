@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 
 namespace Ostrel {
@@ -129,9 +130,13 @@ void CRegionPropertiesDialog::Init(CQuilloraDoc* document)
     QElapsedTimer elapsed;
     elapsed.start();
 
+    // The layout is the worker's until the run ends; the window then is refreshed again.
+    const bool running = document && document->IsAlgorithmRunning();
+    if (running && document == m_Document)
+        return;
     CQuilloraView* view = document ? document->GetView() : nullptr;
     std::unique_ptr<std::vector<CRegion*>> selected;
-    if (view && document->GetDocumentLayout())
+    if (view && document->GetDocumentLayout() && !running)
         selected = view->GetSelectedRegions();
     const bool differs = !selected ? !m_Objects.empty() : *selected != m_Objects;
     if (differs && HasChanges()
@@ -157,8 +162,11 @@ void CRegionPropertiesDialog::Init(CQuilloraDoc* document)
         ClearRows(false);
         CParameterMap* settings = m_Editor.GetUserSettings();
         for (CRegion* object : selected ? *selected : std::vector<CRegion*>()) {
-            m_Objects.push_back(object);
-            object->AddListener(this);
+            {
+                std::lock_guard<std::mutex> guard(m_ObjectsLock);
+                m_Objects.push_back(object);
+                object->AddListener(this);
+            }
             CParameterMap* attributes = object->GetParameters();
             // Only what the user hid counts: some attributes (confidences) are never shown.
             bool hidden = false;
@@ -186,9 +194,15 @@ void CRegionPropertiesDialog::Init(CQuilloraDoc* document)
     Log(QStringLiteral("  Finished init (%1)").arg(elapsed.elapsed()));
 }
 
+bool CRegionPropertiesDialog::IsRunning() const
+{
+    return m_Document && m_Document->IsAlgorithmRunning();
+}
+
 void CRegionPropertiesDialog::ClearRows(bool all)
 {
     CPropertiesGrid::ClearRows(all);
+    std::lock_guard<std::mutex> guard(m_ObjectsLock);
     for (CRegion* object : m_Objects)
         object->RemoveListener(this);
     m_Objects.clear();
@@ -223,8 +237,20 @@ void CRegionPropertiesDialog::hideEvent(QHideEvent* event)
 
 void CRegionPropertiesDialog::RegionDeleted(CRegion* region)
 {
-    if (std::find(m_Objects.begin(), m_Objects.end(), region) != m_Objects.end())
-        ClearRows(false);
+    if (QThread::currentThread() == thread()) {
+        if (std::find(m_Objects.begin(), m_Objects.end(), region) != m_Objects.end())
+            ClearRows(false);
+        return;
+    }
+    // An algorithm's worker: the objects are the worker's now, the widgets the GUI thread's.
+    std::lock_guard<std::mutex> guard(m_ObjectsLock);
+    if (std::find(m_Objects.begin(), m_Objects.end(), region) == m_Objects.end())
+        return;
+    for (CRegion* object : m_Objects)
+        object->RemoveListener(this);
+    m_Objects.clear();
+    QMetaObject::invokeMethod(
+        this, [this] { ClearRows(false); }, Qt::QueuedConnection);
 }
 
 void CRegionPropertiesDialog::SelectionChanged(CSelectionHandler*)
@@ -382,7 +408,7 @@ QString CRegionPropertiesDialog::GetGenericButton2Tooltip() const
 void CRegionPropertiesDialog::RefreshParameterRow(int attributeId)
 {
     const int row = FindParameterRow(attributeId);
-    if (row >= 0 && m_Document && !m_Objects.empty())
+    if (row >= 0 && m_Document && !m_Objects.empty() && !IsRunning())
         SetRowValue(row);
 }
 
@@ -390,7 +416,7 @@ void CRegionPropertiesDialog::RefreshParameterRow(int attributeId)
 
 bool CRegionPropertiesDialog::ApplyEdits()
 {
-    if (!m_Document || !CheckValues())
+    if (!m_Document || IsRunning() || !CheckValues())
         return false;
     SmartPtr<COperation> operation;
     if (m_History)
@@ -421,7 +447,7 @@ void CRegionPropertiesDialog::OnListSelectionChanged(int row)
 void CRegionPropertiesDialog::ChangeRegionType()
 {
     auto* list = qobject_cast<QComboBox*>(GetValueControl(TYPE_ROW));
-    if (!list || m_Objects.empty() || !m_Document)
+    if (!list || m_Objects.empty() || !m_Document || IsRunning())
         return;
     const int index = list->currentIndex() - (IsMultiSelection() ? 1 : 0);
     const std::vector<RegionType>& types = GetRegionTypes();
@@ -456,7 +482,7 @@ void CRegionPropertiesDialog::GoTo(bool previous)
 {
     if (CPropertiesGrid::HasChanges() && !ApplyEdits())
         return;
-    if (m_Objects.empty() || !m_Document || !m_View)
+    if (m_Objects.empty() || !m_Document || !m_View || IsRunning())
         return;
     CRegion* object = m_Objects.front();
     CRegion* found = nullptr;
@@ -494,7 +520,7 @@ std::vector<CPropertiesGrid::MenuItem> CRegionPropertiesDialog::GetMenuItems(boo
 void CRegionPropertiesDialog::OnMenuCommand(bool rowMenu, int item, int parameterRow)
 {
     CParameterMap* settings = m_Editor.GetUserSettings();
-    if (!settings)
+    if (!settings || IsRunning())
         return;
     if (rowMenu) {
         if (parameterRow < 0 || parameterRow >= GetParameterRowCount())

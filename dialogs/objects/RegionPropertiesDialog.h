@@ -6,8 +6,11 @@
 // through the user settings and stores the current values as defaults for new objects.
 //
 // The window holds the shown objects only by pointer, listening to each, and forgets the
-// document when its view goes. GUI thread only. Form rows: 0 "ID", 1 "Region type" (only at
-// the regions level), then one row per attribute.
+// document when its view goes. GUI thread only, except that a shown object may be deleted by an
+// algorithm's worker: the window then lets go of its objects there and empties its form on the
+// GUI thread. While the document runs an algorithm the window neither reads nor writes the
+// layout. Form rows: 0 "ID", 1 "Region type" (only at the regions level), then one row per
+// attribute.
 
 #include "dialogs/objects/PropertiesWindow.h"
 #include "document/undo/UndoRedoListener.h"
@@ -17,6 +20,7 @@
 
 #include <QPointer>
 
+#include <mutex>
 #include <vector>
 
 namespace Ostrel {
@@ -75,7 +79,7 @@ protected:
     void GoToPrevious() override { GoTo(true); }
     bool IsMultiSelection() const override { return m_Objects.size() > 1; }
     bool IsEmpty() const override { return m_Objects.empty(); }
-    bool HasTarget() const override { return m_View != nullptr; }
+    bool HasTarget() const override { return m_View && !IsRunning(); }
     void OnGenericButton1() override { GoToNext(); }
     void OnGenericButton2() override { GoToPrevious(); }
     QString GetGenericButton1Caption() const override { return QStringLiteral("Next"); }
@@ -91,6 +95,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    bool IsRunning() const;
     void GoTo(bool previous);
     void ChangeRegionType();
     void ShowCommonType();
@@ -104,6 +109,8 @@ private:
     QPointer<QObject> m_ViewObject;
     QPointer<CDocumentView> m_SelectionView;
     COperationHistory* m_History = nullptr;
+    // Guards m_Objects against a worker that deletes a shown object.
+    std::mutex m_ObjectsLock;
     std::vector<CRegion*> m_Objects;
     bool m_TypeRow = false;
     int m_FocusRow = 1;

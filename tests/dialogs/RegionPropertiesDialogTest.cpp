@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QTest>
 
+#include <thread>
+
 using namespace Ostrel;
 
 namespace {
@@ -336,4 +338,16 @@ TEST_F(RegionPropertiesDialogTest, NumbersAreShownAndReadInTheCLocale)
     m_Dialog->Apply();
     QLocale::setDefault(previous);
     EXPECT_EQ(Attribute<CDoubleParameter>(region, "orientation")->GetValue(), 2.25);
+}
+
+TEST_F(RegionPropertiesDialogTest, AShownObjectDeletedByAWorkerEmptiesTheWindowOnTheGuiThread)
+{
+    CLayoutRegion* region = AddTextRegion(0, 0);
+    AddTextRegion(100, 0);
+    Select({region});
+    std::thread worker([this, region] { Layout()->DeleteRegion(region, false); });
+    worker.join();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_Dialog->GetRowCount() == 0; }, 2000));
+    EXPECT_EQ(Child<QLabel>(*m_Dialog, QStringLiteral("header"))->text(),
+              QStringLiteral("No objects selected"));
 }
