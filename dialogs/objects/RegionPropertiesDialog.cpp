@@ -154,12 +154,16 @@ void CRegionPropertiesDialog::Init(CQuilloraDoc* document)
         m_SelectionView->GetSelectionHandler().AddSelectionChangeListener(this);
     if (auto* provider = m_Editor.GetValidatorProvider())
         m_Validator = dynamic_cast<CXmlValidator*>(provider->GetLatestValidator());
-    m_TypeRow = view && &view->GetDisplayMode() == &CDisplayMode::REGIONS;
+    // The form's rows follow the type row: a change of it rebuilds them.
+    const bool typeRow = view && &view->GetDisplayMode() == &CDisplayMode::REGIONS;
+    const bool typeRowChanged = typeRow != m_TypeRow;
 
-    if (!HeaderExists() || documentChanged || differs) {
+    if (!HeaderExists() || documentChanged || differs || typeRowChanged) {
         if (const int focus = GetFocusRow(); focus >= 0)
             m_FocusRow = focus;
         ClearRows(false);
+        m_TypeRow = typeRow;
+        m_SomeHidden = false;
         CParameterMap* settings = m_Editor.GetUserSettings();
         for (CRegion* object : selected ? *selected : std::vector<CRegion*>()) {
             {
