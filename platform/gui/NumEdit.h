@@ -14,8 +14,6 @@ class CNumEdit : public QLineEdit
 public:
     CNumEdit(bool decimalPoint, QWidget* parent = nullptr);
 
-    bool IsDecimalPointAllowed() const { return m_DecimalPoint; }
-
 private:
     void OnTextChanged(const QString& text);
 

@@ -105,7 +105,6 @@ protected:
         return {};
     }
     virtual void OnMenuCommand(bool /*rowMenu*/, int /*item*/, int /*parameterRow*/) {}
-    virtual void OnDialogCreated() {}
     // A drop-down list of form row `row` was chosen from.
     virtual void OnListSelectionChanged(int row) = 0;
     // One activity-log line.
