@@ -5,7 +5,7 @@
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
 
-#include "ProgramFolder.h"
+#include "support/ProgramFolder.h"
 #include "support/ScriptedPromptService.h"
 
 #include <gtest/gtest.h>
