@@ -366,6 +366,26 @@ CTextFilter* CMainFrame::GetImplicitReplacementFilter()
     return m_TextFilter.get();
 }
 
+void CMainFrame::ResetSettings()
+{
+    if (!m_DefaultSettings) {
+        m_Prompts.ShowMessage({QStringLiteral("No Default Settings"),
+                               QStringLiteral("Quillora could not find the default settings. "
+                                              "Qulilora may not be installed correctly."),
+                               PromptButtons::Ok, PromptIcon::Error});
+        return;
+    }
+    if (m_Prompts.ShowMessage({QStringLiteral("Reset Settings"),
+                               QStringLiteral("Reset the user defined settings to the default "
+                                              "values?"),
+                               PromptButtons::YesNoCancel, PromptIcon::Question})
+        != PromptAnswer::Yes)
+        return;
+    if (!m_UserSettings)
+        m_UserSettings = new CParameterMap;
+    m_UserSettings->MergeWith(m_DefaultSettings, true);
+}
+
 std::vector<std::pair<int, CUniString>>
 CMainFrame::ApplyAttributeSortOrder(const CUniString& schemaType,
                                     const std::map<int, CUniString>& choices)
@@ -420,6 +440,8 @@ void CMainFrame::UpdateCommands()
         [this](int id) {
             if (id == 33101)
                 return IsTextDialogVisible();
+            if (id == 33100)
+                return GetVisibleToolWindow(ToolWindowKind::Properties) != nullptr;
             return id == 33285 ? IsLogging() : m_ViewCheckRule && m_ViewCheckRule(id);
         },
         [this](int id) { return m_ViewCommandRule && m_ViewCommandRule(id); },
@@ -511,6 +533,7 @@ void CMainFrame::ConnectCommands()
         if (IsFrameCommandEnabled(33101))
             ShowTextDialog();
     });
+    connect(m_Commands->Get(33100), &QAction::triggered, this, &CMainFrame::ShowPropertiesDialog);
     connect(m_Commands->Get(32785), &QAction::triggered, this,
             [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(m_UserGuideFile)); });
     connect(m_Commands->Get(33335), &QAction::triggered, this,

@@ -136,6 +136,7 @@ public:
     ApplyAttributeSortOrder(const CUniString& schemaType,
                             const std::map<int, CUniString>& choices) override;
     void RefreshTextAndPropertiesDialogs(int attributeId) override;
+    void ResetSettings() override;
     // The text window shows the active document (force: refilled); false while it is missing or
     // hidden.
     bool UpdateTextDialog(bool force) override;

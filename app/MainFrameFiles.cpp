@@ -56,7 +56,12 @@ bool CMainFrame::IsFrameCommandEnabled(int id) const
         return m_UserSettings && m_ToolWindowFactory
                && m_ToolWindowFactory->CanCreate(ToolWindowKind::Settings);
     case 32775:
-        return m_ToolWindowFactory && m_ToolWindowFactory->CanCreate(ToolWindowKind::MetaData);
+        return GetActiveDocument() && m_ToolWindowFactory
+               && m_ToolWindowFactory->CanCreate(ToolWindowKind::MetaData);
+    case 33100:
+        return document && document->GetDocumentLayout()
+               && document->GetDocumentLayout()->GetRegionCount() > 0 && m_ToolWindowFactory
+               && m_ToolWindowFactory->CanCreate(ToolWindowKind::Properties);
     case 33101:
         return document && document->GetDocumentLayout()
                && document->GetDocumentLayout()->GetRegionCount() > 0 && m_ToolWindowFactory

@@ -29,6 +29,9 @@ public:
     virtual void ShowRegionsDialog(int tab) { (void)tab; }
     // Whether the program runs in developer mode (shipped keyboard layouts may be changed).
     virtual bool IsDeveloperMode() const { return false; }
+    // Asks whether to reset the user settings to the defaults and, on Yes, overwrites them;
+    // reports missing defaults.
+    virtual void ResetSettings() = 0;
 };
 
 } // namespace Ostrel

@@ -2,8 +2,11 @@
 
 #include "dialogs/objects/ObjectToolWindowFactory.h"
 
+#include "dialogs/objects/MetaDataPropertiesDialog.h"
+#include "dialogs/objects/RegionPropertiesDialog.h"
 #include "dialogs/objects/TextContentWindow.h"
 #include "dialogs/objects/ToolWindow.h"
+#include "dialogs/objects/UserSettingsDialog.h"
 
 namespace Ostrel {
 
@@ -12,9 +15,10 @@ bool CObjectToolWindowFactory::CanCreate(ToolWindowKind kind) const
     switch (kind) {
     case ToolWindowKind::Properties:
     case ToolWindowKind::MetaData:
+    case ToolWindowKind::Settings:
+        return true;
     case ToolWindowKind::ReadingOrder:
     case ToolWindowKind::Regions:
-    case ToolWindowKind::Settings:
         return false;
     case ToolWindowKind::Text:
         return true;
@@ -27,10 +31,13 @@ CToolWindow* CObjectToolWindowFactory::Create(ToolWindowKind kind, QWidget* pare
 {
     switch (kind) {
     case ToolWindowKind::Properties:
+        return new CRegionPropertiesDialog(m_Editor, host, parent);
     case ToolWindowKind::MetaData:
+        return new CMetaDataPropertiesDialog(m_Editor, host, parent);
+    case ToolWindowKind::Settings:
+        return new CUserSettingsDialog(m_Editor, host, parent);
     case ToolWindowKind::ReadingOrder:
     case ToolWindowKind::Regions:
-    case ToolWindowKind::Settings:
         return nullptr;
     case ToolWindowKind::Text:
         return new CTextContentWindow(m_Editor, host, parent);

@@ -61,6 +61,7 @@ public:
     }
     void ShowRegionsDialog(int tab) override { regionsTabs.push_back(tab); }
     bool IsDeveloperMode() const override { return developerMode; }
+    void ResetSettings() override {}
 
     std::vector<int> refreshedAttributes;
     std::vector<int> regionsTabs;
