@@ -25,6 +25,7 @@
 #include <memory>
 #include <set>
 #include <type_traits>
+#include <utility>
 
 namespace Ostrel {
 
@@ -922,7 +923,8 @@ void CMsXmlDocLayoutWriter::WriteOwnAttributes(Object* object, CMsXmlNode* node)
         if (PageAttributePlace::IsOnOwnElement(parameter.GetName()))
             WriteParameter(node, parameter);
     };
-    PageAttributePlace::ForEachTableParameter(object, write);
+    // Through a const view, which makes no parameters the object does not have.
+    PageAttributePlace::ForEachTableParameter(static_cast<const Object*>(object), write);
 }
 
 void CMsXmlDocLayoutWriter::WriteCustomAndComments(CRegion* object, CMsXmlNode* node)
@@ -965,7 +967,7 @@ void CMsXmlDocLayoutWriter::WriteTextStyle(Object* object, CMsXmlNode* node)
     if (!object->IsFontFamilySet() && !object->IsSerifSet() && !object->IsMonospaceSet()
         && !object->IsFontSizeSet() && !kerningSet && !object->IsTextColourSet()
         && !object->IsBgColourSet() && !object->IsReverseVideoSet()
-        && !object->GetFontStyle()->IsAnySet())
+        && !std::as_const(*object).GetFontStyle()->IsAnySet())
         return;
     CMsXmlNode* style = node->AddChildNode(u"TextStyle");
     if (!style)

@@ -118,9 +118,18 @@ CRegionInfo* ReadUnknownInfo(CLayoutRegion* region, CMsXmlNode*)
 }
 
 // The parameters of a text object's tables that the element carries, picked by their names.
+// The object's parameters are looked at without making them first: most elements carry none.
 template <typename Object>
 void ReadTableParameters(CMsXmlNode* node, Object* object, bool (*carries)(const CUniString&))
 {
+    bool any = false;
+    PageAttributePlace::ForEachTableParameter(
+        static_cast<const Object*>(object), [node, carries, &any](const auto& parameter) {
+            const CUniString name = parameter.GetName();
+            any = any || (carries(name) && node->HasAttribute(name));
+        });
+    if (!any)
+        return;
     PageAttributePlace::ForEachTableParameter(object, [node, carries](auto& parameter) {
         if (carries(parameter.GetName()))
             ReadParameter(node, parameter);
