@@ -32,7 +32,6 @@ void CRegion::init(CIdRegister<void*>* idRegister, CUniString id)
     m_Parent = nullptr;
     m_Listeners.clear();
     m_Notes.reset();
-    m_Parameters.SetPropIdTypeMap(&m_PropIdTypeMap);
 }
 
 // A subclass with several bases may have registered its complete object rather than its CRegion
@@ -153,6 +152,14 @@ void CRegion::CopyTo(CRegion* target, CIdRegister<void*>* idRegister, CRegion* p
     } else {
         target->m_Notes.reset();
     }
+}
+
+CParameterMap* CRegion::MakeParameterMap()
+{
+    m_Parameters = std::make_unique<CParameterMap>();
+    m_Parameters->SetPropIdTypeMap(&m_PropIdTypeMap);
+    MakeParameters(m_Parameters.get());
+    return m_Parameters.get();
 }
 
 CRegion::CNotes& CRegion::Notes()

@@ -89,11 +89,7 @@ public:
     // subclass may fill it only when it is first asked for (MakeParameters).
     CParameterMap* GetParameters()
     {
-        if (!m_ParametersMade) {
-            m_ParametersMade = true;
-            MakeParameters(&m_Parameters);
-        }
-        return &m_Parameters;
+        return m_Parameters ? m_Parameters.get() : MakeParameterMap();
     }
 
     CUniString GetCustomField() const { return ReadNotes().m_Custom.GetValue(); }
@@ -189,6 +185,7 @@ private:
     };
     CNotes& Notes();
     const CNotes& ReadNotes() const;
+    CParameterMap* MakeParameterMap();
 
     // Whether id is registered in idRegister to this object.
     bool IsRegisteredToThis(CIdRegister<void*>* idRegister, const CUniString& id) const;
@@ -199,14 +196,14 @@ private:
     std::unique_ptr<CRegionPointList> m_Coords;
     CUniString m_Id;
     CIdRegister<void*>* m_IdRegister = nullptr;
-    CParameterMap m_Parameters;
+    // Made when first asked for.
+    std::unique_ptr<CParameterMap> m_Parameters;
     CRegion* m_Parent = nullptr;
     std::vector<CRegionListener*> m_Listeners;
     // Position of the listener being called during NotifyDelete, -1 otherwise.
     int m_NotifyPosition = -1;
     bool m_DeleteNotified = false;
     bool m_Temporary = false;
-    bool m_ParametersMade = false;
     std::unique_ptr<CNotes> m_Notes;
     // Attributes added to this object's map by CopyTo's merge: nobody else owns them.
     std::vector<std::unique_ptr<CParameter>> m_MergedAttributes;

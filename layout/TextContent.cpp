@@ -10,6 +10,15 @@ CTextContent::CTextContent(int unicodeId, int confidenceId)
 
 CTextContent::~CTextContent() = default;
 
+CParameterMap* CTextContent::GetTextStyleParameters()
+{
+    if (!m_TextStyle) {
+        m_TextStyle = std::make_unique<CParameterMap>();
+        MakeTextStyleParameters(m_TextStyle.get());
+    }
+    return m_TextStyle.get();
+}
+
 CFontStyle* CTextContent::GetFontStyle()
 {
     if (!m_FontStyle)

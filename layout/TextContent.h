@@ -31,14 +31,8 @@ public:
 
     // Still owned by the level.
     CStringParameter* GetTextUniCodeParam() { return &m_TextUnicode; }
-    CParameterMap* GetTextStyleParameters()
-    {
-        if (!m_TextStyleMade) {
-            m_TextStyleMade = true;
-            MakeTextStyleParameters(&m_TextStyle);
-        }
-        return &m_TextStyle;
-    }
+    // Made when first asked for.
+    CParameterMap* GetTextStyleParameters();
     // The font style is made when it is first asked for here; the const form makes nothing
     // and shows flags that are all unset while there is none.
     CFontStyle* GetFontStyle();
@@ -59,10 +53,9 @@ protected:
 
     CStringParameter m_TextUnicode;
     CDoubleParameter m_TextConfidence;
-    CParameterMap m_TextStyle;
 
 private:
-    bool m_TextStyleMade = false;
+    std::unique_ptr<CParameterMap> m_TextStyle;
     std::unique_ptr<CFontStyle> m_FontStyle;
 };
 
