@@ -21,17 +21,16 @@ CUniString FromXml(const xmlChar* text)
 }
 
 // Compares prefix:localName (or localName without prefix) with a qualified name.
-bool QualifiedNameIs(const xmlChar* prefix, const xmlChar* localName, const QByteArray& name)
+bool QualifiedNameIs(const xmlChar* prefix, const xmlChar* localName, QByteArrayView name)
 {
     if (!localName)
         return false;
-    const char* local = reinterpret_cast<const char*>(localName);
+    const QByteArrayView local(reinterpret_cast<const char*>(localName));
     if (!prefix)
         return name == local;
-    const char* pre = reinterpret_cast<const char*>(prefix);
-    const qsizetype preLength = static_cast<qsizetype>(std::strlen(pre));
-    return name.size() > preLength && name.startsWith(pre) && name.at(preLength) == ':'
-           && name.mid(preLength + 1) == local;
+    const QByteArrayView pre(reinterpret_cast<const char*>(prefix));
+    return name.size() > pre.size() && name.startsWith(pre) && name.at(pre.size()) == ':'
+           && name.sliced(pre.size() + 1) == local;
 }
 
 bool IsElement(xmlNodePtr node)
@@ -115,9 +114,23 @@ CUniString CMsXmlNode::GetNameSpace()
 
 xmlAttrPtr CMsXmlNode::FindAttribute(const CUniString& name) const
 {
+    if (!m_Element || !m_Element->properties)
+        return nullptr;
+    // Attribute names are short and ASCII nearly always: those need no converted copy.
+    char ascii[64];
+    const qsizetype length = name.size();
+    if (length < qsizetype(sizeof ascii)
+        && std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x80; })) {
+        std::transform(name.cbegin(), name.cend(), ascii, [](QChar c) { return char(c.unicode()); });
+        return FindAttribute(QByteArrayView(ascii, length));
+    }
+    return FindAttribute(QByteArrayView(name.toUtf8()));
+}
+
+xmlAttrPtr CMsXmlNode::FindAttribute(QByteArrayView wanted) const
+{
     if (!m_Element)
         return nullptr;
-    const QByteArray wanted = name.toUtf8();
     for (xmlAttrPtr attribute = m_Element->properties; attribute; attribute = attribute->next) {
         if (QualifiedNameIs(attribute->ns ? attribute->ns->prefix : nullptr, attribute->name,
                             wanted))
@@ -150,14 +163,32 @@ bool CMsXmlNode::HasAttribute(const CUniString& name)
     return FindAttribute(name) || FindNamespaceDeclaration(m_Element, name);
 }
 
+bool CMsXmlNode::HasAttribute(const char* name)
+{
+    const QByteArrayView wanted(name);
+    return FindAttribute(wanted)
+           || (wanted.startsWith("xmlns") && FindNamespaceDeclaration(m_Element, CUniString(name)));
+}
+
+CUniString CMsXmlNode::GetAttribute(const char* name)
+{
+    if (xmlAttrPtr attribute = FindAttribute(QByteArrayView(name)))
+        return ValueOf(attribute);
+    return GetAttribute(CUniString(name));
+}
+
+CUniString CMsXmlNode::ValueOf(xmlAttrPtr attribute) const
+{
+    xmlChar* value = xmlNodeListGetString(m_Element->doc, attribute->children, 1);
+    CUniString text = FromXml(value);
+    xmlFree(value);
+    return text;
+}
+
 CUniString CMsXmlNode::GetAttribute(const CUniString& name)
 {
-    if (xmlAttrPtr attribute = FindAttribute(name)) {
-        xmlChar* value = xmlNodeListGetString(m_Element->doc, attribute->children, 1);
-        CUniString text = FromXml(value);
-        xmlFree(value);
-        return text;
-    }
+    if (xmlAttrPtr attribute = FindAttribute(name))
+        return ValueOf(attribute);
     if (xmlNsPtr ns = FindNamespaceDeclaration(m_Element, name))
         return FromXml(ns->href);
     return CUniString();
