@@ -2,8 +2,8 @@
 // - PageRead: the layout reader (parse, schema validation, the model) against libxml2 parsing
 //   the same file with the same options and validating it against the same schema;
 // - PageWrite: the layout writer (document, validation, the file replaced whole) against libxml2
-//   validating the parsed document and writing it the same way (serialised, then the file
-//   replaced whole with the same flushes);
+//   validating the document the writer makes (parsed from its file with its white space) and
+//   writing it the same way (serialised, then the file replaced whole with the same flushes);
 // - the peak memory of reading the page once in a process of its own (resident set, this program
 //   run with --read-page) against the schema-validating command-line tool of libxml2, and what
 //   this program holds before it reads anything.
@@ -195,14 +195,13 @@ xmlSchemaPtr Schema()
 
 // The file parsed by libxml2 (the file read into memory first: the loader of external entities
 // that the layout library sets refuses every file outside a schema folder), or null.
-xmlDocPtr Parse(const std::string& path)
+xmlDocPtr Parse(const std::string& path, int options = PARSE_OPTIONS)
 {
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly))
         return nullptr;
     const QByteArray bytes = file.readAll();
-    return xmlReadMemory(bytes.constData(), int(bytes.size()), path.c_str(), nullptr,
-                         PARSE_OPTIONS);
+    return xmlReadMemory(bytes.constData(), int(bytes.size()), path.c_str(), nullptr, options);
 }
 
 bool Valid(xmlDocPtr document)
@@ -268,9 +267,14 @@ void PageWrite(benchmark::State& state)
 
 void LibxmlWrite(benchmark::State& state)
 {
+    // The document our writer makes, white space included, so that both write the same bytes.
     const Files* files = MakeFiles();
+    std::unique_ptr<CDocumentLayout> layout = files ? ReadPage(files->page) : nullptr;
+    CMsXmlDocLayoutWriter writer(Provider().GetLatestValidator());
     xmlDocPtr document =
-        files && Schema() ? Parse(files->page) : nullptr;
+        layout && Schema() && writer.WriteDocLayout(layout.get(), files->peers.c_str(), true)
+            ? Parse(files->peers, PARSE_OPTIONS & ~XML_PARSE_NOBLANKS)
+            : nullptr;
     if (!document) {
         state.SkipWithError("no page or schema");
         return;

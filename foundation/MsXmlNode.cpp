@@ -15,6 +15,21 @@ const xmlChar* Xml(const QByteArray& text)
     return reinterpret_cast<const xmlChar*>(text.constData());
 }
 
+// The UTF-8 form of a name or short value; ASCII text of under 64 characters is converted into
+// the buffer, anything else into the fallback array.
+QByteArrayView Utf8Of(const QString& text, char (&buffer)[64], QByteArray& fallback)
+{
+    const qsizetype length = text.size();
+    if (length < qsizetype(sizeof buffer)
+        && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; })) {
+        std::transform(text.cbegin(), text.cend(), buffer, [](QChar c) { return char(c.unicode()); });
+        buffer[length] = '\0';
+        return QByteArrayView(buffer, length);
+    }
+    fallback = text.toUtf8();
+    return QByteArrayView(fallback);
+}
+
 CUniString FromXml(const xmlChar* text)
 {
     return text ? CUniString(QString::fromUtf8(reinterpret_cast<const char*>(text))) : CUniString();
@@ -117,14 +132,9 @@ xmlAttrPtr CMsXmlNode::FindAttribute(const CUniString& name) const
     if (!m_Element || !m_Element->properties)
         return nullptr;
     // Attribute names are short and ASCII nearly always: those need no converted copy.
-    char ascii[64];
-    const qsizetype length = name.size();
-    if (length < qsizetype(sizeof ascii)
-        && std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x80; })) {
-        std::transform(name.cbegin(), name.cend(), ascii, [](QChar c) { return char(c.unicode()); });
-        return FindAttribute(QByteArrayView(ascii, length));
-    }
-    return FindAttribute(QByteArrayView(name.toUtf8()));
+    char buffer[64];
+    QByteArray fallback;
+    return FindAttribute(Utf8Of(name, buffer, fallback));
 }
 
 xmlAttrPtr CMsXmlNode::FindAttribute(QByteArrayView wanted) const
@@ -256,8 +266,23 @@ CUniString CMsXmlNode::GetTextContent()
 
 void CMsXmlNode::AddAttribute(const CUniString& name, const CUniString& value)
 {
+    if (!m_Element)
+        return;
+    char nameBuffer[64];
+    QByteArray nameFallback;
+    const QByteArrayView utf8Name = Utf8Of(name, nameBuffer, nameFallback);
+    char valueBuffer[64];
+    QByteArray valueFallback;
+    const QByteArrayView utf8Value = Utf8Of(value, valueBuffer, valueFallback);
+    xmlSetProp(m_Element, reinterpret_cast<const xmlChar*>(utf8Name.data()),
+               reinterpret_cast<const xmlChar*>(utf8Value.data()));
+}
+
+void CMsXmlNode::AddUtf8Attribute(const char* name, const char* value)
+{
     if (m_Element)
-        xmlSetProp(m_Element, Xml(name.toUtf8()), Xml(value.toUtf8()));
+        xmlSetProp(m_Element, reinterpret_cast<const xmlChar*>(name),
+                   reinterpret_cast<const xmlChar*>(value));
 }
 
 void CMsXmlNode::AddAttribute(const CUniString& name, const char16_t* value)
@@ -291,12 +316,19 @@ CMsXmlNode* CMsXmlNode::AddChildNode(const CUniString& name)
 {
     if (!m_Element || !m_Document || name.isEmpty())
         return nullptr;
-    xmlNodePtr element = xmlNewDocNode(m_Document, nullptr, Xml(name.toUtf8()), nullptr);
+    char buffer[64];
+    QByteArray fallback;
+    xmlNodePtr element = xmlNewDocNode(
+        m_Document, nullptr,
+        reinterpret_cast<const xmlChar*>(Utf8Of(name, buffer, fallback).data()), nullptr);
     if (!element)
         return nullptr;
     if (!m_NameSpace.isEmpty()) {
         const QByteArray href = m_NameSpace.toUtf8();
-        xmlNsPtr ns = xmlSearchNsByHref(m_Document, m_Element, Xml(href));
+        // Children are mostly made under an element of the same namespace, which is in scope.
+        xmlNsPtr ns = m_Element->ns && xmlStrEqual(m_Element->ns->href, Xml(href))
+                          ? m_Element->ns
+                          : xmlSearchNsByHref(m_Document, m_Element, Xml(href));
         if (!ns)
             ns = xmlNewNs(element, Xml(href), nullptr);
         xmlSetNs(element, ns);

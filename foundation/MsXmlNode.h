@@ -69,6 +69,8 @@ public:
     void AddAttribute(const CUniString& name, int value);
     void AddAttribute(const CUniString& name, double value);
     void AddAttribute(const CUniString& name, bool value);
+    // Name and value given as UTF-8 text, set as they are.
+    void AddUtf8Attribute(const char* name, const char* value);
 
     // Appends a line break and one tab, then a new element in this node's namespace.
     // Returns the new child's wrapper (owned by this node), or null when it cannot be made.

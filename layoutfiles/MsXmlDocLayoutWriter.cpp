@@ -21,9 +21,11 @@
 
 #include <QDateTime>
 
+#include <charconv>
 #include <cstdio>
 #include <memory>
 #include <set>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -424,18 +426,20 @@ bool CMsXmlDocLayoutWriter::writeCoords(CPointList* list, CMsXmlNode* node)
     const int count = list->GetNoPoints();
     if (count < 2)
         return false;
-    QString points;
-    points.reserve(count * 10);
+    // Digits only, so the text is written as UTF-8 directly.
+    std::string points;
+    points.reserve(std::size_t(count) * 10);
+    char number[16];
     int written = 0;
     for (CRegionPoint* point = list->GetHeadPoint(); point && written < count;
          point = point->GetNextPoint()) {
         if (written++ > 0)
-            points += QLatin1Char(' ');
-        points += QString::number(point->GetX());
-        points += QLatin1Char(',');
-        points += QString::number(point->GetY());
+            points += ' ';
+        points.append(number, std::to_chars(number, number + sizeof number, point->GetX()).ptr);
+        points += ',';
+        points.append(number, std::to_chars(number, number + sizeof number, point->GetY()).ptr);
     }
-    node->AddAttribute(u"points", CUniString(points));
+    node->AddUtf8Attribute("points", points.c_str());
     return true;
 }
 
