@@ -477,11 +477,12 @@ const xmlChar* ReadNumber(const xmlChar* text, int* value)
     const bool negative = *text == '-';
     if (negative)
         ++text;
+    const auto isDigit = [](xmlChar c) { return c >= '0' && c <= '9'; };
     int digits = 0;
     int number = 0;
-    for (; *text >= '0' && *text <= '9' && digits < 10; ++text, ++digits)
+    for (; isDigit(*text) && digits < 9; ++text, ++digits)
         number = number * 10 + (*text - '0');
-    if (digits == 0 || digits > 9)
+    if (digits == 0 || isDigit(*text))
         return nullptr;
     *value = negative ? -number : number;
     return text;
