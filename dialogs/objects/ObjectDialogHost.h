@@ -9,6 +9,7 @@
 
 namespace Ostrel {
 
+class CTextDialog;
 class CTextFilter;
 
 class CObjectDialogHost
@@ -25,6 +26,11 @@ public:
     // After a text change: the text window shows it again (not forced) and the properties window
     // refreshes the row of that attribute.
     virtual void RefreshTextAndPropertiesDialogs(int attributeId) = 0;
+    // The text window while it exists and shows; null otherwise. Borrowed.
+    virtual CTextDialog* GetShownTextDialog() = 0;
+    // Shows the text window (made on first use) refreshed for the active document; null when it
+    // cannot be made. Borrowed.
+    virtual CTextDialog* OpenTextDialog() = 0;
 };
 
 } // namespace Ostrel

@@ -2,6 +2,8 @@
 
 #include "dialogs/objects/ObjectToolWindowFactory.h"
 
+#include "dialogs/objects/ReadingOrderWindow.h"
+#include "dialogs/objects/RegionsWindow.h"
 #include "dialogs/objects/ToolWindow.h"
 
 namespace Ostrel {
@@ -9,10 +11,12 @@ namespace Ostrel {
 bool CObjectToolWindowFactory::CanCreate(ToolWindowKind kind) const
 {
     switch (kind) {
+    case ToolWindowKind::ReadingOrder:
+        return true;
+    case ToolWindowKind::Regions:
+        return true;
     case ToolWindowKind::Properties:
     case ToolWindowKind::MetaData:
-    case ToolWindowKind::ReadingOrder:
-    case ToolWindowKind::Regions:
     case ToolWindowKind::Settings:
     case ToolWindowKind::Text:
         return false;
@@ -27,10 +31,12 @@ CToolWindow* CObjectToolWindowFactory::Create(ToolWindowKind kind, QWidget* pare
     (void)host;
     (void)m_Editor;
     switch (kind) {
+    case ToolWindowKind::ReadingOrder:
+        return new CReadingOrderWindow(parent, m_Editor);
+    case ToolWindowKind::Regions:
+        return new CRegionsWindow(parent, m_Editor, host);
     case ToolWindowKind::Properties:
     case ToolWindowKind::MetaData:
-    case ToolWindowKind::ReadingOrder:
-    case ToolWindowKind::Regions:
     case ToolWindowKind::Settings:
     case ToolWindowKind::Text:
         return nullptr;

@@ -18,6 +18,11 @@ public:
     virtual bool IsEdited() const = 0;
     // False when the user cancels.
     virtual bool QueryApplyChanges() = 0;
+    // The text box selects the UTF-16 units from start to end, scrolls them into view and takes
+    // the focus (the regions window's search shows its match so).
+    virtual void SelectText(int start, int end) = 0;
+    // The text box takes the focus.
+    virtual void FocusTextBox() = 0;
 };
 
 } // namespace Ostrel

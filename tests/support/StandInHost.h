@@ -93,6 +93,7 @@ public:
         return false;
     }
     void UpdateReadingOrderDialog(bool) override { ++m_WindowUpdates; }
+    void RefillRegionsDialog(Ostrel::CQuilloraDoc*) override { ++m_RegionsRefills; }
     void UpdateToolWindows(bool) override { ++m_WindowUpdates; }
     void ApplyToolWindowChanges() override {}
     void ApplyPendingEdits() override {}
@@ -110,6 +111,7 @@ public:
     }
     int CommandUpdates() const { return m_CommandUpdates; }
     int WindowUpdates() const { return m_WindowUpdates; }
+    int RegionsRefills() const { return m_RegionsRefills; }
     Ostrel::CUniString StatusText() const { return m_StatusText; }
 
 private:
@@ -119,6 +121,7 @@ private:
     std::vector<Ostrel::CUniString> m_Log;
     int m_CommandUpdates = 0;
     int m_WindowUpdates = 0;
+    int m_RegionsRefills = 0;
     Ostrel::CUniString m_StatusText;
 };
 

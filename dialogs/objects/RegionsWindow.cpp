@@ -1,0 +1,496 @@
+#include "dialogs/objects/RegionsWindow.h"
+
+#include "dialogs/objects/FrameKeyHandOver.h"
+#include "dialogs/objects/ObjectDialogHost.h"
+#include "dialogs/objects/TextDialog.h"
+#include "document/DisplayMode.h"
+#include "document/EditorHost.h"
+#include "document/QuilloraDoc.h"
+#include "layout/DocumentLayout.h"
+#include "layout/Glyph.h"
+#include "layout/LayoutRegion.h"
+#include "layout/TextLine.h"
+#include "layout/TextRegionInfo.h"
+#include "layout/Word.h"
+#include "platform/gui/DialogUnits.h"
+#include "platform/gui/FontCache.h"
+#include "platform/gui/LetterIcon.h"
+#include "view/DocumentView.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace Ostrel {
+
+namespace {
+
+// The keys the window hands to the main window.
+bool IsRegionsFrameKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (modifiers & Qt::ControlModifier)
+        return key == Qt::Key_N || key == Qt::Key_O || key == Qt::Key_Q || key == Qt::Key_S
+               || key == Qt::Key_F || key == Qt::Key_Z || key == Qt::Key_Y || key == Qt::Key_F1
+               || key == Qt::Key_A || key == Qt::Key_T || key == Qt::Key_B;
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
+        return true;
+    if ((modifiers & Qt::KeypadModifier)
+        && (key == Qt::Key_Plus || key == Qt::Key_Minus || key == Qt::Key_Asterisk
+            || key == Qt::Key_Slash))
+        return true;
+    return key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Tab;
+}
+
+const CDisplayMode& ModeOfLevel(int level)
+{
+    switch (level) {
+    case CRegion::TYPE_TEXT_LINE:
+        return CDisplayMode::TEXTLINES;
+    case CRegion::TYPE_WORD:
+        return CDisplayMode::WORDS;
+    case CRegion::TYPE_GLYPH:
+        return CDisplayMode::GLYPHS;
+    default:
+        return CDisplayMode::REGIONS;
+    }
+}
+
+CUniString ItemText(CRegion* object)
+{
+    const CUniString id = object->GetId();
+    switch (object->GetTypeId()) {
+    case CRegion::TYPE_LAYOUT_REGION:
+        if (object->IsTemporary())
+            return CUniString("[Temporary Region]");
+        return CUniString(static_cast<CLayoutRegion*>(object)->GetTypeName()
+                          + QStringLiteral(" Region ") + id);
+    case CRegion::TYPE_TEXT_LINE:
+        return object->IsTemporary() ? CUniString("[Temporary Line]")
+                                     : CUniString(QStringLiteral("Text Line ") + id);
+    case CRegion::TYPE_WORD:
+        return object->IsTemporary() ? CUniString("[Temporary Word]")
+                                     : CUniString(QStringLiteral("Word ") + id);
+    default:
+        return CUniString(QStringLiteral("Glyph ") + id);
+    }
+}
+
+} // namespace
+
+CRegionsWindow::CRegionsWindow(QWidget* parent, CEditorHost& editor, CObjectDialogHost& dialogs)
+    : QWidget(parent, Qt::Tool), m_Editor(editor), m_Dialogs(dialogs)
+{
+    setObjectName(QStringLiteral("regionsWindow"));
+    setWindowTitle(QStringLiteral("Regions and Text Search"));
+    resize(CDialogUnits::ToPixels(275, 200));
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+
+    auto* layout = new QVBoxLayout(this);
+    m_Tabs = new QTabBar(this);
+    m_Tabs->setObjectName(QStringLiteral("tabs"));
+    m_Tabs->addTab(QStringLiteral("Regions"));
+    m_Tabs->addTab(QStringLiteral("Text Search"));
+    layout->addWidget(m_Tabs);
+
+    auto* searchRow = new QHBoxLayout();
+    m_SearchBox = new QLineEdit(this);
+    m_SearchBox->setObjectName(QStringLiteral("searchBox"));
+    m_SearchBox->setMaxLength(256);
+    if (const QFont* font = CFontCache::GetFont(CUniString(CFontCache::UI_FACE), 14, false))
+        m_SearchBox->setFont(*font);
+    m_FindButton = new QPushButton(QStringLiteral("Find region"), this);
+    m_FindButton->setObjectName(QStringLiteral("find"));
+    m_LookIn = new QLabel(QStringLiteral("Look in:"), this);
+    m_CurrentLevel = new QRadioButton(QStringLiteral("Current level"), this);
+    m_CurrentLevel->setObjectName(QStringLiteral("33380"));
+    m_CurrentLevel->setToolTip(QStringLiteral("Search exclusively in the current level"));
+    m_CurrentLevel->setChecked(true);
+    m_AllLevels = new QRadioButton(QStringLiteral("All levels"), this);
+    m_AllLevels->setObjectName(QStringLiteral("33381"));
+    m_AllLevels->setToolTip(QStringLiteral("Search in all levels (region, line, word and glyph)"));
+    auto* levels = new QVBoxLayout();
+    levels->addWidget(m_CurrentLevel);
+    levels->addWidget(m_AllLevels);
+    searchRow->addWidget(m_SearchBox, 1);
+    searchRow->addWidget(m_FindButton);
+    searchRow->addWidget(m_LookIn);
+    searchRow->addLayout(levels);
+    layout->addLayout(searchRow);
+    for (QWidget* onWhite : {static_cast<QWidget*>(m_LookIn), static_cast<QWidget*>(m_CurrentLevel),
+                             static_cast<QWidget*>(m_AllLevels)}) {
+        onWhite->setAutoFillBackground(true);
+        onWhite->setPalette(white);
+        onWhite->hide();
+    }
+
+    m_NoMatch = new QLabel(QStringLiteral("No match found"), this);
+    m_NoMatch->setObjectName(QStringLiteral("noMatch"));
+    m_NoMatch->setAutoFillBackground(true);
+    m_NoMatch->setPalette(white);
+    m_NoMatch->hide();
+    layout->addWidget(m_NoMatch);
+
+    m_Tree = new CObjectTree(this);
+    m_Tree->setObjectName(QStringLiteral("regionTree"));
+    m_Tree->SetIcons({MakeLetterIcon(QStringLiteral("Regions")),
+                      MakeLetterIcon(QStringLiteral("Page Element"))});
+    layout->addWidget(m_Tree, 1);
+
+    auto* buttons = new QHBoxLayout();
+    m_RefreshButton = new QPushButton(QStringLiteral("Refresh"), this);
+    m_RefreshButton->setObjectName(QStringLiteral("refresh"));
+    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    close->setObjectName(QStringLiteral("close"));
+    buttons->addStretch(1);
+    buttons->addWidget(m_RefreshButton);
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+
+    connect(m_Tabs, &QTabBar::currentChanged, this, &CRegionsWindow::OnTabChanged);
+    connect(m_Tree, &QTreeWidget::currentItemChanged, this, &CRegionsWindow::OnTreeSelection);
+    connect(m_FindButton, &QPushButton::clicked, this, &CRegionsWindow::Find);
+    connect(m_SearchBox, &QLineEdit::textChanged, this, [this] { m_Search.Clear(); });
+    connect(m_RefreshButton, &QPushButton::clicked, this, [this] {
+        m_Rebuild = true;
+        Init(m_Document);
+    });
+    connect(close, &QPushButton::clicked, this, [this] {
+        Detach();
+        hide();
+    });
+
+    m_Keys = new CFrameKeyHandOver(this, IsRegionsFrameKey);
+    m_Keys->Watch(this);
+}
+
+CRegionsWindow::~CRegionsWindow()
+{
+    Leave();
+    m_Tree->DeleteAll();
+}
+
+CDocumentView* CRegionsWindow::View() const
+{
+    return m_Document ? m_View.data() : nullptr;
+}
+
+bool CRegionsWindow::CloseStep()
+{
+    Detach();
+    DeleteTree();
+    hide();
+    return true;
+}
+
+void CRegionsWindow::SelectTab(int tab)
+{
+    if (tab == m_Tabs->currentIndex() || tab < 0 || tab > 1)
+        return;
+    m_Tabs->setCurrentIndex(tab);
+}
+
+void CRegionsWindow::OnTabChanged(int index)
+{
+    m_TreeTab = index == 0;
+    m_Tree->setVisible(m_TreeTab);
+    m_RefreshButton->setVisible(m_TreeTab);
+    m_LookIn->setVisible(!m_TreeTab);
+    m_CurrentLevel->setVisible(!m_TreeTab);
+    m_AllLevels->setVisible(!m_TreeTab);
+    m_FindButton->setText(m_TreeTab ? QStringLiteral("Find region") : QStringLiteral("Find next"));
+    m_SearchBox->clear();
+    m_Search.Clear();
+    m_NoMatch->hide();
+    UpdateTitle();
+}
+
+void CRegionsWindow::UpdateTitle()
+{
+    QString title = m_TreeTab ? QStringLiteral("Regions") : QStringLiteral("Search");
+    if (m_Document)
+        title += (m_TreeTab ? QStringLiteral(" for ") : QStringLiteral(" ")) + m_Document->GetTitle();
+    setWindowTitle(title);
+}
+
+void CRegionsWindow::Init(CQuilloraDoc* document)
+{
+    if (m_Editor.IsLogging())
+        m_Editor.Log(document ? std::optional<CUniString>(document->GetTitle()) : std::nullopt,
+                     CUniString("Init Regions Dialogue"));
+    if (!document)
+        return;
+    if (!document->GetDocumentLayout()) {
+        Leave();
+        DocumentLayoutDeleted(nullptr);
+        m_Document = nullptr;
+        m_View = nullptr;
+        return;
+    }
+    auto* view = dynamic_cast<CDocumentView*>(document->GetView());
+    if (!view)
+        return;
+    if (document != m_Document || m_Rebuild || !View()) {
+        m_Rebuild = false;
+        const bool changed = document != m_Document;
+        Leave();
+        document->AddLayoutListener(this);
+        view->AddSelectionChangeListener(this);
+        m_Document = document;
+        m_View = view;
+        UpdateTitle();
+        DeleteTree();
+        m_Root = new CTreeItem(m_Tree, nullptr, TreeItemKind::Static, CUniString("Regions"));
+        m_Root->SetIconIndex(0);
+        CDocumentLayout* layout = document->GetDocumentLayout();
+        std::vector<CRegion*> regions;
+        for (int i = 0; i < layout->GetRegionCount(); ++i)
+            regions.push_back(layout->GetRegion(i));
+        // Regions of one type keep the layout's order.
+        std::stable_sort(regions.begin(), regions.end(), [](CRegion* a, CRegion* b) {
+            return static_cast<CLayoutRegion*>(a)->GetType()
+                   < static_cast<CLayoutRegion*>(b)->GetType();
+        });
+        for (CRegion* region : regions)
+            AddObjectItems(region, m_Root);
+        m_Root->setExpanded(true);
+        m_Tree->setCurrentItem(m_Root);
+        if (changed)
+            m_Search.Clear();
+        return;
+    }
+    if (auto selected = view->GetSelectedRegions(); selected && selected->size() == 1)
+        SelectItemOfRegion(selected->front()->GetId());
+}
+
+void CRegionsWindow::AddObjectItems(CRegion* object, CTreeItem* parent)
+{
+    auto* item = new CPageElementTreeItem(m_Tree, parent, ItemText(object), object);
+    switch (object->GetTypeId()) {
+    case CRegion::TYPE_LAYOUT_REGION:
+        if (CTextRegionInfo* info = TextRegionInfoOf(object);
+            info && static_cast<CLayoutRegion*>(object)->GetType() == CLayoutRegion::TYPE_TEXT)
+            for (int i = 0; i < info->GetTextLineCount(); ++i)
+                AddObjectItems(info->GetTextLine(i), item);
+        break;
+    case CRegion::TYPE_TEXT_LINE: {
+        auto* line = static_cast<CTextLine*>(object);
+        for (int i = 0; i < line->GetWordCount(); ++i)
+            AddObjectItems(line->GetWord(i), item);
+        break;
+    }
+    case CRegion::TYPE_WORD: {
+        auto* word = static_cast<CWord*>(object);
+        for (int i = 0; i < word->GetGlyphCount(); ++i)
+            AddObjectItems(word->GetGlyph(i), item);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CRegionsWindow::DeleteTree()
+{
+    m_Tree->DeleteAll();
+    m_Root = nullptr;
+}
+
+void CRegionsWindow::SelectItemOfRegion(const CUniString& id)
+{
+    CTreeItem* item = m_Tree->FindItem(id);
+    m_Tree->setCurrentItem(item ? item : m_Root);
+}
+
+void CRegionsWindow::OnTreeSelection()
+{
+    auto* item = dynamic_cast<CPageElementTreeItem*>(m_Tree->CurrentItem());
+    CDocumentView* view = View();
+    if (!item || !view)
+        return;
+    if (view->GetDisplayMode().GetObjectType() != item->GetObjectType()) {
+        view->SetDisplayMode(ModeOfLevel(item->GetObjectType()));
+        const auto selected = view->GetSelectedRegions();
+        const bool isSelected =
+            selected && std::any_of(selected->begin(), selected->end(), [item](CRegion* object) {
+                return object->GetId() == item->GetId();
+            });
+        if (!isSelected)
+            view->SetToolMode(view->GetToolMode(), true);
+    }
+    view->SelectObjectById(item->GetId(), true, true);
+}
+
+void CRegionsWindow::Find()
+{
+    if (m_TreeTab)
+        FindInTree();
+    else
+        FindText();
+}
+
+void CRegionsWindow::FindInTree()
+{
+    if (CTreeItem* item = m_Tree->FindItem(CUniString(m_SearchBox->text())))
+        m_Tree->setCurrentItem(item);
+}
+
+CRegion* CRegionsWindow::StartObject(CDocumentLayout* layout, int viewLevel)
+{
+    if (!m_Search.GetLastFound().IsNull())
+        if (CRegion* last = layout->FindRegion(m_Search.GetLastFound()))
+            return last;
+    if (auto selected = View()->GetSelectedRegions(); selected && selected->size() == 1)
+        return selected->front();
+    if (m_AllLevels->isChecked())
+        return layout->GetRegionCount() > 0 ? layout->GetRegion(0) : nullptr;
+    return CTextSearch::FirstObjectOfLevel(layout, viewLevel);
+}
+
+void CRegionsWindow::FindText()
+{
+    CDocumentView* view = View();
+    CDocumentLayout* layout = view ? m_Document->GetDocumentLayout() : nullptr;
+    if (!layout)
+        return;
+    if (CTextDialog* text = m_Dialogs.GetShownTextDialog()) {
+        text->QueryApplyChanges();
+        if (text->IsEdited()) {
+            text->FocusTextBox();
+            return;
+        }
+    }
+    const QString searchText = CTextSearch::LowerCaseUnits(m_SearchBox->text());
+    const int viewLevel = view->GetDisplayMode().GetObjectType();
+    if (!m_Search.GetLastFound().IsNull() && m_Search.GetLastFound().m_Type != viewLevel)
+        m_Search.Clear();
+    CRegion* start = StartObject(layout, viewLevel);
+    if (!start) {
+        m_NoMatch->show();
+        return;
+    }
+    const bool fromLast =
+        !m_Search.GetLastFound().IsNull() && start->GetId() == m_Search.GetLastFound().m_Id;
+    int offset = fromLast ? m_Search.GetLastOffset() : 0;
+    CRegion* found =
+        m_Search.SearchObjects(layout, start, offset, m_AllLevels->isChecked(), searchText);
+    m_NoMatch->setVisible(found == nullptr);
+    if (!found)
+        return;
+    m_Search.SetLastFound(found, offset);
+    if (found->GetTypeId() != viewLevel)
+        view->SetDisplayMode(ModeOfLevel(found->GetTypeId()));
+    view->SelectObjectById(found->GetId(), true, false);
+    if (CTextDialog* text = m_Dialogs.OpenTextDialog())
+        text->SelectText(offset - static_cast<int>(searchText.size()), offset);
+}
+
+void CRegionsWindow::Leave()
+{
+    if (CDocumentView* view = View()) {
+        view->GetSelectionHandler().RemoveSelectionChangeListener(this);
+        m_Document->RemoveLayoutListener(this);
+    }
+}
+
+void CRegionsWindow::Detach()
+{
+    if (m_Editor.IsLogging())
+        m_Editor.Log(m_Document ? std::optional<CUniString>(m_Document->GetTitle()) : std::nullopt,
+                     CUniString("Close Regions Dialogue"));
+    Leave();
+    if (CDocumentView* view = View())
+        view->Invalidate();
+    m_Document = nullptr;
+    m_View = nullptr;
+    m_Search.Clear();
+}
+
+void CRegionsWindow::closeEvent(QCloseEvent* event)
+{
+    Detach();
+    QWidget::closeEvent(event);
+}
+
+void CRegionsWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_SearchBox->setFocus();
+}
+
+void CRegionsWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        Find();
+        return;
+    }
+    if (event->key() == Qt::Key_V && (event->modifiers() & Qt::ControlModifier)) {
+        m_SearchBox->paste();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        Detach();
+        hide();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void CRegionsWindow::SelectionChanged(CSelectionHandler* handler)
+{
+    CDocumentView* view = View();
+    if (!view || !handler || m_Rebuild)
+        return;
+    const int level = view->GetDisplayMode().GetObjectType();
+    auto selected = view->GetSelectedRegions();
+    if (level >= CRegion::TYPE_LAYOUT_REGION && level <= CRegion::TYPE_GLYPH && selected
+        && selected->size() == 1)
+        SelectItemOfRegion(selected->front()->GetId());
+    else if (m_Root)
+        m_Tree->setCurrentItem(m_Root);
+}
+
+void CRegionsWindow::DocumentRegionRemoved(CRegion* object)
+{
+    if (!object)
+        return;
+    if (!isVisible()) {
+        m_Rebuild = true;
+        return;
+    }
+    delete m_Tree->FindItem(object->GetId());
+}
+
+void CRegionsWindow::DocumentLayoutDeleted(CDocumentLayout* layout)
+{
+    DeleteTree();
+    if (m_Document && (!layout || m_Document->GetDocumentLayout() == layout)) {
+        m_Document = nullptr;
+        m_View = nullptr;
+    }
+    setWindowTitle(QStringLiteral("Regions and Text Search"));
+}
+
+void CRegionsWindow::DocumentRegionAdded(CRegion* object)
+{
+    if (!object || !m_Root || m_Rebuild)
+        return;
+    CTreeItem* parent = m_Root;
+    if (object->GetTypeId() != CRegion::TYPE_LAYOUT_REGION) {
+        parent = object->GetParent() ? m_Tree->FindItem(object->GetParent()->GetId()) : nullptr;
+        if (!parent)
+            return;
+    }
+    AddObjectItems(object, parent);
+}
+
+} // namespace Ostrel

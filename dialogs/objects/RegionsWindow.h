@@ -1,0 +1,104 @@
+#pragma once
+// CRegionsWindow: the regions window. The tab "Regions" lists every page element of the active
+// document in a tree (regions by type, and below text regions their lines, words and glyphs);
+// selecting an item selects the object in the view. The tab "Text Search" searches the text
+// content of the page (CTextSearch) and shows each match in the view and in the text window.
+// It follows the active document (Init), listens to its layout and its view's selection, and
+// changes nothing in the layout. GUI thread only.
+
+#include "dialogs/objects/ObjectTree.h"
+#include "dialogs/objects/RegionsDialog.h"
+#include "dialogs/objects/TextSearch.h"
+#include "layout/DocumentChangeListener.h"
+#include "view/SelectionChangeListener.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabBar;
+
+namespace Ostrel {
+
+class CDocumentView;
+class CEditorHost;
+class CFrameKeyHandOver;
+class CObjectDialogHost;
+class CQuilloraDoc;
+
+class CRegionsWindow : public QWidget,
+                       public CRegionsDialog,
+                       public CDocumentChangeListener,
+                       public CSelectionChangeListener
+{
+    Q_OBJECT
+public:
+    // editor: prompts and the log; dialogs: the text window. Both outlive the window.
+    CRegionsWindow(QWidget* parent, CEditorHost& editor, CObjectDialogHost& dialogs);
+    ~CRegionsWindow() override;
+
+    // CToolWindow
+    QWidget* GetWindow() override { return this; }
+    bool CloseStep() override;
+    // CRegionsDialog
+    void SelectTab(int tab) override;
+    void Init(CQuilloraDoc* document) override;
+    void MarkForRebuild() override { m_Rebuild = true; }
+
+    // "Find region" on the tree tab, "Find next" on the search tab (also Enter).
+    void Find();
+    CObjectTree* GetTree() const { return m_Tree; }
+    // Leaves the document: for "Close", Escape and the window's close.
+    void Detach();
+
+    // CDocumentChangeListener
+    void DocumentRegionRemoved(CRegion* object) override;
+    void DocumentLayoutDeleted(CDocumentLayout* layout) override;
+    void DocumentRegionAdded(CRegion* object) override;
+    // CSelectionChangeListener
+    void SelectionChanged(CSelectionHandler* handler) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void OnTabChanged(int index);
+    void OnTreeSelection();
+    void UpdateTitle();
+    void Leave();
+    void AddObjectItems(CRegion* object, CTreeItem* parent);
+    void DeleteTree();
+    void SelectItemOfRegion(const CUniString& id);
+    void FindInTree();
+    void FindText();
+    // The start of a search; null when there is none.
+    CRegion* StartObject(CDocumentLayout* layout, int viewLevel);
+    CDocumentView* View() const;
+
+    CEditorHost& m_Editor;
+    CObjectDialogHost& m_Dialogs;
+    CObjectTree* m_Tree = nullptr;
+    CTreeItem* m_Root = nullptr;
+    CQuilloraDoc* m_Document = nullptr;
+    // Guards against a view (and with it its document) that went while attached.
+    QPointer<CDocumentView> m_View;
+    bool m_Rebuild = false;
+    QLineEdit* m_SearchBox = nullptr;
+    QPushButton* m_FindButton = nullptr;
+    QTabBar* m_Tabs = nullptr;
+    bool m_TreeTab = true;
+    CTextSearch m_Search;
+    QLabel* m_LookIn = nullptr;
+    QRadioButton* m_CurrentLevel = nullptr;
+    QRadioButton* m_AllLevels = nullptr;
+    QPushButton* m_RefreshButton = nullptr;
+    QLabel* m_NoMatch = nullptr;
+    CFrameKeyHandOver* m_Keys = nullptr;
+};
+
+} // namespace Ostrel
