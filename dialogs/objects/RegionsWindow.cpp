@@ -22,7 +22,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -92,9 +91,6 @@ CRegionsWindow::CRegionsWindow(QWidget* parent, CEditorHost& editor, CObjectDial
     setObjectName(QStringLiteral("regionsWindow"));
     setWindowTitle(QStringLiteral("Regions and Text Search"));
     resize(CDialogUnits::ToPixels(275, 200));
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-
     auto* layout = new QVBoxLayout(this);
     m_Tabs = new QTabBar(this);
     m_Tabs->setObjectName(QStringLiteral("tabs"));
@@ -126,17 +122,12 @@ CRegionsWindow::CRegionsWindow(QWidget* parent, CEditorHost& editor, CObjectDial
     searchRow->addWidget(m_LookIn);
     searchRow->addLayout(levels);
     layout->addLayout(searchRow);
-    for (QWidget* onWhite : {static_cast<QWidget*>(m_LookIn), static_cast<QWidget*>(m_CurrentLevel),
-                             static_cast<QWidget*>(m_AllLevels)}) {
-        onWhite->setAutoFillBackground(true);
-        onWhite->setPalette(white);
-        onWhite->hide();
-    }
+    m_LookIn->hide();
+    m_CurrentLevel->hide();
+    m_AllLevels->hide();
 
     m_NoMatch = new QLabel(QStringLiteral("No match found"), this);
     m_NoMatch->setObjectName(QStringLiteral("noMatch"));
-    m_NoMatch->setAutoFillBackground(true);
-    m_NoMatch->setPalette(white);
     m_NoMatch->hide();
     layout->addWidget(m_NoMatch);
 
@@ -145,6 +136,10 @@ CRegionsWindow::CRegionsWindow(QWidget* parent, CEditorHost& editor, CObjectDial
     m_Tree->SetIcons({MakeLetterIcon(QStringLiteral("Regions")),
                       MakeLetterIcon(QStringLiteral("Page Element"))});
     layout->addWidget(m_Tree, 1);
+    m_Palette = new QWidget(this);
+    m_Palette->setObjectName(QStringLiteral("palette"));
+    m_Palette->hide();
+    layout->addWidget(m_Palette, 1);
 
     auto* buttons = new QHBoxLayout();
     m_RefreshButton = new QPushButton(QStringLiteral("Refresh"), this);
@@ -203,6 +198,7 @@ void CRegionsWindow::OnTabChanged(int index)
 {
     m_TreeTab = index == 0;
     m_Tree->setVisible(m_TreeTab);
+    m_Palette->setVisible(!m_TreeTab);
     m_RefreshButton->setVisible(m_TreeTab);
     m_LookIn->setVisible(!m_TreeTab);
     m_CurrentLevel->setVisible(!m_TreeTab);

@@ -98,6 +98,8 @@ private:
     QRadioButton* m_AllLevels = nullptr;
     QPushButton* m_RefreshButton = nullptr;
     QLabel* m_NoMatch = nullptr;
+    // The search tab's special characters.
+    QWidget* m_Palette = nullptr;
     CFrameKeyHandOver* m_Keys = nullptr;
 };
 
