@@ -56,6 +56,14 @@ bool CMainFrame::IsFrameCommandEnabled(int id) const
                && m_ToolWindowFactory->CanCreate(ToolWindowKind::Settings);
     case 32775:
         return m_ToolWindowFactory && m_ToolWindowFactory->CanCreate(ToolWindowKind::MetaData);
+    case 32806:
+    case 32808:
+        return document && m_ToolWindowFactory
+               && m_ToolWindowFactory->CanCreate(ToolWindowKind::ReadingOrder);
+    case 32807:
+    case 33320:
+        return document && m_ToolWindowFactory
+               && m_ToolWindowFactory->CanCreate(ToolWindowKind::Regions);
     case 57603:
     case 57604:
         // While an algorithm runs the layout is the worker's, half-way through its change.
