@@ -97,7 +97,7 @@ constexpr CCommandInfo COMMANDS[] = {
     {33004, "Create glyph from selection (C)", "Create glyph from selection.",
      CommandRule::ByApplication},
     {33100, "Object properties", "Object properties.", CommandRule::Later},
-    {33101, "Text content", "Text content.", CommandRule::Later},
+    {33101, "Text content", "Text content.", CommandRule::ByMainFrame},
     {33113, "Polygonal text line (P)", "Polygonal text line.", CommandRule::ByApplication},
     {33114, "Polygonal word (P)", "Polygonal word.", CommandRule::ByApplication},
     {33115, "Polygonal glyph (P)", "Polygonal glyph.", CommandRule::ByApplication},

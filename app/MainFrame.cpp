@@ -11,6 +11,7 @@
 #include "app/RibbonWithoutMinimize.h"
 #include "app/StatusPaneWidth.h"
 #include "app/UserFolders.h"
+#include "dialogs/objects/KeyboardLayoutStore.h"
 #include "dialogs/objects/PropertiesDialog.h"
 #include "dialogs/objects/ReadingOrderDialog.h"
 #include "dialogs/objects/TextDialog.h"
@@ -163,6 +164,7 @@ CMainFrame::~CMainFrame()
     m_ValidatorProvider.reset();
     m_ActivityLog.reset();
     m_TextFilter.reset();
+    CKeyboardLayoutStore::DeleteInstance();
     CFontCache::FreeAll();
     if (g_MainFrame == this)
         g_MainFrame = nullptr;
@@ -509,6 +511,10 @@ void CMainFrame::ConnectCommands()
             [this] { ShowReadingOrderDialog(false); });
     connect(m_Commands->Get(32807), &QAction::triggered, this, [this] { ShowRegionsDialog(0); });
     connect(m_Commands->Get(33320), &QAction::triggered, this, [this] { ShowRegionsDialog(-1); });
+    connect(m_Commands->Get(33101), &QAction::triggered, this, [this] {
+        if (IsFrameCommandEnabled(33101))
+            ShowTextDialog();
+    });
     connect(m_Commands->Get(32785), &QAction::triggered, this,
             [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(m_UserGuideFile)); });
     connect(m_Commands->Get(33335), &QAction::triggered, this,

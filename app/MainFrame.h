@@ -113,7 +113,7 @@ public:
     void ForgetImageFolderLater() override;
     CUniString GetUserGuideFile() const { return m_UserGuideFile; }
     CUniString GetIntroductionFile() const { return m_IntroductionFile; }
-    bool IsDeveloperMode() const { return m_DeveloperMode; }
+    bool IsDeveloperMode() const override { return m_DeveloperMode; }
     void SetDeveloperMode(bool on) { m_DeveloperMode = on; }
     int GetDisplayDpiX() const { return m_DpiX; }
     int GetDisplayDpiY() const { return m_DpiY; }
@@ -151,7 +151,7 @@ public:
     void ShowPropertiesDialog();
     void ShowMetaDataDialog();
     void ShowReadingOrderDialog(bool readingOrderTab);
-    void ShowRegionsDialog(int tab);
+    void ShowRegionsDialog(int tab) override;
     void ShowSettingsDialog();
     void ShowTextDialog();
     // Each refreshes its window for the active document while it shows.

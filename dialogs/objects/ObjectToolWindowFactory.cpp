@@ -4,6 +4,7 @@
 
 #include "dialogs/objects/ReadingOrderWindow.h"
 #include "dialogs/objects/RegionsWindow.h"
+#include "dialogs/objects/TextContentWindow.h"
 #include "dialogs/objects/ToolWindow.h"
 
 namespace Ostrel {
@@ -18,8 +19,9 @@ bool CObjectToolWindowFactory::CanCreate(ToolWindowKind kind) const
     case ToolWindowKind::Properties:
     case ToolWindowKind::MetaData:
     case ToolWindowKind::Settings:
-    case ToolWindowKind::Text:
         return false;
+    case ToolWindowKind::Text:
+        return true;
     }
     return false;
 }
@@ -27,9 +29,6 @@ bool CObjectToolWindowFactory::CanCreate(ToolWindowKind kind) const
 CToolWindow* CObjectToolWindowFactory::Create(ToolWindowKind kind, QWidget* parent,
                                               CObjectDialogHost& host)
 {
-    (void)parent;
-    (void)host;
-    (void)m_Editor;
     switch (kind) {
     case ToolWindowKind::ReadingOrder:
         return new CReadingOrderWindow(parent, m_Editor);
@@ -38,8 +37,9 @@ CToolWindow* CObjectToolWindowFactory::Create(ToolWindowKind kind, QWidget* pare
     case ToolWindowKind::Properties:
     case ToolWindowKind::MetaData:
     case ToolWindowKind::Settings:
-    case ToolWindowKind::Text:
         return nullptr;
+    case ToolWindowKind::Text:
+        return new CTextContentWindow(m_Editor, host, parent);
     }
     return nullptr;
 }

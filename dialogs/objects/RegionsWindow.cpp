@@ -359,7 +359,7 @@ void CRegionsWindow::FindText()
     if (!layout)
         return;
     if (CTextDialog* text = m_Dialogs.GetShownTextDialog()) {
-        text->QueryApplyChanges();
+        text->QueryApplyChanges(true);
         if (text->IsEdited()) {
             text->FocusTextBox();
             return;

@@ -18,6 +18,8 @@ public:
     virtual bool IsEdited() const = 0;
     // False when the user cancels.
     virtual bool QueryApplyChanges() = 0;
+    // The same with Yes/No only when yesNoOnly is set (asked before the regions window searches).
+    virtual bool QueryApplyChanges(bool yesNoOnly) = 0;
     // The text box selects the UTF-16 units from start to end, scrolls them into view and takes
     // the focus (the regions window's search shows its match so).
     virtual void SelectText(int start, int end) = 0;

@@ -29,9 +29,10 @@ public:
     bool Init(CQuilloraDoc*, bool) override { return true; }
     void ApplyChanges() override { edited = false; }
     bool IsEdited() const override { return edited; }
-    bool QueryApplyChanges() override
+    bool QueryApplyChanges() override { return QueryApplyChanges(false); }
+    bool QueryApplyChanges(bool yesNoOnly) override
     {
-        ++questions;
+        questions += yesNoOnly ? 1 : 100;
         return true;
     }
     void SelectText(int start, int end) override { selections.emplace_back(start, end); }
