@@ -2,6 +2,7 @@
 
 #include "dialogs/objects/ObjectToolWindowFactory.h"
 
+#include "dialogs/objects/KeyboardLayoutStore.h"
 #include "dialogs/objects/ReadingOrderWindow.h"
 #include "dialogs/objects/RegionsWindow.h"
 #include "dialogs/objects/TextContentWindow.h"
@@ -33,7 +34,7 @@ CToolWindow* CObjectToolWindowFactory::Create(ToolWindowKind kind, QWidget* pare
     case ToolWindowKind::ReadingOrder:
         return new CReadingOrderWindow(parent, m_Editor);
     case ToolWindowKind::Regions:
-        return new CRegionsWindow(parent, m_Editor, host);
+        return new CRegionsWindow(parent, m_Editor, host, CKeyboardLayoutStore::GetInstance());
     case ToolWindowKind::Properties:
     case ToolWindowKind::MetaData:
     case ToolWindowKind::Settings:

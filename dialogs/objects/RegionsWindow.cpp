@@ -1,11 +1,15 @@
 #include "dialogs/objects/RegionsWindow.h"
 
 #include "dialogs/objects/FrameKeyHandOver.h"
+#include "dialogs/objects/KeyboardLayoutStore.h"
 #include "dialogs/objects/ObjectDialogHost.h"
+#include "dialogs/objects/PictureBox.h"
 #include "dialogs/objects/TextDialog.h"
 #include "document/DisplayMode.h"
 #include "document/EditorHost.h"
 #include "document/QuilloraDoc.h"
+#include "foundation/Parameter.h"
+#include "foundation/ParameterMap.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Glyph.h"
 #include "layout/LayoutRegion.h"
@@ -24,6 +28,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -85,7 +90,8 @@ CUniString ItemText(CRegion* object)
 
 } // namespace
 
-CRegionsWindow::CRegionsWindow(QWidget* parent, CEditorHost& editor, CObjectDialogHost& dialogs)
+CRegionsWindow::CRegionsWindow(QWidget* parent, CEditorHost& editor, CObjectDialogHost& dialogs,
+                               CKeyboardLayoutStore* store)
     : QWidget(parent, Qt::Tool), m_Editor(editor), m_Dialogs(dialogs)
 {
     setObjectName(QStringLiteral("regionsWindow"));
@@ -140,6 +146,8 @@ CRegionsWindow::CRegionsWindow(QWidget* parent, CEditorHost& editor, CObjectDial
     m_Palette->setObjectName(QStringLiteral("palette"));
     m_Palette->hide();
     layout->addWidget(m_Palette, 1);
+    m_Palette->installEventFilter(this);
+    MakeCharacterButtons(store);
 
     auto* buttons = new QHBoxLayout();
     m_RefreshButton = new QPushButton(QStringLiteral("Refresh"), this);
@@ -199,6 +207,7 @@ void CRegionsWindow::OnTabChanged(int index)
     m_TreeTab = index == 0;
     m_Tree->setVisible(m_TreeTab);
     m_Palette->setVisible(!m_TreeTab);
+    m_PaletteScroll->setVisible(!m_TreeTab);
     m_RefreshButton->setVisible(m_TreeTab);
     m_LookIn->setVisible(!m_TreeTab);
     m_CurrentLevel->setVisible(!m_TreeTab);
@@ -208,6 +217,84 @@ void CRegionsWindow::OnTabChanged(int index)
     m_Search.Clear();
     m_NoMatch->hide();
     UpdateTitle();
+    LayoutCharacterButtons(!m_TreeTab);
+}
+
+void CRegionsWindow::MakeCharacterButtons(CKeyboardLayoutStore* store)
+{
+    m_PaletteScroll = new QScrollBar(Qt::Vertical, m_Palette);
+    m_PaletteScroll->setObjectName(QStringLiteral("1009"));
+    m_PaletteScroll->hide();
+    CParameterMap* layout = store ? store->GetLayout(0) : nullptr;
+    const QFont* font = CFontCache::GetFont(CUniString(CFontCache::UI_FACE), 28, false);
+    for (int i = 0; layout && i < layout->GetSize(); ++i) {
+        const CParameter* key = layout->Get(i);
+        if (!dynamic_cast<const CStringParameter*>(key))
+            continue;
+        auto* button = new CPictureBox(key, font, m_Palette);
+        button->setObjectName(QStringLiteral("%1").arg(20000 + m_Characters.size()));
+        button->setToolTip(button->GetDescription() + QStringLiteral("\nU+") + button->GetValue());
+        button->hide();
+        connect(button, &QAbstractButton::clicked, this,
+                [this, button] { InsertCharacter(button); });
+        m_Characters.push_back(button);
+    }
+    const int count = static_cast<int>(m_Characters.size());
+    m_PaletteScroll->setRange(0, std::max(0, (count - 44) / 11));
+    m_PaletteScroll->setSingleStep(1);
+    m_PaletteScroll->setPageStep(3);
+    connect(m_PaletteScroll, &QScrollBar::valueChanged, this,
+            [this] { LayoutCharacterButtons(!m_TreeTab); });
+}
+
+void CRegionsWindow::LayoutCharacterButtons(bool show)
+{
+    const int pitch = CPictureBox::SIZE - 1;
+    const int scrollWidth = m_PaletteScroll->sizeHint().width();
+    const int width = m_Palette->width() - scrollWidth;
+    m_PaletteScroll->setGeometry(m_Palette->width() - scrollWidth, 0, scrollWidth,
+                                 m_Palette->height());
+    const int scroll = m_PaletteScroll->value();
+    const int left = 6;
+    int x = left;
+    int y = 6 - pitch * scroll;
+    int row = 0;
+    for (CPictureBox* button : m_Characters) {
+        if (show && row >= scroll && y + CPictureBox::SIZE <= m_Palette->height()) {
+            button->setGeometry(x, y, CPictureBox::SIZE, CPictureBox::SIZE);
+            button->show();
+        } else {
+            button->hide();
+        }
+        x += pitch;
+        if (x > left + width - 50) {
+            x = left;
+            ++row;
+            y += pitch;
+        }
+    }
+}
+
+void CRegionsWindow::InsertCharacter(const CPictureBox* button)
+{
+    const QString character = button->GetCharacter();
+    if (character.isEmpty())
+        return;
+    const QString text = m_SearchBox->text();
+    const int start = m_SearchBox->hasSelectedText() ? m_SearchBox->selectionStart()
+                                                     : m_SearchBox->cursorPosition();
+    const int end = m_SearchBox->hasSelectedText() ? m_SearchBox->selectionEnd() : start;
+    m_SearchBox->setText(text.left(start) + character + text.mid(end));
+    // After the whole character, also one of two units.
+    m_SearchBox->setCursorPosition(start + static_cast<int>(character.size()));
+    m_SearchBox->setFocus();
+}
+
+bool CRegionsWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_Palette && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        LayoutCharacterButtons(!m_TreeTab);
+    return QWidget::eventFilter(watched, event);
 }
 
 void CRegionsWindow::UpdateTitle()

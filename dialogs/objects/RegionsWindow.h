@@ -15,10 +15,13 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <vector>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QScrollBar;
 class QTabBar;
 
 namespace Ostrel {
@@ -26,7 +29,9 @@ namespace Ostrel {
 class CDocumentView;
 class CEditorHost;
 class CFrameKeyHandOver;
+class CKeyboardLayoutStore;
 class CObjectDialogHost;
+class CPictureBox;
 class CQuilloraDoc;
 
 class CRegionsWindow : public QWidget,
@@ -36,8 +41,10 @@ class CRegionsWindow : public QWidget,
 {
     Q_OBJECT
 public:
-    // editor: prompts and the log; dialogs: the text window. Both outlive the window.
-    CRegionsWindow(QWidget* parent, CEditorHost& editor, CObjectDialogHost& dialogs);
+    // editor: prompts and the log; dialogs: the text window; store: the keyboard layouts, whose
+    // first layout the search tab's palette shows (null: no palette). All outlive the window.
+    CRegionsWindow(QWidget* parent, CEditorHost& editor, CObjectDialogHost& dialogs,
+                   CKeyboardLayoutStore* store);
     ~CRegionsWindow() override;
 
     // CToolWindow
@@ -51,6 +58,9 @@ public:
     // "Find region" on the tree tab, "Find next" on the search tab (also Enter).
     void Find();
     CObjectTree* GetTree() const { return m_Tree; }
+    // The palette's buttons, in the first layout's order.
+    const std::vector<CPictureBox*>& GetCharacterButtons() const { return m_Characters; }
+    QScrollBar* GetPaletteScrollBar() const { return m_PaletteScroll; }
     // Leaves the document: for "Close", Escape and the window's close.
     void Detach();
 
@@ -65,6 +75,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // The palette is laid out again whenever its area changes.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void OnTabChanged(int index);
@@ -79,6 +91,11 @@ private:
     // The start of a search; null when there is none.
     CRegion* StartObject(CDocumentLayout* layout, int viewLevel);
     CDocumentView* View() const;
+    void MakeCharacterButtons(CKeyboardLayoutStore* store);
+    // Places the palette's buttons from the scroll position; with show false hides them all.
+    void LayoutCharacterButtons(bool show);
+    // The button's character replaces the search box's selection.
+    void InsertCharacter(const CPictureBox* button);
 
     CEditorHost& m_Editor;
     CObjectDialogHost& m_Dialogs;
@@ -100,6 +117,8 @@ private:
     QLabel* m_NoMatch = nullptr;
     // The search tab's special characters.
     QWidget* m_Palette = nullptr;
+    std::vector<CPictureBox*> m_Characters;
+    QScrollBar* m_PaletteScroll = nullptr;
     CFrameKeyHandOver* m_Keys = nullptr;
 };
 

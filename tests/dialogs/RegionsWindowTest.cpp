@@ -3,16 +3,20 @@
 // shown in the view and in the text window.
 
 #include "analysis/ReassignRegions.h"
+#include "dialogs/objects/KeyboardLayoutStore.h"
 #include "dialogs/objects/ObjectDialogHost.h"
+#include "dialogs/objects/PictureBox.h"
 #include "dialogs/objects/RegionsWindow.h"
 #include "dialogs/objects/TextDialog.h"
 #include "support/Screens.h"
+#include "support/TempFolder.h"
 
 #include "ObjectWindowFixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollBar>
 
 using namespace Ostrel;
 using namespace Ostrel::PageBuilder;
@@ -78,7 +82,7 @@ protected:
         m_W1 = AddWord(m_L1, "w1", 0, 0, 100, 50);
         m_G1 = AddGlyph(m_W1, "g1", 0, 0, 20, 50);
         m_L2 = AddLine(m_T2, "l2", 0, 200, 400, 250);
-        m_Window = std::make_unique<CRegionsWindow>(&m_Frame, m_Host, m_Dialogs);
+        m_Window = std::make_unique<CRegionsWindow>(&m_Frame, m_Host, m_Dialogs, &m_Store);
         m_Host.regions = m_Window.get();
         m_Window->show();
         m_Window->Init(m_Document);
@@ -130,6 +134,10 @@ protected:
     }
 
     DialogHost m_Dialogs;
+    // The shipped layouts; the settings folder of the user's ones stays empty.
+    TestSupport::TempFolder m_Settings;
+    CKeyboardLayoutStore m_Store{CUniString(OSTREL_PROGRAM_DIR "/"),
+                                 CUniString(m_Settings.QPath("settings/"))};
     CLayoutRegion* m_T1 = nullptr;
     CLayoutRegion* m_T2 = nullptr;
     CLayoutRegion* m_Image = nullptr;
@@ -243,4 +251,38 @@ TEST_F(RegionsWindowTest, UnappliedTextChangesStopTheSearch)
     m_Dialogs.text.edited = false;
     FindNext();
     EXPECT_EQ(LastSelection(), std::pair(0, 5));
+}
+
+TEST_F(RegionsWindowTest, ThePaletteShowsTheFirstLayoutAndPutsItsCharacterIntoTheSearchBox)
+{
+    CParameterMap* layout = m_Store.GetLayout(0);
+    ASSERT_NE(layout, nullptr);
+    const std::vector<CPictureBox*>& buttons = m_Window->GetCharacterButtons();
+    ASSERT_EQ(static_cast<int>(buttons.size()), layout->GetSize());
+    EXPECT_EQ(buttons.front()->toolTip(),
+              buttons.front()->GetDescription() + "\nU+" + buttons.front()->GetValue());
+    EXPECT_EQ(m_Window->GetPaletteScrollBar()->maximum(), (layout->GetSize() - 44) / 11);
+    EXPECT_FALSE(buttons.front()->isVisible());
+
+    m_Window->SelectTab(1);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(buttons.front()->isVisible());
+    auto* box = m_Window->findChild<QLineEdit*>(QStringLiteral("searchBox"));
+    box->setText(QStringLiteral("abcd"));
+    box->setSelection(1, 2);
+    buttons[1]->click();
+    EXPECT_EQ(box->text(), "a" + buttons[1]->GetCharacter() + "d");
+    EXPECT_EQ(box->cursorPosition(), 1 + buttons[1]->GetCharacter().size());
+
+    // Scrolled by a row: the second row moves to the top.
+    const auto perRow = std::count_if(buttons.begin(), buttons.end(), [&](CPictureBox* button) {
+        return button->isVisible() && button->y() == buttons.front()->y();
+    });
+    ASSERT_GT(perRow, 1);
+    const QPoint top = buttons.front()->pos();
+    m_Window->GetPaletteScrollBar()->setValue(1);
+    EXPECT_FALSE(buttons.front()->isVisible());
+    EXPECT_TRUE(buttons[perRow]->isVisible());
+    EXPECT_EQ(buttons[perRow]->pos(), top);
+    TestSupport::SaveGrab(m_Window.get(), QStringLiteral("RegionsWindowPalette"));
 }
