@@ -52,20 +52,7 @@ void WriteRegionsPage(const QString& folder, int glyphs)
         }
         body << "</TextLine></TextRegion>";
     }
-    cv::Mat grey;
-    cv::Mat bilevel;
-    cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
-    cv::threshold(grey, bilevel, 128, 255, cv::THRESH_BINARY);
-    cv::imwrite((folder + QStringLiteral("/page.png")).toStdString(), colour);
-    cv::imwrite((folder + QStringLiteral("/pageb.png")).toStdString(), bilevel);
-    std::ofstream xml((folder + QStringLiteral("/page.xml")).toStdString());
-    xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        << "<PcGts xmlns=\"http://schema.quillora.org/PAGE/gts/pagecontent/2013-07-15\" "
-           "pcGtsId=\"bench\">"
-        << "<Metadata><Creator>bench</Creator><Created>2026-01-01T00:00:00</Created>"
-        << "<LastChange>2026-01-01T00:00:00</LastChange></Metadata>"
-        << "<Page imageFilename=\"page.png\" imageWidth=\"" << width << "\" imageHeight=\""
-        << height << "\">" << body.str() << "</Page></PcGts>\n";
+    WritePageFiles(folder, colour, body.str());
 }
 
 Editor* g_Editor = nullptr;

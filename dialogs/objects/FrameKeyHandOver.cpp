@@ -51,8 +51,9 @@ bool CFrameKeyHandOver::eventFilter(QObject* watched, QEvent* event)
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease)
         return HandOver(*static_cast<QKeyEvent*>(event));
     // A listed key is the frame's: no shortcut of the tool window claims it.
-    if (type == QEvent::ShortcutOverride && m_Listed(static_cast<QKeyEvent*>(event)->key(),
-                                                     static_cast<QKeyEvent*>(event)->modifiers()))
+    if (type == QEvent::ShortcutOverride
+        && m_Listed(static_cast<QKeyEvent*>(event)->key(),
+                    static_cast<QKeyEvent*>(event)->modifiers()))
         event->accept();
     return QObject::eventFilter(watched, event);
 }

@@ -121,12 +121,13 @@ void CElementTreeItem::UpdateCaption()
     auto* parentItem = dynamic_cast<CElementTreeItem*>(GetParentItem());
     if (CReadingOrderGroup* parentGroup = parentItem ? parentItem->GetGroup() : nullptr;
         parentGroup && parentGroup->IsSorted())
-        caption = QString::number(parentGroup->GetIndexOfElement(m_Element) + 1)
-                  + QStringLiteral(": ");
+        caption =
+            QString::number(parentGroup->GetIndexOfElement(m_Element) + 1) + QStringLiteral(": ");
     caption += GetText();
     int icon = 1;
     if (CReadingOrderGroup* group = GetGroup()) {
-        caption += group->IsSorted() ? QStringLiteral(" (ordered)") : QStringLiteral(" (unordered)");
+        caption +=
+            group->IsSorted() ? QStringLiteral(" (ordered)") : QStringLiteral(" (unordered)");
         icon = group->IsSorted() ? 2 : 3;
     }
     SetCaption(caption, icon);

@@ -26,11 +26,11 @@ class CObjectTree;
 
 // The kinds of items.
 enum class TreeItemKind {
-    Static = 1,        // a root ("Reading Order", "Layers", "Regions")
-    Element = 2,       // a reading-order group or region reference; a page element
-    Layer = 3,         // a layer
-    RegionRef = 4,     // a region reference of the layer tree
-    DefaultLayer = 5,  // "Unassigned Regions"
+    Static = 1,       // a root ("Reading Order", "Layers", "Regions")
+    Element = 2,      // a reading-order group or region reference; a page element
+    Layer = 3,        // a layer
+    RegionRef = 4,    // a region reference of the layer tree
+    DefaultLayer = 5, // "Unassigned Regions"
 };
 
 class CTreeItem : public QTreeWidgetItem

@@ -5,11 +5,11 @@
 #include "document/EditorHost.h"
 #include "document/QuilloraDoc.h"
 #include "document/undo/OperationHistory.h"
-#include "platform/CriticalSection.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Layer.h"
 #include "layout/LayoutRegion.h"
 #include "layout/ReadingOrder.h"
+#include "platform/CriticalSection.h"
 #include "platform/gui/DialogUnits.h"
 #include "platform/gui/LetterIcon.h"
 #include "platform/gui/PromptService.h"
@@ -79,8 +79,9 @@ CReadingOrderWindow::CReadingOrderWindow(QWidget* parent, CEditorHost& editor)
     m_Tabs->addTab(QStringLiteral("Layers"));
     layout->addWidget(m_Tabs);
 
-    m_ReadingOrderTree = new CObjectTree(
-        this, [this](CTreeItem* dragged, CTreeItem* target) { DropOnReadingOrder(dragged, target); });
+    m_ReadingOrderTree = new CObjectTree(this, [this](CTreeItem* dragged, CTreeItem* target) {
+        DropOnReadingOrder(dragged, target);
+    });
     m_ReadingOrderTree->setObjectName(QStringLiteral("readingOrderTree"));
     m_ReadingOrderTree->SetIcons(Icons({"Reading Order", "Region", "Ordered", "Unordered"}));
     m_LayerTree = new CObjectTree(
@@ -121,7 +122,7 @@ CReadingOrderWindow::CReadingOrderWindow(QWidget* parent, CEditorHost& editor)
     connect(m_RenameButton, &QPushButton::clicked, this, &CReadingOrderWindow::Rename);
     connect(refresh, &QPushButton::clicked, this, [this] {
         m_Rebuild = true;
-        Init(m_Document, m_ReadingOrderTab);
+        Init(Document(), m_ReadingOrderTab);
     });
     connect(close, &QPushButton::clicked, this, [this] {
         Detach();
@@ -136,7 +137,7 @@ CReadingOrderWindow::CReadingOrderWindow(QWidget* parent, CEditorHost& editor)
 
 CReadingOrderWindow::~CReadingOrderWindow()
 {
-    Leave();
+    m_Followed.Leave();
     // The trees' items go before the members they use.
     m_ReadingOrderTree->DeleteAll();
     m_LayerTree->DeleteAll();
@@ -165,8 +166,9 @@ void CReadingOrderWindow::MakeToolBars()
     m_Actions.at(ID_LABELS)->setCheckable(true);
 }
 
-QToolBar* CReadingOrderWindow::MakeToolBar(
-    const char* name, std::initializer_list<std::pair<int, const char*>> buttons)
+QToolBar*
+CReadingOrderWindow::MakeToolBar(const char* name,
+                                 std::initializer_list<std::pair<int, const char*>> buttons)
 {
     auto* bar = new QToolBar(this);
     bar->setObjectName(QString::fromLatin1(name));
@@ -199,26 +201,26 @@ bool CReadingOrderWindow::CloseStep()
 
 CDocumentView* CReadingOrderWindow::View() const
 {
-    return m_Document ? m_View.data() : nullptr;
+    return m_Followed.GetView();
 }
 
 CDocumentLayout* CReadingOrderWindow::Layout() const
 {
-    return View() ? m_Document->GetDocumentLayout() : nullptr;
+    return View() ? Document()->GetDocumentLayout() : nullptr;
 }
 
 void CReadingOrderWindow::Log(const char* text)
 {
     if (m_Editor.IsLogging())
-        m_Editor.Log(m_Document ? std::optional<CUniString>(m_Document->GetTitle()) : std::nullopt,
+        m_Editor.Log(Document() ? std::optional<CUniString>(Document()->GetTitle()) : std::nullopt,
                      CUniString(text));
 }
 
 void CReadingOrderWindow::Changed()
 {
-    if (!m_Document)
+    if (!Document())
         return;
-    m_Document->SetModifiedFlag(true);
+    Document()->SetModifiedFlag(true);
     Repaint();
 }
 
@@ -239,9 +241,9 @@ bool CReadingOrderWindow::IsActiveLayer(const CLayer* layer) const
 void CReadingOrderWindow::Init(CQuilloraDoc* document, bool readingOrderTab)
 {
     if (m_Editor.IsLogging())
-        m_Editor.Log(document ? std::optional<CUniString>(document->GetTitle()) : std::nullopt,
-                     CUniString(readingOrderTab ? "Init Reading Order Dialogue"
-                                                : "Init Layers Dialogue"));
+        m_Editor.Log(
+            document ? std::optional<CUniString>(document->GetTitle()) : std::nullopt,
+            CUniString(readingOrderTab ? "Init Reading Order Dialogue" : "Init Layers Dialogue"));
     if (readingOrderTab != m_ReadingOrderTab) {
         m_ReadingOrderTab = readingOrderTab;
         m_Rebuild = true;
@@ -266,7 +268,7 @@ void CReadingOrderWindow::OnTabChanged(int index)
 {
     m_ReadingOrderTab = index == 0;
     m_Rebuild = true;
-    Init(m_Document, m_ReadingOrderTab);
+    Init(Document(), m_ReadingOrderTab);
 }
 
 void CReadingOrderWindow::DisableToolBar()
@@ -289,20 +291,17 @@ void CReadingOrderWindow::Refresh(CQuilloraDoc* document)
     if (!document)
         return;
     if (!document->GetDocumentLayout()) {
-        Leave();
+        m_Followed.Leave();
         DocumentLayoutDeleted(nullptr);
-        m_Document = nullptr;
-        m_View = nullptr;
         return;
     }
     auto* view = dynamic_cast<CDocumentView*>(document->GetView());
     if (!view)
         return;
     m_Actions.at(ID_LABELS)->setChecked(view->IsShowReadingOrderLabels());
-    if (document != m_Document || m_Rebuild || !View()) {
+    if (document != Document() || m_Rebuild) {
         m_Rebuild = false;
-        Leave();
-        Attach(document);
+        m_Followed.Follow(document);
         setWindowTitle(QStringLiteral("Reading Order and Layers for ") + document->GetTitle());
         DeleteTrees(m_ReadingOrderTab);
         if (&view->GetDisplayMode() != &CDisplayMode::REGIONS)
@@ -327,35 +326,15 @@ void CReadingOrderWindow::Refresh(CQuilloraDoc* document)
         UpdateLayerToolBar();
 }
 
-void CReadingOrderWindow::Attach(CQuilloraDoc* document)
-{
-    auto* view = dynamic_cast<CDocumentView*>(document->GetView());
-    view->AddSelectionChangeListener(this);
-    document->AddLayoutListener(this);
-    m_Document = document;
-    m_View = view;
-}
-
-void CReadingOrderWindow::Leave()
-{
-    // A view that went took its document, its selection handler and its layout with it.
-    if (CDocumentView* view = View()) {
-        view->GetSelectionHandler().RemoveSelectionChangeListener(this);
-        m_Document->RemoveLayoutListener(this);
-    }
-}
-
 void CReadingOrderWindow::Detach()
 {
     Log("Close Reading Order and Layers Dialogue");
-    Leave();
     if (CDocumentView* view = View(); view && view->GetCurrentLayer()) {
         view->SetCurrentLayer(nullptr);
         RefreshLayerCaptions();
     }
     Repaint();
-    m_Document = nullptr;
-    m_View = nullptr;
+    m_Followed.Leave();
 }
 
 void CReadingOrderWindow::closeEvent(QCloseEvent* event)
@@ -408,8 +387,8 @@ void CReadingOrderWindow::BuildReadingOrderTree()
 
 void CReadingOrderWindow::AddElementItems(CTreeItem* parent, CReadingOrderElement* element)
 {
-    auto* item = new CElementTreeItem(m_ReadingOrderTree, parent,
-                                      CElementTreeItem::TextOf(element), element);
+    auto* item = new CElementTreeItem(m_ReadingOrderTree, parent, CElementTreeItem::TextOf(element),
+                                      element);
     if (element->GetType() != CReadingOrderElement::TYPE_GROUP)
         return;
     auto* group = static_cast<CReadingOrderGroup*>(element);
@@ -471,8 +450,8 @@ void CReadingOrderWindow::UpdateReadingOrderToolBar(bool selectInView)
     if (!item)
         return;
     auto* element = dynamic_cast<CElementTreeItem*>(item);
-    auto* parentElement = element ? dynamic_cast<CElementTreeItem*>(element->GetParentItem())
-                                  : nullptr;
+    auto* parentElement =
+        element ? dynamic_cast<CElementTreeItem*>(element->GetParentItem()) : nullptr;
     m_Actions.at(ID_REMOVE_ELEMENT)->setEnabled(parentElement != nullptr);
     CReadingOrderGroup* group = element ? element->GetGroup() : nullptr;
     for (int id : {ID_ADD_GROUP, ID_ADD_REGIONS, ID_TOGGLE_ORDERED})
@@ -652,10 +631,8 @@ void CReadingOrderWindow::DocumentRegionRemoved(CRegion* object)
 void CReadingOrderWindow::DocumentLayoutDeleted(CDocumentLayout* layout)
 {
     DeleteTrees(true);
-    if (m_Document && (!layout || m_Document->GetDocumentLayout() == layout)) {
-        m_Document = nullptr;
-        m_View = nullptr;
-    }
+    if (Document() && (!layout || Document()->GetDocumentLayout() == layout))
+        m_Followed.Forget();
     setWindowTitle(QStringLiteral("Reading Order and Layers"));
 }
 
@@ -665,7 +642,7 @@ void CReadingOrderWindow::DocumentRegionAdded(CRegion* object)
         return;
     m_Rebuild = true;
     if (isVisible() && !m_ReadingOrderTab)
-        Refresh(m_Document);
+        Refresh(Document());
 }
 
 // Reading-order commands --------------------------------------------------------------------
@@ -686,16 +663,16 @@ void CReadingOrderWindow::AddSelectedRegions()
                 {QStringLiteral("Message"), QStringLiteral("No regions selected.")});
             return;
         }
-        m_Document->GetOperationHistory()->AddReadingOrderOperation();
+        Document()->GetOperationHistory()->AddReadingOrderOperation();
         AddRegionsToGroup(*regions, groupItem->GetGroup());
         return;
     }
     CLayerTreeItem* layerItem = SelectedLayerItem();
     if (!layerItem || !any)
         return;
-    m_Document->GetOperationHistory()->AddModifyLayersOperation(
+    Document()->GetOperationHistory()->AddModifyLayersOperation(
         CUniString("Add region(s) to layer"));
-    std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(m_Document));
+    std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(Document()));
     for (CRegion* region : *regions)
         AddRegionToLayer(layerItem, region);
 }
@@ -727,7 +704,7 @@ void CReadingOrderWindow::AddRegionToGroup(CRegion* region, CTreeItem* groupItem
     }
     bool added = false;
     {
-        std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(m_Document));
+        std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(Document()));
         added = group->AddElement(reference.get());
     }
     if (!added) {
@@ -738,8 +715,7 @@ void CReadingOrderWindow::AddRegionToGroup(CRegion* region, CTreeItem* groupItem
         return;
     }
     CReadingOrderRegionRef* element = reference.release();
-    new CElementTreeItem(m_ReadingOrderTree, groupItem, CElementTreeItem::TextOf(element),
-                         element);
+    new CElementTreeItem(m_ReadingOrderTree, groupItem, CElementTreeItem::TextOf(element), element);
     groupItem->setExpanded(true);
     Changed();
 }
@@ -749,11 +725,11 @@ void CReadingOrderWindow::AddGroup()
     CElementTreeItem* groupItem = SelectedGroupItem();
     if (!groupItem)
         return;
-    m_Document->GetOperationHistory()->AddReadingOrderOperation();
+    Document()->GetOperationHistory()->AddReadingOrderOperation();
     CReadingOrderGroup* parent = groupItem->GetGroup();
     CReadingOrderGroup* group = nullptr;
     {
-        std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(m_Document));
+        std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(Document()));
         group = new CReadingOrderGroup(parent, Layout()->GetIdRegister(), nullptr);
         if (!parent->AddElement(group)) {
             group->dispose();
@@ -771,10 +747,10 @@ void CReadingOrderWindow::ToggleOrdered()
     CElementTreeItem* groupItem = SelectedGroupItem();
     if (!groupItem)
         return;
-    m_Document->GetOperationHistory()->AddReadingOrderOperation();
+    Document()->GetOperationHistory()->AddReadingOrderOperation();
     CReadingOrderGroup* group = groupItem->GetGroup();
     {
-        std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(m_Document));
+        std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(Document()));
         group->SetSorted(!group->IsSorted());
     }
     groupItem->UpdateCaption();
@@ -798,9 +774,9 @@ void CReadingOrderWindow::RemoveElement()
         if (answer != PromptAnswer::Yes)
             return;
     }
-    m_Document->GetOperationHistory()->AddReadingOrderOperation();
+    Document()->GetOperationHistory()->AddReadingOrderOperation();
     {
-        std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(m_Document));
+        std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(Document()));
         parentItem->GetGroup()->RemoveElement(item->GetElement());
     }
     delete item;
@@ -820,11 +796,11 @@ void CReadingOrderWindow::MoveElement(bool up)
     // At the end it can go no further: nothing changes, so nothing is recorded.
     if (index < 0 || (up && index == 0) || (!up && index == parent->GetSize() - 1))
         return;
-    m_Document->GetOperationHistory()->AddReadingOrderOperation();
+    Document()->GetOperationHistory()->AddReadingOrderOperation();
     const CUniString id = item->GetId();
     bool moved = false;
     {
-        std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(m_Document));
+        std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(Document()));
         moved = up ? parent->MoveElementUp(element) : parent->MoveElementDown(element);
     }
     if (!moved)
@@ -862,9 +838,9 @@ void CReadingOrderWindow::CreateReadingOrder(bool topToBottom)
         return;
     // The level change above may have refilled the trees.
     CDocumentLayout* layout = Layout();
-    m_Document->GetOperationHistory()->AddReadingOrderOperation();
+    Document()->GetOperationHistory()->AddReadingOrderOperation();
     {
-        std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(m_Document));
+        std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(Document()));
         if (!layout->GetReadingOrder())
             layout->SetReadingOrder(new CReadingOrder(layout->GetIdRegister()));
         CReadingOrderGroup* root = layout->GetReadingOrder()->GetRoot();
@@ -891,7 +867,7 @@ void CReadingOrderWindow::CreateReadingOrder(bool topToBottom)
     }
     Changed();
     m_Rebuild = true;
-    Refresh(m_Document);
+    Refresh(Document());
 }
 
 // Layer commands ----------------------------------------------------------------------------
@@ -906,9 +882,9 @@ void CReadingOrderWindow::CreateLayer()
         zIndex = std::max(zIndex, layout->GetLayer(i)->GetZIndex());
     auto* layer = new CLayer(layout->GetIdRegister());
     layer->SetZIndex(zIndex + 1);
-    m_Document->GetOperationHistory()->AddModifyLayersOperation(CUniString("Create layer"));
+    Document()->GetOperationHistory()->AddModifyLayersOperation(CUniString("Create layer"));
     {
-        std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(m_Document));
+        std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(Document()));
         layout->AddLayer(layer);
     }
     new CLayerTreeItem(m_LayerTree, m_LayersRoot, layer,
@@ -937,9 +913,9 @@ void CReadingOrderWindow::AddToLayer()
     CLayerTreeItem* layerItem = SelectedLayerItem();
     if (!layerItem)
         return;
-    m_Document->GetOperationHistory()->AddModifyLayersOperation(
+    Document()->GetOperationHistory()->AddModifyLayersOperation(
         CUniString("Add region(s) to layer"));
-    std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(m_Document));
+    std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(Document()));
     for (CRegion* region : *regions)
         AddRegionToLayer(layerItem, region);
 }
@@ -972,14 +948,14 @@ void CReadingOrderWindow::RemoveLayerElement()
     if (auto* layerItem = dynamic_cast<CLayerTreeItem*>(item)) {
         CLayer* layer = layerItem->GetLayer();
         if (layer->GetRegionRefCount() > 0
-            && m_Editor.GetPrompts().ShowMessage(
-                   {QStringLiteral("Delete Layer"), QStringLiteral("Delete selected layer?"),
-                    PromptButtons::YesNoCancel, PromptIcon::Warning})
+            && m_Editor.GetPrompts().ShowMessage({QStringLiteral("Delete Layer"),
+                                                  QStringLiteral("Delete selected layer?"),
+                                                  PromptButtons::YesNoCancel, PromptIcon::Warning})
                    != PromptAnswer::Yes)
             return;
-        m_Document->GetOperationHistory()->AddModifyLayersOperation(CUniString("Delete layer"));
+        Document()->GetOperationHistory()->AddModifyLayersOperation(CUniString("Delete layer"));
         {
-            std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(m_Document));
+            std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(Document()));
             layout->GetLayers()->RemoveLayer(layer, true);
         }
         if (IsActiveLayer(layer))
@@ -997,10 +973,10 @@ void CReadingOrderWindow::RemoveLayerElement()
         return;
     auto* layerItem = static_cast<CLayerTreeItem*>(item->GetParentItem());
     const CUniString id = item->GetId();
-    m_Document->GetOperationHistory()->AddModifyLayersOperation(
+    Document()->GetOperationHistory()->AddModifyLayersOperation(
         CUniString("Remove region(s) from layer"));
     {
-        std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(m_Document));
+        std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(Document()));
         layerItem->GetLayer()->RemoveRegionRef(id);
     }
     delete item;
@@ -1021,10 +997,10 @@ void CReadingOrderWindow::MoveLayer(bool up)
     auto* neighbour = dynamic_cast<CLayerTreeItem*>(m_LayersRoot->child(neighbourPosition));
     if (!neighbour)
         return;
-    m_Document->GetOperationHistory()->AddModifyLayersOperation(
+    Document()->GetOperationHistory()->AddModifyLayersOperation(
         CUniString(up ? "Mover layer up" : "Mover layer down"));
     {
-        std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(m_Document));
+        std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(Document()));
         CLayer* layer = layerItem->GetLayer();
         CLayer* other = neighbour->GetLayer();
         const int zIndex = layer->GetZIndex();
@@ -1065,15 +1041,15 @@ void CReadingOrderWindow::Rename()
         return;
     {
         // No undo step, but the backup thread must not read a half-made change.
-        std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(m_Document));
+        std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(Document()));
         if (groupItem)
             groupItem->GetGroup()->SetCaption(CUniString(text));
         else
             layerItem->GetLayer()->SetCaption(CUniString(text));
     }
-    m_Document->SetModifiedFlag(true);
+    Document()->SetModifiedFlag(true);
     m_Rebuild = true;
-    Refresh(m_Document);
+    Refresh(Document());
 }
 
 // Drops -------------------------------------------------------------------------------------
@@ -1088,9 +1064,9 @@ void CReadingOrderWindow::DropOnReadingOrder(CTreeItem* dragged, CTreeItem* targ
     auto* oldParent = dynamic_cast<CElementTreeItem*>(draggedItem->GetParentItem());
     CReadingOrderElement* element = draggedItem->GetElement();
     CReadingOrderGroup* targetGroup = targetItem->GetGroup();
-    m_Document->GetOperationHistory()->AddReadingOrderOperation();
+    Document()->GetOperationHistory()->AddReadingOrderOperation();
     {
-        std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(m_Document));
+        std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(Document()));
         element->GetParentGroup()->CutElement(element);
         targetGroup->PasteElement(element);
     }
@@ -1114,16 +1090,16 @@ void CReadingOrderWindow::DropOnLayers(CTreeItem* dragged, CTreeItem* target)
     CLayerCollection* layers = layout->GetLayers();
     CLayer* present = layers->GetLayerOfRegionRef(id);
     if (auto* layerItem = dynamic_cast<CLayerTreeItem*>(target)) {
-        m_Document->GetOperationHistory()->AddModifyLayersOperation(CUniString(
-            present ? "Move region to another layer" : "Attach region to layer"));
-        std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(m_Document));
+        Document()->GetOperationHistory()->AddModifyLayersOperation(
+            CUniString(present ? "Move region to another layer" : "Attach region to layer"));
+        std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(Document()));
         if (present)
             present->RemoveRegionRef(id);
         layers->AddRegionRefToLayer(id, layerItem->GetLayer());
     } else if (target->GetKind() == TreeItemKind::DefaultLayer) {
-        m_Document->GetOperationHistory()->AddModifyLayersOperation(
+        Document()->GetOperationHistory()->AddModifyLayersOperation(
             CUniString("Remove region from layer"));
-        std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(m_Document));
+        std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(Document()));
         if (present)
             present->RemoveRegionRef(id);
     } else {

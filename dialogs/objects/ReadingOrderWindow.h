@@ -8,12 +8,12 @@
 // Tree items point into the reading order and the layers; an undo that replaces them marks the
 // window for a rebuild (MarkForRebuild), which the next Init performs. GUI thread only.
 
+#include "dialogs/objects/FollowedDocument.h"
 #include "dialogs/objects/ObjectTree.h"
 #include "dialogs/objects/ReadingOrderDialog.h"
 #include "layout/DocumentChangeListener.h"
 #include "view/SelectionChangeListener.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <map>
@@ -101,8 +101,6 @@ private:
     QToolBar* MakeToolBar(const char* name, std::initializer_list<std::pair<int, const char*>>);
     void ShowActiveTab();
     void Refresh(CQuilloraDoc* document);
-    void Attach(CQuilloraDoc* document);
-    void Leave();
     void BuildReadingOrderTree();
     void BuildLayerTree();
     void AddElementItems(CTreeItem* parent, CReadingOrderElement* element);
@@ -133,7 +131,8 @@ private:
     void AddRegionToLayer(CTreeItem* layerItem, CRegion* region);
     void RefreshLayerCaptions();
 
-    // The attached document's view; null when detached or when the view has gone.
+    // The attached document and its view; null when detached or when the view has gone.
+    CQuilloraDoc* Document() const { return m_Followed.GetDocument(); }
     CDocumentView* View() const;
     CDocumentLayout* Layout() const;
     bool IsActiveLayer(const CLayer* layer) const;
@@ -151,9 +150,7 @@ private:
     CTreeItem* m_ReadingOrderRoot = nullptr;
     CTreeItem* m_LayersRoot = nullptr;
     CTreeItem* m_UnassignedItem = nullptr;
-    CQuilloraDoc* m_Document = nullptr;
-    // Guards against a view (and with it its document) that went while attached.
-    QPointer<CDocumentView> m_View;
+    CFollowedDocument m_Followed{this, this};
     QToolBar* m_ReadingOrderBar = nullptr;
     QToolBar* m_LayerBar = nullptr;
     std::map<int, QAction*> m_Actions;

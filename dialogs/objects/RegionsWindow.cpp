@@ -165,7 +165,7 @@ CRegionsWindow::CRegionsWindow(QWidget* parent, CEditorHost& editor, CObjectDial
     connect(m_SearchBox, &QLineEdit::textChanged, this, [this] { m_Search.Clear(); });
     connect(m_RefreshButton, &QPushButton::clicked, this, [this] {
         m_Rebuild = true;
-        Init(m_Document);
+        Init(Document());
     });
     connect(close, &QPushButton::clicked, this, [this] {
         Detach();
@@ -178,13 +178,13 @@ CRegionsWindow::CRegionsWindow(QWidget* parent, CEditorHost& editor, CObjectDial
 
 CRegionsWindow::~CRegionsWindow()
 {
-    Leave();
+    m_Followed.Leave();
     m_Tree->DeleteAll();
 }
 
 CDocumentView* CRegionsWindow::View() const
 {
-    return m_Document ? m_View.data() : nullptr;
+    return m_Followed.GetView();
 }
 
 bool CRegionsWindow::CloseStep()
@@ -300,8 +300,9 @@ bool CRegionsWindow::eventFilter(QObject* watched, QEvent* event)
 void CRegionsWindow::UpdateTitle()
 {
     QString title = m_TreeTab ? QStringLiteral("Regions") : QStringLiteral("Search");
-    if (m_Document)
-        title += (m_TreeTab ? QStringLiteral(" for ") : QStringLiteral(" ")) + m_Document->GetTitle();
+    if (Document())
+        title +=
+            (m_TreeTab ? QStringLiteral(" for ") : QStringLiteral(" ")) + Document()->GetTitle();
     setWindowTitle(title);
 }
 
@@ -313,23 +314,17 @@ void CRegionsWindow::Init(CQuilloraDoc* document)
     if (!document)
         return;
     if (!document->GetDocumentLayout()) {
-        Leave();
+        m_Followed.Leave();
         DocumentLayoutDeleted(nullptr);
-        m_Document = nullptr;
-        m_View = nullptr;
         return;
     }
     auto* view = dynamic_cast<CDocumentView*>(document->GetView());
     if (!view)
         return;
-    if (document != m_Document || m_Rebuild || !View()) {
+    if (document != Document() || m_Rebuild) {
         m_Rebuild = false;
-        const bool changed = document != m_Document;
-        Leave();
-        document->AddLayoutListener(this);
-        view->AddSelectionChangeListener(this);
-        m_Document = document;
-        m_View = view;
+        const bool changed = document != Document();
+        m_Followed.Follow(document);
         UpdateTitle();
         DeleteTree();
         m_Root = new CTreeItem(m_Tree, nullptr, TreeItemKind::Static, CUniString("Regions"));
@@ -442,7 +437,7 @@ CRegion* CRegionsWindow::StartObject(CDocumentLayout* layout, int viewLevel)
 void CRegionsWindow::FindText()
 {
     CDocumentView* view = View();
-    CDocumentLayout* layout = view ? m_Document->GetDocumentLayout() : nullptr;
+    CDocumentLayout* layout = view ? Document()->GetDocumentLayout() : nullptr;
     if (!layout)
         return;
     if (CTextDialog* text = m_Dialogs.GetShownTextDialog()) {
@@ -477,24 +472,14 @@ void CRegionsWindow::FindText()
         text->SelectText(offset - static_cast<int>(searchText.size()), offset);
 }
 
-void CRegionsWindow::Leave()
-{
-    if (CDocumentView* view = View()) {
-        view->GetSelectionHandler().RemoveSelectionChangeListener(this);
-        m_Document->RemoveLayoutListener(this);
-    }
-}
-
 void CRegionsWindow::Detach()
 {
     if (m_Editor.IsLogging())
-        m_Editor.Log(m_Document ? std::optional<CUniString>(m_Document->GetTitle()) : std::nullopt,
+        m_Editor.Log(Document() ? std::optional<CUniString>(Document()->GetTitle()) : std::nullopt,
                      CUniString("Close Regions Dialogue"));
-    Leave();
     if (CDocumentView* view = View())
         view->Invalidate();
-    m_Document = nullptr;
-    m_View = nullptr;
+    m_Followed.Leave();
     m_Search.Clear();
 }
 
@@ -556,10 +541,8 @@ void CRegionsWindow::DocumentRegionRemoved(CRegion* object)
 void CRegionsWindow::DocumentLayoutDeleted(CDocumentLayout* layout)
 {
     DeleteTree();
-    if (m_Document && (!layout || m_Document->GetDocumentLayout() == layout)) {
-        m_Document = nullptr;
-        m_View = nullptr;
-    }
+    if (Document() && (!layout || Document()->GetDocumentLayout() == layout))
+        m_Followed.Forget();
     setWindowTitle(QStringLiteral("Regions and Text Search"));
 }
 

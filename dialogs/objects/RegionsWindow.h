@@ -6,13 +6,13 @@
 // It follows the active document (Init), listens to its layout and its view's selection, and
 // changes nothing in the layout. GUI thread only.
 
+#include "dialogs/objects/FollowedDocument.h"
 #include "dialogs/objects/ObjectTree.h"
 #include "dialogs/objects/RegionsDialog.h"
 #include "dialogs/objects/TextSearch.h"
 #include "layout/DocumentChangeListener.h"
 #include "view/SelectionChangeListener.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <vector>
@@ -82,7 +82,6 @@ private:
     void OnTabChanged(int index);
     void OnTreeSelection();
     void UpdateTitle();
-    void Leave();
     void AddObjectItems(CRegion* object, CTreeItem* parent);
     void DeleteTree();
     void SelectItemOfRegion(const CUniString& id);
@@ -90,6 +89,7 @@ private:
     void FindText();
     // The start of a search; null when there is none.
     CRegion* StartObject(CDocumentLayout* layout, int viewLevel);
+    CQuilloraDoc* Document() const { return m_Followed.GetDocument(); }
     CDocumentView* View() const;
     void MakeCharacterButtons(CKeyboardLayoutStore* store);
     // Places the palette's buttons from the scroll position; with show false hides them all.
@@ -101,9 +101,7 @@ private:
     CObjectDialogHost& m_Dialogs;
     CObjectTree* m_Tree = nullptr;
     CTreeItem* m_Root = nullptr;
-    CQuilloraDoc* m_Document = nullptr;
-    // Guards against a view (and with it its document) that went while attached.
-    QPointer<CDocumentView> m_View;
+    CFollowedDocument m_Followed{this, this};
     bool m_Rebuild = false;
     QLineEdit* m_SearchBox = nullptr;
     QPushButton* m_FindButton = nullptr;

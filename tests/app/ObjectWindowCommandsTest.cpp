@@ -25,16 +25,15 @@ TEST_F(ObjectWindowCommands, EachCommandOpensItsWindowOnItsTab)
     m_Factory = std::make_unique<CObjectToolWindowFactory>(*m_Frame);
     m_Frame->SetToolWindowFactory(m_Factory.get());
     WriteBiLevelImage(QStringLiteral("page.tif"), 200, 200);
-    const QString page =
-        WritePage(QStringLiteral("page.xml"), QStringLiteral("page.tif"), 200, 200,
-                  QStringLiteral("<TextRegion id=\"r1\">%1</TextRegion>")
-                      .arg(Coords({{10, 10}, {90, 10}, {90, 90}, {10, 90}})));
+    const QString page = WritePage(QStringLiteral("page.xml"), QStringLiteral("page.tif"), 200, 200,
+                                   QStringLiteral("<TextRegion id=\"r1\">%1</TextRegion>")
+                                       .arg(Coords({{10, 10}, {90, 10}, {90, 90}, {10, 90}})));
     m_Prompts.ExpectChoice(0);
     ASSERT_TRUE(m_App->OpenLayoutDocument(CUniString(page)));
     CDocumentView* view = ActiveView();
     ASSERT_TRUE(WaitReady(view));
-    ASSERT_TRUE(QTest::qWaitFor([view] { return !view->GetDocument()->IsAlgorithmRunning(); },
-                                10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([view] { return !view->GetDocument()->IsAlgorithmRunning(); }, 10000));
     view->SetDisplayMode(CDisplayMode::REGIONS);
     m_Frame->UpdateCommands();
 

@@ -97,9 +97,8 @@ TEST_F(ReadingOrderWindowTest, SelectedRegionsAreAddedByPositionAskingForOtherTy
     SelectItem(m_Window->GetReadingOrderTree(), Root()->GetId());
     m_Host.Prompts().ExpectMessage(PromptAnswer::Yes);
     m_Window->RunCommand(CReadingOrderWindow::ID_ADD_REGIONS);
-    EXPECT_EQ(ReadingOrder(), QStringList({"Reading Order", "  Group (ordered)",
-                                           "    1: Region t1", "    2: Region img",
-                                           "    3: Region t2"}));
+    EXPECT_EQ(ReadingOrder(), QStringList({"Reading Order", "  Group (ordered)", "    1: Region t1",
+                                           "    2: Region img", "    3: Region t2"}));
     EXPECT_TRUE(m_Document->IsModified());
 
     // The image region declined, and a region that is referenced already.
@@ -128,23 +127,21 @@ TEST_F(ReadingOrderWindowTest, GroupEditsAreOneUndoStepEach)
     ASSERT_EQ(Root()->GetSize(), 3);
     const QString group = Root()->GetElement(2)->GetId();
     const QStringList ordered = {"Reading Order", "  Group (ordered)", "    1: Region t1",
-                                 "    2: Region t2",
-                                 "    3: Group " + group + " (ordered)"};
+                                 "    2: Region t2", "    3: Group " + group + " (ordered)"};
     EXPECT_EQ(ReadingOrder(), ordered);
 
     // Unordered: the numbers go, and come back with the undo.
     SelectItem(m_Window->GetReadingOrderTree(), Root()->GetId());
     m_Window->RunCommand(CReadingOrderWindow::ID_TOGGLE_ORDERED);
     EXPECT_FALSE(m_Window->GetAction(CReadingOrderWindow::ID_TOGGLE_ORDERED)->isChecked());
-    EXPECT_EQ(ReadingOrder(),
-              QStringList({"Reading Order", "  Group (unordered)", "    Region t1",
-                           "    Region t2", "    Group " + group + " (ordered)"}));
+    EXPECT_EQ(ReadingOrder(), QStringList({"Reading Order", "  Group (unordered)", "    Region t1",
+                                           "    Region t2", "    Group " + group + " (ordered)"}));
     EXPECT_EQ(Steps(), 2);
     Undo();
     EXPECT_EQ(ReadingOrder(), ordered);
     Undo();
-    EXPECT_EQ(ReadingOrder(), QStringList({"Reading Order", "  Group (ordered)",
-                                           "    1: Region t1", "    2: Region t2"}));
+    EXPECT_EQ(ReadingOrder(), QStringList({"Reading Order", "  Group (ordered)", "    1: Region t1",
+                                           "    2: Region t2"}));
 }
 
 TEST_F(ReadingOrderWindowTest, MovesRecordNothingAtTheEndsOfTheirGroup)
@@ -152,9 +149,8 @@ TEST_F(ReadingOrderWindowTest, MovesRecordNothingAtTheEndsOfTheirGroup)
     Reference({"t1", "t2", "img"});
     SelectItem(m_Window->GetReadingOrderTree(), "t2");
     m_Window->RunCommand(CReadingOrderWindow::ID_MOVE_UP);
-    EXPECT_EQ(ReadingOrder(), QStringList({"Reading Order", "  Group (ordered)",
-                                           "    1: Region t2", "    2: Region t1",
-                                           "    3: Region img"}));
+    EXPECT_EQ(ReadingOrder(), QStringList({"Reading Order", "  Group (ordered)", "    1: Region t2",
+                                           "    2: Region t1", "    3: Region img"}));
     EXPECT_EQ(m_Window->GetReadingOrderTree()->CurrentItem()->GetId(), "t2");
     EXPECT_EQ(Steps(), 1);
     m_Window->RunCommand(CReadingOrderWindow::ID_MOVE_UP);
@@ -163,14 +159,12 @@ TEST_F(ReadingOrderWindowTest, MovesRecordNothingAtTheEndsOfTheirGroup)
     EXPECT_EQ(Steps(), 1);
     SelectItem(m_Window->GetReadingOrderTree(), "t1");
     m_Window->RunCommand(CReadingOrderWindow::ID_MOVE_DOWN);
-    EXPECT_EQ(ReadingOrder(), QStringList({"Reading Order", "  Group (ordered)",
-                                           "    1: Region t2", "    2: Region img",
-                                           "    3: Region t1"}));
+    EXPECT_EQ(ReadingOrder(), QStringList({"Reading Order", "  Group (ordered)", "    1: Region t2",
+                                           "    2: Region img", "    3: Region t1"}));
     Undo();
     Undo();
-    EXPECT_EQ(ReadingOrder(), QStringList({"Reading Order", "  Group (ordered)",
-                                           "    1: Region t1", "    2: Region t2",
-                                           "    3: Region img"}));
+    EXPECT_EQ(ReadingOrder(), QStringList({"Reading Order", "  Group (ordered)", "    1: Region t1",
+                                           "    2: Region t2", "    3: Region img"}));
 }
 
 TEST_F(ReadingOrderWindowTest, ANonEmptyGroupIsDeletedOnlyAfterYesAndTheDeleteKeyActsOnTheTab)
@@ -190,9 +184,9 @@ TEST_F(ReadingOrderWindowTest, ANonEmptyGroupIsDeletedOnlyAfterYesAndTheDeleteKe
     EXPECT_EQ(asked[1].text, "Delete reading order group " + id + " along with all subelements?");
     EXPECT_EQ(ReadingOrder(), QStringList({"Reading Order", "  Group (ordered)"}));
     Undo();
-    EXPECT_EQ(ReadingOrder(), QStringList({"Reading Order", "  Group (ordered)",
-                                           "    1: Group " + id + " (ordered)",
-                                           "      1: Region t1"}));
+    EXPECT_EQ(ReadingOrder(),
+              QStringList({"Reading Order", "  Group (ordered)",
+                           "    1: Group " + id + " (ordered)", "      1: Region t1"}));
 }
 
 TEST_F(ReadingOrderWindowTest, AutomaticOrdersTakeOnlyTextRegionsAfterTheReplaceQuestion)
@@ -203,12 +197,12 @@ TEST_F(ReadingOrderWindowTest, AutomaticOrdersTakeOnlyTextRegionsAfterTheReplace
     m_Window->RunCommand(CReadingOrderWindow::ID_TOP_TO_BOTTOM);
     EXPECT_EQ(&m_View->GetDisplayMode(), &CDisplayMode::REGIONS);
     EXPECT_EQ(m_Host.Prompts().Asked().back().caption, "Replace Reading Order");
-    EXPECT_EQ(ReadingOrder(), QStringList({"Reading Order", "  Group (ordered)",
-                                           "    1: Region t1", "    2: Region t2"}));
+    EXPECT_EQ(ReadingOrder(), QStringList({"Reading Order", "  Group (ordered)", "    1: Region t1",
+                                           "    2: Region t2"}));
     m_Host.Prompts().ExpectMessage(PromptAnswer::Yes);
     m_Window->RunCommand(CReadingOrderWindow::ID_AS_IN_LIST);
-    EXPECT_EQ(ReadingOrder(), QStringList({"Reading Order", "  Group (ordered)",
-                                           "    1: Region t2", "    2: Region t1"}));
+    EXPECT_EQ(ReadingOrder(), QStringList({"Reading Order", "  Group (ordered)", "    1: Region t2",
+                                           "    2: Region t1"}));
     m_Host.Prompts().ExpectMessage(PromptAnswer::No);
     m_Window->RunCommand(CReadingOrderWindow::ID_TOP_TO_BOTTOM);
     EXPECT_EQ(Root()->GetSize(), 2);
@@ -262,8 +256,8 @@ TEST_F(ReadingOrderWindowTest, AnUndoWhileHiddenRebuildsTheTreesWhenShownAgain)
     m_View->SelectObjectById(CUniString("t2"), false, false);
     m_Window->show();
     m_Window->Init(m_Document, true);
-    EXPECT_EQ(ReadingOrder(), QStringList({"Reading Order", "  Group (ordered)",
-                                           "    1: Region t1", "    2: Region t2"}));
+    EXPECT_EQ(ReadingOrder(), QStringList({"Reading Order", "  Group (ordered)", "    1: Region t1",
+                                           "    2: Region t2"}));
     SelectItem(tree, "t2");
     m_Window->RunCommand(CReadingOrderWindow::ID_MOVE_UP);
     EXPECT_EQ(Root()->GetElement(0)->GetId(), "t2");
@@ -307,9 +301,8 @@ TEST_F(ReadingOrderWindowTest, LayersAreCreatedOnTopMovedWithinBoundsAndDeletedA
     m_Host.Prompts().ExpectMessage(PromptAnswer::Yes);
     QTest::keyClick(m_Window->GetLayerTree(), Qt::Key_Delete);
     EXPECT_EQ(m_Host.Prompts().Asked().back().caption, "Delete Layer");
-    EXPECT_EQ(Layers(), QStringList({"Layers", "  Layer (5)", "  Layer (3)",
-                                     "  Unassigned Regions", "    Region t2", "    Region img",
-                                     "    Region t1"}));
+    EXPECT_EQ(Layers(), QStringList({"Layers", "  Layer (5)", "  Layer (3)", "  Unassigned Regions",
+                                     "    Region t2", "    Region img", "    Region t1"}));
     EXPECT_EQ(Steps(), 4);
     Undo();
     EXPECT_EQ(Layers().mid(0, 3), QStringList({"Layers", "  Layer (6)", "    Region t1"}));
@@ -327,15 +320,15 @@ TEST_F(ReadingOrderWindowTest, ActivatingMarksTheLayerAndDropsMoveRegionsBetween
     EXPECT_EQ(tree->topLevelItem(0)->child(0)->text(0), "Layer (2) [active]");
 
     // A region of no layer onto a layer, then from that layer back to no layer.
-    m_Window->DropOnLayers(tree->FindItem("t2"), static_cast<CTreeItem*>(
-                                                     tree->topLevelItem(0)->child(0)));
+    m_Window->DropOnLayers(tree->FindItem("t2"),
+                           static_cast<CTreeItem*>(tree->topLevelItem(0)->child(0)));
     EXPECT_TRUE(high->ContainsRegionRef(CUniString("t2")));
-    m_Window->DropOnLayers(tree->FindItem("t1"), static_cast<CTreeItem*>(
-                                                     tree->topLevelItem(0)->child(2)));
+    m_Window->DropOnLayers(tree->FindItem("t1"),
+                           static_cast<CTreeItem*>(tree->topLevelItem(0)->child(2)));
     EXPECT_FALSE(low->ContainsRegionRef(CUniString("t1")));
-    EXPECT_EQ(Layers(), QStringList({"Layers", "  Layer (2) [active]", "    Region t2",
-                                     "  Layer (1)", "  Unassigned Regions", "    Region img",
-                                     "    Region t1"}));
+    EXPECT_EQ(Layers(),
+              QStringList({"Layers", "  Layer (2) [active]", "    Region t2", "  Layer (1)",
+                           "  Unassigned Regions", "    Region img", "    Region t1"}));
     const auto descriptions = [this] {
         return QString(m_Document->GetOperationHistory()->GetCurrentOperation()->GetDescription());
     };

@@ -117,8 +117,9 @@ protected:
     void Search(const QString& text, bool allLevels = false)
     {
         m_Window->SelectTab(1);
-        m_Window->findChild<QRadioButton*>(allLevels ? QStringLiteral("33381")
-                                                     : QStringLiteral("33380"))
+        m_Window
+            ->findChild<QRadioButton*>(allLevels ? QStringLiteral("33381")
+                                                 : QStringLiteral("33380"))
             ->setChecked(true);
         m_Window->findChild<QLineEdit*>(QStringLiteral("searchBox"))->setText(text);
     }
@@ -155,11 +156,11 @@ TEST_F(RegionsWindowTest, EveryElementIsListedByTypeInLayoutOrderWithLinesUnderT
     Layout()->CreateTempRegions();
     m_Window->MarkForRebuild();
     m_Window->Init(m_Document);
-    EXPECT_EQ(Tree(), QStringList({"Regions", "  Text Region t1", "    Text Line l1",
-                                   "      Word w1", "        Glyph g1", "  Text Region t2",
-                                   "    Text Line l2", "  [Temporary Region]",
-                                   "    [Temporary Line]", "      [Temporary Word]",
-                                   "  Image Region i1"}));
+    EXPECT_EQ(Tree(),
+              QStringList({"Regions", "  Text Region t1", "    Text Line l1", "      Word w1",
+                           "        Glyph g1", "  Text Region t2", "    Text Line l2",
+                           "  [Temporary Region]", "    [Temporary Line]", "      [Temporary Word]",
+                           "  Image Region i1"}));
     // The tree follows the view's selection and the view the tree's.
     m_View->SetDisplayMode(CDisplayMode::WORDS);
     m_View->SelectObjectById(CUniString("w1"), false, false);
@@ -173,13 +174,12 @@ TEST_F(RegionsWindowTest, EveryElementIsListedByTypeInLayoutOrderWithLinesUnderT
 TEST_F(RegionsWindowTest, RemovedElementsLeaveTheTreeAndATakeOverRefillsIt)
 {
     Layout()->DeleteRegion(m_W1, false);
-    EXPECT_EQ(Tree().mid(0, 4), QStringList({"Regions", "  Text Region t1", "    Text Line l1",
-                                             "  Text Region t2"}));
+    EXPECT_EQ(Tree().mid(0, 4),
+              QStringList({"Regions", "  Text Region t1", "    Text Line l1", "  Text Region t2"}));
 
     // The worker moves line l1 into region t2, under its centre.
     SetRectangle(m_L1, 0, 220, 400, 240);
-    auto* reassign =
-        new CReassignRegions(Layout(), new std::vector<CRegion*>{m_L1}, true);
+    auto* reassign = new CReassignRegions(Layout(), new std::vector<CRegion*>{m_L1}, true);
     ASSERT_TRUE(m_Document->RunAlgorithmNoUndo(reassign));
     m_Host.Prompts().ExpectMessage();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !m_Document->IsAlgorithmRunning(); }, 5000));
