@@ -376,6 +376,7 @@ void CReadingOrderWindow::BuildReadingOrderTree()
                                        CUniString("Reading Order"));
     m_ReadingOrderRoot->SetIconIndex(0);
     CReadingOrder* order = Layout()->GetReadingOrder();
+    m_BuiltOrder = order;
     if (!order)
         return;
     CReadingOrderGroup* root = order->GetRoot();
@@ -423,9 +424,16 @@ void CReadingOrderWindow::BuildLayerTree()
                       RegionText(region->GetId()), region->GetId());
 }
 
+bool CReadingOrderWindow::IsStale() const
+{
+    CDocumentLayout* layout = Layout();
+    return m_ReadingOrderRoot && (!layout || layout->GetReadingOrder() != m_BuiltOrder);
+}
+
 void CReadingOrderWindow::RefreshLayerCaptions()
 {
-    if (!m_LayersRoot)
+    // The layers of a hidden window waiting for its rebuild may be gone.
+    if (!m_LayersRoot || (m_Rebuild && !isVisible()) || IsStale())
         return;
     for (int i = 0; i < m_LayersRoot->childCount(); ++i)
         m_LayersRoot->ChildItem(i)->UpdateCaption();
@@ -595,8 +603,8 @@ void CReadingOrderWindow::RunCommand(int id)
 void CReadingOrderWindow::SelectionChanged(CSelectionHandler* handler)
 {
     CDocumentView* view = View();
-    // Items waiting for a rebuild may name freed model objects.
-    if (!view || !handler || m_Rebuild || !isVisible())
+    // A hidden window's items may name freed model objects until it is shown and rebuilt.
+    if (!view || !handler || !isVisible() || IsStale())
         return;
     const int level = view->GetDisplayMode().GetObjectType();
     auto selected = view->GetSelectedRegions();
@@ -615,6 +623,13 @@ void CReadingOrderWindow::DocumentRegionRemoved(CRegion* object)
         return;
     if (!isVisible()) {
         m_Rebuild = true;
+        return;
+    }
+    // A whole-layout step drops the reading order before it deletes the regions: the items go
+    // without touching what they named, and the step's end rebuilds them.
+    if (IsStale()) {
+        m_Rebuild = true;
+        DeleteTrees(true);
         return;
     }
     if (CTreeItem* item = m_ReadingOrderTree->FindItem(object->GetId());

@@ -31,6 +31,7 @@ class CDocumentView;
 class CEditorHost;
 class CFrameKeyHandOver;
 class CLayer;
+class CReadingOrder;
 class CReadingOrderGroup;
 class CRegion;
 
@@ -130,6 +131,8 @@ private:
     void ActivateLayer();
     void AddRegionToLayer(CTreeItem* layerItem, CRegion* region);
     void RefreshLayerCaptions();
+    // Whether the reading order the tree was built from is no longer the layout's.
+    bool IsStale() const;
 
     // The attached document and its view; null when detached or when the view has gone.
     CQuilloraDoc* Document() const { return m_Followed.GetDocument(); }
@@ -150,6 +153,8 @@ private:
     CTreeItem* m_ReadingOrderRoot = nullptr;
     CTreeItem* m_LayersRoot = nullptr;
     CTreeItem* m_UnassignedItem = nullptr;
+    // The reading order the tree shows (null for none); compared only, never followed.
+    CReadingOrder* m_BuiltOrder = nullptr;
     CFollowedDocument m_Followed{this, this};
     QToolBar* m_ReadingOrderBar = nullptr;
     QToolBar* m_LayerBar = nullptr;

@@ -516,7 +516,7 @@ void CRegionsWindow::keyPressEvent(QKeyEvent* event)
 void CRegionsWindow::SelectionChanged(CSelectionHandler* handler)
 {
     CDocumentView* view = View();
-    if (!view || !handler || m_Rebuild)
+    if (!view || !handler)
         return;
     const int level = view->GetDisplayMode().GetObjectType();
     auto selected = view->GetSelectedRegions();

@@ -263,6 +263,19 @@ TEST_F(ReadingOrderWindowTest, AnUndoWhileHiddenRebuildsTheTreesWhenShownAgain)
     EXPECT_EQ(Root()->GetElement(0)->GetId(), "t2");
 }
 
+TEST_F(ReadingOrderWindowTest, AWholeLayoutUndoWhileShownRebuildsTheTreesFromTheCopy)
+{
+    Reference({"t2", "t1"});
+    COperationHistory* history = m_Document->GetOperationHistory();
+    history->AddOperation(history->CreateGenericOperation(CUniString("Whole layout")));
+    // The step drops the reading order first, then every region, while the window listens.
+    Undo();
+    EXPECT_EQ(ReadingOrder(), QStringList({"Reading Order", "  Group (ordered)", "    1: Region t2",
+                                           "    2: Region t1"}));
+    EXPECT_EQ(Layers(), QStringList({"Layers", "  Unassigned Regions", "    Region t2",
+                                     "    Region img", "    Region t1"}));
+}
+
 TEST_F(ReadingOrderWindowTest, TheTreesStayEmptyBelowTheRegionsLevel)
 {
     Reference({"t1"});
