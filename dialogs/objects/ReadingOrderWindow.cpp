@@ -301,9 +301,11 @@ void CReadingOrderWindow::Refresh(CQuilloraDoc* document)
     m_Actions.at(ID_LABELS)->setChecked(view->IsShowReadingOrderLabels());
     if (document != Document() || m_Rebuild) {
         m_Rebuild = false;
+        // The layers tab leaves the reading-order tree, unless it shows another reading order.
+        const bool readingOrderToo = m_ReadingOrderTab || document != Document() || IsStale();
         m_Followed.Follow(document);
         setWindowTitle(QStringLiteral("Reading Order and Layers for ") + document->GetTitle());
-        DeleteTrees(m_ReadingOrderTab);
+        DeleteTrees(readingOrderToo);
         if (&view->GetDisplayMode() != &CDisplayMode::REGIONS)
             return;
         if (m_ReadingOrderTab) {

@@ -276,6 +276,18 @@ TEST_F(ReadingOrderWindowTest, AWholeLayoutUndoWhileShownRebuildsTheTreesFromThe
                                      "    Region img", "    Region t1"}));
 }
 
+TEST_F(ReadingOrderWindowTest, TheLayerTreeFollowsTheSelectionAfterAnUndoOfTheReadingOrder)
+{
+    Reference({"t1"});
+    ShowLayers();
+    m_Document->GetOperationHistory()->AddReadingOrderOperation();
+    Root()->RemoveElement(Root()->GetElement(0));
+    Undo();
+    Select({m_T2});
+    ASSERT_NE(m_Window->GetLayerTree()->CurrentItem(), nullptr);
+    EXPECT_EQ(m_Window->GetLayerTree()->CurrentItem()->GetId(), "t2");
+}
+
 TEST_F(ReadingOrderWindowTest, TheTreesStayEmptyBelowTheRegionsLevel)
 {
     Reference({"t1"});
