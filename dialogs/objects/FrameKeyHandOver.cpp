@@ -5,11 +5,28 @@
 #include <QKeySequence>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace Ostrel {
 
 CFrameKeyHandOver::CFrameKeyHandOver(QWidget* window, KeyList listed)
     : QObject(window), m_Window(window), m_Listed(std::move(listed))
 {
+}
+
+bool CFrameKeyHandOver::IsFrameKey(int key, Qt::KeyboardModifiers modifiers,
+                                   std::initializer_list<int> withControl,
+                                   std::initializer_list<int> keypad)
+{
+    const auto among = [key](std::initializer_list<int> keys) {
+        return std::find(keys.begin(), keys.end(), key) != keys.end();
+    };
+    if (modifiers & Qt::ControlModifier)
+        return among(withControl);
+    if ((key >= Qt::Key_F1 && key <= Qt::Key_F12) || key == Qt::Key_PageUp
+        || key == Qt::Key_PageDown || key == Qt::Key_Tab)
+        return true;
+    return (modifiers & Qt::KeypadModifier) && among(keypad);
 }
 
 void CFrameKeyHandOver::Watch(QWidget* widget)

@@ -6,6 +6,7 @@
 #include <QObject>
 
 #include <functional>
+#include <initializer_list>
 
 class QKeyEvent;
 class QWidget;
@@ -20,6 +21,12 @@ public:
 
     // window: the tool window, which owns this object.
     CFrameKeyHandOver(QWidget* window, KeyList listed);
+
+    // The common form of a tool window's list: with Ctrl the keys given; without it F1 to F12,
+    // Page Up, Page Down, Tab and the keypad keys given.
+    static bool IsFrameKey(int key, Qt::KeyboardModifiers modifiers,
+                           std::initializer_list<int> withControl,
+                           std::initializer_list<int> keypad);
 
     // Watches the widget and every widget below it; call again for widgets made later.
     void Watch(QWidget* widget);

@@ -41,17 +41,11 @@ namespace {
 // The keys the window hands to the main window.
 bool IsRegionsFrameKey(int key, Qt::KeyboardModifiers modifiers)
 {
-    if (modifiers & Qt::ControlModifier)
-        return key == Qt::Key_N || key == Qt::Key_O || key == Qt::Key_Q || key == Qt::Key_S
-               || key == Qt::Key_F || key == Qt::Key_Z || key == Qt::Key_Y || key == Qt::Key_F1
-               || key == Qt::Key_A || key == Qt::Key_T || key == Qt::Key_B;
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
-        return true;
-    if ((modifiers & Qt::KeypadModifier)
-        && (key == Qt::Key_Plus || key == Qt::Key_Minus || key == Qt::Key_Asterisk
-            || key == Qt::Key_Slash))
-        return true;
-    return key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Tab;
+    return CFrameKeyHandOver::IsFrameKey(
+        key, modifiers,
+        {Qt::Key_N, Qt::Key_O, Qt::Key_Q, Qt::Key_S, Qt::Key_F, Qt::Key_Z, Qt::Key_Y, Qt::Key_F1,
+         Qt::Key_A, Qt::Key_T, Qt::Key_B},
+        {Qt::Key_Plus, Qt::Key_Minus, Qt::Key_Asterisk, Qt::Key_Slash});
 }
 
 const CDisplayMode& ModeOfLevel(int level)
