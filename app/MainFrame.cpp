@@ -418,6 +418,8 @@ void CMainFrame::UpdateCommands()
     m_Commands->UpdateCommands(
         GetActiveChildFrame() != nullptr,
         [this](int id) {
+            if (id == 33101)
+                return IsTextDialogVisible();
             return id == 33285 ? IsLogging() : m_ViewCheckRule && m_ViewCheckRule(id);
         },
         [this](int id) { return m_ViewCommandRule && m_ViewCommandRule(id); },

@@ -36,7 +36,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -603,43 +602,15 @@ void CTextContentWindow::SetKeyboardLayout(CParameterMap* layout)
 
 void CTextContentWindow::Compose()
 {
-    CRegion* object = FindObject();
-    if (!object)
-        return;
-    CUniString messages;
-    CUniString text;
-    switch (object->GetTypeId()) {
-    case CRegion::TYPE_LAYOUT_REGION:
-        if (CTextRegionInfo* info = TextRegionInfoOf(object))
-            text = info->RetrieveText(true, false, &messages, false);
-        break;
-    case CRegion::TYPE_TEXT_LINE:
-        text = static_cast<CTextLine*>(object)->RetrieveText(true, false, true, false, &messages,
-                                                             false);
-        break;
-    case CRegion::TYPE_WORD:
-        text =
-            static_cast<CWord*>(object)->RetrieveText(true, false, true, false, &messages, false);
-        break;
-    default:
-        break;
-    }
-    if (text.isEmpty()) {
-        QString message = QStringLiteral("The text could not be retrieved because the data\nof "
-                                         "the child regions is missing or incomplete.");
-        if (!messages.isEmpty())
-            message += QStringLiteral("\n\n") + messages;
-        m_Editor.GetPrompts().ShowMessage(
-            {QStringLiteral("Message"), message, PromptButtons::Ok, PromptIcon::Information});
-        return;
-    }
-    m_Box->setPlainText(ToBoxText(text));
-    m_Edited = true;
-    UpdateTitle();
-    m_CurrentLineCached = false;
+    Retrieve(true);
 }
 
 void CTextContentWindow::Extract()
+{
+    Retrieve(false);
+}
+
+void CTextContentWindow::Retrieve(bool fromChildren)
 {
     CRegion* object = FindObject();
     if (!object)
@@ -647,29 +618,43 @@ void CTextContentWindow::Extract()
     CUniString messages;
     CUniString text;
     switch (object->GetTypeId()) {
+    case CRegion::TYPE_LAYOUT_REGION:
+        if (CTextRegionInfo* info = TextRegionInfoOf(object); info && fromChildren)
+            text = info->RetrieveText(true, false, &messages, false);
+        break;
     case CRegion::TYPE_TEXT_LINE:
-        text = static_cast<CTextLine*>(object)->RetrieveText(true, false, false, true, &messages,
-                                                             false);
+        text = static_cast<CTextLine*>(object)->RetrieveText(true, false, fromChildren,
+                                                             !fromChildren, &messages, false);
         break;
     case CRegion::TYPE_WORD:
-        text =
-            static_cast<CWord*>(object)->RetrieveText(true, false, false, true, &messages, false);
+        text = static_cast<CWord*>(object)->RetrieveText(true, false, fromChildren, !fromChildren,
+                                                         &messages, false);
         break;
     case CRegion::TYPE_GLYPH:
-        text = static_cast<CGlyph*>(object)->RetrieveText(true, false, &messages);
+        if (!fromChildren)
+            text = static_cast<CGlyph*>(object)->RetrieveText(true, false, &messages);
         break;
     default:
         break;
     }
+    TakeRetrievedText(text, messages, fromChildren ? "child regions" : "parent region");
+}
+
+void CTextContentWindow::TakeRetrievedText(const CUniString& text, const CUniString& messages,
+                                           const char* source)
+{
     if (text.isEmpty()) {
-        QString message = QStringLiteral("The text could not be retrieved because the data\nof "
-                                         "the parent region is missing or incomplete.");
+        QString message =
+            QStringLiteral("The text could not be retrieved because the data\nof the %1 is missing "
+                           "or incomplete.")
+                .arg(QLatin1String(source));
         if (!messages.isEmpty())
             message += QStringLiteral("\n\n") + messages;
         m_Editor.GetPrompts().ShowMessage(
             {QStringLiteral("Message"), message, PromptButtons::Ok, PromptIcon::Information});
         return;
     }
+    // The object keeps its text until the box is applied.
     m_Box->setPlainText(ToBoxText(text));
     m_Edited = true;
     UpdateTitle();
@@ -770,6 +755,9 @@ bool CTextContentWindow::eventFilter(QObject* watched, QEvent* event)
         event->ignore();
         return true;
     }
+    // The caret's place shows only while the box has the focus.
+    if (watched == m_Box && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        UpdateStatus();
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool ctrl = key->modifiers() & Qt::ControlModifier;
@@ -790,6 +778,19 @@ bool CTextContentWindow::eventFilter(QObject* watched, QEvent* event)
             return true;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void CTextContentWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // "Text content" is checked while this window shows.
+    m_Editor.UpdateCommands();
+}
+
+void CTextContentWindow::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    m_Editor.UpdateCommands();
 }
 
 void CTextContentWindow::changeEvent(QEvent* event)

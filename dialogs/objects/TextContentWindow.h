@@ -23,6 +23,7 @@
 class QAbstractButton;
 class QAction;
 class QLabel;
+class QMenu;
 class QSplitter;
 class QToolBar;
 
@@ -119,6 +120,8 @@ protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     CRegion* FindObject() const;
@@ -135,6 +138,10 @@ private:
     void UpdateTitle();
     void UpdateStatus();
     void OnTextChanged();
+    // Compose (from the children) or extract (from the parent).
+    void Retrieve(bool fromChildren);
+    // A retrieved text fills the box; an empty one gives the message naming its source.
+    void TakeRetrievedText(const CUniString& text, const CUniString& messages, const char* source);
     void OnOk();
     // Logs the close, lets go of the document and hides.
     void HideWindow();

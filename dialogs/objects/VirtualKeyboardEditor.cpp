@@ -157,6 +157,12 @@ CVirtualKeyboardEditor::CVirtualKeyboardEditor(CKeyboardLayoutStore& store, CPar
     if (CParameterMap* defaults = m_Store.GetLayout(0))
         for (int i = 0; i < defaults->GetSize(); ++i)
             KeyButtonFor(defaults->Get(i)->GetId());
+    for (QAbstractButton* button : {m_Delete, m_Add, m_AddAll, m_Remove, m_RemoveAll})
+        button->setEnabled(false);
+    UpdateKeyFields();
+    // Without the default layout a new layout would take its place: nothing can be made.
+    m_New->setEnabled(m_Store.GetLayout(0) != nullptr);
+    m_Copy->setEnabled(m_Store.GetLayout(0) != nullptr);
     const int first = m_Store.IndexOf(layout);
     m_List->setCurrentRow(first >= 0 ? first : 0);
     OnLayoutSelected();

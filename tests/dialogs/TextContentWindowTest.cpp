@@ -173,7 +173,8 @@ TEST_F(TextContentWindowTest, ComposeAndExtractFillTheBoxWithoutChangingTheObjec
     EXPECT_EQ(asked.back().caption, QStringLiteral("Message"));
     EXPECT_TRUE(asked.back().text.startsWith(
         QStringLiteral("The text could not be retrieved because the data\nof the child regions is "
-                       "missing or incomplete.")));
+                       "missing or incomplete.")))
+        << asked.back().text.toStdString();
     EXPECT_EQ(BoxText(), QString());
 
     // The glyph takes its character of the word's text.
@@ -201,6 +202,8 @@ TEST_F(TextContentWindowTest, TheStatusLineShowsTheCaretsLineAndColumn)
     EXPECT_EQ(window.GetStatusText(), QStringLiteral("Line 1, Col 3"));
     EXPECT_EQ(window.GetCurrentLineText(), QStringLiteral("ab"));
     TestSupport::SaveGrab(&window, QStringLiteral("TextContentWindow"));
+    window.findChild<QPushButton*>(QStringLiteral("cancel"))->setFocus();
+    EXPECT_EQ(window.GetStatusText(), QString());
 }
 
 TEST_F(TextContentWindowTest, TheFontSizeStaysWithinItsLimitsAndIsStored)

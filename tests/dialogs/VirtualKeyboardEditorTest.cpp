@@ -8,6 +8,7 @@
 #include "foundation/ParameterMap.h"
 #include "support/Screens.h"
 #include "support/ScriptedPromptService.h"
+#include "support/SmallFileSystem.h"
 #include "support/TempFolder.h"
 
 #include <QDir>
@@ -276,4 +277,42 @@ TEST_F(VirtualKeyboardEditorTest, UserLayoutsAreRenamedCopiedAndDeleted)
 
     Child<QLabel>("showMyLayouts")->linkActivated(QStringLiteral("#"));
     EXPECT_EQ(m_Opened, QStringList{m_Store->GetUserLayoutFolder()});
+}
+
+TEST_F(VirtualKeyboardEditorTest, AnEmptyStoreOffersNothingToChange)
+{
+    TestSupport::TempFolder empty;
+    m_Store = std::make_unique<CKeyboardLayoutStore>(CUniString(empty.QPath("program/")),
+                                                     CUniString(empty.QPath("")));
+    CVirtualKeyboardEditor& editor = Open(0);
+    EXPECT_EQ(editor.GetEditedLayout(), nullptr);
+    EXPECT_EQ(Child<QListWidget>("layouts")->count(), 0);
+    for (const char* name : {"new", "copy", "delete", "add", "addAll"})
+        EXPECT_FALSE(Child<QAbstractButton>(name)->isEnabled()) << name;
+    Click("addAll");
+    Click("saveAndClose");
+    EXPECT_EQ(m_Store->GetLayoutCount(), 0);
+}
+
+TEST_F(VirtualKeyboardEditorTest, AFailedWriteOfAShippedLayoutIsReported)
+{
+    TestSupport::SmallFileSystem disk(64);
+    if (!disk.IsMounted())
+        GTEST_SKIP() << "no right to mount a small file system";
+    const QString program = disk.Path(QStringLiteral("program/"));
+    QDir().mkpath(program + "data/keyboard_layouts");
+    Put(program + "data/special_characters.xml", LayoutFile("Special", 0x41, 0x5E));
+    const QString shipped = program + "data/keyboard_layouts/shipped.xml";
+    Put(shipped, LayoutFile("Shipped", 0x61, 0x66));
+    const QByteArray before = TestSupport::ReadFile(shipped);
+    m_Store = std::make_unique<CKeyboardLayoutStore>(CUniString(program), CUniString(Settings()));
+    m_Environment.developerMode = true;
+    Open(1);
+    Click("addAll");
+    disk.Fill();
+    m_Prompts.ExpectMessage();
+    Click("saveAndClose");
+    EXPECT_TRUE(m_Prompts.Asked().back().text.contains(shipped));
+    EXPECT_TRUE(CKeyboardLayoutStore::IsToSave(*m_Store->GetLayout(1)));
+    EXPECT_EQ(TestSupport::ReadFile(shipped), before);
 }
