@@ -529,6 +529,12 @@ void CMainFrame::ConnectCommands()
     connect(m_Commands->Get(131), &QAction::triggered, this, &CMainFrame::OnWindowManager);
     connect(m_Commands->Get(33180), &QAction::triggered, this, &CMainFrame::ShowSettingsDialog);
     connect(m_Commands->Get(32775), &QAction::triggered, this, &CMainFrame::ShowMetaDataDialog);
+    connect(m_Commands->Get(32806), &QAction::triggered, this,
+            [this] { ShowReadingOrderDialog(true); });
+    connect(m_Commands->Get(32808), &QAction::triggered, this,
+            [this] { ShowReadingOrderDialog(false); });
+    connect(m_Commands->Get(32807), &QAction::triggered, this, [this] { ShowRegionsDialog(0); });
+    connect(m_Commands->Get(33320), &QAction::triggered, this, [this] { ShowRegionsDialog(-1); });
     connect(m_Commands->Get(33101), &QAction::triggered, this, [this] {
         if (IsFrameCommandEnabled(33101))
             ShowTextDialog();

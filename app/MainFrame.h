@@ -137,12 +137,15 @@ public:
                             const std::map<int, CUniString>& choices) override;
     void RefreshTextAndPropertiesDialogs(int attributeId) override;
     void ResetSettings() override;
+    CTextDialog* GetShownTextDialog() override;
+    CTextDialog* OpenTextDialog() override;
     // The text window shows the active document (force: refilled); false while it is missing or
     // hidden.
     bool UpdateTextDialog(bool force) override;
     // The reading-order window, when it shows, refills itself for the active document on the
     // tab it shows; rebuild: fully.
     void UpdateReadingOrderDialog(bool rebuild) override;
+    void RefillRegionsDialog(CQuilloraDoc* document) override;
     // Tool windows: made on first use by the factory (borrowed, may be null), placed from their
     // stored positions, shown and refreshed for the active document.
     void SetToolWindowFactory(CToolWindowFactory* factory) { m_ToolWindowFactory = factory; }

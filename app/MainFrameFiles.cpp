@@ -62,6 +62,14 @@ bool CMainFrame::IsFrameCommandEnabled(int id) const
         return document && document->GetDocumentLayout()
                && document->GetDocumentLayout()->GetRegionCount() > 0 && m_ToolWindowFactory
                && m_ToolWindowFactory->CanCreate(ToolWindowKind::Properties);
+    case 32806:
+    case 32808:
+        return document && m_ToolWindowFactory
+               && m_ToolWindowFactory->CanCreate(ToolWindowKind::ReadingOrder);
+    case 32807:
+    case 33320:
+        return document && m_ToolWindowFactory
+               && m_ToolWindowFactory->CanCreate(ToolWindowKind::Regions);
     case 33101:
         return document && document->GetDocumentLayout()
                && document->GetDocumentLayout()->GetRegionCount() > 0 && m_ToolWindowFactory

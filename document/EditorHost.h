@@ -76,7 +76,11 @@ public:
     virtual void UpdatePropertiesDialog() = 0;
     // False while the text window is missing or hidden.
     virtual bool UpdateTextDialog(bool force) = 0;
+    // rebuild also marks a hidden reading-order window, so that it rebuilds when next shown.
     virtual void UpdateReadingOrderDialog(bool rebuild) = 0;
+    // After an algorithm's result was taken over: the regions window is marked for refilling and
+    // refilled for the document (borrowed) when it shows.
+    virtual void RefillRegionsDialog(CQuilloraDoc* document) = 0;
     virtual void UpdateToolWindows(bool rebuild) = 0;
     // The pending edits of the visible region properties and text windows are applied.
     virtual void ApplyToolWindowChanges() = 0;

@@ -2,8 +2,11 @@
 
 #include "dialogs/objects/ObjectToolWindowFactory.h"
 
+#include "dialogs/objects/KeyboardLayoutStore.h"
 #include "dialogs/objects/MetaDataPropertiesDialog.h"
+#include "dialogs/objects/ReadingOrderWindow.h"
 #include "dialogs/objects/RegionPropertiesDialog.h"
+#include "dialogs/objects/RegionsWindow.h"
 #include "dialogs/objects/TextContentWindow.h"
 #include "dialogs/objects/ToolWindow.h"
 #include "dialogs/objects/UserSettingsDialog.h"
@@ -15,11 +18,9 @@ bool CObjectToolWindowFactory::CanCreate(ToolWindowKind kind) const
     switch (kind) {
     case ToolWindowKind::Properties:
     case ToolWindowKind::MetaData:
-    case ToolWindowKind::Settings:
-        return true;
     case ToolWindowKind::ReadingOrder:
     case ToolWindowKind::Regions:
-        return false;
+    case ToolWindowKind::Settings:
     case ToolWindowKind::Text:
         return true;
     }
@@ -34,11 +35,12 @@ CToolWindow* CObjectToolWindowFactory::Create(ToolWindowKind kind, QWidget* pare
         return new CRegionPropertiesDialog(m_Editor, host, parent);
     case ToolWindowKind::MetaData:
         return new CMetaDataPropertiesDialog(m_Editor, host, parent);
+    case ToolWindowKind::ReadingOrder:
+        return new CReadingOrderWindow(parent, m_Editor);
+    case ToolWindowKind::Regions:
+        return new CRegionsWindow(parent, m_Editor, host, CKeyboardLayoutStore::GetInstance());
     case ToolWindowKind::Settings:
         return new CUserSettingsDialog(m_Editor, host, parent);
-    case ToolWindowKind::ReadingOrder:
-    case ToolWindowKind::Regions:
-        return nullptr;
     case ToolWindowKind::Text:
         return new CTextContentWindow(m_Editor, host, parent);
     }

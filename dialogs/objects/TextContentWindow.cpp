@@ -34,6 +34,7 @@
 #include <QScopedValueRollback>
 #include <QSplitter>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -483,6 +484,22 @@ bool CTextContentWindow::AskToApply(bool withCancel)
 bool CTextContentWindow::QueryApplyChanges()
 {
     return QueryApplyChanges(false);
+}
+
+void CTextContentWindow::SelectText(int start, int end)
+{
+    QTextCursor cursor = m_Box->textCursor();
+    const int length = m_Box->document()->characterCount() - 1;
+    cursor.setPosition(std::clamp(start, 0, length));
+    cursor.setPosition(std::clamp(end, 0, length), QTextCursor::KeepAnchor);
+    m_Box->setTextCursor(cursor);
+    m_Box->ensureCursorVisible();
+    FocusTextBox();
+}
+
+void CTextContentWindow::FocusTextBox()
+{
+    m_Box->setFocus();
 }
 
 bool CTextContentWindow::QueryApplyChanges(bool yesNoOnly)

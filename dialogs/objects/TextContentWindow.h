@@ -70,6 +70,9 @@ public:
     bool QueryApplyChanges() override;
     // The same with Yes/No only when yesNoOnly is set.
     bool QueryApplyChanges(bool yesNoOnly) override;
+    // The box selects the units from start to end, scrolls them into view and takes the focus.
+    void SelectText(int start, int end) override;
+    void FocusTextBox() override;
     // The window's close step: the question above, then it lets go of the document and hides.
     // False on Cancel.
     bool Close();

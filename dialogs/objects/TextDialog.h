@@ -20,6 +20,11 @@ public:
     virtual bool QueryApplyChanges() = 0;
     // The same with Yes/No only when yesNoOnly is set (the regions window's question).
     virtual bool QueryApplyChanges(bool yesNoOnly) = 0;
+    // The text box selects the UTF-16 units from start to end, scrolls them into view and takes
+    // the focus (the regions window's search shows its match so).
+    virtual void SelectText(int start, int end) = 0;
+    // The text box takes the focus.
+    virtual void FocusTextBox() = 0;
 };
 
 } // namespace Ostrel

@@ -111,6 +111,7 @@ public:
         return false;
     }
     void UpdateReadingOrderDialog(bool) override { ++m_WindowUpdates; }
+    void RefillRegionsDialog(Ostrel::CQuilloraDoc*) override { ++m_RegionsRefills; }
     void UpdateToolWindows(bool) override { ++m_WindowUpdates; }
     void ApplyToolWindowChanges() override {}
     void ApplyPendingEdits() override {}
@@ -152,6 +153,7 @@ public:
     }
     int CommandUpdates() const { return m_CommandUpdates; }
     int WindowUpdates() const { return m_WindowUpdates; }
+    int RegionsRefills() const { return m_RegionsRefills; }
     Ostrel::CUniString StatusText() const { return m_StatusText; }
     // The commands the documents and views triggered, in order.
     const std::vector<int>& Triggered() const { return m_Triggered; }
@@ -163,6 +165,7 @@ private:
     std::vector<Ostrel::CUniString> m_Log;
     int m_CommandUpdates = 0;
     int m_WindowUpdates = 0;
+    int m_RegionsRefills = 0;
     Ostrel::CUniString m_StatusText;
     Ostrel::CUniString m_ProgramFolder;
     Ostrel::CUniString m_TempFolder;
