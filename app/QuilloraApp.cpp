@@ -56,7 +56,8 @@ QString Absolute(const QString& path)
 
 } // namespace
 
-CQuilloraApp::CQuilloraApp(CMainFrame& frame) : QObject(&frame), m_Frame(frame)
+CQuilloraApp::CQuilloraApp(CMainFrame& frame)
+    : QObject(&frame), m_Frame(frame), m_ViewDialogs(&frame)
 {
     ConnectCommands();
     m_Frame.SetApplication(this);

@@ -22,6 +22,7 @@
 #include "document/QuilloraDoc.h"
 #include "document/QuilloraView.h"
 #include "document/ToolModes.h"
+#include "document/ValidationDialog.h"
 #include "document/undo/OperationHistory.h"
 #include "foundation/ExtraString.h"
 #include "foundation/Parameter.h"
@@ -36,6 +37,7 @@
 #include "layout/Region.h"
 #include "layout/TextRegionInfo.h"
 #include "platform/gui/PromptService.h"
+#include "validation/DocLayoutValidator.h"
 
 #include <optional>
 #include <typeinfo>
@@ -147,6 +149,8 @@ bool CAlgorithmTakeOver::Apply(CAlgorithm* algorithm, bool& success)
         ApplyMerger(algorithm, success);
     } else if (Is<CTextRegionAdjuster>(algorithm)) {
         ApplyAdjuster(algorithm, success);
+    } else if (Is<CDocLayoutValidator>(algorithm)) {
+        ApplyValidator(static_cast<CDocLayoutValidator*>(algorithm));
     } else if (Is<CLoadNewImage>(algorithm)) {
         ApplyLoadNewImage(algorithm, success);
     } else if (Is<CThresholdBinarizer>(algorithm) || Is<COtsuBinarizer>(algorithm)
@@ -366,6 +370,7 @@ void CAlgorithmTakeOver::ApplyLoadNewImage(CAlgorithm* algorithm, bool success)
         m_Document.GetOperationHistory()->MarkBiLevelImageSaved();
         if (m_View)
             m_View->OnShowBilevelImage();
+        OfferComponentsCheck();
     } else {
         const COpenCvImage* bilevel = m_Document.GetBiLevelImage();
         if (bilevel
@@ -416,6 +421,7 @@ bool CAlgorithmTakeOver::ApplyImageTool(CBilevelImageModifier* modifier, bool su
             m_View->GetSelectedComponents().clear();
             m_View->OnShowBilevelImage();
         }
+        OfferComponentsCheck();
         m_Document.SetBiLevelImageModified(true);
     } else {
         // A failed binariser keeps neither image nor components; an in-place tool's components
@@ -466,6 +472,20 @@ void CAlgorithmTakeOver::ApplyBorderDetection(bool success)
     if (m_View)
         m_View->SetDisplayMode(CDisplayMode::BORDER);
     Invalidate();
+}
+
+void CAlgorithmTakeOver::ApplyValidator(CDocLayoutValidator* validator)
+{
+    // A hidden window leaves the result with the validator, which frees it.
+    CValidationDialog* window = m_View ? m_View->GetValidationDialog() : nullptr;
+    if (window && window->IsOpen())
+        window->ShowResults(CValidationMessageTree(validator->TakeResult()));
+}
+
+void CAlgorithmTakeOver::OfferComponentsCheck()
+{
+    if (CValidationDialog* window = m_View ? m_View->GetValidationDialog() : nullptr)
+        window->AddComponentsCheck();
 }
 
 void CAlgorithmTakeOver::ToDefaultTool()
