@@ -155,7 +155,7 @@ constexpr CCommandInfo COMMANDS[] = {
     {33285, "Logging", "", CommandRule::Always},
     {33286, "Open Log Folder", "", CommandRule::Always},
     {33300, "Switch image", "", CommandRule::ByApplication},
-    {33310, "Welcome window", "Welcome window.", CommandRule::Always},
+    {33310, "Welcome window", "Welcome window.", CommandRule::ByMainFrame},
     {33320, "Find text", "", CommandRule::Later},
     {33325, "Display type labels", "Display type labels.", CommandRule::ByApplication},
     {33326, "Display ID labels", "Display ID labels.", CommandRule::ByApplication},
