@@ -11,10 +11,12 @@
 
 #include "document/UndoFixture.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -268,6 +270,40 @@ TEST_F(ValidationWindowTest, ValidateDuringARunAndClosingLeaveNoResultBehind)
     EXPECT_EQ(window->GetResultTree()->topLevelItemCount(), 0);
     // Deleting the page's region after closing reaches no listener left behind.
     Layout()->DeleteRegion(0, false);
+}
+
+TEST_F(ValidationWindowTest, OpensWhereTheLastWasLeftAndHandsTheFramesKeysOn)
+{
+    m_Host.SetIntGuiParam(CValidationWindow::PARAM_LEFT, 120);
+    m_Host.SetIntGuiParam(CValidationWindow::PARAM_TOP, 80);
+    auto window = MakeWindow();
+    EXPECT_EQ(window->pos(), QPoint(120, 80));
+    window->move(200, 150);
+    window->SavePosition();
+    EXPECT_EQ(m_Host.GetIntGuiParam(CValidationWindow::PARAM_LEFT), 200);
+    EXPECT_EQ(m_Host.GetIntGuiParam(CValidationWindow::PARAM_TOP), 150);
+
+    // The frame's window holds the commands; its keys reach them from the rule tree.
+    int saves = 0;
+    int zooms = 0;
+    auto* save = new QAction(&m_View);
+    save->setShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_S));
+    m_View.addAction(save);
+    QObject::connect(save, &QAction::triggered, [&saves] { ++saves; });
+    auto* zoom = new QAction(&m_View);
+    zoom->setShortcut(QKeySequence(Qt::Key_F8));
+    m_View.addAction(zoom);
+    QObject::connect(zoom, &QAction::triggered, [&zooms] { ++zooms; });
+    QTreeWidget* rules = window->GetRuleTree();
+    rules->setFocus();
+    rules->setCurrentItem(rules->topLevelItem(0));
+    QTest::keyClick(rules, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(rules, Qt::Key_F8);
+    QTest::keyClick(rules, Qt::Key_Down);
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(zooms, 1);
+    // Other keys stay with the tree.
+    EXPECT_EQ(rules->currentItem()->text(0), QStringLiteral("General Checks"));
 }
 
 } // namespace
