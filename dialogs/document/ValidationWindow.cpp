@@ -223,7 +223,6 @@ CValidationWindow::CValidationWindow(CQuilloraView& view, CQuilloraDoc& document
     : QDialog(parent), m_View(view), m_Document(document), m_TextFilter(textFilter)
 {
     setObjectName(QStringLiteral("dialog_543"));
-    setWindowFlag(Qt::Tool, false);
     setModal(false);
     setWindowTitle(QStringLiteral("Document Validity (%1)").arg(document.GetTitle()));
     resize(570, 640);
