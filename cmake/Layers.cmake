@@ -37,14 +37,3 @@ set(OSTREL_LAYER_view_USES document imaging/gui)
 set(OSTREL_LAYER_dialogs_USES view)
 set(OSTREL_LAYER_app_USES dialogs)
 
-# Tests of a lower folder that still drive the whole program (the main window and the application
-# object, and through them the real dialogs), each with the include the order forbids; their
-# executables link the program's library. Each entry is "file: included path".
-set(OSTREL_TESTS_THROUGH_THE_PROGRAM
-  "tests/view/EditingFixture.h: app/MainWindowFixture.h"
-  "tests/view/GlyphMergeOnViewTest.cpp: dialogs/objects/GlyphPropertiesDialog.h"
-  "tests/view/OverlayTest.cpp: dialogs/objects/ReadingOrderDialog.h"
-  "tests/view/RendererTest.cpp: dialogs/document/ViewOptionsDialog.h"
-  "tests/view/SamplePageTest.cpp: app/RibbonWithoutMinimize.h"
-  "tests/view/ToolFixture.h: app/MainFrame.h"
-  "tests/view/ViewFixture.h: app/DocumentFixture.h")

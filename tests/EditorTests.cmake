@@ -30,8 +30,7 @@ quillora_add_gui_test_folder(app quillora_app)
 quillora_add_gui_test_folder(dialogs quillora_dialogs)
 quillora_add_gui_test_folder(document quillora_document)
 quillora_add_gui_test_folder(platform_gui quillora_platform_gui)
-# Most view tests still drive the whole program (OSTREL_TESTS_THROUGH_THE_PROGRAM, cmake/Layers.cmake).
-quillora_add_gui_test_folder(view quillora_view quillora_app)
+quillora_add_gui_test_folder(view quillora_view)
 # The hand-over test starts the editor itself.
 add_dependencies(test_app quillora)
 # The crash-recovery test kills this editor after its first backup.

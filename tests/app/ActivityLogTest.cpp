@@ -1,6 +1,6 @@
 #include "app/ActivityLog.h"
 
-#include "ProgramFolder.h"
+#include "support/ProgramFolder.h"
 
 #include <QDir>
 #include <QFileInfo>

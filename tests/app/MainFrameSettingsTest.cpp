@@ -4,7 +4,7 @@
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
 
-#include "ProgramFolder.h"
+#include "support/ProgramFolder.h"
 #include "support/ScriptedPromptService.h"
 
 #include <QStandardPaths>

@@ -6,8 +6,8 @@
 #include "app/MainFrame.h"
 #include "app/MainFrameWindow.h"
 
-#include "ProgramFolder.h"
 #include "document/StandInView.h"
+#include "support/ProgramFolder.h"
 #include "support/ScriptedPromptService.h"
 
 #include <QApplication>

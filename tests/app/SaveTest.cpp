@@ -1,14 +1,12 @@
-// Saving as PAGE XML, Save As with its proposal and extension rules, the close questions, saves
-// that fail on the disk, closing the frame, and a document recovered from a backup.
+// Saving in the program: Save As proposing the image's name, the close questions of a document
+// window, a newer version opened and saved, saves that fail on the disk, closing the frame, and a
+// document recovered from a backup. The document's own save rules are tested in tests/document.
 
 #include "document/undo/OperationHistory.h"
-#include "foundation/PageXmlValidatorProvider.h"
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
-#include "layoutfiles/MsXmlDocLayoutReader.h"
 
 #include "DocumentFixture.h"
-#include "document/UndoFixture.h"
 
 #include "document/BackupEngine.h"
 #include "support/FileSizeLimit.h"
@@ -26,26 +24,6 @@ class SaveTest : public DocumentFixture
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartApp()); }
 
-    // A document without window, shown by a recording view, with one region.
-    std::unique_ptr<CQuilloraDoc> MakeDocument(const QString& path)
-    {
-        auto document = std::make_unique<CQuilloraDoc>(m_Frame.get());
-        document->OnNewDocument();
-        document->SetTitle(CUniString(QFileInfo(path).fileName()));
-        document->SetPathToLoad(CUniString(path));
-        document->SetView(&m_View);
-        CDocumentLayout* layout = document->GetDocumentLayout();
-        layout->SetWidth(200);
-        layout->SetHeight(200);
-        layout->AddRegion(true);
-        auto* outline = new CRegionPointList();
-        outline->AddPoint(10, 10);
-        outline->AddPoint(60, 10);
-        outline->AddPoint(60, 60);
-        outline->AddPoint(10, 60);
-        layout->GetRegion(0)->SetCoords(outline);
-        return document;
-    }
     static QByteArray Read(const QString& path)
     {
         QFile file(path);
@@ -59,20 +37,7 @@ protected:
         EXPECT_TRUE(WaitReady(ActiveView()));
         return document;
     }
-
-    RecordingView m_View;
 };
-
-TEST(SaveProposal, ImageExtensionsAreCutCaseSensitively)
-{
-    const std::pair<const char*, const char*> cases[] = {
-        {"page07.tiff", "page07"}, {"page07.tif", "page07"}, {"scan.bmp", ""},
-        {"scan.TIF", ""},          {"a.png.jpg", "a.png"},   {"b.tif.x.tif", "b"},
-    };
-    for (const auto& [name, proposal] : cases)
-        EXPECT_EQ(CQuilloraDoc::ProposeSaveName(CUniString(name)), QString::fromLatin1(proposal))
-            << name;
-}
 
 TEST_F(SaveTest, SaveAsProposesTheImageNameAndWritesResultXmlTitledResult)
 {
@@ -94,99 +59,6 @@ TEST_F(SaveTest, SaveAsProposesTheImageNameAndWritesResultXmlTitledResult)
     document->OnFileSave();
     EXPECT_EQ(m_Prompts.Asked().size(), asked.size());
     EXPECT_GE(QFileInfo(Path(QStringLiteral("result.xml"))).lastModified(), written);
-}
-
-TEST_F(SaveTest, TheNamesOwnEndingDecidesWhetherXmlIsAppended)
-{
-    QDir(m_Pages.path()).mkdir(QStringLiteral("v.xml.d"));
-    const std::pair<QString, QString> cases[] = {
-        {QStringLiteral("result.Xml"), QStringLiteral("result.Xml")},
-        {QStringLiteral("upper.XML"), QStringLiteral("upper.XML")},
-        {QStringLiteral("v.xml.d/inner"), QStringLiteral("v.xml.d/inner.xml")},
-    };
-    for (const auto& [chosen, written] : cases) {
-        std::unique_ptr<CQuilloraDoc> document = MakeDocument(QString());
-        m_Prompts.ExpectSaveFile(Path(chosen));
-        document->OnFileSaveAs();
-        EXPECT_TRUE(QFileInfo::exists(Path(written))) << written.toStdString();
-    }
-}
-
-TEST_F(SaveTest, NoToOverwriteKeepsThePreviousPath)
-{
-    const QString previous = Path(QStringLiteral("previous.xml"));
-    std::unique_ptr<CQuilloraDoc> document = MakeDocument(previous);
-    ProgramFolder::WriteAt(Path(QStringLiteral("result.xml")), "keep");
-    m_Prompts.ExpectSaveFile(Path(QStringLiteral("result")));
-    m_Prompts.ExpectMessage(PromptAnswer::No);
-    document->OnFileSaveAs();
-    EXPECT_EQ(m_Prompts.Asked().back().caption, "Overwrite?");
-    EXPECT_EQ(m_Prompts.Asked().back().text,
-              "A file with the specified name already exists.\nContinue?");
-    EXPECT_EQ(Read(Path(QStringLiteral("result.xml"))), "keep");
-
-    document->OnFileSave();
-    EXPECT_TRUE(QFileInfo::exists(previous));
-    EXPECT_EQ(document->GetTitle(), "previous.xml");
-    document->SetView(nullptr);
-}
-
-TEST_F(SaveTest, AnInvalidLayoutLeavesThePreviousFileByteIdentical)
-{
-    const QString path = Path(QStringLiteral("page.xml"));
-    std::unique_ptr<CQuilloraDoc> document = MakeDocument(path);
-    document->OnFileSave();
-    ASSERT_EQ(m_View.messages.back().text, "Document saved");
-    EXPECT_EQ(m_View.messages.back().seconds, 2);
-    const QByteArray before = Read(path);
-    ASSERT_FALSE(before.isEmpty());
-
-    // An identifier that is no XML name fails the schema.
-    document->GetDocumentLayout()->GetRegion(0)->SetId(CUniString("1 bad"), true);
-    document->SetModifiedFlag(true);
-    m_Prompts.ExpectMessage();
-    document->OnFileSave();
-    EXPECT_EQ(m_Prompts.Asked().back().caption, "Error");
-    EXPECT_TRUE(m_Prompts.Asked().back().text.startsWith("The document layout is invalid.\n\n"));
-    EXPECT_GT(m_Prompts.Asked().back().text.size(), 33);
-    EXPECT_EQ(m_View.messages.back().text, "Saving failed");
-    EXPECT_EQ(m_View.messages.back().seconds, 4);
-    EXPECT_EQ(m_View.messages.back().alarm, MessageAlarm::Yes);
-    EXPECT_EQ(Read(path), before);
-    EXPECT_TRUE(document->IsModified());
-
-    // A folder that cannot take the file fails the same way.
-    document->GetDocumentLayout()->GetRegion(0)->SetId(CUniString("r1"), true);
-    document->SetPathToLoad(CUniString(Path(QStringLiteral("missing/page.xml"))));
-    document->OnFileSave();
-    EXPECT_EQ(m_View.messages.back().text, "Saving failed");
-    document->SetView(nullptr);
-}
-
-TEST_F(SaveTest, SettingOneHundredTwoSavesASlantedRectangleAsAStaircase)
-{
-    m_Frame->SetBoolGuiParam(102, true);
-    std::unique_ptr<CQuilloraDoc> document = MakeDocument(Path(QStringLiteral("slant.xml")));
-    auto* outline = new CRegionPointList();
-    outline->AddPoint(20, 10);
-    outline->AddPoint(40, 30);
-    outline->AddPoint(20, 50);
-    outline->AddPoint(0, 30);
-    document->GetDocumentLayout()->GetRegion(0)->SetCoords(outline);
-    document->OnFileSave();
-    ASSERT_EQ(m_View.messages.back().text, "Document saved");
-
-    CMsXmlDocLayoutReader reader(nullptr);
-    std::unique_ptr<CDocumentLayout> saved(
-        reader.ReadDocLayout(Path(QStringLiteral("slant.xml")).toUtf8().constData()));
-    ASSERT_NE(saved, nullptr);
-    CPointList* savedOutline = saved->GetRegion(0)->GetCoords();
-    ASSERT_GT(savedOutline->GetNoPoints(), 4);
-    for (CRegionPoint* p = savedOutline->GetHeadPoint(); p; p = p->GetNextPoint()) {
-        CRegionPoint* q = p->GetNextPoint(true);
-        EXPECT_TRUE(p->GetX() == q->GetX() || p->GetY() == q->GetY());
-    }
-    document->SetView(nullptr);
 }
 
 TEST_F(SaveTest, ClosingUnsavedWithoutPathOpensSaveAsAndCancellingItKeepsTheDocumentOpen)
@@ -228,16 +100,6 @@ TEST_F(SaveTest, CancellingTheQuestionKeepsTheDocumentOpen)
     ActiveChild()->close();
     QTest::qWait(50);
     EXPECT_EQ(WindowCount(), 0);
-}
-
-TEST_F(SaveTest, TheUndoDepthIsGuiParameterOneHundredFive)
-{
-    EXPECT_EQ(CQuilloraDoc(m_Frame.get()).GetOperationHistory()->GetLimit(), 10);
-    m_Frame->SetIntGuiParam(105, 0);
-    CQuilloraDoc disabled(m_Frame.get());
-    EXPECT_FALSE(disabled.GetOperationHistory()->IsEnabled());
-    m_Frame->SetIntGuiParam(105, 3);
-    EXPECT_EQ(CQuilloraDoc(m_Frame.get()).GetOperationHistory()->GetLimit(), 3);
 }
 
 // A newer PAGE version is narrowed by a save: Save goes to Save As with a new name, and the

@@ -1,14 +1,21 @@
 #pragma once
 // Test support: the program around a document (CEditorHost) without the main frame: prompts from
-// a script, GUI parameters in a map of its own, and a record of the log lines and of the calls
-// that refresh windows. Tests of the folders below the program use it.
+// a script, GUI parameters in a map of its own (empty, or the shipped defaults), the shipped
+// schemas when asked for, images loaded without the image dialog, and a record of the log lines,
+// the status text, the commands triggered and the calls that refresh windows. Tests of the
+// folders below the program use it.
 
 #include "document/EditorHost.h"
 #include "document/ImageSelection.h"
+#include "foundation/MsXmlParameterReader.h"
+#include "foundation/PageXmlValidatorProvider.h"
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
+#include "layout/DocumentLayout.h"
 #include "support/ScriptedPromptService.h"
+#include "support/StandInImageSelection.h"
 
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -18,7 +25,13 @@ class StandInHost : public Ostrel::CEditorHost
 {
 public:
     StandInHost() = default;
-    ~StandInHost() override { m_Settings.DeleteAll(); }
+    ~StandInHost() override
+    {
+        // Layouts made after this host must not take defaults from its freed settings.
+        if (Ostrel::CDocumentLayout::GetDefaultValues() == &m_Settings)
+            Ostrel::CDocumentLayout::SetDefaultValues(nullptr);
+        m_Settings.DeleteAll();
+    }
     StandInHost(const StandInHost&) = delete;
     StandInHost& operator=(const StandInHost&) = delete;
 
@@ -54,14 +67,17 @@ public:
         const auto* flag = dynamic_cast<Ostrel::CBoolParameter*>(m_Settings.GetParamForId(id));
         return flag && flag->GetValue();
     }
-    Ostrel::CUniString GetProgramFolder() const override { return {}; }
+    Ostrel::CUniString GetProgramFolder() const override { return m_ProgramFolder; }
     Ostrel::CUniString GetImageFolder() const override { return {}; }
     void ForgetImageFolderLater() override {}
-    Ostrel::CPageXmlValidatorProvider* GetValidatorProvider() const override { return nullptr; }
+    Ostrel::CPageXmlValidatorProvider* GetValidatorProvider() const override
+    {
+        return m_Validators.get();
+    }
     Ostrel::CBackupEngine* GetBackupEngine() const override { return nullptr; }
     std::unique_ptr<Ostrel::CImageSelection> CreateImageSelection() const override
     {
-        return nullptr;
+        return std::make_unique<StandInImageSelection>();
     }
     void AddRecentDocument(const Ostrel::CUniString&, const Ostrel::CUniString&,
                            const Ostrel::CUniString&) override
@@ -81,7 +97,7 @@ public:
     }
 
     void UpdateCommands() override { ++m_CommandUpdates; }
-    void TriggerCommand(int) override {}
+    void TriggerCommand(int id) override { m_Triggered.push_back(id); }
     void StartCloseTimer() override {}
     void SetStatusText(const Ostrel::CUniString& text) override { m_StatusText = text; }
     void ShowRibbonCategory(const Ostrel::CDisplayMode*) override {}
@@ -99,8 +115,29 @@ public:
     bool QueryApplyPendingEdits() override { return true; }
     bool HasPendingEdits() const override { return false; }
     bool IsTextDialogVisible() const override { return false; }
-    bool IsReadingOrderTabShown() const override { return false; }
+    bool IsReadingOrderTabShown() const override { return m_ReadingOrderTabShown; }
     void AddSelectedRegionsToReadingOrder(Ostrel::CQuilloraDoc*) override {}
+
+    // The settings the program starts with when the user has none of their own.
+    void UseShippedSettings()
+    {
+        Ostrel::CMsXmlParameterReader reader;
+        Ostrel::CParameterMap* defaults =
+            reader.ReadParameters(OSTREL_PROGRAM_DIR "/default_settings.xml");
+        ASSERT_NE(defaults, nullptr);
+        m_Settings.MergeWith(defaults, false);
+        defaults->DeleteAll();
+        delete defaults;
+    }
+    // Documents made after this read and write PAGE files checked against the shipped schemas.
+    void UseShippedSchemas()
+    {
+        m_Validators = std::make_unique<Ostrel::CPageXmlValidatorProvider>(
+            Ostrel::CUniString(OSTREL_PROGRAM_DIR "/"));
+    }
+    // With a trailing '/'.
+    void SetProgramFolder(const QString& folder) { m_ProgramFolder = Ostrel::CUniString(folder); }
+    void SetReadingOrderTabShown(bool shown) { m_ReadingOrderTabShown = shown; }
 
     ScriptedPromptService& Prompts() { return m_Prompts; }
     std::vector<Ostrel::CUniString> LogLines() const
@@ -111,6 +148,8 @@ public:
     int CommandUpdates() const { return m_CommandUpdates; }
     int WindowUpdates() const { return m_WindowUpdates; }
     Ostrel::CUniString StatusText() const { return m_StatusText; }
+    // The commands the documents and views triggered, in order.
+    const std::vector<int>& Triggered() const { return m_Triggered; }
 
 private:
     mutable ScriptedPromptService m_Prompts;
@@ -120,6 +159,10 @@ private:
     int m_CommandUpdates = 0;
     int m_WindowUpdates = 0;
     Ostrel::CUniString m_StatusText;
+    Ostrel::CUniString m_ProgramFolder;
+    bool m_ReadingOrderTabShown = false;
+    std::unique_ptr<Ostrel::CPageXmlValidatorProvider> m_Validators;
+    std::vector<int> m_Triggered;
 };
 
 } // namespace TestSupport

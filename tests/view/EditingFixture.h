@@ -1,43 +1,25 @@
 #pragma once
-// Test support for the view's edit commands and tools: a main frame for the questions, a new
-// document with its layout, and a recording view whose selection, level and tool the test sets.
-
-#include "app/MainWindowFixture.h"
+// Test support for the view's edit commands and tools: a stand-in host with the shipped settings
+// and a program folder of its own, a new document with its layout, and a recording view whose
+// selection, level and tool the test sets.
 
 #include "document/QuilloraDoc.h"
+#include "document/StandInView.h"
 #include "layout/DocumentLayout.h"
 #include "layout/PageBuilderSupport.h"
 
-#include "foundation/Algorithm.h"
+#include "support/ProgramFolder.h"
+#include "support/StandInHost.h"
+#include "support/WaitingAlgorithm.h"
 
 #include <QTest>
 
-#include <atomic>
-#include <chrono>
+#include <gtest/gtest.h>
+
 #include <memory>
-#include <thread>
 #include <vector>
 
-// An algorithm that runs until the test releases it.
-class WaitingAlgorithm : public Ostrel::CAlgorithm
-{
-public:
-    explicit WaitingAlgorithm(std::shared_ptr<std::atomic<bool>> released)
-        : m_Released(std::move(released))
-    {
-    }
-
-protected:
-    void DoRun() override
-    {
-        while (!*m_Released)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        SetSuccess(true);
-    }
-
-private:
-    std::shared_ptr<std::atomic<bool>> m_Released;
-};
+using TestSupport::WaitingAlgorithm;
 
 class EditingView : public StandInView
 {
@@ -71,7 +53,7 @@ public:
     int toolMode = 0;
 };
 
-class EditingFixture : public MainWindowFixture
+class EditingFixture : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -80,7 +62,6 @@ protected:
         m_Layout = m_Document.GetDocumentLayout();
         m_Document.SetView(&m_View);
     }
-    // The frame goes with the fixture, after the document it hosts.
     void TearDown() override
     {
         m_Document.SetView(nullptr);
@@ -94,8 +75,12 @@ protected:
     }
 
     EditingView m_View;
-    // The frame comes first: it is the document's host.
-    bool m_Started = (Start(), true);
-    Ostrel::CQuilloraDoc m_Document{m_Frame.get()};
+    ProgramFolder m_Folder;
+    // The host comes first, with its settings: the document reads them when it is made.
+    TestSupport::StandInHost m_Host;
+    bool m_Started =
+        (m_Host.UseShippedSettings(), m_Host.SetProgramFolder(m_Folder.Program()), true);
+    TestSupport::ScriptedPromptService& m_Prompts = m_Host.Prompts();
+    Ostrel::CQuilloraDoc m_Document{&m_Host};
     Ostrel::CDocumentLayout* m_Layout = nullptr;
 };

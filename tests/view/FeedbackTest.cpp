@@ -58,7 +58,6 @@ class FeedbackTest : public ViewFixture
 protected:
     Ostrel::CDocumentView* Open()
     {
-        StartApp();
         Ostrel::CDocumentView* view = OpenPage(
             QStringLiteral("f"), 400, 300,
             QStringLiteral("<TextRegion id=\"r1\">%1</TextRegion><TextRegion id=\"r2\">%2"
@@ -185,10 +184,10 @@ TEST_F(FeedbackTest, SaveViewSettingsStoresTheOutlineStylesAndTheTypeLabelsFlag)
 {
     Ostrel::CDocumentView* view = Open();
     ASSERT_NE(view, nullptr);
-    view->GetOutlineStyles()[7][1] = 3;            // regions at the border level: black
-    m_Frame->GetCommands()->Get(33325)->trigger(); // type labels off
+    view->GetOutlineStyles()[7][1] = 3; // regions at the border level: black
+    Trigger(33325);                     // type labels off
     view->SaveViewSettings();
-    Ostrel::CParameterMap* settings = m_Frame->GetUserSettings();
+    Ostrel::CParameterMap* settings = m_Host.GetUserSettings();
     ASSERT_NE(settings, nullptr);
     const auto style = [settings](int id) {
         auto* parameter = dynamic_cast<Ostrel::CIntParameter*>(settings->GetParamForId(id));

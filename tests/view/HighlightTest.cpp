@@ -104,7 +104,6 @@ protected:
 
 TEST_F(HighlightTest, ChildrenAndParentsOfTheSelectionChangeWhatIsDrawn)
 {
-    StartApp();
     Ostrel::CDocumentView* view = OpenPage(QStringLiteral("h"), 400, 320, Body());
     ASSERT_NE(view, nullptr);
     SetClientSize(view, 600, 500);

@@ -51,7 +51,6 @@ TEST_F(HitTestTest, TheIndexFindsTheSameObjectAsAWalkOfEveryOutline)
         }
         body += QStringLiteral("</TextRegion>");
     }
-    StartApp();
     Ostrel::CDocumentView* view = OpenPage(QStringLiteral("h"), 450, 450, body);
     ASSERT_NE(view, nullptr);
     Ostrel::CDocumentLayout* layout = view->GetDocument()->GetDocumentLayout();

@@ -20,7 +20,6 @@
 #include "view/ParameterDlgBar.h"
 #include "view/ParameterSlider.h"
 
-#include <QAction>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
@@ -63,7 +62,6 @@ class ImageToolsOnView : public ViewFixture
 protected:
     CDocumentView* OpenColourPage()
     {
-        StartApp();
         CDocumentView* view = OpenPage(QStringLiteral("page"), 120, 80);
         if (!view)
             return nullptr;
@@ -251,7 +249,7 @@ TEST_F(ImageToolsOnView, TheThresholdToolReplacesImageAndComponentsAndUndoRestor
     bar->move(40, 30);
     view->SaveViewSettings();
     for (const auto& [id, value] : {std::pair{11001, 40}, std::pair{11002, 30}}) {
-        auto* stored = dynamic_cast<CIntParameter*>(m_Frame->GetUserSettings()->GetParamForId(id));
+        auto* stored = dynamic_cast<CIntParameter*>(m_Host.GetUserSettings()->GetParamForId(id));
         ASSERT_NE(stored, nullptr);
         EXPECT_EQ(stored->GetValue(), value);
     }
@@ -361,11 +359,11 @@ TEST_F(ImageToolsOnView, LeavingPencilStrokesAsksOnlyForAToolWithoutThem)
     leave([&] { view->OnDisplayModeCommand(CDisplayMode::TEXTLINES); }, PromptAnswer::No);
     EXPECT_EQ(&view->GetDisplayMode(), &CDisplayMode::TEXTLINES);
     EXPECT_EQ(view->GetToolMode(), CImageTools::TOOL_ERASER);
-    leave([&] { m_Frame->GetCommands()->Get(33240)->trigger(); }, PromptAnswer::No);
+    leave([&] { Trigger(33240); }, PromptAnswer::No);
     EXPECT_EQ(view->GetToolMode(), CImageTools::TOOL_ERASER);
     ASSERT_TRUE(view->GetDocument()->HasEditImage());
     EXPECT_TRUE(view->GetDocument()->GetEditImage()->IsBlack(60, 40));
-    leave([&] { m_Frame->GetCommands()->Get(33240)->trigger(); }, PromptAnswer::Yes);
+    leave([&] { Trigger(33240); }, PromptAnswer::Yes);
     EXPECT_EQ(view->GetToolMode(), TOOL_MODE_ZOOM);
     EXPECT_FALSE(view->GetDocument()->HasEditImage());
     EXPECT_FALSE(view->GetDocument()->GetBiLevelImage()->IsBlack(60, 40));
@@ -373,7 +371,6 @@ TEST_F(ImageToolsOnView, LeavingPencilStrokesAsksOnlyForAToolWithoutThem)
 
 TEST_F(ImageToolsOnView, AClickWithTheLineToolSegmentsTheTextRegionUnderIt)
 {
-    StartApp();
     CDocumentView* view =
         OpenPage(QStringLiteral("lines"), 120, 80,
                  QStringLiteral("<TextRegion id=\"r1\">%1</TextRegion>").arg(Box(10, 10, 110, 70)));
@@ -430,13 +427,11 @@ TEST_F(ImageToolsOnView, UndoAndRedoWaitForThePencilsWorkingCopy)
     CDocumentView* view = OpenColourPage();
     ASSERT_NE(view, nullptr);
     CQuilloraDoc* document = view->GetDocument();
-    QAction* undo = m_Frame->GetCommands()->Get(57643);
-    QAction* redo = m_Frame->GetCommands()->Get(57644);
     view->OnAlgorithmCommand(CImageTools::MANUAL_BINARISATION);
     QTest::mouseClick(view->GetParameterBar()->findChild<QPushButton*>(QStringLiteral("run")),
                       Qt::LeftButton);
     ASSERT_TRUE(WaitIdle(document));
-    ASSERT_TRUE(undo->isEnabled());
+    ASSERT_TRUE(document->IsUndoAllowed());
     const auto dot = [&] {
         view->OnAlgorithmCommand(CImageTools::PENCIL);
         const QPoint at = view->PageToClient(QPoint(100, 70));
@@ -450,22 +445,22 @@ TEST_F(ImageToolsOnView, UndoAndRedoWaitForThePencilsWorkingCopy)
     };
 
     dot();
-    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(document->IsUndoAllowed());
     COpenCvImage* image = document->GetBiLevelImage();
-    undo->trigger();
+    document->OnEditUndo();
     EXPECT_EQ(document->GetBiLevelImage(), image);
     leavePencil();
-    EXPECT_TRUE(undo->isEnabled());
-    undo->trigger();
-    ASSERT_TRUE(redo->isEnabled());
+    EXPECT_TRUE(document->IsUndoAllowed());
+    document->OnEditUndo();
+    ASSERT_TRUE(document->IsRedoAllowed());
 
     dot();
-    EXPECT_FALSE(redo->isEnabled());
+    EXPECT_FALSE(document->IsRedoAllowed());
     image = document->GetBiLevelImage();
-    redo->trigger();
+    document->OnEditRedo();
     EXPECT_EQ(document->GetBiLevelImage(), image);
     leavePencil();
-    EXPECT_TRUE(redo->isEnabled());
+    EXPECT_TRUE(document->IsRedoAllowed());
 }
 
 // The noise tool chosen before an undo that replaces image and components runs on the new ones
@@ -483,7 +478,7 @@ TEST_F(ImageToolsOnView, ANoiseToolChosenBeforeAnUndoRunsOnTheImageTheUndoPutBac
 
     view->OnAlgorithmCommand(CImageTools::REMOVE_NOISE);
     ASSERT_EQ(view->GetToolMode(), CImageTools::TOOL_PEPPER_NOISE_FILTER);
-    m_Frame->GetCommands()->Get(57643)->trigger();
+    document->OnEditUndo();
     ASSERT_EQ(document->GetOperationHistory()->GetCurrentOperation(), nullptr);
     // The page's own image again: its one speck at (1, 1) is noise.
     ASSERT_TRUE(document->GetBiLevelImage()->IsBlack(1, 1));
@@ -531,8 +526,6 @@ TEST_F(ImageToolsOnView, ResettingTheWindowPositionsFloatsTheBarBelowTheFramesCo
     CParameterDlgBar* bar = view->GetParameterBar();
     ASSERT_NE(bar, nullptr);
     bar->move(400, 300);
-    m_Prompts.ExpectMessage();
-    m_Frame->GetCommands()->Get(33190)->trigger();
-    EXPECT_EQ(bar->pos(), m_Frame->GetWindow()->frameGeometry().topLeft() + QPoint(50, 150));
-    EXPECT_EQ(m_Prompts.Asked().back().caption, QStringLiteral("Successful"));
+    view->ResetParameterBarPosition();
+    EXPECT_EQ(bar->pos(), view->window()->frameGeometry().topLeft() + QPoint(50, 150));
 }

@@ -9,8 +9,6 @@
 #include "layout/Region.h"
 #include "support/Screens.h"
 
-#include <QLabel>
-
 namespace {
 
 using Handler = Ostrel::CViewMouseHandler;
@@ -21,7 +19,6 @@ protected:
     // Three text regions; r2 is a vertical bar with one column of inner pixels (x 251).
     Ostrel::CDocumentView* Open(int zoom = 100)
     {
-        StartApp();
         Ostrel::CDocumentView* view = OpenPage(
             QStringLiteral("m"), 400, 300,
             QStringLiteral("<TextRegion id=\"r1\">%1</TextRegion><TextRegion id=\"r2\">%2"
@@ -100,9 +97,6 @@ TEST_F(MouseToolTest, TheFreehandOutlineAddsPointsPastTenDocumentPixelsAtAnyZoom
         }
         EXPECT_EQ(points, (std::vector<QPoint>{{50, 50}, {61, 50}, {72, 50}})) << "zoom " << zoom;
         handler.OnButtonUp(0, true, start.x(), start.y());
-        delete ActiveChild();
-        m_App.reset();
-        m_Frame.reset();
     }
 }
 
@@ -177,20 +171,18 @@ TEST_F(MouseToolTest, TheStatusBarShowsThePixelAtTheImageLevel)
 {
     Ostrel::CDocumentView* view = Open();
     ASSERT_NE(view, nullptr);
-    QLabel* status = m_Frame->GetStatusPane(Ostrel::CMainFrame::STATUS_PANE_TEXT);
-    ASSERT_NE(status, nullptr);
     Handler& handler = view->GetMouseHandler();
     const QPoint black = At(view, 1, 1);
     handler.OnMouseMove(0, black.x(), black.y());
-    EXPECT_EQ(status->text(), QStringLiteral("1, 1"));
+    EXPECT_EQ(m_Host.StatusText(), QStringLiteral("1, 1"));
     view->SetDisplayMode(Ostrel::CDisplayMode::IMAGE);
     handler.OnMouseMove(0, black.x(), black.y());
-    EXPECT_EQ(status->text(), QStringLiteral("1, 1     R: 0, G: 0, B: 0"));
+    EXPECT_EQ(m_Host.StatusText(), QStringLiteral("1, 1     R: 0, G: 0, B: 0"));
     const QPoint white = At(view, 7, 3);
     handler.OnMouseMove(0, white.x(), white.y());
-    EXPECT_EQ(status->text(), QStringLiteral("7, 3     R: 255, G: 255, B: 255"));
+    EXPECT_EQ(m_Host.StatusText(), QStringLiteral("7, 3     R: 255, G: 255, B: 255"));
     handler.OnMouseMove(0, 2, 2); // in the margin
-    EXPECT_EQ(status->text(), QString());
+    EXPECT_EQ(m_Host.StatusText(), QString());
 }
 
 } // namespace
@@ -199,7 +191,6 @@ namespace {
 
 TEST_F(MouseToolTest, TheSplitPreviewCrossesTheObjectTheToolWouldSplit)
 {
-    StartApp();
     Ostrel::CDocumentView* view = OpenPage(
         QStringLiteral("p"), 400, 300,
         QStringLiteral("<TextRegion id=\"t\">%1<TextLine id=\"l\">%2<Word id=\"w\">%3</Word>"
@@ -257,8 +248,7 @@ TEST_F(MouseToolTest, TheComponentToolPicksByClickAndRectangleWithItsModifiers)
     auto* components = new Ostrel::CConnectedComponents;
     ASSERT_TRUE(components->CreateFromImage(image, false, true, 0, nullptr, nullptr));
     document->SetConnectedComponents(components);
-    m_Frame->UpdateCommands();
-    m_Frame->GetCommands()->Get(33001)->trigger();
+    Trigger(33001);
     ASSERT_EQ(view->GetToolMode(), Ostrel::TOOL_MODE_SELECT_COMPONENT);
     std::vector<Ostrel::CConnectedComponent*>& picked = view->GetToolState().m_SelectedComponents;
     const auto pickedAt = [&picked](int x, int y) {
@@ -279,7 +269,7 @@ TEST_F(MouseToolTest, TheComponentToolPicksByClickAndRectangleWithItsModifiers)
     Drag(view, At(view, 40, 40), At(view, 120, 70));
     EXPECT_EQ(picked.size(), 2u);
     EXPECT_EQ(pickedAt(55, 55) + pickedAt(105, 55), 2);
-    m_Frame->GetCommands()->Get(33001)->trigger();
+    Trigger(33001);
     EXPECT_EQ(picked.size(), 2u);
     TestSupport::SaveGrab(view, QStringLiteral("MouseTool_Components"));
     Drag(view, At(view, 200, 200), At(view, 200, 200));

@@ -77,11 +77,11 @@ TEST_F(ObjectsFromComponents, ThePickingToolStaysUnlessTheSettingIsFalse)
     constexpr int keepComponentSelection = 13001;
     SetLevel(CDisplayMode::WORDS);
     AddRegion(m_Layout, "r", 0, 0, 299, 199);
-    m_Frame->GetUserSettings()->RemoveParamWithId(keepComponentSelection, true);
+    m_Host.GetUserSettings()->RemoveParamWithId(keepComponentSelection, true);
     for (const auto& [setting, after] : {std::pair{"absent", 2}, std::pair{"false", 0}}) {
         SCOPED_TRACE(setting);
         if (after == 0)
-            m_Frame->SetBoolGuiParam(keepComponentSelection, false);
+            m_Host.SetBoolGuiParam(keepComponentSelection, false);
         m_View.toolMode = 2;
         PickBlock(100, 50, 140, 70);
         m_Commands.OnCommand(CObjectsFromComponents::CREATE_WORD);
@@ -180,7 +180,6 @@ protected:
     void Pick(CDocumentView* view)
     {
         view->GetSelectedComponents() = {view->GetDocument()->GetConnectedComponents()->GetCC(0)};
-        m_Frame->UpdateCommands();
     }
 };
 
@@ -212,10 +211,17 @@ TEST_F(ObjectsFromComponentsKeys, CAndXMakeTheObjectOfTheLevelUnlessAnAlgorithmR
         {&CDisplayMode::WORDS, Qt::Key_X, {2, 3, 0}},
         {&CDisplayMode::GLYPHS, Qt::Key_C, {2, 3, 1}},
     };
+    // C is the view's key; X is the program's, for the command it gives at every level.
+    const auto press = [&](Qt::Key key) {
+        if (key == Qt::Key_X)
+            Trigger(32848);
+        else
+            QTest::keyClick(view->viewport(), key);
+    };
     for (const Case& c : cases) {
         view->SetDisplayMode(*c.level);
         Pick(view);
-        QTest::keyClick(view->viewport(), c.key);
+        press(c.key);
         EXPECT_EQ(counts(), c.after) << c.level->GetModeId() << " " << c.key;
         EXPECT_TRUE(view->GetSelectedComponents().empty());
     }
@@ -228,7 +234,7 @@ TEST_F(ObjectsFromComponentsKeys, CAndXMakeTheObjectOfTheLevelUnlessAnAlgorithmR
                                      std::pair{&CDisplayMode::GLYPHS, Qt::Key_C}}) {
         view->SetDisplayMode(*level);
         Pick(view);
-        QTest::keyClick(view->viewport(), key);
+        press(key);
     }
     *released = true;
     ASSERT_TRUE(

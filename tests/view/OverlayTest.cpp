@@ -3,7 +3,6 @@
 
 #include "ViewFixture.h"
 
-#include "dialogs/objects/ReadingOrderDialog.h"
 #include "document/ToolModes.h"
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
@@ -17,28 +16,11 @@ namespace {
 using Ostrel::CDisplayMode;
 using Ostrel::CUniString;
 
-// The reading order and layers window, showing its reading-order tab.
-class StandInReadingOrderWindow : public Ostrel::CReadingOrderDialog
-{
-public:
-    StandInReadingOrderWindow() { m_Window.show(); }
-    QWidget* GetWindow() override { return &m_Window; }
-    bool CloseStep() override { return true; }
-    void Init(Ostrel::CQuilloraDoc*, bool) override {}
-    void MarkForRebuild() override {}
-    bool IsReadingOrderTabShown() const override { return true; }
-    void AddSelectedRegions() override {}
-
-private:
-    QWidget m_Window;
-};
-
 class OverlayTest : public ViewFixture
 {
 protected:
     Ostrel::CDocumentView* Open(const QString& body)
     {
-        StartApp();
         Ostrel::CDocumentView* view = OpenPage(QStringLiteral("o"), 400, 300, body);
         if (!view)
             return nullptr;
@@ -125,11 +107,11 @@ TEST_F(OverlayTest, AnArrowJoinsTheNeighboursOfAnElementWithoutPosition)
     AddRef(root, "r2");
     const QPoint onFirstArrow = view->PageToClient(QPoint(200, 50));
     EXPECT_NE(Grab(view).pixelColor(onFirstArrow), QColor(220, 20, 60));
-    StandInReadingOrderWindow window;
-    m_Frame->SetReadingOrderDialog(&window);
+    // The reading order window shows its reading-order tab.
+    m_Host.SetReadingOrderTabShown(true);
     const QImage grab = Grab(view);
     TestSupport::SaveGrab(view, QStringLiteral("Overlay_ReadingOrder"));
-    m_Frame->SetReadingOrderDialog(nullptr);
+    m_Host.SetReadingOrderTabShown(false);
     EXPECT_EQ(grab.pixelColor(onFirstArrow), QColor(220, 20, 60));
     EXPECT_EQ(grab.pixelColor(view->PageToClient(QPoint(330, 140))), QColor(220, 20, 60));
     // The last arrow's end gets a dark red dot; every other point lies under an arrow's start.
@@ -160,10 +142,10 @@ TEST_F(OverlayTest, AnArrowShorterThanOnePixelIsSkipped)
     AddRef(root, "gone1");
     AddRef(root, "gone2");
     view->SetShowReadingOrderLabels(true);
-    StandInReadingOrderWindow window;
-    m_Frame->SetReadingOrderDialog(&window);
+    // The reading order window shows its reading-order tab.
+    m_Host.SetReadingOrderTabShown(true);
     Grab(view);
-    m_Frame->SetReadingOrderDialog(nullptr);
+    m_Host.SetReadingOrderTabShown(false);
 }
 
 TEST_F(OverlayTest, SelectedPointsTurnOrangeWhenOneIsHovered)
@@ -203,7 +185,7 @@ TEST_F(OverlayTest, TheWordOverlayFollowsTheLineUnderTheMouse)
     Ostrel::CDocumentView* view = Open(body);
     ASSERT_NE(view, nullptr);
     view->SetDisplayMode(CDisplayMode::WORDS);
-    m_Frame->GetCommands()->Get(33360)->trigger();
+    Trigger(33360);
     ASSERT_TRUE(view->IsShowTextOverlay());
     // The overlay box stands on the word's top edge, centred on it.
     const QPoint aboveFirst = view->PageToClient(QPoint(90, 66));

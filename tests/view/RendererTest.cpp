@@ -2,7 +2,6 @@
 
 #include "ViewFixture.h"
 
-#include "dialogs/document/ViewOptionsDialog.h"
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
 #include "geometry/RegionPointList.h"
@@ -12,11 +11,8 @@
 #include "layout/TextRegionInfo.h"
 #include "support/Screens.h"
 
-#include <QApplication>
-#include <QComboBox>
 #include <QPainter>
 #include <QPicture>
-#include <QTimer>
 
 class RendererTest : public ViewFixture
 {
@@ -33,7 +29,6 @@ protected:
 
     Ostrel::CDocumentView* Open()
     {
-        StartApp();
         Ostrel::CDocumentView* view = OpenPage(QStringLiteral("r"), 400, 320, Body());
         if (!view)
             return nullptr;
@@ -70,9 +65,8 @@ TEST_F(RendererTest, RegionLevelDrawsRegionsInTheirPaleColoursAndLinesGrey)
 
 TEST_F(RendererTest, OutlineStylesComeFromIntGuiParametersOnly)
 {
-    StartApp();
-    m_Frame->SetIntGuiParam(11102, 0); // text lines at the region level: colour, thick
-    m_Frame->SetIntGuiParam(11129, 4); // the border at the border level: no line
+    m_Host.SetIntGuiParam(11102, 0); // text lines at the region level: colour, thick
+    m_Host.SetIntGuiParam(11129, 4); // the border at the border level: no line
     Ostrel::CDocumentView* view =
         OpenPage(QStringLiteral("s"), 400, 320,
                  QStringLiteral("<Border>%1</Border>").arg(Box(5, 5, 395, 315)) + Body());
@@ -90,8 +84,7 @@ TEST_F(RendererTest, OutlineStylesComeFromIntGuiParametersOnly)
 
 TEST_F(RendererTest, AStringOutlineStyleIsIgnored)
 {
-    StartApp();
-    m_Frame->GetUserSettings()->Add(
+    m_Host.GetUserSettings()->Add(
         new Ostrel::CStringParameter(11102, "GUI param", "", Ostrel::CUniString("0")));
     Ostrel::CDocumentView* view = OpenPage(QStringLiteral("g"), 400, 320, Body());
     ASSERT_NE(view, nullptr);
@@ -172,24 +165,6 @@ TEST_F(RendererTest, AStyleNoListOffersDrawsGrey)
     EXPECT_EQ(At(view, 200, 100), QColor(192, 192, 192));
 }
 
-TEST_F(RendererTest, OutlineSettingsCommandOpensTheDialogOnTheViewsTable)
-{
-    Ostrel::CDocumentView* view = Open();
-    ASSERT_NE(view, nullptr);
-    view->SetDisplayMode(Ostrel::CDisplayMode::REGIONS);
-    m_Frame->UpdateCommands();
-    QTimer::singleShot(0, [] {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<Ostrel::CViewOptionsDialog*>(widget)) {
-                dialog->GetList(2, 3)->setCurrentIndex(0); // text lines at the region level
-                dialog->accept();
-            }
-    });
-    m_Frame->GetCommands()->Get(32778)->trigger();
-    EXPECT_EQ(view->GetOutlineStyle(1, 2), 0);
-    EXPECT_EQ(At(view, 200, 100), QColor(50, 205, 50));
-}
-
 // Outlines are kept zoomed between paints: a new zoom, an edited outline, a region the layout
 // announces and a repaint of part of the view all show the page as it is.
 TEST_F(RendererTest, RepaintsShowTheLayoutAsItIsNow)
@@ -228,7 +203,6 @@ TEST_F(RendererTest, RepaintsShowTheLayoutAsItIsNow)
 
 TEST_F(RendererTest, TypeLabelsNameTheSubtypeWhenItIsSet)
 {
-    StartApp();
     const QString body =
         QStringLiteral("<TextRegion id=\"h\" type=\"heading\">%1</TextRegion>"
                        "<TextRegion id=\"q\">%2</TextRegion>"

@@ -135,12 +135,12 @@ TEST_F(SegmentationTools, TheParameterFileIsReadOnceAndThenCached)
 
 TEST_F(SegmentationTools, TheToolStaysUnlessTheSettingIsFalse)
 {
-    m_Frame->GetUserSettings()->RemoveParamWithId(PARAM_KEEP_DETECTION_TOOL, true);
+    m_Host.GetUserSettings()->RemoveParamWithId(PARAM_KEEP_DETECTION_TOOL, true);
     m_Tools.OnDetectTextLines(QPoint(100, 50));
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(m_View.toolMode, CSegmentationTools::TOOL_DETECT_TEXT_LINES);
 
-    m_Frame->SetBoolGuiParam(PARAM_KEEP_DETECTION_TOOL, false);
+    m_Host.SetBoolGuiParam(PARAM_KEEP_DETECTION_TOOL, false);
     m_Tools.OnDetectWords(QPoint(100, 50));
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(m_View.toolMode, 0);

@@ -27,7 +27,6 @@ class SelectionTest : public ViewFixture
 protected:
     Ostrel::CDocumentView* Open()
     {
-        StartApp();
         Ostrel::CDocumentView* view = OpenPage(
             QStringLiteral("s"), 400, 300,
             QStringLiteral("<TextRegion id=\"r1\">%1</TextRegion><ImageRegion id=\"r2\">%2"
@@ -104,7 +103,7 @@ TEST_F(SelectionTest, SelectAllWithALayerSkipsOtherLayersAndTheTemporaryRegion)
     ASSERT_NE(view, nullptr);
     Ostrel::CDocumentLayout* layout = Layout(view);
     layout->CreateTempRegions();
-    m_Frame->GetCommands()->Get(33130)->trigger();
+    Trigger(33130);
     EXPECT_EQ(Selected(view),
               (QStringList{QStringLiteral("r1"), QStringLiteral("r2"), QStringLiteral("r3")}));
     auto* layer = new Ostrel::CLayer(layout->GetIdRegister());
@@ -113,7 +112,7 @@ TEST_F(SelectionTest, SelectAllWithALayerSkipsOtherLayersAndTheTemporaryRegion)
     layout->AddLayer(layer);
     view->SetCurrentLayer(layer);
     EXPECT_TRUE(Selected(view).isEmpty());
-    m_Frame->GetCommands()->Get(33130)->trigger();
+    Trigger(33130);
     EXPECT_EQ(Selected(view), QStringList{QStringLiteral("r2")});
     view->SetCurrentLayer(nullptr);
 }
@@ -123,26 +122,24 @@ TEST_F(SelectionTest, PageDownAndUpStepThroughTheObjectsAndWrap)
     Ostrel::CDocumentView* view = Open();
     ASSERT_NE(view, nullptr);
     view->SelectObjectById(Ostrel::CUniString(QStringLiteral("r1")), false, false);
-    m_Frame->UpdateCommands();
-    QAction* next = m_Frame->GetCommands()->Get(33120);
-    QAction* previous = m_Frame->GetCommands()->Get(33121);
-    ASSERT_TRUE(next->isEnabled());
+    constexpr int next = 33120;
+    constexpr int previous = 33121;
+    ASSERT_TRUE(IsEnabled(*view, next));
     QStringList seen;
     for (int i = 0; i < 3; ++i) {
-        next->trigger();
+        Trigger(next);
         seen << Selected(view);
     }
     EXPECT_EQ(seen,
               (QStringList{QStringLiteral("r2"), QStringLiteral("r3"), QStringLiteral("r1")}));
-    previous->trigger();
+    Trigger(previous);
     EXPECT_EQ(Selected(view), QStringList{QStringLiteral("r3")});
     // The stepped-to object flashes.
     EXPECT_EQ(view->GetToolState().m_HighlightedObject.m_Id, QStringLiteral("r3"));
     // Two selected objects: nothing to step from.
     view->SetObjectSelected(Layout(view)->GetRegionById(Ostrel::CUniString(QStringLiteral("r1"))),
                             true);
-    m_Frame->UpdateCommands();
-    EXPECT_FALSE(next->isEnabled());
+    EXPECT_FALSE(IsEnabled(*view, next));
 }
 
 TEST_F(SelectionTest, ARemovalFromAWorkerReachesTheSelectionOnTheGuiThread)

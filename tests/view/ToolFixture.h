@@ -4,7 +4,6 @@
 
 #include "ViewFixture.h"
 
-#include "app/MainFrame.h"
 #include "document/QuilloraDoc.h"
 #include "document/undo/Operation.h"
 #include "document/undo/OperationHistory.h"
@@ -26,7 +25,6 @@ protected:
     Ostrel::CDocumentView* Open(const QString& body, int width = 400, int height = 300,
                                 int zoom = 100, const std::vector<QRect>& ink = {})
     {
-        StartApp();
         Ostrel::CDocumentView* view = OpenPage(QStringLiteral("t"), width, height, body, ink);
         if (!view)
             return nullptr;
@@ -111,7 +109,7 @@ protected:
 
     void SetUserSetting(int id, bool value)
     {
-        Ostrel::CParameterMap* settings = m_Frame->GetUserSettings();
+        Ostrel::CParameterMap* settings = m_Host.GetUserSettings();
         ASSERT_NE(settings, nullptr);
         if (auto* parameter = dynamic_cast<Ostrel::CBoolParameter*>(settings->GetParamForId(id)))
             parameter->SetValue(value);

@@ -8,8 +8,6 @@
 #include "document/ToolModes.h"
 #include "view/KeyCommands.h"
 
-#include <QLabel>
-
 namespace {
 
 using Ostrel::CDisplayMode;
@@ -25,7 +23,6 @@ class ToolModeTest : public ViewFixture
 protected:
     Ostrel::CDocumentView* Open()
     {
-        StartApp();
         Ostrel::CDocumentView* view =
             OpenPage(QStringLiteral("t"), 400, 300,
                      QStringLiteral("<TextRegion id=\"r1\">%1<TextLine id=\"l1\">%2</TextLine>"
@@ -59,7 +56,7 @@ TEST_F(ToolModeTest, ALevelChangeKeepsOnlyTheSelectEditAndHandTools)
     for (const auto& c : cases) {
         view->SetDisplayMode(CDisplayMode::REGIONS);
         view->SetToolMode(c.tool, true);
-        m_Frame->GetCommands()->Get(32798)->trigger(); // text lines
+        view->OnDisplayModeCommand(CDisplayMode::TEXTLINES);
         EXPECT_EQ(&view->GetDisplayMode(), &CDisplayMode::TEXTLINES);
         EXPECT_EQ(view->GetToolMode(), c.after) << "tool " << c.tool;
     }
@@ -69,10 +66,10 @@ TEST_F(ToolModeTest, ChoosingTheCurrentLevelKeepsToolAndSelection)
 {
     Ostrel::CDocumentView* view = Open();
     ASSERT_NE(view, nullptr);
-    m_Frame->GetCommands()->Get(32797)->trigger();
+    view->OnDisplayModeCommand(CDisplayMode::REGIONS);
     view->SelectObjectById(Ostrel::CUniString(QStringLiteral("r1")), false, false);
     view->SetToolMode(Ostrel::TOOL_MODE_MANUALRECTANGLE, true);
-    m_Frame->GetCommands()->Get(32797)->trigger();
+    view->OnDisplayModeCommand(CDisplayMode::REGIONS);
     EXPECT_EQ(view->GetToolMode(), Ostrel::TOOL_MODE_MANUALRECTANGLE);
     EXPECT_EQ(view->GetSelectionCount(), 1);
 }
@@ -113,11 +110,10 @@ TEST_F(ToolModeTest, SpaceTwiceReturnsToTheToolBeforeTheHand)
     Ostrel::CDocumentView* view = Open();
     ASSERT_NE(view, nullptr);
     view->SetToolMode(Ostrel::TOOL_MODE_ZOOM, true);
-    view->setFocus();
-    QTest::keyClick(view->viewport(), Qt::Key_Space);
+    Trigger(33330); // the program's Space key
     EXPECT_EQ(view->GetToolMode(), Ostrel::TOOL_MODE_HAND);
-    EXPECT_TRUE(m_Frame->GetCommands()->Get(33330)->isChecked());
-    QTest::keyClick(view->viewport(), Qt::Key_Space);
+    EXPECT_TRUE(view->IsViewCommandChecked(33330));
+    Trigger(33330);
     EXPECT_EQ(view->GetToolMode(), Ostrel::TOOL_MODE_ZOOM);
 }
 
@@ -142,20 +138,17 @@ TEST_F(ToolModeTest, ALetterRunsTheCommandOfTheLevelOnlyWhileItIsEnabled)
     ASSERT_NE(view, nullptr);
     view->setFocus();
     view->SetDisplayMode(CDisplayMode::REGIONS);
-    m_Frame->UpdateCommands();
     QTest::keyClick(view->viewport(), Qt::Key_R);
     EXPECT_EQ(view->GetToolMode(), Ostrel::TOOL_MODE_MANUALRECTANGLE);
     QTest::keyClick(view->viewport(), Qt::Key_P);
     EXPECT_EQ(view->GetToolMode(), Ostrel::TOOL_MODE_MANUALPOLYGON);
     // The component tools need a component set: without one the key does nothing.
     view->GetDocument()->SetConnectedComponents(nullptr);
-    m_Frame->UpdateCommands();
     QTest::keyClick(view->viewport(), Qt::Key_1);
     EXPECT_EQ(view->GetToolMode(), Ostrel::TOOL_MODE_MANUALPOLYGON);
     // Keypad digits are no digit commands.
     view->SetDisplayMode(CDisplayMode::TEXTLINES);
     view->SetToolMode(Ostrel::TOOL_MODE_SELECT, true);
-    m_Frame->UpdateCommands();
     QTest::keyClick(view->viewport(), Qt::Key_1, Qt::KeypadModifier);
     EXPECT_EQ(view->GetToolMode(), Ostrel::TOOL_MODE_SELECT);
     QTest::keyClick(view->viewport(), Qt::Key_1);

@@ -19,7 +19,6 @@ class UndoViewTest : public ViewFixture
 protected:
     CDocumentView* Open()
     {
-        StartApp();
         CDocumentView* view =
             OpenPage(QStringLiteral("u"), 400, 300,
                      QStringLiteral("<TextRegion id=\"r1\">%1</TextRegion><TextRegion id=\"r2\">"

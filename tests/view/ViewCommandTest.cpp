@@ -10,32 +10,31 @@ using Ostrel::CDisplayMode;
 class ViewCommandTest : public ViewFixture
 {
 protected:
-    QAction* Command(int id) const { return m_Frame->GetCommands()->Get(id); }
+    // The command's state on the view as the program shows it.
+    bool Enabled(int id) const { return IsEnabled(*m_View, id); }
+    bool Checked(int id) const { return m_View->IsViewCommandChecked(id); }
 };
 
 TEST_F(ViewCommandTest, DisplayLabelsSwitchesBothLabelFlagsTogether)
 {
-    StartApp();
     Ostrel::CDocumentView* view = OpenPage(QStringLiteral("c"), 200, 200);
     ASSERT_NE(view, nullptr);
     view->SetDisplayMode(CDisplayMode::REGIONS);
-    m_Frame->UpdateCommands();
     // Type labels on, id labels off: either flag set, so both go off; then both come on.
     ASSERT_TRUE(view->IsShowTypeLabels());
     ASSERT_FALSE(view->IsShowIdLabels());
-    EXPECT_TRUE(Command(33327)->isChecked());
-    Command(33327)->trigger();
+    EXPECT_TRUE(Checked(33327));
+    Trigger(33327);
     EXPECT_FALSE(view->IsShowTypeLabels());
     EXPECT_FALSE(view->IsShowIdLabels());
-    EXPECT_FALSE(Command(33327)->isChecked());
-    Command(33327)->trigger();
+    EXPECT_FALSE(Checked(33327));
+    Trigger(33327);
     EXPECT_TRUE(view->IsShowTypeLabels());
     EXPECT_TRUE(view->IsShowIdLabels());
 }
 
 TEST_F(ViewCommandTest, SwitchesAreEnabledAtTheirLevels)
 {
-    StartApp();
     Ostrel::CDocumentView* view = OpenPage(QStringLiteral("e"), 200, 200);
     ASSERT_NE(view, nullptr);
     const struct
@@ -52,11 +51,9 @@ TEST_F(ViewCommandTest, SwitchesAreEnabledAtTheirLevels)
     };
     for (const auto& c : cases) {
         view->SetDisplayMode(*c.on);
-        m_Frame->UpdateCommands();
-        EXPECT_TRUE(Command(c.id)->isEnabled()) << c.id;
+        EXPECT_TRUE(Enabled(c.id)) << c.id;
         view->SetDisplayMode(*c.off);
-        m_Frame->UpdateCommands();
-        EXPECT_FALSE(Command(c.id)->isEnabled()) << c.id;
+        EXPECT_FALSE(Enabled(c.id)) << c.id;
     }
     // The component boxes and the component tool wait for the ready step's component analysis
     // (the page has one black pixel).
@@ -66,37 +63,31 @@ TEST_F(ViewCommandTest, SwitchesAreEnabledAtTheirLevels)
             return document->HasConnectedComponents() && !document->IsAlgorithmRunning();
         },
         10000));
-    m_Frame->UpdateCommands();
-    EXPECT_TRUE(Command(32804)->isEnabled());
-    EXPECT_TRUE(Command(33001)->isEnabled());
+    EXPECT_TRUE(Enabled(32804));
+    EXPECT_TRUE(Enabled(33001));
 }
 
 TEST_F(ViewCommandTest, TabSwitchesTheImageOnlyWhenTheOtherExists)
 {
-    StartApp();
     WriteColourImage(QStringLiteral("t.png"), 200, 200);
     WriteBiLevelImage(QStringLiteral("t.tif"), 200, 200);
     const QString page =
         WritePage(QStringLiteral("t.xml"), QStringLiteral("t.png"), 200, 200, QString());
-    ASSERT_TRUE(m_App->OpenLayoutDocumentWithImages(
-        Ostrel::CUniString(page), Ostrel::CUniString(Path(QStringLiteral("t.png"))),
-        Ostrel::CUniString(Path(QStringLiteral("t.tif")))));
-    Ostrel::CDocumentView* view = ActiveView();
+    Ostrel::CDocumentView* view =
+        OpenLayout(page, Path(QStringLiteral("t.png")), Path(QStringLiteral("t.tif")));
     ASSERT_TRUE(WaitReady(view));
-    m_Frame->UpdateCommands();
     ASSERT_TRUE(view->IsShowingColourImage());
-    EXPECT_TRUE(Command(32802)->isChecked());
-    Command(33300)->trigger();
+    EXPECT_TRUE(Checked(32802));
+    Trigger(33300);
     EXPECT_FALSE(view->IsShowingColourImage());
-    EXPECT_TRUE(Command(32803)->isChecked());
-    Command(33300)->trigger();
+    EXPECT_TRUE(Checked(32803));
+    Trigger(33300);
     EXPECT_TRUE(view->IsShowingColourImage());
     // A page with only a black-and-white image keeps showing it.
     Ostrel::CDocumentView* single = OpenPage(QStringLiteral("b"), 200, 200);
     ASSERT_NE(single, nullptr);
-    m_Frame->UpdateCommands();
-    EXPECT_FALSE(Command(32802)->isEnabled());
-    Command(33300)->trigger();
+    EXPECT_FALSE(Enabled(32802));
+    Trigger(33300);
     EXPECT_FALSE(single->IsShowingColourImage());
 }
 

@@ -10,7 +10,6 @@
 
 TEST_F(ViewFixture, ZoomStepsStopAtTheirLimits)
 {
-    StartApp();
     Ostrel::CDocumentView* view = OpenPage(QStringLiteral("wide"), 4000, 100);
     ASSERT_NE(view, nullptr);
     view->OnZoom100();
@@ -20,7 +19,7 @@ TEST_F(ViewFixture, ZoomStepsStopAtTheirLimits)
         out.push_back(view->GetZoom());
     }
     EXPECT_EQ(out, (std::vector<int>{75, 56, 42, 31, 23, 17, 12, 9, 6}));
-    EXPECT_FALSE(m_Frame->GetCommands()->Get(32815)->isEnabled());
+    EXPECT_FALSE(view->CanZoomOut());
 
     view->OnZoom100();
     std::vector<int> in;
@@ -29,13 +28,12 @@ TEST_F(ViewFixture, ZoomStepsStopAtTheirLimits)
         in.push_back(view->GetZoom());
     }
     EXPECT_EQ(in, (std::vector<int>{133, 177, 236, 314, 418, 557, 742}));
-    EXPECT_FALSE(m_Frame->GetCommands()->Get(32779)->isEnabled());
-    EXPECT_TRUE(m_Frame->GetCommands()->Get(32815)->isEnabled());
+    EXPECT_FALSE(view->CanZoomIn());
+    EXPECT_TRUE(view->CanZoomOut());
 }
 
 TEST_F(ViewFixture, FittingZoomsFollowTheClientAndTheSizeCap)
 {
-    StartApp();
     Ostrel::CDocumentView* a4 = OpenPage(QStringLiteral("a4"), 2480, 3508);
     ASSERT_NE(a4, nullptr);
     SetClientSize(a4, 1000, 700);
@@ -43,7 +41,7 @@ TEST_F(ViewFixture, FittingZoomsFollowTheClientAndTheSizeCap)
     EXPECT_EQ(a4->GetZoom(), 40);
     a4->ZoomToFullPage();
     EXPECT_EQ(a4->GetZoom(), 19);
-    TestSupport::SaveGrab(Window(), QStringLiteral("Zoom_FullPage"));
+    TestSupport::SaveGrab(a4, QStringLiteral("Zoom_FullPage"));
 
     Ostrel::CDocumentView* tall = OpenPage(QStringLiteral("tall"), 100, 10000);
     ASSERT_NE(tall, nullptr);
@@ -54,7 +52,6 @@ TEST_F(ViewFixture, FittingZoomsFollowTheClientAndTheSizeCap)
 
 TEST_F(ViewFixture, MarginsFollowTheClientAndANarrowPageIsCentred)
 {
-    StartApp();
     Ostrel::CDocumentView* view = OpenPage(QStringLiteral("narrow"), 200, 300);
     ASSERT_NE(view, nullptr);
     view->SetMargins(6, 6);
@@ -75,7 +72,6 @@ TEST_F(ViewFixture, MarginsFollowTheClientAndANarrowPageIsCentred)
 
 TEST_F(ViewFixture, CtrlWheelZoomsAboutTheCursorOneStepPerNotch)
 {
-    StartApp();
     Ostrel::CDocumentView* view = OpenPage(QStringLiteral("wheel"), 2000, 2000);
     ASSERT_NE(view, nullptr);
     SetClientSize(view, 800, 600);

@@ -1,7 +1,7 @@
 // Algorithm runs of a document: the ready step's component analysis, progress and Cancel, one
 // writer at a time while the worker changes the layout, and closing a document during a run.
 
-#include "view/ViewFixture.h"
+#include "ViewFixture.h"
 
 #include "analysis/ComponentEraser.h"
 #include "analysis/ConnectedComponentAnalysis.h"
@@ -86,7 +86,6 @@ class AlgorithmRun : public ViewFixture
 protected:
     CDocumentView* OpenIdlePage()
     {
-        StartApp();
         CDocumentView* view = OpenPage(
             QStringLiteral("page"), 300, 200,
             QStringLiteral("<TextRegion id=\"r1\">%1</TextRegion>").arg(Box(20, 20, 120, 80)));
@@ -230,10 +229,9 @@ TEST_F(AlgorithmRun, ClosingADocumentDuringARunStopsItBeforeTheDocumentGoes)
     EXPECT_FALSE(probe->left);
     // The close sends the stop signal; the worker still finishes its change of the layout, and
     // the document is freed only after that (the sanitizer build catches a late access).
-    delete ActiveChild();
+    m_View.reset();
     EXPECT_TRUE(probe->left);
     EXPECT_EQ(probe->regionsSeen, 1);
-    EXPECT_EQ(WindowCount(), 0);
 }
 
 TEST_F(AlgorithmRun, ClosingDuringARunAsksFirstAndNoKeepsTheDocument)
@@ -276,16 +274,14 @@ TEST_F(AlgorithmRun, SaveIsOffDuringARunAndClosingWithYesSavesTheLayoutFromBefor
     ASSERT_TRUE(document->RunAlgorithm(history->CreateGenericOperation(CUniString("Segment")),
                                        new LatchedSegmenter(document->GetDocumentLayout(), probe)));
     ASSERT_TRUE(QTest::qWaitFor([probe] { return probe->changed.load(); }, 5000));
-    for (int id : {57603, 57604})
-        EXPECT_FALSE(m_Frame->GetCommands()->Get(id)->isEnabled()) << id;
+    ASSERT_TRUE(document->IsAlgorithmRunning());
     document->OnFileSave();
     EXPECT_EQ(TestSupport::ReadFile(path), before);
 
     m_Prompts.ExpectMessage(PromptAnswer::Yes); // close anyway
     m_Prompts.ExpectMessage(PromptAnswer::Yes); // save the changes
-    ActiveChild()->close();
-    QTest::qWait(50);
-    EXPECT_EQ(WindowCount(), 0);
+    EXPECT_TRUE(document->OnCloseDocument());
+    m_View.reset();
     EXPECT_TRUE(probe->left);
     const QByteArray saved = TestSupport::ReadFile(path);
     EXPECT_TRUE(saved.contains("edited before the run"));

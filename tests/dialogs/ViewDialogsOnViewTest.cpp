@@ -1,9 +1,11 @@
-// A merge of glyphs on a real view: the merged glyph's flags and text are asked in the glyph
-// dialog, which the view shows modally while the merge is taken over.
+// The program's view dialogs opened from a real view: the glyph question of a merge of glyphs,
+// which the view shows modally while the merge is taken over, and the outline settings.
 
-#include "ToolFixture.h"
+#include "view/ToolFixture.h"
 
+#include "dialogs/document/ViewOptionsDialog.h"
 #include "dialogs/objects/GlyphPropertiesDialog.h"
+#include "dialogs/objects/ViewDialogService.h"
 #include "layout/Glyph.h"
 #include "layout/RegionIdentifier.h"
 #include "support/Screens.h"
@@ -11,6 +13,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -19,7 +22,20 @@ using namespace Ostrel;
 
 namespace {
 
-class GlyphMergeOnView : public ToolFixture
+// A view with the program's dialogs.
+class DialogsOnView : public ToolFixture
+{
+protected:
+    void SetUp() override
+    {
+        ToolFixture::SetUp();
+        m_ViewDialogs = &m_Dialogs;
+    }
+
+    CViewDialogService m_Dialogs;
+};
+
+class GlyphMergeOnView : public DialogsOnView
 {
 protected:
     static QString Glyph(const char* id, int left, const char* text)
@@ -50,7 +66,6 @@ TEST_F(GlyphMergeOnView, TheMKeyMergesAndTheGlyphDialogsAnswerIsWrittenIntoTheGl
     view->SetDisplayMode(CDisplayMode::GLYPHS);
     for (CRegion* glyph : {static_cast<CRegion*>(first), second})
         view->GetSelectionHandler().Select(CRegionIdentifier(glyph), true, true);
-    m_Frame->UpdateCommands();
 
     // The dialog opens from the take-over; it is answered once it shows.
     QTimer answer;
@@ -81,4 +96,24 @@ TEST_F(GlyphMergeOnView, TheMKeyMergesAndTheGlyphDialogsAnswerIsWrittenIntoTheGl
     EXPECT_FALSE(first->IsLigatureSet());
     EXPECT_EQ(first->GetTextUnicode(), QStringLiteral("ab"));
     EXPECT_EQ(Selected(view), QStringList{QStringLiteral("g1")});
+}
+
+TEST_F(DialogsOnView, TheOutlineSettingsCommandOpensTheDialogOnTheViewsTable)
+{
+    CDocumentView* view =
+        Open(QStringLiteral("<TextRegion id=\"t\">%1<TextLine id=\"l\">%2</TextLine>"
+                            "</TextRegion>")
+                 .arg(Box(20, 20, 380, 140), Box(40, 40, 360, 100)));
+    ASSERT_NE(view, nullptr);
+    view->SetDisplayMode(CDisplayMode::REGIONS);
+    QTimer::singleShot(0, [] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<CViewOptionsDialog*>(widget)) {
+                dialog->GetList(2, 3)->setCurrentIndex(0); // text lines at the region level
+                dialog->accept();
+            }
+    });
+    Trigger(32778);
+    EXPECT_EQ(view->GetOutlineStyle(1, 2), 0);
+    EXPECT_EQ(Grab(view).pixelColor(view->PageToClient(QPoint(200, 100))), QColor(50, 205, 50));
 }

@@ -1,13 +1,13 @@
 // The sample page the editor opens without a file: it loads without a question and shows its
 // regions, text lines and words.
 
-#include "ViewFixture.h"
+#include "DocumentFixture.h"
 
 #include "app/RibbonWithoutMinimize.h"
 #include "layout/DocumentLayout.h"
 #include "support/Screens.h"
 
-TEST_F(ViewFixture, TheSamplePageOpensWithBothImagesAndNoQuestion)
+TEST_F(DocumentFixture, TheSamplePageOpensWithBothImagesAndNoQuestion)
 {
     StartApp();
     const QString samples = QStringLiteral(OSTREL_PROGRAM_DIR "/samples/");
@@ -34,7 +34,7 @@ TEST_F(ViewFixture, TheSamplePageOpensWithBothImagesAndNoQuestion)
     TestSupport::SaveGrab(Window(), QStringLiteral("SamplePage_Regions"));
 }
 
-TEST_F(ViewFixture, RibbonTabsSwitchTheLevelDrawn)
+TEST_F(DocumentFixture, RibbonTabsSwitchTheLevelDrawn)
 {
     StartApp();
     Ostrel::CDocumentView* view = OpenPage(QStringLiteral("tabs"), 300, 200);

@@ -1,0 +1,87 @@
+// The program's commands on the active document view: the frame's keys, commands enabled by the
+// view's and the document's state, and the reset of the window positions reaching the view's
+// parameter bar. The view's own rules are tested in tests/view.
+
+#include "DocumentFixture.h"
+
+#include "document/ToolModes.h"
+#include "imaging/OpenCvImage.h"
+#include "support/WaitingAlgorithm.h"
+#include "view/ImageTools.h"
+#include "view/ParameterDlgBar.h"
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+class ViewInFrame : public DocumentFixture
+{
+protected:
+    QAction* Command(int id) const { return m_Frame->GetCommands()->Get(id); }
+};
+
+} // namespace
+
+TEST_F(ViewInFrame, TheFramesKeysAndCommandsFollowTheActiveView)
+{
+    StartApp();
+    Ostrel::CDocumentView* view =
+        OpenPage(QStringLiteral("frame"), 300, 200,
+                 QStringLiteral("<TextRegion id=\"r\">%1</TextRegion>").arg(Box(20, 20, 280, 180)));
+    ASSERT_NE(view, nullptr);
+
+    // Space is the frame's key for the hand tool; a second Space returns to the tool before.
+    view->setFocus();
+    QTest::keyClick(view->viewport(), Qt::Key_Space);
+    EXPECT_EQ(view->GetToolMode(), Ostrel::TOOL_MODE_HAND);
+    EXPECT_TRUE(Command(33330)->isChecked());
+    QTest::keyClick(view->viewport(), Qt::Key_Space);
+    EXPECT_EQ(view->GetToolMode(), Ostrel::TOOL_MODE_SELECT);
+
+    // The zoom steps follow the view's limits.
+    view->OnZoom100();
+    while (view->CanZoomIn())
+        view->ZoomIn();
+    m_Frame->UpdateCommands();
+    EXPECT_FALSE(Command(32779)->isEnabled());
+    EXPECT_TRUE(Command(32815)->isEnabled());
+
+    // A view command from the ribbon reaches the view.
+    view->SetDisplayMode(Ostrel::CDisplayMode::REGIONS);
+    m_Frame->UpdateCommands();
+    const bool labels = view->IsShowTypeLabels();
+    Command(33325)->trigger();
+    EXPECT_NE(view->IsShowTypeLabels(), labels);
+
+    // Save and Save As are off while an algorithm changes the layout.
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    ASSERT_TRUE(
+        view->GetDocument()->RunAlgorithmNoUndo(new TestSupport::WaitingAlgorithm(released)));
+    m_Frame->UpdateCommands();
+    for (int id : {57603, 57604})
+        EXPECT_FALSE(Command(id)->isEnabled()) << id;
+    *released = true;
+    ASSERT_TRUE(WaitReady(view));
+    m_Frame->UpdateCommands();
+    for (int id : {57603, 57604})
+        EXPECT_TRUE(Command(id)->isEnabled()) << id;
+}
+
+TEST_F(ViewInFrame, ResettingTheWindowPositionsFloatsTheBarBelowTheFramesCorner)
+{
+    StartApp();
+    Ostrel::CDocumentView* view = OpenPage(QStringLiteral("bar"), 120, 80);
+    ASSERT_NE(view, nullptr);
+    view->GetDocument()->SetColourImage(
+        Ostrel::COpenCvImage::Create(120, 80, 2, Ostrel::RGBCOLOUR_WHITE));
+    view->OnAlgorithmCommand(Ostrel::CImageTools::MANUAL_BINARISATION);
+    Ostrel::CParameterDlgBar* bar = view->GetParameterBar();
+    ASSERT_NE(bar, nullptr);
+    bar->move(400, 300);
+    m_Prompts.ExpectMessage();
+    m_Frame->UpdateCommands();
+    Command(33190)->trigger();
+    EXPECT_EQ(bar->pos(), Window()->frameGeometry().topLeft() + QPoint(50, 150));
+    EXPECT_EQ(m_Prompts.Asked().back().caption, QStringLiteral("Successful"));
+}

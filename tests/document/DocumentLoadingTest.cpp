@@ -1,0 +1,202 @@
+// Loading a layout file into a document on its loading thread: the image path it derives, older
+// versions and what they drop, the reader's messages, imports without a path to save to, and an
+// unreadable file that asks the document to be closed.
+
+#include "document/QuilloraDoc.h"
+#include "imaging/OpenCvImage.h"
+#include "layout/DocumentLayout.h"
+#include "layout/LayoutRegion.h"
+#include "layout/TextRegionInfo.h"
+#include "support/PageFiles.h"
+#include "support/StandInHost.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using Kind = TestSupport::ScriptedPromptService::Kind;
+
+namespace {
+
+class DocumentLoading : public ::testing::Test, protected TestSupport::PageFiles
+{
+protected:
+    void SetUp() override
+    {
+        m_Host.UseShippedSettings();
+        m_Host.UseShippedSchemas();
+    }
+    void TearDown() override
+    {
+        m_Documents.clear();
+        EXPECT_TRUE(m_Prompts.AllAnswered());
+    }
+
+    // Loads the file into a new document on its loading thread: the loaded document, or null
+    // when the document asked to be closed.
+    Ostrel::CQuilloraDoc* Load(const QString& path)
+    {
+        m_Documents.push_back(std::make_unique<Ostrel::CQuilloraDoc>(&m_Host));
+        Ostrel::CQuilloraDoc* document = m_Documents.back().get();
+        document->SetTitle(Ostrel::CUniString(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1)));
+        document->SetPathToLoad(Ostrel::CUniString(path));
+        document->StartXmlLoadThread();
+        const bool ended = QTest::qWaitFor(
+            [document] { return document->IsLoaded() || document->IsCloseRequested(); }, 10000);
+        EXPECT_TRUE(ended) << path.toStdString();
+        return ended && document->IsLoaded() ? document : nullptr;
+    }
+
+    TestSupport::StandInHost m_Host;
+    TestSupport::ScriptedPromptService& m_Prompts = m_Host.Prompts();
+    std::vector<std::unique_ptr<Ostrel::CQuilloraDoc>> m_Documents;
+};
+
+} // namespace
+
+TEST_F(DocumentLoading, DerivesTheImageNameFromTheLayoutFileWhenThePageNamesNone)
+{
+    struct Case
+    {
+        const char* layout;
+        const char* image;
+    };
+    // Paths keep their case, so an upper-case extension is matched without it.
+    for (const Case& test : {Case{"scan.xml", "scan.tif"}, Case{"a.xml.xml", "a.tif.tif"},
+                             Case{"Page1.XML", "Page1.tif"}}) {
+        WriteColourImage(QLatin1String(test.image), 64, 48);
+        const QString page = WritePage(QLatin1String(test.layout), QString(), 64, 48, QString());
+        Ostrel::CQuilloraDoc* document = Load(page);
+        ASSERT_NE(document, nullptr) << test.layout;
+        EXPECT_EQ(document->GetColourImage()->GetFilePath(), Path(QLatin1String(test.image)));
+    }
+}
+
+TEST_F(DocumentLoading, OpensOlderPageVersionsAndDropsRegionsWithoutAnOutlineButKeepsSuchTextLines)
+{
+    WriteColourImage(QStringLiteral("p.tif"), 200, 200);
+    const QString body =
+        QStringLiteral("<TextRegion id=\"r1\">%1<TextLine id=\"l1\">%2</TextLine></TextRegion>"
+                       "<TextRegion id=\"r2\">%3</TextRegion>")
+            .arg(OldCoords({{10, 10}, {190, 10}, {190, 90}, {10, 90}}), OldCoords({{20, 20}}),
+                 OldCoords({{50, 150}}));
+    for (const char* version : {"2010-01-12", "2010-03-19"}) {
+        const QString page =
+            WriteOldPage(QStringLiteral("p%1.xml").arg(QLatin1String(version)),
+                         QLatin1String(version), QStringLiteral("p.tif"), 200, 200, body);
+        m_Prompts.ExpectMessage(); // converted to the latest format
+        Ostrel::CQuilloraDoc* document = Load(page);
+        ASSERT_NE(document, nullptr) << version;
+        Ostrel::CDocumentLayout* layout = document->GetDocumentLayout();
+        ASSERT_EQ(layout->GetRegionCount(), 1) << version;
+        EXPECT_EQ(layout->GetRegion(0)->GetId(), QStringLiteral("r1"));
+        auto* text = dynamic_cast<Ostrel::CTextRegionInfo*>(layout->GetRegion(0)->GetRegionInfo());
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->GetTextLineCount(), 1);
+    }
+}
+
+TEST_F(DocumentLoading, ShowsOneBoxForOneWarningAndOneDialogForSeveral)
+{
+    WriteColourImage(QStringLiteral("w.tif"), 100, 100);
+    // A region beyond the page gives one warning; an older format adds a second.
+    WritePage(QStringLiteral("one.xml"), QStringLiteral("w.tif"), 100, 100,
+              QStringLiteral("<TextRegion id=\"r\">%1</TextRegion>").arg(Box(10, 10, 150, 50)));
+    WriteOldPage(QStringLiteral("two.xml"), QStringLiteral("2010-03-19"), QStringLiteral("w.tif"),
+                 100, 100,
+                 QStringLiteral("<TextRegion id=\"r\">%1</TextRegion>")
+                     .arg(OldCoords({{10, 10}, {150, 10}, {150, 50}, {10, 50}})));
+
+    m_Prompts.ExpectMessage();
+    ASSERT_NE(Load(Path(QStringLiteral("one.xml"))), nullptr);
+    EXPECT_EQ(m_Prompts.Asked().front().caption, QStringLiteral("Warning for one.xml"));
+
+    m_Prompts.ExpectLongMessage();
+    ASSERT_NE(Load(Path(QStringLiteral("two.xml"))), nullptr);
+    const auto asked = m_Prompts.Asked();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].kind, Kind::LongMessage);
+    EXPECT_EQ(asked[1].caption, QStringLiteral("Warnings for two.xml"));
+}
+
+TEST_F(DocumentLoading, AnUnreadableLayoutFileShowsTheReadersErrorAndCloses)
+{
+    const QString page =
+        ProgramFolder::WriteAt(Path(QStringLiteral("broken.xml")), QByteArray("<PcGts"));
+    m_Prompts.ExpectMessage();
+    EXPECT_EQ(Load(page), nullptr);
+    EXPECT_TRUE(m_Documents.back()->IsCloseRequested());
+    const auto asked = m_Prompts.Asked();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].caption, QStringLiteral("Error for broken.xml"));
+    EXPECT_TRUE(
+        asked[0].text.startsWith(QStringLiteral("The selected XML file could not be opened.\n\n")));
+}
+
+// The imports that have no path of their own: the page opens with its image, and saving will
+// ask for a new file.
+TEST_F(DocumentLoading, AnHocrFileIsImportedWithoutAPathToSaveTo)
+{
+    const QString hocr = Path(QStringLiteral("form.hocr"));
+    ASSERT_TRUE(QFile::copy(
+        QStringLiteral(OSTREL_TEST_DATA_DIR "/layoutfiles/hocr/tesseract-form.hocr"), hocr));
+    WriteColourImage(QStringLiteral("ledger 1887.png"), 1000, 600);
+    m_Prompts.ExpectMessage(); // the import's read-only warning
+    Ostrel::CQuilloraDoc* document = Load(hocr);
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(document->GetPathToLoad().isEmpty());
+    EXPECT_TRUE(document->GetXmlFilePath().isEmpty());
+    EXPECT_EQ(document->GetColourImage()->GetFilePath(), Path(QStringLiteral("ledger 1887.png")));
+    EXPECT_GT(document->GetDocumentLayout()->GetRegionCount(), 0);
+}
+
+TEST_F(DocumentLoading, AnAltoFileIsImportedWithoutAPathToSaveTo)
+{
+    const QString alto = ProgramFolder::WriteAt(
+        Path(QStringLiteral("page.alto.xml")),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<alto xmlns=\"http://www.loc.gov/standards/alto/ns-v4#\">"
+        "<Description><MeasurementUnit>pixel</MeasurementUnit><sourceImageInformation>"
+        "<fileName>scan 7.png</fileName></sourceImageInformation></Description>"
+        "<Layout><Page ID=\"p1\" WIDTH=\"500\" HEIGHT=\"400\"><PrintSpace>"
+        "<TextBlock ID=\"b1\" HPOS=\"10\" VPOS=\"10\" WIDTH=\"300\" HEIGHT=\"50\">"
+        "<TextLine ID=\"l1\" HPOS=\"10\" VPOS=\"10\" WIDTH=\"300\" HEIGHT=\"50\">"
+        "<String ID=\"s1\" HPOS=\"10\" VPOS=\"10\" WIDTH=\"100\" HEIGHT=\"50\" CONTENT=\"Ink\"/>"
+        "</TextLine></TextBlock></PrintSpace></Page></Layout></alto>\n");
+    WriteColourImage(QStringLiteral("scan 7.png"), 500, 400);
+    m_Prompts.ExpectMessage(); // the import's read-only warning
+    Ostrel::CQuilloraDoc* document = Load(alto);
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(document->GetPathToLoad().isEmpty());
+    EXPECT_TRUE(document->GetXmlFilePath().isEmpty());
+    EXPECT_EQ(document->GetColourImage()->GetFilePath(), Path(QStringLiteral("scan 7.png")));
+    ASSERT_EQ(document->GetDocumentLayout()->GetRegionCount(), 1);
+    EXPECT_EQ(document->GetDocumentLayout()->GetRegion(0)->GetId(), QStringLiteral("b1"));
+}
+
+TEST_F(DocumentLoading, AFineReaderFileIsImportedWithoutAPathToSaveTo)
+{
+    const QString xml = ProgramFolder::WriteAt(
+        Path(QStringLiteral("Letter.xml")),
+        "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<document xmlns=\"http://ocr.example.org/FineReader_xml/FineReader10-schema-v1.xml\" "
+        "version=\"1.0\" producer=\"Engine 10\">"
+        "<page width=\"500\" height=\"400\" resolution=\"300\" originalCoords=\"1\">"
+        "<block blockType=\"Text\"><region><rect l=\"10\" t=\"10\" r=\"300\" b=\"60\"/>"
+        "</region></block><block blockType=\"Picture\"><region>"
+        "<rect l=\"10\" t=\"100\" r=\"300\" b=\"300\"/></region></block></page>"
+        "</document>\n");
+    // No image is named: the layout's own name with .tif, its case kept.
+    WriteBiLevelImage(QStringLiteral("Letter.tif"), 500, 400);
+    m_Prompts.ExpectMessage(); // the import's read-only warning
+    Ostrel::CQuilloraDoc* document = Load(xml);
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(document->GetPathToLoad().isEmpty());
+    EXPECT_TRUE(document->GetXmlFilePath().isEmpty());
+    EXPECT_EQ(document->GetBiLevelImage()->GetFilePath(), Path(QStringLiteral("Letter.tif")));
+    EXPECT_EQ(document->GetDocumentLayout()->GetRegionCount(), 2);
+}
