@@ -164,11 +164,13 @@ TEST_F(ValidationWindowTest, AnotherViewsWindowStartsWithTheLastValidationsTicks
         RunToEnd(*window);
     }
     auto other = MakeWindow();
-    for (QTreeWidgetItem* item : Items(other->GetRuleTree()))
-        if (item->childCount() == 0)
+    for (QTreeWidgetItem* item : Items(other->GetRuleTree())) {
+        if (item->childCount() == 0) {
             EXPECT_EQ(item->checkState(0) == Qt::Checked,
                       item->text(0) == QStringLiteral("Check if text defined"))
                 << item->text(0).toStdString();
+        }
+    }
     EXPECT_FALSE(other->findChild<QCheckBox*>(QStringLiteral("check_1035"))->isChecked());
     EXPECT_TRUE(other->findChild<QCheckBox*>(QStringLiteral("check_1036"))->isChecked());
 }
