@@ -189,11 +189,11 @@ constexpr CCommandInfo COMMANDS[] = {
      CommandRule::ByApplication},
     {33450, "Analyse with Tesseract (D)",
      "Analyse layout and text using Tesseract OCR Engine (opens dialogue with options).",
-     CommandRule::Later},
+     CommandRule::ByApplication},
     {33451, "Run OCR on selected object",
      "Uses Tesseract OCR Engine to recognise the text of the selected object (opens dialogue with "
      "options).",
-     CommandRule::Later},
+     CommandRule::ByApplication},
     {33460, "Zoom", "", CommandRule::Later},
     {33461, "Image", "", CommandRule::Later},
     {33462, "Fine Contour", "", CommandRule::Later},

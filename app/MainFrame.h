@@ -109,8 +109,8 @@ public:
     CUniString GetUserDataFolder() const { return m_SettingsFolder; }
     CUniString GetBackupFolder() const { return m_BackupFolder; }
     CUniString GetLogFolder() const { return m_LogFolder; }
-    CUniString GetTempFolder() const { return m_TempFolder; }
-    CUniString GetOcrDataFolder() const { return m_OcrDataFolder; }
+    CUniString GetTempFolder() const override { return m_TempFolder; }
+    CUniString GetOcrDataFolder() const override { return m_OcrDataFolder; }
     CUniString GetImageFolder() const override { return m_ImageFolder; }
     void SetImageFolder(const CUniString& folder) { m_ImageFolder = folder; }
     void ForgetImageFolderLater() override;

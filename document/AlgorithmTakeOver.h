@@ -12,6 +12,7 @@ class CDocLayoutValidator;
 class CGlyph;
 class CQuilloraDoc;
 class CQuilloraView;
+class CTesseractPageAnalysisAndOcr;
 
 class CAlgorithmTakeOver
 {
@@ -54,6 +55,8 @@ private:
     void ApplyValidator(CDocLayoutValidator* validator);
     // A new black-and-white image: the validation window offers the components rule.
     void OfferComponentsCheck();
+    // Reports the OCR run; the document undoes what a failed run cleared.
+    void ApplyOcr(CTesseractPageAnalysisAndOcr* run, bool success);
 
     void ToDefaultTool();
     void Invalidate();

@@ -38,6 +38,10 @@ public:
     virtual bool GetBoolGuiParam(int id) const = 0;
     // The folder of the program's files, with a trailing '/'.
     virtual CUniString GetProgramFolder() const = 0;
+    // The editor's own folder for temporary files, with a trailing '/'.
+    virtual CUniString GetTempFolder() const = 0;
+    // The OCR engine's data folder of the program, with a trailing '/'; empty when missing.
+    virtual CUniString GetOcrDataFolder() const = 0;
     // The folder the image search of a loading document tries; cleared after each search.
     virtual CUniString GetImageFolder() const = 0;
     // Clears the image folder on the GUI thread, later. Any thread.

@@ -79,9 +79,9 @@ constexpr ToolCommand TOOL_COMMANDS[] = {
 };
 
 // The other commands the view carries.
-constexpr int OTHER_COMMANDS[] = {32778, 32780, 32795, 32802, 32803, 32804, 32809, 33120, 33121, 33130,
-                                  33220, 33300, 33325, 33326, 33327, 33360, 33385, 33475, 33476,
-                                  33477};
+constexpr int OTHER_COMMANDS[] = {32778, 32780, 32795, 32802, 32803, 32804, 32809,
+                                  33120, 33121, 33130, 33220, 33300, 33325, 33326,
+                                  33327, 33360, 33385, 33450, 33451, 33475, 33476, 33477};
 
 const ToolCommand* FindToolCommand(int id)
 {
@@ -161,6 +161,30 @@ void CDocumentView::ToggleFlag(bool& flag)
     viewport()->update();
 }
 
+void CDocumentView::OpenPageAnalysis(CRegion* target, bool textOnly)
+{
+    if (m_Dialogs && m_Document && m_Document->GetDocumentLayout())
+        m_Dialogs->AnalysePage(*this, *m_Document, target, textOnly, viewport());
+}
+
+// Not exactly one selected, another level, or a region that is not a text region: none.
+CRegion* CDocumentView::GetOcrTarget() const
+{
+    const int level = m_DisplayMode->GetObjectType();
+    if (level < CRegion::TYPE_LAYOUT_REGION || level > CRegion::TYPE_GLYPH
+        || GetSelectionCount() != 1)
+        return nullptr;
+    std::unique_ptr<std::vector<CRegion*>> selected =
+        const_cast<CDocumentView*>(this)->GetSelectedRegions();
+    if (!selected || selected->size() != 1)
+        return nullptr;
+    CRegion* object = selected->front();
+    if (level == CRegion::TYPE_LAYOUT_REGION
+        && static_cast<CLayoutRegion*>(object)->GetType() != CLayoutRegion::TYPE_TEXT)
+        return nullptr;
+    return object;
+}
+
 bool CDocumentView::RunViewCommand(int id)
 {
     if (const ToolCommand* command = FindToolCommand(id)) {
@@ -213,6 +237,19 @@ bool CDocumentView::RunViewCommand(int id)
     case 32795:
         if (!IsAlgorithmRunning())
             m_MouseHandler.OnDelete();
+        return true;
+    case 33450:
+        if (!m_Ready || IsAlgorithmRunning())
+            return true;
+        if (m_DisplayMode == &CDisplayMode::TEXTLINES || m_DisplayMode == &CDisplayMode::WORDS
+            || m_DisplayMode == &CDisplayMode::GLYPHS)
+            SetToolMode(TOOL_MODE_TESSERACT, true);
+        else
+            OpenPageAnalysis(nullptr, false);
+        return true;
+    case 33451:
+        if (CRegion* target = GetOcrTarget(); target && m_Ready && !IsAlgorithmRunning())
+            OpenPageAnalysis(target, true);
         return true;
     case 33475:
         m_MouseHandler.GetBaselineTool().OnEditBaselines();
@@ -347,6 +384,10 @@ bool CDocumentView::IsViewCommandEnabled(int id) const
         return ready && idle && m_Document && m_Document->GetDocumentLayout();
     case 32795:
         return ready && idle;
+    case 33450:
+        return ready && idle;
+    case 33451:
+        return ready && idle && GetOcrTarget();
     case 33475:
         return m_MouseHandler.GetBaselineTool().IsEditBaselinesEnabled();
     case 33476:
@@ -412,6 +453,8 @@ bool CDocumentView::IsViewCommandChecked(int id) const
         return m_ShowTypeLabels || m_ShowIdLabels;
     case 33360:
         return m_ShowTextOverlay;
+    case 33450:
+        return m_ToolMode == TOOL_MODE_TESSERACT;
     case 33475:
         return m_ToolMode == TOOL_MODE_BASELINE;
     case 33477:

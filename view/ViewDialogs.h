@@ -56,6 +56,12 @@ public:
                             QWidget* /*parent*/)
     {
     }
+    // The modal page analysis dialog for the whole page (target null) or one object of the
+    // document shown in view; all borrowed. Nothing without the dialogs.
+    virtual void AnalysePage(CQuilloraView& /*view*/, CQuilloraDoc& /*document*/,
+                             CRegion* /*target*/, bool /*textOnly*/, QWidget* /*parent*/)
+    {
+    }
 };
 
 } // namespace Ostrel

@@ -1,15 +1,16 @@
 #include "dialogs/objects/ViewDialogService.h"
 
+#include "dialogs/document/PageAnalysisDialog.h"
 #include "dialogs/document/TextExportDialog.h"
 #include "dialogs/document/ValidationWindow.h"
 #include "dialogs/document/ViewOptionsDialog.h"
+#include "dialogs/objects/GlyphPropertiesDialog.h"
+#include "dialogs/objects/MergeRegionsDialog.h"
+#include "dialogs/objects/MergerParamsDialog.h"
 #include "dialogs/objects/ObjectDialogHost.h"
 #include "document/EditorHost.h"
 #include "document/QuilloraDoc.h"
 #include "foundation/PageXmlValidatorProvider.h"
-#include "dialogs/objects/GlyphPropertiesDialog.h"
-#include "dialogs/objects/MergeRegionsDialog.h"
-#include "dialogs/objects/MergerParamsDialog.h"
 
 namespace Ostrel {
 
@@ -61,6 +62,13 @@ void CViewDialogService::ExportText(CQuilloraView& view, CQuilloraDoc& document,
     CPageXmlValidatorProvider* provider = host ? host->GetValidatorProvider() : nullptr;
     CTextExportDialog dialog(document, provider ? provider->GetLatestValidator() : nullptr, view,
                              parent);
+    dialog.exec();
+}
+
+void CViewDialogService::AnalysePage(CQuilloraView& view, CQuilloraDoc& document, CRegion* target,
+                                     bool textOnly, QWidget* parent)
+{
+    CPageAnalysisDialog dialog(view, document, target, textOnly, parent);
     dialog.exec();
 }
 

@@ -30,6 +30,7 @@ public:
     int viewSettingsSaved = 0;
     int invalidations = 0;
     bool outlineBeingDrawn = false;
+    bool showingColour = true;
 
     void OnViewReady() override {}
     bool IsReady() const override { return true; }
@@ -56,7 +57,7 @@ public:
     Ostrel::CValidationDialog* GetValidationDialog() const override { return validationDialog; }
     void OnShowColourImage() override {}
     void OnShowBilevelImage() override {}
-    bool IsShowingColourImage() const override { return true; }
+    bool IsShowingColourImage() const override { return showingColour; }
     void SelectAll(bool) override {}
     void SelectAllAtLevel(int level, bool select) override
     {

@@ -68,6 +68,8 @@ public:
         return flag && flag->GetValue();
     }
     Ostrel::CUniString GetProgramFolder() const override { return m_ProgramFolder; }
+    Ostrel::CUniString GetTempFolder() const override { return m_TempFolder; }
+    Ostrel::CUniString GetOcrDataFolder() const override { return m_OcrDataFolder; }
     Ostrel::CUniString GetImageFolder() const override { return {}; }
     void ForgetImageFolderLater() override {}
     Ostrel::CPageXmlValidatorProvider* GetValidatorProvider() const override
@@ -138,6 +140,9 @@ public:
     // With a trailing '/'.
     void SetProgramFolder(const QString& folder) { m_ProgramFolder = Ostrel::CUniString(folder); }
     void SetReadingOrderTabShown(bool shown) { m_ReadingOrderTabShown = shown; }
+    // Both with a trailing '/'.
+    void SetTempFolder(const QString& folder) { m_TempFolder = Ostrel::CUniString(folder); }
+    void SetOcrDataFolder(const QString& folder) { m_OcrDataFolder = Ostrel::CUniString(folder); }
 
     ScriptedPromptService& Prompts() { return m_Prompts; }
     std::vector<Ostrel::CUniString> LogLines() const
@@ -160,6 +165,8 @@ private:
     int m_WindowUpdates = 0;
     Ostrel::CUniString m_StatusText;
     Ostrel::CUniString m_ProgramFolder;
+    Ostrel::CUniString m_TempFolder;
+    Ostrel::CUniString m_OcrDataFolder;
     bool m_ReadingOrderTabShown = false;
     std::unique_ptr<Ostrel::CPageXmlValidatorProvider> m_Validators;
     std::vector<int> m_Triggered;
