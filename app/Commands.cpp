@@ -14,8 +14,8 @@ namespace {
 
 // The commands shown as check boxes.
 constexpr int CHECKABLE[] = {
-    // Display switches and logging.
-    32804, 32809, 33220, 33285, 33325, 33326, 33327, 33360, 33477,
+    // Display switches, logging and the properties and text windows.
+    33100, 33101, 32804, 32809, 33220, 33285, 33325, 33326, 33327, 33360, 33477,
     // Display levels and images.
     33000, 32796, 32801, 32797, 32798, 32799, 32800, 32802, 32803,
     // Tool modes.

@@ -127,7 +127,7 @@ public:
     void OpenWelcomeWindow();
     // The user's update check in the modal "Quillora Update".
     void OnCheckForUpdates();
-    bool IsDeveloperMode() const { return m_DeveloperMode; }
+    bool IsDeveloperMode() const override { return m_DeveloperMode; }
     void SetDeveloperMode(bool on) { m_DeveloperMode = on; }
     int GetDisplayDpiX() const { return m_DpiX; }
     int GetDisplayDpiY() const { return m_DpiY; }
@@ -150,6 +150,7 @@ public:
     ApplyAttributeSortOrder(const CUniString& schemaType,
                             const std::map<int, CUniString>& choices) override;
     void RefreshTextAndPropertiesDialogs(int attributeId) override;
+    void ResetSettings() override;
     // The text window shows the active document (force: refilled); false while it is missing or
     // hidden.
     bool UpdateTextDialog(bool force) override;
@@ -162,7 +163,7 @@ public:
     void ShowPropertiesDialog();
     void ShowMetaDataDialog();
     void ShowReadingOrderDialog(bool readingOrderTab);
-    void ShowRegionsDialog(int tab);
+    void ShowRegionsDialog(int tab) override;
     void ShowSettingsDialog();
     void ShowTextDialog();
     // Each refreshes its window for the active document while it shows.

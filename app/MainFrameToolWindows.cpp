@@ -127,6 +127,7 @@ void CMainFrame::ShowPropertiesDialog()
 {
     if (ShowToolWindow(ToolWindowKind::Properties))
         UpdatePropertiesDialog();
+    UpdateCommands();
 }
 
 void CMainFrame::ShowMetaDataDialog()

@@ -2,7 +2,11 @@
 
 #include "dialogs/objects/ObjectToolWindowFactory.h"
 
+#include "dialogs/objects/MetaDataPropertiesDialog.h"
+#include "dialogs/objects/RegionPropertiesDialog.h"
+#include "dialogs/objects/TextContentWindow.h"
 #include "dialogs/objects/ToolWindow.h"
+#include "dialogs/objects/UserSettingsDialog.h"
 
 namespace Ostrel {
 
@@ -11,11 +15,13 @@ bool CObjectToolWindowFactory::CanCreate(ToolWindowKind kind) const
     switch (kind) {
     case ToolWindowKind::Properties:
     case ToolWindowKind::MetaData:
+    case ToolWindowKind::Settings:
+        return true;
     case ToolWindowKind::ReadingOrder:
     case ToolWindowKind::Regions:
-    case ToolWindowKind::Settings:
-    case ToolWindowKind::Text:
         return false;
+    case ToolWindowKind::Text:
+        return true;
     }
     return false;
 }
@@ -23,17 +29,18 @@ bool CObjectToolWindowFactory::CanCreate(ToolWindowKind kind) const
 CToolWindow* CObjectToolWindowFactory::Create(ToolWindowKind kind, QWidget* parent,
                                               CObjectDialogHost& host)
 {
-    (void)parent;
-    (void)host;
-    (void)m_Editor;
     switch (kind) {
     case ToolWindowKind::Properties:
+        return new CRegionPropertiesDialog(m_Editor, host, parent);
     case ToolWindowKind::MetaData:
+        return new CMetaDataPropertiesDialog(m_Editor, host, parent);
+    case ToolWindowKind::Settings:
+        return new CUserSettingsDialog(m_Editor, host, parent);
     case ToolWindowKind::ReadingOrder:
     case ToolWindowKind::Regions:
-    case ToolWindowKind::Settings:
-    case ToolWindowKind::Text:
         return nullptr;
+    case ToolWindowKind::Text:
+        return new CTextContentWindow(m_Editor, host, parent);
     }
     return nullptr;
 }
