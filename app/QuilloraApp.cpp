@@ -56,7 +56,8 @@ QString Absolute(const QString& path)
 
 } // namespace
 
-CQuilloraApp::CQuilloraApp(CMainFrame& frame) : QObject(&frame), m_Frame(frame)
+CQuilloraApp::CQuilloraApp(CMainFrame& frame)
+    : QObject(&frame), m_Frame(frame), m_ViewDialogs(&frame)
 {
     ConnectCommands();
     m_Frame.SetApplication(this);
@@ -199,6 +200,30 @@ void CQuilloraApp::OnFileOpen()
         OpenLayoutDocument(CUniString(file));
 }
 
+void CQuilloraApp::OnQuickOpen()
+{
+    CDocumentView* view = GetActiveDocumentView();
+    if (!view)
+        return;
+    CQuickOpenDialog dialog(view->GetDocument(), &m_Frame, this, m_Frame.GetMdiArea()->window());
+    dialog.exec();
+}
+
+void CQuilloraApp::SetImageFolder(const CUniString& folder)
+{
+    m_Frame.SetImageFolder(folder);
+}
+
+void CQuilloraApp::CloseDocument(CQuilloraDoc* document)
+{
+    for (QMdiSubWindow* window : m_Frame.GetMdiArea()->subWindowList())
+        if (auto* child = qobject_cast<CChildFrame*>(window);
+            child && child->GetDocument() == document) {
+            child->close();
+            return;
+        }
+}
+
 CDocumentView* CQuilloraApp::GetActiveDocumentView() const
 {
     CChildFrame* child = m_Frame.GetActiveChildFrame();
@@ -217,6 +242,8 @@ bool CQuilloraApp::IsViewCommandEnabled(int id) const
     if (CDocumentView::IsViewCommand(id))
         return view->IsViewCommandEnabled(id);
     switch (id) {
+    case 1053:
+        return true;
     case 32779:
         return view->CanZoomIn();
     case 32815:
@@ -254,6 +281,7 @@ void CQuilloraApp::ConnectCommands()
     };
     connect(commands->Get(57600), &QAction::triggered, this, &CQuilloraApp::OnFileNew);
     connect(commands->Get(57601), &QAction::triggered, this, &CQuilloraApp::OnFileOpen);
+    connect(commands->Get(1053), &QAction::triggered, this, &CQuilloraApp::OnQuickOpen);
     connect(commands->Get(32779), &QAction::triggered, this, [this] {
         if (CDocumentView* view = GetActiveDocumentView(); view && view->CanZoomIn()) {
             view->SetZoomAnchorToCentre();

@@ -6,6 +6,7 @@
 #include "document/EditorHost.h"
 #include "document/QuilloraDoc.h"
 #include "document/ToolModes.h"
+#include "document/ValidationDialog.h"
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
 #include "layout/Region.h"
@@ -78,9 +79,9 @@ constexpr ToolCommand TOOL_COMMANDS[] = {
 };
 
 // The other commands the view carries.
-constexpr int OTHER_COMMANDS[] = {32778, 32795, 32802, 32803, 32804, 32809, 33120,
-                                  33121, 33130, 33220, 33300, 33325, 33326, 33327,
-                                  33360, 33450, 33451, 33475, 33476, 33477};
+constexpr int OTHER_COMMANDS[] = {32778, 32780, 32795, 32802, 32803, 32804, 32809,
+                                  33120, 33121, 33130, 33220, 33300, 33325, 33326,
+                                  33327, 33360, 33385, 33450, 33451, 33475, 33476, 33477};
 
 const ToolCommand* FindToolCommand(int id)
 {
@@ -129,6 +130,16 @@ bool HasTextRegion(CDocumentLayout* layout)
 }
 
 } // namespace
+
+void CDocumentView::OnValidate()
+{
+    if (!m_Ready || IsAlgorithmRunning() || !m_Document)
+        return;
+    if (!m_ValidationDialog && m_Dialogs)
+        m_ValidationDialog = m_Dialogs->CreateValidationDialog(*this, *m_Document, this);
+    if (m_ValidationDialog)
+        m_ValidationDialog->Open();
+}
 
 bool CDocumentView::IsViewCommand(int id)
 {
@@ -192,6 +203,16 @@ bool CDocumentView::RunViewCommand(int id)
     case 32778:
         if (m_Dialogs)
             m_Dialogs->EditOutlineStyles(m_OutlineStyles, viewport());
+        return true;
+    case 32780:
+        OnValidate();
+        return true;
+    case 33385:
+        if (m_Dialogs && m_Document && m_Document->GetDocumentLayout() && !IsAlgorithmRunning()) {
+            SetDisplayMode(CDisplayMode::REGIONS);
+            SelectAll(false);
+            m_Dialogs->ExportText(*this, *m_Document, this);
+        }
         return true;
     case 32802:
         OnShowColourImage();
@@ -357,6 +378,10 @@ bool CDocumentView::IsViewCommandEnabled(int id) const
                && layout->GetRegionCount() > 0 && count(CRegion::TYPE_TEXT_LINE, 1) > 0;
     case 32778:
         return true;
+    case 32780:
+        return ready && idle;
+    case 33385:
+        return ready && idle && m_Document && m_Document->GetDocumentLayout();
     case 32795:
         return ready && idle;
     case 33450:
