@@ -3,9 +3,9 @@
 // view (from the undo tests), the program around it as stand-ins, and ways to reach the form's
 // rows by the attribute they show.
 
-#include "dialogs/objects/ObjectDialogHost.h"
 #include "document/UndoFixture.h"
 #include "foundation/PageXmlValidatorProvider.h"
+#include "support/RecordingDialogHost.h"
 #include "support/StandInHost.h"
 
 #include <QApplication>
@@ -16,23 +16,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-
-class StandInObjectDialogHost : public Ostrel::CObjectDialogHost
-{
-public:
-    std::vector<std::pair<int, Ostrel::CUniString>>
-    ApplyAttributeSortOrder(const Ostrel::CUniString&,
-                            const std::map<int, Ostrel::CUniString>& choices) override
-    {
-        return {choices.begin(), choices.end()};
-    }
-    Ostrel::CTextFilter* GetImplicitReplacementFilter() override { return nullptr; }
-    void RefreshTextAndPropertiesDialogs(int) override {}
-    // Stands for the answer No: the settings stay as they are.
-    void ResetSettings() override { ++resets; }
-
-    int resets = 0;
-};
 
 // The stand-in host, with the schemas the program ships when a test asks for them.
 class SchemaHost : public TestSupport::StandInHost
@@ -113,5 +96,5 @@ protected:
     }
 
     SchemaHost m_Host;
-    StandInObjectDialogHost m_ObjectHost;
+    TestSupport::RecordingDialogHost m_ObjectHost;
 };

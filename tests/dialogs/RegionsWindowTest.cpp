@@ -4,10 +4,10 @@
 
 #include "analysis/ReassignRegions.h"
 #include "dialogs/objects/KeyboardLayoutStore.h"
-#include "dialogs/objects/ObjectDialogHost.h"
 #include "dialogs/objects/PictureBox.h"
 #include "dialogs/objects/RegionsWindow.h"
 #include "dialogs/objects/TextDialog.h"
+#include "support/RecordingDialogHost.h"
 #include "support/Screens.h"
 #include "support/TempFolder.h"
 
@@ -23,8 +23,8 @@ using namespace Ostrel::PageBuilder;
 
 namespace {
 
-// The text window as the regions window sees it: shown or not, edited or not, and what its text
-// box was asked to select.
+// The text window as the regions window sees it: edited or not, and what its text box was asked
+// to select.
 class RecordingTextWindow : public CTextDialog
 {
 public:
@@ -42,32 +42,10 @@ public:
     void SelectText(int start, int end) override { selections.emplace_back(start, end); }
     void FocusTextBox() override { ++focused; }
 
-    bool shown = false;
     bool edited = false;
     int questions = 0;
     int focused = 0;
     std::vector<std::pair<int, int>> selections;
-};
-
-class DialogHost : public CObjectDialogHost
-{
-public:
-    std::vector<std::pair<int, CUniString>>
-    ApplyAttributeSortOrder(const CUniString&, const std::map<int, CUniString>&) override
-    {
-        return {};
-    }
-    CTextFilter* GetImplicitReplacementFilter() override { return nullptr; }
-    void RefreshTextAndPropertiesDialogs(int) override {}
-    void ResetSettings() override {}
-    CTextDialog* GetShownTextDialog() override { return text.shown ? &text : nullptr; }
-    CTextDialog* OpenTextDialog() override
-    {
-        text.shown = true;
-        return &text;
-    }
-
-    RecordingTextWindow text;
 };
 
 class RegionsWindowTest : public ObjectWindowFixture
@@ -83,6 +61,7 @@ protected:
         m_W1 = AddWord(m_L1, "w1", 0, 0, 100, 50);
         m_G1 = AddGlyph(m_W1, "g1", 0, 0, 20, 50);
         m_L2 = AddLine(m_T2, "l2", 0, 200, 400, 250);
+        m_Dialogs.textWindow = &m_Text;
         m_Window = std::make_unique<CRegionsWindow>(&m_Frame, m_Host, m_Dialogs, &m_Store);
         m_Host.regions = m_Window.get();
         m_Window->show();
@@ -131,11 +110,11 @@ protected:
     }
     std::pair<int, int> LastSelection() const
     {
-        return m_Dialogs.text.selections.empty() ? std::pair(-1, -1)
-                                                 : m_Dialogs.text.selections.back();
+        return m_Text.selections.empty() ? std::pair(-1, -1) : m_Text.selections.back();
     }
 
-    DialogHost m_Dialogs;
+    TestSupport::RecordingDialogHost m_Dialogs;
+    RecordingTextWindow m_Text;
     // The shipped layouts; the settings folder of the user's ones stays empty.
     TestSupport::TempFolder m_Settings;
     CKeyboardLayoutStore m_Store{CUniString(OSTREL_PROGRAM_DIR "/"),
@@ -197,7 +176,7 @@ TEST_F(RegionsWindowTest, ASingleMatchIsFoundAgainAndNoMatchKeepsTheSelection)
     EXPECT_EQ(Selected(), QStringList({"t1"}));
     EXPECT_EQ(LastSelection(), std::pair(6, 10));
     EXPECT_FALSE(NoMatchShown());
-    m_Dialogs.text.selections.clear();
+    m_Text.selections.clear();
     FindNext();
     EXPECT_EQ(LastSelection(), std::pair(6, 10));
 
@@ -242,14 +221,14 @@ TEST_F(RegionsWindowTest, AllLevelsStartsAtTheFirstRegionAndTheViewFollowsEachMa
 TEST_F(RegionsWindowTest, UnappliedTextChangesStopTheSearch)
 {
     SetText(m_T1, QStringLiteral("alpha"));
-    m_Dialogs.text.shown = true;
-    m_Dialogs.text.edited = true;
+    m_Dialogs.textWindowShown = true;
+    m_Text.edited = true;
     Search(QStringLiteral("alpha"));
     FindNext();
-    EXPECT_EQ(m_Dialogs.text.questions, 1);
-    EXPECT_EQ(m_Dialogs.text.focused, 1);
-    EXPECT_TRUE(m_Dialogs.text.selections.empty());
-    m_Dialogs.text.edited = false;
+    EXPECT_EQ(m_Text.questions, 1);
+    EXPECT_EQ(m_Text.focused, 1);
+    EXPECT_TRUE(m_Text.selections.empty());
+    m_Text.edited = false;
     FindNext();
     EXPECT_EQ(LastSelection(), std::pair(0, 5));
 }

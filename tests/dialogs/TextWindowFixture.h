@@ -4,10 +4,10 @@
 // program folder.
 
 #include "dialogs/objects/KeyboardLayoutStore.h"
-#include "dialogs/objects/ObjectDialogHost.h"
 #include "dialogs/objects/TextContentWindow.h"
 #include "document/QuilloraDoc.h"
 #include "layout/DocumentLayout.h"
+#include "support/RecordingDialogHost.h"
 #include "support/StandInHost.h"
 #include "support/TempFolder.h"
 #include "view/DocumentView.h"
@@ -43,29 +43,6 @@ public:
         StandInHost::SetIntGuiParam(id, value);
     }
     std::vector<int> storedInts;
-};
-
-class RecordingDialogHost : public Ostrel::CObjectDialogHost
-{
-public:
-    std::vector<std::pair<int, Ostrel::CUniString>>
-    ApplyAttributeSortOrder(const Ostrel::CUniString&,
-                            const std::map<int, Ostrel::CUniString>& choices) override
-    {
-        return {choices.begin(), choices.end()};
-    }
-    Ostrel::CTextFilter* GetImplicitReplacementFilter() override { return nullptr; }
-    void RefreshTextAndPropertiesDialogs(int attributeId) override
-    {
-        refreshedAttributes.push_back(attributeId);
-    }
-    void ShowRegionsDialog(int tab) override { regionsTabs.push_back(tab); }
-    bool IsDeveloperMode() const override { return developerMode; }
-    void ResetSettings() override {}
-
-    std::vector<int> refreshedAttributes;
-    std::vector<int> regionsTabs;
-    bool developerMode = false;
 };
 
 class TextWindowFixture : public ::testing::Test
@@ -159,7 +136,7 @@ protected:
 
     TestSupport::TempFolder m_Folder;
     TextHost m_Host;
-    RecordingDialogHost m_DialogHost;
+    TestSupport::RecordingDialogHost m_DialogHost;
     std::unique_ptr<Ostrel::CDocumentView> m_View;
     std::unique_ptr<Ostrel::CTextContentWindow> m_Window;
 };
