@@ -1,6 +1,7 @@
 #include "dialogs/objects/FollowedDocument.h"
 
 #include "document/QuilloraDoc.h"
+#include "layout/DocumentChangeListener.h"
 #include "view/DocumentView.h"
 
 namespace Ostrel {
@@ -24,6 +25,18 @@ CQuilloraDoc* CFollowedDocument::GetDocument() const
 CDocumentView* CFollowedDocument::GetView() const
 {
     return m_Document ? m_View.data() : nullptr;
+}
+
+CDocumentView* CFollowedDocument::ViewToShow(CQuilloraDoc* document)
+{
+    if (!document)
+        return nullptr;
+    if (!document->GetDocumentLayout()) {
+        Leave();
+        m_LayoutListener->DocumentLayoutDeleted(nullptr);
+        return nullptr;
+    }
+    return dynamic_cast<CDocumentView*>(document->GetView());
 }
 
 bool CFollowedDocument::Follow(CQuilloraDoc* document)

@@ -26,6 +26,9 @@ public:
     // Null while nothing is followed or after the view went.
     CQuilloraDoc* GetDocument() const;
     CDocumentView* GetView() const;
+    // The view a window shows the document (borrowed) in; null for none, or for a document
+    // without a layout, which is left, and the window is told as of a deleted layout.
+    CDocumentView* ViewToShow(CQuilloraDoc* document);
     // Leaves what was followed and follows the document (borrowed), registering with its layout
     // and its view's selection; false, following nothing, for a document without such a view.
     bool Follow(CQuilloraDoc* document);

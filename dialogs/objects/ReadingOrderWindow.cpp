@@ -282,14 +282,7 @@ void CReadingOrderWindow::DisableToolBar()
 void CReadingOrderWindow::Refresh(CQuilloraDoc* document)
 {
     DisableToolBar();
-    if (!document)
-        return;
-    if (!document->GetDocumentLayout()) {
-        m_Followed.Leave();
-        DocumentLayoutDeleted(nullptr);
-        return;
-    }
-    auto* view = dynamic_cast<CDocumentView*>(document->GetView());
+    CDocumentView* view = m_Followed.ViewToShow(document);
     if (!view)
         return;
     m_Actions.at(ID_LABELS)->setChecked(view->IsShowReadingOrderLabels());
@@ -681,11 +674,7 @@ void CReadingOrderWindow::AddSelectedRegions()
     CLayerTreeItem* layerItem = SelectedLayerItem();
     if (!layerItem || !any)
         return;
-    Document()->GetOperationHistory()->AddModifyLayersOperation(
-        CUniString("Add region(s) to layer"));
-    std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(Document()));
-    for (CRegion* region : *regions)
-        AddRegionToLayer(layerItem, region);
+    AddRegionsToLayer(layerItem, *regions);
 }
 
 void CReadingOrderWindow::AddRegionsToGroup(std::vector<CRegion*> regions,
@@ -719,16 +708,22 @@ void CReadingOrderWindow::AddRegionToGroup(CRegion* region, CTreeItem* groupItem
         added = group->AddElement(reference.get());
     }
     if (!added) {
-        m_Editor.GetPrompts().ShowMessage({QStringLiteral("Already Assigend"),
-                                           QStringLiteral("Region ") + region->GetId()
-                                               + QStringLiteral(" is already assigned to a group."),
-                                           PromptButtons::Ok, PromptIcon::Warning});
+        ShowAlreadyAssigned(region->GetId(), "group");
         return;
     }
     CReadingOrderRegionRef* element = reference.release();
     new CElementTreeItem(m_ReadingOrderTree, groupItem, CElementTreeItem::TextOf(element), element);
     groupItem->setExpanded(true);
     Changed();
+}
+
+void CReadingOrderWindow::ShowAlreadyAssigned(const CUniString& id, const char* container)
+{
+    m_Editor.GetPrompts().ShowMessage(
+        {QStringLiteral("Already Assigend"),
+         QStringLiteral("Region ") + id
+             + QStringLiteral(" is already assigned to a %1.").arg(QLatin1String(container)),
+         PromptButtons::Ok, PromptIcon::Warning});
 }
 
 void CReadingOrderWindow::AddGroup()
@@ -924,10 +919,16 @@ void CReadingOrderWindow::AddToLayer()
     CLayerTreeItem* layerItem = SelectedLayerItem();
     if (!layerItem)
         return;
+    AddRegionsToLayer(layerItem, *regions);
+}
+
+void CReadingOrderWindow::AddRegionsToLayer(CLayerTreeItem* layerItem,
+                                            const std::vector<CRegion*>& regions)
+{
     Document()->GetOperationHistory()->AddModifyLayersOperation(
         CUniString("Add region(s) to layer"));
     std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(Document()));
-    for (CRegion* region : *regions)
+    for (CRegion* region : regions)
         AddRegionToLayer(layerItem, region);
 }
 
@@ -935,10 +936,7 @@ void CReadingOrderWindow::AddRegionToLayer(CTreeItem* layerItem, CRegion* region
 {
     auto* item = static_cast<CLayerTreeItem*>(layerItem);
     if (!Layout()->GetLayers()->AddRegionRefToLayer(region->GetId(), item->GetLayer())) {
-        m_Editor.GetPrompts().ShowMessage({QStringLiteral("Already Assigend"),
-                                           QStringLiteral("Region ") + region->GetId()
-                                               + QStringLiteral(" is already assigned to a layer."),
-                                           PromptButtons::Ok, PromptIcon::Warning});
+        ShowAlreadyAssigned(region->GetId(), "layer");
         return;
     }
     // The unassigned item goes first, so that the index names the new one.

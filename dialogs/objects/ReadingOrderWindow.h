@@ -123,12 +123,16 @@ private:
     bool ConfirmNewReadingOrder();
     void AddRegionsToGroup(std::vector<CRegion*> regions, CReadingOrderGroup* group);
     void AddRegionToGroup(CRegion* region, CTreeItem* groupItem, CReadingOrderGroup* group);
+    // container: "group" or "layer".
+    void ShowAlreadyAssigned(const CUniString& id, const char* container);
     // Layer commands.
     void CreateLayer();
     void AddToLayer();
     void RemoveLayerElement();
     void MoveLayer(bool up);
     void ActivateLayer();
+    // One undo step for all; the document stays locked while they go in.
+    void AddRegionsToLayer(CLayerTreeItem* layerItem, const std::vector<CRegion*>& regions);
     void AddRegionToLayer(CTreeItem* layerItem, CRegion* region);
     void RefreshLayerCaptions();
     // Whether the reading order the tree was built from is no longer the layout's.

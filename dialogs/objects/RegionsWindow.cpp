@@ -305,14 +305,7 @@ void CRegionsWindow::Init(CQuilloraDoc* document)
     if (m_Editor.IsLogging())
         m_Editor.Log(document ? std::optional<CUniString>(document->GetTitle()) : std::nullopt,
                      CUniString("Init Regions Dialogue"));
-    if (!document)
-        return;
-    if (!document->GetDocumentLayout()) {
-        m_Followed.Leave();
-        DocumentLayoutDeleted(nullptr);
-        return;
-    }
-    auto* view = dynamic_cast<CDocumentView*>(document->GetView());
+    CDocumentView* view = m_Followed.ViewToShow(document);
     if (!view)
         return;
     if (document != Document() || m_Rebuild) {
