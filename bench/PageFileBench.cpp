@@ -13,6 +13,7 @@
 // times the peer; at most 100 MB for reading the page.
 
 #include "bench/FairRun.h"
+#include "bench/GlyphGrid.h"
 #include "bench/RatioReporter.h"
 #include "foundation/PageXmlValidatorProvider.h"
 #include "layout/DocumentLayout.h"
@@ -46,22 +47,12 @@ using namespace Ostrel;
 
 namespace {
 
-constexpr int REGIONS = 20;
-constexpr int LINES_PER_REGION = 20;
-constexpr int WORDS_PER_LINE = 10;
-constexpr int GLYPHS_PER_WORD = 5;
-constexpr int GLYPHS = REGIONS * LINES_PER_REGION * WORDS_PER_LINE * GLYPHS_PER_WORD;
+using namespace GlyphGrid;
 
-constexpr int GLYPH_WIDTH = 16;
-constexpr int GLYPH_HEIGHT = 24;
-constexpr int WORD_WIDTH = GLYPHS_PER_WORD * (GLYPH_WIDTH + 2);
-constexpr int LINE_WIDTH = WORDS_PER_LINE * (WORD_WIDTH + 10);
-constexpr int LINE_HEIGHT = GLYPH_HEIGHT + 8;
-constexpr int REGION_WIDTH = LINE_WIDTH + 20;
-constexpr int REGION_HEIGHT = LINES_PER_REGION * LINE_HEIGHT + 20;
-constexpr int REGIONS_PER_ROW = 4;
-constexpr int PAGE_WIDTH = REGIONS_PER_ROW * (REGION_WIDTH + 20) + 20;
-constexpr int PAGE_HEIGHT = (REGIONS / REGIONS_PER_ROW) * (REGION_HEIGHT + 20) + 20;
+constexpr int REGIONS = 20;
+constexpr int GLYPHS = REGIONS * GLYPHS_PER_REGION;
+constexpr int PAGE_WIDTH = PageWidth(REGIONS);
+constexpr int PAGE_HEIGHT = PageHeight(REGIONS);
 
 // The same parse options as the layout reader's.
 constexpr int PARSE_OPTIONS = XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_NOBLANKS
@@ -99,24 +90,24 @@ std::string MakePageXml()
         line += " " + word;
     for (int r = 0; r < REGIONS; ++r) {
         const std::string region = "r" + std::to_string(r);
-        const int left = 20 + (r % REGIONS_PER_ROW) * (REGION_WIDTH + 20);
-        const int top = 20 + (r / REGIONS_PER_ROW) * (REGION_HEIGHT + 20);
+        const int left = RegionLeft(r);
+        const int top = RegionTop(r);
         xml += "<TextRegion id=\"" + region + "\" type=\"paragraph\">"
                + Coords(left, top, left + REGION_WIDTH - 1, top + REGION_HEIGHT - 1) + "\n";
         std::string regionText;
         for (int l = 0; l < LINES_PER_REGION; ++l) {
             const std::string lineId = region + "l" + std::to_string(l);
-            const int lineTop = top + 10 + l * LINE_HEIGHT;
+            const int lineTop = LineTop(top, l);
             const int bottom = lineTop + GLYPH_HEIGHT - 1;
             xml += "<TextLine id=\"" + lineId + "\">"
                    + Coords(left + 10, lineTop, left + 10 + LINE_WIDTH - 1, bottom) + "\n";
             for (int w = 0; w < WORDS_PER_LINE; ++w) {
                 const std::string wordId = lineId + "w" + std::to_string(w);
-                const int wordLeft = left + 10 + w * (WORD_WIDTH + 10);
+                const int wordLeft = WordLeft(left, w);
                 xml += "<Word id=\"" + wordId + "\">"
                        + Coords(wordLeft, lineTop, wordLeft + WORD_WIDTH - 1, bottom) + "\n";
                 for (int g = 0; g < GLYPHS_PER_WORD; ++g) {
-                    const int glyphLeft = wordLeft + g * (GLYPH_WIDTH + 2);
+                    const int glyphLeft = GlyphLeft(wordLeft, g);
                     xml += "<Glyph id=\"" + wordId + "g" + std::to_string(g) + "\">"
                            + Coords(glyphLeft, lineTop, glyphLeft + GLYPH_WIDTH - 1, bottom)
                            + TextEquiv("a") + "</Glyph>\n";

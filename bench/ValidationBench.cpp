@@ -8,6 +8,7 @@
 // black blob inside each glyph.
 
 #include "bench/FairRun.h"
+#include "bench/GlyphGrid.h"
 #include "bench/RatioReporter.h"
 #include "geometry/RegionPointList.h"
 #include "imaging/OpenCvImage.h"
@@ -33,18 +34,7 @@ using namespace Ostrel;
 
 namespace {
 
-constexpr int GLYPH_WIDTH = 16;
-constexpr int GLYPH_HEIGHT = 24;
-constexpr int GLYPHS_PER_WORD = 5;
-constexpr int WORDS_PER_LINE = 10;
-constexpr int LINES_PER_REGION = 20;
-constexpr int GLYPHS_PER_REGION = GLYPHS_PER_WORD * WORDS_PER_LINE * LINES_PER_REGION;
-constexpr int WORD_WIDTH = GLYPHS_PER_WORD * (GLYPH_WIDTH + 2);
-constexpr int LINE_WIDTH = WORDS_PER_LINE * (WORD_WIDTH + 10);
-constexpr int LINE_HEIGHT = GLYPH_HEIGHT + 8;
-constexpr int REGION_WIDTH = LINE_WIDTH + 20;
-constexpr int REGION_HEIGHT = LINES_PER_REGION * LINE_HEIGHT + 20;
-constexpr int REGIONS_PER_ROW = 4;
+using namespace GlyphGrid;
 
 void SetRectangle(CRegion* object, int left, int top, int right, int bottom)
 {
@@ -65,13 +55,11 @@ struct CPage
 CPage MakePage(int glyphs)
 {
     const int regions = glyphs / GLYPHS_PER_REGION;
-    const int columns = std::min(regions, REGIONS_PER_ROW);
-    const int rows = (regions + REGIONS_PER_ROW - 1) / REGIONS_PER_ROW;
     CPage page;
     page.layout = std::make_unique<CDocumentLayout>();
     CDocumentLayout* layout = page.layout.get();
-    layout->SetWidth(columns * (REGION_WIDTH + 20) + 20);
-    layout->SetHeight(rows * (REGION_HEIGHT + 20) + 20);
+    layout->SetWidth(PageWidth(regions));
+    layout->SetHeight(PageHeight(regions));
     layout->SetGtsId("bench");
     page.image.reset(
         COpenCvBiLevelImage::Create(layout->GetWidth(), layout->GetHeight(), RGBCOLOUR_WHITE));
@@ -79,8 +67,8 @@ CPage MakePage(int glyphs)
     CReadingOrderGroup* root = layout->GetReadingOrder()->GetRoot();
 
     for (int r = 0; r < regions; ++r) {
-        const int left = 20 + (r % REGIONS_PER_ROW) * (REGION_WIDTH + 20);
-        const int top = 20 + (r / REGIONS_PER_ROW) * (REGION_HEIGHT + 20);
+        const int left = RegionLeft(r);
+        const int top = RegionTop(r);
         auto* region = new CLayoutRegion(layout, CUniString("r" + std::to_string(r)), false);
         SetRectangle(region, left, top, left + REGION_WIDTH - 1, top + REGION_HEIGHT - 1);
         layout->AddRegion(region);
@@ -89,18 +77,18 @@ CPage MakePage(int glyphs)
         info->SetTextType("paragraph");
         QString regionText;
         for (int l = 0; l < LINES_PER_REGION; ++l) {
-            const int lineTop = top + 10 + l * LINE_HEIGHT;
+            const int lineTop = LineTop(top, l);
             CTextLine* line = info->AddTextLine();
             SetRectangle(line, left + 10, lineTop, left + 10 + LINE_WIDTH - 1,
                          lineTop + GLYPH_HEIGHT - 1);
             QString lineText;
             for (int w = 0; w < WORDS_PER_LINE; ++w) {
-                const int wordLeft = left + 10 + w * (WORD_WIDTH + 10);
+                const int wordLeft = WordLeft(left, w);
                 CWord* word = line->AddWord();
                 SetRectangle(word, wordLeft, lineTop, wordLeft + WORD_WIDTH - 1,
                              lineTop + GLYPH_HEIGHT - 1);
                 for (int g = 0; g < GLYPHS_PER_WORD; ++g) {
-                    const int glyphLeft = wordLeft + g * (GLYPH_WIDTH + 2);
+                    const int glyphLeft = GlyphLeft(wordLeft, g);
                     CGlyph* glyph = word->AddGlyph();
                     SetRectangle(glyph, glyphLeft, lineTop, glyphLeft + GLYPH_WIDTH - 1,
                                  lineTop + GLYPH_HEIGHT - 1);
