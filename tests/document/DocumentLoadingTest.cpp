@@ -139,64 +139,68 @@ TEST_F(DocumentLoading, AnUnreadableLayoutFileShowsTheReadersErrorAndCloses)
 
 // The imports that have no path of their own: the page opens with its image, and saving will
 // ask for a new file.
-TEST_F(DocumentLoading, AnHocrFileIsImportedWithoutAPathToSaveTo)
+TEST_F(DocumentLoading, ImportsOpenWithTheirImageWithoutAPathToSaveTo)
 {
-    const QString hocr = Path(QStringLiteral("form.hocr"));
-    ASSERT_TRUE(QFile::copy(
-        QStringLiteral(OSTREL_TEST_DATA_DIR "/layoutfiles/hocr/tesseract-form.hocr"), hocr));
-    WriteColourImage(QStringLiteral("ledger 1887.png"), 1000, 600);
-    m_Prompts.ExpectMessage(); // the import's read-only warning
-    Ostrel::CQuilloraDoc* document = Load(hocr);
-    ASSERT_NE(document, nullptr);
-    EXPECT_TRUE(document->GetPathToLoad().isEmpty());
-    EXPECT_TRUE(document->GetXmlFilePath().isEmpty());
-    EXPECT_EQ(document->GetColourImage()->GetFilePath(), Path(QStringLiteral("ledger 1887.png")));
-    EXPECT_GT(document->GetDocumentLayout()->GetRegionCount(), 0);
-}
-
-TEST_F(DocumentLoading, AnAltoFileIsImportedWithoutAPathToSaveTo)
-{
-    const QString alto = ProgramFolder::WriteAt(
-        Path(QStringLiteral("page.alto.xml")),
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<alto xmlns=\"http://www.loc.gov/standards/alto/ns-v4#\">"
-        "<Description><MeasurementUnit>pixel</MeasurementUnit><sourceImageInformation>"
-        "<fileName>scan 7.png</fileName></sourceImageInformation></Description>"
-        "<Layout><Page ID=\"p1\" WIDTH=\"500\" HEIGHT=\"400\"><PrintSpace>"
-        "<TextBlock ID=\"b1\" HPOS=\"10\" VPOS=\"10\" WIDTH=\"300\" HEIGHT=\"50\">"
-        "<TextLine ID=\"l1\" HPOS=\"10\" VPOS=\"10\" WIDTH=\"300\" HEIGHT=\"50\">"
-        "<String ID=\"s1\" HPOS=\"10\" VPOS=\"10\" WIDTH=\"100\" HEIGHT=\"50\" CONTENT=\"Ink\"/>"
-        "</TextLine></TextBlock></PrintSpace></Page></Layout></alto>\n");
-    WriteColourImage(QStringLiteral("scan 7.png"), 500, 400);
-    m_Prompts.ExpectMessage(); // the import's read-only warning
-    Ostrel::CQuilloraDoc* document = Load(alto);
-    ASSERT_NE(document, nullptr);
-    EXPECT_TRUE(document->GetPathToLoad().isEmpty());
-    EXPECT_TRUE(document->GetXmlFilePath().isEmpty());
-    EXPECT_EQ(document->GetColourImage()->GetFilePath(), Path(QStringLiteral("scan 7.png")));
-    ASSERT_EQ(document->GetDocumentLayout()->GetRegionCount(), 1);
-    EXPECT_EQ(document->GetDocumentLayout()->GetRegion(0)->GetId(), QStringLiteral("b1"));
-}
-
-TEST_F(DocumentLoading, AFineReaderFileIsImportedWithoutAPathToSaveTo)
-{
-    const QString xml = ProgramFolder::WriteAt(
-        Path(QStringLiteral("Letter.xml")),
-        "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<document xmlns=\"http://ocr.example.org/FineReader_xml/FineReader10-schema-v1.xml\" "
-        "version=\"1.0\" producer=\"Engine 10\">"
-        "<page width=\"500\" height=\"400\" resolution=\"300\" originalCoords=\"1\">"
-        "<block blockType=\"Text\"><region><rect l=\"10\" t=\"10\" r=\"300\" b=\"60\"/>"
-        "</region></block><block blockType=\"Picture\"><region>"
-        "<rect l=\"10\" t=\"100\" r=\"300\" b=\"300\"/></region></block></page>"
-        "</document>\n");
-    // No image is named: the layout's own name with .tif, its case kept.
-    WriteBiLevelImage(QStringLiteral("Letter.tif"), 500, 400);
-    m_Prompts.ExpectMessage(); // the import's read-only warning
-    Ostrel::CQuilloraDoc* document = Load(xml);
-    ASSERT_NE(document, nullptr);
-    EXPECT_TRUE(document->GetPathToLoad().isEmpty());
-    EXPECT_TRUE(document->GetXmlFilePath().isEmpty());
-    EXPECT_EQ(document->GetBiLevelImage()->GetFilePath(), Path(QStringLiteral("Letter.tif")));
-    EXPECT_EQ(document->GetDocumentLayout()->GetRegionCount(), 2);
+    struct Import
+    {
+        const char* layout;
+        const char* content; // null: the hOCR fixture
+        const char* image;
+        bool biLevel;
+        int width, height;
+        int regions;
+        const char* firstRegion; // null: not looked at
+    };
+    const Import imports[] = {
+        {"form.hocr", nullptr, "ledger 1887.png", false, 1000, 600, 3, nullptr},
+        {"page.alto.xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<alto xmlns=\"http://www.loc.gov/standards/alto/ns-v4#\">"
+         "<Description><MeasurementUnit>pixel</MeasurementUnit><sourceImageInformation>"
+         "<fileName>scan 7.png</fileName></sourceImageInformation></Description>"
+         "<Layout><Page ID=\"p1\" WIDTH=\"500\" HEIGHT=\"400\"><PrintSpace>"
+         "<TextBlock ID=\"b1\" HPOS=\"10\" VPOS=\"10\" WIDTH=\"300\" HEIGHT=\"50\">"
+         "<TextLine ID=\"l1\" HPOS=\"10\" VPOS=\"10\" WIDTH=\"300\" HEIGHT=\"50\">"
+         "<String ID=\"s1\" HPOS=\"10\" VPOS=\"10\" WIDTH=\"100\" HEIGHT=\"50\" CONTENT=\"Ink\"/>"
+         "</TextLine></TextBlock></PrintSpace></Page></Layout></alto>\n",
+         "scan 7.png", false, 500, 400, 1, "b1"},
+        // No image is named: the layout's own name with .tif, its case kept.
+        {"Letter.xml",
+         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<document xmlns=\"http://ocr.example.org/FineReader_xml/FineReader10-schema-v1.xml\" "
+         "version=\"1.0\" producer=\"Engine 10\">"
+         "<page width=\"500\" height=\"400\" resolution=\"300\" originalCoords=\"1\">"
+         "<block blockType=\"Text\"><region><rect l=\"10\" t=\"10\" r=\"300\" b=\"60\"/>"
+         "</region></block><block blockType=\"Picture\"><region>"
+         "<rect l=\"10\" t=\"100\" r=\"300\" b=\"300\"/></region></block></page>"
+         "</document>\n",
+         "Letter.tif", true, 500, 400, 2, nullptr},
+    };
+    for (const Import& import : imports) {
+        SCOPED_TRACE(import.layout);
+        const QString layout = Path(QLatin1String(import.layout));
+        if (import.content)
+            ProgramFolder::WriteAt(layout, import.content);
+        else
+            ASSERT_TRUE(QFile::copy(
+                QStringLiteral(OSTREL_TEST_DATA_DIR "/layoutfiles/hocr/tesseract-form.hocr"),
+                layout));
+        const QString image = QString::fromUtf8(import.image);
+        if (import.biLevel)
+            WriteBiLevelImage(image, import.width, import.height);
+        else
+            WriteColourImage(image, import.width, import.height);
+        m_Prompts.ExpectMessage(); // the import's read-only warning
+        Ostrel::CQuilloraDoc* document = Load(layout);
+        ASSERT_NE(document, nullptr);
+        EXPECT_TRUE(document->GetPathToLoad().isEmpty());
+        EXPECT_TRUE(document->GetXmlFilePath().isEmpty());
+        const Ostrel::COpenCvImage* loaded =
+            import.biLevel ? document->GetBiLevelImage() : document->GetColourImage();
+        EXPECT_EQ(loaded->GetFilePath(), Path(image));
+        ASSERT_EQ(document->GetDocumentLayout()->GetRegionCount(), import.regions);
+        if (import.firstRegion)
+            EXPECT_EQ(document->GetDocumentLayout()->GetRegion(0)->GetId(),
+                      QLatin1String(import.firstRegion));
+    }
 }
