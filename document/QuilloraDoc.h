@@ -174,6 +174,9 @@ public:
     CAlgorithm* GetToolAlgorithm() const { return m_ToolAlgorithm; }
     // Sends the stop signal to a stoppable running algorithm (the progress strip's Cancel).
     void StopAlgorithm();
+    // Sends the stop signal and waits, letting the GUI thread work meanwhile, until the worker
+    // has left the algorithm: nothing of it touches the document afterwards.
+    void StopAndWaitForAlgorithm();
     // The view's tool changed: the algorithm of the new tool replaces the old one (the drawing
     // tool's edit copy goes with a tool that does not paint) and the parameter bar shows it.
     void ToolChanged(int oldMode, int newMode) override;
@@ -203,9 +206,6 @@ private:
     // Points the tool algorithm at the document's current images and components: a step undone
     // or an image loaded since the tool was chosen may have replaced those it was made with.
     void RefetchToolAlgorithmInputs();
-    // Sends the stop signal and waits, letting the GUI thread work meanwhile, until the worker
-    // has left the algorithm: nothing of it touches the document afterwards.
-    void StopAndWaitForAlgorithm();
     // Stops the running algorithm and waits for its worker; the run's pending undo step is undone,
     // so the layout and image are those from before the run. The tool's algorithm stays.
     void StopRunAndRollBack();

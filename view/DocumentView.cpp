@@ -154,6 +154,9 @@ CDocumentView::~CDocumentView()
     m_Timer7.stop();
     m_Timer8.stop();
     if (m_Document) {
+        // A run still going is stopped while this view is whole: the wait answers events, and a
+        // paint then must not meet members already destroyed.
+        m_Document->StopAndWaitForAlgorithm();
         m_Document->GetOperationHistory()->RemoveListener(this);
         m_Document->RemoveLayoutListener(this);
         m_Document->SetView(nullptr);
