@@ -547,13 +547,7 @@ bool CDocumentView::IsAlgorithmCommand(int id)
 
 bool CDocumentView::IsAlgorithmCommandEnabled(int id) const
 {
-    if (!m_Document || !m_Ready)
-        return false;
-    if (CImageTools::Handles(id))
-        return m_ImageTools->IsEnabled(id);
-    if (CLayoutEditCommands::Handles(id))
-        return m_LayoutEditCommands->IsEnabled(id);
-    return m_ObjectsFromComponents->IsEnabled(id);
+    return IsAlgorithmCommand(id) && IsViewCommandEnabled(id);
 }
 
 void CDocumentView::OnAlgorithmCommand(int id)
@@ -724,6 +718,9 @@ void CDocumentView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
     UpdateScrollSizes();
+    // A maximised or tiled window places the page anew, as a zoom does.
+    if (m_Ready && GetSizedLayout())
+        CenterImage();
 }
 
 void CDocumentView::StartScrollRepaint()
