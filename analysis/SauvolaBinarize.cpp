@@ -1,5 +1,7 @@
 #include "analysis/SauvolaBinarize.h"
 
+#include "analysis/GreyValues.h"
+
 #include "foundation/Algorithm.h"
 #include "imaging/OpenCvImage.h"
 
@@ -34,65 +36,6 @@ constexpr int MIN_STRIPE_ROWS = 32;
 bool Stopped(CAlgorithm* stopSource)
 {
     return stopSource != nullptr && stopSource->HasStopSignal();
-}
-
-// Channel 0 of each pixel, reduced to its high byte when 16-bit.
-template <typename T>
-void GreyOfChannel0(const cv::Mat& source, cv::Mat& grey)
-{
-    const int channels = source.channels();
-    const int shift = sizeof(T) == 1 ? 0 : 8;
-    for (int y = 0; y < source.rows; ++y) {
-        const T* from = source.ptr<T>(y);
-        unsigned char* to = grey.ptr<unsigned char>(y);
-        for (int x = 0; x < source.cols; ++x, from += channels)
-            to[x] = static_cast<unsigned char>(from[0] >> shift);
-    }
-}
-
-// 0.59 green + 0.3 red + 0.11 blue, truncated. The products come from tables holding exactly the
-// products a per-pixel computation would make, summed in the same order.
-template <typename T>
-void GreyOfColour(const cv::Mat& source, cv::Mat& grey)
-{
-    double red[256];
-    double green[256];
-    double blue[256];
-    for (int i = 0; i < 256; ++i) {
-        red[i] = 0.3 * i;
-        green[i] = 0.59 * i;
-        blue[i] = 0.11 * i;
-    }
-    const int channels = source.channels();
-    // A one-channel image has its value in red, green and blue alike.
-    const int greenChannel = channels == 3 ? 1 : 0;
-    const int redChannel = channels == 3 ? 2 : 0;
-    const int shift = sizeof(T) == 1 ? 0 : 8;
-    for (int y = 0; y < source.rows; ++y) {
-        const T* from = source.ptr<T>(y);
-        unsigned char* to = grey.ptr<unsigned char>(y);
-        for (int x = 0; x < source.cols; ++x, from += channels)
-            to[x] = static_cast<unsigned char>(green[from[greenChannel] >> shift]
-                                               + red[from[redChannel] >> shift]
-                                               + blue[from[0] >> shift]);
-    }
-}
-
-cv::Mat GreyValues(const COpenCvImage* source)
-{
-    const cv::Mat pixels = source->GetMat();
-    const bool grey = dynamic_cast<const COpenCvGreyScaleImage*>(source) != nullptr;
-    if (grey && pixels.type() == CV_8UC1)
-        return pixels;
-    cv::Mat values(pixels.rows, pixels.cols, CV_8UC1);
-    const bool eightBit = pixels.depth() == CV_8U;
-    if (grey)
-        eightBit ? GreyOfChannel0<unsigned char>(pixels, values)
-                 : GreyOfChannel0<unsigned short>(pixels, values);
-    else
-        eightBit ? GreyOfColour<unsigned char>(pixels, values)
-                 : GreyOfColour<unsigned short>(pixels, values);
-    return values;
 }
 
 // Adds or removes a row's values and squares to the column sums. The sums of at most 1001 rows

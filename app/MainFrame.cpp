@@ -11,6 +11,7 @@
 #include "app/RibbonWithoutMinimize.h"
 #include "app/StatusPaneWidth.h"
 #include "app/UserFolders.h"
+#include "dialogs/objects/KeyboardLayoutStore.h"
 #include "dialogs/objects/PropertiesDialog.h"
 #include "dialogs/objects/ReadingOrderDialog.h"
 #include "dialogs/objects/TextDialog.h"
@@ -163,6 +164,7 @@ CMainFrame::~CMainFrame()
     m_ValidatorProvider.reset();
     m_ActivityLog.reset();
     m_TextFilter.reset();
+    CKeyboardLayoutStore::DeleteInstance();
     CFontCache::FreeAll();
     if (g_MainFrame == this)
         g_MainFrame = nullptr;
@@ -368,6 +370,26 @@ CTextFilter* CMainFrame::GetImplicitReplacementFilter()
     return m_TextFilter.get();
 }
 
+void CMainFrame::ResetSettings()
+{
+    if (!m_DefaultSettings) {
+        m_Prompts.ShowMessage({QStringLiteral("No Default Settings"),
+                               QStringLiteral("Quillora could not find the default settings. "
+                                              "Qulilora may not be installed correctly."),
+                               PromptButtons::Ok, PromptIcon::Error});
+        return;
+    }
+    if (m_Prompts.ShowMessage({QStringLiteral("Reset Settings"),
+                               QStringLiteral("Reset the user defined settings to the default "
+                                              "values?"),
+                               PromptButtons::YesNoCancel, PromptIcon::Question})
+        != PromptAnswer::Yes)
+        return;
+    if (!m_UserSettings)
+        m_UserSettings = new CParameterMap;
+    m_UserSettings->MergeWith(m_DefaultSettings, true);
+}
+
 std::vector<std::pair<int, CUniString>>
 CMainFrame::ApplyAttributeSortOrder(const CUniString& schemaType,
                                     const std::map<int, CUniString>& choices)
@@ -420,6 +442,10 @@ void CMainFrame::UpdateCommands()
     m_Commands->UpdateCommands(
         GetActiveChildFrame() != nullptr,
         [this](int id) {
+            if (id == 33101)
+                return IsTextDialogVisible();
+            if (id == 33100)
+                return GetVisibleToolWindow(ToolWindowKind::Properties) != nullptr;
             return id == 33285 ? IsLogging() : m_ViewCheckRule && m_ViewCheckRule(id);
         },
         [this](int id) { return m_ViewCommandRule && m_ViewCommandRule(id); },
@@ -519,6 +545,17 @@ void CMainFrame::ConnectCommands()
     connect(m_Commands->Get(131), &QAction::triggered, this, &CMainFrame::OnWindowManager);
     connect(m_Commands->Get(33180), &QAction::triggered, this, &CMainFrame::ShowSettingsDialog);
     connect(m_Commands->Get(32775), &QAction::triggered, this, &CMainFrame::ShowMetaDataDialog);
+    connect(m_Commands->Get(32806), &QAction::triggered, this,
+            [this] { ShowReadingOrderDialog(true); });
+    connect(m_Commands->Get(32808), &QAction::triggered, this,
+            [this] { ShowReadingOrderDialog(false); });
+    connect(m_Commands->Get(32807), &QAction::triggered, this, [this] { ShowRegionsDialog(0); });
+    connect(m_Commands->Get(33320), &QAction::triggered, this, [this] { ShowRegionsDialog(-1); });
+    connect(m_Commands->Get(33101), &QAction::triggered, this, [this] {
+        if (IsFrameCommandEnabled(33101))
+            ShowTextDialog();
+    });
+    connect(m_Commands->Get(33100), &QAction::triggered, this, &CMainFrame::ShowPropertiesDialog);
     connect(m_Commands->Get(32785), &QAction::triggered, this,
             [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(m_UserGuideFile)); });
     connect(m_Commands->Get(33335), &QAction::triggered, this,

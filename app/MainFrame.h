@@ -106,14 +106,14 @@ public:
     CUniString GetUserDataFolder() const { return m_SettingsFolder; }
     CUniString GetBackupFolder() const { return m_BackupFolder; }
     CUniString GetLogFolder() const { return m_LogFolder; }
-    CUniString GetTempFolder() const { return m_TempFolder; }
-    CUniString GetOcrDataFolder() const { return m_OcrDataFolder; }
+    CUniString GetTempFolder() const override { return m_TempFolder; }
+    CUniString GetOcrDataFolder() const override { return m_OcrDataFolder; }
     CUniString GetImageFolder() const override { return m_ImageFolder; }
     void SetImageFolder(const CUniString& folder) { m_ImageFolder = folder; }
     void ForgetImageFolderLater() override;
     CUniString GetUserGuideFile() const { return m_UserGuideFile; }
     CUniString GetIntroductionFile() const { return m_IntroductionFile; }
-    bool IsDeveloperMode() const { return m_DeveloperMode; }
+    bool IsDeveloperMode() const override { return m_DeveloperMode; }
     void SetDeveloperMode(bool on) { m_DeveloperMode = on; }
     int GetDisplayDpiX() const { return m_DpiX; }
     int GetDisplayDpiY() const { return m_DpiY; }
@@ -136,19 +136,23 @@ public:
     ApplyAttributeSortOrder(const CUniString& schemaType,
                             const std::map<int, CUniString>& choices) override;
     void RefreshTextAndPropertiesDialogs(int attributeId) override;
+    void ResetSettings() override;
+    CTextDialog* GetShownTextDialog() override;
+    CTextDialog* OpenTextDialog() override;
     // The text window shows the active document (force: refilled); false while it is missing or
     // hidden.
     bool UpdateTextDialog(bool force) override;
     // The reading-order window, when it shows, refills itself for the active document on the
     // tab it shows; rebuild: fully.
     void UpdateReadingOrderDialog(bool rebuild) override;
+    void RefillRegionsDialog(CQuilloraDoc* document) override;
     // Tool windows: made on first use by the factory (borrowed, may be null), placed from their
     // stored positions, shown and refreshed for the active document.
     void SetToolWindowFactory(CToolWindowFactory* factory) { m_ToolWindowFactory = factory; }
     void ShowPropertiesDialog();
     void ShowMetaDataDialog();
     void ShowReadingOrderDialog(bool readingOrderTab);
-    void ShowRegionsDialog(int tab);
+    void ShowRegionsDialog(int tab) override;
     void ShowSettingsDialog();
     void ShowTextDialog();
     // Each refreshes its window for the active document while it shows.

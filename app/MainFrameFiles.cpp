@@ -15,6 +15,7 @@
 #include "document/QuilloraView.h"
 #include "document/undo/OperationHistory.h"
 #include "foundation/ParameterMap.h"
+#include "layout/DocumentLayout.h"
 #include "platform/gui/PromptService.h"
 
 #include <QDir>
@@ -55,7 +56,24 @@ bool CMainFrame::IsFrameCommandEnabled(int id) const
         return m_UserSettings && m_ToolWindowFactory
                && m_ToolWindowFactory->CanCreate(ToolWindowKind::Settings);
     case 32775:
-        return m_ToolWindowFactory && m_ToolWindowFactory->CanCreate(ToolWindowKind::MetaData);
+        return GetActiveDocument() && m_ToolWindowFactory
+               && m_ToolWindowFactory->CanCreate(ToolWindowKind::MetaData);
+    case 33100:
+        return document && document->GetDocumentLayout()
+               && document->GetDocumentLayout()->GetRegionCount() > 0 && m_ToolWindowFactory
+               && m_ToolWindowFactory->CanCreate(ToolWindowKind::Properties);
+    case 32806:
+    case 32808:
+        return document && m_ToolWindowFactory
+               && m_ToolWindowFactory->CanCreate(ToolWindowKind::ReadingOrder);
+    case 32807:
+    case 33320:
+        return document && m_ToolWindowFactory
+               && m_ToolWindowFactory->CanCreate(ToolWindowKind::Regions);
+    case 33101:
+        return document && document->GetDocumentLayout()
+               && document->GetDocumentLayout()->GetRegionCount() > 0 && m_ToolWindowFactory
+               && m_ToolWindowFactory->CanCreate(ToolWindowKind::Text);
     case 57603:
     case 57604:
         // While an algorithm runs the layout is the worker's, half-way through its change.

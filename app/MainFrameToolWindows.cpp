@@ -127,6 +127,7 @@ void CMainFrame::ShowPropertiesDialog()
 {
     if (ShowToolWindow(ToolWindowKind::Properties))
         UpdatePropertiesDialog();
+    UpdateCommands();
 }
 
 void CMainFrame::ShowMetaDataDialog()
@@ -163,6 +164,17 @@ void CMainFrame::ShowTextDialog()
         UpdateTextDialog(false);
 }
 
+CTextDialog* CMainFrame::GetShownTextDialog()
+{
+    return dynamic_cast<CTextDialog*>(GetVisibleToolWindow(ToolWindowKind::Text));
+}
+
+CTextDialog* CMainFrame::OpenTextDialog()
+{
+    ShowTextDialog();
+    return GetShownTextDialog();
+}
+
 void CMainFrame::UpdatePropertiesDialog()
 {
     if (auto* properties =
@@ -184,12 +196,12 @@ void CMainFrame::UpdateMetaDataDialog()
 
 void CMainFrame::UpdateReadingOrderDialog(bool rebuild)
 {
-    auto* readingOrder =
-        dynamic_cast<CReadingOrderDialog*>(GetVisibleToolWindow(ToolWindowKind::ReadingOrder));
-    if (!readingOrder)
-        return;
-    if (rebuild)
+    // A hidden window is marked too: its items may point into a reading order that is gone.
+    auto* readingOrder = GetReadingOrderDialog();
+    if (readingOrder && rebuild)
         readingOrder->MarkForRebuild();
+    if (!readingOrder || !readingOrder->GetWindow()->isVisible())
+        return;
     readingOrder->Init(GetActiveDocument(), readingOrder->IsReadingOrderTabShown());
 }
 
@@ -205,6 +217,16 @@ void CMainFrame::UpdateRegionsDialog()
     if (auto* regions =
             dynamic_cast<CRegionsDialog*>(GetVisibleToolWindow(ToolWindowKind::Regions)))
         regions->Init(GetActiveDocument());
+}
+
+void CMainFrame::RefillRegionsDialog(CQuilloraDoc* document)
+{
+    auto* regions = dynamic_cast<CRegionsDialog*>(GetToolWindow(ToolWindowKind::Regions));
+    if (!regions)
+        return;
+    regions->MarkForRebuild();
+    if (regions->GetWindow()->isVisible())
+        regions->Init(document);
 }
 
 bool CMainFrame::UpdateTextDialog(bool force)

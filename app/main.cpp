@@ -4,6 +4,7 @@
 #include "app/MainFrame.h"
 #include "app/MainFrameWindow.h"
 #include "app/QuilloraApp.h"
+#include "dialogs/objects/KeyboardLayoutStore.h"
 #include "dialogs/objects/ObjectToolWindowFactory.h"
 #include "platform/gui/FontCache.h"
 #include "platform/gui/QtPromptService.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
     }
     if (!frame.Create())
         return 1;
+    Ostrel::CKeyboardLayoutStore::SetFolders(frame.GetProgramFolder(), frame.GetUserDataFolder());
     prompts.SetOwner(frame.GetWindow());
     // Files that other instances hand over open as dropped files once the application object
     // exists.

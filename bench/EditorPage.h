@@ -58,6 +58,26 @@ inline std::string Points(int x1, int y1, int x2, int y2)
     return text.str();
 }
 
+// The page's colour image (page.png), its black-and-white image (pageb.png) and its PAGE file
+// (page.xml) with the regions given as PAGE XML.
+inline void WritePageFiles(const QString& folder, const cv::Mat& colour, const std::string& regions)
+{
+    cv::Mat grey;
+    cv::Mat bilevel;
+    cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
+    cv::threshold(grey, bilevel, 128, 255, cv::THRESH_BINARY);
+    cv::imwrite((folder + QStringLiteral("/page.png")).toStdString(), colour);
+    cv::imwrite((folder + QStringLiteral("/pageb.png")).toStdString(), bilevel);
+    std::ofstream xml((folder + QStringLiteral("/page.xml")).toStdString());
+    xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        << "<PcGts xmlns=\"http://schema.quillora.org/PAGE/gts/pagecontent/2013-07-15\" "
+           "pcGtsId=\"bench\">"
+        << "<Metadata><Creator>bench</Creator><Created>2026-01-01T00:00:00</Created>"
+        << "<LastChange>2026-01-01T00:00:00</LastChange></Metadata>"
+        << "<Page imageFilename=\"page.png\" imageWidth=\"" << colour.cols << "\" imageHeight=\""
+        << colour.rows << "\">" << regions << "</Page></PcGts>\n";
+}
+
 // A page of width x height with lines x words x glyphs little glyph boxes, drawn into the
 // colour and black-and-white images and described in the PAGE file.
 inline void WritePage(const QString& folder, int width, int height, int lines, int words,
@@ -91,20 +111,7 @@ inline void WritePage(const QString& folder, int width, int height, int lines, i
         regions << "</TextLine>";
     }
     regions << "</TextRegion>";
-    cv::Mat grey;
-    cv::Mat bilevel;
-    cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
-    cv::threshold(grey, bilevel, 128, 255, cv::THRESH_BINARY);
-    cv::imwrite((folder + QStringLiteral("/page.png")).toStdString(), colour);
-    cv::imwrite((folder + QStringLiteral("/pageb.png")).toStdString(), bilevel);
-    std::ofstream xml((folder + QStringLiteral("/page.xml")).toStdString());
-    xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        << "<PcGts xmlns=\"http://schema.quillora.org/PAGE/gts/pagecontent/2013-07-15\" "
-           "pcGtsId=\"bench\">"
-        << "<Metadata><Creator>bench</Creator><Created>2026-01-01T00:00:00</Created>"
-        << "<LastChange>2026-01-01T00:00:00</LastChange></Metadata>"
-        << "<Page imageFilename=\"page.png\" imageWidth=\"" << width << "\" imageHeight=\""
-        << height << "\">" << regions.str() << "</Page></PcGts>\n";
+    WritePageFiles(folder, colour, regions.str());
 }
 
 // A program folder holding the build's shipped files, with the settings in a folder of its own.

@@ -1,7 +1,7 @@
 // Validating synthetic pages of 1000, 5000 and 20000 glyphs with every rule on every level, with
 // the black-and-white image (WithImage) and without it, which leaves out the labelling of the
 // image's connected components (LayoutOnly). Prints how the time grows with the number of glyphs
-// as the exponent k of time ~ n^k between the sizes (the aim is k <= 1.2).
+// as the exponent k of time ~ n^k between the sizes (the aim is k <= 1.15).
 //
 // A page is a grid of text regions of 20 lines of 10 words of 5 glyphs each, with consistent
 // texts on every level, a reading order that holds every region, and an image that has one

@@ -21,6 +21,7 @@
 #include "document/DisplayMode.h"
 #include "document/QuilloraDoc.h"
 #include "document/QuilloraView.h"
+#include "document/TesseractPageAnalysisAndOcr.h"
 #include "document/ToolModes.h"
 #include "document/undo/OperationHistory.h"
 #include "foundation/ExtraString.h"
@@ -49,6 +50,7 @@ constexpr int PARAM_KEEP_OUTLINE_TOOL = 13003;
 constexpr int PARAM_KEEP_REGION_SPLITTER = 13004;
 constexpr int PARAM_KEEP_TEXT_SPLITTER = 13005;
 constexpr int PARAM_KEEP_DETECTION_TOOL = 13006;
+constexpr int PARAM_KEEP_OCR_TOOL = 13007;
 
 // The bool GUI parameter's value; empty when it is missing.
 std::optional<bool> BoolSetting(CEditorHost* host, int id)
@@ -131,8 +133,10 @@ bool CAlgorithmTakeOver::UndoesOnFailure(CAlgorithm* algorithm)
     // An in-place image tool changes the image before it labels it: stopped or failed there,
     // it would leave a changed image whose components are those of the old one.
     const auto* modifier = dynamic_cast<const CBilevelImageModifier*>(algorithm);
+    // The OCR run cleared what it replaces before it ran.
+    const auto* ocr = dynamic_cast<const CTesseractPageAnalysisAndOcr*>(algorithm);
     return Is<CHybridTextLineSegmenter>(algorithm) || Is<CDensityWordSegmenter>(algorithm)
-           || Is<CBorderDetectionAlg>(algorithm)
+           || Is<CBorderDetectionAlg>(algorithm) || (ocr && !ocr->IsTextOnly())
            || (modifier && modifier->IsInPlace() && RecordsUndo(algorithm));
 }
 
@@ -167,6 +171,8 @@ bool CAlgorithmTakeOver::Apply(CAlgorithm* algorithm, bool& success)
     } else if (Is<CBorderDetectionAlg>(algorithm)) {
         success = success && !algorithm->HasStopSignal();
         ApplyBorderDetection(success);
+    } else if (Is<CTesseractPageAnalysisAndOcr>(algorithm)) {
+        ApplyOcr(static_cast<CTesseractPageAnalysisAndOcr*>(algorithm), success);
     }
     return false;
 }
@@ -261,6 +267,36 @@ bool CAlgorithmTakeOver::ApplyLayoutRegionSplitter(CAlgorithm* algorithm, bool s
     if (m_View)
         m_View->SetStatusText(CUniString());
     return keep;
+}
+
+void CAlgorithmTakeOver::ApplyOcr(CTesseractPageAnalysisAndOcr* run, bool success)
+{
+    CEditorHost* host = m_Document.GetHost();
+    if (success) {
+        Modified();
+        if (m_View)
+            m_View->ShowMessage(CUniString(QStringLiteral("Analysis successful")),
+                                CMessageSeconds(5), MessageAlarm::No);
+        if (run->IsTextOnly() && host)
+            host->UpdateTextDialog(true);
+        if (m_View) {
+            const CDisplayMode* mode = &m_View->GetDisplayMode();
+            if (mode != &CDisplayMode::REGIONS && mode != &CDisplayMode::TEXTLINES
+                && mode != &CDisplayMode::WORDS && mode != &CDisplayMode::GLYPHS)
+                m_View->SetDisplayMode(CDisplayMode::REGIONS);
+        }
+    } else {
+        QString text = QStringLiteral("Unfortunately the recognition was not successful.");
+        if (!run->GetMessage().isEmpty())
+            text += QStringLiteral("\n\nMessage:\n\n") + run->GetMessage();
+        Box(host, QStringLiteral("Not Successful"), text, PromptIcon::Warning);
+    }
+    const bool keep = !run->IsTextOnly() && m_View
+                      && &m_View->GetDisplayMode() != &CDisplayMode::REGIONS
+                      && BoolSetting(host, PARAM_KEEP_OCR_TOOL).value_or(false);
+    if (!keep)
+        ToDefaultTool();
+    Invalidate();
 }
 
 void CAlgorithmTakeOver::ApplyReassign(CAlgorithm* algorithm)

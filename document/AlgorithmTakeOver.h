@@ -11,6 +11,7 @@ class CBilevelImageModifier;
 class CGlyph;
 class CQuilloraDoc;
 class CQuilloraView;
+class CTesseractPageAnalysisAndOcr;
 
 class CAlgorithmTakeOver
 {
@@ -49,6 +50,8 @@ private:
     void ApplyTextRegionSplitter(CAlgorithm* algorithm, bool success);
     bool ApplyLayoutRegionSplitter(CAlgorithm* algorithm, bool success);
     void ApplyBorderDetection(bool success);
+    // Reports the OCR run; the document undoes what a failed run cleared.
+    void ApplyOcr(CTesseractPageAnalysisAndOcr* run, bool success);
 
     void ToDefaultTool();
     void Invalidate();

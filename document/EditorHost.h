@@ -38,6 +38,10 @@ public:
     virtual bool GetBoolGuiParam(int id) const = 0;
     // The folder of the program's files, with a trailing '/'.
     virtual CUniString GetProgramFolder() const = 0;
+    // The editor's own folder for temporary files, with a trailing '/'.
+    virtual CUniString GetTempFolder() const = 0;
+    // The OCR engine's data folder of the program, with a trailing '/'; empty when missing.
+    virtual CUniString GetOcrDataFolder() const = 0;
     // The folder the image search of a loading document tries; cleared after each search.
     virtual CUniString GetImageFolder() const = 0;
     // Clears the image folder on the GUI thread, later. Any thread.
@@ -72,7 +76,11 @@ public:
     virtual void UpdatePropertiesDialog() = 0;
     // False while the text window is missing or hidden.
     virtual bool UpdateTextDialog(bool force) = 0;
+    // rebuild also marks a hidden reading-order window, so that it rebuilds when next shown.
     virtual void UpdateReadingOrderDialog(bool rebuild) = 0;
+    // After an algorithm's result was taken over: the regions window is marked for refilling and
+    // refilled for the document (borrowed) when it shows.
+    virtual void RefillRegionsDialog(CQuilloraDoc* document) = 0;
     virtual void UpdateToolWindows(bool rebuild) = 0;
     // The pending edits of the visible region properties and text windows are applied.
     virtual void ApplyToolWindowChanges() = 0;

@@ -554,8 +554,10 @@ void CQuilloraDoc::OnAlgorithmFinished()
     m_LayoutRelay.Flush();
     if (m_View)
         m_View->ShowProgress(false);
-    if (host)
+    if (host) {
+        host->RefillRegionsDialog(this);
         host->UpdateCommands();
+    }
 }
 
 void CQuilloraDoc::StopAndWaitForAlgorithm()

@@ -15,23 +15,38 @@ const xmlChar* Xml(const QByteArray& text)
     return reinterpret_cast<const xmlChar*>(text.constData());
 }
 
+// The UTF-8 form of a name or short value; ASCII text of under 64 characters is converted into
+// the buffer, anything else into the fallback array.
+QByteArrayView Utf8Of(const QString& text, char (&buffer)[64], QByteArray& fallback)
+{
+    const qsizetype length = text.size();
+    if (length < qsizetype(sizeof buffer)
+        && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; })) {
+        std::transform(text.cbegin(), text.cend(), buffer,
+                       [](QChar c) { return char(c.unicode()); });
+        buffer[length] = '\0';
+        return QByteArrayView(buffer, length);
+    }
+    fallback = text.toUtf8();
+    return QByteArrayView(fallback);
+}
+
 CUniString FromXml(const xmlChar* text)
 {
     return text ? CUniString(QString::fromUtf8(reinterpret_cast<const char*>(text))) : CUniString();
 }
 
 // Compares prefix:localName (or localName without prefix) with a qualified name.
-bool QualifiedNameIs(const xmlChar* prefix, const xmlChar* localName, const QByteArray& name)
+bool QualifiedNameIs(const xmlChar* prefix, const xmlChar* localName, QByteArrayView name)
 {
     if (!localName)
         return false;
-    const char* local = reinterpret_cast<const char*>(localName);
+    const QByteArrayView local(reinterpret_cast<const char*>(localName));
     if (!prefix)
         return name == local;
-    const char* pre = reinterpret_cast<const char*>(prefix);
-    const qsizetype preLength = static_cast<qsizetype>(std::strlen(pre));
-    return name.size() > preLength && name.startsWith(pre) && name.at(preLength) == ':'
-           && name.mid(preLength + 1) == local;
+    const QByteArrayView pre(reinterpret_cast<const char*>(prefix));
+    return name.size() > pre.size() && name.startsWith(pre) && name.at(pre.size()) == ':'
+           && name.sliced(pre.size() + 1) == local;
 }
 
 bool IsElement(xmlNodePtr node)
@@ -115,9 +130,18 @@ CUniString CMsXmlNode::GetNameSpace()
 
 xmlAttrPtr CMsXmlNode::FindAttribute(const CUniString& name) const
 {
+    if (!m_Element || !m_Element->properties)
+        return nullptr;
+    // Attribute names are short and ASCII nearly always: those need no converted copy.
+    char buffer[64];
+    QByteArray fallback;
+    return FindAttribute(Utf8Of(name, buffer, fallback));
+}
+
+xmlAttrPtr CMsXmlNode::FindAttribute(QByteArrayView wanted) const
+{
     if (!m_Element)
         return nullptr;
-    const QByteArray wanted = name.toUtf8();
     for (xmlAttrPtr attribute = m_Element->properties; attribute; attribute = attribute->next) {
         if (QualifiedNameIs(attribute->ns ? attribute->ns->prefix : nullptr, attribute->name,
                             wanted))
@@ -150,14 +174,32 @@ bool CMsXmlNode::HasAttribute(const CUniString& name)
     return FindAttribute(name) || FindNamespaceDeclaration(m_Element, name);
 }
 
+bool CMsXmlNode::HasAttribute(const char* name)
+{
+    const QByteArrayView wanted(name);
+    return FindAttribute(wanted)
+           || (wanted.startsWith("xmlns") && FindNamespaceDeclaration(m_Element, CUniString(name)));
+}
+
+CUniString CMsXmlNode::GetAttribute(const char* name)
+{
+    if (xmlAttrPtr attribute = FindAttribute(QByteArrayView(name)))
+        return ValueOf(attribute);
+    return GetAttribute(CUniString(name));
+}
+
+CUniString CMsXmlNode::ValueOf(xmlAttrPtr attribute) const
+{
+    xmlChar* value = xmlNodeListGetString(m_Element->doc, attribute->children, 1);
+    CUniString text = FromXml(value);
+    xmlFree(value);
+    return text;
+}
+
 CUniString CMsXmlNode::GetAttribute(const CUniString& name)
 {
-    if (xmlAttrPtr attribute = FindAttribute(name)) {
-        xmlChar* value = xmlNodeListGetString(m_Element->doc, attribute->children, 1);
-        CUniString text = FromXml(value);
-        xmlFree(value);
-        return text;
-    }
+    if (xmlAttrPtr attribute = FindAttribute(name))
+        return ValueOf(attribute);
     if (xmlNsPtr ns = FindNamespaceDeclaration(m_Element, name))
         return FromXml(ns->href);
     return CUniString();
@@ -225,8 +267,23 @@ CUniString CMsXmlNode::GetTextContent()
 
 void CMsXmlNode::AddAttribute(const CUniString& name, const CUniString& value)
 {
+    if (!m_Element)
+        return;
+    char nameBuffer[64];
+    QByteArray nameFallback;
+    const QByteArrayView utf8Name = Utf8Of(name, nameBuffer, nameFallback);
+    char valueBuffer[64];
+    QByteArray valueFallback;
+    const QByteArrayView utf8Value = Utf8Of(value, valueBuffer, valueFallback);
+    xmlSetProp(m_Element, reinterpret_cast<const xmlChar*>(utf8Name.data()),
+               reinterpret_cast<const xmlChar*>(utf8Value.data()));
+}
+
+void CMsXmlNode::AddUtf8Attribute(const char* name, const char* value)
+{
     if (m_Element)
-        xmlSetProp(m_Element, Xml(name.toUtf8()), Xml(value.toUtf8()));
+        xmlSetProp(m_Element, reinterpret_cast<const xmlChar*>(name),
+                   reinterpret_cast<const xmlChar*>(value));
 }
 
 void CMsXmlNode::AddAttribute(const CUniString& name, const char16_t* value)
@@ -260,12 +317,19 @@ CMsXmlNode* CMsXmlNode::AddChildNode(const CUniString& name)
 {
     if (!m_Element || !m_Document || name.isEmpty())
         return nullptr;
-    xmlNodePtr element = xmlNewDocNode(m_Document, nullptr, Xml(name.toUtf8()), nullptr);
+    char buffer[64];
+    QByteArray fallback;
+    xmlNodePtr element = xmlNewDocNode(
+        m_Document, nullptr,
+        reinterpret_cast<const xmlChar*>(Utf8Of(name, buffer, fallback).data()), nullptr);
     if (!element)
         return nullptr;
     if (!m_NameSpace.isEmpty()) {
         const QByteArray href = m_NameSpace.toUtf8();
-        xmlNsPtr ns = xmlSearchNsByHref(m_Document, m_Element, Xml(href));
+        // Children are mostly made under an element of the same namespace, which is in scope.
+        xmlNsPtr ns = m_Element->ns && xmlStrEqual(m_Element->ns->href, Xml(href))
+                          ? m_Element->ns
+                          : xmlSearchNsByHref(m_Document, m_Element, Xml(href));
         if (!ns)
             ns = xmlNewNs(element, Xml(href), nullptr);
         xmlSetNs(element, ns);

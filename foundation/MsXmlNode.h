@@ -37,6 +37,9 @@ public:
     // name namespace declarations.
     bool HasAttribute(const CUniString& name);
     CUniString GetAttribute(const CUniString& name);
+    // The same for a name given as UTF-8 text, looked up without making a string of it.
+    bool HasAttribute(const char* name);
+    CUniString GetAttribute(const char* name);
     // Leading blanks, sign and digits; 0 when absent, empty or without digits.
     int GetIntAttribute(const CUniString& name);
     // '.' as the decimal point whatever the locale; 0.0 when absent, empty or not a number.
@@ -66,6 +69,8 @@ public:
     void AddAttribute(const CUniString& name, int value);
     void AddAttribute(const CUniString& name, double value);
     void AddAttribute(const CUniString& name, bool value);
+    // Name and value given as UTF-8 text, set as they are.
+    void AddUtf8Attribute(const char* name, const char* value);
 
     // Appends a line break and one tab, then a new element in this node's namespace.
     // Returns the new child's wrapper (owned by this node), or null when it cannot be made.
@@ -84,6 +89,9 @@ private:
     void DeleteFirstChild();
     void DeleteNextSiblingChain();
     xmlAttrPtr FindAttribute(const CUniString& name) const;
+    // By the qualified name in UTF-8.
+    xmlAttrPtr FindAttribute(QByteArrayView name) const;
+    CUniString ValueOf(xmlAttrPtr attribute) const;
 
     xmlNodePtr m_Element = nullptr;
     CMsXmlNode* m_FirstChild = nullptr;

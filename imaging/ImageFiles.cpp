@@ -1,22 +1,14 @@
 #include "imaging/ImageFiles.h"
 
-#include "foundation/Diagnostics.h"
-#include "foundation/ExtraFileHelper.h"
-#include "geometry/ImageLimits.h"
 #include "imaging/BiLevelImage.h"
-#include "imaging/ImageFileHeader.h"
-#include "imaging/TiffFile.h"
+#include "imaging/PageImageLoading.h"
 #include "imaging/TiffImageWriter.h"
-#include "imaging/TiffMatReader.h"
 #include "platform/FileReplacement.h"
 
 #include <opencv2/imgcodecs.hpp>
 
 #include <QFile>
 
-#include <algorithm>
-#include <cstdint>
-#include <cstdio>
 #include <string>
 #include <typeinfo>
 
@@ -24,74 +16,11 @@ namespace Ostrel {
 
 namespace {
 
-bool HasTiffExtension(const CUniString& path)
+// The image library's decoder of the formats other than TIFF.
+cv::Mat DecodeWithTheImageLibrary(const std::string& path, bool colour)
 {
-    const QString lower = path.toLower();
-    return lower.endsWith(QLatin1String(".tif")) || lower.endsWith(QLatin1String(".tiff"));
-}
-
-// The bits per pixel and resolution of the open file's current directory.
-std::unique_ptr<ImageFileInfo> InfoOf(CTiffFile& file)
-{
-    auto info = std::make_unique<ImageFileInfo>();
-    TIFF* tiff = file.Get();
-    float xResolution = 0.0f;
-    float yResolution = 0.0f;
-    file.GetResolution(xResolution, yResolution);
-    info->xResolution = xResolution;
-    info->yResolution = yResolution;
-
-    std::uint16_t bitsPerSample = 1;
-    std::uint16_t photometric = 0;
-    std::uint16_t samplesPerPixel = 0;
-    TIFFGetField(tiff, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
-    if (TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric)) {
-        if (photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK
-            || photometric == PHOTOMETRIC_PALETTE)
-            info->bitsPerPixel = bitsPerSample;
-        else if (photometric == PHOTOMETRIC_RGB
-                 && TIFFGetField(tiff, TIFFTAG_SAMPLESPERPIXEL, &samplesPerPixel))
-            info->bitsPerPixel = samplesPerPixel * bitsPerSample;
-    }
-    return info;
-}
-
-// How the mode and the file's bits per pixel say a page is read.
-struct ReadChoice
-{
-    bool colour = false;
-    int kind = 0;
-    bool binarise = false;
-};
-
-ReadChoice ChooseRead(int mode, const ImageFileInfo& info)
-{
-    ReadChoice choice;
-    choice.kind = mode;
-    if (mode == 1 && info.bitsPerPixel == 1) {
-        choice.kind = COpenCvImage::KIND_BILEVEL;
-    } else if (mode == 1 || mode == 2) {
-        choice.colour = true;
-        choice.kind = mode == 1 ? COpenCvImage::KIND_DETECT : COpenCvImage::KIND_COLOUR;
-    } else {
-        choice.binarise = mode == COpenCvImage::KIND_BILEVEL;
-    }
-    return choice;
-}
-
-// Tells on the standard error stream why a file gives no image, for files that are refused
-// before any decoder sees them; the caller reports the failure to the user.
-COpenCvImage* Refuse(const std::string& path, const std::string& reason)
-{
-    CDiagnostics::Print(CDiagnostics::Stream::Error,
-                        "Image not loaded: " + path + ": " + reason + "\n");
-    return nullptr;
-}
-
-// The reason, followed by libtiff's own words when it gave any.
-std::string WithTiffError(const char* reason, const CTiffFile& file)
-{
-    return file.HasError() ? reason + std::string(" (") + file.GetLastError() + ")" : reason;
+    return cv::imread(path, (colour ? cv::IMREAD_COLOR : cv::IMREAD_GRAYSCALE)
+                                | cv::IMREAD_IGNORE_ORIENTATION);
 }
 
 // Writes a file through write(temporaryPath) beside the target and puts it in the target's
@@ -121,77 +50,9 @@ bool WriteReplacing(const std::string& target, Write write)
 
 } // namespace
 
-std::unique_ptr<ImageFileInfo> ReadTiffImageInfo(const CUniString& path)
-{
-    if (path.isEmpty() || !CExtraFileHelper::FileExists(path) || !HasTiffExtension(path))
-        return std::make_unique<ImageFileInfo>();
-    const QByteArray narrow = path.toUtf8();
-    CTiffFile file(narrow.constData(), "r");
-    if (!file.IsOpen())
-        return std::make_unique<ImageFileInfo>();
-    return InfoOf(file);
-}
-
 COpenCvImage* LoadOpenCvImage(const CUniString& path, int mode)
 {
-    if (path.isEmpty() || !CExtraFileHelper::FileExists(path))
-        return nullptr;
-    const QByteArray narrowBytes = path.toUtf8();
-    const std::string narrow(narrowBytes.constData(), static_cast<std::size_t>(narrowBytes.size()));
-
-    const ImageFileHeader header = ReadImageFileHeader(narrow);
-    if (const std::string refusal = HeaderRefusal(header); !refusal.empty())
-        return Refuse(narrow, refusal);
-
-    // Only a file named as TIFF has its bits per pixel and resolution taken.
-    std::unique_ptr<ImageFileInfo> info = std::make_unique<ImageFileInfo>();
-    ReadChoice choice;
-    cv::Mat pixels;
-    if (header.format == ImageFileFormat::Tiff) {
-        // Decoded once, by libtiff, straight into the matrix; the size is checked before.
-        CTiffFile file(narrow.c_str(), "r");
-        std::uint32_t width = 0;
-        std::uint32_t height = 0;
-        if (!file.IsOpen())
-            return Refuse(narrow, WithTiffError("the TIFF file could not be opened", file));
-        if (!TIFFGetField(file.Get(), TIFFTAG_IMAGEWIDTH, &width)
-            || !TIFFGetField(file.Get(), TIFFTAG_IMAGELENGTH, &height))
-            return Refuse(narrow, "the TIFF file does not give the image size");
-        if (const std::string refusal = SizeRefusal(width, height); !refusal.empty())
-            return Refuse(narrow, refusal);
-        if (HasTiffExtension(path))
-            info = InfoOf(file);
-        choice = ChooseRead(mode, *info);
-        try {
-            pixels = ReadTiffMat(file, choice.colour);
-        } catch (const cv::Exception&) {
-            pixels = cv::Mat();
-        }
-        if (pixels.empty())
-            return Refuse(narrow, WithTiffError("the image data could not be decoded", file));
-    } else {
-        choice = ChooseRead(mode, *info);
-        try {
-            pixels = cv::imread(narrow, (choice.colour ? cv::IMREAD_COLOR : cv::IMREAD_GRAYSCALE)
-                                            | cv::IMREAD_IGNORE_ORIENTATION);
-        } catch (const cv::Exception&) {
-            pixels = cv::Mat();
-        }
-    }
-    if (pixels.empty())
-        return Refuse(narrow, "the image data could not be decoded");
-    if (const std::string refusal = SizeRefusal(pixels.cols, pixels.rows); !refusal.empty())
-        return Refuse(narrow, refusal);
-    COpenCvImage* image = COpenCvImage::CreateFromMat(choice.kind, pixels, choice.binarise);
-    if (!image)
-        return nullptr;
-    image->SetImageInfo(info.get());
-    QString folder;
-    QString file;
-    CExtraFileHelper::SplitPath(path, folder, file);
-    image->SetFileName(file);
-    image->SetFilePath(path);
-    return image;
+    return LoadPageImage(path, mode, &DecodeWithTheImageLibrary);
 }
 
 bool SaveOpenCvImage(COpenCvImage* image, const CUniString& path)

@@ -273,11 +273,12 @@ void CRegion::DeleteMaps()
 
 void CRegion::InitParameterDescriptions(bool fromDocumentation)
 {
-    const CUniString schemaType = m_Parameters.GetSchemaType(0);
+    const CParameterMap& attributes = *GetParameters();
+    const CUniString schemaType = attributes.GetSchemaType(0);
     if (fromDocumentation) {
         CSingleLock lock(GetDocumentationLock());
-        for (int i = 0; i < m_Parameters.GetSize(); ++i) {
-            CParameter* parameter = m_Parameters.Get(i);
+        for (int i = 0; i < attributes.GetSize(); ++i) {
+            CParameter* parameter = attributes.Get(i);
             if (!parameter->GetDescription().isEmpty())
                 continue;
             const auto it =
@@ -287,8 +288,8 @@ void CRegion::InitParameterDescriptions(bool fromDocumentation)
         }
         return;
     }
-    for (int i = 0; i < m_Parameters.GetSize(); ++i) {
-        CParameter* parameter = m_Parameters.Get(i);
+    for (int i = 0; i < attributes.GetSize(); ++i) {
+        CParameter* parameter = attributes.Get(i);
         if (!parameter->GetDescription().isEmpty())
             continue;
         if (const CUniString* title = GetAttributeTitle(schemaType, parameter->GetName()))
@@ -298,9 +299,10 @@ void CRegion::InitParameterDescriptions(bool fromDocumentation)
 
 void CRegion::InitParameterSortIndexes()
 {
-    const CUniString schemaType = m_Parameters.GetSchemaType(0);
-    for (int i = 0; i < m_Parameters.GetSize(); ++i) {
-        CParameter* parameter = m_Parameters.Get(i);
+    const CParameterMap& attributes = *GetParameters();
+    const CUniString schemaType = attributes.GetSchemaType(0);
+    for (int i = 0; i < attributes.GetSize(); ++i) {
+        CParameter* parameter = attributes.Get(i);
         const int sortIndex = GetAttributeSortIndex(schemaType, parameter->GetName());
         if (sortIndex != -1)
             parameter->SetSortIndex(sortIndex);

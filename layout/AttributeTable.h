@@ -18,10 +18,23 @@
 //   Set<Stem> (the parameter's own SetValue: stores, marks set, clamps a bounded number) and
 //   Is<Stem>Set (the set flag);
 // - OSTREL_ATTRIBUTE_VISITORS(TABLE, Name) declares Name(f), which calls f(m_<Stem>) for each
-//   row in table order, and Name(other, f), which calls f(m_<Stem>, other.m_<Stem>).
+//   row in table order (a const form too), and Name(other, f), which calls
+//   f(m_<Stem>, other.m_<Stem>).
+//
+// The text levels that come by the thousand (lines, words, glyphs) keep their parameters in one
+// block made when it is first needed, since most of their attributes are never set:
+// - OSTREL_ATTRIBUTE_VALUES(TABLE) declares the parameter members of a table inside the block's
+//   struct, as OSTREL_ATTRIBUTE_MEMBERS does;
+// - OSTREL_LAZY_ATTRIBUTE_ACCESSORS(TABLE) declares the same accessors, which read the block of
+//   the class's ReadAttributes() (its own block, or one of untouched defaults while it has none)
+//   and write into Attributes() (the block, made when missing);
+// - OSTREL_LAZY_ATTRIBUTE_VISITORS(TABLE, Name) declares Name(f) and Name(other, f) on the
+//   block of Attributes() (the pair form does nothing while neither object has a block) and a
+//   const Name(f) on ReadAttributes(), which makes nothing.
 
 #include "foundation/Parameter.h"
 
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -40,6 +53,23 @@ template <typename P, typename V, typename B>
 P MakeParameter(int id, const char* name, V initial, B min, B max, B step)
 {
     return P(id, name, "", initial, min, max, step);
+}
+
+// The block of a lazy class, made when missing.
+template <typename Values>
+Values& Made(std::unique_ptr<Values>& values)
+{
+    if (!values)
+        values = std::make_unique<Values>();
+    return *values;
+}
+
+// The block, or one of untouched defaults while there is none.
+template <typename Values>
+const Values& Read(const std::unique_ptr<Values>& values)
+{
+    static const Values defaults;
+    return values ? *values : defaults;
 }
 
 } // namespace Ostrel::AttributeTable
@@ -66,11 +96,61 @@ P MakeParameter(int id, const char* name, V initial, B min, B max, B step)
 
 #define OSTREL_ATTRIBUTE_MEMBERS(TABLE) TABLE(OSTREL_ATTRIBUTE_MEMBER_)
 
+#define OSTREL_ATTRIBUTE_VALUES(TABLE) TABLE(OSTREL_ATTRIBUTE_MEMBER_)
+
+#define OSTREL_LAZY_ATTRIBUTE_ACCESSOR_(id, name, stem, Class, ...)                                \
+    ::Ostrel::AttributeTable::ValueOf<Class> Get##stem() const                                     \
+    {                                                                                              \
+        return ReadAttributes().m_##stem.GetValue();                                               \
+    }                                                                                              \
+    void Set##stem(const ::Ostrel::AttributeTable::ValueOf<Class>& value)                          \
+    {                                                                                              \
+        Attributes().m_##stem.SetValue(value);                                                     \
+    }                                                                                              \
+    bool Is##stem##Set() const                                                                     \
+    {                                                                                              \
+        return ReadAttributes().m_##stem.IsSet();                                                  \
+    }
+
+#define OSTREL_LAZY_ATTRIBUTE_VISIT_(id, name, stem, Class, ...) visit(values.m_##stem);
+#define OSTREL_LAZY_ATTRIBUTE_VISIT_PAIR_(id, name, stem, Class, ...)                              \
+    visit(values.m_##stem, others.m_##stem);
+
+#define OSTREL_LAZY_ATTRIBUTE_ACCESSORS(TABLE) TABLE(OSTREL_LAZY_ATTRIBUTE_ACCESSOR_)
+
+#define OSTREL_LAZY_ATTRIBUTE_VISITORS(TABLE, Name)                                                \
+    template <typename Visit>                                                                      \
+    void Name(Visit&& visit)                                                                       \
+    {                                                                                              \
+        auto& values = Attributes();                                                               \
+        TABLE(OSTREL_LAZY_ATTRIBUTE_VISIT_)                                                        \
+    }                                                                                              \
+    template <typename Visit>                                                                      \
+    void Name(Visit&& visit) const                                                                 \
+    {                                                                                              \
+        const auto& values = ReadAttributes();                                                     \
+        TABLE(OSTREL_LAZY_ATTRIBUTE_VISIT_)                                                        \
+    }                                                                                              \
+    template <typename Other, typename Visit>                                                      \
+    void Name(Other& other, Visit&& visit)                                                         \
+    {                                                                                              \
+        if (!HasAttributes() && !other.HasAttributes())                                            \
+            return;                                                                                \
+        auto& values = Attributes();                                                               \
+        auto& others = other.Attributes();                                                         \
+        TABLE(OSTREL_LAZY_ATTRIBUTE_VISIT_PAIR_)                                                   \
+    }
+
 #define OSTREL_ATTRIBUTE_ACCESSORS(TABLE) TABLE(OSTREL_ATTRIBUTE_ACCESSOR_)
 
 #define OSTREL_ATTRIBUTE_VISITORS(TABLE, Name)                                                     \
     template <typename Visit>                                                                      \
     void Name(Visit&& visit)                                                                       \
+    {                                                                                              \
+        TABLE(OSTREL_ATTRIBUTE_VISIT_)                                                             \
+    }                                                                                              \
+    template <typename Visit>                                                                      \
+    void Name(Visit&& visit) const                                                                 \
     {                                                                                              \
         TABLE(OSTREL_ATTRIBUTE_VISIT_)                                                             \
     }                                                                                              \

@@ -29,18 +29,22 @@ CGlyph::CGlyph(CDocumentLayout* layout, CUniString id, CWord* parent, bool)
 
 void CGlyph::Initialise(CWord* parent)
 {
-    m_TextPlain.SetReadOnly(true);
     SetCoords(new CRegionPointList());
     SetParent(parent);
+}
 
-    CParameterMap* attributes = GetParameters();
+void CGlyph::MakeParameters(CParameterMap* attributes)
+{
     ForEachAttribute([attributes](CParameter& parameter) { attributes->Add(&parameter); });
     attributes->Add(&m_TextConfidence);
     attributes->SetName("GlyphType");
     InitParameterDescriptions(true);
     InitParameterSortIndexes();
+}
 
-    ForEachTextStyle([this](CParameter& parameter) { m_TextStyle.Add(&parameter); });
+void CGlyph::MakeTextStyleParameters(CParameterMap* style)
+{
+    ForEachTextStyle([style](CParameter& parameter) { style->Add(&parameter); });
 }
 
 CGlyph::~CGlyph()

@@ -50,19 +50,23 @@ public:
 
     int GetTypeId() const override { return TYPE_GLYPH; }
 
-    OSTREL_ATTRIBUTE_ACCESSORS(OSTREL_GLYPH_ATTRIBUTES)
-    OSTREL_ATTRIBUTE_ACCESSORS(OSTREL_GLYPH_TEXT_STYLE)
-    OSTREL_ATTRIBUTE_ACCESSORS(OSTREL_GLYPH_UNMAPPED)
+    OSTREL_LAZY_ATTRIBUTE_ACCESSORS(OSTREL_GLYPH_ATTRIBUTES)
+    OSTREL_LAZY_ATTRIBUTE_ACCESSORS(OSTREL_GLYPH_TEXT_STYLE)
+    OSTREL_LAZY_ATTRIBUTE_ACCESSORS(OSTREL_GLYPH_UNMAPPED)
 
     // Each calls f(parameter) for the rows of one table in table order; the file reader and
-    // writer take the PAGE attribute names from them.
-    OSTREL_ATTRIBUTE_VISITORS(OSTREL_GLYPH_ATTRIBUTES, ForEachAttribute)
-    OSTREL_ATTRIBUTE_VISITORS(OSTREL_GLYPH_TEXT_STYLE, ForEachTextStyle)
-    OSTREL_ATTRIBUTE_VISITORS(OSTREL_GLYPH_UNMAPPED, ForEachUnmapped)
+    // writer take the PAGE attribute names from them. The const forms make no parameters.
+    OSTREL_LAZY_ATTRIBUTE_VISITORS(OSTREL_GLYPH_ATTRIBUTES, ForEachAttribute)
+    OSTREL_LAZY_ATTRIBUTE_VISITORS(OSTREL_GLYPH_TEXT_STYLE, ForEachTextStyle)
+    OSTREL_LAZY_ATTRIBUTE_VISITORS(OSTREL_GLYPH_UNMAPPED, ForEachUnmapped)
+
+    // Whether the glyph's attribute parameters exist: they are made when one is set or the
+    // parameters themselves are asked for, since most glyphs never have any.
+    bool HasAttributes() const { return m_Attributes != nullptr; }
 
     // Set or clear the set flag without changing the value.
-    void SetLigatureSet(bool isSet) { m_Ligature.SetSet(isSet); }
-    void SetSymbolSet(bool isSet) { m_Symbol.SetSet(isSet); }
+    void SetLigatureSet(bool isSet) { Attributes().m_Ligature.SetSet(isSet); }
+    void SetSymbolSet(bool isSet) { Attributes().m_Symbol.SetSet(isSet); }
 
     // The glyph's own text (with useOwnText), else its character of the word's text in reading
     // order. messages (may be null) is emptied and then says why the text is missing.
@@ -73,13 +77,26 @@ public:
     // caller owns it and adds it to the parent.
     CGlyph* Clone(CDocumentLayout* layout, CWord* parent);
 
+protected:
+    // The attributes map: the attributes table and the confidence.
+    void MakeParameters(CParameterMap* attributes) override;
+    void MakeTextStyleParameters(CParameterMap* style) override;
+
 private:
+    struct CAttributeValues
+    {
+        CAttributeValues() { m_TextPlain.SetReadOnly(true); }
+        OSTREL_ATTRIBUTE_VALUES(OSTREL_GLYPH_ATTRIBUTES)
+        OSTREL_ATTRIBUTE_VALUES(OSTREL_GLYPH_TEXT_STYLE)
+        OSTREL_ATTRIBUTE_VALUES(OSTREL_GLYPH_UNMAPPED)
+    };
+
     // Everything both constructors do after the base part has its register and id.
     void Initialise(CWord* parent);
+    CAttributeValues& Attributes() { return AttributeTable::Made(m_Attributes); }
+    const CAttributeValues& ReadAttributes() const { return AttributeTable::Read(m_Attributes); }
 
-    OSTREL_ATTRIBUTE_MEMBERS(OSTREL_GLYPH_ATTRIBUTES)
-    OSTREL_ATTRIBUTE_MEMBERS(OSTREL_GLYPH_TEXT_STYLE)
-    OSTREL_ATTRIBUTE_MEMBERS(OSTREL_GLYPH_UNMAPPED)
+    std::unique_ptr<CAttributeValues> m_Attributes;
 };
 
 } // namespace Ostrel

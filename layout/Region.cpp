@@ -31,9 +31,7 @@ void CRegion::init(CIdRegister<void*>* idRegister, CUniString id)
     m_Coords.reset();
     m_Parent = nullptr;
     m_Listeners.clear();
-    m_Custom.Init(900, "custom", "", CUniString());
-    m_Comments.Init(901, "comments", "", CUniString());
-    m_Parameters.SetPropIdTypeMap(&m_PropIdTypeMap);
+    m_Notes.reset();
 }
 
 // A subclass with several bases may have registered its complete object rather than its CRegion
@@ -132,22 +130,49 @@ void CRegion::CopyTo(CRegion* target, CIdRegister<void*>* idRegister, CRegion* p
     target->m_Temporary = m_Temporary;
 
     if (copyAttributes) {
+        CParameterMap* attributes = GetParameters();
+        CParameterMap* targetAttributes = target->GetParameters();
         std::vector<int> addedIds;
-        for (int i = 0; i < m_Parameters.GetSize(); ++i) {
-            const int id = m_Parameters.Get(i)->GetId();
-            if (id != 0 && target->m_Parameters.GetParamForId(id) == nullptr)
+        for (int i = 0; i < attributes->GetSize(); ++i) {
+            const int id = attributes->Get(i)->GetId();
+            if (id != 0 && targetAttributes->GetParamForId(id) == nullptr)
                 addedIds.push_back(id);
         }
-        target->m_Parameters.MergeWith(&m_Parameters, false);
+        targetAttributes->MergeWith(attributes, false);
         for (int id : addedIds) {
-            if (CParameter* added = target->m_Parameters.GetParamForId(id))
+            if (CParameter* added = targetAttributes->GetParamForId(id))
                 target->m_MergedAttributes.emplace_back(added);
         }
     }
 
     target->m_Parent = parent;
-    m_Custom.CopyTo(&target->m_Custom);
-    m_Comments.CopyTo(&target->m_Comments);
+    if (m_Notes) {
+        m_Notes->m_Custom.CopyTo(&target->Notes().m_Custom);
+        m_Notes->m_Comments.CopyTo(&target->Notes().m_Comments);
+    } else {
+        target->m_Notes.reset();
+    }
+}
+
+CParameterMap* CRegion::MakeParameterMap()
+{
+    m_Parameters = std::make_unique<CParameterMap>();
+    m_Parameters->SetPropIdTypeMap(&m_PropIdTypeMap);
+    MakeParameters(m_Parameters.get());
+    return m_Parameters.get();
+}
+
+CRegion::CNotes& CRegion::Notes()
+{
+    if (!m_Notes)
+        m_Notes = std::make_unique<CNotes>();
+    return *m_Notes;
+}
+
+const CRegion::CNotes& CRegion::ReadNotes() const
+{
+    static const CNotes none;
+    return m_Notes ? *m_Notes : none;
 }
 
 void CRegion::SortByPosition(std::vector<CRegion*>* regions, bool byX, bool ascending)

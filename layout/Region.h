@@ -85,15 +85,19 @@ public:
     CRegion* GetParent() const { return m_Parent; }
     void SetParent(CRegion* parent) { m_Parent = parent; }
 
-    // The map itself. It points at parameters owned by the subclass or its region info.
-    CParameterMap* GetParameters() { return &m_Parameters; }
+    // The map itself. It points at parameters owned by the subclass or its region info. A
+    // subclass may fill it only when it is first asked for (MakeParameters).
+    CParameterMap* GetParameters()
+    {
+        return m_Parameters ? m_Parameters.get() : MakeParameterMap();
+    }
 
-    CUniString GetCustomField() const { return m_Custom.GetValue(); }
-    void SetCustomField(const CUniString& value) { m_Custom.SetValue(value); }
-    bool IsCustomFieldSet() const { return m_Custom.IsSet(); }
-    CUniString GetComments() const { return m_Comments.GetValue(); }
-    void SetComments(const CUniString& value) { m_Comments.SetValue(value); }
-    bool IsCommentsSet() const { return m_Comments.IsSet(); }
+    CUniString GetCustomField() const { return ReadNotes().m_Custom.GetValue(); }
+    void SetCustomField(const CUniString& value) { Notes().m_Custom.SetValue(value); }
+    bool IsCustomFieldSet() const { return ReadNotes().m_Custom.IsSet(); }
+    CUniString GetComments() const { return ReadNotes().m_Comments.GetValue(); }
+    void SetComments(const CUniString& value) { Notes().m_Comments.SetValue(value); }
+    bool IsCommentsSet() const { return ReadNotes().m_Comments.IsSet(); }
 
     // Listeners are not owned. The same listener may be added more than once; RemoveListener
     // removes its first entry and may be called from inside RegionDeleted.
@@ -168,7 +172,21 @@ protected:
     // Unregisters the current id when it is registered to this object.
     void ReleaseId();
 
+    // Fills the attributes map the first time it is asked for; nothing here. Subclasses made
+    // by the thousand add their parameters here rather than in their constructors.
+    virtual void MakeParameters(CParameterMap*) {}
+
 private:
+    // Custom and comments, made when one of them is set: few objects have them.
+    struct CNotes
+    {
+        CStringParameter m_Custom{900, "custom", "", CUniString()};
+        CStringParameter m_Comments{901, "comments", "", CUniString()};
+    };
+    CNotes& Notes();
+    const CNotes& ReadNotes() const;
+    CParameterMap* MakeParameterMap();
+
     // Whether id is registered in idRegister to this object.
     bool IsRegisteredToThis(CIdRegister<void*>* idRegister, const CUniString& id) const;
     static CCriticalSection& GetCatalogueLock();
@@ -178,15 +196,15 @@ private:
     std::unique_ptr<CRegionPointList> m_Coords;
     CUniString m_Id;
     CIdRegister<void*>* m_IdRegister = nullptr;
-    CParameterMap m_Parameters;
+    // Made when first asked for.
+    std::unique_ptr<CParameterMap> m_Parameters;
     CRegion* m_Parent = nullptr;
     std::vector<CRegionListener*> m_Listeners;
     // Position of the listener being called during NotifyDelete, -1 otherwise.
     int m_NotifyPosition = -1;
     bool m_DeleteNotified = false;
     bool m_Temporary = false;
-    CStringParameter m_Custom;
-    CStringParameter m_Comments;
+    std::unique_ptr<CNotes> m_Notes;
     // Attributes added to this object's map by CopyTo's merge: nobody else owns them.
     std::vector<std::unique_ptr<CParameter>> m_MergedAttributes;
 };

@@ -8,6 +8,30 @@ CTextContent::CTextContent(int unicodeId, int confidenceId)
 {
 }
 
+CTextContent::~CTextContent() = default;
+
+CParameterMap* CTextContent::GetTextStyleParameters()
+{
+    if (!m_TextStyle) {
+        m_TextStyle = std::make_unique<CParameterMap>();
+        MakeTextStyleParameters(m_TextStyle.get());
+    }
+    return m_TextStyle.get();
+}
+
+CFontStyle* CTextContent::GetFontStyle()
+{
+    if (!m_FontStyle)
+        m_FontStyle = std::make_unique<CFontStyle>();
+    return m_FontStyle.get();
+}
+
+const CFontStyle* CTextContent::GetFontStyle() const
+{
+    static const CFontStyle none;
+    return m_FontStyle ? m_FontStyle.get() : &none;
+}
+
 void CTextContent::SetTextUnicode(const CUniString& text)
 {
     m_TextUnicode.SetValue(text);
@@ -23,7 +47,10 @@ double CTextContent::GetTextConfidence() const
 void CTextContent::CopyTextContentTo(CTextContent* copy) const
 {
     m_TextConfidence.CopyTo(&copy->m_TextConfidence);
-    m_FontStyle.CopyTo(&copy->m_FontStyle);
+    if (m_FontStyle)
+        m_FontStyle->CopyTo(copy->GetFontStyle());
+    else
+        copy->m_FontStyle.reset();
     copy->SetTextUnicode(GetTextUnicode());
 }
 

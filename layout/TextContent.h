@@ -9,6 +9,8 @@
 #include "foundation/ParameterMap.h"
 #include "layout/FontStyle.h"
 
+#include <memory>
+
 namespace Ostrel {
 
 class CTextContent
@@ -29,13 +31,21 @@ public:
 
     // Still owned by the level.
     CStringParameter* GetTextUniCodeParam() { return &m_TextUnicode; }
-    CParameterMap* GetTextStyleParameters() { return &m_TextStyle; }
-    CFontStyle* GetFontStyle() { return &m_FontStyle; }
+    // Made when first asked for.
+    CParameterMap* GetTextStyleParameters();
+    // The font style is made when it is first asked for here; the const form makes nothing
+    // and shows flags that are all unset while there is none.
+    CFontStyle* GetFontStyle();
+    const CFontStyle* GetFontStyle() const;
 
 protected:
     // The ids are those of the level's Unicode text and confidence parameters.
     CTextContent(int unicodeId, int confidenceId);
-    ~CTextContent() = default;
+    virtual ~CTextContent();
+
+    // Fills the text style map the first time it is asked for; nothing here (a level may fill
+    // it in its constructor instead).
+    virtual void MakeTextStyleParameters(CParameterMap*) {}
 
     // Copies the confidence, the font style and the Unicode text into copy. The parameters in
     // the text style map belong to the level, which copies them itself.
@@ -43,10 +53,10 @@ protected:
 
     CStringParameter m_TextUnicode;
     CDoubleParameter m_TextConfidence;
-    CParameterMap m_TextStyle;
 
 private:
-    CFontStyle m_FontStyle;
+    std::unique_ptr<CParameterMap> m_TextStyle;
+    std::unique_ptr<CFontStyle> m_FontStyle;
 };
 
 } // namespace Ostrel

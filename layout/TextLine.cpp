@@ -33,21 +33,25 @@ CTextLine::CTextLine(CDocumentLayout* layout, CUniString id, CLayoutRegion* pare
 
 void CTextLine::Initialise(CDocumentLayout* layout, CLayoutRegion* parent)
 {
-    m_TextPlain.SetReadOnly(true);
     m_TextConfidence.SetReadOnly(true);
     m_TextConfidence.SetVisible(false);
     SetCoords(new CRegionPointList());
     SetParent(parent);
     m_Layout = layout;
+}
 
-    CParameterMap* attributes = GetParameters();
+void CTextLine::MakeParameters(CParameterMap* attributes)
+{
     ForEachAttribute([attributes](CParameter& parameter) { attributes->Add(&parameter); });
     attributes->Add(&m_TextConfidence);
     attributes->SetName("TextLineType");
     InitParameterDescriptions(true);
     InitParameterSortIndexes();
+}
 
-    ForEachTextStyle([this](CParameter& parameter) { m_TextStyle.Add(&parameter); });
+void CTextLine::MakeTextStyleParameters(CParameterMap* style)
+{
+    ForEachTextStyle([style](CParameter& parameter) { style->Add(&parameter); });
 }
 
 // The listeners see the line whole, words included, before anything is taken apart.

@@ -61,15 +61,19 @@ public:
 
     int GetTypeId() const override { return TYPE_TEXT_LINE; }
 
-    OSTREL_ATTRIBUTE_ACCESSORS(OSTREL_TEXT_LINE_ATTRIBUTES)
-    OSTREL_ATTRIBUTE_ACCESSORS(OSTREL_TEXT_LINE_TEXT_STYLE)
-    OSTREL_ATTRIBUTE_ACCESSORS(OSTREL_TEXT_LINE_UNMAPPED)
+    OSTREL_LAZY_ATTRIBUTE_ACCESSORS(OSTREL_TEXT_LINE_ATTRIBUTES)
+    OSTREL_LAZY_ATTRIBUTE_ACCESSORS(OSTREL_TEXT_LINE_TEXT_STYLE)
+    OSTREL_LAZY_ATTRIBUTE_ACCESSORS(OSTREL_TEXT_LINE_UNMAPPED)
 
     // Each calls f(parameter) for the rows of one table in table order; the file reader and
-    // writer take the PAGE attribute names from them.
-    OSTREL_ATTRIBUTE_VISITORS(OSTREL_TEXT_LINE_ATTRIBUTES, ForEachAttribute)
-    OSTREL_ATTRIBUTE_VISITORS(OSTREL_TEXT_LINE_TEXT_STYLE, ForEachTextStyle)
-    OSTREL_ATTRIBUTE_VISITORS(OSTREL_TEXT_LINE_UNMAPPED, ForEachUnmapped)
+    // writer take the PAGE attribute names from them. The const forms make no parameters.
+    OSTREL_LAZY_ATTRIBUTE_VISITORS(OSTREL_TEXT_LINE_ATTRIBUTES, ForEachAttribute)
+    OSTREL_LAZY_ATTRIBUTE_VISITORS(OSTREL_TEXT_LINE_TEXT_STYLE, ForEachTextStyle)
+    OSTREL_LAZY_ATTRIBUTE_VISITORS(OSTREL_TEXT_LINE_UNMAPPED, ForEachUnmapped)
+
+    // Whether the line's attribute parameters exist: they are made when one is set or the
+    // parameters themselves are asked for, since most lines never have any.
+    bool HasAttributes() const { return m_Attributes != nullptr; }
 
     // Null when the line has none; still owned by the line.
     CPointList* GetBaseline() const { return m_Baseline.get(); }
@@ -122,17 +126,31 @@ public:
     // parent becomes its parent. The caller owns it and adds it to the parent.
     CTextLine* Clone(CDocumentLayout* layout, CLayoutRegion* parent);
 
+protected:
+    // The attributes map: the attributes table and the confidence.
+    void MakeParameters(CParameterMap* attributes) override;
+    void MakeTextStyleParameters(CParameterMap* style) override;
+
 private:
+    struct CAttributeValues
+    {
+        CAttributeValues() { m_TextPlain.SetReadOnly(true); }
+        OSTREL_ATTRIBUTE_VALUES(OSTREL_TEXT_LINE_ATTRIBUTES)
+        OSTREL_ATTRIBUTE_VALUES(OSTREL_TEXT_LINE_TEXT_STYLE)
+        OSTREL_ATTRIBUTE_VALUES(OSTREL_TEXT_LINE_UNMAPPED)
+    };
+
+    CAttributeValues& Attributes() { return AttributeTable::Made(m_Attributes); }
+    const CAttributeValues& ReadAttributes() const { return AttributeTable::Read(m_Attributes); }
+
     // Everything both constructors do after the base part has its register and id.
     void Initialise(CDocumentLayout* layout, CLayoutRegion* parent);
     // Moves word's glyphs, last first, to the end of the layout's temporary word.
     void MoveGlyphsToTempWord(CWord* word);
 
-    OSTREL_ATTRIBUTE_MEMBERS(OSTREL_TEXT_LINE_ATTRIBUTES)
-    OSTREL_ATTRIBUTE_MEMBERS(OSTREL_TEXT_LINE_TEXT_STYLE)
-    OSTREL_ATTRIBUTE_MEMBERS(OSTREL_TEXT_LINE_UNMAPPED)
     std::vector<std::unique_ptr<CWord>> m_Words;
     CDocumentLayout* m_Layout = nullptr;
+    std::unique_ptr<CAttributeValues> m_Attributes;
     std::unique_ptr<CPointList> m_Baseline;
 };
 

@@ -34,7 +34,8 @@ CTextRegionInfo::CTextRegionInfo(CDocumentLayout* layout, CRegion* region, bool 
     region->InitParameterDescriptions(true);
     region->InitParameterSortIndexes();
 
-    ForEachTextStyle([this](CParameter& parameter) { m_TextStyle.Add(&parameter); });
+    CParameterMap* style = GetTextStyleParameters();
+    ForEachTextStyle([style](CParameter& parameter) { style->Add(&parameter); });
 
     CParameterMap* defaults = CDocumentLayoutContext::GetDefaultValues();
     if (applyDefaults && defaults != nullptr)

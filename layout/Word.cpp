@@ -35,17 +35,21 @@ void CWord::Initialise(CDocumentLayout* layout, CTextLine* parent)
 {
     m_Layout = layout;
     SetParent(parent);
-    m_TextPlain.SetReadOnly(true);
+    SetCoords(new CRegionPointList());
+}
 
-    CParameterMap* attributes = GetParameters();
+void CWord::MakeParameters(CParameterMap* attributes)
+{
     ForEachAttribute([attributes](CParameter& parameter) { attributes->Add(&parameter); });
     attributes->Add(&m_TextConfidence);
     attributes->SetName("WordType");
     InitParameterDescriptions(true);
     InitParameterSortIndexes();
+}
 
-    ForEachTextStyle([this](CParameter& parameter) { m_TextStyle.Add(&parameter); });
-    SetCoords(new CRegionPointList());
+void CWord::MakeTextStyleParameters(CParameterMap* style)
+{
+    ForEachTextStyle([style](CParameter& parameter) { style->Add(&parameter); });
 }
 
 // The listeners see the word whole, glyphs included, before anything is taken apart.

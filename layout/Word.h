@@ -59,15 +59,19 @@ public:
 
     int GetTypeId() const override { return TYPE_WORD; }
 
-    OSTREL_ATTRIBUTE_ACCESSORS(OSTREL_WORD_ATTRIBUTES)
-    OSTREL_ATTRIBUTE_ACCESSORS(OSTREL_WORD_TEXT_STYLE)
-    OSTREL_ATTRIBUTE_ACCESSORS(OSTREL_WORD_UNMAPPED)
+    OSTREL_LAZY_ATTRIBUTE_ACCESSORS(OSTREL_WORD_ATTRIBUTES)
+    OSTREL_LAZY_ATTRIBUTE_ACCESSORS(OSTREL_WORD_TEXT_STYLE)
+    OSTREL_LAZY_ATTRIBUTE_ACCESSORS(OSTREL_WORD_UNMAPPED)
 
     // Each calls f(parameter) for the rows of one table in table order; the file reader and
-    // writer take the PAGE attribute names from them.
-    OSTREL_ATTRIBUTE_VISITORS(OSTREL_WORD_ATTRIBUTES, ForEachAttribute)
-    OSTREL_ATTRIBUTE_VISITORS(OSTREL_WORD_TEXT_STYLE, ForEachTextStyle)
-    OSTREL_ATTRIBUTE_VISITORS(OSTREL_WORD_UNMAPPED, ForEachUnmapped)
+    // writer take the PAGE attribute names from them. The const forms make no parameters.
+    OSTREL_LAZY_ATTRIBUTE_VISITORS(OSTREL_WORD_ATTRIBUTES, ForEachAttribute)
+    OSTREL_LAZY_ATTRIBUTE_VISITORS(OSTREL_WORD_TEXT_STYLE, ForEachTextStyle)
+    OSTREL_LAZY_ATTRIBUTE_VISITORS(OSTREL_WORD_UNMAPPED, ForEachUnmapped)
+
+    // Whether the word's attribute parameters exist: they are made when one is set or the
+    // parameters themselves are asked for, since most words never have any.
+    bool HasAttributes() const { return m_Attributes != nullptr; }
 
     // A new glyph with a new id, appended and announced; owned by the word.
     CGlyph* AddGlyph();
@@ -112,15 +116,29 @@ public:
     // parent.
     CWord* Clone(CDocumentLayout* layout, CTextLine* parent);
 
+protected:
+    // The attributes map: the attributes table and the confidence.
+    void MakeParameters(CParameterMap* attributes) override;
+    void MakeTextStyleParameters(CParameterMap* style) override;
+
 private:
+    struct CAttributeValues
+    {
+        CAttributeValues() { m_TextPlain.SetReadOnly(true); }
+        OSTREL_ATTRIBUTE_VALUES(OSTREL_WORD_ATTRIBUTES)
+        OSTREL_ATTRIBUTE_VALUES(OSTREL_WORD_TEXT_STYLE)
+        OSTREL_ATTRIBUTE_VALUES(OSTREL_WORD_UNMAPPED)
+    };
+
+    CAttributeValues& Attributes() { return AttributeTable::Made(m_Attributes); }
+    const CAttributeValues& ReadAttributes() const { return AttributeTable::Read(m_Attributes); }
+
     // Everything both constructors do after the base part has its register and id.
     void Initialise(CDocumentLayout* layout, CTextLine* parent);
 
     std::vector<std::unique_ptr<CGlyph>> m_Glyphs;
-    OSTREL_ATTRIBUTE_MEMBERS(OSTREL_WORD_ATTRIBUTES)
-    OSTREL_ATTRIBUTE_MEMBERS(OSTREL_WORD_TEXT_STYLE)
-    OSTREL_ATTRIBUTE_MEMBERS(OSTREL_WORD_UNMAPPED)
     CDocumentLayout* m_Layout = nullptr;
+    std::unique_ptr<CAttributeValues> m_Attributes;
 };
 
 } // namespace Ostrel

@@ -21,10 +21,13 @@
 
 #include <QDateTime>
 
+#include <charconv>
 #include <cstdio>
 #include <memory>
 #include <set>
+#include <string>
 #include <type_traits>
+#include <utility>
 
 namespace Ostrel {
 
@@ -423,18 +426,20 @@ bool CMsXmlDocLayoutWriter::writeCoords(CPointList* list, CMsXmlNode* node)
     const int count = list->GetNoPoints();
     if (count < 2)
         return false;
-    QString points;
-    points.reserve(count * 10);
+    // Digits only, so the text is written as UTF-8 directly.
+    std::string points;
+    points.reserve(std::size_t(count) * 10);
+    char number[16];
     int written = 0;
     for (CRegionPoint* point = list->GetHeadPoint(); point && written < count;
          point = point->GetNextPoint()) {
         if (written++ > 0)
-            points += QLatin1Char(' ');
-        points += QString::number(point->GetX());
-        points += QLatin1Char(',');
-        points += QString::number(point->GetY());
+            points += ' ';
+        points.append(number, std::to_chars(number, number + sizeof number, point->GetX()).ptr);
+        points += ',';
+        points.append(number, std::to_chars(number, number + sizeof number, point->GetY()).ptr);
     }
-    node->AddAttribute(u"points", CUniString(points));
+    node->AddUtf8Attribute("points", points.c_str());
     return true;
 }
 
@@ -922,7 +927,8 @@ void CMsXmlDocLayoutWriter::WriteOwnAttributes(Object* object, CMsXmlNode* node)
         if (PageAttributePlace::IsOnOwnElement(parameter.GetName()))
             WriteParameter(node, parameter);
     };
-    PageAttributePlace::ForEachTableParameter(object, write);
+    // Through a const view, which makes no parameters the object does not have.
+    PageAttributePlace::ForEachTableParameter(static_cast<const Object*>(object), write);
 }
 
 void CMsXmlDocLayoutWriter::WriteCustomAndComments(CRegion* object, CMsXmlNode* node)
@@ -965,7 +971,7 @@ void CMsXmlDocLayoutWriter::WriteTextStyle(Object* object, CMsXmlNode* node)
     if (!object->IsFontFamilySet() && !object->IsSerifSet() && !object->IsMonospaceSet()
         && !object->IsFontSizeSet() && !kerningSet && !object->IsTextColourSet()
         && !object->IsBgColourSet() && !object->IsReverseVideoSet()
-        && !object->GetFontStyle()->IsAnySet())
+        && !std::as_const(*object).GetFontStyle()->IsAnySet())
         return;
     CMsXmlNode* style = node->AddChildNode(u"TextStyle");
     if (!style)

@@ -118,9 +118,18 @@ CRegionInfo* ReadUnknownInfo(CLayoutRegion* region, CMsXmlNode*)
 }
 
 // The parameters of a text object's tables that the element carries, picked by their names.
+// The object's parameters are looked at without making them first: most elements carry none.
 template <typename Object>
 void ReadTableParameters(CMsXmlNode* node, Object* object, bool (*carries)(const CUniString&))
 {
+    bool any = false;
+    PageAttributePlace::ForEachTableParameter(
+        static_cast<const Object*>(object), [node, carries, &any](const auto& parameter) {
+            const CUniString name = parameter.GetName();
+            any = any || (carries(name) && node->HasAttribute(name));
+        });
+    if (!any)
+        return;
     PageAttributePlace::ForEachTableParameter(object, [node, carries](auto& parameter) {
         if (carries(parameter.GetName()))
             ReadParameter(node, parameter);
@@ -229,9 +238,12 @@ bool CPageXmlHandler::IsElement(CMsXmlNode* node, const char* name) const
     return true;
 }
 
+// The element's application pointer marks it as read by this handler: the document is the
+// handler's for the whole read and nothing else uses the pointer.
 void CPageXmlHandler::MarkRead(CMsXmlNode* node) const
 {
-    m_Read.insert(node->GetNodeObject());
+    if (const xmlNodePtr element = node->GetNodeObject())
+        element->_private = const_cast<CPageXmlHandler*>(this);
 }
 
 bool CPageXmlHandler::IsNamed(CMsXmlNode* node, const char* name) const
@@ -333,7 +345,7 @@ void CPageXmlHandler::CollectLeftOut(xmlNodePtr element)
     for (xmlNodePtr child = element->children; child; child = child->next) {
         if (child->type != XML_ELEMENT_NODE)
             continue;
-        if (m_Read.count(child) != 0) {
+        if (child->_private == this) {
             CollectLeftOut(child);
             continue;
         }
@@ -457,6 +469,56 @@ void CPageXmlHandler::ParsePrintSpace(CMsXmlNode* node, CDocumentLayout* layout)
     }
 }
 
+namespace {
+
+// A number of at most 9 digits with an optional minus sign; the end of the text read, or null.
+const xmlChar* ReadNumber(const xmlChar* text, int* value)
+{
+    const bool negative = *text == '-';
+    if (negative)
+        ++text;
+    const auto isDigit = [](xmlChar c) { return c >= '0' && c <= '9'; };
+    int digits = 0;
+    int number = 0;
+    for (; isDigit(*text) && digits < 9; ++text, ++digits)
+        number = number * 10 + (*text - '0');
+    if (digits == 0 || isDigit(*text))
+        return nullptr;
+    *value = negative ? -number : number;
+    return text;
+}
+
+} // namespace
+
+// Most files write their points as "x,y x,y ...", which is read here without making a string
+// for each piece. False (points may have been added) for anything else, which the general
+// reading then takes from the start.
+bool CPageXmlHandler::ParsePlainPoints(xmlAttrPtr attribute, CRegionPointList* outline)
+{
+    const xmlNodePtr value = attribute->children;
+    if (!value || value->next || value->type != XML_TEXT_NODE || !value->content)
+        return false;
+    const xmlChar* text = value->content;
+    if (*text == '\0')
+        return false;
+    for (;;) {
+        int x = 0;
+        int y = 0;
+        text = ReadNumber(text, &x);
+        if (!text || *text != ',')
+            return false;
+        text = ReadNumber(text + 1, &y);
+        if (!text)
+            return false;
+        outline->AddPoint(x, y);
+        if (*text == '\0')
+            return true;
+        if (*text != ' ' || text[1] == '\0')
+            return false;
+        ++text;
+    }
+}
+
 std::unique_ptr<CRegionPointList> CPageXmlHandler::ParseCoords(CMsXmlNode* node)
 {
     auto outline = std::make_unique<CRegionPointList>();
@@ -470,6 +532,11 @@ std::unique_ptr<CRegionPointList> CPageXmlHandler::ParseCoords(CMsXmlNode* node)
         }
         return outline;
     }
+    const xmlNodePtr element = node->GetNodeObject();
+    const xmlAttrPtr points = element ? xmlHasNsProp(element, BAD_CAST "points", nullptr) : nullptr;
+    if (points && ParsePlainPoints(points, outline.get()))
+        return outline;
+    outline = std::make_unique<CRegionPointList>();
     if (!node->HasAttribute("points"))
         return outline;
     std::vector<CUniString> pieces;

@@ -24,7 +24,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -85,6 +84,7 @@ private:
     void ParsePrintSpace(CMsXmlNode* node, CDocumentLayout* layout);
     // Throws CXmlParseException for a point without both coordinates.
     std::unique_ptr<CRegionPointList> ParseCoords(CMsXmlNode* node);
+    static bool ParsePlainPoints(xmlAttrPtr attribute, CRegionPointList* outline);
 
     // A new region that the caller owns, or null when the element was read into the layout's
     // temporary text region.
@@ -132,7 +132,6 @@ private:
     // One line per reading order entry that was left out.
     CUniString m_LeftOutOrderEntries;
     // The elements read into the layout, and after the reading those left out.
-    mutable std::set<xmlNodePtr> m_Read;
     std::vector<std::pair<CUniString, int>> m_LeftOut;
     // Whether a text of the file wrote a line break as CR LF.
     bool m_CrLf = false;

@@ -29,6 +29,16 @@ set_source_files_properties(app/MainFrameFilesTest.cpp PROPERTIES SKIP_UNITY_BUI
 quillora_add_gui_test_folder(app quillora_app)
 quillora_add_gui_test_folder(dialogs quillora_dialogs)
 quillora_add_gui_test_folder(document quillora_document)
+# The OCR run's tests start this stand-in for the bridge program.
+add_executable(fake_ocrivane "${CMAKE_CURRENT_SOURCE_DIR}/support/FakeOcrivane.cpp")
+set_target_properties(fake_ocrivane PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+foreach(ocr_test test_document test_dialogs)
+  add_dependencies(${ocr_test} fake_ocrivane)
+  target_compile_definitions(${ocr_test} PRIVATE
+    OSTREL_FAKE_OCRIVANE="${CMAKE_BINARY_DIR}/tests/fake_ocrivane")
+endforeach()
+# The dialog's tests also run the real bridge on the sample page.
+add_dependencies(test_dialogs ocrivane)
 quillora_add_gui_test_folder(platform_gui quillora_platform_gui)
 quillora_add_gui_test_folder(view quillora_view)
 # The hand-over test starts the editor itself.

@@ -6,16 +6,17 @@
 //                  LAYOUT [IMAGE]
 //
 // N is decimal or hexadecimal with 0x; the defaults are every rule and every level. IMAGE, the
-// page's black-and-white image, is needed by the rule of components outside their region; FILE,
-// a parameter map of character replacement rules, by the rule of deprecated characters. The
-// schemas are taken from the program folder, by default the folder of this program. The exit
-// code is 0 when the page was validated, 1 when an input cannot be read and 2 for a wrong
-// command line.
+// page's black-and-white image, is needed by the rule of components outside their region; it is
+// read only from a TIFF file, so that the program starts without the image library's codecs.
+// FILE, a parameter map of character replacement rules, is needed by the rule of deprecated
+// characters. The schemas are taken from the program folder, by default the folder of this
+// program. The exit code is 0 when the page was validated, 1 when an input cannot be read and 2
+// for a wrong command line.
 
 #include "foundation/MsXmlParameterReader.h"
 #include "foundation/PageXmlValidatorProvider.h"
 #include "foundation/TextFilter.h"
-#include "imaging/ImageFiles.h"
+#include "imaging/PageImageLoading.h"
 #include "layout/DocumentLayout.h"
 #include "layoutfiles/Message.h"
 #include "layoutfiles/MsXmlDocLayoutReader.h"
@@ -111,7 +112,7 @@ int main(int argc, char** argv)
     std::unique_ptr<COpenCvImage> image;
     COpenCvBiLevelImage* blackAndWhite = nullptr;
     if (files.size() == 2) {
-        image.reset(LoadOpenCvImage(CUniString(files[1])));
+        image.reset(LoadPageImage(CUniString(files[1]), 1, nullptr));
         blackAndWhite = dynamic_cast<COpenCvBiLevelImage*>(image.get());
         if (blackAndWhite == nullptr) {
             std::fprintf(stderr, "%s: %s\n", files[1].c_str(),

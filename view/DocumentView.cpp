@@ -515,7 +515,7 @@ void CDocumentView::SetDisplayMode(const CDisplayMode& mode)
         SetToolMode(m_DefaultToolMode, true);
     viewport()->update();
     if (host) {
-        host->UpdateReadingOrderDialog(false);
+        host->UpdateReadingOrderDialog(true);
         host->UpdatePropertiesDialog();
         host->UpdateTextDialog(false);
     }

@@ -172,6 +172,8 @@ public:
     CViewCommandState GetCommandState() const;
     // Runs the main frame's command when it is enabled (the one-key commands).
     void RunCommandIfEnabled(int id);
+    // The modal page analysis dialog for the whole page (target null) or one object (borrowed).
+    void OpenPageAnalysis(CRegion* target, bool textOnly);
 
     // Selection.
     CSelectionHandler& GetSelectionHandler() { return m_SelectionHandler; }
@@ -283,6 +285,9 @@ private:
     void FollowOutlineBeingDrawn();
     void ToggleFlag(bool& flag);
     QRect GetObjectScreenBox(const CRegionIdentifier& identifier) const;
+
+    // The one selected object "Run OCR on selected object" recognises; null when none applies.
+    CRegion* GetOcrTarget() const;
 
     std::unique_ptr<CQuilloraDoc> m_Document;
     CViewDialogs* m_Dialogs;

@@ -6,6 +6,8 @@
 #include "document/EditorHost.h"
 #include "document/QuilloraDoc.h"
 #include "document/ToolModes.h"
+#include "layout/LayoutRegion.h"
+#include "layout/Region.h"
 #include "view/BaselineTool.h"
 #include "view/ViewDialogs.h"
 
@@ -20,7 +22,7 @@ namespace {
 // The commands the view runs itself besides the tool commands.
 constexpr int OTHER_COMMANDS[] = {1001,  32778, 32795, 32802, 32803, 32804, 32809, 33120,
                                   33121, 33130, 33220, 33275, 33300, 33325, 33326, 33327,
-                                  33360, 33376, 33475, 33476, 33477, 59392};
+                                  33360, 33376, 33450, 33451, 33475, 33476, 33477, 59392};
 
 } // namespace
 
@@ -42,6 +44,30 @@ void CDocumentView::ToggleFlag(bool& flag)
 {
     flag = !flag;
     viewport()->update();
+}
+
+void CDocumentView::OpenPageAnalysis(CRegion* target, bool textOnly)
+{
+    if (m_Dialogs && m_Document && m_Document->GetDocumentLayout())
+        m_Dialogs->AnalysePage(*this, *m_Document, target, textOnly, viewport());
+}
+
+// Not exactly one selected, another level, or a region that is not a text region: none.
+CRegion* CDocumentView::GetOcrTarget() const
+{
+    const int level = m_DisplayMode->GetObjectType();
+    if (level < CRegion::TYPE_LAYOUT_REGION || level > CRegion::TYPE_GLYPH
+        || GetSelectionCount() != 1)
+        return nullptr;
+    std::unique_ptr<std::vector<CRegion*>> selected =
+        const_cast<CDocumentView*>(this)->GetSelectedRegions();
+    if (!selected || selected->size() != 1)
+        return nullptr;
+    CRegion* object = selected->front();
+    if (level == CRegion::TYPE_LAYOUT_REGION
+        && static_cast<CLayoutRegion*>(object)->GetType() != CLayoutRegion::TYPE_TEXT)
+        return nullptr;
+    return object;
 }
 
 bool CDocumentView::RunViewCommand(int id)
@@ -94,6 +120,19 @@ bool CDocumentView::RunViewCommand(int id)
     case 32795:
         if (!IsAlgorithmRunning())
             m_MouseHandler.OnDelete();
+        return true;
+    case 33450:
+        if (!m_Ready || IsAlgorithmRunning())
+            return true;
+        if (m_DisplayMode == &CDisplayMode::TEXTLINES || m_DisplayMode == &CDisplayMode::WORDS
+            || m_DisplayMode == &CDisplayMode::GLYPHS)
+            SetToolMode(TOOL_MODE_TESSERACT, true);
+        else
+            OpenPageAnalysis(nullptr, false);
+        return true;
+    case 33451:
+        if (CRegion* target = GetOcrTarget(); target && m_Ready && !IsAlgorithmRunning())
+            OpenPageAnalysis(target, true);
         return true;
     case 33475:
         m_MouseHandler.GetBaselineTool().OnEditBaselines();

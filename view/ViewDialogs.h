@@ -42,6 +42,12 @@ public:
     // document shown in view; both borrowed.
     virtual void MergeRegions(CQuilloraView* view, CQuilloraDoc* document,
                               std::unique_ptr<std::vector<CRegion*>> regions, QWidget* parent) = 0;
+    // The modal page analysis dialog for the whole page (target null) or one object of the
+    // document shown in view; all borrowed. Nothing without the dialogs.
+    virtual void AnalysePage(CQuilloraView& /*view*/, CQuilloraDoc& /*document*/,
+                             CRegion* /*target*/, bool /*textOnly*/, QWidget* /*parent*/)
+    {
+    }
 };
 
 } // namespace Ostrel

@@ -19,6 +19,7 @@
 #include "view/HandTool.h"
 #include "view/InitialObjectTool.h"
 #include "view/KeyCommands.h"
+#include "view/OcrMouseTool.h"
 #include "view/SelectTool.h"
 #include "view/SelectionHandler.h"
 #include "view/SplitTool.h"
@@ -57,6 +58,7 @@ CViewMouseHandler::CViewMouseHandler(CDocumentView& view) : m_View(view)
     RegisterTool(TOOL_MODE_DETECTTEXTLINES,
                  std::make_unique<CDetectMouseTool>(TOOL_MODE_DETECTTEXTLINES));
     RegisterTool(TOOL_MODE_DETECTWORDS, std::make_unique<CDetectMouseTool>(TOOL_MODE_DETECTWORDS));
+    RegisterTool(TOOL_MODE_TESSERACT, std::make_unique<COcrMouseTool>());
 }
 
 CViewMouseHandler::~CViewMouseHandler() = default;

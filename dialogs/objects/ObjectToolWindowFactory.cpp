@@ -2,7 +2,14 @@
 
 #include "dialogs/objects/ObjectToolWindowFactory.h"
 
+#include "dialogs/objects/KeyboardLayoutStore.h"
+#include "dialogs/objects/MetaDataPropertiesDialog.h"
+#include "dialogs/objects/ReadingOrderWindow.h"
+#include "dialogs/objects/RegionPropertiesDialog.h"
+#include "dialogs/objects/RegionsWindow.h"
+#include "dialogs/objects/TextContentWindow.h"
 #include "dialogs/objects/ToolWindow.h"
+#include "dialogs/objects/UserSettingsDialog.h"
 
 namespace Ostrel {
 
@@ -15,7 +22,7 @@ bool CObjectToolWindowFactory::CanCreate(ToolWindowKind kind) const
     case ToolWindowKind::Regions:
     case ToolWindowKind::Settings:
     case ToolWindowKind::Text:
-        return false;
+        return true;
     }
     return false;
 }
@@ -23,17 +30,19 @@ bool CObjectToolWindowFactory::CanCreate(ToolWindowKind kind) const
 CToolWindow* CObjectToolWindowFactory::Create(ToolWindowKind kind, QWidget* parent,
                                               CObjectDialogHost& host)
 {
-    (void)parent;
-    (void)host;
-    (void)m_Editor;
     switch (kind) {
     case ToolWindowKind::Properties:
+        return new CRegionPropertiesDialog(m_Editor, host, parent);
     case ToolWindowKind::MetaData:
+        return new CMetaDataPropertiesDialog(m_Editor, host, parent);
     case ToolWindowKind::ReadingOrder:
+        return new CReadingOrderWindow(parent, m_Editor);
     case ToolWindowKind::Regions:
+        return new CRegionsWindow(parent, m_Editor, host, CKeyboardLayoutStore::GetInstance());
     case ToolWindowKind::Settings:
+        return new CUserSettingsDialog(m_Editor, host, parent);
     case ToolWindowKind::Text:
-        return nullptr;
+        return new CTextContentWindow(m_Editor, host, parent);
     }
     return nullptr;
 }

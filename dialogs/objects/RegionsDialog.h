@@ -14,6 +14,8 @@ public:
     virtual void SelectTab(int tab) = 0;
     // Refills the window for the document (borrowed, may be null).
     virtual void Init(CQuilloraDoc* document) = 0;
+    // The next Init refills the tree even for the same document.
+    virtual void MarkForRebuild() = 0;
 };
 
 } // namespace Ostrel

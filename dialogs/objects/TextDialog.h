@@ -16,8 +16,15 @@ public:
     virtual void ApplyChanges() = 0;
     // Whether the text box holds changes that are not applied.
     virtual bool IsEdited() const = 0;
-    // False when the user cancels.
+    // Asks to apply unapplied edits (Yes/No/Cancel); false when the user cancels.
     virtual bool QueryApplyChanges() = 0;
+    // The same with Yes/No only when yesNoOnly is set (the regions window's question).
+    virtual bool QueryApplyChanges(bool yesNoOnly) = 0;
+    // The text box selects the UTF-16 units from start to end, scrolls them into view and takes
+    // the focus (the regions window's search shows its match so).
+    virtual void SelectText(int start, int end) = 0;
+    // The text box takes the focus.
+    virtual void FocusTextBox() = 0;
 };
 
 } // namespace Ostrel

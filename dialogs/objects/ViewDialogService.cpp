@@ -1,5 +1,6 @@
 #include "dialogs/objects/ViewDialogService.h"
 
+#include "dialogs/document/PageAnalysisDialog.h"
 #include "dialogs/document/ViewOptionsDialog.h"
 #include "dialogs/objects/GlyphPropertiesDialog.h"
 #include "dialogs/objects/MergeRegionsDialog.h"
@@ -38,6 +39,13 @@ void CViewDialogService::MergeRegions(CQuilloraView* view, CQuilloraDoc* documen
                                       QWidget* parent)
 {
     CMergeRegionsDialog dialog(view, document, std::move(regions), parent);
+    dialog.exec();
+}
+
+void CViewDialogService::AnalysePage(CQuilloraView& view, CQuilloraDoc& document, CRegion* target,
+                                     bool textOnly, QWidget* parent)
+{
+    CPageAnalysisDialog dialog(view, document, target, textOnly, parent);
     dialog.exec();
 }
 

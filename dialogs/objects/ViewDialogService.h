@@ -14,6 +14,8 @@ public:
     std::optional<CMergerParams> AskMergerParams(CEditorHost* host, QWidget* parent) override;
     void MergeRegions(CQuilloraView* view, CQuilloraDoc* document,
                       std::unique_ptr<std::vector<CRegion*>> regions, QWidget* parent) override;
+    void AnalysePage(CQuilloraView& view, CQuilloraDoc& document, CRegion* target, bool textOnly,
+                     QWidget* parent) override;
 };
 
 } // namespace Ostrel

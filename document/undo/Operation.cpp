@@ -70,7 +70,8 @@ void COperation::RefreshReadingOrderWindow() const
 {
     CQuilloraDoc* document = GetDocument();
     if (CEditorHost* host = document ? document->GetHost() : nullptr)
-        host->UpdateReadingOrderDialog(false);
+        // The window's items point into the replaced reading order and layers.
+        host->UpdateReadingOrderDialog(true);
 }
 
 } // namespace Ostrel

@@ -52,7 +52,7 @@ protected:
     CQuilloraView* GetView() const;
     // Replaces the counterpart (the previous one is deleted).
     void SetCounterpart(COperation* counterpart) { m_Counterpart.reset(counterpart); }
-    // Refills the reading-order window when it shows.
+    // Marks the reading-order window for a rebuild, shown or hidden, and refills it when it shows.
     void RefreshReadingOrderWindow() const;
 
 private:

@@ -7,6 +7,7 @@
 
 #include "document/ToolModes.h"
 #include "imaging/OpenCvImage.h"
+#include "layout/DocumentLayout.h"
 #include "layout/Region.h"
 #include "support/WaitingAlgorithm.h"
 

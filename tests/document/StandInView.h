@@ -29,6 +29,7 @@ public:
     int viewSettingsSaved = 0;
     int invalidations = 0;
     bool outlineBeingDrawn = false;
+    bool showingColour = true;
 
     void OnViewReady() override {}
     bool IsReady() const override { return true; }
@@ -54,7 +55,7 @@ public:
     void OnValidate() override { ++validations; }
     void OnShowColourImage() override {}
     void OnShowBilevelImage() override {}
-    bool IsShowingColourImage() const override { return true; }
+    bool IsShowingColourImage() const override { return showingColour; }
     void SelectAll(bool) override {}
     void SelectAllAtLevel(int level, bool select) override
     {

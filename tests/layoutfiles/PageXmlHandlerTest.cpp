@@ -10,6 +10,7 @@
 #include "layout/Region.h"
 #include "layout/RegionInfo.h"
 #include "layoutfiles/Message.h"
+#include "layoutfiles/MsXmlDocLayoutWriter.h"
 #include "layoutfiles/PageXmlHandler.h"
 
 #include "support/DiagnosticsCapture.h"
@@ -196,6 +197,9 @@ TEST_F(PageXmlHandlerTest, PointsAttributeOf2013)
         {"10,20 30,20 30,40", "[10,20 30,20 30,40]"},
         {"10,20,99 5,6", "[10,20 5,6]"},
         {"1a,2 -3,+4", "[1,2 -3,4]"},
+        {"-5,0 7,-8", "[-5,0 7,-8]"},
+        {"123456789,1 9999999999,2", "[123456789,1 2147483647,2]"},
+        {"10,20 30,", "[10,20 30,0]"},
         {"10,20 30,40 ", nullptr},
         {"10,20  30,40", nullptr},
         {"", nullptr},
@@ -518,6 +522,28 @@ TEST_F(PageXmlHandlerTest, TextContentAtEveryLevel)
     EXPECT_TRUE(glyph->IsSymbolSet());
     EXPECT_DOUBLE_EQ(glyph->GetFontSize(), 9.0);
     EXPECT_EQ(LayoutDump::Map(glyph->GetTextStyleParameters()).find("kerning"), std::string::npos);
+}
+
+// Pages hold many thousand glyphs, most without attributes: reading and saving them makes no
+// attribute parameters, while an attribute in the file still makes its parameters.
+TEST_F(PageXmlHandlerTest, TextObjectsWithoutAttributesStayWithoutParameters)
+{
+    ASSERT_TRUE(Parse(Doc(R"(<TextRegion id="t">)" + BOX + R"(<TextLine id="l">)" + BOX
+                          + R"(<Word id="w">)" + BOX + R"(<Glyph id="g">)" + BOX
+                          + R"(<TextEquiv><Unicode>a</Unicode></TextEquiv></Glyph></Word>)"
+                          + R"(<Word id="v" language="German">)" + BOX
+                          + R"(</Word></TextLine></TextRegion>)")));
+    CTextLine* line = Line(0, 0);
+    CWord* plain = line->GetWord(0);
+    CGlyph* glyph = plain->GetGlyph(0);
+    CMsXmlDocLayoutWriter writer;
+    ASSERT_TRUE(writer.WriteDocLayout(Layout(), m_Files.Path("saved.xml").c_str(), false));
+    EXPECT_FALSE(line->HasAttributes());
+    EXPECT_FALSE(plain->HasAttributes());
+    EXPECT_FALSE(glyph->HasAttributes());
+    EXPECT_EQ(glyph->GetTextUnicode().toStdString(), "a");
+    EXPECT_TRUE(line->GetWord(1)->HasAttributes());
+    EXPECT_EQ(line->GetWord(1)->GetLanguage().toStdString(), "German");
 }
 
 // The text with the lowest index is the main one, at every level; without indices the first.

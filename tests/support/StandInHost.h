@@ -68,6 +68,8 @@ public:
         return flag && flag->GetValue();
     }
     Ostrel::CUniString GetProgramFolder() const override { return m_ProgramFolder; }
+    Ostrel::CUniString GetTempFolder() const override { return m_TempFolder; }
+    Ostrel::CUniString GetOcrDataFolder() const override { return m_OcrDataFolder; }
     Ostrel::CUniString GetImageFolder() const override { return {}; }
     void ForgetImageFolderLater() override {}
     Ostrel::CPageXmlValidatorProvider* GetValidatorProvider() const override
@@ -109,6 +111,7 @@ public:
         return false;
     }
     void UpdateReadingOrderDialog(bool) override { ++m_WindowUpdates; }
+    void RefillRegionsDialog(Ostrel::CQuilloraDoc*) override { ++m_RegionsRefills; }
     void UpdateToolWindows(bool) override { ++m_WindowUpdates; }
     void ApplyToolWindowChanges() override {}
     void ApplyPendingEdits() override {}
@@ -138,6 +141,9 @@ public:
     // With a trailing '/'.
     void SetProgramFolder(const QString& folder) { m_ProgramFolder = Ostrel::CUniString(folder); }
     void SetReadingOrderTabShown(bool shown) { m_ReadingOrderTabShown = shown; }
+    // Both with a trailing '/'.
+    void SetTempFolder(const QString& folder) { m_TempFolder = Ostrel::CUniString(folder); }
+    void SetOcrDataFolder(const QString& folder) { m_OcrDataFolder = Ostrel::CUniString(folder); }
 
     ScriptedPromptService& Prompts() { return m_Prompts; }
     std::vector<Ostrel::CUniString> LogLines() const
@@ -147,6 +153,7 @@ public:
     }
     int CommandUpdates() const { return m_CommandUpdates; }
     int WindowUpdates() const { return m_WindowUpdates; }
+    int RegionsRefills() const { return m_RegionsRefills; }
     Ostrel::CUniString StatusText() const { return m_StatusText; }
     // The commands the documents and views triggered, in order.
     const std::vector<int>& Triggered() const { return m_Triggered; }
@@ -158,8 +165,11 @@ private:
     std::vector<Ostrel::CUniString> m_Log;
     int m_CommandUpdates = 0;
     int m_WindowUpdates = 0;
+    int m_RegionsRefills = 0;
     Ostrel::CUniString m_StatusText;
     Ostrel::CUniString m_ProgramFolder;
+    Ostrel::CUniString m_TempFolder;
+    Ostrel::CUniString m_OcrDataFolder;
     bool m_ReadingOrderTabShown = false;
     std::unique_ptr<Ostrel::CPageXmlValidatorProvider> m_Validators;
     std::vector<int> m_Triggered;

@@ -11,6 +11,7 @@
 
 #include "support/ToolRun.h"
 
+#include <QProcess>
 #include <QStringList>
 
 using namespace Ostrel;
@@ -86,4 +87,24 @@ TEST(LayoutValidateToolTest, UnreadableInputsAndUsage)
     EXPECT_EQ(RunTool({"--checks", "many", layout}).exitCode, 2);
     EXPECT_EQ(RunTool({"--unknown", layout}).exitCode, 2);
     EXPECT_EQ(RunTool({layout, notAnImage, layout}).exitCode, 2);
+}
+
+TEST(LayoutValidateToolTest, ReadsTiffImagesOnlyAndStartsWithoutTheImageLibrarysCodecs)
+{
+    // The codecs would bring some hundred more shared libraries into every start; without them a
+    // black-and-white image in another format is refused, not misread.
+    TestSupport::TempFolder folder;
+    const QString layout =
+        QString::fromStdString(folder.Write("page.xml", Page(std::string(), 100, 60)));
+    std::unique_ptr<COpenCvBiLevelImage> image(
+        COpenCvBiLevelImage::Create(100, 60, RGBCOLOUR_WHITE));
+    ASSERT_TRUE(SaveOpenCvImage(image.get(), folder.QPath("page.png")));
+    EXPECT_EQ(RunTool({layout, folder.QPath("page.png")}).exitCode, 1);
+
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {TOOL});
+    ASSERT_TRUE(ldd.waitForFinished(60000));
+    const QByteArray libraries = ldd.readAllStandardOutput();
+    EXPECT_TRUE(libraries.contains("libtiff")) << libraries.toStdString();
+    EXPECT_FALSE(libraries.contains("opencv_imgcodecs")) << libraries.toStdString();
 }

@@ -1,0 +1,44 @@
+#pragma once
+// CFollowedDocument: the document a tool window follows, with its view, and the window's
+// registration as a listener of the document's layout and of the view's selection. The view is
+// watched: once it has gone (taking its document with it) the window follows nothing and does
+// not unregister from what went. GUI thread only.
+
+#include <QPointer>
+
+namespace Ostrel {
+
+class CDocumentChangeListener;
+class CDocumentView;
+class CQuilloraDoc;
+class CSelectionChangeListener;
+
+class CFollowedDocument
+{
+public:
+    // The listeners are the window's; borrowed.
+    CFollowedDocument(CDocumentChangeListener* layoutListener,
+                      CSelectionChangeListener* selectionListener);
+    ~CFollowedDocument();
+    CFollowedDocument(const CFollowedDocument&) = delete;
+    CFollowedDocument& operator=(const CFollowedDocument&) = delete;
+
+    // Null while nothing is followed or after the view went.
+    CQuilloraDoc* GetDocument() const;
+    CDocumentView* GetView() const;
+    // Leaves what was followed and follows the document (borrowed), registering with its layout
+    // and its view's selection; false, following nothing, for a document without such a view.
+    bool Follow(CQuilloraDoc* document);
+    // Unregisters and follows nothing.
+    void Leave();
+    // Follows nothing without unregistering: for a layout that is being deleted.
+    void Forget();
+
+private:
+    CDocumentChangeListener* m_LayoutListener;
+    CSelectionChangeListener* m_SelectionListener;
+    CQuilloraDoc* m_Document = nullptr;
+    QPointer<CDocumentView> m_View;
+};
+
+} // namespace Ostrel

@@ -1,0 +1,78 @@
+#include "dialogs/objects/FrameKeyHandOver.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace Ostrel {
+
+CFrameKeyHandOver::CFrameKeyHandOver(QWidget* window, KeyList listed)
+    : QObject(window), m_Window(window), m_Listed(std::move(listed))
+{
+}
+
+bool CFrameKeyHandOver::IsFrameKey(int key, Qt::KeyboardModifiers modifiers,
+                                   std::initializer_list<int> withControl,
+                                   std::initializer_list<int> keypad)
+{
+    const auto among = [key](std::initializer_list<int> keys) {
+        return std::find(keys.begin(), keys.end(), key) != keys.end();
+    };
+    if (modifiers & Qt::ControlModifier)
+        return among(withControl);
+    if ((key >= Qt::Key_F1 && key <= Qt::Key_F12) || key == Qt::Key_PageUp
+        || key == Qt::Key_PageDown || key == Qt::Key_Tab)
+        return true;
+    return (modifiers & Qt::KeypadModifier) && among(keypad);
+}
+
+void CFrameKeyHandOver::Watch(QWidget* widget)
+{
+    widget->installEventFilter(this);
+    for (QWidget* child : widget->findChildren<QWidget*>())
+        child->installEventFilter(this);
+}
+
+bool CFrameKeyHandOver::HandOver(const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    if (!m_Listed(event.key(), modifiers))
+        return false;
+    if (event.type() != QEvent::KeyPress)
+        return true;
+    QWidget* frame = m_Window->parentWidget();
+    if (!frame)
+        return true;
+    // The frame's shortcuts name keypad keys without the keypad flag.
+    const QKeySequence exact(QKeyCombination(modifiers, Qt::Key(event.key())));
+    const QKeySequence plain(
+        QKeyCombination(modifiers & ~Qt::KeypadModifier, Qt::Key(event.key())));
+    for (QAction* action : frame->window()->actions()) {
+        if (!action->isEnabled())
+            continue;
+        const QList<QKeySequence> shortcuts = action->shortcuts();
+        if (shortcuts.contains(exact) || shortcuts.contains(plain)) {
+            action->trigger();
+            break;
+        }
+    }
+    return true;
+}
+
+bool CFrameKeyHandOver::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease)
+        return HandOver(*static_cast<QKeyEvent*>(event));
+    // A listed key is the frame's: no shortcut of the tool window claims it.
+    if (type == QEvent::ShortcutOverride
+        && m_Listed(static_cast<QKeyEvent*>(event)->key(),
+                    static_cast<QKeyEvent*>(event)->modifiers()))
+        event->accept();
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace Ostrel

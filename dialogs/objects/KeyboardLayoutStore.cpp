@@ -1,0 +1,223 @@
+// CKeyboardLayoutStore: loading, saving and naming of the keyboard layout files.
+
+#include "dialogs/objects/KeyboardLayoutStore.h"
+
+#include "dialogs/objects/CharacterCode.h"
+#include "foundation/MsXmlParameterReader.h"
+#include "foundation/MsXmlParameterWriter.h"
+#include "foundation/ParameterMap.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace Ostrel {
+
+namespace {
+
+CUniString g_ProgramFolder;
+CUniString g_UserDataFolder;
+CKeyboardLayoutStore* g_Store = nullptr;
+
+void FreeLayout(CParameterMap* layout)
+{
+    layout->DeleteAll();
+    delete layout;
+}
+
+// folder + name, with one '/' between them; empty when the folder is unknown.
+CUniString JoinPath(const CUniString& folder, const char* name)
+{
+    if (folder.isEmpty())
+        return {};
+    CUniString path = folder;
+    if (!path.endsWith(QLatin1Char('/')))
+        path.append(QLatin1Char('/'));
+    path.append(QString::fromUtf8(name));
+    return path;
+}
+
+} // namespace
+
+void CKeyboardLayoutStore::SetFolders(const CUniString& programFolder,
+                                      const CUniString& userDataFolder)
+{
+    g_ProgramFolder = programFolder;
+    g_UserDataFolder = userDataFolder;
+}
+
+CKeyboardLayoutStore* CKeyboardLayoutStore::GetInstance()
+{
+    if (!g_Store)
+        g_Store = new CKeyboardLayoutStore(g_ProgramFolder, g_UserDataFolder);
+    return g_Store;
+}
+
+void CKeyboardLayoutStore::DeleteInstance()
+{
+    delete g_Store;
+    g_Store = nullptr;
+}
+
+CKeyboardLayoutStore::CKeyboardLayoutStore(const CUniString& programFolder,
+                                           const CUniString& userDataFolder)
+    : m_ShippedFolder(JoinPath(programFolder, "data/keyboard_layouts")),
+      m_UserFolder(JoinPath(userDataFolder, "keyboard_layouts"))
+{
+    if (!m_UserFolder.isEmpty() && !QFileInfo(m_UserFolder).isDir())
+        QDir().mkdir(m_UserFolder);
+
+    const CUniString defaultFile = JoinPath(programFolder, "data/special_characters.xml");
+    if (defaultFile.isEmpty() || !QFileInfo(defaultFile).isFile())
+        return;
+    CMsXmlParameterReader reader;
+    CParameterMap* layout = reader.ReadParameters(defaultFile.toUtf8().constData());
+    // An unreadable default file leaves the store empty: every window copes with no layout, and
+    // a shipped or user layout must not take index 0 in its place.
+    if (!layout)
+        return;
+    layout->SetSchemaType(CUniString(MARK_STATIC));
+    Append(layout, defaultFile, true);
+    if (QFileInfo(m_ShippedFolder).isDir())
+        LoadFolder(m_ShippedFolder, true);
+    if (!m_UserFolder.isEmpty() && QFileInfo(m_UserFolder).isDir())
+        LoadFolder(m_UserFolder, false);
+}
+
+CKeyboardLayoutStore::~CKeyboardLayoutStore()
+{
+    for (CParameterMap* layout : m_Layouts)
+        FreeLayout(layout);
+}
+
+CParameterMap* CKeyboardLayoutStore::GetLayout(int index) const
+{
+    return index >= 0 && index < GetLayoutCount() ? m_Layouts[index] : nullptr;
+}
+
+int CKeyboardLayoutStore::IndexOf(const CParameterMap* layout) const
+{
+    for (int i = 0; i < GetLayoutCount(); ++i) {
+        if (m_Layouts[i] == layout)
+            return i;
+    }
+    return -1;
+}
+
+CUniString CKeyboardLayoutStore::GetFilePath(int index) const
+{
+    return index >= 0 && index < GetLayoutCount() ? m_FilePaths[index] : CUniString();
+}
+
+bool CKeyboardLayoutStore::IsShipped(int index) const
+{
+    return index >= 0 && index < GetLayoutCount() && m_Shipped[index];
+}
+
+CParameterMap* CKeyboardLayoutStore::AddNewLayout()
+{
+    auto* layout = new CParameterMap;
+    layout->SetName(CUniString("New Layout"));
+    layout->SetSorted(true);
+    Append(layout, {}, false);
+    return layout;
+}
+
+void CKeyboardLayoutStore::DeleteLayout(int index)
+{
+    if (index < 0 || index >= GetLayoutCount())
+        return;
+    FreeLayout(m_Layouts[index]);
+    const CUniString path = m_FilePaths[index];
+    m_Layouts.erase(m_Layouts.begin() + index);
+    m_FilePaths.erase(m_FilePaths.begin() + index);
+    m_Shipped.erase(m_Shipped.begin() + index);
+    if (!path.isEmpty())
+        QFile::remove(path);
+}
+
+std::vector<CUniString> CKeyboardLayoutStore::SaveLayouts()
+{
+    std::vector<CUniString> failed;
+    if (m_UserFolder.isEmpty() || !QFileInfo(m_UserFolder).isDir())
+        return failed;
+    CMsXmlParameterWriter writer;
+    for (int i = 0; i < GetLayoutCount(); ++i) {
+        CParameterMap* layout = m_Layouts[i];
+        if (!IsToSave(*layout))
+            continue;
+        if (m_FilePaths[i].isEmpty())
+            m_FilePaths[i] = MakeFileName(layout->GetName());
+        if (writer.WriteParameters(layout, m_FilePaths[i].toUtf8().constData()))
+            // A shipped layout changed in developer mode must stay read-only for the others.
+            layout->SetSchemaType(m_Shipped[i] ? CUniString(MARK_STATIC) : CUniString());
+        else
+            failed.push_back(m_FilePaths[i]);
+    }
+    return failed;
+}
+
+CUniString CKeyboardLayoutStore::MakeFileName(const CUniString& name) const
+{
+    QString base;
+    for (const QChar c : name) {
+        if (!QStringView(u"<>:\\\"/|?*").contains(c))
+            base.append(c);
+    }
+    // A name of removed characters alone must not give a hidden ".xml".
+    if (base.isEmpty())
+        base = QStringLiteral("layout");
+    const QString stem = m_UserFolder + QLatin1Char('/') + base;
+    QString candidate = stem + QStringLiteral(".xml");
+    for (int number = 1; QFileInfo::exists(candidate); ++number)
+        candidate = stem + QString::number(number) + QStringLiteral(".xml");
+    return CUniString(candidate);
+}
+
+void CKeyboardLayoutStore::LoadFolder(const CUniString& folder, bool shipped)
+{
+    const QDir dir(folder);
+    const QStringList names =
+        dir.entryList({QStringLiteral("*.xml")}, QDir::Files | QDir::Readable, QDir::Name);
+    CMsXmlParameterReader reader;
+    for (const QString& name : names) {
+        const CUniString path(dir.filePath(name));
+        CParameterMap* layout = reader.ReadParameters(path.toUtf8().constData());
+        if (!layout)
+            continue;
+        layout->SetSchemaType(shipped ? CUniString(MARK_STATIC) : CUniString());
+        Append(layout, path, shipped);
+    }
+}
+
+bool CKeyboardLayoutStore::IsStatic(const CParameterMap& layout)
+{
+    return layout.GetSchemaType(0) == QStringView(MARK_STATIC);
+}
+
+bool CKeyboardLayoutStore::IsToSave(const CParameterMap& layout)
+{
+    return layout.GetSchemaType(0) == QStringView(MARK_TO_SAVE);
+}
+
+void CKeyboardLayoutStore::MarkToSave(CParameterMap& layout)
+{
+    layout.SetSchemaType(CUniString(MARK_TO_SAVE));
+}
+
+QString CKeyboardLayoutStore::GetKeyCharacter(const CParameter* key)
+{
+    const auto* text = dynamic_cast<const CStringParameter*>(key);
+    return text ? CharacterOfHexText(text->GetValue()) : QString();
+}
+
+void CKeyboardLayoutStore::Append(CParameterMap* layout, const CUniString& path, bool shipped)
+{
+    // Keys show in sort-index order.
+    layout->SetSorted(true);
+    m_Layouts.push_back(layout);
+    m_FilePaths.push_back(path);
+    m_Shipped.push_back(shipped);
+}
+
+} // namespace Ostrel

@@ -1,0 +1,171 @@
+#pragma once
+// CObjectTree: the tree control of the reading order, layers and regions windows, and the items
+// that mirror model objects in it. Items hold model objects by pointer and id only, never own
+// them; the window rebuilds the items when the model changes under them. The tree keeps an
+// index from id to item, so that a listener call finds its item without walking the tree.
+//
+// A drag within the tree never moves items by itself: a drop goes to the window's drop handler,
+// which changes the model and then moves the items. GUI thread only.
+
+#include "foundation/UniString.h"
+
+#include <QHash>
+#include <QIcon>
+#include <QList>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+
+#include <functional>
+
+namespace Ostrel {
+
+class CLayer;
+class CReadingOrderElement;
+class CRegion;
+class CObjectTree;
+
+// The kinds of items.
+enum class TreeItemKind {
+    Static = 1,       // a root ("Reading Order", "Layers", "Regions")
+    Element = 2,      // a reading-order group or region reference; a page element
+    Layer = 3,        // a layer
+    RegionRef = 4,    // a region reference of the layer tree
+    DefaultLayer = 5, // "Unassigned Regions"
+};
+
+class CTreeItem : public QTreeWidgetItem
+{
+public:
+    // Inserted as parent's last child (a layer item as its first), or as the tree's last root
+    // when parent is null. The id, when not empty, enters the tree's index.
+    CTreeItem(CObjectTree* tree, CTreeItem* parent, TreeItemKind kind, const CUniString& text,
+              const CUniString& id = CUniString());
+    ~CTreeItem() override;
+
+    CObjectTree* GetTree() const { return m_Tree; }
+    TreeItemKind GetKind() const { return m_Kind; }
+    CTreeItem* GetParentItem() const { return static_cast<CTreeItem*>(parent()); }
+    CUniString GetText() const { return m_Text; }
+    void SetText(const CUniString& text) { m_Text = text; }
+    CUniString GetId() const { return m_Id; }
+    bool IsDraggable() const { return m_Draggable; }
+    bool AcceptsDrop() const { return m_AcceptsDrop; }
+    CTreeItem* ChildItem(int index) const { return static_cast<CTreeItem*>(child(index)); }
+
+    // Sets the shown caption and icon from the text and the model object.
+    virtual void UpdateCaption();
+    // The captions of the children, after their numbers changed.
+    void UpdateChildCaptions();
+    // Deletes every child item.
+    void DeleteChildren();
+    // Moves this item with its subtree to the end of newParent's children.
+    void MoveTo(CTreeItem* newParent);
+    // The icon of a static item (an index into its tree's icon list).
+    void SetIconIndex(int icon) { SetCaption(text(0), icon); }
+
+protected:
+    void SetDraggable(bool draggable);
+    void SetAcceptsDrop(bool accepts);
+    void SetCaption(const QString& caption, int icon);
+
+private:
+    CObjectTree* m_Tree;
+    TreeItemKind m_Kind;
+    CUniString m_Text;
+    CUniString m_Id;
+    bool m_Draggable = false;
+    bool m_AcceptsDrop = false;
+};
+
+// A reading-order element: a group (with a number in an ordered parent group) or a region
+// reference. The item of the root group cannot be dragged.
+class CElementTreeItem : public CTreeItem
+{
+public:
+    // element: borrowed from the reading order.
+    CElementTreeItem(CObjectTree* tree, CTreeItem* parent, const CUniString& text,
+                     CReadingOrderElement* element);
+    CReadingOrderElement* GetElement() const { return m_Element; }
+    // The element as a group; null for a region reference.
+    class CReadingOrderGroup* GetGroup() const;
+    void UpdateCaption() override;
+    // "Group " and the caption (or the id), "Region " and the id; "Group" for the root group.
+    static CUniString TextOf(CReadingOrderElement* element);
+
+private:
+    CReadingOrderElement* m_Element;
+};
+
+// A layer: "Layer", its caption, its z-index, and " [active]" while it is the view's layer.
+class CLayerTreeItem : public CTreeItem
+{
+public:
+    // layer: borrowed from the layout; activeLayer tells whether a layer is the view's current.
+    CLayerTreeItem(CObjectTree* tree, CTreeItem* parent, CLayer* layer,
+                   std::function<bool(const CLayer*)> isActive);
+    CLayer* GetLayer() const { return m_Layer; }
+    void UpdateCaption() override;
+
+private:
+    CLayer* m_Layer;
+    std::function<bool(const CLayer*)> m_IsActive;
+};
+
+// An object of the regions window: a layout region, text line, word or glyph. It keeps the
+// object's id and level only, so that an item left behind by a change it was not told of names
+// nothing freed.
+class CPageElementTreeItem : public CTreeItem
+{
+public:
+    CPageElementTreeItem(CObjectTree* tree, CTreeItem* parent, const CUniString& text,
+                         const CRegion* object);
+    // The object's CRegion type id (its level).
+    int GetObjectType() const { return m_ObjectType; }
+
+private:
+    int m_ObjectType;
+};
+
+class CObjectTree : public QTreeWidget
+{
+    Q_OBJECT
+public:
+    // The handler of a drop of dragged onto target (target accepts drops; dragged is draggable).
+    using DropHandler = std::function<void(CTreeItem* dragged, CTreeItem* target)>;
+
+    // With a drop handler items can be dragged onto items that accept drops.
+    explicit CObjectTree(QWidget* parent, DropHandler onDrop = {});
+    ~CObjectTree() override;
+
+    // The item of the id (the first one made while several share it); null when none.
+    CTreeItem* FindItem(const CUniString& id) const;
+    CTreeItem* CurrentItem() const { return static_cast<CTreeItem*>(currentItem()); }
+    // Expands item and everything below it.
+    static void ExpandAll(QTreeWidgetItem* item);
+    // Deletes every item.
+    void DeleteAll();
+    // The icons the items' icon indexes name.
+    void SetIcons(QList<QIcon> icons);
+    QIcon GetIcon(int index) const;
+
+    // Whether dragged may be dropped on target: it must accept drops and must not be dragged
+    // itself or lie below dragged.
+    static bool IsValidDrop(const CTreeItem* dragged, const CTreeItem* target);
+
+protected:
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    friend class CTreeItem;
+    void Register(CTreeItem* item);
+    void Unregister(CTreeItem* item);
+
+    DropHandler m_OnDrop;
+    CTreeItem* m_Dragged = nullptr;
+    QList<QIcon> m_Icons;
+    QHash<QString, CTreeItem*> m_Index;
+};
+
+} // namespace Ostrel

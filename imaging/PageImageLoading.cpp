@@ -1,0 +1,163 @@
+#include "imaging/PageImageLoading.h"
+
+#include "foundation/Diagnostics.h"
+#include "foundation/ExtraFileHelper.h"
+#include "geometry/ImageLimits.h"
+#include "imaging/ImageFileHeader.h"
+#include "imaging/TiffFile.h"
+#include "imaging/TiffMatReader.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Ostrel {
+
+namespace {
+
+// The bits per pixel and resolution of the open file's current directory.
+std::unique_ptr<ImageFileInfo> InfoOf(CTiffFile& file)
+{
+    auto info = std::make_unique<ImageFileInfo>();
+    TIFF* tiff = file.Get();
+    float xResolution = 0.0f;
+    float yResolution = 0.0f;
+    file.GetResolution(xResolution, yResolution);
+    info->xResolution = xResolution;
+    info->yResolution = yResolution;
+
+    std::uint16_t bitsPerSample = 1;
+    std::uint16_t photometric = 0;
+    std::uint16_t samplesPerPixel = 0;
+    TIFFGetField(tiff, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
+    if (TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric)) {
+        if (photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK
+            || photometric == PHOTOMETRIC_PALETTE)
+            info->bitsPerPixel = bitsPerSample;
+        else if (photometric == PHOTOMETRIC_RGB
+                 && TIFFGetField(tiff, TIFFTAG_SAMPLESPERPIXEL, &samplesPerPixel))
+            info->bitsPerPixel = samplesPerPixel * bitsPerSample;
+    }
+    return info;
+}
+
+// How the mode and the file's bits per pixel say a page is read.
+struct ReadChoice
+{
+    bool colour = false;
+    int kind = 0;
+    bool binarise = false;
+};
+
+ReadChoice ChooseRead(int mode, const ImageFileInfo& info)
+{
+    ReadChoice choice;
+    choice.kind = mode;
+    if (mode == 1 && info.bitsPerPixel == 1) {
+        choice.kind = COpenCvImage::KIND_BILEVEL;
+    } else if (mode == 1 || mode == 2) {
+        choice.colour = true;
+        choice.kind = mode == 1 ? COpenCvImage::KIND_DETECT : COpenCvImage::KIND_COLOUR;
+    } else {
+        choice.binarise = mode == COpenCvImage::KIND_BILEVEL;
+    }
+    return choice;
+}
+
+// Tells on the standard error stream why a file gives no image, for files that are refused
+// before any decoder sees them; the caller reports the failure to the user.
+COpenCvImage* Refuse(const std::string& path, const std::string& reason)
+{
+    CDiagnostics::Print(CDiagnostics::Stream::Error,
+                        "Image not loaded: " + path + ": " + reason + "\n");
+    return nullptr;
+}
+
+// The reason, followed by libtiff's own words when it gave any.
+std::string WithTiffError(const char* reason, const CTiffFile& file)
+{
+    return file.HasError() ? reason + std::string(" (") + file.GetLastError() + ")" : reason;
+}
+
+} // namespace
+
+bool HasTiffExtension(const CUniString& path)
+{
+    const QString lower = path.toLower();
+    return lower.endsWith(QLatin1String(".tif")) || lower.endsWith(QLatin1String(".tiff"));
+}
+
+std::unique_ptr<ImageFileInfo> ReadTiffImageInfo(const CUniString& path)
+{
+    if (path.isEmpty() || !CExtraFileHelper::FileExists(path) || !HasTiffExtension(path))
+        return std::make_unique<ImageFileInfo>();
+    const QByteArray narrow = path.toUtf8();
+    CTiffFile file(narrow.constData(), "r");
+    if (!file.IsOpen())
+        return std::make_unique<ImageFileInfo>();
+    return InfoOf(file);
+}
+
+COpenCvImage* LoadPageImage(const CUniString& path, int mode, DecodeOtherFormat decodeOther)
+{
+    if (path.isEmpty() || !CExtraFileHelper::FileExists(path))
+        return nullptr;
+    const QByteArray narrowBytes = path.toUtf8();
+    const std::string narrow(narrowBytes.constData(), static_cast<std::size_t>(narrowBytes.size()));
+
+    const ImageFileHeader header = ReadImageFileHeader(narrow);
+    if (const std::string refusal = HeaderRefusal(header); !refusal.empty())
+        return Refuse(narrow, refusal);
+
+    // Only a file named as TIFF has its bits per pixel and resolution taken.
+    std::unique_ptr<ImageFileInfo> info = std::make_unique<ImageFileInfo>();
+    ReadChoice choice;
+    cv::Mat pixels;
+    if (header.format == ImageFileFormat::Tiff) {
+        // Decoded once, by libtiff, straight into the matrix; the size is checked before.
+        CTiffFile file(narrow.c_str(), "r");
+        std::uint32_t width = 0;
+        std::uint32_t height = 0;
+        if (!file.IsOpen())
+            return Refuse(narrow, WithTiffError("the TIFF file could not be opened", file));
+        if (!TIFFGetField(file.Get(), TIFFTAG_IMAGEWIDTH, &width)
+            || !TIFFGetField(file.Get(), TIFFTAG_IMAGELENGTH, &height))
+            return Refuse(narrow, "the TIFF file does not give the image size");
+        if (const std::string refusal = SizeRefusal(width, height); !refusal.empty())
+            return Refuse(narrow, refusal);
+        if (HasTiffExtension(path))
+            info = InfoOf(file);
+        choice = ChooseRead(mode, *info);
+        try {
+            pixels = ReadTiffMat(file, choice.colour);
+        } catch (const cv::Exception&) {
+            pixels = cv::Mat();
+        }
+        if (pixels.empty())
+            return Refuse(narrow, WithTiffError("the image data could not be decoded", file));
+    } else {
+        if (decodeOther == nullptr)
+            return Refuse(narrow, "only TIFF files are read here");
+        choice = ChooseRead(mode, *info);
+        try {
+            pixels = decodeOther(narrow, choice.colour);
+        } catch (const cv::Exception&) {
+            pixels = cv::Mat();
+        }
+    }
+    if (pixels.empty())
+        return Refuse(narrow, "the image data could not be decoded");
+    if (const std::string refusal = SizeRefusal(pixels.cols, pixels.rows); !refusal.empty())
+        return Refuse(narrow, refusal);
+    COpenCvImage* image = COpenCvImage::CreateFromMat(choice.kind, pixels, choice.binarise);
+    if (!image)
+        return nullptr;
+    image->SetImageInfo(info.get());
+    QString folder;
+    QString file;
+    CExtraFileHelper::SplitPath(path, folder, file);
+    image->SetFileName(file);
+    image->SetFilePath(path);
+    return image;
+}
+
+} // namespace Ostrel

@@ -1,0 +1,281 @@
+// The keyboard layout store: which files it reads and in what order, how it names and writes
+// layouts, what a failed write leaves, and the character a key or a typed code stands for.
+
+#include "dialogs/objects/CharacterCode.h"
+#include "dialogs/objects/KeyboardLayoutStore.h"
+#include "foundation/MsXmlParameterReader.h"
+#include "foundation/ParameterMap.h"
+#include "support/SmallFileSystem.h"
+#include "support/TempFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using namespace Ostrel;
+
+namespace {
+
+// A layout file of one key per code, in the order given.
+std::string LayoutXml(const std::string& name, std::initializer_list<unsigned> codes)
+{
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Parameters name=\"" + name + "\">\n";
+    int sortIndex = 0;
+    for (unsigned code : codes) {
+        xml += "<Parameter id=\"" + std::to_string(code) + "\" type=\"4\" name=\"k\" sortIndex=\""
+               + std::to_string(++sortIndex) + "\" value=\""
+               + QString::number(code, 16).toUpper().toStdString()
+               + "\"><Description>key</Description></Parameter>\n";
+    }
+    return xml + "</Parameters>\n";
+}
+
+// A program folder and a settings folder in one temporary folder.
+struct Folders
+{
+    TestSupport::TempFolder temp;
+    QString program = temp.QPath("program/");
+    QString settings = temp.QPath("settings/");
+
+    Folders()
+    {
+        QDir().mkpath(program + "data/keyboard_layouts");
+        QDir().mkpath(settings);
+    }
+    void Put(const QString& path, const std::string& bytes) const
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+    void PutDefault() const
+    {
+        Put(program + "data/special_characters.xml", LayoutXml("Special", {0x41, 0x42, 0x43}));
+    }
+    std::unique_ptr<CKeyboardLayoutStore> Load() const
+    {
+        return std::make_unique<CKeyboardLayoutStore>(CUniString(program), CUniString(settings));
+    }
+    QString UserFile(const char* name) const { return settings + "keyboard_layouts/" + name; }
+};
+
+QStringList Names(const CKeyboardLayoutStore& store)
+{
+    QStringList names;
+    for (int i = 0; i < store.GetLayoutCount(); ++i)
+        names << store.GetLayout(i)->GetName();
+    return names;
+}
+
+} // namespace
+
+TEST(KeyboardLayoutStore, LoadsTheDefaultThenShippedThenUserLayoutsEachByName)
+{
+    Folders folders;
+    folders.PutDefault();
+    folders.Put(folders.program + "data/keyboard_layouts/b.xml", LayoutXml("Shipped B", {0x42}));
+    folders.Put(folders.program + "data/keyboard_layouts/a.xml", LayoutXml("Shipped A", {0x41}));
+    folders.Put(folders.program + "data/keyboard_layouts/broken.xml", "<Parameters");
+    QDir().mkpath(folders.settings + "keyboard_layouts");
+    folders.Put(folders.UserFile("mine.xml"), LayoutXml("Mine", {0x43}));
+    folders.Put(folders.UserFile("notes.txt"), LayoutXml("Not a layout", {0x44}));
+
+    const auto store = folders.Load();
+    EXPECT_EQ(Names(*store), QStringList({"Special", "Shipped A", "Shipped B", "Mine"}));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(CKeyboardLayoutStore::IsStatic(*store->GetLayout(i))) << i;
+        EXPECT_TRUE(store->IsShipped(i)) << i;
+    }
+    EXPECT_FALSE(CKeyboardLayoutStore::IsStatic(*store->GetLayout(3)));
+    EXPECT_FALSE(store->IsShipped(3));
+    EXPECT_EQ(store->GetFilePath(3), folders.UserFile("mine.xml"));
+    EXPECT_EQ(store->GetLayout(4), nullptr);
+}
+
+TEST(KeyboardLayoutStore, WithoutAReadableDefaultFileTheStoreIsEmpty)
+{
+    for (const char* defaultFile : {"", "<Parameters name=\"cut"}) {
+        Folders folders;
+        if (*defaultFile)
+            folders.Put(folders.program + "data/special_characters.xml", defaultFile);
+        folders.Put(folders.program + "data/keyboard_layouts/a.xml", LayoutXml("A", {0x41}));
+        const auto store = folders.Load();
+        EXPECT_EQ(store->GetLayoutCount(), 0) << defaultFile;
+        EXPECT_EQ(store->GetLayout(0), nullptr);
+        // The user folder is made all the same, so that saving works later.
+        EXPECT_TRUE(QFileInfo(folders.settings + "keyboard_layouts").isDir());
+    }
+}
+
+TEST(KeyboardLayoutStore, NamesNewFilesFromTheLayoutNameWithoutClashes)
+{
+    Folders folders;
+    folders.PutDefault();
+    const auto store = folders.Load();
+    EXPECT_EQ(store->MakeFileName(CUniString("a:b?")), folders.UserFile("ab.xml"));
+    EXPECT_EQ(store->MakeFileName(CUniString("../x/<y>|\"*\\")), folders.UserFile("..xy.xml"));
+    EXPECT_EQ(store->MakeFileName(CUniString("?:*")), folders.UserFile("layout.xml"));
+
+    for (int i = 0; i < 2; ++i) {
+        CParameterMap* layout = store->AddNewLayout();
+        layout->SetName(CUniString("a:b?"));
+        layout->Add(new CStringParameter(0x41, "k", "key", CUniString("41")));
+        CKeyboardLayoutStore::MarkToSave(*layout);
+    }
+    EXPECT_TRUE(store->SaveLayouts().empty());
+    EXPECT_EQ(store->GetFilePath(1), folders.UserFile("ab.xml"));
+    EXPECT_EQ(store->GetFilePath(2), folders.UserFile("ab1.xml"));
+    EXPECT_TRUE(QFileInfo::exists(folders.UserFile("ab1.xml")));
+}
+
+TEST(KeyboardLayoutStore, SavesOnlyMarkedLayoutsAndReadsThemBack)
+{
+    Folders folders;
+    folders.PutDefault();
+    {
+        const auto store = folders.Load();
+        CParameterMap* untouched = store->AddNewLayout();
+        EXPECT_EQ(untouched->GetName(), QStringLiteral("New Layout"));
+        CParameterMap* changed = store->AddNewLayout();
+        changed->SetName(CUniString("Changed"));
+        changed->Add(new CStringParameter(0x1F600, "k", "face", CUniString("1F600")));
+        CKeyboardLayoutStore::MarkToSave(*changed);
+
+        EXPECT_TRUE(store->SaveLayouts().empty());
+        EXPECT_FALSE(CKeyboardLayoutStore::IsToSave(*changed));
+        EXPECT_TRUE(store->GetFilePath(1).isEmpty());
+        EXPECT_EQ(QDir(folders.settings + "keyboard_layouts").entryList(QDir::Files),
+                  QStringList{"Changed.xml"});
+        // The default layout was not changed, so its file is not rewritten either.
+        EXPECT_FALSE(CKeyboardLayoutStore::IsToSave(*store->GetLayout(0)));
+    }
+    const auto again = folders.Load();
+    ASSERT_EQ(again->GetLayoutCount(), 2);
+    const CParameterMap* layout = again->GetLayout(1);
+    EXPECT_EQ(layout->GetName(), QStringLiteral("Changed"));
+    ASSERT_EQ(layout->GetSize(), 1);
+    EXPECT_EQ(layout->Get(0)->GetId(), 0x1F600);
+    EXPECT_EQ(layout->Get(0)->GetDescription(), QStringLiteral("face"));
+    EXPECT_EQ(CKeyboardLayoutStore::GetKeyCharacter(layout->Get(0)), QStringLiteral("😀"));
+}
+
+TEST(KeyboardLayoutStore, DeletingALayoutRemovesItsFile)
+{
+    Folders folders;
+    folders.PutDefault();
+    QDir().mkpath(folders.settings + "keyboard_layouts");
+    folders.Put(folders.UserFile("mine.xml"), LayoutXml("Mine", {0x43}));
+    const auto store = folders.Load();
+    store->DeleteLayout(7);
+    ASSERT_EQ(store->GetLayoutCount(), 2);
+    store->DeleteLayout(1);
+    EXPECT_EQ(Names(*store), QStringList{"Special"});
+    EXPECT_FALSE(QFileInfo::exists(folders.UserFile("mine.xml")));
+}
+
+TEST(KeyboardLayoutStore, AShippedLayoutIsWrittenBackAndStaysStatic)
+{
+    Folders folders;
+    folders.PutDefault();
+    const QString shipped = folders.program + "data/keyboard_layouts/a.xml";
+    folders.Put(shipped, LayoutXml("A", {0x41}));
+    const auto store = folders.Load();
+    CParameterMap* layout = store->GetLayout(1);
+    layout->Add(new CStringParameter(0x42, "k", "key", CUniString("42")));
+    CKeyboardLayoutStore::MarkToSave(*layout);
+    EXPECT_TRUE(store->SaveLayouts().empty());
+    EXPECT_TRUE(CKeyboardLayoutStore::IsStatic(*layout));
+    CMsXmlParameterReader reader;
+    std::unique_ptr<CParameterMap> read(reader.ReadParameters(shipped.toUtf8().constData()));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->GetSize(), 2);
+    read->DeleteAll();
+}
+
+TEST(KeyboardLayoutStore, AFailedWriteIsReportedAndKeepsTheOldFileAndTheMark)
+{
+    TestSupport::SmallFileSystem disk(64);
+    if (!disk.IsMounted())
+        GTEST_SKIP() << "no right to mount a small file system";
+    const QString program = disk.Path("program/");
+    QDir().mkpath(program + "data/keyboard_layouts");
+    TestSupport::TempFolder settings;
+    const QString shipped = program + "data/keyboard_layouts/a.xml";
+    {
+        QFile file(program + "data/special_characters.xml");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(LayoutXml("Special", {0x41}).c_str());
+        QFile layoutFile(shipped);
+        ASSERT_TRUE(layoutFile.open(QIODevice::WriteOnly));
+        layoutFile.write(LayoutXml("A", {0x41}).c_str());
+    }
+    const QByteArray before = TestSupport::ReadFile(shipped);
+    CKeyboardLayoutStore store{CUniString(program), CUniString(settings.QPath(""))};
+    ASSERT_EQ(store.GetLayoutCount(), 2);
+    CParameterMap* layout = store.GetLayout(1);
+    for (unsigned code = 0x100; code < 0x400; ++code)
+        layout->Add(new CStringParameter(static_cast<int>(code), "k", "a long description",
+                                         CUniString(QString::number(code, 16))));
+    CKeyboardLayoutStore::MarkToSave(*layout);
+    disk.Fill();
+
+    const std::vector<CUniString> failed = store.SaveLayouts();
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0], shipped);
+    EXPECT_TRUE(CKeyboardLayoutStore::IsToSave(*layout));
+    EXPECT_EQ(TestSupport::ReadFile(shipped), before);
+}
+
+TEST(KeyboardLayoutStore, TheShippedFilesLoadAndEveryKeyIsACharacter)
+{
+    TestSupport::TempFolder settings;
+    CKeyboardLayoutStore store{CUniString(OSTREL_PROGRAM_DIR "/"), CUniString(settings.QPath(""))};
+    ASSERT_GE(store.GetLayoutCount(), 4);
+    for (int i = 0; i < store.GetLayoutCount(); ++i) {
+        const CParameterMap* layout = store.GetLayout(i);
+        EXPECT_GT(layout->GetSize(), 0) << i;
+        for (int k = 0; k < layout->GetSize(); ++k) {
+            const CParameter* key = layout->Get(k);
+            const QString character = CKeyboardLayoutStore::GetKeyCharacter(key);
+            ASSERT_FALSE(character.isEmpty()) << i << " " << k;
+            EXPECT_EQ(static_cast<int>(character.toUcs4().at(0)), key->GetId());
+        }
+    }
+}
+
+TEST(CharacterCode, TypedCodesGiveTheWholeCharacterOrNothing)
+{
+    struct Case
+    {
+        const char* text;
+        const char16_t* character;
+    };
+    const Case cases[] = {
+        {"41", u"A"},
+        {"41G", u"A"},
+        {"0x41", u"A"},
+        {"  0X6a", u"j"},
+        {"1F600", u"\U0001F600"},
+        {"10FFFD", u"\U0010FFFD"},
+        {"9", u"\t"},
+        {"", u""},
+        {"G", u""},
+        {"0", u""},
+        {"1", u""},
+        {"1F", u""},
+        {"D800", u""},
+        {"DFFF", u""},
+        {"FFFE", u""},
+        {"FFFF", u""},
+        {"110000", u""},
+        {"1000000041", u""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CharacterOfHexText(QString::fromLatin1(c.text)), QString::fromUtf16(c.character))
+            << c.text;
+}

@@ -1,0 +1,148 @@
+// The meta data window: the page identifier's checks, "Generate ID", writing without an undo
+// step, and following the document and its view.
+
+#include "PropertiesFixture.h"
+#include "dialogs/objects/MetaDataPropertiesDialog.h"
+#include "imaging/OpenCvImage.h"
+#include "layout/DocumentLayout.h"
+#include "layoutfiles/MsXmlDocLayoutWriter.h"
+#include "support/Screens.h"
+#include "support/TempFolder.h"
+
+using namespace Ostrel;
+
+namespace {
+
+class MetaDataPropertiesDialogTest : public PropertiesFixture
+{
+protected:
+    void SetUp() override
+    {
+        PropertiesFixture::SetUp();
+        m_Dialog = std::make_unique<CMetaDataPropertiesDialog>(m_Host, m_ObjectHost, nullptr);
+        m_Dialog->show();
+        m_Dialog->Refresh(&m_Document);
+    }
+    void TearDown() override
+    {
+        m_Dialog.reset();
+        PropertiesFixture::TearDown();
+    }
+    QLineEdit* IdBox() { return Row<QLineEdit>(*m_Dialog, "GtsId"); }
+
+    std::unique_ptr<CMetaDataPropertiesDialog> m_Dialog;
+};
+
+} // namespace
+
+TEST_F(MetaDataPropertiesDialogTest, TheIdentifierMustBeAFreeValidXmlId)
+{
+    TestSupport::SaveGrab(m_Dialog.get(), QStringLiteral("MetaDataPropertiesDialog"));
+    EXPECT_EQ(m_Dialog->windowTitle(), QStringLiteral("Meta Data for page.xml"));
+    m_Dialog->Refresh(nullptr);
+    Layout()->SetGtsId(CUniString("pc-0001"));
+    Layout()->AddRegion(true);
+    const QString inUse = Layout()->GetRegion(0)->GetId();
+    m_Dialog->Refresh(&m_Document);
+    const QString invalid = QStringLiteral(
+        " is invalid.\nSee the definition of the XML type 'ID' for possible values.");
+    struct Case
+    {
+        QString typed;
+        QString error;
+    };
+    const Case cases[] = {
+        {inUse, QStringLiteral("The ID ") + inUse + QStringLiteral(" is already in use.\n")},
+        {QStringLiteral("1st"),
+         QStringLiteral("The ID 1st is invalid.\nIDs must not start with a numeral.\nSee the "
+                        "definition of the XML type 'ID' for possible values.")},
+        {QStringLiteral("my page"), QStringLiteral("The ID my page") + invalid},
+        {QStringLiteral("pc:1"), QStringLiteral("The ID pc:1") + invalid},
+        {QStringLiteral("-a"), QStringLiteral("The ID -a") + invalid},
+    };
+    for (const Case& c : cases) {
+        Type(IdBox(), c.typed);
+        m_Host.Prompts().ExpectMessage();
+        Click(*m_Dialog, "ok");
+        ASSERT_FALSE(m_Host.Prompts().Asked().empty());
+        EXPECT_EQ(m_Host.Prompts().Asked().back().text,
+                  QStringLiteral("Some values are not valid:\n\n") + c.error);
+        EXPECT_EQ(Layout()->GetGTSID(), QStringLiteral("pc-0001")) << c.typed.toStdString();
+        EXPECT_TRUE(m_Dialog->isVisible());
+    }
+
+    // The identifier it has passes, and so does a new valid one; neither is an undo step.
+    const int steps = HistorySize();
+    Type(IdBox(), QStringLiteral("pc-0001"));
+    EXPECT_FALSE(m_Dialog->HasChanges());
+    Type(IdBox(), QStringLiteral("page_2.a"));
+    Click(*m_Dialog, "ok");
+    EXPECT_EQ(Layout()->GetGTSID(), QStringLiteral("page_2.a"));
+    EXPECT_EQ(HistorySize(), steps);
+    EXPECT_FALSE(m_Dialog->isVisible());
+}
+
+TEST_F(MetaDataPropertiesDialogTest, GenerateIdProposesAValidIdFromTheImageName)
+{
+    struct Case
+    {
+        const char* file;
+        const char* id;
+    };
+    for (const Case& c :
+         {Case{"/scans/my scan.v2.tif", "pc-my_scan"}, Case{"/scans/page:7+x.png", "pc-page_7_x"},
+          Case{"/scans/noextension", ""}}) {
+        const QString id = CMetaDataPropertiesDialog::ProposeId(QString::fromUtf8(c.file));
+        EXPECT_EQ(id, QLatin1String(c.id)) << c.file;
+        if (!id.isEmpty()) {
+            EXPECT_TRUE(CMetaDataPropertiesDialog::IsValidXmlId(id)) << c.file;
+        }
+    }
+
+    auto* image = new COpenCvColourImage();
+    image->SetFileName(CUniString("my scan.v2.tif"));
+    m_Document.SetColourImage(image);
+    Click(*m_Dialog, "generic1");
+    EXPECT_EQ(IdBox()->text(), QStringLiteral("pc-my_scan"));
+    EXPECT_TRUE(Layout()->GetGTSID().isEmpty()) << "the proposal waits for the apply";
+    m_Dialog->Apply();
+    EXPECT_EQ(Layout()->GetGTSID(), QStringLiteral("pc-my_scan"));
+    EXPECT_TRUE(m_Document.IsModified());
+
+    // The file with that identifier passes the schema.
+    m_Host.withSchema = true;
+    Layout()->SetWidth(10);
+    Layout()->SetHeight(10);
+    Layout()->SetImageFileNameBW("my scan.v2.tif");
+    TestSupport::TempFolder folder;
+    CMsXmlDocLayoutWriter writer(m_Host.GetValidatorProvider()->GetLatestValidator());
+    EXPECT_TRUE(writer.WriteDocLayout(Layout(), folder.Path("page.xml").c_str(), true))
+        << writer.GetErrorMsg().toStdString();
+}
+
+TEST_F(MetaDataPropertiesDialogTest, SwitchingDocumentsAsksAndAClosedViewEmptiesTheWindow)
+{
+    auto document = std::make_unique<CQuilloraDoc>();
+    document->OnNewDocument();
+    document->SetTitle(CUniString("other.xml"));
+    auto view = std::make_unique<RecordingView>();
+    document->SetView(view.get());
+
+    auto* creator = Row<QPlainTextEdit>(*m_Dialog, "Creator");
+    ASSERT_NE(creator, nullptr);
+    creator->setFocus();
+    QTest::keyClicks(creator, QStringLiteral("me"));
+    EXPECT_TRUE(m_Dialog->windowTitle().endsWith(QLatin1Char('*')));
+    m_Host.Prompts().ExpectMessage(PromptAnswer::Yes);
+    m_Dialog->Refresh(document.get());
+    ASSERT_EQ(m_Host.Prompts().Asked().size(), 1u);
+    EXPECT_EQ(m_Host.Prompts().Asked()[0].caption, QStringLiteral("Apply Changes"));
+    EXPECT_EQ(Layout()->GetCreator(), QStringLiteral("me"));
+    EXPECT_EQ(m_Dialog->windowTitle(), QStringLiteral("Meta Data for other.xml"));
+
+    view.reset();
+    EXPECT_EQ(m_Dialog->windowTitle(), QStringLiteral("Meta Data"));
+    EXPECT_EQ(m_Dialog->GetRowCount(), 0);
+    EXPECT_FALSE(m_Dialog->findChild<QPushButton*>(QStringLiteral("ok"))->isEnabled());
+    document->SetView(nullptr);
+}

@@ -1,0 +1,370 @@
+// The page analysis dialog: its entries by display level, the reading-order box, the language it
+// preselects, the image radios and the image it sends, and what Run and Cancel start or leave.
+
+#include "dialogs/document/PageAnalysisDialog.h"
+#include "document/QuilloraDoc.h"
+#include "document/undo/OperationHistory.h"
+#include "foundation/MsXmlParameterReader.h"
+#include "foundation/Parameter.h"
+#include "foundation/ParameterMap.h"
+#include "imaging/OpenCvImage.h"
+#include "layout/DocumentLayout.h"
+#include "layout/PageBuilderSupport.h"
+#include "layout/TextRegionInfo.h"
+#include "support/Screens.h"
+#include "support/StandInHost.h"
+#include "support/TempFolder.h"
+
+#include "document/StandInView.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace Ostrel;
+using namespace Ostrel::PageBuilder;
+
+namespace {
+
+// The program-wide language list is read once: every test of this file shares one file.
+const char* const LANGUAGES = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Parameters name="OCR languages">
+  <Parameter type="4" id="3" sortIndex="3" name="Deutsch" value="deu"><Description>German</Description></Parameter>
+  <Parameter type="4" id="1" sortIndex="1" name="English" value="eng"><Description>English</Description></Parameter>
+  <Parameter type="4" id="2" sortIndex="2" name="Latina" value="lat"><Description>Latin</Description></Parameter>
+</Parameters>
+)";
+
+const char* const EMPTY_RESULT = R"(<?xml version="1.0" encoding="UTF-8"?>
+<PcGts xmlns="http://schema.quillora.org/PAGE/gts/pagecontent/2013-07-15" pcGtsId="ocr">
+<Metadata><Creator>ocr</Creator><Created>2026-01-01T00:00:00</Created><LastChange>2026-01-01T00:00:00</LastChange></Metadata>
+<Page imageFilename="page.png" imageWidth="400" imageHeight="300"></Page></PcGts>
+)";
+
+class PageAnalysisDialogTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Data = new TestSupport::TempFolder;
+        s_Data->Write("languages.xml", LANGUAGES);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_Data;
+        s_Data = nullptr;
+    }
+
+    void SetUp() override
+    {
+        m_Host.SetOcrDataFolder(s_Data->QPath(""));
+        m_Host.SetTempFolder(m_Temp.QPath("temp") + QLatin1Char('/'));
+        m_Host.SetProgramFolder(m_Temp.QPath("program") + QLatin1Char('/'));
+        QDir().mkpath(m_Host.GetTempFolder());
+        QDir().mkpath(m_Host.GetProgramFolder());
+        QFile::copy(QStringLiteral(OSTREL_FAKE_OCRIVANE), m_Host.GetProgramFolder() + "ocrivane");
+        qputenv("FAKE_OCRIVANE_ARGV", m_Temp.QPath("argv.txt").toLocal8Bit());
+        qputenv("FAKE_OCRIVANE_RESULT",
+                QByteArray::fromStdString(m_Temp.Write("result.xml", EMPTY_RESULT)));
+        m_Document = std::make_unique<CQuilloraDoc>(&m_Host);
+        m_Document->OnNewDocument();
+        m_Document->SetView(&m_View);
+    }
+
+    void TearDown() override
+    {
+        m_Document->SetView(nullptr);
+        m_Document.reset();
+        qunsetenv("FAKE_OCRIVANE_ARGV");
+        qunsetenv("FAKE_OCRIVANE_RESULT");
+        EXPECT_TRUE(m_Host.Prompts().AllAnswered());
+    }
+
+    CDocumentLayout* Layout() { return m_Document->GetDocumentLayout(); }
+
+    // Both images, each with its own file path.
+    void AddImages()
+    {
+        COpenCvImage* colour = COpenCvImage::Create(40, 30, 2, RGBCOLOUR_WHITE);
+        colour->SetFilePath(CUniString(m_Temp.QPath("colour page.png")));
+        m_Document->SetColourImage(colour);
+        AddBiLevelImage();
+    }
+    void AddBiLevelImage()
+    {
+        COpenCvImage* bilevel = COpenCvBiLevelImage::Create(40, 30, RGBCOLOUR_WHITE);
+        bilevel->SetFilePath(CUniString(m_Temp.QPath("bw page.tif")));
+        m_Document->SetBiLevelImage(bilevel);
+    }
+
+    static QStringList Entries(QListWidget* list)
+    {
+        QStringList texts;
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->item(i)->text();
+        return texts;
+    }
+
+    template <class T>
+    static T* Child(QDialog& dialog, const char* name)
+    {
+        T* child = dialog.findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(child, nullptr) << name;
+        return child;
+    }
+
+    // Presses Run and waits for the run it started.
+    void RunAndWait(QDialog& dialog)
+    {
+        QTest::mouseClick(Child<QPushButton>(dialog, "run"), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !m_Document->IsAlgorithmRunning(); }, 30000));
+    }
+
+    QString SentArgument(const QString& name) const
+    {
+        const QStringList lines =
+            QString::fromUtf8(TestSupport::ReadFile(m_Temp.QPath("argv.txt"))).split('\n');
+        const int at = lines.indexOf(name);
+        return at >= 0 && at + 1 < lines.size() ? lines[at + 1] : QString();
+    }
+
+    static TestSupport::TempFolder* s_Data;
+    TestSupport::TempFolder m_Temp;
+    TestSupport::StandInHost m_Host;
+    StandInView m_View;
+    std::unique_ptr<CQuilloraDoc> m_Document;
+};
+
+TestSupport::TempFolder* PageAnalysisDialogTest::s_Data = nullptr;
+
+TEST_F(PageAnalysisDialogTest, DepthEntriesFollowTheDisplayLevelAndTextOnly)
+{
+    const QStringList page{"Regions (layout only)", "Regions with text",
+                           "Text lines and regions with text", "Words, lines and regions with text",
+                           "Glyphs, words, lines and regions with text"};
+    struct Case
+    {
+        const CDisplayMode* mode;
+        bool textOnly;
+        QStringList entries;
+        QString firstMode;
+        bool listShown;
+        bool listEnabled;
+        bool readingOrderShown;
+    };
+    const Case cases[] = {
+        {&CDisplayMode::REGIONS, false, page, "layout", true, true, true},
+        {&CDisplayMode::DEFAULT, false, page, "layout", true, true, true},
+        {&CDisplayMode::REGIONS, true, page.mid(2), "ocr-lines", false, true, false},
+        {&CDisplayMode::TEXTLINES,
+         false,
+         {"Text lines with text", "Words and lines with text", "Glyphs, words and lines with text"},
+         "ocr-lines",
+         true,
+         true,
+         false},
+        {&CDisplayMode::TEXTLINES,
+         true,
+         {"Words and lines with text", "Glyphs, words and lines with text"},
+         "ocr-words",
+         false,
+         true,
+         false},
+        {&CDisplayMode::WORDS,
+         false,
+         {"Words with text", "Glyphs and words with text"},
+         "ocr-words",
+         true,
+         true,
+         false},
+        {&CDisplayMode::GLYPHS, false, {"Glyphs with text"}, "ocr-glyphs", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode->GetModeId()) + (c.textOnly ? " text-only" : ""));
+        m_View.SetDisplayMode(*c.mode);
+        CPageAnalysisDialog dialog(m_View, *m_Document, nullptr, c.textOnly);
+        dialog.show();
+        auto* depth = Child<QListWidget>(dialog, "depth");
+        EXPECT_EQ(Entries(depth), c.entries);
+        EXPECT_EQ(depth->currentRow(), 0);
+        EXPECT_EQ(depth->currentItem()->data(Qt::UserRole).toString(), c.firstMode);
+        EXPECT_EQ(depth->isVisible(), c.listShown);
+        EXPECT_EQ(depth->isEnabled(), c.listEnabled);
+        EXPECT_EQ(Child<QCheckBox>(dialog, "readingOrder")->isVisible(), c.readingOrderShown);
+        auto* replace = Child<QCheckBox>(dialog, "replace");
+        EXPECT_EQ(replace->isChecked(), !c.textOnly);
+        EXPECT_EQ(replace->isEnabled(), !c.textOnly);
+    }
+}
+
+TEST_F(PageAnalysisDialogTest, ReadingOrderIsOfferedOnlyAfterTheFirstEntry)
+{
+    m_View.SetDisplayMode(CDisplayMode::REGIONS);
+    CPageAnalysisDialog dialog(m_View, *m_Document, nullptr, false);
+    dialog.show();
+    auto* depth = Child<QListWidget>(dialog, "depth");
+    auto* order = Child<QCheckBox>(dialog, "readingOrder");
+    EXPECT_FALSE(order->isEnabled());
+    EXPECT_FALSE(order->isChecked());
+    depth->setCurrentRow(1);
+    ASSERT_TRUE(order->isEnabled());
+    order->setChecked(true);
+    depth->setCurrentRow(3);
+    EXPECT_TRUE(order->isChecked());
+    depth->setCurrentRow(0);
+    EXPECT_FALSE(order->isEnabled());
+    EXPECT_FALSE(order->isChecked());
+    TestSupport::SaveGrab(&dialog, QStringLiteral("PageAnalysisDialog"));
+}
+
+TEST_F(PageAnalysisDialogTest, TheTargetsTextRegionLanguageIsPreselectedExactly)
+{
+    CLayoutRegion* region = AddRegion(Layout(), "r1", 0, 0, 100, 100);
+    CWord* word = AddWord(AddLine(region, "l1", 0, 0, 100, 20), "w1", 0, 0, 40, 20);
+    CTextRegionInfo* info = TextRegionInfoOf(region);
+    m_View.SetDisplayMode(CDisplayMode::WORDS);
+    const std::pair<const char*, const char*> cases[] = {
+        {"German", "Deutsch"}, {"german", "English"}, {"Latin", "Latina"}};
+    for (const auto& [language, entry] : cases) {
+        SCOPED_TRACE(language);
+        info->SetPrimaryLanguage(CUniString(language));
+        CPageAnalysisDialog dialog(m_View, *m_Document, word, true);
+        auto* list = Child<QListWidget>(dialog, "language");
+        EXPECT_EQ(Entries(list), (QStringList{"English", "Latina", "Deutsch"}));
+        ASSERT_NE(list->currentItem(), nullptr);
+        EXPECT_EQ(list->currentItem()->text(), QString::fromLatin1(entry));
+    }
+    // The page has no language of its own: the first entry.
+    CPageAnalysisDialog page(m_View, *m_Document, nullptr, false);
+    EXPECT_EQ(Child<QListWidget>(page, "language")->currentRow(), 0);
+}
+
+TEST_F(PageAnalysisDialogTest, ImageRadiosFollowTheViewAndTheImagesThereAre)
+{
+    AddBiLevelImage();
+    m_View.showingColour = false;
+    {
+        CPageAnalysisDialog dialog(m_View, *m_Document, nullptr, false);
+        EXPECT_TRUE(Child<QRadioButton>(dialog, "bilevel")->isChecked());
+        EXPECT_FALSE(Child<QRadioButton>(dialog, "bilevel")->isEnabled());
+        EXPECT_FALSE(Child<QRadioButton>(dialog, "colour")->isEnabled());
+    }
+    AddImages();
+    m_View.showingColour = true;
+    CPageAnalysisDialog dialog(m_View, *m_Document, nullptr, false);
+    EXPECT_TRUE(Child<QRadioButton>(dialog, "colour")->isChecked());
+    EXPECT_TRUE(Child<QRadioButton>(dialog, "colour")->isEnabled());
+    EXPECT_TRUE(Child<QRadioButton>(dialog, "bilevel")->isEnabled());
+}
+
+TEST_F(PageAnalysisDialogTest, RunSendsTheChosenImageLanguageAndModeAsOneUndoStep)
+{
+    AddImages();
+    AddRegion(Layout(), "r1", 0, 0, 10, 10);
+    m_View.SetDisplayMode(CDisplayMode::REGIONS);
+    struct Case
+    {
+        const char* name;
+        bool colour;
+        bool modified;
+        QString image;
+    };
+    const Case cases[] = {
+        {"colour", true, false, m_Temp.QPath("colour page.png")},
+        {"black-and-white", false, false, m_Temp.QPath("bw page.tif")},
+        {"modified black-and-white", false, true, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_Document->SetBiLevelImageModified(c.modified);
+        const int steps = m_Document->GetOperationHistory()->GetSize();
+        CPageAnalysisDialog dialog(m_View, *m_Document, nullptr, false);
+        Child<QRadioButton>(dialog, c.colour ? "colour" : "bilevel")->setChecked(true);
+        Child<QListWidget>(dialog, "depth")->setCurrentRow(1);
+        Child<QListWidget>(dialog, "language")->setCurrentRow(2);
+        RunAndWait(dialog);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        const QString sent = SentArgument(QStringLiteral("-inp-img"));
+        if (c.modified) {
+            EXPECT_TRUE(sent.startsWith(m_Host.GetTempFolder() + QStringLiteral("ocrivane_")))
+                << sent.toStdString();
+            EXPECT_TRUE(sent.endsWith(QStringLiteral("b.tif")));
+            EXPECT_TRUE(QFileInfo(sent).size() > 0);
+            // The result of the same run has the same base name.
+            EXPECT_EQ(SentArgument(QStringLiteral("-out-xml")),
+                      sent.left(sent.size() - 5) + QStringLiteral(".xml"));
+        } else {
+            EXPECT_EQ(sent, c.image);
+        }
+        EXPECT_EQ(SentArgument(QStringLiteral("-lang")), QStringLiteral("deu"));
+        EXPECT_EQ(SentArgument(QStringLiteral("-rec-mode")), QStringLiteral("ocr-regions"));
+        EXPECT_EQ(SentArgument(QStringLiteral("-tessdata")), m_Host.GetOcrDataFolder());
+        EXPECT_EQ(Layout()->GetRegionCount(), 0) << "the page's regions were replaced";
+        EXPECT_EQ(m_Document->GetOperationHistory()->GetSize(), steps + 1);
+        EXPECT_EQ(m_Document->GetOperationHistory()->GetCurrentOperation()->GetDescription(),
+                  QStringLiteral("Layout analysis and/or OCR"));
+    }
+}
+
+TEST_F(PageAnalysisDialogTest, AnImageThatCannotBeWrittenStartsNothing)
+{
+    AddImages();
+    AddRegion(Layout(), "r1", 0, 0, 10, 10);
+    m_Document->SetBiLevelImageModified(true);
+    // The temporary folder lies below a file: nothing can be written there.
+    m_Host.SetTempFolder(QString::fromStdString(m_Temp.Write("plain file", "x")) + "/temp/");
+    m_Host.Prompts().ExpectMessage();
+    CPageAnalysisDialog dialog(m_View, *m_Document, nullptr, false);
+    dialog.show();
+    Child<QRadioButton>(dialog, "bilevel")->setChecked(true);
+    QTest::mouseClick(Child<QPushButton>(dialog, "run"), Qt::LeftButton);
+    EXPECT_FALSE(m_Document->IsAlgorithmRunning());
+    EXPECT_TRUE(dialog.isVisible());
+    ASSERT_EQ(m_Host.Prompts().Asked().size(), 1u);
+    EXPECT_TRUE(m_Host.Prompts().Asked()[0].text.startsWith(
+        QStringLiteral("The black-and-white image could not be written")));
+    EXPECT_EQ(Layout()->GetRegionCount(), 1);
+    EXPECT_EQ(m_Document->GetOperationHistory()->GetSize(), 0);
+    EXPECT_FALSE(QFile::exists(m_Temp.QPath("argv.txt")));
+}
+
+TEST_F(PageAnalysisDialogTest, CancelChangesNothing)
+{
+    AddRegion(Layout(), "r1", 0, 0, 10, 10);
+    CPageAnalysisDialog dialog(m_View, *m_Document, nullptr, false);
+    dialog.show();
+    QTest::mouseClick(Child<QPushButton>(dialog, "cancel"), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_FALSE(m_Document->IsAlgorithmRunning());
+    EXPECT_EQ(Layout()->GetRegionCount(), 1);
+    EXPECT_EQ(m_Document->GetOperationHistory()->GetSize(), 0);
+    EXPECT_FALSE(QFile::exists(m_Temp.QPath("argv.txt")));
+}
+
+// The program's language list names only languages whose engine data the build links in.
+TEST(OcrLanguages, EveryShippedCodeHasItsEngineData)
+{
+    const QString folder = QStringLiteral(OSTREL_PROGRAM_DIR "/data/tesseract/");
+    CMsXmlParameterReader reader;
+    std::unique_ptr<CParameterMap> languages(
+        reader.ReadParameters(QString(folder + "languages.xml").toUtf8().constData()));
+    ASSERT_NE(languages, nullptr);
+    ASSERT_GT(languages->GetSize(), 0);
+    for (int i = 0; i < languages->GetSize(); ++i) {
+        const auto* language = dynamic_cast<const CStringParameter*>(languages->Get(i));
+        ASSERT_NE(language, nullptr);
+        SCOPED_TRACE(language->GetName().toStdString());
+        EXPECT_FALSE(language->GetDescription().isEmpty());
+        EXPECT_TRUE(
+            QFileInfo::exists(folder + "tessdata/" + language->GetValue() + ".traineddata"));
+    }
+    languages->DeleteAll();
+}
+
+} // namespace

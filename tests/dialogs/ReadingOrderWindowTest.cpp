@@ -1,0 +1,391 @@
+// The reading order and layers window: building the reading order and the layers with the tool
+// bars, the Delete key and drops, each change one undo step that restores the trees, and the
+// trees' rebuild after undo and level changes.
+
+#include "dialogs/objects/ReadingOrderWindow.h"
+#include "document/undo/OperationHistory.h"
+#include "layout/Layer.h"
+#include "layout/ReadingOrder.h"
+#include "support/Screens.h"
+
+#include "ObjectWindowFixture.h"
+
+#include <QAction>
+#include <QPushButton>
+
+using namespace Ostrel;
+using namespace Ostrel::PageBuilder;
+
+namespace {
+
+class ReadingOrderWindowTest : public ObjectWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        ObjectWindowFixture::SetUp();
+        // Listed out of position order, so that sorting shows.
+        m_T2 = AddRegion(Layout(), "t2", 0, 200, 100, 250);
+        m_Image = AddRegion(Layout(), "img", 0, 100, 100, 150, CLayoutRegion::TYPE_IMAGE);
+        m_T1 = AddRegion(Layout(), "t1", 0, 0, 100, 50);
+        m_Window = std::make_unique<CReadingOrderWindow>(&m_Frame, m_Host);
+        m_Host.readingOrder = m_Window.get();
+        m_Window->show();
+        m_Window->Init(m_Document, true);
+    }
+    void TearDown() override
+    {
+        m_Host.readingOrder = nullptr;
+        m_Window.reset();
+        ObjectWindowFixture::TearDown();
+    }
+
+    QStringList ReadingOrder() const
+    {
+        return Captions(m_Window->GetReadingOrderTree()->topLevelItem(0));
+    }
+    QStringList Layers() const { return Captions(m_Window->GetLayerTree()->topLevelItem(0)); }
+    CReadingOrderGroup* Root() const { return Layout()->GetReadingOrder()->GetRoot(); }
+    void SelectItem(CObjectTree* tree, const QString& id) const
+    {
+        CTreeItem* item = tree->FindItem(CUniString(id));
+        ASSERT_NE(item, nullptr) << id.toStdString();
+        tree->setCurrentItem(item);
+    }
+    bool Enabled(int id) const { return m_Window->GetAction(id)->isEnabled(); }
+    // The root group holds references to the regions, in this order.
+    void Reference(std::initializer_list<const char*> ids) const
+    {
+        for (const char* id : ids)
+            ASSERT_TRUE(Root()->AddElement(new CReadingOrderRegionRef(Root(), CUniString(id))));
+        m_Window->MarkForRebuild();
+        m_Window->Init(m_Document, true);
+    }
+    CReadingOrderGroup* AddGroupBelowRoot(std::initializer_list<const char*> ids) const
+    {
+        auto* group = new CReadingOrderGroup(Root(), Layout()->GetIdRegister(), nullptr);
+        EXPECT_TRUE(Root()->AddElement(group));
+        for (const char* id : ids)
+            EXPECT_TRUE(group->AddElement(new CReadingOrderRegionRef(group, CUniString(id))));
+        m_Window->MarkForRebuild();
+        m_Window->Init(m_Document, true);
+        return group;
+    }
+    CLayer* AddLayer(int zIndex, std::initializer_list<const char*> ids) const
+    {
+        auto* layer = new CLayer(Layout()->GetIdRegister());
+        layer->SetZIndex(zIndex);
+        for (const char* id : ids)
+            layer->AddRegionRef(CUniString(id));
+        Layout()->AddLayer(layer);
+        return layer;
+    }
+    void ShowLayers() const { m_Window->Init(m_Document, false); }
+    void Undo() const { ASSERT_TRUE(m_Document->GetOperationHistory()->Undo()); }
+
+    CLayoutRegion* m_T1 = nullptr;
+    CLayoutRegion* m_T2 = nullptr;
+    CLayoutRegion* m_Image = nullptr;
+    std::unique_ptr<CReadingOrderWindow> m_Window;
+};
+
+} // namespace
+
+TEST_F(ReadingOrderWindowTest, SelectedRegionsAreAddedByPositionAskingForOtherTypesAndRepeats)
+{
+    Select({m_T2, m_Image, m_T1});
+    SelectItem(m_Window->GetReadingOrderTree(), Root()->GetId());
+    m_Host.Prompts().ExpectMessage(PromptAnswer::Yes);
+    m_Window->RunCommand(CReadingOrderWindow::ID_ADD_REGIONS);
+    EXPECT_EQ(ReadingOrder(), QStringList({"Reading Order", "  Group (ordered)", "    1: Region t1",
+                                           "    2: Region img", "    3: Region t2"}));
+    EXPECT_TRUE(m_Document->IsModified());
+
+    // The image region declined, and a region that is referenced already.
+    Select({m_T1});
+    SelectItem(m_Window->GetReadingOrderTree(), Root()->GetId());
+    m_Host.Prompts().ExpectMessage(PromptAnswer::Ok);
+    m_Window->RunCommand(CReadingOrderWindow::ID_ADD_REGIONS);
+    const auto asked = m_Host.Prompts().Asked();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].caption, "No Text Region");
+    EXPECT_EQ(asked[0].text, "Region img is not a text region. Add it anyway?");
+    EXPECT_EQ(asked[1].caption, "Already Assigend");
+    EXPECT_EQ(asked[1].text, "Region t1 is already assigned to a group.");
+    EXPECT_EQ(Root()->GetSize(), 3);
+
+    Undo();
+    Undo();
+    EXPECT_EQ(ReadingOrder(), QStringList({"Reading Order", "  Group (ordered)"}));
+}
+
+TEST_F(ReadingOrderWindowTest, GroupEditsAreOneUndoStepEach)
+{
+    Reference({"t1", "t2"});
+    SelectItem(m_Window->GetReadingOrderTree(), Root()->GetId());
+    m_Window->RunCommand(CReadingOrderWindow::ID_ADD_GROUP);
+    ASSERT_EQ(Root()->GetSize(), 3);
+    const QString group = Root()->GetElement(2)->GetId();
+    const QStringList ordered = {"Reading Order", "  Group (ordered)", "    1: Region t1",
+                                 "    2: Region t2", "    3: Group " + group + " (ordered)"};
+    EXPECT_EQ(ReadingOrder(), ordered);
+
+    // Unordered: the numbers go, and come back with the undo.
+    SelectItem(m_Window->GetReadingOrderTree(), Root()->GetId());
+    m_Window->RunCommand(CReadingOrderWindow::ID_TOGGLE_ORDERED);
+    EXPECT_FALSE(m_Window->GetAction(CReadingOrderWindow::ID_TOGGLE_ORDERED)->isChecked());
+    EXPECT_EQ(ReadingOrder(), QStringList({"Reading Order", "  Group (unordered)", "    Region t1",
+                                           "    Region t2", "    Group " + group + " (ordered)"}));
+    EXPECT_EQ(Steps(), 2);
+    Undo();
+    EXPECT_EQ(ReadingOrder(), ordered);
+    Undo();
+    EXPECT_EQ(ReadingOrder(), QStringList({"Reading Order", "  Group (ordered)", "    1: Region t1",
+                                           "    2: Region t2"}));
+}
+
+TEST_F(ReadingOrderWindowTest, MovesRecordNothingAtTheEndsOfTheirGroup)
+{
+    Reference({"t1", "t2", "img"});
+    SelectItem(m_Window->GetReadingOrderTree(), "t2");
+    m_Window->RunCommand(CReadingOrderWindow::ID_MOVE_UP);
+    EXPECT_EQ(ReadingOrder(), QStringList({"Reading Order", "  Group (ordered)", "    1: Region t2",
+                                           "    2: Region t1", "    3: Region img"}));
+    EXPECT_EQ(m_Window->GetReadingOrderTree()->CurrentItem()->GetId(), "t2");
+    EXPECT_EQ(Steps(), 1);
+    m_Window->RunCommand(CReadingOrderWindow::ID_MOVE_UP);
+    SelectItem(m_Window->GetReadingOrderTree(), "img");
+    m_Window->RunCommand(CReadingOrderWindow::ID_MOVE_DOWN);
+    EXPECT_EQ(Steps(), 1);
+    SelectItem(m_Window->GetReadingOrderTree(), "t1");
+    m_Window->RunCommand(CReadingOrderWindow::ID_MOVE_DOWN);
+    EXPECT_EQ(ReadingOrder(), QStringList({"Reading Order", "  Group (ordered)", "    1: Region t2",
+                                           "    2: Region img", "    3: Region t1"}));
+    Undo();
+    Undo();
+    EXPECT_EQ(ReadingOrder(), QStringList({"Reading Order", "  Group (ordered)", "    1: Region t1",
+                                           "    2: Region t2", "    3: Region img"}));
+}
+
+TEST_F(ReadingOrderWindowTest, ANonEmptyGroupIsDeletedOnlyAfterYesAndTheDeleteKeyActsOnTheTab)
+{
+    CReadingOrderGroup* group = AddGroupBelowRoot({"t1"});
+    const QString id = group->GetId();
+    SelectItem(m_Window->GetReadingOrderTree(), id);
+    m_Host.Prompts().ExpectMessage(PromptAnswer::No);
+    QTest::keyClick(m_Window->GetReadingOrderTree(), Qt::Key_Delete);
+    EXPECT_EQ(Root()->GetSize(), 1);
+    EXPECT_EQ(Steps(), 0);
+    m_Host.Prompts().ExpectMessage(PromptAnswer::Yes);
+    QTest::keyClick(m_Window->GetReadingOrderTree(), Qt::Key_Delete);
+    const auto asked = m_Host.Prompts().Asked();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].caption, "Delete Group");
+    EXPECT_EQ(asked[1].text, "Delete reading order group " + id + " along with all subelements?");
+    EXPECT_EQ(ReadingOrder(), QStringList({"Reading Order", "  Group (ordered)"}));
+    Undo();
+    EXPECT_EQ(ReadingOrder(),
+              QStringList({"Reading Order", "  Group (ordered)",
+                           "    1: Group " + id + " (ordered)", "      1: Region t1"}));
+}
+
+TEST_F(ReadingOrderWindowTest, AutomaticOrdersTakeOnlyTextRegionsAfterTheReplaceQuestion)
+{
+    Reference({"img"});
+    m_View->SetDisplayMode(CDisplayMode::TEXTLINES);
+    m_Host.Prompts().ExpectMessage(PromptAnswer::Yes);
+    m_Window->RunCommand(CReadingOrderWindow::ID_TOP_TO_BOTTOM);
+    EXPECT_EQ(&m_View->GetDisplayMode(), &CDisplayMode::REGIONS);
+    EXPECT_EQ(m_Host.Prompts().Asked().back().caption, "Replace Reading Order");
+    EXPECT_EQ(ReadingOrder(), QStringList({"Reading Order", "  Group (ordered)", "    1: Region t1",
+                                           "    2: Region t2"}));
+    m_Host.Prompts().ExpectMessage(PromptAnswer::Yes);
+    m_Window->RunCommand(CReadingOrderWindow::ID_AS_IN_LIST);
+    EXPECT_EQ(ReadingOrder(), QStringList({"Reading Order", "  Group (ordered)", "    1: Region t2",
+                                           "    2: Region t1"}));
+    m_Host.Prompts().ExpectMessage(PromptAnswer::No);
+    m_Window->RunCommand(CReadingOrderWindow::ID_TOP_TO_BOTTOM);
+    EXPECT_EQ(Root()->GetSize(), 2);
+    EXPECT_EQ(Steps(), 2);
+    Undo();
+    Undo();
+    EXPECT_EQ(ReadingOrder(),
+              QStringList({"Reading Order", "  Group (ordered)", "    1: Region img"}));
+}
+
+TEST_F(ReadingOrderWindowTest, DropsMoveElementsToTheEndOfAGroupButNeverIntoThemselves)
+{
+    Reference({"t1", "t2"});
+    CReadingOrderGroup* group = AddGroupBelowRoot({"img"});
+    CObjectTree* tree = m_Window->GetReadingOrderTree();
+    CTreeItem* rootItem = tree->FindItem(Root()->GetId());
+    EXPECT_FALSE(rootItem->IsDraggable());
+    EXPECT_FALSE(CObjectTree::IsValidDrop(rootItem, tree->FindItem(group->GetId())));
+
+    // A group onto its own child: nothing.
+    m_Window->DropOnReadingOrder(tree->FindItem(group->GetId()), tree->FindItem("img"));
+    EXPECT_EQ(Steps(), 0);
+
+    // An element onto its own group goes to its end, renumbered.
+    m_Window->DropOnReadingOrder(tree->FindItem("t1"), rootItem);
+    const QString groupLine = "Group " + group->GetId() + " (ordered)";
+    EXPECT_EQ(ReadingOrder(),
+              QStringList({"Reading Order", "  Group (ordered)", "    1: Region t2",
+                           "    2: " + groupLine, "      1: Region img", "    3: Region t1"}));
+    EXPECT_TRUE(m_Document->IsModified());
+    m_Window->DropOnReadingOrder(tree->FindItem("t2"), tree->FindItem(group->GetId()));
+    EXPECT_EQ(ReadingOrder(),
+              QStringList({"Reading Order", "  Group (ordered)", "    1: " + groupLine,
+                           "      1: Region img", "      2: Region t2", "    2: Region t1"}));
+    EXPECT_EQ(Steps(), 2);
+    Undo();
+    Undo();
+    EXPECT_EQ(ReadingOrder(),
+              QStringList({"Reading Order", "  Group (ordered)", "    1: Region t1",
+                           "    2: Region t2", "    3: " + groupLine, "      1: Region img"}));
+}
+
+TEST_F(ReadingOrderWindowTest, AnUndoWhileHiddenRebuildsTheTreesWhenShownAgain)
+{
+    Reference({"t1", "t2"});
+    CObjectTree* tree = m_Window->GetReadingOrderTree();
+    m_Window->DropOnReadingOrder(tree->FindItem("t1"), tree->FindItem(Root()->GetId()));
+    m_Window->hide();
+    // The undo frees the elements the items point to.
+    Undo();
+    m_View->SelectObjectById(CUniString("t2"), false, false);
+    m_Window->show();
+    m_Window->Init(m_Document, true);
+    EXPECT_EQ(ReadingOrder(), QStringList({"Reading Order", "  Group (ordered)", "    1: Region t1",
+                                           "    2: Region t2"}));
+    SelectItem(tree, "t2");
+    m_Window->RunCommand(CReadingOrderWindow::ID_MOVE_UP);
+    EXPECT_EQ(Root()->GetElement(0)->GetId(), "t2");
+}
+
+TEST_F(ReadingOrderWindowTest, AWholeLayoutUndoWhileShownRebuildsTheTreesFromTheCopy)
+{
+    Reference({"t2", "t1"});
+    COperationHistory* history = m_Document->GetOperationHistory();
+    history->AddOperation(history->CreateGenericOperation(CUniString("Whole layout")));
+    // The step drops the reading order first, then every region, while the window listens.
+    Undo();
+    EXPECT_EQ(ReadingOrder(), QStringList({"Reading Order", "  Group (ordered)", "    1: Region t2",
+                                           "    2: Region t1"}));
+    EXPECT_EQ(Layers(), QStringList({"Layers", "  Unassigned Regions", "    Region t2",
+                                     "    Region img", "    Region t1"}));
+}
+
+TEST_F(ReadingOrderWindowTest, TheLayerTreeFollowsTheSelectionAfterAnUndoOfTheReadingOrder)
+{
+    Reference({"t1"});
+    ShowLayers();
+    m_Document->GetOperationHistory()->AddReadingOrderOperation();
+    Root()->RemoveElement(Root()->GetElement(0));
+    Undo();
+    Select({m_T2});
+    ASSERT_NE(m_Window->GetLayerTree()->CurrentItem(), nullptr);
+    EXPECT_EQ(m_Window->GetLayerTree()->CurrentItem()->GetId(), "t2");
+}
+
+TEST_F(ReadingOrderWindowTest, TheTreesStayEmptyBelowTheRegionsLevel)
+{
+    Reference({"t1"});
+    m_View->SetDisplayMode(CDisplayMode::WORDS);
+    EXPECT_EQ(m_Window->GetReadingOrderTree()->topLevelItemCount(), 0);
+    EXPECT_EQ(m_Window->GetLayerTree()->topLevelItemCount(), 0);
+    m_View->SetDisplayMode(CDisplayMode::REGIONS);
+    EXPECT_EQ(ReadingOrder(),
+              QStringList({"Reading Order", "  Group (ordered)", "    1: Region t1"}));
+    EXPECT_EQ(Layers().size(), 5);
+}
+
+TEST_F(ReadingOrderWindowTest, LayersAreCreatedOnTopMovedWithinBoundsAndDeletedAfterAQuestion)
+{
+    AddLayer(3, {"t1"});
+    AddLayer(5, {});
+    ShowLayers();
+    EXPECT_EQ(Layers(), QStringList({"Layers", "  Layer (5)", "  Layer (3)", "    Region t1",
+                                     "  Unassigned Regions", "    Region t2", "    Region img"}));
+    SelectItem(m_Window->GetLayerTree(), "t1");
+    m_Window->GetLayerTree()->setCurrentItem(m_Window->GetLayerTree()->CurrentItem()->parent());
+    EXPECT_FALSE(Enabled(CReadingOrderWindow::ID_LAYER_DOWN));
+    EXPECT_TRUE(Enabled(CReadingOrderWindow::ID_LAYER_UP));
+
+    m_Window->RunCommand(CReadingOrderWindow::ID_CREATE_LAYER);
+    EXPECT_EQ(Layers().mid(0, 2), QStringList({"Layers", "  Layer (6)"}));
+
+    // Up past the layer of 5: the z-indexes change places.
+    m_Window->RunCommand(CReadingOrderWindow::ID_LAYER_UP);
+    EXPECT_EQ(Layers().mid(0, 5), QStringList({"Layers", "  Layer (6)", "  Layer (5)",
+                                               "    Region t1", "  Layer (3)"}));
+    m_Window->RunCommand(CReadingOrderWindow::ID_LAYER_UP);
+    EXPECT_FALSE(Enabled(CReadingOrderWindow::ID_LAYER_UP));
+    EXPECT_EQ(Layers().mid(0, 3), QStringList({"Layers", "  Layer (6)", "    Region t1"}));
+
+    m_Host.Prompts().ExpectMessage(PromptAnswer::Yes);
+    QTest::keyClick(m_Window->GetLayerTree(), Qt::Key_Delete);
+    EXPECT_EQ(m_Host.Prompts().Asked().back().caption, "Delete Layer");
+    EXPECT_EQ(Layers(), QStringList({"Layers", "  Layer (5)", "  Layer (3)", "  Unassigned Regions",
+                                     "    Region t2", "    Region img", "    Region t1"}));
+    EXPECT_EQ(Steps(), 4);
+    Undo();
+    EXPECT_EQ(Layers().mid(0, 3), QStringList({"Layers", "  Layer (6)", "    Region t1"}));
+}
+
+TEST_F(ReadingOrderWindowTest, ActivatingMarksTheLayerAndDropsMoveRegionsBetweenLayers)
+{
+    CLayer* low = AddLayer(1, {"t1"});
+    CLayer* high = AddLayer(2, {});
+    ShowLayers();
+    CObjectTree* tree = m_Window->GetLayerTree();
+    tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+    m_Window->RunCommand(CReadingOrderWindow::ID_ACTIVATE_LAYER);
+    EXPECT_EQ(m_View->GetCurrentLayer(), high);
+    EXPECT_EQ(tree->topLevelItem(0)->child(0)->text(0), "Layer (2) [active]");
+
+    // A region of no layer onto a layer, then from that layer back to no layer.
+    m_Window->DropOnLayers(tree->FindItem("t2"),
+                           static_cast<CTreeItem*>(tree->topLevelItem(0)->child(0)));
+    EXPECT_TRUE(high->ContainsRegionRef(CUniString("t2")));
+    m_Window->DropOnLayers(tree->FindItem("t1"),
+                           static_cast<CTreeItem*>(tree->topLevelItem(0)->child(2)));
+    EXPECT_FALSE(low->ContainsRegionRef(CUniString("t1")));
+    EXPECT_EQ(Layers(),
+              QStringList({"Layers", "  Layer (2) [active]", "    Region t2", "  Layer (1)",
+                           "  Unassigned Regions", "    Region img", "    Region t1"}));
+    const auto descriptions = [this] {
+        return QString(m_Document->GetOperationHistory()->GetCurrentOperation()->GetDescription());
+    };
+    EXPECT_EQ(descriptions(), "Modified region layers: Remove region from layer");
+    Undo();
+    EXPECT_EQ(descriptions(), "Modified region layers: Attach region to layer");
+    TestSupport::SaveGrab(m_Window.get(), QStringLiteral("ReadingOrderWindowLayers"));
+}
+
+TEST_F(ReadingOrderWindowTest, RenamingRecordsNoStepAndTheFramesKeysReachItsActions)
+{
+    SelectItem(m_Window->GetReadingOrderTree(), Root()->GetId());
+    m_Host.Prompts().ExpectText(QStringLiteral("Body"));
+    m_Window->findChild<QPushButton*>(QStringLiteral("rename"))->click();
+    EXPECT_EQ(Root()->GetCaption(), "Body");
+    EXPECT_EQ(ReadingOrder(), QStringList({"Reading Order", "  Group Body (ordered)"}));
+    EXPECT_EQ(Steps(), 0);
+    EXPECT_TRUE(m_Document->IsModified());
+
+    int f6 = 0;
+    int f1 = 0;
+    QAction levels(&m_Frame);
+    levels.setShortcut(QKeySequence(Qt::Key_F6));
+    QObject::connect(&levels, &QAction::triggered, [&f6] { ++f6; });
+    m_Frame.addAction(&levels);
+    QAction letter(&m_Frame);
+    letter.setShortcut(QKeySequence(Qt::Key_X));
+    QObject::connect(&letter, &QAction::triggered, [&f1] { ++f1; });
+    m_Frame.addAction(&letter);
+    QTest::keyClick(m_Window->GetReadingOrderTree(), Qt::Key_F6);
+    QTest::keyClick(m_Window->GetReadingOrderTree(), Qt::Key_X);
+    EXPECT_EQ(f6, 1);
+    EXPECT_EQ(f1, 0);
+    TestSupport::SaveGrab(m_Window.get(), QStringLiteral("ReadingOrderWindow"));
+}

@@ -1,0 +1,353 @@
+// The region properties window: shared rows of several objects, apply as one undo step, the
+// change of region type, stepping without empty steps, hiding rows, the read-only plain text and
+// following the selection and the view.
+
+#include "PropertiesFixture.h"
+#include "dialogs/objects/RegionPropertiesDialog.h"
+#include "foundation/Parameter.h"
+#include "foundation/ParameterMap.h"
+#include "support/Screens.h"
+
+#include <QMenu>
+#include <QTest>
+
+#include <thread>
+
+using namespace Ostrel;
+
+namespace {
+
+template <class T>
+T* Attribute(CRegion* object, const char* name)
+{
+    return dynamic_cast<T*>(object->GetParameters()->Get(CUniString(name)));
+}
+
+class RegionPropertiesDialogTest : public PropertiesFixture
+{
+protected:
+    void SetUp() override
+    {
+        PropertiesFixture::SetUp();
+        m_Dialog = std::make_unique<CRegionPropertiesDialog>(m_Host, m_ObjectHost, nullptr);
+        m_Dialog->show();
+    }
+    void TearDown() override
+    {
+        m_Dialog.reset();
+        PropertiesFixture::TearDown();
+    }
+    void Select(std::initializer_list<CRegion*> objects)
+    {
+        m_View.selected.clear();
+        for (CRegion* object : objects)
+            m_View.selected.insert(object->GetId());
+        m_Dialog->Refresh(&m_Document);
+    }
+    QLineEdit* Leading() { return Row<QLineEdit>(*m_Dialog, "leading"); }
+    QComboBox* TypeList() { return Child<QComboBox>(*m_Dialog, QStringLiteral("value1")); }
+
+    std::unique_ptr<CRegionPropertiesDialog> m_Dialog;
+};
+
+} // namespace
+
+TEST_F(RegionPropertiesDialogTest, TwoRegionsShareTheirRowsAndAnApplyIsOneUndoStep)
+{
+    CLayoutRegion* first = AddTextRegion(0, 1);
+    CLayoutRegion* second = AddTextRegion(100, 1);
+    Attribute<CBoolParameter>(first, "reverseVideo")->SetValue(true);
+    Attribute<CBoolParameter>(second, "reverseVideo")->SetSet(false);
+    for (CRegion* object : {first, second})
+        Attribute<CDoubleParameter>(object, "orientation")->SetValue(0.1234567);
+    Select({first, second});
+    TestSupport::SaveGrab(m_Dialog.get(), QStringLiteral("RegionPropertiesDialog"));
+
+    EXPECT_EQ(Child<QLineEdit>(*m_Dialog, QStringLiteral("value0"))->text(),
+              QStringLiteral("[...]"));
+    EXPECT_TRUE(TypeList()->isEnabled());
+    EXPECT_EQ(TypeList()->currentText(), QStringLiteral("Text region"));
+    EXPECT_EQ(Row<QComboBox>(*m_Dialog, "reverseVideo")->currentText(), QStringLiteral("[...]"));
+    EXPECT_EQ(Row<QLineEdit>(*m_Dialog, "orientation")->text(), QStringLiteral("0.12346"));
+    int visible = 0;
+    for (int i = 0; i < first->GetParameters()->GetSize(); ++i)
+        visible += first->GetParameters()->Get(i)->IsVisible() ? 1 : 0;
+    EXPECT_EQ(m_Dialog->GetParameterRowCount(), visible);
+    EXPECT_TRUE(Child<QLabel>(*m_Dialog, QStringLiteral("headerNote"))->text().isEmpty())
+        << "attributes never shown are not hidden ones";
+    EXPECT_FALSE(m_Dialog->HasChanges());
+
+    Type(Leading(), QStringLiteral("12"));
+    EXPECT_TRUE(m_Dialog->windowTitle().endsWith(QLatin1Char('*')));
+    const int steps = HistorySize();
+    Click(*m_Dialog, "ok");
+    EXPECT_FALSE(m_Dialog->isVisible());
+    EXPECT_EQ(HistorySize(), steps + 1);
+    EXPECT_EQ(LastStep(), QStringLiteral("Modify properties"));
+    for (CRegion* object : {first, second}) {
+        EXPECT_EQ(Attribute<CIntParameter>(object, "leading")->GetValue(), 12);
+        // Untouched: neither rounded to what the box showed nor set.
+        EXPECT_EQ(Attribute<CDoubleParameter>(object, "orientation")->GetValue(), 0.1234567);
+    }
+    EXPECT_TRUE(Attribute<CBoolParameter>(first, "reverseVideo")->GetValue());
+    EXPECT_FALSE(Attribute<CBoolParameter>(second, "reverseVideo")->IsSet());
+
+    ASSERT_TRUE(History()->Undo());
+    EXPECT_EQ(Attribute<CIntParameter>(Layout()->GetRegion(0), "leading")->GetValue(), 0);
+}
+
+TEST_F(RegionPropertiesDialogTest, TheSchemaTurnsEnumerationsIntoListsOfTheirValues)
+{
+    m_Host.withSchema = true;
+    CLayoutRegion* region = AddTextRegion(0, 0);
+    Attribute<CStringParameter>(region, "readingDirection")->SetValue(CUniString("left-to-right"));
+    Select({region});
+    TestSupport::SaveGrab(m_Dialog.get(), QStringLiteral("RegionPropertiesDialogWithSchema"));
+    auto* direction = Row<QComboBox>(*m_Dialog, "readingDirection");
+    ASSERT_NE(direction, nullptr);
+    EXPECT_EQ(direction->itemText(0), QStringLiteral("<not set>"));
+    EXPECT_EQ(direction->currentText(), QStringLiteral("left-to-right"));
+    ASSERT_GE(direction->findText(QStringLiteral("right-to-left")), 0);
+    EXPECT_NE(Row<QPlainTextEdit>(*m_Dialog, "PlainText"), nullptr);
+
+    Choose(direction, QStringLiteral("right-to-left"));
+    Click(*m_Dialog, "ok");
+    EXPECT_EQ(Attribute<CStringParameter>(region, "readingDirection")->GetValue(),
+              QStringLiteral("right-to-left"));
+    Choose(direction, QStringLiteral("<not set>"));
+    m_Dialog->Apply();
+    EXPECT_FALSE(Attribute<CStringParameter>(region, "readingDirection")->IsSet());
+}
+
+TEST_F(RegionPropertiesDialogTest, DifferentTypesDisableTheTypeListAndLimitRowsToSharedOnes)
+{
+    CLayoutRegion* text = AddTextRegion(0, 0);
+    CLayoutRegion* graphic = AddTextRegion(100, 0);
+    ASSERT_TRUE(graphic->SetType(CLayoutRegion::TYPE_GRAPHIC, true));
+    Select({text, graphic});
+    EXPECT_FALSE(TypeList()->isEnabled());
+    EXPECT_EQ(TypeList()->currentText(), QStringLiteral("[...]"));
+    // An attribute only the text region has is shown but cannot be edited.
+    ASSERT_NE(Leading(), nullptr);
+    EXPECT_FALSE(Leading()->isEnabled());
+}
+
+TEST_F(RegionPropertiesDialogTest, AChangeOfTypeIsOneStepAndTheWindowRebuildsAfterIt)
+{
+    CLayoutRegion* region = AddTextRegion(0, 2);
+    Select({region});
+    const int steps = HistorySize();
+
+    Choose(TypeList(), QStringLiteral("Text region"));
+    EXPECT_EQ(HistorySize(), steps) << "the current type records nothing";
+
+    Choose(TypeList(), QStringLiteral("Graphic region"));
+    EXPECT_EQ(HistorySize(), steps + 1);
+    EXPECT_EQ(LastStep(), QStringLiteral("Change of region type"));
+    EXPECT_EQ(region->GetType(), CLayoutRegion::TYPE_GRAPHIC);
+    EXPECT_EQ(m_Dialog->GetRowCount(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_Dialog->GetRowCount() > 0; }, 2000));
+    EXPECT_EQ(TypeList()->currentText(), QStringLiteral("Graphic region"));
+    EXPECT_EQ(Leading(), nullptr);
+
+    ASSERT_TRUE(History()->Undo());
+    EXPECT_EQ(m_Dialog->GetRowCount(), 0) << "the shown region went with the undo";
+    CLayoutRegion* restored = Layout()->GetRegion(0);
+    EXPECT_EQ(restored->GetType(), CLayoutRegion::TYPE_TEXT);
+    ASSERT_NE(TextRegionInfoOf(restored), nullptr);
+    EXPECT_EQ(TextRegionInfoOf(restored)->GetTextLineCount(), 2);
+}
+
+TEST_F(RegionPropertiesDialogTest, ANumberThatDoesNotReadWholeIsRefusedAndNothingIsWritten)
+{
+    CLayoutRegion* region = AddTextRegion(0, 0);
+    Attribute<CIntParameter>(region, "leading")->SetValue(4);
+    Attribute<CDoubleParameter>(region, "orientation")->SetValue(0.5);
+    Select({region});
+    struct Case
+    {
+        const char* attribute;
+        const char* typed;
+    };
+    for (const Case& c : {Case{"leading", "1-2"}, Case{"leading", "-"},
+                          Case{"orientation", "1.2.3"}, Case{"orientation", "."}}) {
+        auto* box = Row<QLineEdit>(*m_Dialog, c.attribute);
+        const QString shown = box->text();
+        Type(box, QString::fromLatin1(c.typed));
+        m_Host.Prompts().ExpectMessage();
+        const int steps = HistorySize();
+        Click(*m_Dialog, "ok");
+        ASSERT_FALSE(m_Host.Prompts().Asked().empty());
+        const auto question = m_Host.Prompts().Asked().back();
+        EXPECT_EQ(question.caption, QStringLiteral("Invalid Values"));
+        EXPECT_TRUE(question.text.startsWith(QStringLiteral("Some values are not valid:\n\n")))
+            << question.text.toStdString();
+        EXPECT_TRUE(question.text.contains(QLatin1String(c.typed))) << c.typed;
+        EXPECT_TRUE(m_Dialog->isVisible());
+        EXPECT_EQ(HistorySize(), steps);
+        EXPECT_EQ(Attribute<CIntParameter>(region, "leading")->GetValue(), 4) << c.typed;
+        EXPECT_EQ(Attribute<CDoubleParameter>(region, "orientation")->GetValue(), 0.5) << c.typed;
+        box->setText(shown);
+    }
+}
+
+TEST_F(RegionPropertiesDialogTest, SteppingRecordsAStepOnlyWhenAValueChanged)
+{
+    CLayoutRegion* first = AddTextRegion(0, 0);
+    CLayoutRegion* second = AddTextRegion(100, 0);
+    AddTextRegion(200, 0);
+    Select({first});
+    const int steps = HistorySize();
+
+    QTest::keyClick(Leading(), Qt::Key_PageDown);
+    EXPECT_EQ(HistorySize(), steps);
+    EXPECT_EQ(m_View.selected, std::set<CUniString>{second->GetId()});
+    m_Dialog->Refresh(&m_Document);
+    EXPECT_EQ(Child<QLineEdit>(*m_Dialog, QStringLiteral("value0"))->text(), second->GetId());
+
+    Type(Leading(), QStringLiteral("7"));
+    QTest::keyClick(Leading(), Qt::Key_PageUp);
+    EXPECT_EQ(HistorySize(), steps + 1);
+    EXPECT_EQ(Attribute<CIntParameter>(second, "leading")->GetValue(), 7);
+    EXPECT_EQ(m_View.selected, std::set<CUniString>{first->GetId()});
+
+    // Next and Previous do the same.
+    m_Dialog->Refresh(&m_Document);
+    Click(*m_Dialog, "generic1");
+    EXPECT_EQ(HistorySize(), steps + 1);
+    EXPECT_EQ(m_View.selected, std::set<CUniString>{second->GetId()});
+}
+
+TEST_F(RegionPropertiesDialogTest, HiddenRowsStayHiddenUntilRestored)
+{
+    CLayoutRegion* first = AddTextRegion(0, 0);
+    CLayoutRegion* second = AddTextRegion(100, 0);
+    const int leadingId = Attribute<CIntParameter>(first, "leading")->GetId();
+    auto* setting = new CIntParameter("Leading", "", 0);
+    setting->SetId(leadingId);
+    m_Host.GetUserSettings()->Add(setting);
+    Select({first});
+    const int rows = m_Dialog->GetRowCount();
+    const QString menuButton =
+        QStringLiteral("rowMenu%1")
+            .arg(Leading()->objectName().mid(QStringLiteral("value").size()));
+
+    RunMenu(*m_Dialog, menuButton, QStringLiteral("Hide"));
+    EXPECT_EQ(Leading(), nullptr);
+    EXPECT_EQ(m_Dialog->GetRowCount(), rows - 1);
+    EXPECT_EQ(Child<QLabel>(*m_Dialog, QStringLiteral("headerNote"))->text(),
+              QStringLiteral("Some properties are hidden"));
+    EXPECT_FALSE(setting->IsVisible());
+    Select({second});
+    EXPECT_EQ(Leading(), nullptr) << "hidden for every object of that kind";
+
+    RunMenu(*m_Dialog, QStringLiteral("dialogMenu"), QStringLiteral("Restore hidden properties"));
+    EXPECT_NE(Leading(), nullptr);
+    EXPECT_TRUE(setting->IsVisible());
+    EXPECT_TRUE(Child<QLabel>(*m_Dialog, QStringLiteral("headerNote"))->text().isEmpty());
+}
+
+TEST_F(RegionPropertiesDialogTest, SaveAsDefaultCopiesTheValuesIntoTheSettings)
+{
+    CLayoutRegion* region = AddTextRegion(0, 0);
+    auto* setting = new CIntParameter("Leading", "", 0);
+    setting->SetId(Attribute<CIntParameter>(region, "leading")->GetId());
+    m_Host.GetUserSettings()->Add(setting);
+    Select({region});
+    Type(Leading(), QStringLiteral("9"));
+    RunMenu(*m_Dialog, QStringLiteral("dialogMenu"),
+            QStringLiteral("Save current properties as default"));
+    EXPECT_EQ(Attribute<CIntParameter>(region, "leading")->GetValue(), 9);
+    EXPECT_EQ(setting->GetValue(), 9);
+}
+
+TEST_F(RegionPropertiesDialogTest, PlainTextIsEditableOnlyWithSetting103)
+{
+    CLayoutRegion* region = AddTextRegion(0, 0);
+    struct Case
+    {
+        std::optional<bool> setting;
+        bool readOnly;
+    };
+    for (const Case& c : {Case{std::nullopt, true}, Case{false, true}, Case{true, false}}) {
+        if (c.setting)
+            m_Host.SetBoolGuiParam(103, *c.setting);
+        m_Dialog->Refresh(nullptr);
+        Select({region});
+        auto* text = Row<QPlainTextEdit>(*m_Dialog, "PlainText");
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->isReadOnly(), c.readOnly);
+    }
+}
+
+TEST_F(RegionPropertiesDialogTest, ASelectionChangeAsksBeforeItDropsEdits)
+{
+    CLayoutRegion* first = AddTextRegion(0, 0);
+    CLayoutRegion* second = AddTextRegion(100, 0);
+    Select({first});
+    Type(Leading(), QStringLiteral("3"));
+    m_Host.Prompts().ExpectMessage(PromptAnswer::No);
+    Select({second});
+    ASSERT_EQ(m_Host.Prompts().Asked().size(), 1u);
+    EXPECT_EQ(m_Host.Prompts().Asked()[0].text, QStringLiteral("Apply changes?"));
+    EXPECT_EQ(m_Host.Prompts().Asked()[0].buttons, PromptButtons::YesNo);
+    EXPECT_EQ(Attribute<CIntParameter>(first, "leading")->GetValue(), 0);
+
+    Type(Leading(), QStringLiteral("5"));
+    m_Host.Prompts().ExpectMessage(PromptAnswer::Yes);
+    Select({first});
+    EXPECT_EQ(Attribute<CIntParameter>(second, "leading")->GetValue(), 5);
+    EXPECT_EQ(LastStep(), QStringLiteral("Modify properties"));
+}
+
+TEST_F(RegionPropertiesDialogTest, TheWindowEmptiesWhenItsObjectOrItsViewGoes)
+{
+    CLayoutRegion* region = AddTextRegion(0, 0);
+    Select({region});
+    Layout()->DeleteRegion(region, false);
+    EXPECT_EQ(m_Dialog->GetRowCount(), 0);
+    EXPECT_EQ(Child<QLabel>(*m_Dialog, QStringLiteral("header"))->text(),
+              QStringLiteral("No objects selected"));
+
+    // Another document with a view of its own, so that the test can close that view.
+    auto document = std::make_unique<CQuilloraDoc>();
+    document->OnNewDocument();
+    auto view = std::make_unique<RecordingView>();
+    view->layout = document->GetDocumentLayout();
+    view->SetDisplayMode(CDisplayMode::REGIONS);
+    document->SetView(view.get());
+    document->GetDocumentLayout()->AddRegion(true);
+    view->selected.insert(document->GetDocumentLayout()->GetRegion(0)->GetId());
+    m_Dialog->Refresh(document.get());
+    EXPECT_GT(m_Dialog->GetRowCount(), 0);
+    view.reset();
+    EXPECT_EQ(m_Dialog->GetRowCount(), 0);
+    EXPECT_EQ(m_Dialog->windowTitle(), QStringLiteral("Properties"));
+    document->SetView(nullptr);
+}
+
+TEST_F(RegionPropertiesDialogTest, NumbersAreShownAndReadInTheCLocale)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    CLayoutRegion* region = AddTextRegion(0, 0);
+    Attribute<CDoubleParameter>(region, "orientation")->SetValue(-1.5);
+    Select({region});
+    EXPECT_EQ(Row<QLineEdit>(*m_Dialog, "orientation")->text(), QStringLiteral("-1.50000"));
+    Type(Row<QLineEdit>(*m_Dialog, "orientation"), QStringLiteral("2.25"));
+    m_Dialog->Apply();
+    QLocale::setDefault(previous);
+    EXPECT_EQ(Attribute<CDoubleParameter>(region, "orientation")->GetValue(), 2.25);
+}
+
+TEST_F(RegionPropertiesDialogTest, AShownObjectDeletedByAWorkerEmptiesTheWindowOnTheGuiThread)
+{
+    CLayoutRegion* region = AddTextRegion(0, 0);
+    AddTextRegion(100, 0);
+    Select({region});
+    std::thread worker([this, region] { Layout()->DeleteRegion(region, false); });
+    worker.join();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_Dialog->GetRowCount() == 0; }, 2000));
+    EXPECT_EQ(Child<QLabel>(*m_Dialog, QStringLiteral("header"))->text(),
+              QStringLiteral("No objects selected"));
+}

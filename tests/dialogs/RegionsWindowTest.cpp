@@ -1,0 +1,289 @@
+// The regions window: the tree of every page element, following the layout and the view, its
+// refill after an algorithm's take-over, and the text search through the levels with its match
+// shown in the view and in the text window.
+
+#include "analysis/ReassignRegions.h"
+#include "dialogs/objects/KeyboardLayoutStore.h"
+#include "dialogs/objects/ObjectDialogHost.h"
+#include "dialogs/objects/PictureBox.h"
+#include "dialogs/objects/RegionsWindow.h"
+#include "dialogs/objects/TextDialog.h"
+#include "support/Screens.h"
+#include "support/TempFolder.h"
+
+#include "ObjectWindowFixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollBar>
+
+using namespace Ostrel;
+using namespace Ostrel::PageBuilder;
+
+namespace {
+
+// The text window as the regions window sees it: shown or not, edited or not, and what its text
+// box was asked to select.
+class RecordingTextWindow : public CTextDialog
+{
+public:
+    QWidget* GetWindow() override { return nullptr; }
+    bool CloseStep() override { return true; }
+    bool Init(CQuilloraDoc*, bool) override { return true; }
+    void ApplyChanges() override { edited = false; }
+    bool IsEdited() const override { return edited; }
+    bool QueryApplyChanges() override { return QueryApplyChanges(false); }
+    bool QueryApplyChanges(bool yesNoOnly) override
+    {
+        questions += yesNoOnly ? 1 : 100;
+        return true;
+    }
+    void SelectText(int start, int end) override { selections.emplace_back(start, end); }
+    void FocusTextBox() override { ++focused; }
+
+    bool shown = false;
+    bool edited = false;
+    int questions = 0;
+    int focused = 0;
+    std::vector<std::pair<int, int>> selections;
+};
+
+class DialogHost : public CObjectDialogHost
+{
+public:
+    std::vector<std::pair<int, CUniString>>
+    ApplyAttributeSortOrder(const CUniString&, const std::map<int, CUniString>&) override
+    {
+        return {};
+    }
+    CTextFilter* GetImplicitReplacementFilter() override { return nullptr; }
+    void RefreshTextAndPropertiesDialogs(int) override {}
+    void ResetSettings() override {}
+    CTextDialog* GetShownTextDialog() override { return text.shown ? &text : nullptr; }
+    CTextDialog* OpenTextDialog() override
+    {
+        text.shown = true;
+        return &text;
+    }
+
+    RecordingTextWindow text;
+};
+
+class RegionsWindowTest : public ObjectWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        ObjectWindowFixture::SetUp();
+        m_T1 = AddRegion(Layout(), "t1", 0, 0, 400, 100);
+        m_Image = AddRegion(Layout(), "i1", 0, 500, 400, 600, CLayoutRegion::TYPE_IMAGE);
+        m_T2 = AddRegion(Layout(), "t2", 0, 200, 400, 300);
+        m_L1 = AddLine(m_T1, "l1", 0, 0, 400, 50);
+        m_W1 = AddWord(m_L1, "w1", 0, 0, 100, 50);
+        m_G1 = AddGlyph(m_W1, "g1", 0, 0, 20, 50);
+        m_L2 = AddLine(m_T2, "l2", 0, 200, 400, 250);
+        m_Window = std::make_unique<CRegionsWindow>(&m_Frame, m_Host, m_Dialogs, &m_Store);
+        m_Host.regions = m_Window.get();
+        m_Window->show();
+        m_Window->Init(m_Document);
+    }
+    void TearDown() override
+    {
+        m_Host.regions = nullptr;
+        m_Window.reset();
+        ObjectWindowFixture::TearDown();
+    }
+
+    QStringList Tree() const { return Captions(m_Window->GetTree()->topLevelItem(0)); }
+    QStringList Selected() const
+    {
+        QStringList ids;
+        if (auto selected = m_View->GetSelectedRegions())
+            for (CRegion* object : *selected)
+                ids << object->GetId();
+        return ids;
+    }
+    static void SetText(CRegion* object, const QString& text)
+    {
+        if (auto* region = dynamic_cast<CLayoutRegion*>(object))
+            TextRegionInfoOf(region)->SetTextUnicode(CUniString(text));
+        else if (auto* line = dynamic_cast<CTextLine*>(object))
+            line->SetTextUnicode(CUniString(text));
+        else if (auto* word = dynamic_cast<CWord*>(object))
+            word->SetTextUnicode(CUniString(text));
+        else
+            static_cast<CGlyph*>(object)->SetTextUnicode(CUniString(text));
+    }
+    void Search(const QString& text, bool allLevels = false)
+    {
+        m_Window->SelectTab(1);
+        m_Window
+            ->findChild<QRadioButton*>(allLevels ? QStringLiteral("33381")
+                                                 : QStringLiteral("33380"))
+            ->setChecked(true);
+        m_Window->findChild<QLineEdit*>(QStringLiteral("searchBox"))->setText(text);
+    }
+    void FindNext() { QTest::keyClick(m_Window->findChild<QLineEdit*>(), Qt::Key_Return); }
+    bool NoMatchShown() const
+    {
+        return m_Window->findChild<QLabel*>(QStringLiteral("noMatch"))->isVisible();
+    }
+    std::pair<int, int> LastSelection() const
+    {
+        return m_Dialogs.text.selections.empty() ? std::pair(-1, -1)
+                                                 : m_Dialogs.text.selections.back();
+    }
+
+    DialogHost m_Dialogs;
+    // The shipped layouts; the settings folder of the user's ones stays empty.
+    TestSupport::TempFolder m_Settings;
+    CKeyboardLayoutStore m_Store{CUniString(OSTREL_PROGRAM_DIR "/"),
+                                 CUniString(m_Settings.QPath("settings/"))};
+    CLayoutRegion* m_T1 = nullptr;
+    CLayoutRegion* m_T2 = nullptr;
+    CLayoutRegion* m_Image = nullptr;
+    CTextLine* m_L1 = nullptr;
+    CTextLine* m_L2 = nullptr;
+    CWord* m_W1 = nullptr;
+    CGlyph* m_G1 = nullptr;
+    std::unique_ptr<CRegionsWindow> m_Window;
+};
+
+} // namespace
+
+TEST_F(RegionsWindowTest, EveryElementIsListedByTypeInLayoutOrderWithLinesUnderTextRegions)
+{
+    Layout()->CreateTempRegions();
+    m_Window->MarkForRebuild();
+    m_Window->Init(m_Document);
+    EXPECT_EQ(Tree(),
+              QStringList({"Regions", "  Text Region t1", "    Text Line l1", "      Word w1",
+                           "        Glyph g1", "  Text Region t2", "    Text Line l2",
+                           "  [Temporary Region]", "    [Temporary Line]", "      [Temporary Word]",
+                           "  Image Region i1"}));
+    // The tree follows the view's selection and the view the tree's.
+    m_View->SetDisplayMode(CDisplayMode::WORDS);
+    m_View->SelectObjectById(CUniString("w1"), false, false);
+    EXPECT_EQ(m_Window->GetTree()->CurrentItem()->GetId(), "w1");
+    m_Window->GetTree()->setCurrentItem(m_Window->GetTree()->FindItem(CUniString("l2")));
+    EXPECT_EQ(&m_View->GetDisplayMode(), &CDisplayMode::TEXTLINES);
+    EXPECT_EQ(Selected(), QStringList({"l2"}));
+    TestSupport::SaveGrab(m_Window.get(), QStringLiteral("RegionsWindowTree"));
+}
+
+TEST_F(RegionsWindowTest, RemovedElementsLeaveTheTreeAndATakeOverRefillsIt)
+{
+    Layout()->DeleteRegion(m_W1, false);
+    EXPECT_EQ(Tree().mid(0, 4),
+              QStringList({"Regions", "  Text Region t1", "    Text Line l1", "  Text Region t2"}));
+
+    // The worker moves line l1 into region t2, under its centre.
+    SetRectangle(m_L1, 0, 220, 400, 240);
+    auto* reassign = new CReassignRegions(Layout(), new std::vector<CRegion*>{m_L1}, true);
+    ASSERT_TRUE(m_Document->RunAlgorithmNoUndo(reassign));
+    m_Host.Prompts().ExpectMessage();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_Document->IsAlgorithmRunning(); }, 5000));
+    EXPECT_EQ(Tree(), QStringList({"Regions", "  Text Region t1", "  Text Region t2",
+                                   "    Text Line l2", "    Text Line l1", "  Image Region i1"}));
+}
+
+TEST_F(RegionsWindowTest, ASingleMatchIsFoundAgainAndNoMatchKeepsTheSelection)
+{
+    SetText(m_T1, QStringLiteral("Alpha Beta"));
+    SetText(m_T2, QStringLiteral("gamma"));
+    Search(QStringLiteral("beta"));
+    FindNext();
+    EXPECT_EQ(Selected(), QStringList({"t1"}));
+    EXPECT_EQ(LastSelection(), std::pair(6, 10));
+    EXPECT_FALSE(NoMatchShown());
+    m_Dialogs.text.selections.clear();
+    FindNext();
+    EXPECT_EQ(LastSelection(), std::pair(6, 10));
+
+    Search(QStringLiteral("delta"));
+    FindNext();
+    EXPECT_TRUE(NoMatchShown());
+    EXPECT_EQ(Selected(), QStringList({"t1"}));
+    TestSupport::SaveGrab(m_Window.get(), QStringLiteral("RegionsWindowSearch"));
+}
+
+TEST_F(RegionsWindowTest, MatchOffsetsStayValidAfterACharacterWhoseLowerCaseIsLonger)
+{
+    // U+0130 lower-cases to two units as a whole string, to one unit by unit.
+    SetText(m_T1, QString::fromUtf16(u"\u0130stanbul Gamma gamma"));
+    Search(QStringLiteral("GAMMA"));
+    FindNext();
+    EXPECT_EQ(LastSelection(), std::pair(9, 14));
+    FindNext();
+    EXPECT_EQ(LastSelection(), std::pair(15, 20));
+    FindNext();
+    EXPECT_EQ(LastSelection(), std::pair(9, 14));
+}
+
+TEST_F(RegionsWindowTest, AllLevelsStartsAtTheFirstRegionAndTheViewFollowsEachMatch)
+{
+    SetText(m_L1, QStringLiteral("a needle"));
+    SetText(m_W1, QStringLiteral("needle"));
+    m_View->SetDisplayMode(CDisplayMode::GLYPHS);
+    Search(QStringLiteral("needle"), true);
+    FindNext();
+    EXPECT_EQ(&m_View->GetDisplayMode(), &CDisplayMode::TEXTLINES);
+    EXPECT_EQ(Selected(), QStringList({"l1"}));
+    EXPECT_EQ(LastSelection(), std::pair(2, 8));
+    // Back at the line's only match: on to the words.
+    FindNext();
+    EXPECT_EQ(&m_View->GetDisplayMode(), &CDisplayMode::WORDS);
+    EXPECT_EQ(Selected(), QStringList({"w1"}));
+    FindNext();
+    EXPECT_EQ(Selected(), QStringList({"l1"}));
+}
+
+TEST_F(RegionsWindowTest, UnappliedTextChangesStopTheSearch)
+{
+    SetText(m_T1, QStringLiteral("alpha"));
+    m_Dialogs.text.shown = true;
+    m_Dialogs.text.edited = true;
+    Search(QStringLiteral("alpha"));
+    FindNext();
+    EXPECT_EQ(m_Dialogs.text.questions, 1);
+    EXPECT_EQ(m_Dialogs.text.focused, 1);
+    EXPECT_TRUE(m_Dialogs.text.selections.empty());
+    m_Dialogs.text.edited = false;
+    FindNext();
+    EXPECT_EQ(LastSelection(), std::pair(0, 5));
+}
+
+TEST_F(RegionsWindowTest, ThePaletteShowsTheFirstLayoutAndPutsItsCharacterIntoTheSearchBox)
+{
+    CParameterMap* layout = m_Store.GetLayout(0);
+    ASSERT_NE(layout, nullptr);
+    const std::vector<CPictureBox*>& buttons = m_Window->GetCharacterButtons();
+    ASSERT_EQ(static_cast<int>(buttons.size()), layout->GetSize());
+    EXPECT_EQ(buttons.front()->toolTip(),
+              buttons.front()->GetDescription() + "\nU+" + buttons.front()->GetValue());
+    EXPECT_EQ(m_Window->GetPaletteScrollBar()->maximum(), (layout->GetSize() - 44) / 11);
+    EXPECT_FALSE(buttons.front()->isVisible());
+
+    m_Window->SelectTab(1);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(buttons.front()->isVisible());
+    auto* box = m_Window->findChild<QLineEdit*>(QStringLiteral("searchBox"));
+    box->setText(QStringLiteral("abcd"));
+    box->setSelection(1, 2);
+    buttons[1]->click();
+    EXPECT_EQ(box->text(), "a" + buttons[1]->GetCharacter() + "d");
+    EXPECT_EQ(box->cursorPosition(), 1 + buttons[1]->GetCharacter().size());
+
+    // Scrolled by a row: the second row moves to the top.
+    const auto perRow = std::count_if(buttons.begin(), buttons.end(), [&](CPictureBox* button) {
+        return button->isVisible() && button->y() == buttons.front()->y();
+    });
+    ASSERT_GT(perRow, 1);
+    const QPoint top = buttons.front()->pos();
+    m_Window->GetPaletteScrollBar()->setValue(1);
+    EXPECT_FALSE(buttons.front()->isVisible());
+    EXPECT_TRUE(buttons[perRow]->isVisible());
+    EXPECT_EQ(buttons[perRow]->pos(), top);
+    TestSupport::SaveGrab(m_Window.get(), QStringLiteral("RegionsWindowPalette"));
+}
