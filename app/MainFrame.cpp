@@ -5,12 +5,15 @@
 #include "app/ChildFrame.h"
 #include "app/Commands.h"
 #include "app/FrameKeyFilter.h"
+#include "app/FrameWelcomeHost.h"
 #include "app/MainFrameWindow.h"
+#include "app/ManualUpdateDialog.h"
 #include "app/OldFileCleanup.h"
 #include "app/RecentDocuments.h"
 #include "app/RibbonWithoutMinimize.h"
 #include "app/StatusPaneWidth.h"
 #include "app/UserFolders.h"
+#include "dialogs/document/WelcomeWindow.h"
 #include "dialogs/objects/KeyboardLayoutStore.h"
 #include "dialogs/objects/PropertiesDialog.h"
 #include "dialogs/objects/ReadingOrderDialog.h"
@@ -153,7 +156,9 @@ CMainFrame::CMainFrame(CPromptService& prompts, const CUniString& programFolder)
 CMainFrame::~CMainFrame()
 {
     m_KeyFilter.reset();
+    m_UpdateEngine.reset();
     delete m_Window;
+    m_WelcomeHost.reset();
     CRegion::DeleteMaps();
     m_RecentDocuments.reset();
     // Layouts read after this frame must not take defaults from its freed settings.
@@ -205,6 +210,9 @@ bool CMainFrame::Create()
     if (GetIntGuiParam(PARAM_AUTOSAVE_MINUTES).value_or(0) > 0)
         m_BackupEngine->Start();
     m_RecentDocuments = std::make_unique<CRecentDocuments>(m_UserSettings);
+    m_WelcomeHost = std::make_unique<CFrameWelcomeHost>(*this);
+    m_UpdateEngine = std::make_unique<CUpdateEngine>(this, m_UpdateAddresses, m_DeveloperMode);
+    m_UpdateEngine->Start(false, nullptr);
 
     ConnectCommands();
     m_KeyFilter = std::make_unique<CFrameKeyFilter>(*this);
@@ -250,6 +258,7 @@ void CMainFrame::LoadSettings()
     m_SortOrderFile = Exists(sortOrder) ? sortOrder : CUniString();
 
     CIniReader ini(programFolder + QStringLiteral("quillora.ini"));
+    m_UpdateAddresses = CUpdateAddresses::Read(programFolder + QStringLiteral("quillora.ini"));
     const CSettingsFolderChoice choice = CUserFolders::ResolveSettingsFolder(
         programFolder, ini.getKeyValue(CUniString("settingsFilePath"), CUniString("main")));
     if (choice.missingFolder)
@@ -578,6 +587,43 @@ void CMainFrame::ConnectCommands()
     onDocument(57643, &CQuilloraDoc::OnEditUndo);
     onDocument(57644, &CQuilloraDoc::OnEditRedo);
     connect(m_Commands->Get(57651), &QAction::triggered, m_MdiArea, &QMdiArea::tileSubWindows);
+    connect(m_Commands->Get(33310), &QAction::triggered, this, [this] {
+        if (IsFrameCommandEnabled(33310))
+            OpenWelcomeWindow();
+    });
+    connect(m_Commands->Get(33355), &QAction::triggered, this, &CMainFrame::OnCheckForUpdates);
+}
+
+bool CMainFrame::IsWelcomeDueAtStart() const
+{
+    const auto* choice = m_UserSettings
+                             ? dynamic_cast<CBoolParameter*>(m_UserSettings->GetParamForId(5000))
+                             : nullptr;
+    return !choice || choice->GetValue() || (m_UpdateEngine && m_UpdateEngine->IsWelcomeDue());
+}
+
+void CMainFrame::OpenWelcomeWindow()
+{
+    if (!m_MdiArea || !m_WelcomeHost)
+        return;
+    auto* welcome = new CWelcomeWindow(*m_WelcomeHost);
+    QMdiSubWindow* window = m_MdiArea->addSubWindow(
+        welcome, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                     | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    window->setObjectName(QStringLiteral("welcomeWindow"));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(QStringLiteral("Welcome"));
+    if (m_MdiArea->width() > 1100 && m_MdiArea->height() > 750)
+        window->move(40, 40);
+    connect(welcome, &QObject::destroyed, this, [this] { UpdateCommands(); });
+    window->show();
+    UpdateCommands();
+}
+
+void CMainFrame::OnCheckForUpdates()
+{
+    CManualUpdateDialog dialog(this, m_UpdateAddresses, m_DeveloperMode, m_Window);
+    dialog.exec();
 }
 
 void CMainFrame::PlaceWindow()

@@ -8,6 +8,7 @@
 // GUI thread only, except Log, IsLogging, LogOperation and LogUndoRedo, which any thread may call.
 
 #include "app/InstanceHandOver.h"
+#include "app/UpdateEngine.h"
 #include "dialogs/objects/ObjectDialogHost.h"
 #include "dialogs/objects/ToolWindowFactory.h"
 #include "document/EditorHost.h"
@@ -45,11 +46,13 @@ class CSettingsDialog;
 class CToolWindow;
 class CQuilloraDoc;
 class CQuilloraView;
+class CFrameWelcomeHost;
 class CRecentDocumentEntry;
 class CRecentDocuments;
 class CRibbonWithoutMinimize;
 class CTextDialog;
 class CTextFilter;
+class CUpdateEngine;
 
 class CMainFrame : public QObject,
                    public CObjectDialogHost,
@@ -113,6 +116,17 @@ public:
     void ForgetImageFolderLater() override;
     CUniString GetUserGuideFile() const { return m_UserGuideFile; }
     CUniString GetIntroductionFile() const { return m_IntroductionFile; }
+    // The maker's addresses of quillora.ini's [update] section, empty unless configured.
+    const CUpdateAddresses& GetUpdateAddresses() const { return m_UpdateAddresses; }
+    // The automatic update check, started by Create; null before.
+    CUpdateEngine* GetUpdateEngine() const { return m_UpdateEngine.get(); }
+    // Whether the welcome window opens at this start: as the user chose (5000, missing: yes), or
+    // once for a newer build the update check reported.
+    bool IsWelcomeDueAtStart() const;
+    // A new welcome window in the document area.
+    void OpenWelcomeWindow();
+    // The user's update check in the modal "Quillora Update".
+    void OnCheckForUpdates();
     bool IsDeveloperMode() const override { return m_DeveloperMode; }
     void SetDeveloperMode(bool on) { m_DeveloperMode = on; }
     int GetDisplayDpiX() const { return m_DpiX; }
@@ -301,6 +315,9 @@ private:
     std::unique_ptr<CActivityLog> m_ActivityLog;
     std::unique_ptr<CBackupEngine> m_BackupEngine;
     std::unique_ptr<CRecentDocuments> m_RecentDocuments;
+    CUpdateAddresses m_UpdateAddresses;
+    std::unique_ptr<CUpdateEngine> m_UpdateEngine;
+    std::unique_ptr<CFrameWelcomeHost> m_WelcomeHost;
     bool m_DeveloperMode = false;
     int m_DpiX = 96;
     int m_DpiY = 96;

@@ -7,6 +7,7 @@
 #include "app/QuilloraApp.h"
 #include "app/RecentDocumentEntry.h"
 #include "app/WindowManagerDialog.h"
+#include "dialogs/document/WelcomeWindow.h"
 #include "dialogs/objects/PropertiesDialog.h"
 #include "dialogs/objects/ReadingOrderDialog.h"
 #include "dialogs/objects/SettingsDialog.h"
@@ -48,6 +49,8 @@ bool CMainFrame::IsFrameCommandEnabled(int id) const
     switch (id) {
     case 32785:
         return !m_UserGuideFile.isEmpty();
+    case 33310:
+        return CWelcomeWindow::GetOpenCount() == 0;
     case 33335:
         return !m_IntroductionFile.isEmpty();
     case 33190:

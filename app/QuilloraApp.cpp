@@ -44,7 +44,8 @@ QString Absolute(const QString& path)
 
 } // namespace
 
-CQuilloraApp::CQuilloraApp(CMainFrame& frame) : QObject(&frame), m_Frame(frame)
+CQuilloraApp::CQuilloraApp(CMainFrame& frame)
+    : QObject(&frame), m_Frame(frame), m_ViewDialogs(&frame)
 {
     ConnectCommands();
     m_Frame.SetApplication(this);
@@ -197,6 +198,30 @@ void CQuilloraApp::OnFileOpen()
         OpenLayoutDocument(CUniString(file));
 }
 
+void CQuilloraApp::OnQuickOpen()
+{
+    CDocumentView* view = GetActiveDocumentView();
+    if (!view)
+        return;
+    CQuickOpenDialog dialog(view->GetDocument(), &m_Frame, this, m_Frame.GetMdiArea()->window());
+    dialog.exec();
+}
+
+void CQuilloraApp::SetImageFolder(const CUniString& folder)
+{
+    m_Frame.SetImageFolder(folder);
+}
+
+void CQuilloraApp::CloseDocument(CQuilloraDoc* document)
+{
+    for (QMdiSubWindow* window : m_Frame.GetMdiArea()->subWindowList())
+        if (auto* child = qobject_cast<CChildFrame*>(window);
+            child && child->GetDocument() == document) {
+            child->close();
+            return;
+        }
+}
+
 CDocumentView* CQuilloraApp::GetActiveDocumentView() const
 {
     CChildFrame* child = m_Frame.GetActiveChildFrame();
@@ -235,6 +260,7 @@ void CQuilloraApp::ConnectCommands()
     CCommands* commands = m_Frame.GetCommands();
     connect(commands->Get(57600), &QAction::triggered, this, &CQuilloraApp::OnFileNew);
     connect(commands->Get(57601), &QAction::triggered, this, &CQuilloraApp::OnFileOpen);
+    connect(commands->Get(1053), &QAction::triggered, this, &CQuilloraApp::OnQuickOpen);
     // Every view command, however it is triggered (button, menu, key), runs only when its rule
     // holds right now: the last update pass may be older than the state.
     const auto onView = [this, commands](int id, std::function<void(CDocumentView&)> action) {

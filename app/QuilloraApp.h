@@ -4,6 +4,7 @@
 // the file named on the command line and carries the New and Open commands and the view's
 // commands. GUI thread only.
 
+#include "dialogs/document/QuickOpenDialog.h"
 #include "dialogs/objects/ViewDialogService.h"
 #include "document/BackupSource.h"
 #include "foundation/UniString.h"
@@ -21,7 +22,7 @@ class CDocumentView;
 class CMainFrame;
 class CQuilloraDoc;
 
-class CQuilloraApp : public QObject
+class CQuilloraApp : public QObject, public CQuickOpenHost
 {
     Q_OBJECT
 public:
@@ -35,7 +36,7 @@ public:
     // Opens a layout file; false when it is open already (then only activated) or cannot be read.
     // A backup file of the frame's backup folder opens as a recovered document (with the images
     // of its source record, when no others are given).
-    bool OpenLayoutDocument(const CUniString& path);
+    bool OpenLayoutDocument(const CUniString& path) override;
     bool OpenLayoutDocumentWithImages(const CUniString& path, const CUniString& colourPath,
                                       const CUniString& bilevelPath);
     // A new document from an image file, loading on its own thread.
@@ -45,6 +46,10 @@ public:
 
     void OnFileNew();
     void OnFileOpen();
+    // The quick open of the active document's folder.
+    void OnQuickOpen();
+    void SetImageFolder(const CUniString& folder) override;
+    void CloseDocument(CQuilloraDoc* document) override;
 
     // The document window whose document was read from path, or null.
     CChildFrame* FindDocumentWindow(const CUniString& path) const;

@@ -44,6 +44,8 @@ int main(int argc, char** argv)
         return 0;
     }
     Ostrel::CQuilloraApp app(frame);
+    if (frame.IsWelcomeDueAtStart())
+        frame.OpenWelcomeWindow();
     frame.GetWindow()->show();
     if (arguments.size() > 1) {
         app.OpenCommandLineFile(Ostrel::CUniString(arguments.at(1)));

@@ -23,6 +23,7 @@
 #include "document/QuilloraView.h"
 #include "document/TesseractPageAnalysisAndOcr.h"
 #include "document/ToolModes.h"
+#include "document/ValidationDialog.h"
 #include "document/undo/OperationHistory.h"
 #include "foundation/ExtraString.h"
 #include "foundation/Parameter.h"
@@ -37,6 +38,7 @@
 #include "layout/Region.h"
 #include "layout/TextRegionInfo.h"
 #include "platform/gui/PromptService.h"
+#include "validation/DocLayoutValidator.h"
 
 #include <optional>
 #include <typeinfo>
@@ -151,6 +153,8 @@ bool CAlgorithmTakeOver::Apply(CAlgorithm* algorithm, bool& success)
         ApplyMerger(algorithm, success);
     } else if (Is<CTextRegionAdjuster>(algorithm)) {
         ApplyAdjuster(algorithm, success);
+    } else if (Is<CDocLayoutValidator>(algorithm)) {
+        ApplyValidator(static_cast<CDocLayoutValidator*>(algorithm));
     } else if (Is<CLoadNewImage>(algorithm)) {
         ApplyLoadNewImage(algorithm, success);
     } else if (Is<CThresholdBinarizer>(algorithm) || Is<COtsuBinarizer>(algorithm)
@@ -402,6 +406,7 @@ void CAlgorithmTakeOver::ApplyLoadNewImage(CAlgorithm* algorithm, bool success)
         m_Document.GetOperationHistory()->MarkBiLevelImageSaved();
         if (m_View)
             m_View->OnShowBilevelImage();
+        OfferComponentsCheck();
     } else {
         const COpenCvImage* bilevel = m_Document.GetBiLevelImage();
         if (bilevel
@@ -452,6 +457,7 @@ bool CAlgorithmTakeOver::ApplyImageTool(CBilevelImageModifier* modifier, bool su
             m_View->GetSelectedComponents().clear();
             m_View->OnShowBilevelImage();
         }
+        OfferComponentsCheck();
         m_Document.SetBiLevelImageModified(true);
     } else {
         // A failed binariser keeps neither image nor components; an in-place tool's components
@@ -502,6 +508,20 @@ void CAlgorithmTakeOver::ApplyBorderDetection(bool success)
     if (m_View)
         m_View->SetDisplayMode(CDisplayMode::BORDER);
     Invalidate();
+}
+
+void CAlgorithmTakeOver::ApplyValidator(CDocLayoutValidator* validator)
+{
+    // A hidden window leaves the result with the validator, which frees it.
+    CValidationDialog* window = m_View ? m_View->GetValidationDialog() : nullptr;
+    if (window && window->IsOpen())
+        window->ShowResults(CValidationMessageTree(validator->TakeResult()));
+}
+
+void CAlgorithmTakeOver::OfferComponentsCheck()
+{
+    if (CValidationDialog* window = m_View ? m_View->GetValidationDialog() : nullptr)
+        window->AddComponentsCheck();
 }
 
 void CAlgorithmTakeOver::ToDefaultTool()

@@ -8,6 +8,7 @@ namespace Ostrel {
 
 class CAlgorithm;
 class CBilevelImageModifier;
+class CDocLayoutValidator;
 class CGlyph;
 class CQuilloraDoc;
 class CQuilloraView;
@@ -50,6 +51,10 @@ private:
     void ApplyTextRegionSplitter(CAlgorithm* algorithm, bool success);
     bool ApplyLayoutRegionSplitter(CAlgorithm* algorithm, bool success);
     void ApplyBorderDetection(bool success);
+    // The result goes to the view's validation window when it shows.
+    void ApplyValidator(CDocLayoutValidator* validator);
+    // A new black-and-white image: the validation window offers the components rule.
+    void OfferComponentsCheck();
     // Reports the OCR run; the document undoes what a failed run cleared.
     void ApplyOcr(CTesseractPageAnalysisAndOcr* run, bool success);
 

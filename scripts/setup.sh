@@ -9,7 +9,7 @@ packages=(
   libopencv-dev libopencv-contrib-dev
   libtiff-dev
   libtesseract-dev libleptonica-dev tesseract-ocr tesseract-ocr-eng tesseract-ocr-osd
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev openssl
   fonts-dejavu-core
   locales
   fonts-liberation2

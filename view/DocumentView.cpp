@@ -5,6 +5,7 @@
 #include "document/EditorHost.h"
 #include "document/QuilloraDoc.h"
 #include "document/ToolModes.h"
+#include "document/ValidationDialog.h"
 #include "document/undo/CreateBorderOrPrintspaceOperation.h"
 #include "document/undo/CreateOrDeleteMultiplePolygonPointsOperation.h"
 #include "document/undo/DeleteRegionOperation.h"

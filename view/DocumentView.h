@@ -38,6 +38,7 @@ class CParameterDlgBar;
 class CSegmentationTools;
 class CEditorHost;
 class CQuilloraDoc;
+class CValidationDialog;
 class CViewDialogs;
 class CSelectionChangeListener;
 class CToolChangeListener;
@@ -84,7 +85,8 @@ public:
     void SetToolMode(int mode, bool respectRunningAlgorithm) override;
     void NotifyToolChanged(int oldMode, int newMode) override;
     // CViewCommands
-    void OnValidate() override {}
+    void OnValidate() override;
+    CValidationDialog* GetValidationDialog() const override { return m_ValidationDialog.get(); }
     void OnShowColourImage() override;
     void OnShowBilevelImage() override;
     bool IsShowingColourImage() const override { return m_ShowColourImage; }
@@ -291,6 +293,8 @@ private:
 
     std::unique_ptr<CQuilloraDoc> m_Document;
     CViewDialogs* m_Dialogs;
+    // Made by the first validation command; freed before the document.
+    std::unique_ptr<CValidationDialog> m_ValidationDialog;
     int m_Zoom = 100;
     QPoint m_ZoomAnchorScreen;
     QPoint m_ZoomAnchorDocument;

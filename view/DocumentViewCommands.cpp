@@ -6,6 +6,8 @@
 #include "document/EditorHost.h"
 #include "document/QuilloraDoc.h"
 #include "document/ToolModes.h"
+#include "document/ValidationDialog.h"
+#include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
 #include "layout/Region.h"
 #include "view/BaselineTool.h"
@@ -20,11 +22,21 @@ namespace Ostrel {
 namespace {
 
 // The commands the view runs itself besides the tool commands.
-constexpr int OTHER_COMMANDS[] = {1001,  32778, 32795, 32802, 32803, 32804, 32809, 33120,
-                                  33121, 33130, 33220, 33275, 33300, 33325, 33326, 33327,
-                                  33360, 33376, 33450, 33451, 33475, 33476, 33477, 59392};
+constexpr int OTHER_COMMANDS[] = {1001,  32778, 32780, 32795, 32802, 32803, 32804, 32809, 33120,
+                                  33121, 33130, 33220, 33275, 33300, 33325, 33326, 33327, 33360,
+                                  33376, 33385, 33450, 33451, 33475, 33476, 33477, 59392};
 
 } // namespace
+
+void CDocumentView::OnValidate()
+{
+    if (!m_Ready || IsAlgorithmRunning() || !m_Document)
+        return;
+    if (!m_ValidationDialog && m_Dialogs)
+        m_ValidationDialog = m_Dialogs->CreateValidationDialog(*this, *m_Document, this);
+    if (m_ValidationDialog)
+        m_ValidationDialog->Open();
+}
 
 bool CDocumentView::IsViewCommand(int id)
 {
@@ -96,6 +108,16 @@ bool CDocumentView::RunViewCommand(int id)
     case 32778:
         if (m_Dialogs)
             m_Dialogs->EditOutlineStyles(m_OutlineStyles, viewport());
+        return true;
+    case 32780:
+        OnValidate();
+        return true;
+    case 33385:
+        if (m_Dialogs && m_Document && m_Document->GetDocumentLayout() && !IsAlgorithmRunning()) {
+            SetDisplayMode(CDisplayMode::REGIONS);
+            SelectAll(false);
+            m_Dialogs->ExportText(*this, *m_Document, this);
+        }
         return true;
     case 32802:
         OnShowColourImage();

@@ -7,6 +7,7 @@
 
 #include "document/EditorHost.h"
 #include "document/QuilloraDoc.h"
+#include "document/ValidationDialog.h"
 #include "foundation/Algorithm.h"
 #include "view/ViewSettingIds.h"
 
@@ -146,6 +147,8 @@ void CDocumentView::SaveViewSettings()
         host->SetIntGuiParam(PARAM_PARAMETER_BAR_LEFT, m_ParameterBar->x());
         host->SetIntGuiParam(PARAM_PARAMETER_BAR_TOP, m_ParameterBar->y());
     }
+    if (m_ValidationDialog)
+        m_ValidationDialog->SavePosition();
     int n = 1;
     for (int row : STYLE_TYPES)
         for (int column : STYLE_TYPES)

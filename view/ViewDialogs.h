@@ -4,6 +4,7 @@
 // lives with the dialogs; the program hands it to each view it makes. GUI thread only.
 
 #include "document/GlyphProperties.h"
+#include "document/ValidationDialog.h"
 
 #include <memory>
 #include <optional>
@@ -42,6 +43,19 @@ public:
     // document shown in view; both borrowed.
     virtual void MergeRegions(CQuilloraView* view, CQuilloraDoc* document,
                               std::unique_ptr<std::vector<CRegion*>> regions, QWidget* parent) = 0;
+    // The hidden validation window of view (which owns it) and its document, placed where the
+    // user left the last one; null from a service without one.
+    virtual std::unique_ptr<CValidationDialog>
+    CreateValidationDialog(CQuilloraView& /*view*/, CQuilloraDoc& /*document*/, QWidget* /*parent*/)
+    {
+        return nullptr;
+    }
+    // The modal text export of the document's layout (which must exist) over parent; nothing
+    // from a service without it.
+    virtual void ExportText(CQuilloraView& /*view*/, CQuilloraDoc& /*document*/,
+                            QWidget* /*parent*/)
+    {
+    }
     // The modal page analysis dialog for the whole page (target null) or one object of the
     // document shown in view; all borrowed. Nothing without the dialogs.
     virtual void AnalysePage(CQuilloraView& /*view*/, CQuilloraDoc& /*document*/,

@@ -1,10 +1,16 @@
 #include "dialogs/objects/ViewDialogService.h"
 
 #include "dialogs/document/PageAnalysisDialog.h"
+#include "dialogs/document/TextExportDialog.h"
+#include "dialogs/document/ValidationWindow.h"
 #include "dialogs/document/ViewOptionsDialog.h"
 #include "dialogs/objects/GlyphPropertiesDialog.h"
 #include "dialogs/objects/MergeRegionsDialog.h"
 #include "dialogs/objects/MergerParamsDialog.h"
+#include "dialogs/objects/ObjectDialogHost.h"
+#include "document/EditorHost.h"
+#include "document/QuilloraDoc.h"
+#include "foundation/PageXmlValidatorProvider.h"
 
 namespace Ostrel {
 
@@ -39,6 +45,23 @@ void CViewDialogService::MergeRegions(CQuilloraView* view, CQuilloraDoc* documen
                                       QWidget* parent)
 {
     CMergeRegionsDialog dialog(view, document, std::move(regions), parent);
+    dialog.exec();
+}
+
+std::unique_ptr<CValidationDialog>
+CViewDialogService::CreateValidationDialog(CQuilloraView& view, CQuilloraDoc& document,
+                                           QWidget* parent)
+{
+    return std::make_unique<CValidationWindow>(
+        view, document, m_Host ? m_Host->GetImplicitReplacementFilter() : nullptr, parent);
+}
+
+void CViewDialogService::ExportText(CQuilloraView& view, CQuilloraDoc& document, QWidget* parent)
+{
+    CEditorHost* host = document.GetHost();
+    CPageXmlValidatorProvider* provider = host ? host->GetValidatorProvider() : nullptr;
+    CTextExportDialog dialog(document, provider ? provider->GetLatestValidator() : nullptr, view,
+                             parent);
     dialog.exec();
 }
 

@@ -6,9 +6,15 @@
 
 namespace Ostrel {
 
+class CObjectDialogHost;
+
 class CViewDialogService : public CViewDialogs
 {
 public:
+    // host: the main frame's services for the dialogs (borrowed, outlives the service); null for
+    // none.
+    explicit CViewDialogService(CObjectDialogHost* host = nullptr) : m_Host(host) {}
+
     bool AskGlyphProperties(CGlyphProperties& properties, QWidget* parent) override;
     void EditOutlineStyles(int (&table)[9][9], QWidget* parent) override;
     std::optional<CMergerParams> AskMergerParams(CEditorHost* host, QWidget* parent) override;
@@ -16,6 +22,12 @@ public:
                       std::unique_ptr<std::vector<CRegion*>> regions, QWidget* parent) override;
     void AnalysePage(CQuilloraView& view, CQuilloraDoc& document, CRegion* target, bool textOnly,
                      QWidget* parent) override;
+    std::unique_ptr<CValidationDialog>
+    CreateValidationDialog(CQuilloraView& view, CQuilloraDoc& document, QWidget* parent) override;
+    void ExportText(CQuilloraView& view, CQuilloraDoc& document, QWidget* parent) override;
+
+private:
+    CObjectDialogHost* m_Host;
 };
 
 } // namespace Ostrel

@@ -25,6 +25,7 @@ public:
     std::vector<const Ostrel::CDisplayMode*> displayModesSet;
     std::vector<QSize> margins;
     int validations = 0;
+    Ostrel::CValidationDialog* validationDialog = nullptr;
     int pageWidthZooms = 0;
     int viewSettingsSaved = 0;
     int invalidations = 0;
@@ -53,6 +54,7 @@ public:
     void SetToolMode(int, bool) override {}
     void NotifyToolChanged(int, int) override {}
     void OnValidate() override { ++validations; }
+    Ostrel::CValidationDialog* GetValidationDialog() const override { return validationDialog; }
     void OnShowColourImage() override {}
     void OnShowBilevelImage() override {}
     bool IsShowingColourImage() const override { return showingColour; }

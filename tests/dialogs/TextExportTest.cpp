@@ -1,0 +1,261 @@
+// The text export: which regions the collector picks, the text it builds at each level (without
+// touching the document), the region list entries, the proposed file name, the file written and
+// what a failed write leaves, and the dialog's buttons.
+
+#include "dialogs/document/TextExportDialog.h"
+#include "layout/Glyph.h"
+#include "layout/ReadingOrder.h"
+#include "layout/Word.h"
+#include "support/FileSizeLimit.h"
+#include "support/Screens.h"
+#include "support/StandInHost.h"
+#include "support/TempFolder.h"
+
+#include "document/UndoFixture.h"
+
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Ostrel::CTextCollector;
+using Ostrel::CTextExportDialog;
+using Ostrel::CUniString;
+
+class SelectingView : public RecordingView
+{
+public:
+    std::vector<QString> selectedIds;
+    void SelectObjectById(const CUniString& id, bool, bool) override { selectedIds.push_back(id); }
+};
+
+class TextExportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Document.OnNewDocument();
+        m_Document.SetView(&m_View);
+        m_View.layout = Layout();
+    }
+    void TearDown() override { m_Document.SetView(nullptr); }
+
+    Ostrel::CDocumentLayout* Layout() { return m_Document.GetDocumentLayout(); }
+    static void SetBox(Ostrel::CRegion* object, int x1, int y1, int x2, int y2)
+    {
+        auto* outline = new Ostrel::CRegionPointList();
+        for (auto [x, y] : {std::pair{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}})
+            outline->AddPoint(x, y);
+        object->SetCoords(outline);
+    }
+    // A text region at top y with its own text; type empty: not set.
+    Ostrel::CLayoutRegion* AddText(const char* id, int y, const char* text, const char* type)
+    {
+        Layout()->AddRegion(false);
+        Ostrel::CLayoutRegion* region = Layout()->GetRegion(Layout()->GetRegionCount() - 1);
+        region->SetId(CUniString(id), true);
+        SetBox(region, 0, y, 100, y + 50);
+        Ostrel::CTextRegionInfo* info = Ostrel::TextRegionInfoOf(region);
+        info->SetTextUnicode(CUniString(text));
+        if (*type)
+            info->SetTextType(CUniString(type));
+        return region;
+    }
+    static QStringList Ids(const std::vector<Ostrel::CLayoutRegion*>& regions)
+    {
+        QStringList ids;
+        for (Ostrel::CLayoutRegion* region : regions)
+            ids << region->GetId();
+        return ids;
+    }
+
+    TestSupport::StandInHost m_Host;
+    SelectingView m_View;
+    Ostrel::CQuilloraDoc m_Document{&m_Host};
+};
+
+TEST_F(TextExportTest, RegionsPassByTextTypeAndReadingOrder)
+{
+    AddText("r_head", 0, "Title", "heading");
+    AddText("r_none", 100, "Untyped", "");
+    AddText("r_para", 200, "Body", "paragraph");
+    Layout()->AddRegion(false); // an image region never counts
+    Ostrel::CLayoutRegion* image = Layout()->GetRegion(3);
+    image->SetType(Ostrel::CLayoutRegion::TYPE_IMAGE, true);
+    SetBox(image, 0, 300, 100, 350);
+
+    CTextCollector collector(Layout(), nullptr);
+    ASSERT_EQ(collector.GetTextTypes().size(), 17u);
+    EXPECT_EQ(collector.GetTextTypes().front().name, QStringLiteral("paragraph"));
+    EXPECT_EQ(collector.GetTextTypes().back().name, QStringLiteral("other"));
+    EXPECT_FALSE(collector.IsTypeSelected(CUniString("no-such-type")));
+    collector.SetTypeSelected(CUniString("no-such-type"), true);
+    EXPECT_FALSE(collector.IsTypeSelected(CUniString("no-such-type")));
+
+    collector.CollectRegions();
+    EXPECT_EQ(Ids(collector.GetRegions()),
+              (QStringList{QStringLiteral("r_head"), QStringLiteral("r_none"),
+                           QStringLiteral("r_para")}));
+    for (const auto& type : collector.GetTextTypes())
+        collector.SetTypeSelected(type.name, false);
+    collector.CollectRegions();
+    EXPECT_EQ(Ids(collector.GetRegions()), QStringList{QStringLiteral("r_none")});
+
+    collector.SetTypeSelected(CUniString("paragraph"), true);
+    collector.SetTypeSelected(CUniString("heading"), true);
+    // Reading-order only without a reading order: every text region passes.
+    collector.SetReadingOrderOnly(true);
+    collector.CollectRegions();
+    EXPECT_EQ(collector.GetRegions().size(), 3u);
+    Ostrel::CReadingOrderGroup* root = Layout()->GetReadingOrder()->GetRoot();
+    root->AddElement(new Ostrel::CReadingOrderRegionRef(root, CUniString("r_para")));
+    Layout()->ClearSortedRegions();
+    collector.CollectRegions();
+    EXPECT_EQ(Ids(collector.GetRegions()), QStringList{QStringLiteral("r_para")});
+}
+
+TEST_F(TextExportTest, TextIsBuiltAtEachLevelWithoutChangingTheDocument)
+{
+    Ostrel::CLayoutRegion* region = AddText("r1", 0, "Region text", "");
+    AddText("r_empty", 100, "", "");
+    AddText("r3", 200, "Last", "");
+    Ostrel::CTextRegionInfo* info = Ostrel::TextRegionInfoOf(region);
+    Ostrel::CTextLine* line = info->AddTextLine();
+    SetBox(line, 0, 0, 100, 20);
+    line->SetTextUnicode(CUniString("Line text"));
+    // Words out of order in the list: the assembly sorts them by position.
+    const std::pair<const char*, int> words[] = {{"world", 50}, {"Hello", 0}};
+    for (auto [text, x] : words) {
+        Ostrel::CWord* word = line->AddWord();
+        SetBox(word, x, 0, x + 40, 20);
+        word->SetTextUnicode(CUniString(text));
+        for (int i = 0; i < 2; ++i) {
+            Ostrel::CGlyph* glyph = word->AddGlyph();
+            SetBox(glyph, x + 20 * i, 0, x + 20 * i + 15, 20);
+            glyph->SetTextUnicode(CUniString(QString(QLatin1Char(text[i]))));
+        }
+    }
+    m_Document.SetModifiedFlag(false);
+
+    CTextCollector collector(Layout(), nullptr);
+    collector.CollectRegions();
+    const struct
+    {
+        int level;
+        bool extraBreak;
+        const char* text;
+    } cases[] = {
+        {CTextCollector::LEVEL_REGIONS, true, "Region text\r\n\r\nLast"},
+        {CTextCollector::LEVEL_REGIONS, false, "Region text\r\nLast"},
+        // Below the region level "Last", a region without lines, has no text.
+        {CTextCollector::LEVEL_TEXT_LINES, false, "Line text"},
+        {CTextCollector::LEVEL_WORDS, false, "Hello world"},
+        {CTextCollector::LEVEL_GLYPHS, false, "He wo"},
+    };
+    for (const auto& c : cases) {
+        collector.SetExtraLineBreak(c.extraBreak);
+        EXPECT_EQ(collector.BuildText(c.level), QString::fromUtf8(c.text)) << c.level;
+    }
+    EXPECT_EQ(line->GetTextUnicode(), QStringLiteral("Line text"));
+    EXPECT_EQ(line->GetWord(0)->GetTextUnicode(), QStringLiteral("world"));
+    EXPECT_EQ(info->GetTextUnicode(), QStringLiteral("Region text"));
+    EXPECT_EQ(Layout()->GetRegionCount(), 3);
+    EXPECT_FALSE(m_Document.IsModified());
+}
+
+TEST(TextExportNames, RegionEntriesPadAndShortenAndFileNamesAreProposed)
+{
+    EXPECT_EQ(CTextExportDialog::RegionEntry(CUniString("r1"), CUniString("heading"),
+                                             CUniString("a\r\nb")),
+              QStringLiteral("Region r1 (heading) ") + QString(18, QLatin1Char(' '))
+                  + QStringLiteral("a b"));
+    EXPECT_EQ(CTextExportDialog::RegionEntry(CUniString("region_0123456789"),
+                                             CUniString("paragraph"), CUniString("")),
+              QStringLiteral("Region region_0123456789 (paragraph) "));
+    EXPECT_EQ(CTextExportDialog::RegionEntry(CUniString("r1"), CUniString(""),
+                                             CUniString(QString(31, QLatin1Char('x')))),
+              QStringLiteral("Region r1 () ") + QString(32, QLatin1Char(' '))
+                  + QString(30, QLatin1Char('x')) + QStringLiteral("..."));
+
+    const struct
+    {
+        const char* layout;
+        const char* image;
+        const char* proposal;
+    } names[] = {
+        {"/data/page_12.xml", "page_12.tif", "page_12"},
+        {"", "scan.tiff", "scan"},
+        {"", "scan.tif", "scan"},
+        {"", "scan.png", ""},
+        {"", "", ""},
+    };
+    for (const auto& n : names)
+        EXPECT_EQ(CTextExportDialog::ProposedFileName(CUniString(n.layout), CUniString(n.image)),
+                  QString::fromUtf8(n.proposal))
+            << n.layout << " " << n.image;
+}
+
+TEST(TextExportFile, HoldsTheBomAndCrLfAndAFailedWriteLeavesTheOldFile)
+{
+    TestSupport::TempFolder folder;
+    QString error;
+    ASSERT_TRUE(
+        CTextExportDialog::SaveText(folder.QPath("out"), QStringLiteral("ä one\ntwo"), &error));
+    EXPECT_EQ(folder.Read("out.txt"), QByteArray("\xEF\xBB\xBF\xC3\xA4 one\r\ntwo"));
+    ASSERT_TRUE(
+        CTextExportDialog::SaveText(folder.QPath("kept.txt"), QStringLiteral("old"), &error));
+    {
+        TestSupport::FileSizeLimit limit(64);
+        ASSERT_TRUE(limit.IsSet());
+        EXPECT_FALSE(CTextExportDialog::SaveText(folder.QPath("kept.txt"),
+                                                 QString(1000, QLatin1Char('x')), &error));
+    }
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(folder.Read("kept.txt"), QByteArray("\xEF\xBB\xBFold"));
+    EXPECT_EQ(folder.Files(), (QStringList{QStringLiteral("kept.txt"), QStringLiteral("out.txt")}));
+}
+
+TEST_F(TextExportTest, DialogFiltersPreviewsAndSavesThePreview)
+{
+    AddText("r_head", 0, "Title", "heading");
+    AddText("r_none", 100, "Untyped", "");
+    m_Document.SetXmlFileName(CUniString("/data/page_7.xml"));
+    TestSupport::TempFolder folder;
+    CTextExportDialog dialog(m_Document, nullptr, m_View, nullptr);
+    EXPECT_EQ(m_View.GetDisplayMode().GetModeId(), Ostrel::CDisplayMode::REGIONS.GetModeId());
+    auto* preview = dialog.findChild<QPlainTextEdit*>(QStringLiteral("edit_1028"));
+    auto* regions = dialog.findChild<QListWidget*>(QStringLiteral("list_1072"));
+    EXPECT_EQ(preview->toPlainText(), QStringLiteral("Title\n\nUntyped"));
+    EXPECT_EQ(regions->count(), 2);
+    TestSupport::SaveGrab(&dialog, QStringLiteral("TextExportDialog"));
+
+    dialog.findChild<QPushButton*>(QStringLiteral("button_1034"))->click();
+    EXPECT_EQ(regions->count(), 1);
+    EXPECT_EQ(preview->toPlainText(), QStringLiteral("Untyped"));
+    dialog.findChild<QPushButton*>(QStringLiteral("button_1033"))->click();
+    regions->setCurrentRow(1);
+    EXPECT_EQ(m_View.selectedIds, std::vector<QString>{QStringLiteral("r_none")});
+    dialog.findChild<QPushButton*>(QStringLiteral("button_1031"))->click();
+    EXPECT_EQ(preview->toPlainText(), QStringLiteral("Untyped\n\nTitle"));
+    preview->setPlainText(QStringLiteral("edited\nby hand"));
+
+    m_Host.Prompts().ExpectSaveFile(folder.QPath("export"));
+    dialog.findChild<QPushButton*>(QStringLiteral("button_1080"))->click();
+    EXPECT_EQ(m_Host.Prompts().Asked().back().text, QStringLiteral("page_7"));
+    EXPECT_EQ(folder.Read("export.txt"), QByteArray("\xEF\xBB\xBF"
+                                                    "edited\r\nby hand"));
+
+    // A folder that does not exist: the error box, and no file anywhere.
+    m_Host.Prompts().ExpectSaveFile(folder.QPath("missing/export.txt"));
+    m_Host.Prompts().ExpectMessage();
+    dialog.findChild<QPushButton*>(QStringLiteral("button_1080"))->click();
+    EXPECT_TRUE(m_Host.Prompts().AllAnswered());
+    EXPECT_EQ(folder.Files(), QStringList{QStringLiteral("export.txt")});
+    EXPECT_FALSE(m_Document.IsModified());
+}
+
+} // namespace

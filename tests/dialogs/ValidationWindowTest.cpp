@@ -1,0 +1,311 @@
+// The "Document Validity" window: its rule tree at first opening and after a validation, the
+// result tree of a real run, jumping to findings, deleted objects, runs and closing.
+
+#include "dialogs/document/ValidationWindow.h"
+#include "document/DisplayMode.h"
+#include "document/QuilloraDoc.h"
+#include "layout/DocumentLayout.h"
+#include "support/Screens.h"
+#include "support/StandInHost.h"
+#include "validation/DocLayoutValidator.h"
+
+#include "document/UndoFixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using Ostrel::CDisplayMode;
+using Ostrel::CValidationWindow;
+
+class NavigatingView : public RecordingView
+{
+public:
+    std::vector<QString> selectedIds;
+    std::vector<int> toolModes;
+    void SelectObjectById(const Ostrel::CUniString& id, bool, bool) override
+    {
+        selectedIds.push_back(id);
+    }
+    void SetToolMode(int mode, bool) override { toolModes.push_back(mode); }
+};
+
+// Every item of the tree, depth first.
+std::vector<QTreeWidgetItem*> Items(QTreeWidget* tree)
+{
+    std::vector<QTreeWidgetItem*> items;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        items.push_back(*it);
+    return items;
+}
+
+QTreeWidgetItem* FindItem(QTreeWidget* tree, const QString& caption)
+{
+    for (QTreeWidgetItem* item : Items(tree))
+        if (item->text(0) == caption)
+            return item;
+    return nullptr;
+}
+
+class ValidationWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CValidationWindow::ForgetLastChoices();
+        m_Document.OnNewDocument();
+        m_Document.SetTitle(Ostrel::CUniString("page.xml"));
+        m_Document.SetView(&m_View);
+        m_View.layout = Layout();
+        m_View.SetDisplayMode(CDisplayMode::REGIONS);
+        m_View.displayModesSet.clear();
+        m_View.show();
+    }
+    void TearDown() override { m_Document.SetView(nullptr); }
+
+    Ostrel::CDocumentLayout* Layout() { return m_Document.GetDocumentLayout(); }
+    std::unique_ptr<CValidationWindow> MakeWindow()
+    {
+        auto window = std::make_unique<CValidationWindow>(m_View, m_Document, nullptr, &m_View);
+        m_View.validationDialog = window.get();
+        window->Open();
+        EXPECT_TRUE(window->IsOpen());
+        return window;
+    }
+    // A page with an error (a region and the border outside the image), a warning (no GTS id)
+    // and a note (no reading order).
+    void MakeInvalidPage()
+    {
+        Layout()->SetWidth(100);
+        Layout()->SetHeight(100);
+        Layout()->AddRegion(true);
+        Layout()->GetRegion(0)->SetId(Ostrel::CUniString("r_out"), true);
+        auto* outline = new Ostrel::CRegionPointList();
+        for (auto [x, y] : {std::pair{10, 10}, {150, 10}, {150, 50}, {10, 50}})
+            outline->AddPoint(x, y);
+        Layout()->GetRegion(0)->SetCoords(outline);
+        auto* border = new Ostrel::CRegionPointList();
+        for (auto [x, y] : {std::pair{0, 0}, {120, 0}, {120, 90}, {0, 90}})
+            border->AddPoint(x, y);
+        Layout()->SetBorder(border);
+    }
+    void RunToEnd(CValidationWindow& window)
+    {
+        window.findChild<QPushButton*>(QStringLiteral("button_1026"))->click();
+        while (m_Document.IsAlgorithmRunning())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    static QString Status(CValidationWindow& window)
+    {
+        return window.findChild<QPlainTextEdit*>(QStringLiteral("edit_1024"))->toPlainText();
+    }
+
+    TestSupport::StandInHost m_Host;
+    NavigatingView m_View;
+    Ostrel::CQuilloraDoc m_Document{&m_Host};
+};
+
+TEST_F(ValidationWindowTest, FirstOpeningTicksEveryRuleButTheComponentsRuleWhichComesOnce)
+{
+    auto window = MakeWindow();
+    TestSupport::SaveGrab(window.get(), QStringLiteral("ValidationWindow"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Document Validity (page.xml)"));
+    EXPECT_EQ(Status(*window),
+              QStringLiteral("Select which points to check and press 'Validate'."));
+    const auto rules = Items(window->GetRuleTree());
+    ASSERT_EQ(rules.size(), 1u + 4u + 19u);
+    for (QTreeWidgetItem* item : rules)
+        EXPECT_EQ(item->checkState(0), Qt::Checked) << item->text(0).toStdString();
+    for (int id : {1033, 1034, 1035, 1036})
+        EXPECT_TRUE(window->findChild<QCheckBox*>(QStringLiteral("check_%1").arg(id))->isChecked());
+    QTreeWidgetItem* printSpace =
+        FindItem(window->GetRuleTree(), QStringLiteral("Check print space"));
+    ASSERT_TRUE(printSpace);
+    EXPECT_EQ(printSpace->toolTip(0),
+              QStringLiteral("Print space related checks (e.g. if there are no page-number "
+                             "regions within the print psace)"));
+    EXPECT_EQ(printSpace->parent()->text(0), QStringLiteral("Region Specific Checks"));
+    EXPECT_TRUE(printSpace->parent()->parent()->child(0)->isExpanded());
+    EXPECT_FALSE(printSpace->parent()->isExpanded());
+
+    const QString components = QStringLiteral("Check if components completely inside region");
+    EXPECT_FALSE(FindItem(window->GetRuleTree(), components));
+    window->AddComponentsCheck();
+    window->AddComponentsCheck();
+    const auto withComponents = Items(window->GetRuleTree());
+    EXPECT_EQ(withComponents.size(), rules.size() + 1);
+    QTreeWidgetItem* added = FindItem(window->GetRuleTree(), components);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(added->parent(), printSpace->parent());
+    // The group and the root now show partly ticked.
+    EXPECT_EQ(added->parent()->checkState(0), Qt::PartiallyChecked);
+    EXPECT_EQ(window->GetRuleTree()->topLevelItem(0)->checkState(0), Qt::PartiallyChecked);
+}
+
+TEST_F(ValidationWindowTest, AnotherViewsWindowStartsWithTheLastValidationsTicks)
+{
+    {
+        auto window = MakeWindow();
+        window->GetRuleTree()->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+        FindItem(window->GetRuleTree(), QStringLiteral("Check if text defined"))
+            ->setCheckState(0, Qt::Checked);
+        window->findChild<QCheckBox*>(QStringLiteral("check_1035"))->setChecked(false);
+        RunToEnd(*window);
+    }
+    auto other = MakeWindow();
+    for (QTreeWidgetItem* item : Items(other->GetRuleTree())) {
+        if (item->childCount() == 0) {
+            EXPECT_EQ(item->checkState(0) == Qt::Checked,
+                      item->text(0) == QStringLiteral("Check if text defined"))
+                << item->text(0).toStdString();
+        }
+    }
+    EXPECT_FALSE(other->findChild<QCheckBox*>(QStringLiteral("check_1035"))->isChecked());
+    EXPECT_TRUE(other->findChild<QCheckBox*>(QStringLiteral("check_1036"))->isChecked());
+}
+
+TEST_F(ValidationWindowTest, NoRuleTickedValidatesToNoFindingsAndThenEveryRuleStartsTicked)
+{
+    {
+        auto window = MakeWindow();
+        window->GetRuleTree()->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+        MakeInvalidPage();
+        RunToEnd(*window);
+        EXPECT_EQ(Status(*window), QStringLiteral("No validation errors or warnings"));
+        EXPECT_EQ(window->GetResultTree()->topLevelItem(0)->childCount(), 0);
+    }
+    auto other = MakeWindow();
+    for (QTreeWidgetItem* item : Items(other->GetRuleTree()))
+        EXPECT_EQ(item->checkState(0), Qt::Checked) << item->text(0).toStdString();
+}
+
+TEST_F(ValidationWindowTest, FindingsShowByGroupAndLeadToTheirObjects)
+{
+    MakeInvalidPage();
+    auto window = MakeWindow();
+    RunToEnd(*window);
+    TestSupport::SaveGrab(window.get(), QStringLiteral("ValidationWindowResults"));
+    const auto log = m_Host.LogLines();
+    EXPECT_NE(std::find(log.begin(), log.end(), Ostrel::CUniString("Init validation dialogue")),
+              log.end());
+    QTreeWidgetItem* root = window->GetResultTree()->topLevelItem(0);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->text(0), QStringLiteral("Validation Results"));
+    EXPECT_EQ(Status(*window), QStringLiteral("Document invalid"));
+    ASSERT_EQ(root->childCount(), 3);
+    EXPECT_EQ(root->child(0)->text(0), QStringLiteral("Notes"));
+    EXPECT_EQ(root->child(1)->text(0), QStringLiteral("Warnings"));
+    EXPECT_EQ(root->child(2)->text(0), QStringLiteral("Errors"));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(root->child(i)->isExpanded());
+    QTreeWidgetItem* outOfBounds =
+        FindItem(window->GetResultTree(), QStringLiteral("Polygon out of document boundaries"));
+    ASSERT_TRUE(outOfBounds);
+    EXPECT_FALSE(outOfBounds->isExpanded());
+
+    QTreeWidgetItem* border = nullptr;
+    QTreeWidgetItem* region = nullptr;
+    for (int i = 0; i < outOfBounds->childCount(); ++i) {
+        if (outOfBounds->child(i)->text(0) == QStringLiteral("Border"))
+            border = outOfBounds->child(i);
+        if (outOfBounds->child(i)->text(0).contains(QStringLiteral("r_out")))
+            region = outOfBounds->child(i);
+    }
+    ASSERT_TRUE(border && region);
+    m_View.SetDisplayMode(CDisplayMode::GLYPHS);
+    m_View.displayModesSet.clear();
+    window->GetResultTree()->setCurrentItem(border);
+    EXPECT_EQ(m_View.displayModesSet, std::vector<const CDisplayMode*>{&CDisplayMode::BORDER});
+    EXPECT_TRUE(m_View.selectedIds.empty());
+
+    window->GetResultTree()->setCurrentItem(region);
+    EXPECT_EQ(m_View.displayModesSet.back(), &CDisplayMode::REGIONS);
+    EXPECT_EQ(m_View.toolModes, std::vector<int>{m_View.GetDefaultToolMode()});
+    EXPECT_EQ(m_View.selectedIds, std::vector<QString>{QStringLiteral("r_out")});
+
+    // Deleted after the run, the object's finding only shows its description.
+    window->GetResultTree()->setCurrentItem(border);
+    Layout()->DeleteRegion(0, false);
+    m_View.displayModesSet.clear();
+    window->GetResultTree()->setCurrentItem(region);
+    EXPECT_TRUE(m_View.displayModesSet.empty());
+    EXPECT_EQ(m_View.selectedIds.size(), 1u);
+    EXPECT_EQ(region->text(0).contains(QStringLiteral("r_out")), true);
+}
+
+TEST_F(ValidationWindowTest, ValidateDuringARunAndClosingLeaveNoResultBehind)
+{
+    MakeInvalidPage();
+    auto window = MakeWindow();
+    auto* busy = new Ostrel::CDocLayoutValidator(Layout(), nullptr, 0x7fffff, 15, nullptr);
+    ASSERT_TRUE(m_Document.RunAlgorithmNoUndo(busy));
+    window->findChild<QPushButton*>(QStringLiteral("button_1026"))->click();
+    EXPECT_EQ(Status(*window),
+              QStringLiteral("Select which points to check and press 'Validate'."));
+    while (m_Document.IsAlgorithmRunning())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // The run that was going on shows in the open window.
+    ASSERT_EQ(window->GetResultTree()->topLevelItemCount(), 1);
+
+    window->findChild<QPushButton*>(QStringLiteral("button_1051"))->click();
+    EXPECT_FALSE(window->IsOpen());
+    EXPECT_EQ(window->GetResultTree()->topLevelItemCount(), 0);
+    EXPECT_EQ(Status(*window),
+              QStringLiteral("Select which points to check and press 'Validate'."));
+    // A run that ends while the window is hidden keeps its result with the validator.
+    ASSERT_TRUE(m_Document.RunAlgorithmNoUndo(
+        new Ostrel::CDocLayoutValidator(Layout(), nullptr, 0x7fffff, 15, nullptr)));
+    while (m_Document.IsAlgorithmRunning())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    window->Open();
+    EXPECT_EQ(window->GetResultTree()->topLevelItemCount(), 0);
+    // Deleting the page's region after closing reaches no listener left behind.
+    Layout()->DeleteRegion(0, false);
+}
+
+TEST_F(ValidationWindowTest, OpensWhereTheLastWasLeftAndHandsTheFramesKeysOn)
+{
+    m_Host.SetIntGuiParam(CValidationWindow::PARAM_LEFT, 120);
+    m_Host.SetIntGuiParam(CValidationWindow::PARAM_TOP, 80);
+    auto window = MakeWindow();
+    EXPECT_EQ(window->pos(), QPoint(120, 80));
+    window->move(200, 150);
+    window->SavePosition();
+    EXPECT_EQ(m_Host.GetIntGuiParam(CValidationWindow::PARAM_LEFT), 200);
+    EXPECT_EQ(m_Host.GetIntGuiParam(CValidationWindow::PARAM_TOP), 150);
+
+    // The frame's window holds the commands; its keys reach them from the rule tree.
+    int saves = 0;
+    int zooms = 0;
+    auto* save = new QAction(&m_View);
+    save->setShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_S));
+    m_View.addAction(save);
+    QObject::connect(save, &QAction::triggered, [&saves] { ++saves; });
+    auto* zoom = new QAction(&m_View);
+    zoom->setShortcut(QKeySequence(Qt::Key_F8));
+    m_View.addAction(zoom);
+    QObject::connect(zoom, &QAction::triggered, [&zooms] { ++zooms; });
+    QTreeWidget* rules = window->GetRuleTree();
+    rules->setFocus();
+    rules->setCurrentItem(rules->topLevelItem(0));
+    QTest::keyClick(rules, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(rules, Qt::Key_F8);
+    QTest::keyClick(rules, Qt::Key_Down);
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(zooms, 1);
+    // Other keys stay with the tree.
+    EXPECT_EQ(rules->currentItem()->text(0), QStringLiteral("General Checks"));
+}
+
+} // namespace
