@@ -4,8 +4,11 @@
 #include "platform/gui/LetterIcon.h"
 
 #include <QAction>
+#include <QIcon>
 #include <QKeySequence>
 #include <QList>
+#include <QStandardPaths>
+#include <QStringList>
 #include <QWidget>
 
 namespace Ostrel {
@@ -17,7 +20,11 @@ constexpr int CHECKABLE[] = {
     // Display switches, logging and the properties and text windows.
     33100, 33101, 32804, 32809, 33220, 33285, 33325, 33326, 33327, 33360, 33477,
     // Display levels and images.
-    33000, 32796, 32801, 32797, 32798, 32799, 32800, 32802, 32803,
+    33000, 32796, 32801, 32797, 32798, 32799, 32800, 33376, 32802, 32803,
+    // The reading-order and regions windows.
+    32806, 32807, 32808,
+    // Image tools and baselines.
+    33276, 33278, 33280, 33282, 33283, 33475,
     // Tool modes.
     32829, 32830, 33001, 32837, 33470, 32831, 33471, 32832, 33433, 33434, 33435, 32833, 33113,
     33114, 33115, 32834, 33430, 33431, 33432, 33235, 32835, 32836, 32824, 32839, 32860, 33390,
@@ -36,6 +43,18 @@ QString ToolTip(const CCommandInfo& info)
 
 CCommands::CCommands(QWidget* window) : QObject(window)
 {
+    // The commands' icons are named after a freedesktop theme; where the desktop sets none (or
+    // its own lacks a name) the installed one stands in.
+    QStringList searchPaths = QIcon::themeSearchPaths();
+    for (const QString& folder :
+         QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                   QStandardPaths::LocateDirectory))
+        if (!searchPaths.contains(folder))
+            searchPaths.append(folder);
+    QIcon::setThemeSearchPaths(searchPaths);
+    QIcon::setFallbackThemeName(QStringLiteral("breeze"));
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
+        QIcon::setThemeName(QStringLiteral("breeze"));
     for (const CCommandInfo& info : GetCommandTable()) {
         const QString text = QString::fromUtf8(info.tip);
         const char* iconName = GetCommandIconName(info.id);

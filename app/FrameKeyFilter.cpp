@@ -1,6 +1,7 @@
 #include "app/FrameKeyFilter.h"
 
 #include "app/MainFrame.h"
+#include "app/MainFrameWindow.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -13,6 +14,8 @@ CFrameKeyFilter::CFrameKeyFilter(CMainFrame& frame) : m_Frame(frame) {}
 bool CFrameKeyFilter::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::WindowActivate && watched == m_Frame.GetWindow())
+        m_Frame.RestoreFocus();
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
         return QObject::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);

@@ -217,6 +217,10 @@ bool CMainFrame::Create()
     ConnectCommands();
     m_KeyFilter = std::make_unique<CFrameKeyFilter>(*this);
     qApp->installEventFilter(m_KeyFilter.get());
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && m_Window && now != m_Window && now->window() == m_Window)
+            m_LastFocus = now;
+    });
     UpdateCommands();
     return true;
 }
@@ -466,12 +470,24 @@ bool CMainFrame::PreTranslateKey(QKeyEvent* event)
                 view->OnValidate();
         return true;
     }
+    // Keypad "." (a comma on some layouts) is a key of the view: "Zoom to page width".
     if (event->type() == QEvent::KeyPress && (modifiers & Qt::KeypadModifier)
         && !(modifiers & Qt::ControlModifier)
-        && (event->key() == Qt::Key_Period || event->key() == Qt::Key_Comma))
-        if (CQuilloraView* view = GetActiveView())
-            view->ZoomToPageWidth();
+        && (event->key() == Qt::Key_Period || event->key() == Qt::Key_Comma)
+        && GetActiveChildFrame())
+        TriggerCommand(33231);
     return false;
+}
+
+void CMainFrame::RestoreFocus()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!m_Window || (focus && focus != m_Window && m_Window->isAncestorOf(focus)))
+        return;
+    if (m_LastFocus && m_LastFocus->isVisible() && m_LastFocus->window() == m_Window)
+        m_LastFocus->setFocus(Qt::ActiveWindowFocusReason);
+    else if (CChildFrame* child = GetActiveChildFrame(); child && child->widget())
+        child->widget()->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void CMainFrame::OnChildActivated(CChildFrame* child)

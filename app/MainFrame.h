@@ -181,6 +181,10 @@ public:
     CPropertiesDialog* GetPropertiesDialog() const;
     CPropertiesDialog* GetMetaDataDialog() const;
     bool IsTextDialogVisible() const override;
+    bool IsToolWindowVisible(ToolWindowKind kind) const
+    {
+        return GetVisibleToolWindow(kind) != nullptr;
+    }
     // The pending edits of the visible region properties and text windows are applied.
     void ApplyToolWindowChanges() override;
     void ApplyPendingEdits() override;
@@ -207,6 +211,9 @@ public:
     void ShowRibbonCategory(const CDisplayMode* mode) override;
     // The keys handled before the shortcuts; true when the key is consumed.
     bool PreTranslateKey(QKeyEvent* event);
+    // When the frame's window becomes active again (a modal dialog closed) without a focus of
+    // its own, the focus returns to the widget that had it, else to the active view.
+    void RestoreFocus();
     // A document window became active: the tool windows follow it, and the ribbon shows the
     // category of its view's level.
     void OnChildActivated(CChildFrame* child);
@@ -315,6 +322,8 @@ private:
     int m_DpiX = 96;
     int m_DpiY = 96;
     QPointer<QWidget> m_AboutBox;
+    // The last widget of the frame's window that had the focus.
+    QPointer<QWidget> m_LastFocus;
     std::unique_ptr<QObject> m_KeyFilter;
     QTimer* m_CloseTimer = nullptr;
     std::function<bool(int id)> m_ViewCommandRule;

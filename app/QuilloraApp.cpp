@@ -1,7 +1,5 @@
 #include "app/QuilloraApp.h"
 
-#include "app/CommandTable.h"
-
 #include "app/ChildFrame.h"
 #include "app/CommandTable.h"
 #include "app/Commands.h"
@@ -16,8 +14,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QStyle>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace Ostrel {
@@ -25,18 +25,6 @@ namespace Ostrel {
 namespace {
 
 const char* const IMAGE_EXTENSIONS[] = {".tif", ".tiff", ".png", ".jpg", ".jpeg"};
-
-struct LevelCommand
-{
-    int id;
-    const CDisplayMode* mode;
-};
-const LevelCommand LEVEL_COMMANDS[] = {
-    {33000, &CDisplayMode::IMAGE},      {32796, &CDisplayMode::BORDER},
-    {32801, &CDisplayMode::PRINTSPACE}, {32797, &CDisplayMode::REGIONS},
-    {32798, &CDisplayMode::TEXTLINES},  {32799, &CDisplayMode::WORDS},
-    {32800, &CDisplayMode::GLYPHS},
-};
 
 // The path when such a file exists; empty otherwise.
 CUniString ExistingFile(const CUniString& path)
@@ -81,7 +69,17 @@ CQuilloraDoc* CQuilloraApp::CreateDocumentWindow(const CUniString& title)
     child->setWindowTitle(title);
     QMdiArea* area = m_Frame.GetMdiArea();
     area->addSubWindow(child);
-    child->resize(std::max(320, area->width() * 3 / 4), std::max(240, area->height() * 3 / 4));
+    const QSize room = area->viewport()->size();
+    const QSize size(std::max(320, room.width() * 3 / 4), std::max(240, room.height() * 3 / 4));
+    child->resize(size);
+    // New windows cascade a title bar apart and start again at the top left before one would
+    // leave the document area.
+    const int step = std::max(16, child->style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    const int fitting = std::max(
+        1,
+        std::min((room.width() - size.width()) / step, (room.height() - size.height()) / step) + 1);
+    const int place = static_cast<int>(area->subWindowList().size() - 1) % fitting;
+    child->move(place * step, place * step);
     child->show();
     m_Frame.GetMdiArea()->setActiveSubWindow(child);
     connect(
@@ -230,91 +228,77 @@ CDocumentView* CQuilloraApp::GetActiveDocumentView() const
     return child ? dynamic_cast<CDocumentView*>(child->GetView()) : nullptr;
 }
 
+CViewCommandState CQuilloraApp::GetCommandState() const
+{
+    CDocumentView* view = GetActiveDocumentView();
+    if (!view)
+        return {};
+    CViewCommandState state = view->GetCommandState();
+    state.propertiesWindow = m_Frame.IsToolWindowVisible(ToolWindowKind::Properties);
+    state.textWindow = m_Frame.IsToolWindowVisible(ToolWindowKind::Text);
+    state.readingOrderWindow = m_Frame.IsToolWindowVisible(ToolWindowKind::ReadingOrder);
+    state.regionsWindow = m_Frame.IsToolWindowVisible(ToolWindowKind::Regions);
+    return state;
+}
+
 bool CQuilloraApp::IsViewCommandEnabled(int id) const
 {
     if (id == 57600 || id == 57601)
         return true;
-    CDocumentView* view = GetActiveDocumentView();
-    if (!view)
-        return false;
-    if (CDocumentView::IsAlgorithmCommand(id))
-        return view->IsAlgorithmCommandEnabled(id);
-    if (CDocumentView::IsViewCommand(id))
-        return view->IsViewCommandEnabled(id);
-    switch (id) {
-    case 1053:
-        return true;
-    case 32779:
-        return view->CanZoomIn();
-    case 32815:
-        return view->CanZoomOut();
-    default:
-        return view->IsReady();
-    }
+    if (IsViewCommandId(id))
+        return Ostrel::IsViewCommandEnabled(GetCommandState(), id);
+    return false;
 }
 
 bool CQuilloraApp::IsViewCommandChecked(int id) const
 {
-    CDocumentView* view = GetActiveDocumentView();
-    if (!view)
-        return false;
-    for (const LevelCommand& level : LEVEL_COMMANDS)
-        if (level.id == id)
-            return &view->GetDisplayMode() == level.mode;
-    return view->IsViewCommandChecked(id);
-}
-
-void CQuilloraApp::OnDisplayModeCommand(const CDisplayMode& mode)
-{
-    if (CDocumentView* view = GetActiveDocumentView(); view && view->IsReady())
-        view->OnDisplayModeCommand(mode);
+    return Ostrel::IsViewCommandChecked(GetCommandState(), id);
 }
 
 void CQuilloraApp::ConnectCommands()
 {
     CCommands* commands = m_Frame.GetCommands();
-    const auto onView = [this, commands](int id, void (CDocumentView::*action)()) {
-        connect(commands->Get(id), &QAction::triggered, this, [this, action] {
-            if (CDocumentView* view = GetActiveDocumentView(); view && view->IsReady())
-                (view->*action)();
-        });
-    };
     connect(commands->Get(57600), &QAction::triggered, this, &CQuilloraApp::OnFileNew);
     connect(commands->Get(57601), &QAction::triggered, this, &CQuilloraApp::OnFileOpen);
     connect(commands->Get(1053), &QAction::triggered, this, &CQuilloraApp::OnQuickOpen);
-    connect(commands->Get(32779), &QAction::triggered, this, [this] {
-        if (CDocumentView* view = GetActiveDocumentView(); view && view->CanZoomIn()) {
-            view->SetZoomAnchorToCentre();
-            view->ZoomIn();
-        }
+    // Every view command, however it is triggered (button, menu, key), runs only when its rule
+    // holds right now: the last update pass may be older than the state.
+    const auto onView = [this, commands](int id, std::function<void(CDocumentView&)> action) {
+        connect(commands->Get(id), &QAction::triggered, this, [this, id, action] {
+            CDocumentView* view = GetActiveDocumentView();
+            if (!view || !Ostrel::IsViewCommandEnabled(GetCommandState(), id))
+                return;
+            action(*view);
+            m_Frame.UpdateCommands();
+        });
+    };
+    onView(32779, [](CDocumentView& view) {
+        view.SetZoomAnchorToCentre();
+        view.ZoomIn();
     });
-    connect(commands->Get(32815), &QAction::triggered, this, [this] {
-        if (CDocumentView* view = GetActiveDocumentView(); view && view->CanZoomOut()) {
-            view->SetZoomAnchorToCentre();
-            view->ZoomOut();
-        }
+    onView(32815, [](CDocumentView& view) {
+        view.SetZoomAnchorToCentre();
+        view.ZoomOut();
     });
-    onView(32816, &CDocumentView::OnZoom100);
-    onView(33230, &CDocumentView::ZoomToFullPage);
-    onView(33231, &CDocumentView::ZoomToPageWidth);
-    for (const LevelCommand& level : LEVEL_COMMANDS)
-        connect(commands->Get(level.id), &QAction::triggered, this,
-                [this, mode = level.mode] { OnDisplayModeCommand(*mode); });
-    for (const CCommandInfo& info : GetCommandTable())
-        if (CDocumentView::IsAlgorithmCommand(info.id))
-            connect(commands->Get(info.id), &QAction::triggered, this, [this, id = info.id] {
-                if (CDocumentView* view = GetActiveDocumentView())
-                    view->OnAlgorithmCommand(id);
+    // Before the ready step the page has no size to zoom.
+    onView(32816, [](CDocumentView& view) {
+        if (view.IsReady())
+            view.OnZoom100();
+    });
+    onView(33230, [](CDocumentView& view) { view.ZoomToFullPage(); });
+    onView(33231, [](CDocumentView& view) { view.ZoomToPageWidth(); });
+    for (const CCommandInfo& info : GetCommandTable()) {
+        const int id = info.id;
+        if (const CDisplayMode* mode = GetCommandLevel(id))
+            onView(id, [mode](CDocumentView& view) {
+                if (view.IsReady())
+                    view.OnDisplayModeCommand(*mode);
             });
-    for (const CCommandInfo& info : GetCommandTable())
-        if (CDocumentView::IsViewCommand(info.id))
-            connect(commands->Get(info.id), &QAction::triggered, this, [this, id = info.id] {
-                if (CDocumentView* view = GetActiveDocumentView();
-                    view && view->IsViewCommandEnabled(id)) {
-                    view->RunViewCommand(id);
-                    m_Frame.UpdateCommands();
-                }
-            });
+        else if (CDocumentView::IsAlgorithmCommand(id))
+            onView(id, [id](CDocumentView& view) { view.OnAlgorithmCommand(id); });
+        else if (CDocumentView::IsViewCommand(id))
+            onView(id, [id](CDocumentView& view) { view.RunViewCommand(id); });
+    }
 }
 
 } // namespace Ostrel

@@ -8,6 +8,7 @@
 #include "dialogs/objects/ViewDialogService.h"
 #include "document/BackupSource.h"
 #include "foundation/UniString.h"
+#include "view/ViewCommandRules.h"
 
 #include <QObject>
 
@@ -58,9 +59,10 @@ private:
     // The source record of a file of the backup folder; none for any other file.
     std::optional<CBackupSource> BackupSourceOf(const CUniString& path) const;
     CDocumentView* GetActiveDocumentView() const;
+    // The rules of the active view with the visibility of the frame's tool windows.
+    CViewCommandState GetCommandState() const;
     bool IsViewCommandEnabled(int id) const;
     bool IsViewCommandChecked(int id) const;
-    void OnDisplayModeCommand(const CDisplayMode& mode);
 
     CMainFrame& m_Frame;
     // The dialogs of the document views.

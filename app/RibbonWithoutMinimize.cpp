@@ -288,8 +288,8 @@ public:
         case Level::Lines:
         case Level::Words: {
             Small(panel, {{32807, "All Regions"}, {33140, "Reassign"}});
-            QMenu* highlight = panel->AddDropDown(
-                QStringLiteral("Highlight"), MakeLetterIcon(QStringLiteral("Highlight")), false);
+            QMenu* highlight =
+                panel->AddDropDown(QStringLiteral("Highlight"), Command(32809)->icon(), false);
             CRibbonPanel::AddMenuCheckBox(highlight, Command(32809),
                                           QStringLiteral("Highlight Children"));
             CRibbonPanel::AddMenuCheckBox(highlight, Command(33220),
@@ -354,8 +354,7 @@ public:
                        {33190, "Reset Dialogs"},
                        {33310, "Welcome Window"}});
         QMenu* switchWindows =
-            window->AddDropDown(QStringLiteral("Switch Windows"),
-                                MakeLetterIcon(QStringLiteral("Switch Windows")), true);
+            window->AddDropDown(QStringLiteral("Switch Windows"), Command(131)->icon(), true);
         CRibbonPanel::AddMenuItem(switchWindows, Command(57648), QStringLiteral("&New Window"));
         Small(Panel("Quillora"),
               {{32785, "User Guide"}, {33335, "Introduction"}, {33355, "Updates"}});

@@ -22,7 +22,8 @@ QByteArrayView Utf8Of(const QString& text, char (&buffer)[64], QByteArray& fallb
     const qsizetype length = text.size();
     if (length < qsizetype(sizeof buffer)
         && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; })) {
-        std::transform(text.cbegin(), text.cend(), buffer, [](QChar c) { return char(c.unicode()); });
+        std::transform(text.cbegin(), text.cend(), buffer,
+                       [](QChar c) { return char(c.unicode()); });
         buffer[length] = '\0';
         return QByteArrayView(buffer, length);
     }

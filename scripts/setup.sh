@@ -13,6 +13,7 @@ packages=(
   fonts-dejavu-core
   locales
   fonts-liberation2
+  breeze-icon-theme libqt6svg6
 )
 
 missing=()

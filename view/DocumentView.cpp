@@ -551,13 +551,7 @@ bool CDocumentView::IsAlgorithmCommand(int id)
 
 bool CDocumentView::IsAlgorithmCommandEnabled(int id) const
 {
-    if (!m_Document || !m_Ready)
-        return false;
-    if (CImageTools::Handles(id))
-        return m_ImageTools->IsEnabled(id);
-    if (CLayoutEditCommands::Handles(id))
-        return m_LayoutEditCommands->IsEnabled(id);
-    return m_ObjectsFromComponents->IsEnabled(id);
+    return IsAlgorithmCommand(id) && IsViewCommandEnabled(id);
 }
 
 void CDocumentView::OnAlgorithmCommand(int id)
@@ -728,6 +722,9 @@ void CDocumentView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
     UpdateScrollSizes();
+    // A maximised or tiled window places the page anew, as a zoom does.
+    if (m_Ready && GetSizedLayout())
+        CenterImage();
 }
 
 void CDocumentView::StartScrollRepaint()

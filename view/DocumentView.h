@@ -11,6 +11,7 @@
 #include "layout/DocumentChangeListener.h"
 #include "view/LayoutSpatialIndex.h"
 #include "view/SelectionHandler.h"
+#include "view/ViewCommandRules.h"
 #include "view/ViewCursors.h"
 #include "view/ViewMouseHandler.h"
 #include "view/ViewRenderer.h"
@@ -168,6 +169,9 @@ public:
     bool IsViewCommandEnabled(int id) const;
     bool IsViewCommandChecked(int id) const;
     static bool IsViewCommand(int id);
+    // What the enabling and check rules of the commands read; the tool windows' visibility is
+    // the program's to add.
+    CViewCommandState GetCommandState() const;
     // Runs the main frame's command when it is enabled (the one-key commands).
     void RunCommandIfEnabled(int id);
     // The modal page analysis dialog for the whole page (target null) or one object (borrowed).

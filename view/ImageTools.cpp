@@ -1,5 +1,7 @@
 #include "view/ImageTools.h"
 
+#include "view/ViewCommandRules.h"
+
 #include "analysis/BorderEraser.h"
 #include "analysis/ComponentEraser.h"
 #include "analysis/DrawingTool.h"
@@ -67,51 +69,7 @@ bool CImageTools::Handles(int id)
 
 bool CImageTools::IsEnabled(int id) const
 {
-    if (m_Document.IsAlgorithmRunning())
-        return false;
-    const bool bilevel = m_Document.GetBiLevelImage() != nullptr;
-    switch (id) {
-    case LOAD_COLOUR_IMAGE:
-    case LOAD_BILEVEL_IMAGE:
-        return true;
-    case SAVE_BILEVEL_IMAGE:
-    case PENCIL:
-    case ERASER:
-        return bilevel;
-    case MANUAL_BINARISATION:
-    case OTSU_BINARISATION:
-    case SAUVOLA_BINARISATION:
-        return m_Document.GetColourImage() != nullptr;
-    case REMOVE_NOISE:
-        return m_Document.HasConnectedComponents();
-    case REMOVE_COMPONENTS:
-        return bilevel && !m_View.GetSelectedComponents().empty();
-    case ERASE_BORDER: {
-        const CDocumentLayout* layout = m_Document.GetDocumentLayout();
-        return bilevel && layout && layout->GetBorder() && layout->GetBorder()->GetNoPoints() > 2;
-    }
-    default:
-        return false;
-    }
-}
-
-bool CImageTools::IsChecked(int id) const
-{
-    const int tool = m_View.GetToolMode();
-    switch (id) {
-    case MANUAL_BINARISATION:
-        return tool == TOOL_THRESHOLD_BINARIZATION;
-    case SAUVOLA_BINARISATION:
-        return tool == TOOL_SAUVOLA_BINARIZATION;
-    case REMOVE_NOISE:
-        return tool == TOOL_PEPPER_NOISE_FILTER;
-    case PENCIL:
-        return tool == TOOL_PENCIL;
-    case ERASER:
-        return tool == TOOL_ERASER;
-    default:
-        return false;
-    }
+    return Handles(id) && IsViewCommandEnabled(MakeCommandState(m_View, m_Document), id);
 }
 
 void CImageTools::OnCommand(int id)

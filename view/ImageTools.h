@@ -42,8 +42,6 @@ public:
     static bool Handles(int id);
     void OnCommand(int id);
     bool IsEnabled(int id) const;
-    // The check mark of a tool command.
-    bool IsChecked(int id) const;
 
     void OnLoadImage(bool bilevel);
     // Saves the black-and-white image as a TIFF file the user picks. False when nothing was

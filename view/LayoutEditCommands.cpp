@@ -19,6 +19,7 @@
 #include "layout/Word.h"
 #include "platform/gui/PromptService.h"
 #include "view/DocumentStatistics.h"
+#include "view/ViewCommandRules.h"
 #include "view/ViewDialogs.h"
 
 #include <QWidget>
@@ -56,20 +57,6 @@ void Notice(CEditorHost* host, const QString& caption, const QString& text)
 {
     if (host)
         host->GetPrompts().ShowMessage({caption, text, PromptButtons::Ok, PromptIcon::Warning});
-}
-
-bool HasChild(const CRegion* object)
-{
-    if (const auto* region = dynamic_cast<const CLayoutRegion*>(object)) {
-        const auto* info = dynamic_cast<const CTextRegionInfo*>(region->GetRegionInfo());
-        return region->GetType() == CLayoutRegion::TYPE_TEXT && info
-               && info->GetTextLineCount() > 0;
-    }
-    if (const auto* line = dynamic_cast<const CTextLine*>(object))
-        return line->GetWordCount() > 0;
-    if (const auto* word = dynamic_cast<const CWord*>(object))
-        return word->GetGlyphCount() > 0;
-    return false;
 }
 
 } // namespace
@@ -111,69 +98,9 @@ int CLayoutEditCommands::Level() const
     return m_View.GetDisplayMode().GetObjectType();
 }
 
-int CLayoutEditCommands::SelectionCount() const
-{
-    Selection selected = m_View.GetSelectedRegions();
-    return selected ? static_cast<int>(selected->size()) : 0;
-}
-
-bool CLayoutEditCommands::SelectionHasChild(int level) const
-{
-    Selection selected = m_View.GetSelectedRegions();
-    if (!selected)
-        return false;
-    for (CRegion* object : *selected)
-        if (object->GetTypeId() == level && HasChild(object))
-            return true;
-    return false;
-}
-
 bool CLayoutEditCommands::IsEnabled(int id) const
 {
-    const bool idle = !m_Document.IsAlgorithmRunning();
-    const bool ready = m_View.IsReady();
-    const bool layout = m_Document.GetDocumentLayout() != nullptr;
-    if (!idle || !ready)
-        return false;
-    const int level = Level();
-    const int selected = layout ? SelectionCount() : 0;
-    const bool textLevels = level == CRegion::TYPE_TEXT_LINE || level == CRegion::TYPE_WORD
-                            || level == CRegion::TYPE_GLYPH;
-    switch (id) {
-    case DETECT_BORDER:
-    case STATISTICS:
-        return true;
-    case REASSIGN:
-        return layout && textLevels && selected > 0;
-    case CONVERT_TO_ISOTHETIC:
-    case CONVERT_TO_BOX:
-        return layout && (textLevels || level == CRegion::TYPE_LAYOUT_REGION) && selected > 0;
-    case CREATE_TEXT_REGION:
-        return level == CRegion::TYPE_TEXT_LINE && selected > 0;
-    case CREATE_TEXT_LINE:
-        return level == CRegion::TYPE_WORD && selected > 0;
-    case CREATE_WORD:
-        return level == CRegion::TYPE_GLYPH && selected > 0;
-    case ADJUST_TO_LINES:
-        return layout && SelectionHasChild(CRegion::TYPE_LAYOUT_REGION);
-    case ADJUST_TO_WORDS:
-        return layout && SelectionHasChild(CRegion::TYPE_TEXT_LINE);
-    case ADJUST_TO_GLYPHS:
-        return layout && SelectionHasChild(CRegion::TYPE_WORD);
-    case ADJUST_ALL_LEVELS:
-    case PROPAGATE_TEXT:
-        return level != CRegion::TYPE_GLYPH && selected > 0;
-    case MERGE_REGIONS:
-        return layout && selected >= 2;
-    case MERGE_TEXT_LINES:
-        return level == CRegion::TYPE_TEXT_LINE && selected >= 2;
-    case MERGE_WORDS:
-        return level == CRegion::TYPE_WORD && selected >= 2;
-    case MERGE_GLYPHS:
-        return level == CRegion::TYPE_GLYPH && selected >= 2;
-    default:
-        return false;
-    }
+    return Handles(id) && IsViewCommandEnabled(MakeCommandState(m_View, m_Document), id);
 }
 
 void CLayoutEditCommands::OnCommand(int id)

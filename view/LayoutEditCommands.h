@@ -56,9 +56,6 @@ public:
     void OnStatistics();
 
 private:
-    int SelectionCount() const;
-    // Whether a selected object of the level has a child.
-    bool SelectionHasChild(int level) const;
     int Level() const;
 
     CQuilloraView& m_View;

@@ -1,5 +1,7 @@
 #include "view/ObjectsFromComponents.h"
 
+#include "view/ViewCommandRules.h"
+
 #include "document/EditorHost.h"
 #include "document/QuilloraDoc.h"
 #include "document/QuilloraView.h"
@@ -74,8 +76,7 @@ bool CObjectsFromComponents::Handles(int id)
 
 bool CObjectsFromComponents::IsEnabled(int id) const
 {
-    return Handles(id) && !m_Document.IsAlgorithmRunning()
-           && !m_View.GetSelectedComponents().empty() && m_Document.HasConnectedComponents();
+    return Handles(id) && IsViewCommandEnabled(MakeCommandState(m_View, m_Document), id);
 }
 
 int CObjectsFromComponents::VoteForWord(const std::vector<int>& pixelsPerWord, int pixelsInNoWord)

@@ -187,6 +187,10 @@ void CSelectionHandler::NotifyListeners()
     for (CSelectionChangeListener* listener : listeners)
         if (m_Listeners.count(listener))
             listener->SelectionChanged(this);
+    // Many commands depend on what is selected.
+    if (m_View)
+        if (CEditorHost* host = m_View->GetHost())
+            host->UpdateCommands();
 }
 
 void CSelectionHandler::RemoveIdentifier(const CRegionIdentifier& identifier)

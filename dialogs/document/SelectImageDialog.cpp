@@ -130,9 +130,12 @@ void CSelectImageDialog::ShowDialog()
         m_ContinueWithoutPartner = true;
         break;
     case Select: {
+        // The images of a layout usually lie next to it.
+        const QString layoutPath = m_Document ? m_Document->GetPathToLoad() : QString();
         const QStringList files = prompts->AskOpenFiles(
             QStringLiteral("Open"),
-            QStringLiteral("Document Image Files (*.tif *.tiff *.png *.jpg *.jpeg)"), false);
+            QStringLiteral("Document Image Files (*.tif *.tiff *.png *.jpg *.jpeg)"), false,
+            layoutPath.isEmpty() ? QString() : QFileInfo(layoutPath).absolutePath());
         if (!files.isEmpty())
             m_ChosenPath = CUniString(files.front());
         break;

@@ -22,9 +22,8 @@ public:
                       std::unique_ptr<std::vector<CRegion*>> regions, QWidget* parent) override;
     void AnalysePage(CQuilloraView& view, CQuilloraDoc& document, CRegion* target, bool textOnly,
                      QWidget* parent) override;
-    std::unique_ptr<CValidationDialog> CreateValidationDialog(CQuilloraView& view,
-                                                              CQuilloraDoc& document,
-                                                              QWidget* parent) override;
+    std::unique_ptr<CValidationDialog>
+    CreateValidationDialog(CQuilloraView& view, CQuilloraDoc& document, QWidget* parent) override;
     void ExportText(CQuilloraView& view, CQuilloraDoc& document, QWidget* parent) override;
 
 private:

@@ -70,9 +70,16 @@ int CPromptService::AskChoice(const QString& caption, const QString& message,
 }
 
 QStringList CPromptService::AskOpenFiles(const QString& caption, const QString& filter,
-                                         bool several)
+                                         bool several, const QString& folder)
 {
-    return OnGuiThread([&] { return DoAskOpenFiles(caption, filter, several); }, QStringList());
+    return OnGuiThread(
+        [&] {
+            m_OpenFolder = folder;
+            QStringList files = DoAskOpenFiles(caption, filter, several);
+            m_OpenFolder.clear();
+            return files;
+        },
+        QStringList());
 }
 
 QString CPromptService::AskSaveFile(const QString& caption, const QString& filter,

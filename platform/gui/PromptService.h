@@ -63,13 +63,18 @@ public:
     // The document-image dialog: the index of the chosen button, -1 when it is closed otherwise.
     int AskImageChoice(const CImageQuestion& question);
     // Existing files to open (several when allowed); empty when cancelled. filter as in
-    // QFileDialog ("Images (*.tif *.png)").
-    QStringList AskOpenFiles(const QString& caption, const QString& filter, bool several);
+    // QFileDialog ("Images (*.tif *.png)"). folder: where the dialog starts; empty for the
+    // dialog's own choice.
+    QStringList AskOpenFiles(const QString& caption, const QString& filter, bool several,
+                             const QString& folder = QString());
     // A file to save to, proposal as the initial name (may be empty); the dialog asks before an
     // existing file is replaced. Empty when cancelled.
     QString AskSaveFile(const QString& caption, const QString& filter, const QString& proposal);
 
 protected:
+    // The folder the open-files question being asked starts in; empty for none.
+    const QString& GetOpenFolder() const { return m_OpenFolder; }
+
     // Called on the GUI thread only.
     virtual PromptAnswer DoShowMessage(const CPromptMessage& message) = 0;
     virtual QString DoAskText(const QString& caption, const QString& prompt,
@@ -87,6 +92,8 @@ protected:
                                   const QString& proposal) = 0;
 
 private:
+    QString m_OpenFolder;
+
     // Runs the question on the GUI thread and returns its answer; unanswered when the GUI thread
     // could not take the call.
     template <typename Result, typename Function>

@@ -119,8 +119,8 @@ QStringList CQtPromptService::DoAskOpenFiles(const QString& caption, const QStri
                                              bool several)
 {
     if (several)
-        return QFileDialog::getOpenFileNames(m_Owner, caption, QString(), filter);
-    const QString file = QFileDialog::getOpenFileName(m_Owner, caption, QString(), filter);
+        return QFileDialog::getOpenFileNames(m_Owner, caption, GetOpenFolder(), filter);
+    const QString file = QFileDialog::getOpenFileName(m_Owner, caption, GetOpenFolder(), filter);
     return file.isEmpty() ? QStringList() : QStringList{file};
 }
 

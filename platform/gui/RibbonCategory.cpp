@@ -3,30 +3,52 @@
 #include "platform/gui/RibbonPanel.h"
 
 #include <QHBoxLayout>
+#include <QResizeEvent>
 
 namespace Ostrel {
 
 CRibbonCategory::CRibbonCategory(const QString& name, QWidget* parent)
-    : QScrollArea(parent), m_Name(name)
+    : QWidget(parent), m_Name(name), m_Row(new QHBoxLayout(this))
 {
     setObjectName(QStringLiteral("category_") + name);
-    setFrameShape(QFrame::NoFrame);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setWidgetResizable(true);
-    auto* content = new QWidget(this);
-    m_Row = new QHBoxLayout(content);
     m_Row->setContentsMargins(2, 2, 2, 2);
     m_Row->setSpacing(3);
     m_Row->addStretch();
-    setWidget(content);
+    m_Row->setSizeConstraint(QLayout::SetNoConstraint);
+    // The panels shrink to fit; the row asks for no more than the smallest of them.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }
 
 CRibbonPanel* CRibbonCategory::AddPanel(const QString& name)
 {
-    auto* panel = new CRibbonPanel(name, widget());
+    auto* panel = new CRibbonPanel(name, this);
     m_Row->insertWidget(m_Row->count() - 1, panel);
+    m_Panels.push_back(panel);
     return panel;
+}
+
+int CRibbonCategory::RowWidth() const
+{
+    m_Row->invalidate();
+    return m_Row->sizeHint().width();
+}
+
+void CRibbonCategory::FitPanels(int width)
+{
+    for (CRibbonPanel* panel : m_Panels)
+        panel->SetSize(CRibbonPanel::Size::Full);
+    for (CRibbonPanel::Size size : {CRibbonPanel::Size::Compact, CRibbonPanel::Size::IconsOnly,
+                                    CRibbonPanel::Size::Collapsed})
+        for (auto panel = m_Panels.rbegin(); panel != m_Panels.rend() && RowWidth() > width;
+             ++panel)
+            (*panel)->SetSize(size);
+}
+
+void CRibbonCategory::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width())
+        FitPanels(event->size().width());
 }
 
 } // namespace Ostrel

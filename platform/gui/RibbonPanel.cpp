@@ -21,56 +21,164 @@ QString ElementName(const QAction* command, const char* kind)
     return command->objectName() + QLatin1Char('_') + QLatin1String(kind);
 }
 
+void Style(QToolButton* button, bool large, bool iconOnly = false)
+{
+    button->setToolButtonStyle(iconOnly ? Qt::ToolButtonIconOnly
+                               : large  ? Qt::ToolButtonTextUnderIcon
+                                        : Qt::ToolButtonTextBesideIcon);
+    button->setIconSize(large ? QSize(32, 32) : QSize(16, 16));
+    button->setSizePolicy(QSizePolicy::Fixed, large ? QSizePolicy::Expanding : QSizePolicy::Fixed);
+}
+
 } // namespace
 
 CRibbonPanel::CRibbonPanel(const QString& name, QWidget* parent)
-    : QFrame(parent), m_Name(name), m_Content(new QHBoxLayout), m_Caption(new QHBoxLayout)
+    : QFrame(parent),
+      m_Name(name),
+      m_Body(new QWidget(this)),
+      m_Content(new QHBoxLayout(m_Body)),
+      m_Caption(new QHBoxLayout),
+      m_CollapsedButton(new QToolButton(this)),
+      m_Popup(new QFrame(this, Qt::Popup))
 {
     setObjectName(QStringLiteral("panel_") + name);
     setFrameShape(QFrame::StyledPanel);
     auto* title = new QLabel(name, this);
+    title->setObjectName(QStringLiteral("caption"));
     title->setAlignment(Qt::AlignCenter);
     title->setEnabled(false);
-    m_Caption->addStretch();
-    m_Caption->addWidget(title);
-    m_Caption->addStretch();
+    // A narrow panel clips its caption rather than grow for it.
+    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_Caption->addWidget(title, 1);
+    m_Content->setContentsMargins(0, 0, 0, 0);
     m_Content->setSpacing(2);
     m_Content->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_CollapsedButton->setObjectName(QStringLiteral("collapsed_") + name);
+    // Only the icon, so that a row of collapsed panels fits the narrowest frame; the name is
+    // the tool tip.
+    m_CollapsedButton->setToolTip(name);
+    m_CollapsedButton->setAutoRaise(true);
+    m_CollapsedButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_CollapsedButton->setIconSize(QSize(24, 24));
+    m_CollapsedButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    m_CollapsedButton->hide();
+    connect(m_CollapsedButton, &QToolButton::clicked, this, &CRibbonPanel::ShowPopup);
+    m_Popup->setObjectName(QStringLiteral("popup_") + name);
+    m_Popup->setFrameShape(QFrame::StyledPanel);
+    auto* popupLayout = new QVBoxLayout(m_Popup);
+    popupLayout->setContentsMargins(3, 3, 3, 3);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(3, 3, 3, 1);
     layout->setSpacing(1);
-    layout->addLayout(m_Content, 1);
+    layout->addWidget(m_Body, 1);
+    layout->addWidget(m_CollapsedButton, 1, Qt::AlignHCenter);
     layout->addLayout(m_Caption);
+}
+
+void CRibbonPanel::Add(QWidget* widget, Kind kind)
+{
+    m_Elements.push_back({widget, kind});
+    if (m_CollapsedButton->icon().isNull())
+        if (auto* button = qobject_cast<QToolButton*>(widget); button && !button->icon().isNull())
+            m_CollapsedButton->setIcon(button->icon());
+    Arrange();
+}
+
+void CRibbonPanel::SetSize(Size size)
+{
+    if (size == m_Size)
+        return;
+    const bool collapse = size == Size::Collapsed;
+    if (collapse != (m_Size == Size::Collapsed)) {
+        m_Popup->hide();
+        if (collapse) {
+            m_Body->setParent(m_Popup);
+            m_Popup->layout()->addWidget(m_Body);
+        } else {
+            m_Body->setParent(this);
+            static_cast<QVBoxLayout*>(layout())->insertWidget(0, m_Body, 1);
+        }
+        m_Body->show();
+        m_CollapsedButton->setVisible(collapse);
+        findChild<QLabel*>(QStringLiteral("caption"), Qt::FindDirectChildrenOnly)
+            ->setVisible(!collapse);
+    }
+    m_Size = size;
+    Arrange();
+}
+
+void CRibbonPanel::Arrange()
+{
+    while (QLayoutItem* item = m_Content->takeAt(0)) {
+        if (QLayout* column = item->layout())
+            while (QLayoutItem* inner = column->takeAt(0))
+                delete inner;
+        delete item;
+    }
+    // Collapsed, the popup has the room of the full panel.
+    const bool largeKept = m_Size == Size::Full || m_Size == Size::Collapsed;
+    const bool iconOnly = m_Size == Size::IconsOnly;
+    QVBoxLayout* column = nullptr;
+    int rows = 0;
+    for (const Element& element : m_Elements) {
+        const bool large = element.kind == Kind::Large && largeKept;
+        if (auto* button = qobject_cast<QToolButton*>(element.widget))
+            Style(button, large, iconOnly);
+        if (large || element.kind == Kind::Separator) {
+            element.widget->setVisible(largeKept || element.kind != Kind::Separator);
+            m_Content->addWidget(element.widget);
+            column = nullptr;
+            continue;
+        }
+        if (!column || rows == SMALL_ROWS) {
+            column = new QVBoxLayout;
+            column->setSpacing(0);
+            column->setAlignment(Qt::AlignTop);
+            m_Content->addLayout(column);
+            rows = 0;
+        }
+        column->addWidget(element.widget);
+        ++rows;
+    }
+    // Layouts cache the size hints of their widgets until the widgets say they changed.
+    m_Content->invalidate();
+    m_Body->updateGeometry();
+    if (layout())
+        layout()->invalidate();
+    m_Popup->adjustSize();
+    updateGeometry();
+}
+
+void CRibbonPanel::ShowPopup()
+{
+    m_Popup->adjustSize();
+    m_Popup->move(m_CollapsedButton->mapToGlobal(QPoint(0, m_CollapsedButton->height())));
+    m_Popup->show();
 }
 
 void CRibbonPanel::AddLargeButton(QAction* command, const QString& label)
 {
-    auto* button = new QToolButton(this);
+    auto* button = new QToolButton(m_Body);
     button->setDefaultAction(MakeCommandProxy(command, label, button));
     button->setObjectName(ElementName(command, "large"));
-    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    button->setIconSize(QSize(32, 32));
     button->setAutoRaise(true);
-    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    m_Content->addWidget(button);
-    m_Column = nullptr;
+    Style(button, true);
+    Add(button, Kind::Large);
 }
 
 void CRibbonPanel::AddSmallButton(QAction* command, const QString& label)
 {
-    auto* button = new QToolButton(this);
+    auto* button = new QToolButton(m_Body);
     button->setDefaultAction(MakeCommandProxy(command, label, button));
     button->setObjectName(ElementName(command, "small"));
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setIconSize(QSize(16, 16));
     button->setAutoRaise(true);
-    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    SmallColumn()->addWidget(button);
+    Style(button, false);
+    Add(button, Kind::Small);
 }
 
 void CRibbonPanel::AddCheckBox(QAction* command, const QString& label)
 {
-    auto* box = new QCheckBox(label, this);
+    auto* box = new QCheckBox(label, m_Body);
     box->setObjectName(ElementName(command, "check"));
     box->setToolTip(command->toolTip());
     box->setStatusTip(command->statusTip());
@@ -84,21 +192,20 @@ void CRibbonPanel::AddCheckBox(QAction* command, const QString& label)
         command->trigger();
         follow();
     });
-    SmallColumn()->addWidget(box);
+    Add(box, Kind::Small);
 }
 
 void CRibbonPanel::AddSeparator()
 {
-    auto* line = new QFrame(this);
+    auto* line = new QFrame(m_Body);
     line->setFrameShape(QFrame::VLine);
     line->setFrameShadow(QFrame::Sunken);
-    m_Content->addWidget(line);
-    m_Column = nullptr;
+    Add(line, Kind::Separator);
 }
 
 QMenu* CRibbonPanel::AddDropDown(const QString& label, const QIcon& icon, bool large)
 {
-    auto* button = new QToolButton(this);
+    auto* button = new QToolButton(m_Body);
     auto* menu = new QMenu(button);
     button->setObjectName(QStringLiteral("dropdown_") + label);
     button->setText(label);
@@ -106,17 +213,8 @@ QMenu* CRibbonPanel::AddDropDown(const QString& label, const QIcon& icon, bool l
     button->setMenu(menu);
     button->setPopupMode(QToolButton::InstantPopup);
     button->setAutoRaise(true);
-    if (large) {
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        button->setIconSize(QSize(32, 32));
-        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-        m_Content->addWidget(button);
-        m_Column = nullptr;
-    } else {
-        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        button->setIconSize(QSize(16, 16));
-        SmallColumn()->addWidget(button);
-    }
+    Style(button, large);
+    Add(button, large ? Kind::Large : Kind::Small);
     return menu;
 }
 
@@ -148,19 +246,6 @@ QAction* CRibbonPanel::AddMenuCheckBox(QMenu* menu, QAction* command, const QStr
     item->setCheckable(true);
     item->setChecked(command->isChecked());
     return item;
-}
-
-QVBoxLayout* CRibbonPanel::SmallColumn()
-{
-    if (!m_Column || m_ColumnCount == SMALL_ROWS) {
-        m_Column = new QVBoxLayout;
-        m_Column->setSpacing(0);
-        m_Column->setAlignment(Qt::AlignTop);
-        m_Content->addLayout(m_Column);
-        m_ColumnCount = 0;
-    }
-    ++m_ColumnCount;
-    return m_Column;
 }
 
 } // namespace Ostrel

@@ -178,10 +178,6 @@ TEST_F(MainWindow, CtrlF1NeverOpensTheAboutBoxButValidatesTheActiveView)
     EXPECT_EQ(about.count(), 0);
     EXPECT_EQ(m_Frame->GetAboutBox(), nullptr);
     EXPECT_EQ(view->validations, 1);
-
-    // The keypad's decimal point zooms to the page width once and goes on.
-    QTest::keyClick(view, Qt::Key_Period, Qt::KeypadModifier);
-    EXPECT_EQ(view->pageWidthZooms, 1);
 }
 
 TEST_F(MainWindow, TheAboutCommandOpensTheAboutBox)

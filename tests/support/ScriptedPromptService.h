@@ -108,6 +108,8 @@ public:
 
     // Called with each scripted question while it is open, to look at what the user sees then.
     std::function<void(const Question&)> whileAsking;
+    // The folder each open-files question started in (GUI thread only).
+    QStringList openFolders;
 
 protected:
     Ostrel::PromptAnswer DoShowMessage(const Ostrel::CPromptMessage& message) override
@@ -180,6 +182,7 @@ protected:
     }
     QStringList DoAskOpenFiles(const QString& caption, const QString& filter, bool) override
     {
+        openFolders.append(GetOpenFolder());
         Answer answer;
         return Take({Kind::OpenFiles, caption, filter, Ostrel::PromptButtons::OkCancel,
                      OnGuiThread()},

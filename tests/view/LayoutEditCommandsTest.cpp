@@ -160,6 +160,9 @@ TEST_F(LayoutEditCommands, TheEnablingRulesFollowLevelSelectionAndRuns)
     EXPECT_TRUE(m_Commands.IsEnabled(CLayoutEditCommands::REASSIGN));
     EXPECT_FALSE(m_Commands.IsEnabled(CLayoutEditCommands::ADJUST_TO_WORDS));
     SetLevel(CDisplayMode::REGIONS);
+    // The selection counts at the current level only: two text lines are no region.
+    EXPECT_FALSE(m_Commands.IsEnabled(CLayoutEditCommands::CONVERT_TO_BOX));
+    m_View.selected = {region};
     EXPECT_FALSE(m_Commands.IsEnabled(CLayoutEditCommands::REASSIGN));
     EXPECT_TRUE(m_Commands.IsEnabled(CLayoutEditCommands::CONVERT_TO_BOX));
 
