@@ -46,6 +46,12 @@ CQuilloraDoc* CMainFrame::GetReadyDocument() const
 bool CMainFrame::IsFrameCommandEnabled(int id) const
 {
     CQuilloraDoc* document = GetReadyDocument();
+    const auto canMake = [this](ToolWindowKind kind) {
+        return m_ToolWindowFactory && m_ToolWindowFactory->CanCreate(kind);
+    };
+    // The properties and text windows show objects: they need a ready page with regions.
+    const bool hasRegions = document && document->GetDocumentLayout()
+                            && document->GetDocumentLayout()->GetRegionCount() > 0;
     switch (id) {
     case 32785:
         return !m_UserGuideFile.isEmpty();
@@ -56,27 +62,19 @@ bool CMainFrame::IsFrameCommandEnabled(int id) const
     case 33190:
         return m_UserSettings != nullptr;
     case 33180:
-        return m_UserSettings && m_ToolWindowFactory
-               && m_ToolWindowFactory->CanCreate(ToolWindowKind::Settings);
+        return m_UserSettings && canMake(ToolWindowKind::Settings);
     case 32775:
-        return GetActiveDocument() && m_ToolWindowFactory
-               && m_ToolWindowFactory->CanCreate(ToolWindowKind::MetaData);
+        return GetActiveDocument() && canMake(ToolWindowKind::MetaData);
     case 33100:
-        return document && document->GetDocumentLayout()
-               && document->GetDocumentLayout()->GetRegionCount() > 0 && m_ToolWindowFactory
-               && m_ToolWindowFactory->CanCreate(ToolWindowKind::Properties);
+        return hasRegions && canMake(ToolWindowKind::Properties);
     case 32806:
     case 32808:
-        return document && m_ToolWindowFactory
-               && m_ToolWindowFactory->CanCreate(ToolWindowKind::ReadingOrder);
+        return document && canMake(ToolWindowKind::ReadingOrder);
     case 32807:
     case 33320:
-        return document && m_ToolWindowFactory
-               && m_ToolWindowFactory->CanCreate(ToolWindowKind::Regions);
+        return document && canMake(ToolWindowKind::Regions);
     case 33101:
-        return document && document->GetDocumentLayout()
-               && document->GetDocumentLayout()->GetRegionCount() > 0 && m_ToolWindowFactory
-               && m_ToolWindowFactory->CanCreate(ToolWindowKind::Text);
+        return hasRegions && canMake(ToolWindowKind::Text);
     case 57603:
     case 57604:
         // While an algorithm runs the layout is the worker's, half-way through its change.
