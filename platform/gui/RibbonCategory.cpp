@@ -12,7 +12,7 @@ CRibbonCategory::CRibbonCategory(const QString& name, QWidget* parent)
 {
     setObjectName(QStringLiteral("category_") + name);
     m_Row->setContentsMargins(2, 2, 2, 2);
-    m_Row->setSpacing(3);
+    m_Row->setSpacing(2);
     m_Row->addStretch();
     m_Row->setSizeConstraint(QLayout::SetNoConstraint);
     // The panels shrink to fit; the row asks for no more than the smallest of them.
@@ -37,11 +37,22 @@ void CRibbonCategory::FitPanels(int width)
 {
     for (CRibbonPanel* panel : m_Panels)
         panel->SetSize(CRibbonPanel::Size::Full);
-    for (CRibbonPanel::Size size : {CRibbonPanel::Size::Compact, CRibbonPanel::Size::IconsOnly,
-                                    CRibbonPanel::Size::Collapsed})
+    for (CRibbonPanel::Size size :
+         {CRibbonPanel::Size::Compact, CRibbonPanel::Size::IconsOnly, CRibbonPanel::Size::Collapsed,
+          CRibbonPanel::Size::CollapsedToIcon})
         for (auto panel = m_Panels.rbegin(); panel != m_Panels.rend() && RowWidth() > width;
              ++panel)
             (*panel)->SetSize(size);
+}
+
+bool CRibbonCategory::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    // A label or state that changes after the fit can widen a panel: fit again, but only when the
+    // row no longer fits, so that the fit's own layout requests end here.
+    if (event->type() == QEvent::LayoutRequest && m_Row->sizeHint().width() > width())
+        FitPanels(width());
+    return handled;
 }
 
 void CRibbonCategory::resizeEvent(QResizeEvent* event)

@@ -1,8 +1,8 @@
 #pragma once
 // CRibbonCategory: one tab of the ribbon, a row of panels fitted to the width it has: when the
 // row is too wide, panels from the right show their large buttons as small ones, and when that is
-// not enough they collapse one by one, again from the right, into a button that opens the panel.
-// The row never scrolls.
+// not enough they collapse one by one, again from the right, into a button that opens the panel;
+// at the narrowest those buttons drop their names. The row never scrolls.
 
 #include <QString>
 #include <QWidget>
@@ -29,6 +29,7 @@ public:
     void FitPanels(int width);
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

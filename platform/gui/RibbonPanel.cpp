@@ -47,18 +47,23 @@ CRibbonPanel::CRibbonPanel(const QString& name, QWidget* parent)
     title->setObjectName(QStringLiteral("caption"));
     title->setAlignment(Qt::AlignCenter);
     title->setEnabled(false);
-    // A narrow panel clips its caption rather than grow for it.
-    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // Captions in a smaller type, as ribbons have them: the row of a tab with many panels must fit
+    // a window of 1000 pixels without collapsing one.
+    QFont captionFont = title->font();
+    captionFont.setPointSizeF(captionFont.pointSizeF() * 0.85);
+    title->setFont(captionFont);
+    // The panel is never narrower than its caption: a clipped name reads as garbage, so a panel
+    // too narrow for it collapses instead.
+    title->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     m_Caption->addWidget(title, 1);
     m_Content->setContentsMargins(0, 0, 0, 0);
     m_Content->setSpacing(2);
     m_Content->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_CollapsedButton->setObjectName(QStringLiteral("collapsed_") + name);
-    // Only the icon, so that a row of collapsed panels fits the narrowest frame; the name is
-    // the tool tip.
+    m_CollapsedButton->setText(name);
     m_CollapsedButton->setToolTip(name);
     m_CollapsedButton->setAutoRaise(true);
-    m_CollapsedButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_CollapsedButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_CollapsedButton->setIconSize(QSize(24, 24));
     m_CollapsedButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     m_CollapsedButton->hide();
@@ -68,7 +73,7 @@ CRibbonPanel::CRibbonPanel(const QString& name, QWidget* parent)
     auto* popupLayout = new QVBoxLayout(m_Popup);
     popupLayout->setContentsMargins(3, 3, 3, 3);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(3, 3, 3, 1);
+    layout->setContentsMargins(2, 2, 2, 1);
     layout->setSpacing(1);
     layout->addWidget(m_Body, 1);
     layout->addWidget(m_CollapsedButton, 1, Qt::AlignHCenter);
@@ -88,8 +93,8 @@ void CRibbonPanel::SetSize(Size size)
 {
     if (size == m_Size)
         return;
-    const bool collapse = size == Size::Collapsed;
-    if (collapse != (m_Size == Size::Collapsed)) {
+    const bool collapse = size >= Size::Collapsed;
+    if (collapse != IsCollapsed()) {
         m_Popup->hide();
         if (collapse) {
             m_Body->setParent(m_Popup);
@@ -103,6 +108,8 @@ void CRibbonPanel::SetSize(Size size)
         findChild<QLabel*>(QStringLiteral("caption"), Qt::FindDirectChildrenOnly)
             ->setVisible(!collapse);
     }
+    m_CollapsedButton->setToolButtonStyle(
+        size == Size::CollapsedToIcon ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextUnderIcon);
     m_Size = size;
     Arrange();
 }
@@ -116,7 +123,7 @@ void CRibbonPanel::Arrange()
         delete item;
     }
     // Collapsed, the popup has the room of the full panel.
-    const bool largeKept = m_Size == Size::Full || m_Size == Size::Collapsed;
+    const bool largeKept = m_Size == Size::Full || IsCollapsed();
     const bool iconOnly = m_Size == Size::IconsOnly;
     QVBoxLayout* column = nullptr;
     int rows = 0;

@@ -4,7 +4,7 @@
 // corner with its own drop-down list. Every element triggers a command (a QAction, borrowed)
 // under the element's own label. When its category runs short of room the panel first shows its
 // large buttons as small ones, then all its buttons as icons only, then collapses into one button
-// that opens the panel below it.
+// that opens the panel below it, showing the panel's name and, narrower still, only an icon.
 
 #include <QFrame>
 #include <QIcon>
@@ -24,12 +24,13 @@ class CRibbonPanel : public QFrame
 {
     Q_OBJECT
 public:
-    enum class Size { Full, Compact, IconsOnly, Collapsed };
+    enum class Size { Full, Compact, IconsOnly, Collapsed, CollapsedToIcon };
 
     CRibbonPanel(const QString& name, QWidget* parent);
 
     QString GetName() const { return m_Name; }
     Size GetSize() const { return m_Size; }
+    bool IsCollapsed() const { return m_Size >= Size::Collapsed; }
     void SetSize(Size size);
     // The button of the collapsed panel (hidden otherwise) and the popup that then holds the
     // panel's elements.

@@ -1,6 +1,6 @@
 // The ribbon of the program: every button is a command of the table with an icon and mirrors its
 // action's state; the panels fit the window at every width down to the frame's minimum, collapsing
-// into drop-down buttons and never scrolling.
+// into drop-down buttons, never clipping a button or a caption and never scrolling.
 
 #include "DocumentFixture.h"
 #include "support/Screens.h"
@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
+#include <QLabel>
 #include <QToolButton>
 
 namespace {
@@ -30,6 +31,26 @@ protected:
     }
 
     QAction* Command(int id) const { return m_Frame->GetCommands()->Get(id); }
+
+    // Every visible button, check box and caption of the panel gets the width it asks for and
+    // stands inside the panel.
+    static void ExpectNothingClipped(const Ostrel::CRibbonPanel* panel, const std::string& at)
+    {
+        for (const QWidget* element : panel->findChildren<QWidget*>()) {
+            if (!element->isVisible() || element->window() != panel->window()
+                || !(qobject_cast<const QAbstractButton*>(element)
+                     || qobject_cast<const QLabel*>(element)))
+                continue;
+            const std::string name = at + " " + element->objectName().toStdString();
+            const QRect box(element->mapTo(panel, QPoint(0, 0)), element->size());
+            EXPECT_TRUE(panel->rect().contains(box)) << name;
+            // A fixed size (the corner launchers) is the size the element is drawn for.
+            const int wanted = element->minimumWidth() == element->maximumWidth()
+                                   ? element->minimumWidth()
+                                   : element->sizeHint().width();
+            EXPECT_GE(element->width(), wanted) << name;
+        }
+    }
 };
 
 } // namespace
@@ -82,22 +103,29 @@ TEST_F(RibbonWalk, PanelsFitEveryWidthWithoutScrolling)
         Window()->resize(width, 700);
         for (int i = 0; i < ribbon->GetCategoryCount(); ++i) {
             ribbon->SetActiveCategory(i);
-            QApplication::processEvents();
+            // A fit after a layout request asks for one more layout pass.
+            for (int pass = 0; pass < 3; ++pass)
+                QApplication::processEvents();
             Ostrel::CRibbonCategory* category = ribbon->GetCategory(i);
+            const std::string where =
+                std::to_string(width) + " " + category->GetName().toStdString();
             int collapsed = 0;
-            int right = 0;
             for (Ostrel::CRibbonPanel* panel : category->GetPanels()) {
-                collapsed += panel->GetSize() == Ostrel::CRibbonPanel::Size::Collapsed;
-                right = std::max(right, panel->geometry().right());
+                const std::string at = where + " " + panel->GetName().toStdString();
+                // Panels collapse from the right: none stands open after a collapsed one.
+                if (panel->IsCollapsed())
+                    ++collapsed;
+                else
+                    EXPECT_EQ(collapsed, 0) << at;
+                EXPECT_LE(panel->geometry().right(), category->width()) << at;
+                ExpectNothingClipped(panel, at);
             }
-            const QString name = category->GetName();
-            // Every panel stands inside the window.
-            EXPECT_LE(right, category->width()) << width << " " << name.toStdString();
             if (width >= 1000)
-                EXPECT_EQ(collapsed, 0) << width << " " << name.toStdString();
-            TestSupport::SaveGrab(Window(), QStringLiteral("ribbon_%1_%2")
-                                                .arg(width)
-                                                .arg(name.section(QLatin1Char(' '), 0, 0)));
+                EXPECT_EQ(collapsed, 0) << where;
+            TestSupport::SaveGrab(Window(),
+                                  QStringLiteral("ribbon_%1_%2")
+                                      .arg(width)
+                                      .arg(category->GetName().section(QLatin1Char(' '), 0, 0)));
         }
     }
     // A collapsed panel opens its elements below its button.
@@ -105,7 +133,7 @@ TEST_F(RibbonWalk, PanelsFitEveryWidthWithoutScrolling)
     ribbon->SetActiveCategory(3);
     QApplication::processEvents();
     Ostrel::CRibbonPanel* last = regions->GetPanels().back();
-    ASSERT_EQ(last->GetSize(), Ostrel::CRibbonPanel::Size::Collapsed);
+    ASSERT_TRUE(last->IsCollapsed());
     QTest::mouseClick(last->GetCollapsedButton(), Qt::LeftButton);
     EXPECT_TRUE(last->GetPopup()->isVisible());
     EXPECT_FALSE(last->GetPopup()->findChildren<QAbstractButton*>().isEmpty());
