@@ -465,9 +465,9 @@ bool CMainFrame::PreTranslateKey(QKeyEvent* event)
 {
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     if (event->key() == Qt::Key_F1 && (modifiers & Qt::ControlModifier)) {
-        if (event->type() == QEvent::KeyPress)
-            if (CQuilloraView* view = GetActiveView())
-                view->OnValidate();
+        // Through the view's command and its enabling rule, so a run refuses it like any key.
+        if (event->type() == QEvent::KeyPress && GetActiveChildFrame())
+            TriggerCommand(32780);
         return true;
     }
     // Keypad "." (a comma on some layouts) is a key of the view: "Zoom to page width".

@@ -164,7 +164,8 @@ TEST_F(MainWindow, ClosingWritesTheSettingsWithTheFramesPlace)
     }
 }
 
-TEST_F(MainWindow, CtrlF1NeverOpensTheAboutBoxButValidatesTheActiveView)
+// Ctrl+F1 with a real view runs the validation command: ViewKeys.CtrlF1Validates...
+TEST_F(MainWindow, CtrlF1NeverOpensTheAboutBox)
 {
     Start();
     QSignalSpy about(m_Frame->GetCommands()->Get(57664), &QAction::triggered);
@@ -177,7 +178,6 @@ TEST_F(MainWindow, CtrlF1NeverOpensTheAboutBoxButValidatesTheActiveView)
     QTest::keyClick(view, Qt::Key_F1, Qt::ControlModifier);
     EXPECT_EQ(about.count(), 0);
     EXPECT_EQ(m_Frame->GetAboutBox(), nullptr);
-    EXPECT_EQ(view->validations, 1);
 }
 
 TEST_F(MainWindow, TheAboutCommandOpensTheAboutBox)

@@ -284,3 +284,23 @@ TEST_F(ViewKeys, TheImagePickerOfALayoutStartsInItsFolder)
     ASSERT_EQ(m_Prompts.openFolders.size(), 1);
     EXPECT_EQ(QDir(m_Prompts.openFolders.front()), QFileInfo(page).absoluteDir());
 }
+
+TEST_F(ViewKeys, CtrlF1ValidatesThroughItsActionAndNotWhileAnAlgorithmRuns)
+{
+    CDocumentView* view = OpenRegions();
+    ASSERT_NE(view, nullptr);
+    QSignalSpy validate(m_Frame->GetCommands()->Get(32780), &QAction::triggered);
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    ASSERT_TRUE(
+        view->GetDocument()->RunAlgorithmNoUndo(new TestSupport::WaitingAlgorithm(released)));
+    m_Frame->UpdateCommands();
+    Press(view, Qt::Key_F1, Qt::ControlModifier);
+    EXPECT_EQ(validate.count(), 0);
+    EXPECT_EQ(view->GetValidationDialog(), nullptr);
+    *released = true;
+    ASSERT_TRUE(WaitReady(view));
+    m_Frame->UpdateCommands();
+    Press(view, Qt::Key_F1, Qt::ControlModifier);
+    EXPECT_EQ(validate.count(), 1);
+    EXPECT_NE(view->GetValidationDialog(), nullptr);
+}

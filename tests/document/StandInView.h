@@ -24,7 +24,6 @@ public:
     const Ostrel::CDisplayMode* m_Mode;
     std::vector<const Ostrel::CDisplayMode*> displayModesSet;
     std::vector<QSize> margins;
-    int validations = 0;
     Ostrel::CValidationDialog* validationDialog = nullptr;
     int pageWidthZooms = 0;
     int viewSettingsSaved = 0;
@@ -53,7 +52,7 @@ public:
     const Ostrel::CDisplayMode& GetDisplayMode() const override { return *m_Mode; }
     void SetToolMode(int, bool) override {}
     void NotifyToolChanged(int, int) override {}
-    void OnValidate() override { ++validations; }
+    void OnValidate() override {}
     Ostrel::CValidationDialog* GetValidationDialog() const override { return validationDialog; }
     void OnShowColourImage() override {}
     void OnShowBilevelImage() override {}
