@@ -1153,6 +1153,17 @@ bool CPropertiesGrid::ForwardKey(QKeyEvent* event)
 
 bool CPropertiesGrid::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::ShortcutOverride) {
+        // The form's own keys: claimed, so that the main window's shortcuts for them (live in its
+        // tool windows) do not fire and the key press below sees them.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::NoModifier
+            && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_PageUp
+                || key->key() == Qt::Key_PageDown)) {
+            event->accept();
+            return true;
+        }
+    }
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
         return QDialog::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);

@@ -1,0 +1,252 @@
+// The document keys typed into the tool windows: each window hands the keys it lists on to the
+// main window, where they run their command's action; the keys it keeps mean what they mean in the
+// window (Tab in the text box types, it does not switch the image).
+
+#include "DocumentFixture.h"
+
+#include "dialogs/document/ValidationWindow.h"
+#include "dialogs/objects/ObjectToolWindowFactory.h"
+#include "dialogs/objects/PropertiesWindow.h"
+#include "dialogs/objects/ReadingOrderWindow.h"
+#include "dialogs/objects/RegionsWindow.h"
+#include "dialogs/objects/TextBox.h"
+#include "dialogs/objects/TextContentWindow.h"
+#include "imaging/OpenCvImage.h"
+#include "layout/DocumentLayout.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using Ostrel::CDisplayMode;
+using Ostrel::CDocumentView;
+
+struct Key
+{
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int command;
+};
+
+const Key F_KEYS[] = {
+    {Qt::Key_F1, Qt::NoModifier, 32829},  {Qt::Key_F2, Qt::NoModifier, 32830},
+    {Qt::Key_F3, Qt::NoModifier, 33000},  {Qt::Key_F4, Qt::NoModifier, 32796},
+    {Qt::Key_F5, Qt::NoModifier, 32801},  {Qt::Key_F6, Qt::NoModifier, 32797},
+    {Qt::Key_F7, Qt::NoModifier, 32798},  {Qt::Key_F8, Qt::NoModifier, 32799},
+    {Qt::Key_F9, Qt::NoModifier, 32800},  {Qt::Key_F10, Qt::NoModifier, 33100},
+    {Qt::Key_F12, Qt::NoModifier, 32806},
+};
+const Key F11 = {Qt::Key_F11, Qt::NoModifier, 33101};
+const Key KEYPAD[] = {
+    {Qt::Key_Plus, Qt::KeypadModifier, 32779},     {Qt::Key_Minus, Qt::KeypadModifier, 32815},
+    {Qt::Key_Asterisk, Qt::KeypadModifier, 32816}, {Qt::Key_Slash, Qt::KeypadModifier, 33230},
+    {Qt::Key_Period, Qt::KeypadModifier, 33231},
+};
+const Key PAGE_AND_TAB[] = {
+    {Qt::Key_PageDown, Qt::NoModifier, 33120},
+    {Qt::Key_PageUp, Qt::NoModifier, 33121},
+    {Qt::Key_Tab, Qt::NoModifier, 33300},
+};
+const Key CTRL_A = {Qt::Key_A, Qt::ControlModifier, 33130};
+const Key CTRL_B = {Qt::Key_B, Qt::ControlModifier, 33142};
+const Key CTRL_F = {Qt::Key_F, Qt::ControlModifier, 33320};
+const Key CTRL_T = {Qt::Key_T, Qt::ControlModifier, 33360};
+const Key CTRL_S = {Qt::Key_S, Qt::ControlModifier, 57603};
+const Key CTRL_Q = {Qt::Key_Q, Qt::ControlModifier, 1053};
+const Key CTRL_F1 = {Qt::Key_F1, Qt::ControlModifier, 32780};
+
+class ToolWindowKeys : public DocumentFixture
+{
+protected:
+    CDocumentView* Open()
+    {
+        StartApp();
+        Window()->show();
+        m_Factory = std::make_unique<Ostrel::CObjectToolWindowFactory>(*m_Frame);
+        m_Frame->SetToolWindowFactory(m_Factory.get());
+        CDocumentView* view =
+            OpenPage(QStringLiteral("keys"), 300, 200,
+                     QStringLiteral("<TextRegion id=\"r1\">%1</TextRegion><TextRegion id=\"r2\">%2"
+                                    "</TextRegion>")
+                         .arg(Box(20, 20, 140, 180), Box(160, 20, 280, 180)));
+        if (view)
+            view->GetDocument()->SetColourImage(
+                Ostrel::COpenCvImage::Create(300, 200, 2, Ostrel::RGBCOLOUR_WHITE));
+        return view;
+    }
+
+    // Types each key into the widget that the window opened by `open` shows and expects the key's
+    // command to run once. Before each key the page is back at the region level with the window
+    // open and the document modified, so every listed command is enabled.
+    void ExpectHandedOn(CDocumentView* view, const std::function<QWidget*()>& open,
+                        const std::vector<Key>& keys)
+    {
+        // Quick Open is a modal dialog: close it as soon as it shows.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                modal->reject();
+        });
+        closer.start(20);
+        for (const Key& key : keys) {
+            view->SetDisplayMode(CDisplayMode::REGIONS);
+            view->GetDocument()->SetModifiedFlag(true);
+            if (key.command == CTRL_B.command) {
+                view->SelectAll(true);
+                m_Prompts.ExpectMessage(Ostrel::PromptAnswer::No);
+            }
+            if (key.command == 33120 || key.command == 33121)
+                view->SelectObjectById(Ostrel::CUniString("r1"), false, false);
+            QWidget* target = open();
+            ASSERT_NE(target, nullptr);
+            ASSERT_TRUE(Focus(target)) << key.command;
+            m_Frame->UpdateCommands();
+            QAction* command = m_Frame->GetCommands()->Get(key.command);
+            const std::string name =
+                QKeySequence(QKeyCombination(key.modifiers, key.key)).toString().toStdString()
+                + " in " + target->window()->objectName().toStdString() + " "
+                + target->metaObject()->className();
+            EXPECT_TRUE(command->isEnabled()) << name;
+            QSignalSpy ran(command, &QAction::triggered);
+            QTest::keyClick(target, key.key, key.modifiers);
+            EXPECT_EQ(ran.count(), 1) << name;
+            view->SelectAll(false);
+        }
+    }
+
+    // Gives the widget the focus in its active window, as a click does: keys go where the focus
+    // is.
+    static bool Focus(QWidget* widget)
+    {
+        QApplication::setActiveWindow(widget->window());
+        widget->setFocus();
+        return QTest::qWaitFor([widget] { return widget->hasFocus(); }, 2000);
+    }
+
+    // Opens (or shows again) the tool window of the command and returns its widget of type T.
+    template <typename T>
+    T* Shown(int command)
+    {
+        m_Frame->UpdateCommands();
+        T* window = Window()->findChild<T*>();
+        if (!window || !window->isVisible())
+            m_Frame->GetCommands()->Get(command)->trigger();
+        return Window()->findChild<T*>();
+    }
+
+    // Outlives the frame, which asks it until it goes.
+    std::unique_ptr<Ostrel::CObjectToolWindowFactory> m_Factory;
+};
+
+template <typename... Lists>
+std::vector<Key> Keys(const Lists&... lists)
+{
+    std::vector<Key> all;
+    const auto add = [&all](const auto& list) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(list)>, Key>)
+            all.push_back(list);
+        else
+            all.insert(all.end(), std::begin(list), std::end(list));
+    };
+    (add(lists), ...);
+    return all;
+}
+
+} // namespace
+
+TEST_F(ToolWindowKeys, TheRegionsWindowHandsOnItsKeys)
+{
+    CDocumentView* view = Open();
+    ASSERT_NE(view, nullptr);
+    ExpectHandedOn(
+        view,
+        [this]() -> QWidget* {
+            auto* window = Shown<Ostrel::CRegionsWindow>(32807);
+            return window ? window->GetTree() : nullptr;
+        },
+        Keys(F_KEYS, F11, KEYPAD, PAGE_AND_TAB, CTRL_A, CTRL_B, CTRL_F, CTRL_T, CTRL_S, CTRL_Q,
+             CTRL_F1));
+}
+
+TEST_F(ToolWindowKeys, TheReadingOrderWindowHandsOnItsKeys)
+{
+    CDocumentView* view = Open();
+    ASSERT_NE(view, nullptr);
+    ExpectHandedOn(
+        view,
+        [this]() -> QWidget* {
+            // The layers tab: F12 turns the window to its reading order tab.
+            m_Frame->GetCommands()->Get(32808)->trigger();
+            auto* window = Window()->findChild<Ostrel::CReadingOrderWindow*>();
+            return window ? window->GetLayerTree() : nullptr;
+        },
+        Keys(F_KEYS, F11, KEYPAD, PAGE_AND_TAB, CTRL_A, CTRL_B, CTRL_F, CTRL_S, CTRL_Q, CTRL_F1));
+}
+
+TEST_F(ToolWindowKeys, TheValidationWindowHandsOnItsKeys)
+{
+    CDocumentView* view = Open();
+    ASSERT_NE(view, nullptr);
+    ExpectHandedOn(
+        view,
+        [view]() -> QWidget* {
+            view->OnValidate();
+            auto* window = dynamic_cast<Ostrel::CValidationWindow*>(view->GetValidationDialog());
+            return window ? window->GetResultTree() : nullptr;
+        },
+        Keys(F_KEYS, F11, KEYPAD, PAGE_AND_TAB, CTRL_A, CTRL_B, CTRL_F, CTRL_T, CTRL_S, CTRL_Q,
+             CTRL_F1));
+}
+
+TEST_F(ToolWindowKeys, ThePropertiesFormHandsOnItsKeysAndKeepsTab)
+{
+    CDocumentView* view = Open();
+    ASSERT_NE(view, nullptr);
+    const auto field = [this]() -> QWidget* {
+        ActiveView()->SelectObjectById(Ostrel::CUniString("r1"), false, false);
+        auto* window = Shown<Ostrel::CPropertiesWindow>(33100);
+        if (!window)
+            return nullptr;
+        // The first value of the form.
+        for (QWidget* child : window->findChildren<QWidget*>())
+            if (child->isVisible() && child->objectName().startsWith(QLatin1String("value")))
+                return child;
+        return nullptr;
+    };
+    ExpectHandedOn(view, field, Keys(F_KEYS, F11, KEYPAD, CTRL_F, CTRL_T, CTRL_S, CTRL_Q, CTRL_F1));
+    QWidget* value = field();
+    ASSERT_TRUE(Focus(value));
+    QSignalSpy image(m_Frame->GetCommands()->Get(33300), &QAction::triggered);
+    QTest::keyClick(value, Qt::Key_Tab);
+    EXPECT_EQ(image.count(), 0);
+}
+
+TEST_F(ToolWindowKeys, TheTextWindowHandsOnItsKeysAndItsBoxKeepsTab)
+{
+    CDocumentView* view = Open();
+    ASSERT_NE(view, nullptr);
+    const auto box = [this]() -> QWidget* {
+        // The box takes text of a selected object.
+        ActiveView()->SelectObjectById(Ostrel::CUniString("r1"), false, false);
+        auto* window = Shown<Ostrel::CTextContentWindow>(33101);
+        return window ? window->GetTextBox() : nullptr;
+    };
+    ExpectHandedOn(view, box, Keys(F_KEYS, KEYPAD, CTRL_F, CTRL_T, CTRL_S, CTRL_Q, CTRL_F1));
+    // Tab typed into the text box stays there: the image does not switch.
+    view->SetDisplayMode(CDisplayMode::REGIONS);
+    view->SelectObjectById(Ostrel::CUniString("r1"), false, false);
+    QWidget* text = box();
+    ASSERT_TRUE(Focus(text));
+    const bool colour = view->IsShowingColourImage();
+    QSignalSpy image(m_Frame->GetCommands()->Get(33300), &QAction::triggered);
+    QTest::keyClick(text, Qt::Key_Tab);
+    EXPECT_EQ(image.count(), 0);
+    EXPECT_EQ(view->IsShowingColourImage(), colour);
+}
