@@ -6,13 +6,13 @@
 
 #include "dialogs/document/ValidationWindow.h"
 #include "dialogs/objects/ObjectToolWindowFactory.h"
+#include "dialogs/objects/ObjectTree.h"
 #include "dialogs/objects/PropertiesWindow.h"
 #include "dialogs/objects/ReadingOrderWindow.h"
 #include "dialogs/objects/RegionsWindow.h"
 #include "dialogs/objects/TextBox.h"
 #include "dialogs/objects/TextContentWindow.h"
 #include "imaging/OpenCvImage.h"
-#include "layout/DocumentLayout.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -161,48 +161,43 @@ std::vector<Key> Keys(const Lists&... lists)
 
 } // namespace
 
-TEST_F(ToolWindowKeys, TheRegionsWindowHandsOnItsKeys)
+TEST_F(ToolWindowKeys, TheTreeWindowsHandOnTheirKeys)
 {
     CDocumentView* view = Open();
     ASSERT_NE(view, nullptr);
-    ExpectHandedOn(
-        view,
-        [this]() -> QWidget* {
-            auto* window = Shown<Ostrel::CRegionsWindow>(32807);
-            return window ? window->GetTree() : nullptr;
-        },
-        Keys(F_KEYS, F11, KEYPAD, PAGE_AND_TAB, CTRL_A, CTRL_B, CTRL_F, CTRL_T, CTRL_S, CTRL_Q,
-             CTRL_F1));
-}
-
-TEST_F(ToolWindowKeys, TheReadingOrderWindowHandsOnItsKeys)
-{
-    CDocumentView* view = Open();
-    ASSERT_NE(view, nullptr);
-    ExpectHandedOn(
-        view,
-        [this]() -> QWidget* {
-            // The layers tab: F12 turns the window to its reading order tab.
-            m_Frame->GetCommands()->Get(32808)->trigger();
-            auto* window = Window()->findChild<Ostrel::CReadingOrderWindow*>();
-            return window ? window->GetLayerTree() : nullptr;
-        },
-        Keys(F_KEYS, F11, KEYPAD, PAGE_AND_TAB, CTRL_A, CTRL_B, CTRL_F, CTRL_S, CTRL_Q, CTRL_F1));
-}
-
-TEST_F(ToolWindowKeys, TheValidationWindowHandsOnItsKeys)
-{
-    CDocumentView* view = Open();
-    ASSERT_NE(view, nullptr);
-    ExpectHandedOn(
-        view,
-        [view]() -> QWidget* {
-            view->OnValidate();
-            auto* window = dynamic_cast<Ostrel::CValidationWindow*>(view->GetValidationDialog());
-            return window ? window->GetResultTree() : nullptr;
-        },
-        Keys(F_KEYS, F11, KEYPAD, PAGE_AND_TAB, CTRL_A, CTRL_B, CTRL_F, CTRL_T, CTRL_S, CTRL_Q,
-             CTRL_F1));
+    const auto tree = [this]<typename T, typename R>(int command, R* (T::*get)() const) {
+        return [this, command, get]() -> QWidget* {
+            m_Frame->UpdateCommands();
+            // Always through the command: F12 turns the reading order window to its other tab.
+            m_Frame->GetCommands()->Get(command)->trigger();
+            T* window = Window()->findChild<T*>();
+            return window ? (window->*get)() : nullptr;
+        };
+    };
+    const struct
+    {
+        const char* window;
+        std::function<QWidget*()> open;
+        std::vector<Key> keys;
+    } windows[] = {
+        {"regions", tree(32807, &Ostrel::CRegionsWindow::GetTree),
+         Keys(F_KEYS, F11, KEYPAD, PAGE_AND_TAB, CTRL_A, CTRL_B, CTRL_F, CTRL_T, CTRL_S, CTRL_Q,
+              CTRL_F1)},
+        {"layers", tree(32808, &Ostrel::CReadingOrderWindow::GetLayerTree),
+         Keys(F_KEYS, F11, KEYPAD, PAGE_AND_TAB, CTRL_A, CTRL_B, CTRL_F, CTRL_S, CTRL_Q, CTRL_F1)},
+        {"validation",
+         [view]() -> QWidget* {
+             view->OnValidate();
+             auto* window = dynamic_cast<Ostrel::CValidationWindow*>(view->GetValidationDialog());
+             return window ? window->GetResultTree() : nullptr;
+         },
+         Keys(F_KEYS, F11, KEYPAD, PAGE_AND_TAB, CTRL_A, CTRL_B, CTRL_F, CTRL_T, CTRL_S, CTRL_Q,
+              CTRL_F1)},
+    };
+    for (const auto& window : windows) {
+        SCOPED_TRACE(window.window);
+        ExpectHandedOn(view, window.open, window.keys);
+    }
 }
 
 TEST_F(ToolWindowKeys, ThePropertiesFormHandsOnItsKeysAndKeepsTab)
