@@ -137,6 +137,9 @@ void CDocumentView::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
     m_MouseHandler.OnMouseMove(MouseFlags(event), at.x(), at.y());
+    // A dragged outline starts on a move: the commands must know it, or its end (which records
+    // the new object while the outline is still there) would leave undo off.
+    FollowOutlineBeingDrawn();
 }
 
 void CDocumentView::keyPressEvent(QKeyEvent* event)

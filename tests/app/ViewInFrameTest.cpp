@@ -85,3 +85,27 @@ TEST_F(ViewInFrame, ResettingTheWindowPositionsFloatsTheBarBelowTheFramesCorner)
     EXPECT_EQ(bar->pos(), Window()->frameGeometry().topLeft() + QPoint(50, 150));
     EXPECT_EQ(m_Prompts.Asked().back().caption, QStringLiteral("Successful"));
 }
+
+TEST_F(ViewInFrame, UndoIsOfferedOnceADraggedRegionIsMade)
+{
+    StartApp();
+    Ostrel::CDocumentView* view = OpenPage(QStringLiteral("drag"), 300, 200, QString());
+    ASSERT_NE(view, nullptr);
+    Window()->show();
+    view->OnZoom100();
+    Command(32797)->trigger();
+    Command(32834)->trigger();
+    ASSERT_EQ(view->GetToolMode(), Ostrel::TOOL_MODE_MANUALRECTANGLE);
+    EXPECT_FALSE(Command(57643)->isEnabled());
+    // The rectangle is drawn while the button is held: undo waits for the region.
+    QWidget* viewport = view->viewport();
+    const QPoint from = view->PageToClient(QPoint(40, 40));
+    const QPoint to = view->PageToClient(QPoint(200, 150));
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(viewport, (from + to) / 2);
+    QTest::mouseMove(viewport, to);
+    EXPECT_FALSE(Command(57643)->isEnabled());
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to);
+    ASSERT_EQ(view->GetDocument()->GetDocumentLayout()->GetRegionCount(), 1);
+    EXPECT_TRUE(Command(57643)->isEnabled());
+}
