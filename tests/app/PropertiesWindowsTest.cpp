@@ -17,6 +17,7 @@
 
 #include "DocumentFixture.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -167,7 +168,13 @@ TEST_F(PropertiesWindows, EachCommandOpensItsWindowAtItsStoredPlaceAndKeepsTheUs
         EXPECT_EQ(window->geometry().topLeft(), moved);
     }
     EXPECT_GT(Window()->findChild<CMetaDataPropertiesDialog*>()->GetRowCount(), 0);
-    EXPECT_GT(Window()->findChild<CUserSettingsDialog*>()->GetRowCount(), 0);
+    // The shipped defaults of region attributes are listed with the schema's values.
+    QComboBox* direction = nullptr;
+    for (auto* list : Window()->findChild<CUserSettingsDialog*>()->findChildren<QComboBox*>())
+        if (list->accessibleName() == QLatin1String("readingDirection"))
+            direction = list;
+    ASSERT_NE(direction, nullptr);
+    EXPECT_GE(direction->findText(QStringLiteral("left-to-right")), 0);
 
     std::vector<QPoint> places;
     for (const Case& c : cases)
