@@ -39,6 +39,7 @@ void CDocLayoutValidator::DoRun()
 {
     CValidationMessageTree result = Validate();
     m_Levels = {};
+    m_Facts = {};
     m_Texts = {};
     CValidationMessage::DeleteTree(m_Result);
     m_Result = result.release();
@@ -48,6 +49,7 @@ void CDocLayoutValidator::DoRun()
 CValidationMessageTree CDocLayoutValidator::Validate()
 {
     m_Levels = {};
+    m_Facts = {};
     m_Texts = {};
     CValidationMessageTree root(
         new CValidationMessage(CValidationMessage::TYPE_ROOT, "Validation Results", 0));
@@ -227,6 +229,23 @@ const std::vector<CRegion*>& CDocLayoutValidator::CollectLevel(int level) const
             objects->push_back(object);
     }
     return *objects;
+}
+
+const std::vector<CDocLayoutValidator::CObjectFacts>& CDocLayoutValidator::Facts(int level) const
+{
+    std::optional<std::vector<CObjectFacts>>& facts = m_Facts.at(std::size_t(level - 1));
+    if (!facts) {
+        const std::vector<CRegion*>& objects = CollectLevel(level);
+        facts.emplace(objects.size());
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            CObjectFacts& fact = (*facts)[i];
+            fact.shape = COutlineShape::Of(objects[i]->GetCoords());
+            fact.temporary = objects[i]->IsTemporary();
+            fact.parent = objects[i]->GetParent();
+            fact.parentTemporary = fact.parent != nullptr && fact.parent->IsTemporary();
+        }
+    }
+    return *facts;
 }
 
 bool CDocLayoutValidator::IsLevelInFilter(int level) const
