@@ -1,5 +1,6 @@
 #include "validation/DocLayoutValidator.h"
 
+#include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Region.h"
 #include "layout/RegionIterator.h"
@@ -236,13 +237,40 @@ const std::vector<CDocLayoutValidator::CObjectFacts>& CDocLayoutValidator::Facts
     std::optional<std::vector<CObjectFacts>>& facts = m_Facts.at(std::size_t(level - 1));
     if (!facts) {
         const std::vector<CRegion*>& objects = CollectLevel(level);
-        facts.emplace(objects.size());
-        for (std::size_t i = 0; i < objects.size(); ++i) {
+        const std::size_t count = objects.size();
+        facts.emplace(count);
+        // The objects, their outlines and points lie scattered in memory. Each step reads one
+        // more link of every object, asking a few objects ahead for the memory it will read
+        // (an object's first two cache lines), so that the processor waits for many objects at
+        // once rather than for one chain after another.
+        constexpr std::size_t AHEAD = 8;
+        const auto prefetch = [](const void* object) {
+            if (object != nullptr) {
+                __builtin_prefetch(object);
+                __builtin_prefetch(static_cast<const char*>(object) + 64);
+            }
+        };
+        std::vector<const CRegionPointList*> outlines(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + AHEAD < count)
+                prefetch(objects[i + AHEAD]);
             CObjectFacts& fact = (*facts)[i];
-            fact.shape = COutlineShape::Of(objects[i]->GetCoords());
             fact.temporary = objects[i]->IsTemporary();
             fact.parent = objects[i]->GetParent();
+            outlines[i] = objects[i]->GetCoords();
+        }
+        std::vector<const CRegionPoint*> heads(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + AHEAD < count)
+                prefetch(outlines[i + AHEAD]);
+            CObjectFacts& fact = (*facts)[i];
             fact.parentTemporary = fact.parent != nullptr && fact.parent->IsTemporary();
+            heads[i] = outlines[i] != nullptr ? outlines[i]->GetHeadPoint() : nullptr;
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + AHEAD < count)
+                prefetch(heads[i + AHEAD]);
+            (*facts)[i].shape = COutlineShape::OfChain(heads[i]);
         }
     }
     return *facts;

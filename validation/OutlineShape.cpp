@@ -9,11 +9,15 @@ namespace Ostrel {
 
 COutlineShape COutlineShape::Of(const CRegionPointList* outline)
 {
+    return OfChain(outline != nullptr ? outline->GetHeadPoint() : nullptr);
+}
+
+COutlineShape COutlineShape::OfChain(const CRegionPoint* head)
+{
     COutlineShape shape;
-    if (outline == nullptr || outline->GetHeadPoint() == nullptr)
+    if (head == nullptr)
         return shape;
     std::array<QPoint, 4> corners;
-    const CRegionPoint* head = outline->GetHeadPoint();
     int left = head->x, right = head->x, top = head->y, bottom = head->y;
     for (const CRegionPoint* p = head; p != nullptr; p = p->GetNextPoint()) {
         if (shape.points < 4)

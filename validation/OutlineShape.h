@@ -11,12 +11,15 @@
 
 namespace Ostrel {
 
+class CRegionPoint;
 class CRegionPointList;
 
 struct COutlineShape
 {
     // outline may be null (no points).
     static COutlineShape Of(const CRegionPointList* outline);
+    // The same from the head of an outline's chain of points (may be null).
+    static COutlineShape OfChain(const CRegionPoint* head);
 
     // Whether no point lies outside [left, right] x [top, bottom]; true without points.
     bool LiesWithin(int left, int top, int right, int bottom) const;

@@ -8,6 +8,7 @@
 #include "layout/DocumentLayout.h"
 #include "layout/Region.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace Ostrel {
@@ -148,7 +149,12 @@ void CDocLayoutValidator::CheckIfRegionsWithinTheirParent(const CGroups& groups)
             continue;
         const std::vector<CRegion*>& objects = CollectLevel(level);
         const std::vector<CObjectFacts>& facts = Facts(level);
-        // Siblings come one after the other: the parent's shape is read once for them all.
+        // Parents lie in the level above in the order of their children: the search for each
+        // goes on from the last one. Once a parent is not found there, the rest read their own.
+        const std::vector<CRegion*>& parents = CollectLevel(level - 1);
+        const std::vector<CObjectFacts>& parentFacts = Facts(level - 1);
+        std::size_t parentAt = 0;
+        bool parentsInOrder = true;
         const CRegion* shapeOwner = nullptr;
         COutlineShape parentShape;
         for (std::size_t i = 0; i < objects.size(); ++i) {
@@ -156,7 +162,17 @@ void CDocLayoutValidator::CheckIfRegionsWithinTheirParent(const CGroups& groups)
             if (facts[i].temporary || parent == nullptr || facts[i].parentTemporary)
                 continue;
             if (parent != shapeOwner) {
-                parentShape = COutlineShape::Of(parent->GetCoords());
+                const auto found = parentsInOrder
+                                       ? std::find(parents.begin() + std::ptrdiff_t(parentAt),
+                                                   parents.end(), parent)
+                                       : parents.end();
+                parentsInOrder = found != parents.end();
+                if (parentsInOrder) {
+                    parentAt = std::size_t(found - parents.begin());
+                    parentShape = parentFacts[parentAt].shape;
+                } else {
+                    parentShape = COutlineShape::Of(parent->GetCoords());
+                }
                 shapeOwner = parent;
             }
             CheckIfRegionInsideParent(objects[i], facts[i].shape, parent, parentShape,

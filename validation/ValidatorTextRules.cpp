@@ -144,10 +144,19 @@ const CTextStore& CDocLayoutValidator::UnicodeTexts(int level) const
     std::optional<CTextStore>& texts = m_Texts.at(std::size_t(level - 1));
     if (!texts) {
         const std::vector<CRegion*>& objects = CollectLevel(level);
+        const std::size_t count = objects.size();
+        // As with the facts: first every object's text content, then the texts, with the
+        // memory of the texts a few objects ahead asked for early.
+        std::vector<CTextContent*> contents(count);
+        for (std::size_t i = 0; i < count; ++i)
+            contents[i] = TextContentOf(objects[i]);
         texts.emplace();
-        texts->Reserve(objects.size());
-        for (CRegion* object : objects) {
-            const CTextContent* content = TextContentOf(object);
+        texts->Reserve(count);
+        constexpr std::size_t AHEAD = 8;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + AHEAD < count && contents[i + AHEAD] != nullptr)
+                __builtin_prefetch(contents[i + AHEAD]->GetTextUniCodeParam());
+            const CTextContent* content = contents[i];
             texts->Append(content != nullptr ? content->GetTextUnicode() : CUniString(),
                           content != nullptr);
         }
