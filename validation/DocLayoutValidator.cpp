@@ -1,5 +1,7 @@
 #include "validation/DocLayoutValidator.h"
 
+#include "validation/Prefetch.h"
+
 #include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Region.h"
@@ -240,16 +242,11 @@ const std::vector<CDocLayoutValidator::CObjectFacts>& CDocLayoutValidator::Facts
         const std::size_t count = objects.size();
         facts.emplace(count);
         // The objects, their outlines and points lie scattered in memory. Each step reads one
-        // more link of every object, asking a few objects ahead for the memory it will read
-        // (an object's first two cache lines), so that the processor waits for many objects at
-        // once rather than for one chain after another.
-        constexpr std::size_t AHEAD = 8;
-        const auto prefetch = [](const void* object) {
-            if (object != nullptr) {
-                __builtin_prefetch(object);
-                __builtin_prefetch(static_cast<const char*>(object) + 64);
-            }
-        };
+        // more link of every object, asking a few objects ahead for the memory it will read, so
+        // that the processor waits for many objects at once rather than for one chain after
+        // another.
+        constexpr std::size_t AHEAD = PREFETCH_AHEAD;
+        const auto prefetch = PrefetchObject;
         std::vector<const CRegionPointList*> outlines(count);
         for (std::size_t i = 0; i < count; ++i) {
             if (i + AHEAD < count)

@@ -10,6 +10,7 @@
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
+#include "validation/Prefetch.h"
 
 #include <algorithm>
 #include <climits>
@@ -148,14 +149,16 @@ const CTextStore& CDocLayoutValidator::UnicodeTexts(int level) const
         // As with the facts: first every object's text content, then the texts, with the
         // memory of the texts a few objects ahead asked for early.
         std::vector<CTextContent*> contents(count);
-        for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + PREFETCH_AHEAD < count)
+                PrefetchObject(objects[i + PREFETCH_AHEAD]);
             contents[i] = TextContentOf(objects[i]);
+        }
         texts.emplace();
         texts->Reserve(count);
-        constexpr std::size_t AHEAD = 8;
         for (std::size_t i = 0; i < count; ++i) {
-            if (i + AHEAD < count && contents[i + AHEAD] != nullptr)
-                __builtin_prefetch(contents[i + AHEAD]->GetTextUniCodeParam());
+            if (i + PREFETCH_AHEAD < count && contents[i + PREFETCH_AHEAD] != nullptr)
+                PrefetchObject(contents[i + PREFETCH_AHEAD]->GetTextUniCodeParam());
             const CTextContent* content = contents[i];
             texts->Append(content != nullptr ? content->GetTextUnicode() : CUniString(),
                           content != nullptr);
@@ -241,6 +244,9 @@ void CDocLayoutValidator::CheckForTextInconsistencies(const CGroups& groups)
         // Where the search for the next object's children starts in their level.
         std::size_t cursor = 0;
         for (std::size_t i = 0; i < objects.size(); ++i) {
+            // Parents are read for their children; glyphs only for an entry.
+            if (level != CRegion::TYPE_GLYPH && i + PREFETCH_AHEAD < objects.size())
+                PrefetchObject(objects[i + PREFETCH_AHEAD]);
             CRegion* object = objects[i];
             const QStringView text = texts[i];
             if (level == CRegion::TYPE_LAYOUT_REGION && !texts.HasContent(i))
