@@ -32,6 +32,7 @@ class COpenCvBiLevelImage;
 class CRegion;
 class CRegionPointList;
 class CReadingOrderGroup;
+class CTextContent;
 class CTextFilter;
 class CTextLine;
 class CWord;
@@ -132,6 +133,8 @@ private:
     // 4 glyphs) in layout order, temporary ones included. Collected once per run: the layout
     // does not change while the rules run.
     const std::vector<CRegion*>& CollectLevel(int level) const;
+    // The text content of a text region, line, word or glyph; null for every other object.
+    static CTextContent* TextContentOf(CRegion* object);
     // The levels (1 to 4) whose bit is set in the level filter.
     std::vector<int> FilteredLevels() const;
     // What the rules ask of every object, read in one walk so that each rule reads an array in
@@ -140,6 +143,8 @@ private:
     {
         COutlineShape shape;
         CRegion* parent = nullptr;
+        // TextContentOf the object.
+        CTextContent* textContent = nullptr;
         bool temporary = false;
         bool parentTemporary = false;
     };

@@ -23,29 +23,6 @@ namespace {
 constexpr QStringView CR_LF(u"\r\n");
 constexpr QStringView SPACE(u" ");
 
-// The text content of a text region, line, word or glyph; null for every other object.
-CTextContent* TextContentOf(CRegion* object)
-{
-    switch (object->GetTypeId()) {
-    case CRegion::TYPE_LAYOUT_REGION:
-        return TextRegionInfoOf(object);
-    case CRegion::TYPE_TEXT_LINE:
-        return static_cast<CTextLine*>(object);
-    case CRegion::TYPE_WORD:
-        return static_cast<CWord*>(object);
-    case CRegion::TYPE_GLYPH:
-        return static_cast<CGlyph*>(object);
-    default:
-        return nullptr;
-    }
-}
-
-CUniString UnicodeTextOf(CRegion* object)
-{
-    const CTextContent* content = TextContentOf(object);
-    return content != nullptr ? content->GetTextUnicode() : CUniString();
-}
-
 CUniString PlainTextOf(CRegion* object)
 {
     switch (object->GetTypeId()) {
@@ -146,20 +123,14 @@ const CTextStore& CDocLayoutValidator::UnicodeTexts(int level) const
     if (!texts) {
         const std::vector<CRegion*>& objects = CollectLevel(level);
         const std::size_t count = objects.size();
-        // As with the facts: first every object's text content, then the texts, with the
-        // memory of the texts a few objects ahead asked for early.
-        std::vector<CTextContent*> contents(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            if (i + PREFETCH_AHEAD < count)
-                PrefetchObject(objects[i + PREFETCH_AHEAD]);
-            contents[i] = TextContentOf(objects[i]);
-        }
+        const std::vector<CObjectFacts>& facts = Facts(level);
         texts.emplace();
         texts->Reserve(count);
         for (std::size_t i = 0; i < count; ++i) {
-            if (i + PREFETCH_AHEAD < count && contents[i + PREFETCH_AHEAD] != nullptr)
-                PrefetchObject(contents[i + PREFETCH_AHEAD]->GetTextUniCodeParam());
-            const CTextContent* content = contents[i];
+            // The texts lie scattered: ask for them a few objects ahead.
+            if (i + PREFETCH_AHEAD < count && facts[i + PREFETCH_AHEAD].textContent != nullptr)
+                PrefetchObject(facts[i + PREFETCH_AHEAD].textContent->GetTextUniCodeParam());
+            const CTextContent* content = facts[i].textContent;
             texts->Append(content != nullptr ? content->GetTextUnicode() : CUniString(),
                           content != nullptr);
         }
@@ -421,8 +392,10 @@ void CDocLayoutValidator::CompareChildren(CValidationMessage* message, CRegion* 
     if (!positioned) {
         const std::vector<CRegion*> sorted = SortedByPosition(children, comparison.byX);
         const std::size_t count = std::min(sorted.size(), parts.size());
-        for (std::size_t i = 0; i < count; ++i)
-            compare(i, sorted[i], UnicodeTextOf(sorted[i]));
+        for (std::size_t i = 0; i < count; ++i) {
+            const CTextContent* content = TextContentOf(sorted[i]);
+            compare(i, sorted[i], content != nullptr ? content->GetTextUnicode() : CUniString());
+        }
         if (start != SIZE_MAX)
             cursor = start + children.size();
         return;
