@@ -1,15 +1,12 @@
 #include "validation/DocLayoutValidator.h"
 
-#include "validation/Prefetch.h"
-
+#include "analysis/TextHierarchy.h"
 #include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
-#include "layout/Glyph.h"
 #include "layout/Region.h"
 #include "layout/RegionIterator.h"
-#include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
-#include "layout/Word.h"
+#include "validation/Prefetch.h"
 
 #include <bit>
 #include <memory>
@@ -237,22 +234,6 @@ const std::vector<CRegion*>& CDocLayoutValidator::CollectLevel(int level) const
     return *objects;
 }
 
-CTextContent* CDocLayoutValidator::TextContentOf(CRegion* object)
-{
-    switch (object->GetTypeId()) {
-    case CRegion::TYPE_LAYOUT_REGION:
-        return TextRegionInfoOf(object);
-    case CRegion::TYPE_TEXT_LINE:
-        return static_cast<CTextLine*>(object);
-    case CRegion::TYPE_WORD:
-        return static_cast<CWord*>(object);
-    case CRegion::TYPE_GLYPH:
-        return static_cast<CGlyph*>(object);
-    default:
-        return nullptr;
-    }
-}
-
 const std::vector<CDocLayoutValidator::CObjectFacts>& CDocLayoutValidator::Facts(int level) const
 {
     std::optional<std::vector<CObjectFacts>>& facts = m_Facts.at(std::size_t(level - 1));
@@ -273,7 +254,7 @@ const std::vector<CDocLayoutValidator::CObjectFacts>& CDocLayoutValidator::Facts
             CObjectFacts& fact = (*facts)[i];
             fact.temporary = objects[i]->IsTemporary();
             fact.parent = objects[i]->GetParent();
-            fact.textContent = TextContentOf(objects[i]);
+            fact.textContent = TextHierarchy::TextContentOf(objects[i]);
             outlines[i] = objects[i]->GetCoords();
         }
         std::vector<const CRegionPoint*> heads(count);

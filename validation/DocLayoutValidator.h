@@ -133,8 +133,6 @@ private:
     // 4 glyphs) in layout order, temporary ones included. Collected once per run: the layout
     // does not change while the rules run.
     const std::vector<CRegion*>& CollectLevel(int level) const;
-    // The text content of a text region, line, word or glyph; null for every other object.
-    static CTextContent* TextContentOf(CRegion* object);
     // The levels (1 to 4) whose bit is set in the level filter.
     std::vector<int> FilteredLevels() const;
     // What the rules ask of every object, read in one walk so that each rule reads an array in
@@ -143,7 +141,7 @@ private:
     {
         COutlineShape shape;
         CRegion* parent = nullptr;
-        // TextContentOf the object.
+        // The object's text content (null for a region other than a text region).
         CTextContent* textContent = nullptr;
         bool temporary = false;
         bool parentTemporary = false;
@@ -248,14 +246,10 @@ private:
     // and then from the start; SIZE_MAX when they do not.
     std::size_t FindChildren(const std::vector<CRegion*>& children, int level,
                              std::size_t cursor) const;
-    void CompareTextLineTextWithParentRegionText(QStringView text, CRegion* region,
-                                                 CValidationMessage* message,
-                                                 std::size_t& cursor) const;
-    void CompareWordTextWithParentLineText(QStringView text, CTextLine* line,
-                                           CValidationMessage* message, std::size_t& cursor) const;
-    void CompareGlyphTextWithParentWordText(QStringView text, CWord* word,
-                                            CValidationMessage* message,
-                                            std::size_t& cursor) const;
+    // CompareChildren for the children of parent (of that level) and the parts of its text:
+    // lines, words or characters.
+    void CompareChildTexts(QStringView text, int level, CRegion* parent,
+                           CValidationMessage* message, std::size_t& cursor) const;
 
     CDocumentLayout* m_Layout;
     COpenCvBiLevelImage* m_Image;

@@ -4,6 +4,7 @@
 
 #include "validation/DocLayoutValidator.h"
 
+#include "analysis/TextHierarchy.h"
 #include "foundation/TextFilter.h"
 #include "geometry/RegionPointList.h"
 #include "layout/Glyph.h"
@@ -224,18 +225,17 @@ void CDocLayoutValidator::CheckForTextInconsistencies(const CGroups& groups)
                 continue;
             CheckLineBreakes(text, level, object, entries);
             CheckSpaces(text, level, object, entries);
-            if (level == CRegion::TYPE_LAYOUT_REGION) {
-                if (CheckTextLineObjectTextContentEquivalence(text, object, entries))
-                    CompareTextLineTextWithParentRegionText(text, object, entries, cursor);
-            } else if (level == CRegion::TYPE_TEXT_LINE) {
-                auto* line = static_cast<CTextLine*>(object);
-                if (CheckWordObjectTextContentEquivalence(text, line, entries))
-                    CompareWordTextWithParentLineText(text, line, entries, cursor);
-            } else if (level == CRegion::TYPE_WORD) {
-                auto* word = static_cast<CWord*>(object);
-                if (CheckGlyphObjectTextContentEquivalence(text, word, entries))
-                    CompareGlyphTextWithParentWordText(text, word, entries, cursor);
-            }
+            bool countsAgree = false;
+            if (level == CRegion::TYPE_LAYOUT_REGION)
+                countsAgree = CheckTextLineObjectTextContentEquivalence(text, object, entries);
+            else if (level == CRegion::TYPE_TEXT_LINE)
+                countsAgree = CheckWordObjectTextContentEquivalence(
+                    text, static_cast<CTextLine*>(object), entries);
+            else if (level == CRegion::TYPE_WORD)
+                countsAgree = CheckGlyphObjectTextContentEquivalence(
+                    text, static_cast<CWord*>(object), entries);
+            if (countsAgree)
+                CompareChildTexts(text, level, object, entries, cursor);
         }
     }
     AddIfNotEmpty(std::move(message), groups.warnings);
@@ -393,7 +393,7 @@ void CDocLayoutValidator::CompareChildren(CValidationMessage* message, CRegion* 
         const std::vector<CRegion*> sorted = SortedByPosition(children, comparison.byX);
         const std::size_t count = std::min(sorted.size(), parts.size());
         for (std::size_t i = 0; i < count; ++i) {
-            const CTextContent* content = TextContentOf(sorted[i]);
+            const CTextContent* content = TextHierarchy::TextContentOf(sorted[i]);
             compare(i, sorted[i], content != nullptr ? content->GetTextUnicode() : CUniString());
         }
         if (start != SIZE_MAX)
@@ -417,51 +417,32 @@ void CDocLayoutValidator::CompareChildren(CValidationMessage* message, CRegion* 
         compare(i, objects[order[i]], texts[order[i]]);
 }
 
-void CDocLayoutValidator::CompareTextLineTextWithParentRegionText(QStringView text,
-                                                                  CRegion* region,
-                                                                  CValidationMessage* message,
-                                                                  std::size_t& cursor) const
+void CDocLayoutValidator::CompareChildTexts(QStringView text, int level, CRegion* parent,
+                                            CValidationMessage* message,
+                                            std::size_t& cursor) const
 {
-    const CTextRegionInfo* info = TextRegionInfoOf(region);
-    std::vector<CRegion*> lines;
-    for (int i = 0; i < info->GetTextLineCount(); ++i)
-        lines.push_back(info->GetTextLine(i));
-    CompareChildren(message, region, lines, SplitText(text, CR_LF),
-                    {CRegion::TYPE_TEXT_LINE, false, "line ", "region ",
-                     "The text content of the text line does not match the corresponding text "
-                     "of the parent region."},
-                    cursor);
-}
-
-void CDocLayoutValidator::CompareWordTextWithParentLineText(QStringView text, CTextLine* line,
-                                                            CValidationMessage* message,
-                                                            std::size_t& cursor) const
-{
-    std::vector<CRegion*> words;
-    for (int i = 0; i < line->GetWordCount(); ++i)
-        words.push_back(line->GetWord(i));
-    CompareChildren(message, line, words, SplitText(text, SPACE),
-                    {CRegion::TYPE_WORD, true, "word ", "line ",
-                     "The text content of the word does not match the corresponding text of the "
-                     "parent text line."},
-                    cursor);
-}
-
-void CDocLayoutValidator::CompareGlyphTextWithParentWordText(QStringView text, CWord* word,
-                                                             CValidationMessage* message,
-                                                             std::size_t& cursor) const
-{
-    std::vector<CRegion*> glyphs;
-    for (int i = 0; i < word->GetGlyphCount(); ++i)
-        glyphs.push_back(word->GetGlyph(i));
-    std::vector<QStringView> characters;
-    for (qsizetype i = 0; i < text.size(); ++i)
-        characters.push_back(text.mid(i, 1));
-    CompareChildren(message, word, glyphs, characters,
-                    {CRegion::TYPE_GLYPH, true, "glyph ", "word ",
-                     "The text content of the glyph does not match the corresponding text of the "
-                     "parent word."},
-                    cursor);
+    static const CChildComparison COMPARISONS[] = {
+        {CRegion::TYPE_TEXT_LINE, false, "line ", "region ",
+         "The text content of the text line does not match the corresponding text of the parent "
+         "region."},
+        {CRegion::TYPE_WORD, true, "word ", "line ",
+         "The text content of the word does not match the corresponding text of the parent text "
+         "line."},
+        {CRegion::TYPE_GLYPH, true, "glyph ", "word ",
+         "The text content of the glyph does not match the corresponding text of the parent "
+         "word."},
+    };
+    std::vector<QStringView> parts;
+    if (level == CRegion::TYPE_LAYOUT_REGION) {
+        parts = SplitText(text, CR_LF);
+    } else if (level == CRegion::TYPE_TEXT_LINE) {
+        parts = SplitText(text, SPACE);
+    } else {
+        for (qsizetype i = 0; i < text.size(); ++i)
+            parts.push_back(text.mid(i, 1));
+    }
+    CompareChildren(message, parent, TextHierarchy::ChildrenOf(parent), parts,
+                    COMPARISONS[level - CRegion::TYPE_LAYOUT_REGION], cursor);
 }
 
 } // namespace Ostrel
