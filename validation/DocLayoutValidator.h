@@ -240,8 +240,8 @@ private:
     // cursor is where the search for them in their level starts, moved past them when found.
     void CompareChildren(CValidationMessage* message, CRegion* parent,
                          const std::vector<CRegion*>& children,
-                         const std::vector<QStringView>& parts,
-                         const CChildComparison& comparison, std::size_t& cursor) const;
+                         const std::vector<QStringView>& parts, const CChildComparison& comparison,
+                         std::size_t& cursor) const;
     // Where children lie one after the other in CollectLevel (level), searched from cursor on
     // and then from the start; SIZE_MAX when they do not.
     std::size_t FindChildren(const std::vector<CRegion*>& children, int level,

@@ -34,8 +34,7 @@ COutlineShape COutlineShape::OfChain(const CRegionPoint* head)
         // Starting horizontally or vertically; with two distinct values on each axis the four
         // points are then the four corners of the box, each once.
         shape.rectangle = (a.y() == b.y() && b.x() == c.x() && c.y() == d.y() && d.x() == a.x())
-                          || (a.x() == b.x() && b.y() == c.y() && c.x() == d.x()
-                              && d.y() == a.y());
+                          || (a.x() == b.x() && b.y() == c.y() && c.x() == d.x() && d.y() == a.y());
     }
     return shape;
 }

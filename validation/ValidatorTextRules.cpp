@@ -418,8 +418,7 @@ void CDocLayoutValidator::CompareChildren(CValidationMessage* message, CRegion* 
 }
 
 void CDocLayoutValidator::CompareChildTexts(QStringView text, int level, CRegion* parent,
-                                            CValidationMessage* message,
-                                            std::size_t& cursor) const
+                                            CValidationMessage* message, std::size_t& cursor) const
 {
     static const CChildComparison COMPARISONS[] = {
         {CRegion::TYPE_TEXT_LINE, false, "line ", "region ",

@@ -35,20 +35,20 @@ CRegionPointList* MakeOutline(const Points& points)
 std::vector<Points> Outlines(int dx, int dy)
 {
     const std::vector<Points> shapes = {
-        {{0, 0}, {40, 0}, {40, 40}, {0, 40}},           // rectangle, first edge horizontal
-        {{0, 0}, {0, 40}, {40, 40}, {40, 0}},           // rectangle, first edge vertical
-        {{10, 0}, {11, 0}, {11, 40}, {10, 40}},         // one pixel wide
-        {{10, 0}, {10, 0}, {10, 40}, {10, 40}},         // no width
-        {{0, 0}, {40, 40}, {40, 0}, {0, 40}},           // crossed, the box of a rectangle
-        {{0, 0}, {40, 0}, {40, 40}, {1, 40}},           // one corner off
+        {{0, 0}, {40, 0}, {40, 40}, {0, 40}},   // rectangle, first edge horizontal
+        {{0, 0}, {0, 40}, {40, 40}, {40, 0}},   // rectangle, first edge vertical
+        {{10, 0}, {11, 0}, {11, 40}, {10, 40}}, // one pixel wide
+        {{10, 0}, {10, 0}, {10, 40}, {10, 40}}, // no width
+        {{0, 0}, {40, 40}, {40, 0}, {0, 40}},   // crossed, the box of a rectangle
+        {{0, 0}, {40, 0}, {40, 40}, {1, 40}},   // one corner off
         {{0, 0}, {40, 0}, {40, 20}, {20, 20}, {20, 40}, {0, 40}}, // L shape
-        {{0, 0}, {40, 0}, {40, 0}, {40, 40}, {0, 40}},  // rectangle with a repeated point
-        {{0, 0}, {40, 0}, {0, 40}},                     // triangle
-        {{5, 5}},                                       // one point
-        {},                                             // no point
-        {{-1, 0}, {40, 0}, {40, 40}, {-1, 40}},         // left of the page when at x = 0
-        {{25, 25}, {35, 25}, {35, 35}, {25, 35}},       // inside the L's box, outside the L
-        {{0, 0}, {41, 0}, {41, 40}, {0, 40}},           // one pixel wider than the rectangle
+        {{0, 0}, {40, 0}, {40, 0}, {40, 40}, {0, 40}},            // rectangle with a repeated point
+        {{0, 0}, {40, 0}, {0, 40}},                               // triangle
+        {{5, 5}},                                                 // one point
+        {},                                                       // no point
+        {{-1, 0}, {40, 0}, {40, 40}, {-1, 40}},                   // left of the page when at x = 0
+        {{25, 25}, {35, 25}, {35, 35}, {25, 35}}, // inside the L's box, outside the L
+        {{0, 0}, {41, 0}, {41, 40}, {0, 40}},     // one pixel wider than the rectangle
     };
     std::vector<Points> placed;
     for (Points shape : shapes) {
@@ -173,7 +173,8 @@ TEST(RulesAgainstPlainWalksTest, OutlineRulesFindWhatTheWalkOverEveryPointFinds)
         layout.SetBorder(MakeOutline(scaled));
         const CValidationMessageTree result = Validate(
             &layout, V::VALIDATE_REGIONS_WITHIN_DOCUMENT_BOUNDARIES
-                         | V::VALIDATE_REGIONS_WITHIN_BORDER | V::VALIDATE_REGION_WITHIN_PARENT_REGION
+                         | V::VALIDATE_REGIONS_WITHIN_BORDER
+                         | V::VALIDATE_REGION_WITHIN_PARENT_REGION
                          | V::VALIDATE_NO_INTERSECTING_POLYGON_LINES | V::VALIDATE_GHOST_REGIONS);
 
         std::vector<std::string> offPage, outsideBorder, outsideParent, loops, ghosts;
@@ -219,8 +220,7 @@ TEST(RulesAgainstPlainWalksTest, ChildTextsAreComparedInPositionOrderAsThePlainS
     upper->SetTextUnicode("a b");
     third->SetTextUnicode("x y z");
 
-    const auto word = [](CTextLine* line, const char* id, int left, const char* text,
-                         int top = 0) {
+    const auto word = [](CTextLine* line, const char* id, int left, const char* text, int top = 0) {
         CWord* made = AddWord(line, id, left, top, left + 50, top + 40);
         if (*text != '\0')
             made->SetTextUnicode(text);
