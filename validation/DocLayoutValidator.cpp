@@ -1,9 +1,12 @@
 #include "validation/DocLayoutValidator.h"
 
+#include "analysis/TextHierarchy.h"
+#include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Region.h"
 #include "layout/RegionIterator.h"
 #include "layout/TextRegionInfo.h"
+#include "validation/Prefetch.h"
 
 #include <bit>
 #include <memory>
@@ -39,6 +42,7 @@ void CDocLayoutValidator::DoRun()
 {
     CValidationMessageTree result = Validate();
     m_Levels = {};
+    m_Facts = {};
     m_Texts = {};
     CValidationMessage::DeleteTree(m_Result);
     m_Result = result.release();
@@ -48,6 +52,7 @@ void CDocLayoutValidator::DoRun()
 CValidationMessageTree CDocLayoutValidator::Validate()
 {
     m_Levels = {};
+    m_Facts = {};
     m_Texts = {};
     CValidationMessageTree root(
         new CValidationMessage(CValidationMessage::TYPE_ROOT, "Validation Results", 0));
@@ -227,6 +232,46 @@ const std::vector<CRegion*>& CDocLayoutValidator::CollectLevel(int level) const
             objects->push_back(object);
     }
     return *objects;
+}
+
+const std::vector<CDocLayoutValidator::CObjectFacts>& CDocLayoutValidator::Facts(int level) const
+{
+    std::optional<std::vector<CObjectFacts>>& facts = m_Facts.at(std::size_t(level - 1));
+    if (!facts) {
+        const std::vector<CRegion*>& objects = CollectLevel(level);
+        const std::size_t count = objects.size();
+        facts.emplace(count);
+        // The objects, their outlines and points lie scattered in memory. Each step reads one
+        // more link of every object, asking a few objects ahead for the memory it will read, so
+        // that the processor waits for many objects at once rather than for one chain after
+        // another.
+        constexpr std::size_t AHEAD = PREFETCH_AHEAD;
+        const auto prefetch = PrefetchObject;
+        std::vector<const CRegionPointList*> outlines(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + AHEAD < count)
+                prefetch(objects[i + AHEAD]);
+            CObjectFacts& fact = (*facts)[i];
+            fact.temporary = objects[i]->IsTemporary();
+            fact.parent = objects[i]->GetParent();
+            fact.textContent = TextHierarchy::TextContentOf(objects[i]);
+            outlines[i] = objects[i]->GetCoords();
+        }
+        std::vector<const CRegionPoint*> heads(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + AHEAD < count)
+                prefetch(outlines[i + AHEAD]);
+            CObjectFacts& fact = (*facts)[i];
+            fact.parentTemporary = fact.parent != nullptr && fact.parent->IsTemporary();
+            heads[i] = outlines[i] != nullptr ? outlines[i]->GetHeadPoint() : nullptr;
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + AHEAD < count)
+                prefetch(heads[i + AHEAD]);
+            (*facts)[i].shape = COutlineShape::OfChain(heads[i]);
+        }
+    }
+    return *facts;
 }
 
 bool CDocLayoutValidator::IsLevelInFilter(int level) const

@@ -14,6 +14,8 @@
 // (ValidatorStructureRules.cpp) and text rules (ValidatorTextRules.cpp).
 
 #include "foundation/Algorithm.h"
+#include "validation/OutlineShape.h"
+#include "validation/TextStore.h"
 #include "validation/ValidationMessage.h"
 
 #include <array>
@@ -30,6 +32,7 @@ class COpenCvBiLevelImage;
 class CRegion;
 class CRegionPointList;
 class CReadingOrderGroup;
+class CTextContent;
 class CTextFilter;
 class CTextLine;
 class CWord;
@@ -132,16 +135,33 @@ private:
     const std::vector<CRegion*>& CollectLevel(int level) const;
     // The levels (1 to 4) whose bit is set in the level filter.
     std::vector<int> FilteredLevels() const;
+    // What the rules ask of every object, read in one walk so that each rule reads an array in
+    // order instead of visiting the objects again.
+    struct CObjectFacts
+    {
+        COutlineShape shape;
+        CRegion* parent = nullptr;
+        // The object's text content (null for a region other than a text region).
+        CTextContent* textContent = nullptr;
+        bool temporary = false;
+        bool parentTemporary = false;
+    };
+    // The facts of each object of CollectLevel (level), read once per run.
+    const std::vector<CObjectFacts>& Facts(int level) const;
     bool IsLevelInFilter(int level) const;
 
     // Outline and position rules (ValidatorOutlineRules.cpp).
     void CheckIfPolygonsWithinBoundaries(const CGroups& groups);
     static bool CheckPolygon(const CRegionPointList* outline, int width, int height);
     void CheckIfPolygonsWithinBorder(const CGroups& groups);
-    static void CheckRegionAgainstBorder(CRegion* object, const CRegionPointList* border,
+    // border is not null; borderShape is its shape.
+    static void CheckRegionAgainstBorder(CRegion* object, const COutlineShape& shape,
+                                         const CRegionPointList* border,
+                                         const COutlineShape& borderShape,
                                          CValidationMessage* message);
     void CheckIfRegionsWithinTheirParent(const CGroups& groups);
-    static void CheckIfRegionInsideParent(CRegion* object, CRegion* parent,
+    static void CheckIfRegionInsideParent(CRegion* object, const COutlineShape& shape,
+                                          CRegion* parent, const COutlineShape& parentShape,
                                           CValidationMessage* message);
     void CheckIfNoLoopsInPolygons(const CGroups& groups);
     void CheckGhostRegions(const CGroups& groups);
@@ -184,37 +204,52 @@ private:
                            char16_t character, const char* found, CValidationMessage* group);
     // The Unicode text of each object of CollectLevel (level), empty for an object without text
     // content; read once per run.
-    const std::vector<CUniString>& UnicodeTexts(int level) const;
+    const CTextStore& UnicodeTexts(int level) const;
     // Calls visit (object, Unicode text) for what the three character rules look at: the text
     // regions, then every line, word and glyph, whatever the filter.
     template <class Visit>
     void ForEachText(Visit visit) const;
     void CheckForTextInconsistencies(const CGroups& groups);
-    static void CheckLineBreakes(const CUniString& text, CRegion* object,
+    // level is the object's level.
+    static void CheckLineBreakes(QStringView text, int level, CRegion* object,
                                  CValidationMessage* message);
-    static void CheckSpaces(const CUniString& text, CRegion* object, CValidationMessage* message);
-    static bool CheckTextLineObjectTextContentEquivalence(const CUniString& text, CRegion* region,
+    static void CheckSpaces(QStringView text, int level, CRegion* object,
+                            CValidationMessage* message);
+    static bool CheckTextLineObjectTextContentEquivalence(QStringView text, CRegion* region,
                                                           CValidationMessage* message);
-    static bool CheckWordObjectTextContentEquivalence(const CUniString& text, CTextLine* line,
+    static bool CheckWordObjectTextContentEquivalence(QStringView text, CTextLine* line,
                                                       CValidationMessage* message);
-    static bool CheckGlyphObjectTextContentEquivalence(const CUniString& text, CWord* word,
+    static bool CheckGlyphObjectTextContentEquivalence(QStringView text, CWord* word,
                                                        CValidationMessage* message);
     // The count entry of parent when the number of its child objects differs from the number of
     // parts of its text; whether they agree.
     static bool CountsAgree(CValidationMessage* message, CRegion* parent, int objects, int parts,
                             const char* caption, const char* children, const char* textParts);
-    // A mismatch entry for every child (in the given order) with a text of its own that differs
-    // from its part.
-    static void CompareChildren(CValidationMessage* message, CRegion* parent,
-                                const std::vector<CRegion*>& children,
-                                const std::vector<CUniString>& parts, const char* childWord,
-                                const char* parentWord, const char* description);
-    static void CompareTextLineTextWithParentRegionText(const CUniString& text, CRegion* region,
-                                                        CValidationMessage* message);
-    static void CompareWordTextWithParentLineText(const CUniString& text, CTextLine* line,
-                                                  CValidationMessage* message);
-    static void CompareGlyphTextWithParentWordText(const CUniString& text, CWord* word,
-                                                   CValidationMessage* message);
+    // How a parent's text is compared with the texts of its children.
+    struct CChildComparison
+    {
+        int childLevel;
+        // Children sorted by their left edge only, otherwise by top and then left edge.
+        bool byX;
+        const char* childWord;
+        const char* parentWord;
+        const char* description;
+    };
+    // A mismatch entry for every child, sorted by position, with a text of its own that differs
+    // from its part; none when a child has no outline. children are in the parent's order;
+    // cursor is where the search for them in their level starts, moved past them when found.
+    void CompareChildren(CValidationMessage* message, CRegion* parent,
+                         const std::vector<CRegion*>& children,
+                         const std::vector<QStringView>& parts, const CChildComparison& comparison,
+                         std::size_t& cursor) const;
+    // Where children lie one after the other in CollectLevel (level), searched from cursor on
+    // and then from the start; SIZE_MAX when they do not.
+    std::size_t FindChildren(const std::vector<CRegion*>& children, int level,
+                             std::size_t cursor) const;
+    // CompareChildren for the children of parent (of that level) and the parts of its text:
+    // lines, words or characters.
+    void CompareChildTexts(QStringView text, int level, CRegion* parent,
+                           CValidationMessage* message, std::size_t& cursor) const;
 
     CDocumentLayout* m_Layout;
     COpenCvBiLevelImage* m_Image;
@@ -226,8 +261,10 @@ private:
     int m_MinOutsideArea = 5;
     // The objects of the four levels during a run, as CollectLevel found them.
     mutable std::array<std::optional<std::vector<CRegion*>>, 4> m_Levels;
+    // Their facts, as Facts found them.
+    mutable std::array<std::optional<std::vector<CObjectFacts>>, 4> m_Facts;
     // Their Unicode texts, as UnicodeTexts found them.
-    mutable std::array<std::optional<std::vector<CUniString>>, 4> m_Texts;
+    mutable std::array<std::optional<CTextStore>, 4> m_Texts;
 };
 
 } // namespace Ostrel

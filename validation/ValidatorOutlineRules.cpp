@@ -8,6 +8,7 @@
 #include "layout/DocumentLayout.h"
 #include "layout/Region.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace Ostrel {
@@ -37,6 +38,14 @@ const CRegionPoint* FindPointOutside(const CRegionPointList* points,
     });
 }
 
+// The same as CheckPolygon, read from the shape.
+bool WithinPage(const COutlineShape& shape, int width, int height)
+{
+    return shape.points == 0
+           || (shape.box.left() >= 0 && shape.box.top() >= 0 && shape.box.right() < width
+               && shape.box.bottom() < height);
+}
+
 int PointCount(const CRegionPointList* outline)
 {
     return outline != nullptr ? outline->GetNoPoints() : 0;
@@ -62,9 +71,11 @@ void CDocLayoutValidator::CheckIfPolygonsWithinBoundaries(const CGroups& groups)
     const int width = m_Layout->GetWidth();
     const int height = m_Layout->GetHeight();
     for (int level : FilteredLevels()) {
-        for (CRegion* object : CollectLevel(level)) {
-            if (!object->IsTemporary() && !CheckPolygon(object->GetCoords(), width, height))
-                AddObjectEntry(message.get(), object, LevelCaption(object));
+        const std::vector<CRegion*>& objects = CollectLevel(level);
+        const std::vector<CObjectFacts>& facts = Facts(level);
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            if (!facts[i].temporary && !WithinPage(facts[i].shape, width, height))
+                AddObjectEntry(message.get(), objects[i], LevelCaption(objects[i]));
         }
     }
     if (m_Layout->GetBorder() != nullptr && !CheckPolygon(m_Layout->GetBorder(), width, height))
@@ -75,10 +86,15 @@ void CDocLayoutValidator::CheckIfPolygonsWithinBoundaries(const CGroups& groups)
     AddIfNotEmpty(std::move(message), groups.errors);
 }
 
-void CDocLayoutValidator::CheckRegionAgainstBorder(CRegion* object, const CRegionPointList* border,
+void CDocLayoutValidator::CheckRegionAgainstBorder(CRegion* object, const COutlineShape& shape,
+                                                   const CRegionPointList* border,
+                                                   const COutlineShape& borderShape,
                                                    CValidationMessage* message)
 {
-    if (FindPointOutside(object->GetCoords(), border) != nullptr)
+    const bool outside = borderShape.rectangle
+                             ? !shape.LiesWithinRectangle(borderShape)
+                             : FindPointOutside(object->GetCoords(), border) != nullptr;
+    if (outside)
         AddObjectEntry(message, object, LevelCaption(object));
 }
 
@@ -90,10 +106,14 @@ void CDocLayoutValidator::CheckIfPolygonsWithinBorder(const CGroups& groups)
     CValidationMessageTree message = CreateRuleMessage(
         "Regions out of border", "Some regions are partly outside the specified document border",
         VALIDATE_REGIONS_WITHIN_BORDER);
+    const COutlineShape borderShape = COutlineShape::Of(border);
     for (int level : FilteredLevels()) {
-        for (CRegion* object : CollectLevel(level)) {
-            if (!object->IsTemporary())
-                CheckRegionAgainstBorder(object, border, message.get());
+        const std::vector<CRegion*>& objects = CollectLevel(level);
+        const std::vector<CObjectFacts>& facts = Facts(level);
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            if (!facts[i].temporary)
+                CheckRegionAgainstBorder(objects[i], facts[i].shape, border, borderShape,
+                                         message.get());
         }
     }
     if (m_Layout->GetPrintSpace() != nullptr
@@ -102,10 +122,15 @@ void CDocLayoutValidator::CheckIfPolygonsWithinBorder(const CGroups& groups)
     AddIfNotEmpty(std::move(message), groups.warnings);
 }
 
-void CDocLayoutValidator::CheckIfRegionInsideParent(CRegion* object, CRegion* parent,
+void CDocLayoutValidator::CheckIfRegionInsideParent(CRegion* object, const COutlineShape& shape,
+                                                    CRegion* parent,
+                                                    const COutlineShape& parentShape,
                                                     CValidationMessage* message)
 {
-    if (FindPointOutside(object->GetCoords(), parent->GetCoords()) == nullptr)
+    const bool inside = parentShape.rectangle
+                            ? shape.LiesWithinRectangle(parentShape)
+                            : FindPointOutside(object->GetCoords(), parent->GetCoords()) == nullptr;
+    if (inside)
         return;
     CUniString caption = LevelCaption(object);
     caption.Append(" not within ");
@@ -122,10 +147,36 @@ void CDocLayoutValidator::CheckIfRegionsWithinTheirParent(const CGroups& groups)
     for (int level : FilteredLevels()) {
         if (level == CRegion::TYPE_LAYOUT_REGION)
             continue;
-        for (CRegion* object : CollectLevel(level)) {
-            CRegion* parent = object->GetParent();
-            if (!object->IsTemporary() && parent != nullptr && !parent->IsTemporary())
-                CheckIfRegionInsideParent(object, parent, message.get());
+        const std::vector<CRegion*>& objects = CollectLevel(level);
+        const std::vector<CObjectFacts>& facts = Facts(level);
+        // Parents lie in the level above in the order of their children: the search for each
+        // goes on from the last one. Once a parent is not found there, the rest read their own.
+        const std::vector<CRegion*>& parents = CollectLevel(level - 1);
+        const std::vector<CObjectFacts>& parentFacts = Facts(level - 1);
+        std::size_t parentAt = 0;
+        bool parentsInOrder = true;
+        const CRegion* shapeOwner = nullptr;
+        COutlineShape parentShape;
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            CRegion* parent = facts[i].parent;
+            if (facts[i].temporary || parent == nullptr || facts[i].parentTemporary)
+                continue;
+            if (parent != shapeOwner) {
+                const auto found = parentsInOrder
+                                       ? std::find(parents.begin() + std::ptrdiff_t(parentAt),
+                                                   parents.end(), parent)
+                                       : parents.end();
+                parentsInOrder = found != parents.end();
+                if (parentsInOrder) {
+                    parentAt = std::size_t(found - parents.begin());
+                    parentShape = parentFacts[parentAt].shape;
+                } else {
+                    parentShape = COutlineShape::Of(parent->GetCoords());
+                }
+                shapeOwner = parent;
+            }
+            CheckIfRegionInsideParent(objects[i], facts[i].shape, parent, parentShape,
+                                      message.get());
         }
     }
     AddIfNotEmpty(std::move(message), groups.warnings);
@@ -138,9 +189,15 @@ void CDocLayoutValidator::CheckIfNoLoopsInPolygons(const CGroups& groups)
         "One ore more polygons have intersecting lines and therefore contain loops.",
         VALIDATE_NO_INTERSECTING_POLYGON_LINES);
     for (int level : FilteredLevels()) {
-        for (CRegion* object : CollectLevel(level)) {
-            if (object->IsTemporary() || object->GetCoords() == nullptr)
+        const std::vector<CRegion*>& objects = CollectLevel(level);
+        const std::vector<CObjectFacts>& facts = Facts(level);
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            // Without points or as a rectangle an outline has no loop: no copy to simplify and
+            // test.
+            const COutlineShape& shape = facts[i].shape;
+            if (facts[i].temporary || shape.points == 0 || shape.rectangle)
                 continue;
+            CRegion* object = objects[i];
             // Repeated points and straight runs are no loops: test a simplified copy and leave
             // the object's own outline as it is.
             std::unique_ptr<CRegionPointList> copy(
@@ -163,9 +220,11 @@ void CDocLayoutValidator::CheckGhostRegions(const CGroups& groups)
         "Regions without outline", "One ore more regions have no outline (ghost regions).",
         VALIDATE_GHOST_REGIONS);
     for (int level : FilteredLevels()) {
-        for (CRegion* object : CollectLevel(level)) {
-            if (!object->IsTemporary() && PointCount(object->GetCoords()) <= 1)
-                AddObjectEntry(message.get(), object, LevelCaption(object));
+        const std::vector<CRegion*>& objects = CollectLevel(level);
+        const std::vector<CObjectFacts>& facts = Facts(level);
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            if (!facts[i].temporary && facts[i].shape.points <= 1)
+                AddObjectEntry(message.get(), objects[i], LevelCaption(objects[i]));
         }
     }
     if (m_Layout->GetBorder() != nullptr && PointCount(m_Layout->GetBorder()) <= 1)

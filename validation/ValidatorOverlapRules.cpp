@@ -124,10 +124,14 @@ void CDocLayoutValidator::CheckForRegionOverlaps(const CGroups& groups, bool cal
         for (int level : FilteredLevels()) {
             const std::vector<CRegion*>& objects = CollectLevel(level);
             // Objects without points or temporary ones take part in no pair.
+            const std::vector<CObjectFacts>& facts = Facts(level);
             std::vector<QRect> boxes;
             std::vector<const CLayer*> objectLayers;
-            for (CRegion* object : objects) {
-                boxes.push_back(object->IsTemporary() ? QRect() : BoxOf(object->GetCoords()));
+            boxes.reserve(objects.size());
+            objectLayers.reserve(objects.size());
+            for (std::size_t i = 0; i < objects.size(); ++i) {
+                CRegion* object = objects[i];
+                boxes.push_back(facts[i].temporary ? QRect() : facts[i].shape.box);
                 // Layers hold layout region ids: objects of the lower levels all count as being
                 // in no layer, hence in the same one.
                 objectLayers.push_back(

@@ -137,10 +137,12 @@ void CDocLayoutValidator::CheckForPendingRegions(const CGroups& groups)
                                                               : nullptr;
         if (suffix == nullptr)
             continue;
-        for (CRegion* object : CollectLevel(level)) {
-            if (object->IsTemporary() || object->GetParent() == nullptr
-                || !object->GetParent()->IsTemporary())
+        const std::vector<CRegion*>& objects = CollectLevel(level);
+        const std::vector<CObjectFacts>& facts = Facts(level);
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            if (facts[i].temporary || !facts[i].parentTemporary)
                 continue;
+            CRegion* object = objects[i];
             CUniString caption = LevelCaption(object);
             caption.Append(suffix);
             AddObjectEntry(message.get(), object, caption);

@@ -4,45 +4,25 @@
 
 #include "validation/DocLayoutValidator.h"
 
-#include "foundation/ExtraString.h"
+#include "analysis/TextHierarchy.h"
 #include "foundation/TextFilter.h"
 #include "geometry/RegionPointList.h"
 #include "layout/Glyph.h"
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
+#include "validation/Prefetch.h"
 
 #include <algorithm>
+#include <climits>
+#include <numeric>
 
 namespace Ostrel {
 
 namespace {
 
-const CUniString CR_LF("\r\n");
-const CUniString SPACE(" ");
-
-// The text content of a text region, line, word or glyph; null for every other object.
-CTextContent* TextContentOf(CRegion* object)
-{
-    switch (object->GetTypeId()) {
-    case CRegion::TYPE_LAYOUT_REGION:
-        return TextRegionInfoOf(object);
-    case CRegion::TYPE_TEXT_LINE:
-        return static_cast<CTextLine*>(object);
-    case CRegion::TYPE_WORD:
-        return static_cast<CWord*>(object);
-    case CRegion::TYPE_GLYPH:
-        return static_cast<CGlyph*>(object);
-    default:
-        return nullptr;
-    }
-}
-
-CUniString UnicodeTextOf(CRegion* object)
-{
-    const CTextContent* content = TextContentOf(object);
-    return content != nullptr ? content->GetTextUnicode() : CUniString();
-}
+constexpr QStringView CR_LF(u"\r\n");
+constexpr QStringView SPACE(u" ");
 
 CUniString PlainTextOf(CRegion* object)
 {
@@ -62,10 +42,26 @@ CUniString PlainTextOf(CRegion* object)
     }
 }
 
-std::vector<CUniString> SplitText(const CUniString& text, const CUniString& separator)
+// The parts of text between the separators, empty ones included (no separator, one part).
+std::vector<QStringView> SplitText(QStringView text, QStringView separator)
 {
-    std::vector<CUniString> parts;
-    text.Split(separator, parts);
+    std::vector<QStringView> parts;
+    qsizetype start = 0;
+    for (qsizetype hit = text.indexOf(separator); hit >= 0; hit = text.indexOf(separator, start)) {
+        parts.push_back(text.mid(start, hit - start));
+        start = hit + separator.size();
+    }
+    parts.push_back(text.mid(start));
+    return parts;
+}
+
+// The number of SplitText's parts, without making them.
+int CountParts(QStringView text, QStringView separator)
+{
+    int parts = 1;
+    for (qsizetype hit = text.indexOf(separator); hit >= 0;
+         hit = text.indexOf(separator, hit + separator.size()))
+        ++parts;
     return parts;
 }
 
@@ -92,13 +88,13 @@ void CDocLayoutValidator::CheckIfUnicodeTextDefined(const CGroups& groups)
                           VALIDATE_UNICODE_TEXT_DEFINED);
     for (int level : FilteredLevels()) {
         const std::vector<CRegion*>& objects = CollectLevel(level);
-        const std::vector<CUniString>& texts = UnicodeTexts(level);
+        const CTextStore& texts = UnicodeTexts(level);
+        const std::vector<CObjectFacts>& facts = Facts(level);
         for (std::size_t i = 0; i < objects.size(); ++i) {
-            CRegion* object = objects[i];
-            if (object->IsTemporary() || TextContentOf(object) == nullptr)
+            if (facts[i].temporary || !texts.HasContent(i))
                 continue;
-            if (!PlainTextOf(object).isEmpty() && texts[i].isEmpty())
-                AddObjectEntry(message.get(), object, LevelCaption(object));
+            if (texts[i].isEmpty() && !PlainTextOf(objects[i]).isEmpty())
+                AddObjectEntry(message.get(), objects[i], LevelCaption(objects[i]));
         }
     }
     AddIfNotEmpty(std::move(message), groups.warnings);
@@ -110,25 +106,35 @@ void CDocLayoutValidator::CheckTextDefined(const CGroups& groups)
         "No text", "Some text regions have no text ground-truth.", VALIDATE_TEXT_DEFINED);
     for (int level : FilteredLevels()) {
         const std::vector<CRegion*>& objects = CollectLevel(level);
-        const std::vector<CUniString>& texts = UnicodeTexts(level);
+        const CTextStore& texts = UnicodeTexts(level);
+        const std::vector<CObjectFacts>& facts = Facts(level);
         for (std::size_t i = 0; i < objects.size(); ++i) {
-            CRegion* object = objects[i];
-            if (object->IsTemporary() || TextContentOf(object) == nullptr)
+            if (facts[i].temporary || !texts.HasContent(i))
                 continue;
-            if (texts[i].isEmpty() && PlainTextOf(object).isEmpty())
-                AddObjectEntry(message.get(), object, LevelCaption(object));
+            if (texts[i].isEmpty() && PlainTextOf(objects[i]).isEmpty())
+                AddObjectEntry(message.get(), objects[i], LevelCaption(objects[i]));
         }
     }
     AddIfNotEmpty(std::move(message), groups.notes);
 }
 
-const std::vector<CUniString>& CDocLayoutValidator::UnicodeTexts(int level) const
+const CTextStore& CDocLayoutValidator::UnicodeTexts(int level) const
 {
-    std::optional<std::vector<CUniString>>& texts = m_Texts.at(std::size_t(level - 1));
+    std::optional<CTextStore>& texts = m_Texts.at(std::size_t(level - 1));
     if (!texts) {
+        const std::vector<CRegion*>& objects = CollectLevel(level);
+        const std::size_t count = objects.size();
+        const std::vector<CObjectFacts>& facts = Facts(level);
         texts.emplace();
-        for (CRegion* object : CollectLevel(level))
-            texts->push_back(UnicodeTextOf(object));
+        texts->Reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            // The texts lie scattered: ask for them a few objects ahead.
+            if (i + PREFETCH_AHEAD < count && facts[i + PREFETCH_AHEAD].textContent != nullptr)
+                PrefetchObject(facts[i + PREFETCH_AHEAD].textContent->GetTextUniCodeParam());
+            const CTextContent* content = facts[i].textContent;
+            texts->Append(content != nullptr ? content->GetTextUnicode() : CUniString(),
+                          content != nullptr);
+        }
     }
     return *texts;
 }
@@ -138,9 +144,9 @@ void CDocLayoutValidator::ForEachText(Visit visit) const
 {
     for (int level = CRegion::TYPE_LAYOUT_REGION; level <= CRegion::TYPE_GLYPH; ++level) {
         const std::vector<CRegion*>& objects = CollectLevel(level);
-        const std::vector<CUniString>& texts = UnicodeTexts(level);
+        const CTextStore& texts = UnicodeTexts(level);
         for (std::size_t i = 0; i < objects.size(); ++i) {
-            if (level != CRegion::TYPE_LAYOUT_REGION || TextRegionInfoOf(objects[i]) != nullptr)
+            if (level != CRegion::TYPE_LAYOUT_REGION || texts.HasContent(i))
                 visit(objects[i], texts[i]);
         }
     }
@@ -153,10 +159,10 @@ void CDocLayoutValidator::CheckForDeprecatedCharacters(const CGroups& groups)
     CValidationMessageTree message = CreateRuleMessage(
         "Deprecated Characters", "Some text elements contain deprecated Unicode characters.",
         VALIDATE_DEPRECATED_CHARACTERS);
-    ForEachText([&](CRegion* object, const CUniString& text) {
+    ForEachText([&](CRegion* object, QStringView text) {
         if (text.isEmpty())
             return;
-        const std::set<CUniString> deprecated = m_TextFilter->CheckText(text);
+        const std::set<CUniString> deprecated = m_TextFilter->CheckText(text.toString());
         if (deprecated.empty())
             return;
         CUniString description("Deprecated characters found: \n");
@@ -192,9 +198,8 @@ void CDocLayoutValidator::CheckForCharacter(const char* caption, const char* des
                                             CValidationMessage* group)
 {
     CValidationMessageTree message = CreateRuleMessage(caption, description, check);
-    const CUniString searched{QString(QChar(character))};
-    ForEachText([&](CRegion* object, CUniString text) {
-        if (CExtraString::repl(text, searched, CUniString()) > 0)
+    ForEachText([&](CRegion* object, QStringView text) {
+        if (text.contains(QChar(character)))
             AddObjectEntry(message.get(), object, LevelCaption(object))->SetDescription(found);
     });
     AddIfNotEmpty(std::move(message), group);
@@ -207,32 +212,36 @@ void CDocLayoutValidator::CheckForTextInconsistencies(const CGroups& groups)
     CValidationMessage* entries = message.get();
     for (int level : FilteredLevels()) {
         const std::vector<CRegion*>& objects = CollectLevel(level);
-        const std::vector<CUniString>& texts = UnicodeTexts(level);
+        const CTextStore& texts = UnicodeTexts(level);
+        // Where the search for the next object's children starts in their level.
+        std::size_t cursor = 0;
         for (std::size_t i = 0; i < objects.size(); ++i) {
+            // Parents are read for their children; glyphs only for an entry.
+            if (level != CRegion::TYPE_GLYPH && i + PREFETCH_AHEAD < objects.size())
+                PrefetchObject(objects[i + PREFETCH_AHEAD]);
             CRegion* object = objects[i];
-            const CUniString& text = texts[i];
-            if (level == CRegion::TYPE_LAYOUT_REGION && TextRegionInfoOf(object) == nullptr)
+            const QStringView text = texts[i];
+            if (level == CRegion::TYPE_LAYOUT_REGION && !texts.HasContent(i))
                 continue;
-            CheckLineBreakes(text, object, entries);
-            CheckSpaces(text, object, entries);
-            if (level == CRegion::TYPE_LAYOUT_REGION) {
-                if (CheckTextLineObjectTextContentEquivalence(text, object, entries))
-                    CompareTextLineTextWithParentRegionText(text, object, entries);
-            } else if (level == CRegion::TYPE_TEXT_LINE) {
-                auto* line = static_cast<CTextLine*>(object);
-                if (CheckWordObjectTextContentEquivalence(text, line, entries))
-                    CompareWordTextWithParentLineText(text, line, entries);
-            } else if (level == CRegion::TYPE_WORD) {
-                auto* word = static_cast<CWord*>(object);
-                if (CheckGlyphObjectTextContentEquivalence(text, word, entries))
-                    CompareGlyphTextWithParentWordText(text, word, entries);
-            }
+            CheckLineBreakes(text, level, object, entries);
+            CheckSpaces(text, level, object, entries);
+            bool countsAgree = false;
+            if (level == CRegion::TYPE_LAYOUT_REGION)
+                countsAgree = CheckTextLineObjectTextContentEquivalence(text, object, entries);
+            else if (level == CRegion::TYPE_TEXT_LINE)
+                countsAgree = CheckWordObjectTextContentEquivalence(
+                    text, static_cast<CTextLine*>(object), entries);
+            else if (level == CRegion::TYPE_WORD)
+                countsAgree = CheckGlyphObjectTextContentEquivalence(
+                    text, static_cast<CWord*>(object), entries);
+            if (countsAgree)
+                CompareChildTexts(text, level, object, entries, cursor);
         }
     }
     AddIfNotEmpty(std::move(message), groups.warnings);
 }
 
-void CDocLayoutValidator::CheckLineBreakes(const CUniString& text, CRegion* object,
+void CDocLayoutValidator::CheckLineBreakes(QStringView text, int level, CRegion* object,
                                            CValidationMessage* message)
 {
     if (text.isEmpty())
@@ -242,7 +251,7 @@ void CDocLayoutValidator::CheckLineBreakes(const CUniString& text, CRegion* obje
         caption.Append(suffix);
         AddObjectEntry(message, object, caption)->SetDescription(description);
     };
-    if (object->GetTypeId() == CRegion::TYPE_LAYOUT_REGION) {
+    if (level == CRegion::TYPE_LAYOUT_REGION) {
         if (text.endsWith(u'\n'))
             add(" has a trailing line break", "Trailing line break found in text content");
         if (text.startsWith(CR_LF))
@@ -255,7 +264,7 @@ void CDocLayoutValidator::CheckLineBreakes(const CUniString& text, CRegion* obje
     }
 }
 
-void CDocLayoutValidator::CheckSpaces(const CUniString& text, CRegion* object,
+void CDocLayoutValidator::CheckSpaces(QStringView text, int level, CRegion* object,
                                       CValidationMessage* message)
 {
     if (text.isEmpty())
@@ -265,7 +274,6 @@ void CDocLayoutValidator::CheckSpaces(const CUniString& text, CRegion* object,
         caption.Append(suffix);
         AddObjectEntry(message, object, caption)->SetDescription(description);
     };
-    const int level = object->GetTypeId();
     if (level == CRegion::TYPE_LAYOUT_REGION || level == CRegion::TYPE_TEXT_LINE) {
         if (text.endsWith(SPACE))
             add(" has a trailing space", "Trailing space found in text content");
@@ -302,30 +310,27 @@ bool CDocLayoutValidator::CountsAgree(CValidationMessage* message, CRegion* pare
     return false;
 }
 
-bool CDocLayoutValidator::CheckTextLineObjectTextContentEquivalence(const CUniString& text,
+bool CDocLayoutValidator::CheckTextLineObjectTextContentEquivalence(QStringView text,
                                                                     CRegion* region,
                                                                     CValidationMessage* message)
 {
     const CTextRegionInfo* info = TextRegionInfoOf(region);
     if (text.isEmpty() || info == nullptr || info->GetTextLineCount() == 0)
         return false;
-    return CountsAgree(message, region, info->GetTextLineCount(),
-                       int(SplitText(text, CR_LF).size()), " has inconsistent line count",
-                       "text line", "lines");
+    return CountsAgree(message, region, info->GetTextLineCount(), CountParts(text, CR_LF),
+                       " has inconsistent line count", "text line", "lines");
 }
 
-bool CDocLayoutValidator::CheckWordObjectTextContentEquivalence(const CUniString& text,
-                                                                CTextLine* line,
+bool CDocLayoutValidator::CheckWordObjectTextContentEquivalence(QStringView text, CTextLine* line,
                                                                 CValidationMessage* message)
 {
     if (text.isEmpty() || line->GetWordCount() == 0)
         return false;
-    return CountsAgree(message, line, line->GetWordCount(), int(SplitText(text, SPACE).size()),
+    return CountsAgree(message, line, line->GetWordCount(), CountParts(text, SPACE),
                        " has inconsistent word count", "word", "words");
 }
 
-bool CDocLayoutValidator::CheckGlyphObjectTextContentEquivalence(const CUniString& text,
-                                                                 CWord* word,
+bool CDocLayoutValidator::CheckGlyphObjectTextContentEquivalence(QStringView text, CWord* word,
                                                                  CValidationMessage* message)
 {
     if (text.isEmpty() || word->GetGlyphCount() == 0)
@@ -334,65 +339,109 @@ bool CDocLayoutValidator::CheckGlyphObjectTextContentEquivalence(const CUniStrin
                        " has inconsistent glyph count", "glyph", "characters");
 }
 
+std::size_t CDocLayoutValidator::FindChildren(const std::vector<CRegion*>& children, int level,
+                                              std::size_t cursor) const
+{
+    const std::vector<CRegion*>& objects = CollectLevel(level);
+    if (children.empty() || children.size() > objects.size())
+        return SIZE_MAX;
+    const auto holdsAt = [&](std::size_t start) {
+        return std::equal(children.begin(), children.end(),
+                          objects.begin() + std::ptrdiff_t(start));
+    };
+    const std::size_t last = objects.size() - children.size();
+    // Children follow the children of the objects before their parent: found at once, or
+    // after those of parents whose texts were not compared.
+    for (std::size_t start = std::min(cursor, last + 1); start <= last; ++start) {
+        if (objects[start] == children.front())
+            return holdsAt(start) ? start : SIZE_MAX;
+    }
+    for (std::size_t start = 0; start < std::min(cursor, last + 1); ++start) {
+        if (objects[start] == children.front())
+            return holdsAt(start) ? start : SIZE_MAX;
+    }
+    return SIZE_MAX;
+}
+
 void CDocLayoutValidator::CompareChildren(CValidationMessage* message, CRegion* parent,
                                           const std::vector<CRegion*>& children,
-                                          const std::vector<CUniString>& parts,
-                                          const char* childWord, const char* parentWord,
-                                          const char* description)
+                                          const std::vector<QStringView>& parts,
+                                          const CChildComparison& comparison,
+                                          std::size_t& cursor) const
 {
-    const std::size_t count = std::min(children.size(), parts.size());
-    for (std::size_t i = 0; i < count; ++i) {
-        const CUniString own = UnicodeTextOf(children[i]);
+    const auto compare = [&](std::size_t i, CRegion* child, QStringView own) {
         if (own.isEmpty() || own == parts[i])
-            continue;
+            return;
         CUniString caption("Text of ");
-        caption.Append(childWord);
-        caption.Append(children[i]->GetId());
+        caption.Append(comparison.childWord);
+        caption.Append(child->GetId());
         caption.Append(" does not match text of ");
-        caption.Append(parentWord);
+        caption.Append(comparison.parentWord);
         caption.Append(parent->GetId());
-        AddObjectEntry(message, children[i], caption)->SetDescription(description);
+        AddObjectEntry(message, child, caption)->SetDescription(comparison.description);
+    };
+    const std::size_t start = FindChildren(children, comparison.childLevel, cursor);
+    const std::vector<CObjectFacts>* facts =
+        start != SIZE_MAX ? &Facts(comparison.childLevel) : nullptr;
+    // An outline without points sorts by a box that its shape does not know.
+    const bool positioned =
+        facts != nullptr
+        && std::all_of(facts->begin() + std::ptrdiff_t(start),
+                       facts->begin() + std::ptrdiff_t(start + children.size()),
+                       [](const CObjectFacts& fact) { return fact.shape.points > 0; });
+    if (!positioned) {
+        const std::vector<CRegion*> sorted = SortedByPosition(children, comparison.byX);
+        const std::size_t count = std::min(sorted.size(), parts.size());
+        for (std::size_t i = 0; i < count; ++i) {
+            const CTextContent* content = TextHierarchy::TextContentOf(sorted[i]);
+            compare(i, sorted[i], content != nullptr ? content->GetTextUnicode() : CUniString());
+        }
+        if (start != SIZE_MAX)
+            cursor = start + children.size();
+        return;
     }
+    cursor = start + children.size();
+    // The same stable order as CRegion::SortByPosition, from the boxes read for the run.
+    std::vector<std::size_t> order(children.size());
+    std::iota(order.begin(), order.end(), start);
+    const auto key = [&](std::size_t at) {
+        const QRect& box = (*facts)[at].shape.box;
+        return comparison.byX ? std::pair(box.left(), 0) : std::pair(box.top(), box.left());
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
+    const CTextStore& texts = UnicodeTexts(comparison.childLevel);
+    const std::vector<CRegion*>& objects = CollectLevel(comparison.childLevel);
+    const std::size_t count = std::min(order.size(), parts.size());
+    for (std::size_t i = 0; i < count; ++i)
+        compare(i, objects[order[i]], texts[order[i]]);
 }
 
-void CDocLayoutValidator::CompareTextLineTextWithParentRegionText(const CUniString& text,
-                                                                  CRegion* region,
-                                                                  CValidationMessage* message)
+void CDocLayoutValidator::CompareChildTexts(QStringView text, int level, CRegion* parent,
+                                            CValidationMessage* message, std::size_t& cursor) const
 {
-    const CTextRegionInfo* info = TextRegionInfoOf(region);
-    std::vector<CRegion*> lines;
-    for (int i = 0; i < info->GetTextLineCount(); ++i)
-        lines.push_back(info->GetTextLine(i));
-    CompareChildren(message, region, SortedByPosition(lines, false), SplitText(text, CR_LF),
-                    "line ", "region ",
-                    "The text content of the text line does not match the corresponding text of "
-                    "the parent region.");
-}
-
-void CDocLayoutValidator::CompareWordTextWithParentLineText(const CUniString& text, CTextLine* line,
-                                                            CValidationMessage* message)
-{
-    std::vector<CRegion*> words;
-    for (int i = 0; i < line->GetWordCount(); ++i)
-        words.push_back(line->GetWord(i));
-    CompareChildren(message, line, SortedByPosition(words, true), SplitText(text, SPACE), "word ",
-                    "line ",
-                    "The text content of the word does not match the corresponding text of the "
-                    "parent text line.");
-}
-
-void CDocLayoutValidator::CompareGlyphTextWithParentWordText(const CUniString& text, CWord* word,
-                                                             CValidationMessage* message)
-{
-    std::vector<CRegion*> glyphs;
-    for (int i = 0; i < word->GetGlyphCount(); ++i)
-        glyphs.push_back(word->GetGlyph(i));
-    std::vector<CUniString> characters;
-    for (QChar character : text)
-        characters.emplace_back(QString(character));
-    CompareChildren(message, word, SortedByPosition(glyphs, true), characters, "glyph ", "word ",
-                    "The text content of the glyph does not match the corresponding text of the "
-                    "parent word.");
+    static const CChildComparison COMPARISONS[] = {
+        {CRegion::TYPE_TEXT_LINE, false, "line ", "region ",
+         "The text content of the text line does not match the corresponding text of the parent "
+         "region."},
+        {CRegion::TYPE_WORD, true, "word ", "line ",
+         "The text content of the word does not match the corresponding text of the parent text "
+         "line."},
+        {CRegion::TYPE_GLYPH, true, "glyph ", "word ",
+         "The text content of the glyph does not match the corresponding text of the parent "
+         "word."},
+    };
+    std::vector<QStringView> parts;
+    if (level == CRegion::TYPE_LAYOUT_REGION) {
+        parts = SplitText(text, CR_LF);
+    } else if (level == CRegion::TYPE_TEXT_LINE) {
+        parts = SplitText(text, SPACE);
+    } else {
+        for (qsizetype i = 0; i < text.size(); ++i)
+            parts.push_back(text.mid(i, 1));
+    }
+    CompareChildren(message, parent, TextHierarchy::ChildrenOf(parent), parts,
+                    COMPARISONS[level - CRegion::TYPE_LAYOUT_REGION], cursor);
 }
 
 } // namespace Ostrel
