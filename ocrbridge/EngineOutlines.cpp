@@ -50,33 +50,43 @@ CRegionPointList* CreateOutlineFromMask(Pix* mask, int left, int top)
     CRegionMap map;
     if (width <= 0 || height <= 0 || !map.Create(width, height, 0, 0))
         return nullptr;
-    map.SetAll(false);
     DebugPrint(colourMap != nullptr ? " using color map, " : " not using color map, ");
     DebugPrint("image depth: %d\n", depth);
 
+    // Whether the mask's pixel is foreground: any colour but white.
+    const auto isForeground = [&](int x, int y, bool showFirst) {
+        l_uint32 value = 0;
+        const bool read = pixGetPixel(mask, x, y, &value) == 0;
+        if (!read)
+            value = 0;
+        l_int32 red = 0;
+        l_int32 green = 0;
+        l_int32 blue = 0;
+        PixelColour(colourMap, depth, value, red, green, blue);
+        if (showFirst) {
+            if (read)
+                DebugPrint("  first pixel: val=%d\n", static_cast<int>(value));
+            else
+                DebugPrint("  first pixel invalid\n");
+            if (colourMap == nullptr && depth != 8)
+                DebugPrint("  first pixel: r=%d g=%d b=%d\n", red, green, blue);
+        }
+        return !(red == 255 && green == 255 && blue == 255);
+    };
+    isForeground(0, 0, true);
+
     std::int64_t foreground = 0;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            l_uint32 value = 0;
-            const bool read = pixGetPixel(mask, x, y, &value) == 0;
-            if (!read)
-                value = 0;
-            l_int32 red = 0;
-            l_int32 green = 0;
-            l_int32 blue = 0;
-            PixelColour(colourMap, depth, value, red, green, blue);
-            if (x == 0 && y == 0) {
-                if (read)
-                    DebugPrint("  first pixel: val=%d\n", static_cast<int>(value));
-                else
-                    DebugPrint("  first pixel invalid\n");
-                if (colourMap == nullptr && depth != 8)
-                    DebugPrint("  first pixel: r=%d g=%d b=%d\n", red, green, blue);
+    if (depth == 1 && colourMap == nullptr) {
+        // The engine's masks: both values read as black, so the map is set whole.
+        map.SetAll(true);
+        foreground = std::int64_t(width) * height;
+    } else {
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const bool set = isForeground(x, y, false);
+                map.SetValueDirect(x, y, set);
+                foreground += set ? 1 : 0;
             }
-            const bool isForeground = !(red == 255 && green == 255 && blue == 255);
-            map.SetValueDirect(x, y, isForeground);
-            if (map.GetValueDirect(x, y))
-                ++foreground;
         }
     }
     const std::int64_t pixels = std::int64_t(width) * height;

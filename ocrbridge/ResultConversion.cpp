@@ -165,11 +165,21 @@ void ConvertTextLevels(CReadingOrderGroup*& listGroup, CDocumentLayout* layout,
             CWord* word = nullptr;
             do {
                 // Each step begins an element of its own level; a glyph step begins coarser
-                // elements only at the first glyph of a word.
+                // elements only at the first glyph of a word. A paragraph or block begins only
+                // where a line does: the engine's check of a coarser level walks the whole line,
+                // so it is asked once a line has begun.
                 const bool wordStart =
                     walk.step != RIL_SYMBOL || iterator->IsAtBeginningOf(RIL_WORD);
+                const bool lineStart = walk.step == RIL_TEXTLINE
+                                       || (wordStart && iterator->IsAtBeginningOf(RIL_TEXTLINE));
                 const auto begins = [&](tesseract::PageIteratorLevel level) {
-                    return level == walk.step || (wordStart && iterator->IsAtBeginningOf(level));
+                    if (level == walk.step)
+                        return true;
+                    if (level == RIL_WORD)
+                        return wordStart;
+                    if (level == RIL_TEXTLINE)
+                        return lineStart;
+                    return lineStart && iterator->IsAtBeginningOf(level);
                 };
                 CLayoutRegion* region = layout->GetTempTextRegion();
                 const int blockType = iterator->BlockType();

@@ -76,14 +76,18 @@ TEST(ConversionTest, OutlinesFromBoxesAndMasks)
     std::unique_ptr<CRegionPointList> box(CreateRectangleOutline(1, 2, 30, 40));
     EXPECT_EQ(PointsOf(box.get()), (Points{{1, 2}, {30, 2}, {30, 40}, {1, 40}}));
 
-    // A one-bit mask reads 0 and 1 alike as black: the whole mask is traced, moved to its place.
+    // A one-bit mask reads 0 and 1 alike as black: the whole mask is traced, moved to its place,
+    // whatever its pixels.
     PixPtr bits(pixCreate(5, 4, 1));
+    const Points whole{{104, 200}, {104, 203}, {100, 203}, {100, 200}};
     std::unique_ptr<CRegionPointList> traced(CreateOutlineFromMask(bits.get(), 100, 200));
     ASSERT_NE(traced, nullptr);
-    EXPECT_EQ(traced->GetBBX1(), 100);
-    EXPECT_EQ(traced->GetBBY1(), 200);
-    EXPECT_EQ(traced->GetBBX2(), 104);
-    EXPECT_EQ(traced->GetBBY2(), 203);
+    EXPECT_EQ(PointsOf(traced.get()), whole);
+    for (int i = 0; i < 20; i += 3)
+        pixSetPixel(bits.get(), i % 5, i / 5, 1);
+    traced.reset(CreateOutlineFromMask(bits.get(), 100, 200));
+    ASSERT_NE(traced, nullptr);
+    EXPECT_EQ(PointsOf(traced.get()), whole);
 
     // Grey and colour masks: white is background; below a tenth of foreground there is none.
     PixPtr grey(pixCreate(10, 10, 8));
