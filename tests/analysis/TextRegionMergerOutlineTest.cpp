@@ -394,8 +394,8 @@ TEST(TextRegionMergerOutline, IsotheticOutlinesWithLoopsAgreeWithThePlainCalcula
         std::vector<CRegion*> keepClear;
         std::unique_ptr<CRegionPointList> bounding;
         if (uniform(0, 5) == 0)
-            keepClear.push_back(PageBuilder::AddRegion(&layout, "k", size / 2, 0, size / 2 + 3,
-                                                       size));
+            keepClear.push_back(
+                PageBuilder::AddRegion(&layout, "k", size / 2, 0, size / 2 + 3, size));
         else if (uniform(0, 5) == 0)
             bounding = Rectangle(uniform(0, 30), uniform(0, 30), size, size);
         const bool small = uniform(0, 2) == 0;
