@@ -47,8 +47,7 @@ CRegionPointList* CreateOutlineFromMask(Pix* mask, int left, int top)
     const int height = pixGetHeight(mask);
     const int depth = pixGetDepth(mask);
     PIXCMAP* colourMap = pixGetColormap(mask);
-    CRegionMap map;
-    if (width <= 0 || height <= 0 || !map.Create(width, height, 0, 0))
+    if (width <= 0 || height <= 0 || !CRegionMap::IsSizeAllowed(width, height))
         return nullptr;
     DebugPrint(colourMap != nullptr ? " using color map, " : " not using color map, ");
     DebugPrint("image depth: %d\n", depth);
@@ -75,9 +74,26 @@ CRegionPointList* CreateOutlineFromMask(Pix* mask, int left, int top)
     };
     isForeground(0, 0, true);
 
+    // The engine's masks: one bit without colour map, both values read as black. The whole mask
+    // is foreground, and its trace is the mask's rectangle, clockwise from the top right.
+    if (depth == 1 && colourMap == nullptr && width >= 2 && height >= 2) {
+        DebugPrint("  %lld out of %lld pixels are foreground\n",
+                   static_cast<long long>(width) * height, static_cast<long long>(width) * height);
+        const int right = left + width - 1;
+        const int bottom = top + height - 1;
+        auto* outline = new CRegionPointList();
+        outline->AddPoint(right, top);
+        outline->AddPoint(right, bottom);
+        outline->AddPoint(left, bottom);
+        outline->AddPoint(left, top);
+        return outline;
+    }
+
+    CRegionMap map;
+    if (!map.Create(width, height, 0, 0))
+        return nullptr;
     std::int64_t foreground = 0;
     if (depth == 1 && colourMap == nullptr) {
-        // The engine's masks: both values read as black, so the map is set whole.
         map.SetAll(true);
         foreground = std::int64_t(width) * height;
     } else {
