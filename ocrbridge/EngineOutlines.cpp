@@ -8,20 +8,21 @@
 #include <allheaders.h>
 
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 
 namespace Ostrel {
 
-CRegionPointList* CreateRectangleOutline(int left, int top, int right, int bottom)
+namespace {
+
+// A new outline through the corners in order (caller owns).
+CRegionPointList* OutlineThrough(std::initializer_list<std::pair<int, int>> corners)
 {
     auto* outline = new CRegionPointList();
-    outline->AddPoint(left, top);
-    outline->AddPoint(right, top);
-    outline->AddPoint(right, bottom);
-    outline->AddPoint(left, bottom);
+    for (const auto& [x, y] : corners)
+        outline->AddPoint(x, y);
     return outline;
 }
-
-namespace {
 
 // The colour of a pixel value as the mask's colour map, its depth or the RGB layout gives it.
 void PixelColour(PIXCMAP* colourMap, int depth, l_uint32 value, l_int32& red, l_int32& green,
@@ -38,6 +39,11 @@ void PixelColour(PIXCMAP* colourMap, int depth, l_uint32 value, l_int32& red, l_
 }
 
 } // namespace
+
+CRegionPointList* CreateRectangleOutline(int left, int top, int right, int bottom)
+{
+    return OutlineThrough({{left, top}, {right, top}, {right, bottom}, {left, bottom}});
+}
 
 CRegionPointList* CreateOutlineFromMask(Pix* mask, int left, int top)
 {
@@ -81,12 +87,7 @@ CRegionPointList* CreateOutlineFromMask(Pix* mask, int left, int top)
                    static_cast<long long>(width) * height, static_cast<long long>(width) * height);
         const int right = left + width - 1;
         const int bottom = top + height - 1;
-        auto* outline = new CRegionPointList();
-        outline->AddPoint(right, top);
-        outline->AddPoint(right, bottom);
-        outline->AddPoint(left, bottom);
-        outline->AddPoint(left, top);
-        return outline;
+        return OutlineThrough({{right, top}, {right, bottom}, {left, bottom}, {left, top}});
     }
 
     CRegionMap map;
