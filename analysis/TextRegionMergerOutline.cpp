@@ -117,6 +117,17 @@ std::unique_ptr<CRegionPointList> IsotheticCopy(CRegionPointList* outline)
     return copy;
 }
 
+// Whether every edge of the outline is horizontal or vertical.
+bool IsIsothetic(const CRegionPointList& outline)
+{
+    for (const CRegionPoint* p = outline.GetHeadPoint(); p != nullptr; p = p->GetNextPoint()) {
+        const CRegionPoint* q = p->GetNextPoint(true);
+        if (p->x != q->x && p->y != q->y)
+            return false;
+    }
+    return true;
+}
+
 // Sets the pixels of every edge: a vertical edge's column, any other edge's row of its first
 // point, both ends included. Every point lies in the map.
 void PaintEdges(const CRegionPointList& outline, CRegionMap& map)
@@ -438,44 +449,59 @@ std::unique_ptr<CRegionPointList> CTextRegionMerger::CalculateOutline(
     if (!anyPoint || !IsImageSizeSane(width, height))
         return invalid();
 
-    std::vector<std::unique_ptr<CRegionPointList>> copies;
-    for (CRegionPointList* outline : outlines) {
-        if (outline != nullptr && outline->GetNoPoints() > 0)
-            copies.push_back(IsotheticCopy(outline));
-    }
-    if (cancelled())
-        return nullptr;
-
-    Report(monitor, 10);
-    CRegionMap map;
-    if (!map.Create(int(width), int(height), int(minX), int(minY)))
-        return invalid();
-    map.SetAll(false);
+    // Where only the edges are painted, the loops of an isothetic outline lie inside its outer
+    // border with the pixels they smear to, and the holes are filled at the end: such an outline
+    // is painted as it is, without the costly loop removal. The cuts by keepClear and bounding
+    // and the smear from part to part can reach inside a border; they see outlines whose loops
+    // are removed.
     const bool fill = keepClear != nullptr && !keepClear->empty();
-    for (const auto& copy : copies) {
-        if (fill)
-            FillRegionIntoMap(copy.get(), &map, true);
-        else
-            PaintEdges(*copy, map);
-    }
-    copies.clear();
-    if (cancelled())
-        return nullptr;
-
-    // Smear the whole map with a growing distance until it holds one shape.
+    const bool cut = fill || (bounding != nullptr && bounding->GetNoPoints() > 0);
+    CRegionMap map;
+    const auto paint = [&](bool removeLoops) {
+        map.SetAll(false);
+        for (CRegionPointList* outline : outlines) {
+            if (outline == nullptr || outline->GetNoPoints() == 0)
+                continue;
+            if (!removeLoops && IsIsothetic(*outline)) {
+                PaintEdges(*outline, map);
+                continue;
+            }
+            const std::unique_ptr<CRegionPointList> copy = IsotheticCopy(outline);
+            if (fill)
+                FillRegionIntoMap(copy.get(), &map, true);
+            else
+                PaintEdges(*copy, map);
+        }
+    };
+    // Smears the whole map with a growing distance until it holds one shape.
     const std::int64_t longerSide = std::max(width, height);
     std::int64_t distance = startDistance;
     bool connected = false;
     int partCount = 0;
-    do {
-        map.Smear(Distance(distance), CRegionMap::SMEAR_VERTICAL, true);
-        map.Smear(Distance(distance), CRegionMap::SMEAR_HORIZONTAL, true);
-        partCount = ComponentCount(map);
-        if (partCount < 2)
-            connected = true;
-        else
-            distance += increment;
-    } while (distance < longerSide && !connected && increment > 0 && !Stopped(algorithm));
+    const auto smear = [&] {
+        distance = startDistance;
+        do {
+            map.Smear(Distance(distance), CRegionMap::SMEAR_VERTICAL, true);
+            map.Smear(Distance(distance), CRegionMap::SMEAR_HORIZONTAL, true);
+            partCount = ComponentCount(map);
+            if (partCount < 2)
+                connected = true;
+            else
+                distance += increment;
+        } while (distance < longerSide && !connected && increment > 0 && !Stopped(algorithm));
+    };
+
+    Report(monitor, 10);
+    if (!map.Create(int(width), int(height), int(minX), int(minY)))
+        return invalid();
+    paint(cut);
+    if (cancelled())
+        return nullptr;
+    smear();
+    if (!connected && !cut && !Stopped(algorithm)) {
+        paint(true);
+        smear();
+    }
     if (cancelled())
         return nullptr;
 

@@ -5,9 +5,10 @@
 // (OMP_THREAD_LIMIT=1) and page segmentation mode 3 (automatic, no orientation pass). The runs
 // are interleaved, page by page and round by round with the order of the two programs swapped
 // every round, and each figure is the median of five. The start-up row times the usage print
-// alone. Wall time follows the machine's load; processor time (user and system) of each
-// process less so. Targets: start-up under 0.08 s, pages within 1.10 times the engine's
-// program, within 1.05 times from 2 megapixels on.
+// alone, median of 21 interleaved pairs. The load is printed before and after. Wall time follows
+// the machine's load; processor time (user and system) of each process less so. Targets: start-up
+// under 0.08 s, pages within 1.10 times the engine's program, within 1.05 times from 2 megapixels
+// on.
 
 #include <QDir>
 #include <QFont>
@@ -32,6 +33,8 @@
 namespace {
 
 constexpr int ROUNDS = 5;
+// Starting alone takes a fraction of a second and varies more with the load.
+constexpr int STARTUP_ROUNDS = 21;
 
 struct PageSpec
 {
@@ -188,6 +191,12 @@ bool RenderPage(const PageSpec& spec, const QString& family, const QString& path
     return written;
 }
 
+double Load()
+{
+    double load[1] = {0};
+    return getloadavg(load, 1) == 1 ? load[0] : -1;
+}
+
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -251,37 +260,36 @@ int main(int argc, char** argv)
     startUp.name = "start-up (usage)";
     startUp.size = "-";
 
-    for (int round = 0; round < ROUNDS; ++round) {
-        const bool oursFirst = round % 2 == 0;
-        const auto both = [&](Row& row, const std::vector<std::string>& ours,
-                              const std::vector<std::string>& peer, bool checkExit) {
-            for (int turn = 0; turn < 2; ++turn) {
-                const bool runOurs = (turn == 0) == oursFirst;
-                const TestSupport::MeasuredRun timing =
-                    TestSupport::RunMeasured(runOurs ? ours : peer);
-                if (checkExit && timing.exitCode != 0) {
-                    std::fprintf(stderr, "%s failed on the %s (exit %d).\n",
-                                 runOurs ? "ocrivane" : "tesseract", row.name.c_str(),
-                                 timing.exitCode);
-                    std::exit(1);
-                }
-                (runOurs ? row.oursWall : row.peerWall).push_back(timing.wallSeconds);
-                (runOurs ? row.oursProcessor : row.peerProcessor)
-                    .push_back(timing.processorSeconds);
+    const double loadBefore = Load();
+    const auto both = [&](Row& row, const std::vector<std::string>& ours,
+                          const std::vector<std::string>& peer, bool checkExit, bool oursFirst) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool runOurs = (turn == 0) == oursFirst;
+            const TestSupport::MeasuredRun timing = TestSupport::RunMeasured(runOurs ? ours : peer);
+            if (checkExit && timing.exitCode != 0) {
+                std::fprintf(stderr, "%s failed on the %s (exit %d).\n",
+                             runOurs ? "ocrivane" : "tesseract", row.name.c_str(), timing.exitCode);
+                std::exit(1);
             }
-        };
-        both(startUp, {ocrivane}, {"tesseract"}, false);
+            (runOurs ? row.oursWall : row.peerWall).push_back(timing.wallSeconds);
+            (runOurs ? row.oursProcessor : row.peerProcessor).push_back(timing.processorSeconds);
+        }
+    };
+    for (int round = 0; round < STARTUP_ROUNDS; ++round)
+        both(startUp, {ocrivane}, {"tesseract"}, false, round % 2 == 0);
+    for (int round = 0; round < ROUNDS; ++round) {
         for (std::size_t page = 0; page < rows.size(); ++page)
             both(rows[page],
                  {ocrivane, "-inp-img", paths[page], "-out-xml", outputXml, "-rec-mode",
                   "ocr-glyphs", "-tessPageSegMode", "AUTO"},
-                 {"tesseract", paths[page], outputBase, "--psm", "3"}, true);
+                 {"tesseract", paths[page], outputBase, "--psm", "3"}, true, round % 2 == 0);
         std::fprintf(stderr, "round %d of %d done\n", round + 1, ROUNDS);
     }
 
     std::printf("ocrivane -rec-mode ocr-glyphs -tessPageSegMode AUTO  vs  tesseract IMG out "
-                "--psm 3; OMP_THREAD_LIMIT=1; medians of %d interleaved runs, seconds\n\n",
-                ROUNDS);
+                "--psm 3; OMP_THREAD_LIMIT=1; medians of %d interleaved runs (start-up %d), "
+                "seconds; load %.2f before, %.2f after\n\n",
+                ROUNDS, STARTUP_ROUNDS, loadBefore, Load());
     std::printf("| %-16s | %-11s | %8s | %8s | %5s | %8s | %8s | %5s |\n", "page", "pixels",
                 "ocr wall", "tes wall", "ratio", "ocr cpu", "tes cpu", "ratio");
     std::printf("|------------------|-------------|----------|----------|-------|----------|----"

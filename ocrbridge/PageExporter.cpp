@@ -207,7 +207,6 @@ std::unique_ptr<CDocumentLayout> CPageExporter::RunRecognition(const ClipRectang
     }
     DebugPrint("Image loaded: %dx%d pixel\n", width, height);
 
-    engine.SetImage(image.get());
     engine.SetPageSegMode(static_cast<tesseract::PageSegMode>(m_PageSegMode));
 
     QString folder;
@@ -218,6 +217,7 @@ std::unique_ptr<CDocumentLayout> CPageExporter::RunRecognition(const ClipRectang
     std::unique_ptr<CDocumentLayout> layout;
     if (layoutMode) {
         DebugPrint("Analysing layout...\n");
+        engine.SetImage(image.get());
         // The engine gives no iterator both for an empty page and for a page it refuses; only
         // a refused page cannot be binarised.
         if (!PixPtr(engine.GetThresholdedImage())) {
@@ -231,6 +231,7 @@ std::unique_ptr<CDocumentLayout> CPageExporter::RunRecognition(const ClipRectang
     } else {
         const int level = RecognitionLevel(m_RecognitionMode);
         DebugPrint("OCR...\n");
+        // The engine takes its own copy of the page here; setting it before would copy it twice.
         if (!engine.ProcessPage(image.get(), 0, path.ToC_Str(), "", 0, nullptr)) {
             m_ErrorMsg = CUniString("The OCR engine refused the page image.");
             return nullptr;

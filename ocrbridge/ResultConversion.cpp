@@ -163,13 +163,33 @@ void ConvertTextLevels(CReadingOrderGroup*& listGroup, CDocumentLayout* layout,
             CLayoutRegion* tableText = nullptr;
             CTextLine* line = nullptr;
             CWord* word = nullptr;
+            // Where the line after the current one begins. The engine's check for the start of
+            // a line walks the page up to the line, so it is asked again only at or past that
+            // position: every word before it lies on the current line.
+            std::unique_ptr<tesseract::ResultIterator> nextLine;
             do {
                 // Each step begins an element of its own level; a glyph step begins coarser
-                // elements only at the first glyph of a word.
+                // elements only at the first glyph of a word. A paragraph or block begins only
+                // where a line does: the engine's check of a coarser level walks the whole line,
+                // so it is asked once a line has begun.
                 const bool wordStart =
                     walk.step != RIL_SYMBOL || iterator->IsAtBeginningOf(RIL_WORD);
+                bool lineStart = walk.step == RIL_TEXTLINE;
+                if (!lineStart && wordStart && (!nextLine || iterator->Cmp(*nextLine) >= 0)) {
+                    lineStart = iterator->IsAtBeginningOf(RIL_TEXTLINE);
+                    if (lineStart) {
+                        nextLine = std::make_unique<tesseract::ResultIterator>(*iterator);
+                        nextLine->Next(RIL_TEXTLINE);
+                    }
+                }
                 const auto begins = [&](tesseract::PageIteratorLevel level) {
-                    return level == walk.step || (wordStart && iterator->IsAtBeginningOf(level));
+                    if (level == walk.step)
+                        return true;
+                    if (level == RIL_WORD)
+                        return wordStart;
+                    if (level == RIL_TEXTLINE)
+                        return lineStart;
+                    return lineStart && iterator->IsAtBeginningOf(level);
                 };
                 CLayoutRegion* region = layout->GetTempTextRegion();
                 const int blockType = iterator->BlockType();

@@ -68,6 +68,23 @@ std::vector<std::string> Rows(const CRegionMap& map)
     return rows;
 }
 
+// Asserts that the fast and the plain calculation give the same outline and error code; returns
+// the code.
+int CompareWithPlain(const Outlines& input, int start, int increment,
+                     const std::vector<CRegion*>* keepClear, CRegionPointList* bounding, int scene)
+{
+    int fastError = -1;
+    int plainError = -1;
+    auto fast = CTextRegionMerger::CalculateOutline(input.pointers, start, increment, keepClear,
+                                                    bounding, fastError, nullptr, nullptr);
+    auto plain = MergerReference::CalculateOutline(input.pointers, start, increment, keepClear,
+                                                   bounding, plainError);
+    EXPECT_EQ(fastError, plainError) << "scene " << scene;
+    EXPECT_EQ(fast ? ToPoints(*fast) : Points{}, plain ? ToPoints(*plain) : Points{})
+        << "scene " << scene;
+    return fastError;
+}
+
 } // namespace
 
 TEST(TextRegionMergerOutline, OneOutlineGivesACopyAndKeepsTheErrorCode)
@@ -318,22 +335,77 @@ TEST(TextRegionMergerOutline, AgreesWithThePlainCalculation)
                                 {uniform(size / 2, size), size + uniform(0, 20)}});
         const int start = uniform(2, 30);
         const int increment = uniform(1, 30);
-
-        int fastError = -1;
-        int plainError = -1;
-        auto fast =
-            CTextRegionMerger::CalculateOutline(input.pointers, start, increment, &keepClear,
-                                                bounding.get(), fastError, nullptr, nullptr);
-        auto plain = MergerReference::CalculateOutline(input.pointers, start, increment, &keepClear,
-                                                       bounding.get(), plainError);
-        ASSERT_EQ(fastError, plainError) << "scene " << scene;
-        ASSERT_EQ(fast ? ToPoints(*fast) : Points{}, plain ? ToPoints(*plain) : Points{})
-            << "scene " << scene;
+        int errorCode = -1;
+        errorCode = CompareWithPlain(input, start, increment, &keepClear, bounding.get(), scene);
+        ASSERT_FALSE(HasFailure());
         cutScenes += !keepClear.empty() || bounding ? 1 : 0;
-        unjoinedScenes += fastError == CTextRegionMerger::ERRORCODE_COULD_NOT_CONNECT_ALL_REGIONS;
+        unjoinedScenes += errorCode == CTextRegionMerger::ERRORCODE_COULD_NOT_CONNECT_ALL_REGIONS;
     }
     // The scenes reach the paths they are meant to compare.
     EXPECT_GT(cutScenes, 50);
+    EXPECT_GT(unjoinedScenes, 5);
+}
+
+// Isothetic outlines are painted without their loops removed where nothing cuts into them: on
+// outlines that cross and touch themselves, and on traced word outlines as text lines are made
+// of, the result stays that of the plain calculation, also when parts must be joined one by one.
+TEST(TextRegionMergerOutline, IsotheticOutlinesWithLoopsAgreeWithThePlainCalculation)
+{
+    std::mt19937 random(41);
+    const auto uniform = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    // Random corners joined by a horizontal, then a vertical edge: a closed isothetic walk that
+    // crosses itself and runs back over its own edges.
+    const auto loopy = [&](int x, int y) {
+        Points corners;
+        for (int i = uniform(2, 6); i > 0; --i) {
+            const int nextX = x + uniform(-20, 20);
+            corners.push_back({nextX, y});
+            y += uniform(-20, 20);
+            x = nextX;
+            corners.push_back({x, y});
+        }
+        corners.push_back({corners.front().first, y});
+        return Polygon(corners);
+    };
+    // A word as the bridge outlines it: the outline around a row of glyph boxes.
+    const auto word = [&](int x, int y) {
+        Outlines glyphs;
+        for (int i = uniform(2, 6); i > 0; --i) {
+            const int top = y + uniform(-8, 8);
+            glyphs.Add(Rectangle(x, top, x + uniform(2, 12), top + uniform(4, 24)));
+            x += uniform(3, 16);
+        }
+        int errorCode = -1;
+        return CTextRegionMerger::CalculateOutline(glyphs.pointers, 100, 100, nullptr, nullptr,
+                                                   errorCode, nullptr, nullptr);
+    };
+    CDocumentLayout layout;
+    int unjoinedScenes = 0;
+    for (int scene = 0; scene < 400; ++scene) {
+        const int size = uniform(20, 200);
+        Outlines input;
+        for (int i = uniform(2, 6); i > 0; --i) {
+            const int x = uniform(0, size);
+            const int y = uniform(20, size);
+            input.Add(uniform(0, 1) == 0 ? loopy(x, y) : word(x, y));
+        }
+        std::vector<CRegion*> keepClear;
+        std::unique_ptr<CRegionPointList> bounding;
+        if (uniform(0, 5) == 0)
+            keepClear.push_back(
+                PageBuilder::AddRegion(&layout, "k", size / 2, 0, size / 2 + 3, size));
+        else if (uniform(0, 5) == 0)
+            bounding = Rectangle(uniform(0, 30), uniform(0, 30), size, size);
+        const bool small = uniform(0, 2) == 0;
+        int errorCode = -1;
+        const int start = small ? uniform(2, 10) : 100;
+        const int increment = small ? uniform(1, 5) : 100;
+        errorCode = CompareWithPlain(input, start, increment, &keepClear, bounding.get(), scene);
+        ASSERT_FALSE(HasFailure());
+        unjoinedScenes += errorCode == CTextRegionMerger::ERRORCODE_COULD_NOT_CONNECT_ALL_REGIONS;
+    }
     EXPECT_GT(unjoinedScenes, 5);
 }
 

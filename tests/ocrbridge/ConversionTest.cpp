@@ -4,6 +4,8 @@
 #include "foundation/MsXmlParameterReader.h"
 #include "foundation/ParameterMap.h"
 #include "foundation/TextFilter.h"
+#include "geometry/CreateRegionFromPixelMap.h"
+#include "geometry/RegionMap.h"
 #include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Glyph.h"
@@ -76,14 +78,33 @@ TEST(ConversionTest, OutlinesFromBoxesAndMasks)
     std::unique_ptr<CRegionPointList> box(CreateRectangleOutline(1, 2, 30, 40));
     EXPECT_EQ(PointsOf(box.get()), (Points{{1, 2}, {30, 2}, {30, 40}, {1, 40}}));
 
-    // A one-bit mask reads 0 and 1 alike as black: the whole mask is traced, moved to its place.
+    // A one-bit mask reads 0 and 1 alike as black: the whole mask is traced, moved to its place,
+    // whatever its pixels.
     PixPtr bits(pixCreate(5, 4, 1));
+    const Points whole{{104, 200}, {104, 203}, {100, 203}, {100, 200}};
     std::unique_ptr<CRegionPointList> traced(CreateOutlineFromMask(bits.get(), 100, 200));
     ASSERT_NE(traced, nullptr);
-    EXPECT_EQ(traced->GetBBX1(), 100);
-    EXPECT_EQ(traced->GetBBY1(), 200);
-    EXPECT_EQ(traced->GetBBX2(), 104);
-    EXPECT_EQ(traced->GetBBY2(), 203);
+    EXPECT_EQ(PointsOf(traced.get()), whole);
+    for (int i = 0; i < 20; i += 3)
+        pixSetPixel(bits.get(), i % 5, i / 5, 1);
+    traced.reset(CreateOutlineFromMask(bits.get(), 100, 200));
+    ASSERT_NE(traced, nullptr);
+    EXPECT_EQ(PointsOf(traced.get()), whole);
+
+    // A one-bit mask's outline is the trace of a map set whole, for any size.
+    const std::pair<int, int> sizes[] = {{1, 1}, {1, 5}, {5, 1},    {2, 2},
+                                         {2, 7}, {7, 2}, {300, 120}};
+    for (const auto& [width, height] : sizes) {
+        PixPtr mask(pixCreate(width, height, 1));
+        CRegionMap map;
+        ASSERT_TRUE(map.Create(width, height, 0, 0));
+        map.SetAll(true);
+        CRegionPointList expected;
+        CCreateRegionFromPixelMap(&map, &expected, -3, 9).Run();
+        std::unique_ptr<CRegionPointList> outline(CreateOutlineFromMask(mask.get(), -3, 9));
+        ASSERT_NE(outline, nullptr);
+        EXPECT_EQ(PointsOf(outline.get()), PointsOf(&expected)) << width << " x " << height;
+    }
 
     // Grey and colour masks: white is background; below a tenth of foreground there is none.
     PixPtr grey(pixCreate(10, 10, 8));
