@@ -14,9 +14,9 @@ using ReadinessTest = ViewFixture;
 TEST_F(ReadinessTest, AViewIsReadyOnceItsDocumentsNewsIsHandled)
 {
     WriteBiLevelImage(QStringLiteral("ready.tif"), 200, 100);
-    const QString page = WritePage(QStringLiteral("ready.xml"), QStringLiteral("ready.tif"), 200,
-                                   100, QStringLiteral("<TextRegion id=\"r\">%1</TextRegion>")
-                                            .arg(Box(10, 10, 190, 90)));
+    const QString page =
+        WritePage(QStringLiteral("ready.xml"), QStringLiteral("ready.tif"), 200, 100,
+                  QStringLiteral("<TextRegion id=\"r\">%1</TextRegion>").arg(Box(10, 10, 190, 90)));
     Ostrel::CDocumentView* view = OpenLayout(page);
     Ostrel::CQuilloraDoc* document = view->GetDocument();
     const QDeadlineTimer deadline(10000);
