@@ -283,10 +283,10 @@ TEST_F(RendererTest, ADenseGlyphPageLooksTheSameFilledDirectlyAsThroughThePainte
             for (int g = 0; g < 6; ++g) {
                 const int x = left + g * 9;
                 // Every seventh glyph leans: its right edge is slanted.
-                const QString coords = (l * 36 + w * 6 + g) % 7 == 0
-                                           ? Coords({{x, top}, {x + 7, top + 3}, {x + 7, bottom},
-                                                     {x, bottom}})
-                                           : Box(x, top + g % 3, x + 7, bottom);
+                const QString coords =
+                    (l * 36 + w * 6 + g) % 7 == 0
+                        ? Coords({{x, top}, {x + 7, top + 3}, {x + 7, bottom}, {x, bottom}})
+                        : Box(x, top + g % 3, x + 7, bottom);
                 glyphs += QStringLiteral("<Glyph id=\"g%1_%2_%3\">%4</Glyph>")
                               .arg(l)
                               .arg(w)
