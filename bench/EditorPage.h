@@ -12,6 +12,8 @@
 #include "platform/gui/PromptService.h"
 #include "view/DocumentView.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -145,6 +147,8 @@ struct Editor
     BenchProgramFolder folder;
     std::unique_ptr<CMainFrame> frame;
     std::unique_ptr<CQuilloraApp> app;
+    // The size of a page's window whose view is 1920x1080, once found.
+    QSize childSize;
 
     Editor() : frame(std::make_unique<CMainFrame>(prompts, CUniString(folder.Program())))
     {
@@ -174,12 +178,29 @@ struct Editor
         auto* view = dynamic_cast<CDocumentView*>(frame->GetActiveChildFrame()->GetView());
         view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // The page's window is sized until its view has the frame's size (a render lays it
+        // out); later pages take the size found.
+        const QSize client(1920, 1080);
         QWidget* child = frame->GetActiveChildFrame();
-        child->resize(1920 + child->width() - view->viewport()->width(),
-                      1080 + child->height() - view->viewport()->height());
-        if (!QTest::qWaitFor([view] { return view->IsReady(); }, 60000))
+        if (childSize.isValid()) {
+            child->resize(childSize);
+        } else {
+            for (int i = 0; i < 3 && view->viewport()->size() != client; ++i) {
+                child->resize(child->size() + client - view->viewport()->size());
+                view->viewport()->render(&frameImage);
+            }
+            childSize = child->size();
+        }
+        // Woken by every event, so that the wait ends as soon as the view is ready (a poll
+        // would add its own interval to the figure).
+        const QDeadlineTimer deadline(60000);
+        while (!view->IsReady() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (!view->IsReady())
             return nullptr;
         view->viewport()->render(&frameImage);
+        if (view->viewport()->size() != client)
+            return nullptr;
         return view;
     }
 };

@@ -200,7 +200,7 @@ int main(int argc, char** argv)
             return reporter.Time(std::string(a) + "/real_time")
                    / reporter.Time(std::string(b) + "/real_time");
         };
-        std::printf("glyph level / image alone at 100 %%: %.2f (target <= 2)\n",
+        std::printf("glyph level / image alone at 100 %%: %.2f (target <= 1.5)\n",
                     paintRatio("BM_Paint_Glyphs_100", "BM_Paint_Image_100"));
         std::printf("glyph level / image alone at page width: %.2f (target <= 2)\n",
                     paintRatio("BM_Paint_Glyphs_PageWidth", "BM_Paint_Image_PageWidth"));

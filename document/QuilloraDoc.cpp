@@ -386,6 +386,15 @@ void CQuilloraDoc::OnImagesLoaded(const CUniString& path)
         std::lock_guard<std::mutex> guard(m_LoadedFlagLock);
         m_Loaded = true;
     }
+    // The view learns it on the GUI thread as soon as that is free, not at its next poll; the
+    // call goes with the timer when the document is destroyed first.
+    QMetaObject::invokeMethod(
+        &m_PollTimer,
+        [this] {
+            if (m_View)
+                m_View->OnDocumentLoaded();
+        },
+        Qt::QueuedConnection);
     CEditorHost* host = m_Host;
     if (host && !path.isEmpty())
         host->AddRecentDocument(path, m_ColourImage ? m_ColourImage->GetFilePath() : CUniString(),

@@ -216,6 +216,13 @@ void CDocumentView::OnTimer1()
     viewport()->update();
 }
 
+void CDocumentView::OnDocumentLoaded()
+{
+    // The poll stops once the view is ready, and before it is taken down.
+    if (m_Timer1.isActive())
+        OnTimer1();
+}
+
 void CDocumentView::OnViewReady()
 {
     if (m_Ready || !m_Document || !m_Document->IsLoaded())

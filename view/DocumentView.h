@@ -66,6 +66,7 @@ public:
 
     // CViewReadiness
     void OnViewReady() override;
+    void OnDocumentLoaded() override;
     bool IsReady() const override { return m_Ready; }
     // CViewZoom
     void ZoomToPageWidth() override;

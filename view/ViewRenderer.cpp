@@ -10,13 +10,13 @@
 #include "layout/RegionInfo.h"
 #include "layout/TextRegionInfo.h"
 #include "view/BaselineTool.h"
+#include "view/DirectRectFill.h"
 #include "view/DocumentView.h"
 #include "view/LayoutSpatialIndex.h"
 #include "view/ZoomedOutlineCache.h"
 
 #include <QDateTime>
 #include <QFontMetrics>
-#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
@@ -96,50 +96,6 @@ QColor RegionTypeColour(int type)
     default:
         return LIGHT_GREY;
     }
-}
-
-// Fills opaque rectangles, moved by offset, straight into the image the raster engine paints on:
-// the pixels of drawRects without a pen, at a fraction of its cost per rectangle, which matters for
-// the tens of thousands of short outline edges of a glyph level. False where that does not apply
-// (another engine or pixel format, a transform other than a whole-pixel shift, a clip of the
-// painter's own); the caller then draws them itself.
-bool FillRectsDirectly(QPainter& painter, const std::vector<QRect>& rects, QPoint offset,
-                       const QColor& colour)
-{
-    QPaintEngine* engine = painter.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster || painter.hasClipping()
-        || colour.alpha() != 255)
-        return false;
-    QPaintDevice* device = engine->paintDevice();
-    if (!device || device->devType() != QInternal::Image)
-        return false;
-    auto* image = static_cast<QImage*>(device);
-    const QImage::Format format = image->format();
-    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32
-        && format != QImage::Format_ARGB32_Premultiplied)
-        return false;
-    const QTransform transform = painter.deviceTransform();
-    if (transform.type() > QTransform::TxTranslate || transform.dx() != std::floor(transform.dx())
-        || transform.dy() != std::floor(transform.dy()))
-        return false;
-    const QPoint shift =
-        offset + QPoint(static_cast<int>(transform.dx()), static_cast<int>(transform.dy()));
-    const QRegion systemClip = engine->systemClip();
-    const QRegion clip =
-        systemClip.isEmpty() ? QRegion(image->rect()) : systemClip.intersected(image->rect());
-    const QRgb pixel = colour.rgba();
-    uchar* bits = image->bits();
-    const qsizetype stride = image->bytesPerLine();
-    for (const QRect& rect : rects) {
-        const QRect shifted = rect.translated(shift);
-        for (const QRect& area : clip) {
-            const QRect part = shifted.intersected(area);
-            for (int y = part.top(); y <= part.bottom(); ++y)
-                std::fill_n(reinterpret_cast<QRgb*>(bits + y * stride) + part.left(), part.width(),
-                            pixel);
-        }
-    }
-    return true;
 }
 
 } // namespace

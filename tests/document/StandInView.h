@@ -32,6 +32,7 @@ public:
     bool showingColour = true;
 
     void OnViewReady() override {}
+    void OnDocumentLoaded() override {}
     bool IsReady() const override { return true; }
     void ZoomToPageWidth() override { ++pageWidthZooms; }
     void ZoomToFullPage() override {}

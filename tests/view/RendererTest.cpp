@@ -265,3 +265,86 @@ TEST_F(RendererTest, PaintingOnAnImageDrawsWhatThePainterDraws)
         EXPECT_EQ(image.copy(part), expected.copy(part));
     }
 }
+
+// A dense glyph page, its outlines crossing many rows of the frame, filled straight into the
+// image level after level: the same pixels as the painter alone draws, with a selected word whose
+// glyphs are highlighted (fills between the levels), slanted glyphs (lines drawn by the painter)
+// and a repaint of two separate strips.
+TEST_F(RendererTest, ADenseGlyphPageLooksTheSameFilledDirectlyAsThroughThePainter)
+{
+    QString lines;
+    for (int l = 0; l < 9; ++l) {
+        const int top = 15 + l * 33;
+        const int bottom = top + 24;
+        QString words;
+        for (int w = 0; w < 6; ++w) {
+            const int left = 20 + w * 62;
+            QString glyphs;
+            for (int g = 0; g < 6; ++g) {
+                const int x = left + g * 9;
+                // Every seventh glyph leans: its right edge is slanted.
+                const QString coords =
+                    (l * 36 + w * 6 + g) % 7 == 0
+                        ? Coords({{x, top}, {x + 7, top + 3}, {x + 7, bottom}, {x, bottom}})
+                        : Box(x, top + g % 3, x + 7, bottom);
+                glyphs += QStringLiteral("<Glyph id=\"g%1_%2_%3\">%4</Glyph>")
+                              .arg(l)
+                              .arg(w)
+                              .arg(g)
+                              .arg(coords);
+            }
+            words += QStringLiteral("<Word id=\"w%1_%2\">%3%4</Word>")
+                         .arg(l)
+                         .arg(w)
+                         .arg(Box(left, top, left + 55, bottom), glyphs);
+        }
+        lines += QStringLiteral("<TextLine id=\"l%1\">%2%3</TextLine>")
+                     .arg(l)
+                     .arg(Box(18, top - 2, 395, bottom + 2), words);
+    }
+    const QString body =
+        QStringLiteral("<TextRegion id=\"t\">%1%2</TextRegion>").arg(Box(10, 8, 398, 312), lines);
+    Ostrel::CDocumentView* view = OpenPage(QStringLiteral("dense"), 400, 320, body);
+    ASSERT_NE(view, nullptr);
+    SetClientSize(view, 600, 500);
+    view->OnZoom100();
+    view->CenterImage();
+    view->SetDisplayMode(Ostrel::CDisplayMode::WORDS);
+    view->RunViewCommand(32809); // highlight the children of the selection
+    ASSERT_TRUE(view->IsHighlightChildren());
+    view->GetSelectionHandler().SelectOnly(view->GetDocument()->GetDocumentLayout()->FindRegion(
+        Ostrel::CRegion::TYPE_WORD, Ostrel::CUniString(QStringLiteral("w4_2"))));
+    const QSize size = view->viewport()->size();
+    const QColor untouched(1, 2, 3);
+    for (const Ostrel::CDisplayMode* mode :
+         {&Ostrel::CDisplayMode::WORDS, &Ostrel::CDisplayMode::GLYPHS}) {
+        view->SetDisplayMode(*mode);
+        TestSupport::SaveGrab(view->viewport(),
+                              QStringLiteral("Renderer_DenseGlyphs_%1").arg(mode->GetObjectType()));
+        QPicture picture;
+        view->viewport()->render(&picture);
+        QImage expected(size, QImage::Format_RGB32);
+        expected.fill(untouched);
+        QPainter(&expected).drawPicture(0, 0, picture);
+
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(untouched);
+        view->viewport()->render(&image);
+        EXPECT_EQ(image, expected) << mode->GetObjectType();
+
+        const QRect upper(view->PageToClient(QPoint(30, 40)), QSize(200, 45));
+        const QRect lower(view->PageToClient(QPoint(150, 170)), QSize(180, 70));
+        const QRegion parts = QRegion(upper) + QRegion(lower);
+        QPicture partPicture;
+        // The parts' bounding box is placed at the offset given.
+        const QPoint at = parts.boundingRect().topLeft();
+        view->viewport()->render(&partPicture, at, parts);
+        expected.fill(untouched);
+        QPainter(&expected).drawPicture(0, 0, partPicture);
+        image.fill(untouched);
+        view->viewport()->render(&image, at, parts);
+        for (const QRect& part : {upper, lower})
+            EXPECT_EQ(image.copy(part), expected.copy(part)) << mode->GetObjectType();
+        EXPECT_EQ(image.pixelColor(view->PageToClient(QPoint(100, 140))), untouched);
+    }
+}
