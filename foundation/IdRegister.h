@@ -7,7 +7,9 @@
 
 #include "foundation/UniString.h"
 
-#include <map>
+#include <QHashFunctions>
+
+#include <unordered_map>
 
 namespace Ostrel {
 
@@ -83,7 +85,13 @@ private:
         return id;
     }
 
-    std::map<CUniString, T> m_Map;
+    struct Hash
+    {
+        std::size_t operator()(const CUniString& id) const noexcept { return qHash(QStringView(id)); }
+    };
+
+    // Hashed: a page registers tens of thousands of ids, and nothing walks them in order.
+    std::unordered_map<CUniString, T, Hash> m_Map;
     int m_Counter = 0;
     CUniString m_Collisions;
 };

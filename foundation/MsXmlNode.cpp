@@ -190,6 +190,10 @@ CUniString CMsXmlNode::GetAttribute(const char* name)
 
 CUniString CMsXmlNode::ValueOf(xmlAttrPtr attribute) const
 {
+    // A value of one text is that text: no joined copy is needed.
+    const xmlNodePtr only = attribute->children;
+    if (only && !only->next && only->type == XML_TEXT_NODE)
+        return FromXml(only->content);
     xmlChar* value = xmlNodeListGetString(m_Element->doc, attribute->children, 1);
     CUniString text = FromXml(value);
     xmlFree(value);

@@ -101,10 +101,12 @@ private:
     void ParseFontStyle(CFontStyle* fontStyle, CMsXmlNode* node);
     template <typename Object>
     void ParseTextStyle(Object* object, CMsXmlNode* node);
+    // Nothing for a null element.
     template <typename Object>
-    void ParseTextEquiv(Object* object, CMsXmlNode* node);
-    // Of the "TextEquiv" children met so far and node, the one that holds the object's text.
-    CMsXmlNode* MainTextEquiv(CMsXmlNode* chosen, CMsXmlNode* node) const;
+    void ParseTextEquiv(Object* object, xmlNodePtr element);
+    // Of the "TextEquiv" child chosen so far (or null) and node, the one that holds the
+    // object's text.
+    xmlNodePtr MainTextEquiv(xmlNodePtr chosen, CMsXmlNode* node) const;
     // The text content; notes whether the file wrote its line breaks as CR LF.
     CUniString ReadText(CMsXmlNode* node);
 
