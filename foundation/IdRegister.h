@@ -6,8 +6,7 @@
 // The register does not own the objects it maps to. Copies are independent registers.
 
 #include "foundation/UniString.h"
-
-#include <QHashFunctions>
+#include "foundation/UniStringHash.h"
 
 #include <unordered_map>
 
@@ -85,13 +84,8 @@ private:
         return id;
     }
 
-    struct Hash
-    {
-        std::size_t operator()(const CUniString& id) const noexcept { return qHash(QStringView(id)); }
-    };
-
     // Hashed: a page registers tens of thousands of ids, and nothing walks them in order.
-    std::unordered_map<CUniString, T, Hash> m_Map;
+    std::unordered_map<CUniString, T, CUniStringHash> m_Map;
     int m_Counter = 0;
     CUniString m_Collisions;
 };
