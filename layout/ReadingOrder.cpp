@@ -263,6 +263,9 @@ CReadingOrder* CReadingOrder::Clone(CIdRegister<void*>* idRegister) const
 {
     auto* copy = new CReadingOrder(idRegister);
     CReadingOrderGroup* root = copy->m_Root;
+    // A root read from a file keeps the file's id, in every copy as in the original.
+    if (m_Root->GetId() != CUniString(ROOT_GROUP_ID))
+        root->SetId(m_Root->GetId(), true);
     root->SetSorted(m_Root->IsSorted());
     root->SetCaption(m_Root->GetCaption());
     for (int i = 0; i < m_Root->GetSize(); ++i) {

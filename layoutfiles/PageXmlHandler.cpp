@@ -868,11 +868,13 @@ void CPageXmlHandler::ParseReadingOrder(CDocumentLayout* layout, CMsXmlNode* nod
         for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
             if (IsElement(child, "UnorderedGroup")) {
                 root->SetSorted(false);
+                KeepRootGroupId(child, root);
                 ParseGroup(layout, child, root);
                 return;
             }
             if (IsElement(child, "OrderedGroup")) {
                 root->SetSorted(true);
+                KeepRootGroupId(child, root);
                 ParseIndexedGroup(layout, child, root);
                 return;
             }
@@ -904,11 +906,21 @@ void CPageXmlHandler::ParseReadingOrder(CDocumentLayout* layout, CMsXmlNode* nod
         ParseGroup(layout, node, root);
     } else if (groups == 1) {
         root->SetSorted(sorted);
+        KeepRootGroupId(group, root);
         if (sorted)
             ParseIndexedGroup(layout, group, root);
         else
             ParseGroup(layout, group, root);
     }
+}
+
+// The root group is made with a fresh id before the file is read; without taking the file's
+// own, every save would rename the group.
+void CPageXmlHandler::KeepRootGroupId(CMsXmlNode* node, CReadingOrderGroup* root)
+{
+    const CUniString id = node->GetAttribute("id");
+    if (!id.isEmpty())
+        root->SetId(id, true);
 }
 
 void CPageXmlHandler::ParseGroup(CDocumentLayout* layout, CMsXmlNode* node,

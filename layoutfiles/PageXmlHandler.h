@@ -113,6 +113,7 @@ private:
     void ParseReadingOrder(CDocumentLayout* layout, CMsXmlNode* node);
     void ParseGroup(CDocumentLayout* layout, CMsXmlNode* node, CReadingOrderGroup* group);
     void ParseIndexedGroup(CDocumentLayout* layout, CMsXmlNode* node, CReadingOrderGroup* group);
+    static void KeepRootGroupId(CMsXmlNode* node, CReadingOrderGroup* root);
     // Remembers an entry the group refused: its id is in the reading order already.
     void NoteLeftOutOrderEntry(CMsXmlNode* node, CReadingOrderElement* element,
                                CReadingOrderGroup* group);

@@ -257,6 +257,16 @@ TEST_F(ReadingOrderTest, CloneIntoAFreshRegisterRegistersTheGroupIds)
     EXPECT_FALSE(target.HasId(deepId));
 }
 
+TEST_F(ReadingOrderTest, CloneKeepsTheRootsOwnId)
+{
+    Builder(order).Build("[A]");
+    order.GetRoot()->SetId(CUniString("g1"), true);
+    CIdRegister<void*> target;
+    std::unique_ptr<CReadingOrder> copy(order.Clone(&target));
+    EXPECT_EQ(copy->GetRoot()->GetId(), CUniString("g1"));
+    EXPECT_EQ(target.GetRegion(CUniString("g1")), static_cast<CRegion*>(copy->GetRoot()));
+}
+
 TEST_F(ReadingOrderTest, CloneIntoItsOwnRegisterKeepsTheOriginalsRegistrations)
 {
     Builder(order).Build("[A [B]]");

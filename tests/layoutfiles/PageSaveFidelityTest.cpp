@@ -217,10 +217,8 @@ public:
         const std::set<std::string> known = m_Schema.Of(name);
         for (xmlAttrPtr a = original->properties; a; a = a->next) {
             const std::string attribute = Name(reinterpret_cast<xmlNodePtr>(a));
-            // Indices are renumbered from 0 in the same order; the reading order's root group
-            // keeps the model's own id.
-            if (a->ns || !known.count(attribute) || attribute == "index"
-                || (attribute == "id" && Name(original->parent) == "ReadingOrder"))
+            // Indices are renumbered from 0 in the same order.
+            if (a->ns || !known.count(attribute) || attribute == "index")
                 continue;
             const char* savedValue = Attribute(saved, attribute.c_str());
             EXPECT_TRUE(savedValue && SameValue(Attribute(original, attribute.c_str()), savedValue))

@@ -625,8 +625,8 @@ TEST_F(PageXmlHandlerTest, ReadingOrderOfTheNewerVersions)
         + regions)));
     EXPECT_EQ(LayoutDump::ReadingOrder(Layout()),
               "ordered caption=Main\n  ref a\n  ref b\n  ref c\n");
-    EXPECT_EQ(Layout()->GetReadingOrder()->GetRoot()->GetId().toStdString(),
-              CReadingOrder::ROOT_GROUP_ID);
+    EXPECT_EQ(Layout()->GetReadingOrder()->GetRoot()->GetId().toStdString(), "root")
+        << "a save must not rename the file's group";
 
     // Indexed subgroups keep their members; a region named twice stays at its first place.
     ASSERT_TRUE(Parse(
