@@ -586,6 +586,22 @@ bool CPageXmlHandler::ParsePlainPoints(xmlAttrPtr attribute, CRegionPointList* o
 std::unique_ptr<CRegionPointList> CPageXmlHandler::ParseCoords(CMsXmlNode* node)
 {
     auto outline = std::make_unique<CRegionPointList>();
+    ParseCoords(node, outline.get());
+    return outline;
+}
+
+void CPageXmlHandler::ReadOutline(CMsXmlNode* node, CRegion* object)
+{
+    // A new glyph comes with an empty outline of its own, which saves making another.
+    CRegionPointList* own = object->GetCoords();
+    if (own && own->GetNoPoints() == 0 && !own->IsModified())
+        ParseCoords(node, own);
+    else
+        object->SetCoords(ParseCoords(node).release());
+}
+
+void CPageXmlHandler::ParseCoords(CMsXmlNode* node, CRegionPointList* outline)
+{
     if (m_DocumentVersion < m_Version20130715) {
         for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
             if (!IsElement(child, "Point"))
@@ -594,15 +610,15 @@ std::unique_ptr<CRegionPointList> CPageXmlHandler::ParseCoords(CMsXmlNode* node)
                 throw MissingCoordPoint(node);
             outline->AddPoint(child->GetIntAttribute("x"), child->GetIntAttribute("y"));
         }
-        return outline;
+        return;
     }
     const xmlNodePtr element = node->GetNodeObject();
     const xmlAttrPtr points = element ? xmlHasNsProp(element, BAD_CAST "points", nullptr) : nullptr;
-    if (points && ParsePlainPoints(points, outline.get()))
-        return outline;
-    outline = std::make_unique<CRegionPointList>();
+    if (points && ParsePlainPoints(points, outline))
+        return;
+    outline->DeletePoints();
     if (!node->HasAttribute("points"))
-        return outline;
+        return;
     std::vector<CUniString> pieces;
     node->GetAttribute("points").Split(" ", pieces);
     for (const CUniString& piece : pieces) {
@@ -612,7 +628,6 @@ std::unique_ptr<CRegionPointList> CPageXmlHandler::ParseCoords(CMsXmlNode* node)
             throw MissingCoordPoint(node);
         outline->AddPoint(parts[0].ToInt(), parts[1].ToInt());
     }
-    return outline;
 }
 
 std::unique_ptr<CLayoutRegion> CPageXmlHandler::ParseRegion(CDocumentLayout* layout,
@@ -649,7 +664,7 @@ std::unique_ptr<CLayoutRegion> CPageXmlHandler::ParseRegion(CDocumentLayout* lay
 
     for (CMsXmlNode* child : ChildElements(node)) {
         if (IsElement(child, "Coords"))
-            target->SetCoords(ParseCoords(child).release());
+            ReadOutline(child, target);
     }
     ParseNestedRegions(layout, target, node);
     return region;
@@ -721,7 +736,7 @@ void CPageXmlHandler::ParseTextLine(CDocumentLayout* layout, CTextRegionInfo* in
     xmlNodePtr textEquiv = nullptr;
     for (CMsXmlNode* child : ChildElements(node)) {
         if (IsElement(child, "Coords")) {
-            line->SetCoords(ParseCoords(child).release());
+            ReadOutline(child, line);
         } else if (IsElement(child, "Baseline")) {
             line->SetBaseline(ParseCoords(child).release());
         } else if (IsElement(child, "Word")) {
@@ -751,9 +766,9 @@ void CPageXmlHandler::ParseWord(CMsXmlNode* node, CDocumentLayout* layout, CText
     xmlNodePtr textEquiv = nullptr;
     for (CMsXmlNode* child : ChildElements(node)) {
         if (IsElement(child, "Coords"))
-            word->SetCoords(ParseCoords(child).release());
+            ReadOutline(child, word);
         else if (IsElement(child, "Glyph"))
-            ParseGlyph(child, word->AddGlyph());
+            ParseGlyph(child, layout, word);
         else if (IsNamed(child, "TextEquiv"))
             textEquiv = MainTextEquiv(textEquiv, child);
         else if (IsElement(child, "TextStyle"))
@@ -762,9 +777,14 @@ void CPageXmlHandler::ParseWord(CMsXmlNode* node, CDocumentLayout* layout, CText
     ParseTextEquiv(word, textEquiv);
 }
 
-void CPageXmlHandler::ParseGlyph(CMsXmlNode* node, CGlyph* glyph)
+void CPageXmlHandler::ParseGlyph(CMsXmlNode* node, CDocumentLayout* layout, CWord* word)
 {
-    // Glyphs have no temporary counterpart: the suffix is an ordinary part of the id.
+    // Made as CWord::AddGlyph makes it, but registered once, under the file's id: the register's
+    // counter still moves on as for the new id AddGlyph takes first, so the ids given later are
+    // the same. Glyphs have no temporary counterpart: the suffix is an ordinary part of the id.
+    layout->GetIdRegister()->GetValidId();
+    auto* glyph = new CGlyph(layout, CUniString(), word, false);
+    word->AddGlyph(glyph);
     glyph->SetId(node->GetAttribute("id"), true);
 
     ReadTableParameters<&PageAttributePlace::IsOnOwnElement>(node, glyph);
@@ -773,7 +793,7 @@ void CPageXmlHandler::ParseGlyph(CMsXmlNode* node, CGlyph* glyph)
     xmlNodePtr textEquiv = nullptr;
     for (CMsXmlNode* child : ChildElements(node)) {
         if (IsElement(child, "Coords"))
-            glyph->SetCoords(ParseCoords(child).release());
+            ReadOutline(child, glyph);
         else if (IsNamed(child, "TextEquiv"))
             textEquiv = MainTextEquiv(textEquiv, child);
         else if (IsElement(child, "TextStyle"))
