@@ -181,6 +181,7 @@ public:
     CPropertiesDialog* GetPropertiesDialog() const;
     CPropertiesDialog* GetMetaDataDialog() const;
     bool IsTextDialogVisible() const override;
+    CUniString GetTextDialogCurrentLine() override;
     bool IsToolWindowVisible(ToolWindowKind kind) const
     {
         return GetVisibleToolWindow(kind) != nullptr;

@@ -90,6 +90,12 @@ bool CMainFrame::IsTextDialogVisible() const
     return GetVisibleToolWindow(ToolWindowKind::Text) != nullptr;
 }
 
+CUniString CMainFrame::GetTextDialogCurrentLine()
+{
+    auto* text = dynamic_cast<CTextDialog*>(GetVisibleToolWindow(ToolWindowKind::Text));
+    return text ? CUniString(text->GetCurrentLineText()) : CUniString();
+}
+
 bool CMainFrame::IsReadingOrderTabShown() const
 {
     auto* readingOrder =

@@ -92,6 +92,9 @@ public:
     // the user cancelled.
     virtual bool QueryApplyPendingEdits() = 0;
     virtual bool IsTextDialogVisible() const = 0;
+    // The line of the visible text window's box that holds its caret; empty while the window is
+    // missing or hidden.
+    virtual CUniString GetTextDialogCurrentLine() = 0;
     // Whether the reading order window shows its reading-order tab.
     virtual bool IsReadingOrderTabShown() const = 0;
     // The reading order window, when it shows, adds the selected regions of the document

@@ -120,6 +120,8 @@ private:
     void DrawRegionIdLabel(QPainter& painter, CRegion* region);
     void DrawTextAt(QPainter& painter, const QString& text, int x, int y);
     void DrawTextOverlay(QPainter& painter);
+    // The text window's current line while it shows, else empty.
+    CUniString GetTextWindowLine() const;
     void DrawRegionTextOverlay(QPainter& painter);
     void DrawTextBox(QPainter& painter, const QString& text, const QRect& box, int pixelSize);
     void DrawMessageBar(QPainter& painter);

@@ -55,7 +55,34 @@ CUniString TextOf(CRegion* object)
     }
 }
 
+// Two triangles left of the overlay box, pointing up and down: the box shows the line that the
+// text window edits.
+void DrawCurrentLineMark(QPainter& painter, const QRect& box)
+{
+    const int height = box.height();
+    const int width = height > 50 ? 3 : height > 20 ? 2 : 1;
+    int inset = height / 2 - 2 * width;
+    inset -= inset % 2;
+    const int right = box.left() - 3 * width;
+    const int left = right - 2 * inset;
+    const int middle = (left + right) / 2;
+    const int top = box.top() + 1;
+    const int bottom = box.top() + height - 1;
+    painter.setPen(QPen(QColor(50, 100, 170, 220), width));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPolygon(
+        QPolygon({QPoint(left, top + inset), QPoint(right, top + inset), QPoint(middle, top)}));
+    painter.drawPolygon(QPolygon(
+        {QPoint(left, bottom - inset), QPoint(right, bottom - inset), QPoint(middle, bottom)}));
+}
+
 } // namespace
+
+CUniString CViewRenderer::GetTextWindowLine() const
+{
+    CEditorHost* host = m_View.GetHost();
+    return m_TextWindowVisible && host ? host->GetTextDialogCurrentLine() : CUniString();
+}
 
 QColor CViewRenderer::GetSelectedOutlineColour(const CRegion* object)
 {
@@ -415,7 +442,10 @@ void CViewRenderer::DrawTextOverlay(QPainter& painter)
         return;
     std::unique_ptr<std::vector<CRegion*>> objects =
         m_View.GetSelectionHandler().GetSelectedRegions();
-    if (objects->empty()) {
+    // Selected objects show the line that the text window edits, while it shows.
+    const bool selected = !objects->empty();
+    const QString windowLine = selected ? QString(GetTextWindowLine()) : QString();
+    if (!selected) {
         // Without a selection the overlay follows the text line under the mouse.
         const QPoint mouse = m_View.GetToolState().m_MouseDocPosition;
         CTextLine* line = nullptr;
@@ -441,7 +471,7 @@ void CViewRenderer::DrawTextOverlay(QPainter& painter)
         }
     }
     for (CRegion* object : *objects) {
-        const QString text = TextOf(object);
+        const QString text = m_TextWindowVisible && selected ? windowLine : QString(TextOf(object));
         CPointList* outline = object->GetCoords();
         if (text.isEmpty() || !outline || outline->GetNoPoints() == 0)
             continue;
@@ -476,9 +506,15 @@ void CViewRenderer::DrawRegionTextOverlay(QPainter& painter)
             : nullptr;
     if (!info)
         return;
-    const QString text = info->GetTextUnicode();
+    QString text = info->GetTextUnicode();
     if (text.isEmpty())
         return;
+    const bool marked = m_TextWindowVisible && selected->size() == 1;
+    if (marked) {
+        text = GetTextWindowLine();
+        if (text.isEmpty())
+            return;
+    }
     CPointList* outline = region->GetCoords();
     const QRect zoomed =
         MapBox(outline->GetBBX1(), outline->GetBBY1(), outline->GetBBX2(), outline->GetBBY2());
@@ -486,7 +522,10 @@ void CViewRenderer::DrawRegionTextOverlay(QPainter& painter)
     const QRect measured =
         QFontMetrics(OverlayFont(size)).boundingRect(QRect(0, 0, 100000, 100000), 0, text);
     const QPoint mouse = MapGraphPoint(state.m_MouseDocPosition);
-    DrawTextBox(painter, text, QRect(mouse + QPoint(10, 20), measured.size()), size);
+    const QRect box(mouse + QPoint(10, 20), measured.size());
+    DrawTextBox(painter, text, box, size);
+    if (marked)
+        DrawCurrentLineMark(painter, box);
 }
 
 void CViewRenderer::DrawMessageBar(QPainter& painter)

@@ -79,8 +79,7 @@ public:
 
     // The toolbar's enabled and checked states.
     void UpdateButtons();
-    // The line of the box that holds the start of the selection.
-    QString GetCurrentLineText();
+    QString GetCurrentLineText() override;
     // The properties window changed the parameter of that id: the box shows the object's text
     // again when it is the edited object's text parameter.
     void OnTextParameterChanged(int parameterId);

@@ -25,6 +25,8 @@ public:
     virtual void SelectText(int start, int end) = 0;
     // The text box takes the focus.
     virtual void FocusTextBox() = 0;
+    // The line of the text box that holds the start of the selection.
+    virtual QString GetCurrentLineText() = 0;
 };
 
 } // namespace Ostrel

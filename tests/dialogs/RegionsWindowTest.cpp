@@ -41,6 +41,7 @@ public:
     }
     void SelectText(int start, int end) override { selections.emplace_back(start, end); }
     void FocusTextBox() override { ++focused; }
+    QString GetCurrentLineText() override { return QString(); }
 
     bool edited = false;
     int questions = 0;

@@ -117,7 +117,11 @@ public:
     void ApplyPendingEdits() override {}
     bool QueryApplyPendingEdits() override { return true; }
     bool HasPendingEdits() const override { return false; }
-    bool IsTextDialogVisible() const override { return false; }
+    bool IsTextDialogVisible() const override { return m_TextWindowShown; }
+    Ostrel::CUniString GetTextDialogCurrentLine() override
+    {
+        return m_TextWindowShown ? m_TextWindowLine : Ostrel::CUniString();
+    }
     bool IsReadingOrderTabShown() const override { return m_ReadingOrderTabShown; }
     void AddSelectedRegionsToReadingOrder(Ostrel::CQuilloraDoc*) override {}
 
@@ -141,6 +145,13 @@ public:
     // With a trailing '/'.
     void SetProgramFolder(const QString& folder) { m_ProgramFolder = Ostrel::CUniString(folder); }
     void SetReadingOrderTabShown(bool shown) { m_ReadingOrderTabShown = shown; }
+    // A text window that shows, its caret in that line.
+    void ShowTextWindow(const Ostrel::CUniString& currentLine)
+    {
+        m_TextWindowShown = true;
+        m_TextWindowLine = currentLine;
+    }
+    void HideTextWindow() { m_TextWindowShown = false; }
     // Both with a trailing '/'.
     void SetTempFolder(const QString& folder) { m_TempFolder = Ostrel::CUniString(folder); }
     void SetOcrDataFolder(const QString& folder) { m_OcrDataFolder = Ostrel::CUniString(folder); }
@@ -171,6 +182,8 @@ private:
     Ostrel::CUniString m_TempFolder;
     Ostrel::CUniString m_OcrDataFolder;
     bool m_ReadingOrderTabShown = false;
+    bool m_TextWindowShown = false;
+    Ostrel::CUniString m_TextWindowLine;
     std::unique_ptr<Ostrel::CPageXmlValidatorProvider> m_Validators;
     std::vector<int> m_Triggered;
 };

@@ -205,4 +205,52 @@ TEST_F(OverlayTest, TheWordOverlayFollowsTheLineUnderTheMouse)
     EXPECT_NE(grab.pixelColor(aboveSecond), page);
 }
 
+// While the text window shows, a selected object's overlay shows the window's current line
+// instead of the object's own text; at the region level the box is marked.
+TEST_F(OverlayTest, SelectedObjectsShowTheTextWindowsCurrentLine)
+{
+    const QString body =
+        QStringLiteral(
+            "<TextRegion id=\"r\">%1<TextLine id=\"l\">%2<Word id=\"w\">%3<TextEquiv><Unicode>"
+            "alpha</Unicode></TextEquiv></Word><TextEquiv><Unicode>alpha</Unicode></TextEquiv>"
+            "</TextLine><TextEquiv><Unicode>alpha\nbeta</Unicode></TextEquiv></TextRegion>")
+            .arg(Box(20, 20, 220, 120), Box(30, 60, 210, 100), Box(40, 65, 200, 95));
+    Ostrel::CDocumentView* view = Open(body);
+    ASSERT_NE(view, nullptr);
+    view->SetDisplayMode(CDisplayMode::WORDS);
+    Trigger(33360);
+    ASSERT_TRUE(view->IsShowTextOverlay());
+    view->SetObjectSelected(Layout(view)->FindRegion(3, CUniString(QStringLiteral("w"))), true);
+    // The overlay stands on the word's top edge, above its centre.
+    const QRect above(view->PageToClient(QPoint(40, 40)), view->PageToClient(QPoint(200, 64)));
+    const QImage own = Grab(view).copy(above);
+    m_Host.ShowTextWindow(CUniString(QStringLiteral("alpha")));
+    EXPECT_EQ(Grab(view).copy(above), own) << "the same line draws the same box";
+    m_Host.ShowTextWindow(CUniString(QStringLiteral("a line of its own, much longer")));
+    EXPECT_NE(Grab(view).copy(above), own);
+    TestSupport::SaveGrab(view, QStringLiteral("Overlay_TextWindowLine"));
+
+    // At the region level the box follows the mouse, and with the text window the marks stand
+    // left of it.
+    view->SetDisplayMode(CDisplayMode::REGIONS);
+    view->SelectAll(false);
+    view->SetObjectSelected(Layout(view)->GetRegionById(CUniString(QStringLiteral("r"))), true);
+    const QPoint mouse = view->PageToClient(QPoint(250, 150));
+    view->GetMouseHandler().OnMouseMove(0, mouse.x(), mouse.y());
+    const QRect marks(mouse + QPoint(-120, 20), QSize(128, 40));
+    const auto blank = [&marks](const QImage& grab) {
+        for (int y = marks.top(); y <= marks.bottom(); ++y)
+            for (int x = marks.left(); x <= marks.right(); ++x)
+                if (grab.pixelColor(x, y) != QColor(Qt::white))
+                    return false;
+        return true;
+    };
+    m_Host.HideTextWindow();
+    EXPECT_TRUE(blank(Grab(view)));
+    m_Host.ShowTextWindow(CUniString(QStringLiteral("beta")));
+    const QImage marked = Grab(view);
+    TestSupport::SaveGrab(view, QStringLiteral("Overlay_RegionTextWindowLine"));
+    EXPECT_FALSE(blank(marked));
+}
+
 } // namespace
