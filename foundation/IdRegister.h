@@ -6,8 +6,9 @@
 // The register does not own the objects it maps to. Copies are independent registers.
 
 #include "foundation/UniString.h"
+#include "foundation/UniStringHash.h"
 
-#include <map>
+#include <unordered_map>
 
 namespace Ostrel {
 
@@ -83,7 +84,8 @@ private:
         return id;
     }
 
-    std::map<CUniString, T> m_Map;
+    // Hashed: a page registers tens of thousands of ids, and nothing walks them in order.
+    std::unordered_map<CUniString, T, CUniStringHash> m_Map;
     int m_Counter = 0;
     CUniString m_Collisions;
 };

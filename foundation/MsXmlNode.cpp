@@ -49,6 +49,21 @@ bool QualifiedNameIs(const xmlChar* prefix, const xmlChar* localName, QByteArray
            && name.sliced(pre.size() + 1) == local;
 }
 
+// A text node of a line break and one tab. A document with a dictionary keeps one copy of that
+// text for all of them, as the parser does with the white space it interns; the dictionary
+// frees it with the document.
+xmlNodePtr NewIndentation(xmlDocPtr document)
+{
+    static const xmlChar indentation[] = "\n\t";
+    if (!document || !document->dict)
+        return xmlNewDocText(document, indentation);
+    const xmlChar* shared = xmlDictLookup(document->dict, indentation, -1);
+    xmlNodePtr text = shared ? xmlNewDocText(document, nullptr) : nullptr;
+    if (text)
+        text->content = const_cast<xmlChar*>(shared);
+    return text;
+}
+
 bool IsElement(xmlNodePtr node)
 {
     return node && node->type == XML_ELEMENT_NODE;
@@ -190,6 +205,10 @@ CUniString CMsXmlNode::GetAttribute(const char* name)
 
 CUniString CMsXmlNode::ValueOf(xmlAttrPtr attribute) const
 {
+    // A value of one text is that text: no joined copy is needed.
+    const xmlNodePtr only = attribute->children;
+    if (only && !only->next && only->type == XML_TEXT_NODE)
+        return FromXml(only->content);
     xmlChar* value = xmlNodeListGetString(m_Element->doc, attribute->children, 1);
     CUniString text = FromXml(value);
     xmlFree(value);
@@ -313,8 +332,9 @@ void CMsXmlNode::AddAttribute(const CUniString& name, bool value)
     AddAttribute(name, CUniString(QString::fromLatin1(value ? "true" : "false")));
 }
 
-CMsXmlNode* CMsXmlNode::AddChildNode(const CUniString& name)
+xmlNodePtr CMsXmlNode::AppendChildElement(const CUniString& name, xmlNsPtr& childNs)
 {
+    childNs = nullptr;
     if (!m_Element || !m_Document || name.isEmpty())
         return nullptr;
     char buffer[64];
@@ -325,39 +345,85 @@ CMsXmlNode* CMsXmlNode::AddChildNode(const CUniString& name)
     if (!element)
         return nullptr;
     if (!m_NameSpace.isEmpty()) {
-        const QByteArray href = m_NameSpace.toUtf8();
-        // Children are mostly made under an element of the same namespace, which is in scope.
-        xmlNsPtr ns = m_Element->ns && xmlStrEqual(m_Element->ns->href, Xml(href))
+        childNs = m_ChildNs;
+        if (!childNs) {
+            const QByteArray href = m_NameSpace.toUtf8();
+            // Children are mostly made under an element of the same namespace, which is in
+            // scope.
+            childNs = m_Element->ns && xmlStrEqual(m_Element->ns->href, Xml(href))
                           ? m_Element->ns
                           : xmlSearchNsByHref(m_Document, m_Element, Xml(href));
-        if (!ns)
-            ns = xmlNewNs(element, Xml(href), nullptr);
-        xmlSetNs(element, ns);
+            if (!childNs)
+                childNs = xmlNewNs(element, Xml(href), nullptr);
+            // A declaration on the new element itself serves its own children only.
+            else
+                m_ChildNs = childNs;
+        }
+        xmlSetNs(element, childNs);
     }
-    xmlNodePtr indentation = xmlNewDocText(m_Document, reinterpret_cast<const xmlChar*>("\n\t"));
+    xmlNodePtr indentation = NewIndentation(m_Document);
     if (!indentation) {
         xmlFreeNode(element);
         return nullptr;
     }
     xmlAddChild(m_Element, indentation);
     xmlAddChild(m_Element, element);
+    return element;
+}
 
-    auto* child = new CMsXmlNode(element, m_Document);
-    child->m_NameSpace = m_NameSpace;
+CMsXmlNode::CMsXmlNode(xmlNodePtr element, xmlDocPtr document, const CUniString& nameSpace,
+                       xmlNsPtr childNs)
+    : m_Element(element), m_Document(document), m_NameSpace(nameSpace), m_ChildNs(childNs)
+{
+}
+
+CMsXmlNode* CMsXmlNode::AddChildNode(const CUniString& name)
+{
+    xmlNsPtr childNs = nullptr;
+    const xmlNodePtr element = AppendChildElement(name, childNs);
+    if (!element)
+        return nullptr;
+    // The declaration is in scope below the new element as well.
+    auto* child = new CMsXmlNode(element, m_Document, m_NameSpace, childNs);
     if (!m_CreatedChildren)
-        m_CreatedChildren = new std::list<CMsXmlNode*>;
+        m_CreatedChildren = new std::vector<CMsXmlNode*>;
     m_CreatedChildren->push_back(child);
     return child;
+}
+
+CMsXmlNode CMsXmlNode::AddChildElement(const CUniString& name)
+{
+    xmlNsPtr childNs = nullptr;
+    const xmlNodePtr element = AppendChildElement(name, childNs);
+    return CMsXmlNode(element, m_Document, m_NameSpace, childNs);
+}
+
+void CMsXmlNode::DeleteChildElement(CMsXmlNode& child)
+{
+    const xmlNodePtr element = child.m_Element;
+    if (!element || !m_Element || element->parent != m_Element)
+        return;
+    child.m_Element = nullptr;
+    xmlUnlinkNode(element);
+    xmlFreeNode(element);
+}
+
+void CMsXmlNode::AppendText(const CUniString& text)
+{
+    if (!m_Element || text.isEmpty())
+        return;
+    char buffer[64];
+    QByteArray fallback;
+    const QByteArrayView utf8 = Utf8Of(text, buffer, fallback);
+    if (xmlNodePtr textNode = xmlNewDocTextLen(m_Document, reinterpret_cast<const xmlChar*>(utf8.data()), int(utf8.size())))
+        xmlAddChild(m_Element, textNode);
 }
 
 CMsXmlNode* CMsXmlNode::AddTextNode(const CUniString& name, const CUniString& text)
 {
     CMsXmlNode* child = AddChildNode(name);
-    if (child && !text.isEmpty()) {
-        xmlNodePtr textNode = xmlNewDocText(m_Document, Xml(text.toUtf8()));
-        if (textNode)
-            xmlAddChild(child->m_Element, textNode);
-    }
+    if (child)
+        child->AppendText(text);
     return child;
 }
 

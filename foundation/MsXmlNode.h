@@ -12,7 +12,7 @@
 
 #include <libxml/tree.h>
 
-#include <list>
+#include <vector>
 
 namespace Ostrel {
 
@@ -80,12 +80,27 @@ public:
     // Removes a child made by AddChildNode and frees its wrapper; the indentation before it
     // stays. Nothing happens for a wrapper this node did not make.
     void DeleteChildNode(CMsXmlNode* child);
+    // AddChildNode for writers that make elements by the thousand: the wrapper is the caller's
+    // value, not kept by this node, and is used while the document lives. Its element is null
+    // when none could be made.
+    CMsXmlNode AddChildElement(const CUniString& name);
+    // Removes an element made by AddChildElement (with everything in it) from the document;
+    // the indentation before it stays and the wrapper is left without an element. Nothing
+    // happens for an element that is not this node's child.
+    void DeleteChildElement(CMsXmlNode& child);
+    // Appends text inside the element (nothing for an empty text).
+    void AppendText(const CUniString& text);
 
     xmlNodePtr GetNodeObject() const { return m_Element; }
 
 private:
     friend class CMsXmlWriter;
 
+    CMsXmlNode(xmlNodePtr element, xmlDocPtr document, const CUniString& nameSpace,
+               xmlNsPtr childNs);
+    // Makes the element, in this node's namespace, and appends it behind a new indentation;
+    // childNs is the declaration its own children take. Null when it cannot be made.
+    xmlNodePtr AppendChildElement(const CUniString& name, xmlNsPtr& childNs);
     void DeleteFirstChild();
     void DeleteNextSiblingChain();
     xmlAttrPtr FindAttribute(const CUniString& name) const;
@@ -99,7 +114,9 @@ private:
     CUniString* m_Name = nullptr;
     xmlDocPtr m_Document = nullptr;
     CUniString m_NameSpace;
-    std::list<CMsXmlNode*>* m_CreatedChildren = nullptr;
+    // The declaration of m_NameSpace that children made by AddChildNode take, once found.
+    xmlNsPtr m_ChildNs = nullptr;
+    std::vector<CMsXmlNode*>* m_CreatedChildren = nullptr;
 };
 
 } // namespace Ostrel

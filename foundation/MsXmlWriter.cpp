@@ -33,8 +33,13 @@ CMsXmlWriter::~CMsXmlWriter()
 
 xmlDocPtr CMsXmlWriter::CreateXmlDoc()
 {
-    if (!m_Document)
+    if (!m_Document) {
         m_Document = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
+        // Names and the indentation are interned in a dictionary, as in a parsed document,
+        // instead of one copy per element and attribute; the document frees it.
+        if (m_Document)
+            m_Document->dict = xmlDictCreate();
+    }
     return m_Document;
 }
 

@@ -24,7 +24,6 @@
 #include <charconv>
 #include <cstdio>
 #include <memory>
-#include <set>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -32,6 +31,8 @@
 namespace Ostrel {
 
 namespace {
+
+using IdSet = std::unordered_set<CUniString, CUniStringHash>;
 
 constexpr char16_t PAGE_VERSION[] = u"2013-07-15";
 constexpr char16_t XSI_NAMESPACE[] = u"http://www.w3.org/2001/XMLSchema-instance";
@@ -168,7 +169,7 @@ bool HasWritableOutline(CPointList* outline)
 }
 
 // Adds the ids of object and of everything below it.
-void CollectSubtree(CRegion* object, std::set<CUniString>& ids)
+void CollectSubtree(CRegion* object, IdSet& ids)
 {
     if (!object)
         return;
@@ -191,7 +192,7 @@ void CollectSubtree(CRegion* object, std::set<CUniString>& ids)
 
 // Adds the ids of the objects below region (region included) that the element writers leave
 // out, by the same tests they apply.
-void CollectLeftOut(CLayoutRegion* region, std::set<CUniString>& ids)
+void CollectLeftOut(CLayoutRegion* region, IdSet& ids)
 {
     if (!region)
         return;
@@ -443,6 +444,12 @@ bool CMsXmlDocLayoutWriter::writeCoords(CPointList* list, CMsXmlNode* node)
     return true;
 }
 
+bool CMsXmlDocLayoutWriter::WriteCoordsElement(CPointList* list, CMsXmlNode* node)
+{
+    CMsXmlNode coords = node->AddChildElement(u"Coords");
+    return coords.GetNodeObject() && writeCoords(list, &coords);
+}
+
 void CMsXmlDocLayoutWriter::writeRegionNode(CLayoutRegion* region, CMsXmlNode* node)
 {
     if (!region || !node)
@@ -563,14 +570,15 @@ void CMsXmlDocLayoutWriter::writeTextLineNode(CTextLine* line, CMsXmlNode* node)
         return;
     if (IsEmptyTemporary(line))
         return;
-    CMsXmlNode* element = node->AddChildNode(u"TextLine");
-    if (!element)
+    CMsXmlNode lineElement = node->AddChildElement(u"TextLine");
+    CMsXmlNode* element = &lineElement;
+    if (!element->GetNodeObject())
         return;
     AddString(element, u"id", line->GetId());
     WriteOwnAttributes(line, element);
     WriteCustomAndComments(line, element);
-    if (!writeCoords(line->GetCoords(), element->AddChildNode(u"Coords"))) {
-        node->DeleteChildNode(element);
+    if (!WriteCoordsElement(line->GetCoords(), element)) {
+        node->DeleteChildElement(lineElement);
         m_Omissions.push_back(
             Omission(u"The text line", line->GetId(),
                      u"was left out with everything in it: its outline has fewer than two "
@@ -624,14 +632,15 @@ void CMsXmlDocLayoutWriter::writeWordNode(CWord* word, CMsXmlNode* node)
         return;
     if (IsEmptyTemporary(word))
         return;
-    CMsXmlNode* element = node->AddChildNode(u"Word");
-    if (!element)
+    CMsXmlNode wordElement = node->AddChildElement(u"Word");
+    CMsXmlNode* element = &wordElement;
+    if (!element->GetNodeObject())
         return;
     AddString(element, u"id", word->GetId());
     WriteOwnAttributes(word, element);
     WriteCustomAndComments(word, element);
-    if (!writeCoords(word->GetCoords(), element->AddChildNode(u"Coords"))) {
-        node->DeleteChildNode(element);
+    if (!WriteCoordsElement(word->GetCoords(), element)) {
+        node->DeleteChildElement(wordElement);
         m_Omissions.push_back(
             Omission(u"The word", word->GetId(),
                      u"was left out with everything in it: its outline has fewer than two "
@@ -648,14 +657,15 @@ void CMsXmlDocLayoutWriter::writeGlyphNode(CGlyph* glyph, CMsXmlNode* node)
 {
     if (!glyph || !node)
         return;
-    CMsXmlNode* element = node->AddChildNode(u"Glyph");
-    if (!element)
+    CMsXmlNode glyphElement = node->AddChildElement(u"Glyph");
+    CMsXmlNode* element = &glyphElement;
+    if (!element->GetNodeObject())
         return;
     AddString(element, u"id", glyph->GetId());
     WriteOwnAttributes(glyph, element);
     WriteCustomAndComments(glyph, element);
-    if (!writeCoords(glyph->GetCoords(), element->AddChildNode(u"Coords"))) {
-        node->DeleteChildNode(element);
+    if (!WriteCoordsElement(glyph->GetCoords(), element)) {
+        node->DeleteChildElement(glyphElement);
         m_Omissions.push_back(
             Omission(u"The glyph", glyph->GetId(),
                      u"was left out: its outline has fewer than two distinct points."));
@@ -923,8 +933,9 @@ void CMsXmlDocLayoutWriter::WriteTableAttributes(Info* info, CMsXmlNode* node)
 template <typename Object>
 void CMsXmlDocLayoutWriter::WriteOwnAttributes(Object* object, CMsXmlNode* node)
 {
+    // Most parameters are not set: their names are not looked at.
     const auto write = [this, node](const auto& parameter) {
-        if (PageAttributePlace::IsOnOwnElement(parameter.GetName()))
+        if (parameter.IsSet() && PageAttributePlace::IsOnOwnElement(parameter.GetName()))
             WriteParameter(node, parameter);
     };
     // Through a const view, which makes no parameters the object does not have.
@@ -947,8 +958,9 @@ void CMsXmlDocLayoutWriter::WriteTextEquiv(Object* object, CMsXmlNode* node)
     // A confidence without a text is kept as well.
     if (!plainSet && !unicodeSet && !object->IsTextConfidenceSet())
         return;
-    CMsXmlNode* equiv = node->AddChildNode(u"TextEquiv");
-    if (!equiv)
+    CMsXmlNode equivElement = node->AddChildElement(u"TextEquiv");
+    CMsXmlNode* equiv = &equivElement;
+    if (!equiv->GetNodeObject())
         return;
     if (object->IsTextConfidenceSet())
         equiv->AddAttribute(u"conf", object->GetTextConfidence());
@@ -1004,15 +1016,18 @@ void CMsXmlDocLayoutWriter::AddString(CMsXmlNode* node, const char16_t* name,
                                          DescribeOwner(node), CodeText(value.at(bad))));
 }
 
-CMsXmlNode* CMsXmlDocLayoutWriter::AddTextElement(CMsXmlNode* parent, const char16_t* name,
-                                                  const CUniString& text)
+void CMsXmlDocLayoutWriter::AddTextElement(CMsXmlNode* parent, const char16_t* name,
+                                           const CUniString& text)
 {
     const qsizetype bad = FindForbiddenCharacter(text);
     if (bad < 0) {
+        CMsXmlNode element = parent->AddChildElement(name);
         if (m_CrLf || !text.contains(QLatin1Char('\r')))
-            return parent->AddTextNode(name, text);
-        return parent->AddTextNode(
-            name, CUniString(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))));
+            element.AppendText(text);
+        else
+            element.AppendText(
+                CUniString(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))));
+        return;
     }
     if (m_ErrorMsg.isEmpty())
         m_ErrorMsg = CUniString(QStringLiteral("Nothing was saved: the text of \"%1\" in \"%2\"%3 "
@@ -1020,7 +1035,7 @@ CMsXmlNode* CMsXmlDocLayoutWriter::AddTextElement(CMsXmlNode* parent, const char
                                                "does not allow.")
                                     .arg(QString::fromUtf16(name), parent->GetName(),
                                          DescribeOwner(parent), CodeText(text.at(bad))));
-    return parent->AddChildNode(name);
+    parent->AddChildElement(name);
 }
 
 } // namespace Ostrel

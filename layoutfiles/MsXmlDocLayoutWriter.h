@@ -23,10 +23,11 @@
 // is kept between calls but the messages of the last one.
 
 #include "foundation/UniString.h"
+#include "foundation/UniStringHash.h"
 #include "layoutfiles/DocLayoutWriter.h"
 
 #include <cstdint>
-#include <set>
+#include <unordered_set>
 #include <vector>
 
 namespace Ostrel {
@@ -155,9 +156,13 @@ private:
     // Sets the attribute when value holds only characters XML allows; otherwise records the
     // refusal (the first one) and sets nothing.
     void AddString(CMsXmlNode* node, const char16_t* name, const CUniString& value);
-    // A child element holding text, under the same check. The model's CR LF line breaks are
-    // written as LF unless the layout keeps CR LF (CDocumentLayout::HasCrLfLineBreaks).
-    CMsXmlNode* AddTextElement(CMsXmlNode* parent, const char16_t* name, const CUniString& text);
+    // A child element holding text, under the same check (a refused text leaves the element
+    // empty). The model's CR LF line breaks are written as LF unless the layout keeps CR LF
+    // (CDocumentLayout::HasCrLfLineBreaks).
+    void AddTextElement(CMsXmlNode* parent, const char16_t* name, const CUniString& text);
+    // writeCoords on a new "Coords" element under node, which the caller takes out again when
+    // this is false.
+    bool WriteCoordsElement(CPointList* list, CMsXmlNode* node);
 
     CValidator* m_Validator = nullptr;
     CUniString m_ErrorMsg;
@@ -170,8 +175,8 @@ private:
     QString LeftOutReason(const CUniString& id) const;
 
     // While a page is written: the ids of the objects that are left out, and of all objects.
-    std::set<CUniString> m_LeftOut;
-    std::set<CUniString> m_Present;
+    std::unordered_set<CUniString, CUniStringHash> m_LeftOut;
+    std::unordered_set<CUniString, CUniStringHash> m_Present;
 };
 
 } // namespace Ostrel

@@ -27,11 +27,55 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <set>
 
 namespace Ostrel {
 
 namespace {
+
+// The child elements of an element for a range-for. Each is wrapped on the stack while it is
+// visited and the wrapper is gone at the next step, so a walk over a page puts no wrapper per
+// element on the heap; keep the element (GetNodeObject), not the wrapper, beyond its step.
+class ChildElements
+{
+public:
+    explicit ChildElements(CMsXmlNode* node) : m_Parent(node->GetNodeObject()) {}
+
+    class Iterator
+    {
+    public:
+        explicit Iterator(xmlNodePtr node) { Visit(node); }
+        CMsXmlNode* operator*() { return &*m_Wrapper; }
+        Iterator& operator++()
+        {
+            Visit(m_Element->next);
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return m_Element != other.m_Element; }
+
+    private:
+        void Visit(xmlNodePtr node)
+        {
+            while (node && node->type != XML_ELEMENT_NODE)
+                node = node->next;
+            m_Element = node;
+            if (node)
+                m_Wrapper.emplace(node, node->doc);
+            else
+                m_Wrapper.reset();
+        }
+
+        xmlNodePtr m_Element = nullptr;
+        std::optional<CMsXmlNode> m_Wrapper;
+    };
+
+    Iterator begin() const { return Iterator(m_Parent ? m_Parent->children : nullptr); }
+    Iterator end() const { return Iterator(nullptr); }
+
+private:
+    xmlNodePtr m_Parent;
+};
 
 // The refusal of an outline with an incomplete point: names the object that holds it, with its
 // id and line, so that the user can find it.
@@ -117,21 +161,41 @@ CRegionInfo* ReadUnknownInfo(CLayoutRegion* region, CMsXmlNode*)
     return new CUnknownRegionInfo(region);
 }
 
-// The parameters of a text object's tables that the element carries, picked by their names.
-// The object's parameters are looked at without making them first: most elements carry none.
-template <typename Object>
-void ReadTableParameters(CMsXmlNode* node, Object* object, bool (*carries)(const CUniString&))
+// The names (UTF-8) of the parameters of a text object's tables that Carries picks; they are the
+// same for every object of the type.
+template <bool (*Carries)(const CUniString&), typename Object>
+const std::vector<QByteArray>& CarriedNames(const Object* object)
 {
-    bool any = false;
-    PageAttributePlace::ForEachTableParameter(
-        static_cast<const Object*>(object), [node, carries, &any](const auto& parameter) {
+    static const std::vector<QByteArray> names = [object] {
+        std::vector<QByteArray> picked;
+        PageAttributePlace::ForEachTableParameter(object, [&picked](const auto& parameter) {
             const CUniString name = parameter.GetName();
-            any = any || (carries(name) && node->HasAttribute(name));
+            if (Carries(name))
+                picked.push_back(name.toUtf8());
         });
+        return picked;
+    }();
+    return names;
+}
+
+// The parameters of a text object's tables that the element carries, picked by their names.
+// Most elements carry none: their few attributes are matched against the table's names first,
+// and the object's parameters are made only when one matches.
+template <bool (*Carries)(const CUniString&), typename Object>
+void ReadTableParameters(CMsXmlNode* node, Object* object)
+{
+    const std::vector<QByteArray>& names = CarriedNames<Carries>(static_cast<const Object*>(object));
+    const xmlNodePtr element = node->GetNodeObject();
+    bool any = false;
+    for (xmlAttrPtr attribute = element ? element->properties : nullptr; attribute && !any;
+         attribute = attribute->next) {
+        const QByteArrayView name(reinterpret_cast<const char*>(attribute->name));
+        any = std::find(names.begin(), names.end(), name) != names.end();
+    }
     if (!any)
         return;
-    PageAttributePlace::ForEachTableParameter(object, [node, carries](auto& parameter) {
-        if (carries(parameter.GetName()))
+    PageAttributePlace::ForEachTableParameter(object, [node](auto& parameter) {
+        if (Carries(parameter.GetName()))
             ReadParameter(node, parameter);
     });
 }
@@ -285,7 +349,7 @@ bool CPageXmlHandler::ParseDocument(CMsXmlNode* root, std::vector<CDocumentLayou
         layout->SetGtsId(pageId);
 
     try {
-        for (CMsXmlNode* child = root->GetFirstChild(); child; child = child->GetNextSibling()) {
+        for (CMsXmlNode* child : ChildElements(root)) {
             if (IsElement(child, "Metadata"))
                 ParseMetadata(child, layout);
             else if (IsElement(child, "Page"))
@@ -363,7 +427,7 @@ void CPageXmlHandler::CollectLeftOut(xmlNodePtr element)
 
 void CPageXmlHandler::ParseMetadata(CMsXmlNode* node, CDocumentLayout* layout)
 {
-    for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+    for (CMsXmlNode* child : ChildElements(node)) {
         if (IsElement(child, "Creator")) {
             if (child->HasChildren())
                 layout->SetCreator(ReadText(child));
@@ -425,7 +489,7 @@ void CPageXmlHandler::ParsePage(CDocumentLayout* layout, CMsXmlNode* node)
         layout->SetCustomField(node->GetAttribute("custom"));
     layout->ForEachPageAttribute([node](auto& parameter) { ReadParameter(node, parameter); });
 
-    for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+    for (CMsXmlNode* child : ChildElements(node)) {
         if (IsElement(child, "AlternativeImage")) {
             auto* image =
                 new CStringParameter("Alternative Image", "", child->GetAttribute("filename"));
@@ -447,7 +511,7 @@ void CPageXmlHandler::ParsePage(CDocumentLayout* layout, CMsXmlNode* node)
         }
     }
     // Relations name regions that may follow them in the file.
-    for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+    for (CMsXmlNode* child : ChildElements(node)) {
         if (IsElement(child, "Relations"))
             ParseRelations(layout, child);
     }
@@ -455,7 +519,7 @@ void CPageXmlHandler::ParsePage(CDocumentLayout* layout, CMsXmlNode* node)
 
 void CPageXmlHandler::ParseBorder(CMsXmlNode* node, CDocumentLayout* layout)
 {
-    for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+    for (CMsXmlNode* child : ChildElements(node)) {
         if (IsElement(child, "Coords"))
             layout->SetBorder(ParseCoords(child).release());
     }
@@ -463,7 +527,7 @@ void CPageXmlHandler::ParseBorder(CMsXmlNode* node, CDocumentLayout* layout)
 
 void CPageXmlHandler::ParsePrintSpace(CMsXmlNode* node, CDocumentLayout* layout)
 {
-    for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+    for (CMsXmlNode* child : ChildElements(node)) {
         if (IsElement(child, "Coords"))
             layout->SetPrintSpace(ParseCoords(child).release());
     }
@@ -522,6 +586,22 @@ bool CPageXmlHandler::ParsePlainPoints(xmlAttrPtr attribute, CRegionPointList* o
 std::unique_ptr<CRegionPointList> CPageXmlHandler::ParseCoords(CMsXmlNode* node)
 {
     auto outline = std::make_unique<CRegionPointList>();
+    ParseCoords(node, outline.get());
+    return outline;
+}
+
+void CPageXmlHandler::ReadOutline(CMsXmlNode* node, CRegion* object)
+{
+    // A new glyph comes with an empty outline of its own, which saves making another.
+    CRegionPointList* own = object->GetCoords();
+    if (own && own->GetNoPoints() == 0 && !own->IsModified())
+        ParseCoords(node, own);
+    else
+        object->SetCoords(ParseCoords(node).release());
+}
+
+void CPageXmlHandler::ParseCoords(CMsXmlNode* node, CRegionPointList* outline)
+{
     if (m_DocumentVersion < m_Version20130715) {
         for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
             if (!IsElement(child, "Point"))
@@ -530,15 +610,15 @@ std::unique_ptr<CRegionPointList> CPageXmlHandler::ParseCoords(CMsXmlNode* node)
                 throw MissingCoordPoint(node);
             outline->AddPoint(child->GetIntAttribute("x"), child->GetIntAttribute("y"));
         }
-        return outline;
+        return;
     }
     const xmlNodePtr element = node->GetNodeObject();
     const xmlAttrPtr points = element ? xmlHasNsProp(element, BAD_CAST "points", nullptr) : nullptr;
-    if (points && ParsePlainPoints(points, outline.get()))
-        return outline;
-    outline = std::make_unique<CRegionPointList>();
+    if (points && ParsePlainPoints(points, outline))
+        return;
+    outline->DeletePoints();
     if (!node->HasAttribute("points"))
-        return outline;
+        return;
     std::vector<CUniString> pieces;
     node->GetAttribute("points").Split(" ", pieces);
     for (const CUniString& piece : pieces) {
@@ -548,7 +628,6 @@ std::unique_ptr<CRegionPointList> CPageXmlHandler::ParseCoords(CMsXmlNode* node)
             throw MissingCoordPoint(node);
         outline->AddPoint(parts[0].ToInt(), parts[1].ToInt());
     }
-    return outline;
 }
 
 std::unique_ptr<CLayoutRegion> CPageXmlHandler::ParseRegion(CDocumentLayout* layout,
@@ -583,9 +662,9 @@ std::unique_ptr<CLayoutRegion> CPageXmlHandler::ParseRegion(CDocumentLayout* lay
     }
     ReadCustomAndComments(node, target);
 
-    for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+    for (CMsXmlNode* child : ChildElements(node)) {
         if (IsElement(child, "Coords"))
-            target->SetCoords(ParseCoords(child).release());
+            ReadOutline(child, target);
     }
     ParseNestedRegions(layout, target, node);
     return region;
@@ -594,7 +673,7 @@ std::unique_ptr<CLayoutRegion> CPageXmlHandler::ParseRegion(CDocumentLayout* lay
 void CPageXmlHandler::ParseNestedRegions(CDocumentLayout* layout, CLayoutRegion* region,
                                          CMsXmlNode* node)
 {
-    for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+    for (CMsXmlNode* child : ChildElements(node)) {
         if (!IsRegionElement(child))
             continue;
         if (std::unique_ptr<CLayoutRegion> nested = ParseRegion(layout, child))
@@ -628,8 +707,8 @@ void CPageXmlHandler::ParseTextRegion(CTextRegionInfo* info, CMsXmlNode* node,
     });
     info->ForEachUnmapped([node](auto& parameter) { ReadParameter(node, parameter); });
 
-    CMsXmlNode* textEquiv = nullptr;
-    for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+    xmlNodePtr textEquiv = nullptr;
+    for (CMsXmlNode* child : ChildElements(node)) {
         if (IsNamed(child, "TextEquiv"))
             textEquiv = MainTextEquiv(textEquiv, child);
         else if (IsElement(child, "TextStyle"))
@@ -637,8 +716,7 @@ void CPageXmlHandler::ParseTextRegion(CTextRegionInfo* info, CMsXmlNode* node,
         else if (IsElement(child, "TextLine"))
             ParseTextLine(layout, info, child);
     }
-    if (textEquiv)
-        ParseTextEquiv(info, textEquiv);
+    ParseTextEquiv(info, textEquiv);
 }
 
 void CPageXmlHandler::ParseTextLine(CDocumentLayout* layout, CTextRegionInfo* info,
@@ -652,13 +730,13 @@ void CPageXmlHandler::ParseTextLine(CDocumentLayout* layout, CTextRegionInfo* in
         line->SetId(node->GetAttribute("id"), true);
     }
 
-    ReadTableParameters(node, line, &PageAttributePlace::IsOnOwnElement);
+    ReadTableParameters<&PageAttributePlace::IsOnOwnElement>(node, line);
     ReadCustomAndComments(node, line);
 
-    CMsXmlNode* textEquiv = nullptr;
-    for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+    xmlNodePtr textEquiv = nullptr;
+    for (CMsXmlNode* child : ChildElements(node)) {
         if (IsElement(child, "Coords")) {
-            line->SetCoords(ParseCoords(child).release());
+            ReadOutline(child, line);
         } else if (IsElement(child, "Baseline")) {
             line->SetBaseline(ParseCoords(child).release());
         } else if (IsElement(child, "Word")) {
@@ -669,8 +747,7 @@ void CPageXmlHandler::ParseTextLine(CDocumentLayout* layout, CTextRegionInfo* in
             ParseTextStyle(line, child);
         }
     }
-    if (textEquiv)
-        ParseTextEquiv(line, textEquiv);
+    ParseTextEquiv(line, textEquiv);
 }
 
 void CPageXmlHandler::ParseWord(CMsXmlNode* node, CDocumentLayout* layout, CTextLine* line)
@@ -683,49 +760,52 @@ void CPageXmlHandler::ParseWord(CMsXmlNode* node, CDocumentLayout* layout, CText
         word->SetId(node->GetAttribute("id"), true);
     }
 
-    ReadTableParameters(node, word, &PageAttributePlace::IsOnOwnElement);
+    ReadTableParameters<&PageAttributePlace::IsOnOwnElement>(node, word);
     ReadCustomAndComments(node, word);
 
-    CMsXmlNode* textEquiv = nullptr;
-    for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+    xmlNodePtr textEquiv = nullptr;
+    for (CMsXmlNode* child : ChildElements(node)) {
         if (IsElement(child, "Coords"))
-            word->SetCoords(ParseCoords(child).release());
+            ReadOutline(child, word);
         else if (IsElement(child, "Glyph"))
-            ParseGlyph(child, word->AddGlyph());
+            ParseGlyph(child, layout, word);
         else if (IsNamed(child, "TextEquiv"))
             textEquiv = MainTextEquiv(textEquiv, child);
         else if (IsElement(child, "TextStyle"))
             ParseTextStyle(word, child);
     }
-    if (textEquiv)
-        ParseTextEquiv(word, textEquiv);
+    ParseTextEquiv(word, textEquiv);
 }
 
-void CPageXmlHandler::ParseGlyph(CMsXmlNode* node, CGlyph* glyph)
+void CPageXmlHandler::ParseGlyph(CMsXmlNode* node, CDocumentLayout* layout, CWord* word)
 {
-    // Glyphs have no temporary counterpart: the suffix is an ordinary part of the id.
+    // Made as CWord::AddGlyph makes it, but registered once, under the file's id: the register's
+    // counter still moves on as for the new id AddGlyph takes first, so the ids given later are
+    // the same. Glyphs have no temporary counterpart: the suffix is an ordinary part of the id.
+    layout->GetIdRegister()->GetValidId();
+    auto* glyph = new CGlyph(layout, CUniString(), word, false);
+    word->AddGlyph(glyph);
     glyph->SetId(node->GetAttribute("id"), true);
 
-    ReadTableParameters(node, glyph, &PageAttributePlace::IsOnOwnElement);
+    ReadTableParameters<&PageAttributePlace::IsOnOwnElement>(node, glyph);
     ReadCustomAndComments(node, glyph);
 
-    CMsXmlNode* textEquiv = nullptr;
-    for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+    xmlNodePtr textEquiv = nullptr;
+    for (CMsXmlNode* child : ChildElements(node)) {
         if (IsElement(child, "Coords"))
-            glyph->SetCoords(ParseCoords(child).release());
+            ReadOutline(child, glyph);
         else if (IsNamed(child, "TextEquiv"))
             textEquiv = MainTextEquiv(textEquiv, child);
         else if (IsElement(child, "TextStyle"))
             ParseTextStyle(glyph, child);
     }
-    if (textEquiv)
-        ParseTextEquiv(glyph, textEquiv);
+    ParseTextEquiv(glyph, textEquiv);
 }
 
 template <typename Object>
 void CPageXmlHandler::ParseTextStyle(Object* object, CMsXmlNode* node)
 {
-    ReadTableParameters(node, object, &PageAttributePlace::IsTextStyle);
+    ReadTableParameters<&PageAttributePlace::IsTextStyle>(node, object);
     ParseFontStyle(object->GetFontStyle(), node);
 }
 
@@ -751,7 +831,7 @@ void CPageXmlHandler::ParseFontStyle(CFontStyle* fontStyle, CMsXmlNode* node)
     }
 }
 
-CMsXmlNode* CPageXmlHandler::MainTextEquiv(CMsXmlNode* chosen, CMsXmlNode* node) const
+xmlNodePtr CPageXmlHandler::MainTextEquiv(xmlNodePtr chosen, CMsXmlNode* node) const
 {
     // An element without "index" ranks after every indexed one; on equal rank the first wins.
     const auto rank = [](CMsXmlNode* element) {
@@ -759,24 +839,38 @@ CMsXmlNode* CPageXmlHandler::MainTextEquiv(CMsXmlNode* chosen, CMsXmlNode* node)
                    ? static_cast<long long>(element->GetIntAttribute("index"))
                    : LLONG_MAX;
     };
-    return !chosen || rank(node) < rank(chosen) ? node : chosen;
+    if (!chosen)
+        return node->GetNodeObject();
+    CMsXmlNode chosenNode(chosen, chosen->doc);
+    return rank(node) < rank(&chosenNode) ? node->GetNodeObject() : chosen;
 }
 
 CUniString CPageXmlHandler::ReadText(CMsXmlNode* node)
 {
+    const xmlNodePtr element = node->GetNodeObject();
     // The parser turns line breaks written as such into LF; a CR comes only from "&#13;".
-    for (xmlNodePtr child = node->GetNodeObject()->children; child && !m_CrLf; child = child->next)
+    for (xmlNodePtr child = element->children; child && !m_CrLf; child = child->next)
         m_CrLf = child->content && xmlStrchr(child->content, '\r') != nullptr;
+    // One text without a line break (LF, CR or U+2028, whose UTF-8 starts with 0xE2) is the
+    // usual case and has nothing to convert.
+    const xmlNodePtr text = element->children;
+    if (text && !text->next && text->type == XML_TEXT_NODE && text->content
+        && !std::strpbrk(reinterpret_cast<const char*>(text->content), "\r\n\xE2"))
+        return CUniString(QString::fromUtf8(reinterpret_cast<const char*>(text->content)));
     return node->GetTextContent();
 }
 
 template <typename Object>
-void CPageXmlHandler::ParseTextEquiv(Object* object, CMsXmlNode* node)
+void CPageXmlHandler::ParseTextEquiv(Object* object, xmlNodePtr element)
 {
+    if (!element)
+        return;
+    CMsXmlNode wrapper(element, element->doc);
+    CMsXmlNode* const node = &wrapper;
     MarkRead(node);
     if (node->HasAttribute("conf"))
         object->SetTextConfidence(node->GetDoubleAttribute("conf"));
-    for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+    for (CMsXmlNode* child : ChildElements(node)) {
         if (IsElement(child, "PlainText")) {
             if (child->HasChildren())
                 object->SetTextPlain(ReadText(child));

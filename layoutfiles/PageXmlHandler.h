@@ -36,6 +36,7 @@ class CLayer;
 class CLayoutRegion;
 class CReadingOrderElement;
 class CReadingOrderGroup;
+class CRegion;
 class CRegionInfo;
 class CRegionPointList;
 class CTextLine;
@@ -84,6 +85,10 @@ private:
     void ParsePrintSpace(CMsXmlNode* node, CDocumentLayout* layout);
     // Throws CXmlParseException for a point without both coordinates.
     std::unique_ptr<CRegionPointList> ParseCoords(CMsXmlNode* node);
+    // The same into an empty outline.
+    void ParseCoords(CMsXmlNode* node, CRegionPointList* outline);
+    // The element's outline becomes the object's.
+    void ReadOutline(CMsXmlNode* node, CRegion* object);
     static bool ParsePlainPoints(xmlAttrPtr attribute, CRegionPointList* outline);
 
     // A new region that the caller owns, or null when the element was read into the layout's
@@ -97,14 +102,17 @@ private:
     void ParseTextRegion(CTextRegionInfo* info, CMsXmlNode* node, CDocumentLayout* layout);
     void ParseTextLine(CDocumentLayout* layout, CTextRegionInfo* info, CMsXmlNode* node);
     void ParseWord(CMsXmlNode* node, CDocumentLayout* layout, CTextLine* line);
-    void ParseGlyph(CMsXmlNode* node, CGlyph* glyph);
+    // A new glyph of the word.
+    void ParseGlyph(CMsXmlNode* node, CDocumentLayout* layout, CWord* word);
     void ParseFontStyle(CFontStyle* fontStyle, CMsXmlNode* node);
     template <typename Object>
     void ParseTextStyle(Object* object, CMsXmlNode* node);
+    // Nothing for a null element.
     template <typename Object>
-    void ParseTextEquiv(Object* object, CMsXmlNode* node);
-    // Of the "TextEquiv" children met so far and node, the one that holds the object's text.
-    CMsXmlNode* MainTextEquiv(CMsXmlNode* chosen, CMsXmlNode* node) const;
+    void ParseTextEquiv(Object* object, xmlNodePtr element);
+    // Of the "TextEquiv" child chosen so far (or null) and node, the one that holds the
+    // object's text.
+    xmlNodePtr MainTextEquiv(xmlNodePtr chosen, CMsXmlNode* node) const;
     // The text content; notes whether the file wrote its line breaks as CR LF.
     CUniString ReadText(CMsXmlNode* node);
 

@@ -117,6 +117,52 @@ TEST(MsXmlWriter, DeleteChildNodeRemovesTheElement)
               QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<R>\n\t<Keep/>\n\t</R>\n"));
 }
 
+// Elements made as the caller's wrappers write the same document as those the node keeps: in
+// the root's namespace, each after its own indentation, and one taken out again leaves only its
+// indentation (which joins the next one's).
+TEST(MsXmlWriter, ElementsMadeAsValuesWriteTheSameDocument)
+{
+    TempFolder folder;
+    const QString path = folder.QPath("values.xml");
+    CMsXmlWriter writer(path);
+    writer.CreateXmlDoc();
+    CMsXmlNode* root = writer.CreateRoot(u"R", u"urn:example:ns",
+                                         u"http://www.w3.org/2001/XMLSchema-instance", u"urn:x");
+    ASSERT_TRUE(root);
+    CMsXmlNode word = root->AddChildElement(u"Word");
+    ASSERT_TRUE(word.GetNodeObject());
+    word.AddAttribute(u"id", u"w1");
+    CMsXmlNode gone = word.AddChildElement(u"Glyph");
+    gone.AddChildElement(u"Coords").AddAttribute(u"points", u"1,2 3,4");
+    word.DeleteChildElement(gone);
+    EXPECT_FALSE(gone.GetNodeObject());
+    CMsXmlNode stranger = root->AddChildElement(u"Other");
+    word.DeleteChildElement(stranger);
+    CMsXmlNode kept = word.AddChildElement(u"Glyph");
+    kept.AddChildElement(u"Unicode").AppendText(u"Grüße <&>");
+    const std::u16string longText(70, u'x');
+    kept.AddChildElement(u"PlainText").AppendText(CUniString(QString::fromStdU16String(longText)));
+    kept.AddChildElement(u"Empty").AppendText(CUniString());
+    ASSERT_TRUE(writer.SaveDocument());
+    EXPECT_EQ(ReadFile(path),
+              QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                         "<R xmlns=\"urn:example:ns\" "
+                         "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                         "xsi:schemaLocation=\"urn:x\">\n\t<Word id=\"w1\">\n\t\n\t<Glyph>\n\t"
+                         "<Unicode>Grüße &lt;&amp;&gt;</Unicode>\n\t<PlainText>")
+                  + QByteArray(70, 'x')
+                  + QByteArray("</PlainText>\n\t<Empty/></Glyph></Word>\n\t<Other/></R>\n"));
+
+    CMsXmlReader reader(path);
+    xmlDocPtr document = reader.GetXmlDoc(false);
+    ASSERT_TRUE(document);
+    for (xmlNodePtr element = xmlDocGetRootElement(document)->children; element;
+         element = element->next) {
+        if (element->type == XML_ELEMENT_NODE)
+            EXPECT_STREQ(reinterpret_cast<const char*>(element->ns->href), "urn:example:ns");
+    }
+}
+
 TEST(MsXmlWriter, FailedSaveIsReportedAndKeepsThePreviousFile)
 {
     CMsXmlWriter noDocument(QStringLiteral("/tmp/never-written.xml"));

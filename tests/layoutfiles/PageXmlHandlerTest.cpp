@@ -524,6 +524,38 @@ TEST_F(PageXmlHandlerTest, TextContentAtEveryLevel)
     EXPECT_EQ(LayoutDump::Map(glyph->GetTextStyleParameters()).find("kerning"), std::string::npos);
 }
 
+// Texts and attribute values as the file writes them, the plain single texts as well as those
+// the parser splits into several pieces or that hold line breaks (kept as CR LF in the model).
+TEST_F(PageXmlHandlerTest, TextsAndValuesAsTheFileWritesThem)
+{
+    const struct
+    {
+        const char* written;
+        const char* text;
+    } cases[] = {
+        {"plain", "plain"},
+        {"Grüße", "Grüße"},
+        {"a &amp; b &#x41;", "a & b A"},
+        {"two\nlines", "two\r\nlines"},
+        {"cr&#13;\nlf", "cr\r\nlf"},
+        {"lone&#13;cr", "lone\rcr"},
+        {"para\u2028graph", "para\r\ngraph"},
+        {"\u2026 ellipsis", "\u2026 ellipsis"},
+        {"<![CDATA[<x>]]> and text", "<x> and text"},
+        {"<!-- note -->after", "after"},
+    };
+    for (const auto& test : cases) {
+        ASSERT_TRUE(Parse(Doc(R"(<TextRegion id="t">)" + BOX + R"(<TextLine id="l">)" + BOX
+                              + R"(<Word id="w">)" + BOX + R"(<Glyph id="g&amp;1" custom="c &#x41;">)"
+                              + BOX + "<TextEquiv><Unicode>" + test.written
+                              + "</Unicode></TextEquiv></Glyph></Word></TextLine></TextRegion>")));
+        CGlyph* glyph = Line(0, 0)->GetWord(0)->GetGlyph(0);
+        EXPECT_EQ(glyph->GetTextUnicode().toStdString(), test.text) << test.written;
+        EXPECT_EQ(glyph->GetId().toStdString(), "g&1");
+        EXPECT_EQ(glyph->GetCustomField().toStdString(), "c A");
+    }
+}
+
 // Pages hold many thousand glyphs, most without attributes: reading and saving them makes no
 // attribute parameters, while an attribute in the file still makes its parameters.
 TEST_F(PageXmlHandlerTest, TextObjectsWithoutAttributesStayWithoutParameters)
