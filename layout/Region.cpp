@@ -25,7 +25,7 @@ CRegion::~CRegion()
 
 void CRegion::init(CIdRegister<void*>* idRegister, CUniString id)
 {
-    m_Temporary = id.EndsWith(TEMP_ID_SUFFIX);
+    m_Temporary = HasTemporarySuffix(id);
     m_Id = std::move(id);
     m_IdRegister = idRegister;
     m_Coords.reset();
@@ -56,7 +56,7 @@ void CRegion::ReleaseId()
 // any more; an old id held by another object is left alone either way.
 void CRegion::SetId(CUniString id, [[maybe_unused]] bool unregisterOld)
 {
-    m_Temporary = id.EndsWith(TEMP_ID_SUFFIX);
+    m_Temporary = HasTemporarySuffix(id);
     if (m_IdRegister == nullptr) {
         m_Id = std::move(id);
         return;

@@ -55,6 +55,11 @@ public:
 
     // The ids of the layout's temporary holding objects end with it.
     static constexpr char16_t TEMP_ID_SUFFIX[] = u"357564684568544579089";
+    // Compared in place: every object made or renamed asks this.
+    static bool HasTemporarySuffix(const QString& id)
+    {
+        return id.endsWith(QStringView(TEMP_ID_SUFFIX));
+    }
 
     // Takes a new id from the register (CreateId, which registers this object).
     explicit CRegion(CIdRegister<void*>* idRegister);

@@ -277,6 +277,20 @@ bool HasPointOutside(const CPointList* outline, int width, int height)
     return false;
 }
 
+// A line, word or glyph made as its parent's Add method makes it (add hands it to the parent),
+// but registered once, under the file's id: the register's counter still moves on as for the new
+// id that the Add method takes first, so the ids given out later, and the renames of colliding
+// ids, are the same.
+template <typename Child, typename Parent, typename Add>
+Child* AddUnderFileId(CMsXmlNode* node, CDocumentLayout* layout, Parent* parent, Add add)
+{
+    layout->GetIdRegister()->GetValidId();
+    auto* child = new Child(layout, CUniString(), parent, false);
+    add(child);
+    child->SetId(node->GetAttribute("id"), true);
+    return child;
+}
+
 } // namespace
 
 CPageXmlHandler::CPageXmlHandler(CUniString fileName, CMessages* messages, int documentVersion,
@@ -323,7 +337,7 @@ bool CPageXmlHandler::IsNamed(CMsXmlNode* node, const char* name) const
 
 bool CPageXmlHandler::IsTemporaryId(CMsXmlNode* node)
 {
-    return node->GetAttribute("id").EndsWith(CRegion::TEMP_ID_SUFFIX);
+    return CRegion::HasTemporarySuffix(node->GetAttribute("id"));
 }
 
 bool CPageXmlHandler::IsRegionElement(CMsXmlNode* node) const
@@ -726,8 +740,8 @@ void CPageXmlHandler::ParseTextLine(CDocumentLayout* layout, CTextRegionInfo* in
     if (IsTemporaryId(node)) {
         line = layout->GetTempTextLine();
     } else {
-        line = info->AddTextLine();
-        line->SetId(node->GetAttribute("id"), true);
+        line = AddUnderFileId<CTextLine>(node, layout, static_cast<CLayoutRegion*>(info->GetRegion()),
+                                         [info](CTextLine* made) { info->AddTextLine(made); });
     }
 
     ReadTableParameters<&PageAttributePlace::IsOnOwnElement>(node, line);
@@ -756,8 +770,8 @@ void CPageXmlHandler::ParseWord(CMsXmlNode* node, CDocumentLayout* layout, CText
     if (IsTemporaryId(node)) {
         word = layout->GetTempWord();
     } else {
-        word = line->AddWord();
-        word->SetId(node->GetAttribute("id"), true);
+        word = AddUnderFileId<CWord>(node, layout, line,
+                                     [line](CWord* made) { line->AddWord(made); });
     }
 
     ReadTableParameters<&PageAttributePlace::IsOnOwnElement>(node, word);
@@ -779,13 +793,9 @@ void CPageXmlHandler::ParseWord(CMsXmlNode* node, CDocumentLayout* layout, CText
 
 void CPageXmlHandler::ParseGlyph(CMsXmlNode* node, CDocumentLayout* layout, CWord* word)
 {
-    // Made as CWord::AddGlyph makes it, but registered once, under the file's id: the register's
-    // counter still moves on as for the new id AddGlyph takes first, so the ids given later are
-    // the same. Glyphs have no temporary counterpart: the suffix is an ordinary part of the id.
-    layout->GetIdRegister()->GetValidId();
-    auto* glyph = new CGlyph(layout, CUniString(), word, false);
-    word->AddGlyph(glyph);
-    glyph->SetId(node->GetAttribute("id"), true);
+    // Glyphs have no temporary counterpart: the suffix is an ordinary part of the id.
+    CGlyph* glyph = AddUnderFileId<CGlyph>(node, layout, word,
+                                           [word](CGlyph* made) { word->AddGlyph(made); });
 
     ReadTableParameters<&PageAttributePlace::IsOnOwnElement>(node, glyph);
     ReadCustomAndComments(node, glyph);
