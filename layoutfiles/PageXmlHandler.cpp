@@ -740,8 +740,9 @@ void CPageXmlHandler::ParseTextLine(CDocumentLayout* layout, CTextRegionInfo* in
     if (IsTemporaryId(node)) {
         line = layout->GetTempTextLine();
     } else {
-        line = AddUnderFileId<CTextLine>(node, layout, static_cast<CLayoutRegion*>(info->GetRegion()),
-                                         [info](CTextLine* made) { info->AddTextLine(made); });
+        line =
+            AddUnderFileId<CTextLine>(node, layout, static_cast<CLayoutRegion*>(info->GetRegion()),
+                                      [info](CTextLine* made) { info->AddTextLine(made); });
     }
 
     ReadTableParameters<&PageAttributePlace::IsOnOwnElement>(node, line);
@@ -770,8 +771,8 @@ void CPageXmlHandler::ParseWord(CMsXmlNode* node, CDocumentLayout* layout, CText
     if (IsTemporaryId(node)) {
         word = layout->GetTempWord();
     } else {
-        word = AddUnderFileId<CWord>(node, layout, line,
-                                     [line](CWord* made) { line->AddWord(made); });
+        word =
+            AddUnderFileId<CWord>(node, layout, line, [line](CWord* made) { line->AddWord(made); });
     }
 
     ReadTableParameters<&PageAttributePlace::IsOnOwnElement>(node, word);
@@ -794,8 +795,8 @@ void CPageXmlHandler::ParseWord(CMsXmlNode* node, CDocumentLayout* layout, CText
 void CPageXmlHandler::ParseGlyph(CMsXmlNode* node, CDocumentLayout* layout, CWord* word)
 {
     // Glyphs have no temporary counterpart: the suffix is an ordinary part of the id.
-    CGlyph* glyph = AddUnderFileId<CGlyph>(node, layout, word,
-                                           [word](CGlyph* made) { word->AddGlyph(made); });
+    CGlyph* glyph =
+        AddUnderFileId<CGlyph>(node, layout, word, [word](CGlyph* made) { word->AddGlyph(made); });
 
     ReadTableParameters<&PageAttributePlace::IsOnOwnElement>(node, glyph);
     ReadCustomAndComments(node, glyph);

@@ -1,9 +1,11 @@
 #include "foundation/Exceptions.h"
 #include "foundation/Parameter.h"
+#include "foundation/ParameterMap.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 using namespace Ostrel;
@@ -356,4 +358,35 @@ TEST(Parameter, MultiParameterCloneOwnsTheChildClonesItMade)
     auto* leaf = dynamic_cast<CStringParameter*>(multiClone->GetValue());
     ASSERT_NE(leaf, nullptr);
     EXPECT_EQ(leaf->GetValue(), QStringLiteral("w"));
+}
+
+// Names and descriptions are shared between parameters made with the same text: the text is
+// taken by content, not by where it lies, and a name changed later on one parameter stays its own.
+TEST(Parameter, NamesAreTakenByContentAndFoundByName)
+{
+    char buffer[32] = "Width";
+    CIntParameter first(1, buffer, "Größe in Punkten", 0);
+    std::strcpy(buffer, "Height");
+    CIntParameter second(2, buffer, "Größe in Punkten", 0);
+    std::strcpy(buffer, "Width");
+    CIntParameter third(3, buffer, "", 0);
+    EXPECT_EQ(first.GetName(), QStringLiteral("Width"));
+    EXPECT_EQ(second.GetName(), QStringLiteral("Height"));
+    EXPECT_EQ(third.GetName(), QStringLiteral("Width"));
+    EXPECT_EQ(second.GetDescription(), QString::fromUtf8("Größe in Punkten"));
+    EXPECT_TRUE(third.GetDescription().isEmpty());
+
+    third.Init(4, "Depth", nullptr);
+    EXPECT_EQ(first.GetName(), QStringLiteral("Width"));
+    EXPECT_TRUE(third.GetDescription().isEmpty());
+
+    CParameterMap map;
+    map.Add(&first);
+    map.Add(&second);
+    map.Add(&third);
+    EXPECT_EQ(map.Get(CUniString("Width")), &first);
+    EXPECT_EQ(map.Get(CUniString("Height")), &second);
+    EXPECT_EQ(map.Get(CUniString("Depth")), &third);
+    for (CParameter* parameter : {&first, &second, &third})
+        map.Remove(parameter, false);
 }

@@ -7,8 +7,13 @@
 #include "foundation/MsXmlReader.h"
 #include "foundation/PageXmlValidatorProvider.h"
 #include "geometry/RegionPointList.h"
+#include "layout/Glyph.h"
+#include "layout/LayoutRegion.h"
 #include "layout/Region.h"
 #include "layout/RegionInfo.h"
+#include "layout/TextLine.h"
+#include "layout/TextRegionInfo.h"
+#include "layout/Word.h"
 #include "layoutfiles/Message.h"
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
 #include "layoutfiles/PageXmlHandler.h"
@@ -21,6 +26,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace Ostrel;
 using LayoutDump::Points;
@@ -366,6 +373,74 @@ TEST_F(PageXmlHandlerTest, IdentifiersMissingOrClashing)
     EXPECT_EQ(message->GetDescription().toStdString(),
               "Some IDs of the document were not unique:\n\nx1 changed to " + second
                   + "\np changed to " + fourth + "\n");
+}
+
+// Lines, words and glyphs read from a file get the ids, the renames of clashing ids and the ids
+// given out afterwards that making them one by one through the layout gives.
+TEST_F(PageXmlHandlerTest, TextObjectIdsAsTheLayoutGivesThem)
+{
+    using Line =
+        std::pair<std::string, std::vector<std::pair<std::string, std::vector<std::string>>>>;
+    // The second id, r1, is the one the register would give the first line itself.
+    const std::vector<Line> lines = {
+        {"r1", {{"w", {"g", "w", "r5"}}}},
+        {"l", {{"r1", {"g"}}, {"t", {"l", "g2"}}}},
+        {"l", {{"w", {}}, {"", {"g2"}}}},
+    };
+    std::string xml = "<TextRegion id=\"t\">" + BOX;
+    for (const Line& line : lines) {
+        xml += "<TextLine id=\"" + line.first + "\">" + BOX;
+        for (const auto& word : line.second) {
+            xml += "<Word" + (word.first.empty() ? "" : " id=\"" + word.first + "\"") + ">" + BOX;
+            for (const std::string& glyph : word.second)
+                xml += "<Glyph id=\"" + glyph + "\">" + BOX + "</Glyph>";
+            xml += "</Word>";
+        }
+        xml += "</TextLine>";
+    }
+    ASSERT_TRUE(Parse(Doc(xml + "</TextRegion>")));
+
+    CDocumentLayout reference;
+    auto* region = new CLayoutRegion(&reference, false);
+    region->SetId(CUniString("t"), true);
+    region->SetRegionType(CLayoutRegion::TYPE_TEXT);
+    auto* info = new CTextRegionInfo(&reference, region, false);
+    for (const Line& line : lines) {
+        CTextLine* made = info->AddTextLine();
+        made->SetId(CUniString(line.first.c_str()), true);
+        for (const auto& word : line.second) {
+            CWord* madeWord = made->AddWord();
+            madeWord->SetId(CUniString(word.first.c_str()), true);
+            for (const std::string& glyph : word.second)
+                madeWord->AddGlyph()->SetId(CUniString(glyph.c_str()), true);
+        }
+    }
+    region->SetRegionInfo(info);
+    reference.AddRegion(region);
+
+    const auto ids = [](CTextRegionInfo* text) {
+        std::vector<std::string> all;
+        for (int l = 0; l < text->GetTextLineCount(); ++l) {
+            CTextLine* line = text->GetTextLine(l);
+            all.push_back(line->GetId().toStdString());
+            for (int w = 0; w < line->GetWordCount(); ++w) {
+                CWord* word = line->GetWord(w);
+                all.push_back(word->GetId().toStdString());
+                for (int g = 0; g < word->GetGlyphCount(); ++g)
+                    all.push_back(word->GetGlyph(g)->GetId().toStdString());
+            }
+        }
+        return all;
+    };
+    EXPECT_EQ(ids(Text(0)), ids(info));
+    CIdRegister<void*>* read = Layout()->GetIdRegister();
+    CIdRegister<void*>* made = reference.GetIdRegister();
+    EXPECT_TRUE(read->HasCollisions());
+    EXPECT_EQ(read->GetCollisions().toStdString(), made->GetCollisions().toStdString());
+    for (const char* id : {"t", "r1", "l", "w", "g", "g2", "r5"})
+        EXPECT_EQ(read->HasId(CUniString(id)), made->HasId(CUniString(id))) << id;
+    EXPECT_EQ(read->GetValidId().toStdString(), made->GetValidId().toStdString());
+    EXPECT_EQ(read->GetValidId().toStdString(), made->GetValidId().toStdString());
 }
 
 TEST_F(PageXmlHandlerTest, TemporarySuffixOnOtherElementsIsAnOrdinaryId)
