@@ -25,10 +25,8 @@ public:
     {
         if (id.isEmpty())
             return id;
-        if (m_Map.find(id) == m_Map.end()) {
-            m_Map.emplace(id, object);
+        if (m_Map.try_emplace(id, object).second)
             return id;
-        }
         CUniString newId = CreateId(object);
         m_Collisions.Append(id);
         m_Collisions.Append(" changed to ");

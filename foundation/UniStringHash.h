@@ -11,7 +11,9 @@ namespace Ostrel {
 
 struct CUniStringHash
 {
-    std::size_t operator()(const CUniString& text) const noexcept
+    // Not noexcept on purpose: the standard library's hashed containers then keep each entry's
+    // hash, so growing the table or erasing an entry does not hash the strings again.
+    std::size_t operator()(const CUniString& text) const
     {
         return qHash(QStringView(text));
     }
