@@ -109,8 +109,7 @@ bool MakePolygonMask(const CRegionPointList& polygon, PolygonMask& mask)
         // The margin lets the outside reach around the whole polygon from the corner.
         Plane plane{int(width) + 2, int(height) + 2, {}};
         plane.cells.assign(std::size_t(plane.width) * std::size_t(plane.height), OPEN);
-        for (const CRegionPoint* p = polygon.GetHeadPoint(); p != nullptr;
-             p = p->GetNextPoint()) {
+        for (const CRegionPoint* p = polygon.GetHeadPoint(); p != nullptr; p = p->GetNextPoint()) {
             const CRegionPoint* q = p->GetNextPoint(true);
             DrawEdge(plane, p->x - left + 1, p->y - top + 1, q->x - left + 1, q->y - top + 1);
         }

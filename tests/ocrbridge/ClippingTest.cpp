@@ -152,8 +152,8 @@ TEST(ClippingTest, ThePolygonMaskMatchesTheOutlinesImageMap)
         int differences = 0;
         for (int y = -1; y <= mask.height; ++y)
             for (int x = -1; x <= mask.width; ++x) {
-                const bool reference = x >= 0 && y >= 0 && x < mask.width && y < mask.height
-                                       && !map->IsWhite(x, y);
+                const bool reference =
+                    x >= 0 && y >= 0 && x < mask.width && y < mask.height && !map->IsWhite(x, y);
                 differences += mask.Contains(mask.left + x, mask.top + y) != reference;
             }
         EXPECT_EQ(differences, 0);
