@@ -1,16 +1,8 @@
 #include "imaging/ConnectedComponents.h"
 
-#include "foundation/Algorithm.h"
-#include "foundation/ProgressMonitor.h"
-#include "imaging/BiLevelImage.h"
 #include "imaging/OpenCvImage.h"
 
-#include <opencv2/core/utility.hpp>
-
 #include <algorithm>
-#include <atomic>
-#include <bit>
-#include <cstring>
 #include <new>
 #include <utility>
 
@@ -18,109 +10,9 @@ namespace Ostrel {
 
 namespace {
 
-using RunList = std::vector<std::pair<int, int>>;
-
 // Blocks of run objects and row places grow geometrically up to this many entries.
 constexpr std::size_t MIN_BLOCK = 4096;
 constexpr std::size_t MAX_BLOCK = std::size_t(1) << 20;
-
-int FindZero(const unsigned char* row, int x, int width)
-{
-    const void* found = std::memchr(row + x, 0, std::size_t(width - x));
-    return found == nullptr ? width : int(static_cast<const unsigned char*>(found) - row);
-}
-
-int FindNonZero(const unsigned char* row, int x, int width)
-{
-    for (; x + 8 <= width; x += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, row + x, sizeof word);
-        if (word != 0) {
-            if constexpr (std::endian::native == std::endian::little)
-                return x + std::countr_zero(word) / 8;
-            else
-                return x + std::countl_zero(word) / 8;
-        }
-    }
-    for (; x < width; ++x) {
-        if (row[x] != 0)
-            return x;
-    }
-    return width;
-}
-
-// Runs of a row of one byte a pixel, 0 black: stretches of zero bytes when black, of non-zero
-// bytes otherwise.
-void ScanByteRow(const unsigned char* row, int width, bool black, RunList& runs)
-{
-    int x = 0;
-    while (x < width) {
-        const int start = black ? FindZero(row, x, width) : FindNonZero(row, x, width);
-        if (start >= width)
-            break;
-        const int end = black ? FindNonZero(row, start, width) : FindZero(row, start, width);
-        runs.emplace_back(start, end - 1);
-        x = end;
-    }
-}
-
-// The same for any pixel type and channel count, testing channel 0.
-template <class T>
-void ScanRow(const T* row, int width, int channels, bool black, RunList& runs)
-{
-    int x = 0;
-    while (x < width) {
-        while (x < width && (row[std::size_t(x) * channels] == 0) != black)
-            ++x;
-        if (x >= width)
-            break;
-        const int start = x;
-        while (x < width && (row[std::size_t(x) * channels] == 0) == black)
-            ++x;
-        runs.emplace_back(start, x - 1);
-    }
-}
-
-// The runs of a stripe of rows, and for each run the runs of the row above that it touches. The
-// stripes of a page are found in parallel; linking then takes them in row order.
-struct CStripeRuns
-{
-    int firstRow = 0;
-    // The runs of the stripe, row after row; rowStart[r] is the first run of its row r (one
-    // entry past the last row ends the last).
-    RunList runs;
-    std::vector<int> rowStart;
-    // For each run: the first and one past the last touching run of the row above, as indices
-    // into that row.
-    std::vector<std::pair<int, int>> touches;
-
-    const std::pair<int, int>* Row(int y, int& count) const
-    {
-        const int r = y - firstRow;
-        count = rowStart[std::size_t(r) + 1] - rowStart[std::size_t(r)];
-        return runs.data() + rowStart[std::size_t(r)];
-    }
-};
-
-// Rows of a stripe at least: fewer rows would spend more on starting a stripe than they save.
-constexpr int MIN_STRIPE_ROWS = 64;
-
-// The touching runs above of every run of the row, both rows left to right without overlaps.
-void FindTouches(const std::pair<int, int>* row, int count, const std::pair<int, int>* above,
-                 int aboveCount, int reach, std::pair<int, int>* touches)
-{
-    int first = 0;
-    for (int i = 0; i < count; ++i) {
-        const int left = row[i].first - reach;
-        const int right = row[i].second + reach;
-        while (first < aboveCount && above[first].second < left)
-            ++first;
-        int end = first;
-        while (end < aboveCount && above[end].first <= right)
-            ++end;
-        touches[i] = {first, end};
-    }
-}
 
 std::size_t NextBlockSize(std::size_t needed, std::size_t previous)
 {
@@ -162,6 +54,10 @@ void CConnectedComponents::CBlockPool<T>::Clear()
     m_Left = 0;
 }
 
+// The labelling, an object of its own, allocates from both pools.
+template class CConnectedComponents::CBlockPool<CRun>;
+template class CConnectedComponents::CBlockPool<CRun*>;
+
 CConnectedComponents::CConnectedComponents() = default;
 
 CConnectedComponents::~CConnectedComponents()
@@ -172,179 +68,6 @@ CConnectedComponents::~CConnectedComponents()
 void CConnectedComponents::DeleteConnectedComponents(CConnectedComponents* set)
 {
     delete set;
-}
-
-bool CConnectedComponents::CreateFromImage(const COpenCvImage* image, bool fourConnected,
-                                           bool black, int minArea, CAlgorithm* algorithm,
-                                           CProgressMonitor* progress)
-{
-    if (image == nullptr) {
-        DeleteArrays(false);
-        return false;
-    }
-    const cv::Mat mat = image->GetMat();
-    const int width = mat.cols;
-    const int channels = mat.channels();
-    if (mat.depth() == CV_8U && channels == 1) {
-        return Label(width, mat.rows, fourConnected, minArea, algorithm, progress,
-                     [&](int y, RunList& runs) {
-                         ScanByteRow(mat.ptr<unsigned char>(y), width, black, runs);
-                     });
-    }
-    if (mat.depth() == CV_8U) {
-        return Label(width, mat.rows, fourConnected, minArea, algorithm, progress,
-                     [&](int y, RunList& runs) {
-                         ScanRow(mat.ptr<unsigned char>(y), width, channels, black, runs);
-                     });
-    }
-    return Label(width, mat.rows, fourConnected, minArea, algorithm, progress,
-                 [&](int y, RunList& runs) {
-                     ScanRow(mat.ptr<unsigned short>(y), width, channels, black, runs);
-                 });
-}
-
-bool CConnectedComponents::CreateFromImage(const CBiLevelImage* image, bool fourConnected,
-                                           bool black, int minArea, CAlgorithm* algorithm,
-                                           CProgressMonitor* progress)
-{
-    if (image == nullptr) {
-        DeleteArrays(false);
-        return false;
-    }
-    const unsigned char* const* lines = image->GetLineArray();
-    const int width = image->GetWidth();
-    return Label(width, image->GetHeight(), fourConnected, minArea, algorithm, progress,
-                 [&](int y, RunList& runs) { ScanByteRow(lines[y], width, black, runs); });
-}
-
-template <class RowScanner>
-bool CConnectedComponents::Label(int width, int height, bool fourConnected, int minArea,
-                                 CAlgorithm* algorithm, CProgressMonitor* progress,
-                                 const RowScanner& scanRow)
-{
-    if (!SetSize(width, height))
-        return false;
-    m_FourConnected = fourConnected;
-    const bool track = minArea > 0;
-    const int reach = fourConnected ? 0 : 1;
-    // The runs of every row and what they touch above are found in parallel, stripe by stripe;
-    // the linking below then does in one pass only what depends on the order of the rows.
-    const int stripeCount =
-        std::clamp(height / MIN_STRIPE_ROWS, 1, 4 * std::max(cv::getNumThreads(), 1));
-    std::vector<CStripeRuns> stripes;
-    std::atomic<bool> outOfMemory(false);
-    try {
-        stripes.resize(std::size_t(stripeCount));
-        for (int s = 0; s < stripeCount; ++s)
-            stripes[std::size_t(s)].firstRow = int(std::int64_t(height) * s / stripeCount);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    const auto stripeEnd = [&](int s) {
-        return s + 1 < stripeCount ? stripes[std::size_t(s) + 1].firstRow : height;
-    };
-    cv::parallel_for_(cv::Range(0, stripeCount), [&](const cv::Range& range) {
-        try {
-            for (int s = range.start; s < range.end; ++s) {
-                CStripeRuns& stripe = stripes[std::size_t(s)];
-                RunList found;
-                for (int y = stripe.firstRow; y < stripeEnd(s); ++y) {
-                    stripe.rowStart.push_back(int(stripe.runs.size()));
-                    found.clear();
-                    scanRow(y, found);
-                    stripe.runs.insert(stripe.runs.end(), found.begin(), found.end());
-                }
-                stripe.rowStart.push_back(int(stripe.runs.size()));
-            }
-        } catch (const std::bad_alloc&) {
-            outOfMemory = true;
-        }
-    });
-    if (outOfMemory)
-        return false;
-    const auto rowRuns = [&](int y, int& count) {
-        int s = int(std::int64_t(y) * stripeCount / height);
-        while (s + 1 < stripeCount && stripes[std::size_t(s) + 1].firstRow <= y)
-            ++s;
-        while (stripes[std::size_t(s)].firstRow > y)
-            --s;
-        return stripes[std::size_t(s)].Row(y, count);
-    };
-    cv::parallel_for_(cv::Range(0, stripeCount), [&](const cv::Range& range) {
-        try {
-            for (int s = range.start; s < range.end; ++s) {
-                CStripeRuns& stripe = stripes[std::size_t(s)];
-                stripe.touches.resize(stripe.runs.size());
-                for (int y = std::max(stripe.firstRow, 1); y < stripeEnd(s); ++y) {
-                    int count = 0;
-                    int aboveCount = 0;
-                    const std::pair<int, int>* row = stripe.Row(y, count);
-                    const std::pair<int, int>* above = rowRuns(y - 1, aboveCount);
-                    FindTouches(row, count, above, aboveCount, reach,
-                                stripe.touches.data() + (row - stripe.runs.data()));
-                }
-            }
-        } catch (const std::bad_alloc&) {
-            outOfMemory = true;
-        }
-    });
-    if (outOfMemory)
-        return false;
-
-    bool complete = true;
-    try {
-        for (int s = 0; s < stripeCount && complete; ++s) {
-            const CStripeRuns& stripe = stripes[std::size_t(s)];
-            for (int y = stripe.firstRow; y < stripeEnd(s); ++y) {
-                if (algorithm != nullptr && algorithm->HasStopSignal()) {
-                    complete = false;
-                    break;
-                }
-                if (track) {
-                    std::swap(m_PreviousRowCCs, m_CurrentRowCCs);
-                    m_CurrentRowCCs.clear();
-                }
-                int n = 0;
-                const std::pair<int, int>* found = stripe.Row(y, n);
-                if (n > 0) {
-                    // The row's places and run objects are taken in one piece each.
-                    CRow& row = m_Rows[std::size_t(y)];
-                    row.runs = m_SlotPool.Allocate(std::size_t(n));
-                    CRun* runs = m_RunPool.Allocate(std::size_t(n));
-                    if (row.runs == nullptr || runs == nullptr) {
-                        complete = false;
-                        break;
-                    }
-                    row.capacity = n;
-                    const std::pair<int, int>* touches =
-                        stripe.touches.data() + (found - stripe.runs.data());
-                    const CRow* above = y > 0 ? &m_Rows[std::size_t(y) - 1] : nullptr;
-                    for (int i = 0; i < n; ++i) {
-                        CRun* run = runs + i;
-                        run->Create(y, found[i].first, found[i].second);
-                        row.runs[i] = run;
-                        row.count = i + 1;
-                        if (!LinkRunTo(y, run, above, touches[i], track)) {
-                            complete = false;
-                            break;
-                        }
-                    }
-                    if (!complete)
-                        break;
-                }
-                if (track)
-                    RemoveFinished(y, minArea);
-                if (progress != nullptr)
-                    progress->SetProgress(int(double(y) / double(height) * 100.0));
-            }
-        }
-    } catch (const std::bad_alloc&) {
-        complete = false;
-    }
-    CompactRows();
-    m_CurrentRowCCs.clear();
-    m_PreviousRowCCs.clear();
-    return complete;
 }
 
 bool CConnectedComponents::LinkRunTo(int row, CRun* run, const CRow* above,

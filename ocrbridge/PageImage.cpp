@@ -2,7 +2,7 @@
 
 #include "geometry/RegionPointList.h"
 #include "imaging/ImageFileHeader.h"
-#include "imaging/OpenCvImage.h"
+#include "ocrbridge/PolygonMask.h"
 
 #include <QFileInfo>
 
@@ -10,7 +10,7 @@
 #include <arrayaccess.h>
 
 #include <algorithm>
-#include <memory>
+#include <cstddef>
 
 namespace Ostrel {
 
@@ -70,29 +70,20 @@ bool ClearPixelsOutsidePolygon(CRegionPointList* polygon, Pix* image, int origin
 {
     if (polygon == nullptr || polygon->GetNoPoints() == 0 || image == nullptr)
         return false;
-    std::unique_ptr<COpenCvBiLevelImage> map(polygon->CreateMap());
-    if (!map)
+    PolygonMask mask;
+    if (!MakePolygonMask(*polygon, mask))
         return false;
-    const cv::Mat inside = map->GetMat();
     const int width = pixGetWidth(image);
     const int height = pixGetHeight(image);
     Pix* outside = pixCreate(width, height, 1);
     if (outside == nullptr)
         return false;
-    // The mask's pixel (0, 0) lies at the polygon's top left; black marks the polygon.
-    const int dx = originX - polygon->GetBBX1();
-    const int dy = originY - polygon->GetBBY1();
     l_uint32* rows = pixGetData(outside);
     const int wordsPerLine = pixGetWpl(outside);
     for (int y = 0; y < height; ++y) {
         l_uint32* row = rows + std::ptrdiff_t(y) * wordsPerLine;
-        const int mapY = y + dy;
-        const uchar* mapRow = mapY >= 0 && mapY < inside.rows ? inside.ptr<uchar>(mapY) : nullptr;
         for (int x = 0; x < width; ++x) {
-            const int mapX = x + dx;
-            const bool isInside =
-                mapRow != nullptr && mapX >= 0 && mapX < inside.cols && mapRow[mapX] == 0;
-            if (!isInside)
+            if (!mask.Contains(x + originX, y + originY))
                 SET_DATA_BIT(row, x);
         }
     }

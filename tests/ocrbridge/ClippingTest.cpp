@@ -4,7 +4,9 @@
 
 #include "OcrivaneRun.h"
 #include "geometry/RegionPointList.h"
+#include "imaging/OpenCvImage.h"
 #include "ocrbridge/PageImage.h"
+#include "ocrbridge/PolygonMask.h"
 #include "support/TempFolder.h"
 
 #include <allheaders.h>
@@ -12,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 using namespace OcrivaneTest;
 using namespace Ostrel;
@@ -116,6 +120,51 @@ TEST(ClippingTest, PixelsOutsideThePolygonBecomeWhite)
 
     CRegionPointList empty;
     EXPECT_FALSE(ClearPixelsOutsidePolygon(&empty, mapped.get(), 0, 0));
+}
+
+TEST(ClippingTest, ThePolygonMaskMatchesTheOutlinesImageMap)
+{
+    // The mask is drawn without the image library; its edge pixels must be the same as those of
+    // the outline's map, which draws with it: shallow, steep, diagonal and backward edges,
+    // concave and degenerate outlines, and negative coordinates.
+    using Points = std::vector<std::pair<int, int>>;
+    const Points polygons[] = {
+        {{100, 200}, {109, 200}, {100, 209}},
+        {{0, 0}, {37, 5}, {41, 29}, {3, 17}},
+        {{5, 0}, {8, 40}, {0, 33}},
+        {{0, 0}, {20, 0}, {20, 20}, {10, 5}, {0, 20}},
+        {{-7, -3}, {12, -9}, {30, 14}, {-2, 25}, {6, 8}},
+        {{0, 0}, {13, 4}, {26, 8}},
+        {{3, 3}},
+        {{0, 0}, {30, 1}, {29, 30}, {1, 29}, {15, 15}, {0, 31}},
+    };
+    for (const Points& points : polygons) {
+        SCOPED_TRACE(::testing::PrintToString(points));
+        CRegionPointList polygon;
+        for (const auto& [x, y] : points)
+            polygon.AddPoint(x, y);
+        PolygonMask mask;
+        ASSERT_TRUE(MakePolygonMask(polygon, mask));
+        std::unique_ptr<COpenCvBiLevelImage> map(polygon.CreateMap());
+        ASSERT_NE(map, nullptr);
+        ASSERT_EQ(mask.width, map->GetWidth());
+        ASSERT_EQ(mask.height, map->GetHeight());
+        int differences = 0;
+        for (int y = -1; y <= mask.height; ++y)
+            for (int x = -1; x <= mask.width; ++x) {
+                const bool reference =
+                    x >= 0 && y >= 0 && x < mask.width && y < mask.height && !map->IsWhite(x, y);
+                differences += mask.Contains(mask.left + x, mask.top + y) != reference;
+            }
+        EXPECT_EQ(differences, 0);
+    }
+    CRegionPointList empty;
+    PolygonMask mask;
+    EXPECT_FALSE(MakePolygonMask(empty, mask));
+    CRegionPointList huge;
+    huge.AddPoint(0, 0);
+    huge.AddPoint(1 << 20, 1 << 20);
+    EXPECT_FALSE(MakePolygonMask(huge, mask));
 }
 
 TEST(ClippingTest, TheClipRectangleIsCutToTheImage)

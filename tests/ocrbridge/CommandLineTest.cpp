@@ -71,15 +71,16 @@ TEST_F(CommandLineTest, UsageErrorsPrintTheUsageText)
     EXPECT_FALSE(QFile::exists(Path("a.xml")));
 }
 
-TEST_F(CommandLineTest, TheProgramDoesNotLoadTheImageLibrarysCodecs)
+TEST_F(CommandLineTest, TheProgramDoesNotLoadTheImageLibrary)
 {
-    // They would bring some hundred more shared libraries into every start.
+    // Its codecs would bring some hundred more shared libraries into every start, its core and
+    // image processing some fifteen.
     QProcess ldd;
     ldd.start(QStringLiteral("ldd"), {QStringLiteral(OSTREL_PROGRAM_DIR "/ocrivane")});
     ASSERT_TRUE(ldd.waitForFinished(60000));
     const QByteArray libraries = ldd.readAllStandardOutput();
     EXPECT_TRUE(libraries.contains("libtesseract")) << libraries.toStdString();
-    EXPECT_FALSE(libraries.contains("opencv_imgcodecs")) << libraries.toStdString();
+    EXPECT_FALSE(libraries.contains("opencv")) << libraries.toStdString();
 }
 
 TEST_F(CommandLineTest, AnOptionTakesTheNextArgumentWhateverItHolds)
