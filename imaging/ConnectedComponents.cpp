@@ -1,7 +1,5 @@
 #include "imaging/ConnectedComponents.h"
 
-#include "imaging/OpenCvImage.h"
-
 #include <algorithm>
 #include <new>
 #include <utility>
@@ -317,13 +315,6 @@ bool CConnectedComponents::AddCC(CConnectedComponent* component)
     component->m_TrackSerial = ++m_NextSerial;
     ++m_CcCount;
     return true;
-}
-
-bool CConnectedComponents::AddNewCC(CConnectedComponent* component, const COpenCvImage* image)
-{
-    m_Width = image->GetWidth();
-    m_Height = image->GetHeight();
-    return AddCC(component);
 }
 
 void CConnectedComponents::DeleteRun(CRun* run)

@@ -297,4 +297,12 @@ bool CConnectedComponents::Label(int width, int height, bool fourConnected, int 
     return complete;
 }
 
+// Adds a component made for the image, which gives the components' area.
+bool CConnectedComponents::AddNewCC(CConnectedComponent* component, const COpenCvImage* image)
+{
+    m_Width = image->GetWidth();
+    m_Height = image->GetHeight();
+    return AddCC(component);
+}
+
 } // namespace Ostrel
