@@ -5,6 +5,7 @@
 #include "layout/DocumentLayout.h"
 #include "layout/Region.h"
 #include "layout/RegionIterator.h"
+#include "layout/TextContent.h"
 #include "layout/TextRegionInfo.h"
 #include "validation/Prefetch.h"
 
@@ -12,6 +13,20 @@
 #include <memory>
 
 namespace Ostrel {
+
+namespace {
+
+// How far the Unicode text of object lies from its start; 0 without text content.
+std::ptrdiff_t TextOffset(CRegion* object)
+{
+    const CTextContent* content = TextHierarchy::TextContentOf(object);
+    if (content == nullptr)
+        return 0;
+    return reinterpret_cast<const char*>(&content->GetTextUnicodeRef())
+           - reinterpret_cast<const char*>(object);
+}
+
+} // namespace
 
 CDocLayoutValidator::CDocLayoutValidator(CDocumentLayout* layout, COpenCvBiLevelImage* image,
                                          int checks, int filter, CTextFilter* textFilter)
@@ -241,34 +256,50 @@ const std::vector<CDocLayoutValidator::CObjectFacts>& CDocLayoutValidator::Facts
         const std::vector<CRegion*>& objects = CollectLevel(level);
         const std::size_t count = objects.size();
         facts.emplace(count);
-        // The objects, their outlines and points lie scattered in memory. Each step reads one
-        // more link of every object, asking a few objects ahead for the memory it will read, so
-        // that the processor waits for many objects at once rather than for one chain after
-        // another.
-        constexpr std::size_t AHEAD = PREFETCH_AHEAD;
+        // The objects, their outlines and the outlines' points lie scattered in memory, and
+        // each link is known only once the one before it has been read. So the walk is a
+        // pipeline: one step asks for object i, reads object i - D and asks for its outline,
+        // reads outline i - 2D and asks for its points, and walks the points of i - 3D. The
+        // processor waits for many objects at once, and all that is read of an object is read
+        // within a few steps, while the memory around it is still at hand.
+        constexpr std::size_t D = PREFETCH_AHEAD;
         const auto prefetch = PrefetchObject;
+        // Below the regions every object of a level has the same class, so its text lies at the
+        // same distance from the object's start: asked for with the object.
+        const std::ptrdiff_t textOffset =
+            level != CRegion::TYPE_LAYOUT_REGION && count > 0 ? TextOffset(objects.front()) : 0;
         std::vector<const CRegionPointList*> outlines(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            if (i + AHEAD < count)
-                prefetch(objects[i + AHEAD]);
-            CObjectFacts& fact = (*facts)[i];
-            fact.temporary = objects[i]->IsTemporary();
-            fact.parent = objects[i]->GetParent();
-            fact.textContent = TextHierarchy::TextContentOf(objects[i]);
-            outlines[i] = objects[i]->GetCoords();
-        }
         std::vector<const CRegionPoint*> heads(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            if (i + AHEAD < count)
-                prefetch(outlines[i + AHEAD]);
-            CObjectFacts& fact = (*facts)[i];
-            fact.parentTemporary = fact.parent != nullptr && fact.parent->IsTemporary();
-            heads[i] = outlines[i] != nullptr ? outlines[i]->GetHeadPoint() : nullptr;
-        }
-        for (std::size_t i = 0; i < count; ++i) {
-            if (i + AHEAD < count)
-                prefetch(heads[i + AHEAD]);
-            (*facts)[i].shape = COutlineShape::OfChain(heads[i]);
+        for (std::size_t step = 0; step < count + 3 * D; ++step) {
+            if (step < count) {
+                prefetch(objects[step]);
+                if (textOffset != 0)
+                    prefetch(reinterpret_cast<const char*>(objects[step]) + textOffset);
+            }
+            if (step >= D && step - D < count) {
+                const std::size_t i = step - D;
+                CObjectFacts& fact = (*facts)[i];
+                fact.temporary = objects[i]->IsTemporary();
+                fact.parent = objects[i]->GetParent();
+                if (const CTextContent* content = TextHierarchy::TextContentOf(objects[i])) {
+                    fact.text = content->GetTextUnicodeRef();
+                    fact.hasTextContent = true;
+                }
+                outlines[i] = objects[i]->GetCoords();
+                prefetch(outlines[i]);
+                prefetch(fact.parent);
+            }
+            if (step >= 2 * D && step - 2 * D < count) {
+                const std::size_t i = step - 2 * D;
+                CObjectFacts& fact = (*facts)[i];
+                fact.parentTemporary = fact.parent != nullptr && fact.parent->IsTemporary();
+                heads[i] = outlines[i] != nullptr ? outlines[i]->GetHeadPoint() : nullptr;
+                prefetch(heads[i]);
+            }
+            if (step >= 3 * D && step - 3 * D < count) {
+                const std::size_t i = step - 3 * D;
+                (*facts)[i].shape = COutlineShape::OfChain(heads[i]);
+            }
         }
     }
     return *facts;

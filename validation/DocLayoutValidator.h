@@ -141,8 +141,11 @@ private:
     {
         COutlineShape shape;
         CRegion* parent = nullptr;
-        // The object's text content (null for a region other than a text region).
-        CTextContent* textContent = nullptr;
+        // The object's Unicode text, borrowed from the layout for the run (empty without text
+        // content).
+        QStringView text;
+        // Whether it has text content (a region other than a text region has none).
+        bool hasTextContent = false;
         bool temporary = false;
         bool parentTemporary = false;
     };

@@ -122,18 +122,15 @@ const CTextStore& CDocLayoutValidator::UnicodeTexts(int level) const
 {
     std::optional<CTextStore>& texts = m_Texts.at(std::size_t(level - 1));
     if (!texts) {
-        const std::vector<CRegion*>& objects = CollectLevel(level);
-        const std::size_t count = objects.size();
         const std::vector<CObjectFacts>& facts = Facts(level);
+        const std::size_t count = facts.size();
         texts.emplace();
         texts->Reserve(count);
         for (std::size_t i = 0; i < count; ++i) {
             // The texts lie scattered: ask for them a few objects ahead.
-            if (i + PREFETCH_AHEAD < count && facts[i + PREFETCH_AHEAD].textContent != nullptr)
-                PrefetchObject(facts[i + PREFETCH_AHEAD].textContent->GetTextUniCodeParam());
-            const CTextContent* content = facts[i].textContent;
-            texts->Append(content != nullptr ? content->GetTextUnicode() : CUniString(),
-                          content != nullptr);
+            if (i + PREFETCH_AHEAD < count)
+                PrefetchObject(facts[i + PREFETCH_AHEAD].text.utf16());
+            texts->Append(facts[i].text, facts[i].hasTextContent);
         }
     }
     return *texts;
@@ -394,7 +391,8 @@ void CDocLayoutValidator::CompareChildren(CValidationMessage* message, CRegion* 
         const std::size_t count = std::min(sorted.size(), parts.size());
         for (std::size_t i = 0; i < count; ++i) {
             const CTextContent* content = TextHierarchy::TextContentOf(sorted[i]);
-            compare(i, sorted[i], content != nullptr ? content->GetTextUnicode() : CUniString());
+            compare(i, sorted[i],
+                    content != nullptr ? QStringView(content->GetTextUnicodeRef()) : QStringView());
         }
         if (start != SIZE_MAX)
             cursor = start + children.size();
