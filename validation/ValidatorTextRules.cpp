@@ -216,7 +216,8 @@ void CDocLayoutValidator::CheckForTextInconsistencies(const CGroups& groups)
                 countsAgree =
                     CheckTextLineObjectTextContentEquivalence(text, object, children, entries);
             else if (level == CRegion::TYPE_TEXT_LINE)
-                countsAgree = CheckWordObjectTextContentEquivalence(text, object, children, entries);
+                countsAgree =
+                    CheckWordObjectTextContentEquivalence(text, object, children, entries);
             else
                 countsAgree =
                     CheckGlyphObjectTextContentEquivalence(text, object, children, entries);

@@ -458,7 +458,8 @@ void CViewRenderer::DrawTextOverlay(QPainter& painter)
         }
     }
     for (CRegion* object : *objects) {
-        const QString text = m_TextWindowVisible && selected ? windowLine : QString(LevelTextUnicodeOf(object));
+        const QString text =
+            m_TextWindowVisible && selected ? windowLine : QString(LevelTextUnicodeOf(object));
         CPointList* outline = object->GetCoords();
         if (text.isEmpty() || !outline || outline->GetNoPoints() == 0)
             continue;

@@ -23,7 +23,8 @@ TEST_F(LevelTextTest, EachLevelBelowTheRegionGivesItsOwnTextAndFollowsEveryChang
     CWord* word = line->AddWord();
     CGlyph* glyph = word->AddGlyph();
     info->SetTextUnicode("region");
-    const std::pair<CRegion*, CTextContent*> levels[] = {{line, line}, {word, word}, {glyph, glyph}};
+    const std::pair<CRegion*, CTextContent*> levels[] = {
+        {line, line}, {word, word}, {glyph, glyph}};
     for (const auto& [object, content] : levels) {
         SCOPED_TRACE(object->GetTypeId());
         EXPECT_EQ(LevelTextContentOf(object), content);

@@ -201,8 +201,8 @@ TEST(TextRulesTest, EveryRunReadsTheTextsAfresh)
     CWord* word = WithText(AddWord(line, "w1", 0, 0, 100, 90), "ab");
     CGlyph* glyph = WithText(AddGlyph(word, "g1", 0, 0, 40, 90), "a");
     WithText(AddGlyph(word, "g2", 50, 0, 90, 90), "b");
-    CDocLayoutValidator validator(&layout, nullptr, V::VALIDATE_TEXT_CONTENT,
-                                  V::FILTER_EVERYTHING, nullptr);
+    CDocLayoutValidator validator(&layout, nullptr, V::VALIDATE_TEXT_CONTENT, V::FILTER_EVERYTHING,
+                                  nullptr);
     const std::string mismatch =
         "Warnings\n  Text content | Some text elements have suspicious content.\n"
         "    Text of glyph g1 does not match text of word w1 | The text content of the glyph "
