@@ -6,9 +6,13 @@
 // The register does not own the objects it maps to. Copies are independent registers.
 
 #include "foundation/UniString.h"
-#include "foundation/UniStringHash.h"
 
+#include <QHashFunctions>
+#include <QString>
+
+#include <climits>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace Ostrel {
 
@@ -25,8 +29,10 @@ public:
     {
         if (id.isEmpty())
             return id;
-        if (m_Map.try_emplace(id, object).second)
+        if (m_Map.try_emplace(id, object).second) {
+            NoteCounterId(id);
             return id;
+        }
         CUniString newId = CreateId(object);
         m_Collisions.Append(id);
         m_Collisions.Append(" changed to ");
@@ -40,21 +46,34 @@ public:
     {
         CUniString id = GetValidId();
         m_Map.emplace(id, object);
+        NoteCounterId(id);
         return id;
     }
 
     // "r" and the first free counter value; the number returned is used up even when the caller
     // never registers it.
-    CUniString GetValidId()
+    CUniString GetValidId() { return MakeId(TakeCounter()); }
+    // Uses up the identifier GetValidId would return, without making it.
+    void SkipValidId() { TakeCounter(); }
+
+    void UnregisterId(const CUniString& id)
     {
-        CUniString id = MakeId(m_Counter);
-        while (HasId(id))
-            id = MakeId(++m_Counter);
-        ++m_Counter;
-        return id;
+        if (m_Map.erase(id) > 0)
+            ForgetCounterId(id);
     }
 
-    void UnregisterId(const CUniString& id) { m_Map.erase(id); }
+    // Unregisters the identifier when held(object) is true of the object that holds it; whether
+    // it did. One look-up where HasId and UnregisterId would take two.
+    template <typename Held>
+    bool UnregisterIdIf(const CUniString& id, Held held)
+    {
+        const auto it = m_Map.find(id);
+        if (it == m_Map.end() || !held(it->second))
+            return false;
+        m_Map.erase(it);
+        ForgetCounterId(id);
+        return true;
+    }
 
     bool HasId(const CUniString& id) const { return m_Map.find(id) != m_Map.end(); }
 
@@ -82,8 +101,55 @@ private:
         return id;
     }
 
-    // Hashed: a page registers tens of thousands of ids, and nothing walks them in order.
-    std::unordered_map<CUniString, T, CUniStringHash> m_Map;
+    // The number n of an identifier spelt as MakeId(n) spells it, or -1.
+    static int CounterNumber(const QString& id)
+    {
+        const qsizetype size = id.size();
+        if (size < 2 || size > 11 || id.at(0) != u'r' || (id.at(1) == u'0' && size > 2))
+            return -1;
+        long long number = 0;
+        for (qsizetype i = 1; i < size; ++i) {
+            const char16_t c = id.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            number = number * 10 + (c - u'0');
+        }
+        return number <= INT_MAX ? static_cast<int>(number) : -1;
+    }
+
+    void NoteCounterId(const QString& id)
+    {
+        if (const int number = CounterNumber(id); number >= 0)
+            m_CounterIds.insert(number);
+    }
+
+    void ForgetCounterId(const QString& id)
+    {
+        if (const int number = CounterNumber(id); number >= 0)
+            m_CounterIds.erase(number);
+    }
+
+    // The first counter value whose identifier is free; the counter moves past it.
+    int TakeCounter()
+    {
+        while (m_CounterIds.count(m_Counter) > 0)
+            ++m_Counter;
+        return m_Counter++;
+    }
+
+    // Not noexcept on purpose: the hashed containers then keep each entry's hash, so growing the
+    // table or erasing an entry does not hash the strings again.
+    struct KeyHash
+    {
+        std::size_t operator()(const QString& text) const { return qHash(QStringView(text)); }
+    };
+
+    // Hashed: a page registers tens of thousands of ids, and nothing walks them in order. The
+    // keys are plain strings, which keeps the entries small.
+    std::unordered_map<QString, T, KeyHash> m_Map;
+    // The numbers of the registered identifiers that GetValidId could make, so that finding a
+    // free number makes no strings.
+    std::unordered_set<int> m_CounterIds;
     int m_Counter = 0;
     CUniString m_Collisions;
 };

@@ -34,13 +34,17 @@ void CRegion::init(CIdRegister<void*>* idRegister, CUniString id)
     m_Notes.reset();
 }
 
-// A subclass with several bases may have registered its complete object rather than its CRegion
-// part, so both addresses count as this object.
 bool CRegion::IsRegisteredToThis(CIdRegister<void*>* idRegister, const CUniString& id) const
 {
     if (idRegister == nullptr || id.isEmpty())
         return false;
-    const void* holder = idRegister->GetRegion(id);
+    return IsThis(idRegister->GetRegion(id));
+}
+
+// A subclass with several bases may have registered its complete object rather than its CRegion
+// part, so both addresses count as this object.
+bool CRegion::IsThis(const void* holder) const
+{
     return holder != nullptr
            && (holder == static_cast<const void*>(this)
                || holder == dynamic_cast<const void*>(this));
@@ -48,8 +52,9 @@ bool CRegion::IsRegisteredToThis(CIdRegister<void*>* idRegister, const CUniStrin
 
 void CRegion::ReleaseId()
 {
-    if (IsRegisteredToThis(m_IdRegister, m_Id))
-        m_IdRegister->UnregisterId(m_Id);
+    if (m_IdRegister == nullptr || m_Id.isEmpty())
+        return;
+    m_IdRegister->UnregisterIdIf(m_Id, [this](const void* holder) { return IsThis(holder); });
 }
 
 // The old id is released whenever it is ours (see the header), so unregisterOld changes nothing

@@ -194,6 +194,8 @@ private:
 
     // Whether id is registered in idRegister to this object.
     bool IsRegisteredToThis(CIdRegister<void*>* idRegister, const CUniString& id) const;
+    // Whether a register's entry names this object.
+    bool IsThis(const void* holder) const;
     static CCriticalSection& GetCatalogueLock();
     static void FillTitles();
     static void FillSortIndexes();

@@ -74,3 +74,43 @@ TEST(IdRegister, CopiesAreIndependent)
     EXPECT_EQ(assigned.CreateId(&g_B), QStringLiteral("r0"));
     EXPECT_EQ(copy.CreateId(&g_B), QStringLiteral("r0"));
 }
+
+TEST(IdRegister, NewIdsSkipExactlyTheTakenCounterSpellings)
+{
+    // Only ids spelt as the counter spells them block a counter value; look-alikes do not.
+    CIdRegister<void*> reg;
+    for (const char* lookAlike : {"r01", "r-1", "r+2", "R3", "r4x", "r", "r2147483648", "r٥"})
+        reg.RegisterId(lookAlike, &g_A);
+    reg.RegisterId("r1", &g_A);
+    reg.RegisterId("r3", &g_A);
+    reg.RegisterId("r5", &g_B);
+    EXPECT_EQ(reg.GetValidId(), QStringLiteral("r0"));
+    EXPECT_EQ(reg.GetValidId(), QStringLiteral("r2"));
+    // Skipping uses up the value it would have made.
+    reg.SkipValidId();
+    EXPECT_FALSE(reg.HasId("r4"));
+    // A released counter id is free again; one released behind the counter is not reached.
+    reg.UnregisterId("r5");
+    reg.UnregisterId("r1");
+    EXPECT_EQ(reg.CreateId(&g_B), QStringLiteral("r5"));
+    EXPECT_EQ(reg.GetValidId(), QStringLiteral("r6"));
+    // An id that grew past int stays an ordinary id: the register does not wrap around.
+    reg.RegisterId("r7", &g_A);
+    reg.RegisterId("r2147483647", &g_A);
+    EXPECT_EQ(reg.GetValidId(), QStringLiteral("r8"));
+
+    // A conditional release touches only a matching holder.
+    EXPECT_FALSE(reg.UnregisterIdIf("r7", [](void* holder) { return holder == &g_B; }));
+    EXPECT_TRUE(reg.HasId("r7"));
+    EXPECT_FALSE(reg.UnregisterIdIf("absent", [](void*) { return true; }));
+    EXPECT_TRUE(reg.UnregisterIdIf("r7", [](void* holder) { return holder == &g_A; }));
+    EXPECT_FALSE(reg.HasId("r7"));
+    // Released by either path, a counter id blocks the counter no more.
+    CIdRegister<void*> fresh;
+    fresh.RegisterId("r0", &g_A);
+    fresh.RegisterId("r1", &g_A);
+    EXPECT_TRUE(fresh.UnregisterIdIf("r0", [](void*) { return true; }));
+    fresh.UnregisterId("r1");
+    EXPECT_EQ(fresh.GetValidId(), QStringLiteral("r0"));
+    EXPECT_EQ(fresh.GetValidId(), QStringLiteral("r1"));
+}
