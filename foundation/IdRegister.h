@@ -10,11 +10,16 @@
 #include <QHashFunctions>
 #include <QString>
 
+#include <atomic>
 #include <climits>
+#include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
 
 namespace Ostrel {
+
+// The source of the registers' change stamps, unique across all registers.
+inline std::atomic<std::uint64_t> g_IdRegisterStamps{0};
 
 template <typename T>
 class CIdRegister
@@ -27,12 +32,23 @@ public:
     // object gets a new identifier from CreateId, which is logged and returned.
     CUniString RegisterId(const CUniString& id, T object)
     {
+        return RegisterIdUnlessHeld(id, object, [](const T&) { return false; });
+    }
+
+    // RegisterId, except that an id whose holder satisfies held(holder) stays with it and is
+    // returned as it is. One look-up where GetRegion and RegisterId would take two.
+    template <typename Held>
+    CUniString RegisterIdUnlessHeld(const CUniString& id, T object, Held held)
+    {
         if (id.isEmpty())
             return id;
-        if (m_Map.try_emplace(id, object).second) {
-            NoteCounterId(id);
+        const auto [entry, inserted] = m_Map.try_emplace(id, object);
+        if (inserted) {
+            Added(id);
             return id;
         }
+        if (held(entry->second))
+            return id;
         CUniString newId = CreateId(object);
         m_Collisions.Append(id);
         m_Collisions.Append(" changed to ");
@@ -46,7 +62,7 @@ public:
     {
         CUniString id = GetValidId();
         m_Map.emplace(id, object);
-        NoteCounterId(id);
+        Added(id);
         return id;
     }
 
@@ -59,7 +75,7 @@ public:
     void UnregisterId(const CUniString& id)
     {
         if (m_Map.erase(id) > 0)
-            ForgetCounterId(id);
+            Removed(id);
     }
 
     // Unregisters the identifier when held(object) is true of the object that holds it; whether
@@ -71,9 +87,14 @@ public:
         if (it == m_Map.end() || !held(it->second))
             return false;
         m_Map.erase(it);
-        ForgetCounterId(id);
+        Removed(id);
         return true;
     }
+
+    // Changes with every registration and release, to a value no register had before: a holder
+    // that noted the stamp when it released its id knows, while the stamp is unchanged, that the
+    // register has not taken it back.
+    std::uint64_t GetStamp() const { return m_Stamp; }
 
     bool HasId(const CUniString& id) const { return m_Map.find(id) != m_Map.end(); }
 
@@ -117,16 +138,18 @@ private:
         return number <= INT_MAX ? static_cast<int>(number) : -1;
     }
 
-    void NoteCounterId(const QString& id)
+    void Added(const QString& id)
     {
         if (const int number = CounterNumber(id); number >= 0)
             m_CounterIds.insert(number);
+        m_Stamp = g_IdRegisterStamps.fetch_add(1, std::memory_order_relaxed) + 1;
     }
 
-    void ForgetCounterId(const QString& id)
+    void Removed(const QString& id)
     {
         if (const int number = CounterNumber(id); number >= 0)
             m_CounterIds.erase(number);
+        m_Stamp = g_IdRegisterStamps.fetch_add(1, std::memory_order_relaxed) + 1;
     }
 
     // The first counter value whose identifier is free; the counter moves past it.
@@ -151,6 +174,7 @@ private:
     // free number makes no strings.
     std::unordered_set<int> m_CounterIds;
     int m_Counter = 0;
+    std::uint64_t m_Stamp = 0;
     CUniString m_Collisions;
 };
 

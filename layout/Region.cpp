@@ -54,7 +54,14 @@ void CRegion::ReleaseId()
 {
     if (m_IdRegister == nullptr || m_Id.isEmpty())
         return;
-    m_IdRegister->UnregisterIdIf(m_Id, [this](const void* holder) { return IsThis(holder); });
+    if (m_ReleasedFrom == m_IdRegister && m_ReleasedAt == m_IdRegister->GetStamp()
+        && m_ReleasedId == m_Id)
+        return;
+    if (m_IdRegister->UnregisterIdIf(m_Id, [this](const void* holder) { return IsThis(holder); })) {
+        m_ReleasedId = m_Id;
+        m_ReleasedFrom = m_IdRegister;
+        m_ReleasedAt = m_IdRegister->GetStamp();
+    }
 }
 
 // The old id is released whenever it is ours (see the header), so unregisterOld changes nothing
@@ -64,6 +71,12 @@ void CRegion::SetId(CUniString id, [[maybe_unused]] bool unregisterOld)
     m_Temporary = HasTemporarySuffix(id);
     if (m_IdRegister == nullptr) {
         m_Id = std::move(id);
+        return;
+    }
+    if (m_Id.isEmpty()) {
+        // Nothing of ours to release: one look-up registers the id or finds it ours already.
+        m_Id = m_IdRegister->RegisterIdUnlessHeld(
+            id, static_cast<CRegion*>(this), [this](const void* holder) { return IsThis(holder); });
         return;
     }
     if (IsRegisteredToThis(m_IdRegister, id)) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <vector>
+
 using Ostrel::CIdRegister;
 using Ostrel::CUniString;
 
@@ -113,4 +117,38 @@ TEST(IdRegister, NewIdsSkipExactlyTheTakenCounterSpellings)
     fresh.UnregisterId("r1");
     EXPECT_EQ(fresh.GetValidId(), QStringLiteral("r0"));
     EXPECT_EQ(fresh.GetValidId(), QStringLiteral("r1"));
+}
+
+TEST(IdRegister, RegisterUnlessHeldAndTheStamp)
+{
+    CIdRegister<void*> reg;
+    const auto heldByA = [](void* holder) { return holder == &g_A; };
+    EXPECT_EQ(reg.RegisterIdUnlessHeld("x", &g_A, heldByA), QStringLiteral("x"));
+    // Held by the caller: kept, nothing logged; held by another: a new id as RegisterId gives.
+    EXPECT_EQ(reg.RegisterIdUnlessHeld("x", &g_A, heldByA), QStringLiteral("x"));
+    EXPECT_FALSE(reg.HasCollisions());
+    EXPECT_EQ(reg.RegisterIdUnlessHeld("x", &g_B, [](void*) { return false; }),
+              QStringLiteral("r0"));
+    EXPECT_EQ(reg.GetRegion("x"), &g_A);
+    EXPECT_EQ(reg.GetCollisions(), QStringLiteral("x changed to r0\n"));
+
+    // Every registration and release moves the stamp to a value no register had; look-ups and
+    // failed releases leave it.
+    std::uint64_t stamp = reg.GetStamp();
+    reg.HasId("x");
+    reg.UnregisterId("absent");
+    EXPECT_FALSE(reg.UnregisterIdIf("x", [](void*) { return false; }));
+    EXPECT_EQ(reg.GetStamp(), stamp);
+    CIdRegister<void*> other;
+    other.RegisterId("y", &g_B);
+    EXPECT_GT(other.GetStamp(), stamp);
+    for (const auto& change : std::vector<std::function<void()>>{
+             [&] { reg.UnregisterId("x"); }, [&] { reg.RegisterId("x", &g_A); },
+             [&] { reg.CreateId(&g_B); }, [&] { reg.UnregisterIdIf("x", heldByA); }}) {
+        change();
+        EXPECT_GT(reg.GetStamp(), other.GetStamp());
+        EXPECT_NE(reg.GetStamp(), stamp);
+        stamp = reg.GetStamp();
+        other.RegisterId(CUniString("y") + CUniString(QString::number(stamp)), &g_B);
+    }
 }
