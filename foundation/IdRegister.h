@@ -5,15 +5,14 @@
 //
 // The register does not own the objects it maps to. Copies are independent registers.
 
+#include "foundation/IdTable.h"
 #include "foundation/UniString.h"
 
-#include <QHashFunctions>
 #include <QString>
 
 #include <atomic>
 #include <climits>
 #include <cstdint>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace Ostrel {
@@ -42,12 +41,12 @@ public:
     {
         if (id.isEmpty())
             return id;
-        const auto [entry, inserted] = m_Map.try_emplace(id, object);
+        const auto [entry, inserted] = m_Map.Insert(id, object);
         if (inserted) {
             Added(id);
             return id;
         }
-        if (held(entry->second))
+        if (held(m_Map.ValueAt(entry)))
             return id;
         CUniString newId = CreateId(object);
         m_Collisions.Append(id);
@@ -61,7 +60,7 @@ public:
     CUniString CreateId(T object)
     {
         CUniString id = GetValidId();
-        m_Map.emplace(id, object);
+        m_Map.Insert(id, object);
         Added(id);
         return id;
     }
@@ -74,7 +73,7 @@ public:
 
     void UnregisterId(const CUniString& id)
     {
-        if (m_Map.erase(id) > 0)
+        if (m_Map.Erase(id))
             Removed(id);
     }
 
@@ -83,10 +82,10 @@ public:
     template <typename Held>
     bool UnregisterIdIf(const CUniString& id, Held held)
     {
-        const auto it = m_Map.find(id);
-        if (it == m_Map.end() || !held(it->second))
+        const std::size_t entry = m_Map.Find(id);
+        if (entry == CIdTable<T>::NONE || !held(m_Map.ValueAt(entry)))
             return false;
-        m_Map.erase(it);
+        m_Map.EraseAt(entry);
         Removed(id);
         return true;
     }
@@ -96,13 +95,13 @@ public:
     // register has not taken it back.
     std::uint64_t GetStamp() const { return m_Stamp; }
 
-    bool HasId(const CUniString& id) const { return m_Map.find(id) != m_Map.end(); }
+    bool HasId(const CUniString& id) const { return m_Map.Find(id) != CIdTable<T>::NONE; }
 
     // The registered object, or a null (value-initialised) T.
     T GetRegion(const CUniString& id) const
     {
-        const auto it = m_Map.find(id);
-        return it == m_Map.end() ? T{} : it->second;
+        const std::size_t entry = m_Map.Find(id);
+        return entry == CIdTable<T>::NONE ? T{} : m_Map.ValueAt(entry);
     }
 
     // False when the identifier begins with a decimal digit (also true for an empty one).
@@ -160,16 +159,8 @@ private:
         return m_Counter++;
     }
 
-    // Not noexcept on purpose: the hashed containers then keep each entry's hash, so growing the
-    // table or erasing an entry does not hash the strings again.
-    struct KeyHash
-    {
-        std::size_t operator()(const QString& text) const { return qHash(QStringView(text)); }
-    };
-
-    // Hashed: a page registers tens of thousands of ids, and nothing walks them in order. The
-    // keys are plain strings, which keeps the entries small.
-    std::unordered_map<QString, T, KeyHash> m_Map;
+    // Hashed: a page registers tens of thousands of ids, and nothing walks them in order.
+    CIdTable<T> m_Map;
     // The numbers of the registered identifiers that GetValidId could make, so that finding a
     // free number makes no strings.
     std::unordered_set<int> m_CounterIds;
