@@ -207,3 +207,18 @@ TEST(RegionPointPoolTest, ListsMadeOnWorkersAreFreedOnOtherThreadsInAnyOrder)
     churn.join();
     ExpectSeededList(*kept, 7, 40);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// Pooled points are not heap blocks, yet the address sanitizer still sees a deleted one used.
+TEST(RegionPointPoolDeathTest, ADeletedPointUsedIsReportedByTheAddressSanitizer)
+{
+    auto* point = new CRegionPoint(1, 2);
+    delete point;
+    EXPECT_DEATH(
+        {
+            volatile int x = point->GetX();
+            (void)x;
+        },
+        "use-after-poison");
+}
+#endif
