@@ -2,6 +2,8 @@
 #include "geometry/RegionPointList.h"
 #include "geometry/RegionPointPool.h"
 
+#include "support/PointLists.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,33 +16,11 @@
 #include <vector>
 
 using namespace Ostrel;
+using TestSupport::ExpectConsistent;
+using TestSupport::Points;
+using TestSupport::ToPoints;
 
 namespace {
-
-using Coordinates = std::vector<std::pair<int, int>>;
-
-Coordinates PoolCoordinatesOf(const CPointList& list)
-{
-    Coordinates out;
-    for (const CRegionPoint* p = list.GetHeadPoint(); p; p = p->GetNextPoint())
-        out.emplace_back(p->GetX(), p->GetY());
-    return out;
-}
-
-// Every point of the chain links back, names the list as its parent, and the count matches.
-void ExpectPoolChainWhole(const CPointList& list)
-{
-    int count = 0;
-    const CRegionPoint* previous = nullptr;
-    for (const CRegionPoint* p = list.GetHeadPoint(); p; p = p->GetNextPoint()) {
-        EXPECT_EQ(p->GetPrevPoint(), previous);
-        EXPECT_EQ(p->GetParentList(), &list);
-        previous = p;
-        ++count;
-    }
-    EXPECT_EQ(list.GetTailPoint(), previous);
-    EXPECT_EQ(list.GetNoPoints(), count);
-}
 
 // A list whose i-th point is (seed + i, -seed - i).
 std::unique_ptr<CRegionPointList> MakeSeededList(int seed, int points)
@@ -104,9 +84,9 @@ TEST(RegionPointPoolTest, PointsOfListsSurviveEditsOfOtherLists)
     // Deleted in the middle, by pointer and by index.
     a->DeletePoint(a->GetHeadPoint()->GetNextPoint()->GetNextPoint()->GetNextPoint());
     a->DeletePoint(4);
-    ExpectPoolChainWhole(*a);
-    const Coordinates aExpected = {{-1, 1}, {0, 0}, {50, 50}, {2, -2}, {4, -4}, {5, -5}};
-    EXPECT_EQ(PoolCoordinatesOf(*a), aExpected);
+    ExpectConsistent(*a);
+    const Points aExpected = {{-1, 1}, {0, 0}, {50, 50}, {2, -2}, {4, -4}, {5, -5}};
+    EXPECT_EQ(ToPoints(*a), aExpected);
 
     // b's points taken over by a, linked by hand behind a's tail; b then makes new points.
     CRegionPoint* first = b->GetHeadPoint();
@@ -124,8 +104,8 @@ TEST(RegionPointPoolTest, PointsOfListsSurviveEditsOfOtherLists)
     a->SetBBOutdated();
     b->AddPoint(100, -100);
     b->AddPoint(101, -101);
-    ExpectPoolChainWhole(*a);
-    ExpectPoolChainWhole(*b);
+    ExpectConsistent(*a);
+    ExpectConsistent(*b);
 
     // Clone, CopyPoints and AppendPointList make copies; the originals are deleted after.
     std::unique_ptr<CPointList> clone(a->Clone());
@@ -134,20 +114,20 @@ TEST(RegionPointPoolTest, PointsOfListsSurviveEditsOfOtherLists)
     copy.AppendPointList(b.get());
     a.reset();
     b.reset();
-    const Coordinates aWithMoved = {{-1, 1}, {0, 0},      {50, 50},    {2, -2},    {4, -4},
-                                    {5, -5}, {100, -100}, {101, -101}, {102, -102}};
-    EXPECT_EQ(PoolCoordinatesOf(*clone), aWithMoved);
-    Coordinates both = aWithMoved;
+    const Points aWithMoved = {{-1, 1}, {0, 0},      {50, 50},    {2, -2},    {4, -4},
+                               {5, -5}, {100, -100}, {101, -101}, {102, -102}};
+    EXPECT_EQ(ToPoints(*clone), aWithMoved);
+    Points both = aWithMoved;
     both.insert(both.end(), {{100, -100}, {101, -101}});
-    EXPECT_EQ(PoolCoordinatesOf(copy), both);
-    ExpectPoolChainWhole(copy);
+    EXPECT_EQ(ToPoints(copy), both);
+    ExpectConsistent(copy);
 
     // SetNoPoints and SimplifyPolygon delete and make points in one go.
     copy.SetNoPoints(3);
-    EXPECT_EQ(PoolCoordinatesOf(copy), (Coordinates{{0, 0}, {0, 0}, {0, 0}}));
+    EXPECT_EQ(ToPoints(copy), (Points{{0, 0}, {0, 0}, {0, 0}}));
     copy.SimplifyPolygon();
     EXPECT_EQ(copy.GetNoPoints(), 0);
-    EXPECT_EQ(PoolCoordinatesOf(*clone), aWithMoved);
+    EXPECT_EQ(ToPoints(*clone), aWithMoved);
 }
 
 TEST(RegionPointPoolTest, ListsMadeOnWorkersAreFreedOnOtherThreadsInAnyOrder)
