@@ -10,7 +10,6 @@
 #include "layout/RegionInfo.h"
 #include "layout/TextRegionInfo.h"
 #include "view/BaselineTool.h"
-#include "view/DirectRectFill.h"
 #include "view/DocumentView.h"
 #include "view/LayoutSpatialIndex.h"
 #include "view/ZoomedOutlineCache.h"
@@ -161,6 +160,7 @@ void CViewRenderer::Draw(QPainter& painter, const QRect& dirty)
     m_LevelType = m_View.GetDisplayMode().GetObjectType();
     m_Outlines.Prepare(m_ZoomFactor, m_View.GetMarginX(), m_View.GetMarginY(),
                        m_View.GetLayoutIndex().GetGeneration());
+    m_Frame.Begin(painter);
     DrawImage(painter, client);
     CollectParents();
     m_SelectionOutlines.clear();
@@ -169,6 +169,7 @@ void CViewRenderer::Draw(QPainter& painter, const QRect& dirty)
         if (level.mode == &m_View.GetDisplayMode())
             for (int objectType : level.order)
                 DrawLevel(painter, objectType);
+    m_Frame.Flush();
     if (&m_View.GetDisplayMode() == &CDisplayMode::TEXTLINES)
         m_View.GetMouseHandler().GetBaselineTool().Draw(painter);
     DrawOverlays(painter);
@@ -241,9 +242,16 @@ void CViewRenderer::DrawImage(QPainter& painter, const QRect& client)
             return static_cast<int>(start * z + margin - scroll + 0.5);
         return static_cast<int>(std::max(scroll, margin) - scroll + 0.5);
     };
-    DrawOpenCvImage(image, &painter, destination(sx, mx, srcX), destination(sy, my, srcY),
-                    static_cast<int>(srcWidth * z + 0.5), static_cast<int>(srcHeight * z + 0.5),
-                    srcX, srcY, srcWidth, srcHeight, zoom);
+    const QRect target(destination(sx, mx, srcX), destination(sy, my, srcY),
+                       static_cast<int>(srcWidth * z + 0.5), static_cast<int>(srcHeight * z + 0.5));
+    const QRect sourceRect(srcX, srcY, srcWidth, srcHeight);
+    const cv::Mat pixels = image->GetMat();
+    if (pixels.depth() == CV_8U
+        && m_Frame.AddImage(image->GetBitmapBits(), image->GetBitmapBytesPerLine(),
+                            pixels.channels(), target, sourceRect))
+        return;
+    DrawOpenCvImage(image, &painter, target.x(), target.y(), target.width(), target.height(), srcX,
+                    srcY, srcWidth, srcHeight, zoom);
 }
 
 bool CViewRenderer::GetStyle(int objectType, QColor& colour, int& width,
@@ -379,6 +387,9 @@ void CViewRenderer::DrawLevel(QPainter& painter, int objectType)
 
 void CViewRenderer::FlushLevel(QPainter& painter)
 {
+    // What the painter draws goes over the image and the rectangles added so far.
+    if (!m_Fills.empty())
+        m_Frame.Flush();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(Qt::NoPen);
     for (const auto& [polygon, colour] : m_Fills) {
@@ -392,7 +403,8 @@ void CViewRenderer::FlushLevel(QPainter& painter)
     const QPoint scroll(m_OffsetX, m_OffsetY);
     for (auto& [key, strokes] : m_Strokes) {
         const QColor colour = QColor::fromRgb(key.first);
-        if (!strokes.rects.empty() && !FillRectsDirectly(painter, strokes.rects, -scroll, colour)) {
+        if (!strokes.rects.empty() && !m_Frame.AddRects(strokes.rects, -scroll, colour)) {
+            m_Frame.Flush();
             painter.save();
             painter.translate(-scroll);
             painter.setPen(Qt::NoPen);
@@ -403,6 +415,7 @@ void CViewRenderer::FlushLevel(QPainter& painter)
         strokes.rects.clear();
         if (strokes.lines.empty())
             continue;
+        m_Frame.Flush();
         // A wide slanted line is drawn as parallel one-pixel passes, like the rectangles of the
         // axis-parallel ones: the fast path of the raster engine.
         painter.setPen(QPen(colour, 0));
@@ -414,6 +427,8 @@ void CViewRenderer::FlushLevel(QPainter& painter)
         }
         strokes.lines.clear();
     }
+    if (!m_Labels.empty())
+        m_Frame.Flush();
     for (const Label& label : m_Labels)
         DrawLabel(painter, label.object, label.colour, label.selected);
     m_Labels.clear();

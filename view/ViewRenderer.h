@@ -5,6 +5,7 @@
 // GUI thread only; reads the view and its document, owns only drawing resources.
 
 #include "geometry/RgbColour.h"
+#include "view/BandedFrame.h"
 #include "view/ZoomedOutlineCache.h"
 
 #include <QColor>
@@ -152,6 +153,8 @@ private:
     Strokes* m_CurrentStrokes = nullptr;
     std::pair<QRgb, int> m_CurrentKey;
     CZoomedOutlineCache m_Outlines;
+    // The image and the levels' rectangles, drawn together where the painter allows.
+    CBandedFrame m_Frame;
     // The index positions of the level being drawn.
     std::vector<int> m_Positions;
     struct Label

@@ -130,14 +130,13 @@ void CViewRenderer::CollectParents()
 std::optional<QColor> CViewRenderer::GetSpecialFill(const CRegion* object) const
 {
     const CViewToolState& state = m_View.GetToolState();
-    // Made only when something is hovered or highlighted: a paint asks for every object.
-    std::optional<CRegionIdentifier> identifier;
-    const auto same = [&identifier, object](const CRegionIdentifier& other) {
+    // Made only when something is hovered or highlighted: a paint asks for every object, and
+    // even an empty identifier is costly to set up.
+    const auto same = [object](const CRegionIdentifier& other) {
         if (other.IsNull())
             return false;
-        if (!identifier)
-            identifier.emplace(const_cast<CRegion*>(object));
-        return other == *identifier && other.m_Type == identifier->m_Type;
+        const CRegionIdentifier identifier(const_cast<CRegion*>(object));
+        return other == identifier && other.m_Type == identifier.m_Type;
     };
     if (same(state.m_HighlightedObject))
         return QColor(255, 128, 0, 128);

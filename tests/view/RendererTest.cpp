@@ -13,6 +13,10 @@
 
 #include <QPainter>
 #include <QPicture>
+#include <QScrollBar>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
 
 class RendererTest : public ViewFixture
 {
@@ -36,6 +40,78 @@ protected:
         view->OnZoom100();
         view->CenterImage();
         return view;
+    }
+
+    // A 400x320 page of nine lines of six words of six glyphs, every seventh glyph slanted (its
+    // right edge drawn as a line).
+    static QString DenseGlyphBody()
+    {
+        QString lines;
+        for (int l = 0; l < 9; ++l) {
+            const int top = 15 + l * 33;
+            const int bottom = top + 24;
+            QString words;
+            for (int w = 0; w < 6; ++w) {
+                const int left = 20 + w * 62;
+                QString glyphs;
+                for (int g = 0; g < 6; ++g) {
+                    const int x = left + g * 9;
+                    // Every seventh glyph leans: its right edge is slanted.
+                    const QString coords =
+                        (l * 36 + w * 6 + g) % 7 == 0
+                            ? Coords({{x, top}, {x + 7, top + 3}, {x + 7, bottom}, {x, bottom}})
+                            : Box(x, top + g % 3, x + 7, bottom);
+                    glyphs += QStringLiteral("<Glyph id=\"g%1_%2_%3\">%4</Glyph>")
+                                  .arg(l)
+                                  .arg(w)
+                                  .arg(g)
+                                  .arg(coords);
+                }
+                words += QStringLiteral("<Word id=\"w%1_%2\">%3%4</Word>")
+                             .arg(l)
+                             .arg(w)
+                             .arg(Box(left, top, left + 55, bottom), glyphs);
+            }
+            lines += QStringLiteral("<TextLine id=\"l%1\">%2%3</TextLine>")
+                         .arg(l)
+                         .arg(Box(18, top - 2, 395, bottom + 2), words);
+        }
+        return QStringLiteral("<TextRegion id=\"t\">%1%2</TextRegion>")
+            .arg(Box(10, 8, 398, 312), lines);
+    }
+
+    // The view rendered into images as the window system has it drawn, and through a painter of
+    // the test's own whose clip leaves all drawing to the painter: the whole client area and two
+    // separate parts of it (nothing drawn outside them), in both 32-bit formats.
+    static void ExpectPaintedAsByThePainter(Ostrel::CDocumentView* view, const QRegion& parts,
+                                            const QString& what)
+    {
+        const QSize size = view->viewport()->size();
+        const QColor untouched(1, 2, 3);
+        for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied})
+            for (const QRegion& region : {QRegion(QRect(QPoint(), size)), parts}) {
+                const QPoint at = region.boundingRect().topLeft();
+                QImage expected(size, format);
+                expected.fill(untouched);
+                {
+                    QPainter painter(&expected);
+                    painter.setClipRect(expected.rect());
+                    view->viewport()->render(&painter, at, region);
+                }
+                QImage image(size, format);
+                image.fill(untouched);
+                view->viewport()->render(&image, at, region);
+                for (const QRect& part : region)
+                    EXPECT_EQ(image.copy(part), expected.copy(part)) << what.toStdString();
+                int outside = 0;
+                for (int y = 0; y < size.height(); ++y)
+                    for (int x = 0; x < size.width(); ++x)
+                        outside +=
+                            region.contains(QPoint(x, y)) || image.pixelColor(x, y) == untouched
+                                ? 0
+                                : 1;
+                EXPECT_EQ(outside, 0) << what.toStdString();
+            }
     }
 
     QColor At(Ostrel::CDocumentView* view, int x, int y) const
@@ -272,38 +348,7 @@ TEST_F(RendererTest, PaintingOnAnImageDrawsWhatThePainterDraws)
 // and a repaint of two separate strips.
 TEST_F(RendererTest, ADenseGlyphPageLooksTheSameFilledDirectlyAsThroughThePainter)
 {
-    QString lines;
-    for (int l = 0; l < 9; ++l) {
-        const int top = 15 + l * 33;
-        const int bottom = top + 24;
-        QString words;
-        for (int w = 0; w < 6; ++w) {
-            const int left = 20 + w * 62;
-            QString glyphs;
-            for (int g = 0; g < 6; ++g) {
-                const int x = left + g * 9;
-                // Every seventh glyph leans: its right edge is slanted.
-                const QString coords =
-                    (l * 36 + w * 6 + g) % 7 == 0
-                        ? Coords({{x, top}, {x + 7, top + 3}, {x + 7, bottom}, {x, bottom}})
-                        : Box(x, top + g % 3, x + 7, bottom);
-                glyphs += QStringLiteral("<Glyph id=\"g%1_%2_%3\">%4</Glyph>")
-                              .arg(l)
-                              .arg(w)
-                              .arg(g)
-                              .arg(coords);
-            }
-            words += QStringLiteral("<Word id=\"w%1_%2\">%3%4</Word>")
-                         .arg(l)
-                         .arg(w)
-                         .arg(Box(left, top, left + 55, bottom), glyphs);
-        }
-        lines += QStringLiteral("<TextLine id=\"l%1\">%2%3</TextLine>")
-                     .arg(l)
-                     .arg(Box(18, top - 2, 395, bottom + 2), words);
-    }
-    const QString body =
-        QStringLiteral("<TextRegion id=\"t\">%1%2</TextRegion>").arg(Box(10, 8, 398, 312), lines);
+    const QString body = DenseGlyphBody();
     Ostrel::CDocumentView* view = OpenPage(QStringLiteral("dense"), 400, 320, body);
     ASSERT_NE(view, nullptr);
     SetClientSize(view, 600, 500);
@@ -347,4 +392,66 @@ TEST_F(RendererTest, ADenseGlyphPageLooksTheSameFilledDirectlyAsThroughThePainte
             EXPECT_EQ(image.copy(part), expected.copy(part)) << mode->GetObjectType();
         EXPECT_EQ(image.pixelColor(view->PageToClient(QPoint(100, 140))), untouched);
     }
+}
+
+// The page image copied band by band under the outlines of the levels: a colour and a
+// black-and-white image, a word selected with its glyphs highlighted (fills between the levels)
+// and id labels (drawn between the levels), zooms that are no plain copy (the painter draws the
+// image), and a page larger than the window, scrolled so that it is cut on every side.
+TEST_F(RendererTest, ThePageImageAndOutlinesDrawnBandByBandLookAsThroughThePainter)
+{
+    cv::Mat noise(320, 400, CV_8UC3);
+    cv::randu(noise, 0, 256);
+    ASSERT_TRUE(cv::imwrite(Path(QStringLiteral("noise.png")).toStdString(), noise));
+    const QString bilevel =
+        WriteBiLevelImage(QStringLiteral("noise.tif"), 400, 320,
+                          {{30, 31, 90, 7}, {0, 290, 400, 30}, {395, 0, 5, 320}});
+    const QString page = WritePage(QStringLiteral("noise.xml"), QStringLiteral("noise.png"), 400,
+                                   320, DenseGlyphBody());
+    Ostrel::CDocumentView* view = OpenLayout(page, Path(QStringLiteral("noise.png")), bilevel);
+    ASSERT_TRUE(WaitReady(view) && WaitForRun(view));
+    SetClientSize(view, 600, 500);
+    view->RunViewCommand(32809); // highlight the children of the selection
+    view->RunViewCommand(33326); // id labels
+    ASSERT_TRUE(view->IsHighlightChildren() && view->IsShowIdLabels());
+    view->GetSelectionHandler().SelectOnly(view->GetDocument()->GetDocumentLayout()->FindRegion(
+        Ostrel::CRegion::TYPE_WORD, Ostrel::CUniString(QStringLiteral("w4_2"))));
+    const QRegion parts = QRegion(QRect(40, 60, 300, 45)) + QRegion(QRect(120, 200, 400, 97));
+    for (bool colour : {true, false}) {
+        if (colour)
+            view->OnShowColourImage();
+        else
+            view->OnShowBilevelImage();
+        for (const Ostrel::CDisplayMode* mode :
+             {&Ostrel::CDisplayMode::WORDS, &Ostrel::CDisplayMode::GLYPHS})
+            for (int zoom : {0, 1, -1}) {
+                view->SetDisplayMode(*mode);
+                view->OnZoom100();
+                if (zoom > 0)
+                    view->ZoomIn();
+                else if (zoom < 0)
+                    view->ZoomOut();
+                view->CenterImage();
+                ExpectPaintedAsByThePainter(view, parts,
+                                            QStringLiteral("colour %1, level %2, zoom %3")
+                                                .arg(colour)
+                                                .arg(mode->GetObjectType())
+                                                .arg(view->GetZoom()));
+            }
+    }
+    view->OnShowColourImage();
+    view->SetDisplayMode(Ostrel::CDisplayMode::GLYPHS);
+    view->OnZoom100();
+    view->CenterImage();
+    TestSupport::SaveGrab(view->viewport(), QStringLiteral("Renderer_BandedColourGlyphs"));
+    SetClientSize(view, 250, 170);
+    view->OnZoom100();
+    view->horizontalScrollBar()->setValue(view->GetMarginX() + 60);
+    view->verticalScrollBar()->setValue(view->GetMarginY() + 50);
+    ASSERT_GT(view->GetScrollPosition().x(), view->GetMarginX());
+    ASSERT_GT(view->GetScrollPosition().y(), view->GetMarginY());
+    ExpectPaintedAsByThePainter(view,
+                                QRegion(QRect(10, 20, 100, 40)) + QRegion(QRect(5, 100, 240, 70)),
+                                QStringLiteral("scrolled"));
+    TestSupport::SaveGrab(view->viewport(), QStringLiteral("Renderer_BandedColourScrolled"));
 }
