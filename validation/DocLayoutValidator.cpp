@@ -9,7 +9,9 @@
 #include "layout/TextRegionInfo.h"
 #include "validation/Prefetch.h"
 
+#include <array>
 #include <bit>
+#include <cstdint>
 #include <memory>
 
 namespace Ostrel {
@@ -244,14 +246,18 @@ const std::vector<CRegion*>& CDocLayoutValidator::CollectLevel(int level) const
     if (objects)
         return *objects;
     objects.emplace();
-    std::vector<CRegion*>& containers = m_Containers.at(std::size_t(level - 1));
+    std::vector<CContainerRun>& containers = m_Containers.at(std::size_t(level - 1));
     containers.clear();
     std::unique_ptr<CRegionIterator> iterator(
         CRegionIterator::GetRegionIterator(m_Layout, level, -1, nullptr));
     while (iterator && iterator->HasNext()) {
         if (CRegion* object = iterator->Next()) {
             objects->push_back(object);
-            containers.push_back(iterator->GetParent());
+            CRegion* container = iterator->GetParent();
+            if (!containers.empty() && containers.back().container == container)
+                ++containers.back().count;
+            else
+                containers.push_back({container, 1});
         }
     }
     return *objects;
@@ -264,15 +270,16 @@ const std::vector<std::size_t>& CDocLayoutValidator::ChildStarts(int level) cons
         return *starts;
     const std::vector<CRegion*>& parents = CollectLevel(level);
     CollectLevel(level + 1);
-    const std::vector<CRegion*>& containers = m_Containers.at(std::size_t(level));
+    const std::vector<CContainerRun>& containers = m_Containers.at(std::size_t(level));
     // The walk of the lower level visits the parents in the order of this level: their
     // children come run after run, a parent without children has none.
     starts.emplace(parents.size() + 1);
     std::size_t child = 0;
+    std::size_t run = 0;
     for (std::size_t i = 0; i < parents.size(); ++i) {
         (*starts)[i] = child;
-        while (child < containers.size() && containers[child] == parents[i])
-            ++child;
+        if (run < containers.size() && containers[run].container == parents[i])
+            child += containers[run++].count;
     }
     starts->back() = child;
     return *starts;
@@ -301,10 +308,15 @@ const std::vector<CDocLayoutValidator::CObjectFacts>& CDocLayoutValidator::Facts
         // same distance from the object's start: asked for with the object.
         const std::ptrdiff_t textOffset =
             level != CRegion::TYPE_LAYOUT_REGION && count > 0 ? TextOffset(objects.front()) : 0;
-        std::vector<const CRegionPointList*> outlines(count);
-        std::vector<const CRegionPoint*> heads(count);
+        // What a step passes on to a later one lives only within the pipeline, so it is kept in
+        // rings of its length (indexed by i % RING) rather than in arrays of every object, which
+        // on a large page would only add memory to write.
+        constexpr std::size_t RING = 4 * D;
+        static_assert((RING & (RING - 1)) == 0, "a power of two keeps the modulo a mask");
+        std::array<const CRegionPointList*, RING> outlines{};
+        std::array<const CRegionPoint*, RING> heads{};
         // Borrowed from the layout until copied; null without text content.
-        std::vector<const CUniString*> objectTexts(count);
+        std::array<const CUniString*, RING> objectTexts{};
         for (std::size_t step = 0; step < count + 3 * D; ++step) {
             if (step < count) {
                 prefetch(objects[step]);
@@ -316,27 +328,37 @@ const std::vector<CDocLayoutValidator::CObjectFacts>& CDocLayoutValidator::Facts
                 CObjectFacts& fact = (*facts)[i];
                 fact.temporary = objects[i]->IsTemporary();
                 fact.parent = objects[i]->GetParent();
-                if (const CTextContent* content = TextHierarchy::TextContentOf(objects[i])) {
-                    objectTexts[i] = &content->GetTextUnicodeRef();
-                    prefetch(objectTexts[i]->utf16());
-                }
-                outlines[i] = objects[i]->GetCoords();
-                prefetch(outlines[i]);
+                const CTextContent* content = TextHierarchy::TextContentOf(objects[i]);
+                const CUniString* text =
+                    content != nullptr ? &content->GetTextUnicodeRef() : nullptr;
+                objectTexts[i % RING] = text;
+                if (text != nullptr)
+                    prefetch(text->utf16());
+                const CRegionPointList* outline = objects[i]->GetCoords();
+                outlines[i % RING] = outline;
+                prefetch(outline);
                 prefetch(fact.parent);
             }
             if (step >= 2 * D && step - 2 * D < count) {
                 const std::size_t i = step - 2 * D;
                 CObjectFacts& fact = (*facts)[i];
                 fact.parentTemporary = fact.parent != nullptr && fact.parent->IsTemporary();
-                heads[i] = outlines[i] != nullptr ? outlines[i]->GetHeadPoint() : nullptr;
-                prefetch(heads[i]);
-                const CUniString* text = objectTexts[i];
+                const CRegionPointList* outline = outlines[i % RING];
+                const CRegionPoint* head = outline != nullptr ? outline->GetHeadPoint() : nullptr;
+                heads[i % RING] = head;
+                prefetch(head);
+                // A rectangle's four points lie side by side in the pool and span a third line
+                // unless the first starts one.
+                if (head != nullptr)
+                    __builtin_prefetch(reinterpret_cast<const void*>(
+                        reinterpret_cast<std::uintptr_t>(head) + 3 * sizeof(CRegionPoint)));
+                const CUniString* text = objectTexts[i % RING];
                 texts->Append(text != nullptr ? QStringView(*text) : QStringView(),
                               text != nullptr);
             }
             if (step >= 3 * D && step - 3 * D < count) {
                 const std::size_t i = step - 3 * D;
-                (*facts)[i].shape = COutlineShape::OfChain(heads[i]);
+                (*facts)[i].shape = COutlineShape::OfChain(heads[i % RING]);
             }
         }
     }

@@ -258,9 +258,15 @@ private:
     int m_MinComponentSize = 10;
     int m_MinOutsideArea = 5;
     // The objects of the four levels during a run, as CollectLevel found them, and the
-    // container the walk found each in (null for the regions).
+    // containers the walk found them in (null for the regions): one entry for each run of
+    // objects in the same container, which keeps the list a fifth of the objects' size.
+    struct CContainerRun
+    {
+        CRegion* container;
+        std::size_t count;
+    };
     mutable std::array<std::optional<std::vector<CRegion*>>, 4> m_Levels;
-    mutable std::array<std::vector<CRegion*>, 4> m_Containers;
+    mutable std::array<std::vector<CContainerRun>, 4> m_Containers;
     // As ChildStarts found them, for levels 1 to 3.
     mutable std::array<std::optional<std::vector<std::size_t>>, 3> m_ChildStarts;
     // Their facts, as Facts found them.
