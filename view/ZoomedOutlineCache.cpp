@@ -26,7 +26,7 @@ void CZoomedOutlineCache::Prepare(double zoomFactor, int marginX, int marginY,
     m_Lines.clear();
 }
 
-CZoomedOutlineCache::Entry* CZoomedOutlineCache::GetEntry(int level, int position)
+CZoomedOutlineCache::Entry* CZoomedOutlineCache::AddEntry(int level, int position)
 {
     if (level < CRegion::TYPE_LAYOUT_REGION || level > CRegion::TYPE_GLYPH || position < 0)
         return nullptr;
@@ -65,7 +65,8 @@ CZoomedOutlineCache::Strokes CZoomedOutlineCache::Get(int level, int position,
         entry->lineCount = static_cast<int>(m_Lines.size() - firstLine);
     }
     return {{m_Rects.data() + entry->firstRect, static_cast<std::size_t>(entry->rectCount)},
-            {m_Lines.data() + entry->firstLine, static_cast<std::size_t>(entry->lineCount)}};
+            {m_Lines.data() + entry->firstLine, static_cast<std::size_t>(entry->lineCount)},
+            entry->firstRect};
 }
 
 void CZoomedOutlineCache::MapOutline(const CPointList* outline, double zoomFactor, int marginX,
