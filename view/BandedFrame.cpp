@@ -140,18 +140,24 @@ bool CBandedFrame::AddRects(std::span<const QRect> rects, QPoint offset, const Q
     const int top = m_Bounds.top();
     const int right = m_Bounds.right();
     const int bottom = m_Bounds.bottom();
+    const int dx = move.x();
+    const int dy = move.y();
+    std::vector<Fill>* bands = m_Bands.data();
+    bool added = false;
     for (const QRect& rect : rects) {
-        const Fill fill{std::max(rect.left() + move.x(), left),
-                        std::max(rect.top() + move.y(), top),
-                        std::min(rect.right() + move.x(), right),
-                        std::min(rect.bottom() + move.y(), bottom), pixel};
+        const Fill fill{std::max(rect.left() + dx, left), std::max(rect.top() + dy, top),
+                        std::min(rect.right() + dx, right), std::min(rect.bottom() + dy, bottom),
+                        pixel};
         if (fill.x1 > fill.x2 || fill.y1 > fill.y2)
             continue;
-        const int last = (fill.y2 - top) / BAND_ROWS;
-        for (int band = (fill.y1 - top) / BAND_ROWS; band <= last; ++band)
-            m_Bands[static_cast<std::size_t>(band)].push_back(fill);
-        m_HasFills = true;
+        // Rows from the top of the bounds, never negative here.
+        const unsigned last = static_cast<unsigned>(fill.y2 - top) / BAND_ROWS;
+        for (unsigned band = static_cast<unsigned>(fill.y1 - top) / BAND_ROWS; band <= last;
+             ++band)
+            bands[band].push_back(fill);
+        added = true;
     }
+    m_HasFills = m_HasFills || added;
     return true;
 }
 

@@ -78,8 +78,6 @@ private:
         // The outline the box was taken from.
         const CRegionPointList* outline;
         QRect box;
-        // The query that last collected the entry, so that one spanning many cells is taken once.
-        std::uint32_t stamp;
     };
     struct Level
     {
@@ -93,7 +91,6 @@ private:
         int rows = 0;
         // Entry positions by cell, row by row; each cell's list ascending.
         std::vector<std::vector<int>> cells;
-        std::uint32_t stamp = 0;
         // One bit per entry, set while a query collects its finds; all clear between queries.
         std::vector<std::uint64_t> found;
     };

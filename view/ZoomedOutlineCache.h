@@ -62,6 +62,9 @@ private:
     // The entry of position in level (created unmapped); null for a level out of range.
     Entry* GetEntry(int level, int position);
     Entry* AddEntry(int level, int position);
+    Strokes GetStrokes(const Entry& entry) const;
+    Strokes Map(Entry& entry, const CRegion* object, int width);
+    static bool NoteTemporary(Entry* entry, const CRegion* object);
 
     struct Entry
     {
@@ -84,6 +87,28 @@ private:
     std::vector<QRect> m_Rects;
     std::vector<QLine> m_Lines;
 };
+
+inline CZoomedOutlineCache::Strokes CZoomedOutlineCache::GetStrokes(const Entry& entry) const
+{
+    return {{m_Rects.data() + entry.firstRect, static_cast<std::size_t>(entry.rectCount)},
+            {m_Lines.data() + entry.firstLine, static_cast<std::size_t>(entry.lineCount)},
+            entry.firstRect};
+}
+
+inline CZoomedOutlineCache::Strokes CZoomedOutlineCache::Get(int level, int position,
+                                                             const CRegion* object, int width)
+{
+    Entry* entry = GetEntry(level, position);
+    if (!entry)
+        return {};
+    return entry->width == width ? GetStrokes(*entry) : Map(*entry, object, width);
+}
+
+inline bool CZoomedOutlineCache::IsTemporary(int level, int position, const CRegion* object)
+{
+    Entry* entry = GetEntry(level, position);
+    return entry && entry->temporary >= 0 ? entry->temporary == 1 : NoteTemporary(entry, object);
+}
 
 // Asked twice for every object of every paint: the common case stays inline.
 inline CZoomedOutlineCache::Entry* CZoomedOutlineCache::GetEntry(int level, int position)
