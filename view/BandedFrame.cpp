@@ -150,15 +150,25 @@ bool CBandedFrame::AddRects(std::span<const QRect> rects, QPoint offset, const Q
                         pixel};
         if (fill.x1 > fill.x2 || fill.y1 > fill.y2)
             continue;
-        // Rows from the top of the bounds, never negative here.
+        // Rows from the top of the bounds, never negative here. Most edges lie in one band.
+        const unsigned first = static_cast<unsigned>(fill.y1 - top) / BAND_ROWS;
         const unsigned last = static_cast<unsigned>(fill.y2 - top) / BAND_ROWS;
-        for (unsigned band = static_cast<unsigned>(fill.y1 - top) / BAND_ROWS; band <= last;
-             ++band)
-            bands[band].push_back(fill);
+        if (first == last)
+            bands[first].push_back(fill);
+        else
+            AddToBands(bands + first, last - first + 1, fill);
         added = true;
     }
     m_HasFills = m_HasFills || added;
     return true;
+}
+
+// Apart from the loop over single-band edges, which keeps its state in registers.
+[[gnu::noinline]] void CBandedFrame::AddToBands(std::vector<Fill>* bands, unsigned count,
+                                                const Fill& fill)
+{
+    for (unsigned band = 0; band < count; ++band)
+        bands[band].push_back(fill);
 }
 
 void CBandedFrame::ClearFills()

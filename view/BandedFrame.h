@@ -54,6 +54,8 @@ private:
     };
     void DrawBand(int band) const;
     void ClearFills();
+    // Lists fill under count bands from the first given.
+    static void AddToBands(std::vector<Fill>* bands, unsigned count, const Fill& fill);
     void CopyImageRows(const QRect& area) const;
 
     // Of the painter begun with: its image (null while nothing is collected), the image's rows,
