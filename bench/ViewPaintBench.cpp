@@ -15,8 +15,8 @@
 #include "app/QuilloraApp.h"
 #include "document/QuilloraDoc.h"
 #include "foundation/PageXmlValidatorProvider.h"
-#include "imaging/OpenCvImage.h"
 #include "imaging/ImageFiles.h"
+#include "imaging/OpenCvImage.h"
 #include "layout/DocumentLayout.h"
 #include "layoutfiles/MsXmlDocLayoutReader.h"
 #include "platform/gui/PromptService.h"
@@ -89,8 +89,7 @@ void BM_Paint_PainterImage_100(benchmark::State& state)
     CQuilloraDoc* document = g_View->GetDocument();
     COpenCvImage* colour = document->GetColourImage();
     COpenCvImage* bilevel = document->GetPaintBiLevelImage();
-    COpenCvImage* image =
-        colour && (!bilevel || g_View->IsShowingColourImage()) ? colour : bilevel;
+    COpenCvImage* image = colour && (!bilevel || g_View->IsShowingColourImage()) ? colour : bilevel;
     if (!image) {
         state.SkipWithError("the page has no image");
         return;
@@ -101,10 +100,9 @@ void BM_Paint_PainterImage_100(benchmark::State& state)
                              .intersected(QRect(0, 0, pixels.cols, pixels.rows));
     const QRect target = source.translated(page - g_View->GetScrollPosition());
     for (auto _ : state) {
-        const QImage rows(image->GetBitmapBits(), pixels.cols, pixels.rows,
-                          image->GetBitmapBytesPerLine(),
-                          pixels.channels() == 1 ? QImage::Format_Grayscale8
-                                                 : QImage::Format_BGR888);
+        const QImage rows(
+            image->GetBitmapBits(), pixels.cols, pixels.rows, image->GetBitmapBytesPerLine(),
+            pixels.channels() == 1 ? QImage::Format_Grayscale8 : QImage::Format_BGR888);
         QPainter painter(&g_Frame);
         painter.drawImage(target, rows, source);
     }

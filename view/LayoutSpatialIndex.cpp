@@ -176,8 +176,7 @@ void CLayoutSpatialIndex::RemoveFromCells(Level& level, int position)
 }
 
 void CLayoutSpatialIndex::FindPositions(int objectType, const QRect& rect,
-                                        std::vector<int>& positions,
-                                        std::vector<CRegion*>* objects)
+                                        std::vector<int>& positions, std::vector<CRegion*>* objects)
 {
     positions.clear();
     if (objects)
