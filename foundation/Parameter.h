@@ -218,6 +218,8 @@ public:
     virtual void Init(const char* name, const char* description, const CUniString& value);
 
     CUniString GetValue() const { return m_Value; }
+    // The value without a copy; valid until the value is set again or the parameter is freed.
+    const CUniString& GetValueRef() const { return m_Value; }
     // Stores the text, marks the parameter set and notifies (the two-argument form only when
     // asked). The valid values are not enforced.
     using CParameter::SetValue;

@@ -20,6 +20,9 @@ public:
     CTextContent& operator=(const CTextContent&) = delete;
 
     CUniString GetTextUnicode() const { return m_TextUnicode.GetValue(); }
+    // The same without a copy (a walk over many objects need not touch each text's share count);
+    // valid until the text is set again or the level is freed.
+    const CUniString& GetTextUnicodeRef() const { return m_TextUnicode.GetValueRef(); }
     // An empty text leaves the Unicode text not set.
     void SetTextUnicode(const CUniString& text);
     bool IsTextUnicodeSet() const { return m_TextUnicode.IsSet(); }

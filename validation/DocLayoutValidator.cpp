@@ -5,6 +5,7 @@
 #include "layout/DocumentLayout.h"
 #include "layout/Region.h"
 #include "layout/RegionIterator.h"
+#include "layout/TextContent.h"
 #include "layout/TextRegionInfo.h"
 #include "validation/Prefetch.h"
 
@@ -12,6 +13,20 @@
 #include <memory>
 
 namespace Ostrel {
+
+namespace {
+
+// How far the Unicode text of object lies from its start; 0 without text content.
+std::ptrdiff_t TextOffset(CRegion* object)
+{
+    const CTextContent* content = TextHierarchy::TextContentOf(object);
+    if (content == nullptr)
+        return 0;
+    return reinterpret_cast<const char*>(&content->GetTextUnicodeRef())
+           - reinterpret_cast<const char*>(object);
+}
+
+} // namespace
 
 CDocLayoutValidator::CDocLayoutValidator(CDocumentLayout* layout, COpenCvBiLevelImage* image,
                                          int checks, int filter, CTextFilter* textFilter)
@@ -42,6 +57,8 @@ void CDocLayoutValidator::DoRun()
 {
     CValidationMessageTree result = Validate();
     m_Levels = {};
+    m_Containers = {};
+    m_ChildStarts = {};
     m_Facts = {};
     m_Texts = {};
     CValidationMessage::DeleteTree(m_Result);
@@ -52,6 +69,8 @@ void CDocLayoutValidator::DoRun()
 CValidationMessageTree CDocLayoutValidator::Validate()
 {
     m_Levels = {};
+    m_Containers = {};
+    m_ChildStarts = {};
     m_Facts = {};
     m_Texts = {};
     CValidationMessageTree root(
@@ -225,13 +244,38 @@ const std::vector<CRegion*>& CDocLayoutValidator::CollectLevel(int level) const
     if (objects)
         return *objects;
     objects.emplace();
+    std::vector<CRegion*>& containers = m_Containers.at(std::size_t(level - 1));
+    containers.clear();
     std::unique_ptr<CRegionIterator> iterator(
         CRegionIterator::GetRegionIterator(m_Layout, level, -1, nullptr));
     while (iterator && iterator->HasNext()) {
-        if (CRegion* object = iterator->Next())
+        if (CRegion* object = iterator->Next()) {
             objects->push_back(object);
+            containers.push_back(iterator->GetParent());
+        }
     }
     return *objects;
+}
+
+const std::vector<std::size_t>& CDocLayoutValidator::ChildStarts(int level) const
+{
+    std::optional<std::vector<std::size_t>>& starts = m_ChildStarts.at(std::size_t(level - 1));
+    if (starts)
+        return *starts;
+    const std::vector<CRegion*>& parents = CollectLevel(level);
+    CollectLevel(level + 1);
+    const std::vector<CRegion*>& containers = m_Containers.at(std::size_t(level));
+    // The walk of the lower level visits the parents in the order of this level: their
+    // children come run after run, a parent without children has none.
+    starts.emplace(parents.size() + 1);
+    std::size_t child = 0;
+    for (std::size_t i = 0; i < parents.size(); ++i) {
+        (*starts)[i] = child;
+        while (child < containers.size() && containers[child] == parents[i])
+            ++child;
+    }
+    starts->back() = child;
+    return *starts;
 }
 
 const std::vector<CDocLayoutValidator::CObjectFacts>& CDocLayoutValidator::Facts(int level) const
@@ -241,34 +285,59 @@ const std::vector<CDocLayoutValidator::CObjectFacts>& CDocLayoutValidator::Facts
         const std::vector<CRegion*>& objects = CollectLevel(level);
         const std::size_t count = objects.size();
         facts.emplace(count);
-        // The objects, their outlines and points lie scattered in memory. Each step reads one
-        // more link of every object, asking a few objects ahead for the memory it will read, so
-        // that the processor waits for many objects at once rather than for one chain after
-        // another.
-        constexpr std::size_t AHEAD = PREFETCH_AHEAD;
+        std::optional<CTextStore>& texts = m_Texts.at(std::size_t(level - 1));
+        texts.emplace();
+        texts->Reserve(count);
+        // The objects, their outlines, the outlines' points and the texts lie scattered in
+        // memory, and each link is known only once the one before it has been read. So the walk
+        // is a pipeline: one step asks for object i; reads object i - D and asks for its outline
+        // and text; reads outline i - 2D, asks for its points and copies the text of i - 2D;
+        // and walks the points of i - 3D. The processor waits for many objects at once, and all
+        // that is read of an object is read within a few steps, while the memory around it is
+        // still at hand.
+        constexpr std::size_t D = PREFETCH_AHEAD;
         const auto prefetch = PrefetchObject;
+        // Below the regions every object of a level has the same class, so its text lies at the
+        // same distance from the object's start: asked for with the object.
+        const std::ptrdiff_t textOffset =
+            level != CRegion::TYPE_LAYOUT_REGION && count > 0 ? TextOffset(objects.front()) : 0;
         std::vector<const CRegionPointList*> outlines(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            if (i + AHEAD < count)
-                prefetch(objects[i + AHEAD]);
-            CObjectFacts& fact = (*facts)[i];
-            fact.temporary = objects[i]->IsTemporary();
-            fact.parent = objects[i]->GetParent();
-            fact.textContent = TextHierarchy::TextContentOf(objects[i]);
-            outlines[i] = objects[i]->GetCoords();
-        }
         std::vector<const CRegionPoint*> heads(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            if (i + AHEAD < count)
-                prefetch(outlines[i + AHEAD]);
-            CObjectFacts& fact = (*facts)[i];
-            fact.parentTemporary = fact.parent != nullptr && fact.parent->IsTemporary();
-            heads[i] = outlines[i] != nullptr ? outlines[i]->GetHeadPoint() : nullptr;
-        }
-        for (std::size_t i = 0; i < count; ++i) {
-            if (i + AHEAD < count)
-                prefetch(heads[i + AHEAD]);
-            (*facts)[i].shape = COutlineShape::OfChain(heads[i]);
+        // Borrowed from the layout until copied; null without text content.
+        std::vector<const CUniString*> objectTexts(count);
+        for (std::size_t step = 0; step < count + 3 * D; ++step) {
+            if (step < count) {
+                prefetch(objects[step]);
+                if (textOffset != 0)
+                    prefetch(reinterpret_cast<const char*>(objects[step]) + textOffset);
+            }
+            if (step >= D && step - D < count) {
+                const std::size_t i = step - D;
+                CObjectFacts& fact = (*facts)[i];
+                fact.temporary = objects[i]->IsTemporary();
+                fact.parent = objects[i]->GetParent();
+                if (const CTextContent* content = TextHierarchy::TextContentOf(objects[i])) {
+                    objectTexts[i] = &content->GetTextUnicodeRef();
+                    prefetch(objectTexts[i]->utf16());
+                }
+                outlines[i] = objects[i]->GetCoords();
+                prefetch(outlines[i]);
+                prefetch(fact.parent);
+            }
+            if (step >= 2 * D && step - 2 * D < count) {
+                const std::size_t i = step - 2 * D;
+                CObjectFacts& fact = (*facts)[i];
+                fact.parentTemporary = fact.parent != nullptr && fact.parent->IsTemporary();
+                heads[i] = outlines[i] != nullptr ? outlines[i]->GetHeadPoint() : nullptr;
+                prefetch(heads[i]);
+                const CUniString* text = objectTexts[i];
+                texts->Append(text != nullptr ? QStringView(*text) : QStringView(),
+                              text != nullptr);
+            }
+            if (step >= 3 * D && step - 3 * D < count) {
+                const std::size_t i = step - 3 * D;
+                (*facts)[i].shape = COutlineShape::OfChain(heads[i]);
+            }
         }
     }
     return *facts;

@@ -32,10 +32,7 @@ class COpenCvBiLevelImage;
 class CRegion;
 class CRegionPointList;
 class CReadingOrderGroup;
-class CTextContent;
 class CTextFilter;
-class CTextLine;
-class CWord;
 
 class CDocLayoutValidator : public CAlgorithm
 {
@@ -133,6 +130,11 @@ private:
     // 4 glyphs) in layout order, temporary ones included. Collected once per run: the layout
     // does not change while the rules run.
     const std::vector<CRegion*>& CollectLevel(int level) const;
+    // Where the children of the objects of CollectLevel (level), level 1 to 3, lie in
+    // CollectLevel (level + 1): those of object i from entry i up to entry i + 1. A parent's
+    // children follow one another there in its own order, as the walk over the levels found
+    // them, so no parent's list of children is read again.
+    const std::vector<std::size_t>& ChildStarts(int level) const;
     // The levels (1 to 4) whose bit is set in the level filter.
     std::vector<int> FilteredLevels() const;
     // What the rules ask of every object, read in one walk so that each rule reads an array in
@@ -141,12 +143,11 @@ private:
     {
         COutlineShape shape;
         CRegion* parent = nullptr;
-        // The object's text content (null for a region other than a text region).
-        CTextContent* textContent = nullptr;
         bool temporary = false;
         bool parentTemporary = false;
     };
-    // The facts of each object of CollectLevel (level), read once per run.
+    // The facts of each object of CollectLevel (level), read once per run in the same walk as
+    // UnicodeTexts (level).
     const std::vector<CObjectFacts>& Facts(int level) const;
     bool IsLevelInFilter(int level) const;
 
@@ -203,7 +204,7 @@ private:
     void CheckForCharacter(const char* caption, const char* description, int check,
                            char16_t character, const char* found, CValidationMessage* group);
     // The Unicode text of each object of CollectLevel (level), empty for an object without text
-    // content; read once per run.
+    // content; read once per run, with Facts (level).
     const CTextStore& UnicodeTexts(int level) const;
     // Calls visit (object, Unicode text) for what the three character rules look at: the text
     // regions, then every line, word and glyph, whatever the filter.
@@ -215,11 +216,13 @@ private:
                                  CValidationMessage* message);
     static void CheckSpaces(QStringView text, int level, CRegion* object,
                             CValidationMessage* message);
+    // The parent's count of children (text lines, words, glyphs) against the parts of its text;
+    // whether they agree (false for an empty text or without children).
     static bool CheckTextLineObjectTextContentEquivalence(QStringView text, CRegion* region,
-                                                          CValidationMessage* message);
-    static bool CheckWordObjectTextContentEquivalence(QStringView text, CTextLine* line,
+                                                          int lines, CValidationMessage* message);
+    static bool CheckWordObjectTextContentEquivalence(QStringView text, CRegion* line, int words,
                                                       CValidationMessage* message);
-    static bool CheckGlyphObjectTextContentEquivalence(QStringView text, CWord* word,
+    static bool CheckGlyphObjectTextContentEquivalence(QStringView text, CRegion* word, int glyphs,
                                                        CValidationMessage* message);
     // The count entry of parent when the number of its child objects differs from the number of
     // parts of its text; whether they agree.
@@ -236,20 +239,15 @@ private:
         const char* description;
     };
     // A mismatch entry for every child, sorted by position, with a text of its own that differs
-    // from its part; none when a child has no outline. children are in the parent's order;
-    // cursor is where the search for them in their level starts, moved past them when found.
-    void CompareChildren(CValidationMessage* message, CRegion* parent,
-                         const std::vector<CRegion*>& children,
-                         const std::vector<QStringView>& parts, const CChildComparison& comparison,
-                         std::size_t& cursor) const;
-    // Where children lie one after the other in CollectLevel (level), searched from cursor on
-    // and then from the start; SIZE_MAX when they do not.
-    std::size_t FindChildren(const std::vector<CRegion*>& children, int level,
-                             std::size_t cursor) const;
-    // CompareChildren for the children of parent (of that level) and the parts of its text:
-    // lines, words or characters.
-    void CompareChildTexts(QStringView text, int level, CRegion* parent,
-                           CValidationMessage* message, std::size_t& cursor) const;
+    // from its part; none when a child has no outline. The children are [first, end) of their
+    // level, in the parent's order.
+    void CompareChildren(CValidationMessage* message, CRegion* parent, std::size_t first,
+                         std::size_t end, const std::vector<QStringView>& parts,
+                         const CChildComparison& comparison) const;
+    // CompareChildren for the children [first, end) of parent (of that level) and the parts of
+    // its text: lines, words or characters.
+    void CompareChildTexts(QStringView text, int level, CRegion* parent, std::size_t first,
+                           std::size_t end, CValidationMessage* message) const;
 
     CDocumentLayout* m_Layout;
     COpenCvBiLevelImage* m_Image;
@@ -259,8 +257,12 @@ private:
     CValidationMessage* m_Result = nullptr;
     int m_MinComponentSize = 10;
     int m_MinOutsideArea = 5;
-    // The objects of the four levels during a run, as CollectLevel found them.
+    // The objects of the four levels during a run, as CollectLevel found them, and the
+    // container the walk found each in (null for the regions).
     mutable std::array<std::optional<std::vector<CRegion*>>, 4> m_Levels;
+    mutable std::array<std::vector<CRegion*>, 4> m_Containers;
+    // As ChildStarts found them, for levels 1 to 3.
+    mutable std::array<std::optional<std::vector<std::size_t>>, 3> m_ChildStarts;
     // Their facts, as Facts found them.
     mutable std::array<std::optional<std::vector<CObjectFacts>>, 4> m_Facts;
     // Their Unicode texts, as UnicodeTexts found them.

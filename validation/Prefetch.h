@@ -8,8 +8,10 @@
 
 namespace Ostrel {
 
-// How many objects ahead a walk asks.
-constexpr std::size_t PREFETCH_AHEAD = 8;
+// How many objects ahead a walk asks. A walk reads several lines of each object, so a few
+// objects ahead already keep the memory busy; asking further only makes the requests queue (a
+// page of 20,000 glyphs validated faster with 4 than with 8 or 16).
+constexpr std::size_t PREFETCH_AHEAD = 4;
 
 inline void PrefetchObject(const void* object)
 {

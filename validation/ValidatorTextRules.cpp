@@ -11,10 +11,8 @@
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
-#include "validation/Prefetch.h"
 
 #include <algorithm>
-#include <climits>
 #include <numeric>
 
 namespace Ostrel {
@@ -120,23 +118,8 @@ void CDocLayoutValidator::CheckTextDefined(const CGroups& groups)
 
 const CTextStore& CDocLayoutValidator::UnicodeTexts(int level) const
 {
-    std::optional<CTextStore>& texts = m_Texts.at(std::size_t(level - 1));
-    if (!texts) {
-        const std::vector<CRegion*>& objects = CollectLevel(level);
-        const std::size_t count = objects.size();
-        const std::vector<CObjectFacts>& facts = Facts(level);
-        texts.emplace();
-        texts->Reserve(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            // The texts lie scattered: ask for them a few objects ahead.
-            if (i + PREFETCH_AHEAD < count && facts[i + PREFETCH_AHEAD].textContent != nullptr)
-                PrefetchObject(facts[i + PREFETCH_AHEAD].textContent->GetTextUniCodeParam());
-            const CTextContent* content = facts[i].textContent;
-            texts->Append(content != nullptr ? content->GetTextUnicode() : CUniString(),
-                          content != nullptr);
-        }
-    }
-    return *texts;
+    Facts(level);
+    return *m_Texts.at(std::size_t(level - 1));
 }
 
 template <class Visit>
@@ -213,29 +196,33 @@ void CDocLayoutValidator::CheckForTextInconsistencies(const CGroups& groups)
     for (int level : FilteredLevels()) {
         const std::vector<CRegion*>& objects = CollectLevel(level);
         const CTextStore& texts = UnicodeTexts(level);
-        // Where the search for the next object's children starts in their level.
-        std::size_t cursor = 0;
+        // The objects themselves are read only for an entry.
+        const std::vector<std::size_t>* starts =
+            level != CRegion::TYPE_GLYPH ? &ChildStarts(level) : nullptr;
         for (std::size_t i = 0; i < objects.size(); ++i) {
-            // Parents are read for their children; glyphs only for an entry.
-            if (level != CRegion::TYPE_GLYPH && i + PREFETCH_AHEAD < objects.size())
-                PrefetchObject(objects[i + PREFETCH_AHEAD]);
             CRegion* object = objects[i];
             const QStringView text = texts[i];
             if (level == CRegion::TYPE_LAYOUT_REGION && !texts.HasContent(i))
                 continue;
             CheckLineBreakes(text, level, object, entries);
             CheckSpaces(text, level, object, entries);
+            if (starts == nullptr)
+                continue;
+            const std::size_t first = (*starts)[i];
+            const std::size_t end = (*starts)[i + 1];
+            const int children = int(end - first);
             bool countsAgree = false;
             if (level == CRegion::TYPE_LAYOUT_REGION)
-                countsAgree = CheckTextLineObjectTextContentEquivalence(text, object, entries);
+                countsAgree =
+                    CheckTextLineObjectTextContentEquivalence(text, object, children, entries);
             else if (level == CRegion::TYPE_TEXT_LINE)
-                countsAgree = CheckWordObjectTextContentEquivalence(
-                    text, static_cast<CTextLine*>(object), entries);
-            else if (level == CRegion::TYPE_WORD)
-                countsAgree = CheckGlyphObjectTextContentEquivalence(
-                    text, static_cast<CWord*>(object), entries);
+                countsAgree =
+                    CheckWordObjectTextContentEquivalence(text, object, children, entries);
+            else
+                countsAgree =
+                    CheckGlyphObjectTextContentEquivalence(text, object, children, entries);
             if (countsAgree)
-                CompareChildTexts(text, level, object, entries, cursor);
+                CompareChildTexts(text, level, object, first, end, entries);
         }
     }
     AddIfNotEmpty(std::move(message), groups.warnings);
@@ -311,63 +298,39 @@ bool CDocLayoutValidator::CountsAgree(CValidationMessage* message, CRegion* pare
 }
 
 bool CDocLayoutValidator::CheckTextLineObjectTextContentEquivalence(QStringView text,
-                                                                    CRegion* region,
+                                                                    CRegion* region, int lines,
                                                                     CValidationMessage* message)
 {
-    const CTextRegionInfo* info = TextRegionInfoOf(region);
-    if (text.isEmpty() || info == nullptr || info->GetTextLineCount() == 0)
+    if (text.isEmpty() || lines == 0)
         return false;
-    return CountsAgree(message, region, info->GetTextLineCount(), CountParts(text, CR_LF),
+    return CountsAgree(message, region, lines, CountParts(text, CR_LF),
                        " has inconsistent line count", "text line", "lines");
 }
 
-bool CDocLayoutValidator::CheckWordObjectTextContentEquivalence(QStringView text, CTextLine* line,
+bool CDocLayoutValidator::CheckWordObjectTextContentEquivalence(QStringView text, CRegion* line,
+                                                                int words,
                                                                 CValidationMessage* message)
 {
-    if (text.isEmpty() || line->GetWordCount() == 0)
+    if (text.isEmpty() || words == 0)
         return false;
-    return CountsAgree(message, line, line->GetWordCount(), CountParts(text, SPACE),
+    return CountsAgree(message, line, words, CountParts(text, SPACE),
                        " has inconsistent word count", "word", "words");
 }
 
-bool CDocLayoutValidator::CheckGlyphObjectTextContentEquivalence(QStringView text, CWord* word,
+bool CDocLayoutValidator::CheckGlyphObjectTextContentEquivalence(QStringView text, CRegion* word,
+                                                                 int glyphs,
                                                                  CValidationMessage* message)
 {
-    if (text.isEmpty() || word->GetGlyphCount() == 0)
+    if (text.isEmpty() || glyphs == 0)
         return false;
-    return CountsAgree(message, word, word->GetGlyphCount(), int(text.size()),
-                       " has inconsistent glyph count", "glyph", "characters");
-}
-
-std::size_t CDocLayoutValidator::FindChildren(const std::vector<CRegion*>& children, int level,
-                                              std::size_t cursor) const
-{
-    const std::vector<CRegion*>& objects = CollectLevel(level);
-    if (children.empty() || children.size() > objects.size())
-        return SIZE_MAX;
-    const auto holdsAt = [&](std::size_t start) {
-        return std::equal(children.begin(), children.end(),
-                          objects.begin() + std::ptrdiff_t(start));
-    };
-    const std::size_t last = objects.size() - children.size();
-    // Children follow the children of the objects before their parent: found at once, or
-    // after those of parents whose texts were not compared.
-    for (std::size_t start = std::min(cursor, last + 1); start <= last; ++start) {
-        if (objects[start] == children.front())
-            return holdsAt(start) ? start : SIZE_MAX;
-    }
-    for (std::size_t start = 0; start < std::min(cursor, last + 1); ++start) {
-        if (objects[start] == children.front())
-            return holdsAt(start) ? start : SIZE_MAX;
-    }
-    return SIZE_MAX;
+    return CountsAgree(message, word, glyphs, int(text.size()), " has inconsistent glyph count",
+                       "glyph", "characters");
 }
 
 void CDocLayoutValidator::CompareChildren(CValidationMessage* message, CRegion* parent,
-                                          const std::vector<CRegion*>& children,
+                                          std::size_t first, std::size_t end,
                                           const std::vector<QStringView>& parts,
-                                          const CChildComparison& comparison,
-                                          std::size_t& cursor) const
+                                          const CChildComparison& comparison) const
 {
     const auto compare = [&](std::size_t i, CRegion* child, QStringView own) {
         if (own.isEmpty() || own == parts[i])
@@ -380,45 +343,42 @@ void CDocLayoutValidator::CompareChildren(CValidationMessage* message, CRegion* 
         caption.Append(parent->GetId());
         AddObjectEntry(message, child, caption)->SetDescription(comparison.description);
     };
-    const std::size_t start = FindChildren(children, comparison.childLevel, cursor);
-    const std::vector<CObjectFacts>* facts =
-        start != SIZE_MAX ? &Facts(comparison.childLevel) : nullptr;
+    const std::vector<CRegion*>& objects = CollectLevel(comparison.childLevel);
+    const std::vector<CObjectFacts>& facts = Facts(comparison.childLevel);
     // An outline without points sorts by a box that its shape does not know.
     const bool positioned =
-        facts != nullptr
-        && std::all_of(facts->begin() + std::ptrdiff_t(start),
-                       facts->begin() + std::ptrdiff_t(start + children.size()),
-                       [](const CObjectFacts& fact) { return fact.shape.points > 0; });
+        std::all_of(facts.begin() + std::ptrdiff_t(first), facts.begin() + std::ptrdiff_t(end),
+                    [](const CObjectFacts& fact) { return fact.shape.points > 0; });
     if (!positioned) {
-        const std::vector<CRegion*> sorted = SortedByPosition(children, comparison.byX);
+        const std::vector<CRegion*> sorted = SortedByPosition(
+            {objects.begin() + std::ptrdiff_t(first), objects.begin() + std::ptrdiff_t(end)},
+            comparison.byX);
         const std::size_t count = std::min(sorted.size(), parts.size());
         for (std::size_t i = 0; i < count; ++i) {
             const CTextContent* content = TextHierarchy::TextContentOf(sorted[i]);
-            compare(i, sorted[i], content != nullptr ? content->GetTextUnicode() : CUniString());
+            compare(i, sorted[i],
+                    content != nullptr ? QStringView(content->GetTextUnicodeRef()) : QStringView());
         }
-        if (start != SIZE_MAX)
-            cursor = start + children.size();
         return;
     }
-    cursor = start + children.size();
     // The same stable order as CRegion::SortByPosition, from the boxes read for the run.
-    std::vector<std::size_t> order(children.size());
-    std::iota(order.begin(), order.end(), start);
+    std::vector<std::size_t> order(end - first);
+    std::iota(order.begin(), order.end(), first);
     const auto key = [&](std::size_t at) {
-        const QRect& box = (*facts)[at].shape.box;
+        const QRect& box = facts[at].shape.box;
         return comparison.byX ? std::pair(box.left(), 0) : std::pair(box.top(), box.left());
     };
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
     const CTextStore& texts = UnicodeTexts(comparison.childLevel);
-    const std::vector<CRegion*>& objects = CollectLevel(comparison.childLevel);
     const std::size_t count = std::min(order.size(), parts.size());
     for (std::size_t i = 0; i < count; ++i)
         compare(i, objects[order[i]], texts[order[i]]);
 }
 
 void CDocLayoutValidator::CompareChildTexts(QStringView text, int level, CRegion* parent,
-                                            CValidationMessage* message, std::size_t& cursor) const
+                                            std::size_t first, std::size_t end,
+                                            CValidationMessage* message) const
 {
     static const CChildComparison COMPARISONS[] = {
         {CRegion::TYPE_TEXT_LINE, false, "line ", "region ",
@@ -440,8 +400,8 @@ void CDocLayoutValidator::CompareChildTexts(QStringView text, int level, CRegion
         for (qsizetype i = 0; i < text.size(); ++i)
             parts.push_back(text.mid(i, 1));
     }
-    CompareChildren(message, parent, TextHierarchy::ChildrenOf(parent), parts,
-                    COMPARISONS[level - CRegion::TYPE_LAYOUT_REGION], cursor);
+    CompareChildren(message, parent, first, end, parts,
+                    COMPARISONS[level - CRegion::TYPE_LAYOUT_REGION]);
 }
 
 } // namespace Ostrel

@@ -14,6 +14,7 @@
 #include "layout/DocumentLayout.h"
 #include "layout/Glyph.h"
 #include "layout/LayoutRegion.h"
+#include "layout/LevelText.h"
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
@@ -39,20 +40,6 @@ QFont OverlayFont(int pixelSize)
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(std::max(1, pixelSize));
     return font;
-}
-
-CUniString TextOf(CRegion* object)
-{
-    switch (object->GetTypeId()) {
-    case CRegion::TYPE_TEXT_LINE:
-        return static_cast<CTextLine*>(object)->GetTextUnicode();
-    case CRegion::TYPE_WORD:
-        return static_cast<CWord*>(object)->GetTextUnicode();
-    case CRegion::TYPE_GLYPH:
-        return static_cast<CGlyph*>(object)->GetTextUnicode();
-    default:
-        return {};
-    }
 }
 
 // Two triangles left of the overlay box, pointing up and down: the box shows the line that the
@@ -478,7 +465,8 @@ void CViewRenderer::DrawTextOverlay(QPainter& painter)
         }
     }
     for (CRegion* object : *objects) {
-        const QString text = m_TextWindowVisible && selected ? windowLine : QString(TextOf(object));
+        const QString text =
+            m_TextWindowVisible && selected ? windowLine : QString(LevelTextUnicodeOf(object));
         CPointList* outline = object->GetCoords();
         if (text.isEmpty() || !outline || outline->GetNoPoints() == 0)
             continue;

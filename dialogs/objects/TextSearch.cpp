@@ -1,12 +1,10 @@
 #include "dialogs/objects/TextSearch.h"
 
 #include "layout/DocumentLayout.h"
-#include "layout/Glyph.h"
 #include "layout/LayoutRegion.h"
+#include "layout/LevelText.h"
 #include "layout/RegionIterator.h"
-#include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
-#include "layout/Word.h"
 
 #include <memory>
 
@@ -23,22 +21,11 @@ QString CTextSearch::LowerCaseUnits(const QString& text)
 
 QString CTextSearch::TextOf(CRegion* object)
 {
-    if (!object)
-        return {};
-    switch (object->GetTypeId()) {
-    case CRegion::TYPE_LAYOUT_REGION: {
+    if (object && object->GetTypeId() == CRegion::TYPE_LAYOUT_REGION) {
         const CTextRegionInfo* info = TextRegionInfoOf(object);
         return info ? QString(info->GetTextUnicode()) : QString();
     }
-    case CRegion::TYPE_TEXT_LINE:
-        return static_cast<CTextLine*>(object)->GetTextUnicode();
-    case CRegion::TYPE_WORD:
-        return static_cast<CWord*>(object)->GetTextUnicode();
-    case CRegion::TYPE_GLYPH:
-        return static_cast<CGlyph*>(object)->GetTextUnicode();
-    default:
-        return {};
-    }
+    return LevelTextUnicodeOf(object);
 }
 
 int CTextSearch::FindTextInObject(const QString& text, CRegion* object, int offset)

@@ -166,3 +166,51 @@ TEST(TextRulesTest, CountsAndChildTexts)
               "    Word wc has inconsistent glyph count | The number of glyph objects (2) does "
               "not equal the number of characters in the text content (3). -> wc\n");
 }
+
+TEST(TextRulesTest, ChildrenAreFoundPastParentsWithoutChildren)
+{
+    // A text region without lines and a separator before the region whose lines are compared,
+    // a line without words before the line whose words are, a word without glyphs before the
+    // word whose glyph is: each parent is compared with its own children only.
+    CDocumentLayout layout;
+    WithText(AddRegion(&layout, "r0", 0, 0, 100, 100), "p");
+    AddRegion(&layout, "s1", 150, 0, 160, 100, CLayoutRegion::TYPE_SEPARATOR);
+    CLayoutRegion* r2 = WithText(AddRegion(&layout, "r2", 200, 0, 600, 300), "x\r\ny w");
+    WithText(AddLine(r2, "la", 200, 0, 600, 90), "x");
+    CTextLine* lb = WithText(AddLine(r2, "lb", 200, 100, 600, 190), "y v");
+    WithText(AddWord(lb, "wy", 200, 100, 250, 190), "y");
+    CWord* wv = WithText(AddWord(lb, "wv", 300, 100, 350, 190), "u");
+    WithText(AddGlyph(wv, "g1", 300, 100, 310, 190), "q");
+    EXPECT_EQ(Findings(&layout, V::VALIDATE_TEXT_CONTENT),
+              "Warnings\n  Text content | Some text elements have suspicious content.\n"
+              "    Text of line lb does not match text of region r2 | The text content of the "
+              "text line does not match the corresponding text of the parent region. -> lb\n"
+              "    Text of word wv does not match text of line lb | The text content of the "
+              "word does not match the corresponding text of the parent text line. -> wv\n"
+              "    Text of glyph g1 does not match text of word wv | The text content of the "
+              "glyph does not match the corresponding text of the parent word. -> g1\n");
+}
+
+TEST(TextRulesTest, EveryRunReadsTheTextsAfresh)
+{
+    // The validator keeps no text from one run to the next: an edit and its reversal between
+    // runs are seen.
+    CDocumentLayout layout;
+    CLayoutRegion* region = WithText(AddRegion(&layout, "r1", 0, 0, 100, 100), "ab");
+    CTextLine* line = WithText(AddLine(region, "l1", 0, 0, 100, 90), "ab");
+    CWord* word = WithText(AddWord(line, "w1", 0, 0, 100, 90), "ab");
+    CGlyph* glyph = WithText(AddGlyph(word, "g1", 0, 0, 40, 90), "a");
+    WithText(AddGlyph(word, "g2", 50, 0, 90, 90), "b");
+    CDocLayoutValidator validator(&layout, nullptr, V::VALIDATE_TEXT_CONTENT, V::FILTER_EVERYTHING,
+                                  nullptr);
+    const std::string mismatch =
+        "Warnings\n  Text content | Some text elements have suspicious content.\n"
+        "    Text of glyph g1 does not match text of word w1 | The text content of the glyph "
+        "does not match the corresponding text of the parent word. -> g1\n";
+    const std::pair<const char*, std::string> runs[] = {{"a", ""}, {"z", mismatch}, {"a", ""}};
+    for (const auto& [text, expected] : runs) {
+        glyph->SetTextUnicode(text);
+        validator.Run();
+        EXPECT_EQ(Dump(validator.GetResult()), expected) << text;
+    }
+}
