@@ -5,12 +5,20 @@
 //
 // The register does not own the objects it maps to. Copies are independent registers.
 
+#include "foundation/IdTable.h"
 #include "foundation/UniString.h"
-#include "foundation/UniStringHash.h"
 
-#include <unordered_map>
+#include <QString>
+
+#include <atomic>
+#include <climits>
+#include <cstdint>
+#include <unordered_set>
 
 namespace Ostrel {
+
+// The source of the registers' change stamps, unique across all registers.
+inline std::atomic<std::uint64_t> g_IdRegisterStamps{0};
 
 template <typename T>
 class CIdRegister
@@ -23,9 +31,22 @@ public:
     // object gets a new identifier from CreateId, which is logged and returned.
     CUniString RegisterId(const CUniString& id, T object)
     {
+        return RegisterIdUnlessHeld(id, object, [](const T&) { return false; });
+    }
+
+    // RegisterId, except that an id whose holder satisfies held(holder) stays with it and is
+    // returned as it is. One look-up where GetRegion and RegisterId would take two.
+    template <typename Held>
+    CUniString RegisterIdUnlessHeld(const CUniString& id, T object, Held held)
+    {
         if (id.isEmpty())
             return id;
-        if (m_Map.try_emplace(id, object).second)
+        const auto [entry, inserted] = m_Map.Insert(id, object);
+        if (inserted) {
+            Added(id);
+            return id;
+        }
+        if (held(m_Map.ValueAt(entry)))
             return id;
         CUniString newId = CreateId(object);
         m_Collisions.Append(id);
@@ -39,30 +60,48 @@ public:
     CUniString CreateId(T object)
     {
         CUniString id = GetValidId();
-        m_Map.emplace(id, object);
+        m_Map.Insert(id, object);
+        Added(id);
         return id;
     }
 
     // "r" and the first free counter value; the number returned is used up even when the caller
     // never registers it.
-    CUniString GetValidId()
+    CUniString GetValidId() { return MakeId(TakeCounter()); }
+    // Uses up the identifier GetValidId would return, without making it.
+    void SkipValidId() { TakeCounter(); }
+
+    void UnregisterId(const CUniString& id)
     {
-        CUniString id = MakeId(m_Counter);
-        while (HasId(id))
-            id = MakeId(++m_Counter);
-        ++m_Counter;
-        return id;
+        if (m_Map.Erase(id))
+            Removed(id);
     }
 
-    void UnregisterId(const CUniString& id) { m_Map.erase(id); }
+    // Unregisters the identifier when held(object) is true of the object that holds it; whether
+    // it did. One look-up where HasId and UnregisterId would take two.
+    template <typename Held>
+    bool UnregisterIdIf(const CUniString& id, Held held)
+    {
+        const std::size_t entry = m_Map.Find(id);
+        if (entry == CIdTable<T>::NONE || !held(m_Map.ValueAt(entry)))
+            return false;
+        m_Map.EraseAt(entry);
+        Removed(id);
+        return true;
+    }
 
-    bool HasId(const CUniString& id) const { return m_Map.find(id) != m_Map.end(); }
+    // Changes with every registration and release, to a value no register had before: a holder
+    // that noted the stamp when it released its id knows, while the stamp is unchanged, that the
+    // register has not taken it back.
+    std::uint64_t GetStamp() const { return m_Stamp; }
+
+    bool HasId(const CUniString& id) const { return m_Map.Find(id) != CIdTable<T>::NONE; }
 
     // The registered object, or a null (value-initialised) T.
     T GetRegion(const CUniString& id) const
     {
-        const auto it = m_Map.find(id);
-        return it == m_Map.end() ? T{} : it->second;
+        const std::size_t entry = m_Map.Find(id);
+        return entry == CIdTable<T>::NONE ? T{} : m_Map.ValueAt(entry);
     }
 
     // False when the identifier begins with a decimal digit (also true for an empty one).
@@ -82,9 +121,51 @@ private:
         return id;
     }
 
+    // The number n of an identifier spelt as MakeId(n) spells it, or -1.
+    static int CounterNumber(const QString& id)
+    {
+        const qsizetype size = id.size();
+        if (size < 2 || size > 11 || id.at(0) != u'r' || (id.at(1) == u'0' && size > 2))
+            return -1;
+        long long number = 0;
+        for (qsizetype i = 1; i < size; ++i) {
+            const char16_t c = id.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            number = number * 10 + (c - u'0');
+        }
+        return number <= INT_MAX ? static_cast<int>(number) : -1;
+    }
+
+    void Added(const QString& id)
+    {
+        if (const int number = CounterNumber(id); number >= 0)
+            m_CounterIds.insert(number);
+        m_Stamp = g_IdRegisterStamps.fetch_add(1, std::memory_order_relaxed) + 1;
+    }
+
+    void Removed(const QString& id)
+    {
+        if (const int number = CounterNumber(id); number >= 0)
+            m_CounterIds.erase(number);
+        m_Stamp = g_IdRegisterStamps.fetch_add(1, std::memory_order_relaxed) + 1;
+    }
+
+    // The first counter value whose identifier is free; the counter moves past it.
+    int TakeCounter()
+    {
+        while (m_CounterIds.count(m_Counter) > 0)
+            ++m_Counter;
+        return m_Counter++;
+    }
+
     // Hashed: a page registers tens of thousands of ids, and nothing walks them in order.
-    std::unordered_map<CUniString, T, CUniStringHash> m_Map;
+    CIdTable<T> m_Map;
+    // The numbers of the registered identifiers that GetValidId could make, so that finding a
+    // free number makes no strings.
+    std::unordered_set<int> m_CounterIds;
     int m_Counter = 0;
+    std::uint64_t m_Stamp = 0;
     CUniString m_Collisions;
 };
 

@@ -127,8 +127,12 @@ CMsXmlReader::CMsXmlReader(CUniString fileName)
     const QByteArray url = QFileInfo(fileName).absoluteFilePath().toUtf8();
     m_Document = xmlCtxtReadIO(context, ReadFromFile, KeepFileOpen, &file, url.constData(), nullptr,
                                PARSE_OPTIONS);
+    // Without a document type declaration an undeclared entity breaks well-formedness, so only
+    // a document that has one can keep a reference (and only then is the tree walked).
+    const bool mayKeepReferences =
+        m_Document && context->wellFormed && (m_Document->intSubset || m_Document->extSubset);
     const xmlNodePtr reference =
-        m_Document && context->wellFormed ? FindEntityReference(m_Document->children) : nullptr;
+        mayKeepReferences ? FindEntityReference(m_Document->children) : nullptr;
     if (reference) {
         m_ParseError = ErrorText(
             QStringLiteral("The document uses the entity \"&%1;\", which it does not declare; "

@@ -2,7 +2,9 @@
 
 #include "foundation/Exceptions.h"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -24,10 +26,8 @@ struct TextHash
 // Names and descriptions come from a small set of texts, and every object of the layout makes
 // several parameters with them: the decoded strings are shared, not made again each time. Each
 // thread keeps its own table; a table that has grown large (texts made at run time) takes no more.
-CUniString SharedText(const char* text)
+CUniString SharedTextByValue(const char* text)
 {
-    if (text == nullptr)
-        return CUniString();
     constexpr std::size_t MOST_TEXTS = 4096;
     thread_local std::unordered_map<std::string, CUniString, TextHash, std::equal_to<>> texts;
     const std::string_view key(text);
@@ -37,6 +37,37 @@ CUniString SharedText(const char* text)
     if (texts.size() < MOST_TEXTS)
         texts.emplace(std::string(key), decoded);
     return decoded;
+}
+
+CUniString SharedText(const char* text)
+{
+    if (text == nullptr)
+        return CUniString();
+    // Most calls pass the same few literals: a small table by address answers them without
+    // hashing. The text is compared too, as the address may hold another text by now.
+    struct Recent
+    {
+        const char* address = nullptr;
+        std::string text;
+        CUniString decoded;
+    };
+    constexpr std::size_t RECENT_TEXTS = 64;
+    thread_local std::array<Recent, RECENT_TEXTS> recent;
+    Recent& slot = recent[(reinterpret_cast<std::uintptr_t>(text) >> 3) % RECENT_TEXTS];
+    if (slot.address == text && slot.text == text)
+        return slot.decoded;
+    CUniString decoded = SharedTextByValue(text);
+    slot.address = text;
+    slot.text = text;
+    slot.decoded = decoded;
+    return decoded;
+}
+
+// Assigns a shared text without the search for a NUL of a general assignment: a text decoded from
+// a C string holds none.
+void AssignSharedText(CUniString& target, const char* text)
+{
+    static_cast<QString&>(target) = SharedText(text);
 }
 
 } // namespace
@@ -64,8 +95,8 @@ CParameter::~CParameter() = default;
 void CParameter::Init(int id, const char* name, const char* description)
 {
     m_Id = id;
-    m_Name = SharedText(name);
-    m_Description = SharedText(description);
+    AssignSharedText(m_Name, name);
+    AssignSharedText(m_Description, description);
     m_SortIndex = -1;
     m_ReadOnly = false;
     m_Version = 0;

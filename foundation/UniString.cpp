@@ -49,9 +49,15 @@ CUniString::CUniString(const CUniString* other)
 {
 }
 
+struct CUniString::CNarrow
+{
+    CCriticalSection lock;
+    QByteArray bytes;
+};
+
 CUniString::~CUniString()
 {
-    delete m_Lock.load();
+    delete m_Narrow.load();
 }
 
 CUniString& CUniString::operator=(const CUniString& other)
@@ -67,16 +73,21 @@ CUniString& CUniString::operator=(const QString& other)
     return *this;
 }
 
-CCriticalSection& CUniString::GetCriticalSection()
+CUniString::CNarrow& CUniString::GetNarrow()
 {
-    CCriticalSection* lock = m_Lock.load(std::memory_order_acquire);
-    if (lock)
-        return *lock;
-    auto* fresh = new CCriticalSection;
-    if (m_Lock.compare_exchange_strong(lock, fresh, std::memory_order_acq_rel))
+    CNarrow* narrow = m_Narrow.load(std::memory_order_acquire);
+    if (narrow)
+        return *narrow;
+    auto* fresh = new CNarrow;
+    if (m_Narrow.compare_exchange_strong(narrow, fresh, std::memory_order_acq_rel))
         return *fresh;
     delete fresh; // another thread made it first
-    return *lock;
+    return *narrow;
+}
+
+CCriticalSection& CUniString::GetCriticalSection()
+{
+    return GetNarrow().lock;
 }
 
 char16_t* CUniString::GetBuffer()
@@ -87,17 +98,19 @@ char16_t* CUniString::GetBuffer()
 
 const char* CUniString::ToC_Str()
 {
-    CSingleLock guard(GetCriticalSection());
-    m_Narrow = toUtf8();
-    return m_Narrow.constData();
+    CNarrow& narrow = GetNarrow();
+    CSingleLock guard(narrow.lock);
+    narrow.bytes = toUtf8();
+    return narrow.bytes.constData();
 }
 
 const char* CUniString::ToUtf8C_Str()
 {
-    CSingleLock guard(GetCriticalSection());
+    CNarrow& narrow = GetNarrow();
+    CSingleLock guard(narrow.lock);
     CExtraString::ConvertLineEndings(*this);
-    m_Narrow = toUtf8();
-    return m_Narrow.constData();
+    narrow.bytes = toUtf8();
+    return narrow.bytes.constData();
 }
 
 void CUniString::DecodeUtf8()

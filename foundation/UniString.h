@@ -40,7 +40,7 @@ public:
     CUniString& operator=(const QString& other);
 
     // Writable characters of a private copy of the character block; the length is unchanged.
-    virtual char16_t* GetBuffer();
+    char16_t* GetBuffer();
 
     // Narrow (UTF-8) copy, owned by the string and valid until the next ToC_Str or
     // ToUtf8C_Str on it or its destruction.
@@ -79,10 +79,13 @@ public:
 
 private:
     static CUniString DecodeUtf8(const unsigned char* text);
+    // The lock and the narrow copy, made when first needed: most strings never need them, and
+    // a layout holds hundreds of thousands of strings.
+    struct CNarrow;
+    CNarrow& GetNarrow();
     CCriticalSection& GetCriticalSection();
 
-    QByteArray m_Narrow;
-    std::atomic<CCriticalSection*> m_Lock{nullptr};
+    std::atomic<CNarrow*> m_Narrow{nullptr};
 };
 
 } // namespace Ostrel

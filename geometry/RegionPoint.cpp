@@ -1,8 +1,27 @@
 #include "geometry/RegionPoint.h"
 
 #include "geometry/PointList.h"
+#include "geometry/RegionPointPool.h"
+
+#include <new>
 
 namespace Ostrel {
+
+static_assert(sizeof(CRegionPoint) <= RegionPointPool::BLOCK_SIZE
+              && alignof(CRegionPoint) <= RegionPointPool::BLOCK_SIZE);
+
+void* CRegionPoint::operator new(std::size_t size)
+{
+    return size <= RegionPointPool::BLOCK_SIZE ? RegionPointPool::Allocate() : ::operator new(size);
+}
+
+void CRegionPoint::operator delete(void* point, std::size_t size) noexcept
+{
+    if (size <= RegionPointPool::BLOCK_SIZE)
+        RegionPointPool::Free(point);
+    else
+        ::operator delete(point, size);
+}
 
 CRegionPoint::CRegionPoint() = default;
 

@@ -1,6 +1,11 @@
 #pragma once
 // CRegionPoint: one pixel position of a point list, linked to its neighbours in the list's
 // chain. A point is owned by the list that holds it; a point without a list is free.
+//
+// Points made with new come from the point pool (geometry/RegionPointPool.h), not each from the
+// heap; delete gives them back there, on any thread.
+
+#include <cstddef>
 
 namespace Ostrel {
 
@@ -47,6 +52,9 @@ public:
 
     // False for null; otherwise whether both coordinates are equal.
     bool Equals(const CRegionPoint* other) const;
+
+    static void* operator new(std::size_t size);
+    static void operator delete(void* point, std::size_t size) noexcept;
 
     int x = 0;
     int y = 0;

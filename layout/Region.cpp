@@ -34,13 +34,17 @@ void CRegion::init(CIdRegister<void*>* idRegister, CUniString id)
     m_Notes.reset();
 }
 
-// A subclass with several bases may have registered its complete object rather than its CRegion
-// part, so both addresses count as this object.
 bool CRegion::IsRegisteredToThis(CIdRegister<void*>* idRegister, const CUniString& id) const
 {
     if (idRegister == nullptr || id.isEmpty())
         return false;
-    const void* holder = idRegister->GetRegion(id);
+    return IsThis(idRegister->GetRegion(id));
+}
+
+// A subclass with several bases may have registered its complete object rather than its CRegion
+// part, so both addresses count as this object.
+bool CRegion::IsThis(const void* holder) const
+{
     return holder != nullptr
            && (holder == static_cast<const void*>(this)
                || holder == dynamic_cast<const void*>(this));
@@ -48,8 +52,16 @@ bool CRegion::IsRegisteredToThis(CIdRegister<void*>* idRegister, const CUniStrin
 
 void CRegion::ReleaseId()
 {
-    if (IsRegisteredToThis(m_IdRegister, m_Id))
-        m_IdRegister->UnregisterId(m_Id);
+    if (m_IdRegister == nullptr || m_Id.isEmpty())
+        return;
+    if (m_ReleasedFrom == m_IdRegister && m_ReleasedAt == m_IdRegister->GetStamp()
+        && m_ReleasedId == m_Id)
+        return;
+    if (m_IdRegister->UnregisterIdIf(m_Id, [this](const void* holder) { return IsThis(holder); })) {
+        m_ReleasedId = m_Id;
+        m_ReleasedFrom = m_IdRegister;
+        m_ReleasedAt = m_IdRegister->GetStamp();
+    }
 }
 
 // The old id is released whenever it is ours (see the header), so unregisterOld changes nothing
@@ -59,6 +71,12 @@ void CRegion::SetId(CUniString id, [[maybe_unused]] bool unregisterOld)
     m_Temporary = HasTemporarySuffix(id);
     if (m_IdRegister == nullptr) {
         m_Id = std::move(id);
+        return;
+    }
+    if (m_Id.isEmpty()) {
+        // Nothing of ours to release: one look-up registers the id or finds it ours already.
+        m_Id = m_IdRegister->RegisterIdUnlessHeld(
+            id, static_cast<CRegion*>(this), [this](const void* holder) { return IsThis(holder); });
         return;
     }
     if (IsRegisteredToThis(m_IdRegister, id)) {

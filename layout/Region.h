@@ -194,6 +194,8 @@ private:
 
     // Whether id is registered in idRegister to this object.
     bool IsRegisteredToThis(CIdRegister<void*>* idRegister, const CUniString& id) const;
+    // Whether a register's entry names this object.
+    bool IsThis(const void* holder) const;
     static CCriticalSection& GetCatalogueLock();
     static void FillTitles();
     static void FillSortIndexes();
@@ -201,6 +203,11 @@ private:
     std::unique_ptr<CRegionPointList> m_Coords;
     CUniString m_Id;
     CIdRegister<void*>* m_IdRegister = nullptr;
+    // The id last released, its register and the register's stamp right after: while all three
+    // are unchanged, a second release (the destructor's after NotifyDelete's) needs no look-up.
+    QString m_ReleasedId;
+    const CIdRegister<void*>* m_ReleasedFrom = nullptr;
+    std::uint64_t m_ReleasedAt = 0;
     // Made when first asked for.
     std::unique_ptr<CParameterMap> m_Parameters;
     CRegion* m_Parent = nullptr;

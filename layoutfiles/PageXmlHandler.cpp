@@ -284,7 +284,7 @@ bool HasPointOutside(const CPointList* outline, int width, int height)
 template <typename Child, typename Parent, typename Add>
 Child* AddUnderFileId(CMsXmlNode* node, CDocumentLayout* layout, Parent* parent, Add add)
 {
-    layout->GetIdRegister()->GetValidId();
+    layout->GetIdRegister()->SkipValidId();
     auto* child = new Child(layout, CUniString(), parent, false);
     add(child);
     child->SetId(node->GetAttribute("id"), true);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <vector>
+
 using Ostrel::CIdRegister;
 using Ostrel::CUniString;
 
@@ -73,4 +77,78 @@ TEST(IdRegister, CopiesAreIndependent)
     EXPECT_FALSE(assigned.HasId("b"));
     EXPECT_EQ(assigned.CreateId(&g_B), QStringLiteral("r0"));
     EXPECT_EQ(copy.CreateId(&g_B), QStringLiteral("r0"));
+}
+
+TEST(IdRegister, NewIdsSkipExactlyTheTakenCounterSpellings)
+{
+    // Only ids spelt as the counter spells them block a counter value; look-alikes do not.
+    CIdRegister<void*> reg;
+    for (const char* lookAlike : {"r01", "r-1", "r+2", "R3", "r4x", "r", "r2147483648", "r٥"})
+        reg.RegisterId(lookAlike, &g_A);
+    reg.RegisterId("r1", &g_A);
+    reg.RegisterId("r3", &g_A);
+    reg.RegisterId("r5", &g_B);
+    EXPECT_EQ(reg.GetValidId(), QStringLiteral("r0"));
+    EXPECT_EQ(reg.GetValidId(), QStringLiteral("r2"));
+    // Skipping uses up the value it would have made.
+    reg.SkipValidId();
+    EXPECT_FALSE(reg.HasId("r4"));
+    // A released counter id is free again; one released behind the counter is not reached.
+    reg.UnregisterId("r5");
+    reg.UnregisterId("r1");
+    EXPECT_EQ(reg.CreateId(&g_B), QStringLiteral("r5"));
+    EXPECT_EQ(reg.GetValidId(), QStringLiteral("r6"));
+    // An id that grew past int stays an ordinary id: the register does not wrap around.
+    reg.RegisterId("r7", &g_A);
+    reg.RegisterId("r2147483647", &g_A);
+    EXPECT_EQ(reg.GetValidId(), QStringLiteral("r8"));
+
+    // A conditional release touches only a matching holder.
+    EXPECT_FALSE(reg.UnregisterIdIf("r7", [](void* holder) { return holder == &g_B; }));
+    EXPECT_TRUE(reg.HasId("r7"));
+    EXPECT_FALSE(reg.UnregisterIdIf("absent", [](void*) { return true; }));
+    EXPECT_TRUE(reg.UnregisterIdIf("r7", [](void* holder) { return holder == &g_A; }));
+    EXPECT_FALSE(reg.HasId("r7"));
+    // Released by either path, a counter id blocks the counter no more.
+    CIdRegister<void*> fresh;
+    fresh.RegisterId("r0", &g_A);
+    fresh.RegisterId("r1", &g_A);
+    EXPECT_TRUE(fresh.UnregisterIdIf("r0", [](void*) { return true; }));
+    fresh.UnregisterId("r1");
+    EXPECT_EQ(fresh.GetValidId(), QStringLiteral("r0"));
+    EXPECT_EQ(fresh.GetValidId(), QStringLiteral("r1"));
+}
+
+TEST(IdRegister, RegisterUnlessHeldAndTheStamp)
+{
+    CIdRegister<void*> reg;
+    const auto heldByA = [](void* holder) { return holder == &g_A; };
+    EXPECT_EQ(reg.RegisterIdUnlessHeld("x", &g_A, heldByA), QStringLiteral("x"));
+    // Held by the caller: kept, nothing logged; held by another: a new id as RegisterId gives.
+    EXPECT_EQ(reg.RegisterIdUnlessHeld("x", &g_A, heldByA), QStringLiteral("x"));
+    EXPECT_FALSE(reg.HasCollisions());
+    EXPECT_EQ(reg.RegisterIdUnlessHeld("x", &g_B, [](void*) { return false; }),
+              QStringLiteral("r0"));
+    EXPECT_EQ(reg.GetRegion("x"), &g_A);
+    EXPECT_EQ(reg.GetCollisions(), QStringLiteral("x changed to r0\n"));
+
+    // Every registration and release moves the stamp to a value no register had; look-ups and
+    // failed releases leave it.
+    std::uint64_t stamp = reg.GetStamp();
+    reg.HasId("x");
+    reg.UnregisterId("absent");
+    EXPECT_FALSE(reg.UnregisterIdIf("x", [](void*) { return false; }));
+    EXPECT_EQ(reg.GetStamp(), stamp);
+    CIdRegister<void*> other;
+    other.RegisterId("y", &g_B);
+    EXPECT_GT(other.GetStamp(), stamp);
+    for (const auto& change : std::vector<std::function<void()>>{
+             [&] { reg.UnregisterId("x"); }, [&] { reg.RegisterId("x", &g_A); },
+             [&] { reg.CreateId(&g_B); }, [&] { reg.UnregisterIdIf("x", heldByA); }}) {
+        change();
+        EXPECT_GT(reg.GetStamp(), other.GetStamp());
+        EXPECT_NE(reg.GetStamp(), stamp);
+        stamp = reg.GetStamp();
+        other.RegisterId(CUniString("y") + CUniString(QString::number(stamp)), &g_B);
+    }
 }

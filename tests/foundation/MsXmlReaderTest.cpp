@@ -130,6 +130,16 @@ TEST(MsXmlReader, UndeclaredEntityOfAnUnreadDtdIsRefusedByName)
               "DTD is never read.\nLine: 4");
 }
 
+TEST(MsXmlReader, UndeclaredEntityWithoutDocumentTypeIsNotWellFormed)
+{
+    TempFolder folder;
+    CMsXmlReader reader(WriteFile(folder, "doc.xml",
+                                  "<?xml version=\"1.0\"?>\n<Root>\n<A>x&nbsp;y</A></Root>\n"));
+    EXPECT_EQ(reader.GetXmlDoc(false), nullptr);
+    EXPECT_NE(reader.GetParseError().toStdString().find("Line: 3"), std::string::npos)
+        << reader.GetParseError().toStdString();
+}
+
 TEST(MsXmlReader, DeepNestingIsRefusedInTheProjectsWords)
 {
     TempFolder folder;

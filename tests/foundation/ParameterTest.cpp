@@ -370,6 +370,11 @@ TEST(Parameter, NamesAreTakenByContentAndFoundByName)
     CIntParameter second(2, buffer, "Größe in Punkten", 0);
     std::strcpy(buffer, "Width");
     CIntParameter third(3, buffer, "", 0);
+    // A shorter and a longer text at the same address are not taken for the one before.
+    std::strcpy(buffer, "Wid");
+    EXPECT_EQ(CIntParameter(5, buffer, "", 0).GetName(), QStringLiteral("Wid"));
+    std::strcpy(buffer, "Widths");
+    EXPECT_EQ(CIntParameter(6, buffer, "", 0).GetName(), QStringLiteral("Widths"));
     EXPECT_EQ(first.GetName(), QStringLiteral("Width"));
     EXPECT_EQ(second.GetName(), QStringLiteral("Height"));
     EXPECT_EQ(third.GetName(), QStringLiteral("Width"));

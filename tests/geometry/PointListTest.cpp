@@ -12,26 +12,12 @@
 #include <vector>
 
 using namespace Ostrel;
+using TestSupport::ExpectConsistent;
 using TestSupport::Fill;
 using TestSupport::Points;
 using TestSupport::ToPoints;
 
 namespace {
-
-// Checks the chain's links, ends, parents and count against each other.
-void ExpectConsistent(CPointList& list)
-{
-    int count = 0;
-    const CRegionPoint* previous = nullptr;
-    for (const CRegionPoint* p = list.GetHeadPoint(); p != nullptr; p = p->GetNextPoint()) {
-        EXPECT_EQ(p->GetPrevPoint(), previous);
-        EXPECT_EQ(p->GetParentList(), &list);
-        previous = p;
-        ++count;
-    }
-    EXPECT_EQ(list.GetTailPoint(), previous);
-    EXPECT_EQ(list.GetNoPoints(), count);
-}
 
 const Points kSquare = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
 const Points kSquareReversed = {{0, 10}, {10, 10}, {10, 0}, {0, 0}};

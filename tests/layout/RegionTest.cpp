@@ -271,6 +271,33 @@ TEST(RegionTest, ListenersMayRemoveEntriesWhileNotified)
     EXPECT_EQ(d.calls, 0);
 }
 
+TEST(RegionTest, AnIdTakenAgainWhileTheDeletionIsHeardIsReleasedByWhoeverHoldsIt)
+{
+    // The destructor's release after the notice looks again whenever the register changed since.
+    CIdRegister<void*> ids;
+    RecordingListener retake;
+    {
+        TestRegion region(&ids, CUniString("own"));
+        region.SetId("own", true);
+        CRegion* target = &region;
+        retake.action = [&ids, target] { ids.RegisterId("own", Address(*target)); };
+        region.AddListener(&retake);
+    }
+    EXPECT_EQ(retake.calls, 1);
+    EXPECT_FALSE(ids.HasId(CUniString("own")));
+
+    TestRegion other(&ids);
+    RecordingListener handOver;
+    {
+        TestRegion region(&ids, CUniString());
+        region.SetId("shared", true);
+        CRegion* heir = &other;
+        handOver.action = [&ids, heir] { ids.RegisterId("shared", Address(*heir)); };
+        region.AddListener(&handOver);
+    }
+    EXPECT_EQ(Holder(ids, "shared"), Address(other));
+}
+
 TEST(RegionTest, CopyToCopiesTheBasePartAndRegistersOnlyAFreeId)
 {
     CIdRegister<void*> source;

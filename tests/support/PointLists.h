@@ -4,6 +4,8 @@
 #include "geometry/PointList.h"
 #include "geometry/RegionPoint.h"
 
+#include <gtest/gtest.h>
+
 #include <utility>
 #include <vector>
 
@@ -25,6 +27,21 @@ inline Points ToPoints(const Ostrel::CPointList& list)
     for (const Ostrel::CRegionPoint* p = list.GetHeadPoint(); p != nullptr; p = p->GetNextPoint())
         points.emplace_back(p->x, p->y);
     return points;
+}
+
+// Checks the chain's links, ends, parents and count against each other.
+inline void ExpectConsistent(const Ostrel::CPointList& list)
+{
+    int count = 0;
+    const Ostrel::CRegionPoint* previous = nullptr;
+    for (const Ostrel::CRegionPoint* p = list.GetHeadPoint(); p != nullptr; p = p->GetNextPoint()) {
+        EXPECT_EQ(p->GetPrevPoint(), previous);
+        EXPECT_EQ(p->GetParentList(), &list);
+        previous = p;
+        ++count;
+    }
+    EXPECT_EQ(list.GetTailPoint(), previous);
+    EXPECT_EQ(list.GetNoPoints(), count);
 }
 
 } // namespace TestSupport
