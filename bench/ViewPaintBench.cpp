@@ -1,6 +1,7 @@
 // The document view's paint and opening costs on a 300 dpi A4 page with about 20,000 glyph
 // outlines: a 1920x1080 frame at the glyph level against the same frame with the image alone
-// (at 100 % and at page width), the time from opening the file to the first painted frame
+// (at 100 % and at page width) and, at 100 %, against the bare visible image drawn by the
+// toolkit's painter, the time from opening the file to the first painted frame
 // against reading the layout (validated against its schema, as the editor reads it) and images
 // without the editor, both warm (repeated in one run), and the peak memory of opening a 600 dpi
 // A3 colour page and zooming through every level against the decoded image's bytes.
@@ -15,6 +16,7 @@
 #include "document/QuilloraDoc.h"
 #include "foundation/PageXmlValidatorProvider.h"
 #include "imaging/ImageFiles.h"
+#include "imaging/OpenCvImage.h"
 #include "layout/DocumentLayout.h"
 #include "layoutfiles/MsXmlDocLayoutReader.h"
 #include "platform/gui/PromptService.h"
@@ -25,6 +27,7 @@
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -76,7 +79,36 @@ void BM_Paint_Image_PageWidth(benchmark::State& state)
 {
     Paint(state, CDisplayMode::IMAGE, true);
 }
+// The bare image as the toolkit draws it: the page image the view shows, wrapped without a copy
+// as the view wrapped it before it copied the rows itself, and the part the view shows at 100 %
+// drawn by the painter into the same frame; no margins, no outlines.
+void BM_Paint_PainterImage_100(benchmark::State& state)
+{
+    g_View->SetDisplayMode(CDisplayMode::GLYPHS);
+    g_View->OnZoom100();
+    CQuilloraDoc* document = g_View->GetDocument();
+    COpenCvImage* colour = document->GetColourImage();
+    COpenCvImage* bilevel = document->GetPaintBiLevelImage();
+    COpenCvImage* image = colour && (!bilevel || g_View->IsShowingColourImage()) ? colour : bilevel;
+    if (!image) {
+        state.SkipWithError("the page has no image");
+        return;
+    }
+    const cv::Mat pixels = image->GetMat();
+    const QPoint page(g_View->GetMarginX(), g_View->GetMarginY());
+    const QRect source = QRect(g_View->GetScrollPosition() - page, g_View->viewport()->size())
+                             .intersected(QRect(0, 0, pixels.cols, pixels.rows));
+    const QRect target = source.translated(page - g_View->GetScrollPosition());
+    for (auto _ : state) {
+        const QImage rows(
+            image->GetBitmapBits(), pixels.cols, pixels.rows, image->GetBitmapBytesPerLine(),
+            pixels.channels() == 1 ? QImage::Format_Grayscale8 : QImage::Format_BGR888);
+        QPainter painter(&g_Frame);
+        painter.drawImage(target, rows, source);
+    }
+}
 BENCHMARK(BM_Paint_Glyphs_100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Paint_PainterImage_100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Paint_Image_100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Paint_Glyphs_PageWidth)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Paint_Image_PageWidth)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -202,6 +234,9 @@ int main(int argc, char** argv)
         };
         std::printf("glyph level / image alone at 100 %%: %.2f (target <= 1.5)\n",
                     paintRatio("BM_Paint_Glyphs_100", "BM_Paint_Image_100"));
+        std::printf("glyph level / bare image drawn by the painter at 100 %%: %.2f (target <= "
+                    "1.5)\n",
+                    paintRatio("BM_Paint_Glyphs_100", "BM_Paint_PainterImage_100"));
         std::printf("glyph level / image alone at page width: %.2f (target <= 2)\n",
                     paintRatio("BM_Paint_Glyphs_PageWidth", "BM_Paint_Image_PageWidth"));
         std::printf("open to first frame / reading the validated file and images: %.2f (target "

@@ -82,7 +82,7 @@ void CBandedFrame::Begin(QPainter& painter)
     m_Image = nullptr;
     m_Painter = &painter;
     m_Source = nullptr;
-    m_Fills.clear();
+    ClearFills();
     QPaintEngine* engine = painter.paintEngine();
     if (!engine || engine->type() != QPaintEngine::Raster || !PlainShift(painter))
         return;
@@ -101,6 +101,7 @@ void CBandedFrame::Begin(QPainter& painter)
     m_Bounds = clip.boundingRect();
     if (m_Bounds.isEmpty())
         return;
+    m_Bands.resize((m_Bounds.height() + BAND_ROWS - 1) / BAND_ROWS);
     m_Image = image;
     m_Bits = image->bits();
     m_BytesPerLine = image->bytesPerLine();
@@ -115,7 +116,7 @@ bool CBandedFrame::AddImage(const uchar* bits, qsizetype bytesPerLine, int chann
     if (!shift)
         return false;
     // Only what is painted first can be copied band by band under what follows.
-    if (m_Source || !m_Fills.empty())
+    if (m_Source || m_HasFills)
         Flush();
     m_Source = bits;
     m_SourceBytesPerLine = bytesPerLine;
@@ -139,39 +140,51 @@ bool CBandedFrame::AddRects(std::span<const QRect> rects, QPoint offset, const Q
     const int top = m_Bounds.top();
     const int right = m_Bounds.right();
     const int bottom = m_Bounds.bottom();
+    const int dx = move.x();
+    const int dy = move.y();
+    std::vector<Fill>* bands = m_Bands.data();
+    bool added = false;
     for (const QRect& rect : rects) {
-        const Fill fill{std::max(rect.left() + move.x(), left),
-                        std::max(rect.top() + move.y(), top),
-                        std::min(rect.right() + move.x(), right),
-                        std::min(rect.bottom() + move.y(), bottom), pixel};
-        if (fill.x1 <= fill.x2 && fill.y1 <= fill.y2)
-            m_Fills.push_back(fill);
+        const Fill fill{std::max(rect.left() + dx, left), std::max(rect.top() + dy, top),
+                        std::min(rect.right() + dx, right), std::min(rect.bottom() + dy, bottom),
+                        pixel};
+        if (fill.x1 > fill.x2 || fill.y1 > fill.y2)
+            continue;
+        // Rows from the top of the bounds, never negative here. Most edges lie in one band.
+        const unsigned first = static_cast<unsigned>(fill.y1 - top) / BAND_ROWS;
+        const unsigned last = static_cast<unsigned>(fill.y2 - top) / BAND_ROWS;
+        if (first == last)
+            bands[first].push_back(fill);
+        else
+            AddToBands(bands + first, last - first + 1, fill);
+        added = true;
     }
+    m_HasFills = m_HasFills || added;
     return true;
+}
+
+// Apart from the loop over single-band edges, which keeps its state in registers.
+[[gnu::noinline]] void CBandedFrame::AddToBands(std::vector<Fill>* bands, unsigned count,
+                                                const Fill& fill)
+{
+    for (unsigned band = 0; band < count; ++band)
+        bands[band].push_back(fill);
+}
+
+void CBandedFrame::ClearFills()
+{
+    if (!m_HasFills)
+        return;
+    for (std::vector<Fill>& band : m_Bands)
+        band.clear();
+    m_HasFills = false;
 }
 
 void CBandedFrame::Flush()
 {
-    if (!m_Image || (!m_Source && m_Fills.empty()))
+    if (!m_Image || (!m_Source && !m_HasFills))
         return;
-    const int bands = (m_Bounds.height() + BAND_ROWS - 1) / BAND_ROWS;
-    // The fills by band, each band's in drawing order.
-    m_BandStarts.assign(bands + 1, 0);
-    const int top = m_Bounds.top();
-    for (const Fill& fill : m_Fills)
-        for (int band = (fill.y1 - top) / BAND_ROWS; band <= (fill.y2 - top) / BAND_ROWS; ++band)
-            ++m_BandStarts[band + 1];
-    for (int band = 0; band < bands; ++band)
-        m_BandStarts[band + 1] += m_BandStarts[band];
-    m_BandFills.resize(m_BandStarts[bands]);
-    {
-        std::vector<int> next(m_BandStarts.begin(), m_BandStarts.end() - 1);
-        for (int i = 0; i < static_cast<int>(m_Fills.size()); ++i)
-            for (int band = (m_Fills[i].y1 - top) / BAND_ROWS;
-                 band <= (m_Fills[i].y2 - top) / BAND_ROWS; ++band)
-                m_BandFills[next[band]++] = i;
-    }
-
+    const int bands = static_cast<int>(m_Bands.size());
     auto job = std::make_shared<BandJob>(bands);
     const auto work = [this](BandJob& shared) {
         for (int band = shared.next.fetch_add(1); band < shared.count;
@@ -191,7 +204,7 @@ void CBandedFrame::Flush()
     for (int done = job->done.load(); done != bands; done = job->done.load())
         job->done.wait(done);
     m_Source = nullptr;
-    m_Fills.clear();
+    ClearFills();
 }
 
 void CBandedFrame::DrawBand(int band) const
@@ -205,8 +218,7 @@ void CBandedFrame::DrawBand(int band) const
             continue;
         if (m_Source)
             CopyImageRows(area.intersected(m_Target));
-        for (int i = m_BandStarts[band]; i < m_BandStarts[band + 1]; ++i) {
-            const Fill& fill = m_Fills[m_BandFills[i]];
+        for (const Fill& fill : m_Bands[static_cast<std::size_t>(band)]) {
             const int x1 = std::max(fill.x1, area.left());
             const int x2 = std::min(fill.x2, area.right());
             const int y1 = std::max(fill.y1, area.top());

@@ -53,6 +53,9 @@ private:
         QRgb pixel;
     };
     void DrawBand(int band) const;
+    void ClearFills();
+    // Lists fill under count bands from the first given.
+    static void AddToBands(std::vector<Fill>* bands, unsigned count, const Fill& fill);
     void CopyImageRows(const QRect& area) const;
 
     // Of the painter begun with: its image (null while nothing is collected), the image's rows,
@@ -69,11 +72,10 @@ private:
     int m_Channels = 0;
     QRect m_Target;
     QPoint m_SourceOrigin;
-    // The rectangles in device pixels, clipped to the clip's bounding box, in drawing order, and
-    // their indices by band.
-    std::vector<Fill> m_Fills;
-    std::vector<int> m_BandStarts;
-    std::vector<int> m_BandFills;
+    // The rectangles in device pixels, clipped to the clip's bounding box, listed under every
+    // band they reach, each band's in drawing order; kept with their capacity between frames.
+    std::vector<std::vector<Fill>> m_Bands;
+    bool m_HasFills = false;
 };
 
 } // namespace Ostrel

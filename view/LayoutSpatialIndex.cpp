@@ -6,6 +6,7 @@
 #include "layout/RegionIterator.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <memory>
 
@@ -114,7 +115,7 @@ void CLayoutSpatialIndex::Build(Level& level, int objectType)
     while (CRegion* object = iterator->Next()) {
         const QRect box = BoundingBox(object);
         level.positions.emplace(object, static_cast<int>(level.entries.size()));
-        level.entries.push_back({object, object->GetCoords(), box, 0});
+        level.entries.push_back({object, object->GetCoords(), box});
         level.area = level.area.united(box);
     }
     if (level.area.isEmpty())
@@ -175,41 +176,53 @@ void CLayoutSpatialIndex::RemoveFromCells(Level& level, int position)
 }
 
 void CLayoutSpatialIndex::FindPositions(int objectType, const QRect& rect,
-                                        std::vector<int>& positions)
+                                        std::vector<int>& positions, std::vector<CRegion*>* objects)
 {
     positions.clear();
+    if (objects)
+        objects->clear();
     Level* level = GetLevel(objectType);
     int column1, row1, column2, row2;
     if (!level || level->entries.empty() || rect.isEmpty()
         || !CellRange(*level, rect, column1, row1, column2, row2))
         return;
-    if (++level->stamp == 0) {
-        for (Entry& entry : level->entries)
-            entry.stamp = 0;
-        level->stamp = 1;
-    }
+    level->found.resize((level->entries.size() + 63) / 64);
+    int first = static_cast<int>(level->entries.size());
+    int last = -1;
+    // An entry listed in several cells is marked as often; the mark is set only once.
     for (int row = row1; row <= row2; ++row)
         for (int column = column1; column <= column2; ++column)
             for (int position :
                  level->cells[static_cast<std::size_t>(row) * level->columns + column]) {
-                Entry& entry = level->entries[position];
-                if (entry.stamp == level->stamp)
+                const QRect& box = level->entries[static_cast<std::size_t>(position)].box;
+                if (box.left() > rect.right() || box.right() < rect.left()
+                    || box.top() > rect.bottom() || box.bottom() < rect.top())
                     continue;
-                entry.stamp = level->stamp;
-                if (entry.box.intersects(rect))
-                    positions.push_back(position);
+                level->found[static_cast<std::size_t>(position) / 64] |= std::uint64_t(1)
+                                                                         << (position % 64);
+                first = std::min(first, position);
+                last = std::max(last, position);
             }
-    std::sort(positions.begin(), positions.end());
+    // Read back in position order, clearing the marks for the next query: a walk over the
+    // marked range's words, cheaper than sorting what the cells gave.
+    for (int word = first / 64; word <= last / 64 && first <= last; ++word) {
+        std::uint64_t bits = level->found[static_cast<std::size_t>(word)];
+        level->found[static_cast<std::size_t>(word)] = 0;
+        while (bits) {
+            const int position = word * 64 + std::countr_zero(bits);
+            positions.push_back(position);
+            if (objects)
+                objects->push_back(level->entries[static_cast<std::size_t>(position)].object);
+            bits &= bits - 1;
+        }
+    }
 }
 
 std::vector<CRegion*> CLayoutSpatialIndex::FindObjects(int objectType, const QRect& rect)
 {
     std::vector<int> positions;
-    FindPositions(objectType, rect, positions);
     std::vector<CRegion*> found;
-    found.reserve(positions.size());
-    for (int position : positions)
-        found.push_back(m_Levels[objectType - 1].entries[position].object);
+    FindPositions(objectType, rect, positions, &found);
     return found;
 }
 

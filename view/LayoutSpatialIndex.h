@@ -50,8 +50,9 @@ public:
     std::vector<CRegion*> FindObjects(int objectType, QPoint point);
     // The same by the objects' positions in the level (0 to GetObjectCount - 1, in layout order,
     // objects without points included), which stay valid until the generation changes; positions
-    // is cleared first.
-    void FindPositions(int objectType, const QRect& rect, std::vector<int>& positions);
+    // is cleared first. With objects, the objects at those positions replace its contents too.
+    void FindPositions(int objectType, const QRect& rect, std::vector<int>& positions,
+                       std::vector<CRegion*>* objects = nullptr);
     int GetObjectCount(int objectType);
     // Null for a position out of range.
     CRegion* GetObjectAt(int objectType, int position);
@@ -77,8 +78,6 @@ private:
         // The outline the box was taken from.
         const CRegionPointList* outline;
         QRect box;
-        // The query that last collected the entry, so that one spanning many cells is taken once.
-        std::uint32_t stamp;
     };
     struct Level
     {
@@ -92,7 +91,8 @@ private:
         int rows = 0;
         // Entry positions by cell, row by row; each cell's list ascending.
         std::vector<std::vector<int>> cells;
-        std::uint32_t stamp = 0;
+        // One bit per entry, set while a query collects its finds; all clear between queries.
+        std::vector<std::uint64_t> found;
     };
 
     // The built level of objectType; null for another type or no layout.

@@ -340,16 +340,20 @@ void CViewRenderer::DrawLevel(QPainter& painter, int objectType)
     const bool childrenHighlighted = m_View.IsHighlightChildren()
                                      && ParentType(objectType) == m_LevelType
                                      && m_View.GetSelectionHandler().GetSelectionCount() > 0;
-    CLayoutSpatialIndex& index = m_View.GetLayoutIndex();
-    index.FindPositions(objectType, page, m_Positions);
-    for (int position : m_Positions) {
-        CRegion* object = index.GetObjectAt(objectType, position);
+    const bool specialFills = HasSpecialFills();
+    const QRgb levelColour = colour.rgb();
+    m_View.GetLayoutIndex().FindPositions(objectType, page, m_Positions, &m_Objects);
+    for (std::size_t i = 0; i < m_Positions.size(); ++i) {
+        const int position = m_Positions[i];
+        CRegion* object = m_Objects[i];
         if (!object || m_Outlines.IsTemporary(objectType, position, object))
             continue;
         const bool selected = anySelected && IsSelectedAtLevel(object);
         const bool highlightedChild =
             childrenHighlighted && object->GetParent() && IsSelectedAtLevel(object->GetParent());
-        std::optional<QColor> fill = GetSpecialFill(object);
+        std::optional<QColor> fill;
+        if (specialFills)
+            fill = GetSpecialFill(object);
         if (!fill && highlightedChild) {
             fill = GetSelectedOutlineColour(object);
             fill->setAlpha(128);
@@ -377,7 +381,9 @@ void CViewRenderer::DrawLevel(QPainter& painter, int objectType)
         }
         if (objectType == REGION && m_View.IsShowRegionIds())
             m_RegionIdLabels.push_back(object);
-        AddStrokes(objectColour, objectWidth,
+        // Most objects have the level's colour; its value is read once.
+        const bool ownColour = selected || highlightedChild || objectType == REGION;
+        AddStrokes(ownColour ? objectColour.rgb() : levelColour, objectWidth,
                    m_Outlines.Get(objectType, position, object, objectWidth));
         if (labelled)
             m_Labels.push_back({object, objectColour, selected});
@@ -403,15 +409,21 @@ void CViewRenderer::FlushLevel(QPainter& painter)
     const QPoint scroll(m_OffsetX, m_OffsetY);
     for (auto& [key, strokes] : m_Strokes) {
         const QColor colour = QColor::fromRgb(key.first);
-        if (!strokes.rects.empty() && !m_Frame.AddRects(strokes.rects, -scroll, colour)) {
+        for (const RectRun& run : strokes.runs) {
+            const std::span<const QRect> rects =
+                run.cached ? m_Outlines.GetRects(run.first, run.count)
+                           : std::span<const QRect>(strokes.rects).subspan(run.first, run.count);
+            if (m_Frame.AddRects(rects, -scroll, colour))
+                continue;
             m_Frame.Flush();
             painter.save();
             painter.translate(-scroll);
             painter.setPen(Qt::NoPen);
             painter.setBrush(colour);
-            painter.drawRects(strokes.rects.data(), static_cast<int>(strokes.rects.size()));
+            painter.drawRects(rects.data(), static_cast<int>(rects.size()));
             painter.restore();
         }
+        strokes.runs.clear();
         strokes.rects.clear();
         if (strokes.lines.empty())
             continue;
@@ -446,7 +458,7 @@ void CViewRenderer::DrawBorderOrPrintSpace(QPainter& painter, CPointList* outlin
     std::vector<QLine> lines;
     CZoomedOutlineCache::MapOutline(outline, m_ZoomFactor, m_View.GetMarginX(), m_View.GetMarginY(),
                                     width, rects, lines);
-    AddStrokes(colour, width, {rects, lines});
+    AddStrokes(colour.rgb(), width, {rects, lines});
     FlushLevel(painter);
 }
 
@@ -462,18 +474,34 @@ QColor CViewRenderer::OwnColour(int objectType, int regionType) const
     return own;
 }
 
-void CViewRenderer::AddStrokes(const QColor& colour, int width,
-                               const CZoomedOutlineCache::Strokes& strokes)
+void CViewRenderer::AddStrokes(QRgb colour, int width, const CZoomedOutlineCache::Strokes& strokes)
 {
-    const std::pair<QRgb, int> key{colour.rgb(), width};
+    const std::pair<QRgb, int> key{colour, width};
     if (!m_CurrentStrokes || m_CurrentKey != key) {
         m_CurrentStrokes = &m_Strokes[key];
         m_CurrentKey = key;
     }
-    m_CurrentStrokes->rects.insert(m_CurrentStrokes->rects.end(), strokes.rects.begin(),
-                                   strokes.rects.end());
-    m_CurrentStrokes->lines.insert(m_CurrentStrokes->lines.end(), strokes.lines.begin(),
-                                   strokes.lines.end());
+    if (!strokes.rects.empty()) {
+        // The cache's rectangles are kept by place: outlines mapped one after the other lie
+        // one after the other there, so a level's are mostly a single run.
+        const bool cached = strokes.rectIndex >= 0;
+        const int count = static_cast<int>(strokes.rects.size());
+        int first = strokes.rectIndex;
+        if (!cached) {
+            first = static_cast<int>(m_CurrentStrokes->rects.size());
+            m_CurrentStrokes->rects.insert(m_CurrentStrokes->rects.end(), strokes.rects.begin(),
+                                           strokes.rects.end());
+        }
+        std::vector<RectRun>& runs = m_CurrentStrokes->runs;
+        if (!runs.empty() && runs.back().cached == cached
+            && runs.back().first + runs.back().count == first)
+            runs.back().count += count;
+        else
+            runs.push_back({first, count, cached});
+    }
+    if (!strokes.lines.empty())
+        m_CurrentStrokes->lines.insert(m_CurrentStrokes->lines.end(), strokes.lines.begin(),
+                                       strokes.lines.end());
 }
 
 QString CViewRenderer::GetTypeLabel(const CLayoutRegion* region)

@@ -87,7 +87,7 @@ private:
     QColor OwnColour(int objectType, int regionType) const;
     static QColor TypeColour(int objectType);
     // Adds an object's strokes (zoomed page pixels) to the level's.
-    void AddStrokes(const QColor& colour, int width, const CZoomedOutlineCache::Strokes& strokes);
+    void AddStrokes(QRgb colour, int width, const CZoomedOutlineCache::Strokes& strokes);
     // An unselected object's label stands in the top band of the object; a selected object's in
     // a box above it, so that it hides nothing of the selected outline.
     void DrawLabel(QPainter& painter, CRegion* object, const QColor& colour, bool selected);
@@ -102,6 +102,8 @@ private:
     // starts the paint's part of it).
     bool IsSelectedAtLevel(const CRegion* object) const;
     std::optional<QColor> GetSpecialFill(const CRegion* object) const;
+    // False where GetSpecialFill gives no object a fill in this paint.
+    bool HasSpecialFills() const;
     void CollectParents();
 
     // Drawn over the levels.
@@ -141,9 +143,17 @@ private:
     QRect m_Visible;
     int m_OffsetX = 0;
     int m_OffsetY = 0;
-    // The strokes of one colour and width, as CZoomedOutlineCache::Strokes.
+    // The strokes of one colour and width, as CZoomedOutlineCache::Strokes: the rectangles as
+    // runs, in the order added, of the outline cache's own (cached) or of rects (copied).
+    struct RectRun
+    {
+        int first;
+        int count;
+        bool cached;
+    };
     struct Strokes
     {
+        std::vector<RectRun> runs;
         std::vector<QRect> rects;
         std::vector<QLine> lines;
     };
@@ -155,8 +165,9 @@ private:
     CZoomedOutlineCache m_Outlines;
     // The image and the levels' rectangles, drawn together where the painter allows.
     CBandedFrame m_Frame;
-    // The index positions of the level being drawn.
+    // The index positions of the level being drawn, and their objects.
     std::vector<int> m_Positions;
+    std::vector<CRegion*> m_Objects;
     struct Label
     {
         CRegion* object;

@@ -114,6 +114,14 @@ void CViewRenderer::CollectParents()
             m_Parents.insert(object->GetParent());
 }
 
+bool CViewRenderer::HasSpecialFills() const
+{
+    const CViewToolState& state = m_View.GetToolState();
+    return !state.m_HighlightedObject.IsNull() || !m_Parents.empty()
+           || (m_TextWindowVisible && m_View.GetSelectionHandler().GetSelectionCount() > 0)
+           || !state.m_HoveredObject.IsNull();
+}
+
 std::optional<QColor> CViewRenderer::GetSpecialFill(const CRegion* object) const
 {
     const CViewToolState& state = m_View.GetToolState();

@@ -26,7 +26,7 @@ void CZoomedOutlineCache::Prepare(double zoomFactor, int marginX, int marginY,
     m_Lines.clear();
 }
 
-CZoomedOutlineCache::Entry* CZoomedOutlineCache::GetEntry(int level, int position)
+CZoomedOutlineCache::Entry* CZoomedOutlineCache::AddEntry(int level, int position)
 {
     if (level < CRegion::TYPE_LAYOUT_REGION || level > CRegion::TYPE_GLYPH || position < 0)
         return nullptr;
@@ -36,36 +36,28 @@ CZoomedOutlineCache::Entry* CZoomedOutlineCache::GetEntry(int level, int positio
     return &entries[static_cast<std::size_t>(position)];
 }
 
-bool CZoomedOutlineCache::IsTemporary(int level, int position, const CRegion* object)
+bool CZoomedOutlineCache::NoteTemporary(Entry* entry, const CRegion* object)
 {
-    Entry* entry = GetEntry(level, position);
-    if (!entry)
-        return object->IsTemporary();
-    if (entry->temporary < 0)
-        entry->temporary = object->IsTemporary() ? 1 : 0;
-    return entry->temporary == 1;
+    const bool temporary = object->IsTemporary();
+    if (entry)
+        entry->temporary = temporary ? 1 : 0;
+    return temporary;
 }
 
-CZoomedOutlineCache::Strokes CZoomedOutlineCache::Get(int level, int position,
-                                                      const CRegion* object, int width)
+CZoomedOutlineCache::Strokes CZoomedOutlineCache::Map(Entry& entry, const CRegion* object,
+                                                      int width)
 {
-    Entry* entry = GetEntry(level, position);
-    if (!entry)
-        return {};
     // A level drawn in another width maps the outline again; the old strokes stay unused.
-    if (entry->width != width) {
-        const auto firstRect = m_Rects.size();
-        const auto firstLine = m_Lines.size();
-        if (const CPointList* outline = object->GetCoords())
-            MapOutline(outline, m_ZoomFactor, m_MarginX, m_MarginY, width, m_Rects, m_Lines);
-        entry->width = width;
-        entry->firstRect = static_cast<int>(firstRect);
-        entry->rectCount = static_cast<int>(m_Rects.size() - firstRect);
-        entry->firstLine = static_cast<int>(firstLine);
-        entry->lineCount = static_cast<int>(m_Lines.size() - firstLine);
-    }
-    return {{m_Rects.data() + entry->firstRect, static_cast<std::size_t>(entry->rectCount)},
-            {m_Lines.data() + entry->firstLine, static_cast<std::size_t>(entry->lineCount)}};
+    const auto firstRect = m_Rects.size();
+    const auto firstLine = m_Lines.size();
+    if (const CPointList* outline = object->GetCoords())
+        MapOutline(outline, m_ZoomFactor, m_MarginX, m_MarginY, width, m_Rects, m_Lines);
+    entry.width = width;
+    entry.firstRect = static_cast<int>(firstRect);
+    entry.rectCount = static_cast<int>(m_Rects.size() - firstRect);
+    entry.firstLine = static_cast<int>(firstLine);
+    entry.lineCount = static_cast<int>(m_Lines.size() - firstLine);
+    return GetStrokes(entry);
 }
 
 void CZoomedOutlineCache::MapOutline(const CPointList* outline, double zoomFactor, int marginX,

@@ -30,6 +30,9 @@ public:
     {
         std::span<const QRect> rects;
         std::span<const QLine> lines;
+        // Where rects start among the cache's rectangles (GetRects), so that a paint can keep
+        // the place instead of a copy; -1 for strokes the cache does not hold.
+        int rectIndex = -1;
     };
 
     // Starts a paint: forgets the cached outlines when any argument differs from the last call's.
@@ -37,6 +40,13 @@ public:
     // The outline of object, found at position of its level (CRegion::TYPE_LAYOUT_REGION to
     // TYPE_GLYPH) in the index, at the width; empty without points. Valid until the next call.
     Strokes Get(int level, int position, const CRegion* object, int width);
+
+    // The count rectangles from first of those Get returned (rectIndex), valid until the next
+    // Get or Prepare.
+    std::span<const QRect> GetRects(int first, int count) const
+    {
+        return {m_Rects.data() + first, static_cast<std::size_t>(count)};
+    }
 
     // Whether the object at position of its level is one of the layout's temporary holders,
     // noted on the first question, so that a repaint need not read the object.
@@ -51,6 +61,10 @@ private:
     struct Entry;
     // The entry of position in level (created unmapped); null for a level out of range.
     Entry* GetEntry(int level, int position);
+    Entry* AddEntry(int level, int position);
+    Strokes GetStrokes(const Entry& entry) const;
+    Strokes Map(Entry& entry, const CRegion* object, int width);
+    static bool NoteTemporary(Entry* entry, const CRegion* object);
 
     struct Entry
     {
@@ -73,5 +87,36 @@ private:
     std::vector<QRect> m_Rects;
     std::vector<QLine> m_Lines;
 };
+
+inline CZoomedOutlineCache::Strokes CZoomedOutlineCache::GetStrokes(const Entry& entry) const
+{
+    return {{m_Rects.data() + entry.firstRect, static_cast<std::size_t>(entry.rectCount)},
+            {m_Lines.data() + entry.firstLine, static_cast<std::size_t>(entry.lineCount)},
+            entry.firstRect};
+}
+
+inline CZoomedOutlineCache::Strokes CZoomedOutlineCache::Get(int level, int position,
+                                                             const CRegion* object, int width)
+{
+    Entry* entry = GetEntry(level, position);
+    if (!entry)
+        return {};
+    return entry->width == width ? GetStrokes(*entry) : Map(*entry, object, width);
+}
+
+inline bool CZoomedOutlineCache::IsTemporary(int level, int position, const CRegion* object)
+{
+    Entry* entry = GetEntry(level, position);
+    return entry && entry->temporary >= 0 ? entry->temporary == 1 : NoteTemporary(entry, object);
+}
+
+// Asked twice for every object of every paint: the common case stays inline.
+inline CZoomedOutlineCache::Entry* CZoomedOutlineCache::GetEntry(int level, int position)
+{
+    const unsigned index = static_cast<unsigned>(level - 1);
+    if (index < 4 && static_cast<unsigned>(position) < m_Entries[index].size())
+        return &m_Entries[index][static_cast<std::size_t>(position)];
+    return AddEntry(level, position);
+}
 
 } // namespace Ostrel

@@ -455,3 +455,54 @@ TEST_F(RendererTest, ThePageImageAndOutlinesDrawnBandByBandLookAsThroughThePaint
                                 QStringLiteral("scrolled"));
     TestSupport::SaveGrab(view->viewport(), QStringLiteral("Renderer_BandedColourScrolled"));
 }
+
+// The view keeps the outlines it mapped between paints and draws each level's in the runs they
+// lie in: mapped in another order than they are drawn (the page scrolled from the bottom up, a
+// selected glyph mapped again in its wider outline), they must look as when mapped afresh.
+TEST_F(RendererTest, OutlinesLookTheSameWhateverOrderTheyWereMappedIn)
+{
+    Ostrel::CDocumentView* view = OpenPage(QStringLiteral("order"), 400, 320, DenseGlyphBody());
+    ASSERT_NE(view, nullptr);
+    SetClientSize(view, 250, 170);
+    view->SetDisplayMode(Ostrel::CDisplayMode::GLYPHS);
+    view->OnZoom100();
+    const auto paint = [view] {
+        QImage image(view->viewport()->size(), QImage::Format_RGB32);
+        image.fill(QColor(1, 2, 3));
+        view->viewport()->render(&image);
+        return image;
+    };
+    const auto scrollTo = [view](int x, int y) {
+        view->horizontalScrollBar()->setValue(x);
+        view->verticalScrollBar()->setValue(y);
+    };
+    const auto selectGlyph = [view](const char* id) {
+        view->GetSelectionHandler().SelectOnly(view->GetDocument()->GetDocumentLayout()->FindRegion(
+            Ostrel::CRegion::TYPE_GLYPH, Ostrel::CUniString(QString::fromLatin1(id))));
+    };
+    const int middleX = view->GetMarginX() + 60;
+    const int middleY = view->GetMarginY() + 50;
+    scrollTo(view->horizontalScrollBar()->maximum(), view->verticalScrollBar()->maximum());
+    paint();
+    scrollTo(middleX, middleY);
+    paint();
+    selectGlyph("g4_2_3");
+    paint();
+    scrollTo(view->horizontalScrollBar()->minimum(), view->verticalScrollBar()->minimum());
+    paint();
+    selectGlyph("g2_1_1");
+    scrollTo(middleX, middleY);
+    const QImage cached = paint();
+    ExpectPaintedAsByThePainter(view,
+                                QRegion(QRect(10, 20, 100, 40)) + QRegion(QRect(5, 100, 240, 70)),
+                                QStringLiteral("mapped out of order"));
+
+    // Another zoom forgets the mapped outlines; back at 100 % they are mapped in drawing order.
+    view->ZoomOut();
+    paint();
+    view->OnZoom100();
+    scrollTo(middleX, middleY);
+    ASSERT_EQ(view->GetScrollPosition(), QPoint(middleX, middleY));
+    EXPECT_EQ(paint(), cached);
+    TestSupport::SaveGrab(view->viewport(), QStringLiteral("Renderer_MappedOutOfOrder"));
+}
