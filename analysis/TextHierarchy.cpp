@@ -2,6 +2,7 @@
 
 #include "layout/Glyph.h"
 #include "layout/LayoutRegion.h"
+#include "layout/LevelText.h"
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
@@ -42,18 +43,10 @@ CTextContent* TextContentOf(CRegion* object)
 {
     if (object == nullptr)
         return nullptr;
-    switch (object->GetTypeId()) {
-    case CRegion::TYPE_LAYOUT_REGION:
+    if (object->GetTypeId() == CRegion::TYPE_LAYOUT_REGION)
         return TextRegionInfoOf(object);
-    case CRegion::TYPE_TEXT_LINE:
-        return static_cast<CTextLine*>(object);
-    case CRegion::TYPE_WORD:
-        return static_cast<CWord*>(object);
-    case CRegion::TYPE_GLYPH:
-        return static_cast<CGlyph*>(object);
-    default:
-        return nullptr;
-    }
+    // The object is not const, so neither is its text content.
+    return const_cast<CTextContent*>(LevelTextContentOf(object));
 }
 
 CUniString TextFromChildren(CRegion* object, CUniString* messages)

@@ -3,6 +3,7 @@
 
 #include "dialogs/objects/TextContentWindow.h"
 
+#include "analysis/TextHierarchy.h"
 #include "dialogs/objects/CharacterPanel.h"
 #include "dialogs/objects/KeyboardLayoutStore.h"
 #include "dialogs/objects/ObjectDialogHost.h"
@@ -55,19 +56,9 @@ constexpr int COMMAND_BIGGER = 33411;
 constexpr int COMMAND_SMALLER = 33412;
 constexpr int TEXT_SEARCH_TAB = 1;
 
-// The text of the levels that have one: a text region's info, a text line, a word, a glyph.
-CTextContent* TextContentOf(CRegion* object)
-{
-    if (!object)
-        return nullptr;
-    if (object->GetTypeId() == CRegion::TYPE_LAYOUT_REGION)
-        return TextRegionInfoOf(object);
-    return dynamic_cast<CTextContent*>(object);
-}
-
 QString ObjectText(CRegion* object)
 {
-    const CTextContent* content = TextContentOf(object);
+    const CTextContent* content = TextHierarchy::TextContentOf(object);
     return content && content->IsTextUnicodeSet() ? QString(content->GetTextUnicode()) : QString();
 }
 
@@ -453,7 +444,7 @@ QString CTextContentWindow::GetCurrentLineText()
 void CTextContentWindow::ApplyChanges()
 {
     CRegion* object = FindObject();
-    CTextContent* content = TextContentOf(object);
+    CTextContent* content = TextHierarchy::TextContentOf(object);
     // An unchanged text is no change: no step, no modified mark, an unset text stays unset.
     if (!content || !IsTextEdited())
         return;
@@ -541,7 +532,7 @@ void CTextContentWindow::OnOk()
 
 void CTextContentWindow::OnTextParameterChanged(int parameterId)
 {
-    CTextContent* content = TextContentOf(FindObject());
+    CTextContent* content = TextHierarchy::TextContentOf(FindObject());
     if (!content || content->GetTextUniCodeParam()->GetId() != parameterId)
         return;
     LoadText();
