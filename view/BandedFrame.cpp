@@ -2,7 +2,6 @@
 
 #include <QImage>
 #include <QPaintEngine>
-#include <QThread>
 #include <QThreadPool>
 
 #include <opencv2/imgproc.hpp>
