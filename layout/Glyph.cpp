@@ -36,7 +36,7 @@ void CGlyph::Initialise(CWord* parent)
 void CGlyph::MakeParameters(CParameterMap* attributes)
 {
     ForEachAttribute([attributes](CParameter& parameter) { attributes->Add(&parameter); });
-    attributes->Add(&m_TextConfidence);
+    attributes->Add(&TextConfidenceParameter());
     attributes->SetName("GlyphType");
     InitParameterDescriptions(true);
     InitParameterSortIndexes();

@@ -7,10 +7,8 @@
 
 namespace Ostrel {
 
-CRegion::CRegion()
-{
-    init(nullptr, CUniString());
-}
+// The members' initialisers leave the object as init(nullptr, CUniString()) would.
+CRegion::CRegion() = default;
 
 CRegion::CRegion(CIdRegister<void*>* idRegister)
 {

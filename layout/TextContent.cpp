@@ -3,8 +3,7 @@
 namespace Ostrel {
 
 CTextContent::CTextContent(int unicodeId, int confidenceId)
-    : m_TextUnicode(unicodeId, "Unicode", "", ""),
-      m_TextConfidence(confidenceId, "confidence", "", 0.0, 0.0, 1.0, 0.0)
+    : m_TextUnicode(unicodeId, "Unicode", "", ""), m_ConfidenceId(confidenceId)
 {
 }
 
@@ -41,12 +40,28 @@ void CTextContent::SetTextUnicode(const CUniString& text)
 
 double CTextContent::GetTextConfidence() const
 {
-    return m_TextConfidence.IsSet() ? m_TextConfidence.GetValue() : 0.0;
+    return IsTextConfidenceSet() ? m_TextConfidence->GetValue() : 0.0;
+}
+
+std::unique_ptr<CDoubleParameter> CTextContent::MakeTextConfidence() const
+{
+    return std::make_unique<CDoubleParameter>(m_ConfidenceId, "confidence", "", 0.0, 0.0, 1.0, 0.0);
+}
+
+CDoubleParameter& CTextContent::TextConfidenceParameter()
+{
+    if (!m_TextConfidence)
+        m_TextConfidence = MakeTextConfidence();
+    return *m_TextConfidence;
 }
 
 void CTextContent::CopyTextContentTo(CTextContent* copy) const
 {
-    m_TextConfidence.CopyTo(&copy->m_TextConfidence);
+    // A confidence not made yet is a fresh one; the copy's, if made, may sit in its maps.
+    if (m_TextConfidence)
+        m_TextConfidence->CopyTo(&copy->TextConfidenceParameter());
+    else if (copy->m_TextConfidence)
+        MakeTextConfidence()->CopyTo(copy->m_TextConfidence.get());
     if (m_FontStyle)
         m_FontStyle->CopyTo(copy->GetFontStyle());
     else

@@ -29,8 +29,8 @@ public:
     // 0 while not set.
     double GetTextConfidence() const;
     // Clamped into [0, 1].
-    void SetTextConfidence(double confidence) { m_TextConfidence.SetValue(confidence); }
-    bool IsTextConfidenceSet() const { return m_TextConfidence.IsSet(); }
+    void SetTextConfidence(double confidence) { TextConfidenceParameter().SetValue(confidence); }
+    bool IsTextConfidenceSet() const { return m_TextConfidence && m_TextConfidence->IsSet(); }
 
     // Still owned by the level.
     CStringParameter* GetTextUniCodeParam() { return &m_TextUnicode; }
@@ -54,10 +54,17 @@ protected:
     // the text style map belong to the level, which copies them itself.
     void CopyTextContentTo(CTextContent* copy) const;
 
+    // The confidence parameter, made when first needed: most words and glyphs never carry one,
+    // and the page's objects are many. Still owned by the level.
+    CDoubleParameter& TextConfidenceParameter();
+
     CStringParameter m_TextUnicode;
-    CDoubleParameter m_TextConfidence;
 
 private:
+    std::unique_ptr<CDoubleParameter> MakeTextConfidence() const;
+
+    int m_ConfidenceId;
+    std::unique_ptr<CDoubleParameter> m_TextConfidence;
     std::unique_ptr<CParameterMap> m_TextStyle;
     std::unique_ptr<CFontStyle> m_FontStyle;
 };

@@ -33,8 +33,8 @@ CTextLine::CTextLine(CDocumentLayout* layout, CUniString id, CLayoutRegion* pare
 
 void CTextLine::Initialise(CDocumentLayout* layout, CLayoutRegion* parent)
 {
-    m_TextConfidence.SetReadOnly(true);
-    m_TextConfidence.SetVisible(false);
+    TextConfidenceParameter().SetReadOnly(true);
+    TextConfidenceParameter().SetVisible(false);
     SetCoords(new CRegionPointList());
     SetParent(parent);
     m_Layout = layout;
@@ -43,7 +43,7 @@ void CTextLine::Initialise(CDocumentLayout* layout, CLayoutRegion* parent)
 void CTextLine::MakeParameters(CParameterMap* attributes)
 {
     ForEachAttribute([attributes](CParameter& parameter) { attributes->Add(&parameter); });
-    attributes->Add(&m_TextConfidence);
+    attributes->Add(&TextConfidenceParameter());
     attributes->SetName("TextLineType");
     InitParameterDescriptions(true);
     InitParameterSortIndexes();
@@ -140,6 +140,12 @@ CTextLine* CTextLine::Clone(CDocumentLayout* layout, CLayoutRegion* parent)
     if (m_Baseline)
         copy->SetBaseline(m_Baseline->Clone());
     return copy;
+}
+
+void CTextLine::ReserveWords(int count)
+{
+    if (count > 0)
+        m_Words.reserve(m_Words.size() + static_cast<std::size_t>(count));
 }
 
 } // namespace Ostrel

@@ -88,6 +88,9 @@ public:
     void AddWord(CWord* word, int index = -1);
     // AddWord(), then the word's outline becomes a copy of the line's outline.
     CWord* CreateInitialWord();
+    // Room for count more words, so that adding them moves none (a reader that knows how many
+    // come); changes nothing else.
+    void ReserveWords(int count);
     // Announces the removal to the layout's listeners while the word is whole, then deletes it
     // with its glyphs; the later words move up. An index outside the list or a word that is
     // not in it changes nothing. With keepChildren the glyphs move first, last first, to the end

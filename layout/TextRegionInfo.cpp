@@ -23,13 +23,13 @@ CTextRegionInfo::CTextRegionInfo(CDocumentLayout* layout, CRegion* region, bool 
 {
     m_TextPlain.SetReadOnly(true);
     m_TextUnicode.SetReadOnly(true);
-    m_TextConfidence.SetReadOnly(true);
-    m_TextConfidence.SetVisible(false);
+    TextConfidenceParameter().SetReadOnly(true);
+    TextConfidenceParameter().SetVisible(false);
 
     CParameterMap* attributes = region->GetParameters();
     attributes->Reset();
     ForEachAttribute([attributes](CParameter& parameter) { attributes->Add(&parameter); });
-    attributes->Add(&m_TextConfidence);
+    attributes->Add(&TextConfidenceParameter());
     attributes->SetName("TextRegionType");
     region->InitParameterDescriptions(true);
     region->InitParameterSortIndexes();
@@ -58,7 +58,7 @@ CTextRegionInfo::~CTextRegionInfo()
     CParameterMap* attributes = GetRegion()->GetParameters();
     ForEachAttribute(
         [attributes](CParameter& parameter) { attributes->Remove(&parameter, false); });
-    attributes->Remove(&m_TextConfidence, false);
+    attributes->Remove(&TextConfidenceParameter(), false);
 }
 
 CTextLine* CTextRegionInfo::AddTextLine()

@@ -41,7 +41,7 @@ void CWord::Initialise(CDocumentLayout* layout, CTextLine* parent)
 void CWord::MakeParameters(CParameterMap* attributes)
 {
     ForEachAttribute([attributes](CParameter& parameter) { attributes->Add(&parameter); });
-    attributes->Add(&m_TextConfidence);
+    attributes->Add(&TextConfidenceParameter());
     attributes->SetName("WordType");
     InitParameterDescriptions(true);
     InitParameterSortIndexes();
@@ -116,6 +116,12 @@ CWord* CWord::Clone(CDocumentLayout* layout, CTextLine* parent)
     for (const std::unique_ptr<CGlyph>& glyph : m_Glyphs)
         copy->AddGlyph(glyph->Clone(layout, copy));
     return copy;
+}
+
+void CWord::ReserveGlyphs(int count)
+{
+    if (count > 0)
+        m_Glyphs.reserve(m_Glyphs.size() + static_cast<std::size_t>(count));
 }
 
 } // namespace Ostrel

@@ -80,6 +80,9 @@ public:
     void AddGlyph(CGlyph* glyph, int index = -1);
     // AddGlyph(), then the glyph's outline becomes a copy of the word's outline.
     CGlyph* CreateInitialGlyph();
+    // Room for count more glyphs, so that adding them moves none (a reader that knows how many
+    // come); changes nothing else.
+    void ReserveGlyphs(int count);
     // Announces the removal to the layout's listeners while the glyph is whole, then deletes
     // it; the later glyphs move up. An index outside the list or a glyph that is not in it
     // changes nothing.

@@ -178,21 +178,27 @@ const std::vector<QByteArray>& CarriedNames(const Object* object)
     return names;
 }
 
+// Whether the element carries an attribute of one of names (by its local name: a prefixed one is
+// then looked up by its whole name).
+bool CarriesAnyOf(xmlNodePtr element, const std::vector<QByteArray>& names)
+{
+    for (xmlAttrPtr attribute = element ? element->properties : nullptr; attribute;
+         attribute = attribute->next) {
+        const QByteArrayView name(reinterpret_cast<const char*>(attribute->name));
+        if (std::find(names.begin(), names.end(), name) != names.end())
+            return true;
+    }
+    return false;
+}
+
 // The parameters of a text object's tables that the element carries, picked by their names.
 // Most elements carry none: their few attributes are matched against the table's names first,
 // and the object's parameters are made only when one matches.
 template <bool (*Carries)(const CUniString&), typename Object>
 void ReadTableParameters(CMsXmlNode* node, Object* object)
 {
-    const std::vector<QByteArray>& names = CarriedNames<Carries>(static_cast<const Object*>(object));
-    const xmlNodePtr element = node->GetNodeObject();
-    bool any = false;
-    for (xmlAttrPtr attribute = element ? element->properties : nullptr; attribute && !any;
-         attribute = attribute->next) {
-        const QByteArrayView name(reinterpret_cast<const char*>(attribute->name));
-        any = std::find(names.begin(), names.end(), name) != names.end();
-    }
-    if (!any)
+    if (!CarriesAnyOf(node->GetNodeObject(),
+                      CarriedNames<Carries>(static_cast<const Object*>(object))))
         return;
     PageAttributePlace::ForEachTableParameter(object, [node](auto& parameter) {
         if (Carries(parameter.GetName()))
@@ -207,6 +213,17 @@ void ReadCustomAndComments(CMsXmlNode* node, CRegion* object)
         object->SetCustomField(node->GetAttribute("custom"));
     if (node->HasAttribute("comments"))
         object->SetComments(node->GetAttribute("comments"));
+}
+
+// The attributes of a line's, word's or glyph's own element: its table's, then "custom" and
+// "comments". Most such elements carry only their id, which one look at their attributes tells.
+template <typename Object>
+void ReadOwnAttributes(CMsXmlNode* node, Object* object)
+{
+    static const std::vector<QByteArray> NOTES = {"custom", "comments"};
+    ReadTableParameters<&PageAttributePlace::IsOnOwnElement>(node, object);
+    if (CarriesAnyOf(node->GetNodeObject(), NOTES))
+        ReadCustomAndComments(node, object);
 }
 
 // The region elements in the order they are tested, with the region type each gives and the
@@ -282,13 +299,22 @@ bool HasPointOutside(const CPointList* outline, int width, int height)
 // id that the Add method takes first, so the ids given out later, and the renames of colliding
 // ids, are the same.
 template <typename Child, typename Parent, typename Add>
-Child* AddUnderFileId(CMsXmlNode* node, CDocumentLayout* layout, Parent* parent, Add add)
+Child* AddUnderFileId(const CUniString& id, CDocumentLayout* layout, Parent* parent, Add add)
 {
     layout->GetIdRegister()->SkipValidId();
     auto* child = new Child(layout, CUniString(), parent, false);
     add(child);
-    child->SetId(node->GetAttribute("id"), true);
+    child->SetId(id, true);
     return child;
+}
+
+// The number of elements directly inside element: room enough for the children made of them.
+int CountChildElements(xmlNodePtr element)
+{
+    int count = 0;
+    for (xmlNodePtr child = element ? element->children : nullptr; child; child = child->next)
+        count += child->type == XML_ELEMENT_NODE ? 1 : 0;
+    return count;
 }
 
 } // namespace
@@ -383,7 +409,12 @@ bool CPageXmlHandler::ParseDocument(CMsXmlNode* root, std::vector<CDocumentLayou
         return false;
     }
 
-    if (std::unique_ptr<CUniString> outside = CheckPolygons(layout, m_FileName))
+    // The full check walks every outline again; it is needed only when some point read lies off
+    // the page.
+    std::unique_ptr<CUniString> outside;
+    if (!AllPointsWithin(layout->GetWidth(), layout->GetHeight()))
+        outside = CheckPolygons(layout, m_FileName);
+    if (outside)
         m_Messages->Add(new CMessage(CMessage::ID_POLYGON_OUT_OF_BOUNDS, CMessage::TYPE_WARNING,
                                      "Polygon out of bounds", *outside));
 
@@ -416,12 +447,24 @@ bool IsEmptyElement(xmlNodePtr element)
 
 } // namespace
 
+bool CPageXmlHandler::MarkWholeIfAllRead(xmlNodePtr element)
+{
+    for (xmlNodePtr child = element->children; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE || child->_private == &m_WholeMark)
+            continue;
+        if (child->_private != this || !MarkWholeIfAllRead(child))
+            return false;
+    }
+    element->_private = &m_WholeMark;
+    return true;
+}
+
 void CPageXmlHandler::CollectLeftOut(xmlNodePtr element)
 {
     if (!element)
         return;
     for (xmlNodePtr child = element->children; child; child = child->next) {
-        if (child->type != XML_ELEMENT_NODE)
+        if (child->type != XML_ELEMENT_NODE || child->_private == &m_WholeMark)
             continue;
         if (child->_private == this) {
             CollectLeftOut(child);
@@ -588,13 +631,29 @@ bool CPageXmlHandler::ParsePlainPoints(xmlAttrPtr attribute, CRegionPointList* o
         text = ReadNumber(text + 1, &y);
         if (!text)
             return false;
-        outline->AddPoint(x, y);
+        AddPoint(outline, x, y);
         if (*text == '\0')
             return true;
         if (*text != ' ' || text[1] == '\0')
             return false;
         ++text;
     }
+}
+
+void CPageXmlHandler::AddPoint(CRegionPointList* outline, int x, int y)
+{
+    outline->AddPoint(x, y);
+    m_LeftMost = std::min(m_LeftMost, x);
+    m_TopMost = std::min(m_TopMost, y);
+    m_RightMost = std::max(m_RightMost, x);
+    m_BottomMost = std::max(m_BottomMost, y);
+}
+
+bool CPageXmlHandler::AllPointsWithin(int width, int height) const
+{
+    if (m_LeftMost > m_RightMost)
+        return true;
+    return m_LeftMost >= 0 && m_TopMost >= 0 && m_RightMost < width && m_BottomMost < height;
 }
 
 std::unique_ptr<CRegionPointList> CPageXmlHandler::ParseCoords(CMsXmlNode* node)
@@ -622,7 +681,7 @@ void CPageXmlHandler::ParseCoords(CMsXmlNode* node, CRegionPointList* outline)
                 continue;
             if (!child->HasAttribute("x") || !child->HasAttribute("y"))
                 throw MissingCoordPoint(node);
-            outline->AddPoint(child->GetIntAttribute("x"), child->GetIntAttribute("y"));
+            AddPoint(outline, child->GetIntAttribute("x"), child->GetIntAttribute("y"));
         }
         return;
     }
@@ -640,7 +699,7 @@ void CPageXmlHandler::ParseCoords(CMsXmlNode* node, CRegionPointList* outline)
         piece.Split(",", parts);
         if (parts.size() < 2)
             throw MissingCoordPoint(node);
-        outline->AddPoint(parts[0].ToInt(), parts[1].ToInt());
+        AddPoint(outline, parts[0].ToInt(), parts[1].ToInt());
     }
 }
 
@@ -737,16 +796,16 @@ void CPageXmlHandler::ParseTextLine(CDocumentLayout* layout, CTextRegionInfo* in
                                     CMsXmlNode* node)
 {
     CTextLine* line = nullptr;
-    if (IsTemporaryId(node)) {
+    const CUniString id = node->GetAttribute("id");
+    if (CRegion::HasTemporarySuffix(id)) {
         line = layout->GetTempTextLine();
     } else {
-        line =
-            AddUnderFileId<CTextLine>(node, layout, static_cast<CLayoutRegion*>(info->GetRegion()),
-                                      [info](CTextLine* made) { info->AddTextLine(made); });
+        line = AddUnderFileId<CTextLine>(id, layout, static_cast<CLayoutRegion*>(info->GetRegion()),
+                                         [info](CTextLine* made) { info->AddTextLine(made); });
     }
+    line->ReserveWords(CountChildElements(node->GetNodeObject()));
 
-    ReadTableParameters<&PageAttributePlace::IsOnOwnElement>(node, line);
-    ReadCustomAndComments(node, line);
+    ReadOwnAttributes(node, line);
 
     xmlNodePtr textEquiv = nullptr;
     for (CMsXmlNode* child : ChildElements(node)) {
@@ -763,20 +822,22 @@ void CPageXmlHandler::ParseTextLine(CDocumentLayout* layout, CTextRegionInfo* in
         }
     }
     ParseTextEquiv(line, textEquiv);
+    MarkWholeIfAllRead(node->GetNodeObject());
 }
 
 void CPageXmlHandler::ParseWord(CMsXmlNode* node, CDocumentLayout* layout, CTextLine* line)
 {
     CWord* word = nullptr;
-    if (IsTemporaryId(node)) {
+    const CUniString id = node->GetAttribute("id");
+    if (CRegion::HasTemporarySuffix(id)) {
         word = layout->GetTempWord();
     } else {
         word =
-            AddUnderFileId<CWord>(node, layout, line, [line](CWord* made) { line->AddWord(made); });
+            AddUnderFileId<CWord>(id, layout, line, [line](CWord* made) { line->AddWord(made); });
     }
+    word->ReserveGlyphs(CountChildElements(node->GetNodeObject()));
 
-    ReadTableParameters<&PageAttributePlace::IsOnOwnElement>(node, word);
-    ReadCustomAndComments(node, word);
+    ReadOwnAttributes(node, word);
 
     xmlNodePtr textEquiv = nullptr;
     for (CMsXmlNode* child : ChildElements(node)) {
@@ -790,16 +851,16 @@ void CPageXmlHandler::ParseWord(CMsXmlNode* node, CDocumentLayout* layout, CText
             ParseTextStyle(word, child);
     }
     ParseTextEquiv(word, textEquiv);
+    MarkWholeIfAllRead(node->GetNodeObject());
 }
 
 void CPageXmlHandler::ParseGlyph(CMsXmlNode* node, CDocumentLayout* layout, CWord* word)
 {
     // Glyphs have no temporary counterpart: the suffix is an ordinary part of the id.
-    CGlyph* glyph =
-        AddUnderFileId<CGlyph>(node, layout, word, [word](CGlyph* made) { word->AddGlyph(made); });
+    CGlyph* glyph = AddUnderFileId<CGlyph>(node->GetAttribute("id"), layout, word,
+                                           [word](CGlyph* made) { word->AddGlyph(made); });
 
-    ReadTableParameters<&PageAttributePlace::IsOnOwnElement>(node, glyph);
-    ReadCustomAndComments(node, glyph);
+    ReadOwnAttributes(node, glyph);
 
     xmlNodePtr textEquiv = nullptr;
     for (CMsXmlNode* child : ChildElements(node)) {
@@ -811,6 +872,7 @@ void CPageXmlHandler::ParseGlyph(CMsXmlNode* node, CDocumentLayout* layout, CWor
             ParseTextStyle(glyph, child);
     }
     ParseTextEquiv(glyph, textEquiv);
+    MarkWholeIfAllRead(node->GetNodeObject());
 }
 
 template <typename Object>

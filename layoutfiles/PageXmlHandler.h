@@ -22,6 +22,7 @@
 
 #include <libxml/tree.h>
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -74,6 +75,10 @@ private:
     // The same test without counting the element as read.
     bool IsNamed(CMsXmlNode* node, const char* name) const;
     void MarkRead(CMsXmlNode* node) const;
+    // Marks element (read) whole when every element inside it, all the way down, was read:
+    // the walk for left-out elements then passes it by. Called as an object's element is done,
+    // while its nodes are still in the cache; false when something inside was left out.
+    bool MarkWholeIfAllRead(xmlNodePtr element);
     void CollectLeftOut(xmlNodePtr element);
     bool IsRegionElement(CMsXmlNode* node) const;
     // Whether the element's id names one of the layout's temporary holding objects.
@@ -89,7 +94,11 @@ private:
     void ParseCoords(CMsXmlNode* node, CRegionPointList* outline);
     // The element's outline becomes the object's.
     void ReadOutline(CMsXmlNode* node, CRegion* object);
-    static bool ParsePlainPoints(xmlAttrPtr attribute, CRegionPointList* outline);
+    bool ParsePlainPoints(xmlAttrPtr attribute, CRegionPointList* outline);
+    // Adds the point to outline and to the box around all points read.
+    void AddPoint(CRegionPointList* outline, int x, int y);
+    // Whether every point read lies on a page of that size.
+    bool AllPointsWithin(int width, int height) const;
 
     // A new region that the caller owns, or null when the element was read into the layout's
     // temporary text region.
@@ -144,6 +153,14 @@ private:
     std::vector<std::pair<CUniString, int>> m_LeftOut;
     // Whether a text of the file wrote a line break as CR LF.
     bool m_CrLf = false;
+    // The box around every point read: an outline can lie off the page only when the box does.
+    int m_LeftMost = INT_MAX;
+    int m_TopMost = INT_MAX;
+    int m_RightMost = INT_MIN;
+    int m_BottomMost = INT_MIN;
+    // Its address marks an element whole (see MarkWholeIfAllRead); an element read but not
+    // whole carries the handler's own address.
+    char m_WholeMark = 0;
 };
 
 } // namespace Ostrel

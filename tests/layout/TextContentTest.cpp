@@ -138,3 +138,21 @@ TYPED_TEST(TextContentTest, ConfidenceIsClampedAndReadsZeroWhenNotSet)
     EXPECT_EQ(confidence->IsReadOnly(), Level<TypeParam>::kConfidenceHidden);
     EXPECT_EQ(confidence->IsVisible(), !Level<TypeParam>::kConfidenceHidden);
 }
+
+// The confidence is made when first needed; the attributes map must hold the very parameter the
+// object reads and sets, whichever of the two comes first.
+TYPED_TEST(TextContentTest, TheMapsConfidenceIsTheOneTheObjectReads)
+{
+    TypeParam* object = this->object;
+    auto* confidence = dynamic_cast<CDoubleParameter*>(
+        Level<TypeParam>::Attributes(object)->GetParamForId(Level<TypeParam>::kConfidence));
+    ASSERT_NE(confidence, nullptr);
+    EXPECT_FALSE(confidence->IsSet());
+    EXPECT_EQ(confidence->GetName(), CUniString("confidence"));
+
+    confidence->SetValue(0.75);
+    EXPECT_TRUE(object->IsTextConfidenceSet());
+    EXPECT_EQ(object->GetTextConfidence(), 0.75);
+    object->SetTextConfidence(0.25);
+    EXPECT_EQ(confidence->GetValue(), 0.25);
+}

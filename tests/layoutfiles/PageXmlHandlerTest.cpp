@@ -74,6 +74,7 @@ protected:
                                 &Provider());
         std::vector<CDocumentLayout*> layouts;
         const bool result = handler.ParseDocument(&root, &layouts);
+        m_LeftOut = handler.GetLeftOutElements();
         EXPECT_EQ(layouts.size(), 1u);
         if (!layouts.empty())
             m_Layout.reset(layouts.front());
@@ -98,6 +99,7 @@ protected:
     TestSupport::TempFolder m_Files;
     CMessages m_Messages;
     std::unique_ptr<CDocumentLayout> m_Layout;
+    std::vector<std::pair<CUniString, int>> m_LeftOut;
 };
 
 // Dates are taken as UTC whatever the local zone; the zone here is five hours off UTC in winter
@@ -519,6 +521,42 @@ TEST_F(PageXmlHandlerTest, OutlinesOutsideThePageAreListed)
                   .toStdString()
                   .find(":\n\na\n\n"),
               std::string::npos);
+}
+
+TEST_F(PageXmlHandlerTest, APointOffThePageOnlyInABaselineWarnsOfNothing)
+{
+    ASSERT_TRUE(
+        Parse(Doc(R"(<TextRegion id="t">)" + BOX + R"(<TextLine id="l">)" + BOX
+                  + R"(<Baseline points="0,5 500,5"/><Word id="w">)" + BOX + R"(<Glyph id="g">)"
+                  + Coords("0,0 99,99") + "</Glyph></Word></TextLine></TextRegion>")));
+    EXPECT_EQ(Layout()->GetWidth(), 100);
+    EXPECT_EQ(MessageOf(CMessage::ID_POLYGON_OUT_OF_BOUNDS), nullptr);
+}
+
+// Elements the layout does not keep are counted wherever they sit, also deep inside lines, words
+// and glyphs whose own elements were all read.
+TEST_F(PageXmlHandlerTest, ElementsNotReadAreCountedAtEveryDepth)
+{
+    const std::string glyph = R"(<Glyph id="g1">)" + BOX
+                              + R"(<Extra a="1"/><TextEquiv><Unicode>x</Unicode>)"
+                                R"(<Other>y</Other></TextEquiv></Glyph>)";
+    const std::string whole =
+        R"(<Glyph id="g2">)" + BOX + "<TextEquiv><Unicode>z</Unicode></TextEquiv></Glyph>";
+    ASSERT_TRUE(Parse(Doc(R"(<TextRegion id="t">)" + BOX + R"(<TextLine id="l">)" + BOX
+                          + R"(<Word id="w1">)" + BOX + glyph + whole
+                          + R"(<Extra><Inner b="1"/></Extra></Word><Word id="w2">)" + BOX + whole
+                          + "</Word><Empty><Empty/></Empty></TextLine></TextRegion>")));
+    ASSERT_EQ(m_LeftOut.size(), 2u);
+    EXPECT_EQ(m_LeftOut[0].first.toStdString(), "Extra");
+    EXPECT_EQ(m_LeftOut[0].second, 2);
+    EXPECT_EQ(m_LeftOut[1].first.toStdString(), "Other");
+    EXPECT_EQ(m_LeftOut[1].second, 1);
+
+    // Read whole, nothing is left out.
+    ASSERT_TRUE(
+        Parse(Doc(R"(<TextRegion id="t">)" + BOX + R"(<TextLine id="l">)" + BOX
+                  + R"(<Word id="w1">)" + BOX + whole + "</Word></TextLine></TextRegion>")));
+    EXPECT_TRUE(m_LeftOut.empty());
 }
 
 TEST_F(PageXmlHandlerTest, TextRegionAttributesOnTheRegionOrInTextStyle)
