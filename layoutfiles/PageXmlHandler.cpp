@@ -34,6 +34,11 @@ namespace Ostrel {
 
 namespace {
 
+// Texts up to this many bytes of UTF-8 are shared (a glyph's letter, a ligature, a short word),
+// and at most this many different ones.
+constexpr std::size_t SHORT_TEXT_BYTES = 8;
+constexpr std::size_t MOST_SHORT_TEXTS = 4096;
+
 // The child elements of an element for a range-for. Each is wrapped on the stack while it is
 // visited and the wrapper is gone at the next step, so a walk over a page puts no wrapper per
 // element on the heap; keep the element (GetNodeObject), not the wrapper, beyond its step.
@@ -928,9 +933,23 @@ CUniString CPageXmlHandler::ReadText(CMsXmlNode* node)
     // usual case and has nothing to convert.
     const xmlNodePtr text = element->children;
     if (text && !text->next && text->type == XML_TEXT_NODE && text->content
-        && !std::strpbrk(reinterpret_cast<const char*>(text->content), "\r\n\xE2"))
-        return CUniString(QString::fromUtf8(reinterpret_cast<const char*>(text->content)));
+        && !std::strpbrk(reinterpret_cast<const char*>(text->content), "\r\n\xE2")) {
+        const std::string_view bytes(reinterpret_cast<const char*>(text->content));
+        if (bytes.size() <= SHORT_TEXT_BYTES)
+            return SharedShortText(bytes);
+        return CUniString(QString::fromUtf8(QByteArrayView(bytes.data(), bytes.size())));
+    }
     return node->GetTextContent();
+}
+
+CUniString CPageXmlHandler::SharedShortText(std::string_view bytes)
+{
+    if (const auto it = m_ShortTexts.find(bytes); it != m_ShortTexts.end())
+        return it->second;
+    CUniString text(QString::fromUtf8(QByteArrayView(bytes.data(), bytes.size())));
+    if (m_ShortTexts.size() < MOST_SHORT_TEXTS)
+        m_ShortTexts.emplace(std::string(bytes), text);
+    return text;
 }
 
 template <typename Object>

@@ -559,6 +559,28 @@ TEST_F(PageXmlHandlerTest, ElementsNotReadAreCountedAtEveryDepth)
     EXPECT_TRUE(m_LeftOut.empty());
 }
 
+// Equal short texts share one string: changing one object's text must leave the others'.
+TEST_F(PageXmlHandlerTest, EqualGlyphTextsStayTheirOwn)
+{
+    const auto glyph = [](const std::string& id, const std::string& text) {
+        return R"(<Glyph id=")" + id + R"(">)" + BOX + "<TextEquiv><Unicode>" + text
+               + "</Unicode></TextEquiv></Glyph>";
+    };
+    // Up to eight bytes of UTF-8 ("Straße1") a text is shared, from nine on not.
+    ASSERT_TRUE(Parse(Doc(R"(<TextRegion id="t">)" + BOX + R"(<TextLine id="l">)" + BOX
+                          + R"(<Word id="w">)" + BOX + glyph("g1", "é") + glyph("g2", "é")
+                          + glyph("g3", "fl") + glyph("g4", "Straße1") + glyph("g5", "Straße12")
+                          + "</Word></TextLine></TextRegion>")));
+    CWord* word = Line(0, 0)->GetWord(0);
+    ASSERT_EQ(word->GetGlyphCount(), 5);
+    const char* texts[] = {"é", "é", "fl", "Straße1", "Straße12"};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(word->GetGlyph(i)->GetTextUnicode(), CUniString(texts[i])) << i;
+
+    word->GetGlyph(0)->SetTextUnicode("e");
+    EXPECT_EQ(word->GetGlyph(1)->GetTextUnicode(), CUniString("é"));
+}
+
 TEST_F(PageXmlHandlerTest, TextRegionAttributesOnTheRegionOrInTextStyle)
 {
     ASSERT_TRUE(Parse(Doc(R"(<TextRegion id="t" fontSize="11.5" kerning="3" bgColour="red")"
