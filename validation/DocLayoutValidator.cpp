@@ -345,7 +345,10 @@ const std::vector<CDocLayoutValidator::CObjectFacts>& CDocLayoutValidator::Facts
     if (!facts) {
         const std::vector<CRegion*>& objects = CollectLevel(level);
         const std::size_t count = objects.size();
-        facts.emplace(count);
+        // Each object's facts are written once, whole, at the end of the pipeline: the array is
+        // not cleared first.
+        facts.emplace();
+        facts->reserve(count);
         std::optional<CTextStore>& texts = m_Texts.at(std::size_t(level - 1));
         texts.emplace();
         texts->Reserve(count);
@@ -367,21 +370,20 @@ const std::vector<CDocLayoutValidator::CObjectFacts>& CDocLayoutValidator::Facts
         // on a large page would only add memory to write.
         constexpr std::size_t RING = 4 * D;
         static_assert((RING & (RING - 1)) == 0, "a power of two keeps the modulo a mask");
+        std::array<CObjectFacts, RING> read{};
         std::array<const CRegionPointList*, RING> outlines{};
         std::array<const CRegionPoint*, RING> heads{};
         // Borrowed from the layout until copied; null without text content.
         std::array<const CUniString*, RING> objectTexts{};
         for (std::size_t step = 0; step < count + 3 * D; ++step) {
             if (step < count) {
-                // The fields read below lie all over the object's CRegion part, beyond its first
-                // two lines.
                 prefetch(objects[step]);
                 if (textOffset != 0)
                     prefetch(reinterpret_cast<const char*>(objects[step]) + textOffset);
             }
             if (step >= D && step - D < count) {
                 const std::size_t i = step - D;
-                CObjectFacts& fact = (*facts)[i];
+                CObjectFacts& fact = read[i % RING];
                 fact.temporary = objects[i]->IsTemporary();
                 fact.parent = objects[i]->GetParent();
                 const CTextContent* content = TextHierarchy::TextContentOf(objects[i]);
@@ -395,12 +397,11 @@ const std::vector<CDocLayoutValidator::CObjectFacts>& CDocLayoutValidator::Facts
                 const CRegionPointList* outline = objects[i]->GetCoords();
                 outlines[i % RING] = outline;
                 prefetch(outline);
-                // Siblings follow one another: their parent is asked for once.
                 prefetch(fact.parent);
             }
             if (step >= 2 * D && step - 2 * D < count) {
                 const std::size_t i = step - 2 * D;
-                CObjectFacts& fact = (*facts)[i];
+                CObjectFacts& fact = read[i % RING];
                 fact.parentTemporary = fact.parent != nullptr && fact.parent->IsTemporary();
                 const CRegionPointList* outline = outlines[i % RING];
                 const CRegionPoint* head = outline != nullptr ? outline->GetHeadPoint() : nullptr;
@@ -417,7 +418,9 @@ const std::vector<CDocLayoutValidator::CObjectFacts>& CDocLayoutValidator::Facts
             }
             if (step >= 3 * D && step - 3 * D < count) {
                 const std::size_t i = step - 3 * D;
-                (*facts)[i].shape = COutlineShape::OfChain(heads[i % RING]);
+                CObjectFacts& fact = read[i % RING];
+                fact.shape = COutlineShape::OfChain(heads[i % RING]);
+                facts->push_back(fact);
             }
         }
     }
