@@ -378,6 +378,8 @@ const std::vector<CDocLayoutValidator::CObjectFacts>& CDocLayoutValidator::Facts
         for (std::size_t step = 0; step < count + 3 * D; ++step) {
             if (step < count) {
                 prefetch(objects[step]);
+                // The temporary flag lies in the object's third line.
+                __builtin_prefetch(reinterpret_cast<const char*>(objects[step]) + 128);
                 if (textOffset != 0)
                     prefetch(reinterpret_cast<const char*>(objects[step]) + textOffset);
             }
@@ -397,7 +399,12 @@ const std::vector<CDocLayoutValidator::CObjectFacts>& CDocLayoutValidator::Facts
                 const CRegionPointList* outline = objects[i]->GetCoords();
                 outlines[i % RING] = outline;
                 prefetch(outline);
-                prefetch(fact.parent);
+                // Siblings follow one another: their parent is asked for once.
+                if (i == 0 || fact.parent != read[(i - 1) % RING].parent) {
+                    prefetch(fact.parent);
+                    if (fact.parent != nullptr)
+                        __builtin_prefetch(reinterpret_cast<const char*>(fact.parent) + 128);
+                }
             }
             if (step >= 2 * D && step - 2 * D < count) {
                 const std::size_t i = step - 2 * D;
