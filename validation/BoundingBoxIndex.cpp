@@ -64,15 +64,17 @@ CBoundingBoxIndex::CBoundingBoxIndex(std::vector<QRect> boxes)
     };
     for (const QRect& box : m_Boxes) {
         if (box.isValid())
-            forCells(box, [this](std::size_t cell) { ++m_CellStart[cell + 1]; });
+            forCells(box, [this](std::size_t cell) { ++m_CellStart[cell]; });
     }
-    for (std::size_t cell = 0; cell < cells; ++cell)
-        m_CellStart[cell + 1] += m_CellStart[cell];
+    // Each cell's end, then the boxes placed from the last one backwards, which leaves every
+    // cell's start in place of its end and its boxes in ascending order.
+    for (std::size_t cell = 1; cell <= cells; ++cell)
+        m_CellStart[cell] += m_CellStart[cell - 1];
     m_CellBoxes.resize(m_CellStart[cells]);
-    std::vector<std::size_t> next(m_CellStart.begin(), m_CellStart.end() - 1);
-    for (std::size_t i = 0; i < m_Boxes.size(); ++i) {
+    for (std::size_t i = m_Boxes.size(); i-- > 0;) {
         if (m_Boxes[i].isValid())
-            forCells(m_Boxes[i], [&](std::size_t cell) { m_CellBoxes[next[cell]++] = int(i); });
+            forCells(m_Boxes[i],
+                     [&](std::size_t cell) { m_CellBoxes[--m_CellStart[cell]] = int(i); });
     }
 }
 

@@ -21,6 +21,8 @@ public:
     // The indexes of the boxes that meet box, ascending; box's own entry included when it is
     // one of the list. The list belongs to the index and holds until the next query.
     const std::vector<int>& FindMeeting(const QRect& box);
+    // Box i of the list as it was given.
+    const QRect& GetBox(std::size_t i) const { return m_Boxes[i]; }
 
 private:
     // The grid cells that box covers, clamped to the grid.

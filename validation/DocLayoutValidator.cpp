@@ -3,12 +3,16 @@
 #include "analysis/TextHierarchy.h"
 #include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
+#include "layout/Glyph.h"
 #include "layout/Region.h"
 #include "layout/RegionIterator.h"
 #include "layout/TextContent.h"
+#include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
+#include "layout/Word.h"
 #include "validation/Prefetch.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -26,6 +30,42 @@ std::ptrdiff_t TextOffset(CRegion* object)
         return 0;
     return reinterpret_cast<const char*>(&content->GetTextUnicodeRef())
            - reinterpret_cast<const char*>(object);
+}
+
+// The children of parents (text lines or words), parent by parent, into objects, with a run of
+// containers for each parent that has any, as the iterator over the children's level finds them.
+// Three passes, each short per parent, so that the processor has the memory of many parents on
+// the way at once instead of waiting for each parent and then for its list of children in turn:
+// the counts (from the parents), the first children (from the parents' lists), the other
+// children (from the lists now at hand). False when a list holds a null child, which the
+// iterator would pass over.
+template <class Parent, class Run>
+bool CollectChildren(const std::vector<CRegion*>& parents, std::vector<CRegion*>& objects,
+                     std::vector<Run>& containers, int (Parent::*count)() const,
+                     CRegion* (*child)(const Parent*, int))
+{
+    std::size_t total = 0;
+    for (CRegion* parent : parents) {
+        const int children = (static_cast<const Parent*>(parent)->*count)();
+        if (children > 0) {
+            containers.push_back({parent, std::size_t(children)});
+            total += std::size_t(children);
+        }
+    }
+    objects.resize(total);
+    std::size_t first = 0;
+    for (const Run& run : containers) {
+        objects[first] = child(static_cast<const Parent*>(run.container), 0);
+        first += run.count;
+    }
+    first = 0;
+    for (const Run& run : containers) {
+        const auto* parent = static_cast<const Parent*>(run.container);
+        for (std::size_t i = 1; i < run.count; ++i)
+            objects[first + i] = child(parent, int(i));
+        first += run.count;
+    }
+    return std::find(objects.begin(), objects.end(), nullptr) == objects.end();
 }
 
 } // namespace
@@ -248,6 +288,20 @@ const std::vector<CRegion*>& CDocLayoutValidator::CollectLevel(int level) const
     objects.emplace();
     std::vector<CContainerRun>& containers = m_Containers.at(std::size_t(level - 1));
     containers.clear();
+    // Words and glyphs are the children of the level above, in its order.
+    bool collected = false;
+    if (level == CRegion::TYPE_WORD)
+        collected = CollectChildren<CTextLine>(
+            CollectLevel(level - 1), *objects, containers, &CTextLine::GetWordCount,
+            [](const CTextLine* line, int i) -> CRegion* { return line->GetWord(i); });
+    else if (level == CRegion::TYPE_GLYPH)
+        collected = CollectChildren<CWord>(
+            CollectLevel(level - 1), *objects, containers, &CWord::GetGlyphCount,
+            [](const CWord* word, int i) -> CRegion* { return word->GetGlyph(i); });
+    if (collected)
+        return *objects;
+    objects->clear();
+    containers.clear();
     std::unique_ptr<CRegionIterator> iterator(
         CRegionIterator::GetRegionIterator(m_Layout, level, -1, nullptr));
     while (iterator && iterator->HasNext()) {
@@ -291,7 +345,10 @@ const std::vector<CDocLayoutValidator::CObjectFacts>& CDocLayoutValidator::Facts
     if (!facts) {
         const std::vector<CRegion*>& objects = CollectLevel(level);
         const std::size_t count = objects.size();
-        facts.emplace(count);
+        // Each object's facts are written once, whole, at the end of the pipeline: the array is
+        // not cleared first.
+        facts.emplace();
+        facts->reserve(count);
         std::optional<CTextStore>& texts = m_Texts.at(std::size_t(level - 1));
         texts.emplace();
         texts->Reserve(count);
@@ -313,6 +370,7 @@ const std::vector<CDocLayoutValidator::CObjectFacts>& CDocLayoutValidator::Facts
         // on a large page would only add memory to write.
         constexpr std::size_t RING = 4 * D;
         static_assert((RING & (RING - 1)) == 0, "a power of two keeps the modulo a mask");
+        std::array<CObjectFacts, RING> read{};
         std::array<const CRegionPointList*, RING> outlines{};
         std::array<const CRegionPoint*, RING> heads{};
         // Borrowed from the layout until copied; null without text content.
@@ -320,28 +378,37 @@ const std::vector<CDocLayoutValidator::CObjectFacts>& CDocLayoutValidator::Facts
         for (std::size_t step = 0; step < count + 3 * D; ++step) {
             if (step < count) {
                 prefetch(objects[step]);
+                // The temporary flag lies in the object's third line.
+                __builtin_prefetch(reinterpret_cast<const char*>(objects[step]) + 128);
                 if (textOffset != 0)
                     prefetch(reinterpret_cast<const char*>(objects[step]) + textOffset);
             }
             if (step >= D && step - D < count) {
                 const std::size_t i = step - D;
-                CObjectFacts& fact = (*facts)[i];
+                CObjectFacts& fact = read[i % RING];
                 fact.temporary = objects[i]->IsTemporary();
                 fact.parent = objects[i]->GetParent();
                 const CTextContent* content = TextHierarchy::TextContentOf(objects[i]);
                 const CUniString* text =
                     content != nullptr ? &content->GetTextUnicodeRef() : nullptr;
                 objectTexts[i % RING] = text;
+                // constData, unlike utf16, does not read the string's header, which would wait
+                // for memory right here.
                 if (text != nullptr)
-                    prefetch(text->utf16());
+                    prefetch(text->constData());
                 const CRegionPointList* outline = objects[i]->GetCoords();
                 outlines[i % RING] = outline;
                 prefetch(outline);
-                prefetch(fact.parent);
+                // Siblings follow one another: their parent is asked for once.
+                if (i == 0 || fact.parent != read[(i - 1) % RING].parent) {
+                    prefetch(fact.parent);
+                    if (fact.parent != nullptr)
+                        __builtin_prefetch(reinterpret_cast<const char*>(fact.parent) + 128);
+                }
             }
             if (step >= 2 * D && step - 2 * D < count) {
                 const std::size_t i = step - 2 * D;
-                CObjectFacts& fact = (*facts)[i];
+                CObjectFacts& fact = read[i % RING];
                 fact.parentTemporary = fact.parent != nullptr && fact.parent->IsTemporary();
                 const CRegionPointList* outline = outlines[i % RING];
                 const CRegionPoint* head = outline != nullptr ? outline->GetHeadPoint() : nullptr;
@@ -358,7 +425,9 @@ const std::vector<CDocLayoutValidator::CObjectFacts>& CDocLayoutValidator::Facts
             }
             if (step >= 3 * D && step - 3 * D < count) {
                 const std::size_t i = step - 3 * D;
-                (*facts)[i].shape = COutlineShape::OfChain(heads[i % RING]);
+                CObjectFacts& fact = read[i % RING];
+                fact.shape = COutlineShape::OfChain(heads[i % RING]);
+                facts->push_back(fact);
             }
         }
     }

@@ -126,21 +126,25 @@ void CDocLayoutValidator::CheckForRegionOverlaps(const CGroups& groups, bool cal
             // Objects without points or temporary ones take part in no pair.
             const std::vector<CObjectFacts>& facts = Facts(level);
             std::vector<QRect> boxes;
-            std::vector<const CLayer*> objectLayers;
             boxes.reserve(objects.size());
-            objectLayers.reserve(objects.size());
-            for (std::size_t i = 0; i < objects.size(); ++i) {
-                CRegion* object = objects[i];
+            for (std::size_t i = 0; i < objects.size(); ++i)
                 boxes.push_back(facts[i].temporary ? QRect() : facts[i].shape.box);
-                // Layers hold layout region ids: objects of the lower levels all count as being
-                // in no layer, hence in the same one.
-                objectLayers.push_back(
-                    layers->GetSize() > 0 ? layers->GetLayerOfRegionRef(object->GetId()) : nullptr);
+            // Layers hold layout region ids: objects of the lower levels all count as being in
+            // no layer, hence in the same one. Without layers every object is in no layer and
+            // the list stays empty.
+            std::vector<const CLayer*> objectLayers;
+            if (layers->GetSize() > 0) {
+                objectLayers.reserve(objects.size());
+                for (CRegion* object : objects)
+                    objectLayers.push_back(layers->GetLayerOfRegionRef(object->GetId()));
             }
-            CBoundingBoxIndex index(boxes);
+            const auto sameLayer = [&objectLayers](std::size_t a, std::size_t b) {
+                return objectLayers.empty() || objectLayers[a] == objectLayers[b];
+            };
+            CBoundingBoxIndex index(std::move(boxes));
             for (std::size_t a = 0; a < objects.size(); ++a) {
-                for (int b : index.FindMeeting(boxes[a])) {
-                    if (std::size_t(b) != a && objectLayers[a] == objectLayers[std::size_t(b)])
+                for (int b : index.FindMeeting(index.GetBox(a))) {
+                    if (std::size_t(b) != a && sameLayer(a, std::size_t(b)))
                         CheckRegionOverlap(objects[a], objects[std::size_t(b)],
                                            overlapMessage.get(), areaMessage.get(), calculateArea);
                 }

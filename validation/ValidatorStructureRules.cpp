@@ -9,9 +9,7 @@
 #include "layout/LayoutRegion.h"
 #include "layout/ReadingOrder.h"
 #include "layout/RegionIterator.h"
-#include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
-#include "layout/Word.h"
 
 #include <memory>
 
@@ -205,17 +203,21 @@ void CDocLayoutValidator::CheckForMissingPageelements(const CGroups& groups)
     for (const Pass& pass : PASSES) {
         if (!IsLevelInFilter(pass.level) || !HoldsNonTemporaryObject(pass.level + 1))
             continue;
-        for (CRegion* object : CollectLevel(pass.level)) {
-            if (object->IsTemporary())
+        const std::vector<CRegion*>& objects = CollectLevel(pass.level);
+        const std::vector<CObjectFacts>& facts = Facts(pass.level);
+        // Lines and words count their children from the level below, without being read again.
+        const std::vector<std::size_t>* starts =
+            pass.level != CRegion::TYPE_LAYOUT_REGION ? &ChildStarts(pass.level) : nullptr;
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            if (facts[i].temporary)
                 continue;
+            CRegion* object = objects[i];
             bool childless = false;
-            if (pass.level == CRegion::TYPE_LAYOUT_REGION) {
+            if (starts == nullptr) {
                 const CTextRegionInfo* info = TextRegionInfoOf(object);
                 childless = info != nullptr && info->GetTextLineCount() == 0;
-            } else if (pass.level == CRegion::TYPE_TEXT_LINE) {
-                childless = static_cast<CTextLine*>(object)->GetWordCount() == 0;
             } else {
-                childless = static_cast<CWord*>(object)->GetGlyphCount() == 0;
+                childless = (*starts)[i + 1] == (*starts)[i];
             }
             if (!childless)
                 continue;

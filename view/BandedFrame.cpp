@@ -2,16 +2,14 @@
 
 #include <QImage>
 #include <QPaintEngine>
-#include <QThreadPool>
 
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <cstring>
-#include <memory>
 #include <optional>
 
 namespace Ostrel {
@@ -64,15 +62,9 @@ void FillRect(uchar* first, qsizetype stride, int width, int height, QRgb pixel)
     }
 }
 
-// The bands not yet taken and not yet drawn; shared with the pool's tasks, which may start
-// after the frame is drawn and then find nothing left to take.
-struct BandJob
-{
-    explicit BandJob(int count) : count(count) {}
-    const int count;
-    std::atomic<int> next{0};
-    std::atomic<int> done{0};
-};
+// Rectangles sorted into bands by one worker: enough that the part outweighs its hand-over, few
+// enough that a page's outlines are shared among the workers.
+constexpr std::size_t CHUNK_RECTS = 2048;
 
 } // namespace
 
@@ -81,7 +73,8 @@ void CBandedFrame::Begin(QPainter& painter)
     m_Image = nullptr;
     m_Painter = &painter;
     m_Source = nullptr;
-    ClearFills();
+    m_Rects.clear();
+    m_Batches.clear();
     QPaintEngine* engine = painter.paintEngine();
     if (!engine || engine->type() != QPaintEngine::Raster || !PlainShift(painter))
         return;
@@ -100,7 +93,7 @@ void CBandedFrame::Begin(QPainter& painter)
     m_Bounds = clip.boundingRect();
     if (m_Bounds.isEmpty())
         return;
-    m_Bands.resize((m_Bounds.height() + BAND_ROWS - 1) / BAND_ROWS);
+    m_BandCount = (m_Bounds.height() + BAND_ROWS - 1) / BAND_ROWS;
     m_Image = image;
     m_Bits = image->bits();
     m_BytesPerLine = image->bytesPerLine();
@@ -115,7 +108,7 @@ bool CBandedFrame::AddImage(const uchar* bits, qsizetype bytesPerLine, int chann
     if (!shift)
         return false;
     // Only what is painted first can be copied band by band under what follows.
-    if (m_Source || m_HasFills)
+    if (m_Source || !m_Batches.empty())
         Flush();
     m_Source = bits;
     m_SourceBytesPerLine = bytesPerLine;
@@ -132,101 +125,103 @@ bool CBandedFrame::AddRects(std::span<const QRect> rects, QPoint offset, const Q
     const std::optional<QPoint> shift = PlainShift(*m_Painter);
     if (!shift)
         return false;
+    if (rects.empty())
+        return true;
+    // Copied, as the caller's rectangles may move before Flush, where they are sorted.
     const QPoint move = offset + *shift;
-    const QRgb pixel = colour.rgba();
+    m_Batches.push_back({m_Rects.size(), move.x(), move.y(), colour.rgba()});
+    m_Rects.insert(m_Rects.end(), rects.begin(), rects.end());
+    return true;
+}
+
+void CBandedFrame::Flush()
+{
+    if (!m_Image || (!m_Source && m_Batches.empty()))
+        return;
+    m_ChunkCount = static_cast<int>((m_Rects.size() + CHUNK_RECTS - 1) / CHUNK_RECTS);
+    if (m_Chunks.size() < static_cast<std::size_t>(m_ChunkCount))
+        m_Chunks.resize(m_ChunkCount);
+    for (int chunk = 0; chunk < m_ChunkCount; ++chunk)
+        if (m_Chunks[chunk].size() < static_cast<std::size_t>(m_BandCount))
+            m_Chunks[chunk].resize(m_BandCount);
+    // Every chunk is sorted before any band is drawn: a band takes its fills from all chunks.
+    if (m_ChunkCount > 0)
+        cv::parallel_for_(cv::Range(0, m_ChunkCount), [this](const cv::Range& chunks) {
+            for (int chunk = chunks.start; chunk < chunks.end; ++chunk)
+                BinChunk(chunk);
+        });
+    cv::parallel_for_(cv::Range(0, m_BandCount), [this](const cv::Range& bands) {
+        for (int band = bands.start; band < bands.end; ++band)
+            DrawBand(band);
+    });
+    m_Source = nullptr;
+    m_Rects.clear();
+    m_Batches.clear();
+}
+
+void CBandedFrame::BinChunk(int chunk)
+{
+    const std::size_t first = chunk * CHUNK_RECTS;
+    const std::size_t last = std::min(first + CHUNK_RECTS, m_Rects.size());
+    std::vector<Fill>* bands = m_Chunks[chunk].data();
+    // The batch the chunk starts in, and where the next one starts.
+    auto batch = std::upper_bound(m_Batches.begin(), m_Batches.end(), first,
+                                  [](std::size_t index, const Batch& b) { return index < b.first; })
+                 - 1;
+    const auto batchEnd = [&] {
+        return batch + 1 == m_Batches.end() ? m_Rects.size() : (batch + 1)->first;
+    };
+    std::size_t end = batchEnd();
     // Clipped with plain integer arithmetic: this runs for every edge of every outline.
     const int left = m_Bounds.left();
     const int top = m_Bounds.top();
     const int right = m_Bounds.right();
     const int bottom = m_Bounds.bottom();
-    const int dx = move.x();
-    const int dy = move.y();
-    std::vector<Fill>* bands = m_Bands.data();
-    bool added = false;
-    for (const QRect& rect : rects) {
-        const Fill fill{std::max(rect.left() + dx, left), std::max(rect.top() + dy, top),
-                        std::min(rect.right() + dx, right), std::min(rect.bottom() + dy, bottom),
-                        pixel};
+    for (std::size_t i = first; i < last; ++i) {
+        while (i == end) {
+            ++batch;
+            end = batchEnd();
+        }
+        const QRect& rect = m_Rects[i];
+        const Fill fill{std::max(rect.left() + batch->dx, left),
+                        std::max(rect.top() + batch->dy, top),
+                        std::min(rect.right() + batch->dx, right),
+                        std::min(rect.bottom() + batch->dy, bottom), batch->pixel};
         if (fill.x1 > fill.x2 || fill.y1 > fill.y2)
             continue;
         // Rows from the top of the bounds, never negative here. Most edges lie in one band.
-        const unsigned first = static_cast<unsigned>(fill.y1 - top) / BAND_ROWS;
-        const unsigned last = static_cast<unsigned>(fill.y2 - top) / BAND_ROWS;
-        if (first == last)
-            bands[first].push_back(fill);
-        else
-            AddToBands(bands + first, last - first + 1, fill);
-        added = true;
+        const unsigned firstBand = static_cast<unsigned>(fill.y1 - top) / BAND_ROWS;
+        const unsigned lastBand = static_cast<unsigned>(fill.y2 - top) / BAND_ROWS;
+        for (unsigned band = firstBand; band <= lastBand; ++band)
+            bands[band].push_back(fill);
     }
-    m_HasFills = m_HasFills || added;
-    return true;
 }
 
-// Apart from the loop over single-band edges, which keeps its state in registers.
-[[gnu::noinline]] void CBandedFrame::AddToBands(std::vector<Fill>* bands, unsigned count,
-                                                const Fill& fill)
-{
-    for (unsigned band = 0; band < count; ++band)
-        bands[band].push_back(fill);
-}
-
-void CBandedFrame::ClearFills()
-{
-    if (!m_HasFills)
-        return;
-    for (std::vector<Fill>& band : m_Bands)
-        band.clear();
-    m_HasFills = false;
-}
-
-void CBandedFrame::Flush()
-{
-    if (!m_Image || (!m_Source && !m_HasFills))
-        return;
-    const int bands = static_cast<int>(m_Bands.size());
-    auto job = std::make_shared<BandJob>(bands);
-    const auto work = [this](BandJob& shared) {
-        for (int band = shared.next.fetch_add(1); band < shared.count;
-             band = shared.next.fetch_add(1)) {
-            DrawBand(band);
-            if (shared.done.fetch_add(1) + 1 == shared.count)
-                shared.done.notify_all();
-        }
-    };
-    // The pool's threads help where they are free; this thread draws whatever they do not take.
-    QThreadPool* pool = QThreadPool::globalInstance();
-    const int helpers = std::min(pool->maxThreadCount(), bands) - 1;
-    for (int i = 0; i < helpers; ++i)
-        if (!pool->tryStart([job, work] { work(*job); }))
-            break;
-    work(*job);
-    for (int done = job->done.load(); done != bands; done = job->done.load())
-        job->done.wait(done);
-    m_Source = nullptr;
-    ClearFills();
-}
-
-void CBandedFrame::DrawBand(int band) const
+void CBandedFrame::DrawBand(int band)
 {
     const int top = m_Bounds.top() + band * BAND_ROWS;
-    const int bottom = std::min(top + BAND_ROWS - 1, m_Bounds.bottom());
+    const QRect rows(QPoint(m_Bounds.left(), top),
+                     QPoint(m_Bounds.right(), std::min(top + BAND_ROWS - 1, m_Bounds.bottom())));
     for (const QRect& clip : m_Clip) {
-        const QRect area =
-            clip.intersected(QRect(QPoint(clip.left(), top), QPoint(clip.right(), bottom)));
+        const QRect area = clip.intersected(rows);
         if (area.isEmpty())
             continue;
         if (m_Source)
             CopyImageRows(area.intersected(m_Target));
-        for (const Fill& fill : m_Bands[static_cast<std::size_t>(band)]) {
-            const int x1 = std::max(fill.x1, area.left());
-            const int x2 = std::min(fill.x2, area.right());
-            const int y1 = std::max(fill.y1, area.top());
-            const int y2 = std::min(fill.y2, area.bottom());
-            if (x1 <= x2 && y1 <= y2)
-                FillRect(m_Bits + y1 * m_BytesPerLine + x1 * qsizetype(sizeof(QRgb)),
-                         m_BytesPerLine, x2 - x1 + 1, y2 - y1 + 1, fill.pixel);
-        }
+        for (int chunk = 0; chunk < m_ChunkCount; ++chunk)
+            for (const Fill& fill : m_Chunks[chunk][band]) {
+                const int x1 = std::max(fill.x1, area.left());
+                const int x2 = std::min(fill.x2, area.right());
+                const int y1 = std::max(fill.y1, area.top());
+                const int y2 = std::min(fill.y2, area.bottom());
+                if (x1 <= x2 && y1 <= y2)
+                    FillRect(m_Bits + y1 * m_BytesPerLine + x1 * qsizetype(sizeof(QRgb)),
+                             m_BytesPerLine, x2 - x1 + 1, y2 - y1 + 1, fill.pixel);
+            }
     }
+    // Each band's lists are this band's alone.
+    for (int chunk = 0; chunk < m_ChunkCount; ++chunk)
+        m_Chunks[chunk][band].clear();
 }
 
 void CBandedFrame::CopyImageRows(const QRect& area) const

@@ -1,10 +1,12 @@
 #pragma once
 // CBandedFrame: the page image copied at 100 % and the opaque outline rectangles of the levels,
 // written straight into the image a raster painter paints on, band of rows by band of rows, so
-// that each band is still in the cache when its rectangles are filled; the bands are shared out
-// over the global thread pool. The pixels are those the painter gives for the same image draw and
-// drawRects without a pen. Owned and called on the GUI thread; the pool's threads only write
-// rows of the bands they take, while Flush waits.
+// that each band is still in the cache when its rectangles are filled. The rectangles are only
+// recorded as they come; at Flush they are sorted into bands by chunks, and the bands drawn,
+// both shared out over the image library's worker threads, whose waiting workers take up a part
+// far sooner than a sleeping thread wakes. The pixels are those the painter gives for the same
+// image draw and drawRects without a pen. Owned and called on the GUI thread; the workers only
+// sort their chunks and write rows of their bands, while Flush waits.
 
 #include <QColor>
 #include <QPainter>
@@ -37,8 +39,8 @@ public:
     // kind or the sizes differ.
     bool AddImage(const uchar* bits, qsizetype bytesPerLine, int channels, const QRect& target,
                   const QRect& source);
-    // The rectangles moved by offset (painter coordinates) in an opaque colour, after what was
-    // added before. False, recording nothing, where the frame is not active or the colour is not
+    // The rectangles (copied) moved by offset (painter coordinates) in an opaque colour, after
+    // what was added before. False, recording nothing, where the frame is not active or the colour is not
     // opaque.
     bool AddRects(std::span<const QRect> rects, QPoint offset, const QColor& colour);
 
@@ -52,10 +54,16 @@ private:
         int x1, y1, x2, y2;
         QRgb pixel;
     };
-    void DrawBand(int band) const;
-    void ClearFills();
-    // Lists fill under count bands from the first given.
-    static void AddToBands(std::vector<Fill>* bands, unsigned count, const Fill& fill);
+    // Rectangles added in one call: those from first on in m_Rects, moved by dx, dy.
+    struct Batch
+    {
+        std::size_t first;
+        int dx, dy;
+        QRgb pixel;
+    };
+    // Sorts the chunk's share of m_Rects into its lists of fills by band.
+    void BinChunk(int chunk);
+    void DrawBand(int band);
     void CopyImageRows(const QRect& area) const;
 
     // Of the painter begun with: its image (null while nothing is collected), the image's rows,
@@ -66,16 +74,21 @@ private:
     qsizetype m_BytesPerLine = 0;
     std::vector<QRect> m_Clip;
     QRect m_Bounds;
+    int m_BandCount = 0;
     // The image copy, when added.
     const uchar* m_Source = nullptr;
     qsizetype m_SourceBytesPerLine = 0;
     int m_Channels = 0;
     QRect m_Target;
     QPoint m_SourceOrigin;
-    // The rectangles in device pixels, clipped to the clip's bounding box, listed under every
-    // band they reach, each band's in drawing order; kept with their capacity between frames.
-    std::vector<std::vector<Fill>> m_Bands;
-    bool m_HasFills = false;
+    // The rectangles added since the last Flush, as given, and their batches in order.
+    std::vector<QRect> m_Rects;
+    std::vector<Batch> m_Batches;
+    // At Flush: the rectangles in device pixels, clipped to the clip's bounding box, listed by
+    // the chunk of m_Rects they come from and under every band they reach, each list in drawing
+    // order; kept with their capacity between frames.
+    std::vector<std::vector<std::vector<Fill>>> m_Chunks;
+    int m_ChunkCount = 0;
 };
 
 } // namespace Ostrel

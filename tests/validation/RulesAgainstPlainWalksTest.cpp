@@ -298,3 +298,54 @@ TEST(RulesAgainstPlainWalksTest, ChildTextsAreComparedInPositionOrderAsThePlainS
     ASSERT_GE(expected.size(), 3u);
     EXPECT_EQ(Entries(result.get(), V::VALIDATE_TEXT_CONTENT, "Text of "), expected);
 }
+
+TEST(RulesAgainstPlainWalksTest, EveryLevelIsWalkedInLayoutOrderAcrossEmptyContainers)
+{
+    // Lines, words and glyphs without outlines (each one a ghost) spread unevenly over their
+    // containers: words without glyphs between words with some, lines without words, text
+    // regions without lines and a region of another type in between.
+    CDocumentLayout layout;
+    layout.SetWidth(1000);
+    layout.SetHeight(1000);
+    int id = 0;
+    const auto next = [&id](const char* stem) { return stem + std::to_string(++id); };
+    const std::vector<std::vector<std::vector<int>>> regions = {
+        {{3, 0, 1}, {}, {2}}, {}, {{0, 2}, {0}, {4, 0, 0, 1}}};
+    for (std::size_t r = 0; r < regions.size(); ++r) {
+        CLayoutRegion* region = AddRegion(&layout, next("r").c_str(), 0, 0, 10, 10);
+        for (const std::vector<int>& line : regions[r]) {
+            CTextLine* textLine = AddLine(region, next("l").c_str());
+            for (int glyphs : line) {
+                CWord* word = AddWord(textLine, next("w").c_str());
+                for (int g = 0; g < glyphs; ++g)
+                    AddGlyph(word, next("g").c_str());
+            }
+        }
+        if (r == 0)
+            AddRegion(&layout, next("s").c_str(), 20, 0, 30, 10, CLayoutRegion::TYPE_SEPARATOR);
+    }
+
+    std::vector<std::string> ghosts, childless;
+    for (CRegion* object : ObjectsByLevel(layout)) {
+        const CRegionPointList* outline = object->GetCoords();
+        if (outline == nullptr || outline->GetNoPoints() <= 1)
+            ghosts.push_back(Name(object));
+        bool empty = false;
+        if (CTextRegionInfo* info = TextRegionInfoOf(object))
+            empty = info->GetTextLineCount() == 0;
+        else if (object->GetTypeId() == CRegion::TYPE_TEXT_LINE)
+            empty = static_cast<CTextLine*>(object)->GetWordCount() == 0;
+        else if (object->GetTypeId() == CRegion::TYPE_WORD)
+            empty = static_cast<CWord*>(object)->GetGlyphCount() == 0;
+        if (empty)
+            childless.push_back(Name(object));
+    }
+    ASSERT_EQ(ghosts.size(), std::size_t(6 + 11 + 13));
+    ASSERT_EQ(childless,
+              (std::vector<std::string>{"r16", "l10", "w7", "w19", "w24", "w31", "w32"}));
+
+    const CValidationMessageTree result =
+        Validate(&layout, V::VALIDATE_GHOST_REGIONS | V::VALIDATE_MISSING_ELEMENTS);
+    EXPECT_EQ(Entries(result.get(), V::VALIDATE_GHOST_REGIONS), ghosts);
+    EXPECT_EQ(Entries(result.get(), V::VALIDATE_MISSING_ELEMENTS), childless);
+}

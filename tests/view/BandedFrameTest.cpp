@@ -4,6 +4,7 @@
 #include "view/BandedFrame.h"
 
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <opencv2/core.hpp>
@@ -133,4 +134,61 @@ TEST(BandedFrameTest, LeavesToThePainterWhatItCannotCopyPlainly)
     EXPECT_FALSE(
         bands.AddImage(rows.bits.data(), rows.bytesPerLine, 3, QRect(0, 0, 80, 60), whole));
     EXPECT_FALSE(bands.AddRects(rects, QPoint(), QColor(0, 0, 255, 128)));
+}
+
+// A page's worth of edges in several colours, added in runs of every length so that runs and
+// the chunks the frame sorts in parallel start and end anywhere, drawn within a repaint area of
+// several rectangles: the later edge wins wherever two overlap, as with the painter.
+TEST(BandedFrameTest, ManyEdgesLookAsThroughThePainterWhereverTheirRunsAndChunksEnd)
+{
+    cv::RNG random(7);
+    std::vector<QRect> rects;
+    for (int i = 0; i < 9000; ++i) {
+        const bool vertical = random.uniform(0, 2) == 1;
+        const int length = random.uniform(1, 70);
+        const int thickness = random.uniform(1, 4);
+        rects.emplace_back(random.uniform(-20, 400), random.uniform(-20, 300),
+                           vertical ? thickness : length, vertical ? length : thickness);
+    }
+    const QColor colours[] = {Qt::red, Qt::darkGreen, Qt::blue, QColor(50, 205, 50)};
+    QRegion repaint(QRect(0, 0, 380, 120));
+    repaint += QRect(40, 150, 200, 97);
+    repaint += QRect(300, 200, 80, 81);
+    const QRect target(5, 3, 300, 250);
+    const Rows rows(320, 260, 1);
+    const QPoint offset(-3, 5);
+    const auto draw = [&](QImage& frame, bool banded) {
+        frame.fill(Qt::white);
+        frame.paintEngine()->setSystemClip(repaint);
+        QPainter painter(&frame);
+        Ostrel::CBandedFrame bands;
+        bands.Begin(painter);
+        if (banded)
+            ASSERT_TRUE(bands.AddImage(rows.bits.data(), rows.bytesPerLine, 1, target,
+                                       QRect(QPoint(10, 4), target.size())));
+        else
+            painter.drawImage(target, rows.Image(), QRect(QPoint(10, 4), target.size()));
+        painter.setPen(Qt::NoPen);
+        if (!banded)
+            painter.translate(offset);
+        std::size_t first = 0;
+        for (int run = 0; first < rects.size(); ++run) {
+            const std::size_t count = std::min<std::size_t>(1 + run * 37 % 3001, rects.size() - first);
+            const std::span<const QRect> part(rects.data() + first, count);
+            const QColor& colour = colours[run % 4];
+            if (banded) {
+                ASSERT_TRUE(bands.AddRects(part, offset, colour));
+            } else {
+                painter.setBrush(colour);
+                painter.drawRects(part.data(), static_cast<int>(count));
+            }
+            first += count;
+        }
+        bands.Flush();
+    };
+    QImage expected(390, 290, QImage::Format_RGB32);
+    QImage image(390, 290, QImage::Format_RGB32);
+    draw(expected, false);
+    draw(image, true);
+    EXPECT_EQ(image, expected);
 }
