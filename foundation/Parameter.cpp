@@ -1,42 +1,24 @@
 #include "foundation/Parameter.h"
 
 #include "foundation/Exceptions.h"
+#include "foundation/SharedTexts.h"
 
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <string>
-#include <string_view>
-#include <unordered_map>
 
 namespace Ostrel {
 
 namespace {
-
-struct TextHash
-{
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const
-    {
-        return std::hash<std::string_view>{}(text);
-    }
-};
 
 // Names and descriptions come from a small set of texts, and every object of the layout makes
 // several parameters with them: the decoded strings are shared, not made again each time. Each
 // thread keeps its own table; a table that has grown large (texts made at run time) takes no more.
 CUniString SharedTextByValue(const char* text)
 {
-    constexpr std::size_t MOST_TEXTS = 4096;
-    thread_local std::unordered_map<std::string, CUniString, TextHash, std::equal_to<>> texts;
-    const std::string_view key(text);
-    if (const auto it = texts.find(key); it != texts.end())
-        return it->second;
-    CUniString decoded(text);
-    if (texts.size() < MOST_TEXTS)
-        texts.emplace(std::string(key), decoded);
-    return decoded;
+    thread_local CSharedTexts texts(4096);
+    return texts.Get(text);
 }
 
 CUniString SharedText(const char* text)

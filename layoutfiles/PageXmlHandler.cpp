@@ -29,15 +29,14 @@
 #include <ctime>
 #include <optional>
 #include <set>
+#include <string_view>
 
 namespace Ostrel {
 
 namespace {
 
-// Texts up to this many bytes of UTF-8 are shared (a glyph's letter, a ligature, a short word),
-// and at most this many different ones.
+// Texts up to this many bytes of UTF-8 are shared (a glyph's letter, a ligature, a short word).
 constexpr std::size_t SHORT_TEXT_BYTES = 8;
-constexpr std::size_t MOST_SHORT_TEXTS = 4096;
 
 // The child elements of an element for a range-for. Each is wrapped on the stack while it is
 // visited and the wrapper is gone at the next step, so a walk over a page puts no wrapper per
@@ -936,20 +935,10 @@ CUniString CPageXmlHandler::ReadText(CMsXmlNode* node)
         && !std::strpbrk(reinterpret_cast<const char*>(text->content), "\r\n\xE2")) {
         const std::string_view bytes(reinterpret_cast<const char*>(text->content));
         if (bytes.size() <= SHORT_TEXT_BYTES)
-            return SharedShortText(bytes);
+            return m_ShortTexts.Get(bytes);
         return CUniString(QString::fromUtf8(QByteArrayView(bytes.data(), bytes.size())));
     }
     return node->GetTextContent();
-}
-
-CUniString CPageXmlHandler::SharedShortText(std::string_view bytes)
-{
-    if (const auto it = m_ShortTexts.find(bytes); it != m_ShortTexts.end())
-        return it->second;
-    CUniString text(QString::fromUtf8(QByteArrayView(bytes.data(), bytes.size())));
-    if (m_ShortTexts.size() < MOST_SHORT_TEXTS)
-        m_ShortTexts.emplace(std::string(bytes), text);
-    return text;
 }
 
 template <typename Object>

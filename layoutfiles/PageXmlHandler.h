@@ -18,17 +18,14 @@
 
 #include "layoutfiles/XmlHandler.h"
 
+#include "foundation/SharedTexts.h"
 #include "foundation/UniString.h"
 
 #include <libxml/tree.h>
 
 #include <climits>
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <string>
-#include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -128,8 +125,6 @@ private:
     xmlNodePtr MainTextEquiv(xmlNodePtr chosen, CMsXmlNode* node) const;
     // The text content; notes whether the file wrote its line breaks as CR LF.
     CUniString ReadText(CMsXmlNode* node);
-    // The text of a few bytes of UTF-8, one string for all equal texts of the read.
-    CUniString SharedShortText(std::string_view bytes);
 
     void ParseReadingOrder(CDocumentLayout* layout, CMsXmlNode* node);
     void ParseGroup(CDocumentLayout* layout, CMsXmlNode* node, CReadingOrderGroup* group);
@@ -165,16 +160,9 @@ private:
     int m_RightMost = INT_MIN;
     int m_BottomMost = INT_MIN;
     // Glyphs' texts are mostly a letter or two, met again and again: each object holding one
-    // shares its string instead of keeping a copy of its own.
-    struct CTextHash
-    {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const
-        {
-            return std::hash<std::string_view>{}(text);
-        }
-    };
-    std::unordered_map<std::string, CUniString, CTextHash, std::equal_to<>> m_ShortTexts;
+    // shares its string instead of keeping a copy of its own. At most this many different ones.
+    static constexpr std::size_t MOST_SHORT_TEXTS = 4096;
+    CSharedTexts m_ShortTexts{MOST_SHORT_TEXTS};
     // Its address marks an element whole (see MarkWholeIfAllRead); an element read but not
     // whole carries the handler's own address.
     char m_WholeMark = 0;
