@@ -40,8 +40,8 @@ public:
     bool AddImage(const uchar* bits, qsizetype bytesPerLine, int channels, const QRect& target,
                   const QRect& source);
     // The rectangles (copied) moved by offset (painter coordinates) in an opaque colour, after
-    // what was added before. False, recording nothing, where the frame is not active or the colour is not
-    // opaque.
+    // what was added before. False, recording nothing, where the frame is not active or the colour
+    // is not opaque.
     bool AddRects(std::span<const QRect> rects, QPoint offset, const QColor& colour);
 
     // Draws what was added, within the painter's system clip and the image; to be called before

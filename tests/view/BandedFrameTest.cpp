@@ -173,7 +173,8 @@ TEST(BandedFrameTest, ManyEdgesLookAsThroughThePainterWhereverTheirRunsAndChunks
             painter.translate(offset);
         std::size_t first = 0;
         for (int run = 0; first < rects.size(); ++run) {
-            const std::size_t count = std::min<std::size_t>(1 + run * 37 % 3001, rects.size() - first);
+            const std::size_t count =
+                std::min<std::size_t>(1 + run * 37 % 3001, rects.size() - first);
             const std::span<const QRect> part(rects.data() + first, count);
             const QColor& colour = colours[run % 4];
             if (banded) {
