@@ -98,23 +98,24 @@ CValidationMessage* CDocLayoutValidator::TakeResult()
 void CDocLayoutValidator::DoRun()
 {
     CValidationMessageTree result = Validate();
-    m_Levels = {};
-    m_Containers = {};
-    m_ChildStarts = {};
-    m_Facts = {};
-    m_Texts = {};
+    ForgetLevels();
     CValidationMessage::DeleteTree(m_Result);
     m_Result = result.release();
     SetSuccess(true);
 }
 
-CValidationMessageTree CDocLayoutValidator::Validate()
+void CDocLayoutValidator::ForgetLevels()
 {
     m_Levels = {};
     m_Containers = {};
     m_ChildStarts = {};
     m_Facts = {};
     m_Texts = {};
+}
+
+CValidationMessageTree CDocLayoutValidator::Validate()
+{
+    ForgetLevels();
     CValidationMessageTree root(
         new CValidationMessage(CValidationMessage::TYPE_ROOT, "Validation Results", 0));
     CValidationMessageTree errors(

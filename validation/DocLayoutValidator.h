@@ -108,6 +108,9 @@ private:
     };
 
     CValidationMessageTree Validate();
+    // Forgets what a run collected of the layout (levels, containers, facts, texts), which
+    // holds only while the layout is unchanged.
+    void ForgetLevels();
 
     // Helpers shared by the rules (DocLayoutValidator.cpp).
     static CValidationMessageTree CreateRuleMessage(const char* caption, const char* description,
