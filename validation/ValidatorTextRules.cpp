@@ -4,10 +4,10 @@
 
 #include "validation/DocLayoutValidator.h"
 
-#include "analysis/TextHierarchy.h"
 #include "foundation/TextFilter.h"
 #include "geometry/RegionPointList.h"
 #include "layout/Glyph.h"
+#include "layout/LevelText.h"
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
@@ -354,11 +354,9 @@ void CDocLayoutValidator::CompareChildren(CValidationMessage* message, CRegion* 
             {objects.begin() + std::ptrdiff_t(first), objects.begin() + std::ptrdiff_t(end)},
             comparison.byX);
         const std::size_t count = std::min(sorted.size(), parts.size());
-        for (std::size_t i = 0; i < count; ++i) {
-            const CTextContent* content = TextHierarchy::TextContentOf(sorted[i]);
-            compare(i, sorted[i],
-                    content != nullptr ? QStringView(content->GetTextUnicodeRef()) : QStringView());
-        }
+        // Children are lines, words or glyphs.
+        for (std::size_t i = 0; i < count; ++i)
+            compare(i, sorted[i], LevelTextUnicodeOf(sorted[i]));
         return;
     }
     // The same stable order as CRegion::SortByPosition, from the boxes read for the run.
