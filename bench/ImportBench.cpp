@@ -6,6 +6,7 @@
 // The page has 6 columns of 2 articles; an article holds 4 paragraphs of 8 lines of 12 words of 3
 // to 9 characters, and every fourth line ends in a hyphenated word.
 
+#include "bench/FairRun.h"
 #include "bench/RatioReporter.h"
 #include "foundation/PageXmlValidatorProvider.h"
 #include "layout/DocumentLayout.h"
@@ -307,14 +308,15 @@ BENCHMARK(FineReaderAsPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    InitializeFairRun(argc, argv);
     CRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintFairness();
     const auto ratio = [&reporter](const char* import, const char* page) {
-        const auto a = reporter.times.find(std::string(import) + "/real_time");
-        const auto b = reporter.times.find(std::string(page) + "/real_time");
-        if (a != reporter.times.end() && b != reporter.times.end() && b->second > 0)
-            std::printf("%s / %s: %.2f (aim: at most 5)\n", import, page, a->second / b->second);
+        const double a = reporter.Time(std::string(import) + "/real_time");
+        const double b = reporter.Time(std::string(page) + "/real_time");
+        if (a > 0 && b > 0)
+            std::printf("%s / %s: %.2f (aim: at most 5)\n", import, page, a / b);
     };
     std::printf("%d words per page\n", WORDS);
     ratio("AltoImport", "AltoAsPage");
