@@ -1,6 +1,7 @@
 #include "geometry/RegionMap.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace Ostrel {
@@ -58,6 +59,18 @@ void CRegionMap::SetAll(bool value)
     std::fill(m_Bits.begin(), m_Bits.end(), value ? std::uint8_t(0xFF) : std::uint8_t(0));
 }
 
+namespace {
+
+// Eight row bytes at once, for passing over stretches where nothing changes.
+std::uint64_t Word(const std::uint8_t* bytes)
+{
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+} // namespace
+
 void CRegionMap::GetRowRuns(int y, std::vector<std::pair<int, int>>& runs) const
 {
     runs.clear();
@@ -68,6 +81,9 @@ void CRegionMap::GetRowRuns(int y, std::vector<std::pair<int, int>>& runs) const
         m_Width > 0 ? std::uint8_t(0xFFu << (7 - ((m_Width - 1) & 7))) : std::uint8_t(0);
     int start = -1;
     for (int b = 0; b < bytes; ++b) {
+        // Eight bytes of the stretch under way at once (never the last byte: it is masked).
+        while (b + 8 < bytes && Word(row + b) == (start < 0 ? 0 : ~std::uint64_t(0)))
+            b += 8;
         const std::uint8_t byte = b == bytes - 1 ? std::uint8_t(row[b] & lastMask) : row[b];
         if (byte == (start < 0 ? 0x00 : 0xFF))
             continue;
@@ -122,31 +138,62 @@ void CRegionMap::Smear(int maxGap, SmearDir direction, bool value)
         // Row by row for all columns at once, a byte of columns at a time. A gap starts below a
         // pixel equal to value and ends above the next one; only the columns where a gap starts
         // or ends are looked at one by one. The fills reach only rows already scanned.
+        // Words of eight bytes that equal the row above (before the last byte, which holds bits
+        // beyond the last column) are passed at once: no gap starts or ends there. The columns
+        // of a byte whose gaps end together and started together are filled together.
         std::vector<int> gapStart(std::size_t(m_Width), -1);
         std::vector<std::uint8_t> previous(m_BytesPerRow, 0);
+        const int wordBytes = (bytes - 1) / 8 * 8;
         for (int y = 0; y < m_Height; ++y) {
-            const std::uint8_t* row = m_Bits.data() + std::size_t(y) * m_BytesPerRow;
-            for (int b = 0; b < bytes; ++b) {
+            std::uint8_t* row = m_Bits.data() + std::size_t(y) * m_BytesPerRow;
+            const auto scanByte = [&](int b) {
                 const std::uint8_t valid = b == bytes - 1 ? lastMask : std::uint8_t(0xFF);
                 const std::uint8_t equal = std::uint8_t(Equal(row[b], value) & valid);
                 const std::uint8_t other = std::uint8_t(~equal & valid);
                 const std::uint8_t starts = y > 0 ? std::uint8_t(other & previous[b]) : 0;
                 const std::uint8_t ends = y > 0 ? std::uint8_t(equal & ~previous[b] & valid) : 0;
                 previous[b] = equal;
+                // The gaps to fill: (first row, columns of the byte as bits).
+                std::pair<int, std::uint8_t> fills[8];
+                int fillCount = 0;
                 for (std::uint8_t bits = starts | ends; bits != 0; bits &= std::uint8_t(bits - 1)) {
                     const int bit = __builtin_ctz(bits);
-                    const int x = b * 8 + 7 - bit;
-                    int& start = gapStart[std::size_t(x)];
+                    int& start = gapStart[std::size_t(b * 8 + 7 - bit)];
                     if ((starts >> bit) & 1) {
                         start = y;
-                    } else {
-                        if (start >= 0 && y - start <= maxGap) {
-                            for (int fill = start; fill < y; ++fill)
-                                SetValueDirect(x, fill, value);
-                        }
-                        start = -1;
+                        continue;
+                    }
+                    if (start >= 0 && y - start <= maxGap) {
+                        int i = 0;
+                        while (i < fillCount && fills[i].first != start)
+                            ++i;
+                        if (i == fillCount)
+                            fills[fillCount++] = {start, 0};
+                        fills[i].second |= std::uint8_t(1u << bit);
+                    }
+                    start = -1;
+                }
+                for (int i = 0; i < fillCount; ++i) {
+                    const std::uint8_t mask = fills[i].second;
+                    for (int fill = fills[i].first; fill < y; ++fill) {
+                        std::uint8_t& byte = m_Bits[std::size_t(fill) * m_BytesPerRow + b];
+                        byte = value ? std::uint8_t(byte | mask) : std::uint8_t(byte & ~mask);
                     }
                 }
+            };
+            for (int b = 0; b < bytes;) {
+                if (y > 0 && b < wordBytes) {
+                    const std::uint64_t word = Word(row + b);
+                    if ((value ? word : ~word) == Word(previous.data() + b)) {
+                        b += 8;
+                        continue;
+                    }
+                    for (const int end = b + 8; b < end; ++b)
+                        scanByte(b);
+                    continue;
+                }
+                scanByte(b);
+                ++b;
             }
         }
     } else if (direction == SMEAR_HORIZONTAL) {
@@ -158,7 +205,12 @@ void CRegionMap::Smear(int maxGap, SmearDir direction, bool value)
             const std::uint8_t* row = m_Bits.data() + std::size_t(y) * m_BytesPerRow;
             int last = -1;
             int x = 0;
+            const std::uint64_t noneWord = value ? 0 : ~std::uint64_t(0);
             while (x < m_Width) {
+                if ((x & 7) == 0 && (x >> 3) + 8 <= bytes && Word(row + (x >> 3)) == noneWord) {
+                    x += 64;
+                    continue;
+                }
                 if ((x & 7) == 0 && row[x >> 3] == none) {
                     x += 8;
                     continue;
@@ -170,7 +222,9 @@ void CRegionMap::Smear(int maxGap, SmearDir direction, bool value)
                 if (last >= 0 && x - last - 1 <= maxGap)
                     FillRow(y, last + 1, x - 1, value);
                 while (x < m_Width) {
-                    if ((x & 7) == 0 && row[x >> 3] == all)
+                    if ((x & 7) == 0 && (x >> 3) + 8 <= bytes && Word(row + (x >> 3)) == ~noneWord)
+                        x += 64;
+                    else if ((x & 7) == 0 && row[x >> 3] == all)
                         x += 8;
                     else if (((row[x >> 3] & Mask(x)) != 0) == value)
                         ++x;

@@ -1,5 +1,6 @@
-// The region map's run-length smearing, which works a byte of pixels at a time, against a plain
-// pixel-by-pixel smear on random maps.
+// The region map's run-length smearing, which works a byte or a word of pixels at a time, against
+// a plain pixel-by-pixel smear on random maps: narrow ones with pixels everywhere, and wide ones
+// like an outline's map, whose rows repeat the row above and hold long empty or full stretches.
 
 #include "geometry/RegionMap.h"
 
@@ -46,10 +47,16 @@ TEST(RegionMapSmear, AgreesWithAPlainSmear)
     const auto uniform = [&](int low, int high) {
         return std::uniform_int_distribution<int>(low, high)(random);
     };
-    for (int round = 0; round < 400; ++round) {
-        const int width = uniform(1, 70);
+    for (int round = 0; round < 800; ++round) {
+        const bool wide = round % 2 == 1;
+        const int width = wide ? uniform(60, 400) : uniform(1, 70);
         const int height = uniform(1, 40);
-        const int density = uniform(1, 99);
+        const int density =
+            wide ? (uniform(0, 1) == 1 ? uniform(0, 3) : uniform(97, 100)) : uniform(1, 99);
+        // In a wide map, the share of rows that repeat the row above, and whether rows are
+        // instead wholly set or wholly clear, so that a row can be the reverse of the one above.
+        const int repeated = wide ? uniform(0, 90) : 0;
+        const bool whole = wide && uniform(0, 2) == 0;
         const bool value = uniform(0, 1) == 1;
         const bool vertical = uniform(0, 1) == 1;
         const int maxGap = uniform(-1, 12);
@@ -59,8 +66,12 @@ TEST(RegionMapSmear, AgreesWithAPlainSmear)
         // The bits beyond the last column start as garbage: the smear must not read them.
         map.SetAll(uniform(0, 1) == 1);
         for (int y = 0; y < height; ++y) {
+            const bool repeat = y > 0 && uniform(0, 99) < repeated;
+            const bool set = uniform(0, 1) == 1;
             for (int x = 0; x < width; ++x) {
-                pixels[y][x] = uniform(0, 99) < density;
+                pixels[y][x] = repeat  ? bool(pixels[y - 1][x])
+                               : whole ? set
+                                       : uniform(0, 99) < density;
                 map.SetValueDirect(x, y, pixels[y][x]);
             }
         }

@@ -143,9 +143,11 @@ TEST(RegionMapTest, RowRunsAreTheStretchesOfSetPixels)
     const auto uniform = [&](int low, int high) {
         return std::uniform_int_distribution<int>(low, high)(random);
     };
-    for (int round = 0; round < 300; ++round) {
-        const int width = uniform(1, 90);
-        const int density = uniform(0, 100);
+    for (int round = 0; round < 600; ++round) {
+        // Wide rows with long stretches too, which are passed a word at a time.
+        const int width = round % 2 == 1 ? uniform(60, 400) : uniform(1, 90);
+        const int density = round % 2 == 1 ? (uniform(0, 1) == 1 ? uniform(0, 2) : uniform(98, 100))
+                                           : uniform(0, 100);
         CRegionMap map;
         ASSERT_TRUE(map.Create(width, 1, 0, 0));
         // The bits beyond the last column are no pixels, whatever they hold.
