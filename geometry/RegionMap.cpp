@@ -145,7 +145,7 @@ void CRegionMap::Smear(int maxGap, SmearDir direction, bool value)
         std::vector<std::uint8_t> previous(m_BytesPerRow, 0);
         const int wordBytes = (bytes - 1) / 8 * 8;
         for (int y = 0; y < m_Height; ++y) {
-            std::uint8_t* row = m_Bits.data() + std::size_t(y) * m_BytesPerRow;
+            const std::uint8_t* row = m_Bits.data() + std::size_t(y) * m_BytesPerRow;
             const auto scanByte = [&](int b) {
                 const std::uint8_t valid = b == bytes - 1 ? lastMask : std::uint8_t(0xFF);
                 const std::uint8_t equal = std::uint8_t(Equal(row[b], value) & valid);
