@@ -184,9 +184,26 @@ private:
         std::uint64_t serial;
     };
 
+    struct CStripeRuns;
+    class CLinkTables;
+
     template <class RowScanner>
     bool Label(int width, int height, bool fourConnected, int minArea, CAlgorithm* algorithm,
                CProgressMonitor* progress, const RowScanner& scanRow);
+    // Link the runs found stripe by stripe in row order, as AddRun would one by one, into a set
+    // of `height` empty rows, checking the stop signal and writing the progress once a row.
+    // LinkTracked removes the small finished components as it goes (minArea > 0); LinkInTables
+    // links without a minimum area on integer tables, then makes the objects from them.
+    bool LinkTracked(const std::vector<CStripeRuns>& stripes, int height, int minArea,
+                     CAlgorithm* algorithm, CProgressMonitor* progress);
+    bool LinkInTables(const std::vector<CStripeRuns>& stripes, int height, CAlgorithm* algorithm,
+                      CProgressMonitor* progress);
+    // The runs of the first linkedRows rows (runCount of them, numbered in page order; a
+    // stripe's first run numbered stripeBase), the rows and the components of the tables.
+    // False when memory runs out, with the set half made.
+    bool BuildFromTables(const std::vector<CStripeRuns>& stripes,
+                         const std::vector<int>& stripeBase, int linkedRows, std::size_t runCount,
+                         const CLinkTables& tables);
     // Links the run, already stored in its row, as AddRun describes.
     bool LinkRun(int row, CRun* run, bool track);
     // The same with the touching runs of the row above known: indices first ... end - 1 of the

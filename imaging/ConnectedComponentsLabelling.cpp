@@ -4,9 +4,8 @@
 
 #include "imaging/ConnectedComponents.h"
 
-#include "foundation/Algorithm.h"
-#include "foundation/ProgressMonitor.h"
 #include "imaging/BiLevelImage.h"
+#include "imaging/ConnectedComponentsStripes.h"
 #include "imaging/OpenCvImage.h"
 
 #include <opencv2/core/utility.hpp>
@@ -81,27 +80,6 @@ void ScanRow(const T* row, int width, int channels, bool black, RunList& runs)
     }
 }
 
-// The runs of a stripe of rows, and for each run the runs of the row above that it touches. The
-// stripes of a page are found in parallel; linking then takes them in row order.
-struct CStripeRuns
-{
-    int firstRow = 0;
-    // The runs of the stripe, row after row; rowStart[r] is the first run of its row r (one
-    // entry past the last row ends the last).
-    RunList runs;
-    std::vector<int> rowStart;
-    // For each run: the first and one past the last touching run of the row above, as indices
-    // into that row.
-    std::vector<std::pair<int, int>> touches;
-
-    const std::pair<int, int>* Row(int y, int& count) const
-    {
-        const int r = y - firstRow;
-        count = rowStart[std::size_t(r) + 1] - rowStart[std::size_t(r)];
-        return runs.data() + rowStart[std::size_t(r)];
-    }
-};
-
 // Rows of a stripe at least: fewer rows would spend more on starting a stripe than they save.
 constexpr int MIN_STRIPE_ROWS = 64;
 
@@ -175,10 +153,9 @@ bool CConnectedComponents::Label(int width, int height, bool fourConnected, int 
     if (!SetSize(width, height))
         return false;
     m_FourConnected = fourConnected;
-    const bool track = minArea > 0;
     const int reach = fourConnected ? 0 : 1;
     // The runs of every row and what they touch above are found in parallel, stripe by stripe;
-    // the linking below then does in one pass only what depends on the order of the rows.
+    // linking them then does only what depends on the order of the rows.
     const int stripeCount =
         std::clamp(height / MIN_STRIPE_ROWS, 1, 4 * std::max(cv::getNumThreads(), 1));
     std::vector<CStripeRuns> stripes;
@@ -240,61 +217,8 @@ bool CConnectedComponents::Label(int width, int height, bool fourConnected, int 
     });
     if (outOfMemory)
         return false;
-
-    bool complete = true;
-    try {
-        for (int s = 0; s < stripeCount && complete; ++s) {
-            const CStripeRuns& stripe = stripes[std::size_t(s)];
-            for (int y = stripe.firstRow; y < stripeEnd(s); ++y) {
-                if (algorithm != nullptr && algorithm->HasStopSignal()) {
-                    complete = false;
-                    break;
-                }
-                if (track) {
-                    std::swap(m_PreviousRowCCs, m_CurrentRowCCs);
-                    m_CurrentRowCCs.clear();
-                }
-                int n = 0;
-                const std::pair<int, int>* found = stripe.Row(y, n);
-                if (n > 0) {
-                    // The row's places and run objects are taken in one piece each.
-                    CRow& row = m_Rows[std::size_t(y)];
-                    row.runs = m_SlotPool.Allocate(std::size_t(n));
-                    CRun* runs = m_RunPool.Allocate(std::size_t(n));
-                    if (row.runs == nullptr || runs == nullptr) {
-                        complete = false;
-                        break;
-                    }
-                    row.capacity = n;
-                    const std::pair<int, int>* touches =
-                        stripe.touches.data() + (found - stripe.runs.data());
-                    const CRow* above = y > 0 ? &m_Rows[std::size_t(y) - 1] : nullptr;
-                    for (int i = 0; i < n; ++i) {
-                        CRun* run = runs + i;
-                        run->Create(y, found[i].first, found[i].second);
-                        row.runs[i] = run;
-                        row.count = i + 1;
-                        if (!LinkRunTo(y, run, above, touches[i], track)) {
-                            complete = false;
-                            break;
-                        }
-                    }
-                    if (!complete)
-                        break;
-                }
-                if (track)
-                    RemoveFinished(y, minArea);
-                if (progress != nullptr)
-                    progress->SetProgress(int(double(y) / double(height) * 100.0));
-            }
-        }
-    } catch (const std::bad_alloc&) {
-        complete = false;
-    }
-    CompactRows();
-    m_CurrentRowCCs.clear();
-    m_PreviousRowCCs.clear();
-    return complete;
+    return minArea > 0 ? LinkTracked(stripes, height, minArea, algorithm, progress)
+                       : LinkInTables(stripes, height, algorithm, progress);
 }
 
 // Adds a component made for the image, which gives the components' area.

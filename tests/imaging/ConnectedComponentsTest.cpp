@@ -14,6 +14,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -133,6 +134,39 @@ std::vector<std::string> RandomPage(int width, int height, unsigned seed, int bl
             if (int(random() % 100) < blackPercent)
                 pixel = '#';
     return rows;
+}
+
+// The set holds the components, in order and with their runs in order, of adding the runs of
+// the first rowCount rows one by one.
+void ExpectLabelledLikeOneRowAtATime(const CConnectedComponents& set,
+                                     const std::vector<std::string>& rows, bool four, int rowCount)
+{
+    const int width = int(rows[0].size());
+    // Labelling an empty image sets the connectivity that AddRun links by.
+    CConnectedComponents oneByOne;
+    ASSERT_TRUE(oneByOne.CreateFromImage(Image({"."}).get(), four, true, 0, nullptr, nullptr));
+    ASSERT_TRUE(oneByOne.SetSize(width, int(rows.size())));
+    for (int y = 0; y < rowCount; ++y)
+        for (int x = 0; x < width;) {
+            if (rows[std::size_t(y)][std::size_t(x)] != '#') {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < width && rows[std::size_t(y)][std::size_t(x)] == '#')
+                ++x;
+            ASSERT_TRUE(oneByOne.AddRun(y, start, x - 1, false));
+        }
+    ASSERT_EQ(set.GetCcCount(), oneByOne.GetCcCount());
+    for (int i = 0; i < set.GetCcCount(); ++i) {
+        ASSERT_EQ(Runs(set.GetCC(i)), Runs(oneByOne.GetCC(i))) << i;
+        const CConnectedComponent* c = set.GetCC(i);
+        const CConnectedComponent* expected = oneByOne.GetCC(i);
+        ASSERT_EQ(std::make_tuple(c->GetX1(), c->GetX2(), c->GetY1(), c->GetY2()),
+                  std::make_tuple(expected->GetX1(), expected->GetX2(), expected->GetY1(),
+                                  expected->GetY2()))
+            << i;
+    }
 }
 
 } // namespace
@@ -281,37 +315,75 @@ TEST(ConnectedComponentsTest, APageOfManyStripesLabelsLikeOneRowAtATime)
 {
     // Tall enough to be scanned in several stripes of rows: the same components in the same
     // order, with their runs in the same order, as adding the runs one by one, row by row.
-    for (int percent : {20, 55})
+    // Noise of both densities (the denser one joins across every stripe border), combs whose
+    // teeth join at their foot many rows and stripes below their tips (one run absorbing many
+    // components at once), and diagonal steps that only eight-connected labelling joins.
+    const auto combs = [] {
+        std::vector<std::string> rows(300, std::string(97, '.'));
+        for (int x = 0; x < 97; x += 3)
+            for (int y = (x * 37) % 200; y < 260 - (x % 7) * 9; ++y)
+                rows[std::size_t(y)][std::size_t(x)] = '#';
+        for (int y : {120, 200, 259})
+            for (int x = (y / 10) % 5; x < 97 - y / 40; ++x)
+                rows[std::size_t(y)][std::size_t(x)] = '#';
+        return rows;
+    };
+    const auto steps = [] {
+        std::vector<std::string> rows(300, std::string(97, '.'));
+        for (int y = 0; y < 300; ++y)
+            for (int x = (y * 2) % 9; x < 97; x += 9)
+                rows[std::size_t(y)][std::size_t(x)] = '#';
+        return rows;
+    };
+    const std::vector<std::pair<std::string, std::vector<std::string>>> pages = {
+        {"noise 20 %", RandomPage(97, 300, 20u, 20)},
+        {"noise 55 %", RandomPage(97, 300, 55u, 55)},
+        {"combs", combs()},
+        {"steps", steps()}};
+    for (const auto& [name, rows] : pages)
         for (bool four : {true, false}) {
-            SCOPED_TRACE(testing::Message() << percent << "% four " << four);
-            const auto rows = RandomPage(97, 300, unsigned(percent + four), percent);
+            SCOPED_TRACE(testing::Message() << name << " four " << four);
             const auto image = Image(rows);
             CConnectedComponents set;
             ASSERT_TRUE(set.CreateFromImage(image.get(), four, true, 0, nullptr, nullptr));
-            // Labelling an empty image sets the connectivity that AddRun links by.
-            CConnectedComponents oneByOne;
-            ASSERT_TRUE(
-                oneByOne.CreateFromImage(Image({"."}).get(), four, true, 0, nullptr, nullptr));
-            ASSERT_TRUE(oneByOne.SetSize(97, 300));
-            for (int y = 0; y < 300; ++y)
-                for (int x = 0; x < 97;) {
-                    if (rows[std::size_t(y)][std::size_t(x)] != '#') {
-                        ++x;
-                        continue;
-                    }
-                    const int start = x;
-                    while (x < 97 && rows[std::size_t(y)][std::size_t(x)] == '#')
-                        ++x;
-                    ASSERT_TRUE(oneByOne.AddRun(y, start, x - 1, false));
-                }
-            ASSERT_EQ(set.GetCcCount(), oneByOne.GetCcCount());
-            for (int i = 0; i < set.GetCcCount(); ++i)
-                ASSERT_EQ(Runs(set.GetCC(i)), Runs(oneByOne.GetCC(i))) << i;
+            ExpectLabelledLikeOneRowAtATime(set, rows, four, 300);
             EXPECT_EQ(Components(set), ReferenceComponents(rows, four, true, 0));
             CConnectedComponents withMinimum;
             ASSERT_TRUE(withMinimum.CreateFromImage(image.get(), four, true, 6, nullptr, nullptr));
             EXPECT_EQ(Components(withMinimum), ReferenceComponents(rows, four, true, 6));
         }
+}
+
+TEST(ConnectedComponentsTest, AStopDuringLinkingLeavesTheRowsLinkedSoFar)
+{
+    // Every row holds runs, so the rows linked before the stop are the non-empty ones; they
+    // must hold what adding their runs one by one gives, whenever the stop came.
+    std::vector<std::string> rows = RandomPage(1500, 2000, 9u, 30);
+    for (auto& row : rows)
+        row[0] = '#';
+    const auto image = Image(rows);
+    for (bool four : {true, false}) {
+        SCOPED_TRACE(testing::Message() << "four " << four);
+        CStoppedAlgorithm algorithm;
+        std::thread stopper([&] {
+            while (algorithm.GetProgress() < 30)
+                std::this_thread::yield();
+            algorithm.SendStopSignal();
+        });
+        CConnectedComponents set;
+        const bool complete =
+            set.CreateFromImage(image.get(), four, true, 0, &algorithm, &algorithm);
+        algorithm.SetProgress(100);
+        stopper.join();
+        int linkedRows = 0;
+        while (linkedRows < 2000 && set.GetRunCount(linkedRows) > 0)
+            ++linkedRows;
+        EXPECT_EQ(complete, linkedRows == 2000);
+        for (int y = linkedRows; y < 2000; ++y)
+            ASSERT_EQ(set.GetRunCount(y), 0) << y;
+        ExpectLabelledLikeOneRowAtATime(set, rows, four, linkedRows);
+        Components(set);
+    }
 }
 
 TEST(ConnectedComponentsTest, EveryImageFormLabelsAlike)
