@@ -199,8 +199,9 @@ TEST_F(DocumentLoading, ImportsOpenWithTheirImageWithoutAPathToSaveTo)
             import.biLevel ? document->GetBiLevelImage() : document->GetColourImage();
         EXPECT_EQ(loaded->GetFilePath(), Path(image));
         ASSERT_EQ(document->GetDocumentLayout()->GetRegionCount(), import.regions);
-        if (import.firstRegion)
+        if (import.firstRegion) {
             EXPECT_EQ(document->GetDocumentLayout()->GetRegion(0)->GetId(),
                       QLatin1String(import.firstRegion));
+        }
     }
 }
