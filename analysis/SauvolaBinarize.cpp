@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <vector>
@@ -105,9 +106,9 @@ void JudgeRow(const unsigned char* values, unsigned char* result, int width, int
         result[x] = static_cast<unsigned char>(values[x] < threshold ? 0 : white);
     };
     // Where the whole window lies inside the row, every window has the same pixel count n, and
-    // the thresholds are estimated two at a time, multiplying by 1 / n and 1 / (n - 1) where
-    // Threshold divides. Only a pixel whose value lies within ESTIMATE_MARGIN of the estimate is
-    // judged by Threshold itself, so every pixel is judged as Threshold judges it.
+    // the thresholds are estimated four at a time, multiplying by 1 / n and 1 / (n - 1) where
+    // Threshold divides. Four pixels of which one lies within ESTIMATE_MARGIN of its estimate
+    // are judged by Threshold itself, so every pixel is judged as Threshold judges it.
     const int interiorBegin = std::min(h, width);
     const int interiorEnd = std::max(interiorBegin, width - h);
     for (int x = 0; x < interiorBegin; ++x)
@@ -122,20 +123,37 @@ void JudgeRow(const unsigned char* values, unsigned char* result, int width, int
         const cv::v_float64x2 one = cv::v_setall_f64(1);
         const cv::v_float64x2 zero = cv::v_setzero_f64();
         const cv::v_float64x2 scale = cv::v_setall_f64(0.0078125);
-        for (; x + 2 <= interiorEnd; x += 2) {
+        const cv::v_float64x2 margin = cv::v_setall_f64(ESTIMATE_MARGIN);
+        const auto estimate = [&](int at) {
             const cv::v_float64x2 sum =
-                cv::v_load(prefixSums + x + h + 1) - cv::v_load(prefixSums + x - h);
+                cv::v_load(prefixSums + at + h + 1) - cv::v_load(prefixSums + at - h);
             const cv::v_float64x2 squares =
-                cv::v_load(prefixSquares + x + h + 1) - cv::v_load(prefixSquares + x - h);
+                cv::v_load(prefixSquares + at + h + 1) - cv::v_load(prefixSquares + at - h);
             const cv::v_float64x2 mean = sum * perPixel;
             const cv::v_float64x2 variance = cv::v_max((squares - sum * mean) * perDegree, zero);
             const cv::v_float64x2 deviation = cv::v_sqrt(variance);
-            double estimates[2];
-            cv::v_store(estimates, mean * (weight * (deviation * scale - one) + one));
-            for (int i = 0; i < 2; ++i) {
-                const double value = values[x + i];
-                result[x + i] = static_cast<unsigned char>(value < estimates[i] ? 0 : white);
-                if (std::abs(value - estimates[i]) < ESTIMATE_MARGIN)
+            return mean * (weight * (deviation * scale - one) + one);
+        };
+        // The four result bytes of four pixels, by the bits of those below their estimate.
+        std::uint32_t judged[16];
+        for (int black = 0; black < 16; ++black) {
+            unsigned char bytes[4];
+            for (int i = 0; i < 4; ++i)
+                bytes[i] = static_cast<unsigned char>((black >> i & 1) != 0 ? 0 : white);
+            std::memcpy(&judged[black], bytes, sizeof bytes);
+        }
+        for (; x + 4 <= interiorEnd; x += 4) {
+            const cv::v_float64x2 low = estimate(x);
+            const cv::v_float64x2 high = estimate(x + 2);
+            const cv::v_int32x4 four = cv::v_reinterpret_as_s32(cv::v_load_expand_q(values + x));
+            const cv::v_float64x2 lowValues = cv::v_cvt_f64(four);
+            const cv::v_float64x2 highValues = cv::v_cvt_f64_high(four);
+            const int black =
+                cv::v_signmask(lowValues < low) | cv::v_signmask(highValues < high) << 2;
+            std::memcpy(result + x, &judged[black], sizeof judged[black]);
+            if (cv::v_check_any(cv::v_abs(lowValues - low) < margin)
+                || cv::v_check_any(cv::v_abs(highValues - high) < margin)) {
+                for (int i = 0; i < 4; ++i)
                     judge(x + i);
             }
         }
