@@ -45,8 +45,9 @@ public:
     // eight-connected. With minArea > 0 a component whose bounding-box area is below minArea is
     // removed as soon as a row passes without adding to it (components reaching the last row
     // stay). Checks the algorithm's stop signal once a row and writes the progress (0 ... 99)
-    // once a row. True on completion; false when stopped or out of memory, with the set holding
-    // what was found so far. The array-backed form is the one the bridge program uses.
+    // once a row. True on completion; false when stopped, with the set holding what the rows
+    // before the stop gave, or when memory runs out, with the set holding what was found so far
+    // or no component at all. The array-backed form is the one the bridge program uses.
     bool CreateFromImage(const COpenCvImage* image, bool fourConnected, bool black, int minArea,
                          CAlgorithm* algorithm, CProgressMonitor* progress);
     bool CreateFromImage(const CBiLevelImage* image, bool fourConnected, bool black, int minArea,
