@@ -145,7 +145,8 @@ void JudgeRow(const unsigned char* values, unsigned char* result, int width, int
         for (; x + 4 <= interiorEnd; x += 4) {
             const cv::v_float64x2 low = estimate(x);
             const cv::v_float64x2 high = estimate(x + 2);
-            const cv::v_int32x4 four = cv::v_reinterpret_as_s32(cv::v_load_expand_q(values + x));
+            // Built lane by lane: the library's four-byte load reads an int from any address.
+            const cv::v_int32x4 four(values[x], values[x + 1], values[x + 2], values[x + 3]);
             const cv::v_float64x2 lowValues = cv::v_cvt_f64(four);
             const cv::v_float64x2 highValues = cv::v_cvt_f64_high(four);
             const int black =
