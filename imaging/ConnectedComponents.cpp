@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <new>
-#include <utility>
 
 namespace Ostrel {
 
@@ -66,19 +65,6 @@ CConnectedComponents::~CConnectedComponents()
 void CConnectedComponents::DeleteConnectedComponents(CConnectedComponents* set)
 {
     delete set;
-}
-
-bool CConnectedComponents::LinkRunTo(int row, CRun* run, const CRow* above,
-                                     std::pair<int, int> touches, bool track)
-{
-    if (above == nullptr || touches.first == touches.second)
-        return StartComponent(run, row, track);
-    CConnectedComponent* owner = nullptr;
-    for (int i = touches.first; i < touches.second; ++i) {
-        if (!JoinComponent(above->runs[i]->GetCC(), run, row, track, owner))
-            return false;
-    }
-    return true;
 }
 
 bool CConnectedComponents::SetSize(int width, int height)

@@ -207,9 +207,10 @@ private:
                          const CLinkTables& tables);
     // Links the run, already stored in its row, as AddRun describes.
     bool LinkRun(int row, CRun* run, bool track);
-    // The same with the touching runs of the row above known: indices first ... end - 1 of the
-    // row above (null for the first row).
-    bool LinkRunTo(int row, CRun* run, const CRow* above, std::pair<int, int> touches, bool track);
+    // The same with the touching runs of the row above known, keeping the row bookkeeping of
+    // labelling with a minimum area: indices first ... end - 1 of the row above (null for the
+    // first row).
+    bool LinkRunTo(int row, CRun* run, const CRow* above, std::pair<int, int> touches);
     // Links the run with the touching runs of the row above; owner becomes the component it
     // joined, or stays null when nothing touches.
     bool LinkToRowAbove(int row, CRun* run, bool track, CConnectedComponent*& owner);

@@ -161,6 +161,19 @@ std::size_t PieceStart(std::size_t count, int piece, int pieces)
 
 } // namespace
 
+bool CConnectedComponents::LinkRunTo(int row, CRun* run, const CRow* above,
+                                     std::pair<int, int> touches)
+{
+    if (above == nullptr || touches.first == touches.second)
+        return StartComponent(run, row, true);
+    CConnectedComponent* owner = nullptr;
+    for (int i = touches.first; i < touches.second; ++i) {
+        if (!JoinComponent(above->runs[i]->GetCC(), run, row, true, owner))
+            return false;
+    }
+    return true;
+}
+
 bool CConnectedComponents::LinkTracked(const std::vector<CStripeRuns>& stripes, int height,
                                        int minArea, CAlgorithm* algorithm,
                                        CProgressMonitor* progress)
@@ -196,7 +209,7 @@ bool CConnectedComponents::LinkTracked(const std::vector<CStripeRuns>& stripes, 
                         run->Create(y, found[i].first, found[i].second);
                         row.runs[i] = run;
                         row.count = i + 1;
-                        if (!LinkRunTo(y, run, above, touches[i], true)) {
+                        if (!LinkRunTo(y, run, above, touches[i])) {
                             complete = false;
                             break;
                         }
