@@ -1,6 +1,7 @@
 #include "analysis/GreyValues.h"
 
 #include "imaging/OpenCvImage.h"
+#include "imaging/ParallelPieces.h"
 
 #include <opencv2/core/hal/intrin.hpp>
 #include <opencv2/core/utility.hpp>
@@ -133,8 +134,7 @@ cv::Mat GreyValues(const COpenCvImage* source)
     cv::Mat values(pixels.rows, pixels.cols, CV_8UC1);
     const bool eightBit = pixels.depth() == CV_8U;
     const CColourToGrey toGrey;
-    const int stripes =
-        std::clamp(pixels.rows / MIN_STRIPE_ROWS, 1, 4 * std::max(cv::getNumThreads(), 1));
+    const int stripes = ParallelPieceCount(pixels.rows, MIN_STRIPE_ROWS);
     cv::parallel_for_(cv::Range(0, stripes), [&](const cv::Range& range) {
         const int first = int(std::int64_t(pixels.rows) * range.start / stripes);
         const int last = int(std::int64_t(pixels.rows) * range.end / stripes);

@@ -4,6 +4,7 @@
 
 #include "foundation/Algorithm.h"
 #include "imaging/OpenCvImage.h"
+#include "imaging/ParallelPieces.h"
 
 #include <opencv2/core.hpp>
 
@@ -239,8 +240,7 @@ COpenCvImage* SauvolaBinarize(const COpenCvImage* source, CAlgorithm* stopSource
         // summing its first window afresh; every pixel gets the sums it would get in one pass.
         // A stripe is tall against the window so that the fresh start costs little.
         const int stripeRows = std::max(MIN_STRIPE_ROWS, 2 * h + 1);
-        const int stripes =
-            std::clamp(height / stripeRows, 1, 4 * std::max(cv::getNumThreads(), 1));
+        const int stripes = ParallelPieceCount(height, stripeRows);
         std::vector<CStripeSums> work(std::size_t(stripes), CStripeSums{width});
         if (Stopped(stopSource))
             return nullptr;

@@ -7,6 +7,7 @@
 #include "imaging/BiLevelImage.h"
 #include "imaging/ConnectedComponentsStripes.h"
 #include "imaging/OpenCvImage.h"
+#include "imaging/ParallelPieces.h"
 
 #include <opencv2/core/utility.hpp>
 
@@ -156,8 +157,7 @@ bool CConnectedComponents::Label(int width, int height, bool fourConnected, int 
     const int reach = fourConnected ? 0 : 1;
     // The runs of every row and what they touch above are found in parallel, stripe by stripe;
     // linking them then does only what depends on the order of the rows.
-    const int stripeCount =
-        std::clamp(height / MIN_STRIPE_ROWS, 1, 4 * std::max(cv::getNumThreads(), 1));
+    const int stripeCount = ParallelPieceCount(height, MIN_STRIPE_ROWS);
     std::vector<CStripeRuns> stripes;
     std::atomic<bool> outOfMemory(false);
     try {

@@ -13,6 +13,7 @@
 #include "foundation/Algorithm.h"
 #include "foundation/ProgressMonitor.h"
 #include "imaging/ConnectedComponentsStripes.h"
+#include "imaging/ParallelPieces.h"
 
 #include <opencv2/core/utility.hpp>
 
@@ -146,13 +147,6 @@ private:
 };
 
 namespace {
-
-// Pieces of [0, count) for the thread pool, a few for each thread.
-int PieceCount(std::size_t count)
-{
-    const std::size_t most = std::size_t(4 * std::max(cv::getNumThreads(), 1));
-    return int(std::clamp<std::size_t>(count / 256, 1, most));
-}
 
 std::size_t PieceStart(std::size_t count, int piece, int pieces)
 {
@@ -330,7 +324,7 @@ bool CConnectedComponents::BuildFromTables(const std::vector<CStripeRuns>& strip
 
     // The components, each with its runs in the order they joined it.
     std::atomic<bool> outOfMemory(false);
-    const int pieces = PieceCount(componentCount);
+    const int pieces = ParallelPieceCount(std::int64_t(componentCount), 256);
     const std::uint64_t firstSerial = m_NextSerial + 1;
     cv::parallel_for_(cv::Range(0, pieces), [&](const cv::Range& range) {
         for (int piece = range.start; piece < range.end; ++piece) {
