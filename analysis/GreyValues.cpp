@@ -136,8 +136,8 @@ cv::Mat GreyValues(const COpenCvImage* source)
     const CColourToGrey toGrey;
     const int stripes = ParallelPieceCount(pixels.rows, MIN_STRIPE_ROWS);
     cv::parallel_for_(cv::Range(0, stripes), [&](const cv::Range& range) {
-        const int first = int(std::int64_t(pixels.rows) * range.start / stripes);
-        const int last = int(std::int64_t(pixels.rows) * range.end / stripes);
+        const int first = int(ParallelPieceStart(pixels.rows, range.start, stripes));
+        const int last = int(ParallelPieceStart(pixels.rows, range.end, stripes));
         if (grey)
             eightBit ? GreyOfChannel0<unsigned char>(pixels, values, first, last)
                      : GreyOfChannel0<unsigned short>(pixels, values, first, last);

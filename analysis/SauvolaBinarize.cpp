@@ -247,8 +247,8 @@ COpenCvImage* SauvolaBinarize(const COpenCvImage* source, CAlgorithm* stopSource
         std::atomic<bool> stopped(false);
         cv::parallel_for_(cv::Range(0, stripes), [&](const cv::Range& range) {
             for (int stripe = range.start; stripe < range.end; ++stripe) {
-                const int first = int(std::int64_t(height) * stripe / stripes);
-                const int last = int(std::int64_t(height) * (stripe + 1) / stripes);
+                const int first = int(ParallelPieceStart(height, stripe, stripes));
+                const int last = int(ParallelPieceStart(height, stripe + 1, stripes));
                 if (!JudgeRows(values, pixels, first, last, h, k, white, work[std::size_t(stripe)],
                                stopSource, stopped))
                     return;

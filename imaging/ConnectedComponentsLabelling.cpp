@@ -163,7 +163,7 @@ bool CConnectedComponents::Label(int width, int height, bool fourConnected, int 
     try {
         stripes.resize(std::size_t(stripeCount));
         for (int s = 0; s < stripeCount; ++s)
-            stripes[std::size_t(s)].firstRow = int(std::int64_t(height) * s / stripeCount);
+            stripes[std::size_t(s)].firstRow = int(ParallelPieceStart(height, s, stripeCount));
     } catch (const std::bad_alloc&) {
         return false;
     }

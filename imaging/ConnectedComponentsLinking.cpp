@@ -146,15 +146,6 @@ private:
     std::vector<int> m_Order;
 };
 
-namespace {
-
-std::size_t PieceStart(std::size_t count, int piece, int pieces)
-{
-    return count * std::size_t(piece) / std::size_t(pieces);
-}
-
-} // namespace
-
 bool CConnectedComponents::LinkRunTo(int row, CRun* run, const CRow* above,
                                      std::pair<int, int> touches)
 {
@@ -324,12 +315,13 @@ bool CConnectedComponents::BuildFromTables(const std::vector<CStripeRuns>& strip
 
     // The components, each with its runs in the order they joined it.
     std::atomic<bool> outOfMemory(false);
-    const int pieces = ParallelPieceCount(std::int64_t(componentCount), 256);
+    const auto count = std::int64_t(componentCount);
+    const int pieces = ParallelPieceCount(count, 256);
     const std::uint64_t firstSerial = m_NextSerial + 1;
     cv::parallel_for_(cv::Range(0, pieces), [&](const cv::Range& range) {
         for (int piece = range.start; piece < range.end; ++piece) {
-            const std::size_t end = PieceStart(componentCount, piece + 1, pieces);
-            for (std::size_t i = PieceStart(componentCount, piece, pieces); i < end; ++i) {
+            const auto end = std::size_t(ParallelPieceStart(count, piece + 1, pieces));
+            for (auto i = std::size_t(ParallelPieceStart(count, piece, pieces)); i < end; ++i) {
                 const CTableComponent& t = tables.At(i);
                 CConnectedComponent* c = new (std::nothrow) CConnectedComponent;
                 if (c == nullptr || !c->Reserve(t.runCount)) {

@@ -18,4 +18,11 @@ inline int ParallelPieceCount(std::int64_t units, std::int64_t leastUnits)
     return static_cast<int>(std::clamp<std::int64_t>(units / leastUnits, 1, most));
 }
 
+// The first unit of piece (0 to pieces; pieces gives the end) when units are cut into pieces of
+// sizes as even as whole units allow.
+inline std::int64_t ParallelPieceStart(std::int64_t units, int piece, int pieces)
+{
+    return units * piece / pieces;
+}
+
 } // namespace Ostrel
