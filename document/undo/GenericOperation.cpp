@@ -2,6 +2,7 @@
 
 #include "document/QuilloraDoc.h"
 #include "document/QuilloraView.h"
+#include "foundation/Parameter.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Layer.h"
 #include "layout/Region.h"
@@ -33,6 +34,11 @@ void CGenericOperation::EmptyLayout(CDocumentLayout* layout)
         std::unique_ptr<CLayer> layer(layout->GetLayer(0));
         layout->RemoveLayer(0);
     }
+    // CopyFrom appends the snapshot's alternative images: the current ones must go first.
+    std::vector<CStringParameter*>* images = layout->GetAlternativeImages();
+    for (CStringParameter* image : *images)
+        delete image;
+    images->clear();
 }
 
 bool CGenericOperation::Undo()
