@@ -6,6 +6,7 @@
 #include "layout/Layer.h"
 #include "layout/LayoutRegion.h"
 #include "layout/ReadingOrder.h"
+#include "layout/Relation.h"
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
@@ -27,6 +28,8 @@ CDeleteRegionOperation::CDeleteRegionOperation(COperationHistory* history, bool 
         m_ParentLevel = parent->GetTypeId();
     }
     m_Index = IndexAmongSiblings(layout, object);
+    if (!isCounterpart && layout && layout->GetRelations() && layout->GetRelations()->GetSize() > 0)
+        m_Relations.reset(layout->GetRelations()->Clone());
     switch (level) {
     case CRegion::TYPE_LAYOUT_REGION: {
         auto* copy = static_cast<CLayoutRegion*>(object)->Clone(copyLayout, true);
@@ -123,6 +126,8 @@ bool CDeleteRegionOperation::Undo()
     }
     if (IsCounterpart())
         return true;
+    if (m_Relations)
+        RestoreRelations(layout);
     if (m_ReadingOrder && m_Copy->GetTypeId() == CRegion::TYPE_LAYOUT_REGION) {
         // The old order goes first, so that its group ids are free for the copy.
         layout->SetReadingOrder(nullptr);
@@ -243,6 +248,19 @@ void CDeleteRegionOperation::RestoreGlyph(CDocumentLayout* layout, CRegion* pare
         return;
     auto* word = static_cast<CWord*>(parent);
     word->AddGlyph(static_cast<CGlyph*>(m_Copy.get())->Clone(layout, word), m_Index);
+}
+
+void CDeleteRegionOperation::RestoreRelations(CDocumentLayout* layout) const
+{
+    // The steps after the deletion are undone, so the relations are those it left: the copy
+    // brings back the ones it removed, in their order, as far as both of their objects are there.
+    auto* relations = new CRelations();
+    for (int i = 0; i < m_Relations->GetSize(); ++i) {
+        const CRelation* record = m_Relations->GetRelation(i);
+        if (layout->FindRegion(record->GetRegion1()) && layout->FindRegion(record->GetRegion2()))
+            relations->AddRelation(record->Clone());
+    }
+    layout->SetRelations(relations);
 }
 
 CUniString CDeleteRegionOperation::GetLogMessage() const

@@ -2,9 +2,10 @@
 // CDeleteRegionOperation: the deletion of a layout region, text line, word or glyph, with its
 // children or without them. It keeps a copy of the object in a private layout, the identifiers
 // of the children that survive the deletion, the parent and the object's place among its
-// siblings, its layer and its place in it, and (for a layout region in the reading order) the
-// reading order of that moment. Its undo re-inserts the copy at its old place and pulls the
-// surviving children back; its redo deletes the object again the same way.
+// siblings, its layer and its place in it, (for a layout region in the reading order) the
+// reading order of that moment, and the relations of that moment, which the deletion of the
+// object and of the objects below it thins out. Its undo re-inserts the copy at its old place and
+// pulls the surviving children back; its redo deletes the object again the same way.
 
 #include "document/undo/Operation.h"
 
@@ -14,6 +15,7 @@
 namespace Ostrel {
 
 class CReadingOrder;
+class CRelations;
 
 class CDeleteRegionOperation : public COperation
 {
@@ -36,6 +38,7 @@ private:
     void RestoreWord(CDocumentLayout* layout, CRegion* parent);
     void RestoreGlyph(CDocumentLayout* layout, CRegion* parent);
     void RestoreLayerPlace(CDocumentLayout* layout, const CUniString& id) const;
+    void RestoreRelations(CDocumentLayout* layout) const;
 
     CUniString m_Description;
     bool m_WithChildren;
@@ -49,6 +52,7 @@ private:
     std::unique_ptr<CDocumentLayout> m_PrivateLayout;
     std::unique_ptr<CRegion> m_Copy;
     std::unique_ptr<CReadingOrder> m_ReadingOrder;
+    std::unique_ptr<CRelations> m_Relations;
 };
 
 } // namespace Ostrel
