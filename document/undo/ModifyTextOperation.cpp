@@ -56,7 +56,10 @@ bool CModifyTextOperation::Undo()
         SetCounterpart(object ? new CModifyTextOperation(true, GetHistory(), object) : nullptr);
     if (object)
         WithText(object, [this](auto& holder) {
-            holder.SetTextPlain(m_TextPlain);
+            // Set unchanged, an absent plain text would count as present and a save would
+            // write an empty text element.
+            if (holder.GetTextPlain() != m_TextPlain)
+                holder.SetTextPlain(m_TextPlain);
             holder.SetTextUnicode(m_TextUnicode);
         });
     return true;
