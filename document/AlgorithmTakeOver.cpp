@@ -204,8 +204,9 @@ void CAlgorithmTakeOver::ApplyTextRegionSplitter(CAlgorithm* algorithm, bool suc
 {
     auto* splitter = static_cast<CTextRegionSplitter*>(algorithm);
     ReassignChildRegionsAfterSplit(splitter);
-    Modified();
     if (success) {
+        // A failed or stopped split removed what it made: the layout is as it was.
+        Modified();
         if (splitter->IsTextCopied() && m_View)
             m_View->ShowMessage(CUniString(QStringLiteral("Verify text content! Text has been "
                                                           "copied to new objects and needs to be "
@@ -538,6 +539,7 @@ void CAlgorithmTakeOver::Invalidate()
 
 void CAlgorithmTakeOver::Modified()
 {
+    m_ChangedLayout = true;
     m_Document.SetModifiedFlag(true);
 }
 

@@ -24,6 +24,9 @@ public:
     // kept (its tool stays with it); otherwise the caller frees it. success: the algorithm's; a
     // segmentation that was stopped counts as failed.
     bool Apply(CAlgorithm* algorithm, bool& success);
+    // Whether Apply marked the document modified: the run changed the layout, also when it
+    // failed part way (the outline generators, the adjuster).
+    bool ChangedLayout() const { return m_ChangedLayout; }
 
     // Whether a successful run of the algorithm's class records its pending undo step. False
     // for the noise filter's "Select only", which changes nothing.
@@ -64,6 +67,7 @@ private:
 
     CQuilloraDoc& m_Document;
     CQuilloraView* m_View;
+    bool m_ChangedLayout = false;
 };
 
 } // namespace Ostrel

@@ -535,9 +535,15 @@ void CQuilloraDoc::OnAlgorithmFinished()
     if (host && host->GetUserSettings())
         host->GetUserSettings()->CopyValues(algorithm->GetParams());
     bool success = algorithm->IsSuccess();
-    const bool keep = CAlgorithmTakeOver(*this).Apply(algorithm, success);
+    CAlgorithmTakeOver takeOver(*this);
+    const bool keep = takeOver.Apply(algorithm, success);
     if (!m_PendingOperation.IsNull()) {
-        if (success && CAlgorithmTakeOver::RecordsUndo(algorithm)) {
+        // A failed run that is not rolled back but changed the layout part way is recorded
+        // too: otherwise its change could not be undone, and an undo back to the save point
+        // would count the changed layout as saved.
+        if ((success
+             || (takeOver.ChangedLayout() && !CAlgorithmTakeOver::UndoesOnFailure(algorithm)))
+            && CAlgorithmTakeOver::RecordsUndo(algorithm)) {
             m_History->AddOperation(m_PendingOperation);
         } else if (!success && CAlgorithmTakeOver::UndoesOnFailure(algorithm)) {
             // What the command removed before the run comes back.

@@ -1,0 +1,384 @@
+// The runs that change the layout, each started as its command starts it, on a page with text
+// lines, words, glyphs, a reading order, a layer and a border: a finished run is one undo step
+// whose undo gives back the file from before and whose redo the file after; a run stopped right
+// after its start leaves either the file from before and no step, or one step that undoes to it.
+
+#include "analysis/BorderDetectionAlg.h"
+#include "analysis/DensityWordSegmenter.h"
+#include "analysis/HybridTextLineSegmenter.h"
+#include "analysis/LayoutRegionSplitter.h"
+#include "analysis/ReassignRegions.h"
+#include "analysis/TextRegionAdjuster.h"
+#include "analysis/TextRegionMerger.h"
+#include "analysis/TextRegionSplitter.h"
+#include "document/TesseractPageAnalysisAndOcr.h"
+#include "document/undo/Operation.h"
+#include "imaging/BoundingBoxOutlineGeneratorAlgorithm.h"
+#include "imaging/ComponentOutlineGeneratorAlgorithm.h"
+#include "imaging/ConnectedComponents.h"
+#include "imaging/OpenCvImage.h"
+#include "layout/Word.h"
+#include "layoutfiles/MsXmlDocLayoutReader.h"
+#include "layoutfiles/MsXmlDocLayoutWriter.h"
+#include "support/TempFolder.h"
+
+#include "UndoFixture.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+#include <functional>
+#include <string>
+
+using namespace Ostrel;
+
+namespace {
+
+// Text region r1 (three lines of blobs in the image; in the layout a line l1 with a word and a
+// glyph, and a line l2 that lies in r2), text region r2 (two lines of blobs, no lines), an image
+// region r3 with a slanted side over nothing, a reading order of r1 and r2, a layer of r1 and r3,
+// and a border.
+const char* const RUN_PAGE = R"(<?xml version="1.0" encoding="UTF-8"?>
+<PcGts xmlns="http://schema.quillora.org/RUN_PAGE/gts/pagecontent/2013-07-15" pcGtsId="p">
+<Metadata><Creator>test</Creator><Created>2026-01-01T00:00:00</Created><LastChange>2026-01-01T00:00:00</LastChange></Metadata>
+<Page imageFilename="page.png" imageWidth="800" imageHeight="400">
+<ReadingOrder><OrderedGroup id="g1" caption="Main"><RegionRefIndexed index="0" regionRef="r1"/><RegionRefIndexed index="1" regionRef="r2"/></OrderedGroup></ReadingOrder>
+<Layers><Layer id="lay1" zIndex="1"><RegionRef regionRef="r1"/><RegionRef regionRef="r3"/></Layer></Layers>
+<Border><Coords points="10,10 790,10 790,390 10,390"/></Border>
+<TextRegion id="r1"><Coords points="40,40 760,40 760,200 40,200"/>
+<TextLine id="l1"><Coords points="40,45 760,45 760,75 40,75"/>
+<Word id="w1"><Coords points="40,45 200,45 200,75 40,75"/>
+<Glyph id="c1"><Coords points="40,45 60,45 60,75 40,75"/><TextEquiv><Unicode>a</Unicode></TextEquiv></Glyph>
+<TextEquiv><Unicode>abc</Unicode></TextEquiv></Word>
+<TextEquiv><Unicode>abc def</Unicode></TextEquiv></TextLine>
+<TextLine id="l2"><Coords points="40,250 300,250 300,270 40,270"/></TextLine>
+<TextEquiv><Unicode>abc def</Unicode></TextEquiv></TextRegion>
+<TextRegion id="r2"><Coords points="40,240 760,240 760,360 40,360"/><TextEquiv><Unicode>second</Unicode></TextEquiv></TextRegion>
+<ImageRegion id="r3"><Coords points="770,20 785,20 795,380 770,380"/></ImageRegion>
+</Page></PcGts>
+)";
+
+// The result of the stand-in OCR bridge: one region with a line.
+const char* const RUN_OCR_RESULT = R"(<?xml version="1.0" encoding="UTF-8"?>
+<PcGts xmlns="http://schema.quillora.org/RUN_PAGE/gts/pagecontent/2013-07-15" pcGtsId="ocr">
+<Metadata><Creator>ocr</Creator><Created>2026-01-01T00:00:00</Created><LastChange>2026-01-01T00:00:00</LastChange></Metadata>
+<Page imageFilename="page.png" imageWidth="800" imageHeight="400">
+<TextRegion id="o1"><Coords points="40,40 760,40 760,200 40,200"/>
+<TextLine id="ol1"><Coords points="40,45 760,45 760,75 40,75"/><TextEquiv><Unicode>read</Unicode></TextEquiv></TextLine>
+</TextRegion>
+</Page></PcGts>
+)";
+
+const char* const RUN_OCR_VARIABLES[] = {"FAKE_OCRIVANE_ARGV",   "FAKE_OCRIVANE_PID",
+                                         "FAKE_OCRIVANE_RESULT", "FAKE_OCRIVANE_SLEEP",
+                                         "FAKE_OCRIVANE_SIGNAL", "FAKE_OCRIVANE_EXIT"};
+
+// A run as its command starts it: the step recorded before (and anything cleared for it), then
+// the algorithm; both handed to RunAlgorithm.
+struct Start
+{
+    SmartPtr<COperation> pending;
+    CAlgorithm* algorithm = nullptr;
+};
+
+struct RunCase
+{
+    const char* name;
+    std::function<Start(class AlgorithmRunUndoTest&)> start;
+};
+
+class AlgorithmRunUndoTest : public ::testing::Test
+{
+public:
+    CDocumentLayout* Layout() { return m_Document->GetDocumentLayout(); }
+    COperationHistory* History() { return m_Document->GetOperationHistory(); }
+    CQuilloraDoc& Document() { return *m_Document; }
+    CRegion* Find(int level, const char* id) { return Layout()->FindRegion(level, CUniString(id)); }
+    SmartPtr<COperation> Snapshot(const char* description)
+    {
+        return History()->CreateGenericOperation(CUniString(description));
+    }
+    COcrRunSettings OcrSettings()
+    {
+        COcrRunSettings settings;
+        settings.replace = true;
+        settings.programPath = CUniString(OSTREL_FAKE_OCRIVANE);
+        settings.dataFolder = CUniString("/program/data/tesseract/");
+        settings.imagePath = CUniString(m_Files.QPath("page.png"));
+        settings.tempFolder = CUniString(m_Files.QPath("temp"));
+        settings.mode = CUniString("ocr-regions");
+        settings.language = CUniString("eng");
+        settings.tempFileBase = CTesseractPageAnalysisAndOcr::NewTempFileBase();
+        return settings;
+    }
+
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_Files.IsValid());
+        ASSERT_TRUE(QDir().mkpath(m_Files.QPath("temp")));
+        for (const char* name : RUN_OCR_VARIABLES)
+            qunsetenv(name);
+        qputenv("FAKE_OCRIVANE_RESULT",
+                QByteArray::fromStdString(m_Files.Write("ocr.xml", RUN_OCR_RESULT)));
+        m_Document = std::make_unique<CQuilloraDoc>(nullptr);
+        m_Document->OnNewDocument();
+        m_Document->SetTitle(CUniString("page.xml"));
+        m_Document->SetView(&m_View);
+        m_View.layout = Layout();
+        m_View.SetDisplayMode(CDisplayMode::REGIONS);
+        CMsXmlDocLayoutReader reader(nullptr);
+        const std::string path = m_Files.Write("page.xml", RUN_PAGE);
+        std::unique_ptr<CDocumentLayout> page(reader.ReadDocLayout(path.c_str()));
+        ASSERT_NE(page, nullptr);
+        Layout()->CopyFrom(page.get());
+        // Blobs of 8 by 20 pixels, 4 apart, in words of four with 20 between the words.
+        COpenCvImage* image = COpenCvBiLevelImage::Create(800, 400, RGBCOLOUR_WHITE);
+        for (const int top : {50, 100, 150, 250, 300})
+            for (int x = 50; x + 8 < 750; x += 12 + ((x / 12) % 4 == 3 ? 20 : 0))
+                for (int y = top; y < top + 20; ++y)
+                    for (int dx = 0; dx < 8; ++dx)
+                        image->SetBlack(x + dx, y);
+        m_Document->SetBiLevelImage(image);
+        auto* components = new CConnectedComponents();
+        ASSERT_TRUE(components->CreateFromImage(image, true, true, 0, nullptr, nullptr));
+        m_Document->SetConnectedComponents(components);
+        m_Document->SetModifiedFlag(false);
+    }
+    void TearDown() override
+    {
+        m_Document->SetView(nullptr);
+        m_Document.reset();
+        for (const char* name : RUN_OCR_VARIABLES)
+            qunsetenv(name);
+    }
+
+    // The layout as a RUN_PAGE file, without the time of writing, one element a line. A copy is
+    // written: writing simplifies outlines in place.
+    std::string Xml()
+    {
+        std::unique_ptr<CDocumentLayout> copy(Layout()->Clone());
+        CMsXmlDocLayoutWriter writer;
+        const std::string path = m_Files.Path("written.xml");
+        EXPECT_TRUE(writer.WriteDocLayout(copy.get(), path.c_str(), false))
+            << writer.GetErrorMsg().toStdString();
+        QString xml = QString::fromUtf8(m_Files.Read("written.xml"));
+        xml.replace(QRegularExpression(QStringLiteral("<LastChange>[^<]*</LastChange>")),
+                    QString());
+        xml.replace(QStringLiteral("><"), QStringLiteral(">\n<"));
+        return xml.toStdString();
+    }
+
+    // Starts the case's run; stop: sends the stop signal right after the start. Waits for the
+    // take-over.
+    void Run(const RunCase& c, bool stop)
+    {
+        Start start = c.start(*this);
+        ASSERT_NE(start.algorithm, nullptr);
+        ASSERT_TRUE(m_Document->RunAlgorithm(start.pending, start.algorithm));
+        if (stop)
+            m_Document->StopAlgorithm();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !m_Document->IsAlgorithmRunning(); }, 30000));
+    }
+
+    TestSupport::TempFolder m_Files;
+    RecordingView m_View;
+    std::unique_ptr<CQuilloraDoc> m_Document;
+};
+
+std::unique_ptr<std::vector<CRegion*>> Objects(AlgorithmRunUndoTest& t, int level,
+                                               std::initializer_list<const char*> ids)
+{
+    auto objects = std::make_unique<std::vector<CRegion*>>();
+    for (const char* id : ids)
+        objects->push_back(t.Find(level, id));
+    return objects;
+}
+
+std::unique_ptr<std::vector<CRegionPoint>> Cut(int x1, int y1, int x2, int y2)
+{
+    auto line = std::make_unique<std::vector<CRegionPoint>>();
+    line->emplace_back(x1, y1);
+    line->emplace_back(x2, y2);
+    return line;
+}
+
+// Clears the lines (or words) of the region as the detection commands do before their run.
+Start Segmentation(AlgorithmRunUndoTest& t, bool words)
+{
+    Start start{t.Snapshot(words ? "Detect Words" : "Detect Text Lines"), nullptr};
+    auto* region = static_cast<CLayoutRegion*>(t.Find(CRegion::TYPE_LAYOUT_REGION, "r1"));
+    CTextRegionInfo* info = TextRegionInfoOf(region);
+    if (words) {
+        CTextLine* line = info->GetTextLine(0);
+        while (line->GetWordCount() > 0)
+            line->DeleteWord(0, false);
+    } else {
+        while (info->GetTextLineCount() > 0)
+            info->DeleteTextLine(0, false);
+    }
+    CSegmenter* segmenter = words ? static_cast<CSegmenter*>(new CDensityWordSegmenter)
+                                  : static_cast<CSegmenter*>(new CHybridTextLineSegmenter);
+    segmenter->SetDocumentLayout(t.Document().GetSharedLayout());
+    segmenter->SetImage(t.Document().GetSharedBiLevelImage());
+    segmenter->SetRegionToProcess(region);
+    start.algorithm = segmenter;
+    return start;
+}
+
+Start Outline(AlgorithmRunUndoTest& t, bool components, std::initializer_list<const char*> ids)
+{
+    std::vector<CRegionPointList*> outlines;
+    for (const char* id : ids)
+        outlines.push_back(t.Find(CRegion::TYPE_LAYOUT_REGION, id)->GetCoords());
+    CConnectedComponents* all = t.Document().GetConnectedComponents();
+    return {t.Snapshot("Recalculate outline"),
+            components
+                ? static_cast<CAlgorithm*>(new CComponentOutlineGeneratorAlgorithm(all, outlines))
+                : new CBoundingBoxOutlineGeneratorAlgorithm(all, outlines)};
+}
+
+Start Ocr(AlgorithmRunUndoTest& t, CRegion* target)
+{
+    COcrRunSettings settings = t.OcrSettings();
+    settings.targetObject = target;
+    auto* run = new CTesseractPageAnalysisAndOcr(t.Document(), std::move(settings));
+    Start start{t.Snapshot("Layout analysis and/or OCR"), run};
+    run->ClearOcrTarget();
+    return start;
+}
+
+const RunCase RUNS[] = {
+    {"DetectTextLines", [](AlgorithmRunUndoTest& t) { return Segmentation(t, false); }},
+    {"DetectWords", [](AlgorithmRunUndoTest& t) { return Segmentation(t, true); }},
+    {"ComponentOutlineOfOneRegion",
+     [](AlgorithmRunUndoTest& t) { return Outline(t, true, {"r2"}); }},
+    {"ComponentOutlineOfTwoRegions",
+     [](AlgorithmRunUndoTest& t) {
+         return Outline(t, true, {"r1", "r2"});
+     }},
+    {"BoundingBoxOutlineOfTwoRegions",
+     [](AlgorithmRunUndoTest& t) {
+         return Outline(t, false, {"r1", "r2"});
+     }},
+    {"SplitTextLine",
+     [](AlgorithmRunUndoTest& t) {
+         return Start{t.Snapshot("Split text line"),
+                      new CTextRegionSplitter(CRegion::TYPE_TEXT_LINE, false, Cut(300, 30, 300, 90),
+                                              t.Layout(), t.Document().GetConnectedComponents())};
+     }},
+    {"SplitRegion",
+     [](AlgorithmRunUndoTest& t) {
+         return Start{t.Snapshot("Split region"),
+                      new CLayoutRegionSplitter(Cut(400, 20, 400, 380), t.Layout(), nullptr)};
+     }},
+    {"MergeRegions",
+     [](AlgorithmRunUndoTest& t) {
+         return Start{t.Snapshot("Merge regions"),
+                      new CTextRegionMerger(t.Layout(),
+                                            Objects(t, CRegion::TYPE_LAYOUT_REGION, {"r1", "r2"}))};
+     }},
+    {"CreateRegionFromLine",
+     [](AlgorithmRunUndoTest& t) {
+         return Start{t.Snapshot("Create text region from lines"),
+                      new CTextRegionMerger(t.Layout(), Objects(t, CRegion::TYPE_TEXT_LINE, {"l1"}),
+                                            true, true, true)};
+     }},
+    {"AdjustRegions",
+     [](AlgorithmRunUndoTest& t) {
+         return Start{t.Snapshot("Adjust outline(s)"),
+                      new CTextRegionAdjuster(Objects(t, CRegion::TYPE_LAYOUT_REGION, {"r1", "r2"}),
+                                              t.Layout(), true)};
+     }},
+    {"ReassignRegions",
+     [](AlgorithmRunUndoTest& t) {
+         return Start{t.Snapshot("Reassign regions"),
+                      new CReassignRegions(
+                          t.Layout(), Objects(t, CRegion::TYPE_TEXT_LINE, {"l2"}).release(), true)};
+     }},
+    {"DetectBorder",
+     [](AlgorithmRunUndoTest& t) {
+         Start start{t.History()->CreateBorderOperation(), nullptr};
+         t.Layout()->SetBorder(nullptr);
+         start.algorithm = new CBorderDetectionAlg(t.Document().GetBiLevelImage(), t.Layout());
+         return start;
+     }},
+    {"OcrOfThePage", [](AlgorithmRunUndoTest& t) { return Ocr(t, nullptr); }},
+    {"OcrOfARegion",
+     [](AlgorithmRunUndoTest& t) { return Ocr(t, t.Find(CRegion::TYPE_LAYOUT_REGION, "r1")); }},
+    {"OcrOfALine",
+     [](AlgorithmRunUndoTest& t) { return Ocr(t, t.Find(CRegion::TYPE_TEXT_LINE, "l1")); }},
+};
+
+TEST_F(AlgorithmRunUndoTest, AFinishedRunIsOneStepThatUndoesToTheFileBefore)
+{
+    for (const RunCase& c : RUNS) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const std::string before = Xml();
+        Run(c, false);
+        const std::string after = Xml();
+        EXPECT_NE(after, before) << "the run changed nothing";
+        ASSERT_EQ(History()->GetSize(), 1);
+        EXPECT_TRUE(m_Document->IsModified());
+        ASSERT_TRUE(History()->Undo());
+        EXPECT_EQ(Xml(), before) << "after the undo";
+        EXPECT_FALSE(m_Document->IsModified());
+        ASSERT_TRUE(History()->Redo());
+        EXPECT_EQ(Xml(), after) << "after the redo";
+        ASSERT_TRUE(History()->Undo());
+        EXPECT_EQ(Xml(), before) << "after the second undo";
+    }
+}
+
+// Runs that fail: the component outline of a region over no components.
+const RunCase FAILING_RUNS[] = {
+    {"ComponentOutlineOverNothing",
+     [](AlgorithmRunUndoTest& t) { return Outline(t, true, {"r3"}); }},
+};
+
+TEST_F(AlgorithmRunUndoTest, AStoppedOrFailedRunLeavesTheFileBeforeOrOneStepThatUndoesToIt)
+{
+    std::vector<std::pair<const RunCase*, bool>> runs;
+    for (const RunCase& c : RUNS)
+        runs.emplace_back(&c, true);
+    for (const RunCase& c : FAILING_RUNS)
+        runs.emplace_back(&c, false);
+    for (const auto& [c, stop] : runs) {
+        SCOPED_TRACE(c->name);
+        TearDown();
+        SetUp();
+        const std::string before = Xml();
+        Run(*c, stop);
+        const std::string after = Xml();
+        if (History()->GetSize() == 0) {
+            EXPECT_EQ(after, before) << "changed without a step";
+            EXPECT_FALSE(m_Document->IsModified());
+        } else {
+            ASSERT_EQ(History()->GetSize(), 1);
+            EXPECT_TRUE(m_Document->IsModified());
+            ASSERT_TRUE(History()->Undo());
+            EXPECT_EQ(Xml(), before) << "after the undo";
+            EXPECT_FALSE(m_Document->IsModified());
+            ASSERT_TRUE(History()->Redo());
+            EXPECT_EQ(Xml(), after) << "after the redo";
+        }
+    }
+}
+
+TEST_F(AlgorithmRunUndoTest, ClosingTheDocumentRightAfterTheStartEndsTheRun)
+{
+    for (const RunCase& c : RUNS) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Start start = c.start(*this);
+        ASSERT_TRUE(m_Document->RunAlgorithm(start.pending, start.algorithm));
+        m_Document->SetView(nullptr);
+        m_Document.reset();
+        m_Document = std::make_unique<CQuilloraDoc>(nullptr);
+    }
+}
+
+} // namespace
