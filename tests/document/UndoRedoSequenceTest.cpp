@@ -1,8 +1,10 @@
 // Seeded random sequences of the edits the editor records for undo, on a page with objects of
 // every level, a reading order with groups, layers and relations: undoing them all gives the
 // page's file back, redoing them all the file after the edits, and an edit made after a partial
-// undo drops what could be redone. Each edit records its step and changes the layout the way
-// the view, tool or window that makes it does.
+// undo drops what could be redone. With a history of a few steps, undoing as far as it goes
+// gives the file after the dropped steps, and the modified flag holds after each undo, also when
+// the save point was dropped. Each edit records its step and changes the layout the way the
+// view, tool or window that makes it does.
 
 #include "document/undo/OperationHistory.h"
 #include "geometry/RegionPointList.h"
@@ -201,9 +203,13 @@ struct SequenceCase
 class UndoRedoSequenceTest : public ::testing::TestWithParam<SequenceCase>
 {
 protected:
-    void SetUp() override
+    void SetUp() override { MakeDocument(1000); }
+    // A new document of the page with an undo history of depth steps.
+    void MakeDocument(int depth)
     {
-        m_Host.SetIntGuiParam(UNDO_DEPTH_SETTING, 1000);
+        if (m_Document)
+            m_Document->SetView(nullptr);
+        m_Host.SetIntGuiParam(UNDO_DEPTH_SETTING, depth);
         m_Document = std::make_unique<CQuilloraDoc>(&m_Host);
         m_Document->OnNewDocument();
         m_Document->SetTitle(CUniString("page.xml"));
@@ -798,6 +804,48 @@ TEST_P(UndoRedoSequenceTest, UndoAllRedoAllAndANewEditAfterAPartialUndo)
     while (History()->CanUndo())
         ASSERT_TRUE(History()->Undo());
     EXPECT_EQ(Difference(original, Xml()), "") << "after a new edit and undoing all";
+}
+
+TEST_P(UndoRedoSequenceTest, ABoundedHistoryUndoesToTheStateAfterItsDroppedStepsAndKeepsModified)
+{
+    const SequenceCase& c = GetParam();
+    const int length = c.steps.empty() ? c.length : static_cast<int>(c.steps.size());
+    const int depths[] = {1, 2, 3, 10, 17};
+    const int depth = depths[c.seed % std::size(depths)];
+    MakeDocument(depth);
+    std::mt19937 random(c.seed);
+    // The file after each number of edits, and the number of edits after which it was saved.
+    std::vector<std::string> states = {Xml()};
+    const int saved = std::uniform_int_distribution<int>(0, length)(random);
+    History()->MarkLayoutSaved();
+    m_Document->SetModifiedFlag(false);
+    std::vector<Step> steps;
+    for (int i = 1; i <= length; ++i) {
+        steps.push_back(c.steps.empty() ? ChooseAny(random) : c.steps[i - 1]);
+        Apply(steps.back());
+        ASSERT_FALSE(HasFatalFailure()) << "seed " << c.seed << ", steps:" << Describe(steps);
+        ASSERT_EQ(History()->GetSize(), std::min(i, depth)) << Describe(steps.back());
+        states.push_back(Xml());
+        if (i == saved) {
+            History()->MarkLayoutSaved();
+            m_Document->SetModifiedFlag(false);
+        }
+    }
+    SCOPED_TRACE("seed " + std::to_string(c.seed) + ", depth " + std::to_string(depth)
+                 + ", saved after " + std::to_string(saved) + ", steps:" + Describe(steps));
+
+    int position = length;
+    while (History()->CanUndo()) {
+        ASSERT_TRUE(History()->Undo());
+        --position;
+        EXPECT_EQ(m_Document->IsModified(), position != saved) << "after undo to " << position;
+    }
+    EXPECT_EQ(position, length - std::min(length, depth));
+    EXPECT_EQ(Difference(states[position], Xml()), "") << "after undoing as far as possible";
+    while (History()->CanRedo())
+        ASSERT_TRUE(History()->Redo());
+    EXPECT_EQ(Difference(states.back(), Xml()), "") << "after redoing all";
+    EXPECT_EQ(m_Document->IsModified(), length != saved);
 }
 
 void PrintTo(const SequenceCase& c, std::ostream* os)
