@@ -1,12 +1,15 @@
 // The runs that change the layout, each started as its command starts it, on a page with text
 // lines, words, glyphs, a reading order, a layer and a border: a finished run is one undo step
 // whose undo gives back the file from before and whose redo the file after; a run stopped right
-// after its start leaves either the file from before and no step, or one step that undoes to it.
+// after its start, or one that fails, leaves either the file from before and no step, or one step
+// that undoes to it; closing the document during a run ends it. Steps of the black-and-white
+// image undo and redo bit for bit among layout steps.
 
 #include "analysis/BorderDetectionAlg.h"
 #include "analysis/DensityWordSegmenter.h"
 #include "analysis/HybridTextLineSegmenter.h"
 #include "analysis/LayoutRegionSplitter.h"
+#include "analysis/PepperNoiseFilter.h"
 #include "analysis/ReassignRegions.h"
 #include "analysis/TextRegionAdjuster.h"
 #include "analysis/TextRegionMerger.h"
@@ -20,6 +23,7 @@
 #include "layout/Word.h"
 #include "layoutfiles/MsXmlDocLayoutReader.h"
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
+#include "support/StandInHost.h"
 #include "support/TempFolder.h"
 
 #include "UndoFixture.h"
@@ -28,11 +32,14 @@
 #include <QTest>
 
 #include <functional>
+#include <random>
 #include <string>
 
 using namespace Ostrel;
 
 namespace {
+
+constexpr int RUN_UNDO_DEPTH_SETTING = 105;
 
 // Text region r1 (three lines of blobs in the image; in the layout a line l1 with a word and a
 // glyph, and a line l2 that lies in r2), text region r2 (two lines of blobs, no lines), an image
@@ -121,7 +128,12 @@ protected:
             qunsetenv(name);
         qputenv("FAKE_OCRIVANE_RESULT",
                 QByteArray::fromStdString(m_Files.Write("ocr.xml", RUN_OCR_RESULT)));
-        m_Document = std::make_unique<CQuilloraDoc>(nullptr);
+        MakeDocument(nullptr);
+    }
+    // The page and its image in a new document; host (borrowed) may be null.
+    void MakeDocument(CEditorHost* host)
+    {
+        m_Document = std::make_unique<CQuilloraDoc>(host);
         m_Document->OnNewDocument();
         m_Document->SetTitle(CUniString("page.xml"));
         m_Document->SetView(&m_View);
@@ -153,7 +165,7 @@ protected:
             qunsetenv(name);
     }
 
-    // The layout as a RUN_PAGE file, without the time of writing, one element a line. A copy is
+    // The layout as a PAGE file, without the time of writing, one element a line. A copy is
     // written: writing simplifies outlines in place.
     std::string Xml()
     {
@@ -182,6 +194,8 @@ protected:
     }
 
     TestSupport::TempFolder m_Files;
+    // The host of the documents with a history of another depth than the default one.
+    TestSupport::StandInHost m_Host;
     RecordingView m_View;
     std::unique_ptr<CQuilloraDoc> m_Document;
 };
@@ -378,6 +392,98 @@ TEST_F(AlgorithmRunUndoTest, ClosingTheDocumentRightAfterTheStartEndsTheRun)
         m_Document->SetView(nullptr);
         m_Document.reset();
         m_Document = std::make_unique<CQuilloraDoc>(nullptr);
+    }
+}
+
+// Seeded sequences of black-and-white image steps (pixels drawn as the pencil does, the noise
+// removal run) and layout steps, with a history of a few steps: each undo and redo gives back the
+// image bit for bit and the file of that position, and the image's modified flag is right after
+// each, also once its save point was dropped.
+TEST_F(AlgorithmRunUndoTest, ImageStepsAmongLayoutStepsUndoAndRedoBitForBit)
+{
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const int depth = 2 + static_cast<int>(seed % 4) * 3;
+        m_Host.SetIntGuiParam(RUN_UNDO_DEPTH_SETTING, depth);
+        TearDown();
+        MakeDocument(&m_Host);
+        std::mt19937 random(seed);
+        const auto number = [&random](int limit) {
+            return std::uniform_int_distribution<int>(0, limit)(random);
+        };
+        const auto pixels = [this] {
+            const cv::Mat mat = m_Document->GetBiLevelImage()->GetMat();
+            return std::vector<uchar>(mat.datastart, mat.dataend);
+        };
+        const int length = 4 + number(10);
+        const int saved = number(length);
+        std::vector<std::pair<std::vector<uchar>, std::string>> states = {{pixels(), Xml()}};
+        std::vector<bool> imageSteps = {false};
+        History()->MarkBiLevelImageSaved();
+        for (int i = 1; i <= length; ++i) {
+            const int kind = number(2);
+            if (kind == 0) {
+                History()->AddModifyBinaryImageOperation();
+                const int x = number(700);
+                const int y = number(300);
+                for (int dy = 0; dy < 20; ++dy)
+                    for (int dx = 0; dx < 20; ++dx)
+                        m_Document->GetBiLevelImage()->SetBlack(x + dx, y + dy);
+                m_Document->SetBiLevelImageModified(true);
+            } else if (kind == 1) {
+                ASSERT_TRUE(m_Document->RunAlgorithm(
+                    History()->CreateModifyBinaryImageOperation(),
+                    new CPepperNoiseFilter(m_Document->GetBiLevelImage(),
+                                           m_Document->GetConnectedComponents())));
+                ASSERT_TRUE(
+                    QTest::qWaitFor([this] { return !m_Document->IsAlgorithmRunning(); }, 30000));
+            } else {
+                Layout()->AddRegion(true);
+                CLayoutRegion* region = Layout()->GetRegion(Layout()->GetRegionCount() - 1);
+                auto* outline = new CRegionPointList();
+                const int x = number(700);
+                const int y = number(300);
+                outline->AddPoint(x, y);
+                outline->AddPoint(790, y);
+                outline->AddPoint(790, 390);
+                outline->AddPoint(x, 390);
+                region->SetCoords(outline);
+                History()->AddCreateRegionOperation(region);
+            }
+            ASSERT_EQ(History()->GetSize(), std::min(i, depth)) << "step " << i;
+            states.emplace_back(pixels(), Xml());
+            imageSteps.push_back(kind < 2);
+            if (i == saved)
+                History()->MarkBiLevelImageSaved();
+        }
+        // Whether the image differs from the saved one for the history: its save point was
+        // dropped, or an image step lies between the position and it.
+        const auto imageChanged = [&](int position) {
+            if (saved < length - depth)
+                return true;
+            for (int i = std::min(position, saved) + 1; i <= std::max(position, saved); ++i)
+                if (imageSteps[i])
+                    return true;
+            return false;
+        };
+        int position = length;
+        while (History()->CanUndo()) {
+            ASSERT_TRUE(History()->Undo());
+            --position;
+            EXPECT_TRUE(pixels() == states[position].first) << "image after undo to " << position;
+            EXPECT_EQ(Xml(), states[position].second) << "file after undo to " << position;
+            EXPECT_EQ(m_Document->IsBiLevelImageModified(), imageChanged(position))
+                << "after undo to " << position;
+        }
+        EXPECT_EQ(position, length - std::min(length, depth));
+        while (History()->CanRedo()) {
+            ASSERT_TRUE(History()->Redo());
+            ++position;
+            EXPECT_TRUE(pixels() == states[position].first) << "image after redo to " << position;
+            EXPECT_EQ(Xml(), states[position].second) << "file after redo to " << position;
+            EXPECT_EQ(m_Document->IsBiLevelImageModified(), imageChanged(position))
+                << "after redo to " << position;
+        }
     }
 }
 
