@@ -31,8 +31,13 @@ bool CModifyBinaryImageOperation::Undo()
         return false;
     if (!IsCounterpart())
         SetCounterpart(new CModifyBinaryImageOperation(GetHistory(), true));
-    if (!m_Image)
+    // The step made the document's first black-and-white image: before it there was none, and
+    // no components of one.
+    if (!m_Image) {
+        document->SetBiLevelImage(nullptr);
+        document->SetConnectedComponents(nullptr);
         return true;
+    }
     document->SetBiLevelImage(m_Image->Clone());
     CEditorHost* host = document->GetHost();
     const int minArea = host ? host->GetIntGuiParam(PARAM_MIN_COMPONENT_AREA).value_or(0) : 0;

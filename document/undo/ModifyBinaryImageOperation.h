@@ -1,6 +1,7 @@
 #pragma once
 // CModifyBinaryImageOperation: a copy of the black-and-white image before a change. Its undo
-// installs the copy and computes the image's components again.
+// installs the copy and computes the image's components again; a step taken when there was no
+// such image (a first binarisation) undoes to none.
 
 #include "document/undo/Operation.h"
 

@@ -222,7 +222,9 @@ void COperationHistory::UpdateModifiedFlags() const
 {
     if (!m_Document)
         return;
-    m_Document->SetBiLevelImageModified(IsBiLevelImageChangedSinceSave());
+    // An undone first binarisation leaves no image: nothing to save, whatever was saved of it.
+    m_Document->SetBiLevelImageModified(m_Document->GetBiLevelImage()
+                                        && IsBiLevelImageChangedSinceSave());
     // Last: it renews the frame title, which shows both.
     m_Document->SetModifiedFlag(IsLayoutChangedSinceSave());
 }

@@ -9,11 +9,14 @@
 #include "analysis/DensityWordSegmenter.h"
 #include "analysis/HybridTextLineSegmenter.h"
 #include "analysis/LayoutRegionSplitter.h"
+#include "analysis/OtsuBinarizer.h"
 #include "analysis/PepperNoiseFilter.h"
 #include "analysis/ReassignRegions.h"
+#include "analysis/SauvolaBinarizer.h"
 #include "analysis/TextRegionAdjuster.h"
 #include "analysis/TextRegionMerger.h"
 #include "analysis/TextRegionSplitter.h"
+#include "analysis/ThresholdBinarizer.h"
 #include "document/TesseractPageAnalysisAndOcr.h"
 #include "document/undo/Operation.h"
 #include "imaging/BoundingBoxOutlineGeneratorAlgorithm.h"
@@ -484,6 +487,90 @@ TEST_F(AlgorithmRunUndoTest, ImageStepsAmongLayoutStepsUndoAndRedoBitForBit)
             EXPECT_EQ(m_Document->IsBiLevelImageModified(), imageChanged(position))
                 << "after redo to " << position;
         }
+    }
+}
+
+// A binariser run on a page that had no black-and-white image yet makes one: its undo gives the
+// page back without one and with the modified flags from before, so that nothing asks to keep an
+// image the user undid; its redo brings the same image back.
+TEST_F(AlgorithmRunUndoTest, UndoingTheFirstBinarisationRemovesTheImageItMade)
+{
+    struct BinariserCase
+    {
+        const char* name;
+        std::function<CAlgorithm*(COpenCvImage*)> make;
+        bool layoutModified;
+    };
+    const BinariserCase cases[] = {
+        {"Otsu", [](COpenCvImage* colour) { return new COtsuBinarizer(colour); }, false},
+        {"Sauvola", [](COpenCvImage* colour) { return new CSauvolaBinarizer(colour); }, true},
+        {"Threshold", [](COpenCvImage* colour) { return new CThresholdBinarizer(colour); }, false},
+    };
+    for (const BinariserCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        MakeDocument(&m_Host);
+        COpenCvImage* colour =
+            COpenCvImage::Create(800, 400, COpenCvImage::KIND_COLOUR, RGBCOLOUR_WHITE);
+        for (int y = 50; y < 70; ++y)
+            for (int x = 50; x < 750; x += 2)
+                colour->SetBlack(x, y);
+        m_Document->SetColourImage(colour);
+        m_Document->SetBiLevelImage(nullptr);
+        m_Document->SetConnectedComponents(nullptr);
+        if (c.layoutModified) {
+            Layout()->AddRegion(true);
+            CLayoutRegion* region = Layout()->GetRegion(Layout()->GetRegionCount() - 1);
+            auto* outline = new CRegionPointList();
+            outline->AddPoint(100, 300);
+            outline->AddPoint(200, 300);
+            outline->AddPoint(200, 350);
+            region->SetCoords(outline);
+            History()->AddCreateRegionOperation(region);
+            m_Document->SetModifiedFlag(true);
+        }
+        const std::string before = Xml();
+
+        ASSERT_TRUE(m_Document->RunAlgorithm(History()->CreateModifyBinaryImageOperation(),
+                                             c.make(colour)));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !m_Document->IsAlgorithmRunning(); }, 30000));
+        ASSERT_NE(m_Document->GetBiLevelImage(), nullptr);
+        ASSERT_TRUE(m_Document->IsBiLevelImageModified());
+        const cv::Mat made = m_Document->GetBiLevelImage()->GetMat().clone();
+
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(History()->Undo());
+            EXPECT_EQ(m_Document->GetBiLevelImage(), nullptr) << "round " << round;
+            EXPECT_FALSE(m_Document->HasConnectedComponents());
+            EXPECT_FALSE(m_Document->IsBiLevelImageModified());
+            EXPECT_EQ(m_Document->IsModified(), c.layoutModified);
+            EXPECT_EQ(Xml(), before);
+
+            ASSERT_TRUE(History()->Redo());
+            ASSERT_NE(m_Document->GetBiLevelImage(), nullptr);
+            const cv::Mat again = m_Document->GetBiLevelImage()->GetMat();
+            EXPECT_TRUE(again.size() == made.size() && cv::countNonZero(again != made) == 0);
+            EXPECT_TRUE(m_Document->HasConnectedComponents());
+            EXPECT_TRUE(m_Document->IsBiLevelImageModified());
+        }
+        // Closing after the undo asks only about the layout, as before the run.
+        ASSERT_TRUE(History()->Undo());
+        if (c.layoutModified)
+            m_Host.Prompts().ExpectMessage(PromptAnswer::No);
+        EXPECT_TRUE(m_Document->SaveModified());
+        EXPECT_TRUE(m_Host.Prompts().AllAnswered());
+        EXPECT_EQ(m_Document->GetBiLevelImage(), nullptr);
+
+        // The image was saved to its file, then undone: there is no image to ask about, and the
+        // document closes.
+        ASSERT_TRUE(History()->Redo());
+        History()->MarkBiLevelImageSaved();
+        m_Document->SetBiLevelImageModified(false);
+        ASSERT_TRUE(History()->Undo());
+        if (c.layoutModified)
+            m_Host.Prompts().ExpectMessage(PromptAnswer::No);
+        EXPECT_TRUE(m_Document->SaveModified());
+        EXPECT_TRUE(m_Host.Prompts().AllAnswered());
     }
 }
 
