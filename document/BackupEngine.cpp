@@ -7,6 +7,7 @@
 #include "foundation/Exceptions.h"
 #include "imaging/OpenCvImage.h"
 #include "layout/DocumentLayout.h"
+#include "layoutfiles/ImageReference.h"
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
 
 #include <QDateTime>
@@ -196,11 +197,17 @@ void CBackupEngine::SaveDocument(CQuilloraDoc* document)
         }
         std::unique_ptr<CSingleLock> lock(CQuilloraDoc::TryLockDocument(document));
         if (lock) {
-            if (CDocumentLayout* layout = document->GetDocumentLayout())
-                copy.reset(layout->Clone());
             title = document->GetTitle();
             host = document->GetHost();
             source = SourceOf(*document);
+            // The copy names its images as a save of the document would, relative to the page's
+            // file: the layout may hold full paths, which a recovered document would then save.
+            if (CDocumentLayout* layout = document->GetDocumentLayout()) {
+                copy.reset(layout->Clone());
+                const COpenCvImage* biLevel = document->GetBiLevelImage();
+                SetImageReferences(copy.get(), source.colourImagePath,
+                                   biLevel ? biLevel->GetFilePath() : QString(), source.layoutPath);
+            }
             break;
         }
         std::this_thread::sleep_for(POLL_SLEEP);

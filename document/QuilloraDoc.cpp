@@ -359,6 +359,10 @@ bool CQuilloraDoc::LoadXml()
         // A backup is no file of the user's: saving asks for one, and it is no recent document.
         const bool recovered = !m_RecoveredBackupPath.isEmpty();
         const CUniString openedPath = recovered ? CUniString() : m_FilePath;
+        // A recovered layout names its images from the page's own file, not from the backup
+        // folder, so that its save writes the names a save without the crash would have written.
+        if (recovered)
+            m_Layout->SetDocumentFileLocation(m_RecoveredLayoutPath);
         // Saving narrows a newer version: the original is replaced only when the user picks it.
         if (newerVersion && !recovered)
             m_SaveAsProposal = ProposeNewVersionName(openedPath);

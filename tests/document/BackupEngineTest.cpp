@@ -1,13 +1,23 @@
-// The backup engine: names, overwriting, queueing, withdrawal and clean-up.
+// The backup engine: names, overwriting, queueing, withdrawal and clean-up; what a backup of a
+// page with objects of every kind holds against what a save writes, its recovery, and backups
+// that cannot be written.
 
 #include "document/BackupEngine.h"
+#include "document/BackupSource.h"
 #include "document/QuilloraDoc.h"
 #include "foundation/Exceptions.h"
+#include "geometry/RegionPointList.h"
+#include "imaging/OpenCvImage.h"
 #include "layout/DocumentLayout.h"
+#include "layout/LayoutRegion.h"
+#include "support/FileSizeLimit.h"
+#include "support/PageFiles.h"
+#include "support/StandInHost.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -126,4 +137,163 @@ TEST_F(BackupEngineTest, ClosingWhileHoldingTheDocumentLockDoesNotWaitForTheWork
     lock.reset();
     QTest::qWait(200);
     EXPECT_TRUE(QDir(m_Folder.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
+}
+
+namespace {
+
+// A page with objects of every kind, metadata with comments, alternative images, a reading order
+// with nested groups, layers and relations, opened from its file with its black-and-white image,
+// as the editor opens it; and the same page recovered from a backup as the editor recovers it.
+class BackupRoundTrip : public ::testing::Test, protected TestSupport::PageFiles
+{
+protected:
+    void SetUp() override
+    {
+        m_Host.UseShippedSettings();
+        m_Host.UseShippedSchemas();
+        QFile page(QStringLiteral(OSTREL_TEST_DATA_DIR "/layoutfiles/page-2013-07-15.xml"));
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+        ProgramFolder::WriteAt(Path(QStringLiteral("page.xml")), page.readAll());
+        WriteBiLevelImage(QStringLiteral("scan-13.tif"), 2000, 3000, {QRect(100, 100, 40, 40)});
+        m_Engine = std::make_unique<CBackupEngine>(m_Backups.path() + QLatin1Char('/'));
+    }
+    void TearDown() override
+    {
+        for (auto& document : m_Documents)
+            m_Engine->CloseDocument(document.get());
+        m_Engine->Stop();
+        m_Documents.clear();
+        EXPECT_TRUE(m_Prompts.AllAnswered());
+    }
+
+    // Loads the document on its loading thread; recovered: from a backup, with its record.
+    CQuilloraDoc* Load(const QString& path, const std::optional<CBackupSource>& recovered)
+    {
+        m_Documents.push_back(std::make_unique<CQuilloraDoc>(&m_Host));
+        CQuilloraDoc* document = m_Documents.back().get();
+        document->SetTitle(CUniString(QFileInfo(path).fileName()));
+        document->SetPathToLoad(CUniString(path));
+        if (recovered) {
+            document->SetRecoveredFrom(CUniString(path), recovered->layoutPath);
+            document->SetColourImagePath(recovered->colourImagePath);
+            document->SetBiLevelImagePath(recovered->biLevelImagePath);
+        }
+        document->StartXmlLoadThread();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [document] { return document->IsLoaded() || document->IsCloseRequested(); }, 10000));
+        return document->IsLoaded() ? document : nullptr;
+    }
+    // The backup of the document once the engine wrote it; empty when none came.
+    QString BackUp(CQuilloraDoc* document)
+    {
+        m_Engine->RegisterDocument(document);
+        if (!m_Engine->IsRunning())
+            m_Engine->Start();
+        const QString path =
+            m_Backups.path() + QLatin1Char('/') + m_Engine->GetBackupFileName(document);
+        QTest::qWaitFor(
+            [&] {
+                return QFileInfo::exists(path) && m_Engine->GetQueueSize() == 0
+                       && !m_Engine->IsCurrentDocument(document);
+            },
+            5000);
+        return QFileInfo::exists(path) ? path : QString();
+    }
+    static QByteArray ReadAll(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // A PAGE file without the time it was written, one element a line.
+    static std::string Xml(const QString& path)
+    {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        QString xml = QString::fromUtf8(file.readAll());
+        xml.replace(QRegularExpression(QStringLiteral("<LastChange>[^<]*</LastChange>")),
+                    QString());
+        xml.replace(QRegularExpression(QStringLiteral(">\\s*<")), QStringLiteral(">\n<"));
+        return xml.toStdString();
+    }
+
+    TestSupport::StandInHost m_Host;
+    TestSupport::ScriptedPromptService& m_Prompts = m_Host.Prompts();
+    QTemporaryDir m_Backups;
+    std::unique_ptr<CBackupEngine> m_Engine;
+    std::vector<std::unique_ptr<CQuilloraDoc>> m_Documents;
+};
+
+} // namespace
+
+TEST_F(BackupRoundTrip, ABackupHoldsWhatASaveWritesAndItsRecoverySavesTheSameFile)
+{
+    CQuilloraDoc* document = Load(Path(QStringLiteral("page.xml")), std::nullopt);
+    ASSERT_NE(document, nullptr);
+    ASSERT_NE(document->GetBiLevelImage(), nullptr);
+    // An edit since the file was read, as the work a crash would lose.
+    CDocumentLayout* layout = document->GetDocumentLayout();
+    layout->AddRegion(true);
+    auto* outline = new CRegionPointList();
+    outline->AddPoint(1200, 2500);
+    outline->AddPoint(1400, 2500);
+    outline->AddPoint(1400, 2600);
+    layout->GetRegion(layout->GetRegionCount() - 1)->SetCoords(outline);
+    document->SetModifiedFlag(true);
+
+    const QString backup = BackUp(document);
+    ASSERT_FALSE(backup.isEmpty());
+    const std::optional<CBackupSource> source = CBackupSource::Read(CUniString(backup));
+    ASSERT_TRUE(source.has_value());
+    EXPECT_EQ(*source, (CBackupSource{CUniString(Path(QStringLiteral("page.xml"))), CUniString(),
+                                      CUniString(Path(QStringLiteral("scan-13.tif")))}));
+    ASSERT_EQ(document->Save(), SaveResult::Saved);
+    const std::string saved = Xml(Path(QStringLiteral("page.xml")));
+    EXPECT_EQ(Xml(backup), saved);
+
+    CQuilloraDoc* recovered = Load(backup, source);
+    ASSERT_NE(recovered, nullptr);
+    ASSERT_NE(recovered->GetBiLevelImage(), nullptr);
+    EXPECT_EQ(recovered->GetBiLevelImage()->GetFilePath(), source->biLevelImagePath);
+    m_Prompts.ExpectSaveFile(Path(QStringLiteral("recovered.xml")));
+    ASSERT_EQ(recovered->SaveAs(), SaveResult::Saved);
+    EXPECT_EQ(Xml(Path(QStringLiteral("recovered.xml"))), saved);
+}
+
+// A backup that cannot be written leaves the previous backup, its record and the page's own file
+// as they were; the next backup that can be written replaces it.
+TEST_F(BackupRoundTrip, AFailedBackupKeepsThePreviousOneAndNeverTouchesThePage)
+{
+    const QString page = Path(QStringLiteral("page.xml"));
+    CQuilloraDoc* document = Load(page, std::nullopt);
+    ASSERT_NE(document, nullptr);
+    const QByteArray pageBytes = ReadAll(page);
+    const QString backup = BackUp(document);
+    ASSERT_FALSE(backup.isEmpty());
+    const QByteArray backupBytes = ReadAll(backup);
+    const QByteArray recordBytes = ReadAll(backup + QStringLiteral(".source"));
+    document->GetDocumentLayout()->SetCreator(CUniString("second state"));
+    {
+        TestSupport::FileSizeLimit limit(1024);
+        ASSERT_TRUE(limit.IsSet());
+        ASSERT_EQ(BackUp(document), backup);
+    }
+    EXPECT_EQ(ReadAll(backup), backupBytes);
+    EXPECT_EQ(ReadAll(backup + QStringLiteral(".source")), recordBytes);
+    EXPECT_EQ(ReadAll(page), pageBytes);
+
+    // A backup folder that cannot be made: nothing is written anywhere.
+    CBackupEngine nowhere(page + QStringLiteral("/backup/"));
+    nowhere.RegisterDocument(document);
+    nowhere.Start();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return nowhere.GetQueueSize() == 0 && !nowhere.IsCurrentDocument(document); }, 5000));
+    nowhere.CloseDocument(document);
+    nowhere.Stop();
+    EXPECT_EQ(ReadAll(page), pageBytes);
+    EXPECT_EQ(QDir(m_Pages.path()).entryList(QDir::Files),
+              QStringList({QStringLiteral("page.xml"), QStringLiteral("scan-13.tif")}));
+
+    ASSERT_EQ(BackUp(document), backup);
+    EXPECT_TRUE(ReadAll(backup).contains("second state"));
+    EXPECT_EQ(ReadAll(page), pageBytes);
 }
