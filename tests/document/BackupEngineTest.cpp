@@ -183,7 +183,7 @@ protected:
             [document] { return document->IsLoaded() || document->IsCloseRequested(); }, 10000));
         return document->IsLoaded() ? document : nullptr;
     }
-    // The backup of the document once the engine wrote it; empty when none came.
+    // The backup of the document once the engine is done with it; empty when there is none.
     QString BackUp(CQuilloraDoc* document)
     {
         m_Engine->RegisterDocument(document);
@@ -191,13 +191,13 @@ protected:
             m_Engine->Start();
         const QString path =
             m_Backups.path() + QLatin1Char('/') + m_Engine->GetBackupFileName(document);
-        QTest::qWaitFor(
+        const bool done = QTest::qWaitFor(
             [&] {
                 return QFileInfo::exists(path) && m_Engine->GetQueueSize() == 0
                        && !m_Engine->IsCurrentDocument(document);
             },
             5000);
-        return QFileInfo::exists(path) ? path : QString();
+        return done ? path : QString();
     }
     static QByteArray ReadAll(const QString& path)
     {
