@@ -441,7 +441,10 @@ bool CRegionPropertiesDialog::ApplyEdits()
 void CRegionPropertiesDialog::OnListSelectionChanged(int row)
 {
     if (m_TypeRow && row == TYPE_ROW) {
-        ChangeRegionType();
+        // The change rebuilds the form, the type list with it: it runs once the list has
+        // returned from the signal that reports the choice.
+        QMetaObject::invokeMethod(this, &CRegionPropertiesDialog::ChangeRegionType,
+                                  Qt::QueuedConnection);
         return;
     }
     m_Modified = true;

@@ -139,10 +139,12 @@ TEST_F(RegionPropertiesDialogTest, AChangeOfTypeIsOneStepAndTheWindowRebuildsAft
     const int steps = HistorySize();
 
     Choose(TypeList(), QStringLiteral("Text region"));
+    QCoreApplication::processEvents();
     EXPECT_EQ(HistorySize(), steps) << "the current type records nothing";
 
+    // The change runs once the list's signal has returned.
     Choose(TypeList(), QStringLiteral("Graphic region"));
-    EXPECT_EQ(HistorySize(), steps + 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return HistorySize() == steps + 1; }, 2000));
     EXPECT_EQ(LastStep(), QStringLiteral("Change of region type"));
     EXPECT_EQ(region->GetType(), CLayoutRegion::TYPE_GRAPHIC);
     EXPECT_EQ(m_Dialog->GetRowCount(), 0);
