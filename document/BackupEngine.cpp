@@ -223,10 +223,12 @@ void CBackupEngine::SaveDocument(CQuilloraDoc* document)
             // whole new backup ever replaces the previous one.
             if (writer.WriteDocLayout(copy.get(), temporary.toUtf8().constData(), false)) {
                 QFile::setPermissions(temporary, QFile::ReadOwner | QFile::WriteOwner);
-                source.Write(CUniString(path));
-                // One rename replaces the previous backup: there is always a whole one.
-                std::rename(QFile::encodeName(temporary).constData(),
-                            QFile::encodeName(path).constData());
+                // One rename replaces the previous backup: there is always a whole one. Without
+                // its record a backup would be recovered as a file of the user's, whose save
+                // would then go into the backup folder.
+                if (source.Write(CUniString(path)))
+                    std::rename(QFile::encodeName(temporary).constData(),
+                                QFile::encodeName(path).constData());
             }
         } catch (const CXmlParseException&) {
         }

@@ -297,3 +297,25 @@ TEST_F(BackupRoundTrip, AFailedBackupKeepsThePreviousOneAndNeverTouchesThePage)
     EXPECT_TRUE(ReadAll(backup).contains("second state"));
     EXPECT_EQ(ReadAll(page), pageBytes);
 }
+
+// A backup whose record of source files cannot be written is not put in place: it would be
+// recovered as a file of the user's.
+TEST_F(BackupRoundTrip, ABackupWithoutItsRecordIsNotPutInPlace)
+{
+    CQuilloraDoc* document = Load(Path(QStringLiteral("page.xml")), std::nullopt);
+    ASSERT_NE(document, nullptr);
+    const QString backup =
+        m_Backups.path() + QLatin1Char('/') + m_Engine->GetBackupFileName(document);
+    const QString record = backup + QStringLiteral(".source");
+    ASSERT_TRUE(QDir().mkpath(record));
+    m_Engine->RegisterDocument(document);
+    m_Engine->Start();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return m_Engine->GetQueueSize() == 0 && !m_Engine->IsCurrentDocument(document); },
+        5000));
+    EXPECT_FALSE(QFileInfo::exists(backup));
+
+    ASSERT_TRUE(QDir(record).removeRecursively());
+    ASSERT_EQ(BackUp(document), backup);
+    EXPECT_TRUE(CBackupSource::Read(CUniString(backup)).has_value());
+}
