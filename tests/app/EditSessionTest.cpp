@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -22,12 +23,20 @@
 #include <cctype>
 #include <functional>
 #include <string>
+#include <tuple>
 
 using namespace Ostrel;
 
 namespace {
 
 class EditSession;
+
+// A region's text with spaces at both ends and a line break.
+const QString REGION_TEXT =
+    QStringLiteral("  \U0001D504a\u0301 &<>\"\n\u05D0\u200D\u05D1\u00A0x\uE4E2  ");
+
+// The lines of the first content that the second lacks and the reverse, for a short message.
+std::string Diff(const QString& actual, const QString& expected);
 
 // One session: its edit, made through the program's input, and what the saved edit must hold.
 struct Session
@@ -69,9 +78,62 @@ protected:
         m_Frame->UpdateCommands();
         return view;
     }
+    // A page whose texts hold what historical prints need at every level: a letter above the
+    // basic plane (U+1D504), a combining mark, a private-use character, Hebrew with a zero-width
+    // joiner, a no-break space and XML's specials; the region's text has a line break and
+    // spaces at both ends. The words and glyphs of the second line have no text.
+    CDocumentView* OpenTextPage()
+    {
+        const auto box = [](int left, int top, int right, int bottom) {
+            return Coords({{left, top}, {right, top}, {right, bottom}, {left, bottom}});
+        };
+        const auto text = [](const QString& unicode) {
+            return QStringLiteral("<TextEquiv><Unicode>%1</Unicode></TextEquiv>").arg(unicode);
+        };
+        const auto glyph = [&](const char* id, int left, int right, const QString& unicode) {
+            return QStringLiteral("<Glyph id=\"%1\">").arg(QLatin1String(id))
+                   + box(left, 60, right, 160) + text(unicode) + QStringLiteral("</Glyph>");
+        };
+        const QString body =
+            QStringLiteral("<TextRegion id=\"r1\">") + box(20, 20, 980, 380)
+            + QStringLiteral("<TextLine id=\"l1\">") + box(40, 40, 960, 180)
+            + QStringLiteral("<Word id=\"w1\">") + box(60, 60, 360, 160)
+            + glyph("g1", 60, 150, QStringLiteral("\U0001D504"))
+            + glyph("g2", 160, 250, QStringLiteral("a\u0301"))
+            + glyph("g3", 260, 360, QStringLiteral("\U0001D504"))
+            + text(QStringLiteral("\U0001D504a\u0301\U0001D504")) + QStringLiteral("</Word>")
+            + QStringLiteral("<Word id=\"w2\">") + box(460, 60, 900, 160)
+            + text(QStringLiteral("&amp;&lt;&gt;\"'\uE4E2")) + QStringLiteral("</Word>")
+            + text(QStringLiteral("\U0001D504a\u0301\U0001D504 &amp;&lt;&gt;\"'\uE4E2"))
+            + QStringLiteral("</TextLine><TextLine id=\"l2\">") + box(40, 220, 960, 360)
+            + QStringLiteral("<Word id=\"w3\">") + box(60, 240, 360, 340)
+            + QStringLiteral("</Word><Word id=\"w4\">") + box(460, 240, 900, 340)
+            + QStringLiteral("<Glyph id=\"g4\">") + box(460, 240, 650, 340)
+            + QStringLiteral("</Glyph><Glyph id=\"g5\">") + box(700, 240, 900, 340)
+            + QStringLiteral("</Glyph></Word>")
+            + text(QStringLiteral("\u05D0\u200D\u05D1\u00A0x \U0001D504\uE4E2"))
+            + QStringLiteral("</TextLine>") + text(REGION_TEXT.toHtmlEscaped())
+            + QStringLiteral("</TextRegion>");
+        m_TextPage = true;
+        CDocumentView* view = OpenPage(QStringLiteral("page"), 1000, 400, body);
+        if (!view)
+            return nullptr;
+        ActiveChild()->showMaximized();
+        view->ZoomToFullPage();
+        view->setFocus();
+        m_Frame->UpdateCommands();
+        return view;
+    }
+
     // The saved page opened again.
     CDocumentView* OpenSaved()
     {
+        if (m_TextPage) {
+            m_Prompts.ExpectChoice(0); // continue without a colour image
+            if (!m_App->OpenLayoutDocument(CUniString(Path(QStringLiteral("page.xml")))))
+                return nullptr;
+            return WaitReady(ActiveView()) ? ActiveView() : nullptr;
+        }
         if (!m_App->OpenLayoutDocumentWithImages(CUniString(Path(QStringLiteral("page.xml"))),
                                                  CUniString(Path(QStringLiteral("page.png"))),
                                                  CUniString(Path(QStringLiteral("pageb.png")))))
@@ -118,6 +180,47 @@ protected:
             lines << QStringLiteral("error ") + xml.errorString();
         return lines;
     }
+    // Runs the session's edit on the open page whose file held original and checks it: saved,
+    // undone to what was read, redone, and reopened with the edit.
+    void CheckSession(const Session& session, const QString& original)
+    {
+        session.edit(*this);
+        ASSERT_FALSE(HasFailure());
+        EXPECT_TRUE(Document()->IsModified());
+        EXPECT_TRUE(ActiveChild()->windowTitle().endsWith(QLatin1String(" *")));
+        Save();
+        EXPECT_FALSE(Document()->IsModified());
+        const QString edited = Saved();
+        EXPECT_NE(Diff(edited, original), "");
+        EXPECT_TRUE(session.holds(edited)) << Diff(edited, original);
+        TestSupport::SaveGrab(
+            Window(),
+            QStringLiteral("EditSession_")
+                + QString::fromLatin1(session.name).replace(QLatin1Char(' '), QLatin1Char('_')));
+
+        int steps = 0;
+        for (; steps < 50 && Document()->IsUndoAllowed(); ++steps)
+            Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_GT(steps, 0);
+        EXPECT_TRUE(Document()->IsModified()) << "the file holds the edit";
+        Save();
+        EXPECT_EQ(Diff(Saved(), original), "");
+        for (int i = 0; i < steps; ++i)
+            Key(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_FALSE(Document()->IsRedoAllowed());
+        EXPECT_TRUE(Document()->IsModified());
+        Save();
+        EXPECT_EQ(Diff(Saved(), edited), "");
+        // At the saved state closing asks nothing, and the file opens to the edit.
+        ActiveChild()->close();
+        QTest::qWait(20);
+        ASSERT_EQ(WindowCount(), 0);
+        ASSERT_NE(OpenSaved(), nullptr);
+        Document()->SetModifiedFlag(true);
+        Save();
+        EXPECT_EQ(Diff(Saved(), edited), "");
+    }
+
     QString Saved() const
     {
         return Content(Path(QStringLiteral("page.xml"))).join(QLatin1Char('\n'));
@@ -202,6 +305,30 @@ public:
                 return box;
         return nullptr;
     }
+    // The text window (opened unless it shows) on the object at the page point, selected at the
+    // level of the key (F6 to F9); the box has the focus.
+    QPlainTextEdit* EditText(Qt::Key level, int x, int y)
+    {
+        Key(level);
+        ClickAt(x, y);
+        if (!ToolWindowChild<QPlainTextEdit>("text"))
+            Key(Qt::Key_F11);
+        auto* box = ToolWindowChild<QPlainTextEdit>("text");
+        if (box)
+            QTest::mouseClick(box->viewport(), Qt::LeftButton);
+        return box;
+    }
+    // Text committed into the box as an input method does.
+    static void Commit(QPlainTextEdit* box, const QString& text)
+    {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QApplication::sendEvent(box, &event);
+    }
+    static void Apply(QPlainTextEdit* box)
+    {
+        QTest::keyClick(box, Qt::Key_Return, Qt::ControlModifier);
+    }
     // Waits for the algorithm an edit started to be taken over.
     void WaitIdle()
     {
@@ -227,9 +354,9 @@ public:
 
 protected:
     std::unique_ptr<CObjectToolWindowFactory> m_Factory;
+    bool m_TextPage = false;
 };
 
-// The lines of the first content that the second lacks and the reverse, for a short message.
 void PrintTo(const Session& session, std::ostream* out)
 {
     *out << session.name;
@@ -430,60 +557,152 @@ const Session SESSIONS[] = {
      [](const QString& saved) { return Has(saved, "Word/Glyph"); }},
 };
 
+// Whether a saved content holds the text as one whole text of an element.
+bool HasText(const QString& saved, const QString& text)
+{
+    return (saved + QLatin1Char('\n'))
+        .contains(QStringLiteral("\n  text ") + text + QLatin1Char('\n'));
+}
+
+// Texts typed into the text window and applied, on the page of OpenTextPage.
+const Session TEXT_SESSIONS[] = {
+    {"type XML specials and a line break into a region's text",
+     [](EditSession& s) {
+         QPlainTextEdit* box = s.EditText(Qt::Key_F6, 500, 200);
+         ASSERT_NE(box, nullptr);
+         QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+         QTest::keyClicks(box, QStringLiteral("&<>\"'"));
+         QTest::keyClick(box, Qt::Key_Return);
+         EditSession::Commit(box, QStringLiteral("\u017F\u00A0\u05D0"));
+         EditSession::Apply(box);
+     },
+     [](const QString& saved) {
+         return HasText(saved, REGION_TEXT + QStringLiteral("&<>\"'\n\u017F\u00A0\u05D0"));
+     }},
+    {"commit a letter above the basic plane and a combining mark into a line's text",
+     [](EditSession& s) {
+         QPlainTextEdit* box = s.EditText(Qt::Key_F7, 400, 100);
+         ASSERT_NE(box, nullptr);
+         QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
+         EditSession::Commit(box, QStringLiteral("\U0001D504\u0301"));
+         EditSession::Apply(box);
+     },
+     [](const QString& saved) {
+         return HasText(saved, QStringLiteral("\U0001D504\u0301\U0001D504a\u0301\U0001D504 "
+                                              "&<>\"'\uE4E2"));
+     }},
+    {"commit Hebrew with a joiner no break space and private use character as a word's text",
+     [](EditSession& s) {
+         QPlainTextEdit* box = s.EditText(Qt::Key_F8, 600, 100);
+         ASSERT_NE(box, nullptr);
+         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+         EditSession::Commit(box, QStringLiteral("\u05D0\u200D\u05D1\u00A0\uE4E2"));
+         EditSession::Apply(box);
+     },
+     [](const QString& saved) {
+         return HasText(saved, QStringLiteral("\u05D0\u200D\u05D1\u00A0\uE4E2"));
+     }},
+    {"commit a base and combining mark as a glyph's text",
+     [](EditSession& s) {
+         QPlainTextEdit* box = s.EditText(Qt::Key_F9, 100, 100);
+         ASSERT_NE(box, nullptr);
+         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+         EditSession::Commit(box, QStringLiteral("o\u0308"));
+         EditSession::Apply(box);
+     },
+     [](const QString& saved) { return HasText(saved, QStringLiteral("o\u0308")); }},
+    {"move backspace and delete next to surrogate pairs in a word",
+     [](EditSession& s) {
+         QPlainTextEdit* box = s.EditText(Qt::Key_F8, 300, 100);
+         ASSERT_NE(box, nullptr);
+         // In the word's three letters: before the middle one, the first one deleted, the
+         // last one deleted, a letter typed at the end.
+         for (Qt::Key key : {Qt::Key_End, Qt::Key_Left, Qt::Key_Left, Qt::Key_Backspace,
+                             Qt::Key_Right, Qt::Key_Delete})
+             QTest::keyClick(box, key);
+         QTest::keyClicks(box, QStringLiteral("s"));
+         EditSession::Apply(box);
+     },
+     [](const QString& saved) { return HasText(saved, QStringLiteral("a\u0301s")); }},
+    {"propagate a line's text to its words and glyphs",
+     [](EditSession& s) {
+         s.Key(Qt::Key_F7);
+         s.ClickAt(500, 300);
+         s.Prompts().ExpectMessage(PromptAnswer::Yes);
+         s.Command(33264);
+     },
+     [](const QString& saved) {
+         return HasText(saved, QStringLiteral("\u05D0\u200D\u05D1\u00A0x"))
+                && HasText(saved, QStringLiteral("\U0001D504\uE4E2"))
+                && saved.count(QStringLiteral("\n  text \U0001D504\n")) == 3
+                && HasText(saved, QStringLiteral("\uE4E2"));
+     }},
+};
+
+// The session's name in camel case.
+std::string SessionName(const ::testing::TestParamInfo<Session>& info)
+{
+    std::string name;
+    for (const char* c = info.param.name; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c)))
+            name += name.empty() || c[-1] != ' ' ? *c : static_cast<char>(std::toupper(*c));
+    return name;
+}
+
 } // namespace
 
 TEST_P(EditSession, IsSavedUndoneToWhatWasReadAndRedone)
 {
-    const Session& session = GetParam();
     ASSERT_NE(OpenSample(), nullptr);
-    const QString original = Original();
-    session.edit(*this);
-    ASSERT_FALSE(HasFailure());
-    EXPECT_TRUE(Document()->IsModified());
-    EXPECT_TRUE(ActiveChild()->windowTitle().endsWith(QLatin1String(" *")));
-    Save();
-    EXPECT_FALSE(Document()->IsModified());
-    const QString edited = Saved();
-    EXPECT_NE(Diff(edited, original), "");
-    EXPECT_TRUE(session.holds(edited)) << Diff(edited, original);
-    TestSupport::SaveGrab(
-        Window(),
-        QStringLiteral("EditSession_")
-            + QString::fromLatin1(session.name).replace(QLatin1Char(' '), QLatin1Char('_')));
-
-    int steps = 0;
-    for (; steps < 50 && Document()->IsUndoAllowed(); ++steps)
-        Key(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_GT(steps, 0);
-    EXPECT_TRUE(Document()->IsModified()) << "the file holds the edit";
-    Save();
-    EXPECT_EQ(Diff(Saved(), original), "");
-    for (int i = 0; i < steps; ++i)
-        Key(Qt::Key_Y, Qt::ControlModifier);
-    EXPECT_FALSE(Document()->IsRedoAllowed());
-    EXPECT_TRUE(Document()->IsModified());
-    Save();
-    EXPECT_EQ(Diff(Saved(), edited), "");
-    // At the saved state closing asks nothing, and the file opens to the edit.
-    ActiveChild()->close();
-    QTest::qWait(20);
-    ASSERT_EQ(WindowCount(), 0);
-    ASSERT_NE(OpenSaved(), nullptr);
-    Document()->SetModifiedFlag(true);
-    Save();
-    EXPECT_EQ(Diff(Saved(), edited), "");
+    CheckSession(GetParam(), Original());
 }
 
-INSTANTIATE_TEST_SUITE_P(Sessions, EditSession, ::testing::ValuesIn(SESSIONS),
-                         [](const ::testing::TestParamInfo<Session>& info) {
-                             std::string name;
-                             for (const char* c = info.param.name; *c; ++c)
-                                 if (std::isalnum(static_cast<unsigned char>(*c)))
-                                     name += name.empty() || c[-1] != ' '
-                                                 ? *c
-                                                 : static_cast<char>(std::toupper(*c));
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Sessions, EditSession, ::testing::ValuesIn(SESSIONS), SessionName);
+
+// Texts of every level typed into the text window as a user does, on a page whose texts hold
+// what historical prints need.
+class TextSession : public EditSession
+{
+};
+
+TEST_P(TextSession, IsSavedUndoneToWhatWasReadAndRedone)
+{
+    ASSERT_NE(OpenTextPage(), nullptr);
+    CheckSession(GetParam(), Content(Path(QStringLiteral("page.xml"))).join(QLatin1Char('\n')));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, TextSession, ::testing::ValuesIn(TEXT_SESSIONS), SessionName);
+
+// Every text is saved as it was read: characters above the basic plane, combining marks,
+// private-use characters, joiners, no-break spaces, XML's specials, line breaks and the spaces at
+// the ends of a text.
+TEST_F(EditSession, TextsOfEveryLevelAreSavedAsRead)
+{
+    ASSERT_NE(OpenTextPage(), nullptr);
+    const QString original = Content(Path(QStringLiteral("page.xml"))).join(QLatin1Char('\n'));
+    ASSERT_TRUE(HasText(original, REGION_TEXT)) << original.toStdString();
+    Document()->SetModifiedFlag(true);
+    Save();
+    EXPECT_EQ(Diff(Saved(), original), "");
+}
+
+// The text window composes a word from its glyphs and a line from its words with the
+// characters whole; the composed texts equal the own ones, so nothing counts as typed.
+TEST_F(EditSession, ComposedTextsKeepTheirCharactersWhole)
+{
+    ASSERT_NE(OpenTextPage(), nullptr);
+    for (const auto& [level, y, composed] :
+         {std::tuple{Qt::Key_F8, 100, QStringLiteral("\U0001D504a\u0301\U0001D504")},
+          std::tuple{Qt::Key_F7, 100,
+                     QStringLiteral("\U0001D504a\u0301\U0001D504 &<>\"'\uE4E2")}}) {
+        QPlainTextEdit* box = EditText(level, 300, y);
+        ASSERT_NE(box, nullptr);
+        Window()->findChild<QAction*>(QStringLiteral("command1027"))->trigger();
+        EXPECT_EQ(box->toPlainText(), composed);
+        Apply(box);
+        EXPECT_FALSE(Document()->IsModified());
+    }
+}
 
 // Edits on both sides of a save: the modified flag follows the file through undo and redo.
 TEST_F(EditSession, UndoPastASaveAndRedoKeepTheFlagWithTheFile)
