@@ -4,6 +4,7 @@
 // every redo the edit again, and the modified flag must say whether the file differs.
 
 #include "DocumentFixture.h"
+#include "support/PageLines.h"
 #include "support/Screens.h"
 
 #include "dialogs/objects/ObjectToolWindowFactory.h"
@@ -18,7 +19,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <QXmlStreamReader>
 
 #include <cctype>
 #include <functional>
@@ -141,45 +141,6 @@ protected:
         return WaitReady(ActiveView()) ? ActiveView() : nullptr;
     }
 
-    // A PAGE file as one line per element (its path, attributes sorted) and per text, without
-    // the layout of the file, the schema location and the LastChange stamp.
-    static QStringList Content(const QString& path)
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return {QStringLiteral("unreadable ") + path};
-        QStringList lines;
-        QStringList elements;
-        QXmlStreamReader xml(&file);
-        while (!xml.atEnd()) {
-            switch (xml.readNext()) {
-            case QXmlStreamReader::StartElement: {
-                elements << xml.name().toString();
-                QStringList attributes;
-                for (const QXmlStreamAttribute& attribute : xml.attributes())
-                    if (attribute.qualifiedName() != QLatin1String("xsi:schemaLocation"))
-                        attributes << attribute.qualifiedName().toString() + QStringLiteral("=\"")
-                                          + attribute.value().toString() + QLatin1Char('"');
-                attributes.sort();
-                lines << elements.join(QLatin1Char('/')) + QLatin1Char(' ')
-                             + attributes.join(QLatin1Char(' '));
-                break;
-            }
-            case QXmlStreamReader::EndElement:
-                elements.removeLast();
-                break;
-            case QXmlStreamReader::Characters:
-                if (!xml.isWhitespace() && elements.last() != QLatin1String("LastChange"))
-                    lines << QStringLiteral("  text ") + xml.text().toString();
-                break;
-            default:
-                break;
-            }
-        }
-        if (xml.hasError())
-            lines << QStringLiteral("error ") + xml.errorString();
-        return lines;
-    }
     // Runs the session's edit on the open page whose file held original and checks it: saved,
     // undone to what was read, redone, and reopened with the edit.
     void CheckSession(const Session& session, const QString& original)
@@ -223,11 +184,11 @@ protected:
 
     QString Saved() const
     {
-        return Content(Path(QStringLiteral("page.xml"))).join(QLatin1Char('\n'));
+        return TestSupport::PageLines(Path(QStringLiteral("page.xml"))).join(QLatin1Char('\n'));
     }
     static QString Original()
     {
-        return Content(QStringLiteral(OSTREL_PROGRAM_DIR "/samples/page.xml"))
+        return TestSupport::PageLines(QStringLiteral(OSTREL_PROGRAM_DIR "/samples/page.xml"))
             .join(QLatin1Char('\n'));
     }
 
@@ -668,7 +629,8 @@ class TextSession : public EditSession
 TEST_P(TextSession, IsSavedUndoneToWhatWasReadAndRedone)
 {
     ASSERT_NE(OpenTextPage(), nullptr);
-    CheckSession(GetParam(), Content(Path(QStringLiteral("page.xml"))).join(QLatin1Char('\n')));
+    CheckSession(GetParam(),
+                 TestSupport::PageLines(Path(QStringLiteral("page.xml"))).join(QLatin1Char('\n')));
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, TextSession, ::testing::ValuesIn(TEXT_SESSIONS), SessionName);
@@ -679,7 +641,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, TextSession, ::testing::ValuesIn(TEXT_SESSIONS),
 TEST_F(EditSession, TextsOfEveryLevelAreSavedAsRead)
 {
     ASSERT_NE(OpenTextPage(), nullptr);
-    const QString original = Content(Path(QStringLiteral("page.xml"))).join(QLatin1Char('\n'));
+    const QString original =
+        TestSupport::PageLines(Path(QStringLiteral("page.xml"))).join(QLatin1Char('\n'));
     ASSERT_TRUE(HasText(original, REGION_TEXT)) << original.toStdString();
     Document()->SetModifiedFlag(true);
     Save();

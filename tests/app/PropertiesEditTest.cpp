@@ -5,6 +5,7 @@
 // the edit, and the saved file opens to the edit.
 
 #include "DocumentFixture.h"
+#include "support/PageLines.h"
 #include "support/Screens.h"
 
 #include "dialogs/objects/ObjectToolWindowFactory.h"
@@ -17,7 +18,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QXmlStreamReader>
 
 #include <cctype>
 #include <string>
@@ -91,46 +91,6 @@ QString PageBody()
                     .arg(box(x, y, x + 210, y + 160));
     }
     return body;
-}
-
-// A PAGE file as one line per element (its path, attributes sorted) and per text, without the
-// schema location and the LastChange stamp.
-QStringList PageLines(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {QStringLiteral("unreadable ") + path};
-    QStringList lines;
-    QStringList elements;
-    QXmlStreamReader xml(&file);
-    while (!xml.atEnd()) {
-        switch (xml.readNext()) {
-        case QXmlStreamReader::StartElement: {
-            elements << xml.name().toString();
-            QStringList attributes;
-            for (const QXmlStreamAttribute& attribute : xml.attributes())
-                if (attribute.qualifiedName() != QLatin1String("xsi:schemaLocation"))
-                    attributes << attribute.qualifiedName().toString() + QStringLiteral("=\"")
-                                      + attribute.value().toString() + QLatin1Char('"');
-            attributes.sort();
-            lines << elements.join(QLatin1Char('/')) + QLatin1Char(' ')
-                         + attributes.join(QLatin1Char(' '));
-            break;
-        }
-        case QXmlStreamReader::EndElement:
-            elements.removeLast();
-            break;
-        case QXmlStreamReader::Characters:
-            if (!xml.isWhitespace() && elements.last() != QLatin1String("LastChange"))
-                lines << QStringLiteral("  text ") + xml.text().toString();
-            break;
-        default:
-            break;
-        }
-    }
-    if (xml.hasError())
-        lines << QStringLiteral("error ") + xml.errorString();
-    return lines;
 }
 
 // The lines of `actual` that `expected` lacks ("+ ") and the reverse ("- ").
@@ -207,7 +167,7 @@ protected:
         return true;
     }
     QString PagePath() const { return Path(QStringLiteral("page.xml")); }
-    QStringList Saved() const { return PageLines(PagePath()); }
+    QStringList Saved() const { return TestSupport::PageLines(PagePath()); }
 
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
@@ -378,7 +338,7 @@ TEST_P(PropertiesEdit, WritesExactlyTheAttributeAndIsUndoneRedoneAndReadBack)
 {
     const Edit& edit = GetParam();
     ASSERT_TRUE(OpenFixture());
-    const QStringList original = PageLines(PagePath());
+    const QStringList original = TestSupport::PageLines(PagePath());
     Select(edit.target);
     ASSERT_NO_FATAL_FAILURE(ShowProperties());
     ASSERT_NO_FATAL_FAILURE(Enter(edit.attribute, edit.input, QString::fromUtf8(edit.value)));
@@ -431,7 +391,7 @@ INSTANTIATE_TEST_SUITE_P(Attributes, PropertiesEdit, ::testing::ValuesIn(EDITS),
 TEST_F(PropertiesEdit, TwoSelectedRegionsChangeTogetherAndOneUndoRestoresBoth)
 {
     ASSERT_TRUE(OpenFixture());
-    const QStringList original = PageLines(PagePath());
+    const QStringList original = TestSupport::PageLines(PagePath());
     Select(TEXT_REGION);
     Select(OTHER_TEXT_REGION, Qt::ShiftModifier);
     ASSERT_NO_FATAL_FAILURE(ShowProperties());
@@ -456,7 +416,7 @@ TEST_F(PropertiesEdit, TwoSelectedRegionsChangeTogetherAndOneUndoRestoresBoth)
 TEST_F(PropertiesEdit, AMalformedNumberIsRefusedAndChangesNothing)
 {
     ASSERT_TRUE(OpenFixture());
-    const QStringList original = PageLines(PagePath());
+    const QStringList original = TestSupport::PageLines(PagePath());
     Select(TEXT_REGION);
     ASSERT_NO_FATAL_FAILURE(ShowProperties());
     for (const char* typed : {"1-2", "-", "99999999999"}) {
@@ -488,7 +448,7 @@ TEST_F(PropertiesEdit, AMalformedNumberIsRefusedAndChangesNothing)
 TEST_F(PropertiesEdit, MetaDataEditedIsSavedAndReadBack)
 {
     ASSERT_TRUE(OpenFixture());
-    const QStringList original = PageLines(PagePath());
+    const QStringList original = TestSupport::PageLines(PagePath());
     const auto edit = [this](const char* creator, const QString& comments) {
         m_Frame->UpdateCommands();
         m_Frame->GetCommands()->Get(32775)->trigger();
@@ -543,7 +503,7 @@ TEST_F(PropertiesEdit, MetaDataEditedIsSavedAndReadBack)
 TEST_F(PropertiesEdit, ARegionTypeChosenWithTheKeyboardChangesTheRegion)
 {
     ASSERT_TRUE(OpenFixture());
-    const QStringList original = PageLines(PagePath());
+    const QStringList original = TestSupport::PageLines(PagePath());
     Select(OTHER_TEXT_REGION);
     ASSERT_NO_FATAL_FAILURE(ShowProperties());
     QPointer<QComboBox> types = Properties()->findChild<QComboBox*>(QStringLiteral("value1"));

@@ -30,6 +30,7 @@
 #include "support/TempFolder.h"
 
 #include "UndoFixture.h"
+#include "WrittenPage.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -168,21 +169,7 @@ protected:
             qunsetenv(name);
     }
 
-    // The layout as a PAGE file, without the time of writing, one element a line. A copy is
-    // written: writing simplifies outlines in place.
-    std::string Xml()
-    {
-        std::unique_ptr<CDocumentLayout> copy(Layout()->Clone());
-        CMsXmlDocLayoutWriter writer;
-        const std::string path = m_Files.Path("written.xml");
-        EXPECT_TRUE(writer.WriteDocLayout(copy.get(), path.c_str(), false))
-            << writer.GetErrorMsg().toStdString();
-        QString xml = QString::fromUtf8(m_Files.Read("written.xml"));
-        xml.replace(QRegularExpression(QStringLiteral("<LastChange>[^<]*</LastChange>")),
-                    QString());
-        xml.replace(QStringLiteral("><"), QStringLiteral(">\n<"));
-        return xml.toStdString();
-    }
+    std::string Xml() { return WrittenPage(Layout(), m_Files, "written.xml"); }
 
     // Starts the case's run; stop: sends the stop signal right after the start. Waits for the
     // take-over.

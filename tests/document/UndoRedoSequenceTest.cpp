@@ -19,6 +19,7 @@
 #include "support/TempFolder.h"
 
 #include "UndoFixture.h"
+#include "WrittenPage.h"
 
 #include <QRegularExpression>
 
@@ -227,22 +228,7 @@ protected:
     CDocumentLayout* Layout() { return m_Document->GetDocumentLayout(); }
     COperationHistory* History() { return m_Document->GetOperationHistory(); }
 
-    // The layout as a PAGE file, without the time of writing. A copy is written: writing
-    // simplifies outlines in place.
-    std::string Xml()
-    {
-        std::unique_ptr<CDocumentLayout> copy(Layout()->Clone());
-        CMsXmlDocLayoutWriter writer;
-        const std::string path = m_Files.Path("page.xml");
-        EXPECT_TRUE(writer.WriteDocLayout(copy.get(), path.c_str(), false))
-            << writer.GetErrorMsg().toStdString();
-        QString xml = QString::fromUtf8(m_Files.Read("page.xml"));
-        xml.replace(QRegularExpression(QStringLiteral("<LastChange>[^<]*</LastChange>")),
-                    QString());
-        // One element a line, so that a difference shows where it is.
-        xml.replace(QStringLiteral("><"), QStringLiteral(">\n<"));
-        return xml.toStdString();
-    }
+    std::string Xml() { return WrittenPage(Layout(), m_Files, "page.xml"); }
 
     std::vector<CRegion*> Objects(int level)
     {

@@ -1,0 +1,50 @@
+#pragma once
+// Test support: a PAGE file as one line per element (its path from the root, its attributes
+// sorted) and one per text, without the file's layout, the schema location and the LastChange
+// stamp, so that two saves compare element for element and attribute for attribute.
+
+#include <QFile>
+#include <QStringList>
+#include <QXmlStreamReader>
+
+namespace TestSupport {
+
+inline QStringList PageLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {QStringLiteral("unreadable ") + path};
+    QStringList lines;
+    QStringList elements;
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            elements << xml.name().toString();
+            QStringList attributes;
+            for (const QXmlStreamAttribute& attribute : xml.attributes())
+                if (attribute.qualifiedName() != QLatin1String("xsi:schemaLocation"))
+                    attributes << attribute.qualifiedName().toString() + QStringLiteral("=\"")
+                                      + attribute.value().toString() + QLatin1Char('"');
+            attributes.sort();
+            lines << elements.join(QLatin1Char('/')) + QLatin1Char(' ')
+                         + attributes.join(QLatin1Char(' '));
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            elements.removeLast();
+            break;
+        case QXmlStreamReader::Characters:
+            if (!xml.isWhitespace() && elements.last() != QLatin1String("LastChange"))
+                lines << QStringLiteral("  text ") + xml.text().toString();
+            break;
+        default:
+            break;
+        }
+    }
+    if (xml.hasError())
+        lines << QStringLiteral("error ") + xml.errorString();
+    return lines;
+}
+
+} // namespace TestSupport
