@@ -1,0 +1,284 @@
+// Leaving work in the program: quitting with several modified documents, saves that fail while
+// closing, Save As onto an existing file or into a folder that cannot be written, closing during
+// a run, edits not yet applied in the tool windows, and opening a file that is already open.
+
+#include "DocumentFixture.h"
+
+#include "dialogs/objects/ObjectToolWindowFactory.h"
+#include "foundation/Algorithm.h"
+#include "layout/DocumentLayout.h"
+#include "support/FileSizeLimit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <chrono>
+#include <thread>
+
+using namespace Ostrel;
+using Kind = TestSupport::ScriptedPromptService::Kind;
+
+namespace {
+
+constexpr int QUIT = 57665;
+
+// A run that goes on until it is told to stop.
+class EndlessRun : public CAlgorithm
+{
+protected:
+    void DoRun() override
+    {
+        while (!HasStopSignal())
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        SetSuccess(true);
+    }
+};
+
+} // namespace
+
+class Closing : public DocumentFixture
+{
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartApp()); }
+
+    static QByteArray Read(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // The page <name>.xml open and ready, with an edit not saved.
+    CQuilloraDoc* OpenEdited(const QString& name)
+    {
+        CDocumentView* view = OpenPage(name, 60, 40,
+                                       QStringLiteral("<TextRegion id=\"r1\">%1</TextRegion>")
+                                           .arg(Coords({{5, 5}, {50, 5}, {50, 30}, {5, 30}})));
+        if (!view)
+            return nullptr;
+        CQuilloraDoc* document = view->GetDocument();
+        document->GetDocumentLayout()->SetCreator(CUniString("edited"));
+        document->SetModifiedFlag(true);
+        return document;
+    }
+    // The titles of the save-changes questions asked since the given count of questions.
+    QStringList SaveQuestionsSince(std::size_t from) const
+    {
+        QStringList titles;
+        const auto asked = m_Prompts.Asked();
+        for (std::size_t i = from; i < asked.size(); ++i)
+            if (asked[i].text.startsWith(QLatin1String("Save changes to ")))
+                titles << asked[i].text.mid(16);
+        return titles;
+    }
+    void Quit()
+    {
+        m_Frame->UpdateCommands();
+        m_Frame->GetCommands()->Get(QUIT)->trigger();
+        QTest::qWait(20);
+    }
+    // A new program on an empty folder: a page beside others is offered their images.
+    void Restart()
+    {
+        TearDown();
+        QDir pages(m_Pages.path());
+        for (const QString& entry : pages.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+            if (!QFile::remove(pages.filePath(entry)))
+                QDir(pages.filePath(entry)).removeRecursively();
+        SetUp();
+    }
+    QStringList OpenTitles() const
+    {
+        QStringList titles;
+        for (QMdiSubWindow* window : m_Frame->GetMdiArea()->subWindowList())
+            titles << qobject_cast<CChildFrame*>(window)->GetDocument()->GetTitle();
+        return titles;
+    }
+};
+
+// Every document is asked for in its turn and once; Yes writes the edit, No leaves the file, and
+// a Cancel keeps the program with the documents not yet answered for, still modified.
+TEST_F(Closing, QuittingAsksForEachDocumentInTurnAndACancelKeepsTheRest)
+{
+    struct Case
+    {
+        std::vector<PromptAnswer> answers;
+        QStringList left; // the documents still open afterwards; none: the program quit
+    };
+    using A = PromptAnswer;
+    const Case cases[] = {
+        {{A::Yes, A::No, A::Yes}, {}},
+        {{A::No, A::Yes, A::No}, {}},
+        {{A::Cancel}, {"a.xml", "b.xml", "c.xml"}},
+        {{A::Yes, A::Cancel}, {"b.xml", "c.xml"}},
+        {{A::No, A::No, A::Cancel}, {"c.xml"}},
+    };
+    for (const Case& c : cases) {
+        const QString trace = QStringLiteral("answers %1").arg(c.answers.size());
+        std::map<QString, QByteArray> files;
+        for (const char* name : {"a", "b", "c"}) {
+            ASSERT_NE(OpenEdited(QLatin1String(name)), nullptr);
+            files[QLatin1String(name) + QStringLiteral(".xml")] =
+                Read(Path(QLatin1String(name) + QStringLiteral(".xml")));
+        }
+        const std::size_t before = m_Prompts.Asked().size();
+        for (const A answer : c.answers)
+            m_Prompts.ExpectMessage(answer);
+        Quit();
+        EXPECT_TRUE(m_Prompts.AllAnswered()) << trace.toStdString();
+        const QStringList asked = SaveQuestionsSince(before);
+        EXPECT_EQ(asked, QStringList({"a.xml", "b.xml", "c.xml"}).mid(0, c.answers.size()))
+            << trace.toStdString();
+        EXPECT_EQ(Window()->isVisible(), !c.left.isEmpty()) << trace.toStdString();
+        EXPECT_EQ(OpenTitles(), c.left) << trace.toStdString();
+        for (std::size_t i = 0; i < c.answers.size(); ++i) {
+            const QString name = asked.value(static_cast<int>(i));
+            const bool saved = c.answers[i] == A::Yes;
+            EXPECT_EQ(Read(Path(name)).contains("edited"), saved) << name.toStdString();
+            if (!saved) {
+                EXPECT_EQ(Read(Path(name)), files[name]) << name.toStdString();
+            }
+        }
+        for (QMdiSubWindow* window : m_Frame->GetMdiArea()->subWindowList())
+            EXPECT_TRUE(qobject_cast<CChildFrame*>(window)->GetDocument()->IsModified());
+        ASSERT_NO_FATAL_FAILURE(Restart());
+    }
+}
+
+// A save that fails while quitting (the disk refuses the size, or the page's folder became a
+// file): the failure is reported, that document stays open and modified with its file whole, the
+// documents after it are not asked for, and the program stays.
+TEST_F(Closing, ASaveThatFailsWhileQuittingKeepsTheProgramAndTheDocument)
+{
+    for (const bool folderGone : {false, true}) {
+        QDir(m_Pages.path()).mkdir(QStringLiteral("sub"));
+        ASSERT_NE(OpenEdited(QStringLiteral("a")), nullptr);
+        WriteBiLevelImage(QStringLiteral("sub/b.tif"), 60, 40);
+        const QString page =
+            WritePage(QStringLiteral("sub/b.xml"), QStringLiteral("b.tif"), 60, 40, QString());
+        m_Prompts.ExpectChoice(0);
+        ASSERT_TRUE(m_App->OpenLayoutDocument(CUniString(page)));
+        ASSERT_TRUE(WaitReady(ActiveView()));
+        CQuilloraDoc* failing = ActiveView()->GetDocument();
+        failing->GetDocumentLayout()->SetCreator(CUniString("edited"));
+        failing->SetModifiedFlag(true);
+        ASSERT_NE(OpenEdited(QStringLiteral("c")), nullptr);
+        const QByteArray file = Read(page);
+        QString kept = page;
+        if (folderGone) {
+            ASSERT_TRUE(QDir(m_Pages.path()).rename(QStringLiteral("sub"), QStringLiteral("old")));
+            ProgramFolder::WriteAt(Path(QStringLiteral("sub")), "a file");
+            kept = Path(QStringLiteral("old/b.xml"));
+        }
+        m_Prompts.ExpectMessage(PromptAnswer::No);
+        m_Prompts.ExpectMessage(PromptAnswer::Yes);
+        m_Prompts.ExpectMessage(); // the failure
+        {
+            TestSupport::FileSizeLimit limit(folderGone ? RLIM_INFINITY
+                                                        : static_cast<rlim_t>(file.size() / 2));
+            ASSERT_TRUE(limit.IsSet());
+            Quit();
+        }
+        EXPECT_TRUE(m_Prompts.AllAnswered());
+        EXPECT_EQ(m_Prompts.Asked().back().caption, "Saving failed") << folderGone;
+        EXPECT_TRUE(Window()->isVisible()) << folderGone;
+        EXPECT_EQ(OpenTitles(), QStringList({"b.xml", "c.xml"})) << folderGone;
+        EXPECT_TRUE(failing->IsModified()) << folderGone;
+        EXPECT_EQ(Read(kept), file) << folderGone;
+        EXPECT_FALSE(Read(Path(QStringLiteral("a.xml"))).contains("edited"));
+        ASSERT_NO_FATAL_FAILURE(Restart());
+    }
+}
+
+// Save As onto an existing file asks first, and No (or a write that fails) keeps that file; Save
+// As into a folder that cannot be written reports it, and the document keeps its name and its
+// changes, also when the save comes from closing.
+TEST_F(Closing, SaveAsKeepsAnExistingFileOnNoAndTheDocumentsNameOnFailure)
+{
+    m_Prompts.ExpectChoice(0);
+    CQuilloraDoc* document =
+        m_App->OpenImageDocument(CUniString(WriteColourImage(QStringLiteral("scan.png"), 40, 30)));
+    ASSERT_TRUE(WaitReady(ActiveView()));
+    document->SetModifiedFlag(true);
+    const QString existing = ProgramFolder::WriteAt(Path(QStringLiteral("old.xml")), "mine");
+
+    m_Prompts.ExpectSaveFile(Path(QStringLiteral("old")));
+    m_Prompts.ExpectMessage(PromptAnswer::No);
+    EXPECT_EQ(document->SaveAs(), SaveResult::Cancelled);
+    EXPECT_EQ(m_Prompts.Asked().back().caption, "Overwrite?");
+    EXPECT_EQ(Read(existing), "mine");
+    EXPECT_EQ(document->GetTitle(), "scan.png");
+    EXPECT_TRUE(document->IsModified());
+
+    // Yes to the overwrite with a write that fails part-way keeps the old file whole.
+    m_Prompts.ExpectSaveFile(Path(QStringLiteral("old")));
+    m_Prompts.ExpectMessage(PromptAnswer::Yes);
+    {
+        TestSupport::FileSizeLimit limit(100);
+        ASSERT_TRUE(limit.IsSet());
+        EXPECT_EQ(document->SaveAs(), SaveResult::Failed);
+    }
+    EXPECT_EQ(Read(existing), "mine");
+    EXPECT_EQ(document->GetTitle(), "scan.png");
+    EXPECT_TRUE(document->IsModified());
+
+    const QString blocked = ProgramFolder::WriteAt(Path(QStringLiteral("blocked")), "a file");
+    m_Prompts.ExpectSaveFile(blocked + QStringLiteral("/page.xml"));
+    EXPECT_EQ(document->SaveAs(), SaveResult::Failed);
+    EXPECT_EQ(ActiveView()->GetMessage(), "Saving failed");
+    EXPECT_EQ(document->GetTitle(), "scan.png");
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_EQ(Read(blocked), "a file");
+
+    m_Prompts.ExpectMessage(PromptAnswer::Yes);
+    m_Prompts.ExpectSaveFile(blocked + QStringLiteral("/page.xml"));
+    m_Prompts.ExpectMessage();
+    Quit();
+    EXPECT_EQ(m_Prompts.Asked().back().text,
+              "scan.png could not be saved. The document stays open with its changes.");
+    EXPECT_TRUE(Window()->isVisible());
+    EXPECT_EQ(WindowCount(), 1);
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_EQ(document->GetTitle(), "scan.png");
+}
+
+// Closing a document during a run asks whether to stop it; Yes stops the run and the question
+// about the unsaved edit still comes, for a document window and for quitting.
+TEST_F(Closing, ClosingDuringARunStopsItAndStillAsksAboutTheEdits)
+{
+    CQuilloraDoc* first = OpenEdited(QStringLiteral("a"));
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->RunAlgorithmNoUndo(new EndlessRun));
+    m_Prompts.ExpectMessage(PromptAnswer::No); // do not close during the run
+    ActiveChild()->close();
+    QTest::qWait(20);
+    EXPECT_EQ(WindowCount(), 1);
+    EXPECT_TRUE(first->IsAlgorithmRunning());
+    EXPECT_EQ(m_Prompts.Asked().back().text,
+              "A tool hasn't finished yet. Close the document anyway?");
+
+    m_Prompts.ExpectMessage(PromptAnswer::Yes);
+    m_Prompts.ExpectMessage(PromptAnswer::Yes); // save the edit
+    ActiveChild()->close();
+    QTest::qWait(20);
+    EXPECT_EQ(WindowCount(), 0);
+    EXPECT_EQ(SaveQuestionsSince(0), QStringList({"a.xml"}));
+    EXPECT_TRUE(Read(Path(QStringLiteral("a.xml"))).contains("edited"));
+
+    CQuilloraDoc* second = OpenEdited(QStringLiteral("b"));
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(second->RunAlgorithmNoUndo(new EndlessRun));
+    m_Prompts.ExpectMessage(PromptAnswer::Yes);
+    m_Prompts.ExpectMessage(PromptAnswer::Cancel);
+    Quit();
+    EXPECT_TRUE(Window()->isVisible());
+    ASSERT_EQ(WindowCount(), 1);
+    EXPECT_FALSE(second->IsAlgorithmRunning());
+    EXPECT_TRUE(second->IsModified());
+    m_Prompts.ExpectMessage(PromptAnswer::No);
+    Quit();
+    EXPECT_FALSE(Window()->isVisible());
+    EXPECT_EQ(SaveQuestionsSince(0), QStringList({"a.xml", "b.xml", "b.xml"}));
+    EXPECT_FALSE(Read(Path(QStringLiteral("b.xml"))).contains("edited"));
+}
