@@ -500,7 +500,9 @@ void CMainFrame::OnChildActivated(CChildFrame* child)
 
 bool CMainFrame::OnClose()
 {
-    CloseToolWindows();
+    // A Cancel to a tool window's apply question keeps the program as it is.
+    if (!CloseToolWindows())
+        return false;
     if (CQuilloraView* view = GetActiveView())
         view->SaveViewSettings();
     // Every document runs its whole close step (questions, saving, stopping a run) first; one

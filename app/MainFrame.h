@@ -285,8 +285,9 @@ private:
     CToolWindow* GetToolWindow(ToolWindowKind kind) const;
     // The tool window of the kind while it exists and shows, else null.
     CToolWindow* GetVisibleToolWindow(ToolWindowKind kind) const;
-    // Stores each tool window's place and runs the close step of those that show.
-    void CloseToolWindows();
+    // Stores each tool window's place and runs the close step of those that show; false, at the
+    // window whose question the user cancelled, when one stays.
+    bool CloseToolWindows();
     // The active document when its view is ready, else null.
     CQuilloraDoc* GetReadyDocument() const;
 

@@ -264,7 +264,7 @@ void CMainFrame::UpdateToolWindows(bool rebuild)
     UpdateRegionsDialog();
 }
 
-void CMainFrame::CloseToolWindows()
+bool CMainFrame::CloseToolWindows()
 {
     for (const auto& [kind, tool] : m_ToolWindows) {
         const ToolWindowPlace& place = PlaceOf(kind);
@@ -278,9 +278,10 @@ void CMainFrame::CloseToolWindows()
             SetIntGuiParam(place.width, normal.width());
             SetIntGuiParam(place.height, normal.height());
         }
-        if (kind != ToolWindowKind::Settings && window->isVisible())
-            tool->CloseStep();
+        if (kind != ToolWindowKind::Settings && window->isVisible() && !tool->CloseStep())
+            return false;
     }
+    return true;
 }
 
 } // namespace Ostrel

@@ -17,7 +17,9 @@ public:
 
     // CToolWindow
     QWidget* GetWindow() override { return this; }
-    bool CloseStep() override { return QueryApply(); }
+    // Closes as the window's own close does: an edit the user declines is dropped, so that the
+    // documents' close steps do not ask about it again.
+    bool CloseStep() override { return CloseForm(); }
     // CPropertiesDialog
     void Apply() override
     {

@@ -282,3 +282,144 @@ TEST_F(Closing, ClosingDuringARunStopsItAndStillAsksAboutTheEdits)
     EXPECT_EQ(SaveQuestionsSince(0), QStringList({"a.xml", "b.xml", "b.xml"}));
     EXPECT_FALSE(Read(Path(QStringLiteral("b.xml"))).contains("edited"));
 }
+
+// Text typed in the text window or a value typed in the properties window, not applied, when the
+// program quits or the document window closes: the apply question comes once; Cancel keeps the
+// program and the document with the typing, No closes with the file as it was, Yes applies it and
+// the save question follows.
+class ClosingWithToolWindows : public Closing
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(Closing::SetUp());
+        m_Factory = std::make_unique<CObjectToolWindowFactory>(*m_Frame);
+        m_Frame->SetToolWindowFactory(m_Factory.get());
+    }
+    CDocumentView* OpenSample()
+    {
+        const QString samples = QStringLiteral(OSTREL_PROGRAM_DIR "/samples/");
+        for (const char* name : {"page.xml", "page.png", "pageb.png"}) {
+            QFile::remove(Path(QLatin1String(name)));
+            if (!QFile::copy(samples + QLatin1String(name), Path(QLatin1String(name))))
+                return nullptr;
+        }
+        if (!m_App->OpenLayoutDocumentWithImages(CUniString(Path(QStringLiteral("page.xml"))),
+                                                 CUniString(Path(QStringLiteral("page.png"))),
+                                                 CUniString(Path(QStringLiteral("pageb.png"))))
+            || !WaitReady(ActiveView()))
+            return nullptr;
+        ActiveChild()->showMaximized();
+        ActiveView()->ZoomToFullPage();
+        ActiveView()->setFocus();
+        return ActiveView();
+    }
+    void Key(Qt::Key key)
+    {
+        if (!QApplication::activeWindow())
+            QApplication::setActiveWindow(Window());
+        m_Frame->UpdateCommands();
+        QTest::keyClick(ActiveView()->viewport(), key);
+    }
+    void ClickAt(int x, int y)
+    {
+        const QPoint at = ActiveView()->PageToClient(QPoint(x, y));
+        QTest::mouseMove(ActiveView()->viewport(), at + QPoint(1, 1));
+        QTest::mouseMove(ActiveView()->viewport(), at);
+        QTest::mouseClick(ActiveView()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+    template <class Widget>
+    Widget* Visible(const char* name) const
+    {
+        for (Widget* child : Window()->findChildren<Widget*>(QLatin1String(name)))
+            if (child->isVisible())
+                return child;
+        return nullptr;
+    }
+    QLineEdit* Leading() const
+    {
+        for (auto* box : Window()->findChildren<QLineEdit*>())
+            if (box->accessibleName() == QLatin1String("leading") && box->isVisible())
+                return box;
+        return nullptr;
+    }
+
+    std::unique_ptr<CObjectToolWindowFactory> m_Factory;
+};
+
+TEST_F(ClosingWithToolWindows, AnEditNotAppliedIsAskedForOnceOnClosing)
+{
+    struct Case
+    {
+        bool quit; // else the document window closes
+        bool text; // the text window, else the properties window
+        PromptAnswer apply;
+        const char* saved; // in the file after a Yes to saving
+    };
+    using A = PromptAnswer;
+    const Case cases[] = {
+        {true, true, A::Cancel, nullptr},  {true, true, A::No, nullptr},
+        {true, true, A::Yes, "Samples"},   {true, false, A::Cancel, nullptr},
+        {true, false, A::No, nullptr},     {true, false, A::Yes, "leading=\"9\""},
+        {false, true, A::Cancel, nullptr}, {false, true, A::No, nullptr},
+        {false, false, A::No, nullptr},    {false, false, A::Yes, "leading=\"9\""},
+    };
+    for (const Case& c : cases) {
+        const std::string trace = std::string(c.quit ? "quit " : "close ")
+                                  + (c.text ? "text " : "properties ")
+                                  + std::to_string(static_cast<int>(c.apply));
+        ASSERT_NE(OpenSample(), nullptr);
+        const QByteArray file = Read(Path(QStringLiteral("page.xml")));
+        QWidget* box = nullptr;
+        if (c.text) {
+            Key(Qt::Key_F8);
+            ClickAt(250, 165);
+            Key(Qt::Key_F11);
+            auto* text = Visible<QPlainTextEdit>("text");
+            ASSERT_NE(text, nullptr);
+            QTest::mouseClick(text->viewport(), Qt::LeftButton);
+            text->moveCursor(QTextCursor::End);
+            QTest::keyClicks(text, QStringLiteral("s"));
+            box = text;
+        } else {
+            Key(Qt::Key_F6);
+            ClickAt(300, 170);
+            Key(Qt::Key_F10);
+            QLineEdit* leading = Leading();
+            ASSERT_NE(leading, nullptr);
+            QTest::mouseClick(leading, Qt::LeftButton);
+            QTest::keyClicks(leading, QStringLiteral("9"));
+            box = leading;
+        }
+        ASSERT_FALSE(ActiveView()->GetDocument()->IsModified());
+        const std::size_t before = m_Prompts.Asked().size();
+        m_Prompts.ExpectMessage(c.apply);
+        if (c.saved)
+            m_Prompts.ExpectMessage(PromptAnswer::Yes);
+        if (c.quit) {
+            Quit();
+        } else {
+            ActiveChild()->close();
+            QTest::qWait(20);
+        }
+        EXPECT_TRUE(m_Prompts.AllAnswered()) << trace;
+        const auto asked = m_Prompts.Asked();
+        ASSERT_GT(asked.size(), before) << trace;
+        EXPECT_EQ(asked.size(), before + (c.saved ? 2 : 1)) << trace;
+        EXPECT_EQ(asked[before].caption, "Apply Changes") << trace;
+        const bool stays = c.apply == PromptAnswer::Cancel;
+        EXPECT_EQ(Window()->isVisible(), stays || !c.quit) << trace;
+        EXPECT_EQ(WindowCount(), stays ? 1 : 0) << trace;
+        if (stays) {
+            EXPECT_TRUE(box->isVisible()) << trace;
+            EXPECT_TRUE(c.text ? qobject_cast<QPlainTextEdit*>(box)->toPlainText().endsWith('s')
+                               : qobject_cast<QLineEdit*>(box)->text().endsWith('9'))
+                << trace;
+        }
+        if (c.saved)
+            EXPECT_TRUE(Read(Path(QStringLiteral("page.xml"))).contains(c.saved)) << trace;
+        else
+            EXPECT_EQ(Read(Path(QStringLiteral("page.xml"))), file) << trace;
+        ASSERT_NO_FATAL_FAILURE(Restart());
+    }
+}
