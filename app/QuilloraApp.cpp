@@ -94,7 +94,13 @@ CChildFrame* CQuilloraApp::FindDocumentWindow(const CUniString& path) const
     const QString wanted = Absolute(path);
     for (QMdiSubWindow* window : m_Frame.GetMdiArea()->subWindowList()) {
         auto* child = qobject_cast<CChildFrame*>(window);
-        if (child && child->GetDocument() && child->property("openedPath").toString() == wanted)
+        const CQuilloraDoc* document = child ? child->GetDocument() : nullptr;
+        if (!document)
+            continue;
+        // A loaded document is the file it saves to, which Save As changes; one still loading,
+        // or without a file of its own yet, is the file it was opened from.
+        const QString file = document->IsLoaded() ? QString(document->GetPathToLoad()) : QString();
+        if ((file.isEmpty() ? child->property("openedPath").toString() : Absolute(file)) == wanted)
             return child;
     }
     return nullptr;

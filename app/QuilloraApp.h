@@ -51,7 +51,7 @@ public:
     void SetImageFolder(const CUniString& folder) override;
     void CloseDocument(CQuilloraDoc* document) override;
 
-    // The document window whose document was read from path, or null.
+    // The document window whose document is the file at path, or null.
     CChildFrame* FindDocumentWindow(const CUniString& path) const;
 
 private:

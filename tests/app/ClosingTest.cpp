@@ -283,6 +283,41 @@ TEST_F(Closing, ClosingDuringARunStopsItAndStillAsksAboutTheEdits)
     EXPECT_FALSE(Read(Path(QStringLiteral("b.xml"))).contains("edited"));
 }
 
+// A file that is open is only brought to the front, also under the name a Save As gave it; a
+// second file opens beside a modified one without touching its edit.
+TEST_F(Closing, OpeningAnOpenFileActivatesItsDocument)
+{
+    CQuilloraDoc* first = OpenEdited(QStringLiteral("a"));
+    ASSERT_NE(first, nullptr);
+    CChildFrame* firstWindow = ActiveChild();
+    EXPECT_FALSE(m_App->OpenLayoutDocument(CUniString(Path(QStringLiteral("a.xml")))));
+    EXPECT_EQ(ActiveChild(), firstWindow);
+    EXPECT_EQ(WindowCount(), 1);
+    EXPECT_TRUE(first->IsModified());
+
+    ASSERT_NE(OpenPage(QStringLiteral("b"), 60, 40), nullptr);
+    EXPECT_EQ(WindowCount(), 2);
+    EXPECT_TRUE(first->IsModified());
+    EXPECT_EQ(QString(first->GetDocumentLayout()->GetCreator()), "edited");
+
+    m_Prompts.ExpectSaveFile(Path(QStringLiteral("renamed.xml")));
+    ASSERT_EQ(first->SaveAs(), SaveResult::Saved);
+    // With both images named, a document that does open asks nothing.
+    const CUniString colour(WriteColourImage(QStringLiteral("a.png"), 60, 40));
+    const CUniString bilevel(Path(QStringLiteral("a.tif")));
+    EXPECT_FALSE(m_App->OpenLayoutDocumentWithImages(
+        CUniString(Path(QStringLiteral("renamed.xml"))), colour, bilevel));
+    ASSERT_TRUE(WaitReady(ActiveView()));
+    EXPECT_EQ(ActiveChild(), firstWindow);
+    EXPECT_EQ(WindowCount(), 2);
+    // The file it was opened from is another document now.
+    EXPECT_TRUE(m_App->OpenLayoutDocumentWithImages(CUniString(Path(QStringLiteral("a.xml"))),
+                                                    colour, bilevel));
+    ASSERT_TRUE(WaitReady(ActiveView()));
+    EXPECT_NE(ActiveChild(), firstWindow);
+    EXPECT_EQ(WindowCount(), 3);
+}
+
 // Text typed in the text window or a value typed in the properties window, not applied, when the
 // program quits or the document window closes: the apply question comes once; Cancel keeps the
 // program and the document with the typing, No closes with the file as it was, Yes applies it and
