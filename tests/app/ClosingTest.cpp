@@ -331,24 +331,6 @@ protected:
         m_Factory = std::make_unique<CObjectToolWindowFactory>(*m_Frame);
         m_Frame->SetToolWindowFactory(m_Factory.get());
     }
-    CDocumentView* OpenSample()
-    {
-        const QString samples = QStringLiteral(OSTREL_PROGRAM_DIR "/samples/");
-        for (const char* name : {"page.xml", "page.png", "pageb.png"}) {
-            QFile::remove(Path(QLatin1String(name)));
-            if (!QFile::copy(samples + QLatin1String(name), Path(QLatin1String(name))))
-                return nullptr;
-        }
-        if (!m_App->OpenLayoutDocumentWithImages(CUniString(Path(QStringLiteral("page.xml"))),
-                                                 CUniString(Path(QStringLiteral("page.png"))),
-                                                 CUniString(Path(QStringLiteral("pageb.png"))))
-            || !WaitReady(ActiveView()))
-            return nullptr;
-        ActiveChild()->showMaximized();
-        ActiveView()->ZoomToFullPage();
-        ActiveView()->setFocus();
-        return ActiveView();
-    }
     void Key(Qt::Key key)
     {
         if (!QApplication::activeWindow())

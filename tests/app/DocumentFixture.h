@@ -14,6 +14,7 @@
 #include "view/DocumentView.h"
 
 #include <QAction>
+#include <QFile>
 #include <QMdiArea>
 #include <QPointer>
 #include <QTest>
@@ -55,6 +56,31 @@ protected:
             return nullptr;
         Ostrel::CDocumentView* view = ActiveView();
         return WaitReady(view) ? view : nullptr;
+    }
+
+    // The shipped sample page copied into the test's folder and opened with both its images, shown
+    // maximised at full page with the focus in the view; null on failure.
+    Ostrel::CDocumentView* OpenSample()
+    {
+        const QString samples = QStringLiteral(OSTREL_PROGRAM_DIR "/samples/");
+        for (const char* name : {"page.xml", "page.png", "pageb.png"}) {
+            QFile::remove(Path(QLatin1String(name)));
+            if (!QFile::copy(samples + QLatin1String(name), Path(QLatin1String(name))))
+                return nullptr;
+        }
+        if (!m_App->OpenLayoutDocumentWithImages(
+                Ostrel::CUniString(Path(QStringLiteral("page.xml"))),
+                Ostrel::CUniString(Path(QStringLiteral("page.png"))),
+                Ostrel::CUniString(Path(QStringLiteral("pageb.png")))))
+            return nullptr;
+        Ostrel::CDocumentView* view = ActiveView();
+        if (!WaitReady(view))
+            return nullptr;
+        ActiveChild()->showMaximized();
+        view->ZoomToFullPage();
+        view->setFocus();
+        m_Frame->UpdateCommands();
+        return view;
     }
 
     Ostrel::CChildFrame* ActiveChild() const { return m_Frame->GetActiveChildFrame(); }

@@ -56,28 +56,6 @@ protected:
         m_Frame->SetToolWindowFactory(m_Factory.get());
     }
 
-    // The sample page copied into the test's folder and opened with both its images.
-    CDocumentView* OpenSample()
-    {
-        const QString samples = QStringLiteral(OSTREL_PROGRAM_DIR "/samples/");
-        for (const char* name : {"page.xml", "page.png", "pageb.png"}) {
-            QFile::remove(Path(QLatin1String(name)));
-            if (!QFile::copy(samples + QLatin1String(name), Path(QLatin1String(name))))
-                return nullptr;
-        }
-        if (!m_App->OpenLayoutDocumentWithImages(CUniString(Path(QStringLiteral("page.xml"))),
-                                                 CUniString(Path(QStringLiteral("page.png"))),
-                                                 CUniString(Path(QStringLiteral("pageb.png")))))
-            return nullptr;
-        CDocumentView* view = ActiveView();
-        if (!WaitReady(view))
-            return nullptr;
-        ActiveChild()->showMaximized();
-        view->ZoomToFullPage();
-        view->setFocus();
-        m_Frame->UpdateCommands();
-        return view;
-    }
     // A page whose texts hold what historical prints need at every level: a letter above the
     // basic plane (U+1D504), a combining mark, a private-use character, Hebrew with a zero-width
     // joiner, a no-break space and XML's specials; the region's text has a line break and
