@@ -185,13 +185,7 @@ void CDocumentLayout::CopyFrom(CDocumentLayout* source)
 
     if (source->m_Layers != nullptr) {
         for (int i = 0; i < source->m_Layers->GetSize(); ++i) {
-            const CLayer* layer = source->m_Layers->GetLayer(i);
-            CLayer* copy = layer->Clone(GetIdRegister());
-            // A layer put back from a copy (an undo) keeps its id, so that a save writes it
-            // as it was read.
-            if (!GetIdRegister()->HasId(layer->GetId()))
-                copy->SetId(layer->GetId(), true);
-            AddLayer(copy);
+            AddLayer(source->m_Layers->GetLayer(i)->CloneKeepingId(GetIdRegister()));
         }
     }
 

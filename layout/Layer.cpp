@@ -15,6 +15,14 @@ CLayer* CLayer::Clone(CIdRegister<void*>* idRegister) const
     return copy;
 }
 
+CLayer* CLayer::CloneKeepingId(CIdRegister<void*>* idRegister) const
+{
+    CLayer* copy = Clone(idRegister);
+    if (!idRegister->HasId(GetId()))
+        copy->SetId(GetId(), true);
+    return copy;
+}
+
 bool CLayer::AddRegionRef(const CUniString& id)
 {
     if (ContainsRegionRef(id))

@@ -27,6 +27,9 @@ public:
     // A new layer in idRegister (so with a new id) with this layer's z-index, caption and
     // references; the caller owns it.
     CLayer* Clone(CIdRegister<void*>* idRegister) const;
+    // The same, but under this layer's id where idRegister does not hold it yet: a layer put
+    // back by an undo keeps the id a save writes.
+    CLayer* CloneKeepingId(CIdRegister<void*>* idRegister) const;
 
     // False when id is in this layer already (other layers are not looked at).
     bool AddRegionRef(const CUniString& id);

@@ -7,20 +7,6 @@
 
 namespace Ostrel {
 
-namespace {
-
-// A copy of layer registered in idRegister under the layer's id when the register does not hold
-// it yet: a layer put back keeps the id a save writes, as CDocumentLayout::CopyFrom does.
-CLayer* CopyKeepingId(const CLayer* layer, CIdRegister<void*>* idRegister)
-{
-    CLayer* copy = layer->Clone(idRegister);
-    if (!idRegister->HasId(layer->GetId()))
-        copy->SetId(layer->GetId(), true);
-    return copy;
-}
-
-} // namespace
-
 CModifyLayersOperation::CModifyLayersOperation(bool isCounterpart, COperationHistory* history,
                                                const CUniString& caption)
     : COperation(history, isCounterpart),
@@ -32,7 +18,7 @@ CModifyLayersOperation::CModifyLayersOperation(bool isCounterpart, COperationHis
         m_Description = CUniString(m_Description + QStringLiteral(": ") + caption);
     if (CDocumentLayout* layout = GetLayout())
         for (int i = 0; i < layout->GetLayerCount(); ++i)
-            m_Layers.emplace_back(CopyKeepingId(layout->GetLayer(i), m_IdRegister.get()));
+            m_Layers.emplace_back(layout->GetLayer(i)->CloneKeepingId(m_IdRegister.get()));
 }
 
 CModifyLayersOperation::~CModifyLayersOperation()
@@ -52,7 +38,7 @@ bool CModifyLayersOperation::Undo()
         view->SetCurrentLayer(nullptr);
     layout->SetLayers(new CLayerCollection(layout->GetIdRegister()));
     for (const std::unique_ptr<CLayer>& layer : m_Layers)
-        layout->AddLayer(CopyKeepingId(layer.get(), layout->GetIdRegister()));
+        layout->AddLayer(layer->CloneKeepingId(layout->GetIdRegister()));
     RefreshReadingOrderWindow();
     return true;
 }
