@@ -74,8 +74,12 @@ protected:
                 Ostrel::CUniString(Path(QStringLiteral("pageb.png")))))
             return nullptr;
         Ostrel::CDocumentView* view = ActiveView();
-        if (!WaitReady(view))
-            return nullptr;
+        return WaitReady(view) ? ShownForEditing(view) : nullptr;
+    }
+    // The view of the active window, that window maximised, the page shown whole and the focus in
+    // the view, as a user starts to edit.
+    Ostrel::CDocumentView* ShownForEditing(Ostrel::CDocumentView* view)
+    {
         ActiveChild()->showMaximized();
         view->ZoomToFullPage();
         view->setFocus();

@@ -94,13 +94,7 @@ protected:
             + QStringLiteral("</TextRegion>");
         m_TextPage = true;
         CDocumentView* view = OpenPage(QStringLiteral("page"), 1000, 400, body);
-        if (!view)
-            return nullptr;
-        ActiveChild()->showMaximized();
-        view->ZoomToFullPage();
-        view->setFocus();
-        m_Frame->UpdateCommands();
-        return view;
+        return view ? ShownForEditing(view) : nullptr;
     }
 
     // The saved page opened again.

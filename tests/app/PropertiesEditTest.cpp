@@ -161,9 +161,7 @@ protected:
         if (!QTest::qWaitFor([this] { return !ActiveView()->GetDocument()->IsAlgorithmRunning(); },
                              10000))
             return false;
-        ActiveChild()->showMaximized();
-        ActiveView()->ZoomToFullPage();
-        ActiveView()->setFocus();
+        ShownForEditing(ActiveView());
         return true;
     }
     QString PagePath() const { return Path(QStringLiteral("page.xml")); }
