@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace Ostrel {
 
 namespace {
@@ -168,8 +170,15 @@ CUniString CKeyboardLayoutStore::MakeFileName(const CUniString& name) const
     if (base.isEmpty())
         base = QStringLiteral("layout");
     const QString stem = m_UserFolder + QLatin1Char('/') + base;
+    // A path another layout holds is taken although its file is missing (its first write failed
+    // or the file was removed meanwhile): both layouts would be written into one file.
+    const auto taken = [this](const QString& path) {
+        return QFileInfo::exists(path)
+               || std::find(m_FilePaths.begin(), m_FilePaths.end(), CUniString(path))
+                      != m_FilePaths.end();
+    };
     QString candidate = stem + QStringLiteral(".xml");
-    for (int number = 1; QFileInfo::exists(candidate); ++number)
+    for (int number = 1; taken(candidate); ++number)
         candidate = stem + QString::number(number) + QStringLiteral(".xml");
     return CUniString(candidate);
 }

@@ -5,6 +5,7 @@
 #include "dialogs/objects/KeyboardLayoutStore.h"
 #include "foundation/MsXmlParameterReader.h"
 #include "foundation/ParameterMap.h"
+#include "support/FileSizeLimit.h"
 #include "support/SmallFileSystem.h"
 #include "support/TempFolder.h"
 
@@ -229,6 +230,33 @@ TEST(KeyboardLayoutStore, AFailedWriteIsReportedAndKeepsTheOldFileAndTheMark)
     EXPECT_EQ(failed[0], shipped);
     EXPECT_TRUE(CKeyboardLayoutStore::IsToSave(*layout));
     EXPECT_EQ(TestSupport::ReadFile(shipped), before);
+}
+
+TEST(KeyboardLayoutStore, LayoutsWhoseFirstWriteFailedKeepFilesOfTheirOwn)
+{
+    Folders folders;
+    folders.PutDefault();
+    {
+        const auto store = folders.Load();
+        // Two copies are both named "New Layout".
+        for (int code : {0x41, 0x42}) {
+            CParameterMap* layout = store->AddNewLayout();
+            layout->Add(
+                new CStringParameter(code, "k", "key", CUniString(QString::number(code, 16))));
+            CKeyboardLayoutStore::MarkToSave(*layout);
+        }
+        {
+            TestSupport::FileSizeLimit limit(16);
+            ASSERT_TRUE(limit.IsSet());
+            EXPECT_EQ(store->SaveLayouts().size(), 2u);
+        }
+        EXPECT_TRUE(store->SaveLayouts().empty());
+        EXPECT_NE(store->GetFilePath(1), store->GetFilePath(2));
+    }
+    const auto again = folders.Load();
+    ASSERT_EQ(again->GetLayoutCount(), 3);
+    EXPECT_EQ(again->GetLayout(1)->Get(0)->GetId(), 0x41);
+    EXPECT_EQ(again->GetLayout(2)->Get(0)->GetId(), 0x42);
 }
 
 TEST(KeyboardLayoutStore, TheShippedFilesLoadAndEveryKeyIsACharacter)
