@@ -141,8 +141,14 @@ void CKeyboardLayoutStore::DeleteLayout(int index)
 std::vector<CUniString> CKeyboardLayoutStore::SaveLayouts()
 {
     std::vector<CUniString> failed;
-    if (m_UserFolder.isEmpty() || !QFileInfo(m_UserFolder).isDir())
+    if (m_UserFolder.isEmpty() || !QFileInfo(m_UserFolder).isDir()) {
+        // Nothing is written, and the caller must not take the changes for saved.
+        for (int i = 0; i < GetLayoutCount(); ++i)
+            if (IsToSave(*m_Layouts[i]))
+                failed.push_back(m_FilePaths[i].isEmpty() ? MakeFileName(m_Layouts[i]->GetName())
+                                                          : m_FilePaths[i]);
         return failed;
+    }
     CMsXmlParameterWriter writer;
     for (int i = 0; i < GetLayoutCount(); ++i) {
         CParameterMap* layout = m_Layouts[i];

@@ -65,9 +65,9 @@ public:
     void DeleteLayout(int index);
     // Writes every layout marked "to_save" (a layout without a file gets MakeFileName of its
     // name) and clears its mark; a shipped layout is written back to its own file and is
-    // "static" again. Nothing
-    // happens while the user-layouts folder is missing. The paths that could not be written
-    // are returned; their layouts keep the mark and the old files stay whole.
+    // "static" again. Nothing is written while the user-layouts folder is missing. The paths
+    // that could not be written are returned (while the folder is missing, those of every
+    // marked layout); their layouts keep the mark and the old files stay whole.
     std::vector<CUniString> SaveLayouts();
     // A path in the user-layouts folder for a new layout file: the name without the characters
     // < > : \ " / | ? * (a name left empty becomes "layout") + ".xml", or with 1, 2, ... before

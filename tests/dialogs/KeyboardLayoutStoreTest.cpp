@@ -259,6 +259,27 @@ TEST(KeyboardLayoutStore, LayoutsWhoseFirstWriteFailedKeepFilesOfTheirOwn)
     EXPECT_EQ(again->GetLayout(2)->Get(0)->GetId(), 0x42);
 }
 
+TEST(KeyboardLayoutStore, WithoutTheUserFolderNothingIsWrittenAndEveryChangeIsReported)
+{
+    Folders folders;
+    folders.PutDefault();
+    QDir().mkpath(folders.settings + "keyboard_layouts");
+    folders.Put(folders.UserFile("mine.xml"), LayoutXml("Mine", {0x43}));
+    const auto store = folders.Load();
+    CParameterMap* mine = store->GetLayout(1);
+    CKeyboardLayoutStore::MarkToSave(*mine);
+    CParameterMap* added = store->AddNewLayout();
+    CKeyboardLayoutStore::MarkToSave(*added);
+    ASSERT_TRUE(QDir(folders.settings + "keyboard_layouts").removeRecursively());
+
+    EXPECT_EQ(store->SaveLayouts(),
+              (std::vector<CUniString>{CUniString(folders.UserFile("mine.xml")),
+                                       CUniString(folders.UserFile("New Layout.xml"))}));
+    EXPECT_TRUE(CKeyboardLayoutStore::IsToSave(*mine));
+    EXPECT_TRUE(CKeyboardLayoutStore::IsToSave(*added));
+    EXPECT_FALSE(QFileInfo::exists(folders.settings + "keyboard_layouts"));
+}
+
 TEST(KeyboardLayoutStore, TheShippedFilesLoadAndEveryKeyIsACharacter)
 {
     TestSupport::TempFolder settings;
