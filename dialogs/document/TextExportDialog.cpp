@@ -13,14 +13,17 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace Ostrel {
@@ -179,7 +182,7 @@ CTextExportDialog::CTextExportDialog(CQuilloraDoc& document, CValidator* schemaV
     connect(resetText, &QPushButton::clicked, this, &CTextExportDialog::RebuildPreview);
     connect(copy, &QPushButton::clicked, this, [this] {
         m_Preview->selectAll();
-        m_Preview->copy();
+        QGuiApplication::clipboard()->setText(PreviewText());
         QTextCursor cursor = m_Preview->textCursor();
         cursor.movePosition(QTextCursor::Start);
         m_Preview->setTextCursor(cursor);
@@ -226,6 +229,14 @@ bool CTextExportDialog::SaveText(const QString& path, const QString& text, QStri
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     lines.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     return WriteFileReplacing(target, QByteArray("\xEF\xBB\xBF") + lines.toUtf8(), error);
+}
+
+QString CTextExportDialog::PreviewText() const
+{
+    // The plain-text form would turn non-breaking spaces into plain ones.
+    QString text = m_Preview->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
 }
 
 void CTextExportDialog::ApplyTypeSelection()
@@ -315,7 +326,7 @@ void CTextExportDialog::OnSave()
     if (path.isEmpty())
         return;
     QString error;
-    if (!SaveText(path, m_Preview->toPlainText(), &error))
+    if (!SaveText(path, PreviewText(), &error))
         host->GetPrompts().ShowMessage(
             {QStringLiteral("Save to file"),
              QStringLiteral("The text could not be saved to %1:\n%2").arg(path, error),

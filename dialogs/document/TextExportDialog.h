@@ -51,6 +51,8 @@ private:
     void OnRegionSelected();
     void MoveSelected(int step);
     void OnSave();
+    // What the preview shows, lines separated by "\n", every character as it is.
+    QString PreviewText() const;
 
     CQuilloraDoc& m_Document;
     CQuilloraView& m_View;

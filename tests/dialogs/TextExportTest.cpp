@@ -13,6 +13,8 @@
 
 #include "document/UndoFixture.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -256,6 +258,28 @@ TEST_F(TextExportTest, DialogFiltersPreviewsAndSavesThePreview)
     EXPECT_TRUE(m_Host.Prompts().AllAnswered());
     EXPECT_EQ(folder.Files(), QStringList{QStringLiteral("export.txt")});
     EXPECT_FALSE(m_Document.IsModified());
+}
+
+TEST_F(TextExportTest, SavedAndCopiedTextKeepsEveryCharacter)
+{
+    // Non-breaking spaces, a combining mark, a character beyond the basic plane and a
+    // private-use one, over two regions.
+    const char* first = "Chapitre\u00A01\u00A0: e\u0301";
+    const char* second = "\U0001D11E\uE000";
+    AddText("r1", 0, first, "");
+    AddText("r2", 100, second, "");
+    const QString expected =
+        QString::fromUtf8(first) + QStringLiteral("\n\n") + QString::fromUtf8(second);
+    TestSupport::TempFolder folder;
+    CTextExportDialog dialog(m_Document, nullptr, m_View, nullptr);
+
+    m_Host.Prompts().ExpectSaveFile(folder.QPath("page"));
+    dialog.findChild<QPushButton*>(QStringLiteral("button_1080"))->click();
+    EXPECT_EQ(folder.Read("page.txt"),
+              QByteArray("\xEF\xBB\xBF") + QString(expected).replace("\n", "\r\n").toUtf8());
+
+    dialog.findChild<QPushButton*>(QStringLiteral("button_1079"))->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), expected);
 }
 
 } // namespace
