@@ -14,6 +14,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -50,6 +51,11 @@ QCheckBox* CheckBox(const char* text, int id, QWidget* parent)
 QString FileNamePart(const QString& path)
 {
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString WithTxt(const QString& path)
+{
+    return path.endsWith(QLatin1String(".txt")) ? path : path + QStringLiteral(".txt");
 }
 
 } // namespace
@@ -222,8 +228,7 @@ QString CTextExportDialog::ProposedFileName(const CUniString& layoutFileName,
 
 bool CTextExportDialog::SaveText(const QString& path, const QString& text, QString* error)
 {
-    const QString target =
-        path.endsWith(QLatin1String(".txt")) ? path : path + QStringLiteral(".txt");
+    const QString target = WithTxt(path);
     // The editor shows bare line feeds; the file separates lines with CR LF.
     QString lines = text;
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -324,6 +329,16 @@ void CTextExportDialog::OnSave()
     const QString path = host->GetPrompts().AskSaveFile(
         QStringLiteral("Save to file"), QStringLiteral("Text File (*.txt)"), proposal);
     if (path.isEmpty())
+        return;
+    // The file dialog asked about the name as typed; the ".txt" added here may name another
+    // file that exists.
+    const QString target = WithTxt(path);
+    if (target != path && QFileInfo::exists(target)
+        && host->GetPrompts().ShowMessage(
+               {QStringLiteral("Save to file"),
+                QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(target),
+                PromptButtons::YesNo, PromptIcon::Warning})
+               != PromptAnswer::Yes)
         return;
     QString error;
     if (!SaveText(path, PreviewText(), &error))

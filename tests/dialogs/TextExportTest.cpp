@@ -282,4 +282,30 @@ TEST_F(TextExportTest, SavedAndCopiedTextKeepsEveryCharacter)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), expected);
 }
 
+TEST_F(TextExportTest, AFileNamedByTheAddedExtensionIsReplacedOnlyAfterAsking)
+{
+    AddText("r1", 0, "new", "");
+    TestSupport::TempFolder folder;
+    folder.Write("notes.txt", "old");
+    CTextExportDialog dialog(m_Document, nullptr, m_View, nullptr);
+    auto* save = dialog.findChild<QPushButton*>(QStringLiteral("button_1080"));
+
+    m_Host.Prompts().ExpectSaveFile(folder.QPath("notes"));
+    m_Host.Prompts().ExpectMessage(Ostrel::PromptAnswer::No);
+    save->click();
+    EXPECT_TRUE(m_Host.Prompts().AllAnswered());
+    EXPECT_TRUE(m_Host.Prompts().Asked().back().text.contains(folder.QPath("notes.txt")));
+    EXPECT_EQ(folder.Read("notes.txt"), QByteArray("old"));
+
+    m_Host.Prompts().ExpectSaveFile(folder.QPath("notes"));
+    m_Host.Prompts().ExpectMessage(Ostrel::PromptAnswer::Yes);
+    save->click();
+    EXPECT_EQ(folder.Read("notes.txt"), QByteArray("\xEF\xBB\xBFnew"));
+
+    // The name as chosen: the file dialog has asked about it already.
+    m_Host.Prompts().ExpectSaveFile(folder.QPath("notes.txt"));
+    save->click();
+    EXPECT_TRUE(m_Host.Prompts().AllAnswered());
+}
+
 } // namespace
