@@ -172,7 +172,10 @@ CUniString CKeyboardLayoutStore::MakeFileName(const CUniString& name) const
         if (!QStringView(u"<>:\\\"/|?*").contains(c))
             base.append(c);
     }
-    // A name of removed characters alone must not give a hidden ".xml".
+    // The folder listing skips hidden files: a file named with a leading dot would never be
+    // read again, and neither would a bare ".xml".
+    while (base.startsWith(QLatin1Char('.')))
+        base.remove(0, 1);
     if (base.isEmpty())
         base = QStringLiteral("layout");
     const QString stem = m_UserFolder + QLatin1Char('/') + base;

@@ -119,7 +119,7 @@ TEST(KeyboardLayoutStore, NamesNewFilesFromTheLayoutNameWithoutClashes)
     folders.PutDefault();
     const auto store = folders.Load();
     EXPECT_EQ(store->MakeFileName(CUniString("a:b?")), folders.UserFile("ab.xml"));
-    EXPECT_EQ(store->MakeFileName(CUniString("../x/<y>|\"*\\")), folders.UserFile("..xy.xml"));
+    EXPECT_EQ(store->MakeFileName(CUniString("../x/<y>|\"*\\")), folders.UserFile("xy.xml"));
     EXPECT_EQ(store->MakeFileName(CUniString("?:*")), folders.UserFile("layout.xml"));
 
     for (int i = 0; i < 2; ++i) {
@@ -132,6 +132,22 @@ TEST(KeyboardLayoutStore, NamesNewFilesFromTheLayoutNameWithoutClashes)
     EXPECT_EQ(store->GetFilePath(1), folders.UserFile("ab.xml"));
     EXPECT_EQ(store->GetFilePath(2), folders.UserFile("ab1.xml"));
     EXPECT_TRUE(QFileInfo::exists(folders.UserFile("ab1.xml")));
+}
+
+TEST(KeyboardLayoutStore, ALayoutNamedWithLeadingDotsIsReadBack)
+{
+    Folders folders;
+    folders.PutDefault();
+    {
+        const auto store = folders.Load();
+        CParameterMap* layout = store->AddNewLayout();
+        layout->SetName(CUniString(".NET symbols"));
+        layout->Add(new CStringParameter(0x41, "k", "key", CUniString("41")));
+        CKeyboardLayoutStore::MarkToSave(*layout);
+        EXPECT_TRUE(store->SaveLayouts().empty());
+    }
+    // The folder listing skips hidden files, and the file must not be one.
+    EXPECT_EQ(Names(*folders.Load()), QStringList({"Special", ".NET symbols"}));
 }
 
 TEST(KeyboardLayoutStore, SavesOnlyMarkedLayoutsAndReadsThemBack)
