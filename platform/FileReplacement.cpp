@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstring>
@@ -16,6 +17,9 @@ namespace Ostrel {
 namespace {
 
 constexpr int TEMPORARY_NAME_ATTEMPTS = 100;
+// A temporary is named ".~" + the target's name + "." + a random number, followed by the
+// target's extension when it has one.
+constexpr const char* TEMPORARY_PREFIX = ".~";
 
 void SetReason(QString* errorMessage, int error)
 {
@@ -40,7 +44,7 @@ int OpenTemporary(const QString& target, QString& temporary)
     const QString folder = info.path() + QLatin1Char('/');
     const QString suffix = info.suffix();
     for (int attempt = 0; attempt < TEMPORARY_NAME_ATTEMPTS; ++attempt) {
-        temporary = folder + QStringLiteral(".~") + info.fileName() + QLatin1Char('.')
+        temporary = folder + QLatin1String(TEMPORARY_PREFIX) + info.fileName() + QLatin1Char('.')
                     + QString::number(QRandomGenerator::global()->bounded(1000000000))
                     + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
         const int descriptor = ::open(QFile::encodeName(temporary).constData(),
@@ -161,6 +165,15 @@ bool CommitTemporary(const QString& temporary, const QString& path, QString* err
     if (descriptor < 0 || !Finish(descriptor, target) || !Rename(temporary, target))
         return Fail(temporary, errorMessage);
     return true;
+}
+
+bool IsReplacementTemporary(const QString& fileName)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\.~(.+)\\.\\d+(\\.[^./]*)?$"));
+    const QRegularExpressionMatch match = pattern.match(fileName);
+    // The extension, when there is one, is the replaced file's own.
+    return match.hasMatch()
+           && (match.captured(2).isEmpty() || match.captured(1).endsWith(match.captured(2)));
 }
 
 } // namespace Ostrel

@@ -28,4 +28,9 @@ QString CreateTemporaryBeside(const QString& path, QString* errorMessage = nullp
 bool CommitTemporary(const QString& temporary, const QString& path,
                      QString* errorMessage = nullptr);
 
+// Whether a file name (without folder) is one of the temporaries above. A process that ends in
+// the middle of a replacement leaves its temporary behind, beside the file it was replacing; a
+// scan of that folder for the user's files must not take it for one of them.
+bool IsReplacementTemporary(const QString& fileName);
+
 } // namespace Ostrel

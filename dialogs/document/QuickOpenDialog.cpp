@@ -5,6 +5,7 @@
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
 #include "imaging/OpenCvImage.h"
+#include "platform/FileReplacement.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -238,11 +239,13 @@ void CQuickOpenDialog::ComputeAndShow()
     if (m_Document)
         m_Folder = FolderOf(m_Document->GetPathToLoad());
     if (!m_Folder.isEmpty()) {
-        // Folders whose names end in ".xml" are no documents.
+        // Folders whose names end in ".xml" are no documents, and neither is what a save that
+        // was cut short left beside its page.
         const QFileInfoList entries = QDir(m_Folder).entryInfoList(
             {QStringLiteral("*.xml")}, QDir::Files | QDir::Hidden, QDir::Unsorted);
         for (const QFileInfo& entry : entries)
-            m_Names.push_back(entry.fileName());
+            if (!IsReplacementTemporary(entry.fileName()))
+                m_Names.push_back(entry.fileName());
     }
     m_Proposals = ComputeProposals(m_Names, current, m_Method);
 

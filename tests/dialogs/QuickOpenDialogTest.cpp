@@ -3,6 +3,7 @@
 
 #include "dialogs/document/QuickOpenDialog.h"
 #include "document/QuilloraDoc.h"
+#include "platform/FileReplacement.h"
 #include "support/Screens.h"
 #include "support/StandInHost.h"
 #include "support/TempFolder.h"
@@ -10,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -179,6 +181,26 @@ TEST_F(QuickOpenDialogTest, OpensTheNextThenClosesTheOldAndRemembersItsSettings)
     Child<QPushButton>(again, "button_1007")->click();
     EXPECT_EQ(m_Opener.calls.back(), QStringLiteral("open ") + m_Folder.QPath("page9.xml"));
     EXPECT_FALSE(m_Host.GetBoolGuiParam(CQuickOpenDialog::PARAM_CLOSE_CURRENT));
+}
+
+// A save of page11 that was cut short (the editor was killed before the rename) leaves its whole
+// temporary beside the pages; no lookup method offers it as a page.
+TEST_F(QuickOpenDialogTest, ATemporaryOfACutShortSaveIsNoProposal)
+{
+    for (const char* file : {"page9.xml", "page10.xml"})
+        m_Folder.Write(file, "x");
+    const QString stray = Ostrel::CreateTemporaryBeside(m_Folder.QPath("page11.xml"));
+    ASSERT_FALSE(stray.isEmpty());
+    Ostrel::CQuilloraDoc document(&m_Host);
+    document.SetPathToLoad(CUniString(m_Folder.QPath("page10.xml")));
+    document.SetXmlFileName(CUniString(m_Folder.QPath("page10.xml")));
+    for (int method = 0; method < 3; ++method) {
+        CQuickOpenDialog dialog(&document, &m_Host, &m_Opener, nullptr);
+        Child<QComboBox>(dialog, "combo_1023")->setCurrentIndex(method);
+        for (const char* label : {"static_1018", "static_1020", "static_1021"})
+            EXPECT_NE(Child<QLabel>(dialog, label)->text(), QFileInfo(stray).fileName())
+                << "method " << method << ", " << label;
+    }
 }
 
 } // namespace

@@ -129,3 +129,18 @@ TEST(FileReplacement, AWriterOfItsOwnCommitsThroughATemporaryWithTheExtension)
     EXPECT_FALSE(reason.isEmpty());
     EXPECT_EQ(folder.Read("image.tif"), QByteArray("new"));
 }
+
+// What a replacement cut short leaves is known for a temporary; the user's own names, hidden ones
+// and backup names with numbers in them included, are not.
+TEST(FileReplacement, ATemporaryLeftBehindIsKnownAsOne)
+{
+    TempFolder folder;
+    for (const char* target : {"page.xml", "scan.tif", "README", "book.v2.xml"}) {
+        const QString temporary = CreateTemporaryBeside(folder.QPath(target));
+        ASSERT_FALSE(temporary.isEmpty()) << target;
+        EXPECT_TRUE(IsReplacementTemporary(QFileInfo(temporary).fileName())) << target;
+    }
+    for (const char* name : {"page.xml", ".page.xml", ".~notes.xml", "page.xml.1797238380.xml",
+                             ".~page.xml.12.tif", "~page.xml.12.xml"})
+        EXPECT_FALSE(IsReplacementTemporary(QString::fromUtf8(name))) << name;
+}
