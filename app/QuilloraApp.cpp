@@ -42,6 +42,15 @@ QString Absolute(const QString& path)
     return QFileInfo(path).absoluteFilePath();
 }
 
+// What tells two paths of one file apart from two files: a file reached through a symbolic link
+// is the file the link leads to.
+QString FileKey(const QString& path)
+{
+    const QFileInfo file(path);
+    const QString canonical = file.canonicalFilePath();
+    return canonical.isEmpty() ? file.absoluteFilePath() : canonical;
+}
+
 } // namespace
 
 CQuilloraApp::CQuilloraApp(CMainFrame& frame)
@@ -91,7 +100,7 @@ CQuilloraDoc* CQuilloraApp::CreateDocumentWindow(const CUniString& title)
 
 CChildFrame* CQuilloraApp::FindDocumentWindow(const CUniString& path) const
 {
-    const QString wanted = Absolute(path);
+    const QString wanted = FileKey(path);
     for (QMdiSubWindow* window : m_Frame.GetMdiArea()->subWindowList()) {
         auto* child = qobject_cast<CChildFrame*>(window);
         const CQuilloraDoc* document = child ? child->GetDocument() : nullptr;
@@ -100,7 +109,7 @@ CChildFrame* CQuilloraApp::FindDocumentWindow(const CUniString& path) const
         // A loaded document is the file it saves to, which Save As changes; one still loading,
         // or without a file of its own yet, is the file it was opened from.
         const QString file = document->IsLoaded() ? QString(document->GetPathToLoad()) : QString();
-        if ((file.isEmpty() ? child->property("openedPath").toString() : Absolute(file)) == wanted)
+        if (FileKey(file.isEmpty() ? child->property("openedPath").toString() : file) == wanted)
             return child;
     }
     return nullptr;

@@ -283,8 +283,8 @@ TEST_F(Closing, ClosingDuringARunStopsItAndStillAsksAboutTheEdits)
     EXPECT_FALSE(Read(Path(QStringLiteral("b.xml"))).contains("edited"));
 }
 
-// A file that is open is only brought to the front, also under the name a Save As gave it; a
-// second file opens beside a modified one without touching its edit.
+// A file that is open is only brought to the front, also through a linked folder and under the
+// name a Save As gave it; a second file opens beside a modified one without touching its edit.
 TEST_F(Closing, OpeningAnOpenFileActivatesItsDocument)
 {
     CQuilloraDoc* first = OpenEdited(QStringLiteral("a"));
@@ -294,6 +294,14 @@ TEST_F(Closing, OpeningAnOpenFileActivatesItsDocument)
     EXPECT_EQ(ActiveChild(), firstWindow);
     EXPECT_EQ(WindowCount(), 1);
     EXPECT_TRUE(first->IsModified());
+    // The same file through a linked folder: a second document on it would lose the edits of
+    // whichever of the two saved first.
+    const QString linked = m_Pages.path() + QStringLiteral("-linked");
+    ASSERT_TRUE(QFile::link(m_Pages.path(), linked));
+    EXPECT_FALSE(m_App->OpenLayoutDocument(CUniString(linked + QStringLiteral("/a.xml"))));
+    QFile::remove(linked);
+    EXPECT_EQ(ActiveChild(), firstWindow);
+    EXPECT_EQ(WindowCount(), 1);
 
     ASSERT_NE(OpenPage(QStringLiteral("b"), 60, 40), nullptr);
     EXPECT_EQ(WindowCount(), 2);
