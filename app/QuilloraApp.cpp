@@ -120,7 +120,9 @@ std::optional<CBackupSource> CQuilloraApp::BackupSourceOf(const CUniString& path
     const QString folder = m_Frame.GetBackupFolder();
     if (folder.isEmpty() || QFileInfo(path).absolutePath() != QDir(folder).absolutePath())
         return std::nullopt;
-    return CBackupSource::Read(path);
+    // Without its record a backup still stands for no file of the user's: its save must not
+    // go into the backup folder.
+    return CBackupSource::Read(path).value_or(CBackupSource());
 }
 
 bool CQuilloraApp::OpenLayoutDocument(const CUniString& path)

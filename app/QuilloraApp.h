@@ -56,7 +56,8 @@ public:
 
 private:
     void ConnectCommands();
-    // The source record of a file of the backup folder; none for any other file.
+    // The source record of a file of the backup folder, empty when it has none; none for any
+    // other file.
     std::optional<CBackupSource> BackupSourceOf(const CUniString& path) const;
     CDocumentView* GetActiveDocumentView() const;
     // The rules of the active view with the visibility of the frame's tool windows.

@@ -270,3 +270,38 @@ TEST_F(MainFrameFiles, AfterAKillPastABackupTheNextStartOffersItAndItsDropRecove
     EXPECT_NE(layout->FindRegion(1, CUniString("r1")), nullptr);
     EXPECT_NE(layout->FindRegion(1, CUniString("recovered")), nullptr);
 }
+
+// A file of the backup folder without the record of the page it stands for (the record was lost,
+// or the file was put there by hand) is still no file of the user's: its Save asks where to
+// save, and the backup folder gets nothing.
+TEST_F(MainFrameFiles, ABackupWithoutItsRecordSavesOutsideTheBackupFolder)
+{
+    const QString image = WriteBiLevelImage(QStringLiteral("scan.tif"), 60, 40);
+    const QString page =
+        WritePage(QStringLiteral("page.xml"), QStringLiteral("scan.tif"), 60, 40,
+                  QStringLiteral("<TextRegion id=\"r1\">%1</TextRegion>").arg(Box(30, 20, 50, 35)));
+    const QString backup = WriteBackup(QStringLiteral("page.xml.1797238380.xml"));
+    ASSERT_TRUE(QFile::remove(backup) && QFile::copy(page, backup));
+    ASSERT_FALSE(QFileInfo::exists(backup + QStringLiteral(".source")));
+    m_Prompts.ExpectAutoSaveFiles();
+    StartApp();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_Prompts.AllAnswered(); }, 5000));
+
+    m_Prompts.ExpectChoice(CONTINUE_WITHOUT_PARTNER);
+    ASSERT_TRUE(
+        m_App->OpenLayoutDocumentWithImages(CUniString(backup), CUniString(), CUniString(image)));
+    ASSERT_TRUE(WaitReady(ActiveView()));
+    CQuilloraDoc* document = ActiveView()->GetDocument();
+    document->GetDocumentLayout()->SetCreator(CUniString("recovered work"));
+    document->SetModifiedFlag(true);
+    m_Prompts.ExpectSaveFile(Path(QStringLiteral("saved.xml")));
+    ASSERT_EQ(document->Save(), SaveResult::Saved);
+    EXPECT_TRUE(m_Prompts.AllAnswered());
+    QFile saved(Path(QStringLiteral("saved.xml")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains("recovered work"));
+    EXPECT_EQ(QDir(m_Folder.Settings() + QStringLiteral("backup"))
+                  .entryList({QStringLiteral("*.xml")}, QDir::Files),
+              QStringList());
+    EXPECT_FALSE(document->IsModified());
+}
