@@ -4,9 +4,12 @@
 #include "dialogs/document/ValidationWindow.h"
 #include "document/DisplayMode.h"
 #include "document/QuilloraDoc.h"
+#include "document/undo/OperationHistory.h"
 #include "layout/DocumentLayout.h"
+#include "layoutfiles/MsXmlDocLayoutWriter.h"
 #include "support/Screens.h"
 #include "support/StandInHost.h"
+#include "support/TempFolder.h"
 #include "validation/DocLayoutValidator.h"
 
 #include "document/UndoFixture.h"
@@ -16,6 +19,7 @@
 #include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -242,6 +246,35 @@ TEST_F(ValidationWindowTest, FindingsShowByGroupAndLeadToTheirObjects)
     EXPECT_TRUE(m_View.displayModesSet.empty());
     EXPECT_EQ(m_View.selectedIds.size(), 1u);
     EXPECT_EQ(region->text(0).contains(QStringLiteral("r_out")), true);
+}
+
+// Every rule on every level reads the page and changes nothing of it: a save afterwards writes
+// what it wrote before, and there is nothing to save or undo.
+TEST_F(ValidationWindowTest, AValidationChangesNothingASaveWrites)
+{
+    MakeInvalidPage();
+    // An outline with a loop, which the outline rules look into.
+    Layout()->AddRegion(true);
+    auto* loop = new Ostrel::CRegionPointList();
+    for (auto [x, y] : {std::pair{20, 60}, {60, 60}, {20, 80}, {60, 80}})
+        loop->AddPoint(x, y);
+    Layout()->GetRegion(1)->SetCoords(loop);
+    const auto written = [this](const TestSupport::TempFolder& folder) {
+        Ostrel::CMsXmlDocLayoutWriter writer;
+        EXPECT_TRUE(writer.WriteDocLayout(Layout(), folder.Path("page.xml").c_str(), false));
+        return QString::fromUtf8(folder.Read("page.xml"))
+            .remove(QRegularExpression(QStringLiteral("<LastChange>[^<]*</LastChange>")))
+            .toStdString();
+    };
+    TestSupport::TempFolder before;
+    TestSupport::TempFolder after;
+    const std::string saved = written(before);
+    auto window = MakeWindow();
+    RunToEnd(*window);
+    ASSERT_EQ(window->GetResultTree()->topLevelItemCount(), 1);
+    EXPECT_EQ(written(after), saved);
+    EXPECT_FALSE(m_Document.IsModified());
+    EXPECT_FALSE(m_Document.GetOperationHistory()->CanUndo());
 }
 
 TEST_F(ValidationWindowTest, ValidateDuringARunAndClosingLeaveNoResultBehind)
