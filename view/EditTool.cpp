@@ -333,9 +333,14 @@ void CEditTool::MoveGrabbedPoint(CViewMouseHandler& handler, QPoint document)
     CQuilloraDoc* owner = view.GetDocument();
     if (COperationHistory* history = owner->GetOperationHistory()) {
         if (multi) {
-            if (m_PendingMove.IsNull())
+            // Recorded before the points first move, as a single point's step is: a tool
+            // change, a level change or an undo during the drag forgets the held points, and
+            // the release would then no longer know to record the move.
+            if (m_PendingMove.IsNull()) {
                 m_PendingMove = history->CreateMoveMultiplePolygonPointsOperation(
                     view.GetDisplayMode().GetObjectType(), selected);
+                history->AddOperation(m_PendingMove);
+            }
         } else {
             RecordOutlineStep(handler, grabbed, m_DragActionId, "Move border point",
                               "Move print space point", "Move polygon point");
@@ -381,11 +386,8 @@ void CEditTool::OnButtonUp(CViewMouseHandler& handler, QPoint point, bool)
         SelectByClick(handler, point);
     } else if (!m_SavedPointPositions.empty()) {
         view.GetLayoutIndex().Invalidate();
-        if (!m_PendingMove.IsNull())
-            if (COperationHistory* history = view.GetDocument()->GetOperationHistory())
-                history->AddOperation(m_PendingMove);
-        m_PendingMove = SmartPtr<COperation>();
     }
+    m_PendingMove = SmartPtr<COperation>();
     m_DragStarted = false;
     m_SavedPointPositions.clear();
     view.viewport()->update();

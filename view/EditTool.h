@@ -68,6 +68,7 @@ private:
 
     bool m_DragStarted = false;
     std::vector<QPoint> m_SavedPointPositions;
+    // The step of the current multi-point drag, in the history from the drag's first move on.
     SmartPtr<COperation> m_PendingMove;
     // Names the steps of one drag so that the history merges them; never 0.
     int m_DragActionId = 0;

@@ -268,6 +268,22 @@ public:
         EXPECT_TRUE(QTest::qWaitFor([this] { return !Document()->IsAlgorithmRunning(); }, 10000));
         QCoreApplication::processEvents();
     }
+    // A drag along the path with a key pressed before the last move.
+    void DragPressingKey(const std::vector<QPoint>& path, Qt::Key key,
+                         Qt::KeyboardModifiers keyModifiers = Qt::NoModifier)
+    {
+        QWidget* viewport = View()->viewport();
+        MoveTo(path.front().x(), path.front().y());
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier,
+                          At(path.front().x(), path.front().y()));
+        for (std::size_t i = 1; i < path.size(); ++i) {
+            if (i + 1 == path.size())
+                Key(key, keyModifiers);
+            QTest::mouseMove(viewport, At(path[i].x(), path[i].y()));
+        }
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier,
+                            At(path.back().x(), path.back().y()));
+    }
     void DragAlong(const std::vector<QPoint>& path,
                    Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
@@ -480,6 +496,24 @@ const Session SESSIONS[] = {
          s.WaitIdle();
      },
      [](const QString& saved) { return !Has(saved, "id=\"r3\""); }},
+    {"drag two selected corners and press Esc on the way",
+     [](EditSession& s) {
+         s.Key(Qt::Key_F6);
+         s.Key(Qt::Key_F2);
+         s.ClickAt(915, 250);
+         s.ClickAt(915, 435, Qt::ControlModifier);
+         s.DragPressingKey({{915, 250}, {930, 245}, {960, 240}, {980, 240}}, Qt::Key_Escape);
+     },
+     [](const QString& saved) { return !Has(saved, "915,250") && !Has(saved, "915,435"); }},
+    {"drag two selected corners and change to the line level on the way",
+     [](EditSession& s) {
+         s.Key(Qt::Key_F6);
+         s.Key(Qt::Key_F2);
+         s.ClickAt(915, 250);
+         s.ClickAt(915, 435, Qt::ControlModifier);
+         s.DragPressingKey({{915, 250}, {930, 245}, {960, 240}, {980, 240}}, Qt::Key_F7);
+     },
+     [](const QString& saved) { return !Has(saved, "915,250") && !Has(saved, "915,435"); }},
     {"add initial glyphs to a word",
      [](EditSession& s) {
          s.Key(Qt::Key_F9);
@@ -715,6 +749,38 @@ TEST_F(EditSession, EditsPendingInTheToolWindowsAreSavedAndUndone)
     EXPECT_TRUE(saved.contains(QLatin1String("text Samples")));
     EXPECT_FALSE(Document()->IsModified());
 
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(Document()->IsUndoAllowed());
+    Save();
+    EXPECT_EQ(Diff(Saved(), original), "");
+}
+
+// An undo pressed while selected points are dragged takes the drag back at once: the layout is
+// what the file holds again, and redo brings the drag.
+TEST_F(EditSession, UndoDuringADragOfSelectedPointsTakesTheDragBack)
+{
+    ASSERT_NE(OpenSample(), nullptr);
+    const QString original = Original();
+    Key(Qt::Key_F6);
+    Key(Qt::Key_F2);
+    DragAlong({{519, 130}, {530, 125}, {540, 120}});
+    Save();
+    const QString first = Saved();
+    ClickAt(915, 250);
+    ClickAt(915, 435, Qt::ControlModifier);
+    DragPressingKey({{915, 250}, {930, 245}, {960, 240}, {980, 240}}, Qt::Key_Z,
+                    Qt::ControlModifier);
+    EXPECT_FALSE(Document()->IsModified());
+    Document()->SetModifiedFlag(true);
+    Save();
+    EXPECT_EQ(Diff(Saved(), first), "");
+
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_TRUE(Document()->IsModified());
+    Save();
+    const QString dragged = Saved();
+    EXPECT_FALSE(dragged.contains(QLatin1String("915,250 915,435"))) << Diff(dragged, first);
     Key(Qt::Key_Z, Qt::ControlModifier);
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_FALSE(Document()->IsUndoAllowed());
