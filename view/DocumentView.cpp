@@ -521,6 +521,10 @@ void CDocumentView::SetDisplayMode(const CDisplayMode& mode)
     m_ToolState.m_SplitLine = QLine();
     m_ToolState.m_HighlightedObject = CRegionIdentifier();
     m_ToolState.m_HoveredObject = CRegionIdentifier();
+    // The edit tool holds points of the shown level's outlines only: those of another level
+    // would be deleted through that level's question and recorded as this level's step.
+    if (&mode != m_DisplayMode)
+        m_ToolState.ClearEditPoints();
     m_DisplayMode = &mode;
     if (!ToolModeSurvivesLevelChange(m_ToolMode))
         SetToolMode(m_DefaultToolMode, true);

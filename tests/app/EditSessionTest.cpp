@@ -787,3 +787,30 @@ TEST_F(EditSession, UndoDuringADragOfSelectedPointsTakesTheDragBack)
     Save();
     EXPECT_EQ(Diff(Saved(), original), "");
 }
+
+// Points selected by the edit tool belong to the level they were picked at: after a change of
+// level the delete command neither deletes them (with a step that could not give them back)
+// nor asks to delete their object under the new level's question.
+TEST_F(EditSession, PointsPickedAtOneLevelAreNotDeletedAtAnother)
+{
+    for (const bool both : {false, true}) {
+        SCOPED_TRACE(both ? "two corners" : "one corner");
+        ASSERT_NE(OpenSample(), nullptr);
+        const QString original = Original();
+        Key(Qt::Key_F6);
+        Key(Qt::Key_F2);
+        ClickAt(915, 250);
+        if (both)
+            ClickAt(915, 435, Qt::ControlModifier);
+        Key(Qt::Key_F7);
+        Key(Qt::Key_Delete);
+        EXPECT_FALSE(Document()->IsModified());
+        EXPECT_FALSE(Document()->IsUndoAllowed());
+        Document()->SetModifiedFlag(true);
+        Save();
+        EXPECT_EQ(Diff(Saved(), original), "");
+        ActiveChild()->close();
+        QTest::qWait(20);
+        ASSERT_EQ(WindowCount(), 0);
+    }
+}
