@@ -814,3 +814,71 @@ TEST_F(EditSession, PointsPickedAtOneLevelAreNotDeletedAtAnother)
         ASSERT_EQ(WindowCount(), 0);
     }
 }
+
+// Gestures the user breaks off, questions answered with Cancel and splits that cut nothing leave
+// the page as it was read, with no undo step and no mark in the title.
+TEST_F(EditSession, BrokenOffActionsLeaveNoStepAndNoMark)
+{
+    const std::pair<const char*, std::function<void(EditSession&)>> actions[] = {
+        {"three polygon points then Esc",
+         [](EditSession& s) {
+             s.Key(Qt::Key_F6);
+             s.Key(Qt::Key_P);
+             s.ClickAt(950, 700);
+             s.ClickAt(1100, 700);
+             s.ClickAt(1100, 900);
+             s.Key(Qt::Key_Z, Qt::ControlModifier);
+             s.Key(Qt::Key_Escape);
+         }},
+        {"a rectangle's first corner then another tool",
+         [](EditSession& s) {
+             s.Key(Qt::Key_F6);
+             s.Key(Qt::Key_R);
+             s.ClickAt(950, 1300);
+             s.Key(Qt::Key_F2);
+             s.ClickAt(1100, 1400);
+         }},
+        {"a point dragged less than the start distance",
+         [](EditSession& s) {
+             s.Key(Qt::Key_F6);
+             s.Key(Qt::Key_F2);
+             s.DragAlong({{915, 250}, {916, 250}});
+         }},
+        {"three of a word's four corners picked, deletion cancelled",
+         [](EditSession& s) {
+             s.Key(Qt::Key_F8);
+             s.Key(Qt::Key_F2);
+             s.ClickAt(120, 140);
+             s.ClickAt(152, 140, Qt::ControlModifier);
+             s.ClickAt(152, 192, Qt::ControlModifier);
+             s.Prompts().ExpectDeleteChoice(0);
+             s.Key(Qt::Key_Delete);
+         }},
+        {"a region split where there is no region",
+         [](EditSession& s) {
+             s.Key(Qt::Key_F6);
+             s.Command(33235);
+             s.ClickAt(950, 1300);
+             s.ClickAt(1100, 1400);
+             s.Prompts().ExpectMessage(); // nothing to split
+             s.RightClickAt(1100, 1400);
+             s.WaitIdle();
+         }},
+    };
+    for (const auto& [name, action] : actions) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(OpenSample(), nullptr);
+        const QString original = Original();
+        action(*this);
+        EXPECT_FALSE(Document()->IsModified());
+        EXPECT_FALSE(ActiveChild()->windowTitle().endsWith(QLatin1String(" *")));
+        EXPECT_FALSE(Document()->IsUndoAllowed());
+        EXPECT_FALSE(Document()->IsRedoAllowed());
+        Document()->SetModifiedFlag(true);
+        Save();
+        EXPECT_EQ(Diff(Saved(), original), "");
+        ActiveChild()->close();
+        QTest::qWait(20);
+        ASSERT_EQ(WindowCount(), 0);
+    }
+}
