@@ -542,8 +542,9 @@ void CEditTool::DeleteSelectedPoints(CViewMouseHandler& handler)
         for (CRegionPoint* point : remaining)
             point->GetParentList()->DeletePoint(point);
     }
-    state.m_SelectedPoints.clear();
-    state.m_HoveredPoint.Clear();
+    // The outlines lost points: an index held for a pending insertion or a drag under way now
+    // names another point.
+    state.ClearEditPoints();
     view.GetLayoutIndex().Invalidate();
     document->SetModifiedFlag(true);
 }

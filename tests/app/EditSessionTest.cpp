@@ -514,6 +514,27 @@ const Session SESSIONS[] = {
          s.DragPressingKey({{915, 250}, {930, 245}, {960, 240}, {980, 240}}, Qt::Key_F7);
      },
      [](const QString& saved) { return !Has(saved, "915,250") && !Has(saved, "915,435"); }},
+    {"pick a corner, hover over an edge, delete the corner and click there",
+     [](EditSession& s) {
+         s.Key(Qt::Key_F6);
+         s.Key(Qt::Key_F2);
+         s.ClickAt(110, 250);
+         s.MoveTo(915, 340);
+         s.Key(Qt::Key_Delete);
+         QTest::mouseClick(s.View()->viewport(), Qt::LeftButton, Qt::NoModifier, s.At(915, 340));
+     },
+     [](const QString& saved) { return Has(saved, "points=\"915,250 915,435 110,435\""); }},
+    {"drag a corner and delete a picked one on the way",
+     [](EditSession& s) {
+         s.Key(Qt::Key_F6);
+         s.Key(Qt::Key_F2);
+         s.ClickAt(110, 250);
+         s.DragPressingKey({{915, 250}, {930, 245}, {960, 240}, {980, 300}}, Qt::Key_Delete);
+     },
+     [](const QString& saved) {
+         return !Has(saved, "\"110,250 ") && !Has(saved, "915,250")
+                && Has(saved, " 915,435 110,435\"");
+     }},
     {"add initial glyphs to a word",
      [](EditSession& s) {
          s.Key(Qt::Key_F9);
