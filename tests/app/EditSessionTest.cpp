@@ -535,6 +535,14 @@ const Session SESSIONS[] = {
          return !Has(saved, "\"110,250 ") && !Has(saved, "915,250")
                 && Has(saved, " 915,435 110,435\"");
      }},
+    {"add a baseline point to a line and leave the tool with Esc",
+     [](EditSession& s) {
+         s.Key(Qt::Key_F7);
+         s.Command(33475);
+         s.ClickAt(300, 185);
+         s.Key(Qt::Key_Escape);
+     },
+     [](const QString& saved) { return Has(saved, "TextLine/Baseline points=\"120,"); }},
     {"add initial glyphs to a word",
      [](EditSession& s) {
          s.Key(Qt::Key_F9);
