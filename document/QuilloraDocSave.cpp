@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <memory>
 
@@ -121,6 +122,17 @@ SaveResult CQuilloraDoc::Save()
     }
     if (ok)
         OnSaved();
+    // Objects the file cannot hold stay in the editor; the user learns that the file lacks them.
+    if (ok && !m_Writer->GetOmissions().empty()) {
+        QStringList omissions;
+        for (const CUniString& omission : m_Writer->GetOmissions())
+            omissions << omission;
+        Ask(m_Host, {QStringLiteral("Content left out"),
+                     QStringLiteral("The document was saved to %1 without these objects, which "
+                                    "stay in the open document:\n\n%2")
+                         .arg(m_FilePath, omissions.join(QLatin1Char('\n'))),
+                     PromptButtons::Ok, PromptIcon::Warning});
+    }
     if (m_Layout)
         ResetOutlineMarks();
     if (m_View) {

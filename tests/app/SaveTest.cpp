@@ -152,6 +152,51 @@ TEST_F(SaveTest, ANewerVersionIsSavedUnderANewNameAndTheWrittenVersionInPlace)
     EXPECT_TRUE(after.contains("imageFilename=\"OCR-D-IMG/INPUT_0017.png\""));
 }
 
+// An older version allows outlines of one point, which the written version cannot hold: such a
+// line (with its words and text) and such a word are missing from the saved file, and the save
+// says so instead of reporting a plain success.
+TEST_F(SaveTest, ObjectsTheFileCannotHoldAreToldAfterTheSave)
+{
+    WriteColourImage(QStringLiteral("old.png"), 200, 100);
+    const QString page = WriteOldPage(
+        QStringLiteral("old.xml"), QStringLiteral("2010-03-19"), QStringLiteral("old.png"), 200,
+        100,
+        QStringLiteral(
+            "<TextRegion id=\"r1\">%1"
+            "<TextLine id=\"dot\">%2<Word id=\"w1\">%3<TextEquiv><Unicode>lost</Unicode>"
+            "</TextEquiv></Word></TextLine>"
+            "<TextLine id=\"l2\">%4<Word id=\"speck\">%5<TextEquiv><Unicode>gone</Unicode>"
+            "</TextEquiv></Word><TextEquiv><Unicode>kept</Unicode></TextEquiv></TextLine>"
+            "</TextRegion>")
+            .arg(OldCoords({{10, 10}, {190, 10}, {190, 90}, {10, 90}}), OldCoords({{20, 20}}),
+                 OldCoords({{20, 20}, {80, 20}, {80, 40}, {20, 40}}),
+                 OldCoords({{20, 50}, {180, 50}, {180, 80}, {20, 80}}), OldCoords({{30, 60}})));
+    m_Prompts.ExpectMessage(); // converted to the latest version
+    m_Prompts.ExpectChoice(0);
+    ASSERT_TRUE(m_App->OpenLayoutDocument(CUniString(page)));
+    ASSERT_TRUE(WaitReady(ActiveView()));
+    CQuilloraDoc* document = ActiveView()->GetDocument();
+
+    m_Prompts.ExpectMessage();
+    document->OnFileSave();
+    const QByteArray saved = Read(page);
+    EXPECT_TRUE(saved.contains("<Unicode>kept</Unicode>"));
+    EXPECT_FALSE(saved.contains("lost"));
+    EXPECT_FALSE(saved.contains("gone"));
+    const auto asked = m_Prompts.Asked();
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked.back().caption, "Content left out");
+    EXPECT_EQ(asked.back().text,
+              QStringLiteral("The document was saved to %1 without these objects, which stay in "
+                             "the open document:\n\n"
+                             "The text line \"dot\" was left out with everything in it: its "
+                             "outline has fewer than two distinct points.\n"
+                             "The word \"speck\" was left out with everything in it: its outline "
+                             "has fewer than two distinct points.")
+                  .arg(page));
+    EXPECT_FALSE(document->IsModified());
+}
+
 namespace {
 
 // A page with so many regions that its file is larger or smaller than a write buffer (16 KiB).
