@@ -37,6 +37,26 @@ bool IsLine(CMsXmlNode* node)
                        [node](const char* className) { return HasClass(node, "span", className); });
 }
 
+// The words below the node, wherever they stand.
+int CountWords(CMsXmlNode* node)
+{
+    int count = 0;
+    for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling())
+        count += HasClass(child, "span", "ocrx_word") ? 1 : CountWords(child);
+    return count;
+}
+
+int CountWords(CDocumentLayout* layout)
+{
+    int count = 0;
+    for (int r = 0; r < layout->GetRegionCount(); ++r) {
+        auto* info = dynamic_cast<CTextRegionInfo*>(layout->GetRegion(r)->GetRegionInfo());
+        for (int l = 0; info && l < info->GetTextLineCount(); ++l)
+            count += info->GetTextLine(l)->GetWordCount();
+    }
+    return count;
+}
+
 // The id attribute when it is present and not empty.
 bool HasId(CMsXmlNode* node)
 {
@@ -208,7 +228,23 @@ void CHocrXmlHandler::ParseOcrPage(CMsXmlNode* node)
         if (HasClass(child, "div", "ocr_carea"))
             ParseOcrCarea(child);
     }
+    ReportWordsNotRead(node);
     ReportPage();
+}
+
+void CHocrXmlHandler::ReportWordsNotRead(CMsXmlNode* page)
+{
+    const int notRead = CountWords(page) - CountWords(m_CurrentLayout);
+    if (notRead <= 0)
+        return;
+    const CUniString description(
+        QStringLiteral("%1 word(s) of a page stand outside the structure that is read (a word in "
+                       "a line, in a paragraph of class ocr_par, in an area of class ocr_carea) "
+                       "and were not read.\n\nDocument:\n%2")
+            .arg(notRead)
+            .arg(m_FileName));
+    m_Messages->Add(new CMessage(CMessage::ID_WORDS_NOT_READ, CMessage::TYPE_WARNING,
+                                 "Words not read", description));
 }
 
 void CHocrXmlHandler::ParseOcrCarea(CMsXmlNode* node)

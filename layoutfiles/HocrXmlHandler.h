@@ -51,6 +51,9 @@ private:
                                                        const CRegion* object);
     // The reader messages of the page just read: clipped boxes and ids that were taken.
     void ReportPage();
+    // Adds the "Words not read" warning when the page element holds words that are not where
+    // words are read.
+    void ReportWordsNotRead(CMsXmlNode* page);
 
     // The page being read; owned by the result vector.
     CDocumentLayout* m_CurrentLayout = nullptr;

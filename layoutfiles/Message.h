@@ -41,6 +41,8 @@ public:
     static constexpr int ID_MISSING_HYPHEN_COORDS = 30002;
     // An importer met words without a position, which it could not keep as words.
     static constexpr int ID_WORDS_WITHOUT_POSITION = 30003;
+    // An importer met words outside the structure it reads, which it did not read.
+    static constexpr int ID_WORDS_NOT_READ = 30004;
 
     CMessage(int id, int type, CUniString caption, CUniString description);
 

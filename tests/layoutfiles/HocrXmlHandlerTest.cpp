@@ -337,7 +337,8 @@ TEST_F(HocrTest, OnlyPagesAreasParagraphsLinesAndWordsInTheirPlacesAreRead)
           "<div class='ocr_carea'><p class='ocr_par' id='par2'/></div></div>";
     std::vector<std::unique_ptr<CDocumentLayout>> layouts = ReadAll(Write(head, body));
     ASSERT_EQ(layouts.size(), 2u);
-    EXPECT_EQ(Ids(), "30001");
+    // The word outside a line is told; the spans that are no words by their class are not.
+    EXPECT_EQ(Ids(), "30004 30001");
     EXPECT_EQ(Objects(layouts[0].get()), "par1 [1,1 9,1 9,5 1,5] 'a'\n"
                                          " line1 [1,1 9,1 9,5 1,5] 'a'\n"
                                          "  w1 [1,1 5,1 5,5 1,5] 'a'\n");
@@ -352,7 +353,45 @@ TEST_F(HocrTest, OnlyPagesAreasParagraphsLinesAndWordsInTheirPlacesAreRead)
     std::unique_ptr<CDocumentLayout> first = Read(m_Files.Path("page.hocr"));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(Text(first->GetGTSID()), "p1");
-    EXPECT_EQ(Ids(), "30001 10004");
+    EXPECT_EQ(Ids(), "30004 30001 10004");
+}
+
+// Engines that write lines straight into the page, or paragraphs without an area, leave words
+// where none are read: the page opens without them, and the reader says how many there were.
+TEST_F(HocrTest, WordsOutsideTheReadStructureAreTold)
+{
+    const std::string line = "<span class='ocr_line' id='l1' title='bbox 1 1 90 9'>"
+                             "<span class='ocrx_word' id='w1' title='bbox 1 1 40 9'>Hello</span>"
+                             "<span class='ocrx_word' id='w2' title='bbox 50 1 90 9'>world</span>"
+                             "</span>";
+    const struct
+    {
+        const char* name;
+        std::string page;
+        const char* ids;
+    } cases[] = {
+        {"lines in the page", line, "30004 30001"},
+        {"paragraph in the page", "<p class='ocr_par' id='p1'>" + line + "</p>", "30004 30001"},
+        {"lines in an area", "<div class='ocr_carea'>" + line + "</div>", "30004 30001"},
+        {"the whole structure",
+         "<div class='ocr_carea'><p class='ocr_par' id='p1' title='bbox 1 1 90 9'>" + line
+             + "</p></div>",
+         "30001"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = Write(
+            "", "<div class='ocr_page' id='page_1' title='bbox 0 0 100 100'>" + c.page + "</div>");
+        std::unique_ptr<CDocumentLayout> layout = Read(path);
+        ASSERT_NE(layout, nullptr) << c.name;
+        EXPECT_EQ(Ids(), c.ids) << c.name;
+        if (std::string(c.ids) != "30001")
+            EXPECT_EQ(Description(CMessage::ID_WORDS_NOT_READ),
+                      "2 word(s) of a page stand outside the structure that is read (a word in a "
+                      "line, in a paragraph of class ocr_par, in an area of class ocr_carea) and "
+                      "were not read.\n\nDocument:\n"
+                          + path)
+                << c.name;
+    }
 }
 
 TEST_F(HocrTest, DocumentWithoutPagesGivesNoLayout)
