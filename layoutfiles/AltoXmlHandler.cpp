@@ -59,6 +59,7 @@ bool CAltoXmlHandler::ParseDocument(CMsXmlNode* root, std::vector<CDocumentLayou
     m_MeasurementUnit = &CMeasurementUnit::MM_BY_10;
     m_Comments.Clear();
     ParseAlto(root, layouts);
+    ReportInvalidIds();
 
     ReportReadOnlyFormat("ALTO XML");
     ReportUnplacedStrings();
@@ -196,8 +197,8 @@ void CAltoXmlHandler::ParsePage(CMsXmlNode* node)
         pageText.Append("\r\n\r\n");
     if (!m_SourceImageFileName.isEmpty())
         m_CurrentLayout->SetImageFileNameCol(m_SourceImageFileName.ToC_Str());
-    if (node->HasAttribute("ID"))
-        m_CurrentLayout->SetGtsId(node->GetAttribute("ID"));
+    if (const CUniString id = TakeId(node->GetAttribute("ID")); !id.isEmpty())
+        m_CurrentLayout->SetGtsId(id);
 
     const auto text = [node, &pageText](const char* attribute, const char* prefix) {
         if (!node->HasAttribute(attribute))
@@ -290,7 +291,7 @@ void CAltoXmlHandler::ParseComposedBlock(CMsXmlNode* node)
 
 CLayoutRegion* CAltoXmlHandler::ParseBlock(CMsXmlNode* node)
 {
-    const CUniString id = node->HasAttribute("ID") ? node->GetAttribute("ID") : CUniString();
+    const CUniString id = TakeId(node->GetAttribute("ID"));
     // A taken id is replaced by a new one (and told), so that no two objects share an id.
     auto* region = new CLayoutRegion(m_CurrentLayout, false);
     if (!id.isEmpty())

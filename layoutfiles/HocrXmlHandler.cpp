@@ -57,12 +57,6 @@ int CountWords(CDocumentLayout* layout)
     return count;
 }
 
-// The id attribute when it is present and not empty.
-bool HasId(CMsXmlNode* node)
-{
-    return !node->GetAttribute("id").isEmpty();
-}
-
 // The properties of a title, each trimmed of blanks. They are separated by ';', except inside a
 // quoted text such as an image path; a quote left open splits the title at every ';'.
 QStringList SplitProperties(const QString& title)
@@ -144,6 +138,7 @@ bool CHocrXmlHandler::ParseDocument(CMsXmlNode* root, std::vector<CDocumentLayou
 {
     m_Comments.Clear();
     ParseHtml(root, layouts);
+    ReportInvalidIds();
 
     ReportReadOnlyFormat("HOCR");
     return true;
@@ -186,8 +181,8 @@ void CHocrXmlHandler::ParseBody(CMsXmlNode* node, std::vector<CDocumentLayout*>*
 
 void CHocrXmlHandler::ParseOcrPage(CMsXmlNode* node)
 {
-    if (HasId(node))
-        m_CurrentLayout->SetGtsId(node->GetAttribute("id"));
+    if (const CUniString id = TakeId(node->GetAttribute("id")); !id.isEmpty())
+        m_CurrentLayout->SetGtsId(id);
 
     if (node->HasAttribute("title")) {
         for (const QString& property : SplitProperties(node->GetAttribute("title"))) {
@@ -259,8 +254,8 @@ void CHocrXmlHandler::ParseOcrPar(CMsXmlNode* node)
 {
     // A taken id is replaced by a new one (and told), so that no two objects share an id.
     auto* region = new CLayoutRegion(m_CurrentLayout, false);
-    if (HasId(node))
-        region->SetId(node->GetAttribute("id"), true);
+    if (const CUniString id = TakeId(node->GetAttribute("id")); !id.isEmpty())
+        region->SetId(id, true);
     m_CurrentLayout->AddRegion(region);
     region->SetType(CLayoutRegion::TYPE_TEXT, true);
 
@@ -276,8 +271,8 @@ void CHocrXmlHandler::ParseOcrPar(CMsXmlNode* node)
 void CHocrXmlHandler::ParseOcrLine(CTextRegionInfo* info, CMsXmlNode* node)
 {
     CTextLine* line = info->AddTextLine();
-    if (HasId(node))
-        line->SetId(node->GetAttribute("id"), true);
+    if (const CUniString id = TakeId(node->GetAttribute("id")); !id.isEmpty())
+        line->SetId(id, true);
     SetBox(line, node);
     for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
         if (HasClass(child, "span", "ocrx_word"))
@@ -289,8 +284,8 @@ void CHocrXmlHandler::ParseOcrLine(CTextRegionInfo* info, CMsXmlNode* node)
 void CHocrXmlHandler::ParseOcrxWord(CTextLine* line, CMsXmlNode* node)
 {
     CWord* word = line->AddWord();
-    if (HasId(node))
-        word->SetId(node->GetAttribute("id"), true);
+    if (const CUniString id = TakeId(node->GetAttribute("id")); !id.isEmpty())
+        word->SetId(id, true);
     SetBox(word, node);
     word->SetTextUnicode(TextOf(node));
 }

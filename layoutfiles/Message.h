@@ -37,6 +37,9 @@ public:
     static constexpr int ID_PAGE_SIZE_OUT_OF_BOUNDS = 20003;
     // Reading order entries whose id the reading order held already were left out.
     static constexpr int ID_READING_ORDER_ENTRIES_LEFT_OUT = 20004;
+    // An importer met ids that are no XML IDs, which a saved file cannot hold, and gave their
+    // objects new ones.
+    static constexpr int ID_IDS_NOT_VALID = 20005;
     static constexpr int ID_READ_ONLY_FORMAT = 30001;
     static constexpr int ID_MISSING_HYPHEN_COORDS = 30002;
     // An importer met words without a position, which it could not keep as words.

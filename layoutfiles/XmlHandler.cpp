@@ -4,6 +4,8 @@
 #include "layout/DocumentLayout.h"
 #include "layoutfiles/Message.h"
 
+#include <libxml/tree.h>
+
 namespace Ostrel {
 
 CXmlHandler::CXmlHandler(CUniString fileName, CMessages* messages)
@@ -22,6 +24,33 @@ void CXmlHandler::ReportIdCollisions(CDocumentLayout* layout)
         m_Messages->Add(new CMessage(CMessage::ID_IDS_NOT_UNIQUE, CMessage::TYPE_WARNING,
                                      "IDs not unique", description));
     }
+}
+
+CUniString CXmlHandler::TakeId(const CUniString& id)
+{
+    const QByteArray utf8 = id.toUtf8();
+    if (xmlValidateNCName(reinterpret_cast<const xmlChar*>(utf8.constData()), 0) == 0)
+        return id;
+    if (!id.isEmpty()) {
+        if (!m_InvalidIds.isEmpty())
+            m_InvalidIds.Append("\n");
+        m_InvalidIds.Append(QStringLiteral("\"%1\"").arg(id));
+    }
+    return CUniString();
+}
+
+void CXmlHandler::ReportInvalidIds()
+{
+    if (m_InvalidIds.isEmpty())
+        return;
+    CUniString description("Some IDs of the document are no XML IDs, which a saved file cannot "
+                           "hold; their objects got new IDs:\n\n");
+    description.Append(m_InvalidIds);
+    description.Append("\n\nDocument:\n");
+    description.Append(m_FileName);
+    m_Messages->Add(new CMessage(CMessage::ID_IDS_NOT_VALID, CMessage::TYPE_WARNING,
+                                 "IDs not valid", description));
+    m_InvalidIds.Clear();
 }
 
 void CXmlHandler::ReportReadOnlyFormat(const char* format)

@@ -28,6 +28,11 @@ public:
 protected:
     // Adds the "IDs not unique" warning when identifiers of the layout clashed while reading.
     void ReportIdCollisions(CDocumentLayout* layout);
+    // The id when a saved file can hold it (an XML ID, that is an NCName), else empty: the object
+    // then keeps the new id it was made with, and the id is listed by ReportInvalidIds.
+    CUniString TakeId(const CUniString& id);
+    // Adds the "IDs not valid" warning when TakeId refused ids.
+    void ReportInvalidIds();
     // Adds the warning that the document, stored in the named format, can be read but is saved
     // as a PAGE file.
     void ReportReadOnlyFormat(const char* format);
@@ -43,6 +48,10 @@ protected:
     CMessages* m_Messages;
     // What the importers gather from a document's header for the comments of its pages.
     CUniString m_Comments;
+
+private:
+    // The ids TakeId refused, one a line.
+    CUniString m_InvalidIds;
 };
 
 } // namespace Ostrel

@@ -543,6 +543,29 @@ TEST_F(AltoTest, RenamedDuplicateBlockKeepsItsOwnLink)
     ExpectSavedAlike(layout.get());
 }
 
+// Versions read without a schema check can carry ids that are no XML IDs; their objects get new
+// ids, so that the page can be saved, and the reader says which.
+TEST_F(AltoTest, IdsThatAreNoXmlIdsAreReplaced)
+{
+    const std::string path =
+        Write("<Description><MeasurementUnit>pixel</MeasurementUnit></Description>"
+              "<Layout><Page ID='1' WIDTH='1000' HEIGHT='800'><PrintSpace>"
+              "<TextBlock ID='10' IDNEXT='b2' HPOS='1' VPOS='10' WIDTH='9' HEIGHT='9'/>"
+              "<TextBlock ID='b2' HPOS='1' VPOS='30' WIDTH='9' HEIGHT='9'/>"
+              "</PrintSpace></Page></Layout>");
+    std::unique_ptr<CDocumentLayout> layout = Read(path);
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(Ids(), "20005 30001");
+    EXPECT_EQ(Description(CMessage::ID_IDS_NOT_VALID),
+              "Some IDs of the document are no XML IDs, which a saved file cannot hold; their "
+              "objects got new IDs:\n\n\"1\"\n\"10\"\n\nDocument:\n"
+                  + path);
+    ASSERT_EQ(layout->GetRegionCount(), 2);
+    EXPECT_NE(Text(layout->GetRegion(0)->GetId()), "10");
+    EXPECT_EQ(Text(layout->GetRegion(1)->GetId()), "b2");
+    ExpectSavedAlike(layout.get());
+}
+
 TEST_F(AltoTest, ShapePointsBeyondAnyPageAreListed)
 {
     std::unique_ptr<CDocumentLayout> layout = Read(WriteBlocks(

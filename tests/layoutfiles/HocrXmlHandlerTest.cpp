@@ -384,13 +384,14 @@ TEST_F(HocrTest, WordsOutsideTheReadStructureAreTold)
         std::unique_ptr<CDocumentLayout> layout = Read(path);
         ASSERT_NE(layout, nullptr) << c.name;
         EXPECT_EQ(Ids(), c.ids) << c.name;
-        if (std::string(c.ids) != "30001")
+        if (std::string(c.ids) != "30001") {
             EXPECT_EQ(Description(CMessage::ID_WORDS_NOT_READ),
                       "2 word(s) of a page stand outside the structure that is read (a word in a "
                       "line, in a paragraph of class ocr_par, in an area of class ocr_carea) and "
                       "were not read.\n\nDocument:\n"
                           + path)
                 << c.name;
+        }
     }
 }
 
@@ -438,6 +439,31 @@ TEST_F(HocrTest, TakenAndEmptyIdsAreReplaced)
     EXPECT_FALSE(ids[2].empty());
     EXPECT_EQ(Description(20002), "Some IDs of the document were not unique:\n\npage_1 changed to "
                                       + ids[0] + "\nline_1 changed to " + ids[1] + "\n");
+    std::unique_ptr<CDocumentLayout> copy = SaveAndReadBack(layout.get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(Objects(copy.get()), Objects(layout.get()));
+}
+
+// HTML takes ids that XML does not ("1", "w:2"); a saved file could hold none of them, so every
+// save of the page would fail. Such objects get new ids, and the reader says which.
+TEST_F(HocrTest, IdsThatAreNoXmlIdsAreReplaced)
+{
+    const std::string path =
+        Write("", "<div class='ocr_page' id='1' title='bbox 0 0 100 100'><div class='ocr_carea'>"
+                  "<p class='ocr_par' id='2' title='bbox 1 1 90 9'>"
+                  "<span class='ocr_line' id='line 3' title='bbox 1 1 90 9'>"
+                  "<span class='ocrx_word' id='w:4' title='bbox 1 1 40 9'>Hello</span>"
+                  "<span class='ocrx_word' id='w_5' title='bbox 50 1 90 9'>world</span>"
+                  "</span></p></div></div>");
+    std::unique_ptr<CDocumentLayout> layout = Read(path);
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(Ids(), "20005 30001");
+    EXPECT_EQ(Description(CMessage::ID_IDS_NOT_VALID),
+              "Some IDs of the document are no XML IDs, which a saved file cannot hold; their "
+              "objects got new IDs:\n\n\"1\"\n\"2\"\n\"line 3\"\n\"w:4\"\n\nDocument:\n"
+                  + path);
+    EXPECT_EQ(Text(layout->GetGTSID()), "");
+    EXPECT_EQ(Text(FirstLine(layout.get())->GetWord(1)->GetId()), "w_5");
     std::unique_ptr<CDocumentLayout> copy = SaveAndReadBack(layout.get());
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(Objects(copy.get()), Objects(layout.get()));
