@@ -30,6 +30,7 @@
 #include "layout/LayoutRegion.h"
 #include "layout/Region.h"
 #include "layout/RegionIdentifier.h"
+#include "layout/TextRegionInfo.h"
 #include "layoutfiles/Message.h"
 #include "layoutfiles/MsXmlDocLayoutReader.h"
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
@@ -296,13 +297,23 @@ bool CQuilloraDoc::LoadImages(const CUniString& colourPath, const CUniString& bi
     return selection && selection->LoadImages(this, colourPath, bilevelPath);
 }
 
-void CQuilloraDoc::RemoveRegionsWithoutOutline(CDocumentLayout* layout)
+QStringList CQuilloraDoc::RemoveRegionsWithoutOutline(CDocumentLayout* layout)
 {
+    QStringList withContent;
     for (int i = layout->GetRegionCount() - 1; i >= 0; --i) {
-        CPointList* outline = layout->GetRegion(i)->GetCoords();
-        if (!outline || outline->GetNoPoints() < 2)
-            layout->DeleteRegion(i, false);
+        CLayoutRegion* region = layout->GetRegion(i);
+        CPointList* outline = region->GetCoords();
+        if (outline && outline->GetNoPoints() >= 2)
+            continue;
+        const auto* text = dynamic_cast<CTextRegionInfo*>(region->GetRegionInfo());
+        if (region->GetRegionCount() > 0
+            || (text
+                && (!text->IsEmpty() || !text->GetTextUnicode().isEmpty()
+                    || !text->GetTextPlain().isEmpty())))
+            withContent.prepend(region->GetId());
+        layout->DeleteRegion(i, false);
     }
+    return withContent;
 }
 
 bool CQuilloraDoc::LoadXml()
@@ -334,7 +345,13 @@ bool CQuilloraDoc::LoadXml()
         }
         m_Layout = std::move(layout);
         CDocumentLayout::SetDefaultValues(host ? host->GetUserSettings() : nullptr);
-        RemoveRegionsWithoutOutline(m_Layout.get());
+        const QStringList removed = RemoveRegionsWithoutOutline(m_Layout.get());
+        if (!removed.isEmpty())
+            ShowBox(m_Host, PromptIcon::Warning, QStringLiteral("Warning for ") + name,
+                    QStringLiteral("These regions have no outline and were left out with all "
+                                   "they hold (text lines, text, nested regions); a save does "
+                                   "not write them:\n\n")
+                        + removed.join(QLatin1Char('\n')));
 
         CUniString colourPath = m_ColourImagePath;
         CUniString bilevelPath = m_BiLevelImagePath;

@@ -14,6 +14,7 @@
 #include "foundation/UniString.h"
 #include "platform/CriticalSection.h"
 
+#include <QStringList>
 #include <QTimer>
 
 #include <atomic>
@@ -199,7 +200,9 @@ private:
     bool IsHistoryMoveAllowed() const;
     bool LoadImages(const CUniString& colourPath, const CUniString& bilevelPath);
     void OnImagesLoaded(const CUniString& path);
-    static void RemoveRegionsWithoutOutline(CDocumentLayout* layout);
+    // Deletes the top-level regions whose outline has fewer than two points; returns the ids of
+    // those that held text or other regions, which the user is told of.
+    static QStringList RemoveRegionsWithoutOutline(CDocumentLayout* layout);
     void StartLoadThread(void (*body)(CQuilloraDoc*));
     void OnAlgorithmFinished();
     void TakePaintCopies(CAlgorithm* algorithm);

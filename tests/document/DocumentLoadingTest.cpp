@@ -100,6 +100,48 @@ TEST_F(DocumentLoading, OpensOlderPageVersionsAndDropsRegionsWithoutAnOutlineBut
     }
 }
 
+// A region without outline that holds something (an older version's one-point region with its
+// text, an hOCR paragraph without box with its lines) is dropped with it: the user is told which.
+TEST_F(DocumentLoading, DroppedRegionsThatHeldSomethingAreTold)
+{
+    WriteColourImage(QStringLiteral("p.tif"), 200, 200);
+    const QString old = WriteOldPage(
+        QStringLiteral("old.xml"), QStringLiteral("2010-03-19"), QStringLiteral("p.tif"), 200, 200,
+        QStringLiteral("<TextRegion id=\"kept\">%1</TextRegion>"
+                       "<TextRegion id=\"empty\">%2</TextRegion>"
+                       "<TextRegion id=\"texted\">%2<TextEquiv><Unicode>words</Unicode>"
+                       "</TextEquiv></TextRegion>"
+                       "<ImageRegion id=\"holder\">%2<TextRegion id=\"inner\">%1</TextRegion>"
+                       "</ImageRegion>")
+            .arg(OldCoords({{10, 10}, {190, 10}, {190, 90}, {10, 90}}), OldCoords({{50, 150}})));
+    const QString hocr = ProgramFolder::WriteAt(
+        Path(QStringLiteral("page.hocr")),
+        "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body>"
+        "<div class=\"ocr_page\" title=\"image &quot;p.tif&quot;; bbox 0 0 200 200\">"
+        "<div class=\"ocr_carea\">"
+        "<p class=\"ocr_par\" id=\"nobox\"><span class=\"ocr_line\" id=\"l1\" title=\"bbox 1 1 90 "
+        "9\"><span class=\"ocrx_word\" id=\"w1\" title=\"bbox 1 1 90 9\">Hello</span></span></p>"
+        "</div></div></body></html>\n");
+    const struct
+    {
+        QString path;
+        const char* removed;
+    } cases[] = {{old, "texted\nholder"}, {hocr, "nobox"}};
+    for (const auto& c : cases) {
+        m_Prompts.ExpectMessage(); // converted, or read-only
+        m_Prompts.ExpectMessage();
+        Ostrel::CQuilloraDoc* document = Load(c.path);
+        ASSERT_NE(document, nullptr) << c.removed;
+        const auto asked = m_Prompts.Asked();
+        ASSERT_GE(asked.size(), 2u);
+        EXPECT_EQ(asked.back().text,
+                  QStringLiteral("These regions have no outline and were left out with all they "
+                                 "hold (text lines, text, nested regions); a save does not write "
+                                 "them:\n\n")
+                      + QLatin1String(c.removed));
+    }
+}
+
 TEST_F(DocumentLoading, ShowsOneBoxForOneWarningAndOneDialogForSeveral)
 {
     WriteColourImage(QStringLiteral("w.tif"), 100, 100);
