@@ -457,12 +457,14 @@ void CAltoXmlHandler::ParseTextLine(CTextRegionInfo* info, CMsXmlNode* node)
         line->SetTextUnicode(line->RetrieveText(true, false, true, false, nullptr, false));
         return;
     }
-    // As the text assembled from words: empty when one of them has none.
-    const bool complete =
-        std::none_of(texts.begin(), texts.end(), [](const CUniString& t) { return t.isEmpty(); });
-    line->SetTextUnicode(
-        complete ? CUniString(QStringList(texts.begin(), texts.end()).join(QLatin1Char(' ')))
-                 : CUniString());
+    // The line is the only place of a String without position: its text stays even when
+    // another String has none.
+    QStringList kept;
+    for (const CUniString& text : texts) {
+        if (!text.isEmpty())
+            kept << text;
+    }
+    line->SetTextUnicode(CUniString(kept.join(QLatin1Char(' '))));
 }
 
 bool CAltoXmlHandler::HasPosition(CMsXmlNode* node)
