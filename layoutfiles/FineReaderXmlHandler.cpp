@@ -9,6 +9,7 @@
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
+#include "layoutfiles/Message.h"
 
 #include <algorithm>
 #include <memory>
@@ -77,6 +78,7 @@ void CFineReaderXmlHandler::ParsePage(CMsXmlNode* node)
         if (Is(child, "block"))
             ParseBlock(child);
     }
+    ReportCharactersNotRead(node);
     m_Bounds.Report(m_Messages, m_FileName);
 }
 
@@ -329,6 +331,45 @@ void CFineReaderXmlHandler::ParseCharParams(CMsXmlNode* node, CTextLine* line)
         m_Bounds.NoteClipped(glyph);
     glyph->SetCoords(CImportBounds::Rectangle(box.l, box.t, box.r, box.b));
     glyph->SetTextUnicode(text);
+}
+
+int CFineReaderXmlHandler::CountCharacters(CMsXmlNode* node)
+{
+    int count = 0;
+    for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (!Is(child, "charParams")) {
+            count += CountCharacters(child);
+            continue;
+        }
+        const CUniString text = child->HasChildren() ? child->GetTextContent() : CUniString();
+        if (!std::all_of(text.begin(), text.end(), &IsWordBreak))
+            ++count;
+    }
+    return count;
+}
+
+void CFineReaderXmlHandler::ReportCharactersNotRead(CMsXmlNode* page)
+{
+    int glyphs = 0;
+    for (int r = 0; r < m_CurrentLayout->GetRegionCount(); ++r) {
+        auto* info = dynamic_cast<CTextRegionInfo*>(m_CurrentLayout->GetRegion(r)->GetRegionInfo());
+        for (int l = 0; info && l < info->GetTextLineCount(); ++l) {
+            CTextLine* line = info->GetTextLine(l);
+            for (int w = 0; w < line->GetWordCount(); ++w)
+                glyphs += line->GetWord(w)->GetGlyphCount();
+        }
+    }
+    const int notRead = CountCharacters(page) - glyphs;
+    if (notRead <= 0)
+        return;
+    const CUniString description(
+        QStringLiteral("%1 character(s) of a page stand outside the structure that is read (a "
+                       "character in a line, in a paragraph, in the text of a block; the text of "
+                       "table cells is not read) and were not read.\n\nDocument:\n%2")
+            .arg(notRead)
+            .arg(m_FileName));
+    m_Messages->Add(new CMessage(CMessage::ID_WORDS_NOT_READ, CMessage::TYPE_WARNING,
+                                 "Words not read", description));
 }
 
 } // namespace Ostrel

@@ -64,6 +64,11 @@ private:
     static bool IsWordBreak(QChar character);
     void ParseFormatting(CMsXmlNode* node, CTextLine* line);
     void ParseCharParams(CMsXmlNode* node, CTextLine* line);
+    // The characters below the node that make glyphs where they are read, wherever they stand.
+    static int CountCharacters(CMsXmlNode* node);
+    // Adds the "Words not read" warning when the page element holds characters that are not
+    // where characters are read (the cells of a table among them).
+    void ReportCharactersNotRead(CMsXmlNode* page);
 
     // The page being read; owned by the result vector.
     CDocumentLayout* m_CurrentLayout = nullptr;

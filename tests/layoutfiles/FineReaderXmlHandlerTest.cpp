@@ -313,6 +313,36 @@ TEST_F(FineReaderTest, BothSpellingsOfTheBoxedSeparatorGiveSeparators)
     }
 }
 
+// The text of table cells is not read: the table opens as a region without text, and the reader
+// says how many characters were left behind; blanks between them are no characters.
+TEST_F(FineReaderTest, CharactersOfTableCellsAreTold)
+{
+    const std::string cell = "<cell><text><par><line l='110' t='310' r='400' b='400'>"
+                             "<formatting>"
+                             + Char("T", 110, 310, 130, 400) + Char("c", 130, 310, 150, 400)
+                             + Char(" ", 150, 310, 160, 400) + Char("Z", 160, 310, 180, 400)
+                             + "</formatting></line></par></text></cell>";
+    const std::string path =
+        Write("<page width='1000' height='1000'>"
+              "<block blockType='Table'><region><rect l='100' t='300' r='900' b='600'/></region>"
+              "<row>"
+              + cell + "</row></block></page>");
+    std::vector<std::unique_ptr<CDocumentLayout>> layouts = ReadAll(path);
+    ASSERT_EQ(layouts.size(), 1u);
+    ASSERT_EQ(layouts.front()->GetRegionCount(), 1);
+    EXPECT_EQ(Ids(), "30004 30001");
+    EXPECT_EQ(Text(Messages().GetMessage(0)->GetDescription()),
+              "3 character(s) of a page stand outside the structure that is read (a character in "
+              "a line, in a paragraph, in the text of a block; the text of table cells is not "
+              "read) and were not read.\n\nDocument:\n"
+                  + path);
+
+    ReadAll(Write(TextPage("<line l='1' t='1' r='90' b='9'><formatting>" + Char("a", 1, 1, 9, 9)
+                           + Char(" ", 9, 1, 11, 9) + Char("b", 11, 1, 19, 9)
+                           + "</formatting></line>")));
+    EXPECT_EQ(Ids(), "30001");
+}
+
 TEST_F(FineReaderTest, PageSizeBeyondAnyImageIsNotTaken)
 {
     const std::string path =
