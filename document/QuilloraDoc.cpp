@@ -37,6 +37,7 @@
 #include "platform/gui/PromptService.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 #include <new>
 
@@ -357,7 +358,11 @@ bool CQuilloraDoc::LoadXml()
         CUniString bilevelPath = m_BiLevelImagePath;
         if (colourPath.isEmpty() && bilevelPath.isEmpty() && !m_FilePath.isEmpty()) {
             const char* imageName = m_Layout->GetImageFileNameCol();
-            if (imageName && *imageName)
+            // A full path names the image wherever the layout lies; a save writes one for an
+            // image outside the layout's folder.
+            if (imageName && *imageName && QDir::isAbsolutePath(QString::fromUtf8(imageName)))
+                colourPath = CUniString(QString::fromUtf8(imageName));
+            else if (imageName && *imageName)
                 colourPath =
                     CUniString(m_FilePath.left(m_FilePath.lastIndexOf(QLatin1Char('/')) + 1)
                                + QString::fromUtf8(imageName));

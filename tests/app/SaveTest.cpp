@@ -3,6 +3,7 @@
 // document recovered from a backup. The document's own save rules are tested in tests/document.
 
 #include "document/undo/OperationHistory.h"
+#include "imaging/OpenCvImage.h"
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
 
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 using namespace Ostrel;
 using Kind = TestSupport::ScriptedPromptService::Kind;
@@ -195,6 +197,32 @@ TEST_F(SaveTest, ObjectsTheFileCannotHoldAreToldAfterTheSave)
                              "has fewer than two distinct points.")
                   .arg(page));
     EXPECT_FALSE(document->IsModified());
+}
+
+// A PAGE file naming its image by a full path, as a save writes for an image outside the layout's
+// folder, opens with that image and is saved with the same reference.
+TEST_F(SaveTest, AnImageNamedByItsFullPathIsOpenedAndTheReferenceKept)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString image = elsewhere.path() + QStringLiteral("/scan.png");
+    ASSERT_TRUE(QFile::copy(WriteColourImage(QStringLiteral("scan.png"), 80, 60), image));
+    ASSERT_TRUE(QFile::remove(Path(QStringLiteral("scan.png"))));
+    const QString page =
+        WritePage(QStringLiteral("page.xml"), image, 80, 60,
+                  QStringLiteral("<TextRegion id=\"r1\">%1</TextRegion>").arg(Box(10, 10, 70, 50)));
+    m_Prompts.ExpectChoice(0); // continue without a black-and-white image
+    ASSERT_TRUE(m_App->OpenLayoutDocument(CUniString(page)));
+    ASSERT_TRUE(WaitReady(ActiveView()));
+    ASSERT_EQ(m_Prompts.Asked().size(), 1u);
+    EXPECT_TRUE(m_Prompts.Asked()[0].text.startsWith(QStringLiteral("Select black-and-white")));
+    CQuilloraDoc* document = ActiveView()->GetDocument();
+    ASSERT_NE(document->GetColourImage(), nullptr);
+    EXPECT_EQ(document->GetColourImage()->GetFilePath(), image);
+    document->SetModifiedFlag(true);
+    document->OnFileSave();
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_TRUE(Read(page).contains(QStringLiteral("imageFilename=\"%1\"").arg(image).toUtf8()));
 }
 
 namespace {
