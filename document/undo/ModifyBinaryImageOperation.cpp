@@ -11,6 +11,16 @@ namespace {
 
 constexpr int PARAM_MIN_COMPONENT_AREA = 106;
 
+// A copy that is still the image of its file: the frame's title names that file, and a run reads
+// it while the image has no unsaved changes. Caller owns.
+COpenCvImage* CopyWithFile(COpenCvImage* image)
+{
+    COpenCvImage* copy = image->Clone();
+    copy->SetFilePath(image->GetFilePath());
+    copy->SetFileName(image->GetFileName());
+    return copy;
+}
+
 } // namespace
 
 CModifyBinaryImageOperation::CModifyBinaryImageOperation(COperationHistory* history,
@@ -19,7 +29,7 @@ CModifyBinaryImageOperation::CModifyBinaryImageOperation(COperationHistory* hist
 {
     CQuilloraDoc* document = GetDocument();
     if (document && document->GetBiLevelImage())
-        m_Image.reset(document->GetBiLevelImage()->Clone());
+        m_Image.reset(CopyWithFile(document->GetBiLevelImage()));
 }
 
 CModifyBinaryImageOperation::~CModifyBinaryImageOperation() = default;
@@ -38,7 +48,7 @@ bool CModifyBinaryImageOperation::Undo()
         document->SetConnectedComponents(nullptr);
         return true;
     }
-    document->SetBiLevelImage(m_Image->Clone());
+    document->SetBiLevelImage(CopyWithFile(m_Image.get()));
     CEditorHost* host = document->GetHost();
     const int minArea = host ? host->GetIntGuiParam(PARAM_MIN_COMPONENT_AREA).value_or(0) : 0;
     auto components = std::make_unique<CConnectedComponents>();

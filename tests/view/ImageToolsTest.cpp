@@ -529,3 +529,33 @@ TEST_F(ImageToolsOnView, ResettingTheWindowPositionsFloatsTheBarBelowTheFramesCo
     view->ResetParameterBarPosition();
     EXPECT_EQ(bar->pos(), view->window()->frameGeometry().topLeft() + QPoint(50, 150));
 }
+
+// Undo and redo of an image step give back the pixels bit for bit, and the undone image is again
+// the one of its file: the title names it, and a run reads that file while nothing is unsaved.
+TEST_F(ImageToolsOnView, UndoingAnImageStepGivesBackTheImageOfItsFile)
+{
+    CDocumentView* view = OpenPage(QStringLiteral("page"), 120, 80,
+                                   QStringLiteral("<Border>%1</Border>").arg(Box(20, 20, 90, 70)),
+                                   {QRect(5, 5, 6, 6), QRect(40, 40, 5, 5), QRect(100, 60, 8, 8)});
+    ASSERT_NE(view, nullptr);
+    CQuilloraDoc* document = view->GetDocument();
+    const cv::Mat original = document->GetBiLevelImage()->GetMat().clone();
+    view->OnAlgorithmCommand(CImageTools::ERASE_BORDER);
+    ASSERT_TRUE(WaitIdle(document));
+    const cv::Mat erased = document->GetBiLevelImage()->GetMat().clone();
+    ASSERT_NE(cv::norm(original, erased, cv::NORM_INF), 0.0);
+    ASSERT_TRUE(document->IsBiLevelImageModified());
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        document->OnEditUndo();
+        EXPECT_EQ(cv::norm(original, document->GetBiLevelImage()->GetMat(), cv::NORM_INF), 0.0);
+        EXPECT_FALSE(document->IsBiLevelImageModified());
+        EXPECT_EQ(document->GetBiLevelImage()->GetFilePath(), Path(QStringLiteral("page.tif")));
+        EXPECT_TRUE(view->windowTitle().contains(QStringLiteral("B/W Image: page.tif)")))
+            << view->windowTitle().toStdString();
+        document->OnEditRedo();
+        EXPECT_EQ(cv::norm(erased, document->GetBiLevelImage()->GetMat(), cv::NORM_INF), 0.0);
+        EXPECT_TRUE(document->IsBiLevelImageModified());
+    }
+}
