@@ -20,6 +20,7 @@
 #include "layout/DocumentLayout.h"
 #include "platform/gui/PromptService.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <vector>
@@ -145,6 +146,18 @@ CUniString CImageTools::ProposeBilevelName(const char* bilevelName, const char* 
     return CUniString(colour + QStringLiteral("_B"));
 }
 
+QString CImageTools::ProposalPath(const CUniString& proposal, const QString& imagePath,
+                                  const QString& layoutPath)
+{
+    if (proposal.isEmpty() || QDir::isAbsolutePath(proposal))
+        return proposal;
+    if (!imagePath.isEmpty())
+        return QFileInfo(imagePath).dir().filePath(QFileInfo(proposal).fileName());
+    if (!layoutPath.isEmpty())
+        return QDir::cleanPath(QFileInfo(layoutPath).dir().filePath(proposal));
+    return proposal;
+}
+
 QString CImageTools::WithTiffExtension(const QString& name)
 {
     // Only the name's own ending counts: a folder such as "v.tif.d" or a name such as
@@ -173,9 +186,17 @@ bool CImageTools::OnSaveBilevelImage()
                         + QLatin1Char(' ') + proposal);
     Log(m_Document, QStringLiteral("  Creating save dialogue"));
     Log(m_Document, QStringLiteral("  Showing save dialogue"));
-    const QString chosen =
-        prompts->AskSaveFile(QStringLiteral("Save black-and-white image"),
-                             QStringLiteral("Document Image File (*.tif *.tiff)"), proposal);
+    // The image the proposal was made from: the black-and-white image's own file, else the
+    // colour image's.
+    const COpenCvImage* colour = m_Document.GetColourImage();
+    const QString madeFrom = bilevelName && *bilevelName ? QString(image->GetFilePath())
+                             : colour                    ? QString(colour->GetFilePath())
+                                                         : QString();
+    const QString chosen = prompts->AskSaveFile(
+        QStringLiteral("Save black-and-white image"),
+        QStringLiteral("Document Image File (*.tif *.tiff)"),
+        ProposalPath(proposal, madeFrom,
+                     layout ? QString(layout->GetDocumentFileLocation()) : QString()));
     if (chosen.isEmpty())
         return false;
     const QString path = WithTiffExtension(chosen);
@@ -201,6 +222,8 @@ bool CImageTools::OnSaveBilevelImage()
     if (layout)
         layout->SetImageFileNameBW(name.toUtf8().constData());
     image->SetFilePath(CUniString(path));
+    // The frame's title names the image by this name.
+    image->SetFileName(CUniString(name));
     Log(m_Document, name);
     m_View.UpdateFrameTitle();
     m_View.ShowMessage(CUniString("Image saved"), CMessageSeconds(2), MessageAlarm::No);

@@ -55,6 +55,11 @@ public:
     // The name proposed for saving the black-and-white image: its own file name, else the colour
     // image's name in lower case without its image extension and with "_B".
     static CUniString ProposeBilevelName(const char* bilevelName, const char* colourName);
+    // Where the save dialog opens with a proposal: a proposal without a folder would land in the
+    // program's working folder, so it goes beside the image it was made from (imagePath), or,
+    // without one, is taken from the layout file's folder as the image references are.
+    static QString ProposalPath(const CUniString& proposal, const QString& imagePath,
+                                const QString& layoutPath);
     // The chosen name with ".tif" appended unless its file name ends with a TIFF extension.
     static QString WithTiffExtension(const QString& name);
 

@@ -20,6 +20,7 @@
 #include "view/ParameterDlgBar.h"
 #include "view/ParameterSlider.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
@@ -105,6 +106,33 @@ TEST(ImageTools, TheSaveProposalAndTheTiffExtension)
         EXPECT_EQ(CImageTools::WithTiffExtension(QString::fromUtf8(chosen)),
                   QString::fromUtf8(written))
             << chosen;
+}
+
+// The save dialog opens where the proposed file is: a bare name would be taken from the program's
+// working folder.
+TEST(ImageTools, TheProposalIsPlacedBesideItsImageOrFromTheLayoutsFolder)
+{
+    const struct
+    {
+        const char* proposal;
+        const char* image;
+        const char* layout;
+        const char* expected;
+    } cases[] = {
+        {"page_b.tif", "/d/img/page_b.tif", "/d/page.xml", "/d/img/page_b.tif"},
+        {"img/page_b.tif", "/d/img/page_b.tif", "/d/page.xml", "/d/img/page_b.tif"},
+        {"scan_B", "/d/img/Scan.JPG", "/d/page.xml", "/d/img/scan_B"},
+        {"bin/page_b.tif", "", "/d/page.xml", "/d/bin/page_b.tif"},
+        {"/e/page_b.tif", "/d/page_b.tif", "/d/page.xml", "/e/page_b.tif"},
+        {"page_b.tif", "", "", "page_b.tif"},
+        {"", "/d/page.tif", "/d/page.xml", ""},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(CImageTools::ProposalPath(CUniString(test.proposal),
+                                            QString::fromUtf8(test.image),
+                                            QString::fromUtf8(test.layout)),
+                  QString::fromUtf8(test.expected))
+            << test.proposal << " / " << test.image;
 }
 
 TEST(ImageTools, APencilDotIsASquareOfSideTwiceTheSizeLessOne)
@@ -528,6 +556,22 @@ TEST_F(ImageToolsOnView, ResettingTheWindowPositionsFloatsTheBarBelowTheFramesCo
     bar->move(400, 300);
     view->ResetParameterBarPosition();
     EXPECT_EQ(bar->pos(), view->window()->frameGeometry().topLeft() + QPoint(50, 150));
+}
+
+// Saving the black-and-white image of a page: the dialog proposes the image's own file, and the
+// frame's title then names the file the image went to.
+TEST_F(ImageToolsOnView, SavingProposesTheImagesOwnFileAndTheTitleNamesTheNewOne)
+{
+    CDocumentView* view = OpenPage(QStringLiteral("page"), 60, 40);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QDir(m_Pages.path()).mkdir(QStringLiteral("out")));
+    m_Prompts.ExpectSaveFile(Path(QStringLiteral("out/edited")));
+    view->OnAlgorithmCommand(CImageTools::SAVE_BILEVEL_IMAGE);
+    ASSERT_FALSE(m_Prompts.Asked().empty());
+    EXPECT_EQ(m_Prompts.Asked().back().text, Path(QStringLiteral("page.tif")));
+    EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("out/edited.tif"))));
+    EXPECT_TRUE(view->windowTitle().contains(QStringLiteral("B/W Image: edited.tif)")))
+        << view->windowTitle().toStdString();
 }
 
 // Undo and redo of an image step give back the pixels bit for bit, and the undone image is again
