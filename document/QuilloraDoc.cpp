@@ -224,6 +224,16 @@ bool CQuilloraDoc::HasConnectedComponents() const
     return m_Components && m_Components->GetCcCount() > 0;
 }
 
+bool CQuilloraDoc::HasUnappliedImageEdits() const
+{
+    if (!m_EditImage || !m_BiLevelImage)
+        return false;
+    const cv::Mat edited = m_EditImage->GetMat();
+    const cv::Mat image = m_BiLevelImage->GetMat();
+    return edited.size() != image.size() || edited.type() != image.type()
+           || cv::norm(edited, image, cv::NORM_INF) != 0;
+}
+
 COpenCvImage* CQuilloraDoc::GetEditImage()
 {
     if (!m_EditImage && m_BiLevelImage)

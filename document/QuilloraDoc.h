@@ -83,6 +83,8 @@ public:
     // A clone of the black-and-white image for the pencil and eraser; null without one.
     COpenCvImage* GetEditImage();
     bool HasEditImage() const { return m_EditImage != nullptr; }
+    // Whether the working copy holds pencil or eraser strokes not yet applied to the image.
+    bool HasUnappliedImageEdits() const;
     // Borrowed; null until the reader is built.
     CMsXmlDocLayoutReader* GetReader() const { return m_Reader.get(); }
 

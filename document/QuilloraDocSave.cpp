@@ -280,6 +280,14 @@ bool CQuilloraDoc::OnCloseDocument()
         return false;
     if (m_Host && !m_Host->QueryApplyPendingEdits())
         return false;
+    // Strokes not applied are in no image that a save question would offer.
+    if (!IsAlgorithmRunning() && HasUnappliedImageEdits()
+        && Ask(m_Host, {QStringLiteral("Discard Changes?"),
+                        QStringLiteral("You are about to leave the image edit mode. Changes will "
+                                       "be discarded.\nContinue?"),
+                        PromptButtons::YesNo, PromptIcon::Warning})
+               != PromptAnswer::Yes)
+        return false;
     if (IsAlgorithmRunning()
         && Ask(m_Host, {QStringLiteral("Warning"),
                         QStringLiteral("A tool hasn't finished yet. Close the document anyway?"),

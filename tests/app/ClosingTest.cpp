@@ -6,8 +6,10 @@
 
 #include "dialogs/objects/ObjectToolWindowFactory.h"
 #include "foundation/Algorithm.h"
+#include "foundation/Parameter.h"
 #include "layout/DocumentLayout.h"
 #include "support/FileSizeLimit.h"
+#include "view/ImageTools.h"
 
 #include <QDir>
 #include <QFile>
@@ -281,6 +283,46 @@ TEST_F(Closing, ClosingDuringARunStopsItAndStillAsksAboutTheEdits)
     EXPECT_FALSE(Window()->isVisible());
     EXPECT_EQ(SaveQuestionsSince(0), QStringList({"a.xml", "b.xml", "b.xml"}));
     EXPECT_FALSE(Read(Path(QStringLiteral("b.xml"))).contains("edited"));
+}
+
+// Pencil strokes not yet applied are in no image the save questions offer: closing or quitting
+// asks before they go, and No keeps the window with them; the pencil alone asks nothing.
+TEST_F(Closing, PencilStrokesNotAppliedAreAskedForBeforeTheyGo)
+{
+    CDocumentView* view = OpenPage(QStringLiteral("p"), 120, 80);
+    ASSERT_NE(view, nullptr);
+    CQuilloraDoc* document = view->GetDocument();
+    view->OnAlgorithmCommand(CImageTools::PENCIL);
+    ASSERT_TRUE(document->HasEditImage());
+    EXPECT_FALSE(document->HasUnappliedImageEdits());
+    dynamic_cast<CIntParameter*>(document->GetToolAlgorithm()->GetParameter(0))->SetValue(2);
+    const QPoint at = view->PageToClient(QPoint(60, 40));
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(document->GetEditImage()->IsBlack(60, 40));
+
+    const std::size_t before = m_Prompts.Asked().size();
+    m_Prompts.ExpectMessage(PromptAnswer::No);
+    ActiveChild()->close();
+    QTest::qWait(20);
+    m_Prompts.ExpectMessage(PromptAnswer::No);
+    Quit();
+    EXPECT_TRUE(Window()->isVisible());
+    ASSERT_EQ(WindowCount(), 1);
+    const auto asked = m_Prompts.Asked();
+    ASSERT_EQ(asked.size(), before + 2);
+    for (std::size_t i = before; i < asked.size(); ++i) {
+        EXPECT_EQ(asked[i].caption, QStringLiteral("Discard Changes?"));
+        EXPECT_EQ(asked[i].buttons, PromptButtons::YesNo);
+    }
+    ASSERT_TRUE(document->HasEditImage());
+    EXPECT_TRUE(document->GetEditImage()->IsBlack(60, 40));
+    EXPECT_EQ(view->GetToolMode(), CImageTools::TOOL_PENCIL);
+
+    m_Prompts.ExpectMessage(PromptAnswer::Yes);
+    ActiveChild()->close();
+    QTest::qWait(20);
+    EXPECT_EQ(WindowCount(), 0);
 }
 
 // A file that is open is only brought to the front, also through a linked folder and under the
