@@ -73,9 +73,22 @@ bool CImageTools::IsEnabled(int id) const
     return Handles(id) && IsViewCommandEnabled(MakeCommandState(m_View, m_Document), id);
 }
 
+bool CImageTools::LeaveImageEdit()
+{
+    if (!m_Document.HasEditImage())
+        return true;
+    m_View.SetToolMode(m_View.GetDefaultToolMode(), true);
+    return !m_Document.HasEditImage();
+}
+
 void CImageTools::OnCommand(int id)
 {
     if (m_Document.IsAlgorithmRunning())
+        return;
+    // These change or replace the image the strokes were drawn on: an Apply after them would put
+    // the old image back, and their end drops the working copy.
+    if ((id == LOAD_BILEVEL_IMAGE || id == OTSU_BINARISATION || id == ERASE_BORDER)
+        && !LeaveImageEdit())
         return;
     switch (id) {
     case LOAD_COLOUR_IMAGE:

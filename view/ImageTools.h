@@ -76,6 +76,9 @@ public:
 
     // Asks before leaving unapplied pencil or eraser edits; true to go on.
     bool ConfirmLeavingImageEdit() const;
+    // Leaves the pencil or eraser for the default tool, asking as above; false when the user
+    // keeps the working copy.
+    bool LeaveImageEdit();
 
 private:
     CQuilloraView& m_View;

@@ -603,3 +603,47 @@ TEST_F(ImageToolsOnView, UndoingAnImageStepGivesBackTheImageOfItsFile)
         EXPECT_TRUE(document->IsBiLevelImageModified());
     }
 }
+
+// Commands that change or replace the image under pencil strokes not applied ask first: the run's
+// end dropped the strokes without a question, and an Apply after a loaded image put the old image
+// back over it. No keeps the strokes and runs nothing.
+TEST_F(ImageToolsOnView, ImageCommandsAskBeforeDroppingPencilStrokes)
+{
+    CDocumentView* view = OpenColourPage();
+    ASSERT_NE(view, nullptr);
+    CQuilloraDoc* document = view->GetDocument();
+    view->OnAlgorithmCommand(CImageTools::PENCIL);
+    dynamic_cast<CIntParameter*>(document->GetToolAlgorithm()->GetParameter(0))->SetValue(2);
+    const QPoint at = view->PageToClient(QPoint(60, 40));
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(document->GetEditImage()->IsBlack(60, 40));
+    COpenCvImage* image = document->GetBiLevelImage();
+
+    for (int id : {CImageTools::OTSU_BINARISATION, CImageTools::LOAD_BILEVEL_IMAGE}) {
+        SCOPED_TRACE(id);
+        const std::size_t asked = m_Prompts.Asked().size();
+        m_Prompts.ExpectMessage(PromptAnswer::No);
+        view->OnAlgorithmCommand(id);
+        ASSERT_TRUE(WaitIdle(document));
+        ASSERT_EQ(m_Prompts.Asked().size(), asked + 1);
+        EXPECT_EQ(m_Prompts.Asked().back().caption, QStringLiteral("Discard Changes?"));
+        EXPECT_EQ(document->GetBiLevelImage(), image);
+        EXPECT_EQ(view->GetToolMode(), CImageTools::TOOL_PENCIL);
+        ASSERT_TRUE(document->HasEditImage());
+        EXPECT_TRUE(document->GetEditImage()->IsBlack(60, 40));
+    }
+
+    std::unique_ptr<COpenCvImage> other(COpenCvBiLevelImage::Create(120, 80, RGBCOLOUR_WHITE));
+    other->SetBlack(10, 10);
+    ASSERT_TRUE(SaveOpenCvImage(other.get(), CUniString(Path(QStringLiteral("other.tif")))));
+    m_Prompts.ExpectMessage(PromptAnswer::Yes);
+    m_Prompts.ExpectMessage(PromptAnswer::Yes);
+    m_Prompts.ExpectOpenFiles({Path(QStringLiteral("other.tif"))});
+    view->OnAlgorithmCommand(CImageTools::LOAD_BILEVEL_IMAGE);
+    ASSERT_TRUE(WaitIdle(document));
+    EXPECT_FALSE(document->HasEditImage());
+    EXPECT_NE(view->GetToolMode(), CImageTools::TOOL_PENCIL);
+    EXPECT_TRUE(document->GetBiLevelImage()->IsBlack(10, 10));
+    EXPECT_FALSE(document->GetBiLevelImage()->IsBlack(60, 40));
+}
