@@ -332,6 +332,18 @@ void CReadingOrderWindow::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
+bool CReadingOrderWindow::event(QEvent* event)
+{
+    // Delete is the window's own key: as the frame's shortcut it would delete the view's selected
+    // regions themselves instead of the tree's element.
+    if (event->type() == QEvent::ShortcutOverride
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 void CReadingOrderWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Delete) {

@@ -94,6 +94,7 @@ public:
     void SelectionChanged(CSelectionHandler* handler) override;
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

@@ -389,3 +389,33 @@ TEST_F(ReadingOrderWindowTest, RenamingRecordsNoStepAndTheFramesKeysReachItsActi
     EXPECT_EQ(f1, 0);
     TestSupport::SaveGrab(m_Window.get(), QStringLiteral("ReadingOrderWindow"));
 }
+
+TEST_F(ReadingOrderWindowTest, TheDeleteKeyActsOnTheTreeNotOnTheFramesDeleteCommand)
+{
+    // The frame's Delete deletes the view's selected regions themselves.
+    int frameDeletes = 0;
+    QAction deleteRegions(&m_Frame);
+    deleteRegions.setShortcut(QKeySequence(Qt::Key_Delete));
+    deleteRegions.setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(&deleteRegions, &QAction::triggered, [&frameDeletes] { ++frameDeletes; });
+    m_Frame.addAction(&deleteRegions);
+    m_Frame.show();
+    Reference({"t1", "t2"});
+    AddLayer(1, {"t1"});
+    QApplication::setActiveWindow(m_Window.get());
+
+    CObjectTree* tree = m_Window->GetReadingOrderTree();
+    SelectItem(tree, "t1");
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Delete);
+    EXPECT_EQ(ReadingOrder(),
+              QStringList({"Reading Order", "  Group (ordered)", "    1: Region t2"}));
+
+    ShowLayers();
+    SelectItem(m_Window->GetLayerTree(), "t1");
+    m_Window->GetLayerTree()->setFocus();
+    QTest::keyClick(m_Window->GetLayerTree(), Qt::Key_Delete);
+    EXPECT_EQ(Layers(), QStringList({"Layers", "  Layer (1)", "  Unassigned Regions",
+                                     "    Region t2", "    Region img", "    Region t1"}));
+    EXPECT_EQ(frameDeletes, 0);
+}
