@@ -657,8 +657,20 @@ void CReadingOrderWindow::DocumentRegionAdded(CRegion* object)
     if (!object || object->GetTypeId() != CRegion::TYPE_LAYOUT_REGION)
         return;
     m_Rebuild = true;
-    if (isVisible() && !m_ReadingOrderTab)
-        Refresh(Document());
+    // Which layer holds the region is settled after this call: the view puts it into its current
+    // layer as another listener, an undone deletion takes it out again. The layers tab is
+    // refreshed once the change is done.
+    if (isVisible() && !m_ReadingOrderTab && !m_LayersRefreshQueued) {
+        m_LayersRefreshQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_LayersRefreshQueued = false;
+                if (m_Rebuild && isVisible() && !m_ReadingOrderTab)
+                    Refresh(Document());
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 // Reading-order commands --------------------------------------------------------------------

@@ -165,6 +165,8 @@ private:
     QToolBar* m_LayerBar = nullptr;
     std::map<int, QAction*> m_Actions;
     bool m_Rebuild = false;
+    // A refresh of the layers tab after an added region is waiting in the event queue.
+    bool m_LayersRefreshQueued = false;
     QPushButton* m_RenameButton = nullptr;
     QLabel* m_Hint = nullptr;
     QTabBar* m_Tabs = nullptr;

@@ -419,3 +419,25 @@ TEST_F(ReadingOrderWindowTest, TheDeleteKeyActsOnTheTreeNotOnTheFramesDeleteComm
                                      "    Region t2", "    Region img", "    Region t1"}));
     EXPECT_EQ(frameDeletes, 0);
 }
+
+TEST_F(ReadingOrderWindowTest, TheLayersTabShowsAnAddedRegionInTheLayerTheChangeLeftItIn)
+{
+    CLayer* layer = AddLayer(1, {});
+    ShowLayers();
+    m_View->SetCurrentLayer(layer);
+    // A new region goes into the view's current layer...
+    AddRegion(Layout(), "t3", 0, 300, 100, 350);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Layers(), QStringList({"Layers", "  Layer (1) [active]", "    Region t3",
+                                     "  Unassigned Regions", "    Region t2", "    Region img",
+                                     "    Region t1"}));
+    // ...but an undone deletion gives a region of no layer back to no layer.
+    m_Document->GetOperationHistory()->AddDeleteRegionOperation(m_T2, true);
+    Layout()->DeleteRegion(m_T2, false);
+    Undo();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(layer->ContainsRegionRef(CUniString("t2")));
+    EXPECT_EQ(Layers(), QStringList({"Layers", "  Layer (1) [active]", "    Region t3",
+                                     "  Unassigned Regions", "    Region t2", "    Region img",
+                                     "    Region t1"}));
+}
