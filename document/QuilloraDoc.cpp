@@ -607,6 +607,8 @@ void CQuilloraDoc::OnAlgorithmFinished()
         m_View->ShowProgress(false);
     if (host) {
         host->RefillRegionsDialog(this);
+        // The worker's removals were not announced: the items of a removed reference are gone.
+        host->UpdateReadingOrderDialog(true);
         host->UpdateCommands();
     }
 }
@@ -665,8 +667,10 @@ void CQuilloraDoc::StopRunAndRollBack()
         m_View->ShowProgress(false);
         m_View->Invalidate();
     }
-    if (m_Host)
+    if (m_Host) {
+        m_Host->UpdateReadingOrderDialog(true);
         m_Host->UpdateCommands();
+    }
 }
 
 void CQuilloraDoc::SetRecoveredFrom(const CUniString& backupPath, const CUniString& layoutPath)

@@ -425,6 +425,11 @@ void CReadingOrderWindow::BuildLayerTree()
                       RegionText(region->GetId()), region->GetId());
 }
 
+bool CReadingOrderWindow::IsRunning() const
+{
+    return Document() && Document()->IsAlgorithmRunning();
+}
+
 bool CReadingOrderWindow::IsStale() const
 {
     CDocumentLayout* layout = Layout();
@@ -486,6 +491,9 @@ void CReadingOrderWindow::UpdateReadingOrderToolBar(bool selectInView)
 
 void CReadingOrderWindow::OnReadingOrderSelection()
 {
+    // A worker may have freed the elements the items name; its take-over rebuilds the tree.
+    if (IsRunning())
+        return;
     UpdateReadingOrderToolBar(true);
     auto* element = dynamic_cast<CElementTreeItem*>(m_ReadingOrderTree->CurrentItem());
     if (element && !element->GetGroup())
@@ -517,6 +525,8 @@ void CReadingOrderWindow::UpdateLayerToolBar()
 
 void CReadingOrderWindow::OnLayerSelection()
 {
+    if (IsRunning())
+        return;
     CTreeItem* item = m_LayerTree->CurrentItem();
     if (item && item->GetKind() == TreeItemKind::RegionRef)
         if (CDocumentView* view = View())
@@ -548,7 +558,7 @@ void CReadingOrderWindow::SelectItemOfRegion(CRegion* region)
 
 void CReadingOrderWindow::RunCommand(int id)
 {
-    if (!View())
+    if (!View() || IsRunning())
         return;
     switch (id) {
     case ID_ADD_GROUP:
@@ -678,7 +688,7 @@ void CReadingOrderWindow::DocumentRegionAdded(CRegion* object)
 void CReadingOrderWindow::AddSelectedRegions()
 {
     CDocumentView* view = View();
-    if (!view)
+    if (!view || IsRunning())
         return;
     auto regions = view->GetSelectedRegions();
     const bool any = regions && !regions->empty();
@@ -1060,7 +1070,7 @@ void CReadingOrderWindow::ActivateLayer()
 
 void CReadingOrderWindow::Rename()
 {
-    if (!View())
+    if (!View() || IsRunning())
         return;
     CElementTreeItem* groupItem = m_ReadingOrderTab ? SelectedGroupItem() : nullptr;
     CLayerTreeItem* layerItem = m_ReadingOrderTab ? nullptr : SelectedLayerItem();
@@ -1091,8 +1101,8 @@ void CReadingOrderWindow::DropOnReadingOrder(CTreeItem* dragged, CTreeItem* targ
 {
     auto* draggedItem = dynamic_cast<CElementTreeItem*>(dragged);
     auto* targetItem = dynamic_cast<CElementTreeItem*>(target);
-    if (!View() || !CObjectTree::IsValidDrop(dragged, target) || !draggedItem || !targetItem
-        || !targetItem->GetGroup())
+    if (!View() || IsRunning() || !CObjectTree::IsValidDrop(dragged, target) || !draggedItem
+        || !targetItem || !targetItem->GetGroup())
         return;
     auto* oldParent = dynamic_cast<CElementTreeItem*>(draggedItem->GetParentItem());
     CReadingOrderElement* element = draggedItem->GetElement();
@@ -1116,7 +1126,7 @@ void CReadingOrderWindow::DropOnReadingOrder(CTreeItem* dragged, CTreeItem* targ
 void CReadingOrderWindow::DropOnLayers(CTreeItem* dragged, CTreeItem* target)
 {
     CDocumentLayout* layout = Layout();
-    if (!layout || !CObjectTree::IsValidDrop(dragged, target)
+    if (!layout || IsRunning() || !CObjectTree::IsValidDrop(dragged, target)
         || dragged->GetKind() != TreeItemKind::RegionRef)
         return;
     const CUniString id = dragged->GetId();

@@ -138,6 +138,8 @@ private:
     void RefreshLayerCaptions();
     // Whether the reading order the tree was built from is no longer the layout's.
     bool IsStale() const;
+    // Whether a worker owns the layout: the window then leaves it alone until the take-over.
+    bool IsRunning() const;
 
     // The attached document and its view; null when detached or when the view has gone.
     CQuilloraDoc* Document() const { return m_Followed.GetDocument(); }

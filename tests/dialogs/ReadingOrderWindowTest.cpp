@@ -4,9 +4,11 @@
 
 #include "dialogs/objects/ReadingOrderWindow.h"
 #include "document/undo/OperationHistory.h"
+#include "foundation/Algorithm.h"
 #include "layout/Layer.h"
 #include "layout/ReadingOrder.h"
 #include "support/Screens.h"
+#include "support/WaitingAlgorithm.h"
 
 #include "ObjectWindowFixture.h"
 
@@ -17,6 +19,24 @@ using namespace Ostrel;
 using namespace Ostrel::PageBuilder;
 
 namespace {
+
+// Deletes a layout region on the worker thread, as a split or an analysis replaces regions.
+class DeletingAlgorithm : public CAlgorithm
+{
+public:
+    DeletingAlgorithm(CDocumentLayout* layout, const char* id) : m_Layout(layout), m_Id(id) {}
+
+protected:
+    void DoRun() override
+    {
+        m_Layout->DeleteRegion(m_Layout->FindRegion(CRegion::TYPE_LAYOUT_REGION, m_Id), false);
+        SetSuccess(true);
+    }
+
+private:
+    CDocumentLayout* m_Layout;
+    CUniString m_Id;
+};
 
 class ReadingOrderWindowTest : public ObjectWindowFixture
 {
@@ -440,4 +460,30 @@ TEST_F(ReadingOrderWindowTest, TheLayersTabShowsAnAddedRegionInTheLayerTheChange
     EXPECT_EQ(Layers(), QStringList({"Layers", "  Layer (1) [active]", "    Region t3",
                                      "  Unassigned Regions", "    Region t2", "    Region img",
                                      "    Region t1"}));
+}
+
+TEST_F(ReadingOrderWindowTest, ARunLeavesTheLayoutAloneAndItsTakeOverRebuildsTheTrees)
+{
+    Reference({"t1", "t2"});
+    const auto idle = [this] {
+        return QTest::qWaitFor([this] { return !m_Document->IsAlgorithmRunning(); }, 10000);
+    };
+    // While a worker owns the layout the window changes nothing in it.
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    ASSERT_TRUE(m_Document->RunAlgorithmNoUndo(new TestSupport::WaitingAlgorithm(released)));
+    SelectItem(m_Window->GetReadingOrderTree(), Root()->GetId());
+    m_Window->RunCommand(CReadingOrderWindow::ID_ADD_GROUP);
+    CObjectTree* tree = m_Window->GetReadingOrderTree();
+    m_Window->DropOnReadingOrder(tree->FindItem("t1"), tree->FindItem(Root()->GetId()));
+    *released = true;
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(Steps(), 0);
+    EXPECT_EQ(Root()->GetElement(0)->GetId(), "t1");
+    EXPECT_EQ(Root()->GetSize(), 2);
+
+    // A run that deleted a referenced region: its item went with the reference.
+    ASSERT_TRUE(m_Document->RunAlgorithmNoUndo(new DeletingAlgorithm(Layout(), "t2")));
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(ReadingOrder(),
+              QStringList({"Reading Order", "  Group (ordered)", "    1: Region t1"}));
 }
