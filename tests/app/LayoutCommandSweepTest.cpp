@@ -6,6 +6,8 @@
 
 #include "DocumentFixture.h"
 #include "dialogs/objects/ObjectToolWindowFactory.h"
+#include "dialogs/objects/ObjectTree.h"
+#include "dialogs/objects/ReadingOrderWindow.h"
 #include "document/WrittenPage.h"
 #include "support/PageLines.h"
 #include "support/Screens.h"
@@ -19,11 +21,13 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTimer>
 
 #include <cctype>
 #include <functional>
 #include <string>
+#include <utility>
 
 using namespace Ostrel;
 
@@ -163,6 +167,14 @@ public:
         QTest::mouseMove(viewport, at);
         QTest::mouseClick(viewport, Qt::LeftButton, modifiers, at);
     }
+    void RightClickAt(int x, int y)
+    {
+        QWidget* viewport = ActiveView()->viewport();
+        const QPoint at = ActiveView()->PageToClient(QPoint(x, y));
+        QTest::mouseMove(viewport, at + QPoint(1, 1));
+        QTest::mouseMove(viewport, at);
+        QTest::mouseClick(viewport, Qt::RightButton, Qt::NoModifier, at);
+    }
     // The level's key, then a click on each point, the later ones with Shift.
     void Select(Qt::Key level, std::initializer_list<QPoint> points)
     {
@@ -173,6 +185,27 @@ public:
             modifiers = Qt::ShiftModifier;
         }
     }
+    // The layer made current in the layers tab of the reading order window: its item clicked and
+    // the tab's button pressed.
+    void ActivateLayer()
+    {
+        auto* window = Window()->findChild<CReadingOrderWindow*>();
+        ASSERT_NE(window, nullptr);
+        auto* tabs = window->findChild<QTabBar*>(QStringLiteral("tabs"));
+        ASSERT_NE(tabs, nullptr);
+        tabs->setCurrentIndex(1);
+        CObjectTree* tree = window->GetLayerTree();
+        QTreeWidgetItem* layer = tree->topLevelItem(0)->child(0);
+        ASSERT_NE(layer, nullptr);
+        tree->scrollToItem(layer);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          tree->visualItemRect(layer).center());
+        auto* activate =
+            window->findChild<QAction*>(QString::number(CReadingOrderWindow::ID_ACTIVATE_LAYER));
+        ASSERT_NE(activate, nullptr);
+        activate->trigger();
+        ASSERT_NE(ActiveView()->GetCurrentLayer(), nullptr);
+    }
     void WaitIdle()
     {
         EXPECT_TRUE(QTest::qWaitFor([this] { return !Document()->IsAlgorithmRunning(); }, 20000));
@@ -182,7 +215,6 @@ public:
     // Answers the next modal dialog of the object name (or title) once it shows.
     void OnDialog(const char* name, std::function<void(QDialog*)> answer)
     {
-        m_DialogAnswered = false;
         m_DialogTimer.disconnect();
         QObject::connect(&m_DialogTimer, &QTimer::timeout, [this, name, answer] {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -191,12 +223,19 @@ public:
                     && dialog->windowTitle() != QLatin1String(name)))
                 return;
             m_DialogTimer.stop();
-            m_DialogAnswered = true;
             answer(dialog);
         });
         m_DialogTimer.start(10);
     }
-    bool DialogAnswered() const { return m_DialogAnswered; }
+    // Whether a dialog that OnDialog waits for has not shown.
+    bool DialogAwaited() const { return m_DialogTimer.isActive(); }
+    // Input given with the command's tool once the command has started it.
+    void OnCommand(std::function<void()> input) { m_ToolInput = std::move(input); }
+    void RunToolInput()
+    {
+        if (m_ToolInput)
+            std::exchange(m_ToolInput, nullptr)();
+    }
     static void Press(QDialog* dialog, QDialogButtonBox::StandardButton button)
     {
         auto* buttons = dialog->findChild<QDialogButtonBox*>();
@@ -217,7 +256,7 @@ protected:
 private:
     TestSupport::TempFolder m_Written;
     QTimer m_DialogTimer;
-    bool m_DialogAnswered = false;
+    std::function<void()> m_ToolInput;
 };
 
 void PrintTo(const SweepCase& sweepCase, std::ostream* out)
@@ -571,6 +610,68 @@ const SweepCase CASES[] = {
          s.Prompts().ExpectMessage();
      },
      false},
+    // With a layer made current.
+    {"delete a region of the current layer",
+     [](CommandSweep& s) {
+         s.Key(Qt::Key_F6);
+         s.ActivateLayer();
+         s.Select(Qt::Key_F6, {R1});
+         s.Prompts().ExpectDeleteChoice(1);
+     },
+     32795,
+     true,
+     {},
+     true},
+    {"merge regions of the current layer",
+     [](CommandSweep& s) {
+         s.Key(Qt::Key_F6);
+         s.ActivateLayer();
+         s.Select(Qt::Key_F6, {R1, R3});
+     },
+     33236, true, MergePressed, true},
+    {"region from picked components into the current layer",
+     [](CommandSweep& s) {
+         s.Key(Qt::Key_F6);
+         s.ActivateLayer();
+         s.Command(33001);
+         s.ClickAt(200, 500);
+     },
+     33150,
+     true,
+     {},
+     true},
+    {"text region from lines into the current layer",
+     [](CommandSweep& s) {
+         s.Key(Qt::Key_F6);
+         s.ActivateLayer();
+         s.Select(Qt::Key_F7, {L1, L2});
+     },
+     33210, true, AllOptions, true},
+    {"split a region of the current layer",
+     [](CommandSweep& s) {
+         s.Key(Qt::Key_F6);
+         s.ActivateLayer();
+     },
+     33235, true,
+     [](CommandSweep& s) {
+         s.Prompts().ExpectMessage(); // the split's result
+         s.OnCommand([&s] {
+             s.ClickAt(10, 125);
+             s.ClickAt(490, 125);
+             s.RightClickAt(490, 125);
+         });
+     },
+     true},
+    {"split a region of the reading order", [](CommandSweep& s) { s.Key(Qt::Key_F6); }, 33235, true,
+     [](CommandSweep& s) {
+         s.Prompts().ExpectMessage(); // the split's result
+         s.OnCommand([&s] {
+             s.ClickAt(10, 125);
+             s.ClickAt(490, 125);
+             s.RightClickAt(490, 125);
+         });
+     },
+     true},
     // Deletion of regions that the reading order and a layer hold.
     {"delete a region of the reading order and a layer",
      [](CommandSweep& s) {
@@ -684,6 +785,12 @@ const SweepCase CASES[] = {
      true,
      {},
      true},
+    {"delete the baseline of a line without one",
+     [](CommandSweep& s) { s.Select(Qt::Key_F7, {L2}); },
+     33476,
+     true,
+     {},
+     false},
 };
 
 std::string CaseName(const ::testing::TestParamInfo<SweepCase>& info)
@@ -719,8 +826,10 @@ TEST_P(CommandSweep, ActsAsOneUndoStepOrIsDisabledOrChangesNothing)
     if (sweepCase.answer)
         sweepCase.answer(*this);
     Command(sweepCase.command);
+    RunToolInput();
     WaitIdle();
     EXPECT_TRUE(m_Prompts.AllAnswered());
+    EXPECT_FALSE(DialogAwaited());
     const std::string after = Page();
     TestSupport::SaveGrab(Window(), QStringLiteral("CommandSweep_")
                                         + QString::fromStdString(CaseName({sweepCase, 0})));
