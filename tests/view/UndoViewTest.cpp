@@ -101,8 +101,11 @@ TEST_F(UndoViewTest, TheModifiedFlagFollowsTheStepOfTheLastSave)
         const QString action = QString::fromLatin1(step.action);
         if (action == QStringLiteral("edit"))
             edit();
-        else if (action == QStringLiteral("save"))
+        else if (action == QStringLiteral("save")) {
+            // The new region has no outline yet: the save says it left it out.
+            m_Prompts.ExpectMessage();
             document->OnFileSave();
+        }
         else if (action == QStringLiteral("undo"))
             document->OnEditUndo();
         else
