@@ -37,9 +37,14 @@ QString ReplacedFile(const QString& path)
     return target.isEmpty() ? info.symLinkTarget() : target;
 }
 
-// Opens a new, uniquely named file beside target; -1 (with errno) on failure.
+// Opens a new, uniquely named file beside target; -1 (with errno) on failure. A target that
+// exists and may not be written is refused as a write into it would be: the rename would
+// otherwise replace a file its owner made read-only.
 int OpenTemporary(const QString& target, QString& temporary)
 {
+    const QByteArray targetName = QFile::encodeName(target);
+    if (::access(targetName.constData(), W_OK) != 0 && errno != ENOENT)
+        return -1;
     const QFileInfo info(target);
     const QString folder = info.path() + QLatin1Char('/');
     const QString suffix = info.suffix();

@@ -4,7 +4,8 @@
 // checked, and only then is the temporary renamed over the target. Any failure removes the
 // temporary and leaves the target as it was. A target that is a symbolic link is replaced where
 // the link points. The replacement takes over the permissions of the file it replaces; a new
-// file gets those of the process's file-creation mask.
+// file gets those of the process's file-creation mask. A file the process may not write is not
+// replaced, although its folder would allow the rename.
 //
 // Any thread; the functions keep no state.
 

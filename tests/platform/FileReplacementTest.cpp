@@ -9,7 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <ios>
+
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Ostrel;
 using TestSupport::FileSizeLimit;
@@ -143,4 +148,42 @@ TEST(FileReplacement, ATemporaryLeftBehindIsKnownAsOne)
     for (const char* name : {"page.xml", ".page.xml", ".~notes.xml", "page.xml.1797238380.xml",
                              ".~page.xml.12.tif", "~page.xml.12.xml"})
         EXPECT_FALSE(IsReplacementTemporary(QString::fromUtf8(name))) << name;
+}
+
+// A file its owner made read-only is refused as a write into it would be, although the folder
+// allows the rename; a writable one beside it is replaced. The superuser may write any file, so
+// under it the writer runs as an ordinary user.
+TEST(FileReplacement, AFileThatMayNotBeWrittenIsNotReplaced)
+{
+    struct Case
+    {
+        mode_t mode;
+        bool replaced;
+    };
+    for (const Case& c : {Case{0444, false}, Case{0644, true}}) {
+        TempFolder folder;
+        const QString path =
+            QString::fromStdString(folder.Write("page.xml", OLD_CONTENT.toStdString()));
+        const QByteArray file = QFile::encodeName(path);
+        const QByteArray place = QFile::encodeName(QFileInfo(path).path());
+        ASSERT_EQ(::chmod(file.constData(), c.mode), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::geteuid() == 0
+                && (::chown(place.constData(), 65534, 65534) != 0
+                    || ::chown(file.constData(), 65534, 65534) != 0 || ::setgid(65534) != 0
+                    || ::setuid(65534) != 0))
+                ::_exit(3);
+            QString reason;
+            const bool written = WriteFileReplacing(path, "new", &reason);
+            ::_exit(written ? 0 : reason == QString::fromLocal8Bit(std::strerror(EACCES)) ? 1 : 2);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.replaced ? 0 : 1) << std::oct << c.mode;
+        EXPECT_EQ(folder.Read("page.xml"), c.replaced ? QByteArray("new") : OLD_CONTENT);
+        EXPECT_EQ(FilesBeside(path), QStringList({"page.xml"}));
+    }
 }
