@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <cstdio>
 #include <memory>
@@ -153,6 +154,15 @@ void PrintError(const CUniString& message)
     std::fprintf(stderr, "%s\n", message.toUtf8().constData());
 }
 
+// Names are text in UTF-8; bytes that are not would be replaced in the decoding, so the run
+// would read or write a file other than the one named.
+bool DecodeArgument(const char* argument, CUniString& value)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    value = CUniString(QString(decoder(QByteArrayView(argument))));
+    return !decoder.hasError();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -179,6 +189,7 @@ int main(int argc, char** argv)
         {"-tessPageSegMode", &Options::pageSegMode},
         {"-clippingPolygon", &Options::clippingPolygon},
     };
+    CUniString undecodable;
     for (int i = 1; i < argc; ++i) {
         const QByteArray argument(argv[i]);
         bool taken = false;
@@ -186,8 +197,11 @@ int main(int argc, char** argv)
             if (argument != option.name)
                 continue;
             ++i;
-            options.*option.value =
-                i < argc ? CUniString(QString::fromUtf8(argv[i])) : CUniString();
+            options.*option.value = CUniString();
+            if (i < argc && !DecodeArgument(argv[i], options.*option.value)
+                && undecodable.isEmpty())
+                undecodable = CUniString(QStringLiteral("%1 (%2)").arg(
+                    QString::fromLatin1(option.name), options.*option.value));
             taken = true;
             break;
         }
@@ -219,6 +233,14 @@ int main(int argc, char** argv)
                     options.recognitionMode.toUtf8().constData());
         PrintUsage();
         return EXIT_REQUIRED_MISSING;
+    }
+
+    if (!undecodable.isEmpty()) {
+        PrintError(CUniString(
+            QStringLiteral("The name given with %1 is not UTF-8 text: no file is read or "
+                           "written under it.")
+                .arg(undecodable)));
+        return EXIT_EXPORT_FAILED;
     }
 
     KeepFreedMemory();

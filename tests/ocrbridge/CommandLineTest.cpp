@@ -322,3 +322,33 @@ TEST_F(CommandLineTest, RunTestsWritesEveryStageOfTheSamplePages)
 }
 
 } // namespace
+
+// A name whose bytes are not UTF-8 (a Latin-1 "ä") cannot be decoded without replacing them: a
+// run under the replaced name would write a second file beside the one named, or read another.
+TEST_F(CommandLineTest, ANameThatIsNotUtf8FailsWithoutWritingAnyFile)
+{
+    TempFolder folder;
+    ASSERT_TRUE(folder.IsValid());
+    ASSERT_TRUE(QFile::copy(Page(), folder.QPath("page.tif")));
+    // The shell makes the byte: an argument list of text cannot carry it.
+    const struct
+    {
+        const char* what;
+        const char* arguments;
+    } cases[] = {
+        {"result", "-inp-img page.tif -out-xml \"$(printf 'r\\344.xml')\""},
+        {"image", "-inp-img \"$(printf 'p\\344ge.tif')\" -out-xml result.xml"},
+    };
+    for (const auto& c : cases) {
+        QProcess process;
+        process.setWorkingDirectory(folder.QPath(""));
+        process.start(QStringLiteral("/bin/sh"),
+                      {QStringLiteral("-c"),
+                       QStringLiteral("exec \"$0\" %1 -rec-mode layout").arg(c.arguments),
+                       QStringLiteral(OSTREL_PROGRAM_DIR "/ocrivane")});
+        ASSERT_TRUE(process.waitForFinished(300000)) << c.what;
+        EXPECT_EQ(process.exitCode(), 4) << c.what;
+        EXPECT_TRUE(process.readAllStandardError().startsWith("The name given with -")) << c.what;
+        EXPECT_EQ(folder.Files(), QStringList({"page.tif"})) << c.what;
+    }
+}
