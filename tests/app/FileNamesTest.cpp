@@ -1,0 +1,115 @@
+// File names as users' files have them, through opening, saving and opening again: a save writes
+// the file that was opened, nothing beside it, and the image reference as it was read.
+
+#include "DocumentFixture.h"
+
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+using namespace Ostrel;
+
+class FileNames : public DocumentFixture
+{
+protected:
+    // The first button while no partner image was found.
+    static constexpr int CONTINUE_WITHOUT_PARTNER = 0;
+
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartApp()); }
+
+    // The page's image reference as the file holds it, entities decoded.
+    static QString ImageReferenceIn(const QString& page)
+    {
+        QFile file(page);
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringLiteral("<unreadable>");
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("imageFilename=\"([^\"]*)\""))
+                .match(QString::fromUtf8(file.readAll()));
+        if (!match.hasMatch())
+            return QStringLiteral("<none>");
+        return match.captured(1)
+            .replace(QLatin1String("&quot;"), QLatin1String("\""))
+            .replace(QLatin1String("&lt;"), QLatin1String("<"))
+            .replace(QLatin1String("&gt;"), QLatin1String(">"))
+            .replace(QLatin1String("&amp;"), QLatin1String("&"));
+    }
+
+    // Opens the page, marks it changed and saves it; false when it did not load or save.
+    bool OpenAndSave(const QString& page)
+    {
+        m_Prompts.ExpectChoice(CONTINUE_WITHOUT_PARTNER);
+        if (!m_App->OpenLayoutDocument(CUniString(page)) || !WaitReady(ActiveView()))
+            return false;
+        CQuilloraDoc* document = ActiveView()->GetDocument();
+        document->SetModifiedFlag(true);
+        return document->Save() == SaveResult::Saved;
+    }
+    void CloseAll()
+    {
+        for (QMdiSubWindow* window : m_Frame->GetMdiArea()->subWindowList())
+            delete window;
+    }
+};
+
+TEST_F(FileNames, AnyNameIsSavedInPlaceWithItsImageReferenceAndOpensAgain)
+{
+    const QString names[] = {
+        QStringLiteral("page 0001 final"),
+        QStringLiteral("Ünïcödé café"),
+        QStringLiteral("漢字ページ"),
+        QString::fromUtf8("outside the plane \xF0\x9F\x93\x9C \xF0\x9D\x90\x80"),
+        QStringLiteral("#1 50% a&b %41"),
+        QStringLiteral("it's \"quoted\" <x>"),
+        QStringLiteral("-leading dash"),
+        QStringLiteral("back\\slash"),
+        QString(200, QLatin1Char('n')),
+    };
+    int folderNumber = 0;
+    for (const QString& name : names) {
+        // Deep folders with blanks and letters beyond ASCII.
+        const QString folder = QStringLiteral("f%1/a b/ü/深/%2").arg(folderNumber++).arg(name);
+        ASSERT_TRUE(QDir(m_Pages.path()).mkpath(folder));
+        const QString image = name + QStringLiteral(".tif");
+        WriteBiLevelImage(folder + QLatin1Char('/') + image, 40, 30);
+        const QString page = WritePage(folder + QLatin1Char('/') + name + QStringLiteral(".xml"),
+                                       image.toHtmlEscaped(), 40, 30, QString());
+        ASSERT_TRUE(OpenAndSave(page)) << name.toStdString();
+        EXPECT_EQ(QDir(Path(folder)).entryList(QDir::Files | QDir::Hidden).size(), 2)
+            << name.toStdString();
+        EXPECT_EQ(ImageReferenceIn(page).toStdString(), image.toStdString());
+        CloseAll();
+        // Opened again, the reference finds the image: only the partner question is asked.
+        const size_t asked = m_Prompts.Asked().size();
+        m_Prompts.ExpectChoice(CONTINUE_WITHOUT_PARTNER);
+        ASSERT_TRUE(m_App->OpenLayoutDocument(CUniString(page))) << name.toStdString();
+        ASSERT_TRUE(WaitReady(ActiveView())) << name.toStdString();
+        EXPECT_EQ(m_Prompts.Asked().size(), asked + 1) << name.toStdString();
+        CloseAll();
+    }
+}
+
+// Image references as other tools write them: from another folder, and as a full path.
+TEST_F(FileNames, AReferenceToAnotherFolderOrAFullPathFindsTheImageAndIsWrittenBack)
+{
+    ASSERT_TRUE(QDir(m_Pages.path()).mkpath(QStringLiteral("images")));
+    ASSERT_TRUE(QDir(m_Pages.path()).mkpath(QStringLiteral("pages")));
+    WriteBiLevelImage(QStringLiteral("images/scan 1.tif"), 40, 30);
+    const QString references[] = {
+        QStringLiteral("../images/scan 1.tif"),
+        Path(QStringLiteral("images/scan 1.tif")),
+    };
+    for (const QString& reference : references) {
+        const QString page =
+            WritePage(QStringLiteral("pages/p.xml"), reference.toHtmlEscaped(), 40, 30, QString());
+        const size_t asked = m_Prompts.Asked().size();
+        ASSERT_TRUE(OpenAndSave(page)) << reference.toStdString();
+        // No "File not found" before the partner question.
+        EXPECT_EQ(m_Prompts.Asked().size(), asked + 1) << reference.toStdString();
+        EXPECT_EQ(ImageReferenceIn(page).toStdString(), reference.toStdString());
+        EXPECT_EQ(QDir(Path(QStringLiteral("pages"))).entryList(QDir::Files),
+                  QStringList{QStringLiteral("p.xml")});
+        CloseAll();
+    }
+}
