@@ -178,14 +178,19 @@ CQuilloraDoc* CQuilloraApp::OpenImageDocument(const CUniString& path)
 
 void CQuilloraApp::OpenCommandLineFile(const CUniString& path)
 {
+    // A document keeps the path it was opened with, and its recent-documents entry and backup
+    // record keep it too: relative to the folder the program was started in, they would name
+    // another file, or none, once the program starts elsewhere.
+    const CUniString fullPath =
+        path.isEmpty() ? path : CUniString(QFileInfo(path).absoluteFilePath());
     const QString lower = path.toLower();
     if (lower.endsWith(QLatin1String(".xml"))) {
-        OpenLayoutDocument(path);
+        OpenLayoutDocument(fullPath);
         return;
     }
     for (const char* extension : IMAGE_EXTENSIONS)
         if (lower.endsWith(QLatin1String(extension))) {
-            OpenImageDocument(path);
+            OpenImageDocument(fullPath);
             return;
         }
     if (path.isEmpty())

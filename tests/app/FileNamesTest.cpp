@@ -3,6 +3,8 @@
 
 #include "DocumentFixture.h"
 
+#include "app/RecentDocumentEntry.h"
+#include "app/RecentDocuments.h"
 
 #include <QDir>
 #include <QFile>
@@ -112,4 +114,32 @@ TEST_F(FileNames, AReferenceToAnotherFolderOrAFullPathFindsTheImageAndIsWrittenB
                   QStringList{QStringLiteral("p.xml")});
         CloseAll();
     }
+}
+
+// A file named on the command line relative to the folder the program started in: what the
+// document and its recent-documents entry keep must name it from anywhere.
+TEST_F(FileNames, ARelativeCommandLineFileIsRememberedByItsFullPath)
+{
+    WriteBiLevelImage(QStringLiteral("scan 7.tif"), 40, 30);
+    WritePage(QStringLiteral("page 7.xml"), QStringLiteral("scan 7.tif"), 40, 30, QString());
+    struct StartedIn
+    {
+        const QString folder = QDir::currentPath();
+        ~StartedIn() { QDir::setCurrent(folder); }
+    } started;
+    ASSERT_TRUE(QDir::setCurrent(m_Pages.path()));
+    m_Prompts.ExpectChoice(CONTINUE_WITHOUT_PARTNER);
+    m_App->OpenCommandLineFile(CUniString(QStringLiteral("page 7.xml")));
+    ASSERT_TRUE(WaitReady(ActiveView()));
+    CQuilloraDoc* document = ActiveView()->GetDocument();
+    document->SetModifiedFlag(true);
+    ASSERT_EQ(document->Save(), SaveResult::Saved);
+    CRecentDocumentEntry* entry = m_Frame->GetRecentDocuments()->GetEntry(0);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(QString(entry->GetFilePath()).toStdString(),
+              Path(QStringLiteral("page 7.xml")).toStdString());
+    EXPECT_EQ(QString(entry->GetBilevelImage()).toStdString(),
+              Path(QStringLiteral("scan 7.tif")).toStdString());
+    EXPECT_EQ(QDir(m_Pages.path()).entryList(QDir::Files),
+              QStringList({QStringLiteral("page 7.xml"), QStringLiteral("scan 7.tif")}));
 }
