@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include <fcntl.h>
@@ -37,6 +38,27 @@ QString ReplacedFile(const QString& path)
     return target.isEmpty() ? info.symLinkTarget() : target;
 }
 
+// The target's name as the temporary's name holds it. A folder entry takes at most NAME_MAX
+// bytes, so a long name loses characters from the end of its base, down to what fits beside the
+// prefix, the number and the extension; the extension stays, for the writers that go by it.
+QString NameInTemporary(const QFileInfo& info)
+{
+    const QString suffix = info.suffix();
+    const QString ending = suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
+    // Prefix, "." and up to nine digits, and the extension repeated at the end.
+    const qsizetype room =
+        NAME_MAX - qsizetype(std::strlen(TEMPORARY_PREFIX)) - 10 - 2 * ending.toUtf8().size();
+    QString base = info.fileName().chopped(ending.size());
+    if (base.toUtf8().size() <= room)
+        return info.fileName();
+    while (!base.isEmpty() && base.toUtf8().size() > room) {
+        base.chop(1);
+        if (!base.isEmpty() && base.back().isHighSurrogate())
+            base.chop(1);
+    }
+    return base + ending;
+}
+
 // Opens a new, uniquely named file beside target; -1 (with errno) on failure. A target that
 // exists and may not be written is refused as a write into it would be: the rename would
 // otherwise replace a file its owner made read-only.
@@ -48,8 +70,9 @@ int OpenTemporary(const QString& target, QString& temporary)
     const QFileInfo info(target);
     const QString folder = info.path() + QLatin1Char('/');
     const QString suffix = info.suffix();
+    const QString name = NameInTemporary(info);
     for (int attempt = 0; attempt < TEMPORARY_NAME_ATTEMPTS; ++attempt) {
-        temporary = folder + QLatin1String(TEMPORARY_PREFIX) + info.fileName() + QLatin1Char('.')
+        temporary = folder + QLatin1String(TEMPORARY_PREFIX) + name + QLatin1Char('.')
                     + QString::number(QRandomGenerator::global()->bounded(1000000000))
                     + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
         const int descriptor = ::open(QFile::encodeName(temporary).constData(),

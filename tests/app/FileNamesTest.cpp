@@ -66,7 +66,7 @@ TEST_F(FileNames, AnyNameIsSavedInPlaceWithItsImageReferenceAndOpensAgain)
         QStringLiteral("it's \"quoted\" <x>"),
         QStringLiteral("-leading dash"),
         QStringLiteral("back\\slash"),
-        QString(200, QLatin1Char('n')),
+        QString(251, QLatin1Char('n')), // with ".xml" the longest name a folder holds
     };
     int folderNumber = 0;
     for (const QString& name : names) {

@@ -187,3 +187,34 @@ TEST(FileReplacement, AFileThatMayNotBeWrittenIsNotReplaced)
         EXPECT_EQ(FilesBeside(path), QStringList({"page.xml"}));
     }
 }
+
+// A name may take all the bytes a folder entry holds (255), in any script: the temporary beside it
+// must still fit, or a file that opens could never be saved.
+TEST(FileReplacement, AFileWithTheLongestNameIsReplacedThroughATemporaryThatFits)
+{
+    const QString names[] = {
+        QString(251, QLatin1Char('n')) + QStringLiteral(".xml"),
+        QString(83, QChar(0x9801)) + QStringLiteral(".xml"), // three bytes each
+        QString::fromUtf8("\xF0\x9F\x93\x9C").repeated(62) + QStringLiteral("a.tif"),
+        QString(255, QLatin1Char('r')),
+    };
+    for (const QString& name : names) {
+        ASSERT_LE(name.toUtf8().size(), 255);
+        TempFolder folder;
+        const QString path = folder.QPath(name.toStdString());
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.size();
+            file.write(OLD_CONTENT);
+        }
+        QString reason;
+        EXPECT_TRUE(WriteFileReplacing(path, "new", &reason)) << reason.toStdString();
+        EXPECT_EQ(folder.Read(name.toStdString()), QByteArray("new"));
+        EXPECT_EQ(FilesBeside(path), QStringList({name}));
+
+        const QString temporary = CreateTemporaryBeside(path);
+        ASSERT_FALSE(temporary.isEmpty()) << name.toStdString();
+        EXPECT_TRUE(IsReplacementTemporary(QFileInfo(temporary).fileName()));
+        EXPECT_TRUE(CommitTemporary(temporary, path));
+    }
+}
