@@ -9,6 +9,7 @@
 #include "layout/DocumentLayout.h"
 #include "layoutfiles/ImageReference.h"
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
+#include "platform/FileReplacement.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 
 namespace Ostrel {
@@ -125,6 +127,9 @@ CUniString CBackupEngine::ComposeFileName(CQuilloraDoc* document) const
                                                                 : document->GetBiLevelImage()) {
         base = NamePart(image->GetFileName());
     }
+    // The backup, its temporary and its record (".tmp", ".source") must each fit in a folder
+    // entry: a long name is cut, or the document would have no backup at all.
+    base = NameStartWithin(base, NAME_MAX - qsizetype(sizeof ".1234567890.xml.source") + 1);
     // Two documents never share a file: a clash takes the next free second.
     for (qint64 seconds = QDateTime::currentSecsSinceEpoch();; ++seconds) {
         const QString name =

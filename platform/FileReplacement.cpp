@@ -48,15 +48,10 @@ QString NameInTemporary(const QFileInfo& info)
     // Prefix, "." and up to nine digits, and the extension repeated at the end.
     const qsizetype room =
         NAME_MAX - qsizetype(std::strlen(TEMPORARY_PREFIX)) - 10 - 2 * ending.toUtf8().size();
-    QString base = info.fileName().chopped(ending.size());
+    const QString base = info.fileName().chopped(ending.size());
     if (base.toUtf8().size() <= room)
         return info.fileName();
-    while (!base.isEmpty() && base.toUtf8().size() > room) {
-        base.chop(1);
-        if (!base.isEmpty() && base.back().isHighSurrogate())
-            base.chop(1);
-    }
-    return base + ending;
+    return NameStartWithin(base, room) + ending;
 }
 
 // Opens a new, uniquely named file beside target; -1 (with errno) on failure. A target that
@@ -193,6 +188,17 @@ bool CommitTemporary(const QString& temporary, const QString& path, QString* err
     if (descriptor < 0 || !Finish(descriptor, target) || !Rename(temporary, target))
         return Fail(temporary, errorMessage);
     return true;
+}
+
+QString NameStartWithin(const QString& name, qsizetype bytes)
+{
+    QString start = name;
+    while (!start.isEmpty() && start.toUtf8().size() > bytes) {
+        start.chop(1);
+        if (!start.isEmpty() && start.back().isHighSurrogate())
+            start.chop(1);
+    }
+    return start;
 }
 
 bool IsReplacementTemporary(const QString& fileName)

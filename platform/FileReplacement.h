@@ -29,6 +29,10 @@ QString CreateTemporaryBeside(const QString& path, QString* errorMessage = nullp
 bool CommitTemporary(const QString& temporary, const QString& path,
                      QString* errorMessage = nullptr);
 
+// The longest start of name whose UTF-8 form takes at most bytes, no character split: a part
+// of a file name made to fit in a folder entry (NAME_MAX bytes) beside what is added to it.
+QString NameStartWithin(const QString& name, qsizetype bytes);
+
 // Whether a file name (without folder) is one of the temporaries above. A process that ends in
 // the middle of a replacement leaves its temporary behind, beside the file it was replacing; a
 // scan of that folder for the user's files must not take it for one of them.

@@ -112,6 +112,24 @@ TEST_F(BackupEngineTest, TwoDocumentsOfOneNameNeverShareABackup)
     EXPECT_TRUE(WaitForFiles(2));
 }
 
+// A page's name may take a whole folder entry; its backup adds the seconds, and the record and
+// the temporary add more: the name is cut so that all of them fit, in any script.
+TEST_F(BackupEngineTest, APageWithTheLongestNameIsBackedUpUnderACutName)
+{
+    const QString names[] = {QString(251, QLatin1Char('n')) + QStringLiteral(".xml"),
+                             QString(83, QChar(0x9801)) + QStringLiteral(".xml")};
+    for (const QString& name : names)
+        m_Engine->RegisterDocument(AddDocument(name));
+    m_Engine->Start();
+    ASSERT_TRUE(WaitForFiles(2));
+    for (const QString& backup : Files()) {
+        EXPECT_TRUE(backup.startsWith(QString(40, QLatin1Char('n')))
+                    || backup.startsWith(QString(40, QChar(0x9801))))
+            << backup.toStdString();
+        EXPECT_TRUE(CBackupSource::Read(CUniString(Folder() + backup)).has_value());
+    }
+}
+
 TEST_F(BackupEngineTest, ClosingAndStoppingLeaveNoBackupOfTheRun)
 {
     CQuilloraDoc* document = AddDocument(QStringLiteral("page.xml"));
