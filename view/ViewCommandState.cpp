@@ -62,7 +62,9 @@ CViewCommandState MakeCommandState(CQuilloraView& view, const CQuilloraDoc& docu
     state.workingCopy = document.HasEditImage();
     state.components = document.HasConnectedComponents();
     state.pickedComponents = static_cast<int>(view.GetSelectedComponents().size());
-    CDocumentLayout* layout = document.GetDocumentLayout();
+    // During a run the worker may be changing the layout: the state is read from the copy the
+    // view paints.
+    CDocumentLayout* layout = document.GetPaintLayout();
     if (!layout)
         return state;
     state.layout = true;

@@ -3,9 +3,44 @@
 
 #include "ViewFixture.h"
 
+#include "foundation/Algorithm.h"
+#include "layout/DocumentLayout.h"
+#include "layout/LayoutRegion.h"
+#include "layout/TextLine.h"
+#include "layout/TextRegionInfo.h"
+#include "layout/Word.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace {
 
 using Ostrel::CDisplayMode;
+
+// A run that takes the region's line out of the layout, as a split does, and waits to be released.
+class LineTakingRun : public Ostrel::CAlgorithm
+{
+public:
+    explicit LineTakingRun(Ostrel::CTextRegionInfo* region) : m_Region(region) {}
+
+    std::atomic<Ostrel::CTextLine*> takenLine{nullptr};
+    std::atomic<bool> released{false};
+
+protected:
+    void DoRun() override
+    {
+        Ostrel::CTextLine* line = m_Region->GetTextLine(0);
+        m_Region->RemoveTextLine(0);
+        takenLine = line;
+        while (!released)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        SetSuccess(true);
+    }
+
+private:
+    Ostrel::CTextRegionInfo* m_Region;
+};
 
 class ViewCommandTest : public ViewFixture
 {
@@ -89,6 +124,42 @@ TEST_F(ViewCommandTest, TabSwitchesTheImageOnlyWhenTheOtherExists)
     EXPECT_FALSE(Enabled(32802));
     Trigger(33300);
     EXPECT_FALSE(single->IsShowingColourImage());
+}
+
+TEST_F(ViewCommandTest, DuringARunTheCommandsFollowThePaintedCopyOfTheLayout)
+{
+    const QString body =
+        QStringLiteral("<TextRegion id=\"r1\"><Coords points=\"10,10 190,10 190,90 10,90\"/>"
+                       "<TextLine id=\"l1\"><Coords points=\"20,20 180,20 180,60 20,60\"/>"
+                       "<Word id=\"w1\"><Coords points=\"30,25 90,25 90,55 30,55\"/></Word>"
+                       "<Word id=\"w2\"><Coords points=\"100,25 170,25 170,55 100,55\"/></Word>"
+                       "</TextLine></TextRegion>");
+    Ostrel::CDocumentView* view = OpenPage(QStringLiteral("run"), 200, 100, body);
+    ASSERT_NE(view, nullptr);
+    Ostrel::CQuilloraDoc* document = view->GetDocument();
+    auto* info = dynamic_cast<Ostrel::CTextRegionInfo*>(
+        document->GetDocumentLayout()->GetRegion(0)->GetRegionInfo());
+    ASSERT_NE(info, nullptr);
+    view->SetDisplayMode(CDisplayMode::WORDS);
+    view->SetObjectSelected(info->GetTextLine(0)->GetWord(0), true);
+    view->SetObjectSelected(info->GetTextLine(0)->GetWord(1), true);
+    ASSERT_TRUE(Enabled(33238));
+
+    auto* run = new LineTakingRun(info);
+    ASSERT_TRUE(document->RunAlgorithmNoUndo(run));
+    ASSERT_TRUE(QTest::qWaitFor([run] { return run->takenLine != nullptr; }, 10000));
+    // The layout the worker is changing is not read: the commands follow the page as painted,
+    // which still has its line and words.
+    const Ostrel::CViewCommandState state = view->GetCommandState();
+    EXPECT_TRUE(state.textLines);
+    EXPECT_TRUE(state.words);
+    EXPECT_FALSE(Enabled(33238));
+
+    // The line goes back before the run ends, so the selection holds again.
+    info->AddTextLine(run->takenLine.load(), 0);
+    run->released = true;
+    ASSERT_TRUE(WaitForRun(view));
+    EXPECT_TRUE(Enabled(33238));
 }
 
 } // namespace
