@@ -108,6 +108,10 @@ public:
 
     // Called with each scripted question while it is open, to look at what the user sees then.
     std::function<void(const Question&)> whileAsking;
+    // When set, answers the questions the script has no answer for (the answer comes with the
+    // question's kind) instead of failing the test: for sessions whose questions are not known
+    // beforehand.
+    std::function<void(const Question&, Answer&)> answerUnscripted;
     // The folder each open-files question started in (GUI thread only).
     QStringList openFolders;
 
@@ -220,6 +224,11 @@ private:
         {
             std::lock_guard<std::mutex> guard(m_Lock);
             m_Asked.push_back(question);
+            if (m_Script.empty() && answerUnscripted) {
+                answer = {question.kind, Ostrel::PromptAnswer::Ok, QString(), 0, {}};
+                answerUnscripted(question, answer);
+                return true;
+            }
             if (m_Script.empty() || m_Script.front().kind != question.kind) {
                 ADD_FAILURE() << "unscripted question: " << question.caption.toStdString() << ": "
                               << question.text.toStdString();
