@@ -6,6 +6,7 @@
 
 #include "document/ToolModes.h"
 #include "imaging/OpenCvImage.h"
+#include "layout/DocumentLayout.h"
 #include "support/WaitingAlgorithm.h"
 #include "view/ImageTools.h"
 #include "view/ParameterDlgBar.h"
