@@ -105,8 +105,7 @@ TEST_F(UndoViewTest, TheModifiedFlagFollowsTheStepOfTheLastSave)
             // The new region has no outline yet: the save says it left it out.
             m_Prompts.ExpectMessage();
             document->OnFileSave();
-        }
-        else if (action == QStringLiteral("undo"))
+        } else if (action == QStringLiteral("undo"))
             document->OnEditUndo();
         else
             document->OnEditRedo();
