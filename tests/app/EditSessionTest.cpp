@@ -4,6 +4,7 @@
 // every redo the edit again, and the modified flag must say whether the file differs.
 
 #include "DocumentFixture.h"
+#include "support/CaseNames.h"
 #include "support/PageLines.h"
 #include "support/Screens.h"
 
@@ -20,12 +21,13 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <cctype>
 #include <functional>
 #include <string>
 #include <tuple>
 
 using namespace Ostrel;
+
+using TestSupport::LinesDiff;
 
 namespace {
 
@@ -34,9 +36,6 @@ class EditSession;
 // A region's text with spaces at both ends and a line break.
 const QString REGION_TEXT =
     QStringLiteral("  \U0001D504a\u0301 &<>\"\n\u05D0\u200D\u05D1\u00A0x\uE4E2  ");
-
-// The lines of the first content that the second lacks and the reverse, for a short message.
-std::string Diff(const QString& actual, const QString& expected);
 
 // One session: its edit, made through the program's input, and what the saved edit must hold.
 struct Session
@@ -124,8 +123,8 @@ protected:
         Save();
         EXPECT_FALSE(Document()->IsModified());
         const QString edited = Saved();
-        EXPECT_NE(Diff(edited, original), "");
-        EXPECT_TRUE(session.holds(edited)) << Diff(edited, original);
+        EXPECT_NE(LinesDiff(edited, original), "");
+        EXPECT_TRUE(session.holds(edited)) << LinesDiff(edited, original);
         TestSupport::SaveGrab(
             Window(),
             QStringLiteral("EditSession_")
@@ -137,13 +136,13 @@ protected:
         EXPECT_GT(steps, 0);
         EXPECT_TRUE(Document()->IsModified()) << "the file holds the edit";
         Save();
-        EXPECT_EQ(Diff(Saved(), original), "");
+        EXPECT_EQ(LinesDiff(Saved(), original), "");
         for (int i = 0; i < steps; ++i)
             Key(Qt::Key_Y, Qt::ControlModifier);
         EXPECT_FALSE(Document()->IsRedoAllowed());
         EXPECT_TRUE(Document()->IsModified());
         Save();
-        EXPECT_EQ(Diff(Saved(), edited), "");
+        EXPECT_EQ(LinesDiff(Saved(), edited), "");
         // At the saved state closing asks nothing, and the file opens to the edit.
         ActiveChild()->close();
         QTest::qWait(20);
@@ -151,7 +150,7 @@ protected:
         ASSERT_NE(OpenSaved(), nullptr);
         Document()->SetModifiedFlag(true);
         Save();
-        EXPECT_EQ(Diff(Saved(), edited), "");
+        EXPECT_EQ(LinesDiff(Saved(), edited), "");
     }
 
     QString Saved() const
@@ -309,22 +308,6 @@ protected:
 void PrintTo(const Session& session, std::ostream* out)
 {
     *out << session.name;
-}
-
-std::string Diff(const QString& actual, const QString& expected)
-{
-    const QStringList a = actual.split(QLatin1Char('\n'));
-    const QStringList b = expected.split(QLatin1Char('\n'));
-    QStringList lines;
-    for (const QString& line : a)
-        if (!b.contains(line))
-            lines << QStringLiteral("+ ") + line;
-    for (const QString& line : b)
-        if (!a.contains(line))
-            lines << QStringLiteral("- ") + line;
-    if (lines.isEmpty() && a != b)
-        lines << QStringLiteral("same lines in another order");
-    return lines.mid(0, 30).join(QLatin1Char('\n')).toStdString();
 }
 
 bool Has(const QString& saved, const char* part)
@@ -638,11 +621,7 @@ const Session TEXT_SESSIONS[] = {
 // The session's name in camel case.
 std::string SessionName(const ::testing::TestParamInfo<Session>& info)
 {
-    std::string name;
-    for (const char* c = info.param.name; *c; ++c)
-        if (std::isalnum(static_cast<unsigned char>(*c)))
-            name += name.empty() || c[-1] != ' ' ? *c : static_cast<char>(std::toupper(*c));
-    return name;
+    return TestSupport::CamelCaseName(info.param.name);
 }
 
 } // namespace
@@ -681,7 +660,7 @@ TEST_F(EditSession, TextsOfEveryLevelAreSavedAsRead)
     ASSERT_TRUE(HasText(original, REGION_TEXT)) << original.toStdString();
     Document()->SetModifiedFlag(true);
     Save();
-    EXPECT_EQ(Diff(Saved(), original), "");
+    EXPECT_EQ(LinesDiff(Saved(), original), "");
 }
 
 // The text window composes a word from its glyphs and a line from its words with the
@@ -724,7 +703,7 @@ TEST_F(EditSession, UndoPastASaveAndRedoKeepTheFlagWithTheFile)
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(Document()->IsModified()) << "past the save";
     Save();
-    EXPECT_EQ(Diff(Saved(), original), "");
+    EXPECT_EQ(LinesDiff(Saved(), original), "");
     Key(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_TRUE(Document()->IsModified());
     Key(Qt::Key_Y, Qt::ControlModifier);
@@ -732,7 +711,7 @@ TEST_F(EditSession, UndoPastASaveAndRedoKeepTheFlagWithTheFile)
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(Document()->IsModified()) << "the file holds neither deletion";
     Save();
-    EXPECT_EQ(Diff(Saved(), first), "");
+    EXPECT_EQ(LinesDiff(Saved(), first), "");
     // A new edit after undoing past the save leaves the saved state out of reach.
     Key(Qt::Key_Z, Qt::ControlModifier);
     deleteRegionAt(500, 500);
@@ -742,7 +721,7 @@ TEST_F(EditSession, UndoPastASaveAndRedoKeepTheFlagWithTheFile)
     ActiveChild()->close();
     QTest::qWait(20);
     ASSERT_EQ(WindowCount(), 0);
-    EXPECT_EQ(Diff(Saved(), original), "");
+    EXPECT_EQ(LinesDiff(Saved(), original), "");
     ASSERT_NE(OpenSaved(), nullptr);
     EXPECT_EQ(Layout()->GetRegionCount(), 4);
 }
@@ -782,7 +761,7 @@ TEST_F(EditSession, EditsPendingInTheToolWindowsAreSavedAndUndone)
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_FALSE(Document()->IsUndoAllowed());
     Save();
-    EXPECT_EQ(Diff(Saved(), original), "");
+    EXPECT_EQ(LinesDiff(Saved(), original), "");
 }
 
 // An undo pressed while selected points are dragged takes the drag back at once: the layout is
@@ -803,18 +782,18 @@ TEST_F(EditSession, UndoDuringADragOfSelectedPointsTakesTheDragBack)
     EXPECT_FALSE(Document()->IsModified());
     Document()->SetModifiedFlag(true);
     Save();
-    EXPECT_EQ(Diff(Saved(), first), "");
+    EXPECT_EQ(LinesDiff(Saved(), first), "");
 
     Key(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_TRUE(Document()->IsModified());
     Save();
     const QString dragged = Saved();
-    EXPECT_FALSE(dragged.contains(QLatin1String("915,250 915,435"))) << Diff(dragged, first);
+    EXPECT_FALSE(dragged.contains(QLatin1String("915,250 915,435"))) << LinesDiff(dragged, first);
     Key(Qt::Key_Z, Qt::ControlModifier);
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_FALSE(Document()->IsUndoAllowed());
     Save();
-    EXPECT_EQ(Diff(Saved(), original), "");
+    EXPECT_EQ(LinesDiff(Saved(), original), "");
 }
 
 // Points selected by the edit tool belong to the level they were picked at: after a change of
@@ -837,7 +816,7 @@ TEST_F(EditSession, PointsPickedAtOneLevelAreNotDeletedAtAnother)
         EXPECT_FALSE(Document()->IsUndoAllowed());
         Document()->SetModifiedFlag(true);
         Save();
-        EXPECT_EQ(Diff(Saved(), original), "");
+        EXPECT_EQ(LinesDiff(Saved(), original), "");
         ActiveChild()->close();
         QTest::qWait(20);
         ASSERT_EQ(WindowCount(), 0);
@@ -905,7 +884,7 @@ TEST_F(EditSession, BrokenOffActionsLeaveNoStepAndNoMark)
         EXPECT_FALSE(Document()->IsRedoAllowed());
         Document()->SetModifiedFlag(true);
         Save();
-        EXPECT_EQ(Diff(Saved(), original), "");
+        EXPECT_EQ(LinesDiff(Saved(), original), "");
         ActiveChild()->close();
         QTest::qWait(20);
         ASSERT_EQ(WindowCount(), 0);

@@ -9,6 +9,7 @@
 #include "dialogs/objects/ObjectTree.h"
 #include "dialogs/objects/ReadingOrderWindow.h"
 #include "document/WrittenPage.h"
+#include "support/CaseNames.h"
 #include "support/PageLines.h"
 #include "support/Screens.h"
 #include "support/TempFolder.h"
@@ -24,7 +25,6 @@
 #include <QTabBar>
 #include <QTimer>
 
-#include <cctype>
 #include <functional>
 #include <string>
 #include <utility>
@@ -795,11 +795,7 @@ const SweepCase CASES[] = {
 
 std::string CaseName(const ::testing::TestParamInfo<SweepCase>& info)
 {
-    std::string name;
-    for (const char* c = info.param.name; *c; ++c)
-        if (std::isalnum(static_cast<unsigned char>(*c)))
-            name += name.empty() || c[-1] != ' ' ? *c : static_cast<char>(std::toupper(*c));
-    return name;
+    return TestSupport::CamelCaseName(info.param.name);
 }
 
 } // namespace

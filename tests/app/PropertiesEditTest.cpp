@@ -5,6 +5,7 @@
 // the edit, and the saved file opens to the edit.
 
 #include "DocumentFixture.h"
+#include "support/CaseNames.h"
 #include "support/PageLines.h"
 #include "support/Screens.h"
 
@@ -19,7 +20,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
-#include <cctype>
 #include <string>
 
 using namespace Ostrel;
@@ -375,13 +375,7 @@ TEST_P(PropertiesEdit, WritesExactlyTheAttributeAndIsUndoneRedoneAndReadBack)
 
 INSTANTIATE_TEST_SUITE_P(Attributes, PropertiesEdit, ::testing::ValuesIn(EDITS),
                          [](const ::testing::TestParamInfo<Edit>& info) {
-                             std::string name;
-                             for (const char* c = info.param.name; *c; ++c)
-                                 if (std::isalnum(static_cast<unsigned char>(*c)))
-                                     name += name.empty() || c[-1] != ' '
-                                                 ? *c
-                                                 : static_cast<char>(std::toupper(*c));
-                             return name;
+                             return TestSupport::CamelCaseName(info.param.name);
                          });
 
 // Two regions edited at once: the chosen value reaches both, the rows whose values differ ("[...]")

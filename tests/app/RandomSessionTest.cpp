@@ -46,6 +46,8 @@
 
 using namespace Ostrel;
 
+using TestSupport::LinesDiff;
+
 namespace {
 
 // Commands a random session leaves alone: they quit, open files or folders in other programs,
@@ -393,23 +395,6 @@ protected:
         return text;
     }
 
-    // The lines of the first page that the second lacks and the reverse.
-    static std::string Diff(const std::string& actual, const std::string& expected)
-    {
-        const QStringList a = QString::fromStdString(actual).split(QLatin1Char('\n'));
-        const QStringList b = QString::fromStdString(expected).split(QLatin1Char('\n'));
-        QStringList lines;
-        for (const QString& line : a)
-            if (!b.contains(line))
-                lines << QStringLiteral("+ ") + line;
-        for (const QString& line : b)
-            if (!a.contains(line))
-                lines << QStringLiteral("- ") + line;
-        if (lines.isEmpty() && a != b)
-            lines << QStringLiteral("same lines in another order");
-        return lines.mid(0, 30).join(QLatin1Char('\n')).toStdString();
-    }
-
     // The page as written, without the time of writing.
     std::string Written()
     {
@@ -628,7 +613,9 @@ protected:
                 .toStdString();
         };
         if (steps < UNDO_DEPTH && m_Undoable) {
-            EXPECT_EQ(Diff(withoutMetadata(Written()), withoutMetadata(m_Read)), "");
+            EXPECT_EQ(LinesDiff(QString::fromStdString(withoutMetadata(Written())),
+                                QString::fromStdString(withoutMetadata(m_Read))),
+                      "");
         }
     }
 

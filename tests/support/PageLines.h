@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QXmlStreamReader>
 
+#include <string>
+
 namespace TestSupport {
 
 inline QStringList PageLines(const QString& path)
@@ -45,6 +47,24 @@ inline QStringList PageLines(const QString& path)
     if (xml.hasError())
         lines << QStringLiteral("error ") + xml.errorString();
     return lines;
+}
+
+// The lines of the first text that the second lacks ("+ ") and the reverse ("- "), at most 30,
+// for a short failure message; empty when the texts are equal.
+inline std::string LinesDiff(const QString& actual, const QString& expected)
+{
+    const QStringList a = actual.split(QLatin1Char('\n'));
+    const QStringList b = expected.split(QLatin1Char('\n'));
+    QStringList lines;
+    for (const QString& line : a)
+        if (!b.contains(line))
+            lines << QStringLiteral("+ ") + line;
+    for (const QString& line : b)
+        if (!a.contains(line))
+            lines << QStringLiteral("- ") + line;
+    if (lines.isEmpty() && a != b)
+        lines << QStringLiteral("same lines in another order");
+    return lines.mid(0, 30).join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace TestSupport
