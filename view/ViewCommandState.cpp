@@ -79,6 +79,10 @@ CViewCommandState MakeCommandState(CQuilloraView& view, const CQuilloraDoc& docu
     state.words = CountObjects(layout, CRegion::TYPE_WORD, 1) > 0;
     state.glyphs = CountObjects(layout, CRegion::TYPE_GLYPH, 1) > 0;
     state.borderOutline = layout->GetBorder() && layout->GetBorder()->GetNoPoints() > 2;
+    // The selection's objects are looked up in the live layout, which the worker may be
+    // changing; the commands that use them wait for the take-over anyway.
+    if (state.running)
+        return state;
     const int level = state.level->GetObjectType();
     const auto selected = view.GetSelectedRegions();
     if (!selected)

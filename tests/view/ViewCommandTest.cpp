@@ -9,12 +9,22 @@
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
+#include "support/WaitingAlgorithm.h"
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace {
+
+// A region with one line of two words.
+const QString TWO_WORDS =
+    QStringLiteral("<TextRegion id=\"r1\"><Coords points=\"10,10 190,10 190,90 10,90\"/>"
+                   "<TextLine id=\"l1\"><Coords points=\"20,20 180,20 180,60 20,60\"/>"
+                   "<Word id=\"w1\"><Coords points=\"30,25 90,25 90,55 30,55\"/></Word>"
+                   "<Word id=\"w2\"><Coords points=\"100,25 170,25 170,55 100,55\"/></Word>"
+                   "</TextLine></TextRegion>");
 
 using Ostrel::CDisplayMode;
 
@@ -128,13 +138,7 @@ TEST_F(ViewCommandTest, TabSwitchesTheImageOnlyWhenTheOtherExists)
 
 TEST_F(ViewCommandTest, DuringARunTheCommandsFollowThePaintedCopyOfTheLayout)
 {
-    const QString body =
-        QStringLiteral("<TextRegion id=\"r1\"><Coords points=\"10,10 190,10 190,90 10,90\"/>"
-                       "<TextLine id=\"l1\"><Coords points=\"20,20 180,20 180,60 20,60\"/>"
-                       "<Word id=\"w1\"><Coords points=\"30,25 90,25 90,55 30,55\"/></Word>"
-                       "<Word id=\"w2\"><Coords points=\"100,25 170,25 170,55 100,55\"/></Word>"
-                       "</TextLine></TextRegion>");
-    Ostrel::CDocumentView* view = OpenPage(QStringLiteral("run"), 200, 100, body);
+    Ostrel::CDocumentView* view = OpenPage(QStringLiteral("run"), 200, 100, TWO_WORDS);
     ASSERT_NE(view, nullptr);
     Ostrel::CQuilloraDoc* document = view->GetDocument();
     auto* info = dynamic_cast<Ostrel::CTextRegionInfo*>(
@@ -160,6 +164,29 @@ TEST_F(ViewCommandTest, DuringARunTheCommandsFollowThePaintedCopyOfTheLayout)
     run->released = true;
     ASSERT_TRUE(WaitForRun(view));
     EXPECT_TRUE(Enabled(33238));
+}
+
+// The selection's objects are looked up in the live layout, which a worker may be changing (a
+// command run on every word crashed there): during a run the commands see no selection.
+TEST_F(ViewCommandTest, DuringARunTheSelectionIsNotLookedUp)
+{
+    Ostrel::CDocumentView* view = OpenPage(QStringLiteral("held"), 200, 100, TWO_WORDS);
+    ASSERT_NE(view, nullptr);
+    Ostrel::CQuilloraDoc* document = view->GetDocument();
+    auto* info = dynamic_cast<Ostrel::CTextRegionInfo*>(
+        document->GetDocumentLayout()->GetRegion(0)->GetRegionInfo());
+    ASSERT_NE(info, nullptr);
+    view->SetDisplayMode(CDisplayMode::WORDS);
+    view->SetObjectSelected(info->GetTextLine(0)->GetWord(0), true);
+    view->SetObjectSelected(info->GetTextLine(0)->GetWord(1), true);
+    ASSERT_EQ(view->GetCommandState().selected, 2);
+
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    ASSERT_TRUE(document->RunAlgorithmNoUndo(new TestSupport::WaitingAlgorithm(released)));
+    EXPECT_EQ(view->GetCommandState().selected, 0);
+    *released = true;
+    ASSERT_TRUE(WaitForRun(view));
+    EXPECT_EQ(view->GetCommandState().selected, 2);
 }
 
 } // namespace
