@@ -58,6 +58,22 @@ protected:
     // The command's state on the view as the program shows it.
     bool Enabled(int id) const { return IsEnabled(*m_View, id); }
     bool Checked(int id) const { return m_View->IsViewCommandChecked(id); }
+    // Opens the page of two words and selects both at the word level; their region's text, null
+    // when the page did not open.
+    Ostrel::CTextRegionInfo* OpenWithBothWordsSelected(const QString& name)
+    {
+        Ostrel::CDocumentView* view = OpenPage(name, 200, 100, TWO_WORDS);
+        if (!view)
+            return nullptr;
+        auto* info = dynamic_cast<Ostrel::CTextRegionInfo*>(
+            view->GetDocument()->GetDocumentLayout()->GetRegion(0)->GetRegionInfo());
+        if (!info)
+            return nullptr;
+        view->SetDisplayMode(CDisplayMode::WORDS);
+        view->SetObjectSelected(info->GetTextLine(0)->GetWord(0), true);
+        view->SetObjectSelected(info->GetTextLine(0)->GetWord(1), true);
+        return info;
+    }
 };
 
 TEST_F(ViewCommandTest, DisplayLabelsSwitchesBothLabelFlagsTogether)
@@ -138,15 +154,10 @@ TEST_F(ViewCommandTest, TabSwitchesTheImageOnlyWhenTheOtherExists)
 
 TEST_F(ViewCommandTest, DuringARunTheCommandsFollowThePaintedCopyOfTheLayout)
 {
-    Ostrel::CDocumentView* view = OpenPage(QStringLiteral("run"), 200, 100, TWO_WORDS);
-    ASSERT_NE(view, nullptr);
-    Ostrel::CQuilloraDoc* document = view->GetDocument();
-    auto* info = dynamic_cast<Ostrel::CTextRegionInfo*>(
-        document->GetDocumentLayout()->GetRegion(0)->GetRegionInfo());
+    Ostrel::CTextRegionInfo* info = OpenWithBothWordsSelected(QStringLiteral("run"));
     ASSERT_NE(info, nullptr);
-    view->SetDisplayMode(CDisplayMode::WORDS);
-    view->SetObjectSelected(info->GetTextLine(0)->GetWord(0), true);
-    view->SetObjectSelected(info->GetTextLine(0)->GetWord(1), true);
+    Ostrel::CDocumentView* view = m_View.get();
+    Ostrel::CQuilloraDoc* document = view->GetDocument();
     ASSERT_TRUE(Enabled(33238));
 
     auto* run = new LineTakingRun(info);
@@ -170,15 +181,10 @@ TEST_F(ViewCommandTest, DuringARunTheCommandsFollowThePaintedCopyOfTheLayout)
 // command run on every word crashed there): during a run the commands see no selection.
 TEST_F(ViewCommandTest, DuringARunTheSelectionIsNotLookedUp)
 {
-    Ostrel::CDocumentView* view = OpenPage(QStringLiteral("held"), 200, 100, TWO_WORDS);
-    ASSERT_NE(view, nullptr);
-    Ostrel::CQuilloraDoc* document = view->GetDocument();
-    auto* info = dynamic_cast<Ostrel::CTextRegionInfo*>(
-        document->GetDocumentLayout()->GetRegion(0)->GetRegionInfo());
+    Ostrel::CTextRegionInfo* info = OpenWithBothWordsSelected(QStringLiteral("held"));
     ASSERT_NE(info, nullptr);
-    view->SetDisplayMode(CDisplayMode::WORDS);
-    view->SetObjectSelected(info->GetTextLine(0)->GetWord(0), true);
-    view->SetObjectSelected(info->GetTextLine(0)->GetWord(1), true);
+    Ostrel::CDocumentView* view = m_View.get();
+    Ostrel::CQuilloraDoc* document = view->GetDocument();
     ASSERT_EQ(view->GetCommandState().selected, 2);
 
     auto released = std::make_shared<std::atomic<bool>>(false);
