@@ -105,6 +105,9 @@ private:
     // False where GetSpecialFill gives no object a fill in this paint.
     bool HasSpecialFills() const;
     void CollectParents();
+    // The selected objects of the level in the layout this paint draws: during a run the worker
+    // owns the live layout, and the overlays read the copy the levels come from.
+    std::vector<CRegion*> GetSelectedObjects() const;
 
     // Drawn over the levels.
     void DrawOverlays(QPainter& painter);

@@ -107,11 +107,21 @@ void CViewRenderer::CollectParents()
     m_Parents.clear();
     if (!m_View.IsHighlightParents())
         return;
-    std::unique_ptr<std::vector<CRegion*>> selected =
-        m_View.GetSelectionHandler().GetSelectedRegions();
-    for (CRegion* object : *selected)
+    for (CRegion* object : GetSelectedObjects())
         if (object->GetParent())
             m_Parents.insert(object->GetParent());
+}
+
+std::vector<CRegion*> CViewRenderer::GetSelectedObjects() const
+{
+    std::vector<CRegion*> objects;
+    CDocumentLayout* layout = m_View.GetDocument()->GetPaintLayout();
+    if (!layout)
+        return objects;
+    for (const CRegionIdentifier& identifier : m_View.GetSelectionHandler().GetSet(m_LevelType))
+        if (CRegion* object = layout->FindRegion(identifier))
+            objects.push_back(object);
+    return objects;
 }
 
 bool CViewRenderer::HasSpecialFills() const
@@ -163,7 +173,7 @@ QRect CViewRenderer::MapBox(int x1, int y1, int x2, int y2) const
 
 QPoint CViewRenderer::MapHeldPoint(const CHeldPoint& held) const
 {
-    CRegionPoint* point = held.Resolve(m_View.GetDocument()->GetDocumentLayout());
+    CRegionPoint* point = held.Resolve(m_View.GetDocument()->GetPaintLayout());
     return point ? MapPoint(point->GetX(), point->GetY()) : QPoint(-1000, -1000);
 }
 
@@ -243,7 +253,7 @@ void CViewRenderer::DrawInsertPointMarker(QPainter& painter, QPoint p)
 void CViewRenderer::DrawEditPoints(QPainter& painter)
 {
     const CViewToolState& state = m_View.GetToolState();
-    CDocumentLayout* layout = m_View.GetDocument()->GetDocumentLayout();
+    CDocumentLayout* layout = m_View.GetDocument()->GetPaintLayout();
     // Held points name an object and an index; one that no longer resolves is not drawn.
     const CHeldPoint& shown =
         state.m_HoveredPoint.IsSet() ? state.m_HoveredPoint : state.m_GrabbedPoint;
@@ -431,13 +441,11 @@ void CViewRenderer::DrawTextBox(QPainter& painter, const QString& text, const QR
 
 void CViewRenderer::DrawTextOverlay(QPainter& painter)
 {
-    CDocumentLayout* layout = m_View.GetDocument()->GetDocumentLayout();
-    if (!layout)
+    if (!m_View.GetDocument()->GetPaintLayout())
         return;
-    std::unique_ptr<std::vector<CRegion*>> objects =
-        m_View.GetSelectionHandler().GetSelectedRegions();
+    std::vector<CRegion*> objects = GetSelectedObjects();
     // Selected objects show the line that the text window edits, while it shows.
-    const bool selected = !objects->empty();
+    const bool selected = !objects.empty();
     const QString windowLine = selected ? QString(GetTextWindowLine()) : QString();
     if (!selected) {
         // Without a selection the overlay follows the text line under the mouse.
@@ -454,17 +462,17 @@ void CViewRenderer::DrawTextOverlay(QPainter& painter)
         if (!line)
             return;
         if (m_LevelType == CRegion::TYPE_TEXT_LINE)
-            objects->push_back(line);
+            objects.push_back(line);
         for (int w = 0; m_LevelType != CRegion::TYPE_TEXT_LINE && w < line->GetWordCount(); ++w) {
             CWord* word = line->GetWord(w);
             if (m_LevelType == CRegion::TYPE_WORD)
-                objects->push_back(word);
+                objects.push_back(word);
             else
                 for (int g = 0; g < word->GetGlyphCount(); ++g)
-                    objects->push_back(word->GetGlyph(g));
+                    objects.push_back(word->GetGlyph(g));
         }
     }
-    for (CRegion* object : *objects) {
+    for (CRegion* object : objects) {
         const QString text =
             m_TextWindowVisible && selected ? windowLine : QString(LevelTextUnicodeOf(object));
         CPointList* outline = object->GetCoords();
@@ -483,15 +491,13 @@ void CViewRenderer::DrawTextOverlay(QPainter& painter)
 
 void CViewRenderer::DrawRegionTextOverlay(QPainter& painter)
 {
-    CDocumentLayout* layout = m_View.GetDocument()->GetDocumentLayout();
-    if (!layout)
+    if (!m_View.GetDocument()->GetPaintLayout())
         return;
     const CViewToolState& state = m_View.GetToolState();
     CRegion* region = nullptr;
-    std::unique_ptr<std::vector<CRegion*>> selected =
-        m_View.GetSelectionHandler().GetSelectedRegions();
-    if (selected->size() == 1)
-        region = selected->front();
+    const std::vector<CRegion*> selected = GetSelectedObjects();
+    if (selected.size() == 1)
+        region = selected.front();
     else
         region = m_View.GetMouseHandler().FindObjectOfPoint(
             CRegion::TYPE_LAYOUT_REGION, state.m_MouseDocPosition, state.m_CurrentLayer);
@@ -504,7 +510,7 @@ void CViewRenderer::DrawRegionTextOverlay(QPainter& painter)
     QString text = info->GetTextUnicode();
     if (text.isEmpty())
         return;
-    const bool marked = m_TextWindowVisible && selected->size() == 1;
+    const bool marked = m_TextWindowVisible && selected.size() == 1;
     if (marked) {
         text = GetTextWindowLine();
         if (text.isEmpty())

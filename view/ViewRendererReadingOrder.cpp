@@ -149,7 +149,7 @@ bool CViewRenderer::DrawArrow(QPainter& painter, QPointF start, QPointF target, 
 
 void CViewRenderer::DrawReadingOrder(QPainter& painter)
 {
-    CDocumentLayout* layout = m_View.GetDocument()->GetDocumentLayout();
+    CDocumentLayout* layout = m_View.GetDocument()->GetPaintLayout();
     CReadingOrder* order = layout ? layout->GetReadingOrder() : nullptr;
     CReadingOrderGroup* root = order ? order->GetRoot() : nullptr;
     if (!root || root->GetSize() == 0)
@@ -171,7 +171,7 @@ void CViewRenderer::DrawReadingOrder(QPainter& painter)
 void CViewRenderer::DrawReadingOrderGroup(QPainter& painter, CReadingOrderElement* element,
                                           int depth)
 {
-    CDocumentLayout* layout = m_View.GetDocument()->GetDocumentLayout();
+    CDocumentLayout* layout = m_View.GetDocument()->GetPaintLayout();
     CReadingOrderGroup* group = AsGroup(element);
     if (!group) {
         if (std::optional<QPoint> entry = GetElementEntryPoint(layout, element))
@@ -214,7 +214,7 @@ void CViewRenderer::DrawReadingOrderGroup(QPainter& painter, CReadingOrderElemen
 
 void CViewRenderer::DrawReadingOrderLabels(QPainter& painter, CReadingOrderElement* element)
 {
-    CDocumentLayout* layout = m_View.GetDocument()->GetDocumentLayout();
+    CDocumentLayout* layout = m_View.GetDocument()->GetPaintLayout();
     CReadingOrderGroup* group = AsGroup(element);
     if (group)
         for (int i = 0; i < group->GetSize(); ++i)

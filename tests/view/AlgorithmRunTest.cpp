@@ -6,15 +6,19 @@
 #include "analysis/ComponentEraser.h"
 #include "analysis/ConnectedComponentAnalysis.h"
 #include "analysis/Segmenter.h"
+#include "document/ToolModes.h"
 #include "document/undo/Operation.h"
 #include "document/undo/OperationHistory.h"
 #include "foundation/BorrowedPointer.h"
+#include "geometry/RegionPointList.h"
 #include "imaging/ConnectedComponents.h"
 #include "imaging/OpenCvImage.h"
 #include "layout/DocumentChangeListener.h"
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
+#include "layout/ReadingOrder.h"
 #include "layout/Region.h"
+#include "layout/RegionIterator.h"
 #include "support/Screens.h"
 #include "support/TempFolder.h"
 
@@ -79,6 +83,34 @@ private:
     CBorrowedPointer<CDocumentLayout> m_Layout;
     std::shared_ptr<Probe> m_Probe;
     bool m_Stoppable;
+};
+
+// A run that moves every outline of the live layout, then waits to be released.
+class OutlineMovingRun : public CAlgorithm
+{
+public:
+    explicit OutlineMovingRun(CDocumentLayout* layout) : m_Layout(layout) {}
+
+    std::shared_ptr<std::atomic<bool>> moved = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<bool>> released = std::make_shared<std::atomic<bool>>(false);
+
+protected:
+    void DoRun() override
+    {
+        for (int level = CRegion::TYPE_LAYOUT_REGION; level <= CRegion::TYPE_GLYPH; ++level) {
+            std::unique_ptr<CRegionIterator> objects(
+                CRegionIterator::GetRegionIterator(m_Layout, level, nullptr));
+            while (CRegion* object = objects ? objects->Next() : nullptr)
+                object->GetCoords()->Move(100, 60);
+        }
+        *moved = true;
+        while (!*released)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        SetSuccess(true);
+    }
+
+private:
+    CDocumentLayout* m_Layout;
 };
 
 class AlgorithmRun : public ViewFixture
@@ -201,6 +233,59 @@ TEST_F(AlgorithmRun, ARunCopiesForThePaintOnlyWhatItMayChange)
         EXPECT_EQ(document->GetPaintBiLevelImage(), document->GetBiLevelImage());
         layout = document->GetDocumentLayout();
         image = document->GetBiLevelImage();
+    }
+}
+
+// What is drawn over the levels (the reading-order graph, held points, the text overlay, the
+// selection's highlighted parents) comes from the copy the levels come from: the live layout
+// belongs to the worker, which here has already moved every outline of it.
+TEST_F(AlgorithmRun, DuringARunTheOverlaysAreDrawnFromTheCopy)
+{
+    const QString text = QStringLiteral("<TextEquiv><Unicode>alpha</Unicode></TextEquiv>");
+    const QString body =
+        QStringLiteral("<TextRegion id=\"r1\">%1<TextLine id=\"l1\">%2"
+                       "<Word id=\"w1\">%3%4</Word>%4</TextLine>%4</TextRegion>")
+            .arg(Box(20, 20, 150, 100), Box(30, 40, 140, 80), Box(40, 45, 100, 75), text);
+    struct Case
+    {
+        const CDisplayMode* mode;
+        const char* selected;
+    };
+    const Case cases[] = {{&CDisplayMode::REGIONS, "r1"}, {&CDisplayMode::WORDS, "w1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selected);
+        CDocumentView* view = OpenPage(QString::fromLatin1(c.selected), 300, 200, body);
+        ASSERT_NE(view, nullptr);
+        CQuilloraDoc* document = view->GetDocument();
+        ASSERT_TRUE(WaitIdle(document));
+        CDocumentLayout* live = document->GetDocumentLayout();
+        CReadingOrderGroup* root = live->GetReadingOrder()->GetRoot();
+        ASSERT_TRUE(root->AddElement(new CReadingOrderRegionRef(root, CUniString("r1"))));
+        m_Host.SetReadingOrderTabShown(true);
+        view->SetDisplayMode(*c.mode);
+        Trigger(33360);
+        view->RunViewCommand(33220);
+        ASSERT_TRUE(view->IsShowTextOverlay() && view->IsHighlightParents());
+        CRegion* selected = live->FindRegion(c.mode->GetObjectType(), CUniString(c.selected));
+        ASSERT_NE(selected, nullptr);
+        view->SetObjectSelected(selected, true);
+        view->SetToolMode(TOOL_MODE_EDIT, true);
+        view->GetToolState().m_SelectedPoints = {
+            CHeldPoint(c.mode->GetObjectType(), CRegionIdentifier(selected), 0)};
+        const QImage before = Grab(view);
+
+        auto* run = new OutlineMovingRun(live);
+        std::shared_ptr<std::atomic<bool>> moved = run->moved;
+        std::shared_ptr<std::atomic<bool>> released = run->released;
+        ASSERT_TRUE(document->RunAlgorithmNoUndo(run));
+        ASSERT_TRUE(QTest::qWaitFor([moved] { return moved->load(); }, 5000));
+        const QImage during = Grab(view);
+        TestSupport::SaveGrab(
+            view, QStringLiteral("AlgorithmRunOverlays_%1").arg(QString::fromLatin1(c.selected)));
+        EXPECT_EQ(during, before);
+        *released = true;
+        ASSERT_TRUE(WaitIdle(document));
+        m_Host.SetReadingOrderTabShown(false);
     }
 }
 
