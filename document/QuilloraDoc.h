@@ -85,6 +85,8 @@ public:
     bool HasEditImage() const { return m_EditImage != nullptr; }
     // Whether the working copy holds pencil or eraser strokes not yet applied to the image.
     bool HasUnappliedImageEdits() const;
+    // Asks whether the working copy's strokes may go; true on Yes (false without a host).
+    bool ConfirmDiscardingImageEdits() const;
     // Borrowed; null until the reader is built.
     CMsXmlDocLayoutReader* GetReader() const { return m_Reader.get(); }
 

@@ -273,6 +273,16 @@ void CQuilloraDoc::ReportFailedSaveOnClose()
                  PromptButtons::Ok, PromptIcon::Error});
 }
 
+bool CQuilloraDoc::ConfirmDiscardingImageEdits() const
+{
+    return Ask(m_Host,
+               {QStringLiteral("Discard Changes?"),
+                QStringLiteral("You are about to leave the image edit mode. Changes will be "
+                               "discarded.\nContinue?"),
+                PromptButtons::YesNo, PromptIcon::Warning})
+           == PromptAnswer::Yes;
+}
+
 bool CQuilloraDoc::OnCloseDocument()
 {
     Log(m_Host, m_Title, "Close");
@@ -281,12 +291,7 @@ bool CQuilloraDoc::OnCloseDocument()
     if (m_Host && !m_Host->QueryApplyPendingEdits())
         return false;
     // Strokes not applied are in no image that a save question would offer.
-    if (!IsAlgorithmRunning() && HasUnappliedImageEdits()
-        && Ask(m_Host, {QStringLiteral("Discard Changes?"),
-                        QStringLiteral("You are about to leave the image edit mode. Changes will "
-                                       "be discarded.\nContinue?"),
-                        PromptButtons::YesNo, PromptIcon::Warning})
-               != PromptAnswer::Yes)
+    if (!IsAlgorithmRunning() && HasUnappliedImageEdits() && !ConfirmDiscardingImageEdits())
         return false;
     if (IsAlgorithmRunning()
         && Ask(m_Host, {QStringLiteral("Warning"),

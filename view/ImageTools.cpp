@@ -247,13 +247,7 @@ bool CImageTools::ConfirmLeavingImageEdit() const
 {
     if (!dynamic_cast<CDrawingTool*>(m_Document.GetToolAlgorithm()) || !m_Document.HasEditImage())
         return true;
-    CPromptService* prompts = Prompts(m_Document.GetHost());
-    return prompts
-           && prompts->ShowMessage({QStringLiteral("Discard Changes?"),
-                                    QStringLiteral("You are about to leave the image edit mode. "
-                                                   "Changes will be discarded.\nContinue?"),
-                                    PromptButtons::YesNo, PromptIcon::Warning})
-                  == PromptAnswer::Yes;
+    return m_Document.ConfirmDiscardingImageEdits();
 }
 
 void CImageTools::OnToolCommand(int id)
