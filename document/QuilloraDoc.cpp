@@ -609,6 +609,8 @@ void CQuilloraDoc::OnAlgorithmFinished()
         host->RefillRegionsDialog(this);
         // The worker's removals were not announced: the items of a removed reference are gone.
         host->UpdateReadingOrderDialog(true);
+        // The text window kept what it showed while the run owned the layout.
+        host->UpdateTextDialog(false);
         host->UpdateCommands();
     }
 }

@@ -41,6 +41,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace Ostrel {
 
@@ -235,9 +236,14 @@ void CTextContentWindow::Log(const char* text)
                  CUniString(text));
 }
 
+bool CTextContentWindow::IsRunning() const
+{
+    return m_Document && m_Document->IsAlgorithmRunning();
+}
+
 CRegion* CTextContentWindow::FindObject() const
 {
-    if (!m_Document || m_Identifier.IsNull())
+    if (!m_Document || m_Identifier.IsNull() || IsRunning())
         return nullptr;
     CDocumentLayout* layout = m_Document->GetDocumentLayout();
     return layout ? layout->FindRegion(m_Identifier) : nullptr;
@@ -245,6 +251,9 @@ CRegion* CTextContentWindow::FindObject() const
 
 bool CTextContentWindow::IsTextEdited() const
 {
+    // The object is not read during a run: what was typed since the text was loaded counts.
+    if (IsRunning())
+        return m_Edited;
     CRegion* object = FindObject();
     return object && BoxText(m_Box) != ToBoxText(ObjectText(object));
 }
@@ -260,6 +269,13 @@ bool CTextContentWindow::Init(CQuilloraDoc* document, bool force)
     if (m_InInit)
         return true;
     const QScopedValueRollback<bool> guard(m_InInit, true);
+    // While a run owns the followed layout the window keeps what it shows, typed text included
+    // (also when another document comes to the front); the end of the take-over refreshes it.
+    if (IsRunning() && (document == m_Document || m_Edited)) {
+        m_ForceAfterRun = m_ForceAfterRun || force;
+        return document == m_Document;
+    }
+    force = force || std::exchange(m_ForceAfterRun, false);
     auto* view = document ? dynamic_cast<CDocumentView*>(document->GetView()) : nullptr;
     if (!view || !document->GetDocumentLayout()) {
         document = nullptr;
@@ -366,7 +382,7 @@ void CTextContentWindow::UpdateTitle()
     QString title = WINDOW_TITLE;
     if (m_Document)
         title += QStringLiteral(" for ") + m_Document->GetTitle();
-    if (FindObject())
+    if (!m_Identifier.IsNull() && (IsRunning() || FindObject()))
         title += QStringLiteral("  (") + QLatin1String(LevelName(m_Identifier.m_Type))
                  + m_Identifier.m_Id + QLatin1Char(')');
     if (m_Edited)
@@ -467,8 +483,11 @@ bool CTextContentWindow::AskToApply(bool withCancel)
          withCancel ? PromptButtons::YesNoCancel : PromptButtons::YesNo, PromptIcon::Question});
     if (withCancel && answer == PromptAnswer::Cancel)
         return false;
-    if (answer == PromptAnswer::Yes)
-        ApplyChanges();
+    if (answer != PromptAnswer::Yes)
+        return true;
+    if (IsRunning())
+        return false;
+    ApplyChanges();
     return true;
 }
 
@@ -526,6 +545,8 @@ void CTextContentWindow::reject()
 
 void CTextContentWindow::OnOk()
 {
+    if (IsRunning())
+        return;
     ApplyChanges();
     HideWindow();
 }

@@ -123,9 +123,14 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // Whether a run owns the followed document's layout (until its take-over has ended): the
+    // window then reads none of it, applies nothing and keeps what it shows, typed text included.
+    bool IsRunning() const;
+    // Null while a run owns the layout.
     CRegion* FindObject() const;
     bool IsTextEdited() const;
-    // Yes/No (or Yes/No/Cancel) "Apply text changes?"; Yes applies. False on Cancel.
+    // Yes/No (or Yes/No/Cancel) "Apply text changes?"; Yes applies. False on Cancel, and on Yes
+    // while a run owns the layout (the text stays unapplied).
     bool AskToApply(bool withCancel);
     void Bind(CQuilloraDoc* document, CDocumentView* view);
     void Unbind();
@@ -169,6 +174,8 @@ private:
     // While the box is filled by the window itself: no edit.
     bool m_Loading = false;
     bool m_InInit = false;
+    // A forced refresh came while a run owned the layout: the refresh after the run is forced.
+    bool m_ForceAfterRun = false;
     QString m_CurrentLine;
     bool m_CurrentLineCached = false;
 };

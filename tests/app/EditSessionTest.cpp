@@ -7,9 +7,11 @@
 #include "support/CaseNames.h"
 #include "support/PageLines.h"
 #include "support/Screens.h"
+#include "support/WaitingAlgorithm.h"
 
 #include "dialogs/objects/ObjectToolWindowFactory.h"
 #include "dialogs/objects/ObjectTree.h"
+#include "document/undo/OperationHistory.h"
 #include "layout/DocumentLayout.h"
 
 #include <QApplication>
@@ -21,7 +23,9 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <tuple>
 
@@ -889,4 +893,81 @@ TEST_F(EditSession, BrokenOffActionsLeaveNoStepAndNoMark)
         QTest::qWait(20);
         ASSERT_EQ(WindowCount(), 0);
     }
+}
+
+// Text applied in the text window while a run owns the layout stays in the window: Ctrl+Enter,
+// Page Down and OK apply nothing, and closing the document with Yes to "Apply text changes?" is
+// refused. After the run the text is a step of its own, so that undoing it, and then the run,
+// gives back the page from before.
+TEST_F(EditSession, TextTypedDuringARunIsAppliedOnlyAfterIt)
+{
+    ASSERT_NE(OpenSample(), nullptr);
+    const QString original = Original();
+    QPlainTextEdit* box = EditText(Qt::Key_F8, 250, 165);
+    ASSERT_NE(box, nullptr);
+    box->moveCursor(QTextCursor::End);
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    ASSERT_TRUE(Document()->RunAlgorithm(
+        Document()->GetOperationHistory()->CreateGenericOperation(CUniString("Run")),
+        new TestSupport::WaitingAlgorithm(released)));
+    QTest::keyClicks(box, QStringLiteral("s"));
+    const QString typed = box->toPlainText();
+    Apply(box);
+    QTest::keyClick(box, Qt::Key_PageDown);
+    QTest::mouseClick(ToolWindowChild<QPushButton>("ok"), Qt::LeftButton);
+    m_Prompts.ExpectMessage(PromptAnswer::Yes); // apply the text
+    ActiveChild()->close();
+    QTest::qWait(20);
+    ASSERT_EQ(WindowCount(), 1);
+    EXPECT_EQ(m_Prompts.Asked().back().text, QStringLiteral("Apply text changes?"));
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->toPlainText(), typed);
+    EXPECT_FALSE(Document()->IsModified());
+
+    *released = true;
+    WaitIdle();
+    EXPECT_EQ(box->toPlainText(), typed);
+    Apply(box);
+    Save();
+    EXPECT_TRUE(Saved().contains(QLatin1String("text Samples")));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Document()->IsModified()) << "the file holds the text";
+    Save();
+    EXPECT_EQ(LinesDiff(Saved(), original), "");
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    Save();
+    EXPECT_EQ(LinesDiff(Saved(), original), "");
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    Save();
+    EXPECT_TRUE(Saved().contains(QLatin1String("text Samples")));
+}
+
+// A region's text typed but not applied outlives an OCR run of that region that fails (no bridge
+// program): the run's roll-back brings the region back, and the text is applied to it after.
+TEST_F(EditSession, TextNotAppliedOutlivesAFailedOcrRun)
+{
+    ASSERT_NE(OpenSample(), nullptr);
+    QPlainTextEdit* box = EditText(Qt::Key_F6, 300, 300);
+    ASSERT_NE(box, nullptr);
+    QTest::keyClicks(box, QStringLiteral("typed"));
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("run")), Qt::LeftButton);
+    });
+    m_Prompts.ExpectMessage(); // not successful
+    Command(33451);
+    WaitIdle();
+    EXPECT_EQ(m_Prompts.Asked().back().caption, QStringLiteral("Not Successful"));
+    EXPECT_FALSE(Document()->IsModified());
+    EXPECT_EQ(Document()->GetOperationHistory()->GetSize(), 0);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("typed"));
+    Apply(box);
+    Save();
+    const QString saved = Saved();
+    // The text of r2, the region before r3.
+    EXPECT_TRUE(saved.contains(QLatin1String("  text typed\nPcGts/Page/TextRegion id=\"r3\"")));
+    EXPECT_TRUE(saved.contains(QLatin1String("TextLine id=\"l2\"")));
 }
