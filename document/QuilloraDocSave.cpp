@@ -15,11 +15,13 @@
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
 #include "platform/gui/PromptService.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace Ostrel {
 
@@ -50,6 +52,34 @@ void ForEachOutline(CDocumentLayout* layout, F f)
                 f(outline);
     }
 }
+
+// What a save rewrites in the layout for the file it writes: the image references, made relative
+// to that file's folder, and the file's own place.
+struct LayoutFileNames
+{
+    std::optional<QByteArray> colour;
+    std::optional<QByteArray> biLevel;
+    CUniString location;
+
+    explicit LayoutFileNames(const CDocumentLayout& layout)
+        : colour(Name(layout.GetImageFileNameCol())),
+          biLevel(Name(layout.GetImageFileNameBW())),
+          location(layout.GetDocumentFileLocation())
+    {
+    }
+    void RestoreTo(CDocumentLayout& layout) const
+    {
+        layout.SetImageFileNameCol(colour ? colour->constData() : nullptr);
+        layout.SetImageFileNameBW(biLevel ? biLevel->constData() : nullptr);
+        layout.SetDocumentFileLocation(location);
+    }
+
+private:
+    static std::optional<QByteArray> Name(const char* name)
+    {
+        return name ? std::optional<QByteArray>(QByteArray(name)) : std::nullopt;
+    }
+};
 
 } // namespace
 
@@ -108,8 +138,16 @@ SaveResult CQuilloraDoc::Save()
     bool ok = false;
     if (m_Layout && m_Writer) {
         PrepareOutlinesForSaving();
-        SetImageReferences(m_Layout.get(), m_ColourImage ? m_ColourImage->GetFilePath() : QString(),
-                           m_BiLevelImage ? m_BiLevelImage->GetFilePath() : QString(), m_FilePath);
+        // A save that fails keeps the names the layout had: those made for a Save As into
+        // another folder would otherwise go into the next save of the document's own file.
+        const LayoutFileNames names(*m_Layout);
+        {
+            // The backup worker copies the layout under the lock.
+            std::unique_ptr<CSingleLock> lock(LockDocument(this));
+            SetImageReferences(
+                m_Layout.get(), m_ColourImage ? m_ColourImage->GetFilePath() : QString(),
+                m_BiLevelImage ? m_BiLevelImage->GetFilePath() : QString(), m_FilePath);
+        }
         try {
             ok = m_Writer->WriteDocLayout(m_Layout.get(), m_FilePath.toUtf8().constData(), true);
         } catch (const CXmlParseException&) {
@@ -118,6 +156,10 @@ SaveResult CQuilloraDoc::Save()
                  QStringLiteral("The document layout is invalid.\n\n") + m_Writer->GetErrorMsg(),
                  PromptButtons::Ok, PromptIcon::Error});
             ok = false;
+        }
+        if (!ok) {
+            std::unique_ptr<CSingleLock> lock(LockDocument(this));
+            names.RestoreTo(*m_Layout);
         }
     }
     if (ok)

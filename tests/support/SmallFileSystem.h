@@ -35,6 +35,16 @@ public:
     bool IsMounted() const { return m_Mounted; }
     QString Path(const QString& name) const { return QDir(m_Folder.path()).filePath(name); }
 
+    // Mounts the file system again read-only: no file in it can be made or replaced, not even
+    // by the superuser, whom folder permissions do not stop.
+    bool MakeReadOnly() const
+    {
+        return m_Mounted
+               && ::mount("tmpfs", QFile::encodeName(m_Folder.path()).constData(), "tmpfs",
+                          MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr)
+                      == 0;
+    }
+
     // Fills the file system with a file of zeros until a write fails: nothing more fits.
     void Fill() const
     {

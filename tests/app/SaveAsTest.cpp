@@ -1,0 +1,218 @@
+// Save As of an opened page: into another folder, onto itself, into places that cannot take the
+// file, and what the document, its recent-documents entry and its backup record keep afterwards.
+
+#include "DocumentFixture.h"
+
+#include "app/RecentDocumentEntry.h"
+#include "app/RecentDocuments.h"
+#include "document/BackupEngine.h"
+#include "document/BackupSource.h"
+#include "support/PageLines.h"
+#include "support/SmallFileSystem.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+using namespace Ostrel;
+using TestSupport::LinesDiff;
+using TestSupport::PageLines;
+
+namespace {
+
+QString Joined(const QStringList& lines)
+{
+    return lines.join(QLatin1Char('\n'));
+}
+
+QByteArray Read(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class SaveAs : public DocumentFixture
+{
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartApp()); }
+
+    // The page at pagePath naming its black-and-white image by reference, open and ready, with
+    // a region, its text and a reading order.
+    CQuilloraDoc* Open(const QString& pagePath, const QString& imagePath, const QString& reference)
+    {
+        WriteBiLevelImage(imagePath, 60, 40);
+        const QString page = WritePage(
+            pagePath, reference, 60, 40,
+            QStringLiteral("<ReadingOrder><OrderedGroup id=\"g1\"><RegionRefIndexed index=\"0\" "
+                           "regionRef=\"r1\"/></OrderedGroup></ReadingOrder>\n"
+                           "<TextRegion id=\"r1\" custom=\"kept\">%1<TextEquiv><Unicode>text"
+                           "</Unicode></TextEquiv></TextRegion>\n")
+                .arg(Box(5, 5, 50, 30)));
+        m_Prompts.ExpectChoice(0); // continue without a colour image
+        if (!m_App->OpenLayoutDocument(CUniString(page)) || !WaitReady(ActiveView()))
+            return nullptr;
+        return ActiveView()->GetDocument();
+    }
+    CQuilloraDoc* OpenPage() { return Open(QStringLiteral("page.xml"), "page.tif", "page.tif"); }
+
+    // The lines of a page with the given image reference in place of its own.
+    static QString WithReference(const QStringList& lines, const QString& reference)
+    {
+        QStringList replaced;
+        for (QString line : lines) {
+            if (line.startsWith(QLatin1String("PcGts/Page ")))
+                line.replace(QRegularExpression(QStringLiteral("imageFilename=\"[^\"]*\"")),
+                             QStringLiteral("imageFilename=\"%1\"").arg(reference));
+            replaced << line;
+        }
+        return Joined(replaced);
+    }
+    QString RecentPath() const
+    {
+        CRecentDocumentEntry* entry = m_Frame->GetRecentDocuments()->GetEntry(0);
+        return entry ? QString(entry->GetFilePath()) : QString();
+    }
+    // The layout file that the document's backup, written anew, stands for.
+    QString BackedUpLayout(CQuilloraDoc* document) const
+    {
+        CBackupEngine* engine = m_Frame->GetBackupEngine();
+        const QString backup = m_Frame->GetBackupFolder() + engine->GetBackupFileName(document);
+        QFile::remove(backup);
+        engine->RegisterDocument(document);
+        const bool written = QTest::qWaitFor(
+            [&] {
+                return engine->GetQueueSize() == 0 && !engine->IsCurrentDocument(document)
+                       && QFileInfo::exists(backup);
+            },
+            5000);
+        const std::optional<CBackupSource> source = CBackupSource::Read(CUniString(backup));
+        return written && source ? QString(source->layoutPath) : QStringLiteral("<no backup>");
+    }
+};
+
+// The copy holds all that the page held, its image named from the copy's folder; from then on the
+// document is the copy: its title, its recent-documents entry, its backup record and its next
+// Save, while the page stays as it was.
+TEST_F(SaveAs, TheCopyElsewhereNamesTheSameImageAndBecomesTheDocument)
+{
+    struct Case
+    {
+        const char* page;
+        const char* image;
+        const char* reference;
+        const char* copy;
+        // Empty: the image's full path. A reference that still names the image is kept.
+        const char* copyReference;
+    };
+    const Case cases[] = {
+        {"page.xml", "page.tif", "page.tif", "other/copy.xml", ""},
+        {"a/page.xml", "a/page.tif", "page.tif", "a/b/copy.xml", ""},
+        {"c/page.xml", "c/images/scan.tif", "images/scan.tif", "c/images/copy.xml", "scan.tif"},
+        {"d/page.xml", "d/images/scan.tif", "images/scan.tif", "d/copy.xml", "images/scan.tif"},
+        {"e/pages/page.xml", "e/images/scan.tif", "../images/scan.tif", "e/out/copy.xml",
+         "../images/scan.tif"},
+    };
+    for (const Case& c : cases) {
+        const QString page = Path(QLatin1String(c.page));
+        const QString copy = Path(QLatin1String(c.copy));
+        for (const QString& folder :
+             {QFileInfo(page).path(), QFileInfo(Path(c.image)).path(), QFileInfo(copy).path()})
+            ASSERT_TRUE(QDir().mkpath(folder));
+        CQuilloraDoc* document =
+            Open(QLatin1String(c.page), QLatin1String(c.image), QLatin1String(c.reference));
+        ASSERT_NE(document, nullptr) << c.copy;
+        const QByteArray bytes = Read(page);
+        const QStringList lines = PageLines(page);
+
+        m_Prompts.ExpectSaveFile(copy);
+        ASSERT_EQ(document->SaveAs(), SaveResult::Saved) << c.copy;
+        const QString reference =
+            *c.copyReference ? QLatin1String(c.copyReference) : Path(QLatin1String(c.image));
+        EXPECT_EQ(LinesDiff(Joined(PageLines(copy)), WithReference(lines, reference)), "")
+            << c.copy;
+        EXPECT_EQ(Read(page), bytes) << c.copy;
+        EXPECT_EQ(document->GetTitle(), "copy.xml");
+        EXPECT_EQ(RecentPath(), copy);
+        EXPECT_EQ(BackedUpLayout(document), copy);
+
+        const std::size_t asked = m_Prompts.Asked().size();
+        document->SetModifiedFlag(true);
+        ASSERT_EQ(document->Save(), SaveResult::Saved);
+        EXPECT_EQ(m_Prompts.Asked().size(), asked) << "no dialog for the next Save";
+        EXPECT_EQ(LinesDiff(Joined(PageLines(copy)), WithReference(lines, reference)), "");
+        EXPECT_EQ(Read(page), bytes);
+        delete ActiveChild();
+
+        // The copy opens with its image: the only question is the one about a colour image.
+        const std::size_t opened = m_Prompts.Asked().size();
+        m_Prompts.ExpectChoice(0);
+        ASSERT_TRUE(m_App->OpenLayoutDocument(CUniString(copy)));
+        ASSERT_TRUE(WaitReady(ActiveView()));
+        EXPECT_EQ(m_Prompts.Asked().size(), opened + 1);
+        ASSERT_NE(ActiveView()->GetDocument()->GetBiLevelImage(), nullptr);
+        EXPECT_EQ(QFileInfo(ActiveView()->GetDocument()->GetBiLevelImage()->GetFilePath())
+                      .canonicalFilePath(),
+                  QFileInfo(Path(QLatin1String(c.image))).canonicalFilePath());
+        delete ActiveChild();
+    }
+}
+
+// Save As onto the document's own file writes it back as it was read.
+TEST_F(SaveAs, OntoItselfWritesThePageAsItWas)
+{
+    CQuilloraDoc* document = OpenPage();
+    ASSERT_NE(document, nullptr);
+    const QString page = Path(QStringLiteral("page.xml"));
+    const QStringList lines = PageLines(page);
+    m_Prompts.ExpectSaveFile(page);
+    ASSERT_EQ(document->SaveAs(), SaveResult::Saved);
+    EXPECT_EQ(LinesDiff(Joined(PageLines(page)), Joined(lines)), "");
+    EXPECT_EQ(document->GetTitle(), "page.xml");
+    EXPECT_EQ(QDir(m_Pages.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"page.tif", "page.xml"}));
+}
+
+// A Save As into a place that cannot take the file says so, leaves nothing there and leaves the
+// document with its file, its changes and the names the layout had: the next Save writes the page
+// as it was read, its image named from the page's own folder.
+TEST_F(SaveAs, AFailedSaveAsLeavesNothingBehindAndTheDocumentAsItWas)
+{
+    TestSupport::SmallFileSystem full(64);
+    TestSupport::SmallFileSystem readOnly(64);
+    if (!full.IsMounted() || !readOnly.IsMounted() || !readOnly.MakeReadOnly())
+        GTEST_SKIP() << "this test may not mount a file system";
+    full.Fill();
+    const QString blocked = ProgramFolder::WriteAt(Path(QStringLiteral("blocked")), "a file");
+    struct Place
+    {
+        const char* name;
+        QString copy;
+        QStringList left;
+    };
+    const Place places[] = {
+        {"under a file", blocked + QStringLiteral("/copy.xml"), {}},
+        {"on a full disk", full.Path(QStringLiteral("copy.xml")), {QStringLiteral("filler")}},
+        {"on a read-only disk", readOnly.Path(QStringLiteral("copy.xml")), {}},
+    };
+    CQuilloraDoc* document = OpenPage();
+    ASSERT_NE(document, nullptr);
+    const QString page = Path(QStringLiteral("page.xml"));
+    const QStringList lines = PageLines(page);
+    for (const auto& [place, copy, left] : places) {
+        document->SetModifiedFlag(true);
+        m_Prompts.ExpectSaveFile(copy);
+        EXPECT_EQ(document->SaveAs(), SaveResult::Failed) << place;
+        EXPECT_EQ(ActiveView()->GetMessage(), "Saving failed") << place;
+        EXPECT_EQ(QDir(QFileInfo(copy).path()).entryList(QDir::Files | QDir::Hidden), left)
+            << place;
+        EXPECT_TRUE(document->IsModified()) << place;
+        EXPECT_EQ(document->GetTitle(), "page.xml") << place;
+        EXPECT_EQ(QString(document->GetPathToLoad()), page) << place;
+        EXPECT_EQ(RecentPath(), page) << place;
+        EXPECT_EQ(BackedUpLayout(document), page) << place;
+    }
+    ASSERT_EQ(document->Save(), SaveResult::Saved);
+    EXPECT_EQ(LinesDiff(Joined(PageLines(page)), Joined(lines)), "");
+}
