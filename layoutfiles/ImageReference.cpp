@@ -35,7 +35,10 @@ CUniString ImageReference(const QString& imagePath, const QString& layoutPath,
     const QString relative = folder.relativeFilePath(image);
     if (!relative.startsWith(QLatin1String("../")) && !QDir::isAbsolutePath(relative))
         return CUniString(relative);
-    return CUniString(imagePath);
+    // An image found through a reference such as "../images/x.tif" has a path through the folder
+    // of the file it was read from; written as it is, the new file would lose its image with
+    // that folder.
+    return CUniString(image);
 }
 
 void SetImageReferences(CDocumentLayout* layout, const QString& colourPath,

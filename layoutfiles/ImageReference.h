@@ -14,8 +14,8 @@ class CDocumentLayout;
 // The reference that a layout file at layoutPath gives to the image at imagePath: reference (the
 // one the layout holds) when it names that image from the layout's folder, or is a full path
 // naming it; else the image's path relative to the layout's folder when the image lies below
-// it; else imagePath as given. Without layoutPath the folder is not known yet: reference when
-// it ends in the image's file name, else that file name.
+// it; else the image's full path, without "." or ".." steps. Without layoutPath the folder is
+// not known yet: reference when it ends in the image's file name, else that file name.
 CUniString ImageReference(const QString& imagePath, const QString& layoutPath,
                           const QString& reference);
 

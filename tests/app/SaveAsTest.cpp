@@ -113,6 +113,7 @@ TEST_F(SaveAs, TheCopyElsewhereNamesTheSameImageAndBecomesTheDocument)
         {"d/page.xml", "d/images/scan.tif", "images/scan.tif", "d/copy.xml", "images/scan.tif"},
         {"e/pages/page.xml", "e/images/scan.tif", "../images/scan.tif", "e/out/copy.xml",
          "../images/scan.tif"},
+        {"f/pages/page.xml", "f/images/scan.tif", "../images/scan.tif", "f/x/y/copy.xml", ""},
     };
     for (const Case& c : cases) {
         const QString page = Path(QLatin1String(c.page));

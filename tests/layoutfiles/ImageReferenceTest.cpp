@@ -1,5 +1,5 @@
 // The page image reference a PAGE file writes: as read while it names the image, else relative to
-// the layout's folder when the image lies below it, else the path as chosen.
+// the layout's folder when the image lies below it, else the image's full path.
 
 #include "layoutfiles/ImageReference.h"
 
@@ -27,6 +27,8 @@ TEST(ImageReference, KeepsWhatWasReadAndOtherwisePointsFromTheLayoutsFolder)
         // Saved into another folder: the reference read no longer names the image from there.
         {"/d/OCR-D-IMG/a.tif", "/d/out/page.xml", "OCR-D-IMG/a.tif", "/d/OCR-D-IMG/a.tif"},
         {"/d/out/img/a.tif", "/d/out/page.xml", "img/a.tif", "img/a.tif"},
+        // An image found from the folder read: its full path does not go through that folder.
+        {"/d/xml/../images/x.tif", "/d/out/sub/page.xml", "../images/x.tif", "/d/images/x.tif"},
         // No layout file yet.
         {"/d/scan.tif", "", "", "scan.tif"},
         {"/d/OCR-D-IMG/scan.tif", "", "OCR-D-IMG/scan.tif", "OCR-D-IMG/scan.tif"},
