@@ -53,25 +53,20 @@ void ForEachOutline(CDocumentLayout* layout, F f)
     }
 }
 
-// What a save rewrites in the layout for the file it writes: the image references, made relative
-// to that file's folder, and the file's own place.
-struct LayoutFileNames
+// The image references of a layout, as it holds them between saves.
+struct ImageReferences
 {
     std::optional<QByteArray> colour;
     std::optional<QByteArray> biLevel;
-    CUniString location;
 
-    explicit LayoutFileNames(const CDocumentLayout& layout)
-        : colour(Name(layout.GetImageFileNameCol())),
-          biLevel(Name(layout.GetImageFileNameBW())),
-          location(layout.GetDocumentFileLocation())
+    explicit ImageReferences(const CDocumentLayout& layout)
+        : colour(Name(layout.GetImageFileNameCol())), biLevel(Name(layout.GetImageFileNameBW()))
     {
     }
     void RestoreTo(CDocumentLayout& layout) const
     {
         layout.SetImageFileNameCol(colour ? colour->constData() : nullptr);
         layout.SetImageFileNameBW(biLevel ? biLevel->constData() : nullptr);
-        layout.SetDocumentFileLocation(location);
     }
 
 private:
@@ -138,11 +133,13 @@ SaveResult CQuilloraDoc::Save()
     bool ok = false;
     if (m_Layout && m_Writer) {
         PrepareOutlinesForSaving();
-        // A save that fails keeps the names the layout had: those made for a Save As into
-        // another folder would otherwise go into the next save of the document's own file.
-        const LayoutFileNames names(*m_Layout);
+        // The layout keeps the image references it was read with (or given when its images were
+        // chosen), and each save writes the form for its own file: a full path made for a Save As
+        // into another folder must not go into a later save beside the image, nor a failed save
+        // leave one for the next. The backup worker copies the layout under the lock.
+        const ImageReferences references(*m_Layout);
+        const CUniString location = m_Layout->GetDocumentFileLocation();
         {
-            // The backup worker copies the layout under the lock.
             std::unique_ptr<CSingleLock> lock(LockDocument(this));
             SetImageReferences(
                 m_Layout.get(), m_ColourImage ? m_ColourImage->GetFilePath() : QString(),
@@ -157,9 +154,11 @@ SaveResult CQuilloraDoc::Save()
                  PromptButtons::Ok, PromptIcon::Error});
             ok = false;
         }
-        if (!ok) {
+        {
             std::unique_ptr<CSingleLock> lock(LockDocument(this));
-            names.RestoreTo(*m_Layout);
+            references.RestoreTo(*m_Layout);
+            if (!ok)
+                m_Layout->SetDocumentFileLocation(location);
         }
     }
     if (ok)

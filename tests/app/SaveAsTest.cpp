@@ -1,5 +1,6 @@
 // Save As of an opened page: into another folder, onto itself, into places that cannot take the
-// file, and what the document, its recent-documents entry and its backup record keep afterwards.
+// file, and what the document, its recent-documents entry and its backup record keep afterwards;
+// the first save of a document made from an image alone.
 
 #include "DocumentFixture.h"
 
@@ -7,6 +8,10 @@
 #include "app/RecentDocuments.h"
 #include "document/BackupEngine.h"
 #include "document/BackupSource.h"
+#include "geometry/RegionPointList.h"
+#include "imaging/OpenCvImage.h"
+#include "layout/DocumentLayout.h"
+#include "layout/LayoutRegion.h"
 #include "support/PageLines.h"
 #include "support/SmallFileSystem.h"
 
@@ -94,7 +99,8 @@ protected:
 
 // The copy holds all that the page held, its image named from the copy's folder; from then on the
 // document is the copy: its title, its recent-documents entry, its backup record and its next
-// Save, while the page stays as it was.
+// Save, while the page stays as it was. A copy saved beside the page again names the image as the
+// page does.
 TEST_F(SaveAs, TheCopyElsewhereNamesTheSameImageAndBecomesTheDocument)
 {
     struct Case
@@ -144,6 +150,12 @@ TEST_F(SaveAs, TheCopyElsewhereNamesTheSameImageAndBecomesTheDocument)
         EXPECT_EQ(m_Prompts.Asked().size(), asked) << "no dialog for the next Save";
         EXPECT_EQ(LinesDiff(Joined(PageLines(copy)), WithReference(lines, reference)), "");
         EXPECT_EQ(Read(page), bytes);
+
+        // Saved beside the page again, the image is named as the page names it.
+        const QString again = QFileInfo(page).dir().filePath(QStringLiteral("again.xml"));
+        m_Prompts.ExpectSaveFile(again);
+        ASSERT_EQ(document->SaveAs(), SaveResult::Saved);
+        EXPECT_EQ(LinesDiff(Joined(PageLines(again)), Joined(lines)), "") << c.copy;
         delete ActiveChild();
 
         // The copy opens with its image: the only question is the one about a colour image.
@@ -216,4 +228,79 @@ TEST_F(SaveAs, AFailedSaveAsLeavesNothingBehindAndTheDocumentAsItWas)
     }
     ASSERT_EQ(document->Save(), SaveResult::Saved);
     EXPECT_EQ(LinesDiff(Joined(PageLines(page)), Joined(lines)), "");
+}
+
+// A document made from an image alone: its backup before any save is recovered with its edit and
+// its image, and the first save proposes the image's name and writes the image as it names it
+// from the folder chosen.
+TEST_F(SaveAs, ADocumentOfAnImageAloneIsRecoveredAndSavedUnderTheImagesName)
+{
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("scans"))));
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("other"))));
+    const QString image = WriteColourImage(QStringLiteral("scans/page07.png"), 60, 40);
+    m_Prompts.ExpectChoice(0); // continue without a black-and-white image
+    CQuilloraDoc* document = m_App->OpenImageDocument(CUniString(image));
+    ASSERT_TRUE(WaitReady(ActiveView()));
+    CDocumentLayout* layout = document->GetDocumentLayout();
+    layout->AddRegion(true);
+    layout->GetRegion(0)->SetId(CUniString("drawn"), true);
+    auto* outline = new CRegionPointList();
+    for (const auto& [x, y] : {std::pair{5, 5}, {50, 5}, {50, 30}, {5, 30}})
+        outline->AddPoint(x, y);
+    layout->GetRegion(0)->SetCoords(outline);
+    document->SetModifiedFlag(true);
+    ASSERT_EQ(BackedUpLayout(document), "");
+
+    // What a crash leaves: the backup with its record, under another name.
+    CBackupEngine* engine = m_Frame->GetBackupEngine();
+    const QString backup = m_Frame->GetBackupFolder() + engine->GetBackupFileName(document);
+    const QString left = m_Frame->GetBackupFolder() + QStringLiteral("page07.png.1.xml");
+    ASSERT_TRUE(QFile::copy(backup, left));
+    ASSERT_TRUE(QFile::copy(backup + QStringLiteral(".source"), left + QStringLiteral(".source")));
+    m_Prompts.ExpectMessage(PromptAnswer::No); // save the changes
+    ActiveChild()->close();
+    QTest::qWait(50);
+    ASSERT_EQ(WindowCount(), 0);
+    EXPECT_FALSE(QFileInfo::exists(backup));
+
+    m_Prompts.ExpectChoice(0);
+    ASSERT_TRUE(m_App->OpenLayoutDocument(CUniString(left)));
+    ASSERT_TRUE(WaitReady(ActiveView()));
+    CQuilloraDoc* recovered = ActiveView()->GetDocument();
+    ASSERT_NE(recovered->GetColourImage(), nullptr);
+    EXPECT_EQ(recovered->GetColourImage()->GetFilePath(), image);
+    EXPECT_NE(recovered->GetDocumentLayout()->FindRegion(1, CUniString("drawn")), nullptr);
+
+    // Cancelling the first save keeps the work; saving it elsewhere names the image in full.
+    recovered->SetModifiedFlag(true);
+    m_Prompts.ExpectSaveFile(QString());
+    EXPECT_EQ(recovered->Save(), SaveResult::Cancelled);
+    EXPECT_EQ(m_Prompts.Asked().back().text, "page07");
+    EXPECT_TRUE(recovered->IsModified());
+    EXPECT_TRUE(QFileInfo::exists(left));
+    struct Case
+    {
+        QString chosen;
+        QString written;
+        QString reference;
+    };
+    const Case cases[] = {
+        {Path(QStringLiteral("other/elsewhere")), Path(QStringLiteral("other/elsewhere.xml")),
+         image},
+        {Path(QStringLiteral("top")), Path(QStringLiteral("top.xml")),
+         QStringLiteral("scans/page07.png")},
+        {Path(QStringLiteral("scans/page07")), Path(QStringLiteral("scans/page07.xml")),
+         QStringLiteral("page07.png")},
+    };
+    for (const Case& c : cases) {
+        recovered->SetModifiedFlag(true);
+        m_Prompts.ExpectSaveFile(c.chosen);
+        ASSERT_EQ(recovered->SaveAs(), SaveResult::Saved);
+        const QString lines = Joined(PageLines(c.written));
+        EXPECT_TRUE(lines.contains(QStringLiteral("imageFilename=\"%1\"").arg(c.reference)))
+            << lines.toStdString();
+        EXPECT_TRUE(lines.contains(QStringLiteral("TextRegion id=\"drawn\"")));
+        EXPECT_FALSE(recovered->IsModified());
+        EXPECT_FALSE(QFileInfo::exists(left));
+    }
 }
