@@ -1,6 +1,6 @@
 // Save As of an opened page: into another folder, onto itself, into places that cannot take the
 // file, and what the document, its recent-documents entry and its backup record keep afterwards;
-// the first save of a document made from an image alone.
+// the first save of a document made from an image alone and of an imported file.
 
 #include "DocumentFixture.h"
 
@@ -303,4 +303,56 @@ TEST_F(SaveAs, ADocumentOfAnImageAloneIsRecoveredAndSavedUnderTheImagesName)
         EXPECT_FALSE(recovered->IsModified());
         EXPECT_FALSE(QFileInfo::exists(left));
     }
+}
+
+// An imported file is no file the document saves to: the first save asks where, and a name that
+// would replace the imported file or one beside it is asked about; No and a cancelled dialog
+// keep the files and the document's changes, also when the save comes from closing.
+TEST_F(SaveAs, TheFirstSaveOfAnImportReplacesNoFileWithoutAsking)
+{
+    WriteColourImage(QStringLiteral("page.png"), 500, 400);
+    const QString alto = ProgramFolder::WriteAt(
+        Path(QStringLiteral("page.xml")),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<alto xmlns=\"http://www.loc.gov/standards/alto/ns-v4#\">"
+        "<Description><MeasurementUnit>pixel</MeasurementUnit><sourceImageInformation>"
+        "<fileName>page.png</fileName></sourceImageInformation></Description>"
+        "<Layout><Page ID=\"p1\" WIDTH=\"500\" HEIGHT=\"400\"><PrintSpace>"
+        "<TextBlock ID=\"b1\" HPOS=\"10\" VPOS=\"10\" WIDTH=\"300\" HEIGHT=\"50\">"
+        "<TextLine ID=\"l1\" HPOS=\"10\" VPOS=\"10\" WIDTH=\"300\" HEIGHT=\"50\">"
+        "<String ID=\"s1\" HPOS=\"10\" VPOS=\"10\" WIDTH=\"100\" HEIGHT=\"50\" CONTENT=\"Ink\"/>"
+        "</TextLine></TextBlock></PrintSpace></Page></Layout></alto>\n");
+    const QString other = ProgramFolder::WriteAt(Path(QStringLiteral("notes.xml")), "mine");
+    const QByteArray altoBytes = Read(alto);
+    m_Prompts.ExpectMessage(); // the import's read-only warning
+    m_Prompts.ExpectChoice(0); // continue without a black-and-white image
+    ASSERT_TRUE(m_App->OpenLayoutDocument(CUniString(alto)));
+    ASSERT_TRUE(WaitReady(ActiveView()));
+    CQuilloraDoc* document = ActiveView()->GetDocument();
+    document->GetDocumentLayout()->SetCreator(CUniString("edited"));
+    document->SetModifiedFlag(true);
+
+    for (const QString& chosen : {Path(QStringLiteral("page")), Path(QStringLiteral("notes"))}) {
+        m_Prompts.ExpectSaveFile(chosen);
+        m_Prompts.ExpectMessage(PromptAnswer::No);
+        EXPECT_EQ(document->Save(), SaveResult::Cancelled);
+        EXPECT_EQ(m_Prompts.Asked().back().caption, "Overwrite?");
+    }
+    EXPECT_EQ(m_Prompts.Asked()[2].text, "page");
+    m_Prompts.ExpectMessage(PromptAnswer::Yes); // save the changes
+    m_Prompts.ExpectSaveFile(QString());
+    ActiveChild()->close();
+    QTest::qWait(50);
+    EXPECT_EQ(WindowCount(), 1);
+    EXPECT_EQ(Read(alto), altoBytes);
+    EXPECT_EQ(Read(other), "mine");
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_TRUE(document->GetPathToLoad().isEmpty());
+    EXPECT_EQ(RecentPath(), alto);
+
+    m_Prompts.ExpectSaveFile(Path(QStringLiteral("page.page")));
+    ASSERT_EQ(document->Save(), SaveResult::Saved);
+    EXPECT_TRUE(Read(Path(QStringLiteral("page.page.xml"))).contains("edited"));
+    EXPECT_EQ(Read(alto), altoBytes);
+    EXPECT_EQ(RecentPath(), Path(QStringLiteral("page.page.xml")));
 }
