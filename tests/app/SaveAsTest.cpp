@@ -13,6 +13,7 @@
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
 #include "support/PageLines.h"
+#include "support/Screens.h"
 #include "support/SmallFileSystem.h"
 
 #include <QDir>
@@ -226,6 +227,7 @@ TEST_F(SaveAs, AFailedSaveAsLeavesNothingBehindAndTheDocumentAsItWas)
         EXPECT_EQ(RecentPath(), page) << place;
         EXPECT_EQ(BackedUpLayout(document), page) << place;
     }
+    TestSupport::SaveGrab(Window(), QStringLiteral("SaveAs_AFailedSaveAs"));
     ASSERT_EQ(document->Save(), SaveResult::Saved);
     EXPECT_EQ(LinesDiff(Joined(PageLines(page)), Joined(lines)), "");
 }
