@@ -661,11 +661,13 @@ void CPropertiesGrid::SetRowValue(int parameterRow)
         }
         break;
     case Kind::MultiLine:
-        if (auto* text = qobject_cast<CTextEdit*>(form.value))
+        if (auto* text = qobject_cast<CTextEdit*>(form.value)) {
             text->setPlainText(differ           ? QString::fromLatin1(DIFFERING)
                                : first->IsSet() ? ShownText(
                                      static_cast<const CStringParameter*>(first)->GetValue())
                                                 : QString());
+            form.shownValue = text->toPlainText();
+        }
         break;
     case Kind::SingleLine:
         if (auto* line = qobject_cast<QLineEdit*>(form.value)) {
@@ -673,6 +675,7 @@ void CPropertiesGrid::SetRowValue(int parameterRow)
                           : first->IsSet() ? static_cast<const CStringParameter*>(first)->GetValue()
                                            : QString());
             line->setCursorPosition(0);
+            form.shownValue = line->text();
         }
         break;
     case Kind::Enumeration:
@@ -752,6 +755,8 @@ CPropertiesGrid::Reading CPropertiesGrid::ReadRow(int parameterRow) const
     else if (auto* line = qobject_cast<const QLineEdit*>(form.value))
         text = line->text();
     else
+        return {Reading::NoChange, {}};
+    if (text == form.shownValue)
         return {Reading::NoChange, {}};
     if (text.isEmpty())
         return {Reading::NotSet, {}};

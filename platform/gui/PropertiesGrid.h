@@ -194,7 +194,9 @@ private:
         CNumEdit* lower = nullptr;
         CNumEdit* upper = nullptr;
         QToolButton* menu = nullptr;
-        // What SetRowValue put into the number boxes: left as it is, it is no change.
+        // What SetRowValue put into the number and text boxes, as the box gives it back: left as
+        // it is, it is no change (a box may not give back a value exactly, a text box for one
+        // turns no-break spaces into spaces).
         QString shownValue;
         QString shownLower;
         QString shownUpper;

@@ -522,3 +522,41 @@ TEST_F(PropertiesEdit, ARegionTypeChosenWithTheKeyboardChangesTheRegion)
               "- PcGts/Page/TextRegion/Coords points=\"520,20 980,20 980,200 520,200\"");
     ExpectUndoRedoAndReopen(original, edited);
 }
+
+// Comments that their box gives back otherwise (no-break spaces and a paragraph separator) are
+// written back as they were read when the user edits another row: the box turned them into plain
+// spaces and a line end.
+TEST_F(PropertiesEdit, MetaDataTextsLeftAloneAreSavedAsTheyWereRead)
+{
+    WriteBiLevelImage(QStringLiteral("page.tif"), 1000, 800);
+    WritePage(QStringLiteral("page.xml"), QStringLiteral("page.tif"), 1000, 800, PageBody());
+    QFile file(PagePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    text.replace(QStringLiteral("</LastChange>"),
+                 QStringLiteral("</LastChange><Comments>M.\u00a0Dupont\u2029p.\u00a03</Comments>"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toUtf8());
+    file.close();
+    ASSERT_TRUE(OpenSaved());
+    const QStringList original = Saved();
+
+    m_Frame->UpdateCommands();
+    m_Frame->GetCommands()->Get(32775)->trigger();
+    auto* window = Window()->findChild<QWidget*>(QStringLiteral("metaData"));
+    ASSERT_NE(window, nullptr);
+    QLineEdit* id = nullptr;
+    for (auto* control : window->findChildren<QLineEdit*>())
+        if (control->accessibleName() == QLatin1String("GtsId"))
+            id = control;
+    ASSERT_NE(id, nullptr);
+    id->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(id, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(id, QStringLiteral("page1"));
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+    Save();
+    EXPECT_EQ(Printed(LineDiff(Saved(), original)), "+ PcGts pcGtsId=\"page1\"\n"
+                                                    "- PcGts pcGtsId=\"p\"");
+}
