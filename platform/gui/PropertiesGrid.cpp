@@ -631,6 +631,7 @@ void CPropertiesGrid::SetRowValue(int parameterRow)
     const QSignalBlocker quiet(form.value);
     m_Filling = true;
     form.edited = false;
+    form.differing = differ;
     switch (row.kind) {
     case Kind::Bool:
         if (auto* list = qobject_cast<QComboBox*>(form.value)) {
@@ -760,7 +761,8 @@ CPropertiesGrid::Reading CPropertiesGrid::ReadRow(int parameterRow) const
         return {Reading::NoChange, {}};
     if (text.isEmpty())
         return {Reading::NotSet, {}};
-    if (text.startsWith(QLatin1String(DIFFERING)))
+    // Only where "[...]" stands for differing values: a single text may start with it.
+    if (form.differing && text.startsWith(QLatin1String(DIFFERING)))
         return {Reading::NoChange, {}};
     return {Reading::Set, text};
 }

@@ -200,6 +200,8 @@ private:
         QString shownValue;
         QString shownLower;
         QString shownUpper;
+        // The row shows "[...]" for values that differ.
+        bool differing = false;
         bool edited = false;
     };
 

@@ -146,3 +146,23 @@ TEST_F(MetaDataPropertiesDialogTest, SwitchingDocumentsAsksAndAClosedViewEmpties
     EXPECT_FALSE(m_Dialog->findChild<QPushButton*>(QStringLiteral("ok"))->isEnabled());
     document->SetView(nullptr);
 }
+
+// "[...]" leaves values alone only where it stands for values that differ: a text of one page
+// that starts with it (a transcriber's mark of an omission) is written, not silently dropped.
+TEST_F(MetaDataPropertiesDialogTest, ATextThatStartsWithTheDifferingMarkIsWritten)
+{
+    const std::pair<const char*, QString> typed[] = {{"Creator", QStringLiteral("[...] unknown")},
+                                                     {"Comments", QStringLiteral("[...]")}};
+    for (const auto& [row, text] : typed) {
+        auto* box = Row<QPlainTextEdit>(*m_Dialog, row);
+        ASSERT_NE(box, nullptr) << row;
+        box->setFocus();
+        QTest::keyClicks(box, text);
+    }
+    EXPECT_TRUE(m_Dialog->HasChanges());
+    Click(*m_Dialog, "ok");
+    EXPECT_FALSE(m_Dialog->isVisible());
+    EXPECT_EQ(QString(Layout()->GetCreator()), QStringLiteral("[...] unknown"));
+    EXPECT_EQ(QString(Layout()->GetComments()), QStringLiteral("[...]"));
+    EXPECT_TRUE(m_Document.IsModified());
+}
