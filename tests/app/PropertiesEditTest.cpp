@@ -560,3 +560,67 @@ TEST_F(PropertiesEdit, MetaDataTextsLeftAloneAreSavedAsTheyWereRead)
     EXPECT_EQ(Printed(LineDiff(Saved(), original)), "+ PcGts pcGtsId=\"page1\"\n"
                                                     "- PcGts pcGtsId=\"p\"");
 }
+
+// An edit still open in the window reaches the object it was typed for, and no other, when the
+// user saves, changes the level, selects another region or closes the document; No leaves the
+// objects as they were and Cancel keeps the document open with the edit.
+TEST_F(PropertiesEdit, AnEditLeftOpenReachesItsObjectWhenTheUserMovesOn)
+{
+    ASSERT_TRUE(OpenFixture());
+    const QStringList original = Saved();
+    const QString before = QStringLiteral(
+        "- PcGts/Page/TextRegion custom=\"kept\" id=\"t1\" indented=\"true\" leading=\"5\"");
+    const QString after = QStringLiteral(
+        "+ PcGts/Page/TextRegion custom=\"kept\" id=\"t1\" indented=\"true\" leading=\"12\"");
+    const QString applied = after + QLatin1Char('\n') + before;
+    const auto typeLeading = [this] {
+        Select(TEXT_REGION);
+        ASSERT_NO_FATAL_FAILURE(ShowProperties());
+        ASSERT_NO_FATAL_FAILURE(Enter("leading", Input::Type, QStringLiteral("12")));
+    };
+    const auto savedDiff = [this, &original] {
+        ActiveView()->GetDocument()->SetModifiedFlag(true);
+        Save();
+        return QString::fromStdString(Printed(LineDiff(Saved(), original)));
+    };
+
+    // Ctrl+S in the window saves with the edit, as one undo step.
+    ASSERT_NO_FATAL_FAILURE(typeLeading());
+    TestSupport::SaveGrab(Properties(), QStringLiteral("PropertiesEditLeftOpen"));
+    QTest::keyClick(Row("leading"), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(QString::fromStdString(Printed(LineDiff(Saved(), original))), applied);
+    EXPECT_FALSE(Properties()->IsModified());
+    Undo();
+    EXPECT_EQ(savedDiff(), QString());
+
+    // Another level, then another region: Yes applies to the region the edit was typed for.
+    for (const Target& next : {TEXT_LINE, OTHER_TEXT_REGION}) {
+        ASSERT_NO_FATAL_FAILURE(typeLeading());
+        m_Prompts.ExpectMessage(PromptAnswer::Yes);
+        Select(next);
+        ASSERT_FALSE(m_Prompts.Asked().empty());
+        EXPECT_EQ(m_Prompts.Asked().back().text, QStringLiteral("Apply changes?"));
+        EXPECT_EQ(savedDiff(), applied);
+        Undo();
+        ASSERT_NO_FATAL_FAILURE(typeLeading());
+        m_Prompts.ExpectMessage(PromptAnswer::No);
+        Select(next);
+        EXPECT_EQ(savedDiff(), QString());
+    }
+
+    // Closing the document: Cancel keeps it open with the edit; Yes applies it and the save
+    // question writes it.
+    ASSERT_NO_FATAL_FAILURE(typeLeading());
+    ActiveView()->GetDocument()->SetModifiedFlag(false);
+    m_Prompts.ExpectMessage(PromptAnswer::Cancel);
+    ActiveChild()->close();
+    QTest::qWait(20);
+    ASSERT_EQ(WindowCount(), 1);
+    EXPECT_TRUE(Properties()->IsModified());
+    m_Prompts.ExpectMessage(PromptAnswer::Yes); // apply changes?
+    m_Prompts.ExpectMessage(PromptAnswer::Yes); // save changes?
+    ActiveChild()->close();
+    QTest::qWait(20);
+    EXPECT_EQ(WindowCount(), 0);
+    EXPECT_EQ(QString::fromStdString(Printed(LineDiff(Saved(), original))), applied);
+}
