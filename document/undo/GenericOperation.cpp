@@ -3,6 +3,7 @@
 #include "document/QuilloraDoc.h"
 #include "document/QuilloraView.h"
 #include "foundation/Parameter.h"
+#include "foundation/ParameterMap.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Layer.h"
 #include "layout/Region.h"
@@ -57,8 +58,20 @@ bool CGenericOperation::Undo()
         // The layers are replaced: the view must not keep one of them.
         view->SetCurrentLayer(nullptr);
     }
+    // The meta data window writes these straight into the layout, outside the history: no step
+    // takes them back. A page identifier that an object of the copy holds is left to it.
+    const CUniString gtsId = layout->GetGTSID();
+    std::vector<std::unique_ptr<CParameter>> written;
+    CParameterMap* metadata = layout->GetMetadataParameters();
+    for (const char* name : {"Creator", "Comments"})
+        if (CParameter* parameter = metadata->Get(CUniString(name)))
+            written.emplace_back(parameter->Clone());
     EmptyLayout(layout);
     layout->CopyFrom(m_Snapshot.get());
+    for (const std::unique_ptr<CParameter>& parameter : written)
+        parameter->CopyTo(metadata->Get(parameter->GetName()));
+    if (layout->GetGTSID() != gtsId && !layout->GetIdRegister()->HasId(gtsId))
+        layout->SetGtsId(gtsId);
     RefreshReadingOrderWindow();
     if (view) {
         const int level = view->GetDisplayMode().GetObjectType();

@@ -206,6 +206,49 @@ TEST_F(EditOperationsTest, GenericUndoRemovesTheChangeReselectsSurvivorsAndReset
     EXPECT_EQ(m_View.currentLayerResets, 2);
 }
 
+// The meta data window writes the creator, the comments and the page identifier straight into
+// the layout, outside the history: undoing or redoing a snapshot step before or after such an
+// edit gives the step's objects back and leaves those as the user last wrote them.
+TEST_F(EditOperationsTest, GenericUndoAndRedoKeepTheMetaDataWrittenSince)
+{
+    const CUniString regionId = AddTextRegion(0, 1)->GetId();
+    const CUniString freed = AddTextRegion(100, 0)->GetId();
+    Layout()->SetCreator(CUniString("scanner"));
+    Layout()->SetGtsId(CUniString("pc-1"));
+    SmartPtr<COperation> step = History()->CreateGenericOperation(CUniString("Modify properties"));
+    const auto leading = [this, &regionId] {
+        return dynamic_cast<CIntParameter*>(
+            Layout()->FindRegion(1, regionId)->GetParameters()->Get(CUniString("leading")));
+    };
+    leading()->SetValue(12);
+    Layout()->DeleteRegion(1, false);
+    History()->AddOperation(step);
+
+    Layout()->SetCreator(CUniString("me"));
+    Layout()->SetComments(CUniString(""));
+    Layout()->SetGtsId(CUniString("pc-2"));
+    const auto expectMetaData = [this](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(Layout()->GetCreator().toStdString(), "me");
+        EXPECT_TRUE(Layout()->IsCommentsSet());
+        EXPECT_EQ(Layout()->GetComments().toStdString(), "");
+        EXPECT_EQ(Layout()->GetGTSID().toStdString(), "pc-2");
+        EXPECT_FALSE(Layout()->GetIdRegister()->HasId(CUniString("pc-1")));
+    };
+    ASSERT_TRUE(History()->Undo());
+    EXPECT_FALSE(leading()->IsSet());
+    expectMetaData("undone");
+    ASSERT_TRUE(History()->Redo());
+    EXPECT_EQ(leading()->GetValue(), 12);
+    expectMetaData("redone");
+
+    // A page identifier that an object brought back by the undo holds now stays that object's.
+    Layout()->SetGtsId(freed);
+    ASSERT_TRUE(History()->Undo());
+    ASSERT_NE(Layout()->FindRegion(1, freed), nullptr);
+    EXPECT_NE(Layout()->GetGTSID(), freed);
+}
+
 TEST_F(EditOperationsTest, LayersAndReadingOrderAndTextSnapshots)
 {
     CLayoutRegion* region = AddTextRegion(0, 1);
