@@ -529,6 +529,9 @@ void CRegionPropertiesDialog::OnMenuCommand(bool rowMenu, int item, int paramete
     CParameterMap* settings = m_Editor.GetUserSettings();
     if (!settings || IsRunning())
         return;
+    // Hiding and restoring build the form again: an edit still open is asked about first.
+    if ((rowMenu || item == MENU_RESTORE_HIDDEN) && !QueryApply())
+        return;
     if (rowMenu) {
         if (parameterRow < 0 || parameterRow >= GetParameterRowCount())
             return;

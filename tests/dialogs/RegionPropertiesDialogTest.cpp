@@ -249,6 +249,49 @@ TEST_F(RegionPropertiesDialogTest, HiddenRowsStayHiddenUntilRestored)
     EXPECT_TRUE(Child<QLabel>(*m_Dialog, QStringLiteral("headerNote"))->text().isEmpty());
 }
 
+// Hiding a row and restoring the hidden ones build the form again: an edit still open in another
+// row is asked about first (Yes/No/Cancel), not dropped; Cancel keeps the form as it is.
+TEST_F(RegionPropertiesDialogTest, HidingOrRestoringRowsAsksBeforeItDropsEdits)
+{
+    CLayoutRegion* region = AddTextRegion(0, 0);
+    auto* setting = new CIntParameter("Kerning", "", 0);
+    setting->SetId(Attribute<CIntParameter>(region, "kerning")->GetId());
+    m_Host.GetUserSettings()->Add(setting);
+    Select({region});
+    const auto orientation = [this] { return Row<QLineEdit>(*m_Dialog, "orientation"); };
+    const auto kerningMenu = [this] {
+        return QStringLiteral("rowMenu%1")
+            .arg(Row<QLineEdit>(*m_Dialog, "kerning")
+                     ->objectName()
+                     .mid(QStringLiteral("value").size()));
+    };
+    const auto asked = [this] {
+        return m_Host.Prompts().Asked().empty() ? QString() : m_Host.Prompts().Asked().back().text;
+    };
+
+    Type(orientation(), QStringLiteral("7"));
+    m_Host.Prompts().ExpectMessage(PromptAnswer::Cancel);
+    RunMenu(*m_Dialog, kerningMenu(), QStringLiteral("Hide"));
+    EXPECT_EQ(asked(), QStringLiteral("Apply changes?"));
+    EXPECT_EQ(m_Host.Prompts().Asked().back().buttons, PromptButtons::YesNoCancel);
+    EXPECT_NE(Row<QLineEdit>(*m_Dialog, "kerning"), nullptr);
+    EXPECT_EQ(orientation()->text(), QStringLiteral("7"));
+    EXPECT_FALSE(Attribute<CDoubleParameter>(region, "orientation")->IsSet());
+
+    m_Host.Prompts().ExpectMessage(PromptAnswer::Yes);
+    RunMenu(*m_Dialog, kerningMenu(), QStringLiteral("Hide"));
+    EXPECT_EQ(Row<QLineEdit>(*m_Dialog, "kerning"), nullptr);
+    EXPECT_EQ(Attribute<CDoubleParameter>(region, "orientation")->GetValue(), 7.0);
+    EXPECT_EQ(LastStep(), QStringLiteral("Modify properties"));
+
+    Type(orientation(), QStringLiteral("8"));
+    m_Host.Prompts().ExpectMessage(PromptAnswer::Yes);
+    RunMenu(*m_Dialog, QStringLiteral("dialogMenu"), QStringLiteral("Restore hidden properties"));
+    EXPECT_EQ(m_Host.Prompts().Asked().size(), 3u);
+    EXPECT_NE(Row<QLineEdit>(*m_Dialog, "kerning"), nullptr);
+    EXPECT_EQ(Attribute<CDoubleParameter>(region, "orientation")->GetValue(), 8.0);
+}
+
 TEST_F(RegionPropertiesDialogTest, SaveAsDefaultCopiesTheValuesIntoTheSettings)
 {
     CLayoutRegion* region = AddTextRegion(0, 0);
