@@ -251,11 +251,16 @@ CRegion* CTextContentWindow::FindObject() const
 
 bool CTextContentWindow::IsTextEdited() const
 {
-    // The object is not read during a run: what was typed since the text was loaded counts.
+    // The object is not read during a run: what differs from the filled text counts.
     if (IsRunning())
-        return m_Edited;
-    CRegion* object = FindObject();
-    return object && BoxText(m_Box) != ToBoxText(ObjectText(object));
+        return !m_Identifier.IsNull() && BoxText(m_Box) != m_ShownText;
+    return FindObject() && BoxText(m_Box) != m_ShownText;
+}
+
+void CTextContentWindow::NoteShownText(CRegion* object)
+{
+    m_ShownText = BoxText(m_Box);
+    m_ShownObjectText = ObjectText(object);
 }
 
 bool CTextContentWindow::IsEdited() const
@@ -369,6 +374,7 @@ void CTextContentWindow::LoadText()
     m_Loading = true;
     m_Box->setPlainText(ToBoxText(ObjectText(object)));
     m_Loading = false;
+    NoteShownText(object);
     const bool editable = object && !IsNonTextRegion(object);
     m_Box->setEnabled(editable);
     m_Next->setEnabled(editable);
@@ -469,6 +475,7 @@ void CTextContentWindow::ApplyChanges()
         std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(m_Document));
         content->SetTextUnicode(CUniString(ToModelText(BoxText(m_Box))));
     }
+    NoteShownText(object);
     m_Document->SetModifiedFlag(true);
     m_Edited = false;
     UpdateTitle();
@@ -579,8 +586,13 @@ void CTextContentWindow::DocumentLayoutDeleted(CDocumentLayout*)
 void CTextContentWindow::UndoRedoPerformed(COperation* operation)
 {
     m_CurrentLineCached = false;
+    if (m_Identifier.IsNull())
+        return;
     const auto* text = dynamic_cast<CModifyTextOperation*>(operation);
-    if (!text || m_Identifier.IsNull() || text->GetId() != m_Identifier.m_Id)
+    const bool textStep = text && text->GetId() == m_Identifier.m_Id;
+    // A step of the whole layout may have changed the text as well: shown unless typed over.
+    CRegion* object = FindObject();
+    if (!textStep && (!object || IsTextEdited() || ObjectText(object) == m_ShownObjectText))
         return;
     LoadText();
     m_Edited = false;

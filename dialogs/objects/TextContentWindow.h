@@ -62,8 +62,8 @@ public:
     // view: none) and its selection: a new target (another document or selection) or force
     // first asks to apply unapplied edits, then reloads; the same target keeps the typing.
     bool Init(CQuilloraDoc* document, bool force) override;
-    // Writes the box into the edited object as one undo step; nothing when the box holds the
-    // object's text (an unset text stays unset) or no object is found.
+    // Writes the box into the edited object as one undo step; nothing when nothing was typed
+    // since the box was filled (an unset text stays unset) or no object is found.
     void ApplyChanges() override;
     bool IsEdited() const override;
     // "Apply text changes?" with Yes/No/Cancel while edited; false on Cancel.
@@ -129,6 +129,8 @@ private:
     // Null while a run owns the layout.
     CRegion* FindObject() const;
     bool IsTextEdited() const;
+    // The box now shows the object's text as it stands.
+    void NoteShownText(CRegion* object);
     // Yes/No (or Yes/No/Cancel) "Apply text changes?"; Yes applies. False on Cancel, and on Yes
     // while a run owns the layout (the text stays unapplied).
     bool AskToApply(bool withCancel);
@@ -178,6 +180,13 @@ private:
     bool m_ForceAfterRun = false;
     QString m_CurrentLine;
     bool m_CurrentLineCached = false;
+    // The box's text as it was filled from the object or last applied: typing is what differs
+    // from it. The box cannot hold every character as given (a paragraph separator becomes a
+    // line break), and the object may be changed elsewhere meanwhile (an OCR run, an undo), so
+    // the object's text is no measure of what was typed.
+    QString m_ShownText;
+    // The object's text at that moment, to notice such a change.
+    QString m_ShownObjectText;
 };
 
 } // namespace Ostrel

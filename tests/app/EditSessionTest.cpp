@@ -685,6 +685,37 @@ TEST_F(EditSession, ComposedTextsKeepTheirCharactersWhole)
     }
 }
 
+// A word whose text holds characters that the text window's box turns into line breaks (a
+// paragraph separator and the two frame marks): shown in the window, the text is no edit, so a
+// save writes it back as read and stepping to another word asks nothing.
+TEST_F(EditSession, ATextShownButNotTypedInIsSavedAsRead)
+{
+    const auto box = [](int left, int top, int right, int bottom) {
+        return Coords({{left, top}, {right, top}, {right, bottom}, {left, bottom}});
+    };
+    const QString body =
+        QStringLiteral("<TextRegion id=\"r1\">") + box(20, 20, 980, 380)
+        + QStringLiteral("<TextLine id=\"l1\">") + box(40, 40, 960, 180)
+        + QStringLiteral("<Word id=\"w1\">") + box(60, 60, 360, 160)
+        + QStringLiteral("<TextEquiv><Unicode>a\u2029b\uFDD0c\uFDD1</Unicode></TextEquiv></Word>"
+                         "<Word id=\"w2\">")
+        + box(460, 60, 900, 160) + QStringLiteral("</Word></TextLine></TextRegion>");
+    m_TextPage = true;
+    ASSERT_NE(OpenPage(QStringLiteral("page"), 1000, 400, body), nullptr);
+    ShownForEditing(View());
+    const QString original = Saved();
+    ASSERT_TRUE(HasText(original, QStringLiteral("a\u2029b\uFDD0c\uFDD1")))
+        << original.toStdString();
+    QPlainTextEdit* text = EditText(Qt::Key_F8, 200, 100);
+    ASSERT_NE(text, nullptr);
+    Document()->SetModifiedFlag(true);
+    Save();
+    EXPECT_EQ(LinesDiff(Saved(), original), "");
+    EXPECT_FALSE(Document()->IsUndoAllowed());
+    ClickAt(600, 100);
+    EXPECT_EQ(text->toPlainText(), QString());
+}
+
 // Edits on both sides of a save: the modified flag follows the file through undo and redo.
 TEST_F(EditSession, UndoPastASaveAndRedoKeepTheFlagWithTheFile)
 {

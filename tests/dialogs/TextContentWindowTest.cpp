@@ -127,6 +127,37 @@ TEST_F(TextContentWindowTest, TypingIsDroppedOnlyAfterTheQuestion)
     EXPECT_EQ(m_Host.Prompts().Asked().back().buttons, PromptButtons::YesNoCancel);
 }
 
+// The object's text changed by a step of the whole layout while the window shows it, as a
+// text-only OCR run does before the frame refreshes the window: nothing was typed, so the window
+// neither asks nor writes its old text back over the change, also when that step is undone and
+// redone, and a save applies nothing.
+TEST_F(TextContentWindowTest, ATextChangedElsewhereIsShownAndNeverWrittenBack)
+{
+    CTextContentWindow& window = Open(CDisplayMode::WORDS, {"w1"});
+    COperationHistory* history = Document()->GetOperationHistory();
+    SmartPtr<COperation> step = history->CreateGenericOperation(CUniString("OCR"));
+    Word("w1")->SetTextUnicode(CUniString("ocr"));
+    history->AddOperation(step);
+    window.Init(Document(), true);
+    EXPECT_EQ(BoxText(), QStringLiteral("ocr"));
+    EXPECT_FALSE(window.IsEdited());
+
+    const int steps = history->GetSize();
+    Document()->OnEditUndo();
+    EXPECT_EQ(Word("w1")->GetTextUnicode(), QStringLiteral("ab"));
+    EXPECT_EQ(BoxText(), QStringLiteral("ab"));
+    EXPECT_FALSE(window.IsEdited());
+    window.ApplyChanges();
+    EXPECT_EQ(Word("w1")->GetTextUnicode(), QStringLiteral("ab"));
+
+    Document()->OnEditRedo();
+    EXPECT_EQ(BoxText(), QStringLiteral("ocr"));
+    window.Init(Document(), false);
+    window.ApplyChanges();
+    EXPECT_EQ(Word("w1")->GetTextUnicode(), QStringLiteral("ocr"));
+    EXPECT_EQ(history->GetSize(), steps);
+}
+
 TEST_F(TextContentWindowTest, TheCommandsFollowTheEditedObject)
 {
     struct Case
