@@ -23,6 +23,7 @@
 #include "platform/gui/FontCache.h"
 #include "platform/gui/LetterIcon.h"
 #include "platform/gui/PromptService.h"
+#include "platform/gui/TextEdit.h"
 #include "view/DocumentView.h"
 
 #include <QAction>
@@ -75,11 +76,9 @@ QString ToModelText(QString text)
     return text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
 }
 
-// The box's text as typed: the raw form keeps no-break spaces, which the plain form turns
-// into spaces.
 QString BoxText(const CTextBox* box)
 {
-    return box->document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return TypedText(*box);
 }
 
 const char* LevelName(int type)

@@ -667,7 +667,9 @@ void CPropertiesGrid::SetRowValue(int parameterRow)
                                : first->IsSet() ? ShownText(
                                      static_cast<const CStringParameter*>(first)->GetValue())
                                                 : QString());
-            form.shownValue = text->toPlainText();
+            // The box may not hold the text as given (a paragraph separator becomes a line
+            // break): what it holds now is no change.
+            form.shownValue = TypedText(*text);
         }
         break;
     case Kind::SingleLine:
@@ -752,7 +754,7 @@ CPropertiesGrid::Reading CPropertiesGrid::ReadRow(int parameterRow) const
         return ReadNumberBox(box, form.shownValue);
     QString text;
     if (auto* edit = qobject_cast<const QPlainTextEdit*>(form.value))
-        text = edit->toPlainText();
+        text = TypedText(*edit);
     else if (auto* line = qobject_cast<const QLineEdit*>(form.value))
         text = line->text();
     else

@@ -325,6 +325,33 @@ TEST_F(RegionPropertiesDialogTest, PlainTextIsEditableOnlyWithSetting103)
     }
 }
 
+// A text shown is no edit: a plain text with a no-break space and a paragraph separator, which
+// the box's plain form reads as a space and a line break, is neither taken for a change nor
+// written back by an apply (a save applies); typed into, it keeps its no-break spaces.
+TEST_F(RegionPropertiesDialogTest, APlainTextShownIsNoChangeAndKeepsItsNoBreakSpaces)
+{
+    CLayoutRegion* region = AddTextRegion(0, 0);
+    CTextRegionInfo* info = TextRegionInfoOf(region);
+    const QString stored = QStringLiteral("p\u00A0q\u2029r");
+    info->SetTextPlain(CUniString(stored));
+    m_Host.SetBoolGuiParam(103, true);
+    Select({region});
+    EXPECT_FALSE(m_Dialog->HasChanges());
+    const int steps = HistorySize();
+    m_Dialog->Apply();
+    EXPECT_EQ(info->GetTextPlain(), stored);
+    EXPECT_EQ(HistorySize(), steps);
+
+    auto* text = Row<QPlainTextEdit>(*m_Dialog, "PlainText");
+    ASSERT_NE(text, nullptr);
+    text->setFocus();
+    text->moveCursor(QTextCursor::End);
+    QTest::keyClicks(text, QStringLiteral("\u00A0s"));
+    EXPECT_TRUE(m_Dialog->HasChanges());
+    m_Dialog->Apply();
+    EXPECT_EQ(info->GetTextPlain(), QStringLiteral("p\u00A0q\r\nr\u00A0s"));
+}
+
 TEST_F(RegionPropertiesDialogTest, ASelectionChangeAsksBeforeItDropsEdits)
 {
     CLayoutRegion* first = AddTextRegion(0, 0);
