@@ -15,6 +15,7 @@
 #include "layout/DocumentLayout.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QFile>
 #include <QInputMethodEvent>
@@ -714,6 +715,52 @@ TEST_F(EditSession, ATextShownButNotTypedInIsSavedAsRead)
     EXPECT_FALSE(Document()->IsUndoAllowed());
     ClickAt(600, 100);
     EXPECT_EQ(text->toPlainText(), QString());
+}
+
+// Text pasted into the text window reaches the file as it was copied: spaces at both ends, a
+// no-break space, a tab, a line break, a combining mark, a letter above the basic plane, a
+// joiner and Hebrew.
+TEST_F(EditSession, PastedTextIsSavedAsCopied)
+{
+    ASSERT_NE(OpenTextPage(), nullptr);
+    QPlainTextEdit* box = EditText(Qt::Key_F8, 600, 300);
+    ASSERT_NE(box, nullptr);
+    QApplication::clipboard()->setText(
+        QStringLiteral(" a\u00A0b\tc\r\nd\u0301\U0001F600\u200D\u05D0 "));
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    Apply(box);
+    Save();
+    EXPECT_TRUE(HasText(Saved(), QStringLiteral(" a\u00A0b\tc\nd\u0301\U0001F600\u200D\u05D0 ")))
+        << Saved().toStdString();
+}
+
+// A pasted character that XML cannot hold keeps the save from the disk: the file stays as it
+// was, the document stays modified, and undoing the paste makes the page savable again.
+TEST_F(EditSession, PastedTextThatXmlCannotHoldIsNotSaved)
+{
+    ASSERT_NE(OpenTextPage(), nullptr);
+    const QString original = Saved();
+    for (const QChar bad : {QChar(0x0001), QChar(0xFFFE), QChar(0xD800)}) {
+        SCOPED_TRACE(static_cast<int>(bad.unicode()));
+        QFile file(Path(QStringLiteral("page.xml")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        QPlainTextEdit* box = EditText(Qt::Key_F8, 600, 300);
+        ASSERT_NE(box, nullptr);
+        QApplication::clipboard()->setText(QStringLiteral("x") + bad + QStringLiteral("y"));
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        Apply(box);
+        Save();
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before);
+        file.close();
+        EXPECT_TRUE(Document()->IsModified());
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        Save();
+        EXPECT_FALSE(Document()->IsModified());
+        EXPECT_EQ(LinesDiff(Saved(), original), "");
+    }
 }
 
 // Edits on both sides of a save: the modified flag follows the file through undo and redo.
