@@ -365,7 +365,7 @@ bool IsViewCommandEnabled(const CViewCommandState& s, int id)
     default:
         break;
     }
-    if (id >= 33272 && id <= 33283 || id == 33480)
+    if ((id >= 33272 && id <= 33283) || id == 33480)
         return IsImageEnabled(s, id);
     return IsEditEnabled(s, id);
 }

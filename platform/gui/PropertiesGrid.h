@@ -195,8 +195,8 @@ private:
         CNumEdit* upper = nullptr;
         QToolButton* menu = nullptr;
         // What SetRowValue put into the number and text boxes, as the box gives it back: left as
-        // it is, it is no change (a box may not give back a value exactly, a text box for one
-        // turns no-break spaces into spaces).
+        // it is, it is no change (a box may not give back a value exactly: a multi-line box
+        // turns a paragraph separator into a line break).
         QString shownValue;
         QString shownLower;
         QString shownUpper;
