@@ -47,6 +47,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
@@ -236,6 +237,8 @@ QLabel* CMainFrame::GetStatusPane(int id) const
 
 CChildFrame* CMainFrame::GetActiveChildFrame() const
 {
+    if (m_ActivatingChild)
+        return m_ActivatingChild;
     return m_MdiArea ? qobject_cast<CChildFrame*>(m_MdiArea->currentSubWindow()) : nullptr;
 }
 
@@ -492,6 +495,7 @@ void CMainFrame::RestoreFocus()
 
 void CMainFrame::OnChildActivated(CChildFrame* child)
 {
+    const QScopedValueRollback<QPointer<CChildFrame>> activating(m_ActivatingChild, child);
     UpdateCommands();
     UpdateToolWindows(false);
     if (CQuilloraView* view = child ? child->GetView() : nullptr)

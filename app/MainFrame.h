@@ -326,6 +326,9 @@ private:
     QPointer<QWidget> m_AboutBox;
     // The last widget of the frame's window that had the focus.
     QPointer<QWidget> m_LastFocus;
+    // The document window whose activation is being announced: the area names it current only
+    // after the window's own announcement, which the tool windows follow.
+    QPointer<CChildFrame> m_ActivatingChild;
     std::unique_ptr<QObject> m_KeyFilter;
     QTimer* m_CloseTimer = nullptr;
     std::function<bool(int id)> m_ViewCommandRule;

@@ -1,0 +1,202 @@
+// Several pages open at once: the tool windows follow the document window the user switches to,
+// text typed for the page left is asked for and goes to that page, and each page undoes only its
+// own steps.
+
+#include "DocumentFixture.h"
+#include "support/PageLines.h"
+#include "support/Screens.h"
+
+#include "dialogs/objects/ObjectToolWindowFactory.h"
+#include "document/DisplayMode.h"
+#include "layout/DocumentLayout.h"
+#include "layout/TextRegionInfo.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+
+#include <map>
+
+using namespace Ostrel;
+using TestSupport::LinesDiff;
+
+namespace {
+
+// Properties, meta data, reading order, regions, text.
+constexpr int TOOL_WINDOW_COMMANDS[] = {33100, 32775, 32806, 32807, 33101};
+
+class SeveralDocuments : public DocumentFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(StartApp());
+        m_Factory = std::make_unique<CObjectToolWindowFactory>(*m_Frame);
+        m_Frame->SetToolWindowFactory(m_Factory.get());
+    }
+    // The page <name>.xml with the text regions r1 "one" and r2 "two", open and ready.
+    CQuilloraDoc* Open(const QString& name)
+    {
+        const auto region = [](const char* id, int left, const char* text) {
+            return QStringLiteral("<TextRegion id=\"%1\">").arg(QLatin1String(id))
+                   + Coords({{left, 10}, {left + 80, 10}, {left + 80, 90}, {left, 90}})
+                   + QStringLiteral("<TextEquiv><Unicode>%1</Unicode></TextEquiv></TextRegion>")
+                         .arg(QLatin1String(text));
+        };
+        CDocumentView* view =
+            OpenPage(name, 200, 100, region("r1", 10, "one") + region("r2", 110, "two"));
+        if (!view)
+            return nullptr;
+        ShownForEditing(view)->SetDisplayMode(CDisplayMode::REGIONS);
+        m_Children[view->GetDocument()] = ActiveChild();
+        return view->GetDocument();
+    }
+    // The user's click into the document's window: the main window becomes active, then the
+    // document window.
+    void Activate(CQuilloraDoc* document)
+    {
+        QApplication::setActiveWindow(Window());
+        m_Frame->GetMdiArea()->setActiveSubWindow(m_Children.at(document));
+        ASSERT_EQ(ActiveView()->GetDocument(), document);
+    }
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        if (!QApplication::activeWindow())
+            QApplication::setActiveWindow(Window());
+        m_Frame->UpdateCommands();
+        QTest::keyClick(ActiveView()->viewport(), key, modifiers);
+    }
+    void Command(int id)
+    {
+        m_Frame->UpdateCommands();
+        QAction* action = m_Frame->GetCommands()->Get(id);
+        ASSERT_TRUE(action->isEnabled()) << id;
+        action->trigger();
+    }
+    void SelectRegion(int index)
+    {
+        ActiveView()->SelectAll(false);
+        ActiveView()->SetObjectSelected(
+            ActiveView()->GetDocument()->GetDocumentLayout()->GetRegion(index), true);
+    }
+    QString Saved(const char* name) const
+    {
+        return TestSupport::PageLines(Path(QLatin1String(name) + QStringLiteral(".xml")))
+            .join(QLatin1Char('\n'));
+    }
+    static QString Text(CQuilloraDoc* document, int index)
+    {
+        auto* info = dynamic_cast<CTextRegionInfo*>(
+            document->GetDocumentLayout()->GetRegion(index)->GetRegionInfo());
+        return info ? QString(info->GetTextUnicode()) : QString();
+    }
+    // The titles of the tool windows that show.
+    QStringList ToolWindowTitles() const
+    {
+        QStringList titles;
+        for (const char* name :
+             {"regionProperties", "metaData", "readingOrderWindow", "regionsWindow", "textContent"})
+            for (QWidget* window : Window()->findChildren<QWidget*>(QLatin1String(name)))
+                if (window->isVisible())
+                    titles << window->windowTitle();
+        return titles;
+    }
+
+    std::unique_ptr<CObjectToolWindowFactory> m_Factory;
+    std::map<CQuilloraDoc*, CChildFrame*> m_Children;
+};
+
+// The tool windows showed the page left: text typed there for the page the user switched to went
+// to the page left, and the properties window went on changing its objects.
+TEST_F(SeveralDocuments, TheToolWindowsFollowTheWindowSwitchedToAndTypedTextGoesToItsPage)
+{
+    for (const PromptAnswer answer : {PromptAnswer::Yes, PromptAnswer::No}) {
+        CQuilloraDoc* a = Open(QStringLiteral("a"));
+        ASSERT_NE(a, nullptr);
+        SelectRegion(0);
+        for (const int id : TOOL_WINDOW_COMMANDS)
+            Command(id);
+        CQuilloraDoc* b = Open(QStringLiteral("b"));
+        ASSERT_NE(b, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Activate(a));
+        ASSERT_EQ(ToolWindowTitles().filter(QStringLiteral("a.xml")).size(), 5)
+            << ToolWindowTitles().join(QLatin1Char('|')).toStdString();
+
+        QPlainTextEdit* box = nullptr;
+        for (auto* text : Window()->findChildren<QPlainTextEdit*>(QStringLiteral("text")))
+            box = text->isVisible() ? text : box;
+        ASSERT_NE(box, nullptr);
+        box->moveCursor(QTextCursor::End);
+        QTest::keyClicks(box, QStringLiteral("X"));
+        m_Prompts.ExpectMessage(answer); // Apply text changes?
+        ASSERT_NO_FATAL_FAILURE(Activate(b));
+        EXPECT_TRUE(m_Prompts.AllAnswered());
+        TestSupport::SaveGrab(Window(), QStringLiteral("SeveralDocuments_Switched"));
+        EXPECT_EQ(ToolWindowTitles().filter(QStringLiteral("b.xml")).size(), 5)
+            << ToolWindowTitles().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(Text(a, 0), answer == PromptAnswer::Yes ? "oneX" : "one");
+        EXPECT_EQ(a->IsUndoAllowed(), answer == PromptAnswer::Yes);
+        EXPECT_EQ(Text(b, 0), "one");
+        EXPECT_FALSE(b->IsModified());
+        EXPECT_FALSE(b->IsUndoAllowed());
+
+        // Text typed now is for b's region.
+        SelectRegion(1);
+        box->moveCursor(QTextCursor::End);
+        QTest::keyClicks(box, QStringLiteral("Y"));
+        QTest::keyClick(box, Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_EQ(Text(b, 1), "twoY");
+        EXPECT_EQ(Text(a, 1), "two");
+
+        b->SetModifiedFlag(false);
+        ActiveChild()->close();
+        QTest::qWait(20);
+        a->SetModifiedFlag(false);
+        ActiveChild()->close();
+        QTest::qWait(20);
+        ASSERT_EQ(WindowCount(), 0);
+    }
+}
+
+// Edits in two pages: an undo in one takes back only its own step, and after the undos each page
+// saves to what it was read from.
+TEST_F(SeveralDocuments, EachPageUndoesOnlyItsOwnSteps)
+{
+    CQuilloraDoc* a = Open(QStringLiteral("a"));
+    ASSERT_NE(a, nullptr);
+    const QString originalA = Saved("a");
+    CQuilloraDoc* b = Open(QStringLiteral("b"));
+    ASSERT_NE(b, nullptr);
+    const QString originalB = Saved("b");
+
+    SelectRegion(1);
+    m_Prompts.ExpectDeleteChoice(1);
+    Key(Qt::Key_Delete);
+    ASSERT_NO_FATAL_FAILURE(Activate(a));
+    SelectRegion(0);
+    m_Prompts.ExpectDeleteChoice(1);
+    Key(Qt::Key_Delete);
+    ASSERT_EQ(a->GetDocumentLayout()->GetRegionCount(), 1);
+    ASSERT_EQ(b->GetDocumentLayout()->GetRegionCount(), 1);
+
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(a->GetDocumentLayout()->GetRegionCount(), 2);
+    EXPECT_FALSE(a->IsUndoAllowed());
+    EXPECT_EQ(b->GetDocumentLayout()->GetRegionCount(), 1);
+    EXPECT_TRUE(b->IsUndoAllowed());
+    EXPECT_TRUE(b->IsModified());
+    Key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(LinesDiff(Saved("a"), originalA), "");
+
+    ASSERT_NO_FATAL_FAILURE(Activate(b));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(b->GetDocumentLayout()->GetRegionCount(), 2);
+    EXPECT_TRUE(a->IsRedoAllowed());
+    Key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(LinesDiff(Saved("b"), originalB), "");
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(b->GetDocumentLayout()->GetRegionCount(), 1);
+    EXPECT_EQ(a->GetDocumentLayout()->GetRegionCount(), 2);
+    EXPECT_TRUE(a->IsRedoAllowed());
+}
+
+} // namespace
