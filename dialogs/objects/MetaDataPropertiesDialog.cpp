@@ -74,6 +74,10 @@ void CMetaDataPropertiesDialog::Leave()
 {
     if (m_Document && m_ViewObject)
         m_Document->RemoveLayoutListener(this);
+    // The view left may close later, while another document's is followed.
+    if (m_ViewObject)
+        disconnect(m_ViewObject, &QObject::destroyed, this, &CMetaDataPropertiesDialog::Forget);
+    m_ViewObject = nullptr;
     m_Document = nullptr;
 }
 

@@ -107,6 +107,10 @@ void CRegionPropertiesDialog::Detach()
         if (m_History)
             m_History->RemoveListener(this);
     }
+    // The view left may close later, while another document's is followed.
+    if (m_ViewObject)
+        disconnect(m_ViewObject, &QObject::destroyed, this, &CRegionPropertiesDialog::Forget);
+    m_ViewObject = nullptr;
     m_SelectionView = nullptr;
     m_Document = nullptr;
     m_View = nullptr;

@@ -147,9 +147,13 @@ TEST_F(SeveralDocuments, TheToolWindowsFollowTheWindowSwitchedToAndTypedTextGoes
         EXPECT_EQ(Text(b, 1), "twoY");
         EXPECT_EQ(Text(a, 1), "two");
 
+        // Closing b brings the tool windows back to a.
         b->SetModifiedFlag(false);
         ActiveChild()->close();
         QTest::qWait(20);
+        ASSERT_EQ(WindowCount(), 1);
+        EXPECT_EQ(ToolWindowTitles().filter(QStringLiteral("a.xml")).size(), 5)
+            << ToolWindowTitles().join(QLatin1Char('|')).toStdString();
         a->SetModifiedFlag(false);
         ActiveChild()->close();
         QTest::qWait(20);
