@@ -435,6 +435,9 @@ void CValidationWindow::OnResultSelected()
     if (!message)
         return;
     m_Status->setPlainText(message->GetDescription());
+    // The layout is the worker's until the run ends: its objects may be on their way out.
+    if (m_Document.IsAlgorithmRunning())
+        return;
     switch (message->GetType()) {
     case CValidationMessage::TYPE_BORDER:
         m_View.SetDisplayMode(CDisplayMode::BORDER);

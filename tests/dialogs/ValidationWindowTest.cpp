@@ -10,6 +10,7 @@
 #include "support/Screens.h"
 #include "support/StandInHost.h"
 #include "support/TempFolder.h"
+#include "support/WaitingAlgorithm.h"
 #include "validation/DocLayoutValidator.h"
 
 #include "document/UndoFixture.h"
@@ -26,6 +27,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -305,6 +308,35 @@ TEST_F(ValidationWindowTest, ValidateDuringARunAndClosingLeaveNoResultBehind)
     EXPECT_EQ(window->GetResultTree()->topLevelItemCount(), 0);
     // Deleting the page's region after closing reaches no listener left behind.
     Layout()->DeleteRegion(0, false);
+}
+
+// While a run owns the layout the worker may be deleting the objects the findings name: a
+// finding picked then only shows its description; once the run is over it leads to its object.
+TEST_F(ValidationWindowTest, AFindingPickedDuringARunLooksUpNoObject)
+{
+    MakeInvalidPage();
+    auto window = MakeWindow();
+    RunToEnd(*window);
+    QTreeWidgetItem* region = nullptr;
+    for (QTreeWidgetItem* item : Items(window->GetResultTree()))
+        if (!region && item->text(0).contains(QStringLiteral("r_out")))
+            region = item;
+    ASSERT_TRUE(region);
+    m_View.displayModesSet.clear();
+
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    ASSERT_TRUE(m_Document.RunAlgorithmNoUndo(new TestSupport::WaitingAlgorithm(released)));
+    window->GetResultTree()->setCurrentItem(region);
+    EXPECT_TRUE(m_View.selectedIds.empty());
+    EXPECT_TRUE(m_View.toolModes.empty());
+    EXPECT_TRUE(m_View.displayModesSet.empty());
+    *released = true;
+    while (m_Document.IsAlgorithmRunning())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+
+    window->GetResultTree()->setCurrentItem(region->parent());
+    window->GetResultTree()->setCurrentItem(region);
+    EXPECT_EQ(m_View.selectedIds, std::vector<QString>{QStringLiteral("r_out")});
 }
 
 TEST_F(ValidationWindowTest, OpensWhereTheLastWasLeftAndHandsTheFramesKeysOn)
