@@ -231,7 +231,8 @@ void CMainFrame::RefillRegionsDialog(CQuilloraDoc* document)
     if (!regions)
         return;
     regions->MarkForRebuild();
-    if (regions->GetWindow()->isVisible())
+    // The window follows the active document: a run that ended in another one leaves it there.
+    if (regions->GetWindow()->isVisible() && document == GetActiveDocument())
         regions->Init(document);
 }
 

@@ -5,6 +5,7 @@
 #include "DocumentFixture.h"
 #include "support/PageLines.h"
 #include "support/Screens.h"
+#include "support/WaitingAlgorithm.h"
 
 #include "dialogs/objects/ObjectToolWindowFactory.h"
 #include "document/DisplayMode.h"
@@ -14,7 +15,9 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 
+#include <atomic>
 #include <map>
+#include <memory>
 
 using namespace Ostrel;
 using TestSupport::LinesDiff;
@@ -201,6 +204,34 @@ TEST_F(SeveralDocuments, EachPageUndoesOnlyItsOwnSteps)
     EXPECT_EQ(b->GetDocumentLayout()->GetRegionCount(), 1);
     EXPECT_EQ(a->GetDocumentLayout()->GetRegionCount(), 2);
     EXPECT_TRUE(a->IsRedoAllowed());
+}
+
+// A run in one page that ends while the user works in another leaves the tool windows with the
+// page the user works in.
+TEST_F(SeveralDocuments, ARunEndingInAPageLeftLeavesTheToolWindowsWithTheActiveOne)
+{
+    CQuilloraDoc* a = Open(QStringLiteral("a"));
+    ASSERT_NE(a, nullptr);
+    CQuilloraDoc* b = Open(QStringLiteral("b"));
+    ASSERT_NE(b, nullptr);
+    SelectRegion(0);
+    for (const int id : TOOL_WINDOW_COMMANDS)
+        Command(id);
+    ASSERT_NO_FATAL_FAILURE(Activate(a));
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    ASSERT_TRUE(a->RunAlgorithmNoUndo(new TestSupport::WaitingAlgorithm(released)));
+    ASSERT_NO_FATAL_FAILURE(Activate(b));
+    SelectRegion(1);
+    *released = true;
+    ASSERT_TRUE(QTest::qWaitFor([a] { return !a->IsAlgorithmRunning(); }, 10000));
+    QApplication::processEvents();
+    EXPECT_EQ(ToolWindowTitles().filter(QStringLiteral("b.xml")).size(), 5)
+        << ToolWindowTitles().join(QLatin1Char('|')).toStdString();
+    // The windows still follow b's selection.
+    SelectRegion(0);
+    EXPECT_TRUE(
+        ToolWindowTitles().filter(QStringLiteral("b.xml")).filter(QStringLiteral("r1")).size() == 1)
+        << ToolWindowTitles().join(QLatin1Char('|')).toStdString();
 }
 
 } // namespace
