@@ -234,4 +234,42 @@ TEST_F(SeveralDocuments, ARunEndingInAPageLeftLeavesTheToolWindowsWithTheActiveO
         << ToolWindowTitles().join(QLatin1Char('|')).toStdString();
 }
 
+// Text typed for a page whose run is going on (the user switched back to it) waits in the text
+// window: applying it then wrote into the layout the worker was changing, where a rollback of
+// the run took it away again. Once the run is over it is applied as one step.
+TEST_F(SeveralDocuments, TextTypedForAPageWhoseRunGoesOnWaitsForItsEnd)
+{
+    CQuilloraDoc* a = Open(QStringLiteral("a"));
+    ASSERT_NE(a, nullptr);
+    SelectRegion(0);
+    Command(33101);
+    CQuilloraDoc* b = Open(QStringLiteral("b"));
+    ASSERT_NE(b, nullptr);
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    ASSERT_TRUE(a->RunAlgorithmNoUndo(new TestSupport::WaitingAlgorithm(released)));
+    ASSERT_NO_FATAL_FAILURE(Activate(a));
+    QPlainTextEdit* box = nullptr;
+    for (auto* text : Window()->findChildren<QPlainTextEdit*>(QStringLiteral("text")))
+        box = text->isVisible() ? text : box;
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    box->moveCursor(QTextCursor::End);
+    QTest::keyClicks(box, QStringLiteral("X"));
+    // Apply, and the next object (which applies first).
+    QTest::keyClick(box, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_PageDown);
+    EXPECT_EQ(Text(a, 0), "one");
+    EXPECT_FALSE(a->IsModified());
+    EXPECT_EQ(box->toPlainText(), "oneX");
+
+    *released = true;
+    ASSERT_TRUE(QTest::qWaitFor([a] { return !a->IsAlgorithmRunning(); }, 10000));
+    QTest::keyClick(box, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(Text(a, 0), "oneX");
+    EXPECT_TRUE(a->IsModified());
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Text(a, 0), "one");
+    EXPECT_FALSE(a->IsUndoAllowed());
+}
+
 } // namespace
