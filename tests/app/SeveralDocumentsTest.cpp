@@ -7,13 +7,17 @@
 #include "support/Screens.h"
 #include "support/WaitingAlgorithm.h"
 
+#include "dialogs/document/ValidationWindow.h"
 #include "dialogs/objects/ObjectToolWindowFactory.h"
 #include "document/DisplayMode.h"
+#include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
 #include "layout/TextRegionInfo.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
 
 #include <atomic>
 #include <map>
@@ -270,6 +274,81 @@ TEST_F(SeveralDocuments, TextTypedForAPageWhoseRunGoesOnWaitsForItsEnd)
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Text(a, 0), "one");
     EXPECT_FALSE(a->IsUndoAllowed());
+}
+
+// Each page's validation window names the objects of its own page: a finding of one page
+// selects in that page only, deleting and undoing there forgets the object the finding named,
+// and closing the other page, its window open with findings, touches neither.
+TEST_F(SeveralDocuments, EachValidationWindowStaysWithItsPage)
+{
+    CQuilloraDoc* a = Open(QStringLiteral("a"));
+    ASSERT_NE(a, nullptr);
+    CQuilloraDoc* b = Open(QStringLiteral("b"));
+    ASSERT_NE(b, nullptr);
+    const auto validate = [this](CQuilloraDoc* document) -> CValidationWindow* {
+        // r2 reaches beyond the page.
+        auto* outline = new CRegionPointList();
+        for (const auto& [x, y] : {std::pair{110, 10}, {260, 10}, {260, 90}, {110, 90}})
+            outline->AddPoint(x, y);
+        document->GetDocumentLayout()->GetRegion(1)->SetCoords(outline);
+        auto* view = dynamic_cast<CDocumentView*>(document->GetView());
+        view->OnValidate();
+        auto* window = dynamic_cast<CValidationWindow*>(view->GetValidationDialog());
+        if (!window)
+            return nullptr;
+        window->findChild<QPushButton*>(QStringLiteral("button_1026"))->click();
+        EXPECT_TRUE(QTest::qWaitFor([document] { return !document->IsAlgorithmRunning(); }, 10000));
+        QApplication::processEvents();
+        return window;
+    };
+    // The finding of r2.
+    const auto finding = [](CValidationWindow* window) -> QTreeWidgetItem* {
+        for (QTreeWidgetItemIterator it(window->GetResultTree()); *it; ++it)
+            if ((*it)->childCount() == 0 && (*it)->text(0).contains(QStringLiteral("r2")))
+                return *it;
+        return nullptr;
+    };
+    CValidationWindow* windowB = validate(b);
+    ASSERT_NE(windowB, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Activate(a));
+    CValidationWindow* windowA = validate(a);
+    ASSERT_NE(windowA, nullptr);
+    ASSERT_NE(windowA, windowB);
+    ASSERT_NE(finding(windowA), nullptr);
+    ASSERT_NE(finding(windowB), nullptr);
+    TestSupport::SaveGrab(windowA, QStringLiteral("SeveralDocuments_Validation"));
+
+    ActiveView()->SelectAll(false);
+    windowB->GetResultTree()->setCurrentItem(finding(windowB));
+    auto* viewB = dynamic_cast<CDocumentView*>(b->GetView());
+    ASSERT_EQ(viewB->GetSelectionCount(), 1);
+    EXPECT_EQ((*viewB->GetSelectedRegions())[0], b->GetDocumentLayout()->GetRegion(1));
+    EXPECT_EQ(ActiveView()->GetSelectionCount(), 0);
+
+    ASSERT_NO_FATAL_FAILURE(Activate(a));
+    SelectRegion(1);
+    m_Prompts.ExpectDeleteChoice(1);
+    Key(Qt::Key_Delete);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(a->GetDocumentLayout()->GetRegionCount(), 2);
+    ActiveView()->SelectAll(false);
+    windowA->GetResultTree()->setCurrentItem(finding(windowA)->parent());
+    windowA->GetResultTree()->setCurrentItem(finding(windowA));
+    EXPECT_EQ(ActiveView()->GetSelectionCount(), 0);
+    EXPECT_FALSE(a->IsModified());
+
+    ASSERT_NO_FATAL_FAILURE(Activate(b));
+    ActiveChild()->close();
+    QTest::qWait(20);
+    ASSERT_EQ(WindowCount(), 1);
+    ASSERT_NO_FATAL_FAILURE(Activate(a));
+    SelectRegion(1);
+    m_Prompts.ExpectDeleteChoice(1);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(a->GetDocumentLayout()->GetRegionCount(), 1);
+    windowA->GetResultTree()->setCurrentItem(finding(windowA)->parent());
+    windowA->GetResultTree()->setCurrentItem(finding(windowA));
+    EXPECT_EQ(ActiveView()->GetSelectionCount(), 0);
 }
 
 } // namespace
