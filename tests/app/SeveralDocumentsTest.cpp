@@ -238,10 +238,10 @@ TEST_F(SeveralDocuments, ARunEndingInAPageLeftLeavesTheToolWindowsWithTheActiveO
         << ToolWindowTitles().join(QLatin1Char('|')).toStdString();
 }
 
-// Text typed for a page whose run is going on (the user switched back to it) waits in the text
-// window: applying it then wrote into the layout the worker was changing, where a rollback of
-// the run took it away again. Once the run is over it is applied as one step.
-TEST_F(SeveralDocuments, TextTypedForAPageWhoseRunGoesOnWaitsForItsEnd)
+// A page switched back to during its run: the text window reads nothing of the layout the worker
+// owns, so it offers nothing to type into, and nothing reaches the page; once the run is over
+// it shows the page's text, and what is typed there is applied as one step.
+TEST_F(SeveralDocuments, TheTextWindowOfAPageWhoseRunGoesOnWaitsForItsEnd)
 {
     CQuilloraDoc* a = Open(QStringLiteral("a"));
     ASSERT_NE(a, nullptr);
@@ -257,17 +257,21 @@ TEST_F(SeveralDocuments, TextTypedForAPageWhoseRunGoesOnWaitsForItsEnd)
         box = text->isVisible() ? text : box;
     ASSERT_NE(box, nullptr);
     box->setFocus();
-    box->moveCursor(QTextCursor::End);
     QTest::keyClicks(box, QStringLiteral("X"));
     // Apply, and the next object (which applies first).
     QTest::keyClick(box, Qt::Key_Return, Qt::ControlModifier);
     QTest::keyClick(box, Qt::Key_PageDown);
+    EXPECT_FALSE(box->isEnabled());
     EXPECT_EQ(Text(a, 0), "one");
     EXPECT_FALSE(a->IsModified());
-    EXPECT_EQ(box->toPlainText(), "oneX");
 
     *released = true;
     ASSERT_TRUE(QTest::qWaitFor([a] { return !a->IsAlgorithmRunning(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([box] { return box->isEnabled(); }, 3000));
+    EXPECT_EQ(box->toPlainText(), "one");
+    box->setFocus();
+    box->moveCursor(QTextCursor::End);
+    QTest::keyClicks(box, QStringLiteral("X"));
     QTest::keyClick(box, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(Text(a, 0), "oneX");
     EXPECT_TRUE(a->IsModified());
