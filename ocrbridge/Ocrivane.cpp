@@ -7,6 +7,7 @@
 #include "geometry/RegionPointList.h"
 #include "ocrbridge/ClippingPolygonFile.h"
 #include "ocrbridge/DebugOutput.h"
+#include "ocrbridge/OutputFile.h"
 #include "ocrbridge/PageExporter.h"
 #include "ocrbridge/ProgramFolder.h"
 #include "ocrbridge/SelfTests.h"
@@ -241,6 +242,22 @@ int main(int argc, char** argv)
                            "written under it.")
                 .arg(undecodable)));
         return EXIT_EXPORT_FAILED;
+    }
+
+    // The result replaces the file at its path whole: an input named there would be lost.
+    const struct
+    {
+        const CUniString& path;
+        const char* what;
+    } inputs[] = {{options.inputImage, "the input image"},
+                  {options.clippingPolygon, "the clipping polygon file"}};
+    for (const auto& input : inputs) {
+        const CUniString refusal =
+            InputFileRefusal(options.outputXml, input.path, QString::fromLatin1(input.what));
+        if (!refusal.isEmpty()) {
+            PrintError(refusal);
+            return EXIT_EXPORT_FAILED;
+        }
     }
 
     KeepFreedMemory();

@@ -34,4 +34,14 @@ CUniString OutputFileRefusal(const CUniString& path)
     return CUniString();
 }
 
+CUniString InputFileRefusal(const CUniString& path, const CUniString& inputPath,
+                            const QString& what)
+{
+    // The save replaces the file a symbolic link points to, so links are followed here too.
+    const QString target = QFileInfo(path).canonicalFilePath();
+    if (target.isEmpty() || target != QFileInfo(inputPath).canonicalFilePath())
+        return CUniString();
+    return Refusal(path, QStringLiteral("it is %1").arg(what));
+}
+
 } // namespace Ostrel

@@ -11,4 +11,10 @@ namespace Ostrel {
 // Empty when the save can be attempted. Creates and removes a probe file in the folder.
 CUniString OutputFileRefusal(const CUniString& path);
 
+// Why the result may not be saved at the path: it names the input file at inputPath (itself, by
+// another path or through a symbolic link), which the save would replace. what names the input
+// in the reason ("the input image"). Empty when the two are different files or either is missing.
+CUniString InputFileRefusal(const CUniString& path, const CUniString& inputPath,
+                            const QString& what);
+
 } // namespace Ostrel

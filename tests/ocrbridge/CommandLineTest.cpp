@@ -264,6 +264,45 @@ TEST_F(CommandLineTest, AResultThatCannotBeWrittenFailsBeforeTheEngineRuns)
     EXPECT_TRUE(QDir(folder.QPath("locked")).isEmpty());
 }
 
+// A result path that names one of the run's inputs, itself or through a link: the result would
+// replace the scan or the polygon it was made from.
+TEST_F(CommandLineTest, AResultPathThatNamesAnInputFailsAndLeavesTheInputWhole)
+{
+    TempFolder folder;
+    ASSERT_TRUE(folder.IsValid());
+    ASSERT_TRUE(QFile::link(folder.QPath("page.tif"), folder.QPath("link.xml")));
+    ASSERT_TRUE(QDir().mkpath(folder.QPath("sub")));
+    const QByteArray image = TestSupport::ReadFile(Page());
+    struct Case
+    {
+        const char* what;
+        QString output;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"the input image", folder.QPath("page.tif"), "it is the input image"},
+        {"the input image by another path", folder.QPath("sub/../page.tif"),
+         "it is the input image"},
+        {"a link to the input image", folder.QPath("link.xml"), "it is the input image"},
+        {"the polygon file", folder.QPath("polygon.txt"), "it is the clipping polygon file"},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(folder.QPath("page.tif"));
+        ASSERT_TRUE(QFile::copy(Page(), folder.QPath("page.tif")));
+        folder.Write("polygon.txt", "60,600\r\n1500,600\r\n1500,830\r\n60,830");
+        const Outcome outcome =
+            RunOcrivane({"-inp-img", folder.QPath("page.tif"), "-out-xml", c.output, "-rec-mode",
+                         "layout", "-clippingPolygon", folder.QPath("polygon.txt")});
+        EXPECT_EQ(outcome.exitCode, 4) << c.what;
+        EXPECT_TRUE(outcome.err.startsWith("The result cannot be written to " + c.output.toUtf8()))
+            << c.what << ": " << outcome.err.toStdString();
+        EXPECT_TRUE(outcome.err.contains(c.message)) << c.what << ": " << outcome.err.toStdString();
+        EXPECT_EQ(folder.Read("page.tif"), image) << c.what;
+        EXPECT_EQ(folder.Read("polygon.txt"), "60,600\r\n1500,600\r\n1500,830\r\n60,830") << c.what;
+        EXPECT_EQ(folder.Files(), QStringList({"link.xml", "page.tif", "polygon.txt"})) << c.what;
+    }
+}
+
 TEST_F(CommandLineTest, DataFolderMayBeTheEngineDataOrItsParentWithBlanks)
 {
     const QString tessdata = QStringLiteral(OCRIVANE_SYSTEM_TESSDATA);
