@@ -2,10 +2,13 @@
 // the failures that end a run with exit code 4 without touching the result path.
 
 #include "OcrivaneRun.h"
+#include "support/FileSizeLimit.h"
+#include "support/SmallFileSystem.h"
 #include "support/TempFolder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -14,6 +17,8 @@
 #include <unistd.h>
 
 using namespace OcrivaneTest;
+using TestSupport::FileSizeLimit;
+using TestSupport::SmallFileSystem;
 using TestSupport::TempFolder;
 
 namespace {
@@ -262,6 +267,44 @@ TEST_F(CommandLineTest, AResultThatCannotBeWrittenFailsBeforeTheEngineRuns)
     QFile::setPermissions(folder.QPath("locked"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_TRUE(QDir(folder.QPath("locked")).isEmpty());
+}
+
+// The result path passes the checks before the run, but the save fails part-way: on a full disk
+// and past the file size limit (which the program inherits). The result there before stays whole
+// and nothing of the new one is left beside it.
+TEST_F(CommandLineTest, AResultSaveThatFailsPartWayLeavesThePreviousResultWhole)
+{
+    const auto run = [](const QString& result) {
+        const Outcome outcome =
+            RunOcrivane({"-inp-img", Page(), "-out-xml", result, "-rec-mode", "layout"});
+        EXPECT_EQ(outcome.exitCode, 4);
+        EXPECT_TRUE(outcome.err.contains("The result was not written to " + result.toUtf8()))
+            << outcome.err.toStdString();
+        EXPECT_EQ(TestSupport::ReadFile(result), QByteArray("previous result"));
+        return QDir(QFileInfo(result).path())
+            .entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    };
+    {
+        SmallFileSystem disk(64);
+        if (disk.IsMounted()) {
+            QFile previous(disk.Path("result.xml"));
+            ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
+            previous.write("previous result");
+            previous.close();
+            disk.Fill();
+            EXPECT_EQ(run(disk.Path("result.xml")), QStringList({"filler", "result.xml"}));
+        }
+    }
+    TempFolder folder;
+    ASSERT_TRUE(folder.IsValid());
+    folder.Write("result.xml", "previous result");
+    QStringList files;
+    {
+        FileSizeLimit limit(200);
+        ASSERT_TRUE(limit.IsSet());
+        files = run(folder.QPath("result.xml"));
+    }
+    EXPECT_EQ(files, QStringList({"result.xml"}));
 }
 
 // A result path that names one of the run's inputs, itself or through a link: the result would
