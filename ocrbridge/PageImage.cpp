@@ -4,6 +4,7 @@
 #include "imaging/ImageFileHeader.h"
 #include "ocrbridge/PolygonMask.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <allheaders.h>
@@ -14,11 +15,31 @@
 
 namespace Ostrel {
 
+namespace {
+
+// Why no image can be read at the path at all: it is missing, a folder or a file the process
+// may not open. Empty otherwise.
+std::string FileRefusal(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return "the file does not exist";
+    if (info.isDir())
+        return "it is a folder";
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "the file cannot be opened (" + file.errorString().toStdString() + ")";
+    return std::string();
+}
+
+} // namespace
+
 Pix* ReadPageImage(const CUniString& path, CUniString& error)
 {
     const QByteArray narrow = path.toUtf8();
-    const std::string refusal = QFileInfo::exists(path) ? ImageFileRefusal(narrow.toStdString())
-                                                        : std::string("the file does not exist");
+    std::string refusal = FileRefusal(path);
+    if (refusal.empty())
+        refusal = ImageFileRefusal(narrow.toStdString());
     Pix* image = refusal.empty() ? pixRead(narrow.constData()) : nullptr;
     if (image == nullptr)
         error =

@@ -146,10 +146,14 @@ TEST_F(CommandLineTest, FailedRunsEndWithCode4AndLeaveTheResultPathAlone)
         // The run fails inside the exporter, which says so with -debug.
         bool exporterFails;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"missing image",
          {"-inp-img", folder.QPath("missing.tif"), "-rec-mode", "ocr-lines"},
          "missing.tif: the file does not exist",
+         true},
+        {"image path that is a folder",
+         {"-inp-img", folder.QPath("pages"), "-rec-mode", "layout"},
+         "pages: it is a folder",
          true},
         {"unreadable image",
          {"-inp-img", folder.QPath("broken.tif"), "-rec-mode", "layout"},
@@ -195,6 +199,16 @@ TEST_F(CommandLineTest, FailedRunsEndWithCode4AndLeaveTheResultPathAlone)
          "The clipping region does not overlap the image.",
          true},
     };
+    ASSERT_TRUE(QDir().mkpath(folder.QPath("pages")));
+    // The owner of every file may read anywhere when that is the super-user.
+    if (geteuid() != 0) {
+        ASSERT_TRUE(QFile::copy(Page(), folder.QPath("pages/locked.tif")));
+        ASSERT_TRUE(QFile::setPermissions(folder.QPath("pages/locked.tif"), QFile::WriteOwner));
+        cases.push_back({"image that may not be read",
+                         {"-inp-img", folder.QPath("pages/locked.tif"), "-rec-mode", "layout"},
+                         "locked.tif: the file cannot be opened",
+                         true});
+    }
     folder.Write("empty.txt", "\r\n");
     folder.Write("foo.txt", "60,600\r\n1500,600\r\nfoo\r\n60,830");
     folder.Write("far.txt", "5000,5000\r\n6000,5000\r\n6000,6000");
