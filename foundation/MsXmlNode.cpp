@@ -3,6 +3,7 @@
 #include "foundation/ExtraString.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -322,6 +323,16 @@ void CMsXmlNode::AddAttribute(const CUniString& name, int value)
 
 void CMsXmlNode::AddAttribute(const CUniString& name, double value)
 {
+    // A value read from "NaN", "INF" or "-INF" goes back in that form: the formatted "nan" and
+    // "inf" are no XML numbers, and a schema refuses the whole document for them.
+    if (std::isnan(value)) {
+        AddAttribute(name, "NaN");
+        return;
+    }
+    if (std::isinf(value)) {
+        AddAttribute(name, value < 0 ? "-INF" : "INF");
+        return;
+    }
     CUniString text;
     text.Append(value, 5);
     AddAttribute(name, text);
@@ -415,7 +426,8 @@ void CMsXmlNode::AppendText(const CUniString& text)
     char buffer[64];
     QByteArray fallback;
     const QByteArrayView utf8 = Utf8Of(text, buffer, fallback);
-    if (xmlNodePtr textNode = xmlNewDocTextLen(m_Document, reinterpret_cast<const xmlChar*>(utf8.data()), int(utf8.size())))
+    if (xmlNodePtr textNode = xmlNewDocTextLen(
+            m_Document, reinterpret_cast<const xmlChar*>(utf8.data()), int(utf8.size())))
         xmlAddChild(m_Element, textNode);
 }
 

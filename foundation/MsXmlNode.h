@@ -61,7 +61,8 @@ public:
     CUniString GetTextContent();
 
     // Sets (or replaces) an attribute without namespace. Doubles are written as "%.5f" with
-    // a point, bools as "true" or "false".
+    // a point (not-a-number and the infinities as "NaN", "INF" and "-INF"), bools as "true" or
+    // "false".
     void AddAttribute(const CUniString& name, const CUniString& value);
     // Text given as a literal is text, not a bool.
     void AddAttribute(const CUniString& name, const char16_t* value);

@@ -407,3 +407,55 @@ TEST(PageSaveLineBreaks, TheFileGetsBackTheLineBreaksItHad)
         EXPECT_TRUE(file.readAll().contains(QByteArray::fromStdString(written))) << written;
     }
 }
+
+// Real attributes may hold "NaN", "INF" and "-INF", which the schema accepts: they are read and
+// saved back as written, so that a page with one of them can still be saved.
+TEST(PageSaveNonFiniteNumbers, TheFileGetsBackTheValuesItHad)
+{
+    TestSupport::TempFolder files;
+    const std::string original = files.Write(
+        "special.xml",
+        "<PcGts xmlns=\"http://schema.example.org/PAGE/gts/pagecontent/2013-07-15\">"
+        "<Metadata><Creator/><Created>2020-01-01T00:00:00</Created>"
+        "<LastChange>2020-01-01T00:00:00</LastChange></Metadata>"
+        "<Page imageFilename=\"a.tif\" imageWidth=\"100\" imageHeight=\"100\" "
+        "imageXResolution=\"NaN\" imageYResolution=\"INF\">"
+        "<TextRegion id=\"r\" orientation=\"-INF\" readingOrientation=\"NaN\">"
+        "<Coords points=\"1,1 40,1 40,40 1,40\"/><TextStyle fontSize=\"INF\"/></TextRegion>"
+        "<ImageRegion id=\"i\" orientation=\"NaN\"><Coords points=\"50,50 90,50 90,90 50,90\"/>"
+        "</ImageRegion></Page></PcGts>");
+    CMsXmlDocLayoutReader reader(&LayoutDump::Provider());
+    std::unique_ptr<CDocumentLayout> layout(reader.ReadDocLayout(original.c_str()));
+    ASSERT_NE(layout, nullptr)
+        << reader.GetMessages().GetMessagesText(CMessage::TYPE_ERROR).toStdString();
+    const std::string saved = files.Path("saved.xml");
+    CMsXmlDocLayoutWriter writer(LayoutDump::Provider().GetLatestValidator());
+    bool written = false;
+    EXPECT_NO_THROW(written = writer.WriteDocLayout(layout.get(), saved.c_str(), true));
+    ASSERT_TRUE(written) << writer.GetErrorMsg().toStdString();
+
+    XmlDoc after = Load(saved);
+    ASSERT_TRUE(after);
+    const xmlNodePtr page = Child(xmlDocGetRootElement(after.get()), "Page");
+    ASSERT_NE(page, nullptr);
+    const xmlNodePtr text = Child(page, "TextRegion");
+    const xmlNodePtr image = Child(page, "ImageRegion");
+    ASSERT_TRUE(text && image);
+    const struct
+    {
+        xmlNodePtr element;
+        const char* attribute;
+        const char* value;
+    } expected[] = {
+        {page, "imageXResolution", "NaN"},
+        {page, "imageYResolution", "INF"},
+        {text, "orientation", "-INF"},
+        {text, "readingOrientation", "NaN"},
+        {Child(text, "TextStyle"), "fontSize", "INF"},
+        {image, "orientation", "NaN"},
+    };
+    for (const auto& e : expected) {
+        ASSERT_NE(e.element, nullptr) << e.attribute;
+        EXPECT_STREQ(Attribute(e.element, e.attribute), e.value) << e.attribute;
+    }
+}
