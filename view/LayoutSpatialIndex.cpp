@@ -18,6 +18,14 @@ namespace {
 // that a page-sized object costs little.
 constexpr int MAX_CELLS = 256 * 256;
 
+// Whether the inclusive box holds the point. QRect::contains reaches past the box's edges when
+// they lie at the ends of the int range.
+bool BoxHolds(const QRect& box, QPoint point)
+{
+    return box.left() <= point.x() && point.x() <= box.right() && box.top() <= point.y()
+           && point.y() <= box.bottom();
+}
+
 // The inclusive bounding box of the object's outline; empty without points.
 QRect BoundingBox(const CRegion* object)
 {
@@ -116,34 +124,51 @@ void CLayoutSpatialIndex::Build(Level& level, int objectType)
         const QRect box = BoundingBox(object);
         level.positions.emplace(object, static_cast<int>(level.entries.size()));
         level.entries.push_back({object, object->GetCoords(), box});
-        level.area = level.area.united(box);
+        if (box.isEmpty())
+            continue;
+        const bool first = level.right < level.left;
+        level.left = first ? box.left() : std::min<std::int64_t>(level.left, box.left());
+        level.top = first ? box.top() : std::min<std::int64_t>(level.top, box.top());
+        level.right = first ? box.right() : std::max<std::int64_t>(level.right, box.right());
+        level.bottom = first ? box.bottom() : std::max<std::int64_t>(level.bottom, box.bottom());
     }
-    if (level.area.isEmpty())
+    if (level.right < level.left)
         return;
-    const double width = level.area.width();
-    const double height = level.area.height();
+    const std::int64_t width = level.right - level.left + 1;
+    const std::int64_t height = level.bottom - level.top + 1;
     const double cells = std::min<double>(MAX_CELLS, level.entries.size());
-    level.columns = std::clamp(static_cast<int>(std::ceil(std::sqrt(cells * width / height))), 1,
-                               level.area.width());
-    level.rows =
-        std::clamp(static_cast<int>(std::ceil(cells / level.columns)), 1, level.area.height());
-    level.cellWidth = (level.area.width() + level.columns - 1) / level.columns;
-    level.cellHeight = (level.area.height() + level.rows - 1) / level.rows;
+    // About as many cells as objects, however narrow the grid.
+    const double columns = std::ceil(std::sqrt(cells * double(width) / double(height)));
+    level.columns = static_cast<int>(
+        std::clamp<double>(columns, 1, double(std::min<std::int64_t>(width, std::int64_t(cells)))));
+    level.rows = static_cast<int>(std::clamp<double>(
+        std::ceil(cells / level.columns), 1, double(std::min<std::int64_t>(height, MAX_CELLS))));
+    level.cellWidth = (width + level.columns - 1) / level.columns;
+    level.cellHeight = (height + level.rows - 1) / level.rows;
     level.cells.resize(static_cast<std::size_t>(level.columns) * level.rows);
     for (int position = 0; position < static_cast<int>(level.entries.size()); ++position)
         AddToCells(level, position);
 }
 
+bool CLayoutSpatialIndex::IsInGrid(const Level& level, const QRect& box)
+{
+    return level.left <= box.left() && box.right() <= level.right && level.top <= box.top()
+           && box.bottom() <= level.bottom;
+}
+
 bool CLayoutSpatialIndex::CellRange(const Level& level, const QRect& rect, int& column1, int& row1,
                                     int& column2, int& row2)
 {
-    const QRect clipped = rect.intersected(level.area);
-    if (clipped.isEmpty())
+    const std::int64_t left = std::max<std::int64_t>(rect.left(), level.left);
+    const std::int64_t right = std::min<std::int64_t>(rect.right(), level.right);
+    const std::int64_t top = std::max<std::int64_t>(rect.top(), level.top);
+    const std::int64_t bottom = std::min<std::int64_t>(rect.bottom(), level.bottom);
+    if (left > right || top > bottom)
         return false;
-    column1 = (clipped.left() - level.area.left()) / level.cellWidth;
-    column2 = (clipped.right() - level.area.left()) / level.cellWidth;
-    row1 = (clipped.top() - level.area.top()) / level.cellHeight;
-    row2 = (clipped.bottom() - level.area.top()) / level.cellHeight;
+    column1 = static_cast<int>((left - level.left) / level.cellWidth);
+    column2 = static_cast<int>((right - level.left) / level.cellWidth);
+    row1 = static_cast<int>((top - level.top) / level.cellHeight);
+    row2 = static_cast<int>((bottom - level.top) / level.cellHeight);
     return true;
 }
 
@@ -250,7 +275,7 @@ std::vector<CRegion*> CLayoutSpatialIndex::FindObjects(int objectType, QPoint po
         return found;
     // One cell, whose list is in layout order already.
     for (int position : level->cells[static_cast<std::size_t>(row) * level->columns + column])
-        if (level->entries[position].box.contains(point))
+        if (BoxHolds(level->entries[position].box, point))
             found.push_back(level->entries[position].object);
     return found;
 }
@@ -281,7 +306,7 @@ bool CLayoutSpatialIndex::Replace(Level& level, int position)
     entry.outline = entry.object->GetCoords();
     const QRect box = BoundingBox(entry.object);
     // Grown beyond the grid: rebuilt when next asked.
-    if (!box.isEmpty() && !level.area.contains(box)) {
+    if (!box.isEmpty() && !IsInGrid(level, box)) {
         level = Level();
         return false;
     }

@@ -84,9 +84,15 @@ private:
         bool built = false;
         std::vector<Entry> entries;
         std::unordered_map<const CRegion*, int> positions;
-        QRect area;
-        int cellWidth = 1;
-        int cellHeight = 1;
+        // The grid's extent, the union of the listed boxes (inclusive; empty while right is
+        // below left), and the size of its cells: in 64 bits, as a union of int boxes may span
+        // more than an int counts.
+        std::int64_t left = 0;
+        std::int64_t top = 0;
+        std::int64_t right = -1;
+        std::int64_t bottom = -1;
+        std::int64_t cellWidth = 1;
+        std::int64_t cellHeight = 1;
         int columns = 0;
         int rows = 0;
         // Entry positions by cell, row by row; each cell's list ascending.
@@ -98,6 +104,8 @@ private:
     // The built level of objectType; null for another type or no layout.
     Level* GetLevel(int objectType);
     void Build(Level& level, int objectType);
+    // Whether the box lies within the grid.
+    static bool IsInGrid(const Level& level, const QRect& box);
     // The inclusive cell range a page rectangle covers, clipped to the grid; false when none.
     static bool CellRange(const Level& level, const QRect& rect, int& column1, int& row1,
                           int& column2, int& row2);

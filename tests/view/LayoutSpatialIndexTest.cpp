@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <random>
 
@@ -149,6 +150,46 @@ TEST_F(LayoutSpatialIndexTest, ReachesObjectsOnTheEdgesOfTheirBoxesAndNothingEls
     EXPECT_EQ(index.FindObjects(CRegion::TYPE_LAYOUT_REGION, QRect()), none);
     EXPECT_EQ(index.FindObjects(CRegion::TYPE_TEXT_LINE, QPoint(20, 30)), none);
     EXPECT_EQ(index.FindObjects(CRegion::TYPE_BORDER, QPoint(20, 30)), none);
+}
+
+// A page file may hold any int: boxes that span more than an int can count, or reach its ends,
+// are listed and found like any other.
+TEST_F(LayoutSpatialIndexTest, FindsObjectsThatReachTheEndsOfTheCoordinateRange)
+{
+    constexpr int MIN = std::numeric_limits<int>::min();
+    constexpr int MAX = std::numeric_limits<int>::max();
+    const QRect boxes[] = {
+        {QPoint(MIN, MIN), QPoint(MAX, MAX)}, {QPoint(MIN, 10), QPoint(5, 20)},
+        {QPoint(100, 10), QPoint(MAX, 20)},   {QPoint(10, 10), QPoint(30, 40)},
+        {QPoint(MAX, MAX), QPoint(MAX, MAX)}, {QPoint(MIN, MIN), QPoint(MIN, MIN)}};
+    CDocumentLayout layout;
+    for (const QRect& box : boxes) {
+        layout.AddRegion(false);
+        auto* outline = new CRegionPointList();
+        outline->AddPoint(box.left(), box.top());
+        outline->AddPoint(box.right(), box.top());
+        outline->AddPoint(box.right(), box.bottom());
+        layout.GetRegion(layout.GetRegionCount() - 1)->SetCoords(outline);
+    }
+    CLayoutSpatialIndex index;
+    index.SetLayout(&layout);
+    const QRect queries[] = {{QPoint(MIN, MIN), QPoint(MAX, MAX)},
+                             {0, 0, 1000, 1000},
+                             {QPoint(6, 0), QPoint(99, 100)},
+                             {QPoint(MAX - 1, 0), QPoint(MAX, 15)},
+                             {QPoint(MIN, MIN), QPoint(MIN + 1, 15)}};
+    for (const QRect& rect : queries)
+        EXPECT_EQ(index.FindObjects(CRegion::TYPE_LAYOUT_REGION, rect),
+                  Walk(&layout, CRegion::TYPE_LAYOUT_REGION, rect.left(), rect.top(), rect.right(),
+                       rect.bottom()))
+            << rect.left() << ',' << rect.top() << ' ' << rect.right() << ',' << rect.bottom();
+    const QPoint points[] = {{0, 0},   {MIN, MIN}, {MAX, MAX}, {6, 15},
+                             {50, 15}, {MAX, 15},  {MIN, 15},  {20, 30}};
+    for (const QPoint& point : points)
+        EXPECT_EQ(
+            index.FindObjects(CRegion::TYPE_LAYOUT_REGION, point),
+            Walk(&layout, CRegion::TYPE_LAYOUT_REGION, point.x(), point.y(), point.x(), point.y()))
+            << point.x() << ',' << point.y();
 }
 
 TEST_F(LayoutSpatialIndexTest, FollowsAdditionsRemovalsEditsAndTheLayoutsEnd)
