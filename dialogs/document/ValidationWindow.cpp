@@ -278,7 +278,10 @@ CValidationWindow::CValidationWindow(CQuilloraView& view, CQuilloraDoc& document
 CValidationWindow::~CValidationWindow()
 {
     m_BeingDestroyed = true;
-    StopListening();
+    {
+        std::lock_guard<std::mutex> guard(m_ResultsLock);
+        StopListening();
+    }
     m_ResultTree->clear();
 }
 
@@ -388,8 +391,9 @@ void CValidationWindow::StopListening()
 
 void CValidationWindow::ClearResults()
 {
-    StopListening();
     m_ResultTree->clear();
+    std::lock_guard<std::mutex> guard(m_ResultsLock);
+    StopListening();
     m_Results.reset();
 }
 
@@ -398,6 +402,7 @@ void CValidationWindow::ShowResults(CValidationMessageTree results)
     if (CEditorHost* host = m_Document.GetHost())
         host->Log(m_Document.GetTitle(), CUniString("Init validation dialogue"));
     ClearResults();
+    std::unique_lock<std::mutex> guard(m_ResultsLock);
     m_Results = std::move(results);
     if (!m_Results)
         return;
@@ -416,6 +421,7 @@ void CValidationWindow::ShowResults(CValidationMessageTree results)
     };
     auto* root = new QTreeWidgetItem(m_ResultTree);
     add(add, *m_Results, root);
+    guard.unlock();
     root->setExpanded(true);
     for (int i = 0; i < root->childCount(); ++i)
         root->child(i)->setExpanded(true);
@@ -460,6 +466,7 @@ void CValidationWindow::OnResultSelected()
 
 void CValidationWindow::RegionDeleted(CRegion* region)
 {
+    std::lock_guard<std::mutex> guard(m_ResultsLock);
     m_Listened.erase(region);
     const auto forget = [region](auto& self, CValidationMessage& message) -> void {
         if (message.GetType() == CValidationMessage::TYPE_REGION

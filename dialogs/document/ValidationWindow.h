@@ -13,6 +13,7 @@
 
 #include <QDialog>
 
+#include <mutex>
 #include <set>
 
 class QCheckBox;
@@ -71,6 +72,7 @@ private:
     void InsertComponentsRule();
     int CollectCheckWord() const;
     void ClearResults();
+    // With m_ResultsLock held.
     void StopListening();
     void OnResultSelected();
 
@@ -88,6 +90,9 @@ private:
     CValidationMessageTree m_Results;
     // The objects the shown findings name, each listened to once.
     std::set<CRegion*> m_Listened;
+    // A run's worker tells of the objects it deletes: it then changes the findings and the
+    // listened objects while the GUI thread may be clearing them.
+    std::mutex m_ResultsLock;
 };
 
 } // namespace Ostrel
