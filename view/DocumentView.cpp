@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 
 namespace Ostrel {
 
@@ -110,13 +111,17 @@ CDocumentView::CDocumentView(std::unique_ptr<CQuilloraDoc> document, CViewDialog
     if (const auto* minutes =
             dynamic_cast<CIntParameter*>(GuiParam(GetHost(), PARAM_AUTOSAVE_MINUTES));
         minutes && minutes->GetValue() > 0) {
-        m_Timer3.setInterval(std::chrono::minutes(minutes->GetValue()));
+        // A timer holds at most INT_MAX ms (about 24 days); a longer interval must not wrap
+        // round into a short one that backs the document up over and over.
+        m_Timer3.setInterval(std::min<std::chrono::milliseconds>(
+            std::chrono::minutes(minutes->GetValue()),
+            std::chrono::milliseconds(std::numeric_limits<int>::max())));
         connect(&m_Timer3, &QTimer::timeout, this, &CDocumentView::OnTimer3);
         m_Timer3.start();
     }
     // Named children, so that a test can stop a timer and step it itself.
-    for (auto [timer, name] : {std::pair{&m_Timer6, "timer_6"}, std::pair{&m_Timer7, "timer_7"},
-                               std::pair{&m_Timer8, "timer_8"}}) {
+    for (auto [timer, name] : {std::pair{&m_Timer3, "timer_3"}, std::pair{&m_Timer6, "timer_6"},
+                               std::pair{&m_Timer7, "timer_7"}, std::pair{&m_Timer8, "timer_8"}}) {
         timer->setParent(this);
         timer->setObjectName(QLatin1String(name));
     }
