@@ -74,6 +74,9 @@ bool CUserSettingsDialog::ApplyEdits()
 {
     if (!ApplyValues())
         return false;
+    // The form is kept: every row shows what its setting now holds (a value the limits could not
+    // follow is stored clamped), so that typing the earlier value back counts as an edit.
+    UpdateValues();
     // A changed default region type applies to the next new region.
     if (CParameterMap* settings = m_Editor.GetUserSettings())
         if (CParameterMap* defaults = CLayoutRegion::GetParams())

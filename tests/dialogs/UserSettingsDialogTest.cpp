@@ -129,6 +129,33 @@ TEST_F(UserSettingsDialogTest, EveryRefreshShowsTheCurrentValuesOfTheRowsLeftAlo
     EXPECT_EQ(m_Free->GetValue(), 9);
 }
 
+TEST_F(UserSettingsDialogTest, AfterAnApplyTheFormShowsWhatTheSettingsHold)
+{
+    // Applied while the window stays open: reopening a shown window asks about the edit.
+    Type(Row<QLineEdit>(*m_Dialog, "Free number"), QStringLiteral("7"));
+    m_Host.Prompts().ExpectMessage(PromptAnswer::Yes);
+    m_Dialog->Refresh();
+    EXPECT_EQ(m_Free->GetValue(), 7);
+    // Typing the earlier value back is an edit like any other.
+    Type(Row<QLineEdit>(*m_Dialog, "Free number"), QStringLiteral("3"));
+    EXPECT_TRUE(m_Dialog->HasChanges());
+    Click(*m_Dialog, "ok");
+    EXPECT_EQ(m_Free->GetValue(), 3);
+
+    // A lower limit of 0 does not follow a value below it: the setting keeps 0, and the form
+    // shows the 0 it holds, not the typed value, nor an edit still pending.
+    m_Bounded->SetMin(0);
+    m_Dialog->Refresh();
+    Type(Row<QLineEdit>(*m_Dialog, "Undo depth"), QStringLiteral("-4"));
+    Click(*m_Dialog, "ok");
+    EXPECT_EQ(m_Bounded->GetValue(), 0);
+    EXPECT_EQ(Row<QLineEdit>(*m_Dialog, "Undo depth")->text(), QStringLiteral("0"));
+    EXPECT_FALSE(m_Dialog->HasChanges());
+    m_Dialog->Refresh();
+    EXPECT_EQ(m_Host.Prompts().Asked().size(), 1u)
+        << "only the first refresh had an edit to ask about";
+}
+
 TEST_F(UserSettingsDialogTest, RestoreDefaultsRebuildsTheFormWhateverTheAnswer)
 {
     Type(Row<QLineEdit>(*m_Dialog, "Free number"), QStringLiteral("4"));
