@@ -14,6 +14,7 @@
 #include "view/DocumentView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QMdiArea>
 #include <QPointer>
@@ -94,6 +95,27 @@ protected:
                              : nullptr;
     }
 
+public:
+    // A key pressed in the active view, the frame's commands brought up to date first.
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        // A window system gives the main window back its activation when a modal dialog
+        // closes; the offscreen platform does not.
+        if (!QApplication::activeWindow())
+            QApplication::setActiveWindow(Window());
+        m_Frame->UpdateCommands();
+        QTest::keyClick(ActiveView()->viewport(), key, modifiers);
+    }
+    // A frame command triggered as its menu item is, which it must enable.
+    void Command(int id)
+    {
+        m_Frame->UpdateCommands();
+        QAction* action = m_Frame->GetCommands()->Get(id);
+        ASSERT_TRUE(action->isEnabled()) << id;
+        action->trigger();
+    }
+
+protected:
     int WindowCount() const
     {
         return static_cast<int>(m_Frame->GetMdiArea()->subWindowList().size());

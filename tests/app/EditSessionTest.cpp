@@ -170,22 +170,6 @@ protected:
 
 public:
     TestSupport::ScriptedPromptService& Prompts() { return m_Prompts; }
-    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        // A window system gives the main window back its activation when a modal dialog
-        // closes; the offscreen platform does not.
-        if (!QApplication::activeWindow())
-            QApplication::setActiveWindow(Window());
-        m_Frame->UpdateCommands();
-        QTest::keyClick(ActiveView()->viewport(), key, modifiers);
-    }
-    void Command(int id)
-    {
-        m_Frame->UpdateCommands();
-        QAction* action = m_Frame->GetCommands()->Get(id);
-        ASSERT_TRUE(action->isEnabled()) << id;
-        action->trigger();
-    }
     void Save() { Key(Qt::Key_S, Qt::ControlModifier); }
 
     // Mouse input at page points.

@@ -139,25 +139,10 @@ public:
     }
     bool TitleStarred() const { return ActiveChild()->windowTitle().endsWith(QLatin1String(" *")); }
 
-    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        // The offscreen platform does not give the main window its activation back after a
-        // modal dialog.
-        if (!QApplication::activeWindow())
-            QApplication::setActiveWindow(Window());
-        m_Frame->UpdateCommands();
-        QTest::keyClick(ActiveView()->viewport(), key, modifiers);
-    }
     QAction* Action(int id)
     {
         m_Frame->UpdateCommands();
         return m_Frame->GetCommands()->Get(id);
-    }
-    void Command(int id)
-    {
-        QAction* action = Action(id);
-        ASSERT_TRUE(action->isEnabled()) << id;
-        action->trigger();
     }
     void ClickAt(int x, int y, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {

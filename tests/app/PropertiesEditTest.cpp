@@ -167,13 +167,6 @@ protected:
     QString PagePath() const { return Path(QStringLiteral("page.xml")); }
     QStringList Saved() const { return TestSupport::PageLines(PagePath()); }
 
-    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        if (!QApplication::activeWindow())
-            QApplication::setActiveWindow(Window());
-        m_Frame->UpdateCommands();
-        QTest::keyClick(ActiveView()->viewport(), key, modifiers);
-    }
     void Save() { Key(Qt::Key_S, Qt::ControlModifier); }
     void Undo() { Key(Qt::Key_Z, Qt::ControlModifier); }
     void Redo() { Key(Qt::Key_Y, Qt::ControlModifier); }

@@ -65,20 +65,6 @@ protected:
         m_Frame->GetMdiArea()->setActiveSubWindow(m_Children.at(document));
         ASSERT_EQ(ActiveView()->GetDocument(), document);
     }
-    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        if (!QApplication::activeWindow())
-            QApplication::setActiveWindow(Window());
-        m_Frame->UpdateCommands();
-        QTest::keyClick(ActiveView()->viewport(), key, modifiers);
-    }
-    void Command(int id)
-    {
-        m_Frame->UpdateCommands();
-        QAction* action = m_Frame->GetCommands()->Get(id);
-        ASSERT_TRUE(action->isEnabled()) << id;
-        action->trigger();
-    }
     void SelectRegion(int index)
     {
         ActiveView()->SelectAll(false);

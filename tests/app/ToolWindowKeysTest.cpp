@@ -28,14 +28,14 @@ namespace {
 using Ostrel::CDisplayMode;
 using Ostrel::CDocumentView;
 
-struct Key
+struct KeyCommand
 {
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
     int command;
 };
 
-const Key F_KEYS[] = {
+const KeyCommand F_KEYS[] = {
     {Qt::Key_F1, Qt::NoModifier, 32829},  {Qt::Key_F2, Qt::NoModifier, 32830},
     {Qt::Key_F3, Qt::NoModifier, 33000},  {Qt::Key_F4, Qt::NoModifier, 32796},
     {Qt::Key_F5, Qt::NoModifier, 32801},  {Qt::Key_F6, Qt::NoModifier, 32797},
@@ -43,24 +43,24 @@ const Key F_KEYS[] = {
     {Qt::Key_F9, Qt::NoModifier, 32800},  {Qt::Key_F10, Qt::NoModifier, 33100},
     {Qt::Key_F12, Qt::NoModifier, 32806},
 };
-const Key F11 = {Qt::Key_F11, Qt::NoModifier, 33101};
-const Key KEYPAD[] = {
+const KeyCommand F11 = {Qt::Key_F11, Qt::NoModifier, 33101};
+const KeyCommand KEYPAD[] = {
     {Qt::Key_Plus, Qt::KeypadModifier, 32779},     {Qt::Key_Minus, Qt::KeypadModifier, 32815},
     {Qt::Key_Asterisk, Qt::KeypadModifier, 32816}, {Qt::Key_Slash, Qt::KeypadModifier, 33230},
     {Qt::Key_Period, Qt::KeypadModifier, 33231},
 };
-const Key PAGE_AND_TAB[] = {
+const KeyCommand PAGE_AND_TAB[] = {
     {Qt::Key_PageDown, Qt::NoModifier, 33120},
     {Qt::Key_PageUp, Qt::NoModifier, 33121},
     {Qt::Key_Tab, Qt::NoModifier, 33300},
 };
-const Key CTRL_A = {Qt::Key_A, Qt::ControlModifier, 33130};
-const Key CTRL_B = {Qt::Key_B, Qt::ControlModifier, 33142};
-const Key CTRL_F = {Qt::Key_F, Qt::ControlModifier, 33320};
-const Key CTRL_T = {Qt::Key_T, Qt::ControlModifier, 33360};
-const Key CTRL_S = {Qt::Key_S, Qt::ControlModifier, 57603};
-const Key CTRL_Q = {Qt::Key_Q, Qt::ControlModifier, 1053};
-const Key CTRL_F1 = {Qt::Key_F1, Qt::ControlModifier, 32780};
+const KeyCommand CTRL_A = {Qt::Key_A, Qt::ControlModifier, 33130};
+const KeyCommand CTRL_B = {Qt::Key_B, Qt::ControlModifier, 33142};
+const KeyCommand CTRL_F = {Qt::Key_F, Qt::ControlModifier, 33320};
+const KeyCommand CTRL_T = {Qt::Key_T, Qt::ControlModifier, 33360};
+const KeyCommand CTRL_S = {Qt::Key_S, Qt::ControlModifier, 57603};
+const KeyCommand CTRL_Q = {Qt::Key_Q, Qt::ControlModifier, 1053};
+const KeyCommand CTRL_F1 = {Qt::Key_F1, Qt::ControlModifier, 32780};
 
 class ToolWindowKeys : public DocumentFixture
 {
@@ -86,7 +86,7 @@ protected:
     // command to run once. Before each key the page is back at the region level with the window
     // open and the document modified, so every listed command is enabled.
     void ExpectHandedOn(CDocumentView* view, const std::function<QWidget*()>& open,
-                        const std::vector<Key>& keys)
+                        const std::vector<KeyCommand>& keys)
     {
         // Quick Open is a modal dialog: close it as soon as it shows.
         QTimer closer;
@@ -95,7 +95,7 @@ protected:
                 modal->reject();
         });
         closer.start(20);
-        for (const Key& key : keys) {
+        for (const KeyCommand& key : keys) {
             view->SetDisplayMode(CDisplayMode::REGIONS);
             view->GetDocument()->SetModifiedFlag(true);
             if (key.command == CTRL_B.command) {
@@ -146,11 +146,11 @@ protected:
 };
 
 template <typename... Lists>
-std::vector<Key> Keys(const Lists&... lists)
+std::vector<KeyCommand> Keys(const Lists&... lists)
 {
-    std::vector<Key> all;
+    std::vector<KeyCommand> all;
     const auto add = [&all](const auto& list) {
-        if constexpr (std::is_same_v<std::decay_t<decltype(list)>, Key>)
+        if constexpr (std::is_same_v<std::decay_t<decltype(list)>, KeyCommand>)
             all.push_back(list);
         else
             all.insert(all.end(), std::begin(list), std::end(list));
@@ -178,7 +178,7 @@ TEST_F(ToolWindowKeys, TheTreeWindowsHandOnTheirKeys)
     {
         const char* window;
         std::function<QWidget*()> open;
-        std::vector<Key> keys;
+        std::vector<KeyCommand> keys;
     } windows[] = {
         {"regions", tree(32807, &Ostrel::CRegionsWindow::GetTree),
          Keys(F_KEYS, F11, KEYPAD, PAGE_AND_TAB, CTRL_A, CTRL_B, CTRL_F, CTRL_T, CTRL_S, CTRL_Q,
