@@ -3,6 +3,7 @@
 #include "document/EditorHost.h"
 #include "document/QuilloraDoc.h"
 #include "document/QuilloraView.h"
+#include "document/undo/OperationHistory.h"
 #include "foundation/ExtraFileHelper.h"
 #include "foundation/PageXmlValidatorProvider.h"
 #include "foundation/Parameter.h"
@@ -220,6 +221,7 @@ bool CMetaDataPropertiesDialog::ApplyEdits()
         std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(m_Document));
         WriteValues();
     }
+    m_Document->GetOperationHistory()->MarkLayoutChangedWithoutStep();
     m_Document->SetModifiedFlag(true);
     UpdateTitle();
     return true;

@@ -1090,6 +1090,7 @@ void CReadingOrderWindow::Rename()
         else
             layerItem->GetLayer()->SetCaption(CUniString(text));
     }
+    Document()->GetOperationHistory()->MarkLayoutChangedWithoutStep();
     Document()->SetModifiedFlag(true);
     m_Rebuild = true;
     Refresh(Document());

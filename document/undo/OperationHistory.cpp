@@ -161,6 +161,11 @@ void COperationHistory::MarkBiLevelImageSaved()
     m_ImageSaved = {GetCurrentOperation(), true};
 }
 
+void COperationHistory::MarkLayoutChangedWithoutStep()
+{
+    m_LayoutSaved.reachable = false;
+}
+
 bool COperationHistory::IsLayoutChangedSinceSave() const
 {
     return IsChangedSince(m_LayoutSaved, false);

@@ -55,6 +55,9 @@ public:
     void MarkLayoutSaved();
     void MarkBiLevelImageSaved();
     bool IsLayoutChangedSinceSave() const;
+    // The layout was changed by an edit that no step records (the meta data, a caption): no
+    // undo or redo takes it back, so no step equals the file any more until the next save.
+    void MarkLayoutChangedWithoutStep();
     bool IsBiLevelImageChangedSinceSave() const;
 
     // Listeners are borrowed and must remove themselves before they go.

@@ -792,6 +792,66 @@ TEST_F(EditSession, UndoPastASaveAndRedoKeepTheFlagWithTheFile)
     EXPECT_EQ(Layout()->GetRegionCount(), 4);
 }
 
+// Changes that no undo step records (the meta data window's, a group's new caption) keep the page
+// modified through undo and redo: undoing a later step back to the saved one counted the page as
+// saved, and it closed without asking, the change lost.
+TEST_F(EditSession, ChangesWithoutAStepKeepThePageModifiedThroughUndo)
+{
+    const std::tuple<const char*, std::function<void(EditSession&)>, const char*> changes[] = {
+        {"meta data",
+         [](EditSession& s) {
+             s.Command(32775);
+             auto* window = s.ToolWindowChild<QWidget>("metaData");
+             ASSERT_NE(window, nullptr);
+             QWidget* creator = nullptr;
+             for (auto* control : window->findChildren<QWidget*>())
+                 if (control->accessibleName() == QLatin1String("Creator"))
+                     creator = control;
+             ASSERT_NE(creator, nullptr);
+             creator->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(creator, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(creator, QStringLiteral("Anna"));
+             QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("ok")),
+                               Qt::LeftButton);
+         },
+         "  text Anna"},
+        {"group caption",
+         [](EditSession& s) {
+             s.Command(32806);
+             s.ClickTreeItem("readingOrderTree", "g1");
+             s.Prompts().ExpectText(QStringLiteral("Body"));
+             auto* rename = s.ToolWindowChild<QPushButton>("rename");
+             ASSERT_NE(rename, nullptr);
+             QTest::mouseClick(rename, Qt::LeftButton);
+         },
+         "caption=\"Body\""},
+    };
+    for (const auto& [name, change, saved] : changes) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(OpenSample(), nullptr);
+        Key(Qt::Key_F6);
+        change(*this);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(Document()->IsModified());
+        ClickAt(500, 300);
+        m_Prompts.ExpectDeleteChoice(1);
+        Key(Qt::Key_Delete);
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(Document()->IsModified());
+        EXPECT_TRUE(ActiveChild()->windowTitle().endsWith(QLatin1String(" *")));
+        TestSupport::SaveGrab(Window(), QStringLiteral("EditSession_UndoneAfterAChangeWithoutStep_")
+                                            + QString::fromLatin1(name).replace(' ', '_'));
+        Key(Qt::Key_Y, Qt::ControlModifier);
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(Document()->IsModified());
+        m_Prompts.ExpectMessage(PromptAnswer::Yes); // save changes?
+        ActiveChild()->close();
+        QTest::qWait(20);
+        ASSERT_EQ(WindowCount(), 0);
+        EXPECT_TRUE(Saved().contains(QLatin1String(saved))) << name;
+    }
+}
+
 // Text typed into the text window and properties typed into the properties window, neither
 // applied, reach the file with Ctrl+S, and one undo each takes them back.
 TEST_F(EditSession, EditsPendingInTheToolWindowsAreSavedAndUndone)
