@@ -922,6 +922,33 @@ TEST_F(EditSession, UndoDuringADragOfSelectedPointsTakesTheDragBack)
     EXPECT_EQ(LinesDiff(Saved(), original), "");
 }
 
+// A save pressed while a point is dragged writes the point where it is then; the rest of the drag
+// joins the same step, so neither that step nor the one before it is what the file holds.
+TEST_F(EditSession, ASaveDuringADragLeavesTheRestOfTheDragUnsaved)
+{
+    ASSERT_NE(OpenSample(), nullptr);
+    const QString original = Original();
+    Key(Qt::Key_F6);
+    Key(Qt::Key_F2);
+    DragPressingKey({{915, 250}, {930, 245}, {960, 240}, {980, 240}}, Qt::Key_S,
+                    Qt::ControlModifier);
+    const QString halfway = Saved();
+    EXPECT_NE(LinesDiff(halfway, original), "");
+    EXPECT_TRUE(Document()->IsModified()) << "the file has the point before the last move";
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(Document()->IsUndoAllowed()) << "the drag is one step";
+    EXPECT_TRUE(Document()->IsModified());
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_TRUE(Document()->IsModified());
+    m_Prompts.ExpectMessage(PromptAnswer::Yes); // save changes?
+    ActiveChild()->close();
+    QTest::qWait(20);
+    ASSERT_EQ(WindowCount(), 0);
+    const QString dragged = Saved();
+    EXPECT_NE(LinesDiff(dragged, halfway), "");
+    EXPECT_NE(LinesDiff(dragged, original), "");
+}
+
 // Points selected by the edit tool belong to the level they were picked at: after a change of
 // level the delete command neither deletes them (with a step that could not give them back)
 // nor asks to delete their object under the new level's question.
