@@ -1,5 +1,7 @@
 #include "dialogs/objects/FrameKeyHandOver.h"
 
+#include "platform/gui/FrameShortcuts.h"
+
 #include <QAction>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -67,11 +69,17 @@ bool CFrameKeyHandOver::eventFilter(QObject* watched, QEvent* event)
     const QEvent::Type type = event->type();
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease)
         return HandOver(*static_cast<QKeyEvent*>(event));
-    // A listed key is the frame's: no shortcut of the tool window claims it.
-    if (type == QEvent::ShortcutOverride
-        && m_Listed(static_cast<QKeyEvent*>(event)->key(),
-                    static_cast<QKeyEvent*>(event)->modifiers()))
-        event->accept();
+    // A listed key is the frame's: no shortcut of the tool window claims it. Any other shortcut
+    // of the frame, which Qt fires while the tool window is active, stays in the tool window:
+    // Delete in its tree must not delete the view's selected objects.
+    if (type == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (m_Listed(key->key(), key->modifiers()))
+            event->accept();
+        else
+            ClaimFrameShortcut(
+                m_Window->parentWidget() ? m_Window->parentWidget()->window() : nullptr, *key);
+    }
     return QObject::eventFilter(watched, event);
 }
 

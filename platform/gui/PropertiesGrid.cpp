@@ -6,6 +6,7 @@
 #include "foundation/Validator.h"
 #include "platform/gui/DialogUnits.h"
 #include "platform/gui/FontCache.h"
+#include "platform/gui/FrameShortcuts.h"
 #include "platform/gui/NumEdit.h"
 #include "platform/gui/PromptService.h"
 #include "platform/gui/TextEdit.h"
@@ -1130,20 +1131,26 @@ void CPropertiesGrid::TabToNextRow()
     FocusRow(next);
 }
 
+bool CPropertiesGrid::IsHandedOnKey(const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    const int key = event.key();
+    const bool control = modifiers & Qt::ControlModifier;
+    const bool keypad = modifiers & Qt::KeypadModifier;
+    return (control
+            && (key == Qt::Key_N || key == Qt::Key_O || key == Qt::Key_Q || key == Qt::Key_S
+                || key == Qt::Key_F || key == Qt::Key_T || key == Qt::Key_F1))
+           || (!control && key >= Qt::Key_F1 && key <= Qt::Key_F12)
+           || (keypad
+               && (key == Qt::Key_Plus || key == Qt::Key_Minus || key == Qt::Key_Asterisk
+                   || key == Qt::Key_Slash || key == Qt::Key_Period || key == Qt::Key_Comma));
+}
+
 bool CPropertiesGrid::ForwardKey(QKeyEvent* event)
 {
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     const int key = event->key();
-    const bool control = modifiers & Qt::ControlModifier;
-    const bool keypad = modifiers & Qt::KeypadModifier;
-    const bool listed =
-        (control
-         && (key == Qt::Key_N || key == Qt::Key_O || key == Qt::Key_Q || key == Qt::Key_S
-             || key == Qt::Key_F || key == Qt::Key_T || key == Qt::Key_F1))
-        || (!control && key >= Qt::Key_F1 && key <= Qt::Key_F12)
-        || (keypad
-            && (key == Qt::Key_Plus || key == Qt::Key_Minus || key == Qt::Key_Asterisk
-                || key == Qt::Key_Slash || key == Qt::Key_Period || key == Qt::Key_Comma));
+    const bool listed = IsHandedOnKey(*event);
     QWidget* frame = parentWidget() ? parentWidget()->window() : nullptr;
     if (!listed || !frame)
         return false;
@@ -1158,6 +1165,20 @@ bool CPropertiesGrid::ForwardKey(QKeyEvent* event)
         }
     }
     return false;
+}
+
+bool CPropertiesGrid::event(QEvent* event)
+{
+    // Qt fires the main window's shortcuts while this window is active: the keys the form does
+    // not hand on stay here, or Delete on a read-only box or a button would delete the selected
+    // objects and Space would switch the view's tool.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!IsHandedOnKey(*key)
+            && ClaimFrameShortcut(parentWidget() ? parentWidget()->window() : nullptr, *key))
+            return true;
+    }
+    return QDialog::event(event);
 }
 
 bool CPropertiesGrid::eventFilter(QObject* watched, QEvent* event)

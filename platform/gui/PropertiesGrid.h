@@ -170,6 +170,7 @@ protected:
     bool m_RestoreFocus = false;
     QString m_ErrorText;
 
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -217,6 +218,8 @@ private:
     bool CheckNumbers();
     void WriteRow(int parameterRow);
     static Reading ReadNumberBox(const CNumEdit* box, const QString& shown);
+    // The main window's keys that the form hands on to it.
+    static bool IsHandedOnKey(const QKeyEvent& event);
     bool ForwardKey(QKeyEvent* event);
     void TabToNextRow();
     void DeleteRowControls();

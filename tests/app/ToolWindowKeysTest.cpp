@@ -1,6 +1,7 @@
 // The document keys typed into the tool windows: each window hands the keys it lists on to the
 // main window, where they run their command's action; the keys it keeps mean what they mean in the
-// window (Tab in the text box types, it does not switch the image).
+// window (Tab in the text box types, it does not switch the image), and the main window's other
+// keys do not reach its commands.
 
 #include "DocumentFixture.h"
 
@@ -12,10 +13,14 @@
 #include "dialogs/objects/RegionsWindow.h"
 #include "dialogs/objects/TextBox.h"
 #include "dialogs/objects/TextContentWindow.h"
+#include "document/undo/OperationHistory.h"
 #include "imaging/OpenCvImage.h"
+#include "layout/DocumentLayout.h"
+#include "support/Screens.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QTreeWidget>
@@ -27,6 +32,7 @@ namespace {
 
 using Ostrel::CDisplayMode;
 using Ostrel::CDocumentView;
+using Ostrel::CObjectTree;
 
 struct KeyCommand
 {
@@ -244,4 +250,78 @@ TEST_F(ToolWindowKeys, TheTextWindowHandsOnItsKeysAndItsBoxKeepsTab)
     QTest::keyClick(text, Qt::Key_Tab);
     EXPECT_EQ(image.count(), 0);
     EXPECT_EQ(view->IsShowingColourImage(), colour);
+}
+
+TEST_F(ToolWindowKeys, TheFrameKeysAWindowDoesNotHandOnStayInIt)
+{
+    // Qt fires the main window's shortcuts while a tool window is active: Delete on a read-only
+    // box of the properties form or in the regions tree deleted the view's selected regions,
+    // Ctrl+I converted their outlines and Space switched the view to the hand tool.
+    CDocumentView* view = Open();
+    ASSERT_NE(view, nullptr);
+    // A row's name, or a value the form shows read-only.
+    const auto readOnlyBox = [this](QWidget* window) -> QWidget* {
+        for (QLineEdit* box : window ? window->findChildren<QLineEdit*>() : QList<QLineEdit*>())
+            if (box->isVisible() && box->isReadOnly())
+                return box;
+        return nullptr;
+    };
+    const auto tree = [this]<typename T>(int command, CObjectTree* (T::*get)() const) {
+        return [this, command, get]() -> QWidget* {
+            T* window = Shown<T>(command);
+            return window ? (window->*get)() : nullptr;
+        };
+    };
+    const struct
+    {
+        const char* widget;
+        std::function<QWidget*()> open;
+    } widgets[] = {
+        {"properties", [&] { return readOnlyBox(Shown<Ostrel::CPropertiesWindow>(33100)); }},
+        {"meta data",
+         [&] {
+             m_Frame->UpdateCommands();
+             auto* window = Window()->findChild<QWidget*>(QStringLiteral("metaData"));
+             if (!window || !window->isVisible())
+                 m_Frame->GetCommands()->Get(32775)->trigger();
+             return readOnlyBox(Window()->findChild<QWidget*>(QStringLiteral("metaData")));
+         }},
+        {"regions tree", tree(32807, &Ostrel::CRegionsWindow::GetTree)},
+        {"regions search",
+         [&]() -> QWidget* {
+             auto* window = Shown<Ostrel::CRegionsWindow>(32807);
+             return window ? window->findChild<QWidget*>(QStringLiteral("searchBox")) : nullptr;
+         }},
+        {"reading order tree", tree(32806, &Ostrel::CReadingOrderWindow::GetReadingOrderTree)},
+    };
+    const QKeyCombination keys[] = {
+        QKeyCombination(Qt::NoModifier, Qt::Key_Delete),
+        QKeyCombination(Qt::ShiftModifier, Qt::Key_Delete),
+        QKeyCombination(Qt::ControlModifier, Qt::Key_I),
+        QKeyCombination(Qt::NoModifier, Qt::Key_Space),
+    };
+    Ostrel::CQuilloraDoc* document = view->GetDocument();
+    for (const auto& widget : widgets)
+        for (const QKeyCombination& key : keys) {
+            const std::string name =
+                std::string(widget.widget) + " " + QKeySequence(key).toString().toStdString();
+            view->SetDisplayMode(CDisplayMode::REGIONS);
+            view->SelectObjectById(Ostrel::CUniString("r1"), false, false);
+            QWidget* target = widget.open();
+            ASSERT_NE(target, nullptr) << name;
+            ASSERT_TRUE(Focus(target)) << name;
+            m_Frame->UpdateCommands();
+            std::vector<std::unique_ptr<QSignalSpy>> ran;
+            for (int id : {32795, 57635, 33141, 33330})
+                ran.push_back(std::make_unique<QSignalSpy>(m_Frame->GetCommands()->Get(id),
+                                                           &QAction::triggered));
+            const int tool = view->GetToolMode();
+            QTest::keyClick(target, key.key(), key.keyboardModifiers());
+            for (const auto& spy : ran)
+                EXPECT_EQ(spy->count(), 0) << name;
+            EXPECT_EQ(document->GetDocumentLayout()->GetRegionCount(), 2) << name;
+            EXPECT_EQ(document->GetOperationHistory()->GetSize(), 0) << name;
+            EXPECT_EQ(view->GetToolMode(), tool) << name;
+        }
+    TestSupport::SaveGrab(Window(), QStringLiteral("ToolWindowKeys_FrameKeysStayInTheWindow"));
 }
