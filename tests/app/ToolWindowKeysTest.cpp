@@ -293,6 +293,12 @@ TEST_F(ToolWindowKeys, TheFrameKeysAWindowDoesNotHandOnStayInIt)
              return window ? window->findChild<QWidget*>(QStringLiteral("searchBox")) : nullptr;
          }},
         {"reading order tree", tree(32806, &Ostrel::CReadingOrderWindow::GetReadingOrderTree)},
+        {"validation results",
+         [view]() -> QWidget* {
+             view->OnValidate();
+             auto* window = dynamic_cast<Ostrel::CValidationWindow*>(view->GetValidationDialog());
+             return window ? window->GetResultTree() : nullptr;
+         }},
     };
     const QKeyCombination keys[] = {
         QKeyCombination(Qt::NoModifier, Qt::Key_Delete),
