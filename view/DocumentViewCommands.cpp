@@ -85,7 +85,8 @@ CRegion* CDocumentView::GetOcrTarget() const
 bool CDocumentView::RunViewCommand(int id)
 {
     if (const CToolCommand* command = FindToolCommand(id)) {
-        if (command->actsAt && m_DisplayMode != command->actsAt)
+        // Another tool would take over the gesture under way and finish it as its own.
+        if ((command->actsAt && m_DisplayMode != command->actsAt) || m_MouseHandler.IsButtonHeld())
             return true;
         if (command->mode == TOOL_MODE_HAND && m_ToolMode == TOOL_MODE_HAND)
             SetToolMode(m_PreviousToolMode, true);

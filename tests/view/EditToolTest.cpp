@@ -112,6 +112,29 @@ TEST_F(EditToolTest, CtrlDragSnapsAndIsOneUndoStep)
     EXPECT_EQ(Points(R(view, "r1")->GetCoords())[1], QPoint(150, 60));
 }
 
+// A tool key pressed during a drag would hand the gesture to the other tool, which finished it
+// as its own: a region from the press point, and a temporary one that no undo removed.
+TEST_F(EditToolTest, AToolCommandDuringADragWaitsForTheRelease)
+{
+    CDocumentView* view = OpenEdit();
+    ASSERT_NE(view, nullptr);
+    const int steps = History(view)->GetSize();
+    Press(view, 150, 60);
+    Move(view, 140, 70, Handler::MK_LBUTTON);
+    view->RunViewCommand(32834);
+    EXPECT_EQ(view->GetToolMode(), TOOL_MODE_EDIT);
+    Move(view, 130, 80, Handler::MK_LBUTTON);
+    Release(view, 130, 80);
+    EXPECT_EQ(Layout(view)->GetRegionCount(), 2);
+    EXPECT_EQ(History(view)->GetSize(), steps + 1);
+    ASSERT_TRUE(History(view)->Undo());
+    EXPECT_EQ(Points(R(view, "r1")->GetCoords()),
+              (std::vector<QPoint>{{100, 50}, {150, 60}, {200, 150}, {100, 150}}));
+    // Released, the key works again.
+    view->RunViewCommand(32834);
+    EXPECT_EQ(view->GetToolMode(), TOOL_MODE_MANUALRECTANGLE);
+}
+
 TEST_F(EditToolTest, PressOnInsertionPointInsertsItAndLeavesItSelectedAlone)
 {
     CDocumentView* view = OpenEdit();
