@@ -21,10 +21,14 @@ TEST_F(AutoSaveTimerTest, TheIntervalIsTheSettingInMinutesAndNeverWrapsRound)
         int interval;
     };
     const Case cases[] = {
-        {5, true, 5 * 60000},         {1, true, 60000},       {0, false, 0}, {-3, false, 0},
-        {35791, true, 35791 * 60000}, {35792, true, LONGEST}, // just beyond a timer's range: was a
-                                                              // negative interval
-        {71583, true, LONGEST},                               // was about 13 seconds
+        {5, true, 5 * 60000},
+        {1, true, 60000},
+        {0, false, 0},
+        {-3, false, 0},
+        {35791, true, 35791 * 60000},
+        {35792, true, LONGEST},     // just beyond a timer's range: was a
+                                    // negative interval
+        {71583, true, LONGEST},     // was about 13 seconds
         {134217728, true, LONGEST}, // was 0: a backup at every pass of the event loop
     };
     // The settings window lets a typed value raise the upper limit: the setting is unbounded here.
