@@ -23,6 +23,7 @@
 #include <string>
 
 using namespace Ostrel;
+using TestSupport::LineDifference;
 
 namespace {
 
@@ -91,21 +92,6 @@ QString PageBody()
                     .arg(box(x, y, x + 210, y + 160));
     }
     return body;
-}
-
-// The lines of `actual` that `expected` lacks ("+ ") and the reverse ("- ").
-QStringList LineDiff(const QStringList& actual, const QStringList& expected)
-{
-    QStringList lines;
-    for (const QString& line : actual)
-        if (!expected.contains(line))
-            lines << QStringLiteral("+ ") + line;
-    for (const QString& line : expected)
-        if (!actual.contains(line))
-            lines << QStringLiteral("- ") + line;
-    if (lines.isEmpty() && actual != expected)
-        lines << QStringLiteral("same lines in another order");
-    return lines;
 }
 
 std::string Printed(const QStringList& lines)
@@ -248,18 +234,18 @@ protected:
             Undo();
         EXPECT_EQ(steps, 1);
         Save();
-        EXPECT_EQ(Printed(LineDiff(Saved(), original)), "") << "after undo";
+        EXPECT_EQ(Printed(LineDifference(Saved(), original)), "") << "after undo";
         for (int i = 0; i < steps; ++i)
             Redo();
         Save();
-        EXPECT_EQ(Printed(LineDiff(Saved(), edited)), "") << "after redo";
+        EXPECT_EQ(Printed(LineDifference(Saved(), edited)), "") << "after redo";
         ActiveChild()->close();
         QTest::qWait(20);
         ASSERT_EQ(WindowCount(), 0);
         ASSERT_TRUE(OpenSaved());
         ActiveView()->GetDocument()->SetModifiedFlag(true);
         Save();
-        EXPECT_EQ(Printed(LineDiff(Saved(), edited)), "") << "opened again";
+        EXPECT_EQ(Printed(LineDifference(Saved(), edited)), "") << "opened again";
     }
 
     std::unique_ptr<CObjectToolWindowFactory> m_Factory;
@@ -340,7 +326,7 @@ TEST_P(PropertiesEdit, WritesExactlyTheAttributeAndIsUndoneRedoneAndReadBack)
     const QStringList edited = Saved();
 
     // One element line differs, by the attribute; an element made for it holds only it.
-    const QStringList diff = LineDiff(edited, original);
+    const QStringList diff = LineDifference(edited, original);
     const QStringList added = diff.filter(QRegularExpression(QStringLiteral("^\\+ ")));
     const QStringList removed = diff.filter(QRegularExpression(QStringLiteral("^- ")));
     const QString attribute = QLatin1Char(' ') + QLatin1String(edit.attribute) + QLatin1Char('=');
@@ -387,7 +373,7 @@ TEST_F(PropertiesEdit, TwoSelectedRegionsChangeTogetherAndOneUndoRestoresBoth)
     ClickOk();
     Save();
     const QStringList edited = Saved();
-    EXPECT_EQ(Printed(LineDiff(edited, original)),
+    EXPECT_EQ(Printed(LineDifference(edited, original)),
               "+ PcGts/Page/TextRegion custom=\"kept\" id=\"t1\" indented=\"true\" leading=\"5\" "
               "orientation=\"2.00000\" type=\"caption\"\n"
               "+ PcGts/Page/TextRegion id=\"t2\" orientation=\"2.00000\" type=\"caption\"\n"
@@ -425,7 +411,7 @@ TEST_F(PropertiesEdit, AMalformedNumberIsRefusedAndChangesNothing)
     EXPECT_FALSE(Properties()->isVisible());
     ActiveView()->GetDocument()->SetModifiedFlag(true);
     Save();
-    EXPECT_EQ(Printed(LineDiff(Saved(), original)), "");
+    EXPECT_EQ(Printed(LineDifference(Saved(), original)), "");
 }
 
 // The page's meta data: the creator and comments typed (with characters that XML escapes and two
@@ -466,7 +452,7 @@ TEST_F(PropertiesEdit, MetaDataEditedIsSavedAndReadBack)
     ASSERT_NO_FATAL_FAILURE(
         edit("Anna & Bo <ed>", QStringLiteral("checked \"twice\" & <fixed>\nline two")));
     QStringList edited = Saved();
-    EXPECT_EQ(Printed(LineDiff(edited, original)),
+    EXPECT_EQ(Printed(LineDifference(edited, original)),
               "+   text Anna & Bo <ed>\n"
               "+ PcGts/Metadata/Comments \n"
               "+   text checked \"twice\" & <fixed>\nline two\n"
@@ -476,10 +462,10 @@ TEST_F(PropertiesEdit, MetaDataEditedIsSavedAndReadBack)
     ASSERT_TRUE(OpenSaved());
     ActiveView()->GetDocument()->SetModifiedFlag(true);
     Save();
-    EXPECT_EQ(Printed(LineDiff(Saved(), edited)), "") << "opened again";
+    EXPECT_EQ(Printed(LineDifference(Saved(), edited)), "") << "opened again";
 
     ASSERT_NO_FATAL_FAILURE(edit("test", QString()));
-    EXPECT_EQ(Printed(LineDiff(Saved(), original)), "");
+    EXPECT_EQ(Printed(LineDifference(Saved(), original)), "");
 }
 
 // The region type chosen from its list with the keyboard, as the other lists: the region takes
@@ -508,7 +494,7 @@ TEST_F(PropertiesEdit, ARegionTypeChosenWithTheKeyboardChangesTheRegion)
         3000));
     Save();
     const QStringList edited = Saved();
-    EXPECT_EQ(Printed(LineDiff(edited, original)),
+    EXPECT_EQ(Printed(LineDifference(edited, original)),
               "+ PcGts/Page/ImageRegion id=\"t2\"\n"
               "+ PcGts/Page/ImageRegion/Coords points=\"520,20 980,20 980,200 520,200\"\n"
               "- PcGts/Page/TextRegion id=\"t2\"\n"
@@ -550,8 +536,8 @@ TEST_F(PropertiesEdit, MetaDataTextsLeftAloneAreSavedAsTheyWereRead)
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
     EXPECT_FALSE(window->isVisible());
     Save();
-    EXPECT_EQ(Printed(LineDiff(Saved(), original)), "+ PcGts pcGtsId=\"page1\"\n"
-                                                    "- PcGts pcGtsId=\"p\"");
+    EXPECT_EQ(Printed(LineDifference(Saved(), original)), "+ PcGts pcGtsId=\"page1\"\n"
+                                                          "- PcGts pcGtsId=\"p\"");
 }
 
 // An edit still open in the window reaches the object it was typed for, and no other, when the
@@ -574,14 +560,14 @@ TEST_F(PropertiesEdit, AnEditLeftOpenReachesItsObjectWhenTheUserMovesOn)
     const auto savedDiff = [this, &original] {
         ActiveView()->GetDocument()->SetModifiedFlag(true);
         Save();
-        return QString::fromStdString(Printed(LineDiff(Saved(), original)));
+        return QString::fromStdString(Printed(LineDifference(Saved(), original)));
     };
 
     // Ctrl+S in the window saves with the edit, as one undo step.
     ASSERT_NO_FATAL_FAILURE(typeLeading());
     TestSupport::SaveGrab(Properties(), QStringLiteral("PropertiesEditLeftOpen"));
     QTest::keyClick(Row("leading"), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(QString::fromStdString(Printed(LineDiff(Saved(), original))), applied);
+    EXPECT_EQ(QString::fromStdString(Printed(LineDifference(Saved(), original))), applied);
     EXPECT_FALSE(Properties()->IsModified());
     Undo();
     EXPECT_EQ(savedDiff(), QString());
@@ -615,5 +601,5 @@ TEST_F(PropertiesEdit, AnEditLeftOpenReachesItsObjectWhenTheUserMovesOn)
     ActiveChild()->close();
     QTest::qWait(20);
     EXPECT_EQ(WindowCount(), 0);
-    EXPECT_EQ(QString::fromStdString(Printed(LineDiff(Saved(), original))), applied);
+    EXPECT_EQ(QString::fromStdString(Printed(LineDifference(Saved(), original))), applied);
 }

@@ -49,22 +49,30 @@ inline QStringList PageLines(const QString& path)
     return lines;
 }
 
-// The lines of the first text that the second lacks ("+ ") and the reverse ("- "), at most 30,
-// for a short failure message; empty when the texts are equal.
+// The lines of `actual` that `expected` lacks ("+ ") and the reverse ("- "); one note when
+// they hold the same lines in another order; empty when they are equal.
+inline QStringList LineDifference(const QStringList& actual, const QStringList& expected)
+{
+    QStringList lines;
+    for (const QString& line : actual)
+        if (!expected.contains(line))
+            lines << QStringLiteral("+ ") + line;
+    for (const QString& line : expected)
+        if (!actual.contains(line))
+            lines << QStringLiteral("- ") + line;
+    if (lines.isEmpty() && actual != expected)
+        lines << QStringLiteral("same lines in another order");
+    return lines;
+}
+
+// The same for two texts split at their line breaks, at most 30 lines, for a short failure
+// message.
 inline std::string LinesDiff(const QString& actual, const QString& expected)
 {
-    const QStringList a = actual.split(QLatin1Char('\n'));
-    const QStringList b = expected.split(QLatin1Char('\n'));
-    QStringList lines;
-    for (const QString& line : a)
-        if (!b.contains(line))
-            lines << QStringLiteral("+ ") + line;
-    for (const QString& line : b)
-        if (!a.contains(line))
-            lines << QStringLiteral("- ") + line;
-    if (lines.isEmpty() && a != b)
-        lines << QStringLiteral("same lines in another order");
-    return lines.mid(0, 30).join(QLatin1Char('\n')).toStdString();
+    return LineDifference(actual.split(QLatin1Char('\n')), expected.split(QLatin1Char('\n')))
+        .mid(0, 30)
+        .join(QLatin1Char('\n'))
+        .toStdString();
 }
 
 } // namespace TestSupport
