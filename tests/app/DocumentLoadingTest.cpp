@@ -6,6 +6,7 @@
 
 #include "support/Screens.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QMdiSubWindow>
 #include <QSignalSpy>
@@ -158,4 +159,41 @@ TEST_F(DocumentFixture, TwentyDocumentsLoadWhileTheirViewsPaint)
         EXPECT_NE(view->GetDocument()->GetBiLevelImage(), nullptr);
     }
     EXPECT_TRUE(m_Prompts.Asked().empty());
+}
+
+// A page file may give outlines any int, up to the ends of the range: the page is shown, and a
+// save writes the coordinates as they were read.
+TEST_F(DocumentFixture, APageWithCoordinatesAtTheEndsOfTheIntRangeIsShownAndSavedAsRead)
+{
+    StartApp();
+    const QString far =
+        QStringLiteral("points=\"0,0 2147483647,0 2147483647,2147483647 0,2147483647\"");
+    const QString whole = QStringLiteral("points=\"-2147483648,-2147483648 2147483647,-2147483648 "
+                                         "2147483647,2147483647 -2147483648,2147483647\"");
+    const QString body = QStringLiteral("<TextRegion id=\"r1\"><Coords %1/></TextRegion>"
+                                        "<TextRegion id=\"r2\"><Coords %2/></TextRegion>"
+                                        "<SeparatorRegion id=\"r3\">%3</SeparatorRegion>")
+                             .arg(far, whole, Box(20, 20, 180, 40));
+    m_Prompts.ExpectMessage(); // the regions out of the page's bounds
+    Ostrel::CDocumentView* view = OpenPage(QStringLiteral("ends"), 200, 150, body);
+    ASSERT_NE(view, nullptr);
+    ShownForEditing(view);
+    // The regions' outlines drawn.
+    QApplication::setActiveWindow(Window());
+    QTest::keyClick(view->viewport(), Qt::Key_F6);
+    const QImage shown = view->viewport()->grab().toImage();
+    EXPECT_FALSE(shown.isNull());
+    TestSupport::SaveGrab(Window(), QStringLiteral("DocumentLoading_CoordinatesAtTheEnds"));
+
+    Ostrel::CQuilloraDoc* document = view->GetDocument();
+    document->SetModifiedFlag(true);
+    document->OnFileSave();
+    EXPECT_FALSE(document->IsModified());
+    QFile saved(Path(QStringLiteral("ends.xml")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(saved.readAll());
+    EXPECT_TRUE(text.contains(far)) << text.toStdString();
+    EXPECT_TRUE(text.contains(whole)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("points=\"20,20 180,20 180,40 20,40\"")))
+        << text.toStdString();
 }
