@@ -19,6 +19,7 @@
 #include "imaging/OpenCvImage.h"
 #include "layout/DocumentLayout.h"
 #include "view/BaselineTool.h"
+#include "view/ClientCoordinates.h"
 #include "view/ImageTools.h"
 #include "view/LayoutEditCommands.h"
 #include "view/ObjectsFromComponents.h"
@@ -39,6 +40,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <limits>
 
 namespace Ostrel {
@@ -318,8 +320,10 @@ QPoint CDocumentView::ClientToPage(QPoint client) const
 QPoint CDocumentView::PageToClient(QPoint page) const
 {
     const QPoint scroll = GetScrollPosition();
-    return {page.x() * m_Zoom / 100 + m_MarginX - scroll.x(),
-            page.y() * m_Zoom / 100 + m_MarginY - scroll.y()};
+    const auto zoomed = [this](int v) {
+        return ClientCoordinate(static_cast<double>(std::int64_t(v) * m_Zoom / 100));
+    };
+    return {zoomed(page.x()) + m_MarginX - scroll.x(), zoomed(page.y()) + m_MarginY - scroll.y()};
 }
 
 void CDocumentView::ScrollTo(int x, int y)

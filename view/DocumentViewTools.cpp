@@ -17,6 +17,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <limits>
 
 namespace Ostrel {
 
@@ -166,8 +167,9 @@ QRect CDocumentView::GetObjectScreenBox(const CRegionIdentifier& identifier) con
     if (!outline || outline->GetNoPoints() == 0)
         return {};
     // Outlines are drawn up to two pixels wide, and labels stand above a selected object.
+    const auto next = [](int v) { return v < std::numeric_limits<int>::max() ? v + 1 : v; };
     const QRect box(PageToClient(QPoint(outline->GetBBX1(), outline->GetBBY1())),
-                    PageToClient(QPoint(outline->GetBBX2() + 1, outline->GetBBY2() + 1)));
+                    PageToClient(QPoint(next(outline->GetBBX2()), next(outline->GetBBY2()))));
     return box.adjusted(-3, -3, 3, 3);
 }
 

@@ -10,6 +10,7 @@
 #include "layout/RegionInfo.h"
 #include "layout/TextRegionInfo.h"
 #include "view/BaselineTool.h"
+#include "view/ClientCoordinates.h"
 #include "view/DocumentView.h"
 #include "view/LayoutSpatialIndex.h"
 #include "view/ZoomedOutlineCache.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace Ostrel {
 
@@ -358,13 +360,8 @@ void CViewRenderer::DrawLevel(QPainter& painter, int objectType)
             fill = GetSelectedOutlineColour(object);
             fill->setAlpha(128);
         }
-        if (fill) {
-            QPolygon polygon;
-            for (CRegionPoint* point = object->GetCoords()->GetHeadPoint(); point;
-                 point = point->GetNextPoint())
-                polygon << MapPoint(point->GetX(), point->GetY());
-            m_Fills.emplace_back(polygon, *fill);
-        }
+        if (fill)
+            m_Fills.emplace_back(MapPolygon(object->GetCoords()), *fill);
         if (selected)
             m_SelectionOutlines.push_back(object->GetCoords());
         QColor objectColour = highlightedChild ? GetSelectedOutlineColour(object) : colour;
@@ -533,9 +530,10 @@ void CViewRenderer::DrawLabel(QPainter& painter, CRegion* object, const QColor& 
     CPointList* outline = object->GetCoords();
     // The label's box in page pixels: the inbound rectangle, or for a selected object the box
     // above it that ends four screen pixels above its top.
-    int boxLeft = 0;
-    int boxTop = 0;
-    int boxBottom = 0;
+    // Sums of page coordinates can leave the int range.
+    std::int64_t boxLeft = 0;
+    std::int64_t boxTop = 0;
+    std::int64_t boxBottom = 0;
     if (selected) {
         boxLeft = outline->GetBBX1();
         boxTop = outline->GetBBY1() - (outline->GetBBX2() - boxLeft) - 1;
@@ -549,14 +547,14 @@ void CViewRenderer::DrawLabel(QPainter& painter, CRegion* object, const QColor& 
     const double z = m_ZoomFactor;
     const int mx = m_View.GetMarginX();
     const int my = m_View.GetMarginY();
-    const int left = static_cast<int>(boxLeft * z + mx) - m_OffsetX;
-    const int top = static_cast<int>(boxTop * z + my) - m_OffsetY;
-    const int bottom = static_cast<int>(boxBottom * z + my) - m_OffsetY;
+    const int left = ClientCoordinate(boxLeft * z + mx) - m_OffsetX;
+    const int top = ClientCoordinate(boxTop * z + my) - m_OffsetY;
+    const int bottom = ClientCoordinate(boxBottom * z + my) - m_OffsetY;
     if (bottom - top <= 12)
         return;
     const QFontMetrics metrics(m_LabelFont);
     const QRect measured = metrics.boundingRect(text);
-    if (static_cast<int>((outline->GetBBX2() - boxLeft) * z) <= (measured.width() + 1) / 2)
+    if (ClientCoordinate((outline->GetBBX2() - boxLeft) * z) <= (measured.width() + 1) / 2)
         return;
     // Placement 1 uses the box's top band, placement 3 its bottom band.
     const QRect band(left, selected ? bottom - 12 : top, measured.width() + 2, 12);

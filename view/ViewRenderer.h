@@ -134,6 +134,7 @@ private:
     // Client points: outline points and markers map with trunc((x + 0.5) z), graph points with
     // trunc(x z), boxes with trunc(x z + m).
     QPoint MapPoint(int x, int y) const;
+    QPolygon MapPolygon(const CPointList* outline) const;
     QPoint MapGraphPoint(QPoint document) const;
     QRect MapBox(int x1, int y1, int x2, int y2) const;
     QPoint MapHeldPoint(const CHeldPoint& point) const;

@@ -18,6 +18,7 @@
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
+#include "view/ClientCoordinates.h"
 #include "view/DocumentView.h"
 
 #include <QFontMetrics>
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 namespace Ostrel {
@@ -87,8 +89,31 @@ QColor CViewRenderer::GetSelectedOutlineColour(const CRegion* object)
 
 QPoint CViewRenderer::MapPoint(int x, int y) const
 {
-    return {static_cast<int>((x + 0.5) * m_ZoomFactor) + m_View.GetMarginX() - m_OffsetX,
-            static_cast<int>((y + 0.5) * m_ZoomFactor) + m_View.GetMarginY() - m_OffsetY};
+    return {ClientCoordinate((x + 0.5) * m_ZoomFactor) + m_View.GetMarginX() - m_OffsetX,
+            ClientCoordinate((y + 0.5) * m_ZoomFactor) + m_View.GetMarginY() - m_OffsetY};
+}
+
+QPolygon CViewRenderer::MapPolygon(const CPointList* outline) const
+{
+    QPolygon polygon;
+    QPolygonF zoomed;
+    bool within = true;
+    for (const CRegionPoint* point = outline->GetHeadPoint(); point;
+         point = point->GetNextPoint()) {
+        polygon << MapPoint(point->GetX(), point->GetY());
+        zoomed << QPointF((point->GetX() + 0.5) * m_ZoomFactor,
+                          (point->GetY() + 0.5) * m_ZoomFactor);
+        within = within && IsWithinClientBound(zoomed.back());
+    }
+    if (within)
+        return polygon;
+    // Cut to the bound, so that the edges on screen keep their direction.
+    const double bound = CLIENT_COORDINATE_BOUND;
+    polygon.clear();
+    for (const QPointF& point : zoomed.intersected(QRectF(-bound, -bound, 2 * bound, 2 * bound)))
+        polygon << QPoint(ClientCoordinate(point.x()) + m_View.GetMarginX() - m_OffsetX,
+                          ClientCoordinate(point.y()) + m_View.GetMarginY() - m_OffsetY);
+    return polygon;
 }
 
 bool CViewRenderer::IsSelectedAtLevel(const CRegion* object) const
@@ -156,8 +181,8 @@ std::optional<QColor> CViewRenderer::GetSpecialFill(const CRegion* object) const
 
 QPoint CViewRenderer::MapGraphPoint(QPoint document) const
 {
-    return {static_cast<int>(document.x() * m_ZoomFactor) + m_View.GetMarginX() - m_OffsetX,
-            static_cast<int>(document.y() * m_ZoomFactor) + m_View.GetMarginY() - m_OffsetY};
+    return {ClientCoordinate(document.x() * m_ZoomFactor) + m_View.GetMarginX() - m_OffsetX,
+            ClientCoordinate(document.y() * m_ZoomFactor) + m_View.GetMarginY() - m_OffsetY};
 }
 
 QRect CViewRenderer::MapBox(int x1, int y1, int x2, int y2) const
@@ -165,10 +190,10 @@ QRect CViewRenderer::MapBox(int x1, int y1, int x2, int y2) const
     const double z = m_ZoomFactor;
     const int mx = m_View.GetMarginX();
     const int my = m_View.GetMarginY();
-    return {QPoint(static_cast<int>(x1 * z + mx) - m_OffsetX,
-                   static_cast<int>(y1 * z + my) - m_OffsetY),
-            QPoint(static_cast<int>(x2 * z + mx) - m_OffsetX,
-                   static_cast<int>(y2 * z + my) - m_OffsetY)};
+    return {QPoint(ClientCoordinate(x1 * z + mx) - m_OffsetX,
+                   ClientCoordinate(y1 * z + my) - m_OffsetY),
+            QPoint(ClientCoordinate(x2 * z + mx) - m_OffsetX,
+                   ClientCoordinate(y2 * z + my) - m_OffsetY)};
 }
 
 QPoint CViewRenderer::MapHeldPoint(const CHeldPoint& held) const
@@ -386,9 +411,12 @@ void CViewRenderer::DrawRegionIdLabel(QPainter& painter, CRegion* region)
     painter.setPen(Qt::black);
     painter.setBackground(Qt::white);
     painter.setBackgroundMode(Qt::OpaqueMode);
-    DrawTextAt(painter, region->GetId(),
-               MapGraphPoint(QPoint((outline->GetBBX1() + outline->GetBBX2()) / 2, 0)).x(),
-               MapGraphPoint(QPoint(0, (outline->GetBBY1() + outline->GetBBY2()) / 2)).y());
+    const auto middle = [](std::int64_t a, std::int64_t b) {
+        return static_cast<int>((a + b) / 2);
+    };
+    const QPoint centre = MapGraphPoint(QPoint(middle(outline->GetBBX1(), outline->GetBBX2()),
+                                               middle(outline->GetBBY1(), outline->GetBBY2())));
+    DrawTextAt(painter, region->GetId(), centre.x(), centre.y());
     painter.setBackgroundMode(Qt::TransparentMode);
 }
 

@@ -3,6 +3,7 @@
 #include "geometry/RegionPointList.h"
 #include "layout/Region.h"
 #include "platform/CriticalSection.h"
+#include "view/ClientCoordinates.h"
 
 #include <algorithm>
 #include <mutex>
@@ -70,30 +71,49 @@ void CZoomedOutlineCache::MapOutline(const CPointList* outline, double zoomFacto
     const CRegionPoint* head = outline->GetHeadPoint();
     if (!head)
         return;
+    // Points and their zoomed positions: an edge reaching beyond the client bound is cut there.
+    struct Mapped
+    {
+        QPointF zoomed;
+        QPoint client;
+    };
+    const auto client = [=](QPointF zoomed) {
+        return QPoint(ClientCoordinate(zoomed.x()) + marginX,
+                      ClientCoordinate(zoomed.y()) + marginY);
+    };
     const auto map = [=](const CRegionPoint* point) {
-        return QPoint(static_cast<int>((point->GetX() + 0.5) * zoomFactor) + marginX,
-                      static_cast<int>((point->GetY() + 0.5) * zoomFactor) + marginY);
+        const QPointF zoomed((point->GetX() + 0.5) * zoomFactor,
+                             (point->GetY() + 0.5) * zoomFactor);
+        return Mapped{zoomed, client(zoomed)};
     };
-    const auto add = [&](QPoint from, QPoint to) {
-        if (from.x() == to.x() || from.y() == to.y())
-            rects.emplace_back(QPoint(std::min(from.x(), to.x()) - width + 1,
-                                      std::min(from.y(), to.y()) - width + 1),
-                               QPoint(std::max(from.x(), to.x()), std::max(from.y(), to.y())));
-        else
-            lines.emplace_back(from, to);
+    const auto add = [&](const Mapped& from, const Mapped& to) {
+        const QPoint a = from.client;
+        const QPoint b = to.client;
+        if (a.x() == b.x() || a.y() == b.y()) {
+            rects.emplace_back(
+                QPoint(std::min(a.x(), b.x()) - width + 1, std::min(a.y(), b.y()) - width + 1),
+                QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+        } else if (IsWithinClientBound(from.zoomed) && IsWithinClientBound(to.zoomed)) {
+            lines.emplace_back(a, b);
+        } else {
+            QPointF start = from.zoomed;
+            QPointF end = to.zoomed;
+            if (ClipToClientBound(start, end))
+                lines.emplace_back(client(start), client(end));
+        }
     };
-    const QPoint first = map(head);
-    QPoint previous = first;
+    const Mapped first = map(head);
+    Mapped previous = first;
     bool drawn = false;
     for (const CRegionPoint* point = head->GetNextPoint(); point; point = point->GetNextPoint()) {
-        const QPoint mapped = map(point);
-        if (mapped != previous) {
+        const Mapped mapped = map(point);
+        if (mapped.client != previous.client) {
             add(previous, mapped);
             previous = mapped;
             drawn = true;
         }
     }
-    if (previous != first || !drawn)
+    if (previous.client != first.client || !drawn)
         add(previous, first);
 }
 
