@@ -28,6 +28,7 @@ QString RuntimeFolder()
     return folder + QLatin1Char('/');
 }
 
+// Both ends ask: a receiver of its peer, a sender of the instance that listens.
 bool IsSameUser(QLocalSocket* socket)
 {
     struct ucred credentials
@@ -145,7 +146,7 @@ int CInstanceHandOver::CountInstances() const
         }
         QLocalSocket socket;
         socket.connectToServer(name);
-        if (socket.waitForConnected(WAIT_MS / 10))
+        if (socket.waitForConnected(WAIT_MS / 10) && IsSameUser(&socket))
             ++count;
     }
     return count;
@@ -160,7 +161,9 @@ int CInstanceHandOver::SendFileToOtherInstances(const CUniString& file) const
             continue;
         QLocalSocket socket;
         socket.connectToServer(name);
-        if (!socket.waitForConnected(WAIT_MS / 10))
+        // Where the runtime folder is shared, another user may listen under an instance's name:
+        // the name of the user's file is not theirs to learn.
+        if (!socket.waitForConnected(WAIT_MS / 10) || !IsSameUser(&socket))
             continue;
         socket.write(message);
         if (!socket.waitForBytesWritten(WAIT_MS))

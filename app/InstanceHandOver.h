@@ -1,8 +1,8 @@
 #pragma once
 // CInstanceHandOver: how running editors hand a file to each other. Every instance listens on a
 // local socket in the user's runtime folder, named from the window class name, the user and the
-// process id; only the same user can connect (owner-only folder and socket, and the peer's user
-// is checked). A new instance started with a file counts the others and, when there are any,
+// process id; only the same user can connect (owner-only folder and socket, and each end checks
+// the other's user). A new instance started with a file counts the others and, when there are any,
 // sends each the file's absolute path as UTF-8 and waits for its receipt.
 //
 // GUI thread only.

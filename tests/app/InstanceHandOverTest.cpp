@@ -16,6 +16,13 @@
 #include <QThread>
 #include <QTimer>
 
+#include <csignal>
+#include <cstring>
+#include <string>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -141,6 +148,97 @@ TEST_F(InstanceHandOver, ANewEditorWithAFileHandsItOverAndEndsWithoutAWindow)
     const QString absolute = home.path() + QStringLiteral("/Scan.TIF");
     EXPECT_EQ(first.PathsOnceHandedOver(), std::vector<QString>{absolute});
     EXPECT_EQ(second.PathsOnceHandedOver(), std::vector<QString>{absolute});
+}
+
+namespace {
+
+// A listener of another user under the name of one of this user's instances, as anybody can make
+// one where the runtime folder is the shared temporary folder. It receipts whatever it is sent
+// and passes it on through a pipe.
+class ForeignListener
+{
+public:
+    explicit ForeignListener(const QString& socketPath)
+    {
+        const std::string path = QFile::encodeName(socketPath).toStdString();
+        int ready[2];
+        if (::pipe(ready) != 0 || ::pipe(m_Received) != 0)
+            return;
+        m_Child = ::fork();
+        if (m_Child == 0) {
+            // Only system calls in the child of a process with threads.
+            const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+            if (::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+                || ::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0
+                || ::listen(server, 8) != 0)
+                ::_exit(1);
+            (void)!::write(ready[1], "r", 1);
+            for (;;) {
+                const int peer = ::accept(server, nullptr, nullptr);
+                char bytes[512];
+                const ssize_t count = peer >= 0 ? ::read(peer, bytes, sizeof bytes) : -1;
+                if (count > 0) {
+                    (void)!::write(m_Received[1], bytes, static_cast<std::size_t>(count));
+                    (void)!::write(peer, "K", 1);
+                }
+                ::close(peer);
+            }
+        }
+        ::close(ready[1]);
+        char answer = 0;
+        m_Listening = m_Child > 0 && ::read(ready[0], &answer, 1) == 1;
+        ::close(ready[0]);
+        ::close(m_Received[1]);
+    }
+    ~ForeignListener()
+    {
+        Stop();
+        ::close(m_Received[0]);
+    }
+    // What it was sent; it stops listening.
+    std::string Received()
+    {
+        Stop();
+        std::string received;
+        char bytes[512];
+        for (ssize_t count; (count = ::read(m_Received[0], bytes, sizeof bytes)) > 0;)
+            received.append(bytes, static_cast<std::size_t>(count));
+        return received;
+    }
+    bool m_Listening = false;
+
+private:
+    void Stop()
+    {
+        if (m_Child > 0) {
+            ::kill(m_Child, SIGKILL);
+            ::waitpid(m_Child, nullptr, 0);
+        }
+        m_Child = -1;
+    }
+
+    pid_t m_Child = -1;
+    int m_Received[2] = {-1, -1};
+};
+
+} // namespace
+
+TEST_F(InstanceHandOver, AListenerOfAnotherUserIsNeitherCountedNorToldTheFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "listening as another user needs root";
+    ForeignListener stranger(m_Runtime.path()
+                             + QStringLiteral("/QUILLORA_1_4_400-%1-402").arg(getuid()));
+    ASSERT_TRUE(stranger.m_Listening);
+    Ostrel::CInstanceHandOver self(nullptr, 401);
+    ASSERT_TRUE(self.Listen());
+    // Counted, it would make a new editor hand its file over and end without a window.
+    EXPECT_EQ(self.CountInstances(), 1);
+    EXPECT_EQ(self.SendFileToOtherInstances(Ostrel::CUniString("/pages/private/page.xml")), 0);
+    EXPECT_EQ(stranger.Received(), std::string());
 }
 
 namespace {
