@@ -2,7 +2,8 @@
 // The start-up clean-up of the editor's own folders: deletes the plain files of one folder whose
 // names match the pattern and that were last changed more than 24 hours ago. Folders, links and
 // files of other names are never touched; a file that cannot be deleted is skipped. The caller
-// passes only a folder that belongs to the editor alone.
+// passes only a folder that belongs to the editor alone; a folder reached through a link, or of
+// another user, is left alone.
 
 #include <QString>
 

@@ -159,6 +159,23 @@ TEST(MainFrameSettings, StartUpDeletesOnlyTheOldOcrFilesOfTheTempFolder)
     EXPECT_TRUE(QFileInfo(folder.Settings() + QStringLiteral("temp/ocrivane_folder")).isDir());
 }
 
+TEST(MainFrameSettings, LogAndTempFoldersThatAreLinksToAFolderOfTheUsersKeepItsOldFiles)
+{
+    ProgramFolder folder;
+    // The user's own folder, with files of the names the clean-up looks for.
+    const QString pages = folder.Root() + QStringLiteral("pages/");
+    QDir().mkpath(pages);
+    for (const char* name : {"notes.txt", "ocrivane_draft.xml"})
+        ProgramFolder::Age(ProgramFolder::WriteAt(pages + QLatin1String(name), "x"), 72 * 3600);
+    for (const char* name : {"log", "temp"})
+        ASSERT_TRUE(QFile::link(pages, folder.Settings() + QLatin1String(name))) << name;
+    TestSupport::ScriptedPromptService prompts;
+    CMainFrame frame(prompts, folder.Program());
+    frame.LoadSettings();
+    for (const char* name : {"notes.txt", "ocrivane_draft.xml"})
+        EXPECT_TRUE(QFileInfo::exists(pages + QLatin1String(name))) << name;
+}
+
 TEST(MainFrameSettings, WhenTheTempAndLogFoldersFallBackToTheProgramFolderNothingThereIsDeleted)
 {
     ProgramFolder folder(QStringLiteral("ROOT"));
