@@ -1,10 +1,10 @@
 #include "app/RecentDocuments.h"
 
 #include "app/RecentDocumentsChangeListener.h"
-#include "foundation/ExtraFileHelper.h"
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
 
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QThread>
 
@@ -51,8 +51,9 @@ void CRecentDocuments::Load()
         CStringParameter* path = StoredText(m_Settings, id);
         CStringParameter* colour = StoredText(m_Settings, id + 1);
         CStringParameter* bilevel = StoredText(m_Settings, id + 2);
+        // A folder that took the document's name is no document.
         if (!path || !colour || !bilevel || path->GetValue().isEmpty()
-            || !CExtraFileHelper::FileExists(path->GetValue()))
+            || !QFileInfo(path->GetValue()).isFile())
             continue;
         m_Entries.push_back(std::make_unique<CRecentDocumentEntry>(
             path->GetValue(), colour->GetValue(), bilevel->GetValue()));

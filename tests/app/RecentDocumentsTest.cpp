@@ -4,6 +4,7 @@
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -122,10 +123,14 @@ TEST_F(RecentDocumentsTest, EntriesOfMissingFilesOrWithoutAllThreeParametersAreS
         CRecentDocuments list(&m_Settings);
         list.AddEntry(Document(QStringLiteral("kept.xml")), CUniString(""), CUniString(""));
         list.AddEntry(Document(QStringLiteral("deleted.xml")), CUniString(""), CUniString(""));
+        list.AddEntry(Document(QStringLiteral("folder.xml")), CUniString(""), CUniString(""));
         list.AddEntry(Document(QStringLiteral("incomplete.xml")), CUniString(""), CUniString(""));
         list.Save();
     }
     QFile::remove(m_Folder.path() + QStringLiteral("/deleted.xml"));
+    // A folder now stands where the document was.
+    ASSERT_TRUE(QFile::remove(m_Folder.path() + QStringLiteral("/folder.xml")));
+    ASSERT_TRUE(QDir(m_Folder.path()).mkdir(QStringLiteral("folder.xml")));
     m_Settings.RemoveParamWithId(5102, true); // the black-and-white image of "incomplete.xml"
     CRecentDocuments next(&m_Settings);
     ASSERT_EQ(next.GetCount(), 1);
