@@ -344,6 +344,9 @@ bool CQuilloraDoc::LoadXml()
             ShowBox(m_Host, PromptIcon::Error, QStringLiteral("Error for ") + name,
                     QStringLiteral("The selected XML file could not be opened.\n\n")
                         + messages.GetMessagesText(CMessage::TYPE_ERROR));
+            // No image is looked for: a folder set for this page's images serves no other.
+            if (host)
+                host->ForgetImageFolderLater();
             RequestClose();
             return false;
         }
@@ -410,6 +413,8 @@ bool CQuilloraDoc::LoadXml()
         OnImagesLoaded(openedPath);
     } catch (const std::bad_alloc&) {
         m_Layout.reset();
+        if (host)
+            host->ForgetImageFolderLater();
         RequestClose();
         return false;
     }

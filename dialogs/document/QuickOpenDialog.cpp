@@ -276,7 +276,11 @@ void CQuickOpenDialog::OpenProposal(int index)
         m_QuickOpenHost->SetImageFolder(
             CUniString(image ? FolderOf(image->GetFilePath()) : QString()));
     }
-    m_QuickOpenHost->OpenLayoutDocument(CUniString(path));
+    // The folder serves the loading of this one page: when nothing is loaded (the page is open
+    // already, or cannot be read), a later page with a missing image must not find a namesake
+    // there.
+    if (!m_QuickOpenHost->OpenLayoutDocument(CUniString(path)))
+        m_QuickOpenHost->SetImageFolder(CUniString());
     if (previous && m_CloseCurrent->isChecked())
         m_QuickOpenHost->CloseDocument(previous);
     if (m_Host)

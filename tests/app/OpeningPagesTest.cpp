@@ -1,0 +1,72 @@
+// Opening pages: the folder that quick open gives a page's images serves that page only.
+
+#include "dialogs/document/QuickOpenDialog.h"
+
+#include "DocumentFixture.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+
+using namespace Ostrel;
+
+namespace {
+
+constexpr int CONTINUE_WITHOUT_PARTNER = 0;
+// The choices of a first image that failed: "Select an image file", "Cancel".
+constexpr int CANCEL_AFTER_FAILURE = 1;
+
+} // namespace
+
+class OpeningPages : public DocumentFixture
+{
+protected:
+    // The window of the page name.xml of folder, with its black-and-white image name.tif.
+    CChildFrame* OpenPageOfFolder(const QString& folder, const QString& name)
+    {
+        QDir().mkpath(Path(folder));
+        const QString base = folder + QLatin1Char('/') + name;
+        WriteBiLevelImage(base + QStringLiteral(".tif"), 40, 30);
+        const QString page =
+            WritePage(base + QStringLiteral(".xml"), name + QStringLiteral(".tif"), 40, 30, {});
+        m_Prompts.ExpectChoice(CONTINUE_WITHOUT_PARTNER);
+        if (!m_App->OpenLayoutDocument(CUniString(page)) || !WaitReady(ActiveView()))
+            return nullptr;
+        return ActiveChild();
+    }
+};
+
+// Quick open to a page that is open already only brings its window up. The folder it gave for
+// the images of the page it meant to load must not serve the next page that misses its image:
+// that page would be paired with another book's image of the same name, and its save would
+// point there.
+TEST_F(OpeningPages, AQuickOpenThatLoadsNothingLeavesNoImageFolderForTheNextPage)
+{
+    StartApp();
+    CChildFrame* first = OpenPageOfFolder(QStringLiteral("book1"), QStringLiteral("page1"));
+    CChildFrame* second = OpenPageOfFolder(QStringLiteral("book1"), QStringLiteral("page2"));
+    ASSERT_TRUE(first && second);
+    QDir().mkpath(Path(QStringLiteral("book2")));
+    const QString other =
+        WritePage(QStringLiteral("book2/page2.xml"), QStringLiteral("page2.tif"), 40, 30, {});
+
+    m_Frame->GetMdiArea()->setActiveSubWindow(first);
+    {
+        CQuickOpenDialog dialog(first->GetDocument(), m_Frame.get(), m_App.get(), nullptr);
+        dialog.findChild<QCheckBox*>(QStringLiteral("check_1022"))->setChecked(false);
+        dialog.findChild<QPushButton*>(QStringLiteral("button_1010"))->click();
+    }
+    EXPECT_EQ(ActiveChild(), second);
+    EXPECT_EQ(WindowCount(), 2);
+
+    const std::size_t before = m_Prompts.Asked().size();
+    m_Prompts.ExpectChoice(CANCEL_AFTER_FAILURE);
+    ASSERT_TRUE(m_App->OpenLayoutDocument(CUniString(other)));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_Prompts.AllAnswered(); }, 10000));
+    const auto asked = m_Prompts.Asked();
+    ASSERT_EQ(asked.size(), before + 1);
+    // Not taken from the other book: the page's own image is missing.
+    EXPECT_TRUE(
+        asked.back().text.startsWith(QStringLiteral("File not found ") + Path("book2/page2.tif")))
+        << asked.back().text.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return WindowCount() == 2; }, 10000));
+}
