@@ -138,6 +138,15 @@ bool CQuilloraApp::OpenLayoutDocumentWithImages(const CUniString& path,
         m_Frame.GetMdiArea()->setActiveSubWindow(open);
         return false;
     }
+    // A named pipe or a device would hold the window until somebody writes to it, or read
+    // without end.
+    if (const QFileInfo found(path); found.exists() && !found.isFile()) {
+        m_Frame.GetPrompts().ShowMessage(
+            {QStringLiteral("Quillora"),
+             QStringLiteral("Cannot open the file %1:\nIt is not a file.").arg(path),
+             PromptButtons::Ok, PromptIcon::Error});
+        return false;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         m_Frame.GetPrompts().ShowMessage(

@@ -1,4 +1,5 @@
-// Opening pages: the folder that quick open gives a page's images serves that page only.
+// Opening pages: the folder that quick open gives a page's images serves that page only, and a
+// layout path that is no plain file is refused without waiting on it.
 
 #include "dialogs/document/QuickOpenDialog.h"
 
@@ -6,6 +7,13 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
 
 using namespace Ostrel;
 
@@ -69,4 +77,39 @@ TEST_F(OpeningPages, AQuickOpenThatLoadsNothingLeavesNoImageFolderForTheNextPage
         asked.back().text.startsWith(QStringLiteral("File not found ") + Path("book2/page2.tif")))
         << asked.back().text.toStdString();
     EXPECT_TRUE(QTest::qWaitFor([this] { return WindowCount() == 2; }, 10000));
+}
+
+// A named pipe that carries a page's name (handed over by another program, or dropped) would hold
+// the whole editor, with the unsaved work of its other pages, until something writes to it.
+TEST_F(OpeningPages, ALayoutPathThatIsANamedPipeIsRefusedWithoutWaitingOnIt)
+{
+    StartApp();
+    const QString pipe = Path(QStringLiteral("page.xml"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    // A writer for each reader until the test ends, so that an editor that reads the pipe is
+    // not left waiting for ever.
+    std::atomic<bool> done{false};
+    std::thread writer([name = QFile::encodeName(pipe), &done] {
+        while (!done) {
+            const int fd = ::open(name.constData(), O_WRONLY);
+            if (fd < 0)
+                return;
+            (void)!::write(fd, "<x/>", 4);
+            ::close(fd);
+        }
+    });
+    m_Prompts.ExpectMessage();
+    m_Frame->OnFileHandedOver(CUniString(pipe));
+    const int windows = WindowCount();
+    done = true;
+    const int reader = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
+    writer.join();
+    if (reader >= 0)
+        ::close(reader);
+
+    EXPECT_EQ(windows, 0);
+    const auto asked = m_Prompts.Asked();
+    ASSERT_FALSE(asked.empty());
+    EXPECT_TRUE(asked[0].text.startsWith(QStringLiteral("Cannot open the file ") + pipe))
+        << asked[0].text.toStdString();
 }
