@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -154,6 +155,22 @@ TEST_F(SearchTest, RegionOfLineIsTheOneMostPositionsFallInFirstHitWinningTies)
     const std::vector<CRegionPoint> points = Polyline({{47, 30}, {65, 30}});
     EXPECT_EQ(RegionAt(layout.FindRegionOfLine(points.data(), 2)), "B");
     EXPECT_EQ(layout.FindRegionOfLine(points.data(), 1), -1);
+}
+
+// A cut across an object whose points reach the ends of the int range finds it, without listing
+// every pixel of the cut.
+TEST_F(SearchTest, ALineAcrossTheWholeIntRangeFindsItsRegion)
+{
+    const int low = std::numeric_limits<int>::min();
+    const int high = std::numeric_limits<int>::max();
+    AddRegion(&layout, "whole", low, -1000000000, high, 1000000000);
+    const std::pair<std::vector<CRegionPoint>, const char*> cases[] = {
+        {Polyline({{low, 0}, {high, 0}}), "whole"},
+        {Polyline({{low, low}, {high, high}}), "whole"},
+        {Polyline({{0, low}, {0, high}}), "whole"},
+        {Polyline({{low, 2000000000}, {high, 2000000000}}), "none"}};
+    for (const auto& [points, region] : cases)
+        EXPECT_EQ(RegionAt(layout.FindRegionOfLine(&points, nullptr)), region);
 }
 
 TEST_F(SearchTest, FindByLevelAndId)
