@@ -452,11 +452,16 @@ void CTesseractPageAnalysisAndOcr::MakeIdsUnique(CRegion* object)
             m_RenamedRegions.emplace(oldId, newId);
     }
     switch (object->GetTypeId()) {
-    case CRegion::TYPE_LAYOUT_REGION:
+    case CRegion::TYPE_LAYOUT_REGION: {
         if (CTextRegionInfo* info = TextInfoOf(object))
             for (int i = 0; i < info->GetTextLineCount(); ++i)
                 MakeIdsUnique(info->GetTextLine(i));
+        // A region of the result may hold regions, which came over with it.
+        auto* region = static_cast<CLayoutRegion*>(object);
+        for (int i = 0; i < region->GetRegionCount(); ++i)
+            MakeIdsUnique(region->GetRegion(i));
         break;
+    }
     case CRegion::TYPE_TEXT_LINE:
         for (int i = 0; i < static_cast<CTextLine*>(object)->GetWordCount(); ++i)
             MakeIdsUnique(static_cast<CTextLine*>(object)->GetWord(i));

@@ -13,11 +13,13 @@
 #include "support/TempFolder.h"
 
 #include "UndoFixture.h"
+#include "WrittenPage.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 
 #include <csignal>
@@ -274,6 +276,44 @@ TEST_F(OcrRunTest, APageResultMergesAsOneUndoStepWithUniqueIdsAndItsReadingOrder
     EXPECT_EQ(RegionIds(), std::vector<std::string>{"r1"});
     EXPECT_TRUE(!Layout()->GetReadingOrder()
                 || !Layout()->GetReadingOrder()->ContainsRegionRef(CUniString("r2")));
+}
+
+// A region of the result may hold regions of its own (a table with a text region in it); their
+// ids and those of their lines must not name objects of the page either, or the saved page would
+// hold two objects of one id and the reading order would point at the user's region.
+TEST_F(OcrRunTest, RegionsNestedInTheResultGetIdsOfTheirOwn)
+{
+    SetResult(R"(<?xml version="1.0" encoding="UTF-8"?>
+<PcGts xmlns="http://schema.quillora.org/PAGE/gts/pagecontent/2013-07-15" pcGtsId="ocr">
+<Metadata><Creator>ocr</Creator><Created>2026-01-01T00:00:00</Created><LastChange>2026-01-01T00:00:00</LastChange></Metadata>
+<Page imageFilename="page.png" imageWidth="400" imageHeight="300">
+<ReadingOrder><OrderedGroup id="g1" caption="Main"><RegionRefIndexed index="0" regionRef="r1"/></OrderedGroup></ReadingOrder>
+<TableRegion id="t1"><Coords points="10,10 200,10 200,150 10,150"/>
+<TextRegion id="r1"><Coords points="10,10 200,10 200,50 10,50"/>
+<TextLine id="l1"><Coords points="12,12 198,12 198,48 12,48"/><TextEquiv><Unicode>cell</Unicode></TextEquiv></TextLine>
+</TextRegion></TableRegion>
+</Page></PcGts>
+)");
+    AddLine(AddRegion(Layout(), "r1", 300, 10, 390, 90), "l1", 300, 10, 390, 30);
+    COcrRunSettings settings = Settings();
+    settings.replace = false;
+    settings.readingOrder = true;
+    Run(settings);
+
+    ASSERT_EQ(RegionIds(), (std::vector<std::string>{"r1", "t1"}));
+    CLayoutRegion* nested = Layout()->GetRegion(1)->GetRegion(0);
+    ASSERT_NE(nested, nullptr);
+    EXPECT_NE(Name(nested), "r1");
+    EXPECT_NE(Name(TextRegionInfoOf(nested)->GetTextLine(0)), "l1");
+    const std::string page = WrittenPage(Layout(), m_Temp, "written.xml");
+    const QRegularExpression id(QStringLiteral(" id=\"([^\"]*)\""));
+    QStringList ids;
+    for (const auto& match : id.globalMatch(QString::fromStdString(page)))
+        ids << match.captured(1);
+    EXPECT_EQ(ids.size(), QSet<QString>(ids.begin(), ids.end()).size()) << page;
+    CReadingOrderGroup* group = Layout()->GetReadingOrder()->GetRoot();
+    ASSERT_EQ(group->GetSize(), 1);
+    EXPECT_EQ(group->GetElement(0)->GetId(), nested->GetId());
 }
 
 TEST_F(OcrRunTest, ReplacingThePageDeletesItsRegionsBeforeTheBridgeRuns)
