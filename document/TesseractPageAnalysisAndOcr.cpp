@@ -15,6 +15,7 @@
 #include "layoutfiles/MsXmlDocLayoutReader.h"
 #include "platform/gui/PromptService.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
@@ -81,6 +82,7 @@ CUniString CTesseractPageAnalysisAndOcr::NewTempFileBase()
     static std::atomic<int> runNumber{0};
     return CUniString(QStringLiteral("ocrivane_")
                       + QDateTime::currentDateTime().toString(QStringLiteral("dd-MM-yyyy_HH-mm-ss"))
+                      + QStringLiteral("_") + QString::number(QCoreApplication::applicationPid())
                       + QStringLiteral("_") + QString::number(++runNumber));
 }
 

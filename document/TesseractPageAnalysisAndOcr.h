@@ -5,8 +5,8 @@
 // it replaces (ClearOcrTarget) and hands it to the document, which runs it on its worker thread
 // and takes the result over.
 //
-// Every run has its own temporary base name, so that two runs (of two documents, or one after a
-// failed one) never read each other's result.
+// Every run has its own temporary base name, so that two runs (of two documents, of two editors
+// sharing the temporary folder, or one after a failed one) never read each other's result.
 
 #include "foundation/Algorithm.h"
 #include "foundation/UniString.h"
@@ -65,7 +65,8 @@ public:
     // target's outline) belong to its layout.
     CTesseractPageAnalysisAndOcr(CQuilloraDoc& document, COcrRunSettings settings);
 
-    // "ocrivane_", the time, and a number new with every call.
+    // "ocrivane_", the time, the process id (editors started by one user share the temporary
+    // folder) and a number new with every call.
     static CUniString NewTempFileBase();
 
     // Deletes, under the document lock, what the run will replace; nothing for a text-only run

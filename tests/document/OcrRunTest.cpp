@@ -410,8 +410,11 @@ TEST_F(OcrRunTest, EveryRunHasItsOwnTemporaryBaseName)
     const CUniString first = CTesseractPageAnalysisAndOcr::NewTempFileBase();
     const CUniString second = CTesseractPageAnalysisAndOcr::NewTempFileBase();
     EXPECT_NE(first, second);
+    // Two editors of one user share the temporary folder and may start a run in the same second:
+    // the process id keeps their names apart.
     const QRegularExpression form(
-        QStringLiteral("^ocrivane_\\d\\d-\\d\\d-\\d{4}_\\d\\d-\\d\\d-\\d\\d_\\d+$"));
+        QStringLiteral("^ocrivane_\\d\\d-\\d\\d-\\d{4}_\\d\\d-\\d\\d-\\d\\d_%1_\\d+$")
+            .arg(QCoreApplication::applicationPid()));
     EXPECT_TRUE(form.match(first).hasMatch()) << first.toStdString();
 }
 
