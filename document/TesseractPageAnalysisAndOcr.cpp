@@ -319,7 +319,9 @@ void CTesseractPageAnalysisAndOcr::Merge(CDocumentLayout* result)
     default:
         break;
     }
-    if (m_RenamedRegions.empty() || !m_Layout->GetReadingOrder())
+    // Only a reading order copied from the result names the result's regions; the page's own
+    // names the user's regions, whose ids did not change.
+    if (!m_Settings.readingOrder || m_RenamedRegions.empty() || !m_Layout->GetReadingOrder())
         return;
     // Each reference is renamed once, by the id it had in the result: a later rename must not
     // catch a reference that an earlier one gave its new id.

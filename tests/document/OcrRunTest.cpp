@@ -9,6 +9,7 @@
 #include "layout/PageBuilderSupport.h"
 #include "layout/ReadingOrder.h"
 #include "layout/Word.h"
+#include "layoutfiles/MsXmlDocLayoutReader.h"
 #include "support/StandInHost.h"
 #include "support/TempFolder.h"
 
@@ -276,6 +277,41 @@ TEST_F(OcrRunTest, APageResultMergesAsOneUndoStepWithUniqueIdsAndItsReadingOrder
     EXPECT_EQ(RegionIds(), std::vector<std::string>{"r1"});
     EXPECT_TRUE(!Layout()->GetReadingOrder()
                 || !Layout()->GetReadingOrder()->ContainsRegionRef(CUniString("r2")));
+}
+
+// Without "Create reading order" the page keeps its own: its references still name the user's
+// regions after result regions of the same ids were merged under new ids.
+TEST_F(OcrRunTest, WithoutReadingOrderThePagesOrderKeepsNamingTheUsersRegions)
+{
+    SetResult(RESULT);
+    const std::string page = m_Temp.Write("page.xml", R"(<?xml version="1.0" encoding="UTF-8"?>
+<PcGts xmlns="http://schema.quillora.org/PAGE/gts/pagecontent/2013-07-15" pcGtsId="p">
+<Metadata><Creator>test</Creator><Created>2026-01-01T00:00:00</Created><LastChange>2026-01-01T00:00:00</LastChange></Metadata>
+<Page imageFilename="page.png" imageWidth="400" imageHeight="300">
+<ReadingOrder><OrderedGroup id="g7" caption="Mine"><RegionRefIndexed index="0" regionRef="r2"/><RegionRefIndexed index="1" regionRef="r1"/></OrderedGroup></ReadingOrder>
+<TextRegion id="r1"><Coords points="300,10 390,10 390,90 300,90"/></TextRegion>
+<TextRegion id="r2"><Coords points="300,100 390,100 390,190 300,190"/></TextRegion>
+</Page></PcGts>
+)");
+    CMsXmlDocLayoutReader reader(nullptr);
+    std::unique_ptr<CDocumentLayout> read(reader.ReadDocLayout(page.c_str()));
+    ASSERT_NE(read, nullptr);
+    Layout()->CopyFrom(read.get());
+    COcrRunSettings settings = Settings();
+    settings.replace = false;
+    Run(settings);
+
+    ASSERT_EQ(Layout()->GetRegionCount(), 4);
+    EXPECT_EQ(RegionIds()[0], "r1");
+    EXPECT_EQ(RegionIds()[1], "r2");
+    CReadingOrderGroup* group = Layout()->GetReadingOrder()->GetRoot();
+    ASSERT_EQ(group->GetSize(), 2);
+    EXPECT_EQ(group->GetId(), QStringLiteral("g7"));
+    EXPECT_EQ(group->GetElement(0)->GetId(), QStringLiteral("r2"));
+    EXPECT_EQ(group->GetElement(1)->GetId(), QStringLiteral("r1"));
+    for (int i = 2; i < 4; ++i)
+        EXPECT_FALSE(
+            Layout()->GetReadingOrder()->ContainsRegionRef(Layout()->GetRegion(i)->GetId()));
 }
 
 // A region of the result may hold regions of its own (a table with a text region in it); their
