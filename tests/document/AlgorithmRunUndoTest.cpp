@@ -69,13 +69,17 @@ const char* const RUN_PAGE = R"(<?xml version="1.0" encoding="UTF-8"?>
 </Page></PcGts>
 )";
 
-// The result of the stand-in OCR bridge: one region with a line.
+// The result of the stand-in OCR bridge: one region with a line, a word and a glyph.
 const char* const RUN_OCR_RESULT = R"(<?xml version="1.0" encoding="UTF-8"?>
 <PcGts xmlns="http://schema.quillora.org/RUN_PAGE/gts/pagecontent/2013-07-15" pcGtsId="ocr">
 <Metadata><Creator>ocr</Creator><Created>2026-01-01T00:00:00</Created><LastChange>2026-01-01T00:00:00</LastChange></Metadata>
 <Page imageFilename="page.png" imageWidth="800" imageHeight="400">
 <TextRegion id="o1"><Coords points="40,40 760,40 760,200 40,200"/>
-<TextLine id="ol1"><Coords points="40,45 760,45 760,75 40,75"/><TextEquiv><Unicode>read</Unicode></TextEquiv></TextLine>
+<TextLine id="ol1"><Coords points="40,45 760,45 760,75 40,75"/>
+<Word id="ow1"><Coords points="40,45 200,45 200,75 40,75"/>
+<Glyph id="oc1"><Coords points="40,45 60,45 60,75 40,75"/><TextEquiv><Unicode>r</Unicode></TextEquiv></Glyph>
+<TextEquiv><Unicode>read</Unicode></TextEquiv></Word>
+<TextEquiv><Unicode>read</Unicode></TextEquiv></TextLine>
 </TextRegion>
 </Page></PcGts>
 )";
@@ -312,6 +316,10 @@ const RunCase RUNS[] = {
      [](AlgorithmRunUndoTest& t) { return Ocr(t, t.Find(CRegion::TYPE_LAYOUT_REGION, "r1")); }},
     {"OcrOfALine",
      [](AlgorithmRunUndoTest& t) { return Ocr(t, t.Find(CRegion::TYPE_TEXT_LINE, "l1")); }},
+    {"OcrOfAWord",
+     [](AlgorithmRunUndoTest& t) { return Ocr(t, t.Find(CRegion::TYPE_WORD, "w1")); }},
+    {"OcrOfAGlyph",
+     [](AlgorithmRunUndoTest& t) { return Ocr(t, t.Find(CRegion::TYPE_GLYPH, "c1")); }},
 };
 
 TEST_F(AlgorithmRunUndoTest, AFinishedRunIsOneStepThatUndoesToTheFileBefore)
