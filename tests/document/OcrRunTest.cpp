@@ -430,6 +430,56 @@ TEST_F(OcrRunTest, EveryFailureReportsItsMessageBringsBackTheLayoutAndRecordsNot
     }
 }
 
+// Text as the engine may give it: characters beyond the basic plane, tabs and line breaks, one
+// very long line. It reaches the page as it was read and a save of the page reads back the same;
+// text that no XML file can hold (a lone surrogate, a control character) is refused whole.
+TEST_F(OcrRunTest, OddTextOfTheResultIsTakenAsItIsOrRefusedWhole)
+{
+    const struct
+    {
+        const char* name;
+        std::string xml;
+        QString text;
+    } cases[] = {
+        {"beyond the basic plane", "&#x1F600;&#x10FFFD;",
+         QString::fromUcs4(U"\U0001F600\U0010FFFD")},
+        {"tab and line breaks", "a\tb\r\nc&#13;d", QStringLiteral("a\tb\r\nc\rd")},
+        {"a long line", std::string(200000, 'x'), QString(200000, QLatin1Char('x'))},
+        {"a lone surrogate", "a&#xD800;b", {}},
+        {"a control character", "a&#1;b", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeDocument();
+        AddRegion(Layout(), "mine", 300, 10, 390, 90);
+        SetResult(std::string(R"(<?xml version="1.0" encoding="UTF-8"?>
+<PcGts xmlns="http://schema.quillora.org/PAGE/gts/pagecontent/2013-07-15" pcGtsId="ocr">
+<Metadata><Creator>ocr</Creator><Created>2026-01-01T00:00:00</Created><LastChange>2026-01-01T00:00:00</LastChange></Metadata>
+<Page imageFilename="page.png" imageWidth="400" imageHeight="300">
+<TextRegion id="r1"><Coords points="10,10 200,10 200,50 10,50"/>
+<TextLine id="l1"><Coords points="12,12 198,12 198,48 12,48"/><TextEquiv><Unicode>)")
+                  + c.xml + "</Unicode></TextEquiv></TextLine></TextRegion></Page></PcGts>\n");
+        if (c.text.isNull())
+            m_Host.Prompts().ExpectMessage();
+        Run(Settings());
+        if (c.text.isNull()) {
+            EXPECT_TRUE(m_Host.Prompts().Asked().back().text.endsWith(
+                QStringLiteral("Could not read the result from Ocrivane process")));
+            EXPECT_EQ(RegionIds(), std::vector<std::string>{"mine"});
+            continue;
+        }
+        ASSERT_EQ(RegionIds(), std::vector<std::string>{"r1"});
+        EXPECT_EQ(TextRegionInfoOf(Layout()->GetRegion(0))->GetTextLine(0)->GetTextUnicode(),
+                  c.text);
+        WrittenPage(Layout(), m_Temp, "written.xml");
+        CMsXmlDocLayoutReader reader(nullptr);
+        std::unique_ptr<CDocumentLayout> back(
+            reader.ReadDocLayout(m_Temp.Path("written.xml").c_str()));
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(TextRegionInfoOf(back->GetRegion(0))->GetTextLine(0)->GetTextUnicode(), c.text);
+    }
+}
+
 TEST_F(OcrRunTest, AResultLeftByAnEarlierRunIsNeverTaken)
 {
     // The bridge writes nothing, but a result of the same name lies there already.
