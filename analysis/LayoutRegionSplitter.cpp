@@ -61,6 +61,7 @@ void CLayoutRegionSplitter::DoRun()
         return;
     }
     CreateRegions(region, parts);
+    MoveNestedRegions(region);
 
     std::vector<CRegion*> lines;
     if (CTextRegionInfo* info = TextRegionInfoOf(region)) {
@@ -134,6 +135,26 @@ CLayoutRegionSplitter::PartVector CLayoutRegionSplitter::SplitPolygon(CLayoutReg
             return PartVector();
     }
     return parts;
+}
+
+void CLayoutRegionSplitter::MoveNestedRegions(CLayoutRegion* region)
+{
+    if (m_NewRegions.empty())
+        return;
+    for (CLayoutRegion* nested : region->TakeRegions()) {
+        CRegion* target = m_NewRegions.front();
+        if (const CRegionPointList* outline = nested->GetCoords();
+            outline != nullptr && outline->GetNoPoints() > 0) {
+            const int x = outline->GetBBX1() + (outline->GetBBX2() - outline->GetBBX1()) / 2;
+            const int y = outline->GetBBY1() + (outline->GetBBY2() - outline->GetBBY1()) / 2;
+            for (CRegion* part : m_NewRegions)
+                if (part->GetCoords()->IsPointInside(x, y, true)) {
+                    target = part;
+                    break;
+                }
+        }
+        static_cast<CLayoutRegion*>(target)->AddRegion(nested);
+    }
 }
 
 void CLayoutRegionSplitter::CreateRegions(CLayoutRegion* region, PartVector& parts)

@@ -54,6 +54,9 @@ private:
     PartVector SplitPolygon(CLayoutRegion* region);
     // One new region per part, copied from region without its children.
     void CreateRegions(CLayoutRegion* region, PartVector& parts);
+    // Gives each region nested in region to the new region that holds its centre, the first new
+    // region when none does: they would go with region.
+    void MoveNestedRegions(CLayoutRegion* region);
 
     CDocumentLayout* m_Layout;
     std::unique_ptr<std::vector<CRegionPoint>> m_SplitLine;

@@ -7,6 +7,7 @@
 #include "layout/TextRegionInfo.h"
 
 #include <cstring>
+#include <utility>
 
 namespace Ostrel {
 
@@ -238,6 +239,11 @@ CLayoutRegion* CLayoutRegion::GetRegion(int index) const
     if (index < 0 || index >= GetRegionCount())
         return nullptr;
     return m_Regions[static_cast<std::size_t>(index)];
+}
+
+std::vector<CLayoutRegion*> CLayoutRegion::TakeRegions()
+{
+    return std::exchange(m_Regions, {});
 }
 
 CParameterMap* CLayoutRegion::GetParams()

@@ -93,6 +93,9 @@ public:
     int GetRegionCount() const { return static_cast<int>(m_Regions.size()); }
     // Null out of range.
     CLayoutRegion* GetRegion(int index) const;
+    // Hands the nested regions over, in their order; the caller owns them and the region keeps
+    // none. Their ids stay registered to them.
+    std::vector<CLayoutRegion*> TakeRegions();
 
     // The map that holds m_DefaultRegionType (the settings dialogs show it).
     static CParameterMap* GetParams();

@@ -280,6 +280,11 @@ void CMergeRegionsDialog::OnMerge()
                         mergedInfo->AddTextLine(line);
                     }
         }
+        // The regions nested in any of them (the master's among them, which its copy lacks)
+        // would go with them: the merged region takes them all, in the order of the selection.
+        for (CLayoutRegion* region : m_Regions)
+            for (CLayoutRegion* nested : region->TakeRegions())
+                merged->AddRegion(nested);
         CLayerCollection* layers = layout->GetLayers();
         CLayer* layer = layers ? layers->GetLayerOfRegionRef(masterId) : nullptr;
         for (CLayoutRegion* region : m_Regions)

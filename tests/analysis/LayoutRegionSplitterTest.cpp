@@ -182,6 +182,40 @@ TEST_F(SplitterPage, RegionOfAnotherTypeIsSplitWithoutLines)
     EXPECT_EQ(LineIds(r1), (std::vector<std::string>{"top", "bottom"}));
 }
 
+TEST_F(SplitterPage, NestedRegionsGoToThePieceHoldingTheirCentre)
+{
+    CLayoutRegion* table = AddRegion(&layout, "table", 300, 0, 499, 99, CLayoutRegion::TYPE_TABLE);
+    const auto nest = [&](const char* id, int left, int right) {
+        auto* nested = new CLayoutRegion(&layout, CUniString(id), false);
+        nested->SetId(CUniString(id), true);
+        SetRectangle(nested, left, 10, right, 90);
+        TextRegionInfoOf(nested)->SetTextUnicode(CUniString(id));
+        table->AddRegion(nested);
+        return nested;
+    };
+    CLayoutRegion* left = nest("left", 310, 390);
+    CLayoutRegion* right = nest("right", 410, 490);
+    // Its centre lies on the cut, in neither piece.
+    CLayoutRegion* across = nest("across", 380, 420);
+    CLayoutRegionSplitter splitter(Line({{400, -5}, {400, 105}}), &layout, nullptr);
+    splitter.Run();
+    ASSERT_TRUE(splitter.IsSuccess());
+    const std::vector<CRegion*>& parts = splitter.GetNewRegions();
+    ASSERT_EQ(parts.size(), 2u);
+    ASSERT_EQ(Box(parts[0]), "300,0 399,99");
+    const auto nested = [](CRegion* part) {
+        std::vector<CLayoutRegion*> regions;
+        for (int i = 0; i < static_cast<CLayoutRegion*>(part)->GetRegionCount(); ++i)
+            regions.push_back(static_cast<CLayoutRegion*>(part)->GetRegion(i));
+        return regions;
+    };
+    ASSERT_EQ(nested(parts[0]), (std::vector<CLayoutRegion*>{left, across}));
+    ASSERT_EQ(nested(parts[1]), std::vector<CLayoutRegion*>{right});
+    for (CLayoutRegion* region : {left, right, across})
+        EXPECT_EQ(layout.GetIdRegister()->GetRegion(region->GetId()), static_cast<void*>(region));
+    EXPECT_EQ(TextRegionInfoOf(across)->GetTextUnicode().toStdString(), "across");
+}
+
 struct FailedCase
 {
     const char* name;

@@ -4,11 +4,14 @@
 #include "dialogs/objects/MergeRegionsDialog.h"
 #include "dialogs/objects/MergerParamsDialog.h"
 #include "document/QuilloraDoc.h"
+#include "document/WrittenPage.h"
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
 #include "layout/PageBuilderSupport.h"
+#include "support/PageLines.h"
 #include "support/Screens.h"
 #include "support/StandInHost.h"
+#include "support/TempFolder.h"
 
 #include <QCheckBox>
 #include <QListWidget>
@@ -126,6 +129,50 @@ TEST_F(MergeDialogs, AnImageMasterTakesNoTextAndNoLines)
     QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("merge")), Qt::LeftButton);
     ASSERT_EQ(m_Layout->GetRegionCount(), 1);
     EXPECT_EQ(m_Layout->GetRegion(0)->GetType(), CLayoutRegion::TYPE_IMAGE);
+}
+
+TEST_F(MergeDialogs, TheMergedRegionKeepsTheNestedRegionsOfEveryRegionAndUndoesExactly)
+{
+    const auto nest = [this](CLayoutRegion* parent, const char* id, int left, int right) {
+        auto* nested = new CLayoutRegion(m_Layout, CUniString(id), false);
+        nested->SetId(CUniString(id), true);
+        SetRectangle(nested, left, 10, right, 90);
+        nested->SetCustomField(CUniString(id));
+        AddLine(nested, QByteArray(id).append("Line").constData(), left, 20, right, 30);
+        parent->AddRegion(nested);
+    };
+    CLayoutRegion* table = AddRegion(m_Layout, "table", 0, 0, 99, 99, CLayoutRegion::TYPE_TABLE);
+    nest(table, "cell", 10, 90);
+    CLayoutRegion* text = AddText("text", 99, 199, QStringLiteral("words"), {"line"});
+    nest(text, "inner", 110, 190);
+    // A stamp of its own: one of the time of writing would differ between two writes.
+    m_Layout->SetCreated(1767225600);
+    TestSupport::TempFolder files;
+    const std::string before = WrittenPage(m_Layout, files, "page.xml");
+
+    CMergeRegionsDialog dialog(nullptr, m_Document.get(), Selection({table, text}));
+    ASSERT_TRUE(WaitForOutline(dialog));
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("merge")), Qt::LeftButton);
+    ASSERT_EQ(m_Layout->GetRegionCount(), 1);
+    CLayoutRegion* merged = m_Layout->GetRegion(0);
+    EXPECT_EQ(merged->GetId(), QStringLiteral("table"));
+    ASSERT_EQ(merged->GetRegionCount(), 2);
+    for (const auto& [index, id] : {std::pair(0, "cell"), std::pair(1, "inner")}) {
+        CLayoutRegion* nested = merged->GetRegion(index);
+        EXPECT_EQ(nested->GetId(), QLatin1String(id));
+        EXPECT_EQ(nested->GetCustomField(), QLatin1String(id));
+        EXPECT_EQ(m_Layout->GetIdRegister()->GetRegion(nested->GetId()),
+                  static_cast<void*>(nested));
+        ASSERT_EQ(TextRegionInfoOf(nested)->GetTextLineCount(), 1);
+    }
+    const std::string after = WrittenPage(m_Layout, files, "page.xml");
+
+    m_Document->OnEditUndo();
+    const std::string undone = WrittenPage(m_Layout, files, "page.xml");
+    EXPECT_EQ(undone, before) << TestSupport::LinesDiff(QString::fromStdString(undone),
+                                                        QString::fromStdString(before));
+    m_Document->OnEditRedo();
+    EXPECT_EQ(WrittenPage(m_Layout, files, "page.xml"), after);
 }
 
 TEST_F(MergeDialogs, AFailedOutlineSaysSoAndLeavesMergeDisabled)
