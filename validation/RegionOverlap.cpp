@@ -53,18 +53,20 @@ CYIntervalOverlap::CYIntervalOverlap(int firstY, int lastY, CRegionOverlap* owne
 
 void CYIntervalOverlap::FindColumns()
 {
-    std::set<int> boundaries;
+    // One past an interval that ends at the last int is beyond an int: the boundaries are
+    // wider, and each cell, lying before its next boundary, fits an int again.
+    std::set<std::int64_t> boundaries;
     for (const CInterval* row : m_Rows) {
         const std::vector<int>& x = row->GetXValues();
         for (std::size_t i = 0; i + 1 < x.size(); i += 2) {
             boundaries.insert(x[i]);
-            boundaries.insert(x[i + 1] + 1);
+            boundaries.insert(std::int64_t(x[i + 1]) + 1);
         }
     }
     for (auto next = boundaries.begin(); next != boundaries.end();) {
-        const int first = *next++;
+        const std::int64_t first = *next++;
         if (next != boundaries.end())
-            m_Cells.push_back(std::make_unique<CXIntervalOverlap>(first, *next - 1));
+            m_Cells.push_back(std::make_unique<CXIntervalOverlap>(int(first), int(*next - 1)));
     }
     const std::int64_t height = std::int64_t(m_LastY) - m_FirstY + 1;
     for (const CInterval* row : m_Rows) {
@@ -162,19 +164,21 @@ void CRegionOverlap::CalculateOverlap(const std::vector<CIntervalRepresentation*
 
 void CRegionOverlap::FindRows(const std::vector<CIntervalRepresentation*>& inputs)
 {
-    std::set<int> boundaries;
+    // As the boundaries of the cells: a row may end at the last int.
+    std::set<std::int64_t> boundaries;
     for (const CIntervalRepresentation* input : inputs) {
         if (input == nullptr)
             continue;
         for (int i = 0; i < input->GetIntervalCount(); ++i) {
             boundaries.insert(input->GetInterval(i)->GetTopY());
-            boundaries.insert(input->GetInterval(i)->GetBottomY() + 1);
+            boundaries.insert(std::int64_t(input->GetInterval(i)->GetBottomY()) + 1);
         }
     }
     for (auto next = boundaries.begin(); next != boundaries.end();) {
-        const int first = *next++;
+        const std::int64_t first = *next++;
         if (next != boundaries.end())
-            m_Bands.push_back(std::make_unique<CYIntervalOverlap>(first, *next - 1, this));
+            m_Bands.push_back(
+                std::make_unique<CYIntervalOverlap>(int(first), int(*next - 1), this));
     }
     for (const CIntervalRepresentation* input : inputs) {
         if (input == nullptr)
