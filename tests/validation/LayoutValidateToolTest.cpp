@@ -11,8 +11,12 @@
 
 #include "support/ToolRun.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
+
+#include <map>
 
 using namespace Ostrel;
 using namespace Ostrel::ValidationTest;
@@ -107,4 +111,48 @@ TEST(LayoutValidateToolTest, ReadsTiffImagesOnlyAndStartsWithoutTheImageLibrarys
     const QByteArray libraries = ldd.readAllStandardOutput();
     EXPECT_TRUE(libraries.contains("libtiff")) << libraries.toStdString();
     EXPECT_FALSE(libraries.contains("opencv_imgcodecs")) << libraries.toStdString();
+}
+
+TEST(LayoutValidateToolTest, InputsThatAreNoLayoutAreNamedAndNothingIsWritten)
+{
+    TestSupport::TempFolder folder;
+    const std::string page = Page(std::string(), 100, 60);
+    std::string newer = page;
+    newer.replace(newer.find("2013-07-15"), 10, "2099-01-01");
+    const std::map<std::string, std::string> files = {
+        {"malformed.xml", "<PcGts><Page"}, {"empty.xml", ""}, {"newer.xml", newer}};
+    for (const auto& [name, contents] : files)
+        folder.Write(name, contents);
+    const QDir dir(folder.QPath("."));
+    ASSERT_TRUE(dir.mkdir(QStringLiteral("folder.xml")));
+    const QFileInfoList before = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    // A file that gives no layout: exit code 1, no result, and its name in the error.
+    for (const char* name : {"malformed.xml", "empty.xml", "folder.xml", "missing.xml"}) {
+        QProcess process;
+        process.start(TOOL, {folder.QPath(name)});
+        ASSERT_TRUE(process.waitForFinished(30000)) << name;
+        EXPECT_EQ(process.exitCode(), 1) << name;
+        EXPECT_EQ(process.readAllStandardOutput(), QByteArray()) << name;
+        EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError())
+                        .contains(folder.QPath(name) + QStringLiteral(": no layout could be read")))
+            << name;
+    }
+    // A page of a newer version is read and validated; the reader's message goes with it.
+    QProcess process;
+    process.start(TOOL, {folder.QPath("newer.xml")});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_TRUE(process.readAllStandardOutput().startsWith("Validation Results: "));
+    EXPECT_TRUE(process.readAllStandardError().contains("newer format version"));
+
+    const QFileInfoList after = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    ASSERT_EQ(after.size(), before.size());
+    for (int i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].fileName(), before[i].fileName());
+        EXPECT_EQ(after[i].lastModified(), before[i].lastModified())
+            << after[i].fileName().toStdString();
+    }
+    for (const auto& [name, contents] : files)
+        EXPECT_EQ(folder.Read(name), QByteArray::fromStdString(contents)) << name;
 }
