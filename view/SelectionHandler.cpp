@@ -152,14 +152,20 @@ bool CSelectionHandler::IsIdentifierSelected(const CRegionIdentifier& identifier
 
 std::unique_ptr<std::vector<CRegion*>> CSelectionHandler::GetSelectedRegions() const
 {
-    auto result = std::make_unique<std::vector<CRegion*>>();
-    const int level = GetCurrentLevel();
-    if (!m_View || !m_Layout || !IsObjectLevel(level))
-        return result;
+    if (!m_View)
+        return std::make_unique<std::vector<CRegion*>>();
+    return std::make_unique<std::vector<CRegion*>>(FindSelected(m_Layout, GetCurrentLevel()));
+}
+
+std::vector<CRegion*> CSelectionHandler::FindSelected(CDocumentLayout* layout, int level) const
+{
+    std::vector<CRegion*> objects;
+    if (!layout || !IsObjectLevel(level))
+        return objects;
     for (const CRegionIdentifier& identifier : m_Sets[level - 1])
-        if (CRegion* object = m_Layout->FindRegion(identifier))
-            result->push_back(object);
-    return result;
+        if (CRegion* object = layout->FindRegion(identifier))
+            objects.push_back(object);
+    return objects;
 }
 
 int CSelectionHandler::GetSelectionCount() const

@@ -45,6 +45,10 @@ public:
     // The selected objects of the current level that the layout still finds, in set order
     // (borrowed from the layout); empty without a view or outside levels 1 to 4.
     std::unique_ptr<std::vector<CRegion*>> GetSelectedRegions() const;
+    // The selected objects of the level that layout (borrowed; null finds none) holds, in set
+    // order, borrowed from it; empty outside levels 1 to 4. During a run the readers on the GUI
+    // thread pass the copy the view paints, as the worker owns the live layout.
+    std::vector<CRegion*> FindSelected(CDocumentLayout* layout, int level) const;
     // 0 without a view; -1 outside levels 1 to 4; else the size of the current level's set.
     int GetSelectionCount() const;
     // The identifiers of a level (1 to 4); empty for another level.

@@ -139,14 +139,8 @@ void CViewRenderer::CollectParents()
 
 std::vector<CRegion*> CViewRenderer::GetSelectedObjects() const
 {
-    std::vector<CRegion*> objects;
-    CDocumentLayout* layout = m_View.GetDocument()->GetPaintLayout();
-    if (!layout)
-        return objects;
-    for (const CRegionIdentifier& identifier : m_View.GetSelectionHandler().GetSet(m_LevelType))
-        if (CRegion* object = layout->FindRegion(identifier))
-            objects.push_back(object);
-    return objects;
+    return m_View.GetSelectionHandler().FindSelected(m_View.GetDocument()->GetPaintLayout(),
+                                                     m_LevelType);
 }
 
 bool CViewRenderer::HasSpecialFills() const
