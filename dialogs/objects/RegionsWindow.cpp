@@ -181,6 +181,20 @@ CDocumentView* CRegionsWindow::View() const
     return m_Followed.GetView();
 }
 
+bool CRegionsWindow::IsRunning() const
+{
+    return Document() && Document()->IsAlgorithmRunning();
+}
+
+std::vector<CRegion*> CRegionsWindow::SelectedObjects() const
+{
+    CDocumentView* view = View();
+    if (!view)
+        return {};
+    return view->GetSelectionHandler().FindSelected(Document()->GetPaintLayout(),
+                                                    view->GetDisplayMode().GetObjectType());
+}
+
 bool CRegionsWindow::CloseStep()
 {
     Detach();
@@ -316,7 +330,8 @@ void CRegionsWindow::Init(CQuilloraDoc* document)
         DeleteTree();
         m_Root = new CTreeItem(m_Tree, nullptr, TreeItemKind::Static, CUniString("Regions"));
         m_Root->SetIconIndex(0);
-        CDocumentLayout* layout = document->GetDocumentLayout();
+        // During a run the copy the view paints; the take-over refills the tree.
+        CDocumentLayout* layout = document->GetPaintLayout();
         std::vector<CRegion*> regions;
         for (int i = 0; i < layout->GetRegionCount(); ++i)
             regions.push_back(layout->GetRegion(i));
@@ -333,8 +348,8 @@ void CRegionsWindow::Init(CQuilloraDoc* document)
             m_Search.Clear();
         return;
     }
-    if (auto selected = view->GetSelectedRegions(); selected && selected->size() == 1)
-        SelectItemOfRegion(selected->front()->GetId());
+    if (const std::vector<CRegion*> selected = SelectedObjects(); selected.size() == 1)
+        SelectItemOfRegion(selected.front()->GetId());
 }
 
 void CRegionsWindow::AddObjectItems(CRegion* object, CTreeItem* parent)
@@ -380,15 +395,16 @@ void CRegionsWindow::OnTreeSelection()
 {
     auto* item = dynamic_cast<CPageElementTreeItem*>(m_Tree->CurrentItem());
     CDocumentView* view = View();
-    if (!item || !view)
+    // The view selects in the live layout, which a run's worker owns: as a click in the view,
+    // the item selects nothing until the take-over.
+    if (!item || !view || IsRunning())
         return;
     if (view->GetDisplayMode().GetObjectType() != item->GetObjectType()) {
         view->SetDisplayMode(ModeOfLevel(item->GetObjectType()));
-        const auto selected = view->GetSelectedRegions();
+        const std::vector<CRegion*> selected = SelectedObjects();
         const bool isSelected =
-            selected && std::any_of(selected->begin(), selected->end(), [item](CRegion* object) {
-                return object->GetId() == item->GetId();
-            });
+            std::any_of(selected.begin(), selected.end(),
+                        [item](CRegion* object) { return object->GetId() == item->GetId(); });
         if (!isSelected)
             view->SetToolMode(view->GetToolMode(), true);
     }
@@ -414,8 +430,8 @@ CRegion* CRegionsWindow::StartObject(CDocumentLayout* layout, int viewLevel)
     if (!m_Search.GetLastFound().IsNull())
         if (CRegion* last = layout->FindRegion(m_Search.GetLastFound()))
             return last;
-    if (auto selected = View()->GetSelectedRegions(); selected && selected->size() == 1)
-        return selected->front();
+    if (const std::vector<CRegion*> selected = SelectedObjects(); selected.size() == 1)
+        return selected.front();
     if (m_AllLevels->isChecked())
         return layout->GetRegionCount() > 0 ? layout->GetRegion(0) : nullptr;
     return CTextSearch::FirstObjectOfLevel(layout, viewLevel);
@@ -425,7 +441,8 @@ void CRegionsWindow::FindText()
 {
     CDocumentView* view = View();
     CDocumentLayout* layout = view ? Document()->GetDocumentLayout() : nullptr;
-    if (!layout)
+    // A match is selected in the live layout, which a run's worker owns.
+    if (!layout || IsRunning())
         return;
     if (CTextDialog* text = m_Dialogs.GetShownTextDialog()) {
         text->QueryApplyChanges(true);
@@ -506,10 +523,10 @@ void CRegionsWindow::SelectionChanged(CSelectionHandler* handler)
     if (!view || !handler)
         return;
     const int level = view->GetDisplayMode().GetObjectType();
-    auto selected = view->GetSelectedRegions();
-    if (level >= CRegion::TYPE_LAYOUT_REGION && level <= CRegion::TYPE_GLYPH && selected
-        && selected->size() == 1)
-        SelectItemOfRegion(selected->front()->GetId());
+    const std::vector<CRegion*> selected = SelectedObjects();
+    if (level >= CRegion::TYPE_LAYOUT_REGION && level <= CRegion::TYPE_GLYPH
+        && selected.size() == 1)
+        SelectItemOfRegion(selected.front()->GetId());
     else if (m_Root)
         m_Tree->setCurrentItem(m_Root);
 }

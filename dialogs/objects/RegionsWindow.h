@@ -4,7 +4,9 @@
 // selecting an item selects the object in the view. The tab "Text Search" searches the text
 // content of the page (CTextSearch) and shows each match in the view and in the text window.
 // It follows the active document (Init), listens to its layout and its view's selection, and
-// changes nothing in the layout. GUI thread only.
+// changes nothing in the layout. While a run's worker owns the layout the window reads the copy
+// the view paints, and neither its tree nor its search moves the view's selection until the
+// take-over refills it. GUI thread only.
 
 #include "dialogs/objects/FollowedDocument.h"
 #include "dialogs/objects/ObjectTree.h"
@@ -91,6 +93,10 @@ private:
     CRegion* StartObject(CDocumentLayout* layout, int viewLevel);
     CQuilloraDoc* Document() const { return m_Followed.GetDocument(); }
     CDocumentView* View() const;
+    // Whether a run's worker owns the followed document's layout (until its take-over ends).
+    bool IsRunning() const;
+    // The view's selected objects at its level, found in what the view paints.
+    std::vector<CRegion*> SelectedObjects() const;
     void MakeCharacterButtons(CKeyboardLayoutStore* store);
     // Places the palette's buttons from the scroll position; with show false hides them all.
     void LayoutCharacterButtons(bool show);

@@ -7,6 +7,7 @@
 #include "dialogs/objects/PictureBox.h"
 #include "dialogs/objects/RegionsWindow.h"
 #include "dialogs/objects/TextDialog.h"
+#include "foundation/Algorithm.h"
 #include "support/RecordingDialogHost.h"
 #include "support/Screens.h"
 #include "support/TempFolder.h"
@@ -15,8 +16,14 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
 
 using namespace Ostrel;
 using namespace Ostrel::PageBuilder;
@@ -47,6 +54,34 @@ public:
     int questions = 0;
     int focused = 0;
     std::vector<std::pair<int, int>> selections;
+};
+
+// A run that changes the live layout as a segmentation does (region t2 deleted, region n1 added,
+// the text of t1 written), then holds it until the test releases it.
+class LayoutChangingRun : public CAlgorithm
+{
+public:
+    explicit LayoutChangingRun(CDocumentLayout* layout) : m_Layout(layout) {}
+
+    std::shared_ptr<std::atomic<bool>> changed = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<bool>> released = std::make_shared<std::atomic<bool>>(false);
+
+protected:
+    void DoRun() override
+    {
+        m_Layout->DeleteRegion(m_Layout->FindRegion(CRegion::TYPE_LAYOUT_REGION, CUniString("t2")),
+                               false);
+        AddRegion(m_Layout, "n1", 0, 700, 400, 800);
+        TextRegionInfoOf(m_Layout->FindRegion(CRegion::TYPE_LAYOUT_REGION, CUniString("t1")))
+            ->SetTextUnicode(CUniString("needle"));
+        *changed = true;
+        while (!*released)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        SetSuccess(true);
+    }
+
+private:
+    CDocumentLayout* m_Layout;
 };
 
 class RegionsWindowTest : public ObjectWindowFixture
@@ -166,6 +201,48 @@ TEST_F(RegionsWindowTest, RemovedElementsLeaveTheTreeAndATakeOverRefillsIt)
     ASSERT_TRUE(QTest::qWaitFor([this] { return !m_Document->IsAlgorithmRunning(); }, 5000));
     EXPECT_EQ(Tree(), QStringList({"Regions", "  Text Region t1", "  Text Region t2",
                                    "    Text Line l2", "    Text Line l1", "  Image Region i1"}));
+}
+
+TEST_F(RegionsWindowTest, DuringARunTheWindowShowsWhatTheViewPaintsAndSelectsNothing)
+{
+    Select({m_T1, m_T2});
+    const QStringList before = Tree();
+    auto* run = new LayoutChangingRun(Layout());
+    const auto changed = run->changed;
+    const auto released = run->released;
+    ASSERT_TRUE(m_Document->RunAlgorithmNoUndo(run));
+    ASSERT_TRUE(QTest::qWaitFor([changed] { return changed->load(); }, 5000));
+    // The worker's removal of t2 reaches the selection: t1 alone, found in the copy.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_Window->GetTree()->CurrentItem()->GetId(), "t1");
+
+    // A refill, as a refresh or coming back to the document, lists the copy.
+    QTest::mouseClick(m_Window->findChild<QPushButton*>(QStringLiteral("refresh")), Qt::LeftButton);
+    EXPECT_EQ(Tree(), before);
+    TestSupport::SaveGrab(m_Window.get(), QStringLiteral("RegionsWindowDuringRun"));
+    // Neither the tree nor the search selects in the layout the worker owns.
+    m_Window->GetTree()->setCurrentItem(m_Window->GetTree()->FindItem(CUniString("l1")));
+    EXPECT_EQ(&m_View->GetDisplayMode(), &CDisplayMode::REGIONS);
+    Search(QStringLiteral("needle"));
+    FindNext();
+    EXPECT_FALSE(NoMatchShown());
+    EXPECT_TRUE(m_Text.selections.empty());
+    EXPECT_EQ(m_View->GetSelectionHandler().GetSet(CRegion::TYPE_LAYOUT_REGION).size(), 1u);
+    EXPECT_EQ(m_View->GetSelectionHandler().GetSet(CRegion::TYPE_TEXT_LINE).size(), 0u);
+
+    *released = true;
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_Document->IsAlgorithmRunning(); }, 5000));
+    m_Window->SelectTab(0);
+    EXPECT_EQ(Tree(),
+              QStringList({"Regions", "  Text Region t1", "    Text Line l1", "      Word w1",
+                           "        Glyph g1", "  Text Region n1", "  Image Region i1"}));
+    m_Window->GetTree()->setCurrentItem(m_Window->GetTree()->FindItem(CUniString("l1")));
+    EXPECT_EQ(&m_View->GetDisplayMode(), &CDisplayMode::TEXTLINES);
+    EXPECT_EQ(Selected(), QStringList({"l1"}));
+    m_View->SetDisplayMode(CDisplayMode::REGIONS);
+    Search(QStringLiteral("needle"));
+    FindNext();
+    EXPECT_EQ(Selected(), QStringList({"t1"}));
 }
 
 TEST_F(RegionsWindowTest, ASingleMatchIsFoundAgainAndNoMatchKeepsTheSelection)
