@@ -286,6 +286,17 @@ void CReadingOrderWindow::Refresh(CQuilloraDoc* document)
     if (!view)
         return;
     m_Actions.at(ID_LABELS)->setChecked(view->IsShowReadingOrderLabels());
+    // A run's worker owns the layout and may have freed what the items name: the trees are left
+    // alone, and a page switched to during its run shows none, until the take-over rebuilds them.
+    if (document->IsAlgorithmRunning()) {
+        m_Rebuild = true;
+        if (document != Document()) {
+            m_Followed.Follow(document);
+            setWindowTitle(QStringLiteral("Reading Order and Layers for ") + document->GetTitle());
+            DeleteTrees(true);
+        }
+        return;
+    }
     if (document != Document() || m_Rebuild) {
         m_Rebuild = false;
         // The layers tab leaves the reading-order tree, unless it shows another reading order.
@@ -438,8 +449,8 @@ bool CReadingOrderWindow::IsStale() const
 
 void CReadingOrderWindow::RefreshLayerCaptions()
 {
-    // The layers of a hidden window waiting for its rebuild may be gone.
-    if (!m_LayersRoot || (m_Rebuild && !isVisible()) || IsStale())
+    // The layers of a hidden window waiting for its rebuild may be gone, as may those of a run.
+    if (!m_LayersRoot || (m_Rebuild && !isVisible()) || IsRunning() || IsStale())
         return;
     for (int i = 0; i < m_LayersRoot->childCount(); ++i)
         m_LayersRoot->ChildItem(i)->UpdateCaption();
@@ -614,8 +625,9 @@ void CReadingOrderWindow::RunCommand(int id)
 void CReadingOrderWindow::SelectionChanged(CSelectionHandler* handler)
 {
     CDocumentView* view = View();
-    // A hidden window's items may name freed model objects until it is shown and rebuilt.
-    if (!view || !handler || !isVisible() || IsStale())
+    // A hidden window's items may name freed model objects until it is shown and rebuilt; during
+    // a run until the take-over's rebuild.
+    if (!view || !handler || !isVisible() || IsRunning() || IsStale())
         return;
     const int level = view->GetDisplayMode().GetObjectType();
     auto selected = view->GetSelectedRegions();
@@ -632,7 +644,9 @@ void CReadingOrderWindow::DocumentRegionRemoved(CRegion* object)
 {
     if (!object || object->GetTypeId() != CRegion::TYPE_LAYOUT_REGION)
         return;
-    if (!isVisible()) {
+    // A take-over's removal: the worker's own were not told, and the captions of the items
+    // next to this one may name elements it freed. The take-over's end rebuilds the trees.
+    if (!isVisible() || IsRunning()) {
         m_Rebuild = true;
         return;
     }

@@ -15,27 +15,43 @@
 #include <QAction>
 #include <QPushButton>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
 using namespace Ostrel;
 using namespace Ostrel::PageBuilder;
 
 namespace {
 
-// Deletes a layout region on the worker thread, as a split or an analysis replaces regions.
+// Deletes a layout region on the worker thread, as a split or an analysis replaces regions. With
+// a latch it then holds the layout until the test releases it.
 class DeletingAlgorithm : public CAlgorithm
 {
 public:
-    DeletingAlgorithm(CDocumentLayout* layout, const char* id) : m_Layout(layout), m_Id(id) {}
+    DeletingAlgorithm(CDocumentLayout* layout, const char* id,
+                      std::shared_ptr<std::atomic<bool>> released = {})
+        : m_Layout(layout), m_Id(id), m_Released(std::move(released))
+    {
+    }
+
+    std::shared_ptr<std::atomic<bool>> deleted = std::make_shared<std::atomic<bool>>(false);
 
 protected:
     void DoRun() override
     {
         m_Layout->DeleteRegion(m_Layout->FindRegion(CRegion::TYPE_LAYOUT_REGION, m_Id), false);
+        *deleted = true;
+        while (m_Released && !*m_Released)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         SetSuccess(true);
     }
 
 private:
     CDocumentLayout* m_Layout;
     CUniString m_Id;
+    std::shared_ptr<std::atomic<bool>> m_Released;
 };
 
 class ReadingOrderWindowTest : public ObjectWindowFixture
@@ -460,6 +476,35 @@ TEST_F(ReadingOrderWindowTest, TheLayersTabShowsAnAddedRegionInTheLayerTheChange
     EXPECT_EQ(Layers(), QStringList({"Layers", "  Layer (1) [active]", "    Region t3",
                                      "  Unassigned Regions", "    Region t2", "    Region img",
                                      "    Region t1"}));
+}
+
+// The worker freed the reference of t2 and holds the layout: the item the user clicks names the
+// freed reference, and a refresh (the window's command again) or a change of tab read nothing of
+// it or of the layout until the take-over (the sanitizer build catches a late read).
+TEST_F(ReadingOrderWindowTest, DuringARunTheTreesWaitForTheTakeOver)
+{
+    Reference({"t1", "t2"});
+    const QStringList layersBefore = Layers();
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    auto* run = new DeletingAlgorithm(Layout(), "t2", released);
+    const auto deleted = run->deleted;
+    ASSERT_TRUE(m_Document->RunAlgorithmNoUndo(run));
+    ASSERT_TRUE(QTest::qWaitFor([deleted] { return deleted->load(); }, 5000));
+    SelectItem(m_Window->GetReadingOrderTree(), "t2");
+    m_Window->Init(m_Document, true);
+    EXPECT_FALSE(Enabled(CReadingOrderWindow::ID_REMOVE_ELEMENT));
+    EXPECT_EQ(ReadingOrder(), QStringList({"Reading Order", "  Group (ordered)", "    1: Region t1",
+                                           "    2: Region t2"}));
+    ShowLayers();
+    EXPECT_EQ(Layers(), layersBefore);
+
+    *released = true;
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_Document->IsAlgorithmRunning(); }, 10000));
+    EXPECT_EQ(Layers(),
+              QStringList({"Layers", "  Unassigned Regions", "    Region img", "    Region t1"}));
+    m_Window->Init(m_Document, true);
+    EXPECT_EQ(ReadingOrder(),
+              QStringList({"Reading Order", "  Group (ordered)", "    1: Region t1"}));
 }
 
 TEST_F(ReadingOrderWindowTest, ARunLeavesTheLayoutAloneAndItsTakeOverRebuildsTheTrees)
