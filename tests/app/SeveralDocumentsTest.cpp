@@ -9,6 +9,8 @@
 
 #include "dialogs/document/ValidationWindow.h"
 #include "dialogs/objects/ObjectToolWindowFactory.h"
+#include "dialogs/objects/ReadingOrderWindow.h"
+#include "dialogs/objects/RegionsWindow.h"
 #include "document/DisplayMode.h"
 #include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
@@ -18,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <atomic>
 #include <map>
@@ -264,6 +267,49 @@ TEST_F(SeveralDocuments, TheTextWindowOfAPageWhoseRunGoesOnWaitsForItsEnd)
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Text(a, 0), "one");
     EXPECT_FALSE(a->IsUndoAllowed());
+}
+
+// A page switched back to during a run that deleted its region r2: the regions window lists the
+// page as the view paints it, the reading order window shows nothing of it; the take-over fills
+// both from the run's result.
+TEST_F(SeveralDocuments, TheTreesOfAPageWhoseRunGoesOnShowNothingTheWorkerChanges)
+{
+    CQuilloraDoc* a = Open(QStringLiteral("a"));
+    ASSERT_NE(a, nullptr);
+    CQuilloraDoc* b = Open(QStringLiteral("b"));
+    ASSERT_NE(b, nullptr);
+    Command(32807);
+    Command(32806);
+    auto* regions = Window()->findChild<CRegionsWindow*>();
+    auto* readingOrder = Window()->findChild<CReadingOrderWindow*>();
+    ASSERT_TRUE(regions && readingOrder);
+    const auto captions = [](QTreeWidget* tree) {
+        QStringList lines;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            lines << (*it)->text(0);
+        return lines;
+    };
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    CDocumentLayout* layout = a->GetDocumentLayout();
+    auto* run = new TestSupport::WaitingAlgorithm(
+        released, [layout] { layout->DeleteRegion(layout->GetRegion(1), false); });
+    const auto changed = run->changed;
+    ASSERT_TRUE(a->RunAlgorithmNoUndo(run));
+    ASSERT_TRUE(QTest::qWaitFor([changed] { return changed->load(); }, 5000));
+    ASSERT_NO_FATAL_FAILURE(Activate(a));
+    EXPECT_EQ(regions->windowTitle(), "Regions for a.xml");
+    EXPECT_EQ(captions(regions->GetTree()),
+              QStringList({"Regions", "Text Region r1", "Text Region r2"}));
+    EXPECT_EQ(readingOrder->windowTitle(), "Reading Order and Layers for a.xml");
+    EXPECT_EQ(readingOrder->GetReadingOrderTree()->topLevelItemCount(), 0);
+    EXPECT_EQ(readingOrder->GetLayerTree()->topLevelItemCount(), 0);
+    TestSupport::SaveGrab(Window(), QStringLiteral("SeveralDocumentsTreesDuringRun"));
+
+    *released = true;
+    ASSERT_TRUE(QTest::qWaitFor([a] { return !a->IsAlgorithmRunning(); }, 10000));
+    EXPECT_EQ(captions(regions->GetTree()), QStringList({"Regions", "Text Region r1"}));
+    EXPECT_EQ(captions(readingOrder->GetLayerTree()),
+              QStringList({"Layers", "Unassigned Regions", "Region r1"}));
 }
 
 // Each page's validation window names the objects of its own page: a finding of one page

@@ -16,42 +16,29 @@
 #include <QPushButton>
 
 #include <atomic>
-#include <chrono>
 #include <memory>
-#include <thread>
 
 using namespace Ostrel;
 using namespace Ostrel::PageBuilder;
 
 namespace {
 
-// Deletes a layout region on the worker thread, as a split or an analysis replaces regions. With
-// a latch it then holds the layout until the test releases it.
+// Deletes a layout region on the worker thread, as a split or an analysis replaces regions.
 class DeletingAlgorithm : public CAlgorithm
 {
 public:
-    DeletingAlgorithm(CDocumentLayout* layout, const char* id,
-                      std::shared_ptr<std::atomic<bool>> released = {})
-        : m_Layout(layout), m_Id(id), m_Released(std::move(released))
-    {
-    }
-
-    std::shared_ptr<std::atomic<bool>> deleted = std::make_shared<std::atomic<bool>>(false);
+    DeletingAlgorithm(CDocumentLayout* layout, const char* id) : m_Layout(layout), m_Id(id) {}
 
 protected:
     void DoRun() override
     {
         m_Layout->DeleteRegion(m_Layout->FindRegion(CRegion::TYPE_LAYOUT_REGION, m_Id), false);
-        *deleted = true;
-        while (m_Released && !*m_Released)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         SetSuccess(true);
     }
 
 private:
     CDocumentLayout* m_Layout;
     CUniString m_Id;
-    std::shared_ptr<std::atomic<bool>> m_Released;
 };
 
 class ReadingOrderWindowTest : public ObjectWindowFixture
@@ -486,8 +473,12 @@ TEST_F(ReadingOrderWindowTest, DuringARunTheTreesWaitForTheTakeOver)
     Reference({"t1", "t2"});
     const QStringList layersBefore = Layers();
     auto released = std::make_shared<std::atomic<bool>>(false);
-    auto* run = new DeletingAlgorithm(Layout(), "t2", released);
-    const auto deleted = run->deleted;
+    CDocumentLayout* layout = Layout();
+    auto* run = new TestSupport::WaitingAlgorithm(released, [layout] {
+        layout->DeleteRegion(layout->FindRegion(CRegion::TYPE_LAYOUT_REGION, CUniString("t2")),
+                             false);
+    });
+    const auto deleted = run->changed;
     ASSERT_TRUE(m_Document->RunAlgorithmNoUndo(run));
     ASSERT_TRUE(QTest::qWaitFor([deleted] { return deleted->load(); }, 5000));
     SelectItem(m_Window->GetReadingOrderTree(), "t2");

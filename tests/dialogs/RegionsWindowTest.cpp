@@ -7,10 +7,10 @@
 #include "dialogs/objects/PictureBox.h"
 #include "dialogs/objects/RegionsWindow.h"
 #include "dialogs/objects/TextDialog.h"
-#include "foundation/Algorithm.h"
 #include "support/RecordingDialogHost.h"
 #include "support/Screens.h"
 #include "support/TempFolder.h"
+#include "support/WaitingAlgorithm.h"
 
 #include "ObjectWindowFixture.h"
 
@@ -21,9 +21,7 @@
 #include <QScrollBar>
 
 #include <atomic>
-#include <chrono>
 #include <memory>
-#include <thread>
 
 using namespace Ostrel;
 using namespace Ostrel::PageBuilder;
@@ -54,34 +52,6 @@ public:
     int questions = 0;
     int focused = 0;
     std::vector<std::pair<int, int>> selections;
-};
-
-// A run that changes the live layout as a segmentation does (region t2 deleted, region n1 added,
-// the text of t1 written), then holds it until the test releases it.
-class LayoutChangingRun : public CAlgorithm
-{
-public:
-    explicit LayoutChangingRun(CDocumentLayout* layout) : m_Layout(layout) {}
-
-    std::shared_ptr<std::atomic<bool>> changed = std::make_shared<std::atomic<bool>>(false);
-    std::shared_ptr<std::atomic<bool>> released = std::make_shared<std::atomic<bool>>(false);
-
-protected:
-    void DoRun() override
-    {
-        m_Layout->DeleteRegion(m_Layout->FindRegion(CRegion::TYPE_LAYOUT_REGION, CUniString("t2")),
-                               false);
-        AddRegion(m_Layout, "n1", 0, 700, 400, 800);
-        TextRegionInfoOf(m_Layout->FindRegion(CRegion::TYPE_LAYOUT_REGION, CUniString("t1")))
-            ->SetTextUnicode(CUniString("needle"));
-        *changed = true;
-        while (!*released)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        SetSuccess(true);
-    }
-
-private:
-    CDocumentLayout* m_Layout;
 };
 
 class RegionsWindowTest : public ObjectWindowFixture
@@ -207,9 +177,17 @@ TEST_F(RegionsWindowTest, DuringARunTheWindowShowsWhatTheViewPaintsAndSelectsNot
 {
     Select({m_T1, m_T2});
     const QStringList before = Tree();
-    auto* run = new LayoutChangingRun(Layout());
+    // The worker changes the layout as a segmentation does, then holds it.
+    const auto released = std::make_shared<std::atomic<bool>>(false);
+    CDocumentLayout* layout = Layout();
+    auto* run = new TestSupport::WaitingAlgorithm(released, [layout] {
+        layout->DeleteRegion(layout->FindRegion(CRegion::TYPE_LAYOUT_REGION, CUniString("t2")),
+                             false);
+        AddRegion(layout, "n1", 0, 700, 400, 800);
+        TextRegionInfoOf(layout->FindRegion(CRegion::TYPE_LAYOUT_REGION, CUniString("t1")))
+            ->SetTextUnicode(CUniString("needle"));
+    });
     const auto changed = run->changed;
-    const auto released = run->released;
     ASSERT_TRUE(m_Document->RunAlgorithmNoUndo(run));
     ASSERT_TRUE(QTest::qWaitFor([changed] { return changed->load(); }, 5000));
     // The worker's removal of t2 reaches the selection: t1 alone, found in the copy.
