@@ -230,9 +230,14 @@ void CMainFrame::RefillRegionsDialog(CQuilloraDoc* document)
     auto* regions = dynamic_cast<CRegionsDialog*>(GetToolWindow(ToolWindowKind::Regions));
     if (!regions)
         return;
+    // A shown window follows the active document: a run that ended in another one leaves it
+    // there, and its tree as it is. Marked, it would add no item for the active one's new objects
+    // until it is refilled.
+    const bool shown = regions->GetWindow()->isVisible();
+    if (shown && document != GetActiveDocument())
+        return;
     regions->MarkForRebuild();
-    // The window follows the active document: a run that ended in another one leaves it there.
-    if (regions->GetWindow()->isVisible() && document == GetActiveDocument())
+    if (shown)
         regions->Init(document);
 }
 

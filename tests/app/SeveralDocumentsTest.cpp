@@ -220,11 +220,17 @@ TEST_F(SeveralDocuments, ARunEndingInAPageLeftLeavesTheToolWindowsWithTheActiveO
     QApplication::processEvents();
     EXPECT_EQ(ToolWindowTitles().filter(QStringLiteral("b.xml")).size(), 5)
         << ToolWindowTitles().join(QLatin1Char('|')).toStdString();
-    // The windows still follow b's selection.
+    // The windows still follow b's selection, and the regions tree b's new regions.
     SelectRegion(0);
     EXPECT_TRUE(
         ToolWindowTitles().filter(QStringLiteral("b.xml")).filter(QStringLiteral("r1")).size() == 1)
         << ToolWindowTitles().join(QLatin1Char('|')).toStdString();
+    CDocumentLayout* layout = b->GetDocumentLayout();
+    layout->AddRegion(true);
+    CTreeItem* item = Window()->findChild<CRegionsWindow*>()->GetTree()->FindItem(
+        layout->GetRegion(layout->GetRegionCount() - 1)->GetId());
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->GetText().startsWith(QStringLiteral("Text Region ")));
 }
 
 // A page switched back to during its run: the text window reads nothing of the layout the worker
