@@ -8,7 +8,7 @@
 #include "dialogs/objects/ObjectToolWindowFactory.h"
 #include "dialogs/objects/ObjectTree.h"
 #include "dialogs/objects/ReadingOrderWindow.h"
-#include "document/WrittenPage.h"
+#include "layoutfiles/WrittenPage.h"
 #include "support/CaseNames.h"
 #include "support/PageLines.h"
 #include "support/Screens.h"

@@ -8,7 +8,7 @@
 // look for faults outside the fixed ones.
 
 #include "DocumentFixture.h"
-#include "document/WrittenPage.h"
+#include "layoutfiles/WrittenPage.h"
 #include "support/PageLines.h"
 #include "support/Screens.h"
 

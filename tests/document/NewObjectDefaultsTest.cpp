@@ -2,7 +2,7 @@
 // them, the default region type among them) go only to objects made in the editor: a page read
 // while they are set is written back as it was read.
 
-#include "WrittenPage.h"
+#include "layoutfiles/WrittenPage.h"
 
 #include "foundation/PageXmlValidatorProvider.h"
 #include "foundation/Parameter.h"

@@ -14,7 +14,7 @@
 #include "support/TempFolder.h"
 
 #include "UndoFixture.h"
-#include "WrittenPage.h"
+#include "layoutfiles/WrittenPage.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -19,7 +19,7 @@
 #include "support/TempFolder.h"
 
 #include "UndoFixture.h"
-#include "WrittenPage.h"
+#include "layoutfiles/WrittenPage.h"
 
 #include <QRegularExpression>
 

@@ -6,13 +6,13 @@
 #include "ValidationTestSupport.h"
 
 #include "analysis/TextHierarchy.h"
-#include "document/WrittenPage.h"
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
 #include "foundation/TextFilter.h"
 #include "imaging/OpenCvImage.h"
 #include "layout/RegionIterator.h"
 #include "layout/TextContent.h"
+#include "layoutfiles/WrittenPage.h"
 
 #include <climits>
 
