@@ -134,6 +134,7 @@ void CBaselineTool::OnMouseMove(CViewMouseHandler& handler, QPoint document)
             && std::abs(baseline[i].y() - document.y()) <= CAPTURE_DISTANCE) {
             m_HoveredLine = CRegionIdentifier(line);
             m_HoveredIndex = i;
+            m_HoveredPoint = baseline[i];
             break;
         }
     QPoint preview = document;
@@ -164,6 +165,14 @@ void CBaselineTool::OnButtonUp(CViewMouseHandler& handler, QPoint point, bool)
         CPointList* baseline = line ? line->GetBaseline() : nullptr;
         if (!baseline || m_HoveredIndex >= baseline->GetNoPoints())
             return;
+        // An undo or a run since the last move may have changed the baseline: only the point
+        // that was hovered is deleted, not another one that took its place.
+        if (PointsOf(baseline)[std::size_t(m_HoveredIndex)] != m_HoveredPoint) {
+            ClearHovered();
+            ClearPreview();
+            Repaint();
+            return;
+        }
         if (history)
             history->AddBaselineOperation(line, 0,
                                           CUniString(QStringLiteral("Delete baseline point")));

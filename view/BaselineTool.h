@@ -77,9 +77,11 @@ private:
     std::optional<QPoint> m_PreviewPoint;
     std::vector<QPoint> m_PreviewBaseline;
     CRegionIdentifier m_TargetLine;
-    // The hovered baseline point: its line and its index in the baseline; index -1 for none.
+    // The hovered baseline point: its line, its index in its baseline (-1 for none) and where it
+    // was when hovered.
     CRegionIdentifier m_HoveredLine;
     int m_HoveredIndex = -1;
+    QPoint m_HoveredPoint;
 };
 
 } // namespace Ostrel

@@ -4,11 +4,16 @@
 
 #include "ToolFixture.h"
 
+#include "document/WrittenPage.h"
+#include "support/TempFolder.h"
+
 #include "document/ToolModes.h"
 #include "imaging/OpenCvImage.h"
 #include "layout/TextLine.h"
 #include "support/Screens.h"
 #include "view/BaselineTool.h"
+
+#include <functional>
 
 namespace {
 
@@ -158,6 +163,84 @@ TEST_F(BaselineToolTest, HoveredPointBelongsToTheLineThatHoldsIt)
     ASSERT_TRUE(History(view)->Undo());
     EXPECT_EQ(Baseline(view, "up"), (std::vector<QPoint>{{50, 70}, {150, 85}, {250, 70}}));
     EXPECT_EQ(Baseline(view, "low"), (std::vector<QPoint>{{50, 130}, {250, 130}}));
+}
+
+// Each click of the tool is one undo step: undone it gives back the page as written before it,
+// redone the page after it, and everything the click did not touch (the other line, the texts,
+// confidences and custom attributes) stays as read.
+TEST_F(BaselineToolTest, EachClickIsOneStepThatUndoAndRedoGiveBackExactly)
+{
+    const QString text =
+        QStringLiteral("<TextEquiv conf=\"0.25\"><Unicode>%1</Unicode></TextEquiv>");
+    const struct
+    {
+        const char* name;
+        std::function<void(CDocumentView*)> act;
+    } cases[] = {
+        {"add between", [](CDocumentView* v) { Click(v, 100, 110, true, Handler::MK_CONTROL); }},
+        {"add first", [](CDocumentView* v) { Click(v, 25, 60, true, Handler::MK_CONTROL); }},
+        {"delete a point", [](CDocumentView* v) { Click(v, 150, 100); }},
+        {"first point of a line without one",
+         [](CDocumentView* v) { Click(v, 100, 200, true, Handler::MK_CONTROL); }},
+        {"delete the only point", [](CDocumentView* v) { Click(v, 100, 200); }},
+        // Completed across its line when the tool was chosen.
+        {"delete from a one-point baseline", [](CDocumentView* v) { Click(v, 24, 232); }},
+    };
+    CDocumentView* view =
+        Open(QStringLiteral("<TextRegion id=\"r\" custom=\"structure {type:x;}\">%1"
+                            "<TextLine id=\"l1\" custom=\"readingOrder {index:0;}\">%2"
+                            "<Baseline points=\"50,100 150,100\"/><Word id=\"w1\">%3"
+                            "<Glyph id=\"g1\">%4%6</Glyph>%7</Word>%8</TextLine>"
+                            "<TextLine id=\"l2\">%5%9</TextLine>"
+                            "<TextLine id=\"l3\">%10<Baseline points=\"300,230\"/></TextLine>"
+                            "%11</TextRegion>")
+                 .arg(Box(10, 10, 390, 290), Box(20, 50, 300, 130), Box(30, 60, 120, 120),
+                      Box(30, 60, 70, 120), Box(20, 150, 300, 210))
+                 .arg(text.arg(QStringLiteral("a")), text.arg(QStringLiteral("ab")),
+                      text.arg(QStringLiteral("ab\u00a0")), text.arg(QStringLiteral(" ")),
+                      Box(20, 215, 380, 280), text.arg(QStringLiteral("ab\n "))));
+    ASSERT_NE(view, nullptr);
+    view->SetDisplayMode(CDisplayMode::TEXTLINES);
+    view->SetToolMode(TOOL_MODE_BASELINE, true);
+    TestSupport::TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = WrittenPage(Layout(view), folder, "page.xml");
+        const int steps = History(view)->GetSize();
+        c.act(view);
+        const std::string after = WrittenPage(Layout(view), folder, "page.xml");
+        EXPECT_NE(after, before);
+        EXPECT_EQ(History(view)->GetSize(), steps + 1);
+        ASSERT_TRUE(History(view)->Undo());
+        EXPECT_EQ(WrittenPage(Layout(view), folder, "page.xml"), before);
+        ASSERT_TRUE(History(view)->Redo());
+        EXPECT_EQ(WrittenPage(Layout(view), folder, "page.xml"), after);
+    }
+    Grab(view);
+}
+
+// An undo under a hovered point changes the baseline the hover was found in: a click there
+// without a move must not delete whatever point now has the hovered point's place in it.
+TEST_F(BaselineToolTest, AClickAfterAnUndoDeletesNoPointThatIsNotUnderTheCursor)
+{
+    CDocumentView* view = OpenLine();
+    ASSERT_NE(view, nullptr);
+    view->SetToolMode(TOOL_MODE_BASELINE, true);
+    Click(view, 100, 100, true, Handler::MK_CONTROL);
+    Click(view, 100, 100);
+    ASSERT_EQ(Baseline(view, "l1"), (std::vector<QPoint>{{50, 100}, {150, 100}}));
+    Move(view, 150, 100);
+    ASSERT_EQ(Tool(view).GetHoveredIndex(), 1);
+    ASSERT_TRUE(History(view)->Undo());
+    ASSERT_EQ(Baseline(view, "l1"), (std::vector<QPoint>{{50, 100}, {100, 100}, {150, 100}}));
+    Handler& handler = view->GetMouseHandler();
+    const QPoint at = At(view, 150, 100);
+    handler.OnButtonDown(Handler::MK_LBUTTON, false, at.x(), at.y());
+    handler.OnButtonUp(0, true, at.x(), at.y());
+    EXPECT_EQ(Baseline(view, "l1"), (std::vector<QPoint>{{50, 100}, {100, 100}, {150, 100}}));
+    // Moved onto it again, the click deletes the point under the cursor.
+    Click(view, 150, 100);
+    EXPECT_EQ(Baseline(view, "l1"), (std::vector<QPoint>{{50, 100}, {100, 100}}));
 }
 
 } // namespace
