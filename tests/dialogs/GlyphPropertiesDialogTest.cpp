@@ -92,3 +92,24 @@ TEST(GlyphPropertiesDialog, ClosingTakesNothingOver)
     EXPECT_EQ(dialog.GetLigatureState(), -1);
     EXPECT_EQ(dialog.GetText(), QStringLiteral("a"));
 }
+
+// The text of a glyph comes back from an OK exactly as it was shown when the user did not touch
+// it, whatever it holds.
+TEST(GlyphPropertiesDialog, OkGivesAnUntouchedTextBackUnchanged)
+{
+    const QString texts[] = {
+        QStringLiteral("a\nb"),
+        QStringLiteral("a\r\nb\u2029"),
+        QStringLiteral("\tx "),
+        QStringLiteral("  "),
+        QStringLiteral("e\u0301\u200d\U0001D11E"),
+        QString(40000, QLatin1Char('x')),
+    };
+    for (const QString& text : texts) {
+        CGlyphPropertiesDialog dialog(0, 0, CUniString(text));
+        dialog.show();
+        QTest::mouseClick(Child<QPushButton>(dialog, "ok"), Qt::LeftButton);
+        ASSERT_TRUE(dialog.IsConfirmed());
+        EXPECT_EQ(dialog.GetText(), text) << text.left(20).toStdString();
+    }
+}
