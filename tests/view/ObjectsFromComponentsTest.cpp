@@ -4,10 +4,15 @@
 #include "EditingFixture.h"
 #include "ToolFixture.h"
 
+#include "document/WrittenPage.h"
 #include "document/undo/OperationHistory.h"
 #include "imaging/ConnectedComponents.h"
 #include "imaging/OpenCvImage.h"
+#include "layout/Glyph.h"
+#include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
+#include "layout/Word.h"
+#include "support/TempFolder.h"
 #include "view/ObjectsFromComponents.h"
 
 using namespace Ostrel;
@@ -70,6 +75,61 @@ TEST_F(ObjectsFromComponents, AWordOverAnEmptyPartOfATextRegionIsPending)
     EXPECT_TRUE(m_View.GetSelectedComponents().empty());
     EXPECT_TRUE(m_Document.IsModified());
     EXPECT_EQ(m_Document.GetOperationHistory()->GetSize(), 1);
+}
+
+// Each object made from picked components, pending ones too, is one undo step: undone it gives
+// back the page as written before, redone the page with the object, and the texts and
+// confidences of the objects around it stay as they were.
+TEST_F(ObjectsFromComponents, EachObjectIsOneStepThatUndoAndRedoGiveBackExactly)
+{
+    const struct
+    {
+        const char* name;
+        const CDisplayMode& level;
+        int command;
+        QRect block;
+        bool pending;
+    } cases[] = {
+        {"line", CDisplayMode::TEXTLINES, CObjectsFromComponents::CREATE_TEXT_LINE,
+         QRect(QPoint(20, 120), QPoint(200, 140)), false},
+        {"word", CDisplayMode::WORDS, CObjectsFromComponents::CREATE_WORD,
+         QRect(QPoint(150, 30), QPoint(180, 50)), false},
+        {"pending word", CDisplayMode::WORDS, CObjectsFromComponents::CREATE_WORD,
+         QRect(QPoint(100, 150), QPoint(140, 170)), true},
+        {"glyph", CDisplayMode::GLYPHS, CObjectsFromComponents::CREATE_GLYPH,
+         QRect(QPoint(60, 30), QPoint(70, 50)), false},
+        {"pending glyph", CDisplayMode::GLYPHS, CObjectsFromComponents::CREATE_GLYPH,
+         QRect(QPoint(200, 30), QPoint(210, 50)), true},
+        {"region", CDisplayMode::REGIONS, CObjectsFromComponents::CREATE_REGION,
+         QRect(QPoint(5, 180), QPoint(60, 195)), false},
+    };
+    CLayoutRegion* region = AddRegion(m_Layout, "r", 0, 0, 299, 175);
+    CTextLine* line = AddLine(region, "l", 10, 20, 290, 60);
+    CWord* word = AddWord(line, "w", 20, 25, 100, 55);
+    CGlyph* glyph = AddGlyph(word, "g", 20, 25, 50, 55);
+    for (CTextContent* text : std::initializer_list<CTextContent*>{line, word, glyph}) {
+        text->SetTextUnicode(CUniString(QStringLiteral("a\u00a0b ")));
+        text->SetTextConfidence(0.5);
+    }
+    TestSupport::TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetLevel(c.level);
+        PickBlock(c.block.left(), c.block.top(), c.block.right(), c.block.bottom());
+        const std::string before = WrittenPage(m_Layout, folder, "page.xml");
+        const int steps = m_Document.GetOperationHistory()->GetSize();
+        m_Commands.OnCommand(c.command);
+        ASSERT_EQ(m_View.selected.size(), 1u);
+        const CRegion* parent = m_View.selected[0]->GetParent();
+        EXPECT_EQ(parent && parent->IsTemporary(), c.pending);
+        const std::string after = WrittenPage(m_Layout, folder, "page.xml");
+        EXPECT_NE(after, before);
+        EXPECT_EQ(m_Document.GetOperationHistory()->GetSize(), steps + 1);
+        ASSERT_TRUE(m_Document.GetOperationHistory()->Undo());
+        EXPECT_EQ(WrittenPage(m_Layout, folder, "page.xml"), before);
+        ASSERT_TRUE(m_Document.GetOperationHistory()->Redo());
+        EXPECT_EQ(WrittenPage(m_Layout, folder, "page.xml"), after);
+    }
 }
 
 TEST_F(ObjectsFromComponents, ThePickingToolStaysUnlessTheSettingIsFalse)
