@@ -183,6 +183,8 @@ TEST_F(BaselineToolTest, EachClickIsOneStepThatUndoAndRedoGiveBackExactly)
         {"first point of a line without one",
          [](CDocumentView* v) { Click(v, 100, 200, true, Handler::MK_CONTROL); }},
         {"delete the only point", [](CDocumentView* v) { Click(v, 100, 200); }},
+        {"first point of an emptied baseline",
+         [](CDocumentView* v) { Click(v, 200, 190, true, Handler::MK_CONTROL); }},
         // Completed across its line when the tool was chosen.
         {"delete from a one-point baseline", [](CDocumentView* v) { Click(v, 24, 232); }},
     };
