@@ -4,7 +4,7 @@
 
 #include "ToolFixture.h"
 
-#include "document/WrittenPage.h"
+#include "layoutfiles/WrittenPage.h"
 #include "support/TempFolder.h"
 
 #include "document/ToolModes.h"

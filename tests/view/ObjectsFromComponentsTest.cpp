@@ -4,7 +4,6 @@
 #include "EditingFixture.h"
 #include "ToolFixture.h"
 
-#include "document/WrittenPage.h"
 #include "document/undo/OperationHistory.h"
 #include "imaging/ConnectedComponents.h"
 #include "imaging/OpenCvImage.h"
@@ -12,6 +11,7 @@
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
+#include "layoutfiles/WrittenPage.h"
 #include "support/TempFolder.h"
 #include "view/ObjectsFromComponents.h"
 
