@@ -154,7 +154,10 @@ bool CDocumentView::RunViewCommand(int id)
             OpenPageAnalysis(nullptr, false);
         return true;
     case 33451:
-        if (CRegion* target = GetOcrTarget(); target && m_Ready && !IsAlgorithmRunning())
+        // The target is looked up in the live layout, which a run's worker owns.
+        if (!m_Ready || IsAlgorithmRunning())
+            return true;
+        if (CRegion* target = GetOcrTarget())
             OpenPageAnalysis(target, true);
         return true;
     case 33475:
