@@ -10,8 +10,8 @@
 // read only from a TIFF file, so that the program starts without the image library's codecs.
 // FILE, a parameter map of character replacement rules, is needed by the rule of deprecated
 // characters. The schemas are taken from the program folder, by default the folder of this
-// program. The exit code is 0 when the page was validated, 1 when an input cannot be read and 2
-// for a wrong command line.
+// program. The exit code is 0 when the page was validated, 1 when an input cannot be read or
+// memory ran out, and 2 for a wrong command line.
 
 #include "foundation/MsXmlParameterReader.h"
 #include "foundation/PageXmlValidatorProvider.h"
@@ -27,6 +27,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -132,9 +133,16 @@ int main(int argc, char** argv)
         textFilter = std::make_unique<CTextFilter>(rules);
     }
 
-    CDocLayoutValidator validator(layout.get(), blackAndWhite, checks, filter, textFilter.get());
-    validator.Run();
-    const CValidationMessageTree result(validator.TakeResult());
-    Print(result.get(), 0);
+    try {
+        CDocLayoutValidator validator(layout.get(), blackAndWhite, checks, filter,
+                                      textFilter.get());
+        validator.Run();
+        const CValidationMessageTree result(validator.TakeResult());
+        Print(result.get(), 0);
+    } catch (const std::bad_alloc&) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s: there is not enough memory to validate it\n", files[0].c_str());
+        return 1;
+    }
     return 0;
 }

@@ -15,14 +15,22 @@ void CValidationMessage::AddChild(CValidationMessage* child)
 
 void CValidationMessage::DeleteTree(CValidationMessage* node)
 {
-    if (node == nullptr)
-        return;
-    std::vector<CValidationMessage*> pending{node};
-    while (!pending.empty()) {
-        CValidationMessage* current = pending.back();
-        pending.pop_back();
-        pending.insert(pending.end(), current->m_Children.begin(), current->m_Children.end());
+    // Trees are freed when a run ends because memory ran out, so the walk takes none: it goes
+    // down through the last child, taken off its parent's list, and back up through the parent.
+    CValidationMessage* current = node;
+    while (current != nullptr) {
+        if (!current->m_Children.empty()) {
+            CValidationMessage* child = current->m_Children.back();
+            current->m_Children.pop_back();
+            if (child != nullptr) {
+                child->m_Parent = current;
+                current = child;
+            }
+            continue;
+        }
+        CValidationMessage* parent = current == node ? nullptr : current->m_Parent;
         delete current;
+        current = parent;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "imaging/ImageFiles.h"
 #include "imaging/OpenCvImage.h"
 
+#include "support/MemoryBound.h"
 #include "support/ToolRun.h"
 
 #include <QDir>
@@ -155,4 +156,32 @@ TEST(LayoutValidateToolTest, InputsThatAreNoLayoutAreNamedAndNothingIsWritten)
     }
     for (const auto& [name, contents] : files)
         EXPECT_EQ(folder.Read(name), QByteArray::fromStdString(contents)) << name;
+}
+
+// A page whose regions all lie on one another makes the overlap rule report every pair, more
+// than a small address space holds: the program says so and ends with its error code instead
+// of being aborted.
+TEST(LayoutValidateToolTest, RunningOutOfMemoryEndsWithAMessageAndTheErrorCode)
+{
+    if (!TestSupport::IsMemoryBounded())
+        GTEST_SKIP() << "the address space cannot be limited under the address sanitizer";
+    TestSupport::TempFolder folder;
+    std::string regions;
+    for (int i = 0; i < 3000; ++i)
+        regions += "<TextRegion id=\"r" + std::to_string(i) + "\">" + Box(10, 10, 40, 40)
+                   + "</TextRegion>";
+    const std::string layout = folder.Write("page.xml", Page(regions, 100, 60));
+
+    QProcess process;
+    process.setChildProcessModifier([] {
+        const rlimit limit{512ull << 20, 512ull << 20};
+        setrlimit(RLIMIT_AS, &limit);
+    });
+    process.start(TOOL, {"--checks", "0x4", "--filter", "1", QString::fromStdString(layout)});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError())
+                    .contains(QString::fromStdString(layout)
+                              + QStringLiteral(": there is not enough memory to validate it")));
 }

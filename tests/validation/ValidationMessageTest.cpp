@@ -3,7 +3,11 @@
 
 #include "validation/ValidationMessage.h"
 
+#include "support/MemoryBound.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace Ostrel;
 
@@ -54,4 +58,38 @@ TEST(ValidationMessageTest, DestroyingANodeLeavesItsChildren)
     group->AddChild(new CValidationMessage(CValidationMessage::TYPE_MESSAGE, "m", 0x8));
     CValidationMessage::DeleteTree(root);
     CValidationMessage::DeleteTree(nullptr);
+}
+
+// A validation that runs out of memory frees the tree it was building while no memory is left:
+// freeing must take none, or the run's end would abort the program.
+TEST(ValidationMessageTest, ATreeIsFreedWithNoMemoryLeft)
+{
+    if (!TestSupport::IsMemoryBounded())
+        GTEST_SKIP() << "the address space cannot be limited under the address sanitizer";
+    const int freed = TestSupport::RunWithinMemoryBound(64ull << 20, [] {
+        auto* root = new CValidationMessage(CValidationMessage::TYPE_ROOT, "Validation Results", 0);
+        auto* message = new CValidationMessage(CValidationMessage::TYPE_MESSAGE, "m", 0x4);
+        root->AddChild(message);
+        for (int i = 0; i < 100000; ++i) {
+            auto* entry = new CValidationMessage(CValidationMessage::TYPE_REGION, "Region", 0x4);
+            message->AddChild(entry);
+            entry->AddChild(new CValidationMessage(CValidationMessage::TYPE_REGION, "Word", 0x4));
+        }
+        // Every block that can still be had, each holding the one before it.
+        void* filled = nullptr;
+        for (std::size_t size : {std::size_t(1) << 20, std::size_t(4096), std::size_t(32)}) {
+            while (void* block = std::malloc(size)) {
+                *static_cast<void**>(block) = filled;
+                filled = block;
+            }
+        }
+        CValidationMessage::DeleteTree(root);
+        while (filled) {
+            void* next = *static_cast<void**>(filled);
+            std::free(filled);
+            filled = next;
+        }
+        return 0;
+    });
+    EXPECT_EQ(freed, 0);
 }
