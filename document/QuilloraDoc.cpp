@@ -576,8 +576,17 @@ void CQuilloraDoc::OnAlgorithmFinished()
     if (host && host->GetUserSettings())
         host->GetUserSettings()->CopyValues(algorithm->GetParams());
     bool success = algorithm->IsSuccess();
+    bool outOfMemory = algorithm->RanOutOfMemory();
     CAlgorithmTakeOver takeOver(*this);
-    const bool keep = takeOver.Apply(algorithm, success);
+    bool keep = false;
+    try {
+        keep = takeOver.Apply(algorithm, success);
+    } catch (const std::bad_alloc&) {
+        // Ended here the run would leave the document locked and the editor with it: it goes
+        // on as a failed run, whose steps below give back what the command removed.
+        success = false;
+        outOfMemory = true;
+    }
     if (!m_PendingOperation.IsNull()) {
         // A failed run that is not rolled back but changed the layout part way is recorded
         // too: otherwise its change could not be undone, and an undo back to the save point
@@ -618,6 +627,12 @@ void CQuilloraDoc::OnAlgorithmFinished()
         host->UpdateTextDialog(false);
         host->UpdateCommands();
     }
+    if (outOfMemory && host)
+        host->GetPrompts().ShowMessage(
+            {QStringLiteral("Out of Memory"),
+             QStringLiteral("There is not enough memory to complete the run. To solve this "
+                            "problem close open documents and try again."),
+             PromptButtons::Ok, PromptIcon::Error});
 }
 
 void CQuilloraDoc::StopAndWaitForAlgorithm()

@@ -3,6 +3,7 @@
 #include "foundation/Exceptions.h"
 
 #include <chrono>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -136,6 +137,12 @@ bool CAlgorithm::IsSuccess()
     return m_Success;
 }
 
+bool CAlgorithm::RanOutOfMemory()
+{
+    CSingleLock lock(m_Lock);
+    return m_OutOfMemory;
+}
+
 int CAlgorithm::GetProgress()
 {
     CSingleLock lock(m_Lock);
@@ -177,6 +184,7 @@ void CAlgorithm::BeginRun()
     m_InDoRun = true;
     m_StopSignal = false;
     m_GivenUp = false;
+    m_OutOfMemory = false;
 }
 
 void CAlgorithm::Work()
@@ -198,6 +206,10 @@ void CAlgorithm::WorkerProcedure(CAlgorithm* algorithm, std::shared_ptr<CWorker>
 {
     try {
         algorithm->Work();
+    } catch (const std::bad_alloc&) {
+        // The owner tells the user; the run counts as failed unless the work said otherwise.
+        CSingleLock lock(algorithm->m_Lock);
+        algorithm->m_OutOfMemory = true;
     } catch (...) {
         // Nobody waits for a worker: an exception ends the run, with success as the work left it.
     }

@@ -72,6 +72,8 @@ public:
     void SendStopSignal();
     bool HasStopSignal();
     bool IsSuccess();
+    // True when the last run on a worker thread ended because memory ran out.
+    bool RanOutOfMemory();
     // Locked forms of the progress monitor's accessors.
     int GetProgress();
     void SetProgress(int progress);
@@ -117,6 +119,7 @@ private:
     bool m_Success = false;
     // Set when Stop gave the current run up.
     bool m_GivenUp = false;
+    bool m_OutOfMemory = false;
     CCriticalSection m_Lock;
 };
 

@@ -22,6 +22,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <new>
+
 namespace Ostrel {
 
 namespace {
@@ -29,6 +31,7 @@ namespace {
 constexpr int MESSAGE_ROLE = Qt::UserRole;
 constexpr int BIT_ROLE = Qt::UserRole + 1;
 const char* const INITIAL_STATUS = "Select which points to check and press 'Validate'.";
+const char* const FAILED_STATUS = "Could not validate (possibly out of memory)";
 
 struct Rule
 {
@@ -402,10 +405,13 @@ void CValidationWindow::ShowResults(CValidationMessageTree results)
     if (CEditorHost* host = m_Document.GetHost())
         host->Log(m_Document.GetTitle(), CUniString("Init validation dialogue"));
     ClearResults();
+    // Only a run that did not finish, as when memory ran out, has no result.
+    if (!results) {
+        m_Status->setPlainText(QLatin1String(FAILED_STATUS));
+        return;
+    }
     std::unique_lock<std::mutex> guard(m_ResultsLock);
     m_Results = std::move(results);
-    if (!m_Results)
-        return;
     const auto add = [this](auto& self, const CValidationMessage& message,
                             QTreeWidgetItem* item) -> void {
         item->setText(0, message.GetCaption());
@@ -419,9 +425,18 @@ void CValidationWindow::ShowResults(CValidationMessageTree results)
         for (int i = 0; i < message.GetChildCount(); ++i)
             self(self, *message.GetChild(i), new QTreeWidgetItem(item));
     };
-    auto* root = new QTreeWidgetItem(m_ResultTree);
-    add(add, *m_Results, root);
+    try {
+        auto* root = new QTreeWidgetItem(m_ResultTree);
+        add(add, *m_Results, root);
+    } catch (const std::bad_alloc&) {
+        // A tree too large to show is dropped whole, which gives its memory back.
+        guard.unlock();
+        ClearResults();
+        m_Status->setPlainText(QLatin1String(FAILED_STATUS));
+        return;
+    }
     guard.unlock();
+    QTreeWidgetItem* root = m_ResultTree->topLevelItem(0);
     root->setExpanded(true);
     for (int i = 0; i < root->childCount(); ++i)
         root->child(i)->setExpanded(true);

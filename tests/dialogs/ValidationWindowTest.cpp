@@ -7,6 +7,7 @@
 #include "document/undo/OperationHistory.h"
 #include "layout/DocumentLayout.h"
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
+#include "support/MemoryBound.h"
 #include "support/Screens.h"
 #include "support/StandInHost.h"
 #include "support/TempFolder.h"
@@ -371,6 +372,83 @@ TEST_F(ValidationWindowTest, OpensWhereTheLastWasLeftAndHandsTheFramesKeysOn)
     EXPECT_EQ(zooms, 1);
     // Other keys stay with the tree.
     EXPECT_EQ(rules->currentItem()->text(0), QStringLiteral("General Checks"));
+}
+
+// Memory running out while a validation runs or while its findings are shown ends only the
+// validation: the window says why it shows nothing, the page is as it was, and the document
+// runs again. The page's regions all lie on one another, so that the overlap rule reports
+// every pair of them, more than the child's address space can hold.
+TEST_F(ValidationWindowTest, RunningOutOfMemoryEndsOnlyTheValidation)
+{
+    if (!TestSupport::IsMemoryBounded())
+        GTEST_SKIP() << "the address space cannot be limited under the address sanitizer";
+    Layout()->SetWidth(100);
+    Layout()->SetHeight(60);
+    for (int i = 0; i < 2000; ++i) {
+        ASSERT_TRUE(Layout()->AddRegion(true));
+        Ostrel::CRegion* region = Layout()->GetRegion(i);
+        region->SetId(Ostrel::CUniString(QStringLiteral("r%1").arg(i)), true);
+        auto* outline = new Ostrel::CRegionPointList();
+        for (auto [x, y] : {std::pair{10, 10}, {40, 10}, {40, 40}, {10, 40}})
+            outline->AddPoint(x, y);
+        region->SetCoords(outline);
+    }
+    TestSupport::TempFolder folder;
+    const auto written = [this, &folder] {
+        Ostrel::CMsXmlDocLayoutWriter writer;
+        if (!writer.WriteDocLayout(Layout(), folder.Path("page.xml").c_str(), false))
+            return std::string();
+        return QString::fromUtf8(folder.Read("page.xml"))
+            .remove(QRegularExpression(QStringLiteral("<LastChange>[^<]*</LastChange>")))
+            .toStdString();
+    };
+    const std::string saved = written();
+    ASSERT_FALSE(saved.empty());
+    auto window = MakeWindow();
+    const QString failed = QStringLiteral("Could not validate (possibly out of memory)");
+
+    // Each number names the first check that failed in the child.
+    const int validated = TestSupport::RunWithinMemoryBound(256ull << 20, [&] {
+        m_Host.Prompts().ExpectMessage();
+        RunToEnd(*window);
+        if (Status(*window) != failed || window->GetResultTree()->topLevelItemCount() != 0)
+            return 1;
+        const auto asked = m_Host.Prompts().Asked();
+        if (asked.size() != 1 || asked[0].caption != QStringLiteral("Out of Memory"))
+            return 2;
+        if (m_Document.IsModified() || m_Document.GetOperationHistory()->CanUndo())
+            return 3;
+        if (written() != saved)
+            return 4;
+        while (Layout()->GetRegionCount() > 2)
+            Layout()->DeleteRegion(0, false);
+        RunToEnd(*window);
+        if (window->GetResultTree()->topLevelItemCount() != 1
+            || !FindItem(window->GetResultTree(), QStringLiteral("Overlapping regions")))
+            return 5;
+        return 0;
+    });
+    EXPECT_EQ(validated, 0);
+
+    // A result the validator could hold but the window cannot show.
+    Ostrel::CValidationMessageTree large(new Ostrel::CValidationMessage(
+        Ostrel::CValidationMessage::TYPE_ROOT, Ostrel::CUniString("Validation Results"), 0));
+    auto* message = new Ostrel::CValidationMessage(Ostrel::CValidationMessage::TYPE_MESSAGE,
+                                                   Ostrel::CUniString("Overlapping regions"), 4);
+    large->AddChild(message);
+    for (int i = 0; i < 400000; ++i)
+        message->AddChild(new Ostrel::CValidationMessage(
+            Ostrel::CValidationMessage::TYPE_REGION,
+            Ostrel::CUniString(QStringLiteral("Region r%1 overlaps Region r0").arg(i)), 4));
+    const int shown = TestSupport::RunWithinMemoryBound(48ull << 20, [&] {
+        window->ShowResults(std::move(large));
+        if (Status(*window) != failed || window->GetResultTree()->topLevelItemCount() != 0)
+            return 1;
+        window->ShowResults(Ostrel::CValidationMessageTree(new Ostrel::CValidationMessage(
+            Ostrel::CValidationMessage::TYPE_ROOT, Ostrel::CUniString("Validation Results"), 0)));
+        return window->GetResultTree()->topLevelItemCount() == 1 ? 0 : 2;
+    });
+    EXPECT_EQ(shown, 0);
 }
 
 } // namespace
