@@ -71,6 +71,17 @@ public:
     // Uses up the identifier GetValidId would return, without making it.
     void SkipValidId() { TakeCounter(); }
 
+    // Keeps GetValidId from making the identifier until ReleaseReservedIds: a reader that knows
+    // every id of a file before it registers them reserves them all, so that no id it gives out
+    // meanwhile (a substitute for a clash, the id of an object without one) is one that an object
+    // read later holds in the file.
+    void ReserveId(const QString& id)
+    {
+        if (const int number = CounterNumber(id); number >= 0)
+            m_Reserved.insert(number);
+    }
+    void ReleaseReservedIds() { m_Reserved.clear(); }
+
     void UnregisterId(const CUniString& id)
     {
         if (m_Map.Erase(id))
@@ -151,10 +162,11 @@ private:
         m_Stamp = g_IdRegisterStamps.fetch_add(1, std::memory_order_relaxed) + 1;
     }
 
-    // The first counter value whose identifier is free; the counter moves past it.
+    // The first counter value whose identifier is free and not reserved; the counter moves past
+    // it.
     int TakeCounter()
     {
-        while (m_CounterIds.count(m_Counter) > 0)
+        while (m_CounterIds.count(m_Counter) > 0 || m_Reserved.count(m_Counter) > 0)
             ++m_Counter;
         return m_Counter++;
     }
@@ -164,6 +176,8 @@ private:
     // The numbers of the registered identifiers that GetValidId could make, so that finding a
     // free number makes no strings.
     std::unordered_set<int> m_CounterIds;
+    // The numbers of identifiers reserved with ReserveId.
+    std::unordered_set<int> m_Reserved;
     int m_Counter = 0;
     std::uint64_t m_Stamp = 0;
     CUniString m_Collisions;

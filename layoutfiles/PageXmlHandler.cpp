@@ -312,6 +312,31 @@ Child* AddUnderFileId(const CUniString& id, CDocumentLayout* layout, Parent* par
     return child;
 }
 
+// Reserves in the register every "id" of the elements from element down: an id given out while
+// the file is read (a substitute for a clash, the id of an element without one) must not be one
+// that an element read later holds, or that element would be renamed as well, and the references
+// to it would name the wrong object.
+void ReserveFileIds(xmlNodePtr element, CIdRegister<void*>* idRegister)
+{
+    xmlNodePtr node = element;
+    while (node) {
+        if (node->type == XML_ELEMENT_NODE) {
+            if (const xmlAttrPtr id = xmlHasNsProp(node, BAD_CAST "id", nullptr);
+                id && id->children && id->children->content) {
+                idRegister->ReserveId(
+                    QString::fromUtf8(reinterpret_cast<const char*>(id->children->content)));
+            }
+            if (node->children) {
+                node = node->children;
+                continue;
+            }
+        }
+        while (node && node != element && !node->next)
+            node = node->parent;
+        node = node && node != element ? node->next : nullptr;
+    }
+}
+
 // The number of elements directly inside element: room enough for the children made of them.
 int CountChildElements(xmlNodePtr element)
 {
@@ -388,6 +413,7 @@ bool CPageXmlHandler::ParseDocument(CMsXmlNode* root, std::vector<CDocumentLayou
     m_NameSpace = rootElement && rootElement->ns ? rootElement->ns->href : nullptr;
 
     MarkRead(root);
+    ReserveFileIds(rootElement, layout->GetIdRegister());
     const CUniString pageId = root->GetAttribute("pcGtsId");
     if (!pageId.isEmpty())
         layout->SetGtsId(pageId);
@@ -400,6 +426,7 @@ bool CPageXmlHandler::ParseDocument(CMsXmlNode* root, std::vector<CDocumentLayou
                 ParsePage(layout, child);
         }
     } catch (const CXmlParseException& exception) {
+        layout->GetIdRegister()->ReleaseReservedIds();
         CUniString reason = exception.GetMsg();
         const bool endsLine = reason.endsWith(QLatin1Char('\n'));
         CDiagnostics::Print(CDiagnostics::Stream::Error,
@@ -422,6 +449,7 @@ bool CPageXmlHandler::ParseDocument(CMsXmlNode* root, std::vector<CDocumentLayou
         m_Messages->Add(new CMessage(CMessage::ID_POLYGON_OUT_OF_BOUNDS, CMessage::TYPE_WARNING,
                                      "Polygon out of bounds", *outside));
 
+    layout->GetIdRegister()->ReleaseReservedIds();
     ReportIdCollisions(layout);
     layout->SetCrLfLineBreaks(m_CrLf);
     m_LeftOut.clear();

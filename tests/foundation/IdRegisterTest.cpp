@@ -152,3 +152,24 @@ TEST(IdRegister, RegisterUnlessHeldAndTheStamp)
         other.RegisterId(CUniString("y") + CUniString(QString::number(stamp)), &g_B);
     }
 }
+
+TEST(IdRegister, ReservedIdsAreNotGivenOutUntilReleased)
+{
+    CIdRegister<void*> reg;
+    for (const char* id : {"r0", "r2", "r3", "r01", "x"})
+        reg.ReserveId(id);
+    // A substitute and a new id pass the reserved ones; the reserved ids stay free to register.
+    EXPECT_EQ(reg.RegisterId("x", &g_A), QStringLiteral("x"));
+    EXPECT_EQ(reg.RegisterId("x", &g_B), QStringLiteral("r1"));
+    EXPECT_EQ(reg.GetCollisions(), QStringLiteral("x changed to r1\n"));
+    EXPECT_EQ(reg.CreateId(&g_B), QStringLiteral("r4"));
+    EXPECT_EQ(reg.RegisterId("r2", &g_A), QStringLiteral("r2"));
+    // Skipping passes them as well; released, they are given out again.
+    reg.ReserveId("r5");
+    reg.SkipValidId();
+    EXPECT_EQ(reg.GetValidId(), QStringLiteral("r7"));
+    reg.ReserveId("r9");
+    reg.ReleaseReservedIds();
+    EXPECT_EQ(reg.GetValidId(), QStringLiteral("r8"));
+    EXPECT_EQ(reg.GetValidId(), QStringLiteral("r9"));
+}

@@ -402,7 +402,10 @@ TEST_F(PageXmlHandlerTest, TextObjectIdsAsTheLayoutGivesThem)
     }
     ASSERT_TRUE(Parse(Doc(xml + "</TextRegion>")));
 
+    // The reader keeps the ids it gives out from those of the file, which it reserves first.
     CDocumentLayout reference;
+    for (const char* id : {"t", "r1", "l", "w", "g", "g2", "r5"})
+        reference.GetIdRegister()->ReserveId(CUniString(id));
     auto* region = new CLayoutRegion(&reference, false);
     region->SetId(CUniString("t"), true);
     region->SetRegionType(CLayoutRegion::TYPE_TEXT);
@@ -419,6 +422,7 @@ TEST_F(PageXmlHandlerTest, TextObjectIdsAsTheLayoutGivesThem)
     }
     region->SetRegionInfo(info);
     reference.AddRegion(region);
+    reference.GetIdRegister()->ReleaseReservedIds();
 
     const auto ids = [](CTextRegionInfo* text) {
         std::vector<std::string> all;
@@ -680,10 +684,10 @@ TEST_F(PageXmlHandlerTest, TextsAndValuesAsTheFileWritesThem)
         {"<!-- note -->after", "after"},
     };
     for (const auto& test : cases) {
-        ASSERT_TRUE(Parse(Doc(R"(<TextRegion id="t">)" + BOX + R"(<TextLine id="l">)" + BOX
-                              + R"(<Word id="w">)" + BOX + R"(<Glyph id="g&amp;1" custom="c &#x41;">)"
-                              + BOX + "<TextEquiv><Unicode>" + test.written
-                              + "</Unicode></TextEquiv></Glyph></Word></TextLine></TextRegion>")));
+        ASSERT_TRUE(Parse(
+            Doc(R"(<TextRegion id="t">)" + BOX + R"(<TextLine id="l">)" + BOX + R"(<Word id="w">)"
+                + BOX + R"(<Glyph id="g&amp;1" custom="c &#x41;">)" + BOX + "<TextEquiv><Unicode>"
+                + test.written + "</Unicode></TextEquiv></Glyph></Word></TextLine></TextRegion>")));
         CGlyph* glyph = Line(0, 0)->GetWord(0)->GetGlyph(0);
         EXPECT_EQ(glyph->GetTextUnicode().toStdString(), test.text) << test.written;
         EXPECT_EQ(glyph->GetId().toStdString(), "g&1");
