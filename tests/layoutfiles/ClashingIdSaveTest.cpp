@@ -9,7 +9,6 @@
 #include "layoutfiles/Message.h"
 #include "layoutfiles/MsXmlDocLayoutReader.h"
 
-#include "document/WrittenPage.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +114,8 @@ TEST(ClashingIdSave, TheNewIdOfAClashIsNoneOfTheFileAndASaveKeepsEveryOtherId)
         PageSaveCheck::SaveAndReadBack(layout.get(), files.Path("saved.xml"));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(LayoutDump::Dump(copy.get()), before);
-    EXPECT_EQ(WrittenPage(copy.get(), files, "again.xml"),
-              WrittenPage(layout.get(), files, "first.xml"));
+    std::unique_ptr<CDocumentLayout> again =
+        PageSaveCheck::SaveAndReadBack(copy.get(), files.Path("again.xml"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(LayoutDump::Dump(again.get()), before);
 }
