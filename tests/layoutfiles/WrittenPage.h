@@ -19,6 +19,10 @@ inline std::string WrittenPage(Ostrel::CDocumentLayout* layout,
                                const TestSupport::TempFolder& folder, const std::string& name)
 {
     std::unique_ptr<Ostrel::CDocumentLayout> copy(layout->Clone());
+    // A layout not read from a file has no creation time: the writer would give each copy the
+    // time of its writing.
+    if (copy->GetCreated() == -1)
+        copy->SetCreated(0);
     Ostrel::CMsXmlDocLayoutWriter writer;
     EXPECT_TRUE(writer.WriteDocLayout(copy.get(), folder.Path(name).c_str(), false))
         << writer.GetErrorMsg().toStdString();
