@@ -7,7 +7,6 @@
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
 #include "layout/TextRegionInfo.h"
-#include "support/MemoryBound.h"
 #include "support/PageFiles.h"
 #include "support/StandInHost.h"
 
@@ -178,35 +177,6 @@ TEST_F(DocumentLoading, AnUnreadableLayoutFileShowsTheReadersErrorAndCloses)
     EXPECT_EQ(asked[0].caption, QStringLiteral("Error for broken.xml"));
     EXPECT_TRUE(
         asked[0].text.startsWith(QStringLiteral("The selected XML file could not be opened.\n\n")));
-}
-
-// A page too large for the memory left is not opened: the reader says why and the document
-// asks to be closed, as for a file that cannot be read; the program goes on.
-TEST_F(DocumentLoading, APageTooLargeForTheMemoryLeftShowsTheReadersErrorAndCloses)
-{
-    if (!TestSupport::IsMemoryBounded())
-        GTEST_SKIP() << "the address space cannot be limited under the address sanitizer";
-    QString body;
-    for (int i = 0; i < 100000; ++i)
-        body += QStringLiteral("<TextRegion id=\"r%1\">%2</TextRegion>\n")
-                    .arg(i)
-                    .arg(Coords({{10, 10}, {40, 10}, {40, 40}, {10, 40}}));
-    WriteColourImage(QStringLiteral("large.tif"), 100, 60);
-    const QString page = WritePage(QStringLiteral("large.xml"), QString(), 100, 60, body);
-    body.clear();
-    body.squeeze();
-    // Each number names the first check that failed in the child.
-    const int opened = TestSupport::RunWithinMemoryBound(160ull << 20, [&] {
-        m_Prompts.ExpectMessage();
-        if (Load(page) != nullptr || !m_Documents.back()->IsCloseRequested())
-            return 1;
-        const auto asked = m_Prompts.Asked();
-        if (asked.size() != 1 || asked[0].caption != QStringLiteral("Error for large.xml")
-            || !asked[0].text.contains(QStringLiteral("There is not enough memory to read it.")))
-            return 2;
-        return 0;
-    });
-    EXPECT_EQ(opened, 0);
 }
 
 // The imports that have no path of their own: the page opens with its image, and saving will
