@@ -49,11 +49,15 @@ CTextRegionInfo* FirstTextRegionWithLines(CDocumentLayout* layout)
     return nullptr;
 }
 
-// Whether the register names an object other than this one for the object's id.
+// Whether the object's id is taken in the page by anything else: another object, or an id
+// registered without one (the page's own id, a relation's).
 bool IdTakenByAnother(CDocumentLayout* layout, CRegion* object)
 {
-    const void* holder = layout->GetIdRegister()->GetRegion(object->GetId());
-    return holder && holder != static_cast<const void*>(object)
+    CIdRegister<void*>* ids = layout->GetIdRegister();
+    if (!ids->HasId(object->GetId()))
+        return false;
+    const void* holder = ids->GetRegion(object->GetId());
+    return holder != static_cast<const void*>(object)
            && holder != dynamic_cast<const void*>(object);
 }
 

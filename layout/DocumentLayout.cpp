@@ -189,10 +189,7 @@ void CDocumentLayout::CopyFrom(CDocumentLayout* source)
         }
     }
 
-    CRelations* relations =
-        source->m_Relations != nullptr ? source->m_Relations->Clone() : new CRelations();
-    delete m_Relations;
-    m_Relations = relations;
+    SetRelations(source->m_Relations != nullptr ? source->m_Relations->Clone() : new CRelations());
 
     for (const CStringParameter* image : source->m_AlternativeImages)
         m_AlternativeImages.push_back(static_cast<CStringParameter*>(image->Clone()));
@@ -256,8 +253,30 @@ void CDocumentLayout::SetRelations(CRelations* relations)
 {
     if (relations == m_Relations)
         return;
+    if (m_Relations != nullptr) {
+        for (int i = 0; i < m_Relations->GetSize(); ++i)
+            ReleaseRelationId(m_Relations->GetRelation(i)->GetId());
+    }
     delete m_Relations;
     m_Relations = relations;
+    RegisterRelationIds();
+}
+
+void CDocumentLayout::RegisterRelationIds()
+{
+    if (m_Relations == nullptr)
+        return;
+    CIdRegister<void*>* idRegister = GetIdRegister();
+    for (int i = 0; i < m_Relations->GetSize(); ++i) {
+        CRelation* record = m_Relations->GetRelation(i);
+        record->SetId(idRegister->RegisterId(record->GetId(), nullptr));
+    }
+}
+
+void CDocumentLayout::ReleaseRelationId(const CUniString& id)
+{
+    if (!id.isEmpty())
+        GetIdRegister()->UnregisterIdIf(id, [](const void* holder) { return holder == nullptr; });
 }
 
 void CDocumentLayout::SetLayers(CLayerCollection* layers)
@@ -315,8 +334,10 @@ void CDocumentLayout::NotifyRemoveRegion(CRegion* object)
         return;
     std::vector<CUniString> ids;
     CollectIds(object, ids);
-    for (const CUniString& id : ids)
-        m_Relations->RemoveRelationsOf(id);
+    for (const CUniString& id : ids) {
+        for (const CUniString& relationId : m_Relations->RemoveRelationsOf(id))
+            ReleaseRelationId(relationId);
+    }
 }
 
 CUniString CDocumentLayout::GetGTSID() const

@@ -174,6 +174,8 @@ public:
     CReadingOrder* GetReadingOrder() const { return m_ReadingOrder; }
     void SetReadingOrder(CReadingOrder* readingOrder);
     CRelations* GetRelations() const { return m_Relations; }
+    // Takes over the collection and registers the ids of its relations (an id already taken gets
+    // a new one, logged as for regions); those of the old collection are released.
     void SetRelations(CRelations* relations);
     CLayerCollection* GetLayers() const { return m_Layers; }
     // Deletes the layers of the old collection with it.
@@ -240,6 +242,10 @@ private:
                               const char* name);
     static void StoreTime(std::int64_t& stored, CStringParameter& text, std::int64_t time);
     void DeleteLayers();
+    // A relation's id is registered without an object, as the page's own id is: GetRegion gives
+    // null for it, but no object can take it.
+    void RegisterRelationIds();
+    void ReleaseRelationId(const CUniString& id);
     // Drops the temporary pointers that name object or an object below it.
     void ForgetTemporaryObjects(const CRegion* object);
     // Navigation: appends the regions that group names, depth first, to order.

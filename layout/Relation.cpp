@@ -60,13 +60,14 @@ void CRelations::Index(CRelation* record)
     m_Index[record->GetRegion2()].insert(record);
 }
 
-void CRelations::RemoveRelationsOf(const CUniString& id)
+std::vector<CUniString> CRelations::RemoveRelationsOf(const CUniString& id)
 {
+    std::vector<CUniString> removedIds;
     CRegionIdentifier key;
     key.m_Id = id;
     const auto entry = m_Index.find(key);
     if (entry == m_Index.end())
-        return;
+        return removedIds;
     const std::set<CRelation*> doomed = std::move(entry->second);
     m_Index.erase(entry);
     for (CRelation* record : doomed) {
@@ -80,8 +81,11 @@ void CRelations::RemoveRelationsOf(const CUniString& id)
                 m_Index.erase(otherEntry);
         }
         m_Relations.erase(std::find(m_Relations.begin(), m_Relations.end(), record));
+        if (!record->GetId().isEmpty())
+            removedIds.push_back(record->GetId());
         delete record;
     }
+    return removedIds;
 }
 
 CRelations* CRelations::Clone() const

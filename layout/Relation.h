@@ -35,7 +35,9 @@ public:
     void SetCustom(const CUniString& custom) { m_Custom = custom; }
     CUniString GetComments() const { return m_Comments; }
     void SetComments(const CUniString& comments) { m_Comments = comments; }
-    // The relation's own id as a file gave it; empty when it has none. Not registered.
+    // The relation's own id as a file gave it; empty when it has none. The layout registers it
+    // when it takes over the collection (CDocumentLayout::SetRelations), so that no object of the
+    // page is given the same id: set it before.
     CUniString GetId() const { return m_Id; }
     void SetId(const CUniString& id) { m_Id = id; }
 
@@ -71,8 +73,8 @@ public:
     // is stored, the record stays the caller's and false is returned.
     bool AddRelation(CRelation* record);
     // Deletes every relation that names the object with that id, so that no relation outlives
-    // an object of the page.
-    void RemoveRelationsOf(const CUniString& id);
+    // an object of the page. Returns the ids of the deleted relations that had one.
+    std::vector<CUniString> RemoveRelationsOf(const CUniString& id);
 
     int GetSize() const { return static_cast<int>(m_Relations.size()); }
     // The relations in the order they were added; 0 <= index < GetSize().

@@ -8,6 +8,7 @@
 #include "layout/Glyph.h"
 #include "layout/PageBuilderSupport.h"
 #include "layout/ReadingOrder.h"
+#include "layout/Relation.h"
 #include "layout/Word.h"
 #include "layoutfiles/MsXmlDocLayoutReader.h"
 #include "support/StandInHost.h"
@@ -350,6 +351,42 @@ TEST_F(OcrRunTest, RegionsNestedInTheResultGetIdsOfTheirOwn)
     CReadingOrderGroup* group = Layout()->GetReadingOrder()->GetRoot();
     ASSERT_EQ(group->GetSize(), 1);
     EXPECT_EQ(group->GetElement(0)->GetId(), nested->GetId());
+}
+
+// Ids the page holds without an object, its own and its relations', are taken as well.
+TEST_F(OcrRunTest, ResultIdsThatThePageOrARelationHoldsAreReplaced)
+{
+    SetResult(R"(<?xml version="1.0" encoding="UTF-8"?>
+<PcGts xmlns="http://schema.quillora.org/PAGE/gts/pagecontent/2013-07-15" pcGtsId="ocr">
+<Metadata><Creator>ocr</Creator><Created>2026-01-01T00:00:00</Created><LastChange>2026-01-01T00:00:00</LastChange></Metadata>
+<Page imageFilename="page.png" imageWidth="400" imageHeight="300">
+<ReadingOrder><OrderedGroup id="g1" caption="Main"><RegionRefIndexed index="0" regionRef="t1"/></OrderedGroup></ReadingOrder>
+<TextRegion id="t1"><Coords points="10,10 200,10 200,50 10,50"/></TextRegion>
+</Page></PcGts>
+)");
+    CLayoutRegion* first = AddRegion(Layout(), "a", 300, 10, 390, 90);
+    CLayoutRegion* second = AddRegion(Layout(), "b", 300, 100, 390, 190);
+    auto* relations = new CRelations();
+    relations
+        ->AddRelation(CRegionIdentifier(first), CRegionIdentifier(second), CRelation::TYPE_LINK)
+        ->SetId(CUniString("t1"));
+    Layout()->SetRelations(relations);
+    Layout()->SetGtsId(CUniString("g1"));
+    COcrRunSettings settings = Settings();
+    settings.replace = false;
+    settings.readingOrder = true;
+    Run(settings);
+
+    ASSERT_EQ(Layout()->GetRegionCount(), 3);
+    EXPECT_NE(Name(Layout()->GetRegion(2)), "t1");
+    EXPECT_NE(Layout()->GetReadingOrder()->GetRoot()->GetId(), CUniString("g1"));
+    const std::string page = WrittenPage(Layout(), m_Temp, "written.xml");
+    const QRegularExpression id(QStringLiteral(" (?:id|pcGtsId)=\"([^\"]*)\""));
+    QStringList ids;
+    for (const auto& match : id.globalMatch(QString::fromStdString(page)))
+        ids << match.captured(1);
+    EXPECT_EQ(ids.size(), QSet<QString>(ids.begin(), ids.end()).size()) << page;
+    EXPECT_TRUE(ids.contains(QStringLiteral("t1")) && ids.contains(QStringLiteral("g1"))) << page;
 }
 
 TEST_F(OcrRunTest, ReplacingThePageDeletesItsRegionsBeforeTheBridgeRuns)
