@@ -6,7 +6,6 @@
 #include "document/QuilloraDoc.h"
 #include "document/undo/OperationHistory.h"
 #include "layout/DocumentLayout.h"
-#include "layoutfiles/MsXmlDocLayoutWriter.h"
 #include "support/MemoryBound.h"
 #include "support/Screens.h"
 #include "support/StandInHost.h"
@@ -15,13 +14,13 @@
 #include "validation/DocLayoutValidator.h"
 
 #include "document/UndoFixture.h"
+#include "layoutfiles/WrittenPage.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -263,20 +262,13 @@ TEST_F(ValidationWindowTest, AValidationChangesNothingASaveWrites)
     for (auto [x, y] : {std::pair{20, 60}, {60, 60}, {20, 80}, {60, 80}})
         loop->AddPoint(x, y);
     Layout()->GetRegion(1)->SetCoords(loop);
-    const auto written = [this](const TestSupport::TempFolder& folder) {
-        Ostrel::CMsXmlDocLayoutWriter writer;
-        EXPECT_TRUE(writer.WriteDocLayout(Layout(), folder.Path("page.xml").c_str(), false));
-        return QString::fromUtf8(folder.Read("page.xml"))
-            .remove(QRegularExpression(QStringLiteral("<LastChange>[^<]*</LastChange>")))
-            .toStdString();
-    };
     TestSupport::TempFolder before;
     TestSupport::TempFolder after;
-    const std::string saved = written(before);
+    const std::string saved = WrittenPage(Layout(), before, "page.xml");
     auto window = MakeWindow();
     RunToEnd(*window);
     ASSERT_EQ(window->GetResultTree()->topLevelItemCount(), 1);
-    EXPECT_EQ(written(after), saved);
+    EXPECT_EQ(WrittenPage(Layout(), after, "page.xml"), saved);
     EXPECT_FALSE(m_Document.IsModified());
     EXPECT_FALSE(m_Document.GetOperationHistory()->CanUndo());
 }
@@ -394,14 +386,7 @@ TEST_F(ValidationWindowTest, RunningOutOfMemoryEndsOnlyTheValidation)
         region->SetCoords(outline);
     }
     TestSupport::TempFolder folder;
-    const auto written = [this, &folder] {
-        Ostrel::CMsXmlDocLayoutWriter writer;
-        if (!writer.WriteDocLayout(Layout(), folder.Path("page.xml").c_str(), false))
-            return std::string();
-        return QString::fromUtf8(folder.Read("page.xml"))
-            .remove(QRegularExpression(QStringLiteral("<LastChange>[^<]*</LastChange>")))
-            .toStdString();
-    };
+    const auto written = [this, &folder] { return WrittenPage(Layout(), folder, "page.xml"); };
     const std::string saved = written();
     ASSERT_FALSE(saved.empty());
     auto window = MakeWindow();
