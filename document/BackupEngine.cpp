@@ -216,6 +216,15 @@ void CBackupEngine::SaveDocument(CQuilloraDoc* document)
             break;
         }
         std::this_thread::sleep_for(POLL_SLEEP);
+        // A run holds its document's lock until its result is taken over, which may take
+        // minutes: the other documents waiting meanwhile are saved first, and this one waits at
+        // the end of the queue.
+        std::lock_guard<std::mutex> guard(m_Lock);
+        if (!IsWithdrawn(document) && !m_Queue.empty()) {
+            if (std::find(m_Queue.begin(), m_Queue.end(), document) == m_Queue.end())
+                m_Queue.push_back(document);
+            break;
+        }
     }
     if (copy) {
         const QString path = m_Folder + name;

@@ -13,6 +13,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/PageFiles.h"
 #include "support/StandInHost.h"
+#include "support/WaitingAlgorithm.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -155,6 +157,45 @@ TEST_F(BackupEngineTest, ClosingWhileHoldingTheDocumentLockDoesNotWaitForTheWork
     lock.reset();
     QTest::qWait(200);
     EXPECT_TRUE(QDir(m_Folder.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
+}
+
+// A run holds its page's lock until its result is taken over, which may take minutes: the other
+// pages are backed up meanwhile, and the running page's backup stays the page before the run,
+// never a half-done one, until the take-over gives it the result.
+TEST_F(BackupEngineTest, ARunHoldsBackOnlyItsOwnPageWhoseBackupIsNeverHalfDone)
+{
+    const auto read = [this](CQuilloraDoc* document) {
+        QFile file(Folder() + m_Engine->GetBackupFileName(document));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    CQuilloraDoc* running = AddDocument(QStringLiteral("a.xml"));
+    CQuilloraDoc* other = AddDocument(QStringLiteral("b.xml"));
+    CDocumentLayout* layout = running->GetDocumentLayout();
+    layout->SetCreator(CUniString("before the run"));
+    m_Engine->Start();
+    m_Engine->RegisterDocument(running);
+    ASSERT_TRUE(WaitForFiles(1));
+
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    auto* run = new TestSupport::WaitingAlgorithm(
+        released, [layout] { layout->SetCreator(CUniString("half done")); });
+    const auto changed = run->changed;
+    ASSERT_TRUE(running->RunAlgorithmNoUndo(run));
+    ASSERT_TRUE(QTest::qWaitFor([changed] { return changed->load(); }, 5000));
+    m_Engine->RegisterDocument(running);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_Engine->IsCurrentDocument(running); }, 5000));
+    m_Engine->RegisterDocument(other);
+    EXPECT_TRUE(WaitForFiles(2)) << "the other page waits for the run";
+    EXPECT_TRUE(read(running).contains("before the run"));
+
+    *released = true;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [running] {
+            running->PollAlgorithm();
+            return !running->IsAlgorithmRunning();
+        },
+        5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return read(running).contains("half done"); }, 5000));
 }
 
 namespace {
