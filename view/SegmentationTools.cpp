@@ -81,8 +81,11 @@ void CSegmentationTools::Detect(QPoint point, bool words)
         return;
     SmartPtr<COperation> pending = m_Document.GetOperationHistory()->CreateGenericOperation(
         CUniString(words ? "Detect Words" : "Detect Text Lines"));
+    // The region without the lines or words the run replaces is no state to back up: the lock
+    // is held from their removal until the run holds it.
+    std::unique_ptr<CSingleLock> lock;
     if (overwrite) {
-        std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(&m_Document));
+        lock.reset(CQuilloraDoc::LockDocument(&m_Document));
         if (words) {
             for (int l = 0; l < info->GetTextLineCount(); ++l) {
                 CTextLine* line = info->GetTextLine(l);

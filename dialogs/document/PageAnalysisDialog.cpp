@@ -348,14 +348,17 @@ void CPageAnalysisDialog::OnRun()
     SmartPtr<COperation> pending;
     if (COperationHistory* history = m_Document.GetOperationHistory())
         pending = history->CreateGenericOperation(CUniString("Layout analysis and/or OCR"));
-    run->ClearOcrTarget();
-    if (!m_Document.RunAlgorithm(pending, run)) {
-        // Nothing runs: what was cleared for it comes back.
-        if (!pending.IsNull()) {
-            std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(&m_Document));
-            pending->Undo();
+    {
+        // The page without what the run replaces is no state to back up: the lock is held from
+        // the clearing until the run holds it (or what was cleared is back).
+        std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(&m_Document));
+        run->ClearOcrTarget();
+        if (!m_Document.RunAlgorithm(pending, run)) {
+            // Nothing runs: what was cleared for it comes back.
+            if (!pending.IsNull())
+                pending->Undo();
+            delete run;
         }
-        delete run;
     }
     accept();
 }

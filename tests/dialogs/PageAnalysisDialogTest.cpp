@@ -27,6 +27,10 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <future>
+#include <memory>
+#include <optional>
+
 using namespace Ostrel;
 using namespace Ostrel::PageBuilder;
 
@@ -310,6 +314,37 @@ TEST_F(PageAnalysisDialogTest, RunSendsTheChosenImageLanguageAndModeAsOneUndoSte
         EXPECT_EQ(m_Document->GetOperationHistory()->GetCurrentOperation()->GetDescription(),
                   QStringLiteral("Layout analysis and/or OCR"));
     }
+}
+
+// The page's regions, which the run replaces, are removed before the run starts: from then on
+// no other thread may read the page until the run owns it, or the backup worker could copy the
+// page without its regions, the copy a death during the run would leave to recover.
+TEST_F(PageAnalysisDialogTest, ThePageIsNeverFreeWithoutWhatTheRunReplaces)
+{
+    AddImages();
+    AddRegion(Layout(), "r1", 0, 0, 10, 10);
+    std::optional<int> regionsAtStart;
+    std::optional<bool> freeAtStart;
+    CQuilloraDoc* document = m_Document.get();
+    m_Host.SetLogHook([&](const CUniString& text) {
+        if (!text.startsWith(QStringLiteral("Run Algorithm")))
+            return;
+        regionsAtStart = document->GetDocumentLayout()->GetRegionCount();
+        freeAtStart =
+            std::async(std::launch::async, [document] {
+                return std::unique_ptr<CSingleLock>(CQuilloraDoc::TryLockDocument(document))
+                       != nullptr;
+            }).get();
+    });
+    CPageAnalysisDialog dialog(m_View, *m_Document, nullptr, false);
+    RunAndWait(dialog);
+    m_Host.SetLogHook({});
+    ASSERT_EQ(regionsAtStart, 0);
+    EXPECT_EQ(freeAtStart, false);
+    EXPECT_EQ(Layout()->GetRegionCount(), 0);
+    // Undone, the step gives the region back.
+    m_Document->GetOperationHistory()->Undo();
+    EXPECT_EQ(Layout()->GetRegionCount(), 1);
 }
 
 TEST_F(PageAnalysisDialogTest, AnImageThatCannotBeWrittenStartsNothing)

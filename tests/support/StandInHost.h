@@ -15,6 +15,7 @@
 #include "support/ScriptedPromptService.h"
 #include "support/StandInImageSelection.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -88,8 +89,18 @@ public:
 
     void Log(const std::optional<Ostrel::CUniString>&, const Ostrel::CUniString& text) override
     {
-        std::lock_guard<std::mutex> guard(m_LogLock);
-        m_Log.push_back(text);
+        {
+            std::lock_guard<std::mutex> guard(m_LogLock);
+            m_Log.push_back(text);
+        }
+        if (m_LogHook)
+            m_LogHook(text);
+    }
+    // Called with every line logged, on the thread that logs it, to look at the program at
+    // that moment; set before anything logs.
+    void SetLogHook(std::function<void(const Ostrel::CUniString&)> hook)
+    {
+        m_LogHook = std::move(hook);
     }
     bool IsLogging() const override { return true; }
     void LogOperation(const Ostrel::CUniString& message) override { Log(std::nullopt, message); }
@@ -174,6 +185,7 @@ private:
     mutable Ostrel::CParameterMap m_Settings;
     mutable std::mutex m_LogLock;
     std::vector<Ostrel::CUniString> m_Log;
+    std::function<void(const Ostrel::CUniString&)> m_LogHook;
     int m_CommandUpdates = 0;
     int m_WindowUpdates = 0;
     int m_RegionsRefills = 0;

@@ -13,6 +13,10 @@
 
 #include <QDir>
 
+#include <future>
+#include <memory>
+#include <optional>
+
 using namespace Ostrel;
 using namespace Ostrel::PageBuilder;
 
@@ -116,6 +120,41 @@ TEST_F(SegmentationTools, AStoppedRunBringsTheOldLinesOrWordsBack)
         EXPECT_EQ(ids(), before);
         EXPECT_EQ(m_Document.GetOperationHistory()->GetSize(), 0);
         EXPECT_FALSE(m_Document.IsModified());
+    }
+}
+
+// The lines or words a run replaces are removed before it starts: from then on no other thread
+// may read the page until the run owns it, or the backup worker could copy the region without
+// them, the copy a death during the run would leave to recover.
+TEST_F(SegmentationTools, ThePageIsNeverFreeWithoutWhatTheRunReplaces)
+{
+    CTextLine* line = AddLine(m_Region, "l1", 10, 10, 190, 40);
+    AddWord(line, "w1", 10, 10, 90, 40);
+    for (const bool words : {false, true}) {
+        SCOPED_TRACE(words ? "words" : "lines");
+        std::optional<bool> freeAtStart;
+        CQuilloraDoc* document = &m_Document;
+        m_Host.SetLogHook([&](const CUniString& text) {
+            if (!text.startsWith(QStringLiteral("Run Algorithm")))
+                return;
+            EXPECT_EQ(words ? Info()->GetTextLine(0)->GetWordCount() : Info()->GetTextLineCount(),
+                      0);
+            freeAtStart =
+                std::async(std::launch::async, [document] {
+                    return std::unique_ptr<CSingleLock>(CQuilloraDoc::TryLockDocument(document))
+                           != nullptr;
+                }).get();
+        });
+        m_Prompts.ExpectMessage(PromptAnswer::Ok);
+        if (words)
+            m_Tools.OnDetectWords(QPoint(100, 50));
+        else
+            m_Tools.OnDetectTextLines(QPoint(100, 50));
+        m_Host.SetLogHook({});
+        ASSERT_TRUE(m_Document.IsAlgorithmRunning());
+        m_Document.GetRunningAlgorithm()->SendStopSignal();
+        ASSERT_TRUE(WaitIdle());
+        EXPECT_EQ(freeAtStart, false);
     }
 }
 
