@@ -4,16 +4,22 @@
 #include "app/InstanceHandOver.h"
 #include "app/WindowManagerDialog.h"
 #include "document/BackupEngine.h"
+#include "document/BackupSource.h"
 #include "document/undo/OperationHistory.h"
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
 
 #include "DocumentFixture.h"
+#include "support/PageLines.h"
 #include "support/Screens.h"
+#include "support/TempFolder.h"
 
 #include <QListWidget>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QRegularExpression>
+
+#include <string>
 
 using namespace Ostrel;
 using Kind = TestSupport::ScriptedPromptService::Kind;
@@ -269,6 +275,87 @@ TEST_F(MainFrameFiles, AfterAKillPastABackupTheNextStartOffersItAndItsDropRecove
     CDocumentLayout* layout = ActiveView()->GetDocument()->GetDocumentLayout();
     EXPECT_NE(layout->FindRegion(1, CUniString("r1")), nullptr);
     EXPECT_NE(layout->FindRegion(1, CUniString("recovered")), nullptr);
+}
+
+// The editor killed at many points while it saves a large page and backs it up over and over:
+// the page file is always whole, the page as read or as one of the saves wrote it, and so is
+// every backup, beside its record.
+TEST_F(MainFrameFiles, AKillAnywhereInASaveOrABackupLeavesThePageAndTheBackupWhole)
+{
+    constexpr int REGIONS = 1500;
+    WriteColourImage(QStringLiteral("scan.png"), 600, 400);
+    QString body;
+    for (int i = 0; i < REGIONS; ++i)
+        body += QStringLiteral("<TextRegion id=\"r%1\">%2</TextRegion>")
+                    .arg(i)
+                    .arg(Box(i % 50 * 10, i / 50 * 10, i % 50 * 10 + 8, i / 50 * 10 + 8));
+    const QString page =
+        WritePage(QStringLiteral("page.xml"), QStringLiteral("scan.png"), 600, 400, body);
+    const QString backups = m_Folder.Settings() + QStringLiteral("backup/");
+    // Whole: it reads to its end and holds every region.
+    const auto whole = [](const QString& path) {
+        const QStringList lines = TestSupport::PageLines(path);
+        EXPECT_TRUE(lines.filter(QRegularExpression(QStringLiteral("^error "))).isEmpty())
+            << path.toStdString() << ": " << lines.last().toStdString();
+        return lines.filter(QRegularExpression(QStringLiteral("^PcGts/Page/TextRegion "))).size()
+               == REGIONS;
+    };
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (int kill = 0; kill < 6; ++kill) {
+        QProcess editor;
+        editor.setProcessEnvironment(environment);
+        editor.start(QCoreApplication::applicationDirPath()
+                         + QStringLiteral("/backup_crash_editor"),
+                     {m_Folder.Program(), page, QStringLiteral("save-loop")});
+        ASSERT_TRUE(editor.waitForStarted(10000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&editor] {
+                editor.waitForReadyRead(100);
+                return editor.readAllStandardOutput().contains("saving")
+                       || editor.state() == QProcess::NotRunning;
+            },
+            60000));
+        ASSERT_EQ(editor.state(), QProcess::Running) << editor.exitCode();
+        // Only where the kill lands depends on the wait; what is checked holds wherever it does.
+        QTest::qWait(kill * 37);
+        editor.kill();
+        ASSERT_TRUE(editor.waitForFinished(10000));
+        EXPECT_TRUE(whole(page)) << kill;
+        const QStringList left =
+            QDir(backups).entryList({QStringLiteral("page.xml.*.xml")}, QDir::Files);
+        ASSERT_FALSE(left.isEmpty()) << kill;
+        for (const QString& backup : left) {
+            EXPECT_TRUE(whole(backups + backup)) << kill << " " << backup.toStdString();
+            EXPECT_TRUE(CBackupSource::Read(CUniString(backups + backup)).has_value()) << kill;
+            CBackupSource::DeleteBackup(CUniString(backups + backup));
+        }
+    }
+    // The saves did reach the page.
+    EXPECT_EQ(TestSupport::PageLines(page)
+                  .filter(QRegularExpression(QStringLiteral("^  text state \\d+$")))
+                  .size(),
+              1);
+
+    // Ended by the system inside the write of the page or of its backup (a limit on the size of
+    // the files it writes, below the page's): the page stays byte for byte, and no backup is
+    // half there.
+    const QByteArray before = TestSupport::ReadFile(page);
+    for (const char* mode : {"die-in-save", "die-in-backup"})
+        for (const qsizetype limit : {before.size() / 4, before.size() * 3 / 4}) {
+            SCOPED_TRACE(std::string(mode) + " " + std::to_string(limit));
+            QProcess editor;
+            editor.setProcessEnvironment(environment);
+            editor.start(QCoreApplication::applicationDirPath()
+                             + QStringLiteral("/backup_crash_editor"),
+                         {m_Folder.Program(), page, QLatin1String(mode), QString::number(limit)});
+            ASSERT_TRUE(editor.waitForFinished(60000));
+            EXPECT_EQ(editor.exitStatus(), QProcess::CrashExit) << editor.exitCode();
+            EXPECT_EQ(TestSupport::ReadFile(page), before);
+            for (const QString& backup :
+                 QDir(backups).entryList({QStringLiteral("*.xml")}, QDir::Files))
+                EXPECT_TRUE(whole(backups + backup)) << backup.toStdString();
+        }
 }
 
 // A file of the backup folder without the record of the page it stands for (the record was lost,

@@ -1,8 +1,14 @@
 // An editor that is killed on purpose: it opens the page named on its command line with the
 // program folder given, adds a region "recovered", hands the document to the backup engine,
 // prints "backed-up" once the backup file exists, and then runs until it is killed.
+// With "save-loop" it instead saves the page and hands it to the backup engine over and over,
+// its creator "state <n>" at the n-th save, and prints "saving" once its first backup exists,
+// so that a kill lands anywhere in a save or a backup. With "die-in-save" or "die-in-backup" it
+// sets its creator to "dying", limits the size of the files it writes to BYTES, and saves the
+// page or backs it up: the system ends it inside that write.
 //
-// Usage: backup_crash_editor PROGRAM_FOLDER PAGE
+// Usage: backup_crash_editor PROGRAM_FOLDER PAGE [save-loop | die-in-save BYTES |
+//                                                 die-in-backup BYTES]
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
@@ -19,7 +25,10 @@
 #include <QDir>
 #include <QTest>
 
+#include <csignal>
 #include <cstdio>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -68,6 +77,45 @@ int main(int argc, char** argv)
         return 3;
     Ostrel::CQuilloraDoc* document = frame.GetActiveDocument();
     Ostrel::CDocumentLayout* layout = document->GetDocumentLayout();
+    const QByteArray mode = argc > 3 ? QByteArray(argv[3]) : QByteArray();
+    if ((mode == "die-in-save" || mode == "die-in-backup") && argc > 4) {
+        layout->SetCreator(Ostrel::CUniString("dying"));
+        document->SetModifiedFlag(true);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = static_cast<rlim_t>(QByteArray(argv[4]).toLongLong());
+        std::signal(SIGXFSZ, SIG_DFL);
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return 7;
+        if (mode == "die-in-save") {
+            document->Save();
+        } else {
+            Ostrel::CBackupEngine* engine = frame.GetBackupEngine();
+            engine->RegisterDocument(document);
+            QTest::qWaitFor([engine] { return engine->GetQueueSize() == 0; }, 20000);
+            QTest::qWait(2000);
+        }
+        return 6;
+    }
+    if (mode == "save-loop") {
+        Ostrel::CBackupEngine* engine = frame.GetBackupEngine();
+        for (int n = 0;; ++n) {
+            layout->SetCreator(Ostrel::CUniString(QStringLiteral("state %1").arg(n)));
+            document->SetModifiedFlag(true);
+            if (document->Save() != Ostrel::SaveResult::Saved)
+                return 5;
+            engine->RegisterDocument(document);
+            if (n == 0) {
+                const QString backup =
+                    frame.GetBackupFolder() + engine->GetBackupFileName(document);
+                if (!QTest::qWaitFor([&backup] { return QFileInfo::exists(backup); }, 20000))
+                    return 4;
+                std::printf("saving\n");
+                std::fflush(stdout);
+            }
+            QCoreApplication::processEvents();
+        }
+    }
     layout->AddRegion(true);
     Ostrel::CLayoutRegion* region = layout->GetRegion(layout->GetRegionCount() - 1);
     region->SetId(Ostrel::CUniString("recovered"), true);
