@@ -11,11 +11,15 @@
 
 #include "document/BackupEngine.h"
 #include "support/FileSizeLimit.h"
+#include "support/WaitingAlgorithm.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <atomic>
+#include <memory>
 
 using namespace Ostrel;
 using Kind = TestSupport::ScriptedPromptService::Kind;
@@ -330,6 +334,46 @@ TEST_F(FailingSaveTest, AFailedWriteKeepsTheFileTheBackupAndTheModifiedDocument)
         EXPECT_TRUE(Read(path).contains("changed")) << regions;
         EXPECT_FALSE(QFileInfo::exists(backupPath)) << regions;
     }
+}
+
+// A save that fails after a run's result was taken over: the page stays modified with the run as
+// its one undo step, the file and the backup as they were; undo goes back to the file's page.
+TEST_F(FailingSaveTest, ASaveFailingAfterARunKeepsTheRunsStepAndTheModifiedPage)
+{
+    CQuilloraDoc* document = OpenPage(250);
+    ASSERT_NE(document, nullptr);
+    const QString path = Path(QStringLiteral("page.xml"));
+    const QByteArray file = Read(path);
+    const QByteArray backup = Read(BackupPath(document));
+    CDocumentLayout* layout = document->GetDocumentLayout();
+    auto released = std::make_shared<std::atomic<bool>>(true);
+    ASSERT_TRUE(document->RunAlgorithm(
+        document->GetOperationHistory()->CreateGenericOperation(CUniString("Run")),
+        new TestSupport::WaitingAlgorithm(released, [layout] { layout->DeleteRegion(0, false); })));
+    ASSERT_TRUE(QTest::qWaitFor([document] { return !document->IsAlgorithmRunning(); }, 10000));
+    ASSERT_EQ(layout->GetRegionCount(), 249);
+    // As the take-over of every algorithm that changes the layout marks it.
+    document->SetModifiedFlag(true);
+    {
+        FileSizeLimit limit(static_cast<rlim_t>(file.size() / 2));
+        ASSERT_TRUE(limit.IsSet());
+        EXPECT_EQ(document->Save(), SaveResult::Failed);
+    }
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_EQ(Read(path), file);
+    EXPECT_EQ(Read(BackupPath(document)), backup);
+    EXPECT_EQ(document->GetOperationHistory()->GetSize(), 1);
+    ASSERT_TRUE(document->IsUndoAllowed());
+    document->GetOperationHistory()->Undo();
+    EXPECT_EQ(layout->GetRegionCount(), 250);
+    EXPECT_NE(layout->FindRegion(1, CUniString("r0")), nullptr);
+    EXPECT_FALSE(document->IsModified()) << "back at the file's page";
+    document->GetOperationHistory()->Redo();
+    EXPECT_EQ(layout->GetRegionCount(), 249);
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_EQ(document->Save(), SaveResult::Saved);
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_FALSE(Read(path).contains("id=\"r0\""));
 }
 
 TEST_F(FailingSaveTest, ASettingsFileThatCannotBeWrittenStaysAsItWasAndClosingSaysSo)
