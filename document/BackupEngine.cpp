@@ -253,16 +253,18 @@ void CBackupEngine::SaveDocument(CQuilloraDoc* document)
 void CBackupEngine::DeleteBackupFile(CQuilloraDoc* document)
 {
     {
+        // Out of the queue in the same step: popped after the wait below, the document would be
+        // saved by the worker while it is destroyed.
         std::lock_guard<std::mutex> guard(m_Lock);
+        const auto queued = std::find(m_Queue.begin(), m_Queue.end(), document);
+        if (queued != m_Queue.end())
+            m_Queue.erase(queued);
         if (m_Current == document)
             m_CurrentWithdrawn = true;
     }
     while (IsCurrentDocument(document))
         std::this_thread::sleep_for(POLL_SLEEP);
     std::lock_guard<std::mutex> guard(m_Lock);
-    const auto queued = std::find(m_Queue.begin(), m_Queue.end(), document);
-    if (queued != m_Queue.end())
-        m_Queue.erase(queued);
     const auto named = m_FileNames.find(document);
     if (named != m_FileNames.end()) {
         CBackupSource::DeleteBackup(CUniString(m_Folder + named->second));

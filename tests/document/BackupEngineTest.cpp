@@ -26,6 +26,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -157,6 +159,28 @@ TEST_F(BackupEngineTest, ClosingWhileHoldingTheDocumentLockDoesNotWaitForTheWork
     lock.reset();
     QTest::qWait(200);
     EXPECT_TRUE(QDir(m_Folder.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
+}
+
+// A page queued again while the worker waits for its lock (the auto-save timer ticks on during
+// a long run), then closed with the lock still held: the worker lets it go for good, and the
+// close returns instead of waiting for a worker that took the page up again.
+TEST_F(BackupEngineTest, APageQueuedAgainDuringARunIsLetGoForGoodWhenItCloses)
+{
+    CQuilloraDoc* document = AddDocument(QStringLiteral("page.xml"));
+    std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(document));
+    m_Engine->RegisterDocument(document);
+    m_Engine->Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_Engine->IsCurrentDocument(document); }, 5000));
+    m_Engine->RegisterDocument(document);
+    ASSERT_EQ(m_Engine->GetQueueSize(), 1);
+    std::future<void> closed =
+        std::async(std::launch::async, [&] { m_Engine->CloseDocument(document); });
+    const bool returned = closed.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    lock.reset();
+    closed.wait();
+    EXPECT_TRUE(returned);
+    EXPECT_FALSE(m_Engine->IsCurrentDocument(document));
+    EXPECT_EQ(m_Engine->GetQueueSize(), 0);
 }
 
 // A run holds its page's lock until its result is taken over, which may take minutes: the other
