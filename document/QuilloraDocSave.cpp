@@ -139,27 +139,30 @@ SaveResult CQuilloraDoc::Save()
         // leave one for the next. The backup worker copies the layout under the lock.
         const ImageReferences references(*m_Layout);
         const CUniString location = m_Layout->GetDocumentFileLocation();
+        bool invalid = false;
         {
+            // The writer stamps the layout as it writes (the time of the change, the file's
+            // location): the backup worker, which copies the layout, waits until it is done.
             std::unique_ptr<CSingleLock> lock(LockDocument(this));
             SetImageReferences(
                 m_Layout.get(), m_ColourImage ? m_ColourImage->GetFilePath() : QString(),
                 m_BiLevelImage ? m_BiLevelImage->GetFilePath() : QString(), m_FilePath);
-        }
-        try {
-            ok = m_Writer->WriteDocLayout(m_Layout.get(), m_FilePath.toUtf8().constData(), true);
-        } catch (const CXmlParseException&) {
-            Ask(m_Host,
-                {QStringLiteral("Error"),
-                 QStringLiteral("The document layout is invalid.\n\n") + m_Writer->GetErrorMsg(),
-                 PromptButtons::Ok, PromptIcon::Error});
-            ok = false;
-        }
-        {
-            std::unique_ptr<CSingleLock> lock(LockDocument(this));
+            try {
+                ok =
+                    m_Writer->WriteDocLayout(m_Layout.get(), m_FilePath.toUtf8().constData(), true);
+            } catch (const CXmlParseException&) {
+                invalid = true;
+                ok = false;
+            }
             references.RestoreTo(*m_Layout);
             if (!ok)
                 m_Layout->SetDocumentFileLocation(location);
         }
+        if (invalid)
+            Ask(m_Host,
+                {QStringLiteral("Error"),
+                 QStringLiteral("The document layout is invalid.\n\n") + m_Writer->GetErrorMsg(),
+                 PromptButtons::Ok, PromptIcon::Error});
     }
     if (ok)
         OnSaved();
