@@ -34,7 +34,8 @@ QByteArrayView Utf8Of(const QString& text, char (&buffer)[64], QByteArray& fallb
 
 CUniString FromXml(const xmlChar* text)
 {
-    return text ? CUniString(QString::fromUtf8(reinterpret_cast<const char*>(text))) : CUniString();
+    return text ? CUniString(CUniString::FromUtf8Text(reinterpret_cast<const char*>(text)))
+                : CUniString();
 }
 
 // Compares prefix:localName (or localName without prefix) with a qualified name.
@@ -280,7 +281,7 @@ CUniString CMsXmlNode::GetTextContent()
             && child->content)
             text.append(reinterpret_cast<const char*>(child->content));
     }
-    CUniString result(QString::fromUtf8(text));
+    CUniString result(CUniString::FromUtf8Text(text));
     CExtraString::ConvertLineEndings(result);
     return result;
 }

@@ -14,8 +14,30 @@ namespace {
 
 // Internal entities are substituted while parsing, so that libxml2's amplification limits
 // bound every expansion (no XML_PARSE_HUGE); external ones still meet the refusing loader.
-constexpr int PARSE_OPTIONS = XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_NOBLANKS
-                              | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+// White space is kept while parsing and taken out of element-only content afterwards
+// (StripLayoutBlanks): the parser's own blank removal guesses, and takes the white space that
+// begins a text followed by a comment or a CDATA section as well.
+constexpr int PARSE_OPTIONS =
+    XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+
+// Removes the white-space-only texts of the elements that have child elements: the layout
+// between them, which is no part of any text.
+void StripLayoutBlanks(xmlNodePtr element)
+{
+    bool hasElements = false;
+    for (xmlNodePtr child = element->children; child && !hasElements; child = child->next)
+        hasElements = child->type == XML_ELEMENT_NODE;
+    for (xmlNodePtr child = element->children; child;) {
+        const xmlNodePtr next = child->next;
+        if (child->type == XML_ELEMENT_NODE) {
+            StripLayoutBlanks(child);
+        } else if (hasElements && child->type == XML_TEXT_NODE && xmlIsBlankNode(child)) {
+            xmlUnlinkNode(child);
+            xmlFreeNode(child);
+        }
+        child = next;
+    }
+}
 
 // The first error of a parse: its cause. libxml2 goes on after a fatal error and its last
 // error is then often a consequence ("Extra content at the end of the document").
@@ -142,6 +164,8 @@ CMsXmlReader::CMsXmlReader(CUniString fileName)
         xmlFreeDoc(m_Document);
         m_Document = nullptr;
     } else if (m_Document && context->wellFormed) {
+        if (const xmlNodePtr root = xmlDocGetRootElement(m_Document))
+            StripLayoutBlanks(root);
         m_Loaded = true;
     } else {
         if (firstError.code == 0) {

@@ -119,6 +119,14 @@ void CUniString::DecodeUtf8()
     QString::operator=(DecodeUtf8(reinterpret_cast<const unsigned char*>(bytes.constData())));
 }
 
+QString CUniString::FromUtf8Text(QByteArrayView bytes)
+{
+    static constexpr char BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
+    if (!bytes.startsWith(QByteArrayView(BYTE_ORDER_MARK, 3)))
+        return QString::fromUtf8(bytes);
+    return QChar(0xFEFF) + QString::fromUtf8(bytes.sliced(3));
+}
+
 CUniString CUniString::DecodeUtf8(const unsigned char* text)
 {
     CUniString decoded(text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QString());

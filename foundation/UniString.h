@@ -77,6 +77,10 @@ public:
     // separator appends the whole string.
     void Split(const CUniString& separator, std::vector<CUniString>& parts) const;
 
+    // The text of UTF-8 bytes read from a document. A leading U+FEFF is kept: inside a document
+    // it is part of the text, not a byte-order mark, and QString::fromUtf8 would drop it.
+    static QString FromUtf8Text(QByteArrayView bytes);
+
 private:
     static CUniString DecodeUtf8(const unsigned char* text);
     // The lock and the narrow copy, made when first needed: most strings never need them, and

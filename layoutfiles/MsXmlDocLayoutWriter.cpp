@@ -335,11 +335,12 @@ void CMsXmlDocLayoutWriter::WritePage(CDocumentLayout* layout, const CUniString&
     if (!page)
         return;
 
+    // The names are kept as UTF-8; a name that begins with U+FEFF is written back with it.
     CUniString image;
     if (layout->GetImageFileNameCol()) {
-        image = CUniString(layout->GetImageFileNameCol());
+        image = CUniString(CUniString::FromUtf8Text(layout->GetImageFileNameCol()));
     } else if (layout->GetImageFileNameBW()) {
-        image = CUniString(layout->GetImageFileNameBW());
+        image = CUniString(CUniString::FromUtf8Text(layout->GetImageFileNameBW()));
     } else {
         image = fileName.mid(fileName.lastIndexOf(QLatin1Char('/')) + 1);
         image.replace(QLatin1String(".xml"), QLatin1String(".tif"));

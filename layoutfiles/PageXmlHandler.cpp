@@ -964,7 +964,7 @@ CUniString CPageXmlHandler::ReadText(CMsXmlNode* node)
         const std::string_view bytes(reinterpret_cast<const char*>(text->content));
         if (bytes.size() <= SHORT_TEXT_BYTES)
             return m_ShortTexts.Get(bytes);
-        return CUniString(QString::fromUtf8(QByteArrayView(bytes.data(), bytes.size())));
+        return CUniString(CUniString::FromUtf8Text(QByteArrayView(bytes.data(), bytes.size())));
     }
     return node->GetTextContent();
 }

@@ -459,3 +459,52 @@ TEST(PageSaveNonFiniteNumbers, TheFileGetsBackTheValuesItHad)
         EXPECT_STREQ(Attribute(e.element, e.attribute), e.value) << e.attribute;
     }
 }
+
+// Texts are saved back as they were read: a U+FEFF that begins a text, an attribute or the image
+// name is a character of it, and white space that begins a text before a comment or a CDATA
+// section is part of the text.
+TEST(PageSaveTexts, TheFileGetsBackTheTextsItHad)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    const struct
+    {
+        const char* name;
+        std::string unicode;  // as written in the file
+        std::string expected; // the text read back from the saved file
+    } cases[] = {
+        {"leading U+FEFF", bom + "word", bom + "word"},
+        {"short text of a U+FEFF", bom + "a", bom + "a"},
+        {"blank before CDATA", " <![CDATA[x<y]]>", " x<y"},
+        {"blank before a comment", "  <!-- note -->z", "  z"},
+    };
+    for (const auto& c : cases) {
+        TestSupport::TempFolder files;
+        const std::string original = files.Write(
+            "texts.xml",
+            "<PcGts xmlns=\"http://schema.quillora.org/PAGE/gts/pagecontent/2013-07-15\">"
+            "<Metadata><Creator/><Created>2020-01-01T00:00:00</Created>"
+            "<LastChange>2020-01-01T00:00:00</LastChange></Metadata>"
+            "<Page imageFilename=\""
+                + bom
+                + "a.tif\" imageWidth=\"100\" imageHeight=\"100\">"
+                  "<TextRegion id=\"r\" custom=\""
+                + bom + "note\"><Coords points=\"1,1 90,1 90,90 1,90\"/><TextEquiv><Unicode>"
+                + c.unicode + "</Unicode></TextEquiv></TextRegion></Page></PcGts>");
+        CMsXmlDocLayoutReader reader(&LayoutDump::Provider());
+        std::unique_ptr<CDocumentLayout> layout(reader.ReadDocLayout(original.c_str()));
+        ASSERT_NE(layout, nullptr) << c.name;
+        const std::string saved = files.Path("saved.xml");
+        CMsXmlDocLayoutWriter writer(LayoutDump::Provider().GetLatestValidator());
+        ASSERT_TRUE(writer.WriteDocLayout(layout.get(), saved.c_str(), true)) << c.name;
+
+        XmlDoc after = Load(saved);
+        ASSERT_TRUE(after) << c.name;
+        const xmlNodePtr page = Child(xmlDocGetRootElement(after.get()), "Page");
+        ASSERT_NE(page, nullptr) << c.name;
+        const xmlNodePtr region = Child(page, "TextRegion");
+        ASSERT_NE(region, nullptr) << c.name;
+        EXPECT_EQ(Text(Child(Child(region, "TextEquiv"), "Unicode")), c.expected) << c.name;
+        EXPECT_STREQ(Attribute(region, "custom"), (bom + "note").c_str()) << c.name;
+        EXPECT_STREQ(Attribute(page, "imageFilename"), (bom + "a.tif").c_str()) << c.name;
+    }
+}
