@@ -463,7 +463,7 @@ private:
                                  : "<RegionRef regionRef=\"" + id + "\"/>";
             }
             members.push_back(member);
-            next += 1 + Pick(3);
+            next += Pick(3);
         }
         if (ordered && members.size() > 1 && Chance(2))
             std::swap(members.front(), members.back());
@@ -507,7 +507,10 @@ private:
     {
         if (m_RegionIds.size() < 2 || Chance(3))
             return "";
-        std::vector<std::string> ids = Shuffled(m_RegionIds);
+        // Relations may join objects of any level.
+        std::vector<std::string> ids = m_RegionIds;
+        ids.insert(ids.end(), m_TextObjectIds.begin(), m_TextObjectIds.end());
+        ids = Shuffled(ids);
         std::string relations = "  <Relations>";
         for (std::size_t i = 0; i + 1 < ids.size() && i < 4; i += 2) {
             relations += "<Relation" + Attribute("type", Chance(2) ? "link" : "join");

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -135,6 +136,22 @@ TEST_P(GeneratedPageRoundTrip, OneEditThroughTheModelIsTheOnlyDifference)
                     break;
             }
             ASSERT_NE(word, nullptr) << id;
+            // Its relations go with it.
+            CanonicalPage::Element* page = expected.Child("Page");
+            if (CanonicalPage::Element* relations = page->Child("Relations")) {
+                auto& list = relations->children;
+                list.erase(std::remove_if(list.begin(), list.end(),
+                                          [&id](const CanonicalPage::Element& relation) {
+                                              for (const auto& end : relation.children)
+                                                  if (end.attributes.at("regionRef") == id)
+                                                      return true;
+                                              return false;
+                                          }),
+                           list.end());
+                if (list.empty())
+                    page->children.erase(page->children.begin()
+                                         + (relations - page->children.data()));
+            }
             break;
         }
         break;
