@@ -1,9 +1,10 @@
 // The runs that change the layout, each started as its command starts it, on a page with text
-// lines, words, glyphs, a reading order, a layer and a border: a finished run is one undo step
-// whose undo gives back the file from before and whose redo the file after; a run stopped right
-// after its start, or one that fails, leaves either the file from before and no step, or one step
-// that undoes to it; closing the document during a run ends it. Steps of the black-and-white
-// image undo and redo bit for bit among layout steps.
+// lines, words, glyphs, a table cell, a reading order, a layer, relations and a border: a finished
+// run is one undo step whose undo gives back the file from before and whose redo the file after,
+// and it leaves the table that it does not target as it was; a run stopped right after its start,
+// or one that fails, leaves either the file from before and no step, or one step that undoes to
+// it; closing the document during a run ends it. Steps of the black-and-white image undo and redo
+// bit for bit among layout steps.
 
 #include "analysis/BorderDetectionAlg.h"
 #include "analysis/DensityWordSegmenter.h"
@@ -47,14 +48,16 @@ constexpr int RUN_UNDO_DEPTH_SETTING = 105;
 
 // Text region r1 (three lines of blobs in the image; in the layout a line l1 with a word and a
 // glyph, and a line l2 that lies in r2), text region r2 (two lines of blobs, no lines), an image
-// region r3 with a slanted side over nothing, a reading order of r1 and r2, a layer of r1 and r3,
-// and a border.
+// region r3 with a slanted side over nothing, a table t1 over no ink whose cell tc1 holds a line
+// and a word with text, a reading order of r1, r2 and (in a group of its own) the cell, a layer of
+// r1, r3 and t1, relations of regions, lines and words to the cell's objects, and a border.
 const char* const RUN_PAGE = R"(<?xml version="1.0" encoding="UTF-8"?>
 <PcGts xmlns="http://schema.quillora.org/RUN_PAGE/gts/pagecontent/2013-07-15" pcGtsId="p">
 <Metadata><Creator>test</Creator><Created>2026-01-01T00:00:00</Created><LastChange>2026-01-01T00:00:00</LastChange></Metadata>
 <Page imageFilename="page.png" imageWidth="800" imageHeight="400">
-<ReadingOrder><OrderedGroup id="g1" caption="Main"><RegionRefIndexed index="0" regionRef="r1"/><RegionRefIndexed index="1" regionRef="r2"/></OrderedGroup></ReadingOrder>
-<Layers><Layer id="lay1" zIndex="1"><RegionRef regionRef="r1"/><RegionRef regionRef="r3"/></Layer></Layers>
+<ReadingOrder><OrderedGroup id="g1" caption="Main"><RegionRefIndexed index="0" regionRef="r1"/><RegionRefIndexed index="1" regionRef="r2"/><UnorderedGroupIndexed id="g2" index="2"><RegionRef regionRef="tc1"/></UnorderedGroupIndexed></OrderedGroup></ReadingOrder>
+<Layers><Layer id="lay1" zIndex="1"><RegionRef regionRef="r1"/><RegionRef regionRef="r3"/><RegionRef regionRef="t1"/></Layer></Layers>
+<Relations><Relation id="rel1" type="link"><RegionRef regionRef="r1"/><RegionRef regionRef="tc1"/></Relation><Relation id="rel2" type="join"><RegionRef regionRef="l2"/><RegionRef regionRef="tl1"/></Relation><Relation id="rel3" type="link"><RegionRef regionRef="w1"/><RegionRef regionRef="tw1"/></Relation></Relations>
 <Border><Coords points="10,10 790,10 790,390 10,390"/></Border>
 <TextRegion id="r1"><Coords points="40,40 760,40 760,200 40,200"/>
 <TextLine id="l1"><Coords points="40,45 760,45 760,75 40,75"/>
@@ -66,6 +69,11 @@ const char* const RUN_PAGE = R"(<?xml version="1.0" encoding="UTF-8"?>
 <TextEquiv><Unicode>abc def</Unicode></TextEquiv></TextRegion>
 <TextRegion id="r2"><Coords points="40,240 760,240 760,360 40,360"/><TextEquiv><Unicode>second</Unicode></TextEquiv></TextRegion>
 <ImageRegion id="r3"><Coords points="770,20 785,20 795,380 770,380"/></ImageRegion>
+<TableRegion id="t1"><Coords points="40,362 760,362 760,398 40,398"/>
+<TextRegion id="tc1"><Coords points="45,364 300,364 300,396 45,396"/>
+<TextLine id="tl1"><Coords points="46,365 299,365 299,395 46,395"/><Word id="tw1"><Coords points="46,365 150,365 150,395 46,395"/><TextEquiv><Unicode>cell</Unicode></TextEquiv></Word><TextEquiv><Unicode>cell</Unicode></TextEquiv></TextLine>
+<TextEquiv><Unicode>cell</Unicode></TextEquiv></TextRegion>
+</TableRegion>
 </Page></PcGts>
 )";
 
@@ -174,6 +182,15 @@ protected:
     }
 
     std::string Xml() { return WrittenPage(Layout(), m_Files, "written.xml"); }
+    // The table region of the written page, with its cell.
+    static std::string Table(const std::string& xml)
+    {
+        const std::size_t start = xml.find("<TableRegion");
+        const std::size_t end = xml.find("</TableRegion>");
+        return start == std::string::npos || end == std::string::npos
+                   ? std::string()
+                   : xml.substr(start, end - start);
+    }
 
     // Starts the case's run; stop: sends the stop signal right after the start. Waits for the
     // take-over.
@@ -332,6 +349,10 @@ TEST_F(AlgorithmRunUndoTest, AFinishedRunIsOneStepThatUndoesToTheFileBefore)
         Run(c, false);
         const std::string after = Xml();
         EXPECT_NE(after, before) << "the run changed nothing";
+        // Only the analysis of the whole page reaches the table, which no other run targets.
+        ASSERT_NE(Table(before), "");
+        if (std::string(c.name) != "OcrOfThePage")
+            EXPECT_EQ(Table(after), Table(before));
         ASSERT_EQ(History()->GetSize(), 1);
         EXPECT_TRUE(m_Document->IsModified());
         ASSERT_TRUE(History()->Undo());
