@@ -1,0 +1,184 @@
+// The line and word detection tools used through the main window on a page of the user's work
+// (lines, words and glyphs with text, a table whose cells hold text, a reading order with a group,
+// a layer and relations): a click in a text region replaces its lines or words in one undo step
+// that gives back the page exactly, its redo the result; the table's cells are not touched, a
+// click on them does nothing, and once undone a save writes back the file that was read.
+
+#include "DocumentFixture.h"
+#include "layoutfiles/WrittenPage.h"
+#include "support/PageLines.h"
+#include "support/Screens.h"
+#include "support/TempFolder.h"
+
+#include "document/undo/OperationHistory.h"
+
+#include <QRegularExpression>
+
+#include "layout/DocumentLayout.h"
+#include <ostream>
+#include <string>
+
+using namespace Ostrel;
+
+namespace {
+
+struct DetectionCase
+{
+    const char* name;
+    Qt::Key level;
+    int tool;
+    const char* question;
+};
+
+void PrintTo(const DetectionCase& detection, std::ostream* out)
+{
+    *out << detection.name;
+}
+
+class DetectionTools : public DocumentFixture, public ::testing::WithParamInterface<DetectionCase>
+{
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartApp()); }
+
+    // Image 1000 x 700 with ink under the words of r1 and of the first cell.
+    CDocumentView* OpenWorkedPage()
+    {
+        const auto text = [](const char* unicode) {
+            return QStringLiteral("<TextEquiv><Unicode>%1</Unicode></TextEquiv>")
+                .arg(QLatin1String(unicode));
+        };
+        const QString body =
+            QStringLiteral("<ReadingOrder><OrderedGroup id=\"ro0\" caption=\"Main\">"
+                           "<RegionRefIndexed index=\"0\" regionRef=\"r1\"/>"
+                           "<OrderedGroupIndexed id=\"ro1\" index=\"1\">"
+                           "<RegionRefIndexed index=\"0\" regionRef=\"c1\"/>"
+                           "<RegionRefIndexed index=\"1\" regionRef=\"c2\"/>"
+                           "</OrderedGroupIndexed></OrderedGroup></ReadingOrder>"
+                           "<Layers><Layer id=\"lay1\" zIndex=\"1\"><RegionRef regionRef=\"r1\"/>"
+                           "<RegionRef regionRef=\"t1\"/></Layer></Layers>"
+                           "<Relations><Relation id=\"rel1\" type=\"link\">"
+                           "<RegionRef regionRef=\"r1\"/><RegionRef regionRef=\"c1\"/></Relation>"
+                           "<Relation id=\"rel2\" type=\"join\">"
+                           "<RegionRef regionRef=\"w1\"/><RegionRef regionRef=\"cw1\"/></Relation>"
+                           "</Relations>")
+            + QStringLiteral("<TextRegion id=\"r1\" custom=\"mine\">") + Box(20, 20, 480, 300)
+            + QStringLiteral("<TextLine id=\"l1\">") + Box(30, 30, 470, 100)
+            + QStringLiteral("<Baseline points=\"30,88 470,88\"/>")
+            + QStringLiteral("<Word id=\"w1\">") + Box(36, 38, 204, 92)
+            + QStringLiteral("<Glyph id=\"g1\">") + Box(40, 40, 110, 90) + text("a")
+            + QStringLiteral("</Glyph><Glyph id=\"g2\">") + Box(120, 40, 200, 90) + text("b")
+            + QStringLiteral("</Glyph>") + text("ab") + QStringLiteral("</Word>")
+            + QStringLiteral("<Word id=\"w2\">") + Box(260, 40, 400, 90) + text("c")
+            + QStringLiteral("</Word>") + text("ab c") + QStringLiteral("</TextLine>")
+            + QStringLiteral("<TextLine id=\"l2\">") + Box(30, 150, 470, 220)
+            + QStringLiteral("<Word id=\"w3\">") + Box(40, 160, 200, 210) + text("d")
+            + QStringLiteral("</Word>") + text("d") + QStringLiteral("</TextLine>")
+            + text("ab c&#10;d") + QStringLiteral("</TextRegion>")
+            + QStringLiteral("<TableRegion id=\"t1\">") + Box(520, 20, 980, 650)
+            + QStringLiteral("<TextRegion id=\"c1\">") + Box(530, 30, 970, 300)
+            + QStringLiteral("<TextLine id=\"cl1\">") + Box(540, 40, 960, 100)
+            + QStringLiteral("<Word id=\"cw1\">") + Box(545, 45, 700, 95) + text("e")
+            + QStringLiteral("</Word>") + text("e") + QStringLiteral("</TextLine>") + text("e")
+            + QStringLiteral("</TextRegion><TextRegion id=\"c2\">") + Box(530, 320, 970, 640)
+            + text("f") + QStringLiteral("</TextRegion></TableRegion>");
+        WriteBiLevelImage(
+            QStringLiteral("page.tif"), 1000, 700,
+            {QRect(QPoint(45, 45), QPoint(105, 85)), QRect(QPoint(125, 45), QPoint(195, 85)),
+             QRect(QPoint(265, 45), QPoint(395, 85)), QRect(QPoint(45, 165), QPoint(195, 205)),
+             QRect(QPoint(545, 45), QPoint(595, 85)), QRect(QPoint(625, 45), QPoint(695, 85))});
+        const QString page =
+            WritePage(QStringLiteral("page.xml"), QStringLiteral("page.tif"), 1000, 700, body);
+        m_Prompts.ExpectChoice(0); // continue without a colour image
+        if (!m_App->OpenLayoutDocument(CUniString(page)))
+            return nullptr;
+        CDocumentView* view = ActiveView();
+        return WaitReady(view) ? ShownForEditing(view) : nullptr;
+    }
+
+    CQuilloraDoc* Document() const { return ActiveView()->GetDocument(); }
+    std::string Page() { return WrittenPage(Document()->GetDocumentLayout(), m_Written, "w.xml"); }
+    // The lines of the saved file that belong to the table.
+    QStringList SavedTable() const
+    {
+        return TestSupport::PageLines(Path(QStringLiteral("page.xml")))
+            .filter(QRegularExpression(QStringLiteral("^PcGts/Page/TableRegion")));
+    }
+    void ClickAt(int x, int y)
+    {
+        QWidget* viewport = ActiveView()->viewport();
+        const QPoint at = ActiveView()->PageToClient(QPoint(x, y));
+        QTest::mouseMove(viewport, at + QPoint(1, 1));
+        QTest::mouseMove(viewport, at);
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
+    }
+    void WaitIdle()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !Document()->IsAlgorithmRunning(); }, 20000));
+        QCoreApplication::processEvents();
+    }
+
+    TestSupport::TempFolder m_Written;
+};
+
+const DetectionCase DETECTIONS[] = {
+    {"lines", Qt::Key_F7, 33390,
+     "This will overwrite the existing lines of the region.\nContinue?"},
+    {"words", Qt::Key_F8, 33391,
+     "This will overwrite the existing words of the line(s).\nContinue?"},
+};
+
+} // namespace
+
+TEST_P(DetectionTools, ReplaceTheClickedRegionsObjectsInOneStepAndLeaveTheCellsAlone)
+{
+    const DetectionCase& c = GetParam();
+    ASSERT_NE(OpenWorkedPage(), nullptr);
+    const QStringList read = TestSupport::PageLines(Path(QStringLiteral("page.xml")));
+    // The windows that follow the layout are open, as a user keeps them.
+    Key(Qt::Key_F10);
+    Key(Qt::Key_F11);
+    Key(Qt::Key_F12);
+    Key(c.level);
+    Command(c.tool);
+    const std::string before = Page();
+
+    // The cells lie in a table, which the tools do not segment.
+    ClickAt(700, 200);
+    WaitIdle();
+    EXPECT_EQ(Page(), before);
+    EXPECT_EQ(Document()->GetOperationHistory()->GetSize(), 0);
+
+    m_Prompts.ExpectMessage(PromptAnswer::Ok);
+    ClickAt(300, 260);
+    WaitIdle();
+    ASSERT_TRUE(m_Prompts.AllAnswered());
+    EXPECT_EQ(m_Prompts.Asked().back().text, QLatin1String(c.question));
+    TestSupport::SaveGrab(Window(), QStringLiteral("DetectionTools_") + c.name);
+    const std::string after = Page();
+    EXPECT_NE(after, before);
+    EXPECT_EQ(Document()->GetOperationHistory()->GetSize(), 1);
+    for (int round = 0; round < 2; ++round) {
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(Page(), before) << "after undo " << round;
+        Key(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(Page(), after) << "after redo " << round;
+    }
+
+    // Saved with the result, the table is the one that was read.
+    Key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(Document()->IsModified());
+    const QStringList readTable =
+        read.filter(QRegularExpression(QStringLiteral("^PcGts/Page/TableRegion")));
+    ASSERT_FALSE(readTable.isEmpty());
+    EXPECT_EQ(SavedTable(), readTable);
+
+    // Undone and saved again, the file is the one that was read.
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    Key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(TestSupport::PageLines(Path(QStringLiteral("page.xml"))), read);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, DetectionTools, ::testing::ValuesIn(DETECTIONS),
+                         [](const ::testing::TestParamInfo<DetectionCase>& info) {
+                             return std::string(info.param.name);
+                         });
