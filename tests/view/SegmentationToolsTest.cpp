@@ -1,5 +1,6 @@
 // The detection tools: their questions, the overwritten lines or words, the cached parameter
-// file, the tool that stays, and the old lines that come back after a stopped run.
+// file, the tool that stays, the old lines that come back after a stopped run, and regions or
+// lines whose outlines reach beyond the image or hold no area.
 
 #include "EditingFixture.h"
 
@@ -10,6 +11,11 @@
 #include "foundation/ParameterMap.h"
 #include "imaging/OpenCvImage.h"
 #include "view/SegmentationTools.h"
+
+#include "geometry/RegionPointList.h"
+#include "layoutfiles/WrittenPage.h"
+#include "support/PointLists.h"
+#include "support/TempFolder.h"
 
 #include <QDir>
 
@@ -183,4 +189,64 @@ TEST_F(SegmentationTools, TheToolStaysUnlessTheSettingIsFalse)
     m_Tools.OnDetectWords(QPoint(100, 50));
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(m_View.toolMode, 0);
+}
+
+// Page files may hold outlines beyond the image, or too thin to hold a pixel. Detection on such a
+// region, or on lines of such outlines, ends, and its step gives back the page exactly.
+TEST_F(SegmentationTools, OutlinesBeyondTheImageOrWithoutAreaAreSegmentedAndUndoneExactly)
+{
+    TestSupport::TempFolder files;
+    const auto page = [this, &files] { return WrittenPage(m_Layout, files, "page.xml"); };
+    m_Layout->DeleteRegion(0, false);
+    for (int y = 20; y < 80; y += 30)
+        for (int x = 20; x < 180; x += 12)
+            for (int dy = 0; dy < 15; ++dy)
+                for (int dx = 0; dx < 8; ++dx)
+                    m_Document.GetBiLevelImage()->SetBlack(x + dx, y + dy);
+    struct OutlineCase
+    {
+        const char* name;
+        TestSupport::Points points;
+    };
+    const OutlineCase outlines[] = {
+        {"beyond the right and bottom", {{150, 50}, {400, 50}, {400, 300}, {150, 300}}},
+        {"beyond the left and top", {{-50, -50}, {60, -50}, {60, 60}, {-50, 60}}},
+        {"over the whole int range",
+         {{-2000000000, -2000000000},
+          {2000000000, -2000000000},
+          {2000000000, 2000000000},
+          {-2000000000, 2000000000}}},
+        {"a line", {{15, 30}, {185, 30}}},
+        {"one point repeated", {{30, 30}, {30, 30}, {30, 30}}},
+        {"crossing itself", {{15, 15}, {185, 85}, {185, 15}, {15, 85}}},
+    };
+    for (const OutlineCase& c : outlines) {
+        for (const bool words : {false, true}) {
+            for (const bool ofRegion : {false, true}) {
+                SCOPED_TRACE(std::string(c.name) + (words ? ", words" : ", lines")
+                             + (ofRegion ? " of the region" : " of its line"));
+                CLayoutRegion* region = AddRegion(m_Layout, "odd", 10, 10, 190, 90);
+                CTextLine* line = AddLine(region, "oddl", 10, 10, 190, 90);
+                AddWord(line, "oddw", 20, 20, 60, 40);
+                auto* outline = new CRegionPointList();
+                TestSupport::Fill(*outline, c.points);
+                (ofRegion ? static_cast<CRegion*>(region) : line)->SetCoords(outline);
+                const std::string before = page();
+                // The click lands in the region whenever its outline holds (30, 30).
+                const bool hit = region->GetCoords()->IsPointInside(30, 30, true);
+                if (hit)
+                    m_Prompts.ExpectMessage(PromptAnswer::Ok);
+                if (words)
+                    m_Tools.OnDetectWords(QPoint(30, 30));
+                else
+                    m_Tools.OnDetectTextLines(QPoint(30, 30));
+                ASSERT_TRUE(WaitIdle());
+                EXPECT_EQ(m_Document.GetOperationHistory()->CanUndo(), hit);
+                if (hit)
+                    ASSERT_TRUE(m_Document.GetOperationHistory()->Undo());
+                EXPECT_EQ(page(), before);
+                m_Layout->DeleteRegion(m_Layout->GetRegionCount() - 1, false);
+            }
+        }
+    }
 }
