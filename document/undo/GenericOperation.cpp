@@ -8,6 +8,10 @@
 #include "layout/Layer.h"
 #include "layout/Region.h"
 
+#include <QByteArray>
+
+#include <optional>
+
 namespace Ostrel {
 
 CGenericOperation::CGenericOperation(bool isCounterpart, COperationHistory* history,
@@ -66,10 +70,18 @@ bool CGenericOperation::Undo()
     for (const char* name : {"Creator", "Comments"})
         if (CParameter* parameter = metadata->Get(CUniString(name)))
             written.emplace_back(parameter->Clone());
+    // Loading an image is no step either: the page keeps naming the images the document shows.
+    const auto name = [](const char* file) {
+        return file ? std::optional<QByteArray>(QByteArray(file)) : std::nullopt;
+    };
+    const std::optional<QByteArray> colour = name(layout->GetImageFileNameCol());
+    const std::optional<QByteArray> biLevel = name(layout->GetImageFileNameBW());
     EmptyLayout(layout);
     layout->CopyFrom(m_Snapshot.get());
     for (const std::unique_ptr<CParameter>& parameter : written)
         parameter->CopyTo(metadata->Get(parameter->GetName()));
+    layout->SetImageFileNameCol(colour ? colour->constData() : nullptr);
+    layout->SetImageFileNameBW(biLevel ? biLevel->constData() : nullptr);
     if (layout->GetGTSID() != gtsId && !layout->GetIdRegister()->HasId(gtsId))
         layout->SetGtsId(gtsId);
     RefreshReadingOrderWindow();

@@ -10,6 +10,7 @@
 #include "analysis/DensityWordSegmenter.h"
 #include "analysis/HybridTextLineSegmenter.h"
 #include "analysis/LayoutRegionSplitter.h"
+#include "analysis/LoadNewImage.h"
 #include "analysis/OtsuBinarizer.h"
 #include "analysis/PepperNoiseFilter.h"
 #include "analysis/ReassignRegions.h"
@@ -23,6 +24,7 @@
 #include "imaging/BoundingBoxOutlineGeneratorAlgorithm.h"
 #include "imaging/ComponentOutlineGeneratorAlgorithm.h"
 #include "imaging/ConnectedComponents.h"
+#include "imaging/ImageFiles.h"
 #include "imaging/OpenCvImage.h"
 #include "layout/Word.h"
 #include "layoutfiles/MsXmlDocLayoutReader.h"
@@ -591,3 +593,46 @@ TEST_F(AlgorithmRunUndoTest, UndoingTheFirstBinarisationRemovesTheImageItMade)
 }
 
 } // namespace
+
+// Loading another colour or black-and-white image is no step of the history: undoing and redoing
+// an earlier layout run leaves the page naming the images the document shows.
+TEST_F(AlgorithmRunUndoTest, UndoingARunKeepsTheImagesLoadedAfterIt)
+{
+    for (const bool biLevel : {false, true}) {
+        SCOPED_TRACE(biLevel ? "black-and-white" : "colour");
+        TearDown();
+        SetUp();
+        Run(RUNS[0], false);
+        ASSERT_EQ(History()->GetSize(), 1);
+
+        std::unique_ptr<COpenCvImage> image(
+            biLevel ? COpenCvBiLevelImage::Create(800, 400, RGBCOLOUR_WHITE)
+                    : COpenCvImage::Create(800, 400, COpenCvImage::KIND_COLOUR, RGBCOLOUR_WHITE));
+        image->SetBlack(5, 5);
+        if (!biLevel) {
+            cv::Mat pixels = image->GetMat();
+            pixels.at<cv::Vec3b>(6, 6) = cv::Vec3b(10, 120, 200);
+        }
+        const QString path = m_Files.QPath(biLevel ? "other.tif" : "other.png");
+        ASSERT_TRUE(SaveOpenCvImage(image.get(), CUniString(path)));
+        ASSERT_TRUE(m_Document->RunAlgorithmNoUndo(new CLoadNewImage(biLevel, CUniString(path))));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !m_Document->IsAlgorithmRunning(); }, 30000));
+        const COpenCvImage* shown =
+            biLevel ? m_Document->GetBiLevelImage() : m_Document->GetColourImage();
+        ASSERT_NE(shown, nullptr);
+        const auto named = [this, biLevel] {
+            const char* name =
+                biLevel ? Layout()->GetImageFileNameBW() : Layout()->GetImageFileNameCol();
+            return std::string(name ? name : "");
+        };
+        const std::string loaded = biLevel ? "other.tif" : "other.png";
+        ASSERT_EQ(named(), loaded);
+        const std::string after = Xml();
+
+        ASSERT_TRUE(History()->Undo());
+        EXPECT_EQ(named(), loaded) << "after the undo";
+        ASSERT_TRUE(History()->Redo());
+        EXPECT_EQ(named(), loaded) << "after the redo";
+        EXPECT_EQ(Xml(), after);
+    }
+}
