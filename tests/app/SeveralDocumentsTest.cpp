@@ -14,6 +14,7 @@
 #include "document/DisplayMode.h"
 #include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
+#include "layout/LayoutRegion.h"
 #include "layout/TextRegionInfo.h"
 
 #include <QApplication>
