@@ -451,16 +451,18 @@ void CMainFrame::UpdateCommands()
 {
     if (!m_Commands)
         return;
+    const CViewCommandRules rules =
+        m_MakeViewCommandRules ? m_MakeViewCommandRules() : CViewCommandRules();
     m_Commands->UpdateCommands(
         GetActiveChildFrame() != nullptr,
-        [this](int id) {
+        [this, &rules](int id) {
             if (id == 33101)
                 return IsTextDialogVisible();
             if (id == 33100)
                 return GetVisibleToolWindow(ToolWindowKind::Properties) != nullptr;
-            return id == 33285 ? IsLogging() : m_ViewCheckRule && m_ViewCheckRule(id);
+            return id == 33285 ? IsLogging() : rules.checked && rules.checked(id);
         },
-        [this](int id) { return m_ViewCommandRule && m_ViewCommandRule(id); },
+        [&rules](int id) { return rules.enabled && rules.enabled(id); },
         [this](int id) { return IsFrameCommandEnabled(id); });
 }
 

@@ -259,15 +259,17 @@ public:
     // The application object; borrowed, null while there is none.
     void SetApplication(CQuilloraApp* app) { m_App = app; }
 
-    // The enabling rule of the commands that the application object carries.
-    void SetViewCommandRule(std::function<bool(int id)> enabled)
+    // The enabling and check rules of the commands that the application object carries.
+    struct CViewCommandRules
     {
-        m_ViewCommandRule = std::move(enabled);
-    }
-    // The check rule of the commands that the application object carries.
-    void SetViewCheckRule(std::function<bool(int id)> checked)
+        std::function<bool(int id)> enabled;
+        std::function<bool(int id)> checked;
+    };
+    // Makes the rules of one enabling pass: the state they read (the selection resolved against
+    // a big page among it) is taken once a pass, not once a command.
+    void SetViewCommandRules(std::function<CViewCommandRules()> make)
     {
-        m_ViewCheckRule = std::move(checked);
+        m_MakeViewCommandRules = std::move(make);
     }
 
 Q_SIGNALS:
@@ -331,8 +333,7 @@ private:
     QPointer<CChildFrame> m_ActivatingChild;
     std::unique_ptr<QObject> m_KeyFilter;
     QTimer* m_CloseTimer = nullptr;
-    std::function<bool(int id)> m_ViewCommandRule;
-    std::function<bool(int id)> m_ViewCheckRule;
+    std::function<CViewCommandRules()> m_MakeViewCommandRules;
     CQuilloraApp* m_App = nullptr;
     CToolWindowFactory* m_ToolWindowFactory = nullptr;
     // The tool windows made so far; their windows are children of the frame's window.

@@ -58,8 +58,12 @@ CQuilloraApp::CQuilloraApp(CMainFrame& frame)
 {
     ConnectCommands();
     m_Frame.SetApplication(this);
-    m_Frame.SetViewCommandRule([this](int id) { return IsViewCommandEnabled(id); });
-    m_Frame.SetViewCheckRule([this](int id) { return IsViewCommandChecked(id); });
+    m_Frame.SetViewCommandRules([this] {
+        auto state = std::make_shared<const CViewCommandState>(GetCommandState());
+        return CMainFrame::CViewCommandRules{
+            [state](int id) { return IsViewCommandEnabled(*state, id); },
+            [state](int id) { return Ostrel::IsViewCommandChecked(*state, id); }};
+    });
     m_Frame.UpdateCommands();
 }
 
@@ -272,18 +276,13 @@ CViewCommandState CQuilloraApp::GetCommandState() const
     return state;
 }
 
-bool CQuilloraApp::IsViewCommandEnabled(int id) const
+bool CQuilloraApp::IsViewCommandEnabled(const CViewCommandState& state, int id)
 {
     if (id == 57600 || id == 57601)
         return true;
     if (IsViewCommandId(id))
-        return Ostrel::IsViewCommandEnabled(GetCommandState(), id);
+        return Ostrel::IsViewCommandEnabled(state, id);
     return false;
-}
-
-bool CQuilloraApp::IsViewCommandChecked(int id) const
-{
-    return Ostrel::IsViewCommandChecked(GetCommandState(), id);
 }
 
 void CQuilloraApp::ConnectCommands()

@@ -62,8 +62,8 @@ private:
     CDocumentView* GetActiveDocumentView() const;
     // The rules of the active view with the visibility of the frame's tool windows.
     CViewCommandState GetCommandState() const;
-    bool IsViewCommandEnabled(int id) const;
-    bool IsViewCommandChecked(int id) const;
+    // The enabling rule of a command the application object carries, in that state.
+    static bool IsViewCommandEnabled(const CViewCommandState& state, int id);
 
     CMainFrame& m_Frame;
     // The dialogs of the document views.
