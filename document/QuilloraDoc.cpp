@@ -720,8 +720,13 @@ void CQuilloraDoc::ToolChanged(int, int newMode)
                 objects.emplace_back(object);
         algorithm->SetOutlineLookup([this, objects] {
             std::vector<CRegionPointList*> outlines;
+            if (!m_Layout)
+                return outlines;
+            std::vector<const CRegionIdentifier*> lookups;
             for (const CRegionIdentifier& identifier : objects)
-                if (CRegion* object = m_Layout ? m_Layout->FindRegion(identifier) : nullptr)
+                lookups.push_back(&identifier);
+            for (CRegion* object : m_Layout->FindRegions(lookups))
+                if (object)
                     outlines.push_back(object->GetCoords());
             return outlines;
         });

@@ -23,6 +23,13 @@ public:
     virtual void SelectObjectById(const CUniString& id, bool scroll, bool flash) = 0;
     // object: borrowed.
     virtual void SetObjectSelected(CRegion* object, bool select) = 0;
+    // Selects the objects (borrowed) as SetObjectSelected does one by one; a view tells its
+    // listeners once, not once an object.
+    virtual void SelectObjects(const std::vector<CRegion*>& objects)
+    {
+        for (CRegion* object : objects)
+            SetObjectSelected(object, true);
+    }
     // The selected objects of the current level (borrowed from the layout); null while no
     // layout is loaded.
     virtual std::unique_ptr<std::vector<CRegion*>> GetSelectedRegions() = 0;

@@ -132,6 +132,10 @@ public:
     CLayoutRegion* GetRegionById(const CUniString& id);
     CRegion* FindRegion(int level, const CUniString& id);
     CRegion* FindRegion(const CRegionIdentifier& identifier);
+    // What FindRegion (identifier) finds for each identifier (borrowed), in the same order, null
+    // where it finds nothing. Many identifiers are looked up in indexes of one walk each, so that
+    // resolving a selection of a whole big page does not walk the layout once an object.
+    std::vector<CRegion*> FindRegions(const std::vector<const CRegionIdentifier*>& identifiers);
     // The index of the first region (of layer, when given) whose outline holds the point, a point
     // on the outline included; otherwise that of the temporary text region, made when missing.
     int FindRegionOfPoint(int x, int y, CLayer* layer);

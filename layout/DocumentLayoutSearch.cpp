@@ -14,6 +14,9 @@
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
 
+#include <array>
+#include <map>
+
 namespace Ostrel {
 
 namespace {
@@ -102,6 +105,71 @@ CRegion* FindOnPath(const std::vector<CLayoutRegion*>& regions, const CRegionIde
     return nullptr;
 }
 
+// Below this many identifiers FindRegions looks each one up alone: building the indexes walks a
+// whole level, which costs more than a few searches along the path ids.
+constexpr std::size_t INDEXED_LOOKUP = 32;
+
+// The ids FindOnPath compares for an object of a level: its region's id and its own for a text
+// line; also its line's id for a word, and its line's and word's ids for a glyph.
+using PathKey = std::array<QString, 4>;
+
+PathKey PathKeyOf(const CRegionIdentifier& identifier)
+{
+    switch (identifier.m_Type) {
+    case CRegion::TYPE_TEXT_LINE:
+        return {identifier.m_RegionId, QString(), QString(), identifier.m_Id};
+    case CRegion::TYPE_WORD:
+        return {identifier.m_RegionId, identifier.m_TextLineId, QString(), identifier.m_Id};
+    default:
+        return {identifier.m_RegionId, identifier.m_TextLineId, identifier.m_WordId,
+                identifier.m_Id};
+    }
+}
+
+// The objects of a level (2 to 4) by the ids FindOnPath compares, walked in its order; where
+// several objects share those ids the first stays, as FindOnPath returns the first.
+std::map<PathKey, CRegion*> IndexPaths(const std::vector<CLayoutRegion*>& regions, int type)
+{
+    std::map<PathKey, CRegion*> index;
+    for (CLayoutRegion* region : regions) {
+        CTextRegionInfo* info = TextRegionInfoOf(region);
+        if (info == nullptr)
+            continue;
+        const QString regionId = region->GetId();
+        for (int l = 0; l < info->GetTextLineCount(); ++l) {
+            CTextLine* line = info->GetTextLine(l);
+            if (type == CRegion::TYPE_TEXT_LINE) {
+                index.emplace(PathKey{regionId, QString(), QString(), line->GetId()}, line);
+                continue;
+            }
+            const QString lineId = line->GetId();
+            for (int w = 0; w < line->GetWordCount(); ++w) {
+                CWord* word = line->GetWord(w);
+                if (type == CRegion::TYPE_WORD) {
+                    index.emplace(PathKey{regionId, lineId, QString(), word->GetId()}, word);
+                    continue;
+                }
+                const QString wordId = word->GetId();
+                for (int g = 0; g < word->GetGlyphCount(); ++g)
+                    index.emplace(PathKey{regionId, lineId, wordId, word->GetGlyph(g)->GetId()},
+                                  word->GetGlyph(g));
+            }
+        }
+    }
+    return index;
+}
+
+// The first object of each id of a level in iteration order, as FindRegion (level, id) finds it.
+std::map<QString, CRegion*> IndexIds(CDocumentLayout* layout, int level)
+{
+    std::map<QString, CRegion*> index;
+    const std::unique_ptr<CRegionIterator> iterator(
+        CRegionIterator::GetRegionIterator(layout, level, nullptr));
+    while (CRegion* object = iterator->Next())
+        index.emplace(object->GetId(), object);
+    return index;
+}
+
 } // namespace
 
 CLayoutRegion* CDocumentLayout::GetRegionById(const CUniString& id)
@@ -144,6 +212,61 @@ CRegion* CDocumentLayout::FindRegion(const CRegionIdentifier& identifier)
             return found;
     }
     return FindRegion(type, identifier.m_Id);
+}
+
+std::vector<CRegion*>
+CDocumentLayout::FindRegions(const std::vector<const CRegionIdentifier*>& identifiers)
+{
+    std::vector<CRegion*> found;
+    found.reserve(identifiers.size());
+    if (identifiers.size() < INDEXED_LOOKUP) {
+        for (const CRegionIdentifier* identifier : identifiers)
+            found.push_back(FindRegion(*identifier));
+        return found;
+    }
+    // Made for a level when first needed; index 0 of each is unused.
+    std::map<PathKey, CRegion*> paths[CRegion::TYPE_GLYPH + 1];
+    std::map<QString, CRegion*> ids[CRegion::TYPE_GLYPH + 1];
+    bool pathsMade[CRegion::TYPE_GLYPH + 1] = {};
+    bool idsMade[CRegion::TYPE_GLYPH + 1] = {};
+    const auto byId = [&](int type, const QString& id) -> CRegion* {
+        if (!idsMade[type]) {
+            ids[type] = IndexIds(this, type);
+            idsMade[type] = true;
+        }
+        const auto at = ids[type].find(id);
+        return at == ids[type].end() ? nullptr : at->second;
+    };
+    for (const CRegionIdentifier* identifier : identifiers) {
+        const int type = identifier->m_Type;
+        CRegion* object = nullptr;
+        if (identifier->m_Id.isEmpty() || type < CRegion::TYPE_LAYOUT_REGION
+            || type > CRegion::TYPE_GLYPH) {
+            // Names nothing.
+        } else if (type == CRegion::TYPE_LAYOUT_REGION) {
+            object = byId(type, identifier->m_Id);
+        } else {
+            // As FindRegion (identifier): below the path when all its ids are given, else (or
+            // when not found there) anywhere on the level.
+            const bool pathGiven =
+                !identifier->m_RegionId.isEmpty()
+                && (type < CRegion::TYPE_WORD || !identifier->m_TextLineId.isEmpty())
+                && (type < CRegion::TYPE_GLYPH || !identifier->m_WordId.isEmpty());
+            if (pathGiven) {
+                if (!pathsMade[type]) {
+                    paths[type] = IndexPaths(m_Regions, type);
+                    pathsMade[type] = true;
+                }
+                const auto at = paths[type].find(PathKeyOf(*identifier));
+                if (at != paths[type].end())
+                    object = at->second;
+            }
+            if (object == nullptr)
+                object = byId(type, identifier->m_Id);
+        }
+        found.push_back(object);
+    }
+    return found;
 }
 
 int CDocumentLayout::FindRegionOfPoint(int x, int y, CLayer* layer)

@@ -96,6 +96,7 @@ public:
     void SelectAllAtLevel(int level, bool select) override;
     void SelectObjectById(const CUniString& id, bool scroll, bool flash) override;
     void SetObjectSelected(CRegion* object, bool select) override;
+    void SelectObjects(const std::vector<CRegion*>& objects) override;
     std::unique_ptr<std::vector<CRegion*>> GetSelectedRegions() override;
     void SetCurrentLayer(CLayer* layer) override;
     // CViewFeedback

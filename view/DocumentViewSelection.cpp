@@ -33,6 +33,18 @@ void CDocumentView::SetObjectSelected(CRegion* object, bool select)
         m_SelectionHandler.Select(CRegionIdentifier(object), select, true);
 }
 
+void CDocumentView::SelectObjects(const std::vector<CRegion*>& objects)
+{
+    bool selected = false;
+    for (CRegion* object : objects)
+        if (object) {
+            m_SelectionHandler.Select(CRegionIdentifier(object), true, false);
+            selected = true;
+        }
+    if (selected)
+        m_SelectionHandler.NotifyListeners();
+}
+
 void CDocumentView::SelectAll(bool select)
 {
     if (m_DisplayMode == &CDisplayMode::BORDER)

@@ -162,8 +162,12 @@ std::vector<CRegion*> CSelectionHandler::FindSelected(CDocumentLayout* layout, i
     std::vector<CRegion*> objects;
     if (!layout || !IsObjectLevel(level))
         return objects;
+    std::vector<const CRegionIdentifier*> identifiers;
+    identifiers.reserve(m_Sets[level - 1].size());
     for (const CRegionIdentifier& identifier : m_Sets[level - 1])
-        if (CRegion* object = layout->FindRegion(identifier))
+        identifiers.push_back(&identifier);
+    for (CRegion* object : layout->FindRegions(identifiers))
+        if (object)
             objects.push_back(object);
     return objects;
 }
@@ -201,9 +205,30 @@ void CSelectionHandler::NotifyListeners()
 
 void CSelectionHandler::RemoveIdentifier(const CRegionIdentifier& identifier)
 {
-    Select(identifier, false, true);
+    // The listeners read the current level's selection: they hear at once when it loses an
+    // object. Other removals are told them once after the change that made them, which may
+    // remove thousands of objects; each telling resolves the whole selection.
+    const std::set<CRegionIdentifier>* set = GetSetOf(identifier.m_Type);
+    const bool now = set && identifier.m_Type == GetCurrentLevel() && set->count(identifier) > 0;
+    Select(identifier, false, now);
+    if (!now)
+        NotifyListenersLater();
     if (m_View)
         m_View->OnObjectRemoved(identifier);
+}
+
+void CSelectionHandler::NotifyListenersLater()
+{
+    if (!m_View || m_NotifyPending)
+        return;
+    m_NotifyPending = true;
+    QMetaObject::invokeMethod(
+        m_View,
+        [this] {
+            m_NotifyPending = false;
+            NotifyListeners();
+        },
+        Qt::QueuedConnection);
 }
 
 void CSelectionHandler::DocumentRegionRemoved(CRegion* object)

@@ -67,11 +67,14 @@ private:
     int GetCurrentLevel() const;
     void Log(const QString& text) const;
     void RemoveIdentifier(const CRegionIdentifier& identifier);
+    // One queued NotifyListeners, however often asked before it runs.
+    void NotifyListenersLater();
 
     CDocumentView* m_View = nullptr;
     CDocumentLayout* m_Layout = nullptr;
     std::set<CRegionIdentifier> m_Sets[4];
     std::set<CSelectionChangeListener*> m_Listeners;
+    bool m_NotifyPending = false;
 };
 
 } // namespace Ostrel

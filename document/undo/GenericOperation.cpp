@@ -7,6 +7,7 @@
 #include "layout/DocumentLayout.h"
 #include "layout/Layer.h"
 #include "layout/Region.h"
+#include "layout/RegionIdentifier.h"
 
 #include <QByteArray>
 
@@ -86,10 +87,22 @@ bool CGenericOperation::Undo()
         layout->SetGtsId(gtsId);
     RefreshReadingOrderWindow();
     if (view) {
+        // Looked up together: one search of the level each would make an undo with thousands
+        // of objects selected take minutes.
         const int level = view->GetDisplayMode().GetObjectType();
-        for (const CUniString& id : selected)
-            if (CRegion* object = layout->FindRegion(level, id))
-                view->SetObjectSelected(object, true);
+        std::vector<CRegionIdentifier> identifiers(selected.size());
+        std::vector<const CRegionIdentifier*> lookups;
+        for (std::size_t i = 0; i < selected.size(); ++i) {
+            identifiers[i].m_Id = selected[i];
+            identifiers[i].m_Type = level;
+            lookups.push_back(&identifiers[i]);
+        }
+        std::vector<CRegion*> objects;
+        if (level >= CRegion::TYPE_LAYOUT_REGION && level <= CRegion::TYPE_GLYPH)
+            for (CRegion* object : layout->FindRegions(lookups))
+                if (object)
+                    objects.push_back(object);
+        view->SelectObjects(objects);
     }
     return true;
 }

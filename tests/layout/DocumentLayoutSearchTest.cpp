@@ -277,3 +277,79 @@ TEST_F(SearchTest, LinesWordsAndGlyphsOfALineAreVotedForLikeRegions)
     const std::vector<CRegionPoint> outside = Polyline({{40, 15}, {45, 15}});
     EXPECT_EQ(w1->FindGlyphOfLine(outside.data(), 2), -1);
 }
+
+// The lookup of many identifiers together (a selection of a whole page) finds what the lookup of
+// each alone finds, also where ids repeat and where a path is wrong or missing.
+TEST_F(SearchTest, FindRegionsFindsWhatFindRegionFindsForEachIdentifier)
+{
+    // A second region "A" whose line "L1" holds a word "W9" and a second "W1" with glyphs "G1"
+    // twice; a line "L1" in C too. Made with their ids as given, as a page read with clashing
+    // ids could hold them.
+    CLayoutRegion* a2 = AddRegion(&layout, "A", 10, 110, 50, 150);
+    auto* l1b = new CTextLine(&layout, CUniString("L1"), a2, false);
+    dynamic_cast<CTextRegionInfo*>(a2->GetRegionInfo())->AddTextLine(l1b);
+    auto* w9 = new CWord(&layout, CUniString("W9"), l1b, false);
+    l1b->AddWord(w9);
+    auto* w1b = new CWord(&layout, CUniString("W1"), l1b, false);
+    l1b->AddWord(w1b);
+    for (const char* id : {"G1", "G1"})
+        w1b->AddGlyph(new CGlyph(&layout, CUniString(id), w1b, false));
+    w9->AddGlyph(new CGlyph(&layout, CUniString("G9"), w9, false));
+    auto* l1c = new CTextLine(&layout, CUniString("L1"), c, false);
+    dynamic_cast<CTextRegionInfo*>(c->GetRegionInfo())->AddTextLine(l1c);
+    ASSERT_EQ(Name(a2) + Name(l1b) + Name(w1b) + Name(w1b->GetGlyph(1)), "AL1W1G1");
+
+    std::vector<CRegionIdentifier> identifiers;
+    std::unique_ptr<CRegionIterator> levels[] = {
+        std::unique_ptr<CRegionIterator>(CRegionIterator::GetRegionIterator(&layout, 1, nullptr)),
+        std::unique_ptr<CRegionIterator>(CRegionIterator::GetRegionIterator(&layout, 2, nullptr)),
+        std::unique_ptr<CRegionIterator>(CRegionIterator::GetRegionIterator(&layout, 3, nullptr)),
+        std::unique_ptr<CRegionIterator>(CRegionIterator::GetRegionIterator(&layout, 4, nullptr))};
+    for (const auto& level : levels)
+        while (CRegion* object = level->Next()) {
+            const CRegionIdentifier own(object);
+            identifiers.push_back(own);
+            CRegionIdentifier noPath;
+            noPath.m_Id = own.m_Id;
+            noPath.m_Type = own.m_Type;
+            identifiers.push_back(noPath);
+            for (CUniString CRegionIdentifier::*field :
+                 {&CRegionIdentifier::m_RegionId, &CRegionIdentifier::m_TextLineId,
+                  &CRegionIdentifier::m_WordId}) {
+                CRegionIdentifier wrong = own;
+                wrong.*field = CUniString("nowhere");
+                identifiers.push_back(wrong);
+                wrong.*field = CUniString();
+                identifiers.push_back(wrong);
+            }
+            for (int type : {0, 1, 2, 3, 4, 5}) {
+                CRegionIdentifier retyped = own;
+                retyped.m_Type = type;
+                identifiers.push_back(retyped);
+            }
+        }
+    CRegionIdentifier missing(g1);
+    missing.m_Id = CUniString("missing");
+    identifiers.push_back(missing);
+    missing.m_Id = CUniString();
+    identifiers.push_back(missing);
+
+    std::vector<const CRegionIdentifier*> all;
+    for (const CRegionIdentifier& identifier : identifiers)
+        all.push_back(&identifier);
+    ASSERT_GT(all.size(), 200u);
+    // A few together are looked up one by one, many through indexes: both must agree.
+    for (const std::size_t count : {std::size_t(5), all.size()}) {
+        const std::vector<const CRegionIdentifier*> some(all.begin(), all.begin() + count);
+        const std::vector<CRegion*> found = layout.FindRegions(some);
+        ASSERT_EQ(found.size(), count);
+        for (std::size_t i = 0; i < count; ++i)
+            EXPECT_EQ(found[i], layout.FindRegion(*some[i]))
+                << i << " " << some[i]->m_Type << " " << some[i]->m_RegionId.toStdString() << "/"
+                << some[i]->m_TextLineId.toStdString() << "/" << some[i]->m_WordId.toStdString()
+                << "/" << some[i]->m_Id.toStdString();
+    }
+    // The line "L1" of C is found by its path, not as the first "L1" of the level.
+    const CRegionIdentifier lineOfC(l1c);
+    EXPECT_EQ(layout.FindRegions(std::vector<const CRegionIdentifier*>(40, &lineOfC)).back(), l1c);
+}

@@ -165,6 +165,31 @@ TEST_F(SelectionTest, ARemovalFromAWorkerReachesTheSelectionOnTheGuiThread)
     view->GetSelectionHandler().RemoveSelectionChangeListener(&listener);
 }
 
+// Removing objects that are not selected leaves the selection as it is: the listeners hear of
+// it once, after the change, not once an object (a big deletion removes thousands).
+TEST_F(SelectionTest, RemovalsOfObjectsNotSelectedAreToldOnceAfterTheChange)
+{
+    Ostrel::CDocumentView* view = Open();
+    ASSERT_NE(view, nullptr);
+    CountingListener listener;
+    view->AddSelectionChangeListener(&listener);
+    view->SetObjectSelected(Layout(view)->GetRegionById(Ostrel::CUniString(QStringLiteral("r1"))),
+                            true);
+    listener.calls = 0;
+    Ostrel::CDocumentLayout* layout = Layout(view);
+    layout->DeleteRegion(2, false);
+    layout->DeleteRegion(1, false);
+    EXPECT_EQ(listener.calls, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(listener.calls, 1);
+    EXPECT_EQ(Selected(view), QStringList{QStringLiteral("r1")});
+    // The selected object's removal is told at once.
+    layout->DeleteRegion(0, false);
+    EXPECT_EQ(listener.calls, 2);
+    EXPECT_TRUE(Selected(view).isEmpty());
+    view->GetSelectionHandler().RemoveSelectionChangeListener(&listener);
+}
+
 TEST_F(SelectionTest, HeldEditPointsOfARemovedObjectAreDroppedBeforeTheRepaint)
 {
     Ostrel::CDocumentView* view = Open();
