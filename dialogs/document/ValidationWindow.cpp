@@ -387,8 +387,8 @@ void CValidationWindow::Validate()
 
 void CValidationWindow::StopListening()
 {
-    for (CRegion* object : m_Listened)
-        object->RemoveListener(this);
+    for (const auto& listened : m_Listened)
+        listened.first->RemoveListener(this);
     m_Listened.clear();
 }
 
@@ -412,15 +412,17 @@ void CValidationWindow::ShowResults(CValidationMessageTree results)
     }
     std::unique_lock<std::mutex> guard(m_ResultsLock);
     m_Results = std::move(results);
-    const auto add = [this](auto& self, const CValidationMessage& message,
+    const auto add = [this](auto& self, CValidationMessage& message,
                             QTreeWidgetItem* item) -> void {
         item->setText(0, message.GetCaption());
         item->setIcon(0, ResultIcon(ImageIndex(message)));
         item->setData(0, MESSAGE_ROLE, QVariant::fromValue(reinterpret_cast<quintptr>(&message)));
         if (message.GetType() == CValidationMessage::TYPE_REGION && message.GetMsgObject()) {
             auto* object = static_cast<CRegion*>(message.GetMsgObject());
-            if (m_Listened.insert(object).second)
+            const auto [listened, first] = m_Listened.try_emplace(object);
+            if (first)
                 object->AddListener(this);
+            listened->second.push_back(&message);
         }
         for (int i = 0; i < message.GetChildCount(); ++i)
             self(self, *message.GetChild(i), new QTreeWidgetItem(item));
@@ -482,16 +484,12 @@ void CValidationWindow::OnResultSelected()
 void CValidationWindow::RegionDeleted(CRegion* region)
 {
     std::lock_guard<std::mutex> guard(m_ResultsLock);
-    m_Listened.erase(region);
-    const auto forget = [region](auto& self, CValidationMessage& message) -> void {
-        if (message.GetType() == CValidationMessage::TYPE_REGION
-            && message.GetMsgObject() == region)
-            message.SetMsgObject(nullptr);
-        for (int i = 0; i < message.GetChildCount(); ++i)
-            self(self, *message.GetChild(i));
-    };
-    if (m_Results)
-        forget(forget, *m_Results);
+    const auto listened = m_Listened.find(region);
+    if (listened == m_Listened.end())
+        return;
+    for (CValidationMessage* message : listened->second)
+        message->SetMsgObject(nullptr);
+    m_Listened.erase(listened);
 }
 
 void CValidationWindow::SavePosition()

@@ -13,8 +13,10 @@
 
 #include <QDialog>
 
+#include <map>
 #include <mutex>
 #include <set>
+#include <vector>
 
 class QCheckBox;
 class QPlainTextEdit;
@@ -88,8 +90,9 @@ private:
     bool m_ComponentsOffered = false;
     bool m_BeingDestroyed = false;
     CValidationMessageTree m_Results;
-    // The objects the shown findings name, each listened to once.
-    std::set<CRegion*> m_Listened;
+    // The objects the shown findings name, each listened to once, with the findings that name
+    // it: a deleted object forgets its own findings without a walk of them all.
+    std::map<CRegion*, std::vector<CValidationMessage*>> m_Listened;
     // A run's worker tells of the objects it deletes: it then changes the findings and the
     // listened objects while the GUI thread may be clearing them.
     std::mutex m_ResultsLock;
