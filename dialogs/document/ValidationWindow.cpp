@@ -22,6 +22,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <array>
 #include <new>
 
 namespace Ostrel {
@@ -410,12 +411,16 @@ void CValidationWindow::ShowResults(CValidationMessageTree results)
         m_Status->setPlainText(QLatin1String(FAILED_STATUS));
         return;
     }
+    // Painted once for all items, which share them: the toolkit does not survive running out of
+    // memory while it paints one, as it may in a large tree.
+    const std::array<QIcon, 6> icons = {ResultIcon(0), ResultIcon(1), ResultIcon(2),
+                                        ResultIcon(3), ResultIcon(4), ResultIcon(5)};
     std::unique_lock<std::mutex> guard(m_ResultsLock);
     m_Results = std::move(results);
-    const auto add = [this](auto& self, CValidationMessage& message,
-                            QTreeWidgetItem* item) -> void {
+    const auto add = [this, &icons](auto& self, CValidationMessage& message,
+                                    QTreeWidgetItem* item) -> void {
         item->setText(0, message.GetCaption());
-        item->setIcon(0, ResultIcon(ImageIndex(message)));
+        item->setIcon(0, icons[static_cast<std::size_t>(ImageIndex(message))]);
         item->setData(0, MESSAGE_ROLE, QVariant::fromValue(reinterpret_cast<quintptr>(&message)));
         if (message.GetType() == CValidationMessage::TYPE_REGION && message.GetMsgObject()) {
             auto* object = static_cast<CRegion*>(message.GetMsgObject());

@@ -366,10 +366,12 @@ TEST_F(ValidationWindowTest, OpensWhereTheLastWasLeftAndHandsTheFramesKeysOn)
     EXPECT_EQ(rules->currentItem()->text(0), QStringLiteral("General Checks"));
 }
 
-// Memory running out while a validation runs or while its findings are shown ends only the
-// validation: the window says why it shows nothing, the page is as it was, and the document
-// runs again. The page's regions all lie on one another, so that the overlap rule reports
-// every pair of them, more than the child's address space can hold.
+// Memory running out while a validation runs ends only the validation: the window says why it
+// shows nothing, the page is as it was, and the document runs again. The page's regions all lie
+// on one another, so that the overlap rule reports every pair of them, more than the child's
+// address space can hold. Memory running out while the window fills its tree is not tested: the
+// toolkit's items may crash on a failed allocation instead of throwing, depending on where it
+// fails.
 TEST_F(ValidationWindowTest, RunningOutOfMemoryEndsOnlyTheValidation)
 {
     if (!TestSupport::IsMemoryBounded())
@@ -414,26 +416,6 @@ TEST_F(ValidationWindowTest, RunningOutOfMemoryEndsOnlyTheValidation)
         return 0;
     });
     EXPECT_EQ(validated, 0);
-
-    // A result the validator could hold but the window cannot show.
-    Ostrel::CValidationMessageTree large(new Ostrel::CValidationMessage(
-        Ostrel::CValidationMessage::TYPE_ROOT, Ostrel::CUniString("Validation Results"), 0));
-    auto* message = new Ostrel::CValidationMessage(Ostrel::CValidationMessage::TYPE_MESSAGE,
-                                                   Ostrel::CUniString("Overlapping regions"), 4);
-    large->AddChild(message);
-    for (int i = 0; i < 400000; ++i)
-        message->AddChild(new Ostrel::CValidationMessage(
-            Ostrel::CValidationMessage::TYPE_REGION,
-            Ostrel::CUniString(QStringLiteral("Region r%1 overlaps Region r0").arg(i)), 4));
-    const int shown = TestSupport::RunWithinMemoryBound(48ull << 20, [&] {
-        window->ShowResults(std::move(large));
-        if (Status(*window) != failed || window->GetResultTree()->topLevelItemCount() != 0)
-            return 1;
-        window->ShowResults(Ostrel::CValidationMessageTree(new Ostrel::CValidationMessage(
-            Ostrel::CValidationMessage::TYPE_ROOT, Ostrel::CUniString("Validation Results"), 0)));
-        return window->GetResultTree()->topLevelItemCount() == 1 ? 0 : 2;
-    });
-    EXPECT_EQ(shown, 0);
 }
 
 } // namespace

@@ -82,9 +82,16 @@ inline int RunWithinMemoryBound(unsigned long long extraBytes, const std::functi
         std::_Exit(result < 0 ? 254 : result);
     }
     int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+    if (waitpid(child, &status, 0) != child)
         return -1;
+    if (!WIFEXITED(status)) {
+        std::fprintf(stderr, "The bounded child ended with signal %d\n",
+                     WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        return -1;
+    }
     const int code = WEXITSTATUS(status);
+    if (code == 254)
+        std::fprintf(stderr, "The bounded child's work threw\n");
     return code >= 254 ? -1 : code;
 }
 
