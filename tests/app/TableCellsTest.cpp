@@ -1,0 +1,159 @@
+// A table whose cells hold text (text regions nested in the table region, with lines, words and
+// glyphs) edited through the main window as a user making ground truth of tables does: the table
+// is reached in the view as one region, and every step on it (delete, a change of its type) keeps
+// the cells with all their text, undoes to exactly the page before, redoes, and once undone a
+// save writes back the file that was read.
+
+#include "DocumentFixture.h"
+#include "layoutfiles/WrittenPage.h"
+#include "support/PageLines.h"
+#include "support/Screens.h"
+#include "support/TempFolder.h"
+
+#include "dialogs/objects/ObjectToolWindowFactory.h"
+#include "dialogs/objects/RegionPropertiesDialog.h"
+#include "layout/DocumentLayout.h"
+#include "layout/LayoutRegion.h"
+
+#include <QComboBox>
+#include <QPointer>
+#include <QRegularExpression>
+
+#include <memory>
+#include <string>
+
+using namespace Ostrel;
+
+namespace {
+
+class TableCells : public DocumentFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(StartApp());
+        m_Factory = std::make_unique<CObjectToolWindowFactory>(*m_Frame);
+        m_Frame->SetToolWindowFactory(m_Factory.get());
+    }
+
+    // A text region beside a table of two cells; the first cell holds a line with a word and a
+    // glyph, each with text, the second only its own text.
+    CDocumentView* OpenTable()
+    {
+        const auto box = [](int x1, int y1, int x2, int y2) {
+            return QStringLiteral("<Coords points=\"%1,%2 %3,%2 %3,%4 %1,%4\"/>")
+                .arg(x1)
+                .arg(y1)
+                .arg(x2)
+                .arg(y2);
+        };
+        const auto text = [](const char* unicode) {
+            return QStringLiteral("<TextEquiv><Unicode>%1</Unicode></TextEquiv>")
+                .arg(QLatin1String(unicode));
+        };
+        const QString body =
+            QStringLiteral("<TextRegion id=\"r1\">") + box(20, 20, 480, 300) + text("a")
+            + QStringLiteral("</TextRegion><TableRegion id=\"t1\" rows=\"2\" columns=\"1\">")
+            + box(520, 20, 980, 650) + QStringLiteral("<TextRegion id=\"c1\">")
+            + box(530, 30, 970, 300) + QStringLiteral("<TextLine id=\"cl1\">")
+            + box(540, 40, 960, 100) + QStringLiteral("<Word id=\"cw1\">") + box(545, 45, 700, 95)
+            + QStringLiteral("<Glyph id=\"cg1\">") + box(545, 45, 600, 95) + text("E")
+            + QStringLiteral("</Glyph>") + text("Ein") + QStringLiteral("</Word>") + text("Ein")
+            + QStringLiteral("</TextLine>") + text("Ein")
+            + QStringLiteral("</TextRegion><TextRegion id=\"c2\">") + box(530, 320, 970, 640)
+            + text("f") + QStringLiteral("</TextRegion></TableRegion>");
+        CDocumentView* view = OpenPage(QStringLiteral("page"), 1000, 700, body);
+        if (!view
+            || !QTest::qWaitFor([view] { return !view->GetDocument()->IsAlgorithmRunning(); },
+                                20000))
+            return nullptr;
+        return ShownForEditing(view);
+    }
+
+    CQuilloraDoc* Document() const { return ActiveView()->GetDocument(); }
+    std::string Page() { return WrittenPage(Document()->GetDocumentLayout(), m_Written, "w.xml"); }
+    QStringList Saved() const { return TestSupport::PageLines(Path(QStringLiteral("page.xml"))); }
+    // The table clicked at the region level: a click inside a cell reaches the table.
+    void SelectTable()
+    {
+        Key(Qt::Key_F6);
+        QWidget* viewport = ActiveView()->viewport();
+        const QPoint at = ActiveView()->PageToClient(QPoint(750, 200));
+        QTest::mouseMove(viewport, at + QPoint(1, 1));
+        QTest::mouseMove(viewport, at);
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
+    }
+    // Undone, the page is the one read and a save writes the file read; redone, it is the edit.
+    void ExpectUndoRedo(const QStringList& read, const std::string& before,
+                        const std::string& edited)
+    {
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(Page(), before);
+        Key(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(Page(), edited);
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(Page(), before);
+        Key(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_FALSE(Document()->IsModified());
+        EXPECT_EQ(Saved(), read);
+    }
+
+    std::unique_ptr<CObjectToolWindowFactory> m_Factory;
+    TestSupport::TempFolder m_Written;
+};
+
+TEST_F(TableCells, ADeletedTableComesBackWithItsCellsAndTheirText)
+{
+    ASSERT_NE(OpenTable(), nullptr);
+    const QStringList read = Saved();
+    const std::string before = Page();
+    ASSERT_NE(before.find("<Unicode>E</Unicode>"), std::string::npos);
+
+    SelectTable();
+    ASSERT_EQ(ActiveView()->GetSelectedRegions()->size(), 1u);
+    ASSERT_EQ(ActiveView()->GetSelectedRegions()->front()->GetId(), "t1");
+    m_Prompts.ExpectDeleteChoice(1);
+    Key(Qt::Key_Delete);
+    const std::string deleted = Page();
+    for (const char* id : {"t1", "c1", "cl1", "cw1", "cg1", "c2"})
+        EXPECT_EQ(deleted.find("id=\"" + std::string(id) + "\""), std::string::npos) << id;
+    TestSupport::SaveGrab(Window(), QStringLiteral("table-cells-deleted"));
+    ExpectUndoRedo(read, before, deleted);
+}
+
+// The type list of the properties window: the cells stay in the region of the new type, and one
+// undo gives the table back.
+TEST_F(TableCells, ATableRetypedKeepsItsCellsAndUndoesToTheTable)
+{
+    ASSERT_NE(OpenTable(), nullptr);
+    const QStringList read = Saved();
+    const std::string before = Page();
+
+    SelectTable();
+    Key(Qt::Key_F10);
+    auto* properties = Window()->findChild<CRegionPropertiesDialog*>();
+    ASSERT_NE(properties, nullptr);
+    QPointer<QComboBox> types = properties->findChild<QComboBox*>(QStringLiteral("value1"));
+    ASSERT_NE(types, nullptr);
+    ASSERT_EQ(types->currentText(), "Table region");
+    const int graphic = types->findText(QStringLiteral("Graphic region"));
+    ASSERT_GE(graphic, 0);
+    types->setFocus(Qt::TabFocusReason);
+    // The entry just above the table's: one choice, one step.
+    ASSERT_EQ(graphic, types->currentIndex() - 1);
+    QTest::keyClick(types, Qt::Key_Up);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [properties, &types] {
+            auto* list = properties->findChild<QComboBox*>(QStringLiteral("value1"));
+            return !types && list && list->currentText() == QLatin1String("Graphic region");
+        },
+        3000));
+    const std::string retyped = Page();
+    EXPECT_NE(retyped.find("<GraphicRegion id=\"t1\""), std::string::npos);
+    EXPECT_NE(retyped.find("<Unicode>E</Unicode>"), std::string::npos);
+    EXPECT_NE(retyped.find("id=\"c2\""), std::string::npos);
+    TestSupport::SaveGrab(Window(), QStringLiteral("table-cells-retyped"));
+    ExpectUndoRedo(read, before, retyped);
+}
+
+} // namespace
