@@ -136,6 +136,9 @@ public:
     // where it finds nothing. Many identifiers are looked up in indexes of one walk each, so that
     // resolving a selection of a whole big page does not walk the layout once an object.
     std::vector<CRegion*> FindRegions(const std::vector<const CRegionIdentifier*>& identifiers);
+    // FindRegion (level, id), then the regions nested in layout regions (table cells, at any
+    // depth) with their lines, words and glyphs, which the level iterators do not enter.
+    CRegion* FindRegionOrNested(int level, const CUniString& id);
     // The index of the first region (of layer, when given) whose outline holds the point, a point
     // on the outline included; otherwise that of the temporary text region, made when missing.
     int FindRegionOfPoint(int x, int y, CLayer* layer);

@@ -170,6 +170,42 @@ std::map<QString, CRegion*> IndexIds(CDocumentLayout* layout, int level)
     return index;
 }
 
+// The object of the level with the id: region itself, its lines, words and glyphs, or the same
+// in its nested regions at any depth; null when none.
+CRegion* FindInRegionTree(CLayoutRegion* region, int level, const CUniString& id)
+{
+    if (level == CRegion::TYPE_LAYOUT_REGION && region->GetId() == id)
+        return region;
+    if (CTextRegionInfo* info =
+            level > CRegion::TYPE_LAYOUT_REGION ? TextRegionInfoOf(region) : nullptr) {
+        for (int l = 0; l < info->GetTextLineCount(); ++l) {
+            CTextLine* line = info->GetTextLine(l);
+            if (level == CRegion::TYPE_TEXT_LINE) {
+                if (line->GetId() == id)
+                    return line;
+                continue;
+            }
+            for (int w = 0; w < line->GetWordCount(); ++w) {
+                CWord* word = line->GetWord(w);
+                if (level == CRegion::TYPE_WORD) {
+                    if (word->GetId() == id)
+                        return word;
+                    continue;
+                }
+                for (int g = 0; g < word->GetGlyphCount(); ++g) {
+                    if (word->GetGlyph(g)->GetId() == id)
+                        return word->GetGlyph(g);
+                }
+            }
+        }
+    }
+    for (int i = 0; i < region->GetRegionCount(); ++i) {
+        if (CRegion* found = FindInRegionTree(region->GetRegion(i), level, id))
+            return found;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 CLayoutRegion* CDocumentLayout::GetRegionById(const CUniString& id)
@@ -267,6 +303,21 @@ CDocumentLayout::FindRegions(const std::vector<const CRegionIdentifier*>& identi
         found.push_back(object);
     }
     return found;
+}
+
+CRegion* CDocumentLayout::FindRegionOrNested(int level, const CUniString& id)
+{
+    if (CRegion* found = FindRegion(level, id))
+        return found;
+    if (level < CRegion::TYPE_LAYOUT_REGION || level > CRegion::TYPE_GLYPH)
+        return nullptr;
+    for (CLayoutRegion* region : m_Regions) {
+        for (int i = 0; i < region->GetRegionCount(); ++i) {
+            if (CRegion* found = FindInRegionTree(region->GetRegion(i), level, id))
+                return found;
+        }
+    }
+    return nullptr;
 }
 
 int CDocumentLayout::FindRegionOfPoint(int x, int y, CLayer* layer)

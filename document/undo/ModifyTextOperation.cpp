@@ -50,7 +50,8 @@ CModifyTextOperation::CModifyTextOperation(bool isCounterpart, COperationHistory
 bool CModifyTextOperation::Undo()
 {
     CDocumentLayout* layout = GetLayout();
-    CRegion* object = layout ? layout->FindRegion(m_Level, m_Id) : nullptr;
+    // A table cell's text is in a nested region, which FindRegion does not reach.
+    CRegion* object = layout ? layout->FindRegionOrNested(m_Level, m_Id) : nullptr;
     // An object that is gone changes nothing and leaves no counterpart.
     if (!IsCounterpart())
         SetCounterpart(object ? new CModifyTextOperation(true, GetHistory(), object) : nullptr);

@@ -3,6 +3,7 @@
 #include "document/undo/GenericOperation.h"
 #include "imaging/ConnectedComponents.h"
 #include "imaging/OpenCvImage.h"
+#include "layout/Glyph.h"
 #include "layout/Layer.h"
 #include "layout/ReadingOrder.h"
 #include "layout/Word.h"
@@ -311,4 +312,65 @@ TEST_F(EditOperationsTest, ImageUndoAndRedoRebuildTheComponents)
     ASSERT_TRUE(History()->Redo());
     EXPECT_EQ(m_Document.GetConnectedComponents()->GetCcCount(), 2);
     EXPECT_FALSE(m_Document.GetBiLevelImage()->IsWhite(10, 10));
+}
+
+// A table cell is a text region nested in the table region, not in the layout's list: a text
+// step on the cell or on its line, word or glyph must still undo and redo.
+TEST_F(EditOperationsTest, TextOfATableCellAndItsObjectsUndoneAndRedone)
+{
+    Layout()->AddRegion(true);
+    CLayoutRegion* table = Layout()->GetRegion(Layout()->GetRegionCount() - 1);
+    ASSERT_TRUE(table->SetType(CLayoutRegion::TYPE_TABLE, true));
+    SetBox(table, 0, 0, 100, 100);
+    auto* cell = new CLayoutRegion(Layout(), true);
+    ASSERT_TRUE(cell->SetType(CLayoutRegion::TYPE_TEXT, true));
+    SetBox(cell, 10, 10, 90, 40);
+    table->AddRegion(cell);
+    CTextLine* line = TextRegionInfoOf(cell)->AddTextLine();
+    SetBox(line, 12, 12, 88, 30);
+    CWord* word = line->AddWord();
+    SetBox(word, 14, 14, 40, 28);
+    CGlyph* glyph = word->AddGlyph();
+    SetBox(glyph, 14, 14, 20, 28);
+
+    const auto text = [&](int level) {
+        switch (level) {
+        case CRegion::TYPE_LAYOUT_REGION:
+            return TextRegionInfoOf(cell)->GetTextUnicode();
+        case CRegion::TYPE_TEXT_LINE:
+            return line->GetTextUnicode();
+        case CRegion::TYPE_WORD:
+            return word->GetTextUnicode();
+        default:
+            return glyph->GetTextUnicode();
+        }
+    };
+    const auto setText = [&](int level, const CUniString& value) {
+        switch (level) {
+        case CRegion::TYPE_LAYOUT_REGION:
+            TextRegionInfoOf(cell)->SetTextUnicode(value);
+            break;
+        case CRegion::TYPE_TEXT_LINE:
+            line->SetTextUnicode(value);
+            break;
+        case CRegion::TYPE_WORD:
+            word->SetTextUnicode(value);
+            break;
+        default:
+            glyph->SetTextUnicode(value);
+            break;
+        }
+    };
+    CRegion* objects[] = {cell, line, word, glyph};
+    for (CRegion* object : objects) {
+        const int level = object->GetTypeId();
+        SCOPED_TRACE(level);
+        setText(level, CUniString("old"));
+        History()->AddModifyTextOperation(object);
+        setText(level, CUniString("new"));
+        ASSERT_TRUE(History()->Undo());
+        EXPECT_EQ(text(level), "old");
+        ASSERT_TRUE(History()->Redo());
+        EXPECT_EQ(text(level), "new");
+    }
 }
