@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace Ostrel {
 
@@ -52,6 +53,15 @@ bool IsSameOrBelow(const CRegion* object, const CRegion* ancestor)
             return true;
     }
     return false;
+}
+
+// The ids of the regions nested in region, at any depth.
+void CollectNestedRegionIds(const CLayoutRegion* region, std::vector<CUniString>& ids)
+{
+    for (int i = 0; i < region->GetRegionCount(); ++i) {
+        ids.push_back(region->GetRegion(i)->GetId());
+        CollectNestedRegionIds(region->GetRegion(i), ids);
+    }
 }
 
 } // namespace
@@ -145,9 +155,14 @@ void CDocumentLayout::DeleteRegion(int index, bool keepChildren)
 
     const CUniString id = region->GetId();
     if (m_ReadingOrder != nullptr) {
+        // The nested regions (table cells) go too: a reference left to one of their ids would
+        // take in the next object that is given that id.
+        std::vector<CUniString> ids{id};
+        CollectNestedRegionIds(region, ids);
         CReadingOrderGroup* root = m_ReadingOrder->GetRoot();
-        while (root != nullptr && root->RemoveRegionRef(id, root))
-            continue;
+        for (const CUniString& gone : ids)
+            while (root != nullptr && root->RemoveRegionRef(gone, root))
+                continue;
     }
     if (m_Layers != nullptr) {
         while (m_Layers->ContainsRegionRef(id))

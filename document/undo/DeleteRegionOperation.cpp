@@ -13,6 +13,22 @@
 
 namespace Ostrel {
 
+namespace {
+
+// Whether the reading order references the region or a region nested in it: the deletion takes
+// those references out.
+bool ReadingOrderNames(CReadingOrder* order, const CLayoutRegion* region)
+{
+    if (order->ContainsRegionRef(region->GetId()))
+        return true;
+    for (int i = 0; i < region->GetRegionCount(); ++i)
+        if (ReadingOrderNames(order, region->GetRegion(i)))
+            return true;
+    return false;
+}
+
+} // namespace
+
 CDeleteRegionOperation::CDeleteRegionOperation(COperationHistory* history, bool isCounterpart,
                                                CRegion* object, bool withChildren)
     : COperation(history, isCounterpart),
@@ -36,7 +52,7 @@ CDeleteRegionOperation::CDeleteRegionOperation(COperationHistory* history, bool 
         m_Copy.reset(copy);
         const CUniString id = object->GetId();
         if (!isCounterpart && layout && layout->GetReadingOrder()
-            && layout->GetReadingOrder()->ContainsRegionRef(id))
+            && ReadingOrderNames(layout->GetReadingOrder(), static_cast<CLayoutRegion*>(object)))
             m_ReadingOrder.reset(layout->GetReadingOrder()->Clone(copyLayout->GetIdRegister()));
         CTextRegionInfo* info = TextRegionInfoOf(copy);
         if (!withChildren && info) {

@@ -37,8 +37,9 @@ protected:
     }
 
     // A text region beside a table of two cells; the first cell holds a line with a word and a
-    // glyph, each with text, the second only its own text.
-    CDocumentView* OpenTable()
+    // glyph, each with text, the second only its own text. The reading order has the text region
+    // and a group of the cells.
+    CDocumentView* OpenTable(const char* cell1 = "c1", const char* cell2 = "c2")
     {
         const auto box = [](int x1, int y1, int x2, int y2) {
             return QStringLiteral("<Coords points=\"%1,%2 %3,%2 %3,%4 %1,%4\"/>")
@@ -51,8 +52,14 @@ protected:
             return QStringLiteral("<TextEquiv><Unicode>%1</Unicode></TextEquiv>")
                 .arg(QLatin1String(unicode));
         };
-        const QString body =
-            QStringLiteral("<TextRegion id=\"r1\">") + box(20, 20, 480, 300) + text("a")
+        QString body =
+            QStringLiteral("<ReadingOrder><OrderedGroup id=\"ro0\" caption=\"Main\">"
+                           "<RegionRefIndexed index=\"0\" regionRef=\"r1\"/>"
+                           "<OrderedGroupIndexed id=\"ro1\" index=\"1\">"
+                           "<RegionRefIndexed index=\"0\" regionRef=\"c1\"/>"
+                           "<RegionRefIndexed index=\"1\" regionRef=\"c2\"/>"
+                           "</OrderedGroupIndexed></OrderedGroup></ReadingOrder>")
+            + QStringLiteral("<TextRegion id=\"r1\">") + box(20, 20, 480, 300) + text("a")
             + QStringLiteral("</TextRegion><TableRegion id=\"t1\" rows=\"2\" columns=\"1\">")
             + box(520, 20, 980, 650) + QStringLiteral("<TextRegion id=\"c1\">")
             + box(530, 30, 970, 300) + QStringLiteral("<TextLine id=\"cl1\">")
@@ -62,6 +69,10 @@ protected:
             + QStringLiteral("</TextLine>") + text("Ein")
             + QStringLiteral("</TextRegion><TextRegion id=\"c2\">") + box(530, 320, 970, 640)
             + text("f") + QStringLiteral("</TextRegion></TableRegion>");
+        body.replace(QStringLiteral("\"c1\""),
+                     QLatin1Char('"') + QLatin1String(cell1) + QLatin1Char('"'));
+        body.replace(QStringLiteral("\"c2\""),
+                     QLatin1Char('"') + QLatin1String(cell2) + QLatin1Char('"'));
         CDocumentView* view = OpenPage(QStringLiteral("page"), 1000, 700, body);
         if (!view
             || !QTest::qWaitFor([view] { return !view->GetDocument()->IsAlgorithmRunning(); },
@@ -82,6 +93,19 @@ protected:
         QTest::mouseMove(viewport, at + QPoint(1, 1));
         QTest::mouseMove(viewport, at);
         QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
+    }
+    void ClickAt(int x, int y, bool twice = false)
+    {
+        QWidget* viewport = ActiveView()->viewport();
+        const QPoint at = ActiveView()->PageToClient(QPoint(x, y));
+        QTest::mouseMove(viewport, at + QPoint(1, 1));
+        QTest::mouseMove(viewport, at);
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
+        if (!twice)
+            return;
+        // The window system's second press comes as a double-click, then its release.
+        QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, at);
     }
     // Undone, the page is the one read and a save writes the file read; redone, it is the edit.
     void ExpectUndoRedo(const QStringList& read, const std::string& before,
@@ -154,6 +178,49 @@ TEST_F(TableCells, ATableRetypedKeepsItsCellsAndUndoesToTheTable)
     EXPECT_NE(retyped.find("id=\"c2\""), std::string::npos);
     TestSupport::SaveGrab(Window(), QStringLiteral("table-cells-retyped"));
     ExpectUndoRedo(read, before, retyped);
+}
+
+// The cells' references in the reading order go with the table: left behind, the next region
+// given a cell's id (ids of deleted objects are given again) joined the table's group, and
+// undoing that region took the reference, so that undoing the deletion lost it.
+TEST_F(TableCells, ARegionDrawnAfterTheTableIsDeletedDoesNotTakeACellsPlaceInTheReadingOrder)
+{
+    // Ids that the program gives to new regions of this page soon.
+    ASSERT_NE(OpenTable("r12", "r13"), nullptr);
+    const QStringList read = Saved();
+    const std::string before = Page();
+    SelectTable();
+    m_Prompts.ExpectDeleteChoice(1);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(Page().find("r12"), std::string::npos);
+
+    // Regions drawn until one is given a cell's id.
+    CDocumentLayout* layout = Document()->GetDocumentLayout();
+    const int kept = layout->GetRegionCount();
+    int drawn = 0;
+    const auto lastId = [layout] {
+        return QString(layout->GetRegion(layout->GetRegionCount() - 1)->GetId());
+    };
+    while (drawn < 12 && (drawn == 0 || (lastId() != "r12" && lastId() != "r13"))) {
+        const int x = 530 + drawn * 35;
+        Key(Qt::Key_F6);
+        Command(32834);
+        ClickAt(x, 400);
+        ClickAt(x + 25, 450, true);
+        ASSERT_EQ(layout->GetRegionCount(), kept + drawn + 1);
+        ++drawn;
+    }
+    ASSERT_TRUE(lastId() == "r12" || lastId() == "r13") << lastId().toStdString();
+    const std::string withRegion = Page();
+    EXPECT_EQ(withRegion.find("regionRef=\"" + lastId().toStdString() + "\""), std::string::npos)
+        << withRegion;
+
+    for (int i = 0; i < drawn; ++i)
+        Key(Qt::Key_Z, Qt::ControlModifier);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Page(), before);
+    Key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(Saved(), read);
 }
 
 } // namespace
