@@ -143,8 +143,10 @@ TEST_F(SegmentationTools, ThePageIsNeverFreeWithoutWhatTheRunReplaces)
         m_Host.SetLogHook([&](const CUniString& text) {
             if (!text.startsWith(QStringLiteral("Run Algorithm")))
                 return;
-            EXPECT_EQ(words ? Info()->GetTextLine(0)->GetWordCount() : Info()->GetTextLineCount(),
-                      0);
+            // The stopped run before was rolled back, which made the page's region anew.
+            auto* info = dynamic_cast<CTextRegionInfo*>(m_Layout->GetRegion(0)->GetRegionInfo());
+            ASSERT_NE(info, nullptr);
+            EXPECT_EQ(words ? info->GetTextLine(0)->GetWordCount() : info->GetTextLineCount(), 0);
             freeAtStart =
                 std::async(std::launch::async, [document] {
                     return std::unique_ptr<CSingleLock>(CQuilloraDoc::TryLockDocument(document))
