@@ -43,10 +43,6 @@ protected:
     // Image 1000 x 700 with ink under the words of r1 and of the first cell.
     CDocumentView* OpenWorkedPage()
     {
-        const auto text = [](const char* unicode) {
-            return QStringLiteral("<TextEquiv><Unicode>%1</Unicode></TextEquiv>")
-                .arg(QLatin1String(unicode));
-        };
         const QString body =
             QStringLiteral("<ReadingOrder><OrderedGroup id=\"ro0\" caption=\"Main\">"
                            "<RegionRefIndexed index=\"0\" regionRef=\"r1\"/>"
@@ -65,22 +61,23 @@ protected:
             + QStringLiteral("<TextLine id=\"l1\">") + Box(30, 30, 470, 100)
             + QStringLiteral("<Baseline points=\"30,88 470,88\"/>")
             + QStringLiteral("<Word id=\"w1\">") + Box(36, 38, 204, 92)
-            + QStringLiteral("<Glyph id=\"g1\">") + Box(40, 40, 110, 90) + text("a")
-            + QStringLiteral("</Glyph><Glyph id=\"g2\">") + Box(120, 40, 200, 90) + text("b")
-            + QStringLiteral("</Glyph>") + text("ab") + QStringLiteral("</Word>")
-            + QStringLiteral("<Word id=\"w2\">") + Box(260, 40, 400, 90) + text("c")
-            + QStringLiteral("</Word>") + text("ab c") + QStringLiteral("</TextLine>")
+            + QStringLiteral("<Glyph id=\"g1\">") + Box(40, 40, 110, 90) + TextEquiv("a")
+            + QStringLiteral("</Glyph><Glyph id=\"g2\">") + Box(120, 40, 200, 90) + TextEquiv("b")
+            + QStringLiteral("</Glyph>") + TextEquiv("ab") + QStringLiteral("</Word>")
+            + QStringLiteral("<Word id=\"w2\">") + Box(260, 40, 400, 90) + TextEquiv("c")
+            + QStringLiteral("</Word>") + TextEquiv("ab c") + QStringLiteral("</TextLine>")
             + QStringLiteral("<TextLine id=\"l2\">") + Box(30, 150, 470, 220)
-            + QStringLiteral("<Word id=\"w3\">") + Box(40, 160, 200, 210) + text("d")
-            + QStringLiteral("</Word>") + text("d") + QStringLiteral("</TextLine>")
-            + text("ab c&#10;d") + QStringLiteral("</TextRegion>")
+            + QStringLiteral("<Word id=\"w3\">") + Box(40, 160, 200, 210) + TextEquiv("d")
+            + QStringLiteral("</Word>") + TextEquiv("d") + QStringLiteral("</TextLine>")
+            + TextEquiv("ab c&#10;d") + QStringLiteral("</TextRegion>")
             + QStringLiteral("<TableRegion id=\"t1\">") + Box(520, 20, 980, 650)
             + QStringLiteral("<TextRegion id=\"c1\">") + Box(530, 30, 970, 300)
             + QStringLiteral("<TextLine id=\"cl1\">") + Box(540, 40, 960, 100)
-            + QStringLiteral("<Word id=\"cw1\">") + Box(545, 45, 700, 95) + text("e")
-            + QStringLiteral("</Word>") + text("e") + QStringLiteral("</TextLine>") + text("e")
-            + QStringLiteral("</TextRegion><TextRegion id=\"c2\">") + Box(530, 320, 970, 640)
-            + text("f") + QStringLiteral("</TextRegion></TableRegion>");
+            + QStringLiteral("<Word id=\"cw1\">") + Box(545, 45, 700, 95) + TextEquiv("e")
+            + QStringLiteral("</Word>") + TextEquiv("e") + QStringLiteral("</TextLine>")
+            + TextEquiv("e") + QStringLiteral("</TextRegion><TextRegion id=\"c2\">")
+            + Box(530, 320, 970, 640) + TextEquiv("f")
+            + QStringLiteral("</TextRegion></TableRegion>");
         WriteBiLevelImage(
             QStringLiteral("page.tif"), 1000, 700,
             {QRect(QPoint(45, 45), QPoint(105, 85)), QRect(QPoint(125, 45), QPoint(195, 85)),

@@ -69,12 +69,9 @@ protected:
         const auto box = [](int left, int top, int right, int bottom) {
             return Coords({{left, top}, {right, top}, {right, bottom}, {left, bottom}});
         };
-        const auto text = [](const QString& unicode) {
-            return QStringLiteral("<TextEquiv><Unicode>%1</Unicode></TextEquiv>").arg(unicode);
-        };
         const auto glyph = [&](const char* id, int left, int right, const QString& unicode) {
             return QStringLiteral("<Glyph id=\"%1\">").arg(QLatin1String(id))
-                   + box(left, 60, right, 160) + text(unicode) + QStringLiteral("</Glyph>");
+                   + box(left, 60, right, 160) + TextEquiv(unicode) + QStringLiteral("</Glyph>");
         };
         const QString body =
             QStringLiteral("<TextRegion id=\"r1\">") + box(20, 20, 980, 380)
@@ -83,18 +80,18 @@ protected:
             + glyph("g1", 60, 150, QStringLiteral("\U0001D504"))
             + glyph("g2", 160, 250, QStringLiteral("a\u0301"))
             + glyph("g3", 260, 360, QStringLiteral("\U0001D504"))
-            + text(QStringLiteral("\U0001D504a\u0301\U0001D504")) + QStringLiteral("</Word>")
+            + TextEquiv(QStringLiteral("\U0001D504a\u0301\U0001D504")) + QStringLiteral("</Word>")
             + QStringLiteral("<Word id=\"w2\">") + box(460, 60, 900, 160)
-            + text(QStringLiteral("&amp;&lt;&gt;\"'\uE4E2")) + QStringLiteral("</Word>")
-            + text(QStringLiteral("\U0001D504a\u0301\U0001D504 &amp;&lt;&gt;\"'\uE4E2"))
+            + TextEquiv(QStringLiteral("&amp;&lt;&gt;\"'\uE4E2")) + QStringLiteral("</Word>")
+            + TextEquiv(QStringLiteral("\U0001D504a\u0301\U0001D504 &amp;&lt;&gt;\"'\uE4E2"))
             + QStringLiteral("</TextLine><TextLine id=\"l2\">") + box(40, 220, 960, 360)
             + QStringLiteral("<Word id=\"w3\">") + box(60, 240, 360, 340)
             + QStringLiteral("</Word><Word id=\"w4\">") + box(460, 240, 900, 340)
             + QStringLiteral("<Glyph id=\"g4\">") + box(460, 240, 650, 340)
             + QStringLiteral("</Glyph><Glyph id=\"g5\">") + box(700, 240, 900, 340)
             + QStringLiteral("</Glyph></Word>")
-            + text(QStringLiteral("\u05D0\u200D\u05D1\u00A0x \U0001D504\uE4E2"))
-            + QStringLiteral("</TextLine>") + text(REGION_TEXT.toHtmlEscaped())
+            + TextEquiv(QStringLiteral("\u05D0\u200D\u05D1\u00A0x \U0001D504\uE4E2"))
+            + QStringLiteral("</TextLine>") + TextEquiv(REGION_TEXT.toHtmlEscaped())
             + QStringLiteral("</TextRegion>");
         m_TextPage = true;
         CDocumentView* view = OpenPage(QStringLiteral("page"), 1000, 400, body);

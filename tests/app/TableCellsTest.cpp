@@ -41,10 +41,6 @@ protected:
     // and a group of the cells.
     CDocumentView* OpenTable(const char* cell1 = "c1", const char* cell2 = "c2")
     {
-        const auto text = [](const char* unicode) {
-            return QStringLiteral("<TextEquiv><Unicode>%1</Unicode></TextEquiv>")
-                .arg(QLatin1String(unicode));
-        };
         QString body =
             QStringLiteral("<ReadingOrder><OrderedGroup id=\"ro0\" caption=\"Main\">"
                            "<RegionRefIndexed index=\"0\" regionRef=\"r1\"/>"
@@ -52,16 +48,16 @@ protected:
                            "<RegionRefIndexed index=\"0\" regionRef=\"c1\"/>"
                            "<RegionRefIndexed index=\"1\" regionRef=\"c2\"/>"
                            "</OrderedGroupIndexed></OrderedGroup></ReadingOrder>")
-            + QStringLiteral("<TextRegion id=\"r1\">") + Box(20, 20, 480, 300) + text("a")
+            + QStringLiteral("<TextRegion id=\"r1\">") + Box(20, 20, 480, 300) + TextEquiv("a")
             + QStringLiteral("</TextRegion><TableRegion id=\"t1\" rows=\"2\" columns=\"1\">")
             + Box(520, 20, 980, 650) + QStringLiteral("<TextRegion id=\"c1\">")
             + Box(530, 30, 970, 300) + QStringLiteral("<TextLine id=\"cl1\">")
             + Box(540, 40, 960, 100) + QStringLiteral("<Word id=\"cw1\">") + Box(545, 45, 700, 95)
-            + QStringLiteral("<Glyph id=\"cg1\">") + Box(545, 45, 600, 95) + text("E")
-            + QStringLiteral("</Glyph>") + text("Ein") + QStringLiteral("</Word>") + text("Ein")
-            + QStringLiteral("</TextLine>") + text("Ein")
+            + QStringLiteral("<Glyph id=\"cg1\">") + Box(545, 45, 600, 95) + TextEquiv("E")
+            + QStringLiteral("</Glyph>") + TextEquiv("Ein") + QStringLiteral("</Word>")
+            + TextEquiv("Ein") + QStringLiteral("</TextLine>") + TextEquiv("Ein")
             + QStringLiteral("</TextRegion><TextRegion id=\"c2\">") + Box(530, 320, 970, 640)
-            + text("f") + QStringLiteral("</TextRegion></TableRegion>");
+            + TextEquiv("f") + QStringLiteral("</TextRegion></TableRegion>");
         body.replace(QStringLiteral("\"c1\""),
                      QLatin1Char('"') + QLatin1String(cell1) + QLatin1Char('"'));
         body.replace(QStringLiteral("\"c2\""),

@@ -111,6 +111,11 @@ protected:
         return Coords({{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}});
     }
 
+    static QString TextEquiv(const QString& unicode)
+    {
+        return QStringLiteral("<TextEquiv><Unicode>%1</Unicode></TextEquiv>").arg(unicode);
+    }
+
     QTemporaryDir m_Pages;
 };
 
