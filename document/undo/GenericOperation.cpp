@@ -97,11 +97,11 @@ bool CGenericOperation::Undo()
             identifiers[i].m_Type = level;
             lookups.push_back(&identifiers[i]);
         }
+        // A level without objects (the border's) finds nothing.
         std::vector<CRegion*> objects;
-        if (level >= CRegion::TYPE_LAYOUT_REGION && level <= CRegion::TYPE_GLYPH)
-            for (CRegion* object : layout->FindRegions(lookups))
-                if (object)
-                    objects.push_back(object);
+        for (CRegion* object : layout->FindRegions(lookups))
+            if (object)
+                objects.push_back(object);
         view->SelectObjects(objects);
     }
     return true;
