@@ -55,15 +55,6 @@ bool IsSameOrBelow(const CRegion* object, const CRegion* ancestor)
     return false;
 }
 
-// The ids of the regions nested in region, at any depth.
-void CollectNestedRegionIds(const CLayoutRegion* region, std::vector<CUniString>& ids)
-{
-    for (int i = 0; i < region->GetRegionCount(); ++i) {
-        ids.push_back(region->GetRegion(i)->GetId());
-        CollectNestedRegionIds(region->GetRegion(i), ids);
-    }
-}
-
 } // namespace
 
 void CDocumentLayout::CreateTempRegions()
@@ -153,20 +144,23 @@ void CDocumentLayout::DeleteRegion(int index, bool keepChildren)
         }
     }
 
-    const CUniString id = region->GetId();
+    // The references to the nested regions (table cells) go too: one left to their ids would
+    // take in the next object that is given that id.
+    std::vector<CUniString> ids{region->GetId()};
+    const std::vector<CUniString> nested = region->GetNestedRegionIds();
+    ids.insert(ids.end(), nested.begin(), nested.end());
     if (m_ReadingOrder != nullptr) {
-        // The nested regions (table cells) go too: a reference left to one of their ids would
-        // take in the next object that is given that id.
-        std::vector<CUniString> ids{id};
-        CollectNestedRegionIds(region, ids);
         CReadingOrderGroup* root = m_ReadingOrder->GetRoot();
         for (const CUniString& gone : ids)
             while (root != nullptr && root->RemoveRegionRef(gone, root))
                 continue;
     }
     if (m_Layers != nullptr) {
-        while (m_Layers->ContainsRegionRef(id))
+        while (m_Layers->ContainsRegionRef(ids.front()))
             m_Layers->OnDeleteRegion(region);
+        for (const CUniString& gone : nested)
+            while (CLayer* layer = m_Layers->GetLayerOfRegionRef(gone))
+                layer->RemoveRegionRef(gone);
     }
 
     NotifyRemoveRegion(region);

@@ -126,35 +126,49 @@ PathKey PathKeyOf(const CRegionIdentifier& identifier)
     }
 }
 
+// Calls visit (object, line, word) for each object of a level (2 to 4) below the region's own
+// lines, in their order, with the line and the word that hold it (null for its own level and
+// those above), until visit returns true; returns that object, or null.
+template <typename Visit>
+CRegion* VisitLevel(CLayoutRegion* region, int level, Visit visit)
+{
+    CTextRegionInfo* info = TextRegionInfoOf(region);
+    for (int l = 0; info != nullptr && l < info->GetTextLineCount(); ++l) {
+        CTextLine* line = info->GetTextLine(l);
+        if (level == CRegion::TYPE_TEXT_LINE) {
+            if (visit(line, nullptr, nullptr))
+                return line;
+            continue;
+        }
+        for (int w = 0; w < line->GetWordCount(); ++w) {
+            CWord* word = line->GetWord(w);
+            if (level == CRegion::TYPE_WORD) {
+                if (visit(word, line, nullptr))
+                    return word;
+                continue;
+            }
+            for (int g = 0; g < word->GetGlyphCount(); ++g) {
+                if (visit(word->GetGlyph(g), line, word))
+                    return word->GetGlyph(g);
+            }
+        }
+    }
+    return nullptr;
+}
+
 // The objects of a level (2 to 4) by the ids FindOnPath compares, walked in its order; where
 // several objects share those ids the first stays, as FindOnPath returns the first.
 std::map<PathKey, CRegion*> IndexPaths(const std::vector<CLayoutRegion*>& regions, int type)
 {
     std::map<PathKey, CRegion*> index;
     for (CLayoutRegion* region : regions) {
-        CTextRegionInfo* info = TextRegionInfoOf(region);
-        if (info == nullptr)
-            continue;
         const QString regionId = region->GetId();
-        for (int l = 0; l < info->GetTextLineCount(); ++l) {
-            CTextLine* line = info->GetTextLine(l);
-            if (type == CRegion::TYPE_TEXT_LINE) {
-                index.emplace(PathKey{regionId, QString(), QString(), line->GetId()}, line);
-                continue;
-            }
-            const QString lineId = line->GetId();
-            for (int w = 0; w < line->GetWordCount(); ++w) {
-                CWord* word = line->GetWord(w);
-                if (type == CRegion::TYPE_WORD) {
-                    index.emplace(PathKey{regionId, lineId, QString(), word->GetId()}, word);
-                    continue;
-                }
-                const QString wordId = word->GetId();
-                for (int g = 0; g < word->GetGlyphCount(); ++g)
-                    index.emplace(PathKey{regionId, lineId, wordId, word->GetGlyph(g)->GetId()},
-                                  word->GetGlyph(g));
-            }
-        }
+        VisitLevel(region, type, [&](CRegion* object, CTextLine* line, CWord* word) {
+            index.emplace(PathKey{regionId, line ? QString(line->GetId()) : QString(),
+                                  word ? QString(word->GetId()) : QString(), object->GetId()},
+                          object);
+            return false;
+        });
     }
     return index;
 }
@@ -174,31 +188,12 @@ std::map<QString, CRegion*> IndexIds(CDocumentLayout* layout, int level)
 // in its nested regions at any depth; null when none.
 CRegion* FindInRegionTree(CLayoutRegion* region, int level, const CUniString& id)
 {
+    const auto named = [&id](CRegion* object, CTextLine*, CWord*) { return object->GetId() == id; };
     if (level == CRegion::TYPE_LAYOUT_REGION && region->GetId() == id)
         return region;
-    if (CTextRegionInfo* info =
-            level > CRegion::TYPE_LAYOUT_REGION ? TextRegionInfoOf(region) : nullptr) {
-        for (int l = 0; l < info->GetTextLineCount(); ++l) {
-            CTextLine* line = info->GetTextLine(l);
-            if (level == CRegion::TYPE_TEXT_LINE) {
-                if (line->GetId() == id)
-                    return line;
-                continue;
-            }
-            for (int w = 0; w < line->GetWordCount(); ++w) {
-                CWord* word = line->GetWord(w);
-                if (level == CRegion::TYPE_WORD) {
-                    if (word->GetId() == id)
-                        return word;
-                    continue;
-                }
-                for (int g = 0; g < word->GetGlyphCount(); ++g) {
-                    if (word->GetGlyph(g)->GetId() == id)
-                        return word->GetGlyph(g);
-                }
-            }
-        }
-    }
+    if (CRegion* found =
+            level > CRegion::TYPE_LAYOUT_REGION ? VisitLevel(region, level, named) : nullptr)
+        return found;
     for (int i = 0; i < region->GetRegionCount(); ++i) {
         if (CRegion* found = FindInRegionTree(region->GetRegion(i), level, id))
             return found;

@@ -246,6 +246,17 @@ std::vector<CLayoutRegion*> CLayoutRegion::TakeRegions()
     return std::exchange(m_Regions, {});
 }
 
+std::vector<CUniString> CLayoutRegion::GetNestedRegionIds() const
+{
+    std::vector<CUniString> ids;
+    for (const CLayoutRegion* region : m_Regions) {
+        ids.push_back(region->GetId());
+        const std::vector<CUniString> below = region->GetNestedRegionIds();
+        ids.insert(ids.end(), below.begin(), below.end());
+    }
+    return ids;
+}
+
 CParameterMap* CLayoutRegion::GetParams()
 {
     if (m_Params.GetSize() == 0)

@@ -11,23 +11,9 @@
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
 
+#include <algorithm>
+
 namespace Ostrel {
-
-namespace {
-
-// Whether the reading order references the region or a region nested in it: the deletion takes
-// those references out.
-bool ReadingOrderNames(CReadingOrder* order, const CLayoutRegion* region)
-{
-    if (order->ContainsRegionRef(region->GetId()))
-        return true;
-    for (int i = 0; i < region->GetRegionCount(); ++i)
-        if (ReadingOrderNames(order, region->GetRegion(i)))
-            return true;
-    return false;
-}
-
-} // namespace
 
 CDeleteRegionOperation::CDeleteRegionOperation(COperationHistory* history, bool isCounterpart,
                                                CRegion* object, bool withChildren)
@@ -50,10 +36,15 @@ CDeleteRegionOperation::CDeleteRegionOperation(COperationHistory* history, bool 
     case CRegion::TYPE_LAYOUT_REGION: {
         auto* copy = static_cast<CLayoutRegion*>(object)->Clone(copyLayout, true);
         m_Copy.reset(copy);
-        const CUniString id = object->GetId();
-        if (!isCounterpart && layout && layout->GetReadingOrder()
-            && ReadingOrderNames(layout->GetReadingOrder(), static_cast<CLayoutRegion*>(object)))
-            m_ReadingOrder.reset(layout->GetReadingOrder()->Clone(copyLayout->GetIdRegister()));
+        // The deletion takes out the references to the region and to the regions nested in it.
+        std::vector<CUniString> ids{object->GetId()};
+        const std::vector<CUniString> nested = copy->GetNestedRegionIds();
+        ids.insert(ids.end(), nested.begin(), nested.end());
+        CReadingOrder* order = layout ? layout->GetReadingOrder() : nullptr;
+        if (!isCounterpart && order
+            && std::any_of(ids.begin(), ids.end(),
+                           [order](const CUniString& id) { return order->ContainsRegionRef(id); }))
+            m_ReadingOrder.reset(order->Clone(copyLayout->GetIdRegister()));
         CTextRegionInfo* info = TextRegionInfoOf(copy);
         if (!withChildren && info) {
             for (int i = 0; i < info->GetTextLineCount(); ++i)
@@ -63,14 +54,8 @@ CDeleteRegionOperation::CDeleteRegionOperation(COperationHistory* history, bool 
                 info->RemoveTextLine(0);
             }
         }
-        if (layout && layout->GetLayers()) {
-            if (CLayer* layer = layout->GetLayers()->GetLayerOfRegionRef(id)) {
-                m_LayerZIndex = layer->GetZIndex();
-                for (int i = 0; i < layer->GetRegionRefCount(); ++i)
-                    if (layer->GetRegionRef(i) == id)
-                        m_LayerPosition = i;
-            }
-        }
+        if (layout && layout->GetLayers())
+            KeepLayerPlaces(layout->GetLayers(), ids);
         break;
     }
     case CRegion::TYPE_TEXT_LINE: {
@@ -184,32 +169,50 @@ int CDeleteRegionOperation::IndexAmongSiblings(CDocumentLayout* layout, CRegion*
     return -1;
 }
 
-void CDeleteRegionOperation::RestoreLayerPlace(CDocumentLayout* layout, const CUniString& id) const
+void CDeleteRegionOperation::KeepLayerPlaces(CLayerCollection* layers,
+                                             const std::vector<CUniString>& ids)
+{
+    for (const CUniString& id : ids) {
+        CLayer* layer = layers->GetLayerOfRegionRef(id);
+        for (int i = 0; layer && i < layer->GetRegionRefCount(); ++i)
+            if (layer->GetRegionRef(i) == id)
+                m_LayerPlaces.push_back({id, layer->GetZIndex(), i});
+    }
+    // Put back from the front, each reference finds those that stood before it in place.
+    std::stable_sort(
+        m_LayerPlaces.begin(), m_LayerPlaces.end(),
+        [](const LayerPlace& a, const LayerPlace& b) { return a.m_Position < b.m_Position; });
+}
+
+void CDeleteRegionOperation::RestoreLayerPlaces(CDocumentLayout* layout) const
 {
     CLayerCollection* layers = layout->GetLayers();
-    CLayer* layer =
-        m_LayerZIndex >= 0 && layers ? layers->GetLayerOfZIndex(m_LayerZIndex) : nullptr;
-    if (!layer || !layers->AddRegionRefToLayer(id, layer))
-        return;
-    // Appended: the references that stood after it move behind it again.
-    const int count = layer->GetRegionRefCount();
-    for (int moved = m_LayerPosition; moved >= 0 && moved < count - 1; ++moved) {
-        const CUniString after = layer->GetRegionRef(m_LayerPosition);
-        layer->RemoveRegionRef(m_LayerPosition);
-        layer->AddRegionRef(after);
+    for (const LayerPlace& place : m_LayerPlaces) {
+        CLayer* layer = layers ? layers->GetLayerOfZIndex(place.m_ZIndex) : nullptr;
+        if (!layer || !layers->AddRegionRefToLayer(place.m_Id, layer))
+            continue;
+        // Appended: the references that stood after it move behind it again.
+        const int count = layer->GetRegionRefCount();
+        for (int moved = place.m_Position; moved >= 0 && moved < count - 1; ++moved) {
+            const CUniString after = layer->GetRegionRef(place.m_Position);
+            layer->RemoveRegionRef(place.m_Position);
+            layer->AddRegionRef(after);
+        }
     }
 }
 
 bool CDeleteRegionOperation::RestoreRegion(CDocumentLayout* layout)
 {
     CLayoutRegion* restored = static_cast<CLayoutRegion*>(m_Copy.get())->Clone(layout, true);
-    RestoreLayerPlace(layout, restored->GetId());
+    const CUniString id = restored->GetId();
+    RestoreLayerPlaces(layout);
+    const bool hadLayer = std::any_of(m_LayerPlaces.begin(), m_LayerPlaces.end(),
+                                      [&id](const LayerPlace& place) { return place.m_Id == id; });
     layout->AddRegion(restored, m_Index);
     // A view puts an added region into its current layer: one that had none is taken out.
     CLayerCollection* layers = layout->GetLayers();
-    if (CLayer* joined =
-            m_LayerZIndex < 0 && layers ? layers->GetLayerOfRegionRef(restored->GetId()) : nullptr)
-        joined->RemoveRegionRef(restored->GetId());
+    if (CLayer* joined = !hadLayer && layers ? layers->GetLayerOfRegionRef(id) : nullptr)
+        joined->RemoveRegionRef(id);
     CTextRegionInfo* info = TextRegionInfoOf(restored);
     for (const CUniString& id : m_ChildIds) {
         auto* line = static_cast<CTextLine*>(layout->FindRegion(CRegion::TYPE_TEXT_LINE, id));

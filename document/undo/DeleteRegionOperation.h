@@ -2,10 +2,11 @@
 // CDeleteRegionOperation: the deletion of a layout region, text line, word or glyph, with its
 // children or without them. It keeps a copy of the object in a private layout, the identifiers
 // of the children that survive the deletion, the parent and the object's place among its
-// siblings, its layer and its place in it, (for a layout region in the reading order) the
-// reading order of that moment, and the relations of that moment, which the deletion of the
-// object and of the objects below it thins out. Its undo re-inserts the copy at its old place and
-// pulls the surviving children back; its redo deletes the object again the same way.
+// siblings, (for a layout region) the layers and places in them of it and of the regions nested
+// in it and, when the reading order names any of them, the reading order of that moment, and the
+// relations of that moment, which the deletion of the object and of the objects below it thins out.
+// Its undo re-inserts the copy at its old place and pulls the surviving children back; its redo
+// deletes the object again the same way.
 
 #include "document/undo/Operation.h"
 
@@ -14,6 +15,7 @@
 
 namespace Ostrel {
 
+class CLayerCollection;
 class CReadingOrder;
 class CRelations;
 
@@ -37,7 +39,9 @@ private:
     void RestoreLine(CDocumentLayout* layout, CRegion* parent);
     void RestoreWord(CDocumentLayout* layout, CRegion* parent);
     void RestoreGlyph(CDocumentLayout* layout, CRegion* parent);
-    void RestoreLayerPlace(CDocumentLayout* layout, const CUniString& id) const;
+    // Keeps the layer and the place in it of each of the ids that a layer references.
+    void KeepLayerPlaces(CLayerCollection* layers, const std::vector<CUniString>& ids);
+    void RestoreLayerPlaces(CDocumentLayout* layout) const;
     void RestoreRelations(CDocumentLayout* layout) const;
 
     CUniString m_Description;
@@ -46,8 +50,14 @@ private:
     CUniString m_ParentId;
     int m_ParentLevel = 0;
     int m_Index = -1;
-    int m_LayerZIndex = -1;
-    int m_LayerPosition = -1;
+    struct LayerPlace
+    {
+        CUniString m_Id;
+        int m_ZIndex;
+        int m_Position;
+    };
+    // By position, so that putting them back in this order puts each where it stood.
+    std::vector<LayerPlace> m_LayerPlaces;
     // Declared before the copies that are registered in its register, so it goes last.
     std::unique_ptr<CDocumentLayout> m_PrivateLayout;
     std::unique_ptr<CRegion> m_Copy;

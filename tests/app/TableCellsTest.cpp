@@ -38,7 +38,7 @@ protected:
 
     // A text region beside a table of two cells; the first cell holds a line with a word and a
     // glyph, each with text, the second only its own text. The reading order has the text region
-    // and a group of the cells.
+    // and a group of the cells; one layer has the cells around the text region, another the table.
     CDocumentView* OpenTable(const char* cell1 = "c1", const char* cell2 = "c2")
     {
         QString body =
@@ -47,7 +47,11 @@ protected:
                            "<OrderedGroupIndexed id=\"ro1\" index=\"1\">"
                            "<RegionRefIndexed index=\"0\" regionRef=\"c1\"/>"
                            "<RegionRefIndexed index=\"1\" regionRef=\"c2\"/>"
-                           "</OrderedGroupIndexed></OrderedGroup></ReadingOrder>")
+                           "</OrderedGroupIndexed></OrderedGroup></ReadingOrder>"
+                           "<Layers><Layer id=\"l1\" zIndex=\"0\"><RegionRef regionRef=\"c1\"/>"
+                           "<RegionRef regionRef=\"r1\"/><RegionRef regionRef=\"c2\"/></Layer>"
+                           "<Layer id=\"l2\" zIndex=\"1\"><RegionRef regionRef=\"t1\"/>"
+                           "</Layer></Layers>")
             + QStringLiteral("<TextRegion id=\"r1\">") + Box(20, 20, 480, 300) + TextEquiv("a")
             + QStringLiteral("</TextRegion><TableRegion id=\"t1\" rows=\"2\" columns=\"1\">")
             + Box(520, 20, 980, 650) + QStringLiteral("<TextRegion id=\"c1\">")
@@ -169,10 +173,11 @@ TEST_F(TableCells, ATableRetypedKeepsItsCellsAndUndoesToTheTable)
     ExpectUndoRedo(read, before, retyped);
 }
 
-// The cells' references in the reading order go with the table: left behind, the next region
-// given a cell's id (ids of deleted objects are given again) joined the table's group, and
-// undoing that region took the reference, so that undoing the deletion lost it.
-TEST_F(TableCells, ARegionDrawnAfterTheTableIsDeletedDoesNotTakeACellsPlaceInTheReadingOrder)
+// The cells' references in the reading order and the layers go with the table: left behind, the
+// next region given a cell's id (ids of deleted objects are given again) joined the table's group
+// or the cell's layer, and undoing that region took the reference, so that undoing the deletion
+// lost it.
+TEST_F(TableCells, ARegionDrawnAfterTheTableIsDeletedTakesNoCellsPlace)
 {
     // Ids that the program gives to new regions of this page soon.
     ASSERT_NE(OpenTable("r12", "r13"), nullptr);
@@ -182,6 +187,7 @@ TEST_F(TableCells, ARegionDrawnAfterTheTableIsDeletedDoesNotTakeACellsPlaceInThe
     m_Prompts.ExpectDeleteChoice(1);
     Key(Qt::Key_Delete);
     EXPECT_EQ(Page().find("r12"), std::string::npos);
+    EXPECT_EQ(Page().find("r13"), std::string::npos);
 
     // Regions drawn until one is given a cell's id.
     CDocumentLayout* layout = Document()->GetDocumentLayout();
