@@ -66,29 +66,26 @@ protected:
     // spaces at both ends. The words and glyphs of the second line have no text.
     CDocumentView* OpenTextPage()
     {
-        const auto box = [](int left, int top, int right, int bottom) {
-            return Coords({{left, top}, {right, top}, {right, bottom}, {left, bottom}});
-        };
         const auto glyph = [&](const char* id, int left, int right, const QString& unicode) {
             return QStringLiteral("<Glyph id=\"%1\">").arg(QLatin1String(id))
-                   + box(left, 60, right, 160) + TextEquiv(unicode) + QStringLiteral("</Glyph>");
+                   + Box(left, 60, right, 160) + TextEquiv(unicode) + QStringLiteral("</Glyph>");
         };
         const QString body =
-            QStringLiteral("<TextRegion id=\"r1\">") + box(20, 20, 980, 380)
-            + QStringLiteral("<TextLine id=\"l1\">") + box(40, 40, 960, 180)
-            + QStringLiteral("<Word id=\"w1\">") + box(60, 60, 360, 160)
+            QStringLiteral("<TextRegion id=\"r1\">") + Box(20, 20, 980, 380)
+            + QStringLiteral("<TextLine id=\"l1\">") + Box(40, 40, 960, 180)
+            + QStringLiteral("<Word id=\"w1\">") + Box(60, 60, 360, 160)
             + glyph("g1", 60, 150, QStringLiteral("\U0001D504"))
             + glyph("g2", 160, 250, QStringLiteral("a\u0301"))
             + glyph("g3", 260, 360, QStringLiteral("\U0001D504"))
             + TextEquiv(QStringLiteral("\U0001D504a\u0301\U0001D504")) + QStringLiteral("</Word>")
-            + QStringLiteral("<Word id=\"w2\">") + box(460, 60, 900, 160)
+            + QStringLiteral("<Word id=\"w2\">") + Box(460, 60, 900, 160)
             + TextEquiv(QStringLiteral("&amp;&lt;&gt;\"'\uE4E2")) + QStringLiteral("</Word>")
             + TextEquiv(QStringLiteral("\U0001D504a\u0301\U0001D504 &amp;&lt;&gt;\"'\uE4E2"))
-            + QStringLiteral("</TextLine><TextLine id=\"l2\">") + box(40, 220, 960, 360)
-            + QStringLiteral("<Word id=\"w3\">") + box(60, 240, 360, 340)
-            + QStringLiteral("</Word><Word id=\"w4\">") + box(460, 240, 900, 340)
-            + QStringLiteral("<Glyph id=\"g4\">") + box(460, 240, 650, 340)
-            + QStringLiteral("</Glyph><Glyph id=\"g5\">") + box(700, 240, 900, 340)
+            + QStringLiteral("</TextLine><TextLine id=\"l2\">") + Box(40, 220, 960, 360)
+            + QStringLiteral("<Word id=\"w3\">") + Box(60, 240, 360, 340)
+            + QStringLiteral("</Word><Word id=\"w4\">") + Box(460, 240, 900, 340)
+            + QStringLiteral("<Glyph id=\"g4\">") + Box(460, 240, 650, 340)
+            + QStringLiteral("</Glyph><Glyph id=\"g5\">") + Box(700, 240, 900, 340)
             + QStringLiteral("</Glyph></Word>")
             + TextEquiv(QStringLiteral("\u05D0\u200D\u05D1\u00A0x \U0001D504\uE4E2"))
             + QStringLiteral("</TextLine>") + TextEquiv(REGION_TEXT.toHtmlEscaped())
@@ -672,16 +669,13 @@ TEST_F(EditSession, ComposedTextsKeepTheirCharactersWhole)
 // save writes it back as read and stepping to another word asks nothing.
 TEST_F(EditSession, ATextShownButNotTypedInIsSavedAsRead)
 {
-    const auto box = [](int left, int top, int right, int bottom) {
-        return Coords({{left, top}, {right, top}, {right, bottom}, {left, bottom}});
-    };
     const QString body =
-        QStringLiteral("<TextRegion id=\"r1\">") + box(20, 20, 980, 380)
-        + QStringLiteral("<TextLine id=\"l1\">") + box(40, 40, 960, 180)
-        + QStringLiteral("<Word id=\"w1\">") + box(60, 60, 360, 160)
+        QStringLiteral("<TextRegion id=\"r1\">") + Box(20, 20, 980, 380)
+        + QStringLiteral("<TextLine id=\"l1\">") + Box(40, 40, 960, 180)
+        + QStringLiteral("<Word id=\"w1\">") + Box(60, 60, 360, 160)
         + QStringLiteral("<TextEquiv><Unicode>a\u2029b\uFDD0c\uFDD1</Unicode></TextEquiv></Word>"
                          "<Word id=\"w2\">")
-        + box(460, 60, 900, 160) + QStringLiteral("</Word></TextLine></TextRegion>");
+        + Box(460, 60, 900, 160) + QStringLiteral("</Word></TextLine></TextRegion>");
     m_TextPage = true;
     ASSERT_NE(OpenPage(QStringLiteral("page"), 1000, 400, body), nullptr);
     ShownForEditing(View());

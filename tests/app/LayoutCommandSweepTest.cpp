@@ -73,10 +73,9 @@ protected:
 public:
     CDocumentView* OpenSweepPage()
     {
-        const auto box = [](int x1, int y1, int x2, int y2) { return Box(x1, y1, x2, y2); };
         const QString body =
-            QStringLiteral("<Border>") + box(5, 5, 995, 695) + QStringLiteral("</Border>")
-            + QStringLiteral("<PrintSpace>") + box(10, 10, 990, 690)
+            QStringLiteral("<Border>") + Box(5, 5, 995, 695) + QStringLiteral("</Border>")
+            + QStringLiteral("<PrintSpace>") + Box(10, 10, 990, 690)
             + QStringLiteral("</PrintSpace>")
             + QStringLiteral("<ReadingOrder><OrderedGroup id=\"g0\" caption=\"Main\">"
                              "<RegionRefIndexed index=\"0\" regionRef=\"r1\"/>"
@@ -86,31 +85,31 @@ public:
             + QStringLiteral("<Layers><Layer id=\"lay1\" zIndex=\"1\" caption=\"front\">"
                              "<RegionRef regionRef=\"r1\"/><RegionRef regionRef=\"r3\"/>"
                              "</Layer></Layers>")
-            + QStringLiteral("<TextRegion id=\"r1\" type=\"paragraph\">") + box(20, 20, 480, 300)
-            + QStringLiteral("<TextLine id=\"l1\">") + box(30, 30, 470, 100)
+            + QStringLiteral("<TextRegion id=\"r1\" type=\"paragraph\">") + Box(20, 20, 480, 300)
+            + QStringLiteral("<TextLine id=\"l1\">") + Box(30, 30, 470, 100)
             + QStringLiteral("<Baseline points=\"30,88 470,88\"/>")
-            + QStringLiteral("<Word id=\"w1\">") + box(36, 38, 204, 92)
-            + QStringLiteral("<Glyph id=\"g1\">") + box(40, 40, 110, 90) + TextEquiv("a")
-            + QStringLiteral("</Glyph><Glyph id=\"g2\">") + box(120, 40, 200, 90) + TextEquiv("b")
+            + QStringLiteral("<Word id=\"w1\">") + Box(36, 38, 204, 92)
+            + QStringLiteral("<Glyph id=\"g1\">") + Box(40, 40, 110, 90) + TextEquiv("a")
+            + QStringLiteral("</Glyph><Glyph id=\"g2\">") + Box(120, 40, 200, 90) + TextEquiv("b")
             + QStringLiteral("</Glyph>") + TextEquiv("ab") + QStringLiteral("</Word>")
-            + QStringLiteral("<Word id=\"w2\">") + box(260, 40, 400, 90) + TextEquiv("c")
+            + QStringLiteral("<Word id=\"w2\">") + Box(260, 40, 400, 90) + TextEquiv("c")
             + QStringLiteral("</Word>") + TextEquiv("ab c") + QStringLiteral("</TextLine>")
-            + QStringLiteral("<TextLine id=\"l2\">") + box(30, 150, 470, 220)
-            + QStringLiteral("<Word id=\"w3\">") + box(40, 160, 200, 210) + TextEquiv("d")
+            + QStringLiteral("<TextLine id=\"l2\">") + Box(30, 150, 470, 220)
+            + QStringLiteral("<Word id=\"w3\">") + Box(40, 160, 200, 210) + TextEquiv("d")
             + QStringLiteral("</Word>") + TextEquiv("d") + QStringLiteral("</TextLine>")
             + TextEquiv("ab c&#10;d") + QStringLiteral("</TextRegion>")
-            + QStringLiteral("<TextRegion id=\"r2\">") + box(520, 20, 980, 300)
+            + QStringLiteral("<TextRegion id=\"r2\">") + Box(520, 20, 980, 300)
             + QStringLiteral("<TextLine id=\"l3\">")
             + Coords({{530, 30}, {970, 40}, {970, 110}, {530, 100}})
-            + QStringLiteral("<Word id=\"w4\">") + box(540, 40, 700, 90)
-            + QStringLiteral("<Glyph id=\"g3\">") + box(540, 40, 600, 90) + TextEquiv("e")
+            + QStringLiteral("<Word id=\"w4\">") + Box(540, 40, 700, 90)
+            + QStringLiteral("<Glyph id=\"g3\">") + Box(540, 40, 600, 90) + TextEquiv("e")
             + QStringLiteral("</Glyph>") + TextEquiv("e") + QStringLiteral("</Word>")
             + TextEquiv("e") + QStringLiteral("</TextLine>") + TextEquiv("x")
             + QStringLiteral("</TextRegion>") + QStringLiteral("<ImageRegion id=\"r3\">")
             + Coords({{20, 350}, {480, 350}, {480, 650}, {60, 650}})
             + QStringLiteral("</ImageRegion>") + QStringLiteral("<SeparatorRegion id=\"r4\">")
-            + box(500, 330, 510, 680) + QStringLiteral("</SeparatorRegion>")
-            + QStringLiteral("<TableRegion id=\"r5\">") + box(520, 350, 980, 500)
+            + Box(500, 330, 510, 680) + QStringLiteral("</SeparatorRegion>")
+            + QStringLiteral("<TableRegion id=\"r5\">") + Box(520, 350, 980, 500)
             + QStringLiteral("</TableRegion>");
         WriteBiLevelImage(
             QStringLiteral("page.tif"), 1000, 700,

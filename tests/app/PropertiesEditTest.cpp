@@ -56,13 +56,7 @@ constexpr Target GLYPH{Qt::Key_F9, 70, 60};
 // each other type.
 QString PageBody()
 {
-    const auto box = [](int x1, int y1, int x2, int y2) {
-        return QStringLiteral("<Coords points=\"%1,%2 %3,%2 %3,%4 %1,%4\"/>")
-            .arg(x1)
-            .arg(y1)
-            .arg(x2)
-            .arg(y2);
-    };
+    const auto box = TestSupport::PageFiles::Box;
     QString body =
         QStringLiteral("<TextRegion id=\"t1\" leading=\"5\" indented=\"true\" custom=\"kept\">%1"
                        "<TextLine id=\"tl1\">%2"

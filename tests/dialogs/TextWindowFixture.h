@@ -7,6 +7,7 @@
 #include "dialogs/objects/TextContentWindow.h"
 #include "document/QuilloraDoc.h"
 #include "layout/DocumentLayout.h"
+#include "support/PageFiles.h"
 #include "support/RecordingDialogHost.h"
 #include "support/StandInHost.h"
 #include "support/TempFolder.h"
@@ -52,16 +53,8 @@ protected:
     // and w2 (no text); i1: an image region; r2: a text region without text.
     static QString PageXml()
     {
-        const auto box = [](int x1, int y1, int x2, int y2) {
-            return QStringLiteral("<Coords points=\"%1,%2 %3,%2 %3,%4 %1,%4\"/>")
-                .arg(x1)
-                .arg(y1)
-                .arg(x2)
-                .arg(y2);
-        };
-        const auto text = [](const QString& unicode) {
-            return QStringLiteral("<TextEquiv><Unicode>%1</Unicode></TextEquiv>").arg(unicode);
-        };
+        const auto box = TestSupport::PageFiles::Box;
+        const auto text = TestSupport::PageFiles::TextEquiv;
         return QStringLiteral(
                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                    "<PcGts xmlns=\"http://schema.quillora.org/PAGE/gts/pagecontent/2013-07-15\" "

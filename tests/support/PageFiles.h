@@ -71,6 +71,8 @@ protected:
         return ProgramFolder::WriteAt(Path(name), text.toUtf8());
     }
 
+public:
+    // The page elements the tests write, also for tests that make their page files themselves.
     static QString Coords(std::initializer_list<std::pair<int, int>> points)
     {
         QStringList pairs;
@@ -116,6 +118,7 @@ protected:
         return QStringLiteral("<TextEquiv><Unicode>%1</Unicode></TextEquiv>").arg(unicode);
     }
 
+protected:
     QTemporaryDir m_Pages;
 };
 
