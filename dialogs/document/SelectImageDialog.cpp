@@ -372,10 +372,12 @@ void CSelectImageDialog::Finish()
         m_Document->GetColourImage() ? m_Document->GetColourImage() : m_Document->GetBiLevelImage();
     double resolutionX = 300.0;
     double resolutionY = 300.0;
+    // A file may carry the resolution of one axis only: its pixels are then taken as square, for
+    // a zero factor would put every point of the other axis at 0.
     if (const ImageFileInfo* info = reference ? reference->GetImageInfo() : nullptr;
-        info && info->xResolution > 0) {
-        resolutionX = info->xResolution;
-        resolutionY = info->yResolution;
+        info && (info->xResolution > 0 || info->yResolution > 0)) {
+        resolutionX = info->xResolution > 0 ? info->xResolution : info->yResolution;
+        resolutionY = info->yResolution > 0 ? info->yResolution : info->xResolution;
     }
     if (CMsXmlDocLayoutReader* reader = m_Document->GetReader())
         reader->PostProcessLayout(layout, resolutionX, resolutionY);

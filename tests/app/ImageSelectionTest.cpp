@@ -1,11 +1,16 @@
 // Pairing a page's colour and black-and-white images as a page opens in the program: the choices
-// the user gets, and the checks of a partner's kind and size.
+// the user gets, the checks of a partner's kind and size, and the image resolution that converts a
+// page given in physical units.
 
 #include "DocumentFixture.h"
 
 #include <QSignalSpy>
 
+#include "imaging/TiffTestFiles.h"
 #include "layout/DocumentLayout.h"
+#include "layout/LayoutRegion.h"
+#include "support/PointLists.h"
+#include "support/ProgramFolder.h"
 
 using Kind = TestSupport::ScriptedPromptService::Kind;
 
@@ -102,4 +107,52 @@ TEST_F(DocumentFixture, APageSizeOtherThanTheImagesIsReportedAndCorrected)
     EXPECT_TRUE(
         asked[1].text.contains(QStringLiteral("    XML: 100 x 50 pixel\n  Image: 64 x 32 pixel")));
     EXPECT_EQ(ActiveView()->GetDocument()->GetDocumentLayout()->GetWidth(), 64);
+}
+
+// A page in tenths of millimetres is converted with its image's resolution. An image that carries
+// the resolution of one axis only converts both axes with it: the other axis must not become a
+// line at 0, which made every object flat and the page 0 pixels high.
+TEST_F(DocumentFixture, AnImageWithTheResolutionOfOneAxisConvertsBothAxes)
+{
+    StartApp();
+    const struct
+    {
+        float x, y;
+    } resolutions[] = {{300, 300}, {300, 0}, {0, 300}};
+    int file = 0;
+    for (const auto& resolution : resolutions) {
+        SCOPED_TRACE(testing::Message() << resolution.x << " x " << resolution.y);
+        const QString name = QStringLiteral("scan%1").arg(++file);
+        TiffTestFiles::Spec image;
+        image.width = image.height = 300; // one inch at 300 dots per inch
+        image.bitsPerSample = 1;
+        image.photometric = PHOTOMETRIC_MINISWHITE;
+        image.xResolution = resolution.x;
+        image.yResolution = resolution.y;
+        ASSERT_TRUE(TiffTestFiles::Write(Path(name + QStringLiteral(".tif")).toStdString(), image));
+        const QString layout = Path(name + QStringLiteral(".alto.xml"));
+        ProgramFolder::WriteAt(
+            layout, QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                   "<alto xmlns=\"http://www.loc.gov/standards/alto/ns-v4#\">"
+                                   "<Description><MeasurementUnit>mm10</MeasurementUnit>"
+                                   "<sourceImageInformation><fileName>%1.tif</fileName>"
+                                   "</sourceImageInformation></Description>"
+                                   "<Layout><Page ID=\"p1\" WIDTH=\"254\" HEIGHT=\"254\">"
+                                   "<PrintSpace><TextBlock ID=\"b1\" HPOS=\"127\" VPOS=\"127\" "
+                                   "WIDTH=\"85\" HEIGHT=\"85\"/></PrintSpace></Page></Layout>"
+                                   "</alto>\n")
+                        .arg(name)
+                        .toUtf8());
+        m_Prompts.ExpectMessage(); // read-only format
+        m_Prompts.ExpectChoice(0); // continue without a colour image
+        ASSERT_TRUE(m_App->OpenLayoutDocument(Ostrel::CUniString(layout)));
+        ASSERT_TRUE(WaitReady(ActiveView()));
+        Ostrel::CDocumentLayout* page = ActiveView()->GetDocument()->GetDocumentLayout();
+        EXPECT_EQ(page->GetHeight(), 300);
+        Ostrel::CLayoutRegion* block = page->GetRegionById(Ostrel::CUniString("b1"));
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(TestSupport::ToPoints(*block->GetCoords()),
+                  (TestSupport::Points{{150, 150}, {249, 150}, {249, 249}, {150, 249}}));
+        EXPECT_TRUE(m_Prompts.AllAnswered());
+    }
 }
