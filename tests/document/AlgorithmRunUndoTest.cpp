@@ -1,10 +1,10 @@
 // The runs that change the layout, each started as its command starts it, on a page with text
-// lines, words, glyphs, a table cell, a reading order, a layer, relations and a border: a finished
-// run is one undo step whose undo gives back the file from before and whose redo the file after,
-// and it leaves the table that it does not target as it was; a run stopped right after its start,
-// or one that fails, leaves either the file from before and no step, or one step that undoes to
-// it; closing the document during a run ends it. Steps of the black-and-white image undo and redo
-// bit for bit among layout steps.
+// lines, words, glyphs, a table cell, a reading order, a layer, relations, a border, a print space,
+// comments and page attributes: a finished run is one undo step whose undo gives back the file
+// from before and whose redo the file after, and it leaves the table that it does not target as it
+// was; a run stopped right after its start, or one that fails, leaves either the file from before
+// and no step, or one step that undoes to it; closing the document during a run ends it. Steps of
+// the black-and-white image undo and redo bit for bit among layout steps.
 
 #include "analysis/BorderDetectionAlg.h"
 #include "analysis/DensityWordSegmenter.h"
@@ -52,15 +52,17 @@ constexpr int RUN_UNDO_DEPTH_SETTING = 105;
 // glyph, and a line l2 that lies in r2), text region r2 (two lines of blobs, no lines), an image
 // region r3 with a slanted side over nothing, a table t1 over no ink whose cell tc1 holds a line
 // and a word with text, a reading order of r1, r2 and (in a group of its own) the cell, a layer of
-// r1, r3 and t1, relations of regions, lines and words to the cell's objects, and a border.
+// r1, r3 and t1, relations of regions, lines and words to the cell's objects, a border and a print
+// space, comments and every attribute of the page.
 const char* const RUN_PAGE = R"(<?xml version="1.0" encoding="UTF-8"?>
 <PcGts xmlns="http://schema.quillora.org/RUN_PAGE/gts/pagecontent/2013-07-15" pcGtsId="p">
-<Metadata><Creator>test</Creator><Created>2026-01-01T00:00:00</Created><LastChange>2026-01-01T00:00:00</LastChange></Metadata>
-<Page imageFilename="page.png" imageWidth="800" imageHeight="400">
+<Metadata><Creator>test</Creator><Created>2026-01-01T00:00:00</Created><LastChange>2026-01-01T00:00:00</LastChange><Comments>scanned twice</Comments></Metadata>
+<Page imageFilename="page.png" imageWidth="800" imageHeight="400" type="front-cover" custom="batch 7" imageXResolution="300" imageYResolution="300" imageResolutionUnit="PPI" orientation="-1.5" primaryLanguage="German" secondaryLanguage="Latin" primaryScript="Cyrl - Cyrillic" secondaryScript="Latn - Latin" readingDirection="right-to-left" textLineOrder="bottom-to-top">
 <ReadingOrder><OrderedGroup id="g1" caption="Main"><RegionRefIndexed index="0" regionRef="r1"/><RegionRefIndexed index="1" regionRef="r2"/><UnorderedGroupIndexed id="g2" index="2"><RegionRef regionRef="tc1"/></UnorderedGroupIndexed></OrderedGroup></ReadingOrder>
 <Layers><Layer id="lay1" zIndex="1"><RegionRef regionRef="r1"/><RegionRef regionRef="r3"/><RegionRef regionRef="t1"/></Layer></Layers>
 <Relations><Relation id="rel1" type="link"><RegionRef regionRef="r1"/><RegionRef regionRef="tc1"/></Relation><Relation id="rel2" type="join"><RegionRef regionRef="l2"/><RegionRef regionRef="tl1"/></Relation><Relation id="rel3" type="link"><RegionRef regionRef="w1"/><RegionRef regionRef="tw1"/></Relation></Relations>
 <Border><Coords points="10,10 790,10 790,390 10,390"/></Border>
+<PrintSpace><Coords points="30,30 770,30 770,370 30,370"/></PrintSpace>
 <TextRegion id="r1"><Coords points="40,40 760,40 760,200 40,200"/>
 <TextLine id="l1"><Coords points="40,45 760,45 760,75 40,75"/>
 <Word id="w1"><Coords points="40,45 200,45 200,75 40,75"/>
