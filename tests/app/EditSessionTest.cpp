@@ -501,6 +501,39 @@ const Session SESSIONS[] = {
          return !Has(saved, "\"110,250 ") && !Has(saved, "915,250")
                 && Has(saved, " 915,435 110,435\"");
      }},
+    {"draw a border with the rectangle and drag its corner",
+     [](EditSession& s) {
+         s.Key(Qt::Key_F4);
+         s.Key(Qt::Key_R);
+         s.ClickAt(30, 30);
+         s.MoveTo(1210, 1720);
+         s.DoubleClickAt(1210, 1720);
+         s.Key(Qt::Key_F2);
+         s.DragAlong({{1210, 30}, {1200, 40}, {1180, 50}});
+     },
+     // At full page the page points land on the nearest screen pixels.
+     [](const QString& saved) {
+         return Has(saved, "Border/Coords points=\"1207,1718 1177,48 29,29 29,1718\"");
+     }},
+    {"draw a print space with the polygon, add a point, drag it and delete a corner",
+     [](EditSession& s) {
+         s.Key(Qt::Key_F5);
+         s.Key(Qt::Key_P);
+         s.ClickAt(100, 100);
+         s.ClickAt(1100, 100);
+         s.ClickAt(1100, 1600);
+         s.ClickAt(100, 1600);
+         s.RightClickAt(100, 1600);
+         s.Key(Qt::Key_F2);
+         s.MoveTo(600, 102);
+         QTest::mouseClick(s.View()->viewport(), Qt::LeftButton, Qt::NoModifier, s.At(600, 102));
+         s.DragAlong({{600, 100}, {600, 80}, {600, 60}});
+         s.ClickAt(1100, 1600);
+         s.Key(Qt::Key_Delete);
+     },
+     [](const QString& saved) {
+         return Has(saved, "PrintSpace/Coords points=\"100,100 600,59 1100,100 100,1600\"");
+     }},
     {"add a baseline point to a line and leave the tool with Esc",
      [](EditSession& s) {
          s.Key(Qt::Key_F7);
