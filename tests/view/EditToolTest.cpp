@@ -1,6 +1,6 @@
 // The edit tool: capture distance, Ctrl snapping, inserting and selecting points, drags as one
-// undo step, deleting points down to the region's question, and held points that outlive
-// nothing.
+// undo step, deleting points down to the question of the region, border or print space, and held
+// points that outlive nothing.
 
 #include "ToolFixture.h"
 
@@ -198,6 +198,64 @@ TEST_F(EditToolTest, DeletingAllButTwoPointsAsksToDeleteTheRegion)
               (std::vector<QPoint>{{250, 20}, {350, 120}, {250, 120}}));
     ASSERT_TRUE(History(view)->Undo());
     EXPECT_EQ(Points(R(view, "r2")->GetCoords()).size(), 4u);
+}
+
+// The border and the print space have no object to delete: points that would leave fewer than
+// three go with the whole outline after its own question, one step that undo and redo take back
+// and forth; fewer points leave the rest as a step of their own.
+TEST_F(EditToolTest, DeletingPointsOfTheBorderOrPrintSpaceDownToTwoAsksToDeleteIt)
+{
+    CDocumentView* view =
+        Open(QStringLiteral("<Border>%1</Border><PrintSpace>%2</PrintSpace>")
+                 .arg(Coords({{20, 20}, {200, 15}, {380, 20}, {380, 280}, {20, 280}}),
+                      Box(60, 60, 340, 240)));
+    ASSERT_NE(view, nullptr);
+    const struct
+    {
+        const CDisplayMode& level;
+        QPoint corner;
+        const char* caption;
+        const char* lessPoints;
+    } cases[] = {
+        {CDisplayMode::BORDER, {20, 280}, "Delete Border", "Delete multiple border points"},
+        {CDisplayMode::PRINTSPACE, {60, 240}, "Delete Printspace", nullptr},
+    };
+    for (const auto& c : cases) {
+        const bool border = &c.level == &CDisplayMode::BORDER;
+        SCOPED_TRACE(border ? "border" : "print space");
+        const auto outline = [&] {
+            return Points(border ? Layout(view)->GetBorder() : Layout(view)->GetPrintSpace());
+        };
+        view->SetDisplayMode(c.level);
+        view->SetToolMode(TOOL_MODE_EDIT, true);
+        const std::vector<QPoint> read = outline();
+        if (c.lessPoints) {
+            // Two of five: three stay.
+            Click(view, 200, 15);
+            Click(view, 380, 20, true, Handler::MK_CONTROL);
+            view->RunViewCommand(32795);
+            EXPECT_EQ(outline(), (std::vector<QPoint>{{20, 20}, {380, 280}, {20, 280}}));
+            EXPECT_EQ(UndoText(view), QLatin1String(c.lessPoints));
+            ASSERT_TRUE(History(view)->Undo());
+            ASSERT_EQ(outline(), read);
+        }
+        DoubleClick(view, c.corner.x(), c.corner.y());
+        ASSERT_EQ(view->GetToolState().m_SelectedPoints.size(), read.size());
+        m_Prompts.ExpectMessage(PromptAnswer::No);
+        view->RunViewCommand(32795);
+        EXPECT_EQ(m_Prompts.Asked().back().caption, QLatin1String(c.caption));
+        EXPECT_EQ(outline(), read) << "refused: nothing deleted";
+
+        m_Prompts.ExpectMessage(PromptAnswer::Yes);
+        view->RunViewCommand(32795);
+        EXPECT_TRUE(outline().empty());
+        EXPECT_TRUE(view->GetToolState().m_SelectedPoints.empty());
+        ASSERT_TRUE(History(view)->Undo());
+        EXPECT_EQ(outline(), read);
+        ASSERT_TRUE(History(view)->Redo());
+        EXPECT_TRUE(outline().empty());
+        ASSERT_TRUE(History(view)->Undo());
+    }
 }
 
 // Held points name object and index; after the outline went they must resolve to nothing (the
