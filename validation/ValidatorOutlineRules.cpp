@@ -51,6 +51,13 @@ int PointCount(const CRegionPointList* outline)
     return outline != nullptr ? outline->GetNoPoints() : 0;
 }
 
+// The border or print space the page has: an outline whose points were all deleted is no outline,
+// as a save leaves it out.
+const CRegionPointList* PageOutline(const CRegionPointList* outline)
+{
+    return PointCount(outline) > 0 ? outline : nullptr;
+}
+
 } // namespace
 
 bool CDocLayoutValidator::CheckPolygon(const CRegionPointList* outline, int width, int height)
@@ -78,10 +85,11 @@ void CDocLayoutValidator::CheckIfPolygonsWithinBoundaries(const CGroups& groups)
                 AddObjectEntry(message.get(), objects[i], LevelCaption(objects[i]));
         }
     }
-    if (m_Layout->GetBorder() != nullptr && !CheckPolygon(m_Layout->GetBorder(), width, height))
+    if (PageOutline(m_Layout->GetBorder()) != nullptr
+        && !CheckPolygon(PageOutline(m_Layout->GetBorder()), width, height))
         AddPageEntry(message.get(), CValidationMessage::TYPE_BORDER, "Border");
-    if (m_Layout->GetPrintSpace() != nullptr
-        && !CheckPolygon(m_Layout->GetPrintSpace(), width, height))
+    if (PageOutline(m_Layout->GetPrintSpace()) != nullptr
+        && !CheckPolygon(PageOutline(m_Layout->GetPrintSpace()), width, height))
         AddPageEntry(message.get(), CValidationMessage::TYPE_PRINTSPACE, "Print space");
     AddIfNotEmpty(std::move(message), groups.errors);
 }
@@ -100,7 +108,7 @@ void CDocLayoutValidator::CheckRegionAgainstBorder(CRegion* object, const COutli
 
 void CDocLayoutValidator::CheckIfPolygonsWithinBorder(const CGroups& groups)
 {
-    const CRegionPointList* border = m_Layout->GetBorder();
+    const CRegionPointList* border = PageOutline(m_Layout->GetBorder());
     if (border == nullptr)
         return;
     CValidationMessageTree message = CreateRuleMessage(
@@ -116,8 +124,8 @@ void CDocLayoutValidator::CheckIfPolygonsWithinBorder(const CGroups& groups)
                                          message.get());
         }
     }
-    if (m_Layout->GetPrintSpace() != nullptr
-        && FindPointOutside(m_Layout->GetPrintSpace(), border) != nullptr)
+    if (PageOutline(m_Layout->GetPrintSpace()) != nullptr
+        && FindPointOutside(PageOutline(m_Layout->GetPrintSpace()), border) != nullptr)
         AddPageEntry(message.get(), CValidationMessage::TYPE_PRINTSPACE, "Print Space");
     AddIfNotEmpty(std::move(message), groups.warnings);
 }
@@ -207,9 +215,11 @@ void CDocLayoutValidator::CheckIfNoLoopsInPolygons(const CGroups& groups)
                 AddObjectEntry(message.get(), object, LevelCaption(object));
         }
     }
-    if (m_Layout->GetBorder() != nullptr && m_Layout->GetBorder()->HasIntersectingLines())
+    if (PageOutline(m_Layout->GetBorder()) != nullptr
+        && PageOutline(m_Layout->GetBorder())->HasIntersectingLines())
         AddPageEntry(message.get(), CValidationMessage::TYPE_BORDER, "Border");
-    if (m_Layout->GetPrintSpace() != nullptr && m_Layout->GetPrintSpace()->HasIntersectingLines())
+    if (PageOutline(m_Layout->GetPrintSpace()) != nullptr
+        && PageOutline(m_Layout->GetPrintSpace())->HasIntersectingLines())
         AddPageEntry(message.get(), CValidationMessage::TYPE_PRINTSPACE, "Print space");
     AddIfNotEmpty(std::move(message), groups.errors);
 }
@@ -227,16 +237,18 @@ void CDocLayoutValidator::CheckGhostRegions(const CGroups& groups)
                 AddObjectEntry(message.get(), objects[i], LevelCaption(objects[i]));
         }
     }
-    if (m_Layout->GetBorder() != nullptr && PointCount(m_Layout->GetBorder()) <= 1)
+    if (PageOutline(m_Layout->GetBorder()) != nullptr
+        && PointCount(PageOutline(m_Layout->GetBorder())) <= 1)
         AddPageEntry(message.get(), CValidationMessage::TYPE_BORDER, "Border");
-    if (m_Layout->GetPrintSpace() != nullptr && PointCount(m_Layout->GetPrintSpace()) <= 1)
+    if (PageOutline(m_Layout->GetPrintSpace()) != nullptr
+        && PointCount(PageOutline(m_Layout->GetPrintSpace())) <= 1)
         AddPageEntry(message.get(), CValidationMessage::TYPE_PRINTSPACE, "Print space");
     AddIfNotEmpty(std::move(message), groups.errors);
 }
 
 void CDocLayoutValidator::CheckPrintSpace(const CGroups& groups)
 {
-    const CRegionPointList* printSpace = m_Layout->GetPrintSpace();
+    const CRegionPointList* printSpace = PageOutline(m_Layout->GetPrintSpace());
     if (printSpace == nullptr)
         return;
     CValidationMessageTree message = CreateRuleMessage(

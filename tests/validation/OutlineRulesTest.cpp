@@ -64,7 +64,10 @@ TEST(OutlineRulesTest, RegionsWithinBorder)
     EXPECT_EQ(printSpace->GetType(), CValidationMessage::TYPE_PRINTSPACE);
     EXPECT_EQ(printSpace->GetMessageId(), V::VALIDATE_REGIONS_WITHIN_BORDER);
 
-    // Without a border the rule says nothing.
+    // Without a border the rule says nothing, nor with one whose points the user deleted, which
+    // is no border (a save leaves it out): every region would lie outside it.
+    layout->GetBorder()->DeletePoints();
+    EXPECT_EQ(Findings(layout.get(), V::VALIDATE_REGIONS_WITHIN_BORDER), "");
     layout->SetBorder(nullptr);
     EXPECT_EQ(Findings(layout.get(), V::VALIDATE_REGIONS_WITHIN_BORDER), "");
 }
@@ -133,7 +136,11 @@ TEST(OutlineRulesTest, GhostRegionsAndEmptyOutlines)
 
     EXPECT_EQ(Findings(&layout, V::VALIDATE_GHOST_REGIONS),
               "Errors\n  Regions without outline | One ore more regions have no outline (ghost "
-              "regions).\n    Region r1 -> r1\n    Region r2 -> r2\n    Border\n    Print space\n");
+              "regions).\n    Region r1 -> r1\n    Region r2 -> r2\n    Border\n");
+    // A print space of one point is a ghost; one whose points were all deleted is none.
+    printSpace->AddPoint(7, 7);
+    EXPECT_NE(Findings(&layout, V::VALIDATE_GHOST_REGIONS).find("    Print space\n"),
+              std::string::npos);
     // An outline without points passes the boundary, parent and print-space rules.
     layout.SetBorder(nullptr);
     layout.SetPrintSpace(nullptr);
