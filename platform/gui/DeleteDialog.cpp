@@ -39,8 +39,9 @@ CDeleteDialog::CDeleteDialog(const QString& caption, const QString& question,
     top->addWidget(text, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
+    // Each button stays auto-default: Enter chooses the button that has the focus (the arrow
+    // keys move it), not the first choice whatever button the user moved to.
     for (QPushButton* button : {m_Second, m_First, m_Cancel}) {
-        button->setAutoDefault(false);
         button->installEventFilter(this);
         buttons->addWidget(button);
     }

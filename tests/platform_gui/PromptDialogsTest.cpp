@@ -108,6 +108,38 @@ TEST(DeleteDialog, TwoChoicesLeftReachesTheSecondAndCancelLeavesTheResultAtZero)
     EXPECT_EQ(again.GetResult(), 2);
 }
 
+// Enter chooses the button that has the focus, as Space does: a user who moved to Cancel with
+// the arrow keys and pressed Enter had the objects deleted by the default button.
+TEST(DeleteDialog, EnterChoosesTheFocusedButton)
+{
+    const struct
+    {
+        const char* button;
+        Qt::Key key;
+        int result;
+        QDialog::DialogCode code;
+    } cases[] = {
+        {"button_2", Qt::Key_Return, 0, QDialog::Rejected},
+        {"button_2", Qt::Key_Enter, 0, QDialog::Rejected},
+        {"button_7", Qt::Key_Return, 2, QDialog::Accepted},
+        {"button_1", Qt::Key_Return, 1, QDialog::Accepted},
+        {"button_2", Qt::Key_Escape, 0, QDialog::Rejected},
+    };
+    for (const auto& step : cases) {
+        CDeleteDialog dialog(QStringLiteral("Delete"), QStringLiteral("Delete the region?"),
+                             QStringLiteral("Region only"), QStringLiteral("With lines"));
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QApplication::setActiveWindow(&dialog);
+        auto* button = Child<QPushButton>(&dialog, step.button);
+        button->setFocus();
+        QTest::keyClick(button, step.key);
+        EXPECT_FALSE(dialog.isVisible()) << step.button;
+        EXPECT_EQ(dialog.result(), step.code) << step.button;
+        EXPECT_EQ(dialog.GetResult(), step.result) << step.button;
+    }
+}
+
 TEST(GenericMessageDialog, BareAndWindowsLineBreaksBothShowAsLines)
 {
     for (const QString& text : {QStringLiteral("Regions: 3\nLines: 12\nWords: 80"),
