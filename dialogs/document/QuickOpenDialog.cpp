@@ -216,7 +216,6 @@ CQuickOpenDialog::CQuickOpenDialog(CQuilloraDoc* document, CEditorHost* host,
     bottom->addStretch();
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("button_1014"));
-    cancel->setAutoDefault(false);
     bottom->addWidget(cancel);
     grid->addLayout(bottom, 6, 0, 1, 2);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

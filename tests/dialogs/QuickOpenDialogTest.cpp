@@ -8,6 +8,7 @@
 #include "support/StandInHost.h"
 #include "support/TempFolder.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -181,6 +183,49 @@ TEST_F(QuickOpenDialogTest, OpensTheNextThenClosesTheOldAndRemembersItsSettings)
     Child<QPushButton>(again, "button_1007")->click();
     EXPECT_EQ(m_Opener.calls.back(), QStringLiteral("open ") + m_Folder.QPath("page9.xml"));
     EXPECT_FALSE(m_Host.GetBoolGuiParam(CQuickOpenDialog::PARAM_CLOSE_CURRENT));
+}
+
+// Enter presses the button that has the focus: on Cancel it opened the next page and closed the
+// current document, as the default button does.
+TEST_F(QuickOpenDialogTest, EnterPressesTheFocusedButton)
+{
+    for (const char* file : {"page9.xml", "page10.xml", "page11.xml"})
+        m_Folder.Write(file, "x");
+    Ostrel::CQuilloraDoc document(&m_Host);
+    document.SetPathToLoad(CUniString(m_Folder.QPath("page10.xml")));
+    document.SetXmlFileName(CUniString(m_Folder.QPath("page10.xml")));
+    const struct
+    {
+        const char* button;
+        QDialog::DialogCode result;
+        std::vector<QString> calls;
+    } cases[] = {
+        {"button_1014", QDialog::Rejected, {}},
+        {"button_1007",
+         QDialog::Accepted,
+         {QStringLiteral("open ") + m_Folder.QPath("page9.xml"), QStringLiteral("close")}},
+        {"button_1010",
+         QDialog::Accepted,
+         {QStringLiteral("open ") + m_Folder.QPath("page11.xml"), QStringLiteral("close")}},
+    };
+    for (const auto& step : cases) {
+        m_Opener.calls.clear();
+        CQuickOpenDialog dialog(&document, &m_Host, &m_Opener, nullptr);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QApplication::setActiveWindow(&dialog);
+        auto* button = Child<QPushButton>(dialog, step.button);
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Return);
+        EXPECT_FALSE(dialog.isVisible()) << step.button;
+        EXPECT_EQ(dialog.result(), step.result) << step.button;
+        // Opening also points the image folder at the page's: only what opens and closes counts.
+        std::vector<QString> calls;
+        for (const QString& call : m_Opener.calls)
+            if (!call.startsWith(QLatin1String("images ")))
+                calls.push_back(call);
+        EXPECT_EQ(calls, step.calls) << step.button;
+    }
 }
 
 // A save of page11 that was cut short (the editor was killed before the rename) leaves its whole
