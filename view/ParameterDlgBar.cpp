@@ -12,11 +12,13 @@
 #include "foundation/ParameterMap.h"
 #include "imaging/BoundingBoxOutlineGeneratorAlgorithm.h"
 #include "imaging/ComponentOutlineGeneratorAlgorithm.h"
+#include "platform/gui/FrameShortcuts.h"
 #include "view/ParameterSlider.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -225,6 +227,25 @@ void CParameterDlgBar::OnRun()
         pending = history->CreateModifyBinaryImageOperation();
     m_Document->RunAlgorithm(pending, m_Algorithm);
     UpdateRunButton();
+}
+
+bool CParameterDlgBar::event(QEvent* event)
+{
+    // Qt fires the main window's shortcuts while this bar is active. The plain keys its controls
+    // use stay here: as the main window's, Space on a check box switched the view's tool (which
+    // took the bar's controls away), Delete deleted the selected objects and Tab toggled the image
+    // instead of moving to the next control. Keys with Ctrl or Alt, the function keys and the
+    // keypad still reach the main window.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool frameKey =
+            (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::KeypadModifier))
+            || (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35);
+        if (!frameKey
+            && ClaimFrameShortcut(parentWidget() ? parentWidget()->window() : nullptr, *key))
+            return true;
+    }
+    return QWidget::event(event);
 }
 
 void CParameterDlgBar::closeEvent(QCloseEvent* event)

@@ -50,6 +50,7 @@ Q_SIGNALS:
     void HiddenByUser();
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -17,10 +17,13 @@
 #include "imaging/OpenCvImage.h"
 #include "layout/DocumentLayout.h"
 #include "support/Screens.h"
+#include "view/ParameterDlgBar.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QTreeWidget>
@@ -330,4 +333,57 @@ TEST_F(ToolWindowKeys, TheFrameKeysAWindowDoesNotHandOnStayInIt)
             EXPECT_EQ(view->GetToolMode(), tool) << name;
         }
     TestSupport::SaveGrab(Window(), QStringLiteral("ToolWindowKeys_FrameKeysStayInTheWindow"));
+}
+
+TEST_F(ToolWindowKeys, TheParameterBarKeepsTheKeysOfItsControls)
+{
+    // The bar is a tool window of the view, so Qt fired the main window's shortcuts for the keys
+    // its controls use: Space on its check box switched the view to the hand tool, Delete there
+    // deleted the regions the tool was to work on, and Tab toggled the image instead of moving to
+    // the next control.
+    CDocumentView* view = Open();
+    ASSERT_NE(view, nullptr);
+    view->SetDisplayMode(CDisplayMode::REGIONS);
+    view->SelectObjectById(Ostrel::CUniString("r1"), false, false);
+    m_Frame->UpdateCommands();
+    m_Frame->GetCommands()->Get(32837)->trigger();
+    const int tool = view->GetToolMode();
+    Ostrel::CParameterDlgBar* bar = view->GetParameterBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->isVisible());
+    // The bar's controls go with the tool.
+    QPointer<QCheckBox> box = bar->findChild<QCheckBox*>();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(Focus(box));
+    m_Frame->UpdateCommands();
+    std::vector<std::unique_ptr<QSignalSpy>> ran;
+    for (int id : {32795, 57635, 33300, 33330, 33120, 33121})
+        ran.push_back(
+            std::make_unique<QSignalSpy>(m_Frame->GetCommands()->Get(id), &QAction::triggered));
+    const bool colour = view->IsShowingColourImage();
+    QTest::keyClick(box, Qt::Key_Space);
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isChecked());
+    for (const QKeyCombination& key :
+         {QKeyCombination(Qt::Key_Delete), QKeyCombination(Qt::ShiftModifier, Qt::Key_Delete),
+          QKeyCombination(Qt::Key_PageDown), QKeyCombination(Qt::Key_PageUp)})
+        QTest::keyClick(box, key.key(), key.keyboardModifiers());
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), box);
+    EXPECT_EQ(QApplication::focusWidget()->window(), bar);
+    for (const auto& spy : ran)
+        EXPECT_EQ(spy->count(), 0);
+    EXPECT_EQ(view->GetToolMode(), tool);
+    EXPECT_EQ(view->IsShowingColourImage(), colour);
+    EXPECT_EQ(view->GetDocument()->GetDocumentLayout()->GetRegionCount(), 2);
+    EXPECT_EQ(view->GetDocument()->GetOperationHistory()->GetSize(), 0);
+
+    // The document's keys still reach the main window from the bar.
+    QSignalSpy save(m_Frame->GetCommands()->Get(CTRL_S.command), &QAction::triggered);
+    QSignalSpy level(m_Frame->GetCommands()->Get(32797), &QAction::triggered);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    EXPECT_EQ(save.count(), 1);
+    EXPECT_EQ(level.count(), 1);
+    TestSupport::SaveGrab(bar, QStringLiteral("ToolWindowKeys_ParameterBar"));
 }
