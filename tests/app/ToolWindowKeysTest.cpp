@@ -5,6 +5,7 @@
 
 #include "DocumentFixture.h"
 
+#include "analysis/TextHierarchy.h"
 #include "dialogs/document/ValidationWindow.h"
 #include "dialogs/objects/ObjectToolWindowFactory.h"
 #include "dialogs/objects/ObjectTree.h"
@@ -16,6 +17,7 @@
 #include "document/undo/OperationHistory.h"
 #include "imaging/OpenCvImage.h"
 #include "layout/DocumentLayout.h"
+#include "layout/TextContent.h"
 #include "support/Screens.h"
 #include "view/ParameterDlgBar.h"
 
@@ -386,4 +388,74 @@ TEST_F(ToolWindowKeys, TheParameterBarKeepsTheKeysOfItsControls)
     EXPECT_EQ(save.count(), 1);
     EXPECT_EQ(level.count(), 1);
     TestSupport::SaveGrab(bar, QStringLiteral("ToolWindowKeys_ParameterBar"));
+}
+
+TEST_F(ToolWindowKeys, EscapeAsksAboutTypingAndNeverUndoesWhatWasApplied)
+{
+    // Escape in the properties form and in the text box: with typing it asks, Cancel keeps the
+    // window and the typing, No closes it and changes nothing; after Ctrl+Enter has applied the
+    // text, Escape closes without a question and the applied step stays.
+    CDocumentView* view = Open();
+    ASSERT_NE(view, nullptr);
+    Ostrel::CQuilloraDoc* document = view->GetDocument();
+    Ostrel::COperationHistory* history = document->GetOperationHistory();
+    const auto region = [document] {
+        return document->GetDocumentLayout()->GetRegionById(Ostrel::CUniString("r1"));
+    };
+    const auto leading = [this]() -> QLineEdit* {
+        ActiveView()->SelectObjectById(Ostrel::CUniString("r1"), false, false);
+        auto* window = Shown<Ostrel::CPropertiesWindow>(33100);
+        for (QLineEdit* box : window ? window->findChildren<QLineEdit*>() : QList<QLineEdit*>())
+            if (box->accessibleName() == QLatin1String("leading"))
+                return box;
+        return nullptr;
+    };
+    const auto textBox = [this]() -> QWidget* {
+        ActiveView()->SelectObjectById(Ostrel::CUniString("r1"), false, false);
+        auto* window = Shown<Ostrel::CTextContentWindow>(33101);
+        return window ? window->GetTextBox() : nullptr;
+    };
+    const struct
+    {
+        const char* window;
+        std::function<QWidget*()> field;
+        QString question;
+    } windows[] = {
+        {"properties", leading, QStringLiteral("Apply changes?")},
+        {"text", textBox, QStringLiteral("Apply text changes?")},
+    };
+    for (const auto& window : windows) {
+        SCOPED_TRACE(window.window);
+        view->SetDisplayMode(CDisplayMode::REGIONS);
+        QWidget* field = window.field();
+        ASSERT_NE(field, nullptr);
+        // The form's rows go when it closes.
+        QWidget* shown = field->window();
+        ASSERT_TRUE(Focus(field));
+        QTest::keyClicks(field, QStringLiteral("7"));
+        m_Prompts.ExpectMessage(Ostrel::PromptAnswer::Cancel);
+        QTest::keyClick(field, Qt::Key_Escape);
+        EXPECT_EQ(m_Prompts.Asked().back().text, window.question);
+        EXPECT_TRUE(shown->isVisible());
+        m_Prompts.ExpectMessage(Ostrel::PromptAnswer::No);
+        QTest::keyClick(field, Qt::Key_Escape);
+        EXPECT_FALSE(shown->isVisible());
+        EXPECT_EQ(history->GetSize(), 0);
+        EXPECT_FALSE(document->IsModified());
+    }
+
+    QWidget* box = textBox();
+    ASSERT_TRUE(Focus(box));
+    QTest::keyClicks(box, QStringLiteral("Typed"));
+    QTest::keyClick(box, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(history->GetSize(), 1);
+    const std::size_t asked = m_Prompts.Asked().size();
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_EQ(m_Prompts.Asked().size(), asked);
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_EQ(history->GetSize(), 1);
+    EXPECT_TRUE(history->CanUndo());
+    const auto* content = Ostrel::TextHierarchy::TextContentOf(region());
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(QString(content->GetTextUnicode()), QStringLiteral("Typed"));
 }
