@@ -247,6 +247,8 @@ void CDocumentLayout::SetReadingOrder(CReadingOrder* readingOrder)
         return;
     delete m_ReadingOrder;
     m_ReadingOrder = readingOrder;
+    if (m_ReadingOrder != nullptr)
+        m_ReadingOrder->KeepRootId();
 }
 
 void CDocumentLayout::SetRelations(CRelations* relations)

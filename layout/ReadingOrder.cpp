@@ -263,9 +263,14 @@ CReadingOrder* CReadingOrder::Clone(CIdRegister<void*>* idRegister) const
 {
     auto* copy = new CReadingOrder(idRegister);
     CReadingOrderGroup* root = copy->m_Root;
-    // A root read from a file keeps the file's id, in every copy as in the original.
-    if (m_Root->GetId() != CUniString(ROOT_GROUP_ID))
-        root->SetId(m_Root->GetId(), true);
+    // A root read from a file keeps the file's id, in every copy as in the original. Where another
+    // order's root holds the fixed id in the register, the copy's root has a substitute and
+    // stands for the fixed id, which a copy made from it gives the root again.
+    const CUniString rootId = m_RootStandsFor.isEmpty() ? m_Root->GetId() : m_RootStandsFor;
+    if (rootId != CUniString(ROOT_GROUP_ID))
+        root->SetId(rootId, true);
+    else if (root->GetId() != rootId)
+        copy->m_RootStandsFor = rootId;
     root->SetSorted(m_Root->IsSorted());
     root->SetCaption(m_Root->GetCaption());
     for (int i = 0; i < m_Root->GetSize(); ++i) {

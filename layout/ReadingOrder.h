@@ -190,6 +190,9 @@ public:
     // A copy in idRegister with the same groups (and ids), references, captions and sorted
     // flags; the caller owns it.
     CReadingOrder* Clone(CIdRegister<void*>* idRegister) const;
+    // The root's present id becomes the one its copies take: a layout that takes the order
+    // writes that id.
+    void KeepRootId() { m_RootStandsFor.clear(); }
 
     // The place of region id1 relative to region id2, as a set of RELATION_ values: 1 or 2 directly
     // before or after, 7 or 8 directly before or after in some reading that an unordered group
@@ -207,6 +210,9 @@ protected:
 
 private:
     CReadingOrderGroup* m_Root;
+    // The fixed root id, while the root has a substitute for it because another order's root
+    // held it in the register of the copy; empty otherwise.
+    CUniString m_RootStandsFor;
     std::set<CUniString> m_IdList;
     CIdRegister<void*>* m_IdRegister;
 };

@@ -541,6 +541,20 @@ TEST_F(DocumentLayoutTest, CloneOfAFullLayoutIsIndependent)
     }
 }
 
+// An order copied in while the layout's own order still holds the fixed root id has another root
+// id: the layout writes that one, so its copies keep it.
+TEST_F(DocumentLayoutTest, AnOrderTakenOverKeepsTheRootIdItCameWith)
+{
+    CIdRegister<void*> ids;
+    CReadingOrder result(&ids);
+    result.GetRoot()->AddElement(new CReadingOrderRegionRef(result.GetRoot(), "A"));
+    layout.SetReadingOrder(result.Clone(layout.GetIdRegister()));
+    const CUniString rootId = layout.GetReadingOrder()->GetRoot()->GetId();
+    ASSERT_NE(rootId, CUniString(CReadingOrder::ROOT_GROUP_ID));
+    std::unique_ptr<CDocumentLayout> copy(layout.Clone());
+    EXPECT_EQ(copy->GetReadingOrder()->GetRoot()->GetId(), rootId);
+}
+
 TEST_F(DocumentLayoutTest, CopyFromAddsToWhatTheLayoutHolds)
 {
     std::unique_ptr<CDocumentLayout> source = MakeFullLayout();

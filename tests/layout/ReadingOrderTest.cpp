@@ -267,6 +267,27 @@ TEST_F(ReadingOrderTest, CloneKeepsTheRootsOwnId)
     EXPECT_EQ(target.GetRegion(CUniString("g1")), static_cast<CRegion*>(copy->GetRoot()));
 }
 
+// An undo step keeps its copy in a register beside another order, whose root holds the fixed id
+// there: the copy's root then has another id, and the copy made back from it must give the root
+// the id it had, the fixed one too.
+TEST_F(ReadingOrderTest, CloneBesideAnotherOrderAndBackKeepsTheRootsId)
+{
+    for (const char* id : {CReadingOrder::ROOT_GROUP_ID, "g1", "r1", "r2"}) {
+        SCOPED_TRACE(id);
+        CIdRegister<void*> own;
+        CReadingOrder original(&own);
+        Builder(original).Build("[A B]");
+        original.GetRoot()->SetId(CUniString(id), true);
+        CIdRegister<void*> beside;
+        CReadingOrder other(&beside);
+        std::unique_ptr<CReadingOrder> copy(original.Clone(&beside));
+        CIdRegister<void*> back;
+        std::unique_ptr<CReadingOrder> restored(copy->Clone(&back));
+        EXPECT_EQ(restored->GetRoot()->GetId(), CUniString(id));
+        EXPECT_EQ(restored->CalculateRelation("A", "B"), std::set<int>{1});
+    }
+}
+
 TEST_F(ReadingOrderTest, CloneIntoItsOwnRegisterKeepsTheOriginalsRegistrations)
 {
     Builder(order).Build("[A [B]]");
