@@ -66,6 +66,19 @@ CParameter* GuiParam(const CEditorHost* host, int id)
     return settings ? settings->GetParamForId(id) : nullptr;
 }
 
+// The values the settings keep for the algorithm's parameters, within the algorithm's own
+// bounds: a settings file may hold wider ones, or none, and the tools rely on theirs (a pen
+// thousands of pixels wide would take minutes for one dot).
+void TakeStoredValues(CParameterMap* parameters, CParameterMap* settings)
+{
+    for (int i = 0; i < parameters->GetSize(); ++i) {
+        CParameter* parameter = parameters->Get(i);
+        if (parameter && parameter->GetId() != 0)
+            if (CParameter* stored = settings->GetParamForId(parameter->GetId()))
+                parameter->SetValue(stored);
+    }
+}
+
 QString NamePart(const QString& path)
 {
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
@@ -648,7 +661,7 @@ void CDocumentView::ShowParameterBar(bool show)
         return;
     }
     if (CParameterMap* settings = UserSettings(GetHost()))
-        algorithm->GetParams()->CopyValues(settings);
+        TakeStoredValues(algorithm->GetParams(), settings);
     m_ParameterBar->RemoveControls();
     m_ParameterBar->SetDocument(m_Document.get(), m_ToolMode);
     const bool built = m_ParameterBar->CreateControls(algorithm);

@@ -11,6 +11,7 @@
 #include "document/ToolModes.h"
 #include "document/undo/OperationHistory.h"
 #include "foundation/Parameter.h"
+#include "foundation/ParameterMap.h"
 #include "geometry/RegionPointList.h"
 #include "imaging/ConnectedComponents.h"
 #include "imaging/OpenCvImage.h"
@@ -544,6 +545,42 @@ TEST_F(ImageToolsOnView, ClosingTheBarLeavesItsTool)
     ASSERT_TRUE(view->GetParameterBar()->close());
     EXPECT_EQ(view->GetToolMode(), view->GetDefaultToolMode());
     EXPECT_EQ(view->GetDocument()->GetToolAlgorithm(), nullptr);
+}
+
+// A settings file may hold other bounds than the tool's own (edited by hand, or written by
+// another version): the stored values are taken within the tool's bounds.
+TEST_F(ImageToolsOnView, StoredValuesAreTakenWithinTheToolsOwnBounds)
+{
+    CDocumentView* view = OpenColourPage();
+    ASSERT_NE(view, nullptr);
+    struct Stored
+    {
+        int command;
+        int id;
+        int value, min, max;
+        int taken;
+    } cases[] = {
+        {CImageTools::MANUAL_BINARISATION, 4041, -5, -10, 300, 0},
+        {CImageTools::MANUAL_BINARISATION, 4041, 400, -10, 300, 255},
+        // Unbounded in the file; the pencil is left last, as leaving it asks about its strokes.
+        {CImageTools::PENCIL, 4071, 100000, 0, 0, 10},
+    };
+    for (const Stored& stored : cases) {
+        m_Host.GetUserSettings()->RemoveParamWithId(stored.id, true);
+        m_Host.GetUserSettings()->Add(
+            new CIntParameter(stored.id, "stored", "", stored.value, stored.min, stored.max, 0));
+        view->OnAlgorithmCommand(stored.command);
+        auto* parameter = dynamic_cast<CIntParameter*>(
+            view->GetDocument()->GetToolAlgorithm()->GetParams()->GetParamForId(stored.id));
+        ASSERT_NE(parameter, nullptr) << stored.value;
+        EXPECT_EQ(parameter->GetValue(), stored.taken) << stored.value;
+        auto* slider =
+            view->GetParameterBar()->findChild<CParameterSlider*>(QStringLiteral("value_0"));
+        ASSERT_NE(slider, nullptr) << stored.value;
+        EXPECT_EQ(slider->value(), stored.taken) << stored.value;
+        if (stored.command != CImageTools::PENCIL)
+            view->SetToolMode(view->GetDefaultToolMode(), true);
+    }
 }
 
 TEST_F(ImageToolsOnView, ResettingTheWindowPositionsFloatsTheBarBelowTheFramesCorner)
