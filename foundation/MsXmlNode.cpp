@@ -456,4 +456,25 @@ void CMsXmlNode::DeleteChildNode(CMsXmlNode* child)
     }
 }
 
+qsizetype FindForbiddenCharacter(const QString& text)
+{
+    const qsizetype length = text.size();
+    for (qsizetype i = 0; i < length; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < 0x20) {
+            if (c != u'\t' && c != u'\n' && c != u'\r')
+                return i;
+        } else if (c == 0xFFFE || c == 0xFFFF) {
+            return i;
+        } else if (QChar::isHighSurrogate(c)) {
+            if (i + 1 >= length || !QChar::isLowSurrogate(text.at(i + 1).unicode()))
+                return i;
+            ++i;
+        } else if (QChar::isLowSurrogate(c)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 } // namespace Ostrel

@@ -120,4 +120,9 @@ private:
     std::vector<CMsXmlNode*>* m_CreatedChildren = nullptr;
 };
 
+// The position of the first code unit that does not belong to a character XML 1.0 allows
+// (controls other than tab, line feed and carriage return; U+FFFE, U+FFFF; a surrogate
+// without its partner), or -1. Written, such a character makes the file unreadable.
+qsizetype FindForbiddenCharacter(const QString& text);
+
 } // namespace Ostrel

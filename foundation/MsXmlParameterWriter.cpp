@@ -19,13 +19,36 @@ void WriteNumber(CMsXmlNode* element, const Number* number)
     element->AddAttribute(R::ATTR_step, number->GetStep());
 }
 
+// True when every text the map would write is one XML can hold.
+bool XmlCanHold(CParameterMap& map)
+{
+    if (FindForbiddenCharacter(map.GetName()) >= 0)
+        return false;
+    for (int i = 0; i < map.GetSize(); ++i) {
+        const CParameter* parameter = map.Get(i);
+        if (!parameter)
+            continue;
+        if (FindForbiddenCharacter(parameter->GetName()) >= 0
+            || FindForbiddenCharacter(parameter->GetDescription()) >= 0)
+            return false;
+        if (const auto* text = dynamic_cast<const CStringParameter*>(parameter)) {
+            if (FindForbiddenCharacter(text->GetValue()) >= 0)
+                return false;
+            for (const CUniString& value : *text->GetValidValues())
+                if (FindForbiddenCharacter(value) >= 0)
+                    return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 CMsXmlParameterWriter::CMsXmlParameterWriter(CMsXmlNode* node) : m_Node(node) {}
 
 bool CMsXmlParameterWriter::WriteParameters(CParameterMap* map, const char* fileName)
 {
-    if (!map)
+    if (!map || !XmlCanHold(*map))
         return false;
     CMsXmlWriter writer{CUniString(fileName)};
     if (!writer.CreateXmlDoc())

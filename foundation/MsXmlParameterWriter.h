@@ -17,7 +17,8 @@ public:
     explicit CMsXmlParameterWriter(CMsXmlNode* node = nullptr);
 
     // Writes the map as a new file (name UTF-8) with a "Parameters" root, replacing the file
-    // only once it is completely written. False for a null map or a failed save, which
+    // only once it is completely written. False for a null map, for a map whose texts hold a
+    // character XML cannot hold (the file could not be read back), or for a failed save; each
     // leaves any previous file as it was.
     bool WriteParameters(CParameterMap* map, const char* fileName) override;
     // Appends the map's "Parameter" elements under the node; nothing without a node or map.

@@ -58,30 +58,6 @@ CUniString FormatUtc(std::int64_t time)
     return CUniString(text);
 }
 
-// The position of the first code unit that does not belong to a character XML 1.0 allows
-// (controls other than tab, line feed and carriage return; U+FFFE, U+FFFF; a surrogate
-// without its partner), or -1.
-qsizetype FindForbiddenCharacter(const QString& text)
-{
-    const qsizetype length = text.size();
-    for (qsizetype i = 0; i < length; ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c < 0x20) {
-            if (c != u'\t' && c != u'\n' && c != u'\r')
-                return i;
-        } else if (c == 0xFFFE || c == 0xFFFF) {
-            return i;
-        } else if (QChar::isHighSurrogate(c)) {
-            if (i + 1 >= length || !QChar::isLowSurrogate(text.at(i + 1).unicode()))
-                return i;
-            ++i;
-        } else if (QChar::isLowSurrogate(c)) {
-            return i;
-        }
-    }
-    return -1;
-}
-
 // "0001" for U+0001.
 QString CodeText(QChar c)
 {

@@ -146,6 +146,62 @@ TEST(MsXmlParameter, EveryTypeRoundTrips)
     EXPECT_EQ(readPlain->GetTextType(), CStringParameter::TEXTTYPE_MULTILINE);
 }
 
+// A text XML can hold comes back exactly; one it cannot hold would make the whole file unreadable
+// (a settings file then loses every setting at the next start), so nothing is written.
+TEST(MsXmlParameter, StringsComeBackExactlyOrTheWriteIsRefused)
+{
+    TempFolder files;
+    const QString kept[] = {
+        QStringLiteral("tab\there"),
+        QStringLiteral("line\nfeed and\r\nreturn"),
+        QStringLiteral("  blanks around  "),
+        QStringLiteral("a&b<c>\"'d ]]>"),
+        QString::fromUtf8("\xF0\x9F\x93\x9C outside the plane"),
+    };
+    for (const QString& text : kept) {
+        CParameterMap map;
+        CStringParameter value(1, "Value", "", CUniString(text));
+        value.GetValidValues()->insert(CUniString(text));
+        map.Add(&value);
+        ASSERT_TRUE(CMsXmlParameterWriter().WriteParameters(&map, files.Path("kept.xml").c_str()))
+            << text.toStdString();
+        CMapPtr read = Read(files.Path("kept.xml"));
+        ASSERT_TRUE(read) << text.toStdString();
+        auto* readValue = dynamic_cast<CStringParameter*>(read->GetParamForId(1));
+        ASSERT_TRUE(readValue) << text.toStdString();
+        EXPECT_EQ(readValue->GetValue(), text);
+        EXPECT_EQ(*readValue->GetValidValues(), *value.GetValidValues()) << text.toStdString();
+    }
+
+    const QString refused[] = {
+        QStringLiteral("escape \x1b[0m"),
+        QString(QChar(1)),
+        QString(QChar(0xFFFE)),
+        QString(QChar(0xD800)) + QStringLiteral("lone"),
+    };
+    const std::string path = files.Write("old.xml", "<Parameters name=\"old\"/>");
+    enum Where { VALUE, VALID_VALUE, NAME, DESCRIPTION, MAP_NAME };
+    for (const QString& text : refused)
+        for (Where where : {VALUE, VALID_VALUE, NAME, DESCRIPTION, MAP_NAME}) {
+            CParameterMap map;
+            CStringParameter value(1, "Value", "", CUniString("v"));
+            if (where == VALUE)
+                value.SetValue(CUniString(text));
+            if (where == VALID_VALUE)
+                value.GetValidValues()->insert(CUniString(text));
+            if (where == NAME)
+                value.SetName(CUniString(text));
+            if (where == DESCRIPTION)
+                value.SetDescription(CUniString(text));
+            if (where == MAP_NAME)
+                map.SetName(CUniString(text));
+            map.Add(&value);
+            EXPECT_FALSE(CMsXmlParameterWriter().WriteParameters(&map, path.c_str()))
+                << int(text.at(0).unicode()) << " in " << where;
+            EXPECT_EQ(files.Read("old.xml"), QByteArray("<Parameters name=\"old\"/>"));
+        }
+}
+
 TEST(MsXmlParameter, ReadingDefaultsClampsAndSkips)
 {
     TempFolder files;
