@@ -1,6 +1,7 @@
 #include "app/RecentDocuments.h"
 
 #include "app/RecentDocumentsChangeListener.h"
+#include "foundation/MsXmlNode.h"
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
 
@@ -91,6 +92,12 @@ void CRecentDocuments::Save()
                 m_Settings->RemoveParamWithId(FIRST_SETTINGS_ID + 10 * k + part, true);
     int index = 0;
     for (const auto& entry : m_Entries) {
+        // A path the settings file cannot hold would keep the whole file from being written:
+        // such a document is remembered for this session only.
+        if (FindForbiddenCharacter(entry->GetFilePath()) >= 0
+            || FindForbiddenCharacter(entry->GetColorImage()) >= 0
+            || FindForbiddenCharacter(entry->GetBilevelImage()) >= 0)
+            continue;
         const int id = FIRST_SETTINGS_ID + 10 * index++;
         Store(m_Settings, id, KEY_PATH, entry->GetFilePath());
         Store(m_Settings, id + 1, KEY_COLOUR, entry->GetColorImage());

@@ -1,6 +1,7 @@
 #include "app/RecentDocuments.h"
 #include "app/RecentDocumentsChangeListener.h"
 
+#include "foundation/MsXmlParameterWriter.h"
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
 
@@ -135,6 +136,23 @@ TEST_F(RecentDocumentsTest, EntriesOfMissingFilesOrWithoutAllThreeParametersAreS
     CRecentDocuments next(&m_Settings);
     ASSERT_EQ(next.GetCount(), 1);
     EXPECT_EQ(next.GetEntry(0)->GetDisplayName(), QStringLiteral("kept.xml"));
+}
+
+TEST_F(RecentDocumentsTest, APathTheSettingsFileCannotHoldIsNotStoredAndTheSettingsStillSave)
+{
+    CRecentDocuments list(&m_Settings);
+    const CUniString kept = Document(QStringLiteral("kept.xml"));
+    list.AddEntry(kept, CUniString(""), CUniString(""));
+    list.AddEntry(Document(QStringLiteral("escape\x1b[1m.xml")), CUniString(""), CUniString(""));
+    list.AddEntry(Document(QStringLiteral("image.xml")), CUniString("\x01.tif"), CUniString(""));
+    EXPECT_EQ(list.GetCount(), 3);
+    list.Save();
+    EXPECT_EQ(m_Settings.GetSize(), 3);
+    auto* stored = dynamic_cast<CStringParameter*>(m_Settings.GetParamForId(5100));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetValue().toStdString(), kept.toStdString());
+    const QString file = m_Folder.path() + QStringLiteral("/settings.xml");
+    EXPECT_TRUE(CMsXmlParameterWriter().WriteParameters(&m_Settings, file.toUtf8().constData()));
 }
 
 TEST_F(RecentDocumentsTest, WithoutSettingsTheListStartsEmptyAndSavesNothing)
