@@ -692,6 +692,8 @@ void CPropertiesGrid::SetRowValue(int parameterRow)
                     0, list->findText(static_cast<const CStringParameter*>(first)->GetValue(),
                                       Qt::MatchFixedString | Qt::MatchCaseSensitive));
             list->setCurrentIndex(index);
+            // A value that is none of the entries shows as not set; left so, it stays.
+            form.shownValue = list->currentText();
         }
         break;
     case Kind::Headline:
@@ -745,6 +747,9 @@ CPropertiesGrid::Reading CPropertiesGrid::ReadRow(int parameterRow) const
     const bool multi = IsMultiSelection();
     if (auto* list = qobject_cast<const QComboBox*>(form.value)) {
         const int index = list->currentIndex();
+        // An enumeration left at what SetRowValue showed (its lists begin with a non-empty entry).
+        if (list->currentText() == form.shownValue)
+            return {Reading::NoChange, {}};
         if (index <= 0)
             return {Reading::NotSet, {}};
         if (multi && index == 1)

@@ -119,6 +119,23 @@ TEST_F(RegionPropertiesDialogTest, TheSchemaTurnsEnumerationsIntoListsOfTheirVal
     EXPECT_FALSE(Attribute<CStringParameter>(region, "readingDirection")->IsSet());
 }
 
+// A page read without validation may hold a value its schema does not list: applying another row
+// must not take it from the page.
+TEST_F(RegionPropertiesDialogTest, AValueTheSchemaDoesNotListSurvivesTheApplyOfAnotherRow)
+{
+    m_Host.withSchema = true;
+    CLayoutRegion* region = AddTextRegion(0, 0);
+    Attribute<CStringParameter>(region, "readingDirection")->SetValue(CUniString("sideways"));
+    Select({region});
+    EXPECT_EQ(Row<QComboBox>(*m_Dialog, "readingDirection")->currentIndex(), 0);
+    Type(Leading(), QStringLiteral("12"));
+    Click(*m_Dialog, "ok");
+    EXPECT_EQ(Attribute<CIntParameter>(region, "leading")->GetValue(), 12);
+    auto* direction = Attribute<CStringParameter>(region, "readingDirection");
+    EXPECT_TRUE(direction->IsSet());
+    EXPECT_EQ(direction->GetValue(), QStringLiteral("sideways"));
+}
+
 TEST_F(RegionPropertiesDialogTest, DifferentTypesDisableTheTypeListAndLimitRowsToSharedOnes)
 {
     CLayoutRegion* text = AddTextRegion(0, 0);

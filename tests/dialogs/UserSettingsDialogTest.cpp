@@ -216,3 +216,23 @@ TEST_F(UserSettingsDialogTest, TheFormScrollsByRowsAndHandsTheFrameKeysOn)
     EXPECT_EQ(saves, 1);
     EXPECT_EQ(box->text(), QStringLiteral("3"));
 }
+
+// A value that is none of a list's entries (a settings file of another version, or edited by
+// hand) shows as not set and stays as it is while other rows are applied.
+TEST_F(UserSettingsDialogTest, AValueOutsideItsListSurvivesTheApplyOfAnotherRow)
+{
+    m_Zoom->SetValue(CUniString("200%"));
+    m_Dialog->Refresh();
+    EXPECT_EQ(Row<QComboBox>(*m_Dialog, "Initial zoom")->currentIndex(), 0);
+    EXPECT_TRUE(m_Host.Prompts().Asked().empty()) << "nothing is pending";
+    Type(Row<QLineEdit>(*m_Dialog, "Free number"), QStringLiteral("7"));
+    Click(*m_Dialog, "ok");
+    EXPECT_EQ(m_Free->GetValue(), 7);
+    EXPECT_EQ(m_Zoom->GetValue(), QStringLiteral("200%"));
+    EXPECT_TRUE(m_Zoom->IsSet());
+
+    // Chosen by the user, an entry replaces it.
+    Choose(Row<QComboBox>(*m_Dialog, "Initial zoom"), QStringLiteral("Fit to window"));
+    Click(*m_Dialog, "ok");
+    EXPECT_EQ(m_Zoom->GetValue(), QStringLiteral("Fit to window"));
+}
