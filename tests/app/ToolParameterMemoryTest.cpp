@@ -3,9 +3,16 @@
 
 #include "DocumentFixture.h"
 
+#include "analysis/DrawingTool.h"
+#include "analysis/PepperNoiseFilter.h"
+#include "analysis/SauvolaBinarizer.h"
+#include "analysis/ThresholdBinarizer.h"
+#include "foundation/Algorithm.h"
 #include "foundation/MsXmlParameterReader.h"
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
+#include "imaging/BoundingBoxOutlineGeneratorAlgorithm.h"
+#include "imaging/ComponentOutlineGeneratorAlgorithm.h"
 #include "view/ParameterDlgBar.h"
 
 #include "support/Screens.h"
@@ -13,6 +20,8 @@
 #include <QAbstractSlider>
 #include <QPushButton>
 #include <QSpinBox>
+
+#include <functional>
 
 using namespace Ostrel;
 
@@ -98,4 +107,35 @@ TEST_F(DocumentFixture, BarValuesThatRanAreShownNextTimeForTheirToolAndKeptInThe
             ADD_FAILURE() << value.id << " is not a number";
     }
     stored->DeleteAll();
+}
+
+// Only a parameter the defaults declare has a setting the take-over can copy its value into.
+TEST(ToolParameterDefaults, EveryParameterABarShowsIsDeclaredInTheShippedDefaults)
+{
+    const QByteArray file = QByteArrayLiteral(OSTREL_PROGRAM_DIR "/default_settings.xml");
+    std::unique_ptr<CParameterMap> defaults(
+        CMsXmlParameterReader().ReadParameters(file.constData()));
+    ASSERT_NE(defaults, nullptr);
+    const std::function<CAlgorithm*()> tools[] = {
+        [] { return new CThresholdBinarizer(nullptr); },
+        [] { return new CSauvolaBinarizer(nullptr); },
+        [] { return new CPepperNoiseFilter(nullptr, nullptr); },
+        [] { return new CDrawingTool(nullptr, nullptr); },
+        [] { return new CComponentOutlineGeneratorAlgorithm(nullptr, {}); },
+        [] { return new CBoundingBoxOutlineGeneratorAlgorithm(nullptr, {}); },
+    };
+    for (const auto& make : tools) {
+        std::unique_ptr<CAlgorithm> tool(make());
+        for (int i = 0; i < tool->GetParameterCount(); ++i) {
+            CParameter* parameter = tool->GetParameter(i);
+            if (!parameter->IsVisible())
+                continue;
+            CParameter* declared = defaults->GetParamForId(parameter->GetId());
+            ASSERT_NE(declared, nullptr) << parameter->GetName().toStdString();
+            EXPECT_EQ(declared->GetType(), parameter->GetType()) << parameter->GetId();
+            EXPECT_FALSE(declared->IsVisible()) << parameter->GetId();
+            EXPECT_EQ(declared->GetLogMessage(), parameter->GetLogMessage()) << parameter->GetId();
+        }
+    }
+    defaults->DeleteAll();
 }
