@@ -141,7 +141,8 @@ bool CViewMouseHandler::DeleteBorder()
 {
     CDocumentLayout* layout = GetLayout();
     CEditorHost* host = m_View.GetHost();
-    if (!layout || !host || !layout->GetBorder())
+    // An outline without points is one deleted already: nothing to ask or record.
+    if (!layout || !host || !layout->GetBorder() || layout->GetBorder()->GetNoPoints() == 0)
         return false;
     if (host->GetPrompts().ShowMessage({QStringLiteral("Delete Border"),
                                         QStringLiteral("Delete document border?"),
@@ -164,7 +165,8 @@ bool CViewMouseHandler::DeletePrintSpace()
 {
     CDocumentLayout* layout = GetLayout();
     CEditorHost* host = m_View.GetHost();
-    if (!layout || !host || !layout->GetPrintSpace())
+    // An outline without points is one deleted already: nothing to ask or record.
+    if (!layout || !host || !layout->GetPrintSpace() || layout->GetPrintSpace()->GetNoPoints() == 0)
         return false;
     if (host->GetPrompts().ShowMessage({QStringLiteral("Delete Printspace"),
                                         QStringLiteral("Delete document printspace?"),

@@ -250,6 +250,15 @@ TEST_F(EditToolTest, DeletingPointsOfTheBorderOrPrintSpaceDownToTwoAsksToDeleteI
         view->RunViewCommand(32795);
         EXPECT_TRUE(outline().empty());
         EXPECT_TRUE(view->GetToolState().m_SelectedPoints.empty());
+        // Deleted, it stays selected but is no longer there to delete: no question, no empty
+        // step.
+        const std::size_t asked = m_Prompts.Asked().size();
+        const QString deletion = UndoText(view);
+        view->SetToolMode(TOOL_MODE_SELECT, true);
+        view->RunViewCommand(32795);
+        EXPECT_EQ(m_Prompts.Asked().size(), asked);
+        EXPECT_EQ(UndoText(view), deletion);
+        view->SetToolMode(TOOL_MODE_EDIT, true);
         ASSERT_TRUE(History(view)->Undo());
         EXPECT_EQ(outline(), read);
         ASSERT_TRUE(History(view)->Redo());
