@@ -16,7 +16,11 @@ CUniString Refusal(const QString& path, const QString& reason)
 
 CUniString OutputFileRefusal(const CUniString& path)
 {
-    const QFileInfo target(path);
+    // A link is replaced where it points, so that is the folder that must take the new file.
+    const QFileInfo link(path);
+    const QFileInfo target(!link.isSymLink()                     ? link.filePath()
+                           : !link.canonicalFilePath().isEmpty() ? link.canonicalFilePath()
+                                                                 : link.symLinkTarget());
     if (target.isDir())
         return Refusal(path, QStringLiteral("it is a folder"));
     const QFileInfo folder(target.absolutePath());
@@ -24,6 +28,10 @@ CUniString OutputFileRefusal(const CUniString& path)
         return Refusal(path, QStringLiteral("the folder %1 does not exist").arg(folder.filePath()));
     if (!folder.isDir())
         return Refusal(path, QStringLiteral("%1 is not a folder").arg(folder.filePath()));
+    // The save renames a new file over the target: a named pipe or a device node would be
+    // replaced by a plain file instead of receiving the result.
+    if (target.exists() && !target.isFile())
+        return Refusal(path, QStringLiteral("it is not a file"));
     if (target.exists() && !target.isWritable())
         return Refusal(path, QStringLiteral("the file may not be written"));
     // The save writes a new file beside the target and renames it: the folder must take one.

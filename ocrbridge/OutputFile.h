@@ -6,8 +6,9 @@
 
 namespace Ostrel {
 
-// Why the result cannot be saved at the path: it names a folder, its folder is missing or not a
-// folder, a file cannot be created in that folder, or the file exists and may not be written.
+// Why the result cannot be saved at the path: it names a folder or something else that is no
+// plain file (a named pipe, a device), its folder is missing or not a folder, a file cannot be
+// created in that folder, or the file exists and may not be written.
 // Empty when the save can be attempted. Creates and removes a probe file in the folder.
 CUniString OutputFileRefusal(const CUniString& path);
 

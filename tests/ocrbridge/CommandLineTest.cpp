@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace OcrivaneTest;
@@ -251,17 +252,41 @@ TEST_F(CommandLineTest, AResultThatCannotBeWrittenFailsBeforeTheEngineRuns)
     ASSERT_TRUE(QDir().mkpath(folder.QPath("taken.xml")));
     ASSERT_TRUE(QDir().mkpath(folder.QPath("locked")));
     folder.Write("file", "not a folder");
+    // A reader waits on the pipe for the result: the pipe must stay one, not become a file.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.QPath("pipe.xml")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(folder.QPath("pipe.xml"), folder.QPath("pipe-link.xml")));
+    ASSERT_TRUE(QFile::link(folder.QPath("missing/result.xml"), folder.QPath("lost-link.xml")));
     struct Case
     {
         const char* what;
         QString output;
-        const char* message;
+        QByteArray message;
     };
     std::vector<Case> cases = {
         {"a folder", folder.QPath("taken.xml"), "it is a folder"},
         {"a missing folder", folder.QPath("missing/result.xml"), "does not exist"},
         {"a file as folder", folder.QPath("file/result.xml"), "is not a folder"},
+        {"a named pipe", folder.QPath("pipe.xml"), "it is not a file"},
+        {"a link to a named pipe", folder.QPath("pipe-link.xml"), "it is not a file"},
+        {"a link into a missing folder", folder.QPath("lost-link.xml"),
+         "the folder " + folder.QPath("missing").toUtf8() + " does not exist"},
     };
+    // Read-only for everybody, the super-user included.
+    SmallFileSystem disk(64);
+    if (disk.IsMounted()) {
+        QFile previous(disk.Path("result.xml"));
+        ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
+        previous.write("previous result");
+        previous.close();
+        ASSERT_TRUE(disk.MakeReadOnly());
+        cases.push_back({"a new file on a read-only disk", disk.Path("new.xml"),
+                         "no file can be created in the folder"});
+        cases.push_back(
+            {"a file on a read-only disk", disk.Path("result.xml"), "the file may not be written"});
+        ASSERT_TRUE(QFile::link(disk.Path("new.xml"), folder.QPath("disk-link.xml")));
+        cases.push_back({"a link to a new file on a read-only disk", folder.QPath("disk-link.xml"),
+                         "no file can be created in the folder"});
+    }
     // The owner of every file may write anywhere when that is the super-user.
     if (geteuid() != 0) {
         ASSERT_TRUE(
@@ -281,6 +306,23 @@ TEST_F(CommandLineTest, AResultThatCannotBeWrittenFailsBeforeTheEngineRuns)
     QFile::setPermissions(folder.QPath("locked"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_TRUE(QDir(folder.QPath("locked")).isEmpty());
+    struct stat pipe
+    {
+    };
+    ASSERT_EQ(::lstat(QFile::encodeName(folder.QPath("pipe.xml")).constData(), &pipe), 0);
+    EXPECT_TRUE(S_ISFIFO(pipe.st_mode));
+    QStringList left = {"file", "lost-link.xml", "pipe-link.xml", "pipe.xml"};
+    if (disk.IsMounted())
+        left.prepend("disk-link.xml");
+    EXPECT_EQ(
+        QDir(folder.QPath("")).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+        left);
+    if (disk.IsMounted()) {
+        EXPECT_EQ(TestSupport::ReadFile(disk.Path("result.xml")), QByteArray("previous result"));
+        EXPECT_EQ(QDir(QFileInfo(disk.Path("result.xml")).path())
+                      .entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+                  QStringList({"result.xml"}));
+    }
 }
 
 // The result path passes the checks before the run, but the save fails part-way: on a full disk
