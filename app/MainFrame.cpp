@@ -287,9 +287,12 @@ void CMainFrame::LoadSettings()
 
     const bool tempOwn = CUserFolders::MakePrivateFolder(m_SettingsFolder + QStringLiteral("temp"));
     m_TempFolder = tempOwn ? m_SettingsFolder + QStringLiteral("temp/") : m_SettingsFolder;
-    // Only the OCR run's own files, and only in a folder that is the editor's alone.
+    // Only the OCR run's own files, and only in a folder that is the editor's alone. A bridge
+    // or editor ended in the middle of writing one of them leaves the half-written file beside
+    // it under a hidden name, and the bridge its probe of the folder.
     if (tempOwn)
-        DeleteFilesOlderThanADay(m_TempFolder, QStringLiteral("ocrivane_*"));
+        for (const char* pattern : {"ocrivane_*", ".~ocrivane_*", ".ocrivane-probe-*"})
+            DeleteFilesOlderThanADay(m_TempFolder, QLatin1String(pattern));
 
     const CUniString ocrData = programFolder + QStringLiteral("data/tesseract/");
     m_OcrDataFolder = QFileInfo(ocrData).isDir() ? ocrData : CUniString();

@@ -141,6 +141,11 @@ TEST(MainFrameSettings, StartUpDeletesOnlyTheOldOcrFilesOfTheTempFolder)
     } files[] = {
         {"ocrivane_old.xml", 24 * 3600 + 1, false},
         {"ocrivane_recent.xml", 23 * 3600, true},
+        // Left by a bridge or an editor ended in the middle of a write.
+        {".~ocrivane_old.xml.123456.xml", 24 * 3600 + 1, false},
+        {".~ocrivane_recent.xml.654321.xml", 23 * 3600, true},
+        {".ocrivane-probe-AbC123", 24 * 3600 + 1, false},
+        {".~notes.txt.123456.txt", 48 * 3600, true},
         {"notes.txt", 48 * 3600, true},
     };
     for (const auto& file : files) {
