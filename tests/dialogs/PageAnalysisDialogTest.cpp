@@ -12,6 +12,7 @@
 #include "layout/PageBuilderSupport.h"
 #include "layout/TextRegionInfo.h"
 #include "support/Screens.h"
+#include "support/SmallFileSystem.h"
 #include "support/StandInHost.h"
 #include "support/TempFolder.h"
 
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -380,6 +382,43 @@ TEST_F(PageAnalysisDialogTest, CancelChangesNothing)
     EXPECT_EQ(Layout()->GetRegionCount(), 1);
     EXPECT_EQ(m_Document->GetOperationHistory()->GetSize(), 0);
     EXPECT_FALSE(QFile::exists(m_Temp.QPath("argv.txt")));
+}
+
+// The real bridge runs, but its result cannot be saved in the full temporary folder: the user is
+// told, the page gets back the regions the run replaced, and nothing is recorded or left behind.
+TEST_F(PageAnalysisDialogTest, TheBridgeFailingToSaveItsResultIsReportedAndLeavesThePageAsItWas)
+{
+    TestSupport::SmallFileSystem disk(64);
+    if (!disk.IsMounted())
+        GTEST_SKIP() << "mounting a small file system needs the right to mount";
+    QImage page(200, 100, QImage::Format_Mono);
+    page.fill(1);
+    ASSERT_TRUE(page.save(m_Temp.QPath("bw page.png")));
+    COpenCvImage* bilevel = COpenCvBiLevelImage::Create(200, 100, RGBCOLOUR_WHITE);
+    bilevel->SetFilePath(CUniString(m_Temp.QPath("bw page.png")));
+    m_Document->SetBiLevelImage(bilevel);
+    AddRegion(Layout(), "r1", 0, 0, 10, 10);
+    m_View.SetDisplayMode(CDisplayMode::REGIONS);
+    m_Host.SetProgramFolder(QStringLiteral(OSTREL_PROGRAM_DIR "/"));
+    m_Host.SetTempFolder(disk.Path("temp/"));
+    ASSERT_TRUE(QDir().mkpath(disk.Path("temp")));
+    disk.Fill();
+    m_Host.Prompts().ExpectMessage();
+    CPageAnalysisDialog dialog(m_View, *m_Document, nullptr, false);
+    Child<QListWidget>(dialog, "depth")->setCurrentRow(0);
+    RunAndWait(dialog);
+
+    ASSERT_EQ(m_Host.Prompts().Asked().size(), 1u);
+    EXPECT_EQ(m_Host.Prompts().Asked()[0].caption, QStringLiteral("Not Successful"));
+    EXPECT_TRUE(m_Host.Prompts().Asked()[0].text.contains(
+        QStringLiteral("Ocrivane process returned with error code 4")))
+        << m_Host.Prompts().Asked()[0].text.toStdString();
+    ASSERT_EQ(Layout()->GetRegionCount(), 1);
+    EXPECT_EQ(Name(Layout()->GetRegion(0)), "r1");
+    EXPECT_EQ(m_Document->GetOperationHistory()->GetSize(), 0);
+    EXPECT_EQ(QDir(disk.Path("temp"))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList());
 }
 
 // The program's language list names only languages whose engine data the build links in.
