@@ -11,6 +11,8 @@
 #include "support/TempFolder.h"
 
 #include "dialogs/objects/ObjectToolWindowFactory.h"
+#include "dialogs/objects/ObjectTree.h"
+#include "dialogs/objects/ReadingOrderWindow.h"
 #include "dialogs/objects/RegionPropertiesDialog.h"
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
@@ -115,6 +117,18 @@ protected:
         EXPECT_EQ(Saved(), read);
     }
 
+    // The reading-order window (F12) shown on the reading-order or the layers tab.
+    CReadingOrderWindow* OrderWindow(bool layers)
+    {
+        // The trees are filled at the region level.
+        Key(Qt::Key_F6);
+        Command(layers ? 32808 : 32806);
+        auto* window = Window()->findChild<CReadingOrderWindow*>();
+        return window && window->isVisible() && window->IsReadingOrderTabShown() != layers
+                   ? window
+                   : nullptr;
+    }
+
     std::unique_ptr<CObjectToolWindowFactory> m_Factory;
     TestSupport::TempFolder m_Written;
 };
@@ -216,6 +230,41 @@ TEST_F(TableCells, ARegionDrawnAfterTheTableIsDeletedTakesNoCellsPlace)
     EXPECT_EQ(Page(), before);
     Key(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(Saved(), read);
+}
+
+// The cells' references in the reading order and the layers are edited in the window like any
+// region's: each move, drop and removal is one step that undoes and redoes exactly.
+TEST_F(TableCells, CellReferencesAreEditedInTheReadingOrderWindowAndUndoExactly)
+{
+    ASSERT_NE(OpenTable(), nullptr);
+    const QStringList read = Saved();
+    const std::string before = Page();
+    CReadingOrderWindow* window = OrderWindow(false);
+    ASSERT_NE(window, nullptr);
+    CObjectTree* order = window->GetReadingOrderTree();
+    ASSERT_NE(order->FindItem("c1"), nullptr);
+
+    order->setCurrentItem(order->FindItem("c1"));
+    window->RunCommand(CReadingOrderWindow::ID_MOVE_DOWN);
+    const std::string moved = Page();
+    EXPECT_LT(moved.find("regionRef=\"c2\""), moved.find("regionRef=\"c1\""));
+    ExpectUndoRedo(read, before, moved);
+
+    window->DropOnReadingOrder(order->FindItem("c2"), order->FindItem("ro0"));
+    const std::string dropped = Page();
+    EXPECT_NE(dropped.find("regionRef=\"c2\" index=\"2\""), std::string::npos);
+    ExpectUndoRedo(read, before, dropped);
+
+    CReadingOrderWindow* layers = OrderWindow(true);
+    ASSERT_EQ(layers, window);
+    CObjectTree* tree = window->GetLayerTree();
+    ASSERT_NE(tree->FindItem("c2"), nullptr);
+    tree->setCurrentItem(tree->FindItem("c2"));
+    window->RunCommand(CReadingOrderWindow::ID_REMOVE_LAYER_ELEMENT);
+    const std::string removed = Page();
+    EXPECT_EQ(removed.find("<RegionRef regionRef=\"c2\""), std::string::npos);
+    ExpectUndoRedo(read, before, removed);
+    TestSupport::SaveGrab(Window(), QStringLiteral("table-cells-reading-order"));
 }
 
 } // namespace
