@@ -657,15 +657,23 @@ void CReadingOrderWindow::DocumentRegionRemoved(CRegion* object)
         DeleteTrees(true);
         return;
     }
-    if (CTreeItem* item = m_ReadingOrderTree->FindItem(object->GetId());
-        item && item->GetKind() == TreeItemKind::Element) {
-        CTreeItem* parent = item->GetParentItem();
-        delete item;
-        if (parent)
-            parent->UpdateChildCaptions();
+    // The deletion took the references to the regions nested in it (a table's cells) out as
+    // well: their items would name freed elements.
+    std::vector<CUniString> ids{object->GetId()};
+    const std::vector<CUniString> nested =
+        static_cast<CLayoutRegion*>(object)->GetNestedRegionIds();
+    ids.insert(ids.end(), nested.begin(), nested.end());
+    for (const CUniString& id : ids) {
+        if (CTreeItem* item = m_ReadingOrderTree->FindItem(id);
+            item && item->GetKind() == TreeItemKind::Element) {
+            CTreeItem* parent = item->GetParentItem();
+            delete item;
+            if (parent)
+                parent->UpdateChildCaptions();
+        }
+        if (CTreeItem* item = m_LayerTree->FindItem(id))
+            delete item;
     }
-    if (CTreeItem* item = m_LayerTree->FindItem(object->GetId()))
-        delete item;
 }
 
 void CReadingOrderWindow::DocumentLayoutDeleted(CDocumentLayout* layout)

@@ -267,4 +267,37 @@ TEST_F(TableCells, CellReferencesAreEditedInTheReadingOrderWindowAndUndoExactly)
     TestSupport::SaveGrab(Window(), QStringLiteral("table-cells-reading-order"));
 }
 
+// With the window open, deleting the table takes its cells out of both trees: the items left
+// behind named the freed references, which a move or a drop of one then changed.
+TEST_F(TableCells, DeletingATableTakesItsCellsOutOfTheOpenReadingOrderWindow)
+{
+    ASSERT_NE(OpenTable(), nullptr);
+    const QStringList read = Saved();
+    const std::string before = Page();
+    ASSERT_NE(OrderWindow(false), nullptr);
+    CReadingOrderWindow* window = OrderWindow(true);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->GetReadingOrderTree()->FindItem("c1"), nullptr);
+    ASSERT_NE(window->GetLayerTree()->FindItem("c1"), nullptr);
+
+    SelectTable();
+    m_Prompts.ExpectDeleteChoice(1);
+    Key(Qt::Key_Delete);
+    const std::string deleted = Page();
+    ASSERT_EQ(deleted.find("c1"), std::string::npos);
+    for (const char* id : {"c1", "c2", "t1"}) {
+        EXPECT_EQ(window->GetLayerTree()->FindItem(id), nullptr) << id;
+        EXPECT_EQ(window->GetReadingOrderTree()->FindItem(id), nullptr) << id;
+    }
+
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Page(), before);
+    QCoreApplication::processEvents();
+    EXPECT_NE(window->GetLayerTree()->FindItem("c1"), nullptr);
+    ASSERT_EQ(OrderWindow(false), window);
+    EXPECT_NE(window->GetReadingOrderTree()->FindItem("c1"), nullptr);
+    Key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(Saved(), read);
+}
+
 } // namespace
