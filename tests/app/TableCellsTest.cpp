@@ -19,7 +19,9 @@
 
 #include <QComboBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <memory>
 #include <string>
@@ -298,6 +300,43 @@ TEST_F(TableCells, DeletingATableTakesItsCellsOutOfTheOpenReadingOrderWindow)
     EXPECT_NE(window->GetReadingOrderTree()->FindItem("c1"), nullptr);
     Key(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(Saved(), read);
+}
+
+// Merged with a region, the table's cells go into the merged region with their references in
+// the reading order and the layers: the deletion of the merged regions, which takes out the
+// references of the cells it deletes, finds none in them.
+TEST_F(TableCells, MergedWithARegionTheCellsKeepTheirPlacesInTheReadingOrderAndLayers)
+{
+    ASSERT_NE(OpenTable(), nullptr);
+    const QStringList read = Saved();
+    const std::string before = Page();
+    Key(Qt::Key_F6);
+    Key(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(ActiveView()->GetSelectedRegions()->size(), 2u);
+
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&answer] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        auto* merge = dialog && dialog->objectName() == QLatin1String("mergeRegionsDialog")
+                          ? dialog->findChild<QPushButton*>(QStringLiteral("merge"))
+                          : nullptr;
+        if (!merge || !merge->isEnabled())
+            return;
+        answer.stop();
+        QTest::mouseClick(merge, Qt::LeftButton);
+    });
+    answer.start(10);
+    Command(33236);
+    ASSERT_FALSE(answer.isActive());
+    const std::string merged = Page();
+    ASSERT_EQ(Document()->GetDocumentLayout()->GetRegionCount(), 1);
+    for (const char* reference :
+         {"<RegionRefIndexed regionRef=\"c1\" index=\"0\"/>",
+          "<RegionRefIndexed regionRef=\"c2\" index=\"1\"/>", "<RegionRef regionRef=\"c1\"/>",
+          "<RegionRef regionRef=\"c2\"/>", "<Unicode>E</Unicode>", "<TextRegion id=\"c2\">"})
+        EXPECT_NE(merged.find(reference), std::string::npos) << reference;
+    TestSupport::SaveGrab(Window(), QStringLiteral("table-cells-merged"));
+    ExpectUndoRedo(read, before, merged);
 }
 
 } // namespace
