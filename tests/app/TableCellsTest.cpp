@@ -266,7 +266,7 @@ TEST_F(TableCells, CellReferencesAreEditedInTheReadingOrderWindowAndUndoExactly)
     const std::string removed = Page();
     EXPECT_EQ(removed.find("<RegionRef regionRef=\"c2\""), std::string::npos);
     ExpectUndoRedo(read, before, removed);
-    TestSupport::SaveGrab(Window(), QStringLiteral("table-cells-reading-order"));
+    TestSupport::SaveGrab(window, QStringLiteral("table-cells-reading-order"));
 }
 
 // With the window open, deleting the table takes its cells out of both trees: the items left
