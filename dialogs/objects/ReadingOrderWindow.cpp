@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <set>
 
 namespace Ostrel {
 
@@ -658,22 +659,25 @@ void CReadingOrderWindow::DocumentRegionRemoved(CRegion* object)
         return;
     }
     // The deletion took the references to the regions nested in it (a table's cells) out as
-    // well: their items would name freed elements.
+    // well: their items would name freed elements. All go before any caption is made again, as
+    // a caption of an item left could read a sibling's freed element.
     std::vector<CUniString> ids{object->GetId()};
     const std::vector<CUniString> nested =
         static_cast<CLayoutRegion*>(object)->GetNestedRegionIds();
     ids.insert(ids.end(), nested.begin(), nested.end());
+    std::set<CTreeItem*> groups;
     for (const CUniString& id : ids) {
         if (CTreeItem* item = m_ReadingOrderTree->FindItem(id);
             item && item->GetKind() == TreeItemKind::Element) {
-            CTreeItem* parent = item->GetParentItem();
+            if (CTreeItem* parent = item->GetParentItem())
+                groups.insert(parent);
             delete item;
-            if (parent)
-                parent->UpdateChildCaptions();
         }
         if (CTreeItem* item = m_LayerTree->FindItem(id))
             delete item;
     }
+    for (CTreeItem* group : groups)
+        group->UpdateChildCaptions();
 }
 
 void CReadingOrderWindow::DocumentLayoutDeleted(CDocumentLayout* layout)
