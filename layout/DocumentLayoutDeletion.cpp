@@ -14,6 +14,7 @@
 #include "layout/Word.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -146,9 +147,7 @@ void CDocumentLayout::DeleteRegion(int index, bool keepChildren)
 
     // The references to the nested regions (table cells) go too: one left to their ids would
     // take in the next object that is given that id.
-    std::vector<CUniString> ids{region->GetId()};
-    const std::vector<CUniString> nested = region->GetNestedRegionIds();
-    ids.insert(ids.end(), nested.begin(), nested.end());
+    const std::vector<CUniString> ids = region->GetRegionTreeIds();
     if (m_ReadingOrder != nullptr) {
         CReadingOrderGroup* root = m_ReadingOrder->GetRoot();
         for (const CUniString& gone : ids)
@@ -158,9 +157,9 @@ void CDocumentLayout::DeleteRegion(int index, bool keepChildren)
     if (m_Layers != nullptr) {
         while (m_Layers->ContainsRegionRef(ids.front()))
             m_Layers->OnDeleteRegion(region);
-        for (const CUniString& gone : nested)
-            while (CLayer* layer = m_Layers->GetLayerOfRegionRef(gone))
-                layer->RemoveRegionRef(gone);
+        for (auto gone = std::next(ids.begin()); gone != ids.end(); ++gone)
+            while (CLayer* layer = m_Layers->GetLayerOfRegionRef(*gone))
+                layer->RemoveRegionRef(*gone);
     }
 
     NotifyRemoveRegion(region);

@@ -246,12 +246,11 @@ std::vector<CLayoutRegion*> CLayoutRegion::TakeRegions()
     return std::exchange(m_Regions, {});
 }
 
-std::vector<CUniString> CLayoutRegion::GetNestedRegionIds() const
+std::vector<CUniString> CLayoutRegion::GetRegionTreeIds() const
 {
-    std::vector<CUniString> ids;
+    std::vector<CUniString> ids{GetId()};
     for (const CLayoutRegion* region : m_Regions) {
-        ids.push_back(region->GetId());
-        const std::vector<CUniString> below = region->GetNestedRegionIds();
+        const std::vector<CUniString> below = region->GetRegionTreeIds();
         ids.insert(ids.end(), below.begin(), below.end());
     }
     return ids;

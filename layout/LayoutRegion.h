@@ -96,8 +96,9 @@ public:
     // Hands the nested regions over, in their order; the caller owns them and the region keeps
     // none. Their ids stay registered to them.
     std::vector<CLayoutRegion*> TakeRegions();
-    // The ids of the regions nested in this one at any depth, each before those nested in it.
-    std::vector<CUniString> GetNestedRegionIds() const;
+    // The id of this region and those of the regions nested in it at any depth, each before
+    // those nested in it.
+    std::vector<CUniString> GetRegionTreeIds() const;
 
     // The map that holds m_DefaultRegionType (the settings dialogs show it).
     static CParameterMap* GetParams();

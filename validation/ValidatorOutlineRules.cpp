@@ -51,13 +51,6 @@ int PointCount(const CRegionPointList* outline)
     return outline != nullptr ? outline->GetNoPoints() : 0;
 }
 
-// The border or print space the page has: an outline whose points were all deleted is no outline,
-// as a save leaves it out.
-const CRegionPointList* PageOutline(const CRegionPointList* outline)
-{
-    return PointCount(outline) > 0 ? outline : nullptr;
-}
-
 } // namespace
 
 bool CDocLayoutValidator::CheckPolygon(const CRegionPointList* outline, int width, int height)
@@ -85,11 +78,10 @@ void CDocLayoutValidator::CheckIfPolygonsWithinBoundaries(const CGroups& groups)
                 AddObjectEntry(message.get(), objects[i], LevelCaption(objects[i]));
         }
     }
-    if (PageOutline(m_Layout->GetBorder()) != nullptr
-        && !CheckPolygon(PageOutline(m_Layout->GetBorder()), width, height))
+    if (m_Layout->GetBorder() != nullptr && !CheckPolygon(m_Layout->GetBorder(), width, height))
         AddPageEntry(message.get(), CValidationMessage::TYPE_BORDER, "Border");
-    if (PageOutline(m_Layout->GetPrintSpace()) != nullptr
-        && !CheckPolygon(PageOutline(m_Layout->GetPrintSpace()), width, height))
+    if (m_Layout->GetPrintSpace() != nullptr
+        && !CheckPolygon(m_Layout->GetPrintSpace(), width, height))
         AddPageEntry(message.get(), CValidationMessage::TYPE_PRINTSPACE, "Print space");
     AddIfNotEmpty(std::move(message), groups.errors);
 }
@@ -108,8 +100,10 @@ void CDocLayoutValidator::CheckRegionAgainstBorder(CRegion* object, const COutli
 
 void CDocLayoutValidator::CheckIfPolygonsWithinBorder(const CGroups& groups)
 {
-    const CRegionPointList* border = PageOutline(m_Layout->GetBorder());
-    if (border == nullptr)
+    // A border whose points were all deleted is none, as a save leaves it out: every region would
+    // lie outside it.
+    const CRegionPointList* border = m_Layout->GetBorder();
+    if (PointCount(border) == 0)
         return;
     CValidationMessageTree message = CreateRuleMessage(
         "Regions out of border", "Some regions are partly outside the specified document border",
@@ -124,8 +118,8 @@ void CDocLayoutValidator::CheckIfPolygonsWithinBorder(const CGroups& groups)
                                          message.get());
         }
     }
-    if (PageOutline(m_Layout->GetPrintSpace()) != nullptr
-        && FindPointOutside(PageOutline(m_Layout->GetPrintSpace()), border) != nullptr)
+    if (m_Layout->GetPrintSpace() != nullptr
+        && FindPointOutside(m_Layout->GetPrintSpace(), border) != nullptr)
         AddPageEntry(message.get(), CValidationMessage::TYPE_PRINTSPACE, "Print Space");
     AddIfNotEmpty(std::move(message), groups.warnings);
 }
@@ -215,11 +209,9 @@ void CDocLayoutValidator::CheckIfNoLoopsInPolygons(const CGroups& groups)
                 AddObjectEntry(message.get(), object, LevelCaption(object));
         }
     }
-    if (PageOutline(m_Layout->GetBorder()) != nullptr
-        && PageOutline(m_Layout->GetBorder())->HasIntersectingLines())
+    if (m_Layout->GetBorder() != nullptr && m_Layout->GetBorder()->HasIntersectingLines())
         AddPageEntry(message.get(), CValidationMessage::TYPE_BORDER, "Border");
-    if (PageOutline(m_Layout->GetPrintSpace()) != nullptr
-        && PageOutline(m_Layout->GetPrintSpace())->HasIntersectingLines())
+    if (m_Layout->GetPrintSpace() != nullptr && m_Layout->GetPrintSpace()->HasIntersectingLines())
         AddPageEntry(message.get(), CValidationMessage::TYPE_PRINTSPACE, "Print space");
     AddIfNotEmpty(std::move(message), groups.errors);
 }
@@ -237,18 +229,17 @@ void CDocLayoutValidator::CheckGhostRegions(const CGroups& groups)
                 AddObjectEntry(message.get(), objects[i], LevelCaption(objects[i]));
         }
     }
-    if (PageOutline(m_Layout->GetBorder()) != nullptr
-        && PointCount(PageOutline(m_Layout->GetBorder())) <= 1)
+    // An outline without points is a deleted border or print space, which a save leaves out.
+    if (PointCount(m_Layout->GetBorder()) == 1)
         AddPageEntry(message.get(), CValidationMessage::TYPE_BORDER, "Border");
-    if (PageOutline(m_Layout->GetPrintSpace()) != nullptr
-        && PointCount(PageOutline(m_Layout->GetPrintSpace())) <= 1)
+    if (PointCount(m_Layout->GetPrintSpace()) == 1)
         AddPageEntry(message.get(), CValidationMessage::TYPE_PRINTSPACE, "Print space");
     AddIfNotEmpty(std::move(message), groups.errors);
 }
 
 void CDocLayoutValidator::CheckPrintSpace(const CGroups& groups)
 {
-    const CRegionPointList* printSpace = PageOutline(m_Layout->GetPrintSpace());
+    const CRegionPointList* printSpace = m_Layout->GetPrintSpace();
     if (printSpace == nullptr)
         return;
     CValidationMessageTree message = CreateRuleMessage(

@@ -661,12 +661,8 @@ void CReadingOrderWindow::DocumentRegionRemoved(CRegion* object)
     // The deletion took the references to the regions nested in it (a table's cells) out as
     // well: their items would name freed elements. All go before any caption is made again, as
     // a caption of an item left could read a sibling's freed element.
-    std::vector<CUniString> ids{object->GetId()};
-    const std::vector<CUniString> nested =
-        static_cast<CLayoutRegion*>(object)->GetNestedRegionIds();
-    ids.insert(ids.end(), nested.begin(), nested.end());
     std::set<CTreeItem*> groups;
-    for (const CUniString& id : ids) {
+    for (const CUniString& id : static_cast<CLayoutRegion*>(object)->GetRegionTreeIds()) {
         if (CTreeItem* item = m_ReadingOrderTree->FindItem(id);
             item && item->GetKind() == TreeItemKind::Element) {
             if (CTreeItem* parent = item->GetParentItem())

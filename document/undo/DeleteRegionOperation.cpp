@@ -37,9 +37,7 @@ CDeleteRegionOperation::CDeleteRegionOperation(COperationHistory* history, bool 
         auto* copy = static_cast<CLayoutRegion*>(object)->Clone(copyLayout, true);
         m_Copy.reset(copy);
         // The deletion takes out the references to the region and to the regions nested in it.
-        std::vector<CUniString> ids{object->GetId()};
-        const std::vector<CUniString> nested = copy->GetNestedRegionIds();
-        ids.insert(ids.end(), nested.begin(), nested.end());
+        const std::vector<CUniString> ids = copy->GetRegionTreeIds();
         CReadingOrder* order = layout ? layout->GetReadingOrder() : nullptr;
         if (!isCounterpart && order
             && std::any_of(ids.begin(), ids.end(),
@@ -204,15 +202,16 @@ void CDeleteRegionOperation::RestoreLayerPlaces(CDocumentLayout* layout) const
 bool CDeleteRegionOperation::RestoreRegion(CDocumentLayout* layout)
 {
     CLayoutRegion* restored = static_cast<CLayoutRegion*>(m_Copy.get())->Clone(layout, true);
-    const CUniString id = restored->GetId();
+    const CUniString regionId = restored->GetId();
     RestoreLayerPlaces(layout);
-    const bool hadLayer = std::any_of(m_LayerPlaces.begin(), m_LayerPlaces.end(),
-                                      [&id](const LayerPlace& place) { return place.m_Id == id; });
+    const bool hadLayer =
+        std::any_of(m_LayerPlaces.begin(), m_LayerPlaces.end(),
+                    [&regionId](const LayerPlace& place) { return place.m_Id == regionId; });
     layout->AddRegion(restored, m_Index);
     // A view puts an added region into its current layer: one that had none is taken out.
     CLayerCollection* layers = layout->GetLayers();
-    if (CLayer* joined = !hadLayer && layers ? layers->GetLayerOfRegionRef(id) : nullptr)
-        joined->RemoveRegionRef(id);
+    if (CLayer* joined = !hadLayer && layers ? layers->GetLayerOfRegionRef(regionId) : nullptr)
+        joined->RemoveRegionRef(regionId);
     CTextRegionInfo* info = TextRegionInfoOf(restored);
     for (const CUniString& id : m_ChildIds) {
         auto* line = static_cast<CTextLine*>(layout->FindRegion(CRegion::TYPE_TEXT_LINE, id));
