@@ -3,8 +3,12 @@
 #include "document/EditorHost.h"
 #include "document/QuilloraDoc.h"
 #include "layout/DocumentLayout.h"
+#include "layout/LayoutRegion.h"
 #include "layout/Region.h"
 #include "layout/RegionIterator.h"
+#include "layout/TextLine.h"
+#include "layout/TextRegionInfo.h"
+#include "layout/Word.h"
 #include "view/DocumentView.h"
 #include "view/SelectionChangeListener.h"
 
@@ -22,6 +26,36 @@ const char* const PLURAL[] = {"regions", "text lines", "words", "glyphs"};
 bool IsObjectLevel(int level)
 {
     return level >= CRegion::TYPE_LAYOUT_REGION && level <= CRegion::TYPE_GLYPH;
+}
+
+// What the object holds: its nested regions, lines, words and glyphs, at any depth.
+void CollectHeld(CRegion* object, std::vector<CRegionIdentifier>& held)
+{
+    const auto add = [&held](CRegion* child) {
+        held.emplace_back(child);
+        CollectHeld(child, held);
+    };
+    switch (object->GetTypeId()) {
+    case CRegion::TYPE_LAYOUT_REGION: {
+        auto* region = static_cast<CLayoutRegion*>(object);
+        for (int i = 0; i < region->GetRegionCount(); ++i)
+            add(region->GetRegion(i));
+        if (CTextRegionInfo* info = TextRegionInfoOf(region))
+            for (int i = 0; i < info->GetTextLineCount(); ++i)
+                add(info->GetTextLine(i));
+        break;
+    }
+    case CRegion::TYPE_TEXT_LINE:
+        for (int i = 0; i < static_cast<CTextLine*>(object)->GetWordCount(); ++i)
+            add(static_cast<CTextLine*>(object)->GetWord(i));
+        break;
+    case CRegion::TYPE_WORD:
+        for (int i = 0; i < static_cast<CWord*>(object)->GetGlyphCount(); ++i)
+            add(static_cast<CWord*>(object)->GetGlyph(i));
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace
@@ -203,18 +237,28 @@ void CSelectionHandler::NotifyListeners()
             host->UpdateCommands();
 }
 
-void CSelectionHandler::RemoveIdentifier(const CRegionIdentifier& identifier)
+void CSelectionHandler::RemoveIdentifiers(const std::vector<CRegionIdentifier>& identifiers)
 {
     // The listeners read the current level's selection: they hear at once when it loses an
     // object. Other removals are told them once after the change that made them, which may
-    // remove thousands of objects; each telling resolves the whole selection.
-    const std::set<CRegionIdentifier>* set = GetSetOf(identifier.m_Type);
-    const bool now = set && identifier.m_Type == GetCurrentLevel() && set->count(identifier) > 0;
-    Select(identifier, false, now);
-    if (!now)
+    // remove thousands of objects; each telling resolves the whole selection. The first
+    // identifier names the removed object, the others what it held.
+    const int level = GetCurrentLevel();
+    bool now = false;
+    for (std::size_t i = 0; i < identifiers.size(); ++i) {
+        const CRegionIdentifier& identifier = identifiers[i];
+        const std::set<CRegionIdentifier>* set = GetSetOf(identifier.m_Type);
+        const bool held = set && set->count(identifier) > 0;
+        if (held || i == 0)
+            Select(identifier, false, false);
+        now = now || (held && identifier.m_Type == level);
+        if (m_View)
+            m_View->OnObjectRemoved(identifier);
+    }
+    if (now)
+        NotifyListeners();
+    else
         NotifyListenersLater();
-    if (m_View)
-        m_View->OnObjectRemoved(identifier);
 }
 
 void CSelectionHandler::NotifyListenersLater()
@@ -235,14 +279,18 @@ void CSelectionHandler::DocumentRegionRemoved(CRegion* object)
 {
     if (!object)
         return;
-    const CRegionIdentifier identifier(object);
+    // Only the object is announced; what it holds goes with it and leaves every level's set,
+    // or its ids would stay selected and take in the next objects given them.
+    std::vector<CRegionIdentifier> removed{CRegionIdentifier(object)};
+    CollectHeld(object, removed);
     if (!m_View || QThread::currentThread() == m_View->thread()) {
-        RemoveIdentifier(identifier);
+        RemoveIdentifiers(removed);
         return;
     }
     // The GUI thread may be reading the sets: the change is made there, by identifier.
     QMetaObject::invokeMethod(
-        m_View, [this, identifier] { RemoveIdentifier(identifier); }, Qt::QueuedConnection);
+        m_View, [this, removed = std::move(removed)] { RemoveIdentifiers(removed); },
+        Qt::QueuedConnection);
 }
 
 void CSelectionHandler::DocumentLayoutDeleted(CDocumentLayout* layout)

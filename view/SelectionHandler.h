@@ -66,7 +66,7 @@ private:
     std::set<CRegionIdentifier>* GetSetOf(int level);
     int GetCurrentLevel() const;
     void Log(const QString& text) const;
-    void RemoveIdentifier(const CRegionIdentifier& identifier);
+    void RemoveIdentifiers(const std::vector<CRegionIdentifier>& identifiers);
     // One queued NotifyListeners, however often asked before it runs.
     void NotifyListenersLater();
 

@@ -190,6 +190,64 @@ TEST_F(SelectionTest, RemovalsOfObjectsNotSelectedAreToldOnceAfterTheChange)
     view->GetSelectionHandler().RemoveSelectionChangeListener(&listener);
 }
 
+// A deleted region takes its lines, words, glyphs and nested regions out of the selections of
+// every level: left there, they count as selected (commands enabled for nothing) and select
+// whatever object is later given one of their ids.
+TEST_F(SelectionTest, ADeletedRegionsObjectsLeaveTheSelectionOfEveryLevel)
+{
+    const QString glyph = QStringLiteral("<Glyph id=\"g1\">%1</Glyph>").arg(Box(30, 30, 40, 50));
+    const QString word =
+        QStringLiteral("<Word id=\"w1\">%1%2</Word>").arg(Box(30, 30, 80, 50), glyph);
+    const QString line =
+        QStringLiteral("<TextLine id=\"l1\">%1%2</TextLine>").arg(Box(25, 25, 170, 55), word);
+    const QString cell = QStringLiteral("<TextRegion id=\"c1\">%1<TextLine id=\"l2\">%2"
+                                        "</TextLine></TextRegion>")
+                             .arg(Box(220, 160, 300, 220), Box(225, 165, 295, 185));
+    for (const bool worker : {false, true}) {
+        SCOPED_TRACE(worker ? "deleted by a worker" : "deleted on the GUI thread");
+        Ostrel::CDocumentView* view = OpenPage(
+            worker ? QStringLiteral("worker") : QStringLiteral("gui"), 400, 300,
+            QStringLiteral("<TextRegion id=\"r1\">%1%2</TextRegion><TableRegion id=\"t1\">%3%4"
+                           "</TableRegion><TextRegion id=\"r3\">%5<TextLine id=\"l3\">%6"
+                           "</TextLine></TextRegion>")
+                .arg(Box(20, 20, 180, 120), line, Box(200, 150, 380, 280), cell,
+                     Box(20, 160, 180, 280), Box(25, 165, 175, 185)));
+        ASSERT_NE(view, nullptr);
+        Ostrel::CDocumentLayout* layout = Layout(view);
+        Ostrel::CSelectionHandler& selection = view->GetSelectionHandler();
+        const std::vector<std::pair<int, const char*>> selected = {{1, "c1"}, {2, "l1"}, {2, "l2"},
+                                                                   {2, "l3"}, {3, "w1"}, {4, "g1"}};
+        for (const auto& [level, id] : selected) {
+            Ostrel::CRegion* object =
+                layout->FindRegionOrNested(level, Ostrel::CUniString(QLatin1String(id)));
+            ASSERT_NE(object, nullptr) << id;
+            selection.Select(CRegionIdentifier(object), true, false);
+        }
+        const auto remove = [layout](const char* id) {
+            layout->DeleteRegion(layout->GetRegionById(Ostrel::CUniString(QLatin1String(id))),
+                                 false);
+        };
+        if (worker) {
+            std::thread thread([&remove] {
+                remove("r1");
+                remove("t1");
+            });
+            thread.join();
+        } else {
+            remove("r1");
+            remove("t1");
+        }
+        QCoreApplication::processEvents();
+        for (int level = 1; level <= 4; ++level) {
+            QStringList ids;
+            for (const CRegionIdentifier& identifier : selection.GetSet(level))
+                ids << identifier.m_Id;
+            EXPECT_EQ(ids, level == 2 ? QStringList{QStringLiteral("l3")} : QStringList())
+                << "level " << level;
+        }
+    }
+}
+
 TEST_F(SelectionTest, HeldEditPointsOfARemovedObjectAreDroppedBeforeTheRepaint)
 {
     Ostrel::CDocumentView* view = Open();
