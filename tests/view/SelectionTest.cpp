@@ -192,7 +192,7 @@ TEST_F(SelectionTest, RemovalsOfObjectsNotSelectedAreToldOnceAfterTheChange)
 
 // A deleted region takes its lines, words, glyphs and nested regions out of the selections of
 // every level: left there, they count as selected (commands enabled for nothing) and select
-// whatever object is later given one of their ids.
+// again what an undo of the deletion brings back.
 TEST_F(SelectionTest, ADeletedRegionsObjectsLeaveTheSelectionOfEveryLevel)
 {
     const QString glyph = QStringLiteral("<Glyph id=\"g1\">%1</Glyph>").arg(Box(30, 30, 40, 50));
