@@ -4,7 +4,6 @@
 
 #include "DocumentFixture.h"
 
-#include "dialogs/objects/ObjectToolWindowFactory.h"
 #include "foundation/Algorithm.h"
 #include "foundation/Parameter.h"
 #include "layout/DocumentLayout.h"
@@ -378,8 +377,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(Closing::SetUp());
-        m_Factory = std::make_unique<CObjectToolWindowFactory>(*m_Frame);
-        m_Frame->SetToolWindowFactory(m_Factory.get());
+        InstallToolWindows();
     }
     void Key(Qt::Key key)
     {
@@ -410,8 +408,6 @@ protected:
                 return box;
         return nullptr;
     }
-
-    std::unique_ptr<CObjectToolWindowFactory> m_Factory;
 };
 
 TEST_F(ClosingWithToolWindows, AnEditNotAppliedIsAskedForOnceOnClosing)

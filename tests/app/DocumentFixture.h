@@ -10,6 +10,7 @@
 #include "app/ChildFrame.h"
 #include "app/Commands.h"
 #include "app/QuilloraApp.h"
+#include "dialogs/objects/ObjectToolWindowFactory.h"
 #include "document/QuilloraDoc.h"
 #include "view/DocumentView.h"
 
@@ -32,6 +33,13 @@ protected:
     {
         Start();
         m_App = std::make_unique<Ostrel::CQuilloraApp>(*m_Frame);
+    }
+
+    // The program's own tool windows (properties, text, regions, reading order), after StartApp.
+    void InstallToolWindows()
+    {
+        m_ToolWindows = std::make_unique<Ostrel::CObjectToolWindowFactory>(*m_Frame);
+        m_Frame->SetToolWindowFactory(m_ToolWindows.get());
     }
 
     void TearDown() override
@@ -122,4 +130,6 @@ protected:
     }
 
     std::unique_ptr<Ostrel::CQuilloraApp> m_App;
+    // Outlives the frame, which asks it until it goes (in TearDown).
+    std::unique_ptr<Ostrel::CObjectToolWindowFactory> m_ToolWindows;
 };

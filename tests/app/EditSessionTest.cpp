@@ -9,7 +9,6 @@
 #include "support/Screens.h"
 #include "support/WaitingAlgorithm.h"
 
-#include "dialogs/objects/ObjectToolWindowFactory.h"
 #include "dialogs/objects/ObjectTree.h"
 #include "document/undo/OperationHistory.h"
 #include "layout/DocumentLayout.h"
@@ -56,8 +55,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(StartApp());
-        m_Factory = std::make_unique<CObjectToolWindowFactory>(*m_Frame);
-        m_Frame->SetToolWindowFactory(m_Factory.get());
+        InstallToolWindows();
     }
 
     // A page whose texts hold what historical prints need at every level: a letter above the
@@ -284,7 +282,6 @@ public:
     CDocumentLayout* Layout() const { return Document()->GetDocumentLayout(); }
 
 protected:
-    std::unique_ptr<CObjectToolWindowFactory> m_Factory;
     bool m_TextPage = false;
 };
 

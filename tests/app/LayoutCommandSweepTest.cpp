@@ -5,7 +5,6 @@
 // cancelled dialog changes nothing and leaves the document unmodified.
 
 #include "DocumentFixture.h"
-#include "dialogs/objects/ObjectToolWindowFactory.h"
 #include "dialogs/objects/ObjectTree.h"
 #include "dialogs/objects/ReadingOrderWindow.h"
 #include "layoutfiles/WrittenPage.h"
@@ -60,8 +59,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(StartApp());
-        m_Factory = std::make_unique<CObjectToolWindowFactory>(*m_Frame);
-        m_Frame->SetToolWindowFactory(m_Factory.get());
+        InstallToolWindows();
     }
 
     void TearDown() override
@@ -231,8 +229,6 @@ public:
     }
 
 protected:
-    std::unique_ptr<CObjectToolWindowFactory> m_Factory;
-
 private:
     TestSupport::TempFolder m_Written;
     QTimer m_DialogTimer;

@@ -2,7 +2,6 @@
 // its window on its tab for the active document.
 
 #include "app/CommandTable.h"
-#include "dialogs/objects/ObjectToolWindowFactory.h"
 #include "dialogs/objects/ReadingOrderWindow.h"
 #include "dialogs/objects/RegionsWindow.h"
 
@@ -14,16 +13,12 @@ using namespace Ostrel;
 
 class ObjectWindowCommands : public DocumentFixture
 {
-protected:
-    // Outlives the frame, which asks it until it goes.
-    std::unique_ptr<CObjectToolWindowFactory> m_Factory;
 };
 
 TEST_F(ObjectWindowCommands, EachCommandOpensItsWindowOnItsTab)
 {
     StartApp();
-    m_Factory = std::make_unique<CObjectToolWindowFactory>(*m_Frame);
-    m_Frame->SetToolWindowFactory(m_Factory.get());
+    InstallToolWindows();
     WriteBiLevelImage(QStringLiteral("page.tif"), 200, 200);
     const QString page = WritePage(QStringLiteral("page.xml"), QStringLiteral("page.tif"), 200, 200,
                                    QStringLiteral("<TextRegion id=\"r1\">%1</TextRegion>")

@@ -9,7 +9,6 @@
 #include "support/PageLines.h"
 #include "support/Screens.h"
 
-#include "dialogs/objects/ObjectToolWindowFactory.h"
 #include "dialogs/objects/RegionPropertiesDialog.h"
 
 #include <QComboBox>
@@ -119,8 +118,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(StartApp());
-        m_Factory = std::make_unique<CObjectToolWindowFactory>(*m_Frame);
-        m_Frame->SetToolWindowFactory(m_Factory.get());
+        InstallToolWindows();
     }
 
     bool OpenFixture()
@@ -241,8 +239,6 @@ protected:
         Save();
         EXPECT_EQ(Printed(LineDifference(Saved(), edited)), "") << "opened again";
     }
-
-    std::unique_ptr<CObjectToolWindowFactory> m_Factory;
 };
 
 // Removes the attribute from an element line.

@@ -3,7 +3,6 @@
 // properties window hiding rows and saving defaults through the settings the program ships.
 
 #include "dialogs/objects/MetaDataPropertiesDialog.h"
-#include "dialogs/objects/ObjectToolWindowFactory.h"
 #include "dialogs/objects/RegionPropertiesDialog.h"
 #include "dialogs/objects/UserSettingsDialog.h"
 #include "document/undo/OperationHistory.h"
@@ -37,8 +36,7 @@ protected:
     void OpenTwoRegions()
     {
         StartApp();
-        m_Factory = std::make_unique<CObjectToolWindowFactory>(*m_Frame);
-        m_Frame->SetToolWindowFactory(m_Factory.get());
+        InstallToolWindows();
         m_View = OpenPage(QStringLiteral("page"), 300, 200,
                           QStringLiteral("<TextRegion id=\"r1\">%1</TextRegion>"
                                          "<TextRegion id=\"r2\">%2</TextRegion>")
@@ -96,8 +94,6 @@ protected:
     }
     int HistorySize() { return m_View->GetDocument()->GetOperationHistory()->GetSize(); }
 
-    // Outlives the frame, which asks it until it goes.
-    std::unique_ptr<CObjectToolWindowFactory> m_Factory;
     CDocumentView* m_View = nullptr;
 };
 

@@ -14,7 +14,6 @@
 
 #include "app/CommandTable.h"
 #include "app/RibbonWithoutMinimize.h"
-#include "dialogs/objects/ObjectToolWindowFactory.h"
 #include "document/undo/OperationHistory.h"
 #include "foundation/PageXmlValidatorProvider.h"
 #include "geometry/RegionPointList.h"
@@ -72,8 +71,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(StartApp());
-        m_Factory = std::make_unique<CObjectToolWindowFactory>(*m_Frame);
-        m_Frame->SetToolWindowFactory(m_Factory.get());
+        InstallToolWindows();
         // Enough undo steps for a whole session.
         m_Frame->SetIntGuiParam(UNDO_DEPTH_PARAM, UNDO_DEPTH);
         m_Prompts.answerUnscripted = [this](const TestSupport::ScriptedPromptService::Question& q,
@@ -656,7 +654,6 @@ protected:
     static constexpr int UNDO_DEPTH_PARAM = 105;
     static constexpr int UNDO_DEPTH = 100;
 
-    std::unique_ptr<CObjectToolWindowFactory> m_Factory;
     std::mt19937 m_Random;
     QTimer m_Dialogs;
     QHash<QDialog*, int> m_Presses;

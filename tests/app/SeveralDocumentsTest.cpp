@@ -8,7 +8,6 @@
 #include "support/WaitingAlgorithm.h"
 
 #include "dialogs/document/ValidationWindow.h"
-#include "dialogs/objects/ObjectToolWindowFactory.h"
 #include "dialogs/objects/ReadingOrderWindow.h"
 #include "dialogs/objects/RegionsWindow.h"
 #include "document/DisplayMode.h"
@@ -41,8 +40,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(StartApp());
-        m_Factory = std::make_unique<CObjectToolWindowFactory>(*m_Frame);
-        m_Frame->SetToolWindowFactory(m_Factory.get());
+        InstallToolWindows();
     }
     // The page <name>.xml with the text regions r1 "one" and r2 "two", open and ready.
     CQuilloraDoc* Open(const QString& name)
@@ -98,7 +96,6 @@ protected:
         return titles;
     }
 
-    std::unique_ptr<CObjectToolWindowFactory> m_Factory;
     std::map<CQuilloraDoc*, CChildFrame*> m_Children;
 };
 

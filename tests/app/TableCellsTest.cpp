@@ -10,7 +10,6 @@
 #include "support/Screens.h"
 #include "support/TempFolder.h"
 
-#include "dialogs/objects/ObjectToolWindowFactory.h"
 #include "dialogs/objects/ObjectTree.h"
 #include "dialogs/objects/ReadingOrderWindow.h"
 #include "dialogs/objects/RegionPropertiesDialog.h"
@@ -36,8 +35,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(StartApp());
-        m_Factory = std::make_unique<CObjectToolWindowFactory>(*m_Frame);
-        m_Frame->SetToolWindowFactory(m_Factory.get());
+        InstallToolWindows();
     }
 
     // A text region beside a table of two cells; the first cell holds a line with a word and a
@@ -131,7 +129,6 @@ protected:
                    : nullptr;
     }
 
-    std::unique_ptr<CObjectToolWindowFactory> m_Factory;
     TestSupport::TempFolder m_Written;
 };
 

@@ -7,7 +7,6 @@
 
 #include "analysis/TextHierarchy.h"
 #include "dialogs/document/ValidationWindow.h"
-#include "dialogs/objects/ObjectToolWindowFactory.h"
 #include "dialogs/objects/ObjectTree.h"
 #include "dialogs/objects/PropertiesWindow.h"
 #include "dialogs/objects/ReadingOrderWindow.h"
@@ -80,8 +79,7 @@ protected:
     {
         StartApp();
         Window()->show();
-        m_Factory = std::make_unique<Ostrel::CObjectToolWindowFactory>(*m_Frame);
-        m_Frame->SetToolWindowFactory(m_Factory.get());
+        InstallToolWindows();
         CDocumentView* view =
             OpenPage(QStringLiteral("keys"), 300, 200,
                      QStringLiteral("<TextRegion id=\"r1\">%1</TextRegion><TextRegion id=\"r2\">%2"
@@ -151,9 +149,6 @@ protected:
             m_Frame->GetCommands()->Get(command)->trigger();
         return Window()->findChild<T*>();
     }
-
-    // Outlives the frame, which asks it until it goes.
-    std::unique_ptr<Ostrel::CObjectToolWindowFactory> m_Factory;
 };
 
 template <typename... Lists>
