@@ -58,18 +58,7 @@ protected:
                            "<RegionRef regionRef=\"w1\"/><RegionRef regionRef=\"cw1\"/></Relation>"
                            "</Relations>")
             + QStringLiteral("<TextRegion id=\"r1\" custom=\"mine\">") + Box(20, 20, 480, 300)
-            + QStringLiteral("<TextLine id=\"l1\">") + Box(30, 30, 470, 100)
-            + QStringLiteral("<Baseline points=\"30,88 470,88\"/>")
-            + QStringLiteral("<Word id=\"w1\">") + Box(36, 38, 204, 92)
-            + QStringLiteral("<Glyph id=\"g1\">") + Box(40, 40, 110, 90) + TextEquiv("a")
-            + QStringLiteral("</Glyph><Glyph id=\"g2\">") + Box(120, 40, 200, 90) + TextEquiv("b")
-            + QStringLiteral("</Glyph>") + TextEquiv("ab") + QStringLiteral("</Word>")
-            + QStringLiteral("<Word id=\"w2\">") + Box(260, 40, 400, 90) + TextEquiv("c")
-            + QStringLiteral("</Word>") + TextEquiv("ab c") + QStringLiteral("</TextLine>")
-            + QStringLiteral("<TextLine id=\"l2\">") + Box(30, 150, 470, 220)
-            + QStringLiteral("<Word id=\"w3\">") + Box(40, 160, 200, 210) + TextEquiv("d")
-            + QStringLiteral("</Word>") + TextEquiv("d") + QStringLiteral("</TextLine>")
-            + TextEquiv("ab c&#10;d") + QStringLiteral("</TextRegion>")
+            + WorkedTextLines() + QStringLiteral("</TextRegion>")
             + QStringLiteral("<TableRegion id=\"t1\">") + Box(520, 20, 980, 650)
             + QStringLiteral("<TextRegion id=\"c1\">") + Box(530, 30, 970, 300)
             + QStringLiteral("<TextLine id=\"cl1\">") + Box(540, 40, 960, 100)
@@ -78,18 +67,11 @@ protected:
             + TextEquiv("e") + QStringLiteral("</TextRegion><TextRegion id=\"c2\">")
             + Box(530, 320, 970, 640) + TextEquiv("f")
             + QStringLiteral("</TextRegion></TableRegion>");
-        WriteBiLevelImage(
-            QStringLiteral("page.tif"), 1000, 700,
-            {QRect(QPoint(45, 45), QPoint(105, 85)), QRect(QPoint(125, 45), QPoint(195, 85)),
-             QRect(QPoint(265, 45), QPoint(395, 85)), QRect(QPoint(45, 165), QPoint(195, 205)),
-             QRect(QPoint(545, 45), QPoint(595, 85)), QRect(QPoint(625, 45), QPoint(695, 85))});
-        const QString page =
-            WritePage(QStringLiteral("page.xml"), QStringLiteral("page.tif"), 1000, 700, body);
-        m_Prompts.ExpectChoice(0); // continue without a colour image
-        if (!m_App->OpenLayoutDocument(CUniString(page)))
-            return nullptr;
-        CDocumentView* view = ActiveView();
-        return WaitReady(view) ? ShownForEditing(view) : nullptr;
+        std::vector<QRect> ink = WORKED_LINES_INK;
+        ink.insert(ink.end(), {QRect(QPoint(545, 45), QPoint(595, 85)),
+                               QRect(QPoint(625, 45), QPoint(695, 85))});
+        CDocumentView* view = OpenPage(QStringLiteral("page"), 1000, 700, body, ink);
+        return view ? ShownForEditing(view) : nullptr;
     }
 
     CQuilloraDoc* Document() const { return ActiveView()->GetDocument(); }

@@ -11,6 +11,7 @@
 #include "app/Commands.h"
 #include "app/QuilloraApp.h"
 #include "dialogs/objects/ObjectToolWindowFactory.h"
+#include "document/BackupEngine.h"
 #include "document/QuilloraDoc.h"
 #include "view/DocumentView.h"
 
@@ -55,9 +56,10 @@ protected:
     // The ready view of a page (a black-and-white image and a PAGE file with the given regions),
     // its first component analysis ended; null on failure.
     Ostrel::CDocumentView* OpenPage(const QString& name, int width, int height,
-                                    const QString& body = QString())
+                                    const QString& body = QString(),
+                                    const std::vector<QRect>& ink = {})
     {
-        WriteBiLevelImage(name + QStringLiteral(".tif"), width, height);
+        WriteBiLevelImage(name + QStringLiteral(".tif"), width, height, ink);
         const QString page = WritePage(name + QStringLiteral(".xml"), name + QStringLiteral(".tif"),
                                        width, height, body);
         m_Prompts.ExpectChoice(0); // continue without a colour image
@@ -94,6 +96,45 @@ protected:
         view->setFocus();
         m_Frame->UpdateCommands();
         return view;
+    }
+
+    // The lines of a worked text region at (20, 20)-(480, 300), with the region's own text: l1 with
+    // a baseline, w1 "ab" of the glyphs g1 "a" and g2 "b", and w2 "c"; l2 with w3 "d".
+    // WORKED_LINES_INK lies under the glyphs and words.
+    static QString WorkedTextLines()
+    {
+        return QStringLiteral("<TextLine id=\"l1\">") + Box(30, 30, 470, 100)
+               + QStringLiteral("<Baseline points=\"30,88 470,88\"/>")
+               + QStringLiteral("<Word id=\"w1\">") + Box(36, 38, 204, 92)
+               + QStringLiteral("<Glyph id=\"g1\">") + Box(40, 40, 110, 90) + TextEquiv("a")
+               + QStringLiteral("</Glyph><Glyph id=\"g2\">") + Box(120, 40, 200, 90)
+               + TextEquiv("b") + QStringLiteral("</Glyph>") + TextEquiv("ab")
+               + QStringLiteral("</Word><Word id=\"w2\">") + Box(260, 40, 400, 90) + TextEquiv("c")
+               + QStringLiteral("</Word>") + TextEquiv("ab c")
+               + QStringLiteral("</TextLine><TextLine id=\"l2\">") + Box(30, 150, 470, 220)
+               + QStringLiteral("<Word id=\"w3\">") + Box(40, 160, 200, 210) + TextEquiv("d")
+               + QStringLiteral("</Word>") + TextEquiv("d") + QStringLiteral("</TextLine>")
+               + TextEquiv("ab c&#10;d");
+    }
+    static inline const std::vector<QRect> WORKED_LINES_INK = {
+        QRect(QPoint(45, 45), QPoint(105, 85)), QRect(QPoint(125, 45), QPoint(195, 85)),
+        QRect(QPoint(265, 45), QPoint(395, 85)), QRect(QPoint(45, 165), QPoint(195, 205))};
+
+    QString BackupPath(Ostrel::CQuilloraDoc* document) const
+    {
+        return m_Frame->GetBackupFolder() + m_Frame->GetBackupEngine()->GetBackupFileName(document);
+    }
+    // What a crash leaves of the document's backup: a copy of it and of its record, under name in
+    // the backup folder, which closing the document does not delete. The path of the copy; empty
+    // when a copy failed.
+    QString CopyBackupAsACrashLeavesIt(Ostrel::CQuilloraDoc* document, const QString& name)
+    {
+        const QString left = m_Frame->GetBackupFolder() + name;
+        const QString record = QStringLiteral(".source");
+        return QFile::copy(BackupPath(document), left)
+                       && QFile::copy(BackupPath(document) + record, left + record)
+                   ? left
+                   : QString();
     }
 
     Ostrel::CChildFrame* ActiveChild() const { return m_Frame->GetActiveChildFrame(); }

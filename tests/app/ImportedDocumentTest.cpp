@@ -139,13 +139,11 @@ TEST_F(ImportedDocument, ItsBackupRecoversTheEditsAndSavesOnlyWhereChosen)
     ASSERT_NE(document, nullptr);
     DeleteRegion("b2");
     CBackupEngine* engine = m_Frame->GetBackupEngine();
-    const QString backup = m_Frame->GetBackupFolder() + engine->GetBackupFileName(document);
+    const QString backup = BackupPath(document);
     engine->RegisterDocument(document);
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(backup); }, 5000));
-    // What a crash leaves: the backup with its record, which the close below does not delete.
-    const QString left = m_Frame->GetBackupFolder() + QStringLiteral("scan.png.1.xml");
-    ASSERT_TRUE(QFile::copy(backup, left));
-    ASSERT_TRUE(QFile::copy(backup + QStringLiteral(".source"), left + QStringLiteral(".source")));
+    const QString left = CopyBackupAsACrashLeavesIt(document, QStringLiteral("scan.png.1.xml"));
+    ASSERT_FALSE(left.isEmpty());
     m_Prompts.ExpectMessage(PromptAnswer::No); // save the changes
     ActiveChild()->close();
     QTest::qWait(50);

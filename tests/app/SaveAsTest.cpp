@@ -84,7 +84,7 @@ protected:
     QString BackedUpLayout(CQuilloraDoc* document) const
     {
         CBackupEngine* engine = m_Frame->GetBackupEngine();
-        const QString backup = m_Frame->GetBackupFolder() + engine->GetBackupFileName(document);
+        const QString backup = BackupPath(document);
         QFile::remove(backup);
         engine->RegisterDocument(document);
         const bool written = QTest::qWaitFor(
@@ -253,12 +253,9 @@ TEST_F(SaveAs, ADocumentOfAnImageAloneIsRecoveredAndSavedUnderTheImagesName)
     document->SetModifiedFlag(true);
     ASSERT_EQ(BackedUpLayout(document), "");
 
-    // What a crash leaves: the backup with its record, under another name.
-    CBackupEngine* engine = m_Frame->GetBackupEngine();
-    const QString backup = m_Frame->GetBackupFolder() + engine->GetBackupFileName(document);
-    const QString left = m_Frame->GetBackupFolder() + QStringLiteral("page07.png.1.xml");
-    ASSERT_TRUE(QFile::copy(backup, left));
-    ASSERT_TRUE(QFile::copy(backup + QStringLiteral(".source"), left + QStringLiteral(".source")));
+    const QString backup = BackupPath(document);
+    const QString left = CopyBackupAsACrashLeavesIt(document, QStringLiteral("page07.png.1.xml"));
+    ASSERT_FALSE(left.isEmpty());
     m_Prompts.ExpectMessage(PromptAnswer::No); // save the changes
     ActiveChild()->close();
     QTest::qWait(50);

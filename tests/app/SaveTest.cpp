@@ -263,10 +263,6 @@ protected:
         m_Frame->GetBackupEngine()->RegisterDocument(document);
         return WaitForBackup(document) ? document : nullptr;
     }
-    QString BackupPath(CQuilloraDoc* document) const
-    {
-        return m_Frame->GetBackupFolder() + m_Frame->GetBackupEngine()->GetBackupFileName(document);
-    }
     // Waits until the engine has written (or tried to write) the document's backup.
     bool WaitForBackup(CQuilloraDoc* document) const
     {
