@@ -160,8 +160,11 @@ bool CLogging::WriteLine(CUniString text)
         PrintMessage("Error writing\n");
         return false;
     }
-    const qsizetype length = std::min<qsizetype>(text.size(), m_RecordSize - 1);
+    qsizetype length = std::min<qsizetype>(text.size(), m_RecordSize - 1);
     const QChar* units = text.constData();
+    // A cut between the halves of a surrogate pair would end the line in half a character.
+    if (length < text.size() && length > 0 && units[length - 1].isHighSurrogate())
+        --length;
     for (qsizetype i = 0; i < length; ++i)
         qToLittleEndian<quint16>(units[i].unicode(), record.data() + 2 * i);
 

@@ -119,7 +119,10 @@ TEST_F(LoggingTest, RecordSizeBoundsTheText)
         const char* text;
         const char* received;
     };
-    const Case cases[] = {{4, "abc", "abc"}, {4, "abcd", "abc"}, {1, "abc", ""}, {2, "", ""}};
+    // The cut never leaves half of a character outside the basic plane.
+    const Case cases[] = {
+        {4, "abc", "abc"}, {4, "abcd", "abc"},        {1, "abc", ""},
+        {2, "", ""},       {4, "ab\U0001F600", "ab"}, {5, "ab\U0001F600", "ab\U0001F600"}};
     for (const Case& c : cases) {
         const QString program =
             QStringLiteral("Size%1%2").arg(c.recordSize).arg(QLatin1String(c.text));
