@@ -123,6 +123,9 @@ CUniString CBackupEngine::ComposeFileName(CQuilloraDoc* document) const
     QString base;
     if (!document->GetPathToLoad().isEmpty()) {
         base = document->GetXmlFilePath();
+    } else if (!document->GetRecoveredLayoutPath().isEmpty()) {
+        // A recovered page's backups go beside the one it came from, under the page's name.
+        base = NamePart(document->GetRecoveredLayoutPath());
     } else if (COpenCvImage* image = document->GetColourImage() ? document->GetColourImage()
                                                                 : document->GetBiLevelImage()) {
         base = NamePart(image->GetFileName());

@@ -402,3 +402,23 @@ TEST_F(BackupRoundTrip, ABackupWithoutItsRecordIsNotPutInPlace)
     ASSERT_EQ(BackUp(document), backup);
     EXPECT_TRUE(CBackupSource::Read(CUniString(backup)).has_value());
 }
+
+// A recovered page has no file of its own until it is saved: its backups are still named after
+// the page, so that the backups of one page list together, the later after the earlier, and the
+// newer work is not taken for another page's.
+TEST_F(BackupRoundTrip, ARecoveredPageIsBackedUpUnderThePageName)
+{
+    CQuilloraDoc* document = Load(Path(QStringLiteral("page.xml")), std::nullopt);
+    ASSERT_NE(document, nullptr);
+    const QString backup = BackUp(document);
+    ASSERT_FALSE(backup.isEmpty());
+    CQuilloraDoc* recovered = Load(backup, CBackupSource::Read(CUniString(backup)));
+    ASSERT_NE(recovered, nullptr);
+    const QString again = BackUp(recovered);
+    ASSERT_FALSE(again.isEmpty());
+    EXPECT_NE(again, backup);
+    EXPECT_TRUE(QFileInfo(again).fileName().startsWith(QStringLiteral("page.xml.")))
+        << again.toStdString();
+    EXPECT_EQ(CBackupSource::Read(CUniString(again))->layoutPath,
+              CUniString(Path(QStringLiteral("page.xml"))));
+}
