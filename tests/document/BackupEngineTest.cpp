@@ -12,6 +12,7 @@
 #include "layout/LayoutRegion.h"
 #include "support/FileSizeLimit.h"
 #include "support/PageFiles.h"
+#include "support/SmallFileSystem.h"
 #include "support/StandInHost.h"
 #include "support/WaitingAlgorithm.h"
 
@@ -421,4 +422,51 @@ TEST_F(BackupRoundTrip, ARecoveredPageIsBackedUpUnderThePageName)
         << again.toStdString();
     EXPECT_EQ(CBackupSource::Read(CUniString(again))->layoutPath,
               CUniString(Path(QStringLiteral("page.xml"))));
+}
+
+// A backup folder on a disk that fills up, later mounted read-only: a backup that cannot be
+// written leaves the previous one and its record as they were, and the worker goes on; once
+// there is room again the next backup holds the latest state.
+TEST_F(BackupRoundTrip, AFullOrReadOnlyBackupDiskKeepsThePreviousBackup)
+{
+    TestSupport::SmallFileSystem disk(256);
+    if (!disk.IsMounted())
+        GTEST_SKIP() << "no right to mount";
+    CQuilloraDoc* document = Load(Path(QStringLiteral("page.xml")), std::nullopt);
+    ASSERT_NE(document, nullptr);
+    CBackupEngine engine(disk.Path(QString()) + QLatin1Char('/'));
+    const auto backUp = [&] {
+        engine.RegisterDocument(document);
+        return QTest::qWaitFor(
+            [&] { return engine.GetQueueSize() == 0 && !engine.IsCurrentDocument(document); },
+            5000);
+    };
+    engine.Start();
+    ASSERT_TRUE(backUp());
+    const QString backup = disk.Path(engine.GetBackupFileName(document));
+    const QString record = backup + QStringLiteral(".source");
+    ASSERT_FALSE(ReadAll(record).isEmpty());
+    const auto expectKept = [&](const QByteArray& backupBytes, const QByteArray& recordBytes) {
+        EXPECT_EQ(ReadAll(backup), backupBytes);
+        EXPECT_EQ(ReadAll(record), recordBytes);
+        EXPECT_TRUE(engine.IsRunning());
+    };
+
+    QByteArray backupBytes = ReadAll(backup);
+    const QByteArray recordBytes = ReadAll(record);
+    document->GetDocumentLayout()->SetCreator(CUniString("after the disk filled up"));
+    disk.Fill();
+    ASSERT_TRUE(backUp());
+    expectKept(backupBytes, recordBytes);
+    ASSERT_TRUE(QFile::remove(disk.Path(QStringLiteral("filler"))));
+    ASSERT_TRUE(backUp());
+    EXPECT_TRUE(ReadAll(backup).contains("after the disk filled up"));
+
+    backupBytes = ReadAll(backup);
+    document->GetDocumentLayout()->SetCreator(CUniString("after the disk went read-only"));
+    ASSERT_TRUE(disk.MakeReadOnly());
+    ASSERT_TRUE(backUp());
+    expectKept(backupBytes, recordBytes);
+    engine.CloseDocument(document);
+    engine.Stop();
 }
