@@ -59,7 +59,7 @@ protected:
                        && !engine->IsCurrentDocument(document);
             },
             5000));
-        return m_Frame->GetBackupFolder() + engine->GetBackupFileName(document);
+        return BackupPath(document);
     }
     QStringList Backups() const
     {
