@@ -388,8 +388,9 @@ bool CQuilloraDoc::LoadXml()
         bool newerVersion = false;
         for (int i = 0; i < messages.GetSize(); ++i) {
             import = import || messages.GetMessage(i)->m_Id == CMessage::ID_READ_ONLY_FORMAT;
-            newerVersion =
-                newerVersion || messages.GetMessage(i)->m_Id == CMessage::ID_NEWER_VERSION;
+            const int id = messages.GetMessage(i)->m_Id;
+            newerVersion = newerVersion || id == CMessage::ID_NEWER_VERSION
+                           || id == CMessage::ID_UNKNOWN_VERSION;
         }
         // A backup is no file of the user's: saving asks for one, and it is no recent document.
         const bool recovered = !m_RecoveredBackupPath.isEmpty();
@@ -398,7 +399,8 @@ bool CQuilloraDoc::LoadXml()
         // folder, so that its save writes the names a save without the crash would have written.
         if (recovered)
             m_Layout->SetDocumentFileLocation(m_RecoveredLayoutPath);
-        // Saving narrows a newer version: the original is replaced only when the user picks it.
+        // Saving narrows a newer or unknown version: the original is replaced only when the user
+        // picks it.
         if (newerVersion && !recovered)
             m_SaveAsProposal = ProposeNewVersionName(openedPath);
         if (import || recovered || newerVersion)

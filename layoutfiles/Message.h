@@ -31,6 +31,9 @@ public:
     static constexpr int ID_NEWER_VERSION = 10021;
     // A PAGE file holds elements that the editor does not keep and a save leaves out.
     static constexpr int ID_CONTENT_LEFT_OUT = 10022;
+    // A PAGE file of a version the editor does not know, read by the oldest rules: that Save
+    // asks for a new file.
+    static constexpr int ID_UNKNOWN_VERSION = 10023;
     static constexpr int ID_POLYGON_OUT_OF_BOUNDS = 20001;
     static constexpr int ID_IDS_NOT_UNIQUE = 20002;
     // An importer refused a page size that no page image can have.

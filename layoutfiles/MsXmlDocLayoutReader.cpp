@@ -209,8 +209,30 @@ void CMsXmlDocLayoutReader::ReadLayouts(const CUniString& fileName,
     }
     for (CDocumentLayout* layout : layouts)
         layout->SetDocumentFileLocation(fileName);
-    if (auto* page = dynamic_cast<CPageXmlHandler*>(handler.get()))
+    if (auto* page = dynamic_cast<CPageXmlHandler*>(handler.get())) {
+        // The oldest rules read no "points" attribute, so the left-out list cannot show what
+        // such a file loses: a save must not replace it.
+        if (m_ValidatorProvider && !newer && m_VersionNumber < 0)
+            ReportUnknownVersion(fileName);
         ReportLeftOut(page->GetLeftOutElements(), fileName, newer);
+    }
+}
+
+void CMsXmlDocLayoutReader::ReportUnknownVersion(const CUniString& fileName)
+{
+    CUniString description(
+        m_SchemaVersion.isEmpty()
+            ? QStringLiteral("The document names no PAGE version")
+            : QStringLiteral("The document names PAGE version \"%1\"").arg(m_SchemaVersion));
+    description.Append(
+        QStringLiteral(", which the editor does not know. It was read without a schema check "
+                       "by the rules of the oldest version, which take outlines only from "
+                       "\"Point\" elements. Saving writes version %1 without what those "
+                       "rules did not read.\n\n  Document: %2\n\nSave asks for a new file "
+                       "name, so that the original file stays as it is.")
+            .arg(m_ValidatorProvider->GetLatestVersion(), fileName));
+    m_Messages.Add(new CMessage(CMessage::ID_UNKNOWN_VERSION, CMessage::TYPE_WARNING,
+                                "Document of an unknown format version", description));
 }
 
 void CMsXmlDocLayoutReader::ReportLeftOut(const std::vector<std::pair<CUniString, int>>& leftOut,

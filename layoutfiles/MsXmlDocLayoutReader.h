@@ -5,7 +5,8 @@
 // PAGE files of a version newer than the newest the provider knows are read by the newest
 // known rules, unvalidated, with a warning that names the version and what a save leaves out
 // (ID_NEWER_VERSION); a file of a known version that holds elements the editor does not keep
-// gets a warning that lists them (ID_CONTENT_LEFT_OUT).
+// gets a warning that lists them (ID_CONTENT_LEFT_OUT). A PAGE file of a version the provider
+// does not list is read, unvalidated, by the oldest rules, with a warning (ID_UNKNOWN_VERSION).
 //
 // A reader is used by one thread at a time; it keeps the messages, validator and version of the
 // last file until the next read.
@@ -63,6 +64,8 @@ private:
     // Adds the warning that tells what a save of the document leaves out.
     void ReportLeftOut(const std::vector<std::pair<CUniString, int>>& leftOut,
                        const CUniString& fileName, bool newerVersion);
+    // Adds the warning that the document's version is not known and a save writes a new file.
+    void ReportUnknownVersion(const CUniString& fileName);
     // Whether version names a PAGE schema newer than every one the provider lists.
     bool IsNewerPageVersion(CMsXmlNode* root, const CUniString& version);
     static void ScalePolygon(CPointList* outline, double factorX, double factorY);

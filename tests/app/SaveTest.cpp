@@ -158,6 +158,39 @@ TEST_F(SaveTest, ANewerVersionIsSavedUnderANewNameAndTheWrittenVersionInPlace)
     EXPECT_TRUE(after.contains("imageFilename=\"OCR-D-IMG/INPUT_0017.png\""));
 }
 
+// A page without a PAGE namespace is read by the oldest rules, which do not read its "points":
+// Save must not replace it with a file that lacks the region, and asks for a new name.
+TEST_F(SaveTest, APageOfAnUnknownVersionIsSavedUnderANewName)
+{
+    WriteColourImage(QStringLiteral("plain.png"), 200, 100);
+    const QString page = ProgramFolder::WriteAt(
+        Path(QStringLiteral("plain.xml")),
+        QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PcGts><Metadata>"
+                          "<Creator>t</Creator><Created>2020-01-01T00:00:00</Created>"
+                          "<LastChange>2020-01-01T00:00:00</LastChange></Metadata>"
+                          "<Page imageFilename=\"plain.png\" imageWidth=\"200\" "
+                          "imageHeight=\"100\"><TextRegion id=\"r1\"><Coords points=\"10,10 "
+                          "190,10 190,90 10,90\"/><TextEquiv><Unicode>kept</Unicode></TextEquiv>"
+                          "</TextRegion></Page></PcGts>\n"));
+    const QByteArray original = Read(page);
+    m_Prompts.ExpectMessage(); // the unknown version
+    m_Prompts.ExpectMessage(); // the region without an outline
+    m_Prompts.ExpectChoice(0);
+    ASSERT_TRUE(m_App->OpenLayoutDocument(CUniString(page)));
+    ASSERT_TRUE(WaitReady(ActiveView()));
+    EXPECT_TRUE(m_Prompts.Asked().front().text.contains(
+        QStringLiteral("Document of an unknown format version")));
+    CQuilloraDoc* document = ActiveView()->GetDocument();
+    document->SetModifiedFlag(true);
+    const QString copy = Path(QStringLiteral("plain-2013-07-15.xml"));
+    m_Prompts.ExpectSaveFile(copy);
+    document->OnFileSave();
+    EXPECT_EQ(m_Prompts.Asked().back().kind, Kind::SaveFile);
+    EXPECT_EQ(m_Prompts.Asked().back().text, copy);
+    EXPECT_EQ(Read(page), original);
+    EXPECT_TRUE(QFileInfo::exists(copy));
+}
+
 // An older version allows outlines of one point, which the written version cannot hold: such a
 // line (with its words and text) and such a word are missing from the saved file, and the save
 // says so instead of reporting a plain success.

@@ -129,6 +129,52 @@ TEST_F(ReaderTest, NewerVersionIsReadByTheNewestRulesWithAWarning)
     EXPECT_EQ(layout->GetCreated(), 1564647330);
 }
 
+// A page whose version the editor does not know is read unchecked by the oldest rules, which take
+// the outlines from "Point" elements: outlines written as "points" are not read, so a save in
+// place would replace the file with one that lacks those objects. The warning says so and makes
+// Save ask for a new name.
+TEST_F(ReaderTest, UnknownVersionIsReadWithAWarningThatSaveWritesANewFile)
+{
+    const struct
+    {
+        const char* name;
+        const char* nameSpace; // as written in the root element
+        const char* named;     // how the warning names the version
+    } cases[] = {
+        {"no namespace", "", "The document names no PAGE version"},
+        {"unlisted date", " xmlns=\"http://schema.quillora.org/PAGE/gts/pagecontent/2011-11-11\"",
+         "The document names PAGE version \"2011-11-11\""},
+        {"another namespace", " xmlns=\"http://example.org/pages\"",
+         "The document names PAGE version \"pages\""},
+    };
+    for (const auto& c : cases) {
+        const std::string path = m_Files.Write(
+            "unknown.xml",
+            std::string("<PcGts") + c.nameSpace
+                + "><Metadata><Creator/><Created>2020-01-01T00:00:00</Created>"
+                  "<LastChange>2020-01-01T00:00:00</LastChange></Metadata>"
+                  "<Page imageFilename=\"a.tif\" imageWidth=\"100\" imageHeight=\"100\">"
+                  "<TextRegion id=\"r1\"><Coords points=\"1,1 90,1 90,90 1,90\"/></TextRegion>"
+                  "</Page></PcGts>");
+        std::unique_ptr<CDocumentLayout> layout = Read(path);
+        ASSERT_NE(layout, nullptr) << c.name;
+        ASSERT_EQ(Ids(), "10023") << c.name;
+        CMessage* message = Messages().GetMessage(0);
+        EXPECT_EQ(message->m_Type, CMessage::TYPE_WARNING) << c.name;
+        EXPECT_EQ(message->GetCaption().toStdString(), "Document of an unknown format version");
+        EXPECT_EQ(message->GetDescription().toStdString(),
+                  std::string(c.named)
+                      + ", which the editor does not know. It was read without a schema check "
+                        "by the rules of the oldest version, which take outlines only from "
+                        "\"Point\" elements. Saving writes version 2013-07-15 without what those "
+                        "rules did not read.\n\n  Document: "
+                      + path
+                      + "\n\nSave asks for a new file name, so that the original file stays as "
+                        "it is.")
+            << c.name;
+    }
+}
+
 TEST_F(ReaderTest, PrefixedFileUnderAnotherHostIsValidatedAndReadAlike)
 {
     std::unique_ptr<CDocumentLayout> plain = Read(DATA + "page-2013-07-15.xml");
