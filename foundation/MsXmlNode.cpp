@@ -155,16 +155,37 @@ xmlAttrPtr CMsXmlNode::FindAttribute(const CUniString& name) const
     return FindAttribute(Utf8Of(name, buffer, fallback));
 }
 
+namespace {
+
+// Its address marks an attribute as asked for: nothing else in the program uses the
+// application pointer of attributes.
+char g_AskedMark = 0;
+
+} // namespace
+
 xmlAttrPtr CMsXmlNode::FindAttribute(QByteArrayView wanted) const
 {
     if (!m_Element)
         return nullptr;
     for (xmlAttrPtr attribute = m_Element->properties; attribute; attribute = attribute->next) {
         if (QualifiedNameIs(attribute->ns ? attribute->ns->prefix : nullptr, attribute->name,
-                            wanted))
+                            wanted)) {
+            MarkAttributeAsked(attribute);
             return attribute;
+        }
     }
     return nullptr;
+}
+
+bool CMsXmlNode::IsAttributeAsked(xmlAttrPtr attribute)
+{
+    return attribute && attribute->_private == &g_AskedMark;
+}
+
+void CMsXmlNode::MarkAttributeAsked(xmlAttrPtr attribute)
+{
+    if (attribute)
+        attribute->_private = &g_AskedMark;
 }
 
 namespace {

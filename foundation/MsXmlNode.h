@@ -34,7 +34,8 @@ public:
     CUniString GetNameSpace();
 
     // Attributes are looked up by their qualified name as written; "xmlns" and "xmlns:p"
-    // name namespace declarations.
+    // name namespace declarations. An attribute found is marked as asked for (IsAttributeAsked),
+    // so that a reader can tell the attributes of a document that it never looked at.
     bool HasAttribute(const CUniString& name);
     CUniString GetAttribute(const CUniString& name);
     // The same for a name given as UTF-8 text, looked up without making a string of it.
@@ -93,6 +94,11 @@ public:
     void AppendText(const CUniString& text);
 
     xmlNodePtr GetNodeObject() const { return m_Element; }
+
+    // Whether a wrapper has looked the attribute up since the document was loaded, or a reader
+    // that read it directly marked it.
+    static bool IsAttributeAsked(xmlAttrPtr attribute);
+    static void MarkAttributeAsked(xmlAttrPtr attribute);
 
 private:
     friend class CMsXmlWriter;

@@ -21,6 +21,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <exception>
@@ -210,36 +211,40 @@ void CMsXmlDocLayoutReader::ReadLayouts(const CUniString& fileName,
     for (CDocumentLayout* layout : layouts)
         layout->SetDocumentFileLocation(fileName);
     if (auto* page = dynamic_cast<CPageXmlHandler*>(handler.get())) {
-        // The oldest rules read no "points" attribute, so the left-out list cannot show what
-        // such a file loses: a save must not replace it.
-        if (m_ValidatorProvider && !newer && m_VersionNumber < 0)
-            ReportUnknownVersion(fileName);
-        ReportLeftOut(page->GetLeftOutElements(), fileName, newer);
+        // The oldest rules read no "points" attribute: a save must not replace such a file.
+        const bool unknown = m_ValidatorProvider && !newer && m_VersionNumber < 0;
+        ReportLeftOut(page->GetLeftOutElements(), fileName, newer, unknown);
     }
 }
 
-void CMsXmlDocLayoutReader::ReportUnknownVersion(const CUniString& fileName)
-{
-    CUniString description(
-        m_SchemaVersion.isEmpty()
-            ? QStringLiteral("The document names no PAGE version")
-            : QStringLiteral("The document names PAGE version \"%1\"").arg(m_SchemaVersion));
-    description.Append(
-        QStringLiteral(", which the editor does not know. It was read without a schema check "
-                       "by the rules of the oldest version, which take outlines only from "
-                       "\"Point\" elements. Saving writes version %1 without what those "
-                       "rules did not read.\n\n  Document: %2\n\nSave asks for a new file "
-                       "name, so that the original file stays as it is.")
-            .arg(m_ValidatorProvider->GetLatestVersion(), fileName));
-    m_Messages.Add(new CMessage(CMessage::ID_UNKNOWN_VERSION, CMessage::TYPE_WARNING,
-                                "Document of an unknown format version", description));
-}
-
 void CMsXmlDocLayoutReader::ReportLeftOut(const std::vector<std::pair<CUniString, int>>& leftOut,
-                                          const CUniString& fileName, bool newerVersion)
+                                          const CUniString& fileName, bool newerVersion,
+                                          bool unknownVersion)
 {
     const CUniString written =
         m_ValidatorProvider ? m_ValidatorProvider->GetLatestVersion() : CUniString("2013-07-15");
+    if (unknownVersion) {
+        CUniString description(
+            m_SchemaVersion.isEmpty()
+                ? QStringLiteral("The document names no PAGE version")
+                : QStringLiteral("The document names PAGE version \"%1\"").arg(m_SchemaVersion));
+        description.Append(QStringLiteral(", which the editor does not know. It was read "
+                                          "without a schema check by the rules of the oldest "
+                                          "version. Saving writes version %1.\n\n  Document: "
+                                          "%2\n\n")
+                               .arg(written, fileName));
+        if (leftOut.empty()) {
+            description.Append("Nothing of the document is left out on saving.");
+        } else {
+            description.Append("Left out on saving, as those rules do not read them:");
+            description.Append(LeftOutList(leftOut));
+        }
+        description.Append("\n\nSave asks for a new file name, so that the original file stays "
+                           "as it is.");
+        m_Messages.Add(new CMessage(CMessage::ID_UNKNOWN_VERSION, CMessage::TYPE_WARNING,
+                                    "Document of an unknown format version", description));
+        return;
+    }
     if (newerVersion) {
         CUniString description(QStringLiteral("The document was read from PAGE version %1. "
                                               "Saving writes version %2.\n\n  Document: %3\n\n")
@@ -260,9 +265,14 @@ void CMsXmlDocLayoutReader::ReportLeftOut(const std::vector<std::pair<CUniString
     }
     if (leftOut.empty())
         return;
+    // Element names hold no blank; an attribute's entry does.
+    const bool attributes = std::any_of(leftOut.begin(), leftOut.end(), [](const auto& entry) {
+        return entry.first.contains(QLatin1Char(' '));
+    });
     CUniString description(QStringLiteral("Saving the document writes PAGE version %1 without "
-                                          "these elements, which the editor does not keep:")
-                               .arg(written));
+                                          "these %2, which the editor does not keep:")
+                               .arg(written, attributes ? QStringLiteral("elements and attributes")
+                                                        : QStringLiteral("elements")));
     description.Append(LeftOutList(leftOut));
     description.Append("\n\n  Document: ");
     description.Append(fileName);

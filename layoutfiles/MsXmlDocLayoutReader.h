@@ -5,8 +5,9 @@
 // PAGE files of a version newer than the newest the provider knows are read by the newest
 // known rules, unvalidated, with a warning that names the version and what a save leaves out
 // (ID_NEWER_VERSION); a file of a known version that holds elements the editor does not keep
-// gets a warning that lists them (ID_CONTENT_LEFT_OUT). A PAGE file of a version the provider
-// does not list is read, unvalidated, by the oldest rules, with a warning (ID_UNKNOWN_VERSION).
+// gets a warning that lists them, and the attributes it does not keep (ID_CONTENT_LEFT_OUT). A
+// PAGE file of a version the provider does not list is read, unvalidated, by the oldest rules,
+// with a warning that lists what those rules do not read (ID_UNKNOWN_VERSION).
 //
 // A reader is used by one thread at a time; it keeps the messages, validator and version of the
 // last file until the next read.
@@ -61,11 +62,10 @@ private:
     // layouts, which the caller frees when this throws.
     void ReadLayouts(const CUniString& fileName, std::vector<CDocumentLayout*>& layouts);
     static CUniString ExtractSchemaVersion(CMsXmlNode* root);
-    // Adds the warning that tells what a save of the document leaves out.
+    // Adds the warning that tells what a save of the document leaves out; for a newer or an
+    // unknown version also that Save asks for a new file.
     void ReportLeftOut(const std::vector<std::pair<CUniString, int>>& leftOut,
-                       const CUniString& fileName, bool newerVersion);
-    // Adds the warning that the document's version is not known and a save writes a new file.
-    void ReportUnknownVersion(const CUniString& fileName);
+                       const CUniString& fileName, bool newerVersion, bool unknownVersion);
     // Whether version names a PAGE schema newer than every one the provider lists.
     bool IsNewerPageVersion(CMsXmlNode* root, const CUniString& version);
     static void ScalePolygon(CPointList* outline, double factorX, double factorY);

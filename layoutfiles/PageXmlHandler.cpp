@@ -479,8 +479,32 @@ bool IsEmptyElement(xmlNodePtr element)
 
 } // namespace
 
+namespace {
+
+// Whether a save leaves the attribute out: the reader never asked for it. The schema location
+// is the writer's own.
+bool IsLeftOutAttribute(xmlAttrPtr attribute)
+{
+    static const xmlChar xsi[] = "http://www.w3.org/2001/XMLSchema-instance";
+    return !CMsXmlNode::IsAttributeAsked(attribute)
+           && !(attribute->ns && xmlStrEqual(attribute->ns->href, xsi));
+}
+
+bool HasLeftOutAttribute(xmlNodePtr element)
+{
+    for (xmlAttrPtr attribute = element->properties; attribute; attribute = attribute->next) {
+        if (IsLeftOutAttribute(attribute))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool CPageXmlHandler::MarkWholeIfAllRead(xmlNodePtr element)
 {
+    if (HasLeftOutAttribute(element))
+        return false;
     for (xmlNodePtr child = element->children; child; child = child->next) {
         if (child->type != XML_ELEMENT_NODE || child->_private == &m_WholeMark)
             continue;
@@ -499,19 +523,34 @@ void CPageXmlHandler::CollectLeftOut(xmlNodePtr element)
         if (child->type != XML_ELEMENT_NODE || child->_private == &m_WholeMark)
             continue;
         if (child->_private == this) {
+            const QString element = QString::fromUtf8(reinterpret_cast<const char*>(child->name));
+            for (xmlAttrPtr attribute = child->properties; attribute; attribute = attribute->next) {
+                if (!IsLeftOutAttribute(attribute))
+                    continue;
+                QString name = QString::fromUtf8(reinterpret_cast<const char*>(attribute->name));
+                if (attribute->ns && attribute->ns->prefix)
+                    name.prepend(
+                        QString::fromUtf8(reinterpret_cast<const char*>(attribute->ns->prefix))
+                        + QLatin1Char(':'));
+                CountLeftOut(CUniString(QStringLiteral("%1 attribute %2").arg(element, name)));
+            }
             CollectLeftOut(child);
             continue;
         }
         if (IsEmptyElement(child))
             continue;
-        const CUniString name(QString::fromUtf8(reinterpret_cast<const char*>(child->name)));
-        auto counted = std::find_if(m_LeftOut.begin(), m_LeftOut.end(),
-                                    [&name](const auto& entry) { return entry.first == name; });
-        if (counted == m_LeftOut.end())
-            m_LeftOut.emplace_back(name, 1);
-        else
-            ++counted->second;
+        CountLeftOut(CUniString(QString::fromUtf8(reinterpret_cast<const char*>(child->name))));
     }
+}
+
+void CPageXmlHandler::CountLeftOut(const CUniString& name)
+{
+    auto counted = std::find_if(m_LeftOut.begin(), m_LeftOut.end(),
+                                [&name](const auto& entry) { return entry.first == name; });
+    if (counted == m_LeftOut.end())
+        m_LeftOut.emplace_back(name, 1);
+    else
+        ++counted->second;
 }
 
 void CPageXmlHandler::ParseMetadata(CMsXmlNode* node, CDocumentLayout* layout)
@@ -719,6 +758,7 @@ void CPageXmlHandler::ParseCoords(CMsXmlNode* node, CRegionPointList* outline)
     }
     const xmlNodePtr element = node->GetNodeObject();
     const xmlAttrPtr points = element ? xmlHasNsProp(element, BAD_CAST "points", nullptr) : nullptr;
+    CMsXmlNode::MarkAttributeAsked(points);
     if (points && ParsePlainPoints(points, outline))
         return;
     outline->DeletePoints();
@@ -977,6 +1017,8 @@ void CPageXmlHandler::ParseTextEquiv(Object* object, xmlNodePtr element)
     CMsXmlNode wrapper(element, element->doc);
     CMsXmlNode* const node = &wrapper;
     MarkRead(node);
+    // Its index only chose it among its siblings: the file keeps this one alone.
+    CMsXmlNode::MarkAttributeAsked(xmlHasNsProp(element, BAD_CAST "index", nullptr));
     if (node->HasAttribute("conf"))
         object->SetTextConfidence(node->GetDoubleAttribute("conf"));
     for (CMsXmlNode* child : ChildElements(node)) {

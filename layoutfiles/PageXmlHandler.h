@@ -67,7 +67,8 @@ public:
     // After ParseDocument: the names of the elements that were not read into the layout, each
     // with its count, in the order first met. An element that holds nothing (no attributes, no
     // text, only such elements inside) is not counted; the elements inside a counted one are
-    // left out with it and not counted again.
+    // left out with it and not counted again. An attribute of a read element that was never
+    // read is counted as "<element> attribute <name>".
     const std::vector<std::pair<CUniString, int>>& GetLeftOutElements() const { return m_LeftOut; }
 
 private:
@@ -80,6 +81,7 @@ private:
     // the walk for left-out elements then passes it by. Called as an object's element is done,
     // while its nodes are still in the cache; false when something inside was left out.
     bool MarkWholeIfAllRead(xmlNodePtr element);
+    void CountLeftOut(const CUniString& name);
     void CollectLeftOut(xmlNodePtr element);
     bool IsRegionElement(CMsXmlNode* node) const;
     // Whether the element's id names one of the layout's temporary holding objects.

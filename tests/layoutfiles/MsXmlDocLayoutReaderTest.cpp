@@ -131,8 +131,8 @@ TEST_F(ReaderTest, NewerVersionIsReadByTheNewestRulesWithAWarning)
 
 // A page whose version the editor does not know is read unchecked by the oldest rules, which take
 // the outlines from "Point" elements: outlines written as "points" are not read, so a save in
-// place would replace the file with one that lacks those objects. The warning says so and makes
-// Save ask for a new name.
+// place would replace the file with one that lacks those objects. The warning lists them and
+// makes Save ask for a new name.
 TEST_F(ReaderTest, UnknownVersionIsReadWithAWarningThatSaveWritesANewFile)
 {
     const struct
@@ -165,14 +165,40 @@ TEST_F(ReaderTest, UnknownVersionIsReadWithAWarningThatSaveWritesANewFile)
         EXPECT_EQ(message->GetDescription().toStdString(),
                   std::string(c.named)
                       + ", which the editor does not know. It was read without a schema check "
-                        "by the rules of the oldest version, which take outlines only from "
-                        "\"Point\" elements. Saving writes version 2013-07-15 without what those "
-                        "rules did not read.\n\n  Document: "
+                        "by the rules of the oldest version. Saving writes version "
+                        "2013-07-15.\n\n  Document: "
                       + path
-                      + "\n\nSave asks for a new file name, so that the original file stays as "
-                        "it is.")
+                      + "\n\nLeft out on saving, as those rules do not read them:\n  Coords "
+                        "attribute points (1)\n\nSave asks for a new file name, so that the "
+                        "original file stays as it is.")
             << c.name;
     }
+}
+
+// The schema lets most elements carry attributes of any name, as other tools' extensions do: a
+// save cannot keep them, so the warning names each with its element, also deep in a word.
+TEST_F(ReaderTest, AttributesTheEditorDoesNotKeepAreListed)
+{
+    const std::string path = m_Files.Write(
+        "extended.xml",
+        "<PcGts xmlns=\"http://schema.quillora.org/PAGE/gts/pagecontent/2013-07-15\" "
+        "xmlns:x=\"urn:x\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+        "xsi:schemaLocation=\"urn:a b\"><Metadata><Creator/>"
+        "<Created>2020-01-01T00:00:00</Created><LastChange>2020-01-01T00:00:00</LastChange>"
+        "</Metadata><Page imageFilename=\"a.tif\" imageWidth=\"100\" imageHeight=\"100\" "
+        "x:scanner=\"s1\"><TextRegion id=\"r1\"><Coords points=\"1,1 90,1 90,90 1,90\" "
+        "conf=\"0.7\"/><TextLine id=\"l1\"><Coords points=\"2,2 80,2 80,20 2,20\"/>"
+        "<Word id=\"w1\"><Coords points=\"2,2 30,2 30,20 2,20\" conf=\"0.9\"/>"
+        "<TextEquiv index=\"1\"><Unicode>a</Unicode></TextEquiv></Word></TextLine>"
+        "</TextRegion></Page></PcGts>");
+    std::unique_ptr<CDocumentLayout> layout = Read(path);
+    ASSERT_NE(layout, nullptr) << Messages().GetMessagesText(CMessage::TYPE_ERROR).toStdString();
+    ASSERT_EQ(Ids(), "10022");
+    EXPECT_EQ(Messages().GetMessage(0)->GetDescription().toStdString(),
+              "Saving the document writes PAGE version 2013-07-15 without these elements and "
+              "attributes, which the editor does not keep:\n  Page attribute x:scanner (1)\n  "
+              "Coords attribute conf (2)\n\n  Document: "
+                  + path);
 }
 
 TEST_F(ReaderTest, PrefixedFileUnderAnotherHostIsValidatedAndReadAlike)
