@@ -58,6 +58,16 @@ CUniString FormatUtc(std::int64_t time)
     return CUniString(text);
 }
 
+// The longest text or attribute value, in UTF-8 bytes, that the reader takes: a file with a
+// longer one would not open again.
+constexpr qsizetype MOST_TEXT_BYTES = 10'000'000;
+
+bool IsTooLongToReadBack(const QString& text)
+{
+    // A UTF-16 unit takes at most three bytes: only long texts need counting.
+    return text.size() * 3 > MOST_TEXT_BYTES && text.toUtf8().size() > MOST_TEXT_BYTES;
+}
+
 // "0001" for U+0001.
 QString CodeText(QChar c)
 {
@@ -981,23 +991,31 @@ void CMsXmlDocLayoutWriter::AddString(CMsXmlNode* node, const char16_t* name,
                                       const CUniString& value)
 {
     const qsizetype bad = FindForbiddenCharacter(value);
-    if (bad < 0) {
+    const bool tooLong = bad < 0 && IsTooLongToReadBack(value);
+    if (bad < 0 && !tooLong) {
         node->AddAttribute(name, value);
         return;
     }
-    if (m_ErrorMsg.isEmpty())
-        m_ErrorMsg = CUniString(QStringLiteral("Nothing was saved: the attribute \"%1\" of "
-                                               "\"%2\"%3 holds the character U+%4, which XML "
-                                               "does not allow.")
-                                    .arg(QString::fromUtf16(name), node->GetName(),
-                                         DescribeOwner(node), CodeText(value.at(bad))));
+    if (!m_ErrorMsg.isEmpty())
+        return;
+    const QString what = QStringLiteral("the attribute \"%1\" of \"%2\"%3")
+                             .arg(QString::fromUtf16(name), node->GetName(), DescribeOwner(node));
+    m_ErrorMsg = CUniString(
+        tooLong ? QStringLiteral("Nothing was saved: %1 is longer than %2 bytes, more than a "
+                                 "document may hold to be opened again.")
+                      .arg(what)
+                      .arg(MOST_TEXT_BYTES)
+                : QStringLiteral("Nothing was saved: %1 holds the character U+%2, which XML does "
+                                 "not allow.")
+                      .arg(what, CodeText(value.at(bad))));
 }
 
 void CMsXmlDocLayoutWriter::AddTextElement(CMsXmlNode* parent, const char16_t* name,
                                            const CUniString& text)
 {
     const qsizetype bad = FindForbiddenCharacter(text);
-    if (bad < 0) {
+    const bool tooLong = bad < 0 && IsTooLongToReadBack(text);
+    if (bad < 0 && !tooLong) {
         CMsXmlNode element = parent->AddChildElement(name);
         if (m_CrLf || !text.contains(QLatin1Char('\r')))
             element.AppendText(text);
@@ -1006,12 +1024,19 @@ void CMsXmlDocLayoutWriter::AddTextElement(CMsXmlNode* parent, const char16_t* n
                 CUniString(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))));
         return;
     }
-    if (m_ErrorMsg.isEmpty())
-        m_ErrorMsg = CUniString(QStringLiteral("Nothing was saved: the text of \"%1\" in \"%2\"%3 "
-                                               "holds the character U+%4, which XML "
-                                               "does not allow.")
-                                    .arg(QString::fromUtf16(name), parent->GetName(),
-                                         DescribeOwner(parent), CodeText(text.at(bad))));
+    if (m_ErrorMsg.isEmpty()) {
+        const QString what =
+            QStringLiteral("the text of \"%1\" in \"%2\"%3")
+                .arg(QString::fromUtf16(name), parent->GetName(), DescribeOwner(parent));
+        m_ErrorMsg = CUniString(
+            tooLong ? QStringLiteral("Nothing was saved: %1 is longer than %2 bytes, more than a "
+                                     "document may hold to be opened again.")
+                          .arg(what)
+                          .arg(MOST_TEXT_BYTES)
+                    : QStringLiteral("Nothing was saved: %1 holds the character U+%2, which XML "
+                                     "does not allow.")
+                          .arg(what, CodeText(text.at(bad))));
+    }
     parent->AddChildElement(name);
 }
 

@@ -851,6 +851,19 @@ TEST_F(MsXmlDocLayoutWriterTest, TextThatXmlForbidsRefusesTheSaveAndKeepsThePrev
              root->AddElement(new CReadingOrderRegionRef(root, CUniString(u"r\u001B")));
          },
          "the attribute \"regionRef\" of \"RegionRefIndexed\" in the object"},
+        // The reader refuses a text or value of more than ten million bytes.
+        {"text longer than the reader takes",
+         [](CDocumentLayout&, CTextLine* line) {
+             line->SetTextUnicode(CUniString(QString(10'000'001, QLatin1Char('a'))));
+         },
+         "the text of \"Unicode\" in \"TextEquiv\" in the object \"%1\" is longer than "
+         "10000000 bytes"},
+        {"attribute longer than the reader takes, counted in bytes",
+         [](CDocumentLayout&, CTextLine* line) {
+             line->SetCustomField(CUniString(QString(5'000'001, QChar(0xE9))));
+         },
+         "the attribute \"custom\" of \"TextLine\" in the object \"%1\" is longer than "
+         "10000000 bytes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -874,6 +887,19 @@ TEST_F(MsXmlDocLayoutWriterTest, TextThatXmlForbidsRefusesTheSaveAndKeepsThePrev
             << writer.GetErrorMsg().toStdString();
         EXPECT_EQ(ReadFile(file), "previous content");
     }
+}
+
+TEST_F(MsXmlDocLayoutWriterTest, TextAtTheReadersLimitIsSavedAndReadBack)
+{
+    CDocumentLayout layout;
+    CLayoutRegion* region = AddRegion(layout, CLayoutRegion::TYPE_TEXT, Box(0, 0, 100, 100));
+    TextInfo(region)->SetTextUnicode(CUniString(QString(10'000'000, QLatin1Char('a'))));
+    const QString file = PathOf("limit.xml");
+    CMsXmlDocLayoutWriter writer(m_Validator);
+    ASSERT_TRUE(writer.WriteDocLayout(&layout, file.toUtf8().constData(), true))
+        << writer.GetErrorMsg().toStdString();
+    CMsXmlReader reader{CUniString(file)};
+    EXPECT_NE(reader.GetXmlDoc(false), nullptr) << reader.GetParseError().toStdString();
 }
 
 TEST_F(MsXmlDocLayoutWriterTest, SchemaFailureThrowsOnlyWhenValidating)
