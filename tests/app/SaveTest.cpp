@@ -11,6 +11,7 @@
 
 #include "document/BackupEngine.h"
 #include "support/FileSizeLimit.h"
+#include "support/Screens.h"
 #include "support/WaitingAlgorithm.h"
 
 #include <QDir>
@@ -189,6 +190,7 @@ TEST_F(SaveTest, APageOfAnUnknownVersionIsSavedUnderANewName)
     EXPECT_EQ(m_Prompts.Asked().back().text, copy);
     EXPECT_EQ(Read(page), original);
     EXPECT_TRUE(QFileInfo::exists(copy));
+    TestSupport::SaveGrab(Window(), QStringLiteral("SaveTest_UnknownVersionSavedAsNew"));
 }
 
 // An older version allows outlines of one point, which the written version cannot hold: such a
