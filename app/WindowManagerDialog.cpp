@@ -11,12 +11,6 @@
 
 namespace Ostrel {
 
-namespace {
-
-constexpr int WINDOW_ROLE = Qt::UserRole;
-
-} // namespace
-
 CWindowManagerDialog::CWindowManagerDialog(QMdiArea* area, QWidget* parent)
     : QDialog(parent), m_Area(area), m_List(new QListWidget(this))
 {
@@ -47,20 +41,24 @@ CWindowManagerDialog::CWindowManagerDialog(QMdiArea* area, QWidget* parent)
 void CWindowManagerDialog::Fill()
 {
     m_List->clear();
+    m_Windows.clear();
     for (QMdiSubWindow* window : m_Area->subWindowList()) {
         auto* item = new QListWidgetItem(window->windowTitle(), m_List);
-        item->setData(WINDOW_ROLE, QVariant::fromValue(static_cast<QObject*>(window)));
+        m_Windows.emplace_back(window);
         if (window == m_Area->activeSubWindow())
             m_List->setCurrentItem(item);
+        // Queued: the area lists a window until its destruction is over.
+        connect(window, &QObject::destroyed, this, &CWindowManagerDialog::Fill,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
     }
 }
 
 void CWindowManagerDialog::OnActivate()
 {
-    QListWidgetItem* item = m_List->currentItem();
-    if (auto* window = item
-                           ? qobject_cast<QMdiSubWindow*>(item->data(WINDOW_ROLE).value<QObject*>())
-                           : nullptr) {
+    const int row = m_List->currentRow();
+    if (row < 0 || row >= static_cast<int>(m_Windows.size()))
+        return;
+    if (QMdiSubWindow* window = m_Windows[static_cast<std::size_t>(row)]) {
         m_Area->setActiveSubWindow(window);
         accept();
     }
@@ -70,8 +68,8 @@ void CWindowManagerDialog::OnCloseWindows()
 {
     std::vector<QPointer<QMdiSubWindow>> windows;
     for (QListWidgetItem* item : m_List->selectedItems())
-        windows.emplace_back(
-            qobject_cast<QMdiSubWindow*>(item->data(WINDOW_ROLE).value<QObject*>()));
+        if (const int row = m_List->row(item); row < static_cast<int>(m_Windows.size()))
+            windows.push_back(m_Windows[static_cast<std::size_t>(row)]);
     // Each window's own close step may ask, and may refuse.
     for (const QPointer<QMdiSubWindow>& window : windows)
         if (window)

@@ -2,9 +2,13 @@
 // CWindowManagerDialog: the list of open document windows, to activate one or close several.
 
 #include <QDialog>
+#include <QPointer>
+
+#include <vector>
 
 class QListWidget;
 class QMdiArea;
+class QMdiSubWindow;
 
 namespace Ostrel {
 
@@ -22,6 +26,9 @@ private:
 
     QMdiArea* m_Area;
     QListWidget* m_List;
+    // The window of each row. A window may go while the list shows (a document whose loading
+    // failed is closed by the frame's timer): its row stays until the list is filled again.
+    std::vector<QPointer<QMdiSubWindow>> m_Windows;
 };
 
 } // namespace Ostrel

@@ -7,6 +7,7 @@
 #include "support/Screens.h"
 #include "support/WaitingAlgorithm.h"
 
+#include "app/WindowManagerDialog.h"
 #include "dialogs/document/ValidationWindow.h"
 #include "dialogs/objects/ReadingOrderWindow.h"
 #include "dialogs/objects/RegionsWindow.h"
@@ -17,6 +18,7 @@
 #include "layout/TextRegionInfo.h"
 
 #include <QApplication>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -392,3 +394,74 @@ TEST_F(SeveralDocuments, EachValidationWindowStaysWithItsPage)
 }
 
 } // namespace
+
+// The window list: the window picked there becomes the one the tool windows and the keys work
+// in; its "Close Window(s)" asks for each page and a Cancel keeps the page with its edit; a
+// window the frame closes while the list shows (a page whose loading failed) leaves the list,
+// where its row named the freed window and "Activate" crashed.
+TEST_F(SeveralDocuments, TheWindowListActivatesThePickedPageAndFollowsWindowsThatGo)
+{
+    CQuilloraDoc* a = Open(QStringLiteral("a"));
+    ASSERT_NE(a, nullptr);
+    CQuilloraDoc* b = Open(QStringLiteral("b"));
+    ASSERT_NE(b, nullptr);
+    CQuilloraDoc* c = Open(QStringLiteral("c"));
+    ASSERT_NE(c, nullptr);
+    for (const int id : TOOL_WINDOW_COMMANDS)
+        Command(id);
+    const auto list = [this]() -> QListWidget* {
+        Command(131);
+        auto* dialog = Window()->findChild<CWindowManagerDialog*>(QStringLiteral("WindowManager"));
+        return dialog ? dialog->findChild<QListWidget*>(QStringLiteral("windows")) : nullptr;
+    };
+    const auto click = [](QListWidget* windows, const char* button) {
+        windows->window()->findChild<QPushButton*>(QLatin1String(button))->click();
+    };
+    const auto rows = [](QListWidget* windows) {
+        QStringList titles;
+        for (int row = 0; row < windows->count(); ++row)
+            titles << windows->item(row)->text().section(QLatin1Char(' '), 0, 0);
+        return titles.join(QLatin1Char(',')).toStdString();
+    };
+
+    QListWidget* windows = list();
+    ASSERT_NE(windows, nullptr);
+    ASSERT_EQ(rows(windows), "a.xml,b.xml,c.xml");
+    TestSupport::SaveGrab(windows->window(), QStringLiteral("SeveralDocuments_WindowList"));
+    windows->setCurrentRow(0);
+    click(windows, "activate");
+    QApplication::processEvents();
+    ASSERT_EQ(ActiveView()->GetDocument(), a);
+    EXPECT_EQ(ToolWindowTitles().filter(QStringLiteral("a.xml")).size(), 5)
+        << ToolWindowTitles().join(QLatin1Char('|')).toStdString();
+    SelectRegion(0);
+    m_Prompts.ExpectDeleteChoice(1);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(a->GetDocumentLayout()->GetRegionCount(), 1);
+    EXPECT_EQ(b->GetDocumentLayout()->GetRegionCount(), 2);
+    EXPECT_EQ(c->GetDocumentLayout()->GetRegionCount(), 2);
+
+    // a asks and stays on Cancel, b goes.
+    windows = list();
+    ASSERT_NE(windows, nullptr);
+    windows->item(0)->setSelected(true);
+    windows->item(1)->setSelected(true);
+    m_Prompts.ExpectMessage(PromptAnswer::Cancel); // Save changes to a.xml?
+    click(windows, "closeWindows");
+    QApplication::processEvents();
+    EXPECT_TRUE(m_Prompts.AllAnswered());
+    ASSERT_EQ(WindowCount(), 2);
+    EXPECT_TRUE(a->IsModified());
+    EXPECT_EQ(a->GetDocumentLayout()->GetRegionCount(), 1);
+    EXPECT_EQ(rows(windows), "a.xml,c.xml");
+
+    // c's loading failed: the frame's timer closes it.
+    c->RequestClose();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return WindowCount() == 1; }, 5000));
+    QApplication::processEvents();
+    EXPECT_EQ(rows(windows), "a.xml");
+    windows->setCurrentRow(windows->count() - 1);
+    click(windows, "activate");
+    ASSERT_EQ(ActiveView()->GetDocument(), a);
+    a->SetModifiedFlag(false);
+}
