@@ -307,7 +307,9 @@ CDocumentLayout* CDocumentView::GetSizedLayout() const
 
 int CDocumentView::CapZoom(int zoom, int size)
 {
-    return size > 0 && zoom * size / 100 > MAX_ZOOMED_SIZE ? 3200000 / size : zoom;
+    // In 64 bits: a zoom read from the settings file may be any int, and its product with the
+    // page size wrapped round to a small value that passed uncapped.
+    return size > 0 && std::int64_t(zoom) * size / 100 > MAX_ZOOMED_SIZE ? 3200000 / size : zoom;
 }
 
 int CDocumentView::CapZoom(int zoom) const

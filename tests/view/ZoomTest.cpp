@@ -2,6 +2,7 @@
 
 #include "ViewFixture.h"
 
+#include "foundation/Parameter.h"
 #include "support/Screens.h"
 
 #include <QWheelEvent>
@@ -94,4 +95,29 @@ TEST_F(ViewFixture, CtrlWheelZoomsAboutTheCursorOneStepPerNotch)
     EXPECT_NEAR(after.y(), before.y(), 1);
     wheel(QPoint(0, -240));
     EXPECT_EQ(view->GetZoom(), 74);
+}
+
+// "Last used zoom level" takes the zoom kept in the settings file, which may hold any int: it
+// comes back at least 6 and within the size cap of both page sides. A large value wrapped round
+// in the cap's product and came back beyond it (1600 on a 3000-pixel-wide page).
+TEST_F(ViewFixture, AStoredZoomComesBackWithinItsLimits)
+{
+    m_Host.SetIntGuiParam(12000, 100);
+    Ostrel::CParameter* stored = m_Host.GetUserSettings()->GetParamForId(12000);
+    auto* initial =
+        dynamic_cast<Ostrel::CStringParameter*>(m_Host.GetUserSettings()->GetParamForId(104));
+    ASSERT_NE(initial, nullptr);
+    initial->SetValue(Ostrel::CUniString(QStringLiteral("Last used zoom level")));
+    const struct
+    {
+        int stored;
+        int zoom;
+    } cases[] = {{250, 250}, {5000, 1066}, {50000000, 1066}, {2000000000, 1066}, {-7, 6}, {0, 6}};
+    for (const auto& c : cases) {
+        m_Host.SetIntGuiParam(12000, c.stored);
+        stored->SetSet(true);
+        Ostrel::CDocumentView* view = OpenPage(QStringLiteral("p"), 3000, 2000);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->GetZoom(), c.zoom) << c.stored;
+    }
 }
