@@ -501,6 +501,9 @@ void CMainFrame::RestoreFocus()
 void CMainFrame::OnChildActivated(CChildFrame* child)
 {
     const QScopedValueRollback<QPointer<CChildFrame>> activating(m_ActivatingChild, child);
+    for (QMdiSubWindow* window : m_MdiArea->subWindowList())
+        if (auto* other = qobject_cast<CChildFrame*>(window); other && other->GetView())
+            other->GetView()->SetFrameActive(other == child);
     UpdateCommands();
     UpdateToolWindows(false);
     if (CQuilloraView* view = child ? child->GetView() : nullptr)

@@ -33,6 +33,10 @@ public:
     virtual void ShowProgress(bool show) = 0;
     virtual void UpdateProgress() = 0;
     virtual void ShowParameterBar(bool show) = 0;
+    // Whether the view's document window is the active one. The parameter bar floats outside
+    // that window: the bar of a window left hides until the window is active again, so that its
+    // Run does not change a page other than the one the user works in.
+    virtual void SetFrameActive(bool active) = 0;
     // Floats an existing parameter bar at the main frame's left + 50, top + 150.
     virtual void ResetParameterBarPosition() = 0;
     virtual void BlinkParentHighlight() = 0;

@@ -659,6 +659,7 @@ void CDocumentView::ShowParameterBar(bool show)
     if (!algorithm) {
         // The bar must not keep an algorithm that its tool is about to free.
         m_ParameterBar->RemoveControls();
+        m_ParameterBarWanted = false;
         m_ParameterBar->hide();
         return;
     }
@@ -668,7 +669,15 @@ void CDocumentView::ShowParameterBar(bool show)
     m_ParameterBar->SetDocument(m_Document.get(), m_ToolMode);
     const bool built = m_ParameterBar->CreateControls(algorithm);
     m_ParameterBar->InitSizes();
-    m_ParameterBar->setVisible(built || algorithm->CanRun());
+    m_ParameterBarWanted = built || algorithm->CanRun();
+    m_ParameterBar->setVisible(m_ParameterBarWanted && m_FrameActive);
+}
+
+void CDocumentView::SetFrameActive(bool active)
+{
+    m_FrameActive = active;
+    if (m_ParameterBar)
+        m_ParameterBar->setVisible(m_ParameterBarWanted && m_FrameActive);
 }
 
 void CDocumentView::PlaceParameterBar()
@@ -694,6 +703,7 @@ void CDocumentView::ResetParameterBarPosition()
 
 void CDocumentView::OnParameterBarHidden()
 {
+    m_ParameterBarWanted = false;
     if (m_ParameterBar && m_ToolMode == m_ParameterBar->GetToolMode()
         && m_ToolMode != TOOL_MODE_SELECT && m_ToolMode != TOOL_MODE_EDIT
         && m_ToolMode != TOOL_MODE_HAND)

@@ -107,6 +107,7 @@ public:
     void ShowProgress(bool show) override;
     void UpdateProgress() override;
     void ShowParameterBar(bool show) override;
+    void SetFrameActive(bool active) override;
     void ResetParameterBarPosition() override;
     void BlinkParentHighlight() override;
     void SaveViewSettings() override;
@@ -305,6 +306,10 @@ private:
     int m_ToolMode = 0;
     // A window of its own, owned by the view.
     CParameterDlgBar* m_ParameterBar = nullptr;
+    // The bar shows while it has something to show, the user has not closed it and the view's
+    // document window is the active one.
+    bool m_ParameterBarWanted = false;
+    bool m_FrameActive = true;
     int m_PreviousToolMode = 0;
     bool m_DisplayModeChanging = false;
     // Whether the last mouse or key event left an outline being drawn (Undo follows it).

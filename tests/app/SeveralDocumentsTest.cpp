@@ -16,7 +16,9 @@
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
 #include "layout/TextRegionInfo.h"
+#include "view/ParameterDlgBar.h"
 
+#include <QAbstractSlider>
 #include <QApplication>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -464,4 +466,33 @@ TEST_F(SeveralDocuments, TheWindowListActivatesThePickedPageAndFollowsWindowsTha
     click(windows, "activate");
     ASSERT_EQ(ActiveView()->GetDocument(), a);
     a->SetModifiedFlag(false);
+}
+
+// The parameter bar floats outside its page's window: the bar of the page left stayed on screen,
+// where its Run changed that page while the user worked in the other one. It hides with its
+// window and comes back with it, holding the value set in it.
+TEST_F(SeveralDocuments, TheParameterBarOfAPageLeftHidesUntilThePageIsActiveAgain)
+{
+    CQuilloraDoc* a = Open(QStringLiteral("a"));
+    ASSERT_NE(a, nullptr);
+    Command(33280); // Remove noise
+    CParameterDlgBar* bar = ActiveView()->GetParameterBar();
+    ASSERT_TRUE(bar && bar->isVisible());
+    auto* value = bar->findChild<QAbstractSlider*>(QStringLiteral("value_0"));
+    ASSERT_NE(value, nullptr);
+    value->setValue(value->value() + 1);
+    const int set = value->value();
+
+    CQuilloraDoc* b = Open(QStringLiteral("b"));
+    ASSERT_NE(b, nullptr);
+    EXPECT_FALSE(bar->isVisible());
+    ASSERT_NO_FATAL_FAILURE(Activate(a));
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_EQ(value->value(), set);
+
+    // Closed by the user, it stays away.
+    bar->close();
+    ASSERT_NO_FATAL_FAILURE(Activate(b));
+    ASSERT_NO_FATAL_FAILURE(Activate(a));
+    EXPECT_FALSE(bar->isVisible());
 }

@@ -77,6 +77,7 @@ public:
     void ShowProgress(bool) override {}
     void UpdateProgress() override {}
     void ShowParameterBar(bool) override {}
+    void SetFrameActive(bool) override {}
     void ResetParameterBarPosition() override {}
     void BlinkParentHighlight() override {}
     void SaveViewSettings() override { ++viewSettingsSaved; }
