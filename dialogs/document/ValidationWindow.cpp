@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -19,9 +20,11 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <new>
 
@@ -275,8 +278,21 @@ CValidationWindow::CValidationWindow(CQuilloraView& view, CQuilloraDoc& document
         const std::optional<int> left = host->GetIntGuiParam(PARAM_LEFT);
         const std::optional<int> top = host->GetIntGuiParam(PARAM_TOP);
         if (left && top)
-            move(*left, *top);
+            move(OnScreen(QPoint(*left, *top)));
     }
+}
+
+QPoint CValidationWindow::OnScreen(QPoint place) const
+{
+    // A place stored on a screen that has gone (a second monitor unplugged, a smaller display)
+    // would open the window where it cannot be seen or reached.
+    if (QGuiApplication::screenAt(place) || !screen())
+        return place;
+    const QRect area = screen()->availableGeometry();
+    const QSize size = this->size().expandedTo(minimumSizeHint());
+    return {
+        std::clamp(place.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())),
+        std::clamp(place.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height()))};
 }
 
 CValidationWindow::~CValidationWindow()

@@ -68,6 +68,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The stored place, moved onto the window's screen when it lies on none.
+    QPoint OnScreen(QPoint place) const;
     void BuildRuleTree();
     QTreeWidgetItem* AddRule(QTreeWidgetItem* parent, const char* caption, const char* description,
                              int bit);

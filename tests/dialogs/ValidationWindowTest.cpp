@@ -342,6 +342,14 @@ TEST_F(ValidationWindowTest, OpensWhereTheLastWasLeftAndHandsTheFramesKeysOn)
     window->SavePosition();
     EXPECT_EQ(m_Host.GetIntGuiParam(CValidationWindow::PARAM_LEFT), 200);
     EXPECT_EQ(m_Host.GetIntGuiParam(CValidationWindow::PARAM_TOP), 150);
+    // A place on a screen that has gone comes back on this one: the window opened out of sight.
+    m_Host.SetIntGuiParam(CValidationWindow::PARAM_LEFT, 5000);
+    m_Host.SetIntGuiParam(CValidationWindow::PARAM_TOP, -4000);
+    const QRect screen = window->screen()->availableGeometry();
+    window = MakeWindow();
+    EXPECT_TRUE(screen.contains(window->frameGeometry().topLeft()))
+        << window->x() << "," << window->y();
+    EXPECT_EQ(window->frameGeometry().left(), screen.right() + 1 - window->width());
 
     // The frame's window holds the commands; its keys reach them from the rule tree.
     int saves = 0;
