@@ -489,6 +489,7 @@ TEST_F(SeveralDocuments, TheParameterBarOfAPageLeftHidesUntilThePageIsActiveAgai
     ASSERT_NO_FATAL_FAILURE(Activate(a));
     ASSERT_TRUE(bar->isVisible());
     EXPECT_EQ(value->value(), set);
+    TestSupport::SaveGrab(bar, QStringLiteral("SeveralDocuments_ParameterBarBack"));
 
     // Closed by the user, it stays away.
     bar->close();
