@@ -54,6 +54,9 @@ ReadChoice ChooseRead(int mode, const ImageFileInfo& info)
     choice.kind = mode;
     if (mode == 1 && info.bitsPerPixel == 1) {
         choice.kind = COpenCvImage::KIND_BILEVEL;
+        // The two colours of a 1-bit palette need not be black and white; read as grey they
+        // would be neither, and a save would write them white.
+        choice.binarise = true;
     } else if (mode == 1 || mode == 2) {
         choice.colour = true;
         choice.kind = mode == 1 ? COpenCvImage::KIND_DETECT : COpenCvImage::KIND_COLOUR;

@@ -85,6 +85,44 @@ TEST_F(ImageFilesTest, OneBitTiffLoadsAsBiLevelWithOneChannel)
     EXPECT_EQ(png->GetImageInfo()->xResolution, 0.0f);
 }
 
+// A 1-bit page whose two colours are not black and white (a palette of dark blue ink on yellow
+// paper) still loads as pixels of 0 and 255: ink read as a grey of 15 was neither black nor
+// white, gave no components and was written white by a save of the page.
+TEST_F(ImageFilesTest, OneBitPaletteOfOtherColoursLoadsAsBlackAndWhite)
+{
+    const auto ink = [](int x, int y) { return (x + 2 * y) % 3 == 0; };
+    {
+        TIFF* tiff = TIFFOpen(Narrow("palette.tif").c_str(), "w");
+        ASSERT_NE(tiff, nullptr);
+        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, 13u);
+        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 5u);
+        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 1);
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
+        std::uint16_t red[2] = {65535, 0};
+        std::uint16_t green[2] = {65535, 0};
+        std::uint16_t blue[2] = {0, 32768};
+        TIFFSetField(tiff, TIFFTAG_COLORMAP, red, green, blue);
+        for (int y = 0; y < 5; ++y) {
+            unsigned char line[2] = {0, 0};
+            for (int x = 0; x < 13; ++x)
+                if (ink(x, y))
+                    line[x / 8] |= static_cast<unsigned char>(0x80 >> (x % 8));
+            ASSERT_GE(TIFFWriteScanline(tiff, line, static_cast<std::uint32_t>(y), 0), 0);
+        }
+        TIFFClose(tiff);
+    }
+    auto image = Load(Path("palette.tif"));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(typeid(*image), typeid(COpenCvBiLevelImage));
+    ASSERT_TRUE(SaveOpenCvImage(image.get(), CUniString(Path("saved.tif"))));
+    auto reloaded = Load(Path("saved.tif"));
+    ASSERT_NE(reloaded, nullptr);
+    for (const COpenCvImage* page : {image.get(), reloaded.get()})
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 13; ++x)
+                ASSERT_EQ(page->GetValue(x, y), ink(x, y) ? 0 : 255) << x << ", " << y;
+}
+
 TEST_F(ImageFilesTest, ColourAndGreyFilesLoadAsTheirClass)
 {
     cv::Mat colour(40, 60, CV_8UC3, cv::Scalar(255, 255, 255));
