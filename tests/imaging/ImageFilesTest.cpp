@@ -3,6 +3,7 @@
 #include "imaging/TiffTestFiles.h"
 
 #include "support/MemoryBound.h"
+#include "support/SmallFileSystem.h"
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -14,6 +15,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <tuple>
 #include <typeinfo>
@@ -320,6 +322,52 @@ TEST_F(ImageFilesTest, FailedSaveKeepsThePreviousFileAndReportsFalse)
     auto reloaded = Load(Path("page.tif"));
     ASSERT_NE(reloaded, nullptr);
     EXPECT_TRUE(reloaded->IsBlack(3, 3));
+}
+
+// A disk that fills up during the write and a file system that turned read-only: each save says
+// so and leaves the page written before whole, with no temporary file beside it.
+TEST_F(ImageFilesTest, SavesMeetingAFullOrReadOnlyDiskKeepThePreviousPage)
+{
+    TestSupport::SmallFileSystem disk(600);
+    if (!disk.IsMounted())
+        GTEST_SKIP() << "mounting a small file system needs the right to mount";
+    std::unique_ptr<COpenCvBiLevelImage> small(
+        COpenCvBiLevelImage::Create(40, 30, RGBCOLOUR_WHITE));
+    small->SetBlack(3, 4);
+    cv::Mat colour(700, 700, CV_8UC3);
+    cv::randu(colour, cv::Scalar::all(0), cv::Scalar::all(255));
+    std::unique_ptr<COpenCvImage> noise(
+        COpenCvImage::CreateFromMat(COpenCvImage::KIND_COLOUR, colour, false));
+    // Black pixels packed eight to a byte still need a megabyte.
+    std::unique_ptr<COpenCvBiLevelImage> large(
+        COpenCvBiLevelImage::Create(3000, 3000, RGBCOLOUR_BLACK));
+    const QStringList names{"page.tif", "page.png"};
+    std::map<QString, QByteArray> before;
+    for (const QString& name : names) {
+        ASSERT_TRUE(SaveOpenCvImage(small.get(), CUniString(disk.Path(name))))
+            << name.toStdString();
+        QFile file(disk.Path(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        before[name] = file.readAll();
+    }
+    const auto unchanged = [&](const char* when) {
+        for (const QString& name : names) {
+            QFile file(disk.Path(name));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), before[name]) << when << " " << name.toStdString();
+        }
+        EXPECT_EQ(QDir(disk.Path(QString())).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{"page.png", "page.tif"}))
+            << when;
+    };
+    EXPECT_FALSE(SaveOpenCvImage(large.get(), CUniString(disk.Path("page.tif"))));
+    EXPECT_FALSE(SaveOpenCvImage(noise.get(), CUniString(disk.Path("page.png"))));
+    unchanged("full during the write");
+    ASSERT_TRUE(disk.MakeReadOnly());
+    for (const QString& name : names)
+        EXPECT_FALSE(SaveOpenCvImage(small.get(), CUniString(disk.Path(name))))
+            << name.toStdString();
+    unchanged("read-only");
 }
 
 namespace {
