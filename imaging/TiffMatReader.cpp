@@ -163,7 +163,9 @@ cv::Mat ReadRgba(TIFF* tiff, const Page& page)
 {
     char message[1024] = {};
     TIFFRGBAImage image{};
-    if (!TIFFRGBAImageOK(tiff, message) || !TIFFRGBAImageBegin(&image, tiff, 0, message))
+    // Stopping at the first tile or strip that cannot be read refuses a damaged page, as the
+    // scanline reader does; going on would leave the missing parts black.
+    if (!TIFFRGBAImageOK(tiff, message) || !TIFFRGBAImageBegin(&image, tiff, 1, message))
         return cv::Mat();
     // Asking for the file's own orientation keeps the rows in the order they are stored.
     image.req_orientation = image.orientation;

@@ -783,3 +783,78 @@ TEST_F(ImageFilesTest, RefusedTiffsSayWhy)
             << printed;
     }
 }
+
+// Tiled pages (read through libtiff's RGBA reader) whose last tiles lie beyond the end of the
+// file, as in a file cut short: refused like a damaged page in strips, where they were read with
+// the missing tiles black.
+TEST_F(ImageFilesTest, TiledPagesWithTilesMissingAreRefused)
+{
+    struct Case
+    {
+        const char* name;
+        std::uint16_t bits;
+        std::uint16_t samples;
+        std::uint16_t photometric;
+    };
+    for (const Case& c :
+         {Case{"bilevel.tif", 1, 1, PHOTOMETRIC_MINISWHITE}, Case{"rgb.tif", 8, 3, PHOTOMETRIC_RGB},
+          Case{"grey16.tif", 16, 1, PHOTOMETRIC_MINISBLACK}}) {
+        {
+            TIFF* tiff = TIFFOpen(Narrow(c.name).c_str(), "w");
+            ASSERT_NE(tiff, nullptr);
+            TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, 128u);
+            TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 128u);
+            TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, c.bits);
+            TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, c.samples);
+            TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, c.photometric);
+            TIFFSetField(tiff, TIFFTAG_TILEWIDTH, 64u);
+            TIFFSetField(tiff, TIFFTAG_TILELENGTH, 64u);
+            std::vector<unsigned char> tile(static_cast<std::size_t>(TIFFTileSize(tiff)), 0x55);
+            for (std::uint32_t y = 0; y < 128; y += 64)
+                for (std::uint32_t x = 0; x < 128; x += 64)
+                    ASSERT_GE(TIFFWriteTile(tiff, tile.data(), x, y, 0, 0), 0);
+            TIFFClose(tiff);
+        }
+        // The four tile offsets are stored apart from the directory; the last two are moved
+        // beyond the end.
+        QFile file(Path(c.name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        std::uint32_t directory = 0;
+        std::memcpy(&directory, bytes.constData() + 4, 4);
+        std::uint16_t entries = 0;
+        std::memcpy(&entries, bytes.constData() + directory, 2);
+        bool patched = false;
+        for (std::uint16_t e = 0; e < entries; ++e) {
+            const char* at = bytes.constData() + directory + 2 + 12 * e;
+            std::uint16_t tag = 0;
+            std::uint32_t offsets = 0;
+            std::memcpy(&tag, at, 2);
+            std::memcpy(&offsets, at + 8, 4);
+            if (tag != TIFFTAG_TILEOFFSETS)
+                continue;
+            const std::uint32_t beyond = std::uint32_t(bytes.size()) + 4096;
+            std::memcpy(bytes.data() + offsets + 8, &beyond, 4);
+            std::memcpy(bytes.data() + offsets + 12, &beyond, 4);
+            patched = true;
+        }
+        ASSERT_TRUE(patched) << c.name;
+        file.seek(0);
+        file.write(bytes);
+        file.close();
+
+        for (int mode : {1, 2}) {
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(
+                std::unique_ptr<COpenCvImage>(LoadOpenCvImage(CUniString(Path(c.name)), mode)),
+                nullptr)
+                << c.name << " mode " << mode;
+            const std::string printed = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(printed.rfind("Image not loaded: " + Narrow(c.name)
+                                        + ": the image data could not be decoded",
+                                    0),
+                      0u)
+                << printed;
+        }
+    }
+}
