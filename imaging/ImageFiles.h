@@ -28,6 +28,10 @@ COpenCvImage* LoadOpenCvImage(const CUniString& path, int mode = 1);
 // Never null.
 std::unique_ptr<ImageFileInfo> ReadTiffImageInfo(const CUniString& path);
 
+// The number of pages (directories) of a TIFF file, whatever its name; 0 when the file is
+// missing or no TIFF file.
+int CountTiffPages(const CUniString& path);
+
 // Writes the image. A bi-level image to a path ending in .tif or .tiff (any case) becomes a
 // 1-bit TIFF with the image's resolution; anything else is written by the image library in the
 // format of the extension, without resolution. The file is written beside the target and then

@@ -221,6 +221,17 @@ bool CImageTools::OnSaveBilevelImage()
                                  PromptButtons::YesNo, PromptIcon::Question})
                != PromptAnswer::Yes)
         return false;
+    // Only the first page of a TIFF is ever read: a file of several would lose the others.
+    if (const int pages = CountTiffPages(CUniString(path)); pages > 1) {
+        prompts->ShowMessage({QStringLiteral("Error"),
+                              QStringLiteral("%1 holds %2 pages. Saving the black-and-white image "
+                                             "there would replace all of them; choose another "
+                                             "name.")
+                                  .arg(path)
+                                  .arg(pages),
+                              PromptButtons::Ok, PromptIcon::Error});
+        return false;
+    }
     if (!SaveOpenCvImage(image, CUniString(path))) {
         prompts->ShowMessage({QStringLiteral("Error"),
                               QStringLiteral("The black-and-white image could not be saved to "

@@ -27,6 +27,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <tiffio.h>
+
 #include <functional>
 #include <set>
 
@@ -243,6 +245,44 @@ TEST_F(ImageToolsSave, AFailedWriteSaysSoAndKeepsTheUnsavedFlag)
     EXPECT_FALSE(m_Tools.OnSaveBilevelImage());
     ASSERT_EQ(m_Prompts.Asked().size(), 2u);
     EXPECT_EQ(m_Prompts.Asked()[1].caption, QStringLiteral("Error"));
+    EXPECT_TRUE(m_Document.IsBiLevelImageModified());
+    EXPECT_EQ(m_Layout->GetImageFileNameBW(), nullptr);
+}
+
+// The editor shows the first page of a TIFF only: saving over a file of several pages would
+// leave the first alone and lose the others, so the save is refused and the file kept.
+TEST_F(ImageToolsSave, AFileOfSeveralPagesIsNotReplaced)
+{
+    const QString book = m_Dir.path() + QStringLiteral("/book.tif");
+    TIFF* tiff = TIFFOpen(book.toUtf8().constData(), "w");
+    ASSERT_NE(tiff, nullptr);
+    for (int page = 0; page < 2; ++page) {
+        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, 40u);
+        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 30u);
+        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 1);
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+        const unsigned char line[5] = {0x80, 0, 0, 0, static_cast<unsigned char>(page)};
+        for (std::uint32_t y = 0; y < 30; ++y)
+            ASSERT_GE(TIFFWriteScanline(tiff, const_cast<unsigned char*>(line), y, 0), 0);
+        ASSERT_TRUE(TIFFWriteDirectory(tiff));
+    }
+    TIFFClose(tiff);
+    QFile file(book);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    m_Prompts.ExpectSaveFile(book);
+    m_Prompts.ExpectMessage();
+    EXPECT_FALSE(m_Tools.OnSaveBilevelImage());
+    ASSERT_EQ(m_Prompts.Asked().size(), 2u);
+    EXPECT_EQ(m_Prompts.Asked()[1].caption, QStringLiteral("Error"));
+    EXPECT_EQ(m_Prompts.Asked()[1].text,
+              book
+                  + QStringLiteral(" holds 2 pages. Saving the black-and-white image there "
+                                   "would replace all of them; choose another name."));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
     EXPECT_TRUE(m_Document.IsBiLevelImageModified());
     EXPECT_EQ(m_Layout->GetImageFileNameBW(), nullptr);
 }
