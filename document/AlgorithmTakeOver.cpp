@@ -387,6 +387,7 @@ void CAlgorithmTakeOver::ApplyLoadNewImage(CAlgorithm* algorithm, bool success)
     }
     CDocumentLayout* layout = m_Document.GetDocumentLayout();
     const QByteArray name = NamePart(load->GetFilePath()).toUtf8();
+    const std::pair<QByteArray, QString> pageImage = m_Document.GetPageImage();
     if (load->IsBiLevel()) {
         const COpenCvImage* colour = m_Document.GetColourImage();
         if (colour
@@ -426,6 +427,7 @@ void CAlgorithmTakeOver::ApplyLoadNewImage(CAlgorithm* algorithm, bool success)
         if (m_View)
             m_View->OnShowColourImage();
     }
+    m_Document.MarkChangedPageImage(pageImage);
     if (m_View)
         m_View->UpdateFrameTitle();
     Invalidate();

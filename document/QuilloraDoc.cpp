@@ -234,6 +234,26 @@ bool CQuilloraDoc::HasUnappliedImageEdits() const
            || cv::norm(edited, image, cv::NORM_INF) != 0;
 }
 
+std::pair<QByteArray, QString> CQuilloraDoc::GetPageImage() const
+{
+    if (!m_Layout)
+        return {};
+    if (const char* colour = m_Layout->GetImageFileNameCol())
+        return {QByteArray(colour),
+                m_ColourImage ? QString(m_ColourImage->GetFilePath()) : QString()};
+    const char* bilevel = m_Layout->GetImageFileNameBW();
+    return {bilevel ? QByteArray(bilevel) : QByteArray(),
+            m_BiLevelImage ? QString(m_BiLevelImage->GetFilePath()) : QString()};
+}
+
+void CQuilloraDoc::MarkChangedPageImage(const std::pair<QByteArray, QString>& before)
+{
+    if (GetPageImage() == before)
+        return;
+    m_History->MarkLayoutChangedWithoutStep();
+    SetModifiedFlag(true);
+}
+
 COpenCvImage* CQuilloraDoc::GetEditImage()
 {
     if (!m_EditImage && m_BiLevelImage)

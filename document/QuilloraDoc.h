@@ -21,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace Ostrel {
 
@@ -85,6 +86,12 @@ public:
     bool HasEditImage() const { return m_EditImage != nullptr; }
     // Whether the working copy holds pencil or eraser strokes not yet applied to the image.
     bool HasUnappliedImageEdits() const;
+    // The image the page file names (the colour image when the layout names one, else the
+    // black-and-white image): its stored name and the file it came from. A change of either
+    // changes the page file at its next save.
+    std::pair<QByteArray, QString> GetPageImage() const;
+    // Marks the layout changed when the page image is no longer the one given.
+    void MarkChangedPageImage(const std::pair<QByteArray, QString>& before);
     // Asks whether the working copy's strokes may go; true on Yes (false without a host).
     bool ConfirmDiscardingImageEdits() const;
     // Borrowed; null until the reader is built.

@@ -242,12 +242,14 @@ bool CImageTools::OnSaveBilevelImage()
     }
     m_Document.SetBiLevelImageModified(false);
     m_Document.GetOperationHistory()->MarkBiLevelImageSaved();
+    const std::pair<QByteArray, QString> pageImage = m_Document.GetPageImage();
     const QString name = QFileInfo(path).fileName();
     if (layout)
         layout->SetImageFileNameBW(name.toUtf8().constData());
     image->SetFilePath(CUniString(path));
     // The frame's title names the image by this name.
     image->SetFileName(CUniString(name));
+    m_Document.MarkChangedPageImage(pageImage);
     Log(m_Document, name);
     m_View.UpdateFrameTitle();
     m_View.ShowMessage(CUniString("Image saved"), CMessageSeconds(2), MessageAlarm::No);

@@ -576,6 +576,64 @@ TEST_F(ImageToolsOnView, ALoadedImageOfAnotherSizeIsRefusedWithANote)
                              "image."));
 }
 
+// A loaded image that the page file will name from its next save on is a change to the page: the
+// document asks to be saved, where closing it went without a question and the page kept naming
+// the old image. An image the page file does not name (the black-and-white image beside a
+// colour image) changes nothing in it.
+TEST_F(ImageToolsOnView, ALoadedImageThatThePageFileNamesMarksThePageChanged)
+{
+    struct Case
+    {
+        const char* name;
+        int command;
+        bool named; // the page names a colour image
+        bool modified;
+    };
+    for (const Case& c :
+         {Case{"colour for a black-and-white page", CImageTools::LOAD_COLOUR_IMAGE, false, true},
+          Case{"another colour image", CImageTools::LOAD_COLOUR_IMAGE, true, true},
+          Case{"black-and-white image alone", CImageTools::LOAD_BILEVEL_IMAGE, false, true},
+          Case{"black-and-white beside colour", CImageTools::LOAD_BILEVEL_IMAGE, true, false}}) {
+        SCOPED_TRACE(c.name);
+        CDocumentView* view = OpenPage(QStringLiteral("page"), 120, 80);
+        ASSERT_NE(view, nullptr);
+        CQuilloraDoc* document = view->GetDocument();
+        if (c.named)
+            document->GetDocumentLayout()->SetImageFileNameCol("page.png");
+        ASSERT_FALSE(document->IsModified());
+        const QString file = c.command == CImageTools::LOAD_COLOUR_IMAGE
+                                 ? WriteColourImage(QStringLiteral("other.png"), 120, 80)
+                                 : WriteBiLevelImage(QStringLiteral("other.tif"), 120, 80);
+        if (c.command == CImageTools::LOAD_BILEVEL_IMAGE)
+            m_Prompts.ExpectMessage(PromptAnswer::Yes); // replace the black-and-white image
+        m_Prompts.ExpectOpenFiles({file});
+        view->OnAlgorithmCommand(c.command);
+        ASSERT_TRUE(WaitIdle(document));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QString(c.command == CImageTools::LOAD_COLOUR_IMAGE
+                              ? document->GetColourImage()->GetFilePath()
+                              : document->GetBiLevelImage()->GetFilePath()),
+                  file);
+        EXPECT_EQ(document->IsModified(), c.modified);
+    }
+}
+
+// A page of a black-and-white image alone names the file its image is saved to: a new name
+// changes the page, saving over its own file does not.
+TEST_F(ImageToolsOnView, SavingTheOnlyImageUnderANewNameMarksThePageChanged)
+{
+    CDocumentView* view = OpenPage(QStringLiteral("page"), 120, 80);
+    ASSERT_NE(view, nullptr);
+    CQuilloraDoc* document = view->GetDocument();
+    m_Prompts.ExpectSaveFile(Path(QStringLiteral("page.tif")));
+    view->OnAlgorithmCommand(CImageTools::SAVE_BILEVEL_IMAGE);
+    EXPECT_FALSE(document->IsModified());
+    m_Prompts.ExpectSaveFile(Path(QStringLiteral("clean.tif")));
+    view->OnAlgorithmCommand(CImageTools::SAVE_BILEVEL_IMAGE);
+    EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("clean.tif"))));
+    EXPECT_TRUE(document->IsModified());
+}
+
 TEST_F(ImageToolsOnView, ClosingTheBarLeavesItsTool)
 {
     CDocumentView* view = OpenColourPage();
