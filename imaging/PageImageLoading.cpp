@@ -54,9 +54,6 @@ ReadChoice ChooseRead(int mode, const ImageFileInfo& info)
     choice.kind = mode;
     if (mode == 1 && info.bitsPerPixel == 1) {
         choice.kind = COpenCvImage::KIND_BILEVEL;
-        // The two colours of a 1-bit palette need not be black and white; read as grey they
-        // would be neither, and a save would write them white.
-        choice.binarise = true;
     } else if (mode == 1 || mode == 2) {
         choice.colour = true;
         choice.kind = mode == 1 ? COpenCvImage::KIND_DETECT : COpenCvImage::KIND_COLOUR;
@@ -141,6 +138,11 @@ COpenCvImage* LoadPageImage(const CUniString& path, int mode, DecodeOtherFormat 
         if (HasTiffExtension(path))
             info = InfoOf(file);
         choice = ChooseRead(mode, *info);
+        // A 1-bit page libtiff turns into colours (a palette of two colours that need not be
+        // black and white, tiles) is grey once read: its pixels are made black and white here,
+        // for a save writes anything but black as white.
+        if (choice.kind == COpenCvImage::KIND_BILEVEL && !IsPackedBiLevelPage(file))
+            choice.binarise = true;
         try {
             pixels = ReadTiffMat(file, choice.colour);
         } catch (const cv::Exception&) {

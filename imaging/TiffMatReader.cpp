@@ -201,7 +201,26 @@ cv::Mat ToGrey(const cv::Mat& colour)
     return grey;
 }
 
+// The page's samples and what they mean, with the defaults of a file that does not say.
+void ReadSamples(TIFF* tiff, Page& page)
+{
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &page.bitsPerSample);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &page.samplesPerPixel);
+    if (!TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &page.photometric))
+        page.photometric = page.samplesPerPixel >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
+}
+
 } // namespace
+
+bool IsPackedBiLevelPage(CTiffFile& file)
+{
+    TIFF* tiff = file.Get();
+    if (!tiff)
+        return false;
+    Page page;
+    ReadSamples(tiff, page);
+    return LayoutOf(tiff, page) == Layout::BiLevel;
+}
 
 cv::Mat ReadTiffMat(CTiffFile& file, bool colour)
 {
@@ -213,10 +232,7 @@ cv::Mat ReadTiffMat(CTiffFile& file, bool colour)
         || !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &page.height)
         || !IsImageSizeSane(page.width, page.height))
         return cv::Mat();
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &page.bitsPerSample);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &page.samplesPerPixel);
-    if (!TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &page.photometric))
-        page.photometric = page.samplesPerPixel >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
+    ReadSamples(tiff, page);
     std::uint16_t compression = COMPRESSION_NONE;
     TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
     if (compression == COMPRESSION_JPEG && page.photometric == PHOTOMETRIC_YCBCR) {

@@ -17,4 +17,8 @@ namespace Ostrel {
 // refused or the page cannot be decoded.
 cv::Mat ReadTiffMat(CTiffFile& file, bool colour);
 
+// Whether ReadTiffMat unpacks the current directory's bits itself (one sample of one bit, black
+// or white, in strips): its grey channel then holds 0 and 255 only.
+bool IsPackedBiLevelPage(CTiffFile& file);
+
 } // namespace Ostrel
