@@ -16,6 +16,7 @@
 #include "document/undo/OperationHistory.h"
 #include "imaging/OpenCvImage.h"
 #include "layout/DocumentLayout.h"
+#include "layout/LayoutRegion.h"
 #include "layout/TextContent.h"
 #include "support/Screens.h"
 #include "view/ParameterDlgBar.h"
