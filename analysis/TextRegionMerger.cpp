@@ -9,6 +9,8 @@
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
 
+#include <algorithm>
+
 namespace Ostrel {
 
 namespace {
@@ -76,6 +78,17 @@ const char* LevelWord(const CRegion* parent)
     default:
         return "\nWord ";
     }
+}
+
+// Whether the text region that holds object reads right to left.
+bool IsReadRightToLeft(CRegion* object)
+{
+    CRegion* region = object->GetParent();
+    while (region != nullptr && region->GetTypeId() != CRegion::TYPE_LAYOUT_REGION)
+        region = region->GetParent();
+    const CTextRegionInfo* info = TextRegionInfoOf(region);
+    return info != nullptr && info->IsReadingDirectionSet()
+           && info->GetReadingDirection() == QStringLiteral("right-to-left");
 }
 
 // Replaces object's outline; the old one is switched to synchronised mode before it goes.
@@ -245,9 +258,13 @@ bool CTextRegionMerger::MergeOnSameLavel()
     ReplaceOutline(m_ResultObject, std::move(outline));
 
     const bool joinWithSpace = m_ResultObject->GetTypeId() == CRegion::TYPE_TEXT_LINE;
+    // Joined in reading order, as the text retrieval assembles the words and glyphs.
+    std::vector<CRegion*> reading(m_Objects->begin(), m_Objects->end());
+    if (IsReadRightToLeft(m_ResultObject))
+        std::reverse(reading.begin(), reading.end());
     CUniString merged;
-    for (std::size_t i = 0; i < m_Objects->size(); ++i) {
-        const CTextContent* content = TextHierarchy::TextContentOf((*m_Objects)[i]);
+    for (std::size_t i = 0; i < reading.size(); ++i) {
+        const CTextContent* content = TextHierarchy::TextContentOf(reading[i]);
         const CUniString text = content != nullptr ? content->GetTextUnicode() : CUniString();
         if (joinWithSpace && i > 0 && !text.isEmpty())
             merged.Append(" ");

@@ -156,6 +156,57 @@ TEST_F(MergerPage, SameLevelGlyphMergesThatTheUserShouldCheck)
     }
 }
 
+// In a right-to-left region the rightmost object's text comes first, as the text retrieval reads
+// the words and glyphs: the merged word assembles from its glyphs to its own text.
+TEST(SameLevelMerge, JoinsTextsInTheReadingOrderOfARightToLeftRegion)
+{
+    struct Case
+    {
+        const char* name;
+        bool glyphs; // merge the glyphs of one word, else two words
+        const char* direction;
+        const char* merged;
+    };
+    const Case cases[] = {
+        {"words, right to left", false, "right-to-left", "\u05D0\u05D1\u05D2\u05D3"},
+        {"glyphs, right to left", true, "right-to-left", "\u05D0\u05D1"},
+        {"words, left to right", false, "left-to-right", "\u05D2\u05D3\u05D0\u05D1"},
+    };
+    for (const Case& c : cases) {
+        CDocumentLayout page;
+        CLayoutRegion* region = AddRegion(&page, "r", 0, 0, 400, 100);
+        TextRegionInfoOf(region)->SetReadingDirection(CUniString(c.direction));
+        CTextLine* line = AddLine(region, "l", 10, 10, 390, 60);
+        // The first word in reading order stands on the right; so do its first glyphs.
+        CWord* first = AddWord(line, "first", 210, 10, 390, 60);
+        CWord* second = AddWord(line, "second", 10, 10, 190, 60);
+        first->SetTextUnicode(CUniString("\u05D0\u05D1"));
+        second->SetTextUnicode(CUniString("\u05D2\u05D3"));
+        const char* const letters[] = {"\u05D0", "\u05D1", "\u05D2", "\u05D3"};
+        std::vector<CGlyph*> glyphs;
+        for (int i = 0; i < 4; ++i) {
+            CWord* word = i < 2 ? first : second;
+            const int right = (i < 2 ? 390 : 190) - 90 * (i % 2);
+            glyphs.push_back(AddGlyph(word, letters[i], right - 80, 10, right, 60));
+            glyphs.back()->SetTextUnicode(CUniString(letters[i]));
+        }
+        std::unique_ptr<std::vector<CRegion*>> objects =
+            c.glyphs ? Objects({glyphs[0], glyphs[1]}) : Objects({first, second});
+        CTextRegionMerger merger(&page, std::move(objects));
+        merger.Run();
+        merger.Finish();
+        CRegion* result = merger.GetResultRegion();
+        ASSERT_EQ(result, c.glyphs ? static_cast<CRegion*>(glyphs[1]) : second) << c.name;
+        const CTextContent* content =
+            c.glyphs ? static_cast<CTextContent*>(glyphs[1]) : static_cast<CTextContent*>(second);
+        EXPECT_EQ(content->GetTextUnicode(), QString::fromUtf8(c.merged)) << c.name;
+        if (!c.glyphs && std::string(c.direction) == "right-to-left")
+            EXPECT_EQ(second->RetrieveText(true, false, true, false, nullptr, false),
+                      second->GetTextUnicode())
+                << c.name;
+    }
+}
+
 TEST_F(MergerPage, AStoppedSameLevelMergeChangesNothing)
 {
     const std::string box = Box(left);
