@@ -452,6 +452,8 @@ const SweepCase CASES[] = {
      false},
     {"propagate a region's text", [](CommandSweep& s) { s.Select(Qt::Key_F6, {R2}); }, 33264, true,
      Yes, true},
+    {"propagate an image region", [](CommandSweep& s) { s.Select(Qt::Key_F6, {R3}); }, 33264, true,
+     Yes, false},
     {"propagate declined", [](CommandSweep& s) { s.Select(Qt::Key_F6, {R1}); }, 33264, true, No,
      false},
     // Everything of a level selected.
