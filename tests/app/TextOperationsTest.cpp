@@ -59,6 +59,11 @@ protected:
             .arg(QLatin1String(conf), plain, unicode);
     }
 
+    // Image 1000 x 700. Text region r1 with a text of two lines, a surrogate pair, combining and
+    // private-use characters, holding l1 (a baseline; words w1 of glyphs g1 and g2, and w2) and
+    // l2 without words; right-to-left region r2 holding l3 (words w3 on the right, w4 on the
+    // left) and l4, which lies in r1. Texts that differ from their parents' at every level, most
+    // with a confidence and a plain text; a reading order of r1 and r2.
     CDocumentView* OpenTextPage()
     {
         const QString body =
