@@ -8,7 +8,6 @@
 #include "support/PageLines.h"
 #include "support/Screens.h"
 
-#include "dialogs/objects/ObjectToolWindowFactory.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Region.h"
 
@@ -47,8 +46,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(StartApp());
-        m_Factory = std::make_unique<CObjectToolWindowFactory>(*m_Frame);
-        m_Frame->SetToolWindowFactory(m_Factory.get());
+        InstallToolWindows();
     }
 
     static QString Equiv(const char* conf, const QString& plain, const QString& unicode)
@@ -105,15 +103,9 @@ protected:
             + Equiv("0.4375", QStringLiteral("l4p"), QStringLiteral("u"))
             + QStringLiteral("<TextStyle bold=\"true\"/></TextLine>")
             + TextEquiv(QStringLiteral("x")) + QStringLiteral("</TextRegion>");
-        WriteBiLevelImage(QStringLiteral("page.tif"), 1000, 700,
-                          {QRect(QPoint(45, 45), QPoint(105, 85))});
-        const QString page =
-            WritePage(QStringLiteral("page.xml"), QStringLiteral("page.tif"), 1000, 700, body);
-        m_Prompts.ExpectChoice(0); // continue without a colour image
-        if (!m_App->OpenLayoutDocument(CUniString(page)))
-            return nullptr;
-        CDocumentView* view = ActiveView();
-        return WaitReady(view) ? ShownForEditing(view) : nullptr;
+        CDocumentView* view = OpenPage(QStringLiteral("page"), 1000, 700, body,
+                                       {QRect(QPoint(45, 45), QPoint(105, 85))});
+        return view ? ShownForEditing(view) : nullptr;
     }
 
 public:
@@ -166,7 +158,6 @@ public:
     }
 
 protected:
-    std::unique_ptr<CObjectToolWindowFactory> m_Factory;
     QTimer m_DialogTimer;
 };
 
