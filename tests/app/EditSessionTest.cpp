@@ -539,6 +539,21 @@ const Session SESSIONS[] = {
          s.Key(Qt::Key_Escape);
      },
      [](const QString& saved) { return Has(saved, "TextLine/Baseline points=\"120,"); }},
+    {"draw a border, detect the border and detect it again",
+     [](EditSession& s) {
+         s.Key(Qt::Key_F4);
+         s.Key(Qt::Key_R);
+         s.ClickAt(30, 30);
+         s.MoveTo(1210, 1720);
+         s.DoubleClickAt(1210, 1720);
+         for (int run = 0; run < 2; ++run) {
+             s.Command(32811);
+             s.WaitIdle();
+         }
+     },
+     [](const QString& saved) {
+         return Has(saved, "Border/Coords points=") && !Has(saved, "29,29");
+     }},
     {"add initial glyphs to a word",
      [](EditSession& s) {
          s.Key(Qt::Key_F9);
