@@ -69,6 +69,11 @@ void CUpdateEngine::SetDelays(int firstMs, int repeatMs)
     m_RepeatDelay = repeatMs;
 }
 
+void CUpdateEngine::SetReplyTimeout(int ms)
+{
+    m_ReplyTimeout = ms;
+}
+
 void CUpdateEngine::TrustCertificates(const QList<QSslCertificate>& certificates)
 {
     m_Trusted = certificates;
@@ -144,7 +149,22 @@ void CUpdateEngine::Check()
         tls.addCaCertificates(m_Trusted);
         request.setSslConfiguration(tls);
     }
+    // A host that stops sending must not hold the check (and the dialog's marquee) forever.
+    request.setTransferTimeout(m_ReplyTimeout);
+    m_Answer.clear();
+    m_AnswerCut = false;
     m_Reply = m_Network.get(request);
+    // Only the start of the answer is used: the rest is not buffered, however long it goes on.
+    QNetworkReply* reply = m_Reply;
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
+        if (reply != m_Reply || m_AnswerCut)
+            return;
+        m_Answer += reply->read(MAX_ANSWER - m_Answer.size());
+        if (m_Answer.size() >= MAX_ANSWER) {
+            m_AnswerCut = true;
+            reply->abort();
+        }
+    });
 }
 
 void CUpdateEngine::OnReply(QNetworkReply* reply)
@@ -156,8 +176,11 @@ void CUpdateEngine::OnReply(QNetworkReply* reply)
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
         m_LastCheckFailed = true;
-        Message(QStringLiteral("Connection error:\r\n") + reply->errorString().left(MAX_ERROR_TEXT)
-                + QStringLiteral("\r\n"));
+        const bool timedOut = reply->error() == QNetworkReply::OperationCanceledError
+                              || reply->error() == QNetworkReply::TimeoutError;
+        const QString reason = timedOut ? QStringLiteral("The server did not answer in time.")
+                                        : reply->errorString().left(MAX_ERROR_TEXT);
+        Message(QStringLiteral("Connection error:\r\n") + reason + QStringLiteral("\r\n"));
         AfterCheck(0);
         return;
     }
@@ -178,7 +201,9 @@ void CUpdateEngine::OnReply(QNetworkReply* reply)
     }
     m_LastCheckFailed = false;
     Message(QStringLiteral("Received answer\r\n"));
-    const QString answer = QString::fromUtf8(reply->read(MAX_ANSWER));
+    if (!m_AnswerCut)
+        m_Answer += reply->read(MAX_ANSWER - m_Answer.size());
+    const QString answer = QString::fromUtf8(m_Answer);
     if (answer.contains(QLatin1String("frameset"))) {
         Message(QStringLiteral("Redirecting...\r\n"));
         QString host;

@@ -65,9 +65,10 @@ public:
     int GetServerBuild() const { return m_ServerVersion[2]; }
     bool IsChecking() const { return m_Checking; }
 
-    // For tests: the waits before the first and between automatic checks, and certificates to
-    // trust beyond the system's.
+    // For tests: the waits before the first and between automatic checks, the reply timeout, and
+    // certificates to trust beyond the system's.
     void SetDelays(int firstMs, int repeatMs);
+    void SetReplyTimeout(int ms);
     void TrustCertificates(const QList<QSslCertificate>& certificates);
 
     // Three dot-separated numbers (each may be followed by other characters) into version;
@@ -100,6 +101,11 @@ private:
     int m_Redirects = 0;
     int m_FirstDelay = 10000;
     int m_RepeatDelay = 360000;
+    // How long a reply may stay silent before the check counts as failed.
+    int m_ReplyTimeout = 30000;
+    // The start of the current reply's body, at most 8 KiB; cut: the rest was not read.
+    QByteArray m_Answer;
+    bool m_AnswerCut = false;
     QList<QSslCertificate> m_Trusted;
     QNetworkAccessManager m_Network;
     QTimer m_Timer;

@@ -32,6 +32,9 @@ struct Reply
 {
     int status;
     QByteArray body;
+    // Silent: the request is read and never answered. Endless: the body is followed by blanks
+    // for as long as the client reads.
+    enum { Whole, Silent, Endless } kind = Whole;
 };
 
 // Answers each request with the next scripted reply (the last one repeats) and records the
@@ -68,6 +71,20 @@ private:
             const Reply reply = replies.size() > 1 ? replies.front() : replies.back();
             if (replies.size() > 1)
                 replies.pop_front();
+            if (reply.kind == Reply::Silent)
+                return;
+            if (reply.kind == Reply::Endless) {
+                socket->write("HTTP/1.1 " + QByteArray::number(reply.status)
+                              + " X\r\nConnection: close\r\n\r\n" + reply.body);
+                const QByteArray chunk(65536, ' ');
+                QObject::connect(socket, &QSslSocket::encryptedBytesWritten, socket,
+                                 [socket, chunk] {
+                                     if (socket->encryptedBytesToWrite() < chunk.size())
+                                         socket->write(chunk);
+                                 });
+                socket->write(chunk);
+                return;
+            }
             socket->write("HTTP/1.1 " + QByteArray::number(reply.status)
                           + " X\r\nContent-Length: " + QByteArray::number(reply.body.size())
                           + "\r\nConnection: close\r\n\r\n" + reply.body);
@@ -131,6 +148,8 @@ protected:
     {
         Ostrel::CManualUpdateDialog dialog(&m_Host, addresses, false, nullptr);
         dialog.GetEngine().TrustCertificates(m_Certificates);
+        if (m_ReplyTimeout > 0)
+            dialog.GetEngine().SetReplyTimeout(m_ReplyTimeout);
         dialog.show();
         WaitUntilDone(dialog.GetEngine());
         TestSupport::SaveGrab(&dialog, QStringLiteral("ManualUpdateDialog"));
@@ -148,6 +167,7 @@ protected:
     QList<QSslCertificate> m_Certificates;
     ScriptedHttpsServer m_Server;
     TestSupport::StandInHost m_Host;
+    int m_ReplyTimeout = 0;
 };
 
 TEST_F(UpdateCheckTest, ANewerBuildIsStoredAndOpensTheWelcomeWindowOnceAtTheNextStart)
@@ -261,6 +281,27 @@ TEST_F(UpdateCheckTest, AClosedPortOrNoHostEndsWithTryAgain)
     EXPECT_TRUE(unconfigured.contains(QStringLiteral("Please try again later")));
     EXPECT_TRUE(m_Server.requests.empty());
     EXPECT_FALSE(m_Host.GetIntGuiParam(12050));
+}
+
+TEST_F(UpdateCheckTest, AnEndlessAnswerIsReadOnlyAsFarAsItsFirst8KiB)
+{
+    m_Server.replies = {{200, "2.3.712", Reply::Endless}};
+    const QString log = RunManual(Addresses(m_Server.Host()));
+    EXPECT_TRUE(log.contains(QStringLiteral("New version available for download")));
+    EXPECT_LT(log.size(), 8192 + 1000);
+    EXPECT_EQ(m_Host.GetIntGuiParam(12050), 712);
+}
+
+TEST_F(UpdateCheckTest, AServerThatNeverAnswersEndsTheCheckWithTryAgain)
+{
+    m_Host.SetIntGuiParam(12050, 650);
+    m_Server.replies = {{200, "", Reply::Silent}};
+    m_ReplyTimeout = 300;
+    const QString log = RunManual(Addresses(m_Server.Host()));
+    EXPECT_EQ(m_Server.requests.size(), 1u);
+    EXPECT_TRUE(log.contains(QStringLiteral("Connection error:\r\n"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Please try again later")));
+    EXPECT_EQ(m_Host.GetIntGuiParam(12050), 650);
 }
 
 TEST(UpdateAnswers, VersionsAndFrameSourcesAreParsed)
