@@ -30,6 +30,17 @@ std::optional<int> LeadingNumber(const QString& text)
     return text.left(end).toInt();
 }
 
+// The links open the address in the user's browser: anything but a web page (a local file, a
+// program, a script) is not taken.
+QString WebPage(const QString& address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    const bool web =
+        url.isValid() && !url.host().isEmpty()
+        && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
+    return web ? address : QString();
+}
+
 } // namespace
 
 CUpdateAddresses CUpdateAddresses::Read(const CUniString& iniFile)
@@ -39,8 +50,9 @@ CUpdateAddresses CUpdateAddresses::Read(const CUniString& iniFile)
     CUpdateAddresses addresses;
     addresses.host = ini.getKeyValue(CUniString("host"), section).trimmed();
     addresses.fallbackHost = ini.getKeyValue(CUniString("fallbackHost"), section).trimmed();
-    addresses.makerSite = ini.getKeyValue(CUniString("makerSite"), section).trimmed();
-    addresses.downloadPage = ini.getKeyValue(CUniString("downloadPage"), section).trimmed();
+    addresses.makerSite = WebPage(ini.getKeyValue(CUniString("makerSite"), section).trimmed());
+    addresses.downloadPage =
+        WebPage(ini.getKeyValue(CUniString("downloadPage"), section).trimmed());
     return addresses;
 }
 

@@ -304,6 +304,36 @@ TEST_F(UpdateCheckTest, AServerThatNeverAnswersEndsTheCheckWithTryAgain)
     EXPECT_EQ(m_Host.GetIntGuiParam(12050), 650);
 }
 
+TEST(UpdateAddresses, OnlyWebPagesAreTakenAsLinks)
+{
+    QTemporaryDir folder;
+    const QString ini = folder.filePath(QStringLiteral("quillora.ini"));
+    const struct
+    {
+        const char* value;
+        bool kept;
+    } cases[] = {{"https://maker.invalid/download", true},
+                 {"http://maker.invalid/", true},
+                 {"file:///bin/sh", false},
+                 {"/usr/bin/xterm", false},
+                 {"javascript:alert(1)", false},
+                 {"https:///no-host", false},
+                 {"smb://share/setup.exe", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        QFile file(ini);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray("[update]\nhost=update.invalid\nmakerSite=") + c.value
+                   + "\ndownloadPage=" + c.value + "\n");
+        file.close();
+        const CUpdateAddresses addresses = CUpdateAddresses::Read(Ostrel::CUniString(ini));
+        EXPECT_EQ(addresses.host, QStringLiteral("update.invalid"));
+        const QString expected = c.kept ? QString::fromLatin1(c.value) : QString();
+        EXPECT_EQ(addresses.makerSite, expected);
+        EXPECT_EQ(addresses.downloadPage, expected);
+    }
+}
+
 TEST(UpdateAnswers, VersionsAndFrameSourcesAreParsed)
 {
     int version[3] = {0, 0, 0};
