@@ -33,7 +33,8 @@ struct CUpdateAddresses
     QString makerSite;
     QString downloadPage;
 
-    // A missing file or key leaves the address empty.
+    // A missing file or key leaves the address empty; so does a site or download page that is
+    // not an http or https address.
     static CUpdateAddresses Read(const CUniString& iniFile);
 };
 
