@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QPushButton>
 #include <QSslKey>
 #include <QSslServer>
 #include <QSslSocket>
@@ -301,6 +302,23 @@ TEST_F(UpdateCheckTest, AServerThatNeverAnswersEndsTheCheckWithTryAgain)
     EXPECT_EQ(m_Server.requests.size(), 1u);
     EXPECT_TRUE(log.contains(QStringLiteral("Connection error:\r\n"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Please try again later")));
+    EXPECT_EQ(m_Host.GetIntGuiParam(12050), 650);
+}
+
+TEST_F(UpdateCheckTest, OkDuringACheckClosesTheDialogAndStoresNothing)
+{
+    m_Host.SetIntGuiParam(12050, 650);
+    m_Server.replies = {{200, "", Reply::Silent}};
+    {
+        Ostrel::CManualUpdateDialog dialog(&m_Host, Addresses(m_Server.Host()), false, nullptr);
+        dialog.GetEngine().TrustCertificates(m_Certificates);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !m_Server.requests.empty(); }, 20000));
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("button_1")),
+                          Qt::LeftButton);
+        EXPECT_FALSE(dialog.isVisible());
+    }
+    QTest::qWait(50);
     EXPECT_EQ(m_Host.GetIntGuiParam(12050), 650);
 }
 
