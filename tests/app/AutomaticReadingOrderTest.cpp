@@ -1,0 +1,159 @@
+// The automatic reading orders of the reading-order window on a page whose order the user built:
+// they ask before replacing it, take only text regions, and undo to exactly the order that was
+// there (groups with their ids, captions and kinds, nesting, images, regions left out), so that a
+// save after the undo writes back the file that was read; redo gives back the automatic order.
+// The graph over the view follows every change without a crash.
+
+#include "DocumentFixture.h"
+#include "layoutfiles/WrittenPage.h"
+#include "support/PageLines.h"
+#include "support/Screens.h"
+#include "support/TempFolder.h"
+
+#include "dialogs/objects/ObjectTree.h"
+#include "dialogs/objects/ReadingOrderWindow.h"
+#include "document/undo/OperationHistory.h"
+#include "layout/DocumentLayout.h"
+#include "layout/LayoutRegion.h"
+#include "layout/ReadingOrder.h"
+
+#include <algorithm>
+#include <string>
+
+using namespace Ostrel;
+
+namespace {
+
+class AutomaticReadingOrder : public DocumentFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(StartApp());
+        InstallToolWindows();
+    }
+
+    // Text regions listed out of position order (t3 above t2 above ... ), an image in the order,
+    // t5 in no group, and a table whose cell c1 is referenced. The root is ordered with a caption;
+    // below it an unordered group holding an ordered one.
+    CDocumentView* OpenOrderedPage()
+    {
+        const QString body =
+            QStringLiteral(
+                "<ReadingOrder><OrderedGroup id=\"ro_user\" caption=\"Main\">"
+                "<RegionRefIndexed index=\"0\" regionRef=\"t1\"/>"
+                "<UnorderedGroupIndexed id=\"g_side\" caption=\"Side\" index=\"1\">"
+                "<RegionRef regionRef=\"img\"/>"
+                "<OrderedGroup id=\"g_inner\"><RegionRefIndexed index=\"0\" regionRef=\"t3\"/>"
+                "<RegionRefIndexed index=\"1\" regionRef=\"t2\"/></OrderedGroup>"
+                "</UnorderedGroupIndexed>"
+                "<RegionRefIndexed index=\"2\" regionRef=\"c1\"/>"
+                "</OrderedGroup></ReadingOrder>"
+                "<Layers><Layer id=\"l1\" zIndex=\"0\"><RegionRef regionRef=\"t2\"/></Layer>"
+                "</Layers>")
+            + QStringLiteral("<TextRegion id=\"t1\">") + Box(20, 400, 480, 480) + TextEquiv("one")
+            + QStringLiteral("</TextRegion><TextRegion id=\"t2\">") + Box(20, 200, 480, 280)
+            + TextEquiv("two") + QStringLiteral("</TextRegion><ImageRegion id=\"img\">")
+            + Box(20, 500, 480, 600) + QStringLiteral("</ImageRegion><TextRegion id=\"t3\">")
+            + Box(20, 20, 480, 100) + TextEquiv("three")
+            + QStringLiteral("</TextRegion><TextRegion id=\"t5\">") + Box(20, 620, 480, 680)
+            + QStringLiteral("</TextRegion><TableRegion id=\"tab\" rows=\"1\" columns=\"1\">")
+            + Box(520, 20, 980, 400) + QStringLiteral("<TextRegion id=\"c1\">")
+            + Box(530, 30, 970, 390) + TextEquiv("cell")
+            + QStringLiteral("</TextRegion></TableRegion>");
+        CDocumentView* view = OpenPage(QStringLiteral("page"), 1000, 700, body);
+        if (!view
+            || !QTest::qWaitFor([view] { return !view->GetDocument()->IsAlgorithmRunning(); },
+                                20000))
+            return nullptr;
+        return ShownForEditing(view);
+    }
+
+    CQuilloraDoc* Document() const { return ActiveView()->GetDocument(); }
+    std::string Page() { return WrittenPage(Document()->GetDocumentLayout(), m_Written, "w.xml"); }
+    QStringList Saved() const { return TestSupport::PageLines(Path(QStringLiteral("page.xml"))); }
+    std::string Order()
+    {
+        const std::string page = Page();
+        const std::size_t begin = page.find("<ReadingOrder>");
+        const std::size_t end = page.find("</ReadingOrder>");
+        if (begin == std::string::npos)
+            return {};
+        std::string order = page.substr(begin, end - begin);
+        order.erase(std::remove(order.begin(), order.end(), '\t'), order.end());
+        return order;
+    }
+    CReadingOrderWindow* OrderWindow()
+    {
+        Key(Qt::Key_F6);
+        Command(32806);
+        auto* window = Window()->findChild<CReadingOrderWindow*>();
+        return window && window->isVisible() && window->IsReadingOrderTabShown() ? window : nullptr;
+    }
+    // The view painted with the graph and its labels, as the user sees it.
+    void Paint(CReadingOrderWindow* window, const QString& name)
+    {
+        ActiveView()->viewport()->repaint();
+        TestSupport::SaveGrab(ActiveView(), name);
+        EXPECT_TRUE(window->isVisible());
+    }
+
+    TestSupport::TempFolder m_Written;
+};
+
+} // namespace
+
+TEST_F(AutomaticReadingOrder, EachOrderAsksThenUndoesToTheUsersOrderAndRedoesExactly)
+{
+    ASSERT_NE(OpenOrderedPage(), nullptr);
+    const QStringList read = Saved();
+    const std::string before = Page();
+    ASSERT_NE(before.find("g_inner"), std::string::npos);
+    CReadingOrderWindow* window = OrderWindow();
+    ASSERT_NE(window, nullptr);
+    window->RunCommand(CReadingOrderWindow::ID_LABELS);
+
+    struct Case
+    {
+        int command;
+        const char* name;
+        std::vector<const char*> order;
+    };
+    // Only the layout's own text regions, never the image nor the table or its cell.
+    const Case cases[] = {
+        {CReadingOrderWindow::ID_TOP_TO_BOTTOM, "top-to-bottom", {"t3", "t2", "t1", "t5"}},
+        {CReadingOrderWindow::ID_AS_IN_LIST, "as-in-list", {"t1", "t2", "t3", "t5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        COperation* const step = Document()->GetOperationHistory()->GetCurrentOperation();
+        for (PromptAnswer answer : {PromptAnswer::No, PromptAnswer::Cancel}) {
+            m_Prompts.ExpectMessage(answer);
+            window->RunCommand(c.command);
+            EXPECT_EQ(m_Prompts.Asked().back().caption, "Replace Reading Order");
+            EXPECT_EQ(Page(), before);
+            EXPECT_EQ(Document()->GetOperationHistory()->GetCurrentOperation(), step);
+        }
+        m_Prompts.ExpectMessage(PromptAnswer::Yes);
+        window->RunCommand(c.command);
+        const std::string automatic = Page();
+        std::string expected = "<ReadingOrder>\n<OrderedGroup id=\"ro_user\" caption=\"Main\">\n";
+        for (std::size_t i = 0; i < c.order.size(); ++i)
+            expected += "<RegionRefIndexed regionRef=\"" + std::string(c.order[i]) + "\" index=\""
+                        + std::to_string(i) + "\"/>\n";
+        expected += "</OrderedGroup>\n";
+        EXPECT_EQ(Order(), expected);
+        Paint(window, QStringLiteral("automatic-reading-order-") + QLatin1String(c.name));
+
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(Page(), before);
+        Paint(window, QStringLiteral("automatic-reading-order-undone"));
+        Key(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(Page(), automatic);
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(Page(), before);
+        Key(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_FALSE(Document()->IsModified());
+        EXPECT_EQ(Saved(), read);
+    }
+}
