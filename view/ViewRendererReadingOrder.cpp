@@ -63,7 +63,10 @@ std::optional<QPoint> ElementPoint(CDocumentLayout* layout, CReadingOrderElement
 {
     if (CReadingOrderGroup* group = AsGroup(element))
         return GroupPoint(layout, group, exit);
-    CLayoutRegion* region = layout->GetRegionById(element->GetId());
+    CRegion* region = layout->GetRegionById(element->GetId());
+    // A table cell is referenced like any region but lies inside its table.
+    if (!region)
+        region = layout->FindRegionOrNested(CRegion::TYPE_LAYOUT_REGION, element->GetId());
     CPointList* outline = region ? region->GetCoords() : nullptr;
     if (!outline || outline->GetNoPoints() == 0)
         return QPoint(0, 0);

@@ -254,3 +254,31 @@ TEST_F(OverlayTest, SelectedObjectsShowTheTextWindowsCurrentLine)
 }
 
 } // namespace
+
+// A table cell is a region of the page like any other: its reference stands at the cell's
+// centre, not at (0, 0) where only references to missing regions go.
+TEST_F(OverlayTest, ACellOfATableIsDrawnAtItsCentre)
+{
+    Ostrel::CDocumentView* view =
+        Open(QStringLiteral("<TextRegion id=\"r1\">%1</TextRegion><TableRegion id=\"t1\">%2"
+                            "<TextRegion id=\"c1\">%3</TextRegion></TableRegion>")
+                 .arg(Box(20, 20, 120, 80), Box(200, 100, 380, 280), Box(210, 110, 370, 270)));
+    ASSERT_NE(view, nullptr);
+    view->SetDisplayMode(CDisplayMode::REGIONS);
+    Ostrel::CReadingOrderGroup* root = Root(view);
+    root->SetSorted(true);
+    AddRef(root, "r1");
+    Ostrel::CReadingOrderElement* cell = AddRef(root, "c1");
+    Ostrel::CReadingOrderElement* gone = AddRef(root, "gone");
+    using R = Ostrel::CViewRenderer;
+    EXPECT_EQ(R::GetElementEntryPoint(Layout(view), cell), QPoint(290, 190));
+    EXPECT_EQ(R::GetElementEntryPoint(Layout(view), gone), QPoint(0, 0));
+    EXPECT_EQ(R::GetElementExitPoint(Layout(view), root), QPoint(0, 0));
+    root->RemoveElement(gone);
+    EXPECT_EQ(R::GetElementExitPoint(Layout(view), root), QPoint(290, 190));
+    m_Host.SetReadingOrderTabShown(true);
+    const QImage grab = Grab(view);
+    TestSupport::SaveGrab(view, QStringLiteral("Overlay_ReadingOrderCell"));
+    m_Host.SetReadingOrderTabShown(false);
+    EXPECT_EQ(grab.pixelColor(view->PageToClient(QPoint(180, 120))), QColor(220, 20, 60));
+}
