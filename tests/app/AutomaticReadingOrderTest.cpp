@@ -157,3 +157,32 @@ TEST_F(AutomaticReadingOrder, EachOrderAsksThenUndoesToTheUsersOrderAndRedoesExa
         EXPECT_EQ(Saved(), read);
     }
 }
+
+// Deleting the regions one by one empties the inner group, then the unordered group, then the
+// whole order, with the graph and its labels drawn after each step; undoing them all gives the
+// order back as read.
+TEST_F(AutomaticReadingOrder, TheGraphFollowsDeletedRegionsAndEmptiedGroups)
+{
+    ASSERT_NE(OpenOrderedPage(), nullptr);
+    const std::string before = Page();
+    CReadingOrderWindow* window = OrderWindow();
+    ASSERT_NE(window, nullptr);
+    window->RunCommand(CReadingOrderWindow::ID_LABELS);
+    const char* ids[] = {"t3", "t2", "img", "tab", "t1"};
+    for (const char* id : ids) {
+        SCOPED_TRACE(id);
+        ActiveView()->SelectObjectById(CUniString(id), false, false);
+        ASSERT_EQ(ActiveView()->GetSelectedRegions()->size(), 1u);
+        m_Prompts.ExpectDeleteChoice(1);
+        Key(Qt::Key_Delete);
+        EXPECT_EQ(Order().find(std::string("\"") + id + "\""), std::string::npos);
+        Paint(window, QStringLiteral("reading-order-graph-without-") + QLatin1String(id));
+        EXPECT_EQ(window->GetReadingOrderTree()->FindItem(CUniString(id)), nullptr);
+    }
+    EXPECT_EQ(Order(), "");
+    for (std::size_t i = 0; i < std::size(ids); ++i) {
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        Paint(window, QStringLiteral("reading-order-graph-undone"));
+    }
+    EXPECT_EQ(Page(), before);
+}
