@@ -17,6 +17,8 @@
 #include "layout/LayoutRegion.h"
 #include "layout/ReadingOrder.h"
 
+#include <QMdiSubWindow>
+
 #include <algorithm>
 #include <string>
 
@@ -36,19 +38,11 @@ protected:
     // Text regions listed out of position order (t3 above t2 above ... ), an image in the order,
     // t5 in no group, and a table whose cell c1 is referenced. The root is ordered with a caption;
     // below it an unordered group holding an ordered one.
-    CDocumentView* OpenOrderedPage()
+    CDocumentView* OpenOrderedPage(const QString& order = USERS_ORDER)
     {
         const QString body =
-            QStringLiteral(
-                "<ReadingOrder><OrderedGroup id=\"ro_user\" caption=\"Main\">"
-                "<RegionRefIndexed index=\"0\" regionRef=\"t1\"/>"
-                "<UnorderedGroupIndexed id=\"g_side\" caption=\"Side\" index=\"1\">"
-                "<RegionRef regionRef=\"img\"/>"
-                "<OrderedGroup id=\"g_inner\"><RegionRefIndexed index=\"0\" regionRef=\"t3\"/>"
-                "<RegionRefIndexed index=\"1\" regionRef=\"t2\"/></OrderedGroup>"
-                "</UnorderedGroupIndexed>"
-                "<RegionRefIndexed index=\"2\" regionRef=\"c1\"/>"
-                "</OrderedGroup></ReadingOrder>"
+            order
+            + QStringLiteral(
                 "<Layers><Layer id=\"l1\" zIndex=\"0\"><RegionRef regionRef=\"t2\"/></Layer>"
                 "</Layers>")
             + QStringLiteral("<TextRegion id=\"t1\">") + Box(20, 400, 480, 480) + TextEquiv("one")
@@ -68,6 +62,17 @@ protected:
             return nullptr;
         return ShownForEditing(view);
     }
+
+    static inline const QString USERS_ORDER = QStringLiteral(
+        "<ReadingOrder><OrderedGroup id=\"ro_user\" caption=\"Main\">"
+        "<RegionRefIndexed index=\"0\" regionRef=\"t1\"/>"
+        "<UnorderedGroupIndexed id=\"g_side\" caption=\"Side\" index=\"1\">"
+        "<RegionRef regionRef=\"img\"/>"
+        "<OrderedGroup id=\"g_inner\"><RegionRefIndexed index=\"0\" regionRef=\"t3\"/>"
+        "<RegionRefIndexed index=\"1\" regionRef=\"t2\"/></OrderedGroup>"
+        "</UnorderedGroupIndexed>"
+        "<RegionRefIndexed index=\"2\" regionRef=\"c1\"/>"
+        "</OrderedGroup></ReadingOrder>");
 
     CQuilloraDoc* Document() const { return ActiveView()->GetDocument(); }
     std::string Page() { return WrittenPage(Document()->GetDocumentLayout(), m_Written, "w.xml"); }
@@ -185,4 +190,40 @@ TEST_F(AutomaticReadingOrder, TheGraphFollowsDeletedRegionsAndEmptiedGroups)
         Paint(window, QStringLiteral("reading-order-graph-undone"));
     }
     EXPECT_EQ(Page(), before);
+}
+
+// Without a reading order nothing is asked; an unordered root with the program's own group id
+// comes back unordered with that id.
+TEST_F(AutomaticReadingOrder, PagesWithoutAnOrderOrWithAnUnorderedRootUndoToTheFileRead)
+{
+    const QString orders[] = {
+        QString(),
+        QStringLiteral("<ReadingOrder><UnorderedGroup id=\"ro357564684568544579089\">"
+                       "<RegionRef regionRef=\"t2\"/><UnorderedGroup id=\"g1\" caption=\"x\">"
+                       "<RegionRef regionRef=\"t5\"/></UnorderedGroup>"
+                       "</UnorderedGroup></ReadingOrder>"),
+    };
+    for (const QString& order : orders) {
+        SCOPED_TRACE(order.toStdString());
+        ASSERT_NE(OpenOrderedPage(order), nullptr);
+        const QStringList read = Saved();
+        const std::string before = Page();
+        CReadingOrderWindow* window = OrderWindow();
+        ASSERT_NE(window, nullptr);
+        if (!order.isEmpty())
+            m_Prompts.ExpectMessage(PromptAnswer::Yes);
+        window->RunCommand(CReadingOrderWindow::ID_TOP_TO_BOTTOM);
+        const std::string automatic = Page();
+        EXPECT_NE(automatic.find("<RegionRefIndexed regionRef=\"t5\" index=\"3\"/>"),
+                  std::string::npos);
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(Page(), before);
+        Key(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(Page(), automatic);
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        Key(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(Saved(), read);
+        // Closed as the fixture closes its windows, so that the next page is opened afresh.
+        delete m_Frame->GetMdiArea()->activeSubWindow();
+    }
 }
