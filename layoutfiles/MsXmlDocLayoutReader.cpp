@@ -223,44 +223,39 @@ void CMsXmlDocLayoutReader::ReportLeftOut(const std::vector<std::pair<CUniString
 {
     const CUniString written =
         m_ValidatorProvider ? m_ValidatorProvider->GetLatestVersion() : CUniString("2013-07-15");
-    if (unknownVersion) {
-        CUniString description(
-            m_SchemaVersion.isEmpty()
-                ? QStringLiteral("The document names no PAGE version")
-                : QStringLiteral("The document names PAGE version \"%1\"").arg(m_SchemaVersion));
-        description.Append(QStringLiteral(", which the editor does not know. It was read "
-                                          "without a schema check by the rules of the oldest "
-                                          "version. Saving writes version %1.\n\n  Document: "
-                                          "%2\n\n")
-                               .arg(written, fileName));
+    if (unknownVersion || newerVersion) {
+        // Either way the file is read by rules other than its own: a save goes elsewhere.
+        const QString head =
+            !unknownVersion
+                ? QStringLiteral("The document was read from PAGE version %1").arg(m_SchemaVersion)
+            : m_SchemaVersion.isEmpty()
+                ? QStringLiteral("The document names no PAGE version, which the editor does not "
+                                 "know. It was read without a schema check by the rules of the "
+                                 "oldest version")
+                : QStringLiteral("The document names PAGE version \"%1\", which the editor does "
+                                 "not know. It was read without a schema check by the rules of the "
+                                 "oldest version")
+                      .arg(m_SchemaVersion);
+        CUniString description(QStringLiteral("%1. Saving writes version %2.\n\n  Document: %3\n\n")
+                                   .arg(head, written, fileName));
         if (leftOut.empty()) {
             description.Append("Nothing of the document is left out on saving.");
         } else {
-            description.Append("Left out on saving, as those rules do not read them:");
+            description.Append(
+                unknownVersion
+                    ? QStringLiteral("Left out on saving, as those rules do not read them:")
+                    : QStringLiteral("Left out on saving, as version %1 or the editor cannot hold "
+                                     "them:")
+                          .arg(written));
             description.Append(LeftOutList(leftOut));
         }
         description.Append("\n\nSave asks for a new file name, so that the original file stays "
                            "as it is.");
-        m_Messages.Add(new CMessage(CMessage::ID_UNKNOWN_VERSION, CMessage::TYPE_WARNING,
-                                    "Document of an unknown format version", description));
-        return;
-    }
-    if (newerVersion) {
-        CUniString description(QStringLiteral("The document was read from PAGE version %1. "
-                                              "Saving writes version %2.\n\n  Document: %3\n\n")
-                                   .arg(m_SchemaVersion, written, fileName));
-        if (leftOut.empty()) {
-            description.Append("Nothing of the document is left out on saving.");
-        } else {
-            description.Append("Left out on saving, as version ");
-            description.Append(written);
-            description.Append(" or the editor cannot hold them:");
-            description.Append(LeftOutList(leftOut));
-        }
-        description.Append("\n\nSave asks for a new file name, so that the original file stays "
-                           "as it is.");
-        m_Messages.Add(new CMessage(CMessage::ID_NEWER_VERSION, CMessage::TYPE_WARNING,
-                                    "Document of a newer format version", description));
+        m_Messages.Add(unknownVersion
+                           ? new CMessage(CMessage::ID_UNKNOWN_VERSION, CMessage::TYPE_WARNING,
+                                          "Document of an unknown format version", description)
+                           : new CMessage(CMessage::ID_NEWER_VERSION, CMessage::TYPE_WARNING,
+                                          "Document of a newer format version", description));
         return;
     }
     if (leftOut.empty())

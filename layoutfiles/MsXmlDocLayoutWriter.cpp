@@ -74,6 +74,20 @@ QString CodeText(QChar c)
     return QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
 }
 
+// Why value, named by what, is not written: the character XML forbids at bad or, when bad is
+// negative, its length.
+QString Refusal(const QString& what, const CUniString& value, qsizetype bad)
+{
+    if (bad >= 0)
+        return QStringLiteral("Nothing was saved: %1 holds the character U+%2, which XML does not "
+                              "allow.")
+            .arg(what, CodeText(value.at(bad)));
+    return QStringLiteral("Nothing was saved: %1 is longer than %2 bytes, more than a document may "
+                          "hold to be opened again.")
+        .arg(what)
+        .arg(MOST_TEXT_BYTES);
+}
+
 // " in the object \"<id>\"" for the nearest element at or above node that has an id, or empty.
 QString DescribeOwner(CMsXmlNode* node)
 {
@@ -998,16 +1012,10 @@ void CMsXmlDocLayoutWriter::AddString(CMsXmlNode* node, const char16_t* name,
     }
     if (!m_ErrorMsg.isEmpty())
         return;
-    const QString what = QStringLiteral("the attribute \"%1\" of \"%2\"%3")
-                             .arg(QString::fromUtf16(name), node->GetName(), DescribeOwner(node));
-    m_ErrorMsg = CUniString(
-        tooLong ? QStringLiteral("Nothing was saved: %1 is longer than %2 bytes, more than a "
-                                 "document may hold to be opened again.")
-                      .arg(what)
-                      .arg(MOST_TEXT_BYTES)
-                : QStringLiteral("Nothing was saved: %1 holds the character U+%2, which XML does "
-                                 "not allow.")
-                      .arg(what, CodeText(value.at(bad))));
+    m_ErrorMsg =
+        CUniString(Refusal(QStringLiteral("the attribute \"%1\" of \"%2\"%3")
+                               .arg(QString::fromUtf16(name), node->GetName(), DescribeOwner(node)),
+                           value, bad));
 }
 
 void CMsXmlDocLayoutWriter::AddTextElement(CMsXmlNode* parent, const char16_t* name,
@@ -1024,19 +1032,11 @@ void CMsXmlDocLayoutWriter::AddTextElement(CMsXmlNode* parent, const char16_t* n
                 CUniString(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))));
         return;
     }
-    if (m_ErrorMsg.isEmpty()) {
-        const QString what =
-            QStringLiteral("the text of \"%1\" in \"%2\"%3")
-                .arg(QString::fromUtf16(name), parent->GetName(), DescribeOwner(parent));
+    if (m_ErrorMsg.isEmpty())
         m_ErrorMsg = CUniString(
-            tooLong ? QStringLiteral("Nothing was saved: %1 is longer than %2 bytes, more than a "
-                                     "document may hold to be opened again.")
-                          .arg(what)
-                          .arg(MOST_TEXT_BYTES)
-                    : QStringLiteral("Nothing was saved: %1 holds the character U+%2, which XML "
-                                     "does not allow.")
-                          .arg(what, CodeText(text.at(bad))));
-    }
+            Refusal(QStringLiteral("the text of \"%1\" in \"%2\"%3")
+                        .arg(QString::fromUtf16(name), parent->GetName(), DescribeOwner(parent)),
+                    text, bad));
     parent->AddChildElement(name);
 }
 
