@@ -86,9 +86,7 @@ bool IsReadRightToLeft(CRegion* object)
     CRegion* region = object->GetParent();
     while (region != nullptr && region->GetTypeId() != CRegion::TYPE_LAYOUT_REGION)
         region = region->GetParent();
-    const CTextRegionInfo* info = TextRegionInfoOf(region);
-    return info != nullptr && info->IsReadingDirectionSet()
-           && info->GetReadingDirection() == QStringLiteral("right-to-left");
+    return IsRightToLeftRegion(region);
 }
 
 // Replaces object's outline; the old one is switched to synchronised mode before it goes.

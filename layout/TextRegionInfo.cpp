@@ -52,6 +52,13 @@ CTextRegionInfo* TextRegionInfoOf(CRegion* object)
     return dynamic_cast<CTextRegionInfo*>(region->GetRegionInfo());
 }
 
+bool IsRightToLeftRegion(CRegion* object)
+{
+    const CTextRegionInfo* info = TextRegionInfoOf(object);
+    return info != nullptr && info->IsReadingDirectionSet()
+           && info->GetReadingDirection() == QStringLiteral("right-to-left");
+}
+
 CTextRegionInfo::~CTextRegionInfo()
 {
     m_TextLines.clear();

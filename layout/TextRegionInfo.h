@@ -137,5 +137,8 @@ private:
 
 // The text region info of object when it is a layout region of the text type, otherwise null.
 CTextRegionInfo* TextRegionInfoOf(CRegion* object);
+// Whether object is a text region whose reading direction is set to "right-to-left" exactly:
+// its words and glyphs are read rightmost first.
+bool IsRightToLeftRegion(CRegion* object);
 
 } // namespace Ostrel

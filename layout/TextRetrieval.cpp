@@ -15,14 +15,6 @@ namespace Ostrel {
 
 namespace {
 
-// Whether object is a text region whose reading direction is set to "right-to-left" exactly.
-bool IsRightToLeftRegion(CRegion* object)
-{
-    const CTextRegionInfo* info = TextRegionInfoOf(object);
-    return info != nullptr && info->IsReadingDirectionSet()
-           && info->GetReadingDirection() == QStringLiteral("right-to-left");
-}
-
 // The line's words (or the word's glyphs) by left edge: ascending, or descending for right to
 // left.
 std::vector<CRegion*> SortedLeftToRight(std::vector<CRegion*> objects, bool rightToLeft)
