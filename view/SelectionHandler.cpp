@@ -1,14 +1,12 @@
 #include "view/SelectionHandler.h"
 
+#include "analysis/TextHierarchy.h"
 #include "document/EditorHost.h"
 #include "document/QuilloraDoc.h"
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
 #include "layout/Region.h"
 #include "layout/RegionIterator.h"
-#include "layout/TextLine.h"
-#include "layout/TextRegionInfo.h"
-#include "layout/Word.h"
 #include "view/DocumentView.h"
 #include "view/SelectionChangeListener.h"
 
@@ -31,30 +29,15 @@ bool IsObjectLevel(int level)
 // What the object holds: its nested regions, lines, words and glyphs, at any depth.
 void CollectHeld(CRegion* object, std::vector<CRegionIdentifier>& held)
 {
-    const auto add = [&held](CRegion* child) {
-        held.emplace_back(child);
-        CollectHeld(child, held);
-    };
-    switch (object->GetTypeId()) {
-    case CRegion::TYPE_LAYOUT_REGION: {
+    std::vector<CRegion*> children = TextHierarchy::ChildrenOf(object);
+    if (object->GetTypeId() == CRegion::TYPE_LAYOUT_REGION) {
         auto* region = static_cast<CLayoutRegion*>(object);
         for (int i = 0; i < region->GetRegionCount(); ++i)
-            add(region->GetRegion(i));
-        if (CTextRegionInfo* info = TextRegionInfoOf(region))
-            for (int i = 0; i < info->GetTextLineCount(); ++i)
-                add(info->GetTextLine(i));
-        break;
+            children.push_back(region->GetRegion(i));
     }
-    case CRegion::TYPE_TEXT_LINE:
-        for (int i = 0; i < static_cast<CTextLine*>(object)->GetWordCount(); ++i)
-            add(static_cast<CTextLine*>(object)->GetWord(i));
-        break;
-    case CRegion::TYPE_WORD:
-        for (int i = 0; i < static_cast<CWord*>(object)->GetGlyphCount(); ++i)
-            add(static_cast<CWord*>(object)->GetGlyph(i));
-        break;
-    default:
-        break;
+    for (CRegion* child : children) {
+        held.emplace_back(child);
+        CollectHeld(child, held);
     }
 }
 
