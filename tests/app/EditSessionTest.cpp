@@ -190,6 +190,14 @@ public:
         QTest::mouseDClick(View()->viewport(), Qt::LeftButton, Qt::NoModifier, At(x, y));
         QTest::mouseRelease(View()->viewport(), Qt::LeftButton, Qt::NoModifier, At(x, y));
     }
+    // A rectangle drawn with the rectangle tool: a click at one corner, a double click at the
+    // other.
+    void DrawRectangle(QPoint from, QPoint to)
+    {
+        ClickAt(from.x(), from.y());
+        MoveTo(to.x(), to.y());
+        DoubleClickAt(to.x(), to.y());
+    }
     // A click on the item of the object in a tree of a tool window.
     void ClickTreeItem(const char* tree, const char* id)
     {
@@ -396,9 +404,7 @@ const Session SESSIONS[] = {
      [](EditSession& s) {
          s.Key(Qt::Key_F6);
          s.Command(32834);
-         s.ClickAt(950, 260);
-         s.MoveTo(1200, 600);
-         s.DoubleClickAt(1200, 600);
+         s.DrawRectangle({950, 260}, {1200, 600});
      },
      [](const QString& saved) { return Has(saved, "1200,600"); }},
     {"drag a region's corner",
@@ -502,9 +508,7 @@ const Session SESSIONS[] = {
      [](EditSession& s) {
          s.Key(Qt::Key_F4);
          s.Key(Qt::Key_R);
-         s.ClickAt(30, 30);
-         s.MoveTo(1210, 1720);
-         s.DoubleClickAt(1210, 1720);
+         s.DrawRectangle({30, 30}, {1210, 1720});
          s.Key(Qt::Key_F2);
          s.DragAlong({{1210, 30}, {1200, 40}, {1180, 50}});
      },
@@ -543,9 +547,7 @@ const Session SESSIONS[] = {
      [](EditSession& s) {
          s.Key(Qt::Key_F4);
          s.Key(Qt::Key_R);
-         s.ClickAt(30, 30);
-         s.MoveTo(1210, 1720);
-         s.DoubleClickAt(1210, 1720);
+         s.DrawRectangle({30, 30}, {1210, 1720});
          for (int run = 0; run < 2; ++run) {
              s.Command(32811);
              s.WaitIdle();
