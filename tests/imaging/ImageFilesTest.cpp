@@ -747,22 +747,10 @@ TEST_F(ImageFilesTest, RefusedTiffsSayWhy)
     QFile g4(Path("g4.tif"));
     ASSERT_TRUE(g4.open(QIODevice::ReadWrite));
     QByteArray bytes = g4.readAll();
-    std::uint32_t directory = 0;
-    std::memcpy(&directory, bytes.constData() + 4, 4);
-    std::uint16_t entries = 0;
-    std::memcpy(&entries, bytes.constData() + directory, 2);
-    bool patched = false;
-    for (std::uint16_t e = 0; e < entries; ++e) {
-        char* at = bytes.data() + directory + 2 + 12 * e;
-        std::uint16_t tag = 0;
-        std::memcpy(&tag, at, 2);
-        if (tag != TIFFTAG_STRIPBYTECOUNTS)
-            continue;
-        const std::uint32_t count = std::uint32_t(bytes.size()) * 2;
-        std::memcpy(at + 8, &count, 4);
-        patched = true;
-    }
-    ASSERT_TRUE(patched);
+    char* counts = TiffTestFiles::EntryOf(bytes, TIFFTAG_STRIPBYTECOUNTS);
+    ASSERT_NE(counts, nullptr);
+    const std::uint32_t count = std::uint32_t(bytes.size()) * 2;
+    std::memcpy(counts + 8, &count, 4);
     g4.seek(0);
     g4.write(bytes);
     g4.close();
@@ -820,25 +808,13 @@ TEST_F(ImageFilesTest, TiledPagesWithTilesMissingAreRefused)
         QFile file(Path(c.name));
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         QByteArray bytes = file.readAll();
-        std::uint32_t directory = 0;
-        std::memcpy(&directory, bytes.constData() + 4, 4);
-        std::uint16_t entries = 0;
-        std::memcpy(&entries, bytes.constData() + directory, 2);
-        bool patched = false;
-        for (std::uint16_t e = 0; e < entries; ++e) {
-            const char* at = bytes.constData() + directory + 2 + 12 * e;
-            std::uint16_t tag = 0;
-            std::uint32_t offsets = 0;
-            std::memcpy(&tag, at, 2);
-            std::memcpy(&offsets, at + 8, 4);
-            if (tag != TIFFTAG_TILEOFFSETS)
-                continue;
-            const std::uint32_t beyond = std::uint32_t(bytes.size()) + 4096;
-            std::memcpy(bytes.data() + offsets + 8, &beyond, 4);
-            std::memcpy(bytes.data() + offsets + 12, &beyond, 4);
-            patched = true;
-        }
-        ASSERT_TRUE(patched) << c.name;
+        const char* entry = TiffTestFiles::EntryOf(bytes, TIFFTAG_TILEOFFSETS);
+        ASSERT_NE(entry, nullptr) << c.name;
+        std::uint32_t offsets = 0;
+        std::memcpy(&offsets, entry + 8, 4);
+        const std::uint32_t beyond = std::uint32_t(bytes.size()) + 4096;
+        std::memcpy(bytes.data() + offsets + 8, &beyond, 4);
+        std::memcpy(bytes.data() + offsets + 12, &beyond, 4);
         file.seek(0);
         file.write(bytes);
         file.close();

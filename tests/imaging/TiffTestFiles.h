@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -77,6 +78,24 @@ inline void Truncate(const std::string& path, qint64 size)
 {
     QFile file(QString::fromStdString(path));
     file.resize(size);
+}
+
+// The 12-byte entry of tag in the first directory of a little-endian file's bytes, or null:
+// damaged files are made by patching what libtiff wrote.
+inline char* EntryOf(QByteArray& bytes, std::uint16_t tag)
+{
+    std::uint32_t directory = 0;
+    std::memcpy(&directory, bytes.constData() + 4, 4);
+    std::uint16_t entries = 0;
+    std::memcpy(&entries, bytes.constData() + directory, 2);
+    for (std::uint16_t e = 0; e < entries; ++e) {
+        char* at = bytes.data() + directory + 2 + 12 * e;
+        std::uint16_t found = 0;
+        std::memcpy(&found, at, 2);
+        if (found == tag)
+            return at;
+    }
+    return nullptr;
 }
 
 } // namespace TiffTestFiles
