@@ -274,10 +274,7 @@ TEST_F(CommandLineTest, AResultThatCannotBeWrittenFailsBeforeTheEngineRuns)
     // Read-only for everybody, the super-user included.
     SmallFileSystem disk(64);
     if (disk.IsMounted()) {
-        QFile previous(disk.Path("result.xml"));
-        ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
-        previous.write("previous result");
-        previous.close();
+        ASSERT_TRUE(TestSupport::WriteFile(disk.Path("result.xml"), "previous result"));
         ASSERT_TRUE(disk.MakeReadOnly());
         cases.push_back({"a new file on a read-only disk", disk.Path("new.xml"),
                          "no file can be created in the folder"});
@@ -343,10 +340,7 @@ TEST_F(CommandLineTest, AResultSaveThatFailsPartWayLeavesThePreviousResultWhole)
     {
         SmallFileSystem disk(64);
         if (disk.IsMounted()) {
-            QFile previous(disk.Path("result.xml"));
-            ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
-            previous.write("previous result");
-            previous.close();
+            ASSERT_TRUE(TestSupport::WriteFile(disk.Path("result.xml"), "previous result"));
             disk.Fill();
             EXPECT_EQ(run(disk.Path("result.xml")), QStringList({"filler", "result.xml"}));
         }

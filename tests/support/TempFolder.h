@@ -23,6 +23,13 @@ inline QByteArray ReadFile(const QString& path)
     return file.readAll();
 }
 
+// Writes the bytes to the file at path, replacing it; false when it cannot be written whole.
+inline bool WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 class TempFolder
 {
 public:
@@ -37,10 +44,7 @@ public:
     std::string Write(const std::string& name, const std::string& bytes) const
     {
         const std::string path = Path(name);
-        QFile file(QString::fromStdString(path));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path;
-        EXPECT_EQ(file.write(bytes.data(), static_cast<qint64>(bytes.size())),
-                  static_cast<qint64>(bytes.size()))
+        EXPECT_TRUE(WriteFile(QString::fromStdString(path), QByteArray::fromStdString(bytes)))
             << path;
         return path;
     }
