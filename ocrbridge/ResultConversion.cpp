@@ -32,13 +32,15 @@ using tesseract::RIL_TEXTLINE;
 using tesseract::RIL_WORD;
 
 // The element's text at the level, decoded; an unset (null) text when the engine has none.
+// The engine's text is plain text: "&amp;" on the page is read as those five characters and
+// must stay so, on every level alike.
 bool EngineText(const tesseract::LTRResultIterator* iterator, tesseract::PageIteratorLevel level,
                 CUniString& text)
 {
     std::unique_ptr<char[]> bytes(iterator->GetUTF8Text(level));
     if (!bytes)
         return false;
-    text = CUniString(reinterpret_cast<const unsigned char*>(bytes.get()), true);
+    text = CUniString(QString::fromUtf8(bytes.get()));
     return true;
 }
 

@@ -127,6 +127,12 @@ bool RenderEdgePage(const QString& path)
     });
 }
 
+bool RenderLinePage(const QString& path, const QString& text)
+{
+    return RenderPage(path, LinePage::kWidth, LinePage::kHeight, 48, false,
+                      [&text](QPainter& painter) { painter.drawText(60, 120, text); });
+}
+
 const std::vector<QStringList>& TablePage::Rows()
 {
     static const std::vector<QStringList> rows = {

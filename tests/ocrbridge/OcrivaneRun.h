@@ -39,6 +39,14 @@ struct EdgePage
 };
 bool RenderEdgePage(const QString& path);
 
+// A page of one line of text.
+struct LinePage
+{
+    static constexpr int kWidth = 1800;
+    static constexpr int kHeight = 200;
+};
+bool RenderLinePage(const QString& path, const QString& text);
+
 // The rendered table page: a paragraph above a ruled table of words and numbers.
 struct TablePage
 {

@@ -33,17 +33,24 @@ protected:
 
     // Runs the mode with the extra arguments, checks the exit code and the schema and returns
     // the parsed result.
-    static DocPtr Recognise(const QString& mode, const QStringList& extra = {})
+    static DocPtr Recognise(const QString& mode, const QStringList& extra = {},
+                            const QString& image = QStringLiteral("page.tif"))
     {
-        const QString result = s_Folder->QPath((mode + ".xml").toStdString());
-        QStringList arguments = {
-            "-inp-img", s_Folder->QPath("page.tif"), "-out-xml", result, "-rec-mode", mode};
+        const QString result = ResultPath(mode, image);
+        QStringList arguments = {"-inp-img",  s_Folder->QPath(image.toStdString()),
+                                 "-out-xml",  result,
+                                 "-rec-mode", mode};
         arguments += extra;
         const Outcome outcome = RunOcrivane(arguments);
         EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
         EXPECT_EQ(outcome.out, QByteArray()) << "nothing is printed without -debug";
         EXPECT_EQ(SchemaErrors(result), "");
         return ParseFile(result);
+    }
+
+    static QString ResultPath(const QString& mode, const QString& image)
+    {
+        return s_Folder->QPath((image + "." + mode + ".xml").toStdString());
     }
 
     static QStringList AllWords()
@@ -223,6 +230,29 @@ TEST_F(RecognitionTest, BoxesAreTheEnginesWithInclusiveCorners)
     EXPECT_EQ(box.top, first[7].toInt());
     EXPECT_EQ(box.right, first[6].toInt() + first[8].toInt() - 1);
     EXPECT_EQ(box.bottom, first[7].toInt() + first[9].toInt() - 1);
+}
+
+TEST_F(RecognitionTest, TextIsKeptAsTheEngineReadItOnEveryLevel)
+{
+    // Text that looks like markup is still plain text: the line, its words and their glyphs
+    // all hold what the page shows.
+    const QString text = QStringLiteral("Write &lt;b&gt; for bold and &amp; for AT&T");
+    ASSERT_TRUE(RenderLinePage(s_Folder->QPath("markup.tif"), text));
+    DocPtr doc = Recognise(QStringLiteral("ocr-glyphs"), {"-tessPageSegMode", "SINGLE_LINE"},
+                           QStringLiteral("markup.tif"));
+    ASSERT_NE(doc, nullptr);
+    const std::vector<xmlNode*> lines = Elements(doc.get(), "TextLine");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(TextOf(lines[0]), text);
+    QStringList words;
+    for (xmlNode* word : Children(lines[0], "Word")) {
+        QString glyphs;
+        for (xmlNode* glyph : Children(word, "Glyph"))
+            glyphs += TextOf(glyph);
+        EXPECT_EQ(TextOf(word), glyphs);
+        words += TextOf(word);
+    }
+    EXPECT_EQ(words.join(u' '), text);
 }
 
 TEST_F(RecognitionTest, OutlinesLieInsideThePageAtItsEdges)
