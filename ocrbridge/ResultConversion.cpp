@@ -142,6 +142,18 @@ void AddGlyph(CWord* word, const tesseract::ResultIterator* iterator)
     int bottom = 0;
     if (!EngineBox(iterator, RIL_SYMBOL, left, top, right, bottom))
         return;
+    // The engine reports the glyph boxes of text it recognised turned (vertical text) in the
+    // turned frame, away from the word and even off the page. Such a box says nothing of where
+    // the glyph is; its word's box does.
+    if (const CRegionPointList* wordBox = word->GetCoords();
+        !word->IsTemporary() && wordBox != nullptr
+        && (right < wordBox->GetBBX1() || left > wordBox->GetBBX2() || bottom < wordBox->GetBBY1()
+            || top > wordBox->GetBBY2())) {
+        left = wordBox->GetBBX1();
+        top = wordBox->GetBBY1();
+        right = wordBox->GetBBX2();
+        bottom = wordBox->GetBBY2();
+    }
     CGlyph* glyph = word->AddGlyph();
     glyph->SetCoords(CreateRectangleOutline(left, top, right, bottom));
     CUniString text;

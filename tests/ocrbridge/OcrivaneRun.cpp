@@ -133,6 +133,20 @@ bool RenderLinePage(const QString& path, const QString& text)
                       [&text](QPainter& painter) { painter.drawText(60, 120, text); });
 }
 
+bool RenderVerticalPage(const QString& path)
+{
+    return RenderPage(
+        path, VerticalPage::kWidth, VerticalPage::kHeight, 40, false, [](QPainter& painter) {
+            for (int line = 0; line < 8; ++line)
+                painter.drawText(
+                    300, 140 + line * 60,
+                    QStringLiteral("Horizontal text line number %1 of the body").arg(line));
+            painter.translate(140, 80);
+            painter.rotate(90);
+            painter.drawText(0, 0, QStringLiteral("A VERTICAL SPINE TITLE READS DOWN"));
+        });
+}
+
 const std::vector<QStringList>& TablePage::Rows()
 {
     static const std::vector<QStringList> rows = {

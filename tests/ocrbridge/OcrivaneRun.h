@@ -47,6 +47,16 @@ struct LinePage
 };
 bool RenderLinePage(const QString& path, const QString& text);
 
+// Lines of text with a title running down their left side, turned a quarter to the right.
+struct VerticalPage
+{
+    static constexpr int kWidth = 1400;
+    static constexpr int kHeight = 1400;
+    // The title lies left of this column, the body right of it.
+    static constexpr int kTitleRight = 250;
+};
+bool RenderVerticalPage(const QString& path);
+
 // The rendered table page: a paragraph above a ruled table of words and numbers.
 struct TablePage
 {

@@ -72,6 +72,11 @@ bool Inside(const Box& inner, const Box& outer)
            && inner.bottom <= outer.bottom;
 }
 
+bool Overlap(const Box& a, const Box& b)
+{
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
 TEST_F(RecognitionTest, LayoutModeGivesRegionsWithoutText)
 {
     for (const bool boxesOnly : {false, true}) {
@@ -253,6 +258,39 @@ TEST_F(RecognitionTest, TextIsKeptAsTheEngineReadItOnEveryLevel)
         words += TextOf(word);
     }
     EXPECT_EQ(words.join(u' '), text);
+}
+
+TEST_F(RecognitionTest, TurnedTextKeepsItsPlaceDownToTheGlyphs)
+{
+    // The engine gives the glyphs of a turned title boxes in its own turned frame, off the page;
+    // the glyphs, and the outlines fitted to them, must stay on the title.
+    ASSERT_TRUE(RenderVerticalPage(s_Folder->QPath("vertical.tif")));
+    for (const bool boxesOnly : {false, true}) {
+        SCOPED_TRACE(boxesOnly ? "boxes" : "masks");
+        QStringList extra = {"-tessPageSegMode", "AUTO"};
+        if (boxesOnly)
+            extra += "-bounding-boxes";
+        DocPtr doc = Recognise(QStringLiteral("ocr-glyphs"), extra, QStringLiteral("vertical.tif"));
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(LayoutFindings(ResultPath("ocr-glyphs", "vertical.tif")), "");
+        int titleGlyphs = 0;
+        for (xmlNode* word : Elements(doc.get(), "Word")) {
+            const Box wordBox = CoordsBox(word);
+            for (xmlNode* glyph : Children(word, "Glyph")) {
+                const Box box = CoordsBox(glyph);
+                EXPECT_TRUE(Overlap(box, wordBox)) << TextOf(glyph).toStdString();
+                titleGlyphs += box.right < VerticalPage::kTitleRight ? 1 : 0;
+            }
+        }
+        EXPECT_GE(titleGlyphs, 20);
+        bool titleRegion = false;
+        for (xmlNode* region : Elements(doc.get(), "TextRegion")) {
+            const Box box = CoordsBox(region);
+            titleRegion = titleRegion
+                          || (box.right < VerticalPage::kTitleRight && box.bottom - box.top > 500);
+        }
+        EXPECT_TRUE(titleRegion) << "the title's region runs down the page";
+    }
 }
 
 TEST_F(RecognitionTest, OutlinesLieInsideThePageAtItsEdges)
