@@ -10,7 +10,10 @@
 #include "imaging/OpenCvImage.h"
 #include "layout/DocumentLayout.h"
 #include "layout/PageBuilderSupport.h"
+#include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
+#include "layout/Word.h"
+#include "layoutfiles/MsXmlDocLayoutWriter.h"
 #include "support/Screens.h"
 #include "support/SmallFileSystem.h"
 #include "support/StandInHost.h"
@@ -25,6 +28,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -419,6 +423,104 @@ TEST_F(PageAnalysisDialogTest, TheBridgeFailingToSaveItsResultIsReportedAndLeave
     EXPECT_EQ(QDir(disk.Path("temp"))
                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
               QStringList());
+}
+
+// The page as the layout writer saves it, for comparing parts of it before and after a run.
+std::string SavedPage(CDocumentLayout* layout, const QString& path)
+{
+    CMsXmlDocLayoutWriter writer;
+    EXPECT_TRUE(writer.WriteDocLayout(layout, path.toUtf8().constData(), false));
+    return TestSupport::ReadFile(path).toStdString();
+}
+
+// The saved element that begins with the opening text, up to its closing tag.
+std::string SavedElement(const std::string& page, const std::string& opening,
+                         const std::string& closing)
+{
+    const std::size_t begin = page.find(opening);
+    const std::size_t end = page.find(closing, begin);
+    return begin == std::string::npos || end == std::string::npos
+               ? std::string()
+               : page.substr(begin, end + closing.size() - begin);
+}
+
+// The real bridge reads one region of a page that holds the user's work: that region gets the
+// lines and words of its printed text, inside its outline; the rest of the page is saved as it
+// was.
+TEST_F(PageAnalysisDialogTest, ARunOnOneRegionChangesOnlyThatRegion)
+{
+    const QString program = QStringLiteral(OSTREL_PROGRAM_DIR "/");
+    m_Host.SetProgramFolder(program);
+    m_Host.SetOcrDataFolder(program + "data/tesseract/");
+    QImage grey(1400, 700, QImage::Format_Grayscale8);
+    grey.fill(Qt::white);
+    {
+        QPainter painter(&grey);
+        QFont font(QStringLiteral("DejaVu Serif"));
+        font.setPixelSize(48);
+        painter.setFont(font);
+        painter.drawText(150, 180, QStringLiteral("The quick brown fox jumps"));
+        painter.drawText(150, 480, QStringLiteral("Seven wizards quietly hexed"));
+        painter.drawText(150, 560, QStringLiteral("the jovial brown boxer"));
+    }
+    const QString image = m_Temp.QPath("page.png");
+    ASSERT_TRUE(grey.convertToFormat(QImage::Format_Mono).save(image));
+    COpenCvImage* bilevel = COpenCvBiLevelImage::Create(1400, 700, RGBCOLOUR_WHITE);
+    bilevel->SetFilePath(CUniString(image));
+    m_Document->SetBiLevelImage(bilevel);
+
+    // The user's work: a region with the text typed for it, the target with an old line, and a
+    // picture.
+    CLayoutRegion* typed = AddRegion(Layout(), "r1", 100, 100, 1300, 250);
+    CTextLine* typedLine = AddLine(typed, "r2", 120, 120, 1280, 200);
+    AddWord(typedLine, "r3", 120, 120, 300, 200)->SetTextUnicode(CUniString("The"));
+    typedLine->SetTextUnicode(CUniString("The quick brown fox jumps, typed"));
+    CLayoutRegion* target = AddRegion(Layout(), "r4", 100, 380, 1300, 620);
+    AddLine(target, "r5", 120, 400, 1280, 600)->SetTextUnicode(CUniString("old"));
+    AddRegion(Layout(), "r6", 10, 650, 90, 690, CLayoutRegion::TYPE_IMAGE);
+    const std::string before = SavedPage(Layout(), m_Temp.QPath("before.xml"));
+
+    m_View.SetDisplayMode(CDisplayMode::TEXTLINES);
+    CPageAnalysisDialog dialog(m_View, *m_Document, target, false);
+    Child<QListWidget>(dialog, "depth")->setCurrentRow(1);
+    ASSERT_TRUE(Child<QCheckBox>(dialog, "replace")->isChecked());
+    RunAndWait(dialog);
+    ASSERT_EQ(m_Host.Prompts().Asked().size(), 0u)
+        << m_Host.Prompts().Asked().at(0).text.toStdString();
+
+    const std::string after = SavedPage(Layout(), m_Temp.QPath("after.xml"));
+    for (const auto& [opening, closing] : {std::pair{"<TextRegion id=\"r1\"", "</TextRegion>"},
+                                           std::pair{"<ImageRegion id=\"r6\"", "</ImageRegion>"},
+                                           std::pair{"<TextRegion id=\"r4\"", "<TextLine"}}) {
+        const std::string element = SavedElement(before, opening, closing);
+        EXPECT_FALSE(element.empty()) << opening;
+        EXPECT_EQ(SavedElement(after, opening, closing), element) << opening;
+    }
+
+    CTextRegionInfo* info = TextRegionInfoOf(target);
+    ASSERT_EQ(info->GetTextLineCount(), 2);
+    const QStringList expected = {QStringLiteral("Seven wizards quietly hexed"),
+                                  QStringLiteral("the jovial brown boxer")};
+    std::set<CUniString> ids{CUniString("r1"), CUniString("r2"), CUniString("r3"), CUniString("r4"),
+                             CUniString("r6")};
+    for (int l = 0; l < info->GetTextLineCount(); ++l) {
+        CTextLine* line = info->GetTextLine(l);
+        EXPECT_EQ(line->GetTextUnicode(), expected[l]);
+        EXPECT_TRUE(ids.insert(line->GetId()).second) << line->GetId().toStdString();
+        QStringList words;
+        for (int w = 0; w < line->GetWordCount(); ++w) {
+            CWord* word = line->GetWord(w);
+            words += word->GetTextUnicode();
+            EXPECT_TRUE(ids.insert(word->GetId()).second) << word->GetId().toStdString();
+            const CRegionPointList* box = word->GetCoords();
+            EXPECT_GE(box->GetBBX1(), 100);
+            EXPECT_GE(box->GetBBY1(), 380);
+            EXPECT_LE(box->GetBBX2(), 1300);
+            EXPECT_LE(box->GetBBY2(), 620);
+        }
+        EXPECT_EQ(words.join(u' '), expected[l]);
+    }
+    EXPECT_EQ(m_Document->GetOperationHistory()->GetSize(), 1);
 }
 
 // The program's language list names only languages whose engine data the build links in.
