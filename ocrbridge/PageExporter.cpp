@@ -17,6 +17,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <allheaders.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
@@ -60,6 +64,22 @@ int RecognitionLevel(const CUniString& recognitionMode)
     if (recognitionMode == u"ocr-glyphs")
         return RECOGNITION_LEVEL_GLYPHS;
     return RECOGNITION_LEVEL_REGIONS;
+}
+
+// The engine sets itself up when any language of "eng+xx" loads and leaves the others out; a
+// run without a language asked for would pass for one that used it.
+bool AllLanguagesLoaded(const tesseract::TessBaseAPI& engine, const CUniString& languages)
+{
+    std::vector<std::string> loaded;
+    engine.GetLoadedLanguagesAsVector(&loaded);
+    for (const QString& language : languages.split(u'+', Qt::SkipEmptyParts)) {
+        // "~xx" asks for a language not to be loaded.
+        if (language.startsWith(u'~'))
+            continue;
+        if (std::find(loaded.begin(), loaded.end(), language.toStdString()) == loaded.end())
+            return false;
+    }
+    return true;
 }
 
 struct PixDeleter
@@ -173,7 +193,7 @@ std::unique_ptr<CDocumentLayout> CPageExporter::RunRecognition(const ClipRectang
         const int result = engine.Init(dataFolder.ToC_Str(), language.ToC_Str(),
                                        tesseract::OEM_DEFAULT, nullptr, 0, nullptr, nullptr, false);
         DebugPrint("result: %d\n", result);
-        if (result < 0) {
+        if (result < 0 || !AllLanguagesLoaded(engine, language)) {
             m_ErrorMsg = CUniString(
                 QStringLiteral("The OCR engine could not be set up with the language %1 from %2.")
                     .arg(language, dataFolder));
