@@ -284,7 +284,8 @@ bool CMainFrame::CloseToolWindows()
             SetIntGuiParam(place.width, normal.width());
             SetIntGuiParam(place.height, normal.height());
         }
-        if (kind != ToolWindowKind::Settings && window->isVisible() && !tool->CloseStep())
+        // The settings window's step only asks about typed values: its form stays built.
+        if (window->isVisible() && !tool->CloseStep())
             return false;
     }
     return true;

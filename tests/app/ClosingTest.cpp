@@ -486,3 +486,58 @@ TEST_F(ClosingWithToolWindows, AnEditNotAppliedIsAskedForOnceOnClosing)
         ASSERT_NO_FATAL_FAILURE(Restart());
     }
 }
+
+// A setting typed in the settings window and not applied, when the program quits: the same
+// question as for the other windows, so the value is not dropped without a word; No quits without
+// it, Yes stores it for the next start, Cancel keeps the program and the typing.
+TEST_F(ClosingWithToolWindows, ASettingTypedAndNotAppliedIsAskedForOnQuitting)
+{
+    constexpr int AUTO_SAVE_INTERVAL = 101;
+    const auto stored = [this] {
+        auto* interval = dynamic_cast<CIntParameter*>(
+            m_Frame->GetUserSettings()->GetParamForId(AUTO_SAVE_INTERVAL));
+        return interval ? interval->GetValue() : -1;
+    };
+    const int read = stored();
+    const struct
+    {
+        PromptAnswer apply;
+        int typed;
+        int storedAfter;
+    } cases[] = {
+        {PromptAnswer::No, 42, read},
+        {PromptAnswer::Yes, 42, 42},
+        {PromptAnswer::Cancel, 43, 42},
+    };
+    ASSERT_NE(read, 42);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.apply));
+        m_Frame->UpdateCommands();
+        m_Frame->GetCommands()->Get(33180)->trigger();
+        auto* window = Window()->findChild<QWidget*>(QStringLiteral("settings"));
+        ASSERT_NE(window, nullptr);
+        auto* interval = window->findChild<QLineEdit*>(QStringLiteral("value1"));
+        ASSERT_NE(interval, nullptr);
+        QTest::mouseClick(interval, Qt::LeftButton);
+        interval->selectAll();
+        QTest::keyClicks(interval, QString::number(c.typed));
+        const std::size_t asked = m_Prompts.Asked().size();
+        m_Prompts.ExpectMessage(c.apply);
+        Quit();
+        ASSERT_EQ(m_Prompts.Asked().size(), asked + 1);
+        EXPECT_EQ(m_Prompts.Asked().back().caption, QStringLiteral("Apply Changes"));
+        if (c.apply == PromptAnswer::Cancel) {
+            EXPECT_TRUE(Window()->isVisible());
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_EQ(interval->text(), QString::number(c.typed));
+            EXPECT_EQ(stored(), c.storedAfter);
+            // Nothing left for the end of the test to ask about.
+            interval->setText(QString::number(c.storedAfter));
+            continue;
+        }
+        EXPECT_FALSE(Window()->isVisible());
+        // What the next start reads from the settings file.
+        ASSERT_NO_FATAL_FAILURE(Restart());
+        EXPECT_EQ(stored(), c.storedAfter);
+    }
+}
