@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTimer>
@@ -241,16 +242,25 @@ TEST_F(ToolWindowKeys, TheTextWindowHandsOnItsKeysAndItsBoxKeepsTab)
         return window ? window->GetTextBox() : nullptr;
     };
     ExpectHandedOn(view, box, Keys(F_KEYS, KEYPAD, CTRL_F, CTRL_T, CTRL_S, CTRL_Q, CTRL_F1));
-    // Tab typed into the text box stays there: the image does not switch.
+    // Tab typed into the text box stays there: the image does not switch, and the tab is a
+    // character of the text that the page gets when it is applied.
     view->SetDisplayMode(CDisplayMode::REGIONS);
     view->SelectObjectById(Ostrel::CUniString("r1"), false, false);
     QWidget* text = box();
     ASSERT_TRUE(Focus(text));
     const bool colour = view->IsShowingColourImage();
     QSignalSpy image(m_Frame->GetCommands()->Get(33300), &QAction::triggered);
+    QTest::keyClicks(text, QStringLiteral("a"));
     QTest::keyClick(text, Qt::Key_Tab);
+    QTest::keyClicks(text, QStringLiteral("b"));
     EXPECT_EQ(image.count(), 0);
     EXPECT_EQ(view->IsShowingColourImage(), colour);
+    EXPECT_TRUE(text->hasFocus());
+    QTest::keyClick(text, Qt::Key_Return, Qt::ControlModifier);
+    const auto* content = Ostrel::TextHierarchy::TextContentOf(
+        view->GetDocument()->GetDocumentLayout()->GetRegionById(Ostrel::CUniString("r1")));
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(QString(content->GetTextUnicode()), QStringLiteral("a\tb"));
 }
 
 TEST_F(ToolWindowKeys, TheFrameKeysAWindowDoesNotHandOnStayInIt)
@@ -454,4 +464,111 @@ TEST_F(ToolWindowKeys, EscapeAsksAboutTypingAndNeverUndoesWhatWasApplied)
     const auto* content = Ostrel::TextHierarchy::TextContentOf(region());
     ASSERT_NE(content, nullptr);
     EXPECT_EQ(QString(content->GetTextUnicode()), QStringLiteral("Typed"));
+}
+
+TEST_F(ToolWindowKeys, UndoKeysInAFieldWorkOnTheTypingAndLeaveThePage)
+{
+    // The fields of the form windows and of the text window keep the undo and redo keys for their
+    // typing: an undo that reached the main window would change the page behind the field the
+    // user is typing in.
+    CDocumentView* view = Open();
+    ASSERT_NE(view, nullptr);
+    Ostrel::CQuilloraDoc* document = view->GetDocument();
+    Ostrel::COperationHistory* history = document->GetOperationHistory();
+    view->SetDisplayMode(CDisplayMode::REGIONS);
+    const auto textBox = [this]() -> QWidget* {
+        ActiveView()->SelectObjectById(Ostrel::CUniString("r1"), false, false);
+        auto* window = Shown<Ostrel::CTextContentWindow>(33101);
+        return window ? window->GetTextBox() : nullptr;
+    };
+    const auto pageText = [document] {
+        const auto* content = Ostrel::TextHierarchy::TextContentOf(
+            document->GetDocumentLayout()->GetRegionById(Ostrel::CUniString("r1")));
+        return content ? QString(content->GetTextUnicode()) : QString();
+    };
+    // Two steps on the page, the second undone: both an undo and a redo would show.
+    for (const char* text : {"A", "B"}) {
+        QWidget* box = textBox();
+        ASSERT_TRUE(Focus(box));
+        static_cast<QPlainTextEdit*>(box)->selectAll();
+        QTest::keyClicks(box, QLatin1String(text));
+        QTest::keyClick(box, Qt::Key_Return, Qt::ControlModifier);
+    }
+    ASSERT_TRUE(history->Undo());
+    ASSERT_EQ(pageText(), QStringLiteral("A"));
+    ASSERT_TRUE(history->CanUndo());
+    ASSERT_TRUE(history->CanRedo());
+
+    // An editable field of a form window.
+    const auto editable = [](QWidget* window) -> QWidget* {
+        for (QWidget* child : window ? window->findChildren<QWidget*>() : QList<QWidget*>()) {
+            if (!child->isVisible() || !child->isEnabled()
+                || !child->objectName().startsWith(QLatin1String("value")))
+                continue;
+            if (auto* line = qobject_cast<QLineEdit*>(child); line && !line->isReadOnly())
+                return line;
+            if (auto* text = qobject_cast<QPlainTextEdit*>(child); text && !text->isReadOnly())
+                return text;
+        }
+        return nullptr;
+    };
+    const auto shownBy = [this](int command, const char* name) -> QWidget* {
+        m_Frame->UpdateCommands();
+        auto* window = Window()->findChild<QWidget*>(QLatin1String(name));
+        if (!window || !window->isVisible())
+            m_Frame->GetCommands()->Get(command)->trigger();
+        return Window()->findChild<QWidget*>(QLatin1String(name));
+    };
+    const struct
+    {
+        const char* field;
+        std::function<QWidget*()> open;
+    } fields[] = {
+        {"properties",
+         [&] {
+             ActiveView()->SelectObjectById(Ostrel::CUniString("r1"), false, false);
+             return editable(Shown<Ostrel::CPropertiesWindow>(33100));
+         }},
+        {"meta data", [&] { return editable(shownBy(32775, "metaData")); }},
+        {"settings", [&] { return editable(shownBy(33180, "settings")); }},
+        {"text box", textBox},
+        {"character code",
+         [&]() -> QWidget* {
+             QWidget* box = textBox();
+             return box ? box->window()->findChild<QLineEdit*>(QStringLiteral("hexCode")) : nullptr;
+         }},
+    };
+    const auto typed = [](QWidget* field) {
+        if (auto* line = qobject_cast<QLineEdit*>(field))
+            return line->text();
+        return static_cast<QPlainTextEdit*>(field)->toPlainText();
+    };
+    for (const auto& field : fields) {
+        SCOPED_TRACE(field.field);
+        QWidget* target = field.open();
+        ASSERT_NE(target, nullptr);
+        ASSERT_TRUE(Focus(target));
+        m_Frame->UpdateCommands();
+        const QString before = typed(target);
+        QTest::keyClicks(target, QStringLiteral("7"));
+        ASSERT_NE(typed(target), before);
+        const QKeyCombination undo(Qt::ControlModifier, Qt::Key_Z);
+        for (const QKeyCombination& key :
+             {undo, QKeyCombination(Qt::ControlModifier, Qt::Key_Y),
+              QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z),
+              QKeyCombination(Qt::AltModifier, Qt::Key_Backspace)}) {
+            QTest::keyClick(target, key.key(), key.keyboardModifiers());
+            const std::string name = QKeySequence(key).toString().toStdString();
+            if (key == undo)
+                EXPECT_EQ(typed(target), before);
+            EXPECT_EQ(pageText(), QStringLiteral("A")) << name;
+            EXPECT_TRUE(history->CanUndo()) << name;
+            EXPECT_TRUE(history->CanRedo()) << name;
+        }
+        // Nothing left typed for the windows to ask about.
+        if (auto* line = qobject_cast<QLineEdit*>(target))
+            line->setText(before);
+        else
+            static_cast<QPlainTextEdit*>(target)->setPlainText(before);
+    }
 }
