@@ -11,8 +11,14 @@
 #include "view/ImageTools.h"
 #include "view/ParameterDlgBar.h"
 
+#include <QCheckBox>
+#include <QDialog>
+#include <QPushButton>
+#include <QTimer>
+
 #include <atomic>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -109,4 +115,55 @@ TEST_F(ViewInFrame, UndoIsOfferedOnceADraggedRegionIsMade)
     QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to);
     ASSERT_EQ(view->GetDocument()->GetDocumentLayout()->GetRegionCount(), 1);
     EXPECT_TRUE(Command(57643)->isEnabled());
+}
+
+TEST_F(ViewInFrame, TheMergeDialogLeavesTheLabelsTheUserTurnedOn)
+{
+    // The dialog shows the regions' ids while it is open and takes them away again when it
+    // closes; the labels the user turned on stay, whether the dialog merges or is cancelled and
+    // whatever its own box was left at.
+    StartApp();
+    Ostrel::CDocumentView* view =
+        OpenPage(QStringLiteral("merge"), 300, 200,
+                 QStringLiteral("<TextRegion id=\"r1\">%1</TextRegion><TextRegion id=\"r2\">%2"
+                                "</TextRegion>")
+                     .arg(Box(20, 20, 140, 180), Box(160, 20, 280, 180)));
+    ASSERT_NE(view, nullptr);
+    view->SetDisplayMode(Ostrel::CDisplayMode::REGIONS);
+    m_Frame->UpdateCommands();
+    for (const auto& [id, on] :
+         {std::pair{33325, view->IsShowTypeLabels()}, std::pair{33326, view->IsShowIdLabels()}})
+        if (!on)
+            Command(id)->trigger();
+    ASSERT_TRUE(view->IsShowTypeLabels());
+    ASSERT_TRUE(view->IsShowIdLabels());
+    for (const char* button : {"cancel", "merge"}) {
+        SCOPED_TRACE(button);
+        view->SelectAll(true);
+        bool shownOpen = false;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            auto* press = dialog && dialog->objectName() == QLatin1String("mergeRegionsDialog")
+                              ? dialog->findChild<QPushButton*>(QLatin1String(button))
+                              : nullptr;
+            if (!press || !press->isEnabled())
+                return;
+            answer.stop();
+            shownOpen = view->IsShowRegionIds();
+            dialog->findChild<QCheckBox*>(QStringLiteral("showLabels"))->click();
+            QTest::mouseClick(press, Qt::LeftButton);
+        });
+        answer.start(10);
+        m_Frame->UpdateCommands();
+        Command(33236)->trigger();
+        ASSERT_FALSE(answer.isActive());
+        EXPECT_TRUE(shownOpen);
+        EXPECT_FALSE(view->IsShowRegionIds());
+        EXPECT_TRUE(view->IsShowTypeLabels());
+        EXPECT_TRUE(view->IsShowIdLabels());
+        m_Frame->UpdateCommands();
+        EXPECT_TRUE(Command(33326)->isChecked());
+    }
+    EXPECT_EQ(view->GetDocument()->GetDocumentLayout()->GetRegionCount(), 1);
 }
