@@ -8,6 +8,7 @@
 #include "foundation/Parameter.h"
 #include "layout/DocumentLayout.h"
 #include "support/FileSizeLimit.h"
+#include "support/Screens.h"
 #include "view/ImageTools.h"
 
 #include <QDir>
@@ -521,6 +522,7 @@ TEST_F(ClosingWithToolWindows, ASettingTypedAndNotAppliedIsAskedForOnQuitting)
         QTest::mouseClick(interval, Qt::LeftButton);
         interval->selectAll();
         QTest::keyClicks(interval, QString::number(c.typed));
+        TestSupport::SaveGrab(window, QStringLiteral("ClosingWithToolWindows_SettingTyped"));
         const std::size_t asked = m_Prompts.Asked().size();
         m_Prompts.ExpectMessage(c.apply);
         Quit();

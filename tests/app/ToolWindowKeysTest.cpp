@@ -571,4 +571,5 @@ TEST_F(ToolWindowKeys, UndoKeysInAFieldWorkOnTheTypingAndLeaveThePage)
         else
             static_cast<QPlainTextEdit*>(target)->setPlainText(before);
     }
+    TestSupport::SaveGrab(Window(), QStringLiteral("ToolWindowKeys_UndoKeysInFields"));
 }

@@ -7,6 +7,7 @@
 #include "document/ToolModes.h"
 #include "imaging/OpenCvImage.h"
 #include "layout/DocumentLayout.h"
+#include "support/Screens.h"
 #include "support/WaitingAlgorithm.h"
 #include "view/ImageTools.h"
 #include "view/ParameterDlgBar.h"
@@ -166,4 +167,5 @@ TEST_F(ViewInFrame, TheMergeDialogLeavesTheLabelsTheUserTurnedOn)
         EXPECT_TRUE(Command(33326)->isChecked());
     }
     EXPECT_EQ(view->GetDocument()->GetDocumentLayout()->GetRegionCount(), 1);
+    TestSupport::SaveGrab(Window(), QStringLiteral("ViewInFrame_LabelsAfterTheMerge"));
 }
