@@ -246,6 +246,16 @@ std::vector<CLayoutRegion*> CLayoutRegion::TakeRegions()
     return std::exchange(m_Regions, {});
 }
 
+std::vector<CLayoutRegion*> CLayoutRegion::GetRegionTree()
+{
+    std::vector<CLayoutRegion*> tree{this};
+    for (CLayoutRegion* region : m_Regions) {
+        const std::vector<CLayoutRegion*> below = region->GetRegionTree();
+        tree.insert(tree.end(), below.begin(), below.end());
+    }
+    return tree;
+}
+
 std::vector<CUniString> CLayoutRegion::GetRegionTreeIds() const
 {
     std::vector<CUniString> ids{GetId()};

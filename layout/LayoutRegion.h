@@ -96,8 +96,10 @@ public:
     // Hands the nested regions over, in their order; the caller owns them and the region keeps
     // none. Their ids stay registered to them.
     std::vector<CLayoutRegion*> TakeRegions();
-    // The id of this region and those of the regions nested in it at any depth, each before
-    // those nested in it.
+    // This region and the regions nested in it at any depth, each before those nested in it
+    // (borrowed).
+    std::vector<CLayoutRegion*> GetRegionTree();
+    // The ids of the regions of GetRegionTree, in its order.
     std::vector<CUniString> GetRegionTreeIds() const;
 
     // The map that holds m_DefaultRegionType (the settings dialogs show it).

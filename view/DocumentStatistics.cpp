@@ -12,34 +12,38 @@ namespace Ostrel {
 CDocumentStatistics::CDocumentStatistics(const CDocumentLayout& layout)
 {
     for (int r = 0; r < layout.GetRegionCount(); ++r) {
-        ++regions;
-        const CLayoutRegion* region = layout.GetRegion(r);
-        if (region->GetType() != CLayoutRegion::TYPE_TEXT)
-            continue;
-        ++textRegions;
-        const auto* info = dynamic_cast<const CTextRegionInfo*>(region->GetRegionInfo());
-        if (!info)
-            continue;
-        QString text = info->GetTextUnicode();
-        spacesAndTabs +=
-            static_cast<int>(text.count(QLatin1Char(' ')) + text.count(QLatin1Char('\t')));
-        const int crlf = static_cast<int>(text.count(QStringLiteral("\r\n")));
-        text.remove(QStringLiteral("\r\n"));
-        lineBreaks += crlf + static_cast<int>(text.count(QLatin1Char('\n')));
-        text.remove(QLatin1Char('\n')).remove(QLatin1Char(' ')).remove(QLatin1Char('\t'));
-        characters += static_cast<int>(text.size());
-        for (int l = 0; l < info->GetTextLineCount(); ++l) {
-            const CTextLine* line = info->GetTextLine(l);
-            ++textLines;
-            lineCharacters += static_cast<int>(line->GetTextUnicode().size());
-            for (int w = 0; w < line->GetWordCount(); ++w) {
-                const CWord* word = line->GetWord(w);
-                ++words;
-                wordCharacters += static_cast<int>(word->GetTextUnicode().size());
-                for (int g = 0; g < word->GetGlyphCount(); ++g) {
-                    ++glyphs;
-                    glyphCharacters += static_cast<int>(word->GetGlyph(g)->GetTextUnicode().size());
-                }
+        for (const CLayoutRegion* region : layout.GetRegion(r)->GetRegionTree())
+            Count(*region);
+    }
+}
+
+void CDocumentStatistics::Count(const CLayoutRegion& region)
+{
+    ++regions;
+    if (region.GetType() != CLayoutRegion::TYPE_TEXT)
+        return;
+    ++textRegions;
+    const auto* info = dynamic_cast<const CTextRegionInfo*>(region.GetRegionInfo());
+    if (!info)
+        return;
+    QString text = info->GetTextUnicode();
+    spacesAndTabs += static_cast<int>(text.count(QLatin1Char(' ')) + text.count(QLatin1Char('\t')));
+    const int crlf = static_cast<int>(text.count(QStringLiteral("\r\n")));
+    text.remove(QStringLiteral("\r\n"));
+    lineBreaks += crlf + static_cast<int>(text.count(QLatin1Char('\n')));
+    text.remove(QLatin1Char('\n')).remove(QLatin1Char(' ')).remove(QLatin1Char('\t'));
+    characters += static_cast<int>(text.size());
+    for (int l = 0; l < info->GetTextLineCount(); ++l) {
+        const CTextLine* line = info->GetTextLine(l);
+        ++textLines;
+        lineCharacters += static_cast<int>(line->GetTextUnicode().size());
+        for (int w = 0; w < line->GetWordCount(); ++w) {
+            const CWord* word = line->GetWord(w);
+            ++words;
+            wordCharacters += static_cast<int>(word->GetTextUnicode().size());
+            for (int g = 0; g < word->GetGlyphCount(); ++g) {
+                ++glyphs;
+                glyphCharacters += static_cast<int>(word->GetGlyph(g)->GetTextUnicode().size());
             }
         }
     }

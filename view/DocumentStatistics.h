@@ -1,17 +1,20 @@
 #pragma once
 // CDocumentStatistics: the counts of a layout's objects and characters that the statistics
-// command shows. Text lines, words and glyphs are counted in text regions only.
+// command shows. Regions nested in regions (table cells) count like the page's own; text lines,
+// words and glyphs are counted in text regions only.
 
 #include <QString>
 
 namespace Ostrel {
 
 class CDocumentLayout;
+class CLayoutRegion;
 
 class CDocumentStatistics
 {
 public:
-    // Counts over every layout region of the layout (borrowed), in list order.
+    // Counts over every layout region of the layout (borrowed), in list order, each followed by
+    // the regions nested in it.
     explicit CDocumentStatistics(const CDocumentLayout& layout);
 
     // The dialog's text: the caption ("Document Statistics for " + title), then the counts.
@@ -29,6 +32,9 @@ public:
     int wordCharacters = 0;
     int glyphs = 0;
     int glyphCharacters = 0;
+
+private:
+    void Count(const CLayoutRegion& region);
 };
 
 } // namespace Ostrel

@@ -49,6 +49,20 @@ inline CLayoutRegion* AddRegion(CDocumentLayout* layout, const char* id,
     return region;
 }
 
+// A region nested in parent, as the reader makes a table's cell: its id registered in the
+// parent's layout.
+inline CLayoutRegion* AddNestedRegion(CLayoutRegion* parent, const char* id, int left, int top,
+                                      int right, int bottom, int type = CLayoutRegion::TYPE_TEXT)
+{
+    auto* region = new CLayoutRegion(parent->GetDocumentLayout(), false);
+    region->SetId(CUniString(id), true);
+    if (type != CLayoutRegion::TYPE_TEXT)
+        region->SetType(type, true);
+    SetRectangle(region, left, top, right, bottom);
+    parent->AddRegion(region);
+    return region;
+}
+
 inline CTextLine* AddLine(CLayoutRegion* region, const char* id)
 {
     CTextLine* line = dynamic_cast<CTextRegionInfo*>(region->GetRegionInfo())->AddTextLine();

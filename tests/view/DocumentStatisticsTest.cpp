@@ -56,3 +56,31 @@ TEST(DocumentStatistics, TextRegionsWithoutTextGoStraightToTheTextLines)
     EXPECT_TRUE(text.contains(QStringLiteral("        including 2 text regions \n   0 text lines")))
         << text.toStdString();
 }
+
+// Table cells are text regions nested in the table, at any depth: each counts with its text,
+// lines, words and glyphs.
+TEST(DocumentStatistics, CountsTheCellsOfATable)
+{
+    CDocumentLayout layout;
+    CLayoutRegion* table = AddRegion(&layout, "t1", 0, 0, 100, 100, CLayoutRegion::TYPE_TABLE);
+    CLayoutRegion* cell = AddNestedRegion(table, "c1", 0, 0, 50, 50);
+    SetText(cell, QStringLiteral("a b"));
+    CTextLine* line = AddLine(cell, "l1", 0, 0, 50, 10);
+    line->SetTextUnicode(CUniString("a b"));
+    CWord* word = AddWord(line, "w1", 0, 0, 10, 10);
+    word->SetTextUnicode(CUniString("a"));
+    word->AddGlyph()->SetTextUnicode(CUniString("a"));
+    // A table in a cell, whose own cell holds text.
+    CLayoutRegion* inner = AddNestedRegion(cell, "t2", 0, 20, 50, 50, CLayoutRegion::TYPE_TABLE);
+    SetText(AddNestedRegion(inner, "c2", 0, 20, 50, 50), QStringLiteral("cd"));
+
+    const CDocumentStatistics statistics(layout);
+    EXPECT_EQ(statistics.regions, 4);
+    EXPECT_EQ(statistics.textRegions, 2);
+    EXPECT_EQ(statistics.characters, 4);
+    EXPECT_EQ(statistics.spacesAndTabs, 1);
+    EXPECT_EQ(statistics.textLines, 1);
+    EXPECT_EQ(statistics.lineCharacters, 3);
+    EXPECT_EQ(statistics.words, 1);
+    EXPECT_EQ(statistics.glyphs, 1);
+}
