@@ -8,6 +8,7 @@
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -29,6 +30,43 @@ bool IsTextRegion(CRegion* object)
 {
     auto* region = dynamic_cast<CLayoutRegion*>(object);
     return region && region->GetType() == CLayoutRegion::TYPE_TEXT;
+}
+
+// Each region id the reading order names, with its place in a depth-first walk of the groups.
+void AddReadingPlaces(CReadingOrderGroup* group, std::map<CUniString, int>& places)
+{
+    for (int i = 0; group && i < group->GetSize(); ++i) {
+        CReadingOrderElement* element = group->GetElement(i);
+        if (element->GetType() == CReadingOrderElement::TYPE_REGION_REF)
+            places.emplace(element->GetId(), static_cast<int>(places.size()));
+        else
+            AddReadingPlaces(dynamic_cast<CReadingOrderGroup*>(element), places);
+    }
+}
+
+// The regions nested in region in the order the page's own regions take: those the reading
+// order names, in reading order, then the others by position (top, then left).
+std::vector<CLayoutRegion*> NestedInOrder(const CLayoutRegion* region,
+                                          const std::map<CUniString, int>& places)
+{
+    std::vector<std::pair<int, CLayoutRegion*>> named;
+    std::vector<CRegion*> rest;
+    for (int i = 0; i < region->GetRegionCount(); ++i) {
+        CLayoutRegion* nested = region->GetRegion(i);
+        const auto place = places.find(nested->GetId());
+        if (place != places.end())
+            named.emplace_back(place->second, nested);
+        else
+            rest.push_back(nested);
+    }
+    std::sort(named.begin(), named.end());
+    CRegion::SortByPosition(&rest, false, true);
+    std::vector<CLayoutRegion*> ordered;
+    for (const auto& [place, nested] : named)
+        ordered.push_back(nested);
+    for (CRegion* nested : rest)
+        ordered.push_back(static_cast<CLayoutRegion*>(nested));
+    return ordered;
 }
 
 } // namespace
@@ -65,13 +103,13 @@ void CTextCollector::SetTypeSelected(const CUniString& name, bool selected)
             type.selected = selected;
 }
 
-bool CTextCollector::PassesFilter(CLayoutRegion* region) const
+bool CTextCollector::PassesFilter(CLayoutRegion* region, bool inReadingOrder) const
 {
     if (region->GetType() != CLayoutRegion::TYPE_TEXT)
         return false;
     CReadingOrder* order = m_Layout->GetReadingOrder();
     if (m_ReadingOrderOnly && order && order->GetRoot() && order->GetRoot()->GetSize() > 0
-        && !order->ContainsRegionRef(region->GetId()))
+        && !inReadingOrder)
         return false;
     CTextRegionInfo* info = TextRegionInfoOf(region);
     if (!info || !info->IsTextTypeSet())
@@ -87,12 +125,26 @@ void CTextCollector::CollectRegions()
     std::vector<CRegion*>* sorted = m_Layout->SortRegions();
     if (!sorted || sorted->empty())
         return;
+    std::map<CUniString, int> places;
+    if (CReadingOrder* order = m_Layout->GetReadingOrder())
+        AddReadingPlaces(order->GetRoot(), places);
     for (CRegion* object = sorted->front(); object;
          object = m_Layout->GetNextRegion(object, nullptr, false)) {
         auto* region = dynamic_cast<CLayoutRegion*>(object);
-        if (region && !region->IsTemporary() && PassesFilter(region))
-            m_Regions.push_back(region);
+        if (region && !region->IsTemporary())
+            CollectTree(region, places, false);
     }
+}
+
+void CTextCollector::CollectTree(CLayoutRegion* region, const std::map<CUniString, int>& places,
+                                 bool parentInReadingOrder)
+{
+    // A table that the reading order names is read with all its cells.
+    const bool inReadingOrder = parentInReadingOrder || places.count(region->GetId()) > 0;
+    if (PassesFilter(region, inReadingOrder))
+        m_Regions.push_back(region);
+    for (CLayoutRegion* nested : NestedInOrder(region, places))
+        CollectTree(nested, places, inReadingOrder);
 }
 
 CUniString CTextCollector::RegionText(CLayoutRegion* region, int level)

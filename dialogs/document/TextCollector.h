@@ -1,11 +1,13 @@
 #pragma once
-// CTextCollector: picks a layout's text regions for the plain-text export (by text type and,
+// CTextCollector: picks a layout's text regions, with those nested in other regions (table
+// cells) after the region that holds them, for the plain-text export (by text type and,
 // optionally, reading order) and assembles their text at one level. Assembling never writes into
 // the layout: lines and words get their texts from their children on copies of the regions.
 // GUI thread only; the layout must not change while a collector works on it.
 
 #include "foundation/UniString.h"
 
+#include <map>
 #include <vector>
 
 namespace Ostrel {
@@ -50,7 +52,12 @@ public:
     static CUniString RegionText(CLayoutRegion* region, int level);
 
 private:
-    bool PassesFilter(CLayoutRegion* region) const;
+    // inReadingOrder: the reading order names the region or a region it is nested in.
+    bool PassesFilter(CLayoutRegion* region, bool inReadingOrder) const;
+    // Appends region when it passes, then the regions nested in it, those the reading order
+    // names (places: id to place in reading order) first, in that order, the others by position.
+    void CollectTree(CLayoutRegion* region, const std::map<CUniString, int>& places,
+                     bool parentInReadingOrder);
 
     CDocumentLayout* m_Layout;
     std::vector<CLayoutRegion*> m_Regions;

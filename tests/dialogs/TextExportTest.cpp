@@ -4,6 +4,7 @@
 
 #include "dialogs/document/TextExportDialog.h"
 #include "layout/Glyph.h"
+#include "layout/PageBuilderSupport.h"
 #include "layout/ReadingOrder.h"
 #include "layout/Word.h"
 #include "support/FileSizeLimit.h"
@@ -167,6 +168,65 @@ TEST_F(TextExportTest, TextIsBuiltAtEachLevelWithoutChangingTheDocument)
     EXPECT_EQ(info->GetTextUnicode(), QStringLiteral("Region text"));
     EXPECT_EQ(Layout()->GetRegionCount(), 3);
     EXPECT_FALSE(m_Document.IsModified());
+}
+
+// A table's cells are text regions nested in the table: they come at the table's place, those
+// the reading order names first, in reading order, then the others by position, and are read
+// at every level like the page's own regions.
+TEST_F(TextExportTest, TheCellsOfATableAreExportedAtTheTablesPlace)
+{
+    using namespace Ostrel::PageBuilder;
+    AddText("r_top", 0, "Above", "");
+    Ostrel::CLayoutRegion* table =
+        AddRegion(Layout(), "t1", 0, 100, 200, 300, Ostrel::CLayoutRegion::TYPE_TABLE);
+    // Stored first, but lower on the page.
+    Ostrel::CLayoutRegion* low = AddNestedRegion(table, "c_low", 0, 200, 100, 300);
+    Ostrel::TextRegionInfoOf(low)->SetTextUnicode(CUniString("Low"));
+    Ostrel::CLayoutRegion* high = AddNestedRegion(table, "c_high", 0, 100, 100, 200);
+    Ostrel::TextRegionInfoOf(high)->SetTextUnicode(CUniString("High"));
+    Ostrel::CTextLine* line = AddLine(high, "l1", 0, 100, 100, 120);
+    line->SetTextUnicode(CUniString("High line"));
+    AddWord(line, "w1", 0, 100, 40, 120)->SetTextUnicode(CUniString("Word"));
+    AddText("r_bottom", 400, "Below", "");
+
+    CTextCollector collector(Layout(), nullptr);
+    collector.CollectRegions();
+    EXPECT_EQ(Ids(collector.GetRegions()),
+              (QStringList{QStringLiteral("r_top"), QStringLiteral("c_high"),
+                           QStringLiteral("c_low"), QStringLiteral("r_bottom")}));
+    collector.SetExtraLineBreak(false);
+    EXPECT_EQ(collector.BuildText(CTextCollector::LEVEL_REGIONS),
+              QStringLiteral("Above\r\nHigh\r\nLow\r\nBelow"));
+    EXPECT_EQ(collector.BuildText(CTextCollector::LEVEL_TEXT_LINES), QStringLiteral("High line"));
+    EXPECT_EQ(collector.BuildText(CTextCollector::LEVEL_WORDS), QStringLiteral("Word"));
+    EXPECT_EQ(line->GetTextUnicode(), QStringLiteral("High line"));
+
+    Ostrel::CReadingOrderGroup* root = Layout()->GetReadingOrder()->GetRoot();
+    for (const char* id : {"r_bottom", "c_low"})
+        root->AddElement(new Ostrel::CReadingOrderRegionRef(root, CUniString(id)));
+    Layout()->ClearSortedRegions();
+    const struct
+    {
+        bool readingOrderOnly;
+        QStringList ids;
+    } cases[] = {
+        {false,
+         {QStringLiteral("r_bottom"), QStringLiteral("r_top"), QStringLiteral("c_low"),
+          QStringLiteral("c_high")}},
+        {true, {QStringLiteral("r_bottom"), QStringLiteral("c_low")}},
+    };
+    for (const auto& c : cases) {
+        collector.SetReadingOrderOnly(c.readingOrderOnly);
+        collector.CollectRegions();
+        EXPECT_EQ(Ids(collector.GetRegions()), c.ids) << c.readingOrderOnly;
+    }
+    // A table in the reading order is read with all its cells.
+    root->AddElement(new Ostrel::CReadingOrderRegionRef(root, CUniString("t1")));
+    Layout()->ClearSortedRegions();
+    collector.CollectRegions();
+    EXPECT_EQ(Ids(collector.GetRegions()),
+              (QStringList{QStringLiteral("r_bottom"), QStringLiteral("c_low"),
+                           QStringLiteral("c_high")}));
 }
 
 TEST(TextExportNames, RegionEntriesPadAndShortenAndFileNamesAreProposed)
