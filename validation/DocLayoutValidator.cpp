@@ -4,6 +4,7 @@
 #include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Glyph.h"
+#include "layout/LayoutRegion.h"
 #include "layout/Region.h"
 #include "layout/RegionIterator.h"
 #include "layout/TextContent.h"
@@ -16,6 +17,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace Ostrel {
@@ -68,6 +70,21 @@ bool CollectChildren(const std::vector<CRegion*>& parents, std::vector<CRegion*>
     return std::find(objects.begin(), objects.end(), nullptr) == objects.end();
 }
 
+// Appends region and the regions nested in it (table cells) at any depth, each before those
+// nested in it, with their places in the tree; parent is the index of the region that holds
+// region.
+template <class Place>
+void AppendRegionTree(CLayoutRegion* region, std::size_t parent, std::vector<CRegion*>& regions,
+                      std::vector<Place>& places)
+{
+    const std::size_t at = regions.size();
+    regions.push_back(region);
+    places.push_back({parent, at + 1});
+    for (int i = 0; i < region->GetRegionCount(); ++i)
+        AppendRegionTree(region->GetRegion(i), at, regions, places);
+    places[at].end = regions.size();
+}
+
 } // namespace
 
 CDocLayoutValidator::CDocLayoutValidator(CDocumentLayout* layout, COpenCvBiLevelImage* image,
@@ -111,6 +128,7 @@ void CDocLayoutValidator::ForgetLevels()
     m_ChildStarts = {};
     m_Facts = {};
     m_Texts = {};
+    m_TreePlaces.clear();
 }
 
 CValidationMessageTree CDocLayoutValidator::Validate()
@@ -289,6 +307,33 @@ const std::vector<CRegion*>& CDocLayoutValidator::CollectLevel(int level) const
     objects.emplace();
     std::vector<CContainerRun>& containers = m_Containers.at(std::size_t(level - 1));
     containers.clear();
+    if (level == CRegion::TYPE_LAYOUT_REGION) {
+        // The level iterator walks the page's own regions only; the rules check the regions
+        // nested in them as well.
+        m_TreePlaces.clear();
+        for (int i = 0; i < m_Layout->GetRegionCount(); ++i)
+            AppendRegionTree(m_Layout->GetRegion(i), NO_PARENT, *objects, m_TreePlaces);
+        if (!objects->empty())
+            containers.push_back({nullptr, objects->size()});
+        return *objects;
+    }
+    if (level == CRegion::TYPE_TEXT_LINE) {
+        // The lines of the text regions of the level above, nested ones included, in its order.
+        for (CRegion* region : CollectLevel(level - 1)) {
+            CTextRegionInfo* info =
+                static_cast<CLayoutRegion*>(region)->GetType() == CLayoutRegion::TYPE_TEXT
+                    ? TextRegionInfoOf(region)
+                    : nullptr;
+            const std::size_t first = objects->size();
+            for (int i = 0; info != nullptr && i < info->GetTextLineCount(); ++i) {
+                if (CRegion* line = info->GetTextLine(i))
+                    objects->push_back(line);
+            }
+            if (objects->size() > first)
+                containers.push_back({region, objects->size() - first});
+        }
+        return *objects;
+    }
     // Words and glyphs are the children of the level above, in its order.
     bool collected = false;
     if (level == CRegion::TYPE_WORD)
@@ -338,6 +383,25 @@ const std::vector<std::size_t>& CDocLayoutValidator::ChildStarts(int level) cons
     }
     starts->back() = child;
     return *starts;
+}
+
+const std::vector<CDocLayoutValidator::CTreePlace>& CDocLayoutValidator::TreePlaces() const
+{
+    CollectLevel(CRegion::TYPE_LAYOUT_REGION);
+    return m_TreePlaces;
+}
+
+std::vector<bool>
+CDocLayoutValidator::NamedWithAncestors(const std::function<bool(const CUniString&)>& named) const
+{
+    const std::vector<CRegion*>& regions = CollectLevel(CRegion::TYPE_LAYOUT_REGION);
+    const std::vector<CTreePlace>& places = TreePlaces();
+    std::vector<bool> result(regions.size());
+    // A region comes after the region that holds it.
+    for (std::size_t i = 0; i < regions.size(); ++i)
+        result[i] = (places[i].parent != NO_PARENT && result[places[i].parent])
+                    || named(regions[i]->GetId());
+    return result;
 }
 
 const std::vector<CDocLayoutValidator::CObjectFacts>& CDocLayoutValidator::Facts(int level) const

@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -130,14 +131,29 @@ private:
     // A TYPE_BORDER or TYPE_PRINTSPACE entry without object.
     static void AddPageEntry(CValidationMessage* message, int type, const char* caption);
     // The objects of one level (1 layout regions of every type, 2 text lines, 3 words,
-    // 4 glyphs) in layout order, temporary ones included. Collected once per run: the layout
-    // does not change while the rules run.
+    // 4 glyphs) in layout order, temporary ones included. Each layout region is followed by the
+    // regions nested in it (table cells), at any depth; the lower levels follow from the
+    // regions. Collected once per run: the layout does not change while the rules run.
     const std::vector<CRegion*>& CollectLevel(int level) const;
     // Where the children of the objects of CollectLevel (level), level 1 to 3, lie in
     // CollectLevel (level + 1): those of object i from entry i up to entry i + 1. A parent's
     // children follow one another there in its own order, as the walk over the levels found
     // them, so no parent's list of children is read again.
     const std::vector<std::size_t>& ChildStarts(int level) const;
+    // Where a region of CollectLevel (1) stands among the regions nested in one another: the
+    // index of the region that holds it (NO_PARENT for the page's own regions) and one past the
+    // last region nested in it, at any depth.
+    static constexpr std::size_t NO_PARENT = static_cast<std::size_t>(-1);
+    struct CTreePlace
+    {
+        std::size_t parent;
+        std::size_t end;
+    };
+    const std::vector<CTreePlace>& TreePlaces() const;
+    // For each region of CollectLevel (1): whether named says true of its id or of the id of a
+    // region it is nested in. A table's cells belong where the table belongs (its layer, its
+    // place in the reading order) unless they are named themselves.
+    std::vector<bool> NamedWithAncestors(const std::function<bool(const CUniString&)>& named) const;
     // The levels (1 to 4) whose bit is set in the level filter.
     std::vector<int> FilteredLevels() const;
     // What the rules ask of every object, read in one walk so that each rule reads an array in
@@ -270,6 +286,8 @@ private:
     };
     mutable std::array<std::optional<std::vector<CRegion*>>, 4> m_Levels;
     mutable std::array<std::vector<CContainerRun>, 4> m_Containers;
+    // Where each region of CollectLevel (1) stands in the tree of nested regions.
+    mutable std::vector<CTreePlace> m_TreePlaces;
     // As ChildStarts found them, for levels 1 to 3.
     mutable std::array<std::optional<std::vector<std::size_t>>, 3> m_ChildStarts;
     // Their facts, as Facts found them.

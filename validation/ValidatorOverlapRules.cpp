@@ -130,21 +130,34 @@ void CDocLayoutValidator::CheckForRegionOverlaps(const CGroups& groups, bool cal
             for (std::size_t i = 0; i < objects.size(); ++i)
                 boxes.push_back(facts[i].temporary ? QRect() : facts[i].shape.box);
             // Layers hold layout region ids: objects of the lower levels all count as being in
-            // no layer, hence in the same one. Without layers every object is in no layer and
-            // the list stays empty.
+            // no layer, hence in the same one, and a region nested in another (a table's cell)
+            // is in the layer of the region that holds it unless a layer names it. Without
+            // layers every object is in no layer and the list stays empty.
+            const std::vector<CTreePlace>* places =
+                level == CRegion::TYPE_LAYOUT_REGION ? &TreePlaces() : nullptr;
             std::vector<const CLayer*> objectLayers;
             if (layers->GetSize() > 0) {
                 objectLayers.reserve(objects.size());
-                for (CRegion* object : objects)
-                    objectLayers.push_back(layers->GetLayerOfRegionRef(object->GetId()));
+                for (std::size_t i = 0; i < objects.size(); ++i) {
+                    const CLayer* layer = layers->GetLayerOfRegionRef(objects[i]->GetId());
+                    if (layer == nullptr && places != nullptr && (*places)[i].parent != NO_PARENT)
+                        layer = objectLayers[(*places)[i].parent];
+                    objectLayers.push_back(layer);
+                }
             }
             const auto sameLayer = [&objectLayers](std::size_t a, std::size_t b) {
                 return objectLayers.empty() || objectLayers[a] == objectLayers[b];
             };
+            // A cell lies in its table by nature: no finding.
+            const auto nested = [places](std::size_t a, std::size_t b) {
+                return places != nullptr
+                       && ((a < b && b < (*places)[a].end) || (b < a && a < (*places)[b].end));
+            };
             CBoundingBoxIndex index(std::move(boxes));
             for (std::size_t a = 0; a < objects.size(); ++a) {
                 for (int b : index.FindMeeting(index.GetBox(a))) {
-                    if (std::size_t(b) != a && sameLayer(a, std::size_t(b)))
+                    if (std::size_t(b) != a && sameLayer(a, std::size_t(b))
+                        && !nested(a, std::size_t(b)))
                         CheckRegionOverlap(objects[a], objects[std::size_t(b)],
                                            overlapMessage.get(), areaMessage.get(), calculateArea);
                 }

@@ -11,6 +11,7 @@
 #include "layout/RegionIterator.h"
 #include "layout/TextRegionInfo.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace Ostrel {
@@ -64,7 +65,8 @@ void CDocLayoutValidator::CheckIfOnlyCorrectTextRegionsInReadingOrderGroup(
                 static_cast<CReadingOrderGroup*>(element), orderedMessage, unorderedMessage);
             continue;
         }
-        CLayoutRegion* region = m_Layout->GetRegionById(element->GetId());
+        auto* region = static_cast<CLayoutRegion*>(
+            m_Layout->FindRegionOrNested(CRegion::TYPE_LAYOUT_REGION, element->GetId()));
         if (region == nullptr)
             continue;
         CUniString caption;
@@ -114,10 +116,13 @@ void CDocLayoutValidator::CheckIfReadingOrderComplete(const CGroups& groups)
     CValidationMessageTree message = CreateRuleMessage(
         "Not in reading order", "Some text regions are missing in the reading order.",
         VALIDATE_READING_ORDER_COMPLETE);
-    for (CRegion* region : CollectLevel(CRegion::TYPE_LAYOUT_REGION)) {
+    const std::vector<CRegion*>& regions = CollectLevel(CRegion::TYPE_LAYOUT_REGION);
+    const std::vector<bool> inOrder = NamedWithAncestors(
+        [readingOrder](const CUniString& id) { return readingOrder->ContainsRegionRef(id); });
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        CRegion* region = regions[i];
         if (!region->IsTemporary() && TextRegionInfoOf(region) != nullptr
-            && IsReadingOrderTextType(TextTypeOf(region))
-            && !readingOrder->ContainsRegionRef(region->GetId()))
+            && IsReadingOrderTextType(TextTypeOf(region)) && !inOrder[i])
             AddObjectEntry(message.get(), region, LevelCaption(region));
     }
     AddIfNotEmpty(std::move(message), groups.warnings);
@@ -159,9 +164,12 @@ void CDocLayoutValidator::CheckLayers(const CGroups& groups)
         "Not all regions are assigned to a layer. All regions not assigned to a specific layer "
         "are assumed to be in the default layer (lowest level).",
         VALIDATE_LAYERS);
-    for (CRegion* region : CollectLevel(CRegion::TYPE_LAYOUT_REGION)) {
-        if (!region->IsTemporary() && !layers->ContainsRegionRef(region->GetId()))
-            AddObjectEntry(message.get(), region, LevelCaption(region));
+    const std::vector<CRegion*>& regions = CollectLevel(CRegion::TYPE_LAYOUT_REGION);
+    const std::vector<bool> inLayer = NamedWithAncestors(
+        [layers](const CUniString& id) { return layers->ContainsRegionRef(id); });
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        if (!regions[i]->IsTemporary() && !inLayer[i])
+            AddObjectEntry(message.get(), regions[i], LevelCaption(regions[i]));
     }
     AddIfNotEmpty(std::move(message), groups.notes);
 }
@@ -176,7 +184,14 @@ bool CDocLayoutValidator::HoldsNonTemporaryObject(int level) const
         if (object != nullptr && !object->IsTemporary())
             return true;
     }
-    return false;
+    // The iterator does not enter regions nested in regions; only a page that has some needs
+    // the whole level.
+    if (CollectLevel(CRegion::TYPE_LAYOUT_REGION).size()
+        == static_cast<std::size_t>(m_Layout->GetRegionCount()))
+        return false;
+    const std::vector<CRegion*>& objects = CollectLevel(level);
+    return std::any_of(objects.begin(), objects.end(),
+                       [](const CRegion* object) { return !object->IsTemporary(); });
 }
 
 void CDocLayoutValidator::CheckForMissingPageelements(const CGroups& groups)
