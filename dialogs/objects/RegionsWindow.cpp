@@ -357,6 +357,9 @@ void CRegionsWindow::AddObjectItems(CRegion* object, CTreeItem* parent)
     auto* item = new CPageElementTreeItem(m_Tree, parent, ItemText(object), object);
     switch (object->GetTypeId()) {
     case CRegion::TYPE_LAYOUT_REGION:
+        // A table's cells, as in the page file: before the region's own lines.
+        for (int i = 0; i < static_cast<CLayoutRegion*>(object)->GetRegionCount(); ++i)
+            AddObjectItems(static_cast<CLayoutRegion*>(object)->GetRegion(i), item);
         if (CTextRegionInfo* info = TextRegionInfoOf(object);
             info && static_cast<CLayoutRegion*>(object)->GetType() == CLayoutRegion::TYPE_TEXT)
             for (int i = 0; i < info->GetTextLineCount(); ++i)

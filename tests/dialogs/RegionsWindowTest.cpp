@@ -157,6 +157,25 @@ TEST_F(RegionsWindowTest, EveryElementIsListedByTypeInLayoutOrderWithLinesUnderT
     TestSupport::SaveGrab(m_Window.get(), QStringLiteral("RegionsWindowTree"));
 }
 
+// A table's cells are listed below the table with their lines, and go with the table.
+TEST_F(RegionsWindowTest, TheCellsOfATableAreListedBelowItAndGoWithIt)
+{
+    CLayoutRegion* table = AddRegion(Layout(), "tab", 500, 0, 900, 400, CLayoutRegion::TYPE_TABLE);
+    CLayoutRegion* cell = AddNestedRegion(table, "c1", 510, 10, 890, 190);
+    AddLine(cell, "cl1", 520, 20, 880, 60);
+    AddNestedRegion(table, "c2", 510, 200, 890, 390);
+    m_Window->MarkForRebuild();
+    m_Window->Init(m_Document);
+    EXPECT_EQ(Tree().mid(8), QStringList({"  Table Region tab", "    Text Region c1",
+                                          "      Text Line cl1", "    Text Region c2"}));
+    TestSupport::SaveGrab(m_Window.get(), QStringLiteral("RegionsWindowTableCells"));
+
+    Layout()->DeleteRegion(Layout()->GetRegionCount() - 1, false);
+    EXPECT_EQ(Tree().size(), 8);
+    for (const char* id : {"tab", "c1", "cl1", "c2"})
+        EXPECT_EQ(m_Window->GetTree()->FindItem(CUniString(id)), nullptr) << id;
+}
+
 TEST_F(RegionsWindowTest, RemovedElementsLeaveTheTreeAndATakeOverRefillsIt)
 {
     Layout()->DeleteRegion(m_W1, false);
