@@ -915,11 +915,14 @@ void CReadingOrderWindow::CreateReadingOrder(bool topToBottom)
     BuildReadingOrderTree();
     BuildLayerTree();
     CReadingOrderGroup* root = layout->GetReadingOrder()->GetRoot();
+    // The text regions nested in the page's regions (a table's cells) are text regions of the
+    // page too, each after the region that holds it in list order.
     std::vector<CRegion*> regions;
     for (int i = 0; i < layout->GetRegionCount(); ++i) {
-        CLayoutRegion* region = layout->GetRegion(i);
-        if (region->GetType() == CLayoutRegion::TYPE_TEXT && !region->IsTemporary())
-            regions.push_back(region);
+        for (CLayoutRegion* region : layout->GetRegion(i)->GetRegionTree()) {
+            if (region->GetType() == CLayoutRegion::TYPE_TEXT && !region->IsTemporary())
+                regions.push_back(region);
+        }
     }
     if (topToBottom) {
         AddRegionsToGroup(regions, root);

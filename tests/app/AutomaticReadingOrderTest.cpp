@@ -1,8 +1,8 @@
 // The automatic reading orders of the reading-order window on a page whose order the user built:
-// they ask before replacing it, take only text regions, and undo to exactly the order that was
-// there (groups with their ids, captions and kinds, nesting, images, regions left out), so that a
-// save after the undo writes back the file that was read; redo gives back the automatic order.
-// The graph over the view follows every change without a crash.
+// they ask before replacing it, take only text regions (a table's cells among them), and undo to
+// exactly the order that was there (groups with their ids, captions and kinds, nesting, images,
+// regions left out), so that a save after the undo writes back the file that was read; redo gives
+// back the automatic order. The graph over the view follows every change without a crash.
 
 #include "DocumentFixture.h"
 #include "layoutfiles/WrittenPage.h"
@@ -124,10 +124,11 @@ TEST_F(AutomaticReadingOrder, EachOrderAsksThenUndoesToTheUsersOrderAndRedoesExa
         const char* name;
         std::vector<const char*> order;
     };
-    // Only the layout's own text regions, never the image nor the table or its cell.
+    // Only text regions, never the image nor the table, but the table's cell: by position, or
+    // after the regions listed before its table.
     const Case cases[] = {
-        {CReadingOrderWindow::ID_TOP_TO_BOTTOM, "top-to-bottom", {"t3", "t2", "t1", "t5"}},
-        {CReadingOrderWindow::ID_AS_IN_LIST, "as-in-list", {"t1", "t2", "t3", "t5"}},
+        {CReadingOrderWindow::ID_TOP_TO_BOTTOM, "top-to-bottom", {"t3", "c1", "t2", "t1", "t5"}},
+        {CReadingOrderWindow::ID_AS_IN_LIST, "as-in-list", {"t1", "t2", "t3", "t5", "c1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -214,7 +215,7 @@ TEST_F(AutomaticReadingOrder, PagesWithoutAnOrderOrWithAnUnorderedRootUndoToTheF
             m_Prompts.ExpectMessage(PromptAnswer::Yes);
         window->RunCommand(CReadingOrderWindow::ID_TOP_TO_BOTTOM);
         const std::string automatic = Page();
-        EXPECT_NE(automatic.find("<RegionRefIndexed regionRef=\"t5\" index=\"3\"/>"),
+        EXPECT_NE(automatic.find("<RegionRefIndexed regionRef=\"t5\" index=\"4\"/>"),
                   std::string::npos);
         Key(Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(Page(), before);
