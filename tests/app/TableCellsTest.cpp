@@ -17,6 +17,7 @@
 #include "layout/LayoutRegion.h"
 
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -334,6 +335,45 @@ TEST_F(TableCells, MergedWithARegionTheCellsKeepTheirPlacesInTheReadingOrderAndL
         EXPECT_NE(merged.find(reference), std::string::npos) << reference;
     TestSupport::SaveGrab(Window(), QStringLiteral("table-cells-merged"));
     ExpectUndoRedo(read, before, merged);
+}
+
+// The statistics count the cells with their text, and the text export gives their text at the
+// table's place: both looked at the page's own regions only, so a table's text went missing.
+TEST_F(TableCells, TheStatisticsAndTheTextExportTakeTheCellsText)
+{
+    ASSERT_NE(OpenTable(), nullptr);
+    const std::string before = Page();
+    m_Prompts.ExpectLongMessage();
+    Command(33265);
+    ASSERT_FALSE(m_Prompts.Asked().empty());
+    const QString statistics = m_Prompts.Asked().back().text;
+    EXPECT_TRUE(statistics.contains(QStringLiteral("   4 regions\n        including 3 text regions "
+                                                   "with content:\n            characters: 5\n")))
+        << statistics.toStdString();
+    EXPECT_TRUE(statistics.contains(QStringLiteral("   1 glyphs (text content: 1 characters)")))
+        << statistics.toStdString();
+
+    QString preview;
+    QTimer read;
+    QObject::connect(&read, &QTimer::timeout, [&read, &preview] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        auto* text = dialog && dialog->objectName() == QLatin1String("dialog_566")
+                         ? dialog->findChild<QPlainTextEdit*>(QStringLiteral("edit_1028"))
+                         : nullptr;
+        if (!text)
+            return;
+        read.stop();
+        preview = text->toPlainText();
+        TestSupport::SaveGrab(dialog, QStringLiteral("table-cells-text-export"));
+        dialog->reject();
+    });
+    read.start(10);
+    Command(33385);
+    ASSERT_FALSE(read.isActive());
+    // The reading order names r1, then the cells.
+    EXPECT_EQ(preview, QStringLiteral("a\n\nEin\n\nf"));
+    EXPECT_EQ(Page(), before);
+    EXPECT_FALSE(Document()->IsModified());
 }
 
 } // namespace
