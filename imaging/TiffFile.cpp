@@ -41,7 +41,11 @@ void CTiffFile::GetResolution(float& xResolution, float& yResolution) const
     TIFFGetField(m_Tiff, TIFFTAG_XRESOLUTION, &xResolution);
     TIFFGetField(m_Tiff, TIFFTAG_YRESOLUTION, &yResolution);
     TIFFGetField(m_Tiff, TIFFTAG_RESOLUTIONUNIT, &unit);
-    if (unit == RESUNIT_CENTIMETER) {
+    // Without a unit the values give only the pixels' aspect: the resolution is not known.
+    if (unit == RESUNIT_NONE) {
+        xResolution = 0.0f;
+        yResolution = 0.0f;
+    } else if (unit == RESUNIT_CENTIMETER) {
         xResolution *= CENTIMETRES_PER_INCH;
         yResolution *= CENTIMETRES_PER_INCH;
     }

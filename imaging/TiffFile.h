@@ -21,7 +21,7 @@ public:
     bool IsOpen() const { return m_Tiff != nullptr; }
     TIFF* Get() const { return m_Tiff; }
     // The resolution of the current directory in dots per inch (centimetre units converted); an
-    // axis the file does not give reads 0.
+    // axis the file does not give, and both of a file whose unit is "none", read 0.
     void GetResolution(float& xResolution, float& yResolution) const;
     // Closes the file (flushing what was written); false when libtiff reported an error at any
     // time since opening.

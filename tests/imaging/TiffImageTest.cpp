@@ -232,7 +232,7 @@ TEST_F(TiffImageTest, ResolutionUnits)
         double expected;
     };
     for (const Case& c : {Case{RESUNIT_INCH, 300.0}, Case{RESUNIT_CENTIMETER, 300.0f * 2.54f},
-                          Case{-1, 300.0}, Case{RESUNIT_NONE, 300.0}}) {
+                          Case{-1, 300.0}, Case{RESUNIT_NONE, 0.0}}) {
         TiffTestFiles::Spec spec;
         spec.resolutionUnit = c.unit;
         ASSERT_TRUE(TiffTestFiles::Write(Path("unit.tif"), spec));
