@@ -23,6 +23,35 @@ cv::Mat DecodeWithTheImageLibrary(const std::string& path, bool colour)
                                 | cv::IMREAD_IGNORE_ORIENTATION);
 }
 
+// Sets to 0 (black) the bytes of target whose pixel in row y is darker than half the white
+// value. A page classed black and white by sampling may hold grey or coloured pixels the
+// sampling missed; they are shown as they are and saved as the nearer of black and white, as
+// binarising does.
+template <typename Sample>
+void MarkDarkRow(const cv::Mat& pixels, int y, int whiteValue, unsigned char* target)
+{
+    const Sample* row = pixels.ptr<Sample>(y);
+    const int threshold = whiteValue / 2;
+    if (pixels.channels() == 1) {
+        for (int x = 0; x < pixels.cols; ++x)
+            if (row[x] < threshold)
+                target[x] = 0;
+        return;
+    }
+    // Weighted as the image library turns blue, green, red into grey.
+    for (int x = 0; x < pixels.cols; ++x, row += 3)
+        if (row[0] * 114 + row[1] * 587 + row[2] * 299 < threshold * 1000)
+            target[x] = 0;
+}
+
+void MarkDarkPixels(const cv::Mat& pixels, int y, int whiteValue, unsigned char* target)
+{
+    if (pixels.depth() == CV_8U)
+        MarkDarkRow<unsigned char>(pixels, y, whiteValue, target);
+    else
+        MarkDarkRow<unsigned short>(pixels, y, whiteValue, target);
+}
+
 // Writes a file through write(temporaryPath) beside the target and puts it in the target's
 // place only when write succeeded (platform/FileReplacement.h). The temporary name keeps the
 // target's extension, which decides the image library's format.
@@ -65,16 +94,16 @@ bool SaveOpenCvImage(COpenCvImage* image, const CUniString& path)
         CBiLevelImage biLevel;
         if (!biLevel.Create(image->GetWidth(), image->GetHeight(), RGBCOLOUR_WHITE, nullptr, false))
             return false;
-        for (int y = 0; y < image->GetHeight(); ++y) {
-            unsigned char* row = biLevel.GetLineArray()[y];
-            for (int x = 0; x < image->GetWidth(); ++x)
-                if (image->IsBlack(x, y))
-                    row[x] = 0;
-        }
-        if (const ImageFileInfo* info = image->GetImageInfo())
+        const cv::Mat pixels = image->GetMat();
+        for (int y = 0; y < image->GetHeight(); ++y)
+            MarkDarkPixels(pixels, y, image->GetWhiteValue(), biLevel.GetLineArray()[y]);
+        CTiffImageWriter writer;
+        if (const ImageFileInfo* info = image->GetImageInfo()) {
             biLevel.SetResolution(info->xResolution, info->yResolution);
+            writer.KeepFromSource(info->resolutionUnit, info->tiffTags);
+        }
         return WriteReplacing(narrow, [&](const std::string& temporary) {
-            return CTiffImageWriter().WriteImage(&biLevel, temporary.c_str());
+            return writer.WriteImage(&biLevel, temporary.c_str());
         });
     }
     const cv::Mat pixels = image->GetMat();

@@ -18,14 +18,16 @@ namespace Ostrel {
 // Every file's format is told by its first bytes and its declared size is checked before any
 // decoder allocates pixels: a TIFF file is decoded once, by libtiff, straight into the matrix;
 // PNG, JPEG, BMP, JPEG 2000, PNM (P1 to P6), WebP and Sun raster files by the image library.
+// The resolution comes from a TIFF file's fields, a PNG file's pHYs chunk or a JPEG file's JFIF
+// density or EXIF fields; it is 0 (unknown) when the file states none in a real unit.
 // Files of any other format are refused with a line on the standard error stream, as are sizes
 // beyond the accepted limits. Null when the file is missing, unreadable, unsupported or of a
 // size beyond the limits. Caller owns.
 COpenCvImage* LoadOpenCvImage(const CUniString& path, int mode = 1);
 
-// Bits per pixel and resolution (dots per inch; a file without ResolutionUnit counts in inches)
-// of a file whose name ends in .tif or .tiff, any case; all zero when nothing could be read.
-// Never null.
+// Bits per pixel, resolution (dots per inch; a file without ResolutionUnit counts in inches, one
+// whose unit is "none" has no known resolution), its unit and the page's tags of a file whose
+// name ends in .tif or .tiff, any case; all zero when nothing could be read. Never null.
 std::unique_ptr<ImageFileInfo> ReadTiffImageInfo(const CUniString& path);
 
 // The number of pages (directories) of a TIFF file, whatever its name; 0 when the file is
@@ -33,7 +35,9 @@ std::unique_ptr<ImageFileInfo> ReadTiffImageInfo(const CUniString& path);
 int CountTiffPages(const CUniString& path);
 
 // Writes the image. A bi-level image to a path ending in .tif or .tiff (any case) becomes a
-// 1-bit TIFF with the image's resolution; anything else is written by the image library in the
+// 1-bit TIFF (a pixel darker than half the white value black) with the image's resolution in the
+// unit its file stated it, keeping that file's descriptive TIFF tags and, for a 1-bit page, its
+// compression (else CCITT Group 4); anything else is written by the image library in the
 // format of the extension, without resolution. The file is written beside the target and then
 // renamed over it, so a failed save leaves any previous file intact. False for a null image,
 // an empty path or any failure.

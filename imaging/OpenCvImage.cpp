@@ -173,6 +173,8 @@ void COpenCvImage::SetImageInfo(const ImageFileInfo* info)
         m_FileInfo = std::make_unique<ImageFileInfo>();
     m_FileInfo->xResolution = info->xResolution;
     m_FileInfo->yResolution = info->yResolution;
+    m_FileInfo->resolutionUnit = info->resolutionUnit;
+    m_FileInfo->tiffTags = info->tiffTags;
     if (m_FileInfo->bitsPerPixel == 0)
         m_FileInfo->bitsPerPixel = info->bitsPerPixel;
 }

@@ -17,12 +17,20 @@
 
 namespace Ostrel {
 
+class CTiffPageTags;
+
 // What was learned from the file an image was read from; 0 means unknown.
 struct ImageFileInfo
 {
     int bitsPerPixel = 0;
     float xResolution = 0.0f; // dots per inch
     float yResolution = 0.0f; // dots per inch
+    // The unit the file stated its resolution in, coded as in TIFF (1 none, 2 inch,
+    // 3 centimetre): a page written from the image states its resolution in the same unit.
+    int resolutionUnit = 0;
+    // A TIFF file's compression and descriptive tags, kept for a page written from the image;
+    // null for other files.
+    std::shared_ptr<const CTiffPageTags> tiffTags;
 };
 
 class COpenCvImage
@@ -68,8 +76,8 @@ public:
     int GetHeight() const { return m_Mat.rows; }
     int GetWhiteValue() const { return m_WhiteValue; }
 
-    // Nothing for null; otherwise copies both resolutions, and the bits per pixel when the
-    // image's own value is still 0.
+    // Nothing for null; otherwise copies both resolutions, their unit and the TIFF tags, and the
+    // bits per pixel when the image's own value is still 0.
     void SetImageInfo(const ImageFileInfo* info);
     // The file info, owned by the image; null when there is none.
     const ImageFileInfo* GetImageInfo() const { return m_FileInfo.get(); }

@@ -4,8 +4,10 @@
 #include "foundation/ExtraFileHelper.h"
 #include "geometry/ImageLimits.h"
 #include "imaging/ImageFileHeader.h"
+#include "imaging/ImageFileResolution.h"
 #include "imaging/TiffFile.h"
 #include "imaging/TiffMatReader.h"
+#include "imaging/TiffPageTags.h"
 
 #include <cstdint>
 #include <string>
@@ -24,6 +26,10 @@ std::unique_ptr<ImageFileInfo> InfoOf(CTiffFile& file)
     file.GetResolution(xResolution, yResolution);
     info->xResolution = xResolution;
     info->yResolution = yResolution;
+    std::uint16_t unit = RESUNIT_INCH;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_RESOLUTIONUNIT, &unit);
+    info->resolutionUnit = unit;
+    info->tiffTags = CTiffPageTags::Read(tiff);
 
     std::uint16_t bitsPerSample = 1;
     std::uint16_t photometric = 0;
@@ -119,7 +125,8 @@ COpenCvImage* LoadPageImage(const CUniString& path, int mode, DecodeOtherFormat 
     if (const std::string refusal = HeaderRefusal(header); !refusal.empty())
         return Refuse(narrow, refusal);
 
-    // Only a file named as TIFF has its bits per pixel and resolution taken.
+    // Only a file named as TIFF has its bits per pixel and resolution taken from its TIFF
+    // fields; PNG and JPEG files give their resolution.
     std::unique_ptr<ImageFileInfo> info = std::make_unique<ImageFileInfo>();
     ReadChoice choice;
     cv::Mat pixels;
@@ -153,6 +160,7 @@ COpenCvImage* LoadPageImage(const CUniString& path, int mode, DecodeOtherFormat 
     } else {
         if (decodeOther == nullptr)
             return Refuse(narrow, "only TIFF files are read here");
+        ReadImageFileResolution(narrow, header.format, *info);
         choice = ChooseRead(mode, *info);
         try {
             pixels = decodeOther(narrow, choice.colour);

@@ -6,36 +6,84 @@
 #include "imaging/HiColorImage.h"
 #include "imaging/LoColorImage.h"
 #include "imaging/TiffFile.h"
+#include "imaging/TiffPageTags.h"
 
 #include <cstring>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace Ostrel {
 
 namespace {
 
+constexpr double CENTIMETRES_PER_INCH = 2.54;
+
 struct Layout
 {
     std::uint16_t samplesPerPixel;
     std::uint16_t bitsPerSample;
     std::uint16_t photometric;
+    std::uint16_t compression = COMPRESSION_NONE;
 };
 
-bool SetCommonFields(TIFF* tiff, const CImage* image, const Layout& layout)
+// The resolution as the source stated it: dots per inch converted back to centimetres, or the
+// pixel aspect of a source without a unit; inches otherwise.
+bool SetResolution(TIFF* tiff, const CImage* image, int unit, const CTiffPageTags* tags)
+{
+    float x = static_cast<float>(image->GetXRes());
+    float y = static_cast<float>(image->GetYRes());
+    std::uint16_t written = RESUNIT_INCH;
+    if (unit == RESUNIT_CENTIMETER) {
+        x = static_cast<float>(image->GetXRes() / CENTIMETRES_PER_INCH);
+        y = static_cast<float>(image->GetYRes() / CENTIMETRES_PER_INCH);
+        written = RESUNIT_CENTIMETER;
+    } else if (unit == RESUNIT_NONE && tags && tags->GetUnitlessResolution(x, y)) {
+        written = RESUNIT_NONE;
+    }
+    return TIFFSetField(tiff, TIFFTAG_XRESOLUTION, x) && TIFFSetField(tiff, TIFFTAG_YRESOLUTION, y)
+           && TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, written);
+}
+
+bool SetCommonFields(TIFF* tiff, const CImage* image, const Layout& layout, int unit,
+                     const CTiffPageTags* tags)
 {
     return TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(image->GetWidth()))
            && TIFFSetField(tiff, TIFFTAG_IMAGELENGTH,
                            static_cast<std::uint32_t>(image->GetHeight()))
-           && TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE)
+           && TIFFSetField(tiff, TIFFTAG_COMPRESSION, layout.compression)
            && TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG)
            && TIFFSetField(tiff, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB)
-           && TIFFSetField(tiff, TIFFTAG_XRESOLUTION, static_cast<float>(image->GetXRes()))
-           && TIFFSetField(tiff, TIFFTAG_YRESOLUTION, static_cast<float>(image->GetYRes()))
-           && TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH)
+           && SetResolution(tiff, image, unit, tags)
            && TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, layout.samplesPerPixel)
            && TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, layout.bitsPerSample)
-           && TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, layout.photometric);
+           && TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, layout.photometric)
+           && (!tags || tags->Write(tiff));
+}
+
+// A 1-bit page keeps the compression of the 1-bit page it came from where libtiff can write it;
+// any other is written the way 1-bit page scans conventionally are, CCITT Group 4.
+std::uint16_t BiLevelCompression(const CTiffPageTags* tags)
+{
+    if (!tags || !tags->IsBiLevel())
+        return COMPRESSION_CCITTFAX4;
+    switch (const std::uint16_t compression = tags->GetCompression()) {
+    case COMPRESSION_NONE:
+    case COMPRESSION_CCITTFAX3:
+    case COMPRESSION_CCITTFAX4:
+    case COMPRESSION_LZW:
+    case COMPRESSION_PACKBITS:
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE:
+    case COMPRESSION_LZMA:
+    case COMPRESSION_ZSTD:
+        if (TIFFIsCODECConfigured(compression))
+            return compression;
+        break;
+    default:
+        break;
+    }
+    return COMPRESSION_CCITTFAX4;
 }
 
 // A rejected profile is reported and the file is written without it.
@@ -54,14 +102,14 @@ void SetIccProfile(TIFF* tiff, const CImage* image)
 // Opens the file, sets the fields, lets setFields add the class fields and writes every row
 // prepared by fillRow(y, scanline).
 template <typename SetFields, typename FillRow>
-bool WriteTiff(const CImage* image, const char* path, const Layout& layout, SetFields setFields,
-               FillRow fillRow)
+bool WriteTiff(const CImage* image, const char* path, const Layout& layout, int unit,
+               const CTiffPageTags* tags, SetFields setFields, FillRow fillRow)
 {
     if (!path)
         return false;
     CTiffFile file(path, "w");
     TIFF* tiff = file.Get();
-    if (!tiff || !SetCommonFields(tiff, image, layout) || !setFields(tiff))
+    if (!tiff || !SetCommonFields(tiff, image, layout, unit, tags) || !setFields(tiff))
         return false;
     const tmsize_t scanlineSize = TIFFScanlineSize(tiff);
     if (scanlineSize <= 0)
@@ -76,6 +124,12 @@ bool WriteTiff(const CImage* image, const char* path, const Layout& layout, SetF
 }
 
 } // namespace
+
+void CTiffImageWriter::KeepFromSource(int resolutionUnit, std::shared_ptr<const CTiffPageTags> tags)
+{
+    m_ResolutionUnit = resolutionUnit;
+    m_SourceTags = std::move(tags);
+}
 
 bool CTiffImageWriter::WriteImage(CImage* image, const char* path)
 {
@@ -95,9 +149,9 @@ bool CTiffImageWriter::WriteImage(CImage* image, const char* path)
 
 bool CTiffImageWriter::WriteImage(CBiLevelImage* image, const char* path)
 {
-    const Layout layout{1, 1, PHOTOMETRIC_MINISWHITE};
+    const Layout layout{1, 1, PHOTOMETRIC_MINISWHITE, BiLevelCompression(m_SourceTags.get())};
     return WriteTiff(
-        image, path, layout,
+        image, path, layout, m_ResolutionUnit, m_SourceTags.get(),
         [&](TIFF* tiff) {
             SetIccProfile(tiff, image);
             return true;
@@ -115,7 +169,7 @@ bool CTiffImageWriter::WriteImage(CGreyScaleImage* image, const char* path)
 {
     const Layout layout{1, 8, PHOTOMETRIC_MINISBLACK};
     return WriteTiff(
-        image, path, layout, [](TIFF*) { return true; },
+        image, path, layout, m_ResolutionUnit, m_SourceTags.get(), [](TIFF*) { return true; },
         [&](int y, unsigned char* scanline, std::size_t size) {
             std::memcpy(scanline, image->GetLineArray()[y], size);
         });
@@ -134,7 +188,7 @@ bool CTiffImageWriter::WriteImage(CLoColorImage* image, const char* path)
         blue[i] = static_cast<std::uint16_t>(palette[i].blue * 256);
     }
     return WriteTiff(
-        image, path, layout,
+        image, path, layout, m_ResolutionUnit, m_SourceTags.get(),
         [&](TIFF* tiff) {
             SetIccProfile(tiff, image);
             return TIFFSetField(tiff, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data()) != 0;
@@ -149,7 +203,7 @@ bool CTiffImageWriter::WriteImage(CHiColorImage* image, const char* path)
     const bool withAlpha = image->GetBitsPerPixel() != 24;
     const Layout layout{static_cast<std::uint16_t>(withAlpha ? 4 : 3), 8, PHOTOMETRIC_RGB};
     return WriteTiff(
-        image, path, layout,
+        image, path, layout, m_ResolutionUnit, m_SourceTags.get(),
         [&](TIFF* tiff) {
             SetIccProfile(tiff, image);
             return true;

@@ -338,9 +338,12 @@ TEST_F(ImageFilesTest, SavesMeetingAFullOrReadOnlyDiskKeepThePreviousPage)
     cv::randu(colour, cv::Scalar::all(0), cv::Scalar::all(255));
     std::unique_ptr<COpenCvImage> noise(
         COpenCvImage::CreateFromMat(COpenCvImage::KIND_COLOUR, colour, false));
-    // Black pixels packed eight to a byte still need a megabyte.
+    // Noise, which no compression shrinks: packed eight pixels to a byte it needs a megabyte.
     std::unique_ptr<COpenCvBiLevelImage> large(
         COpenCvBiLevelImage::Create(3000, 3000, RGBCOLOUR_BLACK));
+    cv::Mat largePixels = large->GetMat();
+    cv::randu(largePixels, cv::Scalar(0), cv::Scalar(2));
+    largePixels *= 255;
     const QStringList names{"page.tif", "page.png"};
     std::map<QString, QByteArray> before;
     for (const QString& name : names) {

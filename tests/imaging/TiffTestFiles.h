@@ -31,6 +31,8 @@ struct Spec
     int resolutionUnit = RESUNIT_INCH; // -1: no tag
     // Byte of the scanline at offset i of row y (default: all zero).
     std::function<unsigned char(std::uint32_t y, std::size_t i)> byte;
+    // Sets further tags before the pixels are written.
+    std::function<void(TIFF*)> moreTags;
 };
 
 // Writes the file with a scanline of libtiff's size per row; false when libtiff refuses.
@@ -60,6 +62,8 @@ inline bool Write(const std::string& path, const Spec& spec)
         const std::uint16_t extra = EXTRASAMPLE_UNASSALPHA;
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &extra);
     }
+    if (spec.moreTags)
+        spec.moreTags(tiff);
     std::vector<unsigned char> line(static_cast<std::size_t>(TIFFScanlineSize(tiff)));
     const int planes = spec.planar == PLANARCONFIG_SEPARATE ? spec.samplesPerPixel : 1;
     bool ok = true;

@@ -1,0 +1,113 @@
+#include "imaging/TiffPageTags.h"
+
+#include <cstring>
+#include <string>
+
+namespace Ostrel {
+
+namespace {
+
+// Tags that describe the page and stay true for any page made from its pixels. Tags of the pixel
+// layout are the writer's own; the EXIF and GPS sub-directories are not carried.
+constexpr std::uint32_t TEXT_TAGS[] = {
+    TIFFTAG_DOCUMENTNAME, TIFFTAG_IMAGEDESCRIPTION, TIFFTAG_MAKE,     TIFFTAG_MODEL,
+    TIFFTAG_PAGENAME,     TIFFTAG_SOFTWARE,         TIFFTAG_DATETIME, TIFFTAG_ARTIST,
+    TIFFTAG_HOSTCOMPUTER, TIFFTAG_COPYRIGHT};
+// Blocks given with their length in bytes.
+constexpr std::uint32_t BLOCK_TAGS[] = {TIFFTAG_ICCPROFILE, TIFFTAG_XMLPACKET, TIFFTAG_PHOTOSHOP};
+
+} // namespace
+
+std::shared_ptr<const CTiffPageTags> CTiffPageTags::Read(TIFF* tiff)
+{
+    auto tags = std::make_shared<CTiffPageTags>();
+    if (!tiff)
+        return tags;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &tags->m_Compression);
+    std::uint16_t bitsPerSample = 1;
+    std::uint16_t samplesPerPixel = 1;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samplesPerPixel);
+    tags->m_BiLevel = bitsPerSample == 1 && samplesPerPixel == 1;
+
+    std::uint16_t unit = RESUNIT_INCH;
+    if (TIFFGetField(tiff, TIFFTAG_RESOLUTIONUNIT, &unit) && unit == RESUNIT_NONE
+        && TIFFGetField(tiff, TIFFTAG_XRESOLUTION, &tags->m_UnitlessX)
+        && TIFFGetField(tiff, TIFFTAG_YRESOLUTION, &tags->m_UnitlessY))
+        tags->m_HasUnitlessResolution = true;
+
+    for (const std::uint32_t tag : TEXT_TAGS) {
+        const char* text = nullptr;
+        if (TIFFGetField(tiff, tag, &text) && text) {
+            Field field;
+            field.tag = tag;
+            field.bytes.assign(text, text + std::strlen(text));
+            tags->m_Fields.push_back(std::move(field));
+        }
+    }
+    std::uint16_t orientation = ORIENTATION_TOPLEFT;
+    if (TIFFGetField(tiff, TIFFTAG_ORIENTATION, &orientation)) {
+        Field field;
+        field.tag = TIFFTAG_ORIENTATION;
+        field.kind = Field::Kind::Short;
+        field.shorts[0] = orientation;
+        tags->m_Fields.push_back(std::move(field));
+    }
+    Field pageNumber;
+    if (TIFFGetField(tiff, TIFFTAG_PAGENUMBER, &pageNumber.shorts[0], &pageNumber.shorts[1])) {
+        pageNumber.tag = TIFFTAG_PAGENUMBER;
+        pageNumber.kind = Field::Kind::TwoShorts;
+        tags->m_Fields.push_back(std::move(pageNumber));
+    }
+    for (const std::uint32_t tag : BLOCK_TAGS) {
+        std::uint32_t length = 0;
+        const void* data = nullptr;
+        if (TIFFGetField(tiff, tag, &length, &data) && data && length > 0) {
+            Field field;
+            field.tag = tag;
+            field.kind = Field::Kind::Block;
+            const auto* bytes = static_cast<const unsigned char*>(data);
+            field.bytes.assign(bytes, bytes + length);
+            tags->m_Fields.push_back(std::move(field));
+        }
+    }
+    return tags;
+}
+
+bool CTiffPageTags::GetUnitlessResolution(float& x, float& y) const
+{
+    if (!m_HasUnitlessResolution)
+        return false;
+    x = m_UnitlessX;
+    y = m_UnitlessY;
+    return true;
+}
+
+bool CTiffPageTags::Write(TIFF* tiff) const
+{
+    for (const Field& field : m_Fields) {
+        int set = 0;
+        switch (field.kind) {
+        case Field::Kind::Text: {
+            const std::string text(field.bytes.begin(), field.bytes.end());
+            set = TIFFSetField(tiff, field.tag, text.c_str());
+            break;
+        }
+        case Field::Kind::Short:
+            set = TIFFSetField(tiff, field.tag, field.shorts[0]);
+            break;
+        case Field::Kind::TwoShorts:
+            set = TIFFSetField(tiff, field.tag, field.shorts[0], field.shorts[1]);
+            break;
+        case Field::Kind::Block:
+            set = TIFFSetField(tiff, field.tag, static_cast<std::uint32_t>(field.bytes.size()),
+                               field.bytes.data());
+            break;
+        }
+        if (!set)
+            return false;
+    }
+    return true;
+}
+
+} // namespace Ostrel

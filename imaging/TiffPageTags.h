@@ -1,0 +1,50 @@
+#pragma once
+// CTiffPageTags: what a TIFF page states besides its pixels: its compression, its orientation,
+// names, dates, page number and embedded profiles and packets, and the resolution of a
+// page that gives it without a unit. Read when a page is loaded so that a page written from it
+// (the black-and-white image saved, a binarised page) keeps what it did not change.
+// Immutable once read; shared between the images made from one page.
+
+#include <tiffio.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Ostrel {
+
+class CTiffPageTags
+{
+public:
+    // The tags of the open file's current directory; never null.
+    static std::shared_ptr<const CTiffPageTags> Read(TIFF* tiff);
+
+    // The page's compression as stored (none when it gave none).
+    std::uint16_t GetCompression() const { return m_Compression; }
+    // Whether the page held one sample of one bit.
+    bool IsBiLevel() const { return m_BiLevel; }
+    // The resolution of a page whose unit is "none": only a pixel aspect, not dots per inch.
+    // False when the page gave no such resolution.
+    bool GetUnitlessResolution(float& x, float& y) const;
+
+    // Sets the descriptive tags on a file being written; false when libtiff refuses one.
+    bool Write(TIFF* tiff) const;
+
+private:
+    struct Field
+    {
+        std::uint32_t tag = 0;
+        enum class Kind { Text, Short, TwoShorts, Block } kind = Kind::Text;
+        std::vector<unsigned char> bytes; // text without its end, or a block
+        std::uint16_t shorts[2] = {0, 0};
+    };
+
+    std::uint16_t m_Compression = COMPRESSION_NONE;
+    bool m_BiLevel = false;
+    bool m_HasUnitlessResolution = false;
+    float m_UnitlessX = 0.0f;
+    float m_UnitlessY = 0.0f;
+    std::vector<Field> m_Fields;
+};
+
+} // namespace Ostrel
