@@ -14,7 +14,9 @@
 #include "foundation/ParameterMap.h"
 #include "geometry/RegionPointList.h"
 #include "imaging/ConnectedComponents.h"
+#include "imaging/ImageFiles.h"
 #include "imaging/OpenCvImage.h"
+#include "imaging/TiffTestFiles.h"
 #include "layout/DocumentLayout.h"
 #include "support/Screens.h"
 #include "view/ImageTools.h"
@@ -24,12 +26,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QPushButton>
 #include <QTest>
 
 #include <tiffio.h>
 
 #include <functional>
+#include <map>
 #include <set>
 
 using namespace Ostrel;
@@ -707,6 +711,101 @@ TEST_F(ImageToolsOnView, SavingProposesTheImagesOwnFileAndTheTitleNamesTheNewOne
     EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("out/edited.tif"))));
     EXPECT_TRUE(view->windowTitle().contains(QStringLiteral("B/W Image: edited.tif)")))
         << view->windowTitle().toStdString();
+}
+
+// The black-and-white image saved keeps what its file stated: a G4 page in centimetres came back
+// uncompressed and in inches, and lost its orientation tag. A page binarised from a colour PNG
+// came back at 0 dpi, its PNG's resolution never read.
+TEST_F(ImageToolsOnView, TheSavedBlackAndWhiteImageKeepsTheResolutionAndTagsOfItsSource)
+{
+    TiffTestFiles::Spec spec;
+    spec.width = 120;
+    spec.height = 80;
+    spec.bitsPerSample = 1;
+    spec.photometric = PHOTOMETRIC_MINISWHITE;
+    spec.compression = COMPRESSION_CCITTFAX4;
+    spec.resolutionUnit = RESUNIT_CENTIMETER;
+    spec.xResolution = 118.0f;
+    spec.yResolution = 118.0f;
+    spec.byte = [](std::uint32_t y, std::size_t i) {
+        return static_cast<unsigned char>(y > 20 && y < 40 && i > 2 && i < 6 ? 0xFF : 0);
+    };
+    spec.moreTags = [](TIFF* tiff) {
+        TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_LEFTBOT);
+        TIFFSetField(tiff, TIFFTAG_IMAGEDESCRIPTION, "Folio 3");
+    };
+    ASSERT_TRUE(TiffTestFiles::Write(Path(QStringLiteral("scan.tif")).toStdString(), spec));
+    CDocumentView* view = OpenLayout(
+        WritePage(QStringLiteral("scan.xml"), QStringLiteral("scan.tif"), 120, 80, QString()));
+    ASSERT_TRUE(WaitReady(view) && WaitForRun(view));
+    CQuilloraDoc* document = view->GetDocument();
+
+    const auto written = [&](const QString& name) {
+        std::map<std::string, std::string> tags;
+        TIFF* tiff = TIFFOpen(Path(name).toUtf8().constData(), "r");
+        EXPECT_NE(tiff, nullptr);
+        if (!tiff)
+            return tags;
+        std::uint16_t compression = 0, unit = 0, orientation = 0;
+        float x = 0.0f;
+        const char* description = "";
+        TIFFGetField(tiff, TIFFTAG_COMPRESSION, &compression);
+        TIFFGetField(tiff, TIFFTAG_RESOLUTIONUNIT, &unit);
+        TIFFGetField(tiff, TIFFTAG_XRESOLUTION, &x);
+        TIFFGetField(tiff, TIFFTAG_ORIENTATION, &orientation);
+        TIFFGetField(tiff, TIFFTAG_IMAGEDESCRIPTION, &description);
+        tags = {{"compression", std::to_string(compression)},
+                {"unit", std::to_string(unit)},
+                {"x", std::to_string(qRound(x * 100))},
+                {"orientation", std::to_string(orientation)},
+                {"description", description}};
+        TIFFClose(tiff);
+        return tags;
+    };
+
+    m_Prompts.ExpectSaveFile(Path(QStringLiteral("saved.tif")));
+    view->OnAlgorithmCommand(CImageTools::SAVE_BILEVEL_IMAGE);
+    EXPECT_EQ(written(QStringLiteral("saved.tif")),
+              (std::map<std::string, std::string>{{"compression", "4"},
+                                                  {"unit", "3"},
+                                                  {"x", "11800"},
+                                                  {"orientation", "8"},
+                                                  {"description", "Folio 3"}}));
+    std::unique_ptr<COpenCvImage> saved(
+        LoadOpenCvImage(CUniString(Path(QStringLiteral("saved.tif")))));
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(cv::norm(saved->GetMat(), document->GetBiLevelImage()->GetMat(), cv::NORM_INF), 0.0);
+
+    // A colour page of 300 dpi binarised with the threshold tool.
+    QImage colour(120, 80, QImage::Format_RGB32);
+    colour.fill(QColor(250, 240, 200));
+    for (int y = 10; y < 30; ++y)
+        for (int x = 10; x < 50; ++x)
+            colour.setPixel(x, y, qRgb(20, 20, 60));
+    colour.setDotsPerMeterX(11811);
+    colour.setDotsPerMeterY(11811);
+    ASSERT_TRUE(colour.save(Path(QStringLiteral("scan.png"))));
+    m_Prompts.ExpectOpenFiles({Path(QStringLiteral("scan.png"))});
+    view->OnAlgorithmCommand(CImageTools::LOAD_COLOUR_IMAGE);
+    ASSERT_TRUE(WaitIdle(document));
+    view->OnAlgorithmCommand(CImageTools::MANUAL_BINARISATION);
+    CParameterDlgBar* bar = view->GetParameterBar();
+    ASSERT_NE(bar, nullptr);
+    QTest::mouseClick(bar->findChild<QPushButton*>(QStringLiteral("run")), Qt::LeftButton);
+    ASSERT_TRUE(WaitIdle(document));
+    ASSERT_TRUE(document->IsBiLevelImageModified());
+    m_Prompts.ExpectSaveFile(Path(QStringLiteral("binarised.tif")));
+    view->OnAlgorithmCommand(CImageTools::SAVE_BILEVEL_IMAGE);
+    const auto binarised = written(QStringLiteral("binarised.tif"));
+    EXPECT_EQ(binarised.at("compression"), "4");
+    EXPECT_EQ(binarised.at("unit"), "3");
+    EXPECT_EQ(binarised.at("x"), "11811");
+    std::unique_ptr<COpenCvImage> reloaded(
+        LoadOpenCvImage(CUniString(Path(QStringLiteral("binarised.tif")))));
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_TRUE(reloaded->IsBlack(20, 20));
+    EXPECT_TRUE(reloaded->IsWhite(80, 60));
+    TestSupport::SaveGrab(view, QStringLiteral("SavedBinarisedPage"));
 }
 
 // Undo and redo of an image step give back the pixels bit for bit, and the undone image is again
