@@ -317,8 +317,10 @@ bool CSelectImageDialog::LoadImages(CQuilloraDoc* document, const CUniString& co
     }
     if (const ImageFileInfo* info = image->GetImageInfo();
         info && layout && info->xResolution > 0) {
-        layout->SetDpiX(static_cast<int>(info->xResolution));
-        layout->SetDpiY(static_cast<int>(info->yResolution));
+        // Rounded: a resolution stored per centimetre or metre comes back a hair below the
+        // dots per inch it was written from (300 dpi as 299.9994).
+        layout->SetDpiX(qRound(info->xResolution));
+        layout->SetDpiY(qRound(info->yResolution));
     }
 
     m_Candidate.clear();

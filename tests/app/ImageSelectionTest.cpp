@@ -4,6 +4,7 @@
 
 #include "DocumentFixture.h"
 
+#include <QImage>
 #include <QSignalSpy>
 
 #include "imaging/TiffTestFiles.h"
@@ -153,6 +154,63 @@ TEST_F(DocumentFixture, AnImageWithTheResolutionOfOneAxisConvertsBothAxes)
         ASSERT_NE(block, nullptr);
         EXPECT_EQ(TestSupport::ToPoints(*block->GetCoords()),
                   (TestSupport::Points{{150, 150}, {249, 150}, {249, 249}, {150, 249}}));
+        EXPECT_TRUE(m_Prompts.AllAnswered());
+    }
+}
+
+// The resolution that converts a page in physical units, and the page's stored resolution, come
+// from what the image file states in a real unit: a PNG's pHYs chunk was not read, so a 600 dpi
+// page was converted at 300 dpi; a TIFF whose unit is "none" (values that give only the pixels'
+// aspect) was taken as dots per inch. Without a known resolution the page is converted at 300 dpi.
+TEST_F(DocumentFixture, APageInPhysicalUnitsIsConvertedWithTheResolutionItsImageStates)
+{
+    StartApp();
+    QImage png(600, 600, QImage::Format_RGB32);
+    png.fill(Qt::white);
+    png.setDotsPerMeterX(23622); // 600 dpi, stored as 599.9988
+    png.setDotsPerMeterY(23622);
+    ASSERT_TRUE(png.save(Path(QStringLiteral("scan600.png"))));
+    TiffTestFiles::Spec unitless;
+    unitless.width = unitless.height = 300;
+    unitless.bitsPerSample = 1;
+    unitless.photometric = PHOTOMETRIC_MINISWHITE;
+    unitless.xResolution = unitless.yResolution = 150.0f;
+    unitless.resolutionUnit = RESUNIT_NONE;
+    ASSERT_TRUE(TiffTestFiles::Write(Path(QStringLiteral("unitless.tif")).toStdString(), unitless));
+
+    struct Case
+    {
+        const char* image;
+        int dpi;  // the page's stored resolution
+        int left; // the block at 5 mm
+    };
+    for (const Case& c : {Case{"scan600.png", 600, 300}, Case{"unitless.tif", 0, 150}}) {
+        SCOPED_TRACE(c.image);
+        const QString layout = Path(QStringLiteral("%1.alto.xml").arg(QLatin1String(c.image)));
+        ProgramFolder::WriteAt(
+            layout, QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                   "<alto xmlns=\"http://www.loc.gov/standards/alto/ns-v4#\">"
+                                   "<Description><MeasurementUnit>mm10</MeasurementUnit>"
+                                   "<sourceImageInformation><fileName>%1</fileName>"
+                                   "</sourceImageInformation></Description>"
+                                   "<Layout><Page ID=\"p1\" WIDTH=\"254\" HEIGHT=\"254\">"
+                                   "<PrintSpace><TextBlock ID=\"b1\" HPOS=\"127\" VPOS=\"127\" "
+                                   "WIDTH=\"85\" HEIGHT=\"85\"/></PrintSpace></Page></Layout>"
+                                   "</alto>\n")
+                        .arg(QLatin1String(c.image))
+                        .toUtf8());
+        m_Prompts.ExpectMessage(); // read-only format
+        m_Prompts.ExpectChoice(0); // continue without a colour image
+        ASSERT_TRUE(m_App->OpenLayoutDocument(Ostrel::CUniString(layout)));
+        ASSERT_TRUE(WaitReady(ActiveView()));
+        Ostrel::CDocumentLayout* page = ActiveView()->GetDocument()->GetDocumentLayout();
+        EXPECT_EQ(page->GetDpiX(), c.dpi);
+        EXPECT_EQ(page->GetDpiY(), c.dpi);
+        Ostrel::CLayoutRegion* block = page->GetRegionById(Ostrel::CUniString("b1"));
+        ASSERT_NE(block, nullptr);
+        const TestSupport::Points points = TestSupport::ToPoints(*block->GetCoords());
+        ASSERT_FALSE(points.empty());
+        EXPECT_NEAR(points.front().first, c.left, 1);
         EXPECT_TRUE(m_Prompts.AllAnswered());
     }
 }
