@@ -254,7 +254,8 @@ public:
     // Places window at the stored position (clamped to the screen) and, with size ids above 0,
     // size.
     void RestoreDialogPosition(QWidget* window, int leftId, int topId, int widthId, int heightId);
-    // The rectangle at (left, top) of size, moved onto a screen of screenSize.
+    // The rectangle at (left, top) of size, moved onto a screen of screenSize; a size larger
+    // than the screen is cut to it.
     static QRect ClampToScreen(QRect rectangle, QSize screenSize);
     // The application object; borrowed, null while there is none.
     void SetApplication(CQuilloraApp* app) { m_App = app; }

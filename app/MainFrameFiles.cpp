@@ -189,13 +189,16 @@ void CMainFrame::OnWindowManager()
 
 QRect CMainFrame::ClampToScreen(QRect rectangle, QSize screenSize)
 {
+    // A size stored on a larger screen is cut to this one, or the window would reach past its
+    // left or top edge once moved back inside.
+    const QSize size = rectangle.size().boundedTo(screenSize);
     int left = std::max(0, rectangle.left());
     int top = std::max(0, rectangle.top());
-    if (left + rectangle.width() > screenSize.width())
-        left = screenSize.width() - rectangle.width();
-    if (top + rectangle.height() > screenSize.height())
-        top = screenSize.height() - rectangle.height();
-    return QRect(QPoint(left, top), rectangle.size());
+    if (left + size.width() > screenSize.width())
+        left = screenSize.width() - size.width();
+    if (top + size.height() > screenSize.height())
+        top = screenSize.height() - size.height();
+    return QRect(QPoint(left, top), size);
 }
 
 void CMainFrame::RestoreDialogPosition(QWidget* window, int leftId, int topId, int widthId,

@@ -185,6 +185,26 @@ TEST_F(PropertiesWindows, EachCommandOpensItsWindowAtItsStoredPlaceAndKeepsTheUs
     }
 }
 
+// A place and size stored on a larger screen: the window opens whole on this one.
+TEST_F(PropertiesWindows, AWindowStoredLargerThanTheScreenOpensWholeOnIt)
+{
+    OpenTwoRegions();
+    const QRect screen(QPoint(0, 0), Window()->screen()->size());
+    m_Frame->SetIntGuiParam(10501, screen.width() - 100);
+    m_Frame->SetIntGuiParam(10502, 50);
+    m_Frame->SetIntGuiParam(10503, screen.width() + 900);
+    m_Frame->SetIntGuiParam(10504, screen.height() + 700);
+    m_Frame->ShowTextDialog();
+    auto* window = Window()->findChild<QWidget*>(QStringLiteral("textContent"));
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->isVisible());
+    // The window system may add its frame around the stored rectangle.
+    EXPECT_LE(window->width(), screen.width());
+    EXPECT_LE(window->height(), screen.height());
+    EXPECT_TRUE(screen.contains(window->frameGeometry().topLeft()));
+    TestSupport::SaveGrab(window, QStringLiteral("PropertiesWindows_TextStoredTooLarge"));
+}
+
 // With the settings as shipped: Hide and Restore act on the setting of the attribute and the
 // choice is written with the settings; "Save current properties as default" stores the values,
 // and a new text region takes them.
