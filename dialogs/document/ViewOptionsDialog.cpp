@@ -92,9 +92,12 @@ void CViewOptionsDialog::OnRestoreDefaults()
 
 void CViewOptionsDialog::accept()
 {
+    // A list showing nothing holds a code it does not offer (from the settings file); the user
+    // has not chosen there, so that code stays.
     for (int m = 0; m < 6; ++m)
         for (int t = 0; t < 6; ++t)
-            m_Table[TYPES[m]][TYPES[t]] = m_Lists[m][t]->currentIndex();
+            if (const int chosen = m_Lists[m][t]->currentIndex(); chosen >= 0)
+                m_Table[TYPES[m]][TYPES[t]] = chosen;
     if (m_View)
         m_View->update();
     QDialog::accept();

@@ -1,5 +1,5 @@
 // The "Outline Styles" dialog: its grid of lists, what OK, Cancel and "Restore defaults" leave
-// in the view's table, and a code no list offers.
+// in the view's table, and a code no list offers, which OK leaves as it is.
 
 #include "dialogs/document/ViewOptionsDialog.h"
 #include "support/Screens.h"
@@ -76,13 +76,16 @@ TEST_F(ViewOptionsDialogTest, RestoreDefaultsThenCancelKeepsTheDefaults)
     EXPECT_EQ(m_Table[7][8], 2);
 }
 
-TEST_F(ViewOptionsDialogTest, ACodeTheListLacksShowsNothingAndOkStoresMinusOne)
+TEST_F(ViewOptionsDialogTest, ACodeTheListLacksShowsNothingAndOkKeepsIt)
 {
     m_Table[2][2] = 3; // "Black" for a level's own objects: not offered there
+    m_Table[1][7] = 3;
     CViewOptionsDialog dialog(m_Table, &m_View);
     EXPECT_EQ(dialog.GetList(3, 3)->currentIndex(), -1);
+    dialog.GetList(2, 0)->setCurrentIndex(4);
     dialog.accept();
-    EXPECT_EQ(m_Table[2][2], -1);
+    EXPECT_EQ(m_Table[2][2], 3);
+    EXPECT_EQ(m_Table[1][7], 4) << "a list the user changed is still written";
 }
 
 } // namespace
