@@ -185,8 +185,7 @@ void CUpdateEngine::OnReply(QNetworkReply* reply)
     if (reply != m_Reply)
         return;
     m_Reply = nullptr;
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
+    const auto connectionError = [this, reply] {
         m_LastCheckFailed = true;
         const bool timedOut = reply->error() == QNetworkReply::OperationCanceledError
                               || reply->error() == QNetworkReply::TimeoutError;
@@ -194,9 +193,19 @@ void CUpdateEngine::OnReply(QNetworkReply* reply)
                                         : reply->errorString().left(MAX_ERROR_TEXT);
         Message(QStringLiteral("Connection error:\r\n") + reason + QStringLiteral("\r\n"));
         AfterCheck(0);
+    };
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) {
+        connectionError();
         return;
     }
     const int code = status.toInt();
+    // An answer that broke off after its status line is only its start: "2.3.7" of "2.3.712"
+    // would offer a wrong version. Only the cut made here, past the first 8 KiB, is taken.
+    if (code == 200 && reply->error() != QNetworkReply::NoError && !m_AnswerCut) {
+        connectionError();
+        return;
+    }
     if (code != 200) {
         Message(QStringLiteral("Received error code: %1\r\n").arg(code));
         const bool switchToFallback =

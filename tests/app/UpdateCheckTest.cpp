@@ -1,7 +1,7 @@
 // The update check against a local HTTPS server on 127.0.0.1 with scripted answers: a newer
-// build stored and announced once, answers that are no version, the fallback host, frameset
-// loops and strangers, a closed port and an unconfigured host. The test certificate is made at
-// run time and trusted by the engine only.
+// build stored and announced once, answers that are no version or break off, the fallback host,
+// frameset loops and strangers, a closed port and an unconfigured host. The test certificate is
+// made at run time and trusted by the engine only.
 
 #include "app/ManualUpdateDialog.h"
 #include "app/UpdateEngine.h"
@@ -34,8 +34,9 @@ struct Reply
     int status;
     QByteArray body;
     // Silent: the request is read and never answered. Endless: the body is followed by blanks
-    // for as long as the client reads.
-    enum { Whole, Silent, Endless } kind = Whole;
+    // for as long as the client reads. Cut: the length of the whole body is announced, only its
+    // first half sent and the connection closed. Stalled: the same half sent and then nothing.
+    enum { Whole, Silent, Endless, Cut, Stalled } kind = Whole;
 };
 
 // Answers each request with the next scripted reply (the last one repeats) and records the
@@ -86,10 +87,12 @@ private:
                 socket->write(chunk);
                 return;
             }
-            socket->write("HTTP/1.1 " + QByteArray::number(reply.status)
-                          + " X\r\nContent-Length: " + QByteArray::number(reply.body.size())
-                          + "\r\nConnection: close\r\n\r\n" + reply.body);
-            socket->disconnectFromHost();
+            const bool whole = reply.kind == Reply::Whole;
+            socket->write("HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\nContent-Length: "
+                          + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n"
+                          + (whole ? reply.body : reply.body.left(reply.body.size() / 2)));
+            if (reply.kind != Reply::Stalled)
+                socket->disconnectFromHost();
         });
         QObject::connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
     }
@@ -303,6 +306,22 @@ TEST_F(UpdateCheckTest, AServerThatNeverAnswersEndsTheCheckWithTryAgain)
     EXPECT_TRUE(log.contains(QStringLiteral("Connection error:\r\n"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Please try again later")));
     EXPECT_EQ(m_Host.GetIntGuiParam(12050), 650);
+}
+
+TEST_F(UpdateCheckTest, AnAnswerThatBreaksOffFailsAndOffersNoVersion)
+{
+    m_ReplyTimeout = 300;
+    for (const auto kind : {Reply::Cut, Reply::Stalled}) {
+        SCOPED_TRACE(kind);
+        m_Host.SetIntGuiParam(12050, 650);
+        // Half of it, "2.2.7", would read as build 7.
+        m_Server.replies = {{200, "2.2.700000", kind}};
+        const QString log = RunManual(Addresses(m_Server.Host()));
+        EXPECT_TRUE(log.contains(QStringLiteral("Connection error:\r\n"))) << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("Version on server")));
+        EXPECT_TRUE(log.contains(QStringLiteral("Please try again later")));
+        EXPECT_EQ(m_Host.GetIntGuiParam(12050), 650);
+    }
 }
 
 TEST_F(UpdateCheckTest, OkDuringACheckClosesTheDialogAndStoresNothing)
