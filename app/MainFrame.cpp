@@ -274,6 +274,7 @@ void CMainFrame::LoadSettings()
     const bool backupOwn =
         CUserFolders::MakePrivateFolder(m_SettingsFolder + QStringLiteral("backup"));
     m_BackupFolder = backupOwn ? m_SettingsFolder + QStringLiteral("backup/") : m_SettingsFolder;
+    m_BackupFolderOwn = backupOwn;
 
     const bool logOwn = CUserFolders::MakePrivateFolder(m_SettingsFolder + QStringLiteral("log"));
     m_LogFolder = logOwn ? m_SettingsFolder + QStringLiteral("log") : m_SettingsFolder;

@@ -310,6 +310,8 @@ private:
     CUniString m_SortOrderFile;
     std::unique_ptr<CPageXmlValidatorProvider> m_ValidatorProvider;
     CUniString m_BackupFolder;
+    // The backup folder is the editor's alone (not the settings folder it falls back to).
+    bool m_BackupFolderOwn = false;
     CUniString m_LogFolder;
     CUniString m_UserGuideFile;
     CUniString m_IntroductionFile;

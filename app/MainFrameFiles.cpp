@@ -4,6 +4,7 @@
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
 #include "app/MainFrameWindow.h"
+#include "app/OldFileCleanup.h"
 #include "app/QuilloraApp.h"
 #include "app/RecentDocumentEntry.h"
 #include "app/WindowManagerDialog.h"
@@ -134,13 +135,24 @@ void CMainFrame::OnFileHandedOver(const CUniString& path)
 
 void CMainFrame::OnFirstActivation()
 {
+    const QDir folder(m_BackupFolder);
     const QStringList backups =
-        QDir(m_BackupFolder)
-            .entryList({QStringLiteral("*.xml")}, QDir::Files)
+        folder.entryList({QStringLiteral("*.xml")}, QDir::Files)
             .filter(QRegularExpression(QStringLiteral("^(?!quillora_settings\\.xml$)")));
-    if (backups.isEmpty())
+    // What a backup cut short may leave; only looked for in a folder that is the editor's alone.
+    QStringList leftovers;
+    if (m_BackupFolderOwn)
+        leftovers = folder.entryList(
+            {QStringLiteral("*.tmp"), QStringLiteral("*.source"), QStringLiteral(".~*")},
+            QDir::Files | QDir::Hidden);
+    if (backups.isEmpty() && leftovers.isEmpty())
         return;
     const int instances = m_HandOver ? m_HandOver->CountInstances() : 1;
+    // Another instance writes its own backups here, and a record may be its current one.
+    if (!leftovers.isEmpty() && instances <= 1)
+        DeleteBackupLeftoversOlderThanADay(m_BackupFolder);
+    if (backups.isEmpty())
+        return;
     if (instances <= 1) {
         m_Prompts.ShowAutoSaveFiles(m_BackupFolder);
         return;

@@ -1,5 +1,7 @@
 #include "app/OldFileCleanup.h"
 
+#include "platform/FileReplacement.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -25,9 +27,8 @@ bool IsOwnRealFolder(QString folder)
            && status.st_uid == ::getuid();
 }
 
-} // namespace
-
-void DeleteFilesOlderThanADay(const QString& folder, const QString& namePattern)
+template <typename Wanted>
+void DeleteOldFiles(const QString& folder, const QString& namePattern, Wanted wanted)
 {
     if (folder.isEmpty() || !IsOwnRealFolder(folder))
         return;
@@ -37,9 +38,30 @@ void DeleteFilesOlderThanADay(const QString& folder, const QString& namePattern)
     for (const QFileInfo& entry : entries) {
         // Linux keeps no settable creation time: the last change stands in for it, which is
         // also when a temporary file that is overwritten was last made.
-        if (entry.isFile() && !entry.isSymLink() && entry.lastModified().toUTC() < limit)
+        if (entry.isFile() && !entry.isSymLink() && entry.lastModified().toUTC() < limit
+            && wanted(entry))
             QFile::remove(entry.filePath());
     }
+}
+
+} // namespace
+
+void DeleteFilesOlderThanADay(const QString& folder, const QString& namePattern)
+{
+    DeleteOldFiles(folder, namePattern, [](const QFileInfo&) { return true; });
+}
+
+void DeleteBackupLeftoversOlderThanADay(const QString& folder)
+{
+    // A backup's temporary is renamed to the backup as soon as it is whole; one left over was
+    // never offered for recovery.
+    DeleteFilesOlderThanADay(folder, QStringLiteral("*.xml.tmp"));
+    DeleteOldFiles(folder, QStringLiteral("*.xml.source"), [](const QFileInfo& record) {
+        const QFileInfo backup(record.path() + QLatin1Char('/') + record.completeBaseName());
+        return !backup.exists() && !backup.isSymLink();
+    });
+    DeleteOldFiles(folder, QStringLiteral(".~*"),
+                   [](const QFileInfo& entry) { return IsReplacementTemporary(entry.fileName()); });
 }
 
 } // namespace Ostrel

@@ -11,4 +11,10 @@ namespace Ostrel {
 
 void DeleteFilesOlderThanADay(const QString& folder, const QString& namePattern);
 
+// What a process ended in the middle of a backup leaves in the backup folder, once more than 24
+// hours old: a backup's temporary ("*.xml.tmp"), a record ("*.xml.source") whose backup is not
+// there, and the half-written temporaries of either. Backups, and records beside their backup,
+// are kept for the recovery. The caller makes sure that no other instance writes there.
+void DeleteBackupLeftoversOlderThanADay(const QString& folder);
+
 } // namespace Ostrel

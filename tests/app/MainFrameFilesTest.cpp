@@ -152,6 +152,64 @@ TEST_F(MainFrameFiles, WithASecondInstanceTheRecoveryPromptSaysMultipleInstances
     qputenv("XDG_RUNTIME_DIR", savedRuntime);
 }
 
+// A process killed inside a backup leaves a temporary, a record without its backup or the
+// half-written temporary of either; a lone instance clears them after a day and keeps whatever
+// can still be recovered. While another instance runs, its files are left alone.
+TEST_F(MainFrameFiles, StartUpClearsWhatAKilledBackupLeftOnlyWhenNoOtherInstanceRuns)
+{
+    constexpr qint64 OLD = 24 * 3600 + 60;
+    constexpr qint64 RECENT = 23 * 3600;
+    const struct
+    {
+        const char* name;
+        qint64 age;
+        bool stays;
+    } files[] = {
+        {"page.xml.1700000000.xml.tmp", OLD, false},
+        {"lone.xml.1700000001.xml.source", OLD, false},
+        {".~lone.xml.1700000001.xml.source.123456.source", OLD, false},
+        {".~page.xml.1700000000.xml.tmp.654321.tmp", OLD, false},
+        {"kept.xml.1700000002.xml", OLD, true},
+        {"kept.xml.1700000002.xml.source", OLD, true},
+        {"kept.xml.1700000002.xml.tmp", OLD, false},
+        {"fresh.xml.1700000003.xml.tmp", RECENT, true},
+        {"fresh.xml.1700000003.xml.source", RECENT, true},
+        {"notes.txt", OLD, true},
+    };
+    for (const auto& file : files)
+        ProgramFolder::Age(WriteBackup(QLatin1String(file.name)), file.age);
+    const auto stays = [this](const char* name) {
+        return QFileInfo::exists(m_Folder.Settings() + QStringLiteral("backup/")
+                                 + QLatin1String(name));
+    };
+
+    QTemporaryDir runtime;
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    for (const bool otherInstance : {true, false}) {
+        SCOPED_TRACE(otherInstance);
+        CInstanceHandOver self(nullptr, 401);
+        CInstanceHandOver other(nullptr, 402);
+        ASSERT_TRUE(self.Listen());
+        if (otherInstance) {
+            ASSERT_TRUE(other.Listen());
+        }
+        m_Frame = std::make_unique<CMainFrame>(m_Prompts, m_Folder.Program());
+        m_Frame->LoadSettings();
+        m_Frame->SetInstanceHandOver(&self);
+        if (otherInstance)
+            m_Prompts.ExpectMessage();
+        else
+            m_Prompts.ExpectAutoSaveFiles();
+        m_Frame->OnFirstActivation();
+        m_Frame.reset();
+        for (const auto& file : files)
+            EXPECT_EQ(stays(file.name), otherInstance || file.stays) << file.name;
+    }
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
+}
+
 TEST(MainFramePlacing, AToolWindowIsKeptOnTheScreen)
 {
     struct Case
