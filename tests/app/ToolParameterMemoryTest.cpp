@@ -109,6 +109,28 @@ TEST_F(DocumentFixture, BarValuesThatRanAreShownNextTimeForTheirToolAndKeptInThe
     stored->DeleteAll();
 }
 
+// A slider shows thousandths; a stored value with more decimals is not cut by a run that leaves
+// the slider alone.
+TEST_F(DocumentFixture, ARunKeepsTheExactValueOfASliderTheUserDidNotMove)
+{
+    ASSERT_NO_FATAL_FAILURE(StartApp());
+    auto* weight = dynamic_cast<CDoubleParameter*>(m_Frame->GetUserSettings()->GetParamForId(4062));
+    ASSERT_NE(weight, nullptr);
+    weight->SetValue(0.4567);
+    CDocumentView* view = OpenSample();
+    ASSERT_NE(view, nullptr);
+    Command(33278);
+    CParameterDlgBar* bar = view->GetParameterBar();
+    ASSERT_TRUE(bar && bar->isVisible());
+    EXPECT_EQ(Position(bar, 1), 456);
+    QTest::mouseClick(bar->findChild<QPushButton*>(QStringLiteral("run")), Qt::LeftButton);
+    ASSERT_TRUE(
+        QTest::qWaitFor([view] { return !view->GetDocument()->IsAlgorithmRunning(); }, 10000));
+    EXPECT_DOUBLE_EQ(weight->GetValue(), 0.4567);
+    Command(33278);
+    EXPECT_EQ(Position(view->GetParameterBar(), 1), 456);
+}
+
 // Only a parameter the defaults declare has a setting the take-over can copy its value into.
 TEST(ToolParameterDefaults, EveryParameterABarShowsIsDeclaredInTheShippedDefaults)
 {
