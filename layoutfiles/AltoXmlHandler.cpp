@@ -291,7 +291,7 @@ void CAltoXmlHandler::ParseComposedBlock(CMsXmlNode* node)
 
 CLayoutRegion* CAltoXmlHandler::ParseBlock(CMsXmlNode* node)
 {
-    const CUniString id = TakeId(node->GetAttribute("ID"));
+    const CUniString id = TakeObjectId(node->GetAttribute("ID"));
     // A taken id is replaced by a new one (and told), so that no two objects share an id.
     auto* region = new CLayoutRegion(m_CurrentLayout, false);
     if (!id.isEmpty())

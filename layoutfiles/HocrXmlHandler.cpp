@@ -254,7 +254,7 @@ void CHocrXmlHandler::ParseOcrPar(CMsXmlNode* node)
 {
     // A taken id is replaced by a new one (and told), so that no two objects share an id.
     auto* region = new CLayoutRegion(m_CurrentLayout, false);
-    if (const CUniString id = TakeId(node->GetAttribute("id")); !id.isEmpty())
+    if (const CUniString id = TakeObjectId(node->GetAttribute("id")); !id.isEmpty())
         region->SetId(id, true);
     m_CurrentLayout->AddRegion(region);
     region->SetType(CLayoutRegion::TYPE_TEXT, true);
@@ -271,7 +271,7 @@ void CHocrXmlHandler::ParseOcrPar(CMsXmlNode* node)
 void CHocrXmlHandler::ParseOcrLine(CTextRegionInfo* info, CMsXmlNode* node)
 {
     CTextLine* line = info->AddTextLine();
-    if (const CUniString id = TakeId(node->GetAttribute("id")); !id.isEmpty())
+    if (const CUniString id = TakeObjectId(node->GetAttribute("id")); !id.isEmpty())
         line->SetId(id, true);
     SetBox(line, node);
     for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
@@ -284,7 +284,7 @@ void CHocrXmlHandler::ParseOcrLine(CTextRegionInfo* info, CMsXmlNode* node)
 void CHocrXmlHandler::ParseOcrxWord(CTextLine* line, CMsXmlNode* node)
 {
     CWord* word = line->AddWord();
-    if (const CUniString id = TakeId(node->GetAttribute("id")); !id.isEmpty())
+    if (const CUniString id = TakeObjectId(node->GetAttribute("id")); !id.isEmpty())
         word->SetId(id, true);
     SetBox(word, node);
     word->SetTextUnicode(TextOf(node));

@@ -2,6 +2,7 @@
 
 #include "geometry/ImageLimits.h"
 #include "layout/DocumentLayout.h"
+#include "layout/Region.h"
 #include "layoutfiles/Message.h"
 
 #include <libxml/tree.h>
@@ -39,18 +40,40 @@ CUniString CXmlHandler::TakeId(const CUniString& id)
     return CUniString();
 }
 
+CUniString CXmlHandler::TakeObjectId(const CUniString& id)
+{
+    const CUniString taken = TakeId(id);
+    if (!CRegion::HasTemporarySuffix(taken))
+        return taken;
+    if (!m_TemporaryIds.isEmpty())
+        m_TemporaryIds.Append("\n");
+    m_TemporaryIds.Append(QStringLiteral("\"%1\"").arg(taken));
+    return CUniString();
+}
+
 void CXmlHandler::ReportInvalidIds()
 {
-    if (m_InvalidIds.isEmpty())
+    if (m_InvalidIds.isEmpty() && m_TemporaryIds.isEmpty())
         return;
-    CUniString description("Some IDs of the document are no XML IDs, which a saved file cannot "
+    CUniString description;
+    if (!m_InvalidIds.isEmpty()) {
+        description.Append("Some IDs of the document are no XML IDs, which a saved file cannot "
                            "hold; their objects got new IDs:\n\n");
-    description.Append(m_InvalidIds);
+        description.Append(m_InvalidIds);
+    }
+    if (!m_TemporaryIds.isEmpty()) {
+        if (!description.isEmpty())
+            description.Append("\n\n");
+        description.Append("Some IDs of the document end as the IDs of Quillora's temporary "
+                           "objects do; their objects got new IDs:\n\n");
+        description.Append(m_TemporaryIds);
+    }
     description.Append("\n\nDocument:\n");
     description.Append(m_FileName);
     m_Messages->Add(new CMessage(CMessage::ID_IDS_NOT_VALID, CMessage::TYPE_WARNING,
                                  "IDs not valid", description));
     m_InvalidIds.Clear();
+    m_TemporaryIds.Clear();
 }
 
 void CXmlHandler::ReportReadOnlyFormat(const char* format)

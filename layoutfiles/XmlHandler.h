@@ -31,7 +31,11 @@ protected:
     // The id when a saved file can hold it (an XML ID, that is an NCName), else empty: the object
     // then keeps the new id it was made with, and the id is listed by ReportInvalidIds.
     CUniString TakeId(const CUniString& id);
-    // Adds the "IDs not valid" warning when TakeId refused ids.
+    // TakeId for a region, line, word or glyph; an id ending with the suffix of the layout's
+    // temporary objects is refused as well (and listed): the object would be taken for one of
+    // them, and a save drops those when they are empty.
+    CUniString TakeObjectId(const CUniString& id);
+    // Adds the "IDs not valid" warning when TakeId or TakeObjectId refused ids.
     void ReportInvalidIds();
     // Adds the warning that the document, stored in the named format, can be read but is saved
     // as a PAGE file.
@@ -50,8 +54,9 @@ protected:
     CUniString m_Comments;
 
 private:
-    // The ids TakeId refused, one a line.
+    // The ids TakeId refused, one a line, and those TakeObjectId refused for their suffix.
     CUniString m_InvalidIds;
+    CUniString m_TemporaryIds;
 };
 
 } // namespace Ostrel

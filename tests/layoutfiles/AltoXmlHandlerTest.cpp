@@ -566,6 +566,19 @@ TEST_F(AltoTest, IdsThatAreNoXmlIdsAreReplaced)
     ExpectSavedAlike(layout.get());
 }
 
+// A block whose id ends as the layout's temporary objects' do would be taken for the temporary
+// text region, which a save drops while it is empty.
+TEST_F(AltoTest, ABlockWithTheIdOfATemporaryObjectGetsANewIdAndIsSaved)
+{
+    std::unique_ptr<CDocumentLayout> layout = Read(WriteBlocks(
+        "<TextBlock ID='b357564684568544579089' HPOS='1' VPOS='10' WIDTH='9' HEIGHT='9'/>"));
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(Ids(), "20005 30001");
+    ASSERT_EQ(layout->GetRegionCount(), 1);
+    EXPECT_FALSE(layout->GetRegion(0)->IsTemporary());
+    ExpectSavedAlike(layout.get());
+}
+
 TEST_F(AltoTest, ShapePointsBeyondAnyPageAreListed)
 {
     std::unique_ptr<CDocumentLayout> layout = Read(WriteBlocks(

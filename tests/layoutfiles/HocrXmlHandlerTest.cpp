@@ -469,6 +469,37 @@ TEST_F(HocrTest, IdsThatAreNoXmlIdsAreReplaced)
     EXPECT_EQ(Objects(copy.get()), Objects(layout.get()));
 }
 
+// An id ending as those of the layout's temporary objects would make the object one of them,
+// which a save drops when it is empty: an empty paragraph or line would be lost.
+TEST_F(HocrTest, IdsOfTemporaryObjectsAreReplacedAndTheirObjectsSaved)
+{
+    const std::string path = Write(
+        "", "<div class='ocr_page' id='page357564684568544579089' title='bbox 0 0 100 100'>"
+            "<div class='ocr_carea'>"
+            "<p class='ocr_par' id='p357564684568544579089' title='bbox 1 1 90 9'></p>"
+            "<p class='ocr_par' id='p2' title='bbox 1 20 90 29'>"
+            "<span class='ocr_line' id='l357564684568544579089' title='bbox 1 20 90 29'></span>"
+            "<span class='ocr_line' id='l2' title='bbox 1 20 90 29'>"
+            "<span class='ocrx_word' id='w357564684568544579089' title='bbox 1 20 40 29'></span>"
+            "</span></p></div></div>");
+    std::unique_ptr<CDocumentLayout> layout = Read(path);
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(Ids(), "20005 30001");
+    EXPECT_EQ(Description(CMessage::ID_IDS_NOT_VALID),
+              "Some IDs of the document end as the IDs of Quillora's temporary objects do; their "
+              "objects got new IDs:\n\n\"p357564684568544579089\"\n\"l357564684568544579089\"\n"
+              "\"w357564684568544579089\"\n\nDocument:\n"
+                  + path);
+    // The page's id names no object: it stays.
+    EXPECT_EQ(Text(layout->GetGTSID()), "page357564684568544579089");
+    ASSERT_EQ(layout->GetRegionCount(), 2);
+    EXPECT_FALSE(layout->GetRegion(0)->IsTemporary());
+    std::unique_ptr<CDocumentLayout> copy = SaveAndReadBack(layout.get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(Objects(copy.get()), Objects(layout.get()));
+    EXPECT_EQ(copy->GetRegionCount(), 2);
+}
+
 // hOCR files name the XHTML DTD; it is never loaded, from the network or from a local file.
 TEST_F(HocrTest, DocumentTypeIsNotLoaded)
 {
