@@ -1,7 +1,11 @@
 #include "ocrbridge/OutputFile.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace Ostrel {
 
@@ -16,6 +20,17 @@ CUniString Refusal(const QString& path, const QString& reason)
 
 CUniString OutputFileRefusal(const CUniString& path)
 {
+    // Neither the path nor any link on the way to where it leads can be opened; the save would
+    // fail the same way after the whole run.
+    struct stat status
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        if (errno == ENAMETOOLONG)
+            return Refusal(path, QStringLiteral("the name is too long"));
+        if (errno == ELOOP)
+            return Refusal(path, QStringLiteral("its symbolic links lead round in a loop"));
+    }
     // A link is replaced where it points, so that is the folder that must take the new file.
     const QFileInfo link(path);
     const QFileInfo target(!link.isSymLink()                     ? link.filePath()

@@ -260,6 +260,7 @@ TEST_F(CommandLineTest, AResultThatCannotBeWrittenFailsBeforeTheEngineRuns)
     ASSERT_EQ(::mkfifo(QFile::encodeName(folder.QPath("pipe.xml")).constData(), 0600), 0);
     ASSERT_TRUE(QFile::link(folder.QPath("pipe.xml"), folder.QPath("pipe-link.xml")));
     ASSERT_TRUE(QFile::link(folder.QPath("missing/result.xml"), folder.QPath("lost-link.xml")));
+    ASSERT_TRUE(QFile::link(folder.QPath("loop.xml"), folder.QPath("loop.xml")));
     struct Case
     {
         const char* what;
@@ -274,6 +275,9 @@ TEST_F(CommandLineTest, AResultThatCannotBeWrittenFailsBeforeTheEngineRuns)
         {"a link to a named pipe", folder.QPath("pipe-link.xml"), "it is not a file"},
         {"a link into a missing folder", folder.QPath("lost-link.xml"),
          "the folder " + folder.QPath("missing").toUtf8() + " does not exist"},
+        {"a link to itself", folder.QPath("loop.xml"), "its symbolic links lead round in a loop"},
+        {"a name longer than a folder entry", folder.QPath(std::string(300, 'n')),
+         "the name is too long"},
     };
     // Read-only for everybody, the super-user included.
     SmallFileSystem disk(64);
@@ -312,7 +316,7 @@ TEST_F(CommandLineTest, AResultThatCannotBeWrittenFailsBeforeTheEngineRuns)
     };
     ASSERT_EQ(::lstat(QFile::encodeName(folder.QPath("pipe.xml")).constData(), &pipe), 0);
     EXPECT_TRUE(S_ISFIFO(pipe.st_mode));
-    QStringList left = {"file", "lost-link.xml", "pipe-link.xml", "pipe.xml"};
+    QStringList left = {"file", "loop.xml", "lost-link.xml", "pipe-link.xml", "pipe.xml"};
     if (disk.IsMounted())
         left.prepend("disk-link.xml");
     EXPECT_EQ(
