@@ -4,6 +4,7 @@
 #include "document/EditorHost.h"
 #include "document/QuilloraDoc.h"
 #include "document/QuilloraView.h"
+#include "document/ToolModes.h"
 #include "imaging/OpenCvImage.h"
 #include "layout/Region.h"
 #include "validation/DocLayoutValidator.h"
@@ -491,9 +492,14 @@ void CValidationWindow::OnResultSelected()
         break;
     case CValidationMessage::TYPE_REGION:
         if (auto* object = static_cast<CRegion*>(message->GetMsgObject())) {
-            if (const CDisplayMode* mode = ModeOfObjectType(object->GetTypeId()))
+            const CDisplayMode* mode = ModeOfObjectType(object->GetTypeId());
+            // The level change already falls back to the default tool where the tool cannot
+            // stay, and the image edit asks first whether to drop its strokes: a No is final.
+            const bool levelLeavesTool = mode && !ToolModeSurvivesLevelChange(m_View.GetToolMode());
+            if (mode)
                 m_View.SetDisplayMode(*mode);
-            m_View.SetToolMode(m_View.GetDefaultToolMode(), true);
+            if (!levelLeavesTool)
+                m_View.SetToolMode(m_View.GetDefaultToolMode(), true);
             m_View.SelectObjectById(object->GetId(), true, true);
         }
         break;

@@ -1,0 +1,209 @@
+// The validation window beside the user's work in the main window: picking a finding while an
+// edit is pending in the image edit or the text window, and findings whose objects a layout run
+// replaces on its worker thread.
+
+#include "DocumentFixture.h"
+#include "support/Screens.h"
+
+#include "dialogs/document/ValidationWindow.h"
+#include "document/DisplayMode.h"
+#include "foundation/Parameter.h"
+#include "layout/DocumentLayout.h"
+#include "layout/LevelText.h"
+#include "view/ImageTools.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+using namespace Ostrel;
+
+namespace {
+
+class ValidationSession : public DocumentFixture
+{
+protected:
+    void SetUp() override
+    {
+        CValidationWindow::ForgetLastChoices();
+        ASSERT_NO_FATAL_FAILURE(StartApp());
+        InstallToolWindows();
+    }
+    // The worked lines in r1, whose glyph g2 reads "x" in the word "ab", and r2, whose text ends
+    // with a space.
+    CDocumentView* OpenFaultyPage()
+    {
+        QString lines = WorkedTextLines();
+        lines.replace(QStringLiteral("<Unicode>b</Unicode>"),
+                      QStringLiteral("<Unicode>x</Unicode>"));
+        const QString body = QStringLiteral("<TextRegion id=\"r1\">") + Box(20, 20, 480, 300)
+                             + lines + QStringLiteral("</TextRegion><TextRegion id=\"r2\">")
+                             + Box(500, 20, 580, 300) + TextEquiv(QStringLiteral("two "))
+                             + QStringLiteral("</TextRegion>");
+        CDocumentView* view = OpenPage(QStringLiteral("p"), 600, 400, body, WORKED_LINES_INK);
+        return view ? ShownForEditing(view) : nullptr;
+    }
+    CQuilloraDoc* Document() const { return ActiveView()->GetDocument(); }
+    void WaitIdle()
+    {
+        CQuilloraDoc* document = Document();
+        EXPECT_TRUE(QTest::qWaitFor([document] { return !document->IsAlgorithmRunning(); }, 20000));
+        QApplication::processEvents();
+    }
+    // The active view's window, validated with every rule.
+    CValidationWindow* Validate()
+    {
+        ActiveView()->OnValidate();
+        auto* window = dynamic_cast<CValidationWindow*>(ActiveView()->GetValidationDialog());
+        if (!window)
+            return nullptr;
+        window->findChild<QPushButton*>(QStringLiteral("button_1026"))->click();
+        WaitIdle();
+        return window;
+    }
+    static QTreeWidgetItem* Finding(CValidationWindow* window, const QString& caption)
+    {
+        for (QTreeWidgetItemIterator it(window->GetResultTree()); *it; ++it)
+            if ((*it)->text(0) == caption)
+                return *it;
+        return nullptr;
+    }
+    // Picks the finding again, as a click on it after another item does.
+    static void Pick(CValidationWindow* window, QTreeWidgetItem* finding)
+    {
+        window->GetResultTree()->setCurrentItem(finding->parent());
+        window->GetResultTree()->setCurrentItem(finding);
+    }
+    CRegion* Object(int level, const char* id) const
+    {
+        return Document()->GetDocumentLayout()->FindRegion(level, CUniString(id));
+    }
+    std::vector<CRegion*> Selected() const { return *ActiveView()->GetSelectedRegions(); }
+    int QuestionsSince(std::size_t first, const QString& caption) const
+    {
+        const auto asked = m_Prompts.Asked();
+        return static_cast<int>(std::count_if(
+            asked.begin() + static_cast<std::ptrdiff_t>(first), asked.end(),
+            [&caption](const auto& question) { return question.caption == caption; }));
+    }
+};
+
+// Jumping to a finding leaves the image edit, whose strokes are not applied yet: the user is
+// asked once. The level change asked already, and the jump asked again after a No.
+TEST_F(ValidationSession, AFindingPickedInAnImageEditAsksOnceBeforeTheStrokesGo)
+{
+    CDocumentView* view = OpenFaultyPage();
+    ASSERT_NE(view, nullptr);
+    CValidationWindow* window = Validate();
+    ASSERT_NE(window, nullptr);
+    QTreeWidgetItem* finding = Finding(window, QStringLiteral("Region r2 has a trailing space"));
+    ASSERT_NE(finding, nullptr);
+
+    view->OnAlgorithmCommand(CImageTools::PENCIL);
+    ASSERT_TRUE(Document()->HasEditImage());
+    dynamic_cast<CIntParameter*>(Document()->GetToolAlgorithm()->GetParameter(0))->SetValue(2);
+    const QPoint stroke = view->PageToClient(QPoint(300, 350));
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, stroke);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, stroke);
+    ASSERT_TRUE(Document()->HasUnappliedImageEdits());
+
+    const QString discard = QStringLiteral("Discard Changes?");
+    std::size_t first = m_Prompts.Asked().size();
+    m_Prompts.ExpectMessage(PromptAnswer::No);
+    Pick(window, finding);
+    EXPECT_TRUE(m_Prompts.AllAnswered());
+    EXPECT_EQ(QuestionsSince(first, discard), 1);
+    EXPECT_EQ(view->GetToolMode(), CImageTools::TOOL_PENCIL);
+    ASSERT_TRUE(Document()->HasEditImage());
+    EXPECT_TRUE(Document()->GetEditImage()->IsBlack(300, 350));
+
+    first = m_Prompts.Asked().size();
+    m_Prompts.ExpectMessage(PromptAnswer::Yes);
+    Pick(window, finding);
+    EXPECT_EQ(QuestionsSince(first, discard), 1);
+    EXPECT_FALSE(Document()->HasEditImage());
+    EXPECT_EQ(view->GetToolMode(), view->GetDefaultToolMode());
+    EXPECT_EQ(&view->GetDisplayMode(), &CDisplayMode::REGIONS);
+    EXPECT_EQ(Selected(), std::vector<CRegion*>{Object(CRegion::TYPE_LAYOUT_REGION, "r2")});
+}
+
+// Text typed in the text window for one glyph is asked for once when a finding selects another
+// object, and goes to the glyph it was typed for.
+TEST_F(ValidationSession, TextTypedForAnotherObjectIsAskedForWhenAFindingIsPicked)
+{
+    CDocumentView* view = OpenFaultyPage();
+    ASSERT_NE(view, nullptr);
+    CValidationWindow* window = Validate();
+    ASSERT_NE(window, nullptr);
+    view->SetDisplayMode(CDisplayMode::GLYPHS);
+    CRegion* g1 = Object(CRegion::TYPE_GLYPH, "g1");
+    view->SelectAll(false);
+    view->SetObjectSelected(g1, true);
+    Command(33101);
+    QPlainTextEdit* box = nullptr;
+    for (auto* text : Window()->findChildren<QPlainTextEdit*>(QStringLiteral("text")))
+        box = text->isVisible() ? text : box;
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    box->moveCursor(QTextCursor::End);
+    QTest::keyClicks(box, "Q");
+
+    const std::size_t first = m_Prompts.Asked().size();
+    m_Prompts.ExpectMessage(PromptAnswer::Yes);
+    Pick(window, Finding(window, QStringLiteral("Region r2 has a trailing space")));
+    EXPECT_EQ(QuestionsSince(first, QStringLiteral("Apply Changes")), 1);
+    EXPECT_EQ(LevelTextUnicodeOf(g1), QStringLiteral("aQ"));
+    EXPECT_EQ(Selected(), std::vector<CRegion*>{Object(CRegion::TYPE_LAYOUT_REGION, "r2")});
+    QApplication::setActiveWindow(Window());
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(LevelTextUnicodeOf(g1), QStringLiteral("a"));
+}
+
+// A line detection replaces the lines of r1, and with them the glyph a finding names, on its
+// worker thread: the finding stays and leads nowhere, also once the undo has brought back a copy
+// of the glyph, and the next validation names the glyph of the page again.
+TEST_F(ValidationSession, FindingsOfObjectsARunReplacesLeadNowhereUntilTheNextValidation)
+{
+    CDocumentView* view = OpenFaultyPage();
+    ASSERT_NE(view, nullptr);
+    CValidationWindow* window = Validate();
+    ASSERT_NE(window, nullptr);
+    const QString caption = QStringLiteral("Text of glyph g2 does not match text of word w1");
+    QTreeWidgetItem* finding = Finding(window, caption);
+    ASSERT_NE(finding, nullptr);
+
+    QApplication::setActiveWindow(Window());
+    Key(Qt::Key_F7);
+    Command(33390);
+    m_Prompts.ExpectMessage(PromptAnswer::Ok);
+    const QPoint at = view->PageToClient(QPoint(300, 260));
+    QTest::mouseMove(view->viewport(), at + QPoint(1, 1));
+    QTest::mouseMove(view->viewport(), at);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    // Picked while the run goes, then once it has ended.
+    window->GetResultTree()->setCurrentItem(finding);
+    WaitIdle();
+    ASSERT_TRUE(Document()->IsModified());
+    ASSERT_EQ(Object(CRegion::TYPE_GLYPH, "g2"), nullptr);
+    view->SelectAll(false);
+    Pick(window, finding);
+    EXPECT_TRUE(Selected().empty());
+    EXPECT_EQ(finding->text(0), caption);
+
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_NE(Object(CRegion::TYPE_GLYPH, "g2"), nullptr);
+    Pick(window, finding);
+    EXPECT_TRUE(Selected().empty());
+
+    window = Validate();
+    finding = Finding(window, caption);
+    ASSERT_NE(finding, nullptr);
+    Pick(window, finding);
+    EXPECT_EQ(&view->GetDisplayMode(), &CDisplayMode::GLYPHS);
+    EXPECT_EQ(Selected(), std::vector<CRegion*>{Object(CRegion::TYPE_GLYPH, "g2")});
+    TestSupport::SaveGrab(window, QStringLiteral("ValidationSession_AfterRun"));
+}
+
+} // namespace
