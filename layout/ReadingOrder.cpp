@@ -59,8 +59,7 @@ CReadingOrderElement* CReadingOrderGroup::Clone(CReadingOrderGroup* newParent,
     // kept without registering.
     if (idRegister != nullptr && !id.isEmpty() && !idRegister->HasId(id))
         idRegister->RegisterId(id, static_cast<CRegion*>(copy));
-    copy->m_Sorted = m_Sorted;
-    copy->m_Caption = m_Caption;
+    copy->CopyPropertiesFrom(*this);
     // The subtree is built without an id set; adding the copy to its parent records all its ids.
     for (CReadingOrderElement* element : m_Elements) {
         CReadingOrderElement* elementCopy = element->Clone(copy, nullptr);
@@ -69,6 +68,14 @@ CReadingOrderElement* CReadingOrderGroup::Clone(CReadingOrderGroup* newParent,
     }
     copy->SetIdList(idList);
     return copy;
+}
+
+void CReadingOrderGroup::CopyPropertiesFrom(const CReadingOrderGroup& group)
+{
+    m_Sorted = group.m_Sorted;
+    m_Caption = group.m_Caption;
+    m_OtherAttributes = group.m_OtherAttributes;
+    m_UserDefined = group.m_UserDefined;
 }
 
 bool CReadingOrderGroup::AdoptIds(CReadingOrderElement* element)
@@ -271,8 +278,7 @@ CReadingOrder* CReadingOrder::Clone(CIdRegister<void*>* idRegister) const
         root->SetId(rootId, true);
     else if (root->GetId() != rootId)
         copy->m_RootStandsFor = rootId;
-    root->SetSorted(m_Root->IsSorted());
-    root->SetCaption(m_Root->GetCaption());
+    root->CopyPropertiesFrom(*m_Root);
     for (int i = 0; i < m_Root->GetSize(); ++i) {
         CReadingOrderElement* element = m_Root->GetElement(i)->Clone(root, &copy->m_IdList);
         if (!root->AddElement(element))

@@ -12,6 +12,7 @@
 #include "layout/Region.h"
 
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace Ostrel {
@@ -108,6 +109,18 @@ public:
     CUniString GetCaption() const { return m_Caption; }
     void SetCaption(const CUniString& caption) { m_Caption = caption; }
 
+    // The attributes a file gave the group besides its id, caption and index (name, value), in
+    // the file's order: the editor does not use them, a save writes them back.
+    using Attributes = std::vector<std::pair<CUniString, CUniString>>;
+    const Attributes& GetOtherAttributes() const { return m_OtherAttributes; }
+    void SetOtherAttributes(Attributes attributes) { m_OtherAttributes = std::move(attributes); }
+    // The group's "UserDefined" element as XML text, its elements of the page's namespace
+    // written without one; empty when it has none. Kept for the save alone.
+    const CUniString& GetUserDefined() const { return m_UserDefined; }
+    void SetUserDefined(const CUniString& xml) { m_UserDefined = xml; }
+    // Takes caption, sorted flag, other attributes and user-defined element of group.
+    void CopyPropertiesFrom(const CReadingOrderGroup& group);
+
     // Appends the element and takes it over, unless its id (or, for a group, an id of its
     // subtree) is already in the reading order: then false, and the caller keeps the element.
     // The element's parent pointer is not changed.
@@ -157,6 +170,8 @@ private:
     bool m_Sorted = true;
     std::vector<CReadingOrderElement*> m_Elements;
     CUniString m_Caption;
+    Attributes m_OtherAttributes;
+    CUniString m_UserDefined;
 };
 
 class CReadingOrder

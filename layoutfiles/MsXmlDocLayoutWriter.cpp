@@ -21,6 +21,9 @@
 
 #include <QDateTime>
 
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
 #include <charconv>
 #include <cstdio>
 #include <memory>
@@ -250,6 +253,28 @@ CUniString Omission(const char16_t* object, const CUniString& id, const char16_t
 {
     return CUniString(QStringLiteral("%1 \"%2\" %3")
                           .arg(QString::fromUtf16(object), id, QString::fromUtf16(reason)));
+}
+
+// Appends the XML text that the reader kept of an element as the last child of node, on a line of
+// its own like every written element. The text's unprefixed elements take the namespace in force
+// at node, the written version's. False, with nothing added, when the text does not parse.
+bool AddKeptXml(CMsXmlNode* node, const CUniString& xml)
+{
+    const xmlNodePtr element = node->GetNodeObject();
+    if (!element)
+        return false;
+    const QByteArray utf8 = xml.toUtf8();
+    xmlNodePtr nodes = nullptr;
+    if (xmlParseInNodeContext(element, utf8.constData(), static_cast<int>(utf8.size()),
+                              XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING, &nodes)
+            != XML_ERR_OK
+        || !nodes) {
+        xmlFreeNodeList(nodes);
+        return false;
+    }
+    xmlAddChild(element, xmlNewDocText(element->doc, BAD_CAST "\n\t"));
+    xmlAddChildList(element, nodes);
+    return true;
 }
 
 } // namespace
@@ -772,6 +797,7 @@ void CMsXmlDocLayoutWriter::writeReadingOrder(CReadingOrder* order, CMsXmlNode* 
         writeReadingOrderOrderedGroup(root, group);
     else
         writeReadingOrderUnorderedGroup(root, group);
+    WriteOtherGroupAttributes(root, group);
 }
 
 void CMsXmlDocLayoutWriter::writeReadingOrderOrderedGroup(CReadingOrderGroup* group,
@@ -795,6 +821,11 @@ void CMsXmlDocLayoutWriter::WriteReadingOrderGroup(CReadingOrderGroup* group, CM
         return;
     if (!group->GetCaption().isEmpty())
         AddString(node, u"caption", group->GetCaption());
+    if (!group->GetUserDefined().isEmpty() && !AddKeptXml(node, group->GetUserDefined()))
+        m_Omissions.push_back(CUniString(
+            QStringLiteral("The user-defined content of the reading-order group \"%1\" was left "
+                           "out: it is not well-formed XML.")
+                .arg(group->GetId())));
     for (int i = 0; i < group->GetSize(); ++i) {
         CReadingOrderElement* element = group->GetElement(i);
         CMsXmlNode* child = nullptr;
@@ -815,6 +846,23 @@ void CMsXmlDocLayoutWriter::WriteReadingOrderGroup(CReadingOrderGroup* group, CM
         }
         if (child && ordered)
             child->AddAttribute(u"index", i);
+        if (auto* subgroup = dynamic_cast<CReadingOrderGroup*>(element); subgroup && child)
+            WriteOtherGroupAttributes(subgroup, child);
+    }
+}
+
+void CMsXmlDocLayoutWriter::WriteOtherGroupAttributes(CReadingOrderGroup* group, CMsXmlNode* node)
+{
+    for (const auto& [name, value] : group->GetOtherAttributes()) {
+        if ((name == QLatin1String("region") || name == QLatin1String("regionRef"))
+            && !IsWritten(value)) {
+            m_Omissions.push_back(
+                CUniString(QStringLiteral("The reference of the reading-order group \"%1\" to "
+                                          "\"%2\" %3")
+                               .arg(group->GetId(), value, LeftOutReason(value))));
+            continue;
+        }
+        AddString(node, reinterpret_cast<const char16_t*>(name.utf16()), value);
     }
 }
 

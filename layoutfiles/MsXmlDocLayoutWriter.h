@@ -147,6 +147,9 @@ private:
     template <typename Info>
     void WriteColourAndOrientation(Info* info, CMsXmlNode* node);
     void WriteReadingOrderGroup(CReadingOrderGroup* group, CMsXmlNode* node, bool ordered);
+    // The group's attributes that the editor keeps for it without using them; a reference among
+    // them to an id that is not written is left out (and told), as the file would be invalid.
+    void WriteOtherGroupAttributes(CReadingOrderGroup* group, CMsXmlNode* node);
     void WriteMetadata(CDocumentLayout* layout, CMsXmlNode* root, std::int64_t now);
     void WritePage(CDocumentLayout* layout, const CUniString& fileName, CMsXmlNode* root);
     // Border or print space; left out (and told) when its outline keeps fewer than two points.

@@ -21,6 +21,8 @@
 #include "layoutfiles/Message.h"
 #include "layoutfiles/PageAttributePlace.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <charconv>
 #include <climits>
@@ -1094,11 +1096,139 @@ void CPageXmlHandler::KeepRootGroupId(CMsXmlNode* node, CReadingOrderGroup* root
         root->SetId(id, true);
 }
 
+namespace {
+
+QString Utf8(const xmlChar* text)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(text));
+}
+
+QString EscapedXml(const QString& text, bool attribute)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '&':
+            escaped += QLatin1String("&amp;");
+            break;
+        case '<':
+            escaped += QLatin1String("&lt;");
+            break;
+        case '>':
+            escaped += QLatin1String("&gt;");
+            break;
+        case '\r':
+            escaped += QLatin1String("&#13;");
+            break;
+        case '"':
+            escaped += attribute ? QLatin1String("&quot;") : QLatin1String("\"");
+            break;
+        // A parser turns these into blanks inside an attribute value.
+        case '\n':
+            escaped += attribute ? QLatin1String("&#10;") : QLatin1String("\n");
+            break;
+        case '\t':
+            escaped += attribute ? QLatin1String("&#9;") : QLatin1String("\t");
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+// Appends node and everything in it as XML text. Elements of the page's namespace (own) are
+// written without prefix or declaration, so that they take the namespace of the place where the
+// text is put back; any other namespace is declared on each element that uses it.
+void AppendXml(xmlNodePtr node, const xmlChar* own, QString& xml)
+{
+    if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
+        xml += EscapedXml(Utf8(node->content), false);
+        return;
+    }
+    if (node->type == XML_COMMENT_NODE) {
+        xml += QStringLiteral("<!--%1-->").arg(Utf8(node->content));
+        return;
+    }
+    if (node->type != XML_ELEMENT_NODE)
+        return;
+    QStringList declared;
+    QString declarations;
+    const auto qualified = [&](xmlNsPtr ns, const xmlChar* local) {
+        const QString name = Utf8(local);
+        if (!ns || (own && xmlStrEqual(ns->href, own)))
+            return name;
+        if (ns->prefix && xmlStrEqual(ns->prefix, BAD_CAST "xml"))
+            return QStringLiteral("xml:") + name;
+        const QString prefix = ns->prefix ? Utf8(ns->prefix) : QStringLiteral("ns");
+        if (!declared.contains(prefix)) {
+            declared.append(prefix);
+            declarations +=
+                QStringLiteral(" xmlns:%1=\"%2\"").arg(prefix, EscapedXml(Utf8(ns->href), true));
+        }
+        return prefix + QLatin1Char(':') + name;
+    };
+    const QString name = qualified(node->ns, node->name);
+    QString attributes;
+    for (xmlAttrPtr attribute = node->properties; attribute; attribute = attribute->next) {
+        xmlChar* value = xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attribute));
+        attributes += QStringLiteral(" %1=\"%2\"")
+                          .arg(qualified(attribute->ns, attribute->name),
+                               EscapedXml(value ? Utf8(value) : QString(), true));
+        xmlFree(value);
+    }
+    xml += QLatin1Char('<') + name + declarations + attributes;
+    if (!node->children) {
+        xml += QLatin1String("/>");
+        return;
+    }
+    xml += QLatin1Char('>');
+    for (xmlNodePtr child = node->children; child; child = child->next)
+        AppendXml(child, own, xml);
+    xml += QStringLiteral("</%1>").arg(name);
+}
+
+} // namespace
+
+void CPageXmlHandler::KeepGroupContent(CMsXmlNode* node, CReadingOrderGroup* group)
+{
+    const xmlNodePtr element = node->GetNodeObject();
+    // Under the older rules the "ReadingOrder" element itself may stand for the root group.
+    if (!element || IsNamed(node, "ReadingOrder"))
+        return;
+    CReadingOrderGroup::Attributes attributes;
+    for (xmlAttrPtr attribute = element->properties; attribute; attribute = attribute->next) {
+        // An attribute of another namespace is left out, and listed as such.
+        if (attribute->ns)
+            continue;
+        const CUniString name(Utf8(attribute->name));
+        if (name == QLatin1String("id") || name == QLatin1String("caption")
+            || name == QLatin1String("index"))
+            continue;
+        attributes.emplace_back(name, node->GetAttribute(name));
+    }
+    group->SetOtherAttributes(std::move(attributes));
+    for (xmlNodePtr child = element->children; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE)
+            continue;
+        CMsXmlNode wrapper(child, element->doc);
+        if (!IsNamed(&wrapper, "UserDefined"))
+            continue;
+        QString xml;
+        AppendXml(child, m_NameSpace, xml);
+        group->SetUserDefined(CUniString(xml));
+        child->_private = &m_WholeMark;
+        break;
+    }
+}
+
 void CPageXmlHandler::ParseGroup(CDocumentLayout* layout, CMsXmlNode* node,
                                  CReadingOrderGroup* group)
 {
     if (node->HasAttribute("caption"))
         group->SetCaption(node->GetAttribute("caption"));
+    KeepGroupContent(node, group);
     for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
         if (IsElement(child, "RegionRef")) {
             auto* reference = new CReadingOrderRegionRef(group, child->GetAttribute("regionRef"));
@@ -1131,6 +1261,7 @@ void CPageXmlHandler::ParseIndexedGroup(CDocumentLayout* layout, CMsXmlNode* nod
 {
     if (node->HasAttribute("caption"))
         group->SetCaption(node->GetAttribute("caption"));
+    KeepGroupContent(node, group);
     for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
         CReadingOrderElement* element = nullptr;
         // A subgroup is inserted by its index after its members are read. Until then its members

@@ -132,6 +132,9 @@ private:
     void ParseGroup(CDocumentLayout* layout, CMsXmlNode* node, CReadingOrderGroup* group);
     void ParseIndexedGroup(CDocumentLayout* layout, CMsXmlNode* node, CReadingOrderGroup* group);
     static void KeepRootGroupId(CMsXmlNode* node, CReadingOrderGroup* root);
+    // The group's attributes and "UserDefined" element that the editor does not use, kept so
+    // that a save writes them back.
+    void KeepGroupContent(CMsXmlNode* node, CReadingOrderGroup* group);
     // Remembers an entry the group refused: its id is in the reading order already.
     void NoteLeftOutOrderEntry(CMsXmlNode* node, CReadingOrderElement* element,
                                CReadingOrderGroup* group);

@@ -5,6 +5,7 @@
 // back the automatic order. The graph over the view follows every change without a crash.
 
 #include "DocumentFixture.h"
+#include "layoutfiles/LayoutDump.h"
 #include "layoutfiles/WrittenPage.h"
 #include "support/PageLines.h"
 #include "support/Screens.h"
@@ -16,10 +17,12 @@
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
 #include "layout/ReadingOrder.h"
+#include "layoutfiles/MsXmlDocLayoutReader.h"
 
 #include <QMdiSubWindow>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 using namespace Ostrel;
@@ -227,4 +230,78 @@ TEST_F(AutomaticReadingOrder, PagesWithoutAnOrderOrWithAnUnorderedRootUndoToTheF
         // Closed as the fixture closes its windows, so that the next page is opened afresh.
         delete m_Frame->GetMdiArea()->activeSubWindow();
     }
+}
+
+// Groups carry attributes and user-defined content that the editor keeps without using them.
+// Through the window's edits (kind, moves, a drop) and an edit elsewhere on the page, their undo
+// and redo, each group that survives keeps them, in the model and in the saved file.
+TEST_F(AutomaticReadingOrder, GroupsKeepTheirOtherContentThroughEditsUndoRedoAndSave)
+{
+    const QString order = QStringLiteral(
+        "<ReadingOrder><OrderedGroup id=\"ro_user\" caption=\"Main\" type=\"document\" "
+        "custom=\"kept {a:1;}\"><UserDefined><UserAttribute name=\"by\" value=\"hand\"/>"
+        "</UserDefined><RegionRefIndexed index=\"0\" regionRef=\"t1\"/>"
+        "<UnorderedGroupIndexed id=\"g_side\" caption=\"Side\" index=\"1\" region=\"img\" "
+        "comments=\"side notes\"><RegionRef regionRef=\"img\"/>"
+        "<OrderedGroup id=\"g_inner\" continuation=\"true\"><UserDefined>"
+        "<UserAttribute name=\"n\" value=\"2\"/></UserDefined>"
+        "<RegionRefIndexed index=\"0\" regionRef=\"t3\"/>"
+        "<RegionRefIndexed index=\"1\" regionRef=\"t2\"/></OrderedGroup>"
+        "</UnorderedGroupIndexed><RegionRefIndexed index=\"2\" regionRef=\"c1\"/>"
+        "</OrderedGroup></ReadingOrder>");
+    ASSERT_NE(OpenOrderedPage(order), nullptr);
+    const QStringList read = Saved();
+    const auto dump = [this] { return LayoutDump::ReadingOrder(Document()->GetDocumentLayout()); };
+    const std::string before = dump();
+    ASSERT_NE(before.find("ordered caption=Main type=document custom=kept {a:1;} <UserDefined>"),
+              std::string::npos)
+        << before;
+    CReadingOrderWindow* window = OrderWindow();
+    ASSERT_NE(window, nullptr);
+    CObjectTree* tree = window->GetReadingOrderTree();
+
+    tree->setCurrentItem(tree->FindItem(CUniString("g_inner")));
+    window->RunCommand(CReadingOrderWindow::ID_TOGGLE_ORDERED);
+    tree->setCurrentItem(tree->FindItem(CUniString("t1")));
+    window->RunCommand(CReadingOrderWindow::ID_MOVE_DOWN);
+    window->DropOnReadingOrder(tree->FindItem(CUniString("g_inner")),
+                               tree->FindItem(CUniString("ro_user")));
+    ActiveView()->SelectObjectById(CUniString("t5"), false, false);
+    m_Prompts.ExpectDeleteChoice(1);
+    Key(Qt::Key_Delete);
+    const std::string edited =
+        "ordered caption=Main type=document custom=kept {a:1;} "
+        "<UserDefined><UserAttribute name=\"by\" value=\"hand\"/></UserDefined>\n"
+        "  group g_side\n"
+        "    unordered caption=Side region=img comments=side notes\n"
+        "      ref img\n"
+        "  ref t1\n"
+        "  ref c1\n"
+        "  group g_inner\n"
+        "    unordered caption= continuation=true "
+        "<UserDefined><UserAttribute name=\"n\" value=\"2\"/></UserDefined>\n"
+        "      ref t3\n"
+        "      ref t2\n";
+    EXPECT_EQ(dump(), edited);
+    TestSupport::SaveGrab(window, QStringLiteral("reading-order-groups-with-their-content"));
+
+    Key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_FALSE(Document()->IsModified());
+    CMsXmlDocLayoutReader reader(&LayoutDump::Provider());
+    std::unique_ptr<CDocumentLayout> saved(
+        reader.ReadDocLayout(Path(QStringLiteral("page.xml")).toUtf8().constData()));
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(LayoutDump::MessageIds(reader.GetMessages()), "");
+    EXPECT_EQ(LayoutDump::ReadingOrder(saved.get()), edited);
+
+    for (int step = 0; step < 4; ++step)
+        Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(dump(), before);
+    for (int step = 0; step < 4; ++step)
+        Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(dump(), edited);
+    for (int step = 0; step < 4; ++step)
+        Key(Qt::Key_Z, Qt::ControlModifier);
+    Key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(Saved(), read);
 }

@@ -84,6 +84,8 @@ TEST(DanglingReferenceSave, ReferencesToMissingObjectsAreLeftOutAndListed)
         "has that id.",
         "The reference of the layer \"l2\" to \"gone4\" was left out: no object of the layout "
         "has that id.",
+        "The reference of the reading-order group \"g1\" to \"table9\" was left out: no object "
+        "of the layout has that id.",
     };
     EXPECT_EQ(omissions, expected);
 

@@ -144,7 +144,12 @@ inline void Region(CLayoutRegion* region, const std::string& indent, std::ostrin
 inline void Group(CReadingOrderGroup* group, const std::string& indent, std::ostringstream& out)
 {
     out << indent << (group->IsSorted() ? "ordered" : "unordered")
-        << " caption=" << Text(group->GetCaption()) << "\n";
+        << " caption=" << Text(group->GetCaption());
+    for (const auto& [name, value] : group->GetOtherAttributes())
+        out << " " << Text(name) << "=" << Text(value);
+    if (!group->GetUserDefined().isEmpty())
+        out << " " << Text(group->GetUserDefined());
+    out << "\n";
     for (int i = 0; i < group->GetSize(); ++i) {
         CReadingOrderElement* element = group->GetElement(i);
         if (element->GetType() == CReadingOrderElement::TYPE_GROUP) {
