@@ -1336,7 +1336,8 @@ void CPageXmlHandler::ParseRelations(CDocumentLayout* layout, CMsXmlNode* node)
     CIdRegister<void*>* idRegister = layout->GetIdRegister();
     for (CMsXmlNode* relation = node->GetFirstChild(); relation;
          relation = relation->GetNextSibling()) {
-        if (!IsElement(relation, "Relation"))
+        // Counted as read once it is kept: one that is not is named among what a save leaves out.
+        if (!IsNamed(relation, "Relation"))
             continue;
         CUniString first;
         CUniString second;
@@ -1372,6 +1373,7 @@ void CPageXmlHandler::ParseRelations(CDocumentLayout* layout, CMsXmlNode* node)
         const int type = relation->GetAttribute("type") == QLatin1String("join")
                              ? CRelation::TYPE_JOIN
                              : CRelation::TYPE_LINK;
+        MarkRead(relation);
         CRelation* record =
             relations->AddRelation(CRegionIdentifier(object1), CRegionIdentifier(object2), type);
         if (relation->HasAttribute("custom"))

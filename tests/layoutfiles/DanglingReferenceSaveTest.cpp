@@ -1,8 +1,8 @@
 // A file of a newer PAGE version is read without validation and may name objects the page lacks
-// in its reading order and layers (a relation to a missing object is not kept by the reader), and
-// a group may name a region of its own that is missing. Saving such a layout leaves those
-// references out, lists them in the writer's omissions and gives a file that xmllint and the
-// reader accept.
+// in its reading order and layers (a relation to a missing object is not kept by the reader, which
+// warns of it), and a group may name a region of its own that is missing. Saving such a layout
+// leaves those references out, lists them in the writer's omissions and gives a file that xmllint
+// and the reader accept.
 
 #include "LayoutDump.h"
 #include "PageSaveCheck.h"
@@ -62,7 +62,10 @@ TEST(DanglingReferenceSave, ReferencesToMissingObjectsAreLeftOutAndListed)
     std::unique_ptr<CDocumentLayout> layout(
         reader.ReadDocLayout(files.Write("newer.xml", NEWER_PAGE).c_str()));
     ASSERT_NE(layout, nullptr);
-    EXPECT_EQ(LayoutDump::MessageIds(reader.GetMessages()), "10021");
+    ASSERT_EQ(LayoutDump::MessageIds(reader.GetMessages()), "10021");
+    // The relation to the missing object is not kept, and the warning says so.
+    const std::string warning = Text(reader.GetMessages().GetMessage(0)->GetDescription());
+    EXPECT_NE(warning.find("  Relation (1)\n"), std::string::npos) << warning;
 
     const std::string path = files.Path("saved.xml");
     CMsXmlDocLayoutWriter writer(Provider().GetLatestValidator());
