@@ -255,14 +255,44 @@ CUniString Omission(const char16_t* object, const CUniString& id, const char16_t
                           .arg(QString::fromUtf16(object), id, QString::fromUtf16(reason)));
 }
 
+// The first id named by a "regionRef" or "region" attribute of an element of the namespace href,
+// in nodes and below, that isWritten refuses; empty when there is none.
+template <typename IsWritten>
+QString UnwrittenReference(xmlNodePtr nodes, const xmlChar* href, const IsWritten& isWritten)
+{
+    for (xmlNodePtr node = nodes; node; node = node->next) {
+        if (node->type != XML_ELEMENT_NODE)
+            continue;
+        if (node->ns && href && xmlStrEqual(node->ns->href, href)) {
+            for (xmlAttrPtr attribute = node->properties; attribute; attribute = attribute->next) {
+                if (attribute->ns
+                    || (!xmlStrEqual(attribute->name, BAD_CAST "regionRef")
+                        && !xmlStrEqual(attribute->name, BAD_CAST "region")))
+                    continue;
+                xmlChar* value = xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attribute));
+                const CUniString id(QString::fromUtf8(reinterpret_cast<const char*>(value)));
+                xmlFree(value);
+                if (!isWritten(id))
+                    return id;
+            }
+        }
+        const QString inner = UnwrittenReference(node->children, href, isWritten);
+        if (!inner.isEmpty())
+            return inner;
+    }
+    return QString();
+}
+
 // Appends the XML text that the reader kept of an element as the last child of node, on a line of
 // its own like every written element. The text's unprefixed elements take the namespace in force
-// at node, the written version's. False, with nothing added, when the text does not parse.
-bool AddKeptXml(CMsXmlNode* node, const CUniString& xml)
+// at node, the written version's. Nothing is added when the text does not parse or refers to an
+// object that is not written (the file would be invalid); the reason is returned, else empty.
+template <typename IsWritten>
+QString AddKeptXml(CMsXmlNode* node, const CUniString& xml, const IsWritten& isWritten)
 {
     const xmlNodePtr element = node->GetNodeObject();
     if (!element)
-        return false;
+        return QStringLiteral("it has no place in the file.");
     const QByteArray utf8 = xml.toUtf8();
     xmlNodePtr nodes = nullptr;
     if (xmlParseInNodeContext(element, utf8.constData(), static_cast<int>(utf8.size()),
@@ -270,11 +300,17 @@ bool AddKeptXml(CMsXmlNode* node, const CUniString& xml)
             != XML_ERR_OK
         || !nodes) {
         xmlFreeNodeList(nodes);
-        return false;
+        return QStringLiteral("it is not well-formed XML.");
+    }
+    const QString id =
+        UnwrittenReference(nodes, element->ns ? element->ns->href : nullptr, isWritten);
+    if (!id.isEmpty()) {
+        xmlFreeNodeList(nodes);
+        return QStringLiteral("it refers to \"%1\", which is not written.").arg(id);
     }
     xmlAddChild(element, xmlNewDocText(element->doc, BAD_CAST "\n\t"));
     xmlAddChildList(element, nodes);
-    return true;
+    return QString();
 }
 
 } // namespace
@@ -821,11 +857,15 @@ void CMsXmlDocLayoutWriter::WriteReadingOrderGroup(CReadingOrderGroup* group, CM
         return;
     if (!group->GetCaption().isEmpty())
         AddString(node, u"caption", group->GetCaption());
-    if (!group->GetUserDefined().isEmpty() && !AddKeptXml(node, group->GetUserDefined()))
-        m_Omissions.push_back(CUniString(
-            QStringLiteral("The user-defined content of the reading-order group \"%1\" was left "
-                           "out: it is not well-formed XML.")
-                .arg(group->GetId())));
+    if (!group->GetUserDefined().isEmpty()) {
+        const QString problem = AddKeptXml(node, group->GetUserDefined(),
+                                           [this](const CUniString& id) { return IsWritten(id); });
+        if (!problem.isEmpty())
+            m_Omissions.push_back(CUniString(
+                QStringLiteral(
+                    "The user-defined content of the reading-order group \"%1\" was left out: %2")
+                    .arg(group->GetId(), problem)));
+    }
     for (int i = 0; i < group->GetSize(); ++i) {
         CReadingOrderElement* element = group->GetElement(i);
         CMsXmlNode* child = nullptr;

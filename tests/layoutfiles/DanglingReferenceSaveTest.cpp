@@ -1,8 +1,8 @@
 // A file of a newer PAGE version is read without validation and may name objects the page lacks
 // in its reading order and layers (a relation to a missing object is not kept by the reader, which
-// warns of it), and a group may name a region of its own that is missing. Saving such a layout
-// leaves those references out, lists them in the writer's omissions and gives a file that xmllint
-// and the reader accept.
+// warns of it), and a group may name a region of its own that is missing, also inside its
+// user-defined content. Saving such a layout leaves those references out, lists them in the
+// writer's omissions and gives a file that xmllint and the reader accept.
 
 #include "LayoutDump.h"
 #include "PageSaveCheck.h"
@@ -36,6 +36,7 @@ const char* const NEWER_PAGE =
     "<RegionRefIndexed index=\"0\" regionRef=\"r1\"/>"
     "<RegionRefIndexed index=\"1\" regionRef=\"gone\"/>"
     "<OrderedGroupIndexed id=\"g1\" index=\"2\" regionRef=\"table9\">"
+    "<UserDefined><Note regionRef=\"gone5\"/></UserDefined>"
     "<RegionRefIndexed index=\"0\" regionRef=\"r2\"/>"
     "<RegionRefIndexed index=\"1\" regionRef=\"gone2\"/>"
     "</OrderedGroupIndexed>"
@@ -89,6 +90,8 @@ TEST(DanglingReferenceSave, ReferencesToMissingObjectsAreLeftOutAndListed)
         "has that id.",
         "The reference of the reading-order group \"g1\" to \"table9\" was left out: no object "
         "of the layout has that id.",
+        "The user-defined content of the reading-order group \"g1\" was left out: it refers to "
+        "\"gone5\", which is not written.",
     };
     EXPECT_EQ(omissions, expected);
 
