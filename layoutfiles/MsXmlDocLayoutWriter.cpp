@@ -434,6 +434,7 @@ void CMsXmlDocLayoutWriter::WritePage(CDocumentLayout* layout, const CUniString&
     // invalid, so those references are left out.
     m_LeftOut.clear();
     m_Present.clear();
+    m_WrittenGroupsAndLayers.clear();
     for (int i = 0; i < layout->GetRegionCount(); ++i) {
         CollectLeftOut(layout->GetRegion(i), m_LeftOut);
         CollectSubtree(layout->GetRegion(i), m_Present);
@@ -449,6 +450,7 @@ void CMsXmlDocLayoutWriter::WritePage(CDocumentLayout* layout, const CUniString&
         writeRegionNode(layout->GetRegion(i), page);
     m_LeftOut.clear();
     m_Present.clear();
+    m_WrittenGroupsAndLayers.clear();
 }
 
 bool CMsXmlDocLayoutWriter::IsWritten(const CUniString& id) const
@@ -821,6 +823,13 @@ void CMsXmlDocLayoutWriter::writeReadingOrder(CReadingOrder* order, CMsXmlNode* 
     root->RemoveEmptyGroups();
     if (root->GetSize() == 0)
         return;
+    std::vector<CReadingOrderGroup*> groups{root};
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        m_WrittenGroupsAndLayers.insert(groups[g]->GetId());
+        for (int i = 0; i < groups[g]->GetSize(); ++i)
+            if (auto* subgroup = dynamic_cast<CReadingOrderGroup*>(groups[g]->GetElement(i)))
+                groups.push_back(subgroup);
+    }
     CMsXmlNode* readingOrder = node->AddChildNode(u"ReadingOrder");
     if (!readingOrder)
         return;
@@ -938,6 +947,7 @@ void CMsXmlDocLayoutWriter::writeLayerNode(CDocumentLayout* layout, CMsXmlNode* 
         CMsXmlNode* element = layers->AddChildNode(u"Layer");
         if (!element)
             continue;
+        m_WrittenGroupsAndLayers.insert(layer->GetId());
         AddString(element, u"id", layer->GetId());
         if (!layer->GetCaption().isEmpty())
             AddString(element, u"caption", layer->GetCaption());
@@ -960,12 +970,15 @@ void CMsXmlDocLayoutWriter::writeRelations(CRelations* relations, CMsXmlNode* no
             continue;
         const CUniString first = relation->GetRegion1().m_Id;
         const CUniString second = relation->GetRegion2().m_Id;
-        if (IsWritten(first) && IsWritten(second))
+        const auto written = [this](const CUniString& id) {
+            return IsWritten(id) || m_WrittenGroupsAndLayers.count(id) != 0;
+        };
+        if (written(first) && written(second))
             kept.push_back(relation);
         else
             m_Omissions.push_back(CUniString(
                 QStringLiteral("The relation between \"%1\" and \"%2\" %3")
-                    .arg(first, second, LeftOutReason(IsWritten(first) ? second : first))));
+                    .arg(first, second, LeftOutReason(written(first) ? second : first))));
     }
     if (kept.empty())
         return;

@@ -180,6 +180,9 @@ private:
     // While a page is written: the ids of the objects that are left out, and of all objects.
     std::unordered_set<CUniString, CUniStringHash> m_LeftOut;
     std::unordered_set<CUniString, CUniStringHash> m_Present;
+    // While a page is written: the ids of the reading-order groups and layers written, which a
+    // relation may name as well.
+    std::unordered_set<CUniString, CUniStringHash> m_WrittenGroupsAndLayers;
 };
 
 } // namespace Ostrel

@@ -1,7 +1,8 @@
 // A reading-order group carries more than the editor uses: attributes of its own (the region it
 // stands for, a type, custom and comments texts, ...) and a "UserDefined" element. Opening and
 // saving a page writes them back wherever the group survives; what the written version cannot
-// hold (the labels of newer versions) is named in the reader's warning instead.
+// hold (the labels of newer versions) is named in the reader's warning instead. A relation may
+// name a group, and is written with it.
 
 #include "LayoutDump.h"
 #include "PageSaveCheck.h"
@@ -145,4 +146,36 @@ TEST(ReadingOrderGroupSave, ANewerVersionsGroupLosesOnlyWhatTheWrittenVersionCan
         PageSaveCheck::SaveAndReadBack(layout.get(), files.Path("saved.xml"));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(LayoutDump::ReadingOrder(copy.get()), expected);
+}
+
+// The ids of groups and layers are ids of the page like those of regions: a relation may name
+// them, and is written while they are.
+TEST(RelationSave, ARelationToAGroupOrALayerIsWrittenWhileTheyAre)
+{
+    const std::string page =
+        Page("2013-07-15",
+             "<ReadingOrder><OrderedGroup id=\"ro\"><OrderedGroupIndexed index=\"0\" id=\"g1\">"
+             "<RegionRefIndexed index=\"0\" regionRef=\"a\"/></OrderedGroupIndexed></OrderedGroup>"
+             "</ReadingOrder>\n"
+             "<Layers><Layer id=\"l1\" zIndex=\"0\"><RegionRef regionRef=\"b\"/></Layer></Layers>\n"
+             "<Relations><Relation type=\"link\"><RegionRef regionRef=\"c\"/>"
+             "<RegionRef regionRef=\"g1\"/></Relation><Relation type=\"join\" custom=\"x\">"
+             "<RegionRef regionRef=\"l1\"/><RegionRef regionRef=\"ro\"/></Relation></Relations>\n");
+    TestSupport::TempFolder files;
+    CMsXmlDocLayoutReader reader(&Provider());
+    std::unique_ptr<CDocumentLayout> layout = Read(reader, files.Write("page.xml", page));
+    ASSERT_NE(layout, nullptr);
+    ASSERT_EQ(layout->GetRelations()->GetSize(), 2);
+    std::unique_ptr<CDocumentLayout> copy =
+        PageSaveCheck::SaveAndReadBack(layout.get(), files.Path("saved.xml"));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetRelations()->GetSize(), 2);
+
+    // Without the group and the layer in the file, their relations go, and the save tells so.
+    layout->GetReadingOrder()->Clear();
+    layout->GetLayer(0)->RemoveRegionRef(CUniString("b"));
+    CMsXmlDocLayoutWriter writer(Provider().GetLatestValidator());
+    ASSERT_TRUE(writer.WriteDocLayout(layout.get(), files.Path("without.xml").c_str(), true));
+    EXPECT_EQ(PageSaveCheck::XmllintErrors(files.Path("without.xml")), "");
+    EXPECT_EQ(writer.GetOmissions().size(), 2u);
 }
