@@ -361,14 +361,22 @@ void CTesseractPageAnalysisAndOcr::MergeIntoRegion(CDocumentLayout* result)
     CTextRegionInfo* targetInfo = TextInfoOf(target);
     if (!targetInfo)
         return;
+    // The engine may find several paragraphs inside the target: all of them are its text, so
+    // every one gives its lines and its text, in the result's order. A paragraph's text
+    // usually ends with line breaks already; one is added only where it does not.
+    QString text;
+    bool found = false;
     for (int i = 0; i < result->GetRegionCount(); ++i) {
         CLayoutRegion* region = result->GetRegion(i);
         CTextRegionInfo* info = TextInfoOf(region);
         if (region->IsTemporary() || !info)
             continue;
-        targetInfo->SetTextUnicode(info->GetTextUnicode());
+        found = true;
+        if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
+            text += QStringLiteral("\r\n");
+        text += info->GetTextUnicode();
         if (m_Settings.textOnly)
-            return;
+            continue;
         for (int l = 0; l < info->GetTextLineCount(); ++l) {
             CTextLine* line = info->GetTextLine(l);
             if (line->IsTemporary())
@@ -377,8 +385,9 @@ void CTesseractPageAnalysisAndOcr::MergeIntoRegion(CDocumentLayout* result)
             targetInfo->AddTextLine(copy);
             MakeIdsUnique(copy);
         }
-        return;
     }
+    if (found)
+        targetInfo->SetTextUnicode(CUniString(text));
 }
 
 void CTesseractPageAnalysisAndOcr::MergeIntoLine(CDocumentLayout* result)

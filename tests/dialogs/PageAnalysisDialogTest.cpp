@@ -523,6 +523,95 @@ TEST_F(PageAnalysisDialogTest, ARunOnOneRegionChangesOnlyThatRegion)
     EXPECT_EQ(m_Document->GetOperationHistory()->GetSize(), 1);
 }
 
+// The real bridge reads one region whose printed text stands in two paragraphs far apart, which
+// the engine returns as regions of their own: every line of both comes into the target, whose
+// text is all of it, as does a text-only run's; the rest of the page stays, and undo gives back
+// the page as it was.
+TEST_F(PageAnalysisDialogTest, ARunOnARegionOfSeveralParagraphsKeepsEveryLine)
+{
+    const QString program = QStringLiteral(OSTREL_PROGRAM_DIR "/");
+    m_Host.SetProgramFolder(program);
+    m_Host.SetOcrDataFolder(program + "data/tesseract/");
+    const QStringList printed = {
+        QStringLiteral("Seven wizards quietly hexed"), QStringLiteral("the jovial brown boxer"),
+        QStringLiteral("Pack my box with five"), QStringLiteral("dozen liquor jugs")};
+    QImage grey(1400, 1100, QImage::Format_Grayscale8);
+    grey.fill(Qt::white);
+    {
+        QPainter painter(&grey);
+        QFont font(QStringLiteral("DejaVu Serif"));
+        font.setPixelSize(48);
+        painter.setFont(font);
+        const int baselines[] = {180, 260, 700, 780};
+        for (int i = 0; i < printed.size(); ++i)
+            painter.drawText(150, baselines[i], printed[i]);
+    }
+    const QString image = m_Temp.QPath("page.png");
+    ASSERT_TRUE(grey.convertToFormat(QImage::Format_Mono).save(image));
+    COpenCvImage* bilevel = COpenCvBiLevelImage::Create(1400, 1100, RGBCOLOUR_WHITE);
+    bilevel->SetFilePath(CUniString(image));
+    m_Document->SetBiLevelImage(bilevel);
+
+    CLayoutRegion* target = AddRegion(Layout(), "r1", 100, 100, 1300, 900);
+    CTextLine* old = AddLine(target, "r2", 120, 120, 1280, 200);
+    old->SetTextUnicode(CUniString("old"));
+    TextRegionInfoOf(target)->SetTextUnicode(CUniString("old"));
+    AddLine(AddRegion(Layout(), "r3", 100, 950, 1300, 1050), "r4", 120, 960, 1280, 1040)
+        ->SetTextUnicode(CUniString("typed"));
+    AddRegion(Layout(), "r5", 10, 950, 90, 1050, CLayoutRegion::TYPE_IMAGE);
+    // The saved regions: the metadata's times and the image name follow the file.
+    const auto savedRegions = [this] {
+        return SavedElement(SavedPage(Layout(), m_Temp.QPath("page.xml")), "<TextRegion",
+                            "</Page>");
+    };
+    const std::string before = savedRegions();
+    m_View.SetDisplayMode(CDisplayMode::TEXTLINES);
+
+    for (const bool textOnly : {true, false}) {
+        SCOPED_TRACE(textOnly ? "text only" : "lines and words");
+        {
+            CPageAnalysisDialog dialog(m_View, *m_Document, target, textOnly);
+            if (!textOnly)
+                Child<QListWidget>(dialog, "depth")->setCurrentRow(1);
+            RunAndWait(dialog);
+        }
+        ASSERT_EQ(m_Host.Prompts().Asked().size(), 0u)
+            << m_Host.Prompts().Asked().at(0).text.toStdString();
+
+        CTextRegionInfo* info = TextRegionInfoOf(target);
+        // Each paragraph's text ends with line breaks of its own: the lines, blank ones aside.
+        EXPECT_EQ(QString(info->GetTextUnicode()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts),
+                  printed)
+            << QString(info->GetTextUnicode()).toUtf8().toPercentEncoding(" ").constData();
+        const std::string after = savedRegions();
+        for (const auto& [opening, closing] :
+             {std::pair{"<TextRegion id=\"r3\"", "</TextRegion>"},
+              std::pair{"<ImageRegion id=\"r5\"", "</ImageRegion>"}})
+            EXPECT_EQ(SavedElement(after, opening, closing), SavedElement(before, opening, closing))
+                << opening;
+        if (textOnly) {
+            ASSERT_EQ(info->GetTextLineCount(), 1);
+            EXPECT_EQ(info->GetTextLine(0), old);
+        } else {
+            QStringList lines;
+            std::set<CUniString> ids{CUniString("r1"), CUniString("r3"), CUniString("r4"),
+                                     CUniString("r5")};
+            for (int l = 0; l < info->GetTextLineCount(); ++l) {
+                CTextLine* line = info->GetTextLine(l);
+                lines << line->GetTextUnicode();
+                EXPECT_GT(line->GetWordCount(), 0);
+                EXPECT_TRUE(ids.insert(line->GetId()).second) << line->GetId().toStdString();
+            }
+            EXPECT_EQ(lines, printed);
+        }
+
+        EXPECT_EQ(m_Document->GetOperationHistory()->GetSize(), 1);
+        m_Document->OnEditUndo();
+        EXPECT_EQ(savedRegions(), before);
+        target = Layout()->GetRegion(0);
+    }
+}
+
 // The program's language list names only languages whose engine data the build links in.
 TEST(OcrLanguages, EveryShippedCodeHasItsEngineData)
 {
