@@ -427,13 +427,16 @@ void CTesseractPageAnalysisAndOcr::MergeIntoWord(CDocumentLayout* result)
             line = info->GetTextLine(l);
     if (!line)
         return;
+    // The engine may read the target as several words (a gap inside it, letter-spaced print):
+    // every one gives its glyphs and its text, in the line's order, apart by a space.
+    QStringList texts;
     for (int w = 0; w < line->GetWordCount(); ++w) {
         CWord* word = line->GetWord(w);
         if (word->IsTemporary())
             continue;
-        target->SetTextUnicode(word->GetTextUnicode());
+        texts << word->GetTextUnicode();
         if (m_Settings.textOnly)
-            return;
+            continue;
         for (int g = 0; g < word->GetGlyphCount(); ++g) {
             CGlyph* glyph = word->GetGlyph(g);
             if (glyph->IsTemporary())
@@ -442,8 +445,9 @@ void CTesseractPageAnalysisAndOcr::MergeIntoWord(CDocumentLayout* result)
             target->AddGlyph(copy);
             MakeIdsUnique(copy);
         }
-        return;
     }
+    if (!texts.isEmpty())
+        target->SetTextUnicode(CUniString(texts.join(QLatin1Char(' '))));
 }
 
 void CTesseractPageAnalysisAndOcr::MergeIntoGlyph(CDocumentLayout* result)

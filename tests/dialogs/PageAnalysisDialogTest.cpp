@@ -9,6 +9,7 @@
 #include "foundation/ParameterMap.h"
 #include "imaging/OpenCvImage.h"
 #include "layout/DocumentLayout.h"
+#include "layout/Glyph.h"
 #include "layout/PageBuilderSupport.h"
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
@@ -609,6 +610,104 @@ TEST_F(PageAnalysisDialogTest, ARunOnARegionOfSeveralParagraphsKeepsEveryLine)
         m_Document->OnEditUndo();
         EXPECT_EQ(savedRegions(), before);
         target = Layout()->GetRegion(0);
+    }
+}
+
+// The real bridge reads a line and a word whose print the engine reads as several words: each
+// word comes into the line, and every glyph into the word, whose text is all of them; the rest of
+// the page stays, and undo gives back the page as it was.
+TEST_F(PageAnalysisDialogTest, ARunOnALineOrWordKeepsEveryWordTheEngineFound)
+{
+    const QString program = QStringLiteral(OSTREL_PROGRAM_DIR "/");
+    m_Host.SetProgramFolder(program);
+    m_Host.SetOcrDataFolder(program + "data/tesseract/");
+    QImage grey(1400, 700, QImage::Format_Grayscale8);
+    grey.fill(Qt::white);
+    {
+        QPainter painter(&grey);
+        QFont font(QStringLiteral("DejaVu Serif"));
+        font.setPixelSize(48);
+        painter.setFont(font);
+        painter.drawText(150, 180, QStringLiteral("to"));
+        painter.drawText(320, 180, QStringLiteral("day"));
+        painter.drawText(150, 480, QStringLiteral("the jovial brown boxer"));
+    }
+    const QString image = m_Temp.QPath("page.png");
+    ASSERT_TRUE(grey.convertToFormat(QImage::Format_Mono).save(image));
+    COpenCvImage* bilevel = COpenCvBiLevelImage::Create(1400, 700, RGBCOLOUR_WHITE);
+    bilevel->SetFilePath(CUniString(image));
+    m_Document->SetBiLevelImage(bilevel);
+
+    CLayoutRegion* region = AddRegion(Layout(), "r1", 100, 100, 1300, 620);
+    CTextLine* upper = AddLine(region, "r2", 120, 110, 1280, 220);
+    AddWord(upper, "r3", 130, 110, 520, 220)->SetTextUnicode(CUniString("old"));
+    upper->SetTextUnicode(CUniString("old"));
+    AddLine(region, "r4", 120, 410, 1280, 520);
+    const auto savedRegions = [this] {
+        return SavedElement(SavedPage(Layout(), m_Temp.QPath("page.xml")), "<TextRegion",
+                            "</Page>");
+    };
+    const std::string before = savedRegions();
+
+    struct Case
+    {
+        const char* target;
+        // The target's line in the region; the line's first word when word is set.
+        int line;
+        bool word;
+        const CDisplayMode* mode;
+        QStringList parts;
+        QString text;
+        const char* other;
+    };
+    const Case cases[] = {
+        {"r3",
+         0,
+         true,
+         &CDisplayMode::GLYPHS,
+         {"t", "o", "d", "a", "y"},
+         "to day",
+         "<TextLine id=\"r4\""},
+        {"r4",
+         1,
+         false,
+         &CDisplayMode::WORDS,
+         {"the", "jovial", "brown", "boxer"},
+         "the jovial brown boxer",
+         "<TextLine id=\"r2\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        // Undo gives back copies: the target is looked up anew.
+        CTextLine* line = TextRegionInfoOf(Layout()->GetRegion(0))->GetTextLine(c.line);
+        CRegion* target = c.word ? static_cast<CRegion*>(line->GetWord(0)) : line;
+        ASSERT_EQ(Name(target), c.target);
+        m_View.SetDisplayMode(*c.mode);
+        {
+            CPageAnalysisDialog dialog(m_View, *m_Document, target, false);
+            RunAndWait(dialog);
+        }
+        ASSERT_EQ(m_Host.Prompts().Asked().size(), 0u)
+            << m_Host.Prompts().Asked().at(0).text.toStdString();
+
+        QStringList parts;
+        if (c.word) {
+            auto* word = static_cast<CWord*>(target);
+            EXPECT_EQ(QString(word->GetTextUnicode()), c.text);
+            for (int g = 0; g < word->GetGlyphCount(); ++g)
+                parts << word->GetGlyph(g)->GetTextUnicode();
+        } else {
+            EXPECT_EQ(QString(line->GetTextUnicode()), c.text);
+            for (int w = 0; w < line->GetWordCount(); ++w)
+                parts << line->GetWord(w)->GetTextUnicode();
+        }
+        EXPECT_EQ(parts, c.parts);
+        EXPECT_EQ(SavedElement(savedRegions(), c.other, "</TextLine>"),
+                  SavedElement(before, c.other, "</TextLine>"));
+
+        EXPECT_EQ(m_Document->GetOperationHistory()->GetSize(), 1);
+        m_Document->OnEditUndo();
+        EXPECT_EQ(savedRegions(), before);
     }
 }
 
