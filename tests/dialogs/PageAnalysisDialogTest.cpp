@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
+#include <QPoint>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -37,6 +38,8 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 using namespace Ostrel;
 using namespace Ostrel::PageBuilder;
@@ -135,6 +138,31 @@ protected:
     {
         QTest::mouseClick(Child<QPushButton>(dialog, "run"), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([this] { return !m_Document->IsAlgorithmRunning(); }, 30000));
+    }
+
+    // The real bridge and its engine data, on a black-and-white page of the size with the
+    // texts printed at their baselines (x, y).
+    void PrintPageForTheBridge(int width, int height,
+                               const std::vector<std::pair<QPoint, QString>>& texts)
+    {
+        const QString program = QStringLiteral(OSTREL_PROGRAM_DIR "/");
+        m_Host.SetProgramFolder(program);
+        m_Host.SetOcrDataFolder(program + "data/tesseract/");
+        QImage grey(width, height, QImage::Format_Grayscale8);
+        grey.fill(Qt::white);
+        {
+            QPainter painter(&grey);
+            QFont font(QStringLiteral("DejaVu Serif"));
+            font.setPixelSize(48);
+            painter.setFont(font);
+            for (const auto& [baseline, text] : texts)
+                painter.drawText(baseline, text);
+        }
+        const QString image = m_Temp.QPath("page.png");
+        ASSERT_TRUE(grey.convertToFormat(QImage::Format_Mono).save(image));
+        COpenCvImage* bilevel = COpenCvBiLevelImage::Create(width, height, RGBCOLOUR_WHITE);
+        bilevel->SetFilePath(CUniString(image));
+        m_Document->SetBiLevelImage(bilevel);
     }
 
     QString SentArgument(const QString& name) const
@@ -450,25 +478,10 @@ std::string SavedElement(const std::string& page, const std::string& opening,
 // was.
 TEST_F(PageAnalysisDialogTest, ARunOnOneRegionChangesOnlyThatRegion)
 {
-    const QString program = QStringLiteral(OSTREL_PROGRAM_DIR "/");
-    m_Host.SetProgramFolder(program);
-    m_Host.SetOcrDataFolder(program + "data/tesseract/");
-    QImage grey(1400, 700, QImage::Format_Grayscale8);
-    grey.fill(Qt::white);
-    {
-        QPainter painter(&grey);
-        QFont font(QStringLiteral("DejaVu Serif"));
-        font.setPixelSize(48);
-        painter.setFont(font);
-        painter.drawText(150, 180, QStringLiteral("The quick brown fox jumps"));
-        painter.drawText(150, 480, QStringLiteral("Seven wizards quietly hexed"));
-        painter.drawText(150, 560, QStringLiteral("the jovial brown boxer"));
-    }
-    const QString image = m_Temp.QPath("page.png");
-    ASSERT_TRUE(grey.convertToFormat(QImage::Format_Mono).save(image));
-    COpenCvImage* bilevel = COpenCvBiLevelImage::Create(1400, 700, RGBCOLOUR_WHITE);
-    bilevel->SetFilePath(CUniString(image));
-    m_Document->SetBiLevelImage(bilevel);
+    PrintPageForTheBridge(1400, 700,
+                          {{{150, 180}, QStringLiteral("The quick brown fox jumps")},
+                           {{150, 480}, QStringLiteral("Seven wizards quietly hexed")},
+                           {{150, 560}, QStringLiteral("the jovial brown boxer")}});
 
     // The user's work: a region with the text typed for it, the target with an old line, and a
     // picture.
@@ -530,28 +543,14 @@ TEST_F(PageAnalysisDialogTest, ARunOnOneRegionChangesOnlyThatRegion)
 // the page as it was.
 TEST_F(PageAnalysisDialogTest, ARunOnARegionOfSeveralParagraphsKeepsEveryLine)
 {
-    const QString program = QStringLiteral(OSTREL_PROGRAM_DIR "/");
-    m_Host.SetProgramFolder(program);
-    m_Host.SetOcrDataFolder(program + "data/tesseract/");
     const QStringList printed = {
         QStringLiteral("Seven wizards quietly hexed"), QStringLiteral("the jovial brown boxer"),
         QStringLiteral("Pack my box with five"), QStringLiteral("dozen liquor jugs")};
-    QImage grey(1400, 1100, QImage::Format_Grayscale8);
-    grey.fill(Qt::white);
-    {
-        QPainter painter(&grey);
-        QFont font(QStringLiteral("DejaVu Serif"));
-        font.setPixelSize(48);
-        painter.setFont(font);
-        const int baselines[] = {180, 260, 700, 780};
-        for (int i = 0; i < printed.size(); ++i)
-            painter.drawText(150, baselines[i], printed[i]);
-    }
-    const QString image = m_Temp.QPath("page.png");
-    ASSERT_TRUE(grey.convertToFormat(QImage::Format_Mono).save(image));
-    COpenCvImage* bilevel = COpenCvBiLevelImage::Create(1400, 1100, RGBCOLOUR_WHITE);
-    bilevel->SetFilePath(CUniString(image));
-    m_Document->SetBiLevelImage(bilevel);
+    PrintPageForTheBridge(1400, 1100,
+                          {{{150, 180}, printed[0]},
+                           {{150, 260}, printed[1]},
+                           {{150, 700}, printed[2]},
+                           {{150, 780}, printed[3]}});
 
     CLayoutRegion* target = AddRegion(Layout(), "r1", 100, 100, 1300, 900);
     CTextLine* old = AddLine(target, "r2", 120, 120, 1280, 200);
@@ -618,25 +617,10 @@ TEST_F(PageAnalysisDialogTest, ARunOnARegionOfSeveralParagraphsKeepsEveryLine)
 // the page stays, and undo gives back the page as it was.
 TEST_F(PageAnalysisDialogTest, ARunOnALineOrWordKeepsEveryWordTheEngineFound)
 {
-    const QString program = QStringLiteral(OSTREL_PROGRAM_DIR "/");
-    m_Host.SetProgramFolder(program);
-    m_Host.SetOcrDataFolder(program + "data/tesseract/");
-    QImage grey(1400, 700, QImage::Format_Grayscale8);
-    grey.fill(Qt::white);
-    {
-        QPainter painter(&grey);
-        QFont font(QStringLiteral("DejaVu Serif"));
-        font.setPixelSize(48);
-        painter.setFont(font);
-        painter.drawText(150, 180, QStringLiteral("to"));
-        painter.drawText(320, 180, QStringLiteral("day"));
-        painter.drawText(150, 480, QStringLiteral("the jovial brown boxer"));
-    }
-    const QString image = m_Temp.QPath("page.png");
-    ASSERT_TRUE(grey.convertToFormat(QImage::Format_Mono).save(image));
-    COpenCvImage* bilevel = COpenCvBiLevelImage::Create(1400, 700, RGBCOLOUR_WHITE);
-    bilevel->SetFilePath(CUniString(image));
-    m_Document->SetBiLevelImage(bilevel);
+    PrintPageForTheBridge(1400, 700,
+                          {{{150, 180}, QStringLiteral("to")},
+                           {{320, 180}, QStringLiteral("day")},
+                           {{150, 480}, QStringLiteral("the jovial brown boxer")}});
 
     CLayoutRegion* region = AddRegion(Layout(), "r1", 100, 100, 1300, 620);
     CTextLine* upper = AddLine(region, "r2", 120, 110, 1280, 220);
