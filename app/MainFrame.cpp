@@ -544,7 +544,9 @@ void CMainFrame::OnDocumentWindowClosed()
 
 void CMainFrame::OnWindowGeometryChanged()
 {
-    if (!m_Window || m_Window->isMinimized())
+    // The place given before the first showing comes as events at the showing, before the
+    // stored maximised state is applied: recorded, it would clear that state.
+    if (!m_Window || !m_Window->isVisible() || m_Window->isMinimized())
         return;
     if (m_Window->isMaximized()) {
         SetBoolGuiParam(PARAM_FRAME_MAXIMISED, true);
@@ -646,15 +648,28 @@ void CMainFrame::PlaceWindow()
     m_Window->resize(MIN_RESTORED_WIDTH, MIN_RESTORED_HEIGHT + 200);
     if (BoolParam(m_UserSettings, PARAM_FRAME_MAXIMISED))
         return;
-    const int left =
-        std::max(0, IntParam(m_UserSettings, PARAM_FRAME_LEFT).value_or(m_Window->x()));
-    const int top = std::max(0, IntParam(m_UserSettings, PARAM_FRAME_TOP).value_or(m_Window->y()));
-    const int width =
-        std::max(MIN_RESTORED_WIDTH,
-                 IntParam(m_UserSettings, PARAM_FRAME_WIDTH).value_or(m_Window->width()));
-    const int height =
+    int left = std::max(0, IntParam(m_UserSettings, PARAM_FRAME_LEFT).value_or(m_Window->x()));
+    int top = std::max(0, IntParam(m_UserSettings, PARAM_FRAME_TOP).value_or(m_Window->y()));
+    int width = std::max(MIN_RESTORED_WIDTH,
+                         IntParam(m_UserSettings, PARAM_FRAME_WIDTH).value_or(m_Window->width()));
+    int height =
         std::max(MIN_RESTORED_HEIGHT,
                  IntParam(m_UserSettings, PARAM_FRAME_HEIGHT).value_or(m_Window->height()));
+    // A place and size stored on a larger or another screen would open the window partly out of
+    // sight; only a screen smaller than the minimum size leaves it reaching past the edge.
+    const QScreen* screen = QGuiApplication::screenAt(QPoint(left, top));
+    if (!screen)
+        screen = m_Window->screen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        const QRect placed =
+            ClampToScreen(QRect(left, top, width, height).translated(-area.topLeft()), area.size())
+                .translated(area.topLeft());
+        left = placed.left();
+        top = placed.top();
+        width = std::max(MIN_RESTORED_WIDTH, placed.width());
+        height = std::max(MIN_RESTORED_HEIGHT, placed.height());
+    }
     if (m_ActivityLog) {
         CUniString line("Setting window position and size: Pos: ");
         line.Append(left);

@@ -15,6 +15,8 @@
 #include <QTabBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 using namespace Ostrel;
 
 namespace {
@@ -142,6 +144,53 @@ TEST_F(MainWindow, ASmallStoredFrameOpensAtTheMinimumSizeAndOnScreen)
     Start();
     EXPECT_EQ(Window()->pos(), QPoint(0, 40));
     EXPECT_EQ(Window()->size(), QSize(1000, 500));
+}
+
+// A place and size stored on a larger monitor: the window opens on this screen, at least at
+// the minimum size; a maximised window stays maximised.
+TEST_F(MainWindow, AFrameStoredOnALargerScreenOpensOnThisOne)
+{
+    struct Case
+    {
+        int left, top, width, height;
+        bool maximised;
+    };
+    const Case cases[] = {
+        {2000, 450, 1000, 500, false},
+        {100, 900, 3000, 2000, false},
+        {2500, 1600, 3000, 2000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.left);
+        {
+            CMainFrame stored(m_Prompts, m_Folder.Program());
+            stored.LoadSettings();
+            stored.SetIntGuiParam(10001, c.left);
+            stored.SetIntGuiParam(10002, c.top);
+            stored.SetIntGuiParam(10003, c.width);
+            stored.SetIntGuiParam(10004, c.height);
+            stored.SetBoolGuiParam(10005, c.maximised);
+            stored.SaveSettings();
+        }
+        Start();
+        const QRect screen = Window()->screen()->availableGeometry();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Window()->isMaximized() == c.maximised; }));
+        // As stored: the place of the frame, the size of what it holds.
+        const QRect placed(Window()->pos(), Window()->size());
+        EXPECT_GE(placed.left(), screen.left());
+        EXPECT_GE(placed.top(), screen.top());
+        EXPECT_LE(placed.bottom(), screen.bottom());
+        if (!c.maximised) {
+            EXPECT_EQ(placed.width(), std::max(1000, std::min(c.width, screen.width())));
+            EXPECT_EQ(placed.height(), std::max(500, std::min(c.height, screen.height())));
+        }
+        // Only a screen narrower than the minimum width leaves the window reaching past it.
+        if (placed.width() <= screen.width()) {
+            EXPECT_LE(placed.right(), screen.right());
+        }
+        TestSupport::SaveGrab(Window(), QStringLiteral("MainWindowStoredOnALargerScreen"));
+        m_Frame.reset();
+    }
 }
 
 TEST_F(MainWindow, ClosingWritesTheSettingsWithTheFramesPlace)
