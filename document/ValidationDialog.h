@@ -19,6 +19,8 @@ public:
     virtual void AddComponentsCheck() = 0;
     // Stores the window's position in the user's settings.
     virtual void SavePosition() = 0;
+    // Shows the document's title again, which a Save As changes.
+    virtual void UpdateTitle() = 0;
 };
 
 } // namespace Ostrel

@@ -747,6 +747,8 @@ void CDocumentView::UpdateFrameTitle()
     else if (auto* frameChild = qobject_cast<QMdiSubWindow*>(parentWidget()))
         frameChild->setWindowTitle(title);
     setWindowTitle(title);
+    if (m_ValidationDialog)
+        m_ValidationDialog->UpdateTitle();
 }
 
 void CDocumentView::paintEvent(QPaintEvent* event)

@@ -232,7 +232,7 @@ CValidationWindow::CValidationWindow(CQuilloraView& view, CQuilloraDoc& document
 {
     setObjectName(QStringLiteral("dialog_543"));
     setModal(false);
-    setWindowTitle(QStringLiteral("Document Validity (%1)").arg(document.GetTitle()));
+    UpdateTitle();
     resize(570, 640);
     auto* layout = new QVBoxLayout(this);
     m_ResultTree = new QTreeWidget(this);
@@ -281,6 +281,11 @@ CValidationWindow::CValidationWindow(CQuilloraView& view, CQuilloraDoc& document
         if (left && top)
             move(OnScreen(QPoint(*left, *top)));
     }
+}
+
+void CValidationWindow::UpdateTitle()
+{
+    setWindowTitle(QStringLiteral("Document Validity (%1)").arg(m_Document.GetTitle()));
 }
 
 QPoint CValidationWindow::OnScreen(QPoint place) const

@@ -49,6 +49,7 @@ public:
     void ShowResults(CValidationMessageTree results) override;
     void AddComponentsCheck() override;
     void SavePosition() override;
+    void UpdateTitle() override;
     void RegionDeleted(CRegion* region) override;
 
     // Collects the ticked rules and levels and has the document run the validator; nothing while

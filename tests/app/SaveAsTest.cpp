@@ -232,6 +232,31 @@ TEST_F(SaveAs, AFailedSaveAsLeavesNothingBehindAndTheDocumentAsItWas)
     EXPECT_EQ(LinesDiff(Joined(PageLines(page)), Joined(lines)), "");
 }
 
+// The validation window names the document by its new name once a Save As succeeded, as the
+// document window does, and keeps the old one after a Save As that failed.
+TEST_F(SaveAs, TheValidationWindowFollowsTheDocumentsNewName)
+{
+    CQuilloraDoc* document = OpenPage();
+    ASSERT_NE(document, nullptr);
+    Key(Qt::Key_F1, Qt::ControlModifier);
+    auto* window = dynamic_cast<QWidget*>(ActiveView()->GetValidationDialog());
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Document Validity (page.xml)"));
+
+    m_Prompts.ExpectSaveFile(Path(QStringLiteral("blocked/copy.xml")));
+    ProgramFolder::WriteAt(Path(QStringLiteral("blocked")), "a file");
+    Command(57604);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Document Validity (page.xml)"));
+
+    m_Prompts.ExpectSaveFile(Path(QStringLiteral("copy.xml")));
+    Command(57604);
+    ASSERT_EQ(document->GetTitle(), "copy.xml");
+    EXPECT_TRUE(ActiveChild()->windowTitle().startsWith(QStringLiteral("copy.xml")));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Document Validity (copy.xml)"));
+    TestSupport::SaveGrab(window, QStringLiteral("SaveAs_ValidationWindowTitle"));
+}
+
 // A document made from an image alone: its backup before any save is recovered with its edit and
 // its image, and the first save proposes the image's name and writes the image as it names it
 // from the folder chosen.

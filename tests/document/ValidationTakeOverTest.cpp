@@ -30,6 +30,7 @@ public:
     }
     void AddComponentsCheck() override { ++componentsOffered; }
     void SavePosition() override {}
+    void UpdateTitle() override {}
 
     bool open = false;
     std::vector<QString> shown;
