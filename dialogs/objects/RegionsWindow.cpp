@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -430,9 +431,14 @@ void CRegionsWindow::FindInTree()
 
 CRegion* CRegionsWindow::StartObject(CDocumentLayout* layout, int viewLevel)
 {
-    if (!m_Search.GetLastFound().IsNull())
-        if (CRegion* last = layout->FindRegion(m_Search.GetLastFound()))
+    if (const CRegionIdentifier& found = m_Search.GetLastFound(); !found.IsNull()) {
+        // A table cell, or what it holds, is not among the page's own objects.
+        CRegion* last = layout->FindRegion(found);
+        if (!last)
+            last = layout->FindRegionOrNested(found.m_Type, found.m_Id);
+        if (last)
             return last;
+    }
     if (const std::vector<CRegion*> selected = SelectedObjects(); selected.size() == 1)
         return selected.front();
     if (m_AllLevels->isChecked())
@@ -475,6 +481,19 @@ void CRegionsWindow::FindText()
     if (found->GetTypeId() != viewLevel)
         view->SetDisplayMode(ModeOfLevel(found->GetTypeId()));
     view->SelectObjectById(found->GetId(), true, false);
+    const std::vector<CRegion*> selected = SelectedObjects();
+    if (std::find(selected.begin(), selected.end(), found) == selected.end()) {
+        // The view cannot select a table cell or what it holds: the match is shown by its item.
+        // What the view still selected goes, so that the text window, which follows the view's
+        // selection, does not offer another object's text as the match.
+        view->SelectAll(false);
+        if (CTreeItem* item = m_Tree->FindItem(found->GetId())) {
+            const QSignalBlocker quiet(m_Tree);
+            m_Tree->setCurrentItem(item);
+            m_Tree->scrollToItem(item);
+        }
+        return;
+    }
     if (CTextDialog* text = m_Dialogs.OpenTextDialog())
         text->SelectText(offset - static_cast<int>(searchText.size()), offset);
 }

@@ -1,11 +1,15 @@
 #include "dialogs/objects/TextSearch.h"
 
 #include "layout/DocumentLayout.h"
+#include "layout/Glyph.h"
 #include "layout/LayoutRegion.h"
 #include "layout/LevelText.h"
 #include "layout/RegionIterator.h"
+#include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
+#include "layout/Word.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace Ostrel {
@@ -47,27 +51,73 @@ CRegion* CTextSearch::FirstObjectOfLevel(CDocumentLayout* layout, int level)
     CRegion* object = iterator->Next();
     if (object && object->IsTemporary())
         object = iterator->Next();
+    if (!object) {
+        const std::vector<CRegion*> order = SearchOrder(layout, level);
+        object = order.empty() ? nullptr : order.front();
+    }
     return object;
+}
+
+std::vector<CRegion*> CTextSearch::SearchOrder(CDocumentLayout* layout, int level)
+{
+    // The containers of every level, the temporary ones included, as the layout's own steps take
+    // them: the navigation order of the regions, each followed by the regions nested in it.
+    std::vector<CRegion*> containers;
+    for (CRegion* region : *layout->SortRegions())
+        for (CLayoutRegion* nested : static_cast<CLayoutRegion*>(region)->GetRegionTree())
+            containers.push_back(nested);
+    for (int below = CRegion::TYPE_LAYOUT_REGION; below < level; ++below) {
+        std::vector<CRegion*> children;
+        for (CRegion* container : containers) {
+            std::vector<CRegion*> own;
+            if (below == CRegion::TYPE_LAYOUT_REGION) {
+                if (CTextRegionInfo* info = TextRegionInfoOf(container))
+                    for (int i = 0; i < info->GetTextLineCount(); ++i)
+                        own.push_back(info->GetTextLine(i));
+            } else if (below == CRegion::TYPE_TEXT_LINE) {
+                auto* line = static_cast<CTextLine*>(container);
+                for (int i = 0; i < line->GetWordCount(); ++i)
+                    own.push_back(line->GetWord(i));
+            } else {
+                auto* word = static_cast<CWord*>(container);
+                for (int i = 0; i < word->GetGlyphCount(); ++i)
+                    own.push_back(word->GetGlyph(i));
+            }
+            // Lines top to bottom, words and glyphs left to right, as the layout steps them.
+            CRegion::SortByPosition(&own, below != CRegion::TYPE_LAYOUT_REGION, true);
+            children.insert(children.end(), own.begin(), own.end());
+        }
+        containers = std::move(children);
+    }
+    containers.erase(std::remove_if(containers.begin(), containers.end(),
+                                    [](CRegion* object) { return object->IsTemporary(); }),
+                     containers.end());
+    return containers;
 }
 
 CRegion* CTextSearch::SearchLevel(CDocumentLayout* layout, CRegion* start, int& offset,
                                   const QString& text)
 {
-    CRegion* object = start;
+    // The start, the others from the one after it around to the one before it, then the start
+    // from its beginning. A start outside the order (a temporary object) comes before all.
+    const std::vector<CRegion*> order = SearchOrder(layout, start->GetTypeId());
+    const auto at = std::find(order.begin(), order.end(), start);
+    std::vector<CRegion*> visits{start};
+    if (at != order.end()) {
+        visits.insert(visits.end(), at + 1, order.end());
+        visits.insert(visits.end(), order.begin(), at);
+    } else {
+        visits.insert(visits.end(), order.begin(), order.end());
+    }
+    visits.push_back(start);
     int from = offset;
-    bool again = false;
-    while (object) {
+    for (CRegion* object : visits) {
         const int position = FindTextInObject(text, object, from);
         if (position >= 0) {
             offset = from + position + static_cast<int>(text.size());
             return object;
         }
-        // The start is searched a second time, from its beginning, and that ends the level.
-        if (again)
-            break;
-        object = layout->GetNextRegion(object, nullptr, true);
         from = 0;
-        again = object == start;
     }
     offset = 0;
     return nullptr;

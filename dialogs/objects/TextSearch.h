@@ -12,6 +12,8 @@
 #include "foundation/UniString.h"
 #include "layout/RegionIdentifier.h"
 
+#include <vector>
+
 namespace Ostrel {
 
 class CDocumentLayout;
@@ -28,8 +30,13 @@ public:
     // text after its first offset units; -1 when there is none.
     static int FindTextInObject(const QString& text, CRegion* object, int offset);
     // The first object of a level (1 to 4; another level counts as 1) in iteration order, the
-    // temporary object passed over; null when there is none.
+    // temporary object passed over; on a page whose level is only in regions nested in regions
+    // (table cells), the first of those; null when there is none.
     static CRegion* FirstObjectOfLevel(CDocumentLayout* layout, int level);
+    // The objects of a level (1 to 4) in navigation order, the regions nested in a layout region
+    // (table cells, at any depth) with their lines, words and glyphs right after the region's
+    // own; the temporary objects of the level passed over. Borrowed.
+    static std::vector<CRegion*> SearchOrder(CDocumentLayout* layout, int level);
 
     // Searches from start (borrowed) at offset; on a match offset becomes the offset just after
     // it and the object is returned; otherwise null and offset 0. With allLevels the levels
@@ -45,7 +52,7 @@ public:
     void Clear();
 
 private:
-    // One level from start at offset, around once.
+    // One level from start at offset, around once, ending with start from its beginning.
     static CRegion* SearchLevel(CDocumentLayout* layout, CRegion* start, int& offset,
                                 const QString& text);
 

@@ -293,6 +293,50 @@ TEST_F(RegionsWindowTest, AllLevelsStartsAtTheFirstRegionAndTheViewFollowsEachMa
     EXPECT_EQ(Selected(), QStringList({"l1"}));
 }
 
+// Text in a table's cells is found in its turn, after the page's own regions before the table's
+// place, on one level and through all levels. The view cannot select a cell or its line: the
+// match is the current item of the tree, the view selects nothing, the text window is not asked
+// to select in another object's text, and the page stays as it was.
+TEST_F(RegionsWindowTest, TheSearchFindsTheTextOfTableCellsAndShowsTheirItems)
+{
+    SetText(m_T1, QStringLiteral("a needle"));
+    CLayoutRegion* table =
+        AddRegion(Layout(), "tab", 500, 700, 900, 900, CLayoutRegion::TYPE_TABLE);
+    CLayoutRegion* cell = AddNestedRegion(table, "c1", 510, 710, 890, 790);
+    SetText(cell, QStringLiteral("Needle"));
+    SetText(AddLine(cell, "cl1", 520, 720, 880, 760), QStringLiteral("needle"));
+    SetText(AddNestedRegion(table, "c2", 510, 800, 890, 890), QStringLiteral("no"));
+    m_Window->MarkForRebuild();
+    m_Window->Init(m_Document);
+    const auto current = [this] { return m_Window->GetTree()->currentItem()->text(0); };
+
+    for (const bool allLevels : {false, true}) {
+        SCOPED_TRACE(allLevels);
+        // Another text restarts the search.
+        Search(allLevels ? QStringLiteral("NEEDLE") : QStringLiteral("needle"), allLevels);
+        FindNext();
+        EXPECT_EQ(Selected(), QStringList({"t1"}));
+        EXPECT_EQ(LastSelection(), std::pair(2, 8));
+        const std::size_t textSelections = m_Text.selections.size();
+        FindNext();
+        EXPECT_FALSE(NoMatchShown());
+        EXPECT_EQ(current(), QStringLiteral("Text Region c1"));
+        EXPECT_TRUE(Selected().isEmpty());
+        EXPECT_EQ(m_Text.selections.size(), textSelections);
+        if (allLevels) {
+            FindNext();
+            EXPECT_EQ(&m_View->GetDisplayMode(), &CDisplayMode::TEXTLINES);
+            EXPECT_EQ(current(), QStringLiteral("Text Line cl1"));
+            EXPECT_TRUE(Selected().isEmpty());
+        }
+        FindNext();
+        EXPECT_EQ(&m_View->GetDisplayMode(), &CDisplayMode::REGIONS);
+        EXPECT_EQ(Selected(), QStringList({"t1"}));
+    }
+    EXPECT_FALSE(m_Document->IsModified());
+    EXPECT_EQ(Steps(), 0);
+}
+
 TEST_F(RegionsWindowTest, UnappliedTextChangesStopTheSearch)
 {
     SetText(m_T1, QStringLiteral("alpha"));
