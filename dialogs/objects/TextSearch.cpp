@@ -1,13 +1,12 @@
 #include "dialogs/objects/TextSearch.h"
 
+#include "analysis/TextHierarchy.h"
+
 #include "layout/DocumentLayout.h"
-#include "layout/Glyph.h"
 #include "layout/LayoutRegion.h"
 #include "layout/LevelText.h"
 #include "layout/RegionIterator.h"
-#include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
-#include "layout/Word.h"
 
 #include <algorithm>
 #include <memory>
@@ -69,20 +68,7 @@ std::vector<CRegion*> CTextSearch::SearchOrder(CDocumentLayout* layout, int leve
     for (int below = CRegion::TYPE_LAYOUT_REGION; below < level; ++below) {
         std::vector<CRegion*> children;
         for (CRegion* container : containers) {
-            std::vector<CRegion*> own;
-            if (below == CRegion::TYPE_LAYOUT_REGION) {
-                if (CTextRegionInfo* info = TextRegionInfoOf(container))
-                    for (int i = 0; i < info->GetTextLineCount(); ++i)
-                        own.push_back(info->GetTextLine(i));
-            } else if (below == CRegion::TYPE_TEXT_LINE) {
-                auto* line = static_cast<CTextLine*>(container);
-                for (int i = 0; i < line->GetWordCount(); ++i)
-                    own.push_back(line->GetWord(i));
-            } else {
-                auto* word = static_cast<CWord*>(container);
-                for (int i = 0; i < word->GetGlyphCount(); ++i)
-                    own.push_back(word->GetGlyph(i));
-            }
+            std::vector<CRegion*> own = TextHierarchy::ChildrenOf(container);
             // Lines top to bottom, words and glyphs left to right, as the layout steps them.
             CRegion::SortByPosition(&own, below != CRegion::TYPE_LAYOUT_REGION, true);
             children.insert(children.end(), own.begin(), own.end());
