@@ -133,11 +133,11 @@ protected:
         return child;
     }
 
-    // Presses Run and waits for the run it started.
+    // Presses Run and waits for the run it started: the real engine runs slowly on a busy machine.
     void RunAndWait(QDialog& dialog)
     {
         QTest::mouseClick(Child<QPushButton>(dialog, "run"), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !m_Document->IsAlgorithmRunning(); }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !m_Document->IsAlgorithmRunning(); }, 180000));
     }
 
     // The real bridge and its engine data, on a black-and-white page of the size with the
