@@ -593,6 +593,9 @@ void CVirtualKeyboardEditor::OnApply()
     m_Layout->Add(key);
     m_Layout->Sort();
     Changed();
+    // The new code leaves the available keys and the old one returns to them: a key in both
+    // panels would share one button, and a double click on it would add the code twice.
+    RebuildAvailable();
     KeyButtonFor(id)->SetSelected(true);
     LayOutPanels();
     UpdateKeyFields();
@@ -609,6 +612,7 @@ void CVirtualKeyboardEditor::OnNewKey()
     auto* key = new CStringParameter(NEW_KEY_ID, "", "New key", CUniString("3F"));
     AppendToLayout(key);
     Changed();
+    RebuildAvailable();
     LayOutPanels();
     UpdateKeyFields();
 }

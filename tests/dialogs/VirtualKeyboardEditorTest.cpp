@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Ostrel;
@@ -315,4 +316,23 @@ TEST_F(VirtualKeyboardEditorTest, AFailedWriteOfAShippedLayoutIsReported)
     EXPECT_TRUE(m_Prompts.Asked().back().text.contains(shipped));
     EXPECT_TRUE(CKeyboardLayoutStore::IsToSave(*m_Store->GetLayout(1)));
     EXPECT_EQ(TestSupport::ReadFile(shipped), before);
+}
+
+TEST_F(VirtualKeyboardEditorTest, AKeyGivenAnotherCodeLeavesTheAvailableKeysAndFreesItsOldOne)
+{
+    m_Environment.developerMode = true;
+    CVirtualKeyboardEditor& editor = Open(2);
+    ClickKey(0x41, 0);
+    Child<QLineEdit>("hexCode")->setText(QStringLiteral("4D"));
+    Click("apply");
+    EXPECT_EQ(Ids(editor.GetAvailableKeys()),
+              (std::vector<int>{0x41, 0x4E, 0x4F, 0x50, 0x51, 0x52, 0x53, 0x54, 0x55, 0x56, 0x57,
+                                0x58, 0x59, 0x5A, 0x5B, 0x5C, 0x5D, 0x5E}));
+    // A double click on the key removes it from the layout; it never adds a second one.
+    ClickKey(0x42, 5000);
+    ClickKey(0x4D, 7000);
+    ClickKey(0x4D, 7100);
+    EXPECT_EQ(editor.GetEditedLayout()->GetParamForId(0x4D), nullptr);
+    const std::vector<int> available = Ids(editor.GetAvailableKeys());
+    EXPECT_EQ(std::count(available.begin(), available.end(), 0x4D), 1);
 }
