@@ -474,6 +474,18 @@ void CVirtualKeyboardEditor::OnRemoveAll()
     UpdateKeyFields();
 }
 
+void CVirtualKeyboardEditor::NumberKeysInOrder()
+{
+    // Moves trade sort indexes: keys that share one (a layout written by hand) would not move.
+    bool shared = false;
+    for (int i = 1; i < m_Layout->GetSize(); ++i)
+        shared = shared || m_Layout->Get(i)->GetSortIndex() == m_Layout->Get(i - 1)->GetSortIndex();
+    if (!shared)
+        return;
+    for (int i = 0; i < m_Layout->GetSize(); ++i)
+        m_Layout->Get(i)->SetSortIndex(i + 1);
+}
+
 void CVirtualKeyboardEditor::MoveVertically(bool up)
 {
     int i = 0;
@@ -481,6 +493,7 @@ void CVirtualKeyboardEditor::MoveVertically(bool up)
     const int k = m_KeysPerRow;
     if (IsLocked() || !key || (up ? i < k : i >= m_Layout->GetSize() - k))
         return;
+    NumberKeysInOrder();
     const std::vector<CParameter*> keys = Keys(*m_Layout);
     std::vector<int> sortIndexes;
     for (const CParameter* each : keys)
@@ -507,6 +520,7 @@ void CVirtualKeyboardEditor::MoveSideways(bool left)
     CParameter* key = SelectedLayoutKey(&i);
     if (IsLocked() || !key || (left ? i == 0 : i >= m_Layout->GetSize() - 1))
         return;
+    NumberKeysInOrder();
     CParameter* other = m_Layout->Get(left ? i - 1 : i + 1);
     const int sortIndex = key->GetSortIndex();
     key->SetSortIndex(other->GetSortIndex());

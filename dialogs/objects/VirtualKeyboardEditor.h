@@ -84,6 +84,9 @@ private:
     void OnAddAll();
     void OnRemove();
     void OnRemoveAll();
+    // Gives the edited layout's keys the sort indexes 1, 2, ... in their order when two of them
+    // share one.
+    void NumberKeysInOrder();
     void MoveVertically(bool up);
     void MoveSideways(bool left);
     void OnRename(const QString& text);

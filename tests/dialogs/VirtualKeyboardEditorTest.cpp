@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -335,4 +336,28 @@ TEST_F(VirtualKeyboardEditorTest, AKeyGivenAnotherCodeLeavesTheAvailableKeysAndF
     EXPECT_EQ(editor.GetEditedLayout()->GetParamForId(0x4D), nullptr);
     const std::vector<int> available = Ids(editor.GetAvailableKeys());
     EXPECT_EQ(std::count(available.begin(), available.end(), 0x4D), 1);
+}
+
+TEST_F(VirtualKeyboardEditorTest, KeysOfAHandWrittenLayoutWithOneSortIndexStillMove)
+{
+    // Written by copying one line: every key has sort index 1 and shows in file order.
+    QString xml = QString::fromUtf8(LayoutFile("Mine", 0x41, 0x4C));
+    xml.replace(QRegularExpression(QStringLiteral("sortIndex=\"\\d+\"")),
+                QStringLiteral("sortIndex=\"1\""));
+    Put(MineFile(), xml.toUtf8());
+    m_Store = std::make_unique<CKeyboardLayoutStore>(CUniString(Program()), CUniString(Settings()));
+    CVirtualKeyboardEditor& editor = Open(2);
+    CParameterMap& mine = *editor.GetEditedLayout();
+    ASSERT_EQ(Ids(mine), Range(0x41, 0x4C));
+
+    ClickKey(0x43, 0);
+    Click("left");
+    EXPECT_EQ(Ids(mine), (std::vector<int>{0x41, 0x43, 0x42, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49,
+                                           0x4A, 0x4B, 0x4C}));
+    Click("down");
+    EXPECT_EQ(Ids(mine), (std::vector<int>{0x41, 0x42, 0x44, 0x45, 0x46, 0x47, 0x43, 0x48, 0x49,
+                                           0x4A, 0x4B, 0x4C}));
+    Click("saveAndClose");
+    CKeyboardLayoutStore again{CUniString(Program()), CUniString(Settings())};
+    EXPECT_EQ(Ids(*again.GetLayout(2)), Ids(mine));
 }
