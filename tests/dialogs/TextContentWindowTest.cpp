@@ -5,8 +5,10 @@
 #include "TextWindowFixture.h"
 
 #include "dialogs/objects/CharacterPanel.h"
+#include "dialogs/objects/PictureBox.h"
 #include "dialogs/objects/TextBox.h"
 #include "document/undo/OperationHistory.h"
+#include "foundation/ParameterMap.h"
 #include "layout/Glyph.h"
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
@@ -318,4 +320,35 @@ TEST_F(TextContentWindowTest, TheWindowLetsGoOfAClosedDocument)
     EXPECT_FALSE(window.IsEdited());
     window.Init(nullptr, false);
     EXPECT_TRUE(window.Close());
+}
+
+TEST_F(TextContentWindowTest, PanelKeysTypeIntoTheEditedObjectAndApplyAsOneStep)
+{
+    CTextContentWindow& window = Open(CDisplayMode::WORDS, {"w1"});
+    window.GetTextBox()->moveCursor(QTextCursor::End);
+    const CParameterMap* layout = CKeyboardLayoutStore::GetInstance()->GetLayout(0);
+    ASSERT_TRUE(layout && layout->GetSize() >= 2);
+    CCharacterPanel* panel = window.GetCharacterPanel();
+    const QString first = panel->GetKeyButton(layout->Get(0)->GetId())->GetCharacter();
+    const QString second = panel->GetKeyButton(layout->Get(1)->GetId())->GetCharacter();
+    panel->GetKeyButton(layout->Get(0)->GetId())->click();
+    panel->GetKeyButton(layout->Get(1)->GetId())->click();
+    panel->GetRecentButtons().back()->click();
+    EXPECT_TRUE(window.IsEdited());
+    const int steps = Document()->GetOperationHistory()->GetSize();
+
+    // The typing belongs to w1 although the view now selects w2.
+    m_Host.Prompts().ExpectMessage(PromptAnswer::Yes);
+    Select(CDisplayMode::WORDS, {"w2"});
+    EXPECT_EQ(Word("w1")->GetTextUnicode(), QStringLiteral("ab") + first + second + first);
+    EXPECT_FALSE(Word("w2")->IsTextUnicodeSet());
+    EXPECT_EQ(Document()->GetOperationHistory()->GetSize(), steps + 1);
+    Document()->OnEditUndo();
+    EXPECT_EQ(Word("w1")->GetTextUnicode(), QStringLiteral("ab"));
+
+    // Several objects selected: the keys type nothing.
+    Select(CDisplayMode::WORDS, {"w1", "w2"});
+    panel->GetKeyButton(layout->Get(0)->GetId())->click();
+    EXPECT_EQ(BoxText(), QString());
+    EXPECT_FALSE(window.IsEdited());
 }
