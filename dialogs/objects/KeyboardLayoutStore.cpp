@@ -20,6 +20,7 @@ namespace {
 CUniString g_ProgramFolder;
 CUniString g_UserDataFolder;
 CKeyboardLayoutStore* g_Store = nullptr;
+constexpr qsizetype MAX_FILE_STEM_BYTES = 200;
 
 void FreeLayout(CParameterMap* layout)
 {
@@ -178,6 +179,10 @@ CUniString CKeyboardLayoutStore::MakeFileName(const CUniString& name) const
         base.remove(0, 1);
     if (base.isEmpty())
         base = QStringLiteral("layout");
+    // A file name holds at most 255 bytes: a longer one could never be written. Room is left for
+    // a number and ".xml"; a character of two code units goes as a whole.
+    while (base.toUtf8().size() > MAX_FILE_STEM_BYTES)
+        base.chop(base.size() > 1 && base.back().isLowSurrogate() ? 2 : 1);
     const QString stem = m_UserFolder + QLatin1Char('/') + base;
     // A path another layout holds is taken although its file is missing (its first write failed
     // or the file was removed meanwhile): both layouts would be written into one file.

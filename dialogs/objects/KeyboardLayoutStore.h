@@ -70,9 +70,9 @@ public:
     // marked layout); their layouts keep the mark and the old files stay whole.
     std::vector<CUniString> SaveLayouts();
     // A path in the user-layouts folder for a new layout file: the name without the characters
-    // < > : \ " / | ? * and its leading dots (a name left empty becomes "layout") + ".xml", or
-    // with 1, 2, ... before ".xml" when that file exists or another layout of the store has
-    // that path.
+    // < > : \ " / | ? * and its leading dots (a name left empty becomes "layout"), cut to 200
+    // bytes of UTF-8, + ".xml", or with 1, 2, ... before ".xml" when that file exists or another
+    // layout of the store has that path.
     CUniString MakeFileName(const CUniString& name) const;
     // Appends the layout files of the folder in name order (shipped ones marked "static");
     // files that yield no layout are skipped.

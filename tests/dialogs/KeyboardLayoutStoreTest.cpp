@@ -150,6 +150,33 @@ TEST(KeyboardLayoutStore, ALayoutNamedWithLeadingDotsIsReadBack)
     EXPECT_EQ(Names(*folders.Load()), QStringList({"Special", ".NET symbols"}));
 }
 
+TEST(KeyboardLayoutStore, ALayoutWithALongNameIsSavedAndReadBack)
+{
+    // File names hold at most 255 bytes; a cut name must not split a character in two.
+    const QStringList names = {QString(300, QLatin1Char('a')),
+                               QStringLiteral("\U0001F600").repeated(80) + QStringLiteral("x"),
+                               QStringLiteral("e\u0301").repeated(100)};
+    Folders folders;
+    folders.PutDefault();
+    {
+        const auto store = folders.Load();
+        for (const QString& name : names) {
+            CParameterMap* layout = store->AddNewLayout();
+            layout->SetName(CUniString(name));
+            layout->Add(new CStringParameter(0x41, "k", "key", CUniString("41")));
+            CKeyboardLayoutStore::MarkToSave(*layout);
+        }
+        EXPECT_TRUE(store->SaveLayouts().empty());
+        for (int i = 1; i <= 3; ++i)
+            EXPECT_TRUE(QFileInfo(store->GetFilePath(i)).fileName().isValidUtf16()) << i;
+    }
+    QStringList read = Names(*folders.Load());
+    read.sort();
+    QStringList expected = names + QStringList{"Special"};
+    expected.sort();
+    EXPECT_EQ(read, expected);
+}
+
 TEST(KeyboardLayoutStore, SavesOnlyMarkedLayoutsAndReadsThemBack)
 {
     Folders folders;
