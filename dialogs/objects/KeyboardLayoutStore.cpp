@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <set>
 
 namespace Ostrel {
 
@@ -26,6 +27,38 @@ void FreeLayout(CParameterMap* layout)
 {
     layout->DeleteAll();
     delete layout;
+}
+
+// The windows show one button per key id: a key written by hand without an id, or with the id
+// of a key before it (copied along with its line), takes the code its value gives when that is
+// a character no other key has. The keys keep their order.
+void IdentifyKeysByCode(CParameterMap& layout)
+{
+    std::vector<CParameter*> keys;
+    std::set<int> taken;
+    for (int i = 0; i < layout.GetSize(); ++i) {
+        keys.push_back(layout.Get(i));
+        taken.insert(keys.back()->GetId());
+    }
+    std::set<int> seen;
+    bool changed = false;
+    for (CParameter* key : keys) {
+        if (key->GetId() != 0 && seen.insert(key->GetId()).second)
+            continue;
+        const auto* text = dynamic_cast<const CStringParameter*>(key);
+        const unsigned code = text ? ParseHexCode(text->GetValue()) : 0;
+        if (CharacterOfCode(code).isEmpty() || !taken.insert(static_cast<int>(code)).second)
+            continue;
+        key->SetId(static_cast<int>(code));
+        seen.insert(key->GetId());
+        changed = true;
+    }
+    if (!changed)
+        return;
+    // The map indexes its keys by id when they are added.
+    layout.Clear();
+    for (CParameter* key : keys)
+        layout.Add(key);
 }
 
 // folder + name, with one '/' between them; empty when the folder is unknown.
@@ -236,6 +269,7 @@ QString CKeyboardLayoutStore::GetKeyCharacter(const CParameter* key)
 
 void CKeyboardLayoutStore::Append(CParameterMap* layout, const CUniString& path, bool shipped)
 {
+    IdentifyKeysByCode(*layout);
     // Keys show in sort-index order.
     layout->SetSorted(true);
     m_Layouts.push_back(layout);

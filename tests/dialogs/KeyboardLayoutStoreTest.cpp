@@ -98,6 +98,33 @@ TEST(KeyboardLayoutStore, LoadsTheDefaultThenShippedThenUserLayoutsEachByName)
     EXPECT_EQ(store->GetLayout(4), nullptr);
 }
 
+TEST(KeyboardLayoutStore, KeysWrittenWithoutTheirOwnIdTakeTheirCode)
+{
+    // The windows show one button per key id. Written by hand: ids left out, or copied along
+    // with the line; a key may also stand for another code than its id, and one may repeat.
+    Folders folders;
+    folders.PutDefault();
+    QDir().mkpath(folders.settings + "keyboard_layouts");
+    folders.Put(folders.UserFile("hand.xml"),
+                "<?xml version=\"1.0\"?><Parameters name=\"Hand\">"
+                "<Parameter type=\"4\" sortIndex=\"1\" value=\"44\"/>"
+                "<Parameter type=\"4\" sortIndex=\"1\" value=\"45\"/>"
+                "<Parameter id=\"65\" type=\"4\" sortIndex=\"1\" value=\"41\"/>"
+                "<Parameter id=\"65\" type=\"4\" sortIndex=\"1\" value=\"42\"/>"
+                "<Parameter id=\"65\" type=\"4\" sortIndex=\"1\" value=\"41\"/>"
+                "<Parameter id=\"70\" type=\"4\" sortIndex=\"1\" value=\"47\"/>"
+                "<Parameter type=\"4\" sortIndex=\"1\" value=\"D800\"/>"
+                "</Parameters>");
+    const auto store = folders.Load();
+    const CParameterMap* hand = store->GetLayout(1);
+    ASSERT_EQ(hand->GetSize(), 7);
+    const std::vector<int> expected = {0x44, 0x45, 0x41, 0x42, 0x41, 0x46, 0};
+    for (int i = 0; i < hand->GetSize(); ++i)
+        EXPECT_EQ(hand->Get(i)->GetId(), expected[static_cast<std::size_t>(i)]) << i;
+    EXPECT_EQ(hand->GetParamForId(0x42), hand->Get(3));
+    EXPECT_FALSE(CKeyboardLayoutStore::IsToSave(*hand));
+}
+
 TEST(KeyboardLayoutStore, WithoutAReadableDefaultFileTheStoreIsEmpty)
 {
     for (const char* defaultFile : {"", "<Parameters name=\"cut"}) {
