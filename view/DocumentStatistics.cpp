@@ -9,6 +9,22 @@
 
 namespace Ostrel {
 
+namespace {
+
+// Characters as the user counts them: a character beyond the basic plane is one, not the two
+// code units it takes.
+int CharacterCount(QStringView text)
+{
+    int count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i, ++count) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+    }
+    return count;
+}
+
+} // namespace
+
 CDocumentStatistics::CDocumentStatistics(const CDocumentLayout& layout)
 {
     for (int r = 0; r < layout.GetRegionCount(); ++r) {
@@ -32,18 +48,18 @@ void CDocumentStatistics::Count(const CLayoutRegion& region)
     text.remove(QStringLiteral("\r\n"));
     lineBreaks += crlf + static_cast<int>(text.count(QLatin1Char('\n')));
     text.remove(QLatin1Char('\n')).remove(QLatin1Char(' ')).remove(QLatin1Char('\t'));
-    characters += static_cast<int>(text.size());
+    characters += CharacterCount(text);
     for (int l = 0; l < info->GetTextLineCount(); ++l) {
         const CTextLine* line = info->GetTextLine(l);
         ++textLines;
-        lineCharacters += static_cast<int>(line->GetTextUnicode().size());
+        lineCharacters += CharacterCount(line->GetTextUnicode());
         for (int w = 0; w < line->GetWordCount(); ++w) {
             const CWord* word = line->GetWord(w);
             ++words;
-            wordCharacters += static_cast<int>(word->GetTextUnicode().size());
+            wordCharacters += CharacterCount(word->GetTextUnicode());
             for (int g = 0; g < word->GetGlyphCount(); ++g) {
                 ++glyphs;
-                glyphCharacters += static_cast<int>(word->GetGlyph(g)->GetTextUnicode().size());
+                glyphCharacters += CharacterCount(word->GetGlyph(g)->GetTextUnicode());
             }
         }
     }

@@ -57,6 +57,30 @@ TEST(DocumentStatistics, TextRegionsWithoutTextGoStraightToTheTextLines)
         << text.toStdString();
 }
 
+// A character beyond the basic plane is one character at every level; a combining mark, a
+// ligature and a no-break space are characters of their own.
+TEST(DocumentStatistics, CountsUnicodeCharactersNotCodeUnits)
+{
+    CDocumentLayout layout;
+    CLayoutRegion* text = AddRegion(&layout, "r1", 0, 0, 50, 50);
+    const QString clef = QStringLiteral("\U0001D11E");
+    SetText(text, clef + QStringLiteral("e\u0301\u00A0\uFB01 ") + clef);
+    CTextLine* line = AddLine(text, "l1", 0, 0, 50, 10);
+    line->SetTextUnicode(CUniString(clef + QStringLiteral(" x")));
+    CWord* word = AddWord(line, "w1", 0, 0, 10, 10);
+    word->SetTextUnicode(CUniString(clef + clef));
+    word->AddGlyph()->SetTextUnicode(CUniString(clef));
+    // A broken pair: each half is a character.
+    word->AddGlyph()->SetTextUnicode(CUniString(QString(QChar(0xD834)) + QChar(0xD834)));
+
+    const CDocumentStatistics statistics(layout);
+    EXPECT_EQ(statistics.characters, 6);
+    EXPECT_EQ(statistics.spacesAndTabs, 1);
+    EXPECT_EQ(statistics.lineCharacters, 3);
+    EXPECT_EQ(statistics.wordCharacters, 2);
+    EXPECT_EQ(statistics.glyphCharacters, 3);
+}
+
 // Table cells are text regions nested in the table, at any depth: each counts with its text,
 // lines, words and glyphs.
 TEST(DocumentStatistics, CountsTheCellsOfATable)
