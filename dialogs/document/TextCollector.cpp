@@ -181,7 +181,8 @@ CUniString CTextCollector::BuildText(int level) const
         if (!IsTextRegion(region))
             continue;
         const CUniString regionText = RegionText(region, level);
-        if (regionText.isEmpty())
+        // Lines without text assemble to line breaks alone: such a region has no text either.
+        if (QString(regionText).remove(QStringLiteral("\r\n")).isEmpty())
             continue;
         if (!text.isEmpty())
             text.Append(m_ExtraLineBreak ? "\r\n\r\n" : "\r\n");

@@ -46,7 +46,8 @@ public:
     void SetExtraLineBreak(bool extra) { m_ExtraLineBreak = extra; }
 
     // The regions' texts at level (LEVEL_...), separated by "\r\n\r\n" with the extra line
-    // break, else by "\r\n"; regions without text add nothing.
+    // break, else by "\r\n"; regions without text (or with nothing but line breaks) add
+    // nothing.
     CUniString BuildText(int level) const;
     // A region's text at level; the layout is left as it was.
     static CUniString RegionText(CLayoutRegion* region, int level);

@@ -126,6 +126,13 @@ TEST_F(TextExportTest, TextIsBuiltAtEachLevelWithoutChangingTheDocument)
     Ostrel::CLayoutRegion* region = AddText("r1", 0, "Region text", "");
     AddText("r_empty", 100, "", "");
     AddText("r3", 200, "Last", "");
+    // Lines without text below any level: the region adds no blank lines.
+    Ostrel::CTextRegionInfo* blank = Ostrel::TextRegionInfoOf(AddText("r_blank", 300, "", ""));
+    for (int y : {300, 320}) {
+        Ostrel::CTextLine* emptyLine = blank->AddTextLine();
+        SetBox(emptyLine, 0, y, 100, y + 20);
+        SetBox(emptyLine->AddWord(), 0, y, 40, y + 20);
+    }
     Ostrel::CTextRegionInfo* info = Ostrel::TextRegionInfoOf(region);
     Ostrel::CTextLine* line = info->AddTextLine();
     SetBox(line, 0, 0, 100, 20);
@@ -166,7 +173,7 @@ TEST_F(TextExportTest, TextIsBuiltAtEachLevelWithoutChangingTheDocument)
     EXPECT_EQ(line->GetTextUnicode(), QStringLiteral("Line text"));
     EXPECT_EQ(line->GetWord(0)->GetTextUnicode(), QStringLiteral("world"));
     EXPECT_EQ(info->GetTextUnicode(), QStringLiteral("Region text"));
-    EXPECT_EQ(Layout()->GetRegionCount(), 3);
+    EXPECT_EQ(Layout()->GetRegionCount(), 4);
     EXPECT_FALSE(m_Document.IsModified());
 }
 
