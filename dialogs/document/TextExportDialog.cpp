@@ -206,11 +206,15 @@ QString CTextExportDialog::RegionEntry(const CUniString& id, const CUniString& t
     if (missing > 0)
         entry += QString(2 * missing, QLatin1Char(' '));
     QString shown = text;
-    if (shown.size() > 30)
-        shown = shown.left(30).replace(QStringLiteral("\r\n"), QStringLiteral(" "))
+    if (shown.size() > 30) {
+        // The cut does not split a character beyond the basic plane: its half would show as a
+        // broken character.
+        const qsizetype keep = shown.at(29).isHighSurrogate() ? 29 : 30;
+        shown = shown.left(keep).replace(QStringLiteral("\r\n"), QStringLiteral(" "))
                 + QStringLiteral("...");
-    else
+    } else {
         shown.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    }
     return entry + shown;
 }
 

@@ -31,7 +31,8 @@ public:
 
     CTextCollector& GetCollector() { return m_Collector; }
     // "Region " + id + " (" + type + ") ", blanks up to 18 characters of id and type (two per
-    // character), then at most 30 characters of the text with "\r\n" as blanks.
+    // character), then at most 30 characters of the text with "\r\n" as blanks, no character
+    // beyond the basic plane cut in half.
     static QString RegionEntry(const CUniString& id, const CUniString& type,
                                const CUniString& text);
     // The name proposed for the file: the layout file's name before ".xml", else the image's

@@ -249,6 +249,12 @@ TEST(TextExportNames, RegionEntriesPadAndShortenAndFileNamesAreProposed)
                                              CUniString(QString(31, QLatin1Char('x')))),
               QStringLiteral("Region r1 () ") + QString(32, QLatin1Char(' '))
                   + QString(30, QLatin1Char('x')) + QStringLiteral("..."));
+    // A character beyond the basic plane at the cut goes whole into the "...".
+    EXPECT_EQ(CTextExportDialog::RegionEntry(
+                  CUniString("r1"), CUniString(""),
+                  CUniString(QString(29, QLatin1Char('x')) + QStringLiteral("\U0001D11Ey"))),
+              QStringLiteral("Region r1 () ") + QString(32, QLatin1Char(' '))
+                  + QString(29, QLatin1Char('x')) + QStringLiteral("..."));
 
     const struct
     {
