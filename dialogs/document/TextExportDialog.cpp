@@ -348,7 +348,7 @@ void CTextExportDialog::OnSave()
     if (!SaveText(path, PreviewText(), &error))
         host->GetPrompts().ShowMessage(
             {QStringLiteral("Save to file"),
-             QStringLiteral("The text could not be saved to %1:\n%2").arg(path, error),
+             QStringLiteral("The text could not be saved to %1:\n%2").arg(target, error),
              PromptButtons::Ok, PromptIcon::Error});
 }
 

@@ -324,11 +324,14 @@ TEST_F(TextExportTest, DialogFiltersPreviewsAndSavesThePreview)
     EXPECT_EQ(folder.Read("export.txt"), QByteArray("\xEF\xBB\xBF"
                                                     "edited\r\nby hand"));
 
-    // A folder that does not exist: the error box, and no file anywhere.
-    m_Host.Prompts().ExpectSaveFile(folder.QPath("missing/export.txt"));
+    // A folder that does not exist: the error box names the file that was tried, and no file
+    // is made anywhere.
+    m_Host.Prompts().ExpectSaveFile(folder.QPath("missing/export"));
     m_Host.Prompts().ExpectMessage();
     dialog.findChild<QPushButton*>(QStringLiteral("button_1080"))->click();
     EXPECT_TRUE(m_Host.Prompts().AllAnswered());
+    EXPECT_TRUE(m_Host.Prompts().Asked().back().text.contains(folder.QPath("missing/export.txt:")))
+        << m_Host.Prompts().Asked().back().text.toStdString();
     EXPECT_EQ(folder.Files(), QStringList{QStringLiteral("export.txt")});
     EXPECT_FALSE(m_Document.IsModified());
 }
