@@ -155,6 +155,8 @@ void CDocumentLayout::CopyFrom(CDocumentLayout* source)
         from->CopyTo(to);
     ForEachPageAttribute(*source, [](CParameter& to, CParameter& from) { from.CopyTo(&to); });
     m_CrLfLineBreaks = source->m_CrLfLineBreaks;
+    m_MetadataUserDefined = source->m_MetadataUserDefined;
+    m_PageUserDefined = source->m_PageUserDefined;
 
     if (source->m_ImageFileNameBW)
         SetImageFileNameBW(source->m_ImageFileNameBW.get());

@@ -88,10 +88,10 @@ public:
     // A copy made by CopyFrom into a new layout; the caller owns it.
     CDocumentLayout* Clone();
     // Adds a copy of source's content to this layout: meta data (not location and
-    // resolutions), image names, times, border and print space (when source has them),
-    // clones of all regions (announced to the listeners), clones of the layers (with their ids
-    // where this layout's register does not hold them yet, else with new ones);
-    // the reading order and the relations are replaced by copies of source's.
+    // resolutions) and the user-defined elements, image names, times, border and print space
+    // (when source has them), clones of all regions (announced to the listeners), clones of the
+    // layers (with their ids where this layout's register does not hold them yet, else with new
+    // ones); the reading order and the relations are replaced by copies of source's.
     void CopyFrom(CDocumentLayout* source);
 
     // Regions.
@@ -216,6 +216,13 @@ public:
     bool HasCrLfLineBreaks() const { return m_CrLfLineBreaks; }
     void SetCrLfLineBreaks(bool crLf) { m_CrLfLineBreaks = crLf; }
 
+    // The "UserDefined" elements of the meta data and of the page as a file gave them, as XML
+    // text (empty when none): the editor does not use them, a save writes them back.
+    const CUniString& GetMetadataUserDefined() const { return m_MetadataUserDefined; }
+    void SetMetadataUserDefined(const CUniString& xml) { m_MetadataUserDefined = xml; }
+    const CUniString& GetPageUserDefined() const { return m_PageUserDefined; }
+    void SetPageUserDefined(const CUniString& xml) { m_PageUserDefined = xml; }
+
     // The page id when it is set, otherwise empty.
     CUniString GetGTSID() const;
     // Registers the id in the layout's register (a clashing id is replaced by a new one) and
@@ -272,6 +279,8 @@ private:
     OSTREL_ATTRIBUTE_MEMBERS(OSTREL_DOCUMENT_METADATA_DERIVED)
     OSTREL_ATTRIBUTE_MEMBERS(OSTREL_DOCUMENT_PAGE_ATTRIBUTES)
     bool m_CrLfLineBreaks = false;
+    CUniString m_MetadataUserDefined;
+    CUniString m_PageUserDefined;
 
     std::unique_ptr<char[]> m_ImageFileNameBW;
     std::unique_ptr<char[]> m_ImageFileNameCol;

@@ -165,6 +165,7 @@ void CRegion::CopyTo(CRegion* target, CIdRegister<void*>* idRegister, CRegion* p
     if (m_Notes) {
         m_Notes->m_Custom.CopyTo(&target->Notes().m_Custom);
         m_Notes->m_Comments.CopyTo(&target->Notes().m_Comments);
+        target->m_Notes->m_UserDefined = m_Notes->m_UserDefined;
     } else {
         target->m_Notes.reset();
     }

@@ -103,6 +103,10 @@ public:
     CUniString GetComments() const { return ReadNotes().m_Comments.GetValue(); }
     void SetComments(const CUniString& value) { Notes().m_Comments.SetValue(value); }
     bool IsCommentsSet() const { return ReadNotes().m_Comments.IsSet(); }
+    // The object's "UserDefined" element as a file gave it, as XML text (empty when none): the
+    // editor does not use it, a save writes it back.
+    const CUniString& GetUserDefined() const { return ReadNotes().m_UserDefined; }
+    void SetUserDefined(const CUniString& xml) { Notes().m_UserDefined = xml; }
 
     // Listeners are not owned. The same listener may be added more than once; RemoveListener
     // removes its first entry and may be called from inside RegionDeleted.
@@ -113,8 +117,9 @@ public:
     // a clone of the outline, the id (registered in idRegister when registerId is set and the
     // register does not hold it yet; otherwise taken without registering), the temporary flag,
     // with copyAttributes this object's attributes merged in (MergeWith without overwrite; the
-    // target owns the clones that the merge adds), the parent, custom and comments. The target's
-    // previous id is released when it was registered to the target. Listeners are not copied.
+    // target owns the clones that the merge adds), the parent, custom, comments and the
+    // user-defined element. The target's previous id is released when it was registered to the
+    // target. Listeners are not copied.
     void CopyTo(CRegion* target, CIdRegister<void*>* idRegister, CRegion* parent, bool registerId,
                 bool copyAttributes);
 
@@ -182,11 +187,13 @@ protected:
     virtual void MakeParameters(CParameterMap*) {}
 
 private:
-    // Custom and comments, made when one of them is set: few objects have them.
+    // Custom, comments and the user-defined element, made when one of them is set: few objects
+    // have them.
     struct CNotes
     {
         CStringParameter m_Custom{900, "custom", "", CUniString()};
         CStringParameter m_Comments{901, "comments", "", CUniString()};
+        CUniString m_UserDefined;
     };
     CNotes& Notes();
     const CNotes& ReadNotes() const;

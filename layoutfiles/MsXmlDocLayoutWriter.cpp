@@ -387,6 +387,7 @@ void CMsXmlDocLayoutWriter::WriteMetadata(CDocumentLayout* layout, CMsXmlNode* r
     AddTextElement(metadata, u"LastChange", FormatUtc(layout->GetLastModified()));
     if (layout->IsCommentsSet())
         AddTextElement(metadata, u"Comments", layout->GetComments());
+    WriteUserDefined(metadata, layout->GetMetadataUserDefined(), QStringLiteral("the meta data"));
 }
 
 void CMsXmlDocLayoutWriter::WritePage(CDocumentLayout* layout, const CUniString& fileName,
@@ -446,6 +447,7 @@ void CMsXmlDocLayoutWriter::WritePage(CDocumentLayout* layout, const CUniString&
     if (layout->GetLayerCount() > 0)
         writeLayerNode(layout, page);
     writeRelations(layout->GetRelations(), page);
+    WriteUserDefined(page, layout->GetPageUserDefined(), QStringLiteral("the page"));
     for (int i = 0; i < layout->GetRegionCount(); ++i)
         writeRegionNode(layout->GetRegion(i), page);
     m_LeftOut.clear();
@@ -523,6 +525,8 @@ void CMsXmlDocLayoutWriter::writeRegionNode(CLayoutRegion* region, CMsXmlNode* n
     CMsXmlNode* element = AddRegionElement(region, node);
     if (!element)
         return;
+    WriteUserDefined(element, region->GetUserDefined(),
+                     QStringLiteral("the region \"%1\"").arg(region->GetId()));
     for (int i = 0; i < region->GetRegionCount(); ++i)
         writeRegionNode(region->GetRegion(i), element);
     WriteRegionTypeContent(region, element);
@@ -670,6 +674,8 @@ void CMsXmlDocLayoutWriter::writeTextLineNode(CTextLine* line, CMsXmlNode* node)
         writeWordNode(line->GetWord(i), element);
     WriteTextEquiv(line, element);
     WriteTextStyle(line, element);
+    WriteUserDefined(element, line->GetUserDefined(),
+                     QStringLiteral("the text line \"%1\"").arg(line->GetId()));
 }
 
 void CMsXmlDocLayoutWriter::CheckBaselineForCompleteness(CTextLine* line, CPointList* baseline)
@@ -715,6 +721,8 @@ void CMsXmlDocLayoutWriter::writeWordNode(CWord* word, CMsXmlNode* node)
         writeGlyphNode(word->GetGlyph(i), element);
     WriteTextEquiv(word, element);
     WriteTextStyle(word, element);
+    WriteUserDefined(element, word->GetUserDefined(),
+                     QStringLiteral("the word \"%1\"").arg(word->GetId()));
 }
 
 void CMsXmlDocLayoutWriter::writeGlyphNode(CGlyph* glyph, CMsXmlNode* node)
@@ -737,6 +745,8 @@ void CMsXmlDocLayoutWriter::writeGlyphNode(CGlyph* glyph, CMsXmlNode* node)
     }
     WriteTextEquiv(glyph, element);
     WriteTextStyle(glyph, element);
+    WriteUserDefined(element, glyph->GetUserDefined(),
+                     QStringLiteral("the glyph \"%1\"").arg(glyph->GetId()));
 }
 
 void CMsXmlDocLayoutWriter::writeImageRegionNode(CImageRegionInfo* info, CMsXmlNode* node)
@@ -866,15 +876,8 @@ void CMsXmlDocLayoutWriter::WriteReadingOrderGroup(CReadingOrderGroup* group, CM
         return;
     if (!group->GetCaption().isEmpty())
         AddString(node, u"caption", group->GetCaption());
-    if (!group->GetUserDefined().isEmpty()) {
-        const QString problem = AddKeptXml(node, group->GetUserDefined(),
-                                           [this](const CUniString& id) { return IsWritten(id); });
-        if (!problem.isEmpty())
-            m_Omissions.push_back(CUniString(
-                QStringLiteral(
-                    "The user-defined content of the reading-order group \"%1\" was left out: %2")
-                    .arg(group->GetId(), problem)));
-    }
+    WriteUserDefined(node, group->GetUserDefined(),
+                     QStringLiteral("the reading-order group \"%1\"").arg(group->GetId()));
     for (int i = 0; i < group->GetSize(); ++i) {
         CReadingOrderElement* element = group->GetElement(i);
         CMsXmlNode* child = nullptr;
@@ -898,6 +901,18 @@ void CMsXmlDocLayoutWriter::WriteReadingOrderGroup(CReadingOrderGroup* group, CM
         if (auto* subgroup = dynamic_cast<CReadingOrderGroup*>(element); subgroup && child)
             WriteOtherGroupAttributes(subgroup, child);
     }
+}
+
+void CMsXmlDocLayoutWriter::WriteUserDefined(CMsXmlNode* node, const CUniString& xml,
+                                             const QString& owner)
+{
+    if (xml.isEmpty())
+        return;
+    const QString problem =
+        AddKeptXml(node, xml, [this](const CUniString& id) { return IsWritten(id); });
+    if (!problem.isEmpty())
+        m_Omissions.push_back(CUniString(
+            QStringLiteral("The user-defined content of %1 was left out: %2").arg(owner, problem)));
 }
 
 void CMsXmlDocLayoutWriter::WriteOtherGroupAttributes(CReadingOrderGroup* group, CMsXmlNode* node)

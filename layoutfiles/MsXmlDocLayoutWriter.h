@@ -150,6 +150,9 @@ private:
     // The group's attributes that the editor keeps for it without using them; a reference among
     // them to an id that is not written is left out (and told), as the file would be invalid.
     void WriteOtherGroupAttributes(CReadingOrderGroup* group, CMsXmlNode* node);
+    // Appends the "UserDefined" element a file gave the owner, kept as XML text; content that does
+    // not parse or names an object that is not written is left out, and told.
+    void WriteUserDefined(CMsXmlNode* node, const CUniString& xml, const QString& owner);
     void WriteMetadata(CDocumentLayout* layout, CMsXmlNode* root, std::int64_t now);
     void WritePage(CDocumentLayout* layout, const CUniString& fileName, CMsXmlNode* root);
     // Border or print space; left out (and told) when its outline keeps fewer than two points.

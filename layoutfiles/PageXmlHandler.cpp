@@ -557,6 +557,7 @@ void CPageXmlHandler::CountLeftOut(const CUniString& name)
 
 void CPageXmlHandler::ParseMetadata(CMsXmlNode* node, CDocumentLayout* layout)
 {
+    layout->SetMetadataUserDefined(KeptUserDefined(node));
     for (CMsXmlNode* child : ChildElements(node)) {
         if (IsElement(child, "Creator")) {
             if (child->HasChildren())
@@ -618,6 +619,7 @@ void CPageXmlHandler::ParsePage(CDocumentLayout* layout, CMsXmlNode* node)
     if (node->HasAttribute("custom"))
         layout->SetCustomField(node->GetAttribute("custom"));
     layout->ForEachPageAttribute([node](auto& parameter) { ReadParameter(node, parameter); });
+    layout->SetPageUserDefined(KeptUserDefined(node));
 
     for (CMsXmlNode* child : ChildElements(node)) {
         if (IsElement(child, "AlternativeImage")) {
@@ -808,6 +810,7 @@ std::unique_ptr<CLayoutRegion> CPageXmlHandler::ParseRegion(CDocumentLayout* lay
         target->SetRegionInfo(ParseTypeInfo(target, node, layout));
     }
     ReadCustomAndComments(node, target);
+    target->SetUserDefined(KeptUserDefined(node));
 
     for (CMsXmlNode* child : ChildElements(node)) {
         if (IsElement(child, "Coords"))
@@ -880,6 +883,7 @@ void CPageXmlHandler::ParseTextLine(CDocumentLayout* layout, CTextRegionInfo* in
     line->ReserveWords(CountChildElements(node->GetNodeObject()));
 
     ReadOwnAttributes(node, line);
+    line->SetUserDefined(KeptUserDefined(node));
 
     xmlNodePtr textEquiv = nullptr;
     for (CMsXmlNode* child : ChildElements(node)) {
@@ -912,6 +916,7 @@ void CPageXmlHandler::ParseWord(CMsXmlNode* node, CDocumentLayout* layout, CText
     word->ReserveGlyphs(CountChildElements(node->GetNodeObject()));
 
     ReadOwnAttributes(node, word);
+    word->SetUserDefined(KeptUserDefined(node));
 
     xmlNodePtr textEquiv = nullptr;
     for (CMsXmlNode* child : ChildElements(node)) {
@@ -935,6 +940,7 @@ void CPageXmlHandler::ParseGlyph(CMsXmlNode* node, CDocumentLayout* layout, CWor
                                            [word](CGlyph* made) { word->AddGlyph(made); });
 
     ReadOwnAttributes(node, glyph);
+    glyph->SetUserDefined(KeptUserDefined(node));
 
     xmlNodePtr textEquiv = nullptr;
     for (CMsXmlNode* child : ChildElements(node)) {
@@ -1209,6 +1215,14 @@ void CPageXmlHandler::KeepGroupContent(CMsXmlNode* node, CReadingOrderGroup* gro
         attributes.emplace_back(name, node->GetAttribute(name));
     }
     group->SetOtherAttributes(std::move(attributes));
+    group->SetUserDefined(KeptUserDefined(node));
+}
+
+CUniString CPageXmlHandler::KeptUserDefined(CMsXmlNode* node)
+{
+    const xmlNodePtr element = node->GetNodeObject();
+    if (!element)
+        return CUniString();
     for (xmlNodePtr child = element->children; child; child = child->next) {
         if (child->type != XML_ELEMENT_NODE)
             continue;
@@ -1217,10 +1231,10 @@ void CPageXmlHandler::KeepGroupContent(CMsXmlNode* node, CReadingOrderGroup* gro
             continue;
         QString xml;
         AppendXml(child, m_NameSpace, xml);
-        group->SetUserDefined(CUniString(xml));
         child->_private = &m_WholeMark;
-        break;
+        return CUniString(xml);
     }
+    return CUniString();
 }
 
 void CPageXmlHandler::ParseGroup(CDocumentLayout* layout, CMsXmlNode* node,

@@ -135,6 +135,9 @@ private:
     // The group's attributes and "UserDefined" element that the editor does not use, kept so
     // that a save writes them back.
     void KeepGroupContent(CMsXmlNode* node, CReadingOrderGroup* group);
+    // The first "UserDefined" child of the element as XML text, empty when it has none; the
+    // child counts as read.
+    CUniString KeptUserDefined(CMsXmlNode* node);
     // Remembers an entry the group refused: its id is in the reading order already.
     void NoteLeftOutOrderEntry(CMsXmlNode* node, CReadingOrderElement* element,
                                CReadingOrderGroup* group);

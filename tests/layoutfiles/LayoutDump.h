@@ -106,7 +106,8 @@ inline std::string Base(CRegion* object)
            + " custom=" + (object->IsCustomFieldSet() ? Text(object->GetCustomField()) : "(unset)")
            + " comments=" + (object->IsCommentsSet() ? Text(object->GetComments()) : "(unset)")
            + " coords=" + Points(object->GetCoords())
-           + " attributes:" + Map(object->GetParameters());
+           + " attributes:" + Map(object->GetParameters())
+           + (object->GetUserDefined().isEmpty() ? "" : " " + Text(object->GetUserDefined()));
 }
 
 inline void Region(CLayoutRegion* region, const std::string& indent, std::ostringstream& out)
@@ -176,11 +177,15 @@ inline std::string Dump(CDocumentLayout* layout)
     out << "page id=" << Text(layout->GetGTSID()) << " creator=" << Text(layout->GetCreator())
         << " created=" << layout->GetCreated()
         << " comments=" << (layout->IsCommentsSet() ? Text(layout->GetComments()) : "(unset)")
+        << (layout->GetMetadataUserDefined().isEmpty()
+                ? ""
+                : " " + Text(layout->GetMetadataUserDefined()))
         << "\n";
     out << "page " << layout->GetWidth() << "x" << layout->GetHeight()
         << " type=" << (layout->IsPageTypeSet() ? Text(layout->GetPageType()) : "(unset)")
         << " custom=" << (layout->IsCustomFieldSet() ? Text(layout->GetCustomField()) : "(unset)")
         << " image=" << (layout->GetImageFileNameCol() ? layout->GetImageFileNameCol() : "(none)")
+        << (layout->GetPageUserDefined().isEmpty() ? "" : " " + Text(layout->GetPageUserDefined()))
         << "\n";
     for (CStringParameter* image : *layout->GetAlternativeImages())
         out << "alternative image " << Text(image->GetValue()) << " ("

@@ -368,7 +368,7 @@ TEST_P(PageSaveFidelityTest, SavedFileKeepsWhatWasReadAndTheWarningListsTheRest)
 
 INSTANTIATE_TEST_SUITE_P(EveryVersion, PageSaveFidelityTest,
                          ::testing::Values(Fixture{"page-2010-03-19.xml", "10001"},
-                                           Fixture{"page-2013-07-15.xml", "10022"},
+                                           Fixture{"page-2013-07-15.xml", ""},
                                            Fixture{"page-2017-07-15.xml", "10021"},
                                            Fixture{"page-2018-07-15.xml", "10021"},
                                            Fixture{"page-2019-07-15.xml", "10021"}),
