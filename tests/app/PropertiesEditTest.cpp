@@ -52,19 +52,25 @@ constexpr Target GERMAN_WORD{Qt::Key_F8, 150, 60};
 constexpr Target GLYPH{Qt::Key_F9, 70, 60};
 
 // The page: a text region with lines, words and a glyph, some attributes set, and one region of
-// each other type.
+// each other type; objects of every kind carry another tool's "UserDefined" element.
 QString PageBody()
 {
     const auto box = TestSupport::PageFiles::Box;
     QString body =
         QStringLiteral("<TextRegion id=\"t1\" leading=\"5\" indented=\"true\" custom=\"kept\">%1"
+                       "<UserDefined><UserAttribute name=\"of\" value=\"t1\"/></UserDefined>"
                        "<TextLine id=\"tl1\">%2"
                        "<Word id=\"tw1\" language=\"German\">%3"
-                       "<Glyph id=\"tg1\">%4<TextEquiv><Unicode>E</Unicode></TextEquiv></Glyph>"
-                       "<TextEquiv><Unicode>Ein</Unicode></TextEquiv></Word>"
+                       "<Glyph id=\"tg1\">%4<TextEquiv><Unicode>E</Unicode></TextEquiv>"
+                       "<UserDefined><UserAttribute name=\"of\" value=\"tg1\"/></UserDefined>"
+                       "</Glyph><TextEquiv><Unicode>Ein</Unicode></TextEquiv>"
+                       "<UserDefined><UserAttribute name=\"of\" value=\"tw1\"/></UserDefined>"
+                       "</Word>"
                        "<Word id=\"tw2\">%5<TextEquiv><Unicode>two</Unicode></TextEquiv></Word>"
                        "<TextEquiv><Unicode>Ein two</Unicode></TextEquiv>"
-                       "<TextStyle fontSize=\"11.50000\"/></TextLine>"
+                       "<TextStyle fontSize=\"11.50000\"/>"
+                       "<UserDefined><UserAttribute name=\"of\" value=\"tl1\"/></UserDefined>"
+                       "</TextLine>"
                        "<TextLine id=\"tl2\">%6"
                        "<Word id=\"tw3\">%7<TextEquiv><Unicode>three</Unicode></TextEquiv></Word>"
                        "<TextEquiv><Unicode>three</Unicode></TextEquiv></TextLine>"
@@ -79,7 +85,8 @@ QString PageBody()
     for (int i = 0; i < 12; ++i) {
         const int x = 20 + (i % 4) * 240;
         const int y = 220 + (i / 4) * 180;
-        body += QStringLiteral("<%1 id=\"r%2\">%3</%1>")
+        body += QStringLiteral("<%1 id=\"r%2\">%3<UserDefined><UserAttribute name=\"of\" "
+                               "value=\"r%2\"/></UserDefined></%1>")
                     .arg(QLatin1String(types[i]))
                     .arg(i)
                     .arg(box(x, y, x + 210, y + 160));
