@@ -104,9 +104,14 @@ public:
     void SetComments(const CUniString& value) { Notes().m_Comments.SetValue(value); }
     bool IsCommentsSet() const { return ReadNotes().m_Comments.IsSet(); }
     // The object's "UserDefined" element as a file gave it, as XML text (empty when none): the
-    // editor does not use it, a save writes it back.
+    // editor does not use it, a save writes it back. Setting it empty makes no notes block, as
+    // the reader does for every object.
     const CUniString& GetUserDefined() const { return ReadNotes().m_UserDefined; }
-    void SetUserDefined(const CUniString& xml) { Notes().m_UserDefined = xml; }
+    void SetUserDefined(const CUniString& xml)
+    {
+        if (m_Notes || !xml.isEmpty())
+            Notes().m_UserDefined = xml;
+    }
 
     // Listeners are not owned. The same listener may be added more than once; RemoveListener
     // removes its first entry and may be called from inside RegionDeleted.
