@@ -52,9 +52,11 @@ void CRecentDocuments::Load()
         CStringParameter* path = StoredText(m_Settings, id);
         CStringParameter* colour = StoredText(m_Settings, id + 1);
         CStringParameter* bilevel = StoredText(m_Settings, id + 2);
-        // A folder that took the document's name is no document.
+        // A folder that took the document's name is no document. A path stored twice (a settings
+        // file edited or merged by hand) keeps its more recent place only: AddEntry updates
+        // one entry per path.
         if (!path || !colour || !bilevel || path->GetValue().isEmpty()
-            || !QFileInfo(path->GetValue()).isFile())
+            || !QFileInfo(path->GetValue()).isFile() || Find(path->GetValue()))
             continue;
         m_Entries.push_back(std::make_unique<CRecentDocumentEntry>(
             path->GetValue(), colour->GetValue(), bilevel->GetValue()));
@@ -66,12 +68,10 @@ void CRecentDocuments::AddEntry(const CUniString& path, const CUniString& colour
 {
     {
         CSingleLock lock(m_Lock);
-        for (const auto& entry : m_Entries) {
-            if (entry->GetFilePath() == path) {
-                entry->SetColorImage(colourImage);
-                entry->SetBilevelImage(bilevelImage);
-                return;
-            }
+        if (CRecentDocumentEntry* entry = Find(path)) {
+            entry->SetColorImage(colourImage);
+            entry->SetBilevelImage(bilevelImage);
+            return;
         }
         m_Entries.push_front(
             std::make_unique<CRecentDocumentEntry>(path, colourImage, bilevelImage));
@@ -103,6 +103,14 @@ void CRecentDocuments::Save()
         Store(m_Settings, id + 1, KEY_COLOUR, entry->GetColorImage());
         Store(m_Settings, id + 2, KEY_BILEVEL, entry->GetBilevelImage());
     }
+}
+
+CRecentDocumentEntry* CRecentDocuments::Find(const CUniString& path) const
+{
+    for (const auto& entry : m_Entries)
+        if (entry->GetFilePath() == path)
+            return entry.get();
+    return nullptr;
 }
 
 std::unique_ptr<CSingleLock> CRecentDocuments::Lock()

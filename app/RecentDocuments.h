@@ -53,6 +53,8 @@ public:
 
 private:
     void Load();
+    // The entry with exactly this path, or null; the caller holds the lock.
+    CRecentDocumentEntry* Find(const CUniString& path) const;
     // Tells the listeners on the GUI thread; the caller holds no lock of the list.
     void NotifyListeners();
     void CallListeners();

@@ -1,6 +1,7 @@
 #include "app/RecentDocuments.h"
 #include "app/RecentDocumentsChangeListener.h"
 
+#include "foundation/MsXmlParameterReader.h"
 #include "foundation/MsXmlParameterWriter.h"
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
@@ -153,6 +154,65 @@ TEST_F(RecentDocumentsTest, APathTheSettingsFileCannotHoldIsNotStoredAndTheSetti
     EXPECT_EQ(stored->GetValue().toStdString(), kept.toStdString());
     const QString file = m_Folder.path() + QStringLiteral("/settings.xml");
     EXPECT_TRUE(CMsXmlParameterWriter().WriteParameters(&m_Settings, file.toUtf8().constData()));
+}
+
+TEST_F(RecentDocumentsTest, OddNamesComeBackFromTheSettingsFileAsTheyWere)
+{
+    const std::vector<QString> names = {QStringLiteral("a b#%20c.xml"),
+                                        QStringLiteral("line\nbreak.xml"),
+                                        QStringLiteral("tab\tand  two spaces .xml"),
+                                        QStringLiteral("<i>&amp;\"'.xml"),
+                                        QStringLiteral("Seite \u00e4\u4e00\U0001F600.xml"),
+                                        QString(200, QLatin1Char('x')) + ".xml"};
+    std::vector<QString> added;
+    const QString file = m_Folder.path() + QStringLiteral("/settings.xml");
+    {
+        CRecentDocuments list(&m_Settings);
+        for (const QString& name : names) {
+            added.insert(added.begin(), Document(name));
+            list.AddEntry(CUniString(added.front()), CUniString(added.front() + ".tif"),
+                          CUniString(""));
+        }
+        list.Save();
+        ASSERT_TRUE(
+            CMsXmlParameterWriter().WriteParameters(&m_Settings, file.toUtf8().constData()));
+    }
+    std::unique_ptr<CParameterMap> read(
+        CMsXmlParameterReader().ReadParameters(file.toUtf8().constData()));
+    ASSERT_NE(read, nullptr);
+    CRecentDocuments next(read.get());
+    EXPECT_EQ(Paths(next), added);
+    EXPECT_EQ(next.GetEntry(0)->GetColorImage(), added.front() + ".tif");
+    EXPECT_EQ(next.GetEntry(1)->GetDisplayName(), names[names.size() - 2]);
+    read->DeleteAll();
+}
+
+TEST_F(RecentDocumentsTest, AStoredListWithADocumentTwiceShowsItOnceInItsFirstPlace)
+{
+    const CUniString a = Document(QStringLiteral("a.xml"));
+    const CUniString b = Document(QStringLiteral("b.xml"));
+    // As a hand-edited or merged settings file may hold them.
+    const std::vector<std::pair<CUniString, const char*>> stored = {
+        {a, "a1.tif"}, {b, "b.tif"}, {a, "a2.tif"}, {b, "b2.tif"}};
+    for (int k = 0; k < static_cast<int>(stored.size()); ++k) {
+        m_Settings.Add(new CStringParameter(5100 + 10 * k, "recentDocFilePath", "recentDocFilePath",
+                                            stored[k].first));
+        m_Settings.Add(new CStringParameter(5101 + 10 * k, "recentDocColorImage",
+                                            "recentDocColorImage", CUniString(stored[k].second)));
+        m_Settings.Add(new CStringParameter(5102 + 10 * k, "recentDocBilevelImage",
+                                            "recentDocBilevelImage", CUniString("")));
+    }
+    CRecentDocuments list(&m_Settings);
+    EXPECT_EQ(Paths(list), (std::vector<QString>{a, b}));
+    EXPECT_EQ(list.GetEntry(0)->GetColorImage(), QStringLiteral("a1.tif"));
+    // Room for eight more before the oldest goes.
+    for (int i = 0; i < 8; ++i)
+        list.AddEntry(Document(QStringLiteral("more%1.xml").arg(i)), CUniString(""),
+                      CUniString(""));
+    EXPECT_EQ(list.GetCount(), 10);
+    EXPECT_EQ(list.GetEntry(9)->GetFilePath(), QString(b));
+    list.Save();
+    EXPECT_EQ(m_Settings.GetSize(), 30);
 }
 
 TEST_F(RecentDocumentsTest, WithoutSettingsTheListStartsEmptyAndSavesNothing)
