@@ -6,6 +6,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QUrl>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -15,9 +16,10 @@ namespace Ostrel {
 namespace {
 
 constexpr int WAIT_MS = 5000;
-// The path ends with a newline; the receipt is one byte.
+// The path, percent-encoded so that a line break in a file name cannot end it early, ends with a
+// newline; the receipt is one byte.
 constexpr char RECEIPT = 'K';
-// A path of the file system in UTF-8 with its line end.
+// A path of the file system in UTF-8, each byte as three characters at worst, with its line end.
 constexpr qint64 MAX_MESSAGE_BYTES = 4096 * 4;
 
 QString RuntimeFolder()
@@ -111,7 +113,7 @@ void CInstanceHandOver::OnReadyRead(QLocalSocket* socket)
         socket->abort();
         return;
     }
-    const QString path = QString::fromUtf8(line).chopped(1);
+    const QString path = QString::fromUtf8(QByteArray::fromPercentEncoding(line.chopped(1)));
     if (!m_Receiver || path.isEmpty() || !QFileInfo(path).isAbsolute()) {
         socket->disconnectFromServer();
         return;
@@ -154,7 +156,8 @@ int CInstanceHandOver::CountInstances() const
 
 int CInstanceHandOver::SendFileToOtherInstances(const CUniString& file) const
 {
-    const QByteArray message = QFileInfo(file).absoluteFilePath().toUtf8() + '\n';
+    const QByteArray message =
+        QUrl::toPercentEncoding(QFileInfo(file).absoluteFilePath(), QByteArrayLiteral("/")) + '\n';
     int confirmed = 0;
     for (const QString& name : InstanceSockets()) {
         if (name == GetServerName())

@@ -3,7 +3,8 @@
 // local socket in the user's runtime folder, named from the window class name, the user and the
 // process id; only the same user can connect (owner-only folder and socket, and each end checks
 // the other's user). A new instance started with a file counts the others and, when there are any,
-// sends each the file's absolute path as UTF-8 and waits for its receipt.
+// sends each the file's absolute path (UTF-8, percent-encoded, on one line) and waits for its
+// receipt.
 //
 // GUI thread only.
 

@@ -66,11 +66,12 @@ public:
         m_HandedOver.notify_all();
     }
     // The receipt goes out before the file is opened, so a sender may return first: wait for
-    // the receiver's thread to record the path.
-    std::vector<QString> PathsOnceHandedOver() const
+    // the receiver's thread to record the paths.
+    std::vector<QString> PathsOnceHandedOver(std::size_t count = 1) const
     {
         std::unique_lock<std::mutex> guard(m_Lock);
-        m_HandedOver.wait_for(guard, std::chrono::seconds(10), [this] { return !m_Paths.empty(); });
+        m_HandedOver.wait_for(guard, std::chrono::seconds(10),
+                              [this, count] { return m_Paths.size() >= count; });
         return m_Paths;
     }
     bool m_Listening = false;
@@ -125,6 +126,19 @@ TEST_F(InstanceHandOver, CountsLiveInstancesAndSendsTheAbsolutePathToEachOther)
     EXPECT_EQ(self.SendFileToOtherInstances(Ostrel::CUniString(path)), 2);
     EXPECT_EQ(first.PathsOnceHandedOver(), std::vector<QString>{path});
     EXPECT_EQ(second.PathsOnceHandedOver(), std::vector<QString>{path});
+}
+
+TEST_F(InstanceHandOver, ANameWithALineBreakOrPercentSignsArrivesWhole)
+{
+    RecordingInstance other(111);
+    ASSERT_TRUE(other.m_Listening);
+    Ostrel::CInstanceHandOver self(nullptr, 110);
+    // Cut at its line break, the first name would open /pages/page.xml, another document.
+    const std::vector<QString> paths = {QStringLiteral("/pages/page.xml\nold copy.xml"),
+                                        QStringLiteral("/pages/100% a%20b%zz.xml")};
+    for (const QString& path : paths)
+        EXPECT_EQ(self.SendFileToOtherInstances(Ostrel::CUniString(path)), 1);
+    EXPECT_EQ(other.PathsOnceHandedOver(2), paths);
 }
 
 TEST_F(InstanceHandOver, ANewEditorWithAFileHandsItOverAndEndsWithoutAWindow)
