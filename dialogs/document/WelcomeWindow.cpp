@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QTextDocument>
 
 #include <functional>
 
@@ -360,7 +361,9 @@ void CWelcomeWindow::RecentDocumentsChanged()
             const CRecentDocumentLink& entry = entries[static_cast<std::size_t>(i)];
             link->setText(
                 QStringLiteral("<a href=\"#\">%1</a>").arg(entry.displayName.toHtmlEscaped()));
-            link->setToolTip(entry.path);
+            // A tooltip that looks like markup is shown as markup: a file named "<i>a&amp;.xml"
+            // would show as another, italic name.
+            link->setToolTip(Qt::convertFromPlainText(entry.path, Qt::WhiteSpacePre));
             link->show();
         } else {
             link->hide();

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QTest>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,16 @@ QLabel* Label(CWelcomeWindow& window, const QString& name)
     return window.findChild<QLabel*>(name);
 }
 
+// What a tooltip shows.
+QString ShownText(const QString& toolTip)
+{
+    if (!Qt::mightBeRichText(toolTip))
+        return toolTip;
+    QTextDocument document;
+    document.setHtml(toolTip);
+    return document.toPlainText();
+}
+
 TEST(WelcomeWindowTest, RecentLinksFollowTheListAndOpenTheirDocument)
 {
     RecordingWelcomeHost host;
@@ -85,7 +96,7 @@ TEST(WelcomeWindowTest, RecentLinksFollowTheListAndOpenTheirDocument)
         for (int i = 0; i < 10; ++i)
             EXPECT_EQ(Label(window, QStringLiteral("link_%1").arg(10010 + i))->isVisible(), i < 3)
                 << i;
-        EXPECT_EQ(Label(window, QStringLiteral("link_10011"))->toolTip(),
+        EXPECT_EQ(ShownText(Label(window, QStringLiteral("link_10011"))->toolTip()),
                   QStringLiteral("/data/page1.xml"));
         host.AddRecent(9);
         window.RecentDocumentsChanged();
@@ -107,6 +118,25 @@ TEST(WelcomeWindowTest, RecentLinksFollowTheListAndOpenTheirDocument)
                                     QStringLiteral("command 57601"),
                                     QStringLiteral("open file:///help/guide.pdf"),
                                     QStringLiteral("open https://maker.invalid/")}));
+}
+
+TEST(WelcomeWindowTest, ALinkShowsAnOddNameAndItsPathAsTheyAre)
+{
+    RecordingWelcomeHost host;
+    const std::vector<QString> names = {QStringLiteral("<i>it&amp;.xml"),
+                                        QStringLiteral("two  spaces.xml"),
+                                        QStringLiteral("line\nbreak.xml")};
+    for (const QString& name : names)
+        host.recent.push_back({CUniString(name), CUniString(QStringLiteral("/data/") + name)});
+    CWelcomeWindow window(host);
+    window.show();
+    for (int i = 0; i < static_cast<int>(names.size()); ++i) {
+        QLabel* link = Label(window, QStringLiteral("link_%1").arg(10010 + i));
+        EXPECT_EQ(ShownText(link->toolTip()), QStringLiteral("/data/") + names[i]) << i;
+        QTextDocument shown;
+        shown.setHtml(link->text());
+        EXPECT_EQ(shown.toPlainText().simplified(), names[i].simplified()) << i;
+    }
 }
 
 TEST(WelcomeWindowTest, TheStartUpBoxStoresItsChoiceAtOnce)
