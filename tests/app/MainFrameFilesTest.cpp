@@ -76,6 +76,46 @@ TEST_F(MainFrameFiles, DroppedFilesOpenByTypeUnderTheirOwnNames)
     EXPECT_EQ(ActiveView()->GetDocument()->GetPathToLoad(), page);
 }
 
+TEST_F(MainFrameFiles, ADropOfPagesFoldersAndOtherFilesOpensEachPageOnceAndSaysWhyTheRestDoNot)
+{
+    StartApp();
+    CDocumentView* edited = OpenPage(QStringLiteral("edited"), 40, 30);
+    ASSERT_NE(edited, nullptr);
+    edited->GetDocument()->GetDocumentLayout()->SetCreator(CUniString("edited"));
+    edited->GetDocument()->SetModifiedFlag(true);
+    WriteColourImage(QStringLiteral("scan.png"), 40, 30);
+    const QString page =
+        WritePage(QStringLiteral("page.xml"), QStringLiteral("scan.png"), 40, 30, QString());
+    ASSERT_TRUE(QDir(m_Pages.path()).mkdir(QStringLiteral("folder")));
+    ASSERT_TRUE(QDir(m_Pages.path()).mkdir(QStringLiteral("folder.xml")));
+    const QString notes = ProgramFolder::WriteAt(Path(QStringLiteral("notes.txt")), "notes");
+
+    // The page's image question comes from its loading, after the drop's own messages.
+    for (int i = 0; i < 4; ++i)
+        m_Prompts.ExpectMessage();
+    m_Prompts.ExpectChoice(CONTINUE_WITHOUT_PARTNER);
+    const std::size_t before = m_Prompts.Asked().size();
+    m_Frame->OnDropFiles({page, Path(QStringLiteral("folder")), page,
+                          Path(QStringLiteral("folder.xml")), notes,
+                          Path(QStringLiteral("gone.xml")), Path(QStringLiteral("edited.xml"))});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_Prompts.AllAnswered(); }, 10000));
+    QStringList texts;
+    const auto asked = m_Prompts.Asked();
+    for (std::size_t i = before; i < asked.size(); ++i)
+        if (asked[i].kind == Kind::Message)
+            texts << asked[i].text.section(QLatin1Char('\n'), -1);
+    EXPECT_EQ(texts,
+              (QStringList{QStringLiteral("Please use an image (TIF, PNG, JPG) or PAGE XML file."),
+                           QStringLiteral("It is not a file."),
+                           QStringLiteral("Please use an image (TIF, PNG, JPG) or PAGE XML file."),
+                           QStringLiteral("No such file or directory")}));
+    EXPECT_EQ(WindowCount(), 2);
+    // The page already open was only brought to the front, its edits kept.
+    EXPECT_EQ(ActiveView(), edited);
+    EXPECT_TRUE(edited->GetDocument()->IsModified());
+    EXPECT_EQ(QString(edited->GetDocument()->GetDocumentLayout()->GetCreator()), "edited");
+}
+
 TEST_F(MainFrameFiles, AHandedOverImageOpensAndAnEmptyNameIsIgnored)
 {
     StartApp();
