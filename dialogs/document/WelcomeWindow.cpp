@@ -359,8 +359,11 @@ void CWelcomeWindow::RecentDocumentsChanged()
         QLabel* link = m_RecentLinks[static_cast<std::size_t>(i)];
         if (i < static_cast<int>(entries.size())) {
             const CRecentDocumentLink& entry = entries[static_cast<std::size_t>(i)];
-            link->setText(
-                QStringLiteral("<a href=\"#\">%1</a>").arg(entry.displayName.toHtmlEscaped()));
+            // Cut in the middle: long names of one collection differ at their end, and cut off
+            // there they would read the same.
+            const QString shown =
+                link->fontMetrics().elidedText(entry.displayName, Qt::ElideMiddle, link->width());
+            link->setText(QStringLiteral("<a href=\"#\">%1</a>").arg(shown.toHtmlEscaped()));
             // A tooltip that looks like markup is shown as markup: a file named "<i>a&amp;.xml"
             // would show as another, italic name.
             link->setToolTip(Qt::convertFromPlainText(entry.path, Qt::WhiteSpacePre));

@@ -139,6 +139,28 @@ TEST(WelcomeWindowTest, ALinkShowsAnOddNameAndItsPathAsTheyAre)
     }
 }
 
+TEST(WelcomeWindowTest, LongNamesThatDifferAtTheirEndShowDifferentLinks)
+{
+    RecordingWelcomeHost host;
+    const QString stem = QStringLiteral("letters_of_the_town_archive_volume_twelve_page_");
+    for (const char* page : {"0001.xml", "0002.xml"})
+        host.recent.push_back({CUniString(stem + QLatin1String(page)),
+                               CUniString(QStringLiteral("/data/") + stem + QLatin1String(page))});
+    CWelcomeWindow window(host);
+    window.show();
+    QStringList shown;
+    for (const char* name : {"link_10010", "link_10011"}) {
+        QLabel* link = Label(window, QLatin1String(name));
+        QTextDocument text;
+        text.setHtml(link->text());
+        shown << text.toPlainText();
+        EXPECT_LE(link->fontMetrics().horizontalAdvance(shown.back()), link->width()) << name;
+    }
+    EXPECT_TRUE(shown[0].endsWith(QLatin1String("0001.xml"))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[1].endsWith(QLatin1String("0002.xml"))) << shown[1].toStdString();
+    EXPECT_TRUE(shown[0].startsWith(QLatin1String("letters"))) << shown[0].toStdString();
+}
+
 TEST(WelcomeWindowTest, TheStartUpBoxStoresItsChoiceAtOnce)
 {
     RecordingWelcomeHost host;
