@@ -1,5 +1,6 @@
 #include "imaging/ImageFileHeader.h"
 
+#include "foundation/ExtraFileHelper.h"
 #include "geometry/ImageLimits.h"
 #include "imaging/TiffFile.h"
 
@@ -284,6 +285,17 @@ std::string ImageFileRefusal(const std::string& path)
         || !TIFFGetField(file.Get(), TIFFTAG_IMAGELENGTH, &height))
         return "the TIFF directory does not give the size";
     return SizeRefusal(width, height);
+}
+
+int CountTiffPages(const CUniString& path)
+{
+    if (path.isEmpty() || !CExtraFileHelper::FileExists(path))
+        return 0;
+    const QByteArray narrow = path.toUtf8();
+    if (ReadImageFileHeader(narrow.toStdString()).format != ImageFileFormat::Tiff)
+        return 0;
+    CTiffFile file(narrow.constData(), "r");
+    return file.IsOpen() ? static_cast<int>(TIFFNumberOfDirectories(file.Get())) : 0;
 }
 
 } // namespace Ostrel

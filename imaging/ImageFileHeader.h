@@ -4,6 +4,8 @@
 // file (including formats the image library could decode but whose headers are not read here)
 // is of unknown format.
 
+#include "foundation/UniString.h"
+
 #include <cstdint>
 #include <string>
 
@@ -33,5 +35,9 @@ std::string SizeRefusal(std::int64_t width, std::int64_t height);
 // Why the image file at the UTF-8 path is not decoded, told before any decoder sees it: as
 // HeaderRefusal, and for a TIFF file the size of its first directory. Empty when it may be.
 std::string ImageFileRefusal(const std::string& path);
+
+// The number of pages (directories) of a TIFF file, whatever its name; 0 when the file is
+// missing or no TIFF file.
+int CountTiffPages(const CUniString& path);
 
 } // namespace Ostrel

@@ -5,6 +5,7 @@
 // The functions keep no state and may run on any thread.
 
 #include "foundation/UniString.h"
+#include "imaging/ImageFileHeader.h"
 #include "imaging/OpenCvImage.h"
 
 #include <memory>
@@ -29,10 +30,6 @@ COpenCvImage* LoadOpenCvImage(const CUniString& path, int mode = 1);
 // whose unit is "none" has no known resolution), its unit and the page's tags of a file whose
 // name ends in .tif or .tiff, any case; all zero when nothing could be read. Never null.
 std::unique_ptr<ImageFileInfo> ReadTiffImageInfo(const CUniString& path);
-
-// The number of pages (directories) of a TIFF file, whatever its name; 0 when the file is
-// missing or no TIFF file.
-int CountTiffPages(const CUniString& path);
 
 // Writes the image. A bi-level image to a path ending in .tif or .tiff (any case) becomes a
 // 1-bit TIFF (a pixel darker than half the white value black) with the image's resolution in the

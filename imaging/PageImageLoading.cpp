@@ -103,17 +103,6 @@ std::unique_ptr<ImageFileInfo> ReadTiffImageInfo(const CUniString& path)
     return InfoOf(file);
 }
 
-int CountTiffPages(const CUniString& path)
-{
-    if (path.isEmpty() || !CExtraFileHelper::FileExists(path))
-        return 0;
-    const QByteArray narrow = path.toUtf8();
-    if (ReadImageFileHeader(narrow.toStdString()).format != ImageFileFormat::Tiff)
-        return 0;
-    CTiffFile file(narrow.constData(), "r");
-    return file.IsOpen() ? static_cast<int>(TIFFNumberOfDirectories(file.Get())) : 0;
-}
-
 COpenCvImage* LoadPageImage(const CUniString& path, int mode, DecodeOtherFormat decodeOther)
 {
     if (path.isEmpty() || !CExtraFileHelper::FileExists(path))

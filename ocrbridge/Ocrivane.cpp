@@ -5,6 +5,7 @@
 
 #include "foundation/UniString.h"
 #include "geometry/RegionPointList.h"
+#include "imaging/ImageFileHeader.h"
 #include "ocrbridge/ClippingPolygonFile.h"
 #include "ocrbridge/DebugOutput.h"
 #include "ocrbridge/OutputFile.h"
@@ -294,6 +295,11 @@ int main(int argc, char** argv)
         DebugPrint("Error: export not successful.\n");
         return EXIT_EXPORT_FAILED;
     }
+    // The result holds one page: the others of the file must not pass for having been read.
+    if (const int pages = CountTiffPages(options.inputImage); pages > 1)
+        PrintError(CUniString(QStringLiteral("%1 holds %2 pages: only the first was recognised.")
+                                  .arg(options.inputImage)
+                                  .arg(pages)));
     DebugPrint("Done\n");
     return EXIT_WRITTEN;
 }

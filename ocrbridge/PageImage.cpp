@@ -2,6 +2,7 @@
 
 #include "geometry/RegionPointList.h"
 #include "imaging/ImageFileHeader.h"
+#include "imaging/TiffFile.h"
 #include "ocrbridge/PolygonMask.h"
 
 #include <QFile>
@@ -32,6 +33,80 @@ std::string FileRefusal(const QString& path)
     return std::string();
 }
 
+std::uint64_t ReadNumber(const QByteArray& bytes, qsizetype at, int size, bool bigEndian)
+{
+    std::uint64_t value = 0;
+    for (int i = 0; i < size; ++i) {
+        const auto byte = std::uint8_t(bytes[at + (bigEndian ? i : size - 1 - i)]);
+        value = (value << 8) | byte;
+    }
+    return value;
+}
+
+// Sets the orientation of the TIFF's first directory to top-left in its bytes. False when the
+// directory holds no orientation entry of a single number.
+bool ClearTiffOrientation(QByteArray& bytes)
+{
+    if (bytes.size() < 16)
+        return false;
+    const bool bigEndian = bytes[0] == 'M';
+    const bool big = ReadNumber(bytes, 2, 2, bigEndian) == 43;
+    // Offsets, and an entry's count and value field, are 8 bytes wide in a big TIFF file.
+    const int fieldSize = big ? 8 : 4;
+    const int countSize = big ? 8 : 2;
+    const int entrySize = big ? 20 : 12;
+    const std::uint64_t directory = ReadNumber(bytes, fieldSize, fieldSize, bigEndian);
+    const auto size = std::uint64_t(bytes.size());
+    if (directory > size || size - directory < std::uint64_t(countSize))
+        return false;
+    const std::uint64_t count = ReadNumber(bytes, qsizetype(directory), countSize, bigEndian);
+    const std::uint64_t first = directory + std::uint64_t(countSize);
+    for (std::uint64_t i = 0; i < count && first + (i + 1) * entrySize <= size; ++i) {
+        const auto entry = qsizetype(first + i * entrySize);
+        if (ReadNumber(bytes, entry, 2, bigEndian) != TIFFTAG_ORIENTATION
+            || ReadNumber(bytes, entry + 4, fieldSize, bigEndian) != 1)
+            continue;
+        const std::uint64_t type = ReadNumber(bytes, entry + 2, 2, bigEndian);
+        const int width = type == TIFF_SHORT ? 2 : type == TIFF_LONG ? 4 : 0;
+        if (width == 0)
+            return false;
+        // A single number lies at the start of the entry's value field.
+        const qsizetype value = entry + 4 + fieldSize;
+        for (int b = 0; b < width; ++b)
+            bytes[value + b] = 0;
+        bytes[value + (bigEndian ? width - 1 : 0)] = char(ORIENTATION_TOPLEFT);
+        return true;
+    }
+    return false;
+}
+
+// True when the file is a TIFF whose first page is stored in another orientation than top-left.
+// The image library turns or mirrors such a page, while the editor shows the rows as stored:
+// the results would not lie on the page the user sees.
+bool IsTurnedTiff(const QByteArray& narrow)
+{
+    if (ReadImageFileHeader(narrow.toStdString()).format != ImageFileFormat::Tiff)
+        return false;
+    CTiffFile tiff(narrow.constData(), "r");
+    std::uint16_t orientation = ORIENTATION_TOPLEFT;
+    return tiff.IsOpen() && TIFFGetField(tiff.Get(), TIFFTAG_ORIENTATION, &orientation)
+           && orientation != ORIENTATION_TOPLEFT;
+}
+
+// The first page of the TIFF file with its rows and columns as stored; null when it cannot be
+// read so.
+Pix* ReadTiffRowsAsStored(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    QByteArray bytes = file.readAll();
+    if (!ClearTiffOrientation(bytes))
+        return nullptr;
+    return pixReadMemTiff(reinterpret_cast<const l_uint8*>(bytes.constData()),
+                          std::size_t(bytes.size()), 0);
+}
+
 } // namespace
 
 Pix* ReadPageImage(const CUniString& path, CUniString& error)
@@ -40,7 +115,10 @@ Pix* ReadPageImage(const CUniString& path, CUniString& error)
     std::string refusal = FileRefusal(path);
     if (refusal.empty())
         refusal = ImageFileRefusal(narrow.toStdString());
-    Pix* image = refusal.empty() ? pixRead(narrow.constData()) : nullptr;
+    Pix* image = nullptr;
+    if (refusal.empty()) {
+        image = IsTurnedTiff(narrow) ? ReadTiffRowsAsStored(path) : pixRead(narrow.constData());
+    }
     if (image == nullptr)
         error =
             CUniString(QStringLiteral("Image not read: %1: %2")

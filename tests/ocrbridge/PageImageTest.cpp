@@ -1,0 +1,176 @@
+// Reading the page image for the engine: the pixels must be those the editor shows, whatever
+// orientation a TIFF file declares, and a file of several pages is reported.
+
+#include "OcrivaneRun.h"
+#include "imaging/TiffFile.h"
+#include "ocrbridge/PageImage.h"
+#include "support/TempFolder.h"
+
+#include <allheaders.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace OcrivaneTest;
+using namespace Ostrel;
+using TestSupport::TempFolder;
+
+namespace {
+
+constexpr int kWidth = 6;
+constexpr int kHeight = 4;
+
+struct Layout
+{
+    const char* what;
+    int bitsPerSample;
+    int samples;
+};
+
+// A white page of kWidth x kHeight pixels per page, with one black pixel stored in row 0,
+// column 1, declaring the orientation. mode is libtiff's ("w" or "w8" for BigTIFF).
+bool WriteTiff(const QString& path, const Layout& layout, int orientation, int pages = 1,
+               const char* mode = "w")
+{
+    CTiffFile file(path.toUtf8().constData(), mode);
+    if (!file.IsOpen())
+        return false;
+    TIFF* tiff = file.Get();
+    const bool bilevel = layout.bitsPerSample == 1;
+    for (int page = 0; page < pages; ++page) {
+        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kWidth);
+        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kHeight);
+        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, layout.bitsPerSample);
+        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, layout.samples);
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC,
+                     bilevel               ? PHOTOMETRIC_MINISWHITE
+                     : layout.samples == 3 ? PHOTOMETRIC_RGB
+                                           : PHOTOMETRIC_MINISBLACK);
+        TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, kHeight);
+        TIFFSetField(tiff, TIFFTAG_ORIENTATION, orientation);
+        for (int y = 0; y < kHeight; ++y) {
+            std::vector<unsigned char> row(std::size_t(kWidth * layout.samples), 255);
+            if (bilevel) {
+                row.assign(1, y == 0 ? 0x40 : 0x00);
+            } else if (y == 0) {
+                for (int s = 0; s < layout.samples; ++s)
+                    row[std::size_t(layout.samples + s)] = 0;
+            }
+            if (TIFFWriteScanline(tiff, row.data(), std::uint32_t(y), 0) < 0)
+                return false;
+        }
+        if (!TIFFWriteDirectory(tiff))
+            return false;
+    }
+    return file.Close();
+}
+
+struct PixDeleter
+{
+    void operator()(Pix* image) const { pixDestroy(&image); }
+};
+using PixPtr = std::unique_ptr<Pix, PixDeleter>;
+
+// The places of the dark pixels, as (x, y) in rows from the top.
+std::vector<std::pair<int, int>> DarkPixels(Pix* image)
+{
+    PixPtr grey(pixConvertTo8(image, 0));
+    std::vector<std::pair<int, int>> dark;
+    for (int y = 0; grey && y < int(pixGetHeight(grey.get())); ++y)
+        for (int x = 0; x < int(pixGetWidth(grey.get())); ++x) {
+            l_uint32 value = 0;
+            pixGetPixel(grey.get(), x, y, &value);
+            if (value < 128)
+                dark.emplace_back(x, y);
+        }
+    return dark;
+}
+
+TEST(PageImageTest, TiffRowsAreReadAsStoredWhateverTheOrientation)
+{
+    TempFolder folder;
+    ASSERT_TRUE(folder.IsValid());
+    const Layout layouts[] = {{"bi-level", 1, 1}, {"grey", 8, 1}, {"colour", 8, 3}};
+    const std::vector<std::pair<int, int>> stored = {{1, 0}};
+    for (const char* mode : {"w", "w8"}) {
+        for (const Layout& layout : layouts) {
+            for (int orientation = ORIENTATION_TOPLEFT; orientation <= ORIENTATION_LEFTBOT;
+                 ++orientation) {
+                SCOPED_TRACE(testing::Message()
+                             << mode << " " << layout.what << " orientation " << orientation);
+                const QString path = folder.QPath("page.tif");
+                ASSERT_TRUE(WriteTiff(path, layout, orientation, 1, mode));
+                CUniString error;
+                PixPtr image(ReadPageImage(CUniString(path), error));
+                ASSERT_TRUE(image) << error.toStdString();
+                EXPECT_EQ(pixGetWidth(image.get()), kWidth);
+                EXPECT_EQ(pixGetHeight(image.get()), kHeight);
+                EXPECT_EQ(DarkPixels(image.get()), stored);
+            }
+        }
+    }
+}
+
+// A turned page would give a result of swapped size whose objects lie off the page shown.
+TEST(PageImageTest, ATurnedTiffPageIsRecognisedWhereItIsStored)
+{
+    TempFolder folder;
+    ASSERT_TRUE(folder.IsValid());
+    ASSERT_TRUE(RenderTestPage(folder.QPath("page.png"), true));
+    CUniString error;
+    PixPtr page(ReadPageImage(CUniString(folder.QPath("page.png")), error));
+    ASSERT_TRUE(page) << error.toStdString();
+    // Declared as turned a quarter to the right.
+    ASSERT_EQ(pixWriteTiff(folder.Path("turned.tif").c_str(), page.get(), IFF_TIFF_ZIP, "w"), 0);
+    {
+        CTiffFile tiff(folder.Path("turned.tif").c_str(), "r+");
+        ASSERT_TRUE(tiff.IsOpen());
+        ASSERT_TRUE(TIFFSetField(tiff.Get(), TIFFTAG_ORIENTATION, ORIENTATION_RIGHTTOP));
+        ASSERT_TRUE(TIFFRewriteDirectory(tiff.Get()));
+        ASSERT_TRUE(tiff.Close());
+    }
+    const QString result = folder.QPath("turned.xml");
+    const Outcome outcome = RunOcrivane(
+        {"-inp-img", folder.QPath("turned.tif"), "-out-xml", result, "-rec-mode", "ocr-lines"});
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    DocPtr doc = ParseFile(result);
+    xmlNode* pageElement = Elements(doc.get(), "Page").at(0);
+    EXPECT_EQ(Attribute(pageElement, "imageWidth"), QString::number(TestPage::kWidth));
+    EXPECT_EQ(Attribute(pageElement, "imageHeight"), QString::number(TestPage::kHeight));
+    QStringList lines;
+    for (xmlNode* line : Elements(doc.get(), "TextLine"))
+        lines += TextOf(line);
+    ASSERT_EQ(lines.size(), int(TestPage::Lines().size()));
+    for (std::size_t i = 0; i < TestPage::Lines().size(); ++i)
+        EXPECT_EQ(lines[int(i)], TestPage::Lines()[i].join(u' '));
+}
+
+TEST(PageImageTest, OnlyTheFirstPageOfAFileIsRecognisedAndThatIsReported)
+{
+    TempFolder folder;
+    ASSERT_TRUE(folder.IsValid());
+    const Layout grey{"grey", 8, 1};
+    struct Case
+    {
+        int pages;
+        bool reported;
+    };
+    for (const Case c : {Case{1, false}, Case{3, true}}) {
+        SCOPED_TRACE(c.pages);
+        const QString image = folder.QPath("pages.tif");
+        ASSERT_TRUE(WriteTiff(image, grey, ORIENTATION_TOPLEFT, c.pages));
+        const Outcome outcome = RunOcrivane(
+            {"-inp-img", image, "-out-xml", folder.QPath("pages.xml"), "-rec-mode", "layout"});
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+        EXPECT_EQ(outcome.err.contains(image.toUtf8()
+                                       + " holds 3 pages: only the first was "
+                                         "recognised.\n"),
+                  c.reported)
+            << outcome.err.toStdString();
+    }
+}
+
+} // namespace
