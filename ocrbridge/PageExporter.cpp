@@ -67,11 +67,14 @@ int RecognitionLevel(const CUniString& recognitionMode)
 }
 
 // The engine sets itself up when any language of "eng+xx" loads and leaves the others out; a
-// run without a language asked for would pass for one that used it.
+// run without a language asked for would pass for one that used it. Given no language to load
+// ("" or "~eng"), it reports one without a name as loaded and crashes on the first page.
 bool AllLanguagesLoaded(const tesseract::TessBaseAPI& engine, const CUniString& languages)
 {
     std::vector<std::string> loaded;
     engine.GetLoadedLanguagesAsVector(&loaded);
+    if (loaded.empty() || std::find(loaded.begin(), loaded.end(), std::string()) != loaded.end())
+        return false;
     for (const QString& language : languages.split(u'+', Qt::SkipEmptyParts)) {
         // "~xx" asks for a language not to be loaded.
         if (language.startsWith(u'~'))
@@ -180,7 +183,10 @@ std::unique_ptr<CDocumentLayout> CPageExporter::RunRecognition(const ClipRectang
     }
 
     tesseract::TessBaseAPI engine;
-    const bool layoutMode = IsLayoutMode(m_RecognitionMode);
+    // Segmentation without recognition leaves the engine's words without text, which its
+    // result iterator aborts on: such a run gives the regions of the layout analysis.
+    const bool layoutMode =
+        IsLayoutMode(m_RecognitionMode) || m_PageSegMode == tesseract::PSM_AUTO_ONLY;
     if (layoutMode) {
         engine.InitForAnalysePage();
     } else {
@@ -195,8 +201,11 @@ std::unique_ptr<CDocumentLayout> CPageExporter::RunRecognition(const ClipRectang
         DebugPrint("result: %d\n", result);
         if (result < 0 || !AllLanguagesLoaded(engine, language)) {
             m_ErrorMsg = CUniString(
-                QStringLiteral("The OCR engine could not be set up with the language %1 from %2.")
-                    .arg(language, dataFolder));
+                language.isEmpty()
+                    ? QStringLiteral("The OCR engine could not be set up: no language is given.")
+                    : QStringLiteral("The OCR engine could not be set up with the language %1 "
+                                     "from %2.")
+                          .arg(language, dataFolder));
             return nullptr;
         }
     }

@@ -24,7 +24,8 @@ public:
     // readingOrder: build a reading order from the engine's paragraphs. recognitionMode: "layout",
     // "ocr-regions", "ocr-lines", "ocr-words" or "ocr-glyphs" (any other text recognises at
     // region level). dataFolder: the engine data folder or its parent. pageSegModeName: an engine
-    // page segmentation mode by name.
+    // page segmentation mode by name; "AUTO_ONLY" recognises no text in any mode and gives the
+    // regions of the layout analysis.
     CPageExporter(bool readingOrder, const CUniString& recognitionMode,
                   const CUniString& dataFolder, const CUniString& language,
                   const CUniString& pageSegModeName);

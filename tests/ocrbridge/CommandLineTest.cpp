@@ -113,6 +113,21 @@ TEST_F(CommandLineTest, AnUnknownRecognitionModeIsAUsageError)
     EXPECT_FALSE(QFile::exists(Path("mode.xml")));
 }
 
+// Segmentation without recognition: the engine has no text to give, in any mode.
+TEST_F(CommandLineTest, AutoOnlyGivesTheRegionsOfTheLayoutAnalysisInEveryMode)
+{
+    for (const char* mode : {"layout", "ocr-regions", "ocr-glyphs"}) {
+        const QString result = Path("auto-only.xml");
+        const Outcome outcome = RunOcrivane({"-inp-img", Page(), "-out-xml", result, "-rec-mode",
+                                             mode, "-tessPageSegMode", "AUTO_ONLY"});
+        ASSERT_EQ(outcome.exitCode, 0) << mode << ": " << outcome.err.toStdString();
+        DocPtr doc = ParseFile(result);
+        EXPECT_GE(Elements(doc.get(), "TextRegion").size(), 2u) << mode;
+        EXPECT_TRUE(Elements(doc.get(), "TextLine").empty()) << mode;
+        EXPECT_TRUE(Elements(doc.get(), "TextEquiv").empty()) << mode;
+    }
+}
+
 TEST_F(CommandLineTest, DebugPrintsTheSettingsAndProgress)
 {
     const Outcome outcome =
@@ -179,6 +194,14 @@ TEST_F(CommandLineTest, FailedRunsEndWithCode4AndLeaveTheResultPathAlone)
         {"unknown language",
          {"-inp-img", Page(), "-rec-mode", "ocr-words", "-lang", "xx"},
          "could not be set up with the language xx",
+         true},
+        {"no language",
+         {"-inp-img", Page(), "-rec-mode", "ocr-words", "-lang", ""},
+         "The OCR engine could not be set up: no language is given.",
+         true},
+        {"every language left out",
+         {"-inp-img", Page(), "-rec-mode", "ocr-lines", "-lang", "~eng"},
+         "could not be set up with the language ~eng",
          true},
         {"one of two languages unknown",
          {"-inp-img", Page(), "-rec-mode", "ocr-words", "-lang", "eng+xx"},
