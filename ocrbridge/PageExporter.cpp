@@ -216,10 +216,11 @@ std::unique_ptr<CDocumentLayout> CPageExporter::RunRecognition(const ClipRectang
     ClipRectangle clip;
     if (clipRect != nullptr) {
         clip = *clipRect;
-        // Outside the image there is nothing to recognise; running on the whole page instead
-        // would put results outside the region the caller asked for.
+        // Outside the image, or in a polygon without area (all its points on one row or
+        // column), there is nothing to recognise; running on the whole page instead would put
+        // results outside the region the caller asked for.
         if (!IntersectWithImage(clip, width, height)) {
-            m_ErrorMsg = CUniString("The clipping region does not overlap the image.");
+            m_ErrorMsg = CUniString("The clipping polygon encloses no pixel of the image.");
             return nullptr;
         }
         // Without a clipped image the whole page is recognised, in page coordinates.

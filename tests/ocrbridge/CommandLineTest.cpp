@@ -224,7 +224,12 @@ TEST_F(CommandLineTest, FailedRunsEndWithCode4AndLeaveTheResultPathAlone)
          false},
         {"polygon outside the image",
          {"-inp-img", Page(), "-rec-mode", "layout", "-clippingPolygon", folder.QPath("far.txt")},
-         "The clipping region does not overlap the image.",
+         "The clipping polygon encloses no pixel of the image.",
+         true},
+        {"polygon on one row of the image",
+         {"-inp-img", Page(), "-rec-mode", "ocr-words", "-clippingPolygon",
+          folder.QPath("flat.txt")},
+         "The clipping polygon encloses no pixel of the image.",
          true},
     };
     ASSERT_TRUE(QDir().mkpath(folder.QPath("pages")));
@@ -240,6 +245,7 @@ TEST_F(CommandLineTest, FailedRunsEndWithCode4AndLeaveTheResultPathAlone)
     folder.Write("empty.txt", "\r\n");
     folder.Write("foo.txt", "60,600\r\n1500,600\r\nfoo\r\n60,830");
     folder.Write("far.txt", "5000,5000\r\n6000,5000\r\n6000,6000");
+    folder.Write("flat.txt", "60,600\r\n1500,600\r\n60,600");
     for (const Case& c : cases) {
         QStringList arguments = c.arguments;
         arguments << "-out-xml" << result << "-debug";
@@ -250,8 +256,8 @@ TEST_F(CommandLineTest, FailedRunsEndWithCode4AndLeaveTheResultPathAlone)
         EXPECT_TRUE(outcome.err.contains(c.message)) << c.what << ": " << outcome.err.toStdString();
         EXPECT_EQ(folder.Read("result.xml"), QByteArray("previous result")) << c.what;
     }
-    EXPECT_EQ(folder.Files(), QStringList({"broken.tif", "empty.txt", "far.txt", "foo.txt",
-                                           "huge.png", "result.xml", "wide.png"}));
+    EXPECT_EQ(folder.Files(), QStringList({"broken.tif", "empty.txt", "far.txt", "flat.txt",
+                                           "foo.txt", "huge.png", "result.xml", "wide.png"}));
 }
 
 TEST_F(CommandLineTest, AnImageBeyondTheLimitsIsRefusedBeforeItIsDecoded)
