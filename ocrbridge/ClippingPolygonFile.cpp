@@ -34,8 +34,12 @@ std::unique_ptr<CRegionPointList> ReadClippingPolygon(const CUniString& path, CU
     auto polygon = std::make_unique<CRegionPointList>();
     int number = 0;
     while (!file.atEnd()) {
-        const QByteArray line = file.readLine().trimmed();
+        QByteArray line = file.readLine();
         ++number;
+        // Text editors on some systems start a UTF-8 file with a byte order mark.
+        if (number == 1 && line.startsWith("\xEF\xBB\xBF"))
+            line.remove(0, 3);
+        line = line.trimmed();
         if (file.error() != QFileDevice::NoError) {
             error = CUniString(QStringLiteral("The clipping polygon file cannot be read: %1: %2")
                                    .arg(path, file.errorString()));

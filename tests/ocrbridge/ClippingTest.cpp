@@ -5,6 +5,7 @@
 #include "OcrivaneRun.h"
 #include "geometry/RegionPointList.h"
 #include "imaging/OpenCvImage.h"
+#include "ocrbridge/ClippingPolygonFile.h"
 #include "ocrbridge/PageImage.h"
 #include "ocrbridge/PolygonMask.h"
 #include "support/TempFolder.h"
@@ -165,6 +166,41 @@ TEST(ClippingTest, ThePolygonMaskMatchesTheOutlinesImageMap)
     huge.AddPoint(0, 0);
     huge.AddPoint(1 << 20, 1 << 20);
     EXPECT_FALSE(MakePolygonMask(huge, mask));
+}
+
+// Only the first line may begin with a byte order mark; after it the mark is no point.
+TEST(ClippingTest, APolygonFileMayBeginWithAByteOrderMark)
+{
+    TempFolder folder;
+    ASSERT_TRUE(folder.IsValid());
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        int points;
+    };
+    const Case cases[] = {
+        {"mark on the first line",
+         "\xEF\xBB\xBF"
+         "60,600\r\n1500,600\r\n1500,830\r\n",
+         3},
+        {"mark on a later line",
+         "60,600\r\n\xEF\xBB\xBF"
+         "1500,600\r\n1500,830\r\n",
+         0},
+    };
+    for (const Case& c : cases) {
+        const std::string path = folder.Write("polygon.txt", c.text);
+        CUniString error;
+        std::unique_ptr<CRegionPointList> polygon =
+            ReadClippingPolygon(CUniString(QString::fromStdString(path)), error);
+        EXPECT_EQ(polygon ? polygon->GetNoPoints() : 0, c.points)
+            << c.what << ": " << error.toStdString();
+        if (polygon) {
+            EXPECT_EQ(polygon->GetBBX1(), 60) << c.what;
+            EXPECT_EQ(polygon->GetBBY1(), 600) << c.what;
+        }
+    }
 }
 
 TEST(ClippingTest, TheClipRectangleIsCutToTheImage)
