@@ -170,12 +170,14 @@ int CDeleteRegionOperation::IndexAmongSiblings(CDocumentLayout* layout, CRegion*
 void CDeleteRegionOperation::KeepLayerPlaces(CLayerCollection* layers,
                                              const std::vector<CUniString>& ids)
 {
-    for (const CUniString& id : ids) {
-        CLayer* layer = layers->GetLayerOfRegionRef(id);
-        for (int i = 0; layer && i < layer->GetRegionRefCount(); ++i)
-            if (layer->GetRegionRef(i) == id)
-                m_LayerPlaces.push_back({id, layer->GetZIndex(), i});
-    }
+    // The deletion takes an id out of every layer, also of a second one that a file put it in.
+    for (const CUniString& id : ids)
+        for (int l = 0; l < layers->GetSize(); ++l) {
+            CLayer* layer = layers->GetLayer(l);
+            for (int i = 0; i < layer->GetRegionRefCount(); ++i)
+                if (layer->GetRegionRef(i) == id)
+                    m_LayerPlaces.push_back({id, layer->GetId(), i});
+        }
     // Put back from the front, each reference finds those that stood before it in place.
     std::stable_sort(
         m_LayerPlaces.begin(), m_LayerPlaces.end(),
@@ -186,8 +188,12 @@ void CDeleteRegionOperation::RestoreLayerPlaces(CDocumentLayout* layout) const
 {
     CLayerCollection* layers = layout->GetLayers();
     for (const LayerPlace& place : m_LayerPlaces) {
-        CLayer* layer = layers ? layers->GetLayerOfZIndex(place.m_ZIndex) : nullptr;
-        if (!layer || !layers->AddRegionRefToLayer(place.m_Id, layer))
+        CLayer* layer = nullptr;
+        for (int i = 0; layers && !layer && i < layers->GetSize(); ++i)
+            if (layers->GetLayer(i)->GetId() == place.m_LayerId)
+                layer = layers->GetLayer(i);
+        // The layer's own add: a region that a file put into two layers goes back into both.
+        if (!layer || !layer->AddRegionRef(place.m_Id))
             continue;
         // Appended: the references that stood after it move behind it again.
         const int count = layer->GetRegionRefCount();

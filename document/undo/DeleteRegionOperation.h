@@ -53,7 +53,9 @@ private:
     struct LayerPlace
     {
         CUniString m_Id;
-        int m_ZIndex;
+        // By id: layers may share a z-index, and an undone layer step brings a layer back
+        // under its id.
+        CUniString m_LayerId;
         int m_Position;
     };
     // By position, so that putting them back in this order puts each where it stood.

@@ -15,12 +15,20 @@ using namespace Ostrel;
 class EditOperationsTest : public UndoFixture
 {
 protected:
-    void AddLayer(int zIndex, const CUniString& regionId)
+    CLayer* AddLayer(int zIndex, const CUniString& regionId)
     {
         auto* layer = new CLayer(Layout()->GetIdRegister());
         layer->SetZIndex(zIndex);
         Layout()->AddLayer(layer);
         Layout()->GetLayers()->AddRegionRefToLayer(regionId, layer);
+        return layer;
+    }
+    static std::vector<CUniString> RefsOf(const CLayer* layer)
+    {
+        std::vector<CUniString> ids;
+        for (int i = 0; i < layer->GetRegionRefCount(); ++i)
+            ids.push_back(layer->GetRegionRef(i));
+        return ids;
     }
     void AddToReadingOrder(const CUniString& id)
     {
@@ -93,6 +101,31 @@ TEST_F(EditOperationsTest, DeletedTextRegionWithKeptLinesReturnsWithLinesLayerAn
     EXPECT_EQ(Layout()->FindRegion(1, id), nullptr);
     for (const CUniString& line : lines)
         EXPECT_EQ(Layout()->FindRegion(2, line)->GetParent(), Layout()->GetTempTextRegion());
+}
+
+// The deleted region goes back into the layer it was taken from: not into another layer of the
+// same z-index, and into each of the two layers that a file put it in.
+TEST_F(EditOperationsTest, DeletedRegionReturnsToItsOwnLayer)
+{
+    const CUniString a = AddTextRegion(0, 0)->GetId();
+    const CUniString b = AddTextRegion(60, 0)->GetId();
+    const CUniString c = AddTextRegion(120, 0)->GetId();
+    CLayer* first = AddLayer(1, a);
+    CLayer* second = AddLayer(1, b);
+    second->AddRegionRef(c);
+    second->AddRegionRef(a);
+    const std::vector<CUniString> secondBefore = RefsOf(second);
+
+    for (const CUniString& id : {b, a}) {
+        CRegion* region = Layout()->FindRegion(1, id);
+        History()->AddDeleteRegionOperation(region, true);
+        Layout()->DeleteRegion(region, true);
+    }
+    ASSERT_TRUE(History()->Undo());
+    ASSERT_TRUE(History()->Undo());
+
+    EXPECT_EQ(RefsOf(first), std::vector<CUniString>({a}));
+    EXPECT_EQ(RefsOf(second), secondBefore);
 }
 
 TEST_F(EditOperationsTest, DeletedLineWhoseParentIsGoneIsNotReinserted)
