@@ -437,6 +437,13 @@ void CReadingOrderWindow::BuildLayerTree()
                       RegionText(region->GetId()), region->GetId());
 }
 
+void CReadingOrderWindow::RebuildLayerTree()
+{
+    DeleteTrees(false);
+    BuildLayerTree();
+    CObjectTree::ExpandAll(m_LayersRoot);
+}
+
 bool CReadingOrderWindow::IsRunning() const
 {
     return Document() && Document()->IsAlgorithmRunning();
@@ -1075,9 +1082,7 @@ void CReadingOrderWindow::MoveLayer(bool up)
         layer->SetZIndex(other->GetZIndex());
         other->SetZIndex(zIndex);
     }
-    DeleteTrees(false);
-    BuildLayerTree();
-    CObjectTree::ExpandAll(m_LayersRoot);
+    RebuildLayerTree();
     if (QTreeWidgetItem* moved = m_LayersRoot->child(neighbourPosition))
         m_LayerTree->setCurrentItem(moved);
     Changed();
@@ -1157,8 +1162,12 @@ void CReadingOrderWindow::DropOnLayers(CTreeItem* dragged, CTreeItem* target)
         return;
     const CUniString id = dragged->GetId();
     CLayerCollection* layers = layout->GetLayers();
-    CLayer* present = layers->GetLayerOfRegionRef(id);
-    if (auto* layerItem = dynamic_cast<CLayerTreeItem*>(target)) {
+    // The layer of the reference that was dragged: a file may have put the region into a second
+    // layer as well, which keeps it.
+    auto* presentItem = dynamic_cast<CLayerTreeItem*>(dragged->GetParentItem());
+    CLayer* present = presentItem ? presentItem->GetLayer() : nullptr;
+    auto* layerItem = dynamic_cast<CLayerTreeItem*>(target);
+    if (layerItem) {
         Document()->GetOperationHistory()->AddModifyLayersOperation(
             CUniString(present ? "Move region to another layer" : "Attach region to layer"));
         std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(Document()));
@@ -1174,9 +1183,19 @@ void CReadingOrderWindow::DropOnLayers(CTreeItem* dragged, CTreeItem* target)
     } else {
         return;
     }
-    dragged->MoveTo(target);
-    target->setExpanded(true);
-    m_LayerTree->setCurrentItem(dragged);
+    // The item moves where the region now is in exactly the target's place; otherwise (a second
+    // layer holds it, or the target held it already) the tree is built again from the layers.
+    int holders = 0;
+    for (int i = 0; i < layers->GetSize(); ++i)
+        holders += layers->GetLayer(i)->ContainsRegionRef(id) ? 1 : 0;
+    if (layerItem ? holders == 1 && layerItem->GetLayer()->ContainsRegionRef(id) : holders == 0) {
+        dragged->MoveTo(target);
+        target->setExpanded(true);
+        m_LayerTree->setCurrentItem(dragged);
+    } else {
+        RebuildLayerTree();
+        m_LayerTree->setCurrentItem(m_LayerTree->FindItem(id));
+    }
     Changed();
 }
 

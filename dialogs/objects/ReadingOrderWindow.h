@@ -105,6 +105,8 @@ private:
     void Refresh(CQuilloraDoc* document);
     void BuildReadingOrderTree();
     void BuildLayerTree();
+    // The layer tree made anew from the layers, expanded.
+    void RebuildLayerTree();
     void AddElementItems(CTreeItem* parent, CReadingOrderElement* element);
     void DeleteTrees(bool readingOrderToo);
     void DisableToolBar();

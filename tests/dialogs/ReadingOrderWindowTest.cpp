@@ -386,6 +386,50 @@ TEST_F(ReadingOrderWindowTest, ActivatingMarksTheLayerAndDropsMoveRegionsBetween
     TestSupport::SaveGrab(m_Window.get(), QStringLiteral("ReadingOrderWindowLayers"));
 }
 
+// A file may put a region into two layers: a drop takes the region out of the layer it was dragged
+// from, and the tree shows the layers as they are afterwards.
+TEST_F(ReadingOrderWindowTest, DropsOfARegionThatTwoLayersHoldShowTheLayersAsTheyAre)
+{
+    CLayer* low = AddLayer(1, {"t1"});
+    CLayer* middle = AddLayer(2, {"t1"});
+    CLayer* top = AddLayer(3, {});
+    ShowLayers();
+    CObjectTree* tree = m_Window->GetLayerTree();
+    const auto layerItem = [tree](int position) {
+        return static_cast<CTreeItem*>(tree->topLevelItem(0)->child(position));
+    };
+    const auto treeMatchesLayers = [this] {
+        const QStringList shown = Layers();
+        m_Window->MarkForRebuild();
+        ShowLayers();
+        return shown == Layers();
+    };
+
+    const auto middleReference = [&layerItem] {
+        return static_cast<CTreeItem*>(layerItem(1)->child(0));
+    };
+    // The collection's rule keeps the region out of the top layer while the low one holds it.
+    m_Window->DropOnLayers(middleReference(), layerItem(0));
+    EXPECT_TRUE(low->ContainsRegionRef(CUniString("t1")));
+    EXPECT_FALSE(middle->ContainsRegionRef(CUniString("t1")));
+    EXPECT_FALSE(top->ContainsRegionRef(CUniString("t1")));
+    EXPECT_TRUE(treeMatchesLayers());
+
+    middle->AddRegionRef(CUniString("t1"));
+    m_Window->MarkForRebuild();
+    ShowLayers();
+    m_Window->DropOnLayers(middleReference(), layerItem(3));
+    EXPECT_TRUE(low->ContainsRegionRef(CUniString("t1")));
+    EXPECT_FALSE(middle->ContainsRegionRef(CUniString("t1")));
+    EXPECT_EQ(Layers(),
+              QStringList({"Layers", "  Layer (3)", "  Layer (2)", "  Layer (1)", "    Region t1",
+                           "  Unassigned Regions", "    Region t2", "    Region img"}));
+    EXPECT_TRUE(treeMatchesLayers());
+    // The undo puts copies of the layers back, in their order.
+    Undo();
+    EXPECT_TRUE(Layout()->GetLayer(1)->ContainsRegionRef(CUniString("t1")));
+}
+
 TEST_F(ReadingOrderWindowTest, RenamingRecordsNoStepAndTheFramesKeysReachItsActions)
 {
     SelectItem(m_Window->GetReadingOrderTree(), Root()->GetId());
