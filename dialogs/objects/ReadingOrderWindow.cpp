@@ -25,6 +25,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 #include <set>
 
@@ -953,7 +955,9 @@ void CReadingOrderWindow::CreateLayer()
     for (int i = 0; i < layout->GetLayerCount(); ++i)
         zIndex = std::max(zIndex, layout->GetLayer(i)->GetZIndex());
     auto* layer = new CLayer(layout->GetIdRegister());
-    layer->SetZIndex(zIndex + 1);
+    // Above the highest z-index an int can hold there is none: the new layer shares it and, added
+    // last, is still listed on top.
+    layer->SetZIndex(zIndex < std::numeric_limits<int>::max() ? zIndex + 1 : zIndex);
     Document()->GetOperationHistory()->AddModifyLayersOperation(CUniString("Create layer"));
     {
         std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(Document()));

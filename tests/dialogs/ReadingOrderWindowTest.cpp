@@ -16,6 +16,7 @@
 #include <QPushButton>
 
 #include <atomic>
+#include <limits>
 #include <memory>
 
 using namespace Ostrel;
@@ -354,6 +355,27 @@ TEST_F(ReadingOrderWindowTest, LayersAreCreatedOnTopMovedWithinBoundsAndDeletedA
     EXPECT_EQ(Steps(), 4);
     Undo();
     EXPECT_EQ(Layers().mid(0, 3), QStringList({"Layers", "  Layer (6)", "    Region t1"}));
+}
+
+// A new layer goes above all others, also above one of the highest z-index a file can hold, and
+// at 1 when every layer lies below 0.
+TEST_F(ReadingOrderWindowTest, ANewLayerIsAboveTheHighestAndAtLeastAt1)
+{
+    AddLayer(-4, {"t1"});
+    ShowLayers();
+    m_Window->RunCommand(CReadingOrderWindow::ID_CREATE_LAYER);
+    EXPECT_EQ(Layers().mid(0, 3), QStringList({"Layers", "  Layer (1)", "  Layer (-4)"}));
+
+    AddLayer(std::numeric_limits<int>::max(), {"t2"});
+    m_Window->MarkForRebuild();
+    ShowLayers();
+    m_Window->RunCommand(CReadingOrderWindow::ID_CREATE_LAYER);
+    ASSERT_EQ(Layout()->GetLayerCount(), 4);
+    EXPECT_EQ(Layout()->GetLayer(3)->GetZIndex(), std::numeric_limits<int>::max());
+    m_Window->MarkForRebuild();
+    ShowLayers();
+    EXPECT_EQ(Layers().mid(0, 4), QStringList({"Layers", "  Layer (2147483647)",
+                                               "  Layer (2147483647)", "    Region t2"}));
 }
 
 TEST_F(ReadingOrderWindowTest, ActivatingMarksTheLayerAndDropsMoveRegionsBetweenLayers)
