@@ -1085,11 +1085,28 @@ void CReadingOrderWindow::MoveLayer(bool up)
         const int zIndex = layer->GetZIndex();
         layer->SetZIndex(other->GetZIndex());
         other->SetZIndex(zIndex);
+        if (layer->GetZIndex() == other->GetZIndex())
+            SwapListPlaces(Layout()->GetLayers(), layer, other);
     }
     RebuildLayerTree();
     if (QTreeWidgetItem* moved = m_LayersRoot->child(neighbourPosition))
         m_LayerTree->setCurrentItem(moved);
     Changed();
+}
+
+// Layers of one z-index are listed in the collection's order, so exchanging their z-indexes moves
+// neither: they change places in the collection instead.
+void CReadingOrderWindow::SwapListPlaces(CLayerCollection* layers, CLayer* first, CLayer* second)
+{
+    std::vector<CLayer*> order;
+    for (int i = 0; i < layers->GetSize(); ++i)
+        order.push_back(layers->GetLayer(i));
+    std::iter_swap(std::find(order.begin(), order.end(), first),
+                   std::find(order.begin(), order.end(), second));
+    for (CLayer* layer : order)
+        layers->RemoveLayer(layer, false);
+    for (CLayer* layer : order)
+        layers->AddLayer(layer);
 }
 
 void CReadingOrderWindow::ActivateLayer()

@@ -31,6 +31,7 @@ class CDocumentView;
 class CEditorHost;
 class CFrameKeyHandOver;
 class CLayer;
+class CLayerCollection;
 class CReadingOrder;
 class CReadingOrderGroup;
 class CRegion;
@@ -133,6 +134,7 @@ private:
     void AddToLayer();
     void RemoveLayerElement();
     void MoveLayer(bool up);
+    static void SwapListPlaces(CLayerCollection* layers, CLayer* first, CLayer* second);
     void ActivateLayer();
     // One undo step for all; the document stays locked while they go in.
     void AddRegionsToLayer(CLayerTreeItem* layerItem, const std::vector<CRegion*>& regions);

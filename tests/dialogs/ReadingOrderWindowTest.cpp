@@ -378,6 +378,28 @@ TEST_F(ReadingOrderWindowTest, ANewLayerIsAboveTheHighestAndAtLeastAt1)
                                                "  Layer (2147483647)", "    Region t2"}));
 }
 
+// Two layers of one z-index: moving one past the other changes their places, and an undo puts
+// them back.
+TEST_F(ReadingOrderWindowTest, MovingALayerPastOneOfTheSameZIndexChangesTheirPlaces)
+{
+    AddLayer(5, {"t1"});
+    AddLayer(5, {"t2"});
+    ShowLayers();
+    const QStringList before = Layers();
+    ASSERT_EQ(before.mid(0, 5), QStringList({"Layers", "  Layer (5)", "    Region t2",
+                                             "  Layer (5)", "    Region t1"}));
+    SelectItem(m_Window->GetLayerTree(), "t2");
+    m_Window->GetLayerTree()->setCurrentItem(m_Window->GetLayerTree()->CurrentItem()->parent());
+    m_Window->RunCommand(CReadingOrderWindow::ID_LAYER_DOWN);
+    EXPECT_EQ(Layers().mid(0, 5), QStringList({"Layers", "  Layer (5)", "    Region t1",
+                                               "  Layer (5)", "    Region t2"}));
+    EXPECT_EQ(m_Window->GetLayerTree()->CurrentItem()->child(0)->text(0), "Region t2");
+    Undo();
+    m_Window->MarkForRebuild();
+    ShowLayers();
+    EXPECT_EQ(Layers(), before);
+}
+
 TEST_F(ReadingOrderWindowTest, ActivatingMarksTheLayerAndDropsMoveRegionsBetweenLayers)
 {
     CLayer* low = AddLayer(1, {"t1"});
