@@ -1,5 +1,7 @@
 #include "imaging/ImageFileResolution.h"
 
+#include "imaging/ResolutionUnits.h"
+
 #include <tiffio.h>
 
 #include <array>
@@ -12,7 +14,6 @@ namespace Ostrel {
 
 namespace {
 
-constexpr double CENTIMETRES_PER_INCH = 2.54;
 constexpr double METRES_PER_INCH = 0.0254;
 // A page file's metadata ahead of its pixels is small; a longer chain is not looked through.
 constexpr int MAX_SEGMENTS = 256;

@@ -1,5 +1,7 @@
 #include "imaging/TiffFile.h"
 
+#include "imaging/ResolutionUnits.h"
+
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -11,8 +13,6 @@ namespace {
 // Larger than the biggest strip or table a sane page needs; the pixel buffers themselves are
 // allocated by our own code after the declared size has been checked.
 constexpr tmsize_t MAX_LIBTIFF_ALLOCATION = tmsize_t(256) << 20;
-
-constexpr float CENTIMETRES_PER_INCH = 2.54f;
 
 } // namespace
 
@@ -46,8 +46,8 @@ void CTiffFile::GetResolution(float& xResolution, float& yResolution) const
         xResolution = 0.0f;
         yResolution = 0.0f;
     } else if (unit == RESUNIT_CENTIMETER) {
-        xResolution *= CENTIMETRES_PER_INCH;
-        yResolution *= CENTIMETRES_PER_INCH;
+        xResolution = static_cast<float>(xResolution * CENTIMETRES_PER_INCH);
+        yResolution = static_cast<float>(yResolution * CENTIMETRES_PER_INCH);
     }
 }
 

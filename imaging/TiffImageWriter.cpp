@@ -5,6 +5,7 @@
 #include "imaging/GreyScaleImage.h"
 #include "imaging/HiColorImage.h"
 #include "imaging/LoColorImage.h"
+#include "imaging/ResolutionUnits.h"
 #include "imaging/TiffFile.h"
 #include "imaging/TiffPageTags.h"
 
@@ -16,8 +17,6 @@
 namespace Ostrel {
 
 namespace {
-
-constexpr double CENTIMETRES_PER_INCH = 2.54;
 
 struct Layout
 {
