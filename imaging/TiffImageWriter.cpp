@@ -85,10 +85,11 @@ std::uint16_t BiLevelCompression(const CTiffPageTags* tags)
     return COMPRESSION_CCITTFAX4;
 }
 
-// A rejected profile is reported and the file is written without it.
-void SetIccProfile(TIFF* tiff, const CImage* image)
+// The profile of the source page, kept with its tags, stays as it was; only a page without one
+// gets the image's own. A rejected profile is reported and the file is written without it.
+void SetIccProfile(TIFF* tiff, const CImage* image, const CTiffPageTags* tags)
 {
-    if (image->GetIccLength() == 0)
+    if (image->GetIccLength() == 0 || (tags && tags->Has(TIFFTAG_ICCPROFILE)))
         return;
     const bool accepted =
         TIFFSetField(tiff, TIFFTAG_ICCPROFILE, static_cast<std::uint32_t>(image->GetIccLength()),
@@ -152,7 +153,7 @@ bool CTiffImageWriter::WriteImage(CBiLevelImage* image, const char* path)
     return WriteTiff(
         image, path, layout, m_ResolutionUnit, m_SourceTags.get(),
         [&](TIFF* tiff) {
-            SetIccProfile(tiff, image);
+            SetIccProfile(tiff, image, m_SourceTags.get());
             return true;
         },
         [&](int y, unsigned char* scanline, std::size_t size) {
@@ -189,7 +190,7 @@ bool CTiffImageWriter::WriteImage(CLoColorImage* image, const char* path)
     return WriteTiff(
         image, path, layout, m_ResolutionUnit, m_SourceTags.get(),
         [&](TIFF* tiff) {
-            SetIccProfile(tiff, image);
+            SetIccProfile(tiff, image, m_SourceTags.get());
             return TIFFSetField(tiff, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data()) != 0;
         },
         [&](int y, unsigned char* scanline, std::size_t size) {
@@ -204,7 +205,7 @@ bool CTiffImageWriter::WriteImage(CHiColorImage* image, const char* path)
     return WriteTiff(
         image, path, layout, m_ResolutionUnit, m_SourceTags.get(),
         [&](TIFF* tiff) {
-            SetIccProfile(tiff, image);
+            SetIccProfile(tiff, image, m_SourceTags.get());
             return true;
         },
         [&](int y, unsigned char* scanline, std::size_t) {

@@ -1,5 +1,6 @@
 #include "imaging/TiffPageTags.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -81,6 +82,12 @@ bool CTiffPageTags::GetUnitlessResolution(float& x, float& y) const
     x = m_UnitlessX;
     y = m_UnitlessY;
     return true;
+}
+
+bool CTiffPageTags::Has(std::uint32_t tag) const
+{
+    return std::any_of(m_Fields.begin(), m_Fields.end(),
+                       [tag](const Field& field) { return field.tag == tag; });
 }
 
 bool CTiffPageTags::Write(TIFF* tiff) const

@@ -26,6 +26,8 @@ public:
     // The resolution of a page whose unit is "none": only a pixel aspect, not dots per inch.
     // False when the page gave no such resolution.
     bool GetUnitlessResolution(float& x, float& y) const;
+    // Whether the page gave the tag, one of those Write sets.
+    bool Has(std::uint32_t tag) const;
 
     // Sets the descriptive tags on a file being written; false when libtiff refuses one.
     bool Write(TIFF* tiff) const;

@@ -4,6 +4,7 @@
 #include "imaging/LoColorImage.h"
 #include "imaging/TiffImageReader.h"
 #include "imaging/TiffImageWriter.h"
+#include "imaging/TiffPageTags.h"
 
 #include "imaging/TiffTestFiles.h"
 #include "support/DiagnosticsCapture.h"
@@ -12,6 +13,7 @@
 
 #include <memory>
 #include <typeinfo>
+#include <vector>
 
 using namespace Ostrel;
 
@@ -171,6 +173,62 @@ TEST_F(TiffImageTest, BiLevelWithoutProfileWritesNoTagAndPrintsNothing)
     auto read = Read(path);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->GetIccLength(), 0u);
+}
+
+// A 1-bit page written again with the tags of the page it came from holds one profile: the one
+// the source gave, whatever profile the image carries; a source without one gives the image's.
+TEST_F(TiffImageTest, ARewrittenPageHoldsOneProfileTheSourcesFirst)
+{
+    using Bytes = std::vector<unsigned char>;
+    struct Case
+    {
+        const char* name;
+        Bytes source;
+        Bytes image; // empty: the profile the image was read with
+        Bytes written;
+    };
+    const Bytes source = {0, 0, 0, 8, 's', 'r', 'c', '1'};
+    const Bytes other = {0, 0, 0, 9, 'o', 't', 'h', 'e', 'r'};
+    const Case cases[] = {
+        {"read-with-it", source, {}, source},
+        {"image-has-another", source, other, source},
+        {"source-has-none", {}, other, other},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string sourcePath = Path("source.tif");
+        TiffTestFiles::Spec spec;
+        spec.bitsPerSample = 1;
+        spec.photometric = PHOTOMETRIC_MINISWHITE;
+        spec.moreTags = [&](TIFF* tiff) {
+            if (!c.source.empty())
+                TIFFSetField(tiff, TIFFTAG_ICCPROFILE, std::uint32_t(c.source.size()),
+                             c.source.data());
+        };
+        ASSERT_TRUE(TiffTestFiles::Write(sourcePath, spec));
+        std::unique_ptr<CImage> image = Read(sourcePath);
+        ASSERT_NE(image, nullptr);
+        ASSERT_EQ(typeid(*image), typeid(CBiLevelImage));
+        if (!c.image.empty())
+            image->SetICCProfile(static_cast<unsigned long>(c.image.size()), c.image.data());
+        TIFF* opened = TIFFOpen(sourcePath.c_str(), "r");
+        ASSERT_NE(opened, nullptr);
+        CTiffImageWriter writer;
+        writer.KeepFromSource(RESUNIT_INCH, CTiffPageTags::Read(opened));
+        TIFFClose(opened);
+
+        const std::string path = Path("rewritten.tif");
+        ASSERT_TRUE(writer.WriteImage(image.get(), path.c_str()));
+        QFile file(QString::fromStdString(path));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray bytes = file.readAll();
+        EXPECT_EQ(TiffTestFiles::EntriesOf(bytes, TIFFTAG_ICCPROFILE).size(), 1u);
+        std::unique_ptr<CImage> written = Read(path);
+        ASSERT_NE(written, nullptr);
+        EXPECT_EQ(
+            Bytes(written->GetIccProfile(), written->GetIccProfile() + written->GetIccLength()),
+            c.written);
+    }
 }
 
 TEST_F(TiffImageTest, ReadsFilesOfOtherWriters)

@@ -84,22 +84,30 @@ inline void Truncate(const std::string& path, qint64 size)
     file.resize(size);
 }
 
-// The 12-byte entry of tag in the first directory of a little-endian file's bytes, or null:
-// damaged files are made by patching what libtiff wrote.
-inline char* EntryOf(QByteArray& bytes, std::uint16_t tag)
+// The 12-byte entries of tag in the first directory of a little-endian file's bytes: damaged
+// files are made by patching what libtiff wrote, and a tag set twice would show twice.
+inline std::vector<char*> EntriesOf(QByteArray& bytes, std::uint16_t tag)
 {
     std::uint32_t directory = 0;
     std::memcpy(&directory, bytes.constData() + 4, 4);
     std::uint16_t entries = 0;
     std::memcpy(&entries, bytes.constData() + directory, 2);
+    std::vector<char*> found;
     for (std::uint16_t e = 0; e < entries; ++e) {
         char* at = bytes.data() + directory + 2 + 12 * e;
-        std::uint16_t found = 0;
-        std::memcpy(&found, at, 2);
-        if (found == tag)
-            return at;
+        std::uint16_t entryTag = 0;
+        std::memcpy(&entryTag, at, 2);
+        if (entryTag == tag)
+            found.push_back(at);
     }
-    return nullptr;
+    return found;
+}
+
+// The first entry of tag, or null.
+inline char* EntryOf(QByteArray& bytes, std::uint16_t tag)
+{
+    const std::vector<char*> entries = EntriesOf(bytes, tag);
+    return entries.empty() ? nullptr : entries.front();
 }
 
 } // namespace TiffTestFiles
