@@ -6,10 +6,7 @@
 
 #include "DocumentFixture.h"
 #include "layoutfiles/LayoutDump.h"
-#include "layoutfiles/WrittenPage.h"
-#include "support/PageLines.h"
 #include "support/Screens.h"
-#include "support/TempFolder.h"
 
 #include "dialogs/objects/ObjectTree.h"
 #include "dialogs/objects/ReadingOrderWindow.h"
@@ -59,11 +56,7 @@ protected:
             + Box(530, 30, 970, 390) + TextEquiv("cell")
             + QStringLiteral("</TextRegion></TableRegion>");
         CDocumentView* view = OpenPage(QStringLiteral("page"), 1000, 700, body);
-        if (!view
-            || !QTest::qWaitFor([view] { return !view->GetDocument()->IsAlgorithmRunning(); },
-                                20000))
-            return nullptr;
-        return ShownForEditing(view);
+        return view && Idle() ? ShownForEditing(view) : nullptr;
     }
 
     static inline const QString USERS_ORDER = QStringLiteral(
@@ -77,9 +70,6 @@ protected:
         "<RegionRefIndexed index=\"2\" regionRef=\"c1\"/>"
         "</OrderedGroup></ReadingOrder>");
 
-    CQuilloraDoc* Document() const { return ActiveView()->GetDocument(); }
-    std::string Page() { return WrittenPage(Document()->GetDocumentLayout(), m_Written, "w.xml"); }
-    QStringList Saved() const { return TestSupport::PageLines(Path(QStringLiteral("page.xml"))); }
     std::string Order()
     {
         const std::string page = Page();
@@ -105,8 +95,6 @@ protected:
         TestSupport::SaveGrab(ActiveView(), name);
         EXPECT_TRUE(window->isVisible());
     }
-
-    TestSupport::TempFolder m_Written;
 };
 
 } // namespace
@@ -154,16 +142,8 @@ TEST_F(AutomaticReadingOrder, EachOrderAsksThenUndoesToTheUsersOrderAndRedoesExa
         EXPECT_EQ(Order(), expected);
         Paint(window, QStringLiteral("automatic-reading-order-") + QLatin1String(c.name));
 
-        Key(Qt::Key_Z, Qt::ControlModifier);
-        EXPECT_EQ(Page(), before);
+        ExpectUndoRedo(read, before, automatic);
         Paint(window, QStringLiteral("automatic-reading-order-undone"));
-        Key(Qt::Key_Y, Qt::ControlModifier);
-        EXPECT_EQ(Page(), automatic);
-        Key(Qt::Key_Z, Qt::ControlModifier);
-        EXPECT_EQ(Page(), before);
-        Key(Qt::Key_S, Qt::ControlModifier);
-        EXPECT_FALSE(Document()->IsModified());
-        EXPECT_EQ(Saved(), read);
     }
 }
 

@@ -85,11 +85,6 @@ protected:
             .arg(top + height);
     }
 
-    std::string Page()
-    {
-        return WrittenPage(m_View->GetDocument()->GetDocumentLayout(), m_Written, "written.xml");
-    }
-
     int CountAt(int level) const
     {
         std::unique_ptr<CRegionIterator> iterator(CRegionIterator::GetRegionIterator(
@@ -107,7 +102,6 @@ protected:
     }
 
     CDocumentView* m_View = nullptr;
-    TestSupport::TempFolder m_Written;
 };
 
 } // namespace

@@ -13,17 +13,7 @@
 
 namespace {
 
-class BlackAndWhiteImageRoundTrip : public DocumentFixture
-{
-protected:
-    Ostrel::CQuilloraDoc* Document() const { return ActiveView()->GetDocument(); }
-
-    void WaitIdle()
-    {
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !Document()->IsAlgorithmRunning(); }, 20000));
-        QCoreApplication::processEvents();
-    }
-};
+using BlackAndWhiteImageRoundTrip = DocumentFixture;
 
 // Black wherever the two images' first channel is 0, the same in both.
 bool SamePixels(Ostrel::COpenCvImage& a, Ostrel::COpenCvImage& b)

@@ -6,11 +6,8 @@
 // file that was read.
 
 #include "DocumentFixture.h"
-#include "layoutfiles/WrittenPage.h"
 #include "support/CaseNames.h"
-#include "support/PageLines.h"
 #include "support/Screens.h"
-#include "support/TempFolder.h"
 
 #include "document/undo/OperationHistory.h"
 #include "layout/DocumentLayout.h"
@@ -74,16 +71,6 @@ protected:
         CDocumentView* view = OpenPage(QStringLiteral("page"), w, h, body, image.ink);
         return view ? ShownForEditing(view) : nullptr;
     }
-
-    CQuilloraDoc* Document() const { return ActiveView()->GetDocument(); }
-    std::string Page() { return WrittenPage(Document()->GetDocumentLayout(), m_Written, "w.xml"); }
-    void WaitIdle()
-    {
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !Document()->IsAlgorithmRunning(); }, 60000));
-        QCoreApplication::processEvents();
-    }
-
-    TestSupport::TempFolder m_Written;
 };
 
 // An empty ink block leaves the image blank.
@@ -114,13 +101,13 @@ std::string CaseName(const ::testing::TestParamInfo<ImageCase>& info)
 TEST_P(BorderDetectionRun, ReplacesOnlyTheBorderInOneStepThatUndoesToTheFileRead)
 {
     ASSERT_NE(OpenWorkedPage(GetParam()), nullptr);
-    const QStringList read = TestSupport::PageLines(Path(QStringLiteral("page.xml")));
+    const QStringList read = Saved();
     const std::string before = Page();
     COperationHistory* history = Document()->GetOperationHistory();
     const int steps = history->GetSize();
 
     Command(DETECT_BORDER);
-    WaitIdle();
+    WaitIdle(60000);
     EXPECT_TRUE(m_Prompts.AllAnswered());
     TestSupport::SaveGrab(Window(), QStringLiteral("BorderDetectionRun_")
                                         + QString::fromStdString(CaseName({GetParam(), 0})));
@@ -146,7 +133,7 @@ TEST_P(BorderDetectionRun, ReplacesOnlyTheBorderInOneStepThatUndoesToTheFileRead
     }
     Document()->SetModifiedFlag(true);
     Key(Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(TestSupport::PageLines(Path(QStringLiteral("page.xml"))), read);
+    EXPECT_EQ(Saved(), read);
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, BorderDetectionRun, ::testing::ValuesIn(IMAGES), CaseName);

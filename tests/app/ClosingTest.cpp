@@ -380,20 +380,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Closing::SetUp());
         InstallToolWindows();
     }
-    void Key(Qt::Key key)
-    {
-        if (!QApplication::activeWindow())
-            QApplication::setActiveWindow(Window());
-        m_Frame->UpdateCommands();
-        QTest::keyClick(ActiveView()->viewport(), key);
-    }
-    void ClickAt(int x, int y)
-    {
-        const QPoint at = ActiveView()->PageToClient(QPoint(x, y));
-        QTest::mouseMove(ActiveView()->viewport(), at + QPoint(1, 1));
-        QTest::mouseMove(ActiveView()->viewport(), at);
-        QTest::mouseClick(ActiveView()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    }
     template <class Widget>
     Widget* Visible(const char* name) const
     {

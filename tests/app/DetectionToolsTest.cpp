@@ -5,10 +5,7 @@
 // click on them does nothing, and once undone a save writes back the file that was read.
 
 #include "DocumentFixture.h"
-#include "layoutfiles/WrittenPage.h"
-#include "support/PageLines.h"
 #include "support/Screens.h"
-#include "support/TempFolder.h"
 
 #include "document/undo/OperationHistory.h"
 
@@ -74,29 +71,11 @@ protected:
         return view ? ShownForEditing(view) : nullptr;
     }
 
-    CQuilloraDoc* Document() const { return ActiveView()->GetDocument(); }
-    std::string Page() { return WrittenPage(Document()->GetDocumentLayout(), m_Written, "w.xml"); }
     // The lines of the saved file that belong to the table.
     QStringList SavedTable() const
     {
-        return TestSupport::PageLines(Path(QStringLiteral("page.xml")))
-            .filter(QRegularExpression(QStringLiteral("^PcGts/Page/TableRegion")));
+        return Saved().filter(QRegularExpression(QStringLiteral("^PcGts/Page/TableRegion")));
     }
-    void ClickAt(int x, int y)
-    {
-        QWidget* viewport = ActiveView()->viewport();
-        const QPoint at = ActiveView()->PageToClient(QPoint(x, y));
-        QTest::mouseMove(viewport, at + QPoint(1, 1));
-        QTest::mouseMove(viewport, at);
-        QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
-    }
-    void WaitIdle()
-    {
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !Document()->IsAlgorithmRunning(); }, 20000));
-        QCoreApplication::processEvents();
-    }
-
-    TestSupport::TempFolder m_Written;
 };
 
 const DetectionCase DETECTIONS[] = {
@@ -112,7 +91,7 @@ TEST_P(DetectionTools, ReplaceTheClickedRegionsObjectsInOneStepAndLeaveTheCellsA
 {
     const DetectionCase& c = GetParam();
     ASSERT_NE(OpenWorkedPage(), nullptr);
-    const QStringList read = TestSupport::PageLines(Path(QStringLiteral("page.xml")));
+    const QStringList read = Saved();
     // The windows that follow the layout are open, as a user keeps them.
     Key(Qt::Key_F10);
     Key(Qt::Key_F11);
@@ -154,7 +133,7 @@ TEST_P(DetectionTools, ReplaceTheClickedRegionsObjectsInOneStepAndLeaveTheCellsA
     // Undone and saved again, the file is the one that was read.
     Key(Qt::Key_Z, Qt::ControlModifier);
     Key(Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(TestSupport::PageLines(Path(QStringLiteral("page.xml"))), read);
+    EXPECT_EQ(Saved(), read);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, DetectionTools, ::testing::ValuesIn(DETECTIONS),

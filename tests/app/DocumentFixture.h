@@ -1,10 +1,13 @@
 #pragma once
 // Test support for documents in the program: the main window with the application object, a
-// folder of page files made by the test (support/PageFiles.h) and waits for a document to load or
-// close.
+// folder of page files made by the test (support/PageFiles.h), waits for a document to load, close
+// or end its algorithm, keys and clicks as a user gives them, and the page as a save writes it.
 
 #include "MainWindowFixture.h"
+#include "layoutfiles/WrittenPage.h"
 #include "support/PageFiles.h"
+#include "support/PageLines.h"
+#include "support/TempFolder.h"
 #include "support/ViewReady.h"
 
 #include "app/ChildFrame.h"
@@ -22,7 +25,9 @@
 #include <QPointer>
 #include <QTest>
 
+#include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 using TestSupport::WaitReady;
@@ -67,6 +72,15 @@ protected:
             return nullptr;
         Ostrel::CDocumentView* view = ActiveView();
         return WaitReady(view) ? view : nullptr;
+    }
+
+    // The ready view of a page of 300 x 200 pixels with the text regions r1 and r2 side by side.
+    Ostrel::CDocumentView* OpenTwoRegions()
+    {
+        return OpenPage(QStringLiteral("keys"), 300, 200,
+                        QStringLiteral("<TextRegion id=\"r1\">%1</TextRegion>"
+                                       "<TextRegion id=\"r2\">%2</TextRegion>")
+                            .arg(Box(20, 20, 140, 180), Box(160, 20, 280, 180)));
     }
 
     // The shipped sample page copied into the test's folder and opened with both its images, shown
@@ -144,7 +158,78 @@ protected:
                              : nullptr;
     }
 
+    // The active view's page as a save would write it (WrittenPage), and the lines of the page
+    // file "page.xml" in the test's folder as they are on disk.
+    std::string Page()
+    {
+        return WrittenPage(Document()->GetDocumentLayout(), m_Written, "written.xml");
+    }
+    QStringList Saved() const { return TestSupport::PageLines(Path(QStringLiteral("page.xml"))); }
+
+    // Undone, the page is the one read and a save writes the file read; redone, it is the edit.
+    void ExpectUndoRedo(const QStringList& read, const std::string& before,
+                        const std::string& edited)
+    {
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(Page(), before);
+        Key(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(Page(), edited);
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(Page(), before);
+        Key(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_FALSE(Document()->IsModified());
+        EXPECT_EQ(Saved(), read);
+    }
+
 public:
+    Ostrel::CQuilloraDoc* Document() const { return ActiveView()->GetDocument(); }
+    // Whether the document's running algorithm (a detection, an analysis) ended in time.
+    bool Idle(int milliseconds = 20000)
+    {
+        return QTest::qWaitFor([this] { return !Document()->IsAlgorithmRunning(); }, milliseconds);
+    }
+    // The same as a check, then what the algorithm posted to the window is taken.
+    void WaitIdle(int milliseconds = 20000)
+    {
+        EXPECT_TRUE(Idle(milliseconds));
+        QCoreApplication::processEvents();
+    }
+    // Mouse input at page points of the active view.
+    QPoint At(int x, int y) const { return ActiveView()->PageToClient(QPoint(x, y)); }
+    // The pointer comes to the point from beside it, as a real mouse does (the system drops a
+    // move to where the pointer already is).
+    void MoveTo(int x, int y)
+    {
+        QTest::mouseMove(ActiveView()->viewport(), At(x, y) + QPoint(1, 1));
+        QTest::mouseMove(ActiveView()->viewport(), At(x, y));
+    }
+    void ClickAt(int x, int y, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        MoveTo(x, y);
+        QTest::mouseClick(ActiveView()->viewport(), Qt::LeftButton, modifiers, At(x, y));
+    }
+    void RightClickAt(int x, int y)
+    {
+        MoveTo(x, y);
+        QTest::mouseClick(ActiveView()->viewport(), Qt::RightButton, Qt::NoModifier, At(x, y));
+    }
+    void DoubleClickAt(int x, int y)
+    {
+        ClickAt(x, y);
+        // The window system's second press comes as a double-click, then its release.
+        QTest::mouseDClick(ActiveView()->viewport(), Qt::LeftButton, Qt::NoModifier, At(x, y));
+        QTest::mouseRelease(ActiveView()->viewport(), Qt::LeftButton, Qt::NoModifier, At(x, y));
+    }
+    // The level's key, then a click on each point, the later ones with Shift.
+    void Select(Qt::Key level, std::initializer_list<QPoint> points)
+    {
+        Key(level);
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+        for (const QPoint& point : points) {
+            ClickAt(point.x(), point.y(), modifiers);
+            modifiers = Qt::ShiftModifier;
+        }
+    }
     // A key pressed in the active view, the frame's commands brought up to date first.
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
@@ -173,4 +258,6 @@ protected:
     std::unique_ptr<Ostrel::CQuilloraApp> m_App;
     // Outlives the frame, which asks it until it goes (in TearDown).
     std::unique_ptr<Ostrel::CObjectToolWindowFactory> m_ToolWindows;
+    // Where Page() writes.
+    TestSupport::TempFolder m_Written;
 };

@@ -164,32 +164,6 @@ public:
     TestSupport::ScriptedPromptService& Prompts() { return m_Prompts; }
     void Save() { Key(Qt::Key_S, Qt::ControlModifier); }
 
-    // Mouse input at page points.
-    QPoint At(int x, int y) const { return View()->PageToClient(QPoint(x, y)); }
-    void ClickAt(int x, int y, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        MoveTo(x, y);
-        QTest::mouseClick(View()->viewport(), Qt::LeftButton, modifiers, At(x, y));
-    }
-    // The pointer comes to the point from beside it, as a real mouse does (the system drops a
-    // move to where the pointer already is).
-    void MoveTo(int x, int y)
-    {
-        QTest::mouseMove(View()->viewport(), At(x, y) + QPoint(1, 1));
-        QTest::mouseMove(View()->viewport(), At(x, y));
-    }
-    void RightClickAt(int x, int y)
-    {
-        MoveTo(x, y);
-        QTest::mouseClick(View()->viewport(), Qt::RightButton, Qt::NoModifier, At(x, y));
-    }
-    void DoubleClickAt(int x, int y)
-    {
-        ClickAt(x, y);
-        // The window system's second press comes as a double-click, then its release.
-        QTest::mouseDClick(View()->viewport(), Qt::LeftButton, Qt::NoModifier, At(x, y));
-        QTest::mouseRelease(View()->viewport(), Qt::LeftButton, Qt::NoModifier, At(x, y));
-    }
     // A rectangle drawn with the rectangle tool: a click at one corner, a double click at the
     // other.
     void DrawRectangle(QPoint from, QPoint to)
@@ -250,12 +224,6 @@ public:
     {
         QTest::keyClick(box, Qt::Key_Return, Qt::ControlModifier);
     }
-    // Waits for the algorithm an edit started to be taken over.
-    void WaitIdle()
-    {
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !Document()->IsAlgorithmRunning(); }, 10000));
-        QCoreApplication::processEvents();
-    }
     // A drag along the path with a key pressed before the last move.
     void DragPressingKey(const std::vector<QPoint>& path, Qt::Key key,
                          Qt::KeyboardModifiers keyModifiers = Qt::NoModifier)
@@ -286,7 +254,6 @@ public:
     }
 
     CDocumentView* View() const { return ActiveView(); }
-    CQuilloraDoc* Document() const { return ActiveView()->GetDocument(); }
     CDocumentLayout* Layout() const { return Document()->GetDocumentLayout(); }
 
 protected:

@@ -15,6 +15,28 @@
 
 using Kind = TestSupport::ScriptedPromptService::Kind;
 
+namespace {
+
+// A page of one inch square in tenths of millimetres on the image of that name, with the block b1
+// from 5 to about 8.3 mm on both axes.
+void WriteInchPageInTenthsOfMillimetres(const QString& path, const QString& imageName)
+{
+    ProgramFolder::WriteAt(
+        path, QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                             "<alto xmlns=\"http://www.loc.gov/standards/alto/ns-v4#\">"
+                             "<Description><MeasurementUnit>mm10</MeasurementUnit>"
+                             "<sourceImageInformation><fileName>%1</fileName>"
+                             "</sourceImageInformation></Description>"
+                             "<Layout><Page ID=\"p1\" WIDTH=\"254\" HEIGHT=\"254\">"
+                             "<PrintSpace><TextBlock ID=\"b1\" HPOS=\"127\" VPOS=\"127\" "
+                             "WIDTH=\"85\" HEIGHT=\"85\"/></PrintSpace></Page></Layout>"
+                             "</alto>\n")
+                  .arg(imageName)
+                  .toUtf8());
+}
+
+} // namespace
+
 TEST_F(DocumentFixture, OffersTheFoundPartnerAndUsesIt)
 {
     StartApp();
@@ -132,18 +154,7 @@ TEST_F(DocumentFixture, AnImageWithTheResolutionOfOneAxisConvertsBothAxes)
         image.yResolution = resolution.y;
         ASSERT_TRUE(TiffTestFiles::Write(Path(name + QStringLiteral(".tif")).toStdString(), image));
         const QString layout = Path(name + QStringLiteral(".alto.xml"));
-        ProgramFolder::WriteAt(
-            layout, QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                   "<alto xmlns=\"http://www.loc.gov/standards/alto/ns-v4#\">"
-                                   "<Description><MeasurementUnit>mm10</MeasurementUnit>"
-                                   "<sourceImageInformation><fileName>%1.tif</fileName>"
-                                   "</sourceImageInformation></Description>"
-                                   "<Layout><Page ID=\"p1\" WIDTH=\"254\" HEIGHT=\"254\">"
-                                   "<PrintSpace><TextBlock ID=\"b1\" HPOS=\"127\" VPOS=\"127\" "
-                                   "WIDTH=\"85\" HEIGHT=\"85\"/></PrintSpace></Page></Layout>"
-                                   "</alto>\n")
-                        .arg(name)
-                        .toUtf8());
+        WriteInchPageInTenthsOfMillimetres(layout, name + QStringLiteral(".tif"));
         m_Prompts.ExpectMessage(); // read-only format
         m_Prompts.ExpectChoice(0); // continue without a colour image
         ASSERT_TRUE(m_App->OpenLayoutDocument(Ostrel::CUniString(layout)));
@@ -187,18 +198,7 @@ TEST_F(DocumentFixture, APageInPhysicalUnitsIsConvertedWithTheResolutionItsImage
     for (const Case& c : {Case{"scan600.png", 600, 300}, Case{"unitless.tif", 0, 150}}) {
         SCOPED_TRACE(c.image);
         const QString layout = Path(QStringLiteral("%1.alto.xml").arg(QLatin1String(c.image)));
-        ProgramFolder::WriteAt(
-            layout, QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                   "<alto xmlns=\"http://www.loc.gov/standards/alto/ns-v4#\">"
-                                   "<Description><MeasurementUnit>mm10</MeasurementUnit>"
-                                   "<sourceImageInformation><fileName>%1</fileName>"
-                                   "</sourceImageInformation></Description>"
-                                   "<Layout><Page ID=\"p1\" WIDTH=\"254\" HEIGHT=\"254\">"
-                                   "<PrintSpace><TextBlock ID=\"b1\" HPOS=\"127\" VPOS=\"127\" "
-                                   "WIDTH=\"85\" HEIGHT=\"85\"/></PrintSpace></Page></Layout>"
-                                   "</alto>\n")
-                        .arg(QLatin1String(c.image))
-                        .toUtf8());
+        WriteInchPageInTenthsOfMillimetres(layout, QLatin1String(c.image));
         m_Prompts.ExpectMessage(); // read-only format
         m_Prompts.ExpectChoice(0); // continue without a colour image
         ASSERT_TRUE(m_App->OpenLayoutDocument(Ostrel::CUniString(layout)));

@@ -106,44 +106,13 @@ public:
     }
 
     TestSupport::ScriptedPromptService& Prompts() { return m_Prompts; }
-    CQuilloraDoc* Document() const { return ActiveView()->GetDocument(); }
     COperationHistory* History() const { return Document()->GetOperationHistory(); }
-    std::string Page()
-    {
-        return WrittenPage(Document()->GetDocumentLayout(), m_Written, "written.xml");
-    }
     bool TitleStarred() const { return ActiveChild()->windowTitle().endsWith(QLatin1String(" *")); }
 
     QAction* Action(int id)
     {
         m_Frame->UpdateCommands();
         return m_Frame->GetCommands()->Get(id);
-    }
-    void ClickAt(int x, int y, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QWidget* viewport = ActiveView()->viewport();
-        const QPoint at = ActiveView()->PageToClient(QPoint(x, y));
-        QTest::mouseMove(viewport, at + QPoint(1, 1));
-        QTest::mouseMove(viewport, at);
-        QTest::mouseClick(viewport, Qt::LeftButton, modifiers, at);
-    }
-    void RightClickAt(int x, int y)
-    {
-        QWidget* viewport = ActiveView()->viewport();
-        const QPoint at = ActiveView()->PageToClient(QPoint(x, y));
-        QTest::mouseMove(viewport, at + QPoint(1, 1));
-        QTest::mouseMove(viewport, at);
-        QTest::mouseClick(viewport, Qt::RightButton, Qt::NoModifier, at);
-    }
-    // The level's key, then a click on each point, the later ones with Shift.
-    void Select(Qt::Key level, std::initializer_list<QPoint> points)
-    {
-        Key(level);
-        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
-        for (const QPoint& point : points) {
-            ClickAt(point.x(), point.y(), modifiers);
-            modifiers = Qt::ShiftModifier;
-        }
     }
     // The layer made current in the layers tab of the reading order window: its item clicked and
     // the tab's button pressed.
@@ -165,11 +134,6 @@ public:
         ASSERT_NE(activate, nullptr);
         activate->trigger();
         ASSERT_NE(ActiveView()->GetCurrentLayer(), nullptr);
-    }
-    void WaitIdle()
-    {
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !Document()->IsAlgorithmRunning(); }, 20000));
-        QCoreApplication::processEvents();
     }
 
     // Answers the next modal dialog of the object name (or title) once it shows.
@@ -212,7 +176,6 @@ public:
 
 protected:
 private:
-    TestSupport::TempFolder m_Written;
     QTimer m_DialogTimer;
     std::function<void()> m_ToolInput;
 };

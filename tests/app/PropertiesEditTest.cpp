@@ -143,14 +143,12 @@ protected:
     }
     bool Ready()
     {
-        if (!QTest::qWaitFor([this] { return !ActiveView()->GetDocument()->IsAlgorithmRunning(); },
-                             10000))
+        if (!Idle(10000))
             return false;
         ShownForEditing(ActiveView());
         return true;
     }
     QString PagePath() const { return Path(QStringLiteral("page.xml")); }
-    QStringList Saved() const { return TestSupport::PageLines(PagePath()); }
 
     void Save() { Key(Qt::Key_S, Qt::ControlModifier); }
     void Undo() { Key(Qt::Key_Z, Qt::ControlModifier); }

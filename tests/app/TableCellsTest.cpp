@@ -5,10 +5,7 @@
 // save writes back the file that was read.
 
 #include "DocumentFixture.h"
-#include "layoutfiles/WrittenPage.h"
-#include "support/PageLines.h"
 #include "support/Screens.h"
-#include "support/TempFolder.h"
 
 #include "dialogs/objects/ObjectTree.h"
 #include "dialogs/objects/ReadingOrderWindow.h"
@@ -70,52 +67,14 @@ protected:
         body.replace(QStringLiteral("\"c2\""),
                      QLatin1Char('"') + QLatin1String(cell2) + QLatin1Char('"'));
         CDocumentView* view = OpenPage(QStringLiteral("page"), 1000, 700, body);
-        if (!view
-            || !QTest::qWaitFor([view] { return !view->GetDocument()->IsAlgorithmRunning(); },
-                                20000))
-            return nullptr;
-        return ShownForEditing(view);
+        return view && Idle() ? ShownForEditing(view) : nullptr;
     }
 
-    CQuilloraDoc* Document() const { return ActiveView()->GetDocument(); }
-    std::string Page() { return WrittenPage(Document()->GetDocumentLayout(), m_Written, "w.xml"); }
-    QStringList Saved() const { return TestSupport::PageLines(Path(QStringLiteral("page.xml"))); }
     // The table clicked at the region level: a click inside a cell reaches the table.
     void SelectTable()
     {
         Key(Qt::Key_F6);
-        QWidget* viewport = ActiveView()->viewport();
-        const QPoint at = ActiveView()->PageToClient(QPoint(750, 200));
-        QTest::mouseMove(viewport, at + QPoint(1, 1));
-        QTest::mouseMove(viewport, at);
-        QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
-    }
-    void ClickAt(int x, int y, bool twice = false)
-    {
-        QWidget* viewport = ActiveView()->viewport();
-        const QPoint at = ActiveView()->PageToClient(QPoint(x, y));
-        QTest::mouseMove(viewport, at + QPoint(1, 1));
-        QTest::mouseMove(viewport, at);
-        QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
-        if (!twice)
-            return;
-        // The window system's second press comes as a double-click, then its release.
-        QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
-        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, at);
-    }
-    // Undone, the page is the one read and a save writes the file read; redone, it is the edit.
-    void ExpectUndoRedo(const QStringList& read, const std::string& before,
-                        const std::string& edited)
-    {
-        Key(Qt::Key_Z, Qt::ControlModifier);
-        EXPECT_EQ(Page(), before);
-        Key(Qt::Key_Y, Qt::ControlModifier);
-        EXPECT_EQ(Page(), edited);
-        Key(Qt::Key_Z, Qt::ControlModifier);
-        EXPECT_EQ(Page(), before);
-        Key(Qt::Key_S, Qt::ControlModifier);
-        EXPECT_FALSE(Document()->IsModified());
-        EXPECT_EQ(Saved(), read);
+        ClickAt(750, 200);
     }
 
     // The reading-order window (F12) shown on the reading-order or the layers tab.
@@ -129,8 +88,6 @@ protected:
                    ? window
                    : nullptr;
     }
-
-    TestSupport::TempFolder m_Written;
 };
 
 TEST_F(TableCells, ADeletedTableComesBackWithItsCellsAndTheirText)
@@ -215,7 +172,7 @@ TEST_F(TableCells, ARegionDrawnAfterTheTableIsDeletedTakesNoCellsPlace)
         Key(Qt::Key_F6);
         Command(32834);
         ClickAt(x, 400);
-        ClickAt(x + 25, 450, true);
+        DoubleClickAt(x + 25, 450);
         ASSERT_EQ(layout->GetRegionCount(), kept + drawn + 1);
         ++drawn;
     }

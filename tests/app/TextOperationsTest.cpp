@@ -109,35 +109,12 @@ protected:
     }
 
 public:
-    CQuilloraDoc* Document() const { return ActiveView()->GetDocument(); }
     // The page saved with Ctrl+S, as its lines.
-    QStringList Saved()
+    QStringList SaveAndRead()
     {
         Document()->SetModifiedFlag(true);
         Key(Qt::Key_S, Qt::ControlModifier);
-        return TestSupport::PageLines(Path(QStringLiteral("page.xml")));
-    }
-    void ClickAt(int x, int y, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QWidget* viewport = ActiveView()->viewport();
-        const QPoint at = ActiveView()->PageToClient(QPoint(x, y));
-        QTest::mouseMove(viewport, at + QPoint(1, 1));
-        QTest::mouseMove(viewport, at);
-        QTest::mouseClick(viewport, Qt::LeftButton, modifiers, at);
-    }
-    void Select(Qt::Key level, std::initializer_list<QPoint> points)
-    {
-        Key(level);
-        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
-        for (const QPoint& point : points) {
-            ClickAt(point.x(), point.y(), modifiers);
-            modifiers = Qt::ShiftModifier;
-        }
-    }
-    void WaitIdle()
-    {
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !Document()->IsAlgorithmRunning(); }, 20000));
-        QCoreApplication::processEvents();
+        return Saved();
     }
 
     TestSupport::ScriptedPromptService& Prompts() { return m_Prompts; }
@@ -255,23 +232,23 @@ TEST_P(TextOperations, ChangesOnlyWhatItIsAskedToAndUndoesToTheSavedPage)
     Key(Qt::Key_F10);
     Key(Qt::Key_F11);
     Key(Qt::Key_F12);
-    const QStringList before = Saved();
+    const QStringList before = SaveAndRead();
     textCase.operate(*this);
     ASSERT_FALSE(HasFailure());
     EXPECT_TRUE(m_Prompts.AllAnswered());
     EXPECT_FALSE(m_DialogTimer.isActive());
     TestSupport::SaveGrab(Window(), QStringLiteral("TextOperations_")
                                         + QString::fromStdString(CaseName({textCase, 0})));
-    const QStringList after = Saved();
+    const QStringList after = SaveAndRead();
     const QStringList difference = TestSupport::LineDifference(after, before);
     if (textCase.difference.isEmpty())
         EXPECT_EQ(difference, QStringList{QStringLiteral("same lines in another order")});
     else
         EXPECT_EQ(difference, textCase.difference);
     Key(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(TestSupport::LineDifference(Saved(), before), QStringList());
+    EXPECT_EQ(TestSupport::LineDifference(SaveAndRead(), before), QStringList());
     Key(Qt::Key_Y, Qt::ControlModifier);
-    EXPECT_EQ(TestSupport::LineDifference(Saved(), after), QStringList());
+    EXPECT_EQ(TestSupport::LineDifference(SaveAndRead(), after), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, TextOperations, ::testing::ValuesIn(CASES), CaseName);

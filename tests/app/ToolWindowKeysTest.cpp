@@ -82,11 +82,7 @@ protected:
         StartApp();
         Window()->show();
         InstallToolWindows();
-        CDocumentView* view =
-            OpenPage(QStringLiteral("keys"), 300, 200,
-                     QStringLiteral("<TextRegion id=\"r1\">%1</TextRegion><TextRegion id=\"r2\">%2"
-                                    "</TextRegion>")
-                         .arg(Box(20, 20, 140, 180), Box(160, 20, 280, 180)));
+        CDocumentView* view = OpenTwoRegions();
         if (view)
             view->GetDocument()->SetColourImage(
                 Ostrel::COpenCvImage::Create(300, 200, 2, Ostrel::RGBCOLOUR_WHITE));

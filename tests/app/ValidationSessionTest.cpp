@@ -45,13 +45,6 @@ protected:
         CDocumentView* view = OpenPage(QStringLiteral("p"), 600, 400, body, WORKED_LINES_INK);
         return view ? ShownForEditing(view) : nullptr;
     }
-    CQuilloraDoc* Document() const { return ActiveView()->GetDocument(); }
-    void WaitIdle()
-    {
-        CQuilloraDoc* document = Document();
-        EXPECT_TRUE(QTest::qWaitFor([document] { return !document->IsAlgorithmRunning(); }, 20000));
-        QApplication::processEvents();
-    }
     // The active view's window, validated with every rule.
     CValidationWindow* Validate()
     {
@@ -178,10 +171,7 @@ TEST_F(ValidationSession, FindingsOfObjectsARunReplacesLeadNowhereUntilTheNextVa
     Key(Qt::Key_F7);
     Command(33390);
     m_Prompts.ExpectMessage(PromptAnswer::Ok);
-    const QPoint at = view->PageToClient(QPoint(300, 260));
-    QTest::mouseMove(view->viewport(), at + QPoint(1, 1));
-    QTest::mouseMove(view->viewport(), at);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    ClickAt(300, 260);
     // Picked while the run goes, then once it has ended.
     window->GetResultTree()->setCurrentItem(finding);
     WaitIdle();

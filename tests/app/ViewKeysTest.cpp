@@ -33,11 +33,7 @@ protected:
     CDocumentView* OpenRegions()
     {
         StartApp();
-        CDocumentView* view =
-            OpenPage(QStringLiteral("keys"), 300, 200,
-                     QStringLiteral("<TextRegion id=\"r1\">%1</TextRegion><TextRegion id=\"r2\">%2"
-                                    "</TextRegion>")
-                         .arg(Box(20, 20, 140, 180), Box(160, 20, 280, 180)));
+        CDocumentView* view = OpenTwoRegions();
         if (view) {
             view->setFocus();
             m_Frame->UpdateCommands();
