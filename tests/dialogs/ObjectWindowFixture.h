@@ -10,6 +10,7 @@
 #include "document/QuilloraDoc.h"
 #include "layout/DocumentLayout.h"
 #include "support/StandInHost.h"
+#include "support/StandInImageSelection.h"
 #include "view/DocumentView.h"
 
 #include "layout/PageBuilderSupport.h"
@@ -28,22 +29,12 @@ inline void PrintTo(const QString& text, std::ostream* out)
     *out << '"' << text.toStdString() << '"';
 }
 
-class ImagelessSelection : public Ostrel::CImageSelection
-{
-public:
-    bool LoadImages(Ostrel::CQuilloraDoc*, const Ostrel::CUniString&,
-                    const Ostrel::CUniString&) override
-    {
-        return true;
-    }
-};
-
 class WindowHost : public TestSupport::StandInHost
 {
 public:
     std::unique_ptr<Ostrel::CImageSelection> CreateImageSelection() const override
     {
-        return std::make_unique<ImagelessSelection>();
+        return std::make_unique<TestSupport::NoImageSelection>();
     }
     void UpdateReadingOrderDialog(bool rebuild) override
     {

@@ -10,6 +10,7 @@
 #include "support/PageFiles.h"
 #include "support/RecordingDialogHost.h"
 #include "support/StandInHost.h"
+#include "support/StandInImageSelection.h"
 #include "support/TempFolder.h"
 #include "view/DocumentView.h"
 
@@ -20,23 +21,12 @@
 #include <memory>
 #include <vector>
 
-// Loads nothing: the page has no images, its size comes from the PAGE file.
-class NoImages : public Ostrel::CImageSelection
-{
-public:
-    bool LoadImages(Ostrel::CQuilloraDoc*, const Ostrel::CUniString&,
-                    const Ostrel::CUniString&) override
-    {
-        return true;
-    }
-};
-
 class TextHost : public TestSupport::StandInHost
 {
 public:
     std::unique_ptr<Ostrel::CImageSelection> CreateImageSelection() const override
     {
-        return std::make_unique<NoImages>();
+        return std::make_unique<TestSupport::NoImageSelection>();
     }
     void SetIntGuiParam(int id, int value) override
     {

@@ -1,7 +1,7 @@
 #pragma once
 // Test support: the image loading of a document without the program's image dialog. It loads the
 // given files by their kind and sizes the layout to them, as the dialog does when nothing needs
-// asking; a file that does not load fails the load.
+// asking; a file that does not load fails the load. Or it loads none, for pages without images.
 
 #include "document/ImageSelection.h"
 #include "document/QuilloraDoc.h"
@@ -60,6 +60,17 @@ public:
                 layout->SetWidth(image->GetWidth());
                 layout->SetHeight(image->GetHeight());
             }
+        return true;
+    }
+};
+
+// Loads nothing: the page has no images, its size comes from the PAGE file.
+class NoImageSelection : public Ostrel::CImageSelection
+{
+public:
+    bool LoadImages(Ostrel::CQuilloraDoc*, const Ostrel::CUniString&,
+                    const Ostrel::CUniString&) override
+    {
         return true;
     }
 };
