@@ -285,8 +285,15 @@ void CMergeRegionsDialog::OnMerge()
         for (CLayoutRegion* region : m_Regions)
             for (CLayoutRegion* nested : region->TakeRegions())
                 merged->AddRegion(nested);
+        // With a current layer the view puts the merged region into that layer instead.
         CLayerCollection* layers = layout->GetLayers();
         CLayer* layer = layers ? layers->GetLayerOfRegionRef(masterId) : nullptr;
+        if (layer && m_View && m_View->GetCurrentLayer())
+            layer->RemoveRegionRef(masterId);
+        // The merged region goes on under the master's id, and so keeps the master's entry in the
+        // reading order, its layer and its relations: the master leaves under another id, so
+        // that its deletion takes none of them with it.
+        m_Master->SetId(layout->GetIdRegister()->GetValidId(), true);
         for (CLayoutRegion* region : m_Regions)
             layout->DeleteRegion(region, false);
         m_Regions.clear();
@@ -294,8 +301,6 @@ void CMergeRegionsDialog::OnMerge()
         // The copy could not take the master's id while the master held it.
         merged->SetId(masterId, false);
         layout->AddRegion(merged);
-        if (layer && !(m_View && m_View->GetCurrentLayer()))
-            layers->AddRegionRefToLayer(merged->GetId(), layer);
         if (m_View) {
             m_View->SelectAll(false);
             m_View->SetObjectSelected(merged, true);

@@ -6,7 +6,10 @@
 #include "document/QuilloraDoc.h"
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
+#include "layout/Layer.h"
 #include "layout/PageBuilderSupport.h"
+#include "layout/ReadingOrder.h"
+#include "layout/Relation.h"
 #include "layoutfiles/WrittenPage.h"
 #include "support/PageLines.h"
 #include "support/Screens.h"
@@ -173,6 +176,44 @@ TEST_F(MergeDialogs, TheMergedRegionKeepsTheNestedRegionsOfEveryRegionAndUndoesE
                                                         QString::fromStdString(before));
     m_Document->OnEditRedo();
     EXPECT_EQ(WrittenPage(m_Layout, files, "page.xml"), after);
+}
+
+// The merged region goes on under the master's id with the master's place in the reading order,
+// its layer and its relations; what named only the other region goes with it.
+TEST_F(MergeDialogs, TheMergedRegionKeepsTheMastersReferences)
+{
+    CLayoutRegion* a = AddText("a", 0, 99, QStringLiteral("A"), {"la"});
+    CLayoutRegion* b = AddText("b", 99, 199, QStringLiteral("B"), {"lb"});
+    CLayoutRegion* c = AddRegion(m_Layout, "c", 0, 200, 199, 299);
+    CReadingOrderGroup* root = m_Layout->GetReadingOrder()->GetRoot();
+    for (const char* id : {"c", "a", "b"})
+        root->AddElement(new CReadingOrderRegionRef(root, CUniString(id)));
+    m_Layout->SetLayers(new CLayerCollection(m_Layout->GetIdRegister()));
+    auto* layer = new CLayer(m_Layout->GetIdRegister());
+    m_Layout->AddLayer(layer);
+    layer->AddRegionRef("a");
+    layer->AddRegionRef("b");
+    m_Layout->SetRelations(new CRelations());
+    m_Layout->GetRelations()->AddRelation(CRegionIdentifier(a), CRegionIdentifier(c),
+                                          CRelation::TYPE_LINK);
+    m_Layout->GetRelations()->AddRelation(CRegionIdentifier(b), CRegionIdentifier(c),
+                                          CRelation::TYPE_JOIN);
+
+    CMergeRegionsDialog dialog(nullptr, m_Document.get(), Selection({a, b}));
+    ASSERT_TRUE(WaitForOutline(dialog));
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("merge")), Qt::LeftButton);
+    ASSERT_EQ(m_Layout->GetRegionCount(), 2);
+    CRegion* merged = m_Layout->FindRegion(CRegion::TYPE_LAYOUT_REGION, "a");
+    ASSERT_NE(merged, nullptr);
+    ASSERT_EQ(root->GetSize(), 2);
+    EXPECT_EQ(root->GetElement(0)->GetId(), QStringLiteral("c"));
+    EXPECT_EQ(root->GetElement(1)->GetId(), QStringLiteral("a"));
+    EXPECT_EQ(layer->GetRegionRefCount(), 1);
+    EXPECT_TRUE(layer->ContainsRegionRef("a"));
+    ASSERT_EQ(m_Layout->GetRelations()->GetSize(), 1);
+    const CRelation* relation = m_Layout->GetRelations()->GetRelation(0);
+    EXPECT_EQ(relation->GetRegion1().m_Id, QStringLiteral("a"));
+    EXPECT_EQ(relation->GetType(), CRelation::TYPE_LINK);
 }
 
 TEST_F(MergeDialogs, AFailedOutlineSaysSoAndLeavesMergeDisabled)
