@@ -9,6 +9,7 @@
 #include "layout/DocumentLayout.h"
 #include "layout/Layer.h"
 #include "layout/LayoutRegion.h"
+#include "layout/ReadingOrder.h"
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 
@@ -62,6 +63,7 @@ void CLayoutRegionSplitter::DoRun()
     }
     CreateRegions(region, parts);
     MoveNestedRegions(region);
+    TakeReadingOrderPlace(region);
 
     std::vector<CRegion*> lines;
     if (CTextRegionInfo* info = TextRegionInfoOf(region)) {
@@ -154,6 +156,25 @@ void CLayoutRegionSplitter::MoveNestedRegions(CLayoutRegion* region)
                 }
         }
         static_cast<CLayoutRegion*>(target)->AddRegion(nested);
+    }
+}
+
+void CLayoutRegionSplitter::TakeReadingOrderPlace(const CLayoutRegion* region)
+{
+    const CReadingOrder* order = m_Layout->GetReadingOrder();
+    CReadingOrderGroup* root = order != nullptr ? order->GetRoot() : nullptr;
+    CReadingOrderRegionRef* entry =
+        root != nullptr ? root->FindRegionRef(region->GetId()) : nullptr;
+    if (entry == nullptr)
+        return;
+    CReadingOrderGroup* group = entry->GetParentGroup();
+    int place = group->GetIndexOfElement(entry);
+    for (CRegion* piece : m_NewRegions) {
+        auto* pieceEntry = new CReadingOrderRegionRef(group, piece->GetId());
+        if (group->InsertElementAt(pieceEntry, place + 1))
+            ++place;
+        else
+            delete pieceEntry;
     }
 }
 

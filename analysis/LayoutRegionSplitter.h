@@ -57,6 +57,9 @@ private:
     // Gives each region nested in region to the new region that holds its centre, the first new
     // region when none does: they would go with region.
     void MoveNestedRegions(CLayoutRegion* region);
+    // Puts the new regions, in part order, right after region's entry in the reading order, so
+    // that they hold its place once region's deletion takes the entry out.
+    void TakeReadingOrderPlace(const CLayoutRegion* region);
 
     CDocumentLayout* m_Layout;
     std::unique_ptr<std::vector<CRegionPoint>> m_SplitLine;

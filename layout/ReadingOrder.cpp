@@ -132,6 +132,15 @@ bool CReadingOrderGroup::InsertElement(CReadingOrderElement* element)
     return true;
 }
 
+bool CReadingOrderGroup::InsertElementAt(CReadingOrderElement* element, int index)
+{
+    if (element == nullptr || !AdoptIds(element))
+        return false;
+    const bool inList = index >= 0 && index < GetSize();
+    m_Elements.insert(inList ? m_Elements.begin() + index : m_Elements.end(), element);
+    return true;
+}
+
 void CReadingOrderGroup::RemoveElement(CReadingOrderElement* element)
 {
     const auto position = std::find(m_Elements.begin(), m_Elements.end(), element);

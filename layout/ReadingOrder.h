@@ -127,6 +127,8 @@ public:
     bool AddElement(CReadingOrderElement* element);
     // As AddElement, but before the first element with a greater original index.
     bool InsertElement(CReadingOrderElement* element);
+    // As AddElement, but at index (appended when index is not in the list).
+    bool InsertElementAt(CReadingOrderElement* element, int index);
     // Deletes an element of this group with its subtree; their ids leave the reading order.
     // An element of another group is left alone.
     void RemoveElement(CReadingOrderElement* element);

@@ -4,6 +4,7 @@
 #include "analysis/LayoutRegionSplitter.h"
 #include "layout/Layer.h"
 #include "layout/PageBuilderSupport.h"
+#include "layout/ReadingOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,32 @@ TEST_F(SplitterPage, StraightCutMakesTwoRegionsThatEachTakeTheirLine)
     EXPECT_EQ(LineIds(parts[1]), std::vector<std::string>{"bottom"});
     EXPECT_EQ(top->GetParent(), parts[0]);
     EXPECT_EQ(LineIds(layout.GetTempTextRegion()), std::vector<std::string>{"tempLine"});
+}
+
+// The pieces take r1's place in the reading order, in piece order, inside the group that held it.
+TEST_F(SplitterPage, PiecesTakeTheRegionsPlaceInTheReadingOrder)
+{
+    AddRegion(&layout, "r2", 0, 120, 199, 150);
+    AddRegion(&layout, "r3", 0, 160, 199, 190);
+    CReadingOrderGroup* root = layout.GetReadingOrder()->GetRoot();
+    root->AddElement(new CReadingOrderRegionRef(root, "r3"));
+    auto* group = new CReadingOrderGroup(root, layout.GetIdRegister(), nullptr);
+    group->AddElement(new CReadingOrderRegionRef(group, "r2"));
+    group->AddElement(new CReadingOrderRegionRef(group, "r1"));
+    group->AddElement(new CReadingOrderRegionRef(group, "r3x"));
+    root->AddElement(group);
+
+    CLayoutRegionSplitter splitter(Line({{-10, 50}, {210, 50}}), &layout, nullptr);
+    splitter.Run();
+    ASSERT_TRUE(splitter.IsSuccess());
+    const std::vector<CRegion*>& parts = splitter.GetNewRegions();
+    ASSERT_EQ(parts.size(), 2u);
+    std::vector<std::string> order;
+    for (int i = 0; i < group->GetSize(); ++i)
+        order.push_back(group->GetElement(i)->GetId().toStdString());
+    EXPECT_EQ(order, (std::vector<std::string>{"r2", Name(parts[0]), Name(parts[1]), "r3x"}));
+    EXPECT_EQ(root->GetSize(), 2);
+    EXPECT_FALSE(root->ContainsRegionRef("r1", true));
 }
 
 struct CutCase
