@@ -147,9 +147,14 @@ bool CTextRegionSplitter::SplitTextLine()
     }
     m_ObjectIndex = index;
     CSplitTarget target;
-    target.object = info->GetTextLine(index);
-    target.childCount = [info] { return info->GetTextLineCount(); };
-    target.addSibling = [info]() -> CRegion* { return info->AddTextLine(); };
+    CTextLine* object = info->GetTextLine(index);
+    target.object = object;
+    target.addSibling = [this, region, info, object](int at) -> CRegion* {
+        auto* sibling = new CTextLine(m_Layout, region, false);
+        object->CopyPropertiesTo(sibling);
+        info->AddTextLine(sibling, at);
+        return sibling;
+    };
     target.area = region->IsTemporary() ? nullptr : region->GetCoords();
     target.failureText = LINE_NOT_SPLIT;
     return SplitObject(target);
@@ -171,9 +176,14 @@ bool CTextRegionSplitter::SplitWord()
         return false;
     m_ObjectIndex = index;
     CSplitTarget target;
-    target.object = line->GetWord(index);
-    target.childCount = [line] { return line->GetWordCount(); };
-    target.addSibling = [line]() -> CRegion* { return line->AddWord(); };
+    CWord* object = line->GetWord(index);
+    target.object = object;
+    target.addSibling = [this, line, object](int at) -> CRegion* {
+        auto* sibling = new CWord(m_Layout, line, false);
+        object->CopyPropertiesTo(sibling);
+        line->AddWord(sibling, at);
+        return sibling;
+    };
     target.area = line->IsTemporary() ? nullptr : line->GetCoords();
     target.failureText = WORD_NOT_SPLIT;
     return SplitObject(target);
@@ -197,9 +207,14 @@ bool CTextRegionSplitter::SplitGlyph()
         return false;
     m_ObjectIndex = index;
     CSplitTarget target;
-    target.object = word->GetGlyph(index);
-    target.childCount = [word] { return word->GetGlyphCount(); };
-    target.addSibling = [word]() -> CRegion* { return word->AddGlyph(); };
+    CGlyph* object = word->GetGlyph(index);
+    target.object = object;
+    target.addSibling = [this, word, object](int at) -> CRegion* {
+        auto* sibling = new CGlyph(m_Layout, word, false);
+        object->CopyPropertiesTo(sibling);
+        word->AddGlyph(sibling, at);
+        return sibling;
+    };
     target.failureText = GLYPH_NOT_SPLIT;
     return SplitObject(target);
 }
@@ -269,8 +284,8 @@ bool CTextRegionSplitter::SplitObject(const CSplitTarget& target)
             }
         }
 
-        CRegion* sibling = target.addSibling();
-        const int siblingIndex = target.childCount() - 1;
+        const int siblingIndex = m_ObjectIndex + 1 + p;
+        CRegion* sibling = target.addSibling(siblingIndex);
         m_Created.push_back(siblingIndex);
         CRegionPointList* siblingOutline = sibling->GetCoords();
         siblingOutline->SetSynchronized(true);

@@ -2,8 +2,8 @@
 // CTextRegionSplitter: splits the text line, word or glyph that a drawn polyline crosses most.
 // The object's outline is rasterised, the line is drawn across it in the background colour, and
 // every piece left becomes a new sibling whose outline is generated from the ink of the page
-// that falls into the piece; each new object gets a copy of the object's text. A split needs at
-// least two pieces with an outline.
+// that falls into the piece; each new object stands where the object stood among its siblings
+// and gets a copy of its text and attributes. A split needs at least two pieces with an outline.
 //
 // The run only adds objects. ReassignChildRegionsAfterSplit, called on the GUI thread after the
 // run whatever its outcome, removes what has to go: after a split the object itself (its
@@ -64,9 +64,9 @@ private:
     struct CSplitTarget
     {
         CRegion* object = nullptr;
-        std::function<int()> childCount;
-        // Appends a new child to the container and returns it.
-        std::function<CRegion*()> addSibling;
+        // Puts a new child with the object's attributes and text at that index of the container
+        // and returns it: a piece stays where the object was in the reading of its container.
+        std::function<CRegion*(int)> addSibling;
         // The outline a new object starts from without components; null: its own empty one.
         CRegionPointList* area = nullptr;
         const char16_t* failureText = nullptr;

@@ -56,12 +56,18 @@ CGlyph* CGlyph::Clone(CDocumentLayout* layout, CWord* parent)
 {
     auto* copy = new CGlyph(layout, GetId(), parent, false);
     CopyTo(copy, layout->GetIdRegister(), parent, true, false);
+    CopyPropertiesTo(copy);
+    return copy;
+}
+
+void CGlyph::CopyPropertiesTo(CGlyph* copy)
+{
+    CopyNotesTo(copy);
     auto copyValue = [](CParameter& from, CParameter& to) { from.CopyTo(&to); };
     ForEachAttribute(*copy, copyValue);
     ForEachTextStyle(*copy, copyValue);
     ForEachUnmapped(*copy, copyValue);
     CopyTextContentTo(copy);
-    return copy;
 }
 
 } // namespace Ostrel

@@ -162,6 +162,11 @@ void CRegion::CopyTo(CRegion* target, CIdRegister<void*>* idRegister, CRegion* p
     }
 
     target->m_Parent = parent;
+    CopyNotesTo(target);
+}
+
+void CRegion::CopyNotesTo(CRegion* target) const
+{
     if (m_Notes) {
         m_Notes->m_Custom.CopyTo(&target->Notes().m_Custom);
         m_Notes->m_Comments.CopyTo(&target->Notes().m_Comments);

@@ -126,11 +126,7 @@ CTextLine* CTextLine::Clone(CDocumentLayout* layout, CLayoutRegion* parent)
 {
     auto* copy = new CTextLine(layout, GetId(), parent, false);
     CopyTo(copy, layout->GetIdRegister(), parent, true, false);
-    auto copyValue = [](CParameter& from, CParameter& to) { from.CopyTo(&to); };
-    ForEachAttribute(*copy, copyValue);
-    ForEachTextStyle(*copy, copyValue);
-    ForEachUnmapped(*copy, copyValue);
-    CopyTextContentTo(copy);
+    CopyPropertiesTo(copy);
     for (const std::unique_ptr<CWord>& word : m_Words) {
         CWord* wordCopy = word->Clone(layout, copy);
         copy->AddWord(wordCopy);
@@ -146,6 +142,16 @@ void CTextLine::ReserveWords(int count)
 {
     if (count > 0)
         m_Words.reserve(m_Words.size() + static_cast<std::size_t>(count));
+}
+
+void CTextLine::CopyPropertiesTo(CTextLine* copy)
+{
+    CopyNotesTo(copy);
+    auto copyValue = [](CParameter& from, CParameter& to) { from.CopyTo(&to); };
+    ForEachAttribute(*copy, copyValue);
+    ForEachTextStyle(*copy, copyValue);
+    ForEachUnmapped(*copy, copyValue);
+    CopyTextContentTo(copy);
 }
 
 } // namespace Ostrel

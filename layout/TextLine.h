@@ -128,6 +128,9 @@ public:
     // announced to layout's listeners; a cloned temporary word becomes layout's temporary word.
     // parent becomes its parent. The caller owns it and adds it to the parent.
     CTextLine* Clone(CDocumentLayout* layout, CLayoutRegion* parent);
+    // Gives copy this line's attributes, text style, text content, font style, custom and
+    // comments; not its id, outline, baseline or words.
+    void CopyPropertiesTo(CTextLine* copy);
 
 protected:
     // The attributes map: the attributes table and the confidence.

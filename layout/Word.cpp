@@ -108,11 +108,7 @@ CWord* CWord::Clone(CDocumentLayout* layout, CTextLine* parent)
 {
     auto* copy = new CWord(layout, GetId(), parent, false);
     CopyTo(copy, layout->GetIdRegister(), parent, true, false);
-    auto copyValue = [](CParameter& from, CParameter& to) { from.CopyTo(&to); };
-    ForEachAttribute(*copy, copyValue);
-    ForEachTextStyle(*copy, copyValue);
-    ForEachUnmapped(*copy, copyValue);
-    CopyTextContentTo(copy);
+    CopyPropertiesTo(copy);
     for (const std::unique_ptr<CGlyph>& glyph : m_Glyphs)
         copy->AddGlyph(glyph->Clone(layout, copy));
     return copy;
@@ -122,6 +118,16 @@ void CWord::ReserveGlyphs(int count)
 {
     if (count > 0)
         m_Glyphs.reserve(m_Glyphs.size() + static_cast<std::size_t>(count));
+}
+
+void CWord::CopyPropertiesTo(CWord* copy)
+{
+    CopyNotesTo(copy);
+    auto copyValue = [](CParameter& from, CParameter& to) { from.CopyTo(&to); };
+    ForEachAttribute(*copy, copyValue);
+    ForEachTextStyle(*copy, copyValue);
+    ForEachUnmapped(*copy, copyValue);
+    CopyTextContentTo(copy);
 }
 
 } // namespace Ostrel

@@ -118,6 +118,9 @@ public:
     // layout's listeners; parent becomes its parent. The caller owns it and adds it to the
     // parent.
     CWord* Clone(CDocumentLayout* layout, CTextLine* parent);
+    // Gives copy this word's attributes, text style, text content, font style, custom and
+    // comments; not its id, outline or glyphs.
+    void CopyPropertiesTo(CWord* copy);
 
 protected:
     // The attributes map: the attributes table and the confidence.

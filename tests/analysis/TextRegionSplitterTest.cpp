@@ -144,8 +144,10 @@ struct SplitCase
     int level;
     const char* splitId;
     int cutX;
-    // The container's children that stay, then the boxes of the two new ones and their children.
+    // The container's children that stay and the place of the two new ones among them, which is
+    // that of the split object; then the boxes of the new ones and their children.
     std::vector<std::string> kept;
+    std::size_t place;
     std::string boxes[2];
     std::vector<std::string> children[2];
     const char* text;
@@ -172,10 +174,13 @@ protected:
     }
 };
 
+// The two pieces stand where the split object stood among its siblings (w1 before w2) and keep
+// what the user gave it besides its text.
 TEST_P(SplitLevel, MakesTwoObjectsAroundTheInkAndMovesTheChildrenIntoThem)
 {
     const auto& [split, useComponents] = GetParam();
     CRegion* container = Container(split.level);
+    layout.FindRegion(split.level, split.splitId)->SetCustomField("structure {type:heading;}");
     CTextRegionSplitter splitter(split.level, useComponents, Cut(split.cutX, 0, 99), &layout,
                                  &components);
     splitter.Run();
@@ -188,13 +193,17 @@ TEST_P(SplitLevel, MakesTwoObjectsAroundTheInkAndMovesTheChildrenIntoThem)
 
     const std::vector<CRegion*> children = Children(container);
     ASSERT_EQ(children.size(), split.kept.size() + 2);
-    for (std::size_t i = 0; i < split.kept.size(); ++i)
-        EXPECT_EQ(Name(children[i]), split.kept[i]);
+    std::vector<std::string> kept;
+    for (std::size_t i = 0; i < children.size(); ++i)
+        if (i < split.place || i >= split.place + 2)
+            kept.push_back(Name(children[i]));
+    EXPECT_EQ(kept, split.kept);
     for (int i = 0; i < 2; ++i) {
-        CRegion* made = children[split.kept.size() + std::size_t(i)];
+        CRegion* made = children[split.place + std::size_t(i)];
         EXPECT_EQ(Box(made), split.boxes[i]);
         EXPECT_EQ(ChildIds(made), split.children[i]);
         EXPECT_EQ(Text(made), split.text);
+        EXPECT_EQ(made->GetCustomField(), "structure {type:heading;}");
         EXPECT_FALSE(made->GetCoords()->IsSynchronized());
     }
 }
@@ -207,6 +216,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, SplitLevel,
                                                         "L",
                                                         140,
                                                         {},
+                                                        0,
                                                         {"25,20 120,40", "165,20 265,40"},
                                                         {{"w1"}, {"w2"}},
                                                         "ab cd"},
@@ -216,6 +226,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, SplitLevel,
                                                         "w1",
                                                         72,
                                                         {"w2"},
+                                                        0,
                                                         {"25,20 60,40", "85,20 120,40"},
                                                         {{"g1"}, {"g2"}},
                                                         "ab"},
@@ -225,6 +236,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, SplitLevel,
                                                         "g3",
                                                         215,
                                                         {},
+                                                        0,
                                                         {"165,20 205,40", "225,20 265,40"},
                                                         {{}, {}},
                                                         "cd"}),
