@@ -127,7 +127,8 @@ public:
     // target. Listeners are not copied.
     void CopyTo(CRegion* target, CIdRegister<void*>* idRegister, CRegion* parent, bool registerId,
                 bool copyAttributes);
-    // Gives target this object's custom and comments (none when this object has none).
+    // Gives target this object's custom, comments and user-defined element (none when this
+    // object has none).
     void CopyNotesTo(CRegion* target) const;
 
     // Stable bubble sort by the bounding boxes of the outlines (every object needs one): byX by
