@@ -145,7 +145,12 @@ void CDocumentView::mouseMoveEvent(QMouseEvent* event)
 
 void CDocumentView::keyPressEvent(QKeyEvent* event)
 {
-    m_MouseHandler.OnKeyDown(event->key(), event->modifiers() & Qt::KeypadModifier);
+    // Ctrl+C (a copy the view has none of) or Alt+D ran the tool keys C and D when the view had
+    // not seen the Ctrl press itself (held before the focus came here) or for any Alt.
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    m_MouseHandler.OnKeyDown(event->key(), modifiers & Qt::KeypadModifier,
+                             modifiers
+                                 & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     event->accept();
     FollowOutlineBeingDrawn();
 }

@@ -417,9 +417,9 @@ void CViewMouseHandler::ComputeCursorKind()
         state.m_CursorKind = GetTool(mode).GetCursorKind(*this);
 }
 
-void CViewMouseHandler::OnKeyDown(int key, bool keypad)
+void CViewMouseHandler::OnKeyDown(int key, bool keypad, bool chord)
 {
-    if (m_Flags & MK_CONTROL) {
+    if ((m_Flags & MK_CONTROL) || chord) {
         if (key == Qt::Key_Shift)
             m_Flags |= MK_SHIFT;
         else if (key == Qt::Key_Control)

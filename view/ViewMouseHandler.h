@@ -54,8 +54,9 @@ public:
     void OnButtonDown(int flags, bool doubleClick, int x, int y);
     void OnButtonUp(int flags, bool left, int x, int y);
     void OnMouseMove(int flags, int x, int y);
-    // Qt key codes; keypad: the key came from the numeric keypad.
-    void OnKeyDown(int key, bool keypad);
+    // Qt key codes; keypad: the key came from the numeric keypad; chord: Ctrl, Alt or Meta was
+    // held with it, which makes no tool key even when the modifier's own press went elsewhere.
+    void OnKeyDown(int key, bool keypad, bool chord);
     void OnKeyUp(int key);
     // Recomputes the view's cursor kind from the tool, the position and the modifiers.
     void ComputeCursorKind();

@@ -301,3 +301,36 @@ TEST_F(ObjectsFromComponentsKeys, CAndXMakeTheObjectOfTheLevelUnlessAnAlgorithmR
         QTest::qWaitFor([view] { return !view->GetDocument()->IsAlgorithmRunning(); }, 10000));
     EXPECT_EQ(counts(), (std::vector<int>{2, 3, 1}));
 }
+
+// Ctrl+C is a copy, not the key C: the view has no copy of objects, so with the block picked it
+// makes nothing, also when the view did not see the Ctrl press (held before the focus came to
+// it). Alt and Meta chords of the tool keys belong to the window system likewise.
+TEST_F(ObjectsFromComponentsKeys, ChordsOfTheToolKeysMakeNothing)
+{
+    CDocumentView* view = OpenBlockPage();
+    ASSERT_NE(view, nullptr);
+    CDocumentLayout* layout = Layout(view);
+    const auto lines = [layout] {
+        auto* region = static_cast<CLayoutRegion*>(layout->GetRegionById(CUniString("r")));
+        return dynamic_cast<CTextRegionInfo*>(region->GetRegionInfo())->GetTextLineCount();
+    };
+    view->SetDisplayMode(CDisplayMode::TEXTLINES);
+    const int tool = view->GetToolMode();
+    Pick(view);
+    for (const Qt::KeyboardModifiers modifiers :
+         {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::KeyboardModifiers(Qt::AltModifier),
+          Qt::KeyboardModifiers(Qt::MetaModifier),
+          Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier)})
+        for (const Qt::Key key : {Qt::Key_C, Qt::Key_P, Qt::Key_1, Qt::Key_B}) {
+            QTest::keyClick(view->viewport(), key, modifiers);
+            EXPECT_EQ(view->GetToolMode(), tool) << modifiers.toInt() << " " << key;
+        }
+    EXPECT_EQ(lines(), 1);
+    EXPECT_EQ(layout->GetRegionCount(), 1);
+    EXPECT_EQ(view->GetDocument()->GetOperationHistory()->GetSize(), 0);
+    EXPECT_EQ(view->GetSelectedComponents().size(), 1u);
+
+    // The pick was live: C alone makes the line.
+    QTest::keyClick(view->viewport(), Qt::Key_C);
+    EXPECT_EQ(lines(), 2);
+}
