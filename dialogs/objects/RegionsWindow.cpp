@@ -19,6 +19,7 @@
 #include "platform/gui/DialogUnits.h"
 #include "platform/gui/FontCache.h"
 #include "platform/gui/LetterIcon.h"
+#include "platform/gui/SingleLineField.h"
 #include "view/DocumentView.h"
 
 #include <QCloseEvent>
@@ -103,6 +104,7 @@ CRegionsWindow::CRegionsWindow(QWidget* parent, CEditorHost& editor, CObjectDial
     m_SearchBox = new QLineEdit(this);
     m_SearchBox->setObjectName(QStringLiteral("searchBox"));
     m_SearchBox->setMaxLength(256);
+    KeepFirstLineOfInsertions(m_SearchBox);
     if (const QFont* font = CFontCache::GetFont(CUniString(CFontCache::UI_FACE), 14, false))
         m_SearchBox->setFont(*font);
     m_FindButton = new QPushButton(QStringLiteral("Find region"), this);

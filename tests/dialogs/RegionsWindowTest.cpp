@@ -14,6 +14,8 @@
 
 #include "ObjectWindowFixture.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -260,6 +262,44 @@ TEST_F(RegionsWindowTest, ASingleMatchIsFoundAgainAndNoMatchKeepsTheSelection)
     EXPECT_TRUE(NoMatchShown());
     EXPECT_EQ(Selected(), QStringList({"t1"}));
     TestSupport::SaveGrab(m_Window.get(), QStringLiteral("RegionsWindowSearch"));
+}
+
+// An id copied with its line break, as a line of a file or a list gives it, is pasted without the
+// break: the box showed "t2" and found nothing. Only the first line of a paste is kept, and the
+// text after the caret stays.
+TEST_F(RegionsWindowTest, APasteKeepsItsFirstLineAndThePastedIdIsFound)
+{
+    auto* box = m_Window->findChild<QLineEdit*>(QStringLiteral("searchBox"));
+    struct Case
+    {
+        const char* before;
+        int caret;
+        QString clipboard;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"", 0, QStringLiteral("t2\n"), "t2"},    {"", 0, QStringLiteral("t2\r\nl2\r\n"), "t2"},
+        {"ab", 1, QStringLiteral("X\nY"), "aXb"}, {"ab", 2, QStringLiteral("\u2029Y"), "ab"},
+        {"ab", 1, QStringLiteral("XY"), "aXYb"},
+    };
+    for (const Case& c : cases) {
+        box->setText(QString::fromUtf8(c.before));
+        box->setCursorPosition(c.caret);
+        QApplication::clipboard()->setText(c.clipboard);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box->text(), QString::fromUtf8(c.after))
+            << c.before << " + " << c.clipboard.toStdString();
+    }
+
+    // Ctrl+V from the tree pastes into the box too; Enter then finds the pasted id.
+    box->clear();
+    QApplication::clipboard()->setText(QStringLiteral("t2\n"));
+    m_Window->GetTree()->setFocus();
+    QTest::keyClick(m_Window->GetTree(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), QStringLiteral("t2"));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(Selected(), QStringList({"t2"}));
 }
 
 TEST_F(RegionsWindowTest, MatchOffsetsStayValidAfterACharacterWhoseLowerCaseIsLonger)
