@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -257,6 +258,58 @@ TEST_F(ToolWindowKeys, TheTextWindowHandsOnItsKeysAndItsBoxKeepsTab)
         view->GetDocument()->GetDocumentLayout()->GetRegionById(Ostrel::CUniString("r1")));
     ASSERT_NE(content, nullptr);
     EXPECT_EQ(QString(content->GetTextUnicode()), QStringLiteral("a\tb"));
+}
+
+// The page has no copy, cut or paste of objects; in the text box those keys are the box's own, for
+// both key sets, and run none of the main window's commands.
+TEST_F(ToolWindowKeys, TheClipboardKeysWorkOnTheTextOfTheTextBox)
+{
+    CDocumentView* view = Open();
+    ASSERT_NE(view, nullptr);
+    view->SetDisplayMode(CDisplayMode::REGIONS);
+    view->SelectObjectById(Ostrel::CUniString("r1"), false, false);
+    auto* window = Shown<Ostrel::CTextContentWindow>(33101);
+    ASSERT_NE(window, nullptr);
+    auto* box = qobject_cast<QPlainTextEdit*>(window->GetTextBox());
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(Focus(box));
+    m_Frame->UpdateCommands();
+    std::vector<std::unique_ptr<QSignalSpy>> ran;
+    for (int id : {57634, 57635, 57637, 32795})
+        ran.push_back(
+            std::make_unique<QSignalSpy>(m_Frame->GetCommands()->Get(id), &QAction::triggered));
+    QClipboard* clipboard = QApplication::clipboard();
+    const auto key = [box](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(box, k, modifiers);
+    };
+
+    QTest::keyClicks(box, QStringLiteral("ab"));
+    key(Qt::Key_Home, Qt::ShiftModifier);
+    key(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), QStringLiteral("ab"));
+    EXPECT_EQ(box->toPlainText(), QString());
+    key(Qt::Key_V, Qt::ControlModifier);
+    key(Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("abab"));
+    key(Qt::Key_Left, Qt::ShiftModifier);
+    key(Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), QStringLiteral("b"));
+    key(Qt::Key_Delete, Qt::ShiftModifier);
+    key(Qt::Key_Home);
+    key(Qt::Key_C, Qt::ControlModifier); // nothing selected: the clipboard stays
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("baba"));
+    EXPECT_EQ(clipboard->text(), QStringLiteral("b"));
+
+    for (const auto& spy : ran)
+        EXPECT_EQ(spy->count(), 0);
+    EXPECT_EQ(view->GetDocument()->GetDocumentLayout()->GetRegionCount(), 2);
+    EXPECT_EQ(view->GetDocument()->GetOperationHistory()->GetSize(), 0);
+    key(Qt::Key_Return, Qt::ControlModifier);
+    const auto* content = Ostrel::TextHierarchy::TextContentOf(
+        view->GetDocument()->GetDocumentLayout()->GetRegionById(Ostrel::CUniString("r1")));
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(QString(content->GetTextUnicode()), QStringLiteral("baba"));
 }
 
 TEST_F(ToolWindowKeys, TheFrameKeysAWindowDoesNotHandOnStayInIt)
