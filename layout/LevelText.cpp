@@ -29,4 +29,18 @@ const CUniString& LevelTextUnicodeOf(const CRegion* object)
     return content != nullptr ? content->GetTextUnicodeRef() : none;
 }
 
+std::vector<QStringView> GlyphCharacters(QStringView text)
+{
+    std::vector<QStringView> characters;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length =
+            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
+                ? 2
+                : 1;
+        characters.push_back(text.mid(i, length));
+        i += length;
+    }
+    return characters;
+}
+
 } // namespace Ostrel

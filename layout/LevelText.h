@@ -3,6 +3,10 @@
 // a caller holding any CRegion asks when it needs the text of a line, word or glyph. A text
 // region's text lives in its region info (TextRegionInfoOf).
 
+#include <QStringView>
+
+#include <vector>
+
 namespace Ostrel {
 
 class CRegion;
@@ -15,5 +19,9 @@ const CTextContent* LevelTextContentOf(const CRegion* object);
 // Its Unicode text without a copy, an empty text for every other object; valid until the text
 // is set again or the object is freed.
 const CUniString& LevelTextUnicodeOf(const CRegion* object);
+
+// A word's text as its glyphs share it, one Unicode character each: a surrogate pair stays
+// together, a lone surrogate is a character of its own. The views point into text.
+std::vector<QStringView> GlyphCharacters(QStringView text);
 
 } // namespace Ostrel

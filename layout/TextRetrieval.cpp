@@ -4,6 +4,7 @@
 // take whole Unicode characters, so a surrogate pair is never split.
 
 #include "layout/Glyph.h"
+#include "layout/LevelText.h"
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
@@ -71,21 +72,6 @@ CUniString StartRetrieval(const Level* object, bool unicodeOnly, bool useOwnText
     if (messages != nullptr)
         messages->Clear();
     return useOwnText ? OwnText(object, unicodeOnly) : CUniString();
-}
-
-// The text split into Unicode characters: a surrogate pair stays together, a lone surrogate is
-// a character of its own.
-std::vector<CUniString> Characters(const CUniString& text)
-{
-    std::vector<CUniString> characters;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        qsizetype length = 1;
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            length = 2;
-        characters.emplace_back(text.mid(i, length));
-        i += length - 1;
-    }
-    return characters;
 }
 
 // The entry of parts at object's position in sorted, or the empty text when it is not there.
@@ -245,8 +231,10 @@ CUniString CGlyph::RetrieveText(bool unicodeOnly, bool useOwnText, CUniString* m
     if (parent == nullptr || parent->GetTypeId() != TYPE_WORD)
         return CUniString();
     auto* word = static_cast<CWord*>(parent);
-    const std::vector<CUniString> characters =
-        Characters(word->RetrieveText(unicodeOnly, true, false, true, nullptr, false));
+    const CUniString wordText = word->RetrieveText(unicodeOnly, true, false, true, nullptr, false);
+    std::vector<CUniString> characters;
+    for (QStringView character : GlyphCharacters(wordText))
+        characters.emplace_back(character.toString());
     const int glyphCount = word->GetGlyphCount();
     if (static_cast<int>(characters.size()) == glyphCount) {
         CRegion* line = word->GetParent();

@@ -257,12 +257,12 @@ private:
         const char* parentWord;
         const char* description;
     };
-    // A mismatch entry for every child, sorted by position, with a text of its own that differs
-    // from its part; none when a child has no outline. The children are [first, end) of their
-    // level, in the parent's order.
+    // A mismatch entry for every child, sorted by position (rightToLeft: the left edge
+    // descending), with a text of its own that differs from its part; none when a child has no
+    // outline. The children are [first, end) of their level, in the parent's order.
     void CompareChildren(CValidationMessage* message, CRegion* parent, std::size_t first,
                          std::size_t end, const std::vector<QStringView>& parts,
-                         const CChildComparison& comparison) const;
+                         const CChildComparison& comparison, bool rightToLeft) const;
     // CompareChildren for the children [first, end) of parent (of that level) and the parts of
     // its text: lines, words or characters.
     void CompareChildTexts(QStringView text, int level, CRegion* parent, std::size_t first,

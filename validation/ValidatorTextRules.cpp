@@ -65,14 +65,14 @@ int CountParts(QStringView text, QStringView separator)
 
 // The children sorted by position (byX: by the left edge only); empty when one of them has no
 // outline to sort by.
-std::vector<CRegion*> SortedByPosition(std::vector<CRegion*> children, bool byX)
+std::vector<CRegion*> SortedByPosition(std::vector<CRegion*> children, bool byX, bool ascending)
 {
     const bool positioned = std::all_of(children.begin(), children.end(), [](CRegion* child) {
         return child->GetCoords() != nullptr;
     });
     if (!positioned)
         return {};
-    CRegion::SortByPosition(&children, byX, true);
+    CRegion::SortByPosition(&children, byX, ascending);
     return children;
 }
 
@@ -323,14 +323,15 @@ bool CDocLayoutValidator::CheckGlyphObjectTextContentEquivalence(QStringView tex
 {
     if (text.isEmpty() || glyphs == 0)
         return false;
-    return CountsAgree(message, word, glyphs, int(text.size()), " has inconsistent glyph count",
-                       "glyph", "characters");
+    return CountsAgree(message, word, glyphs, int(GlyphCharacters(text).size()),
+                       " has inconsistent glyph count", "glyph", "characters");
 }
 
 void CDocLayoutValidator::CompareChildren(CValidationMessage* message, CRegion* parent,
                                           std::size_t first, std::size_t end,
                                           const std::vector<QStringView>& parts,
-                                          const CChildComparison& comparison) const
+                                          const CChildComparison& comparison,
+                                          bool rightToLeft) const
 {
     const auto compare = [&](std::size_t i, CRegion* child, QStringView own) {
         if (own.isEmpty() || own == parts[i])
@@ -352,7 +353,7 @@ void CDocLayoutValidator::CompareChildren(CValidationMessage* message, CRegion* 
     if (!positioned) {
         const std::vector<CRegion*> sorted = SortedByPosition(
             {objects.begin() + std::ptrdiff_t(first), objects.begin() + std::ptrdiff_t(end)},
-            comparison.byX);
+            comparison.byX, !rightToLeft);
         const std::size_t count = std::min(sorted.size(), parts.size());
         // Children are lines, words or glyphs.
         for (std::size_t i = 0; i < count; ++i)
@@ -366,8 +367,9 @@ void CDocLayoutValidator::CompareChildren(CValidationMessage* message, CRegion* 
         const QRect& box = facts[at].shape.box;
         return comparison.byX ? std::pair(box.left(), 0) : std::pair(box.top(), box.left());
     };
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return rightToLeft ? key(b) < key(a) : key(a) < key(b);
+    });
     const CTextStore& texts = UnicodeTexts(comparison.childLevel);
     const std::size_t count = std::min(order.size(), parts.size());
     for (std::size_t i = 0; i < count; ++i)
@@ -395,11 +397,17 @@ void CDocLayoutValidator::CompareChildTexts(QStringView text, int level, CRegion
     } else if (level == CRegion::TYPE_TEXT_LINE) {
         parts = SplitText(text, SPACE);
     } else {
-        for (qsizetype i = 0; i < text.size(); ++i)
-            parts.push_back(text.mid(i, 1));
+        parts = GlyphCharacters(text);
     }
+    // Words and glyphs of a right-to-left region take their parts from the right, as the text
+    // retrieval shares them out.
+    CRegion* line = level == CRegion::TYPE_TEXT_LINE ? parent
+                    : level == CRegion::TYPE_WORD    ? parent->GetParent()
+                                                     : nullptr;
+    const bool rightToLeft = line != nullptr && line->GetTypeId() == CRegion::TYPE_TEXT_LINE
+                             && IsRightToLeftRegion(line->GetParent());
     CompareChildren(message, parent, first, end, parts,
-                    COMPARISONS[level - CRegion::TYPE_LAYOUT_REGION]);
+                    COMPARISONS[level - CRegion::TYPE_LAYOUT_REGION], rightToLeft);
 }
 
 } // namespace Ostrel

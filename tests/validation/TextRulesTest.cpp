@@ -214,3 +214,44 @@ TEST(TextRulesTest, EveryRunReadsTheTextsAfresh)
         EXPECT_EQ(Dump(validator.GetResult()), expected) << text;
     }
 }
+
+TEST(TextRulesTest, ChildTextsAsTheEditorSharesThemOut)
+{
+    // The texts that propagation gives: in a right-to-left region the rightmost word and glyph
+    // take the first part, and a character beyond the basic plane is one glyph's.
+    CDocumentLayout layout;
+    CLayoutRegion* r1 = AddRegion(&layout, "r1", 0, 0, 300, 100);
+    TextRegionInfoOf(r1)->SetReadingDirection(CUniString("right-to-left"));
+    CTextLine* l1 = WithText(AddLine(r1, "l1", 0, 0, 300, 90), "ab cd");
+    CWord* wl = WithText(AddWord(l1, "wl", 0, 0, 100, 90), "cd");
+    CWord* wr = WithText(AddWord(l1, "wr", 200, 0, 300, 90), "ab");
+    WithText(AddGlyph(wl, "gd", 0, 0, 40, 90), "d");
+    WithText(AddGlyph(wl, "gc", 50, 0, 90, 90), "c");
+    WithText(AddGlyph(wr, "gb", 200, 0, 240, 90), "b");
+    WithText(AddGlyph(wr, "ga", 250, 0, 290, 90), "a");
+    CLayoutRegion* r2 = AddRegion(&layout, "r2", 0, 200, 300, 300);
+    CTextLine* l2 = AddLine(r2, "l2", 0, 200, 300, 290);
+    // U+1D538 is one character of two UTF-16 code units.
+    CWord* w2 = WithText(AddWord(l2, "w2", 0, 200, 300, 290), "a\U0001D538b");
+    WithText(AddGlyph(w2, "g1", 0, 200, 40, 290), "a");
+    WithText(AddGlyph(w2, "g2", 50, 200, 90, 290), "\U0001D538");
+    WithText(AddGlyph(w2, "g3", 100, 200, 140, 290), "b");
+    EXPECT_EQ(Findings(&layout, V::VALIDATE_TEXT_CONTENT), "");
+
+    // Left to right again, the same texts disagree.
+    TextRegionInfoOf(r1)->SetReadingDirection(CUniString("left-to-right"));
+    EXPECT_EQ(Findings(&layout, V::VALIDATE_TEXT_CONTENT),
+              "Warnings\n  Text content | Some text elements have suspicious content.\n"
+              "    Text of word wl does not match text of line l1 | The text content of the "
+              "word does not match the corresponding text of the parent text line. -> wl\n"
+              "    Text of word wr does not match text of line l1 | The text content of the "
+              "word does not match the corresponding text of the parent text line. -> wr\n"
+              "    Text of glyph gd does not match text of word wl | The text content of the "
+              "glyph does not match the corresponding text of the parent word. -> gd\n"
+              "    Text of glyph gc does not match text of word wl | The text content of the "
+              "glyph does not match the corresponding text of the parent word. -> gc\n"
+              "    Text of glyph gb does not match text of word wr | The text content of the "
+              "glyph does not match the corresponding text of the parent word. -> gb\n"
+              "    Text of glyph ga does not match text of word wr | The text content of the "
+              "glyph does not match the corresponding text of the parent word. -> ga\n");
+}
