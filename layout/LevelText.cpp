@@ -4,6 +4,8 @@
 #include "layout/TextLine.h"
 #include "layout/Word.h"
 
+#include <QTextBoundaryFinder>
+
 namespace Ostrel {
 
 const CTextContent* LevelTextContentOf(const CRegion* object)
@@ -29,7 +31,7 @@ const CUniString& LevelTextUnicodeOf(const CRegion* object)
     return content != nullptr ? content->GetTextUnicodeRef() : none;
 }
 
-std::vector<QStringView> GlyphCharacters(QStringView text)
+std::vector<QStringView> GlyphCharacters(QStringView text, int glyphs)
 {
     std::vector<QStringView> characters;
     for (qsizetype i = 0; i < text.size();) {
@@ -40,7 +42,14 @@ std::vector<QStringView> GlyphCharacters(QStringView text)
         characters.push_back(text.mid(i, length));
         i += length;
     }
-    return characters;
+    if (static_cast<int>(characters.size()) == glyphs)
+        return characters;
+    std::vector<QStringView> letters;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+    for (qsizetype start = 0, end = finder.toNextBoundary(); end > 0;
+         start = end, end = finder.toNextBoundary())
+        letters.push_back(text.mid(start, end - start));
+    return static_cast<int>(letters.size()) == glyphs ? letters : characters;
 }
 
 } // namespace Ostrel

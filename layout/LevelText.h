@@ -21,7 +21,9 @@ const CTextContent* LevelTextContentOf(const CRegion* object);
 const CUniString& LevelTextUnicodeOf(const CRegion* object);
 
 // A word's text as its glyphs share it, one Unicode character each: a surrogate pair stays
-// together, a lone surrogate is a character of its own. The views point into text.
-std::vector<QStringView> GlyphCharacters(QStringView text);
+// together, a lone surrogate is a character of its own. When that does not give one part per
+// glyph but whole letters with their combining marks do, those are the parts. The views point
+// into text.
+std::vector<QStringView> GlyphCharacters(QStringView text, int glyphs);
 
 } // namespace Ostrel

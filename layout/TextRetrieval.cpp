@@ -1,7 +1,8 @@
 // The text of the four text levels: own text, assembled from the level below or the share of
 // the level above. Words and glyphs of a right-to-left region are assembled and distributed in
 // the same order (rightmost first), so that a distributed text assembles back to itself; glyphs
-// take whole Unicode characters, so a surrogate pair is never split.
+// take whole Unicode characters, or whole letters with their marks (GlyphCharacters), so a
+// surrogate pair is never split.
 
 #include "layout/Glyph.h"
 #include "layout/LevelText.h"
@@ -232,10 +233,10 @@ CUniString CGlyph::RetrieveText(bool unicodeOnly, bool useOwnText, CUniString* m
         return CUniString();
     auto* word = static_cast<CWord*>(parent);
     const CUniString wordText = word->RetrieveText(unicodeOnly, true, false, true, nullptr, false);
-    std::vector<CUniString> characters;
-    for (QStringView character : GlyphCharacters(wordText))
-        characters.emplace_back(character.toString());
     const int glyphCount = word->GetGlyphCount();
+    std::vector<CUniString> characters;
+    for (QStringView character : GlyphCharacters(wordText, glyphCount))
+        characters.emplace_back(character.toString());
     if (static_cast<int>(characters.size()) == glyphCount) {
         CRegion* line = word->GetParent();
         const bool rightToLeft = line != nullptr && line->GetTypeId() == TYPE_TEXT_LINE

@@ -323,7 +323,7 @@ bool CDocLayoutValidator::CheckGlyphObjectTextContentEquivalence(QStringView tex
 {
     if (text.isEmpty() || glyphs == 0)
         return false;
-    return CountsAgree(message, word, glyphs, int(GlyphCharacters(text).size()),
+    return CountsAgree(message, word, glyphs, int(GlyphCharacters(text, glyphs).size()),
                        " has inconsistent glyph count", "glyph", "characters");
 }
 
@@ -397,7 +397,7 @@ void CDocLayoutValidator::CompareChildTexts(QStringView text, int level, CRegion
     } else if (level == CRegion::TYPE_TEXT_LINE) {
         parts = SplitText(text, SPACE);
     } else {
-        parts = GlyphCharacters(text);
+        parts = GlyphCharacters(text, int(end - first));
     }
     // Words and glyphs of a right-to-left region take their parts from the right, as the text
     // retrieval shares them out.

@@ -303,6 +303,26 @@ TEST_F(TextRetrievalTest, GlyphsTakeCharactersOutsideTheBasicPlaneWhole)
     EXPECT_EQ(Text(glyphs[2]->RetrieveText(false, true, nullptr)), "y");
 }
 
+TEST_F(TextRetrievalTest, GlyphsTakeALetterWithItsMarksWhenThereIsOneGlyphPerLetter)
+{
+    // "e" with a combining acute (U+0301), then "b": three characters, two letters.
+    const char* const text = "e\xCC\x81"
+                             "b";
+    const struct
+    {
+        std::vector<const char*> glyphs;
+        const char* shares;
+    } cases[] = {
+        {{"", ""}, "[e\xCC\x81][b]"},
+        {{"", "", ""}, "[e][\xCC\x81][b]"},
+        {{"", "", "", ""}, "[][][][]"},
+    };
+    for (const auto& c : cases) {
+        CWord* word = AddWords(AddLine(0, 0), {text})[0];
+        EXPECT_EQ(Texts(AddGlyphs(word, c.glyphs)), c.shares) << c.glyphs.size() << " glyphs";
+    }
+}
+
 TEST_F(TextRetrievalTest, WordTextOfAnotherCharacterCountGivesEveryGlyphNothingAndAMessage)
 {
     CWord* word = AddWords(AddLine(0, 0), {"ab\xF0\x9D\x94\xB8"})[0];

@@ -236,6 +236,10 @@ TEST(TextRulesTest, ChildTextsAsTheEditorSharesThemOut)
     WithText(AddGlyph(w2, "g1", 0, 200, 40, 290), "a");
     WithText(AddGlyph(w2, "g2", 50, 200, 90, 290), "\U0001D538");
     WithText(AddGlyph(w2, "g3", 100, 200, 140, 290), "b");
+    // A letter with a combining mark (U+0301) is one glyph's when the glyphs are letters.
+    CWord* w3 = WithText(AddWord(l2, "w3", 0, 200, 300, 290), "e\u0301b");
+    WithText(AddGlyph(w3, "g4", 0, 200, 40, 290), "e\u0301");
+    WithText(AddGlyph(w3, "g5", 50, 200, 90, 290), "b");
     EXPECT_EQ(Findings(&layout, V::VALIDATE_TEXT_CONTENT), "");
 
     // Left to right again, the same texts disagree.
