@@ -352,3 +352,21 @@ TEST_F(TextContentWindowTest, PanelKeysTypeIntoTheEditedObjectAndApplyAsOneStep)
     EXPECT_EQ(BoxText(), QString());
     EXPECT_FALSE(window.IsEdited());
 }
+
+TEST_F(TextContentWindowTest, ShiftEnterMakesALineBreakThatIsStoredAsOne)
+{
+    CTextContentWindow& window = Open(CDisplayMode::TEXTLINES, {"l1"});
+    window.GetTextBox()->moveCursor(QTextCursor::End);
+    QTest::keyClick(window.GetTextBox(), Qt::Key_Return, Qt::ShiftModifier);
+    Type(QStringLiteral("ef"));
+    window.ApplyChanges();
+    EXPECT_EQ(Line()->GetTextUnicode(), QStringLiteral("ab\r\ncd\r\nef"));
+
+    // A line separator asked for by its code stays one.
+    auto* code = window.GetCharacterPanel()->findChild<QLineEdit*>(QStringLiteral("hexCode"));
+    code->setText(QStringLiteral("2028"));
+    QTest::mouseClick(window.GetCharacterPanel()->findChild<QPushButton*>(QStringLiteral("insert")),
+                      Qt::LeftButton);
+    window.ApplyChanges();
+    EXPECT_EQ(Line()->GetTextUnicode(), QStringLiteral("ab\r\ncd\r\nef\u2028"));
+}
