@@ -1,32 +1,16 @@
-// CTextBox: the keys and the mouse release of the text window's text box.
+// CTextBox: the mouse release of the text window's text box.
 
 #include "dialogs/objects/TextBox.h"
 
-#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace Ostrel {
-
-void CTextBox::keyPressEvent(QKeyEvent* event)
-{
-    // The editor's Shift+Enter would put in U+2028, which looks like a line break here but is
-    // none in the stored text: lines would not split, count or save as the user sees them.
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && event->modifiers().testFlag(Qt::ShiftModifier)) {
-        QKeyEvent plain(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier,
-                        event->text(), event->isAutoRepeat(), event->count());
-        QPlainTextEdit::keyPressEvent(&plain);
-        event->setAccepted(plain.isAccepted());
-        return;
-    }
-    QPlainTextEdit::keyPressEvent(event);
-}
 
 void CTextBox::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         Q_EMIT LeftButtonReleased();
-    QPlainTextEdit::mouseReleaseEvent(event);
+    CTextEdit::mouseReleaseEvent(event);
 }
 
 } // namespace Ostrel

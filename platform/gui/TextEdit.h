@@ -1,6 +1,6 @@
 #pragma once
-// CTextEdit: the multi-line text box of a properties form (rows of XML type "string"); its class
-// is what marks a multi-line row.
+// CTextEdit: a multi-line text box whose line breaks are all stored as such (the text window's
+// box, and a properties form's rows of XML type "string", which its class marks as multi-line).
 
 #include <QPlainTextEdit>
 #include <QTextDocument>
@@ -19,6 +19,10 @@ class CTextEdit : public QPlainTextEdit
     Q_OBJECT
 public:
     explicit CTextEdit(QWidget* parent = nullptr) : QPlainTextEdit(parent) {}
+
+protected:
+    // Shift+Enter makes the same line break as Enter.
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 } // namespace Ostrel
