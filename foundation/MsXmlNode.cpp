@@ -355,8 +355,14 @@ void CMsXmlNode::AddAttribute(const CUniString& name, double value)
         AddAttribute(name, value < 0 ? "-INF" : "INF");
         return;
     }
+    // Five decimals keep earlier files byte for byte; a value they would round goes out in full,
+    // so that a save changes no number the user did not change.
     CUniString text;
     text.Append(value, 5);
+    if (text.ToDouble() != value) {
+        text.Clear();
+        text.AppendShortest(value);
+    }
     AddAttribute(name, text);
 }
 

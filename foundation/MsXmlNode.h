@@ -62,8 +62,9 @@ public:
     CUniString GetTextContent();
 
     // Sets (or replaces) an attribute without namespace. Doubles are written as "%.5f" with
-    // a point (not-a-number and the infinities as "NaN", "INF" and "-INF"), bools as "true" or
-    // "false".
+    // a point, or in the shortest fixed form that reads back the same when five decimals would
+    // round them (not-a-number and the infinities as "NaN", "INF" and "-INF"); bools as "true"
+    // or "false".
     void AddAttribute(const CUniString& name, const CUniString& value);
     // Text given as a literal is text, not a bool.
     void AddAttribute(const CUniString& name, const char16_t* value);

@@ -2,6 +2,8 @@
 
 #include "foundation/ExtraString.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <charconv>
 #include <climits>
@@ -211,6 +213,18 @@ void CUniString::Append(double value, int precision)
         append(QLatin1StringView(digits, result.ptr - digits));
     else
         append(QString::number(value, 'f', precision < 0 ? 0 : precision));
+}
+
+void CUniString::AppendShortest(double value)
+{
+    // Room for the longest fixed form: 309 integer digits, or 324 decimals and 17 digits.
+    char digits[400];
+    const auto result =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed);
+    if (result.ec == std::errc())
+        append(QLatin1StringView(digits, result.ptr - digits));
+    else
+        append(QString::number(value, 'f', QLocale::FloatingPointShortest));
 }
 
 void CUniString::Clear()

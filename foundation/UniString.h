@@ -63,6 +63,8 @@ public:
     void Append(int value);
     void Append(std::int64_t value);
     void Append(double value, int precision);
+    // The shortest fixed form (no exponent) that reads back as the same double.
+    void AppendShortest(double value);
 
     void Clear();
 

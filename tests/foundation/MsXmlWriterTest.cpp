@@ -99,6 +99,42 @@ TEST(MsXmlWriter, AttributesWhateverTheLocale)
                    "i=\"7\" b=\"true\" f=\"false\" s=\"Grüße &quot;&lt;&amp;&gt;&quot;\"/>\n"));
 }
 
+// A real keeps five decimals when they read back as the same number (so files written before
+// stay byte for byte); any other is written in full, without an exponent.
+TEST(MsXmlWriter, RealsReadBackAsTheSameNumber)
+{
+    CommaLocale comma;
+    ASSERT_TRUE(comma.IsSet());
+    const struct
+    {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0.5, "0.50000"},
+        {0.98765, "0.98765"},
+        {-0.0, "-0.00000"},
+        {1e21, "1000000000000000000000.00000"},
+        {0.987654, "0.987654"},
+        {0.000004, "0.000004"},
+        {1e-9, "0.000000001"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {12345.678901, "12345.678901"},
+        {-2.000001, "-2.000001"},
+    };
+    TempFolder folder;
+    const QString path = folder.QPath("reals.xml");
+    for (const auto& c : cases) {
+        CMsXmlWriter writer(path);
+        writer.CreateXmlDoc();
+        writer.CreateRoot(u"R")->AddAttribute(u"d", c.value);
+        ASSERT_TRUE(writer.SaveDocument());
+        EXPECT_EQ(ReadFile(path), QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<R d=\"")
+                                      + c.text + "\"/>\n")
+            << c.text;
+        EXPECT_EQ(CUniString(c.text).ToDouble(), c.value) << c.text;
+    }
+}
+
 TEST(MsXmlWriter, DeleteChildNodeRemovesTheElement)
 {
     TempFolder folder;

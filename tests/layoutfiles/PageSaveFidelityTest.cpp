@@ -460,6 +460,69 @@ TEST(PageSaveNonFiniteNumbers, TheFileGetsBackTheValuesItHad)
     }
 }
 
+// Reals come back as the same numbers, whatever their decimals; those with at most five are
+// written with five, as before.
+TEST(PageSaveRealNumbers, TheFileGetsBackTheValuesItHad)
+{
+    const struct
+    {
+        const char* text;
+        double value;
+        const char* saved; // null: any text that reads back as the value
+    } cases[] = {
+        {"0.5", 0.5, "0.50000"},
+        {"0.98765", 0.98765, "0.98765"},
+        {"0.987654", 0.987654, "0.987654"},
+        {"0.000004", 0.000004, "0.000004"},
+        {"1E-9", 1e-9, nullptr},
+        {"0.30000000000000004", 0.1 + 0.2, nullptr},
+        {"12345.678901", 12345.678901, "12345.678901"},
+    };
+    std::string regions;
+    for (const auto& c : cases) {
+        const std::string conf = c.value <= 1 ? std::string(" conf=\"") + c.text + "\"" : "";
+        regions += std::string("<TextRegion id=\"r") + std::to_string(&c - cases)
+                   + "\" orientation=\"" + c.text + "\"><Coords points=\"1,1 90,1 90,90 1,90\"/>"
+                   + "<TextEquiv" + conf + "><Unicode>a</Unicode></TextEquiv></TextRegion>";
+    }
+    TestSupport::TempFolder files;
+    const std::string original = files.Write(
+        "reals.xml", "<PcGts xmlns=\"http://schema.example.org/PAGE/gts/pagecontent/2013-07-15\">"
+                     "<Metadata><Creator/><Created>2020-01-01T00:00:00</Created>"
+                     "<LastChange>2020-01-01T00:00:00</LastChange></Metadata>"
+                     "<Page imageFilename=\"a.tif\" imageWidth=\"100\" imageHeight=\"100\">"
+                         + regions + "</Page></PcGts>");
+    CMsXmlDocLayoutReader reader(&LayoutDump::Provider());
+    std::unique_ptr<CDocumentLayout> layout(reader.ReadDocLayout(original.c_str()));
+    ASSERT_NE(layout, nullptr);
+    const std::string saved = files.Path("saved.xml");
+    CMsXmlDocLayoutWriter writer(LayoutDump::Provider().GetLatestValidator());
+    ASSERT_TRUE(writer.WriteDocLayout(layout.get(), saved.c_str(), true))
+        << writer.GetErrorMsg().toStdString();
+
+    XmlDoc after = Load(saved);
+    ASSERT_TRUE(after);
+    std::unique_ptr<CDocumentLayout> again(reader.ReadDocLayout(saved.c_str()));
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(again->GetRegionCount(), int(std::size(cases)));
+    std::vector<xmlNodePtr> written = Children(Child(xmlDocGetRootElement(after.get()), "Page"));
+    ASSERT_EQ(written.size(), std::size(cases));
+    for (const auto& c : cases) {
+        const int i = int(&c - cases);
+        auto* info = dynamic_cast<CTextRegionInfo*>(again->GetRegion(i)->GetRegionInfo());
+        ASSERT_NE(info, nullptr) << c.text;
+        EXPECT_EQ(info->GetOrientation(), c.value) << c.text;
+        if (c.saved)
+            EXPECT_STREQ(Attribute(written[i], "orientation"), c.saved) << c.text;
+        if (c.value <= 1) {
+            EXPECT_EQ(info->GetTextConfidence(), c.value) << c.text;
+            EXPECT_STREQ(Attribute(Child(written[i], "TextEquiv"), "conf"),
+                         Attribute(written[i], "orientation"))
+                << c.text;
+        }
+    }
+}
+
 // Texts are saved back as they were read: a U+FEFF that begins a text, an attribute or the image
 // name is a character of it, and white space that begins a text before a comment or a CDATA
 // section is part of the text.
