@@ -24,6 +24,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstdio>
@@ -280,6 +281,29 @@ bool ScanChar(const char*& text, char c)
         return false;
     ++text;
     return true;
+}
+
+// The offset from UTC, in seconds, of a zone designator at text ("Z", "+hh:mm" or "-hh:mm"),
+// after an optional fraction of a second; 0 when there is none or it is malformed.
+int ScanZoneOffset(const char* text)
+{
+    if (*text == '.') {
+        do
+            ++text;
+        while (*text >= '0' && *text <= '9');
+    }
+    const char sign = *text;
+    if (sign != '+' && sign != '-')
+        return 0;
+    const auto digit = [text](int i) { return text[i] >= '0' && text[i] <= '9'; };
+    if (!digit(1) || !digit(2) || text[3] != ':' || !digit(4) || !digit(5))
+        return 0;
+    const int hours = (text[1] - '0') * 10 + (text[2] - '0');
+    const int minutes = (text[4] - '0') * 10 + (text[5] - '0');
+    if (hours > 14 || minutes > 59)
+        return 0;
+    const int offset = (hours * 60 + minutes) * 60;
+    return sign == '-' ? -offset : offset;
 }
 
 void AppendEntry(CUniString& list, const CUniString& entry)
@@ -579,29 +603,38 @@ void CPageXmlHandler::ParseMetadata(CMsXmlNode* node, CDocumentLayout* layout)
 
 std::int64_t CPageXmlHandler::ParseTime(CUniString text)
 {
-    // The writer writes UTC, so reading takes UTC too: a date survives any number of save and
-    // open cycles whatever the reader's time zone. Fields the scan does not reach stay 0.
+    // The writer writes UTC, so a time without a zone is taken as UTC: a date survives any
+    // number of save and open cycles whatever the reader's time zone. A zone given after the
+    // seconds is applied, so the same instant is written back. Fields the scan does not reach
+    // stay 0.
     std::tm fields{};
     int* const order[] = {&fields.tm_year, &fields.tm_mon, &fields.tm_mday,
                           &fields.tm_hour, &fields.tm_min, &fields.tm_sec};
     const char separators[] = {'-', '-', 'T', ':', ':'};
     const char* scan = text.ToC_Str();
-    for (int i = 0; i < 6; ++i) {
-        if (i > 0 && !ScanChar(scan, separators[i - 1]))
+    int fieldsRead = 0;
+    for (; fieldsRead < 6; ++fieldsRead) {
+        if (fieldsRead > 0 && !ScanChar(scan, separators[fieldsRead - 1]))
             break;
-        if (!ScanInt(scan, *order[i])) {
-            if (i == 0)
+        if (!ScanInt(scan, *order[fieldsRead])) {
+            if (fieldsRead == 0)
                 return -1;
             break;
         }
     }
+    const int zoneOffset = fieldsRead == 6 ? ScanZoneOffset(scan) : 0;
     if (fields.tm_year < INT_MIN + 1900 || fields.tm_mon == INT_MIN)
         return -1;
     fields.tm_year -= 1900;
     fields.tm_mon -= 1;
     fields.tm_isdst = 0;
+    errno = 0;
     const std::time_t time = timegm(&fields);
-    return time < 0 ? -1 : static_cast<std::int64_t>(time);
+    // -1 is also the second before 1970, which a zone west of UTC may still move past it.
+    if (time == std::time_t(-1) && errno != 0)
+        return -1;
+    const std::int64_t utc = static_cast<std::int64_t>(time) - zoneOffset;
+    return utc < 0 ? -1 : utc;
 }
 
 void CPageXmlHandler::ParsePage(CDocumentLayout* layout, CMsXmlNode* node)

@@ -523,6 +523,28 @@ TEST(PageSaveRealNumbers, TheFileGetsBackTheValuesItHad)
     }
 }
 
+// A creation time with a zone is saved as the same instant in UTC.
+TEST(PageSaveDates, AZonedCreationTimeIsSavedAsTheSameInstant)
+{
+    TestSupport::TempFolder files;
+    const std::string original = files.Write(
+        "zoned.xml", "<PcGts xmlns=\"http://schema.example.org/PAGE/gts/pagecontent/2013-07-15\">"
+                     "<Metadata><Creator/><Created>2020-01-01T10:20:30+02:00</Created>"
+                     "<LastChange>2020-01-01T10:20:30Z</LastChange></Metadata>"
+                     "<Page imageFilename=\"a.tif\" imageWidth=\"100\" imageHeight=\"100\"/>"
+                     "</PcGts>");
+    CMsXmlDocLayoutReader reader(&LayoutDump::Provider());
+    std::unique_ptr<CDocumentLayout> layout(reader.ReadDocLayout(original.c_str()));
+    ASSERT_NE(layout, nullptr);
+    const std::string saved = files.Path("saved.xml");
+    CMsXmlDocLayoutWriter writer(LayoutDump::Provider().GetLatestValidator());
+    ASSERT_TRUE(writer.WriteDocLayout(layout.get(), saved.c_str(), true));
+    XmlDoc after = Load(saved);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(Text(Child(Child(xmlDocGetRootElement(after.get()), "Metadata"), "Created")),
+              "2020-01-01T08:20:30");
+}
+
 // Texts are saved back as they were read: a U+FEFF that begins a text, an attribute or the image
 // name is a character of it, and white space that begins a text before a comment or a CDATA
 // section is part of the text.

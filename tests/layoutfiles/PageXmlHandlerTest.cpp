@@ -123,7 +123,7 @@ private:
 
 } // namespace
 
-TEST_F(PageXmlDateTest, DatesAreReadAsUtc)
+TEST_F(PageXmlDateTest, DatesAreReadAsUtcUnlessTheyNameAZone)
 {
     const struct
     {
@@ -132,8 +132,14 @@ TEST_F(PageXmlDateTest, DatesAreReadAsUtc)
     } cases[] = {
         {"2013-07-15T10:20:30", 1373883630},
         {"2013-07-15", 1373846400},
-        {"2013-07-15T10:20:30.250+02:00", 1373883630},
+        // A zone after the seconds is applied; a malformed one is ignored.
+        {"2013-07-15T10:20:30.250+02:00", 1373883630 - 7200},
+        {"2013-07-15T10:20:30-05:30", 1373883630 + 19800},
         {" 2013-07-15T10:20:30Z", 1373883630},
+        {"2013-07-15T10:20:30+2", 1373883630},
+        {"2013-07-15T10:20:30+15:00", 1373883630},
+        {"1970-01-01T01:00:00+02:00", -1},
+        {"1969-12-31T23:59:59-01:00", 3599},
         {"abc", -1},
         {"1969-12-31T23:59:59", -1},
         {"99999999999-01-01T00:00:00", -1},
