@@ -11,6 +11,8 @@
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
 
+#include <QSet>
+
 #include <cstring>
 #include <ctime>
 
@@ -68,6 +70,19 @@ void CollectIds(const CRegion* object, std::vector<CUniString>& ids)
     }
     default:
         break;
+    }
+}
+
+// The references below group, depth first, whose id is in ids.
+void CollectRegionRefs(const CReadingOrderGroup* group, const QSet<QString>& ids,
+                       std::vector<CReadingOrderRegionRef*>& found)
+{
+    for (int i = 0; group != nullptr && i < group->GetSize(); ++i) {
+        CReadingOrderElement* element = group->GetElement(i);
+        if (element->GetType() == CReadingOrderElement::TYPE_GROUP)
+            CollectRegionRefs(static_cast<CReadingOrderGroup*>(element), ids, found);
+        else if (ids.contains(element->GetId()))
+            found.push_back(static_cast<CReadingOrderRegionRef*>(element));
     }
 }
 
@@ -329,19 +344,40 @@ CLayer* CDocumentLayout::GetLayer(int index) const
     return m_Layers != nullptr ? m_Layers->GetLayer(index) : nullptr;
 }
 
+std::vector<CUniString> CDocumentLayout::GetObjectTreeIds(const CRegion* object)
+{
+    std::vector<CUniString> ids;
+    if (object != nullptr)
+        CollectIds(object, ids);
+    return ids;
+}
+
 void CDocumentLayout::NotifyRemoveRegion(CRegion* object)
 {
+    // The references go before the listeners hear of it, so that none of them finds one naming
+    // a freed object. One left to a gone id would make the saved file invalid and would take in
+    // the next object given that id; text lines, words and glyphs can be in the reading order.
+    const std::vector<CUniString> ids = GetObjectTreeIds(object);
+    const QSet<QString> gone(ids.begin(), ids.end());
+    if (m_ReadingOrder != nullptr && !gone.isEmpty()) {
+        std::vector<CReadingOrderRegionRef*> entries;
+        CollectRegionRefs(m_ReadingOrder->GetRoot(), gone, entries);
+        for (CReadingOrderRegionRef* entry : entries)
+            entry->GetParentGroup()->RemoveElement(entry);
+    }
+    for (int l = 0; m_Layers != nullptr && l < m_Layers->GetSize(); ++l) {
+        CLayer* layer = m_Layers->GetLayer(l);
+        for (int i = layer->GetRegionRefCount() - 1; i >= 0; --i)
+            if (gone.contains(layer->GetRegionRef(i)))
+                layer->RemoveRegionRef(i);
+    }
+    for (auto id = ids.begin(); m_Relations != nullptr && id != ids.end(); ++id) {
+        for (const CUniString& relationId : m_Relations->RemoveRelationsOf(*id))
+            ReleaseRelationId(relationId);
+    }
     ForgetTemporaryObjects(object);
     CDocumentLayoutContext::NotifyRemoveRegion(object);
     ClearSortedRegions();
-    if (object == nullptr || m_Relations == nullptr)
-        return;
-    std::vector<CUniString> ids;
-    CollectIds(object, ids);
-    for (const CUniString& id : ids) {
-        for (const CUniString& relationId : m_Relations->RemoveRelationsOf(id))
-            ReleaseRelationId(relationId);
-    }
 }
 
 CUniString CDocumentLayout::GetGTSID() const

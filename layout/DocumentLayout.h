@@ -200,10 +200,13 @@ public:
     CMeasurementUnit* GetMeasurementUnit() const { return m_MeasurementUnit; }
     void SetMeasurementUnit(CMeasurementUnit* unit) { m_MeasurementUnit = unit; }
 
-    // Tells the listeners that object is being deleted, then deletes the relations that name it
-    // or an object below it, so that no relation outlives its objects. Every deletion of an
-    // object of the layout goes through this call.
+    // Deletes the reading-order entries, layer references and relations that name object or an
+    // object below it, so that no reference outlives its object, then tells the listeners that
+    // object is being deleted. Every deletion of an object of the layout goes through this call.
     void NotifyRemoveRegion(CRegion* object);
+    // The ids of object and of every object below it (nested regions, text lines, words,
+    // glyphs), object's first; empty for null.
+    static std::vector<CUniString> GetObjectTreeIds(const CRegion* object);
 
     // Meta data and page attributes: Get<Stem>, Set<Stem>, Is<Stem>Set.
     OSTREL_ATTRIBUTE_ACCESSORS(OSTREL_DOCUMENT_METADATA)

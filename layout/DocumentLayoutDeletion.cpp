@@ -5,18 +5,14 @@
 
 #include "geometry/RegionPointList.h"
 #include "layout/Glyph.h"
-#include "layout/Layer.h"
 #include "layout/LayoutRegion.h"
-#include "layout/ReadingOrder.h"
 #include "layout/RegionIterator.h"
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
 
 #include <algorithm>
-#include <iterator>
 #include <memory>
-#include <vector>
 
 namespace Ostrel {
 
@@ -143,23 +139,6 @@ void CDocumentLayout::DeleteRegion(int index, bool keepChildren)
             target->AddTextLine(line);
             info->RemoveTextLine(i);
         }
-    }
-
-    // The references to the nested regions (table cells) go too: one left to their ids would
-    // take in the next object that is given that id.
-    const std::vector<CUniString> ids = region->GetRegionTreeIds();
-    if (m_ReadingOrder != nullptr) {
-        CReadingOrderGroup* root = m_ReadingOrder->GetRoot();
-        for (const CUniString& gone : ids)
-            while (root != nullptr && root->RemoveRegionRef(gone, root))
-                continue;
-    }
-    if (m_Layers != nullptr) {
-        while (m_Layers->ContainsRegionRef(ids.front()))
-            m_Layers->OnDeleteRegion(region);
-        for (auto gone = std::next(ids.begin()); gone != ids.end(); ++gone)
-            while (CLayer* layer = m_Layers->GetLayerOfRegionRef(*gone))
-                layer->RemoveRegionRef(*gone);
     }
 
     NotifyRemoveRegion(region);

@@ -652,7 +652,8 @@ void CReadingOrderWindow::SelectionChanged(CSelectionHandler* handler)
 
 void CReadingOrderWindow::DocumentRegionRemoved(CRegion* object)
 {
-    if (!object || object->GetTypeId() != CRegion::TYPE_LAYOUT_REGION)
+    // Text lines, words and glyphs can be in the reading order too.
+    if (!object)
         return;
     // A take-over's removal: the worker's own were not told, and the captions of the items
     // next to this one may name elements it freed. The take-over's end rebuilds the trees.
@@ -667,11 +668,11 @@ void CReadingOrderWindow::DocumentRegionRemoved(CRegion* object)
         DeleteTrees(true);
         return;
     }
-    // The deletion took the references to the regions nested in it (a table's cells) out as
-    // well: their items would name freed elements. All go before any caption is made again, as
-    // a caption of an item left could read a sibling's freed element.
+    // The deletion took the references to the objects below it (a table's cells, a region's
+    // lines) out as well: their items would name freed elements. All go before any caption is
+    // made again, as a caption of an item left could read a sibling's freed element.
     std::set<CTreeItem*> groups;
-    for (const CUniString& id : static_cast<CLayoutRegion*>(object)->GetRegionTreeIds()) {
+    for (const CUniString& id : CDocumentLayout::GetObjectTreeIds(object)) {
         if (CTreeItem* item = m_ReadingOrderTree->FindItem(id);
             item && item->GetKind() == TreeItemKind::Element) {
             if (CTreeItem* parent = item->GetParentItem())

@@ -32,17 +32,20 @@ CDeleteRegionOperation::CDeleteRegionOperation(COperationHistory* history, bool 
     m_Index = IndexAmongSiblings(layout, object);
     if (!isCounterpart && layout && layout->GetRelations() && layout->GetRelations()->GetSize() > 0)
         m_Relations.reset(layout->GetRelations()->Clone());
+    // The deletion takes out the references to the object and to the objects below it: a text
+    // line, word or glyph can be in the reading order or in a layer as well as a region.
+    const std::vector<CUniString> ids = CDocumentLayout::GetObjectTreeIds(object);
+    CReadingOrder* order = layout ? layout->GetReadingOrder() : nullptr;
+    if (!isCounterpart && order
+        && std::any_of(ids.begin(), ids.end(),
+                       [order](const CUniString& id) { return order->ContainsRegionRef(id); }))
+        m_ReadingOrder.reset(order->Clone(copyLayout->GetIdRegister()));
+    if (layout && layout->GetLayers())
+        KeepLayerPlaces(layout->GetLayers(), ids);
     switch (level) {
     case CRegion::TYPE_LAYOUT_REGION: {
         auto* copy = static_cast<CLayoutRegion*>(object)->Clone(copyLayout, true);
         m_Copy.reset(copy);
-        // The deletion takes out the references to the region and to the regions nested in it.
-        const std::vector<CUniString> ids = copy->GetRegionTreeIds();
-        CReadingOrder* order = layout ? layout->GetReadingOrder() : nullptr;
-        if (!isCounterpart && order
-            && std::any_of(ids.begin(), ids.end(),
-                           [order](const CUniString& id) { return order->ContainsRegionRef(id); }))
-            m_ReadingOrder.reset(order->Clone(copyLayout->GetIdRegister()));
         CTextRegionInfo* info = TextRegionInfoOf(copy);
         if (!withChildren && info) {
             for (int i = 0; i < info->GetTextLineCount(); ++i)
@@ -52,8 +55,6 @@ CDeleteRegionOperation::CDeleteRegionOperation(COperationHistory* history, bool 
                 info->RemoveTextLine(0);
             }
         }
-        if (layout && layout->GetLayers())
-            KeepLayerPlaces(layout->GetLayers(), ids);
         break;
     }
     case CRegion::TYPE_TEXT_LINE: {
@@ -113,12 +114,15 @@ bool CDeleteRegionOperation::Undo()
         break;
     case CRegion::TYPE_TEXT_LINE:
         RestoreLine(layout, parent);
+        RestoreLayerPlaces(layout);
         break;
     case CRegion::TYPE_WORD:
         RestoreWord(layout, parent);
+        RestoreLayerPlaces(layout);
         break;
     case CRegion::TYPE_GLYPH:
         RestoreGlyph(layout, parent);
+        RestoreLayerPlaces(layout);
         break;
     default:
         break;
@@ -127,7 +131,7 @@ bool CDeleteRegionOperation::Undo()
         return true;
     if (m_Relations)
         RestoreRelations(layout);
-    if (m_ReadingOrder && m_Copy->GetTypeId() == CRegion::TYPE_LAYOUT_REGION) {
+    if (m_ReadingOrder) {
         // The old order goes first, so that its group ids are free for the copy.
         layout->SetReadingOrder(nullptr);
         layout->SetReadingOrder(m_ReadingOrder->Clone(layout->GetIdRegister()));

@@ -141,6 +141,27 @@ TEST_F(EditOperationsTest, DeletedLineWhoseParentIsGoneIsNotReinserted)
     EXPECT_EQ(Layout()->FindRegion(2, lineId), nullptr);
 }
 
+// A text line in the reading order: its deletion takes the entry out, its undo puts the entry
+// back in its place, and redo takes it out again.
+TEST_F(EditOperationsTest, DeletedLineReturnsToItsPlaceInTheReadingOrder)
+{
+    CLayoutRegion* region = AddTextRegion(0, 3);
+    const std::vector<CUniString> lines = LineIds(region);
+    for (const CUniString& id : lines)
+        AddToReadingOrder(id);
+    CRegion* middle = Layout()->FindRegion(2, lines[1]);
+    History()->AddDeleteRegionOperation(middle, true);
+    Layout()->DeleteRegion(middle, false);
+    EXPECT_EQ(ReadingOrderIds(), std::vector<CUniString>({lines[0], lines[2]}));
+
+    ASSERT_TRUE(History()->Undo());
+    ASSERT_NE(Layout()->FindRegion(2, lines[1]), nullptr);
+    EXPECT_EQ(ReadingOrderIds(), lines);
+    ASSERT_TRUE(History()->Redo());
+    EXPECT_EQ(Layout()->FindRegion(2, lines[1]), nullptr);
+    EXPECT_EQ(ReadingOrderIds(), std::vector<CUniString>({lines[0], lines[2]}));
+}
+
 TEST_F(EditOperationsTest, BorderReplacedAndBaselineDrawnAreUndone)
 {
     auto* border = new CRegionPointList();

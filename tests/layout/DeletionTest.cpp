@@ -281,6 +281,83 @@ TEST_F(DeletionTest, DeletedRegionLeavesReadingOrderAndLayers)
     }
 }
 
+// Text lines and words can be in the reading order and (from a file) in a layer too: every way a
+// line goes takes its references and those of its words out, and the listeners hear of the
+// deletion only when no reference names it any more.
+TEST_F(DeletionTest, GoneLinesAndWordsLeaveReadingOrderAndLayers)
+{
+    const struct
+    {
+        const char* how;
+        void (*remove)(CDocumentLayout&, CLayoutRegion*, CTextLine*);
+        bool regionStays;
+    } cases[] = {
+        {"line deleted",
+         [](CDocumentLayout& l, CLayoutRegion*, CTextLine* x) { l.DeleteRegion(x, false); }, true},
+        {"line deleted, words kept",
+         [](CDocumentLayout& l, CLayoutRegion*, CTextLine* x) { l.DeleteRegion(x, true); }, true},
+        {"region deleted with its lines",
+         [](CDocumentLayout& l, CLayoutRegion* r, CTextLine*) { l.DeleteRegion(r, false); }, false},
+        {"region retyped",
+         [](CDocumentLayout&, CLayoutRegion* r, CTextLine*) {
+             r->SetType(CLayoutRegion::TYPE_IMAGE, true);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        InspectableLayout page;
+        CLayoutRegion* region = PageBuilder::AddRegion(&page, "r");
+        CTextLine* line = AddLine(region, "l1");
+        AddWord(line, "w1");
+        AddLine(region, "l2");
+        CReadingOrderGroup* root = page.GetReadingOrder()->GetRoot();
+        auto* group = new CReadingOrderGroup(root, page.GetIdRegister(), nullptr);
+        ASSERT_TRUE(group->AddElement(new CReadingOrderRegionRef(group, "w1")));
+        ASSERT_TRUE(group->AddElement(new CReadingOrderRegionRef(group, "l2")));
+        ASSERT_TRUE(root->AddElement(new CReadingOrderRegionRef(root, "l1")));
+        ASSERT_TRUE(root->AddElement(group));
+        auto* layer = new CLayer(page.GetIdRegister());
+        layer->AddRegionRef("r");
+        layer->AddRegionRef("l1");
+        page.AddLayer(layer);
+        // What the listener finds in the reading order when it hears of the removal of l1 or of
+        // the region that takes it along.
+        struct : CDocumentChangeListener
+        {
+            void DocumentRegionRemoved(CRegion* object) override
+            {
+                for (const CUniString& id : CDocumentLayout::GetObjectTreeIds(object)) {
+                    if (id == CUniString("l1")) {
+                        heard = true;
+                        named = named || order->ContainsRegionRef("l1", true);
+                    }
+                }
+            }
+            void DocumentRegionAdded(CRegion*) override {}
+            void DocumentLayoutDeleted(CDocumentLayout*) override {}
+            CReadingOrderGroup* order = nullptr;
+            bool heard = false;
+            bool named = false;
+        } listener;
+        listener.order = root;
+        page.AddListener(&listener);
+
+        c.remove(page, region, line);
+        page.RemoveListener(&listener);
+        EXPECT_TRUE(listener.heard);
+        EXPECT_FALSE(listener.named);
+        EXPECT_FALSE(root->ContainsRegionRef("l1", true));
+        EXPECT_FALSE(layer->ContainsRegionRef("l1"));
+        const bool wordStays = page.FindRegion(CRegion::TYPE_WORD, CUniString("w1")) != nullptr;
+        EXPECT_EQ(root->ContainsRegionRef("w1", true), wordStays);
+        const bool lineStays =
+            page.FindRegion(CRegion::TYPE_TEXT_LINE, CUniString("l2")) != nullptr;
+        EXPECT_EQ(group->ContainsRegionRef("l2", false), lineStays);
+        EXPECT_EQ(layer->ContainsRegionRef("r"), c.regionStays);
+    }
+}
+
 TEST_F(DeletionTest, KeptWordsAndGlyphsMoveLastFirst)
 {
     CLayoutRegion* region = AddRegion("r1");

@@ -78,6 +78,8 @@ TEST(DanglingReferenceSave, ReferencesToMissingObjectsAreLeftOutAndListed)
         omissions.push_back(Text(omission));
     std::sort(omissions.begin(), omissions.end());
     const std::vector<std::string> expected = {
+        "The layer \"l2\" was left out: it holds no region, and a saved layer needs at least "
+        "one.",
         "The reading order's reference to \"gone\" was left out: no object of the layout has "
         "that id.",
         "The reading order's reference to \"gone2\" was left out: no object of the layout has "
@@ -110,4 +112,44 @@ TEST(DanglingReferenceSave, ReferencesToMissingObjectsAreLeftOutAndListed)
     ASSERT_EQ(copy->GetRelations()->GetSize(), 1);
     EXPECT_EQ(copy->GetRelations()->GetRelation(0)->GetType(), CRelation::TYPE_JOIN);
     EXPECT_EQ(copy->GetRegionCount(), 2);
+}
+
+// The editor can put text lines into the reading order: a line deleted afterwards takes its entry
+// along, so the save leaves nothing out and the file reopens with the order the page has.
+TEST(DanglingReferenceSave, DeletedLineLeavesNothingDanglingInTheSavedFile)
+{
+    TestSupport::TempFolder files;
+    CMsXmlDocLayoutReader reader(&Provider());
+    std::unique_ptr<CDocumentLayout> layout(reader.ReadDocLayout(
+        files
+            .Write("lines.xml",
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                   "<PcGts xmlns=\"http://schema.example.org/PAGE/gts/pagecontent/2013-07-15\">\n"
+                   "<Metadata><Creator>t</Creator><Created>2020-01-01T00:00:00</Created>"
+                   "<LastChange>2020-01-01T00:00:00</LastChange></Metadata>\n"
+                   "<Page imageFilename=\"p.png\" imageWidth=\"800\" imageHeight=\"600\">\n"
+                   "<ReadingOrder><OrderedGroup id=\"ro\">"
+                   "<RegionRefIndexed index=\"0\" regionRef=\"l1\"/>"
+                   "<RegionRefIndexed index=\"1\" regionRef=\"l2\"/>"
+                   "</OrderedGroup></ReadingOrder>\n"
+                   "<TextRegion id=\"r1\"><Coords points=\"10,10 300,10 300,100 10,100\"/>"
+                   "<TextLine id=\"l1\"><Coords points=\"10,10 300,10 300,40 10,40\"/></TextLine>"
+                   "<TextLine id=\"l2\"><Coords points=\"10,50 300,50 300,90 10,90\"/></TextLine>"
+                   "</TextRegion>\n"
+                   "</Page></PcGts>\n")
+            .c_str()));
+    ASSERT_NE(layout, nullptr);
+    layout->DeleteRegion(layout->FindRegion(CRegion::TYPE_TEXT_LINE, CUniString("l1")), false);
+
+    const std::string path = files.Path("saved.xml");
+    CMsXmlDocLayoutWriter writer(Provider().GetLatestValidator());
+    ASSERT_TRUE(writer.WriteDocLayout(layout.get(), path.c_str(), true))
+        << writer.GetErrorMsg().toStdString();
+    EXPECT_EQ(PageSaveCheck::XmllintErrors(path), "");
+    EXPECT_TRUE(writer.GetOmissions().empty());
+    std::unique_ptr<CDocumentLayout> copy(reader.ReadDocLayout(path.c_str()));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(LayoutDump::MessageIds(reader.GetMessages()), "");
+    EXPECT_EQ(LayoutDump::ReadingOrder(copy.get()), "ordered caption=\n"
+                                                    "  ref l2\n");
 }
