@@ -950,8 +950,19 @@ void CMsXmlDocLayoutWriter::writeLayerNode(CDocumentLayout* layout, CMsXmlNode* 
                     CUniString(QStringLiteral("The reference of the layer \"%1\" to \"%2\" %3")
                                    .arg(layer->GetId(), id, LeftOutReason(id))));
         }
-        if (!references.empty())
+        if (!references.empty()) {
             kept.emplace_back(layer, std::move(references));
+            continue;
+        }
+        // The format has no empty layer: one the user made but did not fill cannot be kept.
+        const QString name =
+            layer->GetCaption().isEmpty()
+                ? QStringLiteral("\"%1\"").arg(layer->GetId())
+                : QStringLiteral("\"%1\" (%2)").arg(layer->GetId(), layer->GetCaption());
+        m_Omissions.push_back(CUniString(
+            QStringLiteral("The layer %1 was left out: it holds no region, and a saved layer "
+                           "needs at least one.")
+                .arg(name)));
     }
     if (kept.empty())
         return;

@@ -412,7 +412,12 @@ protected:
         ASSERT_NO_FATAL_FAILURE(FillCompleteLayout(m_Layout, ids));
         m_Document = WriteAndCheck(m_Layout, "complete.xml");
         ASSERT_TRUE(m_Document);
-        EXPECT_TRUE(m_Omissions.empty());
+        // Only the layer that holds nothing: the format cannot keep it, and the user is told.
+        ASSERT_EQ(m_Omissions.size(), 1u);
+        EXPECT_EQ(m_Omissions[0].toStdString(),
+                  "The layer \"" + m_Layout.GetLayer(1)->GetId().toStdString()
+                      + "\" was left out: it holds no region, and a saved layer needs at least "
+                        "one.");
         doc = m_Document.get();
     }
 
@@ -745,6 +750,8 @@ TEST_F(MsXmlDocLayoutWriterTest, ObjectsWithTooFewPointsAreLeftOutAndTold)
             + "\" was left out with the object it names.",
         "The reference of the layer \"" + goneLayer->GetId().toStdString() + "\" to \""
             + point->GetId().toStdString() + "\" was left out with the object it names.",
+        "The layer \"" + goneLayer->GetId().toStdString()
+            + "\" was left out: it holds no region, and a saved layer needs at least one.",
         "The reference of the layer \"" + keptLayer->GetId().toStdString() + "\" to \""
             + nested->GetId().toStdString() + "\" was left out with the object it names.",
         "The relation between \"" + kept->GetId().toStdString() + "\" and \""

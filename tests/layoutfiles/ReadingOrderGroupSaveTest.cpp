@@ -171,11 +171,12 @@ TEST(RelationSave, ARelationToAGroupOrALayerIsWrittenWhileTheyAre)
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->GetRelations()->GetSize(), 2);
 
-    // Without the group and the layer in the file, their relations go, and the save tells so.
+    // Without the group and the layer in the file, their relations go, and the save tells so,
+    // as it tells of the emptied layer.
     layout->GetReadingOrder()->Clear();
     layout->GetLayer(0)->RemoveRegionRef(CUniString("b"));
     CMsXmlDocLayoutWriter writer(Provider().GetLatestValidator());
     ASSERT_TRUE(writer.WriteDocLayout(layout.get(), files.Path("without.xml").c_str(), true));
     EXPECT_EQ(PageSaveCheck::XmllintErrors(files.Path("without.xml")), "");
-    EXPECT_EQ(writer.GetOmissions().size(), 2u);
+    EXPECT_EQ(writer.GetOmissions().size(), 3u);
 }
