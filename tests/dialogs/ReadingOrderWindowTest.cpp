@@ -287,6 +287,18 @@ TEST_F(ReadingOrderWindowTest, AnUndoWhileHiddenRebuildsTheTreesWhenShownAgain)
     EXPECT_EQ(Root()->GetElement(0)->GetId(), "t2");
 }
 
+// A region deleted with a line of it in the reading order: the line's item goes with the region's,
+// and none is left naming a freed element (the sanitizer build catches a late read).
+TEST_F(ReadingOrderWindowTest, ARegionDeletedWithALineInTheOrderTakesBothItems)
+{
+    AddLine(m_T2, "t2l");
+    Reference({"t1", "t2l", "t2"});
+    Layout()->DeleteRegion(m_T2, false);
+    EXPECT_EQ(ReadingOrder(),
+              QStringList({"Reading Order", "  Group (ordered)", "    1: Region t1"}));
+    EXPECT_EQ(m_Window->GetReadingOrderTree()->FindItem(CUniString("t2l")), nullptr);
+}
+
 TEST_F(ReadingOrderWindowTest, AWholeLayoutUndoWhileShownRebuildsTheTreesFromTheCopy)
 {
     Reference({"t2", "t1"});
