@@ -142,6 +142,8 @@ public:
     CBackupEngine* GetBackupEngine() const override { return m_BackupEngine.get(); }
     CPromptService& GetPrompts() const override { return m_Prompts; }
     std::unique_ptr<CImageSelection> CreateImageSelection() const override;
+    bool IsOpenInAnotherDocument(const CUniString& path,
+                                 const CQuilloraDoc* document) const override;
     void AddRecentDocument(const CUniString& path, const CUniString& colourImage,
                            const CUniString& bilevelImage) override;
 

@@ -4,6 +4,7 @@
 #include "app/MainFrame.h"
 
 #include "app/Commands.h"
+#include "app/QuilloraApp.h"
 #include "app/RecentDocuments.h"
 #include "app/RibbonWithoutMinimize.h"
 #include "dialogs/document/SelectImageDialog.h"
@@ -27,6 +28,11 @@ void CMainFrame::ForgetImageFolderLater()
 std::unique_ptr<CImageSelection> CMainFrame::CreateImageSelection() const
 {
     return std::make_unique<CSelectImageDialog>();
+}
+
+bool CMainFrame::IsOpenInAnotherDocument(const CUniString& path, const CQuilloraDoc* document) const
+{
+    return m_App && m_App->FindDocumentWindow(path, document);
 }
 
 void CMainFrame::AddRecentDocument(const CUniString& path, const CUniString& colourImage,

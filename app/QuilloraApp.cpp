@@ -48,7 +48,11 @@ QString FileKey(const QString& path)
 {
     const QFileInfo file(path);
     const QString canonical = file.canonicalFilePath();
-    return canonical.isEmpty() ? file.absoluteFilePath() : canonical;
+    if (!canonical.isEmpty())
+        return canonical;
+    // A file not there (yet, or any more) may still lie in a folder reached through a link.
+    const QString folder = file.absoluteDir().canonicalPath();
+    return folder.isEmpty() ? file.absoluteFilePath() : folder + QLatin1Char('/') + file.fileName();
 }
 
 } // namespace
@@ -102,13 +106,14 @@ CQuilloraDoc* CQuilloraApp::CreateDocumentWindow(const CUniString& title)
     return borrowed;
 }
 
-CChildFrame* CQuilloraApp::FindDocumentWindow(const CUniString& path) const
+CChildFrame* CQuilloraApp::FindDocumentWindow(const CUniString& path,
+                                              const CQuilloraDoc* except) const
 {
     const QString wanted = FileKey(path);
     for (QMdiSubWindow* window : m_Frame.GetMdiArea()->subWindowList()) {
         auto* child = qobject_cast<CChildFrame*>(window);
         const CQuilloraDoc* document = child ? child->GetDocument() : nullptr;
-        if (!document)
+        if (!document || document == except)
             continue;
         // A loaded document is the file it saves to, which Save As changes; one still loading,
         // or without a file of its own yet, is the file it was opened from.

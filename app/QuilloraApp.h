@@ -51,8 +51,10 @@ public:
     void SetImageFolder(const CUniString& folder) override;
     void CloseDocument(CQuilloraDoc* document) override;
 
-    // The document window whose document is the file at path, or null.
-    CChildFrame* FindDocumentWindow(const CUniString& path) const;
+    // The document window whose document is the file at path, or null; the window of except
+    // (borrowed, may be null) does not count.
+    CChildFrame* FindDocumentWindow(const CUniString& path,
+                                    const CQuilloraDoc* except = nullptr) const;
 
 private:
     void ConnectCommands();

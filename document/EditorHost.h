@@ -51,6 +51,10 @@ public:
     virtual CBackupEngine* GetBackupEngine() const = 0;
     // The image chooser of a loading document; called on the loading thread. Caller owns it.
     virtual std::unique_ptr<CImageSelection> CreateImageSelection() const = 0;
+    // Whether a document other than this one (borrowed) has the file at path open, under that
+    // path or another one of the same file.
+    virtual bool IsOpenInAnotherDocument(const CUniString& path,
+                                         const CQuilloraDoc* document) const = 0;
     // A saved or loaded document goes to the top of the recent-documents list.
     virtual void AddRecentDocument(const CUniString& path, const CUniString& colourImage,
                                    const CUniString& bilevelImage) = 0;

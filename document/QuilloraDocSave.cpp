@@ -227,22 +227,38 @@ SaveResult CQuilloraDoc::SaveAs()
     host->Log(m_Title, CUniString("Opening Save dialogue"));
     if (!proposal.isEmpty())
         host->Log(m_Title, proposal);
-    QString path = host->GetPrompts().AskSaveFile(
-        QStringLiteral("Save As"), QStringLiteral("Document Layout File (*.xml)"), proposal);
-    if (path.isEmpty())
-        return SaveResult::Cancelled;
-    const QString chosenName = QFileInfo(path).fileName();
-    // Only the name's own ending counts: a folder such as "v.xml.d" must not stop the extension.
-    if (!chosenName.endsWith(QLatin1String(".xml")) && !chosenName.endsWith(QLatin1String(".XML"))
-        && !chosenName.endsWith(QLatin1String(".Xml"))) {
-        path += QStringLiteral(".xml");
-        if (QFileInfo::exists(path)
-            && host->GetPrompts().ShowMessage(
-                   {QStringLiteral("Overwrite?"),
-                    QStringLiteral("A file with the specified name already exists.\nContinue?"),
-                    PromptButtons::YesNo, PromptIcon::Question})
-                   != PromptAnswer::Yes)
+    QString path;
+    QString chosenName;
+    for (;;) {
+        path = host->GetPrompts().AskSaveFile(
+            QStringLiteral("Save As"), QStringLiteral("Document Layout File (*.xml)"), proposal);
+        if (path.isEmpty())
             return SaveResult::Cancelled;
+        chosenName = QFileInfo(path).fileName();
+        // Only the name's own ending counts: a folder such as "v.xml.d" must not stop the
+        // extension.
+        if (!chosenName.endsWith(QLatin1String(".xml"))
+            && !chosenName.endsWith(QLatin1String(".XML"))
+            && !chosenName.endsWith(QLatin1String(".Xml"))) {
+            path += QStringLiteral(".xml");
+            if (QFileInfo::exists(path)
+                && host->GetPrompts().ShowMessage(
+                       {QStringLiteral("Overwrite?"),
+                        QStringLiteral("A file with the specified name already exists.\nContinue?"),
+                        PromptButtons::YesNo, PromptIcon::Question})
+                       != PromptAnswer::Yes)
+                return SaveResult::Cancelled;
+        }
+        // Two windows on one file would each overwrite the other's work at their next save.
+        if (!host->IsOpenInAnotherDocument(CUniString(path), this))
+            break;
+        host->GetPrompts().ShowMessage(
+            {QStringLiteral("Save As"),
+             QStringLiteral("%1\nis open in another window. Choose another name, or close that "
+                            "window first.")
+                 .arg(QDir::toNativeSeparators(path)),
+             PromptButtons::Ok, PromptIcon::Warning});
+        proposal = CUniString(path);
     }
     // A failed save leaves the document with the file it had: nothing was written to the new one.
     const CUniString previousPath = m_FilePath;

@@ -20,6 +20,8 @@
 
 #include <QAbstractSlider>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -496,4 +498,80 @@ TEST_F(SeveralDocuments, TheParameterBarOfAPageLeftHidesUntilThePageIsActiveAgai
     ASSERT_NO_FATAL_FAILURE(Activate(b));
     ASSERT_NO_FATAL_FAILURE(Activate(a));
     EXPECT_FALSE(bar->isVisible());
+}
+
+// Save As onto the file another window has open left two windows on one file, each overwriting
+// the other's work at its next save. It is refused under any path of that file (with the
+// extension added, through "." and "..", through a linked folder), the dialog comes back with the
+// name, and both pages and both files stay as they were; a free name then saves.
+TEST_F(SeveralDocuments, SaveAsOntoAFileOpenInAnotherWindowIsRefused)
+{
+    CQuilloraDoc* a = Open(QStringLiteral("a"));
+    ASSERT_NE(a, nullptr);
+    CQuilloraDoc* b = Open(QStringLiteral("b"));
+    ASSERT_NE(b, nullptr);
+    SelectRegion(1);
+    m_Prompts.ExpectDeleteChoice(1);
+    Key(Qt::Key_Delete);
+    ASSERT_EQ(b->GetDocumentLayout()->GetRegionCount(), 1);
+    const QString fileA = Path(QStringLiteral("a.xml"));
+    const QString fileB = Path(QStringLiteral("b.xml"));
+    const QString savedA = Saved("a");
+    const QString savedB = Saved("b");
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("sub"))));
+    ASSERT_TRUE(QFile::link(QFileInfo(fileA).path(), Path(QStringLiteral("link"))));
+
+    struct Case
+    {
+        QString chosen;
+        // The extension added makes an existing file's name: the overwrite question comes first.
+        bool overwriteAsked;
+    };
+    const Case cases[] = {
+        {fileA, false},
+        {Path(QStringLiteral("a")), true},
+        {Path(QStringLiteral("./a.xml")), false},
+        {Path(QStringLiteral("sub/../a.xml")), false},
+        {Path(QStringLiteral("link/a.xml")), false},
+    };
+    for (const auto& [chosen, overwriteAsked] : cases) {
+        const QString target = overwriteAsked ? chosen + QStringLiteral(".xml") : chosen;
+        m_Prompts.ExpectSaveFile(chosen);
+        if (overwriteAsked)
+            m_Prompts.ExpectMessage(PromptAnswer::Yes);
+        m_Prompts.ExpectMessage();
+        m_Prompts.ExpectSaveFile(QString()); // the user gives up
+        EXPECT_EQ(b->SaveAs(), SaveResult::Cancelled) << chosen.toStdString();
+        const auto asked = m_Prompts.Asked();
+        ASSERT_GE(asked.size(), 2U);
+        const auto& refusal = asked[asked.size() - 2];
+        EXPECT_TRUE(refusal.text.startsWith(target + QStringLiteral("\nis open in another window")))
+            << refusal.text.toStdString();
+        EXPECT_EQ(asked.back().text, target); // the dialog proposes the name again
+        EXPECT_EQ(b->GetTitle(), "b.xml") << chosen.toStdString();
+        EXPECT_EQ(QString(b->GetPathToLoad()), fileB) << chosen.toStdString();
+        EXPECT_TRUE(b->IsModified()) << chosen.toStdString();
+        EXPECT_EQ(b->GetDocumentLayout()->GetRegionCount(), 1);
+        EXPECT_EQ(LinesDiff(Saved("a"), savedA), "") << chosen.toStdString();
+        EXPECT_EQ(LinesDiff(Saved("b"), savedB), "") << chosen.toStdString();
+    }
+    EXPECT_TRUE(m_Prompts.AllAnswered());
+
+    // Refused, then a free name in the dialog that comes back: the page goes there.
+    m_Prompts.ExpectSaveFile(Path(QStringLiteral("link/a.xml")));
+    m_Prompts.ExpectMessage();
+    m_Prompts.ExpectSaveFile(Path(QStringLiteral("c.xml")));
+    Command(57604);
+    EXPECT_TRUE(m_Prompts.AllAnswered());
+    EXPECT_EQ(b->GetTitle(), "c.xml");
+    EXPECT_FALSE(b->IsModified());
+    const QStringList savedC = TestSupport::PageLines(Path(QStringLiteral("c.xml")));
+    EXPECT_EQ(savedC.filter(QStringLiteral("id=\"r1\"")).size(), 1)
+        << savedC.join('\n').toStdString();
+    EXPECT_EQ(savedC.filter(QStringLiteral("id=\"r2\"")).size(), 0)
+        << savedC.join('\n').toStdString();
+    EXPECT_EQ(LinesDiff(Saved("a"), savedA), "");
+    EXPECT_EQ(LinesDiff(Saved("b"), savedB), "");
+    EXPECT_EQ(QString(a->GetPathToLoad()), fileA);
+    EXPECT_EQ(a->GetTitle(), "a.xml");
 }

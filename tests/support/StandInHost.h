@@ -82,6 +82,11 @@ public:
     {
         return std::make_unique<StandInImageSelection>();
     }
+    bool IsOpenInAnotherDocument(const Ostrel::CUniString&,
+                                 const Ostrel::CQuilloraDoc*) const override
+    {
+        return false;
+    }
     void AddRecentDocument(const Ostrel::CUniString&, const Ostrel::CUniString&,
                            const Ostrel::CUniString&) override
     {
