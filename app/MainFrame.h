@@ -178,6 +178,7 @@ public:
     void UpdateRegionsDialog();
     // All of them; a document that is not ready yet is refreshed by its view's ready step.
     void UpdateToolWindows(bool rebuild) override;
+    void UpdateToolWindowTitles() override;
     // The tool windows with pending edits; null while they do not exist.
     CTextDialog* GetTextDialog() const;
     CPropertiesDialog* GetPropertiesDialog() const;

@@ -270,6 +270,12 @@ void CMainFrame::UpdateToolWindows(bool rebuild)
     UpdateRegionsDialog();
 }
 
+void CMainFrame::UpdateToolWindowTitles()
+{
+    for (const auto& [kind, tool] : m_ToolWindows)
+        tool->UpdateTitle();
+}
+
 bool CMainFrame::CloseToolWindows()
 {
     for (const auto& [kind, tool] : m_ToolWindows) {

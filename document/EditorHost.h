@@ -86,6 +86,8 @@ public:
     // refilled for the document (borrowed) when it shows.
     virtual void RefillRegionsDialog(CQuilloraDoc* document) = 0;
     virtual void UpdateToolWindows(bool rebuild) = 0;
+    // The tool windows show the name of the document they follow again, which a Save As changes.
+    virtual void UpdateToolWindowTitles() = 0;
     // The pending edits of the visible region properties and text windows are applied.
     virtual void ApplyToolWindowChanges() = 0;
     // Before a save: the pending edits of the text, properties and metadata windows are applied.

@@ -749,6 +749,8 @@ void CDocumentView::UpdateFrameTitle()
     setWindowTitle(title);
     if (m_ValidationDialog)
         m_ValidationDialog->UpdateTitle();
+    if (CEditorHost* host = m_Document->GetHost())
+        host->UpdateToolWindowTitles();
 }
 
 void CDocumentView::paintEvent(QPaintEvent* event)

@@ -282,6 +282,13 @@ void CReadingOrderWindow::DisableToolBar()
         m_Actions.at(ID_TOGGLE_ORDERED)->setChecked(false);
 }
 
+void CReadingOrderWindow::UpdateTitle()
+{
+    setWindowTitle(Document()
+                       ? QStringLiteral("Reading Order and Layers for ") + Document()->GetTitle()
+                       : QStringLiteral("Reading Order and Layers"));
+}
+
 void CReadingOrderWindow::Refresh(CQuilloraDoc* document)
 {
     DisableToolBar();
@@ -295,7 +302,7 @@ void CReadingOrderWindow::Refresh(CQuilloraDoc* document)
         m_Rebuild = true;
         if (document != Document()) {
             m_Followed.Follow(document);
-            setWindowTitle(QStringLiteral("Reading Order and Layers for ") + document->GetTitle());
+            UpdateTitle();
             DeleteTrees(true);
         }
         return;
@@ -305,7 +312,7 @@ void CReadingOrderWindow::Refresh(CQuilloraDoc* document)
         // The layers tab leaves the reading-order tree, unless it shows another reading order.
         const bool readingOrderToo = m_ReadingOrderTab || document != Document() || IsStale();
         m_Followed.Follow(document);
-        setWindowTitle(QStringLiteral("Reading Order and Layers for ") + document->GetTitle());
+        UpdateTitle();
         DeleteTrees(readingOrderToo);
         if (&view->GetDisplayMode() != &CDisplayMode::REGIONS)
             return;

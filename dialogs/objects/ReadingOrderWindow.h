@@ -67,6 +67,7 @@ public:
     // CToolWindow
     QWidget* GetWindow() override { return this; }
     bool CloseStep() override;
+    void UpdateTitle() override;
     // CReadingOrderDialog
     void Init(CQuilloraDoc* document, bool readingOrderTab) override;
     void MarkForRebuild() override { m_Rebuild = true; }

@@ -52,6 +52,7 @@ public:
     // CToolWindow
     QWidget* GetWindow() override { return this; }
     bool CloseStep() override;
+    void UpdateTitle() override;
     // CRegionsDialog
     void SelectTab(int tab) override;
     void Init(CQuilloraDoc* document) override;
@@ -83,7 +84,6 @@ protected:
 private:
     void OnTabChanged(int index);
     void OnTreeSelection();
-    void UpdateTitle();
     void AddObjectItems(CRegion* object, CTreeItem* parent);
     void DeleteTree();
     void SelectItemOfRegion(const CUniString& id);

@@ -57,6 +57,7 @@ public:
     // CToolWindow
     QWidget* GetWindow() override { return this; }
     bool CloseStep() override { return Close(); }
+    void UpdateTitle() override;
 
     // CTextDialog. Init binds the window to the document (null, or one without a layout or
     // view: none) and its selection: a new target (another document or selection) or force
@@ -141,7 +142,6 @@ private:
     void ClearObject();
     void Reload(CRegion* object);
     void LoadText();
-    void UpdateTitle();
     void UpdateStatus();
     void OnTextChanged();
     // Compose (from the children) or extract (from the parent).

@@ -8,6 +8,7 @@
 #include "app/RecentDocuments.h"
 #include "document/BackupEngine.h"
 #include "document/BackupSource.h"
+#include "document/DisplayMode.h"
 #include "geometry/RegionPointList.h"
 #include "imaging/OpenCvImage.h"
 #include "layout/DocumentLayout.h"
@@ -255,6 +256,44 @@ TEST_F(SaveAs, TheValidationWindowFollowsTheDocumentsNewName)
     EXPECT_TRUE(ActiveChild()->windowTitle().startsWith(QStringLiteral("copy.xml")));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Document Validity (copy.xml)"));
     TestSupport::SaveGrab(window, QStringLiteral("SaveAs_ValidationWindowTitle"));
+}
+
+// The tool windows name the document by its new name once a Save As succeeded, and keep the old
+// one after a Save As that failed.
+TEST_F(SaveAs, TheToolWindowsFollowTheDocumentsNewName)
+{
+    InstallToolWindows();
+    CQuilloraDoc* document = OpenPage();
+    ASSERT_NE(document, nullptr);
+    ShownForEditing(ActiveView())->SetDisplayMode(CDisplayMode::REGIONS);
+    ActiveView()->SetObjectSelected(document->GetDocumentLayout()->GetRegion(0), true);
+    // Properties, meta data, reading order and layers, regions, text.
+    for (const int id : {33100, 32775, 32806, 32807, 33101})
+        Command(id);
+    const auto titles = [this] {
+        QStringList shown;
+        for (const char* name :
+             {"regionProperties", "metaData", "readingOrderWindow", "regionsWindow", "textContent"})
+            for (QWidget* window : Window()->findChildren<QWidget*>(QLatin1String(name)))
+                if (window->isVisible())
+                    shown << window->windowTitle();
+        return shown;
+    };
+    ASSERT_EQ(titles().filter(QStringLiteral(" for page.xml")).size(), 5)
+        << Joined(titles()).toStdString();
+
+    m_Prompts.ExpectSaveFile(Path(QStringLiteral("blocked/copy.xml")));
+    ProgramFolder::WriteAt(Path(QStringLiteral("blocked")), "a file");
+    Command(57604);
+    EXPECT_EQ(titles().filter(QStringLiteral(" for page.xml")).size(), 5)
+        << Joined(titles()).toStdString();
+
+    m_Prompts.ExpectSaveFile(Path(QStringLiteral("copy.xml")));
+    Command(57604);
+    ASSERT_EQ(document->GetTitle(), "copy.xml");
+    EXPECT_EQ(titles().filter(QStringLiteral(" for copy.xml")).size(), 5)
+        << Joined(titles()).toStdString();
+    TestSupport::SaveGrab(Window(), QStringLiteral("SaveAs_ToolWindowTitles"));
 }
 
 // A document made from an image alone: its backup before any save is recovered with its edit and

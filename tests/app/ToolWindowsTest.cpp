@@ -32,6 +32,7 @@ public:
         ++closeSteps;
         return true;
     }
+    void UpdateTitle() override {}
     void Apply() override {}
     bool HasChanges() override { return changes; }
     bool QueryApply() override { return true; }

@@ -37,6 +37,7 @@ class RecordingTextWindow : public CTextDialog
 public:
     QWidget* GetWindow() override { return nullptr; }
     bool CloseStep() override { return true; }
+    void UpdateTitle() override {}
     bool Init(CQuilloraDoc*, bool) override { return true; }
     void ApplyChanges() override { edited = false; }
     bool IsEdited() const override { return edited; }

@@ -129,6 +129,7 @@ public:
     void UpdateReadingOrderDialog(bool) override { ++m_WindowUpdates; }
     void RefillRegionsDialog(Ostrel::CQuilloraDoc*) override { ++m_RegionsRefills; }
     void UpdateToolWindows(bool) override { ++m_WindowUpdates; }
+    void UpdateToolWindowTitles() override {}
     void ApplyToolWindowChanges() override {}
     void ApplyPendingEdits() override {}
     bool QueryApplyPendingEdits() override { return true; }
