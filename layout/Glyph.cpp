@@ -2,6 +2,7 @@
 
 #include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
+#include "layout/TextObjectCopy.h"
 #include "layout/Word.h"
 
 namespace Ostrel {
@@ -62,11 +63,7 @@ CGlyph* CGlyph::Clone(CDocumentLayout* layout, CWord* parent)
 
 void CGlyph::CopyPropertiesTo(CGlyph* copy)
 {
-    CopyNotesTo(copy);
-    auto copyValue = [](CParameter& from, CParameter& to) { from.CopyTo(&to); };
-    ForEachAttribute(*copy, copyValue);
-    ForEachTextStyle(*copy, copyValue);
-    ForEachUnmapped(*copy, copyValue);
+    CopyTextObjectAttributes(*this, copy);
     CopyTextContentTo(copy);
 }
 

@@ -76,8 +76,8 @@ public:
     // yet), outline, attributes, text content and font style, with parent as parent. The
     // caller owns it and adds it to the parent.
     CGlyph* Clone(CDocumentLayout* layout, CWord* parent);
-    // Gives copy this glyph's attributes, text style, text content, font style, custom and
-    // comments; not its id or outline.
+    // Gives copy this glyph's attributes, text style, text content, font style, custom,
+    // comments and user-defined element; not its id or outline.
     void CopyPropertiesTo(CGlyph* copy);
 
 protected:

@@ -4,6 +4,7 @@
 #include "layout/ChildList.h"
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
+#include "layout/TextObjectCopy.h"
 #include "layout/Word.h"
 
 #include <utility>
@@ -146,11 +147,7 @@ void CTextLine::ReserveWords(int count)
 
 void CTextLine::CopyPropertiesTo(CTextLine* copy)
 {
-    CopyNotesTo(copy);
-    auto copyValue = [](CParameter& from, CParameter& to) { from.CopyTo(&to); };
-    ForEachAttribute(*copy, copyValue);
-    ForEachTextStyle(*copy, copyValue);
-    ForEachUnmapped(*copy, copyValue);
+    CopyTextObjectAttributes(*this, copy);
     CopyTextContentTo(copy);
 }
 

@@ -128,8 +128,8 @@ public:
     // announced to layout's listeners; a cloned temporary word becomes layout's temporary word.
     // parent becomes its parent. The caller owns it and adds it to the parent.
     CTextLine* Clone(CDocumentLayout* layout, CLayoutRegion* parent);
-    // Gives copy this line's attributes, text style, text content, font style, custom and
-    // comments; not its id, outline, baseline or words.
+    // Gives copy this line's attributes, text style, text content, font style, custom,
+    // comments and user-defined element; not its id, outline, baseline or words.
     void CopyPropertiesTo(CTextLine* copy);
 
 protected:

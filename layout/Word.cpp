@@ -5,6 +5,7 @@
 #include "layout/DocumentLayout.h"
 #include "layout/Glyph.h"
 #include "layout/TextLine.h"
+#include "layout/TextObjectCopy.h"
 
 #include <utility>
 
@@ -122,11 +123,7 @@ void CWord::ReserveGlyphs(int count)
 
 void CWord::CopyPropertiesTo(CWord* copy)
 {
-    CopyNotesTo(copy);
-    auto copyValue = [](CParameter& from, CParameter& to) { from.CopyTo(&to); };
-    ForEachAttribute(*copy, copyValue);
-    ForEachTextStyle(*copy, copyValue);
-    ForEachUnmapped(*copy, copyValue);
+    CopyTextObjectAttributes(*this, copy);
     CopyTextContentTo(copy);
 }
 

@@ -118,8 +118,8 @@ public:
     // layout's listeners; parent becomes its parent. The caller owns it and adds it to the
     // parent.
     CWord* Clone(CDocumentLayout* layout, CTextLine* parent);
-    // Gives copy this word's attributes, text style, text content, font style, custom and
-    // comments; not its id, outline or glyphs.
+    // Gives copy this word's attributes, text style, text content, font style, custom,
+    // comments and user-defined element; not its id, outline or glyphs.
     void CopyPropertiesTo(CWord* copy);
 
 protected:
