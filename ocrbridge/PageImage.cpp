@@ -2,6 +2,7 @@
 
 #include "geometry/RegionPointList.h"
 #include "imaging/ImageFileHeader.h"
+#include "imaging/ResolutionUnits.h"
 #include "imaging/TiffFile.h"
 #include "ocrbridge/PolygonMask.h"
 
@@ -12,7 +13,9 @@
 #include <arrayaccess.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <vector>
 
 namespace Ostrel {
 
@@ -80,17 +83,93 @@ bool ClearTiffOrientation(QByteArray& bytes)
     return false;
 }
 
-// True when the file is a TIFF whose first page is stored in another orientation than top-left.
-// The image library turns or mirrors such a page, while the editor shows the rows as stored:
-// the results would not lie on the page the user sees.
-bool IsTurnedTiff(const QByteArray& narrow)
+// How the first page of a TIFF file is read for the engine.
+enum class TiffReading {
+    NotTiff,
+    ImageLibrary,
+    // Stored in another orientation than top-left: the image library turns or mirrors such a
+    // page, while the editor shows the rows as stored, so the results would not lie on the page
+    // the user sees.
+    RowsAsStored,
+    // In tiles or with its colour planes apart, which the image library does not decode.
+    OwnDecoder,
+};
+
+TiffReading TiffReadingOf(const QByteArray& narrow)
 {
     if (ReadImageFileHeader(narrow.toStdString()).format != ImageFileFormat::Tiff)
-        return false;
+        return TiffReading::NotTiff;
     CTiffFile tiff(narrow.constData(), "r");
+    if (!tiff.IsOpen())
+        return TiffReading::ImageLibrary;
+    std::uint16_t planar = PLANARCONFIG_CONTIG;
+    TIFFGetFieldDefaulted(tiff.Get(), TIFFTAG_PLANARCONFIG, &planar);
+    if (TIFFIsTiled(tiff.Get()) || planar != PLANARCONFIG_CONTIG)
+        return TiffReading::OwnDecoder;
     std::uint16_t orientation = ORIENTATION_TOPLEFT;
-    return tiff.IsOpen() && TIFFGetField(tiff.Get(), TIFFTAG_ORIENTATION, &orientation)
-           && orientation != ORIENTATION_TOPLEFT;
+    return TIFFGetField(tiff.Get(), TIFFTAG_ORIENTATION, &orientation)
+                   && orientation != ORIENTATION_TOPLEFT
+               ? TiffReading::RowsAsStored
+               : TiffReading::ImageLibrary;
+}
+
+// Dots per inch of a resolution the TIFF page states; 0 when it states none in a real unit.
+l_int32 TiffDotsPerInch(TIFF* tiff, ttag_t tag)
+{
+    float resolution = 0.0f;
+    std::uint16_t unit = RESUNIT_INCH;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_RESOLUTIONUNIT, &unit);
+    if (!TIFFGetField(tiff, tag, &resolution) || !std::isfinite(resolution) || resolution <= 0
+        || unit == RESUNIT_NONE)
+        return 0;
+    return l_int32(
+        std::lround(unit == RESUNIT_CENTIMETER ? resolution * CENTIMETRES_PER_INCH : resolution));
+}
+
+// The first page of the TIFF file decoded through libtiff's RGBA reader, as the editor decodes
+// the layouts the image library does not: rows as stored, grey pages as 8-bit grey, the others
+// as 32-bit colour, with the file's resolution. Null when it cannot be read.
+Pix* ReadTiffThroughRgba(const QByteArray& narrow)
+{
+    CTiffFile file(narrow.constData(), "r");
+    if (!file.IsOpen())
+        return nullptr;
+    TIFF* tiff = file.Get();
+    char message[1024] = {};
+    TIFFRGBAImage reader{};
+    if (!TIFFRGBAImageOK(tiff, message) || !TIFFRGBAImageBegin(&reader, tiff, 1, message))
+        return nullptr;
+    // Asking for the file's own orientation keeps the rows in the order they are stored.
+    reader.req_orientation = reader.orientation;
+    const std::uint32_t width = reader.width;
+    const std::uint32_t height = reader.height;
+    std::vector<std::uint32_t> raster(std::size_t(width) * height);
+    const bool read = TIFFRGBAImageGet(&reader, raster.data(), width, height) != 0;
+    const bool grey = reader.photometric == PHOTOMETRIC_MINISWHITE
+                      || reader.photometric == PHOTOMETRIC_MINISBLACK;
+    TIFFRGBAImageEnd(&reader);
+    if (!read)
+        return nullptr;
+    Pix* image = pixCreate(l_int32(width), l_int32(height), grey ? 8 : 32);
+    if (!image)
+        return nullptr;
+    l_uint32* data = pixGetData(image);
+    const l_int32 wordsPerLine = pixGetWpl(image);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        l_uint32* line = data + std::ptrdiff_t(y) * wordsPerLine;
+        const std::uint32_t* source = raster.data() + std::size_t(y) * width;
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const std::uint32_t pixel = source[x];
+            if (grey)
+                SET_DATA_BYTE(line, l_int32(x), TIFFGetR(pixel));
+            else
+                composeRGBPixel(l_int32(TIFFGetR(pixel)), l_int32(TIFFGetG(pixel)),
+                                l_int32(TIFFGetB(pixel)), line + x);
+        }
+    }
+    pixSetResolution(image, TiffDotsPerInch(tiff, TIFFTAG_XRESOLUTION),
+                     TiffDotsPerInch(tiff, TIFFTAG_YRESOLUTION));
+    return image;
 }
 
 // The first page of the TIFF file with its rows and columns as stored; null when it cannot be
@@ -117,7 +196,18 @@ Pix* ReadPageImage(const CUniString& path, CUniString& error)
         refusal = ImageFileRefusal(narrow.toStdString());
     Pix* image = nullptr;
     if (refusal.empty()) {
-        image = IsTurnedTiff(narrow) ? ReadTiffRowsAsStored(path) : pixRead(narrow.constData());
+        switch (TiffReadingOf(narrow)) {
+        case TiffReading::OwnDecoder:
+            image = ReadTiffThroughRgba(narrow);
+            break;
+        case TiffReading::RowsAsStored:
+            image = ReadTiffRowsAsStored(path);
+            break;
+        case TiffReading::NotTiff:
+        case TiffReading::ImageLibrary:
+            image = pixRead(narrow.constData());
+            break;
+        }
     }
     if (image == nullptr)
         error =

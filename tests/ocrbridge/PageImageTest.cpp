@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -146,6 +147,102 @@ TEST(PageImageTest, ATurnedTiffPageIsRecognisedWhereItIsStored)
     ASSERT_EQ(lines.size(), int(TestPage::Lines().size()));
     for (std::size_t i = 0; i < TestPage::Lines().size(); ++i)
         EXPECT_EQ(lines[int(i)], TestPage::Lines()[i].join(u' '));
+}
+
+// A white page of 40 x 20 pixels at 300 dpi with two black pixels, in tiles of 16 x 16 or, in
+// colour, with its planes apart: layouts the engine's image library does not decode.
+const std::vector<std::pair<int, int>> kDarkApart = {{17, 3}, {35, 18}};
+
+bool WriteTiffStoredApart(const QString& path, const Layout& layout, bool tiled)
+{
+    constexpr int width = 40;
+    constexpr int height = 20;
+    CTiffFile file(path.toUtf8().constData(), "w");
+    if (!file.IsOpen())
+        return false;
+    TIFF* tiff = file.Get();
+    const bool bilevel = layout.bitsPerSample == 1;
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, layout.bitsPerSample);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, layout.samples);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC,
+                 bilevel               ? PHOTOMETRIC_MINISWHITE
+                 : layout.samples == 3 ? PHOTOMETRIC_RGB
+                                       : PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, tiled ? PLANARCONFIG_CONTIG : PLANARCONFIG_SEPARATE);
+    TIFFSetField(tiff, TIFFTAG_XRESOLUTION, 300.0f);
+    TIFFSetField(tiff, TIFFTAG_YRESOLUTION, 300.0f);
+    TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    const auto dark = [](int x, int y) {
+        return std::find(kDarkApart.begin(), kDarkApart.end(), std::make_pair(x, y))
+               != kDarkApart.end();
+    };
+    if (!tiled) {
+        // One strip a plane, each holding one sample of every pixel.
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, height);
+        std::vector<unsigned char> plane(std::size_t(width * height));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                plane[std::size_t(y * width + x)] = dark(x, y) ? 0 : 255;
+        for (int sample = 0; sample < layout.samples; ++sample)
+            if (TIFFWriteEncodedStrip(tiff, std::uint32_t(sample), plane.data(),
+                                      tmsize_t(plane.size()))
+                < 0)
+                return false;
+        return TIFFWriteDirectory(tiff) && file.Close();
+    }
+    constexpr int side = 16;
+    TIFFSetField(tiff, TIFFTAG_TILEWIDTH, side);
+    TIFFSetField(tiff, TIFFTAG_TILELENGTH, side);
+    const int rowBytes = bilevel ? side / 8 : side * layout.samples;
+    for (int y0 = 0; y0 < height; y0 += side) {
+        for (int x0 = 0; x0 < width; x0 += side) {
+            std::vector<unsigned char> tile(std::size_t(rowBytes * side), bilevel ? 0 : 255);
+            for (int y = 0; y < side; ++y)
+                for (int x = 0; x < side; ++x) {
+                    if (!dark(x0 + x, y0 + y))
+                        continue;
+                    if (bilevel)
+                        tile[std::size_t(y * rowBytes + x / 8)] |= 0x80 >> (x % 8);
+                    else
+                        for (int s = 0; s < layout.samples; ++s)
+                            tile[std::size_t(y * rowBytes + x * layout.samples + s)] = 0;
+                }
+            if (TIFFWriteTile(tiff, tile.data(), std::uint32_t(x0), std::uint32_t(y0), 0, 0) < 0)
+                return false;
+        }
+    }
+    return TIFFWriteDirectory(tiff) && file.Close();
+}
+
+TEST(PageImageTest, TiledAndPlanarTiffPagesAreReadAsTheEditorShowsThem)
+{
+    TempFolder folder;
+    ASSERT_TRUE(folder.IsValid());
+    const struct
+    {
+        Layout layout;
+        bool tiled;
+    } cases[] = {
+        {{"bi-level in tiles", 1, 1}, true},
+        {{"grey in tiles", 8, 1}, true},
+        {{"colour in tiles", 8, 3}, true},
+        {{"colour planes apart", 8, 3}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout.what);
+        const QString path = folder.QPath("apart.tif");
+        ASSERT_TRUE(WriteTiffStoredApart(path, c.layout, c.tiled));
+        CUniString error;
+        PixPtr image(ReadPageImage(CUniString(path), error));
+        ASSERT_TRUE(image) << error.toStdString();
+        EXPECT_EQ(pixGetWidth(image.get()), 40);
+        EXPECT_EQ(pixGetHeight(image.get()), 20);
+        EXPECT_EQ(pixGetXRes(image.get()), 300);
+        EXPECT_EQ(pixGetYRes(image.get()), 300);
+        EXPECT_EQ(DarkPixels(image.get()), kDarkApart);
+    }
 }
 
 TEST(PageImageTest, OnlyTheFirstPageOfAFileIsRecognisedAndThatIsReported)
