@@ -55,6 +55,13 @@ void RunOnImage(CQuilloraDoc& document, CAlgorithm* algorithm)
         delete algorithm;
 }
 
+// Whether the two paths reach one file that exists: through a link, "." or "..".
+bool IsSameExistingFile(const QString& a, const QString& b)
+{
+    const QString file = QFileInfo(a).canonicalFilePath();
+    return !file.isEmpty() && file == QFileInfo(b).canonicalFilePath();
+}
+
 } // namespace
 
 CImageTools::CImageTools(CQuilloraView& view, CQuilloraDoc& document)
@@ -221,6 +228,16 @@ bool CImageTools::OnSaveBilevelImage()
                                  PromptButtons::YesNo, PromptIcon::Question})
                != PromptAnswer::Yes)
         return false;
+    // The page's colour scan exists in that file alone: the editor cannot write it back.
+    if (colour && IsSameExistingFile(path, colour->GetFilePath())) {
+        prompts->ShowMessage({QStringLiteral("Error"),
+                              QStringLiteral("%1 holds the colour image of this page. Saving the "
+                                             "black-and-white image there would replace it; "
+                                             "choose another name.")
+                                  .arg(path),
+                              PromptButtons::Ok, PromptIcon::Error});
+        return false;
+    }
     // Only the first page of a TIFF is ever read: a file of several would lose the others.
     if (const int pages = CountTiffPages(CUniString(path)); pages > 1) {
         prompts->ShowMessage({QStringLiteral("Error"),

@@ -291,6 +291,47 @@ TEST_F(ImageToolsSave, AFileOfSeveralPagesIsNotReplaced)
     EXPECT_EQ(m_Layout->GetImageFileNameBW(), nullptr);
 }
 
+// The colour scan of the page exists only in its file: the black-and-white image saved there,
+// under any path of it, replaced the scan that the page names, and nothing could write it back.
+TEST_F(ImageToolsSave, TheColourImagesFileIsNotReplaced)
+{
+    const QString scan = m_Dir.path() + QStringLiteral("/scan.tif");
+    QFile file(scan);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("colour scan");
+    file.close();
+    ASSERT_TRUE(QDir(m_Dir.path()).mkdir(QStringLiteral("sub")));
+    ASSERT_TRUE(QFile::link(scan, m_Dir.path() + QStringLiteral("/link.tif")));
+    COpenCvImage* colour = COpenCvImage::Create(40, 30, 2, RGBCOLOUR_WHITE);
+    colour->SetFilePath(CUniString(scan));
+    m_Document.SetColourImage(colour);
+
+    for (const QString& chosen : {scan, m_Dir.path() + QStringLiteral("/sub/../scan"),
+                                  m_Dir.path() + QStringLiteral("/link.tif")}) {
+        SCOPED_TRACE(chosen.toStdString());
+        m_Prompts.ExpectSaveFile(chosen);
+        if (!chosen.endsWith(QStringLiteral(".tif")))
+            m_Prompts.ExpectMessage(PromptAnswer::Yes); // the added extension's overwrite question
+        m_Prompts.ExpectMessage();
+        EXPECT_FALSE(m_Tools.OnSaveBilevelImage());
+        ASSERT_FALSE(m_Prompts.Asked().empty());
+        EXPECT_TRUE(m_Prompts.Asked().back().text.contains(
+            QStringLiteral(" holds the colour image of this page. Saving the black-and-white image "
+                           "there would replace it; choose another name.")))
+            << m_Prompts.Asked().back().text.toStdString();
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("colour scan"));
+        file.close();
+        EXPECT_TRUE(m_Document.IsBiLevelImageModified());
+        EXPECT_EQ(m_Layout->GetImageFileNameBW(), nullptr);
+    }
+
+    // Beside it, the image is saved.
+    m_Prompts.ExpectSaveFile(m_Dir.path() + QStringLiteral("/scan_B"));
+    EXPECT_TRUE(m_Tools.OnSaveBilevelImage());
+    EXPECT_TRUE(QFileInfo::exists(m_Dir.path() + QStringLiteral("/scan_B.tif")));
+}
+
 TEST_F(ImageToolsOnView, TheThresholdToolReplacesImageAndComponentsAndUndoRestoresThem)
 {
     CDocumentView* view = OpenColourPage();
