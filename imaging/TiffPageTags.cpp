@@ -17,6 +17,28 @@ constexpr std::uint32_t TEXT_TAGS[] = {
 // Blocks given with their length in bytes.
 constexpr std::uint32_t BLOCK_TAGS[] = {TIFFTAG_ICCPROFILE, TIFFTAG_XMLPACKET, TIFFTAG_PHOTOSHOP};
 
+// Whether a colour profile can describe the page being written: a profile holds one colour space
+// (bytes 16 to 19 of its header), and the profile of a colour page does not fit the grey or
+// 1-bit page made from it, which colour-managed readers then refuse. A profile too short to
+// tell, or a page of another kind, keeps its profile.
+bool FitsPage(TIFF* tiff, const std::vector<unsigned char>& profile)
+{
+    std::uint16_t photometric = 0;
+    if (profile.size() < 20 || !TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric))
+        return true;
+    const std::string space(profile.begin() + 16, profile.begin() + 20);
+    switch (photometric) {
+    case PHOTOMETRIC_MINISWHITE:
+    case PHOTOMETRIC_MINISBLACK:
+        return space == "GRAY";
+    case PHOTOMETRIC_RGB:
+    case PHOTOMETRIC_PALETTE:
+        return space == "RGB ";
+    default:
+        return true;
+    }
+}
+
 } // namespace
 
 std::shared_ptr<const CTiffPageTags> CTiffPageTags::Read(TIFF* tiff)
@@ -107,6 +129,8 @@ bool CTiffPageTags::Write(TIFF* tiff) const
             set = TIFFSetField(tiff, field.tag, field.shorts[0], field.shorts[1]);
             break;
         case Field::Kind::Block:
+            if (field.tag == TIFFTAG_ICCPROFILE && !FitsPage(tiff, field.bytes))
+                continue;
             set = TIFFSetField(tiff, field.tag, static_cast<std::uint32_t>(field.bytes.size()),
                                field.bytes.data());
             break;

@@ -29,7 +29,9 @@ public:
     // Whether the page gave the tag, one of those Write sets.
     bool Has(std::uint32_t tag) const;
 
-    // Sets the descriptive tags on a file being written; false when libtiff refuses one.
+    // Sets the descriptive tags on a file being written, whose photometric interpretation is set
+    // already: a colour profile of another colour space than the page's is left out. False when
+    // libtiff refuses a tag.
     bool Write(TIFF* tiff) const;
 
 private:

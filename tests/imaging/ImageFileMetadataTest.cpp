@@ -153,6 +153,15 @@ struct WrittenTiff
     }
 };
 
+// A colour profile of 128 bytes whose header names the colour space ("RGB ", "GRAY").
+std::string Profile(const char* space)
+{
+    std::string profile(128, '\0');
+    profile[3] = char(128);
+    profile.replace(16, 4, space);
+    return profile;
+}
+
 } // namespace
 
 // A 1-bit page saved again keeps what its file stated: a G4 page in centimetres came back
@@ -222,6 +231,8 @@ TEST_F(ImageFileMetadataTest, APageOfNoOneBitFileIsWrittenWithGroupFour)
     colourSpec.yResolution = 160.0f;
     colourSpec.moreTags = [](TIFF* tiff) {
         TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_BOTRIGHT);
+        const std::string profile = Profile("RGB ");
+        TIFFSetField(tiff, TIFFTAG_ICCPROFILE, std::uint32_t(profile.size()), profile.data());
     };
     ASSERT_TRUE(TiffTestFiles::Write(Narrow("colour.tif"), colourSpec));
     auto colour = Load("colour.tif");
@@ -236,10 +247,26 @@ TEST_F(ImageFileMetadataTest, APageOfNoOneBitFileIsWrittenWithGroupFour)
     EXPECT_EQ(saved.unit, RESUNIT_CENTIMETER);
     EXPECT_FLOAT_EQ(saved.x, 160.0f);
     EXPECT_EQ(saved.orientation, ORIENTATION_BOTRIGHT);
+    // The colour page's profile describes no 1-bit page; a grey page's profile does.
+    EXPECT_EQ(saved.iccLength, 0u);
     auto reloaded = Load("binarised.tif");
     ASSERT_NE(reloaded, nullptr);
     EXPECT_TRUE(reloaded->IsBlack(3, 4));
     EXPECT_TRUE(reloaded->IsWhite(4, 4));
+
+    TiffTestFiles::Spec greySpec = colourSpec;
+    greySpec.samplesPerPixel = 1;
+    greySpec.photometric = PHOTOMETRIC_MINISBLACK;
+    greySpec.moreTags = [](TIFF* tiff) {
+        const std::string profile = Profile("GRAY");
+        TIFFSetField(tiff, TIFFTAG_ICCPROFILE, std::uint32_t(profile.size()), profile.data());
+    };
+    ASSERT_TRUE(TiffTestFiles::Write(Narrow("grey.tif"), greySpec));
+    auto grey = Load("grey.tif");
+    ASSERT_NE(grey, nullptr);
+    binarised->SetImageInfo(grey->GetImageInfo());
+    ASSERT_TRUE(SaveOpenCvImage(binarised.get(), CUniString(Path("binarised-grey.tif"))));
+    EXPECT_EQ(WrittenTiff::Of(Narrow("binarised-grey.tif")).iccLength, 128u);
 
     std::unique_ptr<COpenCvBiLevelImage> fresh(COpenCvBiLevelImage::Create(9, 9, RGBCOLOUR_WHITE));
     ASSERT_TRUE(SaveOpenCvImage(fresh.get(), CUniString(Path("fresh.tif"))));
