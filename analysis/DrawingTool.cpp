@@ -9,17 +9,21 @@ namespace Ostrel {
 
 namespace {
 
-// Every channel of each pixel of `target` becomes 0 where channel 0 of `copy` is 0, else white.
+// Every channel of each pixel of `target` becomes 0 where channel 0 of `copy` is darker than half
+// the white value, else white. A page classed black and white by sampling may hold grey pixels
+// the sampling missed: they go to the nearer of black and white, as a save writes them, so that
+// dark ink nowhere near a stroke is not whitened.
 template <typename T, typename U>
 void CopyBlackAndWhite(const cv::Mat& copy, cv::Mat& target, int white)
 {
+    const int threshold = white / 2;
     const int copyChannels = copy.channels();
     const int channels = target.channels();
     for (int y = 0; y < target.rows; ++y) {
         const U* from = copy.ptr<U>(y);
         T* to = target.ptr<T>(y);
         for (int x = 0; x < target.cols; ++x, from += copyChannels, to += channels) {
-            const T value = static_cast<T>(from[0] == 0 ? 0 : white);
+            const T value = static_cast<T>(from[0] < threshold ? 0 : white);
             for (int c = 0; c < channels; ++c)
                 to[c] = value;
         }

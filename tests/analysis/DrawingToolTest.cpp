@@ -24,15 +24,17 @@ std::unique_ptr<COpenCvImage> FromMat(int kind, const cv::Mat& pixels)
 
 TEST(DrawingToolTest, CopiesTheEditCopyAsBlackAndWhiteIntoTheImage)
 {
-    // Channel 0 of the edit copy decides; a three-channel image gets all channels.
-    const cv::Mat copyPixels = (cv::Mat_<unsigned char>(2, 4) << 0, 7, 255, 0, 1, 0, 0, 128);
-    const std::vector<std::string> expected = {"#..#", ".##."};
+    // Channel 0 of the edit copy decides; a three-channel image gets all channels. Grey that a
+    // page classed black and white still holds goes to the nearer of the two: dark ink (7, 1,
+    // 126) untouched by any stroke stays black, light grey (127, 128) becomes white.
+    const cv::Mat copyPixels = (cv::Mat_<unsigned char>(2, 4) << 0, 7, 255, 126, 1, 127, 0, 128);
+    const std::vector<std::string> expected = {"##.#", "#.#."};
     for (const int channels : {1, 3}) {
         SCOPED_TRACE(channels);
         auto editCopy = FromMat(COpenCvImage::KIND_BILEVEL, copyPixels);
         auto image = FromMat(COpenCvImage::KIND_BILEVEL,
                              cv::Mat(2, 4, CV_8UC(channels), cv::Scalar::all(255)));
-        image->SetBlack(1, 0);
+        image->SetBlack(2, 0);
         CDrawingTool tool(image.get(), editCopy.get());
         tool.Run();
 
@@ -40,7 +42,7 @@ TEST(DrawingToolTest, CopiesTheEditCopyAsBlackAndWhiteIntoTheImage)
         EXPECT_EQ(Rows(*image), expected);
         std::unique_ptr<CConnectedComponents> components(tool.GetConnectedComponents());
         EXPECT_EQ(components->GetCcCount(), 3);
-        EXPECT_EQ(image->GetMat().at<unsigned char>(1, 1 * channels + channels - 1), 0);
+        EXPECT_EQ(image->GetMat().at<unsigned char>(1, 2 * channels + channels - 1), 0);
     }
 }
 
