@@ -388,6 +388,21 @@ void CAlgorithmTakeOver::ApplyLoadNewImage(CAlgorithm* algorithm, bool success)
     CDocumentLayout* layout = m_Document.GetDocumentLayout();
     const QByteArray name = NamePart(load->GetFilePath()).toUtf8();
     const std::pair<QByteArray, QString> pageImage = m_Document.GetPageImage();
+    // Without the other image to compare with, the page's own size tells: the outlines were made
+    // on an image of that size, and a save would name the new image with the old size.
+    const COpenCvImage* other =
+        load->IsBiLevel() ? m_Document.GetColourImage() : m_Document.GetBiLevelImage();
+    if (!other && layout && layout->GetWidth() > 0 && layout->GetHeight() > 0
+        && (layout->GetWidth() != image->GetWidth() || layout->GetHeight() != image->GetHeight())) {
+        if (m_View)
+            m_View->ShowMessage(
+                CUniString(QStringLiteral("The selected image has not the same dimensions as the "
+                                          "page (%1 x %2 pixels).")
+                               .arg(layout->GetWidth())
+                               .arg(layout->GetHeight())),
+                CMessageSeconds(5), MessageAlarm::No);
+        return;
+    }
     if (load->IsBiLevel()) {
         const COpenCvImage* colour = m_Document.GetColourImage();
         if (colour

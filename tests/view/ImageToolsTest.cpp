@@ -621,6 +621,42 @@ TEST_F(ImageToolsOnView, ALoadedImageOfAnotherSizeIsRefusedWithANote)
                              "image."));
 }
 
+// The outlines of a page belong to an image of the page's size: a colour image of another size
+// loaded into a page without a black-and-white image was taken, and the page was then saved
+// naming it with the old size. One of the page's size is taken.
+TEST_F(ImageToolsOnView, ALoadedImageOfAnotherSizeThanThePageIsRefused)
+{
+    QImage scan(120, 80, QImage::Format_RGB32);
+    scan.fill(QColor(250, 240, 200));
+    ASSERT_TRUE(scan.save(Path(QStringLiteral("scan.png"))));
+    ASSERT_TRUE(scan.scaled(200, 100).save(Path(QStringLiteral("large.png"))));
+    ASSERT_TRUE(scan.save(Path(QStringLiteral("same.png"))));
+    CDocumentView* view = OpenLayout(
+        WritePage(QStringLiteral("scan.xml"), QStringLiteral("scan.png"), 120, 80, QString()));
+    ASSERT_TRUE(WaitReady(view) && WaitForRun(view));
+    CQuilloraDoc* document = view->GetDocument();
+    ASSERT_EQ(document->GetBiLevelImage(), nullptr);
+    const COpenCvImage* before = document->GetColourImage();
+    ASSERT_NE(before, nullptr);
+
+    m_Prompts.ExpectMessage(PromptAnswer::Yes);
+    m_Prompts.ExpectOpenFiles({Path(QStringLiteral("large.png"))});
+    view->OnAlgorithmCommand(CImageTools::LOAD_COLOUR_IMAGE);
+    ASSERT_TRUE(WaitIdle(document));
+    EXPECT_EQ(document->GetColourImage(), before);
+    EXPECT_EQ(view->GetMessage(), QStringLiteral("The selected image has not the same dimensions "
+                                                 "as the page (120 x 80 pixels)."));
+    EXPECT_FALSE(document->IsModified());
+
+    m_Prompts.ExpectMessage(PromptAnswer::Yes);
+    m_Prompts.ExpectOpenFiles({Path(QStringLiteral("same.png"))});
+    view->OnAlgorithmCommand(CImageTools::LOAD_COLOUR_IMAGE);
+    ASSERT_TRUE(WaitIdle(document));
+    ASSERT_NE(document->GetColourImage(), before);
+    EXPECT_EQ(document->GetColourImage()->GetFilePath(), Path(QStringLiteral("same.png")));
+    EXPECT_TRUE(document->IsModified());
+}
+
 // A loaded image that the page file will name from its next save on is a change to the page: the
 // document asks to be saved, where closing it went without a question and the page kept naming
 // the old image. An image the page file does not name (the black-and-white image beside a
