@@ -73,6 +73,13 @@ constexpr int UNRANKED = 999999999;
 
 const char* const SCHEMA_ERROR =
     "Error loading XML schema. Reinstalling Quillora might solve this problem.";
+const char* const SETTINGS_NOT_READ =
+    "Quillora could not read its settings file\n%1\n\nIt starts without your settings, makes no "
+    "automatic backups and leaves the file as it is.\nRepair or remove the file and start "
+    "Quillora again to use settings.";
+const char* const DEFAULTS_NOT_READ =
+    "Quillora could not read the default settings file\n%1\n\nIt starts without default "
+    "settings. Reinstalling Quillora might solve this problem.";
 const char* const WRONG_SETTING =
     "The user settings folder specified in quillora.ini does not exist.\nUsing the ROOT folder.";
 
@@ -303,13 +310,24 @@ void CMainFrame::LoadSettings()
     DeleteMap(m_DefaultSettings);
     DeleteMap(m_UserSettings);
     const CUniString defaults = programFolder + QStringLiteral("default_settings.xml");
-    if (Exists(defaults))
+    if (Exists(defaults)) {
         m_DefaultSettings = ReadParameterFile(defaults);
+        if (!m_DefaultSettings)
+            m_Prompts.ShowMessage({QStringLiteral("Settings Not Read"),
+                                   QString::fromUtf8(DEFAULTS_NOT_READ).arg(defaults),
+                                   PromptButtons::Ok, PromptIcon::Warning});
+    }
     if (!Exists(m_SettingsFile)) {
         m_UserSettings = new CParameterMap;
         m_UserSettings->MergeWith(m_DefaultSettings, false);
     } else {
         m_UserSettings = ReadParameterFile(m_SettingsFile);
+        // Without a user map the file is never written, and the interval of the automatic
+        // backups is missing too: the user must know both.
+        if (!m_UserSettings)
+            m_Prompts.ShowMessage({QStringLiteral("Settings Not Read"),
+                                   QString::fromUtf8(SETTINGS_NOT_READ).arg(m_SettingsFile),
+                                   PromptButtons::Ok, PromptIcon::Warning});
         if (m_UserSettings && m_DefaultSettings)
             m_UserSettings->MergeWith(m_DefaultSettings, false);
         if (m_UserSettings)

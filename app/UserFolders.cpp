@@ -55,6 +55,13 @@ CSettingsFolderChoice CUserFolders::ResolveSettingsFolder(const QString& program
             QDir().mkpath(ostrel);
             choice.folder = ostrel + QStringLiteral("Quillora");
             QDir().mkdir(choice.folder);
+            // A folder that cannot be made would hold no settings and no backups all session
+            // long without a word until the close failed to save the settings.
+            if (!QFileInfo(choice.folder).isDir()) {
+                choice.folder = programFolder;
+                choice.fallback = true;
+                choice.missingFolder = true;
+            }
         }
     } else if (!value.isEmpty() && QFileInfo(value).isDir()) {
         choice.folder = value;

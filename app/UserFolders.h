@@ -23,7 +23,8 @@ public:
 
     // The value of "settingsFilePath", compared exactly: "ROOT" the program folder; "TEMP" a
     // private per-user folder below the system's temporary folder; "APPDATA" the user's data
-    // folder + "Ostrel/Quillora" (made when missing); anything else an existing folder.
+    // folder + "Ostrel/Quillora" (made when missing); anything else an existing folder. A
+    // folder that is missing and cannot be made is a missing folder.
     static CSettingsFolderChoice ResolveSettingsFolder(const QString& programFolder,
                                                        const QString& value);
 

@@ -106,6 +106,25 @@ TEST(MainFrameSettings, AppDataIsTheOstrelQuilloraFolderOfTheUsersDataFolder)
     EXPECT_TRUE(QFileInfo(frame.GetTempFolder()).isDir());
 }
 
+TEST(MainFrameSettings, AnAppDataFolderThatCannotBeMadeGivesTheWrongSettingBox)
+{
+    ProgramFolder folder(QStringLiteral("APPDATA"));
+    // A file where the folder "Ostrel" should be made.
+    const QString data = folder.Root() + QStringLiteral("xdg");
+    QDir().mkpath(data);
+    ProgramFolder::WriteAt(data + QStringLiteral("/Ostrel"), "not a folder");
+    const ScopedEnvironment environment("XDG_DATA_HOME", data.toUtf8());
+    TestSupport::ScriptedPromptService prompts;
+    prompts.ExpectMessage();
+    CMainFrame frame(prompts, folder.Program());
+    frame.LoadSettings();
+    ASSERT_EQ(prompts.Asked().size(), 1u);
+    EXPECT_EQ(prompts.Asked()[0].caption, QStringLiteral("Wrong Setting"));
+    EXPECT_EQ(prompts.Asked()[0].text, WRONG_SETTING);
+    EXPECT_EQ(frame.GetUserDataFolder(), folder.Program());
+    EXPECT_EQ(frame.GetBackupFolder(), folder.Program() + QStringLiteral("backup/"));
+}
+
 TEST(MainFrameSettings, TempIsAPrivateFolderOfThisUserBelowTheTemporaryFolder)
 {
     ProgramFolder folder(QStringLiteral("TEMP"));
@@ -254,21 +273,62 @@ TEST(MainFrameSettings, GuiParametersAreMadeInvisibleAndBoundedOnesAreClamped)
     EXPECT_FALSE(labels->GetValue());
 }
 
-TEST(MainFrameSettings, AnUnreadableSettingsFileLeavesNoUserMapAndGuiParametersAreNotStored)
+TEST(MainFrameSettings, AnUnreadableSettingsFileIsNamedAtStartAndLeftAsItWas)
+{
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"truncated", QByteArray("<Parameters><Parameter id=\"12000\" type=\"3\" value=\"150\"")},
+        {"binary", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
+        {"another root", QByteArray("<Settings><Parameter id=\"1\" type=\"3\"/></Settings>")},
+        {"UTF-16 without declaration", QByteArray("\xff\xfe<\0P\0>\0", 8)},
+    };
+    for (const auto& c : cases) {
+        ProgramFolder folder;
+        const QString file = ProgramFolder::WriteAt(
+            folder.Settings() + QStringLiteral("quillora_settings.xml"), c.bytes);
+        TestSupport::ScriptedPromptService prompts;
+        prompts.ExpectMessage();
+        CMainFrame frame(prompts, folder.Program());
+        frame.LoadSettings();
+        const auto asked = prompts.Asked();
+        ASSERT_EQ(asked.size(), 1u) << c.what;
+        EXPECT_EQ(asked[0].caption, QStringLiteral("Settings Not Read")) << c.what;
+        EXPECT_TRUE(asked[0].text.contains(file)) << c.what;
+        EXPECT_TRUE(asked[0].text.contains(QStringLiteral("no automatic backups"))) << c.what;
+        EXPECT_EQ(frame.GetUserSettings(), nullptr) << c.what;
+        frame.SetIntGuiParam(10001, 5);
+        frame.SetBoolGuiParam(10005, true);
+        frame.SaveSettings();
+        QFile read(file);
+        ASSERT_TRUE(read.open(QIODevice::ReadOnly)) << c.what;
+        EXPECT_EQ(read.readAll(), c.bytes) << c.what;
+    }
+}
+
+TEST(MainFrameSettings, UnreadableDefaultsAreNamedAndTheUserFileStillServes)
 {
     ProgramFolder folder;
-    ProgramFolder::WriteAt(folder.Settings() + QStringLiteral("quillora_settings.xml"),
-                           "<Parameters");
+    {
+        TestSupport::ScriptedPromptService prompts;
+        CMainFrame frame(prompts, folder.Program());
+        frame.LoadSettings();
+        frame.SetIntGuiParam(12000, 150);
+        ASSERT_TRUE(frame.SaveSettings());
+    }
+    const QString defaults = folder.Write(QStringLiteral("default_settings.xml"), "<Parameters");
     TestSupport::ScriptedPromptService prompts;
+    prompts.ExpectMessage();
     CMainFrame frame(prompts, folder.Program());
     frame.LoadSettings();
-    EXPECT_EQ(frame.GetUserSettings(), nullptr);
-    frame.SetIntGuiParam(10001, 5);
-    frame.SetBoolGuiParam(10005, true);
-    frame.SaveSettings();
-    QFile file(folder.Settings() + QStringLiteral("quillora_settings.xml"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("<Parameters"));
+    ASSERT_EQ(prompts.Asked().size(), 1u);
+    EXPECT_EQ(prompts.Asked()[0].caption, QStringLiteral("Settings Not Read"));
+    EXPECT_TRUE(prompts.Asked()[0].text.contains(defaults));
+    EXPECT_EQ(frame.GetIntGuiParam(12000), 150);
+    EXPECT_EQ(frame.GetDefaultSettings(), nullptr);
 }
 
 TEST(MainFrameSettings, SavedGuiParametersAreReadAtTheNextStart)
