@@ -136,9 +136,14 @@ void CMainFrame::OnFileHandedOver(const CUniString& path)
 void CMainFrame::OnFirstActivation()
 {
     const QDir folder(m_BackupFolder);
-    const QStringList backups =
+    QStringList backups =
         folder.entryList({QStringLiteral("*.xml")}, QDir::Files)
             .filter(QRegularExpression(QStringLiteral("^(?!quillora_settings\\.xml$)")));
+    // The settings or program folder standing in for the backup folder holds files of its own
+    // (the default settings among them): there only the names of backups count, or the prompt
+    // would come at every start.
+    if (!m_BackupFolderOwn)
+        backups = backups.filter(QRegularExpression(QStringLiteral("\\.[0-9]+\\.xml$")));
     // What a backup cut short may leave; only looked for in a folder that is the editor's alone.
     QStringList leftovers;
     if (m_BackupFolderOwn)

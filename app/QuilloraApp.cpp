@@ -10,6 +10,7 @@
 #include "view/DocumentView.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -134,6 +135,27 @@ std::optional<CBackupSource> CQuilloraApp::BackupSourceOf(const CUniString& path
     return CBackupSource::Read(path).value_or(CBackupSource());
 }
 
+bool CQuilloraApp::MayOpenBackupOf(const CUniString& backupPath, const CBackupSource& source) const
+{
+    // A page saved after its last backup (a save shortly before a crash, or another program
+    // since): the recovered document offers to save over it, which would undo that newer work.
+    const QFileInfo backup(backupPath);
+    const QFileInfo page(source.layoutPath);
+    if (source.layoutPath.isEmpty() || !page.isFile()
+        || page.lastModified() <= backup.lastModified())
+        return true;
+    const QString format = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+    return m_Frame.GetPrompts().ShowMessage(
+               {QStringLiteral("Restore Document"),
+                QStringLiteral("The page file\n%1\nwas changed after this backup of it was made "
+                               "(backup %2, page file %3).\n\nSaving the recovered document over "
+                               "the page file would lose those changes.\nOpen the backup anyway?")
+                    .arg(source.layoutPath, backup.lastModified().toString(format),
+                         page.lastModified().toString(format)),
+                PromptButtons::YesNo, PromptIcon::Warning})
+           == PromptAnswer::Yes;
+}
+
 bool CQuilloraApp::OpenLayoutDocument(const CUniString& path)
 {
     return OpenLayoutDocumentWithImages(path, CUniString(), CUniString());
@@ -165,6 +187,9 @@ bool CQuilloraApp::OpenLayoutDocumentWithImages(const CUniString& path,
         return false;
     }
     file.close();
+    const std::optional<CBackupSource> source = BackupSourceOf(path);
+    if (source && !MayOpenBackupOf(path, *source))
+        return false;
     CQuilloraDoc* document = CreateDocumentWindow(CUniString(NamePart(path)));
     if (CChildFrame* child = m_Frame.GetActiveChildFrame())
         child->setProperty("openedPath", Absolute(path));
@@ -174,7 +199,7 @@ bool CQuilloraApp::OpenLayoutDocumentWithImages(const CUniString& path,
     document->SetPathToLoad(path);
     document->SetColourImagePath(colourPath);
     document->SetBiLevelImagePath(bilevelPath);
-    if (const std::optional<CBackupSource> source = BackupSourceOf(path)) {
+    if (source) {
         document->SetRecoveredFrom(path, source->layoutPath);
         if (colourPath.isEmpty() && bilevelPath.isEmpty()) {
             document->SetColourImagePath(ExistingFile(source->colourImagePath));

@@ -61,6 +61,9 @@ private:
     // The source record of a file of the backup folder, empty when it has none; none for any
     // other file.
     std::optional<CBackupSource> BackupSourceOf(const CUniString& path) const;
+    // False when the page the backup stands for changed after the backup was written and the
+    // user chooses not to open the backup.
+    bool MayOpenBackupOf(const CUniString& backupPath, const CBackupSource& source) const;
     CDocumentView* GetActiveDocumentView() const;
     // The rules of the active view with the visibility of the frame's tool windows.
     CViewCommandState GetCommandState() const;

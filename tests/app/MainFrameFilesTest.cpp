@@ -168,6 +168,26 @@ TEST_F(MainFrameFiles, BackupsLeftBehindAreOfferedOnlyOnTheFirstActivation)
     EXPECT_EQ(m_Prompts.Asked().size(), 1u);
 }
 
+TEST_F(MainFrameFiles, WhereTheProgramFolderHoldsTheBackupsOnlyBackupNamesAreOffered)
+{
+    m_Folder.WriteIni(QStringLiteral("ROOT"));
+    // A file where the backup folder should be made: the program folder stands in for it.
+    m_Folder.Write(QStringLiteral("backup"), "not a folder");
+    m_Frame = std::make_unique<CMainFrame>(m_Prompts, m_Folder.Program());
+    m_Frame->LoadSettings();
+    ASSERT_EQ(m_Frame->GetBackupFolder(), m_Folder.Program());
+    ASSERT_TRUE(QFileInfo::exists(m_Folder.Program() + QStringLiteral("default_settings.xml")));
+    m_Frame->OnFirstActivation();
+    EXPECT_TRUE(m_Prompts.Asked().empty());
+
+    m_Folder.Write(QStringLiteral("page.xml.1700000000.xml"), "<xml/>");
+    m_Prompts.ExpectAutoSaveFiles();
+    m_Frame->OnFirstActivation();
+    ASSERT_EQ(m_Prompts.Asked().size(), 1u);
+    EXPECT_EQ(m_Prompts.Asked().back().kind, Kind::AutoSaveFiles);
+    m_Frame.reset();
+}
+
 TEST_F(MainFrameFiles, WithASecondInstanceTheRecoveryPromptSaysMultipleInstances)
 {
     QTemporaryDir runtime;
@@ -454,6 +474,49 @@ TEST_F(MainFrameFiles, AKillAnywhereInASaveOrABackupLeavesThePageAndTheBackupWho
                  QDir(backups).entryList({QStringLiteral("*.xml")}, QDir::Files))
                 EXPECT_TRUE(whole(backups + backup)) << backup.toStdString();
         }
+}
+
+// A page saved after its last backup (just before a crash, or by another program since) would
+// lose that work to a save of the recovered backup over it: opening the backup asks first.
+TEST_F(MainFrameFiles, ABackupOlderThanItsPageIsOpenedOnlyWhenTheUserAgrees)
+{
+    const QString image = WriteBiLevelImage(QStringLiteral("scan.tif"), 60, 40);
+    const QString page =
+        WritePage(QStringLiteral("page.xml"), QStringLiteral("scan.tif"), 60, 40, QString());
+    const QString backup = WriteBackup(QStringLiteral("page.xml.1797238380.xml"));
+    ASSERT_TRUE(QFile::remove(backup) && QFile::copy(page, backup));
+    const CBackupSource source{CUniString(page), CUniString(), CUniString(image)};
+    ASSERT_TRUE(source.Write(CUniString(backup)));
+    ProgramFolder::Age(backup, 600);
+    m_Prompts.ExpectAutoSaveFiles();
+    StartApp();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_Prompts.AllAnswered(); }, 5000));
+
+    m_Prompts.ExpectMessage(PromptAnswer::No);
+    m_Frame->OnDropFiles({backup});
+    ASSERT_TRUE(m_Prompts.AllAnswered());
+    const auto question = m_Prompts.Asked().back();
+    EXPECT_EQ(question.caption, QStringLiteral("Restore Document"));
+    EXPECT_TRUE(question.text.startsWith(QStringLiteral("The page file\n%1\n").arg(page)));
+    EXPECT_EQ(question.buttons, PromptButtons::YesNo);
+    EXPECT_EQ(WindowCount(), 0);
+    EXPECT_TRUE(QFileInfo::exists(backup));
+
+    m_Prompts.ExpectMessage(PromptAnswer::Yes);
+    m_Prompts.ExpectChoice(CONTINUE_WITHOUT_PARTNER);
+    m_Frame->OnDropFiles({backup});
+    ASSERT_TRUE(WaitReady(ActiveView()));
+    EXPECT_EQ(ActiveView()->GetDocument()->GetRecoveredLayoutPath(), page);
+
+    // A backup newer than its page, the usual case after a crash, opens without a question.
+    ActiveChild()->close();
+    ProgramFolder::Age(page, 1200);
+    const std::size_t asked = m_Prompts.Asked().size();
+    m_Prompts.ExpectChoice(CONTINUE_WITHOUT_PARTNER);
+    m_Frame->OnDropFiles({backup});
+    ASSERT_TRUE(WaitReady(ActiveView()));
+    EXPECT_EQ(m_Prompts.Asked().size(), asked + 1);
+    EXPECT_EQ(m_Prompts.Asked().back().kind, Kind::Choice);
 }
 
 // A file of the backup folder without the record of the page it stands for (the record was lost,
