@@ -679,10 +679,8 @@ void CMainFrame::PlaceWindow()
     if (!screen)
         screen = m_Window->screen();
     if (screen) {
-        const QRect area = screen->availableGeometry();
         const QRect placed =
-            ClampToScreen(QRect(left, top, width, height).translated(-area.topLeft()), area.size())
-                .translated(area.topLeft());
+            ClampToScreen(QPoint(left, top), QSize(width, height), screen->availableGeometry());
         left = placed.left();
         top = placed.top();
         width = std::max(MIN_RESTORED_WIDTH, placed.width());

@@ -257,9 +257,9 @@ public:
     // Places window at the stored position (clamped to the screen) and, with size ids above 0,
     // size.
     void RestoreDialogPosition(QWidget* window, int leftId, int topId, int widthId, int heightId);
-    // The rectangle at (left, top) of size, moved onto a screen of screenSize; a size larger
-    // than the screen is cut to it.
-    static QRect ClampToScreen(QRect rectangle, QSize screenSize);
+    // The rectangle at topLeft of size, moved onto the screen's rectangle; a size larger than
+    // the screen is cut to it. Any numbers, however large, give a place on the screen.
+    static QRect ClampToScreen(QPoint topLeft, QSize size, QRect screen);
     // The application object; borrowed, null while there is none.
     void SetApplication(CQuilloraApp* app) { m_App = app; }
 

@@ -25,6 +25,8 @@
 #include <QRegularExpression>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace Ostrel {
 
 namespace {
@@ -204,18 +206,19 @@ void CMainFrame::OnWindowManager()
     dialog->open();
 }
 
-QRect CMainFrame::ClampToScreen(QRect rectangle, QSize screenSize)
+QRect CMainFrame::ClampToScreen(QPoint topLeft, QSize size, QRect screen)
 {
     // A size stored on a larger screen is cut to this one, or the window would reach past its
-    // left or top edge once moved back inside.
-    const QSize size = rectangle.size().boundedTo(screenSize);
-    int left = std::max(0, rectangle.left());
-    int top = std::max(0, rectangle.top());
-    if (left + size.width() > screenSize.width())
-        left = screenSize.width() - size.width();
-    if (top + size.height() > screenSize.height())
-        top = screenSize.height() - size.height();
-    return QRect(QPoint(left, top), size);
+    // left or top edge once moved back inside. The sums are wide: a place near the largest
+    // number would wrap round and stay far out of sight.
+    const QSize fitted = size.boundedTo(screen.size());
+    const auto clamp = [](int value, int first, int room) {
+        return static_cast<int>(
+            std::clamp<qint64>(value, first, qint64(first) + std::max(0, room)));
+    };
+    return QRect(QPoint(clamp(topLeft.x(), screen.left(), screen.width() - fitted.width()),
+                        clamp(topLeft.y(), screen.top(), screen.height() - fitted.height())),
+                 fitted);
 }
 
 void CMainFrame::RestoreDialogPosition(QWidget* window, int leftId, int topId, int widthId,
@@ -226,9 +229,9 @@ void CMainFrame::RestoreDialogPosition(QWidget* window, int leftId, int topId, i
     const int height =
         heightId > 0 ? GetIntGuiParam(heightId).value_or(window->height()) : window->height();
     const QSize screen = window->screen() ? window->screen()->size() : QSize(1280, 1024);
-    const QRect placed = ClampToScreen(
-        QRect(GetIntGuiParam(leftId).value_or(0), GetIntGuiParam(topId).value_or(0), width, height),
-        screen);
+    const QRect placed =
+        ClampToScreen(QPoint(GetIntGuiParam(leftId).value_or(0), GetIntGuiParam(topId).value_or(0)),
+                      QSize(width, height), QRect(QPoint(0, 0), screen));
     // The same geometry that closing stores (normalGeometry), so that a place does not drift.
     window->setGeometry(placed);
     window->update();

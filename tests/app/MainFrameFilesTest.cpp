@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <climits>
 #include <string>
 
 using namespace Ostrel;
@@ -274,17 +275,27 @@ TEST(MainFramePlacing, AToolWindowIsKeptOnTheScreen)
 {
     struct Case
     {
-        QRect stored;
-        QPoint placed;
+        QPoint stored;
+        QSize size;
+        QRect placed;
     };
     const Case cases[] = {
-        {{2000, 100, 300, 200}, {980, 100}},
-        {{-50, -20, 300, 200}, {0, 0}},
-        {{100, 900, 300, 200}, {100, 824}},
-        {{100, 100, 300, 200}, {100, 100}},
+        {{2000, 100}, {300, 200}, {980, 100, 300, 200}},
+        {{-50, -20}, {300, 200}, {0, 0, 300, 200}},
+        {{100, 900}, {300, 200}, {100, 824, 300, 200}},
+        {{100, 100}, {300, 200}, {100, 100, 300, 200}},
+        {{100, 100}, {3000, 2000}, {0, 0, 1280, 1024}},
+        // Any number a settings file may hold.
+        {{INT_MAX, INT_MAX}, {300, 200}, {980, 824, 300, 200}},
+        {{INT_MIN, INT_MIN}, {300, 200}, {0, 0, 300, 200}},
+        {{INT_MAX - 10, 10}, {INT_MAX, INT_MAX}, {0, 0, 1280, 1024}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CMainFrame::ClampToScreen(c.stored, QSize(1280, 1024)).topLeft(), c.placed);
+        EXPECT_EQ(CMainFrame::ClampToScreen(c.stored, c.size, QRect(0, 0, 1280, 1024)), c.placed)
+            << c.stored.x() << "," << c.stored.y();
+    // A screen right of the first one.
+    EXPECT_EQ(CMainFrame::ClampToScreen({INT_MAX, 0}, {300, 200}, QRect(1280, 0, 1920, 1080)),
+              QRect(2900, 0, 300, 200));
 }
 
 TEST_F(MainFrameFiles, UndoAndRedoCommandsFollowTheHistoryAndTheWindowListShowsTheWindows)

@@ -159,6 +159,9 @@ TEST_F(MainWindow, AFrameStoredOnALargerScreenOpensOnThisOne)
         {2000, 450, 1000, 500, false},
         {100, 900, 3000, 2000, false},
         {2500, 1600, 3000, 2000, true},
+        // A settings file edited by hand or damaged: any number stays on the screen.
+        {INT_MAX, INT_MAX, 1000, 500, false},
+        {INT_MAX - 10, 10, INT_MAX, INT_MAX, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.left);
