@@ -50,10 +50,22 @@ QMessageBox::StandardButtons BoxButtons(PromptButtons buttons)
     return QMessageBox::Ok;
 }
 
+// More than a message box shows within a screen.
+bool IsLongText(const QString& text)
+{
+    return text.size() > 3000 || text.count(QLatin1Char('\n')) > 40;
+}
+
 } // namespace
 
 PromptAnswer CQtPromptService::DoShowMessage(const CPromptMessage& message)
 {
+    // A message box grows with its text: one listing every object of a big page would be far
+    // taller than the screen, its button out of reach, and take minutes to lay out.
+    if (message.buttons == PromptButtons::Ok && IsLongText(message.text)) {
+        DoShowLongMessage(message.caption, message.text);
+        return PromptAnswer::Ok;
+    }
     QMessageBox box(BoxIcon(message.icon), message.caption, message.text,
                     BoxButtons(message.buttons), m_Owner);
     switch (box.exec()) {

@@ -1,0 +1,79 @@
+// The program's prompt service on real widgets.
+
+#include "platform/gui/QtPromptService.h"
+
+#include "support/Screens.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace Ostrel;
+
+namespace {
+
+// What the user saw of the box a message brought up; the box is closed with its default button.
+struct ShownBox
+{
+    QRect frame;
+    bool messageBox = false;
+    QString scrollableText;
+};
+
+ShownBox Show(CQtPromptService& prompts, const CPromptMessage& message, PromptAnswer& answer)
+{
+    ShownBox shown;
+    std::function<void()> look = [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box) {
+            QTimer::singleShot(10, look);
+            return;
+        }
+        shown.frame = box->frameGeometry();
+        shown.messageBox = qobject_cast<QMessageBox*>(box) != nullptr;
+        if (auto* edit = box->findChild<QPlainTextEdit*>())
+            shown.scrollableText = edit->toPlainText();
+        if (!shown.messageBox)
+            TestSupport::SaveGrab(box, QStringLiteral("LongPromptMessage"));
+        static_cast<QDialog*>(box)->accept();
+    };
+    QTimer::singleShot(0, look);
+    answer = prompts.ShowMessage(message);
+    return shown;
+}
+
+} // namespace
+
+TEST(QtPromptService, AMessageListingAHundredThousandObjectsFitsTheScreenAndScrolls)
+{
+    QString names;
+    for (int i = 0; i < 100000; ++i)
+        names += (i ? QStringLiteral(", g") : QStringLiteral("g")) + QString::number(i);
+    const QString text =
+        QStringLiteral("One or more regions lie not completely within the document "
+                       "boundaries:\n\n")
+        + names + QStringLiteral("\n\nDocument:\n/data/page.xml");
+    CQtPromptService prompts;
+    PromptAnswer answer = PromptAnswer::Cancel;
+    const ShownBox shown =
+        Show(prompts,
+             {QStringLiteral("Warning for page.xml"), text, PromptButtons::Ok, PromptIcon::Warning},
+             answer);
+    EXPECT_EQ(answer, PromptAnswer::Ok);
+    EXPECT_LE(shown.frame.height(), QApplication::primaryScreen()->availableGeometry().height());
+    EXPECT_EQ(shown.scrollableText, text);
+
+    // A message of a few lines keeps its box, icon and buttons.
+    const ShownBox plain =
+        Show(prompts,
+             {QStringLiteral("Warning for page.xml"), QStringLiteral("r1, r2, r3"),
+              PromptButtons::Ok, PromptIcon::Warning},
+             answer);
+    EXPECT_TRUE(plain.messageBox);
+}
