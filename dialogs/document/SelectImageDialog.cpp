@@ -2,6 +2,7 @@
 
 #include "document/EditorHost.h"
 #include "document/QuilloraDoc.h"
+#include "imaging/ImageFileHeader.h"
 #include "imaging/ImageFiles.h"
 #include "imaging/OpenCvImage.h"
 #include "layout/DocumentLayout.h"
@@ -14,6 +15,7 @@
 
 #include <memory>
 #include <new>
+#include <string>
 
 namespace Ostrel {
 
@@ -166,6 +168,9 @@ COpenCvImage* CSelectImageDialog::LoadFile(const CUniString& path)
         return nullptr;
     }
     m_Message = CUniString(QStringLiteral("Could not open file ") + path);
+    // Tells why when the file's head does: not an image, or a size beyond what is loaded.
+    if (const std::string reason = ImageFileRefusal(path.toUtf8().toStdString()); !reason.empty())
+        m_Message += QStringLiteral("\n(") + QString::fromStdString(reason) + QLatin1Char(')');
     return nullptr;
 }
 
@@ -271,7 +276,7 @@ COpenCvImage* CSelectImageDialog::ChoosePartnerImage(CUniString& path, const COp
         if (m_OutOfMemory)
             return nullptr;
         if (!image) {
-            error = CUniString(QStringLiteral("Could not open file ") + path);
+            error = m_Message;
             continue;
         }
         if (COpenCvImage* partner = CheckPartner(image, path, other))

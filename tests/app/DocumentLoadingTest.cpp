@@ -56,23 +56,42 @@ TEST_F(DocumentFixture, OpensPageFileWithItsImageAndShowsThePage)
     TestSupport::SaveGrab(Window(), QStringLiteral("DocumentLoading_PageWithImage"));
 }
 
-TEST_F(DocumentFixture, AnUnreadableImageAsksAndACancelClosesTheDocumentOnTheNextCloseTick)
+TEST_F(DocumentFixture, AnUnreadableImageAsksWhyAndACancelClosesTheDocumentOnTheNextCloseTick)
 {
     StartApp();
-    ProgramFolder::WriteAt(Path(QStringLiteral("bad.tif")), QByteArray("not an image"));
-    const QString page =
-        WritePage(QStringLiteral("bad.xml"), QStringLiteral("bad.tif"), 100, 100, QString());
-    QSignalSpy ticks(m_Frame.get(), &Ostrel::CMainFrame::CloseTimerTicked);
-    m_Prompts.ExpectChoice(1); // Cancel, after "Select an image file"
-    ASSERT_TRUE(m_App->OpenLayoutDocument(Ostrel::CUniString(page)));
-    EXPECT_EQ(WindowCount(), 1);
-    ASSERT_TRUE(ticks.wait(5000));
-    EXPECT_EQ(WindowCount(), 0);
-    const auto asked = m_Prompts.Asked();
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_TRUE(asked[0].text.startsWith(QStringLiteral("Could not open file ")
-                                         + Path(QStringLiteral("bad.tif"))));
-    EXPECT_EQ(asked[0].picture, Ostrel::CImageQuestion::PICTURE_IMAGE_FAILED);
+    // A PNG head that declares a page of 20000 x 30000 pixels.
+    const QByteArray hugePng = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452"
+                                                   "00004e20000075300802000000000000");
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        const char* reason;
+    } cases[] = {
+        {"bad.tif", "not an image", "\n(the file is not of an image format that is read)"},
+        {"huge.png", hugePng, "\n(the declared size 20000 x 30000 is beyond the accepted limits)"},
+        {"cut.png", hugePng.left(16), "\n(the image header does not give the size)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        ProgramFolder::WriteAt(Path(name), c.bytes);
+        const QString page = WritePage(name + QStringLiteral(".xml"), name, 100, 100, QString());
+        QSignalSpy ticks(m_Frame.get(), &Ostrel::CMainFrame::CloseTimerTicked);
+        const std::size_t before = m_Prompts.Asked().size();
+        m_Prompts.ExpectChoice(1); // Cancel, after "Select an image file"
+        ASSERT_TRUE(m_App->OpenLayoutDocument(Ostrel::CUniString(page)));
+        EXPECT_EQ(WindowCount(), 1);
+        ASSERT_TRUE(ticks.wait(5000));
+        EXPECT_EQ(WindowCount(), 0);
+        const auto asked = m_Prompts.Asked();
+        ASSERT_EQ(asked.size(), before + 1);
+        EXPECT_TRUE(asked[before].text.startsWith(QStringLiteral("Could not open file ")
+                                                  + Path(name) + QString::fromLatin1(c.reason)
+                                                  + QStringLiteral("\n[")))
+            << asked[before].text.toStdString();
+        EXPECT_EQ(asked[before].picture, Ostrel::CImageQuestion::PICTURE_IMAGE_FAILED);
+    }
 }
 
 TEST_F(DocumentFixture, CommandLineKeepsTheCaseOfPathsAndRefusesOtherTypes)
