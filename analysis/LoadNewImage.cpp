@@ -2,10 +2,12 @@
 
 #include "analysis/RelabelBilevelImage.h"
 #include "foundation/ExtraFileHelper.h"
+#include "imaging/ImageFileHeader.h"
 #include "imaging/ImageFiles.h"
 #include "imaging/OpenCvImage.h"
 
 #include <memory>
+#include <string>
 
 namespace Ostrel {
 
@@ -40,6 +42,11 @@ void CLoadNewImage::DoRun()
     std::unique_ptr<COpenCvImage> image(LoadOpenCvImage(m_FilePath));
     if (!image) {
         Fail("Image could not be loaded.");
+        // Tells why when the file's head does: not an image, or a size beyond what is loaded.
+        if (const std::string reason = ImageFileRefusal(m_FilePath.toUtf8().toStdString());
+            !reason.empty())
+            m_ErrorMessage.Append(QStringLiteral("\n(") + QString::fromStdString(reason)
+                                  + QLatin1Char(')'));
         return;
     }
     COpenCvImage* loaded = image.get();

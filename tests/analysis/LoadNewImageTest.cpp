@@ -9,6 +9,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 
+#include <QByteArray>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -34,6 +35,10 @@ protected:
         auto page = RowImages::Image({"#....#", "#.....", "..##..", "......"});
         ASSERT_TRUE(SaveOpenCvImage(page.get(), m_Folder.QPath("page.tif")));
         m_Folder.Write("broken.png", "not an image at all");
+        // A PNG head that declares a page of 20000 x 30000 pixels.
+        const QByteArray huge = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452"
+                                                    "00004e20000075300802000000000000");
+        m_Folder.Write("huge.png", huge.toStdString());
     }
 
     TestSupport::TempFolder m_Folder;
@@ -56,7 +61,12 @@ TEST_F(LoadNewImageTest, LoadsTheRequestedKindOrSaysWhyNot)
         {"page.tif", false, nullptr, "The selected image is not a colour or grey-level image!", 0},
         {"colour.png", true, nullptr, "The selected image is not a black-and-white image!", 0},
         {"grey.png", true, nullptr, "The selected image is not a black-and-white image!", 0},
-        {"broken.png", true, nullptr, "Image could not be loaded.", 0},
+        {"broken.png", true, nullptr,
+         "Image could not be loaded.\n(the file is not of an image format that is read)", 0},
+        {"huge.png", false, nullptr,
+         "Image could not be loaded.\n(the declared size 20000 x 30000 is beyond the accepted "
+         "limits)",
+         0},
         {"missing.png", false, nullptr, "The selected image file does not exist.", 0},
     };
     for (const Case& c : cases) {
