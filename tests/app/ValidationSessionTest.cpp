@@ -7,9 +7,11 @@
 
 #include "dialogs/document/ValidationWindow.h"
 #include "document/DisplayMode.h"
+#include "foundation/Algorithm.h"
 #include "foundation/Parameter.h"
 #include "layout/DocumentLayout.h"
 #include "layout/LevelText.h"
+#include "layout/Region.h"
 #include "view/ImageTools.h"
 
 #include <QApplication>
