@@ -31,13 +31,14 @@
 #include "layout/Region.h"
 #include "layout/RegionIdentifier.h"
 #include "layout/TextRegionInfo.h"
+#include "layoutfiles/ImageReference.h"
 #include "layoutfiles/Message.h"
 #include "layoutfiles/MsXmlDocLayoutReader.h"
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
 #include "platform/gui/PromptService.h"
 
 #include <QCoreApplication>
-#include <QDir>
+#include <QFileInfo>
 
 #include <new>
 
@@ -391,18 +392,18 @@ bool CQuilloraDoc::LoadXml()
         CUniString bilevelPath = m_BiLevelImagePath;
         if (colourPath.isEmpty() && bilevelPath.isEmpty() && !m_FilePath.isEmpty()) {
             const char* imageName = m_Layout->GetImageFileNameCol();
+            const QString folder = QFileInfo(m_FilePath).path();
             // A full path names the image wherever the layout lies; a save writes one for an
             // image outside the layout's folder.
-            if (imageName && *imageName && QDir::isAbsolutePath(QString::fromUtf8(imageName)))
-                colourPath = CUniString(QString::fromUtf8(imageName));
-            else if (imageName && *imageName)
+            if (imageName && *imageName)
                 colourPath =
-                    CUniString(m_FilePath.left(m_FilePath.lastIndexOf(QLatin1Char('/')) + 1)
-                               + QString::fromUtf8(imageName));
+                    CUniString(ResolveImageReference(folder, QString::fromUtf8(imageName)));
             else
-                colourPath = CUniString(QString(m_FilePath)
-                                            .replace(QStringLiteral(".xml"), QStringLiteral(".tif"),
-                                                     Qt::CaseInsensitive));
+                colourPath = CUniString(ResolveImageReference(
+                    folder, QFileInfo(m_FilePath)
+                                .fileName()
+                                .replace(QStringLiteral(".xml"), QStringLiteral(".tif"),
+                                         Qt::CaseInsensitive)));
         }
         bool import = false;
         bool newerVersion = false;

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace Ostrel {
 
 namespace {
@@ -14,7 +16,53 @@ QString Absolute(const QString& path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
+// The existing path that path names when each of its steps is matched ignoring letter case;
+// empty when there is none.
+QString FindIgnoringCase(const QString& path)
+{
+    const QStringList steps = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString found = QStringLiteral("/");
+    for (const QString& step : steps) {
+        QString next = found + step;
+        if (!QFileInfo::exists(next)) {
+            const QStringList entries = QDir(found).entryList(
+                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+            const auto match = std::find_if(entries.begin(), entries.end(), [&](const QString& e) {
+                return e.compare(step, Qt::CaseInsensitive) == 0;
+            });
+            if (match == entries.end())
+                return QString();
+            next = found + *match;
+        }
+        found = next + QLatin1Char('/');
+    }
+    found.chop(1);
+    return found;
+}
+
 } // namespace
+
+QString ResolveImageReference(const QString& folder, const QString& reference)
+{
+    const auto named = [&folder](const QString& name) {
+        return Absolute(QDir::isAbsolutePath(name) ? name : QDir(folder).filePath(name));
+    };
+    const QString written = named(reference);
+    if (reference.isEmpty() || QFileInfo::exists(written))
+        return written;
+    QStringList readings{written};
+    if (reference.contains(QLatin1Char('\\'))) {
+        const QString slashed =
+            named(QString(reference).replace(QLatin1Char('\\'), QLatin1Char('/')));
+        if (QFileInfo::exists(slashed))
+            return slashed;
+        readings << slashed;
+    }
+    for (const QString& reading : readings)
+        if (const QString found = FindIgnoringCase(reading); !found.isEmpty())
+            return found;
+    return written;
+}
 
 CUniString ImageReference(const QString& imagePath, const QString& layoutPath,
                           const QString& reference)
@@ -28,9 +76,7 @@ CUniString ImageReference(const QString& imagePath, const QString& layoutPath,
     }
     const QDir folder = QFileInfo(layoutPath).absoluteDir();
     const QString image = Absolute(imagePath);
-    if (!reference.isEmpty()
-        && Absolute(QDir::isAbsolutePath(reference) ? reference : folder.filePath(reference))
-               == image)
+    if (!reference.isEmpty() && ResolveImageReference(folder.path(), reference) == image)
         return CUniString(reference);
     const QString relative = folder.relativeFilePath(image);
     if (!relative.startsWith(QLatin1String("../")) && !QDir::isAbsolutePath(relative))

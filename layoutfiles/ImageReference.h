@@ -19,6 +19,13 @@ class CDocumentLayout;
 CUniString ImageReference(const QString& imagePath, const QString& layoutPath,
                           const QString& reference);
 
+// The file that reference names from folder (a full path names itself), without "." or ".."
+// steps. A page made on another system may name its image with backslashes between folders, or
+// in other letter case than the files have here: when the path as written does not exist, the
+// first existing file that it names read that way is taken (folders and names matched ignoring
+// case, in name order). Else the path as written.
+QString ResolveImageReference(const QString& folder, const QString& reference);
+
 // Gives the layout's colour and black-and-white image references (where the image path is not
 // empty) the form ImageReference yields for a save to layoutPath.
 void SetImageReferences(CDocumentLayout* layout, const QString& colourPath,

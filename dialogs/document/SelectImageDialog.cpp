@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <string>
@@ -187,7 +188,11 @@ COpenCvImage* CSelectImageDialog::LoadSingleImage(CUniString& path)
             CEditorHost* host = HostOf(m_Document);
             const CUniString folder = host ? host->GetImageFolder() : CUniString();
             if (!imageFolderTried && !folder.isEmpty()) {
-                path = CUniString(folder + NamePart(path));
+                // The file name alone, also of a path written with backslashes between folders.
+                const QString name = path.mid(std::max(path.lastIndexOf(QLatin1Char('/')),
+                                                       path.lastIndexOf(QLatin1Char('\\')))
+                                              + 1);
+                path = CUniString(ResolveImageReference(folder, name));
                 imageFolderTried = true;
                 continue;
             }

@@ -116,6 +116,32 @@ TEST_F(FileNames, AReferenceToAnotherFolderOrAFullPathFindsTheImageAndIsWrittenB
     }
 }
 
+// References as a page made on another system holds them: backslashes between folders, letters
+// in other case than the files have here. The page opens with its image, unasked, and a save
+// writes the reference as it was read.
+TEST_F(FileNames, AReferenceWithBackslashesOrInOtherCaseFindsTheImageAndIsWrittenBack)
+{
+    ASSERT_TRUE(QDir(m_Pages.path()).mkpath(QStringLiteral("Images")));
+    WriteBiLevelImage(QStringLiteral("Scan 1.TIF"), 40, 30);
+    WriteBiLevelImage(QStringLiteral("Images/scan 2.tif"), 40, 30);
+    const QString references[] = {
+        QStringLiteral("scan 1.tif"),
+        QStringLiteral("Images\\scan 2.tif"),
+        QStringLiteral("IMAGES\\Scan 2.tif"),
+        QStringLiteral("images/scan 2.TIF"),
+    };
+    for (const QString& reference : references) {
+        const QString page =
+            WritePage(QStringLiteral("p.xml"), reference.toHtmlEscaped(), 40, 30, QString());
+        const size_t asked = m_Prompts.Asked().size();
+        ASSERT_TRUE(OpenAndSave(page)) << reference.toStdString();
+        // No "File not found" before the partner question.
+        EXPECT_EQ(m_Prompts.Asked().size(), asked + 1) << reference.toStdString();
+        EXPECT_EQ(ImageReferenceIn(page).toStdString(), reference.toStdString());
+        CloseAll();
+    }
+}
+
 // A file named on the command line relative to the folder the program started in: what the
 // document and its recent-documents entry keep must name it from anywhere.
 TEST_F(FileNames, ARelativeCommandLineFileIsRememberedByItsFullPath)

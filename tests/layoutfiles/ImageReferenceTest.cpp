@@ -3,6 +3,10 @@
 
 #include "layoutfiles/ImageReference.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace Ostrel;
@@ -39,4 +43,47 @@ TEST(ImageReference, KeepsWhatWasReadAndOtherwisePointsFromTheLayoutsFolder)
                       .toStdString(),
                   test.expected)
             << test.image << " from " << test.layout;
+}
+
+// A page made on another system names its image with backslashes or in other letter case; the
+// file as written wins where it exists.
+TEST(ImageReference, ResolvesAReferenceWithBackslashesOrInOtherCaseToTheFileThatExists)
+{
+    QTemporaryDir root;
+    const QDir folder(root.path());
+    for (const char* name : {"pages", "Images", "both", "both/Scan.tif", "both/scan.tif",
+                             "pages/Page 1.TIF", "Images/x.tif", "pages/back\\slash.tif"}) {
+        const QString path = folder.filePath(QLatin1String(name));
+        if (QString::fromLatin1(name).contains(QLatin1Char('.')))
+            ASSERT_TRUE(QFile(path).open(QIODevice::WriteOnly)) << name;
+        else
+            ASSERT_TRUE(folder.mkpath(path)) << name;
+    }
+    const QString pages = folder.filePath(QStringLiteral("pages"));
+    const struct
+    {
+        const char* reference;
+        const char* expected; // from the root
+    } cases[] = {
+        {"page 1.tif", "pages/Page 1.TIF"},
+        {"..\\images\\X.TIF", "Images/x.tif"},
+        {"../IMAGES/x.tif", "Images/x.tif"},
+        {"back\\slash.tif", "pages/back\\slash.tif"},
+        {"../both/scan.tif", "both/scan.tif"},
+        {"../both/SCAN.tif", "both/Scan.tif"},
+        // Nothing of that name: the path as written.
+        {"..\\images\\y.tif", "pages/..\\images\\y.tif"},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(ResolveImageReference(pages, QString::fromUtf8(test.reference)).toStdString(),
+                  folder.filePath(QString::fromUtf8(test.expected)).toStdString())
+            << test.reference;
+    // A full path, in other case, and without a folder to start from.
+    EXPECT_EQ(ResolveImageReference(QString(), folder.filePath(QStringLiteral("IMAGES/X.tif"))),
+              folder.filePath(QStringLiteral("Images/x.tif")));
+    // Kept as read on a save, as long as it names the image.
+    EXPECT_EQ(ImageReference(folder.filePath(QStringLiteral("Images/x.tif")),
+                             folder.filePath(QStringLiteral("pages/p.xml")),
+                             QStringLiteral("..\\IMAGES\\X.TIF")),
+              "..\\IMAGES\\X.TIF");
 }
