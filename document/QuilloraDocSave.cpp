@@ -227,11 +227,18 @@ SaveResult CQuilloraDoc::SaveAs()
     host->Log(m_Title, CUniString("Opening Save dialogue"));
     if (!proposal.isEmpty())
         host->Log(m_Title, proposal);
+    // The dialog starts beside the page, or beside its image while the page has no file.
+    const COpenCvImage* image = m_ColourImage ? m_ColourImage.get() : m_BiLevelImage.get();
+    const QString folder = !m_FilePath.isEmpty() ? QFileInfo(m_FilePath).path()
+                           : image && !image->GetFilePath().isEmpty()
+                               ? QFileInfo(image->GetFilePath()).path()
+                               : QString();
     QString path;
     QString chosenName;
     for (;;) {
-        path = host->GetPrompts().AskSaveFile(
-            QStringLiteral("Save As"), QStringLiteral("Document Layout File (*.xml)"), proposal);
+        path = host->GetPrompts().AskSaveFile(QStringLiteral("Save As"),
+                                              QStringLiteral("Document Layout File (*.xml)"),
+                                              proposal, folder);
         if (path.isEmpty())
             return SaveResult::Cancelled;
         chosenName = QFileInfo(path).fileName();

@@ -83,9 +83,16 @@ QStringList CPromptService::AskOpenFiles(const QString& caption, const QString& 
 }
 
 QString CPromptService::AskSaveFile(const QString& caption, const QString& filter,
-                                    const QString& proposal)
+                                    const QString& proposal, const QString& folder)
 {
-    return OnGuiThread([&] { return DoAskSaveFile(caption, filter, proposal); }, QString());
+    return OnGuiThread(
+        [&] {
+            m_OpenFolder = folder;
+            QString file = DoAskSaveFile(caption, filter, proposal);
+            m_OpenFolder.clear();
+            return file;
+        },
+        QString());
 }
 
 } // namespace Ostrel

@@ -68,11 +68,13 @@ public:
     QStringList AskOpenFiles(const QString& caption, const QString& filter, bool several,
                              const QString& folder = QString());
     // A file to save to, proposal as the initial name (may be empty); the dialog asks before an
-    // existing file is replaced. Empty when cancelled.
-    QString AskSaveFile(const QString& caption, const QString& filter, const QString& proposal);
+    // existing file is replaced. Empty when cancelled. folder: where the dialog starts when the
+    // proposal names no folder; empty for the dialog's own choice.
+    QString AskSaveFile(const QString& caption, const QString& filter, const QString& proposal,
+                        const QString& folder = QString());
 
 protected:
-    // The folder the open-files question being asked starts in; empty for none.
+    // The folder the file question being asked starts in; empty for none.
     const QString& GetOpenFolder() const { return m_OpenFolder; }
 
     // Called on the GUI thread only.

@@ -7,6 +7,7 @@
 #include "platform/gui/UserPromptDialog.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -139,7 +140,11 @@ QStringList CQtPromptService::DoAskOpenFiles(const QString& caption, const QStri
 QString CQtPromptService::DoAskSaveFile(const QString& caption, const QString& filter,
                                         const QString& proposal)
 {
-    return QFileDialog::getSaveFileName(m_Owner, caption, proposal, filter);
+    // A bare name would open the dialog in the folder the program was started in.
+    const QString start = GetOpenFolder().isEmpty() || QDir::isAbsolutePath(proposal)
+                              ? proposal
+                              : QDir(GetOpenFolder()).filePath(proposal);
+    return QFileDialog::getSaveFileName(m_Owner, caption, start, filter);
 }
 
 } // namespace Ostrel

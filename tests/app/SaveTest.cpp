@@ -57,6 +57,8 @@ TEST_F(SaveTest, SaveAsProposesTheImageNameAndWritesResultXmlTitledResult)
     ASSERT_FALSE(asked.empty());
     EXPECT_EQ(asked.back().kind, Kind::SaveFile);
     EXPECT_EQ(asked.back().text, "page07");
+    // Beside the image, where the page belongs.
+    EXPECT_EQ(m_Prompts.saveFolders, QStringList{m_Pages.path()});
     EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("result.xml"))));
     EXPECT_EQ(document->GetTitle(), "result");
     EXPECT_FALSE(document->IsModified());

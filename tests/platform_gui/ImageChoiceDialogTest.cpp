@@ -1,6 +1,6 @@
 // The document-image dialog: a button per choice under the message, the picture of the question,
 // the focus on the first button, Up and Down moving it no further than the ends, and the index
-// of the pressed button (-1 after Escape).
+// of the pressed button (-1 after Escape). And where the program's save dialog starts.
 
 #include "platform/gui/ImageChoiceDialog.h"
 #include "platform/gui/QtPromptService.h"
@@ -9,7 +9,10 @@
 
 #include <QApplication>
 #include <QCommandLinkButton>
+#include <QDir>
+#include <QFileDialog>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -141,4 +144,36 @@ TEST(ImageChoiceDialog, IsTheQuestionOfTheProgramsPromptService)
                     QStringLiteral("Select an image file"), QStringLiteral("Cancel")}}),
               1);
     EXPECT_EQ(shown, QStringLiteral("ImageChoiceDialog"));
+}
+
+// The save dialog starts in the folder given for a bare proposed name, not in the folder the
+// program was started in; a proposal with its own folder keeps it.
+TEST(QtPromptService, TheSaveDialogStartsInTheGivenFolderForABareName)
+{
+    QTemporaryDir scans;
+    QTemporaryDir other;
+    const struct
+    {
+        QString proposal;
+        QString folder;
+        QString shownFolder;
+    } cases[] = {
+        {QStringLiteral("page07"), scans.path(), scans.path()},
+        {QString(), scans.path(), scans.path()},
+        {other.path() + QStringLiteral("/page07"), scans.path(), other.path()},
+    };
+    CQtPromptService prompts;
+    for (const auto& test : cases) {
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            shown = dialog->directory().absolutePath();
+            dialog->reject();
+        });
+        EXPECT_EQ(prompts.AskSaveFile(QStringLiteral("Save As"), QStringLiteral("(*.xml)"),
+                                      test.proposal, test.folder),
+                  QString());
+        EXPECT_EQ(QDir(shown), QDir(test.shownFolder)) << test.proposal.toStdString();
+    }
 }

@@ -114,6 +114,8 @@ public:
     std::function<void(const Question&, Answer&)> answerUnscripted;
     // The folder each open-files question started in (GUI thread only).
     QStringList openFolders;
+    // The folder each save-file question started in (GUI thread only).
+    QStringList saveFolders;
 
 protected:
     Ostrel::PromptAnswer DoShowMessage(const Ostrel::CPromptMessage& message) override
@@ -198,6 +200,7 @@ protected:
     // The question's text is the proposed name.
     QString DoAskSaveFile(const QString& caption, const QString&, const QString& proposal) override
     {
+        saveFolders.append(GetOpenFolder());
         Answer answer;
         return Take({Kind::SaveFile, caption, proposal, Ostrel::PromptButtons::OkCancel,
                      OnGuiThread()},
