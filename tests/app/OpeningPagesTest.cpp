@@ -1,5 +1,5 @@
-// Opening pages: the folder that quick open gives a page's images serves that page only, and a
-// layout path that is no plain file is refused without waiting on it.
+// Opening pages: the folder that quick open gives a page's images finds them there and serves that
+// page only, and a layout path that is no plain file is refused without waiting on it.
 
 #include "dialogs/document/QuickOpenDialog.h"
 
@@ -112,4 +112,38 @@ TEST_F(OpeningPages, ALayoutPathThatIsANamedPipeIsRefusedWithoutWaitingOnIt)
     ASSERT_FALSE(asked.empty());
     EXPECT_TRUE(asked[0].text.startsWith(QStringLiteral("Cannot open the file ") + pipe))
         << asked[0].text.toStdString();
+}
+
+// Pages in one folder, their images in another: once the user has picked the first page's image,
+// quick open finds the next page's image in that folder too, also by a name written on another
+// system (a folder before a backslash, other letter case).
+TEST_F(OpeningPages, QuickOpenFindsTheNextImageInTheFolderOfThePreviousOne)
+{
+    StartApp();
+    QDir().mkpath(Path(QStringLiteral("pages")));
+    QDir().mkpath(Path(QStringLiteral("scans")));
+    WriteBiLevelImage(QStringLiteral("scans/p1.tif"), 40, 30);
+    WriteBiLevelImage(QStringLiteral("scans/p2.tif"), 40, 30);
+    const QString first =
+        WritePage(QStringLiteral("pages/p1.xml"), QStringLiteral("p1.tif"), 40, 30, {});
+    WritePage(QStringLiteral("pages/p2.xml"), QStringLiteral("old\\P2.TIF"), 40, 30, {});
+    m_Prompts.ExpectChoice(0); // select an image file
+    m_Prompts.ExpectOpenFiles({Path(QStringLiteral("scans/p1.tif"))});
+    m_Prompts.ExpectChoice(CONTINUE_WITHOUT_PARTNER);
+    ASSERT_TRUE(m_App->OpenLayoutDocument(CUniString(first)));
+    ASSERT_TRUE(WaitReady(ActiveView()));
+
+    const std::size_t before = m_Prompts.Asked().size();
+    m_Prompts.ExpectChoice(CONTINUE_WITHOUT_PARTNER);
+    {
+        CQuickOpenDialog dialog(ActiveView()->GetDocument(), m_Frame.get(), m_App.get(), nullptr);
+        dialog.findChild<QPushButton*>(QStringLiteral("button_1010"))->click();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([this] { return WindowCount() == 1; }, 10000));
+    ASSERT_TRUE(WaitReady(ActiveView()));
+    // Only the partner question: no "File not found".
+    EXPECT_EQ(m_Prompts.Asked().size(), before + 1);
+    const COpenCvImage* image = ActiveView()->GetDocument()->GetBiLevelImage();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(QString(image->GetFilePath()), Path(QStringLiteral("scans/p2.tif")));
 }
