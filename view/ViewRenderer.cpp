@@ -240,8 +240,10 @@ void CViewRenderer::DrawImage(QPainter& painter, const QRect& client)
     if (srcWidth <= 0 || srcHeight <= 0)
         return;
     const auto destination = [zoom, z](int scroll, int margin, int start) {
+        // The first pixel drawn starts left of or above the client area: its place is negative,
+        // and a cast would round it toward zero, moving the image off the page's outlines.
         if (zoom > 100 && scroll > margin)
-            return static_cast<int>(start * z + margin - scroll + 0.5);
+            return static_cast<int>(std::floor(start * z + margin - scroll + 0.5));
         return static_cast<int>(std::max(scroll, margin) - scroll + 0.5);
     };
     const QRect target(destination(sx, mx, srcX), destination(sy, my, srcY),

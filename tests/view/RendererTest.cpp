@@ -506,3 +506,34 @@ TEST_F(RendererTest, OutlinesLookTheSameWhateverOrderTheyWereMappedIn)
     EXPECT_EQ(paint(), cached);
     TestSupport::SaveGrab(view->viewport(), QStringLiteral("Renderer_MappedOutOfOrder"));
 }
+
+// Zoomed in and scrolled, the image lies where the page's pixels are: a column of ink is drawn
+// within a screen pixel of its place, whatever the fraction the scroll position cuts a pixel at
+// (a rounding toward zero moved the image up to two screen pixels right of the outlines).
+TEST_F(RendererTest, AZoomedScrolledImageLiesUnderItsPagePixels)
+{
+    constexpr int inkX = 101;
+    Ostrel::CDocumentView* view =
+        OpenPage(QStringLiteral("column"), 400, 320, QString(), {QRect(inkX, 0, 1, 320)});
+    ASSERT_NE(view, nullptr);
+    SetClientSize(view, 250, 170);
+    view->OnZoom100();
+    view->ZoomIn();
+    const double z = view->GetZoom() / 100.0;
+    ASSERT_NE(view->GetZoom() % 100, 0);
+    const int row = 80;
+    for (int shift = 1; shift <= 24; ++shift) {
+        const int scrollX = view->GetMarginX() + int(inkX * z) - 40 - shift;
+        view->horizontalScrollBar()->setValue(scrollX);
+        ASSERT_EQ(view->GetScrollPosition().x(), scrollX);
+        QImage image(view->viewport()->size(), QImage::Format_RGB32);
+        view->viewport()->render(&image);
+        int dark = -1;
+        for (int x = 0; x < image.width() && dark < 0; ++x)
+            if (qGray(image.pixel(x, row)) < 64)
+                dark = x;
+        const double expected = inkX * z + view->GetMarginX() - scrollX;
+        EXPECT_LE(std::abs(dark - expected), 1.0)
+            << "scroll " << scrollX << " zoom " << view->GetZoom();
+    }
+}
