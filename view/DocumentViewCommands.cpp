@@ -11,6 +11,7 @@
 #include "layout/LayoutRegion.h"
 #include "layout/Region.h"
 #include "view/BaselineTool.h"
+#include "view/ImageTools.h"
 #include "view/ViewDialogs.h"
 
 #include <QAction>
@@ -60,8 +61,13 @@ void CDocumentView::ToggleFlag(bool& flag)
 
 void CDocumentView::OpenPageAnalysis(CRegion* target, bool textOnly)
 {
-    if (m_Dialogs && m_Document && m_Document->GetDocumentLayout())
-        m_Dialogs->AnalysePage(*this, *m_Document, target, textOnly, viewport());
+    if (!m_Dialogs || !m_Document || !m_Document->GetDocumentLayout())
+        return;
+    // The run's end returns to the default tool, which drops unapplied pencil or eraser strokes:
+    // the user is asked now, while No can still keep them.
+    if (m_ImageTools && !m_ImageTools->LeaveImageEdit())
+        return;
+    m_Dialogs->AnalysePage(*this, *m_Document, target, textOnly, viewport());
 }
 
 // Not exactly one selected, another level, or a region that is not a text region: none.

@@ -15,10 +15,12 @@
 #include "support/StandInHost.h"
 #include "support/TempFolder.h"
 #include "view/DocumentView.h"
+#include "view/ImageTools.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -28,6 +30,12 @@ using namespace Ostrel;
 using namespace Ostrel::PageBuilder;
 
 namespace {
+
+const char* const NOTHING_FOUND = R"(<?xml version="1.0" encoding="UTF-8"?>
+<PcGts xmlns="http://schema.quillora.org/PAGE/gts/pagecontent/2013-07-15" pcGtsId="ocr">
+<Metadata><Creator>ocr</Creator><Created>2026-01-01T00:00:00</Created><LastChange>2026-01-01T00:00:00</LastChange></Metadata>
+<Page imageFilename="page.png" imageWidth="1240" imageHeight="1754"></Page></PcGts>
+)";
 
 // The program's own folders and an image chooser, as the main frame gives them.
 class ProgramHost : public TestSupport::StandInHost
@@ -240,6 +248,59 @@ TEST_F(OcrOnSamplePage, TheOcrToolOpensTheDialogForTheLineUnderTheClick)
     EXPECT_FALSE(textOnly);
     EXPECT_EQ(m_Document->GetOperationHistory()->GetSize(), steps);
     EXPECT_FALSE(m_Document->IsAlgorithmRunning());
+}
+
+// Pencil strokes not applied when the page analysis is opened: the run's end returns to the
+// default tool, which dropped them without a question. The view asks first; No keeps the strokes
+// and opens nothing, Yes drops them and the analysis runs.
+TEST_F(OcrOnSamplePage, PageAnalysisAsksBeforeDroppingPencilStrokes)
+{
+    // A stand-in bridge that gives an empty page at once.
+    const QString program = m_Temp.QPath("program") + QLatin1Char('/');
+    ASSERT_TRUE(QDir().mkpath(program));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(OSTREL_FAKE_OCRIVANE), program + "ocrivane"));
+    m_Host.SetProgramFolder(program);
+    qputenv("FAKE_OCRIVANE_RESULT",
+            QByteArray::fromStdString(m_Temp.Write("result.xml", NOTHING_FOUND)));
+    m_View->OnAlgorithmCommand(CImageTools::PENCIL);
+    ASSERT_EQ(m_View->GetToolMode(), CImageTools::TOOL_PENCIL);
+    const QPoint at = m_View->PageToClient(QPoint(600, 1500));
+    QTest::mousePress(m_View->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(m_View->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(m_Document->HasEditImage());
+    ASSERT_TRUE(m_Document->GetEditImage()->IsBlack(600, 1500));
+    const int regions = Layout()->GetRegionCount();
+
+    for (const PromptAnswer answer : {PromptAnswer::No, PromptAnswer::Yes}) {
+        SCOPED_TRACE(answer == PromptAnswer::Yes ? "Yes" : "No");
+        const std::size_t asked = m_Host.Prompts().Asked().size();
+        m_Host.Prompts().ExpectMessage(answer);
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = dynamic_cast<CPageAnalysisDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            opened = true;
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("run")),
+                              Qt::LeftButton);
+        });
+        RunCommandWithoutDialog(33450);
+        ASSERT_TRUE(WaitIdle());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(m_Host.Prompts().Asked().size(), asked + 1);
+        EXPECT_EQ(m_Host.Prompts().Asked().back().caption, QStringLiteral("Discard Changes?"));
+        EXPECT_EQ(opened, answer == PromptAnswer::Yes);
+        if (answer == PromptAnswer::No) {
+            EXPECT_EQ(m_View->GetToolMode(), CImageTools::TOOL_PENCIL);
+            ASSERT_TRUE(m_Document->HasEditImage());
+            EXPECT_TRUE(m_Document->GetEditImage()->IsBlack(600, 1500));
+            EXPECT_EQ(Layout()->GetRegionCount(), regions);
+        } else {
+            EXPECT_FALSE(m_Document->HasEditImage());
+            EXPECT_EQ(Layout()->GetRegionCount(), 0);
+        }
+    }
+    qunsetenv("FAKE_OCRIVANE_RESULT");
 }
 
 } // namespace
