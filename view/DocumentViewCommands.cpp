@@ -63,6 +63,11 @@ void CDocumentView::OpenPageAnalysis(CRegion* target, bool textOnly)
 {
     if (!m_Dialogs || !m_Document || !m_Document->GetDocumentLayout())
         return;
+    // A run that replaces objects deletes them before it starts, and with the object the text or
+    // properties window shows goes what was typed there: the user is asked to apply it now.
+    CEditorHost* host = GetHost();
+    if (!textOnly && host && !host->QueryApplyPendingEdits())
+        return;
     // The run's end returns to the default tool, which drops unapplied pencil or eraser strokes:
     // the user is asked now, while No can still keep them.
     if (m_ImageTools && !m_ImageTools->LeaveImageEdit())
