@@ -79,6 +79,9 @@ void CSegmentationTools::Detect(QPoint point, bool words)
                 PromptButtons::OkCancel, PromptIcon::Warning})
                != PromptAnswer::Ok)
         return;
+    // The lines or words go with what the text or properties window holds typed for them.
+    if (overwrite && !host->QueryApplyPendingEdits())
+        return;
     SmartPtr<COperation> pending = m_Document.GetOperationHistory()->CreateGenericOperation(
         CUniString(words ? "Detect Words" : "Detect Text Lines"));
     // The region without the lines or words the run replaces is no state to back up: the lock
