@@ -854,20 +854,38 @@ bool CPropertiesGrid::CheckNumbers()
             continue;
         const FormRow& form = m_FormRows[static_cast<std::size_t>(GetFirstParameterRow() + i)];
         const QString label = form.label ? form.label->text() : QString();
+        const bool decimal = row.kind == Kind::Double;
         const std::pair<const CNumEdit*, QString> boxes[] = {
             {qobject_cast<const CNumEdit*>(form.value), form.shownValue},
             {form.lower, form.shownLower},
             {form.upper, form.shownUpper}};
-        for (const auto& [box, shown] : boxes) {
-            if (!box)
+        std::optional<double> read[3];
+        QString typed;
+        for (int box = 0; box < 3; ++box) {
+            if (!boxes[box].first)
                 continue;
-            const Reading reading = ReadNumberBox(box, shown);
-            if (reading.state == Reading::Set
-                && !ReadNumber(reading.text, row.kind == Kind::Double)) {
+            const Reading reading = ReadNumberBox(boxes[box].first, boxes[box].second);
+            if (reading.state != Reading::Set)
+                continue;
+            read[box] = ReadNumber(reading.text, decimal);
+            if (box == 0)
+                typed = reading.text;
+            if (!read[box]) {
                 m_ErrorText +=
                     QStringLiteral("\"%1\" is not a number (%2).\n").arg(reading.text, label);
                 valid = false;
             }
+        }
+        // The parameter would clamp a value beyond its bounds: the user would find another
+        // number stored than the one typed, and the form would go on showing a change.
+        const CParameter* first = row.parameters.front();
+        const double min = read[1].value_or(MinOf(first));
+        const double max = read[2].value_or(MaxOf(first));
+        if (read[0] && !m_LimitsFollowValues && (min != 0 || max != 0)
+            && (*read[0] < min || *read[0] > max)) {
+            m_ErrorText += QStringLiteral("\"%1\" is not between %2 and %3 (%4).\n")
+                               .arg(typed, QString::number(min), QString::number(max), label);
+            valid = false;
         }
     }
     return valid;

@@ -4,8 +4,10 @@
 
 #include "PropertiesFixture.h"
 #include "dialogs/objects/RegionPropertiesDialog.h"
+#include "document/DisplayMode.h"
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
+#include "layout/Word.h"
 #include "support/Screens.h"
 
 #include <QMenu>
@@ -207,6 +209,50 @@ TEST_F(RegionPropertiesDialogTest, ANumberThatDoesNotReadWholeIsRefusedAndNothin
         EXPECT_EQ(Attribute<CIntParameter>(region, "leading")->GetValue(), 4) << c.typed;
         EXPECT_EQ(Attribute<CDoubleParameter>(region, "orientation")->GetValue(), 0.5) << c.typed;
         box->setText(shown);
+    }
+}
+
+// A word's confidence lies between 0 and 1: a number beyond is refused with a message, not
+// clamped into the bounds behind the user's back (the box kept the typed number, so the form went
+// on reporting a change and every save recorded another step).
+TEST_F(RegionPropertiesDialogTest, ANumberBeyondTheBoundsIsRefusedNotClamped)
+{
+    CLayoutRegion* region = AddTextRegion(0, 1);
+    CWord* word = TextRegionInfoOf(region)->GetTextLine(0)->AddWord();
+    word->SetTextConfidence(0.5);
+    m_View.SetDisplayMode(CDisplayMode::WORDS);
+    Select({word});
+    auto* confidence = Row<QLineEdit>(*m_Dialog, "confidence");
+    ASSERT_NE(confidence, nullptr);
+    struct Case
+    {
+        const char* typed;
+        const char* refusal;
+        double stored;
+    };
+    for (const Case& c :
+         {Case{"1.5", "\"1.5\" is not between 0 and 1 (OCR Confidence).\n", 0.5},
+          Case{"-0.25", "\"-0.25\" is not between 0 and 1 (OCR Confidence).\n", 0.5},
+          Case{"1", nullptr, 1.0}, Case{"0", nullptr, 0.0}}) {
+        SCOPED_TRACE(c.typed);
+        const std::size_t asked = m_Host.Prompts().Asked().size();
+        if (c.refusal)
+            m_Host.Prompts().ExpectMessage();
+        const int steps = HistorySize();
+        Type(confidence, QString::fromLatin1(c.typed));
+        m_Dialog->Apply();
+        if (c.refusal) {
+            ASSERT_EQ(m_Host.Prompts().Asked().size(), asked + 1);
+            EXPECT_EQ(m_Host.Prompts().Asked().back().text,
+                      QStringLiteral("Some values are not valid:\n\n") + QLatin1String(c.refusal));
+            EXPECT_EQ(HistorySize(), steps);
+            EXPECT_TRUE(m_Dialog->HasChanges());
+        } else {
+            EXPECT_EQ(m_Host.Prompts().Asked().size(), asked);
+            EXPECT_EQ(HistorySize(), steps + 1);
+            EXPECT_FALSE(m_Dialog->HasChanges());
+        }
+        EXPECT_EQ(word->GetTextConfidence(), c.stored);
     }
 }
 
