@@ -51,10 +51,10 @@ QString DoubleText(double value)
     return QString::number(value, 'f', 5);
 }
 
-// Stored texts keep CR LF line ends; the text box works with LF.
+// Stored texts keep CR LF line ends; the text box works with LF. They are held with their
+// character references resolved (the reader did that), so a text that reads "&amp;" is shown so.
 QString ShownText(CUniString value)
 {
-    CExtraString::XMLDecode(value);
     value.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     return value;
 }
@@ -815,13 +815,10 @@ bool CPropertiesGrid::RowDiffers(int parameterRow)
                 return true;
             break;
         }
-        case Kind::MultiLine: {
-            CUniString stored = static_cast<CStringParameter*>(parameter)->GetValue();
-            CExtraString::XMLDecode(stored);
-            if (stored != StoredText(reading.text))
+        case Kind::MultiLine:
+            if (static_cast<CStringParameter*>(parameter)->GetValue() != StoredText(reading.text))
                 return true;
             break;
-        }
         case Kind::SingleLine:
         case Kind::Enumeration:
             if (static_cast<CStringParameter*>(parameter)->GetValue() != reading.text)
@@ -979,10 +976,7 @@ void CPropertiesGrid::WriteRow(int parameterRow)
             }
             const CUniString typed =
                 row.kind == Kind::MultiLine ? StoredText(reading.text) : CUniString(reading.text);
-            CUniString stored = text->GetValue();
-            if (row.kind == Kind::MultiLine)
-                CExtraString::XMLDecode(stored);
-            if (!text->IsSet() || stored != typed)
+            if (!text->IsSet() || text->GetValue() != typed)
                 text->SetValue(typed);
             break;
         }

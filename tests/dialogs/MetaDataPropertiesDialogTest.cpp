@@ -166,3 +166,24 @@ TEST_F(MetaDataPropertiesDialogTest, ATextThatStartsWithTheDifferingMarkIsWritte
     EXPECT_EQ(QString(Layout()->GetComments()), QStringLiteral("[...]"));
     EXPECT_TRUE(m_Document.IsModified());
 }
+
+// Texts are held as the page's reader gave them, references already resolved: a comment that
+// reads "&amp;" or "&lt;" (an XML sample quoted in it) is shown as it reads, and an edit of it
+// keeps that text (decoding it once more turned it into "&" and "<").
+TEST_F(MetaDataPropertiesDialogTest, ATextThatReadsLikeAReferenceIsShownAndKeptAsItReads)
+{
+    const QString comments = QStringLiteral("write &amp; for & and &lt; for <");
+    Layout()->SetComments(CUniString(comments));
+    m_Dialog->Refresh(nullptr);
+    m_Dialog->Refresh(&m_Document);
+    auto* box = Row<QPlainTextEdit>(*m_Dialog, "Comments");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->toPlainText(), comments);
+    EXPECT_FALSE(m_Dialog->HasChanges());
+
+    box->setFocus();
+    box->moveCursor(QTextCursor::End);
+    QTest::keyClicks(box, QStringLiteral("."));
+    Click(*m_Dialog, "ok");
+    EXPECT_EQ(QString(Layout()->GetComments()), comments + QLatin1Char('.'));
+}
