@@ -250,6 +250,8 @@ void CMetaDataPropertiesDialog::OnGenericButton1()
         text->setPlainText(id);
     else if (auto* line = qobject_cast<QLineEdit*>(control))
         line->setText(id);
+    m_Modified = true;
+    UpdateTitle();
 }
 
 void CMetaDataPropertiesDialog::OnListSelectionChanged(int)

@@ -105,7 +105,10 @@ TEST_F(MetaDataPropertiesDialogTest, GenerateIdProposesAValidIdFromTheImageName)
     Click(*m_Dialog, "generic1");
     EXPECT_EQ(IdBox()->text(), QStringLiteral("pc-my_scan"));
     EXPECT_TRUE(Layout()->GetGTSID().isEmpty()) << "the proposal waits for the apply";
+    EXPECT_EQ(m_Dialog->windowTitle(), QStringLiteral("Meta Data for page.xml*"))
+        << "a pending change, as one typed";
     m_Dialog->Apply();
+    EXPECT_EQ(m_Dialog->windowTitle(), QStringLiteral("Meta Data for page.xml"));
     EXPECT_EQ(Layout()->GetGTSID(), QStringLiteral("pc-my_scan"));
     EXPECT_TRUE(m_Document.IsModified());
 
