@@ -273,8 +273,16 @@ void CRegionPropertiesDialog::UndoRedoPerformed(COperation* operation)
     if (!dynamic_cast<CModifyTextOperation*>(operation) || operation->GetHistory() != m_History
         || m_Objects.empty())
         return;
-    UpdateValues();
-    m_Modified = false;
+    // The texts show what the undo gave back; what the user typed into a row and has not
+    // applied yet stays, or the edit would be lost without a question.
+    bool edited = false;
+    for (int i = 0; i < GetParameterRowCount(); ++i) {
+        if (IsRowEdited(i))
+            edited = true;
+        else
+            SetRowValue(i);
+    }
+    m_Modified = edited;
     UpdateTitle();
 }
 

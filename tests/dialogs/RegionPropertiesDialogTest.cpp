@@ -435,6 +435,28 @@ TEST_F(RegionPropertiesDialogTest, ASelectionChangeAsksBeforeItDropsEdits)
     EXPECT_EQ(LastStep(), QStringLiteral("Modify properties"));
 }
 
+// An undo of a text edit (made in the text window) shows the object's text again, and leaves what
+// the user typed into other rows and has not applied yet: it was dropped without a question.
+TEST_F(RegionPropertiesDialogTest, UndoingATextEditKeepsTheEditsNotYetApplied)
+{
+    CLayoutRegion* region = AddTextRegion(0, 0);
+    CTextRegionInfo* info = TextRegionInfoOf(region);
+    info->SetTextPlain(CUniString("before"));
+    Select({region});
+    Type(Leading(), QStringLiteral("12"));
+    History()->AddModifyTextOperation(region);
+    info->SetTextPlain(CUniString("after"));
+    m_Dialog->RefreshParameterRow(Attribute<CStringParameter>(region, "PlainText")->GetId());
+    ASSERT_TRUE(History()->Undo());
+
+    EXPECT_EQ(Row<QPlainTextEdit>(*m_Dialog, "PlainText")->toPlainText(), QStringLiteral("before"));
+    EXPECT_EQ(Leading()->text(), QStringLiteral("12"));
+    EXPECT_TRUE(m_Dialog->windowTitle().endsWith(QLatin1Char('*')));
+    m_Dialog->Apply();
+    EXPECT_EQ(Attribute<CIntParameter>(region, "leading")->GetValue(), 12);
+    EXPECT_EQ(info->GetTextPlain(), QStringLiteral("before"));
+}
+
 TEST_F(RegionPropertiesDialogTest, TheWindowEmptiesWhenItsObjectOrItsViewGoes)
 {
     CLayoutRegion* region = AddTextRegion(0, 0);
