@@ -241,8 +241,13 @@ void CEditTool::OnButtonDown(CViewMouseHandler& handler)
     m_DragStarted = false;
     if (state.m_InsertPoint.IsSet())
         InsertPendingPoint(handler);
-    if (state.m_PressPoint)
-        state.m_GrabbedPoint = FindPointAt(handler, *state.m_PressPoint);
+    if (!state.m_PressPoint)
+        return;
+    state.m_GrabbedPoint = FindPointAt(handler, *state.m_PressPoint);
+    // The press point is clamped onto the page, the hover test is not: a point off the page that
+    // shows as hovered under the cursor is grabbed there.
+    if (!state.m_GrabbedPoint.IsSet())
+        state.m_GrabbedPoint = FindPointAt(handler, state.m_MouseDocPosition);
 }
 
 void CEditTool::OnMouseMove(CViewMouseHandler& handler, QPoint document)

@@ -267,6 +267,35 @@ TEST_F(EditToolTest, DeletingPointsOfTheBorderOrPrintSpaceDownToTwoAsksToDeleteI
     }
 }
 
+// A border or print space read with a corner off the page: the corner is shown as hovered where
+// the cursor is, so a press there grabs it and a drag brings it back onto the page, in one step.
+TEST_F(EditToolTest, ACornerOffThePageIsGrabbedWhereItIsHovered)
+{
+    m_Prompts.ExpectMessage(); // "Polygon out of bounds"
+    const QString outline = Coords({{-30, -25}, {380, 20}, {380, 280}, {20, 280}});
+    CDocumentView* view =
+        Open(QStringLiteral("<Border>%1</Border><PrintSpace>%1</PrintSpace>").arg(outline));
+    ASSERT_NE(view, nullptr);
+    for (const CDisplayMode* level : {&CDisplayMode::BORDER, &CDisplayMode::PRINTSPACE}) {
+        const bool border = level == &CDisplayMode::BORDER;
+        SCOPED_TRACE(border ? "border" : "print space");
+        const auto points = [&] {
+            return Points(border ? Layout(view)->GetBorder() : Layout(view)->GetPrintSpace());
+        };
+        view->SetDisplayMode(*level);
+        view->SetToolMode(TOOL_MODE_EDIT, true);
+        const std::vector<QPoint> read = points();
+        Move(view, -28, -24);
+        EXPECT_TRUE(view->GetToolState().m_HoveredPoint.IsSet());
+        Drag(view, {{-28, -24}, {-10, -10}, {10, 15}});
+        EXPECT_EQ(points().front(), QPoint(10, 15));
+        EXPECT_EQ(UndoText(view), border ? QStringLiteral("Move border point")
+                                         : QStringLiteral("Move print space point"));
+        ASSERT_TRUE(History(view)->Undo());
+        EXPECT_EQ(points(), read);
+    }
+}
+
 // Held points name object and index; after the outline went they must resolve to nothing (the
 // sanitizer build catches any freed point reached by hover, paint or delete).
 TEST_F(EditToolTest, NoHeldPointOutlivesItsOutline)
