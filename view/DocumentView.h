@@ -286,8 +286,10 @@ private:
     // Floats the bar at its stored place, else at the view's top left, kept on the desktop.
     void PlaceParameterBar();
     int MouseFlags(const QMouseEvent* event) const;
-    // Renews the commands when a drawing tool started or ended an outline.
-    void FollowOutlineBeingDrawn();
+    // Renews the commands when mouse or key input changed what they read: an outline being
+    // drawn (Undo), a hovered or selected outline point, the border or print space selected
+    // (Delete).
+    void FollowInputState();
     void ToggleFlag(bool& flag);
     QRect GetObjectScreenBox(const CRegionIdentifier& identifier) const;
 
@@ -312,8 +314,17 @@ private:
     bool m_FrameActive = true;
     int m_PreviousToolMode = 0;
     bool m_DisplayModeChanging = false;
-    // Whether the last mouse or key event left an outline being drawn (Undo follows it).
-    bool m_OutlineBeingDrawn = false;
+    // What the last mouse or key event left of the state that FollowInputState follows.
+    struct InputState
+    {
+        bool outlineBeingDrawn = false;
+        bool hoveredPoint = false;
+        bool selectedPoints = false;
+        bool borderSelected = false;
+        bool printSpaceSelected = false;
+        bool operator==(const InputState&) const = default;
+    };
+    InputState m_InputState;
     bool m_Ready = false;
     bool m_ShowTypeLabels = true;
     bool m_ShowIdLabels = false;

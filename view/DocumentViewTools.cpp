@@ -112,7 +112,7 @@ void CDocumentView::mousePressEvent(QMouseEvent* event)
         return;
     const QPoint at = event->position().toPoint();
     m_MouseHandler.OnButtonDown(MouseFlags(event), false, at.x(), at.y());
-    FollowOutlineBeingDrawn();
+    FollowInputState();
 }
 
 void CDocumentView::mouseDoubleClickEvent(QMouseEvent* event)
@@ -122,7 +122,7 @@ void CDocumentView::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     const QPoint at = event->position().toPoint();
     m_MouseHandler.OnButtonDown(MouseFlags(event), true, at.x(), at.y());
-    FollowOutlineBeingDrawn();
+    FollowInputState();
 }
 
 void CDocumentView::mouseReleaseEvent(QMouseEvent* event)
@@ -131,7 +131,7 @@ void CDocumentView::mouseReleaseEvent(QMouseEvent* event)
         return;
     const QPoint at = event->position().toPoint();
     m_MouseHandler.OnButtonUp(MouseFlags(event), event->button() == Qt::LeftButton, at.x(), at.y());
-    FollowOutlineBeingDrawn();
+    FollowInputState();
 }
 
 void CDocumentView::mouseMoveEvent(QMouseEvent* event)
@@ -140,7 +140,7 @@ void CDocumentView::mouseMoveEvent(QMouseEvent* event)
     m_MouseHandler.OnMouseMove(MouseFlags(event), at.x(), at.y());
     // A dragged outline starts on a move: the commands must know it, or its end (which records
     // the new object while the outline is still there) would leave undo off.
-    FollowOutlineBeingDrawn();
+    FollowInputState();
 }
 
 void CDocumentView::keyPressEvent(QKeyEvent* event)
@@ -152,7 +152,7 @@ void CDocumentView::keyPressEvent(QKeyEvent* event)
                              modifiers
                                  & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     event->accept();
-    FollowOutlineBeingDrawn();
+    FollowInputState();
 }
 
 void CDocumentView::keyReleaseEvent(QKeyEvent* event)
@@ -269,12 +269,14 @@ bool CDocumentView::HasOutlineBeingDrawn() const
     return !m_ToolState.m_TemporaryPoints.empty();
 }
 
-void CDocumentView::FollowOutlineBeingDrawn()
+void CDocumentView::FollowInputState()
 {
-    const bool drawing = HasOutlineBeingDrawn();
-    if (drawing == m_OutlineBeingDrawn)
+    const InputState now{HasOutlineBeingDrawn(), m_ToolState.m_HoveredPoint.IsSet(),
+                         !m_ToolState.m_SelectedPoints.empty(), m_ToolState.m_BorderSelected,
+                         m_ToolState.m_PrintSpaceSelected};
+    if (now == m_InputState)
         return;
-    m_OutlineBeingDrawn = drawing;
+    m_InputState = now;
     if (CEditorHost* host = GetHost())
         host->UpdateCommands();
 }
