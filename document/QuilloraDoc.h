@@ -228,8 +228,9 @@ private:
     void ReportFailedSaveOnClose();
     // The file path, the file name and the title in one step under the document lock.
     void SetFileNames(const CUniString& path, const CUniString& name, const CUniString& title);
-    // Simplifies every outline (isothetic with setting 102) under the document lock.
-    void PrepareOutlinesForSaving();
+    // Simplifies every outline (isothetic with setting 102) under the document lock, as the
+    // file gets them; true when one lost or gained points.
+    bool PrepareOutlinesForSaving();
     void ResetOutlineMarks();
 
     CEditorHost* m_Host;

@@ -93,16 +93,28 @@ CUniString CQuilloraDoc::ProposeNewVersionName(const CUniString& path)
         file.dir().filePath(file.completeBaseName() + QStringLiteral("-2013-07-15.xml")));
 }
 
-void CQuilloraDoc::PrepareOutlinesForSaving()
+bool CQuilloraDoc::PrepareOutlinesForSaving()
 {
     CEditorHost* host = m_Host;
     const bool isothetic = host && host->GetBoolGuiParam(PARAM_SAVE_ISOTHETIC);
     std::unique_ptr<CSingleLock> lock(LockDocument(this));
-    ForEachOutline(m_Layout.get(), [isothetic](CRegionPointList* outline) {
+    bool changed = false;
+    ForEachOutline(m_Layout.get(), [isothetic, &changed](CRegionPointList* outline) {
+        const int before = outline->GetNoPoints();
         outline->SimplifyPolygon();
         if (isothetic)
             outline->ConvertToIsothetic(outline->IsModified());
+        changed = changed || outline->GetNoPoints() != before;
     });
+    // The writer simplifies these as it writes them; done here, the change is seen.
+    for (CRegionPointList* outline : {m_Layout->GetBorder(), m_Layout->GetPrintSpace()}) {
+        if (!outline)
+            continue;
+        const int before = outline->GetNoPoints();
+        outline->SimplifyPolygon();
+        changed = changed || outline->GetNoPoints() != before;
+    }
+    return changed;
 }
 
 void CQuilloraDoc::ResetOutlineMarks()
@@ -132,7 +144,9 @@ SaveResult CQuilloraDoc::Save()
         m_Host->ApplyPendingEdits();
     bool ok = false;
     if (m_Layout && m_Writer) {
-        PrepareOutlinesForSaving();
+        // Held edit points are indexes into the outlines: after points went they name others.
+        if (PrepareOutlinesForSaving() && m_View)
+            m_View->ForgetEditPoints();
         // The layout keeps the image references it was read with (or given when its images were
         // chosen), and each save writes the form for its own file: a full path made for a Save As
         // into another folder must not go into a later save beside the image, nor a failed save

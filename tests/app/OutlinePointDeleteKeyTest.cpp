@@ -61,3 +61,41 @@ TEST_F(OutlinePointDeleteKey, DeletesTheHoveredPointAndTheSelectedOnes)
         EXPECT_EQ(Count(c.outline()), 3) << "selected";
     }
 }
+
+// A save simplifies the outlines it writes (a point on a straight edge goes): a point selected
+// before the save must not make Delete take another point after it.
+TEST_F(OutlinePointDeleteKey, AfterASaveDeleteTakesNoPointThatWasNotSelected)
+{
+    const QString straight = Coords({{20, 20}, {200, 20}, {380, 20}, {380, 280}, {20, 280}});
+    const struct
+    {
+        const char* page;
+        Qt::Key level;
+        const char* body;
+    } levels[] = {
+        {"border", Qt::Key_F4, "<Border>%1</Border>"},
+        {"region", Qt::Key_F6, "<TextRegion id=\"r1\">%1</TextRegion>"},
+    };
+    for (const auto& c : levels) {
+        SCOPED_TRACE(c.page);
+        ASSERT_NE(
+            OpenPage(QLatin1String(c.page), 400, 300, QString::fromLatin1(c.body).arg(straight)),
+            nullptr);
+        ShownForEditing(ActiveView());
+        CDocumentLayout* layout = Document()->GetDocumentLayout();
+        const auto outline = [&] {
+            return c.level == Qt::Key_F4 ? layout->GetBorder() : layout->GetRegion(0)->GetCoords();
+        };
+        Key(c.level);
+        Key(Qt::Key_F2);
+        ClickAt(380, 280);
+        Document()->SetModifiedFlag(true);
+        Key(Qt::Key_S, Qt::ControlModifier);
+        ASSERT_EQ(Count(outline()), 4) << "the save took the point on the straight edge";
+        Key(Qt::Key_Delete);
+        bool kept = false;
+        for (CRegionPoint* p = outline()->GetHeadPoint(); p; p = p->GetNextPoint())
+            kept = kept || (p->GetX() == 20 && p->GetY() == 280);
+        EXPECT_TRUE(kept) << "a point that was not selected was deleted";
+    }
+}
