@@ -5,6 +5,8 @@
 #include "layout/DocumentLayout.h"
 #include "layout/Glyph.h"
 #include "layout/LayoutRegion.h"
+#include "layout/LevelText.h"
+#include "layout/RightToLeftRuns.h"
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
@@ -87,6 +89,28 @@ bool IsReadRightToLeft(CRegion* object)
     while (region != nullptr && region->GetTypeId() != CRegion::TYPE_LAYOUT_REGION)
         region = region->GetParent();
     return IsRightToLeftRegion(region);
+}
+
+// The text of words or glyphs of a right-to-left line, taken from the rightmost one on, as the
+// merged word reads them from its glyphs: numbers and Latin letters from the left, also across
+// the objects.
+CUniString JoinFromTheRight(const std::vector<CRegion*>& objects,
+                            const std::vector<CUniString>& texts)
+{
+    std::vector<QStringView> parts;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        std::vector<QStringView> glyphs = {texts[i]};
+        if (objects[i]->GetTypeId() == CRegion::TYPE_WORD)
+            glyphs =
+                GlyphCharacters(texts[i], static_cast<const CWord*>(objects[i])->GetGlyphCount());
+        TurnLeftToRightRuns(&glyphs);
+        parts.insert(parts.end(), glyphs.begin(), glyphs.end());
+    }
+    TurnLeftToRightRuns(&parts);
+    CUniString text;
+    for (QStringView part : parts)
+        text.append(part);
+    return text;
 }
 
 // Replaces object's outline; the old one is switched to synchronised mode before it goes.
@@ -258,15 +282,23 @@ bool CTextRegionMerger::MergeOnSameLavel()
     const bool joinWithSpace = m_ResultObject->GetTypeId() == CRegion::TYPE_TEXT_LINE;
     // Joined in reading order, as the text retrieval assembles the words and glyphs.
     std::vector<CRegion*> reading(m_Objects->begin(), m_Objects->end());
-    if (IsReadRightToLeft(m_ResultObject))
+    const bool rightToLeft = IsReadRightToLeft(m_ResultObject);
+    if (rightToLeft)
         std::reverse(reading.begin(), reading.end());
+    std::vector<CUniString> texts;
+    for (CRegion* object : reading) {
+        const CTextContent* content = TextHierarchy::TextContentOf(object);
+        texts.push_back(content != nullptr ? content->GetTextUnicode() : CUniString());
+    }
     CUniString merged;
-    for (std::size_t i = 0; i < reading.size(); ++i) {
-        const CTextContent* content = TextHierarchy::TextContentOf(reading[i]);
-        const CUniString text = content != nullptr ? content->GetTextUnicode() : CUniString();
-        if (joinWithSpace && i > 0 && !text.isEmpty())
-            merged.Append(" ");
-        merged.Append(text);
+    if (rightToLeft && !joinWithSpace) {
+        merged = JoinFromTheRight(reading, texts);
+    } else {
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            if (joinWithSpace && i > 0 && !texts[i].isEmpty())
+                merged.Append(" ");
+            merged.Append(texts[i]);
+        }
     }
     if (CTextContent* content = TextHierarchy::TextContentOf(m_ResultObject))
         content->SetTextUnicode(merged);

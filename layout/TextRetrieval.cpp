@@ -1,11 +1,12 @@
 // The text of the four text levels: own text, assembled from the level below or the share of
 // the level above. Words and glyphs of a right-to-left region are assembled and distributed in
-// the same order (rightmost first), so that a distributed text assembles back to itself; glyphs
-// take whole Unicode characters, or whole letters with their marks (GlyphCharacters), so a
-// surrogate pair is never split.
+// the same order (rightmost first, numbers and Latin letters within a word from the left), so
+// that a distributed text assembles back to itself; glyphs take whole Unicode characters, or
+// whole letters with their marks (GlyphCharacters), so a surrogate pair is never split.
 
 #include "layout/Glyph.h"
 #include "layout/LevelText.h"
+#include "layout/RightToLeftRuns.h"
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
@@ -191,7 +192,7 @@ CUniString CWord::RetrieveText(bool unicodeOnly, bool useOwnText, bool fromChild
     const bool rightToLeft = lineParent && IsRightToLeftRegion(line->GetParent());
 
     if (fromChildren && !m_Glyphs.empty()) {
-        CUniString text;
+        std::vector<CUniString> glyphTexts;
         bool complete = true;
         for (CRegion* object : SortedLeftToRight(GlyphsOf(this), rightToLeft)) {
             CUniString glyphText = OwnText(static_cast<CGlyph*>(object), unicodeOnly);
@@ -201,10 +202,17 @@ CUniString CWord::RetrieveText(bool unicodeOnly, bool useOwnText, bool fromChild
                 complete = false;
                 break;
             }
-            text.Append(glyphText);
+            glyphTexts.push_back(glyphText);
         }
-        if (complete || acceptIncomplete)
+        if (complete || acceptIncomplete) {
+            std::vector<QStringView> parts(glyphTexts.begin(), glyphTexts.end());
+            if (rightToLeft)
+                TurnLeftToRightRuns(&parts);
+            CUniString text;
+            for (QStringView part : parts)
+                text.append(part);
             return text;
+        }
     }
 
     if (fromParent && lineParent) {
@@ -234,16 +242,19 @@ CUniString CGlyph::RetrieveText(bool unicodeOnly, bool useOwnText, CUniString* m
     auto* word = static_cast<CWord*>(parent);
     const CUniString wordText = word->RetrieveText(unicodeOnly, true, false, true, nullptr, false);
     const int glyphCount = word->GetGlyphCount();
-    std::vector<CUniString> characters;
-    for (QStringView character : GlyphCharacters(wordText, glyphCount))
-        characters.emplace_back(character.toString());
-    if (static_cast<int>(characters.size()) == glyphCount) {
+    std::vector<QStringView> views = GlyphCharacters(wordText, glyphCount);
+    if (static_cast<int>(views.size()) == glyphCount) {
         CRegion* line = word->GetParent();
         const bool rightToLeft = line != nullptr && line->GetTypeId() == TYPE_TEXT_LINE
                                  && IsRightToLeftRegion(line->GetParent());
+        if (rightToLeft)
+            TurnLeftToRightRuns(&views);
+        std::vector<CUniString> characters;
+        for (QStringView character : views)
+            characters.emplace_back(character.toString());
         return PartAt(characters, SortedLeftToRight(GlyphsOf(word), rightToLeft), this);
     }
-    AppendCountMessage(messages, "glyphs", "word", "glyph", static_cast<int>(characters.size()),
+    AppendCountMessage(messages, "glyphs", "word", "glyph", static_cast<int>(views.size()),
                        glyphCount);
     return CUniString();
 }

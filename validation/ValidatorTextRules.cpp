@@ -8,6 +8,7 @@
 #include "geometry/RegionPointList.h"
 #include "layout/Glyph.h"
 #include "layout/LevelText.h"
+#include "layout/RightToLeftRuns.h"
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
@@ -406,6 +407,8 @@ void CDocLayoutValidator::CompareChildTexts(QStringView text, int level, CRegion
                                                      : nullptr;
     const bool rightToLeft = line != nullptr && line->GetTypeId() == CRegion::TYPE_TEXT_LINE
                              && IsRightToLeftRegion(line->GetParent());
+    if (rightToLeft && level == CRegion::TYPE_WORD)
+        TurnLeftToRightRuns(&parts);
     CompareChildren(message, parent, first, end, parts,
                     COMPARISONS[level - CRegion::TYPE_LAYOUT_REGION], rightToLeft);
 }

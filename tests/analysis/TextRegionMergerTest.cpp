@@ -200,10 +200,45 @@ TEST(SameLevelMerge, JoinsTextsInTheReadingOrderOfARightToLeftRegion)
         const CTextContent* content =
             c.glyphs ? static_cast<CTextContent*>(glyphs[1]) : static_cast<CTextContent*>(second);
         EXPECT_EQ(content->GetTextUnicode(), QString::fromUtf8(c.merged)) << c.name;
-        if (!c.glyphs && std::string(c.direction) == "right-to-left")
+        if (!c.glyphs && std::string(c.direction) == "right-to-left") {
             EXPECT_EQ(second->RetrieveText(true, false, true, false, nullptr, false),
                       second->GetTextUnicode())
                 << c.name;
+        }
+    }
+}
+
+// Digits in a right-to-left region read from the left, within a word and across two: merged
+// glyphs and merged words give the number in its order, as the merged word's glyphs read.
+TEST(SameLevelMerge, KeepsTheOrderOfNumbersInARightToLeftRegion)
+{
+    for (const bool mergeGlyphs : {true, false}) {
+        CDocumentLayout page;
+        CLayoutRegion* region = AddRegion(&page, "r", 0, 0, 400, 100);
+        TextRegionInfoOf(region)->SetReadingDirection(CUniString("right-to-left"));
+        CTextLine* line = AddLine(region, "l", 10, 10, 390, 60);
+        // "12" on the left and "34" on the right, the glyphs in that order on the page.
+        CWord* left = AddWord(line, "left", 10, 10, 190, 60);
+        CWord* right = AddWord(line, "right", 210, 10, 390, 60);
+        left->SetTextUnicode(CUniString("12"));
+        right->SetTextUnicode(CUniString("34"));
+        const char* const digits[] = {"1", "2", "3", "4"};
+        std::vector<CGlyph*> glyphs;
+        for (int i = 0; i < 4; ++i) {
+            const int x = (i < 2 ? 10 : 210) + 90 * (i % 2);
+            glyphs.push_back(AddGlyph(i < 2 ? left : right, digits[i], x, 10, x + 80, 60));
+            glyphs.back()->SetTextUnicode(CUniString(digits[i]));
+        }
+        CTextRegionMerger merger(&page, mergeGlyphs ? Objects({glyphs[1], glyphs[0]})
+                                                    : Objects({right, left}));
+        merger.Run();
+        merger.Finish();
+        const auto* content = dynamic_cast<const CTextContent*>(merger.GetResultRegion());
+        ASSERT_NE(content, nullptr);
+        EXPECT_EQ(content->GetTextUnicode(), mergeGlyphs ? "12" : "1234") << mergeGlyphs;
+        if (!mergeGlyphs) {
+            EXPECT_EQ(left->RetrieveText(true, false, true, false, nullptr, false), "1234");
+        }
     }
 }
 

@@ -205,10 +205,51 @@ TEST_F(TextRetrievalTest, LinesOfAnotherCountThanTheRegionTextGetNothingAndAMess
 TEST_F(TextRetrievalTest, WordJoinsGlyphsInTheRegionsReadingDirection)
 {
     CWord* word = AddWords(AddLine(0, 0), {""})[0];
-    AddGlyphs(word, {"a", "b", "c"});
-    EXPECT_EQ(Text(word->RetrieveText(false, false, true, false, nullptr, false)), "abc");
+    AddGlyphs(word, {"\u05D0", "\u05D1", "\u05D2"});
+    EXPECT_EQ(Text(word->RetrieveText(false, false, true, false, nullptr, false)),
+              "\u05D0\u05D1\u05D2");
     SetRightToLeft();
-    EXPECT_EQ(Text(word->RetrieveText(false, false, true, false, nullptr, false)), "cba");
+    EXPECT_EQ(Text(word->RetrieveText(false, false, true, false, nullptr, false)),
+              "\u05D2\u05D1\u05D0");
+}
+
+// In right-to-left text the glyphs are read from the right, but numbers and Latin letters from
+// the left, as the bidirectional algorithm shows them; shared out again, each glyph gets back
+// the character it holds.
+TEST_F(TextRetrievalTest, RightToLeftWordsReadNumbersAndLatinLettersFromTheLeft)
+{
+    struct Case
+    {
+        std::vector<const char*> glyphs; // left to right on the page
+        const char* word;
+    };
+    const Case cases[] = {
+        {{"2", "0", "2", "4"}, "2024"},
+        {{"1", "2", "\u05D0", "\u05D1"}, "\u05D1\u05D012"},
+        {{"\u05D0", "3", ".", "1", "4", "\u05D1"}, "\u05D13.14\u05D0"},
+        {{"5", "0", "%"}, "50%"},
+        {{"\u0663", "\u0661", "\u0628"}, "\u0628\u0663\u0661"},
+        {{"a", "-", "b", "\u05D0"}, "\u05D0a-b"},
+        // A neutral between two numbers is read from the right, and so is one at the edge.
+        {{"1", "&", "2"}, "2&1"},
+        {{"-", "5"}, "5-"},
+    };
+    SetRightToLeft();
+    CTextLine* line = AddLine(0, 0);
+    for (const Case& c : cases) {
+        CWord* word = AddWords(line, {""})[0];
+        std::vector<CGlyph*> glyphs = AddGlyphs(word, c.glyphs);
+        EXPECT_EQ(Text(word->RetrieveText(false, false, true, false, nullptr, false)), c.word);
+
+        std::string held;
+        for (const char* glyph : c.glyphs)
+            held += "[" + std::string(glyph) + "]";
+        word->SetTextUnicode(word->RetrieveText(false, false, true, false, nullptr, false));
+        for (CGlyph* glyph : glyphs)
+            glyph->SetTextUnicode(CUniString());
+        EXPECT_EQ(Texts(glyphs), held) << c.word;
+        line->DeleteWord(word, false);
+    }
 }
 
 TEST_F(TextRetrievalTest, GlyphPlainTextCountsUnlessUnicodeOnly)
@@ -272,17 +313,18 @@ TEST_F(TextRetrievalTest, LineTextOfAnotherWordCountGivesEveryWordNothingAndAMes
 
 TEST_F(TextRetrievalTest, GlyphsShareTheWordTextByCharacterInReadingOrder)
 {
-    CWord* word = AddWords(AddLine(0, 0), {"xyz"})[0];
+    CWord* word = AddWords(AddLine(0, 0), {"\u05D0\u05D1\u05D2"})[0];
     std::vector<CGlyph*> glyphs = AddGlyphs(word, {"", "", ""});
-    EXPECT_EQ(Texts(glyphs), "[x][y][z]");
+    EXPECT_EQ(Texts(glyphs), "[\u05D0][\u05D1][\u05D2]");
     SetRightToLeft();
-    EXPECT_EQ(Texts(glyphs), "[z][y][x]");
+    EXPECT_EQ(Texts(glyphs), "[\u05D2][\u05D1][\u05D0]");
 
     // Shared out under right to left, the glyphs assemble back to the word's text.
     for (CGlyph* glyph : glyphs)
         glyph->SetTextUnicode(glyph->RetrieveText(false, false, nullptr));
     word->SetTextUnicode(CUniString());
-    EXPECT_EQ(Text(word->RetrieveText(false, false, true, false, nullptr, false)), "xyz");
+    EXPECT_EQ(Text(word->RetrieveText(false, false, true, false, nullptr, false)),
+              "\u05D0\u05D1\u05D2");
 }
 
 TEST_F(TextRetrievalTest, GlyphsTakeCharactersOutsideTheBasicPlaneWhole)

@@ -218,17 +218,21 @@ TEST(TextRulesTest, EveryRunReadsTheTextsAfresh)
 TEST(TextRulesTest, ChildTextsAsTheEditorSharesThemOut)
 {
     // The texts that propagation gives: in a right-to-left region the rightmost word and glyph
-    // take the first part, and a character beyond the basic plane is one glyph's.
+    // take the first part, but the digits of a number go from the left; a character beyond the
+    // basic plane is one glyph's.
     CDocumentLayout layout;
     CLayoutRegion* r1 = AddRegion(&layout, "r1", 0, 0, 300, 100);
     TextRegionInfoOf(r1)->SetReadingDirection(CUniString("right-to-left"));
-    CTextLine* l1 = WithText(AddLine(r1, "l1", 0, 0, 300, 90), "ab cd");
-    CWord* wl = WithText(AddWord(l1, "wl", 0, 0, 100, 90), "cd");
-    CWord* wr = WithText(AddWord(l1, "wr", 200, 0, 300, 90), "ab");
-    WithText(AddGlyph(wl, "gd", 0, 0, 40, 90), "d");
-    WithText(AddGlyph(wl, "gc", 50, 0, 90, 90), "c");
-    WithText(AddGlyph(wr, "gb", 200, 0, 240, 90), "b");
-    WithText(AddGlyph(wr, "ga", 250, 0, 290, 90), "a");
+    CTextLine* l1 = WithText(AddLine(r1, "l1", 0, 0, 300, 90), "\u05D0\u05D1 12 \u05D2\u05D3");
+    CWord* wl = WithText(AddWord(l1, "wl", 0, 0, 100, 90), "\u05D2\u05D3");
+    CWord* wn = WithText(AddWord(l1, "wn", 120, 0, 180, 90), "12");
+    CWord* wr = WithText(AddWord(l1, "wr", 200, 0, 300, 90), "\u05D0\u05D1");
+    WithText(AddGlyph(wl, "gd", 0, 0, 40, 90), "\u05D3");
+    WithText(AddGlyph(wl, "gc", 50, 0, 90, 90), "\u05D2");
+    WithText(AddGlyph(wn, "g1", 120, 0, 140, 90), "1");
+    WithText(AddGlyph(wn, "g2", 150, 0, 170, 90), "2");
+    WithText(AddGlyph(wr, "gb", 200, 0, 240, 90), "\u05D1");
+    WithText(AddGlyph(wr, "ga", 250, 0, 290, 90), "\u05D0");
     CLayoutRegion* r2 = AddRegion(&layout, "r2", 0, 200, 300, 300);
     CTextLine* l2 = AddLine(r2, "l2", 0, 200, 300, 290);
     // U+1D538 is one character of two UTF-16 code units.
