@@ -57,12 +57,14 @@ CGlyph* CGlyph::Clone(CDocumentLayout* layout, CWord* parent)
 {
     auto* copy = new CGlyph(layout, GetId(), parent, false);
     CopyTo(copy, layout->GetIdRegister(), parent, true, false);
-    CopyPropertiesTo(copy);
+    CopyTextObjectAttributes(*this, copy);
+    CopyTextContentTo(copy);
     return copy;
 }
 
 void CGlyph::CopyPropertiesTo(CGlyph* copy)
 {
+    CopyNotesTo(copy);
     CopyTextObjectAttributes(*this, copy);
     CopyTextContentTo(copy);
 }

@@ -127,7 +127,8 @@ CTextLine* CTextLine::Clone(CDocumentLayout* layout, CLayoutRegion* parent)
 {
     auto* copy = new CTextLine(layout, GetId(), parent, false);
     CopyTo(copy, layout->GetIdRegister(), parent, true, false);
-    CopyPropertiesTo(copy);
+    CopyTextObjectAttributes(*this, copy);
+    CopyTextContentTo(copy);
     for (const std::unique_ptr<CWord>& word : m_Words) {
         CWord* wordCopy = word->Clone(layout, copy);
         copy->AddWord(wordCopy);
@@ -147,6 +148,7 @@ void CTextLine::ReserveWords(int count)
 
 void CTextLine::CopyPropertiesTo(CTextLine* copy)
 {
+    CopyNotesTo(copy);
     CopyTextObjectAttributes(*this, copy);
     CopyTextContentTo(copy);
 }

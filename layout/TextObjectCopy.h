@@ -1,7 +1,8 @@
 #pragma once
 // What a text line, word or glyph passes on to a copy of it or to a piece split from it, besides
-// its text content: custom, comments, the user-defined element and the rows of its attribute,
-// text style and unmapped tables. Each class has its own tables, walked alike.
+// its text content and notes (custom, comments, user-defined element, which CRegion::CopyTo
+// already gives a clone): the rows of its attribute, text style and unmapped tables. Each class
+// has its own tables, walked alike.
 
 #include "foundation/Parameter.h"
 
@@ -10,7 +11,6 @@ namespace Ostrel {
 template <class TextObject>
 void CopyTextObjectAttributes(TextObject& from, TextObject* copy)
 {
-    from.CopyNotesTo(copy);
     auto copyValue = [](CParameter& source, CParameter& target) { source.CopyTo(&target); };
     from.ForEachAttribute(*copy, copyValue);
     from.ForEachTextStyle(*copy, copyValue);

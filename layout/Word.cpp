@@ -109,7 +109,8 @@ CWord* CWord::Clone(CDocumentLayout* layout, CTextLine* parent)
 {
     auto* copy = new CWord(layout, GetId(), parent, false);
     CopyTo(copy, layout->GetIdRegister(), parent, true, false);
-    CopyPropertiesTo(copy);
+    CopyTextObjectAttributes(*this, copy);
+    CopyTextContentTo(copy);
     for (const std::unique_ptr<CGlyph>& glyph : m_Glyphs)
         copy->AddGlyph(glyph->Clone(layout, copy));
     return copy;
@@ -123,6 +124,7 @@ void CWord::ReserveGlyphs(int count)
 
 void CWord::CopyPropertiesTo(CWord* copy)
 {
+    CopyNotesTo(copy);
     CopyTextObjectAttributes(*this, copy);
     CopyTextContentTo(copy);
 }
