@@ -1141,15 +1141,19 @@ void CReadingOrderWindow::Rename()
                                                        QStringLiteral("New caption:"), caption);
     if (text == caption)
         return;
+    // A step of its own: without it, undoing an earlier step of the reading order or the layers
+    // put back the copy taken before it, and with it the old caption.
+    if (groupItem)
+        Document()->GetOperationHistory()->AddReadingOrderOperation();
+    else
+        Document()->GetOperationHistory()->AddModifyLayersOperation(CUniString("Rename layer"));
     {
-        // No undo step, but the backup thread must not read a half-made change.
         std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(Document()));
         if (groupItem)
             groupItem->GetGroup()->SetCaption(CUniString(text));
         else
             layerItem->GetLayer()->SetCaption(CUniString(text));
     }
-    Document()->GetOperationHistory()->MarkLayoutChangedWithoutStep();
     Document()->SetModifiedFlag(true);
     m_Rebuild = true;
     Refresh(Document());

@@ -486,14 +486,68 @@ TEST_F(ReadingOrderWindowTest, DropsOfARegionThatTwoLayersHoldShowTheLayersAsThe
     EXPECT_TRUE(Layout()->GetLayer(1)->ContainsRegionRef(CUniString("t1")));
 }
 
-TEST_F(ReadingOrderWindowTest, RenamingRecordsNoStepAndTheFramesKeysReachItsActions)
+// A rename between two other steps: each undo and redo gives back exactly the state of its step,
+// on both tabs; an unchanged text records nothing.
+TEST_F(ReadingOrderWindowTest, RenamingIsAStepOfItsOwnBetweenOthers)
+{
+    QPushButton* rename = m_Window->findChild<QPushButton*>(QStringLiteral("rename"));
+    COperationHistory* history = m_Document->GetOperationHistory();
+    SelectItem(m_Window->GetReadingOrderTree(), Root()->GetId());
+    m_Window->RunCommand(CReadingOrderWindow::ID_ADD_GROUP);
+    SelectItem(m_Window->GetReadingOrderTree(), Root()->GetId());
+    m_Host.Prompts().ExpectText(QStringLiteral("Body"));
+    rename->click();
+    EXPECT_EQ(ReadingOrder().mid(0, 2), QStringList({"Reading Order", "  Group Body (ordered)"}));
+    SelectItem(m_Window->GetReadingOrderTree(), Root()->GetId());
+    m_Window->RunCommand(CReadingOrderWindow::ID_TOGGLE_ORDERED);
+    SelectItem(m_Window->GetReadingOrderTree(), Root()->GetId());
+    m_Host.Prompts().ExpectText(QStringLiteral("Body"));
+    rename->click();
+    EXPECT_EQ(Steps(), 3);
+
+    Undo();
+    EXPECT_EQ(Root()->GetCaption(), "Body");
+    EXPECT_TRUE(Root()->IsSorted());
+    Undo();
+    EXPECT_EQ(Root()->GetCaption(), "");
+    EXPECT_EQ(Root()->GetSize(), 1);
+    Undo();
+    EXPECT_EQ(Root()->GetSize(), 0);
+    for (int step = 0; step < 3; ++step)
+        ASSERT_TRUE(history->Redo());
+    EXPECT_EQ(Root()->GetCaption(), "Body");
+    EXPECT_FALSE(Root()->IsSorted());
+    EXPECT_EQ(ReadingOrder().mid(0, 2), QStringList({"Reading Order", "  Group Body (unordered)"}));
+
+    AddLayer(1, {"t1"});
+    ShowLayers();
+    SelectItem(m_Window->GetLayerTree(), "t1");
+    m_Window->GetLayerTree()->setCurrentItem(m_Window->GetLayerTree()->CurrentItem()->parent());
+    m_Host.Prompts().ExpectText(QStringLiteral("Notes"));
+    rename->click();
+    m_Window->RunCommand(CReadingOrderWindow::ID_CREATE_LAYER);
+    EXPECT_EQ(Layers().mid(0, 3), QStringList({"Layers", "  Layer (2)", "  Layer Notes (1)"}));
+    Undo();
+    EXPECT_EQ(Layers().mid(0, 2), QStringList({"Layers", "  Layer Notes (1)"}));
+    Undo();
+    EXPECT_EQ(Layers().mid(0, 2), QStringList({"Layers", "  Layer (1)"}));
+    Undo();
+    EXPECT_EQ(Root()->GetCaption(), "Body");
+    EXPECT_TRUE(Root()->IsSorted());
+    ASSERT_TRUE(history->Redo());
+    ASSERT_TRUE(history->Redo());
+    EXPECT_EQ(Layers().mid(0, 2), QStringList({"Layers", "  Layer Notes (1)"}));
+    EXPECT_EQ(Layout()->GetLayer(0)->GetCaption(), "Notes");
+}
+
+TEST_F(ReadingOrderWindowTest, RenamingMarksTheDocumentAndTheFramesKeysReachItsActions)
 {
     SelectItem(m_Window->GetReadingOrderTree(), Root()->GetId());
     m_Host.Prompts().ExpectText(QStringLiteral("Body"));
     m_Window->findChild<QPushButton*>(QStringLiteral("rename"))->click();
     EXPECT_EQ(Root()->GetCaption(), "Body");
     EXPECT_EQ(ReadingOrder(), QStringList({"Reading Order", "  Group Body (ordered)"}));
-    EXPECT_EQ(Steps(), 0);
+    EXPECT_EQ(Steps(), 1);
     EXPECT_TRUE(m_Document->IsModified());
 
     int f6 = 0;
