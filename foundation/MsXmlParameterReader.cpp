@@ -42,16 +42,25 @@ CParameterMap* CMsXmlParameterReader::ReadParameters()
 
 CParameterMap* CMsXmlParameterReader::ReadParameters(const char* fileName)
 {
+    m_Error.Clear();
     CMsXmlReader reader{CUniString(fileName)};
     xmlDocPtr document = reader.GetXmlDoc(false);
-    if (!document)
+    if (!document) {
+        m_Error = reader.GetParseError();
         return nullptr;
+    }
     xmlNodePtr rootElement = xmlDocGetRootElement(document);
-    if (!rootElement)
+    if (!rootElement) {
+        m_Error = CUniString("The file holds no element.");
         return nullptr;
+    }
     CMsXmlNode root(rootElement, document);
-    if (root.GetName() != QStringView(R::ELEMENT_Parameters))
+    if (root.GetName() != QStringView(R::ELEMENT_Parameters)) {
+        m_Error = CUniString("The root element is \"");
+        m_Error.Append(root.GetName());
+        m_Error.Append("\", not \"Parameters\".");
         return nullptr;
+    }
     auto* map = new CParameterMap;
     if (root.HasAttribute(R::ATTR_name))
         map->SetName(root.GetAttribute(R::ATTR_name));

@@ -43,8 +43,10 @@ public:
     // A new map with the "Parameter" children of the node; null without a node.
     CParameterMap* ReadParameters() override;
     // The map of a parameter file (name UTF-8); null when the file cannot be loaded or parsed
-    // or its root is not "Parameters".
+    // or its root is not "Parameters", and GetError then tells why.
     CParameterMap* ReadParameters(const char* fileName) override;
+    // Why the last ReadParameters of a file gave no map; empty after one that gave a map.
+    const CUniString& GetError() const { return m_Error; }
 
 private:
     static void ReadChildren(CMsXmlNode* node, CParameterMap* map);
@@ -53,6 +55,7 @@ private:
     static CUniString ConvertText(CUniString& text);
 
     CMsXmlNode* m_Node;
+    CUniString m_Error;
 };
 
 } // namespace Ostrel

@@ -110,8 +110,10 @@ CKeyboardLayoutStore::CKeyboardLayoutStore(const CUniString& programFolder,
     CParameterMap* layout = reader.ReadParameters(defaultFile.toUtf8().constData());
     // An unreadable default file leaves the store empty: every window copes with no layout, and
     // a shipped or user layout must not take index 0 in its place.
-    if (!layout)
+    if (!layout) {
+        NoteUnreadable(defaultFile, reader.GetError());
         return;
+    }
     layout->SetSchemaType(CUniString(MARK_STATIC));
     Append(layout, defaultFile, true);
     if (QFileInfo(m_ShippedFolder).isDir())
@@ -233,17 +235,36 @@ CUniString CKeyboardLayoutStore::MakeFileName(const CUniString& name) const
 void CKeyboardLayoutStore::LoadFolder(const CUniString& folder, bool shipped)
 {
     const QDir dir(folder);
-    const QStringList names =
-        dir.entryList({QStringLiteral("*.xml")}, QDir::Files | QDir::Readable, QDir::Name);
+    // Files without the right to read them are listed too, so that the user hears of them.
+    const QStringList names = dir.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
     CMsXmlParameterReader reader;
     for (const QString& name : names) {
         const CUniString path(dir.filePath(name));
         CParameterMap* layout = reader.ReadParameters(path.toUtf8().constData());
-        if (!layout)
+        if (!layout) {
+            NoteUnreadable(path, reader.GetError());
             continue;
+        }
         layout->SetSchemaType(shipped ? CUniString(MARK_STATIC) : CUniString());
         Append(layout, path, shipped);
     }
+}
+
+QString CKeyboardLayoutStore::TakeLoadReport()
+{
+    if (m_Unreadable.isEmpty())
+        return {};
+    const QString report =
+        QStringLiteral("These keyboard layout files could not be read; they are left as they "
+                       "are and their layouts are not offered:\n\n")
+        + m_Unreadable.join(QStringLiteral("\n\n"));
+    m_Unreadable.clear();
+    return report;
+}
+
+void CKeyboardLayoutStore::NoteUnreadable(const CUniString& path, const CUniString& reason)
+{
+    m_Unreadable << path + QLatin1Char('\n') + reason;
 }
 
 bool CKeyboardLayoutStore::IsStatic(const CParameterMap& layout)

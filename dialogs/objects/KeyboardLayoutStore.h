@@ -14,6 +14,7 @@
 #include "foundation/UniString.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -75,8 +76,11 @@ public:
     // layout of the store has that path.
     CUniString MakeFileName(const CUniString& name) const;
     // Appends the layout files of the folder in name order (shipped ones marked "static");
-    // files that yield no layout are skipped.
+    // files that yield no layout are skipped and noted for the load report.
     void LoadFolder(const CUniString& folder, bool shipped);
+    // The files read so far that gave no layout, each with its path and why, as a text to show
+    // the user; empty when there were none. Each file is reported once.
+    QString TakeLoadReport();
 
     static bool IsStatic(const CParameterMap& layout);
     static bool IsToSave(const CParameterMap& layout);
@@ -87,12 +91,14 @@ public:
 
 private:
     void Append(CParameterMap* layout, const CUniString& path, bool shipped);
+    void NoteUnreadable(const CUniString& path, const CUniString& reason);
 
     CUniString m_ShippedFolder;
     CUniString m_UserFolder;
     std::vector<CParameterMap*> m_Layouts;
     std::vector<CUniString> m_FilePaths;
     std::vector<bool> m_Shipped;
+    QStringList m_Unreadable;
 };
 
 } // namespace Ostrel

@@ -10,6 +10,8 @@
 #include "dialogs/objects/TextContentWindow.h"
 #include "dialogs/objects/ToolWindow.h"
 #include "dialogs/objects/UserSettingsDialog.h"
+#include "document/EditorHost.h"
+#include "platform/gui/PromptService.h"
 
 namespace Ostrel {
 
@@ -37,14 +39,29 @@ CToolWindow* CObjectToolWindowFactory::Create(ToolWindowKind kind, QWidget* pare
         return new CMetaDataPropertiesDialog(m_Editor, host, parent);
     case ToolWindowKind::ReadingOrder:
         return new CReadingOrderWindow(parent, m_Editor);
-    case ToolWindowKind::Regions:
-        return new CRegionsWindow(parent, m_Editor, host, CKeyboardLayoutStore::GetInstance());
+    case ToolWindowKind::Regions: {
+        auto* window =
+            new CRegionsWindow(parent, m_Editor, host, CKeyboardLayoutStore::GetInstance());
+        ReportUnreadableLayouts();
+        return window;
+    }
     case ToolWindowKind::Settings:
         return new CUserSettingsDialog(m_Editor, host, parent);
-    case ToolWindowKind::Text:
-        return new CTextContentWindow(m_Editor, host, parent);
+    case ToolWindowKind::Text: {
+        auto* window = new CTextContentWindow(m_Editor, host, parent);
+        ReportUnreadableLayouts();
+        return window;
+    }
     }
     return nullptr;
+}
+
+void CObjectToolWindowFactory::ReportUnreadableLayouts()
+{
+    const QString report = CKeyboardLayoutStore::GetInstance()->TakeLoadReport();
+    if (!report.isEmpty())
+        m_Editor.GetPrompts().ShowMessage(
+            {QStringLiteral("Keyboard Layouts"), report, PromptButtons::Ok, PromptIcon::Warning});
 }
 
 } // namespace Ostrel

@@ -19,6 +19,9 @@ public:
     CToolWindow* Create(ToolWindowKind kind, QWidget* parent, CObjectDialogHost& host) override;
 
 private:
+    // Tells the user once which keyboard layout files the store could not read, and why.
+    void ReportUnreadableLayouts();
+
     CEditorHost& m_Editor;
 };
 

@@ -140,6 +140,51 @@ TEST(KeyboardLayoutStore, WithoutAReadableDefaultFileTheStoreIsEmpty)
     }
 }
 
+// A layout file that cannot be read is reported with its path and the reason, once, and a new
+// layout of its name goes to a file of its own, so that the user can still mend the old one.
+TEST(KeyboardLayoutStore, UnreadableFilesAreReportedAndNeverOverwritten)
+{
+    Folders folders;
+    folders.PutDefault();
+    folders.Put(folders.program + "data/keyboard_layouts/cut.xml", "<Parameters name=\"cut");
+    QDir().mkpath(folders.settings + "keyboard_layouts");
+    const std::string greek = "<Parameters name=\"Greek\"><Parameter id=\"945\" type=\"4\"";
+    folders.Put(folders.UserFile("Greek.xml"), greek);
+    folders.Put(folders.UserFile("other.xml"), "<Settings/>");
+    folders.Put(folders.UserFile("mine.xml"), LayoutXml("Mine", {0x43}));
+
+    const auto store = folders.Load();
+    EXPECT_EQ(Names(*store), QStringList({"Special", "Mine"}));
+    const QString report = store->TakeLoadReport();
+    for (const QString& expected :
+         {folders.program + "data/keyboard_layouts/cut.xml", folders.UserFile("Greek.xml"),
+          folders.UserFile("other.xml"),
+          QStringLiteral("The root element is \"Settings\", not \"Parameters\"."),
+          QStringLiteral("\nLine: 1")})
+        EXPECT_TRUE(report.contains(expected)) << expected.toStdString() << "\n"
+                                               << report.toStdString();
+    EXPECT_FALSE(report.contains(QStringLiteral("mine.xml")));
+    EXPECT_EQ(store->TakeLoadReport(), QString());
+
+    CParameterMap* layout = store->AddNewLayout();
+    layout->SetName(CUniString("Greek"));
+    CKeyboardLayoutStore::MarkToSave(*layout);
+    EXPECT_TRUE(store->SaveLayouts().empty());
+    EXPECT_EQ(store->GetFilePath(store->IndexOf(layout)), folders.UserFile("Greek1.xml"));
+    QFile old(folders.UserFile("Greek.xml"));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll().toStdString(), greek);
+}
+
+TEST(KeyboardLayoutStore, AnUnreadableDefaultFileIsReported)
+{
+    Folders folders;
+    folders.Put(folders.program + "data/special_characters.xml", "");
+    const auto store = folders.Load();
+    EXPECT_EQ(store->GetLayoutCount(), 0);
+    EXPECT_TRUE(store->TakeLoadReport().contains(folders.program + "data/special_characters.xml"));
+}
+
 TEST(KeyboardLayoutStore, NamesNewFilesFromTheLayoutNameWithoutClashes)
 {
     Folders folders;

@@ -5,6 +5,7 @@
 #include "TextWindowFixture.h"
 
 #include "dialogs/objects/CharacterPanel.h"
+#include "dialogs/objects/ObjectToolWindowFactory.h"
 #include "dialogs/objects/PictureBox.h"
 #include "dialogs/objects/TextBox.h"
 #include "document/undo/OperationHistory.h"
@@ -18,6 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
@@ -369,4 +371,26 @@ TEST_F(TextContentWindowTest, ShiftEnterMakesALineBreakThatIsStoredAsOne)
                       Qt::LeftButton);
     window.ApplyChanges();
     EXPECT_EQ(Line()->GetTextUnicode(), QStringLiteral("ab\r\ncd\r\nef\u2028"));
+}
+
+// The user hears once which keyboard layout file could not be read, when the first window that
+// offers the layouts is made.
+TEST_F(TextContentWindowTest, TheFirstWindowOfTheLayoutsReportsAnUnreadableLayoutFile)
+{
+    QDir().mkpath(m_Folder.QPath("keyboard_layouts"));
+    const QString broken = m_Folder.QPath("keyboard_layouts/broken.xml");
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<Parameters name=\"broken\">");
+    file.close();
+
+    CObjectToolWindowFactory factory(m_Host);
+    QWidget parent;
+    m_Host.Prompts().ExpectMessage(PromptAnswer::Ok);
+    factory.Create(ToolWindowKind::Text, &parent, m_DialogHost);
+    factory.Create(ToolWindowKind::Regions, &parent, m_DialogHost);
+    const auto asked = m_Host.Prompts().Asked();
+    ASSERT_EQ(asked.size(), 1U);
+    EXPECT_EQ(asked[0].caption, "Keyboard Layouts");
+    EXPECT_TRUE(asked[0].text.contains(broken)) << asked[0].text.toStdString();
 }
