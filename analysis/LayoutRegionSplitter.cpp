@@ -64,6 +64,8 @@ void CLayoutRegionSplitter::DoRun()
     CreateRegions(region, parts);
     MoveNestedRegions(region);
     TakeReadingOrderPlace(region);
+    // Which piece a link or join was meant for cannot be told: every piece keeps it.
+    m_Layout->PassRelationsOn(region->GetId(), m_NewRegions);
 
     std::vector<CRegion*> lines;
     if (CTextRegionInfo* info = TextRegionInfoOf(region)) {

@@ -281,6 +281,17 @@ void CDocumentLayout::SetRelations(CRelations* relations)
     RegisterRelationIds();
 }
 
+void CDocumentLayout::PassRelationsOn(const CUniString& id, const std::vector<CRegion*>& to)
+{
+    if (m_Relations == nullptr)
+        return;
+    std::vector<CRegionIdentifier> targets;
+    for (CRegion* object : to)
+        targets.emplace_back(object);
+    for (const CUniString& relationId : m_Relations->PassOn(id, targets))
+        ReleaseRelationId(relationId);
+}
+
 void CDocumentLayout::RegisterRelationIds()
 {
     if (m_Relations == nullptr)

@@ -184,6 +184,9 @@ public:
     // Takes over the collection and registers the ids of its relations (an id already taken gets
     // a new one, logged as for regions); those of the old collection are released.
     void SetRelations(CRelations* relations);
+    // Hands the relations of the object with that id on to the objects of to before it is
+    // deleted, as CRelations::PassOn does; the ids of relations that go are released.
+    void PassRelationsOn(const CUniString& id, const std::vector<CRegion*>& to);
     CLayerCollection* GetLayers() const { return m_Layers; }
     // Deletes the layers of the old collection with it.
     void SetLayers(CLayerCollection* layers);

@@ -60,6 +60,62 @@ void CRelations::Index(CRelation* record)
     m_Index[record->GetRegion2()].insert(record);
 }
 
+void CRelations::Unindex(CRelation* record)
+{
+    for (const CRegionIdentifier& named : {record->GetRegion1(), record->GetRegion2()}) {
+        const auto entry = m_Index.find(named);
+        if (entry == m_Index.end())
+            continue;
+        entry->second.erase(record);
+        if (entry->second.empty())
+            m_Index.erase(entry);
+    }
+}
+
+std::vector<CUniString> CRelations::PassOn(const CUniString& id,
+                                           const std::vector<CRegionIdentifier>& to)
+{
+    std::vector<CUniString> removedIds;
+    CRegionIdentifier key;
+    key.m_Id = id;
+    const auto entry = m_Index.find(key);
+    if (entry == m_Index.end() || to.empty())
+        return removedIds;
+    const std::set<CRelation*> named = entry->second;
+    // In the order of the collection, which is the order they are written in.
+    std::vector<CRelation*> records;
+    for (CRelation* record : m_Relations)
+        if (named.count(record) != 0)
+            records.push_back(record);
+    for (CRelation* record : records) {
+        Unindex(record);
+        auto place = std::find(m_Relations.begin(), m_Relations.end(), record);
+        place = m_Relations.erase(place);
+        const bool namedFirst = record->GetRegion1().m_Id == id;
+        const CRegionIdentifier other = namedFirst ? record->GetRegion2() : record->GetRegion1();
+        bool idTaken = false;
+        for (const CRegionIdentifier& target : to) {
+            const CRegionIdentifier& first = namedFirst ? target : other;
+            const CRegionIdentifier& second = namedFirst ? other : target;
+            if (other.m_Id == id || first == second || ContainsRelation(first, second) != nullptr)
+                continue;
+            auto* passed = new CRelation(first, second, record->GetType());
+            passed->SetCustom(record->GetCustom());
+            passed->SetComments(record->GetComments());
+            if (!idTaken)
+                passed->SetId(record->GetId());
+            idTaken = true;
+            place = std::next(m_Relations.insert(place, passed));
+            m_Index[first].insert(passed);
+            m_Index[second].insert(passed);
+        }
+        if (!idTaken && !record->GetId().isEmpty())
+            removedIds.push_back(record->GetId());
+        delete record;
+    }
+    return removedIds;
+}
+
 std::vector<CUniString> CRelations::RemoveRelationsOf(const CUniString& id)
 {
     std::vector<CUniString> removedIds;

@@ -76,6 +76,13 @@ public:
     // an object of the page. Returns the ids of the deleted relations that had one.
     std::vector<CUniString> RemoveRelationsOf(const CUniString& id);
 
+    // Hands the relations of the object with that id on to the objects of to, before the object
+    // goes: the first of them takes each record over in its place (with its id, custom text and
+    // comments), each further one gets a copy without an id after it. A relation that would then
+    // join an object with itself or repeat one between the same two objects is deleted, and so
+    // is one of the object with itself. Nothing changes when to is empty. Returns the ids of the
+    // deleted relations that had one.
+    std::vector<CUniString> PassOn(const CUniString& id, const std::vector<CRegionIdentifier>& to);
     int GetSize() const { return static_cast<int>(m_Relations.size()); }
     // The relations in the order they were added; 0 <= index < GetSize().
     CRelation* GetRelation(int index) const { return m_Relations[static_cast<std::size_t>(index)]; }
@@ -85,6 +92,7 @@ public:
 
 private:
     void Index(CRelation* record);
+    void Unindex(CRelation* record);
 
     std::vector<CRelation*> m_Relations;
     std::map<CRegionIdentifier, std::set<CRelation*>> m_Index;

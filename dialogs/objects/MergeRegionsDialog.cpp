@@ -292,7 +292,11 @@ void CMergeRegionsDialog::OnMerge()
             layer->RemoveRegionRef(masterId);
         // The merged region goes on under the master's id, and so keeps the master's entry in the
         // reading order, its layer and its relations: the master leaves under another id, so
-        // that its deletion takes none of them with it.
+        // that its deletion takes none of them with it. The relations of the other regions go
+        // over to it as well.
+        for (CLayoutRegion* region : m_Regions)
+            if (region != m_Master)
+                layout->PassRelationsOn(region->GetId(), {m_Master});
         m_Master->SetId(layout->GetIdRegister()->GetValidId(), true);
         for (CLayoutRegion* region : m_Regions)
             layout->DeleteRegion(region, false);

@@ -5,6 +5,7 @@
 #include "layout/Layer.h"
 #include "layout/PageBuilderSupport.h"
 #include "layout/ReadingOrder.h"
+#include "layout/Relation.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,38 @@ TEST_F(SplitterPage, PiecesTakeTheRegionsPlaceInTheReadingOrder)
     EXPECT_EQ(order, (std::vector<std::string>{"r2", Name(parts[0]), Name(parts[1]), "r3x"}));
     EXPECT_EQ(root->GetSize(), 2);
     EXPECT_FALSE(root->ContainsRegionRef("r1", true));
+}
+
+// Which piece a relation of r1 was meant for cannot be told: each piece keeps it, the first one
+// with the relation's own id; the relations of r1's lines stay as they were.
+TEST_F(SplitterPage, EveryPieceKeepsTheRelationsOfTheRegion)
+{
+    CLayoutRegion* r2 = AddRegion(&layout, "r2", 0, 120, 199, 150);
+    auto* relations = new CRelations;
+    auto* link = new CRelation(CRegionIdentifier(r2), CRegionIdentifier(r1), CRelation::TYPE_LINK);
+    link->SetId("rel1");
+    link->SetCustom("caption");
+    relations->AddRelation(link);
+    relations->AddRelation(CRegionIdentifier(top), CRegionIdentifier(r2), CRelation::TYPE_JOIN);
+    layout.SetRelations(relations);
+
+    CLayoutRegionSplitter splitter(Line({{-10, 50}, {210, 50}}), &layout, nullptr);
+    splitter.Run();
+    ASSERT_TRUE(splitter.IsSuccess());
+    const std::vector<CRegion*>& parts = splitter.GetNewRegions();
+    ASSERT_EQ(parts.size(), 2u);
+    ASSERT_EQ(relations->GetSize(), 3);
+    const CRelation* first = relations->GetRelation(0);
+    EXPECT_EQ(first->GetRegion1().m_Id.toStdString(), "r2");
+    EXPECT_EQ(first->GetRegion2(), CRegionIdentifier(parts[0]));
+    EXPECT_EQ(first->GetId().toStdString(), "rel1");
+    EXPECT_EQ(first->GetCustom().toStdString(), "caption");
+    const CRelation* second = relations->GetRelation(1);
+    EXPECT_EQ(second->GetRegion2(), CRegionIdentifier(parts[1]));
+    EXPECT_EQ(second->GetId().toStdString(), "");
+    EXPECT_EQ(second->GetCustom().toStdString(), "caption");
+    EXPECT_EQ(relations->GetRelation(2)->GetType(), CRelation::TYPE_JOIN);
+    EXPECT_NE(relations->ContainsRelation(CRegionIdentifier(top), CRegionIdentifier(r2)), nullptr);
 }
 
 struct CutCase

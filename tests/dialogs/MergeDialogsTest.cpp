@@ -180,11 +180,14 @@ TEST_F(MergeDialogs, TheMergedRegionKeepsTheNestedRegionsOfEveryRegionAndUndoesE
 
 // The merged region goes on under the master's id with the master's place in the reading order,
 // its layer and its relations; what named only the other region goes with it.
-TEST_F(MergeDialogs, TheMergedRegionKeepsTheMastersReferences)
+// The relations of the other regions go over to the merged region, unless the master has one to
+// the same region already.
+TEST_F(MergeDialogs, TheMergedRegionKeepsTheMastersReferencesAndTheOthersRelations)
 {
     CLayoutRegion* a = AddText("a", 0, 99, QStringLiteral("A"), {"la"});
     CLayoutRegion* b = AddText("b", 99, 199, QStringLiteral("B"), {"lb"});
     CLayoutRegion* c = AddRegion(m_Layout, "c", 0, 200, 199, 299);
+    CLayoutRegion* d = AddRegion(m_Layout, "d", 0, 300, 199, 399);
     CReadingOrderGroup* root = m_Layout->GetReadingOrder()->GetRoot();
     for (const char* id : {"c", "a", "b"})
         root->AddElement(new CReadingOrderRegionRef(root, CUniString(id)));
@@ -198,11 +201,13 @@ TEST_F(MergeDialogs, TheMergedRegionKeepsTheMastersReferences)
                                           CRelation::TYPE_LINK);
     m_Layout->GetRelations()->AddRelation(CRegionIdentifier(b), CRegionIdentifier(c),
                                           CRelation::TYPE_JOIN);
+    m_Layout->GetRelations()->AddRelation(CRegionIdentifier(d), CRegionIdentifier(b),
+                                          CRelation::TYPE_JOIN);
 
     CMergeRegionsDialog dialog(nullptr, m_Document.get(), Selection({a, b}));
     ASSERT_TRUE(WaitForOutline(dialog));
     QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("merge")), Qt::LeftButton);
-    ASSERT_EQ(m_Layout->GetRegionCount(), 2);
+    ASSERT_EQ(m_Layout->GetRegionCount(), 3);
     CRegion* merged = m_Layout->FindRegion(CRegion::TYPE_LAYOUT_REGION, "a");
     ASSERT_NE(merged, nullptr);
     ASSERT_EQ(root->GetSize(), 2);
@@ -210,10 +215,14 @@ TEST_F(MergeDialogs, TheMergedRegionKeepsTheMastersReferences)
     EXPECT_EQ(root->GetElement(1)->GetId(), QStringLiteral("a"));
     EXPECT_EQ(layer->GetRegionRefCount(), 1);
     EXPECT_TRUE(layer->ContainsRegionRef("a"));
-    ASSERT_EQ(m_Layout->GetRelations()->GetSize(), 1);
+    ASSERT_EQ(m_Layout->GetRelations()->GetSize(), 2);
     const CRelation* relation = m_Layout->GetRelations()->GetRelation(0);
     EXPECT_EQ(relation->GetRegion1().m_Id, QStringLiteral("a"));
     EXPECT_EQ(relation->GetType(), CRelation::TYPE_LINK);
+    const CRelation* passed = m_Layout->GetRelations()->GetRelation(1);
+    EXPECT_EQ(passed->GetRegion1().m_Id, QStringLiteral("d"));
+    EXPECT_EQ(passed->GetRegion2().m_Id, QStringLiteral("a"));
+    EXPECT_EQ(passed->GetType(), CRelation::TYPE_JOIN);
 }
 
 TEST_F(MergeDialogs, AFailedOutlineSaysSoAndLeavesMergeDisabled)

@@ -83,4 +83,36 @@ TEST(RelationTest, RemovingAnObjectRemovesEveryRelationThatNamesIt)
     EXPECT_EQ(relations.GetSize(), 2);
 }
 
+// The merge case: A and B go over into M. A's relation to M's own object and the one that would
+// repeat M-C are dropped (their ids reported), the others take M in their place.
+TEST(RelationTest, PassingOnKeepsThePlaceAndDropsSelfAndRepeatedRelations)
+{
+    CRelations relations;
+    relations.AddRelation(Named("M"), Named("C"), CRelation::TYPE_LINK)->SetId("mc");
+    relations.AddRelation(Named("A"), Named("M"), CRelation::TYPE_JOIN)->SetId("am");
+    relations.AddRelation(Named("C"), Named("A"), CRelation::TYPE_LINK)->SetId("ca");
+    CRelation* ad = relations.AddRelation(Named("D"), Named("A"), CRelation::TYPE_JOIN);
+    ad->SetId("da");
+    ad->SetComments("note");
+    relations.AddRelation(Named("A"), Named("A"), CRelation::TYPE_LINK);
+    relations.AddRelation(Named("E"), Named("F"), CRelation::TYPE_LINK);
+
+    EXPECT_EQ(relations.PassOn("A", {}), std::vector<CUniString>());
+    EXPECT_EQ(relations.GetSize(), 6);
+    EXPECT_EQ(relations.PassOn("A", {Named("M")}), std::vector<CUniString>({"am", "ca"}));
+    ASSERT_EQ(relations.GetSize(), 3);
+    EXPECT_EQ(relations.GetRelation(0)->GetId(), "mc");
+    const CRelation* moved = relations.GetRelation(1);
+    EXPECT_EQ(moved->GetRegion1().m_Id, "D");
+    EXPECT_EQ(moved->GetRegion2().m_Id, "M");
+    EXPECT_EQ(moved->GetId(), "da");
+    EXPECT_EQ(moved->GetComments(), "note");
+    EXPECT_EQ(moved->GetType(), CRelation::TYPE_JOIN);
+    EXPECT_EQ(relations.ContainsRelation(Named("M"), Named("D")), moved);
+    EXPECT_EQ(relations.GetRelation(2)->GetRegion1().m_Id, "E");
+    // Nothing is left under the old object: removing it takes nothing.
+    EXPECT_TRUE(relations.RemoveRelationsOf("A").empty());
+    EXPECT_EQ(relations.GetSize(), 3);
+}
+
 } // namespace
