@@ -158,8 +158,9 @@ TEST_F(BigPageEdit, AnUndoKeepsAllGlyphsSelectedAndTheCommandsFollowTheView)
             continue;
         QAction* action = m_Frame->GetCommands()->Get(info.id);
         EXPECT_EQ(action->isEnabled(), m_View->IsViewCommandEnabled(info.id)) << info.id;
-        if (action->isCheckable())
+        if (action->isCheckable()) {
             EXPECT_EQ(action->isChecked(), m_View->IsViewCommandChecked(info.id)) << info.id;
+        }
         ++compared;
     }
     EXPECT_GT(compared, 50);

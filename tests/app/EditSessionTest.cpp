@@ -177,7 +177,9 @@ public:
     {
         auto* objects = Window()->findChild<CObjectTree*>(QLatin1String(tree));
         ASSERT_NE(objects, nullptr);
-        QTest::qWaitFor([objects, id] { return objects->FindItem(CUniString(id)); }, 3000);
+        ASSERT_TRUE(
+            QTest::qWaitFor([objects, id] { return objects->FindItem(CUniString(id)); }, 3000))
+            << id;
         CTreeItem* item = objects->FindItem(CUniString(id));
         ASSERT_NE(item, nullptr);
         objects->scrollToItem(item);

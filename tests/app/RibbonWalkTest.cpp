@@ -73,18 +73,21 @@ TEST_F(RibbonWalk, EveryButtonIsATableCommandWithAnIconAndFollowsItsAction)
             // The corner launchers only open their lists.
             if (button->objectName().endsWith(QLatin1String("launch")))
                 continue;
-            if (!qobject_cast<QCheckBox*>(button))
+            if (!qobject_cast<QCheckBox*>(button)) {
                 EXPECT_FALSE(button->icon().isNull()) << id;
+            }
             EXPECT_EQ(button->isEnabled(), command->isEnabled()) << id;
-            if (command->isCheckable())
+            if (command->isCheckable()) {
                 EXPECT_EQ(button->isChecked(), command->isChecked()) << id;
+            }
         }
     }
     EXPECT_GT(buttons, 100);
     // Every command the table has an icon for finds it in the installed theme.
     for (const Ostrel::CCommandInfo& info : Ostrel::GetCommandTable())
-        if (const char* name = Ostrel::GetCommandIconName(info.id))
+        if (const char* name = Ostrel::GetCommandIconName(info.id)) {
             EXPECT_TRUE(QIcon::hasThemeIcon(QLatin1String(name))) << info.id << " " << name;
+        }
     // A state change reaches the buttons through the actions: the hand tool's check mark.
     auto* hand = ribbon->findChild<QToolButton*>(QStringLiteral("command_33330_large"));
     ASSERT_NE(hand, nullptr);
@@ -120,8 +123,9 @@ TEST_F(RibbonWalk, PanelsFitEveryWidthWithoutScrolling)
                 EXPECT_LE(panel->geometry().right(), category->width()) << at;
                 ExpectNothingClipped(panel, at);
             }
-            if (width >= 1000)
+            if (width >= 1000) {
                 EXPECT_EQ(collapsed, 0) << where;
+            }
             TestSupport::SaveGrab(Window(),
                                   QStringLiteral("ribbon_%1_%2")
                                       .arg(width)

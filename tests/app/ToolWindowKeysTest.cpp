@@ -608,8 +608,9 @@ TEST_F(ToolWindowKeys, UndoKeysInAFieldWorkOnTheTypingAndLeaveThePage)
               QKeyCombination(Qt::AltModifier, Qt::Key_Backspace)}) {
             QTest::keyClick(target, key.key(), key.keyboardModifiers());
             const std::string name = QKeySequence(key).toString().toStdString();
-            if (key == undo)
+            if (key == undo) {
                 EXPECT_EQ(typed(target), before);
+            }
             EXPECT_EQ(pageText(), QStringLiteral("A")) << name;
             EXPECT_TRUE(history->CanUndo()) << name;
             EXPECT_TRUE(history->CanRedo()) << name;

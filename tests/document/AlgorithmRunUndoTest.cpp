@@ -355,8 +355,9 @@ TEST_F(AlgorithmRunUndoTest, AFinishedRunIsOneStepThatUndoesToTheFileBefore)
         EXPECT_NE(after, before) << "the run changed nothing";
         // Only the analysis of the whole page reaches the table, which no other run targets.
         ASSERT_NE(Table(before), "");
-        if (std::string(c.name) != "OcrOfThePage")
+        if (std::string(c.name) != "OcrOfThePage") {
             EXPECT_EQ(Table(after), Table(before));
+        }
         ASSERT_EQ(History()->GetSize(), 1);
         EXPECT_TRUE(m_Document->IsModified());
         ASSERT_TRUE(History()->Undo());

@@ -194,8 +194,9 @@ TEST(MsXmlWriter, ElementsMadeAsValuesWriteTheSameDocument)
     ASSERT_TRUE(document);
     for (xmlNodePtr element = xmlDocGetRootElement(document)->children; element;
          element = element->next) {
-        if (element->type == XML_ELEMENT_NODE)
+        if (element->type == XML_ELEMENT_NODE) {
             EXPECT_STREQ(reinterpret_cast<const char*>(element->ns->href), "urn:example:ns");
+        }
     }
 }
 

@@ -225,8 +225,9 @@ public:
                 << where << " @" << attribute << ": " << Attribute(original, attribute.c_str())
                 << " became " << (savedValue ? savedValue : "(none)");
         }
-        if (Children(original).empty() && name != "LastChange")
+        if (Children(original).empty() && name != "LastChange") {
             EXPECT_EQ(Text(saved), Text(original)) << where;
+        }
 
         for (const char* outline : {"Coords", "Baseline"})
             if (xmlNodePtr coords = Child(original, outline)) {
@@ -512,8 +513,9 @@ TEST(PageSaveRealNumbers, TheFileGetsBackTheValuesItHad)
         auto* info = dynamic_cast<CTextRegionInfo*>(again->GetRegion(i)->GetRegionInfo());
         ASSERT_NE(info, nullptr) << c.text;
         EXPECT_EQ(info->GetOrientation(), c.value) << c.text;
-        if (c.saved)
+        if (c.saved) {
             EXPECT_STREQ(Attribute(written[i], "orientation"), c.saved) << c.text;
+        }
         if (c.value <= 1) {
             EXPECT_EQ(info->GetTextConfidence(), c.value) << c.text;
             EXPECT_STREQ(Attribute(Child(written[i], "TextEquiv"), "conf"),

@@ -92,7 +92,8 @@ int main(int argc, char** argv)
         } else {
             Ostrel::CBackupEngine* engine = frame.GetBackupEngine();
             engine->RegisterDocument(document);
-            QTest::qWaitFor([engine] { return engine->GetQueueSize() == 0; }, 20000);
+            if (!QTest::qWaitFor([engine] { return engine->GetQueueSize() == 0; }, 20000))
+                return 8;
             QTest::qWait(2000);
         }
         return 6;

@@ -40,7 +40,8 @@ TEST_F(AutoSaveTimerTest, TheIntervalIsTheSettingInMinutesAndNeverWrapsRound)
         auto* timer = view.findChild<QTimer*>(QStringLiteral("timer_3"));
         ASSERT_NE(timer, nullptr);
         EXPECT_EQ(timer->isActive(), c.running);
-        if (c.running)
+        if (c.running) {
             EXPECT_EQ(timer->interval(), c.interval);
+        }
     }
 }

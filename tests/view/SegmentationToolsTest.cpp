@@ -244,8 +244,9 @@ TEST_F(SegmentationTools, OutlinesBeyondTheImageOrWithoutAreaAreSegmentedAndUndo
                     m_Tools.OnDetectTextLines(QPoint(30, 30));
                 ASSERT_TRUE(WaitIdle());
                 EXPECT_EQ(m_Document.GetOperationHistory()->CanUndo(), hit);
-                if (hit)
+                if (hit) {
                     ASSERT_TRUE(m_Document.GetOperationHistory()->Undo());
+                }
                 EXPECT_EQ(page(), before);
                 m_Layout->DeleteRegion(m_Layout->GetRegionCount() - 1, false);
             }
