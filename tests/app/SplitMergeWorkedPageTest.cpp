@@ -148,8 +148,7 @@ void PrintTo(const Op& op, std::ostream* out)
 
 const char* const RO = "PcGts/Page/ReadingOrder/OrderedGroup/RegionRefIndexed ";
 
-// The pieces of r1 take its place in the reading order and its layer; its relation, which named
-// the region that is gone, goes with it.
+// The pieces of r1 take its place in the reading order, its layer and its relation.
 const Op SPLIT_REGION = {
     "split a region",
     [](SplitMerge& s) {
@@ -167,6 +166,8 @@ const Op SPLIT_REGION = {
      Line("+ ") + RO + "index=\"3\" regionRef=\"r3\"",
      Line("+ PcGts/Page/Layers/Layer/RegionRef regionRef=\"r17\""),
      Line("+ PcGts/Page/Layers/Layer/RegionRef regionRef=\"r18\""),
+     Line("+ PcGts/Page/Relations/Relation/RegionRef regionRef=\"r17\""),
+     Line("+ PcGts/Page/Relations/Relation/RegionRef regionRef=\"r18\""),
      Line("+ PcGts/Page/TextRegion custom=\"cr1\" id=\"r17\" primaryLanguage=\"German\" "
           "type=\"paragraph\""),
      Line("+ PcGts/Page/TextRegion/Coords points=\"480,20 480,124 20,124 20,20\""),
@@ -177,9 +178,7 @@ const Op SPLIT_REGION = {
      Line("- ") + RO + "index=\"1\" regionRef=\"r2\"",
      Line("- ") + RO + "index=\"2\" regionRef=\"r3\"",
      Line("- PcGts/Page/Layers/Layer/RegionRef regionRef=\"r1\""),
-     Line("- PcGts/Page/Relations/Relation type=\"link\""),
      Line("- PcGts/Page/Relations/Relation/RegionRef regionRef=\"r1\""),
-     Line("- PcGts/Page/Relations/Relation/RegionRef regionRef=\"r3\""),
      Line("- PcGts/Page/TextRegion custom=\"cr1\" id=\"r1\" primaryLanguage=\"German\" "
           "type=\"paragraph\""),
      Line("- PcGts/Page/TextRegion/Coords points=\"20,20 480,20 480,300 20,300\"")},
