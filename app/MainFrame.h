@@ -141,6 +141,7 @@ public:
     // Null before the settings are read.
     CBackupEngine* GetBackupEngine() const override { return m_BackupEngine.get(); }
     CPromptService& GetPrompts() const override { return m_Prompts; }
+    void ShowMessageLater(const CPromptMessage& message) override;
     std::unique_ptr<CImageSelection> CreateImageSelection() const override;
     bool IsOpenInAnotherDocument(const CUniString& path,
                                  const CQuilloraDoc* document) const override;

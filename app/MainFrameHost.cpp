@@ -13,6 +13,7 @@
 #include "dialogs/objects/TextDialog.h"
 #include "document/DisplayMode.h"
 #include "document/QuilloraDoc.h"
+#include "platform/gui/PromptService.h"
 
 #include <QAction>
 #include <QLabel>
@@ -23,6 +24,12 @@ void CMainFrame::ForgetImageFolderLater()
 {
     QMetaObject::invokeMethod(
         this, [this] { SetImageFolder(CUniString()); }, Qt::QueuedConnection);
+}
+
+void CMainFrame::ShowMessageLater(const CPromptMessage& message)
+{
+    QMetaObject::invokeMethod(
+        this, [this, message] { m_Prompts.ShowMessage(message); }, Qt::QueuedConnection);
 }
 
 std::unique_ptr<CImageSelection> CMainFrame::CreateImageSelection() const

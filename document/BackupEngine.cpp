@@ -10,15 +10,18 @@
 #include "layoutfiles/ImageReference.h"
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
 #include "platform/FileReplacement.h"
+#include "platform/gui/PromptService.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 
 namespace Ostrel {
 
@@ -231,26 +234,75 @@ void CBackupEngine::SaveDocument(CQuilloraDoc* document)
     }
     if (copy) {
         const QString path = m_Folder + name;
-        const QString temporary = path + QStringLiteral(".tmp");
         if (host)
             host->Log(title, CUniString("Auto Save"));
-        try {
-            CMsXmlDocLayoutWriter writer;
-            // The writer leaves the previous temporary file as it was when it fails, so only a
-            // whole new backup ever replaces the previous one.
-            if (writer.WriteDocLayout(copy.get(), temporary.toUtf8().constData(), false)) {
-                QFile::setPermissions(temporary, QFile::ReadOwner | QFile::WriteOwner);
-                // One rename replaces the previous backup: there is always a whole one. Without
-                // its record a backup would be recovered as a file of the user's, whose save
-                // would then go into the backup folder.
-                if (source.Write(CUniString(path)))
-                    std::rename(QFile::encodeName(temporary).constData(),
-                                QFile::encodeName(path).constData());
-            }
-        } catch (const CXmlParseException&) {
-        }
+        ReportOutcome(document, host, title, path, WriteBackup(copy.get(), source, path));
     }
     SetCurrentDocument(nullptr);
+}
+
+QString CBackupEngine::WriteBackup(CDocumentLayout* copy, const CBackupSource& source,
+                                   const QString& path)
+{
+    const QString temporary = path + QStringLiteral(".tmp");
+    CMsXmlDocLayoutWriter writer;
+    bool written = false;
+    try {
+        // A writer that fails leaves the previous file in place, so only a whole new backup ever
+        // replaces the previous one.
+        written = writer.WriteDocLayout(copy, temporary.toUtf8().constData(), false);
+    } catch (const CXmlParseException&) {
+    }
+    QString reason;
+    if (!written) {
+        reason = writer.GetErrorMsg();
+        // Never empty: an empty reason would count as a backup made.
+        if (reason.isEmpty())
+            reason = QStringLiteral("The page could not be written.");
+    } else {
+        QFile::setPermissions(temporary, QFile::ReadOwner | QFile::WriteOwner);
+        // One rename replaces the previous backup: there is always a whole one. Without its
+        // record a backup would be recovered as a file of the user's, whose save would then go
+        // into the backup folder.
+        if (!source.Write(CUniString(path), &reason))
+            reason = QStringLiteral("The record of its page's files could not be written: %1")
+                         .arg(reason);
+        else if (std::rename(QFile::encodeName(temporary).constData(),
+                             QFile::encodeName(path).constData())
+                 != 0)
+            reason = QStringLiteral("The backup could not be put in place: %1")
+                         .arg(QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    // A temporary that is not put in place is only a stale copy of the page in the folder.
+    if (!reason.isEmpty())
+        QFile::remove(temporary);
+    return reason;
+}
+
+void CBackupEngine::ReportOutcome(CQuilloraDoc* document, CEditorHost* host,
+                                  const CUniString& title, const QString& path,
+                                  const QString& failure)
+{
+    bool tell = false;
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        if (failure.isEmpty())
+            m_FailureTold.erase(document);
+        else if (!IsWithdrawn(document))
+            tell = m_FailureTold.insert(document).second;
+    }
+    if (failure.isEmpty() || !host)
+        return;
+    host->Log(title, CUniString(QStringLiteral("Auto Save failed: ") + failure));
+    // Once until a backup of the page succeeds again: a box at every tick would keep the user
+    // from working while the folder stays broken.
+    if (tell)
+        host->ShowMessageLater(
+            {QStringLiteral("Automatic Backup Failed"),
+             QStringLiteral("The automatic backup of %1 could not be written to\n%2\n\n%3\n\n"
+                            "Your work on this page is not backed up: save it to keep it.")
+                 .arg(title, path, failure),
+             PromptButtons::Ok, PromptIcon::Warning});
 }
 
 void CBackupEngine::DeleteBackupFile(CQuilloraDoc* document)
@@ -268,6 +320,7 @@ void CBackupEngine::DeleteBackupFile(CQuilloraDoc* document)
     while (IsCurrentDocument(document))
         std::this_thread::sleep_for(POLL_SLEEP);
     std::lock_guard<std::mutex> guard(m_Lock);
+    m_FailureTold.erase(document);
     const auto named = m_FileNames.find(document);
     if (named != m_FileNames.end()) {
         CBackupSource::DeleteBackup(CUniString(m_Folder + named->second));

@@ -34,12 +34,12 @@ std::optional<CBackupSource> CBackupSource::Read(const CUniString& backupPath)
                          CUniString(record.value(QLatin1String("biLevelImage")).toString())};
 }
 
-bool CBackupSource::Write(const CUniString& backupPath) const
+bool CBackupSource::Write(const CUniString& backupPath, QString* errorMessage) const
 {
     const QJsonObject record{{QLatin1String("layout"), QString(layoutPath)},
                              {QLatin1String("colourImage"), QString(colourImagePath)},
                              {QLatin1String("biLevelImage"), QString(biLevelImagePath)}};
-    return WriteFileReplacing(RecordPath(backupPath), QJsonDocument(record).toJson());
+    return WriteFileReplacing(RecordPath(backupPath), QJsonDocument(record).toJson(), errorMessage);
 }
 
 void CBackupSource::DeleteBackup(const CUniString& backupPath)

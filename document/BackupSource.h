@@ -20,8 +20,9 @@ struct CBackupSource
 
     // The record beside the backup file; none when there is none or it cannot be read.
     static std::optional<CBackupSource> Read(const CUniString& backupPath);
-    // Replaces the record beside the backup file whole; false when it could not be written.
-    bool Write(const CUniString& backupPath) const;
+    // Replaces the record beside the backup file whole; false when it could not be written, with
+    // the system's reason in errorMessage when one is given.
+    bool Write(const CUniString& backupPath, QString* errorMessage = nullptr) const;
     // Deletes a backup file with its record.
     static void DeleteBackup(const CUniString& backupPath);
 };

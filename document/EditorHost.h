@@ -4,7 +4,8 @@
 // the tool windows. The main frame implements it; the program hands it to each document it
 // makes (CQuilloraDoc::SetHost), and views and dialogs reach it through their document.
 //
-// GUI thread only, except Log, IsLogging, LogOperation and LogUndoRedo, which any thread may call.
+// GUI thread only, except Log, IsLogging, LogOperation, LogUndoRedo and ShowMessageLater, which
+// any thread may call.
 
 #include "foundation/UniString.h"
 
@@ -19,6 +20,7 @@ class CImageSelection;
 class CPageXmlValidatorProvider;
 class CParameterMap;
 class CPromptService;
+struct CPromptMessage;
 class CQuilloraDoc;
 
 class CEditorHost
@@ -27,6 +29,9 @@ public:
     virtual ~CEditorHost() = default;
 
     virtual CPromptService& GetPrompts() const = 0;
+    // The message box shows later on the GUI thread; the caller, on any thread, does not wait for
+    // it (a worker must never be held up by a box the user has not closed).
+    virtual void ShowMessageLater(const CPromptMessage& message) = 0;
     // Borrowed; null when no settings could be read.
     virtual CParameterMap* GetUserSettings() const = 0;
     // Store a GUI parameter, made as an invisible "GUI param" when missing.

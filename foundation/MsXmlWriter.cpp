@@ -74,7 +74,7 @@ CMsXmlNode* CMsXmlWriter::CreateRoot(const char16_t* name, const char16_t* nameS
     return m_Root;
 }
 
-bool CMsXmlWriter::SaveDocument()
+bool CMsXmlWriter::SaveDocument(QString* errorMessage)
 {
     if (!m_Document || m_FileName.isEmpty())
         return false;
@@ -83,8 +83,8 @@ bool CMsXmlWriter::SaveDocument()
     xmlDocDumpFormatMemoryEnc(m_Document, &text, &length, "UTF-8", 0);
     if (!text)
         return false;
-    const bool saved =
-        WriteFileReplacing(m_FileName, QByteArray(reinterpret_cast<const char*>(text), length));
+    const bool saved = WriteFileReplacing(
+        m_FileName, QByteArray(reinterpret_cast<const char*>(text), length), errorMessage);
     xmlFree(text);
     return saved;
 }

@@ -32,8 +32,9 @@ public:
     CMsXmlNode* CreateRoot(const char16_t* name, const char16_t* nameSpace,
                            const char16_t* xsiNameSpace, const char16_t* schemaLocation);
 
-    // True when the whole document was written to the file.
-    bool SaveDocument();
+    // True when the whole document was written to the file; otherwise the system's reason goes
+    // to errorMessage when one is given.
+    bool SaveDocument(QString* errorMessage = nullptr);
 
 private:
     CUniString m_FileName;

@@ -366,9 +366,13 @@ bool CMsXmlDocLayoutWriter::WriteDocLayout(CDocumentLayout* layout, const char* 
         m_ErrorMsg = m_Validator->GetErrorMsg();
         throw CXmlParseException("Invalid XML!");
     }
-    const bool saved = writer.SaveDocument();
+    QString reason;
+    const bool saved = writer.SaveDocument(&reason);
     if (!saved)
-        m_ErrorMsg = CUniString(QStringLiteral("The file could not be written: %1").arg(file));
+        m_ErrorMsg = CUniString(
+            reason.isEmpty()
+                ? QStringLiteral("The file could not be written: %1").arg(file)
+                : QStringLiteral("The file could not be written: %1 (%2)").arg(file, reason));
     layout->SetDocumentFileLocation(file);
     return saved;
 }

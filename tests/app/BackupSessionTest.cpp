@@ -145,3 +145,55 @@ TEST_F(BackupSession, EachPageHasItsOwnBackupThroughClosingSaveAsAndReopening)
     EXPECT_TRUE(m_Prompts.AllAnswered());
     EXPECT_EQ(Backups(), QStringList());
 }
+
+// The backup folder replaced by a file while a page is open: the frame tells the user once that
+// the page is not backed up, the editor goes on, and a later failure is told again only after a
+// backup of the page was made in between.
+TEST_F(BackupSession, ABackupFolderThatWentAwayIsToldOnceUntilABackupIsMadeAgain)
+{
+    CQuilloraDoc* document = Open(QStringLiteral("a"));
+    ASSERT_NE(document, nullptr);
+    const QString folder = m_Frame->GetBackupFolder();
+    ASSERT_TRUE(folder.endsWith(QStringLiteral("/backup/")));
+    const QString kept = Path(QStringLiteral("kept-backups"));
+    const auto breakFolder = [&] {
+        ASSERT_TRUE(QDir().rename(folder, kept));
+        QFile file(folder.chopped(1));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    };
+    const auto mendFolder = [&] {
+        ASSERT_TRUE(QFile::remove(folder.chopped(1)));
+        ASSERT_TRUE(QDir().rename(kept, folder));
+    };
+    const auto messages = [&] {
+        int count = 0;
+        for (const auto& question : m_Prompts.Asked())
+            count += question.caption == QStringLiteral("Automatic Backup Failed")
+                     && question.text.contains(QStringLiteral("automatic backup of a.xml"))
+                     && question.onGuiThread;
+        return count;
+    };
+
+    ASSERT_NO_FATAL_FAILURE(breakFolder());
+    m_Prompts.ExpectMessage();
+    const QString backup = Tick(document);
+    QTest::qWait(0);
+    EXPECT_EQ(messages(), 1);
+    Tick(document);
+    QTest::qWait(0);
+    EXPECT_EQ(messages(), 1);
+
+    ASSERT_NO_FATAL_FAILURE(mendFolder());
+    EXPECT_EQ(Tick(document), backup);
+    EXPECT_TRUE(ReadAll(backup).contains("work on a"));
+    QTest::qWait(0);
+    EXPECT_EQ(messages(), 1);
+
+    ASSERT_NO_FATAL_FAILURE(breakFolder());
+    m_Prompts.ExpectMessage();
+    Tick(document);
+    QTest::qWait(0);
+    EXPECT_EQ(messages(), 2);
+    EXPECT_TRUE(m_Prompts.AllAnswered());
+    ASSERT_NO_FATAL_FAILURE(mendFolder());
+}

@@ -1,17 +1,20 @@
 #include "app/MainFrame.h"
 
 #include "app/ActivityLog.h"
+#include "document/BackupEngine.h"
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
 
 #include "support/ProgramFolder.h"
 #include "support/ScriptedPromptService.h"
 
+#include <QFile>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <unistd.h>
 
 using namespace Ostrel;
@@ -371,4 +374,19 @@ TEST(MainFrameSettings, AttributeChoicesFollowTheirRanksWithTheUnrankedLast)
     QFile::remove(folder.Program() + QStringLiteral("data/AttributeSortOrder.ini"));
     frame.LoadSettings();
     EXPECT_EQ(frame.ApplyAttributeSortOrder(CUniString("ColourSimpleType"), choices), byId);
+}
+
+// Without default settings and without a user file the backup interval is missing: no backups
+// are kept, and nothing asks about them.
+TEST(MainFrameSettings, WithoutAnyBackupIntervalNoBackupsAreKept)
+{
+    ProgramFolder folder;
+    ASSERT_TRUE(QFile::remove(folder.Program() + QStringLiteral("default_settings.xml")));
+    TestSupport::ScriptedPromptService prompts;
+    CMainFrame frame(prompts, folder.Program());
+    ASSERT_TRUE(frame.Create());
+    EXPECT_EQ(frame.GetIntGuiParam(101), std::nullopt);
+    ASSERT_NE(frame.GetBackupEngine(), nullptr);
+    EXPECT_FALSE(frame.GetBackupEngine()->IsRunning());
+    EXPECT_TRUE(prompts.Asked().empty());
 }

@@ -16,6 +16,7 @@
 #include "support/StandInHost.h"
 #include "support/WaitingAlgorithm.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -27,7 +28,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <future>
 #include <memory>
 #include <optional>
@@ -288,6 +291,35 @@ protected:
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
+    // One backup of the document by the engine, made or failed; the messages it posted are then
+    // taken.
+    static bool TryBackUp(CBackupEngine& engine, CQuilloraDoc* document)
+    {
+        engine.RegisterDocument(document);
+        if (!engine.IsRunning())
+            engine.Start();
+        const bool done = QTest::qWaitFor(
+            [&] { return engine.GetQueueSize() == 0 && !engine.IsCurrentDocument(document); },
+            5000);
+        QCoreApplication::processEvents();
+        return done;
+    }
+    // The messages the user was shown.
+    QStringList Messages() const
+    {
+        QStringList texts;
+        for (const auto& question : m_Prompts.Asked())
+            if (question.kind == TestSupport::ScriptedPromptService::Kind::Message)
+                texts << question.caption + QStringLiteral(": ") + question.text;
+        return texts;
+    }
+    int FailureLines() const
+    {
+        int count = 0;
+        for (const CUniString& line : m_Host.LogLines())
+            count += QString(line).startsWith(QStringLiteral("Auto Save failed: "));
+        return count;
+    }
     // A PAGE file without the time it was written, one element a line.
     static std::string Xml(const QString& path)
     {
@@ -359,7 +391,8 @@ TEST_F(BackupRoundTrip, AFailedBackupKeepsThePreviousOneAndNeverTouchesThePage)
     {
         TestSupport::FileSizeLimit limit(1024);
         ASSERT_TRUE(limit.IsSet());
-        ASSERT_EQ(BackUp(document), backup);
+        m_Prompts.ExpectMessage();
+        ASSERT_TRUE(TryBackUp(*m_Engine, document));
     }
     EXPECT_EQ(ReadAll(backup), backupBytes);
     EXPECT_EQ(ReadAll(backup + QStringLiteral(".source")), recordBytes);
@@ -367,10 +400,8 @@ TEST_F(BackupRoundTrip, AFailedBackupKeepsThePreviousOneAndNeverTouchesThePage)
 
     // A backup folder that cannot be made: nothing is written anywhere.
     CBackupEngine nowhere(page + QStringLiteral("/backup/"));
-    nowhere.RegisterDocument(document);
-    nowhere.Start();
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return nowhere.GetQueueSize() == 0 && !nowhere.IsCurrentDocument(document); }, 5000));
+    m_Prompts.ExpectMessage();
+    EXPECT_TRUE(TryBackUp(nowhere, document));
     nowhere.CloseDocument(document);
     nowhere.Stop();
     EXPECT_EQ(ReadAll(page), pageBytes);
@@ -392,12 +423,10 @@ TEST_F(BackupRoundTrip, ABackupWithoutItsRecordIsNotPutInPlace)
         m_Backups.path() + QLatin1Char('/') + m_Engine->GetBackupFileName(document);
     const QString record = backup + QStringLiteral(".source");
     ASSERT_TRUE(QDir().mkpath(record));
-    m_Engine->RegisterDocument(document);
-    m_Engine->Start();
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return m_Engine->GetQueueSize() == 0 && !m_Engine->IsCurrentDocument(document); },
-        5000));
+    m_Prompts.ExpectMessage();
+    EXPECT_TRUE(TryBackUp(*m_Engine, document));
     EXPECT_FALSE(QFileInfo::exists(backup));
+    EXPECT_FALSE(QFileInfo::exists(backup + QStringLiteral(".tmp")));
 
     ASSERT_TRUE(QDir(record).removeRecursively());
     ASSERT_EQ(BackUp(document), backup);
@@ -435,13 +464,7 @@ TEST_F(BackupRoundTrip, AFullOrReadOnlyBackupDiskKeepsThePreviousBackup)
     CQuilloraDoc* document = Load(Path(QStringLiteral("page.xml")), std::nullopt);
     ASSERT_NE(document, nullptr);
     CBackupEngine engine(disk.Path(QString()) + QLatin1Char('/'));
-    const auto backUp = [&] {
-        engine.RegisterDocument(document);
-        return QTest::qWaitFor(
-            [&] { return engine.GetQueueSize() == 0 && !engine.IsCurrentDocument(document); },
-            5000);
-    };
-    engine.Start();
+    const auto backUp = [&] { return TryBackUp(engine, document); };
     ASSERT_TRUE(backUp());
     const QString backup = disk.Path(engine.GetBackupFileName(document));
     const QString record = backup + QStringLiteral(".source");
@@ -455,9 +478,13 @@ TEST_F(BackupRoundTrip, AFullOrReadOnlyBackupDiskKeepsThePreviousBackup)
     QByteArray backupBytes = ReadAll(backup);
     const QByteArray recordBytes = ReadAll(record);
     document->GetDocumentLayout()->SetCreator(CUniString("after the disk filled up"));
+    // A temporary left by an editor that ended in the middle of a backup.
+    ProgramFolder::WriteAt(backup + QStringLiteral(".tmp"), "left behind");
     disk.Fill();
+    m_Prompts.ExpectMessage();
     ASSERT_TRUE(backUp());
     expectKept(backupBytes, recordBytes);
+    EXPECT_FALSE(QFileInfo::exists(backup + QStringLiteral(".tmp")));
     ASSERT_TRUE(QFile::remove(disk.Path(QStringLiteral("filler"))));
     ASSERT_TRUE(backUp());
     EXPECT_TRUE(ReadAll(backup).contains("after the disk filled up"));
@@ -465,8 +492,61 @@ TEST_F(BackupRoundTrip, AFullOrReadOnlyBackupDiskKeepsThePreviousBackup)
     backupBytes = ReadAll(backup);
     document->GetDocumentLayout()->SetCreator(CUniString("after the disk went read-only"));
     ASSERT_TRUE(disk.MakeReadOnly());
+    m_Prompts.ExpectMessage();
     ASSERT_TRUE(backUp());
     expectKept(backupBytes, recordBytes);
+    engine.CloseDocument(document);
+    engine.Stop();
+}
+
+// A backup folder replaced by a file, then a backup's own name taken by a folder: the user is
+// told once, naming the page, the backup and the reason, and again only after a backup of the
+// page was made in between; every failure is logged, and no temporary is left behind.
+TEST_F(BackupRoundTrip, AFailedBackupIsToldOnceUntilOneIsMadeAgain)
+{
+    CQuilloraDoc* document = Load(Path(QStringLiteral("page.xml")), std::nullopt);
+    ASSERT_NE(document, nullptr);
+    const QString folder = Path(QStringLiteral("backups"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    CBackupEngine engine(folder + QLatin1Char('/'));
+    const QString backup = folder + QLatin1Char('/') + engine.GetBackupFileName(document);
+
+    ASSERT_TRUE(QDir().rename(folder, Path(QStringLiteral("away"))));
+    ProgramFolder::WriteAt(folder, "not a folder");
+    m_Prompts.ExpectMessage();
+    ASSERT_TRUE(TryBackUp(engine, document));
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(m_Prompts.Asked().back().onGuiThread);
+    const QString message = Messages().first();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Automatic Backup Failed: The automatic backup "
+                                                  "of page.xml could not be written to\n")
+                                   + backup))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromLocal8Bit(std::strerror(ENOTDIR))))
+        << message.toStdString();
+    EXPECT_TRUE(message.endsWith(QStringLiteral("Your work on this page is not backed up: save "
+                                                "it to keep it.")));
+    ASSERT_TRUE(TryBackUp(engine, document));
+    EXPECT_EQ(Messages().size(), 1);
+    EXPECT_EQ(FailureLines(), 2);
+
+    ASSERT_TRUE(QFile::remove(folder));
+    ASSERT_TRUE(QDir().rename(Path(QStringLiteral("away")), folder));
+    ASSERT_TRUE(TryBackUp(engine, document));
+    ASSERT_TRUE(QFileInfo::exists(backup));
+    EXPECT_EQ(Messages().size(), 1);
+
+    // The rename that would put the new backup in place fails.
+    ASSERT_TRUE(QFile::remove(backup));
+    ASSERT_TRUE(QDir().mkpath(backup + QStringLiteral("/kept")));
+    m_Prompts.ExpectMessage();
+    ASSERT_TRUE(TryBackUp(engine, document));
+    ASSERT_EQ(Messages().size(), 2);
+    EXPECT_TRUE(Messages().last().contains(QStringLiteral("could not be put in place")))
+        << Messages().last().toStdString();
+    EXPECT_TRUE(QFileInfo(backup + QStringLiteral("/kept")).isDir());
+    EXPECT_FALSE(QFileInfo::exists(backup + QStringLiteral(".tmp")));
+    EXPECT_EQ(FailureLines(), 3);
     engine.CloseDocument(document);
     engine.Stop();
 }

@@ -15,6 +15,8 @@
 #include "support/ScriptedPromptService.h"
 #include "support/StandInImageSelection.h"
 
+#include <QObject>
+
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -37,6 +39,13 @@ public:
     StandInHost& operator=(const StandInHost&) = delete;
 
     Ostrel::CPromptService& GetPrompts() const override { return m_Prompts; }
+    // Asked of the scripted prompts when the GUI thread next takes its events; dropped when the
+    // host is gone by then.
+    void ShowMessageLater(const Ostrel::CPromptMessage& message) override
+    {
+        QMetaObject::invokeMethod(
+            &m_Later, [this, message] { m_Prompts.ShowMessage(message); }, Qt::QueuedConnection);
+    }
     Ostrel::CParameterMap* GetUserSettings() const override { return &m_Settings; }
     void SetIntGuiParam(int id, int value) override
     {
@@ -188,6 +197,8 @@ public:
 
 private:
     mutable ScriptedPromptService m_Prompts;
+    // The context of the messages posted to the GUI thread.
+    QObject m_Later;
     mutable Ostrel::CParameterMap m_Settings;
     mutable std::mutex m_LogLock;
     std::vector<Ostrel::CUniString> m_Log;
