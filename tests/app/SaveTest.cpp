@@ -339,8 +339,11 @@ TEST_F(FailingSaveTest, AFailedWriteKeepsTheFileTheBackupAndTheModifiedDocument)
             EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("copy.xml")))) << regions;
             EXPECT_EQ(document->GetTitle(), "page.xml") << "the document keeps its file";
 
+            m_Prompts.ExpectMessage(); // the backup failed too: the page is not backed up
             m_Frame->GetBackupEngine()->RegisterDocument(document);
             ASSERT_TRUE(WaitForBackup(document));
+            QTest::qWait(0);
+            EXPECT_EQ(m_Prompts.Asked().back().caption, "Automatic Backup Failed") << regions;
 
             m_Prompts.ExpectMessage(PromptAnswer::Yes); // save the changes
             m_Prompts.ExpectMessage();                  // the failure, shown by the frame
