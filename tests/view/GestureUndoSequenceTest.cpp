@@ -1,7 +1,8 @@
 // The drawing, edit and baseline tools driven by the mouse on a page with every level, a reading
 // order and a layer: after each gesture the page is saved; undoing the gestures one by one gives
 // back each saved page in turn, and redoing them gives the pages after them. Gestures broken off
-// by Esc or by a tool change leave the page as it was and record nothing.
+// by Esc or by a tool change leave the page as it was and record nothing; an undo during a drag
+// takes back the moves made so far and the rest of the drag moves nothing.
 
 #include "ToolFixture.h"
 
@@ -239,6 +240,40 @@ TEST_F(GestureUndoSequenceTest, EachGestureIsUndoneAndRedoneToTheSavedPage)
             document->OnEditRedo();
         }
         ASSERT_EQ(SavedPage(view), pages[i + 1]);
+    }
+    const QString path = QString(document->GetPathToLoad());
+    CDocumentView* reopened = OpenLayout(path);
+    ASSERT_TRUE(WaitReady(reopened) && WaitForRun(reopened));
+    reopened->GetDocument()->SetModifiedFlag(true);
+    EXPECT_EQ(SavedPage(reopened), pages.back());
+}
+
+// Ctrl+Z while the button is still held: the drag so far is undone, redo gives it back, and the
+// points stay where they are until the next press.
+TEST_F(GestureUndoSequenceTest, AnUndoDuringADragTakesBackTheMovesSoFar)
+{
+    CDocumentView* view = OpenWorkedPage();
+    ASSERT_NE(view, nullptr);
+    CQuilloraDoc* document = view->GetDocument();
+    Tool(view, CDisplayMode::REGIONS, TOOL_MODE_EDIT);
+    for (const bool wholeOutline : {false, true}) {
+        SCOPED_TRACE(wholeOutline ? "all points of t2" : "one point");
+        const std::string before = SavedPage(view);
+        if (wholeOutline)
+            DoubleClick(view, 200, 20);
+        Press(view, 200, 20);
+        Move(view, 220, 30, Handler::MK_LBUTTON);
+        Move(view, 230, 40, Handler::MK_LBUTTON);
+        const std::string moved = SavedPage(view);
+        ASSERT_NE(moved, before);
+        document->OnEditUndo();
+        Move(view, 250, 50, Handler::MK_LBUTTON);
+        Release(view, 250, 50);
+        EXPECT_EQ(SavedPage(view), before);
+        document->OnEditRedo();
+        EXPECT_EQ(SavedPage(view), moved);
+        document->OnEditUndo();
+        EXPECT_EQ(SavedPage(view), before);
     }
 }
 
