@@ -30,6 +30,8 @@ namespace Ostrel {
 namespace {
 
 constexpr int PROGRESS_INTERVAL_MS = 50;
+// The end of the bridge's error stream that a failure message quotes.
+constexpr qsizetype MAX_ERROR_BYTES = 2000;
 
 CTextRegionInfo* TextInfoOf(CRegion* object)
 {
@@ -211,7 +213,8 @@ void CTesseractPageAnalysisAndOcr::DoRun()
     Log(CUniString(m_Settings.programPath + QLatin1Char(' ')
                    + GetArguments().join(QLatin1Char(' '))));
     int exitCode = 0;
-    switch (RunProcessAndWait(exitCode)) {
+    QString errors;
+    switch (RunProcessAndWait(exitCode, errors)) {
     case ProcessEnd::NotStarted:
         Fail(CUniString(QStringLiteral("Ocrivane process could not be started: ")
                         + m_Settings.programPath));
@@ -226,8 +229,11 @@ void CTesseractPageAnalysisAndOcr::DoRun()
         break;
     }
     if (exitCode != 0) {
+        // The bridge says why on its error stream (an unreadable image, a language without
+        // data): the code alone leaves the user guessing.
         Fail(CUniString(QStringLiteral("Ocrivane process returned with error code ")
-                        + QString::number(exitCode)));
+                        + QString::number(exitCode)
+                        + (errors.isEmpty() ? QString() : QStringLiteral("\n\n") + errors)));
         return;
     }
     if (!QFileInfo::exists(resultPath)) {
@@ -250,14 +256,22 @@ void CTesseractPageAnalysisAndOcr::DoRun()
 }
 
 CTesseractPageAnalysisAndOcr::ProcessEnd
-CTesseractPageAnalysisAndOcr::RunProcessAndWait(int& exitCode)
+CTesseractPageAnalysisAndOcr::RunProcessAndWait(int& exitCode, QString& errors)
 {
     QProcess process;
     process.setProgram(m_Settings.programPath);
     process.setArguments(GetArguments());
     process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(QIODevice::NotOpen);
+    // The error stream is read while waiting, and only its end is kept: a bridge that writes
+    // much cannot fill the pipe or the memory.
+    process.setReadChannel(QProcess::StandardError);
+    QByteArray errorBytes;
+    const auto keepErrors = [&process, &errorBytes] {
+        errorBytes += process.readAllStandardError();
+        if (errorBytes.size() > MAX_ERROR_BYTES)
+            errorBytes.remove(0, errorBytes.size() - MAX_ERROR_BYTES);
+    };
+    process.start(QIODevice::ReadOnly);
     if (!process.waitForStarted(-1))
         return ProcessEnd::NotStarted;
     const auto cancel = [&process, &exitCode] {
@@ -270,6 +284,7 @@ CTesseractPageAnalysisAndOcr::RunProcessAndWait(int& exitCode)
     period.start();
     while (!process.waitForFinished(PROGRESS_INTERVAL_MS)
            && process.state() != QProcess::NotRunning) {
+        keepErrors();
         StepProgress();
         // The document closes: the run ends at once and nothing of it is used.
         if (HasStopSignal())
@@ -280,6 +295,8 @@ CTesseractPageAnalysisAndOcr::RunProcessAndWait(int& exitCode)
             period.restart();
         }
     }
+    keepErrors();
+    errors = QString::fromUtf8(errorBytes).trimmed();
     if (process.exitStatus() == QProcess::CrashExit)
         return ProcessEnd::Crashed;
     exitCode = process.exitCode();

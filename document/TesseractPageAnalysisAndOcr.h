@@ -89,7 +89,8 @@ protected:
 private:
     enum class ProcessEnd { Exited, NotStarted, Crashed, Cancelled };
 
-    ProcessEnd RunProcessAndWait(int& exitCode);
+    // errors: what the bridge wrote to its error stream, its last part when it is long.
+    ProcessEnd RunProcessAndWait(int& exitCode, QString& errors);
     // Whether the user wants to go on waiting; without prompts: no.
     bool AskToGoOnWaiting();
     void StepProgress();

@@ -37,9 +37,9 @@ namespace {
 
 constexpr int PARAM_UNDO_DEPTH = 105;
 
-const char* const FAKE_VARIABLES[] = {"FAKE_OCRIVANE_ARGV",   "FAKE_OCRIVANE_PID",
-                                      "FAKE_OCRIVANE_RESULT", "FAKE_OCRIVANE_SLEEP",
-                                      "FAKE_OCRIVANE_SIGNAL", "FAKE_OCRIVANE_EXIT"};
+const char* const FAKE_VARIABLES[] = {
+    "FAKE_OCRIVANE_ARGV",   "FAKE_OCRIVANE_PID",  "FAKE_OCRIVANE_RESULT", "FAKE_OCRIVANE_SLEEP",
+    "FAKE_OCRIVANE_SIGNAL", "FAKE_OCRIVANE_EXIT", "FAKE_OCRIVANE_STDERR"};
 
 // A result of two text regions (r1 with a line, a word and a glyph; r2), a temporary region and a
 // reading order of r1 and r2.
@@ -415,6 +415,13 @@ TEST_F(OcrRunTest, EveryFailureReportsItsMessageBringsBackTheLayoutAndRecordsNot
     const Case cases[] = {
         {"exit code 3", [](COcrRunSettings&) { qputenv("FAKE_OCRIVANE_EXIT", "3"); },
          QStringLiteral("Ocrivane process returned with error code 3")},
+        {"exit code 4 with the bridge's reason",
+         [](COcrRunSettings&) {
+             qputenv("FAKE_OCRIVANE_EXIT", "4");
+             qputenv("FAKE_OCRIVANE_STDERR", "Image not read: p.tif: the file does not decode\n");
+         },
+         QStringLiteral("Ocrivane process returned with error code 4\n\nImage not read: p.tif: "
+                        "the file does not decode")},
         {"no result file", [](COcrRunSettings&) {},
          QStringLiteral("Ocrivane process did not return a result file")},
         {"unreadable result", [this](COcrRunSettings&) { SetResult("<PcGts><Page"); },

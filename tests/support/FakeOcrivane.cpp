@@ -7,9 +7,11 @@
 //   FAKE_OCRIVANE_SLEEP   milliseconds to sleep before the end
 //   FAKE_OCRIVANE_SIGNAL  any value: the process kills itself
 //   FAKE_OCRIVANE_EXIT    the exit code (0 when missing)
+//   FAKE_OCRIVANE_STDERR  text written to the error stream before the end
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -48,6 +50,8 @@ int main(int argc, char** argv)
                 std::filesystem::copy_file(result, argv[i + 1],
                                            std::filesystem::copy_options::overwrite_existing);
     }
+    if (const char* text = Env("FAKE_OCRIVANE_STDERR"))
+        std::fputs(text, stderr);
     const char* code = Env("FAKE_OCRIVANE_EXIT");
     return code ? std::atoi(code) : 0;
 }
