@@ -77,6 +77,9 @@ protected:
 
     void SetUp() override
     {
+        // The real engine's worker threads only slow it down on a loaded test machine, where
+        // they made a run of seconds take minutes.
+        qputenv("OMP_THREAD_LIMIT", "1");
         m_Host.SetOcrDataFolder(s_Data->QPath(""));
         m_Host.SetTempFolder(m_Temp.QPath("temp") + QLatin1Char('/'));
         m_Host.SetProgramFolder(m_Temp.QPath("program") + QLatin1Char('/'));
@@ -97,6 +100,7 @@ protected:
         m_Document.reset();
         qunsetenv("FAKE_OCRIVANE_ARGV");
         qunsetenv("FAKE_OCRIVANE_RESULT");
+        qunsetenv("OMP_THREAD_LIMIT");
         EXPECT_TRUE(m_Host.Prompts().AllAnswered());
     }
 
