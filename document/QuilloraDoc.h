@@ -228,9 +228,10 @@ private:
     void ReportFailedSaveOnClose();
     // The file path, the file name and the title in one step under the document lock.
     void SetFileNames(const CUniString& path, const CUniString& name, const CUniString& title);
-    // Simplifies every outline (isothetic with setting 102) under the document lock, as the
-    // file gets them; true when one lost or gained points.
+    // Simplifies every outline changed since it was read or saved (isothetic with setting 102)
+    // under the document lock, as the file gets them; true when one lost or gained points.
     bool PrepareOutlinesForSaving();
+    // Every outline, baseline, border and print space counts as saved from here on.
     void ResetOutlineMarks();
 
     CEditorHost* m_Host;

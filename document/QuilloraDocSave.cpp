@@ -11,7 +11,9 @@
 #include "layout/DocumentLayout.h"
 #include "layout/Region.h"
 #include "layout/RegionIterator.h"
+#include "layout/TextLine.h"
 #include "layoutfiles/ImageReference.h"
+#include "layoutfiles/LayoutObjects.h"
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
 #include "platform/gui/PromptService.h"
 
@@ -99,16 +101,20 @@ bool CQuilloraDoc::PrepareOutlinesForSaving()
     const bool isothetic = host && host->GetBoolGuiParam(PARAM_SAVE_ISOTHETIC);
     std::unique_ptr<CSingleLock> lock(LockDocument(this));
     bool changed = false;
+    // Only outlines changed since they were read or saved: the others go back to the file as
+    // they stand, so that a save changes nothing the user did not change.
     ForEachOutline(m_Layout.get(), [isothetic, &changed](CRegionPointList* outline) {
+        if (!outline->IsModified())
+            return;
         const int before = outline->GetNoPoints();
         outline->SimplifyPolygon();
         if (isothetic)
-            outline->ConvertToIsothetic(outline->IsModified());
+            outline->ConvertToIsothetic(true);
         changed = changed || outline->GetNoPoints() != before;
     });
     // The writer simplifies these as it writes them; done here, the change is seen.
     for (CRegionPointList* outline : {m_Layout->GetBorder(), m_Layout->GetPrintSpace()}) {
-        if (!outline)
+        if (!outline || !outline->IsModified())
             continue;
         const int before = outline->GetNoPoints();
         outline->SimplifyPolygon();
@@ -120,6 +126,13 @@ bool CQuilloraDoc::PrepareOutlinesForSaving()
 void CQuilloraDoc::ResetOutlineMarks()
 {
     ForEachOutline(m_Layout.get(), [](CRegionPointList* outline) { outline->ResetModified(); });
+    for (CRegionPointList* outline : {m_Layout->GetBorder(), m_Layout->GetPrintSpace()})
+        if (outline)
+            outline->ResetModified();
+    const LayoutObjects objects = CollectLayoutObjects(m_Layout.get());
+    for (CTextLine* line : objects.lines)
+        if (CPointList* baseline = line->GetBaseline())
+            baseline->ResetModified();
 }
 
 void CQuilloraDoc::OnFileSave()

@@ -162,13 +162,21 @@ bool IsEmptyTemporary(CWord* word)
     return word->IsTemporary() && word->IsEmpty();
 }
 
-// Simplifies the outline as writeCoords does and tells whether it can then be written.
+// Prepares the outline as writeCoords does and tells whether it can then be written: one that
+// was changed since it was read or saved is simplified in place first; one as read is left as it
+// stands, so that a save gives back the points of the file. Either needs two distinct points
+// (simplifying never takes a list below that).
 bool HasWritableOutline(CPointList* outline)
 {
     if (!outline)
         return false;
-    outline->SimplifyPolygon();
-    return outline->GetNoPoints() >= 2;
+    if (outline->IsModified())
+        outline->SimplifyPolygon();
+    const CRegionPoint* head = outline->GetHeadPoint();
+    for (const CRegionPoint* p = head; p; p = p->GetNextPoint())
+        if (!p->Equals(head))
+            return true;
+    return false;
 }
 
 // Adds the ids of object and of everything below it.
@@ -491,12 +499,9 @@ void CMsXmlDocLayoutWriter::WritePageOutline(CPointList* outline, const char16_t
 
 bool CMsXmlDocLayoutWriter::writeCoords(CPointList* list, CMsXmlNode* node)
 {
-    if (!list || !node)
+    if (!node || !HasWritableOutline(list))
         return false;
-    list->SimplifyPolygon();
     const int count = list->GetNoPoints();
-    if (count < 2)
-        return false;
     // Digits only, so the text is written as UTF-8 directly.
     std::string points;
     points.reserve(std::size_t(count) * 10);

@@ -88,8 +88,9 @@ public:
     void writeLayerNode(CDocumentLayout* layout, CMsXmlNode* node);
     // One region element with its outline, nested regions and the content of its type.
     void writeRegionNode(CLayoutRegion* region, CMsXmlNode* node);
-    // Simplifies the list in place and sets "points" on node. False, with no attribute, for
-    // null or fewer than two points left.
+    // Sets "points" on node; a list changed since it was read or saved (CPointList::IsModified)
+    // is simplified in place first, one as read is written as it stands. False, with no
+    // attribute, for null or fewer than two distinct points.
     bool writeCoords(CPointList* list, CMsXmlNode* node);
     // A text region's attributes on node, its text lines, "TextEquiv" and "TextStyle".
     void writeTextRegionNode(CTextRegionInfo* info, CMsXmlNode* node);

@@ -783,6 +783,12 @@ void CPageXmlHandler::ReadOutline(CMsXmlNode* node, CRegion* object)
 
 void CPageXmlHandler::ParseCoords(CMsXmlNode* node, CRegionPointList* outline)
 {
+    ReadPoints(node, outline);
+    outline->ResetModified();
+}
+
+void CPageXmlHandler::ReadPoints(CMsXmlNode* node, CRegionPointList* outline)
+{
     if (m_DocumentVersion < m_Version20130715) {
         for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
             if (!IsElement(child, "Point"))

@@ -93,8 +93,10 @@ private:
     void ParsePrintSpace(CMsXmlNode* node, CDocumentLayout* layout);
     // Throws CXmlParseException for a point without both coordinates.
     std::unique_ptr<CRegionPointList> ParseCoords(CMsXmlNode* node);
-    // The same into an empty outline.
+    // The same into an empty outline. An outline as read carries no modified mark, so that a
+    // save writes it back as it stands until something changes it.
     void ParseCoords(CMsXmlNode* node, CRegionPointList* outline);
+    void ReadPoints(CMsXmlNode* node, CRegionPointList* outline);
     // The element's outline becomes the object's.
     void ReadOutline(CMsXmlNode* node, CRegion* object);
     bool ParsePlainPoints(xmlAttrPtr attribute, CRegionPointList* outline);

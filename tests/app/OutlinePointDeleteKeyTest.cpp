@@ -62,8 +62,8 @@ TEST_F(OutlinePointDeleteKey, DeletesTheHoveredPointAndTheSelectedOnes)
     }
 }
 
-// A save simplifies the outlines it writes (a point on a straight edge goes): a point selected
-// before the save must not make Delete take another point after it.
+// A save simplifies the edited outlines it writes (a point on a straight edge goes): a point
+// selected before the save must not make Delete take another point after it.
 TEST_F(OutlinePointDeleteKey, AfterASaveDeleteTakesNoPointThatWasNotSelected)
 {
     const QString straight = Coords({{20, 20}, {200, 20}, {380, 20}, {380, 280}, {20, 280}});
@@ -89,6 +89,8 @@ TEST_F(OutlinePointDeleteKey, AfterASaveDeleteTakesNoPointThatWasNotSelected)
         Key(c.level);
         Key(Qt::Key_F2);
         ClickAt(380, 280);
+        // As any edit of the outline marks it.
+        outline()->SetBBOutdated();
         Document()->SetModifiedFlag(true);
         Key(Qt::Key_S, Qt::ControlModifier);
         ASSERT_EQ(Count(outline()), 4) << "the save took the point on the straight edge";

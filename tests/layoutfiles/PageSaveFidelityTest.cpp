@@ -1,6 +1,6 @@
 // Open and save without an edit, then compare the saved file with the original XML itself: every
 // text equals the original's main (lowest-indexed) text with its line breaks, every outline the
-// original's simplified outline, every attribute that the written version's schema holds (the
+// original's points, every attribute that the written version's schema holds (the
 // image reference among them) the original's value; for what the saved file lacks, the reader's
 // warning names each element with its count. Fixtures: files in the shape of other tools' files of
 // each PAGE version, with prefixed and foreign-host namespaces.
@@ -171,7 +171,8 @@ bool SameValue(const std::string& original, const std::string& saved)
     return normal(original) == normal(saved);
 }
 
-// The outline of a "Coords" or "Baseline" element of any version, simplified as a save does.
+// The outline of a "Coords" or "Baseline" element of any version, point by point: a save writes
+// back the points it read.
 std::string Outline(xmlNodePtr coords)
 {
     CRegionPointList list;
@@ -183,7 +184,6 @@ std::string Outline(xmlNodePtr coords)
     for (xmlNodePtr point : Children(coords))
         if (Name(point) == "Point")
             list.AddPoint(std::stoi(Attribute(point, "x")), std::stoi(Attribute(point, "y")));
-    list.SimplifyPolygon();
     return LayoutDump::Points(&list);
 }
 
