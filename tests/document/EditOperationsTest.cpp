@@ -428,3 +428,37 @@ TEST_F(EditOperationsTest, TextOfATableCellAndItsObjectsUndoneAndRedone)
         EXPECT_EQ(text(level), "new");
     }
 }
+
+// A snapshot step gives the outlines back with their marks: one as read stays as read for the
+// next save, one changed before the step is still simplified by it.
+TEST_F(EditOperationsTest, GenericUndoAndRedoKeepWhichOutlinesWereChanged)
+{
+    CLayoutRegion* read = AddTextRegion(0, 1);
+    const CUniString readId = read->GetId();
+    read->GetCoords()->ResetModified();
+    CTextLine* line = TextRegionInfoOf(read)->GetTextLine(0);
+    line->GetCoords()->ResetModified();
+    line->SetBaseline(new CRegionPointList());
+    line->GetBaseline()->AddPoint(0, 6);
+    line->GetBaseline()->AddPoint(50, 6);
+    line->GetBaseline()->ResetModified();
+    const CUniString changedId = AddTextRegion(100, 0)->GetId();
+    SmartPtr<COperation> step = History()->CreateGenericOperation(CUniString("Modify properties"));
+    AddTextRegion(200, 0);
+    History()->AddOperation(step);
+
+    const auto expectMarks = [this, &readId, &changedId](const char* when) {
+        SCOPED_TRACE(when);
+        CRegion* region = Layout()->FindRegion(1, readId);
+        ASSERT_NE(region, nullptr);
+        EXPECT_FALSE(region->GetCoords()->IsModified());
+        CTextLine* restored = TextRegionInfoOf(static_cast<CLayoutRegion*>(region))->GetTextLine(0);
+        EXPECT_FALSE(restored->GetCoords()->IsModified());
+        EXPECT_FALSE(restored->GetBaseline()->IsModified());
+        EXPECT_TRUE(Layout()->FindRegion(1, changedId)->GetCoords()->IsModified());
+    };
+    ASSERT_TRUE(History()->Undo());
+    expectMarks("undone");
+    ASSERT_TRUE(History()->Redo());
+    expectMarks("redone");
+}
