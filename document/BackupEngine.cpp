@@ -8,6 +8,7 @@
 #include "imaging/OpenCvImage.h"
 #include "layout/DocumentLayout.h"
 #include "layoutfiles/ImageReference.h"
+#include "layoutfiles/LayoutObjects.h"
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
 #include "platform/FileReplacement.h"
 #include "platform/gui/PromptService.h"
@@ -215,6 +216,8 @@ void CBackupEngine::SaveDocument(CQuilloraDoc* document)
             // file: the layout may hold full paths, which a recovered document would then save.
             if (CDocumentLayout* layout = document->GetDocumentLayout()) {
                 copy.reset(layout->Clone());
+                // The backup holds what a save would write: the outlines as read stay so.
+                CopyOutlineMarks(layout, copy.get());
                 const COpenCvImage* biLevel = document->GetBiLevelImage();
                 SetImageReferences(copy.get(), source.colourImagePath,
                                    biLevel ? biLevel->GetFilePath() : QString(), source.layoutPath);

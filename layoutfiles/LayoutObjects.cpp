@@ -1,6 +1,8 @@
 #include "layoutfiles/LayoutObjects.h"
 
+#include "geometry/PointList.h"
 #include "layout/DocumentLayout.h"
+#include "layout/Glyph.h"
 #include "layout/LayoutRegion.h"
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
@@ -15,6 +17,24 @@ void CollectRegions(CLayoutRegion* region, std::vector<CLayoutRegion*>& regions)
     regions.push_back(region);
     for (int i = 0; i < region->GetRegionCount(); ++i)
         CollectRegions(region->GetRegion(i), regions);
+}
+
+// The layout's outlines (null where an object has none) in an order that a copy repeats.
+std::vector<CPointList*> OutlinesOf(CDocumentLayout* layout)
+{
+    std::vector<CPointList*> outlines = {layout->GetBorder(), layout->GetPrintSpace()};
+    const LayoutObjects objects = CollectLayoutObjects(layout);
+    for (CLayoutRegion* region : objects.regions)
+        outlines.push_back(region->GetCoords());
+    for (CTextLine* line : objects.lines) {
+        outlines.push_back(line->GetCoords());
+        outlines.push_back(line->GetBaseline());
+    }
+    for (CWord* word : objects.words)
+        outlines.push_back(word->GetCoords());
+    for (CGlyph* glyph : objects.glyphs)
+        outlines.push_back(glyph->GetCoords());
+    return outlines;
 }
 
 } // namespace
@@ -40,6 +60,18 @@ LayoutObjects CollectLayoutObjects(CDocumentLayout* layout)
             objects.glyphs.push_back(word->GetGlyph(i));
     }
     return objects;
+}
+
+void CopyOutlineMarks(CDocumentLayout* from, CDocumentLayout* to)
+{
+    const std::vector<CPointList*> source = OutlinesOf(from);
+    const std::vector<CPointList*> target = OutlinesOf(to);
+    if (source.size() != target.size())
+        return;
+    for (std::size_t i = 0; i < source.size(); ++i)
+        if (source[i] && target[i] && !source[i]->IsModified()
+            && source[i]->GetNoPoints() == target[i]->GetNoPoints())
+            target[i]->ResetModified();
 }
 
 } // namespace Ostrel

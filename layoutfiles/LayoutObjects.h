@@ -1,6 +1,6 @@
 #pragma once
-// Every object of a layout that has an outline, level by level, for the reader's passes over
-// all outlines. The pointers are borrowed: the layout must not change while they are in use.
+// Every object of a layout that has an outline, level by level, for the passes over all
+// outlines. The pointers are borrowed: the layout must not change while they are in use.
 
 #include <vector>
 
@@ -24,5 +24,11 @@ struct LayoutObjects
 };
 
 LayoutObjects CollectLayoutObjects(CDocumentLayout* layout);
+
+// A copy made by CDocumentLayout::Clone or CopyFrom marks every outline as changed
+// (CPointList::IsModified), and a save simplifies changed outlines: each outline of to whose
+// counterpart in from is unchanged (as read or saved) loses the mark again. to must be such a copy
+// of from, or from of to; layouts of another shape are left as they are.
+void CopyOutlineMarks(CDocumentLayout* from, CDocumentLayout* to);
 
 } // namespace Ostrel

@@ -4,60 +4,17 @@
 #include "document/QuilloraView.h"
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
-#include "geometry/PointList.h"
 #include "layout/DocumentLayout.h"
-#include "layout/Glyph.h"
 #include "layout/Layer.h"
-#include "layout/LayoutRegion.h"
 #include "layout/Region.h"
 #include "layout/RegionIdentifier.h"
-#include "layout/TextLine.h"
-#include "layout/Word.h"
 #include "layoutfiles/LayoutObjects.h"
 
 #include <QByteArray>
 
 #include <optional>
-#include <vector>
 
 namespace Ostrel {
-
-namespace {
-
-// The layout's outlines (null where an object has none) in an order that a copy made by Clone
-// repeats.
-std::vector<CPointList*> OutlinesOf(CDocumentLayout* layout)
-{
-    std::vector<CPointList*> outlines = {layout->GetBorder(), layout->GetPrintSpace()};
-    const LayoutObjects objects = CollectLayoutObjects(layout);
-    for (CLayoutRegion* region : objects.regions)
-        outlines.push_back(region->GetCoords());
-    for (CTextLine* line : objects.lines) {
-        outlines.push_back(line->GetCoords());
-        outlines.push_back(line->GetBaseline());
-    }
-    for (CWord* word : objects.words)
-        outlines.push_back(word->GetCoords());
-    for (CGlyph* glyph : objects.glyphs)
-        outlines.push_back(glyph->GetCoords());
-    return outlines;
-}
-
-// A copy marks every outline as changed, and a save simplifies changed outlines: each outline of
-// to that from holds unchanged (as read or saved) loses the mark again.
-void CopyOutlineMarks(CDocumentLayout* from, CDocumentLayout* to)
-{
-    const std::vector<CPointList*> source = OutlinesOf(from);
-    const std::vector<CPointList*> target = OutlinesOf(to);
-    if (source.size() != target.size())
-        return;
-    for (std::size_t i = 0; i < source.size(); ++i)
-        if (source[i] && target[i] && !source[i]->IsModified()
-            && source[i]->GetNoPoints() == target[i]->GetNoPoints())
-            target[i]->ResetModified();
-}
-
-} // namespace
 
 CGenericOperation::CGenericOperation(bool isCounterpart, COperationHistory* history,
                                      const CUniString& description)

@@ -343,6 +343,10 @@ protected:
 
 TEST_F(BackupRoundTrip, ABackupHoldsWhatASaveWritesAndItsRecoverySavesTheSameFile)
 {
+    // A border with a point on its top edge, which a save keeps as it was read.
+    const QString page = Path(QStringLiteral("page.xml"));
+    ProgramFolder::WriteAt(
+        page, ReadAll(page).replace("points=\"10,10 1990,10 ", "points=\"10,10 1000,10 1990,10 "));
     CQuilloraDoc* document = Load(Path(QStringLiteral("page.xml")), std::nullopt);
     ASSERT_NE(document, nullptr);
     ASSERT_NE(document->GetBiLevelImage(), nullptr);
@@ -364,6 +368,7 @@ TEST_F(BackupRoundTrip, ABackupHoldsWhatASaveWritesAndItsRecoverySavesTheSameFil
                                       CUniString(Path(QStringLiteral("scan-13.tif")))}));
     ASSERT_EQ(document->Save(), SaveResult::Saved);
     const std::string saved = Xml(Path(QStringLiteral("page.xml")));
+    EXPECT_NE(saved.find("points=\"10,10 1000,10 1990,10 "), std::string::npos) << saved;
     EXPECT_EQ(Xml(backup), saved);
 
     CQuilloraDoc* recovered = Load(backup, source);
