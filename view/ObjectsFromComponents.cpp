@@ -108,12 +108,12 @@ CRegionPointList* CObjectsFromComponents::MakeOutline(bool& allConnected) const
         }
     auto outline = std::make_unique<CRegionPointList>();
     CComponentOutlineGenerator generator;
-    if (!generator.Generate(&pixels, outline.get(), nullptr, SMEAR_START, SMEAR_INCREMENT, false,
-                            nullptr))
-        return nullptr;
+    const bool generated = generator.Generate(&pixels, outline.get(), nullptr, SMEAR_START,
+                                              SMEAR_INCREMENT, false, nullptr);
+    // Also after a failure: the region command then names the unconnected components as cause.
     allConnected =
         generator.GetLastError() != CComponentOutlineGenerator::ERROR_SMEARING_NOT_SUCCESSFUL;
-    return outline.release();
+    return generated ? outline.release() : nullptr;
 }
 
 void CObjectsFromComponents::OnCommand(int id)
@@ -151,6 +151,8 @@ void CObjectsFromComponents::CreateRegion()
             m_View.SelectAll(false);
             m_View.SetObjectSelected(region, true);
             created = true;
+        } else if (!allConnected) {
+            NotAllConnected(m_Document.GetHost());
         } else {
             Box(m_Document.GetHost(), QStringLiteral("No Region Created"),
                 QStringLiteral("No region has been created."), PromptIcon::Information);

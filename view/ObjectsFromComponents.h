@@ -39,7 +39,7 @@ public:
 
 private:
     // The outline around the picked components; null when the generator failed. allConnected
-    // tells whether every component was joined.
+    // tells whether every component was joined, whether or not an outline came of it.
     CRegionPointList* MakeOutline(bool& allConnected) const;
     void CreateRegion();
     void CreateTextObject(int id);

@@ -181,6 +181,32 @@ TEST_F(ObjectsFromComponents, AFailedRegionSaysSoAndLeavesTheDocumentUnmodified)
     EXPECT_FALSE(m_Document.IsModified());
 }
 
+// Two specks on a diagonal, farther apart than any smearing reaches: the outline generator keeps
+// only one lone pixel, which gives no outline. The region command names the cause.
+TEST_F(ObjectsFromComponents, ARegionFailedForUnconnectedComponentsGivesTheWarning)
+{
+    SetLevel(CDisplayMode::REGIONS);
+    auto* image = COpenCvBiLevelImage::Create(1100, 1100, RGBCOLOUR_WHITE);
+    image->SetBlack(10, 10);
+    image->SetBlack(1050, 1050);
+    m_Document.SetBiLevelImage(image);
+    auto* components = new CConnectedComponents();
+    ASSERT_TRUE(components->CreateFromImage(image, true, true, 0, nullptr, nullptr));
+    m_Document.SetConnectedComponents(components);
+    ASSERT_EQ(components->GetCcCount(), 2);
+    m_View.GetSelectedComponents() = {components->GetCC(0), components->GetCC(1)};
+    m_Prompts.ExpectMessage();
+    m_Commands.OnCommand(CObjectsFromComponents::CREATE_REGION);
+    ASSERT_EQ(m_Prompts.Asked().size(), 1u);
+    EXPECT_EQ(m_Prompts.Asked()[0].caption, QStringLiteral("Warning"));
+    EXPECT_EQ(m_Prompts.Asked()[0].text,
+              QStringLiteral("The algorithm was not able to connect all components.\nThe "
+                             "resulting region doesn't cover all components."));
+    EXPECT_EQ(m_Layout->GetRegionCount(), 0);
+    EXPECT_TRUE(m_View.GetSelectedComponents().empty());
+    EXPECT_FALSE(m_Document.IsModified());
+}
+
 TEST_F(ObjectsFromComponents, TheCommandsWaitForARunningAlgorithmAndTheirLevel)
 {
     SetLevel(CDisplayMode::REGIONS);
