@@ -346,6 +346,8 @@ void CTextRegionMerger::Finish()
         }
     }
     for (CRegion* object : m_DeletionList) {
+        // One between two merged objects, or one the result has already, is dropped.
+        m_Layout->PassRelationsOn(object->GetId(), {m_ResultObject});
         if (CRegionPointList* outline = object->GetCoords())
             outline->SetSynchronized(true);
         m_Layout->DeleteRegion(object, false);

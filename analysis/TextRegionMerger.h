@@ -53,9 +53,9 @@ public:
     bool IsStoppable() override { return true; }
     CUniString GetLogMessage() override;
 
-    // After the run, on the GUI thread: in same-level mode moves the children of the merged
-    // objects into the result object and deletes those objects. Does nothing in create-parent
-    // mode or after a run that merged nothing.
+    // After the run, on the GUI thread: in same-level mode moves the children and the links and
+    // joins of the merged objects over to the result object and deletes those objects. Does nothing
+    // in create-parent mode or after a run that merged nothing.
     void Finish();
 
     CUniString GetWarning() const { return m_Warning; }

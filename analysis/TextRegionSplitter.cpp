@@ -16,6 +16,8 @@
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
 
+#include <algorithm>
+
 namespace Ostrel {
 
 namespace {
@@ -332,6 +334,28 @@ std::unique_ptr<COpenCvBiLevelImage> CTextRegionSplitter::CreateInkImage() const
     return ink;
 }
 
+void CTextRegionSplitter::PassRelationsToPieces()
+{
+    const auto childAt = [this](int index) -> CRegion* {
+        if (m_ParentRegion != nullptr)
+            return m_ParentRegion->GetTextLine(index);
+        if (m_ParentLine != nullptr)
+            return m_ParentLine->GetWord(index);
+        return m_ParentWord != nullptr ? m_ParentWord->GetGlyph(index) : nullptr;
+    };
+    CRegion* object = childAt(m_ObjectIndex);
+    if (object == nullptr)
+        return;
+    // The pieces are what the run created and the follow-up keeps, in the order they stand.
+    std::vector<CRegion*> pieces;
+    for (int index : m_Created)
+        if (std::find(m_DeletionList.begin(), m_DeletionList.end(), index) == m_DeletionList.end())
+            if (CRegion* piece = childAt(index))
+                pieces.push_back(piece);
+    // Which piece a link or join was meant for cannot be told: every piece keeps it.
+    m_Layout->PassRelationsOn(object->GetId(), pieces);
+}
+
 void ReassignChildRegionsAfterSplit(CTextRegionSplitter* splitter)
 {
     if (splitter == nullptr)
@@ -339,6 +363,8 @@ void ReassignChildRegionsAfterSplit(CTextRegionSplitter* splitter)
     const bool split = splitter->IsSuccess();
     std::vector<CRegion*> children;
     const std::vector<int>& indices = splitter->m_DeletionList;
+    if (split)
+        splitter->PassRelationsToPieces();
     for (auto index = indices.rbegin(); index != indices.rend(); ++index) {
         if (CTextRegionInfo* region = splitter->m_ParentRegion) {
             if (split) {

@@ -7,7 +7,8 @@
 //
 // The run only adds objects. ReassignChildRegionsAfterSplit, called on the GUI thread after the
 // run whatever its outcome, removes what has to go: after a split the object itself (its
-// children then move to the new objects under their centres) and the pieces without outline;
+// children then move to the new objects under their centres, its links and joins go to every
+// new object) and the pieces without outline;
 // after a failure or a stop exactly the objects the run created, so that the object stays as
 // it was, children included.
 //
@@ -82,6 +83,8 @@ private:
     // The line of region the split line crosses most, else the temporary text line.
     CTextLine* FindContainerLine(CLayoutRegion* region);
     bool SplitObject(const CSplitTarget& target);
+    // After a split, before the object goes: its links and joins go over to the pieces.
+    void PassRelationsToPieces();
     // The document's components drawn into a page-sized image; null without components.
     std::unique_ptr<COpenCvBiLevelImage> CreateInkImage() const;
 

@@ -3,6 +3,7 @@
 #include "analysis/TextRegionMerger.h"
 #include "geometry/RegionPointList.h"
 #include "layout/PageBuilderSupport.h"
+#include "layout/Relation.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,38 @@ TEST_F(MergerPage, SameLevelMergeOfTwoLinesKeepsTheLeftOne)
     EXPECT_EQ(left->GetWord(2), rightWord);
     EXPECT_EQ(rightWord->GetParent(), left);
     EXPECT_EQ(layout.FindRegion(CRegion::TYPE_TEXT_LINE, "right"), nullptr);
+}
+
+// The kept line takes the links and joins of the line merged into it, but none with itself and
+// none it has already.
+TEST_F(MergerPage, SameLevelMergeHandsTheRelationsOfTheMergedLineOn)
+{
+    auto* relations = new CRelations;
+    const auto add = [relations](CRegion* first, CRegion* second, int type, const char* id) {
+        auto* relation = new CRelation(CRegionIdentifier(first), CRegionIdentifier(second), type);
+        relation->SetId(id);
+        relations->AddRelation(relation);
+    };
+    add(left, lower, CRelation::TYPE_LINK, "kept");
+    add(lower, right, CRelation::TYPE_JOIN, "repeated");
+    add(right, left, CRelation::TYPE_JOIN, "between");
+    add(right, r2, CRelation::TYPE_LINK, "passed");
+    layout.SetRelations(relations);
+
+    CTextRegionMerger merger(&layout, Objects({right, left}));
+    merger.Run();
+    ASSERT_EQ(merger.GetResultRegion(), left);
+    merger.Finish();
+    ASSERT_EQ(relations->GetSize(), 2);
+    const CRelation* kept = relations->GetRelation(0);
+    EXPECT_EQ(kept->GetId().toStdString(), "kept");
+    EXPECT_EQ(kept->GetRegion1(), CRegionIdentifier(left));
+    EXPECT_EQ(kept->GetRegion2(), CRegionIdentifier(lower));
+    const CRelation* passed = relations->GetRelation(1);
+    EXPECT_EQ(passed->GetId().toStdString(), "passed");
+    EXPECT_EQ(passed->GetRegion1(), CRegionIdentifier(left));
+    EXPECT_EQ(passed->GetRegion2(), CRegionIdentifier(r2));
+    EXPECT_EQ(passed->GetType(), CRelation::TYPE_LINK);
 }
 
 TEST_F(MergerPage, SameLevelMergeOfWordsJoinsTheirTextsWithoutSpace)

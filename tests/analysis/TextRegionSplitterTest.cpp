@@ -7,6 +7,7 @@
 #include "imaging/OpenCvImage.h"
 #include "layout/DocumentChangeListener.h"
 #include "layout/PageBuilderSupport.h"
+#include "layout/Relation.h"
 
 #include <gtest/gtest.h>
 
@@ -180,7 +181,15 @@ TEST_P(SplitLevel, MakesTwoObjectsAroundTheInkAndMovesTheChildrenIntoThem)
 {
     const auto& [split, useComponents] = GetParam();
     CRegion* container = Container(split.level);
-    layout.FindRegion(split.level, split.splitId)->SetCustomField("structure {type:heading;}");
+    CRegion* object = layout.FindRegion(split.level, split.splitId);
+    object->SetCustomField("structure {type:heading;}");
+    auto* relations = new CRelations;
+    auto* link =
+        new CRelation(CRegionIdentifier(empty), CRegionIdentifier(object), CRelation::TYPE_LINK);
+    link->SetId("rel1");
+    link->SetCustom("caption");
+    relations->AddRelation(link);
+    layout.SetRelations(relations);
     CTextRegionSplitter splitter(split.level, useComponents, Cut(split.cutX, 0, 99), &layout,
                                  &components);
     splitter.Run();
@@ -205,6 +214,16 @@ TEST_P(SplitLevel, MakesTwoObjectsAroundTheInkAndMovesTheChildrenIntoThem)
         EXPECT_EQ(Text(made), split.text);
         EXPECT_EQ(made->GetCustomField(), "structure {type:heading;}");
         EXPECT_FALSE(made->GetCoords()->IsSynchronized());
+    }
+    // Which piece the link was meant for cannot be told: each keeps it, the first with its id.
+    ASSERT_EQ(relations->GetSize(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const CRelation* relation = relations->GetRelation(i);
+        EXPECT_EQ(relation->GetRegion1().m_Id.toStdString(), "empty");
+        EXPECT_EQ(relation->GetRegion2(),
+                  CRegionIdentifier(children[split.place + std::size_t(i)]));
+        EXPECT_EQ(relation->GetId().toStdString(), i == 0 ? "rel1" : "");
+        EXPECT_EQ(relation->GetCustom().toStdString(), "caption");
     }
 }
 

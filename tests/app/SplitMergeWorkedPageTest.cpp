@@ -205,7 +205,8 @@ const Op MERGE_REGIONS = {
      Line("- PcGts/Page/TextRegion/Coords points=\"520,20 980,20 980,300 520,300\"")},
     {}};
 
-// Both pieces keep the line's attributes, notes and style and stand where it stood, before l2.
+// Both pieces keep the line's attributes, notes, style and join with l3 and stand where it stood,
+// before l2.
 const Op SPLIT_LINE = {
     "split a text line",
     [](SplitMerge& s) {
@@ -216,20 +217,26 @@ const Op SPLIT_LINE = {
         s.At(230, 110, Qt::RightButton);
         s.WaitIdle();
     },
-    {Line("+ PcGts/Page/TextRegion/TextLine comments=\"k\" custom=\"cl1\" id=\"r17\" "
+    {Line("+ PcGts/Page/Relations/Relation/RegionRef regionRef=\"r17\""),
+     Line("+ PcGts/Page/Relations/Relation/RegionRef regionRef=\"r18\""),
+     Line("+ PcGts/Page/TextRegion/TextLine comments=\"k\" custom=\"cl1\" id=\"r17\" "
           "primaryLanguage=\"French\""),
      Line("+ PcGts/Page/TextRegion/TextLine/Coords points=\"195,45 195,85 45,85 45,45\""),
      Line("+ PcGts/Page/TextRegion/TextLine comments=\"k\" custom=\"cl1\" id=\"r18\" "
           "primaryLanguage=\"French\""),
      Line("+ PcGts/Page/TextRegion/TextLine/Coords points=\"395,45 395,85 265,85 265,45\""),
-     Line("- PcGts/Page/Relations/Relation type=\"join\""),
      Line("- PcGts/Page/Relations/Relation/RegionRef regionRef=\"l1\""),
-     Line("- PcGts/Page/Relations/Relation/RegionRef regionRef=\"l3\""),
      Line("- PcGts/Page/TextRegion/TextLine comments=\"k\" custom=\"cl1\" id=\"l1\" "
           "primaryLanguage=\"French\""),
      Line("- PcGts/Page/TextRegion/TextLine/Coords points=\"30,30 470,30 470,100 30,100\""),
      Line("- PcGts/Page/TextRegion/TextLine/Baseline points=\"30,88 470,88\"")},
-    {Line("PcGts/Page/TextRegion/TextLine comments=\"k\" custom=\"cl1\" id=\"r17\" "
+    {Line("PcGts/Page/Relations/Relation type=\"join\""),
+     Line("PcGts/Page/Relations/Relation/RegionRef regionRef=\"r17\""),
+     Line("PcGts/Page/Relations/Relation/RegionRef regionRef=\"l3\""),
+     Line("PcGts/Page/Relations/Relation type=\"join\""),
+     Line("PcGts/Page/Relations/Relation/RegionRef regionRef=\"r18\""),
+     Line("PcGts/Page/Relations/Relation/RegionRef regionRef=\"l3\""),
+     Line("PcGts/Page/TextRegion/TextLine comments=\"k\" custom=\"cl1\" id=\"r17\" "
           "primaryLanguage=\"French\""),
      Line("PcGts/Page/TextRegion/TextLine/TextStyle fontSize=\"12.50000\""),
      Line("PcGts/Page/TextRegion/TextLine comments=\"k\" custom=\"cl1\" id=\"r18\" "
