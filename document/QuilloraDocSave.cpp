@@ -101,15 +101,17 @@ bool CQuilloraDoc::PrepareOutlinesForSaving()
     const bool isothetic = host && host->GetBoolGuiParam(PARAM_SAVE_ISOTHETIC);
     std::unique_ptr<CSingleLock> lock(LockDocument(this));
     bool changed = false;
-    // Only outlines changed since they were read or saved: the others go back to the file as
-    // they stand, so that a save changes nothing the user did not change.
+    // Outlines not changed since they were read or saved go back to the file as they stand, so
+    // that a save changes nothing the user did not change; the setting that makes every outline
+    // isothetic on saving is a change the user asked for.
     ForEachOutline(m_Layout.get(), [isothetic, &changed](CRegionPointList* outline) {
-        if (!outline->IsModified())
+        const bool modified = outline->IsModified();
+        if (!modified && !isothetic)
             return;
         const int before = outline->GetNoPoints();
         outline->SimplifyPolygon();
         if (isothetic)
-            outline->ConvertToIsothetic(true);
+            outline->ConvertToIsothetic(modified);
         changed = changed || outline->GetNoPoints() != before;
     });
     // The writer simplifies these as it writes them; done here, the change is seen.
