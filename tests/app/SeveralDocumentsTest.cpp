@@ -575,3 +575,61 @@ TEST_F(SeveralDocuments, SaveAsOntoAFileOpenInAnotherWindowIsRefused)
     EXPECT_EQ(QString(a->GetPathToLoad()), fileA);
     EXPECT_EQ(a->GetTitle(), "a.xml");
 }
+
+// With an undo depth of one, a run in one page ends while the user deletes and saves in another:
+// the run's step goes to its own page only, each page keeps just its newest step, and the
+// modified mark follows the saved state through the undos of both pages.
+TEST_F(SeveralDocuments, ARunEndingWhileAnotherPageIsEditedKeepsEachPagesOwnSteps)
+{
+    m_Frame->SetIntGuiParam(105, 1);
+    CQuilloraDoc* a = Open(QStringLiteral("a"));
+    ASSERT_NE(a, nullptr);
+    const QString originalA = Saved("a");
+    CQuilloraDoc* b = Open(QStringLiteral("b"));
+    ASSERT_NE(b, nullptr);
+
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    CDocumentLayout* layoutA = a->GetDocumentLayout();
+    auto* run = new TestSupport::WaitingAlgorithm(
+        released, [layoutA] { layoutA->DeleteRegion(layoutA->GetRegion(1), false); });
+    const auto changed = run->changed;
+    ASSERT_TRUE(
+        a->RunAlgorithm(a->GetOperationHistory()->CreateGenericOperation(CUniString("Run")), run));
+    ASSERT_TRUE(QTest::qWaitFor([changed] { return changed->load(); }, 5000));
+
+    ASSERT_NO_FATAL_FAILURE(Activate(b));
+    SelectRegion(0);
+    m_Prompts.ExpectDeleteChoice(1);
+    Key(Qt::Key_Delete);
+    Key(Qt::Key_S, Qt::ControlModifier);
+    const QString savedB = Saved("b");
+    SelectRegion(0);
+    m_Prompts.ExpectDeleteChoice(1);
+    Key(Qt::Key_Delete);
+    ASSERT_EQ(b->GetDocumentLayout()->GetRegionCount(), 0);
+
+    *released = true;
+    ASSERT_TRUE(QTest::qWaitFor([a] { return !a->IsAlgorithmRunning(); }, 10000));
+    QApplication::processEvents();
+    EXPECT_EQ(a->GetDocumentLayout()->GetRegionCount(), 1);
+    EXPECT_TRUE(a->IsUndoAllowed());
+    EXPECT_EQ(ActiveView()->GetDocument(), b);
+
+    // b: only the second deletion is kept; its undo gives back the saved page.
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(b->GetDocumentLayout()->GetRegionCount(), 1);
+    EXPECT_FALSE(b->IsUndoAllowed());
+    EXPECT_FALSE(b->IsModified());
+    EXPECT_EQ(a->GetDocumentLayout()->GetRegionCount(), 1);
+    EXPECT_TRUE(a->IsUndoAllowed());
+
+    ASSERT_NO_FATAL_FAILURE(Activate(a));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(a->GetDocumentLayout()->GetRegionCount(), 2);
+    EXPECT_FALSE(a->IsModified());
+    EXPECT_EQ(b->GetDocumentLayout()->GetRegionCount(), 1);
+    Key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(LinesDiff(Saved("a"), originalA), "");
+    EXPECT_EQ(LinesDiff(Saved("b"), savedB), "");
+    EXPECT_TRUE(m_Prompts.AllAnswered());
+}
