@@ -633,3 +633,50 @@ TEST_F(SeveralDocuments, ARunEndingWhileAnotherPageIsEditedKeepsEachPagesOwnStep
     EXPECT_EQ(LinesDiff(Saved("b"), savedB), "");
     EXPECT_TRUE(m_Prompts.AllAnswered());
 }
+
+// Closing a page, with its edit saved on the way, while a run goes on in another: the closed
+// page's file holds its edit, and the run's result and step land in the page that ran it.
+TEST_F(SeveralDocuments, ClosingAPageWhileAnotherRunsSavesItAndLeavesTheRunItsPage)
+{
+    CQuilloraDoc* a = Open(QStringLiteral("a"));
+    ASSERT_NE(a, nullptr);
+    const QString originalA = Saved("a");
+    for (const int id : TOOL_WINDOW_COMMANDS)
+        Command(id);
+    CQuilloraDoc* b = Open(QStringLiteral("b"));
+    ASSERT_NE(b, nullptr);
+    SelectRegion(0);
+    m_Prompts.ExpectDeleteChoice(1);
+    Key(Qt::Key_Delete);
+
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    CDocumentLayout* layoutA = a->GetDocumentLayout();
+    auto* run = new TestSupport::WaitingAlgorithm(
+        released, [layoutA] { layoutA->DeleteRegion(layoutA->GetRegion(1), false); });
+    const auto changed = run->changed;
+    ASSERT_TRUE(
+        a->RunAlgorithm(a->GetOperationHistory()->CreateGenericOperation(CUniString("Run")), run));
+    ASSERT_TRUE(QTest::qWaitFor([changed] { return changed->load(); }, 5000));
+
+    m_Prompts.ExpectMessage(PromptAnswer::Yes); // save the changes to b?
+    m_Children.at(b)->close();
+    QTest::qWait(20);
+    ASSERT_EQ(WindowCount(), 1);
+    EXPECT_TRUE(m_Prompts.AllAnswered());
+    EXPECT_FALSE(Saved("b").contains(QLatin1String("\"r1\"")));
+    EXPECT_TRUE(Saved("b").contains(QLatin1String("\"r2\"")));
+    EXPECT_TRUE(a->IsAlgorithmRunning());
+
+    *released = true;
+    ASSERT_TRUE(QTest::qWaitFor([a] { return !a->IsAlgorithmRunning(); }, 10000));
+    QApplication::processEvents();
+    EXPECT_EQ(ActiveView()->GetDocument(), a);
+    EXPECT_EQ(ToolWindowTitles().filter(QStringLiteral("a.xml")).size(), 5)
+        << ToolWindowTitles().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(a->GetDocumentLayout()->GetRegionCount(), 1);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(a->GetDocumentLayout()->GetRegionCount(), 2);
+    EXPECT_FALSE(a->IsModified());
+    Key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(LinesDiff(Saved("a"), originalA), "");
+}
