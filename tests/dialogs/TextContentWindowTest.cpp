@@ -98,6 +98,47 @@ TEST_F(TextContentWindowTest, AnUnchangedTextIsNeverApplied)
     EXPECT_TRUE(m_DialogHost.refreshedAttributes.empty());
 }
 
+// Typing pending in one region while the user steps on with Page Down and back with Page Up:
+// each text lands in the region it was typed for, the image region between them is passed over
+// both ways, and each step is undone on its own.
+TEST_F(TextContentWindowTest, SteppingOnAppliesThePendingTextToTheObjectItWasTypedFor)
+{
+    auto regionText = [this](const char* id) {
+        const CTextRegionInfo* info = TextRegionInfoOf(Object(CRegion::TYPE_LAYOUT_REGION, id));
+        return info->IsTextUnicodeSet() ? QString(info->GetTextUnicode())
+                                        : QStringLiteral("<unset>");
+    };
+    CTextContentWindow& window = Open(CDisplayMode::REGIONS, {"r1"});
+    const int steps = Document()->GetOperationHistory()->GetSize();
+    Type(QStringLiteral("one"));
+    QTest::keyClick(window.GetTextBox(), Qt::Key_PageDown);
+    EXPECT_TRUE(window.windowTitle().endsWith(QStringLiteral("(Region r2)")))
+        << window.windowTitle().toStdString();
+    EXPECT_EQ(BoxText(), QString());
+    EXPECT_FALSE(window.IsEdited());
+
+    Type(QStringLiteral("two"));
+    QTest::keyClick(window.GetTextBox(), Qt::Key_PageUp);
+    EXPECT_TRUE(window.windowTitle().endsWith(QStringLiteral("(Region r1)")));
+    EXPECT_EQ(BoxText(), QStringLiteral("one"));
+    EXPECT_EQ(regionText("r1"), QStringLiteral("one"));
+    EXPECT_EQ(regionText("r2"), QStringLiteral("two"));
+    EXPECT_EQ(Document()->GetOperationHistory()->GetSize(), steps + 2);
+    EXPECT_TRUE(m_Host.Prompts().Asked().empty()) << "stepping on applies without asking";
+
+    Document()->OnEditUndo();
+    EXPECT_EQ(regionText("r2"), QStringLiteral("<unset>"));
+    EXPECT_EQ(regionText("r1"), QStringLiteral("one"));
+    Document()->OnEditUndo();
+    EXPECT_EQ(regionText("r1"), QStringLiteral("<unset>"));
+    EXPECT_EQ(BoxText(), QString()) << "the shown region's undone text leaves the box";
+    Document()->OnEditRedo();
+    Document()->OnEditRedo();
+    EXPECT_EQ(regionText("r1"), QStringLiteral("one"));
+    EXPECT_EQ(regionText("r2"), QStringLiteral("two"));
+    EXPECT_EQ(BoxText(), QStringLiteral("one"));
+}
+
 TEST_F(TextContentWindowTest, TypingIsDroppedOnlyAfterTheQuestion)
 {
     CTextContentWindow& window = Open(CDisplayMode::WORDS, {"w1"});
