@@ -7,6 +7,7 @@
 #include "dialogs/objects/PictureBox.h"
 #include "dialogs/objects/RegionsWindow.h"
 #include "dialogs/objects/TextDialog.h"
+#include "document/undo/OperationHistory.h"
 #include "support/RecordingDialogHost.h"
 #include "support/Screens.h"
 #include "support/TempFolder.h"
@@ -425,4 +426,23 @@ TEST_F(RegionsWindowTest, ThePaletteShowsTheFirstLayoutAndPutsItsCharacterIntoTh
     EXPECT_TRUE(buttons[perRow]->isVisible());
     EXPECT_EQ(buttons[perRow]->pos(), top);
     TestSupport::SaveGrab(m_Window.get(), QStringLiteral("RegionsWindowPalette"));
+}
+
+// A region deleted with its lines and the deletion undone and redone: the tree follows each
+// step while it shows.
+TEST_F(RegionsWindowTest, AnUndoneDeletionBringsTheRegionAndItsLinesBack)
+{
+    m_Window->show();
+    COperationHistory* history = m_Document->GetOperationHistory();
+    history->AddDeleteRegionOperation(m_T1, true);
+    Layout()->DeleteRegion(m_T1, false);
+    EXPECT_EQ(Tree(), QStringList({"Regions", "  Text Region t2", "    Text Line l2",
+                                   "  Image Region i1"}));
+    m_Document->OnEditUndo();
+    EXPECT_EQ(Tree().filter(QStringLiteral("t1")).size(), 1) << Tree().join('|').toStdString();
+    EXPECT_NE(m_Window->GetTree()->FindItem(CUniString("g1")), nullptr)
+        << Tree().join('|').toStdString();
+    m_Document->OnEditRedo();
+    EXPECT_EQ(m_Window->GetTree()->FindItem(CUniString("t1")), nullptr);
+    EXPECT_EQ(m_Window->GetTree()->FindItem(CUniString("l1")), nullptr);
 }
