@@ -87,8 +87,9 @@ public:
     virtual bool UpdateTextDialog(bool force) = 0;
     // rebuild also marks a hidden reading-order window, so that it rebuilds when next shown.
     virtual void UpdateReadingOrderDialog(bool rebuild) = 0;
-    // After an algorithm's result was taken over: the regions window is marked for refilling and
-    // refilled for the document (borrowed) when it shows.
+    // After an algorithm's result was taken over, or a change that no layout listener hears of
+    // (a region's type): the regions window is marked for refilling and refilled for the
+    // document (borrowed) when it shows.
     virtual void RefillRegionsDialog(CQuilloraDoc* document) = 0;
     virtual void UpdateToolWindows(bool rebuild) = 0;
     // The tool windows show the name of the document they follow again, which a Save As changes.

@@ -493,6 +493,8 @@ void CRegionPropertiesDialog::ChangeRegionType()
             Init(m_Document);
     });
     m_Document->SetModifiedFlag(true);
+    // The regions window names each region by its type and hears of no change of type.
+    m_Editor.RefillRegionsDialog(m_Document);
     if (m_View)
         m_View->Invalidate();
 }

@@ -166,6 +166,7 @@ TEST_F(RegionPropertiesDialogTest, AChangeOfTypeIsOneStepAndTheWindowRebuildsAft
     ASSERT_TRUE(QTest::qWaitFor([&] { return HistorySize() == steps + 1; }, 2000));
     EXPECT_EQ(LastStep(), QStringLiteral("Change of region type"));
     EXPECT_EQ(region->GetType(), CLayoutRegion::TYPE_GRAPHIC);
+    EXPECT_EQ(m_Host.RegionsRefills(), 1) << "the regions window names the new type";
     EXPECT_EQ(m_Dialog->GetRowCount(), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_Dialog->GetRowCount() > 0; }, 2000));
     EXPECT_EQ(TypeList()->currentText(), QStringLiteral("Graphic region"));
