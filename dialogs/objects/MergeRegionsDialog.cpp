@@ -315,6 +315,9 @@ void CMergeRegionsDialog::OnMerge()
         m_View->Invalidate();
     }
     m_Document->SetModifiedFlag(true);
+    // The master was removed under a new id, which the regions window cannot find its item by.
+    if (CEditorHost* host = m_Document->GetHost())
+        host->RefillRegionsDialog(m_Document);
     accept();
 }
 

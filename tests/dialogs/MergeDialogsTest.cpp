@@ -111,6 +111,7 @@ TEST_F(MergeDialogs, TheListIsSortedTheFirstSelectedIsMasterAndTheTextFollowsThe
     EXPECT_EQ(lines, (QStringList{QStringLiteral("l2a"), QStringLiteral("l2b"),
                                   QStringLiteral("l1a"), QStringLiteral("l1b")}));
     EXPECT_TRUE(m_Document->IsModified());
+    EXPECT_EQ(m_Host.RegionsRefills(), 1) << "the regions window drops the master's item";
 
     // One undo brings every merged region back.
     m_Document->OnEditUndo();
