@@ -30,6 +30,21 @@ struct Layout
     int samples;
 };
 
+// The fields of a page of the size in the layout: white-is-zero bi-level, RGB or grey.
+void SetPageFields(TIFF* tiff, const Layout& layout, int width, int height, std::uint16_t planar)
+{
+    const bool bilevel = layout.bitsPerSample == 1;
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, layout.bitsPerSample);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, layout.samples);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC,
+                 bilevel               ? PHOTOMETRIC_MINISWHITE
+                 : layout.samples == 3 ? PHOTOMETRIC_RGB
+                                       : PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, planar);
+}
+
 // A white page of kWidth x kHeight pixels per page, with one black pixel stored in row 0,
 // column 1, declaring the orientation. mode is libtiff's ("w" or "w8" for BigTIFF).
 bool WriteTiff(const QString& path, const Layout& layout, int orientation, int pages = 1,
@@ -41,15 +56,7 @@ bool WriteTiff(const QString& path, const Layout& layout, int orientation, int p
     TIFF* tiff = file.Get();
     const bool bilevel = layout.bitsPerSample == 1;
     for (int page = 0; page < pages; ++page) {
-        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kWidth);
-        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kHeight);
-        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, layout.bitsPerSample);
-        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, layout.samples);
-        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC,
-                     bilevel               ? PHOTOMETRIC_MINISWHITE
-                     : layout.samples == 3 ? PHOTOMETRIC_RGB
-                                           : PHOTOMETRIC_MINISBLACK);
-        TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        SetPageFields(tiff, layout, kWidth, kHeight, PLANARCONFIG_CONTIG);
         TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, kHeight);
         TIFFSetField(tiff, TIFFTAG_ORIENTATION, orientation);
         for (int y = 0; y < kHeight; ++y) {
@@ -162,15 +169,7 @@ bool WriteTiffStoredApart(const QString& path, const Layout& layout, bool tiled)
         return false;
     TIFF* tiff = file.Get();
     const bool bilevel = layout.bitsPerSample == 1;
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, layout.bitsPerSample);
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, layout.samples);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC,
-                 bilevel               ? PHOTOMETRIC_MINISWHITE
-                 : layout.samples == 3 ? PHOTOMETRIC_RGB
-                                       : PHOTOMETRIC_MINISBLACK);
-    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, tiled ? PLANARCONFIG_CONTIG : PLANARCONFIG_SEPARATE);
+    SetPageFields(tiff, layout, width, height, tiled ? PLANARCONFIG_CONTIG : PLANARCONFIG_SEPARATE);
     TIFFSetField(tiff, TIFFTAG_XRESOLUTION, 300.0f);
     TIFFSetField(tiff, TIFFTAG_YRESOLUTION, 300.0f);
     TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
