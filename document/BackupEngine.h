@@ -12,8 +12,9 @@
 // The engine's lock guards its maps, its queue and the document being saved; it is never held
 // while a file is written or a message is posted; the worker never shows anything itself. The
 // worker only ever tries the document lock, and gives a document up as soon as it is withdrawn,
-// so the GUI thread may wait for the worker while it holds that document's lock. A document whose lock is held (by a run) waits behind the other queued
-// documents, so that one long run does not stop the backups of every other page.
+// so the GUI thread may wait for the worker while it holds that document's lock. A document whose
+// lock is held (by a run) waits behind the other queued documents, so that one long run does not
+// stop the backups of every other page.
 
 #include "foundation/UniString.h"
 
