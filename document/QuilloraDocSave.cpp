@@ -11,7 +11,6 @@
 #include "layout/DocumentLayout.h"
 #include "layout/Region.h"
 #include "layout/RegionIterator.h"
-#include "layout/TextLine.h"
 #include "layoutfiles/ImageReference.h"
 #include "layoutfiles/LayoutObjects.h"
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
@@ -127,14 +126,9 @@ bool CQuilloraDoc::PrepareOutlinesForSaving()
 
 void CQuilloraDoc::ResetOutlineMarks()
 {
-    ForEachOutline(m_Layout.get(), [](CRegionPointList* outline) { outline->ResetModified(); });
-    for (CRegionPointList* outline : {m_Layout->GetBorder(), m_Layout->GetPrintSpace()})
+    for (CPointList* outline : CollectOutlines(m_Layout.get()))
         if (outline)
             outline->ResetModified();
-    const LayoutObjects objects = CollectLayoutObjects(m_Layout.get());
-    for (CTextLine* line : objects.lines)
-        if (CPointList* baseline = line->GetBaseline())
-            baseline->ResetModified();
 }
 
 void CQuilloraDoc::OnFileSave()

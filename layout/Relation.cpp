@@ -127,15 +127,8 @@ std::vector<CUniString> CRelations::RemoveRelationsOf(const CUniString& id)
     const std::set<CRelation*> doomed = std::move(entry->second);
     m_Index.erase(entry);
     for (CRelation* record : doomed) {
-        // Its entry under the other object; a relation of an object with itself has only one.
-        for (const CRegionIdentifier& other : {record->GetRegion1(), record->GetRegion2()}) {
-            const auto otherEntry = m_Index.find(other);
-            if (otherEntry == m_Index.end())
-                continue;
-            otherEntry->second.erase(record);
-            if (otherEntry->second.empty())
-                m_Index.erase(otherEntry);
-        }
+        // Its entry under the other object; that of the id is gone already.
+        Unindex(record);
         m_Relations.erase(std::find(m_Relations.begin(), m_Relations.end(), record));
         if (!record->GetId().isEmpty())
             removedIds.push_back(record->GetId());

@@ -19,24 +19,6 @@ void CollectRegions(CLayoutRegion* region, std::vector<CLayoutRegion*>& regions)
         CollectRegions(region->GetRegion(i), regions);
 }
 
-// The layout's outlines (null where an object has none) in an order that a copy repeats.
-std::vector<CPointList*> OutlinesOf(CDocumentLayout* layout)
-{
-    std::vector<CPointList*> outlines = {layout->GetBorder(), layout->GetPrintSpace()};
-    const LayoutObjects objects = CollectLayoutObjects(layout);
-    for (CLayoutRegion* region : objects.regions)
-        outlines.push_back(region->GetCoords());
-    for (CTextLine* line : objects.lines) {
-        outlines.push_back(line->GetCoords());
-        outlines.push_back(line->GetBaseline());
-    }
-    for (CWord* word : objects.words)
-        outlines.push_back(word->GetCoords());
-    for (CGlyph* glyph : objects.glyphs)
-        outlines.push_back(glyph->GetCoords());
-    return outlines;
-}
-
 } // namespace
 
 LayoutObjects CollectLayoutObjects(CDocumentLayout* layout)
@@ -62,10 +44,27 @@ LayoutObjects CollectLayoutObjects(CDocumentLayout* layout)
     return objects;
 }
 
+std::vector<CPointList*> CollectOutlines(CDocumentLayout* layout)
+{
+    std::vector<CPointList*> outlines = {layout->GetBorder(), layout->GetPrintSpace()};
+    const LayoutObjects objects = CollectLayoutObjects(layout);
+    for (CLayoutRegion* region : objects.regions)
+        outlines.push_back(region->GetCoords());
+    for (CTextLine* line : objects.lines) {
+        outlines.push_back(line->GetCoords());
+        outlines.push_back(line->GetBaseline());
+    }
+    for (CWord* word : objects.words)
+        outlines.push_back(word->GetCoords());
+    for (CGlyph* glyph : objects.glyphs)
+        outlines.push_back(glyph->GetCoords());
+    return outlines;
+}
+
 void CopyOutlineMarks(CDocumentLayout* from, CDocumentLayout* to)
 {
-    const std::vector<CPointList*> source = OutlinesOf(from);
-    const std::vector<CPointList*> target = OutlinesOf(to);
+    const std::vector<CPointList*> source = CollectOutlines(from);
+    const std::vector<CPointList*> target = CollectOutlines(to);
     if (source.size() != target.size())
         return;
     for (std::size_t i = 0; i < source.size(); ++i)

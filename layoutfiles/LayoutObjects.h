@@ -9,6 +9,7 @@ namespace Ostrel {
 class CDocumentLayout;
 class CGlyph;
 class CLayoutRegion;
+class CPointList;
 class CTextLine;
 class CWord;
 
@@ -24,6 +25,11 @@ struct LayoutObjects
 };
 
 LayoutObjects CollectLayoutObjects(CDocumentLayout* layout);
+
+// Every outline of the layout: border, print space, then the outlines of the regions, lines
+// (each followed by its baseline), words and glyphs; null where an object has none. A copy of the
+// layout gives them in the same order.
+std::vector<CPointList*> CollectOutlines(CDocumentLayout* layout);
 
 // A copy made by CDocumentLayout::Clone or CopyFrom marks every outline as changed
 // (CPointList::IsModified), and a save simplifies changed outlines: each outline of to whose
