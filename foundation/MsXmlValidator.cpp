@@ -46,6 +46,19 @@ void KeepFirstError(void* context, xmlErrorPtr error)
     }
 }
 
+// The result of validating document against schema (0: valid), or none when the validator
+// could not be made.
+std::optional<int> Validate(xmlSchemaPtr schema, xmlDocPtr document, CFirstError& firstError)
+{
+    xmlSchemaValidCtxtPtr context = xmlSchemaNewValidCtxt(schema);
+    if (!context)
+        return std::nullopt;
+    xmlSchemaSetValidStructuredErrors(context, KeepFirstError, &firstError);
+    const int result = xmlSchemaValidateDoc(context, document);
+    xmlSchemaFreeValidCtxt(context);
+    return result;
+}
+
 // The key of an attribute's text in the documentation map.
 CUniString DocumentationKey(const CUniString& typeName, const CUniString& attributeName)
 {
@@ -96,34 +109,64 @@ CMsXmlValidator::CMsXmlValidator(const char16_t* schemaFile, const char16_t* nam
     if (!m_SchemaDocument)
         return;
     FillTypeMap(m_SchemaDocument);
-    CompileSchema(m_SchemaDocument, file, m_NameSpace);
+    CompileSchema(m_SchemaDocument, file);
 }
 
 CMsXmlValidator::~CMsXmlValidator()
 {
+    if (m_WholeSchema)
+        xmlSchemaFree(m_WholeSchema);
     if (m_Schema)
         xmlSchemaFree(m_Schema);
+    if (m_BareDocument)
+        xmlFreeDoc(m_BareDocument);
     if (m_SchemaDocument)
         xmlFreeDoc(m_SchemaDocument);
 }
 
-// The compiled schema refers to the nodes of its document, which therefore lives as long.
-void CMsXmlValidator::CompileSchema(xmlDocPtr schemaDocument, const CUniString& schemaFile,
-                                    const CUniString& nameSpace)
+// A compiled schema refers to the nodes of its document, which therefore lives as long.
+void CMsXmlValidator::CompileSchema(xmlDocPtr schemaDocument, const CUniString& schemaFile)
 {
-    CXmlLibrary::CSchemaFolderScope scope(QFileInfo(schemaFile).absolutePath());
+    m_SchemaFolder = QFileInfo(schemaFile).absolutePath();
+    m_IdentityConstraints = CIdentityConstraints::Read(schemaDocument);
+    if (m_IdentityConstraints) {
+        m_BareDocument = xmlCopyDoc(schemaDocument, 1);
+        if (m_BareDocument) {
+            CIdentityConstraints::RemoveFrom(m_BareDocument);
+            m_Schema = Compile(m_BareDocument);
+        }
+        if (m_Schema)
+            return;
+        if (m_BareDocument)
+            xmlFreeDoc(m_BareDocument);
+        m_BareDocument = nullptr;
+        m_IdentityConstraints.reset();
+    }
+    m_Schema = Compile(schemaDocument);
+}
+
+_xmlSchema* CMsXmlValidator::Compile(xmlDocPtr schemaDocument) const
+{
+    CXmlLibrary::CSchemaFolderScope scope(m_SchemaFolder);
     xmlSchemaParserCtxtPtr context = xmlSchemaNewDocParserCtxt(schemaDocument);
     if (!context)
-        return;
+        return nullptr;
     xmlSchemaSetParserStructuredErrors(context, IgnoreError, nullptr);
-    m_Schema = xmlSchemaParse(context);
+    xmlSchemaPtr schema = xmlSchemaParse(context);
     xmlSchemaFreeParserCtxt(context);
-    if (m_Schema && !nameSpace.isEmpty()
-        && nameSpace
-               != QString::fromUtf8(reinterpret_cast<const char*>(m_Schema->targetNamespace))) {
-        xmlSchemaFree(m_Schema);
-        m_Schema = nullptr;
+    if (schema && !m_NameSpace.isEmpty()
+        && m_NameSpace
+               != QString::fromUtf8(reinterpret_cast<const char*>(schema->targetNamespace))) {
+        xmlSchemaFree(schema);
+        return nullptr;
     }
+    return schema;
+}
+
+_xmlSchema* CMsXmlValidator::WholeSchema()
+{
+    std::call_once(m_WholeOnce, [this] { m_WholeSchema = Compile(m_SchemaDocument); });
+    return m_WholeSchema;
 }
 
 int CMsXmlValidator::validate(void* document)
@@ -166,18 +209,25 @@ int CMsXmlValidator::validate(void* document)
 
 int CMsXmlValidator::ValidateDocument(xmlDocPtr document)
 {
-    xmlSchemaValidCtxtPtr context = xmlSchemaNewValidCtxt(m_Schema);
-    if (!context) {
+    CFirstError firstError;
+    std::optional<int> result = Validate(m_Schema, document, firstError);
+    if (m_IdentityConstraints && result
+        && (*result != 0 || !m_IdentityConstraints->AreSurelyMet(document))) {
+        // The whole schema gives the verdict, and the first violation in its own order.
+        if (_xmlSchema* whole = WholeSchema()) {
+            firstError = CFirstError();
+            result = Validate(whole, document, firstError);
+        } else if (*result == 0) {
+            result = 1;
+        }
+    }
+    if (!result) {
         SetErrorMsg(CUniString("The schema validator could not be started."));
         return VALIDATOR_FAILED;
     }
-    CFirstError firstError;
-    xmlSchemaSetValidStructuredErrors(context, KeepFirstError, &firstError);
-    const int result = xmlSchemaValidateDoc(context, document);
-    xmlSchemaFreeValidCtxt(context);
-    if (result == 0)
+    if (*result == 0)
         return 0;
-    if (result > 0) {
+    if (*result > 0) {
         SetErrorMsg(firstError.seen ? firstError.text : CUniString("The document is not valid."));
         return INVALID;
     }

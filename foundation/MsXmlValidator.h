@@ -4,16 +4,21 @@
 // each enumerated simple type and the documentation text of attributes.
 //
 // The schema is compiled once at construction; imports and includes are loaded only from the
-// schema file's own folder and below. Validation may run on several threads at once.
+// schema file's own folder and below. Validation may run on several threads at once. Identity
+// constraints of the kind layout schemas declare are checked apart (CIdentityConstraints): the
+// schema is compiled without them, and whole only for a document that may break them, whose
+// verdict and messages are then those of the whole schema.
 // A validator whose schema could not be loaded lets every document through unvalidated
 // (validate answers 0, HasSchema false).
 
+#include "foundation/IdentityConstraints.h"
 #include "foundation/Validator.h"
 #include "platform/CriticalSection.h"
 
 #include <libxml/tree.h>
 
 #include <map>
+#include <memory>
 #include <mutex>
 
 struct _xmlSchema;
@@ -64,8 +69,11 @@ public:
 private:
     using CAttributeMap = std::map<CUniString, CUniString>;
 
-    void CompileSchema(xmlDocPtr schemaDocument, const CUniString& schemaFile,
-                       const CUniString& nameSpace);
+    void CompileSchema(xmlDocPtr schemaDocument, const CUniString& schemaFile);
+    // The schema of schemaDocument with the target namespace asked for, or null.
+    _xmlSchema* Compile(xmlDocPtr schemaDocument) const;
+    // The schema with its identity constraints, compiled at the first call.
+    _xmlSchema* WholeSchema();
     void FillTypeMap(xmlDocPtr schemaDocument);
     void ParseComplexType(CMsXmlNode* element, CAttributeMap& attributes,
                           const CUniString& typeName,
@@ -81,7 +89,14 @@ private:
     int ValidateDocument(xmlDocPtr document);
 
     xmlDocPtr m_SchemaDocument = nullptr;
+    // The schema documents are validated against: the whole one, or without the identity
+    // constraints when m_IdentityConstraints holds them (its document then m_BareDocument).
     _xmlSchema* m_Schema = nullptr;
+    std::unique_ptr<CIdentityConstraints> m_IdentityConstraints;
+    xmlDocPtr m_BareDocument = nullptr;
+    CUniString m_SchemaFolder;
+    std::once_flag m_WholeOnce;
+    _xmlSchema* m_WholeSchema = nullptr;
     CUniString m_NameSpace;
     std::map<CUniString, CAttributeMap> m_AttributeTypes;
     std::map<CUniString, std::map<int, CUniString>> m_ValuesByIndex;
