@@ -4,6 +4,7 @@
 #include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Glyph.h"
+#include "layout/Layer.h"
 #include "layout/LayoutRegion.h"
 #include "layout/Region.h"
 #include "layout/RegionIterator.h"
@@ -129,6 +130,7 @@ void CDocLayoutValidator::ForgetLevels()
     m_Facts = {};
     m_Texts = {};
     m_TreePlaces.clear();
+    m_LayersByRegionId.reset();
 }
 
 CValidationMessageTree CDocLayoutValidator::Validate()
@@ -402,6 +404,40 @@ CDocLayoutValidator::NamedWithAncestors(const std::function<bool(const CUniStrin
         result[i] = (places[i].parent != NO_PARENT && result[places[i].parent])
                     || named(regions[i]->GetId());
     return result;
+}
+
+QHash<QString, CRegion*> CDocLayoutValidator::RegionsById() const
+{
+    const std::vector<CRegion*>& regions = CollectLevel(CRegion::TYPE_LAYOUT_REGION);
+    const std::vector<CTreePlace>& places = TreePlaces();
+    QHash<QString, CRegion*> byId;
+    byId.reserve(qsizetype(regions.size()));
+    // The page's own regions win over nested ones of the same id, and the first over later ones.
+    for (const bool nested : {false, true}) {
+        for (std::size_t i = 0; i < regions.size(); ++i) {
+            if ((places[i].parent != NO_PARENT) == nested && !byId.contains(regions[i]->GetId()))
+                byId.insert(regions[i]->GetId(), regions[i]);
+        }
+    }
+    return byId;
+}
+
+const QHash<QString, const CLayer*>& CDocLayoutValidator::LayersByRegionId() const
+{
+    if (!m_LayersByRegionId) {
+        m_LayersByRegionId.emplace();
+        if (const CLayerCollection* layers = m_Layout->GetLayers()) {
+            for (int l = 0; l < layers->GetSize(); ++l) {
+                const CLayer* layer = layers->GetLayer(l);
+                for (int r = 0; r < layer->GetRegionRefCount(); ++r) {
+                    const CUniString id = layer->GetRegionRef(r);
+                    if (!m_LayersByRegionId->contains(id))
+                        m_LayersByRegionId->insert(id, layer);
+                }
+            }
+        }
+    }
+    return *m_LayersByRegionId;
 }
 
 const std::vector<CDocLayoutValidator::CObjectFacts>& CDocLayoutValidator::Facts(int level) const

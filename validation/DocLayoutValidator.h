@@ -18,6 +18,9 @@
 #include "validation/TextStore.h"
 #include "validation/ValidationMessage.h"
 
+#include <QHash>
+#include <QString>
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -29,6 +32,7 @@ namespace Ostrel {
 class CConnectedComponent;
 class CConnectedComponents;
 class CDocumentLayout;
+class CLayer;
 class COpenCvBiLevelImage;
 class CRegion;
 class CRegionPointList;
@@ -154,6 +158,13 @@ private:
     // region it is nested in. A table's cells belong where the table belongs (its layer, its
     // place in the reading order) unless they are named themselves.
     std::vector<bool> NamedWithAncestors(const std::function<bool(const CUniString&)>& named) const;
+    // The layout region of each id as CDocumentLayout::FindRegionOrNested finds it: the first of
+    // the page's own regions with that id, else the first region nested in one. One walk instead
+    // of a search of the page per reference.
+    QHash<QString, CRegion*> RegionsById() const;
+    // The layer that names each region id, the first one in the collection's order; built once
+    // per run.
+    const QHash<QString, const CLayer*>& LayersByRegionId() const;
     // The levels (1 to 4) whose bit is set in the level filter.
     std::vector<int> FilteredLevels() const;
     // What the rules ask of every object, read in one walk so that each rule reads an array in
@@ -200,9 +211,9 @@ private:
 
     // Reading-order, layer and structure rules (ValidatorStructureRules.cpp).
     void CheckIfOnlyCorrectTextRegionsInReadingOrderGroup(const CGroups& groups);
-    void CheckIfOnlyCorrectTextRegionsInReadingOrderGroup(CReadingOrderGroup* group,
-                                                          CValidationMessage* orderedMessage,
-                                                          CValidationMessage* unorderedMessage);
+    void CheckIfOnlyCorrectTextRegionsInReadingOrderGroup(
+        CReadingOrderGroup* group, const QHash<QString, CRegion*>& regionsById,
+        CValidationMessage* orderedMessage, CValidationMessage* unorderedMessage);
     void CheckIfReadingOrderDefined(const CGroups& groups);
     void CheckIfGtsIdDefined(const CGroups& groups);
     void CheckIfReadingOrderComplete(const CGroups& groups);
@@ -294,6 +305,8 @@ private:
     mutable std::array<std::optional<std::vector<CObjectFacts>>, 4> m_Facts;
     // Their Unicode texts, as UnicodeTexts found them.
     mutable std::array<std::optional<CTextStore>, 4> m_Texts;
+    // As LayersByRegionId found them.
+    mutable std::optional<QHash<QString, const CLayer*>> m_LayersByRegionId;
 };
 
 } // namespace Ostrel

@@ -136,11 +136,12 @@ void CDocLayoutValidator::CheckForRegionOverlaps(const CGroups& groups, bool cal
             const std::vector<CTreePlace>* places =
                 level == CRegion::TYPE_LAYOUT_REGION ? &TreePlaces() : nullptr;
             std::vector<const CLayer*> objectLayers;
-            if (layers->GetSize() > 0) {
+            if (layers->GetSize() > 0 && places != nullptr) {
+                const QHash<QString, const CLayer*>& layerOf = LayersByRegionId();
                 objectLayers.reserve(objects.size());
                 for (std::size_t i = 0; i < objects.size(); ++i) {
-                    const CLayer* layer = layers->GetLayerOfRegionRef(objects[i]->GetId());
-                    if (layer == nullptr && places != nullptr && (*places)[i].parent != NO_PARENT)
+                    const CLayer* layer = layerOf.value(objects[i]->GetId());
+                    if (layer == nullptr && (*places)[i].parent != NO_PARENT)
                         layer = objectLayers[(*places)[i].parent];
                     objectLayers.push_back(layer);
                 }

@@ -11,6 +11,8 @@
 #include "layout/RegionIterator.h"
 #include "layout/TextRegionInfo.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <memory>
 
@@ -31,6 +33,18 @@ bool HasElements(const CReadingOrder* readingOrder)
            && readingOrder->GetRoot()->GetSize() > 0;
 }
 
+// Adds the ids of the regions that group references, at any depth, to ids.
+void CollectRegionRefs(const CReadingOrderGroup* group, QSet<QString>& ids)
+{
+    for (int i = 0; i < group->GetSize(); ++i) {
+        const CReadingOrderElement* element = group->GetElement(i);
+        if (element->GetType() == CReadingOrderElement::TYPE_GROUP)
+            CollectRegionRefs(static_cast<const CReadingOrderGroup*>(element), ids);
+        else
+            ids.insert(element->GetId());
+    }
+}
+
 } // namespace
 
 void CDocLayoutValidator::CheckIfOnlyCorrectTextRegionsInReadingOrderGroup(const CGroups& groups)
@@ -46,15 +60,15 @@ void CDocLayoutValidator::CheckIfOnlyCorrectTextRegionsInReadingOrderGroup(const
         "the reading order.",
         VALIDATE_TYPE_OF_REGIONS_IN_READING_ORDER);
     if (m_Layout->GetReadingOrder() != nullptr)
-        CheckIfOnlyCorrectTextRegionsInReadingOrderGroup(m_Layout->GetReadingOrder()->GetRoot(),
-                                                         ordered.get(), unordered.get());
+        CheckIfOnlyCorrectTextRegionsInReadingOrderGroup(
+            m_Layout->GetReadingOrder()->GetRoot(), RegionsById(), ordered.get(), unordered.get());
     AddIfNotEmpty(std::move(ordered), groups.warnings);
     AddIfNotEmpty(std::move(unordered), groups.notes);
 }
 
 void CDocLayoutValidator::CheckIfOnlyCorrectTextRegionsInReadingOrderGroup(
-    CReadingOrderGroup* group, CValidationMessage* orderedMessage,
-    CValidationMessage* unorderedMessage)
+    CReadingOrderGroup* group, const QHash<QString, CRegion*>& regionsById,
+    CValidationMessage* orderedMessage, CValidationMessage* unorderedMessage)
 {
     if (!IsLevelInFilter(CRegion::TYPE_LAYOUT_REGION) || group == nullptr)
         return;
@@ -62,11 +76,11 @@ void CDocLayoutValidator::CheckIfOnlyCorrectTextRegionsInReadingOrderGroup(
         CReadingOrderElement* element = group->GetElement(i);
         if (element->GetType() == CReadingOrderElement::TYPE_GROUP) {
             CheckIfOnlyCorrectTextRegionsInReadingOrderGroup(
-                static_cast<CReadingOrderGroup*>(element), orderedMessage, unorderedMessage);
+                static_cast<CReadingOrderGroup*>(element), regionsById, orderedMessage,
+                unorderedMessage);
             continue;
         }
-        auto* region = static_cast<CLayoutRegion*>(
-            m_Layout->FindRegionOrNested(CRegion::TYPE_LAYOUT_REGION, element->GetId()));
+        auto* region = static_cast<CLayoutRegion*>(regionsById.value(element->GetId()));
         if (region == nullptr)
             continue;
         CUniString caption;
@@ -117,8 +131,10 @@ void CDocLayoutValidator::CheckIfReadingOrderComplete(const CGroups& groups)
         "Not in reading order", "Some text regions are missing in the reading order.",
         VALIDATE_READING_ORDER_COMPLETE);
     const std::vector<CRegion*>& regions = CollectLevel(CRegion::TYPE_LAYOUT_REGION);
-    const std::vector<bool> inOrder = NamedWithAncestors(
-        [readingOrder](const CUniString& id) { return readingOrder->ContainsRegionRef(id); });
+    QSet<QString> referenced;
+    CollectRegionRefs(readingOrder->GetRoot(), referenced);
+    const std::vector<bool> inOrder =
+        NamedWithAncestors([&referenced](const CUniString& id) { return referenced.contains(id); });
     for (std::size_t i = 0; i < regions.size(); ++i) {
         CRegion* region = regions[i];
         if (!region->IsTemporary() && TextRegionInfoOf(region) != nullptr
@@ -165,8 +181,9 @@ void CDocLayoutValidator::CheckLayers(const CGroups& groups)
         "are assumed to be in the default layer (lowest level).",
         VALIDATE_LAYERS);
     const std::vector<CRegion*>& regions = CollectLevel(CRegion::TYPE_LAYOUT_REGION);
-    const std::vector<bool> inLayer = NamedWithAncestors(
-        [layers](const CUniString& id) { return layers->ContainsRegionRef(id); });
+    const QHash<QString, const CLayer*>& layerOf = LayersByRegionId();
+    const std::vector<bool> inLayer =
+        NamedWithAncestors([&layerOf](const CUniString& id) { return layerOf.contains(id); });
     for (std::size_t i = 0; i < regions.size(); ++i) {
         if (!regions[i]->IsTemporary() && !inLayer[i])
             AddObjectEntry(message.get(), regions[i], LevelCaption(regions[i]));

@@ -176,3 +176,19 @@ TEST(OddPagesTest, OverlapAreaOfOutlinesThatReachTheEndsOfTheIntRange)
               "    Region a overlaps Region b -> a\n    Region b overlaps Region a -> b\n"
               "    Region c overlaps Region d -> c\n    Region d overlaps Region c -> d\n");
 }
+
+TEST(OddPagesTest, ARegionThatSeveralLayersNameIsInTheFirstOfThem)
+{
+    // x is named twice by la and once by lb; it overlaps y (lb) and z (la).
+    auto layout = ReadPage(Page("<Layers><Layer id=\"la\" zIndex=\"1\"><RegionRef regionRef=\"x\"/>"
+                                "<RegionRef regionRef=\"x\"/><RegionRef regionRef=\"z\"/></Layer>"
+                                "<Layer id=\"lb\" zIndex=\"2\"><RegionRef regionRef=\"y\"/>"
+                                "<RegionRef regionRef=\"x\"/></Layer></Layers>"
+                                "<TextRegion id=\"x\">"
+                                + Box(0, 0, 100, 100) + "</TextRegion><TextRegion id=\"y\">"
+                                + Box(50, 0, 150, 100) + "</TextRegion><TextRegion id=\"z\">"
+                                + Box(0, 50, 100, 150) + "</TextRegion>"));
+    EXPECT_EQ(Findings(layout.get(), V::VALIDATE_REGIONS_DONT_OVERLAP | V::VALIDATE_LAYERS),
+              "Warnings\n  Overlapping regions | Some regions overlap each other\n"
+              "    Region x overlaps Region z -> x\n    Region z overlaps Region x -> z\n");
+}
