@@ -8,9 +8,11 @@
 #include <QByteArray>
 #include <QFile>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace Ostrel {
 
@@ -127,24 +129,46 @@ void CRegionPointList::ConvertToIsothetic(bool removeLoops)
 
 bool CRegionPointList::HasIntersectingLines() const
 {
+    struct Edge
+    {
+        const CRegionPoint* from;
+        const CRegionPoint* to;
+        int left;
+        int right;
+    };
+    std::vector<Edge> edges;
+    edges.reserve(std::size_t(GetNoPoints()));
     for (const CRegionPoint* p = GetHeadPoint(); p != nullptr; p = p->GetNextPoint()) {
         const CRegionPoint* p2 = p->GetNextPoint(true);
         if (p2 == p)
             return false;
-        for (const CRegionPoint* q = GetHeadPoint(); q != nullptr; q = q->GetNextPoint()) {
-            const CRegionPoint* q2 = q->GetNextPoint(true);
-            if (q2 == q || q == p || q2 == p || q == p2)
-                continue;
-            if (!CExtraMath::DoLineSegmentsIntersect(p->x, p->y, p2->x, p2->y, q->x, q->y, q2->x,
-                                                     q2->y, 0.0))
-                continue;
-            // Edges that only touch, or cross within a pixel of an end, do not count.
-            if (CExtraMath::DistancePointLine(p->x, p->y, q->x, q->y, q2->x, q2->y) > 1.0
-                && CExtraMath::DistancePointLine(p2->x, p2->y, q->x, q->y, q2->x, q2->y) > 1.0
-                && CExtraMath::DistancePointLine(q->x, q->y, p->x, p->y, p2->x, p2->y) > 1.0
-                && CExtraMath::DistancePointLine(q2->x, q2->y, p->x, p->y, p2->x, p2->y) > 1.0) {
+        edges.push_back({p, p2, std::min(p->x, p2->x), std::max(p->x, p2->x)});
+    }
+    // Edge e crosses edge f: neighbours do not count, nor edges that only touch or cross within
+    // a pixel of an end.
+    const auto crosses = [](const Edge& e, const Edge& f) {
+        const CRegionPoint* p = e.from;
+        const CRegionPoint* p2 = e.to;
+        const CRegionPoint* q = f.from;
+        const CRegionPoint* q2 = f.to;
+        if (q == p || q2 == p || q == p2)
+            return false;
+        return CExtraMath::DoLineSegmentsIntersect(p->x, p->y, p2->x, p2->y, q->x, q->y, q2->x,
+                                                   q2->y, 0.0)
+               && CExtraMath::DistancePointLine(p->x, p->y, q->x, q->y, q2->x, q2->y) > 1.0
+               && CExtraMath::DistancePointLine(p2->x, p2->y, q->x, q->y, q2->x, q2->y) > 1.0
+               && CExtraMath::DistancePointLine(q->x, q->y, p->x, p->y, p2->x, p2->y) > 1.0
+               && CExtraMath::DistancePointLine(q2->x, q2->y, p->x, p->y, p2->x, p2->y) > 1.0;
+    };
+    // Edges whose x ranges do not meet cannot cross: taken by their left ends, each edge is
+    // tested only against those that begin before it ends, which keeps long traced outlines from
+    // taking time in the square of their points.
+    std::sort(edges.begin(), edges.end(),
+              [](const Edge& a, const Edge& b) { return a.left < b.left; });
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        for (std::size_t j = i + 1; j < edges.size() && edges[j].left <= edges[i].right; ++j) {
+            if (crosses(edges[i], edges[j]))
                 return true;
-            }
         }
     }
     return false;

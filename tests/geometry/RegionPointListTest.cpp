@@ -1,5 +1,6 @@
 #include "geometry/RegionPointList.h"
 
+#include "foundation/ExtraMath.h"
 #include "support/PointLists.h"
 #include "support/TempFolder.h"
 
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -123,6 +125,50 @@ TEST(RegionPointListTest, IntersectingLines)
         Fill(outline, c.points);
         EXPECT_EQ(outline.HasIntersectingLines(), c.crossing) << ::testing::PrintToString(c.points);
     }
+}
+
+TEST(RegionPointListTest, IntersectingLinesAgreeWithTheTestOfEveryPairOfEdges)
+{
+    // Every ordered pair of edges, as the rule reads.
+    const auto plain = [](const Points& points) {
+        const std::size_t n = points.size();
+        for (std::size_t i = 0; n > 1 && i < n; ++i) {
+            const auto [px, py] = points[i];
+            const auto [p2x, p2y] = points[(i + 1) % n];
+            for (std::size_t j = 0; j < n; ++j) {
+                if (j == i || (j + 1) % n == i || j == (i + 1) % n)
+                    continue;
+                const auto [qx, qy] = points[j];
+                const auto [q2x, q2y] = points[(j + 1) % n];
+                if (CExtraMath::DoLineSegmentsIntersect(px, py, p2x, p2y, qx, qy, q2x, q2y, 0.0)
+                    && CExtraMath::DistancePointLine(px, py, qx, qy, q2x, q2y) > 1.0
+                    && CExtraMath::DistancePointLine(p2x, p2y, qx, qy, q2x, q2y) > 1.0
+                    && CExtraMath::DistancePointLine(qx, qy, px, py, p2x, p2y) > 1.0
+                    && CExtraMath::DistancePointLine(q2x, q2y, px, py, p2x, p2y) > 1.0)
+                    return true;
+            }
+        }
+        return false;
+    };
+    // Small grids give many crossings, touches and repeated points; narrow ones many edges
+    // whose x ranges only just meet.
+    std::mt19937 random(41);
+    int crossing = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::uniform_int_distribution<int> length(2, round % 3 == 0 ? 40 : 8);
+        std::uniform_int_distribution<int> x(-3, round % 2 == 0 ? 3 : 30);
+        std::uniform_int_distribution<int> y(-3, 12);
+        Points points;
+        for (int n = length(random); n > 0; --n)
+            points.emplace_back(x(random), y(random));
+        CRegionPointList outline;
+        Fill(outline, points);
+        const bool expected = plain(points);
+        crossing += expected ? 1 : 0;
+        ASSERT_EQ(outline.HasIntersectingLines(), expected) << ::testing::PrintToString(points);
+    }
+    EXPECT_GT(crossing, 300);
+    EXPECT_LT(crossing, 2700);
 }
 
 TEST(RegionPointListTest, RemoveLoopsOfFigureEight)
