@@ -1,6 +1,6 @@
 // The validation window beside the user's work in the main window: picking a finding while an
-// edit is pending in the image edit or the text window, and findings whose objects a layout run
-// replaces on its worker thread.
+// edit is pending in the image edit or the text window, findings whose objects a layout run
+// replaces on its worker thread, and findings of a table's cells, which the view does not show.
 
 #include "DocumentFixture.h"
 #include "support/Screens.h"
@@ -196,6 +196,38 @@ TEST_F(ValidationSession, FindingsOfObjectsARunReplacesLeadNowhereUntilTheNextVa
     EXPECT_EQ(&view->GetDisplayMode(), &CDisplayMode::GLYPHS);
     EXPECT_EQ(Selected(), std::vector<CRegion*>{Object(CRegion::TYPE_GLYPH, "g2")});
     TestSupport::SaveGrab(window, QStringLiteral("ValidationSession_AfterRun"));
+}
+
+// The view shows a table, not its cells: a finding of a cell or of a cell's line leads to the
+// table, while the finding of a line of the page's own region still leads to that line.
+TEST_F(ValidationSession, AFindingOfATablesCellLeadsToTheTable)
+{
+    const QString body = QStringLiteral("<TableRegion id=\"t1\">") + Box(10, 10, 380, 280)
+                         + QStringLiteral("<TextRegion id=\"c1\">") + Box(20, 20, 200, 270)
+                         + QStringLiteral("<TextLine id=\"l1\">") + Box(30, 30, 250, 60)
+                         + QStringLiteral("</TextLine></TextRegion><TextRegion id=\"c2\">")
+                         + Box(190, 20, 370, 270)
+                         + QStringLiteral("</TextRegion></TableRegion><TextRegion id=\"r2\">")
+                         + Box(400, 10, 580, 280) + QStringLiteral("<TextLine id=\"l2\">")
+                         + Box(410, 20, 590, 50) + QStringLiteral("</TextLine></TextRegion>");
+    CDocumentView* view = OpenPage(QStringLiteral("table"), 600, 300, body);
+    ASSERT_NE(view, nullptr);
+    CValidationWindow* window = Validate();
+    ASSERT_NE(window, nullptr);
+    CRegion* table = Object(CRegion::TYPE_LAYOUT_REGION, "t1");
+    for (const char* caption :
+         {"Region c1 overlaps Region c2", "Text line l1 not within Region c1"}) {
+        SCOPED_TRACE(caption);
+        QTreeWidgetItem* finding = Finding(window, QString::fromLatin1(caption));
+        ASSERT_NE(finding, nullptr);
+        view->SetDisplayMode(CDisplayMode::GLYPHS);
+        Pick(window, finding);
+        EXPECT_EQ(&view->GetDisplayMode(), &CDisplayMode::REGIONS);
+        EXPECT_EQ(Selected(), std::vector<CRegion*>{table});
+    }
+    Pick(window, Finding(window, QStringLiteral("Text line l2 not within Region r2")));
+    EXPECT_EQ(&view->GetDisplayMode(), &CDisplayMode::TEXTLINES);
+    EXPECT_EQ(Selected(), std::vector<CRegion*>{Object(CRegion::TYPE_TEXT_LINE, "l2")});
 }
 
 } // namespace
