@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace Ostrel {
 
@@ -34,6 +35,27 @@ QRect BoxOf(const CRegionPointList* outline)
                  QPoint(outline->GetBBX2(), outline->GetBBY2()));
 }
 
+// An edge of an outline (the last point joins the first) with its bounding box.
+struct COutlineEdge
+{
+    const CRegionPoint* from;
+    const CRegionPoint* to;
+    int left;
+    int top;
+    int right;
+    int bottom;
+    bool ofA;
+};
+
+void AppendEdges(const CRegionPointList& outline, bool ofA, std::vector<COutlineEdge>& edges)
+{
+    for (const CRegionPoint* p = outline.GetHeadPoint(); p != nullptr; p = p->GetNextPoint()) {
+        const CRegionPoint* end = p->GetNextPoint(true);
+        edges.push_back({p, end, std::min(p->x, end->x), std::min(p->y, end->y),
+                         std::max(p->x, end->x), std::max(p->y, end->y), ofA});
+    }
+}
+
 // A point of a lies inside b or on its outline, or an edge of a crosses or touches an edge of b
 // (the last point joins the first).
 bool OutlinesOverlap(const CRegionPointList& a, const CRegionPointList& b)
@@ -42,12 +64,25 @@ bool OutlinesOverlap(const CRegionPointList& a, const CRegionPointList& b)
         if (b.IsPointInside(p->x, p->y, true))
             return true;
     }
-    for (const CRegionPoint* p = a.GetHeadPoint(); p != nullptr; p = p->GetNextPoint()) {
-        const CRegionPoint* pEnd = p->GetNextPoint(true);
-        for (const CRegionPoint* q = b.GetHeadPoint(); q != nullptr; q = q->GetNextPoint()) {
-            const CRegionPoint* qEnd = q->GetNextPoint(true);
-            if (CExtraMath::DoLineSegmentsIntersect(p->x, p->y, pEnd->x, pEnd->y, q->x, q->y,
-                                                    qEnd->x, qEnd->y, 0.0))
+    // Edges that meet share a point, so their boxes meet: taken by their left ends, each edge is
+    // tested only against the edges of the other outline that begin before it ends and that it
+    // meets in y, which keeps neighbours with long traced outlines from taking time in the
+    // product of their points.
+    std::vector<COutlineEdge> edges;
+    edges.reserve(std::size_t(a.GetNoPoints()) + std::size_t(b.GetNoPoints()));
+    AppendEdges(a, true, edges);
+    AppendEdges(b, false, edges);
+    std::sort(edges.begin(), edges.end(),
+              [](const COutlineEdge& e, const COutlineEdge& f) { return e.left < f.left; });
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        for (std::size_t j = i + 1; j < edges.size() && edges[j].left <= edges[i].right; ++j) {
+            if (edges[i].ofA == edges[j].ofA || edges[j].top > edges[i].bottom
+                || edges[j].bottom < edges[i].top)
+                continue;
+            const COutlineEdge& p = edges[i].ofA ? edges[i] : edges[j];
+            const COutlineEdge& q = edges[i].ofA ? edges[j] : edges[i];
+            if (CExtraMath::DoLineSegmentsIntersect(p.from->x, p.from->y, p.to->x, p.to->y,
+                                                    q.from->x, q.from->y, q.to->x, q.to->y, 0.0))
                 return true;
         }
     }

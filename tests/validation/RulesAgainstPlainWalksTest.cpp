@@ -6,11 +6,13 @@
 
 #include "ValidationTestSupport.h"
 
+#include "foundation/ExtraMath.h"
 #include "layout/PageBuilderSupport.h"
 
 #include <QPoint>
 
 #include <algorithm>
+#include <random>
 #include <vector>
 
 using namespace Ostrel;
@@ -348,4 +350,67 @@ TEST(RulesAgainstPlainWalksTest, EveryLevelIsWalkedInLayoutOrderAcrossEmptyConta
         Validate(&layout, V::VALIDATE_GHOST_REGIONS | V::VALIDATE_MISSING_ELEMENTS);
     EXPECT_EQ(Entries(result.get(), V::VALIDATE_GHOST_REGIONS), ghosts);
     EXPECT_EQ(Entries(result.get(), V::VALIDATE_MISSING_ELEMENTS), childless);
+}
+
+TEST(RulesAgainstPlainWalksTest, OverlapsAreWhatTheTestOfEveryPointAndEveryPairOfEdgesFinds)
+{
+    // Random outlines on a small grid, so that they share points, touch, cross and lie inside
+    // one another; some are single points or repeat their points.
+    const auto overlaps = [](const CRegionPointList& a, const CRegionPointList& b) {
+        for (const CRegionPoint* p = a.GetHeadPoint(); p != nullptr; p = p->GetNextPoint())
+            if (b.IsPointInside(p->x, p->y, true))
+                return true;
+        for (const CRegionPoint* p = a.GetHeadPoint(); p != nullptr; p = p->GetNextPoint()) {
+            const CRegionPoint* p2 = p->GetNextPoint(true);
+            for (const CRegionPoint* q = b.GetHeadPoint(); q != nullptr; q = q->GetNextPoint()) {
+                const CRegionPoint* q2 = q->GetNextPoint(true);
+                if (CExtraMath::DoLineSegmentsIntersect(p->x, p->y, p2->x, p2->y, q->x, q->y, q2->x,
+                                                        q2->y, 0.0))
+                    return true;
+            }
+        }
+        return false;
+    };
+    std::mt19937 random(53);
+    std::uniform_int_distribution<int> length(1, 9);
+    std::uniform_int_distribution<int> coordinate(0, 24);
+    CDocumentLayout layout;
+    layout.SetWidth(100);
+    layout.SetHeight(100);
+    // Besides, a box and triangles whose tips touch its edges from outside, from every side:
+    // only the edge test can find those.
+    const std::vector<std::vector<QPoint>> touching = {{{40, 40}, {60, 40}, {60, 50}, {40, 50}},
+                                                       {{50, 50}, {55, 55}, {45, 55}},
+                                                       {{50, 40}, {45, 35}, {55, 35}},
+                                                       {{60, 45}, {65, 40}, {65, 50}},
+                                                       {{40, 45}, {35, 50}, {35, 40}}};
+    for (int r = 0; r < 80 + int(touching.size()); ++r) {
+        CLayoutRegion* region = AddRegion(&layout, ("r" + std::to_string(r)).c_str(), 0, 0, 1, 1);
+        auto* outline = new CRegionPointList();
+        if (r >= 80) {
+            for (const QPoint& point : touching[std::size_t(r - 80)])
+                outline->AddPoint(point.x(), point.y());
+        }
+        for (int n = r < 80 ? length(random) : 0; n > 0; --n)
+            outline->AddPoint(coordinate(random), coordinate(random));
+        region->SetCoords(outline);
+    }
+    std::vector<std::string> expected;
+    for (int a = 0; a < layout.GetRegionCount(); ++a) {
+        for (int b = 0; b < layout.GetRegionCount(); ++b) {
+            if (a != b
+                && overlaps(*layout.GetRegion(a)->GetCoords(), *layout.GetRegion(b)->GetCoords()))
+                expected.push_back("Region " + Name(layout.GetRegion(a)) + " overlaps Region "
+                                   + Name(layout.GetRegion(b)));
+        }
+    }
+    ASSERT_GT(expected.size(), 1000u);
+    ASSERT_LT(expected.size(), 80u * 79u - 1000u);
+    const CValidationMessageTree result = Validate(&layout, V::VALIDATE_REGIONS_DONT_OVERLAP);
+    ASSERT_EQ(result->GetChildCount(), 1);
+    const CValidationMessage* message = result->GetChild(0)->GetChild(0);
+    std::vector<std::string> found;
+    for (int e = 0; e < message->GetChildCount(); ++e)
+        found.push_back(message->GetChild(e)->GetCaption().toStdString());
+    EXPECT_EQ(found, expected);
 }
