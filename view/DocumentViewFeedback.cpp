@@ -61,7 +61,7 @@ void CDocumentView::OnMessageTick()
 void CDocumentView::ShowProgress(bool show)
 {
     if (m_ParameterBar)
-        m_ParameterBar->UpdateRunButton();
+        m_ParameterBar->UpdateEnabling();
     if (!show) {
         if (m_ProgressBar) {
             delete m_ProgressBar;

@@ -126,8 +126,8 @@ bool CParameterDlgBar::CreateControls(CAlgorithm* algorithm)
         m_RunButton->setGeometry((WIDTH - RUN_WIDTH) / 2, top, RUN_WIDTH, CONTROL_HEIGHT);
         m_RunButton->show();
         connect(m_RunButton, &QPushButton::clicked, this, &CParameterDlgBar::OnRun);
-        UpdateRunButton();
     }
+    UpdateEnabling();
     update();
     return true;
 }
@@ -204,10 +204,18 @@ void CParameterDlgBar::InitSizes()
     setFixedSize(CalcFixedLayout());
 }
 
-void CParameterDlgBar::UpdateRunButton()
+void CParameterDlgBar::UpdateEnabling()
 {
+    // The worker reads the parameters during the run, and the take-over reads some of them
+    // again afterwards (the noise filter's "Select only" decides whether the changed image is
+    // taken over with an undo step): until the run has been taken over they stay as they were.
+    const bool ownRun = m_Algorithm
+                        && (m_Algorithm->IsRunning()
+                            || (m_Document && m_Document->GetRunningAlgorithm() == m_Algorithm));
+    for (QWidget* value : m_Values)
+        value->setEnabled(!ownRun);
     if (m_RunButton)
-        m_RunButton->setEnabled(m_Algorithm && !m_Algorithm->IsRunning()
+        m_RunButton->setEnabled(m_Algorithm && !ownRun
                                 && !(m_Document && m_Document->IsAlgorithmRunning()));
 }
 
@@ -226,7 +234,7 @@ void CParameterDlgBar::OnRun()
              || dynamic_cast<CDrawingTool*>(m_Algorithm))
         pending = history->CreateModifyBinaryImageOperation();
     m_Document->RunAlgorithm(pending, m_Algorithm);
-    UpdateRunButton();
+    UpdateEnabling();
 }
 
 bool CParameterDlgBar::event(QEvent* event)

@@ -42,8 +42,9 @@ public:
     int GetToolMode() const { return m_ToolMode; }
     // 280 wide, 60 + 35 per row high, 40 less without the run button.
     QSize CalcFixedLayout() const;
-    // The run button is enabled while the bar has an algorithm that is not running.
-    void UpdateRunButton();
+    // The run button is enabled while the bar has an algorithm and no run of the document is
+    // going on; the value controls are disabled while the bar's own algorithm runs.
+    void UpdateEnabling();
 
 Q_SIGNALS:
     // The user hid the bar (not a hide by the view).

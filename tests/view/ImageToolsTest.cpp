@@ -23,10 +23,12 @@
 #include "view/ParameterDlgBar.h"
 #include "view/ParameterSlider.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -410,6 +412,36 @@ TEST_F(ImageToolsOnView, NoiseSelectionPicksComponentsAndRecordsNothing)
     EXPECT_EQ(view->GetSelectedComponents().size(), 1u);
     EXPECT_EQ(document->GetOperationHistory()->GetSize(), 0);
     EXPECT_FALSE(document->IsBiLevelImageModified());
+}
+
+// A click on "Select only" while the removal runs would make the finished run count as a
+// selection: the image it changed would keep neither an undo step nor the unsaved mark.
+TEST_F(ImageToolsOnView, TheBarsValuesCannotChangeWhileItsToolRuns)
+{
+    CDocumentView* view = OpenColourPage();
+    ASSERT_NE(view, nullptr);
+    CQuilloraDoc* document = view->GetDocument();
+    view->OnAlgorithmCommand(CImageTools::REMOVE_NOISE);
+    ASSERT_EQ(view->GetToolMode(), CImageTools::TOOL_PEPPER_NOISE_FILTER);
+    CParameterDlgBar* bar = view->GetParameterBar();
+    QPointer<QCheckBox> selectOnly = bar->findChild<QCheckBox*>(QStringLiteral("value_1"));
+    QPointer<CParameterSlider> threshold =
+        bar->findChild<CParameterSlider*>(QStringLiteral("value_0"));
+    ASSERT_TRUE(selectOnly && threshold);
+    const int thresholdBefore = threshold->value();
+
+    QTest::mouseClick(bar->findChild<QPushButton*>(QStringLiteral("run")), Qt::LeftButton);
+    ASSERT_TRUE(document->IsAlgorithmRunning());
+    EXPECT_FALSE(selectOnly->isEnabled());
+    EXPECT_FALSE(threshold->isEnabled());
+    QTest::mouseClick(selectOnly, Qt::LeftButton, {}, QPoint(8, selectOnly->height() / 2));
+    QTest::keyClick(threshold, Qt::Key_End);
+    EXPECT_EQ(threshold->value(), thresholdBefore);
+    ASSERT_TRUE(WaitIdle(document));
+
+    EXPECT_FALSE(document->GetBiLevelImage()->IsBlack(1, 1));
+    EXPECT_TRUE(document->IsBiLevelImageModified());
+    EXPECT_EQ(document->GetOperationHistory()->GetSize(), 1);
 }
 
 TEST_F(ImageToolsOnView, ARefusedReplacementOrAnEmptyPickRunsNothing)

@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace Ostrel;
 
 namespace {
@@ -33,12 +36,21 @@ public:
         return parameter;
     }
     bool CanRun() override { return m_CanRun; }
+    // A run started while held waits for Release.
+    void Hold() { m_Held = true; }
+    void Release() { m_Held = false; }
 
 protected:
-    void DoRun() override { SetSuccess(true); }
+    void DoRun() override
+    {
+        while (m_Held)
+            std::this_thread::yield();
+        SetSuccess(true);
+    }
 
 private:
     bool m_CanRun;
+    std::atomic<bool> m_Held = false;
 };
 
 template <class T>
@@ -179,4 +191,31 @@ TEST(ParameterBar, EachRowShowsItsDescriptionInATooltipOfAtMost300Pixels)
     }
     EXPECT_EQ(Child<QWidget>(bar, QStringLiteral("value_1"))->toolTip(),
               QStringLiteral("Only select"));
+}
+
+TEST(ParameterBar, TheValuesAndTheRunButtonWaitWhileTheAlgorithmRuns)
+{
+    ToolAlgorithm algorithm;
+    algorithm.Add(new CBoolParameter(1, "Select only", "Only select", false));
+    algorithm.Add(new CIntParameter(2, "Threshold", "Noise threshold", 8, 1, 50));
+    QWidget parent;
+    CParameterDlgBar bar(&parent);
+    ASSERT_TRUE(bar.CreateControls(&algorithm));
+    const auto enabled = [&bar](const char* name) {
+        return bar.findChild<QWidget*>(QLatin1String(name))->isEnabled();
+    };
+
+    algorithm.Hold();
+    algorithm.RunAsync();
+    bar.UpdateEnabling();
+    EXPECT_FALSE(enabled("value_0"));
+    EXPECT_FALSE(enabled("value_1"));
+    EXPECT_FALSE(enabled("run"));
+
+    algorithm.Release();
+    ASSERT_TRUE(QTest::qWaitFor([&algorithm] { return !algorithm.IsRunning(); }, 10000));
+    bar.UpdateEnabling();
+    EXPECT_TRUE(enabled("value_0"));
+    EXPECT_TRUE(enabled("value_1"));
+    EXPECT_TRUE(enabled("run"));
 }
