@@ -1050,6 +1050,10 @@ bool CPropertiesGrid::CloseForm()
 
 void CPropertiesGrid::OnOk()
 {
+    // A form that has lost its target for a while (a run owns the page) reads as unchanged:
+    // closed now, its typed values would look applied while they were not.
+    if (!IsEmpty() && !HasTarget())
+        return;
     if (HasChanges() && !ApplyEdits())
         return;
     Log(QStringLiteral("Close properties dialogue"));

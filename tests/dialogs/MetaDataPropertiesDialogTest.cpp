@@ -8,6 +8,9 @@
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
 #include "support/Screens.h"
 #include "support/TempFolder.h"
+#include "support/WaitingAlgorithm.h"
+
+#include <QTest>
 
 using namespace Ostrel;
 
@@ -189,4 +192,27 @@ TEST_F(MetaDataPropertiesDialogTest, ATextThatReadsLikeAReferenceIsShownAndKeptA
     QTest::keyClicks(box, QStringLiteral("."));
     Click(*m_Dialog, "ok");
     EXPECT_EQ(QString(Layout()->GetComments()), comments + QLatin1Char('.'));
+}
+
+// While a run owns the page nothing can be written: OK leaves the window open with what was typed
+// instead of closing it as if the values were applied.
+TEST_F(MetaDataPropertiesDialogTest, OkDuringARunKeepsTheTypedValuesForAfterIt)
+{
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    ASSERT_TRUE(m_Document.RunAlgorithmNoUndo(new TestSupport::WaitingAlgorithm(released)));
+    auto* box = Row<QPlainTextEdit>(*m_Dialog, "Comments");
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("typed during the run"));
+    Click(*m_Dialog, "ok");
+    EXPECT_TRUE(m_Dialog->isVisible());
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("typed during the run"));
+    EXPECT_NE(QString(Layout()->GetComments()), QStringLiteral("typed during the run"));
+
+    *released = true;
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_Document.IsAlgorithmRunning(); }, 10000));
+    Click(*m_Dialog, "ok");
+    EXPECT_FALSE(m_Dialog->isVisible());
+    EXPECT_EQ(QString(Layout()->GetComments()), QStringLiteral("typed during the run"));
+    EXPECT_TRUE(m_Document.IsModified());
 }
