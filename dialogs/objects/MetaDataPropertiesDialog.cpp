@@ -94,6 +94,10 @@ void CMetaDataPropertiesDialog::Init(CQuilloraDoc* document)
 {
     Log(QStringLiteral("Init metadata properties dialogue"));
     const bool documentChanged = document != m_Document;
+    // Typed values cannot be applied while a run owns their page, nor be asked about: the window
+    // stays with them and their page until the run has ended.
+    if (documentChanged && m_Document && m_Document->IsAlgorithmRunning() && IsModified())
+        return;
     if (documentChanged) {
         if (HasChanges()
             && Prompts().ShowMessage({QStringLiteral("Apply Changes"),

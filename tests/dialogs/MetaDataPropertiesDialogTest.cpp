@@ -216,3 +216,35 @@ TEST_F(MetaDataPropertiesDialogTest, OkDuringARunKeepsTheTypedValuesForAfterIt)
     EXPECT_EQ(QString(Layout()->GetComments()), QStringLiteral("typed during the run"));
     EXPECT_TRUE(m_Document.IsModified());
 }
+
+// Values typed for a page whose run is going on cannot be applied yet: another document coming to
+// the front leaves the window with them and their page, as its title says, instead of dropping
+// them without a question.
+TEST_F(MetaDataPropertiesDialogTest, TypingForARunningPageSurvivesAnotherDocumentComingToTheFront)
+{
+    auto other = std::make_unique<CQuilloraDoc>();
+    other->OnNewDocument();
+    other->SetTitle(CUniString("other.xml"));
+    auto otherView = std::make_unique<RecordingView>();
+    other->SetView(otherView.get());
+
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    ASSERT_TRUE(m_Document.RunAlgorithmNoUndo(new TestSupport::WaitingAlgorithm(released)));
+    auto* box = Row<QPlainTextEdit>(*m_Dialog, "Comments");
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("typed during the run"));
+    m_Dialog->Refresh(other.get());
+    EXPECT_TRUE(m_Host.Prompts().Asked().empty());
+    EXPECT_EQ(m_Dialog->windowTitle(), QStringLiteral("Meta Data for page.xml*"));
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("typed during the run"));
+
+    *released = true;
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_Document.IsAlgorithmRunning(); }, 10000));
+    m_Host.Prompts().ExpectMessage(PromptAnswer::Yes);
+    m_Dialog->Refresh(other.get());
+    EXPECT_EQ(QString(Layout()->GetComments()), QStringLiteral("typed during the run"));
+    EXPECT_EQ(m_Dialog->windowTitle(), QStringLiteral("Meta Data for other.xml"));
+    m_Dialog->Refresh(nullptr);
+    other->SetView(nullptr);
+}
