@@ -4,7 +4,10 @@
 // - Memory: freed memory stays in the heap for the next allocation. Otherwise a peer that
 //   allocates its output on every call gets fresh pages from the kernel each time (large blocks
 //   are mapped anew on every allocation) and pays for touching them, while our code reuses its
-//   pools; that would time the kernel, not the algorithm.
+//   pools; that would time the kernel, not the algorithm. All threads share one heap: a thread
+//   of its own takes another heap, where the memory other threads freed is not reused, so work
+//   done on worker threads (the editor loads a page on two) would get fresh pages where a peer
+//   on the calling thread reuses its own.
 // - Warm-up: each benchmark runs for a moment before it is timed, so that its memory has been
 //   touched once on both sides (with the heap reuse above, a peer's buffers made anew in the
 //   timed iterations are the ones already touched).
@@ -25,6 +28,7 @@ inline void InitializeFairRun(int& argc, char**& argv)
 {
     mallopt(M_MMAP_MAX, 0);
     mallopt(M_TRIM_THRESHOLD, INT_MAX);
+    mallopt(M_ARENA_MAX, 1);
 
     static std::vector<std::string> extra;
     static std::vector<char*> arguments;

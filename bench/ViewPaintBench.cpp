@@ -34,6 +34,8 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -168,6 +170,9 @@ void MeasureMemory()
     const int width = 7016;
     const int height = 9921;
     WritePage(folder.path(), width, height, 40, 10, 5);
+    // The heap keeps what the page's making freed; given back, the page's memory is counted as
+    // it is touched again.
+    malloc_trim(0);
     {
         std::ofstream reset("/proc/self/clear_refs");
         reset << "5";
@@ -207,6 +212,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     InitializeFairRun(argc, argv);
+    // First, while the heap holds nothing freed that the page could reuse.
+    MeasureMemory();
     QTemporaryDir folder;
     QTemporaryDir openFolder;
     g_Folder = folder.path();
@@ -245,6 +252,5 @@ int main(int argc, char** argv)
         g_View = nullptr;
         g_Editor = nullptr;
     }
-    MeasureMemory();
     return 0;
 }

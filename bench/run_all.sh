@@ -1,6 +1,6 @@
 #!/bin/bash
 # Runs every benchmark of a build with -DOSTREL_BENCH=ON, one after the other, under the fair
-# conditions of bench/README.md: freed memory kept in the heap on both sides, a warm-up, 5
+# conditions of bench/README.md: freed memory kept in one heap on both sides, a warm-up, 5
 # repetitions interleaved in random order, ratios of medians. Each benchmark's output is
 # preceded by the machine's load, and everything is also written to bench-results.txt in the
 # build folder.
@@ -15,7 +15,7 @@ if ! ls "$bin"/bench_* >/dev/null 2>&1; then
     exit 1
 fi
 # The same heap reuse the benchmarks of ours set for themselves, for every benchmark.
-export GLIBC_TUNABLES=glibc.malloc.mmap_max=0:glibc.malloc.trim_threshold=4000000000
+export GLIBC_TUNABLES=glibc.malloc.mmap_max=0:glibc.malloc.trim_threshold=4000000000:glibc.malloc.arena_max=1
 export QT_QPA_PLATFORM=offscreen
 log="$build/bench-results.txt"
 : >"$log"
