@@ -10,6 +10,7 @@
 #include "layout/RegionIterator.h"
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
 #include "ocrbridge/DebugOutput.h"
+#include "ocrbridge/DeferredTermination.h"
 #include "ocrbridge/OutputFile.h"
 #include "ocrbridge/ProgramFolder.h"
 #include "ocrbridge/ResultConversion.h"
@@ -163,6 +164,7 @@ bool CPageExporter::WriteLayout(CDocumentLayout* layout, const CUniString& outpu
     }
     CUniString path(outputPath);
     CMsXmlDocLayoutWriter writer;
+    const DeferredTermination saving;
     if (writer.WriteDocLayout(layout, path.ToC_Str(), false))
         return true;
     m_ErrorMsg = CUniString(QStringLiteral("The result was not written to %1: %2")

@@ -10,6 +10,7 @@ packages=(
   libtiff-dev
   libtesseract-dev libleptonica-dev tesseract-ocr tesseract-ocr-eng tesseract-ocr-osd
   libgtest-dev libgmock-dev libbenchmark-dev openssl
+  strace
   fonts-dejavu-core
   locales
   fonts-liberation2

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -392,6 +393,40 @@ TEST_F(CommandLineTest, AResultSaveThatFailsPartWayLeavesThePreviousResultWhole)
         files = run(folder.QPath("result.xml"));
     }
     EXPECT_EQ(files, QStringList({"result.xml"}));
+}
+
+// A request to end the program (Ctrl-C, a batch's time-out) that comes while the result is being
+// saved: the tracer sends SIGTERM as the save flushes the new file. The program ends as asked,
+// with the new result whole in place and no temporary file left beside it.
+TEST_F(CommandLineTest, ATerminationDuringTheSaveLeavesTheResultWholeAndNothingBeside)
+{
+    const QString tracer = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (tracer.isEmpty())
+        GTEST_SKIP() << "strace is not installed";
+    QProcess probe;
+    probe.start(tracer, {"-qq", "-o", "/dev/null", "true"});
+    if (!probe.waitForFinished(60000) || probe.exitCode() != 0)
+        GTEST_SKIP() << "processes may not be traced here";
+
+    TempFolder folder;
+    ASSERT_TRUE(folder.IsValid());
+    folder.Write("result.xml", "previous result");
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
+    process.setProcessEnvironment(environment);
+    process.start(tracer, {"-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync", "-e",
+                           "inject=fsync:signal=TERM:when=1",
+                           QStringLiteral(OSTREL_PROGRAM_DIR "/ocrivane"), "-inp-img", Page(),
+                           "-out-xml", folder.QPath("result.xml"), "-rec-mode", "layout"});
+    ASSERT_TRUE(process.waitForFinished(300000));
+    // The tracer ends itself by the program's signal.
+    EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(SchemaErrors(folder.QPath("result.xml")), "");
+    EXPECT_FALSE(Elements(ParseFile(folder.QPath("result.xml")).get(), "TextRegion").empty());
+    EXPECT_EQ(
+        QDir(folder.QPath("")).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+        QStringList({"result.xml"}));
 }
 
 // A result path that names one of the run's inputs, itself or through a link: the result would
