@@ -63,6 +63,24 @@ bool EngineBox(const tesseract::PageIterator* iterator, tesseract::PageIteratorL
     return true;
 }
 
+// Whether the engine reports an element that covers no pixel of the page and holds no text. The
+// engine places some picture blocks of turned text off the page and reports them with their box
+// cut down to a page edge, along with an empty line, word and glyph in each: as regions they
+// would be outlines without area, stacked on one another.
+bool IsPhantom(const tesseract::PageIterator* iterator, tesseract::PageIteratorLevel level)
+{
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    if (!iterator->BoundingBox(level, &left, &top, &right, &bottom)
+        || (right > left && bottom > top))
+        return false;
+    const auto* result = dynamic_cast<const tesseract::LTRResultIterator*>(iterator);
+    CUniString text;
+    return result == nullptr || !EngineText(result, level, text) || text.trimmed().isEmpty();
+}
+
 // Sets the text, trimmed of white space at both ends, when the engine gives one.
 template <typename Object>
 void SetTrimmedText(Object* object, const tesseract::ResultIterator* iterator,
@@ -140,7 +158,8 @@ void AddGlyph(CWord* word, const tesseract::ResultIterator* iterator)
     int top = 0;
     int right = 0;
     int bottom = 0;
-    if (!EngineBox(iterator, RIL_SYMBOL, left, top, right, bottom))
+    if (!EngineBox(iterator, RIL_SYMBOL, left, top, right, bottom)
+        || IsPhantom(iterator, RIL_SYMBOL))
         return;
     // The engine reports the glyph boxes of text it recognised turned (vertical text) in the
     // turned frame, away from the word and even off the page. Such a box says nothing of where
@@ -284,7 +303,8 @@ void ConvertBlocks(CDocumentLayout* layout, tesseract::PageIterator* iterator, b
         int bottom = 0;
         if (EngineBox(iterator, RIL_BLOCK, left, top, right, bottom)) {
             do {
-                if (skipText && IsTextBlock(iterator->BlockType()))
+                if ((skipText && IsTextBlock(iterator->BlockType()))
+                    || IsPhantom(iterator, RIL_BLOCK))
                     continue;
                 CreateRegionFromBlock(layout, iterator, RIL_BLOCK, useMasks, false);
             } while (iterator->Next(RIL_BLOCK));
@@ -372,7 +392,8 @@ CTextLine* CreateTextLine(tesseract::ResultIterator* iterator, CLayoutRegion* re
     int right = 0;
     int bottom = 0;
     CTextRegionInfo* info = TextRegionInfoOf(region);
-    if (info == nullptr || !EngineBox(iterator, RIL_TEXTLINE, left, top, right, bottom))
+    if (info == nullptr || !EngineBox(iterator, RIL_TEXTLINE, left, top, right, bottom)
+        || IsPhantom(iterator, RIL_TEXTLINE))
         return nullptr;
     CTextLine* line = info->AddTextLine();
     DebugPrint("  Created text line\n");
@@ -387,7 +408,8 @@ CWord* CreateWord(CTextLine* line, tesseract::ResultIterator* iterator)
     int top = 0;
     int right = 0;
     int bottom = 0;
-    if (line == nullptr || !EngineBox(iterator, RIL_WORD, left, top, right, bottom)) {
+    if (line == nullptr || !EngineBox(iterator, RIL_WORD, left, top, right, bottom)
+        || IsPhantom(iterator, RIL_WORD)) {
         DebugPrint("   No word creaded (no bounding box)\n");
         return nullptr;
     }

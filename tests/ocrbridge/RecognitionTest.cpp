@@ -326,4 +326,30 @@ TEST_F(RecognitionTest, OutlinesLieInsideThePageAtItsEdges)
     EXPECT_TRUE(edgeReached) << "the page's objects reach its last column or row";
 }
 
+// A narrow page of lines turned a quarter, from the editor's sample page: the engine reports
+// picture blocks there that it has placed off the page, their boxes cut down to a line on the
+// page's edge, each with an empty line, word and glyph. Every object of the result covers pixels.
+TEST_F(RecognitionTest, EveryObjectCoversPixelsOfThePage)
+{
+    const QString image = QStringLiteral(OSTREL_TEST_DATA_DIR "/ocrbridge/turned-lines.tif");
+    for (const char* mode : {"layout", "ocr-lines", "ocr-glyphs"}) {
+        SCOPED_TRACE(mode);
+        const QString result = s_Folder->QPath("turned.xml");
+        const Outcome outcome =
+            RunOcrivane({"-inp-img", image, "-out-xml", result, "-rec-mode", mode});
+        ASSERT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+        DocPtr doc = ParseFile(result);
+        std::size_t texts = 0;
+        for (xmlNode* coords : Elements(doc.get(), "Coords")) {
+            const Box box = CoordsBox(coords->parent);
+            EXPECT_TRUE(box.right > box.left && box.bottom > box.top)
+                << Attribute(coords->parent, "id").toStdString();
+            texts += TextOf(coords->parent).isEmpty() ? 0 : 1;
+        }
+        EXPECT_GT(Elements(doc.get(), "TextRegion").size(), 3u);
+        if (std::string(mode) != "layout")
+            EXPECT_GT(texts, 10u);
+    }
+}
+
 } // namespace
