@@ -4,6 +4,7 @@
 #include "imaging/ImageFileHeader.h"
 #include "imaging/ResolutionUnits.h"
 #include "imaging/TiffFile.h"
+#include "ocrbridge/PolygonCut.h"
 #include "ocrbridge/PolygonMask.h"
 
 #include <QFile>
@@ -253,19 +254,34 @@ l_uint32 WhiteValue(Pix* image)
     return (l_uint32(1) << depth) - 1;
 }
 
-} // namespace
-
-bool ClearPixelsOutsidePolygon(CRegionPointList* polygon, Pix* image, int originX, int originY)
+// Marks in outside every pixel of an image of its size, whose pixel (0, 0) lies at page
+// (originX, originY), that lies outside the polygon. False when the polygon's mask cannot be made.
+bool MarkOutside(const CRegionPointList& polygon, Pix* outside, int originX, int originY)
 {
-    if (polygon == nullptr || polygon->GetNoPoints() == 0 || image == nullptr)
-        return false;
+    const int width = pixGetWidth(outside);
+    const int height = pixGetHeight(outside);
+    // Only the image's pixels are needed: a polygon reaching far beyond the image, as a region
+    // of a damaged or shifted layout can, would take a mask too large to make. Cut one pixel
+    // beyond the image, the polygon keeps its edges on the image; the edges the cut adds lie off
+    // it.
+    const std::int64_t left = std::int64_t(originX) - 1;
+    const std::int64_t top = std::int64_t(originY) - 1;
+    const std::int64_t right = std::int64_t(originX) + width;
+    const std::int64_t bottom = std::int64_t(originY) + height;
+    CRegionPointList cut;
+    const CRegionPointList* masked = &polygon;
+    polygon.RecalculateBoundingBox();
+    if (polygon.GetBBX1() < left || polygon.GetBBY1() < top || polygon.GetBBX2() > right
+        || polygon.GetBBY2() > bottom) {
+        CutPolygonToRectangle(polygon, left, top, right, bottom, cut);
+        if (cut.GetNoPoints() == 0) {
+            pixSetAll(outside);
+            return true;
+        }
+        masked = &cut;
+    }
     PolygonMask mask;
-    if (!MakePolygonMask(*polygon, mask))
-        return false;
-    const int width = pixGetWidth(image);
-    const int height = pixGetHeight(image);
-    Pix* outside = pixCreate(width, height, 1);
-    if (outside == nullptr)
+    if (!MakePolygonMask(*masked, mask))
         return false;
     l_uint32* rows = pixGetData(outside);
     const int wordsPerLine = pixGetWpl(outside);
@@ -275,6 +291,22 @@ bool ClearPixelsOutsidePolygon(CRegionPointList* polygon, Pix* image, int origin
             if (!mask.Contains(x + originX, y + originY))
                 SET_DATA_BIT(row, x);
         }
+    }
+    return true;
+}
+
+} // namespace
+
+bool ClearPixelsOutsidePolygon(CRegionPointList* polygon, Pix* image, int originX, int originY)
+{
+    if (polygon == nullptr || polygon->GetNoPoints() == 0 || image == nullptr)
+        return false;
+    Pix* outside = pixCreate(pixGetWidth(image), pixGetHeight(image), 1);
+    if (outside == nullptr)
+        return false;
+    if (!MarkOutside(*polygon, outside, originX, originY)) {
+        pixDestroy(&outside);
+        return false;
     }
     const bool painted = pixPaintThroughMask(image, outside, 0, 0, WhiteValue(image)) == 0;
     pixDestroy(&outside);

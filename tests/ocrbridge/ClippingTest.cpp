@@ -123,6 +123,68 @@ TEST(ClippingTest, PixelsOutsideThePolygonBecomeWhite)
     EXPECT_FALSE(ClearPixelsOutsidePolygon(&empty, mapped.get(), 0, 0));
 }
 
+// A polygon that reaches far beyond the image, too far for a mask of its whole box, clears the
+// same pixels as one with the same edges on the image that ends just beyond it.
+TEST(ClippingTest, APolygonFarBeyondTheImageClearsWhatItsPartOnTheImageDoes)
+{
+    using Points = std::vector<std::pair<int, int>>;
+    constexpr int far = 1000000000;
+    struct Case
+    {
+        const char* what;
+        Points polygon;
+        // With the same edges on the image; empty: every pixel is cleared.
+        Points reference;
+    };
+    // The image's pixel (0, 0) lies at page (100, 200); it is 10 x 10 pixels.
+    const Case cases[] = {
+        {"covering the image",
+         {{-far, -far}, {far, -far}, {far, far}, {-far, far}},
+         {{99, 199}, {110, 199}, {110, 210}, {99, 210}}},
+        {"a diagonal across the image",
+         {{-far, -far}, {far + 310, -far}, {-far, far + 310}},
+         {{99, 199}, {111, 199}, {99, 211}}},
+        {"a notch into the image",
+         {{-far, -far},
+          {103, -far},
+          {103, 206},
+          {106, 206},
+          {106, -far},
+          {far, -far},
+          {far, far},
+          {-far, far}},
+         {{99, 199},
+          {103, 199},
+          {103, 206},
+          {106, 206},
+          {106, 199},
+          {110, 199},
+          {110, 210},
+          {99, 210}}},
+        {"passing beside the image", {{-far, 190}, {far, 190}, {far, 195}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto cleared = [](const Points& points) {
+            PixPtr image(pixCreate(10, 10, 8));
+            pixSetAllArbitrary(image.get(), 0);
+            CRegionPointList polygon;
+            for (const auto& [x, y] : points)
+                polygon.AddPoint(x, y);
+            if (points.empty())
+                pixSetAllArbitrary(image.get(), 255);
+            else
+                EXPECT_TRUE(ClearPixelsOutsidePolygon(&polygon, image.get(), 100, 200));
+            return image;
+        };
+        const PixPtr image = cleared(c.polygon);
+        const PixPtr reference = cleared(c.reference);
+        int same = 0;
+        EXPECT_EQ(pixEqual(image.get(), reference.get(), &same), 0);
+        EXPECT_TRUE(same);
+    }
+}
+
 TEST(ClippingTest, ThePolygonMaskMatchesTheOutlinesImageMap)
 {
     // The mask is drawn without the image library; its edge pixels must be the same as those of
