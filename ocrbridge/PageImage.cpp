@@ -254,6 +254,22 @@ l_uint32 WhiteValue(Pix* image)
     return (l_uint32(1) << depth) - 1;
 }
 
+// Gives a colour-mapped image without white whose map is full its colours as plain pixels: white
+// cannot be painted into it otherwise. False when the conversion fails.
+bool MakeRoomForWhite(Pix* image)
+{
+    PIXCMAP* colours = pixGetColormap(image);
+    l_int32 white = 0;
+    if (colours == nullptr || pixcmapGetFreeCount(colours) > 0
+        || pixcmapGetIndex(colours, 255, 255, 255, &white) == 0)
+        return true;
+    Pix* plain = pixRemoveColormap(image, REMOVE_CMAP_BASED_ON_SRC);
+    if (plain != nullptr && pixTransferAllData(image, &plain, 0, 0) == 0)
+        return true;
+    pixDestroy(&plain);
+    return false;
+}
+
 // Marks in outside every pixel of an image of its size, whose pixel (0, 0) lies at page
 // (originX, originY), that lies outside the polygon. False when the polygon's mask cannot be made.
 bool MarkOutside(const CRegionPointList& polygon, Pix* outside, int originX, int originY)
@@ -308,7 +324,8 @@ bool ClearPixelsOutsidePolygon(CRegionPointList* polygon, Pix* image, int origin
         pixDestroy(&outside);
         return false;
     }
-    const bool painted = pixPaintThroughMask(image, outside, 0, 0, WhiteValue(image)) == 0;
+    const bool painted = MakeRoomForWhite(image)
+                         && pixPaintThroughMask(image, outside, 0, 0, WhiteValue(image)) == 0;
     pixDestroy(&outside);
     return painted;
 }

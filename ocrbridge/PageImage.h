@@ -36,7 +36,8 @@ bool IntersectWithImage(ClipRectangle& rectangle, int width, int height);
 Pix* ClipImageToRectangle(const ClipRectangle& rectangle, Pix* image);
 
 // Paints every pixel of the image outside the polygon white (background), whatever the image's
-// depth or colour map; pixels on the polygon's edges stay. The image's pixel (0, 0) lies at
+// depth or colour map (a full map without white gives way to plain pixels of its colours); pixels
+// on the polygon's edges stay. The image's pixel (0, 0) lies at
 // page (originX, originY). False, with the image unchanged, when the polygon has no points or
 // its mask cannot be made.
 bool ClearPixelsOutsidePolygon(CRegionPointList* polygon, Pix* image, int originX, int originY);

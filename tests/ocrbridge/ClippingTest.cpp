@@ -95,32 +95,41 @@ TEST(ClippingTest, PixelsOutsideThePolygonBecomeWhite)
         }
     }
 
-    PixPtr mapped(pixCreate(4, 4, 8));
-    PIXCMAP* colours = pixcmapCreate(8);
-    pixcmapAddColor(colours, 0, 0, 0);
-    pixSetColormap(mapped.get(), colours);
     CRegionPointList corner;
     corner.AddPoint(0, 0);
     corner.AddPoint(1, 0);
     corner.AddPoint(1, 1);
     corner.AddPoint(0, 1);
-    ASSERT_TRUE(ClearPixelsOutsidePolygon(&corner, mapped.get(), 0, 0));
-    // The colour of a pixel of the colour-mapped image, as one number.
-    const auto colourAt = [&mapped](int x, int y) {
-        l_uint32 index = 0;
-        pixGetPixel(mapped.get(), x, y, &index);
-        l_int32 red = 0;
-        l_int32 green = 0;
-        l_int32 blue = 0;
-        pixcmapGetColor(pixGetColormap(mapped.get()), static_cast<l_int32>(index), &red, &green,
-                        &blue);
-        return (red << 16) | (green << 8) | blue;
-    };
-    EXPECT_EQ(colourAt(3, 3), 0xffffff);
-    EXPECT_EQ(colourAt(1, 1), 0);
+    // Colour-mapped images with room for white in the map and with a full map without white.
+    for (const int colourCount : {1, 256}) {
+        SCOPED_TRACE(colourCount);
+        PixPtr mapped(pixCreate(4, 4, 8));
+        PIXCMAP* colours = pixcmapCreate(8);
+        for (int i = 0; i < colourCount; ++i)
+            pixcmapAddColor(colours, i, i, 0);
+        pixSetColormap(mapped.get(), colours);
+        ASSERT_TRUE(ClearPixelsOutsidePolygon(&corner, mapped.get(), 0, 0));
+        // The colour of a pixel, as one number, through the map when the image keeps one.
+        const auto colourAt = [&mapped](int x, int y) {
+            l_uint32 value = 0;
+            pixGetPixel(mapped.get(), x, y, &value);
+            l_int32 red = 0;
+            l_int32 green = 0;
+            l_int32 blue = 0;
+            if (PIXCMAP* map = pixGetColormap(mapped.get()))
+                pixcmapGetColor(map, static_cast<l_int32>(value), &red, &green, &blue);
+            else
+                extractRGBValues(value, &red, &green, &blue);
+            return (red << 16) | (green << 8) | blue;
+        };
+        EXPECT_EQ(colourAt(3, 3), 0xffffff);
+        EXPECT_EQ(colourAt(1, 1), 0);
+        EXPECT_EQ(colourAt(1, 2), 0xffffff);
+    }
 
+    PixPtr image(pixCreate(4, 4, 8));
     CRegionPointList empty;
-    EXPECT_FALSE(ClearPixelsOutsidePolygon(&empty, mapped.get(), 0, 0));
+    EXPECT_FALSE(ClearPixelsOutsidePolygon(&empty, image.get(), 0, 0));
 }
 
 // A polygon that reaches far beyond the image, too far for a mask of its whole box, clears the
