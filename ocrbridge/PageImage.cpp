@@ -197,7 +197,8 @@ Pix* ReadPageImage(const CUniString& path, CUniString& error)
         refusal = ImageFileRefusal(narrow.toStdString());
     Pix* image = nullptr;
     if (refusal.empty()) {
-        switch (TiffReadingOf(narrow)) {
+        const TiffReading reading = TiffReadingOf(narrow);
+        switch (reading) {
         case TiffReading::OwnDecoder:
             image = ReadTiffThroughRgba(narrow);
             break;
@@ -209,6 +210,11 @@ Pix* ReadPageImage(const CUniString& path, CUniString& error)
             image = pixRead(narrow.constData());
             break;
         }
+        // The image library leaves out some sample layouts that the editor shows, such as grey
+        // with alpha in 16 bits.
+        if (image == nullptr
+            && (reading == TiffReading::ImageLibrary || reading == TiffReading::RowsAsStored))
+            image = ReadTiffThroughRgba(narrow);
     }
     if (image == nullptr)
         error =

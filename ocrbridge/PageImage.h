@@ -22,9 +22,9 @@ struct ClipRectangle
 // The page image at the path, decoded by the engine's image library only once the file's header
 // has passed the image size checks (caller frees it with pixDestroy); of a TIFF file the first
 // page, with its rows and columns as stored whatever orientation the file declares, as the
-// editor shows it; a TIFF page in tiles or with its colour planes apart, which the engine's
-// library does not decode, is decoded as the editor decodes it. Null, with the reason in error, for
-// a missing file, a format or size the checks refuse, or a file that does not decode.
+// editor shows it; a TIFF page in tiles, with its colour planes apart or in another layout that
+// the engine's library does not decode, is decoded as the editor decodes it. Null, with the reason
+// in error, for a missing file, a format or size the checks refuse, or a file that does not decode.
 Pix* ReadPageImage(const CUniString& path, CUniString& error);
 
 // The part of the rectangle that lies on an image of the size; false, with rectangle

@@ -30,7 +30,8 @@ struct Layout
     int samples;
 };
 
-// The fields of a page of the size in the layout: white-is-zero bi-level, RGB or grey.
+// The fields of a page of the size in the layout: white-is-zero bi-level, RGB, grey or grey with
+// alpha.
 void SetPageFields(TIFF* tiff, const Layout& layout, int width, int height, std::uint16_t planar)
 {
     const bool bilevel = layout.bitsPerSample == 1;
@@ -43,6 +44,10 @@ void SetPageFields(TIFF* tiff, const Layout& layout, int width, int height, std:
                  : layout.samples == 3 ? PHOTOMETRIC_RGB
                                        : PHOTOMETRIC_MINISBLACK);
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, planar);
+    if (layout.samples == 2) {
+        const std::uint16_t alpha = EXTRASAMPLE_UNASSALPHA;
+        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &alpha);
+    }
 }
 
 // A white page of kWidth x kHeight pixels per page, with one black pixel stored in row 0,
@@ -59,13 +64,17 @@ bool WriteTiff(const QString& path, const Layout& layout, int orientation, int p
         SetPageFields(tiff, layout, kWidth, kHeight, PLANARCONFIG_CONTIG);
         TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, kHeight);
         TIFFSetField(tiff, TIFFTAG_ORIENTATION, orientation);
+        // Samples of 8 or 16 bits; the alpha of grey with alpha stays opaque.
+        const int sampleBytes = layout.bitsPerSample / 8;
+        const int pixelBytes = layout.samples * sampleBytes;
+        const int colourBytes = (layout.samples == 2 ? 1 : layout.samples) * sampleBytes;
         for (int y = 0; y < kHeight; ++y) {
-            std::vector<unsigned char> row(std::size_t(kWidth * layout.samples), 255);
+            std::vector<unsigned char> row(std::size_t(kWidth * pixelBytes), 255);
             if (bilevel) {
                 row.assign(1, y == 0 ? 0x40 : 0x00);
             } else if (y == 0) {
-                for (int s = 0; s < layout.samples; ++s)
-                    row[std::size_t(layout.samples + s)] = 0;
+                for (int b = 0; b < colourBytes; ++b)
+                    row[std::size_t(pixelBytes + b)] = 0;
             }
             if (TIFFWriteScanline(tiff, row.data(), std::uint32_t(y), 0) < 0)
                 return false;
@@ -101,7 +110,11 @@ TEST(PageImageTest, TiffRowsAreReadAsStoredWhateverTheOrientation)
 {
     TempFolder folder;
     ASSERT_TRUE(folder.IsValid());
-    const Layout layouts[] = {{"bi-level", 1, 1}, {"grey", 8, 1}, {"colour", 8, 3}};
+    // Grey with alpha in 16 bits is a layout the engine's image library does not decode.
+    const Layout layouts[] = {{"bi-level", 1, 1},
+                              {"grey", 8, 1},
+                              {"colour", 8, 3},
+                              {"grey with alpha in 16 bits", 16, 2}};
     const std::vector<std::pair<int, int>> stored = {{1, 0}};
     for (const char* mode : {"w", "w8"}) {
         for (const Layout& layout : layouts) {
