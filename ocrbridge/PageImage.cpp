@@ -22,8 +22,8 @@ namespace Ostrel {
 
 namespace {
 
-// Why no image can be read at the path at all: it is missing, a folder or a file the process
-// may not open. Empty otherwise.
+// Why no image can be read at the path at all: it is missing, a folder, no plain file or a file
+// the process may not open. Empty otherwise.
 std::string FileRefusal(const QString& path)
 {
     const QFileInfo info(path);
@@ -31,6 +31,11 @@ std::string FileRefusal(const QString& path)
         return "the file does not exist";
     if (info.isDir())
         return "it is a folder";
+    // The page is read more than once (its header is checked before it is decoded): a pipe or a
+    // device gives its bytes only once, and a named pipe without a writer would keep the run
+    // waiting for ever.
+    if (!info.isFile())
+        return "it is not a file";
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return "the file cannot be opened (" + file.errorString().toStdString() + ")";

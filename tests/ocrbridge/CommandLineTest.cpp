@@ -172,6 +172,11 @@ TEST_F(CommandLineTest, FailedRunsEndWithCode4AndLeaveTheResultPathAlone)
          {"-inp-img", folder.QPath("pages"), "-rec-mode", "layout"},
          "pages: it is a folder",
          true},
+        // Without a writer a named pipe would keep the run waiting for ever.
+        {"image path that is a named pipe",
+         {"-inp-img", folder.QPath("pages/pipe.png"), "-rec-mode", "layout"},
+         "pipe.png: it is not a file",
+         true},
         {"unreadable image",
          {"-inp-img", folder.QPath("broken.tif"), "-rec-mode", "layout"},
          "broken.tif: the file is not of an image format that is read",
@@ -234,6 +239,7 @@ TEST_F(CommandLineTest, FailedRunsEndWithCode4AndLeaveTheResultPathAlone)
          true},
     };
     ASSERT_TRUE(QDir().mkpath(folder.QPath("pages")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.QPath("pages/pipe.png")).constData(), 0600), 0);
     // The owner of every file may read anywhere when that is the super-user.
     if (geteuid() != 0) {
         ASSERT_TRUE(QFile::copy(Page(), folder.QPath("pages/locked.tif")));
