@@ -31,20 +31,22 @@ std::unique_ptr<CRegionPointList> ReadClippingPolygon(const CUniString& path, CU
                                .arg(path, file.errorString()));
         return nullptr;
     }
+    // Read whole before it is parsed: a pipe (a script's process substitution) may not yet hold
+    // its first line when it is opened.
+    QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        error = CUniString(QStringLiteral("The clipping polygon file cannot be read: %1: %2")
+                               .arg(path, file.errorString()));
+        return nullptr;
+    }
+    // Text editors on some systems start a UTF-8 file with a byte order mark.
+    if (content.startsWith("\xEF\xBB\xBF"))
+        content.remove(0, 3);
     auto polygon = std::make_unique<CRegionPointList>();
     int number = 0;
-    while (!file.atEnd()) {
-        QByteArray line = file.readLine();
+    for (const QByteArray& text : content.split('\n')) {
         ++number;
-        // Text editors on some systems start a UTF-8 file with a byte order mark.
-        if (number == 1 && line.startsWith("\xEF\xBB\xBF"))
-            line.remove(0, 3);
-        line = line.trimmed();
-        if (file.error() != QFileDevice::NoError) {
-            error = CUniString(QStringLiteral("The clipping polygon file cannot be read: %1: %2")
-                                   .arg(path, file.errorString()));
-            return nullptr;
-        }
+        const QByteArray line = text.trimmed();
         if (line.isEmpty())
             continue;
         int x = 0;

@@ -10,13 +10,22 @@
 #include "ocrbridge/PolygonMask.h"
 #include "support/TempFolder.h"
 
+#include <QFile>
+
 #include <allheaders.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
+
+#include <csignal>
+
+#include <pthread.h>
+#include <sys/stat.h>
 
 using namespace OcrivaneTest;
 using namespace Ostrel;
@@ -272,6 +281,36 @@ TEST(ClippingTest, APolygonFileMayBeginWithAByteOrderMark)
             EXPECT_EQ(polygon->GetBBY1(), 600) << c.what;
         }
     }
+}
+
+// A script hands the polygon through a pipe (a process substitution), whose lines come after
+// the program has opened it.
+TEST(ClippingTest, APolygonFileMayBeAPipeWhoseLinesComeLater)
+{
+    TempFolder folder;
+    ASSERT_TRUE(folder.IsValid());
+    const QString pipe = folder.QPath("polygon.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    std::thread writer([&pipe] {
+        // A reader that has gone makes the write fail instead of ending the test program.
+        sigset_t brokenPipe;
+        sigemptyset(&brokenPipe);
+        sigaddset(&brokenPipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &brokenPipe, nullptr);
+        QFile file(pipe);
+        if (!file.open(QIODevice::WriteOnly))
+            return;
+        file.flush();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        file.write("60,600\n1500,600\n1500,830\n");
+    });
+    CUniString error;
+    std::unique_ptr<CRegionPointList> polygon = ReadClippingPolygon(CUniString(pipe), error);
+    writer.join();
+    ASSERT_TRUE(polygon) << error.toStdString();
+    EXPECT_EQ(polygon->GetNoPoints(), 3);
+    EXPECT_EQ(polygon->GetBBX2(), 1500);
+    EXPECT_EQ(polygon->GetBBY2(), 830);
 }
 
 TEST(ClippingTest, TheClipRectangleIsCutToTheImage)
