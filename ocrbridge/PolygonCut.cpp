@@ -53,8 +53,6 @@ struct Side
     }
 };
 
-} // namespace
-
 std::vector<Point64> CutPoints(std::vector<Point64> points, std::int64_t left, std::int64_t top,
                                std::int64_t right, std::int64_t bottom)
 {
@@ -74,6 +72,8 @@ std::vector<Point64> CutPoints(std::vector<Point64> points, std::int64_t left, s
     }
     return points;
 }
+
+} // namespace
 
 void CutPolygonToRectangle(const CRegionPointList& polygon, std::int64_t left, std::int64_t top,
                            std::int64_t right, std::int64_t bottom, CRegionPointList& cut)
