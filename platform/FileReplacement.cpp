@@ -112,16 +112,30 @@ void SyncFolder(const QString& file)
     ::close(folder);
 }
 
-// Gives the open temporary the permissions of the file it replaces, flushes it to the disk and
-// closes it; the descriptor is closed in any case.
+// Gives the open temporary the owner, group and permissions of the file it replaces, flushes it to
+// the disk and closes it; the descriptor is closed in any case. Another user's file stays theirs
+// where the process may give a file away (the superuser), and its group where the process belongs
+// to that group. Rights meant for a group the file cannot keep would go to the group it got
+// instead: those are narrowed to the rights of others.
 bool Finish(int descriptor, const QString& target)
 {
     struct stat replaced
     {
     };
-    const bool ok = (::stat(QFile::encodeName(target).constData(), &replaced) != 0
-                     || ::fchmod(descriptor, replaced.st_mode & 07777) == 0)
-                    && ::fsync(descriptor) == 0;
+    bool ok = true;
+    if (::stat(QFile::encodeName(target).constData(), &replaced) == 0) {
+        mode_t mode = replaced.st_mode & 07777;
+        if (::fchown(descriptor, replaced.st_uid, replaced.st_gid) != 0
+            && ::fchown(descriptor, static_cast<uid_t>(-1), replaced.st_gid) != 0) {
+            struct stat made
+            {
+            };
+            if (::fstat(descriptor, &made) != 0 || made.st_gid != replaced.st_gid)
+                mode = (mode & ~mode_t(070)) | ((mode & 07) << 3);
+        }
+        ok = ::fchmod(descriptor, mode) == 0;
+    }
+    ok = ok && ::fsync(descriptor) == 0;
     const int error = errno;
     if (::close(descriptor) != 0)
         return false;

@@ -11,7 +11,9 @@
 
 #include <cstring>
 #include <ios>
+#include <vector>
 
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -150,41 +152,94 @@ TEST(FileReplacement, ATemporaryLeftBehindIsKnownAsOne)
         EXPECT_FALSE(IsReplacementTemporary(QString::fromUtf8(name))) << name;
 }
 
+// What an ordinary user (uid 65534, also in the groups given) gets from the write, run in a child
+// process: 0 written, 1 refused with EACCES, 2 refused for another reason, 3 not set up. The user
+// owns the folder and the file, which keeps its group.
+int WriteAsOrdinaryUser(const QString& path, const std::vector<gid_t>& groups)
+{
+    const QByteArray file = QFile::encodeName(path);
+    const QByteArray place = QFile::encodeName(QFileInfo(path).path());
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::chown(place.constData(), 65534, 65534) != 0
+            || ::chown(file.constData(), 65534, static_cast<gid_t>(-1)) != 0
+            || ::setgroups(groups.size(), groups.data()) != 0 || ::setgid(65534) != 0
+            || ::setuid(65534) != 0)
+            ::_exit(3);
+        QString reason;
+        const bool written = WriteFileReplacing(path, "new", &reason);
+        ::_exit(written ? 0 : reason == QString::fromLocal8Bit(std::strerror(EACCES)) ? 1 : 2);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return 3;
+    return WEXITSTATUS(status);
+}
+
 // A file its owner made read-only is refused as a write into it would be, although the folder
-// allows the rename; a writable one beside it is replaced. The superuser may write any file, so
-// under it the writer runs as an ordinary user.
+// allows the rename; so is a writable file in a folder that takes no new file, where the
+// replacement has no room for its temporary. A writable one in a writable folder is replaced.
+// The superuser may write anything, so the writer runs as an ordinary user.
 TEST(FileReplacement, AFileThatMayNotBeWrittenIsNotReplaced)
 {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "this test gives files away to another user";
     struct Case
     {
         mode_t mode;
+        mode_t folderMode;
         bool replaced;
     };
-    for (const Case& c : {Case{0444, false}, Case{0644, true}}) {
+    for (const Case& c :
+         {Case{0444, 0755, false}, Case{0644, 0755, true}, Case{0644, 0555, false}}) {
+        TempFolder folder;
+        const QString path =
+            QString::fromStdString(folder.Write("page.xml", OLD_CONTENT.toStdString()));
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.mode), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(QFileInfo(path).path()).constData(), c.folderMode), 0);
+        EXPECT_EQ(WriteAsOrdinaryUser(path, {}), c.replaced ? 0 : 1) << std::oct << c.mode;
+        EXPECT_EQ(folder.Read("page.xml"), c.replaced ? QByteArray("new") : OLD_CONTENT);
+        EXPECT_EQ(FilesBeside(path), QStringList({"page.xml"}));
+    }
+}
+
+// The replacement is the user's file as it was: another user's file saved by the superuser stays
+// theirs, a file shared with a group keeps it, and rights for a group the writer may not give to
+// the file do not pass to the group it gets.
+TEST(FileReplacement, TheReplacementKeepsTheOwnerAndGroupAndNarrowsRightsOfALostGroup)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "this test gives files away to other users";
+    struct Case
+    {
+        bool bySuperuser;
+        gid_t group;
+        mode_t mode;
+        uid_t expectedOwner;
+        gid_t expectedGroup;
+        mode_t expectedMode;
+    };
+    for (const Case& c :
+         {Case{true, 4321, 0640, 65534, 4321, 0640}, Case{false, 1234, 0660, 65534, 1234, 0660},
+          Case{false, 4321, 0674, 65534, 65534, 0644}}) {
         TempFolder folder;
         const QString path =
             QString::fromStdString(folder.Write("page.xml", OLD_CONTENT.toStdString()));
         const QByteArray file = QFile::encodeName(path);
-        const QByteArray place = QFile::encodeName(QFileInfo(path).path());
+        ASSERT_EQ(::chown(file.constData(), 65534, c.group), 0);
         ASSERT_EQ(::chmod(file.constData(), c.mode), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            if (::geteuid() == 0
-                && (::chown(place.constData(), 65534, 65534) != 0
-                    || ::chown(file.constData(), 65534, 65534) != 0 || ::setgid(65534) != 0
-                    || ::setuid(65534) != 0))
-                ::_exit(3);
-            QString reason;
-            const bool written = WriteFileReplacing(path, "new", &reason);
-            ::_exit(written ? 0 : reason == QString::fromLocal8Bit(std::strerror(EACCES)) ? 1 : 2);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), c.replaced ? 0 : 1) << std::oct << c.mode;
-        EXPECT_EQ(folder.Read("page.xml"), c.replaced ? QByteArray("new") : OLD_CONTENT);
-        EXPECT_EQ(FilesBeside(path), QStringList({"page.xml"}));
+        if (c.bySuperuser)
+            ASSERT_TRUE(WriteFileReplacing(path, "new"));
+        else
+            ASSERT_EQ(WriteAsOrdinaryUser(path, {1234}), 0) << std::oct << c.mode;
+        EXPECT_EQ(folder.Read("page.xml"), QByteArray("new"));
+        struct stat status
+        {
+        };
+        ASSERT_EQ(::stat(file.constData(), &status), 0);
+        EXPECT_EQ(status.st_uid, c.expectedOwner) << std::oct << c.mode;
+        EXPECT_EQ(status.st_gid, c.expectedGroup) << std::oct << c.mode;
+        EXPECT_EQ(status.st_mode & 07777, c.expectedMode) << std::oct << c.mode;
     }
 }
 
