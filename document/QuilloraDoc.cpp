@@ -392,18 +392,17 @@ bool CQuilloraDoc::LoadXml()
         CUniString bilevelPath = m_BiLevelImagePath;
         if (colourPath.isEmpty() && bilevelPath.isEmpty() && !m_FilePath.isEmpty()) {
             const char* imageName = m_Layout->GetImageFileNameCol();
-            const QString folder = QFileInfo(m_FilePath).path();
             // A full path names the image wherever the layout lies; a save writes one for an
             // image outside the layout's folder.
             if (imageName && *imageName)
                 colourPath =
-                    CUniString(ResolveImageReference(folder, QString::fromUtf8(imageName)));
+                    CUniString(ResolvePageImageReference(m_FilePath, QString::fromUtf8(imageName)));
             else
-                colourPath = CUniString(ResolveImageReference(
-                    folder, QFileInfo(m_FilePath)
-                                .fileName()
-                                .replace(QStringLiteral(".xml"), QStringLiteral(".tif"),
-                                         Qt::CaseInsensitive)));
+                colourPath = CUniString(ResolvePageImageReference(
+                    m_FilePath, QFileInfo(m_FilePath)
+                                    .fileName()
+                                    .replace(QStringLiteral(".xml"), QStringLiteral(".tif"),
+                                             Qt::CaseInsensitive)));
         }
         bool import = false;
         bool newerVersion = false;

@@ -16,9 +16,18 @@ QString Absolute(const QString& path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-// The existing path that path names when each of its steps is matched ignoring letter case;
+// A name as it compares with another: letters in either case, an accented letter as one
+// character or as a letter followed by its accent (as some systems store file names).
+bool SameNameLoosely(const QString& a, const QString& b)
+{
+    return a.normalized(QString::NormalizationForm_C)
+               .compare(b.normalized(QString::NormalizationForm_C), Qt::CaseInsensitive)
+           == 0;
+}
+
+// The existing path that path names when each of its steps is matched loosely (SameNameLoosely);
 // empty when there is none.
-QString FindIgnoringCase(const QString& path)
+QString FindLoosely(const QString& path)
 {
     const QStringList steps = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     QString found = QStringLiteral("/");
@@ -28,7 +37,7 @@ QString FindIgnoringCase(const QString& path)
             const QStringList entries = QDir(found).entryList(
                 QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
             const auto match = std::find_if(entries.begin(), entries.end(), [&](const QString& e) {
-                return e.compare(step, Qt::CaseInsensitive) == 0;
+                return SameNameLoosely(e, step);
             });
             if (match == entries.end())
                 return QString();
@@ -38,6 +47,14 @@ QString FindIgnoringCase(const QString& path)
     }
     found.chop(1);
     return found;
+}
+
+// The layout file that a save to layoutPath writes: the end of a symbolic link, else the path.
+QString WrittenFile(const QString& layoutPath)
+{
+    const QFileInfo page(layoutPath);
+    const QString target = page.isSymLink() ? page.canonicalFilePath() : QString();
+    return target.isEmpty() ? layoutPath : target;
 }
 
 } // namespace
@@ -59,9 +76,19 @@ QString ResolveImageReference(const QString& folder, const QString& reference)
         readings << slashed;
     }
     for (const QString& reading : readings)
-        if (const QString found = FindIgnoringCase(reading); !found.isEmpty())
+        if (const QString found = FindLoosely(reading); !found.isEmpty())
             return found;
     return written;
+}
+
+QString ResolvePageImageReference(const QString& layoutPath, const QString& reference)
+{
+    const QString fromPage = ResolveImageReference(QFileInfo(layoutPath).path(), reference);
+    const QString written = WrittenFile(layoutPath);
+    if (written == layoutPath || QFileInfo::exists(fromPage))
+        return fromPage;
+    const QString fromTarget = ResolveImageReference(QFileInfo(written).path(), reference);
+    return QFileInfo::exists(fromTarget) ? fromTarget : fromPage;
 }
 
 CUniString ImageReference(const QString& imagePath, const QString& layoutPath,
@@ -74,11 +101,15 @@ CUniString ImageReference(const QString& imagePath, const QString& layoutPath,
             && (reference == fileName || reference.endsWith(QLatin1Char('/') + fileName));
         return CUniString(keep ? reference : fileName);
     }
-    const QDir folder = QFileInfo(layoutPath).absoluteDir();
     const QString image = Absolute(imagePath);
-    if (!reference.isEmpty() && ResolveImageReference(folder.path(), reference) == image)
+    if (!reference.isEmpty() && ResolvePageImageReference(layoutPath, reference) == image)
         return CUniString(reference);
-    const QString relative = folder.relativeFilePath(image);
+    // A page that is a link is written where the link leads, and read from there by others.
+    const QString written = WrittenFile(layoutPath);
+    const QDir folder = QFileInfo(written).absoluteDir();
+    const QString realImage = QFileInfo(image).canonicalFilePath();
+    const QString relative =
+        folder.relativeFilePath(written == layoutPath || realImage.isEmpty() ? image : realImage);
     if (!relative.startsWith(QLatin1String("../")) && !QDir::isAbsolutePath(relative))
         return CUniString(relative);
     // An image found through a reference such as "../images/x.tif" has a path through the folder

@@ -12,19 +12,25 @@ namespace Ostrel {
 class CDocumentLayout;
 
 // The reference that a layout file at layoutPath gives to the image at imagePath: reference (the
-// one the layout holds) when it names that image from the layout's folder, or is a full path
-// naming it; else the image's path relative to the layout's folder when the image lies below
-// it; else the image's full path, without "." or ".." steps. Without layoutPath the folder is
-// not known yet: reference when it ends in the image's file name, else that file name.
+// one the layout holds) when it names that image (ResolvePageImageReference); else the image's
+// path relative to the folder of the file written (where a symbolic link leads) when the image
+// lies below it; else the image's full path, without "." or ".." steps. Without layoutPath the
+// folder is not known yet: reference when it ends in the image's file name, else that file name.
 CUniString ImageReference(const QString& imagePath, const QString& layoutPath,
                           const QString& reference);
 
 // The file that reference names from folder (a full path names itself), without "." or ".."
 // steps. A page made on another system may name its image with backslashes between folders, or
-// in other letter case than the files have here: when the path as written does not exist, the
-// first existing file that it names read that way is taken (folders and names matched ignoring
-// case, in name order). Else the path as written.
+// in other letter case than the files have here, or with accented letters composed otherwise
+// than the names of the files: when the path as written does not exist, the first existing file
+// that it names read that way is taken (folders and names matched ignoring case and composition,
+// in name order). Else the path as written.
 QString ResolveImageReference(const QString& folder, const QString& reference);
+
+// The file that reference names from the layout file at layoutPath: from the layout's folder, or,
+// when nothing is found there and the layout file is a symbolic link, from the folder of the file
+// it leads to, where the page was made with its images.
+QString ResolvePageImageReference(const QString& layoutPath, const QString& reference);
 
 // Gives the layout's colour and black-and-white image references (where the image path is not
 // empty) the form ImageReference yields for a save to layoutPath.

@@ -10,6 +10,9 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace Ostrel;
 
 class FileNames : public DocumentFixture
@@ -117,18 +120,31 @@ TEST_F(FileNames, AReferenceToAnotherFolderOrAFullPathFindsTheImageAndIsWrittenB
 }
 
 // References as a page made on another system holds them: backslashes between folders, letters
-// in other case than the files have here. The page opens with its image, unasked, and a save
-// writes the reference as it was read.
+// in other case than the files have here, accented letters composed otherwise than in the names
+// of the files (one character, or a letter and its accent). The page opens with its image,
+// unasked, and a save writes the reference as it was read.
 TEST_F(FileNames, AReferenceWithBackslashesOrInOtherCaseFindsTheImageAndIsWrittenBack)
 {
     ASSERT_TRUE(QDir(m_Pages.path()).mkpath(QStringLiteral("Images")));
     WriteBiLevelImage(QStringLiteral("Scan 1.TIF"), 40, 30);
     WriteBiLevelImage(QStringLiteral("Images/scan 2.tif"), 40, 30);
+    WriteBiLevelImage(QString::fromUtf8("Cafe\xCC\x81 3.tif"), 40, 30);
+    ASSERT_TRUE(QDir(m_Pages.path())
+                    .mkpath(QString::fromUtf8("Se\xCC\x81"
+                                              "ance")));
+    WriteBiLevelImage(QString::fromUtf8("Se\xCC\x81"
+                                        "ance/4.tif"),
+                      40, 30);
+    WriteBiLevelImage(QString::fromUtf8("R\xC3\xA9sum\xC3\xA9 5.tif"), 40, 30);
     const QString references[] = {
         QStringLiteral("scan 1.tif"),
         QStringLiteral("Images\\scan 2.tif"),
         QStringLiteral("IMAGES\\Scan 2.tif"),
         QStringLiteral("images/scan 2.TIF"),
+        QString::fromUtf8("Caf\xC3\xA9 3.tif"),
+        QString::fromUtf8("S\xC3\xA9"
+                          "ance\\4.tif"),
+        QString::fromUtf8("re\xCC\x81sume\xCC\x81 5.tif"),
     };
     for (const QString& reference : references) {
         const QString page =
@@ -168,4 +184,52 @@ TEST_F(FileNames, ARelativeCommandLineFileIsRememberedByItsFullPath)
               Path(QStringLiteral("scan 7.tif")).toStdString());
     EXPECT_EQ(QDir(m_Pages.path()).entryList(QDir::Files),
               QStringList({QStringLiteral("page 7.xml"), QStringLiteral("scan 7.tif")}));
+}
+
+// A page linked into a working folder from where it lies with its image: it opens with that
+// image, and a save updates the file linked to, whose reference and permissions stay as they
+// were, while the link stays a link and nothing is left beside it.
+TEST_F(FileNames, APageOpenedThroughALinkFindsItsImageAndTheSaveGoesWhereTheLinkLeads)
+{
+    ASSERT_TRUE(QDir(m_Pages.path()).mkpath(QStringLiteral("store")));
+    ASSERT_TRUE(QDir(m_Pages.path()).mkpath(QStringLiteral("work")));
+    WriteBiLevelImage(QStringLiteral("store/scan.tif"), 40, 30);
+    const QString page =
+        WritePage(QStringLiteral("store/page.xml"), QStringLiteral("scan.tif"), 40, 30, QString());
+    ASSERT_TRUE(
+        QFile::setPermissions(page, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    const struct
+    {
+        QString link;
+        QString target;
+    } links[] = {
+        {QStringLiteral("work/relative.xml"), QStringLiteral("../store/page.xml")},
+        {QStringLiteral("work/absolute.xml"), page},
+    };
+    for (const auto& link : links) {
+        ASSERT_EQ(::symlink(QFile::encodeName(link.target).constData(),
+                            QFile::encodeName(Path(link.link)).constData()),
+                  0);
+        const size_t asked = m_Prompts.Asked().size();
+        m_Prompts.ExpectChoice(CONTINUE_WITHOUT_PARTNER);
+        ASSERT_TRUE(m_App->OpenLayoutDocument(CUniString(Path(link.link))));
+        ASSERT_TRUE(WaitReady(ActiveView()));
+        // No "File not found" before the partner question.
+        EXPECT_EQ(m_Prompts.Asked().size(), asked + 1) << link.link.toStdString();
+        CQuilloraDoc* document = ActiveView()->GetDocument();
+        document->GetDocumentLayout()->SetCreator(CUniString(link.link));
+        document->SetModifiedFlag(true);
+        ASSERT_EQ(document->Save(), SaveResult::Saved);
+        EXPECT_TRUE(QFileInfo(Path(link.link)).isSymLink());
+        EXPECT_TRUE(TestSupport::ReadFile(page).contains(link.link.toUtf8()));
+        EXPECT_EQ(ImageReferenceIn(page).toStdString(), "scan.tif");
+        struct stat status
+        {
+        };
+        ASSERT_EQ(::stat(QFile::encodeName(page).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0640u);
+        EXPECT_EQ(QDir(Path(QStringLiteral("store"))).entryList(QDir::Files | QDir::Hidden),
+                  QStringList({QStringLiteral("page.xml"), QStringLiteral("scan.tif")}));
+        CloseAll();
+    }
 }
