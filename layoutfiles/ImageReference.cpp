@@ -104,6 +104,10 @@ CUniString ImageReference(const QString& imagePath, const QString& layoutPath,
     const QString image = Absolute(imagePath);
     if (!reference.isEmpty() && ResolvePageImageReference(layoutPath, reference) == image)
         return CUniString(reference);
+    // An image moved away while the page is open (its folder renamed, say): where it is now is
+    // not known, and a path to where it was would name nothing.
+    if (!reference.isEmpty() && !QFileInfo::exists(image))
+        return CUniString(reference);
     // A page that is a link is written where the link leads, and read from there by others.
     const QString written = WrittenFile(layoutPath);
     const QDir folder = QFileInfo(written).absoluteDir();

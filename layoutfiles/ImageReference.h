@@ -12,10 +12,11 @@ namespace Ostrel {
 class CDocumentLayout;
 
 // The reference that a layout file at layoutPath gives to the image at imagePath: reference (the
-// one the layout holds) when it names that image (ResolvePageImageReference); else the image's
-// path relative to the folder of the file written (where a symbolic link leads) when the image
-// lies below it; else the image's full path, without "." or ".." steps. Without layoutPath the
-// folder is not known yet: reference when it ends in the image's file name, else that file name.
+// one the layout holds) when it names that image (ResolvePageImageReference) or the image is no
+// longer there; else the image's path relative to the folder of the file written (where a
+// symbolic link leads) when the image lies below it; else the image's full path, without "." or
+// ".." steps. Without layoutPath the folder is not known yet: reference when it ends in the
+// image's file name, else that file name.
 CUniString ImageReference(const QString& imagePath, const QString& layoutPath,
                           const QString& reference);
 

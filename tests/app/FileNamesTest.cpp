@@ -233,3 +233,39 @@ TEST_F(FileNames, APageOpenedThroughALinkFindsItsImageAndTheSaveGoesWhereTheLink
         CloseAll();
     }
 }
+
+// The page's folder renamed while the page is open: the save to where it was fails and leaves the
+// moved file as it was; saved again into the folder under its new name, the page keeps the image
+// reference it was read with rather than a full path to where the image no longer is. Deleted
+// while open, the file is written anew by the next save.
+TEST_F(FileNames, APageMovedOrDeletedWhileOpenIsSavedWithItsReferenceAsRead)
+{
+    ASSERT_TRUE(QDir(m_Pages.path()).mkpath(QStringLiteral("before")));
+    WriteBiLevelImage(QStringLiteral("before/scan.tif"), 40, 30);
+    WritePage(QStringLiteral("before/page.xml"), QStringLiteral("scan.tif"), 40, 30, QString());
+    m_Prompts.ExpectChoice(CONTINUE_WITHOUT_PARTNER);
+    ASSERT_TRUE(m_App->OpenLayoutDocument(CUniString(Path(QStringLiteral("before/page.xml")))));
+    ASSERT_TRUE(WaitReady(ActiveView()));
+    CQuilloraDoc* document = ActiveView()->GetDocument();
+
+    ASSERT_TRUE(QDir(m_Pages.path()).rename(QStringLiteral("before"), QStringLiteral("after")));
+    const QString moved = Path(QStringLiteral("after/page.xml"));
+    const QByteArray file = TestSupport::ReadFile(moved);
+    document->GetDocumentLayout()->SetCreator(CUniString("edited"));
+    document->SetModifiedFlag(true);
+    EXPECT_EQ(document->Save(), SaveResult::Failed);
+    EXPECT_EQ(TestSupport::ReadFile(moved), file);
+    EXPECT_TRUE(document->IsModified());
+
+    m_Prompts.ExpectSaveFile(moved);
+    ASSERT_EQ(document->SaveAs(), SaveResult::Saved);
+    EXPECT_TRUE(TestSupport::ReadFile(moved).contains("edited"));
+    EXPECT_EQ(ImageReferenceIn(moved).toStdString(), "scan.tif");
+
+    ASSERT_TRUE(QFile::remove(moved));
+    document->SetModifiedFlag(true);
+    ASSERT_EQ(document->Save(), SaveResult::Saved);
+    EXPECT_EQ(ImageReferenceIn(moved).toStdString(), "scan.tif");
+    EXPECT_EQ(QDir(Path(QStringLiteral("after"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList({QStringLiteral("page.xml"), QStringLiteral("scan.tif")}));
+}

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -37,12 +38,27 @@ TEST(ImageReference, KeepsWhatWasReadAndOtherwisePointsFromTheLayoutsFolder)
         {"/d/scan.tif", "", "", "scan.tif"},
         {"/d/OCR-D-IMG/scan.tif", "", "OCR-D-IMG/scan.tif", "OCR-D-IMG/scan.tif"},
     };
-    for (const auto& test : cases)
-        EXPECT_EQ(ImageReference(QString::fromUtf8(test.image), QString::fromUtf8(test.layout),
-                                 QString::fromUtf8(test.reference))
-                      .toStdString(),
-                  test.expected)
+    // The images exist, below a folder of the test's own; an image that is gone keeps the
+    // reference.
+    QTemporaryDir root;
+    const auto placed = [&root](const char* path) {
+        return path[0] == '/' ? root.path() + QString::fromUtf8(path) : QString::fromUtf8(path);
+    };
+    for (const auto& test : cases) {
+        const QString image = placed(test.image);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(image).path()));
+        const QString layout = test.layout[0] ? placed(test.layout) : QString();
+        ASSERT_TRUE(layout.isEmpty() || QDir().mkpath(QFileInfo(layout).path()));
+        ASSERT_TRUE(QFile(image).open(QIODevice::WriteOnly)) << test.image;
+        const QString reference = placed(test.reference);
+        EXPECT_EQ(ImageReference(image, layout, reference).toStdString(),
+                  placed(test.expected).toStdString())
             << test.image << " from " << test.layout;
+        ASSERT_TRUE(QFile::remove(image));
+        EXPECT_EQ(ImageReference(image, layout, reference),
+                  reference.isEmpty() ? placed(test.expected) : reference)
+            << test.image << " gone, from " << test.layout;
+    }
 }
 
 // A page made on another system names its image with backslashes or in other letter case; the
