@@ -83,12 +83,18 @@ QString ResolveImageReference(const QString& folder, const QString& reference)
 
 QString ResolvePageImageReference(const QString& layoutPath, const QString& reference)
 {
-    const QString fromPage = ResolveImageReference(QFileInfo(layoutPath).path(), reference);
-    const QString written = WrittenFile(layoutPath);
-    if (written == layoutPath || QFileInfo::exists(fromPage))
+    const QString folder = Absolute(QFileInfo(layoutPath).path());
+    const QString fromPage = ResolveImageReference(folder, reference);
+    if (QFileInfo::exists(fromPage))
         return fromPage;
-    const QString fromTarget = ResolveImageReference(QFileInfo(written).path(), reference);
-    return QFileInfo::exists(fromTarget) ? fromTarget : fromPage;
+    // A reference such as "../images/x.tif" read from the page's folder as named would leave a
+    // linked folder the other way than it was entered.
+    const QString real = QFileInfo(layoutPath).canonicalFilePath();
+    const QString realFolder = real.isEmpty() ? QString() : QFileInfo(real).path();
+    if (realFolder.isEmpty() || realFolder == folder)
+        return fromPage;
+    const QString fromRealFolder = ResolveImageReference(realFolder, reference);
+    return QFileInfo::exists(fromRealFolder) ? fromRealFolder : fromPage;
 }
 
 CUniString ImageReference(const QString& imagePath, const QString& layoutPath,

@@ -28,9 +28,9 @@ CUniString ImageReference(const QString& imagePath, const QString& layoutPath,
 // in name order). Else the path as written.
 QString ResolveImageReference(const QString& folder, const QString& reference);
 
-// The file that reference names from the layout file at layoutPath: from the layout's folder, or,
-// when nothing is found there and the layout file is a symbolic link, from the folder of the file
-// it leads to, where the page was made with its images.
+// The file that reference names from the layout file at layoutPath: from the layout's folder as
+// layoutPath names it, or, when nothing is found there, from the folder the file really lies in,
+// where symbolic links on the way (the file's own or a folder's) lead.
 QString ResolvePageImageReference(const QString& layoutPath, const QString& reference);
 
 // Gives the layout's colour and black-and-white image references (where the image path is not

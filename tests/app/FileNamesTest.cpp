@@ -186,25 +186,31 @@ TEST_F(FileNames, ARelativeCommandLineFileIsRememberedByItsFullPath)
               QStringList({QStringLiteral("page 7.xml"), QStringLiteral("scan 7.tif")}));
 }
 
-// A page linked into a working folder from where it lies with its image: it opens with that
-// image, and a save updates the file linked to, whose reference and permissions stay as they
-// were, while the link stays a link and nothing is left beside it.
+// A page linked into a working folder from where it lies with its image, or reached through a
+// linked folder: it opens with that image, named from the folder the page really lies in, and a
+// save updates the file linked to, whose reference and permissions stay as they were, while the
+// link stays a link and nothing is left beside the page.
 TEST_F(FileNames, APageOpenedThroughALinkFindsItsImageAndTheSaveGoesWhereTheLinkLeads)
 {
-    ASSERT_TRUE(QDir(m_Pages.path()).mkpath(QStringLiteral("store")));
+    ASSERT_TRUE(QDir(m_Pages.path()).mkpath(QStringLiteral("store/pages")));
+    ASSERT_TRUE(QDir(m_Pages.path()).mkpath(QStringLiteral("store/images")));
     ASSERT_TRUE(QDir(m_Pages.path()).mkpath(QStringLiteral("work")));
-    WriteBiLevelImage(QStringLiteral("store/scan.tif"), 40, 30);
-    const QString page =
-        WritePage(QStringLiteral("store/page.xml"), QStringLiteral("scan.tif"), 40, 30, QString());
+    WriteBiLevelImage(QStringLiteral("store/images/scan.tif"), 40, 30);
+    const QString page = WritePage(QStringLiteral("store/pages/page.xml"),
+                                   QStringLiteral("../images/scan.tif"), 40, 30, QString());
     ASSERT_TRUE(
         QFile::setPermissions(page, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     const struct
     {
         QString link;
         QString target;
+        QString opened;
     } links[] = {
-        {QStringLiteral("work/relative.xml"), QStringLiteral("../store/page.xml")},
-        {QStringLiteral("work/absolute.xml"), page},
+        {QStringLiteral("work/relative.xml"), QStringLiteral("../store/pages/page.xml"),
+         QStringLiteral("work/relative.xml")},
+        {QStringLiteral("work/absolute.xml"), page, QStringLiteral("work/absolute.xml")},
+        {QStringLiteral("work/pages"), QStringLiteral("../store/pages"),
+         QStringLiteral("work/pages/page.xml")},
     };
     for (const auto& link : links) {
         ASSERT_EQ(::symlink(QFile::encodeName(link.target).constData(),
@@ -212,7 +218,7 @@ TEST_F(FileNames, APageOpenedThroughALinkFindsItsImageAndTheSaveGoesWhereTheLink
                   0);
         const size_t asked = m_Prompts.Asked().size();
         m_Prompts.ExpectChoice(CONTINUE_WITHOUT_PARTNER);
-        ASSERT_TRUE(m_App->OpenLayoutDocument(CUniString(Path(link.link))));
+        ASSERT_TRUE(m_App->OpenLayoutDocument(CUniString(Path(link.opened))));
         ASSERT_TRUE(WaitReady(ActiveView()));
         // No "File not found" before the partner question.
         EXPECT_EQ(m_Prompts.Asked().size(), asked + 1) << link.link.toStdString();
@@ -222,14 +228,14 @@ TEST_F(FileNames, APageOpenedThroughALinkFindsItsImageAndTheSaveGoesWhereTheLink
         ASSERT_EQ(document->Save(), SaveResult::Saved);
         EXPECT_TRUE(QFileInfo(Path(link.link)).isSymLink());
         EXPECT_TRUE(TestSupport::ReadFile(page).contains(link.link.toUtf8()));
-        EXPECT_EQ(ImageReferenceIn(page).toStdString(), "scan.tif");
+        EXPECT_EQ(ImageReferenceIn(page).toStdString(), "../images/scan.tif");
         struct stat status
         {
         };
         ASSERT_EQ(::stat(QFile::encodeName(page).constData(), &status), 0);
         EXPECT_EQ(status.st_mode & 0777, 0640u);
-        EXPECT_EQ(QDir(Path(QStringLiteral("store"))).entryList(QDir::Files | QDir::Hidden),
-                  QStringList({QStringLiteral("page.xml"), QStringLiteral("scan.tif")}));
+        EXPECT_EQ(QDir(Path(QStringLiteral("store/pages"))).entryList(QDir::Files | QDir::Hidden),
+                  QStringList({QStringLiteral("page.xml")}));
         CloseAll();
     }
 }
