@@ -8,9 +8,11 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace Ostrel {
@@ -112,6 +114,27 @@ void SyncFolder(const QString& file)
     ::close(folder);
 }
 
+// Gives the open temporary the extended attributes of the file at path, an access list that
+// shares it with other users among them. What the process may not set is left out.
+void CopyAttributes(const QByteArray& path, int descriptor)
+{
+    const ssize_t listed = ::listxattr(path.constData(), nullptr, 0);
+    if (listed <= 0)
+        return;
+    std::vector<char> names(static_cast<size_t>(listed));
+    const ssize_t size = ::listxattr(path.constData(), names.data(), names.size());
+    for (ssize_t at = 0; at < size; at += ssize_t(std::strlen(names.data() + at)) + 1) {
+        const char* name = names.data() + at;
+        const ssize_t length = ::getxattr(path.constData(), name, nullptr, 0);
+        if (length < 0)
+            continue;
+        std::vector<char> value(static_cast<size_t>(length));
+        const ssize_t read = ::getxattr(path.constData(), name, value.data(), value.size());
+        if (read >= 0)
+            ::fsetxattr(descriptor, name, value.data(), static_cast<size_t>(read), 0);
+    }
+}
+
 // Gives the open temporary the owner, group and permissions of the file it replaces, flushes it to
 // the disk and closes it; the descriptor is closed in any case. Another user's file stays theirs
 // where the process may give a file away (the superuser), and its group where the process belongs
@@ -123,7 +146,8 @@ bool Finish(int descriptor, const QString& target)
     {
     };
     bool ok = true;
-    if (::stat(QFile::encodeName(target).constData(), &replaced) == 0) {
+    const QByteArray targetName = QFile::encodeName(target);
+    if (::stat(targetName.constData(), &replaced) == 0) {
         mode_t mode = replaced.st_mode & 07777;
         if (::fchown(descriptor, replaced.st_uid, replaced.st_gid) != 0
             && ::fchown(descriptor, static_cast<uid_t>(-1), replaced.st_gid) != 0) {
@@ -133,6 +157,7 @@ bool Finish(int descriptor, const QString& target)
             if (::fstat(descriptor, &made) != 0 || made.st_gid != replaced.st_gid)
                 mode = (mode & ~mode_t(070)) | ((mode & 07) << 3);
         }
+        CopyAttributes(targetName, descriptor);
         ok = ::fchmod(descriptor, mode) == 0;
     }
     ok = ok && ::fsync(descriptor) == 0;

@@ -3,10 +3,10 @@
 // a temporary file in the target's folder, every write, the close and the flush to the disk are
 // checked, and only then is the temporary renamed over the target. Any failure removes the
 // temporary and leaves the target as it was. A target that is a symbolic link is replaced where
-// the link points. The replacement takes over the owner, group and permissions of the file it
-// replaces, as far as the process may give them; a new file gets the process's own and those of
-// its file-creation mask. A file the process may not write is not
-// replaced, although its folder would allow the rename.
+// the link points. The replacement takes over the owner, group, permissions and extended
+// attributes (access lists) of the file it replaces, as far as the process may give them; a new
+// file gets the process's own and those of its file-creation mask. A file the process may not write
+// is not replaced, although its folder would allow the rename.
 //
 // Any thread; the functions keep no state.
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <ios>
 #include <vector>
@@ -16,6 +17,7 @@
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace Ostrel;
@@ -241,6 +243,53 @@ TEST(FileReplacement, TheReplacementKeepsTheOwnerAndGroupAndNarrowsRightsOfALost
         EXPECT_EQ(status.st_gid, c.expectedGroup) << std::oct << c.mode;
         EXPECT_EQ(status.st_mode & 07777, c.expectedMode) << std::oct << c.mode;
     }
+}
+
+// The value of a file's extended attribute; empty when it has none of that name.
+QByteArray Attribute(const QString& path, const char* name)
+{
+    QByteArray value(256, '\0');
+    const ssize_t size =
+        ::getxattr(QFile::encodeName(path).constData(), name, value.data(), value.size());
+    return size < 0 ? QByteArray() : value.left(size);
+}
+
+// A page shared with another user through an access list keeps it, and its other extended
+// attributes, across a save.
+TEST(FileReplacement, TheReplacementKeepsTheAccessListAndTheOtherExtendedAttributes)
+{
+    TempFolder folder;
+    const QString path =
+        QString::fromStdString(folder.Write("page.xml", OLD_CONTENT.toStdString()));
+    const QByteArray file = QFile::encodeName(path);
+    // Owner rw, user 4242 rw, group r, mask rw, others nothing.
+    struct Entry
+    {
+        std::uint16_t tag;
+        std::uint16_t permissions;
+        std::uint32_t id;
+    };
+    const std::uint32_t version = 2;
+    const Entry entries[] = {
+        {0x01, 6, ~0u}, {0x02, 6, 4242}, {0x04, 4, ~0u}, {0x10, 6, ~0u}, {0x20, 0, ~0u}};
+    QByteArray list(reinterpret_cast<const char*>(&version), sizeof version);
+    list.append(reinterpret_cast<const char*>(entries), sizeof entries);
+    if (::setxattr(file.constData(), "system.posix_acl_access", list.constData(), list.size(), 0)
+            != 0
+        || ::setxattr(file.constData(), "user.origin", "scanner 3", 9, 0) != 0)
+        GTEST_SKIP() << "the file system holds no access lists or attributes";
+    const QByteArray access = Attribute(path, "system.posix_acl_access");
+    ASSERT_FALSE(access.isEmpty());
+
+    ASSERT_TRUE(WriteFileReplacing(path, "new"));
+    EXPECT_EQ(folder.Read("page.xml"), QByteArray("new"));
+    EXPECT_EQ(Attribute(path, "system.posix_acl_access").toHex(), access.toHex());
+    EXPECT_EQ(Attribute(path, "user.origin"), QByteArray("scanner 3"));
+    struct stat status
+    {
+    };
+    ASSERT_EQ(::stat(file.constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0660u);
 }
 
 // A name may take all the bytes a folder entry holds (255), in any script: the temporary beside it
