@@ -266,6 +266,13 @@ std::vector<CUniString> CLayoutRegion::GetRegionTreeIds() const
     return ids;
 }
 
+bool CLayoutRegion::IsEmptyTemporary() const
+{
+    const auto* info =
+        GetType() == TYPE_TEXT ? dynamic_cast<const CTextRegionInfo*>(GetRegionInfo()) : nullptr;
+    return IsTemporary() && info != nullptr && info->IsEmpty();
+}
+
 CParameterMap* CLayoutRegion::GetParams()
 {
     if (m_Params.GetSize() == 0)

@@ -101,6 +101,8 @@ public:
     std::vector<CLayoutRegion*> GetRegionTree();
     // The ids of the regions of GetRegionTree, in its order.
     std::vector<CUniString> GetRegionTreeIds() const;
+    // The layout's temporary text region while it holds nothing: a save leaves it out.
+    bool IsEmptyTemporary() const;
 
     // The map that holds m_DefaultRegionType (the settings dialogs show it).
     static CParameterMap* GetParams();

@@ -107,6 +107,8 @@ public:
     CWord* GetWord(int index) const;
     // True without words, and with one temporary word that has no glyphs.
     bool IsEmpty() const;
+    // The layout's temporary line while it holds nothing: a save leaves it out.
+    bool IsEmptyTemporary() const { return IsTemporary() && IsEmpty(); }
 
     // The line's own text (with useOwnText), else with fromChildren its words' texts joined by
     // single spaces in reading order, else with fromParent its line of the region's text.

@@ -98,6 +98,8 @@ public:
     CGlyph* GetGlyph(int index) const;
     // True when the word has no glyphs.
     bool IsEmpty() const { return m_Glyphs.empty(); }
+    // The layout's temporary word while it holds nothing: a save leaves it out.
+    bool IsEmptyTemporary() const { return IsTemporary() && IsEmpty(); }
 
     // The word's own text (with useOwnText), else with fromChildren its glyphs' texts in reading
     // order, else with fromParent its word of the line's text. messages (may be null) is emptied

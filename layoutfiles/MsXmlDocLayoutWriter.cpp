@@ -145,23 +145,6 @@ CTextRegionInfo* TextInfoOf(CLayoutRegion* region)
                : nullptr;
 }
 
-// The layout's temporary holders are written only when they hold something.
-bool IsEmptyTemporary(CLayoutRegion* region)
-{
-    CTextRegionInfo* info = TextInfoOf(region);
-    return region->IsTemporary() && info && info->IsEmpty();
-}
-
-bool IsEmptyTemporary(CTextLine* line)
-{
-    return line->IsTemporary() && line->IsEmpty();
-}
-
-bool IsEmptyTemporary(CWord* word)
-{
-    return word->IsTemporary() && word->IsEmpty();
-}
-
 // Prepares the outline as writeCoords does and tells whether it can then be written: one that
 // was changed since it was read or saved is simplified in place first; one as read is left as it
 // stands, so that a save gives back the points of the file. Either needs two distinct points
@@ -207,7 +190,7 @@ void CollectLeftOut(CLayoutRegion* region, IdSet& ids)
 {
     if (!region)
         return;
-    if (IsEmptyTemporary(region) || !HasWritableOutline(region->GetCoords())) {
+    if (region->IsEmptyTemporary() || !HasWritableOutline(region->GetCoords())) {
         CollectSubtree(region, ids);
         return;
     }
@@ -224,7 +207,7 @@ void CollectLeftOut(CLayoutRegion* region, IdSet& ids)
         CTextLine* line = info->GetTextLine(l);
         if (!line)
             continue;
-        if (IsEmptyTemporary(line) || !HasWritableOutline(line->GetCoords())) {
+        if (line->IsEmptyTemporary() || !HasWritableOutline(line->GetCoords())) {
             CollectSubtree(line, ids);
             continue;
         }
@@ -232,7 +215,7 @@ void CollectLeftOut(CLayoutRegion* region, IdSet& ids)
             CWord* word = line->GetWord(w);
             if (!word)
                 continue;
-            if (IsEmptyTemporary(word) || !HasWritableOutline(word->GetCoords())) {
+            if (word->IsEmptyTemporary() || !HasWritableOutline(word->GetCoords())) {
                 CollectSubtree(word, ids);
                 continue;
             }
@@ -529,7 +512,7 @@ void CMsXmlDocLayoutWriter::writeRegionNode(CLayoutRegion* region, CMsXmlNode* n
 {
     if (!region || !node)
         return;
-    if (IsEmptyTemporary(region))
+    if (region->IsEmptyTemporary())
         return;
     CMsXmlNode* element = AddRegionElement(region, node);
     if (!element)
@@ -645,7 +628,7 @@ void CMsXmlDocLayoutWriter::writeTextLineNode(CTextLine* line, CMsXmlNode* node)
 {
     if (!line || !node)
         return;
-    if (IsEmptyTemporary(line))
+    if (line->IsEmptyTemporary())
         return;
     CMsXmlNode lineElement = node->AddChildElement(u"TextLine");
     CMsXmlNode* element = &lineElement;
@@ -709,7 +692,7 @@ void CMsXmlDocLayoutWriter::writeWordNode(CWord* word, CMsXmlNode* node)
 {
     if (!word || !node)
         return;
-    if (IsEmptyTemporary(word))
+    if (word->IsEmptyTemporary())
         return;
     CMsXmlNode wordElement = node->AddChildElement(u"Word");
     CMsXmlNode* element = &wordElement;

@@ -35,6 +35,9 @@ CDocumentStatistics::CDocumentStatistics(const CDocumentLayout& layout)
 
 void CDocumentStatistics::Count(const CLayoutRegion& region)
 {
+    // The empty temporary holders that placing an object may leave are not part of the page.
+    if (region.IsEmptyTemporary())
+        return;
     ++regions;
     if (region.GetType() != CLayoutRegion::TYPE_TEXT)
         return;
@@ -51,10 +54,14 @@ void CDocumentStatistics::Count(const CLayoutRegion& region)
     characters += CharacterCount(text);
     for (int l = 0; l < info->GetTextLineCount(); ++l) {
         const CTextLine* line = info->GetTextLine(l);
+        if (line->IsEmptyTemporary())
+            continue;
         ++textLines;
         lineCharacters += CharacterCount(line->GetTextUnicode());
         for (int w = 0; w < line->GetWordCount(); ++w) {
             const CWord* word = line->GetWord(w);
+            if (word->IsEmptyTemporary())
+                continue;
             ++words;
             wordCharacters += CharacterCount(word->GetTextUnicode());
             for (int g = 0; g < word->GetGlyphCount(); ++g) {

@@ -1,7 +1,8 @@
 #pragma once
 // CDocumentStatistics: the counts of a layout's objects and characters that the statistics
 // command shows. Regions nested in regions (table cells) count like the page's own; text lines,
-// words and glyphs are counted in text regions only. Characters are Unicode characters: one
+// words and glyphs are counted in text regions only; the layout's temporary holders only while
+// they hold something, as a save writes them. Characters are Unicode characters: one
 // beyond the basic plane counts once, a combining mark on its own.
 
 #include <QString>

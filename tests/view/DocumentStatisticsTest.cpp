@@ -108,3 +108,27 @@ TEST(DocumentStatistics, CountsTheCellsOfATable)
     EXPECT_EQ(statistics.words, 1);
     EXPECT_EQ(statistics.glyphs, 1);
 }
+
+// Placing a glyph or word outside any word or line makes the layout's temporary region, line and
+// word; while they hold nothing they are not part of the page and are not counted. Pending objects
+// in them are.
+TEST(DocumentStatistics, CountsTheTemporaryHoldersOnlyWhileTheyHoldSomething)
+{
+    CDocumentLayout layout;
+    AddRegion(&layout, "r1", 0, 0, 50, 50);
+    CWord* pending = layout.GetTempWord();
+    ASSERT_EQ(layout.GetRegionCount(), 2);
+
+    CDocumentStatistics statistics(layout);
+    EXPECT_EQ(statistics.regions, 1);
+    EXPECT_EQ(statistics.textRegions, 1);
+    EXPECT_EQ(statistics.textLines, 0);
+    EXPECT_EQ(statistics.words, 0);
+
+    pending->AddGlyph()->SetTextUnicode(CUniString("a"));
+    statistics = CDocumentStatistics(layout);
+    EXPECT_EQ(statistics.regions, 2);
+    EXPECT_EQ(statistics.textLines, 1);
+    EXPECT_EQ(statistics.words, 1);
+    EXPECT_EQ(statistics.glyphs, 1);
+}
