@@ -12,6 +12,7 @@
 #include "dialogs/objects/ReadingOrderWindow.h"
 #include "dialogs/objects/RegionsWindow.h"
 #include "document/DisplayMode.h"
+#include "document/undo/OperationHistory.h"
 #include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
