@@ -348,6 +348,9 @@ void CLayoutEditCommands::OnPropagateText()
     }
     if (Ask(m_Document.GetHost(), QStringLiteral("Propagate Text"), question) != PromptAnswer::Yes)
         return;
+    // The text the user typed for the object and sees is the one to hand down.
+    if (CEditorHost* host = m_Document.GetHost(); host && !host->QueryApplyPendingEdits())
+        return;
     // The first is recorded after a success; the second puts the layout back after a failure.
     SmartPtr<COperation> recorded = Snapshot(m_Document, "Recursive text propagation");
     SmartPtr<COperation> restore = Snapshot(m_Document, "Recursive text propagation");
