@@ -290,6 +290,9 @@ void CLayoutEditCommands::OnCreateParent(int id)
                                      : QStringLiteral("Select the glyphs to create a word.");
         return Notice(m_Document.GetHost(), QStringLiteral("Nothing Selected"), text);
     }
+    // The new parent's text is made of its children's: a child's typed text belongs in it.
+    if (CEditorHost* host = m_Document.GetHost(); host && !host->QueryApplyPendingEdits())
+        return;
     const std::optional<CMergerParams> params =
         m_Dialogs
             ? m_Dialogs->AskMergerParams(m_Document.GetHost(), dynamic_cast<QWidget*>(&m_View))

@@ -102,6 +102,21 @@ public:
         return TestSupport::PageLines(Path(QStringLiteral("page.xml")));
     }
     TestSupport::ScriptedPromptService& Prompts() { return m_Prompts; }
+
+    // The text window of the object selected at the level, its text replaced by typing that is
+    // not applied; null when the window has no box.
+    QPlainTextEdit* TypeText(Qt::Key level, QPoint object, const QString& text)
+    {
+        Select(level, {object});
+        Command(33101);
+        auto* window = Window()->findChild<CTextContentWindow*>();
+        auto* box = window ? qobject_cast<QPlainTextEdit*>(window->GetTextBox()) : nullptr;
+        if (box) {
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box, text);
+        }
+        return box;
+    }
 };
 
 struct Op
@@ -224,14 +239,8 @@ TEST_F(LayoutEditWorked, PropagationHandsDownTheTextTypedForTheLine)
     Window()->show();
     ASSERT_NE(OpenWorkedPage(), nullptr);
     const QStringList read = Saved();
-    Select(Qt::Key_F7, {QPoint(430, 60)});
-    Command(33101);
-    auto* window = Window()->findChild<CTextContentWindow*>();
-    ASSERT_NE(window, nullptr);
-    auto* box = qobject_cast<QPlainTextEdit*>(window->GetTextBox());
+    QPlainTextEdit* box = TypeText(Qt::Key_F7, QPoint(430, 60), QStringLiteral("pq r"));
     ASSERT_NE(box, nullptr);
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(box, QStringLiteral("pq r"));
 
     m_Prompts.ExpectMessage(PromptAnswer::Yes);
     m_Prompts.ExpectMessage(PromptAnswer::Cancel);
@@ -252,6 +261,27 @@ TEST_F(LayoutEditWorked, PropagationHandsDownTheTextTypedForTheLine)
     Key(Qt::Key_Z, Qt::ControlModifier);
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(TestSupport::LineDifference(Saved(), read), QStringList());
+}
+
+// A text line made of one word takes the text typed for that word.
+TEST_F(LayoutEditWorked, ALineMadeOfAWordTakesTheTextTypedForIt)
+{
+    Window()->show();
+    ASSERT_NE(OpenWorkedPage(), nullptr);
+    const QStringList read = Saved();
+    ASSERT_NE(TypeText(Qt::Key_F8, QPoint(300, 45), QStringLiteral("zz")), nullptr);
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->accept();
+    });
+    m_Prompts.ExpectMessage(PromptAnswer::Yes);
+    Command(33212);
+    WaitIdle();
+    EXPECT_TRUE(m_Prompts.AllAnswered());
+    const QStringList after = Saved();
+    // w2 and its new line both read "zz"; l1 keeps only w1.
+    EXPECT_EQ(after.count(Line("  text zz")), 2);
+    EXPECT_FALSE(after.contains(Line("  text c")));
 }
 
 } // namespace
