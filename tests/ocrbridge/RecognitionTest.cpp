@@ -347,8 +347,9 @@ TEST_F(RecognitionTest, EveryObjectCoversPixelsOfThePage)
             texts += TextOf(coords->parent).isEmpty() ? 0 : 1;
         }
         EXPECT_GT(Elements(doc.get(), "TextRegion").size(), 3u);
-        if (std::string(mode) != "layout")
+        if (std::string(mode) != "layout") {
             EXPECT_GT(texts, 10u);
+        }
     }
 }
 
