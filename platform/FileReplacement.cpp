@@ -56,14 +56,28 @@ QString NameInTemporary(const QFileInfo& info)
     return NameStartWithin(base, room) + ending;
 }
 
-// Opens a new, uniquely named file beside target; -1 (with errno) on failure. A target that
-// exists and may not be written is refused as a write into it would be: the rename would
-// otherwise replace a file its owner made read-only.
-int OpenTemporary(const QString& target, QString& temporary)
+// Opens a new, uniquely named file beside target; -1 on failure, with the reason in
+// errorMessage when one is given. A target that exists and may not be written is refused as a
+// write into it would be: the rename would otherwise replace a file its owner made read-only.
+// So is one that is no plain file (a device such as /dev/full, a pipe): the rename would put a
+// file in its place, which is no write into it.
+int OpenTemporary(const QString& target, QString& temporary, QString* errorMessage)
 {
     const QByteArray targetName = QFile::encodeName(target);
-    if (::access(targetName.constData(), W_OK) != 0 && errno != ENOENT)
+    if (::access(targetName.constData(), W_OK) != 0 && errno != ENOENT) {
+        SetReason(errorMessage, errno);
         return -1;
+    }
+    struct stat existing
+    {
+    };
+    if (::stat(targetName.constData(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        if (errorMessage)
+            *errorMessage = S_ISDIR(existing.st_mode)
+                                ? QString::fromLocal8Bit(std::strerror(EISDIR))
+                                : QStringLiteral("Not a regular file");
+        return -1;
+    }
     const QFileInfo info(target);
     const QString folder = info.path() + QLatin1Char('/');
     const QString suffix = info.suffix();
@@ -74,10 +88,12 @@ int OpenTemporary(const QString& target, QString& temporary)
                     + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
         const int descriptor = ::open(QFile::encodeName(temporary).constData(),
                                       O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (descriptor >= 0 || errno != EEXIST)
+        if (descriptor >= 0)
             return descriptor;
+        if (errno != EEXIST)
+            break;
     }
-    errno = EEXIST;
+    SetReason(errorMessage, errno);
     return -1;
 }
 
@@ -191,11 +207,9 @@ bool WriteFileReplacing(const QString& path, const QByteArray& bytes, QString* e
 {
     const QString target = ReplacedFile(path);
     QString temporary;
-    const int descriptor = OpenTemporary(target, temporary);
-    if (descriptor < 0) {
-        SetReason(errorMessage, errno);
+    const int descriptor = OpenTemporary(target, temporary, errorMessage);
+    if (descriptor < 0)
         return false;
-    }
     if (!WriteAll(descriptor, bytes)) {
         const int error = errno;
         ::close(descriptor);
@@ -211,11 +225,9 @@ QString CreateTemporaryBeside(const QString& path, QString* errorMessage)
 {
     const QString target = ReplacedFile(path);
     QString temporary;
-    const int descriptor = OpenTemporary(target, temporary);
-    if (descriptor < 0) {
-        SetReason(errorMessage, errno);
+    const int descriptor = OpenTemporary(target, temporary, errorMessage);
+    if (descriptor < 0)
         return QString();
-    }
     ::close(descriptor);
     return temporary;
 }

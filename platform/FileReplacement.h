@@ -6,7 +6,8 @@
 // the link points. The replacement takes over the owner, group, permissions and extended
 // attributes (access lists) of the file it replaces, as far as the process may give them; a new
 // file gets the process's own and those of its file-creation mask. A file the process may not write
-// is not replaced, although its folder would allow the rename.
+// is not replaced, although its folder would allow the rename, nor is anything that is no plain
+// file (a device such as /dev/full, a pipe, a folder).
 //
 // Any thread; the functions keep no state.
 

@@ -322,3 +322,32 @@ TEST(FileReplacement, AFileWithTheLongestNameIsReplacedThroughATemporaryThatFits
         EXPECT_TRUE(CommitTemporary(temporary, path));
     }
 }
+
+// A device or a pipe (here a pipe, as a device such as /dev/full cannot be made without the
+// superuser) is no file to replace: the rename would put a plain file in its place and report
+// success. It is refused, also through a link, and stays what it was.
+TEST(FileReplacement, WhatIsNoPlainFileIsNotReplaced)
+{
+    TempFolder folder;
+    const QString pipe = folder.QPath("pipe.tif");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    ASSERT_TRUE(QFile::link(pipe, folder.QPath("link.tif")));
+    ASSERT_TRUE(QDir(folder.QPath("")).mkdir(QStringLiteral("folder.tif")));
+    for (const char* name : {"pipe.tif", "link.tif", "folder.tif"}) {
+        const QString path = folder.QPath(name);
+        QString reason;
+        EXPECT_FALSE(WriteFileReplacing(path, "new", &reason)) << name;
+        EXPECT_FALSE(reason.isEmpty()) << name;
+        reason.clear();
+        EXPECT_TRUE(CreateTemporaryBeside(path, &reason).isEmpty()) << name;
+        EXPECT_FALSE(reason.isEmpty()) << name;
+    }
+    struct stat status
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(pipe).constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    EXPECT_TRUE(QFileInfo(folder.QPath("link.tif")).isSymLink());
+    EXPECT_TRUE(QFileInfo(folder.QPath("folder.tif")).isDir());
+    EXPECT_EQ(FilesBeside(pipe), QStringList({"link.tif", "pipe.tif"}));
+}
