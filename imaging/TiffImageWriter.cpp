@@ -45,7 +45,7 @@ bool SetResolution(TIFF* tiff, const CImage* image, int unit, const CTiffPageTag
 }
 
 bool SetCommonFields(TIFF* tiff, const CImage* image, const Layout& layout, int unit,
-                     const CTiffPageTags* tags)
+                     const CTiffPageTags* tags, const CTiffPageTags::SubDirectories& subDirectories)
 {
     return TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(image->GetWidth()))
            && TIFFSetField(tiff, TIFFTAG_IMAGELENGTH,
@@ -57,7 +57,7 @@ bool SetCommonFields(TIFF* tiff, const CImage* image, const Layout& layout, int 
            && TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, layout.samplesPerPixel)
            && TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, layout.bitsPerSample)
            && TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, layout.photometric)
-           && (!tags || tags->Write(tiff));
+           && (!tags || tags->Write(tiff, subDirectories));
 }
 
 // A 1-bit page keeps the compression of the 1-bit page it came from where libtiff can write it;
@@ -109,7 +109,9 @@ bool WriteTiff(const CImage* image, const char* path, const Layout& layout, int 
         return false;
     CTiffFile file(path, "w");
     TIFF* tiff = file.Get();
-    if (!tiff || !SetCommonFields(tiff, image, layout, unit, tags) || !setFields(tiff))
+    CTiffPageTags::SubDirectories subDirectories;
+    if (!tiff || (tags && !tags->WriteSubDirectories(tiff, subDirectories))
+        || !SetCommonFields(tiff, image, layout, unit, tags, subDirectories) || !setFields(tiff))
         return false;
     const tmsize_t scanlineSize = TIFFScanlineSize(tiff);
     if (scanlineSize <= 0)

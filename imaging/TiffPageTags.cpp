@@ -1,5 +1,7 @@
 #include "imaging/TiffPageTags.h"
 
+#include "imaging/TiffFile.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -9,13 +11,43 @@ namespace Ostrel {
 namespace {
 
 // Tags that describe the page and stay true for any page made from its pixels. Tags of the pixel
-// layout are the writer's own; the EXIF and GPS sub-directories are not carried.
+// layout are the writer's own.
 constexpr std::uint32_t TEXT_TAGS[] = {
     TIFFTAG_DOCUMENTNAME, TIFFTAG_IMAGEDESCRIPTION, TIFFTAG_MAKE,     TIFFTAG_MODEL,
     TIFFTAG_PAGENAME,     TIFFTAG_SOFTWARE,         TIFFTAG_DATETIME, TIFFTAG_ARTIST,
     TIFFTAG_HOSTCOMPUTER, TIFFTAG_COPYRIGHT};
 // Blocks given with their length in bytes.
 constexpr std::uint32_t BLOCK_TAGS[] = {TIFFTAG_ICCPROFILE, TIFFTAG_XMLPACKET, TIFFTAG_PHOTOSHOP};
+// Passed on as libtiff reads them, whatever type the file gave them.
+constexpr std::uint32_t CARRIED_TAGS[] = {TIFFTAG_RICHTIFFIPTC};
+
+// The fields of the EXIF or GPS directory that the image directory of the open file links to
+// by tag. Read through a handle of their own, so that the caller's stays on its directory.
+std::vector<TiffFieldValue> ReadSubDirectory(TIFF* tiff, std::uint32_t tag,
+                                             int (*read)(TIFF*, toff_t))
+{
+    toff_t offset = 0;
+    if (!TIFFGetField(tiff, tag, &offset) || offset == 0)
+        return {};
+    CTiffFile file(TIFFFileName(tiff), "r");
+    if (!file.IsOpen() || !TIFFSetDirectory(file.Get(), TIFFCurrentDirectory(tiff))
+        || !read(file.Get(), offset))
+        return {};
+    return ReadTiffFieldValues(file.Get());
+}
+
+// Writes one sub-directory made by create; offset stays 0 when there is nothing to write.
+bool WriteSubDirectory(TIFF* tiff, const std::vector<TiffFieldValue>& fields, int (*create)(TIFF*),
+                       std::uint64_t& offset)
+{
+    if (fields.empty())
+        return true;
+    if (create(tiff) != 0)
+        return false;
+    for (const TiffFieldValue& field : fields)
+        WriteTiffFieldValue(tiff, field);
+    return TIFFWriteCustomDirectory(tiff, &offset) != 0;
+}
 
 // Whether a colour profile can describe the page being written: a profile holds one colour space
 // (bytes 16 to 19 of its header), and the profile of a colour page does not fit the grey or
@@ -94,7 +126,24 @@ std::shared_ptr<const CTiffPageTags> CTiffPageTags::Read(TIFF* tiff)
             tags->m_Fields.push_back(std::move(field));
         }
     }
+    for (const std::uint32_t tag : CARRIED_TAGS)
+        if (std::optional<TiffFieldValue> value = ReadTiffFieldValue(tiff, tag))
+            tags->m_Carried.push_back(std::move(*value));
+    tags->m_Exif = ReadSubDirectory(tiff, TIFFTAG_EXIFIFD, &TIFFReadEXIFDirectory);
+    tags->m_Gps = ReadSubDirectory(tiff, TIFFTAG_GPSIFD, &TIFFReadGPSDirectory);
     return tags;
+}
+
+bool CTiffPageTags::WriteSubDirectories(TIFF* tiff, SubDirectories& written) const
+{
+    written = SubDirectories();
+    if (m_Exif.empty() && m_Gps.empty())
+        return true;
+    if (!WriteSubDirectory(tiff, m_Exif, &TIFFCreateEXIFDirectory, written.exif)
+        || !WriteSubDirectory(tiff, m_Gps, &TIFFCreateGPSDirectory, written.gps))
+        return false;
+    // Back to an image directory, which the page's fields go into.
+    return TIFFCreateDirectory(tiff) == 0;
 }
 
 bool CTiffPageTags::GetUnitlessResolution(float& x, float& y) const
@@ -112,8 +161,14 @@ bool CTiffPageTags::Has(std::uint32_t tag) const
                        [tag](const Field& field) { return field.tag == tag; });
 }
 
-bool CTiffPageTags::Write(TIFF* tiff) const
+bool CTiffPageTags::Write(TIFF* tiff, const SubDirectories& subDirectories) const
 {
+    if ((subDirectories.exif != 0 && !TIFFSetField(tiff, TIFFTAG_EXIFIFD, subDirectories.exif))
+        || (subDirectories.gps != 0 && !TIFFSetField(tiff, TIFFTAG_GPSIFD, subDirectories.gps)))
+        return false;
+    for (const TiffFieldValue& value : m_Carried)
+        if (!WriteTiffFieldValue(tiff, value))
+            return false;
     for (const Field& field : m_Fields) {
         int set = 0;
         switch (field.kind) {

@@ -1,9 +1,11 @@
 #pragma once
 // CTiffPageTags: what a TIFF page states besides its pixels: its compression, its orientation,
-// names, dates, page number and embedded profiles and packets, and the resolution of a
-// page that gives it without a unit. Read when a page is loaded so that a page written from it
-// (the black-and-white image saved, a binarised page) keeps what it did not change.
+// names, dates, page number, embedded profiles and packets, its EXIF and GPS directories, and
+// the resolution of a page that gives it without a unit. Read when a page is loaded so that a page
+// written from it (the black-and-white image saved, a binarised page) keeps what it did not change.
 // Immutable once read; shared between the images made from one page.
+
+#include "imaging/TiffFieldValue.h"
 
 #include <tiffio.h>
 
@@ -29,10 +31,22 @@ public:
     // Whether the page gave the tag, one of those Write sets.
     bool Has(std::uint32_t tag) const;
 
+    // Where WriteSubDirectories put the page's EXIF and GPS directories; 0 for none.
+    struct SubDirectories
+    {
+        std::uint64_t exif = 0;
+        std::uint64_t gps = 0;
+    };
+
+    // Writes the page's EXIF and GPS directories to a file just opened for writing, before its
+    // image directory is begun, which Write then links to them. A field the directory cannot
+    // take is left out. False when a directory cannot be written.
+    bool WriteSubDirectories(TIFF* tiff, SubDirectories& written) const;
+
     // Sets the descriptive tags on a file being written, whose photometric interpretation is set
-    // already: a colour profile of another colour space than the page's is left out. False when
-    // libtiff refuses a tag.
-    bool Write(TIFF* tiff) const;
+    // already: a colour profile of another colour space than the page's is left out; the links
+    // to the directories written before are set. False when libtiff refuses a tag.
+    bool Write(TIFF* tiff, const SubDirectories& subDirectories) const;
 
 private:
     struct Field
@@ -49,6 +63,9 @@ private:
     float m_UnitlessX = 0.0f;
     float m_UnitlessY = 0.0f;
     std::vector<Field> m_Fields;
+    std::vector<TiffFieldValue> m_Carried; // fields of the image directory passed on unread
+    std::vector<TiffFieldValue> m_Exif;
+    std::vector<TiffFieldValue> m_Gps;
 };
 
 } // namespace Ostrel

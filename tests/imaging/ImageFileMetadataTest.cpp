@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 using namespace Ostrel;
 
@@ -271,6 +272,147 @@ TEST_F(ImageFileMetadataTest, APageOfNoOneBitFileIsWrittenWithGroupFour)
     std::unique_ptr<COpenCvBiLevelImage> fresh(COpenCvBiLevelImage::Create(9, 9, RGBCOLOUR_WHITE));
     ASSERT_TRUE(SaveOpenCvImage(fresh.get(), CUniString(Path("fresh.tif"))));
     EXPECT_EQ(WrittenTiff::Of(Narrow("fresh.tif")).compression, COMPRESSION_CCITTFAX4);
+}
+
+// The EXIF and GPS directories and the IPTC block of a page, as a camera or scanner writes them.
+struct PageRecords
+{
+    std::string taken;
+    float exposure = 0.0f; // libtiff holds this rational as a float
+    std::vector<std::uint16_t> speeds;
+    std::vector<unsigned char> comment;
+    std::string latitudeRef;
+    std::vector<double> latitude;
+    std::vector<unsigned char> iptc;
+    tdir_t directories = 0;
+
+    // Writes the records into the file being written, whose page directory is written already.
+    static void Write(TIFF* tiff)
+    {
+        std::uint64_t exif = 0;
+        std::uint64_t gps = 0;
+        const std::uint16_t speeds[] = {200, 400};
+        const unsigned char comment[] = {'A', 'S', 'C', 'I', 'I', 0, 0, 0, 'f', '.', ' ', '1', '2'};
+        const double latitude[] = {52.0, 6.0, 30.5};
+        ASSERT_EQ(TIFFCreateEXIFDirectory(tiff), 0);
+        TIFFSetField(tiff, EXIFTAG_DATETIMEORIGINAL, "2021:05:06 07:08:09");
+        TIFFSetField(tiff, EXIFTAG_EXPOSURETIME, 0.25);
+        TIFFSetField(tiff, EXIFTAG_ISOSPEEDRATINGS, 2, speeds);
+        TIFFSetField(tiff, EXIFTAG_USERCOMMENT, std::uint32_t(sizeof comment), comment);
+        ASSERT_TRUE(TIFFWriteCustomDirectory(tiff, &exif));
+        ASSERT_EQ(TIFFCreateGPSDirectory(tiff), 0);
+        TIFFSetField(tiff, GPSTAG_LATITUDEREF, "N");
+        TIFFSetField(tiff, GPSTAG_LATITUDE, latitude);
+        ASSERT_TRUE(TIFFWriteCustomDirectory(tiff, &gps));
+        ASSERT_TRUE(TIFFSetDirectory(tiff, 0));
+        TIFFSetField(tiff, TIFFTAG_EXIFIFD, exif);
+        TIFFSetField(tiff, TIFFTAG_GPSIFD, gps);
+        const unsigned char iptc[] = {0x1C, 0x02, 0x78, 0x00, 0x04, 'P', 'a', 'g', 'e', 0, 0, 0};
+        TIFFSetField(tiff, TIFFTAG_RICHTIFFIPTC, std::uint32_t(sizeof iptc), iptc);
+    }
+
+    static PageRecords Of(const std::string& path)
+    {
+        PageRecords records;
+        TIFF* tiff = TIFFOpen(path.c_str(), "r");
+        EXPECT_NE(tiff, nullptr) << path;
+        if (!tiff)
+            return records;
+        records.directories = TIFFNumberOfDirectories(tiff);
+        std::uint32_t length = 0;
+        const unsigned char* bytes = nullptr;
+        if (TIFFGetField(tiff, TIFFTAG_RICHTIFFIPTC, &length, &bytes))
+            records.iptc.assign(bytes, bytes + length);
+        toff_t exif = 0;
+        toff_t gps = 0;
+        TIFFGetField(tiff, TIFFTAG_EXIFIFD, &exif);
+        TIFFGetField(tiff, TIFFTAG_GPSIFD, &gps);
+        const char* text = nullptr;
+        if (exif != 0 && TIFFReadEXIFDirectory(tiff, exif)) {
+            if (TIFFGetField(tiff, EXIFTAG_DATETIMEORIGINAL, &text))
+                records.taken = text;
+            TIFFGetField(tiff, EXIFTAG_EXPOSURETIME, &records.exposure);
+            std::uint16_t count = 0;
+            const std::uint16_t* speeds = nullptr;
+            if (TIFFGetField(tiff, EXIFTAG_ISOSPEEDRATINGS, &count, &speeds))
+                records.speeds.assign(speeds, speeds + count);
+            if (TIFFGetField(tiff, EXIFTAG_USERCOMMENT, &length, &bytes))
+                records.comment.assign(bytes, bytes + length);
+        }
+        if (gps != 0 && TIFFReadGPSDirectory(tiff, gps)) {
+            if (TIFFGetField(tiff, GPSTAG_LATITUDEREF, &text))
+                records.latitudeRef = text;
+            const double* latitude = nullptr;
+            if (TIFFGetField(tiff, GPSTAG_LATITUDE, &latitude))
+                records.latitude.assign(latitude, latitude + 3);
+        }
+        TIFFClose(tiff);
+        return records;
+    }
+};
+
+// A saved page keeps the EXIF and GPS directories and the IPTC block of its file, the 1-bit page
+// it was read from or the colour page it was binarised from: they were dropped. A page whose
+// EXIF link leads nowhere loads and saves as before, without them.
+TEST_F(ImageFileMetadataTest, ASavedPageKeepsTheExifGpsAndIptcRecordsOfItsFile)
+{
+    TiffTestFiles::Spec bilevel = BiLevelSpec(COMPRESSION_CCITTFAX4, RESUNIT_INCH);
+    bilevel.afterPage = &PageRecords::Write;
+    ASSERT_TRUE(TiffTestFiles::Write(Narrow("camera.tif"), bilevel));
+    const PageRecords source = PageRecords::Of(Narrow("camera.tif"));
+    ASSERT_EQ(source.taken, "2021:05:06 07:08:09");
+    ASSERT_EQ(source.latitude.size(), 3u);
+    ASSERT_FALSE(source.iptc.empty());
+
+    auto page = Load("camera.tif");
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(SaveOpenCvImage(page.get(), CUniString(Path("saved.tif"))));
+    auto reloaded = Load("saved.tif");
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(cv::norm(reloaded->GetMat(), page->GetMat(), cv::NORM_INF), 0.0);
+
+    TiffTestFiles::Spec colour;
+    colour.width = 20;
+    colour.height = 10;
+    colour.samplesPerPixel = 3;
+    colour.photometric = PHOTOMETRIC_RGB;
+    colour.afterPage = &PageRecords::Write;
+    ASSERT_TRUE(TiffTestFiles::Write(Narrow("colour.tif"), colour));
+    auto colourPage = Load("colour.tif");
+    ASSERT_NE(colourPage, nullptr);
+    std::unique_ptr<COpenCvBiLevelImage> binarised(
+        COpenCvBiLevelImage::Create(20, 10, RGBCOLOUR_WHITE));
+    binarised->SetImageInfo(colourPage->GetImageInfo());
+    ASSERT_TRUE(SaveOpenCvImage(binarised.get(), CUniString(Path("binarised.tif"))));
+
+    for (const char* name : {"saved.tif", "binarised.tif"}) {
+        SCOPED_TRACE(name);
+        const PageRecords saved = PageRecords::Of(Narrow(name));
+        EXPECT_EQ(saved.directories, 1);
+        EXPECT_EQ(saved.taken, source.taken);
+        EXPECT_FLOAT_EQ(saved.exposure, 0.25f);
+        EXPECT_EQ(saved.speeds, (std::vector<std::uint16_t>{200, 400}));
+        EXPECT_EQ(saved.comment, source.comment);
+        EXPECT_EQ(saved.latitudeRef, "N");
+        EXPECT_EQ(saved.latitude, source.latitude);
+        EXPECT_EQ(saved.iptc, source.iptc);
+    }
+
+    // The EXIF link points past the end of the file.
+    TiffTestFiles::Spec broken = BiLevelSpec(COMPRESSION_NONE, RESUNIT_INCH);
+    broken.moreTags = [](TIFF* tiff) {
+        TIFFSetField(tiff, TIFFTAG_EXIFIFD, std::uint64_t(1) << 30);
+    };
+    ASSERT_TRUE(TiffTestFiles::Write(Narrow("broken.tif"), broken));
+    auto brokenPage = Load("broken.tif");
+    ASSERT_NE(brokenPage, nullptr);
+    ASSERT_TRUE(SaveOpenCvImage(brokenPage.get(), CUniString(Path("broken-saved.tif"))));
+    const PageRecords brokenSaved = PageRecords::Of(Narrow("broken-saved.tif"));
+    EXPECT_EQ(brokenSaved.directories, 1);
+    EXPECT_TRUE(brokenSaved.taken.empty());
+    auto brokenReloaded = Load("broken-saved.tif");
+    ASSERT_NE(brokenReloaded, nullptr);
+    EXPECT_EQ(cv::norm(brokenReloaded->GetMat(), brokenPage->GetMat(), cv::NORM_INF), 0.0);
 }
 
 // The resolution a file states in a real unit is read, whatever the format; a unit of "none"

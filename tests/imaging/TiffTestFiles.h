@@ -33,6 +33,9 @@ struct Spec
     std::function<unsigned char(std::uint32_t y, std::size_t i)> byte;
     // Sets further tags before the pixels are written.
     std::function<void(TIFF*)> moreTags;
+    // Called once the page's directory is written, to write directories after it (EXIF, GPS) as
+    // cameras and scanners do; it may make the page's directory current again and change it.
+    std::function<void(TIFF*)> afterPage;
 };
 
 // Writes the file with a scanline of libtiff's size per row; false when libtiff refuses.
@@ -73,6 +76,11 @@ inline bool Write(const std::string& path, const Spec& spec)
                 line[i] = spec.byte ? spec.byte(y, i) : 0;
             ok = TIFFWriteScanline(tiff, line.data(), y, static_cast<std::uint16_t>(plane)) >= 0;
         }
+    if (ok && spec.afterPage) {
+        ok = TIFFWriteDirectory(tiff) != 0;
+        if (ok)
+            spec.afterPage(tiff);
+    }
     TIFFClose(tiff);
     return ok;
 }
