@@ -201,13 +201,32 @@ cv::Mat ToGrey(const cv::Mat& colour)
     return grey;
 }
 
-// The page's samples and what they mean, with the defaults of a file that does not say.
+// Whether the page is a fax page: one bit a pixel, coded as fax machines code it. Such pages
+// are white-is-zero by convention, also when they do not say so.
+bool IsFaxPage(TIFF* tiff, const Page& page)
+{
+    std::uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    return page.bitsPerSample == 1 && page.samplesPerPixel == 1
+           && (compression == COMPRESSION_CCITTRLE || compression == COMPRESSION_CCITTFAX3
+               || compression == COMPRESSION_CCITTFAX4 || compression == COMPRESSION_CCITTRLEW);
+}
+
+// The page's samples and what they mean, with the defaults of a file that does not say; the
+// OCR engine's image library reads such files the same way. A fax page's default is set on
+// the handle as well, for libtiff's RGBA reader would take it as black-is-zero.
 void ReadSamples(TIFF* tiff, Page& page)
 {
     TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &page.bitsPerSample);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &page.samplesPerPixel);
-    if (!TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &page.photometric))
-        page.photometric = page.samplesPerPixel >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
+    if (TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &page.photometric))
+        return;
+    if (IsFaxPage(tiff, page)) {
+        page.photometric = PHOTOMETRIC_MINISWHITE;
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, page.photometric);
+        return;
+    }
+    page.photometric = page.samplesPerPixel >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // orientation a TIFF file declares, and a file of several pages is reported.
 
 #include "OcrivaneRun.h"
+#include "imaging/PageImageLoading.h"
 #include "imaging/TiffFile.h"
 #include "ocrbridge/PageImage.h"
 #include "support/TempFolder.h"
@@ -254,6 +255,52 @@ TEST(PageImageTest, TiledAndPlanarTiffPagesAreReadAsTheEditorShowsThem)
         EXPECT_EQ(pixGetXRes(image.get()), 300);
         EXPECT_EQ(pixGetYRes(image.get()), 300);
         EXPECT_EQ(DarkPixels(image.get()), kDarkApart);
+    }
+}
+
+// A 1-bit page that does not say which value is black: a fax page (CCITT coded) is white-is-zero
+// by convention, any other black-is-zero. The editor showed fax pages as their negative while
+// the engine read them as pages.
+TEST(PageImageTest, AOneBitPageWithoutPhotometricIsReadAsTheEditorShowsIt)
+{
+    TempFolder folder;
+    ASSERT_TRUE(folder.IsValid());
+    const struct
+    {
+        std::uint16_t compression;
+        bool fax;
+    } cases[] = {
+        {COMPRESSION_NONE, false},    {COMPRESSION_LZW, false},      {COMPRESSION_PACKBITS, false},
+        {COMPRESSION_CCITTRLE, true}, {COMPRESSION_CCITTFAX3, true}, {COMPRESSION_CCITTFAX4, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "compression " << c.compression);
+        const QString path = folder.QPath("fax.tif");
+        {
+            CTiffFile file(path.toUtf8().constData(), "w");
+            ASSERT_TRUE(file.IsOpen());
+            TIFF* tiff = file.Get();
+            TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, 16);
+            TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 2);
+            TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 1);
+            TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+            TIFFSetField(tiff, TIFFTAG_COMPRESSION, c.compression);
+            const unsigned char row[2] = {0x40, 0x00}; // one pixel of value 1, at column 1
+            for (std::uint32_t y = 0; y < 2; ++y)
+                ASSERT_GE(TIFFWriteScanline(tiff, const_cast<unsigned char*>(row), y, 0), 0);
+        }
+        CUniString error;
+        PixPtr engine(ReadPageImage(CUniString(path), error));
+        ASSERT_TRUE(engine) << error.toStdString();
+        std::unique_ptr<COpenCvImage> editor(LoadPageImage(CUniString(path), 1, nullptr));
+        ASSERT_TRUE(editor);
+        std::vector<std::pair<int, int>> shown;
+        for (int y = 0; y < editor->GetHeight(); ++y)
+            for (int x = 0; x < editor->GetWidth(); ++x)
+                if (editor->IsBlack(x, y))
+                    shown.emplace_back(x, y);
+        EXPECT_EQ(DarkPixels(engine.get()), shown);
+        EXPECT_EQ(shown.size(), c.fax ? 2u : 30u);
     }
 }
 
