@@ -8,6 +8,9 @@
 #include "imaging/TiffFile.h"
 #include "imaging/TiffMatReader.h"
 #include "imaging/TiffPageTags.h"
+#include "imaging/WidePnmReader.h"
+
+#include <opencv2/imgproc.hpp>
 
 #include <cstdint>
 #include <string>
@@ -84,6 +87,25 @@ std::string WithTiffError(const char* reason, const CTiffFile& file)
     return file.HasError() ? reason + std::string(" (") + file.GetLastError() + ")" : reason;
 }
 
+// The page in colour (three channels, blue first) or as one grey channel, weighted as the image
+// library turns a colour file grey; empty when it has no pixels.
+cv::Mat MatOf(const WidePnmPage& page, bool colour)
+{
+    if (page.samples.empty())
+        return cv::Mat();
+    // The samples stay the page's own until copied below.
+    const cv::Mat samples(page.height, page.width, CV_8UC(page.channels),
+                          const_cast<unsigned char*>(page.samples.data()));
+    if (page.channels == 1 && !colour)
+        return samples.clone();
+    cv::Mat pixels;
+    cv::cvtColor(samples, pixels,
+                 page.channels == 1 ? cv::COLOR_GRAY2BGR
+                 : colour           ? cv::COLOR_RGB2BGR
+                                    : cv::COLOR_RGB2GRAY);
+    return pixels;
+}
+
 } // namespace
 
 bool HasTiffExtension(const CUniString& path)
@@ -152,7 +174,9 @@ COpenCvImage* LoadPageImage(const CUniString& path, int mode, DecodeOtherFormat 
         ReadImageFileResolution(narrow, header.format, *info);
         choice = ChooseRead(mode, *info);
         try {
-            pixels = decodeOther(narrow, choice.colour);
+            pixels = header.format == ImageFileFormat::Pnm && IsWidePnm(narrow)
+                         ? MatOf(ReadWidePnm(narrow), choice.colour)
+                         : decodeOther(narrow, choice.colour);
         } catch (const cv::Exception&) {
             pixels = cv::Mat();
         }

@@ -4,6 +4,7 @@
 #include "imaging/ImageFileHeader.h"
 #include "imaging/ResolutionUnits.h"
 #include "imaging/TiffFile.h"
+#include "imaging/WidePnmReader.h"
 #include "ocrbridge/PolygonCut.h"
 #include "ocrbridge/PolygonMask.h"
 
@@ -178,6 +179,33 @@ Pix* ReadTiffThroughRgba(const QByteArray& narrow)
     return image;
 }
 
+// A PNM file of samples wider than 8 bits, read as the editor reads it: the engine's image
+// library swaps the bytes of 16-bit grey samples and refuses other widths. Null when it cannot
+// be read.
+Pix* ReadWidePnmPage(const QByteArray& narrow)
+{
+    const WidePnmPage page = ReadWidePnm(narrow.toStdString());
+    if (page.samples.empty())
+        return nullptr;
+    const bool grey = page.channels == 1;
+    Pix* image = pixCreate(page.width, page.height, grey ? 8 : 32);
+    if (!image)
+        return nullptr;
+    l_uint32* data = pixGetData(image);
+    const l_int32 wordsPerLine = pixGetWpl(image);
+    const unsigned char* sample = page.samples.data();
+    for (int y = 0; y < page.height; ++y) {
+        l_uint32* line = data + std::ptrdiff_t(y) * wordsPerLine;
+        for (int x = 0; x < page.width; ++x, sample += page.channels) {
+            if (grey)
+                SET_DATA_BYTE(line, x, sample[0]);
+            else
+                composeRGBPixel(sample[0], sample[1], sample[2], line + x);
+        }
+    }
+    return image;
+}
+
 // The first page of the TIFF file with its rows and columns as stored; null when it cannot be
 // read so.
 Pix* ReadTiffRowsAsStored(const QString& path)
@@ -211,6 +239,9 @@ Pix* ReadPageImage(const CUniString& path, CUniString& error)
             image = ReadTiffRowsAsStored(path);
             break;
         case TiffReading::NotTiff:
+            image = IsWidePnm(narrow.toStdString()) ? ReadWidePnmPage(narrow)
+                                                    : pixRead(narrow.constData());
+            break;
         case TiffReading::ImageLibrary:
             image = pixRead(narrow.constData());
             break;

@@ -837,3 +837,57 @@ TEST_F(ImageFilesTest, TiledPagesWithTilesMissingAreRefused)
         }
     }
 }
+
+// PNM pages of samples wider than 8 bits, as 10-, 12- and 16-bit scanners write them, show each
+// sample scaled by the file's maximum: the image library took every maximum for 65535 and
+// showed a 10-bit page nearly black. A 16-bit page stays as the image library reads it.
+TEST_F(ImageFilesTest, PnmPagesOfWideSamplesAreScaledByTheirMaximum)
+{
+    const auto bigEndian = [](std::initializer_list<int> samples) {
+        QByteArray bytes;
+        for (const int sample : samples)
+            bytes.append(char(sample >> 8)).append(char(sample & 0xFF));
+        return bytes;
+    };
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        // Channel 0 of the three pixels: blue of a colour page.
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {"ten.pgm", "P5\n3 1\n1023\n" + bigEndian({0, 1023, 512}), {0, 255, 128}},
+        {"above.pgm", "P5 3 1 1023\n" + bigEndian({2000, 1, 3}), {255, 0, 1}},
+        {"twelve.pgm", "P2\n# scanner\n3 1\n4095\n0 4095\n2048\n", {0, 255, 128}},
+        {"sixteen.pgm", "P5\n3 1\n65535\n" + bigEndian({0x8000, 0x00FF, 65535}), {128, 0, 255}},
+        {"ten.ppm", "P6\n3 1\n1023\n" + bigEndian({1023, 0, 0, 0, 0, 1023, 0, 0, 0}), {0, 255, 0}},
+        {"sixteen.ppm", "P3 3 1 65535\n0 0 65535 65535 0 0 0 0 0\n", {255, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile file(Path(c.name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        auto image = Load(Path(c.name));
+        ASSERT_NE(image, nullptr);
+        ASSERT_EQ(image->GetWidth(), 3);
+        ASSERT_EQ(image->GetHeight(), 1);
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(image->GetValue(x, 0), c.expected[std::size_t(x)]) << x;
+        if (std::string(c.name).rfind("sixteen", 0) == 0) {
+            const cv::Mat library = cv::imread(Narrow(c.name), cv::IMREAD_COLOR);
+            EXPECT_EQ(cv::norm(library, image->GetMat(), cv::NORM_INF), 0.0);
+        }
+    }
+    // A page whose samples end early gives no image.
+    QFile cut(Path("cut.pgm"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write("P5\n3 2\n1023\n" + bigEndian({1, 2, 3, 4}));
+    cut.close();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Load(Path("cut.pgm")), nullptr);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("could not be decoded"),
+              std::string::npos);
+}

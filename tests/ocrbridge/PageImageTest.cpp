@@ -2,10 +2,13 @@
 // orientation a TIFF file declares, and a file of several pages is reported.
 
 #include "OcrivaneRun.h"
+#include "imaging/ImageFiles.h"
 #include "imaging/PageImageLoading.h"
 #include "imaging/TiffFile.h"
 #include "ocrbridge/PageImage.h"
 #include "support/TempFolder.h"
+
+#include <QFile>
 
 #include <allheaders.h>
 
@@ -13,6 +16,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 using namespace OcrivaneTest;
@@ -301,6 +305,70 @@ TEST(PageImageTest, AOneBitPageWithoutPhotometricIsReadAsTheEditorShowsIt)
                     shown.emplace_back(x, y);
         EXPECT_EQ(DarkPixels(engine.get()), shown);
         EXPECT_EQ(shown.size(), c.fax ? 2u : 30u);
+    }
+}
+
+// PNM pages of samples wider than 8 bits: the engine's image library swapped the bytes of a
+// 16-bit grey page, misread a 16-bit colour page in text form and refused other widths, so the
+// engine recognised another page than the one the editor shows, or none.
+TEST(PageImageTest, APnmPageOfWideSamplesIsReadAsTheEditorShowsIt)
+{
+    TempFolder folder;
+    ASSERT_TRUE(folder.IsValid());
+    // A gradient with a dark block, so that a swapped or scaled sample shows.
+    const auto body = [](int maximum, int channels, bool text) {
+        QByteArray bytes;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 16; ++x)
+                for (int c = 0; c < channels; ++c) {
+                    const int sample = x < 4 && y < 4 ? (c + 1) * maximum / 9
+                                                      : (x * 16 + y + c * 7) * maximum / 255;
+                    if (text)
+                        bytes.append(QByteArray::number(sample)).append(' ');
+                    else
+                        bytes.append(char(sample >> 8)).append(char(sample & 0xFF));
+                }
+        return bytes;
+    };
+    const struct
+    {
+        const char* name;
+        const char* magic;
+        int maximum;
+        int channels;
+        bool text;
+    } cases[] = {
+        {"sixteen.pgm", "P5", 65535, 1, false},
+        {"sixteen.ppm", "P3", 65535, 3, true},
+        {"ten.pgm", "P5", 1023, 1, false},
+        {"twelve.ppm", "P6", 4095, 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.QPath(c.name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(c.magic) + " 16 8 " + QByteArray::number(c.maximum) + "\n"
+                   + body(c.maximum, c.channels, c.text));
+        file.close();
+        CUniString error;
+        PixPtr engine(ReadPageImage(CUniString(path), error));
+        ASSERT_TRUE(engine) << error.toStdString();
+        std::unique_ptr<COpenCvImage> editor(LoadOpenCvImage(CUniString(path)));
+        ASSERT_TRUE(editor);
+        PixPtr colour(pixConvertTo32(engine.get()));
+        ASSERT_TRUE(colour);
+        for (int y = 0; y < editor->GetHeight(); ++y)
+            for (int x = 0; x < editor->GetWidth(); ++x) {
+                l_int32 red = 0;
+                l_int32 green = 0;
+                l_int32 blue = 0;
+                pixGetRGBPixel(colour.get(), x, y, &red, &green, &blue);
+                const RGBCOLOUR shown = editor->GetRGBColor(x, y);
+                ASSERT_EQ(std::make_tuple(red, green, blue),
+                          std::make_tuple(int(shown.red), int(shown.green), int(shown.blue)))
+                    << x << "," << y;
+            }
     }
 }
 
