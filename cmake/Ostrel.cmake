@@ -29,7 +29,7 @@ set_source_files_properties(imaging/ImageFiles.cpp analysis/LoadNewImage.cpp
   PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 
 # The bridge likewise loads none of the image library: the layout writer and the outline
-# calculation it uses, the image size checks and the reader of wide PNM files need only the
+# calculation it uses, the image size checks and the reader of scaled PNM files need only the
 # objects below, each compiled on its own so that no batch brings along a file that calls the
 # image library.
 set_source_files_properties(
@@ -41,7 +41,7 @@ set_source_files_properties(
   imaging/RegionMapComponents.cpp
   imaging/RegionMapComponentSmear.cpp
   imaging/TiffFile.cpp
-  imaging/WidePnmReader.cpp
+  imaging/ScaledPnmReader.cpp
   PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 function(ostrel_link_as_needed target)
   target_link_options(${target} PRIVATE LINKER:--as-needed)

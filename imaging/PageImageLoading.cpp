@@ -5,10 +5,10 @@
 #include "geometry/ImageLimits.h"
 #include "imaging/ImageFileHeader.h"
 #include "imaging/ImageFileResolution.h"
+#include "imaging/ScaledPnmReader.h"
 #include "imaging/TiffFile.h"
 #include "imaging/TiffMatReader.h"
 #include "imaging/TiffPageTags.h"
-#include "imaging/WidePnmReader.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -89,7 +89,7 @@ std::string WithTiffError(const char* reason, const CTiffFile& file)
 
 // The page in colour (three channels, blue first) or as one grey channel, weighted as the image
 // library turns a colour file grey; empty when it has no pixels.
-cv::Mat MatOf(const WidePnmPage& page, bool colour)
+cv::Mat MatOf(const ScaledPnmPage& page, bool colour)
 {
     if (page.samples.empty())
         return cv::Mat();
@@ -174,8 +174,8 @@ COpenCvImage* LoadPageImage(const CUniString& path, int mode, DecodeOtherFormat 
         ReadImageFileResolution(narrow, header.format, *info);
         choice = ChooseRead(mode, *info);
         try {
-            pixels = header.format == ImageFileFormat::Pnm && IsWidePnm(narrow)
-                         ? MatOf(ReadWidePnm(narrow), choice.colour)
+            pixels = header.format == ImageFileFormat::Pnm && IsScaledPnm(narrow)
+                         ? MatOf(ReadScaledPnm(narrow), choice.colour)
                          : decodeOther(narrow, choice.colour);
         } catch (const cv::Exception&) {
             pixels = cv::Mat();

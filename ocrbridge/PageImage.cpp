@@ -3,8 +3,8 @@
 #include "geometry/RegionPointList.h"
 #include "imaging/ImageFileHeader.h"
 #include "imaging/ResolutionUnits.h"
+#include "imaging/ScaledPnmReader.h"
 #include "imaging/TiffFile.h"
-#include "imaging/WidePnmReader.h"
 #include "ocrbridge/PolygonCut.h"
 #include "ocrbridge/PolygonMask.h"
 
@@ -179,12 +179,12 @@ Pix* ReadTiffThroughRgba(const QByteArray& narrow)
     return image;
 }
 
-// A PNM file of samples wider than 8 bits, read as the editor reads it: the engine's image
-// library swaps the bytes of 16-bit grey samples and refuses other widths. Null when it cannot
-// be read.
-Pix* ReadWidePnmPage(const QByteArray& narrow)
+// A PNM file whose maximum sample value is not 255, read as the editor reads it: the engine's
+// image library swaps the bytes of 16-bit grey samples and misreads or refuses other maxima.
+// Null when it cannot be read.
+Pix* ReadScaledPnmPage(const QByteArray& narrow)
 {
-    const WidePnmPage page = ReadWidePnm(narrow.toStdString());
+    const ScaledPnmPage page = ReadScaledPnm(narrow.toStdString());
     if (page.samples.empty())
         return nullptr;
     const bool grey = page.channels == 1;
@@ -239,8 +239,8 @@ Pix* ReadPageImage(const CUniString& path, CUniString& error)
             image = ReadTiffRowsAsStored(path);
             break;
         case TiffReading::NotTiff:
-            image = IsWidePnm(narrow.toStdString()) ? ReadWidePnmPage(narrow)
-                                                    : pixRead(narrow.constData());
+            image = IsScaledPnm(narrow.toStdString()) ? ReadScaledPnmPage(narrow)
+                                                      : pixRead(narrow.constData());
             break;
         case TiffReading::ImageLibrary:
             image = pixRead(narrow.constData());

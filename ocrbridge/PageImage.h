@@ -23,9 +23,9 @@ struct ClipRectangle
 // has passed the image size checks (caller frees it with pixDestroy); of a TIFF file the first
 // page, with its rows and columns as stored whatever orientation the file declares, as the
 // editor shows it; a TIFF page in tiles, with its colour planes apart or in another layout that
-// the engine's library does not decode, and a PNM file of samples wider than 8 bits, which it
-// misreads, are decoded as the editor decodes them. Null, with the reason in error, for a missing
-// file, a format or size the checks refuse, or a file that does not decode.
+// the engine's library does not decode, and a PNM file whose maximum sample value is not 255,
+// which it misreads, are decoded as the editor decodes them. Null, with the reason in error, for a
+// missing file, a format or size the checks refuse, or a file that does not decode.
 Pix* ReadPageImage(const CUniString& path, CUniString& error);
 
 // The part of the rectangle that lies on an image of the size; false, with rectangle

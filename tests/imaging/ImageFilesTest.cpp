@@ -838,10 +838,11 @@ TEST_F(ImageFilesTest, TiledPagesWithTilesMissingAreRefused)
     }
 }
 
-// PNM pages of samples wider than 8 bits, as 10-, 12- and 16-bit scanners write them, show each
-// sample scaled by the file's maximum: the image library took every maximum for 65535 and
-// showed a 10-bit page nearly black. A 16-bit page stays as the image library reads it.
-TEST_F(ImageFilesTest, PnmPagesOfWideSamplesAreScaledByTheirMaximum)
+// PNM pages whose maximum sample value is not 255, as 10-, 12- and 16-bit scanners and pages of
+// few grey levels have it, show each sample scaled by the file's maximum: the image library took
+// the samples of a binary file as 8- or 16-bit ones and showed a page of maximum 15 or 1023
+// nearly black. A 16-bit page stays as the image library reads it.
+TEST_F(ImageFilesTest, PnmPagesAreScaledByTheirMaximum)
 {
     const auto bigEndian = [](std::initializer_list<int> samples) {
         QByteArray bytes;
@@ -863,6 +864,10 @@ TEST_F(ImageFilesTest, PnmPagesOfWideSamplesAreScaledByTheirMaximum)
         {"sixteen.pgm", "P5\n3 1\n65535\n" + bigEndian({0x8000, 0x00FF, 65535}), {128, 0, 255}},
         {"ten.ppm", "P6\n3 1\n1023\n" + bigEndian({1023, 0, 0, 0, 0, 1023, 0, 0, 0}), {0, 255, 0}},
         {"sixteen.ppm", "P3 3 1 65535\n0 0 65535 65535 0 0 0 0 0\n", {255, 0, 0}},
+        {"four.pgm", QByteArray("P5\n3 1\n15\n\x0f\x00\x08", 15), {255, 0, 136}},
+        {"hundred.ppm",
+         QByteArray("P6 3 1 100\n\x00\x00\x64\x64\x00\x00\x00\x00\x32", 20),
+         {255, 0, 128}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -308,10 +308,10 @@ TEST(PageImageTest, AOneBitPageWithoutPhotometricIsReadAsTheEditorShowsIt)
     }
 }
 
-// PNM pages of samples wider than 8 bits: the engine's image library swapped the bytes of a
-// 16-bit grey page, misread a 16-bit colour page in text form and refused other widths, so the
-// engine recognised another page than the one the editor shows, or none.
-TEST(PageImageTest, APnmPageOfWideSamplesIsReadAsTheEditorShowsIt)
+// PNM pages whose maximum sample value is not 255: the engine's image library swapped the bytes
+// of a 16-bit grey page, misread a 16-bit colour page in text form and refused or read otherwise
+// other maxima, so the engine recognised another page than the editor shows, or none.
+TEST(PageImageTest, APnmPageOfAnyMaximumIsReadAsTheEditorShowsIt)
 {
     TempFolder folder;
     ASSERT_TRUE(folder.IsValid());
@@ -325,8 +325,10 @@ TEST(PageImageTest, APnmPageOfWideSamplesIsReadAsTheEditorShowsIt)
                                                       : (x * 16 + y + c * 7) * maximum / 255;
                     if (text)
                         bytes.append(QByteArray::number(sample)).append(' ');
-                    else
+                    else if (maximum > 255)
                         bytes.append(char(sample >> 8)).append(char(sample & 0xFF));
+                    else
+                        bytes.append(char(sample));
                 }
         return bytes;
     };
@@ -338,10 +340,9 @@ TEST(PageImageTest, APnmPageOfWideSamplesIsReadAsTheEditorShowsIt)
         int channels;
         bool text;
     } cases[] = {
-        {"sixteen.pgm", "P5", 65535, 1, false},
-        {"sixteen.ppm", "P3", 65535, 3, true},
-        {"ten.pgm", "P5", 1023, 1, false},
-        {"twelve.ppm", "P6", 4095, 3, false},
+        {"sixteen.pgm", "P5", 65535, 1, false}, {"sixteen.ppm", "P3", 65535, 3, true},
+        {"ten.pgm", "P5", 1023, 1, false},      {"twelve.ppm", "P6", 4095, 3, false},
+        {"four.pgm", "P5", 15, 1, false},       {"hundred.ppm", "P6", 100, 3, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

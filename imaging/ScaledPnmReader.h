@@ -1,9 +1,9 @@
 #pragma once
-// Reading PNM files (P2, P3, P5, P6) whose samples are wider than 8 bits, a maximum value above
-// 255 as 10-, 12- and 16-bit scanners write. The image library reads every such file as if its
-// maximum were 65535, which shows a 10- or 12-bit page nearly black, and the OCR engine's image
-// library misreads 16-bit ones; the editor and the OCR run both read them here instead, so that
-// they see the same page.
+// Reading PNM files (P2, P3, P5, P6) whose maximum sample value is not 255: 10-, 12- and 16-bit
+// scans, and pages of fewer grey levels. The image library takes the samples of such a binary
+// file for 8- or 16-bit ones as they are, which shows a page of maximum 15 or 1023 nearly black,
+// and the OCR engine's image library misreads or refuses most of them; the editor and the OCR
+// run both read them here instead, so that they see the same page.
 
 #include <string>
 #include <vector>
@@ -11,7 +11,7 @@
 namespace Ostrel {
 
 // A page read from such a file, 8 bits a sample.
-struct WidePnmPage
+struct ScaledPnmPage
 {
     int width = 0;
     int height = 0;
@@ -21,13 +21,13 @@ struct WidePnmPage
     std::vector<unsigned char> samples;
 };
 
-// Whether the file at the UTF-8 path is a PNM file of samples wider than 8 bits.
-bool IsWidePnm(const std::string& path);
+// Whether the file at the UTF-8 path is such a PNM file.
+bool IsScaledPnm(const std::string& path);
 
 // Such a file's pixels. A sample v of maximum m becomes v × 255 / m, rounded; of maximum 65535
 // its high byte, as the image library reads it. Samples above the maximum count as the maximum.
 // No samples for any other file and for one whose pixels are cut short or malformed. The caller
 // has checked the declared size against the image limits.
-WidePnmPage ReadWidePnm(const std::string& path);
+ScaledPnmPage ReadScaledPnm(const std::string& path);
 
 } // namespace Ostrel

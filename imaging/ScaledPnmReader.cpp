@@ -1,4 +1,4 @@
-#include "imaging/WidePnmReader.h"
+#include "imaging/ScaledPnmReader.h"
 
 #include <cctype>
 #include <cstdint>
@@ -79,8 +79,8 @@ std::vector<unsigned char> ReadBytes(const std::string& path, std::size_t limit)
     return bytes;
 }
 
-// The header of a PNM file of wide samples; none for any other file.
-std::optional<PnmHeader> WideHeader(const std::vector<unsigned char>& bytes)
+// The header of a PNM file whose maximum is not 255; none for any other file.
+std::optional<PnmHeader> ScaledHeader(const std::vector<unsigned char>& bytes)
 {
     if (bytes.size() < 3 || bytes[0] != 'P' || !std::isspace(bytes[2]))
         return std::nullopt;
@@ -105,7 +105,7 @@ std::optional<PnmHeader> WideHeader(const std::vector<unsigned char>& bytes)
     const std::optional<std::uint32_t> width = text.Number();
     const std::optional<std::uint32_t> height = text.Number();
     const std::optional<std::uint32_t> maximum = text.Number();
-    if (!width || !height || !maximum || *maximum <= 255 || *maximum > MAX_SAMPLE)
+    if (!width || !height || !maximum || *maximum == 0 || *maximum == 255 || *maximum > MAX_SAMPLE)
         return std::nullopt;
     header.width = *width;
     header.height = *height;
@@ -126,22 +126,25 @@ unsigned char Scaled(std::uint32_t sample, std::uint32_t maximum)
 
 } // namespace
 
-bool IsWidePnm(const std::string& path)
+bool IsScaledPnm(const std::string& path)
 {
-    return WideHeader(ReadBytes(path, HEAD_SIZE)).has_value();
+    return ScaledHeader(ReadBytes(path, HEAD_SIZE)).has_value();
 }
 
-WidePnmPage ReadWidePnm(const std::string& path)
+ScaledPnmPage ReadScaledPnm(const std::string& path)
 {
     const std::vector<unsigned char> bytes = ReadBytes(path, 0);
-    const std::optional<PnmHeader> header = WideHeader(bytes);
-    WidePnmPage page;
+    const std::optional<PnmHeader> header = ScaledHeader(bytes);
+    ScaledPnmPage page;
     if (!header || header->width == 0 || header->height == 0)
         return page;
     const std::size_t count =
         std::size_t(header->width) * header->height * std::size_t(header->channels);
+    // A binary sample takes two bytes when the maximum does not fit in one.
+    const std::size_t sampleSize = header->maximum > 255 ? 2 : 1;
     if (header->binary
-        && (header->dataStart > bytes.size() || (bytes.size() - header->dataStart) / 2 < count))
+        && (header->dataStart > bytes.size()
+            || (bytes.size() - header->dataStart) / sampleSize < count))
         return page;
     std::vector<unsigned char> samples(count);
     CPnmText text(bytes, header->dataStart - 1);
@@ -149,8 +152,8 @@ WidePnmPage ReadWidePnm(const std::string& path)
     for (unsigned char& sample : samples) {
         std::uint32_t value = 0;
         if (header->binary) {
-            value = std::uint32_t(bytes[at]) << 8 | bytes[at + 1];
-            at += 2;
+            value = sampleSize == 2 ? std::uint32_t(bytes[at]) << 8 | bytes[at + 1] : bytes[at];
+            at += sampleSize;
         } else if (const std::optional<std::uint32_t> number = text.Number()) {
             value = *number;
         } else {
