@@ -313,6 +313,9 @@ void CReadingOrderWindow::Refresh(CQuilloraDoc* document)
         const bool readingOrderToo = m_ReadingOrderTab || document != Document() || IsStale();
         m_Followed.Follow(document);
         UpdateTitle();
+        // The graph over the view is drawn only while this window shows it, and a view that was
+        // not followed when the window opened has not been told.
+        Repaint();
         DeleteTrees(readingOrderToo);
         if (&view->GetDisplayMode() != &CDisplayMode::REGIONS)
             return;
