@@ -100,6 +100,7 @@ CDocumentView::CDocumentView(std::unique_ptr<CQuilloraDoc> document, CViewDialog
     viewport()->setMouseTracking(true);
     if (const auto* labels = dynamic_cast<CBoolParameter*>(GuiParam(GetHost(), PARAM_TYPE_LABELS)))
         m_ShowTypeLabels = labels->GetValue();
+    m_ReadTypeLabels = m_ShowTypeLabels;
     if (const auto* tool = dynamic_cast<CStringParameter*>(GuiParam(GetHost(), PARAM_DEFAULT_TOOL));
         tool && tool->GetValue() == "Hand Tool")
         m_ToolMode = m_DefaultToolMode = 26;
@@ -222,6 +223,24 @@ void CDocumentView::ReadOutlineStyles()
                 m_OutlineStyles[row][column] = std::clamp(style->GetValue(), 0, 4);
             ++n;
         }
+    std::copy(&m_OutlineStyles[0][0], &m_OutlineStyles[0][0] + 81, &m_ReadOutlineStyles[0][0]);
+}
+
+void CDocumentView::WriteOutlineStyles()
+{
+    CEditorHost* host = GetHost();
+    int n = 1;
+    for (int row : STYLE_TYPES)
+        for (int column : STYLE_TYPES) {
+            const int id = PARAM_FIRST_OUTLINE_STYLE + n++;
+            const int style = m_OutlineStyles[row][column];
+            if (style != m_ReadOutlineStyles[row][column]
+                || !dynamic_cast<CIntParameter*>(GuiParam(host, id)))
+                host->SetIntGuiParam(id, style);
+        }
+    if (m_ShowTypeLabels != m_ReadTypeLabels
+        || !dynamic_cast<CBoolParameter*>(GuiParam(host, PARAM_TYPE_LABELS)))
+        host->SetBoolGuiParam(PARAM_TYPE_LABELS, m_ShowTypeLabels);
 }
 
 void CDocumentView::OnTimer1()

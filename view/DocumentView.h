@@ -283,6 +283,9 @@ private:
     void OnTimer3();
     void ApplyInitialZoom();
     void ReadOutlineStyles();
+    // Writes the outline styles and the type-label flag that this view changed since it read
+    // them, and those the settings lack.
+    void WriteOutlineStyles();
     // Floats the bar at its stored place, else at the view's top left, kept on the desktop.
     void PlaceParameterBar();
     int MouseFlags(const QMouseEvent* event) const;
@@ -331,6 +334,10 @@ private:
     int m_MarginX = 100;
     int m_MarginY = 100;
     int m_OutlineStyles[9][9];
+    // As read at the start: closing one page must not take back what the user chose on another
+    // page that was open at the same time.
+    int m_ReadOutlineStyles[9][9];
+    bool m_ReadTypeLabels = true;
     int m_ScrollRepaintCountdown = 0;
     int m_WheelAngle = 0;
     int m_Timer1Ticks = 0;

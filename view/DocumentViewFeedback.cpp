@@ -149,11 +149,7 @@ void CDocumentView::SaveViewSettings()
     }
     if (m_ValidationDialog)
         m_ValidationDialog->SavePosition();
-    int n = 1;
-    for (int row : STYLE_TYPES)
-        for (int column : STYLE_TYPES)
-            host->SetIntGuiParam(PARAM_FIRST_OUTLINE_STYLE + n++, m_OutlineStyles[row][column]);
-    host->SetBoolGuiParam(PARAM_TYPE_LABELS, m_ShowTypeLabels);
+    WriteOutlineStyles();
 }
 
 } // namespace Ostrel

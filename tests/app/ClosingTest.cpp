@@ -368,6 +368,45 @@ TEST_F(Closing, OpeningAnOpenFileActivatesItsDocument)
     EXPECT_EQ(WindowCount(), 3);
 }
 
+// Outline styles and type labels chosen on two pages open at once are all there at the next
+// start, whichever page closes last: a page closing stores only what was changed on it.
+TEST_F(Closing, ViewSettingsChosenOnEitherOfTwoOpenPagesAreKeptOnQuitting)
+{
+    constexpr int TEXT_LINE = 2;
+    constexpr int REGION = 1;
+    constexpr int WORD = 3;
+    const auto storedInt = [this](int id) {
+        auto* value = dynamic_cast<CIntParameter*>(m_Frame->GetUserSettings()->GetParamForId(id));
+        return value ? value->GetValue() : -1;
+    };
+    const auto storedLabels = [this] {
+        auto* value =
+            dynamic_cast<CBoolParameter*>(m_Frame->GetUserSettings()->GetParamForId(12010));
+        return value && value->GetValue();
+    };
+
+    CDocumentView* first = OpenPage(QStringLiteral("a"), 60, 40);
+    ASSERT_NE(first, nullptr);
+    CChildFrame* firstWindow = ActiveChild();
+    CDocumentView* second = OpenPage(QStringLiteral("b"), 60, 40);
+    ASSERT_NE(second, nullptr);
+    second->GetOutlineStyles()[REGION][WORD] = 0;
+    m_Frame->GetMdiArea()->setActiveSubWindow(firstWindow);
+    ASSERT_EQ(ActiveView(), first);
+    first->GetOutlineStyles()[TEXT_LINE][REGION] = 3;
+    Key(Qt::Key_F6);
+    Command(33325); // type labels off on the first page only
+    ASSERT_FALSE(first->IsShowTypeLabels());
+    ASSERT_TRUE(second->IsShowTypeLabels());
+
+    Quit();
+    ASSERT_FALSE(Window()->isVisible());
+    ASSERT_NO_FATAL_FAILURE(Restart());
+    EXPECT_EQ(storedInt(11107), 3); // regions at the text-line level, from the first page
+    EXPECT_EQ(storedInt(11103), 0); // words at the region level, from the second page
+    EXPECT_FALSE(storedLabels());
+}
+
 // Text typed in the text window or a value typed in the properties window, not applied, when the
 // program quits or the document window closes: the apply question comes once; Cancel keeps the
 // program and the document with the typing, No closes with the file as it was, Yes applies it and
