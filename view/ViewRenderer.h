@@ -4,6 +4,7 @@
 // view's current level last, each level in the style the view's outline style table gives it.
 // GUI thread only; reads the view and its document, owns only drawing resources.
 
+#include "foundation/UniString.h"
 #include "geometry/RgbColour.h"
 #include "view/BandedFrame.h"
 #include "view/ZoomedOutlineCache.h"
@@ -33,6 +34,7 @@ class CHeldPoint;
 class CLayoutRegion;
 class CPointList;
 class CReadingOrderElement;
+class CReadingOrderPositions;
 class CRegion;
 
 class CViewRenderer
@@ -112,8 +114,10 @@ private:
     // Drawn over the levels.
     void DrawOverlays(QPainter& painter);
     void DrawReadingOrder(QPainter& painter);
-    void DrawReadingOrderGroup(QPainter& painter, CReadingOrderElement* element, int depth);
-    void DrawReadingOrderLabels(QPainter& painter, CReadingOrderElement* element);
+    void DrawReadingOrderGroup(QPainter& painter, CReadingOrderPositions& positions,
+                               CReadingOrderElement* element, int depth);
+    void DrawReadingOrderLabels(QPainter& painter, CReadingOrderPositions& positions,
+                                CReadingOrderElement* element);
     void DrawSelectionBox(QPainter& painter, CPointList* outline);
     void DrawEditPoints(QPainter& painter);
     void DrawPointMarker(QPainter& painter, QPoint point, const QColor& pen, const QColor& fill,

@@ -3,11 +3,10 @@
 #include "view/ViewRenderer.h"
 
 #include "document/QuilloraDoc.h"
-#include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
-#include "layout/LayoutRegion.h"
 #include "layout/ReadingOrder.h"
 #include "view/DocumentView.h"
+#include "view/ReadingOrderPositions.h"
 
 #include <QPainter>
 
@@ -28,51 +27,6 @@ CReadingOrderGroup* AsGroup(CReadingOrderElement* element)
                : nullptr;
 }
 
-std::optional<QPoint> GroupPoint(CDocumentLayout* layout, CReadingOrderGroup* group, bool exit)
-{
-    if (group->GetSize() == 0)
-        return std::nullopt;
-    const auto position = [&](CReadingOrderElement* element) {
-        return exit ? CViewRenderer::GetElementExitPoint(layout, element)
-                    : CViewRenderer::GetElementEntryPoint(layout, element);
-    };
-    if (group->IsSorted()) {
-        for (int i = 0; i < group->GetSize(); ++i) {
-            const int index = exit ? group->GetSize() - 1 - i : i;
-            if (std::optional<QPoint> point = position(group->GetElement(index)))
-                return point;
-        }
-        return std::nullopt;
-    }
-    long long sumX = 0;
-    long long sumY = 0;
-    int count = 0;
-    for (int i = 0; i < group->GetSize(); ++i)
-        if (std::optional<QPoint> point = position(group->GetElement(i))) {
-            sumX += point->x();
-            sumY += point->y();
-            ++count;
-        }
-    if (count == 0 || (sumX == 0 && sumY == 0))
-        return std::nullopt;
-    return QPoint(static_cast<int>(sumX / count), static_cast<int>(sumY / count));
-}
-
-std::optional<QPoint> ElementPoint(CDocumentLayout* layout, CReadingOrderElement* element,
-                                   bool exit)
-{
-    if (CReadingOrderGroup* group = AsGroup(element))
-        return GroupPoint(layout, group, exit);
-    CRegion* region = layout->GetRegionById(element->GetId());
-    // A table cell is referenced like any region but lies inside its table.
-    if (!region)
-        region = layout->FindRegionOrNested(CRegion::TYPE_LAYOUT_REGION, element->GetId());
-    CPointList* outline = region ? region->GetCoords() : nullptr;
-    if (!outline || outline->GetNoPoints() == 0)
-        return QPoint(0, 0);
-    return QPoint(outline->GetCenterX(), outline->GetCenterY());
-}
-
 void Dot(QPainter& painter, QPoint at, const QColor& colour, int width)
 {
     painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
@@ -89,13 +43,13 @@ QString GroupName(CReadingOrderGroup* group)
 std::optional<QPoint> CViewRenderer::GetElementEntryPoint(CDocumentLayout* layout,
                                                           CReadingOrderElement* element)
 {
-    return ElementPoint(layout, element, false);
+    return CReadingOrderPositions(layout).GetEntryPoint(element);
 }
 
 std::optional<QPoint> CViewRenderer::GetElementExitPoint(CDocumentLayout* layout,
                                                          CReadingOrderElement* element)
 {
-    return ElementPoint(layout, element, true);
+    return CReadingOrderPositions(layout).GetExitPoint(element);
 }
 
 QColor CViewRenderer::GetReadingOrderColour(int depth)
@@ -158,37 +112,37 @@ void CViewRenderer::DrawReadingOrder(QPainter& painter)
     if (!root || root->GetSize() == 0)
         return;
     painter.setRenderHint(QPainter::Antialiasing, true);
-    DrawReadingOrderGroup(painter, root, 0);
+    CReadingOrderPositions positions(layout);
+    DrawReadingOrderGroup(painter, positions, root, 0);
     if (m_View.IsShowReadingOrderLabels()) {
         QFont font(QStringLiteral("Liberation Sans"));
         font.setPixelSize(15);
         painter.setFont(font);
         painter.setBackground(Qt::white);
         painter.setBackgroundMode(Qt::OpaqueMode);
-        DrawReadingOrderLabels(painter, root);
+        DrawReadingOrderLabels(painter, positions, root);
         painter.setBackgroundMode(Qt::TransparentMode);
     }
     painter.setRenderHint(QPainter::Antialiasing, false);
 }
 
-void CViewRenderer::DrawReadingOrderGroup(QPainter& painter, CReadingOrderElement* element,
-                                          int depth)
+void CViewRenderer::DrawReadingOrderGroup(QPainter& painter, CReadingOrderPositions& positions,
+                                          CReadingOrderElement* element, int depth)
 {
-    CDocumentLayout* layout = m_View.GetDocument()->GetPaintLayout();
     CReadingOrderGroup* group = AsGroup(element);
     if (!group) {
-        if (std::optional<QPoint> entry = GetElementEntryPoint(layout, element))
+        if (std::optional<QPoint> entry = positions.GetEntryPoint(element))
             Dot(painter, MapGraphPoint(*entry), DOT_RED, 8);
         return;
     }
     for (int i = 0; i < group->GetSize(); ++i)
-        DrawReadingOrderGroup(painter, group->GetElement(i), depth + 1);
+        DrawReadingOrderGroup(painter, positions, group->GetElement(i), depth + 1);
     const QColor colour = GetReadingOrderColour(depth);
     if (group->IsSorted()) {
         std::optional<QPoint> previousExit;
         for (int i = 0; i < group->GetSize(); ++i) {
             CReadingOrderElement* child = group->GetElement(i);
-            const std::optional<QPoint> entry = GetElementEntryPoint(layout, child);
+            const std::optional<QPoint> entry = positions.GetEntryPoint(child);
             if (!entry)
                 continue;
             const QPoint target = MapGraphPoint(*entry);
@@ -199,33 +153,33 @@ void CViewRenderer::DrawReadingOrderGroup(QPainter& painter, CReadingOrderElemen
                 painter.setBrush(Qt::NoBrush);
                 Dot(painter, target, DOT_RED, 8);
             }
-            previousExit = GetElementExitPoint(layout, child);
+            previousExit = positions.GetExitPoint(child);
         }
         return;
     }
-    const std::optional<QPoint> centre = GetElementExitPoint(layout, group);
+    const std::optional<QPoint> centre = positions.GetExitPoint(group);
     if (!centre)
         return;
     const QPoint from = MapGraphPoint(*centre);
     painter.setPen(QPen(colour, 3));
     for (int i = 0; i < group->GetSize(); ++i)
-        if (std::optional<QPoint> entry = GetElementEntryPoint(layout, group->GetElement(i)))
+        if (std::optional<QPoint> entry = positions.GetEntryPoint(group->GetElement(i)))
             painter.drawLine(from, MapGraphPoint(*entry));
     Dot(painter, from, DOT_RED, 10);
     Dot(painter, from, Qt::white, 7);
 }
 
-void CViewRenderer::DrawReadingOrderLabels(QPainter& painter, CReadingOrderElement* element)
+void CViewRenderer::DrawReadingOrderLabels(QPainter& painter, CReadingOrderPositions& positions,
+                                           CReadingOrderElement* element)
 {
-    CDocumentLayout* layout = m_View.GetDocument()->GetPaintLayout();
     CReadingOrderGroup* group = AsGroup(element);
     if (group)
         for (int i = 0; i < group->GetSize(); ++i)
-            DrawReadingOrderLabels(painter, group->GetElement(i));
+            DrawReadingOrderLabels(painter, positions, group->GetElement(i));
     const QString label = GetReadingOrderLabel(element);
     if (label.isEmpty())
         return;
-    const std::optional<QPoint> entry = GetElementEntryPoint(layout, element);
+    const std::optional<QPoint> entry = positions.GetEntryPoint(element);
     if (!entry)
         return;
     int depth = 0;

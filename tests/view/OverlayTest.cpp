@@ -8,6 +8,7 @@
 #include "layout/LayoutRegion.h"
 #include "layout/ReadingOrder.h"
 #include "support/Screens.h"
+#include "view/ReadingOrderPositions.h"
 
 #include <QPainter>
 
@@ -281,4 +282,40 @@ TEST_F(OverlayTest, ACellOfATableIsDrawnAtItsCentre)
     TestSupport::SaveGrab(view, QStringLiteral("Overlay_ReadingOrderCell"));
     m_Host.SetReadingOrderTabShown(false);
     EXPECT_EQ(grab.pixelColor(view->PageToClient(QPoint(180, 120))), QColor(220, 20, 60));
+}
+
+// The points of nested groups, worked out once for a whole paint: an ordered group enters at its
+// first element and leaves at its last, an unordered one stands at the average of its elements'
+// points of the same kind, a group of one at its region, an empty group nowhere.
+TEST_F(OverlayTest, NestedGroupsEnterAndLeaveWhereTheirElementsDo)
+{
+    Ostrel::CDocumentView* view = Open(ThreeRegions());
+    ASSERT_NE(view, nullptr);
+    Ostrel::CReadingOrderGroup* root = Root(view);
+    root->SetSorted(false);
+    Ostrel::CReadingOrderGroup* pair = AddGroup(view, root, "pair", true);
+    AddRef(pair, "r1");
+    AddRef(pair, "r3");
+    Ostrel::CReadingOrderGroup* one = AddGroup(view, root, "one", true);
+    AddRef(one, "r2");
+    Ostrel::CReadingOrderGroup* empty = AddGroup(view, root, "empty", true);
+    const QPoint r1(70, 50);
+    const QPoint r2(330, 240);
+    const QPoint r3(330, 50);
+    Ostrel::CReadingOrderPositions positions(Layout(view));
+    // Exits first, so that a point kept for one kind would show up as the other.
+    EXPECT_EQ(positions.GetExitPoint(root), QPoint(330, 145));
+    EXPECT_EQ(positions.GetEntryPoint(root), QPoint(200, 145));
+    EXPECT_EQ(positions.GetExitPoint(pair), r3);
+    EXPECT_EQ(positions.GetEntryPoint(pair), r1);
+    EXPECT_EQ(positions.GetEntryPoint(one), r2);
+    EXPECT_EQ(positions.GetExitPoint(one), r2);
+    EXPECT_EQ(positions.GetEntryPoint(empty), std::nullopt);
+    EXPECT_EQ(positions.GetExitPoint(empty), std::nullopt);
+
+    view->SetDisplayMode(CDisplayMode::REGIONS);
+    m_Host.SetReadingOrderTabShown(true);
+    view->SetShowReadingOrderLabels(true);
+    TestSupport::SaveGrab(view, QStringLiteral("Overlay_NestedGroups"));
+    m_Host.SetReadingOrderTabShown(false);
 }
