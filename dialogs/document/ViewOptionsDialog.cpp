@@ -98,9 +98,15 @@ void CViewOptionsDialog::accept()
         for (int t = 0; t < 6; ++t)
             if (const int chosen = m_Lists[m][t]->currentIndex(); chosen >= 0)
                 m_Table[TYPES[m]][TYPES[t]] = chosen;
+    QDialog::accept();
+}
+
+void CViewOptionsDialog::done(int result)
+{
+    // After Cancel too: "Restore defaults" has changed the table already.
     if (m_View)
         m_View->update();
-    QDialog::accept();
+    QDialog::done(result);
 }
 
 } // namespace Ostrel

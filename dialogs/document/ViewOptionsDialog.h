@@ -16,8 +16,8 @@ class CViewOptionsDialog : public QDialog
 public:
     static constexpr int FIRST_LIST_ID = 1017;
 
-    // table: the view's nine-by-nine style table, borrowed; view: repainted after OK, borrowed,
-    // also the dialog's parent.
+    // table: the view's nine-by-nine style table, borrowed; view: repainted when the dialog
+    // closes, borrowed, also the dialog's parent.
     CViewOptionsDialog(int (&table)[9][9], QWidget* view);
 
     // The list of display level m and object t (both 0 to 5: border, print space, region, text
@@ -25,6 +25,7 @@ public:
     QComboBox* GetList(int m, int t) const { return m_Lists[m][t]; }
 
     void accept() override;
+    void done(int result) override;
 
 private:
     void OnRestoreDefaults();

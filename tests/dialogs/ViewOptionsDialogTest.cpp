@@ -88,4 +88,36 @@ TEST_F(ViewOptionsDialogTest, ACodeTheListLacksShowsNothingAndOkKeepsIt)
     EXPECT_EQ(m_Table[1][7], 4) << "a list the user changed is still written";
 }
 
+// The view shows what its table holds as soon as the dialog closes: after "Restore defaults" the
+// table has changed whichever button closes it.
+TEST_F(ViewOptionsDialogTest, TheViewRepaintsWhicheverButtonClosesTheDialog)
+{
+    struct PaintCounter : QObject
+    {
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+        int paints = 0;
+    } counter;
+    m_View.resize(100, 100);
+    m_View.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_View));
+    m_View.installEventFilter(&counter);
+    for (const char* button : {"button_1", "button_2"}) {
+        SCOPED_TRACE(button);
+        m_Table[1][7] = 4;
+        CViewOptionsDialog dialog(m_Table, &m_View);
+        dialog.findChild<QPushButton*>(QStringLiteral("button_1014"))->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        counter.paints = 0;
+        dialog.findChild<QPushButton*>(QLatin1String(button))->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        EXPECT_EQ(m_Table[1][7], 2);
+        EXPECT_GT(counter.paints, 0);
+    }
+    m_View.removeEventFilter(&counter);
+}
+
 } // namespace
