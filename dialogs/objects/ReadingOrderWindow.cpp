@@ -227,6 +227,15 @@ void CReadingOrderWindow::Repaint()
         view->Invalidate();
 }
 
+void CReadingOrderWindow::RepaintPages()
+{
+    // While this window shows its reading-order tab the graph lies over every page at the region
+    // level, not only over the page it follows.
+    if (QWidget* frame = parentWidget())
+        for (CDocumentView* view : frame->findChildren<CDocumentView*>())
+            view->Invalidate();
+}
+
 bool CReadingOrderWindow::IsActiveLayer(const CLayer* layer) const
 {
     CDocumentView* view = View();
@@ -258,7 +267,7 @@ void CReadingOrderWindow::ShowActiveTab()
     m_ReadingOrderBar->setVisible(m_ReadingOrderTab);
     m_LayerBar->setVisible(!m_ReadingOrderTab);
     m_Hint->clear();
-    Repaint();
+    RepaintPages();
 }
 
 void CReadingOrderWindow::OnTabChanged(int index)
@@ -313,9 +322,6 @@ void CReadingOrderWindow::Refresh(CQuilloraDoc* document)
         const bool readingOrderToo = m_ReadingOrderTab || document != Document() || IsStale();
         m_Followed.Follow(document);
         UpdateTitle();
-        // The graph over the view is drawn only while this window shows it, and a view that was
-        // not followed when the window opened has not been told.
-        Repaint();
         DeleteTrees(readingOrderToo);
         if (&view->GetDisplayMode() != &CDisplayMode::REGIONS)
             return;
@@ -346,7 +352,7 @@ void CReadingOrderWindow::Detach()
         view->SetCurrentLayer(nullptr);
         RefreshLayerCaptions();
     }
-    Repaint();
+    RepaintPages();
     m_Followed.Leave();
 }
 

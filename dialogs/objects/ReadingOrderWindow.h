@@ -156,7 +156,10 @@ private:
     CLayerTreeItem* SelectedLayerItem() const;
     // Marks the document modified and repaints the view.
     void Changed();
+    // The followed page, after a change of its order or layers.
     void Repaint();
+    // Every page, after the graph was shown or hidden.
+    void RepaintPages();
     void Log(const char* text);
 
     CEditorHost& m_Editor;

@@ -1,6 +1,7 @@
 // The reading-order graph over the view as the user sees it on the screen: it appears as soon as
 // the reading-order window opens and goes when the window closes or shows its layers, without
-// the user having to make the view repaint.
+// the user having to make the view repaint, on every page shown beside the one the window
+// follows too.
 
 #include "DocumentFixture.h"
 #include "support/Screens.h"
@@ -24,7 +25,7 @@ protected:
     }
 
     // r1 left, r2 right, read in that order.
-    CDocumentView* OpenOrderedPair()
+    CDocumentView* OpenOrderedPair(const QString& name = QStringLiteral("pair"))
     {
         const QString body = QStringLiteral("<ReadingOrder><OrderedGroup id=\"ro\">"
                                             "<RegionRefIndexed index=\"0\" regionRef=\"r1\"/>"
@@ -33,7 +34,7 @@ protected:
                              + Box(20, 80, 180, 320)
                              + QStringLiteral("</TextRegion><TextRegion id=\"r2\">")
                              + Box(420, 80, 580, 320) + QStringLiteral("</TextRegion>");
-        CDocumentView* view = OpenPage(QStringLiteral("pair"), 600, 400, body);
+        CDocumentView* view = OpenPage(name, 600, 400, body);
         if (!view || !Idle())
             return nullptr;
         ShownForEditing(view);
@@ -79,6 +80,29 @@ TEST_F(ReadingOrderGraph, AppearsWhenTheWindowOpensAndGoesWithItsLayersTabAndIts
     // Opened again on a page it followed before.
     Command(32806);
     EXPECT_EQ(OnScreen(view, ON_ARROW), ROOT_COLOUR);
+}
+
+TEST_F(ReadingOrderGraph, PagesBesideTheFollowedOneShowAndLoseTheGraphWithIt)
+{
+    CDocumentView* beside = OpenOrderedPair(QStringLiteral("a"));
+    ASSERT_NE(beside, nullptr);
+    ASSERT_NE(OpenOrderedPair(QStringLiteral("b")), nullptr);
+    Command(57651); // tile
+    beside->ZoomToFullPage();
+    ASSERT_NE(ActiveView(), beside);
+    EXPECT_NE(OnScreen(beside, ON_ARROW), ROOT_COLOUR);
+
+    Command(32806);
+    auto* window = Window()->findChild<CReadingOrderWindow*>();
+    ASSERT_TRUE(window && window->isVisible());
+    EXPECT_EQ(OnScreen(beside, ON_ARROW), ROOT_COLOUR);
+    TestSupport::SaveGrab(Window(), QStringLiteral("ReadingOrderGraphOnTiledPages"));
+    window->Init(ActiveView()->GetDocument(), false);
+    EXPECT_NE(OnScreen(beside, ON_ARROW), ROOT_COLOUR);
+    window->Init(ActiveView()->GetDocument(), true);
+    EXPECT_EQ(OnScreen(beside, ON_ARROW), ROOT_COLOUR);
+    window->close();
+    EXPECT_NE(OnScreen(beside, ON_ARROW), ROOT_COLOUR);
 }
 
 } // namespace
