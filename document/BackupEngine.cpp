@@ -51,6 +51,11 @@ CBackupSource SourceOf(const CQuilloraDoc& document)
     return source;
 }
 
+QString RecordFailure(const QString& reason)
+{
+    return QStringLiteral("The record of its page's files could not be written: %1").arg(reason);
+}
+
 } // namespace
 
 CBackupEngine::CBackupEngine(const CUniString& folder)
@@ -264,17 +269,29 @@ QString CBackupEngine::WriteBackup(CDocumentLayout* copy, const CBackupSource& s
             reason = QStringLiteral("The page could not be written.");
     } else {
         QFile::setPermissions(temporary, QFile::ReadOwner | QFile::WriteOwner);
-        // One rename replaces the previous backup: there is always a whole one. Without its
-        // record a backup would be recovered as a file of the user's, whose save would then go
-        // into the backup folder.
-        if (!source.Write(CUniString(path), &reason))
-            reason = QStringLiteral("The record of its page's files could not be written: %1")
-                         .arg(reason);
+        // The record follows its backup: it is written beside it first and put in place only
+        // once the backup is, so that a failure leaves the previous backup with its own record.
+        // It is rewritten only when the page's files changed.
+        const bool recordChanged = CBackupSource::Read(CUniString(path)) != source;
+        const QString record =
+            recordChanged ? source.WriteTemporary(CUniString(path), &reason) : QString();
+        if (recordChanged && record.isEmpty())
+            reason = RecordFailure(reason);
         else if (std::rename(QFile::encodeName(temporary).constData(),
                              QFile::encodeName(path).constData())
-                 != 0)
+                 != 0) {
             reason = QStringLiteral("The backup could not be put in place: %1")
                          .arg(QString::fromLocal8Bit(std::strerror(errno)));
+            if (!record.isEmpty())
+                QFile::remove(record);
+        } else if (!record.isEmpty()
+                   && !CBackupSource::PutInPlace(record, CUniString(path), &reason)) {
+            reason = RecordFailure(reason);
+            // Without any record a backup would be recovered as a file of the user's, whose
+            // save would then go into the backup folder.
+            if (!CBackupSource::Read(CUniString(path)))
+                QFile::remove(path);
+        }
     }
     // A temporary that is not put in place is only a stale copy of the page in the folder.
     if (!reason.isEmpty())

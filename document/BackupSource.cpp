@@ -36,10 +36,34 @@ std::optional<CBackupSource> CBackupSource::Read(const CUniString& backupPath)
 
 bool CBackupSource::Write(const CUniString& backupPath, QString* errorMessage) const
 {
+    const QString temporary = WriteTemporary(backupPath, errorMessage);
+    return !temporary.isEmpty() && PutInPlace(temporary, backupPath, errorMessage);
+}
+
+QString CBackupSource::WriteTemporary(const CUniString& backupPath, QString* errorMessage) const
+{
+    const QString temporary = CreateTemporaryBeside(RecordPath(backupPath), errorMessage);
+    if (temporary.isEmpty())
+        return QString();
     const QJsonObject record{{QLatin1String("layout"), QString(layoutPath)},
                              {QLatin1String("colourImage"), QString(colourImagePath)},
                              {QLatin1String("biLevelImage"), QString(biLevelImagePath)}};
-    return WriteFileReplacing(RecordPath(backupPath), QJsonDocument(record).toJson(), errorMessage);
+    const QByteArray bytes = QJsonDocument(record).toJson();
+    QFile file(temporary);
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    file.close();
+    if (written && file.error() == QFileDevice::NoError)
+        return temporary;
+    if (errorMessage)
+        *errorMessage = file.errorString();
+    QFile::remove(temporary);
+    return QString();
+}
+
+bool CBackupSource::PutInPlace(const QString& temporary, const CUniString& backupPath,
+                               QString* errorMessage)
+{
+    return CommitTemporary(temporary, RecordPath(backupPath), errorMessage);
 }
 
 void CBackupSource::DeleteBackup(const CUniString& backupPath)

@@ -23,6 +23,12 @@ struct CBackupSource
     // Replaces the record beside the backup file whole; false when it could not be written, with
     // the system's reason in errorMessage when one is given.
     bool Write(const CUniString& backupPath, QString* errorMessage = nullptr) const;
+    // The two steps of Write, so that a record is put in place only after its backup is: the
+    // record written whole into a new temporary beside the backup (its path; empty on failure),
+    // then that temporary renamed over the record (on failure it is removed, the record kept).
+    QString WriteTemporary(const CUniString& backupPath, QString* errorMessage = nullptr) const;
+    static bool PutInPlace(const QString& temporary, const CUniString& backupPath,
+                           QString* errorMessage = nullptr);
     // Deletes a backup file with its record.
     static void DeleteBackup(const CUniString& backupPath);
 };

@@ -438,6 +438,36 @@ TEST_F(BackupRoundTrip, ABackupWithoutItsRecordIsNotPutInPlace)
     EXPECT_TRUE(CBackupSource::Read(CUniString(backup)).has_value());
 }
 
+// The page's file changes (a Save As) and the next backup cannot be put in place: the record
+// still describes the backup that is there, and the next backup made carries the new record.
+TEST_F(BackupRoundTrip, TheRecordFollowsOnlyABackupPutInPlace)
+{
+    CQuilloraDoc* document = Load(Path(QStringLiteral("page.xml")), std::nullopt);
+    ASSERT_NE(document, nullptr);
+    const QString backup = BackUp(document);
+    ASSERT_FALSE(backup.isEmpty());
+    const QString record = backup + QStringLiteral(".source");
+    const QByteArray recordBytes = ReadAll(record);
+    const QStringList entries =
+        QDir(m_Backups.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    document->SetPathToLoad(CUniString(Path(QStringLiteral("moved.xml"))));
+
+    ASSERT_TRUE(QFile::remove(backup));
+    ASSERT_TRUE(QDir().mkpath(backup + QStringLiteral("/kept")));
+    m_Prompts.ExpectMessage();
+    ASSERT_TRUE(TryBackUp(*m_Engine, document));
+    EXPECT_TRUE(Messages().last().contains(QStringLiteral("could not be put in place")));
+    EXPECT_EQ(ReadAll(record), recordBytes);
+    EXPECT_EQ(QDir(m_Backups.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              QStringList({QFileInfo(record).fileName()}));
+
+    ASSERT_TRUE(QDir(backup).removeRecursively());
+    ASSERT_EQ(BackUp(document), backup);
+    EXPECT_EQ(CBackupSource::Read(CUniString(backup))->layoutPath,
+              CUniString(Path(QStringLiteral("moved.xml"))));
+    EXPECT_EQ(QDir(m_Backups.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), entries);
+}
+
 // A recovered page has no file of its own until it is saved: its backups are still named after
 // the page, so that the backups of one page list together, the later after the earlier, and the
 // newer work is not taken for another page's.
