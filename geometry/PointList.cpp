@@ -177,6 +177,21 @@ void CPointList::CopyPoints(CPointList& other)
     CopyPoints(&other);
 }
 
+CPointList* CPointList::CloneWithMark()
+{
+    CPointList* copy = Clone();
+    copy->m_Modified = m_Modified;
+    return copy;
+}
+
+void CPointList::CopyPointsWithMark(CPointList* other)
+{
+    if (other == nullptr || other == this)
+        return;
+    CopyPoints(other);
+    m_Modified = other->m_Modified;
+}
+
 void CPointList::AppendPointList(CPointList* other)
 {
     if (other == nullptr)

@@ -51,6 +51,10 @@ public:
     // Replaces this list's points by copies of the other list's points.
     void CopyPoints(CPointList* other);
     void CopyPoints(CPointList& other);
+    // Clone and CopyPoints that carry the IsModified mark along with the points, for a copy kept
+    // to give an outline back as it was: an outline given back as read is saved as read.
+    CPointList* CloneWithMark();
+    void CopyPointsWithMark(CPointList* other);
     // Appends copies of the other list's points behind the tail; the other list is unchanged.
     void AppendPointList(CPointList* other);
     // Replaces the points by n points at (0, 0); false (and no change) when n < 1.

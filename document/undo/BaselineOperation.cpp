@@ -12,7 +12,7 @@ CBaselineOperation::CBaselineOperation(bool isCounterpart, COperationHistory* hi
     : COperation(history, isCounterpart),
       m_Description(description),
       m_Id(line->GetId()),
-      m_Baseline(baseline ? baseline->Clone() : nullptr),
+      m_Baseline(baseline ? baseline->CloneWithMark() : nullptr),
       m_ActionId(actionId)
 {
 }
@@ -33,11 +33,11 @@ bool CBaselineOperation::Undo()
         return false;
     if (line->GetBaseline()) {
         if (m_Baseline)
-            line->GetBaseline()->CopyPoints(m_Baseline.get());
+            line->GetBaseline()->CopyPointsWithMark(m_Baseline.get());
         else
             line->SetBaseline(nullptr);
     } else if (m_Baseline) {
-        line->SetBaseline(m_Baseline->Clone());
+        line->SetBaseline(m_Baseline->CloneWithMark());
     }
     return true;
 }

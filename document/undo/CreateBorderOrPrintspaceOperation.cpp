@@ -11,7 +11,7 @@ CCreateBorderOrPrintspaceOperation::CCreateBorderOrPrintspaceOperation(bool isCo
                                                                        bool isBorder)
     : COperation(history, isCounterpart),
       m_Description(isBorder ? "New border" : "New printspace"),
-      m_Polygon(polygon ? polygon->Clone() : nullptr),
+      m_Polygon(polygon ? polygon->CloneWithMark() : nullptr),
       m_IsBorder(isBorder)
 {
 }
@@ -30,7 +30,7 @@ bool CCreateBorderOrPrintspaceOperation::Undo()
     CRegionPointList* restored = nullptr;
     if (m_Polygon) {
         restored = new CRegionPointList();
-        restored->CopyPoints(m_Polygon.get());
+        restored->CopyPointsWithMark(m_Polygon.get());
     }
     if (m_IsBorder)
         layout->SetBorder(restored);

@@ -13,7 +13,7 @@ CMoveMultiplePolygonPointsOperation::CMoveMultiplePolygonPointsOperation(
     if (IsPageOutline()) {
         const std::vector<CPointList*> outlines = COutlineCopies::OwningOutlines(points);
         if (!outlines.empty())
-            m_PageOutline.reset(outlines.front()->Clone());
+            m_PageOutline.reset(outlines.front()->CloneWithMark());
     } else {
         m_Outlines = COutlineCopies::OfSelectedPoints(GetLayout(), level, points);
     }
@@ -27,7 +27,7 @@ CMoveMultiplePolygonPointsOperation::CMoveMultiplePolygonPointsOperation(COperat
       m_Description("Moved multiple polygon points"),
       m_Level(level),
       m_Outlines(std::move(outlines)),
-      m_PageOutline(pageOutline ? pageOutline->Clone() : nullptr)
+      m_PageOutline(pageOutline ? pageOutline->CloneWithMark() : nullptr)
 {
 }
 
@@ -55,7 +55,7 @@ bool CMoveMultiplePolygonPointsOperation::Undo()
                                                                    COutlineCopies(), current));
         if (!current || !m_PageOutline)
             return false;
-        current->CopyPoints(m_PageOutline.get());
+        current->CopyPointsWithMark(m_PageOutline.get());
         return true;
     }
     if (!IsCounterpart())

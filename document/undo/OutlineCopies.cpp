@@ -39,7 +39,7 @@ COutlineCopies COutlineCopies::OfSelectedPoints(CDocumentLayout* layout, int lev
 void COutlineCopies::Add(const CUniString& id, CPointList* outline)
 {
     m_Ids.push_back(id);
-    m_Copies.emplace_back(outline->Clone());
+    m_Copies.emplace_back(outline->CloneWithMark());
 }
 
 COutlineCopies COutlineCopies::CurrentOutlines(CDocumentLayout* layout, int level) const
@@ -65,7 +65,7 @@ bool COutlineCopies::Restore(CDocumentLayout* layout, int level) const
         targets.push_back(object->GetCoords());
     }
     for (size_t i = 0; i < targets.size(); ++i)
-        targets[i]->CopyPoints(m_Copies[i].get());
+        targets[i]->CopyPointsWithMark(m_Copies[i].get());
     return true;
 }
 

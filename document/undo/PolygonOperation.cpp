@@ -13,7 +13,7 @@ CPolygonOperation::CPolygonOperation(bool isCounterpart, COperationHistory* hist
       m_Description(description),
       m_Id(object->GetId()),
       m_Level(object->GetTypeId()),
-      m_Outline(outline ? outline->Clone() : new CRegionPointList()),
+      m_Outline(outline ? outline->CloneWithMark() : new CRegionPointList()),
       m_ActionId(actionId)
 {
 }
@@ -25,7 +25,7 @@ CPolygonOperation::CPolygonOperation(bool isCounterpart, COperationHistory* hist
       m_Description(description),
       m_IsBorder(isBorder),
       m_IsPrintSpace(!isBorder),
-      m_Outline(polygon ? polygon->Clone() : new CRegionPointList()),
+      m_Outline(polygon ? polygon->CloneWithMark() : new CRegionPointList()),
       m_ActionId(actionId)
 {
 }
@@ -58,7 +58,7 @@ bool CPolygonOperation::Undo()
     // A border or print space that is gone has nothing to take the points.
     if (!target)
         return false;
-    target->CopyPoints(m_Outline.get());
+    target->CopyPointsWithMark(m_Outline.get());
     return true;
 }
 

@@ -5,6 +5,8 @@
 #include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
+#include "layout/TextLine.h"
+#include "layout/TextRegionInfo.h"
 #include "layoutfiles/MsXmlDocLayoutReader.h"
 #include "support/PageFiles.h"
 #include "support/StandInHost.h"
@@ -14,9 +16,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace Ostrel;
@@ -178,4 +182,97 @@ TEST_F(DocumentSave, TheUndoDepthIsGuiParameterOneHundredFive)
     EXPECT_FALSE(disabled.GetOperationHistory()->IsEnabled());
     m_Host.SetIntGuiParam(105, 3);
     EXPECT_EQ(CQuilloraDoc(&m_Host).GetOperationHistory()->GetLimit(), 3);
+}
+
+// A page whose outlines hold a repeated point: one outline step (a point moved in a polygon, a
+// baseline, the border, several points at once) undone gives the outline back as read, so the
+// next save writes it as read; redone, the moved outline is simplified as any edit is.
+TEST_F(DocumentSave, AnOutlineStepUndoneIsSavedAsRead)
+{
+    const QString border = QStringLiteral("0,0 100,0 100,0 199,0 199,199 0,199");
+    const QString region = QStringLiteral("10,10 60,10 60,10 60,60 10,60");
+    const QString baseline = QStringLiteral("10,18 30,18 30,18 60,18");
+    const QString body =
+        QStringLiteral("<Border><Coords points=\"%1\"/></Border>\n"
+                       "<TextRegion id=\"r1\"><Coords points=\"%2\"/>\n"
+                       "<TextLine id=\"l1\"><Coords points=\"10,10 60,10 60,20 10,20\"/>"
+                       "<Baseline points=\"%3\"/></TextLine></TextRegion>\n")
+            .arg(border, region, baseline);
+    WriteBiLevelImage(QStringLiteral("scan.tif"), 200, 200);
+    const auto moveHead = [](CPointList* outline, int x, int y) {
+        outline->GetHeadPoint()->SetXY(x, y);
+        outline->SetBBOutdated();
+    };
+    struct Case
+    {
+        const char* step;
+        // Records the step and makes its change; the outline it changes.
+        std::function<CPointList*(CQuilloraDoc&)> edit;
+        QString asRead;
+        QString redone;
+    };
+    const Case cases[] = {
+        {"polygon",
+         [&](CQuilloraDoc& document) {
+             CRegion* object = document.GetDocumentLayout()->FindRegion(1, CUniString("r1"));
+             document.GetOperationHistory()->AddPolygonOperation(object, 0, CUniString("Move"));
+             moveHead(object->GetCoords(), 12, 12);
+             return object->GetCoords();
+         },
+         region, QStringLiteral("12,12 60,10 60,60 10,60")},
+        {"baseline",
+         [&](CQuilloraDoc& document) {
+             auto* line = static_cast<CTextLine*>(
+                 document.GetDocumentLayout()->FindRegion(2, CUniString("l1")));
+             document.GetOperationHistory()->AddBaselineOperation(line, 0, CUniString("Move"));
+             moveHead(line->GetBaseline(), 10, 17);
+             return line->GetBaseline();
+         },
+         baseline, QStringLiteral("10,17 30,18 60,18")},
+        {"border",
+         [&](CQuilloraDoc& document) {
+             document.GetOperationHistory()->AddBorderOutlineOperation(0, CUniString("Move"));
+             moveHead(document.GetDocumentLayout()->GetBorder(), 1, 1);
+             return static_cast<CPointList*>(document.GetDocumentLayout()->GetBorder());
+         },
+         border, QStringLiteral("1,1 100,0 199,0 199,199 0,199")},
+        {"several points",
+         [&](CQuilloraDoc& document) {
+             CPointList* outline =
+                 document.GetDocumentLayout()->FindRegion(1, CUniString("r1"))->GetCoords();
+             COperationHistory* history = document.GetOperationHistory();
+             SmartPtr<COperation> move = history->CreateMoveMultiplePolygonPointsOperation(
+                 1, {outline->GetHeadPoint(), outline->GetTailPoint()});
+             outline->Move(2, 2);
+             history->AddOperation(move);
+             return outline;
+         },
+         region, QStringLiteral("12,12 62,12 62,62 12,62")},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.step);
+        const QString path =
+            WritePage(QStringLiteral("page.xml"), QStringLiteral("scan.tif"), 200, 200, body);
+        CQuilloraDoc document(&m_Host);
+        document.SetTitle(CUniString("page.xml"));
+        document.SetPathToLoad(CUniString(path));
+        document.StartXmlLoadThread();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return document.IsLoaded(); }, 10000));
+        document.SetView(&m_View);
+        m_View.layout = document.GetDocumentLayout();
+        const QByteArray asRead = "points=\"" + test.asRead.toUtf8() + '"';
+
+        CPointList* outline = test.edit(document);
+        ASSERT_TRUE(document.GetOperationHistory()->Undo());
+        EXPECT_FALSE(outline->IsModified());
+        ASSERT_EQ(document.Save(), SaveResult::Saved);
+        EXPECT_TRUE(Read(path).contains(asRead)) << Read(path).toStdString();
+
+        ASSERT_TRUE(document.GetOperationHistory()->Redo());
+        ASSERT_EQ(document.Save(), SaveResult::Saved);
+        EXPECT_FALSE(Read(path).contains(asRead));
+        EXPECT_TRUE(Read(path).contains("points=\"" + test.redone.toUtf8() + '"'))
+            << Read(path).toStdString();
+        document.SetView(nullptr);
+    }
 }
