@@ -557,16 +557,6 @@ void CTextContentWindow::OnOk()
     HideWindow();
 }
 
-void CTextContentWindow::OnTextParameterChanged(int parameterId)
-{
-    CTextContent* content = TextHierarchy::TextContentOf(FindObject());
-    if (!content || content->GetTextUniCodeParam()->GetId() != parameterId)
-        return;
-    LoadText();
-    m_Edited = false;
-    UpdateTitle();
-}
-
 void CTextContentWindow::DocumentRegionRemoved(CRegion* object)
 {
     if (!m_Identifier.IsNull() && CRegionIdentifier(object) == m_Identifier) {

@@ -81,9 +81,6 @@ public:
     // The toolbar's enabled and checked states.
     void UpdateButtons();
     QString GetCurrentLineText() override;
-    // The properties window changed the parameter of that id: the box shows the object's text
-    // again when it is the edited object's text parameter.
-    void OnTextParameterChanged(int parameterId);
     // Puts text into the box in place of its selection, the caret after it.
     void InsertText(const QString& text);
     void SetKeyboardLayout(CParameterMap* layout);

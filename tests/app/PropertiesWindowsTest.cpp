@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 using namespace Ostrel;
@@ -124,6 +125,34 @@ TEST_F(PropertiesWindows, F10ShowsTheSelectedRegionAndAnApplyIsOneStepOfTheMainW
     m_Frame->GetCommands()->Get(57643)->trigger();
     info = dynamic_cast<CTextRegionInfo*>(Region("r1")->GetRegionInfo());
     EXPECT_FALSE(info->IsLeadingSet()) << "one undo takes the whole apply back";
+}
+
+// The properties window has no row for the text the text window shows (its Unicode text); an
+// apply there refreshes the text window, which keeps the text typed into it and not yet applied.
+TEST_F(PropertiesWindows, AnApplyInThePropertiesKeepsTheTypingOfTheTextWindow)
+{
+    OpenTwoRegions();
+    dynamic_cast<CTextRegionInfo*>(Region("r1")->GetRegionInfo())
+        ->SetTextUnicode(CUniString("read"));
+    m_Frame->ShowTextDialog();
+    auto* window = Window()->findChild<QWidget*>(QStringLiteral("textContent"));
+    ASSERT_NE(window, nullptr);
+    auto* box = window->findChild<QPlainTextEdit*>(QStringLiteral("text"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->toPlainText(), QStringLiteral("read"));
+    box->setFocus();
+    box->moveCursor(QTextCursor::End);
+    QTest::keyClicks(box, QStringLiteral(" typed"));
+
+    QTest::keyClick(Window(), Qt::Key_F10);
+    ASSERT_NE(Leading(), nullptr);
+    Leading()->setFocus();
+    QTest::keyClicks(Leading(), QStringLiteral("7"));
+    Click(Properties(), "ok");
+    ASSERT_EQ(dynamic_cast<CTextRegionInfo*>(Region("r1")->GetRegionInfo())->GetLeading(), 7);
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("read typed"));
+    EXPECT_TRUE(window->windowTitle().endsWith(QLatin1Char('*')))
+        << window->windowTitle().toStdString();
 }
 
 // Each window opens where its stored place says, keeps the place the user gave it when it is
