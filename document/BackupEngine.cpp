@@ -23,6 +23,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace Ostrel {
 
@@ -269,27 +270,33 @@ QString CBackupEngine::WriteBackup(CDocumentLayout* copy, const CBackupSource& s
             reason = QStringLiteral("The page could not be written.");
     } else {
         QFile::setPermissions(temporary, QFile::ReadOwner | QFile::WriteOwner);
-        // The record follows its backup: it is written beside it first and put in place only
-        // once the backup is, so that a failure leaves the previous backup with its own record.
-        // It is rewritten only when the page's files changed.
-        const bool recordChanged = CBackupSource::Read(CUniString(path)) != source;
-        const QString record =
-            recordChanged ? source.WriteTemporary(CUniString(path), &reason) : QString();
-        if (recordChanged && record.isEmpty())
+        // The record follows the backup it describes: written beside it first, it replaces the
+        // earlier record only once the backup is in place, so that a failure leaves the earlier
+        // backup with its own record. A first backup gets its record before it is put in place:
+        // without one it would be recovered as a file of the user's, whose save would then go
+        // into the backup folder. The record is rewritten only when the page's files changed.
+        const CUniString backupPath(path);
+        const bool first = !QFileInfo::exists(path);
+        const bool recordChanged = CBackupSource::Read(backupPath) != source;
+        QString record = recordChanged ? source.WriteTemporary(backupPath, &reason) : QString();
+        if (recordChanged && record.isEmpty()) {
             reason = RecordFailure(reason);
-        else if (std::rename(QFile::encodeName(temporary).constData(),
-                             QFile::encodeName(path).constData())
-                 != 0) {
+        } else if (first && recordChanged
+                   && !CBackupSource::PutInPlace(std::exchange(record, QString()), backupPath,
+                                                 &reason)) {
+            reason = RecordFailure(reason);
+        } else if (std::rename(QFile::encodeName(temporary).constData(),
+                               QFile::encodeName(path).constData())
+                   != 0) {
             reason = QStringLiteral("The backup could not be put in place: %1")
                          .arg(QString::fromLocal8Bit(std::strerror(errno)));
             if (!record.isEmpty())
                 QFile::remove(record);
-        } else if (!record.isEmpty()
-                   && !CBackupSource::PutInPlace(record, CUniString(path), &reason)) {
+            else if (first && recordChanged)
+                CBackupSource::DeleteBackup(backupPath);
+        } else if (!record.isEmpty() && !CBackupSource::PutInPlace(record, backupPath, &reason)) {
             reason = RecordFailure(reason);
-            // Without any record a backup would be recovered as a file of the user's, whose
-            // save would then go into the backup folder.
-            if (!CBackupSource::Read(CUniString(path)))
+            if (!CBackupSource::Read(backupPath))
                 QFile::remove(path);
         }
     }
