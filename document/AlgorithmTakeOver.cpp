@@ -19,6 +19,7 @@
 #include "analysis/TextRegionSplitter.h"
 #include "analysis/ThresholdBinarizer.h"
 #include "document/DisplayMode.h"
+#include "document/IncompleteImage.h"
 #include "document/QuilloraDoc.h"
 #include "document/QuilloraView.h"
 #include "document/TesseractPageAnalysisAndOcr.h"
@@ -380,6 +381,7 @@ void CAlgorithmTakeOver::ApplyLoadNewImage(CAlgorithm* algorithm, bool success)
     // What the take-over does not keep is freed here: the algorithm never frees its results.
     std::unique_ptr<COpenCvImage> image(load->GetImage());
     std::unique_ptr<CConnectedComponents> components(load->GetConnectedComponents());
+    const COpenCvImage* loaded = image.get();
     if (!success || !image) {
         if (m_View)
             m_View->ShowMessage(load->GetErrorMessage(), CMessageSeconds(5), MessageAlarm::No);
@@ -443,6 +445,7 @@ void CAlgorithmTakeOver::ApplyLoadNewImage(CAlgorithm* algorithm, bool success)
             m_View->OnShowColourImage();
     }
     m_Document.MarkChangedPageImage(pageImage);
+    TellIfImageIncomplete(m_Document, *loaded);
     if (m_View)
         m_View->UpdateFrameTitle();
     Invalidate();

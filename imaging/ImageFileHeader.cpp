@@ -206,6 +206,65 @@ void ReadWebPSize(const std::vector<unsigned char>& head, ImageFileHeader& heade
     }
 }
 
+// Reads a file byte by byte through its stream buffer, which a scan of a whole page's JPEG data
+// needs to be fast.
+class ByteReader
+{
+public:
+    explicit ByteReader(std::ifstream& in) : m_Buffer(in.rdbuf()) {}
+    // The next byte; EOF at the end of the file.
+    int Next() { return m_Buffer->sbumpc(); }
+    // False when the file ends within the bytes skipped.
+    bool Skip(std::uint64_t count)
+    {
+        for (; count > 0; --count)
+            if (Next() == EOF)
+                return false;
+        return true;
+    }
+
+private:
+    std::streambuf* m_Buffer;
+};
+
+// A marker without a length: the restart markers, TEM and the start of image.
+bool IsStandAloneMarker(int marker)
+{
+    return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8);
+}
+
+constexpr int NOT_A_MARKER = -2;
+
+// The code of the marker that comes next (after any fill bytes); EOF at the end of the file,
+// NOT_A_MARKER when something else comes.
+int NextMarker(ByteReader& reader)
+{
+    const int byte = reader.Next();
+    if (byte != 0xFF)
+        return byte == EOF ? EOF : NOT_A_MARKER;
+    int marker = reader.Next();
+    while (marker == 0xFF)
+        marker = reader.Next();
+    return marker;
+}
+
+// The code of the marker that ends the entropy-coded data of a scan, or EOF: within the data a
+// 0xFF is followed by 0 (a stuffed byte) or by a restart marker.
+int MarkerAfterScan(ByteReader& reader)
+{
+    for (;;) {
+        int byte = reader.Next();
+        if (byte == EOF)
+            return EOF;
+        if (byte != 0xFF)
+            continue;
+        while (byte == 0xFF)
+            byte = reader.Next();
+        if (byte != 0x00 && !(byte >= 0xD0 && byte <= 0xD7))
+            return byte;
+    }
+}
+
 } // namespace
 
 ImageFileHeader ReadImageFileHeader(const std::string& path)
@@ -285,6 +344,35 @@ std::string ImageFileRefusal(const std::string& path)
         || !TIFFGetField(file.Get(), TIFFTAG_IMAGELENGTH, &height))
         return "the TIFF directory does not give the size";
     return SizeRefusal(width, height);
+}
+
+bool IsJpegCutShort(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    ByteReader reader(in);
+    if (reader.Next() != 0xFF || reader.Next() != 0xD8)
+        return false;
+    int marker = NextMarker(reader);
+    for (;;) {
+        if (marker == EOF)
+            return true;
+        if (marker == NOT_A_MARKER || marker == 0xD9)
+            return false;
+        if (!IsStandAloneMarker(marker)) {
+            const int high = reader.Next();
+            const int low = reader.Next();
+            if (high == EOF || low == EOF)
+                return true;
+            const int length = (high << 8) | low;
+            if (length < 2)
+                return false;
+            if (!reader.Skip(static_cast<std::uint64_t>(length - 2)))
+                return true;
+        }
+        marker = marker == 0xDA ? MarkerAfterScan(reader) : NextMarker(reader);
+    }
 }
 
 int CountTiffPages(const CUniString& path)

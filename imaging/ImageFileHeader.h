@@ -36,6 +36,11 @@ std::string SizeRefusal(std::int64_t width, std::int64_t height);
 // HeaderRefusal, and for a TIFF file the size of its first directory. Empty when it may be.
 std::string ImageFileRefusal(const std::string& path);
 
+// Whether the JPEG file at the UTF-8 path ends before its end-of-image marker: a file cut short
+// (a copy or download that broke off), whose decoder fills the part of the page it lacks. False
+// for a whole file, for a file that cannot be read and for one that is no JPEG file.
+bool IsJpegCutShort(const std::string& path);
+
 // The number of pages (directories) of a TIFF file, whatever its name; 0 when the file is
 // missing or no TIFF file.
 int CountTiffPages(const CUniString& path);

@@ -175,6 +175,7 @@ void COpenCvImage::SetImageInfo(const ImageFileInfo* info)
     m_FileInfo->yResolution = info->yResolution;
     m_FileInfo->resolutionUnit = info->resolutionUnit;
     m_FileInfo->tiffTags = info->tiffTags;
+    m_FileInfo->incomplete = info->incomplete;
     if (m_FileInfo->bitsPerPixel == 0)
         m_FileInfo->bitsPerPixel = info->bitsPerPixel;
 }

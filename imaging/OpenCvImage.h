@@ -14,6 +14,7 @@
 #include <opencv2/core.hpp>
 
 #include <memory>
+#include <string>
 
 namespace Ostrel {
 
@@ -31,6 +32,9 @@ struct ImageFileInfo
     // A TIFF file's compression and descriptive tags, kept for a page written from the image;
     // null for other files.
     std::shared_ptr<const CTiffPageTags> tiffTags;
+    // What of its file the image lacks, said for the user after the file's name ("ends before
+    // its image data does: ..."); empty when the image holds the whole file.
+    std::string incomplete;
 };
 
 class COpenCvImage
@@ -76,8 +80,8 @@ public:
     int GetHeight() const { return m_Mat.rows; }
     int GetWhiteValue() const { return m_WhiteValue; }
 
-    // Nothing for null; otherwise copies both resolutions, their unit and the TIFF tags, and the
-    // bits per pixel when the image's own value is still 0.
+    // Nothing for null; otherwise copies both resolutions, their unit, the TIFF tags and what the
+    // image lacks of its file, and the bits per pixel when the image's own value is still 0.
     void SetImageInfo(const ImageFileInfo* info);
     // The file info, owned by the image; null when there is none.
     const ImageFileInfo* GetImageInfo() const { return m_FileInfo.get(); }

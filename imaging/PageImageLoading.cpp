@@ -168,6 +168,9 @@ COpenCvImage* LoadPageImage(const CUniString& path, int mode, DecodeOtherFormat 
         }
         if (pixels.empty())
             return Refuse(narrow, WithTiffError("the image data could not be decoded", file));
+        if (const tdir_t pages = TIFFNumberOfDirectories(file.Get()); pages > 1)
+            info->incomplete =
+                "holds " + std::to_string(pages) + " pages: only the first one is opened.";
     } else {
         if (decodeOther == nullptr)
             return Refuse(narrow, "only TIFF files are read here");
@@ -180,6 +183,10 @@ COpenCvImage* LoadPageImage(const CUniString& path, int mode, DecodeOtherFormat 
         } catch (const cv::Exception&) {
             pixels = cv::Mat();
         }
+        // The decoder fills what a file cut short lacks without a word.
+        if (!pixels.empty() && header.format == ImageFileFormat::Jpeg && IsJpegCutShort(narrow))
+            info->incomplete = "ends before its image data does: the part of the page it lacks "
+                               "is shown grey.";
     }
     if (pixels.empty())
         return Refuse(narrow, "the image data could not be decoded");

@@ -8,6 +8,7 @@
 #include "analysis/LoadNewImage.h"
 #include "analysis/OtsuBinarizer.h"
 #include "document/EditorHost.h"
+#include "document/IncompleteImage.h"
 #include "document/QuilloraDoc.h"
 #include "document/QuilloraView.h"
 #include "document/undo/Operation.h"
@@ -249,6 +250,18 @@ bool CImageTools::OnSaveBilevelImage()
                               PromptButtons::Ok, PromptIcon::Error});
         return false;
     }
+    // The file of an image read only in part, as a file cut short whose missing part is shown
+    // grey: the page as shown replaces it only on the user's word.
+    if (const QString note = IncompleteImageNote(*image);
+        !note.isEmpty() && IsSameExistingFile(path, image->GetFilePath())
+        && prompts->ShowMessage({QStringLiteral("Replace Image File?"),
+                                 QStringLiteral("%1 was not read whole: it %2\n\nSaving the "
+                                                "black-and-white image there replaces the file "
+                                                "with the page as it is shown. Replace it?")
+                                     .arg(path, note),
+                                 PromptButtons::YesNo, PromptIcon::Warning})
+               != PromptAnswer::Yes)
+        return false;
     if (!SaveOpenCvImage(image, CUniString(path))) {
         prompts->ShowMessage({QStringLiteral("Error"),
                               QStringLiteral("The black-and-white image could not be saved to "
@@ -264,6 +277,12 @@ bool CImageTools::OnSaveBilevelImage()
     if (layout)
         layout->SetImageFileNameBW(name.toUtf8().constData());
     image->SetFilePath(CUniString(path));
+    // The file now holds the whole image.
+    if (const ImageFileInfo* info = image->GetImageInfo(); info && !info->incomplete.empty()) {
+        ImageFileInfo whole = *info;
+        whole.incomplete.clear();
+        image->SetImageInfo(&whole);
+    }
     // The frame's title names the image by this name.
     image->SetFileName(CUniString(name));
     m_Document.MarkChangedPageImage(pageImage);

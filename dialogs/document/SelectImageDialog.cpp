@@ -1,6 +1,7 @@
 #include "dialogs/document/SelectImageDialog.h"
 
 #include "document/EditorHost.h"
+#include "document/IncompleteImage.h"
 #include "document/QuilloraDoc.h"
 #include "imaging/ImageFileHeader.h"
 #include "imaging/ImageFiles.h"
@@ -372,6 +373,9 @@ bool CSelectImageDialog::LoadImages(CQuilloraDoc* document, const CUniString& co
         return false;
     }
     Finish();
+    for (const COpenCvImage* taken : {document->GetColourImage(), document->GetBiLevelImage()})
+        if (taken)
+            TellIfImageIncomplete(*document, *taken);
     return true;
 }
 

@@ -79,6 +79,51 @@ TEST_F(DocumentFixture, CancelInThePartnerQuestionOpensNothing)
         QStringLiteral("[Continue without black-and-white image|Select an image file|Cancel]")));
 }
 
+// A page whose image holds only part of its file opens with what could be read, and the user is
+// told which file and what the page lacks: a JPEG cut short (its decoder shows the rest grey), a
+// TIFF file of several pages (the first one is shown).
+TEST_F(DocumentFixture, AnImageReadOnlyInPartIsToldAsThePageOpens)
+{
+    StartApp();
+    WriteColourImage(QStringLiteral("cut.jpg"), 160, 120);
+    QFile cut(Path(QStringLiteral("cut.jpg")));
+    ASSERT_TRUE(cut.resize(cut.size() / 2));
+    TIFF* tiff = TIFFOpen(Path(QStringLiteral("book.tif")).toUtf8().constData(), "w");
+    ASSERT_NE(tiff, nullptr);
+    for (int page = 0; page < 2; ++page) {
+        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, 160u);
+        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 120u);
+        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 1);
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+        unsigned char line[20] = {0x80};
+        for (std::uint32_t y = 0; y < 120; ++y)
+            ASSERT_GE(TIFFWriteScanline(tiff, line, y, 0), 0);
+        ASSERT_TRUE(TIFFWriteDirectory(tiff));
+    }
+    TIFFClose(tiff);
+    const std::pair<const char*, QString> cases[] = {
+        {"cut.jpg", QStringLiteral("ends before its image data does: the part of the page it "
+                                   "lacks is shown grey.")},
+        {"book.tif", QStringLiteral("holds 2 pages: only the first one is opened.")},
+    };
+    for (const auto& [image, note] : cases) {
+        SCOPED_TRACE(image);
+        const QString layout = WritePage(QStringLiteral("%1.xml").arg(QLatin1String(image)),
+                                         QLatin1String(image), 160, 120, QString());
+        m_Prompts.ExpectChoice(0); // continue without the other image
+        m_Prompts.ExpectMessage();
+        ASSERT_TRUE(m_App->OpenLayoutDocument(Ostrel::CUniString(layout)));
+        ASSERT_TRUE(WaitReady(ActiveView()));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return m_Prompts.AllAnswered(); }, 5000));
+        const auto& told = m_Prompts.Asked().back();
+        EXPECT_EQ(told.kind, Kind::Message);
+        EXPECT_EQ(told.caption, QStringLiteral("Image Incomplete"));
+        EXPECT_EQ(told.text, QStringLiteral("The image file\n") + Path(QLatin1String(image))
+                                 + QLatin1Char('\n') + note);
+        delete ActiveChild();
+    }
+}
+
 TEST_F(DocumentFixture, AGivenPartnerIsCheckedForKindAndSize)
 {
     StartApp();

@@ -896,3 +896,64 @@ TEST_F(ImageFilesTest, PnmPagesAreScaledByTheirMaximum)
     EXPECT_NE(testing::internal::GetCapturedStderr().find("could not be decoded"),
               std::string::npos);
 }
+
+// A JPEG file cut short opens with what it holds, a TIFF file of several pages with its first
+// page; each says what the image lacks of its file. Whole files, also a progressive JPEG and one
+// with bytes after its end, say nothing.
+TEST_F(ImageFilesTest, AFileOpenedIncompleteSaysWhatTheImageLacks)
+{
+    cv::Mat noise(120, 160, CV_8UC3);
+    cv::randu(noise, cv::Scalar::all(0), cv::Scalar::all(255));
+    ASSERT_TRUE(cv::imwrite(Narrow("whole.jpg"), noise));
+    ASSERT_TRUE(cv::imwrite(Narrow("progressive.jpg"), noise, {cv::IMWRITE_JPEG_PROGRESSIVE, 1}));
+    const auto bytesOf = [this](const char* name) {
+        QFile file(Path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const auto write = [this](const char* name, const QByteArray& bytes) {
+        QFile file(Path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    };
+    const QByteArray whole = bytesOf("whole.jpg");
+    const QByteArray progressive = bytesOf("progressive.jpg");
+    write("trailer.jpg", whole + "appended by a camera");
+    write("cut.jpg", whole.left(whole.size() * 6 / 10));
+    write("cut-progressive.jpg", progressive.left(progressive.size() * 6 / 10));
+    write("no-end.jpg", whole.chopped(2));
+
+    TiffTestFiles::Spec spec;
+    ASSERT_TRUE(TiffTestFiles::Write(Narrow("one.tif"), spec));
+    TIFF* tiff = TIFFOpen(Narrow("three.tif").c_str(), "w");
+    ASSERT_NE(tiff, nullptr);
+    for (int page = 0; page < 3; ++page) {
+        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, 8u);
+        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 4u);
+        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+        unsigned char line[8] = {};
+        for (std::uint32_t y = 0; y < 4; ++y)
+            ASSERT_GE(TIFFWriteScanline(tiff, line, y, 0), 0);
+        ASSERT_TRUE(TIFFWriteDirectory(tiff));
+    }
+    TIFFClose(tiff);
+
+    const std::string cutShort =
+        "ends before its image data does: the part of the page it lacks is shown grey.";
+    const std::pair<const char*, std::string> cases[] = {
+        {"whole.jpg", ""},
+        {"progressive.jpg", ""},
+        {"trailer.jpg", ""},
+        {"cut.jpg", cutShort},
+        {"cut-progressive.jpg", cutShort},
+        {"no-end.jpg", cutShort},
+        {"one.tif", ""},
+        {"three.tif", "holds 3 pages: only the first one is opened."},
+    };
+    for (const auto& [name, incomplete] : cases) {
+        auto image = Load(Path(name));
+        ASSERT_NE(image, nullptr) << name;
+        EXPECT_EQ(image->GetImageInfo()->incomplete, incomplete) << name;
+        EXPECT_EQ(IsJpegCutShort(Narrow(name)), incomplete == cutShort) << name;
+    }
+}

@@ -36,6 +36,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 
 using namespace Ostrel;
@@ -332,6 +333,51 @@ TEST_F(ImageToolsSave, TheColourImagesFileIsNotReplaced)
     m_Prompts.ExpectSaveFile(m_Dir.path() + QStringLiteral("/scan_B"));
     EXPECT_TRUE(m_Tools.OnSaveBilevelImage());
     EXPECT_TRUE(QFileInfo::exists(m_Dir.path() + QStringLiteral("/scan_B.tif")));
+}
+
+// A black-and-white image read from a file cut short (a JPEG named as a TIFF shows the part it
+// lacks grey): the page as shown replaces that file only after the user says Yes; once it has,
+// the file holds the whole image and a later save asks nothing.
+TEST_F(ImageToolsSave, AFileReadOnlyInPartIsReplacedOnlyOnTheUsersWord)
+{
+    const QString scan = m_Dir.path() + QStringLiteral("/scan.tif");
+    QFile file(scan);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("a JPEG cut short");
+    file.close();
+    COpenCvImage* image = m_Document.GetBiLevelImage();
+    image->SetFilePath(CUniString(scan));
+    ImageFileInfo info;
+    info.incomplete = "ends before its image data does: the part of the page it lacks is shown "
+                      "grey.";
+    image->SetImageInfo(&info);
+
+    m_Prompts.ExpectSaveFile(scan);
+    m_Prompts.ExpectMessage(PromptAnswer::No);
+    EXPECT_FALSE(m_Tools.OnSaveBilevelImage());
+    ASSERT_EQ(m_Prompts.Asked().size(), 2u);
+    EXPECT_EQ(m_Prompts.Asked()[1].caption, QStringLiteral("Replace Image File?"));
+    EXPECT_EQ(m_Prompts.Asked()[1].text,
+              scan
+                  + QStringLiteral(" was not read whole: it ends before its image data does: the "
+                                   "part of the page it lacks is shown grey.\n\nSaving the "
+                                   "black-and-white image there replaces the file with the page "
+                                   "as it is shown. Replace it?"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("a JPEG cut short"));
+    file.close();
+    EXPECT_TRUE(m_Document.IsBiLevelImageModified());
+
+    m_Prompts.ExpectSaveFile(scan);
+    m_Prompts.ExpectMessage(PromptAnswer::Yes);
+    EXPECT_TRUE(m_Tools.OnSaveBilevelImage());
+    std::unique_ptr<COpenCvImage> saved(LoadOpenCvImage(CUniString(scan)));
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->GetWidth(), 40);
+
+    m_Prompts.ExpectSaveFile(scan);
+    EXPECT_TRUE(m_Tools.OnSaveBilevelImage());
+    EXPECT_EQ(m_Prompts.Asked().size(), 5u);
 }
 
 TEST_F(ImageToolsOnView, TheThresholdToolReplacesImageAndComponentsAndUndoRestoresThem)
