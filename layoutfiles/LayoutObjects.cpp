@@ -19,6 +19,49 @@ void CollectRegions(CLayoutRegion* region, std::vector<CLayoutRegion*>& regions)
         CollectRegions(region->GetRegion(i), regions);
 }
 
+// The outline of the object, then those below it: nested regions, lines (each followed by its
+// baseline), words and glyphs, depth first.
+void CollectObjectOutlines(CRegion* object, std::vector<CPointList*>& outlines)
+{
+    outlines.push_back(object->GetCoords());
+    switch (object->GetTypeId()) {
+    case CRegion::TYPE_LAYOUT_REGION: {
+        auto* region = static_cast<CLayoutRegion*>(object);
+        for (int i = 0; i < region->GetRegionCount(); ++i)
+            CollectObjectOutlines(region->GetRegion(i), outlines);
+        CTextRegionInfo* info = TextRegionInfoOf(region);
+        for (int i = 0; info && i < info->GetTextLineCount(); ++i)
+            CollectObjectOutlines(info->GetTextLine(i), outlines);
+        break;
+    }
+    case CRegion::TYPE_TEXT_LINE: {
+        auto* line = static_cast<CTextLine*>(object);
+        outlines.push_back(line->GetBaseline());
+        for (int i = 0; i < line->GetWordCount(); ++i)
+            CollectObjectOutlines(line->GetWord(i), outlines);
+        break;
+    }
+    case CRegion::TYPE_WORD: {
+        auto* word = static_cast<CWord*>(object);
+        for (int i = 0; i < word->GetGlyphCount(); ++i)
+            CollectObjectOutlines(word->GetGlyph(i), outlines);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CopyMarks(const std::vector<CPointList*>& source, const std::vector<CPointList*>& target)
+{
+    if (source.size() != target.size())
+        return;
+    for (std::size_t i = 0; i < source.size(); ++i)
+        if (source[i] && target[i] && !source[i]->IsModified()
+            && source[i]->GetNoPoints() == target[i]->GetNoPoints())
+            target[i]->ResetModified();
+}
+
 } // namespace
 
 LayoutObjects CollectLayoutObjects(CDocumentLayout* layout)
@@ -63,14 +106,16 @@ std::vector<CPointList*> CollectOutlines(CDocumentLayout* layout)
 
 void CopyOutlineMarks(CDocumentLayout* from, CDocumentLayout* to)
 {
-    const std::vector<CPointList*> source = CollectOutlines(from);
-    const std::vector<CPointList*> target = CollectOutlines(to);
-    if (source.size() != target.size())
-        return;
-    for (std::size_t i = 0; i < source.size(); ++i)
-        if (source[i] && target[i] && !source[i]->IsModified()
-            && source[i]->GetNoPoints() == target[i]->GetNoPoints())
-            target[i]->ResetModified();
+    CopyMarks(CollectOutlines(from), CollectOutlines(to));
+}
+
+void CopyOutlineMarks(CRegion* from, CRegion* to)
+{
+    std::vector<CPointList*> source;
+    std::vector<CPointList*> target;
+    CollectObjectOutlines(from, source);
+    CollectObjectOutlines(to, target);
+    CopyMarks(source, target);
 }
 
 } // namespace Ostrel

@@ -10,6 +10,7 @@ class CDocumentLayout;
 class CGlyph;
 class CLayoutRegion;
 class CPointList;
+class CRegion;
 class CTextLine;
 class CWord;
 
@@ -36,5 +37,8 @@ std::vector<CPointList*> CollectOutlines(CDocumentLayout* layout);
 // counterpart in from is unchanged (as read or saved) loses the mark again. to must be such a copy
 // of from, or from of to; layouts of another shape are left as they are.
 void CopyOutlineMarks(CDocumentLayout* from, CDocumentLayout* to);
+// The same for an object and its copy (the Clone of a region, line, word or glyph), its outlines
+// and those of every object below it.
+void CopyOutlineMarks(CRegion* from, CRegion* to);
 
 } // namespace Ostrel

@@ -10,6 +10,7 @@
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
+#include "layoutfiles/LayoutObjects.h"
 
 #include <algorithm>
 
@@ -46,6 +47,7 @@ CDeleteRegionOperation::CDeleteRegionOperation(COperationHistory* history, bool 
     case CRegion::TYPE_LAYOUT_REGION: {
         auto* copy = static_cast<CLayoutRegion*>(object)->Clone(copyLayout, true);
         m_Copy.reset(copy);
+        CopyOutlineMarks(object, copy);
         CTextRegionInfo* info = TextRegionInfoOf(copy);
         if (!withChildren && info) {
             for (int i = 0; i < info->GetTextLineCount(); ++i)
@@ -60,6 +62,7 @@ CDeleteRegionOperation::CDeleteRegionOperation(COperationHistory* history, bool 
     case CRegion::TYPE_TEXT_LINE: {
         CTextLine* copy = static_cast<CTextLine*>(object)->Clone(copyLayout, nullptr);
         m_Copy.reset(copy);
+        CopyOutlineMarks(object, copy);
         if (!withChildren) {
             for (int i = 0; i < copy->GetWordCount(); ++i)
                 m_ChildIds.push_back(copy->GetWord(i)->GetId());
@@ -73,6 +76,7 @@ CDeleteRegionOperation::CDeleteRegionOperation(COperationHistory* history, bool 
     case CRegion::TYPE_WORD: {
         CWord* copy = static_cast<CWord*>(object)->Clone(copyLayout, nullptr);
         m_Copy.reset(copy);
+        CopyOutlineMarks(object, copy);
         if (!withChildren) {
             for (int i = 0; i < copy->GetGlyphCount(); ++i)
                 m_ChildIds.push_back(copy->GetGlyph(i)->GetId());
@@ -85,6 +89,7 @@ CDeleteRegionOperation::CDeleteRegionOperation(COperationHistory* history, bool 
     }
     case CRegion::TYPE_GLYPH:
         m_Copy.reset(static_cast<CGlyph*>(object)->Clone(copyLayout, nullptr));
+        CopyOutlineMarks(object, m_Copy.get());
         break;
     default:
         break;
@@ -212,6 +217,7 @@ void CDeleteRegionOperation::RestoreLayerPlaces(CDocumentLayout* layout) const
 bool CDeleteRegionOperation::RestoreRegion(CDocumentLayout* layout)
 {
     CLayoutRegion* restored = static_cast<CLayoutRegion*>(m_Copy.get())->Clone(layout, true);
+    CopyOutlineMarks(m_Copy.get(), restored);
     const CUniString regionId = restored->GetId();
     RestoreLayerPlaces(layout);
     const bool hadLayer =
@@ -242,6 +248,7 @@ void CDeleteRegionOperation::RestoreLine(CDocumentLayout* layout, CRegion* paren
         return;
     CTextLine* restored =
         static_cast<CTextLine*>(m_Copy.get())->Clone(layout, static_cast<CLayoutRegion*>(parent));
+    CopyOutlineMarks(m_Copy.get(), restored);
     info->AddTextLine(restored, m_Index);
     for (const CUniString& id : m_ChildIds) {
         auto* word = static_cast<CWord*>(layout->FindRegion(CRegion::TYPE_WORD, id));
@@ -259,6 +266,7 @@ void CDeleteRegionOperation::RestoreWord(CDocumentLayout* layout, CRegion* paren
         return;
     auto* line = static_cast<CTextLine*>(parent);
     CWord* restored = static_cast<CWord*>(m_Copy.get())->Clone(layout, line);
+    CopyOutlineMarks(m_Copy.get(), restored);
     line->AddWord(restored, m_Index);
     for (const CUniString& id : m_ChildIds) {
         auto* glyph = static_cast<CGlyph*>(layout->FindRegion(CRegion::TYPE_GLYPH, id));
@@ -275,7 +283,9 @@ void CDeleteRegionOperation::RestoreGlyph(CDocumentLayout* layout, CRegion* pare
     if (!parent || parent->GetTypeId() != CRegion::TYPE_WORD)
         return;
     auto* word = static_cast<CWord*>(parent);
-    word->AddGlyph(static_cast<CGlyph*>(m_Copy.get())->Clone(layout, word), m_Index);
+    CGlyph* restored = static_cast<CGlyph*>(m_Copy.get())->Clone(layout, word);
+    CopyOutlineMarks(m_Copy.get(), restored);
+    word->AddGlyph(restored, m_Index);
 }
 
 void CDeleteRegionOperation::RestoreRelations(CDocumentLayout* layout) const

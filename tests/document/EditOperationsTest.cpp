@@ -462,3 +462,42 @@ TEST_F(EditOperationsTest, GenericUndoAndRedoKeepWhichOutlinesWereChanged)
     ASSERT_TRUE(History()->Redo());
     expectMarks("redone");
 }
+
+// A deleted object comes back by its undo with its outlines as they were: those as read stay as
+// read for the next save, a changed one is still simplified by it. The same for a line deleted
+// on its own.
+TEST_F(EditOperationsTest, ADeletionUndoneKeepsWhichOutlinesWereChanged)
+{
+    CLayoutRegion* region = AddTextRegion(0, 2);
+    const CUniString regionId = region->GetId();
+    region->GetCoords()->ResetModified();
+    CTextLine* line = TextRegionInfoOf(region)->GetTextLine(0);
+    const CUniString lineId = line->GetId();
+    line->GetCoords()->ResetModified();
+    line->SetBaseline(new CRegionPointList());
+    line->GetBaseline()->AddPoint(0, 6);
+    line->GetBaseline()->AddPoint(50, 6);
+    line->GetBaseline()->ResetModified();
+    const CUniString changedId = TextRegionInfoOf(region)->GetTextLine(1)->GetId();
+
+    const auto expectMarks = [this, &regionId, &lineId, &changedId](bool regionToo) {
+        if (regionToo)
+            EXPECT_FALSE(Layout()->FindRegion(1, regionId)->GetCoords()->IsModified());
+        auto* restored = static_cast<CTextLine*>(Layout()->FindRegion(2, lineId));
+        ASSERT_NE(restored, nullptr);
+        EXPECT_FALSE(restored->GetCoords()->IsModified());
+        EXPECT_FALSE(restored->GetBaseline()->IsModified());
+        EXPECT_TRUE(Layout()->FindRegion(2, changedId)->GetCoords()->IsModified());
+    };
+    History()->AddDeleteRegionOperation(region, true);
+    Layout()->DeleteRegion(region, false);
+    ASSERT_TRUE(History()->Undo());
+    ASSERT_NE(Layout()->FindRegion(1, regionId), nullptr);
+    expectMarks(true);
+
+    line = static_cast<CTextLine*>(Layout()->FindRegion(2, lineId));
+    History()->AddDeleteRegionOperation(line, true);
+    Layout()->DeleteRegion(line, false);
+    ASSERT_TRUE(History()->Undo());
+    expectMarks(false);
+}
