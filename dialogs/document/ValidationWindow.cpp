@@ -4,10 +4,9 @@
 #include "document/EditorHost.h"
 #include "document/QuilloraDoc.h"
 #include "document/QuilloraView.h"
+#include "document/ShownObject.h"
 #include "document/ToolModes.h"
 #include "imaging/OpenCvImage.h"
-#include "layout/DocumentLayout.h"
-#include "layout/LayoutRegion.h"
 #include "layout/Region.h"
 #include "validation/DocLayoutValidator.h"
 
@@ -34,25 +33,6 @@
 namespace Ostrel {
 
 namespace {
-
-// What the view shows of object: the object itself, or, for a region nested in another (a
-// table's cell) and what such a region holds, the page's own region around it, as the view
-// draws and selects only the page's own regions and their lines, words and glyphs.
-CRegion* ShownObject(CDocumentLayout* layout, CRegion* object)
-{
-    CRegion* region = object;
-    while (region != nullptr && region->GetTypeId() != CRegion::TYPE_LAYOUT_REGION)
-        region = region->GetParent();
-    for (int i = 0; layout != nullptr && region != nullptr && i < layout->GetRegionCount(); ++i) {
-        CLayoutRegion* own = layout->GetRegion(i);
-        if (own == region)
-            break;
-        const std::vector<CLayoutRegion*> tree = own->GetRegionTree();
-        if (std::find(tree.begin(), tree.end(), region) != tree.end())
-            return own;
-    }
-    return object;
-}
 
 constexpr int MESSAGE_ROLE = Qt::UserRole;
 constexpr int BIT_ROLE = Qt::UserRole + 1;

@@ -4,6 +4,7 @@
 #include "document/DisplayMode.h"
 #include "document/EditorHost.h"
 #include "document/QuilloraDoc.h"
+#include "document/ShownObject.h"
 #include "document/undo/OperationHistory.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Layer.h"
@@ -518,12 +519,26 @@ void CReadingOrderWindow::UpdateReadingOrderToolBar(bool selectInView)
     m_Actions.at(ID_MOVE_DOWN)->setEnabled(ordered);
     m_Actions.at(ID_TOP_TO_BOTTOM)->setEnabled(true);
     m_Actions.at(ID_AS_IN_LIST)->setEnabled(true);
-    if (element && !group && selectInView) {
-        if (CDocumentView* view = View()) {
-            view->SelectObjectById(element->GetId(), true, false);
-            m_Editor.UpdatePropertiesDialog();
-        }
+    if (element && !group && selectInView && View()) {
+        SelectInView(element->GetId(), false);
+        m_Editor.UpdatePropertiesDialog();
     }
+}
+
+void CReadingOrderWindow::SelectInView(const CUniString& id, bool flash)
+{
+    CDocumentView* view = View();
+    if (CRegion* shown = ShownObject(Layout(), view->GetDisplayMode().GetObjectType(), id))
+        view->SelectObjectById(shown->GetId(), true, flash);
+}
+
+bool CReadingOrderWindow::IsShownBy(const CTreeItem* item, CRegion* region)
+{
+    const bool reference = item->GetKind() == TreeItemKind::RegionRef
+                           || (item->GetKind() == TreeItemKind::Element
+                               && !static_cast<const CElementTreeItem*>(item)->GetGroup());
+    return reference && item->GetId() != region->GetId()
+           && ShownObject(Layout(), region->GetTypeId(), item->GetId()) == region;
 }
 
 void CReadingOrderWindow::OnReadingOrderSelection()
@@ -533,9 +548,8 @@ void CReadingOrderWindow::OnReadingOrderSelection()
         return;
     UpdateReadingOrderToolBar(true);
     auto* element = dynamic_cast<CElementTreeItem*>(m_ReadingOrderTree->CurrentItem());
-    if (element && !element->GetGroup())
-        if (CDocumentView* view = View())
-            view->SelectObjectById(element->GetId(), true, true);
+    if (element && !element->GetGroup() && View())
+        SelectInView(element->GetId(), true);
 }
 
 void CReadingOrderWindow::UpdateLayerToolBar()
@@ -565,14 +579,17 @@ void CReadingOrderWindow::OnLayerSelection()
     if (IsRunning())
         return;
     CTreeItem* item = m_LayerTree->CurrentItem();
-    if (item && item->GetKind() == TreeItemKind::RegionRef)
-        if (CDocumentView* view = View())
-            view->SelectObjectById(item->GetId(), true, true);
+    if (item && item->GetKind() == TreeItemKind::RegionRef && View())
+        SelectInView(item->GetId(), true);
     UpdateLayerToolBar();
 }
 
 void CReadingOrderWindow::SelectItemOfRegion(CRegion* region)
 {
+    // A picked cell stays picked while the view selects the table around it.
+    if (CTreeItem* current = (m_ReadingOrderTab ? m_ReadingOrderTree : m_LayerTree)->CurrentItem();
+        current && IsShownBy(current, region))
+        return;
     if (m_ReadingOrderTab) {
         CTreeItem* selected = m_ReadingOrderTree->CurrentItem();
         if (CTreeItem* item = m_ReadingOrderTree->FindItem(region->GetId()))

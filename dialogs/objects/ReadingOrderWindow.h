@@ -115,6 +115,11 @@ private:
     void UpdateReadingOrderToolBar(bool selectInView);
     void UpdateLayerToolBar();
     void SelectItemOfRegion(CRegion* region);
+    // The view (there must be one) selects the page's own object that shows the referenced one
+    // of its level: a table for its cell.
+    void SelectInView(const CUniString& id, bool flash);
+    // Whether item is a reference to another object than region that the view shows by region.
+    bool IsShownBy(const CTreeItem* item, CRegion* region);
     void OnTabChanged(int index);
     void OnReadingOrderSelection();
     void OnLayerSelection();

@@ -8,6 +8,7 @@
 #include "document/DisplayMode.h"
 #include "document/EditorHost.h"
 #include "document/QuilloraDoc.h"
+#include "document/ShownObject.h"
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
 #include "layout/DocumentLayout.h"
@@ -352,7 +353,7 @@ void CRegionsWindow::Init(CQuilloraDoc* document)
         return;
     }
     if (const std::vector<CRegion*> selected = SelectedObjects(); selected.size() == 1)
-        SelectItemOfRegion(selected.front()->GetId());
+        SelectItemOfRegion(selected.front());
 }
 
 void CRegionsWindow::AddObjectItems(CRegion* object, CTreeItem* parent)
@@ -391,9 +392,15 @@ void CRegionsWindow::DeleteTree()
     m_Root = nullptr;
 }
 
-void CRegionsWindow::SelectItemOfRegion(const CUniString& id)
+void CRegionsWindow::SelectItemOfRegion(CRegion* region)
 {
-    CTreeItem* item = m_Tree->FindItem(id);
+    // A picked cell, or what it holds, stays picked while the view selects the table around it.
+    auto* current = dynamic_cast<CPageElementTreeItem*>(m_Tree->CurrentItem());
+    if (current && current->GetId() != region->GetId()
+        && ShownObject(Document()->GetPaintLayout(), current->GetObjectType(), current->GetId())
+               == region)
+        return;
+    CTreeItem* item = m_Tree->FindItem(region->GetId());
     m_Tree->setCurrentItem(item ? item : m_Root);
 }
 
@@ -405,16 +412,17 @@ void CRegionsWindow::OnTreeSelection()
     // the item selects nothing until the take-over.
     if (!item || !view || IsRunning())
         return;
-    if (view->GetDisplayMode().GetObjectType() != item->GetObjectType()) {
-        view->SetDisplayMode(ModeOfLevel(item->GetObjectType()));
+    CRegion* shown =
+        ShownObject(Document()->GetDocumentLayout(), item->GetObjectType(), item->GetId());
+    if (!shown)
+        return;
+    if (view->GetDisplayMode().GetObjectType() != shown->GetTypeId()) {
+        view->SetDisplayMode(ModeOfLevel(shown->GetTypeId()));
         const std::vector<CRegion*> selected = SelectedObjects();
-        const bool isSelected =
-            std::any_of(selected.begin(), selected.end(),
-                        [item](CRegion* object) { return object->GetId() == item->GetId(); });
-        if (!isSelected)
+        if (std::find(selected.begin(), selected.end(), shown) == selected.end())
             view->SetToolMode(view->GetToolMode(), true);
     }
-    view->SelectObjectById(item->GetId(), true, true);
+    view->SelectObjectById(shown->GetId(), true, true);
 }
 
 void CRegionsWindow::Find()
@@ -550,7 +558,7 @@ void CRegionsWindow::SelectionChanged(CSelectionHandler* handler)
     const std::vector<CRegion*> selected = SelectedObjects();
     if (level >= CRegion::TYPE_LAYOUT_REGION && level <= CRegion::TYPE_GLYPH
         && selected.size() == 1)
-        SelectItemOfRegion(selected.front()->GetId());
+        SelectItemOfRegion(selected.front());
     else if (m_Root)
         m_Tree->setCurrentItem(m_Root);
 }

@@ -86,7 +86,7 @@ private:
     void OnTreeSelection();
     void AddObjectItems(CRegion* object, CTreeItem* parent);
     void DeleteTree();
-    void SelectItemOfRegion(const CUniString& id);
+    void SelectItemOfRegion(CRegion* region);
     void FindInTree();
     void FindText();
     // The start of a search; null when there is none.

@@ -10,6 +10,8 @@
 #include "dialogs/objects/ObjectTree.h"
 #include "dialogs/objects/ReadingOrderWindow.h"
 #include "dialogs/objects/RegionPropertiesDialog.h"
+#include "dialogs/objects/RegionsWindow.h"
+#include "document/DisplayMode.h"
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
 
@@ -87,6 +89,12 @@ protected:
         return window && window->isVisible() && window->IsReadingOrderTabShown() != layers
                    ? window
                    : nullptr;
+    }
+
+    std::vector<CRegion*> Selected() const { return *ActiveView()->GetSelectedRegions(); }
+    CRegion* Region(const char* id) const
+    {
+        return Document()->GetDocumentLayout()->GetRegionById(CUniString(id));
     }
 };
 
@@ -292,6 +300,78 @@ TEST_F(TableCells, MergedWithARegionTheCellsKeepTheirPlacesInTheReadingOrderAndL
         EXPECT_NE(merged.find(reference), std::string::npos) << reference;
     TestSupport::SaveGrab(Window(), QStringLiteral("table-cells-merged"));
     ExpectUndoRedo(read, before, merged);
+}
+
+// The view shows a table, not its cells: picking a cell, or a line, word or glyph in it, in the
+// regions window selects the table at the region level and keeps the picked item, where it
+// selected nothing (or left the view's old selection) before.
+TEST_F(TableCells, TheRegionsWindowLeadsFromACellAndWhatItHoldsToTheTable)
+{
+    CDocumentView* view = OpenTable();
+    ASSERT_NE(view, nullptr);
+    const std::string before = Page();
+    Command(32807);
+    auto* window = Window()->findChild<CRegionsWindow*>();
+    ASSERT_NE(window, nullptr);
+    CObjectTree* tree = window->GetTree();
+    for (const char* id : {"c1", "cl1", "cw1", "cg1", "c2"}) {
+        SCOPED_TRACE(id);
+        view->SetDisplayMode(CDisplayMode::WORDS);
+        view->SelectAll(false);
+        CTreeItem* item = tree->FindItem(CUniString(id));
+        ASSERT_NE(item, nullptr);
+        tree->setCurrentItem(item);
+        EXPECT_EQ(&view->GetDisplayMode(), &CDisplayMode::REGIONS);
+        EXPECT_EQ(Selected(), std::vector<CRegion*>{Region("t1")});
+        EXPECT_EQ(tree->CurrentItem(), item);
+    }
+    TestSupport::SaveGrab(window, QStringLiteral("table-cells-regions-window"));
+    // The table's own item and another region's lead to themselves.
+    for (const char* id : {"t1", "r1"}) {
+        tree->setCurrentItem(tree->FindItem(CUniString(id)));
+        EXPECT_EQ(Selected(), std::vector<CRegion*>{Region(id)}) << id;
+        EXPECT_EQ(tree->CurrentItem(), tree->FindItem(CUniString(id))) << id;
+    }
+    EXPECT_EQ(Page(), before);
+    EXPECT_FALSE(Document()->IsModified());
+}
+
+// A cell's reference picked in either tree selects the table, where it left the view's selection
+// as it was, and stays picked although the table is not in the group or the layer of the cell:
+// the window's commands then act on the cell, not on its group or the table.
+TEST_F(TableCells, ACellsReferencePickedInTheReadingOrderWindowSelectsTheTableAndStaysPicked)
+{
+    ASSERT_NE(OpenTable(), nullptr);
+    const QStringList read = Saved();
+    const std::string before = Page();
+    CReadingOrderWindow* window = OrderWindow(false);
+    ASSERT_NE(window, nullptr);
+    CObjectTree* order = window->GetReadingOrderTree();
+    CTreeItem* c2 = order->FindItem("c2");
+    ASSERT_NE(c2, nullptr);
+    order->setCurrentItem(c2);
+    EXPECT_EQ(Selected(), std::vector<CRegion*>{Region("t1")});
+    ASSERT_EQ(order->CurrentItem(), c2);
+    window->RunCommand(CReadingOrderWindow::ID_MOVE_UP);
+    const std::string moved = Page();
+    EXPECT_LT(moved.find("regionRef=\"c2\""), moved.find("regionRef=\"c1\""));
+    EXPECT_LT(moved.find("regionRef=\"r1\""), moved.find("id=\"ro1\""));
+    ExpectUndoRedo(read, before, moved);
+
+    ASSERT_EQ(OrderWindow(true), window);
+    CObjectTree* layers = window->GetLayerTree();
+    CTreeItem* inLayer = layers->FindItem("c1");
+    ASSERT_NE(inLayer, nullptr);
+    layers->setCurrentItem(inLayer);
+    EXPECT_EQ(Selected(), std::vector<CRegion*>{Region("t1")});
+    ASSERT_EQ(layers->CurrentItem(), inLayer);
+    window->RunCommand(CReadingOrderWindow::ID_REMOVE_LAYER_ELEMENT);
+    const std::string removed = Page();
+    EXPECT_EQ(removed.find("<RegionRef regionRef=\"c1\""), std::string::npos);
+    EXPECT_NE(removed.find("<RegionRef regionRef=\"t1\""), std::string::npos);
+    EXPECT_NE(removed.find("<TextRegion id=\"c1\">"), std::string::npos);
+    TestSupport::SaveGrab(window, QStringLiteral("table-cells-layer-reference"));
+    ExpectUndoRedo(read, before, removed);
 }
 
 // The statistics count the cells with their text, and the text export gives their text at the
