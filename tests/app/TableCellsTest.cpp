@@ -336,6 +336,39 @@ TEST_F(TableCells, TheRegionsWindowLeadsFromACellAndWhatItHoldsToTheTable)
     EXPECT_FALSE(Document()->IsModified());
 }
 
+// The table deleted while a word of a cell is picked in the regions window takes all its items;
+// Ctrl+Z in the window brings them back, and they lead to the table again.
+TEST_F(TableCells, ATableDeletedWhileItsCellIsPickedComesBackInTheRegionsWindow)
+{
+    ASSERT_NE(OpenTable(), nullptr);
+    const QStringList read = Saved();
+    const std::string before = Page();
+    Command(32807);
+    auto* window = Window()->findChild<CRegionsWindow*>();
+    ASSERT_NE(window, nullptr);
+    CObjectTree* tree = window->GetTree();
+    tree->setCurrentItem(tree->FindItem("cw1"));
+    ASSERT_EQ(Selected(), std::vector<CRegion*>{Region("t1")});
+
+    m_Prompts.ExpectDeleteChoice(1);
+    Key(Qt::Key_Delete);
+    ASSERT_EQ(Page().find("id=\"c1\""), std::string::npos);
+    for (const char* id : {"t1", "c1", "cl1", "cw1", "cg1", "c2"})
+        EXPECT_EQ(tree->FindItem(CUniString(id)), nullptr) << id;
+
+    QTest::keyClick(tree, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Page(), before);
+    QCoreApplication::processEvents();
+    CTreeItem* word = tree->FindItem("cw1");
+    ASSERT_NE(word, nullptr);
+    tree->setCurrentItem(word);
+    EXPECT_EQ(Selected(), std::vector<CRegion*>{Region("t1")});
+    EXPECT_EQ(tree->CurrentItem(), word);
+    EXPECT_EQ(Page(), before);
+    Key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(Saved(), read);
+}
+
 // A cell's reference picked in either tree selects the table, where it left the view's selection
 // as it was, and stays picked although the table is not in the group or the layer of the cell:
 // the window's commands then act on the cell, not on its group or the table.
