@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabBar>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -528,17 +529,12 @@ void CReadingOrderWindow::UpdateReadingOrderToolBar(bool selectInView)
 void CReadingOrderWindow::SelectInView(const CUniString& id, bool flash)
 {
     CDocumentView* view = View();
-    if (CRegion* shown = ShownObject(Layout(), view->GetDisplayMode().GetObjectType(), id))
-        view->SelectObjectById(shown->GetId(), true, flash);
-}
-
-bool CReadingOrderWindow::IsShownBy(const CTreeItem* item, CRegion* region)
-{
-    const bool reference = item->GetKind() == TreeItemKind::RegionRef
-                           || (item->GetKind() == TreeItemKind::Element
-                               && !static_cast<const CElementTreeItem*>(item)->GetGroup());
-    return reference && item->GetId() != region->GetId()
-           && ShownObject(Layout(), region->GetTypeId(), item->GetId()) == region;
+    CRegion* shown = ShownObject(Layout(), view->GetDisplayMode().GetObjectType(), id);
+    if (!shown)
+        return;
+    // The view's selection of the table must not move the pick off the cell's reference.
+    const QScopedValueRollback<bool> picking(m_Picking, true);
+    view->SelectObjectById(shown->GetId(), true, flash);
 }
 
 void CReadingOrderWindow::OnReadingOrderSelection()
@@ -586,10 +582,6 @@ void CReadingOrderWindow::OnLayerSelection()
 
 void CReadingOrderWindow::SelectItemOfRegion(CRegion* region)
 {
-    // A picked cell stays picked while the view selects the table around it.
-    if (CTreeItem* current = (m_ReadingOrderTab ? m_ReadingOrderTree : m_LayerTree)->CurrentItem();
-        current && IsShownBy(current, region))
-        return;
     if (m_ReadingOrderTab) {
         CTreeItem* selected = m_ReadingOrderTree->CurrentItem();
         if (CTreeItem* item = m_ReadingOrderTree->FindItem(region->GetId()))
@@ -670,7 +662,7 @@ void CReadingOrderWindow::SelectionChanged(CSelectionHandler* handler)
     CDocumentView* view = View();
     // A hidden window's items may name freed model objects until it is shown and rebuilt; during
     // a run until the take-over's rebuild.
-    if (!view || !handler || !isVisible() || IsRunning() || IsStale())
+    if (!view || !handler || !isVisible() || IsRunning() || IsStale() || m_Picking)
         return;
     const int level = view->GetDisplayMode().GetObjectType();
     auto selected = view->GetSelectedRegions();

@@ -118,8 +118,6 @@ private:
     // The view (there must be one) selects the page's own object that shows the referenced one
     // of its level: a table for its cell.
     void SelectInView(const CUniString& id, bool flash);
-    // Whether item is a reference to another object than region that the view shows by region.
-    bool IsShownBy(const CTreeItem* item, CRegion* region);
     void OnTabChanged(int index);
     void OnReadingOrderSelection();
     void OnLayerSelection();
@@ -180,6 +178,8 @@ private:
     QToolBar* m_LayerBar = nullptr;
     std::map<int, QAction*> m_Actions;
     bool m_Rebuild = false;
+    // True while a picked reference has the view select what shows it.
+    bool m_Picking = false;
     // A refresh of the layers tab after an added region is waiting in the event queue.
     bool m_LayersRefreshQueued = false;
     QPushButton* m_RenameButton = nullptr;

@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTabBar>
@@ -353,7 +354,7 @@ void CRegionsWindow::Init(CQuilloraDoc* document)
         return;
     }
     if (const std::vector<CRegion*> selected = SelectedObjects(); selected.size() == 1)
-        SelectItemOfRegion(selected.front());
+        SelectItemOfRegion(selected.front()->GetId());
 }
 
 void CRegionsWindow::AddObjectItems(CRegion* object, CTreeItem* parent)
@@ -392,15 +393,9 @@ void CRegionsWindow::DeleteTree()
     m_Root = nullptr;
 }
 
-void CRegionsWindow::SelectItemOfRegion(CRegion* region)
+void CRegionsWindow::SelectItemOfRegion(const CUniString& id)
 {
-    // A picked cell, or what it holds, stays picked while the view selects the table around it.
-    auto* current = dynamic_cast<CPageElementTreeItem*>(m_Tree->CurrentItem());
-    if (current && current->GetId() != region->GetId()
-        && ShownObject(Document()->GetPaintLayout(), current->GetObjectType(), current->GetId())
-               == region)
-        return;
-    CTreeItem* item = m_Tree->FindItem(region->GetId());
+    CTreeItem* item = m_Tree->FindItem(id);
     m_Tree->setCurrentItem(item ? item : m_Root);
 }
 
@@ -416,6 +411,8 @@ void CRegionsWindow::OnTreeSelection()
         ShownObject(Document()->GetDocumentLayout(), item->GetObjectType(), item->GetId());
     if (!shown)
         return;
+    // The view's selection of the table must not move the pick off the cell the table shows.
+    const QScopedValueRollback<bool> picking(m_Picking, true);
     if (view->GetDisplayMode().GetObjectType() != shown->GetTypeId()) {
         view->SetDisplayMode(ModeOfLevel(shown->GetTypeId()));
         const std::vector<CRegion*> selected = SelectedObjects();
@@ -552,13 +549,13 @@ void CRegionsWindow::keyPressEvent(QKeyEvent* event)
 void CRegionsWindow::SelectionChanged(CSelectionHandler* handler)
 {
     CDocumentView* view = View();
-    if (!view || !handler)
+    if (!view || !handler || m_Picking)
         return;
     const int level = view->GetDisplayMode().GetObjectType();
     const std::vector<CRegion*> selected = SelectedObjects();
     if (level >= CRegion::TYPE_LAYOUT_REGION && level <= CRegion::TYPE_GLYPH
         && selected.size() == 1)
-        SelectItemOfRegion(selected.front());
+        SelectItemOfRegion(selected.front()->GetId());
     else if (m_Root)
         m_Tree->setCurrentItem(m_Root);
 }

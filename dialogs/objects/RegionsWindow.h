@@ -86,7 +86,7 @@ private:
     void OnTreeSelection();
     void AddObjectItems(CRegion* object, CTreeItem* parent);
     void DeleteTree();
-    void SelectItemOfRegion(CRegion* region);
+    void SelectItemOfRegion(const CUniString& id);
     void FindInTree();
     void FindText();
     // The start of a search; null when there is none.
@@ -109,6 +109,8 @@ private:
     CTreeItem* m_Root = nullptr;
     CFollowedDocument m_Followed{this, this};
     bool m_Rebuild = false;
+    // True while a picked item has the view select what shows it.
+    bool m_Picking = false;
     QLineEdit* m_SearchBox = nullptr;
     QPushButton* m_FindButton = nullptr;
     QTabBar* m_Tabs = nullptr;

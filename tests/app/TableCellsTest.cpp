@@ -326,6 +326,9 @@ TEST_F(TableCells, TheRegionsWindowLeadsFromACellAndWhatItHoldsToTheTable)
         EXPECT_EQ(tree->CurrentItem(), item);
     }
     TestSupport::SaveGrab(window, QStringLiteral("table-cells-regions-window"));
+    // A click on the table in the view then picks the table's item.
+    ClickAt(750, 200);
+    EXPECT_EQ(tree->CurrentItem(), tree->FindItem("t1"));
     // The table's own item and another region's lead to themselves.
     for (const char* id : {"t1", "r1"}) {
         tree->setCurrentItem(tree->FindItem(CUniString(id)));
@@ -398,6 +401,9 @@ TEST_F(TableCells, ACellsReferencePickedInTheReadingOrderWindowSelectsTheTableAn
     layers->setCurrentItem(inLayer);
     EXPECT_EQ(Selected(), std::vector<CRegion*>{Region("t1")});
     ASSERT_EQ(layers->CurrentItem(), inLayer);
+    ClickAt(750, 200);
+    EXPECT_EQ(layers->CurrentItem(), layers->FindItem("t1"));
+    layers->setCurrentItem(inLayer);
     window->RunCommand(CReadingOrderWindow::ID_REMOVE_LAYER_ELEMENT);
     const std::string removed = Page();
     EXPECT_EQ(removed.find("<RegionRef regionRef=\"c1\""), std::string::npos);
