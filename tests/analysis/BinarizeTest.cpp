@@ -75,7 +75,7 @@ TEST(BinarizeTest, OtsuSplitsTheTwoGreyLevelsAndKeepsABiLevelSource)
 {
     const cv::Mat pixels = (cv::Mat_<unsigned char>(2, 3) << 40, 200, 200, 40, 40, 200);
     const auto grey = FromMat(COpenCvImage::KIND_GREY, pixels);
-    const ImageFileInfo info{8, 300.0f, 150.0f, 0, {}};
+    const ImageFileInfo info{8, 300.0f, 150.0f, 0, {}, {}};
     grey->SetImageInfo(&info);
     const std::unique_ptr<COpenCvImage> result(OtsuBinarize(grey.get()));
     ASSERT_NE(dynamic_cast<COpenCvBiLevelImage*>(result.get()), nullptr);

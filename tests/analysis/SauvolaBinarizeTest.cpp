@@ -216,7 +216,7 @@ TEST(SauvolaBinarizeTest, ParametersAreClamped)
 TEST(SauvolaBinarizeTest, KeepsTheFileInfoAndRefusesWhatItCannotRunOn)
 {
     const auto image = FromMat(COpenCvImage::KIND_COLOUR, Page(8, 6, CV_8UC3));
-    const ImageFileInfo info{24, 600.0f, 600.0f, 0, {}};
+    const ImageFileInfo info{24, 600.0f, 600.0f, 0, {}, {}};
     image->SetImageInfo(&info);
     const std::unique_ptr<COpenCvImage> result(SauvolaBinarize(image.get(), nullptr, 0.3, 40));
     ASSERT_NE(result, nullptr);

@@ -481,8 +481,9 @@ TEST_F(EditOperationsTest, ADeletionUndoneKeepsWhichOutlinesWereChanged)
     const CUniString changedId = TextRegionInfoOf(region)->GetTextLine(1)->GetId();
 
     const auto expectMarks = [this, &regionId, &lineId, &changedId](bool regionToo) {
-        if (regionToo)
+        if (regionToo) {
             EXPECT_FALSE(Layout()->FindRegion(1, regionId)->GetCoords()->IsModified());
+        }
         auto* restored = static_cast<CTextLine*>(Layout()->FindRegion(2, lineId));
         ASSERT_NE(restored, nullptr);
         EXPECT_FALSE(restored->GetCoords()->IsModified());

@@ -249,7 +249,7 @@ TEST(OpenCvImage, SubImagesAndClones)
     cv::Mat pixels(4, 6, CV_8UC3);
     cv::randu(pixels, 0, 256);
     auto image = FromMat(COpenCvImage::KIND_COLOUR, pixels);
-    const ImageFileInfo info{8, 300.0f, 200.0f, 0, {}};
+    const ImageFileInfo info{8, 300.0f, 200.0f, 0, {}, {}};
     image->SetImageInfo(&info);
     image->SetFileName("page.png");
 
@@ -272,7 +272,7 @@ TEST(OpenCvImage, SubImagesAndClones)
     EXPECT_EQ(clone->GetImageInfo()->yResolution, 200.0f);
     EXPECT_TRUE(clone->GetFileName().isEmpty());
 
-    const ImageFileInfo other{24, 72.0f, 72.0f, 0, {}};
+    const ImageFileInfo other{24, 72.0f, 72.0f, 0, {}, {}};
     clone->SetImageInfo(&other); // resolutions follow, the known bit depth stays
     EXPECT_EQ(clone->GetImageInfo()->bitsPerPixel, 8);
     EXPECT_EQ(clone->GetImageInfo()->xResolution, 72.0f);
