@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <typeinfo>
 
@@ -54,15 +56,17 @@ void MarkDarkPixels(const cv::Mat& pixels, int y, int whiteValue, unsigned char*
 
 // Writes a file through write(temporaryPath) beside the target and puts it in the target's
 // place only when write succeeded (platform/FileReplacement.h). The temporary name keeps the
-// target's extension, which decides the image library's format.
+// target's extension, which decides the image library's format. The image libraries tell no
+// reason of their own: a failed write gives the system's, when one was set while they wrote.
 template <typename Write>
-bool WriteReplacing(const std::string& target, Write write)
+bool WriteReplacing(const std::string& target, QString* errorMessage, Write write)
 {
     const QString path = QString::fromStdString(target);
-    const QString temporary = CreateTemporaryBeside(path);
+    const QString temporary = CreateTemporaryBeside(path, errorMessage);
     if (temporary.isEmpty())
         return false;
     bool written = false;
+    errno = 0;
     try {
         written = write(temporary.toStdString());
     } catch (const cv::Exception&) {
@@ -72,8 +76,12 @@ bool WriteReplacing(const std::string& target, Write write)
         throw;
     }
     if (written)
-        return CommitTemporary(temporary, path);
+        return CommitTemporary(temporary, path, errorMessage);
+    const int error = errno;
     QFile::remove(temporary);
+    if (errorMessage)
+        *errorMessage = error != 0 ? QString::fromLocal8Bit(std::strerror(error))
+                                   : QStringLiteral("the image could not be encoded");
     return false;
 }
 
@@ -84,16 +92,23 @@ COpenCvImage* LoadOpenCvImage(const CUniString& path, int mode)
     return LoadPageImage(path, mode, &DecodeWithTheImageLibrary);
 }
 
-bool SaveOpenCvImage(COpenCvImage* image, const CUniString& path)
+bool SaveOpenCvImage(COpenCvImage* image, const CUniString& path, QString* errorMessage)
 {
-    if (!image || path.isEmpty())
+    if (!image || path.isEmpty()) {
+        if (errorMessage)
+            *errorMessage = QStringLiteral("no image or no file name");
         return false;
+    }
     const QByteArray narrowBytes = path.toUtf8();
     const std::string narrow(narrowBytes.constData(), static_cast<std::size_t>(narrowBytes.size()));
     if (typeid(*image) == typeid(COpenCvBiLevelImage) && HasTiffExtension(path)) {
         CBiLevelImage biLevel;
-        if (!biLevel.Create(image->GetWidth(), image->GetHeight(), RGBCOLOUR_WHITE, nullptr, false))
+        if (!biLevel.Create(image->GetWidth(), image->GetHeight(), RGBCOLOUR_WHITE, nullptr,
+                            false)) {
+            if (errorMessage)
+                *errorMessage = QStringLiteral("not enough memory");
             return false;
+        }
         const cv::Mat pixels = image->GetMat();
         for (int y = 0; y < image->GetHeight(); ++y)
             MarkDarkPixels(pixels, y, image->GetWhiteValue(), biLevel.GetLineArray()[y]);
@@ -102,15 +117,19 @@ bool SaveOpenCvImage(COpenCvImage* image, const CUniString& path)
             biLevel.SetResolution(info->xResolution, info->yResolution);
             writer.KeepFromSource(info->resolutionUnit, info->tiffTags);
         }
-        return WriteReplacing(narrow, [&](const std::string& temporary) {
+        return WriteReplacing(narrow, errorMessage, [&](const std::string& temporary) {
             return writer.WriteImage(&biLevel, temporary.c_str());
         });
     }
     const cv::Mat pixels = image->GetMat();
-    if (pixels.empty())
+    if (pixels.empty()) {
+        if (errorMessage)
+            *errorMessage = QStringLiteral("the image is empty");
         return false;
-    return WriteReplacing(
-        narrow, [&](const std::string& temporary) { return cv::imwrite(temporary, pixels); });
+    }
+    return WriteReplacing(narrow, errorMessage, [&](const std::string& temporary) {
+        return cv::imwrite(temporary, pixels);
+    });
 }
 
 } // namespace Ostrel

@@ -37,7 +37,8 @@ std::unique_ptr<ImageFileInfo> ReadTiffImageInfo(const CUniString& path);
 // compression (else CCITT Group 4); anything else is written by the image library in the
 // format of the extension, without resolution. The file is written beside the target and then
 // renamed over it, so a failed save leaves any previous file intact. False for a null image,
-// an empty path or any failure.
-bool SaveOpenCvImage(COpenCvImage* image, const CUniString& path);
+// an empty path or any failure, with the reason (the system's, where it gave one) in
+// errorMessage when one is given.
+bool SaveOpenCvImage(COpenCvImage* image, const CUniString& path, QString* errorMessage = nullptr);
 
 } // namespace Ostrel

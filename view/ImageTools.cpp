@@ -262,11 +262,12 @@ bool CImageTools::OnSaveBilevelImage()
                                  PromptButtons::YesNo, PromptIcon::Warning})
                != PromptAnswer::Yes)
         return false;
-    if (!SaveOpenCvImage(image, CUniString(path))) {
+    QString reason;
+    if (!SaveOpenCvImage(image, CUniString(path), &reason)) {
         prompts->ShowMessage({QStringLiteral("Error"),
                               QStringLiteral("The black-and-white image could not be saved to "
-                                             "%1.")
-                                  .arg(path),
+                                             "%1.\n\n%2")
+                                  .arg(path, reason),
                               PromptButtons::Ok, PromptIcon::Error});
         return false;
     }

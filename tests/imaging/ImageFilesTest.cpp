@@ -325,7 +325,8 @@ TEST_F(ImageFilesTest, FailedSaveKeepsThePreviousFileAndReportsFalse)
 }
 
 // A disk that fills up during the write and a file system that turned read-only: each save says
-// so and leaves the page written before whole, with no temporary file beside it.
+// so with the system's reason and leaves the page written before whole, with no temporary file
+// beside it.
 TEST_F(ImageFilesTest, SavesMeetingAFullOrReadOnlyDiskKeepThePreviousPage)
 {
     TestSupport::SmallFileSystem disk(600);
@@ -363,13 +364,20 @@ TEST_F(ImageFilesTest, SavesMeetingAFullOrReadOnlyDiskKeepThePreviousPage)
                   (QStringList{"page.png", "page.tif"}))
             << when;
     };
-    EXPECT_FALSE(SaveOpenCvImage(large.get(), CUniString(disk.Path("page.tif"))));
-    EXPECT_FALSE(SaveOpenCvImage(noise.get(), CUniString(disk.Path("page.png"))));
+    QString reason;
+    EXPECT_FALSE(SaveOpenCvImage(large.get(), CUniString(disk.Path("page.tif")), &reason));
+    EXPECT_EQ(reason, QStringLiteral("No space left on device"));
+    reason.clear();
+    EXPECT_FALSE(SaveOpenCvImage(noise.get(), CUniString(disk.Path("page.png")), &reason));
+    EXPECT_EQ(reason, QStringLiteral("No space left on device"));
     unchanged("full during the write");
     ASSERT_TRUE(disk.MakeReadOnly());
-    for (const QString& name : names)
-        EXPECT_FALSE(SaveOpenCvImage(small.get(), CUniString(disk.Path(name))))
+    for (const QString& name : names) {
+        reason.clear();
+        EXPECT_FALSE(SaveOpenCvImage(small.get(), CUniString(disk.Path(name)), &reason))
             << name.toStdString();
+        EXPECT_EQ(reason, QStringLiteral("Read-only file system")) << name.toStdString();
+    }
     unchanged("read-only");
 }
 

@@ -18,6 +18,7 @@
 #include "imaging/OpenCvImage.h"
 #include "imaging/TiffTestFiles.h"
 #include "layout/DocumentLayout.h"
+#include "support/FileSizeLimit.h"
 #include "support/Screens.h"
 #include "view/ImageTools.h"
 #include "view/ParameterDlgBar.h"
@@ -245,15 +246,50 @@ TEST_F(ImageToolsSave, NoToOverwritingTheNameWithTheAddedExtensionKeepsTheFile)
     EXPECT_TRUE(m_Document.IsBiLevelImageModified());
 }
 
-TEST_F(ImageToolsSave, AFailedWriteSaysSoAndKeepsTheUnsavedFlag)
+// Each real failure names the file and the system's reason, keeps the image unsaved and leaves
+// no temporary beside the target.
+TEST_F(ImageToolsSave, AFailedWriteTellsTheReasonAndKeepsTheUnsavedFlag)
 {
-    m_Prompts.ExpectSaveFile(m_Dir.path() + QStringLiteral("/missing/folder/page.tif"));
-    m_Prompts.ExpectMessage();
-    EXPECT_FALSE(m_Tools.OnSaveBilevelImage());
-    ASSERT_EQ(m_Prompts.Asked().size(), 2u);
-    EXPECT_EQ(m_Prompts.Asked()[1].caption, QStringLiteral("Error"));
-    EXPECT_TRUE(m_Document.IsBiLevelImageModified());
-    EXPECT_EQ(m_Layout->GetImageFileNameBW(), nullptr);
+    const QString folder = m_Dir.path();
+    QFile(folder + QStringLiteral("/file")).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("taken.tif")));
+    struct Case
+    {
+        QString path;
+        rlim_t sizeLimit; // 0: none
+        QString reason;
+    };
+    const Case cases[] = {
+        {folder + QStringLiteral("/missing/folder/page.tif"), 0,
+         QStringLiteral("No such file or directory")},
+        {folder + QStringLiteral("/file/page.tif"), 0, QStringLiteral("Not a directory")},
+        {folder + QStringLiteral("/taken.tif"), 0, QStringLiteral("Is a directory")},
+        {folder + QStringLiteral("/") + QString(300, QLatin1Char('n')) + QStringLiteral(".tif"), 0,
+         QStringLiteral("File name too long")},
+        {folder + QStringLiteral("/limited.tif"), 16, QStringLiteral("File too large")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const std::size_t asked = m_Prompts.Asked().size();
+        m_Prompts.ExpectSaveFile(c.path);
+        m_Prompts.ExpectMessage();
+        if (c.sizeLimit) {
+            TestSupport::FileSizeLimit limit(c.sizeLimit);
+            ASSERT_TRUE(limit.IsSet());
+            EXPECT_FALSE(m_Tools.OnSaveBilevelImage());
+        } else {
+            EXPECT_FALSE(m_Tools.OnSaveBilevelImage());
+        }
+        ASSERT_EQ(m_Prompts.Asked().size(), asked + 2);
+        EXPECT_EQ(m_Prompts.Asked().back().caption, QStringLiteral("Error"));
+        EXPECT_EQ(m_Prompts.Asked().back().text,
+                  QStringLiteral("The black-and-white image could not be saved to %1.\n\n%2")
+                      .arg(c.path, c.reason));
+        EXPECT_TRUE(m_Document.IsBiLevelImageModified());
+        EXPECT_EQ(m_Layout->GetImageFileNameBW(), nullptr);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+                  QStringList({"file", "taken.tif"}));
+    }
 }
 
 // The editor shows the first page of a TIFF only: saving over a file of several pages would
