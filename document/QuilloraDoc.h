@@ -261,6 +261,11 @@ private:
     CUniString m_BiLevelImagePath;
     CUniString m_RecoveredBackupPath;
     CUniString m_RecoveredLayoutPath;
+    // Why the last save failed (the writer's text naming the file and the system's reason);
+    // empty after a save that succeeded or whose failure was told otherwise.
+    CUniString m_SaveFailure;
+    // Set while the close step saves: its own box tells a failure, with the reason.
+    bool m_SavingToClose = false;
     CQuilloraView* m_View = nullptr;
     std::atomic<bool> m_LoadFinished{false};
     std::thread m_LoadThread;

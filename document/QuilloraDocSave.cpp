@@ -152,6 +152,7 @@ SaveResult CQuilloraDoc::Save()
     if (m_Host)
         m_Host->ApplyPendingEdits();
     bool ok = false;
+    m_SaveFailure.clear();
     if (m_Layout && m_Writer) {
         // Held edit points are indexes into the outlines: after points went they name others.
         if (PrepareOutlinesForSaving() && m_View)
@@ -181,6 +182,10 @@ SaveResult CQuilloraDoc::Save()
             if (!ok)
                 m_Layout->SetDocumentFileLocation(location);
         }
+        // The validator's text has its own box below; any other failure is told with the
+        // writer's reason, which names the file and what the system said.
+        if (!ok && !invalid)
+            m_SaveFailure = m_Writer->GetErrorMsg();
         if (invalid)
             Ask(m_Host,
                 {QStringLiteral("Error"),
@@ -211,6 +216,11 @@ SaveResult CQuilloraDoc::Save()
             m_View->ShowMessage(CUniString("Saving failed"), CMessageSeconds(4), MessageAlarm::Yes);
         }
     }
+    // A note of four seconds cannot carry the reason the user needs to act on. While closing,
+    // the close's own box tells it.
+    if (!ok && !m_SaveFailure.isEmpty() && !m_SavingToClose)
+        Ask(m_Host,
+            {QStringLiteral("Saving failed"), m_SaveFailure, PromptButtons::Ok, PromptIcon::Error});
     return ok ? SaveResult::Saved : SaveResult::Failed;
 }
 
@@ -325,7 +335,9 @@ bool CQuilloraDoc::SaveModified()
             return false;
         if (answer == PromptAnswer::Yes) {
             // Closing goes on only once the layout is on the disk.
+            m_SavingToClose = true;
             const SaveResult saved = Save();
+            m_SavingToClose = false;
             if (saved == SaveResult::Failed)
                 ReportFailedSaveOnClose();
             if (saved != SaveResult::Saved)
@@ -357,10 +369,12 @@ bool CQuilloraDoc::SaveModified()
 void CQuilloraDoc::ReportFailedSaveOnClose()
 {
     // The view may be on its way out: the frame shows the failure.
-    Ask(m_Host, {QStringLiteral("Saving failed"),
-                 QStringLiteral("%1 could not be saved. The document stays open with its changes.")
-                     .arg(m_FilePath.isEmpty() ? QString(m_Title) : QString(m_FilePath)),
-                 PromptButtons::Ok, PromptIcon::Error});
+    Ask(m_Host,
+        {QStringLiteral("Saving failed"),
+         QStringLiteral("%1 could not be saved. The document stays open with its changes.")
+                 .arg(m_FilePath.isEmpty() ? QString(m_Title) : QString(m_FilePath))
+             + (m_SaveFailure.isEmpty() ? QString() : QStringLiteral("\n\n") + m_SaveFailure),
+         PromptButtons::Ok, PromptIcon::Error});
 }
 
 bool CQuilloraDoc::ConfirmDiscardingImageEdits() const

@@ -184,6 +184,9 @@ TEST_F(Closing, ASaveThatFailsWhileQuittingKeepsTheProgramAndTheDocument)
         }
         EXPECT_TRUE(m_Prompts.AllAnswered());
         EXPECT_EQ(m_Prompts.Asked().back().caption, "Saving failed") << folderGone;
+        EXPECT_TRUE(m_Prompts.Asked().back().text.endsWith(
+            folderGone ? QStringLiteral("(Not a directory)") : QStringLiteral("(File too large)")))
+            << m_Prompts.Asked().back().text.toStdString();
         EXPECT_TRUE(Window()->isVisible()) << folderGone;
         EXPECT_EQ(OpenTitles(), QStringList({"b.xml", "c.xml"})) << folderGone;
         EXPECT_TRUE(failing->IsModified()) << folderGone;
@@ -219,14 +222,18 @@ TEST_F(Closing, SaveAsKeepsAnExistingFileOnNoAndTheDocumentsNameOnFailure)
     {
         TestSupport::FileSizeLimit limit(100);
         ASSERT_TRUE(limit.IsSet());
+        m_Prompts.ExpectMessage(); // the failure with its reason
         EXPECT_EQ(document->SaveAs(), SaveResult::Failed);
     }
+    EXPECT_EQ(m_Prompts.Asked().back().text,
+              QStringLiteral("The file could not be written: %1 (File too large)").arg(existing));
     EXPECT_EQ(Read(existing), "mine");
     EXPECT_EQ(document->GetTitle(), "scan.png");
     EXPECT_TRUE(document->IsModified());
 
     const QString blocked = ProgramFolder::WriteAt(Path(QStringLiteral("blocked")), "a file");
     m_Prompts.ExpectSaveFile(blocked + QStringLiteral("/page.xml"));
+    m_Prompts.ExpectMessage();
     EXPECT_EQ(document->SaveAs(), SaveResult::Failed);
     EXPECT_EQ(ActiveView()->GetMessage(), "Saving failed");
     EXPECT_EQ(document->GetTitle(), "scan.png");
@@ -238,7 +245,10 @@ TEST_F(Closing, SaveAsKeepsAnExistingFileOnNoAndTheDocumentsNameOnFailure)
     m_Prompts.ExpectMessage();
     Quit();
     EXPECT_EQ(m_Prompts.Asked().back().text,
-              "scan.png could not be saved. The document stays open with its changes.");
+              QStringLiteral("scan.png could not be saved. The document stays open with its "
+                             "changes.\n\nThe file could not be written: %1/page.xml (Not a "
+                             "directory)")
+                  .arg(blocked));
     EXPECT_TRUE(Window()->isVisible());
     EXPECT_EQ(WindowCount(), 1);
     EXPECT_TRUE(document->IsModified());

@@ -725,8 +725,9 @@ TEST_F(EditSession, PastedTextIsSavedAsCopied)
         << Saved().toStdString();
 }
 
-// A pasted character that XML cannot hold keeps the save from the disk: the file stays as it
-// was, the document stays modified, and undoing the paste makes the page savable again.
+// A pasted character that XML cannot hold keeps the save from the disk: the user is told which
+// object and character, the file stays as it was, the document stays modified, and undoing the
+// paste makes the page savable again.
 TEST_F(EditSession, PastedTextThatXmlCannotHoldIsNotSaved)
 {
     ASSERT_NE(OpenTextPage(), nullptr);
@@ -742,7 +743,14 @@ TEST_F(EditSession, PastedTextThatXmlCannotHoldIsNotSaved)
         QApplication::clipboard()->setText(QStringLiteral("x") + bad + QStringLiteral("y"));
         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
         Apply(box);
+        m_Prompts.ExpectMessage();
         Save();
+        EXPECT_EQ(m_Prompts.Asked().back().caption, "Saving failed");
+        EXPECT_TRUE(m_Prompts.Asked().back().text.contains(
+            QStringLiteral("in the object \"w4\" holds the character U+%1, which XML does not "
+                           "allow.")
+                .arg(QString::number(bad.unicode(), 16).toUpper().rightJustified(4, '0'))))
+            << m_Prompts.Asked().back().text.toStdString();
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), before);
         file.close();

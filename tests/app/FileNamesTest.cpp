@@ -259,6 +259,7 @@ TEST_F(FileNames, APageMovedOrDeletedWhileOpenIsSavedWithItsReferenceAsRead)
     const QByteArray file = TestSupport::ReadFile(moved);
     document->GetDocumentLayout()->SetCreator(CUniString("edited"));
     document->SetModifiedFlag(true);
+    m_Prompts.ExpectMessage(); // the failure with its reason
     EXPECT_EQ(document->Save(), SaveResult::Failed);
     EXPECT_EQ(TestSupport::ReadFile(moved), file);
     EXPECT_TRUE(document->IsModified());

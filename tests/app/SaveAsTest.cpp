@@ -205,21 +205,32 @@ TEST_F(SaveAs, AFailedSaveAsLeavesNothingBehindAndTheDocumentAsItWas)
         const char* name;
         QString copy;
         QStringList left;
+        QString reason;
     };
     const Place places[] = {
-        {"under a file", blocked + QStringLiteral("/copy.xml"), {}},
-        {"on a full disk", full.Path(QStringLiteral("copy.xml")), {QStringLiteral("filler")}},
-        {"on a read-only disk", readOnly.Path(QStringLiteral("copy.xml")), {}},
+        {"under a file", blocked + QStringLiteral("/copy.xml"), {}, "Not a directory"},
+        {"on a full disk",
+         full.Path(QStringLiteral("copy.xml")),
+         {QStringLiteral("filler")},
+         "No space left on device"},
+        {"on a read-only disk",
+         readOnly.Path(QStringLiteral("copy.xml")),
+         {},
+         "Read-only file system"},
     };
     CQuilloraDoc* document = OpenPage();
     ASSERT_NE(document, nullptr);
     const QString page = Path(QStringLiteral("page.xml"));
     const QStringList lines = PageLines(page);
-    for (const auto& [place, copy, left] : places) {
+    for (const auto& [place, copy, left, reason] : places) {
         document->SetModifiedFlag(true);
         m_Prompts.ExpectSaveFile(copy);
+        m_Prompts.ExpectMessage();
         EXPECT_EQ(document->SaveAs(), SaveResult::Failed) << place;
         EXPECT_EQ(ActiveView()->GetMessage(), "Saving failed") << place;
+        EXPECT_EQ(m_Prompts.Asked().back().text,
+                  QStringLiteral("The file could not be written: %1 (%2)").arg(copy, reason))
+            << place;
         EXPECT_EQ(QDir(QFileInfo(copy).path()).entryList(QDir::Files | QDir::Hidden), left)
             << place;
         EXPECT_TRUE(document->IsModified()) << place;
@@ -246,6 +257,7 @@ TEST_F(SaveAs, TheValidationWindowFollowsTheDocumentsNewName)
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Document Validity (page.xml)"));
 
     m_Prompts.ExpectSaveFile(Path(QStringLiteral("blocked/copy.xml")));
+    m_Prompts.ExpectMessage(); // the failure with its reason
     ProgramFolder::WriteAt(Path(QStringLiteral("blocked")), "a file");
     Command(57604);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Document Validity (page.xml)"));
@@ -283,6 +295,7 @@ TEST_F(SaveAs, TheToolWindowsFollowTheDocumentsNewName)
         << Joined(titles()).toStdString();
 
     m_Prompts.ExpectSaveFile(Path(QStringLiteral("blocked/copy.xml")));
+    m_Prompts.ExpectMessage(); // the failure with its reason
     ProgramFolder::WriteAt(Path(QStringLiteral("blocked")), "a file");
     Command(57604);
     EXPECT_EQ(titles().filter(QStringLiteral(" for page.xml")).size(), 5)

@@ -331,11 +331,22 @@ TEST_F(FailingSaveTest, AFailedWriteKeepsTheFileTheBackupAndTheModifiedDocument)
         {
             FileSizeLimit limit(static_cast<rlim_t>(file.size() / 2));
             ASSERT_TRUE(limit.IsSet());
+            m_Prompts.ExpectMessage(); // the failure with its reason
             EXPECT_EQ(document->Save(), SaveResult::Failed) << regions;
             EXPECT_EQ(ActiveView()->GetMessage(), "Saving failed") << regions;
+            EXPECT_EQ(m_Prompts.Asked().back().caption, "Saving failed") << regions;
+            EXPECT_EQ(
+                m_Prompts.Asked().back().text,
+                QStringLiteral("The file could not be written: %1 (File too large)").arg(path))
+                << regions;
 
             m_Prompts.ExpectSaveFile(Path(QStringLiteral("copy.xml")));
+            m_Prompts.ExpectMessage();
             EXPECT_EQ(document->SaveAs(), SaveResult::Failed) << regions;
+            EXPECT_EQ(m_Prompts.Asked().back().text,
+                      QStringLiteral("The file could not be written: %1 (File too large)")
+                          .arg(Path(QStringLiteral("copy.xml"))))
+                << regions;
             EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("copy.xml")))) << regions;
             EXPECT_EQ(document->GetTitle(), "page.xml") << "the document keeps its file";
 
@@ -352,9 +363,11 @@ TEST_F(FailingSaveTest, AFailedWriteKeepsTheFileTheBackupAndTheModifiedDocument)
         }
         const auto asked = m_Prompts.Asked();
         EXPECT_EQ(asked.back().caption, "Saving failed");
-        EXPECT_EQ(asked.back().text, path
-                                         + " could not be saved. The document stays open with "
-                                           "its changes.");
+        EXPECT_EQ(asked.back().text,
+                  QStringLiteral("%1 could not be saved. The document stays open with its "
+                                 "changes.\n\nThe file could not be written: %1 (File too "
+                                 "large)")
+                      .arg(path));
         EXPECT_EQ(WindowCount(), 1) << regions;
         EXPECT_TRUE(document->IsModified()) << regions;
         EXPECT_EQ(Read(path), file) << regions;
@@ -393,6 +406,7 @@ TEST_F(FailingSaveTest, ASaveFailingAfterARunKeepsTheRunsStepAndTheModifiedPage)
     {
         FileSizeLimit limit(static_cast<rlim_t>(file.size() / 2));
         ASSERT_TRUE(limit.IsSet());
+        m_Prompts.ExpectMessage(); // the failure with its reason
         EXPECT_EQ(document->Save(), SaveResult::Failed);
     }
     EXPECT_TRUE(document->IsModified());

@@ -289,7 +289,7 @@ TEST(TextExportFile, HoldsTheBomAndCrLfAndAFailedWriteLeavesTheOldFile)
         EXPECT_FALSE(CTextExportDialog::SaveText(folder.QPath("kept.txt"),
                                                  QString(1000, QLatin1Char('x')), &error));
     }
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(error, QStringLiteral("File too large"));
     EXPECT_EQ(folder.Read("kept.txt"), QByteArray("\xEF\xBB\xBFold"));
     EXPECT_EQ(folder.Files(), (QStringList{QStringLiteral("kept.txt"), QStringLiteral("out.txt")}));
 }
@@ -330,8 +330,9 @@ TEST_F(TextExportTest, DialogFiltersPreviewsAndSavesThePreview)
     m_Host.Prompts().ExpectMessage();
     dialog.findChild<QPushButton*>(QStringLiteral("button_1080"))->click();
     EXPECT_TRUE(m_Host.Prompts().AllAnswered());
-    EXPECT_TRUE(m_Host.Prompts().Asked().back().text.contains(folder.QPath("missing/export.txt:")))
-        << m_Host.Prompts().Asked().back().text.toStdString();
+    EXPECT_EQ(m_Host.Prompts().Asked().back().text,
+              QStringLiteral("The text could not be saved to %1:\nNo such file or directory")
+                  .arg(folder.QPath("missing/export.txt")));
     EXPECT_EQ(folder.Files(), QStringList{QStringLiteral("export.txt")});
     EXPECT_FALSE(m_Document.IsModified());
 }

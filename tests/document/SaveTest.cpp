@@ -1,5 +1,6 @@
 // Saving a document as PAGE XML: the Save As name rules, the overwrite question, a layout that
-// fails the schema or a folder that cannot take the file, isothetic outlines, and the undo depth.
+// fails the schema or a folder that cannot take the file (told with the system's reason),
+// isothetic outlines, and the undo depth.
 
 #include "document/QuilloraDoc.h"
 #include "geometry/RegionPointList.h"
@@ -8,7 +9,9 @@
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layoutfiles/MsXmlDocLayoutReader.h"
+#include "support/FileSizeLimit.h"
 #include "support/PageFiles.h"
+#include "support/SmallFileSystem.h"
 #include "support/StandInHost.h"
 
 #include "UndoFixture.h"
@@ -143,8 +146,115 @@ TEST_F(DocumentSave, AnInvalidLayoutLeavesThePreviousFileByteIdentical)
     // A folder that cannot take the file fails the same way.
     document->GetDocumentLayout()->GetRegion(0)->SetId(CUniString("r1"), true);
     document->SetPathToLoad(CUniString(Path(QStringLiteral("missing/page.xml"))));
+    m_Prompts.ExpectMessage();
     document->OnFileSave();
     EXPECT_EQ(m_View.messages.back().text, "Saving failed");
+    document->SetView(nullptr);
+}
+
+// Each real failure of the write is told with the file and the system's reason; the previous
+// file stays whole, no temporary is left and the document stays modified.
+TEST_F(DocumentSave, AFailedWriteTellsTheFileAndTheSystemsReason)
+{
+    TestSupport::SmallFileSystem full(256);
+    TestSupport::SmallFileSystem readOnly(256);
+    const QString longName = QString(300, QLatin1Char('n')) + QStringLiteral(".xml");
+    QDir(m_Pages.path()).mkdir(QStringLiteral("folder.xml"));
+    QFile(Path(QStringLiteral("file"))).open(QIODevice::WriteOnly);
+    struct Case
+    {
+        const char* name;
+        QString path;
+        // Breaks the save after a first one went through; null when the path alone fails.
+        std::function<void()> breakDisk;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"file in place of a folder", Path(QStringLiteral("file/page.xml")), nullptr,
+         QStringLiteral("Not a directory")},
+        {"folder in place of the file", Path(QStringLiteral("folder.xml")), nullptr,
+         QStringLiteral("Is a directory")},
+        {"name of 300 bytes", Path(longName), nullptr, QStringLiteral("File name too long")},
+        {"missing folder", Path(QStringLiteral("missing/page.xml")), nullptr,
+         QStringLiteral("No such file or directory")},
+        {"full disk", full.Path(QStringLiteral("page.xml")), [&full] { full.Fill(); },
+         QStringLiteral("No space left on device")},
+        {"read-only disk", readOnly.Path(QStringLiteral("page.xml")),
+         [&readOnly] { EXPECT_TRUE(readOnly.MakeReadOnly()); },
+         QStringLiteral("Read-only file system")},
+    };
+    for (const Case& c : cases) {
+        if (c.breakDisk && !(full.IsMounted() && readOnly.IsMounted())) {
+            std::printf("skipped (may not mount a file system): %s\n", c.name);
+            continue;
+        }
+        std::unique_ptr<CQuilloraDoc> document = MakeDocument(c.path);
+        QByteArray before;
+        if (c.breakDisk) {
+            document->OnFileSave();
+            ASSERT_EQ(m_View.messages.back().text, "Document saved") << c.name;
+            before = Read(c.path);
+            c.breakDisk();
+        }
+        const QStringList filesBefore = QFileInfo(c.path).dir().entryList(QDir::Files);
+        document->GetDocumentLayout()->SetCreator(CUniString("changed"));
+        document->SetModifiedFlag(true);
+        m_Prompts.ExpectMessage();
+        document->OnFileSave();
+        EXPECT_EQ(m_View.messages.back().text, "Saving failed") << c.name;
+        EXPECT_EQ(m_Prompts.Asked().back().caption, "Saving failed") << c.name;
+        EXPECT_EQ(m_Prompts.Asked().back().text,
+                  QStringLiteral("The file could not be written: %1 (%2)").arg(c.path, c.reason))
+            << c.name;
+        EXPECT_TRUE(document->IsModified()) << c.name;
+        EXPECT_EQ(Read(c.path), before) << c.name;
+        EXPECT_EQ(QFileInfo(c.path).dir().entryList(QDir::Files), filesBefore) << c.name;
+        document->SetView(nullptr);
+    }
+
+    // A write cut off by the size limit on files.
+    const QString path = Path(QStringLiteral("limit.xml"));
+    std::unique_ptr<CQuilloraDoc> document = MakeDocument(path);
+    document->OnFileSave();
+    const QByteArray before = Read(path);
+    document->GetDocumentLayout()->SetCreator(CUniString("changed"));
+    document->SetModifiedFlag(true);
+    m_Prompts.ExpectMessage();
+    {
+        TestSupport::FileSizeLimit limit(static_cast<rlim_t>(before.size() / 2));
+        ASSERT_TRUE(limit.IsSet());
+        document->OnFileSave();
+    }
+    EXPECT_EQ(m_Prompts.Asked().back().text,
+              QStringLiteral("The file could not be written: %1 (File too large)").arg(path));
+    EXPECT_EQ(Read(path), before);
+    document->SetView(nullptr);
+}
+
+// Closing after a failed save: one box tells the close's text with the reason under it, the
+// document stays modified, and the next close asks again.
+TEST_F(DocumentSave, ClosingAfterAFailedSaveTellsTheReasonOnceAndAsksAgain)
+{
+    QFile(Path(QStringLiteral("file"))).open(QIODevice::WriteOnly);
+    const QString path = Path(QStringLiteral("file/page.xml"));
+    std::unique_ptr<CQuilloraDoc> document = MakeDocument(path);
+    document->SetModifiedFlag(true);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const std::size_t asked = m_Prompts.Asked().size();
+        m_Prompts.ExpectMessage(PromptAnswer::Yes);
+        m_Prompts.ExpectMessage();
+        EXPECT_FALSE(document->SaveModified());
+        ASSERT_EQ(m_Prompts.Asked().size(), asked + 2) << "the question and one box";
+        EXPECT_EQ(m_Prompts.Asked().back().caption, "Saving failed");
+        EXPECT_EQ(m_Prompts.Asked().back().text,
+                  QStringLiteral("%1 could not be saved. The document stays open with its "
+                                 "changes.\n\nThe file could not be written: %1 (Not a "
+                                 "directory)")
+                      .arg(path));
+        EXPECT_TRUE(document->IsModified());
+    }
+    m_Prompts.ExpectMessage(PromptAnswer::No);
+    EXPECT_TRUE(document->SaveModified());
     document->SetView(nullptr);
 }
 
