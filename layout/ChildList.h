@@ -43,10 +43,12 @@ void Add(Owned<T>& children, T* child, CRegion* parent, CDocumentLayout* layout,
 {
     if (child == nullptr)
         return;
+    // Owned before the list grows: a child the list has no room for is freed, not leaked.
+    std::unique_ptr<T> owned(child);
     if (index >= 0 && index < static_cast<int>(children.size()))
-        children.emplace(children.begin() + index, child);
+        children.insert(children.begin() + index, std::move(owned));
     else
-        children.emplace_back(child);
+        children.push_back(std::move(owned));
     child->SetParent(parent);
     layout->NotifyAddedRegion(child);
 }

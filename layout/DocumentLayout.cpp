@@ -143,9 +143,10 @@ CDocumentLayout::~CDocumentLayout()
 
 CDocumentLayout* CDocumentLayout::Clone()
 {
-    auto* copy = new CDocumentLayout();
+    // A copy that runs out of memory half-way is freed, not leaked.
+    auto copy = std::make_unique<CDocumentLayout>();
     copy->CopyFrom(this);
-    return copy;
+    return copy.release();
 }
 
 void CDocumentLayout::CopyFrom(CDocumentLayout* source)
@@ -185,6 +186,8 @@ void CDocumentLayout::CopyFrom(CDocumentLayout* source)
     if (source->m_PrintSpace != nullptr)
         SetPrintSpace(static_cast<CRegionPointList*>(source->m_PrintSpace->Clone()));
 
+    // Room first: a region copied is then always taken into the list.
+    m_Regions.reserve(m_Regions.size() + source->m_Regions.size());
     for (CLayoutRegion* region : source->m_Regions) {
         CLayoutRegion* copy = region->Clone(this, true);
         AddRegion(copy);
@@ -195,7 +198,9 @@ void CDocumentLayout::CopyFrom(CDocumentLayout* source)
     // The old reading order goes first, so that the copy's root can take the root id in this
     // layout's register. The groups register their ids before the cloned layers take new ones,
     // so that no layer gets the id of a group.
+    // Cleared at once: a copy that runs out of memory must not leave a freed one behind.
     delete m_ReadingOrder;
+    m_ReadingOrder = nullptr;
     m_ReadingOrder = source->m_ReadingOrder != nullptr
                          ? source->m_ReadingOrder->Clone(GetIdRegister())
                          : new CReadingOrder(GetIdRegister());

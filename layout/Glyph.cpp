@@ -5,6 +5,8 @@
 #include "layout/TextObjectCopy.h"
 #include "layout/Word.h"
 
+#include <memory>
+
 namespace Ostrel {
 
 namespace {
@@ -55,11 +57,12 @@ CGlyph::~CGlyph()
 
 CGlyph* CGlyph::Clone(CDocumentLayout* layout, CWord* parent)
 {
-    auto* copy = new CGlyph(layout, GetId(), parent, false);
-    CopyTo(copy, layout->GetIdRegister(), parent, true, false);
-    CopyTextObjectAttributes(*this, copy);
-    CopyTextContentTo(copy);
-    return copy;
+    // A copy that runs out of memory half-way is freed, its identifier with it.
+    std::unique_ptr<CGlyph> copy(new CGlyph(layout, GetId(), parent, false));
+    CopyTo(copy.get(), layout->GetIdRegister(), parent, true, false);
+    CopyTextObjectAttributes(*this, copy.get());
+    CopyTextContentTo(copy.get());
+    return copy.release();
 }
 
 void CGlyph::CopyPropertiesTo(CGlyph* copy)

@@ -200,17 +200,18 @@ CUniString CLayoutRegion::GetTypeName(int type)
 
 CLayoutRegion* CLayoutRegion::Clone(CDocumentLayout* layout, bool deep)
 {
-    auto* copy = new CLayoutRegion(layout, GetId(), false);
-    CopyTo(copy, layout->GetIdRegister(), nullptr, true, false);
+    // A copy that runs out of memory half-way is freed, its identifiers with it.
+    std::unique_ptr<CLayoutRegion> copy(new CLayoutRegion(layout, GetId(), false));
+    CopyTo(copy.get(), layout->GetIdRegister(), nullptr, true, false);
     copy->m_Type = m_Type;
-    copy->SetRegionInfo(m_RegionInfo != nullptr ? m_RegionInfo->Clone(copy, deep) : nullptr);
+    copy->SetRegionInfo(m_RegionInfo != nullptr ? m_RegionInfo->Clone(copy.get(), deep) : nullptr);
     if (deep) {
-        for (CLayoutRegion* region : m_Regions) {
+        copy->m_Regions.reserve(m_Regions.size());
+        for (CLayoutRegion* region : m_Regions)
             if (CLayoutRegion* regionCopy = region->Clone(layout, true))
                 copy->m_Regions.push_back(regionCopy);
-        }
     }
-    return copy;
+    return copy.release();
 }
 
 void CLayoutRegion::ConvertToIsothetic()

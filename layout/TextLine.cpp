@@ -125,19 +125,20 @@ bool CTextLine::IsEmpty() const
 
 CTextLine* CTextLine::Clone(CDocumentLayout* layout, CLayoutRegion* parent)
 {
-    auto* copy = new CTextLine(layout, GetId(), parent, false);
-    CopyTo(copy, layout->GetIdRegister(), parent, true, false);
-    CopyTextObjectAttributes(*this, copy);
-    CopyTextContentTo(copy);
+    // A copy that runs out of memory half-way is freed, its identifiers with it.
+    std::unique_ptr<CTextLine> copy(new CTextLine(layout, GetId(), parent, false));
+    CopyTo(copy.get(), layout->GetIdRegister(), parent, true, false);
+    CopyTextObjectAttributes(*this, copy.get());
+    CopyTextContentTo(copy.get());
     for (const std::unique_ptr<CWord>& word : m_Words) {
-        CWord* wordCopy = word->Clone(layout, copy);
+        CWord* wordCopy = word->Clone(layout, copy.get());
         copy->AddWord(wordCopy);
         if (wordCopy->IsTemporary())
             layout->SetTempWord(wordCopy);
     }
     if (m_Baseline)
         copy->SetBaseline(m_Baseline->Clone());
-    return copy;
+    return copy.release();
 }
 
 void CTextLine::ReserveWords(int count)

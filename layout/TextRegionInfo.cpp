@@ -125,12 +125,13 @@ CTextRegionInfo* CTextRegionInfo::Clone(CRegion* newOwner, bool withLines)
 {
     auto* owner = static_cast<CLayoutRegion*>(newOwner);
     CDocumentLayout* layout = owner->GetDocumentLayout();
-    auto* copy = new CTextRegionInfo(layout, newOwner, false);
+    // A copy that runs out of memory half-way is freed, its lines with it.
+    std::unique_ptr<CTextRegionInfo> copy(new CTextRegionInfo(layout, newOwner, false));
     auto copyValue = [](CParameter& from, CParameter& to) { from.CopyTo(&to); };
     ForEachAttribute(*copy, copyValue);
     ForEachTextStyle(*copy, copyValue);
     ForEachUnmapped(*copy, copyValue);
-    CopyTextContentTo(copy);
+    CopyTextContentTo(copy.get());
     if (withLines) {
         for (const std::unique_ptr<CTextLine>& line : m_TextLines) {
             CTextLine* lineCopy = line->Clone(layout, owner);
@@ -139,7 +140,7 @@ CTextRegionInfo* CTextRegionInfo::Clone(CRegion* newOwner, bool withLines)
                 layout->SetTempTextLine(lineCopy);
         }
     }
-    return copy;
+    return copy.release();
 }
 
 } // namespace Ostrel

@@ -107,13 +107,14 @@ CGlyph* CWord::GetGlyph(int index) const
 
 CWord* CWord::Clone(CDocumentLayout* layout, CTextLine* parent)
 {
-    auto* copy = new CWord(layout, GetId(), parent, false);
-    CopyTo(copy, layout->GetIdRegister(), parent, true, false);
-    CopyTextObjectAttributes(*this, copy);
-    CopyTextContentTo(copy);
+    // A copy that runs out of memory half-way is freed, its identifiers with it.
+    std::unique_ptr<CWord> copy(new CWord(layout, GetId(), parent, false));
+    CopyTo(copy.get(), layout->GetIdRegister(), parent, true, false);
+    CopyTextObjectAttributes(*this, copy.get());
+    CopyTextContentTo(copy.get());
     for (const std::unique_ptr<CGlyph>& glyph : m_Glyphs)
-        copy->AddGlyph(glyph->Clone(layout, copy));
-    return copy;
+        copy->AddGlyph(glyph->Clone(layout, copy.get()));
+    return copy.release();
 }
 
 void CWord::ReserveGlyphs(int count)

@@ -25,8 +25,14 @@ CGenericOperation::CGenericOperation(bool isCounterpart, COperationHistory* hist
         return;
     std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(document));
     if (CDocumentLayout* layout = document->GetDocumentLayout()) {
-        m_Snapshot.reset(layout->Clone());
-        CopyOutlineMarks(layout, m_Snapshot.get());
+        // A big page in a full memory: the step is not recorded, and the history says so.
+        try {
+            std::unique_ptr<CDocumentLayout> snapshot(layout->Clone());
+            CopyOutlineMarks(layout, snapshot.get());
+            m_Snapshot = std::move(snapshot);
+        } catch (const std::bad_alloc&) {
+            m_OutOfMemory = true;
+        }
     }
 }
 
@@ -55,9 +61,26 @@ bool CGenericOperation::Undo()
     CDocumentLayout* layout = GetLayout();
     if (!layout || !m_Snapshot)
         return false;
-    if (!IsCounterpart())
-        SetCounterpart(new CGenericOperation(true, GetHistory(), m_Description));
     CQuilloraView* view = GetView();
+    // The state of this moment, which a restore that runs out of memory goes back to.
+    CDocumentLayout* current = m_Before;
+    if (!IsCounterpart()) {
+        std::unique_ptr<CGenericOperation> counterpart;
+        try {
+            counterpart = std::make_unique<CGenericOperation>(true, GetHistory(), m_Description);
+        } catch (const std::bad_alloc&) {
+        }
+        if (!counterpart || !counterpart->IsRecorded()) {
+            ReportOutOfMemory(view, QStringLiteral("Not enough memory to undo: "));
+            return false;
+        }
+        current = counterpart->m_Snapshot.get();
+        // A redo starts from the state this undo leaves: this step's snapshot.
+        counterpart->m_Before = m_Snapshot.get();
+        SetCounterpart(counterpart.release());
+    }
+    if (!current)
+        return false;
     std::vector<CUniString> selected;
     if (view) {
         if (auto regions = view->GetSelectedRegions())
@@ -80,9 +103,7 @@ bool CGenericOperation::Undo()
     };
     const std::optional<QByteArray> colour = name(layout->GetImageFileNameCol());
     const std::optional<QByteArray> biLevel = name(layout->GetImageFileNameBW());
-    EmptyLayout(layout);
-    layout->CopyFrom(m_Snapshot.get());
-    CopyOutlineMarks(m_Snapshot.get(), layout);
+    const bool restored = Restore(layout, current);
     for (const std::unique_ptr<CParameter>& parameter : written)
         parameter->CopyTo(metadata->Get(parameter->GetName()));
     layout->SetImageFileNameCol(colour ? colour->constData() : nullptr);
@@ -90,6 +111,9 @@ bool CGenericOperation::Undo()
     if (layout->GetGTSID() != gtsId && !layout->GetIdRegister()->HasId(gtsId))
         layout->SetGtsId(gtsId);
     RefreshReadingOrderWindow();
+    if (!restored)
+        ReportOutOfMemory(view, IsCounterpart() ? QStringLiteral("Not enough memory to redo: ")
+                                                : QStringLiteral("Not enough memory to undo: "));
     if (view) {
         // Looked up together: one search of the level each would make an undo with thousands
         // of objects selected take minutes.
@@ -108,7 +132,30 @@ bool CGenericOperation::Undo()
                 objects.push_back(object);
         view->SelectObjects(objects);
     }
-    return true;
+    return restored;
+}
+
+bool CGenericOperation::Restore(CDocumentLayout* layout, CDocumentLayout* fallback)
+{
+    EmptyLayout(layout);
+    try {
+        layout->CopyFrom(m_Snapshot.get());
+        CopyOutlineMarks(m_Snapshot.get(), layout);
+        return true;
+    } catch (const std::bad_alloc&) {
+        // The half copy goes first: the state of before fits into what it frees.
+        EmptyLayout(layout);
+        layout->CopyFrom(fallback);
+        CopyOutlineMarks(fallback, layout);
+        return false;
+    }
+}
+
+void CGenericOperation::ReportOutOfMemory(CQuilloraView* view, const QString& prefix) const
+{
+    if (view)
+        view->ShowMessage(CUniString(prefix + m_Description), CMessageSeconds(10),
+                          MessageAlarm::Yes);
 }
 
 } // namespace Ostrel

@@ -5,7 +5,10 @@
 
 #include "document/undo/Operation.h"
 
+#include <QString>
+
 #include <memory>
+#include <new>
 
 namespace Ostrel {
 
@@ -18,13 +21,23 @@ public:
 
     bool Undo() override;
     CUniString GetDescription() const override { return m_Description; }
+    bool IsRecorded() const override { return !m_OutOfMemory; }
 
     // Empties layout in place, so that its listeners hear of every removal.
     static void EmptyLayout(CDocumentLayout* layout);
 
 private:
+    // Fills layout from m_Snapshot. When memory runs out half-way, layout gets back the state
+    // it had (fallback) and false is returned.
+    bool Restore(CDocumentLayout* layout, CDocumentLayout* fallback);
+    void ReportOutOfMemory(CQuilloraView* view, const QString& prefix) const;
+
     CUniString m_Description;
     std::unique_ptr<CDocumentLayout> m_Snapshot;
+    bool m_OutOfMemory = false;
+    // A counterpart's: the snapshot of the step it belongs to, the state its undo starts from.
+    // Borrowed; the step owns it and this counterpart.
+    CDocumentLayout* m_Before = nullptr;
 };
 
 } // namespace Ostrel

@@ -33,6 +33,9 @@ public:
     virtual CUniString GetDescription() const = 0;
     // Whether this operation is absorbed by previous (one drag, one step).
     virtual bool IsContinuationOf(SmartPtr<COperation> previous);
+    // False when memory ran out while the state to restore was copied: such a step cannot be
+    // undone and is not kept.
+    virtual bool IsRecorded() const { return true; }
     // Whether the step changes the black-and-white image rather than the layout.
     virtual bool ChangesBiLevelImage() const { return false; }
     // Document title, " - " and the description; empty without a history.

@@ -60,6 +60,16 @@ void COperationHistory::AddOperation(SmartPtr<COperation> operation)
             return;
         }
     }
+    if (!operation->IsRecorded()) {
+        // The change is made all the same; the user must know that no undo takes it back.
+        MarkLayoutChangedWithoutStep();
+        if (CQuilloraView* view = m_Document ? m_Document->GetView() : nullptr)
+            view->ShowMessage(CUniString(QStringLiteral("Not enough memory to record the step: ")
+                                         + operation->GetDescription()
+                                         + QStringLiteral(" cannot be undone")),
+                              CMessageSeconds(10), MessageAlarm::Yes);
+        return;
+    }
     m_Operations.push_back(operation);
     m_Current = std::prev(m_Operations.end());
     m_BeforeFirst = false;
