@@ -1,5 +1,7 @@
 #include "foundation/IdentityConstraints.h"
 
+#include "foundation/XmlElementWalk.h"
+
 #include <libxml/hash.h>
 #include <libxml/valid.h>
 
@@ -84,27 +86,6 @@ int CountSchemaChildren(xmlNodePtr parent, std::string_view name)
     return count;
 }
 
-// Every element below root in document order, root first.
-template <typename Visit>
-bool EveryElement(xmlNodePtr root, Visit visit)
-{
-    xmlNodePtr node = root;
-    while (node) {
-        if (node->type == XML_ELEMENT_NODE) {
-            if (!visit(node))
-                return false;
-            if (node->children) {
-                node = node->children;
-                continue;
-            }
-        }
-        while (node != root && !node->next)
-            node = node->parent;
-        node = node == root ? nullptr : node->next;
-    }
-    return true;
-}
-
 bool IsBelow(xmlNodePtr node, xmlNodePtr root)
 {
     for (node = node ? node->parent : nullptr; node; node = node->parent) {
@@ -154,7 +135,7 @@ std::unique_ptr<CIdentityConstraints> CIdentityConstraints::Read(xmlDocPtr schem
     std::vector<std::pair<std::string, std::string>> elementReferences;
     std::multimap<std::string, std::pair<std::string, std::string>> attributeTypes;
     xmlNodePtr constrained = nullptr;
-    const bool known = EveryElement(schema, [&](xmlNodePtr node) {
+    const bool known = EveryXmlElement(schema, [&](xmlNodePtr node) {
         if (!node->ns || TextOf(node->ns->href) != SCHEMA_NAMESPACE)
             return true;
         const std::string_view name = TextOf(node->name);
@@ -245,7 +226,7 @@ std::unique_ptr<CIdentityConstraints> CIdentityConstraints::Read(xmlDocPtr schem
 void CIdentityConstraints::RemoveFrom(xmlDocPtr schemaDocument)
 {
     std::vector<xmlNodePtr> constraints;
-    EveryElement(xmlDocGetRootElement(schemaDocument), [&](xmlNodePtr node) {
+    EveryXmlElement(xmlDocGetRootElement(schemaDocument), [&](xmlNodePtr node) {
         if (IsSchemaElement(node, "unique") || IsSchemaElement(node, "keyref")
             || IsSchemaElement(node, "key"))
             constraints.push_back(node);
@@ -296,7 +277,7 @@ bool CIdentityConstraints::AreSurelyMet(xmlDocPtr document) const
     if (scan.repeated)
         return false;
 
-    return EveryElement(root, [&](xmlNodePtr element) {
+    return EveryXmlElement(root, [&](xmlNodePtr element) {
         for (const CConstraint& constraint : m_Constraints) {
             if (!InScope(element, root, constraint))
                 continue;

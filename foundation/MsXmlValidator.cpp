@@ -3,6 +3,7 @@
 #include "foundation/MsXmlNode.h"
 #include "foundation/MsXmlReader.h"
 #include "foundation/PageXmlValidatorProvider.h"
+#include "foundation/XmlElementWalk.h"
 #include "platform/XmlLibrary.h"
 
 #include <libxml/schemasInternals.h>
@@ -71,24 +72,15 @@ CUniString DocumentationKey(const CUniString& typeName, const CUniString& attrib
 // Gives every declaration of the namespace from, in the tree below root, the name to.
 void RenameNamespace(xmlNodePtr root, const xmlChar* from, const xmlChar* to)
 {
-    xmlNodePtr node = root;
-    while (node) {
-        if (node->type == XML_ELEMENT_NODE) {
-            for (xmlNsPtr ns = node->nsDef; ns; ns = ns->next) {
-                if (xmlStrEqual(ns->href, from)) {
-                    xmlFree(const_cast<xmlChar*>(ns->href));
-                    ns->href = xmlStrdup(to);
-                }
-            }
-            if (node->children) {
-                node = node->children;
-                continue;
+    EveryXmlElement(root, [&](xmlNodePtr element) {
+        for (xmlNsPtr ns = element->nsDef; ns; ns = ns->next) {
+            if (xmlStrEqual(ns->href, from)) {
+                xmlFree(const_cast<xmlChar*>(ns->href));
+                ns->href = xmlStrdup(to);
             }
         }
-        while (node != root && !node->next)
-            node = node->parent;
-        node = node == root ? nullptr : node->next;
-    }
+        return true;
+    });
 }
 
 } // namespace

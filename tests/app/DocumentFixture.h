@@ -7,6 +7,7 @@
 #include "layoutfiles/WrittenPage.h"
 #include "support/PageFiles.h"
 #include "support/PageLines.h"
+#include "support/Screens.h"
 #include "support/TempFolder.h"
 #include "support/ViewReady.h"
 
@@ -25,6 +26,7 @@
 #include <QPointer>
 #include <QTest>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -250,6 +252,33 @@ public:
     }
 
 protected:
+    // A step on a page saved before and after it (saved saves the page and gives its lines): the
+    // saved page gains and loses exactly the lines of difference ("+ " and "- "), holds the texts
+    // of order in that order, one undo gives back the page saved before and one redo the page
+    // after. The frame is grabbed under the name grab after the step.
+    void ExpectStepChangesOnly(const std::function<QStringList()>& saved,
+                               const std::function<void()>& step, const QString& grab,
+                               const QStringList& difference, const QStringList& order)
+    {
+        const QStringList before = saved();
+        step();
+        ASSERT_FALSE(HasFailure());
+        EXPECT_TRUE(m_Prompts.AllAnswered());
+        TestSupport::SaveGrab(Window(), grab);
+        const QStringList after = saved();
+        EXPECT_EQ(TestSupport::LineDifference(after, before), difference);
+        int from = 0;
+        for (const QString& line : order) {
+            const int at = after.indexOf(line, from);
+            EXPECT_GE(at, 0) << line.toStdString();
+            from = at + 1;
+        }
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(TestSupport::LineDifference(saved(), before), QStringList());
+        Key(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(TestSupport::LineDifference(saved(), after), QStringList());
+    }
+
     int WindowCount() const
     {
         return static_cast<int>(m_Frame->GetMdiArea()->subWindowList().size());

@@ -5,7 +5,6 @@
 #include "DocumentFixture.h"
 #include "support/CaseNames.h"
 #include "support/PageLines.h"
-#include "support/Screens.h"
 
 #include "dialogs/objects/TextBox.h"
 #include "dialogs/objects/TextContentWindow.h"
@@ -207,24 +206,10 @@ TEST_P(LayoutEditOnWorkedPage, ChangesOnlyWhatItSaysAndUndoesToTheSavedPage)
 {
     const Op& op = GetParam();
     ASSERT_NE(OpenWorkedPage(), nullptr);
-    const QStringList before = Saved();
-    op.run(*this);
-    ASSERT_FALSE(HasFailure());
-    EXPECT_TRUE(m_Prompts.AllAnswered());
-    TestSupport::SaveGrab(Window(), QStringLiteral("LayoutEdit_")
-                                        + TestSupport::CamelCaseName(op.name).c_str());
-    const QStringList after = Saved();
-    EXPECT_EQ(TestSupport::LineDifference(after, before), op.difference);
-    int from = 0;
-    for (const QString& line : op.order) {
-        const int at = after.indexOf(line, from);
-        EXPECT_GE(at, 0) << line.toStdString();
-        from = at + 1;
-    }
-    Key(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(TestSupport::LineDifference(Saved(), before), QStringList());
-    Key(Qt::Key_Y, Qt::ControlModifier);
-    EXPECT_EQ(TestSupport::LineDifference(Saved(), after), QStringList());
+    ExpectStepChangesOnly([this] { return Saved(); }, [&] { op.run(*this); },
+                          QStringLiteral("LayoutEdit_")
+                              + TestSupport::CamelCaseName(op.name).c_str(),
+                          op.difference, op.order);
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, LayoutEditOnWorkedPage, ::testing::ValuesIn(OPS),
