@@ -392,20 +392,23 @@ bool CQuilloraDoc::OnCloseDocument()
     Log(m_Host, m_Title, "Close");
     if (!m_View || (!m_View->IsReady() && !IsCloseRequested()))
         return false;
-    if (m_Host && !m_Host->QueryApplyPendingEdits())
-        return false;
-    // Strokes not applied are in no image that a save question would offer.
-    if (!IsAlgorithmRunning() && HasUnappliedImageEdits() && !ConfirmDiscardingImageEdits())
-        return false;
-    if (IsAlgorithmRunning()
+    // Values typed in the tool windows during a run can be neither applied nor asked about
+    // while the run owns the page: a close that goes on stops the run first. What a save below
+    // writes is the layout as it was before the run.
+    const bool running = IsAlgorithmRunning();
+    if (running
         && Ask(m_Host, {QStringLiteral("Warning"),
                         QStringLiteral("A tool hasn't finished yet. Close the document anyway?"),
                         PromptButtons::YesNo, PromptIcon::Warning})
                != PromptAnswer::Yes)
         return false;
-    // What a save below writes is the layout as it was before the run.
-    if (IsAlgorithmRunning())
+    if (running)
         StopRunAndRollBack();
+    if (m_Host && !m_Host->QueryApplyPendingEdits())
+        return false;
+    // Strokes not applied are in no image that a save question would offer.
+    if (!running && HasUnappliedImageEdits() && !ConfirmDiscardingImageEdits())
+        return false;
     if (!SaveModified())
         return false;
     m_View->SaveViewSettings();

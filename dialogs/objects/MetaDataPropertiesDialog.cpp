@@ -96,7 +96,7 @@ void CMetaDataPropertiesDialog::Init(CQuilloraDoc* document)
     const bool documentChanged = document != m_Document;
     // Typed values cannot be applied while a run owns their page, nor be asked about: the window
     // stays with them and their page until the run has ended.
-    if (documentChanged && m_Document && m_Document->IsAlgorithmRunning() && IsModified())
+    if (documentChanged && IsWaitingForTarget())
         return;
     if (documentChanged) {
         if (HasChanges()

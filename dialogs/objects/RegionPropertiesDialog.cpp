@@ -138,6 +138,10 @@ void CRegionPropertiesDialog::Init(CQuilloraDoc* document)
     const bool running = document && document->IsAlgorithmRunning();
     if (running && document == m_Document)
         return;
+    // Values typed for the followed page while it runs cannot be applied, nor be asked about: the
+    // window stays with them and their page until the run has ended.
+    if (document != m_Document && IsWaitingForTarget())
+        return;
     CQuilloraView* view = document ? document->GetView() : nullptr;
     std::unique_ptr<std::vector<CRegion*>> selected;
     if (view && document->GetDocumentLayout() && !running)

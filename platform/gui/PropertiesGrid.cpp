@@ -1024,13 +1024,16 @@ void CPropertiesGrid::WriteValues()
 
 bool CPropertiesGrid::QueryApply()
 {
-    if (!HasChanges())
-        return true;
+    return !HasChanges() || AskToApply(true);
+}
+
+bool CPropertiesGrid::AskToApply(bool canApply)
+{
     switch (
         m_Prompts.ShowMessage({QStringLiteral("Apply Changes"), QStringLiteral("Apply changes?"),
                                PromptButtons::YesNoCancel, PromptIcon::Question})) {
     case PromptAnswer::Yes:
-        return ApplyEdits();
+        return canApply && ApplyEdits();
     case PromptAnswer::No:
         return true;
     default:
@@ -1040,7 +1043,7 @@ bool CPropertiesGrid::QueryApply()
 
 bool CPropertiesGrid::CloseForm()
 {
-    if (!QueryApply())
+    if (!(IsWaitingForTarget() ? AskToApply(false) : QueryApply()))
         return false;
     Log(QStringLiteral("Close properties dialogue"));
     ClearRows(true);

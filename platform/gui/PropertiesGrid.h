@@ -58,7 +58,8 @@ public:
     // Cancel false.
     bool QueryApply();
     // Asks about pending changes (Yes/No/Cancel), logs, clears the form and hides the window;
-    // false when the user kept it open.
+    // false when the user kept it open. Values typed for a target that a run owns cannot be
+    // applied yet: Yes keeps them in the open window for after the run, only No drops them.
     virtual bool CloseForm();
 
     bool IsModified() const { return m_Modified; }
@@ -93,6 +94,9 @@ protected:
     virtual bool IsMultiSelection() const = 0;
     virtual bool IsEmpty() const = 0;
     virtual bool HasTarget() const = 0;
+    // Whether values were typed for a target that a run owns for now: they can be neither applied
+    // nor compared until the run ends.
+    bool IsWaitingForTarget() const { return m_Modified && !IsEmpty() && !HasTarget(); }
     virtual void OnGenericButton1() {}
     virtual void OnGenericButton2() {}
     // A null text means no button.
@@ -177,6 +181,10 @@ protected:
     void reject() override;
 
 private:
+    // "Apply changes?" with Yes, No and Cancel: Yes applies where it can and gives its result,
+    // No gives true.
+    bool AskToApply(bool canApply);
+
     enum class Kind { None, Bool, Int, Double, Headline, MultiLine, SingleLine, Enumeration };
 
     struct ParameterRow

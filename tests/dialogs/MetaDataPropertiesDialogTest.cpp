@@ -10,6 +10,7 @@
 #include "support/TempFolder.h"
 #include "support/WaitingAlgorithm.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace Ostrel;
@@ -247,4 +248,48 @@ TEST_F(MetaDataPropertiesDialogTest, TypingForARunningPageSurvivesAnotherDocumen
     EXPECT_EQ(m_Dialog->windowTitle(), QStringLiteral("Meta Data for other.xml"));
     m_Dialog->Refresh(nullptr);
     other->SetView(nullptr);
+}
+
+// Closing the window while a run owns the page asks about what was typed: the values cannot be
+// applied yet, so Yes keeps them in the open window for after the run, as Cancel does; only No
+// drops them.
+TEST_F(MetaDataPropertiesDialogTest, ClosingDuringARunAsksAndKeepsTheTypedValuesUnlessDropped)
+{
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    // A failed check must not leave the run holding the page.
+    const auto release = qScopeGuard([released] { *released = true; });
+    ASSERT_TRUE(m_Document.RunAlgorithmNoUndo(new TestSupport::WaitingAlgorithm(released)));
+    auto* box = Row<QPlainTextEdit>(*m_Dialog, "Comments");
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("typed during the run"));
+    for (const PromptAnswer answer : {PromptAnswer::Yes, PromptAnswer::Cancel}) {
+        const std::size_t asked = m_Host.Prompts().Asked().size();
+        m_Host.Prompts().ExpectMessage(answer);
+        m_Dialog->close();
+        ASSERT_EQ(m_Host.Prompts().Asked().size(), asked + 1);
+        EXPECT_EQ(m_Host.Prompts().Asked().back().text, QStringLiteral("Apply changes?"));
+        EXPECT_TRUE(m_Dialog->isVisible());
+        EXPECT_EQ(box->toPlainText(), QStringLiteral("typed during the run"));
+    }
+
+    *released = true;
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_Document.IsAlgorithmRunning(); }, 10000));
+    Click(*m_Dialog, "ok");
+    EXPECT_EQ(QString(Layout()->GetComments()), QStringLiteral("typed during the run"));
+
+    m_Dialog->show();
+    m_Dialog->Refresh(&m_Document);
+    released->store(false);
+    ASSERT_TRUE(m_Document.RunAlgorithmNoUndo(new TestSupport::WaitingAlgorithm(released)));
+    box = Row<QPlainTextEdit>(*m_Dialog, "Comments");
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral(" dropped"));
+    m_Host.Prompts().ExpectMessage(PromptAnswer::No);
+    m_Dialog->close();
+    EXPECT_FALSE(m_Dialog->isVisible());
+    *released = true;
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_Document.IsAlgorithmRunning(); }, 10000));
+    EXPECT_EQ(QString(Layout()->GetComments()), QStringLiteral("typed during the run"));
 }

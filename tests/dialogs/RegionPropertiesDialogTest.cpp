@@ -9,8 +9,10 @@
 #include "foundation/ParameterMap.h"
 #include "layout/Word.h"
 #include "support/Screens.h"
+#include "support/WaitingAlgorithm.h"
 
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <thread>
@@ -508,4 +510,37 @@ TEST_F(RegionPropertiesDialogTest, AShownObjectDeletedByAWorkerEmptiesTheWindowO
     ASSERT_TRUE(QTest::qWaitFor([this] { return m_Dialog->GetRowCount() == 0; }, 2000));
     EXPECT_EQ(Child<QLabel>(*m_Dialog, QStringLiteral("header"))->text(),
               QStringLiteral("No objects selected"));
+}
+
+// Values typed for a page whose run is going on cannot be applied yet: another document coming to
+// the front leaves the window with them and their objects instead of dropping them without a
+// question; once the run has ended the usual question comes and Yes applies them.
+TEST_F(RegionPropertiesDialogTest, TypingForARunningPageSurvivesAnotherDocumentComingToTheFront)
+{
+    CLayoutRegion* region = AddTextRegion(0, 0);
+    Select({region});
+    auto other = std::make_unique<CQuilloraDoc>();
+    other->OnNewDocument();
+    auto otherView = std::make_unique<RecordingView>();
+    otherView->layout = other->GetDocumentLayout();
+    other->SetView(otherView.get());
+
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    // A failed check must not leave the run holding the page.
+    const auto release = qScopeGuard([released] { *released = true; });
+    ASSERT_TRUE(m_Document.RunAlgorithmNoUndo(new TestSupport::WaitingAlgorithm(released)));
+    Type(Leading(), QStringLiteral("9"));
+    m_Dialog->Refresh(other.get());
+    EXPECT_TRUE(m_Host.Prompts().Asked().empty());
+    ASSERT_NE(Leading(), nullptr);
+    EXPECT_EQ(Leading()->text(), QStringLiteral("9"));
+
+    *released = true;
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_Document.IsAlgorithmRunning(); }, 10000));
+    m_Host.Prompts().ExpectMessage(PromptAnswer::Yes);
+    m_Dialog->Refresh(other.get());
+    EXPECT_TRUE(m_Host.Prompts().AllAnswered());
+    EXPECT_EQ(Attribute<CIntParameter>(region, "leading")->GetValue(), 9);
+    m_Dialog->Refresh(nullptr);
+    other->SetView(nullptr);
 }
