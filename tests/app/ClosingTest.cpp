@@ -579,41 +579,59 @@ TEST_F(ClosingWithToolWindows, ASettingTypedAndNotAppliedIsAskedForOnQuitting)
     }
 }
 
-// A value typed in the properties window while a run owns the page is not dropped without a
-// question: closing the document stops the run first, after its own question, and then asks about
-// the value, which Yes applies and saves; quitting asks in the window's close step, where Yes
-// keeps the program and the value for after the run, and only No drops it.
+// A value typed in the properties or text window while a run owns the page is not dropped without
+// a question: closing the document stops the run first, after its own question, and then asks
+// about the value, which Yes applies and saves; quitting asks in the window's close step, where
+// Yes keeps the program and the value for after the run, and only No drops it.
 TEST_F(ClosingWithToolWindows, AValueTypedDuringARunIsAskedForOnClosing)
 {
-    const auto typeDuringARun = [this] {
+    const auto typeDuringARun = [this](bool text) {
         ASSERT_NE(OpenSample(), nullptr);
-        Key(Qt::Key_F6);
-        ClickAt(300, 170);
-        Key(Qt::Key_F10);
+        if (text) {
+            Key(Qt::Key_F8);
+            ClickAt(250, 165);
+            Key(Qt::Key_F11);
+        } else {
+            Key(Qt::Key_F6);
+            ClickAt(300, 170);
+            Key(Qt::Key_F10);
+        }
         ASSERT_TRUE(ActiveView()->GetDocument()->RunAlgorithmNoUndo(new EndlessRun));
-        QLineEdit* leading = Leading();
-        ASSERT_NE(leading, nullptr);
-        QTest::mouseClick(leading, Qt::LeftButton);
-        QTest::keyClicks(leading, QStringLiteral("9"));
+        if (text) {
+            auto* box = Visible<QPlainTextEdit>("text");
+            ASSERT_NE(box, nullptr);
+            QTest::mouseClick(box->viewport(), Qt::LeftButton);
+            box->moveCursor(QTextCursor::End);
+            QTest::keyClicks(box, QStringLiteral("s"));
+        } else {
+            QLineEdit* leading = Leading();
+            ASSERT_NE(leading, nullptr);
+            QTest::mouseClick(leading, Qt::LeftButton);
+            QTest::keyClicks(leading, QStringLiteral("9"));
+        }
     };
-    ASSERT_NO_FATAL_FAILURE(typeDuringARun());
-    std::size_t before = m_Prompts.Asked().size();
-    m_Prompts.ExpectMessage(PromptAnswer::Yes); // close during the run
-    m_Prompts.ExpectMessage(PromptAnswer::Yes); // apply the value
-    m_Prompts.ExpectMessage(PromptAnswer::Yes); // save
-    ActiveChild()->close();
-    QTest::qWait(20);
-    EXPECT_TRUE(m_Prompts.AllAnswered());
-    ASSERT_EQ(m_Prompts.Asked().size(), before + 3);
-    EXPECT_EQ(m_Prompts.Asked()[before + 1].caption, "Apply Changes");
-    EXPECT_EQ(WindowCount(), 0);
-    EXPECT_TRUE(Read(Path(QStringLiteral("page.xml"))).contains("leading=\"9\""));
-    ASSERT_NO_FATAL_FAILURE(Restart());
+    for (const bool text : {false, true}) {
+        SCOPED_TRACE(text ? "text window" : "properties window");
+        ASSERT_NO_FATAL_FAILURE(typeDuringARun(text));
+        const std::size_t before = m_Prompts.Asked().size();
+        m_Prompts.ExpectMessage(PromptAnswer::Yes); // close during the run
+        m_Prompts.ExpectMessage(PromptAnswer::Yes); // apply the value
+        m_Prompts.ExpectMessage(PromptAnswer::Yes); // save
+        ActiveChild()->close();
+        QTest::qWait(20);
+        EXPECT_TRUE(m_Prompts.AllAnswered());
+        ASSERT_EQ(m_Prompts.Asked().size(), before + 3);
+        EXPECT_EQ(m_Prompts.Asked()[before + 1].caption, "Apply Changes");
+        EXPECT_EQ(WindowCount(), 0);
+        EXPECT_TRUE(
+            Read(Path(QStringLiteral("page.xml"))).contains(text ? "Samples" : "leading=\"9\""));
+        ASSERT_NO_FATAL_FAILURE(Restart());
+    }
 
-    ASSERT_NO_FATAL_FAILURE(typeDuringARun());
+    ASSERT_NO_FATAL_FAILURE(typeDuringARun(false));
     const QByteArray file = Read(Path(QStringLiteral("page.xml")));
     CQuilloraDoc* document = ActiveView()->GetDocument();
-    before = m_Prompts.Asked().size();
+    const std::size_t before = m_Prompts.Asked().size();
     m_Prompts.ExpectMessage(PromptAnswer::Yes); // apply: not possible during the run
     Quit();
     ASSERT_EQ(m_Prompts.Asked().size(), before + 1);

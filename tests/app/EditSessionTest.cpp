@@ -1060,9 +1060,9 @@ TEST_F(EditSession, BrokenOffActionsLeaveNoStepAndNoMark)
 }
 
 // Text applied in the text window while a run owns the layout stays in the window: Ctrl+Enter,
-// Page Down and OK apply nothing, and closing the document with Yes to "Apply text changes?" is
-// refused. After the run the text is a step of its own, so that undoing it, and then the run,
-// gives back the page from before.
+// Page Down and OK apply nothing, and closing the document asks about the run before the text, so
+// that No keeps both. After the run the text is a step of its own, so that undoing it, and then the
+// run, gives back the page from before.
 TEST_F(EditSession, TextTypedDuringARunIsAppliedOnlyAfterIt)
 {
     ASSERT_NE(OpenSample(), nullptr);
@@ -1079,11 +1079,12 @@ TEST_F(EditSession, TextTypedDuringARunIsAppliedOnlyAfterIt)
     Apply(box);
     QTest::keyClick(box, Qt::Key_PageDown);
     QTest::mouseClick(ToolWindowChild<QPushButton>("ok"), Qt::LeftButton);
-    m_Prompts.ExpectMessage(PromptAnswer::Yes); // apply the text
+    m_Prompts.ExpectMessage(PromptAnswer::No); // keep the run
     ActiveChild()->close();
     QTest::qWait(20);
     ASSERT_EQ(WindowCount(), 1);
-    EXPECT_EQ(m_Prompts.Asked().back().text, QStringLiteral("Apply text changes?"));
+    EXPECT_EQ(m_Prompts.Asked().back().text,
+              QStringLiteral("A tool hasn't finished yet. Close the document anyway?"));
     EXPECT_TRUE(box->isVisible());
     EXPECT_EQ(box->toPlainText(), typed);
     EXPECT_FALSE(Document()->IsModified());
