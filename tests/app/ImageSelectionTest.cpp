@@ -115,7 +115,7 @@ TEST_F(DocumentFixture, AnImageReadOnlyInPartIsToldAsThePageOpens)
         ASSERT_TRUE(m_App->OpenLayoutDocument(Ostrel::CUniString(layout)));
         ASSERT_TRUE(WaitReady(ActiveView()));
         ASSERT_TRUE(QTest::qWaitFor([this] { return m_Prompts.AllAnswered(); }, 5000));
-        const auto& told = m_Prompts.Asked().back();
+        const auto told = m_Prompts.Asked().back();
         EXPECT_EQ(told.kind, Kind::Message);
         EXPECT_EQ(told.caption, QStringLiteral("Image Incomplete"));
         EXPECT_EQ(told.text, QStringLiteral("The image file\n") + Path(QLatin1String(image))

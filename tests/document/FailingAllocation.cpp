@@ -24,6 +24,17 @@ void* operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
+// The standard library's temporary buffers come from here and go back through the sized delete
+// below: both must be of this file's heap.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    try {
+        return operator new(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
 void operator delete(void* block) noexcept
 {
     std::free(block);

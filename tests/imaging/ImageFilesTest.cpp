@@ -872,7 +872,7 @@ TEST_F(ImageFilesTest, PnmPagesAreScaledByTheirMaximum)
         {"sixteen.pgm", "P5\n3 1\n65535\n" + bigEndian({0x8000, 0x00FF, 65535}), {128, 0, 255}},
         {"ten.ppm", "P6\n3 1\n1023\n" + bigEndian({1023, 0, 0, 0, 0, 1023, 0, 0, 0}), {0, 255, 0}},
         {"sixteen.ppm", "P3 3 1 65535\n0 0 65535 65535 0 0 0 0 0\n", {255, 0, 0}},
-        {"four.pgm", QByteArray("P5\n3 1\n15\n\x0f\x00\x08", 15), {255, 0, 136}},
+        {"four.pgm", QByteArray("P5\n3 1\n15\n\x0f\x00\x08", 13), {255, 0, 136}},
         {"hundred.ppm",
          QByteArray("P6 3 1 100\n\x00\x00\x64\x64\x00\x00\x00\x00\x32", 20),
          {255, 0, 128}},
