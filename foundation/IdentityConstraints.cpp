@@ -246,13 +246,13 @@ bool CIdentityConstraints::AreSurelyMet(xmlDocPtr document) const
         return true;
 
     // The values of the unique constraints: the ids that validation registered, which are the
-    // attributes it found declared as ids, and only those the constraints select.
+    // attributes it found declared as ids, and only those the constraints select. The id table
+    // holds each value once: validation has refused a document that repeats one.
     struct CScan
     {
         const CIdentityConstraints* self;
         xmlNodePtr root;
         std::vector<std::unordered_set<std::string_view>> values;
-        bool repeated = false;
     } scan{this, root, std::vector<std::unordered_set<std::string_view>>(m_Constraints.size())};
     if (auto* ids = static_cast<xmlHashTablePtr>(document->ids)) {
         xmlHashScan(
@@ -267,16 +267,12 @@ bool CIdentityConstraints::AreSurelyMet(xmlDocPtr document) const
                 const std::vector<CConstraint>& constraints = scan->self->m_Constraints;
                 for (std::size_t i = 0; i < constraints.size(); ++i) {
                     if (constraints[i].refers < 0 && IsField(attribute, constraints[i].fields)
-                        && scan->self->InScope(attribute->parent, scan->root, constraints[i])
-                        && !scan->values[i].insert(TextOf(id->value)).second)
-                        scan->repeated = true;
+                        && scan->self->InScope(attribute->parent, scan->root, constraints[i]))
+                        scan->values[i].insert(TextOf(id->value));
                 }
             },
             &scan);
     }
-    if (scan.repeated)
-        return false;
-
     return EveryXmlElement(root, [&](xmlNodePtr element) {
         for (const CConstraint& constraint : m_Constraints) {
             if (!InScope(element, root, constraint))

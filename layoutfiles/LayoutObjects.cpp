@@ -90,17 +90,8 @@ LayoutObjects CollectLayoutObjects(CDocumentLayout* layout)
 std::vector<CPointList*> CollectOutlines(CDocumentLayout* layout)
 {
     std::vector<CPointList*> outlines = {layout->GetBorder(), layout->GetPrintSpace()};
-    const LayoutObjects objects = CollectLayoutObjects(layout);
-    for (CLayoutRegion* region : objects.regions)
-        outlines.push_back(region->GetCoords());
-    for (CTextLine* line : objects.lines) {
-        outlines.push_back(line->GetCoords());
-        outlines.push_back(line->GetBaseline());
-    }
-    for (CWord* word : objects.words)
-        outlines.push_back(word->GetCoords());
-    for (CGlyph* glyph : objects.glyphs)
-        outlines.push_back(glyph->GetCoords());
+    for (int i = 0; i < layout->GetRegionCount(); ++i)
+        CollectObjectOutlines(layout->GetRegion(i), outlines);
     return outlines;
 }
 

@@ -27,9 +27,10 @@ struct LayoutObjects
 
 LayoutObjects CollectLayoutObjects(CDocumentLayout* layout);
 
-// Every outline of the layout: border, print space, then the outlines of the regions, lines
-// (each followed by its baseline), words and glyphs; null where an object has none. A copy of the
-// layout gives them in the same order.
+// Every outline of the layout: border, print space, then of each of the page's regions its own
+// outline and those below it (nested regions, lines each followed by its baseline, words and
+// glyphs), depth first; null where an object has none. A copy of the layout gives them in the
+// same order.
 std::vector<CPointList*> CollectOutlines(CDocumentLayout* layout);
 
 // A copy made by CDocumentLayout::Clone or CopyFrom marks every outline as changed
