@@ -58,6 +58,19 @@ QString WithTxt(const QString& path)
     return path.endsWith(QLatin1String(".txt")) ? path : path + QStringLiteral(".txt");
 }
 
+// The index of the first half of a surrogate pair that stands alone (typed by its code), -1
+// when there is none: UTF-8 has no form for it.
+qsizetype FirstLoneSurrogate(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (text.at(i).isSurrogate())
+            return i;
+    }
+    return -1;
+}
+
 } // namespace
 
 CTextExportDialog::CTextExportDialog(CQuilloraDoc& document, CValidator* schemaValidator,
@@ -188,7 +201,7 @@ CTextExportDialog::CTextExportDialog(CQuilloraDoc& document, CValidator* schemaV
     connect(resetText, &QPushButton::clicked, this, &CTextExportDialog::RebuildPreview);
     connect(copy, &QPushButton::clicked, this, [this] {
         m_Preview->selectAll();
-        QGuiApplication::clipboard()->setText(PreviewText());
+        QGuiApplication::clipboard()->setText(ExportText());
         QTextCursor cursor = m_Preview->textCursor();
         cursor.movePosition(QTextCursor::Start);
         m_Preview->setTextCursor(cursor);
@@ -236,6 +249,15 @@ bool CTextExportDialog::SaveText(const QString& path, const QString& text, QStri
     // The editor shows bare line feeds; the file separates lines with CR LF.
     QString lines = text;
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (const qsizetype at = FirstLoneSurrogate(lines); at >= 0) {
+        // Written, it would become another character.
+        if (error)
+            *error = QStringLiteral("Line %1 holds half of a character (U+%2), which a UTF-8 file "
+                                    "cannot hold.")
+                         .arg(lines.left(at).count(QLatin1Char('\n')) + 1)
+                         .arg(QString::number(lines.at(at).unicode(), 16).toUpper());
+        return false;
+    }
     lines.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     return WriteFileReplacing(target, QByteArray("\xEF\xBB\xBF") + lines.toUtf8(), error);
 }
@@ -246,6 +268,14 @@ QString CTextExportDialog::PreviewText() const
     QString text = m_Preview->document()->toRawText();
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     return text;
+}
+
+QString CTextExportDialog::ExportText() const
+{
+    const QString shown = PreviewText();
+    return shown == m_ShownText
+               ? QString(m_BuiltText).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+               : shown;
 }
 
 void CTextExportDialog::ApplyTypeSelection()
@@ -282,7 +312,9 @@ void CTextExportDialog::UpdateButtons()
 
 void CTextExportDialog::RebuildPreview()
 {
-    m_Preview->setPlainText(m_Collector.BuildText(m_Level));
+    m_BuiltText = m_Collector.BuildText(m_Level);
+    m_Preview->setPlainText(m_BuiltText);
+    m_ShownText = PreviewText();
 }
 
 void CTextExportDialog::RegionListToCollector()
@@ -345,7 +377,7 @@ void CTextExportDialog::OnSave()
                != PromptAnswer::Yes)
         return;
     QString error;
-    if (!SaveText(path, PreviewText(), &error))
+    if (!SaveText(path, ExportText(), &error))
         host->GetPrompts().ShowMessage(
             {QStringLiteral("Save to file"),
              QStringLiteral("The text could not be saved to %1:\n%2").arg(target, error),

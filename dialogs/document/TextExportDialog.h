@@ -54,6 +54,10 @@ private:
     void OnSave();
     // What the preview shows, lines separated by "\n", every character as it is.
     QString PreviewText() const;
+    // What is saved and copied, lines separated by "\n": the text built while the preview shows
+    // it unedited (the preview turns a paragraph separator, a lone CR and the like into line
+    // breaks), the preview's text once the user changed it.
+    QString ExportText() const;
 
     CQuilloraDoc& m_Document;
     CQuilloraView& m_View;
@@ -67,6 +71,9 @@ private:
     QPushButton* m_MoveDown;
     QPushButton* m_Remove;
     QPlainTextEdit* m_Preview;
+    QString m_BuiltText;
+    // The preview's text as RebuildPreview left it.
+    QString m_ShownText;
 };
 
 } // namespace Ostrel

@@ -291,6 +291,23 @@ TEST(TextExportFile, HoldsTheBomAndCrLfAndAFailedWriteLeavesTheOldFile)
     }
     EXPECT_EQ(error, QStringLiteral("File too large"));
     EXPECT_EQ(folder.Read("kept.txt"), QByteArray("\xEF\xBB\xBFold"));
+    // Half of a surrogate pair (a character typed by its code) has no UTF-8 form: it would be
+    // written as another character.
+    const struct
+    {
+        QString halves;
+        const char* code;
+    } halves[] = {{QString(QChar(0xDC00)) + QChar(0xD800), "DC00"},
+                  {QString(QChar(0xD800)), "D800"}};
+    for (const auto& h : halves) {
+        EXPECT_FALSE(CTextExportDialog::SaveText(
+            folder.QPath("kept.txt"), QStringLiteral("one\r\nt") + h.halves + QStringLiteral("o"),
+            &error));
+        EXPECT_EQ(error, QStringLiteral("Line 2 holds half of a character (U+%1), which a UTF-8 "
+                                        "file cannot hold.")
+                             .arg(QLatin1String(h.code)));
+    }
+    EXPECT_EQ(folder.Read("kept.txt"), QByteArray("\xEF\xBB\xBFold"));
     EXPECT_EQ(folder.Files(), (QStringList{QStringLiteral("kept.txt"), QStringLiteral("out.txt")}));
 }
 
@@ -340,13 +357,17 @@ TEST_F(TextExportTest, DialogFiltersPreviewsAndSavesThePreview)
 TEST_F(TextExportTest, SavedAndCopiedTextKeepsEveryCharacter)
 {
     // Non-breaking spaces, a combining mark, a character beyond the basic plane and a
-    // private-use one, over two regions.
+    // private-use one, over two regions; in a third, characters that the preview shows as line
+    // breaks (a paragraph separator, a noncharacter, a lone CR) and a line separator.
     const char* first = "Chapitre\u00A01\u00A0: e\u0301";
     const char* second = "\U0001D11E\uE000";
+    const char* third = "a\u2029b\uFDD0c\rd\u2028e";
     AddText("r1", 0, first, "");
     AddText("r2", 100, second, "");
-    const QString expected =
-        QString::fromUtf8(first) + QStringLiteral("\n\n") + QString::fromUtf8(second);
+    AddText("r3", 200, third, "");
+    const QString expected = QString::fromUtf8(first) + QStringLiteral("\n\n")
+                             + QString::fromUtf8(second) + QStringLiteral("\n\n")
+                             + QString::fromUtf8(third);
     TestSupport::TempFolder folder;
     CTextExportDialog dialog(m_Document, nullptr, m_View, nullptr);
 
