@@ -287,6 +287,11 @@ void CQuilloraApp::CloseDocument(CQuilloraDoc* document)
         }
 }
 
+bool CQuilloraApp::IsDocumentOpen(const CUniString& path) const
+{
+    return FindDocumentWindow(path) != nullptr;
+}
+
 CDocumentView* CQuilloraApp::GetActiveDocumentView() const
 {
     CChildFrame* child = m_Frame.GetActiveChildFrame();

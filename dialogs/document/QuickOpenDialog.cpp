@@ -278,9 +278,13 @@ void CQuickOpenDialog::OpenProposal(int index)
     // The folder serves the loading of this one page: when nothing is loaded (the page is open
     // already, or cannot be read), a later page with a missing image must not find a namesake
     // there.
-    if (!m_QuickOpenHost->OpenLayoutDocument(CUniString(path)))
+    const bool loading = m_QuickOpenHost->OpenLayoutDocument(CUniString(path));
+    if (!loading)
         m_QuickOpenHost->SetImageFolder(CUniString());
-    if (previous && m_CloseCurrent->isChecked())
+    // A page that could not be opened (gone since the scan, unreadable) leaves the user at the
+    // current one.
+    if (previous && m_CloseCurrent->isChecked()
+        && (loading || m_QuickOpenHost->IsDocumentOpen(CUniString(path))))
         m_QuickOpenHost->CloseDocument(previous);
     if (m_Host)
         m_Host->SetBoolGuiParam(PARAM_CLOSE_CURRENT, m_CloseCurrent->isChecked());

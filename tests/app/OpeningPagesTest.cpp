@@ -1,5 +1,6 @@
 // Opening pages: the folder that quick open gives a page's images finds them there and serves that
-// page only, and a layout path that is no plain file is refused without waiting on it.
+// page only, a proposal that vanished keeps the current page, and a layout path that is no plain
+// file is refused without waiting on it.
 
 #include "dialogs/document/QuickOpenDialog.h"
 
@@ -146,4 +147,28 @@ TEST_F(OpeningPages, QuickOpenFindsTheNextImageInTheFolderOfThePreviousOne)
     const COpenCvImage* image = ActiveView()->GetDocument()->GetBiLevelImage();
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(QString(image->GetFilePath()), Path(QStringLiteral("scans/p2.tif")));
+}
+
+// The next page is removed (by another program, or by the user in a file manager) while the quick
+// open shows it: the box says it cannot be opened, and the page the user is on stays open.
+TEST_F(OpeningPages, AProposedPageThatVanishedBeforeTheOpenKeepsTheCurrentPage)
+{
+    StartApp();
+    CChildFrame* first = OpenPageOfFolder(QStringLiteral("book"), QStringLiteral("page1"));
+    ASSERT_TRUE(first);
+    const QString next =
+        WritePage(QStringLiteral("book/page2.xml"), QStringLiteral("page2.tif"), 40, 30, {});
+    m_Prompts.ExpectMessage();
+    {
+        CQuickOpenDialog dialog(first->GetDocument(), m_Frame.get(), m_App.get(), nullptr);
+        ASSERT_TRUE(dialog.findChild<QCheckBox*>(QStringLiteral("check_1022"))->isChecked());
+        ASSERT_TRUE(QFile::remove(next));
+        dialog.findChild<QPushButton*>(QStringLiteral("button_1010"))->click();
+    }
+    EXPECT_TRUE(m_Prompts.AllAnswered());
+    EXPECT_EQ(m_Prompts.Asked().back().text,
+              QStringLiteral("Cannot open the file %1:\nNo such file or directory").arg(next));
+    QTest::qWait(50);
+    EXPECT_EQ(WindowCount(), 1);
+    EXPECT_EQ(ActiveChild(), first);
 }

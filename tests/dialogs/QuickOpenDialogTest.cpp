@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using Ostrel::CQuickOpenDialog;
@@ -110,10 +112,17 @@ class RecordingOpener : public Ostrel::CQuickOpenHost
 {
 public:
     std::vector<QString> calls;
+    // Whether opening begins to load the page; pages open before.
+    bool loads = true;
+    std::vector<QString> openPages;
     bool OpenLayoutDocument(const CUniString& path) override
     {
         calls.push_back(QStringLiteral("open ") + path);
-        return true;
+        return loads;
+    }
+    bool IsDocumentOpen(const CUniString& path) const override
+    {
+        return std::find(openPages.begin(), openPages.end(), path) != openPages.end();
     }
     void SetImageFolder(const CUniString& folder) override
     {
@@ -183,6 +192,34 @@ TEST_F(QuickOpenDialogTest, OpensTheNextThenClosesTheOldAndRemembersItsSettings)
     Child<QPushButton>(again, "button_1007")->click();
     EXPECT_EQ(m_Opener.calls.back(), QStringLiteral("open ") + m_Folder.QPath("page9.xml"));
     EXPECT_FALSE(m_Host.GetBoolGuiParam(CQuickOpenDialog::PARAM_CLOSE_CURRENT));
+}
+
+// The current document is closed only when the chosen page is open afterwards: loading, or open
+// before. A page that could not be opened (gone since the scan) leaves the user at the current one.
+TEST_F(QuickOpenDialogTest, TheCurrentDocumentIsClosedOnlyWhenTheChosenPageIsOpen)
+{
+    for (const char* file : {"page1.xml", "page2.xml"})
+        m_Folder.Write(file, "x");
+    Ostrel::CQuilloraDoc document(&m_Host);
+    document.SetPathToLoad(CUniString(m_Folder.QPath("page1.xml")));
+    document.SetXmlFileName(CUniString(m_Folder.QPath("page1.xml")));
+    const struct
+    {
+        bool loads;
+        bool openBefore;
+        bool closed;
+    } cases[] = {{true, false, true}, {false, true, true}, {false, false, false}};
+    for (const auto& c : cases) {
+        m_Opener.calls.clear();
+        m_Opener.loads = c.loads;
+        m_Opener.openPages.clear();
+        if (c.openBefore)
+            m_Opener.openPages.push_back(m_Folder.QPath("page2.xml"));
+        CQuickOpenDialog dialog(&document, &m_Host, &m_Opener, nullptr);
+        Child<QPushButton>(dialog, "button_1010")->click();
+        EXPECT_EQ(m_Opener.calls.back() == QStringLiteral("close"), c.closed)
+            << c.loads << c.openBefore;
+    }
 }
 
 // Enter presses the button that has the focus: on Cancel it opened the next page and closed the
