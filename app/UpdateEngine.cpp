@@ -19,15 +19,16 @@ const char* const AGENT = "Quillora check for updates";
 constexpr qint64 MAX_ANSWER = 8192;
 constexpr int MAX_ERROR_TEXT = 1024;
 
-// The leading decimal digits of text as a number (0 without); none when it has no digit.
+// The leading decimal digits of text as a number, zeros in front included; none when it has no
+// digit or the number is too large for an int: any part of it would be another build.
 std::optional<int> LeadingNumber(const QString& text)
 {
     qsizetype end = 0;
-    while (end < text.size() && end < 9 && text[end].isDigit() && text[end].unicode() < 128)
+    while (end < text.size() && text[end] >= QLatin1Char('0') && text[end] <= QLatin1Char('9'))
         ++end;
-    if (end == 0)
-        return std::nullopt;
-    return text.left(end).toInt();
+    bool fits = false;
+    const int number = text.left(end).toInt(&fits);
+    return fits ? std::optional<int>(number) : std::nullopt;
 }
 
 // The links open the address in the user's browser: anything but a web page (a local file, a

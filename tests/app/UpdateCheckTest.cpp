@@ -287,6 +287,22 @@ TEST_F(UpdateCheckTest, AClosedPortOrNoHostEndsWithTryAgain)
     EXPECT_FALSE(m_Host.GetIntGuiParam(12050));
 }
 
+// The build is believed only from the host whose certificate the system trusts: one that shows
+// another (a network that intercepts the connection) gets no request and stores nothing.
+TEST_F(UpdateCheckTest, AHostWithAnUntrustedCertificateGetsNoRequest)
+{
+    m_Host.SetIntGuiParam(12050, 650);
+    m_Server.replies = {{200, "2.3.712"}};
+    Ostrel::CManualUpdateDialog dialog(&m_Host, Addresses(m_Server.Host()), false, nullptr);
+    dialog.show();
+    WaitUntilDone(dialog.GetEngine());
+    EXPECT_TRUE(dialog.GetLog().contains(QStringLiteral("Connection error:\r\n")))
+        << dialog.GetLog().toStdString();
+    EXPECT_TRUE(dialog.GetLog().contains(QStringLiteral("Please try again later")));
+    EXPECT_TRUE(m_Server.requests.empty());
+    EXPECT_EQ(m_Host.GetIntGuiParam(12050), 650);
+}
+
 TEST_F(UpdateCheckTest, AnEndlessAnswerIsReadOnlyAsFarAsItsFirst8KiB)
 {
     m_Server.replies = {{200, "2.3.712", Reply::Endless}};
@@ -373,9 +389,23 @@ TEST(UpdateAddresses, OnlyWebPagesAreTakenAsLinks)
 
 TEST(UpdateAnswers, VersionsAndFrameSourcesAreParsed)
 {
-    int version[3] = {0, 0, 0};
-    EXPECT_TRUE(CUpdateEngine::ParseVersion(QStringLiteral("2.3.712\r\n"), version));
-    EXPECT_EQ(version[2], 712);
+    const struct
+    {
+        const char* answer;
+        int build;
+    } answers[] = {{"2.3.712\r\n", 712},
+                   {"2.3.712-beta", 712},
+                   // Zeros in front count for nothing, however many there are.
+                   {"2.3.0000000712", 712},
+                   // A build beyond an int is none; a part of its digits would be another one.
+                   {"2.3.99999999999", -1},
+                   {"2.3.-712", -1}};
+    for (const auto& a : answers) {
+        int version[3] = {0, 0, -1};
+        EXPECT_EQ(CUpdateEngine::ParseVersion(QString::fromLatin1(a.answer), version), a.build >= 0)
+            << a.answer;
+        EXPECT_EQ(version[2], a.build) << a.answer;
+    }
     QString host;
     QString path;
     CUpdateEngine::ParseFrameSource(
