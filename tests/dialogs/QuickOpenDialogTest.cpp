@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -219,6 +223,31 @@ TEST_F(QuickOpenDialogTest, TheCurrentDocumentIsClosedOnlyWhenTheChosenPageIsOpe
         Child<QPushButton>(dialog, "button_1010")->click();
         EXPECT_EQ(m_Opener.calls.back() == QStringLiteral("close"), c.closed)
             << c.loads << c.openBefore;
+    }
+}
+
+// Entries named like pages that no open could read are no proposals: a link to itself, a link to
+// nothing, and a name that is not UTF-8 (the editor names files in UTF-8 only).
+TEST_F(QuickOpenDialogTest, EntriesThatCannotBeOpenedAreNoProposals)
+{
+    for (const char* file : {"page1.xml", "page5.xml"})
+        m_Folder.Write(file, "x");
+    const QByteArray folder = QFile::encodeName(m_Folder.QPath(""));
+    ASSERT_EQ(::symlink("page2.xml", (folder + "page2.xml").constData()), 0);
+    ASSERT_EQ(::symlink("gone.xml", (folder + "page3.xml").constData()), 0);
+    const int file = ::open((folder + "page4\xff.xml").constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(file, 0);
+    ::close(file);
+    Ostrel::CQuilloraDoc document(&m_Host);
+    document.SetPathToLoad(CUniString(m_Folder.QPath("page1.xml")));
+    document.SetXmlFileName(CUniString(m_Folder.QPath("page1.xml")));
+    for (int method = 0; method < 3; ++method) {
+        CQuickOpenDialog dialog(&document, &m_Host, &m_Opener, nullptr);
+        Child<QComboBox>(dialog, "combo_1023")->setCurrentIndex(method);
+        EXPECT_EQ(Child<QLabel>(dialog, "static_1020")->text(), QStringLiteral("page5.xml"))
+            << "method " << method;
+        EXPECT_EQ(Child<QLabel>(dialog, "static_1021")->text(), QStringLiteral("No file found"))
+            << "method " << method;
     }
 }
 

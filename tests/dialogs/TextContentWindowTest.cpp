@@ -15,6 +15,7 @@
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
 #include "layoutfiles/MsXmlDocLayoutReader.h"
+#include "platform/gui/FontCache.h"
 #include "support/Screens.h"
 
 #include <QAction>
@@ -24,6 +25,8 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTest>
+
+#include <limits>
 
 using namespace Ostrel;
 
@@ -284,6 +287,21 @@ TEST_F(TextContentWindowTest, TheStatusLineShowsTheCaretsLineAndColumn)
 
 TEST_F(TextContentWindowTest, TheFontSizeStaysWithinItsLimitsAndIsStored)
 {
+    // A settings file edited by hand may hold any number: the box gets no font of a million
+    // pixels, nor one of none.
+    const struct
+    {
+        int stored;
+        int size;
+    } settings[] = {{1000000, 30}, {0, 10}, {-19, 10}, {std::numeric_limits<int>::min(), 10}};
+    for (const auto& s : settings) {
+        m_Host.StandInHost::SetIntGuiParam(CTextContentWindow::PARAM_FONT_SIZE, s.stored);
+        const CTextContentWindow window(m_Host, m_DialogHost, nullptr);
+        EXPECT_EQ(window.GetFontSize(), s.size) << s.stored;
+        EXPECT_EQ(window.GetTextBox()->font().pixelSize(),
+                  Ostrel::CFontCache::HeightToPixelSize(s.size))
+            << s.stored;
+    }
     m_Host.StandInHost::SetIntGuiParam(CTextContentWindow::PARAM_FONT_SIZE, 30);
     CTextContentWindow& window = Window();
     EXPECT_EQ(window.GetFontSize(), 30);
