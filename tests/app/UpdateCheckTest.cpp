@@ -1,7 +1,7 @@
 // The update check against a local HTTPS server on 127.0.0.1 with scripted answers: a newer
 // build stored and announced once, answers that are no version or break off, the fallback host,
-// frameset loops and strangers, a closed port and an unconfigured host. The test certificate is
-// made at run time and trusted by the engine only.
+// frameset loops and strangers, a closed port, a mute peer, an untrusted certificate and an
+// unconfigured host. The test certificate is made at run time and trusted by the engine only.
 
 #include "app/ManualUpdateDialog.h"
 #include "app/UpdateEngine.h"
@@ -321,6 +321,14 @@ TEST_F(UpdateCheckTest, AServerThatNeverAnswersEndsTheCheckWithTryAgain)
     EXPECT_EQ(m_Server.requests.size(), 1u);
     EXPECT_TRUE(log.contains(QStringLiteral("Connection error:\r\n"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Please try again later")));
+    EXPECT_EQ(m_Host.GetIntGuiParam(12050), 650);
+
+    // A peer that takes the connection and never begins the encrypted talk.
+    QTcpServer mute;
+    ASSERT_TRUE(mute.listen(QHostAddress::LocalHost, 0));
+    const QString muteLog =
+        RunManual(Addresses(QStringLiteral("127.0.0.1:%1").arg(mute.serverPort())));
+    EXPECT_TRUE(muteLog.contains(QStringLiteral("Connection error:\r\n"))) << muteLog.toStdString();
     EXPECT_EQ(m_Host.GetIntGuiParam(12050), 650);
 }
 
