@@ -70,6 +70,9 @@ public:
     void SetXmlFileName(const CUniString& path);
     void SetColourImagePath(const CUniString& path) { m_ColourImagePath = path; }
     void SetBiLevelImagePath(const CUniString& path) { m_BiLevelImagePath = path; }
+    // Where a save dialog for the page starts: the page's folder, or its image's while the page
+    // has no file; empty when neither.
+    QString GetSaveFolder() const;
 
     // Borrowed; null until loaded or when the page has none.
     CDocumentLayout* GetDocumentLayout() const { return m_Layout.get(); }

@@ -241,6 +241,14 @@ void CQuilloraDoc::OnSaved()
     }
 }
 
+QString CQuilloraDoc::GetSaveFolder() const
+{
+    const COpenCvImage* image = m_ColourImage ? m_ColourImage.get() : m_BiLevelImage.get();
+    return !m_FilePath.isEmpty()                      ? QFileInfo(m_FilePath).path()
+           : image && !image->GetFilePath().isEmpty() ? QFileInfo(image->GetFilePath()).path()
+                                                      : QString();
+}
+
 SaveResult CQuilloraDoc::SaveAs()
 {
     CEditorHost* host = m_Host;
@@ -260,12 +268,7 @@ SaveResult CQuilloraDoc::SaveAs()
     host->Log(m_Title, CUniString("Opening Save dialogue"));
     if (!proposal.isEmpty())
         host->Log(m_Title, proposal);
-    // The dialog starts beside the page, or beside its image while the page has no file.
-    const COpenCvImage* image = m_ColourImage ? m_ColourImage.get() : m_BiLevelImage.get();
-    const QString folder = !m_FilePath.isEmpty() ? QFileInfo(m_FilePath).path()
-                           : image && !image->GetFilePath().isEmpty()
-                               ? QFileInfo(image->GetFilePath()).path()
-                               : QString();
+    const QString folder = GetSaveFolder();
     QString path;
     QString chosenName;
     for (;;) {

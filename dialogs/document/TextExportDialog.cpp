@@ -362,8 +362,10 @@ void CTextExportDialog::OnSave()
     const char* image = layout ? layout->GetImageFileNameCol() : nullptr;
     const QString proposal = ProposedFileName(m_Document.GetXmlFilePath(),
                                               CUniString(QString::fromUtf8(image ? image : "")));
-    const QString path = host->GetPrompts().AskSaveFile(
-        QStringLiteral("Save to file"), QStringLiteral("Text File (*.txt)"), proposal);
+    // Beside the page: a bare name would start in the folder the program was started in.
+    const QString path = host->GetPrompts().AskSaveFile(QStringLiteral("Save to file"),
+                                                        QStringLiteral("Text File (*.txt)"),
+                                                        proposal, m_Document.GetSaveFolder());
     if (path.isEmpty())
         return;
     // The file dialog asked about the name as typed; the ".txt" added here may name another

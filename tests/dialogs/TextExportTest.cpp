@@ -315,6 +315,7 @@ TEST_F(TextExportTest, DialogFiltersPreviewsAndSavesThePreview)
 {
     AddText("r_head", 0, "Title", "heading");
     AddText("r_none", 100, "Untyped", "");
+    m_Document.SetPathToLoad(CUniString("/data/page_7.xml"));
     m_Document.SetXmlFileName(CUniString("/data/page_7.xml"));
     TestSupport::TempFolder folder;
     CTextExportDialog dialog(m_Document, nullptr, m_View, nullptr);
@@ -338,6 +339,8 @@ TEST_F(TextExportTest, DialogFiltersPreviewsAndSavesThePreview)
     m_Host.Prompts().ExpectSaveFile(folder.QPath("export"));
     dialog.findChild<QPushButton*>(QStringLiteral("button_1080"))->click();
     EXPECT_EQ(m_Host.Prompts().Asked().back().text, QStringLiteral("page_7"));
+    // Beside the page, not in the folder the program was started in.
+    EXPECT_EQ(m_Host.Prompts().saveFolders.back(), QStringLiteral("/data"));
     EXPECT_EQ(folder.Read("export.txt"), QByteArray("\xEF\xBB\xBF"
                                                     "edited\r\nby hand"));
 
