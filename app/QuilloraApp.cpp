@@ -287,9 +287,9 @@ void CQuilloraApp::CloseDocument(CQuilloraDoc* document)
         }
 }
 
-bool CQuilloraApp::IsDocumentOpen(const CUniString& path) const
+bool CQuilloraApp::IsDocumentOpen(const CUniString& path, const CQuilloraDoc* except) const
 {
-    return FindDocumentWindow(path) != nullptr;
+    return FindDocumentWindow(path, except) != nullptr;
 }
 
 CDocumentView* CQuilloraApp::GetActiveDocumentView() const

@@ -50,7 +50,7 @@ public:
     void OnQuickOpen();
     void SetImageFolder(const CUniString& folder) override;
     void CloseDocument(CQuilloraDoc* document) override;
-    bool IsDocumentOpen(const CUniString& path) const override;
+    bool IsDocumentOpen(const CUniString& path, const CQuilloraDoc* except) const override;
 
     // The document window whose document is the file at path, or null; the window of except
     // (borrowed, may be null) does not count.

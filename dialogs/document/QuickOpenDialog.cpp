@@ -282,9 +282,9 @@ void CQuickOpenDialog::OpenProposal(int index)
     if (!loading)
         m_QuickOpenHost->SetImageFolder(CUniString());
     // A page that could not be opened (gone since the scan, unreadable) leaves the user at the
-    // current one.
+    // current one; so does a link to the current page, which only brought it up.
     if (previous && m_CloseCurrent->isChecked()
-        && (loading || m_QuickOpenHost->IsDocumentOpen(CUniString(path))))
+        && (loading || m_QuickOpenHost->IsDocumentOpen(CUniString(path), previous)))
         m_QuickOpenHost->CloseDocument(previous);
     if (m_Host)
         m_Host->SetBoolGuiParam(PARAM_CLOSE_CURRENT, m_CloseCurrent->isChecked());

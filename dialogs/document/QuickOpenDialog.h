@@ -32,8 +32,8 @@ public:
     // Opens the layout file as a document (or activates it when it is open already); true when
     // its loading began.
     virtual bool OpenLayoutDocument(const CUniString& path) = 0;
-    // Whether a document of the layout file is open.
-    virtual bool IsDocumentOpen(const CUniString& path) const = 0;
+    // Whether a document other than except (borrowed, may be null) has the layout file open.
+    virtual bool IsDocumentOpen(const CUniString& path, const CQuilloraDoc* except) const = 0;
     // Where a document's images are looked for when their stored paths do not exist.
     virtual void SetImageFolder(const CUniString& folder) = 0;
     // Closes the document's window (asking as a close does).

@@ -1,6 +1,6 @@
 // Opening pages: the folder that quick open gives a page's images finds them there and serves that
-// page only, a proposal that vanished keeps the current page, and a layout path that is no plain
-// file is refused without waiting on it.
+// page only, a proposal that vanished or is a link to the current page keeps that page open, and
+// a layout path that is no plain file is refused without waiting on it.
 
 #include "dialogs/document/QuickOpenDialog.h"
 
@@ -168,6 +168,24 @@ TEST_F(OpeningPages, AProposedPageThatVanishedBeforeTheOpenKeepsTheCurrentPage)
     EXPECT_TRUE(m_Prompts.AllAnswered());
     EXPECT_EQ(m_Prompts.Asked().back().text,
               QStringLiteral("Cannot open the file %1:\nNo such file or directory").arg(next));
+    QTest::qWait(50);
+    EXPECT_EQ(WindowCount(), 1);
+    EXPECT_EQ(ActiveChild(), first);
+}
+
+// A page that is a link to the page the user is on: choosing it only brings that page up, and
+// "Close current" must not close it.
+TEST_F(OpeningPages, AProposedLinkToTheCurrentPageKeepsItOpen)
+{
+    StartApp();
+    CChildFrame* first = OpenPageOfFolder(QStringLiteral("book"), QStringLiteral("page1"));
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(QFile::link(QStringLiteral("page1.xml"), Path(QStringLiteral("book/page2.xml"))));
+    {
+        CQuickOpenDialog dialog(first->GetDocument(), m_Frame.get(), m_App.get(), nullptr);
+        ASSERT_TRUE(dialog.findChild<QCheckBox*>(QStringLiteral("check_1022"))->isChecked());
+        dialog.findChild<QPushButton*>(QStringLiteral("button_1010"))->click();
+    }
     QTest::qWait(50);
     EXPECT_EQ(WindowCount(), 1);
     EXPECT_EQ(ActiveChild(), first);

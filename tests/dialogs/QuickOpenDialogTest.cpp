@@ -124,7 +124,7 @@ public:
         calls.push_back(QStringLiteral("open ") + path);
         return loads;
     }
-    bool IsDocumentOpen(const CUniString& path) const override
+    bool IsDocumentOpen(const CUniString& path, const Ostrel::CQuilloraDoc*) const override
     {
         return std::find(openPages.begin(), openPages.end(), path) != openPages.end();
     }
