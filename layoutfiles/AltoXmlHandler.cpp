@@ -12,6 +12,7 @@
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
+#include "layoutfiles/ImportedText.h"
 #include "layoutfiles/Message.h"
 
 #include <QStringList>
@@ -330,7 +331,7 @@ void CAltoXmlHandler::ParseTextBlock(CMsXmlNode* node)
                                      m_CurrentLayout, true);
         adjuster.Run();
     }
-    info->SetTextUnicode(info->RetrieveText(true, false, nullptr, false));
+    info->SetTextUnicode(ImportedText(info));
 }
 
 void CAltoXmlHandler::ParseIllustration(CMsXmlNode* node)
@@ -454,7 +455,7 @@ void CAltoXmlHandler::ParseTextLine(CTextRegionInfo* info, CMsXmlNode* node)
         }
     }
     if (!unplaced) {
-        line->SetTextUnicode(line->RetrieveText(true, false, true, false, nullptr, false));
+        line->SetTextUnicode(ImportedText(line));
         return;
     }
     // The line is the only place of a String without position: its text stays even when

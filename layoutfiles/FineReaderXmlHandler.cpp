@@ -9,6 +9,7 @@
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
+#include "layoutfiles/ImportedText.h"
 #include "layoutfiles/Message.h"
 
 #include <algorithm>
@@ -227,7 +228,7 @@ void CFineReaderXmlHandler::ParseParagraph(CMsXmlNode* node, CRegionPointList* b
     }
     if (!HasOutline(region) && blockOutline)
         region->SetCoords(CopyOf(blockOutline));
-    info->SetTextUnicode(info->RetrieveText(true, false, nullptr, false));
+    info->SetTextUnicode(ImportedText(info));
 }
 
 void CFineReaderXmlHandler::ParseLine(CMsXmlNode* node, CTextLine* line)
@@ -252,12 +253,12 @@ void CFineReaderXmlHandler::ParseLine(CMsXmlNode* node, CTextLine* line)
     if (characters) {
         for (int w = 0; w < line->GetWordCount(); ++w) {
             CWord* word = line->GetWord(w);
-            word->SetTextUnicode(word->RetrieveText(true, false, true, false, nullptr, false));
+            word->SetTextUnicode(ImportedText(word));
         }
     } else {
         AddTextWords(text.trimmed(), box, line);
     }
-    line->SetTextUnicode(line->RetrieveText(true, false, true, false, nullptr, false));
+    line->SetTextUnicode(ImportedText(line));
 }
 
 bool CFineReaderXmlHandler::HasCharParams(CMsXmlNode* node)

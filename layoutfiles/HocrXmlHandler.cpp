@@ -9,6 +9,7 @@
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
+#include "layoutfiles/ImportedText.h"
 #include "layoutfiles/Message.h"
 
 #include <QStringList>
@@ -265,7 +266,7 @@ void CHocrXmlHandler::ParseOcrPar(CMsXmlNode* node)
         if (IsLine(child))
             ParseOcrLine(info, child);
     }
-    info->SetTextUnicode(info->RetrieveText(true, false, nullptr, false));
+    info->SetTextUnicode(ImportedText(info));
 }
 
 void CHocrXmlHandler::ParseOcrLine(CTextRegionInfo* info, CMsXmlNode* node)
@@ -278,7 +279,7 @@ void CHocrXmlHandler::ParseOcrLine(CTextRegionInfo* info, CMsXmlNode* node)
         if (HasClass(child, "span", "ocrx_word"))
             ParseOcrxWord(line, child);
     }
-    line->SetTextUnicode(line->RetrieveText(true, false, true, false, nullptr, false));
+    line->SetTextUnicode(ImportedText(line));
 }
 
 void CHocrXmlHandler::ParseOcrxWord(CTextLine* line, CMsXmlNode* node)

@@ -672,3 +672,24 @@ TEST_F(AltoTest, StringWithoutPositionKeepsItsTextAndTheBlock)
     EXPECT_EQ(Text(TextInfo(copy->GetRegion(1))->GetTextLine(0)->GetTextUnicode()),
               "Die neue Aus-");
 }
+
+TEST_F(AltoTest, TextKeepsTheOrderOfTheFile)
+{
+    // Strings come in reading order: right-to-left words rightmost first, the words of a line
+    // turned upright one above the other, none of them ordered by its left edge.
+    std::unique_ptr<CDocumentLayout> layout = Read(WriteBlocks(
+        "<TextBlock ID='hebrew' HPOS='100' VPOS='100' WIDTH='800' HEIGHT='50'><TextLine>"
+        "<String CONTENT='שלום' HPOS='700' VPOS='100' WIDTH='200' HEIGHT='50'/><SP/>"
+        "<String CONTENT='עולם' HPOS='400' VPOS='100' WIDTH='250' HEIGHT='50'/>"
+        "</TextLine></TextBlock>"
+        "<TextBlock ID='upright' HPOS='100' VPOS='200' WIDTH='60' HEIGHT='580' ROTATION='90'>"
+        "<TextLine>"
+        "<String CONTENT='one' HPOS='101' VPOS='600' WIDTH='50' HEIGHT='180'/>"
+        "<String CONTENT='two' HPOS='102' VPOS='400' WIDTH='48' HEIGHT='180'/>"
+        "<String CONTENT='three' HPOS='100' VPOS='200' WIDTH='50' HEIGHT='180'/>"
+        "</TextLine></TextBlock>"));
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(Text(TextInfo(layout->GetRegion(0))->GetTextUnicode()), "שלום עולם");
+    EXPECT_EQ(Text(TextInfo(layout->GetRegion(1))->GetTextUnicode()), "one two three");
+    ExpectSavedAlike(layout.get());
+}

@@ -359,3 +359,17 @@ TEST_F(FineReaderTest, PageSizeBeyondAnyImageIsNotTaken)
                   + path);
     EXPECT_EQ(layouts.front()->GetRegionCount(), 1);
 }
+
+TEST_F(FineReaderTest, TextKeepsTheOrderOfTheFile)
+{
+    // Right-to-left characters come in reading order, the first one rightmost.
+    std::vector<std::unique_ptr<CDocumentLayout>> layouts = ReadAll(Write(TextPage(
+        "<line l='10' t='10' r='200' b='40'><formatting>" + Char("ש", 170, 10, 200, 40)
+        + Char("ל", 140, 10, 169, 40) + Char(" ", 120, 10, 139, 40) + Char("ט", 90, 10, 119, 40)
+        + Char("ב", 60, 10, 89, 40) + "</formatting></line>")));
+    ASSERT_EQ(layouts.size(), 1u);
+    CLayoutRegion* paragraph = layouts.front()->GetRegion(0);
+    EXPECT_EQ(Text(TextInfo(paragraph)->GetTextLine(0)->GetWord(0)->GetTextUnicode()), "של");
+    EXPECT_EQ(Text(TextInfo(paragraph)->GetTextUnicode()), "של טב");
+    ExpectSavedAlike(layouts.front().get());
+}

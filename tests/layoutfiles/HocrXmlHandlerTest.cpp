@@ -616,3 +616,21 @@ TEST_F(HocrTest, HtmlThatIsNoXmlIsReadAsHtml)
         EXPECT_NE(Description(10003).find("\nLine: "), std::string::npos);
     }
 }
+
+TEST_F(HocrTest, TextKeepsTheOrderOfTheFile)
+{
+    // Right-to-left words come in reading order, the first one rightmost; their positions
+    // ordered from the left would turn the line round.
+    std::unique_ptr<CDocumentLayout> layout = Read(WriteLine(
+        "bbox 0 0 1000 800", "<span class='ocrx_word' title='bbox 700 100 900 150'>שלום</span>"
+                             "<span class='ocrx_word' title='bbox 400 100 650 150'>עולם</span>"
+                             "<span class='ocrx_word' title='bbox 100 100 350 150'>טוב</span>"));
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(Text(FirstLine(layout.get())->GetTextUnicode()), "שלום עולם טוב");
+    std::unique_ptr<CDocumentLayout> copy = SaveAndReadBack(layout.get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(Text(FirstLine(copy.get())->GetTextUnicode()), "שלום עולם טוב");
+    EXPECT_EQ(
+        Text(static_cast<CTextRegionInfo*>(copy->GetRegion(0)->GetRegionInfo())->GetTextUnicode()),
+        "שלום עולם טוב");
+}
