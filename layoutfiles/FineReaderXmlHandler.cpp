@@ -234,31 +234,67 @@ void CFineReaderXmlHandler::ParseParagraph(CMsXmlNode* node, CRegionPointList* b
 void CFineReaderXmlHandler::ParseLine(CMsXmlNode* node, CTextLine* line)
 {
     m_CurrentWord = nullptr;
-    bool characters = false;
+    const bool glyphs = !HasTextWithoutPlacedCharacters(node);
     CUniString text;
     for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
         if (!Is(child, "formatting"))
             continue;
-        if (HasCharParams(child))
-            characters = true;
+        if (glyphs)
+            ParseFormatting(child, line);
         else
-            text.Append(child->GetTextContent());
-        ParseFormatting(child, line);
+            text.Append(FormattingText(child));
     }
     m_CurrentWord = nullptr;
     const Rectangle box = ReadRectangle(node);
     if (IsOutside(box))
         m_Bounds.NoteClipped(line);
     line->SetCoords(CImportBounds::Rectangle(box.l, box.t, box.r, box.b));
-    if (characters) {
+    if (glyphs) {
         for (int w = 0; w < line->GetWordCount(); ++w) {
             CWord* word = line->GetWord(w);
             word->SetTextUnicode(ImportedText(word));
         }
     } else {
         AddTextWords(text.trimmed(), box, line);
+        m_CharactersAsText += CountCharacters(node);
     }
     line->SetTextUnicode(ImportedText(line));
+}
+
+bool CFineReaderXmlHandler::HasTextWithoutPlacedCharacters(CMsXmlNode* line)
+{
+    for (CMsXmlNode* formatting = line->GetFirstChild(); formatting;
+         formatting = formatting->GetNextSibling()) {
+        if (!Is(formatting, "formatting"))
+            continue;
+        if (!HasCharParams(formatting)) {
+            if (!formatting->GetTextContent().trimmed().isEmpty())
+                return true;
+            continue;
+        }
+        for (CMsXmlNode* child = formatting->GetFirstChild(); child;
+             child = child->GetNextSibling()) {
+            if (Is(child, "charParams") && !CharacterText(child).isEmpty()
+                && !(child->HasAttribute("l") && child->HasAttribute("t")
+                     && child->HasAttribute("r") && child->HasAttribute("b")))
+                return true;
+        }
+    }
+    return false;
+}
+
+CUniString CFineReaderXmlHandler::FormattingText(CMsXmlNode* node)
+{
+    if (!HasCharParams(node))
+        return node->GetTextContent();
+    CUniString text;
+    for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (!Is(child, "charParams"))
+            continue;
+        const CUniString character = CharacterText(child);
+        text.Append(character.isEmpty() ? CUniString(" ") : character);
+    }
+    return text;
 }
 
 bool CFineReaderXmlHandler::HasCharParams(CMsXmlNode* node)
@@ -310,19 +346,27 @@ void CFineReaderXmlHandler::ParseFormatting(CMsXmlNode* node, CTextLine* line)
     }
 }
 
-void CFineReaderXmlHandler::ParseCharParams(CMsXmlNode* node, CTextLine* line)
+CUniString CFineReaderXmlHandler::CharacterText(CMsXmlNode* node)
 {
     CUniString text = node->HasChildren() ? node->GetTextContent() : CUniString();
     // Files that indent their elements give a blank as a line break and indentation.
-    if (std::all_of(text.begin(), text.end(), &IsWordBreak)) {
-        m_CurrentWord = nullptr;
-        return;
-    }
+    if (std::all_of(text.begin(), text.end(), &IsWordBreak))
+        return CUniString();
     const auto lineBreakOrTab = [](QChar c) { return IsWordBreak(c) && c != QLatin1Char(' '); };
     if (std::any_of(text.begin(), text.end(), lineBreakOrTab)) {
         text = text.trimmed();
         for (const char breakCharacter : {'\t', '\r', '\n'})
             text.remove(QLatin1Char(breakCharacter));
+    }
+    return text;
+}
+
+void CFineReaderXmlHandler::ParseCharParams(CMsXmlNode* node, CTextLine* line)
+{
+    const CUniString text = CharacterText(node);
+    if (text.isEmpty()) {
+        m_CurrentWord = nullptr;
+        return;
     }
     if (!m_CurrentWord)
         m_CurrentWord = line->AddWord();
@@ -342,8 +386,7 @@ int CFineReaderXmlHandler::CountCharacters(CMsXmlNode* node)
             count += CountCharacters(child);
             continue;
         }
-        const CUniString text = child->HasChildren() ? child->GetTextContent() : CUniString();
-        if (!std::all_of(text.begin(), text.end(), &IsWordBreak))
+        if (!CharacterText(child).isEmpty())
             ++count;
     }
     return count;
@@ -360,7 +403,8 @@ void CFineReaderXmlHandler::ReportCharactersNotRead(CMsXmlNode* page)
                 glyphs += line->GetWord(w)->GetGlyphCount();
         }
     }
-    const int notRead = CountCharacters(page) - glyphs;
+    const int notRead = CountCharacters(page) - glyphs - m_CharactersAsText;
+    m_CharactersAsText = 0;
     if (notRead <= 0)
         return;
     const CUniString description(

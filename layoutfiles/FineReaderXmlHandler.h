@@ -55,14 +55,22 @@ private:
     // True when the text held at least one paragraph.
     bool ParseText(CMsXmlNode* node, CRegionPointList* blockOutline);
     void ParseParagraph(CMsXmlNode* node, CRegionPointList* blockOutline, CLayoutRegion* region);
-    // A line whose formatting holds no characters takes its words from the formatting's text.
+    // A line takes its words and glyphs from its characters; one with text that no placed
+    // character holds (formatting text, characters without a box) takes its words from its text.
     void ParseLine(CMsXmlNode* node, CTextLine* line);
     static bool HasCharParams(CMsXmlNode* node);
+    // Whether a formatting of the line has text but no characters, or a character without "l",
+    // "t", "r" or "b".
+    static bool HasTextWithoutPlacedCharacters(CMsXmlNode* line);
+    // The formatting's text, or that of its characters with a blank for each word break.
+    static CUniString FormattingText(CMsXmlNode* node);
     // Words of the text, split at white space, with boxes from the line's box shared out by
     // character count (the whole box when the line is narrower than its text); no glyphs.
     void AddTextWords(const CUniString& text, const Rectangle& box, CTextLine* line);
     static bool IsWordBreak(QChar character);
     void ParseFormatting(CMsXmlNode* node, CTextLine* line);
+    // The character's text, empty for a word break (no text, or only white space).
+    static CUniString CharacterText(CMsXmlNode* node);
     void ParseCharParams(CMsXmlNode* node, CTextLine* line);
     // The characters below the node that make glyphs where they are read, wherever they stand.
     static int CountCharacters(CMsXmlNode* node);
@@ -74,6 +82,8 @@ private:
     CDocumentLayout* m_CurrentLayout = nullptr;
     // The word the next character joins; null at the start of a line and after a word break.
     CWord* m_CurrentWord = nullptr;
+    // The characters of the page read as the text of their lines, which makes no glyphs.
+    int m_CharactersAsText = 0;
     CImportBounds m_Bounds;
 };
 

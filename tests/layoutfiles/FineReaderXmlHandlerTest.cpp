@@ -373,3 +373,33 @@ TEST_F(FineReaderTest, TextKeepsTheOrderOfTheFile)
     EXPECT_EQ(Text(TextInfo(paragraph)->GetTextUnicode()), "של טב");
     ExpectSavedAlike(layouts.front().get());
 }
+
+TEST_F(FineReaderTest, TextWithoutPlacedCharactersGivesWordsOfTheLine)
+{
+    // Characters without a box, and formatting text beside characters, take their words from
+    // the line's box like formatting text alone: none of them lands at the page's corner or is
+    // left out.
+    std::vector<std::unique_ptr<CDocumentLayout>> layouts = ReadAll(Write(TextPage(
+        "<line l='100' t='10' r='199' b='40'><formatting><charParams>H</charParams>"
+        "<charParams>i</charParams><charParams> </charParams><charParams>x</charParams>"
+        "</formatting></line>"
+        "<line l='100' t='60' r='199' b='90'><formatting>"
+        + Char("a", 100, 60, 109, 90) + "<charParams l='110' t='60' b='90'>b</charParams>"
+        + "</formatting></line>"
+          "<line l='100' t='110' r='199' b='140'><formatting>"
+        + Char("c", 100, 110, 109, 140) + "</formatting><formatting>d e</formatting></line>")));
+    ASSERT_EQ(layouts.size(), 1u);
+    EXPECT_EQ(Ids(), "30001");
+    CLayoutRegion* paragraph = layouts.front()->GetRegion(0);
+    EXPECT_EQ(Texts(paragraph), "line 'Hi x' [100,10 199,10 199,40 100,40]\n"
+                                " word 'Hi'\n"
+                                " word 'x'\n"
+                                "line 'ab' [100,60 199,60 199,90 100,90]\n"
+                                " word 'ab'\n"
+                                "line 'cd e' [100,110 199,110 199,140 100,140]\n"
+                                " word 'cd'\n"
+                                " word 'e'\n");
+    EXPECT_EQ(Points(TextInfo(paragraph)->GetTextLine(0)->GetWord(1)->GetCoords()),
+              "[175,10 199,10 199,40 175,40]");
+    ExpectSavedAlike(layouts.front().get());
+}
