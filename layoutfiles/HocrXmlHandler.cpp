@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 
 namespace Ostrel {
 
@@ -36,6 +37,11 @@ bool IsLine(CMsXmlNode* node)
 {
     return std::any_of(LINE_CLASSES.begin(), LINE_CLASSES.end(),
                        [node](const char* className) { return HasClass(node, "span", className); });
+}
+
+bool HasOutline(const CRegion* object)
+{
+    return object->GetCoords() && object->GetCoords()->GetNoPoints() >= 3;
 }
 
 // The words below the node, wherever they stand.
@@ -262,33 +268,39 @@ void CHocrXmlHandler::ParseOcrPar(CMsXmlNode* node)
 
     SetBox(region, node);
     auto* info = static_cast<CTextRegionInfo*>(region->GetRegionInfo());
+    std::vector<CRegion*> lines;
     for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
         if (IsLine(child))
-            ParseOcrLine(info, child);
+            lines.push_back(ParseOcrLine(info, child));
     }
+    SetEnclosingBox(region, lines);
     info->SetTextUnicode(ImportedText(info));
 }
 
-void CHocrXmlHandler::ParseOcrLine(CTextRegionInfo* info, CMsXmlNode* node)
+CTextLine* CHocrXmlHandler::ParseOcrLine(CTextRegionInfo* info, CMsXmlNode* node)
 {
     CTextLine* line = info->AddTextLine();
     if (const CUniString id = TakeObjectId(node->GetAttribute("id")); !id.isEmpty())
         line->SetId(id, true);
     SetBox(line, node);
+    std::vector<CRegion*> words;
     for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
         if (HasClass(child, "span", "ocrx_word"))
-            ParseOcrxWord(line, child);
+            words.push_back(ParseOcrxWord(line, child));
     }
+    SetEnclosingBox(line, words);
     line->SetTextUnicode(ImportedText(line));
+    return line;
 }
 
-void CHocrXmlHandler::ParseOcrxWord(CTextLine* line, CMsXmlNode* node)
+CWord* CHocrXmlHandler::ParseOcrxWord(CTextLine* line, CMsXmlNode* node)
 {
     CWord* word = line->AddWord();
     if (const CUniString id = TakeObjectId(node->GetAttribute("id")); !id.isEmpty())
         word->SetId(id, true);
     SetBox(word, node);
     word->SetTextUnicode(TextOf(node));
+    return word;
 }
 
 void CHocrXmlHandler::SetBox(CRegion* object, CMsXmlNode* node)
@@ -298,6 +310,27 @@ void CHocrXmlHandler::SetBox(CRegion* object, CMsXmlNode* node)
     std::unique_ptr<CRegionPointList> box = ParseBoundingBox(node->GetAttribute("title"), object);
     if (box)
         object->SetCoords(box.release());
+}
+
+void CHocrXmlHandler::SetEnclosingBox(CRegion* object, const std::vector<CRegion*>& children)
+{
+    if (HasOutline(object))
+        return;
+    int x1 = INT_MAX;
+    int y1 = INT_MAX;
+    int x2 = INT_MIN;
+    int y2 = INT_MIN;
+    for (const CRegion* child : children) {
+        if (!HasOutline(child))
+            continue;
+        const CRegionPointList* outline = child->GetCoords();
+        x1 = std::min(x1, outline->GetBBX1());
+        y1 = std::min(y1, outline->GetBBY1());
+        x2 = std::max(x2, outline->GetBBX2());
+        y2 = std::max(y2, outline->GetBBY2());
+    }
+    if (x1 <= x2)
+        object->SetCoords(CImportBounds::Rectangle(x1, y1, x2, y2));
 }
 
 std::unique_ptr<CRegionPointList> CHocrXmlHandler::ParseBoundingBox(const CUniString& title,

@@ -14,6 +14,7 @@
 #include "foundation/UniString.h"
 
 #include <memory>
+#include <vector>
 
 namespace Ostrel {
 
@@ -21,6 +22,7 @@ class CRegion;
 class CRegionPointList;
 class CTextLine;
 class CTextRegionInfo;
+class CWord;
 
 class CHocrXmlHandler : public CXmlHandler
 {
@@ -39,11 +41,15 @@ private:
     void ParseBody(CMsXmlNode* node, std::vector<CDocumentLayout*>* layouts);
     void ParseOcrPage(CMsXmlNode* node);
     void ParseOcrCarea(CMsXmlNode* node);
+    // The paragraph's region; an element without a box takes the box that encloses its lines.
     void ParseOcrPar(CMsXmlNode* node);
-    void ParseOcrLine(CTextRegionInfo* info, CMsXmlNode* node);
-    void ParseOcrxWord(CTextLine* line, CMsXmlNode* node);
+    // The line; an element without a box takes the box that encloses its words.
+    CTextLine* ParseOcrLine(CTextRegionInfo* info, CMsXmlNode* node);
+    CWord* ParseOcrxWord(CTextLine* line, CMsXmlNode* node);
     // The element's box, when its title gives one, becomes the object's outline.
     void SetBox(CRegion* object, CMsXmlNode* node);
+    // An object still without outline takes the box that encloses those of its children.
+    static void SetEnclosingBox(CRegion* object, const std::vector<CRegion*>& children);
     // The box of the title's "bbox" property clipped to the current page, or null when the
     // title has none; the caller owns it. object is named in the page's message when the box
     // had to be clipped.

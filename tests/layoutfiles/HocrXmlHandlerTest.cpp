@@ -634,3 +634,39 @@ TEST_F(HocrTest, TextKeepsTheOrderOfTheFile)
         Text(static_cast<CTextRegionInfo*>(copy->GetRegion(0)->GetRegionInfo())->GetTextUnicode()),
         "שלום עולם טוב");
 }
+
+TEST_F(HocrTest, ParagraphOrLineWithoutBoxTakesTheBoxOfItsChildren)
+{
+    // Saving leaves out an object without outline, and everything in it: a paragraph or line
+    // whose title gives no box encloses its lines or words instead. A word without box keeps
+    // its text in the line.
+    std::unique_ptr<CDocumentLayout> layout =
+        Read(Write("", "<div class='ocr_page' title='bbox 0 0 1000 800'><div class='ocr_carea'>"
+                       "<p class='ocr_par' id='par'>"
+                       "<span class='ocr_line' id='l1' title='x_size 20'>"
+                       "<span class='ocrx_word' id='w1' title='bbox 100 100 200 150'>one</span>"
+                       "<span class='ocrx_word' id='w2'>two</span>"
+                       "<span class='ocrx_word' id='w3' title='bbox 300 110 400 160'>three</span>"
+                       "</span>"
+                       "<span class='ocr_line' id='l2' title='bbox 90 200 500 250'>"
+                       "<span class='ocrx_word' id='w4' title='bbox 100 200 200 250'>four</span>"
+                       "</span></p></div></div>"));
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(Objects(layout.get()), "par [90,100 500,100 500,250 90,250] 'one two three\r\nfour'\n"
+                                     " l1 [100,100 400,100 400,160 100,160] 'one two three'\n"
+                                     "  w1 [100,100 200,100 200,150 100,150] 'one'\n"
+                                     "  w2 [] 'two'\n"
+                                     "  w3 [300,110 400,110 400,160 300,160] 'three'\n"
+                                     " l2 [90,200 500,200 500,250 90,250] 'four'\n"
+                                     "  w4 [100,200 200,200 200,250 100,250] 'four'\n");
+    CMsXmlDocLayoutWriter writer(Provider().GetLatestValidator());
+    const std::string path = m_Files.Path("saved.xml");
+    ASSERT_TRUE(writer.WriteDocLayout(layout.get(), path.c_str(), true));
+    ASSERT_EQ(writer.GetOmissions().size(), 1u);
+    EXPECT_NE(Text(writer.GetOmissions().front()).find("\"w2\""), std::string::npos);
+    std::unique_ptr<CDocumentLayout> copy = Read(path);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(
+        Text(static_cast<CTextRegionInfo*>(copy->GetRegion(0)->GetRegionInfo())->GetTextUnicode()),
+        "one two three\r\nfour");
+}
