@@ -26,8 +26,10 @@ CHtmlReader::CHtmlReader(const CUniString& fileName)
     if (!file.open(QIODevice::ReadOnly) || file.size() > INT_MAX)
         return;
     const QByteArray bytes = file.readAll();
-    if (!bytes.contains("<html") && !bytes.toLower().contains("<html"))
+    const QByteArray lower = bytes.toLower();
+    if (!lower.contains("<html"))
         return;
+    m_CutOff = !lower.contains("</html");
     const QByteArray url = QFileInfo(fileName).absoluteFilePath().toUtf8();
     m_Document = htmlReadMemory(bytes.constData(), static_cast<int>(bytes.size()), url.constData(),
                                 "UTF-8", PARSE_OPTIONS);

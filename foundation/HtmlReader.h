@@ -22,9 +22,14 @@ public:
     // The document, still owned by the reader; null when the file is not HTML, could not be
     // read or gave no root element.
     xmlDocPtr GetXmlDoc() const { return m_Document; }
+    // Whether the file ends without the closing tag of its "html" element: the parser closes
+    // what is still open at the end, so a file cut off (a broken copy or download) reads
+    // without complaint.
+    bool IsCutOff() const { return m_CutOff; }
 
 private:
     xmlDocPtr m_Document = nullptr;
+    bool m_CutOff = false;
 };
 
 } // namespace Ostrel

@@ -49,6 +49,8 @@ public:
     static constexpr int ID_WORDS_WITHOUT_POSITION = 30003;
     // An importer met words outside the structure it reads, which it did not read.
     static constexpr int ID_WORDS_NOT_READ = 30004;
+    // An HTML file ends before its "html" element is closed: what was cut off is missing.
+    static constexpr int ID_DOCUMENT_CUT_OFF = 30005;
 
     CMessage(int id, int type, CUniString caption, CUniString description);
 

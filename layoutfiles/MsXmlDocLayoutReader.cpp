@@ -210,6 +210,14 @@ void CMsXmlDocLayoutReader::ReadLayouts(const CUniString& fileName,
     }
     for (CDocumentLayout* layout : layouts)
         layout->SetDocumentFileLocation(fileName);
+    if (html && html->IsCutOff()) {
+        CUniString description("The document ends before its closing </html> tag: it seems to "
+                               "be cut off, and whatever followed is missing from the "
+                               "layout.\n\n  Document: ");
+        description.Append(fileName);
+        m_Messages.Add(new CMessage(CMessage::ID_DOCUMENT_CUT_OFF, CMessage::TYPE_WARNING,
+                                    "Document incomplete", description));
+    }
     if (auto* page = dynamic_cast<CPageXmlHandler*>(handler.get())) {
         // The oldest rules read no "points" attribute: a save must not replace such a file.
         const bool unknown = m_ValidatorProvider && !newer && m_VersionNumber < 0;

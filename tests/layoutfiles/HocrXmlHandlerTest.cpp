@@ -670,3 +670,40 @@ TEST_F(HocrTest, ParagraphOrLineWithoutBoxTakesTheBoxOfItsChildren)
         Text(static_cast<CTextRegionInfo*>(copy->GetRegion(0)->GetRegionInfo())->GetTextUnicode()),
         "one two three\r\nfour");
 }
+
+TEST_F(HocrTest, FileCutOffBeforeItsEndIsTold)
+{
+    // Whether XHTML or HTML, a cut-off file reads as HTML, whose parser closes what is open at
+    // the end without complaint.
+    const std::string whole =
+        "<html><body><div class='ocr_page' title='bbox 0 0 1000 600'><div class='ocr_carea'>"
+        "<p class='ocr_par' title='bbox 10 10 500 100'>"
+        "<span class='ocr_line' title='bbox 10 10 500 50'>"
+        "<span class='ocrx_word' title='bbox 10 10 100 50'>Smith</span>"
+        "<span class='ocrx_word' title='bbox 110 10 300 50'>Sons</span>"
+        "</span></p></div></div></body></HTML>\n";
+    const std::string xhtml = "<?xml version='1.0' encoding='UTF-8'?>\n" + whole;
+    struct Case
+    {
+        std::string content;
+        const char* ids;
+        const char* text;
+    };
+    const Case cases[] = {
+        {whole, "30001", "Smith Sons"},
+        {xhtml.substr(0, xhtml.find("Sons") + 2), "30001 30005", "Smith So"},
+        {whole.substr(0, whole.find("</body>")), "30001 30005", "Smith Sons"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        const std::string path = m_Files.Write("cut.hocr", c.content);
+        std::unique_ptr<CDocumentLayout> layout = Read(path);
+        ASSERT_NE(layout, nullptr);
+        EXPECT_EQ(Ids(), c.ids);
+        EXPECT_EQ(Text(FirstLine(layout.get())->GetTextUnicode()), c.text);
+    }
+    EXPECT_EQ(Description(30005), "The document ends before its closing </html> tag: it seems to "
+                                  "be cut off, and whatever followed is missing from the "
+                                  "layout.\n\n  Document: "
+                                      + m_Files.Path("cut.hocr"));
+}
