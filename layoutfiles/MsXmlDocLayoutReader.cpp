@@ -208,6 +208,15 @@ void CMsXmlDocLayoutReader::ReadLayouts(const CUniString& fileName,
         }
         return;
     }
+    if (layouts.empty()) {
+        // Otherwise the caller could only say that the file did not open, not why.
+        CUniString description("The document holds no page where its format places pages.\n\n"
+                               "  Document: ");
+        description.Append(fileName);
+        m_Messages.Add(new CMessage(CMessage::ID_READING_FAILED, CMessage::TYPE_ERROR,
+                                    "Document not read", description));
+        return;
+    }
     for (CDocumentLayout* layout : layouts)
         layout->SetDocumentFileLocation(fileName);
     if (html && html->IsCutOff()) {

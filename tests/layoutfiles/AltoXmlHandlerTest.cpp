@@ -428,7 +428,7 @@ TEST_F(AltoTest, PageFrameAndDescriptionPlacement)
     EXPECT_EQ(Text(layout->GetComments()), "Measurement unit: furlong\r\n\r\n");
 
     EXPECT_TRUE(ReadAll(Write("<Description/>")).empty());
-    EXPECT_EQ(Ids(), "30001");
+    EXPECT_EQ(Ids(), "30001 10006");
 }
 
 TEST_F(AltoTest, CoordinatesAndPageSizesBeyondAnyPageAreBounded)

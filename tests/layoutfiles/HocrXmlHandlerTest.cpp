@@ -397,8 +397,13 @@ TEST_F(HocrTest, WordsOutsideTheReadStructureAreTold)
 
 TEST_F(HocrTest, DocumentWithoutPagesGivesNoLayout)
 {
-    EXPECT_TRUE(ReadAll(Write("<meta name='a' content='b'/>", "<p>No OCR here.</p>")).empty());
-    EXPECT_EQ(Ids(), "30001");
+    // Pages are read only as children of the body; a file without any says why it does not open.
+    const std::string path = Write("<meta name='a' content='b'/>",
+                                   "<p>No OCR here.</p><div><div class='ocr_page'/></div>");
+    EXPECT_TRUE(ReadAll(path).empty());
+    EXPECT_EQ(Ids(), "30001 10006");
+    EXPECT_EQ(Description(10006),
+              "The document holds no page where its format places pages.\n\n  Document: " + path);
 }
 
 TEST_F(HocrTest, WordTextIncludesFormattingElements)
