@@ -1,6 +1,5 @@
 #include "layoutfiles/HocrXmlHandler.h"
 
-#include "foundation/ExtraString.h"
 #include "foundation/MsXmlNode.h"
 #include "geometry/ImageLimits.h"
 #include "geometry/RegionPointList.h"
@@ -121,14 +120,28 @@ CUniString ImageName(const QString& property)
     return name;
 }
 
-// All text inside the element, that of nested formatting elements included, in document order.
+// All text inside the element, that of nested formatting elements included, in document order,
+// with its white space as a browser shows it: each run of blanks, tabs and line breaks one blank,
+// none at the ends, so that an indented file gives the same words. A no-break space stays.
 CUniString TextOf(CMsXmlNode* node)
 {
     xmlChar* content = xmlNodeGetContent(node->GetNodeObject());
-    CUniString text(content ? QString::fromUtf8(reinterpret_cast<const char*>(content))
-                            : QString());
+    const QString raw =
+        content ? QString::fromUtf8(reinterpret_cast<const char*>(content)) : QString();
     xmlFree(content);
-    CExtraString::ConvertLineEndings(text);
+    QString text;
+    bool blank = false;
+    for (const QChar c : raw) {
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n')
+            || c == QLatin1Char('\r') || c == QLatin1Char('\f')) {
+            blank = !text.isEmpty();
+            continue;
+        }
+        if (blank)
+            text.append(QLatin1Char(' '));
+        blank = false;
+        text.append(c);
+    }
     return text;
 }
 

@@ -712,3 +712,20 @@ TEST_F(HocrTest, FileCutOffBeforeItsEndIsTold)
                                   "layout.\n\n  Document: "
                                       + m_Files.Path("cut.hocr"));
 }
+
+TEST_F(HocrTest, WordTextTakesWhiteSpaceAsABrowserShowsIt)
+{
+    // An indented file: the line breaks and indentation around and inside a word are no part of
+    // it; a no-break space is.
+    std::unique_ptr<CDocumentLayout> layout = Read(WriteLine(
+        "bbox 0 0 1000 800",
+        "\n  <span class='ocrx_word' title='bbox 1 1 9 9'>\n    plain\n  </span>"
+        "\n  <span class='ocrx_word' title='bbox 1 1 9 9'>\n    <em>a</em>b\n  </span>"
+        "\n  <span class='ocrx_word' title='bbox 1 1 9 9'>\ttwo \r\n\t parts&#160; </span>\n"));
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(Objects(layout.get()), "par_1 [1,1 9,1 9,9 1,9] 'plain ab two parts\xC2\xA0'\n"
+                                     " line_1 [1,1 9,1 9,9 1,9] 'plain ab two parts\xC2\xA0'\n"
+                                     "  r3 [1,1 9,1 9,9 1,9] 'plain'\n"
+                                     "  r4 [1,1 9,1 9,9 1,9] 'ab'\n"
+                                     "  r5 [1,1 9,1 9,9 1,9] 'two parts\xC2\xA0'\n");
+}
