@@ -101,7 +101,8 @@ TEST_F(DocumentLoading, OpensOlderPageVersionsAndDropsRegionsWithoutAnOutlineBut
 }
 
 // A region without outline that holds something (an older version's one-point region with its
-// text, an hOCR paragraph without box with its lines) is dropped with it: the user is told which.
+// text, an hOCR paragraph with its lines when none of them has a box) is dropped with it: the
+// user is told which.
 TEST_F(DocumentLoading, DroppedRegionsThatHeldSomethingAreTold)
 {
     WriteColourImage(QStringLiteral("p.tif"), 200, 200);
@@ -119,8 +120,8 @@ TEST_F(DocumentLoading, DroppedRegionsThatHeldSomethingAreTold)
         "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body>"
         "<div class=\"ocr_page\" title=\"image &quot;p.tif&quot;; bbox 0 0 200 200\">"
         "<div class=\"ocr_carea\">"
-        "<p class=\"ocr_par\" id=\"nobox\"><span class=\"ocr_line\" id=\"l1\" title=\"bbox 1 1 90 "
-        "9\"><span class=\"ocrx_word\" id=\"w1\" title=\"bbox 1 1 90 9\">Hello</span></span></p>"
+        "<p class=\"ocr_par\" id=\"nobox\"><span class=\"ocr_line\" id=\"l1\">"
+        "<span class=\"ocrx_word\" id=\"w1\">Hello</span></span></p>"
         "</div></div></body></html>\n");
     const struct
     {
