@@ -29,6 +29,15 @@ bool Is(CMsXmlNode* node, const char* name)
     return node->GetName() == QLatin1String(name);
 }
 
+// The String elements below the node, wherever they stand.
+int CountStrings(CMsXmlNode* node)
+{
+    int count = 0;
+    for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling())
+        count += Is(child, "String") ? 1 : CountStrings(child);
+    return count;
+}
+
 // A hyphen given by its character code may not be a control character or a code that is no
 // character by itself (a lone surrogate, U+FFFE, U+FFFF): XML cannot hold those.
 bool IsHyphenCharacter(char16_t code)
@@ -243,6 +252,10 @@ void CAltoXmlHandler::ParsePage(CMsXmlNode* node)
     // Each page keeps its own reading order; a link to a block of another page names nothing
     // on this one.
     CreateReadingOrder();
+    ReportNotRead(CountStrings(node) - m_StringsRead, "word(s)",
+                  "a String in a TextLine, in a TextBlock, in the PrintSpace, a margin or a "
+                  "ComposedBlock there");
+    m_StringsRead = 0;
     m_Bounds.Report(m_Messages, m_FileName);
     ReportIdCollisions(m_CurrentLayout);
 }
@@ -438,6 +451,7 @@ void CAltoXmlHandler::ParseTextLine(CTextRegionInfo* info, CMsXmlNode* node)
     CWord* lastWord = nullptr;
     for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
         if (Is(child, "String")) {
+            ++m_StringsRead;
             texts.push_back(child->HasAttribute("CONTENT") ? child->GetAttribute("CONTENT")
                                                            : CUniString());
             if (HasPosition(child)) {

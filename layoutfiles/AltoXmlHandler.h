@@ -88,6 +88,8 @@ private:
     CUniString m_SourceImageFileName;
     // The page being read; owned by the result vector.
     CDocumentLayout* m_CurrentLayout = nullptr;
+    // The String elements of the current page read so far.
+    int m_StringsRead = 0;
     // HYP elements after a word that had no HPOS or no WIDTH.
     int m_HyphensWithoutCoords = 0;
     // One line per String without position: its text, id and text line.

@@ -405,16 +405,9 @@ void CFineReaderXmlHandler::ReportCharactersNotRead(CMsXmlNode* page)
     }
     const int notRead = CountCharacters(page) - glyphs - m_CharactersAsText;
     m_CharactersAsText = 0;
-    if (notRead <= 0)
-        return;
-    const CUniString description(
-        QStringLiteral("%1 character(s) of a page stand outside the structure that is read (a "
-                       "character in a line, in a paragraph, in the text of a block; the text of "
-                       "table cells is not read) and were not read.\n\nDocument:\n%2")
-            .arg(notRead)
-            .arg(m_FileName));
-    m_Messages->Add(new CMessage(CMessage::ID_WORDS_NOT_READ, CMessage::TYPE_WARNING,
-                                 "Words not read", description));
+    ReportNotRead(notRead, "character(s)",
+                  "a character in a line, in a paragraph, in the text of a block; the text of "
+                  "table cells is not read");
 }
 
 } // namespace Ostrel

@@ -249,17 +249,9 @@ void CHocrXmlHandler::ParseOcrPage(CMsXmlNode* node)
 
 void CHocrXmlHandler::ReportWordsNotRead(CMsXmlNode* page)
 {
-    const int notRead = CountWords(page) - CountWords(m_CurrentLayout);
-    if (notRead <= 0)
-        return;
-    const CUniString description(
-        QStringLiteral("%1 word(s) of a page stand outside the structure that is read (a word in "
-                       "a line, in a paragraph of class ocr_par, in an area of class ocr_carea) "
-                       "and were not read.\n\nDocument:\n%2")
-            .arg(notRead)
-            .arg(m_FileName));
-    m_Messages->Add(new CMessage(CMessage::ID_WORDS_NOT_READ, CMessage::TYPE_WARNING,
-                                 "Words not read", description));
+    ReportNotRead(CountWords(page) - CountWords(m_CurrentLayout), "word(s)",
+                  "a word in a line, in a paragraph of class ocr_par, in an area of class "
+                  "ocr_carea");
 }
 
 void CHocrXmlHandler::ParseOcrCarea(CMsXmlNode* node)

@@ -89,6 +89,19 @@ void CXmlHandler::ReportReadOnlyFormat(const char* format)
                                  "Read-only file format", description));
 }
 
+void CXmlHandler::ReportNotRead(int count, const char* items, const char* structure)
+{
+    if (count <= 0)
+        return;
+    const CUniString description(QStringLiteral("%1 %2 of a page stand outside the structure that "
+                                                "is read (%3) and were not read.\n\nDocument:\n%4")
+                                     .arg(count)
+                                     .arg(QLatin1String(items), QLatin1String(structure))
+                                     .arg(m_FileName));
+    m_Messages->Add(new CMessage(CMessage::ID_WORDS_NOT_READ, CMessage::TYPE_WARNING,
+                                 "Words not read", description));
+}
+
 void CXmlHandler::AddComment(const CUniString& text)
 {
     if (text.isEmpty())

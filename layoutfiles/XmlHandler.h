@@ -40,6 +40,9 @@ protected:
     // Adds the warning that the document, stored in the named format, can be read but is saved
     // as a PAGE file.
     void ReportReadOnlyFormat(const char* format);
+    // Adds the "Words not read" warning when count items of a page ("word(s)", "character(s)")
+    // stand outside the structure that the handler reads, which structure describes.
+    void ReportNotRead(int count, const char* items, const char* structure);
     // Appends a line to the comments: nothing for an empty text, else "\r\n" first when the
     // comments are not empty.
     void AddComment(const CUniString& text);

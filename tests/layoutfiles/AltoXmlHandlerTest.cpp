@@ -693,3 +693,32 @@ TEST_F(AltoTest, TextKeepsTheOrderOfTheFile)
     EXPECT_EQ(Text(TextInfo(layout->GetRegion(1))->GetTextUnicode()), "one two three");
     ExpectSavedAlike(layout.get());
 }
+
+TEST_F(AltoTest, StringsOutsideTheReadStructureAreTold)
+{
+    // Blocks stand in the print space, a margin or a composed block there; a block placed in
+    // the page itself, or a line outside a block, is not read, and its words are not lost
+    // silently.
+    std::unique_ptr<CDocumentLayout> layout =
+        Read(Write("<Description><MeasurementUnit>pixel</MeasurementUnit></Description>"
+                   "<Layout><Page ID='p1' WIDTH='1000' HEIGHT='800'>"
+                   "<TextBlock ID='loose' HPOS='10' VPOS='10' WIDTH='100' HEIGHT='20'><TextLine>"
+                   "<String CONTENT='a' HPOS='10' VPOS='10' WIDTH='10' HEIGHT='20'/>"
+                   "<String CONTENT='b' HPOS='30' VPOS='10' WIDTH='10' HEIGHT='20'/>"
+                   "</TextLine></TextBlock>"
+                   "<PrintSpace><TextLine>"
+                   "<String CONTENT='c' HPOS='10' VPOS='50' WIDTH='10' HEIGHT='20'/></TextLine>"
+                   "<TextBlock ID='read' HPOS='10' VPOS='100' WIDTH='100' HEIGHT='20'><TextLine>"
+                   "<String CONTENT='d' HPOS='10' VPOS='100' WIDTH='10' HEIGHT='20'/>"
+                   "<String CONTENT='e'/></TextLine></TextBlock>"
+                   "</PrintSpace></Page></Layout>"));
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(Ids(), "30004 30001 30003");
+    EXPECT_EQ(Description(30004), "3 word(s) of a page stand outside the structure that is read "
+                                  "(a String in a TextLine, in a TextBlock, in the PrintSpace, a "
+                                  "margin or a ComposedBlock there) and were not read.\n\n"
+                                  "Document:\n"
+                                      + m_Files.Path("page.alto.xml"));
+    ASSERT_EQ(layout->GetRegionCount(), 1);
+    EXPECT_EQ(Text(TextInfo(layout->GetRegion(0))->GetTextUnicode()), "d e");
+}
