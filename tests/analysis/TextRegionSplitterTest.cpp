@@ -320,6 +320,28 @@ INSTANTIATE_TEST_SUITE_P(
                + (std::get<1>(info.param) ? "WithComponents" : "WithPixels");
     });
 
+// A cut through a blob of ink: whole components cannot share it, so the glyph stays; the page's
+// pixels sever it, and each piece gets the ink on its side.
+TEST_F(SplitPage, CutThroughInkSeversItOnlyWithPixels)
+{
+    const std::string before = Snapshot(layout);
+    CTextRegionSplitter whole(CRegion::TYPE_GLYPH, true, Cut(42, 0, 99), &layout, &components);
+    whole.Run();
+    EXPECT_FALSE(whole.IsSuccess());
+    ReassignChildRegionsAfterSplit(&whole);
+    EXPECT_EQ(Snapshot(layout), before);
+
+    CTextRegionSplitter severed(CRegion::TYPE_GLYPH, false, Cut(42, 0, 99), &layout, &components);
+    severed.Run();
+    ASSERT_TRUE(severed.IsSuccess()) << severed.GetMessage().toStdString();
+    ReassignChildRegionsAfterSplit(&severed);
+    const std::vector<CRegion*> glyphs = Children(w1);
+    ASSERT_EQ(glyphs.size(), 3u);
+    EXPECT_EQ(Box(glyphs[0]), "25,20 41,40");
+    EXPECT_EQ(Box(glyphs[1]), "43,20 60,40");
+    EXPECT_EQ(ChildIds(w1).back(), "g2");
+}
+
 TEST_F(SplitPage, RegionWithoutLinesGetsAFirstLineThatIsSplit)
 {
     CTextRegionSplitter splitter(CRegion::TYPE_TEXT_LINE, true, Cut(140, 100, 199), &layout,
