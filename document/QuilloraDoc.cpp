@@ -473,6 +473,8 @@ bool CQuilloraDoc::RunAlgorithm(SmartPtr<COperation> pendingOperation, CAlgorith
 {
     if (!algorithm || m_RunningAlgorithm)
         return false;
+    if (CAlgorithmTakeOver::UndoesOnFailure(algorithm) && !CanRollBack(pendingOperation))
+        return false;
     CEditorHost* host = m_Host;
     if (host && host->IsLogging())
         host->Log(m_Title,
@@ -507,6 +509,21 @@ bool CQuilloraDoc::RunAlgorithm(SmartPtr<COperation> pendingOperation, CAlgorith
     if (host)
         host->UpdateCommands();
     return true;
+}
+
+bool CQuilloraDoc::CanRollBack(const SmartPtr<COperation>& pending) const
+{
+    if (pending.IsNull() || pending->IsRecorded())
+        return true;
+    if (m_Host)
+        m_Host->GetPrompts().ShowMessage(
+            {QStringLiteral("Out of Memory"),
+             QStringLiteral("There is not enough memory to keep a copy for undoing \"%1\": "
+                            "nothing was changed. To solve this problem close open documents "
+                            "and try again.")
+                 .arg(pending->GetDescription()),
+             PromptButtons::Ok, PromptIcon::Error});
+    return false;
 }
 
 void CQuilloraDoc::RefetchToolAlgorithmInputs()

@@ -177,8 +177,14 @@ public:
     // undo step (may be null) holds the state before the run: a successful run records it, a
     // failed or stopped segmentation or border detection undoes it. False, with the algorithm
     // left to the caller, when another one runs or there is none.
+    // A run that gives back what it changed through its pending step when it fails does not
+    // start when that step could not copy the state (out of memory).
     bool RunAlgorithm(SmartPtr<COperation> pendingOperation, CAlgorithm* algorithm);
     bool RunAlgorithmNoUndo(CAlgorithm* algorithm);
+    // Whether pending (may be null) can give back what a command changes: false, after telling
+    // the user that nothing was changed, when memory ran out while it copied the state. A
+    // command that removes objects before its run asks this first.
+    bool CanRollBack(const SmartPtr<COperation>& pending) const;
     // One step of the poll (every 100 ms while a run goes on): progress, repaint, and the
     // take-over once the algorithm has ended.
     void PollAlgorithm();

@@ -145,9 +145,10 @@ COpenCvImage* COpenCvImage::CreateSubImage(const COpenCvImage* source, int kind,
 
 COpenCvImage* COpenCvImage::CloneAs(COpenCvImage* source, int kind)
 {
-    COpenCvImage* image = NewOfKind(kind, cv::Mat());
-    CopyTo(source, image);
-    return image;
+    // The copy of the pixels may run out of memory: the new image must not leak then.
+    std::unique_ptr<COpenCvImage> image(NewOfKind(kind, cv::Mat()));
+    CopyTo(source, image.get());
+    return image.release();
 }
 
 void COpenCvImage::CopyTo(COpenCvImage* source, COpenCvImage* target)

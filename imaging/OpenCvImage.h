@@ -51,7 +51,8 @@ public:
     COpenCvImage& operator=(const COpenCvImage&) = delete;
     virtual ~COpenCvImage();
 
-    // New image of the same class with a deep copy of the pixels; caller owns.
+    // New image of the same class with a deep copy of the pixels; caller owns. Out of memory,
+    // std::bad_alloc or the image library's cv::Exception (code cv::Error::StsNoMem) is thrown.
     virtual COpenCvImage* Clone() = 0;
     // New image of the same class holding a copy of the rectangle; caller owns. The start must
     // lie inside the image and the size be positive (else null); a rectangle reaching past the

@@ -84,6 +84,9 @@ void CSegmentationTools::Detect(QPoint point, bool words)
         return;
     SmartPtr<COperation> pending = m_Document.GetOperationHistory()->CreateGenericOperation(
         CUniString(words ? "Detect Words" : "Detect Text Lines"));
+    // Without the copy the removed lines or words could not come back after a failed run.
+    if (!m_Document.CanRollBack(pending))
+        return;
     // The region without the lines or words the run replaces is no state to back up: the lock
     // is held from their removal until the run holds it.
     std::unique_ptr<CSingleLock> lock;

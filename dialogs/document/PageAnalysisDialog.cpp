@@ -348,6 +348,12 @@ void CPageAnalysisDialog::OnRun()
     SmartPtr<COperation> pending;
     if (COperationHistory* history = m_Document.GetOperationHistory())
         pending = history->CreateGenericOperation(CUniString("Layout analysis and/or OCR"));
+    // What the run replaces is removed before it starts: without the copy to give it back it
+    // must stay.
+    if (!m_Document.CanRollBack(pending)) {
+        delete run;
+        return;
+    }
     {
         // The page without what the run replaces is no state to back up: the lock is held from
         // the clearing until the run holds it (or what was cleared is back).

@@ -71,7 +71,7 @@ bool CGenericOperation::Undo()
         } catch (const std::bad_alloc&) {
         }
         if (!counterpart || !counterpart->IsRecorded()) {
-            ReportOutOfMemory(view, QStringLiteral("Not enough memory to undo: "));
+            ReportOutOfMemory(QStringLiteral("Not enough memory to undo: "));
             return false;
         }
         current = counterpart->m_Snapshot.get();
@@ -112,8 +112,8 @@ bool CGenericOperation::Undo()
         layout->SetGtsId(gtsId);
     RefreshReadingOrderWindow();
     if (!restored)
-        ReportOutOfMemory(view, IsCounterpart() ? QStringLiteral("Not enough memory to redo: ")
-                                                : QStringLiteral("Not enough memory to undo: "));
+        ReportOutOfMemory(IsCounterpart() ? QStringLiteral("Not enough memory to redo: ")
+                                          : QStringLiteral("Not enough memory to undo: "));
     if (view) {
         // Looked up together: one search of the level each would make an undo with thousands
         // of objects selected take minutes.
@@ -149,13 +149,6 @@ bool CGenericOperation::Restore(CDocumentLayout* layout, CDocumentLayout* fallba
         CopyOutlineMarks(fallback, layout);
         return false;
     }
-}
-
-void CGenericOperation::ReportOutOfMemory(CQuilloraView* view, const QString& prefix) const
-{
-    if (view)
-        view->ShowMessage(CUniString(prefix + m_Description), CMessageSeconds(10),
-                          MessageAlarm::Yes);
 }
 
 } // namespace Ostrel

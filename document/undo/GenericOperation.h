@@ -5,8 +5,6 @@
 
 #include "document/undo/Operation.h"
 
-#include <QString>
-
 #include <memory>
 #include <new>
 
@@ -30,7 +28,6 @@ private:
     // Fills layout from m_Snapshot. When memory runs out half-way, layout gets back the state
     // it had (fallback) and false is returned.
     bool Restore(CDocumentLayout* layout, CDocumentLayout* fallback);
-    void ReportOutOfMemory(CQuilloraView* view, const QString& prefix) const;
 
     CUniString m_Description;
     std::unique_ptr<CDocumentLayout> m_Snapshot;

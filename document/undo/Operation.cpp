@@ -2,6 +2,7 @@
 
 #include "document/EditorHost.h"
 #include "document/QuilloraDoc.h"
+#include "document/QuilloraView.h"
 #include "document/undo/OperationHistory.h"
 #include "layout/Region.h"
 
@@ -64,6 +65,13 @@ CQuilloraView* COperation::GetView() const
 {
     CQuilloraDoc* document = GetDocument();
     return document ? document->GetView() : nullptr;
+}
+
+void COperation::ReportOutOfMemory(const QString& prefix) const
+{
+    if (CQuilloraView* view = GetView())
+        view->ShowMessage(CUniString(prefix + GetDescription()), CMessageSeconds(10),
+                          MessageAlarm::Yes);
 }
 
 void COperation::RefreshReadingOrderWindow() const

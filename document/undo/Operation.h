@@ -7,6 +7,8 @@
 #include "foundation/SmartPtr.h"
 #include "foundation/UniString.h"
 
+#include <QString>
+
 #include <memory>
 
 namespace Ostrel {
@@ -55,6 +57,8 @@ protected:
     CQuilloraView* GetView() const;
     // Replaces the counterpart (the previous one is deleted).
     void SetCounterpart(COperation* counterpart) { m_Counterpart.reset(counterpart); }
+    // Tells on the view that memory ran out: prefix, then the description.
+    void ReportOutOfMemory(const QString& prefix) const;
     // Marks the reading-order window for a rebuild, shown or hidden, and refills it when it shows.
     void RefreshReadingOrderWindow() const;
 

@@ -62,7 +62,10 @@ void COperationHistory::AddOperation(SmartPtr<COperation> operation)
     }
     if (!operation->IsRecorded()) {
         // The change is made all the same; the user must know that no undo takes it back.
-        MarkLayoutChangedWithoutStep();
+        if (operation->ChangesBiLevelImage())
+            m_ImageSaved.reachable = false;
+        else
+            MarkLayoutChangedWithoutStep();
         if (CQuilloraView* view = m_Document ? m_Document->GetView() : nullptr)
             view->ShowMessage(CUniString(QStringLiteral("Not enough memory to record the step: ")
                                          + operation->GetDescription()

@@ -19,6 +19,7 @@
 #include "analysis/TextRegionMerger.h"
 #include "analysis/TextRegionSplitter.h"
 #include "analysis/ThresholdBinarizer.h"
+#include "document/AlgorithmTakeOver.h"
 #include "document/TesseractPageAnalysisAndOcr.h"
 #include "document/undo/Operation.h"
 #include "imaging/BoundingBoxOutlineGeneratorAlgorithm.h"
@@ -32,6 +33,7 @@
 #include "support/StandInHost.h"
 #include "support/TempFolder.h"
 
+#include "FailingAllocation.h"
 #include "UndoFixture.h"
 #include "layoutfiles/WrittenPage.h"
 
@@ -514,6 +516,65 @@ TEST_F(AlgorithmRunUndoTest, ImageStepsAmongLayoutStepsUndoAndRedoBitForBit)
 // A binariser run on a page that had no black-and-white image yet makes one: its undo gives the
 // page back without one and with the modified flags from before, so that nothing asks to keep an
 // image the user undid; its redo brings the same image back.
+// A run that gives back through its step what it changed when it fails does not start when the
+// step could not copy the page or the image: nothing is changed, and the user learns why.
+TEST_F(AlgorithmRunUndoTest, ARunThatCouldNotBeRolledBackDoesNotStart)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<Start(AlgorithmRunUndoTest&)> start;
+    };
+    const Case cases[] = {
+        {"noise removal",
+         [](AlgorithmRunUndoTest& t) {
+             FailingAllocation::FailImageAfter(0);
+             SmartPtr<COperation> step = t.History()->CreateModifyBinaryImageOperation();
+             FailingAllocation::FailImageAfter(-1);
+             return Start{step, new CPepperNoiseFilter(t.Document().GetBiLevelImage(),
+                                                       t.Document().GetConnectedComponents())};
+         }},
+        {"text line detection",
+         [](AlgorithmRunUndoTest& t) {
+             const long copy = FailingAllocation::Count([&t] { delete t.Layout()->Clone(); });
+             FailingAllocation::FailAfter(copy / 2);
+             SmartPtr<COperation> step = t.Snapshot("Detect Text Lines");
+             FailingAllocation::FailAfter(-1);
+             auto* segmenter = new CHybridTextLineSegmenter;
+             segmenter->SetDocumentLayout(t.Document().GetSharedLayout());
+             segmenter->SetImage(t.Document().GetSharedBiLevelImage());
+             segmenter->SetRegionToProcess(t.Find(CRegion::TYPE_LAYOUT_REGION, "r1"));
+             return Start{step, segmenter};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        MakeDocument(&m_Host);
+        const std::string before = Xml();
+        const cv::Mat pixels = m_Document->GetBiLevelImage()->GetMat().clone();
+        Start start = c.start(*this);
+        ASSERT_FALSE(start.pending->IsRecorded());
+        ASSERT_TRUE(CAlgorithmTakeOver::UndoesOnFailure(start.algorithm));
+        m_Host.Prompts().ExpectMessage();
+        EXPECT_FALSE(m_Document->RunAlgorithm(start.pending, start.algorithm));
+        delete start.algorithm;
+        ASSERT_TRUE(m_Host.Prompts().AllAnswered());
+        const auto told = m_Host.Prompts().Asked().back();
+        EXPECT_EQ(told.caption, QStringLiteral("Out of Memory"));
+        EXPECT_EQ(told.text,
+                  QStringLiteral("There is not enough memory to keep a copy for undoing \"%1\": "
+                                 "nothing was changed. To solve this problem close open documents "
+                                 "and try again.")
+                      .arg(start.pending->GetDescription()));
+        EXPECT_FALSE(m_Document->IsAlgorithmRunning());
+        EXPECT_EQ(Xml(), before);
+        const cv::Mat after = m_Document->GetBiLevelImage()->GetMat();
+        EXPECT_EQ(cv::countNonZero(after != pixels), 0);
+        EXPECT_EQ(History()->GetSize(), 0);
+    }
+}
+
 TEST_F(AlgorithmRunUndoTest, UndoingTheFirstBinarisationRemovesTheImageItMade)
 {
     struct BinariserCase

@@ -1,5 +1,7 @@
 #include "FailingAllocation.h"
 
+#include <opencv2/core.hpp>
+
 #include <cstdlib>
 #include <new>
 
@@ -7,6 +9,42 @@ namespace {
 
 thread_local long t_Left = -1;
 thread_local long t_Counted = 0;
+thread_local long t_ImagesLeft = -1;
+thread_local long t_ImagesCounted = 0;
+
+// The library's own allocator, failing the chosen buffer as it fails when memory is out.
+class FailingMatAllocator : public cv::MatAllocator
+{
+public:
+    cv::UMatData* allocate(int dims, const int* sizes, int type, void* data, size_t* step,
+                           cv::AccessFlag flags, cv::UMatUsageFlags usage) const override
+    {
+        if (!data) {
+            ++t_ImagesCounted;
+            if (t_ImagesLeft == 0) {
+                t_ImagesLeft = -1;
+                CV_Error(cv::Error::StsNoMem, "Failed to allocate the pixels");
+            }
+            if (t_ImagesLeft > 0)
+                --t_ImagesLeft;
+        }
+        return Standard()->allocate(dims, sizes, type, data, step, flags, usage);
+    }
+    bool allocate(cv::UMatData* data, cv::AccessFlag flags, cv::UMatUsageFlags usage) const override
+    {
+        return Standard()->allocate(data, flags, usage);
+    }
+    void deallocate(cv::UMatData* data) const override { Standard()->deallocate(data); }
+
+private:
+    static cv::MatAllocator* Standard() { return cv::Mat::getStdAllocator(); }
+};
+
+void InstallMatAllocator()
+{
+    static FailingMatAllocator allocator;
+    cv::Mat::setDefaultAllocator(&allocator);
+}
 
 } // namespace
 
@@ -57,6 +95,20 @@ long Count(const std::function<void()>& call)
     const long before = t_Counted;
     call();
     return t_Counted - before;
+}
+
+void FailImageAfter(long count)
+{
+    InstallMatAllocator();
+    t_ImagesLeft = count;
+}
+
+long CountImages(const std::function<void()>& call)
+{
+    InstallMatAllocator();
+    const long before = t_ImagesCounted;
+    call();
+    return t_ImagesCounted - before;
 }
 
 } // namespace FailingAllocation

@@ -176,3 +176,59 @@ TEST_F(SnapshotOutOfMemory, AHalfCopyCanBeEmptiedAndFilledAgain)
         }
     }
 }
+
+// Black-and-white image steps on an image that no longer fits into memory twice: the image
+// library tells that with its own exception, which must not end the program. Recording is refused
+// with the note of a layout step; an undo or redo that runs out at any of its copies is refused,
+// leaves the image as it was and can be tried again.
+TEST_F(SnapshotOutOfMemory, ImageStepsThatRunOutAreRefusedAndLeaveTheImage)
+{
+    m_Document.SetBiLevelImage(COpenCvBiLevelImage::Create(64, 32, RGBCOLOUR_WHITE));
+    History()->MarkBiLevelImageSaved();
+    const auto pixels = [this] { return m_Document.GetBiLevelImage()->GetMat().clone(); };
+    const auto same = [](const cv::Mat& a, const cv::Mat& b) {
+        return a.size() == b.size() && cv::countNonZero(a != b) == 0;
+    };
+
+    FailingAllocation::FailImageAfter(0);
+    SmartPtr<COperation> unrecorded;
+    ASSERT_NO_THROW(unrecorded = History()->CreateModifyBinaryImageOperation());
+    FailingAllocation::FailImageAfter(-1);
+    EXPECT_FALSE(unrecorded->IsRecorded());
+    m_Document.GetBiLevelImage()->SetBlack(1, 1);
+    History()->AddOperation(unrecorded);
+    EXPECT_EQ(History()->GetSize(), 0);
+    EXPECT_EQ(LastMessage(), "Not enough memory to record the step: Modified black-and-white "
+                             "image cannot be undone");
+    EXPECT_TRUE(History()->IsBiLevelImageChangedSinceSave());
+
+    const cv::Mat before = pixels();
+    History()->AddModifyBinaryImageOperation();
+    m_Document.GetBiLevelImage()->SetBlack(2, 2);
+    const cv::Mat after = pixels();
+    const long undo = FailingAllocation::CountImages([this] { ASSERT_TRUE(History()->Undo()); });
+    const long redo = FailingAllocation::CountImages([this] { ASSERT_TRUE(History()->Redo()); });
+    ASSERT_GE(undo, 2); // the state to redo to and the image put back
+    ASSERT_GE(redo, 1);
+    for (const bool undoing : {true, false}) {
+        for (long failing = 0; failing < (undoing ? undo : redo); ++failing) {
+            SCOPED_TRACE(testing::Message() << (undoing ? "undo " : "redo ") << failing);
+            const COpenCvImage* shown = m_Document.GetBiLevelImage();
+            FailingAllocation::FailImageAfter(failing);
+            EXPECT_FALSE(undoing ? History()->Undo() : History()->Redo());
+            FailingAllocation::FailImageAfter(-1);
+            EXPECT_EQ(m_Document.GetBiLevelImage(), shown);
+            EXPECT_TRUE(same(pixels(), undoing ? after : before));
+            EXPECT_EQ(LastMessage(), undoing ? "Not enough memory to undo: Modified "
+                                               "black-and-white image"
+                                             : "Not enough memory to redo: Modified "
+                                               "black-and-white image");
+        }
+        if (undoing) {
+            ASSERT_TRUE(History()->Undo());
+            EXPECT_TRUE(same(pixels(), before));
+        }
+    }
+    ASSERT_TRUE(History()->Redo());
+    EXPECT_TRUE(same(pixels(), after));
+}
