@@ -341,14 +341,17 @@ void CMainFrame::LoadSettings()
         CLayoutRegion::GetParams()->CopyValues(m_UserSettings);
 }
 
-bool CMainFrame::SaveSettings()
+bool CMainFrame::SaveSettings(CUniString* errorMessage)
 {
     if (!m_UserSettings)
         return true;
     if (m_RecentDocuments)
         m_RecentDocuments->Save();
     CMsXmlParameterWriter writer;
-    return writer.WriteParameters(m_UserSettings, m_SettingsFile.toUtf8().constData());
+    const bool saved = writer.WriteParameters(m_UserSettings, m_SettingsFile.toUtf8().constData());
+    if (!saved && errorMessage)
+        *errorMessage = writer.GetErrorMsg();
+    return saved;
 }
 
 void CMainFrame::SetIntGuiParam(int id, int value)
@@ -542,11 +545,11 @@ bool CMainFrame::OnClose()
         for (QMdiSubWindow* window : m_MdiArea->subWindowList())
             if (!window->close())
                 return false;
-    if (!SaveSettings())
-        m_Prompts.ShowMessage(
-            {QStringLiteral("Quillora"),
-             QStringLiteral("The settings could not be saved to %1.").arg(m_SettingsFile),
-             PromptButtons::Ok, PromptIcon::Warning});
+    if (CUniString reason; !SaveSettings(&reason))
+        m_Prompts.ShowMessage({QStringLiteral("Quillora"),
+                               QStringLiteral("The settings could not be saved to %1.\n\n%2")
+                                   .arg(m_SettingsFile, reason),
+                               PromptButtons::Ok, PromptIcon::Warning});
     if (m_BackupEngine)
         m_BackupEngine->Stop();
     CFontCache::RemovePrivateFontFile(m_UiFontFile);

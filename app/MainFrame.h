@@ -91,8 +91,9 @@ public:
 
     // Settings: read at creation, written when the frame closes.
     void LoadSettings();
-    // False when the settings file could not be written (the previous one is then unchanged).
-    bool SaveSettings();
+    // False when the settings file could not be written (the previous one is then unchanged);
+    // errorMessage (may be null) then names the file and the reason.
+    bool SaveSettings(CUniString* errorMessage = nullptr);
     // Borrowed; null when no settings could be read.
     CParameterMap* GetUserSettings() const override { return m_UserSettings; }
     CParameterMap* GetDefaultSettings() const { return m_DefaultSettings; }

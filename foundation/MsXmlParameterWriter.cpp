@@ -48,19 +48,36 @@ CMsXmlParameterWriter::CMsXmlParameterWriter(CMsXmlNode* node) : m_Node(node) {}
 
 bool CMsXmlParameterWriter::WriteParameters(CParameterMap* map, const char* fileName)
 {
-    if (!map || !XmlCanHold(*map))
+    const QString file = QString::fromUtf8(fileName);
+    m_ErrorMsg.clear();
+    if (!map) {
+        m_ErrorMsg = CUniString(
+            QStringLiteral("Nothing was saved to %1: no parameters were given.").arg(file));
         return false;
-    CMsXmlWriter writer{CUniString(fileName)};
-    if (!writer.CreateXmlDoc())
+    }
+    if (!XmlCanHold(*map)) {
+        m_ErrorMsg = CUniString(
+            QStringLiteral("Nothing was saved to %1: a text holds a character XML cannot hold.")
+                .arg(file));
         return false;
-    CMsXmlNode* root = writer.CreateRoot(R::ELEMENT_Parameters);
-    if (!root)
+    }
+    CMsXmlWriter writer{CUniString(file)};
+    CMsXmlNode* root = writer.CreateXmlDoc() ? writer.CreateRoot(R::ELEMENT_Parameters) : nullptr;
+    if (!root) {
+        m_ErrorMsg = CUniString(
+            QStringLiteral("Nothing was saved to %1: the XML document could not be made.")
+                .arg(file));
         return false;
+    }
     if (!map->GetName().isEmpty())
         root->AddAttribute(R::ATTR_name, map->GetName());
     for (int i = 0; i < map->GetSize(); ++i)
         WriteParameter(root, map->Get(i));
-    return writer.SaveDocument();
+    QString reason;
+    if (writer.SaveDocument(&reason))
+        return true;
+    m_ErrorMsg = FileNotWrittenMessage(file, reason);
+    return false;
 }
 
 void CMsXmlParameterWriter::AppendParameters(CParameterMap* map)

@@ -74,6 +74,14 @@ CMsXmlNode* CMsXmlWriter::CreateRoot(const char16_t* name, const char16_t* nameS
     return m_Root;
 }
 
+CUniString FileNotWrittenMessage(const QString& file, const QString& reason)
+{
+    return CUniString(
+        reason.isEmpty()
+            ? QStringLiteral("The file could not be written: %1").arg(file)
+            : QStringLiteral("The file could not be written: %1 (%2)").arg(file, reason));
+}
+
 bool CMsXmlWriter::SaveDocument(QString* errorMessage)
 {
     if (!m_Document || m_FileName.isEmpty())

@@ -42,4 +42,8 @@ private:
     CMsXmlNode* m_Root = nullptr;
 };
 
+// What the user is told of a file that could not be written: the file, then the system's reason
+// when there is one.
+CUniString FileNotWrittenMessage(const QString& file, const QString& reason);
+
 } // namespace Ostrel

@@ -360,10 +360,7 @@ bool CMsXmlDocLayoutWriter::WriteDocLayout(CDocumentLayout* layout, const char* 
     QString reason;
     const bool saved = writer.SaveDocument(&reason);
     if (!saved)
-        m_ErrorMsg = CUniString(
-            reason.isEmpty()
-                ? QStringLiteral("The file could not be written: %1").arg(file)
-                : QStringLiteral("The file could not be written: %1 (%2)").arg(file, reason));
+        m_ErrorMsg = FileNotWrittenMessage(file, reason);
     layout->SetDocumentFileLocation(file);
     return saved;
 }

@@ -5,6 +5,7 @@
 #include "dialogs/objects/CharacterCode.h"
 #include "foundation/MsXmlParameterReader.h"
 #include "foundation/MsXmlParameterWriter.h"
+#include "foundation/MsXmlWriter.h"
 #include "foundation/ParameterMap.h"
 
 #include <QDir>
@@ -174,15 +175,21 @@ void CKeyboardLayoutStore::DeleteLayout(int index)
         QFile::remove(path);
 }
 
-std::vector<CUniString> CKeyboardLayoutStore::SaveLayouts()
+std::vector<CKeyboardLayoutStore::SaveFailure> CKeyboardLayoutStore::SaveLayouts()
 {
-    std::vector<CUniString> failed;
+    std::vector<SaveFailure> failed;
     if (m_UserFolder.isEmpty() || !QFileInfo(m_UserFolder).isDir()) {
         // Nothing is written, and the caller must not take the changes for saved.
         for (int i = 0; i < GetLayoutCount(); ++i)
-            if (IsToSave(*m_Layouts[i]))
-                failed.push_back(m_FilePaths[i].isEmpty() ? MakeFileName(m_Layouts[i]->GetName())
-                                                          : m_FilePaths[i]);
+            if (IsToSave(*m_Layouts[i])) {
+                const CUniString path = m_FilePaths[i].isEmpty()
+                                            ? MakeFileName(m_Layouts[i]->GetName())
+                                            : m_FilePaths[i];
+                failed.push_back(
+                    {path,
+                     FileNotWrittenMessage(
+                         path, QStringLiteral("the folder %1 is missing").arg(m_UserFolder))});
+            }
         return failed;
     }
     CMsXmlParameterWriter writer;
@@ -196,7 +203,7 @@ std::vector<CUniString> CKeyboardLayoutStore::SaveLayouts()
             // A shipped layout changed in developer mode must stay read-only for the others.
             layout->SetSchemaType(m_Shipped[i] ? CUniString(MARK_STATIC) : CUniString());
         else
-            failed.push_back(m_FilePaths[i]);
+            failed.push_back({m_FilePaths[i], writer.GetErrorMsg()});
     }
     return failed;
 }

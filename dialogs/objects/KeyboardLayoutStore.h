@@ -68,8 +68,14 @@ public:
     // name) and clears its mark; a shipped layout is written back to its own file and is
     // "static" again. Nothing is written while the user-layouts folder is missing. The paths
     // that could not be written are returned (while the folder is missing, those of every
-    // marked layout); their layouts keep the mark and the old files stay whole.
-    std::vector<CUniString> SaveLayouts();
+    // marked layout), each with the message that names the file and why; their layouts keep
+    // the mark and the old files stay whole.
+    struct SaveFailure
+    {
+        CUniString path;
+        CUniString message;
+    };
+    std::vector<SaveFailure> SaveLayouts();
     // A path in the user-layouts folder for a new layout file: the name without the characters
     // < > : \ " / | ? * and its leading dots (a name left empty becomes "layout"), cut to 200
     // bytes of UTF-8, + ".xml", or with 1, 2, ... before ".xml" when that file exists or another

@@ -670,16 +670,16 @@ void CVirtualKeyboardEditor::OnDelete()
 
 void CVirtualKeyboardEditor::OnSaveAndClose()
 {
-    const std::vector<CUniString> failed = m_Store.SaveLayouts();
+    const std::vector<CKeyboardLayoutStore::SaveFailure> failed = m_Store.SaveLayouts();
     if (!failed.empty() && m_Environment.prompts) {
-        QStringList paths;
-        for (const CUniString& path : failed)
-            paths << path;
+        QStringList messages;
+        for (const CKeyboardLayoutStore::SaveFailure& failure : failed)
+            messages << failure.message;
         m_Environment.prompts->ShowMessage(
             {EDITOR_CAPTION,
              QStringLiteral("These keyboard layouts could not be saved; their changes are kept "
                             "until the program ends:\n")
-                 + paths.join(QLatin1Char('\n')),
+                 + messages.join(QLatin1Char('\n')),
              PromptButtons::Ok, PromptIcon::Warning});
     }
     accept();

@@ -448,7 +448,9 @@ TEST_F(FailingSaveTest, ASettingsFileThatCannotBeWrittenStaysAsItWasAndClosingSa
         EXPECT_TRUE(Window()->close());
     }
     EXPECT_EQ(m_Prompts.Asked().back().text,
-              QStringLiteral("The settings could not be saved to %1.").arg(settings));
+              QStringLiteral("The settings could not be saved to %1.\n\nThe file could not be "
+                             "written: %1 (File too large)")
+                  .arg(settings));
     EXPECT_EQ(Read(settings), before);
 }
 

@@ -340,9 +340,12 @@ TEST(KeyboardLayoutStore, AFailedWriteIsReportedAndKeepsTheOldFileAndTheMark)
     CKeyboardLayoutStore::MarkToSave(*layout);
     disk.Fill();
 
-    const std::vector<CUniString> failed = store.SaveLayouts();
+    const std::vector<CKeyboardLayoutStore::SaveFailure> failed = store.SaveLayouts();
     ASSERT_EQ(failed.size(), 1u);
-    EXPECT_EQ(failed[0], shipped);
+    EXPECT_EQ(failed[0].path, shipped);
+    EXPECT_EQ(
+        failed[0].message,
+        QStringLiteral("The file could not be written: %1 (No space left on device)").arg(shipped));
     EXPECT_TRUE(CKeyboardLayoutStore::IsToSave(*layout));
     EXPECT_EQ(TestSupport::ReadFile(shipped), before);
 }
@@ -387,9 +390,16 @@ TEST(KeyboardLayoutStore, WithoutTheUserFolderNothingIsWrittenAndEveryChangeIsRe
     CKeyboardLayoutStore::MarkToSave(*added);
     ASSERT_TRUE(QDir(folders.settings + "keyboard_layouts").removeRecursively());
 
-    EXPECT_EQ(store->SaveLayouts(),
-              (std::vector<CUniString>{CUniString(folders.UserFile("mine.xml")),
-                                       CUniString(folders.UserFile("New Layout.xml"))}));
+    const std::vector<CKeyboardLayoutStore::SaveFailure> failed = store->SaveLayouts();
+    ASSERT_EQ(failed.size(), 2u);
+    const QString folder = folders.settings + "keyboard_layouts";
+    const QString paths[] = {folders.UserFile("mine.xml"), folders.UserFile("New Layout.xml")};
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(failed[i].path, paths[i]);
+        EXPECT_EQ(failed[i].message,
+                  QStringLiteral("The file could not be written: %1 (the folder %2 is missing)")
+                      .arg(paths[i], folder));
+    }
     EXPECT_TRUE(CKeyboardLayoutStore::IsToSave(*mine));
     EXPECT_TRUE(CKeyboardLayoutStore::IsToSave(*added));
     EXPECT_FALSE(QFileInfo::exists(folders.settings + "keyboard_layouts"));

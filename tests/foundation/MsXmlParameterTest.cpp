@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 using namespace Ostrel;
@@ -305,25 +306,57 @@ TEST(MsXmlParameter, AppendAndReadUnderANode)
     EXPECT_EQ(read->Get(1)->GetLogMessage(), QStringLiteral("Label=text"));
 }
 
+// Each refused or failed write says which file and why; the previous file stays whole and nothing
+// is left beside it.
 TEST(MsXmlParameter, FailedWriteIsReportedAndKeepsThePreviousFile)
 {
     TempFolder files;
     CParameterMap map;
     CStringParameter big(1, "Big", "", CUniString(QString(20000, QLatin1Char('x'))));
     map.Add(&big);
-    EXPECT_FALSE(CMsXmlParameterWriter().WriteParameters(nullptr, files.Path("null.xml").c_str()));
-    EXPECT_FALSE(
-        CMsXmlParameterWriter().WriteParameters(&map, files.Path("no/folder.xml").c_str()));
-
+    CParameterMap unwritable;
+    CStringParameter control(1, "Control", "", CUniString(QStringLiteral("a\x01b")));
+    unwritable.Add(&control);
     const std::string path = files.Write("settings.xml", "<Parameters name=\"old\"/>");
-    bool written = true;
-    {
-        FileSizeLimit limit(4096);
-        ASSERT_TRUE(limit.IsSet());
-        written = CMsXmlParameterWriter().WriteParameters(&map, path.c_str());
-    }
+    const QString file = QString::fromStdString(path);
+    const QString inFile = file + QStringLiteral("/x.xml");
+    const QString missing = QString::fromStdString(files.Path("no/folder.xml"));
 
-    EXPECT_FALSE(written);
-    EXPECT_EQ(files.Read("settings.xml"), QByteArray("<Parameters name=\"old\"/>"));
-    EXPECT_EQ(files.Files(), QStringList({"settings.xml"}));
+    const struct
+    {
+        CParameterMap* map;
+        QString path;
+        rlim_t sizeLimit; // 0: none
+        QString message;
+    } cases[] = {
+        {nullptr, file, 0,
+         QStringLiteral("Nothing was saved to %1: no parameters were given.").arg(file)},
+        {&unwritable, file, 0,
+         QStringLiteral("Nothing was saved to %1: a text holds a character XML cannot hold.")
+             .arg(file)},
+        {&map, missing, 0,
+         QStringLiteral("The file could not be written: %1 (No such file or directory)")
+             .arg(missing)},
+        {&map, inFile, 0,
+         QStringLiteral("The file could not be written: %1 (Not a directory)").arg(inFile)},
+        {&map, file, 4096,
+         QStringLiteral("The file could not be written: %1 (File too large)").arg(file)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        CMsXmlParameterWriter writer;
+        bool written = true;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.sizeLimit) {
+                limit.emplace(c.sizeLimit);
+                ASSERT_TRUE(limit->IsSet());
+            }
+            written = writer.WriteParameters(c.map, c.path.toUtf8().constData());
+        }
+        EXPECT_FALSE(written);
+        EXPECT_EQ(QString(writer.GetErrorMsg()), c.message);
+        EXPECT_EQ(files.Read("settings.xml"), QByteArray("<Parameters name=\"old\"/>"));
+        EXPECT_EQ(files.Files(), QStringList({"settings.xml"}));
+    }
 }
