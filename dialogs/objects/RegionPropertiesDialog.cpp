@@ -17,8 +17,10 @@
 #include "platform/gui/PromptService.h"
 #include "view/DocumentView.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QThread>
@@ -250,8 +252,11 @@ void CRegionPropertiesDialog::hideEvent(QHideEvent* event)
 void CRegionPropertiesDialog::RegionDeleted(CRegion* region)
 {
     if (QThread::currentThread() == thread()) {
-        if (std::find(m_Objects.begin(), m_Objects.end(), region) != m_Objects.end())
+        if (std::find(m_Objects.begin(), m_Objects.end(), region) != m_Objects.end()) {
+            if (IsRunning())
+                KeepValuesOfDeletedObjects();
             ClearRows(false);
+        }
         return;
     }
     // An algorithm's worker: the objects are the worker's now, the widgets the GUI thread's.
@@ -262,7 +267,27 @@ void CRegionPropertiesDialog::RegionDeleted(CRegion* region)
         object->RemoveListener(this);
     m_Objects.clear();
     QMetaObject::invokeMethod(
-        this, [this] { ClearRows(false); }, Qt::QueuedConnection);
+        this,
+        [this] {
+            KeepValuesOfDeletedObjects();
+            ClearRows(false);
+        },
+        Qt::QueuedConnection);
+}
+
+void CRegionPropertiesDialog::KeepValuesOfDeletedObjects()
+{
+    const QStringList values = DescribeEditedRows();
+    if (values.isEmpty())
+        return;
+    const QString text = values.join(QLatin1Char('\n'));
+    QGuiApplication::clipboard()->setText(text);
+    Prompts().ShowMessage(
+        {QStringLiteral("Values Not Applied"),
+         QStringLiteral("The object for which these values were typed was removed by a run, so "
+                        "they were not applied. They are on the clipboard:\n\n")
+             + text,
+         PromptButtons::Ok, PromptIcon::Warning});
 }
 
 void CRegionPropertiesDialog::SelectionChanged(CSelectionHandler*)

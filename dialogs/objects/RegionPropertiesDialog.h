@@ -96,6 +96,9 @@ protected:
 
 private:
     bool IsRunning() const;
+    // Values typed for objects a run removed would go with the rows: they are put on the
+    // clipboard and the user is told.
+    void KeepValuesOfDeletedObjects();
     void GoTo(bool previous);
     void ChangeRegionType();
     void ShowCommonType();

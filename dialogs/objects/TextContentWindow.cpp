@@ -27,6 +27,8 @@
 #include "view/DocumentView.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -256,6 +258,22 @@ bool CTextContentWindow::IsTextEdited() const
     return FindObject() && BoxText(m_Box) != m_ShownText;
 }
 
+void CTextContentWindow::KeepTypingOfARemovedObject()
+{
+    if (!m_Document || m_Identifier.IsNull() || FindObject() || BoxText(m_Box) == m_ShownText)
+        return;
+    const QString typed = BoxText(m_Box);
+    QGuiApplication::clipboard()->setText(typed);
+    m_Editor.GetPrompts().ShowMessage(
+        {QStringLiteral("Text Not Applied"),
+         QStringLiteral("The %1 %2 for which text was typed no longer exists, so the text was not "
+                        "applied. It is on the clipboard:\n\n%3")
+             .arg(COperation::LevelWord(m_Identifier.m_Type), m_Identifier.m_Id, typed),
+         PromptButtons::Ok, PromptIcon::Warning});
+    ClearObject();
+    UpdateButtons();
+}
+
 void CTextContentWindow::NoteShownText(CRegion* object)
 {
     m_ShownText = BoxText(m_Box);
@@ -280,6 +298,7 @@ bool CTextContentWindow::Init(CQuilloraDoc* document, bool force)
         return document == m_Document;
     }
     force = force || std::exchange(m_ForceAfterRun, false);
+    KeepTypingOfARemovedObject();
     auto* view = document ? dynamic_cast<CDocumentView*>(document->GetView()) : nullptr;
     if (!view || !document->GetDocumentLayout()) {
         document = nullptr;
@@ -560,6 +579,10 @@ void CTextContentWindow::OnOk()
 void CTextContentWindow::DocumentRegionRemoved(CRegion* object)
 {
     if (!m_Identifier.IsNull() && CRegionIdentifier(object) == m_Identifier) {
+        // Typing during a run waits for the refresh after it: a failed run's roll-back brings
+        // the object back, and for one that stays removed the user is told.
+        if (IsRunning() && IsTextEdited())
+            return;
         ClearObject();
         UpdateButtons();
     }

@@ -127,6 +127,10 @@ private:
     // Null while a run owns the layout.
     CRegion* FindObject() const;
     bool IsTextEdited() const;
+    // Text typed for an object that no longer exists (a run or an undo removed it) would be
+    // dropped by the reload, or applied to nothing: it goes to the clipboard, the user is told
+    // and the window lets go of the object.
+    void KeepTypingOfARemovedObject();
     // The box now shows the object's text as it stands.
     void NoteShownText(CRegion* object);
     // Yes/No (or Yes/No/Cancel) "Apply text changes?"; Yes applies. False on Cancel, and on Yes

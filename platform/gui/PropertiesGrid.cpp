@@ -730,6 +730,22 @@ bool CPropertiesGrid::IsRowEdited(int parameterRow) const
     return m_FormRows.at(static_cast<std::size_t>(GetFirstParameterRow() + parameterRow)).edited;
 }
 
+QStringList CPropertiesGrid::DescribeEditedRows() const
+{
+    QStringList rows;
+    for (int row = 0; row < GetParameterRowCount(); ++row) {
+        if (!IsRowEdited(row))
+            continue;
+        const Reading reading = ReadRow(row);
+        if (reading.state == Reading::NoChange)
+            continue;
+        const FormRow& form = m_FormRows.at(static_cast<std::size_t>(GetFirstParameterRow() + row));
+        rows << (form.label ? form.label->text() : QString()) + QStringLiteral(": ")
+                    + (reading.state == Reading::Set ? reading.text : QLatin1String(NOT_SET));
+    }
+    return rows;
+}
+
 CPropertiesGrid::Reading CPropertiesGrid::ReadNumberBox(const CNumEdit* box, const QString& shown)
 {
     const QString text = box->text();

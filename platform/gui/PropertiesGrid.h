@@ -16,6 +16,7 @@
 #include "foundation/UniString.h"
 
 #include <QDialog>
+#include <QStringList>
 
 #include <map>
 #include <memory>
@@ -155,6 +156,9 @@ protected:
     void DisableRow(int parameterRow);
     // Whether the user typed or chose in the row since its value was last shown.
     bool IsRowEdited(int parameterRow) const;
+    // Each row the user typed or chose a new value in, as "label: value" ("<not set>" for an
+    // emptied one). Read from the controls alone: it serves once the target is gone.
+    QStringList DescribeEditedRows() const;
     void SetHeaderTitle(const QString& text);
     void SetHeaderNote(const QString& text);
     bool HeaderExists() const { return m_HeaderExists; }

@@ -12,6 +12,7 @@
 #include "dialogs/objects/ObjectTree.h"
 #include "document/undo/OperationHistory.h"
 #include "layout/DocumentLayout.h"
+#include "layout/LayoutRegion.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -1106,6 +1107,44 @@ TEST_F(EditSession, TextTypedDuringARunIsAppliedOnlyAfterIt)
     Key(Qt::Key_Y, Qt::ControlModifier);
     Save();
     EXPECT_TRUE(Saved().contains(QLatin1String("text Samples")));
+}
+
+// Text typed in the text window while a run deletes the object it was typed for is neither
+// dropped without a word nor applied to another object: the user is told, and the text is on the
+// clipboard.
+TEST_F(EditSession, TextTypedForAnObjectARunDeletesIsKeptOnTheClipboard)
+{
+    ASSERT_NE(OpenSample(), nullptr);
+    QPlainTextEdit* box = EditText(Qt::Key_F6, 300, 300);
+    ASSERT_NE(box, nullptr);
+    CDocumentLayout* layout = Document()->GetDocumentLayout();
+    ASSERT_NE(layout->GetRegionById(CUniString("r2")), nullptr);
+    const int regions = layout->GetRegionCount();
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    ASSERT_TRUE(Document()->RunAlgorithm(
+        Document()->GetOperationHistory()->CreateGenericOperation(CUniString("Run")),
+        new TestSupport::WaitingAlgorithm(released, [layout] {
+            layout->DeleteRegion(layout->GetRegionById(CUniString("r2")), false);
+        })));
+    QTest::keyClicks(box, QStringLiteral("typed"));
+    const QString typed = box->toPlainText();
+    QApplication::clipboard()->clear();
+
+    m_Prompts.ExpectMessage();
+    *released = true;
+    WaitIdle();
+    ASSERT_TRUE(m_Prompts.AllAnswered());
+    EXPECT_EQ(m_Prompts.Asked().back().caption, QStringLiteral("Text Not Applied"));
+    EXPECT_EQ(m_Prompts.Asked().back().text,
+              QStringLiteral("The region r2 for which text was typed no longer exists, so the "
+                             "text was not applied. It is on the clipboard:\n\n")
+                  + typed);
+    EXPECT_EQ(QApplication::clipboard()->text(), typed);
+    EXPECT_EQ(layout->GetRegionCount(), regions - 1);
+    // Nothing of the typing is left to go into another object.
+    Apply(box);
+    EXPECT_EQ(Document()->GetOperationHistory()->GetSize(), 1);
+    EXPECT_NE(box->toPlainText(), typed);
 }
 
 // A region's text typed but not applied outlives an OCR run of that region that fails (no bridge

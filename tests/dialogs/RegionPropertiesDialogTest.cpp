@@ -11,6 +11,8 @@
 #include "support/Screens.h"
 #include "support/WaitingAlgorithm.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QScopeGuard>
 #include <QTest>
@@ -510,6 +512,31 @@ TEST_F(RegionPropertiesDialogTest, AShownObjectDeletedByAWorkerEmptiesTheWindowO
     ASSERT_TRUE(QTest::qWaitFor([this] { return m_Dialog->GetRowCount() == 0; }, 2000));
     EXPECT_EQ(Child<QLabel>(*m_Dialog, QStringLiteral("header"))->text(),
               QStringLiteral("No objects selected"));
+}
+
+// Values typed for an object that a worker deletes go with the rows, but not without a word: they
+// are on the clipboard and the user is told.
+TEST_F(RegionPropertiesDialogTest, ValuesTypedForAnObjectAWorkerDeletesAreKeptOnTheClipboard)
+{
+    CLayoutRegion* region = AddTextRegion(0, 0);
+    AddTextRegion(100, 0);
+    Select({region});
+    Type(Leading(), QStringLiteral("9"));
+    QGuiApplication::clipboard()->clear();
+    m_Host.Prompts().ExpectMessage();
+    std::thread worker([this, region] { Layout()->DeleteRegion(region, false); });
+    worker.join();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_Dialog->GetRowCount() == 0; }, 2000));
+    ASSERT_TRUE(m_Host.Prompts().AllAnswered());
+    const auto told = m_Host.Prompts().Asked().back();
+    const QString kept = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(kept.endsWith(QStringLiteral(": 9"))) << kept.toStdString();
+    EXPECT_FALSE(kept.contains(QLatin1Char('\n'))) << "only the typed row";
+    EXPECT_EQ(told.caption, QStringLiteral("Values Not Applied"));
+    EXPECT_EQ(told.text, QStringLiteral("The object for which these values were typed was removed "
+                                        "by a run, so they were not applied. They are on the "
+                                        "clipboard:\n\n")
+                             + kept);
 }
 
 // Values typed for a page whose run is going on cannot be applied yet: another document coming to
