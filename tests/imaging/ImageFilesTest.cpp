@@ -905,6 +905,71 @@ TEST_F(ImageFilesTest, PnmPagesAreScaledByTheirMaximum)
               std::string::npos);
 }
 
+// A PNG file cut short anywhere, and a TIFF page whose strip runs past the end of its file (a file
+// cut short behind a directory written first), are refused with the reason: their decoders stop,
+// and none of them opens with less than the file held.
+TEST_F(ImageFilesTest, APngOrATiffStripCutShortIsRefusedNotOpenedWithLess)
+{
+    cv::Mat noise(120, 160, CV_8UC3);
+    cv::randu(noise, cv::Scalar::all(0), cv::Scalar::all(255));
+    cv::Mat deep(120, 160, CV_16UC1);
+    cv::randu(deep, cv::Scalar::all(0), cv::Scalar::all(65535));
+    ASSERT_TRUE(cv::imwrite(Narrow("whole.png"), noise));
+    ASSERT_TRUE(cv::imwrite(Narrow("deep.png"), deep));
+    const auto bytesOf = [this](const char* name) {
+        QFile file(Path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const auto write = [this](const char* name, const QByteArray& bytes) {
+        QFile file(Path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    };
+    const QByteArray png = bytesOf("whole.png");
+    write("png-40.png", png.left(png.size() * 4 / 10));
+    write("png-90.png", png.left(png.size() * 9 / 10));
+    write("png-no-end.png", png.chopped(12));
+    write("png-end-cut.png", png.chopped(4));
+    const QByteArray deepPng = bytesOf("deep.png");
+    write("deep-cut.png", deepPng.left(deepPng.size() / 2));
+
+    // The strip is moved to start 64 bytes before the end of the file, its byte count kept.
+    for (const auto& [name, compression] :
+         {std::pair<const char*, std::uint16_t>{"strip.tif", COMPRESSION_NONE},
+          {"lzw.tif", COMPRESSION_LZW},
+          {"deflate.tif", COMPRESSION_ADOBE_DEFLATE}}) {
+        TiffTestFiles::Spec spec;
+        spec.width = 200;
+        spec.height = 150;
+        spec.compression = compression;
+        spec.moreTags = [](TIFF* tiff) { TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 150u); };
+        spec.byte = [](std::uint32_t y, std::size_t i) {
+            return static_cast<unsigned char>((y * 131 + i * 17) % 251);
+        };
+        ASSERT_TRUE(TiffTestFiles::Write(Narrow(name), spec)) << name;
+        QByteArray bytes = bytesOf(name);
+        char* offsets = TiffTestFiles::EntryOf(bytes, TIFFTAG_STRIPOFFSETS);
+        ASSERT_NE(offsets, nullptr) << name;
+        const std::uint32_t nearEnd = std::uint32_t(bytes.size()) - 64;
+        std::memcpy(offsets + 8, &nearEnd, 4);
+        write(name, bytes);
+    }
+
+    for (const char* name : {"png-40.png", "png-90.png", "png-no-end.png", "png-end-cut.png",
+                             "deep-cut.png", "strip.tif", "lzw.tif", "deflate.tif"}) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Load(Path(name)), nullptr) << name;
+        const std::string printed = testing::internal::GetCapturedStderr();
+        // libpng prints its own words first.
+        EXPECT_NE(printed.find("Image not loaded: " + Narrow(name)
+                               + ": the image data could not be decoded"),
+                  std::string::npos)
+            << name << ": " << printed;
+    }
+    for (const char* name : {"whole.png", "deep.png"})
+        EXPECT_NE(Load(Path(name)), nullptr) << name;
+}
+
 // A JPEG file cut short opens with what it holds, a TIFF file of several pages with its first
 // page; each says what the image lacks of its file. Whole files, also a progressive JPEG and one
 // with bytes after its end, say nothing.
