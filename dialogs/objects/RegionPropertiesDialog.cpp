@@ -280,14 +280,19 @@ void CRegionPropertiesDialog::KeepValuesOfDeletedObjects()
     const QStringList values = DescribeEditedRows();
     if (values.isEmpty())
         return;
-    const QString text = values.join(QLatin1Char('\n'));
-    QGuiApplication::clipboard()->setText(text);
-    Prompts().ShowMessage(
-        {QStringLiteral("Values Not Applied"),
-         QStringLiteral("The object for which these values were typed was removed by a run, so "
-                        "they were not applied. They are on the clipboard:\n\n")
-             + text,
-         PromptButtons::Ok, PromptIcon::Warning});
+    // Told once the removal is over: no box may wait inside it.
+    QMetaObject::invokeMethod(
+        this,
+        [this, text = values.join(QLatin1Char('\n'))] {
+            QGuiApplication::clipboard()->setText(text);
+            Prompts().ShowMessage(
+                {QStringLiteral("Values Not Applied"),
+                 QStringLiteral("The object for which these values were typed was removed by a "
+                                "run, so they were not applied. They are on the clipboard:\n\n")
+                     + text,
+                 PromptButtons::Ok, PromptIcon::Warning});
+        },
+        Qt::QueuedConnection);
 }
 
 void CRegionPropertiesDialog::SelectionChanged(CSelectionHandler*)

@@ -526,8 +526,8 @@ TEST_F(RegionPropertiesDialogTest, ValuesTypedForAnObjectAWorkerDeletesAreKeptOn
     m_Host.Prompts().ExpectMessage();
     std::thread worker([this, region] { Layout()->DeleteRegion(region, false); });
     worker.join();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return m_Dialog->GetRowCount() == 0; }, 2000));
-    ASSERT_TRUE(m_Host.Prompts().AllAnswered());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return m_Dialog->GetRowCount() == 0 && m_Host.Prompts().AllAnswered(); }, 2000));
     const auto told = m_Host.Prompts().Asked().back();
     const QString kept = QGuiApplication::clipboard()->text();
     EXPECT_TRUE(kept.endsWith(QStringLiteral(": 9"))) << kept.toStdString();
