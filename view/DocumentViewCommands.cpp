@@ -182,7 +182,7 @@ bool CDocumentView::RunViewCommand(int id)
         viewport()->update();
         return true;
     case 33130:
-        if (m_Ready) {
+        if (m_Ready && !IsAlgorithmRunning()) {
             if (m_ToolMode == TOOL_MODE_EDIT)
                 SetToolMode(m_DefaultToolMode, true);
             SelectAll(true);

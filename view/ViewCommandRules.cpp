@@ -312,7 +312,6 @@ bool IsViewCommandEnabled(const CViewCommandState& s, int id)
     case 32815:
         return s.canZoomOut;
     case 32816:
-    case 33130:
     case 32778:
     case 33327:
     case 33360:
@@ -327,6 +326,9 @@ bool IsViewCommandEnabled(const CViewCommandState& s, int id)
     case 33320:
         return s.ready;
     case 33376:
+        return idle;
+    // Selecting all walks the layout, which a run's worker owns until the take-over.
+    case 33130:
         return idle;
     case 32802:
         return s.colourImage && !s.workingCopy;
