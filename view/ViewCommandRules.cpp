@@ -326,7 +326,6 @@ bool IsViewCommandEnabled(const CViewCommandState& s, int id)
     case 33320:
         return s.ready;
     case 33376:
-        return idle;
     // Selecting all walks the layout, which a run's worker owns until the take-over.
     case 33130:
         return idle;
