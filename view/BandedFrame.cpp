@@ -68,15 +68,17 @@ constexpr std::size_t CHUNK_RECTS = 2048;
 
 } // namespace
 
-void CBandedFrame::Begin(QPainter& painter)
+void CBandedFrame::Begin(QPainter& painter, int bandOrigin)
 {
     m_Image = nullptr;
     m_Painter = &painter;
     m_Source = nullptr;
     m_Rects.clear();
     m_Batches.clear();
+    m_Items.clear();
     QPaintEngine* engine = painter.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster || !PlainShift(painter))
+    const std::optional<QPoint> shift = PlainShift(painter);
+    if (!engine || engine->type() != QPaintEngine::Raster || !shift)
         return;
     QPaintDevice* device = engine->paintDevice();
     if (!device || device->devType() != QInternal::Image)
@@ -93,7 +95,10 @@ void CBandedFrame::Begin(QPainter& painter)
     m_Bounds = clip.boundingRect();
     if (m_Bounds.isEmpty())
         return;
-    m_BandCount = (m_Bounds.height() + BAND_ROWS - 1) / BAND_ROWS;
+    // The last band boundary at or above the bounds' top.
+    const int below = (m_Bounds.top() - (bandOrigin + shift->y())) % BAND_ROWS;
+    m_BandTop = m_Bounds.top() - (below < 0 ? below + BAND_ROWS : below);
+    m_BandCount = (m_Bounds.bottom() - m_BandTop) / BAND_ROWS + 1;
     m_Image = image;
     m_Bits = image->bits();
     m_BytesPerLine = image->bytesPerLine();
@@ -108,7 +113,7 @@ bool CBandedFrame::AddImage(const uchar* bits, qsizetype bytesPerLine, int chann
     if (!shift)
         return false;
     // Only what is painted first can be copied band by band under what follows.
-    if (m_Source || !m_Batches.empty())
+    if (m_Source || !m_Items.empty())
         Flush();
     m_Source = bits;
     m_SourceBytesPerLine = bytesPerLine;
@@ -130,15 +135,45 @@ bool CBandedFrame::AddRects(std::span<const QRect> rects, QPoint offset, const Q
     // Copied, as the caller's rectangles may move before Flush, where they are sorted.
     const QPoint move = offset + *shift;
     m_Batches.push_back({m_Rects.size(), move.x(), move.y(), colour.rgba()});
+    if (m_Items.empty() || m_Items.back().binned)
+        m_Items.push_back({m_Rects.size(), m_Rects.size(), 0, 0, nullptr, 0, 0, 0, 0});
     m_Rects.insert(m_Rects.end(), rects.begin(), rects.end());
+    m_Items.back().last = m_Rects.size();
+    return true;
+}
+
+bool CBandedFrame::AddBinnedRects(const BinnedRects& rects, QPoint offset, const QColor& colour)
+{
+    if (!m_Image || colour.alpha() != 255)
+        return false;
+    const std::optional<QPoint> shift = PlainShift(*m_Painter);
+    if (!shift)
+        return false;
+    const QPoint move = offset + *shift;
+    // The rows of the binned bands, moved, must start where the frame's do.
+    const int firstRow = rects.firstBand * BAND_ROWS + move.y();
+    if ((firstRow - m_BandTop) % BAND_ROWS != 0)
+        return false;
+    if (rects.bandStarts.size() < 2)
+        return true;
+    m_Items.push_back({0, 0, 0, 0, &rects, move.x(), move.y(), colour.rgba(),
+                       (m_BandTop - firstRow) / BAND_ROWS});
     return true;
 }
 
 void CBandedFrame::Flush()
 {
-    if (!m_Image || (!m_Source && m_Batches.empty()))
+    if (!m_Image || (!m_Source && m_Items.empty()))
         return;
-    m_ChunkCount = static_cast<int>((m_Rects.size() + CHUNK_RECTS - 1) / CHUNK_RECTS);
+    // A chunk holds rectangles of one item, so that a band draws the items' lists in order.
+    m_ChunkRanges.clear();
+    for (Item& item : m_Items) {
+        item.firstChunk = static_cast<int>(m_ChunkRanges.size());
+        for (std::size_t first = item.first; first < item.last; first += CHUNK_RECTS)
+            m_ChunkRanges.emplace_back(first, std::min(first + CHUNK_RECTS, item.last));
+        item.lastChunk = static_cast<int>(m_ChunkRanges.size());
+    }
+    m_ChunkCount = static_cast<int>(m_ChunkRanges.size());
     if (m_Chunks.size() < static_cast<std::size_t>(m_ChunkCount))
         m_Chunks.resize(m_ChunkCount);
     for (int chunk = 0; chunk < m_ChunkCount; ++chunk)
@@ -157,12 +192,12 @@ void CBandedFrame::Flush()
     m_Source = nullptr;
     m_Rects.clear();
     m_Batches.clear();
+    m_Items.clear();
 }
 
 void CBandedFrame::BinChunk(int chunk)
 {
-    const std::size_t first = chunk * CHUNK_RECTS;
-    const std::size_t last = std::min(first + CHUNK_RECTS, m_Rects.size());
+    const auto [first, last] = m_ChunkRanges[chunk];
     std::vector<Fill>* bands = m_Chunks[chunk].data();
     // The batch the chunk starts in, and where the next one starts.
     auto batch = std::upper_bound(m_Batches.begin(), m_Batches.end(), first,
@@ -189,9 +224,9 @@ void CBandedFrame::BinChunk(int chunk)
                         std::min(rect.bottom() + batch->dy, bottom), batch->pixel};
         if (fill.x1 > fill.x2 || fill.y1 > fill.y2)
             continue;
-        // Rows from the top of the bounds, never negative here. Most edges lie in one band.
-        const unsigned firstBand = static_cast<unsigned>(fill.y1 - top) / BAND_ROWS;
-        const unsigned lastBand = static_cast<unsigned>(fill.y2 - top) / BAND_ROWS;
+        // Rows from the top of the first band, never negative here. Most edges lie in one band.
+        const unsigned firstBand = static_cast<unsigned>(fill.y1 - m_BandTop) / BAND_ROWS;
+        const unsigned lastBand = static_cast<unsigned>(fill.y2 - m_BandTop) / BAND_ROWS;
         for (unsigned band = firstBand; band <= lastBand; ++band)
             bands[band].push_back(fill);
     }
@@ -199,8 +234,8 @@ void CBandedFrame::BinChunk(int chunk)
 
 void CBandedFrame::DrawBand(int band)
 {
-    const int top = m_Bounds.top() + band * BAND_ROWS;
-    const QRect rows(QPoint(m_Bounds.left(), top),
+    const int top = m_BandTop + band * BAND_ROWS;
+    const QRect rows(QPoint(m_Bounds.left(), std::max(top, m_Bounds.top())),
                      QPoint(m_Bounds.right(), std::min(top + BAND_ROWS - 1, m_Bounds.bottom())));
     for (const QRect& clip : m_Clip) {
         const QRect area = clip.intersected(rows);
@@ -208,16 +243,31 @@ void CBandedFrame::DrawBand(int band)
             continue;
         if (m_Source)
             CopyImageRows(area.intersected(m_Target));
-        for (int chunk = 0; chunk < m_ChunkCount; ++chunk)
-            for (const Fill& fill : m_Chunks[chunk][band]) {
-                const int x1 = std::max(fill.x1, area.left());
-                const int x2 = std::min(fill.x2, area.right());
-                const int y1 = std::max(fill.y1, area.top());
-                const int y2 = std::min(fill.y2, area.bottom());
-                if (x1 <= x2 && y1 <= y2)
-                    FillRect(m_Bits + y1 * m_BytesPerLine + x1 * qsizetype(sizeof(QRgb)),
-                             m_BytesPerLine, x2 - x1 + 1, y2 - y1 + 1, fill.pixel);
+        const auto fill = [&](const auto& rect, int dx, int dy, QRgb pixel) {
+            const int x1 = std::max(rect.x1 + dx, area.left());
+            const int x2 = std::min(rect.x2 + dx, area.right());
+            const int y1 = std::max(rect.y1 + dy, area.top());
+            const int y2 = std::min(rect.y2 + dy, area.bottom());
+            if (x1 <= x2 && y1 <= y2)
+                FillRect(m_Bits + y1 * m_BytesPerLine + x1 * qsizetype(sizeof(QRgb)),
+                         m_BytesPerLine, x2 - x1 + 1, y2 - y1 + 1, pixel);
+        };
+        for (const Item& item : m_Items) {
+            if (!item.binned) {
+                for (int chunk = item.firstChunk; chunk < item.lastChunk; ++chunk)
+                    for (const Fill& rect : m_Chunks[chunk][band])
+                        fill(rect, 0, 0, rect.pixel);
+                continue;
             }
+            const BinnedRects& binned = *item.binned;
+            const int index = band + item.bandShift;
+            if (index < 0 || static_cast<std::size_t>(index) + 1 >= binned.bandStarts.size())
+                continue;
+            const Edges* rect = binned.rects.data() + binned.bandStarts[index];
+            const Edges* end = binned.rects.data() + binned.bandStarts[index + 1];
+            for (; rect != end; ++rect)
+                fill(*rect, item.dx, item.dy, item.pixel);
+        }
     }
     // Each band's lists are this band's alone.
     for (int chunk = 0; chunk < m_ChunkCount; ++chunk)

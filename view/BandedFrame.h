@@ -4,9 +4,10 @@
 // that each band is still in the cache when its rectangles are filled. The rectangles are only
 // recorded as they come; at Flush they are sorted into bands by chunks, and the bands drawn,
 // both shared out over the image library's worker threads, whose waiting workers take up a part
-// far sooner than a sleeping thread wakes. The pixels are those the painter gives for the same
-// image draw and drawRects without a pen. Owned and called on the GUI thread; the workers only
-// sort their chunks and write rows of their bands, while Flush waits.
+// far sooner than a sleeping thread wakes. Rectangles a caller keeps already sorted into bands
+// (BinnedRects) are drawn from its lists, sorting nothing. The pixels are those the painter gives
+// for the same image draw and drawRects without a pen. Owned and called on the GUI thread; the
+// workers only sort their chunks and write rows of their bands, while Flush waits.
 
 #include <QColor>
 #include <QPainter>
@@ -14,7 +15,9 @@
 #include <QRect>
 #include <QRegion>
 
+#include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 class QImage;
@@ -26,11 +29,28 @@ class CBandedFrame
 public:
     static constexpr int BAND_ROWS = 32;
 
+    // A rectangle's inclusive corners.
+    struct Edges
+    {
+        int x1, y1, x2, y2;
+    };
+    // Rectangles of one colour sorted into bands of BAND_ROWS rows: band i lists, in any order,
+    // those that reach rows (firstBand + i) * BAND_ROWS to that plus BAND_ROWS - 1, each cut to
+    // those rows.
+    struct BinnedRects
+    {
+        int firstBand = 0;
+        // Where each band's rectangles start in rects, and one past the last band's end.
+        std::vector<std::uint32_t> bandStarts;
+        std::vector<Edges> rects;
+    };
+
     // Starts collecting for the painter; nothing is collected (every Add returns false) where
     // the painter does not paint plainly on a 32-bit raster image: another engine or pixel
     // format, a transform other than a whole-pixel shift, a clip of the painter's own, another
-    // composition mode or opacity.
-    void Begin(QPainter& painter);
+    // composition mode or opacity. The frame's bands start at painter row bandOrigin, and at
+    // every BAND_ROWS rows above and below it.
+    void Begin(QPainter& painter, int bandOrigin = 0);
     bool IsActive() const { return m_Image != nullptr; }
 
     // The image rows (8-bit grey, or blue, green, red), borrowed until Flush, copied unscaled to
@@ -43,6 +63,10 @@ public:
     // what was added before. False, recording nothing, where the frame is not active or the colour
     // is not opaque.
     bool AddRects(std::span<const QRect> rects, QPoint offset, const QColor& colour);
+    // The binned rectangles (borrowed until Flush) moved by offset in an opaque colour, after
+    // what was added before. False, recording nothing, where the frame is not active, the colour
+    // is not opaque or offset.y() does not move the bands onto the frame's.
+    bool AddBinnedRects(const BinnedRects& rects, QPoint offset, const QColor& colour);
 
     // Draws what was added, within the painter's system clip and the image; to be called before
     // the painter draws anything over it.
@@ -61,6 +85,18 @@ private:
         int dx, dy;
         QRgb pixel;
     };
+    // What is drawn, in order: the rectangles of m_Rects from first to last, sorted at Flush in
+    // the chunks from firstChunk to lastChunk, or binned rectangles moved by dx, dy (device
+    // pixels), whose band is the frame's plus bandShift.
+    struct Item
+    {
+        std::size_t first, last;
+        int firstChunk, lastChunk;
+        const BinnedRects* binned;
+        int dx, dy;
+        QRgb pixel;
+        int bandShift;
+    };
     // Sorts the chunk's share of m_Rects into its lists of fills by band.
     void BinChunk(int chunk);
     void DrawBand(int band);
@@ -74,6 +110,8 @@ private:
     qsizetype m_BytesPerLine = 0;
     std::vector<QRect> m_Clip;
     QRect m_Bounds;
+    // The device row the first band starts at (at or above the bounds) and the bands' count.
+    int m_BandTop = 0;
     int m_BandCount = 0;
     // The image copy, when added.
     const uchar* m_Source = nullptr;
@@ -81,12 +119,14 @@ private:
     int m_Channels = 0;
     QRect m_Target;
     QPoint m_SourceOrigin;
-    // The rectangles added since the last Flush, as given, and their batches in order.
+    // The rectangles added since the last Flush, as given, their batches and the items in order.
     std::vector<QRect> m_Rects;
     std::vector<Batch> m_Batches;
-    // At Flush: the rectangles in device pixels, clipped to the clip's bounding box, listed by
-    // the chunk of m_Rects they come from and under every band they reach, each list in drawing
+    std::vector<Item> m_Items;
+    // At Flush: the range of m_Rects of each chunk, and its rectangles in device pixels, clipped
+    // to the clip's bounding box, listed under every band they reach, each list in drawing
     // order; kept with their capacity between frames.
+    std::vector<std::pair<std::size_t, std::size_t>> m_ChunkRanges;
     std::vector<std::vector<std::vector<Fill>>> m_Chunks;
     int m_ChunkCount = 0;
 };

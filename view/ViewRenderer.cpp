@@ -160,9 +160,10 @@ void CViewRenderer::Draw(QPainter& painter, const QRect& dirty)
     m_OffsetY = scroll.y();
     m_Visible = dirty.intersected(client).translated(scroll);
     m_LevelType = m_View.GetDisplayMode().GetObjectType();
-    m_Outlines.Prepare(m_ZoomFactor, m_View.GetMarginX(), m_View.GetMarginY(),
-                       m_View.GetLayoutIndex().GetGeneration());
-    m_Frame.Begin(painter);
+    m_Generation = m_View.GetLayoutIndex().GetGeneration();
+    m_Outlines.Prepare(m_ZoomFactor, m_View.GetMarginX(), m_View.GetMarginY(), m_Generation);
+    // The frame's bands are those of the scrolled area's rows, as the levels' bands are.
+    m_Frame.Begin(painter, -m_OffsetY);
     DrawImage(painter, client);
     CollectParents();
     m_SelectionOutlines.clear();
@@ -325,14 +326,6 @@ void CViewRenderer::DrawLevel(QPainter& painter, int objectType)
     int width = 1;
     if (!GetStyle(objectType, colour, width, OwnColour(objectType, 0)))
         return;
-    // The page pixels under the visible part, widened by the thickest outline.
-    const QRect visible = m_Visible.adjusted(-2, -2, 2, 2);
-    const double z = m_ZoomFactor;
-    const QRect page(
-        QPoint(static_cast<int>(std::floor((visible.left() - m_View.GetMarginX()) / z)) - 1,
-               static_cast<int>(std::floor((visible.top() - m_View.GetMarginY()) / z)) - 1),
-        QPoint(static_cast<int>(std::ceil((visible.right() - m_View.GetMarginX()) / z)) + 1,
-               static_cast<int>(std::ceil((visible.bottom() - m_View.GetMarginY()) / z)) + 1));
     const bool labelled =
         objectType == m_LevelType
         && (m_View.IsShowIdLabels() || (objectType == REGION && m_View.IsShowTypeLabels()));
@@ -345,8 +338,17 @@ void CViewRenderer::DrawLevel(QPainter& painter, int objectType)
                                      && ParentType(objectType) == m_LevelType
                                      && m_View.GetSelectionHandler().GetSelectionCount() > 0;
     const bool specialFills = HasSpecialFills();
+    // Regions in a colour style each have their type's colour.
+    const int style = m_View.GetOutlineStyle(m_LevelType, objectType);
+    const bool alike = !anySelected && !childrenHighlighted && !specialFills && !labelled
+                       && (objectType != REGION
+                           || (style != STYLE_COLOUR_THICK && style != STYLE_COLOUR_THIN
+                               && !m_View.IsShowRegionIds()));
+    if (alike && DrawAlikeLevel(painter, objectType, colour, width))
+        return;
     const QRgb levelColour = colour.rgb();
-    m_View.GetLayoutIndex().FindPositions(objectType, page, m_Positions, &m_Objects);
+    m_View.GetLayoutIndex().FindPositions(objectType, PageRectUnder(m_Visible), m_Positions,
+                                          &m_Objects);
     for (std::size_t i = 0; i < m_Positions.size(); ++i) {
         const int position = m_Positions[i];
         CRegion* object = m_Objects[i];
@@ -388,6 +390,50 @@ void CViewRenderer::DrawLevel(QPainter& painter, int objectType)
             m_Labels.push_back({object, objectColour, selected});
     }
     FlushLevel(painter);
+}
+
+bool CViewRenderer::DrawAlikeLevel(QPainter& painter, int objectType, const QColor& colour,
+                                   int width)
+{
+    if (!m_Frame.IsActive())
+        return false;
+    CLevelBands& bands = m_LevelBands[objectType - 1];
+    const CLevelBands::Key key{m_ZoomFactor, m_View.GetMarginX(), m_View.GetMarginY(),
+                               m_Generation, colour.rgb(),        width};
+    if (!bands.Holds(key, m_Visible)) {
+        // Half a window above and below the whole window, and an eighth to the sides: scrolling
+        // and repaints of parts find their outlines here for a while.
+        const QSize client = m_View.viewport()->size();
+        const QRect area = QRect(QPoint(m_OffsetX, m_OffsetY), client)
+                               .adjusted(-client.width() / 8, -client.height() / 2,
+                                         client.width() / 8, client.height() / 2)
+                               .united(m_Visible);
+        bands.Reset(key, area);
+        m_View.GetLayoutIndex().FindPositions(objectType, PageRectUnder(area), m_Positions,
+                                              &m_Objects);
+        for (std::size_t i = 0; i < m_Positions.size(); ++i) {
+            CRegion* object = m_Objects[i];
+            if (object && !m_Outlines.IsTemporary(objectType, m_Positions[i], object))
+                bands.Add(m_Outlines.Get(objectType, m_Positions[i], object, width));
+        }
+        bands.Finish();
+    }
+    if (!m_Frame.AddBinnedRects(bands.GetRects(), -QPoint(m_OffsetX, m_OffsetY), colour))
+        return false;
+    if (!bands.GetLines().empty())
+        AddStrokes(colour.rgb(), width, {{}, bands.GetLines()});
+    FlushLevel(painter);
+    return true;
+}
+
+QRect CViewRenderer::PageRectUnder(const QRect& scrolled) const
+{
+    const QRect widened = scrolled.adjusted(-2, -2, 2, 2);
+    const double z = m_ZoomFactor;
+    return {QPoint(static_cast<int>(std::floor((widened.left() - m_View.GetMarginX()) / z)) - 1,
+                   static_cast<int>(std::floor((widened.top() - m_View.GetMarginY()) / z)) - 1),
+            QPoint(static_cast<int>(std::ceil((widened.right() - m_View.GetMarginX()) / z)) + 1,
+                   static_cast<int>(std::ceil((widened.bottom() - m_View.GetMarginY()) / z)) + 1)};
 }
 
 void CViewRenderer::FlushLevel(QPainter& painter)

@@ -7,6 +7,7 @@
 #include "foundation/UniString.h"
 #include "geometry/RgbColour.h"
 #include "view/BandedFrame.h"
+#include "view/LevelBands.h"
 #include "view/ZoomedOutlineCache.h"
 
 #include <QColor>
@@ -16,6 +17,7 @@
 
 #include <QPolygon>
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -84,6 +86,12 @@ public:
 private:
     void DrawImage(QPainter& painter, const QRect& client);
     void DrawLevel(QPainter& painter, int objectType);
+    // Draws a level whose every object has the colour and width given, without fills or labels,
+    // from its bands, made anew when they do not hold the visible part; false where the frame
+    // cannot take them and nothing was drawn.
+    bool DrawAlikeLevel(QPainter& painter, int objectType, const QColor& colour, int width);
+    // The page pixels under a part of the scrolled area, widened by the thickest outline.
+    QRect PageRectUnder(const QRect& scrolled) const;
     void DrawBorderOrPrintSpace(QPainter& painter, CPointList* outline, int objectType);
     // The colour of an object type (and region type) at the current level, before its style.
     QColor OwnColour(int objectType, int regionType) const;
@@ -151,6 +159,7 @@ private:
     QRect m_Visible;
     int m_OffsetX = 0;
     int m_OffsetY = 0;
+    std::uint64_t m_Generation = 0;
     // The strokes of one colour and width, as CZoomedOutlineCache::Strokes: the rectangles as
     // runs, in the order added, of the outline cache's own (cached) or of rects (copied).
     struct RectRun
@@ -173,6 +182,8 @@ private:
     CZoomedOutlineCache m_Outlines;
     // The image and the levels' rectangles, drawn together where the painter allows.
     CBandedFrame m_Frame;
+    // Of the levels from layout regions to glyphs, at index type - 1.
+    CLevelBands m_LevelBands[4];
     // The index positions of the level being drawn, and their objects.
     std::vector<int> m_Positions;
     std::vector<CRegion*> m_Objects;

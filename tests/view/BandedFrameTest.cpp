@@ -2,6 +2,7 @@
 // same image draw and rectangles, and the painters it leaves to draw alone.
 
 #include "view/BandedFrame.h"
+#include "view/LevelBands.h"
 
 #include <QImage>
 #include <QPaintEngine>
@@ -189,6 +190,63 @@ TEST(BandedFrameTest, ManyEdgesLookAsThroughThePainterWhereverTheirRunsAndChunks
     };
     QImage expected(390, 290, QImage::Format_RGB32);
     QImage image(390, 290, QImage::Format_RGB32);
+    draw(expected, false);
+    draw(image, true);
+    EXPECT_EQ(image, expected);
+}
+
+// Rectangles kept sorted into bands of the scrolled area's rows (cut to the part kept) drawn
+// between rectangles added as they come, on a shifted painter whose bands start at a scroll
+// position that is no multiple of a band: the same pixels as the painter gives; an offset that
+// would move the kept bands off the frame's is refused.
+TEST(BandedFrameTest, RectanglesKeptInBandsDrawInTheirPlaceAmongTheOthers)
+{
+    const QPoint scroll(23, 45);
+    const QPoint shift(7, -4);
+    const QRect kept(QPoint(-40, -20) + scroll, QSize(330, 170));
+    Ostrel::CLevelBands bands;
+    bands.Reset({1.0, 0, 0, 1, qRgb(0, 0, 255), 1}, kept);
+    bands.Add({BLUE_RECTS, {}, -1});
+    bands.Add({RED_RECTS, {}, -1});
+    bands.Finish();
+    ASSERT_TRUE(bands.Holds({1.0, 0, 0, 1, qRgb(0, 0, 255), 1}, QRect(scroll, QSize(260, 107))));
+    const Rows rows(203, 150, 3);
+    const QRect target(3, 2, 180, 99);
+    const QRect source(15, 40, 180, 99);
+    const std::vector<QRect> before = {{0, 30, 260, 5}, {20, 0, 4, 107}};
+    const std::vector<QRect> after = {{15, 10, 3, 90}};
+    const auto draw = [&](QImage& frame, bool banded) {
+        frame.fill(QColor(1, 2, 3));
+        frame.paintEngine()->setSystemClip(QRegion(5, 0, 250, 100) + QRegion(0, 60, 60, 47));
+        QPainter painter(&frame);
+        painter.translate(shift);
+        Ostrel::CBandedFrame frameBands;
+        frameBands.Begin(painter, -scroll.y());
+        if (banded) {
+            ASSERT_TRUE(
+                frameBands.AddImage(rows.bits.data(), rows.bytesPerLine, 3, target, source));
+            ASSERT_TRUE(frameBands.AddRects(before, QPoint(), Qt::darkGreen));
+            EXPECT_FALSE(
+                frameBands.AddBinnedRects(bands.GetRects(), -scroll + QPoint(0, 1), Qt::blue));
+            ASSERT_TRUE(frameBands.AddBinnedRects(bands.GetRects(), -scroll, Qt::blue));
+            ASSERT_TRUE(frameBands.AddRects(after, QPoint(), Qt::yellow));
+            frameBands.Flush();
+            return;
+        }
+        painter.drawImage(target, rows.Image(), source);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::darkGreen);
+        painter.drawRects(before.data(), static_cast<int>(before.size()));
+        painter.translate(-scroll);
+        painter.setBrush(Qt::blue);
+        painter.drawRects(BLUE_RECTS.data(), static_cast<int>(BLUE_RECTS.size()));
+        painter.drawRects(RED_RECTS.data(), static_cast<int>(RED_RECTS.size()));
+        painter.translate(scroll);
+        painter.setBrush(Qt::yellow);
+        painter.drawRects(after.data(), static_cast<int>(after.size()));
+    };
+    QImage expected(260, 107, QImage::Format_RGB32);
+    QImage image(260, 107, QImage::Format_RGB32);
     draw(expected, false);
     draw(image, true);
     EXPECT_EQ(image, expected);

@@ -18,6 +18,8 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 
+#include <functional>
+
 class RendererTest : public ViewFixture
 {
 protected:
@@ -535,5 +537,53 @@ TEST_F(RendererTest, AZoomedScrolledImageLiesUnderItsPagePixels)
         const double expected = inkX * z + view->GetMarginX() - scrollX;
         EXPECT_LE(std::abs(dark - expected), 1.0)
             << "scroll " << scrollX << " zoom " << view->GetZoom();
+    }
+}
+
+// A level whose objects all look alike is kept sorted into bands of rows between paints: scrolled
+// by a pixel, by less than a band and beyond the part kept, in another outline style, with a
+// glyph selected and then none, and with a glyph moved, every frame and every repainted part
+// looks as the painter draws it.
+TEST_F(RendererTest, OutlinesKeptInBandsFollowEveryScrollAndChange)
+{
+    Ostrel::CDocumentView* view = OpenPage(QStringLiteral("bands"), 400, 320, DenseGlyphBody());
+    ASSERT_NE(view, nullptr);
+    SetClientSize(view, 250, 170);
+    view->SetDisplayMode(Ostrel::CDisplayMode::GLYPHS);
+    view->OnZoom100();
+    Ostrel::CDocumentLayout* layout = view->GetDocument()->GetDocumentLayout();
+    const auto glyph = [layout](const char* id) {
+        return layout->FindRegion(Ostrel::CRegion::TYPE_GLYPH,
+                                  Ostrel::CUniString(QString::fromLatin1(id)));
+    };
+    const auto scrollBy = [view](int dx, int dy) {
+        view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->value() + dx);
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() + dy);
+    };
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"first paint", [&] { scrollBy(view->GetMarginX() + 60, view->GetMarginY() + 50); }},
+        {"a row down", [&] { scrollBy(0, 1); }},
+        {"a column right", [&] { scrollBy(1, 0); }},
+        {"less than a band up", [&] { scrollBy(0, -13); }},
+        {"beyond the part kept", [&] { scrollBy(0, 1000); }},
+        {"back to the top", [&] { scrollBy(-1000, -1000); }},
+        {"words in black",
+         [&] {
+             view->GetOutlineStyles()[Ostrel::CRegion::TYPE_GLYPH][Ostrel::CRegion::TYPE_WORD] =
+                 Ostrel::CViewRenderer::STYLE_BLACK;
+         }},
+        {"a glyph selected", [&] { view->GetSelectionHandler().SelectOnly(glyph("g2_1_1")); }},
+        {"none selected", [&] { view->GetSelectionHandler().SelectOnly(nullptr); }},
+        {"a glyph moved", [&] { glyph("g1_1_1")->GetCoords()->Move(5, 3); }},
+    };
+    const QRegion parts = QRegion(QRect(10, 20, 100, 40)) + QRegion(QRect(5, 100, 240, 70));
+    for (const Step& step : steps) {
+        step.change();
+        ExpectPaintedAsByThePainter(view, parts, QString::fromLatin1(step.name));
     }
 }

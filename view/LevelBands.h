@@ -1,0 +1,61 @@
+#pragma once
+// CLevelBands: the outlines of a level whose objects are all drawn in one colour and width, over
+// a part of the view's scrolled area (zoomed page pixels plus margins), their rectangles sorted
+// into bands of rows, kept between paints. A paint that shows only what the part holds, at the
+// same zoom, margins, index generation, colour and width, draws them without finding, reading or
+// sorting any object; a scroll within the part changes nothing here. GUI thread only.
+
+#include "view/BandedFrame.h"
+#include "view/ZoomedOutlineCache.h"
+
+#include <QLine>
+#include <QRect>
+#include <QRgb>
+
+#include <cstdint>
+#include <vector>
+
+namespace Ostrel {
+
+class CLevelBands
+{
+public:
+    struct Key
+    {
+        double zoomFactor;
+        int marginX;
+        int marginY;
+        std::uint64_t generation;
+        QRgb colour;
+        int width;
+        bool operator==(const Key&) const = default;
+    };
+
+    // Whether the bands hold the outlines of key over the part visible (scrolled area pixels).
+    bool Holds(const Key& key, const QRect& visible) const
+    {
+        return m_Filled && key == m_Key && m_Area.contains(visible);
+    }
+    // Forgets everything and starts the outlines of key over area.
+    void Reset(const Key& key, const QRect& area);
+    // Adds an object's strokes after those added before; its rectangles are cut to the area.
+    void Add(const CZoomedOutlineCache::Strokes& strokes);
+    // Sorts the rectangles added into bands; Holds answers from now on.
+    void Finish();
+
+    // The rectangles by bands of the scrolled area's rows, and the slanted edges, in the order
+    // added.
+    const CBandedFrame::BinnedRects& GetRects() const { return m_Bins; }
+    const std::vector<QLine>& GetLines() const { return m_Lines; }
+
+private:
+    Key m_Key{};
+    QRect m_Area;
+    bool m_Filled = false;
+    // Rectangles added since Reset, cut to the area.
+    std::vector<CBandedFrame::Edges> m_Added;
+    CBandedFrame::BinnedRects m_Bins;
+    std::vector<QLine> m_Lines;
+};
+
+} // namespace Ostrel
