@@ -1,7 +1,8 @@
 // The document view's paint and opening costs on a 300 dpi A4 page with about 20,000 glyph
 // outlines: a 1920x1080 frame at the glyph level against the same frame with the image alone
 // (at 100 % and at page width) and, at 100 %, against the bare visible image drawn by the
-// toolkit's painter, the time from opening the file to the first painted frame
+// toolkit's painter, the glyph frame scrolled by a row and by a window, the time from opening the
+// file to the first painted frame
 // against reading the layout (validated against its schema, as the editor reads it) and images
 // without the editor, both warm (repeated in one run), and the peak memory of opening a 600 dpi
 // A3 colour page and zooming through every level against the decoded image's bytes.
@@ -109,7 +110,32 @@ void BM_Paint_PainterImage_100(benchmark::State& state)
         painter.drawImage(target, rows, source);
     }
 }
+// Scrolling at the glyph level, 100 %: a row down and up again in turn (the outlines kept between
+// paints serve every frame), and a whole window down and up in turn (every frame finds them anew).
+void ScrollAndPaint(benchmark::State& state, int rows)
+{
+    g_View->SetDisplayMode(CDisplayMode::GLYPHS);
+    g_View->OnZoom100();
+    const QPoint start = g_View->GetScrollPosition();
+    int step = rows;
+    for (auto _ : state) {
+        g_View->ScrollTo(start.x(), start.y() + step);
+        g_View->viewport()->render(&g_Frame);
+        step = step == 0 ? rows : 0;
+    }
+    g_View->ScrollTo(start.x(), start.y());
+}
+void BM_Paint_Glyphs_ScrollRow_100(benchmark::State& state)
+{
+    ScrollAndPaint(state, 1);
+}
+void BM_Paint_Glyphs_ScrollWindow_100(benchmark::State& state)
+{
+    ScrollAndPaint(state, g_View->viewport()->height());
+}
 BENCHMARK(BM_Paint_Glyphs_100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Paint_Glyphs_ScrollRow_100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Paint_Glyphs_ScrollWindow_100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Paint_PainterImage_100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Paint_Image_100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Paint_Glyphs_PageWidth)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -244,6 +270,10 @@ int main(int argc, char** argv)
         std::printf("glyph level / bare image drawn by the painter at 100 %%: %.2f (target <= "
                     "1.5)\n",
                     paintRatio("BM_Paint_Glyphs_100", "BM_Paint_PainterImage_100"));
+        std::printf("glyph level scrolled by a row / image alone at 100 %%: %.2f\n",
+                    paintRatio("BM_Paint_Glyphs_ScrollRow_100", "BM_Paint_Image_100"));
+        std::printf("glyph level scrolled by a window / image alone at 100 %%: %.2f\n",
+                    paintRatio("BM_Paint_Glyphs_ScrollWindow_100", "BM_Paint_Image_100"));
         std::printf("glyph level / image alone at page width: %.2f (target <= 2)\n",
                     paintRatio("BM_Paint_Glyphs_PageWidth", "BM_Paint_Image_PageWidth"));
         std::printf("open to first frame / reading the validated file and images: %.2f (target "

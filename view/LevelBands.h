@@ -36,9 +36,13 @@ public:
     {
         return m_Filled && key == m_Key && m_Area.contains(visible);
     }
+    // Whether a paint of key's outlines over the part visible follows the last one asked
+    // about (the same key, a part that meets its part); notes the paint.
+    bool Follows(const Key& key, const QRect& visible);
     // Forgets everything and starts the outlines of key over area.
     void Reset(const Key& key, const QRect& area);
-    // Adds an object's strokes after those added before; its rectangles are cut to the area.
+    // Adds an object's strokes after those added before; its rectangles are cut to the area at
+    // Finish.
     void Add(const CZoomedOutlineCache::Strokes& strokes);
     // Sorts the rectangles added into bands; Holds answers from now on.
     void Finish();
@@ -49,11 +53,20 @@ public:
     const std::vector<QLine>& GetLines() const { return m_Lines; }
 
 private:
+    // Of the last paint Follows was asked about.
+    Key m_LastKey{};
+    QRect m_LastVisible;
     Key m_Key{};
     QRect m_Area;
     bool m_Filled = false;
-    // Rectangles added since Reset, cut to the area.
-    std::vector<CBandedFrame::Edges> m_Added;
+    // Rectangles added since Reset.
+    std::vector<QRect> m_Added;
+    // The first band's first row and the count of bands.
+    int m_FirstRow = 0;
+    int m_BandCount = 0;
+    // By chunk of m_Added and bin (band and width): the count of rectangles, then where they
+    // start in m_Bins, while they are sorted.
+    std::vector<std::uint32_t> m_ChunkBins;
     CBandedFrame::BinnedRects m_Bins;
     std::vector<QLine> m_Lines;
 };

@@ -401,12 +401,17 @@ bool CViewRenderer::DrawAlikeLevel(QPainter& painter, int objectType, const QCol
     const CLevelBands::Key key{m_ZoomFactor, m_View.GetMarginX(), m_View.GetMarginY(),
                                m_Generation, colour.rgb(),        width};
     if (!bands.Holds(key, m_Visible)) {
-        // Half a window above and below the whole window, and an eighth to the sides: scrolling
-        // and repaints of parts find their outlines here for a while.
+        // A paint elsewhere than the last one (a jump, another zoom, an edit) finds only the
+        // visible objects, as the next paint may be elsewhere again; bands pay once paints stay.
+        if (!bands.Follows(key, m_Visible))
+            return false;
+        // The whole window and a quarter of it above and below, a sixteenth to the sides:
+        // scrolling and repaints of parts find their outlines here for a while, and a paint
+        // that finds them anew does not take much longer than one that finds the window's.
         const QSize client = m_View.viewport()->size();
         const QRect area = QRect(QPoint(m_OffsetX, m_OffsetY), client)
-                               .adjusted(-client.width() / 8, -client.height() / 2,
-                                         client.width() / 8, client.height() / 2)
+                               .adjusted(-client.width() / 16, -client.height() / 4,
+                                         client.width() / 16, client.height() / 4)
                                .united(m_Visible);
         bands.Reset(key, area);
         m_View.GetLayoutIndex().FindPositions(objectType, PageRectUnder(area), m_Positions,
