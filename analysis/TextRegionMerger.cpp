@@ -134,11 +134,21 @@ CTextRegionMerger::CTextRegionMerger(CDocumentLayout* layout, std::unique_ptr<Re
       m_AdjustTextsOfOldParents(adjustTextsOfOldParents),
       m_DeleteEmptiedParents(deleteEmptiedParents)
 {
+    LeaveOutTemporaryObjects();
 }
 
 CTextRegionMerger::CTextRegionMerger(CDocumentLayout* layout, std::unique_ptr<RegionVector> objects)
     : m_CreateParentMode(false), m_Objects(std::move(objects)), m_Layout(layout)
 {
+    LeaveOutTemporaryObjects();
+}
+
+void CTextRegionMerger::LeaveOutTemporaryObjects()
+{
+    // The layout's temporary region, line and word only hold orphans and are found by their
+    // ids: moved into a regular parent or merged away, the page would read back differently.
+    if (m_Objects)
+        std::erase_if(*m_Objects, [](CRegion* object) { return object->IsTemporary(); });
 }
 
 CUniString CTextRegionMerger::GetLogMessage()

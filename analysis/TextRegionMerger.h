@@ -47,7 +47,7 @@ public:
     CTextRegionMerger(CDocumentLayout* layout, std::unique_ptr<RegionVector> objects,
                       bool adjustOutlinesOfOldParents, bool adjustTextsOfOldParents,
                       bool deleteEmptiedParents);
-    // Same-level mode.
+    // Same-level mode. Both modes leave the layout's temporary objects out of the given ones.
     CTextRegionMerger(CDocumentLayout* layout, std::unique_ptr<RegionVector> objects);
 
     bool IsStoppable() override { return true; }
@@ -105,6 +105,7 @@ protected:
     static CRegionPoint GetCenter(const CRegionPointList* outline);
 
 private:
+    void LeaveOutTemporaryObjects();
     // Each true when something was merged.
     bool MergeAndCreateParent();
     bool MergeOnSameLavel();

@@ -341,6 +341,32 @@ TEST_F(MergerPage, CreateParentOfWordsOutsideEveryRegionGoesToTheTemporaryRegion
     EXPECT_FALSE(merger.HasEmptyParentRegions());
 }
 
+// The temporary line that holds the words of a deleted line is selectable like any line, but it
+// stays where it is: in a regular region it would read back as the temporary line again.
+TEST_F(MergerPage, TheTemporaryLineStaysOutOfBothModes)
+{
+    CLayoutRegion* temporary = layout.GetTempTextRegion();
+    CTextLine* holder = layout.GetTempTextLine();
+    layout.DeleteRegion(left, true);
+    ASSERT_EQ(le->GetParent(), holder);
+    const int held = holder->GetWordCount();
+
+    CTextRegionMerger parent(&layout, Objects({holder, lower}), false, false, false);
+    parent.Run();
+    ASSERT_TRUE(parent.IsSuccess());
+    EXPECT_EQ(holder->GetParent(), temporary);
+    EXPECT_NE(lower->GetParent(), r2);
+    EXPECT_EQ(Box(lower->GetParent()), Box(lower));
+
+    CTextRegionMerger sameLevel(&layout, Objects({holder, right}));
+    sameLevel.Run();
+    sameLevel.Finish();
+    EXPECT_EQ(sameLevel.GetResultRegion(), right);
+    EXPECT_EQ(Box(right), "210,10 390,40");
+    EXPECT_EQ(holder->GetParent(), temporary);
+    EXPECT_EQ(holder->GetWordCount(), held);
+}
+
 TEST_F(MergerPage, CreateParentOfGlyphsAdjustsTheOldParent)
 {
     glyphs[4]->SetTextUnicode("");
