@@ -5,7 +5,8 @@
 // step the page is the state the history says it is in: an undo or redo gives exactly the page of
 // that step, a save writes what is shown and a reopened file shows it again, the modified mark is
 // clear exactly at the saved step, and the layout's id register, the references of the reading
-// order and the layers, and the view's spatial index agree with the objects of the layout.
+// order and the layers, and the view's spatial index agree with the objects of the layout, and an
+// id that left the layout is free again.
 
 #include "ToolFixture.h"
 
@@ -185,6 +186,8 @@ protected:
     RandomDialogs m_Dialogs{m_Random};
     std::vector<QRect> m_Ink;
     TestSupport::TempFolder m_Files;
+    // Every id the layout has held.
+    std::set<QString> m_SeenIds;
     // What was done, for the failure messages.
     std::string m_Trace;
 };
@@ -333,13 +336,19 @@ void EditHistoryWalk::CheckIndexes()
     CIdRegister<void*>* ids = layout->GetIdRegister();
     CLayoutSpatialIndex& index = m_View->GetLayoutIndex();
     std::set<QString> held;
+    std::set<QString> inModel;
     for (int level = 1; level <= 4; ++level) {
         const std::vector<CRegion*> objects = Objects(level);
+        EXPECT_LE(std::count_if(objects.begin(), objects.end(),
+                                [](CRegion* object) { return object->IsTemporary(); }),
+                  1)
+            << "more than one temporary holder at level " << level;
         ASSERT_EQ(index.GetObjectCount(level), static_cast<int>(objects.size()))
             << "level " << level;
         for (size_t i = 0; i < objects.size(); ++i) {
             CRegion* object = objects[i];
             const QString id = object->GetId();
+            inModel.insert(id);
             EXPECT_EQ(index.GetObjectAt(level, static_cast<int>(i)), object)
                 << "the spatial index lists another object at " << id.toStdString();
             // The view's temporary objects hold no id of the layout.
@@ -363,6 +372,7 @@ void EditHistoryWalk::CheckIndexes()
         while (!groups.empty()) {
             CReadingOrderGroup* group = groups.back();
             groups.pop_back();
+            inModel.insert(group->GetId());
             for (int i = 0; i < group->GetSize(); ++i) {
                 CReadingOrderElement* element = group->GetElement(i);
                 if (auto* inner = dynamic_cast<CReadingOrderGroup*>(element))
@@ -376,11 +386,18 @@ void EditHistoryWalk::CheckIndexes()
     }
     for (int i = 0; i < layout->GetLayerCount(); ++i) {
         CLayer* layer = layout->GetLayer(i);
+        inModel.insert(layer->GetId());
         for (int r = 0; r < layer->GetRegionRefCount(); ++r)
             EXPECT_NE(layout->FindRegion(CRegion::TYPE_LAYOUT_REGION, layer->GetRegionRef(r)),
                       nullptr)
                 << "a layer refers to " << layer->GetRegionRef(r).toStdString();
     }
+    // An id that left the layout is free again, or the next object given it would be renamed.
+    for (const QString& id : m_SeenIds)
+        if (inModel.count(id) == 0)
+            EXPECT_FALSE(ids->HasId(CUniString(id)))
+                << id.toStdString() << " left the layout but is still registered";
+    m_SeenIds.insert(inModel.begin(), inModel.end());
 }
 
 TEST_P(EditHistoryWalk, EveryStepShowsThePageOfItsPlaceInTheHistory)
