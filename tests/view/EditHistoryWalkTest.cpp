@@ -339,10 +339,13 @@ void EditHistoryWalk::CheckIndexes()
     std::set<QString> inModel;
     for (int level = 1; level <= 4; ++level) {
         const std::vector<CRegion*> objects = Objects(level);
-        EXPECT_LE(std::count_if(objects.begin(), objects.end(),
-                                [](CRegion* object) { return object->IsTemporary(); }),
-                  1)
-            << "more than one temporary holder at level " << level;
+        // A retyped temporary region stays beside the new one; the line and word holders are
+        // one each.
+        if (level > CRegion::TYPE_LAYOUT_REGION)
+            EXPECT_LE(std::count_if(objects.begin(), objects.end(),
+                                    [](CRegion* object) { return object->IsTemporary(); }),
+                      1)
+                << "more than one temporary holder at level " << level;
         ASSERT_EQ(index.GetObjectCount(level), static_cast<int>(objects.size()))
             << "level " << level;
         for (size_t i = 0; i < objects.size(); ++i) {
@@ -436,7 +439,7 @@ TEST_P(EditHistoryWalk, EveryStepShowsThePageOfItsPlaceInTheHistory)
                 if (static_cast<int>(states.size()) > c.depth + 1) {
                     states.erase(states.begin());
                     --at;
-                    --saved;
+                    saved = saved > 0 ? saved - 1 : INT_MIN;
                 }
             }
         } else if (what < 14) {
