@@ -915,6 +915,11 @@ void CPageXmlHandler::ParseTextLine(CDocumentLayout* layout, CTextRegionInfo* in
     const CUniString id = node->GetAttribute("id");
     if (CRegion::HasTemporarySuffix(id)) {
         line = layout->GetTempTextLine();
+        // Made first with its region, the holder takes its place after the lines read before it.
+        if (line->GetParent() == info->GetRegion()) {
+            info->RemoveTextLine(line);
+            info->AddTextLine(line);
+        }
     } else {
         line = AddUnderFileId<CTextLine>(id, layout, static_cast<CLayoutRegion*>(info->GetRegion()),
                                          [info](CTextLine* made) { info->AddTextLine(made); });
@@ -948,6 +953,10 @@ void CPageXmlHandler::ParseWord(CMsXmlNode* node, CDocumentLayout* layout, CText
     const CUniString id = node->GetAttribute("id");
     if (CRegion::HasTemporarySuffix(id)) {
         word = layout->GetTempWord();
+        if (word->GetParent() == line) {
+            line->RemoveWord(word);
+            line->AddWord(word);
+        }
     } else {
         word =
             AddUnderFileId<CWord>(id, layout, line, [line](CWord* made) { line->AddWord(made); });

@@ -502,6 +502,25 @@ TEST_F(PageXmlHandlerTest, TemporaryObjectsAreReadIntoTheLayoutsOwn)
     EXPECT_EQ(MessageOf(CMessage::ID_IDS_NOT_UNIQUE), nullptr);
 }
 
+// A page saved with objects in the temporary holders reads back in the order it was written.
+TEST_F(PageXmlHandlerTest, TemporaryHoldersKeepTheirPlaceAmongTheObjectsBeforeThem)
+{
+    const std::string suffix = CUniString(CRegion::TEMP_ID_SUFFIX).toStdString();
+    ASSERT_TRUE(
+        Parse(Doc("<TextRegion id=\"tempReg" + suffix + "\">" + BOX + "<TextLine id=\"l2\">" + BOX
+                  + "</TextLine><TextLine id=\"tempLine" + suffix + "\">" + BOX + "<Word id=\"w1\">"
+                  + BOX + "</Word><Word id=\"tempWord" + suffix + "\">" + BOX + "<Glyph id=\"g1\">"
+                  + BOX + "</Glyph></Word></TextLine></TextRegion>")));
+    ASSERT_EQ(Text(0)->GetTextLineCount(), 2);
+    EXPECT_EQ(Text(0)->GetTextLine(0)->GetId().toStdString(), "l2");
+    CTextLine* holder = Layout()->GetTempTextLine();
+    EXPECT_EQ(Text(0)->GetTextLine(1), holder);
+    ASSERT_EQ(holder->GetWordCount(), 2);
+    EXPECT_EQ(holder->GetWord(0)->GetId().toStdString(), "w1");
+    EXPECT_EQ(holder->GetWord(1), Layout()->GetTempWord());
+    EXPECT_EQ(Layout()->GetTempWord()->GetGlyphCount(), 1);
+}
+
 TEST_F(PageXmlHandlerTest, OutlinesOutsideThePageAreListed)
 {
     ASSERT_TRUE(Parse(Doc(
