@@ -492,6 +492,8 @@ std::vector<WalkCase> Cases()
     const int depths[] = {2, 3, 5, 40};
     for (unsigned seed = 1; seed <= 12; ++seed)
         cases.push_back({seed, 100, depths[seed % std::size(depths)]});
+    // Found a page that read back with the temporary line before the line saved ahead of it.
+    cases.push_back({82, 100, 5});
     return cases;
 }
 
