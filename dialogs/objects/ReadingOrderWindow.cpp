@@ -696,19 +696,46 @@ void CReadingOrderWindow::DocumentRegionRemoved(CRegion* object)
     // The deletion took the references to the objects below it (a table's cells, a region's
     // lines) out as well: their items would name freed elements. All go before any caption is
     // made again, as a caption of an item left could read a sibling's freed element.
-    std::set<CTreeItem*> groups;
+    bool removed = false;
     for (const CUniString& id : CDocumentLayout::GetObjectTreeIds(object)) {
         if (CTreeItem* item = m_ReadingOrderTree->FindItem(id);
             item && item->GetKind() == TreeItemKind::Element) {
-            if (CTreeItem* parent = item->GetParentItem())
-                groups.insert(parent);
             delete item;
+            removed = true;
         }
         if (CTreeItem* item = m_LayerTree->FindItem(id))
             delete item;
     }
-    for (CTreeItem* group : groups)
-        group->UpdateChildCaptions();
+    if (removed)
+        QueueCaptionRefresh();
+}
+
+// A deletion of many regions removes them one at a time: numbering the siblings again after each
+// took minutes on a page of thousands of regions. The captions are made once the change is done.
+void CReadingOrderWindow::QueueCaptionRefresh()
+{
+    if (m_CaptionsRefreshQueued)
+        return;
+    m_CaptionsRefreshQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_CaptionsRefreshQueued = false;
+            if (!isVisible() || IsRunning() || IsStale())
+                return;
+            std::vector<CTreeItem*> pending;
+            for (int i = 0; i < m_ReadingOrderTree->topLevelItemCount(); ++i)
+                pending.push_back(static_cast<CTreeItem*>(m_ReadingOrderTree->topLevelItem(i)));
+            while (!pending.empty()) {
+                CTreeItem* item = pending.back();
+                pending.pop_back();
+                item->UpdateChildCaptions();
+                for (int i = 0; i < item->childCount(); ++i)
+                    if (item->ChildItem(i)->childCount() > 0)
+                        pending.push_back(item->ChildItem(i));
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void CReadingOrderWindow::DocumentLayoutDeleted(CDocumentLayout* layout)

@@ -144,6 +144,7 @@ private:
     void AddRegionsToLayer(CLayerTreeItem* layerItem, const std::vector<CRegion*>& regions);
     void AddRegionToLayer(CTreeItem* layerItem, CRegion* region);
     void RefreshLayerCaptions();
+    void QueueCaptionRefresh();
     // Whether the reading order the tree was built from is no longer the layout's.
     bool IsStale() const;
     // Whether a worker owns the layout: the window then leaves it alone until the take-over.
@@ -182,6 +183,8 @@ private:
     bool m_Picking = false;
     // A refresh of the layers tab after an added region is waiting in the event queue.
     bool m_LayersRefreshQueued = false;
+    // The reading order's captions are to be made again once the current change is done.
+    bool m_CaptionsRefreshQueued = false;
     QPushButton* m_RenameButton = nullptr;
     QLabel* m_Hint = nullptr;
     QTabBar* m_Tabs = nullptr;

@@ -13,6 +13,7 @@
 #include "ObjectWindowFixture.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QPushButton>
 
 #include <atomic>
@@ -297,6 +298,20 @@ TEST_F(ReadingOrderWindowTest, ARegionDeletedWithALineInTheOrderTakesBothItems)
     EXPECT_EQ(ReadingOrder(),
               QStringList({"Reading Order", "  Group (ordered)", "    1: Region t1"}));
     EXPECT_EQ(m_Window->GetReadingOrderTree()->FindItem(CUniString("t2l")), nullptr);
+}
+
+// Regions deleted one after the other, as a deletion of a selection goes, leave the elements
+// after them numbered from 1 again in every group once the change is done.
+TEST_F(ReadingOrderWindowTest, DeletedRegionsLeaveEveryGroupNumberedAgain)
+{
+    Reference({"t1"});
+    CReadingOrderGroup* group = AddGroupBelowRoot({"t2", "img"});
+    Layout()->DeleteRegion(m_T1, false);
+    Layout()->DeleteRegion(m_T2, false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ReadingOrder(), QStringList({"Reading Order", "  Group (ordered)",
+                                           "    1: Group " + group->GetId() + " (ordered)",
+                                           "      1: Region img"}));
 }
 
 TEST_F(ReadingOrderWindowTest, AWholeLayoutUndoWhileShownRebuildsTheTreesFromTheCopy)
