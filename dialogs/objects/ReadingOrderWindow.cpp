@@ -929,6 +929,10 @@ void CReadingOrderWindow::MoveElement(bool up)
     }
     if (!moved)
         return;
+    // The group is made current while its items are made again: otherwise each deleted current
+    // item passed the pick to its neighbour, selecting every region of the group in the view one
+    // after another (a minute on a group of thousands).
+    m_ReadingOrderTree->setCurrentItem(parentItem);
     parentItem->DeleteChildren();
     for (int i = 0; i < parent->GetSize(); ++i)
         AddElementItems(parentItem, parent->GetElement(i));

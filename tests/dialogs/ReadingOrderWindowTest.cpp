@@ -9,6 +9,9 @@
 #include "layout/ReadingOrder.h"
 #include "support/Screens.h"
 #include "support/WaitingAlgorithm.h"
+#include "view/DocumentView.h"
+#include "view/SelectionChangeListener.h"
+#include "view/SelectionHandler.h"
 
 #include "ObjectWindowFixture.h"
 
@@ -190,6 +193,34 @@ TEST_F(ReadingOrderWindowTest, MovesRecordNothingAtTheEndsOfTheirGroup)
     Undo();
     EXPECT_EQ(ReadingOrder(), QStringList({"Reading Order", "  Group (ordered)", "    1: Region t1",
                                            "    2: Region t2", "    3: Region img"}));
+}
+
+// A move makes the group's items again: the view is told of the moved region only, not of each
+// neighbour the pick passed over while the items went (a minute on a group of thousands).
+TEST_F(ReadingOrderWindowTest, AMoveSelectsOnlyTheMovedRegionInTheView)
+{
+    struct Recorder : CSelectionChangeListener
+    {
+        CDocumentView* view = nullptr;
+        QStringList seen;
+        void SelectionChanged(CSelectionHandler*) override
+        {
+            if (auto regions = view->GetSelectedRegions())
+                for (CRegion* region : *regions)
+                    seen << region->GetId();
+        }
+    } recorder;
+    recorder.view = m_View.get();
+    Reference({"t1", "t2", "img"});
+    SelectItem(m_Window->GetReadingOrderTree(), "img");
+    m_View->GetSelectionHandler().AddSelectionChangeListener(&recorder);
+    m_Window->RunCommand(CReadingOrderWindow::ID_MOVE_UP);
+    m_View->GetSelectionHandler().RemoveSelectionChangeListener(&recorder);
+    EXPECT_EQ(ReadingOrder(), QStringList({"Reading Order", "  Group (ordered)", "    1: Region t1",
+                                           "    2: Region img", "    3: Region t2"}));
+    EXPECT_EQ(m_Window->GetReadingOrderTree()->CurrentItem()->GetId(), "img");
+    recorder.seen.removeDuplicates();
+    EXPECT_EQ(recorder.seen, QStringList({"img"}));
 }
 
 TEST_F(ReadingOrderWindowTest, ANonEmptyGroupIsDeletedOnlyAfterYesAndTheDeleteKeyActsOnTheTab)
