@@ -37,7 +37,10 @@ void CReassignRegions::DoRun()
     double progress = 0.0;
     bool found = false;
     for (CRegion* object : *m_Objects) {
-        switch (object != nullptr ? object->GetTypeId() : CRegion::TYPE_UNKNOWN) {
+        // The layout's temporary line and word are found by their ids: moved into a regular
+        // parent, the page would read back differently and an undo would bring back a second one.
+        const bool movable = object != nullptr && !object->IsTemporary();
+        switch (movable ? object->GetTypeId() : CRegion::TYPE_UNKNOWN) {
         case CRegion::TYPE_TEXT_LINE:
             found = ReassignTextLine(static_cast<CTextLine*>(object)) || found;
             break;

@@ -108,6 +108,23 @@ TEST_F(ReassignPage, ObjectsThatFindNoOtherParent)
     }
 }
 
+TEST_F(ReassignPage, TheTemporaryHoldersStayWhereTheyAre)
+{
+    // Outlines that lie in a regular region and line, as adjusting a holder to its children
+    // may give: moved there, the page would read back with the holders elsewhere.
+    CTextLine* holderLine = layout.GetTempTextLine();
+    CWord* holderWord = layout.GetTempWord();
+    SetRectangle(holderLine, 20, 40, 80, 60);
+    SetRectangle(holderWord, 20, 15, 40, 25);
+    bool success = true;
+    EXPECT_EQ(Run({holderLine, holderWord}, success), 0);
+    EXPECT_FALSE(success);
+    EXPECT_EQ(holderLine->GetParent(), layout.GetTempTextRegion());
+    EXPECT_EQ(holderWord->GetParent(), holderLine);
+    EXPECT_EQ(TextRegionInfoOf(leftRegion)->GetTextLineCount(), 1);
+    EXPECT_EQ(leftLine->GetWordCount(), 1);
+}
+
 TEST_F(ReassignPage, LayoutRegionsAreSkippedButTheProgressAdvances)
 {
     std::vector<CRegion*> objects = {leftRegion, image, rightRegion, leftRegion};
