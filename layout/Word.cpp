@@ -109,7 +109,9 @@ CWord* CWord::Clone(CDocumentLayout* layout, CTextLine* parent)
 {
     // A copy that runs out of memory half-way is freed, its identifiers with it.
     std::unique_ptr<CWord> copy(new CWord(layout, GetId(), parent, false));
-    CopyTo(copy.get(), layout->GetIdRegister(), parent, true, false);
+    // A holder's id stays out of the register, as when the holder is made: the next holder
+    // takes the plain id again.
+    CopyTo(copy.get(), layout->GetIdRegister(), parent, !IsTemporary(), false);
     CopyTextObjectAttributes(*this, copy.get());
     CopyTextContentTo(copy.get());
     for (const std::unique_ptr<CGlyph>& glyph : m_Glyphs)

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -556,6 +557,26 @@ TEST_F(DeletionTest, TemporaryLineAndWordDeletedWithKeptChildren)
     EXPECT_EQ(WordIds(newLine), "tempWord");
     EXPECT_EQ(newWord->GetParent(), newLine);
     EXPECT_EQ(GlyphIds(newWord), "g1 g2");
+}
+
+TEST_F(DeletionTest, HoldersOfACopiedPageKeepThePlainIdsFree)
+{
+    // A whole-page undo puts back a copy of the page: deleting its holders with their children
+    // kept must make holders with the ids a reopened file gives them.
+    CLayoutRegion* region = AddRegion("r1");
+    CWord* word = AddWord(AddLine(region, "l1"), "w1");
+    AddGlyph(word, "g1");
+    layout.DeleteRegion(word, true);
+    const std::unique_ptr<CDocumentLayout> copy(layout.Clone());
+    CWord* oldWord = copy->GetTempWord();
+    ASSERT_EQ(GlyphIds(oldWord), "g1");
+    EXPECT_FALSE(copy->GetIdRegister()->HasId(oldWord->GetId()));
+
+    copy->DeleteRegion(oldWord, true);
+    EXPECT_EQ(copy->GetTempWord()->GetId().toStdString(), ("tempWord" + kSuffix).toStdString());
+    copy->DeleteRegion(copy->GetTempTextLine(), true);
+    EXPECT_EQ(copy->GetTempTextLine()->GetId().toStdString(), ("tempLine" + kSuffix).toStdString());
+    EXPECT_EQ(GlyphIds(copy->GetTempWord()), "g1");
 }
 
 TEST_F(DeletionTest, NavigationRightAfterADeletionNeverReachesTheDeletedRegion)
