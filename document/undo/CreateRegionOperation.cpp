@@ -24,8 +24,10 @@ bool CCreateRegionOperation::Undo()
         return false;
     if (!IsCounterpart())
         SetCounterpart(new CDeleteRegionOperation(GetHistory(), true, object, !m_KeepChildren));
+    // A holder deleted with its children kept leaves a new holder of the same id behind.
+    const bool holder = object->IsTemporary();
     layout->DeleteRegion(object, m_KeepChildren);
-    return layout->FindRegion(m_Level, m_Id) == nullptr;
+    return holder || layout->FindRegion(m_Level, m_Id) == nullptr;
 }
 
 CUniString CCreateRegionOperation::GetLogMessage() const

@@ -258,6 +258,19 @@ void CDeleteRegionOperation::RestoreLine(CDocumentLayout* layout, CRegion* paren
             present->RemoveWord(word);
         restored->AddWord(word);
     }
+    if (restored->IsTemporary()) {
+        // Deleting the holder with its words kept made a new holder for them: the restored one
+        // takes back whatever is left in it and its place, so that the page has one holder.
+        CTextLine* holder = layout->GetTempTextLine();
+        while (holder != restored && holder->GetWordCount() > 0) {
+            CWord* word = holder->GetWord(0);
+            holder->RemoveWord(0);
+            restored->AddWord(word);
+        }
+        layout->SetTempTextLine(restored);
+        if (holder != restored)
+            layout->DeleteRegion(holder, false);
+    }
 }
 
 void CDeleteRegionOperation::RestoreWord(CDocumentLayout* layout, CRegion* parent)
@@ -275,6 +288,18 @@ void CDeleteRegionOperation::RestoreWord(CDocumentLayout* layout, CRegion* paren
         if (auto* present = static_cast<CWord*>(glyph->GetParent()))
             present->RemoveGlyph(glyph);
         restored->AddGlyph(glyph);
+    }
+    if (restored->IsTemporary()) {
+        // As for a line: the holder the deletion made gives its glyphs and its place back.
+        CWord* holder = layout->GetTempWord();
+        while (holder != restored && holder->GetGlyphCount() > 0) {
+            CGlyph* glyph = holder->GetGlyph(0);
+            holder->RemoveGlyph(0);
+            restored->AddGlyph(glyph);
+        }
+        layout->SetTempWord(restored);
+        if (holder != restored)
+            layout->DeleteRegion(holder, false);
     }
 }
 

@@ -502,3 +502,53 @@ TEST_F(EditOperationsTest, ADeletionUndoneKeepsWhichOutlinesWereChanged)
     ASSERT_TRUE(History()->Undo());
     expectMarks(false);
 }
+
+// Deleting the temporary line or word alone, its children kept, hands them to a new holder; the
+// undo must leave one holder again, with them, and the redo as well.
+TEST_F(EditOperationsTest, DeletedHolderReturnsAsTheOnlyHolder)
+{
+    for (const int level : {CRegion::TYPE_TEXT_LINE, CRegion::TYPE_WORD}) {
+        SCOPED_TRACE(level);
+        CLayoutRegion* region = AddTextRegion(0, 1);
+        CTextLine* line = TextRegionInfoOf(region)->GetTextLine(0);
+        CWord* word = line->AddWord();
+        SetBox(word, 0, 0, 20, 8);
+        SetBox(word->AddGlyph(), 0, 0, 10, 8);
+        const CUniString orphanId =
+            level == CRegion::TYPE_TEXT_LINE ? word->GetId() : word->GetGlyph(0)->GetId();
+        Layout()->DeleteRegion(
+            level == CRegion::TYPE_TEXT_LINE ? static_cast<CRegion*>(line) : word, true);
+        CRegion* holder = level == CRegion::TYPE_TEXT_LINE
+                              ? static_cast<CRegion*>(Layout()->GetTempTextLine())
+                              : Layout()->GetTempWord();
+        History()->AddDeleteRegionOperation(holder, false);
+        Layout()->DeleteRegion(holder, true);
+
+        const auto holders = [this, level] {
+            std::vector<CRegion*> found;
+            CTextRegionInfo* info = TextRegionInfoOf(Layout()->GetTempTextRegion());
+            for (int i = 0; i < info->GetTextLineCount(); ++i) {
+                CTextLine* each = info->GetTextLine(i);
+                if (level == CRegion::TYPE_TEXT_LINE && each->IsTemporary())
+                    found.push_back(each);
+                for (int w = 0; level == CRegion::TYPE_WORD && w < each->GetWordCount(); ++w)
+                    if (each->GetWord(w)->IsTemporary())
+                        found.push_back(each->GetWord(w));
+            }
+            return found;
+        };
+        for (const bool undo : {true, false}) {
+            ASSERT_TRUE(undo ? History()->Undo() : History()->Redo()) << undo;
+            const std::vector<CRegion*> found = holders();
+            ASSERT_EQ(found.size(), 1u) << (undo ? "undo" : "redo");
+            CRegion* current = level == CRegion::TYPE_TEXT_LINE
+                                   ? static_cast<CRegion*>(Layout()->GetTempTextLine())
+                                   : Layout()->GetTempWord();
+            EXPECT_EQ(found.front(), current);
+            CRegion* orphan = Layout()->FindRegion(level + 1, orphanId);
+            ASSERT_NE(orphan, nullptr);
+            EXPECT_EQ(orphan->GetParent(), current);
+        }
+        CGenericOperation::EmptyLayout(Layout());
+    }
+}
