@@ -494,6 +494,11 @@ std::vector<WalkCase> Cases()
         cases.push_back({seed, 100, depths[seed % std::size(depths)]});
     // Found a page that read back with the temporary line before the line saved ahead of it.
     cases.push_back({82, 100, 5});
+    // Found a new holder word named after a holder that a whole-page undo had put back.
+    cases.push_back({51, 100, 40});
+    // Found a second holder line, and a second holder word, after undoing a holder's deletion.
+    cases.push_back({61, 100, 3});
+    cases.push_back({73, 100, 3});
     return cases;
 }
 
