@@ -35,6 +35,18 @@ protected:
         return std::unique_ptr<COpenCvImage>(LoadOpenCvImage(CUniString(path)));
     }
 
+    QByteArray BytesOf(const char* name) const
+    {
+        QFile file(Path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void WriteBytes(const char* name, const QByteArray& bytes) const
+    {
+        QFile file(Path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+
     // A 1-bit min-is-white page: black where (x + y) % 5 == 0.
     void WriteBiLevelTiff(const char* name, int unit = RESUNIT_INCH)
     {
@@ -916,22 +928,13 @@ TEST_F(ImageFilesTest, APngOrATiffStripCutShortIsRefusedNotOpenedWithLess)
     cv::randu(deep, cv::Scalar::all(0), cv::Scalar::all(65535));
     ASSERT_TRUE(cv::imwrite(Narrow("whole.png"), noise));
     ASSERT_TRUE(cv::imwrite(Narrow("deep.png"), deep));
-    const auto bytesOf = [this](const char* name) {
-        QFile file(Path(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
-    const auto write = [this](const char* name, const QByteArray& bytes) {
-        QFile file(Path(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(bytes), bytes.size());
-    };
-    const QByteArray png = bytesOf("whole.png");
-    write("png-40.png", png.left(png.size() * 4 / 10));
-    write("png-90.png", png.left(png.size() * 9 / 10));
-    write("png-no-end.png", png.chopped(12));
-    write("png-end-cut.png", png.chopped(4));
-    const QByteArray deepPng = bytesOf("deep.png");
-    write("deep-cut.png", deepPng.left(deepPng.size() / 2));
+    const QByteArray png = BytesOf("whole.png");
+    WriteBytes("png-40.png", png.left(png.size() * 4 / 10));
+    WriteBytes("png-90.png", png.left(png.size() * 9 / 10));
+    WriteBytes("png-no-end.png", png.chopped(12));
+    WriteBytes("png-end-cut.png", png.chopped(4));
+    const QByteArray deepPng = BytesOf("deep.png");
+    WriteBytes("deep-cut.png", deepPng.left(deepPng.size() / 2));
 
     // The strip is moved to start 64 bytes before the end of the file, its byte count kept.
     for (const auto& [name, compression] :
@@ -947,12 +950,12 @@ TEST_F(ImageFilesTest, APngOrATiffStripCutShortIsRefusedNotOpenedWithLess)
             return static_cast<unsigned char>((y * 131 + i * 17) % 251);
         };
         ASSERT_TRUE(TiffTestFiles::Write(Narrow(name), spec)) << name;
-        QByteArray bytes = bytesOf(name);
+        QByteArray bytes = BytesOf(name);
         char* offsets = TiffTestFiles::EntryOf(bytes, TIFFTAG_STRIPOFFSETS);
         ASSERT_NE(offsets, nullptr) << name;
         const std::uint32_t nearEnd = std::uint32_t(bytes.size()) - 64;
         std::memcpy(offsets + 8, &nearEnd, 4);
-        write(name, bytes);
+        WriteBytes(name, bytes);
     }
 
     for (const char* name : {"png-40.png", "png-90.png", "png-no-end.png", "png-end-cut.png",
@@ -979,21 +982,12 @@ TEST_F(ImageFilesTest, AFileOpenedIncompleteSaysWhatTheImageLacks)
     cv::randu(noise, cv::Scalar::all(0), cv::Scalar::all(255));
     ASSERT_TRUE(cv::imwrite(Narrow("whole.jpg"), noise));
     ASSERT_TRUE(cv::imwrite(Narrow("progressive.jpg"), noise, {cv::IMWRITE_JPEG_PROGRESSIVE, 1}));
-    const auto bytesOf = [this](const char* name) {
-        QFile file(Path(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
-    const auto write = [this](const char* name, const QByteArray& bytes) {
-        QFile file(Path(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(bytes), bytes.size());
-    };
-    const QByteArray whole = bytesOf("whole.jpg");
-    const QByteArray progressive = bytesOf("progressive.jpg");
-    write("trailer.jpg", whole + "appended by a camera");
-    write("cut.jpg", whole.left(whole.size() * 6 / 10));
-    write("cut-progressive.jpg", progressive.left(progressive.size() * 6 / 10));
-    write("no-end.jpg", whole.chopped(2));
+    const QByteArray whole = BytesOf("whole.jpg");
+    const QByteArray progressive = BytesOf("progressive.jpg");
+    WriteBytes("trailer.jpg", whole + "appended by a camera");
+    WriteBytes("cut.jpg", whole.left(whole.size() * 6 / 10));
+    WriteBytes("cut-progressive.jpg", progressive.left(progressive.size() * 6 / 10));
+    WriteBytes("no-end.jpg", whole.chopped(2));
 
     TiffTestFiles::Spec spec;
     ASSERT_TRUE(TiffTestFiles::Write(Narrow("one.tif"), spec));

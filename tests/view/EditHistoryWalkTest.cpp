@@ -341,11 +341,12 @@ void EditHistoryWalk::CheckIndexes()
         const std::vector<CRegion*> objects = Objects(level);
         // A retyped temporary region stays beside the new one; the line and word holders are
         // one each.
-        if (level > CRegion::TYPE_LAYOUT_REGION)
+        if (level > CRegion::TYPE_LAYOUT_REGION) {
             EXPECT_LE(std::count_if(objects.begin(), objects.end(),
                                     [](CRegion* object) { return object->IsTemporary(); }),
                       1)
                 << "more than one temporary holder at level " << level;
+        }
         ASSERT_EQ(index.GetObjectCount(level), static_cast<int>(objects.size()))
             << "level " << level;
         for (size_t i = 0; i < objects.size(); ++i) {
@@ -396,10 +397,12 @@ void EditHistoryWalk::CheckIndexes()
                 << "a layer refers to " << layer->GetRegionRef(r).toStdString();
     }
     // An id that left the layout is free again, or the next object given it would be renamed.
-    for (const QString& id : m_SeenIds)
-        if (inModel.count(id) == 0)
+    for (const QString& id : m_SeenIds) {
+        if (inModel.count(id) == 0) {
             EXPECT_FALSE(ids->HasId(CUniString(id)))
                 << id.toStdString() << " left the layout but is still registered";
+        }
+    }
     m_SeenIds.insert(inModel.begin(), inModel.end());
 }
 
@@ -477,10 +480,12 @@ TEST_P(EditHistoryWalk, EveryStepShowsThePageOfItsPlaceInTheHistory)
             savedPage = states[0];
         }
         SCOPED_TRACE("this step:" + m_Trace.substr(before));
-        if (at == saved)
+        if (at == saved) {
             ASSERT_FALSE(Document()->IsModified()) << "the saved page is marked as changed";
-        if (Xml() != savedPage)
+        }
+        if (Xml() != savedPage) {
             ASSERT_TRUE(Document()->IsModified()) << "a changed page is not marked as changed";
+        }
         ASSERT_NO_FATAL_FAILURE(CheckIndexes());
         ASSERT_FALSE(HasFailure());
     }
