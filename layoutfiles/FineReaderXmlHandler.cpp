@@ -24,11 +24,6 @@ bool Is(CMsXmlNode* node, const char* name)
     return node->GetName() == QLatin1String(name);
 }
 
-bool HasOutline(const CRegion* object)
-{
-    return object->GetCoords() && object->GetCoords()->GetNoPoints() >= 3;
-}
-
 CRegionPointList* CopyOf(CRegionPointList* outline)
 {
     return static_cast<CRegionPointList*>(outline->Clone());
@@ -226,7 +221,7 @@ void CFineReaderXmlHandler::ParseParagraph(CMsXmlNode* node, CRegionPointList* b
                                      m_CurrentLayout, true);
         adjuster.Run();
     }
-    if (!HasOutline(region) && blockOutline)
+    if (!CImportBounds::HasOutline(region) && blockOutline)
         region->SetCoords(CopyOf(blockOutline));
     info->SetTextUnicode(ImportedText(info));
 }

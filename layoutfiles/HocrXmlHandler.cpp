@@ -38,11 +38,6 @@ bool IsLine(CMsXmlNode* node)
                        [node](const char* className) { return HasClass(node, "span", className); });
 }
 
-bool HasOutline(const CRegion* object)
-{
-    return object->GetCoords() && object->GetCoords()->GetNoPoints() >= 3;
-}
-
 // The words below the node, wherever they stand.
 int CountWords(CMsXmlNode* node)
 {
@@ -319,14 +314,14 @@ void CHocrXmlHandler::SetBox(CRegion* object, CMsXmlNode* node)
 
 void CHocrXmlHandler::SetEnclosingBox(CRegion* object, const std::vector<CRegion*>& children)
 {
-    if (HasOutline(object))
+    if (CImportBounds::HasOutline(object))
         return;
     int x1 = INT_MAX;
     int y1 = INT_MAX;
     int x2 = INT_MIN;
     int y2 = INT_MIN;
     for (const CRegion* child : children) {
-        if (!HasOutline(child))
+        if (!CImportBounds::HasOutline(child))
             continue;
         const CRegionPointList* outline = child->GetCoords();
         x1 = std::min(x1, outline->GetBBX1());

@@ -34,6 +34,11 @@ CRegionPointList* CImportBounds::Rectangle(long long x1, long long y1, long long
     return outline;
 }
 
+bool CImportBounds::HasOutline(const CRegion* object)
+{
+    return object->GetCoords() && object->GetCoords()->GetNoPoints() >= 3;
+}
+
 void CImportBounds::NoteClipped(const CRegion* object)
 {
     if (object == m_LastNoted)

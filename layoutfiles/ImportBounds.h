@@ -27,6 +27,9 @@ public:
     // A new outline (x1, y1), (x2, y1), (x2, y2), (x1, y2) with every value bounded; the caller
     // owns it.
     static CRegionPointList* Rectangle(long long x1, long long y1, long long x2, long long y2);
+    // Whether the object's outline encloses an area (three points or more): an object without
+    // one is dropped on loading or saving, with what it holds.
+    static bool HasOutline(const CRegion* object);
 
     // Remembers object's id for the message of the page; the object noted last is not noted
     // again.
