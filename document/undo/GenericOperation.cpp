@@ -65,15 +65,11 @@ bool CGenericOperation::Undo()
     // The state of this moment, which a restore that runs out of memory goes back to.
     CDocumentLayout* current = m_Before;
     if (!IsCounterpart()) {
-        std::unique_ptr<CGenericOperation> counterpart;
-        try {
-            counterpart = std::make_unique<CGenericOperation>(true, GetHistory(), m_Description);
-        } catch (const std::bad_alloc&) {
-        }
-        if (!counterpart || !counterpart->IsRecorded()) {
-            ReportOutOfMemory(QStringLiteral("Not enough memory to undo: "));
+        std::unique_ptr<CGenericOperation> counterpart = MakeCounterpart([this] {
+            return std::make_unique<CGenericOperation>(true, GetHistory(), m_Description);
+        });
+        if (!counterpart)
             return false;
-        }
         current = counterpart->m_Snapshot.get();
         // A redo starts from the state this undo leaves: this step's snapshot.
         counterpart->m_Before = m_Snapshot.get();
@@ -112,8 +108,7 @@ bool CGenericOperation::Undo()
         layout->SetGtsId(gtsId);
     RefreshReadingOrderWindow();
     if (!restored)
-        ReportOutOfMemory(IsCounterpart() ? QStringLiteral("Not enough memory to redo: ")
-                                          : QStringLiteral("Not enough memory to undo: "));
+        ReportOutOfMemory();
     if (view) {
         // Looked up together: one search of the level each would make an undo with thousands
         // of objects selected take minutes.

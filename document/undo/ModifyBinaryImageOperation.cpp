@@ -52,15 +52,10 @@ bool CModifyBinaryImageOperation::Undo()
     if (!document || m_OutOfMemory)
         return false;
     if (!IsCounterpart()) {
-        std::unique_ptr<CModifyBinaryImageOperation> counterpart;
-        try {
-            counterpart = std::make_unique<CModifyBinaryImageOperation>(GetHistory(), true);
-        } catch (const std::bad_alloc&) {
-        }
-        if (!counterpart || !counterpart->IsRecorded()) {
-            ReportOutOfMemory(QStringLiteral("Not enough memory to undo: "));
+        std::unique_ptr<CModifyBinaryImageOperation> counterpart = MakeCounterpart(
+            [this] { return std::make_unique<CModifyBinaryImageOperation>(GetHistory(), true); });
+        if (!counterpart)
             return false;
-        }
         SetCounterpart(counterpart.release());
     }
     // The step made the document's first black-and-white image: before it there was none, and
@@ -83,8 +78,7 @@ bool CModifyBinaryImageOperation::Undo()
         image.reset();
     }
     if (!image) {
-        ReportOutOfMemory(IsCounterpart() ? QStringLiteral("Not enough memory to redo: ")
-                                          : QStringLiteral("Not enough memory to undo: "));
+        ReportOutOfMemory();
         return false;
     }
     document->SetBiLevelImage(image.release());

@@ -67,11 +67,14 @@ CQuilloraView* COperation::GetView() const
     return document ? document->GetView() : nullptr;
 }
 
-void COperation::ReportOutOfMemory(const QString& prefix) const
+void COperation::ReportOutOfMemory() const
 {
     if (CQuilloraView* view = GetView())
-        view->ShowMessage(CUniString(prefix + GetDescription()), CMessageSeconds(10),
-                          MessageAlarm::Yes);
+        view->ShowMessage(
+            CUniString((IsCounterpart() ? QStringLiteral("Not enough memory to redo: ")
+                                        : QStringLiteral("Not enough memory to undo: "))
+                       + GetDescription()),
+            CMessageSeconds(10), MessageAlarm::Yes);
 }
 
 void COperation::RefreshReadingOrderWindow() const

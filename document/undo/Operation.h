@@ -7,9 +7,8 @@
 #include "foundation/SmartPtr.h"
 #include "foundation/UniString.h"
 
-#include <QString>
-
 #include <memory>
+#include <new>
 
 namespace Ostrel {
 
@@ -57,8 +56,24 @@ protected:
     CQuilloraView* GetView() const;
     // Replaces the counterpart (the previous one is deleted).
     void SetCounterpart(COperation* counterpart) { m_Counterpart.reset(counterpart); }
-    // Tells on the view that memory ran out: prefix, then the description.
-    void ReportOutOfMemory(const QString& prefix) const;
+    // Tells on the view that memory ran out for this undo (a counterpart's: redo), with the
+    // description.
+    void ReportOutOfMemory() const;
+    // The counterpart make returns for an undo, when it could record its state; null, after
+    // telling that memory ran out, when it could not.
+    template <typename Make>
+    auto MakeCounterpart(Make make) const -> decltype(make())
+    {
+        decltype(make()) counterpart;
+        try {
+            counterpart = make();
+        } catch (const std::bad_alloc&) {
+        }
+        if (counterpart && counterpart->IsRecorded())
+            return counterpart;
+        ReportOutOfMemory();
+        return nullptr;
+    }
     // Marks the reading-order window for a rebuild, shown or hidden, and refills it when it shows.
     void RefreshReadingOrderWindow() const;
 
