@@ -41,7 +41,6 @@ void CLevelBands::Reset(const Key& key, const QRect& area)
     m_Bins.bandStarts.clear();
     m_Lines.clear();
     m_Bins.firstBand = BandOf(area.top());
-    m_FirstRow = m_Bins.firstBand * CBandedFrame::BAND_ROWS;
     m_BandCount = area.isEmpty() ? 0 : BandOf(area.bottom()) - m_Bins.firstBand + 1;
 }
 
@@ -62,7 +61,7 @@ void CLevelBands::Finish()
     const int chunks = static_cast<int>((m_Added.size() + CHUNK_RECTS - 1) / CHUNK_RECTS);
     m_ChunkBins.assign(static_cast<std::size_t>(chunks) * bins, 0);
     const QRect area = m_Area;
-    const int firstRow = m_FirstRow;
+    const int firstRow = m_Bins.firstBand * CBandedFrame::BAND_ROWS;
     // Calls place with each part of the chunk's rectangles, cut to the area and to its band,
     // and its bin. Rows from the first band's are never negative once cut to the area.
     const auto forEachPart = [&](int chunk, auto place) {

@@ -61,8 +61,7 @@ private:
     bool m_Filled = false;
     // Rectangles added since Reset.
     std::vector<QRect> m_Added;
-    // The first band's first row and the count of bands.
-    int m_FirstRow = 0;
+    // The count of bands, from m_Bins.firstBand on.
     int m_BandCount = 0;
     // By chunk of m_Added and bin (band and width): the count of rectangles, then where they
     // start in m_Bins, while they are sorted.
