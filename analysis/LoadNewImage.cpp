@@ -2,7 +2,6 @@
 
 #include "analysis/RelabelBilevelImage.h"
 #include "foundation/ExtraFileHelper.h"
-#include "imaging/ImageFileHeader.h"
 #include "imaging/ImageFiles.h"
 #include "imaging/OpenCvImage.h"
 
@@ -39,14 +38,12 @@ void CLoadNewImage::DoRun()
         return;
     }
     SetProgress(10);
-    std::unique_ptr<COpenCvImage> image(LoadOpenCvImage(m_FilePath));
+    std::string reason;
+    std::unique_ptr<COpenCvImage> image(LoadOpenCvImage(m_FilePath, 1, &reason));
     if (!image) {
         Fail("Image could not be loaded.");
-        // Tells why when the file's head does: not an image, or a size beyond what is loaded.
-        if (const std::string reason = ImageFileRefusal(m_FilePath.toUtf8().toStdString());
-            !reason.empty())
-            m_ErrorMessage.Append(QStringLiteral("\n(") + QString::fromStdString(reason)
-                                  + QLatin1Char(')'));
+        m_ErrorMessage.Append(QStringLiteral("\n(") + QString::fromStdString(reason)
+                              + QLatin1Char(')'));
         return;
     }
     COpenCvImage* loaded = image.get();

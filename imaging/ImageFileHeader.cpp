@@ -4,6 +4,9 @@
 #include "geometry/ImageLimits.h"
 #include "imaging/TiffFile.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -54,6 +57,25 @@ void ReadPngSize(const std::vector<unsigned char>& head, ImageFileHeader& header
     if (head.size() >= 24 && std::equal(head.begin() + 12, head.begin() + 16, "IHDR"))
         SetSize(header, static_cast<std::int64_t>(BigEndian(&head[16], 4)),
                 static_cast<std::int64_t>(BigEndian(&head[20], 4)));
+    // Colour types 4 and 6 carry an alpha sample; the others may name a transparent colour in a
+    // tRNS chunk, which comes before the image data.
+    constexpr std::size_t COLOUR_TYPE = 25;
+    if (head.size() > COLOUR_TYPE && (head[COLOUR_TYPE] == 4 || head[COLOUR_TYPE] == 6)) {
+        header.transparency = true;
+        return;
+    }
+    for (std::size_t chunk = 8; chunk + 8 <= head.size();) {
+        const std::uint64_t length = BigEndian(&head[chunk], 4);
+        if (std::equal(head.begin() + chunk + 4, head.begin() + chunk + 8, "IDAT"))
+            return;
+        if (std::equal(head.begin() + chunk + 4, head.begin() + chunk + 8, "tRNS")) {
+            header.transparency = true;
+            return;
+        }
+        if (length > head.size())
+            return;
+        chunk += static_cast<std::size_t>(length) + 12;
+    }
 }
 
 // The frame header follows a chain of marker segments that may hold large metadata.
@@ -265,6 +287,57 @@ int MarkerAfterScan(ByteReader& reader)
     }
 }
 
+// A progressive file decodes every scan over the whole page: a few hundred bytes of scans that
+// each cover a large page keep the decoder busy for minutes. Encoders write about ten.
+constexpr int MAX_JPEG_SCANS = 100;
+
+struct JpegWalk
+{
+    // Whether the file ends before its end-of-image marker.
+    bool cutShort = false;
+    int scans = 0;
+};
+
+// The markers of a JPEG file up to its end-of-image marker; nothing for a file that is no JPEG
+// file, cannot be read, or holds something else where a marker belongs.
+JpegWalk WalkJpeg(const std::string& path)
+{
+    JpegWalk walk;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return walk;
+    ByteReader reader(in);
+    if (reader.Next() != 0xFF || reader.Next() != 0xD8)
+        return walk;
+    int marker = NextMarker(reader);
+    for (;;) {
+        if (marker == EOF) {
+            walk.cutShort = true;
+            return walk;
+        }
+        if (marker == NOT_A_MARKER || marker == 0xD9)
+            return walk;
+        if (!IsStandAloneMarker(marker)) {
+            const int high = reader.Next();
+            const int low = reader.Next();
+            if (high == EOF || low == EOF) {
+                walk.cutShort = true;
+                return walk;
+            }
+            const int length = (high << 8) | low;
+            if (length < 2)
+                return walk;
+            if (!reader.Skip(static_cast<std::uint64_t>(length - 2))) {
+                walk.cutShort = true;
+                return walk;
+            }
+        }
+        if (marker == 0xDA)
+            ++walk.scans;
+        marker = marker == 0xDA ? MarkerAfterScan(reader) : NextMarker(reader);
+    }
+}
+
 } // namespace
 
 ImageFileHeader ReadImageFileHeader(const std::string& path)
@@ -312,6 +385,23 @@ ImageFileHeader ReadImageFileHeader(const std::string& path)
     return header;
 }
 
+std::string FileOpeningRefusal(const CUniString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return "the file does not exist";
+    if (info.isDir())
+        return "it is a folder";
+    if (!info.isFile())
+        return "it is not a file";
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "the file cannot be opened (" + file.errorString().toStdString() + ")";
+    if (file.size() == 0)
+        return "the file is empty";
+    return std::string();
+}
+
 std::string SizeRefusal(std::int64_t width, std::int64_t height)
 {
     if (IsImageSizeSane(width, height))
@@ -331,10 +421,21 @@ std::string HeaderRefusal(const ImageFileHeader& header)
     return SizeRefusal(header.width, header.height);
 }
 
+std::string DecodeRefusal(const std::string& path, const ImageFileHeader& header)
+{
+    std::string refusal = HeaderRefusal(header);
+    if (!refusal.empty() || header.format != ImageFileFormat::Jpeg)
+        return refusal;
+    if (const int scans = WalkJpeg(path).scans; scans > MAX_JPEG_SCANS)
+        return "the JPEG file holds " + std::to_string(scans) + " scans, more than the "
+               + std::to_string(MAX_JPEG_SCANS) + " accepted";
+    return std::string();
+}
+
 std::string ImageFileRefusal(const std::string& path)
 {
     const ImageFileHeader header = ReadImageFileHeader(path);
-    std::string refusal = HeaderRefusal(header);
+    std::string refusal = DecodeRefusal(path, header);
     if (!refusal.empty() || header.format != ImageFileFormat::Tiff)
         return refusal;
     CTiffFile file(path.c_str(), "r");
@@ -348,31 +449,7 @@ std::string ImageFileRefusal(const std::string& path)
 
 bool IsJpegCutShort(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    ByteReader reader(in);
-    if (reader.Next() != 0xFF || reader.Next() != 0xD8)
-        return false;
-    int marker = NextMarker(reader);
-    for (;;) {
-        if (marker == EOF)
-            return true;
-        if (marker == NOT_A_MARKER || marker == 0xD9)
-            return false;
-        if (!IsStandAloneMarker(marker)) {
-            const int high = reader.Next();
-            const int low = reader.Next();
-            if (high == EOF || low == EOF)
-                return true;
-            const int length = (high << 8) | low;
-            if (length < 2)
-                return false;
-            if (!reader.Skip(static_cast<std::uint64_t>(length - 2)))
-                return true;
-        }
-        marker = marker == 0xDA ? MarkerAfterScan(reader) : NextMarker(reader);
-    }
+    return WalkJpeg(path).cutShort;
 }
 
 int CountTiffPages(const CUniString& path)

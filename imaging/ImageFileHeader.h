@@ -21,6 +21,9 @@ struct ImageFileHeader
     bool sizeRead = false;
     std::int64_t width = 0;
     std::int64_t height = 0;
+    // Whether a PNG file's header gives it transparency: an alpha channel or a transparent
+    // colour (tRNS chunk, when it comes within the first few kilobytes).
+    bool transparency = false;
 };
 
 // The UTF-8 path's header; the unknown format when the file cannot be opened.
@@ -30,10 +33,18 @@ ImageFileHeader ReadImageFileHeader(const std::string& path);
 // give the size, or the size is beyond the image limits. Empty when it may be decoded; a TIFF
 // header always passes, its size being read from the directory (ImageFileRefusal).
 std::string HeaderRefusal(const ImageFileHeader& header);
+// Why the path gives no bytes to read as an image, in the system's words where it gave them:
+// missing, a folder, no plain file (a pipe or device gives its bytes once, while the head is read
+// before the pixels, and a named pipe without a writer would keep the reader waiting for ever),
+// a file that may not be opened, or an empty one. Empty when it does.
+std::string FileOpeningRefusal(const CUniString& path);
 // The refusal of a declared size beyond the image limits; empty for a size within them.
 std::string SizeRefusal(std::int64_t width, std::int64_t height);
+// Why the file at the UTF-8 path, which has this header, is not decoded: as HeaderRefusal, and a
+// JPEG file of more scans than any encoder writes. Empty when it may be.
+std::string DecodeRefusal(const std::string& path, const ImageFileHeader& header);
 // Why the image file at the UTF-8 path is not decoded, told before any decoder sees it: as
-// HeaderRefusal, and for a TIFF file the size of its first directory. Empty when it may be.
+// DecodeRefusal, and for a TIFF file the size of its first directory. Empty when it may be.
 std::string ImageFileRefusal(const std::string& path);
 
 // Whether the JPEG file at the UTF-8 path ends before its end-of-image marker: a file cut short

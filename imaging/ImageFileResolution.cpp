@@ -1,5 +1,6 @@
 #include "imaging/ImageFileResolution.h"
 
+#include "imaging/ExifDirectory.h"
 #include "imaging/ResolutionUnits.h"
 
 #include <tiffio.h>
@@ -19,6 +20,8 @@ constexpr double METRES_PER_INCH = 0.0254;
 constexpr int MAX_SEGMENTS = 256;
 // EXIF blocks beyond this are not read (a JPEG segment holds at most 64 KiB anyway).
 constexpr std::size_t MAX_EXIF_SIZE = 65536;
+// PNG image data may come in many chunks, and an eXIf chunk may follow them.
+constexpr int MAX_PNG_CHUNKS = 1 << 20;
 
 std::uint32_t BigEndian(const unsigned char* bytes, int count)
 {
@@ -38,72 +41,76 @@ bool SetResolution(ImageFileInfo& info, double x, double y, int unit)
     return true;
 }
 
+// Walks the chunks after the signature up to IEND, at most maxChunks of them, handing each one's
+// type and length to visit(type, length) with the stream at its data, which visit may read;
+// visit returns false to stop the walk.
+template <typename Visit>
+void ForEachPngChunk(std::ifstream& in, int maxChunks, Visit visit)
+{
+    in.clear();
+    in.seekg(8);
+    for (int chunk = 0; chunk < maxChunks; ++chunk) {
+        std::array<unsigned char, 8> header{};
+        if (!in.read(reinterpret_cast<char*>(header.data()), 8))
+            return;
+        const std::uint32_t length = BigEndian(header.data(), 4);
+        const char* type = reinterpret_cast<const char*>(header.data() + 4);
+        if (std::memcmp(type, "IEND", 4) == 0)
+            return;
+        const std::streampos data = in.tellg();
+        if (!visit(type, length))
+            return;
+        in.clear();
+        in.seekg(data + static_cast<std::streamoff>(length) + 4);
+    }
+}
+
 // Chunks until the image data: pHYs gives pixels per metre (unit 1) or an aspect (unit 0).
 bool ReadPngResolution(std::ifstream& in, ImageFileInfo& info)
 {
-    in.seekg(8);
-    for (int chunk = 0; chunk < MAX_SEGMENTS; ++chunk) {
-        std::array<unsigned char, 8> header{};
-        if (!in.read(reinterpret_cast<char*>(header.data()), 8))
+    bool found = false;
+    ForEachPngChunk(in, MAX_SEGMENTS, [&](const char* type, std::uint32_t length) {
+        if (std::memcmp(type, "IDAT", 4) == 0)
             return false;
-        const std::uint32_t length = BigEndian(header.data(), 4);
-        const char* type = reinterpret_cast<const char*>(header.data() + 4);
-        if (std::memcmp(type, "IDAT", 4) == 0 || std::memcmp(type, "IEND", 4) == 0)
-            return false;
-        if (std::memcmp(type, "pHYs", 4) == 0) {
-            std::array<unsigned char, 9> phys{};
-            if (length != 9 || !in.read(reinterpret_cast<char*>(phys.data()), 9) || phys[8] != 1)
-                return false;
-            return SetResolution(info, BigEndian(phys.data(), 4) * METRES_PER_INCH,
-                                 BigEndian(phys.data() + 4, 4) * METRES_PER_INCH,
-                                 RESUNIT_CENTIMETER);
-        }
-        in.seekg(static_cast<std::streamoff>(length) + 4, std::ios::cur);
-    }
-    return false;
+        if (std::memcmp(type, "pHYs", 4) != 0)
+            return true;
+        std::array<unsigned char, 9> phys{};
+        if (length == 9 && in.read(reinterpret_cast<char*>(phys.data()), 9) && phys[8] == 1)
+            found =
+                SetResolution(info, BigEndian(phys.data(), 4) * METRES_PER_INCH,
+                              BigEndian(phys.data() + 4, 4) * METRES_PER_INCH, RESUNIT_CENTIMETER);
+        return false;
+    });
+    return found;
 }
 
-// An EXIF block ("Exif\0\0" and a TIFF header): XResolution, YResolution and ResolutionUnit of
-// its first directory, inches when the unit is not given.
+// An EXIF block (its TIFF bytes): XResolution, YResolution and ResolutionUnit of its first
+// directory, inches when the unit is not given.
 bool ReadExifResolution(const std::vector<unsigned char>& exif, ImageFileInfo& info)
 {
-    if (exif.size() < 14 || std::memcmp(exif.data(), "Exif\0\0", 6) != 0)
+    const CExifDirectory directory(exif);
+    if (!directory.IsValid())
         return false;
-    const unsigned char* tiff = exif.data() + 6;
-    const std::size_t size = exif.size() - 6;
-    const bool little = tiff[0] == 'I' && tiff[1] == 'I';
-    if (!little && !(tiff[0] == 'M' && tiff[1] == 'M'))
-        return false;
-    const auto read = [&](std::size_t at, int count) -> std::uint32_t {
-        std::uint32_t value = 0;
-        for (int i = 0; i < count; ++i)
-            value |= static_cast<std::uint32_t>(tiff[at + i]) << (8 * (little ? i : count - 1 - i));
-        return value;
-    };
-    const std::size_t directory = read(4, 4);
-    if (directory + 2 > size)
-        return false;
-    const std::size_t entries = read(directory, 2);
+    const std::size_t size = directory.GetSize();
     double resolution[2] = {0.0, 0.0};
     int unit = RESUNIT_INCH;
-    for (std::size_t e = 0; e < entries; ++e) {
-        const std::size_t at = directory + 2 + 12 * e;
-        if (at + 12 > size)
-            return false;
-        const std::uint32_t tag = read(at, 2);
-        const std::uint32_t type = read(at + 2, 2);
+    const bool read = directory.ForEachEntry([&](std::uint32_t tag, std::uint32_t type,
+                                                 std::uint32_t, std::size_t at) {
         if ((tag == TIFFTAG_XRESOLUTION || tag == TIFFTAG_YRESOLUTION) && type == TIFF_RATIONAL) {
-            const std::size_t value = read(at + 8, 4);
+            const std::size_t value = directory.Read(at + 8, 4);
             if (value + 8 > size)
                 return false;
-            const std::uint32_t denominator = read(value + 4, 4);
+            const std::uint32_t denominator = directory.Read(value + 4, 4);
             if (denominator != 0)
                 resolution[tag == TIFFTAG_XRESOLUTION ? 0 : 1] =
-                    static_cast<double>(read(value, 4)) / denominator;
+                    static_cast<double>(directory.Read(value, 4)) / denominator;
         } else if (tag == TIFFTAG_RESOLUTIONUNIT && type == TIFF_SHORT) {
-            unit = static_cast<int>(read(at + 8, 2));
+            unit = static_cast<int>(directory.Read(at + 8, 2));
         }
-    }
+        return true;
+    });
+    if (!read)
+        return false;
     if (unit == RESUNIT_CENTIMETER)
         return SetResolution(info, resolution[0] * CENTIMETRES_PER_INCH,
                              resolution[1] * CENTIMETRES_PER_INCH, RESUNIT_CENTIMETER);
@@ -112,57 +119,106 @@ bool ReadExifResolution(const std::vector<unsigned char>& exif, ImageFileInfo& i
     return false;
 }
 
-// Marker segments until the frame: a JFIF density in dots per inch or centimetre wins over an
-// EXIF resolution, which cameras write beside a JFIF aspect.
-bool ReadJpegResolution(std::ifstream& in, ImageFileInfo& info)
+std::vector<unsigned char> ReadBody(std::ifstream& in, std::uint32_t size)
 {
+    std::vector<unsigned char> body(size);
+    if (!in.read(reinterpret_cast<char*>(body.data()), static_cast<std::streamsize>(size)))
+        return {};
+    return body;
+}
+
+// Walks the marker segments ahead of the frame, handing each one's marker and body size to
+// visit(marker, size) with the stream at the body, which visit may read; visit returns false to
+// stop the walk.
+template <typename Visit>
+void ForEachJpegSegment(std::ifstream& in, Visit visit)
+{
+    in.clear();
     in.seekg(2);
-    ImageFileInfo exifInfo;
-    bool exifRead = false;
     for (int segment = 0; segment < MAX_SEGMENTS; ++segment) {
         int marker = in.get();
         if (marker != 0xFF)
-            break;
+            return;
         while (marker == 0xFF)
             marker = in.get();
         if (marker == EOF)
-            break;
+            return;
         if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
             continue;
         std::array<unsigned char, 2> lengthBytes{};
         if (!in.read(reinterpret_cast<char*>(lengthBytes.data()), 2))
-            break;
+            return;
         const std::uint32_t length = BigEndian(lengthBytes.data(), 2);
         if (length < 2
             || (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8
                 && marker != 0xCC)
             || marker == 0xDA)
-            break;
-        const std::size_t bodySize = length - 2;
-        if (marker == 0xE0 || (marker == 0xE1 && !exifRead && bodySize <= MAX_EXIF_SIZE)) {
-            std::vector<unsigned char> body(bodySize);
-            if (!in.read(reinterpret_cast<char*>(body.data()),
-                         static_cast<std::streamsize>(bodySize)))
-                break;
-            if (marker == 0xE0 && bodySize >= 12 && std::memcmp(body.data(), "JFIF\0", 5) == 0) {
-                const double x = BigEndian(&body[8], 2);
-                const double y = BigEndian(&body[10], 2);
-                if (body[7] == 1 && SetResolution(info, x, y, RESUNIT_INCH))
-                    return true;
-                if (body[7] == 2
-                    && SetResolution(info, x * CENTIMETRES_PER_INCH, y * CENTIMETRES_PER_INCH,
-                                     RESUNIT_CENTIMETER))
-                    return true;
-            } else if (marker == 0xE1) {
-                exifRead = ReadExifResolution(body, exifInfo);
-            }
-            continue;
-        }
-        in.seekg(static_cast<std::streamoff>(bodySize), std::ios::cur);
+            return;
+        const std::streampos body = in.tellg();
+        if (!visit(marker, length - 2))
+            return;
+        in.clear();
+        in.seekg(body + static_cast<std::streamoff>(length - 2));
     }
-    return exifRead
+}
+
+// The EXIF block of the first APP1 segment that holds one ("Exif\0\0" before its TIFF bytes).
+std::vector<unsigned char> ReadJpegExif(std::ifstream& in)
+{
+    std::vector<unsigned char> block;
+    ForEachJpegSegment(in, [&](int marker, std::uint32_t size) {
+        if (marker != 0xE1 || size < 6 + 8)
+            return true;
+        block = ReadBody(in, size);
+        if (block.size() >= 6 && std::memcmp(block.data(), "Exif\0\0", 6) == 0) {
+            block.erase(block.begin(), block.begin() + 6);
+            return false;
+        }
+        block.clear();
+        return true;
+    });
+    return block;
+}
+
+// A JFIF density in dots per inch or centimetre wins over an EXIF resolution, which cameras
+// write beside a JFIF aspect.
+bool ReadJpegResolution(std::ifstream& in, ImageFileInfo& info)
+{
+    bool found = false;
+    ForEachJpegSegment(in, [&](int marker, std::uint32_t size) {
+        if (marker != 0xE0 || size < 12)
+            return true;
+        const std::vector<unsigned char> body = ReadBody(in, size);
+        if (body.size() < 12 || std::memcmp(body.data(), "JFIF\0", 5) != 0)
+            return true;
+        const double x = BigEndian(&body[8], 2);
+        const double y = BigEndian(&body[10], 2);
+        if (body[7] == 1)
+            found = SetResolution(info, x, y, RESUNIT_INCH);
+        else if (body[7] == 2)
+            found = SetResolution(info, x * CENTIMETRES_PER_INCH, y * CENTIMETRES_PER_INCH,
+                                  RESUNIT_CENTIMETER);
+        return !found;
+    });
+    if (found)
+        return true;
+    ImageFileInfo exifInfo;
+    return ReadExifResolution(ReadJpegExif(in), exifInfo)
            && SetResolution(info, exifInfo.xResolution, exifInfo.yResolution,
                             exifInfo.resolutionUnit);
+}
+
+std::vector<unsigned char> ReadPngExif(std::ifstream& in)
+{
+    std::vector<unsigned char> block;
+    ForEachPngChunk(in, MAX_PNG_CHUNKS, [&](const char* type, std::uint32_t length) {
+        if (std::memcmp(type, "eXIf", 4) != 0)
+            return true;
+        if (length <= MAX_EXIF_SIZE)
+            block = ReadBody(in, length);
+        return false;
+    });
+    return block;
 }
 
 } // namespace
@@ -176,6 +232,16 @@ bool ReadImageFileResolution(const std::string& path, ImageFileFormat format, Im
         return false;
     return format == ImageFileFormat::Png ? ReadPngResolution(in, info)
                                           : ReadJpegResolution(in, info);
+}
+
+std::vector<unsigned char> ReadExifBlock(const std::string& path, ImageFileFormat format)
+{
+    if (format != ImageFileFormat::Jpeg && format != ImageFileFormat::Png)
+        return {};
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return {};
+    return format == ImageFileFormat::Jpeg ? ReadJpegExif(in) : ReadPngExif(in);
 }
 
 } // namespace Ostrel

@@ -18,11 +18,24 @@ namespace Ostrel {
 
 namespace {
 
-// The image library's decoder of the formats other than TIFF.
-cv::Mat DecodeWithTheImageLibrary(const std::string& path, bool colour)
+// The image library's decoder of the formats other than TIFF. The transparency is read in a
+// second pass of the file's own samples, asked for only of files whose header gives them any.
+cv::Mat DecodeWithTheImageLibrary(const std::string& path, bool colour, bool* transparent)
 {
-    return cv::imread(path, (colour ? cv::IMREAD_COLOR : cv::IMREAD_GRAYSCALE)
-                                | cv::IMREAD_IGNORE_ORIENTATION);
+    cv::Mat pixels = cv::imread(path, (colour ? cv::IMREAD_COLOR : cv::IMREAD_GRAYSCALE)
+                                          | cv::IMREAD_IGNORE_ORIENTATION);
+    if (!transparent || pixels.empty())
+        return pixels;
+    *transparent = false;
+    const cv::Mat samples = cv::imread(path, cv::IMREAD_UNCHANGED | cv::IMREAD_IGNORE_ORIENTATION);
+    if (samples.channels() != 2 && samples.channels() != 4)
+        return pixels;
+    cv::Mat alpha;
+    cv::extractChannel(samples, alpha, samples.channels() - 1);
+    double least = 0.0;
+    cv::minMaxLoc(alpha, &least);
+    *transparent = least < (alpha.depth() == CV_16U ? 65535.0 : 255.0);
+    return pixels;
 }
 
 // Sets to 0 (black) the bytes of target whose pixel in row y is darker than half the white
@@ -87,9 +100,9 @@ bool WriteReplacing(const std::string& target, QString* errorMessage, Write writ
 
 } // namespace
 
-COpenCvImage* LoadOpenCvImage(const CUniString& path, int mode)
+COpenCvImage* LoadOpenCvImage(const CUniString& path, int mode, std::string* reason)
 {
-    return LoadPageImage(path, mode, &DecodeWithTheImageLibrary);
+    return LoadPageImage(path, mode, &DecodeWithTheImageLibrary, reason);
 }
 
 bool SaveOpenCvImage(COpenCvImage* image, const CUniString& path, QString* errorMessage)

@@ -9,6 +9,7 @@
 #include "imaging/OpenCvImage.h"
 
 #include <memory>
+#include <string>
 
 namespace Ostrel {
 
@@ -22,9 +23,11 @@ namespace Ostrel {
 // The resolution comes from a TIFF file's fields, a PNG file's pHYs chunk or a JPEG file's JFIF
 // density or EXIF fields; it is 0 (unknown) when the file states none in a real unit.
 // Files of any other format are refused with a line on the standard error stream, as are sizes
-// beyond the accepted limits. Null when the file is missing, unreadable, unsupported or of a
-// size beyond the limits. Caller owns.
-COpenCvImage* LoadOpenCvImage(const CUniString& path, int mode = 1);
+// beyond the accepted limits and JPEG files of more scans than encoders write. Null when the file
+// is missing, unreadable, unsupported or of a size beyond the limits, with the reason in reason
+// when one is given. What the image lacks of its file (pages after the first, the end of a file
+// cut short, transparency) is said in its file info. Caller owns.
+COpenCvImage* LoadOpenCvImage(const CUniString& path, int mode = 1, std::string* reason = nullptr);
 
 // Bits per pixel, resolution (dots per inch; a file without ResolutionUnit counts in inches, one
 // whose unit is "none" has no known resolution), its unit and the page's tags of a file whose
@@ -33,12 +36,12 @@ std::unique_ptr<ImageFileInfo> ReadTiffImageInfo(const CUniString& path);
 
 // Writes the image. A bi-level image to a path ending in .tif or .tiff (any case) becomes a
 // 1-bit TIFF (a pixel darker than half the white value black) with the image's resolution in the
-// unit its file stated it, keeping that file's descriptive TIFF tags and, for a 1-bit page, its
-// compression (else CCITT Group 4); anything else is written by the image library in the
-// format of the extension, without resolution. The file is written beside the target and then
-// renamed over it, so a failed save leaves any previous file intact. False for a null image,
-// an empty path or any failure, with the reason (the system's, where it gave one) in
-// errorMessage when one is given.
+// unit its file stated it, keeping that file's descriptive TIFF tags (of a JPEG or PNG file,
+// those of its EXIF block) and, for a 1-bit page, its compression (else CCITT Group 4); anything
+// else is written by the image library in the format of the extension, without resolution. The file
+// is written beside the target and then renamed over it, so a failed save leaves any previous file
+// intact. False for a null image, an empty path or any failure, with the reason (the system's,
+// where it gave one) in errorMessage when one is given.
 bool SaveOpenCvImage(COpenCvImage* image, const CUniString& path, QString* errorMessage = nullptr);
 
 } // namespace Ostrel

@@ -29,8 +29,8 @@ struct ImageFileInfo
     // The unit the file stated its resolution in, coded as in TIFF (1 none, 2 inch,
     // 3 centimetre): a page written from the image states its resolution in the same unit.
     int resolutionUnit = 0;
-    // A TIFF file's compression and descriptive tags, kept for a page written from the image;
-    // null for other files.
+    // A TIFF file's compression and descriptive tags, or what a JPEG or PNG file's EXIF block
+    // states, kept for a page written from the image; null for other files.
     std::shared_ptr<const CTiffPageTags> tiffTags;
     // What of its file the image lacks, said for the user after the file's name ("ends before
     // its image data does: ..."); empty when the image holds the whole file.

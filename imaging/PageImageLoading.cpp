@@ -72,13 +72,28 @@ ReadChoice ChooseRead(int mode, const ImageFileInfo& info)
     return choice;
 }
 
-// Tells on the standard error stream why a file gives no image, for files that are refused
-// before any decoder sees them; the caller reports the failure to the user.
-COpenCvImage* Refuse(const std::string& path, const std::string& reason)
+// Tells on the standard error stream why a file gives no image, and hands the reason to the
+// caller, who reports the failure to the user.
+COpenCvImage* Refuse(const std::string& path, const std::string& reason, std::string* told)
 {
     CDiagnostics::Print(CDiagnostics::Stream::Error,
                         "Image not loaded: " + path + ": " + reason + "\n");
+    if (told)
+        *told = reason;
     return nullptr;
+}
+
+// What a decoder that tells no reason of its own says for a file it could not decode.
+constexpr const char* UNDECODED = "the image data could not be decoded: the file is damaged, cut "
+                                  "short or of a kind that is not read";
+
+// Said after the file's name when the image lacks the transparency of its file.
+constexpr const char* TRANSPARENCY_LEFT_OUT =
+    "holds transparent pixels: the image is shown and saved without its transparency.";
+
+void AddNote(std::string& notes, const char* note)
+{
+    notes += notes.empty() ? note : std::string(" It ") + note;
 }
 
 // The reason, followed by libtiff's own words when it gave any.
@@ -125,19 +140,26 @@ std::unique_ptr<ImageFileInfo> ReadTiffImageInfo(const CUniString& path)
     return InfoOf(file);
 }
 
-COpenCvImage* LoadPageImage(const CUniString& path, int mode, DecodeOtherFormat decodeOther)
+COpenCvImage* LoadPageImage(const CUniString& path, int mode, DecodeOtherFormat decodeOther,
+                            std::string* reason)
 {
-    if (path.isEmpty() || !CExtraFileHelper::FileExists(path))
+    if (path.isEmpty()) {
+        if (reason)
+            *reason = "no file name";
         return nullptr;
+    }
     const QByteArray narrowBytes = path.toUtf8();
     const std::string narrow(narrowBytes.constData(), static_cast<std::size_t>(narrowBytes.size()));
+    const auto Refuse = [&](const std::string& why) { return Ostrel::Refuse(narrow, why, reason); };
+    if (const std::string refusal = FileOpeningRefusal(path); !refusal.empty())
+        return Refuse(refusal);
 
     const ImageFileHeader header = ReadImageFileHeader(narrow);
-    if (const std::string refusal = HeaderRefusal(header); !refusal.empty())
-        return Refuse(narrow, refusal);
+    if (const std::string refusal = DecodeRefusal(narrow, header); !refusal.empty())
+        return Refuse(refusal);
 
     // Only a file named as TIFF has its bits per pixel and resolution taken from its TIFF
-    // fields; PNG and JPEG files give their resolution.
+    // fields; PNG and JPEG files give their resolution and their EXIF block.
     std::unique_ptr<ImageFileInfo> info = std::make_unique<ImageFileInfo>();
     ReadChoice choice;
     cv::Mat pixels;
@@ -147,12 +169,12 @@ COpenCvImage* LoadPageImage(const CUniString& path, int mode, DecodeOtherFormat 
         std::uint32_t width = 0;
         std::uint32_t height = 0;
         if (!file.IsOpen())
-            return Refuse(narrow, WithTiffError("the TIFF file could not be opened", file));
+            return Refuse(WithTiffError("the TIFF file could not be opened", file));
         if (!TIFFGetField(file.Get(), TIFFTAG_IMAGEWIDTH, &width)
             || !TIFFGetField(file.Get(), TIFFTAG_IMAGELENGTH, &height))
-            return Refuse(narrow, "the TIFF file does not give the image size");
+            return Refuse("the TIFF file does not give the image size");
         if (const std::string refusal = SizeRefusal(width, height); !refusal.empty())
-            return Refuse(narrow, refusal);
+            return Refuse(refusal);
         if (HasTiffExtension(path))
             info = InfoOf(file);
         choice = ChooseRead(mode, *info);
@@ -161,40 +183,50 @@ COpenCvImage* LoadPageImage(const CUniString& path, int mode, DecodeOtherFormat 
         // for a save writes anything but black as white.
         if (choice.kind == COpenCvImage::KIND_BILEVEL && !IsPackedBiLevelPage(file))
             choice.binarise = true;
+        TiffMatNotes notes;
         try {
-            pixels = ReadTiffMat(file, choice.colour);
+            pixels = ReadTiffMat(file, choice.colour, &notes);
+        } catch (const cv::Exception&) {
+            pixels = cv::Mat();
+        }
+        if (pixels.empty() && !notes.unsupported.empty())
+            return Refuse("this kind of TIFF file is not read (" + notes.unsupported + ")");
+        if (pixels.empty())
+            return Refuse(WithTiffError("the image data could not be decoded", file));
+        if (const tdir_t pages = TIFFNumberOfDirectories(file.Get()); pages > 1)
+            info->incomplete =
+                "holds " + std::to_string(pages) + " pages: only the first one is opened.";
+        if (notes.transparent)
+            AddNote(info->incomplete, TRANSPARENCY_LEFT_OUT);
+    } else {
+        if (decodeOther == nullptr)
+            return Refuse("only TIFF files are read here");
+        ReadImageFileResolution(narrow, header.format, *info);
+        info->tiffTags = CTiffPageTags::ReadExif(ReadExifBlock(narrow, header.format));
+        choice = ChooseRead(mode, *info);
+        bool transparent = false;
+        try {
+            pixels = header.format == ImageFileFormat::Pnm && IsScaledPnm(narrow)
+                         ? MatOf(ReadScaledPnm(narrow), choice.colour)
+                         : decodeOther(narrow, choice.colour,
+                                       header.transparency ? &transparent : nullptr);
         } catch (const cv::Exception&) {
             pixels = cv::Mat();
         }
         if (pixels.empty())
-            return Refuse(narrow, WithTiffError("the image data could not be decoded", file));
-        if (const tdir_t pages = TIFFNumberOfDirectories(file.Get()); pages > 1)
-            info->incomplete =
-                "holds " + std::to_string(pages) + " pages: only the first one is opened.";
-    } else {
-        if (decodeOther == nullptr)
-            return Refuse(narrow, "only TIFF files are read here");
-        ReadImageFileResolution(narrow, header.format, *info);
-        choice = ChooseRead(mode, *info);
-        try {
-            pixels = header.format == ImageFileFormat::Pnm && IsScaledPnm(narrow)
-                         ? MatOf(ReadScaledPnm(narrow), choice.colour)
-                         : decodeOther(narrow, choice.colour);
-        } catch (const cv::Exception&) {
-            pixels = cv::Mat();
-        }
+            return Refuse(UNDECODED);
         // The decoder fills what a file cut short lacks without a word.
-        if (!pixels.empty() && header.format == ImageFileFormat::Jpeg && IsJpegCutShort(narrow))
+        if (header.format == ImageFileFormat::Jpeg && IsJpegCutShort(narrow))
             info->incomplete = "ends before its image data does: the part of the page it lacks "
                                "is shown grey.";
+        if (transparent)
+            AddNote(info->incomplete, TRANSPARENCY_LEFT_OUT);
     }
-    if (pixels.empty())
-        return Refuse(narrow, "the image data could not be decoded");
     if (const std::string refusal = SizeRefusal(pixels.cols, pixels.rows); !refusal.empty())
-        return Refuse(narrow, refusal);
+        return Refuse(refusal);
     COpenCvImage* image = COpenCvImage::CreateFromMat(choice.kind, pixels, choice.binarise);
     if (!image)
-        return nullptr;
+        return Refuse("the image could not be made from the decoded pixels");
     image->SetImageInfo(info.get());
     QString folder;
     QString file;

@@ -5,7 +5,9 @@
 
 #include <tiffio.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Ostrel {
 
@@ -14,6 +16,10 @@ class CTiffFile
 public:
     // Opens the UTF-8 path with the libtiff mode ("r" or "w"); IsOpen tells whether it worked.
     CTiffFile(const char* path, const char* mode);
+    // Opens TIFF bytes held in memory for reading, with the libtiff mode "r" or "rh" (the header
+    // alone, for a block whose first directory is no image's). The bytes are borrowed and must
+    // outlive the handle.
+    CTiffFile(const std::vector<unsigned char>& bytes, const char* mode);
     CTiffFile(const CTiffFile&) = delete;
     CTiffFile& operator=(const CTiffFile&) = delete;
     ~CTiffFile();
@@ -35,8 +41,19 @@ private:
     static int OnWarning(TIFF*, void* userData, const char* module, const char* format,
                          va_list args);
 
+    // libtiff's input procedures over the borrowed bytes.
+    static tmsize_t ReadBytes(thandle_t handle, void* buffer, tmsize_t size);
+    static tmsize_t WriteNothing(thandle_t, void*, tmsize_t);
+    static toff_t SeekBytes(thandle_t handle, toff_t offset, int whence);
+    static int CloseNothing(thandle_t);
+    static toff_t SizeOfBytes(thandle_t handle);
+    static int MapNothing(thandle_t, void**, toff_t*);
+    static void UnmapNothing(thandle_t, void*, toff_t);
+
     TIFF* m_Tiff = nullptr;
     std::string m_LastError;
+    const std::vector<unsigned char>* m_Bytes = nullptr;
+    std::uint64_t m_Position = 0;
 };
 
 } // namespace Ostrel

@@ -159,30 +159,37 @@ cv::Mat ReadRgb(TIFF* tiff, const Page& page)
 }
 
 // Any layout libtiff can turn into RGBA, rows as stored.
-cv::Mat ReadRgba(TIFF* tiff, const Page& page)
+cv::Mat ReadRgba(TIFF* tiff, const Page& page, TiffMatNotes& notes)
 {
     char message[1024] = {};
     TIFFRGBAImage image{};
     // Stopping at the first tile or strip that cannot be read refuses a damaged page, as the
     // scanline reader does; going on would leave the missing parts black.
-    if (!TIFFRGBAImageOK(tiff, message) || !TIFFRGBAImageBegin(&image, tiff, 1, message))
+    if (!TIFFRGBAImageOK(tiff, message) || !TIFFRGBAImageBegin(&image, tiff, 1, message)) {
+        notes.unsupported = message;
         return cv::Mat();
+    }
     // Asking for the file's own orientation keeps the rows in the order they are stored.
     image.req_orientation = image.orientation;
     std::vector<std::uint32_t> raster(static_cast<std::size_t>(page.width) * page.height);
     const bool ok = TIFFRGBAImageGet(&image, raster.data(), page.width, page.height) != 0;
+    const bool withAlpha = image.alpha != 0;
     TIFFRGBAImageEnd(&image);
     if (!ok)
         return cv::Mat();
     cv::Mat matrix = NewPage(page, CV_8UC3);
+    std::uint32_t opaque = 0xFF;
     for (int y = 0; y < matrix.rows; ++y) {
         const std::uint32_t* source = raster.data() + static_cast<std::size_t>(y) * page.width;
         auto* target = matrix.ptr<cv::Vec3b>(y);
-        for (int x = 0; x < matrix.cols; ++x)
+        for (int x = 0; x < matrix.cols; ++x) {
             target[x] = cv::Vec3b(static_cast<unsigned char>(TIFFGetB(source[x])),
                                   static_cast<unsigned char>(TIFFGetG(source[x])),
                                   static_cast<unsigned char>(TIFFGetR(source[x])));
+            opaque &= TIFFGetA(source[x]);
+        }
     }
+    notes.transparent = withAlpha && opaque != 0xFF;
     return matrix;
 }
 
@@ -241,8 +248,11 @@ bool IsPackedBiLevelPage(CTiffFile& file)
     return LayoutOf(tiff, page) == Layout::BiLevel;
 }
 
-cv::Mat ReadTiffMat(CTiffFile& file, bool colour)
+cv::Mat ReadTiffMat(CTiffFile& file, bool colour, TiffMatNotes* notes)
 {
+    TiffMatNotes ignored;
+    TiffMatNotes& found = notes ? *notes : ignored;
+    found = TiffMatNotes();
     TIFF* tiff = file.Get();
     if (!tiff)
         return cv::Mat();
@@ -276,7 +286,7 @@ cv::Mat ReadTiffMat(CTiffFile& file, bool colour)
         decoded = ReadRgb(tiff, page);
         break;
     case Layout::Other:
-        decoded = ReadRgba(tiff, page);
+        decoded = ReadRgba(tiff, page, found);
         break;
     }
     if (decoded.empty())

@@ -9,13 +9,26 @@
 
 #include <opencv2/core.hpp>
 
+#include <string>
+
 namespace Ostrel {
+
+// What ReadTiffMat found out about the page besides its pixels.
+struct TiffMatNotes
+{
+    // libtiff's words when it cannot decode pages of this kind (their samples, colour space or
+    // coding); empty otherwise.
+    std::string unsupported;
+    // Whether the page has an alpha sample and some pixel is not fully opaque: the matrix holds
+    // the colours as libtiff weights them by it, without the transparency.
+    bool transparent = false;
+};
 
 // The current directory of an open file as one grey channel (colour pages weighted as the image
 // library does) or, with colour true, three channels in blue, green, red order. The declared
 // size is checked against the image limits before anything is allocated. Empty when the size is
-// refused or the page cannot be decoded.
-cv::Mat ReadTiffMat(CTiffFile& file, bool colour);
+// refused or the page cannot be decoded. Fills notes when given.
+cv::Mat ReadTiffMat(CTiffFile& file, bool colour, TiffMatNotes* notes = nullptr);
 
 // Whether ReadTiffMat unpacks the current directory's bits itself (one sample of one bit, black
 // or white, in strips): its grey channel then holds 0 and 255 only.

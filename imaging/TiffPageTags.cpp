@@ -1,9 +1,11 @@
 #include "imaging/TiffPageTags.h"
 
+#include "imaging/ExifDirectory.h"
 #include "imaging/TiffFile.h"
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace Ostrel {
@@ -131,6 +133,59 @@ std::shared_ptr<const CTiffPageTags> CTiffPageTags::Read(TIFF* tiff)
             tags->m_Carried.push_back(std::move(*value));
     tags->m_Exif = ReadSubDirectory(tiff, TIFFTAG_EXIFIFD, &TIFFReadEXIFDirectory);
     tags->m_Gps = ReadSubDirectory(tiff, TIFFTAG_GPSIFD, &TIFFReadGPSDirectory);
+    return tags;
+}
+
+std::shared_ptr<const CTiffPageTags>
+CTiffPageTags::ReadExif(const std::vector<unsigned char>& block)
+{
+    const CExifDirectory directory(block);
+    if (!directory.IsValid() || directory.Read(2, 2) != 42)
+        return nullptr;
+    const std::size_t size = directory.GetSize();
+
+    // The first directory lacks the fields of an image, which libtiff's reader requires: it is
+    // read here; the EXIF and GPS directories it links to are libtiff's to read.
+    auto tags = std::make_shared<CTiffPageTags>();
+    std::uint32_t exifOffset = 0;
+    std::uint32_t gpsOffset = 0;
+    directory.ForEachEntry([&](std::uint32_t tag, std::uint32_t type, std::uint32_t count,
+                               std::size_t at) {
+        if (type == TIFF_ASCII && count > 0
+            && std::find(std::begin(TEXT_TAGS), std::end(TEXT_TAGS), tag) != std::end(TEXT_TAGS)) {
+            const std::size_t value = count <= 4 ? at + 8 : directory.Read(at + 8, 4);
+            if (value > size || count > size - value)
+                return true;
+            const unsigned char* text = directory.GetBytes() + value;
+            const std::size_t length = std::find(text, text + count, '\0') - text;
+            if (length == 0)
+                return true;
+            Field field;
+            field.tag = tag;
+            field.bytes.assign(text, text + length);
+            tags->m_Fields.push_back(std::move(field));
+        } else if (tag == TIFFTAG_ORIENTATION && type == TIFF_SHORT && count == 1) {
+            Field field;
+            field.tag = tag;
+            field.kind = Field::Kind::Short;
+            field.shorts[0] = static_cast<std::uint16_t>(directory.Read(at + 8, 2));
+            tags->m_Fields.push_back(std::move(field));
+        } else if ((tag == TIFFTAG_EXIFIFD || tag == TIFFTAG_GPSIFD)
+                   && (type == TIFF_LONG || type == TIFF_IFD) && count == 1) {
+            (tag == TIFFTAG_EXIFIFD ? exifOffset : gpsOffset) = directory.Read(at + 8, 4);
+        }
+        return true;
+    });
+    if (exifOffset == 0 && gpsOffset == 0)
+        return tags;
+    // Opened without reading the first directory, the handle has none to hold the fields yet.
+    CTiffFile file(block, "rh");
+    if (!file.IsOpen() || TIFFCreateDirectory(file.Get()) != 0)
+        return tags;
+    if (exifOffset != 0 && TIFFReadEXIFDirectory(file.Get(), exifOffset))
+        tags->m_Exif = ReadTiffFieldValues(file.Get());
+    if (gpsOffset != 0 && TIFFReadGPSDirectory(file.Get(), gpsOffset))
+        tags->m_Gps = ReadTiffFieldValues(file.Get());
     return tags;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // CTiffPageTags: what a TIFF page states besides its pixels: its compression, its orientation,
 // names, dates, page number, embedded profiles and packets, its EXIF and GPS directories, and
-// the resolution of a page that gives it without a unit. Read when a page is loaded so that a page
-// written from it (the black-and-white image saved, a binarised page) keeps what it did not change.
+// the resolution of a page that gives it without a unit; of a JPEG or PNG page, what its EXIF
+// block states. Read when a page is loaded so that a page written from it (the black-and-white
+// image saved, a binarised page) keeps what it did not change.
 // Immutable once read; shared between the images made from one page.
 
 #include "imaging/TiffFieldValue.h"
@@ -20,6 +21,10 @@ class CTiffPageTags
 public:
     // The tags of the open file's current directory; never null.
     static std::shared_ptr<const CTiffPageTags> Read(TIFF* tiff);
+    // The descriptive tags of an EXIF block (TIFF bytes whose first directory describes a picture
+    // of another format, without its pixels): its names, dates and orientation and its EXIF and
+    // GPS directories. Null when the block is empty or holds no TIFF bytes.
+    static std::shared_ptr<const CTiffPageTags> ReadExif(const std::vector<unsigned char>& block);
 
     // The page's compression as stored (none when it gave none).
     std::uint16_t GetCompression() const { return m_Compression; }

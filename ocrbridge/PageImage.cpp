@@ -9,7 +9,6 @@
 #include "ocrbridge/PolygonMask.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <allheaders.h>
 #include <arrayaccess.h>
@@ -22,26 +21,6 @@
 namespace Ostrel {
 
 namespace {
-
-// Why no image can be read at the path at all: it is missing, a folder, no plain file or a file
-// the process may not open. Empty otherwise.
-std::string FileRefusal(const QString& path)
-{
-    const QFileInfo info(path);
-    if (!info.exists())
-        return "the file does not exist";
-    if (info.isDir())
-        return "it is a folder";
-    // The page is read more than once (its header is checked before it is decoded): a pipe or a
-    // device gives its bytes only once, and a named pipe without a writer would keep the run
-    // waiting for ever.
-    if (!info.isFile())
-        return "it is not a file";
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "the file cannot be opened (" + file.errorString().toStdString() + ")";
-    return std::string();
-}
 
 std::uint64_t ReadNumber(const QByteArray& bytes, qsizetype at, int size, bool bigEndian)
 {
@@ -225,7 +204,7 @@ Pix* ReadTiffRowsAsStored(const QString& path)
 Pix* ReadPageImage(const CUniString& path, CUniString& error)
 {
     const QByteArray narrow = path.toUtf8();
-    std::string refusal = FileRefusal(path);
+    std::string refusal = FileOpeningRefusal(path);
     if (refusal.empty())
         refusal = ImageFileRefusal(narrow.toStdString());
     Pix* image = nullptr;

@@ -71,6 +71,12 @@ TEST_F(DocumentFixture, AnUnreadableImageAsksWhyAndACancelClosesTheDocumentOnThe
         {"bad.tif", "not an image", "\n(the file is not of an image format that is read)"},
         {"huge.png", hugePng, "\n(the declared size 20000 x 30000 is beyond the accepted limits)"},
         {"cut.png", hugePng.left(16), "\n(the image header does not give the size)"},
+        // A head of 100 x 100 pixels followed by no image data.
+        {"noise.png",
+         QByteArray::fromHex("89504e470d0a1a0a0000000d4948445200000064000000640802000000")
+             + QByteArray(64, 'x'),
+         "\n(the image data could not be decoded: the file is damaged, cut short or of a kind "
+         "that is not read)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -55,8 +55,8 @@ protected:
         return spec;
     }
 
-    // Adds a pHYs chunk of pixels per metre right after the header chunk.
-    void InsertPngResolution(const char* name, std::uint32_t x, std::uint32_t y) const
+    // Adds a chunk of the type right after the header chunk.
+    void InsertPngChunk(const char* name, const char* type, const QByteArray& body) const
     {
         QFile file(Path(name));
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
@@ -65,10 +65,7 @@ protected:
             for (int shift = 24; shift >= 0; shift -= 8)
                 to.append(char((value >> shift) & 0xFF));
         };
-        QByteArray chunk("pHYs");
-        bigEndian(chunk, x);
-        bigEndian(chunk, y);
-        chunk.append(char(1)); // metres
+        const QByteArray chunk = QByteArray(type) + body;
         std::uint32_t crc = 0xFFFFFFFFu;
         for (const char byte : chunk) {
             crc ^= static_cast<unsigned char>(byte);
@@ -76,12 +73,23 @@ protected:
                 crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
         }
         QByteArray whole;
-        bigEndian(whole, 9);
+        bigEndian(whole, std::uint32_t(body.size()));
         whole.append(chunk);
         bigEndian(whole, ~crc);
         bytes.insert(33, whole); // signature and header chunk
         file.seek(0);
         file.write(bytes);
+    }
+
+    // Adds a pHYs chunk of pixels per metre right after the header chunk.
+    void InsertPngResolution(const char* name, std::uint32_t x, std::uint32_t y) const
+    {
+        QByteArray body;
+        for (const std::uint32_t value : {x, y})
+            for (int shift = 24; shift >= 0; shift -= 8)
+                body.append(char((value >> shift) & 0xFF));
+        body.append(char(1)); // metres
+        InsertPngChunk(name, "pHYs", body);
     }
 
     // Sets the density of the image library's JFIF segment, which it writes as an aspect only.
@@ -504,4 +512,71 @@ TEST_F(ImageFileMetadataTest, ABlackAndWhitePngWrittenAsOneBitKeepsResolutionAnd
     EXPECT_TRUE(reloaded->IsBlack(6, 7));
     EXPECT_TRUE(reloaded->IsWhite(7, 7));
     EXPECT_TRUE(reloaded->IsWhite(0, 0));
+}
+
+// A JPEG or PNG page binarised and saved as the 1-bit TIFF page keeps what its EXIF block states:
+// names, orientation, and the EXIF and GPS directories were dropped.
+TEST_F(ImageFileMetadataTest, AJpegOrPngPageSavedAsTiffKeepsItsExifBlock)
+{
+    // The block is a TIFF file's bytes, as cameras and scanners write it.
+    TiffTestFiles::Spec block = BiLevelSpec(COMPRESSION_NONE, RESUNIT_INCH);
+    block.moreTags = [](TIFF* tiff) {
+        TIFFSetField(tiff, TIFFTAG_MAKE, "Scanner Co");
+        TIFFSetField(tiff, TIFFTAG_ARTIST, "A. Reader");
+        TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_BOTRIGHT);
+    };
+    block.afterPage = &PageRecords::Write;
+    ASSERT_TRUE(TiffTestFiles::Write(Narrow("block.tif"), block));
+    QFile blockFile(Path("block.tif"));
+    ASSERT_TRUE(blockFile.open(QIODevice::ReadOnly));
+    const QByteArray exif = blockFile.readAll();
+    const PageRecords source = PageRecords::Of(Narrow("block.tif"));
+
+    const cv::Mat page(12, 24, CV_8UC3, cv::Scalar(255, 255, 255));
+    ASSERT_TRUE(cv::imwrite(Narrow("page.jpg"), page));
+    InsertJpegSegment("page.jpg", 0xE1, QByteArray("Exif\0\0", 6) + exif);
+    ASSERT_TRUE(cv::imwrite(Narrow("page.png"), page));
+    InsertPngChunk("page.png", "eXIf", exif);
+
+    for (const char* name : {"page.jpg", "page.png"}) {
+        SCOPED_TRACE(name);
+        auto loaded = Load(name);
+        ASSERT_NE(loaded, nullptr);
+        std::unique_ptr<COpenCvBiLevelImage> binarised(
+            COpenCvBiLevelImage::Create(24, 12, RGBCOLOUR_WHITE));
+        binarised->SetImageInfo(loaded->GetImageInfo());
+        const QString saved = Path(name) + QStringLiteral(".tif");
+        ASSERT_TRUE(SaveOpenCvImage(binarised.get(), CUniString(saved)));
+
+        const PageRecords records = PageRecords::Of(saved.toStdString());
+        EXPECT_EQ(records.taken, source.taken);
+        EXPECT_EQ(records.speeds, (std::vector<std::uint16_t>{200, 400}));
+        EXPECT_EQ(records.comment, source.comment);
+        EXPECT_EQ(records.latitudeRef, "N");
+        EXPECT_EQ(records.latitude, source.latitude);
+        EXPECT_EQ(WrittenTiff::Of(saved.toStdString()).orientation, ORIENTATION_BOTRIGHT);
+        TIFF* tiff = TIFFOpen(saved.toUtf8().constData(), "r");
+        ASSERT_NE(tiff, nullptr);
+        const char* make = nullptr;
+        const char* artist = nullptr;
+        EXPECT_TRUE(TIFFGetField(tiff, TIFFTAG_MAKE, &make));
+        EXPECT_TRUE(TIFFGetField(tiff, TIFFTAG_ARTIST, &artist));
+        EXPECT_STREQ(make, "Scanner Co");
+        EXPECT_STREQ(artist, "A. Reader");
+        TIFFClose(tiff);
+    }
+
+    // A block cut short, its links leading past its end, opens and saves the page without what
+    // it lacks.
+    for (const qsizetype length : {qsizetype(8), qsizetype(40), exif.size() / 2, exif.size() - 1}) {
+        SCOPED_TRACE(length);
+        ASSERT_TRUE(cv::imwrite(Narrow("cut.jpg"), page));
+        InsertJpegSegment("cut.jpg", 0xE1, QByteArray("Exif\0\0", 6) + exif.left(length));
+        auto loaded = Load("cut.jpg");
+        ASSERT_NE(loaded, nullptr);
+        std::unique_ptr<COpenCvBiLevelImage> binarised(
+            COpenCvBiLevelImage::Create(24, 12, RGBCOLOUR_WHITE));
+        binarised->SetImageInfo(loaded->GetImageInfo());
+        EXPECT_TRUE(SaveOpenCvImage(binarised.get(), CUniString(Path("cut.tif"))));
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "imaging/TiffTestFiles.h"
 
+#include "support/ManyScanJpeg.h"
 #include "support/MemoryBound.h"
 #include "support/SmallFileSystem.h"
 
@@ -12,6 +13,8 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -220,7 +223,7 @@ TEST_F(ImageFilesTest, TiffInfo)
         EXPECT_EQ(ReadTiffImageInfo(CUniString(path))->bitsPerPixel, 0);
 }
 
-TEST_F(ImageFilesTest, BadFilesGiveNoImageAndNoCrash)
+TEST_F(ImageFilesTest, BadFilesGiveNoImageAndSayWhy)
 {
     WriteBiLevelTiff("truncated.tif");
     TiffTestFiles::Truncate(Narrow("truncated.tif"), 40);
@@ -262,14 +265,45 @@ TEST_F(ImageFilesTest, BadFilesGiveNoImageAndNoCrash)
         TIFFWriteScanline(tiff, line.data(), 0, 0);
         TIFFClose(tiff);
     }
-    for (const char* name :
-         {"missing.tif", "truncated.tif", "truncated.png", "truncated.jpg", "empty.png",
-          "empty.tif", "text.jpg", "absurd.png", "absurd.jpg", "absurd.tif"}) {
-        std::unique_ptr<COpenCvImage> image(LoadOpenCvImage(CUniString(Path(name))));
-        // A truncated JPEG still decodes what it has, grey where data is missing; all others fail.
-        if (std::string(name) != "truncated.jpg") {
-            EXPECT_EQ(image, nullptr) << name;
-        }
+    // A PNG whose head is whole but whose image data is noise.
+    QByteArray scrambled = BytesOf("truncated.png");
+    for (qsizetype i = 60; i < scrambled.size(); ++i)
+        scrambled[i] = char(i * 7);
+    WriteBytes("scrambled.png", scrambled);
+    // Samples of 32 bits, which libtiff turns into no pixels.
+    TiffTestFiles::Spec deep;
+    deep.bitsPerSample = 32;
+    ASSERT_TRUE(TiffTestFiles::Write(Narrow("deep.tif"), deep));
+    ASSERT_TRUE(QDir(m_Dir.path()).mkdir(QStringLiteral("folder.tif")));
+    // Without a writer, opening it would wait for ever.
+    ASSERT_EQ(::mkfifo(Narrow("pipe.png").c_str(), 0600), 0);
+
+    const std::string undecoded = "the image data could not be decoded: the file is damaged, cut "
+                                  "short or of a kind that is not read";
+    const std::pair<const char*, std::string> cases[] = {
+        {"missing.tif", "the file does not exist"},
+        {"folder.tif", "it is a folder"},
+        {"pipe.png", "it is not a file"},
+        {"empty.png", "the file is empty"},
+        {"empty.tif", "the file is empty"},
+        {"text.jpg", "the file is not of an image format that is read"},
+        {"truncated.tif", "the TIFF file could not be opened ("},
+        {"truncated.png", undecoded},
+        {"truncated.jpg", undecoded},
+        {"scrambled.png", undecoded},
+        {"deep.tif", "this kind of TIFF file is not read (Sorry, can not handle images with 32-bit "
+                     "samples)"},
+        {"absurd.png", "the declared size 100000 x 100000 is beyond the accepted limits"},
+        {"absurd.jpg", "the declared size 65520 x 65520 is beyond the accepted limits"},
+        {"absurd.tif", "the declared size 300000 x 300000 is beyond the accepted limits"},
+    };
+    for (const auto& [name, reason] : cases) {
+        std::string told = "not set";
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(LoadOpenCvImage(CUniString(Path(name)), 1, &told), nullptr) << name;
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(told.rfind(reason, 0), 0u) << name << ": " << told;
+        EXPECT_NE(printed.find(Narrow(name) + ": " + told), std::string::npos) << printed;
     }
 }
 
@@ -702,6 +736,26 @@ TEST_F(ImageFilesTest, EveryFormatHasItsDeclaredSizeChecked)
     EXPECT_EQ(lossless->GetWidth(), 96);
 }
 
+// The scans are counted before the decoder sees the file: it would go over the page once for
+// each of them.
+TEST_F(ImageFilesTest, AJpegOfMoreScansThanEncodersWriteIsRefused)
+{
+    WriteBytes("hundred.jpg", TestSupport::ManyScanJpeg(99));
+    WriteBytes("too-many.jpg", TestSupport::ManyScanJpeg(100));
+    auto hundred = Load(Path("hundred.jpg"));
+    ASSERT_NE(hundred, nullptr);
+    EXPECT_EQ(hundred->GetWidth(), 64);
+    EXPECT_EQ(hundred->GetImageInfo()->incomplete, "");
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Load(Path("too-many.jpg")), nullptr);
+    const std::string reason = "the JPEG file holds 101 scans, more than the 100 accepted";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Image not loaded: " + Narrow("too-many.jpg") + ": " + reason + "\n");
+    EXPECT_EQ(ImageFileRefusal(Narrow("too-many.jpg")), reason);
+    EXPECT_EQ(ImageFileRefusal(Narrow("hundred.jpg")), "");
+}
+
 TEST_F(ImageFilesTest, FormatsWhoseHeaderIsNotReadAreRefusedByTheirFirstBytes)
 {
     cv::Mat page(30, 50, CV_8UC3, cv::Scalar(40, 120, 200));
@@ -1022,5 +1076,59 @@ TEST_F(ImageFilesTest, AFileOpenedIncompleteSaysWhatTheImageLacks)
         ASSERT_NE(image, nullptr) << name;
         EXPECT_EQ(image->GetImageInfo()->incomplete, incomplete) << name;
         EXPECT_EQ(IsJpegCutShort(Narrow(name)), incomplete == cutShort) << name;
+    }
+}
+
+// Pixels that are not fully opaque lose their transparency in the image: the file info says so,
+// which the user is told and asked about before a save replaces the file. An alpha channel that
+// is opaque everywhere loses nothing and is not mentioned.
+TEST_F(ImageFilesTest, TransparencyThatIsNotKeptIsSaid)
+{
+    cv::Mat bgra(6, 8, CV_8UC4, cv::Scalar(255, 255, 255, 255));
+    ASSERT_TRUE(cv::imwrite(Narrow("opaque.png"), bgra));
+    bgra.at<cv::Vec4b>(2, 3)[3] = 0;
+    ASSERT_TRUE(cv::imwrite(Narrow("clear.png"), bgra));
+    cv::Mat greyAlpha(6, 8, CV_16UC4, cv::Scalar(65535, 65535, 65535, 65535));
+    greyAlpha.at<cv::Vec<unsigned short, 4>>(0, 0)[3] = 65534;
+    ASSERT_TRUE(cv::imwrite(Narrow("clear16.png"), greyAlpha));
+
+    const auto writeRgba = [this](const char* name, unsigned char alpha, int pages) {
+        TIFF* tiff = TIFFOpen(Narrow(name).c_str(), "w");
+        ASSERT_NE(tiff, nullptr);
+        for (int page = 0; page < pages; ++page) {
+            TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, 8u);
+            TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 4u);
+            TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+            TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 4);
+            TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+            const std::uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
+            TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
+            std::vector<unsigned char> line(32, 255);
+            line[7] = alpha;
+            for (std::uint32_t y = 0; y < 4; ++y)
+                ASSERT_GE(TIFFWriteScanline(tiff, line.data(), y, 0), 0);
+            ASSERT_TRUE(TIFFWriteDirectory(tiff));
+        }
+        TIFFClose(tiff);
+    };
+    writeRgba("opaque.tif", 255, 1);
+    writeRgba("clear.tif", 128, 1);
+    writeRgba("book.tif", 0, 2);
+
+    const std::string transparent =
+        "holds transparent pixels: the image is shown and saved without its transparency.";
+    const std::pair<const char*, std::string> cases[] = {
+        {"opaque.png", ""},
+        {"clear.png", transparent},
+        {"clear16.png", transparent},
+        {"opaque.tif", ""},
+        {"clear.tif", transparent},
+        {"book.tif", "holds 2 pages: only the first one is opened. It " + transparent},
+    };
+    for (const auto& [name, note] : cases) {
+        auto image = Load(Path(name));
+        ASSERT_NE(image, nullptr) << name;
+        EXPECT_EQ(image->GetImageInfo()->incomplete, note) << name;
+        EXPECT_EQ(image->GetMat().channels(), 3) << name;
     }
 }

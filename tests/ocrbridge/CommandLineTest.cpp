@@ -3,6 +3,7 @@
 
 #include "OcrivaneRun.h"
 #include "support/FileSizeLimit.h"
+#include "support/ManyScanJpeg.h"
 #include "support/SmallFileSystem.h"
 #include "support/TempFolder.h"
 
@@ -154,6 +155,7 @@ TEST_F(CommandLineTest, FailedRunsEndWithCode4AndLeaveTheResultPathAlone)
     const QString result = folder.QPath("result.xml");
     ASSERT_TRUE(WritePngHeader(folder.QPath("huge.png"), 50000, 50000));
     ASSERT_TRUE(RenderWidePage(folder.QPath("wide.png")));
+    folder.Write("scans.jpg", TestSupport::ManyScanJpeg(200).toStdString());
     struct Case
     {
         const char* what;
@@ -184,6 +186,10 @@ TEST_F(CommandLineTest, FailedRunsEndWithCode4AndLeaveTheResultPathAlone)
         {"image larger than the limits",
          {"-inp-img", folder.QPath("huge.png"), "-rec-mode", "ocr-words"},
          "the declared size 50000 x 50000 is beyond the accepted limits",
+         true},
+        {"JPEG image of more scans than encoders write",
+         {"-inp-img", folder.QPath("scans.jpg"), "-rec-mode", "layout"},
+         "scans.jpg: the JPEG file holds 201 scans, more than the 100 accepted",
          true},
         {"image the engine refuses, recognition",
          {"-inp-img", folder.QPath("wide.png"), "-rec-mode", "ocr-lines"},
@@ -263,8 +269,9 @@ TEST_F(CommandLineTest, FailedRunsEndWithCode4AndLeaveTheResultPathAlone)
         EXPECT_TRUE(outcome.err.contains(c.message)) << c.what << ": " << outcome.err.toStdString();
         EXPECT_EQ(folder.Read("result.xml"), QByteArray("previous result")) << c.what;
     }
-    EXPECT_EQ(folder.Files(), QStringList({"broken.tif", "empty.txt", "far.txt", "flat.txt",
-                                           "foo.txt", "huge.png", "result.xml", "wide.png"}));
+    EXPECT_EQ(folder.Files(),
+              QStringList({"broken.tif", "empty.txt", "far.txt", "flat.txt", "foo.txt", "huge.png",
+                           "result.xml", "scans.jpg", "wide.png"}));
 }
 
 TEST_F(CommandLineTest, AnImageBeyondTheLimitsIsRefusedBeforeItIsDecoded)
