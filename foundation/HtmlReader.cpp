@@ -25,7 +25,12 @@ CHtmlReader::CHtmlReader(const CUniString& fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly) || file.size() > INT_MAX)
         return;
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
+    // The parser ends the document at a NUL byte outside text, dropping all that follows
+    // without a word: take it as the replacement character, as browsers do.
+    bytes.replace('\0', "\xEF\xBF\xBD");
+    if (bytes.size() > INT_MAX)
+        return;
     const QByteArray lower = bytes.toLower();
     if (!lower.contains("<html"))
         return;

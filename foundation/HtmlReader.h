@@ -2,8 +2,9 @@
 // CHtmlReader: loads an HTML file into a document with the XML library's HTML parser, for
 // files that engines write as HTML rather than XML (an unescaped "&", unclosed paragraphs, no
 // XML declaration). The same rules as for XML apply: no network access, no external entities
-// or DTDs, whitespace-only text between elements dropped. The text is read as UTF-8. Only a
-// file that holds an "<html" tag (in any case) is parsed. Nothing throws.
+// or DTDs, whitespace-only text between elements dropped. The text is read as UTF-8, a NUL
+// byte as the replacement character. Only a file that holds an "<html" tag (in any case) is
+// parsed. Nothing throws.
 
 #include "foundation/UniString.h"
 

@@ -196,6 +196,7 @@ void CAltoXmlHandler::ParseLayout(CMsXmlNode* node, std::vector<CDocumentLayout*
         m_CurrentLayout = new CDocumentLayout();
         m_CurrentLayout->SetMeasurementUnit(m_MeasurementUnit);
         layouts->push_back(m_CurrentLayout);
+        m_Bounds.SetPage(m_CurrentLayout);
         ParsePage(child);
     }
 }
@@ -275,8 +276,7 @@ void CAltoXmlHandler::ParsePrintSpace(CMsXmlNode* node, bool marginSeen)
         const long long y = node->GetIntAttribute("VPOS");
         const long long width = node->GetIntAttribute("WIDTH");
         const long long height = node->GetIntAttribute("HEIGHT");
-        m_CurrentLayout->SetPrintSpace(
-            CImportBounds::Rectangle(x, y, x + width - 1, y + height - 1));
+        m_CurrentLayout->SetPrintSpace(m_Bounds.Rectangle(x, y, x + width - 1, y + height - 1));
     } else if (m_CurrentLayout->GetWidth() <= 0) {
         SetPageSide(node, "HEIGHT");
         SetPageSide(node, "WIDTH");
@@ -395,7 +395,7 @@ CRegionPointList* CAltoXmlHandler::ParsePolygon(CMsXmlNode* node, bool* clipped)
         const int x = CUniString(parts[0]).ToInt();
         const int y = CUniString(parts[1]).ToInt();
         *clipped = *clipped || CImportBounds::IsOutside(x) || CImportBounds::IsOutside(y);
-        polygon->AddPoint(CImportBounds::Bound(x), CImportBounds::Bound(y));
+        polygon->AddPoint(m_Bounds.BoundX(x), m_Bounds.BoundY(y));
     }
     return polygon->GetNoPoints() < 3 ? nullptr : polygon.release();
 }
@@ -417,7 +417,7 @@ CRegionPointList* CAltoXmlHandler::ParseCircle(CMsXmlNode* node, bool* clipped)
 }
 
 CRegionPointList* CAltoXmlHandler::CreateEllipsePolygon(double cx, double cy, double rx, double ry,
-                                                        bool* clipped)
+                                                        bool* clipped) const
 {
     auto polygon = std::make_unique<CRegionPointList>();
     long long lastX = -1;
@@ -428,7 +428,7 @@ CRegionPointList* CAltoXmlHandler::CreateEllipsePolygon(double cx, double cy, do
         if (x == lastX && y == lastY)
             continue;
         *clipped = *clipped || CImportBounds::IsOutside(x) || CImportBounds::IsOutside(y);
-        polygon->AddPoint(CImportBounds::Bound(x), CImportBounds::Bound(y));
+        polygon->AddPoint(m_Bounds.BoundX(x), m_Bounds.BoundY(y));
         lastX = x;
         lastY = y;
     }
@@ -550,8 +550,8 @@ void CAltoXmlHandler::ParseHyphen(CTextLine* line, CWord* lastWord, const CUniSt
         CRegionPointList* wordOutline = lastWord->GetCoords();
         const long long x = ReadCoordinate(node, "HPOS", lastWord);
         const long long width = ReadCoordinate(node, "WIDTH", lastWord);
-        std::unique_ptr<CRegionPointList> hyphenBox(
-            CImportBounds::Rectangle(x, wordOutline->GetBBY1(), x + width, wordOutline->GetBBY2()));
+        std::unique_ptr<CRegionPointList> hyphenBox(m_Bounds.Rectangle(
+            x, wordOutline->GetBBY1(), x + width, wordOutline->GetBBY2(), lastWord));
         int status = CTextRegionMerger::ERRORCODE_NO_ERROR;
         std::unique_ptr<CRegionPointList> merged = CTextRegionMerger::CalculateOutline(
             CTextRegionMerger::OutlineVector{wordOutline, hyphenBox.get()}, 100, 100, nullptr,
@@ -566,9 +566,12 @@ void CAltoXmlHandler::ParseHyphen(CTextLine* line, CWord* lastWord, const CUniSt
     CRegionPointList* outline = last ? last->GetCoords() : nullptr;
     if (!outline || outline->GetNoPoints() != 4)
         return;
-    const int lineEnd =
-        CImportBounds::Bound(static_cast<long long>(lineNode->GetIntAttribute("HPOS"))
-                             + lineNode->GetIntAttribute("WIDTH") - 1);
+    const long long lineEndRead = static_cast<long long>(lineNode->GetIntAttribute("HPOS"))
+                                  + lineNode->GetIntAttribute("WIDTH") - 1;
+    // A line without position gives an end below 0, which moves nothing and is no clipping.
+    if (lineEndRead > CImportBounds::MaxCoordinate())
+        m_Bounds.NoteClipped(last);
+    const int lineEnd = m_Bounds.BoundX(lineEndRead);
     CRegionPoint* second = outline->GetHeadPoint()->GetNextPoint();
     CRegionPoint* third = second->GetNextPoint();
     for (CRegionPoint* point : {second, third})
@@ -582,7 +585,7 @@ CRegionPointList* CAltoXmlHandler::ReadRectangle(CMsXmlNode* node, const CRegion
     const long long y = ReadCoordinate(node, "VPOS", object);
     const long long width = ReadCoordinate(node, "WIDTH", object);
     const long long height = ReadCoordinate(node, "HEIGHT", object);
-    return CImportBounds::Rectangle(x, y, x + width - 1, y + height - 1);
+    return m_Bounds.Rectangle(x, y, x + width - 1, y + height - 1, object);
 }
 
 long long CAltoXmlHandler::ReadCoordinate(CMsXmlNode* node, const char* attribute,

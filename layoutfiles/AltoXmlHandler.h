@@ -64,8 +64,8 @@ private:
     CRegionPointList* ParsePolygon(CMsXmlNode* node, bool* clipped);
     CRegionPointList* ParseEllipse(CMsXmlNode* node, bool* clipped);
     CRegionPointList* ParseCircle(CMsXmlNode* node, bool* clipped);
-    static CRegionPointList* CreateEllipsePolygon(double cx, double cy, double rx, double ry,
-                                                  bool* clipped);
+    CRegionPointList* CreateEllipsePolygon(double cx, double cy, double rx, double ry,
+                                           bool* clipped) const;
     void ParseTextLine(CTextRegionInfo* info, CMsXmlNode* node);
     // Whether the element has HPOS, VPOS, WIDTH and HEIGHT: ALTO allows a String without them.
     static bool HasPosition(CMsXmlNode* node);

@@ -53,6 +53,7 @@ void CFineReaderXmlHandler::ParsePages(CMsXmlNode* root, std::vector<CDocumentLa
             continue;
         m_CurrentLayout = new CDocumentLayout();
         layouts->push_back(m_CurrentLayout);
+        m_Bounds.SetPage(m_CurrentLayout);
         if (root->HasAttribute("producer"))
             m_CurrentLayout->SetCreator(root->GetAttribute("producer"));
         ParsePage(child);
@@ -142,9 +143,8 @@ CRegionPointList* CFineReaderXmlHandler::ParseRegionOutline(CMsXmlNode* node, bo
             continue;
         const Rectangle rectangle = ReadRectangle(child);
         *clipped = *clipped || IsOutside(rectangle);
-        rectangles.push_back({CImportBounds::Bound(rectangle.l), CImportBounds::Bound(rectangle.t),
-                              CImportBounds::Bound(rectangle.r),
-                              CImportBounds::Bound(rectangle.b)});
+        rectangles.push_back({m_Bounds.BoundX(rectangle.l), m_Bounds.BoundY(rectangle.t),
+                              m_Bounds.BoundX(rectangle.r), m_Bounds.BoundY(rectangle.b)});
     }
     return CreateOutlineFromRectangles(std::move(rectangles));
 }
@@ -156,7 +156,7 @@ CFineReaderXmlHandler::CreateOutlineFromRectangles(std::vector<Rectangle> rectan
         return nullptr;
     if (rectangles.size() == 1) {
         const Rectangle& only = rectangles.front();
-        return CImportBounds::Rectangle(only.l, only.t, only.r, only.b);
+        return m_Bounds.Rectangle(only.l, only.t, only.r, only.b);
     }
     std::stable_sort(rectangles.begin(), rectangles.end(), &CompareRectangleCentres);
     auto* outline = new CRegionPointList();
@@ -243,7 +243,7 @@ void CFineReaderXmlHandler::ParseLine(CMsXmlNode* node, CTextLine* line)
     const Rectangle box = ReadRectangle(node);
     if (IsOutside(box))
         m_Bounds.NoteClipped(line);
-    line->SetCoords(CImportBounds::Rectangle(box.l, box.t, box.r, box.b));
+    line->SetCoords(m_Bounds.Rectangle(box.l, box.t, box.r, box.b));
     if (glyphs) {
         for (int w = 0; w < line->GetWordCount(); ++w) {
             CWord* word = line->GetWord(w);
@@ -322,7 +322,7 @@ void CFineReaderXmlHandler::AddTextWords(const CUniString& text, const Rectangle
         word->SetTextUnicode(text.mid(int(start), int(end - start)));
         const long long left = shared ? box.l + width * start / count : box.l;
         const long long right = shared ? box.l + width * end / count - 1 : box.r;
-        word->SetCoords(CImportBounds::Rectangle(left, box.t, right, box.b));
+        word->SetCoords(m_Bounds.Rectangle(left, box.t, right, box.b));
         start = end;
     }
 }
@@ -369,7 +369,7 @@ void CFineReaderXmlHandler::ParseCharParams(CMsXmlNode* node, CTextLine* line)
     const Rectangle box = ReadRectangle(node);
     if (IsOutside(box))
         m_Bounds.NoteClipped(glyph);
-    glyph->SetCoords(CImportBounds::Rectangle(box.l, box.t, box.r, box.b));
+    glyph->SetCoords(m_Bounds.Rectangle(box.l, box.t, box.r, box.b));
     glyph->SetTextUnicode(text);
 }
 

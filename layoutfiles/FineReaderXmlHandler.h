@@ -44,8 +44,8 @@ private:
     static int GetRegionType(const CUniString& blockType);
     // The outline of the element's "rect" children, or null without any; the caller owns it.
     // clipped tells whether a coordinate was out of bounds.
-    static CRegionPointList* ParseRegionOutline(CMsXmlNode* node, bool* clipped);
-    static CRegionPointList* CreateOutlineFromRectangles(std::vector<Rectangle> rectangles);
+    CRegionPointList* ParseRegionOutline(CMsXmlNode* node, bool* clipped);
+    CRegionPointList* CreateOutlineFromRectangles(std::vector<Rectangle> rectangles);
     static bool CompareRectangleCentres(const Rectangle& a, const Rectangle& b);
     // The element's "l", "t", "r" and "b" (0 when absent).
     static Rectangle ReadRectangle(CMsXmlNode* node);

@@ -190,6 +190,7 @@ void CHocrXmlHandler::ParseBody(CMsXmlNode* node, std::vector<CDocumentLayout*>*
             continue;
         m_CurrentLayout = new CDocumentLayout();
         layouts->push_back(m_CurrentLayout);
+        m_Bounds.SetPage(m_CurrentLayout);
         ParseOcrPage(child);
     }
 }
@@ -330,7 +331,7 @@ void CHocrXmlHandler::SetEnclosingBox(CRegion* object, const std::vector<CRegion
         y2 = std::max(y2, outline->GetBBY2());
     }
     if (x1 <= x2)
-        object->SetCoords(CImportBounds::Rectangle(x1, y1, x2, y2));
+        object->SetCoords(m_Bounds.Rectangle(x1, y1, x2, y2));
 }
 
 std::unique_ptr<CRegionPointList> CHocrXmlHandler::ParseBoundingBox(const CUniString& title,

@@ -49,7 +49,7 @@ private:
     // The element's box, when its title gives one, becomes the object's outline.
     void SetBox(CRegion* object, CMsXmlNode* node);
     // An object still without outline takes the box that encloses those of its children.
-    static void SetEnclosingBox(CRegion* object, const std::vector<CRegion*>& children);
+    void SetEnclosingBox(CRegion* object, const std::vector<CRegion*>& children);
     // The box of the title's "bbox" property clipped to the current page, or null when the
     // title has none; the caller owns it. object is named in the page's message when the box
     // had to be clipped.

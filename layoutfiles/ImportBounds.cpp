@@ -2,10 +2,12 @@
 
 #include "geometry/ImageLimits.h"
 #include "geometry/RegionPointList.h"
+#include "layout/DocumentLayout.h"
 #include "layout/Region.h"
 #include "layoutfiles/Message.h"
+#include "layoutfiles/PageXmlHandler.h"
 
-#include <algorithm>
+#include <memory>
 
 namespace Ostrel {
 
@@ -14,29 +16,45 @@ int CImportBounds::MaxCoordinate()
     return static_cast<int>(MAX_IMAGE_SIDE - 1);
 }
 
-int CImportBounds::Bound(long long value)
-{
-    return static_cast<int>(std::clamp<long long>(value, 0, MaxCoordinate()));
-}
-
 bool CImportBounds::IsOutside(long long value)
 {
     return value < 0 || value > MaxCoordinate();
 }
 
-CRegionPointList* CImportBounds::Rectangle(long long x1, long long y1, long long x2, long long y2)
-{
-    auto* outline = new CRegionPointList();
-    outline->AddPoint(Bound(x1), Bound(y1));
-    outline->AddPoint(Bound(x2), Bound(y1));
-    outline->AddPoint(Bound(x2), Bound(y2));
-    outline->AddPoint(Bound(x1), Bound(y2));
-    return outline;
-}
-
 bool CImportBounds::HasOutline(const CRegion* object)
 {
     return object->GetCoords() && object->GetCoords()->GetNoPoints() >= 3;
+}
+
+int CImportBounds::Bound(long long value, int side)
+{
+    if (!IsOutside(value))
+        return static_cast<int>(value);
+    const int last = side > 0 ? side - 1 : MaxCoordinate();
+    return value < 0 ? 0 : last;
+}
+
+int CImportBounds::BoundX(long long value) const
+{
+    return Bound(value, m_Page ? m_Page->GetWidth() : 0);
+}
+
+int CImportBounds::BoundY(long long value) const
+{
+    return Bound(value, m_Page ? m_Page->GetHeight() : 0);
+}
+
+CRegionPointList* CImportBounds::Rectangle(long long x1, long long y1, long long x2, long long y2,
+                                           const CRegion* object)
+{
+    if (object && (IsOutside(x1) || IsOutside(y1) || IsOutside(x2) || IsOutside(y2)))
+        NoteClipped(object);
+    auto* outline = new CRegionPointList();
+    outline->AddPoint(BoundX(x1), BoundY(y1));
+    outline->AddPoint(BoundX(x2), BoundY(y1));
+    outline->AddPoint(BoundX(x2), BoundY(y2));
+    outline->AddPoint(BoundX(x1), BoundY(y2));
+    return outline;
 }
 
 void CImportBounds::NoteClipped(const CRegion* object)
@@ -51,17 +69,23 @@ void CImportBounds::NoteClipped(const CRegion* object)
 
 void CImportBounds::Report(CMessages* messages, const CUniString& fileName)
 {
-    if (m_ClippedObjects.isEmpty())
+    if (!m_ClippedObjects.isEmpty()) {
+        CUniString description("One or more regions lie not completely within the document "
+                               "boundaries and were clipped to them:\n\n");
+        description.Append(m_ClippedObjects);
+        description.Append("\n\nDocument:\n");
+        description.Append(fileName);
+        messages->Add(new CMessage(CMessage::ID_POLYGON_OUT_OF_BOUNDS, CMessage::TYPE_WARNING,
+                                   "Polygon out of bounds", description));
+        m_ClippedObjects.Clear();
+        m_LastNoted = nullptr;
+    }
+    // Without a page size every object would be listed: the page image gives the size later.
+    if (!m_Page || m_Page->GetWidth() <= 0 || m_Page->GetHeight() <= 0)
         return;
-    CUniString description("One or more regions lie not completely within the document "
-                           "boundaries and were clipped to them:\n\n");
-    description.Append(m_ClippedObjects);
-    description.Append("\n\nDocument:\n");
-    description.Append(fileName);
-    messages->Add(new CMessage(CMessage::ID_POLYGON_OUT_OF_BOUNDS, CMessage::TYPE_WARNING,
-                               "Polygon out of bounds", description));
-    m_ClippedObjects.Clear();
-    m_LastNoted = nullptr;
+    if (std::unique_ptr<CUniString> outside = CPageXmlHandler::CheckPolygons(m_Page, fileName))
+        messages->Add(new CMessage(CMessage::ID_POLYGON_OUT_OF_BOUNDS, CMessage::TYPE_WARNING,
+                                   "Polygon out of bounds", *outside));
 }
 
 } // namespace Ostrel

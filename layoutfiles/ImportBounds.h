@@ -1,14 +1,17 @@
 #pragma once
 // CImportBounds: keeps the coordinates an importer takes from a file within what a page can
-// hold, before they make outlines that drive outline fitting (region maps) or allocations: a
-// value below 0 or beyond the largest page image side is brought to the nearest bound. The
-// objects whose coordinates had to be brought within bounds (these or an importer's own) are
-// told in one "Polygon out of bounds" message per page.
+// hold, before they make outlines that drive outline fitting (region maps) or allocations. A
+// value that no page can have (below 0 or beyond the largest page image side) is brought to the
+// page's edge, or to the largest image's when the file gives no page size; every other value
+// stays as read, as in a PAGE file. Per page, the objects whose coordinates had to be brought
+// within bounds (these or an importer's own) are told in one "Polygon out of bounds" message,
+// and the objects that lie beyond the page as read in another, as the PAGE reader tells them.
 
 #include "foundation/UniString.h"
 
 namespace Ostrel {
 
+class CDocumentLayout;
 class CMessages;
 class CRegion;
 class CRegionPointList;
@@ -19,25 +22,38 @@ public:
     // The largest coordinate a point may have: the last pixel of the largest page image.
     static int MaxCoordinate();
 
-    // The value brought into [0, MaxCoordinate()].
-    static int Bound(long long value);
     // Whether a value read from the file lies outside [0, MaxCoordinate()].
     static bool IsOutside(long long value);
 
-    // A new outline (x1, y1), (x2, y1), (x2, y2), (x1, y2) with every value bounded; the caller
-    // owns it.
-    static CRegionPointList* Rectangle(long long x1, long long y1, long long x2, long long y2);
     // Whether the object's outline encloses an area (three points or more): an object without
     // one is dropped on loading or saving, with what it holds.
     static bool HasOutline(const CRegion* object);
 
+    // The page being read, whose width and height (in the file's unit, as far as known when a
+    // value is bounded) bound the values; not owned.
+    void SetPage(CDocumentLayout* page) { m_Page = page; }
+
+    // The value as read when a page can have it; otherwise brought to the nearest edge of the
+    // page, or of the largest page image where the page's side is not known.
+    int BoundX(long long value) const;
+    int BoundY(long long value) const;
+
+    // A new outline (x1, y1), (x2, y1), (x2, y2), (x1, y2) with every value bounded; the caller
+    // owns it. object, when given, is noted when a value had to be bounded.
+    CRegionPointList* Rectangle(long long x1, long long y1, long long x2, long long y2,
+                                const CRegion* object = nullptr);
+
     // Remembers object's id for the message of the page; the object noted last is not noted
     // again.
     void NoteClipped(const CRegion* object);
-    // Adds the message when objects were noted since the last call, and forgets them.
+    // Adds the messages of the page: the objects noted since the last call, which are then
+    // forgotten, and, when the page's size is known, the objects that lie beyond it.
     void Report(CMessages* messages, const CUniString& fileName);
 
 private:
+    static int Bound(long long value, int side);
+
+    CDocumentLayout* m_Page = nullptr;
     CUniString m_ClippedObjects;
     // Only compared, never followed.
     const CRegion* m_LastNoted = nullptr;

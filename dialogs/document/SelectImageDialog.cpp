@@ -3,10 +3,10 @@
 #include "document/EditorHost.h"
 #include "document/IncompleteImage.h"
 #include "document/QuilloraDoc.h"
-#include "imaging/ImageFileHeader.h"
 #include "imaging/ImageFiles.h"
 #include "imaging/OpenCvImage.h"
 #include "layout/DocumentLayout.h"
+#include "layoutfiles/ConversionResolution.h"
 #include "layoutfiles/ImageReference.h"
 #include "layoutfiles/MsXmlDocLayoutReader.h"
 #include "platform/gui/PromptService.h"
@@ -154,8 +154,9 @@ COpenCvImage* CSelectImageDialog::LoadFile(const CUniString& path)
 {
     if (CEditorHost* host = HostOf(m_Document))
         host->Log(m_Document->GetTitle(), CUniString(QStringLiteral("Load image ") + path));
+    std::string reason;
     try {
-        if (COpenCvImage* image = LoadOpenCvImage(path))
+        if (COpenCvImage* image = LoadOpenCvImage(path, 1, &reason))
             return image;
     } catch (const std::bad_alloc&) {
         if (CPromptService* prompts = Prompts(m_Document))
@@ -169,10 +170,8 @@ COpenCvImage* CSelectImageDialog::LoadFile(const CUniString& path)
         m_Cancelled = true;
         return nullptr;
     }
-    m_Message = CUniString(QStringLiteral("Could not open file ") + path);
-    // Tells why when the file's head does: not an image, or a size beyond what is loaded.
-    if (const std::string reason = ImageFileRefusal(path.toUtf8().toStdString()); !reason.empty())
-        m_Message += QStringLiteral("\n(") + QString::fromStdString(reason) + QLatin1Char(')');
+    m_Message = CUniString(QStringLiteral("Could not open file ") + path + QStringLiteral("\n(")
+                           + QString::fromStdString(reason) + QLatin1Char(')'));
     return nullptr;
 }
 
@@ -386,17 +385,12 @@ void CSelectImageDialog::Finish()
         return;
     COpenCvImage* reference =
         m_Document->GetColourImage() ? m_Document->GetColourImage() : m_Document->GetBiLevelImage();
-    double resolutionX = 300.0;
-    double resolutionY = 300.0;
-    // A file may carry the resolution of one axis only: its pixels are then taken as square, for
-    // a zero factor would put every point of the other axis at 0.
-    if (const ImageFileInfo* info = reference ? reference->GetImageInfo() : nullptr;
-        info && (info->xResolution > 0 || info->yResolution > 0)) {
-        resolutionX = info->xResolution > 0 ? info->xResolution : info->yResolution;
-        resolutionY = info->yResolution > 0 ? info->yResolution : info->xResolution;
-    }
+    const ImageFileInfo* info = reference ? reference->GetImageInfo() : nullptr;
+    const ConversionResolution resolution = ResolutionForConversion(
+        *layout, reference ? reference->GetWidth() : 0, reference ? reference->GetHeight() : 0,
+        info ? info->xResolution : 0.0, info ? info->yResolution : 0.0);
     if (CMsXmlDocLayoutReader* reader = m_Document->GetReader())
-        reader->PostProcessLayout(layout, resolutionX, resolutionY);
+        reader->PostProcessLayout(layout, resolution.x, resolution.y);
     const int storedWidth = layout->GetWidth();
     const int storedHeight = layout->GetHeight();
     bool disagree = false;

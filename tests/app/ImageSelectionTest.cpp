@@ -81,7 +81,7 @@ TEST_F(DocumentFixture, CancelInThePartnerQuestionOpensNothing)
 
 // A page whose image holds only part of its file opens with what could be read, and the user is
 // told which file and what the page lacks: a JPEG cut short (its decoder shows the rest grey), a
-// TIFF file of several pages (the first one is shown).
+// TIFF file of several pages (the first one is shown), a PNG whose transparency is dropped.
 TEST_F(DocumentFixture, AnImageReadOnlyInPartIsToldAsThePageOpens)
 {
     StartApp();
@@ -101,10 +101,17 @@ TEST_F(DocumentFixture, AnImageReadOnlyInPartIsToldAsThePageOpens)
         ASSERT_TRUE(TIFFWriteDirectory(tiff));
     }
     TIFFClose(tiff);
+    QImage clear(160, 120, QImage::Format_ARGB32);
+    clear.fill(Qt::white);
+    for (int x = 0; x < 40; ++x)
+        clear.setPixel(x, 0, qRgba(0, 0, 0, 0));
+    ASSERT_TRUE(clear.save(Path(QStringLiteral("clear.png"))));
     const std::pair<const char*, QString> cases[] = {
         {"cut.jpg", QStringLiteral("ends before its image data does: the part of the page it "
                                    "lacks is shown grey.")},
         {"book.tif", QStringLiteral("holds 2 pages: only the first one is opened.")},
+        {"clear.png", QStringLiteral("holds transparent pixels: the image is shown and saved "
+                                     "without its transparency.")},
     };
     for (const auto& [image, note] : cases) {
         SCOPED_TRACE(image);
@@ -257,5 +264,50 @@ TEST_F(DocumentFixture, APageInPhysicalUnitsIsConvertedWithTheResolutionItsImage
         ASSERT_FALSE(points.empty());
         EXPECT_NEAR(points.front().first, c.left, 1);
         EXPECT_TRUE(m_Prompts.AllAnswered());
+    }
+}
+
+// An image that states no resolution: the page's own size in tenths of millimetres gives it when
+// page and image have the same proportions. Taken as 300 dpi, a one-inch page on a 600-pixel scan
+// put every object at half its place and the page was "corrected" to the image's size. Of other
+// proportions, the page tells nothing and 300 dpi stays, with the size warning.
+TEST_F(DocumentFixture, APageInPhysicalUnitsWithoutAStatedResolutionFitsItsImage)
+{
+    StartApp();
+    const struct
+    {
+        const char* name;
+        std::uint32_t width, height;
+        int left; // the block at 5 mm
+        bool sizeWarning;
+    } cases[] = {{"square600", 600, 600, 300, false}, {"wide", 600, 300, 150, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TiffTestFiles::Spec image;
+        image.width = c.width;
+        image.height = c.height;
+        image.bitsPerSample = 1;
+        image.photometric = PHOTOMETRIC_MINISWHITE;
+        image.resolutionUnit = RESUNIT_NONE; // only the pixels' aspect, no resolution
+        const QString imageName = QLatin1String(c.name) + QStringLiteral(".tif");
+        ASSERT_TRUE(TiffTestFiles::Write(Path(imageName).toStdString(), image));
+        const QString layout = Path(QLatin1String(c.name) + QStringLiteral(".alto.xml"));
+        WriteInchPageInTenthsOfMillimetres(layout, imageName);
+        m_Prompts.ExpectMessage(); // read-only format
+        m_Prompts.ExpectChoice(0); // continue without a colour image
+        if (c.sizeWarning)
+            m_Prompts.ExpectMessage();
+        ASSERT_TRUE(m_App->OpenLayoutDocument(Ostrel::CUniString(layout)));
+        ASSERT_TRUE(WaitReady(ActiveView()));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return m_Prompts.AllAnswered(); }, 5000));
+        EXPECT_EQ(m_Prompts.Asked().back().caption == QStringLiteral("Wrong Image Dimensions"),
+                  c.sizeWarning);
+        Ostrel::CDocumentLayout* page = ActiveView()->GetDocument()->GetDocumentLayout();
+        EXPECT_EQ(page->GetWidth(), static_cast<int>(c.width));
+        Ostrel::CLayoutRegion* block = page->GetRegionById(Ostrel::CUniString("b1"));
+        ASSERT_NE(block, nullptr);
+        const TestSupport::Points points = TestSupport::ToPoints(*block->GetCoords());
+        ASSERT_FALSE(points.empty());
+        EXPECT_EQ(points.front().first, c.left);
     }
 }

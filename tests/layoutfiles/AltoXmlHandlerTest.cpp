@@ -594,9 +594,47 @@ TEST_F(AltoTest, ShapePointsBeyondAnyPageAreListed)
                                   "boundaries and were clipped to them:\n\npoly, oval\n\n"
                                   "Document:\n"
                                       + m_Files.Path("page.alto.xml"));
-    EXPECT_EQ(Points(layout->GetRegion(0)->GetCoords()), "[10,10 0,10 50,262143]");
+    // A value no page can have ends at the page's edge, not at the largest image's.
+    EXPECT_EQ(Points(layout->GetRegion(0)->GetCoords()), "[10,10 0,10 50,799]");
     EXPECT_EQ(layout->GetRegion(1)->GetCoords()->GetBBX1(), 0);
-    ExpectSavedAlike(layout.get(), "20001");
+    ExpectSavedAlike(layout.get());
+}
+
+// In the file's own unit, an object that reaches beyond the page by a value a page could have
+// stays as read and is told, as a PAGE file's is; a value no page can have is brought to the
+// page's edge, and told so.
+TEST_F(AltoTest, ObjectsBeyondThePageAreKeptAndTold)
+{
+    for (const char* unit : {"pixel", "mm10"}) {
+        SCOPED_TRACE(unit);
+        const std::string path = Write(
+            std::string("<Description><MeasurementUnit>") + unit
+            + "</MeasurementUnit></Description>"
+              "<Layout><Page ID='p1' WIDTH='1000' HEIGHT='800'><PrintSpace>"
+              "<TextBlock ID='over' HPOS='900' VPOS='10' WIDTH='300' HEIGHT='30'>"
+              "<TextLine><String CONTENT='edge' HPOS='900' VPOS='10' WIDTH='300' HEIGHT='30'/>"
+              "</TextLine></TextBlock>"
+              "<Illustration ID='far' HPOS='10' VPOS='100' WIDTH='99999999999' HEIGHT='20'/>"
+              "<Illustration ID='inside' HPOS='10' VPOS='200' WIDTH='20' HEIGHT='20'/>"
+              "</PrintSpace></Page></Layout>");
+        std::unique_ptr<CDocumentLayout> layout = Read(path);
+        ASSERT_NE(layout, nullptr);
+        ASSERT_EQ(Ids(), "20001 20001 30001");
+        CTextLine* line = TextInfo(layout->GetRegion(0))->GetTextLine(0);
+        EXPECT_EQ(Text(Messages().GetMessage(0)->GetDescription()),
+                  "One or more regions lie not completely within the document boundaries and "
+                  "were clipped to them:\n\nfar\n\nDocument:\n"
+                      + path);
+        EXPECT_EQ(Text(Messages().GetMessage(1)->GetDescription()),
+                  "One or more regions lie not completely within the document boundaries:\n\n"
+                  "over, "
+                      + Text(line->GetId()) + ", " + Text(line->GetWord(0)->GetId())
+                      + "\n\nDocument:\n" + path);
+        EXPECT_EQ(Points(line->GetWord(0)->GetCoords()), "[900,10 1199,10 1199,39 900,39]");
+        EXPECT_EQ(Points(layout->GetRegion(1)->GetCoords()), "[10,100 999,100 999,119 10,119]");
+        m_Reader.PostProcessLayout(layout.get(), 254, 254);
+        ExpectSavedAlike(layout.get(), "20001");
+    }
 }
 
 // A String without content beside one without position: the line still keeps the text of the

@@ -240,8 +240,28 @@ TEST_F(FineReaderTest, CoordinatesBeyondAnyPageAreBounded)
                   + Text(word->GetGlyph(0)->GetId()) + ", " + Text(word->GetGlyph(1)->GetId())
                   + ", " + Text(layout->GetRegion(1)->GetId()) + "\n\nDocument:\n" + path);
     EXPECT_EQ(Points(word->GetGlyph(0)->GetCoords()), "[0,10 40,10 40,90 0,90]");
-    EXPECT_EQ(Points(word->GetGlyph(1)->GetCoords()), "[40,10 262143,10 262143,90 40,90]");
-    EXPECT_EQ(Points(layout->GetRegion(1)->GetCoords()), "[10,10 262143,10 262143,0 10,0]");
+    // A value no page can have ends at the page's edge, not at the largest image's.
+    EXPECT_EQ(Points(word->GetGlyph(1)->GetCoords()), "[40,10 999,10 999,90 40,90]");
+    EXPECT_EQ(Points(layout->GetRegion(1)->GetCoords()), "[10,10 999,10 999,0 10,0]");
+    ExpectSavedAlike(layout);
+}
+
+// An object that reaches beyond the page by a value a page could have stays as read and is
+// told, as a PAGE file's is: nothing moves onto the page's edge without a word.
+TEST_F(FineReaderTest, ObjectsBeyondThePageAreKeptAndTold)
+{
+    const std::string path =
+        Write("<page width='1000' height='1000'>" + Block("Picture", 900, 10, 1500, 90)
+              + Block("Picture", 10, 10, 90, 90) + "</page>");
+    std::vector<std::unique_ptr<CDocumentLayout>> layouts = ReadAll(path);
+    ASSERT_EQ(layouts.size(), 1u);
+    ASSERT_EQ(Ids(), "20001 30001");
+    CDocumentLayout* layout = layouts.front().get();
+    EXPECT_EQ(Text(Messages().GetMessage(0)->GetCaption()), "Polygon out of bounds");
+    EXPECT_EQ(Text(Messages().GetMessage(0)->GetDescription()),
+              "One or more regions lie not completely within the document boundaries:\n\n"
+                  + Text(layout->GetRegion(0)->GetId()) + "\n\nDocument:\n" + path);
+    EXPECT_EQ(Points(layout->GetRegion(0)->GetCoords()), "[900,10 1500,10 1500,90 900,90]");
     ExpectSavedAlike(layout, "20001");
 }
 

@@ -713,6 +713,38 @@ TEST_F(HocrTest, FileCutOffBeforeItsEndIsTold)
                                       + m_Files.Path("cut.hocr"));
 }
 
+TEST_F(HocrTest, NulByteEndsNothing)
+{
+    // A file with a NUL byte is no XML and reads as HTML, whose parser ended the document at a
+    // NUL in the head or in an attribute value: the rest was left out, without a message.
+    const std::string head = "<html><head><meta name='ocr-system' content='engine'/>";
+    const std::string line = "</head><body><div class='ocr_page' title='bbox 0 0 1000 600'>"
+                             "<div class='ocr_carea'><p class='ocr_par' title='bbox 10 10 500 100'>"
+                             "<span class='ocr_line' title='bbox 10 10 500 50";
+    const std::string word = "'><span class='ocrx_word' title='bbox 10 10 100 50'>Sm";
+    const std::string rest = "ith</span><span class='ocrx_word' title='bbox 110 10 300 50'>Sons"
+                             "</span></span></p></div></div></body></html>\n";
+    const std::string nul(1, '\0');
+    struct Case
+    {
+        std::string content;
+        const char* text;
+    };
+    const Case cases[] = {
+        {head + nul + line + word + rest, "Smith Sons"},
+        {head + line + nul + word + rest, "Smith Sons"},
+        {head + line + word + nul + rest, "Sm\xEF\xBF\xBDith Sons"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::unique_ptr<CDocumentLayout> layout = Read(m_Files.Write("nul.hocr", c.content));
+        ASSERT_NE(layout, nullptr);
+        EXPECT_EQ(Ids(), "30001");
+        ASSERT_EQ(layout->GetRegionCount(), 1);
+        EXPECT_EQ(Text(FirstLine(layout.get())->GetTextUnicode()), c.text);
+    }
+}
+
 TEST_F(HocrTest, WordTextTakesWhiteSpaceAsABrowserShowsIt)
 {
     // An indented file: the line breaks and indentation around and inside a word are no part of
