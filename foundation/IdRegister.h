@@ -43,16 +43,22 @@ public:
             return id;
         const auto [entry, inserted] = m_Map.Insert(id, object);
         if (inserted) {
-            Added(id);
+            AddedOrErase(id);
             return id;
         }
         if (held(m_Map.ValueAt(entry)))
             return id;
         CUniString newId = CreateId(object);
-        m_Collisions.Append(id);
-        m_Collisions.Append(" changed to ");
-        m_Collisions.Append(newId);
-        m_Collisions.Append("\n");
+        try {
+            m_Collisions.Append(id);
+            m_Collisions.Append(" changed to ");
+            m_Collisions.Append(newId);
+            m_Collisions.Append("\n");
+        } catch (...) {
+            // The caller never learns the new id: it must not stay held for the object.
+            UnregisterId(newId);
+            throw;
+        }
         return newId;
     }
 
@@ -61,7 +67,7 @@ public:
     {
         CUniString id = GetValidId();
         m_Map.Insert(id, object);
-        Added(id);
+        AddedOrErase(id);
         return id;
     }
 
@@ -153,6 +159,18 @@ private:
         if (const int number = CounterNumber(id); number >= 0)
             m_CounterIds.insert(number);
         m_Stamp = g_IdRegisterStamps.fetch_add(1, std::memory_order_relaxed) + 1;
+    }
+
+    // Added for an id just inserted; when memory runs out the entry goes again, so that no id
+    // stays held for an object that never learns it.
+    void AddedOrErase(const QString& id)
+    {
+        try {
+            Added(id);
+        } catch (...) {
+            m_Map.Erase(id);
+            throw;
+        }
     }
 
     void Removed(const QString& id)

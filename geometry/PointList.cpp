@@ -165,10 +165,27 @@ void CPointList::CopyPoints(CPointList* other)
 {
     if (other == nullptr || other == this)
         return;
+    // The copies are made before the old points go: memory that runs out on the way leaves the
+    // list as it was, not half copied.
+    CPointList copies;
+    copies.AppendPointList(other);
+    TakePoints(copies);
+}
+
+void CPointList::TakePoints(CPointList& other)
+{
+    if (&other == this)
+        return;
     CSingleLock lock = LockIfSynchronized();
     DeletePointsUnlocked();
-    for (const CRegionPoint* p = other->GetHeadPoint(); p != nullptr; p = p->m_NextPoint)
-        AddPoint(p->x, p->y);
+    m_HeadPoint = other.m_HeadPoint;
+    m_TailPoint = other.m_TailPoint;
+    m_NoPoints = other.m_NoPoints;
+    for (CRegionPoint* p = m_HeadPoint; p != nullptr; p = p->m_NextPoint)
+        p->m_ParentList = this;
+    other.m_HeadPoint = other.m_TailPoint = nullptr;
+    other.m_NoPoints = 0;
+    other.Changed();
     Changed();
 }
 

@@ -48,13 +48,17 @@ public:
     void DeletePoint(int index);
     // Deletes all points. The bounding box keeps its last values; the area becomes 0.
     void DeletePoints();
-    // Replaces this list's points by copies of the other list's points.
+    // Replaces this list's points by copies of the other list's points; when memory runs out,
+    // std::bad_alloc leaves the list unchanged.
     void CopyPoints(CPointList* other);
     void CopyPoints(CPointList& other);
     // Clone and CopyPoints that carry the IsModified mark along with the points, for a copy kept
     // to give an outline back as it was: an outline given back as read is saved as read.
     CPointList* CloneWithMark();
     void CopyPointsWithMark(CPointList* other);
+    // Replaces this list's points by the other list's own points, which leaves the other list
+    // empty. Allocates nothing, so it cannot fail.
+    void TakePoints(CPointList& other);
     // Appends copies of the other list's points behind the tail; the other list is unchanged.
     void AppendPointList(CPointList* other);
     // Replaces the points by n points at (0, 0); false (and no change) when n < 1.

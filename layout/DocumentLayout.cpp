@@ -11,10 +11,10 @@
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
 
-#include <QSet>
-
+#include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <set>
 
 namespace Ostrel {
 
@@ -73,19 +73,6 @@ void CollectIds(const CRegion* object, std::vector<CUniString>& ids)
     }
 }
 
-// The references below group, depth first, whose id is in ids.
-void CollectRegionRefs(const CReadingOrderGroup* group, const QSet<QString>& ids,
-                       std::vector<CReadingOrderRegionRef*>& found)
-{
-    for (int i = 0; group != nullptr && i < group->GetSize(); ++i) {
-        CReadingOrderElement* element = group->GetElement(i);
-        if (element->GetType() == CReadingOrderElement::TYPE_GROUP)
-            CollectRegionRefs(static_cast<CReadingOrderGroup*>(element), ids, found);
-        else if (ids.contains(element->GetId()))
-            found.push_back(static_cast<CReadingOrderRegionRef*>(element));
-    }
-}
-
 } // namespace
 
 CDocumentLayout::CDocumentLayout() : CDocumentLayoutContext(this)
@@ -120,9 +107,13 @@ CDocumentLayout::CDocumentLayout() : CDocumentLayoutContext(this)
     Present({&m_PageType, "", false, -1, CStringParameter::TEXTTYPE_MULTILINE});
     Present({&m_CustomField, "", false, -1, CStringParameter::TEXTTYPE_MULTILINE});
 
-    m_ReadingOrder = new CReadingOrder(GetIdRegister());
-    m_Relations = new CRelations();
-    m_Layers = new CLayerCollection(GetIdRegister());
+    // Made before any is kept: memory that runs out on the way frees those made.
+    auto readingOrder = std::make_unique<CReadingOrder>(GetIdRegister());
+    auto relations = std::make_unique<CRelations>();
+    auto layers = std::make_unique<CLayerCollection>(GetIdRegister());
+    m_ReadingOrder = readingOrder.release();
+    m_Relations = relations.release();
+    m_Layers = layers.release();
     m_MeasurementUnit = &CMeasurementUnit::PIXEL;
 }
 
@@ -374,19 +365,14 @@ void CDocumentLayout::NotifyRemoveRegion(CRegion* object)
     // a freed object. One left to a gone id would make the saved file invalid and would take in
     // the next object given that id; text lines, words and glyphs can be in the reading order.
     const std::vector<CUniString> ids = GetObjectTreeIds(object);
-    const QSet<QString> gone(ids.begin(), ids.end());
-    if (m_ReadingOrder != nullptr && !gone.isEmpty()) {
-        std::vector<CReadingOrderRegionRef*> entries;
-        CollectRegionRefs(m_ReadingOrder->GetRoot(), gone, entries);
-        for (CReadingOrderRegionRef* entry : entries)
-            entry->GetParentGroup()->RemoveElement(entry);
+    // A standard set: one that runs out of memory throws instead of ending the program.
+    const std::set<QString> gone(ids.begin(), ids.end());
+    if (NamedInReadingOrder(gone)) {
+        std::vector<std::unique_ptr<CReadingOrderElement>> entries;
+        m_ReadingOrder->GetRoot()->CutRegionRefs(gone, entries);
     }
-    for (int l = 0; m_Layers != nullptr && l < m_Layers->GetSize(); ++l) {
-        CLayer* layer = m_Layers->GetLayer(l);
-        for (int i = layer->GetRegionRefCount() - 1; i >= 0; --i)
-            if (gone.contains(layer->GetRegionRef(i)))
-                layer->RemoveRegionRef(i);
-    }
+    for (int l = 0; m_Layers != nullptr && l < m_Layers->GetSize(); ++l)
+        m_Layers->GetLayer(l)->RemoveRegionRefs(gone);
     for (auto id = ids.begin(); m_Relations != nullptr && id != ids.end(); ++id) {
         for (const CUniString& relationId : m_Relations->RemoveRelationsOf(*id))
             ReleaseRelationId(relationId);
@@ -394,6 +380,41 @@ void CDocumentLayout::NotifyRemoveRegion(CRegion* object)
     ForgetTemporaryObjects(object);
     CDocumentLayoutContext::NotifyRemoveRegion(object);
     ClearSortedRegions();
+}
+
+bool CDocumentLayout::NamedInReadingOrder(const std::set<QString>& ids) const
+{
+    const CReadingOrderGroup* root =
+        m_ReadingOrder != nullptr ? m_ReadingOrder->GetRoot() : nullptr;
+    if (root == nullptr || ids.empty())
+        return false;
+    // The order's set of ids answers without a walk; an order without one is walked.
+    const std::set<CUniString>* named = root->GetIdList();
+    return named == nullptr || std::any_of(ids.begin(), ids.end(), [named](const QString& id) {
+               return named->count(CUniString(id)) > 0;
+           });
+}
+
+std::vector<std::unique_ptr<CReadingOrderElement>>
+CDocumentLayout::TakeOutReferences(const std::vector<CRegion*>& objects, bool withChildren)
+{
+    std::set<QString> gone;
+    for (const CRegion* object : objects) {
+        if (object == nullptr)
+            continue;
+        if (!withChildren) {
+            gone.insert(object->GetId());
+            continue;
+        }
+        for (const CUniString& id : GetObjectTreeIds(object))
+            gone.insert(id);
+    }
+    std::vector<std::unique_ptr<CReadingOrderElement>> entries;
+    if (NamedInReadingOrder(gone))
+        m_ReadingOrder->GetRoot()->CutRegionRefs(gone, entries);
+    for (int l = 0; m_Layers != nullptr && l < m_Layers->GetSize(); ++l)
+        m_Layers->GetLayer(l)->RemoveRegionRefs(gone);
+    return entries;
 }
 
 CUniString CDocumentLayout::GetGTSID() const

@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace Ostrel {
@@ -33,6 +34,7 @@ class CLayerCollection;
 class CLayoutRegion;
 class CMeasurementUnit;
 class CReadingOrder;
+class CReadingOrderElement;
 class CReadingOrderGroup;
 class CRegionIdentifier;
 class CRegionIterator;
@@ -115,6 +117,12 @@ public:
     // left alone.
     void DeleteRegion(int index, bool keepChildren);
     void DeleteRegion(CRegion* object, bool keepChildren);
+    // Takes the reading-order entries and layer references that name the objects (withChildren:
+    // also the objects below them) out in one walk, so that deleting many objects one after the
+    // other looks for none on a big page. The caller deletes those objects next, and keeps the
+    // entries until then: the listeners told of each deletion may still name them.
+    std::vector<std::unique_ptr<CReadingOrderElement>>
+    TakeOutReferences(const std::vector<CRegion*>& objects, bool withChildren);
 
     // The temporary holding objects of the drawing tools and of deletions that keep children: a
     // text region (last in the region list when made), a line in it and a word in that line,
@@ -268,6 +276,8 @@ private:
     void ReleaseRelationId(const CUniString& id);
     // Drops the temporary pointers that name object or an object below it.
     void ForgetTemporaryObjects(const CRegion* object);
+    // Whether the reading order may name one of ids (false: it surely names none).
+    bool NamedInReadingOrder(const std::set<QString>& ids) const;
     // Navigation: appends the regions that group names, depth first, to order.
     void AddRegionsFromReadingOrder(CReadingOrderGroup* group, std::vector<CRegion*>* order);
     // The step of GetNextRegion (forward) or GetPreviousRegion.

@@ -1,6 +1,7 @@
 #include "layout/Layer.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace Ostrel {
 
@@ -8,45 +9,67 @@ CLayer::CLayer(CIdRegister<void*>* idRegister) : CRegion(idRegister) {}
 
 CLayer* CLayer::Clone(CIdRegister<void*>* idRegister) const
 {
-    auto* copy = new CLayer(idRegister);
+    // Memory that runs out half-way frees the copy and its id.
+    std::unique_ptr<CLayer> copy(new CLayer(idRegister));
     copy->m_ZIndex = m_ZIndex;
     copy->m_Caption = m_Caption;
     copy->m_RegionRefs = m_RegionRefs;
-    return copy;
+    copy->m_RegionRefIds = m_RegionRefIds;
+    return copy.release();
 }
 
 CLayer* CLayer::CloneKeepingId(CIdRegister<void*>* idRegister) const
 {
-    CLayer* copy = Clone(idRegister);
+    std::unique_ptr<CLayer> copy(Clone(idRegister));
     if (!idRegister->HasId(GetId()))
         copy->SetId(GetId(), true);
-    return copy;
+    return copy.release();
 }
 
 bool CLayer::AddRegionRef(const CUniString& id)
 {
-    if (ContainsRegionRef(id))
+    if (!m_RegionRefIds.insert(id).second)
         return false;
-    m_RegionRefs.push_back(id);
+    // Memory that runs out leaves the list and its look-up as they were, in step.
+    try {
+        m_RegionRefs.push_back(id);
+    } catch (...) {
+        m_RegionRefIds.erase(id);
+        throw;
+    }
     return true;
 }
 
 bool CLayer::ContainsRegionRef(const CUniString& id) const
 {
-    return std::find(m_RegionRefs.begin(), m_RegionRefs.end(), id) != m_RegionRefs.end();
+    return m_RegionRefIds.contains(id);
 }
 
 void CLayer::RemoveRegionRef(const CUniString& id)
 {
-    const auto position = std::find(m_RegionRefs.begin(), m_RegionRefs.end(), id);
-    if (position != m_RegionRefs.end())
-        m_RegionRefs.erase(position);
+    if (m_RegionRefIds.erase(id) != 0)
+        m_RegionRefs.erase(std::find(m_RegionRefs.begin(), m_RegionRefs.end(), id));
 }
 
 void CLayer::RemoveRegionRef(int index)
 {
-    if (index >= 0 && index < GetRegionRefCount())
-        m_RegionRefs.erase(m_RegionRefs.begin() + index);
+    if (index < 0 || index >= GetRegionRefCount())
+        return;
+    m_RegionRefIds.erase(m_RegionRefs[static_cast<std::size_t>(index)]);
+    m_RegionRefs.erase(m_RegionRefs.begin() + index);
+}
+
+void CLayer::RemoveRegionRefs(const std::set<QString>& ids)
+{
+    // Most deletions name no region of the layer: those leave its list unwalked.
+    if (std::none_of(ids.begin(), ids.end(),
+                     [this](const QString& id) { return m_RegionRefIds.contains(id); }))
+        return;
+    const auto gone = [&ids](const CUniString& id) { return ids.contains(id); };
+    m_RegionRefs.erase(std::remove_if(m_RegionRefs.begin(), m_RegionRefs.end(), gone),
+                       m_RegionRefs.end());
+    for (const QString& id : ids)
+        m_RegionRefIds.erase(id);
 }
 
 CUniString CLayer::GetRegionRef(int index) const

@@ -11,6 +11,7 @@
 #include "foundation/UniString.h"
 #include "layout/Region.h"
 
+#include <set>
 #include <vector>
 
 namespace Ostrel {
@@ -34,10 +35,12 @@ public:
     // False when id is in this layer already (other layers are not looked at).
     bool AddRegionRef(const CUniString& id);
     bool ContainsRegionRef(const CUniString& id) const;
-    // Removes the first equal entry, if any.
+    // Removes the entry, if any.
     void RemoveRegionRef(const CUniString& id);
     // Nothing out of range.
     void RemoveRegionRef(int index);
+    // Removes every entry in ids; the others keep their order.
+    void RemoveRegionRefs(const std::set<QString>& ids);
     int GetRegionRefCount() const { return static_cast<int>(m_RegionRefs.size()); }
     // Empty out of range.
     CUniString GetRegionRef(int index) const;
@@ -50,6 +53,8 @@ public:
 private:
     int m_ZIndex = 0;
     std::vector<CUniString> m_RegionRefs;
+    // The ids of m_RegionRefs, so that a look-up on a page of many regions walks none of them.
+    std::set<QString> m_RegionRefIds;
     CUniString m_Caption;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 namespace Ostrel {
 
@@ -53,21 +54,27 @@ CReadingOrderElement* CReadingOrderGroup::Clone(CReadingOrderGroup* newParent,
     CIdRegister<void*>* idRegister =
         newParent != nullptr ? newParent->GetIdRegister() : m_GroupIdRegister;
     const CUniString id = CRegion::GetId();
-    auto* copy = new CReadingOrderGroup(newParent, idRegister, &id);
+    // Memory that runs out half-way frees the part copied and its ids.
+    std::unique_ptr<CReadingOrderGroup> copy(new CReadingOrderGroup(newParent, idRegister, &id));
     // Registered so that the register cannot give the id to a new object of the target layout;
     // an id the register holds already (the original, when cloning into its own register) is
     // kept without registering.
     if (idRegister != nullptr && !id.isEmpty() && !idRegister->HasId(id))
-        idRegister->RegisterId(id, static_cast<CRegion*>(copy));
+        idRegister->RegisterId(id, static_cast<CRegion*>(copy.get()));
     copy->CopyPropertiesFrom(*this);
     // The subtree is built without an id set; adding the copy to its parent records all its ids.
-    for (CReadingOrderElement* element : m_Elements) {
-        CReadingOrderElement* elementCopy = element->Clone(copy, nullptr);
-        if (!copy->AddElement(elementCopy))
-            delete elementCopy;
-    }
+    for (CReadingOrderElement* element : m_Elements)
+        AddClone(copy.get(), element);
     copy->SetIdList(idList);
-    return copy;
+    return copy.release();
+}
+
+void CReadingOrderGroup::AddClone(CReadingOrderGroup* group, CReadingOrderElement* element,
+                                  std::set<CUniString>* idList)
+{
+    std::unique_ptr<CReadingOrderElement> elementCopy(element->Clone(group, idList));
+    if (group->AddElement(elementCopy.get()))
+        elementCopy.release();
 }
 
 void CReadingOrderGroup::CopyPropertiesFrom(const CReadingOrderGroup& group)
@@ -246,11 +253,50 @@ bool CReadingOrderGroup::RemoveRegionRef(const CUniString& id, CReadingOrderGrou
     return true;
 }
 
+void CReadingOrderGroup::CutRegionRefs(const std::set<QString>& ids,
+                                       std::vector<std::unique_ptr<CReadingOrderElement>>& cut)
+{
+    // Room for all is made before anything is cut: memory that runs out leaves the order whole.
+    cut.reserve(cut.size() + CountRegionRefs(ids));
+    CutCountedRegionRefs(ids, cut);
+}
+
+std::size_t CReadingOrderGroup::CountRegionRefs(const std::set<QString>& ids) const
+{
+    std::size_t count = 0;
+    for (const CReadingOrderElement* element : m_Elements) {
+        if (element->GetType() == TYPE_GROUP)
+            count += static_cast<const CReadingOrderGroup*>(element)->CountRegionRefs(ids);
+        else if (ids.contains(element->GetId()))
+            ++count;
+    }
+    return count;
+}
+
+void CReadingOrderGroup::CutCountedRegionRefs(
+    const std::set<QString>& ids, std::vector<std::unique_ptr<CReadingOrderElement>>& cut)
+{
+    const auto taken = [this, &ids, &cut](CReadingOrderElement* element) {
+        if (element->GetType() == TYPE_GROUP) {
+            static_cast<CReadingOrderGroup*>(element)->CutCountedRegionRefs(ids, cut);
+            return false;
+        }
+        if (!ids.contains(element->GetId()))
+            return false;
+        ForgetIds(element);
+        cut.emplace_back(element);
+        return true;
+    };
+    m_Elements.erase(std::remove_if(m_Elements.begin(), m_Elements.end(), taken), m_Elements.end());
+}
+
 CReadingOrder::CReadingOrder(CIdRegister<void*>* idRegister) : m_IdRegister(idRegister)
 {
-    m_Root = new CReadingOrderGroup(nullptr, idRegister, nullptr);
-    m_Root->SetId(ROOT_GROUP_ID, true);
-    m_Root->SetIdList(&m_IdList);
+    // Held until it is named: memory that runs out on the way frees it.
+    auto root = std::make_unique<CReadingOrderGroup>(nullptr, idRegister, nullptr);
+    root->SetId(ROOT_GROUP_ID, true);
+    root->SetIdList(&m_IdList);
+    m_Root = root.release();
 }
 
 CReadingOrder::~CReadingOrder()
@@ -277,7 +323,7 @@ void CReadingOrder::Clear()
 
 CReadingOrder* CReadingOrder::Clone(CIdRegister<void*>* idRegister) const
 {
-    auto* copy = new CReadingOrder(idRegister);
+    std::unique_ptr<CReadingOrder> copy(new CReadingOrder(idRegister));
     CReadingOrderGroup* root = copy->m_Root;
     // A root read from a file keeps the file's id, in every copy as in the original. Where another
     // order's root holds the fixed id in the register, the copy's root has a substitute and
@@ -288,12 +334,9 @@ CReadingOrder* CReadingOrder::Clone(CIdRegister<void*>* idRegister) const
     else if (root->GetId() != rootId)
         copy->m_RootStandsFor = rootId;
     root->CopyPropertiesFrom(*m_Root);
-    for (int i = 0; i < m_Root->GetSize(); ++i) {
-        CReadingOrderElement* element = m_Root->GetElement(i)->Clone(root, &copy->m_IdList);
-        if (!root->AddElement(element))
-            delete element;
-    }
-    return copy;
+    for (int i = 0; i < m_Root->GetSize(); ++i)
+        CReadingOrderGroup::AddClone(root, m_Root->GetElement(i), &copy->m_IdList);
+    return copy.release();
 }
 
 std::vector<CReadingOrderElement*> CReadingOrder::GetPathToRoot(const CUniString& id) const

@@ -11,6 +11,7 @@
 #include "foundation/UniString.h"
 #include "layout/Region.h"
 
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -99,6 +100,10 @@ public:
     // it yet, so the register never hands it out to another object.
     CReadingOrderElement* Clone(CReadingOrderGroup* newParent,
                                 std::set<CUniString>* idList) override;
+    // Appends a clone of element (borrowed) to group, or frees the clone when AddElement
+    // refuses it; when memory runs out, std::bad_alloc leaves no part of the clone behind.
+    static void AddClone(CReadingOrderGroup* group, CReadingOrderElement* element,
+                         std::set<CUniString>* idList = nullptr);
 
     std::set<CUniString>* GetIdList() const { return m_IdList; }
     // Not owned.
@@ -157,6 +162,11 @@ public:
     // Deletes the first reference to id found depth first in group (not in this object);
     // groups it leaves empty stay. False when there is none.
     bool RemoveRegionRef(const CUniString& id, CReadingOrderGroup* group);
+    // Takes every reference below this group whose id is in ids out, in one walk, and appends
+    // it to cut, which owns it then; their ids leave the reading order, groups left empty stay.
+    // When memory runs out, std::bad_alloc leaves the order and cut as they were.
+    void CutRegionRefs(const std::set<QString>& ids,
+                       std::vector<std::unique_ptr<CReadingOrderElement>>& cut);
 
 protected:
     // No parent, no register, no id.
@@ -167,6 +177,11 @@ private:
     bool AdoptIds(CReadingOrderElement* element);
     // Takes the element's subtree ids out of the id set.
     void ForgetIds(CReadingOrderElement* element);
+    // CutRegionRefs' two halves: how many references it takes, then the taking, into a cut with
+    // room for them all, which allocates nothing.
+    std::size_t CountRegionRefs(const std::set<QString>& ids) const;
+    void CutCountedRegionRefs(const std::set<QString>& ids,
+                              std::vector<std::unique_ptr<CReadingOrderElement>>& cut);
 
     CIdRegister<void*>* m_GroupIdRegister = nullptr;
     bool m_Sorted = true;

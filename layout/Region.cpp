@@ -3,6 +3,7 @@
 #include "geometry/RegionPointList.h"
 #include "layout/RegionListener.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace Ostrel {
@@ -201,7 +202,7 @@ void CRegion::SortByPosition(std::vector<CRegion*>* regions, bool byX, bool asce
 {
     auto left = [](const CRegion* region) { return region->GetCoords()->GetBBX1(); };
     auto top = [](const CRegion* region) { return region->GetCoords()->GetBBY1(); };
-    // Whether b (the later entry) must come before a.
+    // Whether b must come before a.
     auto before = [&](const CRegion* b, const CRegion* a) {
         if (byX)
             return ascending ? left(b) < left(a) : left(b) > left(a);
@@ -209,13 +210,8 @@ void CRegion::SortByPosition(std::vector<CRegion*>* regions, bool byX, bool asce
             return ascending ? top(b) < top(a) : top(b) > top(a);
         return ascending ? left(b) < left(a) : left(b) > left(a);
     };
-    std::vector<CRegion*>& list = *regions;
-    for (std::size_t i = list.size(); i-- > 1;) {
-        for (std::size_t j = 0; j < i; ++j) {
-            if (before(list[j + 1], list[j]))
-                std::swap(list[j], list[j + 1]);
-        }
-    }
+    // Stable, as the swaps of neighbours it stands for: equal keys keep their order.
+    std::stable_sort(regions->begin(), regions->end(), before);
 }
 
 void CRegion::SortByPosition(std::vector<CRegion*>* regions, bool byX)

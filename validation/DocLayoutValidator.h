@@ -24,6 +24,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -32,6 +33,7 @@ namespace Ostrel {
 class CConnectedComponent;
 class CConnectedComponents;
 class CDocumentLayout;
+class CIntervalRepresentation;
 class CLayer;
 class COpenCvBiLevelImage;
 class CRegion;
@@ -200,13 +202,16 @@ private:
 
     // Overlap and component rules (ValidatorOverlapRules.cpp).
     void CheckForRegionOverlaps(const CGroups& groups, bool calculateArea);
-    // The outline test and the entries of one ordered pair whose layers agree and whose
-    // bounding boxes meet; the overlap area when it was calculated, otherwise 0.
-    static std::int64_t CheckRegionOverlap(CRegion* a, CRegion* b,
-                                           CValidationMessage* overlapMessage,
-                                           CValidationMessage* areaMessage, bool calculateArea);
-    static std::int64_t CalculateOverlapArea(CRegion* a, CRegion* b,
-                                             CValidationMessage* areaMessage);
+    // The outline test and the overlap entry of one ordered pair whose layers agree and whose
+    // bounding boxes meet; whether the outlines overlap.
+    static bool CheckRegionOverlap(CRegion* a, CRegion* b, CValidationMessage* overlapMessage);
+    // The representation of an object with points, from which its overlap areas are computed.
+    static std::unique_ptr<CIntervalRepresentation> MakeRepresentation(CRegion* object);
+    // The area entry of an overlapping pair; the area.
+    static std::int64_t AddOverlapArea(CRegion* a, CRegion* b,
+                                       CIntervalRepresentation* representationA,
+                                       CIntervalRepresentation* representationB,
+                                       CValidationMessage* areaMessage);
     void CheckIfComponentsInsideRegions(COpenCvBiLevelImage* image, const CGroups& groups);
 
     // Reading-order, layer and structure rules (ValidatorStructureRules.cpp).

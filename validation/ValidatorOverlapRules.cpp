@@ -189,13 +189,25 @@ void CDocLayoutValidator::CheckForRegionOverlaps(const CGroups& groups, bool cal
                 return places != nullptr
                        && ((a < b && b < (*places)[a].end) || (b < a && a < (*places)[b].end));
             };
+            // One representation per object, made when its first pair needs it: many objects
+            // piled on one place would otherwise make a representation of each per pair.
+            std::vector<std::unique_ptr<CIntervalRepresentation>> representations(
+                calculateArea ? objects.size() : 0);
+            const auto representation = [&](std::size_t i) {
+                if (!representations[i])
+                    representations[i] = MakeRepresentation(objects[i]);
+                return representations[i].get();
+            };
             CBoundingBoxIndex index(std::move(boxes));
             for (std::size_t a = 0; a < objects.size(); ++a) {
                 for (int b : index.FindMeeting(index.GetBox(a))) {
-                    if (std::size_t(b) != a && sameLayer(a, std::size_t(b))
-                        && !nested(a, std::size_t(b)))
-                        CheckRegionOverlap(objects[a], objects[std::size_t(b)],
-                                           overlapMessage.get(), areaMessage.get(), calculateArea);
+                    const std::size_t other = std::size_t(b);
+                    if (other == a || !sameLayer(a, other) || nested(a, other)
+                        || !CheckRegionOverlap(objects[a], objects[other], overlapMessage.get())
+                        || !calculateArea)
+                        continue;
+                    AddOverlapArea(objects[a], objects[other], representation(a),
+                                   representation(other), areaMessage.get());
                 }
             }
         }
@@ -204,31 +216,30 @@ void CDocLayoutValidator::CheckForRegionOverlaps(const CGroups& groups, bool cal
     AddIfNotEmpty(std::move(areaMessage), groups.notes);
 }
 
-std::int64_t CDocLayoutValidator::CheckRegionOverlap(CRegion* a, CRegion* b,
-                                                     CValidationMessage* overlapMessage,
-                                                     CValidationMessage* areaMessage,
-                                                     bool calculateArea)
+bool CDocLayoutValidator::CheckRegionOverlap(CRegion* a, CRegion* b,
+                                             CValidationMessage* overlapMessage)
 {
     if (a->GetCoords() == nullptr || b->GetCoords() == nullptr
         || !OutlinesOverlap(*a->GetCoords(), *b->GetCoords()))
-        return 0;
+        return false;
     AddObjectEntry(overlapMessage, a, OverlapCaption(LevelWord(a), a, b));
-    return calculateArea ? CalculateOverlapArea(a, b, areaMessage) : 0;
+    return true;
 }
 
-std::int64_t CDocLayoutValidator::CalculateOverlapArea(CRegion* a, CRegion* b,
-                                                       CValidationMessage* areaMessage)
+std::unique_ptr<CIntervalRepresentation> CDocLayoutValidator::MakeRepresentation(CRegion* object)
 {
-    if (a == nullptr || b == nullptr || a->GetCoords() == nullptr || b->GetCoords() == nullptr)
-        return 0;
-    // The representations make their outline isothetic and simplify it: hand them copies.
-    std::unique_ptr<CRegionPointList> outlineA(
-        static_cast<CRegionPointList*>(a->GetCoords()->Clone()));
-    std::unique_ptr<CRegionPointList> outlineB(
-        static_cast<CRegionPointList*>(b->GetCoords()->Clone()));
-    CIntervalRepresentation representationA(outlineA.get(), true, a);
-    CIntervalRepresentation representationB(outlineB.get(), true, b);
-    const CRegionOverlap overlap(&representationA, &representationB);
+    // The representation makes its outline isothetic and simplifies it: hand it a copy.
+    auto outline = std::unique_ptr<CRegionPointList>(
+        static_cast<CRegionPointList*>(object->GetCoords()->Clone()));
+    return std::make_unique<CIntervalRepresentation>(outline.get(), true, object);
+}
+
+std::int64_t CDocLayoutValidator::AddOverlapArea(CRegion* a, CRegion* b,
+                                                 CIntervalRepresentation* representationA,
+                                                 CIntervalRepresentation* representationB,
+                                                 CValidationMessage* areaMessage)
+{
+    const CRegionOverlap overlap(representationA, representationB);
     const std::int64_t area = overlap.GetOverlapArea();
 
     auto entry = std::make_unique<CValidationMessage>(CValidationMessage::TYPE_REGION,

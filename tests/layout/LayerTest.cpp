@@ -77,6 +77,37 @@ TEST_F(LayerTest, ARegionBelongsToOneLayerOfTheCollection)
     EXPECT_EQ(Refs(second), std::vector<CUniString>{"r1"});
 }
 
+// Every way of taking references out, and a copy, keep the layer's look-up in step with its
+// list: a removed id can come back (at the end), a kept one cannot come twice.
+TEST_F(LayerTest, RemovalsAndCopiesKeepTheLookUpInStepWithTheList)
+{
+    CLayer* layer = MakeLayer(1);
+    for (const char* id : {"a", "b", "c", "d", "e"})
+        ASSERT_TRUE(layer->AddRegionRef(id));
+
+    layer->RemoveRegionRef(CUniString("b"));
+    layer->RemoveRegionRef(0);
+    layer->RemoveRegionRef(CUniString("x"));
+    layer->RemoveRegionRef(9);
+    EXPECT_EQ(Refs(layer), (std::vector<CUniString>{"c", "d", "e"}));
+    EXPECT_FALSE(layer->ContainsRegionRef("a"));
+    EXPECT_FALSE(layer->ContainsRegionRef("b"));
+    EXPECT_TRUE(layer->AddRegionRef("b"));
+    EXPECT_TRUE(layer->AddRegionRef("a"));
+
+    layer->RemoveRegionRefs({"c", "e", "x"});
+    layer->RemoveRegionRefs({"y"});
+    EXPECT_EQ(Refs(layer), (std::vector<CUniString>{"d", "b", "a"}));
+    EXPECT_FALSE(layer->ContainsRegionRef("c"));
+    EXPECT_FALSE(layer->AddRegionRef("d"));
+
+    std::unique_ptr<CLayer> copy(layer->Clone(&ids));
+    EXPECT_EQ(Refs(copy.get()), Refs(layer));
+    EXPECT_FALSE(copy->AddRegionRef("b"));
+    EXPECT_TRUE(copy->AddRegionRef("e"));
+    EXPECT_FALSE(layer->ContainsRegionRef("e"));
+}
+
 TEST_F(LayerTest, LooksUpLayersByIndexAndZIndex)
 {
     CLayer* a = MakeLayer(5);

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <vector>
 
 using namespace Ostrel;
 
@@ -202,6 +203,32 @@ TEST_F(ReadingOrderTest, RemoveEmptyGroupsRemovesGroupsThatBecomeEmpty)
     Builder(nested).Build("[[[]]]");
     nested.GetRoot()->RemoveEmptyGroups();
     EXPECT_EQ(nested.GetRoot()->GetSize(), 0);
+}
+
+// One walk takes out the named references at every depth, in walk order, and hands them over
+// alive; their ids are free again, the groups they leave stay with the rest in its order.
+TEST_F(ReadingOrderTest, CutRegionRefsTakesTheNamedReferencesOutOfEveryGroup)
+{
+    Builder(order).Build("[A {B C [D]} E F]");
+    CReadingOrderGroup* root = order.GetRoot();
+    std::vector<std::unique_ptr<CReadingOrderElement>> cut;
+    root->CutRegionRefs({"B", "D", "E", "X"}, cut);
+
+    ASSERT_EQ(cut.size(), 3u);
+    EXPECT_EQ(cut[0]->GetId(), CUniString("B"));
+    EXPECT_EQ(cut[1]->GetId(), CUniString("D"));
+    EXPECT_EQ(cut[2]->GetId(), CUniString("E"));
+    ASSERT_EQ(root->GetSize(), 3);
+    EXPECT_EQ(root->GetElement(0)->GetId(), CUniString("A"));
+    EXPECT_EQ(root->GetElement(2)->GetId(), CUniString("F"));
+    CReadingOrderGroup* group = Group(1);
+    ASSERT_EQ(group->GetSize(), 2);
+    EXPECT_EQ(group->GetElement(0)->GetId(), CUniString("C"));
+    EXPECT_EQ(static_cast<CReadingOrderGroup*>(group->GetElement(1))->GetSize(), 0);
+    EXPECT_FALSE(order.ContainsRegionRef("D"));
+    EXPECT_TRUE(root->AddElement(new CReadingOrderRegionRef(root, CUniString("B"))));
+    const auto kept = std::make_unique<CReadingOrderRegionRef>(root, CUniString("C"));
+    EXPECT_FALSE(root->AddElement(kept.get()));
 }
 
 TEST_F(ReadingOrderTest, ClearKeepsTheRootAndItsFlags)

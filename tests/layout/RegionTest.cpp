@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace Ostrel;
@@ -408,4 +409,36 @@ TEST(RegionTest, SortByPositionIsAStableSortByTopThenLeftOrByLeft)
     std::vector<CRegion*> one = {regions[0].get()};
     CRegion::SortByPosition(&one, true, false);
     EXPECT_EQ(one[0], regions[0].get());
+}
+
+// Against the plain swaps of neighbours on many regions with few distinct corners, so that
+// ties of one key and of both keys abound.
+TEST(RegionTest, SortByPositionOrdersAsSwappingNeighbours)
+{
+    CIdRegister<void*> ids;
+    std::vector<std::unique_ptr<CRegion>> regions;
+    std::vector<CRegion*> list;
+    for (int i = 0; i < 300; ++i) {
+        regions.push_back(std::make_unique<CRegion>(&ids));
+        regions.back()->SetCoords(Box((i * 7) % 5, (i * 11) % 4));
+        list.push_back(regions.back().get());
+    }
+    const auto left = [](const CRegion* region) { return region->GetCoords()->GetBBX1(); };
+    const auto top = [](const CRegion* region) { return region->GetCoords()->GetBBY1(); };
+    for (const bool byX : {false, true}) {
+        for (const bool ascending : {false, true}) {
+            const auto key = [&](const CRegion* region) {
+                const int value = byX ? left(region) : top(region) * 100 + left(region);
+                return ascending ? value : -value;
+            };
+            std::vector<CRegion*> plain = list;
+            for (std::size_t i = plain.size(); i-- > 1;)
+                for (std::size_t j = 0; j < i; ++j)
+                    if (key(plain[j + 1]) < key(plain[j]))
+                        std::swap(plain[j], plain[j + 1]);
+            std::vector<CRegion*> sorted = list;
+            CRegion::SortByPosition(&sorted, byX, ascending);
+            EXPECT_EQ(sorted, plain) << "byX " << byX << " ascending " << ascending;
+        }
+    }
 }

@@ -83,6 +83,23 @@ TEST(OverlapRulesTest, OverlapAreaOnceFromEachSide)
     EXPECT_EQ(layout.GetRegion(0)->GetCoords()->GetNoPoints(), 4);
 }
 
+TEST(OverlapRulesTest, AreasOfManyObjectsPiledOnOnePlace)
+{
+    // Each object's outline is turned into rows once, not once for each of its pairs: a page of
+    // objects piled up (an engine's duplicates) is validated in moments, with every area.
+    CDocumentLayout layout;
+    const int count = 40;
+    for (int i = 0; i < count; ++i)
+        PageBuilder::AddRegion(&layout, ("r" + std::to_string(i)).c_str(), 0, 0, 1999, 2999);
+    const std::string findings =
+        Findings(&layout, V::VALIDATE_REGIONS_DONT_OVERLAP | V::CALCULATE_REGION_OVERLAP_AREA);
+    std::size_t areas = 0;
+    for (std::size_t at = findings.find(" | 6000000 -> "); at != std::string::npos;
+         at = findings.find(" | 6000000 -> ", at + 1))
+        ++areas;
+    EXPECT_EQ(areas, std::size_t(count * (count - 1)));
+}
+
 TEST(OverlapRulesTest, EntriesComeInTheOrderOfAllPairs)
 {
     // Many squares of one size: each of two such squares holds a corner of the other exactly
