@@ -637,7 +637,7 @@ void CQuilloraDoc::OnAlgorithmFinished()
         } else if (!success && CAlgorithmTakeOver::UndoesOnFailure(algorithm)) {
             // What the command removed before the run comes back.
             std::unique_ptr<CSingleLock> lock(LockDocument(this));
-            m_PendingOperation->Undo();
+            m_PendingOperation->TryUndo();
             m_History->NotifyListeners(m_PendingOperation._UnsafeGetConventionalPointer());
             if (m_View)
                 m_View->Invalidate();
@@ -716,7 +716,7 @@ void CQuilloraDoc::StopRunAndRollBack()
     m_LayoutRelay.Flush();
     if (!m_PendingOperation.IsNull()) {
         std::unique_ptr<CSingleLock> lock(LockDocument(this));
-        m_PendingOperation->Undo();
+        m_PendingOperation->TryUndo();
         m_History->NotifyListeners(m_PendingOperation._UnsafeGetConventionalPointer());
         m_PendingOperation = SmartPtr<COperation>();
     }

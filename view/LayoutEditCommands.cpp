@@ -157,6 +157,9 @@ void CLayoutEditCommands::OnDetectBorder()
     if (!image || !layout)
         return;
     SmartPtr<COperation> pending = m_Document.GetOperationHistory()->CreateBorderOperation();
+    // The border is removed before the run: without its copy a failed run could not give it back.
+    if (!m_Document.CanRollBack(pending))
+        return;
     {
         std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(&m_Document));
         layout->SetBorder(nullptr);
@@ -368,7 +371,7 @@ void CLayoutEditCommands::OnPropagateText()
         return;
     }
     // The layout is whole again before the user reads that the propagation failed.
-    restore->Undo();
+    restore->TryUndo();
     m_Document.GetOperationHistory()->NotifyListeners(restore._UnsafeGetConventionalPointer());
     lock.reset();
     m_View.Invalidate();

@@ -10,6 +10,7 @@
 #include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
+#include "layout/ReadingOrder.h"
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
@@ -123,6 +124,11 @@ bool CViewMouseHandler::DeleteObjects(const std::vector<CRegion*>& objects)
                 history->CreateGenericOperation(CUniString(QString::fromLatin1(texts->caption))));
     }
     CDocumentLayout* layout = GetLayout();
+    std::vector<std::unique_ptr<CReadingOrderElement>> references;
+    {
+        std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(document));
+        references = layout->TakeOutReferences(objects, !keepChildren);
+    }
     for (CRegion* object : objects) {
         std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(document));
         if (object->GetTypeId() == CRegion::TYPE_GLYPH) {

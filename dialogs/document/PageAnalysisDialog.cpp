@@ -362,7 +362,7 @@ void CPageAnalysisDialog::OnRun()
         if (!m_Document.RunAlgorithm(pending, run)) {
             // Nothing runs: what was cleared for it comes back.
             if (!pending.IsNull())
-                pending->Undo();
+                pending->TryUndo();
             delete run;
         }
     }

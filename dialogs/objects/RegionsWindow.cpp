@@ -583,6 +583,9 @@ void CRegionsWindow::DocumentRegionAdded(CRegion* object)
 {
     if (!object || !m_Root || m_Rebuild)
         return;
+    // A child that moves to another parent (into a holder of orphaned objects and back) is only
+    // announced at its new place: the item of its old place goes.
+    delete m_Tree->FindItem(object->GetId());
     CTreeItem* parent = m_Root;
     if (object->GetTypeId() != CRegion::TYPE_LAYOUT_REGION) {
         parent = object->GetParent() ? m_Tree->FindItem(object->GetParent()->GetId()) : nullptr;

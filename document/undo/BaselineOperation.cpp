@@ -12,9 +12,10 @@ CBaselineOperation::CBaselineOperation(bool isCounterpart, COperationHistory* hi
     : COperation(history, isCounterpart),
       m_Description(description),
       m_Id(line->GetId()),
-      m_Baseline(baseline ? baseline->CloneWithMark() : nullptr),
       m_ActionId(actionId)
 {
+    if (baseline)
+        Record([this, baseline] { m_Baseline.reset(baseline->CloneWithMark()); });
 }
 
 CBaselineOperation::~CBaselineOperation() = default;
@@ -22,23 +23,30 @@ CBaselineOperation::~CBaselineOperation() = default;
 bool CBaselineOperation::Undo()
 {
     CDocumentLayout* layout = GetLayout();
-    auto* line = layout
+    auto* line = layout && IsRecorded()
                      ? dynamic_cast<CTextLine*>(layout->FindRegion(CRegion::TYPE_TEXT_LINE, m_Id))
                      : nullptr;
-    if (!IsCounterpart())
-        SetCounterpart(line ? new CBaselineOperation(true, GetHistory(), line->GetBaseline(), line,
-                                                     0, m_Description)
-                            : nullptr);
+    if (!IsCounterpart()) {
+        if (!line)
+            SetCounterpart(nullptr);
+        else if (!KeepCounterpart([&] {
+                     return std::make_unique<CBaselineOperation>(
+                         true, GetHistory(), line->GetBaseline(), line, 0, m_Description);
+                 }))
+            return false;
+    }
     if (!line)
         return false;
-    if (line->GetBaseline()) {
-        if (m_Baseline)
-            line->GetBaseline()->CopyPointsWithMark(m_Baseline.get());
-        else
-            line->SetBaseline(nullptr);
-    } else if (m_Baseline) {
-        line->SetBaseline(m_Baseline->CloneWithMark());
+    if (!m_Baseline) {
+        line->SetBaseline(nullptr);
+        return true;
     }
+    if (line->GetBaseline())
+        return Prepare([&] { line->GetBaseline()->CopyPointsWithMark(m_Baseline.get()); });
+    std::unique_ptr<CPointList> restored;
+    if (!Prepare([&] { restored.reset(m_Baseline->CloneWithMark()); }))
+        return false;
+    line->SetBaseline(restored.release());
     return true;
 }
 

@@ -11,9 +11,10 @@ CCreateBorderOrPrintspaceOperation::CCreateBorderOrPrintspaceOperation(bool isCo
                                                                        bool isBorder)
     : COperation(history, isCounterpart),
       m_Description(isBorder ? "New border" : "New printspace"),
-      m_Polygon(polygon ? polygon->CloneWithMark() : nullptr),
       m_IsBorder(isBorder)
 {
+    if (polygon)
+        Record([this, polygon] { m_Polygon.reset(polygon->CloneWithMark()); });
 }
 
 CCreateBorderOrPrintspaceOperation::~CCreateBorderOrPrintspaceOperation() = default;
@@ -21,21 +22,24 @@ CCreateBorderOrPrintspaceOperation::~CCreateBorderOrPrintspaceOperation() = defa
 bool CCreateBorderOrPrintspaceOperation::Undo()
 {
     CDocumentLayout* layout = GetLayout();
-    if (!layout)
+    if (!layout || !IsRecorded())
         return false;
     CRegionPointList* current = m_IsBorder ? layout->GetBorder() : layout->GetPrintSpace();
-    if (!IsCounterpart())
-        SetCounterpart(
-            new CCreateBorderOrPrintspaceOperation(true, GetHistory(), current, m_IsBorder));
-    CRegionPointList* restored = nullptr;
-    if (m_Polygon) {
-        restored = new CRegionPointList();
-        restored->CopyPointsWithMark(m_Polygon.get());
-    }
+    std::unique_ptr<CRegionPointList> restored;
+    if (m_Polygon && !Prepare([&] {
+            restored = std::make_unique<CRegionPointList>();
+            restored->CopyPointsWithMark(m_Polygon.get());
+        }))
+        return false;
+    if (!IsCounterpart() && !KeepCounterpart([this, current] {
+            return std::make_unique<CCreateBorderOrPrintspaceOperation>(true, GetHistory(), current,
+                                                                        m_IsBorder);
+        }))
+        return false;
     if (m_IsBorder)
-        layout->SetBorder(restored);
+        layout->SetBorder(restored.release());
     else
-        layout->SetPrintSpace(restored);
+        layout->SetPrintSpace(restored.release());
     return true;
 }
 

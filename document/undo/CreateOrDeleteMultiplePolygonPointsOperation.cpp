@@ -7,9 +7,9 @@ CCreateOrDeleteMultiplePolygonPointsOperation::CCreateOrDeleteMultiplePolygonPoi
     : COperation(history, false),
       m_IsDeletion(true),
       m_Description("Deleted multiple polygon points"),
-      m_Level(level),
-      m_Outlines(COutlineCopies::OfSelectedPoints(GetLayout(), level, points))
+      m_Level(level)
 {
+    Record([&] { m_Outlines = COutlineCopies::OfSelectedPoints(GetLayout(), level, points); });
 }
 
 CCreateOrDeleteMultiplePolygonPointsOperation::CCreateOrDeleteMultiplePolygonPointsOperation(
@@ -24,10 +24,15 @@ CCreateOrDeleteMultiplePolygonPointsOperation::CCreateOrDeleteMultiplePolygonPoi
 
 bool CCreateOrDeleteMultiplePolygonPointsOperation::Undo()
 {
-    if (!IsCounterpart())
-        SetCounterpart(new CCreateOrDeleteMultiplePolygonPointsOperation(
-            GetHistory(), m_Level, m_Outlines.CurrentOutlines(GetLayout(), m_Level)));
-    return m_Outlines.Restore(GetLayout(), m_Level);
+    if (!IsRecorded())
+        return false;
+    if (!IsCounterpart() && !KeepCounterpart([this] {
+            return std::make_unique<CCreateOrDeleteMultiplePolygonPointsOperation>(
+                GetHistory(), m_Level, m_Outlines.CurrentOutlines(GetLayout(), m_Level));
+        }))
+        return false;
+    bool restored = false;
+    return Prepare([&] { restored = m_Outlines.Restore(GetLayout(), m_Level); }) && restored;
 }
 
 } // namespace Ostrel

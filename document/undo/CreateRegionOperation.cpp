@@ -1,6 +1,7 @@
 #include "document/undo/CreateRegionOperation.h"
 
 #include "document/undo/DeleteRegionOperation.h"
+#include "foundation/IdRegister.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Region.h"
 
@@ -27,7 +28,8 @@ bool CCreateRegionOperation::Undo()
     // A holder deleted with its children kept leaves a new holder of the same id behind.
     const bool holder = object->IsTemporary();
     layout->DeleteRegion(object, m_KeepChildren);
-    return holder || layout->FindRegion(m_Level, m_Id) == nullptr;
+    // The register tells it without a search, which could run out of memory after the deletion.
+    return holder || !layout->GetIdRegister()->HasId(m_Id);
 }
 
 CUniString CCreateRegionOperation::GetLogMessage() const

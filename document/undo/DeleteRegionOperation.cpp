@@ -1,6 +1,7 @@
 #include "document/undo/DeleteRegionOperation.h"
 
 #include "document/undo/CreateRegionOperation.h"
+#include "foundation/IdRegister.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Glyph.h"
 #include "layout/Layer.h"
@@ -18,14 +19,21 @@ namespace Ostrel {
 
 CDeleteRegionOperation::CDeleteRegionOperation(COperationHistory* history, bool isCounterpart,
                                                CRegion* object, bool withChildren)
-    : COperation(history, isCounterpart),
-      m_WithChildren(withChildren),
-      m_PrivateLayout(std::make_unique<CDocumentLayout>())
+    : COperation(history, isCounterpart), m_WithChildren(withChildren)
 {
     const int level = object->GetTypeId();
     m_Description = CUniString(QStringLiteral("Deletion of ") + LevelWord(level));
+    // A big object in a full memory: the step is not recorded, and the history says so.
+    Record([&] { KeepObject(object, level); });
+}
+
+void CDeleteRegionOperation::KeepObject(CRegion* object, int level)
+{
+    m_PrivateLayout = std::make_unique<CDocumentLayout>();
     CDocumentLayout* layout = GetLayout();
     CDocumentLayout* copyLayout = m_PrivateLayout.get();
+    const bool withChildren = m_WithChildren;
+    const bool isCounterpart = IsCounterpart();
     if (CRegion* parent = object->GetParent()) {
         m_ParentId = parent->GetId();
         m_ParentLevel = parent->GetTypeId();
@@ -106,41 +114,69 @@ CDeleteRegionOperation::~CDeleteRegionOperation()
 bool CDeleteRegionOperation::Undo()
 {
     CDocumentLayout* layout = GetLayout();
-    if (!layout || !m_Copy)
+    if (!layout || !m_Copy || !IsRecorded())
         return false;
-    if (!IsCounterpart())
-        SetCounterpart(
-            new CCreateRegionOperation(true, GetHistory(), m_Copy.get(), !m_WithChildren));
+    if (!IsCounterpart() && !KeepCounterpart([this] {
+            return std::make_unique<CCreateRegionOperation>(true, GetHistory(), m_Copy.get(),
+                                                            !m_WithChildren);
+        }))
+        return false;
     CRegion* parent =
         m_ParentId.isEmpty() ? nullptr : layout->FindRegion(m_ParentLevel, m_ParentId);
-    switch (m_Copy->GetTypeId()) {
-    case CRegion::TYPE_LAYOUT_REGION:
-        RestoreRegion(layout);
-        break;
-    case CRegion::TYPE_TEXT_LINE:
-        RestoreLine(layout, parent);
-        RestoreLayerPlaces(layout);
-        break;
-    case CRegion::TYPE_WORD:
-        RestoreWord(layout, parent);
-        RestoreLayerPlaces(layout);
-        break;
-    case CRegion::TYPE_GLYPH:
-        RestoreGlyph(layout, parent);
-        RestoreLayerPlaces(layout);
-        break;
-    default:
-        break;
-    }
+    // The reading order of this moment, which an undo that runs out of memory goes back to.
+    std::unique_ptr<CIdRegister<void*>> fallbackRegister;
+    std::unique_ptr<CReadingOrder> fallbackOrder;
+    if (!IsCounterpart() && m_ReadingOrder && layout->GetReadingOrder() && !Prepare([&] {
+            fallbackRegister = std::make_unique<CIdRegister<void*>>();
+            fallbackOrder.reset(layout->GetReadingOrder()->Clone(fallbackRegister.get()));
+        }))
+        return false;
+    // The copy of the object is made before it goes into the page: a copy that does not fit
+    // leaves the page as it is.
+    if (!Prepare([&] {
+            switch (m_Copy->GetTypeId()) {
+            case CRegion::TYPE_LAYOUT_REGION:
+                RestoreRegion(layout);
+                break;
+            case CRegion::TYPE_TEXT_LINE:
+                RestoreLine(layout, parent);
+                RestoreLayerPlaces(layout);
+                break;
+            case CRegion::TYPE_WORD:
+                RestoreWord(layout, parent);
+                RestoreLayerPlaces(layout);
+                break;
+            case CRegion::TYPE_GLYPH:
+                RestoreGlyph(layout, parent);
+                RestoreLayerPlaces(layout);
+                break;
+            default:
+                break;
+            }
+        }))
+        return false;
     if (IsCounterpart())
         return true;
-    if (m_Relations)
-        RestoreRelations(layout);
-    if (m_ReadingOrder) {
-        // The old order goes first, so that its group ids are free for the copy.
-        layout->SetReadingOrder(nullptr);
-        layout->SetReadingOrder(m_ReadingOrder->Clone(layout->GetIdRegister()));
+    bool orderRemoved = false;
+    try {
+        if (m_Relations)
+            RestoreRelations(layout);
+        if (m_ReadingOrder) {
+            // The old order goes first, so that its group ids are free for the copy.
+            layout->SetReadingOrder(nullptr);
+            orderRemoved = true;
+            layout->SetReadingOrder(m_ReadingOrder->Clone(layout->GetIdRegister()));
+            RefreshReadingOrderWindow();
+        }
+    } catch (const std::bad_alloc&) {
+        // The half copy is gone: the order of before fits into what it freed. The object goes
+        // out again as its redo takes it, so that the undo leaves the page as it found it.
+        if (orderRemoved && fallbackOrder)
+            layout->SetReadingOrder(fallbackOrder->Clone(layout->GetIdRegister()));
         RefreshReadingOrderWindow();
+        GetCounterpart()->Undo();
+        ReportOutOfMemory();
+        return false;
     }
     return true;
 }
@@ -216,14 +252,18 @@ void CDeleteRegionOperation::RestoreLayerPlaces(CDocumentLayout* layout) const
 
 bool CDeleteRegionOperation::RestoreRegion(CDocumentLayout* layout)
 {
-    CLayoutRegion* restored = static_cast<CLayoutRegion*>(m_Copy.get())->Clone(layout, true);
-    CopyOutlineMarks(m_Copy.get(), restored);
+    // Held until the page takes it: a copy that runs out of memory on the way frees its ids.
+    std::unique_ptr<CLayoutRegion> copy(
+        static_cast<CLayoutRegion*>(m_Copy.get())->Clone(layout, true));
+    CopyOutlineMarks(m_Copy.get(), copy.get());
+    CLayoutRegion* restored = copy.get();
     const CUniString regionId = restored->GetId();
     RestoreLayerPlaces(layout);
     const bool hadLayer =
         std::any_of(m_LayerPlaces.begin(), m_LayerPlaces.end(),
                     [&regionId](const LayerPlace& place) { return place.m_Id == regionId; });
     layout->AddRegion(restored, m_Index);
+    copy.release();
     // A view puts an added region into its current layer: one that had none is taken out.
     CLayerCollection* layers = layout->GetLayers();
     if (CLayer* joined = !hadLayer && layers ? layers->GetLayerOfRegionRef(regionId) : nullptr)
@@ -246,10 +286,12 @@ void CDeleteRegionOperation::RestoreLine(CDocumentLayout* layout, CRegion* paren
     CTextRegionInfo* info = parent ? TextRegionInfoOf(parent) : nullptr;
     if (!info)
         return;
-    CTextLine* restored =
-        static_cast<CTextLine*>(m_Copy.get())->Clone(layout, static_cast<CLayoutRegion*>(parent));
-    CopyOutlineMarks(m_Copy.get(), restored);
+    std::unique_ptr<CTextLine> copy(
+        static_cast<CTextLine*>(m_Copy.get())->Clone(layout, static_cast<CLayoutRegion*>(parent)));
+    CopyOutlineMarks(m_Copy.get(), copy.get());
+    CTextLine* restored = copy.get();
     info->AddTextLine(restored, m_Index);
+    copy.release();
     for (const CUniString& id : m_ChildIds) {
         auto* word = static_cast<CWord*>(layout->FindRegion(CRegion::TYPE_WORD, id));
         if (!word)
@@ -278,9 +320,11 @@ void CDeleteRegionOperation::RestoreWord(CDocumentLayout* layout, CRegion* paren
     if (!parent || parent->GetTypeId() != CRegion::TYPE_TEXT_LINE)
         return;
     auto* line = static_cast<CTextLine*>(parent);
-    CWord* restored = static_cast<CWord*>(m_Copy.get())->Clone(layout, line);
-    CopyOutlineMarks(m_Copy.get(), restored);
+    std::unique_ptr<CWord> copy(static_cast<CWord*>(m_Copy.get())->Clone(layout, line));
+    CopyOutlineMarks(m_Copy.get(), copy.get());
+    CWord* restored = copy.get();
     line->AddWord(restored, m_Index);
+    copy.release();
     for (const CUniString& id : m_ChildIds) {
         auto* glyph = static_cast<CGlyph*>(layout->FindRegion(CRegion::TYPE_GLYPH, id));
         if (!glyph)
@@ -308,9 +352,10 @@ void CDeleteRegionOperation::RestoreGlyph(CDocumentLayout* layout, CRegion* pare
     if (!parent || parent->GetTypeId() != CRegion::TYPE_WORD)
         return;
     auto* word = static_cast<CWord*>(parent);
-    CGlyph* restored = static_cast<CGlyph*>(m_Copy.get())->Clone(layout, word);
-    CopyOutlineMarks(m_Copy.get(), restored);
-    word->AddGlyph(restored, m_Index);
+    std::unique_ptr<CGlyph> copy(static_cast<CGlyph*>(m_Copy.get())->Clone(layout, word));
+    CopyOutlineMarks(m_Copy.get(), copy.get());
+    word->AddGlyph(copy.get(), m_Index);
+    copy.release();
 }
 
 void CDeleteRegionOperation::RestoreRelations(CDocumentLayout* layout) const

@@ -33,6 +33,8 @@ public:
     CUniString GetLogMessage() const override;
 
 private:
+    // Keeps the copies and places the undo restores.
+    void KeepObject(CRegion* object, int level);
     // The object's index among its siblings; -1 when it has no list.
     static int IndexAmongSiblings(CDocumentLayout* layout, CRegion* object);
     bool RestoreRegion(CDocumentLayout* layout);

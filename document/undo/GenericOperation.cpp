@@ -26,13 +26,11 @@ CGenericOperation::CGenericOperation(bool isCounterpart, COperationHistory* hist
     std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(document));
     if (CDocumentLayout* layout = document->GetDocumentLayout()) {
         // A big page in a full memory: the step is not recorded, and the history says so.
-        try {
+        Record([this, layout] {
             std::unique_ptr<CDocumentLayout> snapshot(layout->Clone());
             CopyOutlineMarks(layout, snapshot.get());
             m_Snapshot = std::move(snapshot);
-        } catch (const std::bad_alloc&) {
-            m_OutOfMemory = true;
-        }
+        });
     }
 }
 
@@ -65,7 +63,7 @@ bool CGenericOperation::Undo()
     // The state of this moment, which a restore that runs out of memory goes back to.
     CDocumentLayout* current = m_Before;
     if (!IsCounterpart()) {
-        std::unique_ptr<CGenericOperation> counterpart = MakeCounterpart([this] {
+        CGenericOperation* counterpart = KeepCounterpart([this] {
             return std::make_unique<CGenericOperation>(true, GetHistory(), m_Description);
         });
         if (!counterpart)
@@ -73,7 +71,6 @@ bool CGenericOperation::Undo()
         current = counterpart->m_Snapshot.get();
         // A redo starts from the state this undo leaves: this step's snapshot.
         counterpart->m_Before = m_Snapshot.get();
-        SetCounterpart(counterpart.release());
     }
     if (!current)
         return false;

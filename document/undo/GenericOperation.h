@@ -19,7 +19,6 @@ public:
 
     bool Undo() override;
     CUniString GetDescription() const override { return m_Description; }
-    bool IsRecorded() const override { return !m_OutOfMemory; }
 
     // Empties layout in place, so that its listeners hear of every removal.
     static void EmptyLayout(CDocumentLayout* layout);
@@ -31,7 +30,6 @@ private:
 
     CUniString m_Description;
     std::unique_ptr<CDocumentLayout> m_Snapshot;
-    bool m_OutOfMemory = false;
     // A counterpart's: the snapshot of the step it belongs to, the state its undo starts from.
     // Borrowed; the step owns it and this counterpart.
     CDocumentLayout* m_Before = nullptr;

@@ -14,8 +14,8 @@ namespace {
 constexpr int PARAM_MIN_COMPONENT_AREA = 106;
 
 // A copy that is still the image of its file: the frame's title names that file, and a run reads
-// it while the image has no unsaved changes. Null when it does not fit into memory: the image
-// library tells that with an exception of its own, not std::bad_alloc.
+// it while the image has no unsaved changes. The image library tells that memory ran out with an
+// exception of its own: it comes out as std::bad_alloc.
 std::unique_ptr<COpenCvImage> CopyWithFile(COpenCvImage* image)
 {
     try {
@@ -23,12 +23,11 @@ std::unique_ptr<COpenCvImage> CopyWithFile(COpenCvImage* image)
         copy->SetFilePath(image->GetFilePath());
         copy->SetFileName(image->GetFileName());
         return copy;
-    } catch (const std::bad_alloc&) {
     } catch (const cv::Exception& error) {
         if (error.code != cv::Error::StsNoMem)
             throw;
     }
-    return nullptr;
+    throw std::bad_alloc();
 }
 
 } // namespace
@@ -38,10 +37,8 @@ CModifyBinaryImageOperation::CModifyBinaryImageOperation(COperationHistory* hist
     : COperation(history, isCounterpart)
 {
     CQuilloraDoc* document = GetDocument();
-    if (document && document->GetBiLevelImage()) {
-        m_Image = CopyWithFile(document->GetBiLevelImage());
-        m_OutOfMemory = !m_Image;
-    }
+    if (document && document->GetBiLevelImage())
+        Record([this, document] { m_Image = CopyWithFile(document->GetBiLevelImage()); });
 }
 
 CModifyBinaryImageOperation::~CModifyBinaryImageOperation() = default;
@@ -49,15 +46,12 @@ CModifyBinaryImageOperation::~CModifyBinaryImageOperation() = default;
 bool CModifyBinaryImageOperation::Undo()
 {
     CQuilloraDoc* document = GetDocument();
-    if (!document || m_OutOfMemory)
+    if (!document || !IsRecorded())
         return false;
-    if (!IsCounterpart()) {
-        std::unique_ptr<CModifyBinaryImageOperation> counterpart = MakeCounterpart(
-            [this] { return std::make_unique<CModifyBinaryImageOperation>(GetHistory(), true); });
-        if (!counterpart)
-            return false;
-        SetCounterpart(counterpart.release());
-    }
+    if (!IsCounterpart() && !KeepCounterpart([this] {
+            return std::make_unique<CModifyBinaryImageOperation>(GetHistory(), true);
+        }))
+        return false;
     // The step made the document's first black-and-white image: before it there was none, and
     // no components of one.
     if (!m_Image) {
@@ -66,21 +60,18 @@ bool CModifyBinaryImageOperation::Undo()
         return true;
     }
     // The image stays as it is until its copy and the copy's components are made.
-    std::unique_ptr<COpenCvImage> image = CopyWithFile(m_Image.get());
-    auto components = std::make_unique<CConnectedComponents>();
-    try {
-        CEditorHost* host = document->GetHost();
-        const int minArea = host ? host->GetIntGuiParam(PARAM_MIN_COMPONENT_AREA).value_or(0) : 0;
-        if (image
-            && !components->CreateFromImage(image.get(), true, true, minArea, nullptr, nullptr))
+    std::unique_ptr<COpenCvImage> image;
+    std::unique_ptr<CConnectedComponents> components;
+    if (!Prepare([&] {
+            image = CopyWithFile(m_Image.get());
             components = std::make_unique<CConnectedComponents>();
-    } catch (const std::bad_alloc&) {
-        image.reset();
-    }
-    if (!image) {
-        ReportOutOfMemory();
+            CEditorHost* host = document->GetHost();
+            const int minArea =
+                host ? host->GetIntGuiParam(PARAM_MIN_COMPONENT_AREA).value_or(0) : 0;
+            if (!components->CreateFromImage(image.get(), true, true, minArea, nullptr, nullptr))
+                components = std::make_unique<CConnectedComponents>();
+        }))
         return false;
-    }
     document->SetBiLevelImage(image.release());
     document->SetConnectedComponents(components.release());
     return true;

@@ -20,7 +20,6 @@ public:
 
     bool Undo() override;
     bool ChangesBiLevelImage() const override { return true; }
-    bool IsRecorded() const override { return !m_OutOfMemory; }
     CUniString GetDescription() const override
     {
         return CUniString("Modified black-and-white image");
@@ -29,7 +28,6 @@ public:
 private:
     // Null when the document had no black-and-white image, or when memory ran out.
     std::unique_ptr<COpenCvImage> m_Image;
-    bool m_OutOfMemory = false;
 };
 
 } // namespace Ostrel

@@ -28,6 +28,9 @@ private:
     // Declared before the copies registered in it, so it goes last.
     std::unique_ptr<CIdRegister<void*>> m_IdRegister;
     std::vector<std::unique_ptr<CLayer>> m_Layers;
+    // A counterpart's: the copies of the step it belongs to, the layers its undo starts from.
+    // Borrowed; the step owns them and this counterpart.
+    const std::vector<std::unique_ptr<CLayer>>* m_Before = nullptr;
 };
 
 } // namespace Ostrel

@@ -10,13 +10,15 @@ CMoveMultiplePolygonPointsOperation::CMoveMultiplePolygonPointsOperation(
     COperationHistory* history, int level, const std::vector<CRegionPoint*>& points)
     : COperation(history, false), m_Description("Moved multiple polygon points"), m_Level(level)
 {
-    if (IsPageOutline()) {
-        const std::vector<CPointList*> outlines = COutlineCopies::OwningOutlines(points);
-        if (!outlines.empty())
-            m_PageOutline.reset(outlines.front()->CloneWithMark());
-    } else {
-        m_Outlines = COutlineCopies::OfSelectedPoints(GetLayout(), level, points);
-    }
+    Record([&] {
+        if (IsPageOutline()) {
+            const std::vector<CPointList*> outlines = COutlineCopies::OwningOutlines(points);
+            if (!outlines.empty())
+                m_PageOutline.reset(outlines.front()->CloneWithMark());
+        } else {
+            m_Outlines = COutlineCopies::OfSelectedPoints(GetLayout(), level, points);
+        }
+    });
 }
 
 CMoveMultiplePolygonPointsOperation::CMoveMultiplePolygonPointsOperation(COperationHistory* history,
@@ -26,9 +28,10 @@ CMoveMultiplePolygonPointsOperation::CMoveMultiplePolygonPointsOperation(COperat
     : COperation(history, true),
       m_Description("Moved multiple polygon points"),
       m_Level(level),
-      m_Outlines(std::move(outlines)),
-      m_PageOutline(pageOutline ? pageOutline->CloneWithMark() : nullptr)
+      m_Outlines(std::move(outlines))
 {
+    if (pageOutline)
+        Record([this, pageOutline] { m_PageOutline.reset(pageOutline->CloneWithMark()); });
 }
 
 CMoveMultiplePolygonPointsOperation::~CMoveMultiplePolygonPointsOperation() = default;
@@ -48,20 +51,24 @@ CPointList* CMoveMultiplePolygonPointsOperation::CurrentPageOutline() const
 
 bool CMoveMultiplePolygonPointsOperation::Undo()
 {
-    if (IsPageOutline()) {
-        CPointList* current = CurrentPageOutline();
-        if (!IsCounterpart())
-            SetCounterpart(new CMoveMultiplePolygonPointsOperation(GetHistory(), m_Level,
-                                                                   COutlineCopies(), current));
-        if (!current || !m_PageOutline)
-            return false;
-        current->CopyPointsWithMark(m_PageOutline.get());
-        return true;
+    if (!IsRecorded())
+        return false;
+    CPointList* current = IsPageOutline() ? CurrentPageOutline() : nullptr;
+    if (!IsCounterpart() && !KeepCounterpart([this, current] {
+            return std::make_unique<CMoveMultiplePolygonPointsOperation>(
+                GetHistory(), m_Level,
+                IsPageOutline() ? COutlineCopies()
+                                : m_Outlines.CurrentOutlines(GetLayout(), m_Level),
+                current);
+        }))
+        return false;
+    if (!IsPageOutline()) {
+        bool restored = false;
+        return Prepare([&] { restored = m_Outlines.Restore(GetLayout(), m_Level); }) && restored;
     }
-    if (!IsCounterpart())
-        SetCounterpart(new CMoveMultiplePolygonPointsOperation(
-            GetHistory(), m_Level, m_Outlines.CurrentOutlines(GetLayout(), m_Level), nullptr));
-    return m_Outlines.Restore(GetLayout(), m_Level);
+    if (!current || !m_PageOutline)
+        return false;
+    return Prepare([&] { current->CopyPointsWithMark(m_PageOutline.get()); });
 }
 
 } // namespace Ostrel

@@ -17,7 +17,32 @@ COperation::~COperation() = default;
 
 bool COperation::Redo()
 {
-    return m_Counterpart ? m_Counterpart->Undo() : false;
+    if (!m_Counterpart || !m_Counterpart->Undo())
+        return false;
+    // The next undo makes it again from the page of that moment: kept, it would hold a second
+    // copy of what the page shows (a whole image for an image step) for nothing.
+    m_Counterpart.reset();
+    return true;
+}
+
+bool COperation::TryUndo()
+{
+    try {
+        return Undo();
+    } catch (const std::bad_alloc&) {
+        ReportOutOfMemory(IsCounterpart());
+        return false;
+    }
+}
+
+bool COperation::TryRedo()
+{
+    try {
+        return Redo();
+    } catch (const std::bad_alloc&) {
+        ReportOutOfMemory(true);
+        return false;
+    }
 }
 
 bool COperation::IsContinuationOf(SmartPtr<COperation>)
@@ -67,14 +92,13 @@ CQuilloraView* COperation::GetView() const
     return document ? document->GetView() : nullptr;
 }
 
-void COperation::ReportOutOfMemory() const
+void COperation::ReportOutOfMemory(bool redo) const
 {
     if (CQuilloraView* view = GetView())
-        view->ShowMessage(
-            CUniString((IsCounterpart() ? QStringLiteral("Not enough memory to redo: ")
-                                        : QStringLiteral("Not enough memory to undo: "))
-                       + GetDescription()),
-            CMessageSeconds(10), MessageAlarm::Yes);
+        view->ShowMessage(CUniString((redo ? QStringLiteral("Not enough memory to redo: ")
+                                           : QStringLiteral("Not enough memory to undo: "))
+                                     + (m_Step ? m_Step : this)->GetDescription()),
+                          CMessageSeconds(10), MessageAlarm::Yes);
 }
 
 void COperation::RefreshReadingOrderWindow() const

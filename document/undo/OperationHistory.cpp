@@ -101,7 +101,7 @@ bool COperationHistory::Undo()
     bool done = false;
     {
         std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(m_Document));
-        done = operation->Undo();
+        done = operation->TryUndo();
     }
     InvalidateView();
     if (done) {
@@ -130,7 +130,7 @@ bool COperationHistory::Redo()
     bool done = false;
     {
         std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(m_Document));
-        done = operation->Redo();
+        done = operation->TryRedo();
     }
     InvalidateView();
     if (done) {

@@ -64,8 +64,17 @@ bool COutlineCopies::Restore(CDocumentLayout* layout, int level) const
             return false;
         targets.push_back(object->GetCoords());
     }
-    for (size_t i = 0; i < targets.size(); ++i)
-        targets[i]->CopyPointsWithMark(m_Copies[i].get());
+    // Every copy is made before the first outline changes: running out of memory half-way
+    // would leave some outlines put back and some not.
+    std::vector<std::unique_ptr<CPointList>> restored;
+    for (const std::unique_ptr<CPointList>& copy : m_Copies)
+        restored.emplace_back(copy->CloneWithMark());
+    for (size_t i = 0; i < targets.size(); ++i) {
+        const bool modified = restored[i]->IsModified();
+        targets[i]->TakePoints(*restored[i]);
+        if (!modified)
+            targets[i]->ResetModified();
+    }
     return true;
 }
 

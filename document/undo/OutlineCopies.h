@@ -28,7 +28,8 @@ public:
     // The current outlines of the held identifiers whose objects are found.
     COutlineCopies CurrentOutlines(CDocumentLayout* layout, int level) const;
     // Copies each held outline into its object's outline. False, and nothing changed, when any
-    // of the objects is gone: a step is never half applied.
+    // of the objects is gone: a step is never half applied. When memory runs out, std::bad_alloc
+    // leaves every outline unchanged too.
     bool Restore(CDocumentLayout* layout, int level) const;
     int GetSize() const { return static_cast<int>(m_Ids.size()); }
 

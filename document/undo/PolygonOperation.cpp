@@ -13,9 +13,9 @@ CPolygonOperation::CPolygonOperation(bool isCounterpart, COperationHistory* hist
       m_Description(description),
       m_Id(object->GetId()),
       m_Level(object->GetTypeId()),
-      m_Outline(outline ? outline->CloneWithMark() : new CRegionPointList()),
       m_ActionId(actionId)
 {
+    KeepOutline(outline);
 }
 
 CPolygonOperation::CPolygonOperation(bool isCounterpart, COperationHistory* history,
@@ -25,17 +25,24 @@ CPolygonOperation::CPolygonOperation(bool isCounterpart, COperationHistory* hist
       m_Description(description),
       m_IsBorder(isBorder),
       m_IsPrintSpace(!isBorder),
-      m_Outline(polygon ? polygon->CloneWithMark() : new CRegionPointList()),
       m_ActionId(actionId)
 {
+    KeepOutline(polygon);
 }
 
 CPolygonOperation::~CPolygonOperation() = default;
 
+void CPolygonOperation::KeepOutline(CPointList* outline)
+{
+    Record([this, outline] {
+        m_Outline.reset(outline ? outline->CloneWithMark() : new CRegionPointList());
+    });
+}
+
 bool CPolygonOperation::Undo()
 {
     CDocumentLayout* layout = GetLayout();
-    if (!layout)
+    if (!layout || !IsRecorded())
         return false;
     CPointList* target = nullptr;
     CRegion* object = nullptr;
@@ -46,20 +53,26 @@ bool CPolygonOperation::Undo()
     else if ((object = layout->FindRegion(m_Level, m_Id)) != nullptr)
         target = object->GetCoords();
     if (!IsCounterpart()) {
+        CPolygonOperation* counterpart = nullptr;
         if (object)
-            SetCounterpart(
-                new CPolygonOperation(true, GetHistory(), target, object, 0, m_Description));
+            counterpart = KeepCounterpart([&] {
+                return std::make_unique<CPolygonOperation>(true, GetHistory(), target, object, 0,
+                                                           m_Description);
+            });
         else if (target)
-            SetCounterpart(
-                new CPolygonOperation(true, GetHistory(), m_Description, target, m_IsBorder, 0));
+            counterpart = KeepCounterpart([&] {
+                return std::make_unique<CPolygonOperation>(true, GetHistory(), m_Description,
+                                                           target, m_IsBorder, 0);
+            });
         else
             SetCounterpart(nullptr);
+        if (target && !counterpart)
+            return false;
     }
     // A border or print space that is gone has nothing to take the points.
     if (!target)
         return false;
-    target->CopyPointsWithMark(m_Outline.get());
-    return true;
+    return Prepare([&] { target->CopyPointsWithMark(m_Outline.get()); });
 }
 
 bool CPolygonOperation::IsContinuationOf(SmartPtr<COperation> previous)

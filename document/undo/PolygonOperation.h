@@ -29,6 +29,9 @@ public:
     int GetActionId() const { return m_ActionId; }
 
 private:
+    // Keeps a copy of outline (borrowed; null for none, kept as an empty outline).
+    void KeepOutline(CPointList* outline);
+
     CUniString m_Description;
     CUniString m_Id;
     int m_Level = 0;

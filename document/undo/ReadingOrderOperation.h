@@ -26,6 +26,9 @@ private:
     // Declared before the copy registered in it, so it goes last.
     std::unique_ptr<CIdRegister<void*>> m_IdRegister;
     std::unique_ptr<CReadingOrder> m_ReadingOrder;
+    // A counterpart's: the copy of the step it belongs to, the order its undo starts from.
+    // Borrowed; the step owns it and this counterpart.
+    const CReadingOrder* m_Before = nullptr;
 };
 
 } // namespace Ostrel

@@ -11,6 +11,7 @@
 #include "layout/DocumentLayout.h"
 #include "support/StandInHost.h"
 #include "support/StandInImageSelection.h"
+#include "support/TreeCaptions.h"
 #include "view/DocumentView.h"
 
 #include "layout/PageBuilderSupport.h"
@@ -94,17 +95,6 @@ protected:
         m_View->SelectAll(false);
         for (Ostrel::CRegion* object : objects)
             m_View->SetObjectSelected(object, true);
-    }
-    // The captions of the item's subtree, depth first, indented by two spaces a level.
-    static QStringList Captions(QTreeWidgetItem* item, int depth = 0)
-    {
-        QStringList lines;
-        if (!item)
-            return lines;
-        lines << QString(depth * 2, QLatin1Char(' ')) + item->text(0);
-        for (int i = 0; i < item->childCount(); ++i)
-            lines << Captions(item->child(i), depth + 1);
-        return lines;
     }
 
     WindowHost m_Host;

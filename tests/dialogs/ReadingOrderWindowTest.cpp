@@ -70,9 +70,12 @@ protected:
 
     QStringList ReadingOrder() const
     {
-        return Captions(m_Window->GetReadingOrderTree()->topLevelItem(0));
+        return TestSupport::TreeCaptions(m_Window->GetReadingOrderTree()->topLevelItem(0));
     }
-    QStringList Layers() const { return Captions(m_Window->GetLayerTree()->topLevelItem(0)); }
+    QStringList Layers() const
+    {
+        return TestSupport::TreeCaptions(m_Window->GetLayerTree()->topLevelItem(0));
+    }
     CReadingOrderGroup* Root() const { return Layout()->GetReadingOrder()->GetRoot(); }
     void SelectItem(CObjectTree* tree, const QString& id) const
     {

@@ -84,7 +84,10 @@ protected:
         ObjectWindowFixture::TearDown();
     }
 
-    QStringList Tree() const { return Captions(m_Window->GetTree()->topLevelItem(0)); }
+    QStringList Tree() const
+    {
+        return TestSupport::TreeCaptions(m_Window->GetTree()->topLevelItem(0));
+    }
     QStringList Selected() const
     {
         QStringList ids;

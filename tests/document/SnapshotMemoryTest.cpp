@@ -232,3 +232,28 @@ TEST_F(SnapshotOutOfMemory, ImageStepsThatRunOutAreRefusedAndLeaveTheImage)
     ASSERT_TRUE(History()->Redo());
     EXPECT_TRUE(same(pixels(), after));
 }
+
+// A redone image step lets go of the copy its redo was made from: the next undo copies the image
+// of that moment again, so that a page undone and redone step by step keeps one copy per step.
+TEST_F(SnapshotOutOfMemory, ARedoneImageStepKeepsNoSecondCopy)
+{
+    m_Document.SetBiLevelImage(COpenCvBiLevelImage::Create(64, 32, RGBCOLOUR_WHITE));
+    History()->AddModifyBinaryImageOperation();
+    COperation* step = History()->GetCurrentOperation();
+    m_Document.GetBiLevelImage()->SetBlack(2, 2);
+
+    const auto pixel = [this] { return m_Document.GetBiLevelImage()->GetMat().at<uchar>(2, 2); };
+    const uchar drawn = pixel();
+
+    ASSERT_TRUE(History()->Undo());
+    EXPECT_NE(step->GetCounterpart(), nullptr);
+    const uchar blank = pixel();
+    ASSERT_NE(blank, drawn);
+    ASSERT_TRUE(History()->Redo());
+    EXPECT_EQ(step->GetCounterpart(), nullptr);
+    EXPECT_EQ(pixel(), drawn);
+    ASSERT_TRUE(History()->Undo());
+    EXPECT_EQ(pixel(), blank);
+    ASSERT_TRUE(History()->Redo());
+    EXPECT_EQ(pixel(), drawn);
+}

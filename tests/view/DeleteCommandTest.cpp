@@ -1,13 +1,19 @@
 // The delete command: the level's question with one or two choices, the children kept in the
-// temporary objects, one undo step for one object and a snapshot for several, and the border.
+// temporary objects, one undo step for one object and a snapshot for several, the references
+// to what went (reading order, layers, relations) and the border.
 
 #include "ToolFixture.h"
 
 #include "document/ToolModes.h"
+#include "layout/Layer.h"
+#include "layout/ReadingOrder.h"
+#include "layout/Relation.h"
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
 #include "view/SelectionHandler.h"
+
+#include <functional>
 
 namespace {
 
@@ -89,6 +95,101 @@ TEST_F(DeleteCommandTest, OneWordOneStepThreeWordsOneSnapshotCancelKeepsAll)
     view->RunViewCommand(32795);
     EXPECT_EQ(line->GetWordCount(), 0);
     EXPECT_EQ(UndoText(view), QStringLiteral("Delete Words"));
+}
+
+// The reading order (groups with their flags), the layers and the relations, as one text.
+QString References(CDocumentLayout* layout)
+{
+    QString text;
+    const std::function<void(const CReadingOrderGroup*)> group = [&](const CReadingOrderGroup* g) {
+        text += (g->IsSorted() ? QStringLiteral("[") : QStringLiteral("{"));
+        for (int i = 0; i < g->GetSize(); ++i) {
+            const CReadingOrderElement* element = g->GetElement(i);
+            if (element->GetType() == CReadingOrderElement::TYPE_GROUP)
+                group(static_cast<const CReadingOrderGroup*>(element));
+            else
+                text += element->GetId() + QLatin1Char(' ');
+        }
+        text += (g->IsSorted() ? QStringLiteral("] ") : QStringLiteral("} "));
+    };
+    group(layout->GetReadingOrder()->GetRoot());
+    for (int l = 0; l < layout->GetLayerCount(); ++l) {
+        const CLayer* layer = layout->GetLayer(l);
+        text += QStringLiteral("| %1:").arg(layer->GetZIndex());
+        for (int i = 0; i < layer->GetRegionRefCount(); ++i)
+            text += QLatin1Char(' ') + layer->GetRegionRef(i);
+    }
+    for (int i = 0; i < layout->GetRelations()->GetSize(); ++i) {
+        const CRelation* relation = layout->GetRelations()->GetRelation(i);
+        text += QStringLiteral(" | ") + relation->GetRegion1().m_Id + QLatin1Char('-')
+                + relation->GetRegion2().m_Id;
+    }
+    return text;
+}
+
+// Several regions at once, some of them in a group, in both layers and in relations, a line of
+// one of them in the order too: what names a deleted object goes, what names a kept one stays
+// in its place, and undo and redo give back each state exactly.
+TEST_F(DeleteCommandTest, ManyRegionsTakeTheirReferencesAlongAndUndoPutsThemBack)
+{
+    struct Case
+    {
+        int choice;
+        const char* after;
+    };
+    const Case cases[] = {
+        {1, "[{} t4 ] | 1: t4| 2:"},
+        {2, "[{l1 } t4 ] | 1: t4| 2:"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.choice);
+        CDocumentView* view =
+            Open(QStringLiteral("<TextRegion id=\"t1\">%1<TextLine id=\"l1\">%2"
+                                "</TextLine></TextRegion>"
+                                "<TextRegion id=\"t2\">%3</TextRegion>"
+                                "<TextRegion id=\"t3\">%4</TextRegion>"
+                                "<TextRegion id=\"t4\">%5</TextRegion>")
+                     .arg(Box(20, 20, 180, 140), Box(30, 30, 170, 60), Box(200, 20, 380, 80),
+                          Box(200, 100, 380, 140), Box(20, 200, 380, 280)));
+        ASSERT_NE(view, nullptr);
+        CDocumentLayout* layout = Layout(view);
+        auto region = [layout](const char* id) { return layout->GetRegionById(CUniString(id)); };
+        CReadingOrderGroup* root = layout->GetReadingOrder()->GetRoot();
+        auto* group = new CReadingOrderGroup(root, layout->GetIdRegister(), nullptr);
+        group->SetSorted(false);
+        ASSERT_TRUE(root->AddElement(new CReadingOrderRegionRef(root, CUniString("t1"))));
+        ASSERT_TRUE(root->AddElement(group));
+        for (const char* id : {"t2", "l1", "t3"})
+            ASSERT_TRUE(group->AddElement(new CReadingOrderRegionRef(group, CUniString(id))));
+        ASSERT_TRUE(root->AddElement(new CReadingOrderRegionRef(root, CUniString("t4"))));
+        for (int z : {1, 2}) {
+            auto* layer = new CLayer(layout->GetIdRegister());
+            layer->SetZIndex(z);
+            layout->AddLayer(layer);
+            for (const char* id : z == 1 ? std::vector<const char*>{"t2", "t4"}
+                                         : std::vector<const char*>{"t1", "t3"})
+                ASSERT_TRUE(layer->AddRegionRef(CUniString(id)));
+        }
+        layout->GetRelations()->AddRelation(CRegionIdentifier(region("t1")),
+                                            CRegionIdentifier(region("t4")), CRelation::TYPE_LINK);
+        layout->GetRelations()->AddRelation(CRegionIdentifier(region("t2")),
+                                            CRegionIdentifier(region("t3")), CRelation::TYPE_LINK);
+        const QString before = References(layout);
+        ASSERT_EQ(before, QStringLiteral("[t1 {t2 l1 t3 } t4 ] | 1: t2 t4| 2: t1 t3 | t1-t4 "
+                                         "| t2-t3"));
+
+        view->SetDisplayMode(CDisplayMode::REGIONS);
+        for (const char* id : {"t3", "t1", "t2"})
+            view->SetObjectSelected(region(id), true);
+        m_Prompts.ExpectDeleteChoice(test.choice);
+        view->RunViewCommand(32795);
+        EXPECT_EQ(References(layout), QString::fromLatin1(test.after));
+        EXPECT_NE(region("t4"), nullptr);
+        ASSERT_TRUE(History(view)->Undo());
+        EXPECT_EQ(References(Layout(view)), before);
+        ASSERT_TRUE(History(view)->Redo());
+        EXPECT_EQ(References(Layout(view)), QString::fromLatin1(test.after));
+    }
 }
 
 TEST_F(DeleteCommandTest, BorderAskedThenUndoRestoresIt)
