@@ -36,6 +36,7 @@
 #include "platform/gui/FontCache.h"
 #include "platform/gui/LetterIcon.h"
 #include "platform/gui/PromptService.h"
+#include "platform/gui/SubWindowArrangement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -588,7 +589,8 @@ void CMainFrame::ConnectCommands()
     connect(m_Commands->Get(33285), &QAction::triggered, this, &CMainFrame::OnToggleLogging);
     connect(m_Commands->Get(33286), &QAction::triggered, this,
             [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(m_LogFolder)); });
-    connect(m_Commands->Get(57650), &QAction::triggered, m_MdiArea, &QMdiArea::cascadeSubWindows);
+    connect(m_Commands->Get(57650), &QAction::triggered, this,
+            [this] { CascadeSubWindows(*m_MdiArea); });
     connect(m_Commands->Get(131), &QAction::triggered, this, &CMainFrame::OnWindowManager);
     connect(m_Commands->Get(33180), &QAction::triggered, this, &CMainFrame::ShowSettingsDialog);
     connect(m_Commands->Get(32775), &QAction::triggered, this, &CMainFrame::ShowMetaDataDialog);
@@ -624,7 +626,8 @@ void CMainFrame::ConnectCommands()
     onDocument(57604, &CQuilloraDoc::OnFileSaveAs);
     onDocument(57643, &CQuilloraDoc::OnEditUndo);
     onDocument(57644, &CQuilloraDoc::OnEditRedo);
-    connect(m_Commands->Get(57651), &QAction::triggered, m_MdiArea, &QMdiArea::tileSubWindows);
+    connect(m_Commands->Get(57651), &QAction::triggered, this,
+            [this] { TileSubWindows(*m_MdiArea); });
     connect(m_Commands->Get(33310), &QAction::triggered, this, [this] {
         if (IsFrameCommandEnabled(33310))
             OpenWelcomeWindow();

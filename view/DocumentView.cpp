@@ -711,7 +711,8 @@ void CDocumentView::PlaceParameterBar()
                              std::max(0, desktop.right() + 1 - 450));
     const int y = std::clamp(stored(PARAM_PARAMETER_BAR_TOP, origin.y()), 0,
                              std::max(0, desktop.bottom() + 1 - 350));
-    m_ParameterBar->move(x, y);
+    m_ParameterBarPlaced = QPoint(x, y);
+    m_ParameterBar->move(m_ParameterBarPlaced);
 }
 
 void CDocumentView::ResetParameterBarPosition()

@@ -314,6 +314,9 @@ private:
     // The bar shows while it has something to show, the user has not closed it and the view's
     // document window is the active one.
     bool m_ParameterBarWanted = false;
+    // Where the bar was floated from the settings: a page whose bar the user did not move must
+    // not take back, when it closes, the place the user chose on another page.
+    QPoint m_ParameterBarPlaced;
     bool m_FrameActive = true;
     int m_PreviousToolMode = 0;
     bool m_DisplayModeChanging = false;

@@ -143,7 +143,10 @@ void CDocumentView::SaveViewSettings()
     CEditorHost* host = GetHost();
     if (!host)
         return;
-    if (m_ParameterBar) {
+    if (m_ParameterBar
+        && (m_ParameterBar->pos() != m_ParameterBarPlaced
+            || !host->GetIntGuiParam(PARAM_PARAMETER_BAR_LEFT)
+            || !host->GetIntGuiParam(PARAM_PARAMETER_BAR_TOP))) {
         host->SetIntGuiParam(PARAM_PARAMETER_BAR_LEFT, m_ParameterBar->x());
         host->SetIntGuiParam(PARAM_PARAMETER_BAR_TOP, m_ParameterBar->y());
     }

@@ -501,6 +501,37 @@ TEST_F(SeveralDocuments, TheParameterBarOfAPageLeftHidesUntilThePageIsActiveAgai
     EXPECT_FALSE(bar->isVisible());
 }
 
+// Where the user leaves the parameter bar of one of two open pages is where it comes back at
+// the next start, whichever page closes last: the bar of the other page, never moved, took the
+// old place back when its page closed after.
+TEST_F(SeveralDocuments, TheParameterBarComesBackWhereTheUserLeftItOnEitherPage)
+{
+    const auto stored = [this](int id) {
+        auto* value = dynamic_cast<CIntParameter*>(m_Frame->GetUserSettings()->GetParamForId(id));
+        return value ? value->GetValue() : -1;
+    };
+    m_Frame->SetIntGuiParam(11001, 40);
+    m_Frame->SetIntGuiParam(11002, 30);
+    CQuilloraDoc* a = Open(QStringLiteral("a"));
+    ASSERT_NE(a, nullptr);
+    Command(33280); // Remove noise
+    CParameterDlgBar* first = ActiveView()->GetParameterBar();
+    CQuilloraDoc* b = Open(QStringLiteral("b"));
+    ASSERT_NE(b, nullptr);
+    Command(33280);
+    CParameterDlgBar* second = ActiveView()->GetParameterBar();
+    ASSERT_TRUE(first && second && first != second);
+    EXPECT_EQ(second->pos(), QPoint(40, 30));
+    ASSERT_NO_FATAL_FAILURE(Activate(a));
+    first->move(210, 160);
+
+    m_Frame->GetCommands()->Get(57665)->trigger(); // Exit
+    QTest::qWait(20);
+    ASSERT_FALSE(Window()->isVisible());
+    EXPECT_EQ(stored(11001), 210);
+    EXPECT_EQ(stored(11002), 160);
+}
+
 // Save As onto the file another window has open left two windows on one file, each overwriting
 // the other's work at its next save. It is refused under any path of that file (with the
 // extension added, through "." and "..", through a linked folder), the dialog comes back with the
