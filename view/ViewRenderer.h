@@ -12,8 +12,10 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QLine>
 #include <QRect>
+#include <QStaticText>
 
 #include <QPolygon>
 
@@ -124,8 +126,15 @@ private:
     void DrawReadingOrder(QPainter& painter);
     void DrawReadingOrderGroup(QPainter& painter, CReadingOrderPositions& positions,
                                CReadingOrderElement* element, int depth);
+    // The labels of the element and its members that reach into the visible part. index: the
+    // element's place in its ordered parent; depth: how many groups hold it.
     void DrawReadingOrderLabels(QPainter& painter, CReadingOrderPositions& positions,
-                                CReadingOrderElement* element);
+                                CReadingOrderElement* element, int index, int depth,
+                                const QRect& visible);
+    // The label laid out in the labels' one font, kept between paints.
+    const QStaticText& LabelText(const QFont& font, const QString& label);
+    // GetReadingOrderLabel with the element's place in its ordered parent known (-1: none).
+    static QString ReadingOrderLabel(CReadingOrderElement* element, int index);
     void DrawSelectionBox(QPainter& painter, CPointList* outline);
     void DrawEditPoints(QPainter& painter);
     void DrawPointMarker(QPainter& painter, QPoint point, const QColor& pen, const QColor& fill,
@@ -204,6 +213,8 @@ private:
     std::vector<CRegion*> m_RegionIdLabels;
     // Fitted font sizes by text, box size and fitting rule.
     std::map<std::tuple<QString, int, int, bool>, int> m_FitCache;
+    // Reading-order labels laid out in their one font, by text.
+    QHash<QString, QStaticText> m_LabelTexts;
 };
 
 } // namespace Ostrel

@@ -8,7 +8,9 @@
 #include "view/DocumentView.h"
 #include "view/ReadingOrderPositions.h"
 
+#include <QFontMetrics>
 #include <QPainter>
+#include <QStaticText>
 
 #include <cmath>
 
@@ -67,6 +69,17 @@ QColor CViewRenderer::GetReadingOrderColour(int depth)
 QString CViewRenderer::GetReadingOrderLabel(CReadingOrderElement* element)
 {
     CReadingOrderGroup* parent = element->GetParentGroup();
+    int index = -1;
+    if (parent && parent->IsSorted())
+        for (int i = 0; i < parent->GetSize() && index < 0; ++i)
+            if (parent->GetElement(i) == element)
+                index = i;
+    return ReadingOrderLabel(element, index);
+}
+
+QString CViewRenderer::ReadingOrderLabel(CReadingOrderElement* element, int index)
+{
+    CReadingOrderGroup* parent = element->GetParentGroup();
     CReadingOrderGroup* group = AsGroup(element);
     if (group && group->IsSorted())
         return {};
@@ -75,10 +88,8 @@ QString CViewRenderer::GetReadingOrderLabel(CReadingOrderElement* element)
         prefix = parent->GetParentGroup() ? QStringLiteral("Grp ") + GroupName(parent)
                                           : QStringLiteral("Base grp ") + parent->GetCaption();
         prefix += QStringLiteral(" - ");
-        if (parent->IsSorted())
-            for (int i = 0; i < parent->GetSize(); ++i)
-                if (parent->GetElement(i) == element)
-                    prefix += QStringLiteral("[%1]: ").arg(i + 1);
+        if (parent->IsSorted() && index >= 0)
+            prefix += QStringLiteral("[%1]: ").arg(index + 1);
     }
     if (!group)
         return prefix + QStringLiteral("Rgn ") + element->GetId();
@@ -120,7 +131,10 @@ void CViewRenderer::DrawReadingOrder(QPainter& painter)
         painter.setFont(font);
         painter.setBackground(Qt::white);
         painter.setBackgroundMode(Qt::OpaqueMode);
-        DrawReadingOrderLabels(painter, positions, root);
+        QRect visible = m_View.viewport()->rect();
+        if (painter.hasClipping())
+            visible &= painter.clipBoundingRect().toAlignedRect();
+        DrawReadingOrderLabels(painter, positions, root, -1, 0, visible);
         painter.setBackgroundMode(Qt::TransparentMode);
     }
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -170,25 +184,51 @@ void CViewRenderer::DrawReadingOrderGroup(QPainter& painter, CReadingOrderPositi
 }
 
 void CViewRenderer::DrawReadingOrderLabels(QPainter& painter, CReadingOrderPositions& positions,
-                                           CReadingOrderElement* element)
+                                           CReadingOrderElement* element, int index, int depth,
+                                           const QRect& visible)
 {
     CReadingOrderGroup* group = AsGroup(element);
     if (group)
         for (int i = 0; i < group->GetSize(); ++i)
-            DrawReadingOrderLabels(painter, positions, group->GetElement(i));
-    const QString label = GetReadingOrderLabel(element);
-    if (label.isEmpty())
-        return;
+            DrawReadingOrderLabels(painter, positions, group->GetElement(i), i, depth + 1, visible);
     const std::optional<QPoint> entry = positions.GetEntryPoint(element);
     if (!entry)
         return;
-    int depth = 0;
-    for (CReadingOrderGroup* parent = element->GetParentGroup(); parent;
-         parent = parent->GetParentGroup())
-        ++depth;
+    // The text starts 20 pixels left of and above its point; a label wholly outside the
+    // visible part is neither made nor measured.
+    const QPoint corner = MapGraphPoint(*entry) - QPoint(20, 20);
+    // A region's label is one line; a group's caption may hold several.
+    const QFontMetrics metrics = painter.fontMetrics();
+    if (corner.x() > visible.right() || corner.y() > visible.bottom()
+        || (!group && corner.y() + metrics.height() < visible.top()))
+        return;
+    const QString label = ReadingOrderLabel(element, index);
+    if (label.isEmpty())
+        return;
     painter.setPen(GetReadingOrderColour(depth - 1));
-    const QPoint at = MapGraphPoint(*entry);
-    DrawTextAt(painter, label, at.x(), at.y());
+    if (label.contains(QLatin1Char('\n'))) {
+        DrawTextAt(painter, label, corner.x() + 20, corner.y() + 20);
+        return;
+    }
+    const QStaticText& text = LabelText(painter.font(), label);
+    const QRect box(corner, text.size().toSize());
+    if (!box.intersects(visible))
+        return;
+    painter.fillRect(box, painter.background());
+    painter.drawStaticText(corner, text);
+}
+
+const QStaticText& CViewRenderer::LabelText(const QFont& font, const QString& label)
+{
+    if (const auto found = m_LabelTexts.find(label); found != m_LabelTexts.end())
+        return found.value();
+    if (m_LabelTexts.size() > 50000)
+        m_LabelTexts.clear();
+    QStaticText text(label);
+    text.setTextFormat(Qt::PlainText);
+    text.setPerformanceHint(QStaticText::AggressiveCaching);
+    text.prepare(QTransform(), font);
+    return m_LabelTexts.insert(label, text).value();
 }
 
 } // namespace Ostrel

@@ -95,6 +95,44 @@ TEST_F(OverlayTest, ReadingOrderLabelsNameTheirGroupAndIndex)
     EXPECT_EQ(R::GetReadingOrderColour(3), QColor(220, 20, 60));
 }
 
+// Only labels that reach into the view are drawn, but all of those: a label whose point lies
+// left of the view shows the end of its text, one whose point lies below shows nothing.
+TEST_F(OverlayTest, AReadingOrderLabelIsDrawnWhereItsTextReachesIntoTheView)
+{
+    Ostrel::CDocumentView* view = Open(ThreeRegions());
+    ASSERT_NE(view, nullptr);
+    SetClientSize(view, 200, 200);
+    view->OnZoom100();
+    view->SetDisplayMode(CDisplayMode::REGIONS);
+    Ostrel::CReadingOrderGroup* root = Root(view);
+    root->SetSorted(false);
+    // One element: the group's centre is its point, with no line to draw.
+    Ostrel::CReadingOrderElement* r1 = AddRef(root, "r1");
+    view->SetShowReadingOrderLabels(true);
+    m_Host.SetReadingOrderTabShown(true);
+    const QColor label = Ostrel::CViewRenderer::GetReadingOrderColour(0);
+    const auto labelPixels = [&](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixelColor(x, y) == label;
+        return count;
+    };
+    // r1's point (70, 50) stands 40 pixels left of the view's left edge, 60 below its top.
+    view->ScrollTo(view->GetMarginX() + 70 + 40, view->GetMarginY() + 50 - 60);
+    const QImage reaching = Grab(view);
+    TestSupport::SaveGrab(view, QStringLiteral("Overlay_LabelReachingIn"));
+    EXPECT_GT(labelPixels(reaching.copy(0, 20, 120, 40)), 20);
+    // r2's point (330, 240) 30 pixels below the view: the text starts 10 pixels below it.
+    root->RemoveElement(r1);
+    AddRef(root, "r2");
+    view->ScrollTo(view->GetMarginX() + 330 - 60, view->GetMarginY() + 240 - 230);
+    EXPECT_EQ(labelPixels(Grab(view)), 0);
+    view->ScrollTo(view->GetMarginX() + 330 - 60, view->GetMarginY() + 240 - 150);
+    EXPECT_GT(labelPixels(Grab(view)), 5);
+    m_Host.SetReadingOrderTabShown(false);
+}
+
 TEST_F(OverlayTest, AnArrowJoinsTheNeighboursOfAnElementWithoutPosition)
 {
     Ostrel::CDocumentView* view = Open(ThreeRegions());
