@@ -34,15 +34,19 @@ namespace {
 
 using namespace Ostrel;
 
-// Answers every question as cancelled; the pages here raise none.
+// Answers every question as cancelled (the pages here raise none), but the deletion's choice
+// that a benchmark of deleting sets.
 class SilentPrompts : public CPromptService
 {
+public:
+    int deleteChoice = 0;
+
 protected:
     PromptAnswer DoShowMessage(const CPromptMessage&) override { return PromptAnswer::Cancel; }
     QString DoAskText(const QString&, const QString&, const QString& text) override { return text; }
     int DoAskDeleteChoice(const QString&, const QString&, const QString&, const QString&) override
     {
-        return 0;
+        return deleteChoice;
     }
     void DoShowLongMessage(const QString&, const QString&) override {}
     void DoShowAutoSaveFiles(const QString&) override {}

@@ -3,17 +3,12 @@
 // added object reaches both windows, which find their items by id. Prints how the time grows
 // with four times the objects (target: at most five times the time).
 
-#include "EditorPage.h"
-#include "FairRun.h"
-#include "RatioReporter.h"
+#include "ToolWindowRun.h"
 
 #include "app/MainFrameWindow.h"
-#include "dialogs/objects/ObjectToolWindowFactory.h"
 #include "dialogs/objects/ReadingOrderWindow.h"
 #include "document/QuilloraDoc.h"
 #include "document/undo/OperationHistory.h"
-
-#include <QApplication>
 
 #include <cstdio>
 
@@ -113,31 +108,15 @@ BENCHMARK(BM_WholeLayoutUndo)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    InitializeFairRun(argc, argv);
-    QTemporaryDir small;
-    QTemporaryDir large;
-    g_Folders = {{5000, small.path()}, {20000, large.path()}};
-    WriteRegionsPage(small.path(), 5000);
-    WriteRegionsPage(large.path(), 20000);
-    {
-        Editor editor;
-        CObjectToolWindowFactory factory(*editor.frame);
-        editor.frame->SetToolWindowFactory(&factory);
-        g_Editor = &editor;
-        CRatioReporter reporter;
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-        reporter.PrintFairness();
-        const double growth = reporter.Time("BM_WholeLayoutUndo/20000/real_time")
-                              / reporter.Time("BM_WholeLayoutUndo/5000/real_time");
-        std::printf("whole-layout undo, 20000 / 5000 glyphs (4x the objects): %.2fx the time "
-                    "(target <= 5)\n",
-                    growth);
-        editor.Close();
-        editor.frame->SetToolWindowFactory(nullptr);
-        g_View = nullptr;
-        g_Editor = nullptr;
-    }
-    return 0;
+    const int done = RunWithToolWindows(
+        argc, argv, 5000, 20000, WriteRegionsPage, g_Folders, g_Editor,
+        [](CRatioReporter& reporter) {
+            const double growth = reporter.Time("BM_WholeLayoutUndo/20000/real_time")
+                                  / reporter.Time("BM_WholeLayoutUndo/5000/real_time");
+            std::printf("whole-layout undo, 20000 / 5000 glyphs (4x the objects): %.2fx the time "
+                        "(target <= 5)\n",
+                        growth);
+        });
+    g_View = nullptr;
+    return done;
 }
