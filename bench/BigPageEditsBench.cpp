@@ -63,14 +63,10 @@ bool Prepare(int regions)
         return g_View != nullptr && g_Window != nullptr;
     g_Editor->Close();
     g_Open = regions;
-    QImage frame(1920, 1080, QImage::Format_RGB32);
-    g_View = g_Editor->Open(g_Folders.at(regions), frame);
+    g_View = g_Editor->OpenShowingRegions(g_Folders.at(regions));
     if (!g_View)
         return false;
     CQuilloraDoc* document = g_View->GetDocument();
-    if (!QTest::qWaitFor([document] { return !document->IsAlgorithmRunning(); }, 60000))
-        return false;
-    g_View->SetDisplayMode(CDisplayMode::REGIONS);
     g_Editor->frame->ShowReadingOrderDialog(true);
     g_Window = g_Editor->frame->GetWindow()->findChild<CReadingOrderWindow*>();
     return g_Window != nullptr && document->GetDocumentLayout()->GetRegionCount() == regions;

@@ -9,6 +9,7 @@
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
 #include "app/QuilloraApp.h"
+#include "document/QuilloraDoc.h"
 #include "platform/gui/PromptService.h"
 #include "view/DocumentView.h"
 
@@ -205,6 +206,21 @@ struct Editor
         view->viewport()->render(&frameImage);
         if (view->viewport()->size() != client)
             return nullptr;
+        return view;
+    }
+
+    // Opens the page into a 1920x1080 frame, waits for its loading to end and shows the regions;
+    // null when it does not open or load in time.
+    CDocumentView* OpenShowingRegions(const QString& folder)
+    {
+        QImage frameImage(1920, 1080, QImage::Format_RGB32);
+        CDocumentView* view = Open(folder, frameImage);
+        if (!view)
+            return nullptr;
+        CQuilloraDoc* document = view->GetDocument();
+        if (!QTest::qWaitFor([document] { return !document->IsAlgorithmRunning(); }, 60000))
+            return nullptr;
+        view->SetDisplayMode(CDisplayMode::REGIONS);
         return view;
     }
 };

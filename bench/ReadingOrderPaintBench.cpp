@@ -89,13 +89,11 @@ int main(int argc, char** argv)
         Editor editor;
         CObjectToolWindowFactory factory(*editor.frame);
         editor.frame->SetToolWindowFactory(&factory);
-        QImage frame(1920, 1080, QImage::Format_RGB32);
-        g_View = editor.Open(folder.path(), frame);
+        g_View = editor.OpenShowingRegions(folder.path());
         if (!g_View) {
             std::fprintf(stderr, "the page did not open\n");
             return 1;
         }
-        g_View->SetDisplayMode(CDisplayMode::REGIONS);
         editor.frame->ShowReadingOrderDialog(true);
         if (!editor.frame->IsReadingOrderTabShown()) {
             std::fprintf(stderr, "the reading order is not shown\n");

@@ -63,14 +63,10 @@ bool Prepare(int glyphs)
         return g_View != nullptr;
     g_Editor->Close();
     g_Open = glyphs;
-    QImage frame(1920, 1080, QImage::Format_RGB32);
-    g_View = g_Editor->Open(g_Folders.at(glyphs), frame);
+    g_View = g_Editor->OpenShowingRegions(g_Folders.at(glyphs));
     if (!g_View)
         return false;
     CQuilloraDoc* document = g_View->GetDocument();
-    if (!QTest::qWaitFor([document] { return !document->IsAlgorithmRunning(); }, 60000))
-        return false;
-    g_View->SetDisplayMode(CDisplayMode::REGIONS);
     g_Editor->frame->ShowRegionsDialog(0);
     g_Editor->frame->ShowReadingOrderDialog(true);
     auto* readingOrder = g_Editor->frame->GetWindow()->findChild<CReadingOrderWindow*>();
