@@ -286,37 +286,35 @@ TEST_P(StepOutOfMemory, AnUndoOrRedoThatRunsOutChangesNothingAndCanBeTriedAgain)
     const long undo = FailingAllocation::Count([&] { ASSERT_TRUE(step->TryUndo()); });
     const long redo = FailingAllocation::Count([&] { ASSERT_TRUE(step->TryRedo()); });
     ASSERT_EQ(Signature(), after);
-    for (long failing = 0; failing < undo; ++failing) {
-        SCOPED_TRACE(testing::Message() << "undo " << failing);
-        FailingAllocation::FailAfter(failing);
-        bool done = true;
-        ASSERT_NO_THROW(done = step->TryUndo());
-        FailingAllocation::FailAfter(-1);
-        if (done) {
-            // Memory ran out where the undo could do without it.
-            ASSERT_EQ(Signature(), before);
-            ASSERT_TRUE(step->TryRedo());
-            continue;
+    // Each allocation of the undo (the redo) fails in turn: the step either does without it or
+    // changes nothing and says so; attempt and back go the two ways between the states.
+    const auto eachFailing = [&](const char* what, long count, auto attempt, auto back,
+                                 const std::string& from, const std::string& to) {
+        for (long failing = 0; failing < count; ++failing) {
+            SCOPED_TRACE(testing::Message() << what << " " << failing);
+            FailingAllocation::FailAfter(failing);
+            bool done = true;
+            ASSERT_NO_THROW(done = attempt());
+            FailingAllocation::FailAfter(-1);
+            if (done) {
+                // Memory ran out where the step could do without it.
+                ASSERT_EQ(Signature(), to);
+                ASSERT_TRUE(back());
+                continue;
+            }
+            ASSERT_EQ(Signature(), from);
+            EXPECT_EQ(LastMessage(),
+                      "Not enough memory to " + std::string(what) + ": " + description);
         }
-        ASSERT_EQ(Signature(), after);
-        EXPECT_EQ(LastMessage(), "Not enough memory to undo: " + description);
-    }
+    };
+    const auto undoStep = [&] { return step->TryUndo(); };
+    const auto redoStep = [&] { return step->TryRedo(); };
+    eachFailing("undo", undo, undoStep, redoStep, after, before);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(step->TryUndo());
     ASSERT_EQ(Signature(), before);
-    for (long failing = 0; failing < redo; ++failing) {
-        SCOPED_TRACE(testing::Message() << "redo " << failing);
-        FailingAllocation::FailAfter(failing);
-        bool done = true;
-        ASSERT_NO_THROW(done = step->TryRedo());
-        FailingAllocation::FailAfter(-1);
-        if (done) {
-            ASSERT_EQ(Signature(), after);
-            ASSERT_TRUE(step->TryUndo());
-            continue;
-        }
-        ASSERT_EQ(Signature(), before);
-        EXPECT_EQ(LastMessage(), "Not enough memory to redo: " + description);
-    }
+    eachFailing("redo", redo, redoStep, undoStep, before, after);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(step->TryRedo());
     EXPECT_EQ(Signature(), after);
     ASSERT_TRUE(step->TryUndo());
