@@ -124,8 +124,10 @@ private:
     // Drawn over the levels.
     void DrawOverlays(QPainter& painter);
     void DrawReadingOrder(QPainter& painter);
+    // The graph of the element and its members, leaving out the lines and dots that lie wholly
+    // outside reach (the visible part grown by what a line's head, pen and dot add to it).
     void DrawReadingOrderGroup(QPainter& painter, CReadingOrderPositions& positions,
-                               CReadingOrderElement* element, int depth);
+                               CReadingOrderElement* element, int depth, const QRect& reach);
     // The labels of the element and its members that reach into the visible part. index: the
     // element's place in its ordered parent; depth: how many groups hold it.
     void DrawReadingOrderLabels(QPainter& painter, CReadingOrderPositions& positions,

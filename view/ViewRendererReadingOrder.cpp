@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QStaticText>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Ostrel {
@@ -21,6 +22,9 @@ namespace {
 const QColor DOT_RED(139, 0, 0);
 constexpr double HEAD_LENGTH = 15.0;
 constexpr double HEAD_ANGLE = 0.78;
+// How far past its ends a line of the graph, its head or a dot on it can reach in pixels: the
+// head's length, the widest dot's half, the pen's half and the smoothing's pixel, rounded up.
+constexpr int GRAPH_REACH = 24;
 
 CReadingOrderGroup* AsGroup(CReadingOrderElement* element)
 {
@@ -124,16 +128,19 @@ void CViewRenderer::DrawReadingOrder(QPainter& painter)
         return;
     painter.setRenderHint(QPainter::Antialiasing, true);
     CReadingOrderPositions positions(layout);
-    DrawReadingOrderGroup(painter, positions, root, 0);
+    QRect visible = m_View.viewport()->rect();
+    if (painter.hasClipping())
+        visible &= painter.clipBoundingRect().toAlignedRect();
+    // A page of thousands of regions shows a few of its lines at a time: the others cost as
+    // much to draw as to see.
+    const QRect reach = visible.adjusted(-GRAPH_REACH, -GRAPH_REACH, GRAPH_REACH, GRAPH_REACH);
+    DrawReadingOrderGroup(painter, positions, root, 0, reach);
     if (m_View.IsShowReadingOrderLabels()) {
         QFont font(QStringLiteral("Liberation Sans"));
         font.setPixelSize(15);
         painter.setFont(font);
         painter.setBackground(Qt::white);
         painter.setBackgroundMode(Qt::OpaqueMode);
-        QRect visible = m_View.viewport()->rect();
-        if (painter.hasClipping())
-            visible &= painter.clipBoundingRect().toAlignedRect();
         DrawReadingOrderLabels(painter, positions, root, -1, 0, visible);
         painter.setBackgroundMode(Qt::TransparentMode);
     }
@@ -141,16 +148,25 @@ void CViewRenderer::DrawReadingOrder(QPainter& painter)
 }
 
 void CViewRenderer::DrawReadingOrderGroup(QPainter& painter, CReadingOrderPositions& positions,
-                                          CReadingOrderElement* element, int depth)
+                                          CReadingOrderElement* element, int depth,
+                                          const QRect& reach)
 {
+    // Whether the line from a to b (or the dot at a, with b = a) may show.
+    const auto reaches = [&reach](QPoint a, QPoint b) {
+        return std::max(a.x(), b.x()) >= reach.left() && std::min(a.x(), b.x()) <= reach.right()
+               && std::max(a.y(), b.y()) >= reach.top() && std::min(a.y(), b.y()) <= reach.bottom();
+    };
     CReadingOrderGroup* group = AsGroup(element);
     if (!group) {
-        if (std::optional<QPoint> entry = positions.GetEntryPoint(element))
-            Dot(painter, MapGraphPoint(*entry), DOT_RED, 8);
+        if (std::optional<QPoint> entry = positions.GetEntryPoint(element)) {
+            const QPoint at = MapGraphPoint(*entry);
+            if (reaches(at, at))
+                Dot(painter, at, DOT_RED, 8);
+        }
         return;
     }
     for (int i = 0; i < group->GetSize(); ++i)
-        DrawReadingOrderGroup(painter, positions, group->GetElement(i), depth + 1);
+        DrawReadingOrderGroup(painter, positions, group->GetElement(i), depth + 1, reach);
     const QColor colour = GetReadingOrderColour(depth);
     if (group->IsSorted()) {
         std::optional<QPoint> previousExit;
@@ -161,11 +177,14 @@ void CViewRenderer::DrawReadingOrderGroup(QPainter& painter, CReadingOrderPositi
                 continue;
             const QPoint target = MapGraphPoint(*entry);
             if (previousExit) {
-                painter.setPen(QPen(colour, 3));
-                painter.setBrush(colour);
-                DrawArrow(painter, MapGraphPoint(*previousExit), target, HEAD_LENGTH, HEAD_ANGLE);
-                painter.setBrush(Qt::NoBrush);
-                Dot(painter, target, DOT_RED, 8);
+                const QPoint start = MapGraphPoint(*previousExit);
+                if (reaches(start, target)) {
+                    painter.setPen(QPen(colour, 3));
+                    painter.setBrush(colour);
+                    DrawArrow(painter, start, target, HEAD_LENGTH, HEAD_ANGLE);
+                    painter.setBrush(Qt::NoBrush);
+                    Dot(painter, target, DOT_RED, 8);
+                }
             }
             previousExit = positions.GetExitPoint(child);
         }
@@ -177,10 +196,15 @@ void CViewRenderer::DrawReadingOrderGroup(QPainter& painter, CReadingOrderPositi
     const QPoint from = MapGraphPoint(*centre);
     painter.setPen(QPen(colour, 3));
     for (int i = 0; i < group->GetSize(); ++i)
-        if (std::optional<QPoint> entry = positions.GetEntryPoint(group->GetElement(i)))
-            painter.drawLine(from, MapGraphPoint(*entry));
-    Dot(painter, from, DOT_RED, 10);
-    Dot(painter, from, Qt::white, 7);
+        if (std::optional<QPoint> entry = positions.GetEntryPoint(group->GetElement(i))) {
+            const QPoint to = MapGraphPoint(*entry);
+            if (reaches(from, to))
+                painter.drawLine(from, to);
+        }
+    if (reaches(from, from)) {
+        Dot(painter, from, DOT_RED, 10);
+        Dot(painter, from, Qt::white, 7);
+    }
 }
 
 void CViewRenderer::DrawReadingOrderLabels(QPainter& painter, CReadingOrderPositions& positions,

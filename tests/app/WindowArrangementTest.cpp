@@ -35,10 +35,12 @@ TEST_F(WindowArrangement, TheMainWindowAndTheWelcomeWindowKeepTheirSizes)
         QApplication::processEvents();
         EXPECT_EQ(Window()->size(), mainSize);
         EXPECT_EQ(welcome->size(), welcomeSize);
-        for (QMdiSubWindow* window : area->subWindowList())
-            if (window != welcome)
+        for (QMdiSubWindow* window : area->subWindowList()) {
+            if (window != welcome) {
                 EXPECT_TRUE(area->viewport()->rect().contains(window->geometry()))
                     << window->windowTitle().toStdString();
+            }
+        }
         TestSupport::SaveGrab(Window(), id == 57651 ? QStringLiteral("WindowArrangement_Tiled")
                                                     : QStringLiteral("WindowArrangement_Cascaded"));
     }

@@ -12,6 +12,10 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+
 namespace {
 
 using Ostrel::CDisplayMode;
@@ -156,6 +160,65 @@ TEST_F(OverlayTest, AnArrowJoinsTheNeighboursOfAnElementWithoutPosition)
     // The last arrow's end gets a dark red dot; every other point lies under an arrow's start.
     EXPECT_EQ(grab.pixelColor(view->PageToClient(QPoint(330, 240))), QColor(139, 0, 0));
     EXPECT_EQ(grab.pixelColor(view->PageToClient(QPoint(70, 50))), QColor(220, 20, 60));
+}
+
+// A small view shows the graph as the part of the whole view it covers, wherever it is
+// scrolled: lines, heads and dots that lie outside it but reach into it are drawn, in an
+// ordered group (arrows) and an unordered one (spokes from its centre). Smoothed edges may
+// differ by a few levels where a line is cut at another place.
+TEST_F(OverlayTest, AScrolledViewShowsTheGraphAsThePartOfTheWholeViewItCovers)
+{
+    QString body;
+    int count = 0;
+    for (int y = 10; y + 20 < 300; y += 45)
+        for (int x = 10; x + 30 < 400; x += 55, ++count)
+            body += QStringLiteral("<TextRegion id=\"r%1\">%2</TextRegion>")
+                        .arg(count)
+                        .arg(Box(x, y, x + 30, y + 20));
+    Ostrel::CDocumentView* view = Open(body);
+    ASSERT_NE(view, nullptr);
+    view->SetDisplayMode(CDisplayMode::REGIONS);
+    Ostrel::CReadingOrderGroup* root = Root(view);
+    root->SetSorted(true);
+    Ostrel::CReadingOrderGroup* spokes = AddGroup(view, root, "spokes", false);
+    Ostrel::CReadingOrderElement* second = nullptr;
+    for (int i = 0; i < count; ++i) {
+        Ostrel::CReadingOrderElement* added =
+            AddRef(i % 5 == 0 ? spokes : root, QStringLiteral("r%1").arg(i).toLatin1().constData());
+        if (i == 2)
+            second = added;
+    }
+    m_Host.SetReadingOrderTabShown(true);
+    const QImage whole = Grab(view);
+    const QPoint wholeOrigin = view->PageToClient(QPoint(0, 0));
+    // r2's arrow comes from r1 on its left: its end dot only reaches into a view that has the
+    // arrow 3 pixels beyond its left or bottom edge.
+    const std::optional<QPoint> end =
+        Ostrel::CViewRenderer::GetElementEntryPoint(Layout(view), second);
+    ASSERT_TRUE(end.has_value());
+    SetClientSize(view, 90, 70);
+    view->OnZoom100();
+    for (const QPoint at : {QPoint(0, 0), QPoint(37, 11), QPoint(150, 120), QPoint(310, 230),
+                            *end + QPoint(3, -35), *end + QPoint(-45, -73)}) {
+        SCOPED_TRACE(testing::Message() << at.x() << "," << at.y());
+        view->ScrollTo(view->GetMarginX() + at.x(), view->GetMarginY() + at.y());
+        const QImage part = Grab(view);
+        const QRect covered(wholeOrigin - view->PageToClient(QPoint(0, 0)), part.size());
+        ASSERT_TRUE(whole.rect().contains(covered));
+        int largest = 0;
+        for (int y = 0; y < part.height(); ++y)
+            for (int x = 0; x < part.width(); ++x) {
+                const QRgb a = part.pixel(x, y);
+                const QRgb b = whole.pixel(covered.topLeft() + QPoint(x, y));
+                largest =
+                    std::max({largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b))});
+            }
+        EXPECT_LE(largest, 16);
+    }
+    view->ScrollTo(view->GetMarginX() + 150, view->GetMarginY() + 120);
+    TestSupport::SaveGrab(view, QStringLiteral("Overlay_ScrolledGraph"));
+    m_Host.SetReadingOrderTabShown(false);
 }
 
 TEST_F(OverlayTest, AnArrowShorterThanOnePixelIsSkipped)
