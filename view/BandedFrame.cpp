@@ -30,8 +30,9 @@ std::optional<QPoint> PlainShift(const QPainter& painter)
 }
 
 // The edges of outlines are mostly one to three pixels wide: those rows are written pixel by
-// pixel, without a loop per row.
-void FillRect(uchar* first, qsizetype stride, int width, int height, QRgb pixel)
+// pixel, without a loop per row. Inlined, as a band calls it for each of its edges.
+[[gnu::always_inline]] inline void FillRect(uchar* first, qsizetype stride, int width, int height,
+                                            QRgb pixel)
 {
     const auto column = [&](auto write) {
         for (int y = 0; y < height; ++y, first += stride)

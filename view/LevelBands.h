@@ -13,6 +13,7 @@
 #include <QRgb>
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace Ostrel {
@@ -52,6 +53,22 @@ public:
     const CBandedFrame::BinnedRects& GetRects() const { return m_Bins; }
     const std::vector<QLine>& GetLines() const { return m_Lines; }
 
+    // For levels that one frame draws from their bands, given in the order they are drawn (each
+    // over the one before, in opaque colours): keeps of each level only the pixels of its
+    // rectangles that no later level's rectangles cover, as few rectangles again (edges that
+    // touch or overlap become one), so that the frame writes each pixel once. The levels' lines
+    // are left whole. Done again only when a level was filled anew since, or a level's later
+    // levels differ from the last call's. False, culling nothing, while a level was not drawn
+    // from its bands in a paint before: paints that keep filling them anew (jumps by whole
+    // windows) would pay for culling each time.
+    static bool Cull(std::span<CLevelBands* const> levels);
+    // The rectangles as the last Cull that took this level in left them; all of them where no
+    // Cull did since the level was filled.
+    const CBandedFrame::BinnedRects& GetCulledRects() const
+    {
+        return m_CulledFor.empty() ? m_Bins : m_Culled;
+    }
+
 private:
     // Of the last paint Follows was asked about.
     Key m_LastKey{};
@@ -68,6 +85,14 @@ private:
     std::vector<std::uint32_t> m_ChunkBins;
     CBandedFrame::BinnedRects m_Bins;
     std::vector<QLine> m_Lines;
+    // Tells one filling of any level's bands from every other.
+    std::uint64_t m_Filling = 0;
+    // Whether Cull was asked about this filling before.
+    bool m_Drawn = false;
+    // The fillings of this level and the levels after it that m_Culled was cut for; empty while
+    // it was not.
+    std::vector<std::uint64_t> m_CulledFor;
+    CBandedFrame::BinnedRects m_Culled;
 };
 
 } // namespace Ostrel

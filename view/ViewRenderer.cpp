@@ -169,9 +169,11 @@ void CViewRenderer::Draw(QPainter& painter, const QRect& dirty)
     m_SelectionOutlines.clear();
     m_RegionIdLabels.clear();
     for (const LevelOrder& level : LEVEL_ORDERS)
-        if (level.mode == &m_View.GetDisplayMode())
+        if (level.mode == &m_View.GetDisplayMode()) {
+            CullKeptLevels(level.order);
             for (int objectType : level.order)
                 DrawLevel(painter, objectType);
+        }
     m_Frame.Flush();
     if (&m_View.GetDisplayMode() == &CDisplayMode::TEXTLINES)
         m_View.GetMouseHandler().GetBaselineTool().Draw(painter);
@@ -326,6 +328,8 @@ void CViewRenderer::DrawLevel(QPainter& painter, int objectType)
     int width = 1;
     if (!GetStyle(objectType, colour, width, OwnColour(objectType, 0)))
         return;
+    if (IsAlike(objectType) && DrawAlikeLevel(painter, objectType, colour, width))
+        return;
     const bool labelled =
         objectType == m_LevelType
         && (m_View.IsShowIdLabels() || (objectType == REGION && m_View.IsShowTypeLabels()));
@@ -338,14 +342,6 @@ void CViewRenderer::DrawLevel(QPainter& painter, int objectType)
                                      && ParentType(objectType) == m_LevelType
                                      && m_View.GetSelectionHandler().GetSelectionCount() > 0;
     const bool specialFills = HasSpecialFills();
-    // Regions in a colour style each have their type's colour.
-    const int style = m_View.GetOutlineStyle(m_LevelType, objectType);
-    const bool alike = !anySelected && !childrenHighlighted && !specialFills && !labelled
-                       && (objectType != REGION
-                           || (style != STYLE_COLOUR_THICK && style != STYLE_COLOUR_THIN
-                               && !m_View.IsShowRegionIds()));
-    if (alike && DrawAlikeLevel(painter, objectType, colour, width))
-        return;
     const QRgb levelColour = colour.rgb();
     m_View.GetLayoutIndex().FindPositions(objectType, PageRectUnder(m_Visible), m_Positions,
                                           &m_Objects);
@@ -392,14 +388,61 @@ void CViewRenderer::DrawLevel(QPainter& painter, int objectType)
     FlushLevel(painter);
 }
 
+bool CViewRenderer::IsAlike(int objectType) const
+{
+    const bool selection = m_View.GetSelectionHandler().GetSelectionCount() > 0;
+    const bool labelled =
+        objectType == m_LevelType
+        && (m_View.IsShowIdLabels() || (objectType == REGION && m_View.IsShowTypeLabels()));
+    // Regions in a colour style each have their type's colour.
+    const int style = m_View.GetOutlineStyle(m_LevelType, objectType);
+    return !(selection && objectType == m_LevelType)
+           && !(selection && m_View.IsHighlightChildren() && ParentType(objectType) == m_LevelType)
+           && !HasSpecialFills() && !labelled
+           && (objectType != REGION
+               || (style != STYLE_COLOUR_THICK && style != STYLE_COLOUR_THIN
+                   && !m_View.IsShowRegionIds()));
+}
+
+void CViewRenderer::CullKeptLevels(const int (&order)[6])
+{
+    std::fill(std::begin(m_Culled), std::end(m_Culled), false);
+    if (!m_Frame.IsActive() || !m_View.GetDocument()->GetPaintLayout())
+        return;
+    // Only levels whose bands hold this paint already are sure to be drawn from them; one that
+    // falls back on the painter still draws every pixel its bands hold.
+    CLevelBands* kept[std::size(m_LevelBands)];
+    std::size_t count = 0;
+    for (int objectType : order) {
+        if (objectType == BORDER || objectType == PRINTSPACE)
+            continue;
+        QColor colour;
+        int width = 1;
+        if (!GetStyle(objectType, colour, width, OwnColour(objectType, 0)) || !IsAlike(objectType))
+            continue;
+        CLevelBands& bands = m_LevelBands[objectType - 1];
+        if (!bands.Holds(BandsKey(colour, width), m_Visible))
+            continue;
+        kept[count++] = &bands;
+        m_Culled[objectType - 1] = true;
+    }
+    if (!CLevelBands::Cull(std::span(kept, count)))
+        std::fill(std::begin(m_Culled), std::end(m_Culled), false);
+}
+
+CLevelBands::Key CViewRenderer::BandsKey(const QColor& colour, int width) const
+{
+    return {m_ZoomFactor, m_View.GetMarginX(), m_View.GetMarginY(),
+            m_Generation, colour.rgb(),        width};
+}
+
 bool CViewRenderer::DrawAlikeLevel(QPainter& painter, int objectType, const QColor& colour,
                                    int width)
 {
     if (!m_Frame.IsActive())
         return false;
     CLevelBands& bands = m_LevelBands[objectType - 1];
-    const CLevelBands::Key key{m_ZoomFactor, m_View.GetMarginX(), m_View.GetMarginY(),
-                               m_Generation, colour.rgb(),        width};
+    const CLevelBands::Key key = BandsKey(colour, width);
     if (!bands.Holds(key, m_Visible)) {
         // A paint elsewhere than the last one (a jump, another zoom, an edit) finds only the
         // visible objects, as the next paint may be elsewhere again; bands pay once paints stay.
@@ -423,7 +466,10 @@ bool CViewRenderer::DrawAlikeLevel(QPainter& painter, int objectType, const QCol
         }
         bands.Finish();
     }
-    if (!m_Frame.AddBinnedRects(bands.GetRects(), -QPoint(m_OffsetX, m_OffsetY), colour))
+    // The levels drawn over this one overwrite what its culled rectangles leave out.
+    const CBandedFrame::BinnedRects& rects =
+        m_Culled[objectType - 1] ? bands.GetCulledRects() : bands.GetRects();
+    if (!m_Frame.AddBinnedRects(rects, -QPoint(m_OffsetX, m_OffsetY), colour))
         return false;
     if (!bands.GetLines().empty())
         AddStrokes(colour.rgb(), width, {{}, bands.GetLines()});

@@ -92,6 +92,12 @@ private:
     // from its bands, made anew when they do not hold the visible part; false where the frame
     // cannot take them and nothing was drawn.
     bool DrawAlikeLevel(QPainter& painter, int objectType, const QColor& colour, int width);
+    // Whether every object of a shown level has the level's colour and width, without fills or
+    // labels.
+    bool IsAlike(int objectType) const;
+    // Culls the levels of the order (as drawn) whose bands hold this paint, and notes them.
+    void CullKeptLevels(const int (&order)[6]);
+    CLevelBands::Key BandsKey(const QColor& colour, int width) const;
     // The page pixels under a part of the scrolled area, widened by the thickest outline.
     QRect PageRectUnder(const QRect& scrolled) const;
     void DrawBorderOrPrintSpace(QPainter& painter, CPointList* outline, int objectType);
@@ -195,6 +201,8 @@ private:
     CBandedFrame m_Frame;
     // Of the levels from layout regions to glyphs, at index type - 1.
     CLevelBands m_LevelBands[4];
+    // Of the current paint: the levels whose culled rectangles are drawn.
+    bool m_Culled[4] = {};
     // The index positions of the level being drawn, and their objects.
     std::vector<int> m_Positions;
     std::vector<CRegion*> m_Objects;

@@ -587,3 +587,129 @@ TEST_F(RendererTest, OutlinesKeptInBandsFollowEveryScrollAndChange)
         ExpectPaintedAsByThePainter(view, parts, QString::fromLatin1(step.name));
     }
 }
+
+// Levels kept in bands write each pixel once: what a level drawn later covers is left out, and
+// the rest, edges of one level that touch or overlap, written as fewer rectangles. On a page
+// whose levels' edges meet (glyphs sharing
+// their sides with one another and with their word, words their top with their line, lines their
+// left with their region), cross by a pixel and lean, every paint must look as the painter draws
+// every edge in turn, as levels come and go from the bands: other zooms and styles, an upper
+// level hidden or selected (drawn without bands), the word level and a moved glyph.
+TEST_F(RendererTest, LevelsWrittenOnceLookAsEveryEdgeDrawnInTurn)
+{
+    QString lines;
+    for (int l = 0; l < 6; ++l) {
+        const int top = 20 + l * 45;
+        const int bottom = top + 30;
+        QString words;
+        for (int w = 0; w < 5; ++w) {
+            const int left = 12 + w * 75;
+            // Every other word ends a pixel above its line's bottom.
+            const int wordBottom = bottom - w % 2;
+            QString glyphs;
+            for (int g = 0; g < 8; ++g) {
+                const int x = left + g * 8;
+                const int glyphTop = l == 2 && w == 1 && g == 3 ? top - 1 : top;
+                const QString coords =
+                    l == 3 && w == 2 && g == 5
+                        ? Coords({{x, top}, {x + 8, top + 3}, {x + 8, wordBottom}, {x, wordBottom}})
+                        : Box(x, glyphTop, x + 8, wordBottom);
+                glyphs += QStringLiteral("<Glyph id=\"g%1_%2_%3\">%4</Glyph>")
+                              .arg(l)
+                              .arg(w)
+                              .arg(g)
+                              .arg(coords);
+            }
+            words += QStringLiteral("<Word id=\"w%1_%2\">%3%4</Word>")
+                         .arg(l)
+                         .arg(w)
+                         .arg(Box(left, top, left + 64, wordBottom), glyphs);
+        }
+        lines += QStringLiteral("<TextLine id=\"l%1\">%2%3</TextLine>")
+                     .arg(l)
+                     .arg(Box(12, top, 390, bottom), words);
+    }
+    Ostrel::CDocumentView* view = OpenPage(
+        QStringLiteral("shared"), 400, 320,
+        QStringLiteral("<TextRegion id=\"t\">%1%2</TextRegion>").arg(Box(12, 10, 392, 300), lines));
+    ASSERT_NE(view, nullptr);
+    SetClientSize(view, 250, 170);
+    view->SetDisplayMode(Ostrel::CDisplayMode::GLYPHS);
+    view->OnZoom100();
+    Ostrel::CDocumentLayout* layout = view->GetDocument()->GetDocumentLayout();
+    const auto find = [layout](int type, const char* id) {
+        return layout->FindRegion(type, Ostrel::CUniString(QString::fromLatin1(id)));
+    };
+    auto& styles = view->GetOutlineStyles();
+    constexpr int GLYPH = Ostrel::CRegion::TYPE_GLYPH;
+    constexpr int WORD = Ostrel::CRegion::TYPE_WORD;
+    constexpr int LINE = Ostrel::CRegion::TYPE_TEXT_LINE;
+    const auto centre = [view] {
+        view->horizontalScrollBar()->setValue(view->GetMarginX() + 40);
+        view->verticalScrollBar()->setValue(view->GetMarginY() + 60);
+    };
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"glyph level", centre},
+        {"zoomed in",
+         [&] {
+             view->ZoomIn();
+             centre();
+         }},
+        {"zoomed out",
+         [&] {
+             view->OnZoom100();
+             view->ZoomOut();
+             centre();
+         }},
+        {"at 100 %",
+         [&] {
+             view->OnZoom100();
+             centre();
+         }},
+        {"words and lines thick in their colours",
+         [&] {
+             styles[GLYPH][WORD] = styles[GLYPH][LINE] = Ostrel::CViewRenderer::STYLE_COLOUR_THICK;
+         }},
+        {"glyphs hidden", [&] { styles[GLYPH][GLYPH] = Ostrel::CViewRenderer::STYLE_NO_LINE; }},
+        {"glyphs shown, one selected",
+         [&] {
+             styles[GLYPH][GLYPH] = Ostrel::CViewRenderer::STYLE_COLOUR_THICK;
+             view->GetSelectionHandler().SelectOnly(find(GLYPH, "g1_1_3"));
+         }},
+        {"none selected", [&] { view->GetSelectionHandler().SelectOnly(nullptr); }},
+        {"a word hovered",
+         [&] {
+             view->GetToolState().m_HoveredObject = Ostrel::CRegionIdentifier(find(WORD, "w1_0"));
+         }},
+        {"none hovered",
+         [&] { view->GetToolState().m_HoveredObject = Ostrel::CRegionIdentifier(); }},
+        {"word level", [&] { view->SetDisplayMode(Ostrel::CDisplayMode::WORDS); }},
+        {"a word selected, its glyphs highlighted",
+         [&] {
+             view->RunViewCommand(32809); // highlight the children of the selection
+             view->GetSelectionHandler().SelectOnly(find(WORD, "w2_1"));
+         }},
+        {"glyph level, a glyph moved",
+         [&] {
+             view->GetSelectionHandler().SelectOnly(nullptr);
+             view->SetDisplayMode(Ostrel::CDisplayMode::GLYPHS);
+             find(GLYPH, "g1_0_2")->GetCoords()->Move(3, 1);
+         }},
+    };
+    const QRegion parts = QRegion(QRect(10, 20, 100, 40)) + QRegion(QRect(5, 100, 240, 70));
+    QImage frame(view->viewport()->size(), QImage::Format_RGB32);
+    for (const Step& step : steps) {
+        step.change();
+        // The bands are kept from the second paint in one place on, and written once from the
+        // fourth: the painted images below.
+        for (int paint = 0; paint < 3; ++paint)
+            view->viewport()->render(&frame);
+        ExpectPaintedAsByThePainter(view, parts, QString::fromLatin1(step.name));
+    }
+    TestSupport::SaveGrab(view->viewport(), QStringLiteral("Renderer_LevelsWrittenOnce"));
+}
