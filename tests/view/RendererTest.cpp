@@ -19,6 +19,7 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include <functional>
+#include <initializer_list>
 
 class RendererTest : public ViewFixture
 {
@@ -44,6 +45,19 @@ protected:
         return view;
     }
 
+    // The element with the id prefix followed by the numbers, joined by "_", holding coords and
+    // content.
+    static QString Element(const char* tag, const char* prefix, std::initializer_list<int> numbers,
+                           const QString& coords, const QString& content = QString())
+    {
+        QStringList parts;
+        for (int number : numbers)
+            parts << QString::number(number);
+        return QStringLiteral("<%1 id=\"%2%3\">%4%5</%1>")
+            .arg(QLatin1String(tag), QLatin1String(prefix), parts.join(QLatin1Char('_')), coords,
+                 content);
+    }
+
     // A 400x320 page of nine lines of six words of six glyphs, every seventh glyph slanted (its
     // right edge drawn as a line).
     static QString DenseGlyphBody()
@@ -63,20 +77,11 @@ protected:
                         (l * 36 + w * 6 + g) % 7 == 0
                             ? Coords({{x, top}, {x + 7, top + 3}, {x + 7, bottom}, {x, bottom}})
                             : Box(x, top + g % 3, x + 7, bottom);
-                    glyphs += QStringLiteral("<Glyph id=\"g%1_%2_%3\">%4</Glyph>")
-                                  .arg(l)
-                                  .arg(w)
-                                  .arg(g)
-                                  .arg(coords);
+                    glyphs += Element("Glyph", "g", {l, w, g}, coords);
                 }
-                words += QStringLiteral("<Word id=\"w%1_%2\">%3%4</Word>")
-                             .arg(l)
-                             .arg(w)
-                             .arg(Box(left, top, left + 55, bottom), glyphs);
+                words += Element("Word", "w", {l, w}, Box(left, top, left + 55, bottom), glyphs);
             }
-            lines += QStringLiteral("<TextLine id=\"l%1\">%2%3</TextLine>")
-                         .arg(l)
-                         .arg(Box(18, top - 2, 395, bottom + 2), words);
+            lines += Element("TextLine", "l", {l}, Box(18, top - 2, 395, bottom + 2), words);
         }
         return QStringLiteral("<TextRegion id=\"t\">%1%2</TextRegion>")
             .arg(Box(10, 8, 398, 312), lines);
@@ -614,20 +619,11 @@ TEST_F(RendererTest, LevelsWrittenOnceLookAsEveryEdgeDrawnInTurn)
                     l == 3 && w == 2 && g == 5
                         ? Coords({{x, top}, {x + 8, top + 3}, {x + 8, wordBottom}, {x, wordBottom}})
                         : Box(x, glyphTop, x + 8, wordBottom);
-                glyphs += QStringLiteral("<Glyph id=\"g%1_%2_%3\">%4</Glyph>")
-                              .arg(l)
-                              .arg(w)
-                              .arg(g)
-                              .arg(coords);
+                glyphs += Element("Glyph", "g", {l, w, g}, coords);
             }
-            words += QStringLiteral("<Word id=\"w%1_%2\">%3%4</Word>")
-                         .arg(l)
-                         .arg(w)
-                         .arg(Box(left, top, left + 64, wordBottom), glyphs);
+            words += Element("Word", "w", {l, w}, Box(left, top, left + 64, wordBottom), glyphs);
         }
-        lines += QStringLiteral("<TextLine id=\"l%1\">%2%3</TextLine>")
-                     .arg(l)
-                     .arg(Box(12, top, 390, bottom), words);
+        lines += Element("TextLine", "l", {l}, Box(12, top, 390, bottom), words);
     }
     Ostrel::CDocumentView* view = OpenPage(
         QStringLiteral("shared"), 400, 320,
