@@ -421,13 +421,16 @@ std::string HeaderRefusal(const ImageFileHeader& header)
     return SizeRefusal(header.width, header.height);
 }
 
-std::string DecodeRefusal(const std::string& path, const ImageFileHeader& header)
+std::string DecodeRefusal(const std::string& path, const ImageFileHeader& header, bool* cutShort)
 {
     std::string refusal = HeaderRefusal(header);
     if (!refusal.empty() || header.format != ImageFileFormat::Jpeg)
         return refusal;
-    if (const int scans = WalkJpeg(path).scans; scans > MAX_JPEG_SCANS)
-        return "the JPEG file holds " + std::to_string(scans) + " scans, more than the "
+    const JpegWalk walk = WalkJpeg(path);
+    if (cutShort)
+        *cutShort = walk.cutShort;
+    if (walk.scans > MAX_JPEG_SCANS)
+        return "the JPEG file holds " + std::to_string(walk.scans) + " scans, more than the "
                + std::to_string(MAX_JPEG_SCANS) + " accepted";
     return std::string();
 }

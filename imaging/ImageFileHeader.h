@@ -41,8 +41,10 @@ std::string FileOpeningRefusal(const CUniString& path);
 // The refusal of a declared size beyond the image limits; empty for a size within them.
 std::string SizeRefusal(std::int64_t width, std::int64_t height);
 // Why the file at the UTF-8 path, which has this header, is not decoded: as HeaderRefusal, and a
-// JPEG file of more scans than any encoder writes. Empty when it may be.
-std::string DecodeRefusal(const std::string& path, const ImageFileHeader& header);
+// JPEG file of more scans than any encoder writes. Empty when it may be. With cutShort given, a
+// JPEG file's one walk of its markers also tells whether it is cut short (IsJpegCutShort).
+std::string DecodeRefusal(const std::string& path, const ImageFileHeader& header,
+                          bool* cutShort = nullptr);
 // Why the image file at the UTF-8 path is not decoded, told before any decoder sees it: as
 // DecodeRefusal, and for a TIFF file the size of its first directory. Empty when it may be.
 std::string ImageFileRefusal(const std::string& path);

@@ -155,7 +155,8 @@ COpenCvImage* LoadPageImage(const CUniString& path, int mode, DecodeOtherFormat 
         return Refuse(refusal);
 
     const ImageFileHeader header = ReadImageFileHeader(narrow);
-    if (const std::string refusal = DecodeRefusal(narrow, header); !refusal.empty())
+    bool jpegCutShort = false;
+    if (const std::string refusal = DecodeRefusal(narrow, header, &jpegCutShort); !refusal.empty())
         return Refuse(refusal);
 
     // Only a file named as TIFF has its bits per pixel and resolution taken from its TIFF
@@ -216,7 +217,7 @@ COpenCvImage* LoadPageImage(const CUniString& path, int mode, DecodeOtherFormat 
         if (pixels.empty())
             return Refuse(UNDECODED);
         // The decoder fills what a file cut short lacks without a word.
-        if (header.format == ImageFileFormat::Jpeg && IsJpegCutShort(narrow))
+        if (jpegCutShort)
             info->incomplete = "ends before its image data does: the part of the page it lacks "
                                "is shown grey.";
         if (transparent)
