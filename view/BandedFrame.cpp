@@ -1,5 +1,8 @@
 #include "view/BandedFrame.h"
 
+#include "view/FrameRows.h"
+#include "view/OutlineMap.h"
+
 #include <QImage>
 #include <QPaintEngine>
 
@@ -74,6 +77,7 @@ void CBandedFrame::Begin(QPainter& painter, int bandOrigin)
     m_Image = nullptr;
     m_Painter = &painter;
     m_Source = nullptr;
+    m_Map = nullptr;
     m_Rects.clear();
     m_Batches.clear();
     m_Items.clear();
@@ -114,7 +118,7 @@ bool CBandedFrame::AddImage(const uchar* bits, qsizetype bytesPerLine, int chann
     if (!shift)
         return false;
     // Only what is painted first can be copied band by band under what follows.
-    if (m_Source || !m_Items.empty())
+    if (m_Source || m_Map || !m_Items.empty())
         Flush();
     m_Source = bits;
     m_SourceBytesPerLine = bytesPerLine;
@@ -137,13 +141,14 @@ bool CBandedFrame::AddRects(std::span<const QRect> rects, QPoint offset, const Q
     const QPoint move = offset + *shift;
     m_Batches.push_back({m_Rects.size(), move.x(), move.y(), colour.rgba()});
     if (m_Items.empty() || m_Items.back().binned)
-        m_Items.push_back({m_Rects.size(), m_Rects.size(), 0, 0, nullptr, 0, 0, 0, 0});
+        m_Items.push_back({m_Rects.size(), m_Rects.size(), 0, 0, nullptr, 0, 0, 0, 0, false});
     m_Rects.insert(m_Rects.end(), rects.begin(), rects.end());
     m_Items.back().last = m_Rects.size();
     return true;
 }
 
-bool CBandedFrame::AddBinnedRects(const BinnedRects& rects, QPoint offset, const QColor& colour)
+bool CBandedFrame::AddBinnedRects(const BinnedRects& rects, QPoint offset, const QColor& colour,
+                                  bool mapped)
 {
     if (!m_Image || colour.alpha() != 255)
         return false;
@@ -158,13 +163,25 @@ bool CBandedFrame::AddBinnedRects(const BinnedRects& rects, QPoint offset, const
     if (rects.bandStarts.size() < 2)
         return true;
     m_Items.push_back({0, 0, 0, 0, &rects, move.x(), move.y(), colour.rgba(),
-                       (m_BandTop - firstRow) / BAND_ROWS});
+                       (m_BandTop - firstRow) / BAND_ROWS, mapped});
+    return true;
+}
+
+bool CBandedFrame::AddOutlineMap(const COutlineMap& map, QPoint offset)
+{
+    if (!m_Image || !HasVectorRows() || !m_Items.empty() || map.GetArea().isEmpty())
+        return false;
+    const std::optional<QPoint> shift = PlainShift(*m_Painter);
+    if (!shift)
+        return false;
+    m_Map = &map;
+    m_MapOrigin = map.GetArea().topLeft() + offset + *shift;
     return true;
 }
 
 void CBandedFrame::Flush()
 {
-    if (!m_Image || (!m_Source && m_Items.empty()))
+    if (!m_Image || (!m_Source && !m_Map && m_Items.empty()))
         return;
     // A chunk holds rectangles of one item, so that a band draws the items' lists in order.
     m_ChunkRanges.clear();
@@ -191,6 +208,7 @@ void CBandedFrame::Flush()
             DrawBand(band);
     });
     m_Source = nullptr;
+    m_Map = nullptr;
     m_Rects.clear();
     m_Batches.clear();
     m_Items.clear();
@@ -242,7 +260,9 @@ void CBandedFrame::DrawBand(int band)
         const QRect area = clip.intersected(rows);
         if (area.isEmpty())
             continue;
-        if (m_Source)
+        // The levels the map holds, drawn right after the image, are written with it.
+        bool mapped = m_Map && DrawMappedRows(area);
+        if (!mapped && m_Source)
             CopyImageRows(area.intersected(m_Target));
         const auto fill = [&](const auto& rect, int dx, int dy, QRgb pixel) {
             const int x1 = std::max(rect.x1 + dx, area.left());
@@ -254,6 +274,9 @@ void CBandedFrame::DrawBand(int band)
                          m_BytesPerLine, x2 - x1 + 1, y2 - y1 + 1, pixel);
         };
         for (const Item& item : m_Items) {
+            mapped = mapped && item.mapped;
+            if (mapped)
+                continue;
             if (!item.binned) {
                 for (int chunk = item.firstChunk; chunk < item.lastChunk; ++chunk)
                     for (const Fill& rect : m_Chunks[chunk][band])
@@ -275,22 +298,57 @@ void CBandedFrame::DrawBand(int band)
         m_Chunks[chunk][band].clear();
 }
 
+const uchar* CBandedFrame::SourceRow(int y, int x) const
+{
+    return m_Source + (m_SourceOrigin.y() + y - m_Target.top()) * m_SourceBytesPerLine
+           + (m_SourceOrigin.x() + x - m_Target.left()) * m_Channels;
+}
+
+bool CBandedFrame::DrawMappedRows(const QRect& area) const
+{
+    const QRect mapped = m_Map->GetArea().translated(m_MapOrigin - m_Map->GetArea().topLeft());
+    if (!mapped.contains(area))
+        return false;
+    const QRect image = m_Source ? area.intersected(m_Target) : QRect();
+    const QRgb(&colours)[MAP_COLOURS] = m_Map->GetColours();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(m_Bits + y * m_BytesPerLine);
+        const std::uint8_t* mapRow = m_Map->Row(y - m_MapOrigin.y() + m_Map->GetArea().top());
+        const auto map = [&](int x) { return mapRow + (x - m_MapOrigin.x()); };
+        if (image.isEmpty() || y < image.top() || y > image.bottom()) {
+            PaintMapRow(row + area.left(), area.width(), map(area.left()), colours);
+            continue;
+        }
+        // The margins beside the image, then the image's part.
+        PaintMapRow(row + area.left(), image.left() - area.left(), map(area.left()), colours);
+        PaintMapRow(row + image.right() + 1, area.right() - image.right(), map(image.right() + 1),
+                    colours);
+        ConvertRow(SourceRow(y, image.left()), m_Channels, row + image.left(), image.width(),
+                   map(image.left()), colours);
+    }
+    return true;
+}
+
 void CBandedFrame::CopyImageRows(const QRect& area) const
 {
     if (area.isEmpty())
         return;
+    if (HasVectorRows()) {
+        const QRgb none[MAP_COLOURS] = {};
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            ConvertRow(SourceRow(y, area.left()), m_Channels,
+                       reinterpret_cast<QRgb*>(m_Bits + y * m_BytesPerLine) + area.left(),
+                       area.width(), nullptr, none);
+        return;
+    }
     // The image library's vectorised conversion, in calls small enough that it stays on this
     // thread: it splits work of more than about 1.5 x 65,536 pixels over its own threads.
     const int rowsPerCall = std::max(1, 65536 / area.width());
     const int code = m_Channels == 1 ? cv::COLOR_GRAY2BGRA : cv::COLOR_BGR2BGRA;
     for (int y = area.top(); y <= area.bottom(); y += rowsPerCall) {
         const int rows = std::min(rowsPerCall, area.bottom() - y + 1);
-        const cv::Mat source(
-            rows, area.width(), m_Channels == 1 ? CV_8UC1 : CV_8UC3,
-            const_cast<uchar*>(m_Source
-                               + (m_SourceOrigin.y() + y - m_Target.top()) * m_SourceBytesPerLine
-                               + (m_SourceOrigin.x() + area.left() - m_Target.left()) * m_Channels),
-            m_SourceBytesPerLine);
+        const cv::Mat source(rows, area.width(), m_Channels == 1 ? CV_8UC1 : CV_8UC3,
+                             const_cast<uchar*>(SourceRow(y, area.left())), m_SourceBytesPerLine);
         cv::Mat target(rows, area.width(), CV_8UC4,
                        m_Bits + y * m_BytesPerLine + area.left() * qsizetype(sizeof(QRgb)),
                        m_BytesPerLine);

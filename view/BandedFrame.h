@@ -5,9 +5,12 @@
 // recorded as they come; at Flush they are sorted into bands by chunks, and the bands drawn,
 // both shared out over the image library's worker threads, whose waiting workers take up a part
 // far sooner than a sleeping thread wakes. Rectangles a caller keeps already sorted into bands
-// (BinnedRects) are drawn from its lists, sorting nothing. The pixels are those the painter gives
-// for the same image draw and drawRects without a pen. Owned and called on the GUI thread; the
-// workers only sort their chunks and write rows of their bands, while Flush waits.
+// (BinnedRects) are drawn from its lists, sorting nothing. A map of the outlines of levels kept
+// in bands (COutlineMap) is written in the same pass as the image where the processor has the
+// vector rows, and the levels it holds that follow the image are not drawn again. The pixels are
+// those the painter gives for the same image draw and drawRects without a pen. Owned and called on
+// the GUI thread; the workers only sort their chunks and write rows of their bands, while Flush
+// waits.
 
 #include <QColor>
 #include <QPainter>
@@ -23,6 +26,8 @@
 class QImage;
 
 namespace Ostrel {
+
+class COutlineMap;
 
 class CBandedFrame
 {
@@ -66,7 +71,14 @@ public:
     // The binned rectangles (borrowed until Flush) moved by offset in an opaque colour, after
     // what was added before. False, recording nothing, where the frame is not active, the colour
     // is not opaque or offset.y() does not move the bands onto the frame's.
-    bool AddBinnedRects(const BinnedRects& rects, QPoint offset, const QColor& colour);
+    // Where the outline map was added and no other rectangles came between, the rectangles are
+    // not drawn again when mapped: those of a level the map holds.
+    bool AddBinnedRects(const BinnedRects& rects, QPoint offset, const QColor& colour,
+                        bool mapped = false);
+    // The map (borrowed until Flush) moved by offset (painter coordinates), written over the
+    // image and under what is added after it. False, recording nothing, where the frame is not
+    // active, the processor lacks the vector rows or rectangles were added since the last Flush.
+    bool AddOutlineMap(const COutlineMap& map, QPoint offset);
 
     // Draws what was added, within the painter's system clip and the image; to be called before
     // the painter draws anything over it.
@@ -96,11 +108,16 @@ private:
         int dx, dy;
         QRgb pixel;
         int bandShift;
+        bool mapped;
     };
     // Sorts the chunk's share of m_Rects into its lists of fills by band.
     void BinChunk(int chunk);
     void DrawBand(int band);
     void CopyImageRows(const QRect& area) const;
+    // Writes the map over the area, the image's part of it converted in the same pass; false,
+    // writing nothing, where the map does not cover the area.
+    bool DrawMappedRows(const QRect& area) const;
+    const uchar* SourceRow(int y, int x) const;
 
     // Of the painter begun with: its image (null while nothing is collected), the image's rows,
     // the system clip's rectangles and their bounding box.
@@ -119,6 +136,9 @@ private:
     int m_Channels = 0;
     QRect m_Target;
     QPoint m_SourceOrigin;
+    // The outline map, when added, and the device pixel of its part's top left.
+    const COutlineMap* m_Map = nullptr;
+    QPoint m_MapOrigin;
     // The rectangles added since the last Flush, as given, their batches and the items in order.
     std::vector<QRect> m_Rects;
     std::vector<Batch> m_Batches;

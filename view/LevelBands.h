@@ -48,6 +48,11 @@ public:
     // Sorts the rectangles added into bands; Holds answers from now on.
     void Finish();
 
+    // The part, colour and filling (telling one filling of any level's bands from every other)
+    // of the outlines the bands hold.
+    const QRect& GetArea() const { return m_Area; }
+    QRgb GetColour() const { return m_Key.colour; }
+    std::uint64_t GetFilling() const { return m_Filling; }
     // The rectangles by bands of the scrolled area's rows, and the slanted edges, in the order
     // added.
     const CBandedFrame::BinnedRects& GetRects() const { return m_Bins; }

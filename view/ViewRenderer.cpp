@@ -407,6 +407,7 @@ bool CViewRenderer::IsAlike(int objectType) const
 void CViewRenderer::CullKeptLevels(const int (&order)[6])
 {
     std::fill(std::begin(m_Culled), std::end(m_Culled), false);
+    m_Mapped = false;
     if (!m_Frame.IsActive() || !m_View.GetDocument()->GetPaintLayout())
         return;
     // Only levels whose bands hold this paint already are sure to be drawn from them; one that
@@ -426,8 +427,13 @@ void CViewRenderer::CullKeptLevels(const int (&order)[6])
         kept[count++] = &bands;
         m_Culled[objectType - 1] = true;
     }
-    if (!CLevelBands::Cull(std::span(kept, count)))
+    if (!CLevelBands::Cull(std::span(kept, count))) {
         std::fill(std::begin(m_Culled), std::end(m_Culled), false);
+        return;
+    }
+    // Only a processor with the vector rows writes the map: the map is not made for others.
+    m_Mapped = count > 0 && HasVectorRows() && m_OutlineMap.Update(std::span(kept, count))
+               && m_Frame.AddOutlineMap(m_OutlineMap, -QPoint(m_OffsetX, m_OffsetY));
 }
 
 CLevelBands::Key CViewRenderer::BandsKey(const QColor& colour, int width) const
@@ -469,7 +475,8 @@ bool CViewRenderer::DrawAlikeLevel(QPainter& painter, int objectType, const QCol
     // The levels drawn over this one overwrite what its culled rectangles leave out.
     const CBandedFrame::BinnedRects& rects =
         m_Culled[objectType - 1] ? bands.GetCulledRects() : bands.GetRects();
-    if (!m_Frame.AddBinnedRects(rects, -QPoint(m_OffsetX, m_OffsetY), colour))
+    if (!m_Frame.AddBinnedRects(rects, -QPoint(m_OffsetX, m_OffsetY), colour,
+                                m_Mapped && m_Culled[objectType - 1]))
         return false;
     if (!bands.GetLines().empty())
         AddStrokes(colour.rgb(), width, {{}, bands.GetLines()});

@@ -8,6 +8,7 @@
 #include "geometry/RgbColour.h"
 #include "view/BandedFrame.h"
 #include "view/LevelBands.h"
+#include "view/OutlineMap.h"
 #include "view/ZoomedOutlineCache.h"
 
 #include <QColor>
@@ -95,7 +96,8 @@ private:
     // Whether every object of a shown level has the level's colour and width, without fills or
     // labels.
     bool IsAlike(int objectType) const;
-    // Culls the levels of the order (as drawn) whose bands hold this paint, and notes them.
+    // Culls the levels of the order (as drawn) whose bands hold this paint, notes them, and
+    // hands the frame their outline map where it can write it with the image.
     void CullKeptLevels(const int (&order)[6]);
     CLevelBands::Key BandsKey(const QColor& colour, int width) const;
     // The page pixels under a part of the scrolled area, widened by the thickest outline.
@@ -203,6 +205,9 @@ private:
     CLevelBands m_LevelBands[4];
     // Of the current paint: the levels whose culled rectangles are drawn.
     bool m_Culled[4] = {};
+    // The culled levels' outlines by pixel, and whether the frame writes them in this paint.
+    COutlineMap m_OutlineMap;
+    bool m_Mapped = false;
     // The index positions of the level being drawn, and their objects.
     std::vector<int> m_Positions;
     std::vector<CRegion*> m_Objects;

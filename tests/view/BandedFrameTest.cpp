@@ -2,7 +2,9 @@
 // same image draw and rectangles, and the painters it leaves to draw alone.
 
 #include "view/BandedFrame.h"
+#include "view/FrameRows.h"
 #include "view/LevelBands.h"
+#include "view/OutlineMap.h"
 
 #include <QImage>
 #include <QPaintEngine>
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -250,4 +253,88 @@ TEST(BandedFrameTest, RectanglesKeptInBandsDrawInTheirPlaceAmongTheOthers)
     draw(expected, false);
     draw(image, true);
     EXPECT_EQ(image, expected);
+}
+
+// Two levels kept in bands whose outline map is written with the image, in the margins beside
+// it and under a clip of two parts, with other rectangles between the levels: the pixels the
+// painter gives for the image and every rectangle drawn in turn, for a colour and a grey image
+// and without an image. Without the vector rows the map is refused and the rectangles drawn.
+TEST(BandedFrameTest, AnOutlineMapWrittenWithTheImageLooksAsItsLevelsDrawnInTurn)
+{
+    const QPoint scroll(23, 45);
+    const QPoint shift(7, -4);
+    const QRect kept(QPoint(-40, -20) + scroll, QSize(330, 170));
+    const auto level = [&](QRgb colour, const std::vector<QRect>& rects) {
+        auto bands = std::make_unique<Ostrel::CLevelBands>();
+        bands->Reset({1.0, 0, 0, 1, colour, 1}, kept);
+        bands->Add({rects, {}, -1});
+        bands->Finish();
+        return bands;
+    };
+    const auto blue = level(qRgb(0, 0, 255), BLUE_RECTS);
+    const auto red = level(qRgb(255, 0, 0), RED_RECTS);
+    Ostrel::CLevelBands* levels[] = {blue.get(), red.get()};
+    Ostrel::COutlineMap map;
+    ASSERT_TRUE(map.Update(levels));
+    const std::vector<QRect> between = {{0, 30, 260, 5}, {20, 0, 4, 107}};
+    for (int channels : {0, 1, 3})
+        for (bool vector : {true, false}) {
+            Ostrel::EnableVectorRows(vector);
+            const Rows rows(203, 150, channels == 0 ? 3 : channels);
+            // The image leaves margins on every side.
+            const QRect target(9, 6, 180, 80);
+            const QRect source(15, 40, 180, 80);
+            const auto draw = [&](QImage& frame, bool banded, bool otherFirst) {
+                frame.fill(QColor(1, 2, 3));
+                frame.paintEngine()->setSystemClip(QRegion(5, 0, 250, 100)
+                                                   + QRegion(0, 60, 60, 47));
+                QPainter painter(&frame);
+                painter.translate(shift);
+                const auto rects = [&](const std::vector<QRect>& list, QColor colour,
+                                       QPoint offset) {
+                    painter.save();
+                    painter.translate(offset);
+                    painter.setPen(Qt::NoPen);
+                    painter.setBrush(colour);
+                    painter.drawRects(list.data(), static_cast<int>(list.size()));
+                    painter.restore();
+                };
+                Ostrel::CBandedFrame frameBands;
+                frameBands.Begin(painter, -scroll.y());
+                if (!banded) {
+                    if (channels != 0)
+                        painter.drawImage(target, rows.Image(), source);
+                    if (otherFirst)
+                        rects(between, Qt::darkGreen, QPoint());
+                    rects(BLUE_RECTS, Qt::blue, -scroll);
+                    if (!otherFirst)
+                        rects(between, Qt::darkGreen, QPoint());
+                    rects(RED_RECTS, Qt::red, -scroll);
+                    return;
+                }
+                if (channels != 0) {
+                    ASSERT_TRUE(frameBands.AddImage(rows.bits.data(), rows.bytesPerLine, channels,
+                                                    target, source));
+                }
+                EXPECT_EQ(frameBands.AddOutlineMap(map, -scroll), Ostrel::HasVectorRows());
+                if (otherFirst) {
+                    ASSERT_TRUE(frameBands.AddRects(between, QPoint(), Qt::darkGreen));
+                }
+                ASSERT_TRUE(frameBands.AddBinnedRects(blue->GetRects(), -scroll, Qt::blue, true));
+                if (!otherFirst) {
+                    ASSERT_TRUE(frameBands.AddRects(between, QPoint(), Qt::darkGreen));
+                }
+                ASSERT_TRUE(frameBands.AddBinnedRects(red->GetRects(), -scroll, Qt::red, true));
+                EXPECT_FALSE(frameBands.AddOutlineMap(map, -scroll));
+                frameBands.Flush();
+            };
+            for (bool otherFirst : {false, true}) {
+                QImage expected(260, 107, QImage::Format_RGB32);
+                QImage image(260, 107, QImage::Format_RGB32);
+                draw(expected, false, otherFirst);
+                draw(image, true, otherFirst);
+                EXPECT_EQ(image, expected) << channels << ' ' << vector << ' ' << otherFirst;
+            }
+        }
+    Ostrel::EnableVectorRows(true);
 }

@@ -10,6 +10,7 @@
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "support/Screens.h"
+#include "view/FrameRows.h"
 
 #include <QPainter>
 #include <QPicture>
@@ -439,11 +440,17 @@ TEST_F(RendererTest, ThePageImageAndOutlinesDrawnBandByBandLookAsThroughThePaint
                 else if (zoom < 0)
                     view->ZoomOut();
                 view->CenterImage();
-                ExpectPaintedAsByThePainter(view, parts,
-                                            QStringLiteral("colour %1, level %2, zoom %3")
-                                                .arg(colour)
-                                                .arg(mode->GetObjectType())
-                                                .arg(view->GetZoom()));
+                // The image rows converted by the vector rows, then by the image library.
+                for (bool vector : {true, false}) {
+                    Ostrel::EnableVectorRows(vector);
+                    ExpectPaintedAsByThePainter(view, parts,
+                                                QStringLiteral("colour %1, level %2, zoom %3, %4")
+                                                    .arg(colour)
+                                                    .arg(mode->GetObjectType())
+                                                    .arg(view->GetZoom())
+                                                    .arg(vector));
+                }
+                Ostrel::EnableVectorRows(true);
             }
     }
     view->OnShowColourImage();
@@ -706,6 +713,10 @@ TEST_F(RendererTest, LevelsWrittenOnceLookAsEveryEdgeDrawnInTurn)
         for (int paint = 0; paint < 3; ++paint)
             view->viewport()->render(&frame);
         ExpectPaintedAsByThePainter(view, parts, QString::fromLatin1(step.name));
+        // Processors without the vector rows draw the culled rectangles instead of the map.
+        Ostrel::EnableVectorRows(false);
+        ExpectPaintedAsByThePainter(view, parts, QString::fromLatin1(step.name) + " (plain)");
+        Ostrel::EnableVectorRows(true);
     }
     TestSupport::SaveGrab(view->viewport(), QStringLiteral("Renderer_LevelsWrittenOnce"));
 }
