@@ -2,6 +2,8 @@
 
 #include "view/LevelBands.h"
 
+#include <opencv2/core/utility.hpp>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -25,7 +27,7 @@ bool COutlineMap::Update(std::span<CLevelBands* const> levels)
     if (levels.size() >= static_cast<std::size_t>(MAP_COLOURS) || area.isEmpty())
         return false;
     try {
-        m_Index.assign(static_cast<std::size_t>(area.width()) * area.height(), 0);
+        m_Index.resize(static_cast<std::size_t>(area.width()) * area.height());
     } catch (const std::bad_alloc&) {
         // The frame then draws the levels' rectangles as they are.
         m_Index = {};
@@ -34,15 +36,37 @@ bool COutlineMap::Update(std::span<CLevelBands* const> levels)
     m_Area = area;
     std::fill(std::begin(m_Colours), std::end(m_Colours), 0);
     for (std::size_t i = 0; i < levels.size(); ++i) {
-        const std::uint8_t index = static_cast<std::uint8_t>(i + 1);
-        m_Colours[index] = levels[i]->GetColour() | 0xFF000000u;
-        // Each level's rectangles lie in its part, cut to their bands' rows.
-        for (const CBandedFrame::Edges& rect : levels[i]->GetRects().rects)
-            for (int y = rect.y1; y <= rect.y2; ++y)
-                std::memset(RowToWrite(y) + (rect.x1 - area.left()), index,
-                            static_cast<std::size_t>(rect.x2 - rect.x1 + 1));
+        m_Colours[i + 1] = levels[i]->GetColour() | 0xFF000000u;
         m_MadeOf.push_back(levels[i]->GetFilling());
     }
+    // Band by band on the image library's workers: each band's rows, and the rectangles the
+    // levels list under it, are its own.
+    constexpr int ROWS = CBandedFrame::BAND_ROWS;
+    const auto bandOf = [](int row) { return row >= 0 ? row / ROWS : -((-row + ROWS - 1) / ROWS); };
+    cv::parallel_for_(
+        cv::Range(bandOf(area.top()), bandOf(area.bottom()) + 1), [&](const cv::Range& bands) {
+            for (int band = bands.start; band < bands.end; ++band) {
+                const int top = std::max(band * ROWS, area.top());
+                const int bottom = std::min(band * ROWS + ROWS - 1, area.bottom());
+                std::memset(RowToWrite(top), 0,
+                            static_cast<std::size_t>(bottom - top + 1) * area.width());
+                for (std::size_t i = 0; i < levels.size(); ++i) {
+                    const CBandedFrame::BinnedRects& rects = levels[i]->GetRects();
+                    const int index = band - rects.firstBand;
+                    if (index < 0 || static_cast<std::size_t>(index) + 1 >= rects.bandStarts.size())
+                        continue;
+                    const auto level = static_cast<std::uint8_t>(i + 1);
+                    // Each level's rectangles lie in its part, cut to their band's rows.
+                    for (std::uint32_t r = rects.bandStarts[index]; r < rects.bandStarts[index + 1];
+                         ++r) {
+                        const CBandedFrame::Edges& rect = rects.rects[r];
+                        for (int y = rect.y1; y <= rect.y2; ++y)
+                            std::memset(RowToWrite(y) + (rect.x1 - area.left()), level,
+                                        static_cast<std::size_t>(rect.x2 - rect.x1 + 1));
+                    }
+                }
+            }
+        });
     return true;
 }
 
