@@ -333,14 +333,6 @@ void CBandedFrame::CopyImageRows(const QRect& area) const
 {
     if (area.isEmpty())
         return;
-    if (HasVectorRows()) {
-        const QRgb none[MAP_COLOURS] = {};
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            ConvertRow(SourceRow(y, area.left()), m_Channels,
-                       reinterpret_cast<QRgb*>(m_Bits + y * m_BytesPerLine) + area.left(),
-                       area.width(), nullptr, none);
-        return;
-    }
     // The image library's vectorised conversion, in calls small enough that it stays on this
     // thread: it splits work of more than about 1.5 x 65,536 pixels over its own threads.
     const int rowsPerCall = std::max(1, 65536 / area.width());

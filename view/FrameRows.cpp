@@ -57,25 +57,42 @@ OSTREL_VECTOR_ROWS __mmask16 MapColours(const std::uint8_t* map, __mmask16 lanes
     return _mm512_mask_test_epi32_mask(lanes, index, index);
 }
 
-OSTREL_VECTOR_ROWS void ConvertRowVector(const std::uint8_t* source, int channels, QRgb* target,
-                                         int width, const std::uint8_t* map,
-                                         const QRgb (&colours)[MAP_COLOURS])
+// 16 pixels, each the colour its map byte names where it names one.
+OSTREL_VECTOR_ROWS __m512i Outline(__m512i pixels, __m128i mapBytes, __m512i lookup)
 {
-    const __m512i order = _mm512_loadu_si512(channels == 3 ? FROM_COLOUR.data() : FROM_GREY.data());
+    const __m512i index = _mm512_cvtepu8_epi32(mapBytes);
+    return _mm512_mask_permutexvar_epi32(pixels, _mm512_test_epi32_mask(index, index), index,
+                                         lookup);
+}
+
+template <int Channels>
+OSTREL_VECTOR_ROWS void ConvertRowOf(const std::uint8_t* source, QRgb* target, int width,
+                                     const std::uint8_t* map, const QRgb (&colours)[MAP_COLOURS])
+{
+    const __m512i order = _mm512_loadu_si512(Channels == 3 ? FROM_COLOUR.data() : FROM_GREY.data());
     const __m512i opaque = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
     const __m512i lookup = _mm512_loadu_si512(colours);
-    for (int x = 0; x < width; x += 16) {
+    int x = 0;
+    // Whole vectors, read plainly while the read stays within the row: 64 bytes for the 48 of
+    // 16 colour pixels, 16 for grey ones.
+    for (; x + (Channels == 3 ? 22 : 16) <= width; x += 16) {
+        __m512i pixels = Channels == 3 ? _mm512_loadu_si512(source + x * 3)
+                                       : _mm512_castsi128_si512(_mm_loadu_si128(
+                                           reinterpret_cast<const __m128i*>(source + x)));
+        pixels = _mm512_or_si512(_mm512_permutexvar_epi8(order, pixels), opaque);
+        if (map)
+            pixels =
+                Outline(pixels, _mm_loadu_si128(reinterpret_cast<const __m128i*>(map + x)), lookup);
+        _mm512_storeu_si512(target + x, pixels);
+    }
+    // The rest through masks: no byte beyond the row is read or written.
+    for (; x < width; x += 16) {
         const int count = width - x < 16 ? width - x : 16;
         const __mmask16 lanes = Lanes(count);
-        const __mmask64 bytes =
-            count * channels >= 64 ? ~__mmask64(0) : (__mmask64(1) << (count * channels)) - 1;
-        __m512i pixels = _mm512_maskz_loadu_epi8(bytes, source + x * channels);
+        const __mmask64 bytes = (__mmask64(1) << (count * Channels)) - 1;
+        __m512i pixels = _mm512_maskz_loadu_epi8(bytes, source + x * Channels);
         pixels = _mm512_or_si512(_mm512_permutexvar_epi8(order, pixels), opaque);
-        if (map) {
-            __m512i outline;
-            const __mmask16 outlined = MapColours(map + x, lanes, lookup, outline);
-            pixels = _mm512_mask_mov_epi32(pixels, outlined, outline);
-        }
+        pixels = Outline(pixels, _mm_maskz_loadu_epi8(lanes, map + x), lookup);
         _mm512_mask_storeu_epi32(target + x, lanes, pixels);
     }
 }
@@ -116,7 +133,10 @@ void ConvertRow(const std::uint8_t* source, int channels, QRgb* target, int widt
                 const std::uint8_t* map, const QRgb (&colours)[MAP_COLOURS])
 {
 #if defined(__x86_64__)
-    ConvertRowVector(source, channels, target, width, map, colours);
+    if (channels == 3)
+        ConvertRowOf<3>(source, target, width, map, colours);
+    else
+        ConvertRowOf<1>(source, target, width, map, colours);
 #else
     (void)source, (void)channels, (void)target, (void)width, (void)map, (void)colours;
 #endif

@@ -1,9 +1,10 @@
 #pragma once
 // Rows of a frame written with the processor's 512-bit vector instructions where it has them:
-// image rows (8-bit grey, or blue, green, red) copied as opaque 32-bit pixels, and outline
+// image rows (8-bit grey, or blue, green, red) copied as opaque 32-bit pixels with outline
 // colours taken from a map of one byte a pixel (0: none, else the index of the colour) in the
 // same pass, so that each pixel of the frame is written once. Callers ask HasVectorRows first:
-// without the instructions nothing here may be called.
+// without the instructions nothing here may be called. Rows without outlines are converted
+// faster by the image library.
 
 #include <QRgb>
 
@@ -21,7 +22,7 @@ bool HasVectorRows();
 void EnableVectorRows(bool enable);
 
 // Writes width pixels of the source row (channels 1 or 3) to target, each as the colour its map
-// byte names where map is not null and the byte is not 0.
+// byte names where the byte is not 0.
 void ConvertRow(const std::uint8_t* source, int channels, QRgb* target, int width,
                 const std::uint8_t* map, const QRgb (&colours)[MAP_COLOURS]);
 // Writes the colour its map byte names to each of width pixels of target whose byte is not 0;

@@ -40,22 +40,19 @@ TEST(FrameRowsTest, RowsOfEveryLengthTakeTheImageOrTheMappedColourPixelByPixel)
             for (std::uint8_t& index : map)
                 index = random() % 3 == 0 ? static_cast<std::uint8_t>(random() % 16) : 0;
             // Each target followed by a vector's pixels that must stay untouched.
-            std::vector<QRgb> converted(width + 16, untouched);
             std::vector<QRgb> mapped(width + 16, untouched);
             std::vector<QRgb> painted(width + 16, untouched);
-            Ostrel::ConvertRow(source.data(), channels, converted.data(), width, nullptr, colours);
             Ostrel::ConvertRow(source.data(), channels, mapped.data(), width, map.data(), colours);
             Ostrel::PaintMapRow(painted.data(), width, map.data(), colours);
             for (int x = 0; x < width; ++x) {
                 const QRgb image = Plain(source.data(), channels, x);
                 const QRgb outline = map[x] ? colours[map[x]] : 0;
-                ASSERT_EQ(converted[x], image) << channels << ' ' << width << ' ' << x;
                 ASSERT_EQ(mapped[x], map[x] ? outline : image)
                     << channels << ' ' << width << ' ' << x;
                 ASSERT_EQ(painted[x], map[x] ? outline : untouched)
                     << channels << ' ' << width << ' ' << x;
             }
-            for (const std::vector<QRgb>* row : {&converted, &mapped, &painted})
+            for (const std::vector<QRgb>* row : {&mapped, &painted})
                 for (int x = width; x < width + 16; ++x)
                     ASSERT_EQ((*row)[x], untouched) << channels << ' ' << width << ' ' << x;
         }

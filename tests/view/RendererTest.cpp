@@ -440,7 +440,8 @@ TEST_F(RendererTest, ThePageImageAndOutlinesDrawnBandByBandLookAsThroughThePaint
                 else if (zoom < 0)
                     view->ZoomOut();
                 view->CenterImage();
-                // The image rows converted by the vector rows, then by the image library.
+                // The outlines written with the image rows by the vector rows, then drawn over
+                // the rows the image library converted.
                 for (bool vector : {true, false}) {
                     Ostrel::EnableVectorRows(vector);
                     ExpectPaintedAsByThePainter(view, parts,
