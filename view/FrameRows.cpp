@@ -80,9 +80,8 @@ OSTREL_VECTOR_ROWS void ConvertRowOf(const std::uint8_t* source, QRgb* target, i
                                        : _mm512_castsi128_si512(_mm_loadu_si128(
                                            reinterpret_cast<const __m128i*>(source + x)));
         pixels = _mm512_or_si512(_mm512_permutexvar_epi8(order, pixels), opaque);
-        if (map)
-            pixels =
-                Outline(pixels, _mm_loadu_si128(reinterpret_cast<const __m128i*>(map + x)), lookup);
+        pixels =
+            Outline(pixels, _mm_loadu_si128(reinterpret_cast<const __m128i*>(map + x)), lookup);
         _mm512_storeu_si512(target + x, pixels);
     }
     // The rest through masks: no byte beyond the row is read or written.
