@@ -33,6 +33,11 @@ class CBandedFrame
 {
 public:
     static constexpr int BAND_ROWS = 32;
+    // The band of a row counted from row 0; rows above it lie in negative bands.
+    static int BandOf(int row)
+    {
+        return row >= 0 ? row / BAND_ROWS : -((-row + BAND_ROWS - 1) / BAND_ROWS);
+    }
 
     // A rectangle's inclusive corners.
     struct Edges

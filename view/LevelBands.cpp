@@ -19,13 +19,6 @@ constexpr int WIDTH_CLASSES = 4;
 // Rectangles sorted by one worker.
 constexpr std::size_t CHUNK_RECTS = 4096;
 
-// The band of a row; rows above the scrolled area's origin lie in negative bands.
-int BandOf(int row)
-{
-    return row >= 0 ? row / CBandedFrame::BAND_ROWS
-                    : -((-row + CBandedFrame::BAND_ROWS - 1) / CBandedFrame::BAND_ROWS);
-}
-
 } // namespace
 
 bool CLevelBands::Follows(const Key& key, const QRect& visible)
@@ -47,8 +40,8 @@ void CLevelBands::Reset(const Key& key, const QRect& area)
     m_Bins.rects.clear();
     m_Bins.bandStarts.clear();
     m_Lines.clear();
-    m_Bins.firstBand = BandOf(area.top());
-    m_BandCount = area.isEmpty() ? 0 : BandOf(area.bottom()) - m_Bins.firstBand + 1;
+    m_Bins.firstBand = CBandedFrame::BandOf(area.top());
+    m_BandCount = area.isEmpty() ? 0 : CBandedFrame::BandOf(area.bottom()) - m_Bins.firstBand + 1;
 }
 
 void CLevelBands::Add(const CZoomedOutlineCache::Strokes& strokes)

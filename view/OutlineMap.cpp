@@ -42,9 +42,9 @@ bool COutlineMap::Update(std::span<CLevelBands* const> levels)
     // Band by band on the image library's workers: each band's rows, and the rectangles the
     // levels list under it, are its own.
     constexpr int ROWS = CBandedFrame::BAND_ROWS;
-    const auto bandOf = [](int row) { return row >= 0 ? row / ROWS : -((-row + ROWS - 1) / ROWS); };
     cv::parallel_for_(
-        cv::Range(bandOf(area.top()), bandOf(area.bottom()) + 1), [&](const cv::Range& bands) {
+        cv::Range(CBandedFrame::BandOf(area.top()), CBandedFrame::BandOf(area.bottom()) + 1),
+        [&](const cv::Range& bands) {
             for (int band = bands.start; band < bands.end; ++band) {
                 const int top = std::max(band * ROWS, area.top());
                 const int bottom = std::min(band * ROWS + ROWS - 1, area.bottom());
