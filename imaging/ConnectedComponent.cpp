@@ -15,9 +15,10 @@ CConnectedComponent::~CConnectedComponent()
 
 void CConnectedComponent::FreeRuns()
 {
-    if (m_Runs != m_InlineRuns)
+    if (OwnsRunArray())
         delete[] m_Runs;
     m_Runs = m_InlineRuns;
+    m_RunsLent = false;
     m_RunCapacity = INLINE_RUNS;
     m_RunCount = 0;
 }
@@ -44,11 +45,20 @@ bool CConnectedComponent::Reserve(int needed)
     if (runs == nullptr)
         return false;
     std::copy(m_Runs, m_Runs + m_RunCount, runs);
-    if (m_Runs != m_InlineRuns)
+    if (OwnsRunArray())
         delete[] m_Runs;
     m_Runs = runs;
+    m_RunsLent = false;
     m_RunCapacity = capacity;
     return true;
+}
+
+void CConnectedComponent::LendRuns(CRun** runs, int capacity)
+{
+    FreeRuns();
+    m_Runs = runs;
+    m_RunCapacity = capacity;
+    m_RunsLent = true;
 }
 
 bool CConnectedComponent::AddRun(CRun* run, bool updateBox)

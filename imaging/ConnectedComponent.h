@@ -84,12 +84,17 @@ private:
     void FreeRuns();
     // Back to the state of a new component, keeping the run array for reuse.
     void Reset();
+    // The run array becomes `capacity` places owned by the set that made the component, which
+    // frees them with its runs; the component never frees them.
+    void LendRuns(CRun** runs, int capacity);
+    bool OwnsRunArray() const { return m_Runs != m_InlineRuns && !m_RunsLent; }
 
     static constexpr int INLINE_RUNS = 6;
 
     int m_RunCount = 0;
     int m_RunCapacity = INLINE_RUNS;
     CRun** m_Runs = m_InlineRuns;
+    bool m_RunsLent = false;
     int m_NeighbourCount = 0;
     CConnectedComponent** m_Neighbours = nullptr;
     int m_X1 = 0;

@@ -4,7 +4,7 @@
 // Without a minimum area the order is worked out on integer tables first: a component number
 // for each run, the numbers of absorbed components pointing to their absorber, and each
 // component's runs as a linked list, so that joining and absorbing cost a few integer writes
-// and no allocation. The run objects, the rows and the component objects are then made from
+// and no allocation. The run objects, the rows and the components' contents are then made from
 // the tables in parallel. With a minimum area the components are made as the rows are linked,
 // since small ones are removed as soon as they are finished.
 
@@ -18,7 +18,6 @@
 #include <opencv2/core/utility.hpp>
 
 #include <algorithm>
-#include <atomic>
 #include <memory>
 #include <new>
 #include <utility>
@@ -288,33 +287,68 @@ bool CConnectedComponents::BuildFromTables(const std::vector<CStripeRuns>& strip
         return false;
     }
 
-    // The run objects and the rows, stripe by stripe.
-    cv::parallel_for_(cv::Range(0, int(stripes.size())), [&](const cv::Range& range) {
-        for (int s = range.start; s < range.end; ++s) {
-            const CStripeRuns& stripe = stripes[std::size_t(s)];
-            const int rowCount = std::min(stripe.RowCount(), linkedRows - stripe.firstRow);
-            for (int r = 0; r < rowCount; ++r) {
-                const int first = stripe.rowStart[std::size_t(r)];
-                const int count = stripe.rowStart[std::size_t(r) + 1] - first;
-                if (count == 0)
-                    continue;
-                const int y = stripe.firstRow + r;
-                const std::size_t base = std::size_t(stripeBase[std::size_t(s)] + first);
-                CRow& row = m_Rows[std::size_t(y)];
-                row.runs = places + base;
-                row.count = count;
-                row.capacity = count;
-                for (int i = 0; i < count; ++i) {
-                    const auto [x1, x2] = stripe.runs[std::size_t(first + i)];
-                    runs[base + std::size_t(i)].Create(y, x1, x2);
-                    places[base + std::size_t(i)] = runs + base + std::size_t(i);
-                }
+    // The component objects are made one after another, on one worker while the others make
+    // the run objects and the rows: made on every worker, two allocations each, they would wait
+    // on the heap's lock in turn. Run arrays beyond the inline places come in one piece from
+    // the set's pool.
+    std::size_t lentCount = 0;
+    for (std::size_t i = 0; i < componentCount; ++i) {
+        const int n = tables.At(i).runCount;
+        if (n > CConnectedComponent::INLINE_RUNS)
+            lentCount += std::size_t(n);
+    }
+    CRun** lent = lentCount > 0 ? m_SlotPool.Allocate(lentCount) : nullptr;
+    if (lentCount > 0 && lent == nullptr)
+        return false;
+    bool madeComponents = true;
+    const auto makeComponents = [&] {
+        for (std::size_t i = 0; i < componentCount; ++i) {
+            CConnectedComponent* c = new (std::nothrow) CConnectedComponent;
+            if (c == nullptr) {
+                madeComponents = false;
+                return;
+            }
+            m_Components[i] = c;
+            const int n = tables.At(i).runCount;
+            if (n > CConnectedComponent::INLINE_RUNS) {
+                c->LendRuns(lent, n);
+                lent += n;
             }
         }
+    };
+    const auto makeRows = [&](std::size_t s) {
+        const CStripeRuns& stripe = stripes[s];
+        const int rowCount = std::min(stripe.RowCount(), linkedRows - stripe.firstRow);
+        for (int r = 0; r < rowCount; ++r) {
+            const int first = stripe.rowStart[std::size_t(r)];
+            const int count = stripe.rowStart[std::size_t(r) + 1] - first;
+            if (count == 0)
+                continue;
+            const int y = stripe.firstRow + r;
+            const std::size_t base = std::size_t(stripeBase[s] + first);
+            CRow& row = m_Rows[std::size_t(y)];
+            row.runs = places + base;
+            row.count = count;
+            row.capacity = count;
+            for (int i = 0; i < count; ++i) {
+                const auto [x1, x2] = stripe.runs[std::size_t(first + i)];
+                runs[base + std::size_t(i)].Create(y, x1, x2);
+                places[base + std::size_t(i)] = runs + base + std::size_t(i);
+            }
+        }
+    };
+    cv::parallel_for_(cv::Range(0, int(stripes.size()) + 1), [&](const cv::Range& range) {
+        for (int job = range.start; job < range.end; ++job) {
+            if (job == 0)
+                makeComponents();
+            else
+                makeRows(std::size_t(job) - 1);
+        }
     });
+    if (!madeComponents)
+        return false;
 
-    // The components, each with its runs in the order they joined it.
-    std::atomic<bool> outOfMemory(false);
+    // Filled on the workers, each with its runs in the order they joined it.
     const auto count = std::int64_t(componentCount);
     const int pieces = ParallelPieceCount(count, 256);
     const std::uint64_t firstSerial = m_NextSerial + 1;
@@ -323,13 +357,7 @@ bool CConnectedComponents::BuildFromTables(const std::vector<CStripeRuns>& strip
             const auto end = std::size_t(ParallelPieceStart(count, piece + 1, pieces));
             for (auto i = std::size_t(ParallelPieceStart(count, piece, pieces)); i < end; ++i) {
                 const CTableComponent& t = tables.At(i);
-                CConnectedComponent* c = new (std::nothrow) CConnectedComponent;
-                if (c == nullptr || !c->Reserve(t.runCount)) {
-                    delete c;
-                    outOfMemory = true;
-                    return;
-                }
-                m_Components[i] = c;
+                CConnectedComponent* c = m_Components[i];
                 c->m_Creator = this;
                 c->m_IndexHint = int(i);
                 c->m_TrackSerial = firstSerial + i;
@@ -344,8 +372,6 @@ bool CConnectedComponents::BuildFromTables(const std::vector<CStripeRuns>& strip
             }
         }
     });
-    if (outOfMemory)
-        return false;
     m_CcCount = int(componentCount);
     m_NextSerial += componentCount;
     return true;

@@ -467,6 +467,34 @@ TEST(ConnectedComponentsTest, DeleteRunAndDeleteCCKeepTheRestInOrder)
     EXPECT_EQ(set.GetCC(2)->GetRunCount(), 0);
 }
 
+// Labelled components hold their runs in places the set owns: they grow out of them, and
+// are reused as spares, without freeing what the set frees.
+TEST(ConnectedComponentsTest, TallComponentsGrowAndAreReusedAfterLabelling)
+{
+    const auto image = Image(std::vector<std::string>(8, "#.#"));
+    CConnectedComponents set;
+    ASSERT_TRUE(set.CreateFromImage(image.get(), true, true, 0, nullptr, nullptr));
+    ASSERT_EQ(set.GetCcCount(), 2);
+    CConnectedComponent* left = set.GetCC(0);
+    CConnectedComponent* right = set.GetCC(1);
+    ASSERT_TRUE(left->Merge(right));
+    ASSERT_EQ(left->GetRunCount(), 16);
+    EXPECT_EQ(left->GetRun(7)->GetX1(), 0);
+    EXPECT_EQ(left->GetRun(8)->GetX1(), 2);
+    EXPECT_EQ(left->GetWidth(), 3);
+
+    set.DeleteCC(right);
+    ASSERT_TRUE(set.AddCC());
+    CConnectedComponent* reused = set.GetCC(1);
+    EXPECT_EQ(reused, right);
+    ASSERT_EQ(reused->GetRunCount(), 0);
+    for (int i = 0; i < 16; ++i)
+        ASSERT_TRUE(reused->AddRun(left->GetRun(i), true));
+    EXPECT_EQ(reused->GetRunCount(), 16);
+    EXPECT_EQ(reused->GetHeight(), 8);
+    EXPECT_EQ(reused->GetRun(15)->GetCC(), reused);
+}
+
 TEST(ConnectedComponentsTest, BorrowedComponentsSurviveDeleteArraysWithKeepUsed)
 {
     const auto image = Image({"#.#"});
