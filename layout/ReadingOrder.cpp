@@ -124,6 +124,7 @@ bool CReadingOrderGroup::AddElement(CReadingOrderElement* element)
     if (element == nullptr || !AdoptIds(element))
         return false;
     m_Elements.push_back(element);
+    element->m_IndexHint.store(GetSize() - 1, std::memory_order_relaxed);
     return true;
 }
 
@@ -135,6 +136,7 @@ bool CReadingOrderGroup::InsertElement(CReadingOrderElement* element)
         std::find_if(m_Elements.begin(), m_Elements.end(), [element](const auto* other) {
             return other->GetOriginalIndex() > element->GetOriginalIndex();
         });
+    element->m_IndexHint.store(int(position - m_Elements.begin()), std::memory_order_relaxed);
     m_Elements.insert(position, element);
     return true;
 }
@@ -145,6 +147,7 @@ bool CReadingOrderGroup::InsertElementAt(CReadingOrderElement* element, int inde
         return false;
     const bool inList = index >= 0 && index < GetSize();
     m_Elements.insert(inList ? m_Elements.begin() + index : m_Elements.end(), element);
+    element->m_IndexHint.store(inList ? index : GetSize() - 1, std::memory_order_relaxed);
     return true;
 }
 
@@ -170,6 +173,7 @@ void CReadingOrderGroup::PasteElement(CReadingOrderElement* element)
     if (element == nullptr)
         return;
     m_Elements.push_back(element);
+    element->m_IndexHint.store(GetSize() - 1, std::memory_order_relaxed);
     element->SetParentGroup(this);
 }
 
@@ -210,8 +214,23 @@ void CReadingOrderGroup::RemoveEmptyGroups()
 
 int CReadingOrderGroup::GetIndexOfElement(const CReadingOrderElement* element) const
 {
+    if (element == nullptr)
+        return -1;
+    // The trees of the reading order ask for every element of a group in turn: where it stood at
+    // the last look, or beside it once an element before it came, went or swapped places.
+    const int hint = element->m_IndexHint.load(std::memory_order_relaxed);
+    for (const int guess : {hint, hint - 1, hint + 1}) {
+        if (guess >= 0 && guess < GetSize() && m_Elements[std::size_t(guess)] == element) {
+            element->m_IndexHint.store(guess, std::memory_order_relaxed);
+            return guess;
+        }
+    }
     const auto position = std::find(m_Elements.begin(), m_Elements.end(), element);
-    return position == m_Elements.end() ? -1 : static_cast<int>(position - m_Elements.begin());
+    if (position == m_Elements.end())
+        return -1;
+    const int index = static_cast<int>(position - m_Elements.begin());
+    element->m_IndexHint.store(index, std::memory_order_relaxed);
+    return index;
 }
 
 bool CReadingOrderGroup::ContainsRegionRef(const CUniString& id, bool recursive) const

@@ -11,6 +11,7 @@
 #include "foundation/UniString.h"
 #include "layout/Region.h"
 
+#include <atomic>
 #include <memory>
 #include <set>
 #include <utility>
@@ -60,6 +61,11 @@ protected:
     int m_Type;
     std::set<CUniString>* m_IdList = nullptr;
     CReadingOrderGroup* m_ParentGroup;
+
+private:
+    friend class CReadingOrderGroup;
+    // Where the element stood in its group's list at the last look (checked before use).
+    mutable std::atomic<int> m_IndexHint{-1};
 };
 
 // A leaf: the id of a layout region.

@@ -57,8 +57,10 @@ void CTreeItem::UpdateChildCaptions()
 
 void CTreeItem::DeleteChildren()
 {
-    while (childCount() > 0)
-        delete child(childCount() - 1);
+    // Taken out in one step first: a child deleted while still attached looks itself up among
+    // its siblings and has its row removed on its own, which made clearing a big group quadratic.
+    const QList<QTreeWidgetItem*> children = takeChildren();
+    qDeleteAll(children);
 }
 
 void CTreeItem::MoveTo(CTreeItem* newParent)

@@ -174,6 +174,43 @@ TEST_F(ReadingOrderTest, MovesOnlyWithinOrderedGroups)
     EXPECT_FALSE(root->MoveElementUp(d)) << "not an element of the root";
 }
 
+// An element's index is remembered between looks: after every kind of change each element
+// is still found where it stands, and one that left the group is not found.
+TEST_F(ReadingOrderTest, IndexOfEveryElementFollowsEveryChange)
+{
+    Builder(order).Build("[A B C D E F G H I [J]]");
+    CReadingOrderGroup* root = order.GetRoot();
+    const auto expectIndices = [&](const char* step) {
+        for (int i = 0; i < root->GetSize(); ++i)
+            EXPECT_EQ(root->GetIndexOfElement(root->GetElement(i)), i) << step << ", element " << i;
+    };
+    expectIndices("built");
+    ASSERT_TRUE(root->InsertElementAt(new CReadingOrderRegionRef(root, "X"), 2));
+    expectIndices("inserted before others");
+    root->RemoveElement(root->GetElement(0));
+    expectIndices("first removed");
+    ASSERT_TRUE(root->MoveElementDown(root->GetElement(3)));
+    ASSERT_TRUE(root->MoveElementUp(root->GetElement(6)));
+    expectIndices("moved");
+    std::vector<std::unique_ptr<CReadingOrderElement>> cut;
+    root->CutRegionRefs({"B", "D", "E", "F"}, cut);
+    expectIndices("several cut");
+    for (const auto& element : cut)
+        EXPECT_EQ(root->GetIndexOfElement(element.get()), -1);
+    CReadingOrderElement* moved = root->GetElement(0);
+    CReadingOrderGroup* group = Group(root->GetSize() - 1);
+    root->CutElement(moved);
+    group->PasteElement(moved);
+    expectIndices("one pasted into a group");
+    EXPECT_EQ(root->GetIndexOfElement(moved), -1);
+    EXPECT_EQ(group->GetIndexOfElement(moved), 1);
+    auto* early = new CReadingOrderRegionRef(root, "Y");
+    early->SetOriginalIndex(-1);
+    ASSERT_TRUE(root->InsertElement(early));
+    expectIndices("inserted by original index");
+    EXPECT_EQ(root->GetIndexOfElement(nullptr), -1);
+}
+
 TEST_F(ReadingOrderTest, CutAndPasteMovesAnElementBetweenGroups)
 {
     Builder(order).Build("[A [B]]");
