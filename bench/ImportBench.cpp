@@ -5,7 +5,11 @@
 //
 // The page has 6 columns of 2 articles; an article holds 4 paragraphs of 8 lines of 12 words of 3
 // to 9 characters, and every fourth line ends in a hyphenated word.
+//
+// A real newspaper page given as ALTO by another program (bench/Corpus.h) is read the same way,
+// in the same run, beside the same layout saved as PAGE; it is skipped with a note when absent.
 
+#include "bench/Corpus.h"
 #include "bench/FairRun.h"
 #include "bench/RatioReporter.h"
 #include "foundation/PageXmlValidatorProvider.h"
@@ -214,10 +218,15 @@ CPageXmlValidatorProvider& Provider()
     return provider;
 }
 
+// The real newspaper page in ALTO (1200 dpi units, about 3,100 words).
+const char* const REAL_ALTO = "logan-1911.alto.xml";
+
 struct Files
 {
     QTemporaryDir folder;
     std::string alto, fineReader, altoPage, fineReaderPage;
+    // Empty when the real page is absent.
+    std::string realAlto, realAltoPage;
 };
 
 bool Write(const std::string& path, const std::string& content)
@@ -258,10 +267,18 @@ Files* MakeFiles()
         std::fprintf(stderr, "the benchmark's files could not be made\n");
         return nullptr;
     }
+    files.realAlto = CorpusFile(REAL_ALTO);
+    if (!files.realAlto.empty()) {
+        files.realAltoPage = folder + "real.page.xml";
+        if (!SaveAsPage(files.realAlto, files.realAltoPage)) {
+            std::fprintf(stderr, "%s could not be saved as PAGE: left out\n", REAL_ALTO);
+            files.realAlto.clear();
+        }
+    }
     return &files;
 }
 
-void Read(benchmark::State& state, std::string Files::*file)
+void Read(benchmark::State& state, std::string Files::*file, int words = WORDS)
 {
     Files* files = MakeFiles();
     if (!files) {
@@ -279,7 +296,7 @@ void Read(benchmark::State& state, std::string Files::*file)
         reader.PostProcessLayout(layout.get(), 300, 300);
         benchmark::DoNotOptimize(layout.get());
     }
-    state.counters["words"] = WORDS;
+    state.counters["words"] = words;
 }
 
 void AltoImport(benchmark::State& state)
@@ -299,6 +316,18 @@ void FineReaderAsPage(benchmark::State& state)
     Read(state, &Files::fineReaderPage);
 }
 
+// The real page's words (String elements).
+constexpr int REAL_WORDS = 3111;
+
+void RealAltoImport(benchmark::State& state)
+{
+    Read(state, &Files::realAlto, REAL_WORDS);
+}
+void RealAltoAsPage(benchmark::State& state)
+{
+    Read(state, &Files::realAltoPage, REAL_WORDS);
+}
+
 BENCHMARK(AltoImport)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(AltoAsPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FineReaderImport)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -309,6 +338,18 @@ BENCHMARK(FineReaderAsPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv)
 {
     InitializeFairRun(argc, argv);
+    const Files* files = MakeFiles();
+    const bool real = files != nullptr && !files->realAlto.empty();
+    if (real) {
+        // The real page's import has taken seconds: its repetitions run for at least 2 s.
+        benchmark::RegisterBenchmark("RealAltoImport", RealAltoImport)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->MinTime(2.0);
+        benchmark::RegisterBenchmark("RealAltoAsPage", RealAltoAsPage)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
     CRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintFairness();
@@ -321,6 +362,12 @@ int main(int argc, char** argv)
     std::printf("%d words per page\n", WORDS);
     ratio("AltoImport", "AltoAsPage");
     ratio("FineReaderImport", "FineReaderAsPage");
+    if (real) {
+        std::printf("%s, %d words:\n", REAL_ALTO, REAL_WORDS);
+        ratio("RealAltoImport", "RealAltoAsPage");
+    } else {
+        std::printf("%s\n", MissingCorpusFileNote(REAL_ALTO).c_str());
+    }
     benchmark::Shutdown();
     return 0;
 }
