@@ -8,7 +8,9 @@
 // Its static CalculateOutline is the outline calculation shared by the outline adjuster, the
 // layout region merger, the layout-file importers and the OCR bridge: the outlines are painted
 // into a one-bit map, smeared until they form one shape, cut where they must stay clear, their
-// holes filled and the boundary traced (TextRegionMergerOutline.cpp).
+// holes filled and the boundary traced (TextRegionMergerOutline.cpp). Where the coordinates of
+// the outlines span a grid of far fewer cells than the map has pixels (boxes of words and lines),
+// the map is worked on as that grid's cells (CCellMap), with the same result.
 //
 // The objects belong to the layout; the merger owns only the vector that lists them. The run
 // works on the algorithm thread while the GUI thread holds the document lock; outlines it

@@ -3,6 +3,7 @@
 #include "analysis/TextRegionMerger.h"
 
 #include "foundation/ProgressMonitor.h"
+#include "geometry/CellMap.h"
 #include "geometry/ImageLimits.h"
 #include "geometry/RegionMap.h"
 #include "geometry/RegionPointList.h"
@@ -128,24 +129,70 @@ bool IsIsothetic(const CRegionPointList& outline)
     return true;
 }
 
-// Sets the pixels of every edge: a vertical edge's column, any other edge's row of its first
-// point, both ends included. Every point lies in the map.
-void PaintEdges(const CRegionPointList& outline, CRegionMap& map)
+// A rectangle of pixels in direct coordinates of a map, edges included.
+struct CPixelBox
+{
+    int x1;
+    int y1;
+    int x2;
+    int y2;
+};
+
+// Calls paint with the pixels of every edge: a vertical edge's column, any other edge's row of
+// its first point, both ends included. Every point lies in the map.
+template <class Paint>
+void ForEachEdge(const CRegionPointList& outline, int offsetX, int offsetY, Paint&& paint)
 {
     for (const CRegionPoint* p = outline.GetHeadPoint(); p != nullptr; p = p->GetNextPoint()) {
         const CRegionPoint* q = p->GetNextPoint(true);
-        const int x = p->x - map.GetOffsetX();
-        const int y = p->y - map.GetOffsetY();
+        const int x = p->x - offsetX;
+        const int y = p->y - offsetY;
         if (p->x == q->x) {
-            const int qy = q->y - map.GetOffsetY();
-            for (int row = std::min(y, qy); row <= std::max(y, qy); ++row)
-                map.SetValueDirect(x, row, true);
+            const int qy = q->y - offsetY;
+            paint(CPixelBox{x, std::min(y, qy), x, std::max(y, qy)});
         } else {
-            const int qx = q->x - map.GetOffsetX();
-            for (int column = std::min(x, qx); column <= std::max(x, qx); ++column)
-                map.SetValueDirect(column, y, true);
+            const int qx = q->x - offsetX;
+            paint(CPixelBox{std::min(x, qx), y, std::max(x, qx), y});
         }
     }
+}
+
+// Calls paint with the pixels inside the (isothetic) polygon, its outline included, band by
+// band as far as they lie in the map of the given size and offset. The polygon is simplified in
+// place. A polygon whose bands cannot be paired gives its bands up to the first such one only.
+template <class Paint>
+void ForEachBand(CRegionPointList* polygon, int width, int height, int offsetX, int offsetY,
+                 Paint&& paint)
+{
+    CIntervalRepresentation bands(polygon);
+    const std::int64_t mapLeft = offsetX;
+    const std::int64_t mapTop = offsetY;
+    const std::int64_t mapRight = mapLeft + width - 1;
+    const std::int64_t mapBottom = mapTop + height - 1;
+    for (int i = 0; i < bands.GetIntervalCount(); ++i) {
+        const CInterval* band = bands.GetInterval(i);
+        const std::vector<int>& bounds = band->GetXValues();
+        if (bounds.size() % 2 != 0)
+            return;
+        const std::int64_t top = std::max<std::int64_t>(band->GetTopY(), mapTop);
+        const std::int64_t bottom = std::min<std::int64_t>(band->GetBottomY(), mapBottom);
+        if (top > bottom)
+            continue;
+        for (std::size_t b = 0; b + 1 < bounds.size(); b += 2) {
+            const std::int64_t left = std::max<std::int64_t>(bounds[b], mapLeft);
+            const std::int64_t right = std::min<std::int64_t>(bounds[b + 1], mapRight);
+            if (left <= right)
+                paint(CPixelBox{int(left - mapLeft), int(top - mapTop), int(right - mapLeft),
+                                int(bottom - mapTop)});
+        }
+    }
+}
+
+void PaintEdges(const CRegionPointList& outline, CRegionMap& map)
+{
+    ForEachEdge(outline, map.GetOffsetX(), map.GetOffsetY(), [&map](const CPixelBox& box) {
+        map.FillRectangle(box.x1, box.y1, box.x2, box.y2, true);
+    });
 }
 
 // The number of four-connected components of the set pixels, as ExtractComponents would find
@@ -376,6 +423,171 @@ std::unique_ptr<CRegionPointList> Trace(const CRegionMap& map)
     return outline;
 }
 
+// A map of cells stands for the pixel map only where it has at most this share of its pixels:
+// the cells are handled one by one, the pixels eight or sixty-four at a time.
+constexpr std::int64_t PIXELS_PER_CELL = 16;
+
+// What the calculation over a map of cells came to.
+enum class CCellRun { OUTLINE, INVALID, CANCELLED, PIXELS };
+
+struct CCellInput
+{
+    const CTextRegionMerger::OutlineVector& outlines;
+    const CTextRegionMerger::RegionVector* keepClear;
+    CRegionPointList* bounding;
+    // The outlines are filled, not only their edges painted (there are areas to keep clear).
+    bool fill;
+    // Something cuts into the map: every outline is painted with its loops removed.
+    bool cut;
+    int offsetX;
+    int offsetY;
+    int width;
+    int height;
+    std::int64_t startDistance;
+    std::int64_t increment;
+    CProgressMonitor* monitor;
+    CAlgorithm* algorithm;
+};
+
+// The outline calculation on the grid whose cell edges are the edges of everything painted and
+// cut (CCellMap), with the pixel map's result. Boxes of words and lines have few distinct
+// coordinates, so that the grid of a text block at 1200 dpi has some hundred thousand cells
+// where the pixel map has tens of millions of pixels. PIXELS where the pixel map must be worked on:
+// a grid with more than a share of the pixels, parts that the smear over the whole map leaves
+// apart or that a cut leaves in pieces (they are joined or chosen by their pixels), an outline
+// to cut with whose box is no page's.
+CCellRun CellOutline(const CCellInput& in, std::unique_ptr<CRegionPointList>& result)
+{
+    std::vector<CPixelBox> painted;
+    std::vector<CPixelBox> cleared;
+    std::vector<CPixelBox> inside;
+    const auto into = [](std::vector<CPixelBox>& boxes) {
+        return [&boxes](const CPixelBox& box) { boxes.push_back(box); };
+    };
+    const auto bands = [&in](CRegionPointList* polygon, std::vector<CPixelBox>& boxes) {
+        ForEachBand(polygon, in.width, in.height, in.offsetX, in.offsetY,
+                    [&boxes](const CPixelBox& box) { boxes.push_back(box); });
+    };
+    for (CRegionPointList* outline : in.outlines) {
+        if (outline == nullptr || outline->GetNoPoints() == 0)
+            continue;
+        if (!in.cut && IsIsothetic(*outline)) {
+            ForEachEdge(*outline, in.offsetX, in.offsetY, into(painted));
+            continue;
+        }
+        const std::unique_ptr<CRegionPointList> copy = IsotheticCopy(outline);
+        if (in.fill)
+            bands(copy.get(), painted);
+        else
+            ForEachEdge(*copy, in.offsetX, in.offsetY, into(painted));
+    }
+    bool anyKeepClear = false;
+    if (in.keepClear != nullptr) {
+        for (CRegion* object : *in.keepClear) {
+            CRegionPointList* outline = object != nullptr ? object->GetCoords() : nullptr;
+            if (outline == nullptr || outline->GetNoPoints() < 1)
+                continue;
+            if (!HasSaneBox(*outline))
+                return CCellRun::PIXELS;
+            anyKeepClear = true;
+            bands(IsotheticCopy(outline).get(), cleared);
+        }
+    }
+    const bool bounded = in.bounding != nullptr && in.bounding->GetNoPoints() > 0;
+    // An isothetic bounding outline of fewer than three points cuts nothing.
+    bool boundingCuts = false;
+    if (bounded) {
+        if (!HasSaneBox(*in.bounding))
+            return CCellRun::PIXELS;
+        const std::unique_ptr<CRegionPointList> copy = IsotheticCopy(in.bounding);
+        boundingCuts = copy->GetNoPoints() >= 3;
+        if (boundingCuts)
+            bands(copy.get(), inside);
+    }
+
+    std::vector<int> columnStarts = {0, in.width};
+    std::vector<int> rowStarts = {0, in.height};
+    for (const std::vector<CPixelBox>* boxes : {&painted, &cleared, &inside}) {
+        for (const CPixelBox& box : *boxes) {
+            columnStarts.insert(columnStarts.end(), {box.x1, box.x2 + 1});
+            rowStarts.insert(rowStarts.end(), {box.y1, box.y2 + 1});
+        }
+    }
+    for (std::vector<int>* starts : {&columnStarts, &rowStarts}) {
+        std::sort(starts->begin(), starts->end());
+        starts->erase(std::unique(starts->begin(), starts->end()), starts->end());
+    }
+    const std::int64_t cellCount =
+        std::int64_t(columnStarts.size() - 1) * std::int64_t(rowStarts.size() - 1);
+    if (cellCount * PIXELS_PER_CELL > std::int64_t(in.width) * in.height)
+        return CCellRun::PIXELS;
+
+    Report(in.monitor, 10);
+    CCellMap cells(columnStarts, rowStarts);
+    for (const CPixelBox& box : painted)
+        cells.Fill(box.x1, box.y1, box.x2, box.y2, true);
+    if (Stopped(in.algorithm))
+        return CCellRun::CANCELLED;
+    const std::int64_t longerSide = std::max(in.width, in.height);
+    std::int64_t distance = in.startDistance;
+    bool connected = false;
+    do {
+        cells.Smear(Distance(distance), CRegionMap::SMEAR_VERTICAL);
+        cells.Smear(Distance(distance), CRegionMap::SMEAR_HORIZONTAL);
+        if (cells.ComponentCount() < 2)
+            connected = true;
+        else
+            distance += in.increment;
+    } while (distance < longerSide && !connected && in.increment > 0 && !Stopped(in.algorithm));
+    if (Stopped(in.algorithm))
+        return CCellRun::CANCELLED;
+    if (!connected)
+        return CCellRun::PIXELS;
+
+    Report(in.monitor, 30);
+    for (const CPixelBox& box : cleared)
+        cells.Fill(box.x1, box.y1, box.x2, box.y2, false);
+    if (Stopped(in.algorithm))
+        return CCellRun::CANCELLED;
+    if (boundingCuts) {
+        CCellMap mask(std::move(columnStarts), std::move(rowStarts));
+        for (const CPixelBox& box : inside)
+            mask.Fill(box.x1, box.y1, box.x2, box.y2, true);
+        cells.ClearOutside(mask);
+    }
+    if (Stopped(in.algorithm))
+        return CCellRun::CANCELLED;
+    if (anyKeepClear || bounded) {
+        const int count = cells.ComponentCount();
+        if (count <= 0)
+            return CCellRun::INVALID;
+        if (count >= 2)
+            return CCellRun::PIXELS;
+    }
+    if (Stopped(in.algorithm))
+        return CCellRun::CANCELLED;
+
+    Report(in.monitor, 45);
+    cells.FillHoles();
+    CRegionMap filled;
+    if (!filled.Create(in.width, in.height, in.offsetX, in.offsetY))
+        return CCellRun::INVALID;
+    cells.Paint(filled);
+    if (Stopped(in.algorithm))
+        return CCellRun::CANCELLED;
+
+    Report(in.monitor, 87);
+    result = Trace(filled);
+    if (Stopped(in.algorithm))
+        return CCellRun::CANCELLED;
+    if (!result)
+        return CCellRun::INVALID;
+    Report(in.monitor, 95);
+    result->SimplifyPolygon();
+    Report(in.monitor, 100);
+    return CCellRun::OUTLINE;
+}
+
 } // namespace
 
 CRegionPoint CTextRegionMerger::GetCenter(const CRegionPointList* outline)
@@ -491,6 +703,21 @@ std::unique_ptr<CRegionPointList> CTextRegionMerger::CalculateOutline(
         } while (distance < longerSide && !connected && increment > 0 && !Stopped(algorithm));
     };
 
+    std::unique_ptr<CRegionPointList> cellOutline;
+    switch (CellOutline({outlines, keepClear, bounding, fill, cut, int(minX), int(minY), int(width),
+                         int(height), startDistance, increment, monitor, algorithm},
+                        cellOutline)) {
+    case CCellRun::OUTLINE:
+        return cellOutline;
+    case CCellRun::INVALID:
+        return invalid();
+    case CCellRun::CANCELLED:
+        errorCode = ERRORCODE_CANCELLED_BY_USER;
+        return nullptr;
+    case CCellRun::PIXELS:
+        break;
+    }
+
     Report(monitor, 10);
     if (!map.Create(int(width), int(height), int(minX), int(minY)))
         return invalid();
@@ -578,28 +805,10 @@ void CTextRegionMerger::FillRegionIntoMap(CRegionPointList* polygon, CRegionMap*
 {
     if (polygon == nullptr || map == nullptr)
         return;
-    CIntervalRepresentation bands(polygon);
-    const std::int64_t mapLeft = map->GetOffsetX();
-    const std::int64_t mapTop = map->GetOffsetY();
-    const std::int64_t mapRight = mapLeft + map->GetWidth() - 1;
-    const std::int64_t mapBottom = mapTop + map->GetHeight() - 1;
-    for (int i = 0; i < bands.GetIntervalCount(); ++i) {
-        const CInterval* band = bands.GetInterval(i);
-        const std::vector<int>& bounds = band->GetXValues();
-        if (bounds.size() % 2 != 0)
-            return;
-        // Only the part of the band that lies in the map is touched.
-        const std::int64_t top = std::max<std::int64_t>(band->GetTopY(), mapTop);
-        const std::int64_t bottom = std::min<std::int64_t>(band->GetBottomY(), mapBottom);
-        for (std::size_t b = 0; b + 1 < bounds.size(); b += 2) {
-            const std::int64_t left = std::max<std::int64_t>(bounds[b], mapLeft);
-            const std::int64_t right = std::min<std::int64_t>(bounds[b + 1], mapRight);
-            for (std::int64_t y = top; y <= bottom; ++y) {
-                for (std::int64_t x = left; x <= right; ++x)
-                    map->SetValueDirect(int(x - mapLeft), int(y - mapTop), value);
-            }
-        }
-    }
+    ForEachBand(polygon, map->GetWidth(), map->GetHeight(), map->GetOffsetX(), map->GetOffsetY(),
+                [map, value](const CPixelBox& box) {
+                    map->FillRectangle(box.x1, box.y1, box.x2, box.y2, value);
+                });
 }
 
 void CTextRegionMerger::InverseFillRegionIntoMap(CRegionPointList* polygon, CRegionMap* map,

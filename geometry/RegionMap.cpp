@@ -116,14 +116,24 @@ void CRegionMap::FillRow(int y, int x1, int x2, bool value)
     std::uint8_t* row = m_Bits.data() + std::size_t(y) * m_BytesPerRow;
     const int firstByte = x1 >> 3;
     const int lastByte = x2 >> 3;
-    for (int b = firstByte; b <= lastByte; ++b) {
-        std::uint8_t mask = 0xFF;
-        if (b == firstByte)
-            mask &= std::uint8_t(0xFFu >> (x1 & 7));
-        if (b == lastByte)
-            mask &= std::uint8_t(0xFFu << (7 - (x2 & 7)));
+    const auto fill = [&](int b, std::uint8_t mask) {
         row[b] = value ? std::uint8_t(row[b] | mask) : std::uint8_t(row[b] & ~mask);
+    };
+    const std::uint8_t firstMask = std::uint8_t(0xFFu >> (x1 & 7));
+    const std::uint8_t lastMask = std::uint8_t(0xFFu << (7 - (x2 & 7)));
+    if (firstByte == lastByte) {
+        fill(firstByte, std::uint8_t(firstMask & lastMask));
+        return;
     }
+    fill(firstByte, firstMask);
+    std::memset(row + firstByte + 1, value ? 0xFF : 0x00, std::size_t(lastByte - firstByte - 1));
+    fill(lastByte, lastMask);
+}
+
+void CRegionMap::FillRectangle(int x1, int y1, int x2, int y2, bool value)
+{
+    for (int y = y1; y <= y2; ++y)
+        FillRow(y, x1, x2, value);
 }
 
 void CRegionMap::Smear(int maxGap, SmearDir direction, bool value)

@@ -58,6 +58,8 @@ public:
     // Writes at page (x, y) only when it lies inside the map.
     void SetValueOffsetSave(int x, int y, bool value);
     void SetAll(bool value);
+    // Sets the pixels x1 ... x2 of rows y1 ... y2 (direct coordinates, inside the map) to value.
+    void FillRectangle(int x1, int y1, int x2, int y2, bool value);
 
     // Replaces runs by the runs of set pixels of row y, left to right, as (first x, last x) in
     // direct coordinates; whole bytes of one value are passed at once.

@@ -409,6 +409,68 @@ TEST(TextRegionMergerOutline, IsotheticOutlinesWithLoopsAgreeWithThePlainCalcula
     EXPECT_GT(unjoinedScenes, 5);
 }
 
+// Imported text blocks: lines of word boxes, whose few coordinates in a large box let the
+// calculation work on cells of the grid they span rather than on pixels. Against the plain
+// calculation on random blocks at the page's edge, at negative coordinates and inside the page,
+// with one-pixel-thin boxes, single points and two-point outlines among the words, a word with
+// its hyphen's box, areas to keep clear and a bounding outline.
+TEST(TextRegionMergerOutline, BlocksOfWordBoxesAgreeWithThePlainCalculation)
+{
+    std::mt19937 random(1911);
+    const auto uniform = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    CDocumentLayout layout;
+    int unjoinedScenes = 0;
+    for (int scene = 0; scene < 150; ++scene) {
+        const int placement = uniform(0, 2);
+        const int left = placement == 0 ? 0 : placement == 1 ? -uniform(1, 60) : uniform(1, 3000);
+        const int top = placement == 0 ? 0 : placement == 1 ? -uniform(1, 60) : uniform(1, 3000);
+        Outlines input;
+        int y = top;
+        for (int line = uniform(1, 4); line > 0; --line) {
+            int x = left + uniform(0, 40);
+            for (int word = uniform(1, 6); word > 0; --word) {
+                const int shape = uniform(0, 9);
+                const int width = shape == 0 ? 0 : uniform(1, 60);
+                const int height = shape == 1 ? 0 : uniform(1, 30);
+                if (shape == 2)
+                    input.Add(Polygon({{x, y}}));
+                else if (shape == 3)
+                    input.Add(Polygon({{x, y}, {x + width, y + height}}));
+                else
+                    input.Add(Rectangle(x, y + uniform(0, 6), x + width, y + height));
+                x += width + uniform(1, 70);
+            }
+            y += uniform(20, 80);
+        }
+        if (uniform(0, 4) == 0) {
+            const CRegionPointList* word = input.owned.back().get();
+            const int x = word->GetBBX2() + 1;
+            input.Add(Rectangle(x, word->GetBBY1(), x + uniform(1, 8), word->GetBBY2()));
+        }
+        std::vector<CRegion*> keepClear;
+        std::unique_ptr<CRegionPointList> bounding;
+        const int cut = uniform(0, 5);
+        if (cut == 0) {
+            const int x = left + uniform(0, 200);
+            keepClear.push_back(
+                PageBuilder::AddRegion(&layout, "k", x, top - 5, x + uniform(0, 40), y));
+        } else if (cut == 1) {
+            bounding = Rectangle(left + uniform(0, 30), top + uniform(0, 30),
+                                 left + uniform(100, 400), y + uniform(-20, 20));
+        }
+        const bool small = uniform(0, 3) == 0;
+        const int start = small ? uniform(2, 20) : 100;
+        const int increment = small ? uniform(1, 20) : 100;
+        const int errorCode =
+            CompareWithPlain(input, start, increment, &keepClear, bounding.get(), scene);
+        ASSERT_FALSE(HasFailure());
+        unjoinedScenes += errorCode == CTextRegionMerger::ERRORCODE_COULD_NOT_CONNECT_ALL_REGIONS;
+    }
+    EXPECT_GT(unjoinedScenes, 3);
+}
+
 TEST(TextRegionMergerFill, FillsTheInsideOfAPolygonAsFarAsItLiesInTheMap)
 {
     CRegionMap map;

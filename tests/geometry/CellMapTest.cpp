@@ -1,0 +1,137 @@
+// The map of cells against the pixel map it stands for: random grids of cells one to six pixels
+// wide and high, painted, smeared, counted and filled as cells and as pixels.
+
+#include "geometry/CellMap.h"
+#include "geometry/RegionMap.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace Ostrel;
+
+namespace {
+
+std::vector<std::string> PixelRows(const CRegionMap& map)
+{
+    std::vector<std::string> rows;
+    for (int y = 0; y < map.GetHeight(); ++y) {
+        std::string row;
+        for (int x = 0; x < map.GetWidth(); ++x)
+            row += map.GetValueDirect(x, y) ? '#' : '.';
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::vector<std::string> CellRows(const CCellMap& cells, int width, int height)
+{
+    CRegionMap map;
+    map.Create(width, height, 0, 0);
+    cells.Paint(map);
+    return PixelRows(map);
+}
+
+// A map of cells from rows of '#' and '.', each cell a pixel.
+CCellMap CellsOfPixels(const std::vector<std::string>& rows)
+{
+    std::vector<int> columns;
+    std::vector<int> lines;
+    for (int x = 0; x <= int(rows[0].size()); ++x)
+        columns.push_back(x);
+    for (int y = 0; y <= int(rows.size()); ++y)
+        lines.push_back(y);
+    CCellMap cells(columns, lines);
+    for (int y = 0; y < int(rows.size()); ++y) {
+        for (int x = 0; x < int(rows[0].size()); ++x)
+            cells.Set(x, y, rows[y][x] == '#');
+    }
+    return cells;
+}
+
+} // namespace
+
+TEST(CellMap, SmearsLikeThePixelMapItStandsFor)
+{
+    std::mt19937 random(7);
+    const auto uniform = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    const auto starts = [&](int count) {
+        std::vector<int> starts = {0};
+        for (int i = 0; i < count; ++i)
+            starts.push_back(starts.back() + uniform(1, 6));
+        return starts;
+    };
+    for (int round = 0; round < 400; ++round) {
+        const std::vector<int> columns = starts(uniform(1, 40));
+        const std::vector<int> rows = starts(uniform(1, 30));
+        CCellMap cells(columns, rows);
+        const int density = uniform(2, 60);
+        for (int r = 0; r + 1 < int(rows.size()); ++r) {
+            for (int c = 0; c + 1 < int(columns.size()); ++c)
+                cells.Set(c, r, uniform(0, 99) < density);
+        }
+        // A rectangle painted on cell edges, set or cleared.
+        const int c1 = uniform(0, int(columns.size()) - 2);
+        const int c2 = uniform(c1, int(columns.size()) - 2);
+        const int r1 = uniform(0, int(rows.size()) - 2);
+        const int r2 = uniform(r1, int(rows.size()) - 2);
+        cells.Fill(columns[c1], rows[r1], columns[c2 + 1] - 1, rows[r2 + 1] - 1,
+                   uniform(0, 1) == 1);
+
+        CRegionMap pixels;
+        ASSERT_TRUE(pixels.Create(columns.back(), rows.back(), 0, 0));
+        cells.Paint(pixels);
+        const int gap = uniform(0, 25);
+        const auto direction =
+            uniform(0, 1) == 0 ? CRegionMap::SMEAR_VERTICAL : CRegionMap::SMEAR_HORIZONTAL;
+        cells.Smear(gap, direction);
+        pixels.Smear(gap, direction, true);
+        ASSERT_EQ(CellRows(cells, columns.back(), rows.back()), PixelRows(pixels))
+            << "round " << round << ", gap " << gap << ", direction " << direction;
+    }
+}
+
+TEST(CellMap, CountsFourConnectedParts)
+{
+    struct Case
+    {
+        std::vector<std::string> rows;
+        int parts;
+    };
+    const Case cases[] = {
+        {{"....", "...."}, 0},
+        {{"#..#", "#..#", "####"}, 1},
+        // Touching at a corner only.
+        {{"#.", ".#"}, 2},
+        // A run below joins two above, a run above two below.
+        {{"#.#.#", "#####", "..#..", "#.#.#", "#####"}, 1},
+        {{"##..##", "......", "#.##.#"}, 5},
+    };
+    for (const Case& test : cases) {
+        EXPECT_EQ(CellsOfPixels(test.rows).ComponentCount(), test.parts) << test.rows[0];
+    }
+}
+
+TEST(CellMap, FillsHolesButNotBaysOpenToTheBorder)
+{
+    // Cells of different sizes: the hole is a 3 x 2 pixel cell.
+    CCellMap cells({0, 1, 4, 5, 7}, {0, 2, 4, 5});
+    cells.Fill(0, 0, 4, 1, true);
+    cells.Fill(0, 2, 0, 3, true);
+    cells.Fill(4, 2, 4, 4, true);
+    cells.Fill(0, 4, 4, 4, true);
+    // The last column's bay is open to the right border.
+    cells.Fill(5, 0, 6, 1, true);
+    cells.FillHoles();
+    EXPECT_EQ(CellRows(cells, 7, 5),
+              (std::vector<std::string>{"#######", "#######", "#####..", "#####..", "#####.."}));
+
+    // A ring whose inside reaches the border through a gap of one pixel stays open.
+    CCellMap open = CellsOfPixels({"###", "#..", "###"});
+    open.FillHoles();
+    EXPECT_EQ(CellRows(open, 3, 3), (std::vector<std::string>{"###", "#..", "###"}));
+}
