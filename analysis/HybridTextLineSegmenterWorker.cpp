@@ -24,6 +24,9 @@ namespace {
 
 // The narrowest column gap, in mean component heights of the region.
 constexpr double GAP_HEIGHTS = 1.5;
+// A component taller than this many mean component heights of the region is no part of a text
+// line: drop capitals span three to five lines, headings set in the same region a few heights.
+constexpr double TALL_HEIGHTS = 10.0;
 
 // A line made of one component.
 SmartPtr<CFlexTextLine> SingleLine(const CFlexTextLineMap& map, CConnectedComponent* component,
@@ -40,6 +43,12 @@ SmartPtr<CFlexTextLine> SingleLine(const CFlexTextLineMap& map, CConnectedCompon
 
 struct CHybridTextLineSegmenterWorker::CRunData
 {
+    // The work is done in the frame of the region's box on the page, whose origin on the page
+    // is (left, top): the region's outline and its image are moved into it, the text lines made
+    // moved back out.
+    int left = 0;
+    int top = 0;
+    std::unique_ptr<CRegionPointList> frameOutline;
     CRegionPointList* outline = nullptr;
     std::unique_ptr<COpenCvBiLevelImage> mask;
     std::unique_ptr<COpenCvBiLevelImage> image;
@@ -109,18 +118,37 @@ void CHybridTextLineSegmenterWorker::Work()
     CTextRegionInfo* info = TextRegionInfoOf(m_Region);
     SmartPtr<COpenCvBiLevelImage> pageImage = m_Segmenter->GetImage();
     CRunData data;
-    data.outline = m_Region->GetCoords();
-    if (info == nullptr || pageImage.IsNull() || data.outline == nullptr)
+    CRegionPointList* pageOutline = m_Region->GetCoords();
+    if (info == nullptr || pageImage.IsNull() || pageOutline == nullptr
+        || pageOutline->GetHeadPoint() == nullptr)
         return;
+    // Only the region's box of the page is copied, so that a small region costs what it holds
+    // and workers side by side do not each copy the page. The frame starts on a sample column of
+    // the lines' profiles, so that the profiles sample the ink as on the page.
+    pageOutline->RecalculateBoundingBox();
+    constexpr int D = CFlexTextLine::DIST_LINE_SEGMENTS;
+    data.left = std::max(pageOutline->GetBBX1(), 0) / D * D;
+    data.top = std::max(pageOutline->GetBBY1(), 0);
+    const int right = std::min(pageOutline->GetBBX2(), pageImage->GetWidth() - 1);
+    const int bottom = std::min(pageOutline->GetBBY2(), pageImage->GetHeight() - 1);
+    if (right < data.left || bottom < data.top) {
+        // The region lies off the image: it holds no ink.
+        SetSuccess(true);
+        return;
+    }
+    data.frameOutline.reset(static_cast<CRegionPointList*>(pageOutline->Clone()));
+    data.frameOutline->Move(-data.left, -data.top);
+    data.frameOutline->RecalculateBoundingBox();
+    data.outline = data.frameOutline.get();
 
     data.mask.reset(data.outline->CreateMap());
     if (data.mask == nullptr || Stopped())
         return;
 
-    data.image.reset(pageImage->Clone());
+    data.image.reset(pageImage->CreateSubImage(data.left, data.top, right - data.left + 1,
+                                               bottom - data.top + 1));
     if (data.image == nullptr)
         return;
-    data.outline->RecalculateBoundingBox();
     data.image->ApplyMask(data.mask.get(), data.outline->GetBBX1(), data.outline->GetBBY1());
     Progress(0.05);
     if (Stopped())
@@ -147,6 +175,10 @@ void CHybridTextLineSegmenterWorker::Work()
         const int filtered = FilterNoise(data.components._UnsafeGetConventionalPointer());
         if (filtered > 0)
             CSegmenter::Debug("  Filtered %d noise components\n", filtered);
+        const int tall =
+            RemoveTallComponents(data.components._UnsafeGetConventionalPointer(), data.h);
+        if (tall > 0)
+            CSegmenter::Debug("  Removed %d components too tall for a text line\n", tall);
         if (Stopped())
             return;
 
@@ -198,6 +230,23 @@ int CHybridTextLineSegmenterWorker::FilterNoise(CConnectedComponents* components
     for (auto it = noise.rbegin(); it != noise.rend(); ++it)
         components->DeleteCC(*it);
     return int(noise.size());
+}
+
+int CHybridTextLineSegmenterWorker::RemoveTallComponents(CConnectedComponents* components,
+                                                         double meanHeight)
+{
+    // Such a component would gather every line beside it: a short segment within its rows
+    // scores half a match, and the score tolerates horizontal distances in proportion to the
+    // segments' heights, so a page-tall edge reaches across the page.
+    const double limit = TALL_HEIGHTS * meanHeight;
+    int removed = 0;
+    for (int i = components->GetCcCount() - 1; i >= 0; --i) {
+        if (components->GetCC(i)->GetHeight() > limit) {
+            components->DeleteCC(i);
+            ++removed;
+        }
+    }
+    return removed;
 }
 
 void CHybridTextLineSegmenterWorker::Cluster(CRunData& data)
@@ -542,12 +591,15 @@ void CHybridTextLineSegmenterWorker::CreateTextLines(CRunData& data, CTextRegion
         const bool made = generator.Generate(&own, outline, &area, &excluded, &madeAreas, nullptr,
                                              100, 100, true, true, nullptr);
         if (made) {
-            outline->SetSynchronized(false);
-            // Built from a copy: the representation simplifies the outline it is given.
+            // Built from a copy in the frame: the representation simplifies the outline it is
+            // given.
             std::unique_ptr<CRegionPointList> copy(
                 static_cast<CRegionPointList*>(outline->Clone()));
             madeLines.push_back(std::make_unique<CIntervalRepresentation>(copy.get(), false));
             madeAreas.push_back(madeLines.back().get());
+            // Onto the page before others may read the outline.
+            outline->Move(data.left, data.top);
+            outline->SetSynchronized(false);
         } else {
             SmartPtr<CSingleLock> deletion = m_Segmenter->LockDocument();
             info->DeleteTextLine(textLine, false);

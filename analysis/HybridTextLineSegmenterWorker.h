@@ -1,9 +1,10 @@
 #pragma once
 // CHybridTextLineSegmenterWorker: finds the text lines of one text region for the hybrid
-// text-line segmenter. It labels the black pixels inside the region, drops isolated specks,
-// clusters the components into flexible text lines, splits lines that hold several text lines,
-// attaches noise lines, dots and commas to their lines, and creates one text line in the region
-// for each line left, outlined around its components. The new lines get an outline only.
+// text-line segmenter. It labels the black pixels inside the region, drops isolated specks and
+// components far taller than the text, clusters the components into flexible text lines, splits
+// lines that hold several text lines, attaches noise lines, dots and commas to their lines, and
+// creates one text line in the region for each line left, outlined around its components. The
+// new lines get an outline only. It works on a copy of the region's box of the page image.
 //
 // It runs on the segmenter's thread or on a thread of its own, next to the workers of other
 // regions, and changes only its own region's text lines; it creates and deletes them under the
@@ -57,6 +58,9 @@ private:
     void Progress(double fraction);
     // Deletes the isolated specks from the region components; the number deleted.
     int FilterNoise(CConnectedComponents* components);
+    // Deletes the components far taller than the region's text (rules, scanner edges, parts of
+    // pictures), which belong to no text line; the number deleted.
+    int RemoveTallComponents(CConnectedComponents* components, double meanHeight);
     void Cluster(CRunData& data);
     void Split(CRunData& data);
     // The lines the line falls apart into, or none.

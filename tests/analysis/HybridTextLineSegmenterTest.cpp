@@ -517,5 +517,31 @@ TEST_F(HybridTextLineSegmenterTest, LinesDoNotGrowAcrossAColumnGap)
     }
 }
 
+TEST_F(HybridTextLineSegmenterTest, AScannerEdgeBesideTheTextJoinsNoLine)
+{
+    // A scan's dark edge runs down the whole page just beside a heading, with specks along it,
+    // and the region is drawn around the whole page: the heading leaves no column gap between
+    // the edge and the lines below it.
+    CRenderedPage page(520, 400);
+    std::vector<Box> printed{page.Print("A HEADING OF THE PAGE", 20, 45, 1.2, 3)};
+    for (int row = 1; row < 8; ++row)
+        printed.push_back(page.Print("lines of a page", 20, 45 + 45 * row));
+    const int edge = printed.front().right + 12;
+    page.FillRect(edge, 0, edge + 12, 399);
+    for (int y = 80; y < 400; y += 60)
+        page.FillRect(edge + 20, y, edge + 22, y + 2);
+    CLayoutRegion* region = page.AddRegion("page", 0, 0, 519, 399);
+    SegmentRegion(page, region);
+    std::vector<Box> found;
+    for (int i = 0; i < Text(region)->GetTextLineCount(); ++i)
+        found.push_back(BoxOf(Text(region)->GetTextLine(i)));
+    for (const Box& line : printed) {
+        const bool alone = std::any_of(found.begin(), found.end(), [&](const Box& f) {
+            return Contains(f, line) && f.right < line.right + 5 && f.bottom < line.bottom + 5;
+        });
+        EXPECT_TRUE(alone) << ToString(line);
+    }
+}
+
 } // namespace
 } // namespace Ostrel
