@@ -1,19 +1,29 @@
 // The hybrid text-line segmenter against Tesseract's layout analysis down to text lines, on the
-// same pixels in the same run. Two pages are rendered here at 300 dpi with a serif font: a
-// two-column page and a dense one-column page. Each is segmented as one region drawn around all
+// same bi-level pixels in the same run. Two pages are rendered here at 300 dpi with a serif font:
+// a two-column page and a dense one-column page. Each is segmented as one region drawn around all
 // its text (the segmenter run on that region alone, as the line tool does) and as one region per
-// column (the segmenter run on the whole layout), each with at most 1 and at most 3 threads and
-// started on a thread of its own as the document starts it;
-// Tesseract analyses the same rectangles, on one thread. Every case is run once untimed and then
-// repeated (5 times unless LINE_BENCH_REPETITIONS says otherwise) and timed by its median.
+// column (the segmenter run on the whole layout). A real scan, feyn.tif of the shared corpus, is
+// segmented as one region around the whole page; it is read where it lies (LINE_BENCH_CORPUS
+// names its folder, else the folder shared/corpus beside the source tree or one of its parents)
+// and skipped with a note when it is not there. The segmenter runs with at most 1 and at most 3
+// threads, started on a thread of its own as the document starts it; Tesseract analyses the same
+// rectangles on one thread.
+//
+// Both sides get the page as bi-level pixels made before timing (Tesseract a 1-bit image, so
+// that its thresholding is a copy), the same warm-up and at least 2 iterations a repetition under
+// the harness's fair conditions; the ratios are of the medians.
 //
 // The table at the end gives per case the printed lines, the lines each found, the lines found
 // by both (boxes with intersection over union >= 0.5, each line matched once), the time ratio to
 // Tesseract, the ratio of 3 threads to 1, and whether both thread counts gave the same lines.
 
+#include "bench/FairRun.h"
+#include "bench/RatioReporter.h"
 #include "analysis/HybridTextLineSegmenter.h"
 #include "analysis/Segmenter.h"
+#include "foundation/UniString.h"
 #include "geometry/RegionPointList.h"
+#include "imaging/ImageFiles.h"
 #include "imaging/OpenCvImage.h"
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
@@ -29,15 +39,16 @@
 #include <QStringList>
 
 #include <benchmark/benchmark.h>
+#include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <random>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,6 +60,7 @@ namespace {
 constexpr int PAGE_WIDTH = 2550;
 constexpr int PAGE_HEIGHT = 3300;
 constexpr int MARGIN = 150;
+constexpr const char* REAL_PAGE = "feyn.tif";
 
 struct CBox
 {
@@ -58,11 +70,21 @@ struct CBox
     int y2;
 };
 
+struct CPixDeleter
+{
+    void operator()(Pix* pix) const { pixDestroy(&pix); }
+};
+
 struct CPage
 {
     std::string name;
     cv::Mat pixels; // 8 bits, 0 black, 255 white
+    // The same pixels as our segmenter and as Tesseract take them.
+    SmartPtr<COpenCvBiLevelImage> image;
+    std::unique_ptr<Pix, CPixDeleter> pix;
+    // The text columns of a rendered page; none for the real page.
     std::vector<CBox> columns;
+    // 0 when not known (the real page).
     int printedLines = 0;
 };
 
@@ -150,19 +172,93 @@ CPage Render(const std::string& name, const CLayoutSpec& spec, unsigned seed)
     return page;
 }
 
+// The bi-level forms of the page's pixels.
+void MakeBilevel(CPage& page)
+{
+    page.image = SmartPtr<COpenCvBiLevelImage>(static_cast<COpenCvBiLevelImage*>(
+        COpenCvImage::CreateFromMat(COpenCvImage::KIND_BILEVEL, page.pixels, false)));
+    Pix* pix = pixCreate(page.pixels.cols, page.pixels.rows, 1);
+    // The pages are of 300 dpi; Tesseract would guess otherwise.
+    pixSetResolution(pix, 300, 300);
+    for (int y = 0; y < page.pixels.rows; ++y) {
+        const uchar* source = page.pixels.ptr<uchar>(y);
+        l_uint32* target = pixGetData(pix) + std::size_t(y) * pixGetWpl(pix);
+        for (int x = 0; x < page.pixels.cols; ++x)
+            if (source[x] == 0)
+                SET_DATA_BIT(target, x);
+    }
+    page.pix.reset(pix);
+}
+
+// The folder of the shared corpus: LINE_BENCH_CORPUS, else shared/corpus beside the source tree
+// or one of its parents; empty when there is none.
+std::filesystem::path CorpusFolder()
+{
+    if (const char* given = std::getenv("LINE_BENCH_CORPUS"))
+        return given;
+    std::error_code error;
+    for (std::filesystem::path folder = std::filesystem::absolute(OSTREL_SOURCE_DIR, error);
+         !folder.empty(); folder = folder.parent_path()) {
+        const std::filesystem::path corpus = folder.parent_path() / "shared" / "corpus";
+        if (std::filesystem::is_directory(corpus, error))
+            return corpus;
+        if (folder == folder.parent_path())
+            break;
+    }
+    return {};
+}
+
+// The real page, read where it lies; false with a note when it cannot be read.
+bool ReadRealPage(CPage& page)
+{
+    const std::filesystem::path folder = CorpusFolder();
+    const std::filesystem::path path = folder / REAL_PAGE;
+    std::error_code error;
+    if (folder.empty() || !std::filesystem::is_regular_file(path, error)) {
+        std::printf("Note: %s not found (%s); the real page is skipped. LINE_BENCH_CORPUS names "
+                    "the folder that holds it.\n",
+                    REAL_PAGE, folder.empty() ? "no shared/corpus folder" : path.c_str());
+        return false;
+    }
+    std::string reason;
+    std::unique_ptr<COpenCvImage> image(LoadOpenCvImage(CUniString(path.string()), 1, &reason));
+    if (image == nullptr || image->GetMat().type() != CV_8UC1) {
+        std::printf("Note: %s could not be read as a bi-level page (%s); it is skipped.\n",
+                    path.c_str(), reason.c_str());
+        return false;
+    }
+    page.name = REAL_PAGE;
+    page.pixels = image->GetMat().clone();
+    return true;
+}
+
 const std::vector<CPage>& Pages()
 {
-    static const std::vector<CPage> pages = {
-        Render("two-column", CLayoutSpec{2, 38, 46, 100, 0}, 11),
-        Render("dense one-column", CLayoutSpec{1, 34, 38, 0, 0}, 12),
-    };
+    static const std::vector<CPage> pages = [] {
+        std::vector<CPage> made;
+        made.push_back(Render("two-column", CLayoutSpec{2, 38, 46, 100, 0}, 11));
+        made.push_back(Render("dense one-column", CLayoutSpec{1, 34, 38, 0, 0}, 12));
+        CPage real;
+        if (ReadRealPage(real))
+            made.push_back(std::move(real));
+        for (CPage& page : made)
+            MakeBilevel(page);
+        return made;
+    }();
     return pages;
 }
 
+bool IsReal(const CPage& page)
+{
+    return page.columns.empty();
+}
+
 // The regions of a case: one around all text of the page, or one per column, 30 pixels clear of
-// the ink.
+// the ink; for the real page one around the whole page.
 std::vector<CBox> Regions(const CPage& page, bool perColumn)
 {
+    if (IsReal(page))
+        return {CBox{0, 0, page.pixels.cols - 1, page.pixels.rows - 1}};
     std::vector<CBox> boxes = page.columns;
     if (!perColumn) {
         CBox all = boxes.front();
@@ -209,7 +305,7 @@ int Matched(const std::vector<CBox>& ours, const std::vector<CBox>& theirs)
     return matched;
 }
 
-// The line boxes of each case and thread count, from the last repetition.
+// The line boxes of each case and thread count, from the last iteration.
 std::map<std::string, std::vector<CBox>> g_Lines;
 
 std::string CaseName(const CPage& page, bool perColumn)
@@ -218,13 +314,11 @@ std::string CaseName(const CPage& page, bool perColumn)
 }
 
 // One run of the segmenter on the regions of a case; the line boxes it made. Only the run itself
-// is timed when a state is given.
+// is timed.
 std::vector<CBox> SegmentOnce(const CPage& page, bool perColumn, int threads,
-                              benchmark::State* state)
+                              benchmark::State& state)
 {
     CSegmenter::IS_DEBUG = false;
-    SmartPtr<COpenCvBiLevelImage> image(static_cast<COpenCvBiLevelImage*>(
-        COpenCvImage::CreateFromMat(COpenCvImage::KIND_BILEVEL, page.pixels.clone(), false)));
     SmartPtr<CDocumentLayout> layout(new CDocumentLayout());
     std::vector<CLayoutRegion*> regions;
     int number = 0;
@@ -240,19 +334,17 @@ std::vector<CBox> SegmentOnce(const CPage& page, bool perColumn, int threads,
         layout->AddRegion(region);
         regions.push_back(region);
     }
-    if (state != nullptr)
-        state->ResumeTiming();
+    state.ResumeTiming();
     CHybridTextLineSegmenter segmenter;
     segmenter.SetParamMaxThreads(threads);
     segmenter.SetDocumentLayout(layout);
-    segmenter.SetImage(image);
+    segmenter.SetImage(page.image);
     // The line tool runs on the one region it was used on; the page's run on all regions.
     if (!perColumn)
         segmenter.SetRegionToProcess(regions.front());
     // On a thread of its own, as the document runs every algorithm.
     std::thread([&segmenter] { segmenter.Run(); }).join();
-    if (state != nullptr)
-        state->PauseTiming();
+    state.PauseTiming();
     std::vector<CBox> lines;
     for (CLayoutRegion* region : regions) {
         CTextRegionInfo* info = TextRegionInfoOf(region);
@@ -270,18 +362,13 @@ std::vector<CBox> SegmentOnce(const CPage& page, bool perColumn, int threads,
 
 void Segmenter(benchmark::State& state, const CPage* page, bool perColumn, int threads)
 {
-    const std::string key = CaseName(*page, perColumn) + "/" + std::to_string(threads);
-    // One untimed run first: the first runs on a fresh thread pay for its memory.
-    static std::set<std::string> warmed;
-    if (warmed.insert(key).second)
-        SegmentOnce(*page, perColumn, threads, nullptr);
     std::vector<CBox> lines;
     for (auto _ : state) {
         state.PauseTiming();
-        lines = SegmentOnce(*page, perColumn, threads, &state);
+        lines = SegmentOnce(*page, perColumn, threads, state);
         state.ResumeTiming();
     }
-    g_Lines[key] = lines;
+    g_Lines[CaseName(*page, perColumn) + "/" + std::to_string(threads)] = lines;
 }
 
 void Tesseract(benchmark::State& state, const CPage* page, bool perColumn)
@@ -289,12 +376,14 @@ void Tesseract(benchmark::State& state, const CPage* page, bool perColumn)
     tesseract::TessBaseAPI api;
     api.InitForAnalysePage();
     api.SetPageSegMode(tesseract::PSM_AUTO);
+    // The 1-bit page: its thresholding in the analysis is a copy of the rectangle.
+    api.SetImage(page->pix.get());
+    const std::vector<CBox> regions = Regions(*page, perColumn);
     std::vector<CBox> lines;
     for (auto _ : state) {
         lines.clear();
-        api.SetImage(page->pixels.data, page->pixels.cols, page->pixels.rows, 1,
-                     int(page->pixels.step));
-        for (const CBox& b : Regions(*page, perColumn)) {
+        for (const CBox& b : regions) {
+            // A new rectangle drops the analysis before, so every iteration analyses anew.
             api.SetRectangle(b.x1, b.y1, b.x2 - b.x1 + 1, b.y2 - b.y1 + 1);
             std::unique_ptr<tesseract::PageIterator> iterator(api.AnalyseLayout());
             if (!iterator)
@@ -314,34 +403,6 @@ void Tesseract(benchmark::State& state, const CPage* page, bool perColumn)
     g_Lines[CaseName(*page, perColumn) + "/tesseract"] = lines;
 }
 
-// The console reporter, keeping every repetition's real time by run name.
-class CMedianReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred)
-                times[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    // The median time of the runs of that name; 0 without runs.
-    double Median(const std::string& name) const
-    {
-        const auto found = times.find(name);
-        if (found == times.end() || found->second.empty())
-            return 0.0;
-        std::vector<double> t = found->second;
-        std::sort(t.begin(), t.end());
-        const std::size_t n = t.size();
-        return n % 2 == 1 ? t[n / 2] : (t[n / 2 - 1] + t[n / 2]) / 2.0;
-    }
-
-private:
-    std::map<std::string, std::vector<double>> times;
-};
-
 bool SameLines(const std::vector<CBox>& a, const std::vector<CBox>& b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const CBox& x, const CBox& y) {
@@ -359,34 +420,31 @@ int main(int argc, char** argv)
     // threads of its own spinning beside the segmenter's.
     qputenv("OMP_THREAD_LIMIT", "1");
     QGuiApplication application(argc, argv);
-    const char* repetitionsText = std::getenv("LINE_BENCH_REPETITIONS");
-    const int repetitions =
-        repetitionsText != nullptr ? std::max(1, std::atoi(repetitionsText)) : 5;
+    InitializeFairRun(argc, argv);
 
     std::vector<std::string> cases;
+    const auto timed = [](benchmark::internal::Benchmark* b) {
+        // Two iterations a repetition at least: the second reuses what the first left.
+        b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+    };
     for (const CPage& page : Pages()) {
         for (bool perColumn : {false, true}) {
+            if (perColumn && IsReal(page))
+                continue;
             const std::string name = CaseName(page, perColumn);
             cases.push_back(name);
             for (int threads : {1, 3})
-                benchmark::RegisterBenchmark((name + "/" + std::to_string(threads)).c_str(),
-                                             Segmenter, &page, perColumn, threads)
-                    ->Unit(benchmark::kMillisecond)
-                    ->UseRealTime()
-                    ->Iterations(1)
-                    ->Repetitions(repetitions);
-            benchmark::RegisterBenchmark((name + "/tesseract").c_str(), Tesseract, &page, perColumn)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime()
-                ->Iterations(1)
-                ->Repetitions(repetitions);
+                timed(benchmark::RegisterBenchmark((name + "/" + std::to_string(threads)).c_str(),
+                                                   Segmenter, &page, perColumn, threads));
+            timed(benchmark::RegisterBenchmark((name + "/tesseract").c_str(), Tesseract, &page,
+                                               perColumn));
         }
     }
-    benchmark::Initialize(&argc, argv);
-    CMedianReporter reporter;
+    CRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintFairness();
 
-    std::printf("\nMedians of %d runs; matched: lines found by both (IoU >= 0.5)\n", repetitions);
+    std::printf("\nMedians; matched: lines found by both (IoU >= 0.5), share of Tesseract's\n");
     std::printf("%-46s %7s %9s %7s %7s %7s %11s %11s %9s %9s\n", "case", "printed", "tesseract",
                 "own(1)", "matched", "share", "own/tess(1)", "own/tess(3)", "3 / 1", "1 = 3");
     for (const std::string& name : cases) {
@@ -395,17 +453,20 @@ int main(int argc, char** argv)
         const auto tess = g_Lines.find(name + "/tesseract");
         if (own1 == g_Lines.end() || tess == g_Lines.end())
             continue;
-        int printed = 0;
+        std::string printed = "-";
         for (const CPage& page : Pages())
-            if (name.rfind(page.name + ",", 0) == 0)
-                printed = page.printedLines;
+            if (name.rfind(page.name + ",", 0) == 0 && page.printedLines > 0)
+                printed = std::to_string(page.printedLines);
         const int matched = Matched(own1->second, tess->second);
-        const double t1 = reporter.Median(name + "/1");
-        const double t3 = reporter.Median(name + "/3");
-        const double tt = reporter.Median(name + "/tesseract");
+        const auto median = [&reporter](const std::string& run) {
+            return reporter.Time(run + "/real_time");
+        };
+        const double t1 = median(name + "/1");
+        const double t3 = median(name + "/3");
+        const double tt = median(name + "/tesseract");
         const bool same = own3 != g_Lines.end() && SameLines(own1->second, own3->second);
-        std::printf("%-46s %7d %9d %7d %7d %6.1f%% %11.2f %11.2f %9.3f %9s\n", name.c_str(),
-                    printed, int(tess->second.size()), int(own1->second.size()), matched,
+        std::printf("%-46s %7s %9d %7d %7d %6.1f%% %11.2f %11.2f %9.3f %9s\n", name.c_str(),
+                    printed.c_str(), int(tess->second.size()), int(own1->second.size()), matched,
                     tess->second.empty() ? 0.0 : 100.0 * matched / double(tess->second.size()),
                     tt > 0 ? t1 / tt : 0.0, tt > 0 ? t3 / tt : 0.0, t1 > 0 ? t3 / t1 : 0.0,
                     own3 == g_Lines.end() ? "-" : (same ? "yes" : "NO"));
