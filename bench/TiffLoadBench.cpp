@@ -2,9 +2,8 @@
 // with the image library's reader, in the same process: bi-level pages compressed with G4, with
 // LZW and uncompressed, and a colour page compressed with JPEG, each at 300 and 600 dpi (A4).
 // libtiff is timed twice: decoding every row into one row buffer, which produces no page, and
-// decoding into a page of one byte a pixel (three for colour) as our loader and the image
-// library produce, the page allocated once and reused. Prints the ratios of the median times of
-// our loader to each peer.
+// decoding every strip straight into a page of its own format (packed bits, RGB), allocated once
+// and reused. Prints the ratios of the median times of our loader to each peer.
 //
 // The pages are rendered here (lines of word-like strokes) and written to a temporary folder
 // before timing; the files then sit in the page cache, so the times are those of decoding.
@@ -162,85 +161,72 @@ void Ours(benchmark::State& state)
     }
 }
 
-// Decodes every row of the page with libtiff's scanline reader (RGB for JPEG pages): first
-// start(width, height, colour), then row(y, the row's bytes) for each row. False, with the
-// benchmark's error set, when the page does not open or decode.
-template <class Start, class Row>
-bool DecodeRows(benchmark::State& state, const std::string& path, Start&& start, Row&& row)
-{
-    TIFF* tiff = TIFFOpen(path.c_str(), "r");
-    if (!tiff) {
-        state.SkipWithError("libtiff could not open the page");
-        return false;
-    }
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    std::uint16_t compression = COMPRESSION_NONE;
-    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
-    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
-    const bool colour = compression == COMPRESSION_JPEG;
-    if (colour)
-        TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
-    start(width, height, colour);
-    std::vector<unsigned char> line(static_cast<std::size_t>(TIFFScanlineSize64(tiff)));
-    bool ok = true;
-    for (std::uint32_t y = 0; y < height && ok; ++y) {
-        ok = TIFFReadScanline(tiff, line.data(), y, 0) >= 0;
-        row(y, line.data());
-    }
-    TIFFClose(tiff);
-    if (!ok)
-        state.SkipWithError("libtiff could not decode the page");
-    return ok;
-}
-
-// Every row into one row buffer: libtiff's decoding alone, without the memory of a page to hold
-// it.
+// Every row decoded by libtiff's scanline reader (RGB for JPEG pages) into one row buffer:
+// libtiff's decoding alone, without the memory of a page to hold it.
 void LibTiff(benchmark::State& state)
 {
     const std::string& path =
         PagePath(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state) {
-        if (!DecodeRows(
-                state, path, [](std::uint32_t, std::uint32_t, bool) {},
-                [](std::uint32_t, unsigned char* line) { benchmark::DoNotOptimize(line); }))
+        TIFF* tiff = TIFFOpen(path.c_str(), "r");
+        if (!tiff) {
+            state.SkipWithError("libtiff could not open the page");
             return;
+        }
+        std::uint32_t height = 0;
+        std::uint16_t compression = COMPRESSION_NONE;
+        TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+        if (compression == COMPRESSION_JPEG)
+            TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+        std::vector<unsigned char> line(static_cast<std::size_t>(TIFFScanlineSize64(tiff)));
+        bool ok = true;
+        for (std::uint32_t y = 0; y < height && ok; ++y) {
+            ok = TIFFReadScanline(tiff, line.data(), y, 0) >= 0;
+            benchmark::DoNotOptimize(line.data());
+        }
+        TIFFClose(tiff);
+        if (!ok) {
+            state.SkipWithError("libtiff could not decode the page");
+            return;
+        }
     }
 }
 
-// Every row into a page of one byte a pixel (black 0, white 255) or of BGR pixels, as our loader
-// returns it; the page is allocated once and reused across iterations.
-void LibTiffPage(benchmark::State& state)
+// libtiff's own decode of the whole page: every strip decoded by libtiff straight into its place
+// in a page of libtiff's own format (bi-level pages packed, eight pixels a byte; colour pages RGB),
+// the page allocated once and reused across iterations. It does less than a loader that hands
+// over a page of one byte a pixel, or blue first.
+void LibTiffStrips(benchmark::State& state)
 {
     const std::string& path =
         PagePath(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    cv::Mat page;
-    std::uint32_t width = 0;
-    bool colour = false;
-    const auto start = [&](std::uint32_t w, std::uint32_t h, bool c) {
-        width = w;
-        colour = c;
-        page.create(static_cast<int>(h), static_cast<int>(w), c ? CV_8UC3 : CV_8UC1);
-    };
-    const auto row = [&](std::uint32_t y, const unsigned char* line) {
-        unsigned char* pixels = page.ptr<unsigned char>(static_cast<int>(y));
-        if (colour) {
-            for (std::uint32_t x = 0; x < width; ++x) {
-                pixels[3 * x] = line[3 * x + 2];
-                pixels[3 * x + 1] = line[3 * x + 1];
-                pixels[3 * x + 2] = line[3 * x];
-            }
-        } else {
-            // Min-is-white: a set bit is black.
-            for (std::uint32_t x = 0; x < width; ++x)
-                pixels[x] = (line[x / 8] & (0x80 >> (x % 8))) != 0 ? 0 : 255;
-        }
-    };
+    std::vector<unsigned char> page;
     for (auto _ : state) {
-        if (!DecodeRows(state, path, start, row))
+        TIFF* tiff = TIFFOpen(path.c_str(), "r");
+        if (!tiff) {
+            state.SkipWithError("libtiff could not open the page");
             return;
-        benchmark::DoNotOptimize(page.data);
+        }
+        std::uint16_t compression = COMPRESSION_NONE;
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+        if (compression == COMPRESSION_JPEG)
+            TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+        const auto stripSize = static_cast<std::size_t>(TIFFStripSize64(tiff));
+        const std::uint32_t strips = TIFFNumberOfStrips(tiff);
+        if (page.size() < stripSize * strips)
+            page.resize(stripSize * strips);
+        bool ok = true;
+        for (std::uint32_t strip = 0; strip < strips && ok; ++strip)
+            ok = TIFFReadEncodedStrip(tiff, strip, page.data() + strip * stripSize,
+                                      static_cast<tmsize_t>(stripSize))
+                 >= 0;
+        TIFFClose(tiff);
+        if (!ok) {
+            state.SkipWithError("libtiff could not decode the page");
+            return;
+        }
+        benchmark::DoNotOptimize(page.data());
     }
 }
 
@@ -271,7 +257,7 @@ void Arguments(benchmark::internal::Benchmark* benchmark)
 // dpi, 2: 600 dpi).
 BENCHMARK(Ours)->Apply(Arguments);
 BENCHMARK(LibTiff)->Apply(Arguments);
-BENCHMARK(LibTiffPage)->Apply(Arguments);
+BENCHMARK(LibTiffStrips)->Apply(Arguments);
 BENCHMARK(Library)->Apply(Arguments);
 
 int main(int argc, char** argv)
@@ -289,14 +275,14 @@ int main(int argc, char** argv)
             const std::string args = "/" + std::to_string(file) + "/" + std::to_string(scale);
             const double ours = time("Ours" + args);
             const double libtiff = time("LibTiff" + args);
-            const double libtiffPage = time("LibTiffPage" + args);
+            const double libtiffStrips = time("LibTiffStrips" + args);
             const double library = time("Library" + args);
-            if (ours <= 0 || libtiff <= 0 || libtiffPage <= 0 || library <= 0)
+            if (ours <= 0 || libtiff <= 0 || libtiffStrips <= 0 || library <= 0)
                 continue;
             std::printf("%-4s %d dpi: ours %.1f ms; ours / libtiff rows, no page = %.2f (target <= "
-                        "1.2); ours / libtiff into a page = %.2f; ours / image library, a page = "
-                        "%.2f\n",
-                        FILES[file].name, 300 * scale, ours, ours / libtiff, ours / libtiffPage,
+                        "1.2); ours / libtiff strips into its own page = %.2f; ours / image library, "
+                        "a page = %.2f\n",
+                        FILES[file].name, 300 * scale, ours, ours / libtiff, ours / libtiffStrips,
                         ours / library);
         }
     benchmark::Shutdown();

@@ -82,9 +82,10 @@ void BM_Paint_Image_PageWidth(benchmark::State& state)
 {
     Paint(state, CDisplayMode::IMAGE, true);
 }
-// The bare image as the toolkit draws it: the page image the view shows, wrapped without a copy
-// as the view wrapped it before it copied the rows itself, and the part the view shows at 100 %
-// drawn by the painter into the same frame; no margins, no outlines.
+// The bare image as the toolkit draws it: the page image the view shows, converted once (before
+// timing) into the frame's own pixel format, as a program drawing with the painter keeps its page,
+// and the part the view shows at 100 % drawn by the painter into the same frame; no margins, no
+// outlines.
 void BM_Paint_PainterImage_100(benchmark::State& state)
 {
     g_View->SetDisplayMode(CDisplayMode::GLYPHS);
@@ -98,16 +99,17 @@ void BM_Paint_PainterImage_100(benchmark::State& state)
         return;
     }
     const cv::Mat pixels = image->GetMat();
-    const QPoint page(g_View->GetMarginX(), g_View->GetMarginY());
-    const QRect source = QRect(g_View->GetScrollPosition() - page, g_View->viewport()->size())
-                             .intersected(QRect(0, 0, pixels.cols, pixels.rows));
-    const QRect target = source.translated(page - g_View->GetScrollPosition());
+    const QImage page =
+        QImage(image->GetBitmapBits(), pixels.cols, pixels.rows, image->GetBitmapBytesPerLine(),
+               pixels.channels() == 1 ? QImage::Format_Grayscale8 : QImage::Format_BGR888)
+            .convertToFormat(g_Frame.format());
+    const QPoint origin(g_View->GetMarginX(), g_View->GetMarginY());
+    const QRect source = QRect(g_View->GetScrollPosition() - origin, g_View->viewport()->size())
+                             .intersected(page.rect());
+    const QRect target = source.translated(origin - g_View->GetScrollPosition());
     for (auto _ : state) {
-        const QImage rows(
-            image->GetBitmapBits(), pixels.cols, pixels.rows, image->GetBitmapBytesPerLine(),
-            pixels.channels() == 1 ? QImage::Format_Grayscale8 : QImage::Format_BGR888);
         QPainter painter(&g_Frame);
-        painter.drawImage(target, rows, source);
+        painter.drawImage(target, page, source);
     }
 }
 // Scrolling at the glyph level, 100 %: a row down and up again in turn (the outlines kept between
@@ -173,6 +175,12 @@ void BM_ReadFileAndImages(benchmark::State& state)
             state.SkipWithError("the page was not read");
             return;
         }
+        // Let go untimed, as the editor's page is closed untimed.
+        state.PauseTiming();
+        layout.reset();
+        colour.reset();
+        bilevel.reset();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_OpenToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);

@@ -1,14 +1,15 @@
 #include "imaging/TiffMatReader.h"
 
 #include "geometry/ImageLimits.h"
+#include "imaging/ChannelOrder.h"
+#include "imaging/PackedBits.h"
 #include "imaging/PageMatAllocator.h"
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
-#include <utility>
 #include <vector>
 
 namespace Ostrel {
@@ -72,38 +73,31 @@ bool ForEachScanline(TIFF* tiff, std::uint32_t height, std::size_t minimumSize, 
     return true;
 }
 
-cv::Mat ReadBiLevel(TIFF* tiff, const Page& page)
-{
-    // Each packed byte becomes eight pixels of 0 or 255 in one store.
-    const unsigned char one = page.photometric == PHOTOMETRIC_MINISWHITE ? 0 : 255;
-    std::array<std::array<unsigned char, 8>, 256> pixels{};
-    for (int byte = 0; byte < 256; ++byte)
-        for (int bit = 0; bit < 8; ++bit)
-            pixels[byte][bit] =
-                (byte & (0x80 >> bit)) ? one : static_cast<unsigned char>(255 - one);
-    cv::Mat matrix = NewPage(page, CV_8UC1);
-    const std::size_t fullBytes = page.width / 8;
-    const std::size_t rest = page.width % 8;
-    const std::size_t packedSize = (page.width + 7) / 8;
-    const bool ok =
-        ForEachScanline(tiff, page.height, packedSize, [&](int row, const unsigned char* bytes) {
-            unsigned char* target = matrix.ptr<unsigned char>(row);
-            for (std::size_t i = 0; i < fullBytes; ++i, target += 8)
-                std::memcpy(target, pixels[bytes[i]].data(), 8);
-            if (rest)
-                std::memcpy(target, pixels[bytes[fullBytes]].data(), rest);
-        });
-    return ok ? matrix : cv::Mat();
-}
-
-// Rows whose scanline is exactly a matrix row are read straight into it, then finished in
-// place while they are in the cache.
+// Rows whose scanline is exactly a matrix row are decoded straight into it, then finished in
+// place (finish(first row's bytes, bytes)) while they are in the cache: a strip at a time where
+// every strip holds whole rows, else row by row.
 template <typename Finish>
 bool ReadRowsInPlace(TIFF* tiff, cv::Mat& matrix, Finish finish)
 {
     const std::size_t rowSize = matrix.elemSize() * static_cast<std::size_t>(matrix.cols);
     if (static_cast<std::size_t>(TIFFScanlineSize64(tiff)) != rowSize)
         return false;
+    const auto height = static_cast<std::uint32_t>(matrix.rows);
+    std::uint32_t rowsPerStrip = height;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    rowsPerStrip = std::clamp<std::uint32_t>(rowsPerStrip, 1, height);
+    if (matrix.isContinuous() && TIFFNumberOfStrips(tiff) == (height - 1) / rowsPerStrip + 1
+        && static_cast<std::size_t>(TIFFStripSize64(tiff)) == rowsPerStrip * rowSize) {
+        for (std::uint32_t strip = 0, row = 0; row < height; ++strip, row += rowsPerStrip) {
+            unsigned char* target = matrix.ptr<unsigned char>(static_cast<int>(row));
+            const std::size_t size = std::min(rowsPerStrip, height - row) * rowSize;
+            if (TIFFReadEncodedStrip(tiff, strip, target, static_cast<tmsize_t>(size))
+                != static_cast<tmsize_t>(size))
+                return false;
+            finish(target, size);
+        }
+        return true;
+    }
     for (int row = 0; row < matrix.rows; ++row) {
         unsigned char* target = matrix.ptr<unsigned char>(row);
         if (TIFFReadScanline(tiff, target, static_cast<std::uint32_t>(row), 0) < 0)
@@ -111,6 +105,18 @@ bool ReadRowsInPlace(TIFF* tiff, cv::Mat& matrix, Finish finish)
         finish(target, rowSize);
     }
     return true;
+}
+
+cv::Mat ReadBiLevel(TIFF* tiff, const Page& page)
+{
+    cv::Mat matrix = NewPage(page, CV_8UC1);
+    const bool setIsWhite = page.photometric != PHOTOMETRIC_MINISWHITE;
+    const bool ok = ForEachScanline(tiff, page.height, (page.width + 7) / 8,
+                                    [&](int row, const unsigned char* bits) {
+                                        UnpackBits(bits, matrix.ptr<unsigned char>(row),
+                                                   page.width, setIsWhite);
+                                    });
+    return ok ? matrix : cv::Mat();
 }
 
 cv::Mat ReadGrey(TIFF* tiff, const Page& page)
@@ -151,9 +157,8 @@ cv::Mat ReadPalette(TIFF* tiff, const Page& page)
 cv::Mat ReadRgb(TIFF* tiff, const Page& page)
 {
     cv::Mat matrix = NewPage(page, CV_8UC3);
-    const bool ok = ReadRowsInPlace(tiff, matrix, [](unsigned char* row, std::size_t size) {
-        for (std::size_t i = 0; i + 2 < size; i += 3)
-            std::swap(row[i], row[i + 2]);
+    const bool ok = ReadRowsInPlace(tiff, matrix, [](unsigned char* rows, std::size_t size) {
+        SwapRedAndBlue(rows, size / 3);
     });
     return ok ? matrix : cv::Mat();
 }

@@ -1,9 +1,10 @@
 #pragma once
 // Decoding a TIFF page with libtiff straight into an 8-bit OpenCV matrix, as the image library
 // itself would read it (pixels as stored, orientation tag ignored) but without its extra passes:
-// bi-level, grey, palette, RGB and JPEG-compressed pages are decoded row by row with libtiff's
-// scanline reader; every other layout (tiles, separate planes, 16 bits, CMYK and the like)
-// through libtiff's RGBA reader.
+// bi-level and palette pages are decoded row by row with libtiff's scanline reader, grey, RGB and
+// JPEG-compressed pages a strip at a time straight into the matrix's rows (row by row where the
+// strips do not hold whole rows); every other layout (tiles, separate planes, 16 bits, CMYK and
+// the like) through libtiff's RGBA reader.
 
 #include "imaging/TiffFile.h"
 

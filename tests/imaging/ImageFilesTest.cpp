@@ -459,6 +459,14 @@ TEST_F(ImageFilesTest, TiffPagesDecodeAsTheImageLibraryReadsThem)
     };
     TiffTestFiles::Spec separate = PatternSpec(8, 3, PHOTOMETRIC_RGB);
     separate.planar = PLANARCONFIG_SEPARATE;
+    // Strips of a few rows, the last one shorter, and a page wide enough for whole vector steps
+    // of unpacked bits besides the odd pixels at the end of each row.
+    const auto striped = [](TiffTestFiles::Spec spec, std::uint32_t rows) {
+        spec.moreTags = [rows](TIFF* tiff) { TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, rows); };
+        return spec;
+    };
+    TiffTestFiles::Spec wide = striped(PatternSpec(1, 1, PHOTOMETRIC_MINISBLACK), 4);
+    wide.width = 203;
     const Case cases[] = {
         {"white-is-zero.tif", PatternSpec(1, 1, PHOTOMETRIC_MINISWHITE)},
         {"black-is-zero-lzw.tif", PatternSpec(1, 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_LZW)},
@@ -471,6 +479,9 @@ TEST_F(ImageFilesTest, TiffPagesDecodeAsTheImageLibraryReadsThem)
         {"separate.tif", separate},
         {"palette.tif", PatternSpec(8, 1, PHOTOMETRIC_PALETTE)},
         {"rgb-named.png", PatternSpec(8, 3, PHOTOMETRIC_RGB)},
+        {"grey-strips.tif", striped(PatternSpec(8, 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_LZW), 3)},
+        {"rgb-strips.tif", striped(PatternSpec(8, 3, PHOTOMETRIC_RGB), 4)},
+        {"wide-black-is-zero.tif", wide},
     };
     for (const Case& c : cases)
         ASSERT_TRUE(TiffTestFiles::Write(Narrow(c.name), c.spec)) << c.name;
