@@ -279,11 +279,12 @@ int main(int argc, char** argv)
             const double library = time("Library" + args);
             if (ours <= 0 || libtiff <= 0 || libtiffStrips <= 0 || library <= 0)
                 continue;
-            std::printf("%-4s %d dpi: ours %.1f ms; ours / libtiff rows, no page = %.2f (target <= "
-                        "1.2); ours / libtiff strips into its own page = %.2f; ours / image library, "
-                        "a page = %.2f\n",
-                        FILES[file].name, 300 * scale, ours, ours / libtiff, ours / libtiffStrips,
-                        ours / library);
+            std::printf(
+                "%-4s %d dpi: ours %.1f ms; ours / libtiff rows, no page = %.2f (target <= "
+                "1.2); ours / libtiff strips into its own page = %.2f; ours / image library, "
+                "a page = %.2f\n",
+                FILES[file].name, 300 * scale, ours, ours / libtiff, ours / libtiffStrips,
+                ours / library);
         }
     benchmark::Shutdown();
     return 0;

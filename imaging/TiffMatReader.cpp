@@ -111,11 +111,10 @@ cv::Mat ReadBiLevel(TIFF* tiff, const Page& page)
 {
     cv::Mat matrix = NewPage(page, CV_8UC1);
     const bool setIsWhite = page.photometric != PHOTOMETRIC_MINISWHITE;
-    const bool ok = ForEachScanline(tiff, page.height, (page.width + 7) / 8,
-                                    [&](int row, const unsigned char* bits) {
-                                        UnpackBits(bits, matrix.ptr<unsigned char>(row),
-                                                   page.width, setIsWhite);
-                                    });
+    const bool ok = ForEachScanline(
+        tiff, page.height, (page.width + 7) / 8, [&](int row, const unsigned char* bits) {
+            UnpackBits(bits, matrix.ptr<unsigned char>(row), page.width, setIsWhite);
+        });
     return ok ? matrix : cv::Mat();
 }
 

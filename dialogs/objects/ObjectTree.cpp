@@ -63,6 +63,21 @@ void CTreeItem::DeleteChildren()
     qDeleteAll(children);
 }
 
+void CTreeItem::DeleteChildrenAmong(const std::unordered_set<QTreeWidgetItem*>& leaving)
+{
+    if (leaving.empty())
+        return;
+    // As above: taken out in one step, the others put back in one.
+    QList<QTreeWidgetItem*> staying = takeChildren();
+    const auto gone =
+        std::stable_partition(staying.begin(), staying.end(),
+                              [&](QTreeWidgetItem* child) { return !leaving.contains(child); });
+    const QList<QTreeWidgetItem*> deleted(gone, staying.end());
+    staying.erase(gone, staying.end());
+    addChildren(staying);
+    qDeleteAll(deleted);
+}
+
 void CTreeItem::MoveTo(CTreeItem* newParent)
 {
     if (QTreeWidgetItem* oldParent = parent())

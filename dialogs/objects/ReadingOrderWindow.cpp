@@ -31,6 +31,7 @@
 #include <limits>
 #include <memory>
 #include <set>
+#include <unordered_set>
 
 namespace Ostrel {
 
@@ -1055,22 +1056,29 @@ void CReadingOrderWindow::AddRegionsToLayer(CLayerTreeItem* layerItem,
     Document()->GetOperationHistory()->AddModifyLayersOperation(
         CUniString("Add region(s) to layer"));
     std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(Document()));
-    for (CRegion* region : regions)
-        AddRegionToLayer(layerItem, region);
-}
-
-void CReadingOrderWindow::AddRegionToLayer(CTreeItem* layerItem, CRegion* region)
-{
-    auto* item = static_cast<CLayerTreeItem*>(layerItem);
-    if (!Layout()->GetLayers()->AddRegionRefToLayer(region->GetId(), item->GetLayer())) {
-        ShowAlreadyAssigned(region->GetId(), "layer");
-        return;
+    std::vector<CUniString> added;
+    std::unordered_set<QTreeWidgetItem*> unassigned;
+    for (CRegion* region : regions) {
+        const CUniString id = region->GetId();
+        if (!Layout()->GetLayers()->AddRegionRefToLayer(id, layerItem->GetLayer())) {
+            ShowAlreadyAssigned(id, "layer");
+            continue;
+        }
+        added.push_back(id);
+        if (CTreeItem* item = m_LayerTree->FindItem(id)) {
+            if (item->parent() == m_UnassignedItem)
+                unassigned.insert(item);
+            else
+                delete item;
+        }
     }
-    // The unassigned item goes first, so that the index names the new one.
-    if (CTreeItem* unassigned = m_LayerTree->FindItem(region->GetId()))
-        delete unassigned;
-    new CTreeItem(m_LayerTree, layerItem, TreeItemKind::RegionRef, RegionText(region->GetId()),
-                  region->GetId());
+    if (added.empty())
+        return;
+    // The unassigned items go first, so that the ids name the new ones; all in one step, for
+    // one taken out on its own looks itself up among thousands of siblings.
+    m_UnassignedItem->DeleteChildrenAmong(unassigned);
+    for (const CUniString& id : added)
+        new CTreeItem(m_LayerTree, layerItem, TreeItemKind::RegionRef, RegionText(id), id);
     layerItem->setExpanded(true);
     Changed();
 }

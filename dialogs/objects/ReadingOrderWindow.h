@@ -142,7 +142,6 @@ private:
     void ActivateLayer();
     // One undo step for all; the document stays locked while they go in.
     void AddRegionsToLayer(CLayerTreeItem* layerItem, const std::vector<CRegion*>& regions);
-    void AddRegionToLayer(CTreeItem* layerItem, CRegion* region);
     void RefreshLayerCaptions();
     void QueueCaptionRefresh();
     // Whether the reading order the tree was built from is no longer the layout's.

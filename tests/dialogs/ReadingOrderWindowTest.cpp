@@ -491,6 +491,34 @@ TEST_F(ReadingOrderWindowTest, ActivatingMarksTheLayerAndDropsMoveRegionsBetween
     TestSupport::SaveGrab(m_Window.get(), QStringLiteral("ReadingOrderWindowLayers"));
 }
 
+TEST_F(ReadingOrderWindowTest, SelectedRegionsJoinALayerInOneStepTheOthersStayingInTheirOrder)
+{
+    AddRegion(Layout(), "t3", 0, 300, 100, 350);
+    AddLayer(1, {"img"});
+    AddLayer(2, {});
+    ShowLayers();
+    const QStringList before = Layers();
+    ASSERT_EQ(before, QStringList({"Layers", "  Layer (2)", "  Layer (1)", "    Region img",
+                                   "  Unassigned Regions", "    Region t2", "    Region t1",
+                                   "    Region t3"}));
+    Select({m_T2, m_Image, Layout()->FindRegion(CRegion::TYPE_LAYOUT_REGION, CUniString("t3"))});
+    CObjectTree* tree = m_Window->GetLayerTree();
+    tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+    m_Host.Prompts().ExpectMessage(PromptAnswer::Ok);
+    m_Window->RunCommand(CReadingOrderWindow::ID_ADD_TO_LAYER);
+    const auto asked = m_Host.Prompts().Asked();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, "Region img is already assigned to a layer.");
+    EXPECT_EQ(Layers(), QStringList({"Layers", "  Layer (2)", "    Region t2", "    Region t3",
+                                     "  Layer (1)", "    Region img", "  Unassigned Regions",
+                                     "    Region t1"}));
+    // The ids name the items in the layer now.
+    EXPECT_EQ(tree->FindItem(CUniString("t3"))->parent(), tree->topLevelItem(0)->child(0));
+    EXPECT_TRUE(m_Document->IsModified());
+    Undo();
+    EXPECT_EQ(Layers(), before);
+}
+
 // A file may put a region into two layers: a drop takes the region out of the layer it was dragged
 // from, and the tree shows the layers as they are afterwards.
 TEST_F(ReadingOrderWindowTest, DropsOfARegionThatTwoLayersHoldShowTheLayersAsTheyAre)
