@@ -3,9 +3,8 @@
 // a two-column page and a dense one-column page. Each is segmented as one region drawn around all
 // its text (the segmenter run on that region alone, as the line tool does) and as one region per
 // column (the segmenter run on the whole layout). A real scan, feyn.tif of the shared corpus, is
-// segmented as one region around the whole page; it is read where it lies (LINE_BENCH_CORPUS
-// names its folder, else the folder shared/corpus beside the source tree or one of its parents)
-// and skipped with a note when it is not there. The segmenter runs with at most 1 and at most 3
+// segmented as one region around the whole page; it is read where it lies (bench/Corpus.h) and
+// skipped with a note when it is not there. The segmenter runs with at most 1 and at most 3
 // threads, started on a thread of its own as the document starts it; Tesseract analyses the same
 // rectangles on one thread.
 //
@@ -17,6 +16,7 @@
 // by both (boxes with intersection over union >= 0.5, each line matched once), the time ratio to
 // Tesseract, the ratio of 3 threads to 1, and whether both thread counts gave the same lines.
 
+#include "bench/Corpus.h"
 #include "bench/FairRun.h"
 #include "bench/RatioReporter.h"
 #include "analysis/HybridTextLineSegmenter.h"
@@ -45,7 +45,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <random>
@@ -190,38 +189,16 @@ void MakeBilevel(CPage& page)
     page.pix.reset(pix);
 }
 
-// The folder of the shared corpus: LINE_BENCH_CORPUS, else shared/corpus beside the source tree
-// or one of its parents; empty when there is none.
-std::filesystem::path CorpusFolder()
-{
-    if (const char* given = std::getenv("LINE_BENCH_CORPUS"))
-        return given;
-    std::error_code error;
-    for (std::filesystem::path folder = std::filesystem::absolute(OSTREL_SOURCE_DIR, error);
-         !folder.empty(); folder = folder.parent_path()) {
-        const std::filesystem::path corpus = folder.parent_path() / "shared" / "corpus";
-        if (std::filesystem::is_directory(corpus, error))
-            return corpus;
-        if (folder == folder.parent_path())
-            break;
-    }
-    return {};
-}
-
 // The real page, read where it lies; false with a note when it cannot be read.
 bool ReadRealPage(CPage& page)
 {
-    const std::filesystem::path folder = CorpusFolder();
-    const std::filesystem::path path = folder / REAL_PAGE;
-    std::error_code error;
-    if (folder.empty() || !std::filesystem::is_regular_file(path, error)) {
-        std::printf("Note: %s not found (%s); the real page is skipped. LINE_BENCH_CORPUS names "
-                    "the folder that holds it.\n",
-                    REAL_PAGE, folder.empty() ? "no shared/corpus folder" : path.c_str());
+    const std::string path = CorpusFile(REAL_PAGE);
+    if (path.empty()) {
+        std::printf("%s\n", MissingCorpusFileNote(REAL_PAGE).c_str());
         return false;
     }
     std::string reason;
-    std::unique_ptr<COpenCvImage> image(LoadOpenCvImage(CUniString(path.string()), 1, &reason));
+    std::unique_ptr<COpenCvImage> image(LoadOpenCvImage(CUniString(path), 1, &reason));
     if (image == nullptr || image->GetMat().type() != CV_8UC1) {
         std::printf("Note: %s could not be read as a bi-level page (%s); it is skipped.\n",
                     path.c_str(), reason.c_str());
