@@ -364,27 +364,113 @@ bool FillHoles(const CRegionMap& shape, CRegionMap& filled)
     return true;
 }
 
+// The pixels of a map as the boundary trace reads them, one at a time.
+class CMapPixels
+{
+public:
+    explicit CMapPixels(const CRegionMap& map) : m_Map(map) {}
+
+    int GetWidth() const { return m_Map.GetWidth(); }
+    int GetHeight() const { return m_Map.GetHeight(); }
+    int GetOffsetX() const { return m_Map.GetOffsetX(); }
+    int GetOffsetY() const { return m_Map.GetOffsetY(); }
+    bool Get(int x, int y) const { return m_Map.GetValueDirect(x, y); }
+    // The first set pixel in row order; false when there is none.
+    bool FindFirst(int& x, int& y) const
+    {
+        for (y = 0; y < GetHeight(); ++y) {
+            for (x = 0; x < GetWidth(); ++x) {
+                if (Get(x, y))
+                    return true;
+            }
+        }
+        return false;
+    }
+    // How many pixels after (x, y) in the direction have the same four neighbours' values.
+    static int Stretch(int, int, int) { return 0; }
+
+private:
+    const CRegionMap& m_Map;
+};
+
+// The pixels of a map of cells as the boundary trace reads them: inside a cell's stretch of
+// columns (or rows) every pixel has the same neighbours, so that a straight walk through it is
+// taken in one step.
+class CCellPixels
+{
+public:
+    CCellPixels(const CCellMap& cells, int offsetX, int offsetY)
+        : m_Cells(cells), m_OffsetX(offsetX), m_OffsetY(offsetY)
+    {
+        const auto cellOf = [](const std::vector<int>& starts, std::vector<int>& of) {
+            of.resize(std::size_t(starts.back()));
+            for (std::size_t cell = 0; cell + 1 < starts.size(); ++cell)
+                std::fill(of.begin() + starts[cell], of.begin() + starts[cell + 1], int(cell));
+        };
+        cellOf(cells.GetColumnStarts(), m_ColumnOf);
+        cellOf(cells.GetRowStarts(), m_RowOf);
+    }
+
+    int GetWidth() const { return int(m_ColumnOf.size()); }
+    int GetHeight() const { return int(m_RowOf.size()); }
+    int GetOffsetX() const { return m_OffsetX; }
+    int GetOffsetY() const { return m_OffsetY; }
+    bool Get(int x, int y) const
+    {
+        return m_Cells.Get(m_ColumnOf[std::size_t(x)], m_RowOf[std::size_t(y)]);
+    }
+    bool FindFirst(int& x, int& y) const
+    {
+        for (int row = 0; row < m_Cells.GetRowCount(); ++row) {
+            for (int column = 0; column < m_Cells.GetColumnCount(); ++column) {
+                if (m_Cells.Get(column, row)) {
+                    x = m_Cells.GetColumnStarts()[std::size_t(column)];
+                    y = m_Cells.GetRowStarts()[std::size_t(row)];
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    // With (x, y) inside its cell's stretch along the direction (both neighbours along it in the
+    // same cell), the pixels after it up to the last but one of the cell's stretch; else 0.
+    int Stretch(int x, int y, int direction) const
+    {
+        const bool horizontal = STEP_Y[direction] == 0;
+        const std::vector<int>& of = horizontal ? m_ColumnOf : m_RowOf;
+        const std::vector<int>& starts =
+            horizontal ? m_Cells.GetColumnStarts() : m_Cells.GetRowStarts();
+        const int at = horizontal ? x : y;
+        const int cell = of[std::size_t(at)];
+        const int first = starts[std::size_t(cell)];
+        const int last = starts[std::size_t(cell) + 1] - 1;
+        if (at <= first || at >= last)
+            return 0;
+        return STEP_X[direction] + STEP_Y[direction] > 0 ? last - 1 - at : at - first - 1;
+    }
+
+private:
+    const CCellMap& m_Cells;
+    int m_OffsetX;
+    int m_OffsetY;
+    std::vector<int> m_ColumnOf;
+    std::vector<int> m_RowOf;
+};
+
 // The outer boundary of the shape that holds the first set pixel in row order, walked with the
 // outside on the left, in page coordinates; null when the map has no set pixel. The walk ends
 // when it is about to leave the start pixel the way it first left it: a start pixel that joins
 // two parts of the shape (the corner of two one-pixel arms) is passed on the way back from the
-// first part, and the second part is walked as well.
-std::unique_ptr<CRegionPointList> Trace(const CRegionMap& map)
+// first part, and the second part is walked as well. The start pixel is never passed straight
+// through (nothing lies above it or to its left), so that a straight stretch is walked at once.
+template <class Pixels>
+std::unique_ptr<CRegionPointList> Trace(const Pixels& map)
 {
     const int width = map.GetWidth();
     const int height = map.GetHeight();
     int startX = -1;
     int startY = -1;
-    for (int y = 0; y < height && startY < 0; ++y) {
-        for (int x = 0; x < width; ++x) {
-            if (map.GetValueDirect(x, y)) {
-                startX = x;
-                startY = y;
-                break;
-            }
-        }
-    }
-    if (startY < 0)
+    if (!map.FindFirst(startX, startY))
         return nullptr;
 
     auto outline = std::make_unique<CRegionPointList>();
@@ -400,7 +486,7 @@ std::unique_ptr<CRegionPointList> Trace(const CRegionMap& map)
             const int nextX = x + STEP_X[d];
             const int nextY = y + STEP_Y[d];
             if (nextX >= 0 && nextX < width && nextY >= 0 && nextY < height
-                && map.GetValueDirect(nextX, nextY)) {
+                && map.Get(nextX, nextY)) {
                 next = d;
                 break;
             }
@@ -414,8 +500,17 @@ std::unique_ptr<CRegionPointList> Trace(const CRegionMap& map)
             outline->AddPoint(map.GetOffsetX() + x, map.GetOffsetY() + y);
         if (visited > pointLimit || next < 0)
             break;
-        if (visited == 1)
+        if (visited == 1) {
             firstDirection = next;
+        } else if (next == direction) {
+            // The pixels of the stretch ahead make the same straight step.
+            const int stretch = map.Stretch(x, y, direction);
+            if (stretch > 0 && visited + stretch <= pointLimit) {
+                x += STEP_X[direction] * stretch;
+                y += STEP_Y[direction] * stretch;
+                visited += stretch;
+            }
+        }
         x += STEP_X[next];
         y += STEP_Y[next];
         direction = next;
@@ -569,15 +664,11 @@ CCellRun CellOutline(const CCellInput& in, std::unique_ptr<CRegionPointList>& re
 
     Report(in.monitor, 45);
     cells.FillHoles();
-    CRegionMap filled;
-    if (!filled.Create(in.width, in.height, in.offsetX, in.offsetY))
-        return CCellRun::INVALID;
-    cells.Paint(filled);
     if (Stopped(in.algorithm))
         return CCellRun::CANCELLED;
 
     Report(in.monitor, 87);
-    result = Trace(filled);
+    result = Trace(CCellPixels(cells, in.offsetX, in.offsetY));
     if (Stopped(in.algorithm))
         return CCellRun::CANCELLED;
     if (!result)
@@ -790,7 +881,7 @@ std::unique_ptr<CRegionPointList> CTextRegionMerger::CalculateOutline(
         return nullptr;
 
     Report(monitor, 87);
-    std::unique_ptr<CRegionPointList> outline = Trace(filled);
+    std::unique_ptr<CRegionPointList> outline = Trace(CMapPixels(filled));
     if (cancelled())
         return nullptr;
     if (!outline)

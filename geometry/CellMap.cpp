@@ -185,23 +185,4 @@ void CCellMap::FillHoles()
         m_Cells[i] = outside[i] == 0 ? 1 : 0;
 }
 
-void CCellMap::Paint(CRegionMap& map) const
-{
-    map.SetAll(false);
-    const int columns = GetColumnCount();
-    for (int row = 0; row < GetRowCount(); ++row) {
-        for (int column = 0; column < columns;) {
-            if (!Get(column, row)) {
-                ++column;
-                continue;
-            }
-            const int first = column;
-            while (column < columns && Get(column, row))
-                ++column;
-            map.FillRectangle(m_ColumnStarts[first], m_RowStarts[row], m_ColumnStarts[column] - 1,
-                              m_RowStarts[row + 1] - 1, true);
-        }
-    }
-}
-
 } // namespace Ostrel

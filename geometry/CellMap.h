@@ -25,6 +25,9 @@ public:
 
     int GetColumnCount() const { return int(m_ColumnStarts.size()) - 1; }
     int GetRowCount() const { return int(m_RowStarts.size()) - 1; }
+    // The first pixel column of each column, then the pixel width; so for the rows.
+    const std::vector<int>& GetColumnStarts() const { return m_ColumnStarts; }
+    const std::vector<int>& GetRowStarts() const { return m_RowStarts; }
 
     bool Get(int column, int row) const { return m_Cells[Index(column, row)] != 0; }
     void Set(int column, int row, bool value) { m_Cells[Index(column, row)] = value ? 1 : 0; }
@@ -42,9 +45,6 @@ public:
     int ComponentCount() const;
     // Sets every clear pixel that no four-connected path of clear pixels links to the border.
     void FillHoles();
-
-    // Writes the pixels into map, which has the grid's pixel size; cleared first.
-    void Paint(CRegionMap& map) const;
 
 private:
     std::size_t Index(int column, int row) const

@@ -26,12 +26,30 @@ std::vector<std::string> PixelRows(const CRegionMap& map)
     return rows;
 }
 
-std::vector<std::string> CellRows(const CCellMap& cells, int width, int height)
+// The pixels of the cells as rows of '#' and '.'.
+std::vector<std::string> CellRows(const CCellMap& cells)
 {
-    CRegionMap map;
-    map.Create(width, height, 0, 0);
-    cells.Paint(map);
-    return PixelRows(map);
+    const std::vector<int>& columns = cells.GetColumnStarts();
+    const std::vector<int>& rows = cells.GetRowStarts();
+    std::vector<std::string> pixels;
+    for (int r = 0; r < cells.GetRowCount(); ++r) {
+        std::string row;
+        for (int c = 0; c < cells.GetColumnCount(); ++c)
+            row.append(std::size_t(columns[c + 1] - columns[c]), cells.Get(c, r) ? '#' : '.');
+        pixels.insert(pixels.end(), std::size_t(rows[r + 1] - rows[r]), row);
+    }
+    return pixels;
+}
+
+// A pixel map of the cells' pixels.
+void PaintPixels(const CCellMap& cells, CRegionMap& map)
+{
+    const std::vector<std::string> rows = CellRows(cells);
+    map.Create(int(rows[0].size()), int(rows.size()), 0, 0);
+    for (int y = 0; y < map.GetHeight(); ++y) {
+        for (int x = 0; x < map.GetWidth(); ++x)
+            map.SetValueDirect(x, y, rows[y][x] == '#');
+    }
 }
 
 // A map of cells from rows of '#' and '.', each cell a pixel.
@@ -83,14 +101,13 @@ TEST(CellMap, SmearsLikeThePixelMapItStandsFor)
                    uniform(0, 1) == 1);
 
         CRegionMap pixels;
-        ASSERT_TRUE(pixels.Create(columns.back(), rows.back(), 0, 0));
-        cells.Paint(pixels);
+        PaintPixels(cells, pixels);
         const int gap = uniform(0, 25);
         const auto direction =
             uniform(0, 1) == 0 ? CRegionMap::SMEAR_VERTICAL : CRegionMap::SMEAR_HORIZONTAL;
         cells.Smear(gap, direction);
         pixels.Smear(gap, direction, true);
-        ASSERT_EQ(CellRows(cells, columns.back(), rows.back()), PixelRows(pixels))
+        ASSERT_EQ(CellRows(cells), PixelRows(pixels))
             << "round " << round << ", gap " << gap << ", direction " << direction;
     }
 }
@@ -127,11 +144,11 @@ TEST(CellMap, FillsHolesButNotBaysOpenToTheBorder)
     // The last column's bay is open to the right border.
     cells.Fill(5, 0, 6, 1, true);
     cells.FillHoles();
-    EXPECT_EQ(CellRows(cells, 7, 5),
+    EXPECT_EQ(CellRows(cells),
               (std::vector<std::string>{"#######", "#######", "#####..", "#####..", "#####.."}));
 
     // A ring whose inside reaches the border through a gap of one pixel stays open.
     CCellMap open = CellsOfPixels({"###", "#..", "###"});
     open.FillHoles();
-    EXPECT_EQ(CellRows(open, 3, 3), (std::vector<std::string>{"###", "#..", "###"}));
+    EXPECT_EQ(CellRows(open), (std::vector<std::string>{"###", "#..", "###"}));
 }
