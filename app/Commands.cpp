@@ -81,6 +81,14 @@ QAction* CCommands::Get(int id) const
     return found == m_Actions.end() ? nullptr : found->second;
 }
 
+int CCommands::FindKey(const QKeySequence& key) const
+{
+    for (const auto& [id, action] : m_Actions)
+        if (action->shortcuts().contains(key))
+            return id;
+    return 0;
+}
+
 void CCommands::UpdateCommands(bool documentWindowActive,
                                const std::function<bool(int id)>& checked,
                                const std::function<bool(int id)>& viewEnabled,

@@ -9,6 +9,7 @@
 #include <map>
 
 class QAction;
+class QKeySequence;
 class QWidget;
 
 namespace Ostrel {
@@ -22,6 +23,8 @@ public:
 
     // The action of the id; null for an id outside the table.
     QAction* Get(int id) const;
+    // The command whose installed keys hold the key; 0 for none.
+    int FindKey(const QKeySequence& key) const;
 
     // Enables each command by its rule and installs the keys of the document windows' table
     // only while a document window is active. checked: the check rule of a checkable command.

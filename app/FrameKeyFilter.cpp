@@ -1,15 +1,26 @@
 #include "app/FrameKeyFilter.h"
 
+#include "app/Commands.h"
 #include "app/MainFrame.h"
 #include "app/MainFrameWindow.h"
+#include "platform/gui/TextFieldKeys.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QWidget>
 
 namespace Ostrel {
 
 CFrameKeyFilter::CFrameKeyFilter(CMainFrame& frame) : m_Frame(frame) {}
+
+int CFrameKeyFilter::KeypadCommand(const QWidget* receiver, const QKeyEvent& key) const
+{
+    if (!(key.modifiers() & Qt::KeypadModifier) || receiver->window() != m_Frame.GetWindow()
+        || IsTextField(receiver) || !m_Frame.GetCommands())
+        return 0;
+    return m_Frame.GetCommands()->FindKey(QKeySequence(key.keyCombination()));
+}
 
 bool CFrameKeyFilter::eventFilter(QObject* watched, QEvent* event)
 {
@@ -19,12 +30,11 @@ bool CFrameKeyFilter::eventFilter(QObject* watched, QEvent* event)
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
         return QObject::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
-    if (type == QEvent::ShortcutOverride) {
+    if (type == QEvent::ShortcutOverride
+        && (key->key() == Qt::Key_F1 && (key->modifiers() & Qt::ControlModifier))) {
         // Claiming the override keeps the shortcut map from firing the key's command.
-        const bool ctrlF1 = key->key() == Qt::Key_F1 && (key->modifiers() & Qt::ControlModifier);
-        if (ctrlF1)
-            event->accept();
-        return ctrlF1;
+        event->accept();
+        return true;
     }
     // A key reaches the filter again for every widget up the parent chain that it is passed
     // on to; only its first receiver, the focus widget (or a window without one), counts.
@@ -34,6 +44,18 @@ bool CFrameKeyFilter::eventFilter(QObject* watched, QEvent* event)
     QWidget* focus = QApplication::focusWidget();
     if (widget != focus && (focus || !widget->isWindow()))
         return QObject::eventFilter(watched, event);
+    // Under X11 the shortcut map drops the keypad flag, so the keypad keys of the table never
+    // match their actions and reach the view as plain keys: the frame claims them and runs their
+    // commands itself, the same way on every platform.
+    if (const int command = KeypadCommand(widget, *key)) {
+        if (type == QEvent::ShortcutOverride)
+            event->accept();
+        else if (type == QEvent::KeyPress)
+            m_Frame.TriggerCommand(command);
+        return true;
+    }
+    if (type == QEvent::ShortcutOverride)
+        return false;
     return m_Frame.PreTranslateKey(key);
 }
 

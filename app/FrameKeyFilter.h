@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+class QKeyEvent;
+
 namespace Ostrel {
 
 class CMainFrame;
@@ -18,6 +20,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The command whose table key is the keypad key that the receiver, a control of the main
+    // window other than a text field, gets; 0 for none.
+    int KeypadCommand(const QWidget* receiver, const QKeyEvent& key) const;
+
     CMainFrame& m_Frame;
 };
 

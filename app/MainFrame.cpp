@@ -13,6 +13,7 @@
 #include "app/RibbonWithoutMinimize.h"
 #include "app/StatusPaneWidth.h"
 #include "app/UserFolders.h"
+#include "app/WindowListMenu.h"
 #include "dialogs/document/WelcomeWindow.h"
 #include "dialogs/objects/KeyboardLayoutStore.h"
 #include "dialogs/objects/PropertiesDialog.h"
@@ -48,6 +49,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QStatusBar>
@@ -211,6 +213,10 @@ bool CMainFrame::Create()
     m_MdiArea->setObjectName(QStringLiteral("documentArea"));
     m_Window->setCentralWidget(m_MdiArea);
     connect(m_MdiArea, &QMdiArea::subWindowActivated, this, [this] { UpdateCommands(); });
+    if (QMenu* windowList = m_Ribbon->GetWindowListMenu())
+        connect(windowList, &QMenu::aboutToShow, this, [this, windowList] {
+            FillWindowListMenu(*windowList, *m_MdiArea, m_Commands->Get(131));
+        });
 
     ActivateRibbonCategoryForDisplayMode(CDisplayMode::DEFAULT, m_Ribbon);
     LoadSettings();
@@ -515,9 +521,15 @@ void CMainFrame::RestoreFocus()
     QWidget* focus = QApplication::focusWidget();
     if (!m_Window || (focus && focus != m_Window && m_Window->isAncestorOf(focus)))
         return;
-    if (m_LastFocus && m_LastFocus->isVisible() && m_LastFocus->window() == m_Window)
+    CChildFrame* child = GetActiveChildFrame();
+    // A focus last held in another document's window would bring that window back over the one
+    // opened or made meanwhile (behind a file dialog or a question), where the user goes on.
+    const bool inOtherDocument = m_LastFocus && m_MdiArea && m_MdiArea->isAncestorOf(m_LastFocus)
+                                 && !(child && child->isAncestorOf(m_LastFocus));
+    if (m_LastFocus && m_LastFocus->isVisible() && m_LastFocus->window() == m_Window
+        && !inOtherDocument)
         m_LastFocus->setFocus(Qt::ActiveWindowFocusReason);
-    else if (CChildFrame* child = GetActiveChildFrame(); child && child->widget())
+    else if (child && child->widget())
         child->widget()->setFocus(Qt::ActiveWindowFocusReason);
 }
 

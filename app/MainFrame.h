@@ -256,8 +256,8 @@ public:
     void OnResetWindowPositions();
     // Command 131: a small dialog over the document windows.
     void OnWindowManager();
-    // Places window at the stored position (clamped to the screen) and, with size ids above 0,
-    // size.
+    // Places window at the stored position (moved onto the screen with its frame) and, with size
+    // ids above 0, size; without a stored position, at its first place beside the document area.
     void RestoreDialogPosition(QWidget* window, int leftId, int topId, int widthId, int heightId);
     // The rectangle at topLeft of size, moved onto the screen's rectangle; a size larger than
     // the screen is cut to it. Any numbers, however large, give a place on the screen.
@@ -290,6 +290,11 @@ private:
     bool IsFrameCommandEnabled(int id) const;
     // The tool window of the kind, made, placed and shown; null when it cannot be made.
     CToolWindow* ShowToolWindow(ToolWindowKind kind);
+    // Moves the tool window, not shown yet, to its first place (ToolWindowPlacement.h).
+    void PlaceToolWindowFirst(QWidget* window) const;
+    // The frame the window system puts round the main window, taken for the tool windows' too:
+    // none is known before a window shows.
+    QMargins GetFrameMargins() const;
     CToolWindow* GetToolWindow(ToolWindowKind kind) const;
     // The tool window of the kind while it exists and shows, else null.
     CToolWindow* GetVisibleToolWindow(ToolWindowKind kind) const;

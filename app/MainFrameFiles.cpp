@@ -228,10 +228,19 @@ void CMainFrame::RestoreDialogPosition(QWidget* window, int leftId, int topId, i
         widthId > 0 ? GetIntGuiParam(widthId).value_or(window->width()) : window->width();
     const int height =
         heightId > 0 ? GetIntGuiParam(heightId).value_or(window->height()) : window->height();
-    const QSize screen = window->screen() ? window->screen()->size() : QSize(1280, 1024);
-    const QRect placed =
-        ClampToScreen(QPoint(GetIntGuiParam(leftId).value_or(0), GetIntGuiParam(topId).value_or(0)),
-                      QSize(width, height), QRect(QPoint(0, 0), screen));
+    const std::optional<int> left = GetIntGuiParam(leftId);
+    const std::optional<int> top = GetIntGuiParam(topId);
+    if (!left || !top) {
+        if (widthId > 0 && GetIntGuiParam(widthId) && GetIntGuiParam(heightId))
+            window->resize(width, height);
+        PlaceToolWindowFirst(window);
+        return;
+    }
+    const QScreen* screen = m_Window && m_Window->screen() ? m_Window->screen() : window->screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
+    // Its title bar on the screen too, where the window can be dragged.
+    const QRect placed = ClampToScreen(QPoint(*left, *top), QSize(width, height),
+                                       available.marginsRemoved(GetFrameMargins()));
     // The same geometry that closing stores (normalGeometry), so that a place does not drift.
     window->setGeometry(placed);
     window->update();

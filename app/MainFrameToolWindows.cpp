@@ -3,6 +3,7 @@
 
 #include "app/MainFrame.h"
 #include "app/MainFrameWindow.h"
+#include "app/ToolWindowPlacement.h"
 #include "dialogs/objects/PropertiesDialog.h"
 #include "dialogs/objects/ReadingOrderDialog.h"
 #include "dialogs/objects/RegionsDialog.h"
@@ -11,6 +12,8 @@
 #include "document/QuilloraDoc.h"
 #include "document/QuilloraView.h"
 
+#include <QMdiArea>
+#include <QScreen>
 #include <QWidget>
 
 namespace Ostrel {
@@ -127,6 +130,35 @@ CToolWindow* CMainFrame::ShowToolWindow(ToolWindowKind kind)
     }
     tool->GetWindow()->show();
     return tool;
+}
+
+void CMainFrame::PlaceToolWindowFirst(QWidget* window) const
+{
+    const QScreen* screen = m_Window ? m_Window->screen() : nullptr;
+    if (!screen || !m_MdiArea)
+        return;
+    std::vector<QRect> others;
+    for (const auto& [kind, tool] : m_ToolWindows)
+        if (QWidget* other = tool->GetWindow(); other != window && other->isVisible())
+            others.push_back(other->frameGeometry());
+    // The size that showing would give it.
+    if (!window->testAttribute(Qt::WA_Resized))
+        window->adjustSize();
+    const QRect documentArea(m_MdiArea->mapToGlobal(QPoint(0, 0)), m_MdiArea->size());
+    // Moved, a window is placed by its frame.
+    window->move(FirstToolWindowPlace(window->size().grownBy(GetFrameMargins()),
+                                      m_Window->frameGeometry(), documentArea,
+                                      screen->availableGeometry(), others));
+}
+
+QMargins CMainFrame::GetFrameMargins() const
+{
+    if (!m_Window || !m_Window->isVisible())
+        return {};
+    const QRect frame = m_Window->frameGeometry();
+    const QRect inner = m_Window->geometry();
+    return QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
+                    frame.right() - inner.right(), frame.bottom() - inner.bottom());
 }
 
 void CMainFrame::ShowPropertiesDialog()

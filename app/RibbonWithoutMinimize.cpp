@@ -56,6 +56,8 @@ public:
 
     CRibbonPanel* Panel(const char* name) { return m_Category->AddPanel(QString::fromUtf8(name)); }
     QAction* Command(int id) const { return m_Commands.Get(id); }
+    // The "Switch Windows" drop-down's menu, made by Home.
+    QMenu* GetSwitchWindows() const { return m_SwitchWindows; }
 
     void Large(CRibbonPanel* panel, std::initializer_list<CElement> elements)
     {
@@ -353,9 +355,9 @@ public:
                        {57649, "Icons"},
                        {33190, "Reset Dialogs"},
                        {33310, "Welcome Window"}});
-        QMenu* switchWindows =
+        m_SwitchWindows =
             window->AddDropDown(QStringLiteral("Switch Windows"), Command(131)->icon(), true);
-        CRibbonPanel::AddMenuItem(switchWindows, Command(57648), QStringLiteral("&New Window"));
+        CRibbonPanel::AddMenuItem(m_SwitchWindows, Command(57648), QStringLiteral("&New Window"));
         Small(Panel("Quillora"),
               {{32785, "User Guide"}, {33335, "Introduction"}, {33355, "Updates"}});
     }
@@ -386,6 +388,7 @@ public:
 private:
     const CCommands& m_Commands;
     CRibbonCategory* m_Category;
+    QMenu* m_SwitchWindows = nullptr;
 };
 
 int CategoryIndexOf(const CDisplayMode& mode)
@@ -463,6 +466,8 @@ void CRibbonWithoutMinimize::BuildCategories()
             builder.LevelCategory(Level::Words);
         else
             builder.LevelCategory(Level::Glyphs);
+        if (QMenu* windowList = builder.GetSwitchWindows())
+            m_WindowListMenu = windowList;
     }
 }
 

@@ -29,6 +29,9 @@ public:
     // category, unless the program itself switched the category.
     void OnCategoryChanged();
 
+    // The "Switch Windows" drop-down's menu, once built.
+    QMenu* GetWindowListMenu() const { return m_WindowListMenu; }
+
     // Whether the program is switching the category right now.
     bool IsSwitching() const { return m_Switching; }
     void SetSwitching(bool switching) { m_Switching = switching; }
@@ -40,6 +43,7 @@ private:
     const CCommands& m_Commands;
     std::function<CQuilloraView*()> m_ActiveView;
     bool m_Switching = false;
+    QMenu* m_WindowListMenu = nullptr;
 };
 
 // Brings the category of the display level to the front (none when it already is).

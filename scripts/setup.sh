@@ -15,6 +15,7 @@ packages=(
   locales
   fonts-liberation2
   breeze-icon-theme libqt6svg6
+  qt6-qpa-plugins xvfb openbox xdotool x11-utils imagemagick
 )
 
 missing=()

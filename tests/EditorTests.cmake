@@ -49,3 +49,12 @@ set_target_properties(backup_crash_editor PROPERTIES RUNTIME_OUTPUT_DIRECTORY "$
 target_link_libraries(backup_crash_editor PRIVATE quillora_app Qt6::Test)
 target_include_directories(backup_crash_editor PRIVATE "${CMAKE_SOURCE_DIR}")
 add_dependencies(test_app backup_crash_editor)
+
+# The editor on a real X server, where keys and window activation come as X sends them. Plain
+# build only: the sanitizer build's slower editor would need other timeouts.
+if(NOT OSTREL_SANITIZE)
+  add_test(NAME EditorOnXDisplay
+    COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/xdisplay/EditorOnXDisplay.sh"
+            "$<TARGET_FILE:quillora>" "${OSTREL_PROGRAM_DIR}/samples" "${CMAKE_BINARY_DIR}/screens")
+  set_tests_properties(EditorOnXDisplay PROPERTIES TIMEOUT 180)
+endif()

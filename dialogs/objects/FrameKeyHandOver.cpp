@@ -1,10 +1,9 @@
 #include "dialogs/objects/FrameKeyHandOver.h"
 
 #include "platform/gui/FrameShortcuts.h"
+#include "platform/gui/TextFieldKeys.h"
 
-#include <QAction>
 #include <QKeyEvent>
-#include <QKeySequence>
 #include <QWidget>
 
 #include <algorithm>
@@ -45,41 +44,34 @@ bool CFrameKeyHandOver::HandOver(const QKeyEvent& event)
         return false;
     if (event.type() != QEvent::KeyPress)
         return true;
-    QWidget* frame = m_Window->parentWidget();
-    if (!frame)
-        return true;
-    // The frame's shortcuts name keypad keys without the keypad flag.
-    const QKeySequence exact(QKeyCombination(modifiers, Qt::Key(event.key())));
-    const QKeySequence plain(
-        QKeyCombination(modifiers & ~Qt::KeypadModifier, Qt::Key(event.key())));
-    for (QAction* action : frame->window()->actions()) {
-        if (!action->isEnabled())
-            continue;
-        const QList<QKeySequence> shortcuts = action->shortcuts();
-        if (shortcuts.contains(exact) || shortcuts.contains(plain)) {
-            action->trigger();
-            break;
-        }
-    }
+    if (QWidget* frame = m_Window->parentWidget())
+        TriggerFrameShortcut(frame->window(), event);
     return true;
 }
 
 bool CFrameKeyHandOver::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+        return QObject::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    // A text field keeps its editing keys: Ctrl+A in the search box selects its text, not every
+    // object of the page.
+    if (watched->isWidgetType() && IsTextFieldKey(static_cast<QWidget*>(watched), *key)) {
+        if (type == QEvent::ShortcutOverride)
+            event->accept();
+        return QObject::eventFilter(watched, event);
+    }
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease)
-        return HandOver(*static_cast<QKeyEvent*>(event));
+        return HandOver(*key);
     // A listed key is the frame's: no shortcut of the tool window claims it. Any other shortcut
     // of the frame, which Qt fires while the tool window is active, stays in the tool window:
     // Delete in its tree must not delete the view's selected objects.
-    if (type == QEvent::ShortcutOverride) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (m_Listed(key->key(), key->modifiers()))
-            event->accept();
-        else
-            ClaimFrameShortcut(
-                m_Window->parentWidget() ? m_Window->parentWidget()->window() : nullptr, *key);
-    }
+    if (m_Listed(key->key(), key->modifiers()))
+        event->accept();
+    else
+        ClaimFrameShortcut(m_Window->parentWidget() ? m_Window->parentWidget()->window() : nullptr,
+                           *key);
     return QObject::eventFilter(watched, event);
 }
 

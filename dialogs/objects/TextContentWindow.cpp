@@ -21,6 +21,7 @@
 #include "layout/Word.h"
 #include "platform/CriticalSection.h"
 #include "platform/gui/FontCache.h"
+#include "platform/gui/FrameShortcuts.h"
 #include "platform/gui/LetterIcon.h"
 #include "platform/gui/PromptService.h"
 #include "platform/gui/TextEdit.h"
@@ -759,11 +760,26 @@ bool CTextContentWindow::IsFrameKey(const QKeyEvent* event)
     return (key >= Qt::Key_F1 && key <= Qt::Key_F10) || key == Qt::Key_F12;
 }
 
+bool CTextContentWindow::IsKeypadFrameKey(const QKeyEvent* event)
+{
+    return (event->modifiers() & Qt::KeypadModifier) && !(event->modifiers() & Qt::ControlModifier)
+           && IsFrameKey(event);
+}
+
+bool CTextContentWindow::HandOverFrameKey(const QKeyEvent* event)
+{
+    if (IsKeypadFrameKey(event) && parentWidget())
+        TriggerFrameShortcut(parentWidget()->window(), *event);
+    return true;
+}
+
 bool CTextContentWindow::event(QEvent* event)
 {
-    // Only the listed keys reach the main window's shortcuts while this window is active.
+    // Only the listed keys reach the main window's shortcuts while this window is active; the
+    // keypad's are claimed and run on their key press.
     if (event->type() == QEvent::ShortcutOverride) {
-        if (IsFrameKey(static_cast<QKeyEvent*>(event)))
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (IsFrameKey(key) && !IsKeypadFrameKey(key))
             event->ignore();
         else
             event->accept();
@@ -780,6 +796,8 @@ bool CTextContentWindow::event(QEvent* event)
             ApplyChanges();
             return true;
         }
+        if (IsKeypadFrameKey(key))
+            return HandOverFrameKey(key);
     }
     return QDialog::event(event);
 }
@@ -788,7 +806,10 @@ bool CTextContentWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::ShortcutOverride && IsFrameKey(static_cast<QKeyEvent*>(event))) {
         // The box would take the keypad's characters; these go to the main window instead.
-        event->ignore();
+        if (IsKeypadFrameKey(static_cast<QKeyEvent*>(event)))
+            event->accept();
+        else
+            event->ignore();
         return true;
     }
     // The caret's place shows only while the box has the focus.
@@ -811,7 +832,7 @@ bool CTextContentWindow::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (IsFrameKey(key))
-            return true;
+            return HandOverFrameKey(key);
     }
     return QDialog::eventFilter(watched, event);
 }

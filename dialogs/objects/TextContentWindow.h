@@ -157,6 +157,11 @@ private:
     void ApplyFont();
     // Forwards the main window's keys that must work here.
     static bool IsFrameKey(const QKeyEvent* event);
+    // The keypad keys among them: Qt under X11 matches no shortcut named with the keypad flag,
+    // so this window runs their commands itself.
+    static bool IsKeypadFrameKey(const QKeyEvent* event);
+    // For a key press of a frame key: runs a keypad key's command; true (the key is consumed).
+    bool HandOverFrameKey(const QKeyEvent* event);
 
     CEditorHost& m_Editor;
     CObjectDialogHost& m_Host;

@@ -5,21 +5,47 @@
 #include <QKeySequence>
 #include <QWidget>
 
+#include <utility>
+
 namespace Ostrel {
+
+namespace {
+
+// The key as it is and without the keypad flag.
+std::pair<QKeySequence, QKeySequence> KeySequences(const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers();
+    return {QKeySequence(QKeyCombination(modifiers, Qt::Key(key.key()))),
+            QKeySequence(QKeyCombination(modifiers & ~Qt::KeypadModifier, Qt::Key(key.key())))};
+}
+
+QAction* FindFrameShortcut(const QWidget* frame, const QKeyEvent& key, bool enabledOnly)
+{
+    if (!frame)
+        return nullptr;
+    const auto [exact, plain] = KeySequences(key);
+    for (QAction* action : frame->actions()) {
+        const QList<QKeySequence> shortcuts = action->shortcuts();
+        if ((!enabledOnly || action->isEnabled())
+            && (shortcuts.contains(exact) || shortcuts.contains(plain)))
+            return action;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 bool IsFrameShortcut(const QWidget* frame, const QKeyEvent& key)
 {
-    if (!frame)
-        return false;
-    const Qt::KeyboardModifiers modifiers = key.modifiers();
-    const QKeySequence exact(QKeyCombination(modifiers, Qt::Key(key.key())));
-    const QKeySequence plain(QKeyCombination(modifiers & ~Qt::KeypadModifier, Qt::Key(key.key())));
-    for (const QAction* action : frame->actions()) {
-        const QList<QKeySequence> shortcuts = action->shortcuts();
-        if (shortcuts.contains(exact) || shortcuts.contains(plain))
-            return true;
-    }
-    return false;
+    return FindFrameShortcut(frame, key, false) != nullptr;
+}
+
+bool TriggerFrameShortcut(const QWidget* frame, const QKeyEvent& key)
+{
+    QAction* action = FindFrameShortcut(frame, key, true);
+    if (action)
+        action->trigger();
+    return action != nullptr;
 }
 
 bool ClaimFrameShortcut(const QWidget* frame, QKeyEvent& key)

@@ -12,6 +12,10 @@ namespace Ostrel {
 // name); false without a frame.
 bool IsFrameShortcut(const QWidget* frame, const QKeyEvent& key);
 
+// Triggers the enabled action of frame whose shortcut is the key (a keypad key also under its plain
+// name); true when one ran.
+bool TriggerFrameShortcut(const QWidget* frame, const QKeyEvent& key);
+
 // For a shortcut override of a key that is a shortcut of frame's actions: accepts the event, so
 // that no shortcut fires and the key goes to the focused control; true when it did.
 bool ClaimFrameShortcut(const QWidget* frame, QKeyEvent& key);

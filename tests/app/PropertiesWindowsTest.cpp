@@ -19,9 +19,14 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+
+#include <utility>
+#include <vector>
 
 using namespace Ostrel;
 
@@ -211,6 +216,36 @@ TEST_F(PropertiesWindows, EachCommandOpensItsWindowAtItsStoredPlaceAndKeepsTheUs
         auto* top = dynamic_cast<CIntParameter*>(Setting(cases[i].top));
         ASSERT_TRUE(left && top);
         EXPECT_EQ(QPoint(left->GetValue(), top->GetValue()), places[i]) << cases[i].window;
+    }
+}
+
+// Without a stored place the windows opened at the screen's top left, their title bars above it,
+// over the File menu and over each other: each opens below the ribbon, whole on the screen and
+// clear of the others as far as there is room.
+TEST_F(PropertiesWindows, AWindowOpenedTheFirstTimeStandsBelowTheRibbonClearOfTheOthers)
+{
+    OpenTwoRegions();
+    Window()->show();
+    const QRect available = Window()->screen()->availableGeometry();
+    const int documentsTop = m_Frame->GetMdiArea()->mapToGlobal(QPoint(0, 0)).y();
+    std::vector<QRect> frames;
+    for (const auto& [command, name] :
+         {std::pair{33100, "regionProperties"}, std::pair{32775, "metaData"}}) {
+        m_Frame->UpdateCommands();
+        m_Frame->GetCommands()->Get(command)->trigger();
+        auto* window = Window()->findChild<QWidget*>(QLatin1String(name));
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(window->isVisible());
+        const QRect frame = window->frameGeometry();
+        EXPECT_TRUE(available.contains(frame)) << name;
+        EXPECT_GE(frame.top(), documentsTop) << name;
+        // The test's screen is too small for both side by side: less than half of the other is
+        // covered, where both opened at the same place.
+        for (const QRect& other : frames) {
+            const QRect both = frame.intersected(other);
+            EXPECT_LT(both.width() * both.height() * 2, other.width() * other.height()) << name;
+        }
+        frames.push_back(frame);
     }
 }
 

@@ -24,8 +24,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -469,6 +472,57 @@ TEST_F(SeveralDocuments, TheWindowListActivatesThePickedPageAndFollowsWindowsTha
     click(windows, "activate");
     ASSERT_EQ(ActiveView()->GetDocument(), a);
     a->SetModifiedFlag(false);
+}
+
+// A page opened while a file dialog or a question had the main window inactive: when the main
+// window became active again, the focus went back to the page left, whose window came back in
+// front of the new one, and the user edited and saved the wrong page.
+TEST_F(SeveralDocuments, APageOpenedBehindADialogStaysInFrontWithTheFocus)
+{
+    Window()->show();
+    CQuilloraDoc* a = Open(QStringLiteral("a"));
+    ASSERT_NE(a, nullptr);
+    Activate(a);
+    ActiveView()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ActiveView()->hasFocus(); }, 2000));
+    // A file dialog or a question has the main window inactive meanwhile.
+    QApplication::setActiveWindow(nullptr);
+    CQuilloraDoc* b = Open(QStringLiteral("b"));
+    ASSERT_NE(b, nullptr);
+    QApplication::setActiveWindow(Window());
+    QApplication::processEvents();
+    ASSERT_NE(ActiveView(), nullptr);
+    EXPECT_EQ(ActiveView()->GetDocument(), b);
+    EXPECT_TRUE(ActiveChild()->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(m_Frame->GetMdiArea()->subWindowList(QMdiArea::StackingOrder).last(), ActiveChild());
+}
+
+// The "Switch Windows" drop-down held only "New Window": it lists the open pages, the active one
+// checked, brings the one picked to the front and offers the window list dialog.
+TEST_F(SeveralDocuments, TheSwitchWindowsDropDownListsTheOpenPages)
+{
+    CQuilloraDoc* a = Open(QStringLiteral("a"));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(Open(QStringLiteral("b")), nullptr);
+    auto* button = Window()->findChild<QToolButton*>(QStringLiteral("dropdown_Switch Windows"));
+    ASSERT_NE(button, nullptr);
+    QMenu* menu = button->menu();
+    // The items as the menu shows them when it opens, without the images in the pages' titles.
+    const auto items = [menu] {
+        menu->popup(QPoint());
+        QStringList texts;
+        for (QAction* item : menu->actions())
+            if (!item->isSeparator())
+                texts << item->text().section(QLatin1Char(' '), 0, 1)
+                             + (item->isChecked() ? QStringLiteral("+") : QString());
+        menu->hide();
+        return texts.join(QLatin1Char('|')).toStdString();
+    };
+    EXPECT_EQ(items(), "&New Window|&1 a.xml|&2 b.xml+|&Windows...");
+    menu->actions().at(2)->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(ActiveView()->GetDocument(), a);
+    EXPECT_EQ(items(), "&New Window|&1 a.xml+|&2 b.xml|&Windows...");
 }
 
 // The parameter bar floats outside its page's window: the bar of the page left stayed on screen,

@@ -312,6 +312,48 @@ TEST_F(ToolWindowKeys, TheClipboardKeysWorkOnTheTextOfTheTextBox)
     EXPECT_EQ(QString(content->GetTextUnicode()), QStringLiteral("baba"));
 }
 
+// Ctrl+A in the search box selected every object of the page instead of the box's text, and Ctrl+Z
+// undid the page's last step: a text field keeps its editing keys.
+TEST_F(ToolWindowKeys, TheSearchBoxKeepsItsEditingKeys)
+{
+    CDocumentView* view = Open();
+    ASSERT_NE(view, nullptr);
+    view->SetDisplayMode(CDisplayMode::REGIONS);
+    auto* window = Shown<Ostrel::CRegionsWindow>(32807);
+    ASSERT_NE(window, nullptr);
+    auto* box = window->findChild<QLineEdit*>(QStringLiteral("searchBox"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(Focus(box));
+    m_Frame->UpdateCommands();
+    std::vector<std::unique_ptr<QSignalSpy>> ran;
+    for (int id : {33130, 57643, 57634, 57635, 57637, 32795})
+        ran.push_back(
+            std::make_unique<QSignalSpy>(m_Frame->GetCommands()->Get(id), &QAction::triggered));
+    const auto key = [box](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(box, k, modifiers);
+    };
+
+    QTest::keyClicks(box, QStringLiteral("abc"));
+    key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(box->selectedText(), QStringLiteral("abc"));
+    key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("abc"));
+    key(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), QString());
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), QStringLiteral("abc"));
+    key(Qt::Key_Home);
+    key(Qt::Key_Delete);
+    key(Qt::Key_End);
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), QStringLiteral("bcabc"));
+
+    for (const auto& spy : ran)
+        EXPECT_EQ(spy->count(), 0);
+    EXPECT_EQ(view->GetSelectionCount(), 0);
+    EXPECT_EQ(view->GetDocument()->GetDocumentLayout()->GetRegionCount(), 2);
+}
+
 TEST_F(ToolWindowKeys, TheFrameKeysAWindowDoesNotHandOnStayInIt)
 {
     // Qt fires the main window's shortcuts while a tool window is active: Delete on a read-only

@@ -95,7 +95,9 @@ TEST_F(ToolWindows, AWindowStoredOffTheScreenIsPlacedOnItAndItsPlaceIsStoredOnCl
     m_Frame->ShowPropertiesDialog();
     ASSERT_EQ(m_Factory.made.size(), 1u);
     StandInProperties* properties = m_Factory.made.front().get();
-    EXPECT_EQ(properties->GetWindow()->geometry().topLeft(), QPoint(screen.width() - 300, 40));
+    // Its frame ends at the screen's right edge.
+    EXPECT_EQ(properties->GetWindow()->frameGeometry().right(), screen.width() - 1);
+    EXPECT_EQ(properties->GetWindow()->geometry().top(), 40);
     EXPECT_EQ(properties->refreshes, 1);
 
     properties->GetWindow()->setGeometry(120, 80, 300, 200);

@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -188,25 +189,50 @@ TEST_F(ViewKeys, KeypadKeysReachTheZoomCommands)
 {
     CDocumentView* view = OpenRegions();
     ASSERT_NE(view, nullptr);
-    Press(view, Qt::Key_Asterisk, Qt::KeypadModifier);
-    EXPECT_EQ(view->GetZoom(), 100);
-    Press(view, Qt::Key_Plus, Qt::KeypadModifier);
-    EXPECT_GT(view->GetZoom(), 100);
-    Press(view, Qt::Key_Asterisk, Qt::KeypadModifier);
-    EXPECT_EQ(view->GetZoom(), 100);
-    Press(view, Qt::Key_Minus, Qt::KeypadModifier);
-    EXPECT_LT(view->GetZoom(), 100);
-    view->OnZoom100();
-    view->ZoomToFullPage();
-    const int full = view->GetZoom();
-    view->OnZoom100();
-    Press(view, Qt::Key_Slash, Qt::KeypadModifier);
-    EXPECT_EQ(view->GetZoom(), full);
-    view->ZoomToPageWidth();
-    const int width = view->GetZoom();
-    view->OnZoom100();
-    Press(view, Qt::Key_Period, Qt::KeypadModifier);
-    EXPECT_EQ(view->GetZoom(), width);
+    Window()->show();
+    QApplication::setActiveWindow(Window());
+    view->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), view);
+    const auto zoomAfter = [view](void (CDocumentView::*zoom)()) {
+        view->OnZoom100();
+        (view->*zoom)();
+        return view->GetZoom();
+    };
+    const int in = zoomAfter(&CDocumentView::ZoomIn);
+    const int out = zoomAfter(&CDocumentView::ZoomOut);
+    const int full = zoomAfter(&CDocumentView::ZoomToFullPage);
+    const int width = zoomAfter(&CDocumentView::ZoomToPageWidth);
+    ASSERT_NE(full, 100);
+    const struct
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int zoom;
+    } cases[] = {
+        {Qt::Key_Plus, Qt::KeypadModifier, in},      {Qt::Key_Minus, Qt::KeypadModifier, out},
+        {Qt::Key_Asterisk, Qt::KeypadModifier, 100}, {Qt::Key_Slash, Qt::KeypadModifier, full},
+        {Qt::Key_Period, Qt::KeypadModifier, width}, {Qt::Key_Plus, Qt::NoModifier, in},
+        {Qt::Key_Minus, Qt::NoModifier, out},
+    };
+    // Offscreen, a key runs through the shortcut map with its keypad flag. Under X11 the map
+    // drops the flag, matches no keypad key of the table and hands the press to the focused view
+    // itself: sent straight to the view here.
+    for (const bool pressOnly : {false, true})
+        for (const auto& c : cases) {
+            view->OnZoom100();
+            if (c.key == Qt::Key_Asterisk)
+                view->ZoomToFullPage();
+            if (pressOnly) {
+                QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers);
+                QApplication::sendEvent(view, &press);
+            } else {
+                QTest::keyClick(view, c.key, c.modifiers);
+            }
+            // One step each: a key that ran its command twice would zoom further.
+            EXPECT_EQ(view->GetZoom(), c.zoom)
+                << QKeySequence(c.key | c.modifiers).toString().toStdString() << " press only "
+                << pressOnly;
+        }
 }
 
 TEST_F(ViewKeys, TheFocusReturnsToTheViewAfterAModalDialog)

@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
@@ -364,8 +365,12 @@ TEST_F(TextContentWindowTest, OnlyTheListedKeysReachTheMainWindow)
     QTest::keyClick(window.GetTextBox(), Qt::Key_T, Qt::ControlModifier);
     QTest::keyClick(window.GetTextBox(), Qt::Key_Plus, Qt::KeypadModifier);
     QTest::keyClick(window.GetTextBox(), Qt::Key_R);
+    // Under X11 the shortcut map drops the keypad flag and matches nothing: the press itself
+    // reaches the box.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
+    QApplication::sendEvent(window.GetTextBox(), &press);
     EXPECT_EQ(overlay, 1);
-    EXPECT_EQ(zoom, 1);
+    EXPECT_EQ(zoom, 2);
     EXPECT_EQ(tool, 0);
     EXPECT_EQ(BoxText(), QStringLiteral("abr"));
     m_Window.reset();

@@ -1,0 +1,110 @@
+// A tool window's first place: beside the main window when the screen has room, else over the
+// document area's right edge, below the ribbon; clear of the other tool windows when it can be,
+// with its title bar on the screen.
+
+#include "app/ToolWindowPlacement.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using Ostrel::FirstToolWindowPlace;
+
+TEST(ToolWindowPlacement, AFirstPlaceIsBesideTheDocumentsOnTheScreenAndClearOfTheOthers)
+{
+    const QRect wide(0, 0, 1600, 1000);
+    const QRect small(0, 0, 1024, 700);
+    const QRect withPanel(0, 30, 1024, 670);
+    const QRect maximised(0, 0, 1024, 700);
+    const QRect maximisedArea(0, 160, 1024, 520);
+    const QSize frame(400, 300);
+    const struct
+    {
+        const char* name;
+        QSize frame;
+        QRect mainFrame;
+        QRect area;
+        QRect available;
+        std::vector<QRect> others;
+        QPoint place;
+    } cases[] = {
+        {"room on the right",
+         frame,
+         QRect(0, 0, 1000, 720),
+         QRect(1, 190, 998, 500),
+         wide,
+         {},
+         QPoint(1000, 190)},
+        {"room on the left only",
+         frame,
+         QRect(600, 0, 1000, 720),
+         QRect(601, 190, 998, 500),
+         wide,
+         {},
+         QPoint(200, 190)},
+        {"no room beside: over the area's right edge",
+         frame,
+         maximised,
+         maximisedArea,
+         small,
+         {},
+         QPoint(624, 160)},
+        {"below a tool window in the way",
+         frame,
+         QRect(0, 0, 1000, 720),
+         QRect(1, 190, 998, 500),
+         wide,
+         {QRect(1000, 190, 400, 300)},
+         QPoint(1000, 490)},
+        {"no room below: the next column",
+         frame,
+         maximised,
+         maximisedArea,
+         small,
+         {QRect(624, 160, 400, 300)},
+         QPoint(224, 160)},
+        {"every place taken: the first",
+         frame,
+         maximised,
+         maximisedArea,
+         small,
+         {small},
+         QPoint(624, 160)},
+        {"no free place: the one that covers the least",
+         frame,
+         maximised,
+         maximisedArea,
+         small,
+         {QRect(624, 160, 400, 300), QRect(224, 160, 400, 300)},
+         QPoint(0, 400)},
+        {"taller than the screen: at its top",
+         QSize(400, 900),
+         maximised,
+         maximisedArea,
+         small,
+         {},
+         QPoint(624, 0)},
+        {"a panel above: below it",
+         frame,
+         QRect(0, 0, 1024, 700),
+         QRect(0, 10, 1024, 600),
+         withPanel,
+         {},
+         QPoint(624, 30)},
+        {"wider than the screen: at its left",
+         QSize(1200, 300),
+         maximised,
+         maximisedArea,
+         small,
+         {},
+         QPoint(0, 160)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FirstToolWindowPlace(c.frame, c.mainFrame, c.area, c.available, c.others),
+                  c.place)
+            << c.name;
+}
+
+} // namespace
