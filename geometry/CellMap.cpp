@@ -90,99 +90,103 @@ void CCellMap::Smear(int maxGap, CRegionMap::SmearDir direction)
     }
 }
 
-int CCellMap::ComponentCount() const
+namespace {
+
+// The runs of cells of one value, row by row, joined with the overlapping runs of the row above
+// in a union-find forest: the runs of one four-connected part have one root.
+class CLinkedRuns
 {
-    // The runs of set cells of each row are joined with the overlapping runs of the row above in
-    // a union-find forest.
+public:
     struct CRun
     {
+        int row;
         int first;
         int last;
-        int label;
     };
-    std::vector<int> parents;
-    const auto root = [&parents](int label) {
-        while (parents[std::size_t(label)] != label) {
-            parents[std::size_t(label)] = parents[std::size_t(parents[std::size_t(label)])];
-            label = parents[std::size_t(label)];
-        }
-        return label;
-    };
-    const int columns = GetColumnCount();
-    std::vector<CRun> above;
-    std::vector<CRun> runs;
-    int count = 0;
-    for (int row = 0; row < GetRowCount(); ++row) {
-        const std::uint8_t* cells = m_Cells.data() + Index(0, row);
-        const std::uint8_t* end = cells + columns;
-        runs.clear();
-        for (const std::uint8_t* at = cells; at < end;) {
-            const auto* first =
-                static_cast<const std::uint8_t*>(std::memchr(at, 1, std::size_t(end - at)));
-            if (first == nullptr)
-                break;
-            const auto* clear =
-                static_cast<const std::uint8_t*>(std::memchr(first, 0, std::size_t(end - first)));
-            const std::uint8_t* after = clear != nullptr ? clear : end;
-            runs.push_back({int(first - cells), int(after - cells) - 1, int(parents.size())});
-            parents.push_back(int(parents.size()));
-            ++count;
-            at = after;
-        }
-        std::size_t a = 0;
-        for (const CRun& run : runs) {
-            while (a < above.size() && above[a].last < run.first)
-                ++a;
-            for (std::size_t b = a; b < above.size() && above[b].first <= run.last; ++b) {
-                const int upper = root(above[b].label);
-                const int lower = root(run.label);
-                if (upper != lower) {
-                    parents[std::size_t(lower)] = upper;
-                    --count;
-                }
+
+    CLinkedRuns(const std::vector<std::uint8_t>& cells, int columns, int rows, std::uint8_t value)
+    {
+        std::size_t above = 0;
+        for (int row = 0; row < rows; ++row) {
+            const std::uint8_t* line = cells.data() + std::size_t(row) * std::size_t(columns);
+            const std::uint8_t* end = line + columns;
+            const std::size_t begin = m_Runs.size();
+            for (const std::uint8_t* at = line; at < end;) {
+                const auto* first =
+                    static_cast<const std::uint8_t*>(std::memchr(at, value, std::size_t(end - at)));
+                if (first == nullptr)
+                    break;
+                const auto* other = static_cast<const std::uint8_t*>(
+                    std::memchr(first, value ^ 1, std::size_t(end - first)));
+                const std::uint8_t* after = other != nullptr ? other : end;
+                m_Runs.push_back({row, int(first - line), int(after - line) - 1});
+                m_Parents.push_back(int(m_Parents.size()));
+                ++m_Parts;
+                at = after;
             }
+            for (std::size_t r = begin, a = above; r < m_Runs.size(); ++r) {
+                while (a < begin && m_Runs[a].last < m_Runs[r].first)
+                    ++a;
+                for (std::size_t b = a; b < begin && m_Runs[b].first <= m_Runs[r].last; ++b)
+                    Join(int(b), int(r));
+            }
+            above = begin;
         }
-        std::swap(above, runs);
     }
-    return count;
+
+    const std::vector<CRun>& GetRuns() const { return m_Runs; }
+    int GetPartCount() const { return m_Parts; }
+    int Root(int run)
+    {
+        while (m_Parents[std::size_t(run)] != run) {
+            m_Parents[std::size_t(run)] = m_Parents[std::size_t(m_Parents[std::size_t(run)])];
+            run = m_Parents[std::size_t(run)];
+        }
+        return run;
+    }
+
+private:
+    void Join(int upper, int lower)
+    {
+        const int upperRoot = Root(upper);
+        const int lowerRoot = Root(lower);
+        if (upperRoot != lowerRoot) {
+            m_Parents[std::size_t(lowerRoot)] = upperRoot;
+            --m_Parts;
+        }
+    }
+
+    std::vector<CRun> m_Runs;
+    std::vector<int> m_Parents;
+    int m_Parts = 0;
+};
+
+} // namespace
+
+int CCellMap::ComponentCount() const
+{
+    return CLinkedRuns(m_Cells, GetColumnCount(), GetRowCount(), 1).GetPartCount();
 }
 
 void CCellMap::FillHoles()
 {
     const int columns = GetColumnCount();
     const int rows = GetRowCount();
-    // The clear cells reached from the border.
-    std::vector<std::uint8_t> outside(m_Cells.size(), 0);
-    std::vector<std::pair<int, int>> stack;
-    const auto reach = [&](int column, int row) {
-        const std::size_t i = Index(column, row);
-        if (m_Cells[i] == 0 && outside[i] == 0) {
-            outside[i] = 1;
-            stack.emplace_back(column, row);
+    CLinkedRuns clear(m_Cells, columns, rows, 0);
+    const std::vector<CLinkedRuns::CRun>& runs = clear.GetRuns();
+    // Whether a part of clear cells touches the border, by its root.
+    std::vector<std::uint8_t> open(runs.size(), 0);
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const CLinkedRuns::CRun& run = runs[r];
+        if (run.row == 0 || run.row == rows - 1 || run.first == 0 || run.last == columns - 1)
+            open[std::size_t(clear.Root(int(r)))] = 1;
+    }
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        if (open[std::size_t(clear.Root(int(r)))] == 0) {
+            std::uint8_t* cells = m_Cells.data() + Index(runs[r].first, runs[r].row);
+            std::fill(cells, cells + (runs[r].last - runs[r].first + 1), 1);
         }
-    };
-    for (int column = 0; column < columns; ++column) {
-        reach(column, 0);
-        reach(column, rows - 1);
     }
-    for (int row = 0; row < rows; ++row) {
-        reach(0, row);
-        reach(columns - 1, row);
-    }
-    while (!stack.empty()) {
-        const auto [c, r] = stack.back();
-        stack.pop_back();
-        if (c > 0)
-            reach(c - 1, r);
-        if (c + 1 < columns)
-            reach(c + 1, r);
-        if (r > 0)
-            reach(c, r - 1);
-        if (r + 1 < rows)
-            reach(c, r + 1);
-    }
-    for (std::size_t i = 0; i < m_Cells.size(); ++i)
-        m_Cells[i] = outside[i] == 0 ? 1 : 0;
 }
 
 } // namespace Ostrel
