@@ -328,10 +328,11 @@ void RealAltoAsPage(benchmark::State& state)
     Read(state, &Files::realAltoPage, REAL_WORDS);
 }
 
-BENCHMARK(AltoImport)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(AltoAsPage)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(FineReaderImport)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(FineReaderAsPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Reads take up to half a second on a busy machine: a repetition runs for at least 1 s.
+BENCHMARK(AltoImport)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(AltoAsPage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(FineReaderImport)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(FineReaderAsPage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 } // namespace
 
@@ -348,11 +349,15 @@ int main(int argc, char** argv)
             ->MinTime(2.0);
         benchmark::RegisterBenchmark("RealAltoAsPage", RealAltoAsPage)
             ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+            ->UseRealTime()
+            ->MinTime(1.0);
     }
     CRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintFairness();
+    if (Provider().GetLatestValidator() == nullptr)
+        std::printf("NOT FAIR: no schemas in %s, every file was read without validation\n",
+                    OSTREL_PROGRAM_DIR);
     const auto ratio = [&reporter](const char* import, const char* page) {
         const double a = reporter.Time(std::string(import) + "/real_time");
         const double b = reporter.Time(std::string(page) + "/real_time");
