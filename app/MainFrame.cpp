@@ -426,7 +426,7 @@ void CMainFrame::ResetSettings()
     if (m_Prompts.ShowMessage({QStringLiteral("Reset Settings"),
                                QStringLiteral("Reset the user defined settings to the default "
                                               "values?"),
-                               PromptButtons::YesNoCancel, PromptIcon::Question})
+                               PromptButtons::YesNoCancel, PromptIcon::Question, PromptAnswer::No})
         != PromptAnswer::Yes)
         return;
     if (!m_UserSettings)
@@ -594,6 +594,14 @@ void CMainFrame::OnWindowGeometryChanged()
     SetIntGuiParam(PARAM_FRAME_HEIGHT, m_Window->height());
 }
 
+void CMainFrame::OnReadingOrderCommand(bool readingOrderTab)
+{
+    m_Commands->Get(32797)->trigger();
+    const CQuilloraView* view = GetActiveView();
+    if (view && &view->GetDisplayMode() == &CDisplayMode::REGIONS)
+        ShowReadingOrderDialog(readingOrderTab);
+}
+
 void CMainFrame::ConnectCommands()
 {
     connect(m_Commands->Get(57664), &QAction::triggered, this, &CMainFrame::OnAbout);
@@ -607,9 +615,9 @@ void CMainFrame::ConnectCommands()
     connect(m_Commands->Get(33180), &QAction::triggered, this, &CMainFrame::ShowSettingsDialog);
     connect(m_Commands->Get(32775), &QAction::triggered, this, &CMainFrame::ShowMetaDataDialog);
     connect(m_Commands->Get(32806), &QAction::triggered, this,
-            [this] { ShowReadingOrderDialog(true); });
+            [this] { OnReadingOrderCommand(true); });
     connect(m_Commands->Get(32808), &QAction::triggered, this,
-            [this] { ShowReadingOrderDialog(false); });
+            [this] { OnReadingOrderCommand(false); });
     connect(m_Commands->Get(32807), &QAction::triggered, this, [this] { ShowRegionsDialog(0); });
     connect(m_Commands->Get(33320), &QAction::triggered, this, [this] { ShowRegionsDialog(-1); });
     connect(m_Commands->Get(33101), &QAction::triggered, this, [this] {

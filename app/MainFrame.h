@@ -170,6 +170,9 @@ public:
     void ShowPropertiesDialog();
     void ShowMetaDataDialog();
     void ShowReadingOrderDialog(bool readingOrderTab);
+    // "Reading order dialogue" and "Layers...": the window lists regions, so the view goes to
+    // the regions level first; the window shows only when it got there.
+    void OnReadingOrderCommand(bool readingOrderTab);
     void ShowRegionsDialog(int tab) override;
     void ShowSettingsDialog();
     void ShowTextDialog();

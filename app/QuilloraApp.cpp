@@ -152,7 +152,7 @@ bool CQuilloraApp::MayOpenBackupOf(const CUniString& backupPath, const CBackupSo
                                "the page file would lose those changes.\nOpen the backup anyway?")
                     .arg(source.layoutPath, backup.lastModified().toString(format),
                          page.lastModified().toString(format)),
-                PromptButtons::YesNo, PromptIcon::Warning})
+                PromptButtons::YesNo, PromptIcon::Warning, PromptAnswer::No})
            == PromptAnswer::Yes;
 }
 

@@ -288,7 +288,7 @@ SaveResult CQuilloraDoc::SaveAs()
                 && host->GetPrompts().ShowMessage(
                        {QStringLiteral("Overwrite?"),
                         QStringLiteral("A file with the specified name already exists.\nContinue?"),
-                        PromptButtons::YesNo, PromptIcon::Question})
+                        PromptButtons::YesNo, PromptIcon::Question, PromptAnswer::No})
                        != PromptAnswer::Yes)
                 return SaveResult::Cancelled;
         }
@@ -386,7 +386,7 @@ bool CQuilloraDoc::ConfirmDiscardingImageEdits() const
                {QStringLiteral("Discard Changes?"),
                 QStringLiteral("You are about to leave the image edit mode. Changes will be "
                                "discarded.\nContinue?"),
-                PromptButtons::YesNo, PromptIcon::Warning})
+                PromptButtons::YesNo, PromptIcon::Warning, PromptAnswer::No})
            == PromptAnswer::Yes;
 }
 
@@ -402,7 +402,7 @@ bool CQuilloraDoc::OnCloseDocument()
     if (running
         && Ask(m_Host, {QStringLiteral("Warning"),
                         QStringLiteral("A tool hasn't finished yet. Close the document anyway?"),
-                        PromptButtons::YesNo, PromptIcon::Warning})
+                        PromptButtons::YesNo, PromptIcon::Warning, PromptAnswer::No})
                != PromptAnswer::Yes)
         return false;
     if (running)

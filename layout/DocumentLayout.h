@@ -139,6 +139,8 @@ public:
     // first searches below the region, line and word its path ids name, then the whole level.
     CLayoutRegion* GetRegionById(const CUniString& id);
     CRegion* FindRegion(int level, const CUniString& id);
+    // The object an identifier names, below its path when all the path's ids are given, else
+    // anywhere on its level, the regions nested in regions (table cells) included.
     CRegion* FindRegion(const CRegionIdentifier& identifier);
     // What FindRegion (identifier) finds for each identifier (borrowed), in the same order, null
     // where it finds nothing. Many identifiers are looked up in indexes of one walk each, so that
@@ -168,7 +170,8 @@ public:
     // others by position (top, then left). GetNextRegion and GetPreviousRegion step from object
     // to the next or previous object of its level (layout region, text line, word or glyph),
     // across containers, only among regions of layer when it is given, continuing at the other
-    // end with wrap; null for a null object, another kind of object or no further object.
+    // end with wrap; null for a null object, another kind of object or no further object. Their
+    // steps take each region's nested regions (a table's cells) after it, in stored order.
     CLayoutRegion* GetFirstRegion();
     CRegion* GetNextRegion(CRegion* object, CLayer* layer, bool wrap);
     CRegion* GetPreviousRegion(CRegion* object, CLayer* layer, bool wrap);
@@ -280,6 +283,8 @@ private:
     bool NamedInReadingOrder(const std::set<QString>& ids) const;
     // Navigation: appends the regions that group names, depth first, to order.
     void AddRegionsFromReadingOrder(CReadingOrderGroup* group, std::vector<CRegion*>* order);
+    // SortRegions with each region's nested regions after it, each before those nested in it.
+    std::vector<CRegion*> NavigationRegions();
     // The step of GetNextRegion (forward) or GetPreviousRegion.
     CRegion* StepObject(CRegion* object, CLayer* layer, bool wrap, bool forward);
     // One step forward or back; a step that moves on to the next container includes the

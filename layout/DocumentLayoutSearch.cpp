@@ -231,8 +231,11 @@ CRegion* CDocumentLayout::FindRegion(const CRegionIdentifier& identifier)
     if (identifier.m_Id.isEmpty() || type < CRegion::TYPE_LAYOUT_REGION
         || type > CRegion::TYPE_GLYPH)
         return nullptr;
-    if (type == CRegion::TYPE_LAYOUT_REGION)
-        return GetRegionById(identifier.m_Id);
+    if (type == CRegion::TYPE_LAYOUT_REGION) {
+        if (CLayoutRegion* found = GetRegionById(identifier.m_Id))
+            return found;
+        return FindRegionOrNested(type, identifier.m_Id);
+    }
 
     // The path ids that the level needs must all be given.
     const bool pathGiven = !identifier.m_RegionId.isEmpty()
@@ -242,7 +245,7 @@ CRegion* CDocumentLayout::FindRegion(const CRegionIdentifier& identifier)
         if (CRegion* found = FindOnPath(m_Regions, identifier))
             return found;
     }
-    return FindRegion(type, identifier.m_Id);
+    return FindRegionOrNested(type, identifier.m_Id);
 }
 
 std::vector<CRegion*>
@@ -295,6 +298,9 @@ CDocumentLayout::FindRegions(const std::vector<const CRegionIdentifier*>& identi
             if (object == nullptr)
                 object = byId(type, identifier->m_Id);
         }
+        // Objects in nested regions are not indexed; a miss is rare.
+        if (object == nullptr && !identifier->m_Id.isEmpty())
+            object = FindRegionOrNested(type, identifier->m_Id);
         found.push_back(object);
     }
     return found;

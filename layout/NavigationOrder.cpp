@@ -24,6 +24,13 @@ constexpr std::chrono::milliseconds SORTED_REGIONS_LIFETIME{100};
 // A container step gives up after this many containers.
 constexpr int CONTAINER_ATTEMPTS = 1000;
 
+void AppendRegionTree(CLayoutRegion* region, std::vector<CRegion*>& order)
+{
+    order.push_back(region);
+    for (int i = 0; i < region->GetRegionCount(); ++i)
+        AppendRegionTree(region->GetRegion(i), order);
+}
+
 // Lines by top edge (ties by left edge), words and glyphs by left edge.
 std::vector<CRegion*> LinesOf(CRegion* region)
 {
@@ -169,6 +176,16 @@ void CDocumentLayout::AddRegionsFromReadingOrder(CReadingOrderGroup* group,
     }
 }
 
+std::vector<CRegion*> CDocumentLayout::NavigationRegions()
+{
+    const std::vector<CRegion*>& sorted = *SortRegions();
+    std::vector<CRegion*> order;
+    order.reserve(sorted.size());
+    for (CRegion* region : sorted)
+        AppendRegionTree(static_cast<CLayoutRegion*>(region), order);
+    return order;
+}
+
 CLayoutRegion* CDocumentLayout::GetFirstRegion()
 {
     const std::vector<CRegion*>* order = SortRegions();
@@ -216,7 +233,7 @@ CRegion* CDocumentLayout::StepObject(CRegion* object, CLayer* layer, bool wrap, 
 CRegion* CDocumentLayout::StepRegion(CRegion* region, CLayer* layer, bool wrap,
                                      bool includeTemporary, bool forward)
 {
-    const std::vector<CRegion*>& order = *SortRegions();
+    const std::vector<CRegion*> order = NavigationRegions();
     const long count = static_cast<long>(order.size());
     if (count < 2)
         return count == 1 && wrap ? order.front() : nullptr;
@@ -246,8 +263,9 @@ CTextLine* CDocumentLayout::StepTextLine(CTextLine* line, CLayer* layer, bool wr
     const auto stepRegion = [&](CRegion* region) {
         return StepRegion(region, layer, wrap, true, forward);
     };
-    return static_cast<CTextLine*>(StepAcrossContainers(line, LinesOf, stepRegion, GetRegionCount(),
-                                                        includeTemporary, forward));
+    const int regions = static_cast<int>(NavigationRegions().size());
+    return static_cast<CTextLine*>(
+        StepAcrossContainers(line, LinesOf, stepRegion, regions, includeTemporary, forward));
 }
 
 CWord* CDocumentLayout::StepWord(CWord* word, CLayer* layer, bool wrap, bool includeTemporary,

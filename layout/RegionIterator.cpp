@@ -13,17 +13,23 @@ namespace Ostrel {
 CRegionIterator* CRegionIterator::GetRegionIterator(CDocumentLayout* layout, int level,
                                                     int typeFilter, CLayer* layer)
 {
+    return GetRegionIterator(layout, level, typeFilter, layer, false);
+}
+
+CRegionIterator* CRegionIterator::GetRegionIterator(CDocumentLayout* layout, int level,
+                                                    int typeFilter, CLayer* layer, bool nested)
+{
     if (layout == nullptr)
         return nullptr;
     switch (level) {
     case CRegion::TYPE_LAYOUT_REGION:
-        return new CLayoutRegionIterator(layout, typeFilter, layer);
+        return new CLayoutRegionIterator(layout, typeFilter, layer, nested);
     case CRegion::TYPE_TEXT_LINE:
-        return new CTextLineIterator(layout, layer);
+        return new CTextLineIterator(layout, layer, nested);
     case CRegion::TYPE_WORD:
-        return new CWordIterator(layout, layer);
+        return new CWordIterator(layout, layer, nested);
     case CRegion::TYPE_GLYPH:
-        return new CGlyphIterator(layout, layer);
+        return new CGlyphIterator(layout, layer, nested);
     default:
         return nullptr;
     }
@@ -49,9 +55,33 @@ CLayoutRegionIterator::CLayoutRegionIterator(CDocumentLayout* layout, int typeFi
 {
 }
 
-CLayoutRegionIterator::CLayoutRegionIterator(CDocumentLayout* layout, int typeFilter, CLayer* layer)
-    : CRegionIterator(layout, layer), m_TypeFilter(typeFilter)
+CLayoutRegionIterator::CLayoutRegionIterator(CDocumentLayout* layout, int typeFilter, CLayer* layer,
+                                             bool nested)
+    : CRegionIterator(layout, layer), m_TypeFilter(typeFilter), m_Nested(nested)
 {
+    if (!m_Nested || m_DocumentLayout == nullptr)
+        return;
+    for (int i = 0; i < m_DocumentLayout->GetRegionCount(); ++i)
+        AppendTree(m_DocumentLayout->GetRegion(i), m_Walk);
+}
+
+void CLayoutRegionIterator::AppendTree(CLayoutRegion* region, std::vector<CLayoutRegion*>& walk)
+{
+    walk.push_back(region);
+    for (int i = 0; i < region->GetRegionCount(); ++i)
+        AppendTree(region->GetRegion(i), walk);
+}
+
+int CLayoutRegionIterator::GetWalkCount() const
+{
+    if (m_Nested)
+        return static_cast<int>(m_Walk.size());
+    return m_DocumentLayout != nullptr ? m_DocumentLayout->GetRegionCount() : 0;
+}
+
+CLayoutRegion* CLayoutRegionIterator::GetWalkRegion(int index) const
+{
+    return m_Nested ? m_Walk[static_cast<std::size_t>(index)] : m_DocumentLayout->GetRegion(index);
 }
 
 bool CLayoutRegionIterator::Matches(const CLayoutRegion* region) const
@@ -63,9 +93,9 @@ bool CLayoutRegionIterator::Matches(const CLayoutRegion* region) const
 
 int CLayoutRegionIterator::FindMatch() const
 {
-    const int count = m_DocumentLayout != nullptr ? m_DocumentLayout->GetRegionCount() : 0;
+    const int count = GetWalkCount();
     for (int i = m_Position; i < count; ++i) {
-        if (Matches(m_DocumentLayout->GetRegion(i)))
+        if (Matches(GetWalkRegion(i)))
             return i;
     }
     return -1;
@@ -82,7 +112,7 @@ CRegion* CLayoutRegionIterator::Next()
     if (index < 0)
         return nullptr;
     m_Position = index + 1;
-    return m_DocumentLayout->GetRegion(index);
+    return GetWalkRegion(index);
 }
 
 CRegion* CLayoutRegionIterator::GetParent()
@@ -97,9 +127,9 @@ void CLayoutRegionIterator::Reset()
 
 // Text lines.
 
-CTextLineIterator::CTextLineIterator(CDocumentLayout* layout, CLayer* layer)
+CTextLineIterator::CTextLineIterator(CDocumentLayout* layout, CLayer* layer, bool nested)
     : CRegionIterator(layout, layer),
-      m_RegionIterator(new CLayoutRegionIterator(layout, CLayoutRegion::TYPE_TEXT, layer))
+      m_RegionIterator(new CLayoutRegionIterator(layout, CLayoutRegion::TYPE_TEXT, layer, nested))
 {
     FindNextTextRegionInfo();
 }
@@ -197,8 +227,8 @@ void CChildRegionIterator::Reset()
 
 // Words.
 
-CWordIterator::CWordIterator(CDocumentLayout* layout, CLayer* layer)
-    : CChildRegionIterator(layout, layer, new CTextLineIterator(layout, layer))
+CWordIterator::CWordIterator(CDocumentLayout* layout, CLayer* layer, bool nested)
+    : CChildRegionIterator(layout, layer, new CTextLineIterator(layout, layer, nested))
 {
 }
 
@@ -214,8 +244,8 @@ CRegion* CWordIterator::GetChild(CRegion* line, int index) const
 
 // Glyphs.
 
-CGlyphIterator::CGlyphIterator(CDocumentLayout* layout, CLayer* layer)
-    : CChildRegionIterator(layout, layer, new CWordIterator(layout, layer))
+CGlyphIterator::CGlyphIterator(CDocumentLayout* layout, CLayer* layer, bool nested)
+    : CChildRegionIterator(layout, layer, new CWordIterator(layout, layer, nested))
 {
 }
 

@@ -4,10 +4,16 @@
 // A layer limits the walk to the layout regions it references; the lower levels follow from
 // those regions, and only text regions are entered for lines, words and glyphs.
 //
+// With nested regions, the regions nested in a layout region (a table's cells) follow it, each
+// before those nested in it, and count as the layout's own: the lower levels follow from them
+// too, and a layer limits them by their own ids.
+//
 // Positions are indexes into the layout's lists: the layout must not change while an iterator
 // is in use. The layout and the layer are not owned. Iterators are not copied; an outer
 // iterator owns its inner one. GetParent names the container of the object that Next last
 // returned until a later HasNext or Next moves on to another container.
+
+#include <vector>
 
 namespace Ostrel {
 
@@ -25,6 +31,9 @@ public:
     // level. The caller owns it and deletes it through this base.
     static CRegionIterator* GetRegionIterator(CDocumentLayout* layout, int level, int typeFilter,
                                               CLayer* layer);
+    // The same, walking the nested regions too when nested is true.
+    static CRegionIterator* GetRegionIterator(CDocumentLayout* layout, int level, int typeFilter,
+                                              CLayer* layer, bool nested);
     // The same with no type filter.
     static CRegionIterator* GetRegionIterator(CDocumentLayout* layout, int level, CLayer* layer);
 
@@ -56,7 +65,8 @@ public:
     // typeFilter: a region type of CLayoutRegion, compared for equality (not as a bit mask), or
     // negative for all types.
     CLayoutRegionIterator(CDocumentLayout* layout, int typeFilter);
-    CLayoutRegionIterator(CDocumentLayout* layout, int typeFilter, CLayer* layer);
+    CLayoutRegionIterator(CDocumentLayout* layout, int typeFilter, CLayer* layer,
+                          bool nested = false);
 
     bool HasNext() override;
     CRegion* Next() override;
@@ -67,14 +77,20 @@ private:
     // The index of the first matching region from the position onwards, or -1.
     int FindMatch() const;
     bool Matches(const CLayoutRegion* region) const;
+    int GetWalkCount() const;
+    CLayoutRegion* GetWalkRegion(int index) const;
+    static void AppendTree(CLayoutRegion* region, std::vector<CLayoutRegion*>& walk);
 
     int m_TypeFilter;
+    bool m_Nested;
+    // With nested regions: every region of the layout in walking order, taken at construction.
+    std::vector<CLayoutRegion*> m_Walk;
 };
 
 class CTextLineIterator : public CRegionIterator
 {
 public:
-    CTextLineIterator(CDocumentLayout* layout, CLayer* layer);
+    CTextLineIterator(CDocumentLayout* layout, CLayer* layer, bool nested = false);
     ~CTextLineIterator() override;
 
     bool HasNext() override;
@@ -117,7 +133,7 @@ private:
 class CWordIterator : public CChildRegionIterator
 {
 public:
-    CWordIterator(CDocumentLayout* layout, CLayer* layer);
+    CWordIterator(CDocumentLayout* layout, CLayer* layer, bool nested = false);
 
 private:
     int GetChildCount(CRegion* line) const override;
@@ -127,7 +143,7 @@ private:
 class CGlyphIterator : public CChildRegionIterator
 {
 public:
-    CGlyphIterator(CDocumentLayout* layout, CLayer* layer);
+    CGlyphIterator(CDocumentLayout* layout, CLayer* layer, bool nested = false);
 
 private:
     int GetChildCount(CRegion* word) const override;

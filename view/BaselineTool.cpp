@@ -220,7 +220,7 @@ void CBaselineTool::ToolChanged(int, int)
     {
         std::unique_ptr<CSingleLock> lock(
             CQuilloraDoc::LockDocument(m_Handler->GetView().GetDocument()));
-        CTextLineIterator lines(layout, nullptr);
+        CTextLineIterator lines(layout, nullptr, true);
         while (lines.HasNext())
             if (auto* line = dynamic_cast<CTextLine*>(lines.Next()); line && line->GetBaseline())
                 CMsXmlDocLayoutWriter::CheckBaselineForCompleteness(line, line->GetBaseline());
@@ -249,7 +249,7 @@ bool CBaselineTool::IsEditBaselinesEnabled() const
     CDocumentLayout* layout = m_Handler->GetLayout();
     if (view.IsAlgorithmRunning() || !view.IsReady() || !layout)
         return false;
-    CTextLineIterator lines(layout, nullptr);
+    CTextLineIterator lines(layout, nullptr, true);
     while (lines.HasNext())
         if (CRegion* line = lines.Next(); line && !line->IsTemporary())
             return true;

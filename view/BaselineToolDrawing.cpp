@@ -122,7 +122,7 @@ void CBaselineTool::Draw(QPainter& painter)
         }
     };
 
-    CTextLineIterator lines(layout, view.GetToolState().m_CurrentLayer);
+    CTextLineIterator lines(layout, view.GetToolState().m_CurrentLayer, true);
     while (lines.HasNext()) {
         auto* line = dynamic_cast<CTextLine*>(lines.Next());
         if (!line || line->IsTemporary() || !line->GetBaseline())

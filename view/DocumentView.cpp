@@ -306,6 +306,7 @@ void CDocumentView::ApplyInitialZoom()
     } else if (value == QLatin1String("Fit to window")) {
         ScrollTo(0, 0);
         ZoomToFullPage();
+        m_FitFollowsWindow = true;
     } else if (value == QLatin1String("Last used zoom level")) {
         ScrollTo(0, 0);
         const auto* last = dynamic_cast<CIntParameter*>(GuiParam(GetHost(), PARAM_LAST_ZOOM));
@@ -368,6 +369,7 @@ void CDocumentView::ScrollTo(int x, int y)
 
 void CDocumentView::AfterZoom()
 {
+    m_FitFollowsWindow = false;
     viewport()->update();
     if (CEditorHost* host = GetHost()) {
         host->SetIntGuiParam(PARAM_LAST_ZOOM, m_Zoom);
@@ -791,9 +793,15 @@ void CDocumentView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
     UpdateScrollSizes();
+    if (!m_Ready || !GetSizedLayout())
+        return;
+    if (m_FitFollowsWindow) {
+        ZoomToFullPage();
+        m_FitFollowsWindow = true;
+        return;
+    }
     // A maximised or tiled window places the page anew, as a zoom does.
-    if (m_Ready && GetSizedLayout())
-        CenterImage();
+    CenterImage();
 }
 
 void CDocumentView::StartScrollRepaint()

@@ -51,6 +51,8 @@ class CDocumentView : public QAbstractScrollArea,
     Q_OBJECT
 public:
     static constexpr int MIN_FIT_ZOOM = 6;
+    // The screen pixels of an object's longer side below which a jump to it zooms in.
+    static constexpr int MIN_SHOWN_OBJECT_SIZE = 40;
     static constexpr int MAX_ZOOMED_SIZE = 32766;
 
     // The view owns its document and frees it after everything of its own, so that nothing of
@@ -202,6 +204,9 @@ public:
     void SetZoomAnchor(QPoint screen, QPoint document);
     // Fits the rectangle between two page corners (any order) into the client area.
     void ZoomToRectangle(int x1, int y1, int x2, int y2);
+    // Brings the object into the client area; one too small to be seen at the zoom (a glyph, a
+    // table's cell on a page fitted to the window) is zoomed in on first, in zoom steps, as far
+    // as it still fits.
     void ScrollToObject(CRegion* object);
     void EnsureRectVisible(int left, int top, int right, int bottom);
 
@@ -304,6 +309,9 @@ private:
     // Made by the first validation command; freed before the document.
     std::unique_ptr<CValidationDialog> m_ValidationDialog;
     int m_Zoom = 100;
+    // The page was fitted to the window by the initial zoom and not zoomed since: a maximised
+    // or restored window fits it again.
+    bool m_FitFollowsWindow = false;
     QPoint m_ZoomAnchorScreen;
     QPoint m_ZoomAnchorDocument;
     bool m_ShowColourImage = true;

@@ -179,6 +179,9 @@ bool CDocumentView::RunViewCommand(int id)
         return true;
     case 33477:
         m_MouseHandler.GetBaselineTool().ToggleShowBaselines();
+        // Baselines that cannot be seen cannot be edited either.
+        if (!m_MouseHandler.GetBaselineTool().IsShowBaselines() && m_ToolMode == TOOL_MODE_BASELINE)
+            SetToolMode(m_DefaultToolMode, true);
         viewport()->update();
         return true;
     case 33130:

@@ -71,8 +71,8 @@ void CDocumentView::SelectObjectById(const CUniString& id, bool scroll, bool fla
     CDocumentLayout* layout = GetSizedLayout();
     if (!layout)
         return;
-    std::unique_ptr<CRegionIterator> iterator(
-        CRegionIterator::GetRegionIterator(layout, m_DisplayMode->GetObjectType(), nullptr));
+    std::unique_ptr<CRegionIterator> iterator(CRegionIterator::GetRegionIterator(
+        layout, m_DisplayMode->GetObjectType(), -1, nullptr, true));
     while (iterator && iterator->HasNext()) {
         CRegion* object = iterator->Next();
         if (!object || object->GetId() != id)

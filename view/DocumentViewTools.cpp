@@ -17,6 +17,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 
 namespace Ostrel {
@@ -231,6 +232,30 @@ void CDocumentView::ScrollToObject(CRegion* object)
     CPointList* outline = object ? object->GetCoords() : nullptr;
     if (!outline || outline->GetNoPoints() == 0)
         return;
+    const std::int64_t width = std::int64_t(outline->GetBBX2()) - outline->GetBBX1() + 1;
+    const std::int64_t height = std::int64_t(outline->GetBBY2()) - outline->GetBBY1() + 1;
+    CDocumentLayout* layout = GetSizedLayout();
+    const auto fits = [&](int zoom) {
+        // As EnsureRectVisible below: the box and 75 pixels on each side; the page within the
+        // limit of ZoomIn.
+        return width * zoom / 100 + 150 <= viewport()->width()
+               && height * zoom / 100 + 150 <= viewport()->height() && layout
+               && std::int64_t(layout->GetWidth()) * zoom / 100 < 32767
+               && std::int64_t(layout->GetHeight()) * zoom / 100 < 32767;
+    };
+    int zoom = m_Zoom;
+    while (std::max(width, height) * zoom / 100 < MIN_SHOWN_OBJECT_SIZE && fits(4 * zoom / 3))
+        zoom = 4 * zoom / 3;
+    if (zoom != m_Zoom) {
+        m_Zoom = zoom;
+        UpdateScrollSizes();
+        // Zoomed in on, the object comes to the middle of the client area.
+        const std::int64_t middleX = (std::int64_t(outline->GetBBX1()) + outline->GetBBX2()) / 2;
+        const std::int64_t middleY = (std::int64_t(outline->GetBBY1()) + outline->GetBBY2()) / 2;
+        ScrollTo(static_cast<int>(middleX * m_Zoom / 100 + m_MarginX - viewport()->width() / 2),
+                 static_cast<int>(middleY * m_Zoom / 100 + m_MarginY - viewport()->height() / 2));
+        AfterZoom();
+    }
     EnsureRectVisible(outline->GetBBX1() * m_Zoom / 100 + m_MarginX - 75,
                       outline->GetBBY1() * m_Zoom / 100 + m_MarginY - 75,
                       outline->GetBBX2() * m_Zoom / 100 + m_MarginX + 75,

@@ -140,7 +140,7 @@ void CImageTools::OnLoadImage(bool bilevel)
                                          "Continue?")
                         : QStringLiteral("This will replace the current colour or grey scale "
                                          "image. Continue?"),
-                PromptButtons::YesNoCancel, PromptIcon::Question})
+                PromptButtons::YesNoCancel, PromptIcon::Question, PromptAnswer::No})
                != PromptAnswer::Yes)
         return;
     const QStringList files = prompts->AskOpenFiles(
@@ -226,7 +226,7 @@ bool CImageTools::OnSaveBilevelImage()
         && prompts->ShowMessage({QStringLiteral("Overwrite?"),
                                  QStringLiteral("A file with the specified name already "
                                                 "exists.\nContinue?"),
-                                 PromptButtons::YesNo, PromptIcon::Question})
+                                 PromptButtons::YesNo, PromptIcon::Question, PromptAnswer::No})
                != PromptAnswer::Yes)
         return false;
     // The page's colour scan exists in that file alone: the editor cannot write it back.
@@ -259,7 +259,7 @@ bool CImageTools::OnSaveBilevelImage()
                                                 "black-and-white image there replaces the file "
                                                 "with the page as it is shown. Replace it?")
                                      .arg(path, note),
-                                 PromptButtons::YesNo, PromptIcon::Warning})
+                                 PromptButtons::YesNo, PromptIcon::Warning, PromptAnswer::No})
                != PromptAnswer::Yes)
         return false;
     QString reason;

@@ -117,7 +117,7 @@ void CLayoutSpatialIndex::Build(Level& level, int objectType)
     level = Level();
     level.built = true;
     std::unique_ptr<CRegionIterator> iterator(
-        CRegionIterator::GetRegionIterator(m_Layout.load(), objectType, nullptr));
+        CRegionIterator::GetRegionIterator(m_Layout.load(), objectType, -1, nullptr, true));
     // Objects without points are kept outside the grid, so that points given to them later
     // are noticed.
     while (CRegion* object = iterator->Next()) {

@@ -76,7 +76,7 @@ void CSegmentationTools::Detect(QPoint point, bool words)
                                        "line(s).\nContinue?")
                       : QStringLiteral("This will overwrite the existing lines of the "
                                        "region.\nContinue?"),
-                PromptButtons::OkCancel, PromptIcon::Warning})
+                PromptButtons::OkCancel, PromptIcon::Warning, PromptAnswer::Cancel})
                != PromptAnswer::Ok)
         return;
     // The lines or words go with what the text or properties window holds typed for them.

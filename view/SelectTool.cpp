@@ -64,7 +64,7 @@ void CSelectTool::SelectInRectangle(CViewMouseHandler& handler, QPoint point)
     const QRect area = QRect(*first, point).normalized();
     std::vector<CRegion*> candidates;
     std::unique_ptr<CRegionIterator> iterator(
-        CRegionIterator::GetRegionIterator(layout, level, state.m_CurrentLayer));
+        CRegionIterator::GetRegionIterator(layout, level, -1, state.m_CurrentLayer, true));
     while (iterator && iterator->HasNext()) {
         CRegion* object = iterator->Next();
         CPointList* outline = object ? object->GetCoords() : nullptr;

@@ -119,8 +119,8 @@ void CSelectionHandler::SelectAll(int level)
         return;
     Log(QStringLiteral("Select all ")
         + QLatin1String(IsObjectLevel(level) ? PLURAL[level - 1] : ""));
-    std::unique_ptr<CRegionIterator> iterator(
-        CRegionIterator::GetRegionIterator(m_Layout, level, m_View->GetToolState().m_CurrentLayer));
+    std::unique_ptr<CRegionIterator> iterator(CRegionIterator::GetRegionIterator(
+        m_Layout, level, -1, m_View->GetToolState().m_CurrentLayer, true));
     while (iterator && iterator->HasNext())
         if (CRegion* object = iterator->Next(); object && !object->IsTemporary())
             Select(CRegionIdentifier(object), true, false);

@@ -21,7 +21,7 @@ namespace {
 int CountObjects(CDocumentLayout* layout, int level, int limit)
 {
     std::unique_ptr<CRegionIterator> iterator(
-        CRegionIterator::GetRegionIterator(layout, level, nullptr));
+        CRegionIterator::GetRegionIterator(layout, level, -1, nullptr, true));
     int count = 0;
     while (iterator && iterator->HasNext() && count < limit)
         if (CRegion* object = iterator->Next(); object && !object->IsTemporary())
@@ -68,12 +68,14 @@ CViewCommandState MakeCommandState(CQuilloraView& view, const CQuilloraDoc& docu
     if (!layout)
         return state;
     state.layout = true;
-    for (int i = 0; i < layout->GetRegionCount(); ++i) {
-        CLayoutRegion* region = layout->GetRegion(i);
-        if (region->IsTemporary())
+    CLayoutRegionIterator regions(layout, -1, nullptr, true);
+    while (CRegion* object = regions.Next()) {
+        if (object->IsTemporary())
             continue;
         ++state.layoutRegions;
-        state.textRegion = state.textRegion || region->GetType() == CLayoutRegion::TYPE_TEXT;
+        state.textRegion =
+            state.textRegion
+            || static_cast<CLayoutRegion*>(object)->GetType() == CLayoutRegion::TYPE_TEXT;
     }
     state.textLines = CountObjects(layout, CRegion::TYPE_TEXT_LINE, 1) > 0;
     state.words = CountObjects(layout, CRegion::TYPE_WORD, 1) > 0;

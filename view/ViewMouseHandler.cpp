@@ -7,6 +7,7 @@
 #include "imaging/OpenCvImage.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Layer.h"
+#include "layout/LayoutRegion.h"
 #include "layout/Region.h"
 #include "layout/RegionIterator.h"
 #include "view/BaselineTool.h"
@@ -225,21 +226,38 @@ CRegion* CViewMouseHandler::FindObjectOfPoint(int level, QPoint point, CLayer* l
                 && !layer->ContainsRegionRef(object->GetId())))
             continue;
         if (object->GetCoords()->IsPointInside(point.x(), point.y(), false))
-            return object;
+            return level == CRegion::TYPE_LAYOUT_REGION ? InnermostRegionAt(object, point, layer)
+                                                        : object;
     }
     return nullptr;
+}
+
+CRegion* CViewMouseHandler::InnermostRegionAt(CRegion* region, QPoint point, CLayer* layer)
+{
+    auto* container = static_cast<CLayoutRegion*>(region);
+    for (int i = 0; i < container->GetRegionCount(); ++i) {
+        CLayoutRegion* nested = container->GetRegion(i);
+        CPointList* outline = nested->GetCoords();
+        if (nested->IsTemporary() || !outline || outline->GetNoPoints() == 0
+            || (layer && !layer->ContainsRegionRef(nested->GetId()))
+            || !outline->IsPointInside(point.x(), point.y(), false))
+            continue;
+        return InnermostRegionAt(nested, point, layer);
+    }
+    return region;
 }
 
 CRegion* CViewMouseHandler::ScanObjectOfPoint(CDocumentLayout* layout, int level, QPoint point,
                                               CLayer* layer)
 {
     std::unique_ptr<CRegionIterator> iterator(CRegionIterator::GetRegionIterator(
-        layout, level, level == CRegion::TYPE_LAYOUT_REGION ? layer : nullptr));
+        layout, level, -1, level == CRegion::TYPE_LAYOUT_REGION ? layer : nullptr, true));
     if (!iterator)
         return nullptr;
     while (CRegion* found = layout->FindRegionOfPoint(iterator.get(), point.x(), point.y(), false))
         if (!found->IsTemporary())
-            return found;
+            return level == CRegion::TYPE_LAYOUT_REGION ? InnermostRegionAt(found, point, layer)
+                                                        : found;
     return nullptr;
 }
 

@@ -66,8 +66,10 @@ public:
     // The delete command (32795): what is selected at the current level, after asking.
     void OnDelete();
     // Deletes objects of the current level after the level's question; false when nothing was
-    // deleted (cancelled or an empty list). The objects are borrowed.
-    bool DeleteObjects(const std::vector<CRegion*>& objects);
+    // deleted (cancelled or an empty list). Regions nested in another of them go with it; a
+    // nested region without the page's own region that holds it, or an object in one, is
+    // refused with a message. The objects are borrowed.
+    bool DeleteObjects(const std::vector<CRegion*>& selected);
     // Empty the border's or the print space's outline after asking; false when refused.
     bool DeleteBorder();
     bool DeletePrintSpace();
@@ -101,11 +103,16 @@ public:
     void SelectByClick(QPoint point, bool left);
     // The first object of the level (1 to 4) in layout order whose outline holds the point (a
     // point on the outline does not count), skipping temporary objects; regions only of layer
-    // when it is given. Found through the view's spatial index.
+    // when it is given. A region nested in the one found that holds the point too (a table's
+    // cell) is found instead, the innermost one. Found through the view's spatial index.
     CRegion* FindObjectOfPoint(int level, QPoint point, CLayer* layer) const;
     // The same by a walk of every object of the level: slow and plainly right, for comparison.
     static CRegion* ScanObjectOfPoint(CDocumentLayout* layout, int level, QPoint point,
                                       CLayer* layer);
+
+    // The innermost region nested in region (at any depth) whose outline holds the point, or
+    // region itself; nested regions as FindObjectOfPoint takes regions.
+    static CRegion* InnermostRegionAt(CRegion* region, QPoint point, CLayer* layer);
 
     // Same object: same type and id, or both empty.
     static bool IsSameObject(const CRegionIdentifier& a, const CRegionIdentifier& b);

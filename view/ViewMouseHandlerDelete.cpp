@@ -20,7 +20,9 @@
 #include "view/SelectionHandler.h"
 #include "view/ViewToolState.h"
 
+#include <algorithm>
 #include <memory>
+#include <set>
 
 namespace Ostrel {
 
@@ -48,6 +50,37 @@ const DeleteTexts* TextsOfLevel(int level)
     if (level < CRegion::TYPE_LAYOUT_REGION || level > CRegion::TYPE_GLYPH)
         return nullptr;
     return &TEXTS[level - CRegion::TYPE_LAYOUT_REGION];
+}
+
+// Whether the object is a region nested in another (a table's cell) or lies in one: deletions
+// and their undo steps take and put back the page's own regions and what they hold only.
+bool IsInNestedRegion(CDocumentLayout& layout, const CRegion* object)
+{
+    const CRegion* region = object;
+    while (region && region->GetTypeId() != CRegion::TYPE_LAYOUT_REGION)
+        region = region->GetParent();
+    if (!region)
+        return false;
+    for (int i = 0; i < layout.GetRegionCount(); ++i)
+        if (layout.GetRegion(i) == region)
+            return false;
+    return true;
+}
+
+// The objects without the regions nested in another of them, which go with it.
+std::vector<CRegion*> WithoutHeldRegions(const std::vector<CRegion*>& objects)
+{
+    std::set<const CRegion*> held;
+    for (CRegion* object : objects)
+        if (object->GetTypeId() == CRegion::TYPE_LAYOUT_REGION)
+            for (CLayoutRegion* nested : static_cast<CLayoutRegion*>(object)->GetRegionTree())
+                if (nested != object)
+                    held.insert(nested);
+    std::vector<CRegion*> kept;
+    for (CRegion* object : objects)
+        if (held.count(object) == 0)
+            kept.push_back(object);
+    return kept;
 }
 
 } // namespace
@@ -95,13 +128,25 @@ void CViewMouseHandler::OnDelete()
     m_View.viewport()->update();
 }
 
-bool CViewMouseHandler::DeleteObjects(const std::vector<CRegion*>& objects)
+bool CViewMouseHandler::DeleteObjects(const std::vector<CRegion*>& selected)
 {
     const int level = m_View.GetDisplayMode().GetObjectType();
     const DeleteTexts* texts = TextsOfLevel(level);
     CEditorHost* host = m_View.GetHost();
-    if (objects.empty() || !texts || !host)
+    CDocumentLayout* layout = GetLayout();
+    if (selected.empty() || !texts || !host || !layout)
         return false;
+    const std::vector<CRegion*> objects = WithoutHeldRegions(selected);
+    if (std::any_of(objects.begin(), objects.end(), [layout](const CRegion* object) {
+            return IsInNestedRegion(*layout, object);
+        })) {
+        host->GetPrompts().ShowMessage(
+            {QString::fromLatin1(texts->caption),
+             QStringLiteral("Regions nested in other regions (table cells) and what they hold "
+                            "cannot be deleted. Nothing was deleted."),
+             PromptButtons::Ok, PromptIcon::Warning});
+        return false;
+    }
     // Emptied first, so that no deleted object stays selected, also after a cancel.
     m_View.GetSelectionHandler().UnselectAll(level, true);
     bool twoChoices = false;
@@ -123,7 +168,6 @@ bool CViewMouseHandler::DeleteObjects(const std::vector<CRegion*>& objects)
             history->AddOperation(
                 history->CreateGenericOperation(CUniString(QString::fromLatin1(texts->caption))));
     }
-    CDocumentLayout* layout = GetLayout();
     std::vector<std::unique_ptr<CReadingOrderElement>> references;
     {
         std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(document));
@@ -150,9 +194,9 @@ bool CViewMouseHandler::DeleteBorder()
     // An outline without points is one deleted already: nothing to ask or record.
     if (!layout || !host || !layout->GetBorder() || layout->GetBorder()->GetNoPoints() == 0)
         return false;
-    if (host->GetPrompts().ShowMessage({QStringLiteral("Delete Border"),
-                                        QStringLiteral("Delete document border?"),
-                                        PromptButtons::YesNoCancel, PromptIcon::Question})
+    if (host->GetPrompts().ShowMessage(
+            {QStringLiteral("Delete Border"), QStringLiteral("Delete document border?"),
+             PromptButtons::YesNoCancel, PromptIcon::Question, PromptAnswer::No})
         != PromptAnswer::Yes)
         return false;
     CQuilloraDoc* document = m_View.GetDocument();
@@ -174,9 +218,9 @@ bool CViewMouseHandler::DeletePrintSpace()
     // An outline without points is one deleted already: nothing to ask or record.
     if (!layout || !host || !layout->GetPrintSpace() || layout->GetPrintSpace()->GetNoPoints() == 0)
         return false;
-    if (host->GetPrompts().ShowMessage({QStringLiteral("Delete Printspace"),
-                                        QStringLiteral("Delete document printspace?"),
-                                        PromptButtons::YesNoCancel, PromptIcon::Question})
+    if (host->GetPrompts().ShowMessage(
+            {QStringLiteral("Delete Printspace"), QStringLiteral("Delete document printspace?"),
+             PromptButtons::YesNoCancel, PromptIcon::Question, PromptAnswer::No})
         != PromptAnswer::Yes)
         return false;
     CQuilloraDoc* document = m_View.GetDocument();

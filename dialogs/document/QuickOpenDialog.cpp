@@ -269,6 +269,15 @@ void CQuickOpenDialog::OpenProposal(int index)
         return;
     const QString path = m_Folder + m_Names[file];
     CQuilloraDoc* previous = m_Document;
+    // The page being left is asked about before the page chosen brings up its own questions,
+    // which would come in front of this one; cancelled, nothing is opened.
+    const bool closeCurrent = previous && m_CloseCurrent->isChecked();
+    const bool layoutModified = closeCurrent && previous->IsModified();
+    const bool imageModified = closeCurrent && previous->IsBiLevelImageModified();
+    if (closeCurrent && !previous->SaveModified()) {
+        accept();
+        return;
+    }
     if (previous) {
         const COpenCvImage* image =
             previous->GetColourImage() ? previous->GetColourImage() : previous->GetBiLevelImage();
@@ -283,9 +292,16 @@ void CQuickOpenDialog::OpenProposal(int index)
         m_QuickOpenHost->SetImageFolder(CUniString());
     // A page that could not be opened (gone since the scan, unreadable) leaves the user at the
     // current one; so does a link to the current page, which only brought it up.
-    if (previous && m_CloseCurrent->isChecked()
-        && (loading || m_QuickOpenHost->IsDocumentOpen(CUniString(path), previous)))
+    if (closeCurrent && (loading || m_QuickOpenHost->IsDocumentOpen(CUniString(path), previous))) {
         m_QuickOpenHost->CloseDocument(previous);
+    } else if (closeCurrent) {
+        // The page stays open: changes let go for its close are changes again, asked about
+        // when it closes.
+        if (layoutModified && !previous->IsModified())
+            previous->SetModifiedFlag(true);
+        if (imageModified && !previous->IsBiLevelImageModified())
+            previous->SetBiLevelImageModified(true);
+    }
     if (m_Host)
         m_Host->SetBoolGuiParam(PARAM_CLOSE_CURRENT, m_CloseCurrent->isChecked());
     accept();

@@ -122,14 +122,13 @@ void CTextCollector::CollectRegions()
     m_Regions.clear();
     if (!m_Layout)
         return;
-    std::vector<CRegion*>* sorted = m_Layout->SortRegions();
-    if (!sorted || sorted->empty())
-        return;
+    // A copy: the layout drops its order after a while.
+    const std::vector<CRegion*> sorted = *m_Layout->SortRegions();
     std::map<CUniString, int> places;
     if (CReadingOrder* order = m_Layout->GetReadingOrder())
         AddReadingPlaces(order->GetRoot(), places);
-    for (CRegion* object = sorted->front(); object;
-         object = m_Layout->GetNextRegion(object, nullptr, false)) {
+    // The page's own regions; CollectTree takes those nested in them.
+    for (CRegion* object : sorted) {
         auto* region = dynamic_cast<CLayoutRegion*>(object);
         if (region && !region->IsTemporary())
             CollectTree(region, places, false);

@@ -375,7 +375,7 @@ void CTextExportDialog::OnSave()
         && host->GetPrompts().ShowMessage(
                {QStringLiteral("Save to file"),
                 QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(target),
-                PromptButtons::YesNo, PromptIcon::Warning})
+                PromptButtons::YesNo, PromptIcon::Warning, PromptAnswer::No})
                != PromptAnswer::Yes)
         return;
     QString error;

@@ -4,7 +4,6 @@
 #include "document/EditorHost.h"
 #include "document/QuilloraDoc.h"
 #include "document/QuilloraView.h"
-#include "document/ShownObject.h"
 #include "document/ToolModes.h"
 #include "imaging/OpenCvImage.h"
 #include "layout/Region.h"
@@ -497,8 +496,7 @@ void CValidationWindow::OnResultSelected()
         m_View.SetDisplayMode(CDisplayMode::PRINTSPACE);
         break;
     case CValidationMessage::TYPE_REGION:
-        if (auto* found = static_cast<CRegion*>(message->GetMsgObject())) {
-            CRegion* object = ShownObject(m_Document.GetDocumentLayout(), found);
+        if (auto* object = static_cast<CRegion*>(message->GetMsgObject())) {
             const CDisplayMode* mode = ModeOfObjectType(object->GetTypeId());
             // The level change already falls back to the default tool where the tool cannot
             // stay, and the image edit asks first whether to drop its strokes: a No is final.

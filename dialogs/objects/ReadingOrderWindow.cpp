@@ -4,7 +4,6 @@
 #include "document/DisplayMode.h"
 #include "document/EditorHost.h"
 #include "document/QuilloraDoc.h"
-#include "document/ShownObject.h"
 #include "document/undo/OperationHistory.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Layer.h"
@@ -530,10 +529,12 @@ void CReadingOrderWindow::UpdateReadingOrderToolBar(bool selectInView)
 void CReadingOrderWindow::SelectInView(const CUniString& id, bool flash)
 {
     CDocumentView* view = View();
-    CRegion* shown = ShownObject(Layout(), view->GetDisplayMode().GetObjectType(), id);
+    CDocumentLayout* layout = Layout();
+    CRegion* shown =
+        layout ? layout->FindRegionOrNested(view->GetDisplayMode().GetObjectType(), id) : nullptr;
     if (!shown)
         return;
-    // The view's selection of the table must not move the pick off the cell's reference.
+    // The view's selection that follows must not move the pick off the reference.
     const QScopedValueRollback<bool> picking(m_Picking, true);
     view->SelectObjectById(shown->GetId(), true, flash);
 }
@@ -895,7 +896,7 @@ void CReadingOrderWindow::RemoveElement()
             {QStringLiteral("Delete Group"),
              QStringLiteral("Delete reading order group ") + group->GetId()
                  + QStringLiteral(" along with all subelements?"),
-             PromptButtons::YesNoCancel, PromptIcon::Question});
+             PromptButtons::YesNoCancel, PromptIcon::Question, PromptAnswer::No});
         if (answer != PromptAnswer::Yes)
             return;
     }
@@ -955,7 +956,7 @@ bool CReadingOrderWindow::ConfirmNewReadingOrder()
         const PromptAnswer answer = m_Editor.GetPrompts().ShowMessage(
             {QStringLiteral("Replace Reading Order"),
              QStringLiteral("This will replace the existing reading order.\nContinue?"),
-             PromptButtons::YesNoCancel, PromptIcon::Warning});
+             PromptButtons::YesNoCancel, PromptIcon::Warning, PromptAnswer::No});
         return answer == PromptAnswer::Yes;
     }
     return true;
@@ -1092,9 +1093,9 @@ void CReadingOrderWindow::RemoveLayerElement()
     if (auto* layerItem = dynamic_cast<CLayerTreeItem*>(item)) {
         CLayer* layer = layerItem->GetLayer();
         if (layer->GetRegionRefCount() > 0
-            && m_Editor.GetPrompts().ShowMessage({QStringLiteral("Delete Layer"),
-                                                  QStringLiteral("Delete selected layer?"),
-                                                  PromptButtons::YesNoCancel, PromptIcon::Warning})
+            && m_Editor.GetPrompts().ShowMessage(
+                   {QStringLiteral("Delete Layer"), QStringLiteral("Delete selected layer?"),
+                    PromptButtons::YesNoCancel, PromptIcon::Warning, PromptAnswer::No})
                    != PromptAnswer::Yes)
             return;
         Document()->GetOperationHistory()->AddModifyLayersOperation(CUniString("Delete layer"));

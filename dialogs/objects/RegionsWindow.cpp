@@ -8,7 +8,6 @@
 #include "document/DisplayMode.h"
 #include "document/EditorHost.h"
 #include "document/QuilloraDoc.h"
-#include "document/ShownObject.h"
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
 #include "layout/DocumentLayout.h"
@@ -407,11 +406,12 @@ void CRegionsWindow::OnTreeSelection()
     // the item selects nothing until the take-over.
     if (!item || !view || IsRunning())
         return;
+    CDocumentLayout* layout = Document()->GetDocumentLayout();
     CRegion* shown =
-        ShownObject(Document()->GetDocumentLayout(), item->GetObjectType(), item->GetId());
+        layout ? layout->FindRegionOrNested(item->GetObjectType(), item->GetId()) : nullptr;
     if (!shown)
         return;
-    // The view's selection of the table must not move the pick off the cell the table shows.
+    // The view's selection that follows must not move the pick.
     const QScopedValueRollback<bool> picking(m_Picking, true);
     if (view->GetDisplayMode().GetObjectType() != shown->GetTypeId()) {
         view->SetDisplayMode(ModeOfLevel(shown->GetTypeId()));
@@ -488,19 +488,10 @@ void CRegionsWindow::FindText()
     if (found->GetTypeId() != viewLevel)
         view->SetDisplayMode(ModeOfLevel(found->GetTypeId()));
     view->SelectObjectById(found->GetId(), true, false);
+    // The text window follows the view's selection: it must not offer another object's text.
     const std::vector<CRegion*> selected = SelectedObjects();
-    if (std::find(selected.begin(), selected.end(), found) == selected.end()) {
-        // The view cannot select a table cell or what it holds: the match is shown by its item.
-        // What the view still selected goes, so that the text window, which follows the view's
-        // selection, does not offer another object's text as the match.
-        view->SelectAll(false);
-        if (CTreeItem* item = m_Tree->FindItem(found->GetId())) {
-            const QSignalBlocker quiet(m_Tree);
-            m_Tree->setCurrentItem(item);
-            m_Tree->scrollToItem(item);
-        }
+    if (std::find(selected.begin(), selected.end(), found) == selected.end())
         return;
-    }
     if (CTextDialog* text = m_Dialogs.OpenTextDialog())
         text->SelectText(offset - static_cast<int>(searchText.size()), offset);
 }

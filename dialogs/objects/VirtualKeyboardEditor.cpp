@@ -296,6 +296,9 @@ void CVirtualKeyboardEditor::LayOutPanels()
 {
     if (!m_Layout)
         return;
+    // Buttons stay for keys of layouts selected before; only the keys laid out below show.
+    for (const auto& [id, button] : m_KeyButtons)
+        button->hide();
     LayOutPanel(m_SelectedPanel, m_Layout, m_SelectedScroll);
     LayOutPanel(m_AvailablePanel, m_Available, m_AvailableScroll);
 }
@@ -658,7 +661,7 @@ void CVirtualKeyboardEditor::OnDelete()
         return;
     const PromptAnswer answer = m_Environment.prompts->ShowMessage(
         {QStringLiteral("Confirm Delete"), QStringLiteral("Delete keyboard layout?"),
-         PromptButtons::YesNo, PromptIcon::Question});
+         PromptButtons::YesNo, PromptIcon::Question, PromptAnswer::No});
     if (answer != PromptAnswer::Yes)
         return;
     // The default layout is edited before the deleted one goes, so nothing points at it.

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace Ostrel {
 
 enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel };
@@ -37,6 +39,9 @@ struct CPromptMessage
     QString text;
     PromptButtons buttons = PromptButtons::Ok;
     PromptIcon icon = PromptIcon::None;
+    // The button Enter presses, one of the buttons; unset: the first (OK or Yes). A question
+    // whose first answer destroys work names the safe one.
+    std::optional<PromptAnswer> defaultButton = std::nullopt;
 };
 
 class CPromptService

@@ -641,6 +641,7 @@ void CPropertiesGrid::SetRowValue(int parameterRow)
                                   : !first->IsSet() ? 0
                                   : value           ? (multi ? 2 : 1)
                                                     : (multi ? 3 : 2));
+            form.shownValue = list->currentText();
         }
         break;
     case Kind::Int:

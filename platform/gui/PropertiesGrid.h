@@ -207,9 +207,10 @@ private:
         CNumEdit* lower = nullptr;
         CNumEdit* upper = nullptr;
         QToolButton* menu = nullptr;
-        // What SetRowValue put into the number and text boxes, as the box gives it back: left as
-        // it is, it is no change (a box may not give back a value exactly: a multi-line box
-        // turns a paragraph separator into a line break).
+        // What SetRowValue put into the value control (number or text box, list), as the
+        // control gives it back: left as it is, it is no change, even when the setting changed
+        // elsewhere meanwhile (a box may not give back a value exactly: a multi-line box turns a
+        // paragraph separator into a line break).
         QString shownValue;
         QString shownLower;
         QString shownUpper;

@@ -51,6 +51,21 @@ QMessageBox::StandardButtons BoxButtons(PromptButtons buttons)
     return QMessageBox::Ok;
 }
 
+QMessageBox::StandardButton BoxButton(PromptAnswer answer)
+{
+    switch (answer) {
+    case PromptAnswer::Ok:
+        return QMessageBox::Ok;
+    case PromptAnswer::Cancel:
+        return QMessageBox::Cancel;
+    case PromptAnswer::Yes:
+        return QMessageBox::Yes;
+    case PromptAnswer::No:
+        return QMessageBox::No;
+    }
+    return QMessageBox::NoButton;
+}
+
 // More than a message box shows within a screen.
 bool IsLongText(const QString& text)
 {
@@ -69,6 +84,8 @@ PromptAnswer CQtPromptService::DoShowMessage(const CPromptMessage& message)
     }
     QMessageBox box(BoxIcon(message.icon), message.caption, message.text,
                     BoxButtons(message.buttons), m_Owner);
+    if (message.defaultButton)
+        box.setDefaultButton(BoxButton(*message.defaultButton));
     switch (box.exec()) {
     case QMessageBox::Ok:
         return PromptAnswer::Ok;

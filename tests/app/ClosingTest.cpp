@@ -212,6 +212,7 @@ TEST_F(Closing, SaveAsKeepsAnExistingFileOnNoAndTheDocumentsNameOnFailure)
     m_Prompts.ExpectMessage(PromptAnswer::No);
     EXPECT_EQ(document->SaveAs(), SaveResult::Cancelled);
     EXPECT_EQ(m_Prompts.Asked().back().caption, "Overwrite?");
+    EXPECT_EQ(m_Prompts.Asked().back().defaultButton, PromptAnswer::No);
     EXPECT_EQ(Read(existing), "mine");
     EXPECT_EQ(document->GetTitle(), "scan.png");
     EXPECT_TRUE(document->IsModified());
@@ -269,6 +270,7 @@ TEST_F(Closing, ClosingDuringARunStopsItAndStillAsksAboutTheEdits)
     EXPECT_TRUE(first->IsAlgorithmRunning());
     EXPECT_EQ(m_Prompts.Asked().back().text,
               "A tool hasn't finished yet. Close the document anyway?");
+    EXPECT_EQ(m_Prompts.Asked().back().defaultButton, PromptAnswer::No);
 
     m_Prompts.ExpectMessage(PromptAnswer::Yes);
     m_Prompts.ExpectMessage(PromptAnswer::Yes); // save the edit

@@ -508,6 +508,7 @@ TEST_F(MainFrameFiles, ABackupOlderThanItsPageIsOpenedOnlyWhenTheUserAgrees)
     ASSERT_TRUE(m_Prompts.AllAnswered());
     const auto question = m_Prompts.Asked().back();
     EXPECT_EQ(question.caption, QStringLiteral("Restore Document"));
+    EXPECT_EQ(question.defaultButton, PromptAnswer::No);
     EXPECT_TRUE(question.text.startsWith(QStringLiteral("The page file\n%1\n").arg(page)));
     EXPECT_EQ(question.buttons, PromptButtons::YesNo);
     EXPECT_EQ(WindowCount(), 0);

@@ -29,10 +29,12 @@ TEST_F(ObjectWindowCommands, EachCommandOpensItsWindowOnItsTab)
     ASSERT_TRUE(WaitReady(view));
     ASSERT_TRUE(
         QTest::qWaitFor([view] { return !view->GetDocument()->IsAlgorithmRunning(); }, 10000));
-    view->SetDisplayMode(CDisplayMode::REGIONS);
+    // The window lists regions: the command goes to the regions level first.
+    view->SetDisplayMode(CDisplayMode::TEXTLINES);
     m_Frame->UpdateCommands();
 
     m_Frame->GetCommands()->Get(32808)->trigger();
+    EXPECT_EQ(&view->GetDisplayMode(), &CDisplayMode::REGIONS);
     auto* readingOrder = Window()->findChild<CReadingOrderWindow*>();
     ASSERT_NE(readingOrder, nullptr);
     EXPECT_TRUE(readingOrder->isVisible());

@@ -190,3 +190,43 @@ TEST_F(OpeningPages, AProposedLinkToTheCurrentPageKeepsItOpen)
     EXPECT_EQ(WindowCount(), 1);
     EXPECT_EQ(ActiveChild(), first);
 }
+
+// Quick open with "Close current" asks about the changes of the page being left before the next
+// page brings up its own questions, which hid it; cancelled, the next page is not opened.
+TEST_F(OpeningPages, QuickOpenAsksAboutThePageLeftBeforeOpeningTheNext)
+{
+    StartApp();
+    CChildFrame* first = OpenPageOfFolder(QStringLiteral("book"), QStringLiteral("page1"));
+    ASSERT_TRUE(first);
+    WriteBiLevelImage(QStringLiteral("book/page2.tif"), 40, 30);
+    WritePage(QStringLiteral("book/page2.xml"), QStringLiteral("page2.tif"), 40, 30, {});
+    first->GetDocument()->SetModifiedFlag(true);
+
+    std::size_t before = m_Prompts.Asked().size();
+    m_Prompts.ExpectMessage(PromptAnswer::Cancel);
+    {
+        CQuickOpenDialog dialog(first->GetDocument(), m_Frame.get(), m_App.get(), nullptr);
+        dialog.findChild<QPushButton*>(QStringLiteral("button_1010"))->click();
+    }
+    ASSERT_EQ(m_Prompts.Asked().size(), before + 1);
+    EXPECT_EQ(m_Prompts.Asked().back().text, QStringLiteral("Save changes to page1.xml"));
+    QTest::qWait(50);
+    EXPECT_EQ(WindowCount(), 1);
+    EXPECT_TRUE(first->GetDocument()->IsModified());
+
+    before = m_Prompts.Asked().size();
+    m_Prompts.ExpectMessage(PromptAnswer::No);
+    m_Prompts.ExpectChoice(CONTINUE_WITHOUT_PARTNER);
+    {
+        CQuickOpenDialog dialog(first->GetDocument(), m_Frame.get(), m_App.get(), nullptr);
+        dialog.findChild<QPushButton*>(QStringLiteral("button_1010"))->click();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_Prompts.AllAnswered(); }, 10000));
+    const auto asked = m_Prompts.Asked();
+    ASSERT_EQ(asked.size(), before + 2);
+    EXPECT_EQ(asked[before].text, QStringLiteral("Save changes to page1.xml"));
+    EXPECT_EQ(asked[before + 1].kind, TestSupport::ScriptedPromptService::Kind::Choice);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return WindowCount() == 1; }, 10000));
+    ASSERT_TRUE(WaitReady(ActiveView()));
+    EXPECT_TRUE(QString(ActiveView()->GetDocument()->GetTitle()).startsWith("page2"));
+}

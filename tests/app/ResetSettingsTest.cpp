@@ -34,6 +34,7 @@ TEST(ResetSettings, OnlyYesOverwritesTheUserSettingsWithTheDefaults)
     const auto asked = prompts.Asked();
     ASSERT_EQ(asked.size(), 3u);
     EXPECT_EQ(asked[0].caption, QStringLiteral("Reset Settings"));
+    EXPECT_EQ(asked[0].defaultButton, PromptAnswer::No);
     EXPECT_EQ(asked[0].text,
               QStringLiteral("Reset the user defined settings to the default values?"));
     EXPECT_EQ(asked[0].buttons, PromptButtons::YesNoCancel);

@@ -1,8 +1,9 @@
 // A table whose cells hold text (text regions nested in the table region, with lines, words and
-// glyphs) edited through the main window as a user making ground truth of tables does: the table
-// is reached in the view as one region, and every step on it (delete, a change of its type) keeps
-// the cells with all their text, undoes to exactly the page before, redoes, and once undone a
-// save writes back the file that was read.
+// glyphs) edited through the main window as a user making ground truth of tables does: the cells
+// are drawn, clicked, stepped to and reached from the tool windows like the page's own regions,
+// and every step on the table (delete, a change of its type) keeps the cells with all their text,
+// undoes to exactly the page before, redoes, and once undone a save writes back the file that was
+// read.
 
 #include "DocumentFixture.h"
 #include "support/Screens.h"
@@ -72,11 +73,12 @@ protected:
         return view && Idle() ? ShownForEditing(view) : nullptr;
     }
 
-    // The table clicked at the region level: a click inside a cell reaches the table.
+    // The table clicked at the region level, between its cells: a click inside a cell reaches
+    // the cell.
     void SelectTable()
     {
         Key(Qt::Key_F6);
-        ClickAt(750, 200);
+        ClickAt(750, 310);
     }
 
     // The reading-order window (F12) shown on the reading-order or the layers tab.
@@ -95,6 +97,11 @@ protected:
     CRegion* Region(const char* id) const
     {
         return Document()->GetDocumentLayout()->GetRegionById(CUniString(id));
+    }
+    // An object of the level, in a cell or not.
+    CRegion* Object(int level, const char* id) const
+    {
+        return Document()->GetDocumentLayout()->FindRegionOrNested(level, CUniString(id));
     }
 };
 
@@ -273,8 +280,7 @@ TEST_F(TableCells, MergedWithARegionTheCellsKeepTheirPlacesInTheReadingOrderAndL
     ASSERT_NE(OpenTable(), nullptr);
     const QStringList read = Saved();
     const std::string before = Page();
-    Key(Qt::Key_F6);
-    Key(Qt::Key_A, Qt::ControlModifier);
+    Select(Qt::Key_F6, {QPoint(100, 100), QPoint(750, 310)});
     ASSERT_EQ(ActiveView()->GetSelectedRegions()->size(), 2u);
 
     QTimer answer;
@@ -302,10 +308,10 @@ TEST_F(TableCells, MergedWithARegionTheCellsKeepTheirPlacesInTheReadingOrderAndL
     ExpectUndoRedo(read, before, merged);
 }
 
-// The view shows a table, not its cells: picking a cell, or a line, word or glyph in it, in the
-// regions window selects the table at the region level and keeps the picked item, where it
-// selected nothing (or left the view's old selection) before.
-TEST_F(TableCells, TheRegionsWindowLeadsFromACellAndWhatItHoldsToTheTable)
+// Picking a cell, or a line, word or glyph in it, in the regions window selects that object at
+// its level and keeps the picked item, as for the page's own regions; a click on the table in
+// the view picks the table's item.
+TEST_F(TableCells, TheRegionsWindowLeadsToACellAndWhatItHolds)
 {
     CDocumentView* view = OpenTable();
     ASSERT_NE(view, nullptr);
@@ -314,22 +320,29 @@ TEST_F(TableCells, TheRegionsWindowLeadsFromACellAndWhatItHoldsToTheTable)
     auto* window = Window()->findChild<CRegionsWindow*>();
     ASSERT_NE(window, nullptr);
     CObjectTree* tree = window->GetTree();
-    for (const char* id : {"c1", "cl1", "cw1", "cg1", "c2"}) {
-        SCOPED_TRACE(id);
+    const struct
+    {
+        const char* id;
+        const CDisplayMode* level;
+    } picks[] = {{"c1", &CDisplayMode::REGIONS},
+                 {"cl1", &CDisplayMode::TEXTLINES},
+                 {"cw1", &CDisplayMode::WORDS},
+                 {"cg1", &CDisplayMode::GLYPHS},
+                 {"c2", &CDisplayMode::REGIONS}};
+    for (const auto& pick : picks) {
+        SCOPED_TRACE(pick.id);
         view->SetDisplayMode(CDisplayMode::WORDS);
         view->SelectAll(false);
-        CTreeItem* item = tree->FindItem(CUniString(id));
+        CTreeItem* item = tree->FindItem(CUniString(pick.id));
         ASSERT_NE(item, nullptr);
         tree->setCurrentItem(item);
-        EXPECT_EQ(&view->GetDisplayMode(), &CDisplayMode::REGIONS);
-        EXPECT_EQ(Selected(), std::vector<CRegion*>{Region("t1")});
+        EXPECT_EQ(&view->GetDisplayMode(), pick.level);
+        EXPECT_EQ(Selected(), std::vector<CRegion*>{Object(pick.level->GetObjectType(), pick.id)});
         EXPECT_EQ(tree->CurrentItem(), item);
     }
     TestSupport::SaveGrab(window, QStringLiteral("table-cells-regions-window"));
-    // A click on the table in the view then picks the table's item.
-    ClickAt(750, 200);
+    SelectTable();
     EXPECT_EQ(tree->CurrentItem(), tree->FindItem("t1"));
-    // The table's own item and another region's lead to themselves.
     for (const char* id : {"t1", "r1"}) {
         tree->setCurrentItem(tree->FindItem(CUniString(id)));
         EXPECT_EQ(Selected(), std::vector<CRegion*>{Region(id)}) << id;
@@ -339,9 +352,9 @@ TEST_F(TableCells, TheRegionsWindowLeadsFromACellAndWhatItHoldsToTheTable)
     EXPECT_FALSE(Document()->IsModified());
 }
 
-// The table deleted while a word of a cell is picked in the regions window takes all its items;
-// Ctrl+Z in the window brings them back, and they lead to the table again.
-TEST_F(TableCells, ATableDeletedWhileItsCellIsPickedComesBackInTheRegionsWindow)
+// The table deleted after a word of a cell was picked in the regions window takes all its items;
+// Ctrl+Z in the window brings them back, and they lead to their objects again.
+TEST_F(TableCells, ATableDeletedAfterItsCellWasPickedComesBackInTheRegionsWindow)
 {
     ASSERT_NE(OpenTable(), nullptr);
     const QStringList read = Saved();
@@ -351,8 +364,10 @@ TEST_F(TableCells, ATableDeletedWhileItsCellIsPickedComesBackInTheRegionsWindow)
     ASSERT_NE(window, nullptr);
     CObjectTree* tree = window->GetTree();
     tree->setCurrentItem(tree->FindItem("cw1"));
-    ASSERT_EQ(Selected(), std::vector<CRegion*>{Region("t1")});
+    ASSERT_EQ(Selected(), std::vector<CRegion*>{Object(CRegion::TYPE_WORD, "cw1")});
 
+    SelectTable();
+    ASSERT_EQ(Selected(), std::vector<CRegion*>{Region("t1")});
     m_Prompts.ExpectDeleteChoice(1);
     Key(Qt::Key_Delete);
     ASSERT_EQ(Page().find("id=\"c1\""), std::string::npos);
@@ -365,17 +380,16 @@ TEST_F(TableCells, ATableDeletedWhileItsCellIsPickedComesBackInTheRegionsWindow)
     CTreeItem* word = tree->FindItem("cw1");
     ASSERT_NE(word, nullptr);
     tree->setCurrentItem(word);
-    EXPECT_EQ(Selected(), std::vector<CRegion*>{Region("t1")});
+    EXPECT_EQ(Selected(), std::vector<CRegion*>{Object(CRegion::TYPE_WORD, "cw1")});
     EXPECT_EQ(tree->CurrentItem(), word);
     EXPECT_EQ(Page(), before);
     Key(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(Saved(), read);
 }
 
-// A cell's reference picked in either tree selects the table, where it left the view's selection
-// as it was, and stays picked although the table is not in the group or the layer of the cell:
-// the window's commands then act on the cell, not on its group or the table.
-TEST_F(TableCells, ACellsReferencePickedInTheReadingOrderWindowSelectsTheTableAndStaysPicked)
+// A cell's reference picked in either tree selects the cell and stays picked: the window's
+// commands then act on the cell, not on its group or the table.
+TEST_F(TableCells, ACellsReferencePickedInTheReadingOrderWindowSelectsTheCellAndStaysPicked)
 {
     ASSERT_NE(OpenTable(), nullptr);
     const QStringList read = Saved();
@@ -386,7 +400,7 @@ TEST_F(TableCells, ACellsReferencePickedInTheReadingOrderWindowSelectsTheTableAn
     CTreeItem* c2 = order->FindItem("c2");
     ASSERT_NE(c2, nullptr);
     order->setCurrentItem(c2);
-    EXPECT_EQ(Selected(), std::vector<CRegion*>{Region("t1")});
+    EXPECT_EQ(Selected(), std::vector<CRegion*>{Object(CRegion::TYPE_LAYOUT_REGION, "c2")});
     ASSERT_EQ(order->CurrentItem(), c2);
     window->RunCommand(CReadingOrderWindow::ID_MOVE_UP);
     const std::string moved = Page();
@@ -399,9 +413,9 @@ TEST_F(TableCells, ACellsReferencePickedInTheReadingOrderWindowSelectsTheTableAn
     CTreeItem* inLayer = layers->FindItem("c1");
     ASSERT_NE(inLayer, nullptr);
     layers->setCurrentItem(inLayer);
-    EXPECT_EQ(Selected(), std::vector<CRegion*>{Region("t1")});
+    EXPECT_EQ(Selected(), std::vector<CRegion*>{Object(CRegion::TYPE_LAYOUT_REGION, "c1")});
     ASSERT_EQ(layers->CurrentItem(), inLayer);
-    ClickAt(750, 200);
+    ClickAt(750, 310);
     EXPECT_EQ(layers->CurrentItem(), layers->FindItem("t1"));
     layers->setCurrentItem(inLayer);
     window->RunCommand(CReadingOrderWindow::ID_REMOVE_LAYER_ELEMENT);
@@ -453,3 +467,61 @@ TEST_F(TableCells, TheStatisticsAndTheTextExportTakeTheCellsText)
 }
 
 } // namespace
+
+// The cells are drawn inside the table, a click inside a cell selects the cell (and one between
+// the cells the table), at the text-lines level a click selects a cell's line, and the
+// properties window's Next steps from the table through its cells: the view drew, hit and
+// stepped through the page's own regions only. A cell alone cannot be deleted, and says so.
+TEST_F(TableCells, TheCellsAreDrawnClickedAndSteppedToLikeThePagesOwnRegions)
+{
+    CDocumentView* view = OpenTable();
+    ASSERT_NE(view, nullptr);
+    const std::string before = Page();
+    Key(Qt::Key_F6);
+    // The first cell's bottom edge, between its outline's corners, against the table's inside
+    // just below it.
+    const QImage shown = view->viewport()->grab().toImage();
+    TestSupport::SaveGrab(Window(), QStringLiteral("table-cells-drawn"));
+    const QPoint inside = view->PageToClient(QPoint(750, 310));
+    bool edgeDrawn = false;
+    for (int dy = -2; dy <= 2; ++dy) {
+        const QPoint edge = view->PageToClient(QPoint(750, 300)) + QPoint(0, dy);
+        edgeDrawn = edgeDrawn || shown.pixelColor(edge) != shown.pixelColor(inside);
+    }
+    EXPECT_TRUE(edgeDrawn);
+
+    ClickAt(750, 200);
+    EXPECT_EQ(Selected(), std::vector<CRegion*>{Object(CRegion::TYPE_LAYOUT_REGION, "c1")});
+    ClickAt(750, 310);
+    EXPECT_EQ(Selected(), std::vector<CRegion*>{Region("t1")});
+    Key(Qt::Key_F7);
+    ClickAt(750, 70);
+    EXPECT_EQ(Selected(), std::vector<CRegion*>{Object(CRegion::TYPE_TEXT_LINE, "cl1")});
+
+    // Next from the text region: the table, its cells, and round to the text region.
+    Select(Qt::Key_F6, {QPoint(100, 100)});
+    Key(Qt::Key_F10);
+    auto* properties = Window()->findChild<CRegionPropertiesDialog*>();
+    ASSERT_NE(properties, nullptr);
+    auto* next = properties->findChild<QPushButton*>(QStringLiteral("generic1"));
+    ASSERT_NE(next, nullptr);
+    for (const char* id : {"t1", "c1", "c2", "r1"}) {
+        next->click();
+        EXPECT_EQ(Selected(), std::vector<CRegion*>{Object(CRegion::TYPE_LAYOUT_REGION, id)}) << id;
+    }
+
+    // A cell alone is refused; with its table it goes with the table.
+    Select(Qt::Key_F6, {QPoint(750, 200)});
+    m_Prompts.ExpectMessage();
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(m_Prompts.Asked().back().caption, QStringLiteral("Delete Regions"));
+    EXPECT_EQ(Page(), before);
+    EXPECT_FALSE(Document()->IsModified());
+    Select(Qt::Key_F6, {QPoint(750, 310), QPoint(750, 500)});
+    ASSERT_EQ(Selected().size(), 2u);
+    m_Prompts.ExpectDeleteChoice(1);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(Page().find("id=\"c2\""), std::string::npos);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Page(), before);
+}

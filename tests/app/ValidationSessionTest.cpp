@@ -1,6 +1,6 @@
 // The validation window beside the user's work in the main window: picking a finding while an
 // edit is pending in the image edit or the text window, findings whose objects a layout run
-// replaces on its worker thread, and findings of a table's cells, which the view does not show.
+// replaces on its worker thread, and findings of a table's cells, which lead to the cells.
 
 #include "DocumentFixture.h"
 #include "support/Screens.h"
@@ -73,7 +73,7 @@ protected:
     }
     CRegion* Object(int level, const char* id) const
     {
-        return Document()->GetDocumentLayout()->FindRegion(level, CUniString(id));
+        return Document()->GetDocumentLayout()->FindRegionOrNested(level, CUniString(id));
     }
     std::vector<CRegion*> Selected() const { return *ActiveView()->GetSelectedRegions(); }
     int QuestionsSince(std::size_t first, const QString& caption) const
@@ -198,9 +198,9 @@ TEST_F(ValidationSession, FindingsOfObjectsARunReplacesLeadNowhereUntilTheNextVa
     TestSupport::SaveGrab(window, QStringLiteral("ValidationSession_AfterRun"));
 }
 
-// The view shows a table, not its cells: a finding of a cell or of a cell's line leads to the
-// table, while the finding of a line of the page's own region still leads to that line.
-TEST_F(ValidationSession, AFindingOfATablesCellLeadsToTheTable)
+// A finding of a table's cell or of a cell's line leads to that cell or line, as the finding of
+// a line of the page's own region leads to that line.
+TEST_F(ValidationSession, AFindingOfATablesCellLeadsToTheCell)
 {
     const QString body = QStringLiteral("<TableRegion id=\"t1\">") + Box(10, 10, 380, 280)
                          + QStringLiteral("<TextRegion id=\"c1\">") + Box(20, 20, 200, 270)
@@ -214,16 +214,21 @@ TEST_F(ValidationSession, AFindingOfATablesCellLeadsToTheTable)
     ASSERT_NE(view, nullptr);
     CValidationWindow* window = Validate();
     ASSERT_NE(window, nullptr);
-    CRegion* table = Object(CRegion::TYPE_LAYOUT_REGION, "t1");
-    for (const char* caption :
-         {"Region c1 overlaps Region c2", "Text line l1 not within Region c1"}) {
-        SCOPED_TRACE(caption);
-        QTreeWidgetItem* finding = Finding(window, QString::fromLatin1(caption));
+    const struct
+    {
+        const char* caption;
+        const CDisplayMode* level;
+        const char* id;
+    } findings[] = {{"Region c1 overlaps Region c2", &CDisplayMode::REGIONS, "c1"},
+                    {"Text line l1 not within Region c1", &CDisplayMode::TEXTLINES, "l1"}};
+    for (const auto& f : findings) {
+        SCOPED_TRACE(f.caption);
+        QTreeWidgetItem* finding = Finding(window, QString::fromLatin1(f.caption));
         ASSERT_NE(finding, nullptr);
         view->SetDisplayMode(CDisplayMode::GLYPHS);
         Pick(window, finding);
-        EXPECT_EQ(&view->GetDisplayMode(), &CDisplayMode::REGIONS);
-        EXPECT_EQ(Selected(), std::vector<CRegion*>{table});
+        EXPECT_EQ(&view->GetDisplayMode(), f.level);
+        EXPECT_EQ(Selected(), std::vector<CRegion*>{Object(f.level->GetObjectType(), f.id)});
     }
     Pick(window, Finding(window, QStringLiteral("Text line l2 not within Region r2")));
     EXPECT_EQ(&view->GetDisplayMode(), &CDisplayMode::TEXTLINES);

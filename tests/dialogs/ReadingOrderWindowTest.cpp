@@ -240,6 +240,7 @@ TEST_F(ReadingOrderWindowTest, ANonEmptyGroupIsDeletedOnlyAfterYesAndTheDeleteKe
     const auto asked = m_Host.Prompts().Asked();
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[1].caption, "Delete Group");
+    EXPECT_EQ(asked[1].defaultButton, PromptAnswer::No);
     EXPECT_EQ(asked[1].text, "Delete reading order group " + id + " along with all subelements?");
     EXPECT_EQ(ReadingOrder(), QStringList({"Reading Order", "  Group (ordered)"}));
     Undo();
@@ -256,6 +257,7 @@ TEST_F(ReadingOrderWindowTest, AutomaticOrdersTakeOnlyTextRegionsAfterTheReplace
     m_Window->RunCommand(CReadingOrderWindow::ID_TOP_TO_BOTTOM);
     EXPECT_EQ(&m_View->GetDisplayMode(), &CDisplayMode::REGIONS);
     EXPECT_EQ(m_Host.Prompts().Asked().back().caption, "Replace Reading Order");
+    EXPECT_EQ(m_Host.Prompts().Asked().back().defaultButton, PromptAnswer::No);
     EXPECT_EQ(ReadingOrder(), QStringList({"Reading Order", "  Group (ordered)", "    1: Region t1",
                                            "    2: Region t2"}));
     m_Host.Prompts().ExpectMessage(PromptAnswer::Yes);
@@ -411,6 +413,7 @@ TEST_F(ReadingOrderWindowTest, LayersAreCreatedOnTopMovedWithinBoundsAndDeletedA
     m_Host.Prompts().ExpectMessage(PromptAnswer::Yes);
     QTest::keyClick(m_Window->GetLayerTree(), Qt::Key_Delete);
     EXPECT_EQ(m_Host.Prompts().Asked().back().caption, "Delete Layer");
+    EXPECT_EQ(m_Host.Prompts().Asked().back().defaultButton, PromptAnswer::No);
     EXPECT_EQ(Layers(), QStringList({"Layers", "  Layer (5)", "  Layer (3)", "  Unassigned Regions",
                                      "    Region t2", "    Region img", "    Region t1"}));
     EXPECT_EQ(Steps(), 4);

@@ -339,10 +339,9 @@ TEST_F(RegionsWindowTest, AllLevelsStartsAtTheFirstRegionAndTheViewFollowsEachMa
 }
 
 // Text in a table's cells is found in its turn, after the page's own regions before the table's
-// place, on one level and through all levels. The view cannot select a cell or its line: the
-// match is the current item of the tree, the view selects nothing, the text window is not asked
-// to select in another object's text, and the page stays as it was.
-TEST_F(RegionsWindowTest, TheSearchFindsTheTextOfTableCellsAndShowsTheirItems)
+// place, on one level and through all levels: the view selects the cell or its line, the text
+// window selects the match in its text, and the page stays as it was.
+TEST_F(RegionsWindowTest, TheSearchFindsTheTextOfTableCellsAndSelectsThem)
 {
     SetText(m_T1, QStringLiteral("a needle"));
     CLayoutRegion* table =
@@ -362,17 +361,16 @@ TEST_F(RegionsWindowTest, TheSearchFindsTheTextOfTableCellsAndShowsTheirItems)
         FindNext();
         EXPECT_EQ(Selected(), QStringList({"t1"}));
         EXPECT_EQ(LastSelection(), std::pair(2, 8));
-        const std::size_t textSelections = m_Text.selections.size();
         FindNext();
         EXPECT_FALSE(NoMatchShown());
         EXPECT_EQ(current(), QStringLiteral("Text Region c1"));
-        EXPECT_TRUE(Selected().isEmpty());
-        EXPECT_EQ(m_Text.selections.size(), textSelections);
+        EXPECT_EQ(Selected(), QStringList({"c1"}));
+        EXPECT_EQ(LastSelection(), std::pair(0, 6));
         if (allLevels) {
             FindNext();
             EXPECT_EQ(&m_View->GetDisplayMode(), &CDisplayMode::TEXTLINES);
             EXPECT_EQ(current(), QStringLiteral("Text Line cl1"));
-            EXPECT_TRUE(Selected().isEmpty());
+            EXPECT_EQ(Selected(), QStringList({"cl1"}));
         }
         FindNext();
         EXPECT_EQ(&m_View->GetDisplayMode(), &CDisplayMode::REGIONS);

@@ -236,3 +236,28 @@ TEST_F(UserSettingsDialogTest, AValueOutsideItsListSurvivesTheApplyOfAnotherRow)
     Click(*m_Dialog, "ok");
     EXPECT_EQ(m_Zoom->GetValue(), QStringLiteral("Fit to window"));
 }
+
+// OK writes only what the user changed: settings changed elsewhere while the window showed them
+// (another window, "Save current properties as default") keep their new values.
+TEST_F(UserSettingsDialogTest, OkWritesNoRowTheUserLeftAlone)
+{
+    m_Flag->SetValue(true);
+    m_Free->SetValue(8);
+    m_Bounded->SetValue(7);
+    m_Zoom->SetValue(CUniString("Fit to window"));
+    EXPECT_FALSE(m_Dialog->HasChanges());
+    Click(*m_Dialog, "ok");
+    EXPECT_TRUE(m_Flag->GetValue());
+    EXPECT_EQ(m_Free->GetValue(), 8);
+    EXPECT_EQ(m_Bounded->GetValue(), 7);
+    EXPECT_EQ(m_Zoom->GetValue(), QStringLiteral("Fit to window"));
+
+    // The same with an edit of another row, which alone is written.
+    m_Dialog->show();
+    m_Dialog->Refresh();
+    m_Flag->SetValue(false);
+    Type(Row<QLineEdit>(*m_Dialog, "Free number"), QStringLiteral("2"));
+    Click(*m_Dialog, "ok");
+    EXPECT_FALSE(m_Flag->GetValue());
+    EXPECT_EQ(m_Free->GetValue(), 2);
+}

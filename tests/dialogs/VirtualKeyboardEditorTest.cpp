@@ -229,6 +229,30 @@ TEST_F(VirtualKeyboardEditorTest, ShippedLayoutsAreProtected)
     EXPECT_TRUE(CKeyboardLayoutStore::IsStatic(*m_Store->GetLayout(1)));
 }
 
+// The shipped layout's keys a to f are none of the default layout's: once another layout is
+// selected, they are neither its keys nor available ones, and no button of theirs may show.
+TEST_F(VirtualKeyboardEditorTest, OnlyTheSelectedLayoutsKeysShow)
+{
+    Open(1);
+    const auto shown = [this](int first, int last) {
+        int count = 0;
+        for (int id = first; id <= last; ++id)
+            if (CPictureBox* button = m_Editor->GetKeyButton(id); button && button->isVisible())
+                ++count;
+        return count;
+    };
+    ASSERT_EQ(shown(0x61, 0x66), 6);
+    Click("new");
+    EXPECT_EQ(m_Editor->GetEditedLayout()->GetSize(), 0);
+    EXPECT_EQ(shown(0x61, 0x66), 0) << "after New";
+    Child<QListWidget>("layouts")->setCurrentRow(1);
+    ASSERT_EQ(shown(0x61, 0x66), 6);
+    Child<QListWidget>("layouts")->setCurrentRow(2);
+    EXPECT_EQ(shown(0x61, 0x66), 0) << "after switching to Mine";
+    EXPECT_EQ(shown(0x41, 0x4C), 12);
+    TestSupport::SaveGrab(m_Editor.get(), QStringLiteral("VirtualKeyboardEditorAfterSwitch"));
+}
+
 TEST_F(VirtualKeyboardEditorTest, NewKeyAndApplyRefuseAnIdTheLayoutHolds)
 {
     m_Environment.developerMode = true;
@@ -273,6 +297,7 @@ TEST_F(VirtualKeyboardEditorTest, UserLayoutsAreRenamedCopiedAndDeleted)
     m_Prompts.ExpectMessage(PromptAnswer::Yes);
     Click("delete");
     EXPECT_EQ(m_Prompts.Asked().back().caption, QStringLiteral("Confirm Delete"));
+    EXPECT_EQ(m_Prompts.Asked().back().defaultButton, PromptAnswer::No);
     EXPECT_FALSE(QFileInfo::exists(MineFile()));
     EXPECT_EQ(list->count(), 3);
     EXPECT_EQ(editor.GetEditedLayout(), m_Store->GetLayout(0));

@@ -215,3 +215,25 @@ TEST_F(NavigationTest, StepRightAfterAnAdditionOrDeletionSeesTheChange)
     layout.DeleteRegion(layout.GetRegion(0), true);
     EXPECT_EQ(Order(), "C tempReg E D ");
 }
+
+// A table's cells (nested in it, one cell with a nested cell and a line) come right after the
+// table, each before those nested in it; lines step on into the cells' lines.
+TEST_F(NavigationTest, StepsEnterTheRegionsNestedInARegionAfterIt)
+{
+    CLayoutRegion* table = AddRegion(&layout, "T", 10, 400, 90, 490, CLayoutRegion::TYPE_TABLE);
+    CLayoutRegion* cell = AddNestedRegion(table, "T1", 10, 400, 50, 490);
+    CLayoutRegion* inner = AddNestedRegion(cell, "T11", 10, 400, 50, 440);
+    CLayoutRegion* last = AddNestedRegion(table, "T2", 50, 400, 90, 490);
+    CTextLine* line = AddLine(inner, "L", 10, 400, 50, 410);
+    EXPECT_EQ(Order(), "C A B D T ");
+    ExpectSteps({
+        {d, true, false, "T"},
+        {table, true, false, "T1"},
+        {cell, true, false, "T11"},
+        {inner, true, false, "T2"},
+        {last, true, true, "C"},
+        {c, false, true, "T2"},
+        {b2, true, false, "L"},
+        {line, false, false, "B2"},
+    });
+}

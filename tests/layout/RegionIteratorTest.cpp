@@ -222,4 +222,32 @@ TEST(RegionIteratorTest, TextRegionWithoutRegionInfoIsPassedOver)
     EXPECT_EQ(Walk(&layout, 2, -1, nullptr), "a1 c1");
 }
 
+// With nested regions the walk enters the regions nested in a region (a table's cells) after it,
+// each before those nested in it, their lines too; a layer limits them by their own ids.
+TEST(RegionIteratorTest, NestedRegionsFollowTheRegionThatHoldsThem)
+{
+    CDocumentLayout layout;
+    AddRegion(&layout, "A");
+    CLayoutRegion* table = AddRegion(&layout, "T", CLayoutRegion::TYPE_TABLE);
+    CLayoutRegion* cell = AddNestedRegion(table, "c1", 0, 0, 10, 10);
+    AddLine(AddNestedRegion(cell, "c11", 0, 0, 5, 5), "l11");
+    AddLine(AddNestedRegion(table, "c2", 10, 0, 20, 10), "l2");
+    AddLine(AddRegion(&layout, "B"), "b1");
+    const auto walk = [&layout](int level, int typeFilter, CLayer* layer) {
+        std::unique_ptr<CRegionIterator> iterator(
+            CRegionIterator::GetRegionIterator(&layout, level, typeFilter, layer, true));
+        return Walk(*iterator);
+    };
+    EXPECT_EQ(walk(1, -1, nullptr), "A T c1 c11 c2 B");
+    EXPECT_EQ(walk(1, CLayoutRegion::TYPE_TEXT, nullptr), "A c1 c11 c2 B");
+    EXPECT_EQ(walk(2, -1, nullptr), "l11 l2 b1");
+    EXPECT_EQ(Walk(&layout, 1, -1, nullptr), "A T B") << "without nested regions";
+    auto* layer = new CLayer(layout.GetIdRegister());
+    layer->AddRegionRef("T");
+    layer->AddRegionRef("c2");
+    layout.AddLayer(layer);
+    EXPECT_EQ(walk(1, -1, layer), "T c2");
+    EXPECT_EQ(walk(2, -1, layer), "l2");
+}
+
 } // namespace

@@ -8,11 +8,13 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using namespace Ostrel;
 
@@ -76,4 +78,35 @@ TEST(QtPromptService, AMessageListingAHundredThousandObjectsFitsTheScreenAndScro
               PromptButtons::Ok, PromptIcon::Warning},
              answer);
     EXPECT_TRUE(plain.messageBox);
+}
+
+TEST(QtPromptService, EnterPressesTheDefaultButtonTheQuestionNames)
+{
+    struct Case
+    {
+        PromptButtons buttons;
+        std::optional<PromptAnswer> defaultButton;
+        PromptAnswer expected;
+    };
+    const Case cases[] = {
+        {PromptButtons::YesNoCancel, std::nullopt, PromptAnswer::Yes},
+        {PromptButtons::YesNoCancel, PromptAnswer::No, PromptAnswer::No},
+        {PromptButtons::YesNo, PromptAnswer::No, PromptAnswer::No},
+        {PromptButtons::OkCancel, PromptAnswer::Cancel, PromptAnswer::Cancel},
+    };
+    CQtPromptService prompts;
+    for (const Case& c : cases) {
+        std::function<void()> press = [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box) {
+                QTimer::singleShot(10, press);
+                return;
+            }
+            QTest::keyClick(box, Qt::Key_Return);
+        };
+        QTimer::singleShot(0, press);
+        CPromptMessage message{QStringLiteral("Delete Group"), QStringLiteral("Delete it?"),
+                               c.buttons, PromptIcon::Question, c.defaultButton};
+        EXPECT_EQ(prompts.ShowMessage(message), c.expected);
+    }
 }

@@ -14,6 +14,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace TestSupport {
@@ -41,6 +42,8 @@ public:
         bool onGuiThread = false;
         // The picture of a document-image question; -1 for the others.
         int picture = -1;
+        // The button Enter presses in a message box; unset for the box's first button.
+        std::optional<Ostrel::PromptAnswer> defaultButton = std::nullopt;
     };
 
     struct Answer
@@ -121,7 +124,8 @@ protected:
     Ostrel::PromptAnswer DoShowMessage(const Ostrel::CPromptMessage& message) override
     {
         Answer answer;
-        return Take({Kind::Message, message.caption, message.text, message.buttons, OnGuiThread()},
+        return Take({Kind::Message, message.caption, message.text, message.buttons, OnGuiThread(),
+                     -1, message.defaultButton},
                     answer)
                    ? answer.answer
                    : Ostrel::PromptAnswer::Cancel;

@@ -127,6 +127,22 @@ TEST_F(BaselineToolTest, OnePointBaselineBecomesTwoOnToolChange)
     EXPECT_EQ(Baseline(view, "l1"), (std::vector<QPoint>{{20, 110}, {100, 110}, {300, 110}}));
 }
 
+TEST_F(BaselineToolTest, HidingTheBaselinesLeavesTheBaselineToolShowingThemKeepsIt)
+{
+    CDocumentView* view = OpenLine();
+    ASSERT_NE(view, nullptr);
+    view->RunViewCommand(33475);
+    ASSERT_EQ(view->GetToolMode(), TOOL_MODE_BASELINE);
+    view->RunViewCommand(33477);
+    EXPECT_FALSE(Tool(view).IsShowBaselines());
+    EXPECT_EQ(view->GetToolMode(), view->GetDefaultToolMode());
+    view->RunViewCommand(33475);
+    ASSERT_EQ(view->GetToolMode(), TOOL_MODE_BASELINE);
+    view->RunViewCommand(33477);
+    EXPECT_TRUE(Tool(view).IsShowBaselines());
+    EXPECT_EQ(view->GetToolMode(), TOOL_MODE_BASELINE);
+}
+
 TEST_F(BaselineToolTest, DeleteBaselinesOfSelectedLines)
 {
     CDocumentView* view = OpenLine();

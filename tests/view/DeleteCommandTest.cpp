@@ -210,6 +210,7 @@ TEST_F(DeleteCommandTest, BorderAskedThenUndoRestoresIt)
     view->RunViewCommand(32795);
     const auto question = m_Prompts.Asked().back();
     EXPECT_EQ(question.caption, QStringLiteral("Delete Border"));
+    EXPECT_EQ(question.defaultButton, PromptAnswer::No);
     EXPECT_EQ(question.text, QStringLiteral("Delete document border?"));
     EXPECT_EQ(question.buttons, PromptButtons::YesNoCancel);
     EXPECT_TRUE(Points(Layout(view)->GetBorder()).empty());

@@ -393,6 +393,7 @@ TEST_F(ImageToolsSave, AFileReadOnlyInPartIsReplacedOnlyOnTheUsersWord)
     EXPECT_FALSE(m_Tools.OnSaveBilevelImage());
     ASSERT_EQ(m_Prompts.Asked().size(), 2u);
     EXPECT_EQ(m_Prompts.Asked()[1].caption, QStringLiteral("Replace Image File?"));
+    EXPECT_EQ(m_Prompts.Asked()[1].defaultButton, PromptAnswer::No);
     EXPECT_EQ(m_Prompts.Asked()[1].text,
               scan
                   + QStringLiteral(" was not read whole: it ends before its image data does: the "
@@ -538,6 +539,7 @@ TEST_F(ImageToolsOnView, ARefusedReplacementOrAnEmptyPickRunsNothing)
     view->OnAlgorithmCommand(CImageTools::LOAD_COLOUR_IMAGE);
     ASSERT_EQ(m_Prompts.Asked().size(), asked + 1);
     EXPECT_EQ(m_Prompts.Asked().back().caption, QStringLiteral("Confirm to Replace Image"));
+    EXPECT_EQ(m_Prompts.Asked().back().defaultButton, PromptAnswer::No);
     EXPECT_EQ(m_Prompts.Asked().back().text,
               QStringLiteral("This will replace the current colour or grey scale image. "
                              "Continue?"));

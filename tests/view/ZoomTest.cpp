@@ -121,3 +121,53 @@ TEST_F(ViewFixture, AStoredZoomComesBackWithinItsLimits)
         EXPECT_EQ(view->GetZoom(), c.zoom) << c.stored;
     }
 }
+
+// With "Fit to window" the page opens fitted to the window; a maximised or restored window fits
+// it again, until the user zooms.
+TEST_F(ViewFixture, TheInitialFitFollowsTheWindowUntilTheUserZooms)
+{
+    auto* initial =
+        dynamic_cast<Ostrel::CStringParameter*>(m_Host.GetUserSettings()->GetParamForId(104));
+    ASSERT_NE(initial, nullptr);
+    initial->SetValue(Ostrel::CUniString(QStringLiteral("Fit to window")));
+    Ostrel::CDocumentView* view = OpenPage(QStringLiteral("fit"), 2000, 2000);
+    ASSERT_NE(view, nullptr);
+    const int small = view->GetZoom();
+    SetClientSize(view, 1200, 1000);
+    EXPECT_EQ(view->GetZoom(), 50) << "maximised";
+    EXPECT_GT(view->GetZoom(), small);
+    SetClientSize(view, 600, 400);
+    EXPECT_EQ(view->GetZoom(), 20) << "restored";
+
+    view->ZoomIn();
+    const int zoomed = view->GetZoom();
+    SetClientSize(view, 1200, 1000);
+    EXPECT_EQ(view->GetZoom(), zoomed);
+}
+
+// A jump to an object (from a tool window) zooms in, in zoom steps, on one too small to be seen
+// at the zoom, as far as it still fits; a larger one keeps the zoom.
+TEST_F(ViewFixture, AJumpToATinyObjectZoomsInOnIt)
+{
+    Ostrel::CDocumentView* view =
+        OpenPage(QStringLiteral("tiny"), 3000, 3000,
+                 QStringLiteral("<TextRegion id=\"big\">") + Box(100, 100, 2900, 1400)
+                     + QStringLiteral("</TextRegion><TextRegion id=\"dot\">")
+                     + Box(2000, 2000, 2009, 2009) + QStringLiteral("</TextRegion>"));
+    ASSERT_NE(view, nullptr);
+    SetClientSize(view, 800, 600);
+    view->ZoomToFullPage();
+    ASSERT_EQ(view->GetZoom(), 20);
+    view->SetDisplayMode(Ostrel::CDisplayMode::REGIONS);
+    view->SelectObjectById(Ostrel::CUniString("big"), true, false);
+    EXPECT_EQ(view->GetZoom(), 20);
+
+    view->SelectObjectById(Ostrel::CUniString("dot"), true, false);
+    EXPECT_EQ(view->GetZoom(), 444) << "ten pixels shown as 44";
+    const QRect shown(view->PageToClient(QPoint(2000, 2000)),
+                      view->PageToClient(QPoint(2009, 2009)));
+    EXPECT_TRUE(view->viewport()->rect().contains(shown));
+    EXPECT_NEAR(shown.center().x(), view->viewport()->width() / 2, 3) << "in the middle";
+    EXPECT_NEAR(shown.center().y(), view->viewport()->height() / 2, 3);
+    TestSupport::SaveGrab(view, QStringLiteral("Zoom_TinyObject"));
+}
