@@ -3,12 +3,15 @@
 // files that engines write as HTML rather than XML (an unescaped "&", unclosed paragraphs, no
 // XML declaration). The same rules as for XML apply: no network access, no external entities
 // or DTDs, whitespace-only text between elements dropped. The text is read as UTF-8, a NUL
-// byte as the replacement character. Only a file that holds an "<html" tag (in any case) is
-// parsed. Nothing throws.
+// byte as the replacement character. Only a regular file that holds an "<html" tag (in any case)
+// is parsed. A document nested deeper than the XML parser's limit is refused as the XML reader
+// refuses it. Only std::bad_alloc is thrown, when memory runs out.
 
 #include "foundation/UniString.h"
 
 #include <libxml/tree.h>
+
+#include <QByteArray>
 
 namespace Ostrel {
 
@@ -16,6 +19,8 @@ class CHtmlReader
 {
 public:
     explicit CHtmlReader(const CUniString& fileName);
+    // The file at path, the system's bytes of fileName (see CMsXmlReader).
+    CHtmlReader(const CUniString& fileName, const QByteArray& path);
     ~CHtmlReader();
     CHtmlReader(const CHtmlReader&) = delete;
     CHtmlReader& operator=(const CHtmlReader&) = delete;
@@ -27,10 +32,14 @@ public:
     // what is still open at the end, so a file cut off (a broken copy or download) reads
     // without complaint.
     bool IsCutOff() const { return m_CutOff; }
+    // Why the parse was refused, with "\nLine: " and the line, as CMsXmlReader tells it; empty
+    // when it was not.
+    const CUniString& GetParseError() const { return m_ParseError; }
 
 private:
     xmlDocPtr m_Document = nullptr;
     bool m_CutOff = false;
+    CUniString m_ParseError;
 };
 
 } // namespace Ostrel

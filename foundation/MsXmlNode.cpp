@@ -99,16 +99,18 @@ CMsXmlNode::~CMsXmlNode()
     delete m_Name;
 }
 
-// Frees the chain of next-sibling wrappers from its far end back, so a long sibling list
-// never nests destructor calls.
+// Frees the chain of next-sibling wrappers one after the other, each cut from its successor
+// first: a long sibling list never nests destructor calls, and nothing is allocated, for this
+// runs in a destructor, which may be running because memory ran out.
 void CMsXmlNode::DeleteNextSiblingChain()
 {
-    std::vector<CMsXmlNode*> chain;
-    for (CMsXmlNode* node = this; node->m_NextSibling; node = node->m_NextSibling)
-        chain.push_back(node);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        delete (*it)->m_NextSibling;
-        (*it)->m_NextSibling = nullptr;
+    CMsXmlNode* next = m_NextSibling;
+    m_NextSibling = nullptr;
+    while (next) {
+        CMsXmlNode* const after = next->m_NextSibling;
+        next->m_NextSibling = nullptr;
+        delete next;
+        next = after;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "foundation/MsXmlReader.h"
 
+#include "foundation/ReadableFile.h"
 #include "platform/XmlLibrary.h"
 
 #include <libxml/parser.h>
@@ -7,6 +8,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <cstring>
+#include <new>
 
 namespace Ostrel {
 
@@ -46,7 +50,43 @@ struct FirstError
     int code = 0;
     int line = 0;
     QString message;
+    // For a value beyond the parser's size limit: the element that holds it (line is then where
+    // the element starts, when its tag is still at hand).
+    bool tooLarge = false;
+    QString element;
 };
+
+// libxml2 refuses an attribute value or a text longer than its limit in words of its own, and
+// a text as if memory had run out.
+bool IsSizeLimit(const char* message)
+{
+    return message
+           && (std::strstr(message, "AttValue length too long")
+               || std::strstr(message, "Huge input lookup")
+               || std::strstr(message, "huge text node"));
+}
+
+// The name of the element whose start tag or text holds the parser's position, and the line
+// where it starts; an empty name when the tag is no longer in the parser's buffer.
+void FindElementAtPosition(xmlParserCtxtPtr context, FirstError& first)
+{
+    const xmlParserInputPtr input = context->input;
+    if (!input || !input->base || !input->cur)
+        return;
+    const xmlChar* tag = input->cur;
+    int lines = 0;
+    while (tag > input->base && *tag != '<') {
+        --tag;
+        lines += *tag == '\n';
+    }
+    if (*tag != '<')
+        return;
+    const xmlChar* end = ++tag;
+    while (*end && !IS_BLANK_CH(*end) && *end != '>' && *end != '/')
+        ++end;
+    first.element = QString::fromUtf8(reinterpret_cast<const char*>(tag), int(end - tag));
+    first.line -= lines;
+}
 
 void KeepFirstError(void* userData, xmlErrorPtr error)
 {
@@ -56,17 +96,39 @@ void KeepFirstError(void* userData, xmlErrorPtr error)
         return;
     first->code = error->code;
     first->line = error->line;
-    first->message = error->message ? QString::fromUtf8(error->message) : QString();
+    first->tooLarge = IsSizeLimit(error->message);
+    // No exception may pass through the parser's C frames.
+    try {
+        first->message = error->message ? QString::fromUtf8(error->message) : QString();
+        // A text is handed over in pieces, its start tag long gone from the buffer; its element
+        // is the one open.
+        if (first->tooLarge && std::strstr(error->message, "huge text node") && context->name)
+            first->element = QString::fromUtf8(reinterpret_cast<const char*>(context->name));
+        else if (first->tooLarge)
+            FindElementAtPosition(context, *first);
+    } catch (const std::bad_alloc&) {
+        first->code = XML_ERR_NO_MEMORY;
+        first->tooLarge = false;
+    }
 }
 
 QString ReasonOf(const FirstError& error)
 {
+    if (error.tooLarge)
+        return error.element.isEmpty()
+                   ? QStringLiteral("The document holds a value too large to read: more than %1 "
+                                    "characters.")
+                         .arg(XML_MAX_TEXT_LENGTH)
+                   : QStringLiteral("The element \"%1\" holds a value too large to read: more "
+                                    "than %2 characters.")
+                         .arg(error.element)
+                         .arg(XML_MAX_TEXT_LENGTH);
     // libxml2 advises a parse option here that would lift every limit.
     if (error.code == XML_ERR_INTERNAL_ERROR
         && error.message.startsWith(QLatin1String("Excessive depth in document")))
-        return QStringLiteral("The elements of the document are nested too deeply: more than %1 "
-                              "levels.")
-            .arg(xmlParserMaxDepth);
+        return CMsXmlReader::NestedTooDeeply();
+    if (error.code == XML_ERR_NO_MEMORY)
+        return QStringLiteral("There is not enough memory to read it.");
     // libxml2 names every refused expansion a loop, also a flat entity referenced too often.
     if (error.code == XML_ERR_ENTITY_LOOP)
         return QStringLiteral("The document's entities would expand far beyond the document's own "
@@ -109,8 +171,7 @@ int LineOf(xmlNodePtr node)
 
 int ReadFromFile(void* context, char* buffer, int length)
 {
-    const qint64 read = static_cast<QFile*>(context)->read(buffer, length);
-    return read < 0 ? -1 : static_cast<int>(read);
+    return static_cast<CReadableFile*>(context)->Read(buffer, length);
 }
 
 int KeepFileOpen(void*)
@@ -128,18 +189,27 @@ CUniString ErrorText(const QString& reason, int line)
 
 } // namespace
 
-CMsXmlReader::CMsXmlReader(CUniString fileName)
+CMsXmlReader::CMsXmlReader(const CUniString& fileName)
+    : CMsXmlReader(fileName, QFile::encodeName(fileName))
+{
+}
+
+CMsXmlReader::CMsXmlReader(const CUniString& fileName, const QByteArray& path)
 {
     CXmlLibrary::Init();
 
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_ParseError = ErrorText(file.errorString(), 0);
+    CReadableFile file(path);
+    if (!file.IsOpen()) {
+        m_FileRefusal = file.GetRefusal();
+        QString reason = QString::fromStdString(m_FileRefusal);
+        reason[0] = reason[0].toUpper();
+        m_ParseError = CUniString(reason + QLatin1Char('.'));
         return;
     }
     xmlParserCtxtPtr context = xmlNewParserCtxt();
     if (!context) {
-        m_ParseError = ErrorText(QStringLiteral("The XML parser could not be created."), 0);
+        m_OutOfMemory = true;
+        m_ParseError = CUniString("There is not enough memory to read it.");
         return;
     }
     FirstError firstError;
@@ -170,19 +240,35 @@ CMsXmlReader::CMsXmlReader(CUniString fileName)
     } else {
         if (firstError.code == 0) {
             if (const xmlError* last = xmlCtxtGetLastError(context)) {
+                firstError.code = last->code;
                 firstError.line = last->line;
+                firstError.tooLarge = IsSizeLimit(last->message);
                 if (last->message)
                     firstError.message = QString::fromUtf8(last->message);
             }
         }
         m_ParseError = ErrorText(ReasonOf(firstError), firstError.line);
         m_EntitiesRefused = firstError.code == XML_ERR_ENTITY_LOOP;
+        m_OutOfMemory = firstError.code == XML_ERR_NO_MEMORY && !firstError.tooLarge;
         if (m_Document) {
             xmlFreeDoc(m_Document);
             m_Document = nullptr;
         }
     }
     xmlFreeParserCtxt(context);
+}
+
+QString CMsXmlReader::NestedTooDeeply()
+{
+    return QStringLiteral("The elements of the document are nested too deeply: more than %1 "
+                          "levels.")
+        .arg(xmlParserMaxDepth);
+}
+
+bool CMsXmlReader::IsDepthError(const xmlError& error)
+{
+    return error.code == XML_ERR_INTERNAL_ERROR && error.message
+           && std::strncmp(error.message, "Excessive depth in document", 27) == 0;
 }
 
 CMsXmlReader::~CMsXmlReader()

@@ -1,16 +1,17 @@
 #include "imaging/ImageFileHeader.h"
 
 #include "foundation/ExtraFileHelper.h"
+#include "foundation/ReadableFile.h"
 #include "geometry/ImageLimits.h"
 #include "imaging/TiffFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <vector>
 
@@ -338,6 +339,39 @@ JpegWalk WalkJpeg(const std::string& path)
     }
 }
 
+// The first chunk of a PNG file, before its end chunk, that declares more bytes than are left in
+// the file: its decoder sets aside what a text or profile chunk declares before it finds the file
+// shorter, up to 2 GB for a file of a hundred bytes. Empty when there is none.
+std::string PngChunkRefusal(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+        return std::string();
+    const auto size = static_cast<std::uint64_t>(std::max<std::streamoff>(in.tellg(), 0));
+    // Every chunk is 12 bytes at least: the walk ends within size / 12 steps.
+    for (std::uint64_t position = 8; position + 12 <= size;) {
+        std::array<unsigned char, 8> chunk{};
+        in.seekg(static_cast<std::streamoff>(position));
+        if (!in.read(reinterpret_cast<char*>(chunk.data()), 8))
+            return std::string();
+        const std::uint64_t length = BigEndian(chunk.data(), 4);
+        const std::string type(chunk.begin() + 4, chunk.end());
+        if (type == "IEND")
+            return std::string();
+        const std::uint64_t left = size - position - 12;
+        if (length > left) {
+            const bool named = std::all_of(type.begin(), type.end(), [](char c) {
+                return std::isalpha(static_cast<unsigned char>(c));
+            });
+            return "the file is damaged or cut short: its " + (named ? type + " " : std::string())
+                   + "chunk declares " + std::to_string(length) + " bytes, more than the "
+                   + std::to_string(left) + " left in the file";
+        }
+        position += 12 + length;
+    }
+    return std::string();
+}
+
 } // namespace
 
 ImageFileHeader ReadImageFileHeader(const std::string& path)
@@ -387,17 +421,10 @@ ImageFileHeader ReadImageFileHeader(const std::string& path)
 
 std::string FileOpeningRefusal(const CUniString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return "the file does not exist";
-    if (info.isDir())
-        return "it is a folder";
-    if (!info.isFile())
-        return "it is not a file";
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "the file cannot be opened (" + file.errorString().toStdString() + ")";
-    if (file.size() == 0)
+    const CReadableFile file(QFile::encodeName(path));
+    if (!file.IsOpen())
+        return file.GetRefusal();
+    if (file.GetSize() == 0)
         return "the file is empty";
     return std::string();
 }
@@ -424,6 +451,8 @@ std::string HeaderRefusal(const ImageFileHeader& header)
 std::string DecodeRefusal(const std::string& path, const ImageFileHeader& header, bool* cutShort)
 {
     std::string refusal = HeaderRefusal(header);
+    if (refusal.empty() && header.format == ImageFileFormat::Png)
+        return PngChunkRefusal(path);
     if (!refusal.empty() || header.format != ImageFileFormat::Jpeg)
         return refusal;
     const JpegWalk walk = WalkJpeg(path);
@@ -435,19 +464,51 @@ std::string DecodeRefusal(const std::string& path, const ImageFileHeader& header
     return std::string();
 }
 
+namespace {
+
+// The size the first TIFF directory gives; false when it gives none.
+bool ReadTiffSize(const std::string& path, std::int64_t& width, std::int64_t& height)
+{
+    CTiffFile file(path.c_str(), "r");
+    std::uint32_t tiffWidth = 0;
+    std::uint32_t tiffHeight = 0;
+    if (!file.IsOpen() || !TIFFGetField(file.Get(), TIFFTAG_IMAGEWIDTH, &tiffWidth)
+        || !TIFFGetField(file.Get(), TIFFTAG_IMAGELENGTH, &tiffHeight))
+        return false;
+    width = tiffWidth;
+    height = tiffHeight;
+    return true;
+}
+
+} // namespace
+
 std::string ImageFileRefusal(const std::string& path)
 {
     const ImageFileHeader header = ReadImageFileHeader(path);
     std::string refusal = DecodeRefusal(path, header);
     if (!refusal.empty() || header.format != ImageFileFormat::Tiff)
         return refusal;
-    CTiffFile file(path.c_str(), "r");
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    if (!file.IsOpen() || !TIFFGetField(file.Get(), TIFFTAG_IMAGEWIDTH, &width)
-        || !TIFFGetField(file.Get(), TIFFTAG_IMAGELENGTH, &height))
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    if (!ReadTiffSize(path, width, height))
         return "the TIFF directory does not give the size";
     return SizeRefusal(width, height);
+}
+
+std::string MemoryRefusal(const std::string& path)
+{
+    ImageFileHeader header = ReadImageFileHeader(path);
+    if (header.format == ImageFileFormat::Tiff)
+        header.sizeRead = ReadTiffSize(path, header.width, header.height);
+    if (!header.sizeRead || !SizeRefusal(header.width, header.height).empty())
+        return std::string();
+    const auto bytes = static_cast<std::size_t>(header.width) * static_cast<std::size_t>(header.height) * 4;
+    if (void* block = std::malloc(bytes)) {
+        std::free(block);
+        return std::string();
+    }
+    return "there is not enough memory for an image of " + std::to_string(header.width) + " x "
+           + std::to_string(header.height) + " pixels";
 }
 
 bool IsJpegCutShort(const std::string& path)

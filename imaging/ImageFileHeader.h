@@ -34,20 +34,27 @@ ImageFileHeader ReadImageFileHeader(const std::string& path);
 // header always passes, its size being read from the directory (ImageFileRefusal).
 std::string HeaderRefusal(const ImageFileHeader& header);
 // Why the path gives no bytes to read as an image, in the system's words where it gave them:
-// missing, a folder, no plain file (a pipe or device gives its bytes once, while the head is read
+// missing, a loop of symbolic links, a folder, no plain file (a pipe or device gives its bytes once, while the head is read
 // before the pixels, and a named pipe without a writer would keep the reader waiting for ever),
 // a file that may not be opened, or an empty one. Empty when it does.
 std::string FileOpeningRefusal(const CUniString& path);
 // The refusal of a declared size beyond the image limits; empty for a size within them.
 std::string SizeRefusal(std::int64_t width, std::int64_t height);
 // Why the file at the UTF-8 path, which has this header, is not decoded: as HeaderRefusal, and a
-// JPEG file of more scans than any encoder writes. Empty when it may be. With cutShort given, a
+// JPEG file of more scans than any encoder writes and a PNG file with a chunk longer than what is
+// left of the file. Empty when it may be. With cutShort given, a
 // JPEG file's one walk of its markers also tells whether it is cut short (IsJpegCutShort).
 std::string DecodeRefusal(const std::string& path, const ImageFileHeader& header,
                           bool* cutShort = nullptr);
 // Why the image file at the UTF-8 path is not decoded, told before any decoder sees it: as
 // DecodeRefusal, and for a TIFF file the size of its first directory. Empty when it may be.
 std::string ImageFileRefusal(const std::string& path);
+
+// Why a decoder most likely gave no pixels for the image file at the UTF-8 path: not enough
+// memory for an image of its size, when a block of four bytes a pixel of that size cannot be had
+// now (decoders tell a failed allocation as a damaged file). Empty when the memory is there or
+// the size is not known.
+std::string MemoryRefusal(const std::string& path);
 
 // Whether the JPEG file at the UTF-8 path ends before its end-of-image marker: a file cut short
 // (a copy or download that broke off), whose decoder fills the part of the page it lacks. False

@@ -61,7 +61,7 @@ void ForEachPngChunk(std::ifstream& in, int maxChunks, Visit visit)
         if (!visit(type, length))
             return;
         in.clear();
-        in.seekg(data + static_cast<std::streamoff>(length) + 4);
+        in.seekg(data + static_cast<std::streamoff>(std::uint64_t(length) + 4));
     }
 }
 

@@ -87,9 +87,7 @@ bool CIntervalRepresentation::CreateFromPolygon(CRegionPointList* outline, bool 
     if (makeIsothetic)
         outline->ConvertToIsothetic(true);
     outline->SimplifyPolygon();
-    // Row bounds one beyond a vertex must stay apart from NO_SPAN and inside an int.
-    if (outline->GetNoPoints() <= 1 || outline->GetBBY1() < INT_MIN + 2
-        || outline->GetBBY2() > INT_MAX - 1)
+    if (outline->GetNoPoints() <= 1)
         return false;
     m_WalkForward = SignedDoubleArea(*outline) >= 0;
     FindRows(outline);
@@ -104,7 +102,7 @@ void CIntervalRepresentation::FindRows(CRegionPointList* outline)
 {
     const int count = outline->GetNoPoints();
     m_CornerTypes.assign(std::size_t(count), 0);
-    std::set<int> boundaries;
+    std::set<std::int64_t> boundaries;
 
     m_StartPoint = FindTopmostHorizontalLine(outline);
     if (m_StartPoint == nullptr) {
@@ -135,7 +133,8 @@ void CIntervalRepresentation::FindRows(CRegionPointList* outline)
         const auto next = std::next(b);
         if (next == boundaries.end())
             break;
-        m_Rows.push_back(std::make_unique<CInterval>(this, *b, *next - 1));
+        // Every row lies within the outline's rows, which are ints.
+        m_Rows.push_back(std::make_unique<CInterval>(this, int(*b), int(*next - 1)));
     }
 }
 
@@ -144,13 +143,13 @@ void CIntervalRepresentation::FindIntervalParts(CRegionPointList* outline)
     const int count = outline->GetNoPoints();
     const CRegionPoint* v = m_StartPoint;
     for (int i = 0; i < count; ++i, v = GetNextPoint(v)) {
-        const int start = GetIntervalY1(v, m_CornerTypes[std::size_t(i)]);
+        const std::int64_t start = GetIntervalY1(v, m_CornerTypes[std::size_t(i)]);
         if (start == NO_SPAN)
             continue;
         const CRegionPoint* w = GetNextPoint(v);
-        const int end = GetIntervalY2(w, m_CornerTypes[std::size_t((i + 1) % count)]);
-        const int low = end == NO_SPAN ? start : std::min(start, end);
-        const int high = end == NO_SPAN ? start : std::max(start, end);
+        const std::int64_t end = GetIntervalY2(w, m_CornerTypes[std::size_t((i + 1) % count)]);
+        const std::int64_t low = end == NO_SPAN ? start : std::min(start, end);
+        const std::int64_t high = end == NO_SPAN ? start : std::max(start, end);
         // A span outside every band (an outline that is not isothetic) adds nothing.
         int row = FindRow(low);
         if (row < 0)
@@ -190,7 +189,7 @@ int CIntervalRepresentation::GetCornerType(const CRegionPoint* point, const CReg
     return 0;
 }
 
-void CIntervalRepresentation::AddIntervalY(std::set<int>& boundaries, int y, int type)
+void CIntervalRepresentation::AddIntervalY(std::set<std::int64_t>& boundaries, int y, int type)
 {
     switch (type) {
     case CT_1:
@@ -205,23 +204,23 @@ void CIntervalRepresentation::AddIntervalY(std::set<int>& boundaries, int y, int
     case CT_7:
     case CT_8:
     case CT_12:
-        boundaries.insert(y + 1);
+        boundaries.insert(std::int64_t(y) + 1);
         break;
     case CT_9:
     case CT_10:
         boundaries.insert(y);
-        boundaries.insert(y + 1);
+        boundaries.insert(std::int64_t(y) + 1);
         break;
     default:
         break;
     }
 }
 
-int CIntervalRepresentation::GetIntervalY1(const CRegionPoint* point, int type)
+std::int64_t CIntervalRepresentation::GetIntervalY1(const CRegionPoint* point, int type)
 {
     switch (type) {
     case CT_2:
-        return point->y - 1;
+        return std::int64_t(point->y) - 1;
     case CT_3:
     case CT_8:
     case CT_9:
@@ -230,17 +229,17 @@ int CIntervalRepresentation::GetIntervalY1(const CRegionPoint* point, int type)
     case CT_12:
         return point->y;
     case CT_5:
-        return point->y + 1;
+        return std::int64_t(point->y) + 1;
     default:
         return NO_SPAN;
     }
 }
 
-int CIntervalRepresentation::GetIntervalY2(const CRegionPoint* point, int type)
+std::int64_t CIntervalRepresentation::GetIntervalY2(const CRegionPoint* point, int type)
 {
     switch (type) {
     case CT_1:
-        return point->y - 1;
+        return std::int64_t(point->y) - 1;
     case CT_4:
     case CT_7:
     case CT_9:
@@ -249,7 +248,7 @@ int CIntervalRepresentation::GetIntervalY2(const CRegionPoint* point, int type)
     case CT_12:
         return point->y;
     case CT_6:
-        return point->y + 1;
+        return std::int64_t(point->y) + 1;
     default:
         return NO_SPAN;
     }
@@ -265,7 +264,7 @@ CRegionPoint* CIntervalRepresentation::GetPrevPoint(const CRegionPoint* point, b
     return GetNextPoint(point, !reverse);
 }
 
-int CIntervalRepresentation::FindRow(int y) const
+int CIntervalRepresentation::FindRow(std::int64_t y) const
 {
     int low = 0;
     int high = int(m_Rows.size()) - 1;

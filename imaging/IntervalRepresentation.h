@@ -10,6 +10,7 @@
 // bands as the clockwise one.
 
 #include <climits>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <vector>
@@ -86,8 +87,9 @@ public:
     int GetArea();
 
 private:
-    // Where a vertex begins or ends no vertical span.
-    static constexpr int NO_SPAN = INT_MIN;
+    // Where a vertex begins or ends no vertical span. Row bounds one beyond a vertex may lie
+    // beyond an int (an outline may reach the last int): they are 64 bits wide.
+    static constexpr std::int64_t NO_SPAN = INT64_MIN;
 
     bool CreateFromPolygon(CRegionPointList* outline, bool makeIsothetic);
     void FindRows(CRegionPointList* outline);
@@ -97,15 +99,15 @@ private:
     CRegionPoint* FindTopmostHorizontalLine(CRegionPointList* outline) const;
     // The class of `point` when the vertex before it has class previousType.
     static int GetCornerType(const CRegionPoint* point, const CRegionPoint* next, int previousType);
-    static void AddIntervalY(std::set<int>& boundaries, int y, int type);
+    static void AddIntervalY(std::set<std::int64_t>& boundaries, int y, int type);
     // The first and last row of the vertical span a vertex begins or ends; NO_SPAN when none.
-    static int GetIntervalY1(const CRegionPoint* point, int type);
-    static int GetIntervalY2(const CRegionPoint* point, int type);
+    static std::int64_t GetIntervalY1(const CRegionPoint* point, int type);
+    static std::int64_t GetIntervalY2(const CRegionPoint* point, int type);
     // Neighbours in walk order, wrapping around the list; reverse steps the other way.
     CRegionPoint* GetNextPoint(const CRegionPoint* point, bool reverse = false) const;
     CRegionPoint* GetPrevPoint(const CRegionPoint* point, bool reverse = false) const;
     // The row with top y <= y <= bottom y, or -1.
-    int FindRow(int y) const;
+    int FindRow(std::int64_t y) const;
 
     std::vector<std::unique_ptr<CInterval>> m_Rows;
     CRegion* m_Region = nullptr;

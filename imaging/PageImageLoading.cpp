@@ -192,8 +192,11 @@ COpenCvImage* LoadPageImage(const CUniString& path, int mode, DecodeOtherFormat 
         }
         if (pixels.empty() && !notes.unsupported.empty())
             return Refuse("this kind of TIFF file is not read (" + notes.unsupported + ")");
-        if (pixels.empty())
-            return Refuse(WithTiffError("the image data could not be decoded", file));
+        if (pixels.empty()) {
+            const std::string memory = MemoryRefusal(narrow);
+            return Refuse(memory.empty() ? WithTiffError("the image data could not be decoded", file)
+                                         : memory);
+        }
         if (const tdir_t pages = TIFFNumberOfDirectories(file.Get()); pages > 1)
             info->incomplete =
                 "holds " + std::to_string(pages) + " pages: only the first one is opened.";
@@ -214,8 +217,10 @@ COpenCvImage* LoadPageImage(const CUniString& path, int mode, DecodeOtherFormat 
         } catch (const cv::Exception&) {
             pixels = cv::Mat();
         }
-        if (pixels.empty())
-            return Refuse(UNDECODED);
+        if (pixels.empty()) {
+            const std::string memory = MemoryRefusal(narrow);
+            return Refuse(memory.empty() ? UNDECODED : memory);
+        }
         // The decoder fills what a file cut short lacks without a word.
         if (jpegCutShort)
             info->incomplete = "ends before its image data does: the part of the page it lacks "

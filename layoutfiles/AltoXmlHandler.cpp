@@ -585,7 +585,8 @@ CRegionPointList* CAltoXmlHandler::ReadRectangle(CMsXmlNode* node, const CRegion
     const long long y = ReadCoordinate(node, "VPOS", object);
     const long long width = ReadCoordinate(node, "WIDTH", object);
     const long long height = ReadCoordinate(node, "HEIGHT", object);
-    return m_Bounds.Rectangle(x, y, x + width - 1, y + height - 1, object);
+    return m_Bounds.Rectangle(x, y, x + width - 1, y + height - 1, object,
+                              node->GetAttribute("ID"));
 }
 
 long long CAltoXmlHandler::ReadCoordinate(CMsXmlNode* node, const char* attribute,
@@ -593,7 +594,7 @@ long long CAltoXmlHandler::ReadCoordinate(CMsXmlNode* node, const char* attribut
 {
     const long long value = node->GetIntAttribute(attribute);
     if (CImportBounds::IsOutside(value))
-        m_Bounds.NoteClipped(object);
+        m_Bounds.NoteClipped(object, node->GetAttribute("ID"));
     return value;
 }
 

@@ -45,10 +45,10 @@ int CImportBounds::BoundY(long long value) const
 }
 
 CRegionPointList* CImportBounds::Rectangle(long long x1, long long y1, long long x2, long long y2,
-                                           const CRegion* object)
+                                           const CRegion* object, const CUniString& fileId)
 {
     if (object && (IsOutside(x1) || IsOutside(y1) || IsOutside(x2) || IsOutside(y2)))
-        NoteClipped(object);
+        NoteClipped(object, fileId);
     auto* outline = new CRegionPointList();
     outline->AddPoint(BoundX(x1), BoundY(y1));
     outline->AddPoint(BoundX(x2), BoundY(y1));
@@ -57,14 +57,14 @@ CRegionPointList* CImportBounds::Rectangle(long long x1, long long y1, long long
     return outline;
 }
 
-void CImportBounds::NoteClipped(const CRegion* object)
+void CImportBounds::NoteClipped(const CRegion* object, const CUniString& fileId)
 {
     if (object == m_LastNoted)
         return;
     m_LastNoted = object;
     if (!m_ClippedObjects.isEmpty())
         m_ClippedObjects.Append(", ");
-    m_ClippedObjects.Append(object->GetId());
+    m_ClippedObjects.Append(fileId.isEmpty() ? object->GetId() : fileId);
 }
 
 void CImportBounds::Report(CMessages* messages, const CUniString& fileName)

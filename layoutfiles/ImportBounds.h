@@ -39,13 +39,14 @@ public:
     int BoundY(long long value) const;
 
     // A new outline (x1, y1), (x2, y1), (x2, y2), (x1, y2) with every value bounded; the caller
-    // owns it. object, when given, is noted when a value had to be bounded.
+    // owns it. object, when given, is noted when a value had to be bounded, by fileId when given.
     CRegionPointList* Rectangle(long long x1, long long y1, long long x2, long long y2,
-                                const CRegion* object = nullptr);
+                                const CRegion* object = nullptr, const CUniString& fileId = {});
 
-    // Remembers object's id for the message of the page; the object noted last is not noted
-    // again.
-    void NoteClipped(const CRegion* object);
+    // Remembers the object for the message of the page, by the id the file gives it when that
+    // is not empty (an importer's lines and words have ids of their own), else by its id; the
+    // object noted last is not noted again.
+    void NoteClipped(const CRegion* object, const CUniString& fileId = {});
     // Adds the messages of the page: the objects noted since the last call, which are then
     // forgotten, and, when the page's size is known, the objects that lie beyond it.
     void Report(CMessages* messages, const CUniString& fileName);

@@ -103,7 +103,7 @@ std::vector<CDocumentLayout*> CMsXmlDocLayoutReader::ReadDocLayouts(const char* 
     // Whatever goes wrong below ends here as a message and no layout, never leaves the reader.
     CUniString reason;
     try {
-        ReadLayouts(fileName, layouts);
+        ReadLayouts(fileName, QByteArray(file), layouts);
         return layouts;
     } catch (const std::bad_alloc&) {
         reason = CUniString("There is not enough memory to read it.");
@@ -119,30 +119,44 @@ std::vector<CDocumentLayout*> CMsXmlDocLayoutReader::ReadDocLayouts(const char* 
     for (CDocumentLayout* layout : layouts)
         delete layout;
     layouts.clear();
+    AddNotRead(reason, fileName);
+    return layouts;
+}
+
+void CMsXmlDocLayoutReader::AddNotRead(const CUniString& reason, const CUniString& fileName)
+{
     CUniString description("The document could not be read: ");
     description.Append(reason);
     description.Append("\n\n  Document: ");
     description.Append(fileName);
     m_Messages.Add(new CMessage(CMessage::ID_READING_FAILED, CMessage::TYPE_ERROR,
                                 "Document not read", description));
-    return layouts;
 }
 
-void CMsXmlDocLayoutReader::ReadLayouts(const CUniString& fileName,
+void CMsXmlDocLayoutReader::ReadLayouts(const CUniString& fileName, const QByteArray& path,
                                         std::vector<CDocumentLayout*>& layouts)
 {
-    CMsXmlReader reader(fileName);
+    CMsXmlReader reader(fileName, path);
+    if (!reader.GetFileRefusal().empty()) {
+        AddNotRead(reader.GetParseError(), fileName);
+        return;
+    }
+    if (reader.IsOutOfMemory())
+        throw std::bad_alloc();
     xmlDocPtr document = reader.GetXmlDoc(false);
     // Engines often write hOCR as HTML that is no XML; such a file is read as HTML. A file
     // refused for its entities stays refused.
     std::unique_ptr<CHtmlReader> html;
     if (!document && !reader.WereEntitiesRefused()) {
-        html = std::make_unique<CHtmlReader>(fileName);
+        html = std::make_unique<CHtmlReader>(fileName, path);
         document = IsHtml(html->GetXmlDoc()) ? html->GetXmlDoc() : nullptr;
     }
     if (!document) {
+        const bool htmlRefused = html && !html->GetParseError().isEmpty();
         m_Messages.Add(new CMessage(CMessage::ID_INVALID_STRUCTURE, CMessage::TYPE_ERROR,
-                                    "Invalid XML structure", reader.GetParseError()));
+                                    "Invalid XML structure",
+                                    htmlRefused ? html->GetParseError()
+                                                : reader.GetParseError()));
         return;
     }
     const xmlNodePtr rootElement = xmlDocGetRootElement(document);

@@ -16,6 +16,8 @@
 
 #include "foundation/UniString.h"
 
+#include <QByteArray>
+
 #include <memory>
 #include <utility>
 #include <vector>
@@ -60,7 +62,11 @@ protected:
 private:
     // Loads, validates and hands the document to its handler; appends what it makes to
     // layouts, which the caller frees when this throws.
-    void ReadLayouts(const CUniString& fileName, std::vector<CDocumentLayout*>& layouts);
+    // path: the file's name as the system's bytes.
+    void ReadLayouts(const CUniString& fileName, const QByteArray& path,
+                     std::vector<CDocumentLayout*>& layouts);
+    // The error "Document not read", for the reason given.
+    void AddNotRead(const CUniString& reason, const CUniString& fileName);
     static CUniString ExtractSchemaVersion(CMsXmlNode* root);
     // Adds the warning that tells what a save of the document leaves out; for a newer or an
     // unknown version also that Save asks for a new file.

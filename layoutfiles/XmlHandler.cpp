@@ -124,6 +124,11 @@ void CXmlHandler::SetPageSide(CDocumentLayout* layout, bool height, int value)
     description.Append(value);
     description.Append(" is not the size of a page image and was not taken.\n\nDocument:\n");
     description.Append(m_FileName);
+    // A format may give the size twice (a page and its print space): it is told once.
+    for (int i = 0; i < m_Messages->GetSize(); ++i) {
+        if (m_Messages->GetMessage(i)->GetDescription() == description)
+            return;
+    }
     m_Messages->Add(new CMessage(CMessage::ID_PAGE_SIZE_OUT_OF_BOUNDS, CMessage::TYPE_WARNING,
                                  "Page size out of bounds", description));
 }

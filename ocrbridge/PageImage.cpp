@@ -231,6 +231,8 @@ Pix* ReadPageImage(const CUniString& path, CUniString& error)
             && (reading == TiffReading::ImageLibrary || reading == TiffReading::RowsAsStored))
             image = ReadTiffThroughRgba(narrow);
     }
+    if (image == nullptr && refusal.empty())
+        refusal = MemoryRefusal(narrow.toStdString());
     if (image == nullptr)
         error =
             CUniString(QStringLiteral("Image not read: %1: %2")

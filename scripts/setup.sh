@@ -11,6 +11,7 @@ packages=(
   libtesseract-dev libleptonica-dev tesseract-ocr tesseract-ocr-eng tesseract-ocr-osd
   libgtest-dev libgmock-dev libbenchmark-dev openssl
   strace
+  clang libclang-rt-dev
   fonts-dejavu-core
   locales
   fonts-liberation2

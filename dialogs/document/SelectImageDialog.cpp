@@ -3,6 +3,7 @@
 #include "document/EditorHost.h"
 #include "document/IncompleteImage.h"
 #include "document/QuilloraDoc.h"
+#include "foundation/ReadableFile.h"
 #include "imaging/ImageFiles.h"
 #include "imaging/OpenCvImage.h"
 #include "layout/DocumentLayout.h"
@@ -12,6 +13,7 @@
 #include "platform/gui/PromptService.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -31,6 +33,13 @@ const char* const COLOUR_MARKERS[][2] = {
     {"bw.", "c."}, {".swb.", ".sw."}, {"b.", "c."}, {"b.", "."}, {"b.", "g."},
 };
 const char* const EXTENSIONS[] = {"tif", "tiff", "png", "jpg", "jpeg"};
+
+// Only a path that names nothing is "not found": a pipe, a device or a loop of symbolic links is
+// there, and loading it tells why it is no image.
+bool IsMissing(const QString& path)
+{
+    return CheckReadableFile(QFile::encodeName(path)) == FileAccess::Missing;
+}
 
 CUniString NamePart(const QString& path)
 {
@@ -184,7 +193,7 @@ COpenCvImage* CSelectImageDialog::LoadSingleImage(CUniString& path)
         m_Cancelled = false;
         if (path.isEmpty()) {
             m_Message = CUniString(QStringLiteral("The file name is invalid ") + path);
-        } else if (!QFileInfo(path).isFile()) {
+        } else if (IsMissing(path)) {
             CEditorHost* host = HostOf(m_Document);
             const CUniString folder = host ? host->GetImageFolder() : CUniString();
             if (!imageFolderTried && !folder.isEmpty()) {
@@ -273,7 +282,7 @@ COpenCvImage* CSelectImageDialog::ChoosePartnerImage(CUniString& path, const COp
             continue;
         }
         path = m_ChosenPath;
-        if (!QFileInfo(path).isFile()) {
+        if (IsMissing(path)) {
             error = CUniString(QStringLiteral("File not found ") + path);
             continue;
         }

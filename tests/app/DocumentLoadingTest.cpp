@@ -11,6 +11,9 @@
 #include <QMdiSubWindow>
 #include <QSignalSpy>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using Kind = TestSupport::ScriptedPromptService::Kind;
 
 namespace {
@@ -62,12 +65,20 @@ TEST_F(DocumentFixture, AnUnreadableImageAsksWhyAndACancelClosesTheDocumentOnThe
     // A PNG head that declares a page of 20000 x 30000 pixels.
     const QByteArray hugePng = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452"
                                                    "00004e20000075300802000000000000");
+    // A pipe, a device and a loop of symbolic links are there: not "File not found", but why
+    // they are no image.
+    ASSERT_EQ(::mkfifo(Path(QStringLiteral("pipe.png")).toUtf8().constData(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", Path(QStringLiteral("device.png")).toUtf8().constData()), 0);
+    ASSERT_EQ(::symlink("loop.png", Path(QStringLiteral("loop.png")).toUtf8().constData()), 0);
     const struct
     {
         const char* name;
-        QByteArray bytes;
+        QByteArray bytes; // null: the file made above
         const char* reason;
     } cases[] = {
+        {"pipe.png", QByteArray(), "\n(it is not a file)"},
+        {"device.png", QByteArray(), "\n(it is not a file)"},
+        {"loop.png", QByteArray(), "\n(its symbolic links lead round in a loop)"},
         {"bad.tif", "not an image", "\n(the file is not of an image format that is read)"},
         {"huge.png", hugePng, "\n(the declared size 20000 x 30000 is beyond the accepted limits)"},
         {"cut.png", hugePng.left(16), "\n(the image header does not give the size)"},
@@ -75,13 +86,14 @@ TEST_F(DocumentFixture, AnUnreadableImageAsksWhyAndACancelClosesTheDocumentOnThe
         {"noise.png",
          QByteArray::fromHex("89504e470d0a1a0a0000000d4948445200000064000000640802000000")
              + QByteArray(64, 'x'),
-         "\n(the image data could not be decoded: the file is damaged, cut short or of a kind "
-         "that is not read)"},
+         "\n(the file is damaged or cut short: its xxxx chunk declares 2021161080 bytes, more "
+         "than the 48 left in the file)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString name = QString::fromLatin1(c.name);
-        ProgramFolder::WriteAt(Path(name), c.bytes);
+        if (!c.bytes.isNull())
+            ProgramFolder::WriteAt(Path(name), c.bytes);
         const QString page = WritePage(name + QStringLiteral(".xml"), name, 100, 100, QString());
         QSignalSpy ticks(m_Frame.get(), &Ostrel::CMainFrame::CloseTimerTicked);
         const std::size_t before = m_Prompts.Asked().size();

@@ -7,6 +7,7 @@
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
 #include "layout/TextRegionInfo.h"
+#include "support/MemoryBound.h"
 #include "support/PageFiles.h"
 #include "support/StandInHost.h"
 
@@ -178,6 +179,52 @@ TEST_F(DocumentLoading, AnUnreadableLayoutFileShowsTheReadersErrorAndCloses)
     EXPECT_EQ(asked[0].caption, QStringLiteral("Error for broken.xml"));
     EXPECT_TRUE(
         asked[0].text.startsWith(QStringLiteral("The selected XML file could not be opened.\n\n")));
+}
+
+// Memory may run out anywhere while a layout is read: the document being read closes with the
+// reader's memory message, and the document open beside it goes on as it was.
+TEST_F(DocumentLoading, ALayoutTheMemoryCannotHoldLeavesTheOtherDocumentWorking)
+{
+    if (!TestSupport::IsMemoryBounded())
+        GTEST_SKIP() << "the address space cannot be limited under the address sanitizer";
+    WriteColourImage(QStringLiteral("open.png"), 64, 48);
+    Ostrel::CQuilloraDoc* other =
+        Load(WritePage(QStringLiteral("open.xml"), QStringLiteral("open.png"), 64, 48,
+                       QStringLiteral("<TextRegion id=\"r1\">")
+                           + Coords({{1, 1}, {30, 1}, {30, 20}, {1, 20}}) + "</TextRegion>"));
+    ASSERT_NE(other, nullptr);
+    QByteArray characters;
+    for (int i = 0; i < 200000; ++i)
+        characters += QStringLiteral("<charParams l='%1' t='10' r='%2' b='40'>a</charParams>")
+                          .arg(i % 900)
+                          .arg(i % 900 + 5)
+                          .toUtf8();
+    const QString big = ProgramFolder::WriteAt(
+        Path(QStringLiteral("engine.xml")),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<document xmlns=\"http://ocr.example.org/"
+        "FineReader_xml/FineReader10-schema-v1.xml\" version=\"1.0\" producer=\"Engine 10\">\n"
+        "<page width='1000' height='1000'><block blockType='Text'><region><rect l='0' t='0' "
+        "r='1000' b='1000'/></region><text><par><line baseline='40' l='0' t='10' r='1000' "
+        "b='40'><formatting lang='English'>"
+            + characters + "</formatting></line></par></text></block></page></document>\n");
+
+    // Each number names the first check that failed in the child.
+    for (unsigned long long bound : {24ull << 20, 64ull << 20, 128ull << 20}) {
+        const int result = TestSupport::RunWithinMemoryBound(bound, [&] {
+            m_Prompts.ExpectMessage();
+            if (Load(big) != nullptr || !m_Documents.back()->IsCloseRequested())
+                return 1;
+            const auto asked = m_Prompts.Asked();
+            if (asked.size() != 1
+                || !asked[0].text.contains(QStringLiteral("There is not enough memory to read it.")))
+                return 2;
+            if (!other->IsLoaded() || other->GetDocumentLayout()->GetRegionCount() != 1
+                || other->GetDocumentLayout()->GetRegion(0)->GetId() != QStringLiteral("r1"))
+                return 3;
+            return 0;
+        });
+        EXPECT_EQ(result, 0) << (bound >> 20) << " MB";
+    }
 }
 
 // The imports that have no path of their own: the page opens with its image, and saving will

@@ -79,7 +79,8 @@ TEST(MsXmlReader, FailureGivesReasonAndLine)
 
     CMsXmlReader missing(DataFile("no-such-file.xml"));
     EXPECT_EQ(missing.GetXmlDoc(false), nullptr);
-    EXPECT_TRUE(missing.GetParseError().endsWith(QLatin1String("\nLine: 0")));
+    EXPECT_EQ(missing.GetFileRefusal(), "the file does not exist");
+    EXPECT_EQ(missing.GetParseError().toStdString(), "The file does not exist.");
 
     TempFolder folder;
     CMsXmlReader empty(WriteFile(folder, "empty.xml", ""));

@@ -277,20 +277,37 @@ TEST_F(ImageFilesTest, BadFilesGiveNoImageAndSayWhy)
     ASSERT_TRUE(QDir(m_Dir.path()).mkdir(QStringLiteral("folder.tif")));
     // Without a writer, opening it would wait for ever.
     ASSERT_EQ(::mkfifo(Narrow("pipe.png").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", Narrow("device.png").c_str()), 0);
+    ASSERT_EQ(::symlink("loop.png", Narrow("loop.png").c_str()), 0);
+    // 116 bytes whose text chunk declares 2 GB: the decoder would set them aside.
+    {
+        QByteArray png = BytesOf("truncated.png").left(33);
+        const char text[] = "\x7F\xFF\xFF\xFFtEXtComment\0a crafted text chunk.";
+        png.append(text, sizeof text - 1);
+        png.append(QByteArray(116 - png.size() - 12, 'x'));
+        png.append(QByteArray("\0\0\0\0IEND\xAE\x42\x60\x82", 12));
+        ASSERT_EQ(png.size(), 116);
+        WriteBytes("huge-text.png", png);
+    }
 
     const std::string undecoded = "the image data could not be decoded: the file is damaged, cut "
                                   "short or of a kind that is not read";
+    const std::string cut = "the file is damaged or cut short: its IDAT chunk declares ";
     const std::pair<const char*, std::string> cases[] = {
         {"missing.tif", "the file does not exist"},
         {"folder.tif", "it is a folder"},
         {"pipe.png", "it is not a file"},
+        {"device.png", "it is not a file"},
+        {"loop.png", "its symbolic links lead round in a loop"},
+        {"huge-text.png", "the file is damaged or cut short: its tEXt chunk declares 2147483647 "
+                          "bytes, more than the 71 left in the file"},
         {"empty.png", "the file is empty"},
         {"empty.tif", "the file is empty"},
         {"text.jpg", "the file is not of an image format that is read"},
         {"truncated.tif", "the TIFF file could not be opened ("},
-        {"truncated.png", undecoded},
+        {"truncated.png", cut},
         {"truncated.jpg", undecoded},
-        {"scrambled.png", undecoded},
+        {"scrambled.png", cut},
         {"deep.tif", "this kind of TIFF file is not read (Sorry, can not handle images with 32-bit "
                      "samples)"},
         {"absurd.png", "the declared size 100000 x 100000 is beyond the accepted limits"},
@@ -1023,19 +1040,54 @@ TEST_F(ImageFilesTest, APngOrATiffStripCutShortIsRefusedNotOpenedWithLess)
         WriteBytes(name, bytes);
     }
 
-    for (const char* name : {"png-40.png", "png-90.png", "png-no-end.png", "png-end-cut.png",
-                             "deep-cut.png", "strip.tif", "lzw.tif", "deflate.tif"}) {
+    // A chunk longer than what is left is refused before the decoder sees it.
+    const std::string cut = "the file is damaged or cut short: its IDAT chunk declares";
+    const std::string undecoded = "the image data could not be decoded";
+    for (const auto& [name, reason] : {std::pair<const char*, std::string>{"png-40.png", cut},
+                                       {"png-90.png", cut},
+                                       {"png-no-end.png", undecoded},
+                                       {"png-end-cut.png", undecoded},
+                                       {"deep-cut.png", cut},
+                                       {"strip.tif", undecoded},
+                                       {"lzw.tif", undecoded},
+                                       {"deflate.tif", undecoded}}) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(Load(Path(name)), nullptr) << name;
         const std::string printed = testing::internal::GetCapturedStderr();
         // libpng prints its own words first.
-        EXPECT_NE(printed.find("Image not loaded: " + Narrow(name)
-                               + ": the image data could not be decoded"),
+        EXPECT_NE(printed.find("Image not loaded: " + Narrow(name) + ": " + reason),
                   std::string::npos)
             << name << ": " << printed;
     }
     for (const char* name : {"whole.png", "deep.png"})
         EXPECT_NE(Load(Path(name)), nullptr) << name;
+}
+
+// Decoders tell an allocation that failed as a damaged file: a whole page that memory cannot
+// hold is told as such, with its size, for PNG and TIFF alike.
+TEST_F(ImageFilesTest, APageTheMemoryCannotHoldIsToldAsSuch)
+{
+    if (!TestSupport::IsMemoryBounded())
+        GTEST_SKIP() << "the address space cannot be limited under the address sanitizer";
+    const cv::Mat page(12000, 10000, CV_8UC1, cv::Scalar(255));
+    ASSERT_TRUE(cv::imwrite(Narrow("page.png"), page));
+    TiffTestFiles::Spec spec;
+    spec.width = 10000;
+    spec.height = 12000;
+    spec.compression = COMPRESSION_ADOBE_DEFLATE;
+    ASSERT_TRUE(TiffTestFiles::Write(Narrow("page.tif"), spec));
+    for (const char* name : {"page.png", "page.tif"}) {
+        // 0: the memory is told, 1: the page opened, 2: any other reason.
+        const int result = TestSupport::RunWithinMemoryBound(24ull << 20, [&] {
+            std::string reason;
+            std::unique_ptr<COpenCvImage> image(LoadOpenCvImage(CUniString(Path(name)), 1, &reason));
+            if (image)
+                return 1;
+            return reason == "there is not enough memory for an image of 10000 x 12000 pixels" ? 0
+                                                                                              : 2;
+        });
+        EXPECT_EQ(result, 0) << name;
+    }
 }
 
 // A JPEG file cut short opens with what it holds, a TIFF file of several pages with its first

@@ -194,13 +194,17 @@ TEST(IntervalRepresentationTest, EmptyRepresentations)
     EXPECT_EQ(collapsed.GetArea(), 0);
 }
 
-TEST(IntervalRepresentationTest, AbsurdCoordinatesGiveNoRows)
+// Row bounds one beyond the first or last int are wider than an int; the rows are not.
+TEST(IntervalRepresentationTest, OutlinesAsTallAsTheIntRangeGiveTheirRows)
 {
     CRegionPointList outline;
     Fill(outline, {{0, INT_MAX}, {9, INT_MAX}, {9, INT_MIN}, {0, INT_MIN}});
     CIntervalRepresentation representation(&outline, false, nullptr);
-    EXPECT_EQ(representation.GetIntervalCount(), 0);
-    EXPECT_EQ(representation.GetArea(), 0);
+    ASSERT_EQ(representation.GetIntervalCount(), 1);
+    EXPECT_EQ(representation.GetInterval(0)->GetTopY(), INT_MIN);
+    EXPECT_EQ(representation.GetInterval(0)->GetBottomY(), INT_MAX);
+    EXPECT_EQ(representation.GetInterval(0)->GetXValues(), (std::vector<int>{0, 9}));
+    EXPECT_EQ(representation.GetArea(), INT_MAX);
 }
 
 TEST(IntervalRepresentationTest, AreaBeyondAnIntIsCapped)

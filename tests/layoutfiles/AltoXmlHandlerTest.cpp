@@ -466,6 +466,26 @@ TEST_F(AltoTest, CoordinatesAndPageSizesBeyondAnyPageAreBounded)
     ExpectSavedAlike(layout.get(), "20001");
 }
 
+// A page of two thousand million units gives its size on the page and its print space: each
+// side is told once, and the objects brought within bounds are named by the file's ids.
+TEST_F(AltoTest, ASizeGivenTwiceIsToldOnceAndClippedObjectsHaveTheFilesIds)
+{
+    const std::string huge = "WIDTH='2000000000' HEIGHT='2000000000'";
+    std::unique_ptr<CDocumentLayout> layout =
+        Read(Write("<Description><MeasurementUnit>pixel</MeasurementUnit></Description>"
+                   "<Layout><Page ID='p1' " + huge + "><PrintSpace HPOS='0' VPOS='0' " + huge
+                   + "><TextBlock ID='tb1' HPOS='10' VPOS='10' WIDTH='1999999000' HEIGHT='100'>"
+                     "<TextLine ID='tl1' HPOS='10' VPOS='10' WIDTH='1999999000' HEIGHT='100'>"
+                     "<String ID='s1' HPOS='10' VPOS='10' WIDTH='1999999000' HEIGHT='100' "
+                     "CONTENT='word'/></TextLine></TextBlock></PrintSpace></Page></Layout>"));
+    ASSERT_NE(layout, nullptr);
+    ASSERT_EQ(Ids(), "20003 20003 20001 30001");
+    EXPECT_EQ(Description(20001), "One or more regions lie not completely within the document "
+                                  "boundaries and were clipped to them:\n\ntb1, tl1, s1\n\n"
+                                  "Document:\n"
+                                      + m_Files.Path("page.alto.xml"));
+}
+
 TEST_F(AltoTest, LineWithoutWordsKeepsItsOwnBox)
 {
     std::unique_ptr<CDocumentLayout> layout = Read(WriteLine("<SP/>"));

@@ -48,7 +48,7 @@ TEST(LayoutDumpToolTest, FailuresAndUsage)
 {
     const ToolRun missing = Dump({DATA + "page-2013-07-15.xml", DATA + "no-such-file.xml"});
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_NE(missing.output.find("  10003 ERROR Invalid XML structure\n"), std::string::npos)
+    EXPECT_NE(missing.output.find("  10006 ERROR Document not read\n"), std::string::npos)
         << missing.output;
     EXPECT_NE(missing.output.find("layouts: 0\n"), std::string::npos);
 

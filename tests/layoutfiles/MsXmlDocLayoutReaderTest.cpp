@@ -257,7 +257,7 @@ TEST_F(ReaderTest, UnreadableFilesGiveTheirReason)
         << message->GetDescription().toStdString();
 
     EXPECT_EQ(Read(m_Files.Path("missing.xml")), nullptr);
-    EXPECT_EQ(Ids(), "10003");
+    EXPECT_EQ(Ids(), "10006");
 }
 
 TEST_F(ReaderTest, RootThatNoHandlerTakesIsReported)

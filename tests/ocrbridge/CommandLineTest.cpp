@@ -179,6 +179,10 @@ TEST_F(CommandLineTest, FailedRunsEndWithCode4AndLeaveTheResultPathAlone)
          {"-inp-img", folder.QPath("pages/pipe.png"), "-rec-mode", "layout"},
          "pipe.png: it is not a file",
          true},
+        {"image path that is a link to itself",
+         {"-inp-img", folder.QPath("pages/loop.png"), "-rec-mode", "layout"},
+         "loop.png: its symbolic links lead round in a loop",
+         true},
         {"unreadable image",
          {"-inp-img", folder.QPath("broken.tif"), "-rec-mode", "layout"},
          "broken.tif: the file is not of an image format that is read",
@@ -246,6 +250,8 @@ TEST_F(CommandLineTest, FailedRunsEndWithCode4AndLeaveTheResultPathAlone)
     };
     ASSERT_TRUE(QDir().mkpath(folder.QPath("pages")));
     ASSERT_EQ(::mkfifo(QFile::encodeName(folder.QPath("pages/pipe.png")).constData(), 0600), 0);
+    ASSERT_EQ(::symlink("loop.png", QFile::encodeName(folder.QPath("pages/loop.png")).constData()),
+              0);
     // The owner of every file may read anywhere when that is the super-user.
     if (geteuid() != 0) {
         ASSERT_TRUE(QFile::copy(Page(), folder.QPath("pages/locked.tif")));

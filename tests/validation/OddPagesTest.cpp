@@ -177,6 +177,24 @@ TEST(OddPagesTest, OverlapAreaOfOutlinesThatReachTheEndsOfTheIntRange)
               "    Region c overlaps Region d -> c\n    Region d overlaps Region c -> d\n");
 }
 
+// Rows one beyond the first or last int: two regions as tall as the int range overlap fully.
+TEST(OddPagesTest, OverlapAreaOfOutlinesAsTallAsTheIntRange)
+{
+    const std::string tall = "<Coords points=\"0,-2147483648 9,-2147483648 9,2147483647 "
+                             "0,2147483647\"/>";
+    auto layout = ReadPage(Page("<TextRegion id=\"e\">" + tall + "</TextRegion><TextRegion id=\"f\">"
+                                + tall + "</TextRegion>"),
+                           CMessage::ID_POLYGON_OUT_OF_BOUNDS);
+    const std::string area = std::to_string(std::int64_t(10) << 32);
+    EXPECT_EQ(
+        Findings(layout.get(), V::VALIDATE_REGIONS_DONT_OVERLAP | V::CALCULATE_REGION_OVERLAP_AREA),
+        "Notes\n  Region overlap area | Calculated region overlap area\n"
+        "    Region e overlaps Region f | "
+            + area + " -> e {0x4}\n    Region f overlaps Region e | " + area
+            + " -> f {0x4}\nWarnings\n  Overlapping regions | Some regions overlap each other\n"
+              "    Region e overlaps Region f -> e\n    Region f overlaps Region e -> f\n");
+}
+
 TEST(OddPagesTest, ARegionThatSeveralLayersNameIsInTheFirstOfThem)
 {
     // x is named twice by la and once by lb; it overlaps y (lb) and z (la).
