@@ -1,14 +1,12 @@
 #include "app/Commands.h"
 
 #include "app/CommandTable.h"
-#include "platform/gui/LetterIcon.h"
+#include "platform/gui/ThemeIcon.h"
 
 #include <QAction>
 #include <QIcon>
 #include <QKeySequence>
 #include <QList>
-#include <QStandardPaths>
-#include <QStringList>
 #include <QWidget>
 
 namespace Ostrel {
@@ -43,25 +41,10 @@ QString ToolTip(const CCommandInfo& info)
 
 CCommands::CCommands(QWidget* window) : QObject(window)
 {
-    // The commands' icons are named after a freedesktop theme; where the desktop sets none (or
-    // its own lacks a name) the installed one stands in.
-    QStringList searchPaths = QIcon::themeSearchPaths();
-    for (const QString& folder :
-         QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
-                                   QStandardPaths::LocateDirectory))
-        if (!searchPaths.contains(folder))
-            searchPaths.append(folder);
-    QIcon::setThemeSearchPaths(searchPaths);
-    QIcon::setFallbackThemeName(QStringLiteral("breeze"));
-    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
-        QIcon::setThemeName(QStringLiteral("breeze"));
     for (const CCommandInfo& info : GetCommandTable()) {
         const QString text = QString::fromUtf8(info.tip);
         const char* iconName = GetCommandIconName(info.id);
-        const QIcon fallback = MakeLetterIcon(text);
-        auto* action = new QAction(
-            iconName ? QIcon::fromTheme(QString::fromLatin1(iconName), fallback) : fallback, text,
-            window);
+        auto* action = new QAction(ThemeIcon(iconName ? iconName : "", text), text, window);
         action->setObjectName(QStringLiteral("command_%1").arg(info.id));
         action->setData(info.id);
         action->setToolTip(ToolTip(info));

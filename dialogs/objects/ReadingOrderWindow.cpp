@@ -11,7 +11,7 @@
 #include "layout/ReadingOrder.h"
 #include "platform/CriticalSection.h"
 #include "platform/gui/DialogUnits.h"
-#include "platform/gui/LetterIcon.h"
+#include "platform/gui/ThemeIcon.h"
 #include "platform/gui/PromptService.h"
 #include "view/DocumentView.h"
 
@@ -46,11 +46,13 @@ bool IsReadingOrderFrameKey(int key, Qt::KeyboardModifiers modifiers)
                                           Qt::Key_Slash, Qt::Key_Period, Qt::Key_Comma});
 }
 
-QList<QIcon> Icons(std::initializer_list<const char*> labels)
+// Theme icon names with the label of each icon's letter tile; a null name for an index no item
+// shows.
+QList<QIcon> Icons(std::initializer_list<std::pair<const char*, const char*>> names)
 {
     QList<QIcon> icons;
-    for (const char* label : labels)
-        icons.append(MakeLetterIcon(QString::fromUtf8(label)));
+    for (const auto& [name, label] : names)
+        icons.append(name ? ThemeIcon(name, QString::fromUtf8(label)) : QIcon());
     return icons;
 }
 
@@ -82,12 +84,19 @@ CReadingOrderWindow::CReadingOrderWindow(QWidget* parent, CEditorHost& editor)
         DropOnReadingOrder(dragged, target);
     });
     m_ReadingOrderTree->setObjectName(QStringLiteral("readingOrderTree"));
-    m_ReadingOrderTree->SetIcons(Icons({"Reading Order", "Region", "Ordered", "Unordered"}));
+    m_ReadingOrderTree->SetIcons(Icons({{"view-list-tree", "Reading Order"},
+                                        {"draw-rectangle", "Region"},
+                                        {"format-list-ordered", "Ordered"},
+                                        {"format-list-unordered", "Unordered"}}));
     m_LayerTree = new CObjectTree(
         this, [this](CTreeItem* dragged, CTreeItem* target) { DropOnLayers(dragged, target); });
     m_LayerTree->setObjectName(QStringLiteral("layerTree"));
-    m_LayerTree->SetIcons(
-        Icons({"", "Region", "Layer", "Layers", "Active Layer", "Unassigned Regions"}));
+    m_LayerTree->SetIcons(Icons({{nullptr, nullptr},
+                                 {"draw-rectangle", "Region"},
+                                 {"layer-visible-on", "Layer"},
+                                 {"dialog-layers", "Layers"},
+                                 {"layer-next", "Active Layer"},
+                                 {"edit-select-none", "Unassigned Regions"}}));
     m_LayerTree->hide();
     layout->addWidget(m_ReadingOrderTree, 1);
     layout->addWidget(m_LayerTree, 1);
@@ -144,41 +153,43 @@ CReadingOrderWindow::~CReadingOrderWindow()
 
 void CReadingOrderWindow::MakeToolBars()
 {
-    m_ReadingOrderBar = MakeToolBar("readingOrderToolBar",
-                                    {{ID_ADD_GROUP, "Add new group"},
-                                     {ID_TOGGLE_ORDERED, "Toggle ordered / unordered"},
-                                     {ID_ADD_REGIONS, "Add selected regions to group"},
-                                     {ID_REMOVE_ELEMENT, "Remove element [Del]"},
-                                     {ID_MOVE_UP, "Move element one up"},
-                                     {ID_MOVE_DOWN, "Move element one down"},
-                                     {ID_TOP_TO_BOTTOM, "Create top-to-bottom reading order"},
-                                     {ID_AS_IN_LIST, "Create reading order from internal region "
-                                                     "list (as in XML)"},
-                                     {ID_LABELS, "Show/hide labels"}});
-    m_LayerBar = MakeToolBar("layerToolBar", {{ID_CREATE_LAYER, "Create layer"},
-                                              {ID_ADD_TO_LAYER, "Add selected regions to layer"},
-                                              {ID_REMOVE_LAYER_ELEMENT, "Remove element [Del]"},
-                                              {ID_LAYER_UP, "Move layer up"},
-                                              {ID_LAYER_DOWN, "Move layer down"},
-                                              {ID_ACTIVATE_LAYER, "Activate layer"}});
+    m_ReadingOrderBar =
+        MakeToolBar("readingOrderToolBar",
+                    {{ID_ADD_GROUP, "folder-new", "Add new group"},
+                     {ID_TOGGLE_ORDERED, "view-sort", "Toggle ordered / unordered"},
+                     {ID_ADD_REGIONS, "list-add", "Add selected regions to group"},
+                     {ID_REMOVE_ELEMENT, "list-remove", "Remove element [Del]"},
+                     {ID_MOVE_UP, "go-up", "Move element one up"},
+                     {ID_MOVE_DOWN, "go-down", "Move element one down"},
+                     {ID_TOP_TO_BOTTOM, "view-sort-ascending", "Create top-to-bottom reading order"},
+                     {ID_AS_IN_LIST, "dialog-xml-editor",
+                      "Create reading order from internal region list (as in XML)"},
+                     {ID_LABELS, "tag", "Show/hide labels"}});
+    m_LayerBar = MakeToolBar(
+        "layerToolBar",
+        {{ID_CREATE_LAYER, "layer-new", "Create layer"},
+         {ID_ADD_TO_LAYER, "selection-move-to-layer-below", "Add selected regions to layer"},
+         {ID_REMOVE_LAYER_ELEMENT, "list-remove", "Remove element [Del]"},
+         {ID_LAYER_UP, "layer-raise", "Move layer up"},
+         {ID_LAYER_DOWN, "layer-lower", "Move layer down"},
+         {ID_ACTIVATE_LAYER, "dialog-ok-apply", "Activate layer"}});
     m_Actions.at(ID_TOGGLE_ORDERED)->setCheckable(true);
     m_Actions.at(ID_LABELS)->setCheckable(true);
 }
 
-QToolBar*
-CReadingOrderWindow::MakeToolBar(const char* name,
-                                 std::initializer_list<std::pair<int, const char*>> buttons)
+QToolBar* CReadingOrderWindow::MakeToolBar(const char* name,
+                                           std::initializer_list<CToolButton> buttons)
 {
     auto* bar = new QToolBar(this);
     bar->setObjectName(QString::fromLatin1(name));
     bar->setIconSize(QSize(24, 24));
-    for (const auto& [id, tip] : buttons) {
-        const QString text = QString::fromUtf8(tip);
-        QAction* action = bar->addAction(MakeLetterIcon(text), text);
-        action->setObjectName(QString::number(id));
+    for (const CToolButton& button : buttons) {
+        const QString text = QString::fromUtf8(button.tip);
+        QAction* action = bar->addAction(ThemeIcon(button.icon, text), text);
+        action->setObjectName(QString::number(button.id));
         action->setToolTip(text.left(79));
-        connect(action, &QAction::triggered, this, [this, id = id] { RunCommand(id); });
-        m_Actions.emplace(id, action);
+        connect(action, &QAction::triggered, this, [this, id = button.id] { RunCommand(id); });
+        m_Actions.emplace(button.id, action);
     }
     return bar;
 }

@@ -101,8 +101,16 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // A toolbar button: its command, the theme name of its icon and its tool tip.
+    struct CToolButton
+    {
+        int id;
+        const char* icon;
+        const char* tip;
+    };
+
     void MakeToolBars();
-    QToolBar* MakeToolBar(const char* name, std::initializer_list<std::pair<int, const char*>>);
+    QToolBar* MakeToolBar(const char* name, std::initializer_list<CToolButton> buttons);
     void ShowActiveTab();
     void Refresh(CQuilloraDoc* document);
     void BuildReadingOrderTree();

@@ -18,7 +18,7 @@
 #include "layout/Word.h"
 #include "platform/gui/DialogUnits.h"
 #include "platform/gui/FontCache.h"
-#include "platform/gui/LetterIcon.h"
+#include "platform/gui/ThemeIcon.h"
 #include "platform/gui/SingleLineField.h"
 #include "view/DocumentView.h"
 
@@ -137,8 +137,8 @@ CRegionsWindow::CRegionsWindow(QWidget* parent, CEditorHost& editor, CObjectDial
 
     m_Tree = new CObjectTree(this);
     m_Tree->setObjectName(QStringLiteral("regionTree"));
-    m_Tree->SetIcons({MakeLetterIcon(QStringLiteral("Regions")),
-                      MakeLetterIcon(QStringLiteral("Page Element"))});
+    m_Tree->SetIcons({ThemeIcon("view-list-tree", QStringLiteral("Regions")),
+                      ThemeIcon("draw-rectangle", QStringLiteral("Page Element"))});
     layout->addWidget(m_Tree, 1);
     m_Palette = new QWidget(this);
     m_Palette->setObjectName(QStringLiteral("palette"));

@@ -22,7 +22,7 @@
 #include "platform/CriticalSection.h"
 #include "platform/gui/FontCache.h"
 #include "platform/gui/FrameShortcuts.h"
-#include "platform/gui/LetterIcon.h"
+#include "platform/gui/ThemeIcon.h"
 #include "platform/gui/PromptService.h"
 #include "platform/gui/TextEdit.h"
 #include "view/DocumentView.h"
@@ -128,19 +128,21 @@ CTextContentWindow::CTextContentWindow(CEditorHost& editor, CObjectDialogHost& h
         const char* tip;
         void (CTextContentWindow::*run)();
     } tools[] = {
-        {COMMAND_COMPOSE, "", "Compose text from child regions", &CTextContentWindow::Compose},
-        {COMMAND_EXTRACT, "", "Extract text from parent region", &CTextContentWindow::Extract},
+        {COMMAND_COMPOSE, "merge", "Compose text from child regions",
+         &CTextContentWindow::Compose},
+        {COMMAND_EXTRACT, "split", "Extract text from parent region",
+         &CTextContentWindow::Extract},
         {COMMAND_LAYOUTS, "input-keyboard", "Select virtual keyboard", nullptr},
         {COMMAND_SEARCH, "edit-find", "Text search", nullptr},
-        {COMMAND_OVERLAY, "", "Enable/disable text overlay [Ctrl+T]",
+        // The icon of the ribbon's command that this button toggles too.
+        {COMMAND_OVERLAY, "format-text-underline", "Enable/disable text overlay [Ctrl+T]",
          &CTextContentWindow::ToggleTextOverlay},
-        {COMMAND_BIGGER, "zoom-in", "Increase font size", nullptr},
-        {COMMAND_SMALLER, "zoom-out", "Decrease font size", nullptr},
+        {COMMAND_BIGGER, "format-font-size-more", "Increase font size", nullptr},
+        {COMMAND_SMALLER, "format-font-size-less", "Decrease font size", nullptr},
     };
     for (const auto& tool : tools) {
         const QString tip = QString::fromUtf8(tool.tip);
-        QAction* action = m_ToolBar->addAction(
-            QIcon::fromTheme(QLatin1String(tool.theme), MakeLetterIcon(tip)), tip);
+        QAction* action = m_ToolBar->addAction(ThemeIcon(tool.theme, tip), tip);
         action->setObjectName(QStringLiteral("command%1").arg(tool.command));
         if (tool.run)
             connect(action, &QAction::triggered, this, tool.run);

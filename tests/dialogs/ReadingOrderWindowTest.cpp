@@ -8,6 +8,7 @@
 #include "layout/Layer.h"
 #include "layout/ReadingOrder.h"
 #include "support/Screens.h"
+#include "support/ThemeIcons.h"
 #include "support/WaitingAlgorithm.h"
 #include "view/DocumentView.h"
 #include "view/SelectionChangeListener.h"
@@ -22,6 +23,7 @@
 #include <atomic>
 #include <limits>
 #include <memory>
+#include <set>
 
 using namespace Ostrel;
 using namespace Ostrel::PageBuilder;
@@ -520,6 +522,38 @@ TEST_F(ReadingOrderWindowTest, SelectedRegionsJoinALayerInOneStepTheOthersStayin
     EXPECT_TRUE(m_Document->IsModified());
     Undo();
     EXPECT_EQ(Layers(), before);
+}
+
+// Both toolbars and both trees show theme icons: letter tiles read as garbage, and a command
+// must not look like another.
+TEST_F(ReadingOrderWindowTest, ButtonsAndTreeItemsShowDistinctThemeIcons)
+{
+    Reference({"t1"});
+    AddGroupBelowRoot({"t2"})->SetSorted(false);
+    AddGroupBelowRoot({});
+    TestSupport::ExpectToolBarThemeIcons(*m_Window);
+    TestSupport::ExpectTreeThemeIcons(m_Window->GetReadingOrderTree());
+    // The order, its ordered and unordered groups and its regions: each kind its own icon.
+    const auto iconNames = [](QTreeWidget* tree) {
+        std::set<QString> names;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            names.insert((*it)->icon(0).name());
+        return names;
+    };
+    EXPECT_EQ(iconNames(m_Window->GetReadingOrderTree()).size(), 4u)
+        << ReadingOrder().join(QLatin1Char('\n')).toStdString();
+    TestSupport::SaveGrab(m_Window.get(), QStringLiteral("ReadingOrderWindowIcons"));
+
+    AddLayer(1, {"t1"});
+    AddLayer(2, {});
+    ShowLayers();
+    CObjectTree* layers = m_Window->GetLayerTree();
+    layers->setCurrentItem(layers->topLevelItem(0)->child(0));
+    m_Window->RunCommand(CReadingOrderWindow::ID_ACTIVATE_LAYER);
+    TestSupport::ExpectTreeThemeIcons(layers);
+    // Root, active and plain layer, regions and the unassigned ones.
+    EXPECT_EQ(iconNames(layers).size(), 5u) << Layers().join(QLatin1Char('\n')).toStdString();
+    TestSupport::SaveGrab(m_Window.get(), QStringLiteral("ReadingOrderWindowLayerIcons"));
 }
 
 // A file may put a region into two layers: a drop takes the region out of the layer it was dragged

@@ -10,6 +10,7 @@
 #include "document/undo/OperationHistory.h"
 #include "support/RecordingDialogHost.h"
 #include "support/Screens.h"
+#include "support/ThemeIcons.h"
 #include "support/TempFolder.h"
 #include "support/WaitingAlgorithm.h"
 
@@ -154,6 +155,7 @@ TEST_F(RegionsWindowTest, EveryElementIsListedByTypeInLayoutOrderWithLinesUnderT
                            "        Glyph g1", "  Text Region t2", "    Text Line l2",
                            "  [Temporary Region]", "    [Temporary Line]", "      [Temporary Word]",
                            "  Image Region i1"}));
+    TestSupport::ExpectTreeThemeIcons(m_Window->GetTree());
     // The tree follows the view's selection and the view the tree's.
     m_View->SetDisplayMode(CDisplayMode::WORDS);
     m_View->SelectObjectById(CUniString("w1"), false, false);

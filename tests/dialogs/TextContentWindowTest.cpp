@@ -17,6 +17,7 @@
 #include "layoutfiles/MsXmlDocLayoutReader.h"
 #include "platform/gui/FontCache.h"
 #include "support/Screens.h"
+#include "support/ThemeIcons.h"
 
 #include <QAction>
 #include <QApplication>
@@ -284,6 +285,11 @@ TEST_F(TextContentWindowTest, TheStatusLineShowsTheCaretsLineAndColumn)
     TestSupport::SaveGrab(&window, QStringLiteral("TextContentWindow"));
     window.findChild<QPushButton*>(QStringLiteral("cancel"))->setFocus();
     EXPECT_EQ(window.GetStatusText(), QString());
+}
+
+TEST_F(TextContentWindowTest, EveryToolbarButtonShowsItsOwnThemeIcon)
+{
+    TestSupport::ExpectToolBarThemeIcons(Open(CDisplayMode::TEXTLINES, {"l1"}));
 }
 
 TEST_F(TextContentWindowTest, TheFontSizeStaysWithinItsLimitsAndIsStored)
