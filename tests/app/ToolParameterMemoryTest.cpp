@@ -161,3 +161,31 @@ TEST(ToolParameterDefaults, EveryParameterABarShowsIsDeclaredInTheShippedDefault
     }
     defaults->DeleteAll();
 }
+
+// Each "keep tool" setting is named after the tool whose end reads it: the text split tool's, the
+// OCR tool's, the first-object tools'.
+TEST(ToolParameterDefaults, EachKeepToolSettingIsNamedAfterTheToolItKeeps)
+{
+    const QByteArray file = QByteArrayLiteral(OSTREL_PROGRAM_DIR "/default_settings.xml");
+    std::unique_ptr<CParameterMap> defaults(
+        CMsXmlParameterReader().ReadParameters(file.constData()));
+    ASSERT_NE(defaults, nullptr);
+    const struct
+    {
+        int id;
+        const char* name;
+        const char* tool;
+    } settings[] = {
+        {13005, "Keep tool after text split", "text split tool"},
+        {13007, "Keep tool after OCR", "OCR tool"},
+        {13008, "Keep tool after first object", "first text line"},
+    };
+    for (const auto& setting : settings) {
+        const CParameter* parameter = defaults->GetParamForId(setting.id);
+        ASSERT_NE(parameter, nullptr) << setting.id;
+        EXPECT_EQ(parameter->GetName(), QLatin1String(setting.name)) << setting.id;
+        EXPECT_TRUE(QString(parameter->GetDescription()).contains(QLatin1String(setting.tool)))
+            << setting.id;
+    }
+    defaults->DeleteAll();
+}
