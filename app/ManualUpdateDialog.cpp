@@ -68,7 +68,10 @@ void CManualUpdateDialog::OnFinished()
     m_Progress->hide();
     const std::optional<int> newest =
         m_Settings ? m_Settings->GetIntGuiParam(CUpdateEngine::PARAM_NEWEST_BUILD) : std::nullopt;
-    if (m_Engine.HasLastCheckFailed()) {
+    if (m_Addresses.host.isEmpty()) {
+        OnMessage(CUniString("\r\nNo update server is configured: the update check needs a host "
+                             "in the [update] section of quillora.ini.\r\n"));
+    } else if (m_Engine.HasLastCheckFailed()) {
         QString text = QStringLiteral("\r\nPlease try again later\r\n\r\n");
         if (!m_Addresses.makerSite.isEmpty())
             text += QStringLiteral("General information: %1\r\n").arg(m_Addresses.makerSite);

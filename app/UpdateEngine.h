@@ -42,9 +42,10 @@ class CUpdateEngine : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int OWN_MAJOR = 2;
-    static constexpr int OWN_MINOR = 2;
-    static constexpr int OWN_BUILD = 690;
+    // The program's version, the one About shows.
+    static constexpr int OWN_MAJOR = QUILLORA_VERSION_MAJOR;
+    static constexpr int OWN_MINOR = QUILLORA_VERSION_MINOR;
+    static constexpr int OWN_BUILD = QUILLORA_VERSION_BUILD;
     static constexpr int PARAM_NEWEST_BUILD = 12050;
     static constexpr int PARAM_WELCOME_SHOWN = 12051;
     static constexpr int MAX_FRAMESET_REDIRECTS = 3;

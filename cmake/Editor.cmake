@@ -46,7 +46,12 @@ foreach(folder IN LISTS OSTREL_EDITOR_LAYERS)
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
   target_link_libraries(${target} PUBLIC ${uses} ${OSTREL_LAYER_${folder}_LINKS})
 endforeach()
-target_compile_definitions(quillora_app PRIVATE QUILLORA_VERSION="${PROJECT_VERSION}")
+# The program's one version: About shows it and the update check compares its build.
+target_compile_definitions(quillora_app PUBLIC
+  QUILLORA_VERSION="${PROJECT_VERSION}"
+  QUILLORA_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
+  QUILLORA_VERSION_MINOR=${PROJECT_VERSION_MINOR}
+  QUILLORA_VERSION_BUILD=${PROJECT_VERSION_PATCH})
 
 add_executable(quillora app/main.cpp)
 target_link_libraries(quillora PRIVATE quillora_app)

@@ -3,13 +3,16 @@
 // frameset loops and strangers, a closed port, a mute peer, an untrusted certificate and an
 // unconfigured host. The test certificate is made at run time and trusted by the engine only.
 
+#include "app/AboutDlg.h"
 #include "app/ManualUpdateDialog.h"
 #include "app/UpdateEngine.h"
 #include "support/Screens.h"
+#include "support/ScriptedPromptService.h"
 #include "support/StandInHost.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QSslKey>
@@ -99,6 +102,15 @@ private:
 
     QSslServer m_Server;
 };
+
+// The program's version as the check and About show it.
+QString OwnVersion()
+{
+    return QStringLiteral("%1.%2.%3")
+        .arg(Ostrel::CUpdateEngine::OWN_MAJOR)
+        .arg(Ostrel::CUpdateEngine::OWN_MINOR)
+        .arg(Ostrel::CUpdateEngine::OWN_BUILD);
+}
 
 class UpdateCheckTest : public ::testing::Test
 {
@@ -222,10 +234,22 @@ TEST_F(UpdateCheckTest, AnswersThatAreNoVersionFailAndLeaveTheStoredBuild)
             << log.toStdString();
         EXPECT_EQ(m_Host.GetIntGuiParam(12050), 650);
     }
-    m_Server.replies = {{200, "2.2.690\n"}};
+    m_Server.replies = {{200, OwnVersion().toLatin1() + "\n"}};
     EXPECT_TRUE(RunManual(Addresses(m_Server.Host()))
                     .endsWith(QStringLiteral("\r\nYou have the latest version.\r\n")));
-    EXPECT_EQ(m_Host.GetIntGuiParam(12050), 690);
+    EXPECT_EQ(m_Host.GetIntGuiParam(12050), Ostrel::CUpdateEngine::OWN_BUILD);
+}
+
+// The program has one version: the one About shows is the one the check starts from.
+TEST_F(UpdateCheckTest, TheCheckAndAboutShowTheSameVersion)
+{
+    TestSupport::ScriptedPromptService prompts;
+    Ostrel::CAboutDlg about(prompts, nullptr);
+    const auto* version = about.findChild<QLabel*>(QStringLiteral("static_1013"));
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->text(), QStringLiteral("Version ") + OwnVersion());
+    EXPECT_TRUE(RunManual(Addresses(QString()))
+                    .contains(QStringLiteral("\r\nCurrent version: ") + OwnVersion() + "\r\n"));
 }
 
 TEST_F(UpdateCheckTest, A502GoesToTheFallbackHostAndASecondOneEndsTheCheck)
@@ -270,7 +294,7 @@ TEST_F(UpdateCheckTest, FramesetsLeadOnlyToTheConfiguredHostsAndNotInCircles)
     EXPECT_EQ(m_Server.requests.size(), 1u);
 }
 
-TEST_F(UpdateCheckTest, AClosedPortOrNoHostEndsWithTryAgain)
+TEST_F(UpdateCheckTest, AClosedPortEndsWithTryAgainAndNoHostSaysNoServerIsConfigured)
 {
     QTcpServer probe;
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
@@ -280,9 +304,14 @@ TEST_F(UpdateCheckTest, AClosedPortOrNoHostEndsWithTryAgain)
     EXPECT_TRUE(log.contains(QStringLiteral("Connection error:\r\n"))) << log.toStdString();
     EXPECT_TRUE(log.endsWith(QStringLiteral("https://maker.invalid/\r\n")));
 
+    // Without a host no later try can succeed: the text says what is missing.
     const QString unconfigured = RunManual(Addresses(QString()));
     EXPECT_FALSE(unconfigured.contains(QStringLiteral("Connecting")));
-    EXPECT_TRUE(unconfigured.contains(QStringLiteral("Please try again later")));
+    EXPECT_FALSE(unconfigured.contains(QStringLiteral("try again")));
+    EXPECT_TRUE(unconfigured.endsWith(
+        QStringLiteral("\r\nNo update server is configured: the update check needs a host in "
+                       "the [update] section of quillora.ini.\r\n")))
+        << unconfigured.toStdString();
     EXPECT_TRUE(m_Server.requests.empty());
     EXPECT_FALSE(m_Host.GetIntGuiParam(12050));
 }
