@@ -66,6 +66,15 @@ int MinComponentArea(CEditorHost* host)
     return area ? area->GetValue() : 0;
 }
 
+// The image a layout that names none is taken to have: its own name with ".tif" for its last
+// extension (never the layout file itself, as for an hOCR file).
+QString ImageNameOfLayout(const QString& layoutPath)
+{
+    const QString name = QFileInfo(layoutPath).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return (dot > 0 ? name.left(dot) : name) + QStringLiteral(".tif");
+}
+
 void ShowBox(CEditorHost* host, PromptIcon icon, const QString& caption, const QString& text)
 {
     if (host)
@@ -398,11 +407,8 @@ bool CQuilloraDoc::LoadXml()
                 colourPath =
                     CUniString(ResolvePageImageReference(m_FilePath, QString::fromUtf8(imageName)));
             else
-                colourPath = CUniString(ResolvePageImageReference(
-                    m_FilePath, QFileInfo(m_FilePath)
-                                    .fileName()
-                                    .replace(QStringLiteral(".xml"), QStringLiteral(".tif"),
-                                             Qt::CaseInsensitive)));
+                colourPath =
+                    CUniString(ResolvePageImageReference(m_FilePath, ImageNameOfLayout(m_FilePath)));
         }
         bool import = false;
         bool newerVersion = false;

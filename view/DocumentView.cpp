@@ -753,10 +753,13 @@ void CDocumentView::UpdateFrameTitle()
 {
     if (!m_Document || !m_Ready)
         return;
+    // An image made here (a binarisation) has no file until it is saved.
     const auto imageName = [](const COpenCvImage* image) {
-        return image ? NamePart(image->GetFileName().isEmpty() ? image->GetFilePath()
-                                                               : image->GetFileName())
-                     : QStringLiteral("-");
+        if (!image)
+            return QStringLiteral("-");
+        const QString name = NamePart(image->GetFileName().isEmpty() ? image->GetFilePath()
+                                                                     : image->GetFileName());
+        return name.isEmpty() ? QStringLiteral("not saved") : name;
     };
     QString title = m_Document->GetTitle() + QStringLiteral("   (Colour Image: ")
                     + imageName(m_Document->GetColourImage()) + QStringLiteral(",  B/W Image: ")

@@ -166,8 +166,21 @@ int ImageIndex(const CValidationMessage& message)
              && message.GetParent()->GetType() == CValidationMessage::TYPE_MESSAGE)
         return 3;
     switch (group->GetType()) {
-    case CValidationMessage::TYPE_ROOT:
-        return message.IsEmpty() ? 4 : 0;
+    case CValidationMessage::TYPE_ROOT: {
+        // Invalid only with errors; warnings alone show the warning picture, notes alone leave
+        // the document valid.
+        int index = 4;
+        for (int i = 0; i < message.GetChildCount(); ++i) {
+            const CValidationMessage* child = message.GetChild(i);
+            if (child->IsEmpty())
+                continue;
+            if (child->GetType() == CValidationMessage::TYPE_ERRORS)
+                return 0;
+            if (child->GetType() == CValidationMessage::TYPE_WARNINGS)
+                index = 1;
+        }
+        return index;
+    }
     case CValidationMessage::TYPE_WARNINGS:
         return 1;
     case CValidationMessage::TYPE_ERRORS:

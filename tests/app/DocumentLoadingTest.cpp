@@ -112,6 +112,42 @@ TEST_F(DocumentFixture, AnUnreadableImageAsksWhyAndACancelClosesTheDocumentOnThe
     }
 }
 
+// The image an hOCR file names (looked for beside it), or for one that names none its own name as a
+// TIFF, is the one the question names: never the hOCR file itself.
+TEST_F(DocumentFixture, AnHocrFileWhoseImageIsMissingNamesTheImage)
+{
+    StartApp();
+    const struct
+    {
+        const char* page;
+        const char* title;
+        const char* image;
+    } cases[] = {{"named.hocr", "image &quot;/scans/scan 3.png&quot;; bbox 0 0 200 100",
+                  "scan 3.png"},
+                 {"unnamed.hocr", "bbox 0 0 200 100", "unnamed.tif"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        const QString page = ProgramFolder::WriteAt(
+            Path(QLatin1String(c.page)),
+            QByteArrayLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\"><body>"
+                              "<div class=\"ocr_page\" title=\"")
+                + c.title
+                + "\"><div class=\"ocr_carea\" title=\"bbox 10 10 90 90\"></div></div>"
+                  "</body></html>\n");
+        const std::size_t before = m_Prompts.Asked().size();
+        m_Prompts.ExpectMessage(); // the import's read-only warning
+        m_Prompts.ExpectChoice(1); // Cancel
+        ASSERT_TRUE(m_App->OpenLayoutDocument(Ostrel::CUniString(page)));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return WindowCount() == 0; }, 5000));
+        const auto asked = m_Prompts.Asked();
+        ASSERT_EQ(asked.size(), before + 2);
+        EXPECT_TRUE(asked[before + 1].text.startsWith(QStringLiteral("File not found ")
+                                                      + Path(QLatin1String(c.image))
+                                                      + QStringLiteral("\n[")))
+            << asked[before + 1].text.toStdString();
+    }
+}
+
 TEST_F(DocumentFixture, CommandLineKeepsTheCaseOfPathsAndRefusesOtherTypes)
 {
     StartApp();

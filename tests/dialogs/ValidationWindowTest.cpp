@@ -19,6 +19,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QIcon>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -249,6 +251,39 @@ TEST_F(ValidationWindowTest, FindingsShowByGroupAndLeadToTheirObjects)
     EXPECT_TRUE(m_View.displayModesSet.empty());
     EXPECT_EQ(m_View.selectedIds.size(), 1u);
     EXPECT_EQ(region->text(0).contains(QStringLiteral("r_out")), true);
+}
+
+// The root's picture tells the worst finding: the warning picture for warnings alone, the invalid
+// document's once there is an error.
+TEST_F(ValidationWindowTest, TheRootShowsTheWarningPictureForWarningsAlone)
+{
+    Layout()->SetWidth(100);
+    Layout()->SetHeight(100);
+    Layout()->AddRegion(true);
+    Layout()->GetRegion(0)->SetId(Ostrel::CUniString("r_in"), true);
+    auto* outline = new Ostrel::CRegionPointList();
+    for (auto [x, y] : {std::pair{10, 10}, {60, 10}, {60, 50}, {10, 50}})
+        outline->AddPoint(x, y);
+    Layout()->GetRegion(0)->SetCoords(outline);
+    const auto picture = [](const QTreeWidgetItem* item) {
+        return item->icon(0).pixmap(16, 16).toImage();
+    };
+    auto window = MakeWindow();
+    RunToEnd(*window);
+    QTreeWidgetItem* root = window->GetResultTree()->topLevelItem(0);
+    ASSERT_TRUE(root);
+    ASSERT_EQ(FindItem(window->GetResultTree(), QStringLiteral("Errors")), nullptr);
+    const QTreeWidgetItem* warnings = FindItem(window->GetResultTree(), QStringLiteral("Warnings"));
+    ASSERT_TRUE(warnings);
+    EXPECT_EQ(picture(root), picture(warnings));
+    TestSupport::SaveGrab(window.get(), QStringLiteral("ValidationWindowWarningsOnly"));
+
+    MakeInvalidPage();
+    RunToEnd(*window);
+    root = window->GetResultTree()->topLevelItem(0);
+    ASSERT_TRUE(FindItem(window->GetResultTree(), QStringLiteral("Errors")));
+    EXPECT_NE(picture(root),
+              picture(FindItem(window->GetResultTree(), QStringLiteral("Warnings"))));
 }
 
 // Every rule on every level reads the page and changes nothing of it: a save afterwards writes

@@ -906,6 +906,21 @@ TEST_F(ImageToolsOnView, SavingProposesTheImagesOwnFileAndTheTitleNamesTheNewOne
         << view->windowTitle().toStdString();
 }
 
+// A binarised image has no file yet: the title says so until it is saved, and then names it.
+TEST_F(ImageToolsOnView, AfterABinarisationTheTitleSaysTheImageIsNotSaved)
+{
+    CDocumentView* view = OpenColourPage();
+    ASSERT_NE(view, nullptr);
+    view->OnAlgorithmCommand(CImageTools::OTSU_BINARISATION);
+    ASSERT_TRUE(WaitIdle(view->GetDocument()));
+    EXPECT_TRUE(view->windowTitle().contains(QStringLiteral("B/W Image: not saved)")))
+        << view->windowTitle().toStdString();
+    m_Prompts.ExpectSaveFile(Path(QStringLiteral("binarised")));
+    view->OnAlgorithmCommand(CImageTools::SAVE_BILEVEL_IMAGE);
+    EXPECT_TRUE(view->windowTitle().contains(QStringLiteral("B/W Image: binarised.tif)")))
+        << view->windowTitle().toStdString();
+}
+
 // The black-and-white image saved keeps what its file stated: a G4 page in centimetres came back
 // uncompressed and in inches, and lost its orientation tag. A page binarised from a colour PNG
 // came back at 0 dpi, its PNG's resolution never read.
