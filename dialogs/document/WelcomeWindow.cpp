@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <functional>
 
 namespace Ostrel {
@@ -148,6 +149,9 @@ CWelcomeWindow::CWelcomeWindow(CWelcomeHost& host, QWidget* parent) : QWidget(pa
     m_ShowAtStart->setGeometry(QRect(QPoint(10, 528 - cy), QPoint(405, 553 - cy)));
     if (const QFont* font = CFontCache::GetFont(CUniString("Arial"), 15, false))
         m_ShowAtStart->setFont(*font);
+    // As wide as its text in the font it got, or the end of the text is cut off.
+    m_ShowAtStart->resize(std::max(m_ShowAtStart->width(), m_ShowAtStart->sizeHint().width()),
+                          std::max(m_ShowAtStart->height(), m_ShowAtStart->sizeHint().height()));
     const auto* flag = dynamic_cast<CBoolParameter*>(showAtStart);
     m_ShowAtStart->setChecked(!flag || flag->GetValue());
     connect(m_ShowAtStart, &QCheckBox::toggled, this, [this](bool on) {
@@ -206,10 +210,15 @@ CWelcomeWindow::CWelcomeWindow(CWelcomeHost& host, QWidget* parent) : QWidget(pa
             p.drawText(box, Qt::AlignCenter, QStringLiteral("PDF"));
         });
     };
-    AddPicture(10007, QRect(QPoint(945, 12), QPoint(977, 44)), helpIcon(QColor(200, 60, 60)), true)
-        ->setToolTip(QStringLiteral("Open user guide (PDF)"));
-    AddPicture(10032, QRect(QPoint(945, 48), QPoint(977, 80)), helpIcon(QColor(60, 60, 200)), true)
-        ->setToolTip(QStringLiteral("Open introduction (PDF)"));
+    // The help documents are not always installed: a button without its file is not shown.
+    QLabel* guide = AddPicture(10007, QRect(QPoint(945, 12), QPoint(977, 44)),
+                               helpIcon(QColor(200, 60, 60)), true);
+    guide->setToolTip(QStringLiteral("Open user guide (PDF)"));
+    guide->setVisible(!m_Host.GetUserGuide().isEmpty());
+    QLabel* introduction = AddPicture(10032, QRect(QPoint(945, 48), QPoint(977, 80)),
+                                      helpIcon(QColor(60, 60, 200)), true);
+    introduction->setToolTip(QStringLiteral("Open introduction (PDF)"));
+    introduction->setVisible(!m_Host.GetIntroduction().isEmpty());
 
     if (m_NewerBuild) {
         AddPicture(10008, QRect(QPoint(400, 150), QPoint(720, 330)),
@@ -242,6 +251,9 @@ CWelcomeWindow::CWelcomeWindow(CWelcomeHost& host, QWidget* parent) : QWidget(pa
         }
         ShowInPanel(m_Panels[0], QString::fromUtf8(DEFAULT_TEXT));
         m_Panels[0]->show();
+        // Made after the help buttons, the picture would lie over their left half.
+        guide->raise();
+        introduction->raise();
     }
 
     auto* recent = new QLabel(QStringLiteral("Recent Documents:"), this);

@@ -176,6 +176,19 @@ CPropertiesGrid::CPropertiesGrid(bool rowMenus, CPromptService& prompts, QWidget
     connect(m_DialogMenu, &QToolButton::clicked, this,
             [this] { ShowMenu(m_DialogMenu, false, 0); });
 
+    m_ColumnHeads = new QWidget(this);
+    m_ColumnHeads->setFixedHeight(fontMetrics().height() + 4);
+    const auto head = [this](const char* name, const QString& text) {
+        auto* label = new QLabel(text, m_ColumnHeads);
+        label->setObjectName(QLatin1String(name));
+        label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+        return label;
+    };
+    m_ValueHead = head("valueHead", QStringLiteral("Value"));
+    m_LowerHead = head("lowerHead", QStringLiteral("Minimum"));
+    m_UpperHead = head("upperHead", QStringLiteral("Maximum"));
+    m_ColumnHeads->hide();
+
     m_Form = new QWidget(this);
     m_Form->setObjectName(QStringLiteral("form"));
     m_Form->setAutoFillBackground(true);
@@ -223,6 +236,7 @@ CPropertiesGrid::CPropertiesGrid(bool rowMenus, CPromptService& prompts, QWidget
     buttons->addWidget(m_Cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(header);
+    layout->addWidget(m_ColumnHeads);
     layout->addLayout(body, 1);
     layout->addLayout(buttons);
 }
@@ -570,7 +584,26 @@ void CPropertiesGrid::LayoutRows()
 {
     const int width = m_Form->width();
     const int height = m_Form->height();
-    const int half = width / 2;
+    // The values start where the longest label ends, between the middle and three fifths.
+    int labelWidth = 0;
+    bool limits = false;
+    for (const FormRow& row : m_FormRows) {
+        const int menuWidth = row.menu ? 22 : 0;
+        labelWidth = std::max(labelWidth, row.label->fontMetrics().horizontalAdvance(
+                                              row.label->text()) + 16 + menuWidth);
+        limits = limits || (row.value && row.lower && row.upper);
+    }
+    const int half = std::clamp(labelWidth, width / 2, std::max(width / 2, width * 3 / 5));
+    const int part = (width - half - 8) / 3;
+    if (limits) {
+        const int headHeight = m_ColumnHeads->height();
+        m_ValueHead->setGeometry(half, 0, part - 2, headHeight);
+        m_LowerHead->setGeometry(half + part, 0, part - 2, headHeight);
+        // The last head may reach over the scroll bar.
+        m_UpperHead->setGeometry(half + 2 * part, 0, m_ColumnHeads->width() - half - 2 * part,
+                                 headHeight);
+    }
+    m_ColumnHeads->setVisible(limits);
     const int first = m_ScrollBar->value();
     int y = 2;
     bool full = false;
@@ -596,12 +629,11 @@ void CPropertiesGrid::LayoutRows()
             row.menu->setGeometry(half - 4 - menuWidth, y + 1, 20, std::min(rowHeight, 22) - 2);
         if (row.value) {
             if (row.lower && row.upper) {
-                const int part = (half - 8) / 3;
                 row.value->setGeometry(half, y, part - 2, rowHeight);
                 row.lower->setGeometry(half + part, y, part - 2, rowHeight);
                 row.upper->setGeometry(half + 2 * part, y, part - 2, rowHeight);
             } else {
-                row.value->setGeometry(half, y, half - 8, rowHeight);
+                row.value->setGeometry(half, y, width - half - 8, rowHeight);
             }
         }
         for (QWidget* widget : widgets)

@@ -11,7 +11,8 @@
 //
 // Each value control of a parameter row has the parameter's name as its accessible name.
 // Object names: "header", "headerNote", "dialogMenu", "scrollBar", "generic1", "generic2", "ok",
-// "cancel"; per form row n: "label<n>", "value<n>", "lower<n>", "upper<n>", "rowMenu<n>".
+// "cancel", "valueHead", "lowerHead", "upperHead"; per form row n: "label<n>", "value<n>",
+// "lower<n>", "upper<n>", "rowMenu<n>".
 
 #include "foundation/UniString.h"
 
@@ -248,6 +249,11 @@ private:
     QLabel* m_Header;
     QLabel* m_HeaderNote;
     QToolButton* m_DialogMenu;
+    // The names of the value and limit columns above the form, while a row has limit boxes.
+    QWidget* m_ColumnHeads;
+    QLabel* m_ValueHead;
+    QLabel* m_LowerHead;
+    QLabel* m_UpperHead;
     QWidget* m_Form;
     QScrollBar* m_ScrollBar;
     QPushButton* m_Generic1;

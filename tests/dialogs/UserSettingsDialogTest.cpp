@@ -4,10 +4,12 @@
 #include "PropertiesFixture.h"
 #include "dialogs/objects/UserSettingsDialog.h"
 #include "foundation/Parameter.h"
+#include "foundation/MsXmlParameterReader.h"
 #include "foundation/ParameterMap.h"
 #include "support/Screens.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMainWindow>
 #include <QScrollBar>
 
@@ -90,6 +92,58 @@ TEST_F(UserSettingsDialogTest, LimitsFollowAValueBeyondThemAndUnboundedRowsHaveN
     m_Dialog->CloseStep();
     EXPECT_EQ(m_Bounded->GetMin(), 2);
     EXPECT_EQ(m_Bounded->GetMax(), 20) << "the value 20 takes the maximum along";
+}
+
+// With the shipped settings every label shows its whole name, and the value and limit columns
+// are named above the form.
+TEST_F(UserSettingsDialogTest, TheShippedSettingsShowWholeLabelsAndNamedColumns)
+{
+    m_Dialog.reset();
+    CParameterMap* settings = m_Host.GetUserSettings();
+    settings->DeleteAll();
+    std::unique_ptr<CParameterMap> defaults(
+        CMsXmlParameterReader().ReadParameters(OSTREL_PROGRAM_DIR "/default_settings.xml"));
+    ASSERT_NE(defaults, nullptr);
+    settings->MergeWith(defaults.get(), false);
+    defaults->DeleteAll();
+    m_Dialog = std::make_unique<CUserSettingsDialog>(m_Host, m_ObjectHost, nullptr);
+    m_Dialog->show();
+    m_Dialog->Refresh();
+    TestSupport::SaveGrab(m_Dialog.get(), QStringLiteral("UserSettingsDialogShipped"));
+
+    auto* scrollBar = Child<QScrollBar>(*m_Dialog, QStringLiteral("scrollBar"));
+    int labels = 0;
+    bool limits = false;
+    for (int first = 0; first <= scrollBar->maximum(); ++first) {
+        scrollBar->setValue(first);
+        for (int row = 0; row < m_Dialog->GetRowCount(); ++row) {
+            auto* label = Child<QLineEdit>(*m_Dialog, QStringLiteral("label%1").arg(row));
+            if (!label->isVisible())
+                continue;
+            ++labels;
+            EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
+                << label->text().toStdString();
+            auto* value = Child<QWidget>(*m_Dialog, QStringLiteral("value%1").arg(row));
+            auto* lower = Child<QWidget>(*m_Dialog, QStringLiteral("lower%1").arg(row));
+            auto* upper = Child<QWidget>(*m_Dialog, QStringLiteral("upper%1").arg(row));
+            if (!value || !lower || !upper)
+                continue;
+            limits = true;
+            const auto left = [this](QWidget* widget) {
+                return widget->mapTo(m_Dialog.get(), QPoint(0, 0)).x();
+            };
+            EXPECT_EQ(left(Child<QLabel>(*m_Dialog, QStringLiteral("valueHead"))), left(value));
+            EXPECT_EQ(left(Child<QLabel>(*m_Dialog, QStringLiteral("lowerHead"))), left(lower));
+            EXPECT_EQ(left(Child<QLabel>(*m_Dialog, QStringLiteral("upperHead"))), left(upper));
+        }
+    }
+    EXPECT_GE(labels, m_Dialog->GetRowCount());
+    EXPECT_TRUE(limits);
+    for (const char* name : {"valueHead", "lowerHead", "upperHead"}) {
+        auto* head = Child<QLabel>(*m_Dialog, QLatin1String(name));
+        EXPECT_TRUE(head->isVisible()) << name;
+        EXPECT_GE(head->width(), head->sizeHint().width()) << name;
+    }
 }
 
 TEST_F(UserSettingsDialogTest, AHeadlineIsBoldWithoutAValue)

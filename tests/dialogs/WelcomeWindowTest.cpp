@@ -105,9 +105,13 @@ TEST(WelcomeWindowTest, RecentLinksFollowTheListAndOpenTheirDocument)
         Q_EMIT Label(window, QStringLiteral("link_10012"))->linkActivated(QStringLiteral("#"));
         Q_EMIT Label(window, QStringLiteral("link_10001"))->linkActivated(QStringLiteral("#"));
         QTest::mouseClick(Label(window, QStringLiteral("picture_10004")), Qt::LeftButton);
-        QTest::mouseClick(Label(window, QStringLiteral("picture_10007")), Qt::LeftButton);
-        // Not configured: nothing opens.
-        QTest::mouseClick(Label(window, QStringLiteral("picture_10032")), Qt::LeftButton);
+        // The help button's whole face takes the click, the half next to the feature picture
+        // too; a help document not installed has no button.
+        QLabel* guide = Label(window, QStringLiteral("picture_10007"));
+        const QPoint leftHalf = guide->geometry().center() - QPoint(guide->width() / 4, 0);
+        EXPECT_EQ(window.childAt(leftHalf), guide);
+        QTest::mouseClick(guide, Qt::LeftButton, {}, guide->mapFrom(&window, leftHalf));
+        EXPECT_FALSE(Label(window, QStringLiteral("picture_10032"))->isVisible());
         Q_EMIT Label(window, QStringLiteral("link_10005"))->linkActivated(QStringLiteral("#"));
         EXPECT_FALSE(window.findChild<QCheckBox*>(QStringLiteral("check_10033"))->isVisible());
     }
@@ -159,6 +163,17 @@ TEST(WelcomeWindowTest, LongNamesThatDifferAtTheirEndShowDifferentLinks)
     EXPECT_TRUE(shown[0].endsWith(QLatin1String("0001.xml"))) << shown[0].toStdString();
     EXPECT_TRUE(shown[1].endsWith(QLatin1String("0002.xml"))) << shown[1].toStdString();
     EXPECT_TRUE(shown[0].startsWith(QLatin1String("letters"))) << shown[0].toStdString();
+}
+
+TEST(WelcomeWindowTest, TheStartUpBoxShowsItsWholeText)
+{
+    RecordingWelcomeHost host;
+    CWelcomeWindow window(host);
+    window.show();
+    const auto* box = window.findChild<QCheckBox*>(QStringLiteral("check_10000"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_GE(box->width(), box->sizeHint().width());
+    EXPECT_TRUE(window.rect().contains(box->geometry()));
 }
 
 TEST(WelcomeWindowTest, TheStartUpBoxStoresItsChoiceAtOnce)
