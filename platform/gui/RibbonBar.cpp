@@ -41,6 +41,9 @@ CRibbonBar::CRibbonBar(QWidget* parent)
     m_Tabs->setObjectName(QStringLiteral("categoryTabs"));
     m_Tabs->setDrawBase(false);
     m_Tabs->setExpanding(false);
+    // A window too narrow for every tab scrolls the tab row: no tab is ever out of reach.
+    m_Tabs->setUsesScrollButtons(true);
+    m_Tabs->setElideMode(Qt::ElideNone);
     m_Pages->setObjectName(QStringLiteral("categoryPages"));
     m_Pages->setFixedHeight(PAGE_HEIGHT);
     m_QuickAccess->setObjectName(QStringLiteral("quickAccessToolbar"));

@@ -1,8 +1,11 @@
 #pragma once
 // CRibbonCategory: one tab of the ribbon, a row of panels fitted to the width it has: when the
-// row is too wide, panels from the right show their large buttons as small ones, and when that is
-// not enough they collapse one by one, again from the right, into a button that opens the panel;
-// at the narrowest those buttons drop their names. The row never scrolls.
+// row is too wide, panels show their large buttons as small ones, then fold one by one into a
+// button that opens the panel, then show their buttons without labels, and at the narrowest the
+// folded panels' buttons drop their names; each step goes to the panel where it frees the room
+// needed, so that labels stay wherever they fit. The row never scrolls.
+
+#include "platform/gui/RibbonPanel.h"
 
 #include <QString>
 #include <QWidget>
@@ -12,8 +15,6 @@
 class QHBoxLayout;
 
 namespace Ostrel {
-
-class CRibbonPanel;
 
 class CRibbonCategory : public QWidget
 {
@@ -34,6 +35,8 @@ protected:
 
 private:
     int RowWidth() const;
+    // The width the panel gives up at the size (negative when it grows); its size is kept.
+    static int SavingOf(CRibbonPanel* panel, CRibbonPanel::Size size);
 
     QString m_Name;
     QHBoxLayout* m_Row;

@@ -14,6 +14,7 @@
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QLabel>
+#include <QTabBar>
 #include <QToolButton>
 
 namespace {
@@ -102,8 +103,11 @@ TEST_F(RibbonWalk, PanelsFitEveryWidthWithoutScrolling)
     ASSERT_NE(OpenPage(QStringLiteral("fit"), 200, 100), nullptr);
     Ostrel::CRibbonWithoutMinimize* ribbon = m_Frame->GetRibbon();
     EXPECT_TRUE(ribbon->findChildren<QAbstractScrollArea*>().isEmpty());
-    for (int width : {1600, 1000, 640}) {
+    for (int width : {1600, 1000, 800, 640}) {
         Window()->resize(width, 700);
+        int labelled = 0;
+        int panels = 0;
+        std::string unlabelled;
         for (int i = 0; i < ribbon->GetCategoryCount(); ++i) {
             ribbon->SetActiveCategory(i);
             // A fit after a layout request asks for one more layout pass.
@@ -115,21 +119,34 @@ TEST_F(RibbonWalk, PanelsFitEveryWidthWithoutScrolling)
             int collapsed = 0;
             for (Ostrel::CRibbonPanel* panel : category->GetPanels()) {
                 const std::string at = where + " " + panel->GetName().toStdString();
-                // Panels collapse from the right: none stands open after a collapsed one.
+                ++panels;
                 if (panel->IsCollapsed())
                     ++collapsed;
+                // Open, its buttons show their labels; folded, its button shows its name and
+                // opens the buttons with their labels.
+                if (panel->GetSize() != Ostrel::CRibbonPanel::Size::IconsOnly
+                    && panel->GetSize() != Ostrel::CRibbonPanel::Size::CollapsedToIcon)
+                    ++labelled;
                 else
-                    EXPECT_EQ(collapsed, 0) << at;
+                    unlabelled += " [" + at + "]";
                 EXPECT_LE(panel->geometry().right(), category->width()) << at;
                 ExpectNothingClipped(panel, at);
             }
-            if (width >= 1000) {
-                EXPECT_EQ(collapsed, 0) << where;
+            // No room is left that would have kept a panel open.
+            if (collapsed > 0) {
+                EXPECT_LT(category->width() - category->childrenRect().right(), 150) << where;
             }
             TestSupport::SaveGrab(Window(),
                                   QStringLiteral("ribbon_%1_%2")
                                       .arg(width)
                                       .arg(category->GetName().section(QLatin1Char(' '), 0, 0)));
+        }
+        // Every label at full width; most of them still at 1000 pixels.
+        if (width == 1600) {
+            EXPECT_EQ(labelled, panels) << unlabelled;
+        }
+        if (width == 1000) {
+            EXPECT_GT(labelled, panels * 3 / 4) << unlabelled;
         }
     }
     // A collapsed panel opens its elements below its button.
@@ -142,4 +159,38 @@ TEST_F(RibbonWalk, PanelsFitEveryWidthWithoutScrolling)
     EXPECT_TRUE(last->GetPopup()->isVisible());
     EXPECT_FALSE(last->GetPopup()->findChildren<QAbstractButton*>().isEmpty());
     last->GetPopup()->hide();
+}
+
+// At the narrowest window every category tab is reached with the mouse: the tab row scrolls.
+TEST_F(RibbonWalk, EveryTabIsReachedAtTheNarrowestWindow)
+{
+    StartApp();
+    ASSERT_NE(OpenPage(QStringLiteral("tabs"), 200, 100), nullptr);
+    Window()->resize(640, 700);
+    QApplication::processEvents();
+    Ostrel::CRibbonWithoutMinimize* ribbon = m_Frame->GetRibbon();
+    auto* tabs = ribbon->findChild<QTabBar*>(QStringLiteral("categoryTabs"));
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_LE(tabs->mapTo(ribbon, QPoint(tabs->width(), 0)).x(), ribbon->width());
+    QToolButton* forward = nullptr;
+    for (QToolButton* button : tabs->findChildren<QToolButton*>())
+        if (button->arrowType() == Qt::RightArrow)
+            forward = button;
+    for (int i = 0; i < tabs->count(); ++i) {
+        // A tab under a scroll button or past the row's end is brought in by the scroll button.
+        const auto reachable = [tabs, i] {
+            const QPoint centre = tabs->tabRect(i).center();
+            return tabs->rect().contains(centre) && !tabs->childAt(centre);
+        };
+        for (int click = 0; click < 20 && !reachable() && forward && forward->isVisible()
+                            && forward->isEnabled();
+             ++click)
+            QTest::mouseClick(forward, Qt::LeftButton);
+        ASSERT_TRUE(reachable()) << i;
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+        EXPECT_EQ(ribbon->GetActiveCategoryIndex(), i);
+    }
+    for (int pass = 0; pass < 3; ++pass)
+        QApplication::processEvents();
+    TestSupport::SaveGrab(Window(), QStringLiteral("ribbon_640_tabs"));
 }
