@@ -53,6 +53,7 @@
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QUrl>
 
@@ -689,7 +690,20 @@ void CMainFrame::OnCheckForUpdates()
 
 void CMainFrame::PlaceWindow()
 {
-    m_Window->resize(MIN_RESTORED_WIDTH, MIN_RESTORED_HEIGHT + 200);
+    // The frame the window system draws around the window is known only once it was shown;
+    // before, a title bar's height stands for it.
+    QSize frame = m_Window->frameGeometry().size() - m_Window->size();
+    if (frame.width() <= 0 && frame.height() <= 0)
+        frame = QSize(0, m_Window->style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    // The screen's free area less the frame: what the window and its frame fit into.
+    const auto room = [&frame](const QScreen* screen) {
+        const QRect area = screen->availableGeometry();
+        return QRect(area.topLeft(), area.size() - frame);
+    };
+    QSize first(MIN_RESTORED_WIDTH, MIN_RESTORED_HEIGHT + 200);
+    if (const QScreen* screen = m_Window->screen())
+        first = first.boundedTo(room(screen).size());
+    m_Window->resize(first);
     if (BoolParam(m_UserSettings, PARAM_FRAME_MAXIMISED))
         return;
     int left = std::max(0, IntParam(m_UserSettings, PARAM_FRAME_LEFT).value_or(m_Window->x()));
@@ -700,17 +714,16 @@ void CMainFrame::PlaceWindow()
         std::max(MIN_RESTORED_HEIGHT,
                  IntParam(m_UserSettings, PARAM_FRAME_HEIGHT).value_or(m_Window->height()));
     // A place and size stored on a larger or another screen would open the window partly out of
-    // sight; only a screen smaller than the minimum size leaves it reaching past the edge.
+    // sight; the minimum size gives way to a screen smaller than it.
     const QScreen* screen = QGuiApplication::screenAt(QPoint(left, top));
     if (!screen)
         screen = m_Window->screen();
     if (screen) {
-        const QRect placed =
-            ClampToScreen(QPoint(left, top), QSize(width, height), screen->availableGeometry());
+        const QRect placed = ClampToScreen(QPoint(left, top), QSize(width, height), room(screen));
         left = placed.left();
         top = placed.top();
-        width = std::max(MIN_RESTORED_WIDTH, placed.width());
-        height = std::max(MIN_RESTORED_HEIGHT, placed.height());
+        width = placed.width();
+        height = placed.height();
     }
     if (m_ActivityLog) {
         CUniString line("Setting window position and size: Pos: ");

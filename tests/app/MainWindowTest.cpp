@@ -11,7 +11,9 @@
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -130,6 +132,18 @@ TEST_F(MainWindow, TheRibbonsRightClickMenuHasTwoItems)
     menu->close();
 }
 
+// The first size fits the screen with the frame's title bar: a screen smaller than it (as the
+// test screen is) takes the window whole.
+TEST_F(MainWindow, TheFirstSizeFitsTheScreen)
+{
+    Start();
+    const QRect screen = Window()->screen()->availableGeometry();
+    const int titleBar = Window()->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    EXPECT_EQ(Window()->size(), QSize(std::min(1000, screen.width()),
+                                      std::min(700, screen.height() - titleBar)));
+    EXPECT_TRUE(screen.contains(QRect(Window()->pos(), Window()->size() + QSize(0, titleBar))));
+}
+
 TEST_F(MainWindow, ASmallStoredFrameOpensAtTheMinimumSizeAndOnScreen)
 {
     {
@@ -143,11 +157,13 @@ TEST_F(MainWindow, ASmallStoredFrameOpensAtTheMinimumSizeAndOnScreen)
     }
     Start();
     EXPECT_EQ(Window()->pos(), QPoint(0, 40));
-    EXPECT_EQ(Window()->size(), QSize(1000, 500));
+    // The minimum width as far as the screen allows.
+    EXPECT_EQ(Window()->size(),
+              QSize(std::min(1000, Window()->screen()->availableGeometry().width()), 500));
 }
 
-// A place and size stored on a larger monitor: the window opens on this screen, at least at
-// the minimum size; a maximised window stays maximised.
+// A place and size stored on a larger monitor: the window and its title bar open on this screen,
+// at least at the minimum size where the screen allows; a maximised window stays maximised.
 TEST_F(MainWindow, AFrameStoredOnALargerScreenOpensOnThisOne)
 {
     struct Case
@@ -177,19 +193,19 @@ TEST_F(MainWindow, AFrameStoredOnALargerScreenOpensOnThisOne)
         }
         Start();
         const QRect screen = Window()->screen()->availableGeometry();
+        const int titleBar = Window()->style()->pixelMetric(QStyle::PM_TitleBarHeight);
         ASSERT_TRUE(QTest::qWaitFor([&] { return Window()->isMaximized() == c.maximised; }));
         // As stored: the place of the frame, the size of what it holds.
         const QRect placed(Window()->pos(), Window()->size());
         EXPECT_GE(placed.left(), screen.left());
         EXPECT_GE(placed.top(), screen.top());
         EXPECT_LE(placed.bottom(), screen.bottom());
+        EXPECT_LE(placed.right(), screen.right());
         if (!c.maximised) {
-            EXPECT_EQ(placed.width(), std::max(1000, std::min(c.width, screen.width())));
-            EXPECT_EQ(placed.height(), std::max(500, std::min(c.height, screen.height())));
-        }
-        // Only a screen narrower than the minimum width leaves the window reaching past it.
-        if (placed.width() <= screen.width()) {
-            EXPECT_LE(placed.right(), screen.right());
+            EXPECT_EQ(placed.width(), std::min(std::max(1000, c.width), screen.width()));
+            EXPECT_EQ(placed.height(),
+                      std::min(std::max(500, c.height), screen.height() - titleBar));
+            EXPECT_LE(placed.bottom() + titleBar, screen.bottom());
         }
         TestSupport::SaveGrab(Window(), QStringLiteral("MainWindowStoredOnALargerScreen"));
         m_Frame.reset();
