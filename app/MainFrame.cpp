@@ -54,6 +54,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 
@@ -301,19 +302,37 @@ void CMainFrame::LoadSettings()
     if (m_DeveloperMode)
         m_ActivityLog->SetEnabled(true);
 
-    const bool tempOwn = CUserFolders::MakePrivateFolder(m_SettingsFolder + QStringLiteral("temp"));
-    m_TempFolder = tempOwn ? m_SettingsFolder + QStringLiteral("temp/") : m_SettingsFolder;
-    // Only the OCR run's own files, and only in a folder that is the editor's alone. A bridge
-    // or editor ended in the middle of writing one of them leaves the half-written file beside
-    // it under a hidden name, and the bridge its probe of the folder.
-    if (tempOwn)
-        for (const char* pattern : {"ocrivane_*", ".~ocrivane_*", ".ocrivane-probe-*"})
-            DeleteFilesOlderThanADay(m_TempFolder, QLatin1String(pattern));
+    // The run's temporary files go to a folder of its own below the user's private temporary
+    // folder, removed with the frame.
+    m_TempRun.reset();
+    if (const QString privateTemp = CUserFolders::GetPrivateTempFolder(); !privateTemp.isEmpty())
+        m_TempRun = std::make_unique<QTemporaryDir>(privateTemp + QStringLiteral("/run-XXXXXX"));
+    if (m_TempRun && m_TempRun->isValid()) {
+        m_TempFolder = m_TempRun->path() + QLatin1Char('/');
+    } else {
+        m_TempRun.reset();
+        const bool tempOwn =
+            CUserFolders::MakePrivateFolder(m_SettingsFolder + QStringLiteral("temp"));
+        m_TempFolder = tempOwn ? m_SettingsFolder + QStringLiteral("temp/") : m_SettingsFolder;
+        // Only the OCR run's own files, and only in a folder that is the editor's alone. A
+        // bridge or editor ended in the middle of writing one of them leaves the half-written
+        // file beside it under a hidden name, and the bridge its probe of the folder.
+        if (tempOwn)
+            for (const char* pattern : {"ocrivane_*", ".~ocrivane_*", ".ocrivane-probe-*"})
+                DeleteFilesOlderThanADay(m_TempFolder, QLatin1String(pattern));
+    }
 
     const CUniString ocrData = programFolder + QStringLiteral("data/tesseract/");
     m_OcrDataFolder = QFileInfo(ocrData).isDir() ? ocrData : CUniString();
 
-    m_SettingsFile = m_SettingsFolder + QStringLiteral("quillora_settings.xml");
+    m_SettingsFile = choice.configFolder + QStringLiteral("quillora_settings.xml");
+    // Settings kept with the user's data, where earlier versions kept them, are read from there
+    // until the first save writes them to their new place; the old file is left as it is.
+    const CUniString earlierFile = m_SettingsFolder + QStringLiteral("quillora_settings.xml");
+    const CUniString settingsSource =
+        !Exists(m_SettingsFile) && earlierFile != m_SettingsFile && Exists(earlierFile)
+            ? earlierFile
+            : m_SettingsFile;
 
     DeleteMap(m_DefaultSettings);
     DeleteMap(m_UserSettings);
@@ -325,16 +344,16 @@ void CMainFrame::LoadSettings()
                                    QString::fromUtf8(DEFAULTS_NOT_READ).arg(defaults),
                                    PromptButtons::Ok, PromptIcon::Warning});
     }
-    if (!Exists(m_SettingsFile)) {
+    if (!Exists(settingsSource)) {
         m_UserSettings = new CParameterMap;
         m_UserSettings->MergeWith(m_DefaultSettings, false);
     } else {
-        m_UserSettings = ReadParameterFile(m_SettingsFile);
+        m_UserSettings = ReadParameterFile(settingsSource);
         // Without a user map the file is never written, and the interval of the automatic
         // backups is missing too: the user must know both.
         if (!m_UserSettings)
             m_Prompts.ShowMessage({QStringLiteral("Settings Not Read"),
-                                   QString::fromUtf8(SETTINGS_NOT_READ).arg(m_SettingsFile),
+                                   QString::fromUtf8(SETTINGS_NOT_READ).arg(settingsSource),
                                    PromptButtons::Ok, PromptIcon::Warning});
         if (m_UserSettings && m_DefaultSettings)
             m_UserSettings->MergeWith(m_DefaultSettings, false);

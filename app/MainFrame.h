@@ -26,6 +26,7 @@
 class QKeyEvent;
 class QLabel;
 class QMdiArea;
+class QTemporaryDir;
 class QTimer;
 
 namespace Ostrel {
@@ -330,6 +331,8 @@ private:
     CUniString m_IntroductionFile;
     CUniString m_ImageFolder;
     CUniString m_TempFolder;
+    // The run's own temporary folder, removed with the frame; null when it could not be made.
+    std::unique_ptr<QTemporaryDir> m_TempRun;
     CUniString m_OcrDataFolder;
     std::unique_ptr<CTextFilter> m_TextFilter;
     std::unique_ptr<CActivityLog> m_ActivityLog;

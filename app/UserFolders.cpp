@@ -31,6 +31,18 @@ bool IsOwnFolder(const QString& path)
            && status.st_uid == ::getuid();
 }
 
+// The user's configuration folder + "Ostrel/Quillora", made when missing; empty when it cannot
+// be.
+QString ConfigFolder()
+{
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (config.isEmpty())
+        return QString();
+    const QString folder = WithSlash(config) + QStringLiteral("Ostrel/Quillora");
+    QDir().mkpath(folder);
+    return QFileInfo(folder).isDir() ? folder : QString();
+}
+
 } // namespace
 
 CSettingsFolderChoice CUserFolders::ResolveSettingsFolder(const QString& programFolder,
@@ -61,6 +73,8 @@ CSettingsFolderChoice CUserFolders::ResolveSettingsFolder(const QString& program
                 choice.folder = programFolder;
                 choice.fallback = true;
                 choice.missingFolder = true;
+            } else {
+                choice.configFolder = ConfigFolder();
             }
         }
     } else if (!value.isEmpty() && QFileInfo(value).isDir()) {
@@ -71,13 +85,19 @@ CSettingsFolderChoice CUserFolders::ResolveSettingsFolder(const QString& program
         choice.missingFolder = true;
     }
     choice.folder = WithSlash(choice.folder);
+    choice.configFolder =
+        choice.configFolder.isEmpty() ? choice.folder : WithSlash(choice.configFolder);
     return choice;
 }
 
 QString CUserFolders::GetPrivateTempFolder()
 {
-    const QString folder =
-        WithSlash(QDir::tempPath()) + QStringLiteral("quillora-%1").arg(::getuid());
+    // A temporary folder that does not exist has no path: the name alone would be made in the
+    // working folder.
+    const QString temp = QDir::tempPath();
+    if (temp.isEmpty())
+        return QString();
+    const QString folder = WithSlash(temp) + QStringLiteral("quillora-%1").arg(::getuid());
     if (!QFileInfo::exists(folder) && !QFileInfo(folder).isSymLink())
         QDir().mkdir(folder, OWNER_ONLY);
     if (!IsOwnFolder(folder))

@@ -89,8 +89,7 @@ TEST(MainFrameSettings, TheSettingsFoldersAreMadePrivateAndTheDefaultsFillAnEmpt
     EXPECT_EQ(frame.GetUserDataFolder(), folder.Settings());
     EXPECT_EQ(frame.GetBackupFolder(), folder.Settings() + QStringLiteral("backup/"));
     EXPECT_EQ(frame.GetLogFolder(), folder.Settings() + QStringLiteral("log"));
-    EXPECT_EQ(frame.GetTempFolder(), folder.Settings() + QStringLiteral("temp/"));
-    for (const char* name : {"backup", "log", "temp"})
+    for (const char* name : {"backup", "log"})
         EXPECT_EQ(ProgramFolder::Mode(folder.Settings() + QLatin1String(name)), 0700) << name;
     ASSERT_NE(frame.GetUserSettings(), nullptr);
     for (int id : {101, 102, 103, 104, 105, 106, 107, 5000, 13001, 13008})
@@ -98,15 +97,88 @@ TEST(MainFrameSettings, TheSettingsFoldersAreMadePrivateAndTheDefaultsFillAnEmpt
     EXPECT_NE(frame.GetImplicitReplacementFilter(), nullptr);
 }
 
-TEST(MainFrameSettings, AppDataIsTheOstrelQuilloraFolderOfTheUsersDataFolder)
+// The temporary files of a run lie in a private folder of their own below the system's
+// temporary folder, which goes with the editor.
+TEST(MainFrameSettings, TheTempFolderIsTheRunsOwnAndGoesWithTheFrame)
+{
+    ProgramFolder folder;
+    const QString runs = QDir::tempPath() + QStringLiteral("/quillora-%1/").arg(::getuid());
+    QString temp;
+    {
+        TestSupport::ScriptedPromptService prompts;
+        CMainFrame frame(prompts, folder.Program());
+        frame.LoadSettings();
+        temp = frame.GetTempFolder();
+        EXPECT_TRUE(temp.startsWith(runs + QStringLiteral("run-"))) << temp.toStdString();
+        EXPECT_EQ(ProgramFolder::Mode(temp), 0700);
+        ProgramFolder::WriteAt(temp + QStringLiteral("ocrivane_page.xml"), "x");
+        EXPECT_FALSE(QFileInfo::exists(folder.Settings() + QStringLiteral("temp")));
+    }
+    EXPECT_FALSE(QFileInfo::exists(temp));
+}
+
+// APPDATA: the user's data (backups, logs, keyboard layouts) in the XDG data home, the settings
+// file in the XDG configuration home.
+TEST(MainFrameSettings, AppDataKeepsDataAndSettingsWhereTheDesktopLooksForThem)
 {
     ProgramFolder folder(QStringLiteral("APPDATA"));
     const ScopedEnvironment data("XDG_DATA_HOME", (folder.Root() + QStringLiteral("xdg")).toUtf8());
+    const ScopedEnvironment config("XDG_CONFIG_HOME",
+                                   (folder.Root() + QStringLiteral("config")).toUtf8());
     TestSupport::ScriptedPromptService prompts;
     CMainFrame frame(prompts, folder.Program());
     frame.LoadSettings();
     EXPECT_EQ(frame.GetUserDataFolder(), folder.Root() + QStringLiteral("xdg/Ostrel/Quillora/"));
+    EXPECT_EQ(frame.GetBackupFolder(),
+              folder.Root() + QStringLiteral("xdg/Ostrel/Quillora/backup/"));
     EXPECT_TRUE(QFileInfo(frame.GetTempFolder()).isDir());
+    ASSERT_TRUE(frame.SaveSettings());
+    EXPECT_TRUE(QFileInfo::exists(folder.Root()
+                                  + QStringLiteral("config/Ostrel/Quillora/quillora_settings.xml")));
+    EXPECT_FALSE(
+        QFileInfo::exists(folder.Root() + QStringLiteral("xdg/Ostrel/Quillora/quillora_settings.xml")));
+}
+
+// Settings of an earlier version, kept with the data, are read until the first save moves them
+// to the configuration folder; the old file is left as it was, and read no more.
+TEST(MainFrameSettings, SettingsFromTheDataFolderAreReadUntilSavedToTheirNewPlace)
+{
+    ProgramFolder folder(QStringLiteral("APPDATA"));
+    const ScopedEnvironment data("XDG_DATA_HOME", (folder.Root() + QStringLiteral("xdg")).toUtf8());
+    const ScopedEnvironment config("XDG_CONFIG_HOME",
+                                   (folder.Root() + QStringLiteral("config")).toUtf8());
+    const QString oldFile = folder.Root() + QStringLiteral("xdg/Ostrel/Quillora/quillora_settings.xml");
+    const QString newFile =
+        folder.Root() + QStringLiteral("config/Ostrel/Quillora/quillora_settings.xml");
+    TestSupport::ScriptedPromptService prompts;
+    {
+        CMainFrame frame(prompts, folder.Program());
+        frame.LoadSettings();
+        frame.SetIntGuiParam(10003, 1234);
+        ASSERT_TRUE(frame.SaveSettings());
+    }
+    ASSERT_TRUE(QFile::rename(newFile, oldFile));
+    QFile old(oldFile);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    const QByteArray oldBytes = old.readAll();
+    old.close();
+    {
+        CMainFrame frame(prompts, folder.Program());
+        frame.LoadSettings();
+        EXPECT_EQ(frame.GetIntGuiParam(10003), 1234);
+        EXPECT_FALSE(QFileInfo::exists(newFile));
+        frame.SetIntGuiParam(10003, 1500);
+        ASSERT_TRUE(frame.SaveSettings());
+    }
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), oldBytes);
+    old.close();
+    {
+        CMainFrame frame(prompts, folder.Program());
+        frame.LoadSettings();
+        EXPECT_EQ(frame.GetIntGuiParam(10003), 1500);
+    }
+    EXPECT_TRUE(prompts.Asked().empty());
 }
 
 TEST(MainFrameSettings, AnAppDataFolderThatCannotBeMadeGivesTheWrongSettingBox)
@@ -151,9 +223,12 @@ TEST(MainFrameSettings, TempIsAPrivateFolderOfThisUserBelowTheTemporaryFolder)
     EXPECT_EQ(frame.GetUserDataFolder(), folder.Program());
 }
 
+// Where no private temporary folder can be made, the settings folder's "temp" stands in, and only
+// the old OCR files there are deleted at the start.
 TEST(MainFrameSettings, StartUpDeletesOnlyTheOldOcrFilesOfTheTempFolder)
 {
     ProgramFolder folder;
+    const ScopedEnvironment tmpdir("TMPDIR", (folder.Root() + QStringLiteral("none")).toUtf8());
     QDir().mkpath(folder.Settings() + QStringLiteral("temp/ocrivane_folder"));
     const struct
     {
@@ -178,6 +253,8 @@ TEST(MainFrameSettings, StartUpDeletesOnlyTheOldOcrFilesOfTheTempFolder)
     TestSupport::ScriptedPromptService prompts;
     CMainFrame frame(prompts, folder.Program());
     frame.LoadSettings();
+    EXPECT_EQ(frame.GetTempFolder(), folder.Settings() + QStringLiteral("temp/"));
+    EXPECT_EQ(ProgramFolder::Mode(folder.Settings() + QStringLiteral("temp")), 0700);
     for (const auto& file : files)
         EXPECT_EQ(QFileInfo::exists(folder.Settings() + QStringLiteral("temp/")
                                     + QLatin1String(file.name)),
@@ -189,6 +266,7 @@ TEST(MainFrameSettings, StartUpDeletesOnlyTheOldOcrFilesOfTheTempFolder)
 TEST(MainFrameSettings, LogAndTempFoldersThatAreLinksToAFolderOfTheUsersKeepItsOldFiles)
 {
     ProgramFolder folder;
+    const ScopedEnvironment tmpdir("TMPDIR", (folder.Root() + QStringLiteral("none")).toUtf8());
     // The user's own folder, with files of the names the clean-up looks for.
     const QString pages = folder.Root() + QStringLiteral("pages/");
     QDir().mkpath(pages);
@@ -206,6 +284,7 @@ TEST(MainFrameSettings, LogAndTempFoldersThatAreLinksToAFolderOfTheUsersKeepItsO
 TEST(MainFrameSettings, WhenTheTempAndLogFoldersFallBackToTheProgramFolderNothingThereIsDeleted)
 {
     ProgramFolder folder(QStringLiteral("ROOT"));
+    const ScopedEnvironment tmpdir("TMPDIR", (folder.Root() + QStringLiteral("none")).toUtf8());
     // Files where the folders should be: neither folder can be made.
     folder.Write(QStringLiteral("temp"), "not a folder");
     folder.Write(QStringLiteral("log"), "not a folder");
