@@ -477,6 +477,8 @@ bool CAlgorithmTakeOver::ApplyImageTool(CBilevelImageModifier* modifier, bool su
         if (m_View) {
             m_View->GetSelectedComponents().clear();
             m_View->OnShowBilevelImage();
+            // A new image has no file yet: the title must not name the one it replaced.
+            m_View->UpdateFrameTitle();
         }
         OfferComponentsCheck();
         m_Document.SetBiLevelImageModified(true);
