@@ -16,7 +16,11 @@ CFrameKeyFilter::CFrameKeyFilter(CMainFrame& frame) : m_Frame(frame) {}
 
 int CFrameKeyFilter::KeypadCommand(const QWidget* receiver, const QKeyEvent& key) const
 {
-    if (!(key.modifiers() & Qt::KeypadModifier) || receiver->window() != m_Frame.GetWindow()
+    const QWidget* frame = m_Frame.GetWindow();
+    const QWidget* window = receiver->window();
+    const bool ours =
+        window == frame || (window->parentWidget() && window->parentWidget()->window() == frame);
+    if (!(key.modifiers() & Qt::KeypadModifier) || !ours || QApplication::activeModalWidget()
         || IsTextField(receiver) || !m_Frame.GetCommands())
         return 0;
     return m_Frame.GetCommands()->FindKey(QKeySequence(key.keyCombination()));
@@ -45,8 +49,8 @@ bool CFrameKeyFilter::eventFilter(QObject* watched, QEvent* event)
     if (widget != focus && (focus || !widget->isWindow()))
         return QObject::eventFilter(watched, event);
     // Under X11 the shortcut map drops the keypad flag, so the keypad keys of the table never
-    // match their actions and reach the view as plain keys: the frame claims them and runs their
-    // commands itself, the same way on every platform.
+    // match their actions and reach the view or a tool window as plain keys: the frame claims
+    // them and runs their commands itself, the same way on every platform.
     if (const int command = KeypadCommand(widget, *key)) {
         if (type == QEvent::ShortcutOverride)
             event->accept();

@@ -20,8 +20,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The command whose table key is the keypad key that the receiver, a control of the main
-    // window other than a text field, gets; 0 for none.
+    // The command whose table key is the keypad key that the receiver gets, a control other than
+    // a text field of the main window or of one of its tool windows while no modal dialog is
+    // open; 0 for none. Text fields type the key or hand it on themselves.
     int KeypadCommand(const QWidget* receiver, const QKeyEvent& key) const;
 
     CMainFrame& m_Frame;

@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -352,6 +353,46 @@ TEST_F(ToolWindowKeys, TheSearchBoxKeepsItsEditingKeys)
         EXPECT_EQ(spy->count(), 0);
     EXPECT_EQ(view->GetSelectionCount(), 0);
     EXPECT_EQ(view->GetDocument()->GetDocumentLayout()->GetRegionCount(), 2);
+}
+
+// Under X11 the shortcut map drops the keypad flag and matches none of the table's keypad keys:
+// the press itself reaches the control with the focus, where the properties window and the
+// parameter bar dropped it.
+TEST_F(ToolWindowKeys, AKeypadKeyPressAloneRunsItsCommandFromTheToolWindows)
+{
+    CDocumentView* view = Open();
+    ASSERT_NE(view, nullptr);
+    view->SetDisplayMode(CDisplayMode::REGIONS);
+    view->SelectObjectById(Ostrel::CUniString("r1"), false, false);
+    const struct
+    {
+        const char* name;
+        std::function<QWidget*()> open;
+    } targets[] = {
+        {"properties", [this]() -> QWidget* { return Shown<Ostrel::CPropertiesWindow>(33100); }},
+        {"regions tree",
+         [this]() -> QWidget* {
+             auto* window = Shown<Ostrel::CRegionsWindow>(32807);
+             return window ? window->GetTree() : nullptr;
+         }},
+        {"parameter bar",
+         [this, view]() -> QWidget* {
+             m_Frame->UpdateCommands();
+             m_Frame->GetCommands()->Get(32837)->trigger();
+             Ostrel::CParameterDlgBar* bar = view->GetParameterBar();
+             return bar ? bar->findChild<QCheckBox*>() : nullptr;
+         }},
+    };
+    for (const auto& target : targets) {
+        QWidget* widget = target.open();
+        ASSERT_NE(widget, nullptr) << target.name;
+        ASSERT_TRUE(Focus(widget)) << target.name;
+        m_Frame->UpdateCommands();
+        QSignalSpy zoom(m_Frame->GetCommands()->Get(32779), &QAction::triggered);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
+        QApplication::sendEvent(QApplication::focusWidget(), &press);
+        EXPECT_EQ(zoom.count(), 1) << target.name;
+    }
 }
 
 TEST_F(ToolWindowKeys, TheFrameKeysAWindowDoesNotHandOnStayInIt)
