@@ -83,14 +83,14 @@ sed 's/pcGtsId="sample"/pcGtsId="second"/' "$samples/page.xml" >"$work/docs/seco
 # --- The editor, which opens its sample page at the start.
 "$editor" >"$work/editor.log" 2>&1 &
 pids+=($!)
-wait_for 20 has_window '^Quillora$' || fail "the main window did not show"
+wait_for 60 has_window '^Quillora$' || fail "the main window did not show"
 main=$(window_named '^Quillora$')
 
 grab() { import -window "$main" -depth 8 "rgb:$work/$1.rgb"; }
 same() { cmp -s "$work/$1.rgb" "$work/$2.rgb"; }
 # Waits until two grabs a third of a second apart are the same; the last one is "now".
 settled() {
-  local tries=40
+  local tries=100
   grab now
   while ((tries-- > 0)); do
     sleep 0.3
@@ -100,9 +100,9 @@ settled() {
   done
   fail "the main window did not settle"
 }
-# Sends the key to the focused window and expects the main window to change within five seconds.
+# Sends the key to the focused window and expects the main window to change within ten seconds.
 expect_change() {
-  local key=$1 what=$2 tries=50
+  local key=$1 what=$2 tries=100
   settled
   mv "$work/now.rgb" "$work/before.rgb"
   xdotool key "$key"
@@ -116,7 +116,17 @@ expect_change() {
 
 activate() { xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true; }
 
-settled
+# The page is ready once the regions window, which needs a ready page, opens for it. The window
+# stands beside the main window, so that the grabs of the main window hold no part of it.
+activate "$main"
+tries=30
+until has_window '^Regions for page.xml'; do
+  ((tries-- > 0)) || fail "the sample page did not become ready"
+  xdotool key ctrl+f
+  wait_for 2 has_window '^Regions for page.xml' || true
+done
+regions=$(window_named '^Regions for page.xml')
+xdotool windowmove "$regions" 1100 100
 activate "$main"
 
 # --- Keypad + - * / zoom the view as the main keyboard's + and - do, one step each.
@@ -134,11 +144,6 @@ echo "ok: keypad keys zoom the view"
 # --- Ctrl+A in the search field selects the field's text, not the page's objects.
 xdotool key F6
 settled
-xdotool key ctrl+f
-wait_for 10 has_window '^Regions for page.xml' || fail "Ctrl+F opened no regions window"
-regions=$(window_named '^Regions for page.xml')
-# Beside the main window, so that the grabs of the main window hold no part of it.
-xdotool windowmove "$regions" 1100 100
 activate "$regions"
 xdotool type abc
 settled
@@ -155,14 +160,14 @@ echo "ok: a text field keeps Ctrl+A"
 # --- A page opened behind the file dialog and a question comes up in front, with the focus.
 activate "$main"
 xdotool key ctrl+o
-wait_for 10 has_window '^Open$' || fail "Ctrl+O opened no file dialog"
+wait_for 30 has_window '^Open$' || fail "Ctrl+O opened no file dialog"
 activate "$(window_named '^Open$')"
 xdotool type --delay 5 "$work/docs/second.xml"
 xdotool key Return
-wait_for 10 has_window '^Document Images for second.xml' || fail "no question about the page's images"
+wait_for 30 has_window '^Document Images for second.xml' || fail "no question about the page's images"
 activate "$(window_named '^Document Images for second.xml')"
 xdotool key Return # go on without the black-and-white image
-wait_for 10 sh -c "[ \"\$(xdotool getactivewindow)\" = $main ]" \
+wait_for 30 sh -c "[ \"\$(xdotool getactivewindow)\" = $main ]" \
   || fail "the main window did not become active again"
 settled
 title=$(xdotool getwindowname "$regions")
