@@ -386,7 +386,7 @@ public:
         }
         return false;
     }
-    // How many pixels after (x, y) in the direction have the same four neighbours' values.
+    // Every pixel is read on its own: no pixels after (x, y) are known to look alike.
     static int Stretch(int, int, int) { return 0; }
 
 private:
@@ -559,9 +559,8 @@ CCellRun CellOutline(const CCellInput& in, std::unique_ptr<CRegionPointList>& re
     const auto into = [](std::vector<CPixelBox>& boxes) {
         return [&boxes](const CPixelBox& box) { boxes.push_back(box); };
     };
-    const auto bands = [&in](CRegionPointList* polygon, std::vector<CPixelBox>& boxes) {
-        ForEachBand(polygon, in.width, in.height, in.offsetX, in.offsetY,
-                    [&boxes](const CPixelBox& box) { boxes.push_back(box); });
+    const auto bands = [&in, &into](CRegionPointList* polygon, std::vector<CPixelBox>& boxes) {
+        ForEachBand(polygon, in.width, in.height, in.offsetX, in.offsetY, into(boxes));
     };
     for (CRegionPointList* outline : in.outlines) {
         if (outline == nullptr || outline->GetNoPoints() == 0)
