@@ -71,10 +71,18 @@ void BM_ReadingOrder_NoLabels_FullPage(benchmark::State& state)
 {
     Paint(state, false, true);
 }
-BENCHMARK(BM_ReadingOrder_Labels_100)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ReadingOrder_NoLabels_100)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ReadingOrder_Labels_FullPage)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ReadingOrder_NoLabels_FullPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+// A frame at full page takes most of a second on a loaded machine: the longer minimum time
+// gives every repetition at least two iterations.
+BENCHMARK(BM_ReadingOrder_Labels_100)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_ReadingOrder_NoLabels_100)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_ReadingOrder_Labels_FullPage)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+BENCHMARK(BM_ReadingOrder_NoLabels_FullPage)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 
 } // namespace
 

@@ -13,6 +13,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QGlyphRun>
 #include <QHash>
 #include <QLine>
 #include <QRect>
@@ -136,13 +137,32 @@ private:
     // outside reach (the visible part grown by what a line's head, pen and dot add to it).
     void DrawReadingOrderGroup(QPainter& painter, CReadingOrderPositions& positions,
                                CReadingOrderElement* element, int depth, const QRect& reach);
-    // The labels of the element and its members that reach into the visible part. index: the
-    // element's place in its ordered parent; depth: how many groups hold it.
-    void DrawReadingOrderLabels(QPainter& painter, CReadingOrderPositions& positions,
-                                CReadingOrderElement* element, int index, int depth,
+    // A reading-order label to draw: one line of text over an opaque box, or a caption of
+    // several lines.
+    // A one-line label laid out: as a whole, and as glyphs to draw some of.
+    struct LabelLayout
+    {
+        QStaticText text;
+        QList<QGlyphRun> glyphs;
+    };
+    struct ReadingOrderLabelDraw
+    {
+        QPoint corner;
+        QColor colour;
+        LabelLayout line;
+        QString lines;
+    };
+    // The labels of the element and its members that reach into the visible part, in the order
+    // they are drawn. index: the element's place in its ordered parent; depth: how many groups
+    // hold it.
+    void CollectReadingOrderLabels(CReadingOrderPositions& positions, CReadingOrderElement* element,
+                                   int index, int depth, const QFont& font, int lineHeight,
+                                   const QRect& visible,
+                                   std::vector<ReadingOrderLabelDraw>& labels);
+    void DrawReadingOrderLabels(QPainter& painter, const std::vector<ReadingOrderLabelDraw>& labels,
                                 const QRect& visible);
     // The label laid out in the labels' one font, kept between paints.
-    const QStaticText& LabelText(const QFont& font, const QString& label);
+    const LabelLayout& LabelText(const QFont& font, const QString& label);
     // GetReadingOrderLabel with the element's place in its ordered parent known (-1: none).
     static QString ReadingOrderLabel(CReadingOrderElement* element, int index);
     void DrawSelectionBox(QPainter& painter, CPointList* outline);
@@ -229,7 +249,7 @@ private:
     // Fitted font sizes by text, box size and fitting rule.
     std::map<std::tuple<QString, int, int, bool>, int> m_FitCache;
     // Reading-order labels laid out in their one font, by text.
-    QHash<QString, QStaticText> m_LabelTexts;
+    QHash<QString, LabelLayout> m_LabelTexts;
 };
 
 } // namespace Ostrel

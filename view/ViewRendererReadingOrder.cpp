@@ -5,12 +5,14 @@
 #include "document/QuilloraDoc.h"
 #include "layout/DocumentLayout.h"
 #include "layout/ReadingOrder.h"
+#include "view/CoverMask.h"
 #include "view/DocumentView.h"
 #include "view/ReadingOrderPositions.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStaticText>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -141,7 +143,10 @@ void CViewRenderer::DrawReadingOrder(QPainter& painter)
         painter.setFont(font);
         painter.setBackground(Qt::white);
         painter.setBackgroundMode(Qt::OpaqueMode);
-        DrawReadingOrderLabels(painter, positions, root, -1, 0, visible);
+        std::vector<ReadingOrderLabelDraw> labels;
+        CollectReadingOrderLabels(positions, root, -1, 0, painter.font(),
+                                  painter.fontMetrics().height(), visible, labels);
+        DrawReadingOrderLabels(painter, labels, visible);
         painter.setBackgroundMode(Qt::TransparentMode);
     }
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -207,14 +212,17 @@ void CViewRenderer::DrawReadingOrderGroup(QPainter& painter, CReadingOrderPositi
     }
 }
 
-void CViewRenderer::DrawReadingOrderLabels(QPainter& painter, CReadingOrderPositions& positions,
-                                           CReadingOrderElement* element, int index, int depth,
-                                           const QRect& visible)
+void CViewRenderer::CollectReadingOrderLabels(CReadingOrderPositions& positions,
+                                              CReadingOrderElement* element, int index, int depth,
+                                              const QFont& font, int lineHeight,
+                                              const QRect& visible,
+                                              std::vector<ReadingOrderLabelDraw>& labels)
 {
     CReadingOrderGroup* group = AsGroup(element);
     if (group)
         for (int i = 0; i < group->GetSize(); ++i)
-            DrawReadingOrderLabels(painter, positions, group->GetElement(i), i, depth + 1, visible);
+            CollectReadingOrderLabels(positions, group->GetElement(i), i, depth + 1, font,
+                                      lineHeight, visible, labels);
     const std::optional<QPoint> entry = positions.GetEntryPoint(element);
     if (!entry)
         return;
@@ -222,37 +230,115 @@ void CViewRenderer::DrawReadingOrderLabels(QPainter& painter, CReadingOrderPosit
     // visible part is neither made nor measured.
     const QPoint corner = MapGraphPoint(*entry) - QPoint(20, 20);
     // A region's label is one line; a group's caption may hold several.
-    const QFontMetrics metrics = painter.fontMetrics();
     if (corner.x() > visible.right() || corner.y() > visible.bottom()
-        || (!group && corner.y() + metrics.height() < visible.top()))
+        || (!group && corner.y() + lineHeight < visible.top()))
         return;
     const QString label = ReadingOrderLabel(element, index);
     if (label.isEmpty())
         return;
-    painter.setPen(GetReadingOrderColour(depth - 1));
+    const QColor colour = GetReadingOrderColour(depth - 1);
     if (label.contains(QLatin1Char('\n'))) {
-        DrawTextAt(painter, label, corner.x() + 20, corner.y() + 20);
+        labels.push_back({corner, colour, LabelLayout(), label});
         return;
     }
-    const QStaticText& text = LabelText(painter.font(), label);
-    const QRect box(corner, text.size().toSize());
-    if (!box.intersects(visible))
-        return;
-    painter.fillRect(box, painter.background());
-    painter.drawStaticText(corner, text);
+    const LabelLayout& line = LabelText(font, label);
+    if (QRect(corner, line.text.size().toSize()).intersects(visible))
+        labels.push_back({corner, colour, line, QString()});
 }
 
-const QStaticText& CViewRenderer::LabelText(const QFont& font, const QString& label)
+void CViewRenderer::DrawReadingOrderLabels(QPainter& painter,
+                                           const std::vector<ReadingOrderLabelDraw>& labels,
+                                           const QRect& visible)
+{
+    // On a page of many regions the labels lie over each other, and a later one's opaque box
+    // hides what it covers of the earlier ones: each one-line label is drawn only within the
+    // bounding rectangle of what later boxes leave of it, its box grown sideways by what a
+    // glyph's ink may reach past its advance (the line's height holds every glyph's ascent and
+    // descent), and not at all where nothing is left.
+    constexpr int INK_REACH = 4;
+    std::vector<QRect> shown(labels.size());
+    CCoverMask covered(visible);
+    for (std::size_t i = labels.size(); i-- > 0;) {
+        const ReadingOrderLabelDraw& label = labels[i];
+        if (!label.lines.isEmpty()) {
+            shown[i] = visible;
+            continue;
+        }
+        const QRect box(label.corner, label.line.text.size().toSize());
+        shown[i] = covered.Uncovered(box.adjusted(-INK_REACH, 0, INK_REACH, 0));
+        covered.Cover(box);
+    }
+    const bool clipped = painter.hasClipping();
+    const QRegion clip = clipped ? painter.clipRegion() : QRegion();
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const ReadingOrderLabelDraw& label = labels[i];
+        if (shown[i].isEmpty())
+            continue;
+        painter.setPen(label.colour);
+        if (!label.lines.isEmpty()) {
+            if (clipped)
+                painter.setClipRegion(clip);
+            else
+                painter.setClipping(false);
+            DrawTextAt(painter, label.lines, label.corner.x() + 20, label.corner.y() + 20);
+            continue;
+        }
+        if (clipped)
+            painter.setClipRegion(clip & shown[i]);
+        else
+            painter.setClipRect(shown[i]);
+        const QRect box(label.corner, label.line.text.size().toSize());
+        painter.fillRect(box, painter.background());
+        if (shown[i].contains(box)) {
+            painter.drawStaticText(label.corner, label.line.text);
+            continue;
+        }
+        // Only the glyphs that may reach into what is shown: one starts less than the line's
+        // height left of its ink's right end, and at most the ink's reach right of its left end.
+        const double from = shown[i].left() - label.corner.x() - box.height();
+        const double to = shown[i].right() - label.corner.x() + INK_REACH;
+        for (const QGlyphRun& run : label.line.glyphs) {
+            const QList<quint32> indexes = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            QList<quint32> someIndexes;
+            QList<QPointF> somePositions;
+            for (qsizetype g = 0; g < indexes.size(); ++g) {
+                if (positions[g].x() > from && positions[g].x() < to) {
+                    someIndexes.push_back(indexes[g]);
+                    somePositions.push_back(positions[g]);
+                }
+            }
+            if (someIndexes.isEmpty())
+                continue;
+            QGlyphRun some = run;
+            some.setGlyphIndexes(someIndexes);
+            some.setPositions(somePositions);
+            painter.drawGlyphRun(label.corner, some);
+        }
+    }
+    if (clipped)
+        painter.setClipRegion(clip);
+    else
+        painter.setClipping(false);
+}
+
+const CViewRenderer::LabelLayout& CViewRenderer::LabelText(const QFont& font, const QString& label)
 {
     if (const auto found = m_LabelTexts.find(label); found != m_LabelTexts.end())
         return found.value();
     if (m_LabelTexts.size() > 50000)
         m_LabelTexts.clear();
-    QStaticText text(label);
-    text.setTextFormat(Qt::PlainText);
-    text.setPerformanceHint(QStaticText::AggressiveCaching);
-    text.prepare(QTransform(), font);
-    return m_LabelTexts.insert(label, text).value();
+    LabelLayout layout;
+    layout.text = QStaticText(label);
+    layout.text.setTextFormat(Qt::PlainText);
+    layout.text.setPerformanceHint(QStaticText::AggressiveCaching);
+    layout.text.prepare(QTransform(), font);
+    QTextLayout glyphs(label, font);
+    glyphs.beginLayout();
+    glyphs.createLine();
+    glyphs.endLayout();
+    layout.glyphs = glyphs.glyphRuns();
+    return m_LabelTexts.insert(label, layout).value();
 }
 
 } // namespace Ostrel
