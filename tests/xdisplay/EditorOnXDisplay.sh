@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The editor on a real X server (Xvfb with a window manager), under a home folder of its own,
 # driven by real key events and window actions where offscreen tests see something else: the
-# keypad keys in the view, the editing keys of a text field and a page opened behind a file
-# dialog. The checks read what the editor shows: grabs of the main window and window titles.
+# keypad keys in the view, F12 at another level, the editing keys of a text field and a page
+# opened behind a file dialog. The checks read what the editor shows: grabs of the main window
+# and window titles.
 #
 # Usage: EditorOnXDisplay.sh EDITOR SAMPLES_FOLDER SCREENS_FOLDER
 set -euo pipefail
@@ -140,6 +141,24 @@ expect_change KP_Multiply "keypad *"
 expect_change KP_Subtract "keypad -"
 expect_change minus "the main keyboard's -"
 echo "ok: keypad keys zoom the view"
+
+# --- F12 at the text lines level goes to the regions level first: the reading order window
+# listed nothing there. Once that window is closed again, the main window is as at the regions
+# level before.
+xdotool key F6
+settled
+cp "$work/now.rgb" "$work/regions_level.rgb"
+expect_change F7 "F7"
+xdotool key F12
+wait_for 30 has_window '^Reading Order and Layers for page.xml' || fail "F12 opened no reading order window"
+activate "$(window_named '^Reading Order and Layers for page.xml')"
+xdotool key alt+F4
+wait_for 30 sh -c "! xdotool search --onlyvisible --name '^Reading Order and Layers' >/dev/null" \
+  || fail "the reading order window did not close"
+activate "$main"
+settled
+same now regions_level || fail "F12 at the text lines level did not go to the regions level"
+echo "ok: F12 goes to the regions level"
 
 # --- Ctrl+A in the search field selects the field's text, not the page's objects.
 xdotool key F6
