@@ -66,11 +66,13 @@ int MinComponentArea(CEditorHost* host)
     return area ? area->GetValue() : 0;
 }
 
-// The image a layout that names none is taken to have: its own name with ".tif" for its last
-// extension (never the layout file itself, as for an hOCR file).
+// The image a layout that names none is taken to have: its name with ".tif" for ".xml", or for
+// its last extension when it has no ".xml" (an hOCR file would otherwise name itself).
 QString ImageNameOfLayout(const QString& layoutPath)
 {
-    const QString name = QFileInfo(layoutPath).fileName();
+    QString name = QFileInfo(layoutPath).fileName();
+    if (name.contains(QStringLiteral(".xml"), Qt::CaseInsensitive))
+        return name.replace(QStringLiteral(".xml"), QStringLiteral(".tif"), Qt::CaseInsensitive);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     return (dot > 0 ? name.left(dot) : name) + QStringLiteral(".tif");
 }
