@@ -16,10 +16,7 @@ function(quillora_add_gui_test_folder folder)
     OSTREL_PROGRAM_DIR="${OSTREL_PROGRAM_DIR}"
     OSTREL_SCREENS_DIR="${CMAKE_BINARY_DIR}/screens")
   add_dependencies(${name} program_files test_logger)
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests"
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  ostrel_add_test_suites(${name} "${CMAKE_BINARY_DIR}/tests")
 endfunction()
 
 # Test files whose file-local helpers share a name with another file's of the same folder: the
