@@ -64,8 +64,9 @@ TEST_F(SubWindowArrangement, TiledWindowsCoverTheAreaOnce)
             EXPECT_TRUE(Domain().contains(window->geometry())) << window->geometry().x();
             covered += static_cast<long long>(window->width()) * window->height();
             for (QMdiSubWindow* other : windows) {
-                if (other != window)
+                if (other != window) {
                     EXPECT_FALSE(window->geometry().intersects(other->geometry()));
+                }
             }
         }
         EXPECT_EQ(covered, static_cast<long long>(Domain().width()) * Domain().height());
