@@ -27,6 +27,7 @@
 #include "foundation/IniReader.h"
 #include "foundation/MsXmlParameterReader.h"
 #include "foundation/MsXmlParameterWriter.h"
+#include "foundation/PageNamespace.h"
 #include "foundation/PageXmlValidatorProvider.h"
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
@@ -72,6 +73,7 @@ constexpr int PARAM_FRAME_TOP = 10002;
 constexpr int PARAM_FRAME_WIDTH = 10003;
 constexpr int PARAM_FRAME_HEIGHT = 10004;
 constexpr int PARAM_FRAME_MAXIMISED = 10005;
+constexpr int PARAM_LAST_PAGE_HOST = 10006;
 constexpr int MIN_RESTORED_WIDTH = 1000;
 constexpr int MIN_RESTORED_HEIGHT = 500;
 constexpr int UNRANKED = 999999999;
@@ -87,6 +89,9 @@ const char* const DEFAULTS_NOT_READ =
     "settings. Reinstalling Quillora might solve this problem.";
 const char* const WRONG_SETTING =
     "The user settings folder specified in quillora.ini does not exist.\nUsing the ROOT folder.";
+const char* const WRONG_NAMESPACE_HOST =
+    "The PAGE namespace host \"%1\" in quillora.ini ([page] namespaceHost) is not a host name "
+    "such as \"https://schema.example.org\".\nNew documents are written as if it were empty.";
 
 bool Exists(const CUniString& path)
 {
@@ -278,6 +283,12 @@ void CMainFrame::LoadSettings()
 
     CIniReader ini(programFolder + QStringLiteral("quillora.ini"));
     m_UpdateAddresses = CUpdateAddresses::Read(programFolder + QStringLiteral("quillora.ini"));
+    CUniString hostSetting;
+    if (!CPageNamespace::ConfigureFromStartUpFile(programFolder + QStringLiteral("quillora.ini"),
+                                                  &hostSetting))
+        m_Prompts.ShowMessage({QStringLiteral("Wrong Setting"),
+                               QString::fromUtf8(WRONG_NAMESPACE_HOST).arg(hostSetting),
+                               PromptButtons::Ok, PromptIcon::Warning});
     const CSettingsFolderChoice choice = CUserFolders::ResolveSettingsFolder(
         programFolder, ini.getKeyValue(CUniString("settingsFilePath"), CUniString("main")));
     if (choice.missingFolder)
@@ -366,6 +377,13 @@ void CMainFrame::LoadSettings()
             map->SetPropIdTypeMap(CRegion::GetRegionPropertyParentTypeMap());
     if (m_UserSettings)
         CLayoutRegion::GetParams()->CopyValues(m_UserSettings);
+    const auto* lastHost =
+        m_UserSettings
+            ? dynamic_cast<const CStringParameter*>(m_UserSettings->GetParamForId(PARAM_LAST_PAGE_HOST))
+            : nullptr;
+    // Only a host: the settings file may have been edited by hand.
+    CPageNamespace::SetLastReadHost(
+        lastHost ? CPageNamespace::HostOfSetting(lastHost->GetValue(), nullptr) : CUniString());
 }
 
 bool CMainFrame::SaveSettings(CUniString* errorMessage)
@@ -374,11 +392,29 @@ bool CMainFrame::SaveSettings(CUniString* errorMessage)
         return true;
     if (m_RecentDocuments)
         m_RecentDocuments->Save();
+    RememberLastPageHost();
     CMsXmlParameterWriter writer;
     const bool saved = writer.WriteParameters(m_UserSettings, m_SettingsFile.toUtf8().constData());
     if (!saved && errorMessage)
         *errorMessage = writer.GetErrorMsg();
     return saved;
+}
+
+void CMainFrame::RememberLastPageHost()
+{
+    const CUniString host = CPageNamespace::GetLastReadHost();
+    if (host.isEmpty())
+        return;
+    CParameter* parameter = m_UserSettings->GetParamForId(PARAM_LAST_PAGE_HOST);
+    if (!parameter) {
+        auto* created = new CStringParameter("GUI param", "", host);
+        created->SetId(PARAM_LAST_PAGE_HOST);
+        created->SetVisible(false);
+        m_UserSettings->Add(created);
+        return;
+    }
+    if (auto* text = dynamic_cast<CStringParameter*>(parameter))
+        text->SetValue(host);
 }
 
 void CMainFrame::SetIntGuiParam(int id, int value)

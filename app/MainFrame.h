@@ -288,6 +288,8 @@ Q_SIGNALS:
 
 private:
     void ConnectCommands();
+    // Keeps the host of the last PAGE file read in the user settings, for the next start.
+    void RememberLastPageHost();
     void PlaceWindow();
     void OnAbout();
     void OnToggleLogging();

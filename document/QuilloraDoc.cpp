@@ -18,6 +18,7 @@
 #include "document/undo/OperationHistory.h"
 #include "foundation/Algorithm.h"
 #include "foundation/Exceptions.h"
+#include "foundation/PageNamespace.h"
 #include "foundation/PageXmlValidatorProvider.h"
 #include "foundation/ParameterMap.h"
 #include "geometry/RegionPointList.h"
@@ -422,6 +423,10 @@ bool CQuilloraDoc::LoadXml()
         }
         // A backup is no file of the user's: saving asks for one, and it is no recent document.
         const bool recovered = !m_RecoveredBackupPath.isEmpty();
+        // New documents take the host of the PAGE files the user works with, unless the site
+        // configured one.
+        if (!recovered && !m_Layout->GetNamespaceHost().isEmpty())
+            CPageNamespace::SetLastReadHost(m_Layout->GetNamespaceHost());
         const CUniString openedPath = recovered ? CUniString() : m_FilePath;
         // A recovered layout names its images from the page's own file, not from the backup
         // folder, so that its save writes the names a save without the crash would have written.

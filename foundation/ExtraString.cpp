@@ -77,7 +77,6 @@ void CExtraString::ConvertLineEndings(CUniString& text)
 {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    text.replace(QChar(0x2028), QStringLiteral("\r\n"));
 }
 
 char* CExtraString::CStringToCharArray(const QString& text)

@@ -31,7 +31,8 @@ public:
     static int repl(CUniString& text, const CUniString& old, const CUniString& replacement);
     // Decodes &amp; &apos; &quot; &lt; &gt; in place, in that order.
     static void XMLDecode(CUniString& text);
-    // CR LF -> LF, then LF -> CR LF, then U+2028 -> CR LF; a lone CR stays.
+    // CR LF -> LF, then LF -> CR LF; a lone CR stays, and so do U+2028 and U+2029, which are
+    // characters of a text of their own.
     static void ConvertLineEndings(CUniString& text);
     // New NUL-terminated UTF-8 copy of the text; the caller frees it with delete[].
     static char* CStringToCharArray(const QString& text);

@@ -162,6 +162,8 @@ void CDocumentLayout::CopyFrom(CDocumentLayout* source)
         from->CopyTo(to);
     ForEachPageAttribute(*source, [](CParameter& to, CParameter& from) { from.CopyTo(&to); });
     m_CrLfLineBreaks = source->m_CrLfLineBreaks;
+    m_NamespaceHost = source->m_NamespaceHost;
+    m_SchemaInstanceNamespace = source->m_SchemaInstanceNamespace;
     m_MetadataUserDefined = source->m_MetadataUserDefined;
     m_PageUserDefined = source->m_PageUserDefined;
 
@@ -170,6 +172,7 @@ void CDocumentLayout::CopyFrom(CDocumentLayout* source)
     if (source->m_ImageFileNameCol)
         SetImageFileNameCol(source->m_ImageFileNameCol.get());
     m_Created = source->m_Created;
+    m_CreatedAsRead = source->m_CreatedAsRead;
     m_LastChange = source->m_LastChange;
 
     if (source->m_Border != nullptr)
@@ -471,6 +474,7 @@ void CDocumentLayout::StoreTime(std::int64_t& stored, CStringParameter& text, st
 
 void CDocumentLayout::SetCreated(std::int64_t time)
 {
+    m_CreatedAsRead.clear();
     StoreTime(m_Created, m_CreatedText, time);
 }
 

@@ -233,6 +233,15 @@ public:
     bool HasCrLfLineBreaks() const { return m_CrLfLineBreaks; }
     void SetCrLfLineBreaks(bool crLf) { m_CrLfLineBreaks = crLf; }
 
+    // The host, with its scheme, of the PAGE namespace the layout was read in (a save writes that
+    // namespace again, CPageNamespace); empty for a layout that was not read from PAGE.
+    const CUniString& GetNamespaceHost() const { return m_NamespaceHost; }
+    void SetNamespaceHost(const CUniString& host) { m_NamespaceHost = host; }
+    // The namespace the file's "schemaLocation" was in, which a save writes again; empty: the XML
+    // Schema instance namespace.
+    const CUniString& GetSchemaInstanceNamespace() const { return m_SchemaInstanceNamespace; }
+    void SetSchemaInstanceNamespace(const CUniString& uri) { m_SchemaInstanceNamespace = uri; }
+
     // The "UserDefined" elements of the meta data and of the page as a file gave them, as XML
     // text (empty when none): the editor does not use them, a save writes them back.
     const CUniString& GetMetadataUserDefined() const { return m_MetadataUserDefined; }
@@ -259,9 +268,13 @@ public:
     std::int64_t GetCreated() const { return m_Created; }
     std::int64_t GetLastModified() const { return m_LastChange; }
     // Stores the time and sets its text to the local time in the form
-    // "%Y-%m-%d %H:%M:%S \r\n%Z".
+    // "%Y-%m-%d %H:%M:%S \r\n%Z". SetCreated forgets the creation time as read.
     void SetCreated(std::int64_t time);
     void SetLastChange(std::int64_t time);
+    // The creation time as the file wrote it (its zone and fraction of a second included), which
+    // a save writes back while the time is not set again; empty when none was read.
+    const CUniString& GetCreatedAsRead() const { return m_CreatedAsRead; }
+    void SetCreatedAsRead(const CUniString& text) { m_CreatedAsRead = text; }
 
     // The vector itself; callers append parameters, which the layout then owns.
     std::vector<CStringParameter*>* GetAlternativeImages() { return &m_AlternativeImages; }
@@ -300,6 +313,9 @@ private:
     OSTREL_ATTRIBUTE_MEMBERS(OSTREL_DOCUMENT_METADATA_DERIVED)
     OSTREL_ATTRIBUTE_MEMBERS(OSTREL_DOCUMENT_PAGE_ATTRIBUTES)
     bool m_CrLfLineBreaks = false;
+    CUniString m_NamespaceHost;
+    CUniString m_SchemaInstanceNamespace;
+    CUniString m_CreatedAsRead;
     CUniString m_MetadataUserDefined;
     CUniString m_PageUserDefined;
 

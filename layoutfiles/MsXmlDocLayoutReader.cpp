@@ -4,6 +4,7 @@
 #include "foundation/HtmlReader.h"
 #include "foundation/MsXmlNode.h"
 #include "foundation/MsXmlReader.h"
+#include "foundation/PageNamespace.h"
 #include "foundation/Validator.h"
 #include "foundation/XmlValidatorProvider.h"
 #include "geometry/RegionPointList.h"
@@ -53,6 +54,19 @@ QString NamespaceOf(CMsXmlNode* node)
     if (!element || !element->ns || !element->ns->href)
         return {};
     return QString::fromUtf8(reinterpret_cast<const char*>(element->ns->href));
+}
+
+// The namespace of the element's "schemaLocation" attribute; empty when it has none.
+CUniString SchemaInstanceNamespaceOf(CMsXmlNode* node)
+{
+    const xmlNodePtr element = node->GetNodeObject();
+    for (xmlAttrPtr attribute = element ? element->properties : nullptr; attribute;
+         attribute = attribute->next)
+        if (attribute->ns && attribute->ns->href
+            && xmlStrEqual(attribute->name, reinterpret_cast<const xmlChar*>("schemaLocation")))
+            return CUniString(
+                QString::fromUtf8(reinterpret_cast<const char*>(attribute->ns->href)));
+    return CUniString();
 }
 
 QString LocalNameOf(CMsXmlNode* node)
@@ -231,8 +245,15 @@ void CMsXmlDocLayoutReader::ReadLayouts(const CUniString& fileName, const QByteA
                                     "Document not read", description));
         return;
     }
-    for (CDocumentLayout* layout : layouts)
+    const bool page = dynamic_cast<CPageXmlHandler*>(handler.get()) != nullptr;
+    const CUniString host =
+        page ? CPageNamespace::HostOf(CUniString(NamespaceOf(&root))) : CUniString();
+    const CUniString schemaInstance = page ? SchemaInstanceNamespaceOf(&root) : CUniString();
+    for (CDocumentLayout* layout : layouts) {
         layout->SetDocumentFileLocation(fileName);
+        layout->SetNamespaceHost(host);
+        layout->SetSchemaInstanceNamespace(schemaInstance);
+    }
     if (html && html->IsCutOff()) {
         CUniString description("The document ends before its closing </html> tag: it seems to "
                                "be cut off, and whatever followed is missing from the "

@@ -2,6 +2,9 @@
 // CMsXmlDocLayoutReader: reads XML layout files. It loads the file, takes the schema version
 // from the root element's namespace, validates the document with the provider's validator of
 // that version, chooses the format handler by the root element and lets it build the layouts.
+// A layout read from PAGE keeps the host of the file's namespace (CDocumentLayout::
+// GetNamespaceHost), whatever the version, so that a save writes the namespace other tools
+// know the file by.
 // PAGE files of a version newer than the newest the provider knows are read by the newest
 // known rules, unvalidated, with a warning that names the version and what a save leaves out
 // (ID_NEWER_VERSION); a file of a known version that holds elements the editor does not keep

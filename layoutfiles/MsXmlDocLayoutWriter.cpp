@@ -4,7 +4,7 @@
 #include "foundation/Exceptions.h"
 #include "foundation/MsXmlNode.h"
 #include "foundation/MsXmlWriter.h"
-#include "foundation/PageXmlValidatorProvider.h"
+#include "foundation/PageNamespace.h"
 #include "foundation/Validator.h"
 #include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
@@ -46,8 +46,8 @@ const char16_t* Utf16(const CUniString& text)
     return reinterpret_cast<const char16_t*>(text.utf16());
 }
 
-// "%Y-%m-%dT%H:%M:%S" in UTC, built from digits alone, so neither the locale nor the time zone
-// changes it.
+// "%Y-%m-%dT%H:%M:%SZ" in UTC, built from digits alone, so neither the locale nor the time zone
+// changes it; the "Z" keeps a reader from taking it for local time.
 CUniString FormatUtc(std::int64_t time)
 {
     const QDateTime utc = QDateTime::fromSecsSinceEpoch(time, Qt::UTC);
@@ -55,7 +55,7 @@ CUniString FormatUtc(std::int64_t time)
     const QTime clock = utc.time();
     const int year = date.year();
     char text[64];
-    std::snprintf(text, sizeof text, "%s%04d-%02d-%02dT%02d:%02d:%02d", year < 0 ? "-" : "",
+    std::snprintf(text, sizeof text, "%s%04d-%02d-%02dT%02d:%02d:%02dZ", year < 0 ? "-" : "",
                   year < 0 ? -year : year, date.month(), date.day(), clock.hour(), clock.minute(),
                   clock.second());
     return CUniString(text);
@@ -326,13 +326,20 @@ bool CMsXmlDocLayoutWriter::WriteDocLayout(CDocumentLayout* layout, const char* 
     xmlDocPtr document = writer.CreateXmlDoc();
     CMsXmlNode* root = nullptr;
     if (document) {
-        const CUniString nameSpace =
-            CPageXmlValidatorProvider::GetPageNamespace(CUniString(PAGE_VERSION));
+        // Other PAGE tools know a file by its namespace: a layout read from PAGE keeps its host.
+        const CUniString host = layout->GetNamespaceHost().isEmpty()
+                                    ? CPageNamespace::GetNewDocumentHost()
+                                    : layout->GetNamespaceHost();
+        const CUniString nameSpace = CPageNamespace::Make(host, CUniString(PAGE_VERSION));
         CUniString schemaLocation = nameSpace;
         schemaLocation.Append(u" ");
         schemaLocation.Append(nameSpace);
         schemaLocation.Append(u"/pagecontent.xsd");
-        root = writer.CreateRoot(u"PcGts", Utf16(nameSpace), XSI_NAMESPACE, Utf16(schemaLocation));
+        const CUniString schemaInstance = layout->GetSchemaInstanceNamespace().isEmpty()
+                                              ? CUniString(XSI_NAMESPACE)
+                                              : layout->GetSchemaInstanceNamespace();
+        root = writer.CreateRoot(u"PcGts", Utf16(nameSpace), Utf16(schemaInstance),
+                                 Utf16(schemaLocation));
     }
     if (!root) {
         m_ErrorMsg = CUniString("Nothing was saved: the XML document could not be made.");
@@ -372,9 +379,14 @@ void CMsXmlDocLayoutWriter::WriteMetadata(CDocumentLayout* layout, CMsXmlNode* r
     if (!metadata)
         return;
     AddTextElement(metadata, u"Creator", layout->GetCreator());
-    if (layout->GetCreated() == -1)
-        layout->SetCreated(now);
-    AddTextElement(metadata, u"Created", FormatUtc(layout->GetCreated()));
+    // The creation time goes back as the file gave it, its zone and fraction of a second kept.
+    if (!layout->GetCreatedAsRead().isEmpty()) {
+        AddTextElement(metadata, u"Created", layout->GetCreatedAsRead());
+    } else {
+        if (layout->GetCreated() == -1)
+            layout->SetCreated(now);
+        AddTextElement(metadata, u"Created", FormatUtc(layout->GetCreated()));
+    }
     layout->SetLastChange(now);
     AddTextElement(metadata, u"LastChange", FormatUtc(layout->GetLastModified()));
     if (layout->IsCommentsSet())

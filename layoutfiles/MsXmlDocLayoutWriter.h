@@ -1,12 +1,13 @@
 #pragma once
 // CMsXmlDocLayoutWriter: writes one document layout as a PAGE XML file of schema version
-// 2013-07-15. The whole document is built in memory, optionally validated, and only then saved
+// 2013-07-15, in the namespace of the host the layout was read with, or of the new-document host
+// (CPageNamespace). The whole document is built in memory, optionally validated, and only then saved
 // (to a temporary file in the target's folder that replaces the target), so a refused or failed
 // save leaves the previous file as it was.
 //
 // Writing changes the layout: every written outline and baseline is simplified in place, a
 // one-point baseline is widened to the outline's width, a missing creation time becomes the time
-// of writing, the last-change time becomes the time of writing and the document file location
+// of writing (a creation time as read is written as read), the last-change time becomes the time of writing and the document file location
 // becomes the file name.
 //
 // An object whose outline keeps fewer than two distinct points cannot be written: it is left out

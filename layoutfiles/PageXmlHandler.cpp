@@ -589,7 +589,9 @@ void CPageXmlHandler::ParseMetadata(CMsXmlNode* node, CDocumentLayout* layout)
         } else if (IsElement(child, "Created")) {
             if (!child->HasChildren())
                 throw CXmlParseException("Bad XML element 'Created'");
-            layout->SetCreated(ParseTime(child->GetTextContent()));
+            const CUniString created = child->GetTextContent();
+            layout->SetCreated(ParseTime(created));
+            layout->SetCreatedAsRead(created);
         } else if (IsElement(child, "LastChange")) {
             if (!child->HasChildren())
                 throw CXmlParseException("Bad XML element 'LastChange'");
@@ -1052,11 +1054,10 @@ CUniString CPageXmlHandler::ReadText(CMsXmlNode* node)
     // The parser turns line breaks written as such into LF; a CR comes only from "&#13;".
     for (xmlNodePtr child = element->children; child && !m_CrLf; child = child->next)
         m_CrLf = child->content && xmlStrchr(child->content, '\r') != nullptr;
-    // One text without a line break (LF, CR or U+2028, whose UTF-8 starts with 0xE2) is the
-    // usual case and has nothing to convert.
+    // One text without a line break (LF or CR) is the usual case and has nothing to convert.
     const xmlNodePtr text = element->children;
     if (text && !text->next && text->type == XML_TEXT_NODE && text->content
-        && !std::strpbrk(reinterpret_cast<const char*>(text->content), "\r\n\xE2")) {
+        && !std::strpbrk(reinterpret_cast<const char*>(text->content), "\r\n")) {
         const std::string_view bytes(reinterpret_cast<const char*>(text->content));
         if (bytes.size() <= SHORT_TEXT_BYTES)
             return m_ShortTexts.Get(bytes);

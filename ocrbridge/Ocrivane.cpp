@@ -3,6 +3,7 @@
 // interface the editor's OCR run relies on: 0 written, 2 no arguments, 3 a required option
 // missing or an unknown recognition mode, 4 the run failed.
 
+#include "foundation/PageNamespace.h"
 #include "foundation/UniString.h"
 #include "geometry/RegionPointList.h"
 #include "imaging/ImageFileHeader.h"
@@ -260,6 +261,15 @@ int main(int argc, char** argv)
             return EXIT_EXPORT_FAILED;
         }
     }
+
+    // The result is a new document: it takes the site's PAGE namespace host, as the editor's do.
+    CUniString hostSetting;
+    if (!CPageNamespace::ConfigureFromStartUpFile(GetDefaultDataFolder() + QStringLiteral("quillora.ini"),
+                                                  &hostSetting))
+        PrintError(CUniString(
+            QStringLiteral("The PAGE namespace host \"%1\" in quillora.ini ([page] namespaceHost) "
+                           "is not a host name: the result is written in the built-in namespace.")
+                .arg(hostSetting)));
 
     KeepFreedMemory();
     DebugPrint("Setting up exporter\n");

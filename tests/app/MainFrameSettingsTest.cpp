@@ -2,6 +2,7 @@
 
 #include "app/ActivityLog.h"
 #include "document/BackupEngine.h"
+#include "foundation/PageNamespace.h"
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
 
@@ -468,4 +469,44 @@ TEST(MainFrameSettings, WithoutAnyBackupIntervalNoBackupsAreKept)
     ASSERT_NE(frame.GetBackupEngine(), nullptr);
     EXPECT_FALSE(frame.GetBackupEngine()->IsRunning());
     EXPECT_TRUE(prompts.Asked().empty());
+}
+
+// New documents take the PAGE host of the start-up file; while it has none, the host of the last
+// PAGE file read, which the user settings keep from one start to the next.
+TEST(MainFrameSettings, TheNewDocumentHostComesFromTheStartUpFileElseFromTheLastFileRead)
+{
+    ProgramFolder folder;
+    TestSupport::ScriptedPromptService prompts;
+    // A start with the setting; the frame saves its settings when save is set.
+    const auto start = [&](const QByteArray& setting, bool save) {
+        folder.Write(QStringLiteral("quillora.ini"),
+                     "[main]\nsettingsFilePath=" + folder.Settings().toUtf8()
+                         + "\n[page]\nnamespaceHost=" + setting + "\n");
+        CMainFrame frame(prompts, folder.Program());
+        frame.LoadSettings();
+        const CUniString host = CPageNamespace::GetNewDocumentHost();
+        if (save) {
+            CPageNamespace::SetLastReadHost(CUniString("http://read.example.net"));
+            EXPECT_TRUE(frame.SaveSettings());
+        }
+        return host;
+    };
+
+    EXPECT_EQ(start("", true), CPageNamespace::GetBuiltInHost());
+    CPageNamespace::SetLastReadHost(CUniString());
+    EXPECT_EQ(start("", false), QStringLiteral("http://read.example.net"));
+    EXPECT_EQ(start("https://site.example.org/", false), QStringLiteral("https://site.example.org"));
+    EXPECT_EQ(start("pages.example.com:8080", false), QStringLiteral("http://pages.example.com:8080"));
+    EXPECT_TRUE(prompts.Asked().empty());
+
+    prompts.ExpectMessage();
+    EXPECT_EQ(start("bad host", false), QStringLiteral("http://read.example.net"));
+    ASSERT_EQ(prompts.Asked().size(), 1u);
+    EXPECT_EQ(prompts.Asked()[0].text,
+              QStringLiteral("The PAGE namespace host \"bad host\" in quillora.ini ([page] "
+                             "namespaceHost) is not a host name such as "
+                             "\"https://schema.example.org\".\nNew documents are written as if it "
+                             "were empty."));
+    CPageNamespace::SetConfiguredHost(CUniString());
+    CPageNamespace::SetLastReadHost(CUniString());
 }

@@ -3,6 +3,7 @@
 // isothetic outlines, and the undo depth.
 
 #include "document/QuilloraDoc.h"
+#include "foundation/PageNamespace.h"
 #include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
@@ -385,4 +386,51 @@ TEST_F(DocumentSave, AnOutlineStepUndoneIsSavedAsRead)
             << Read(path).toStdString();
         document.SetView(nullptr);
     }
+}
+
+// A new document is saved in the namespace of the site's host, else of the last PAGE file the
+// editor read; a document read from PAGE keeps its own.
+TEST_F(DocumentSave, ANewDocumentTakesTheConfiguredHostElseTheHostOfTheLastPageFileRead)
+{
+    const auto nameSpaceOf = [](const QByteArray& xml) {
+        const qsizetype start = xml.indexOf("xmlns=\"") + 7;
+        return QString::fromUtf8(xml.mid(start, xml.indexOf('"', start) - start));
+    };
+    const QString suffix = QStringLiteral("/PAGE/gts/pagecontent/2013-07-15");
+    CPageNamespace::SetConfiguredHost(CUniString());
+    CPageNamespace::SetLastReadHost(CUniString());
+    std::unique_ptr<CQuilloraDoc> before = MakeDocument(Path(QStringLiteral("before.xml")));
+    ASSERT_EQ(before->Save(), SaveResult::Saved);
+    EXPECT_EQ(nameSpaceOf(Read(Path(QStringLiteral("before.xml")))),
+              CPageNamespace::GetBuiltInHost() + suffix);
+    before->SetView(nullptr);
+
+    const QString path = WritePage(QStringLiteral("read.xml"), QStringLiteral("scan.tif"), 200,
+                                   200, QString());
+    QByteArray xml = Read(path);
+    xml.replace(CPageNamespace::GetBuiltInHost().toUtf8(), "https://read.example.org");
+    ProgramFolder::WriteAt(path, xml);
+    CQuilloraDoc read(&m_Host);
+    read.SetTitle(CUniString("read.xml"));
+    read.SetPathToLoad(CUniString(path));
+    read.StartXmlLoadThread();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return read.IsLoaded(); }, 10000));
+    EXPECT_EQ(CPageNamespace::GetLastReadHost(), QStringLiteral("https://read.example.org"));
+
+    std::unique_ptr<CQuilloraDoc> after = MakeDocument(Path(QStringLiteral("after.xml")));
+    ASSERT_EQ(after->Save(), SaveResult::Saved);
+    EXPECT_EQ(nameSpaceOf(Read(Path(QStringLiteral("after.xml")))),
+              QStringLiteral("https://read.example.org") + suffix);
+
+    CPageNamespace::SetConfiguredHost(CUniString("http://site.example.net"));
+    ASSERT_EQ(after->Save(), SaveResult::Saved);
+    EXPECT_EQ(nameSpaceOf(Read(Path(QStringLiteral("after.xml")))),
+              QStringLiteral("http://site.example.net") + suffix);
+    read.SetView(&m_View);
+    ASSERT_EQ(read.Save(), SaveResult::Saved);
+    EXPECT_EQ(nameSpaceOf(Read(path)), QStringLiteral("https://read.example.org") + suffix);
+    read.SetView(nullptr);
+    after->SetView(nullptr);
+    CPageNamespace::SetConfiguredHost(CUniString());
+    CPageNamespace::SetLastReadHost(CUniString());
 }

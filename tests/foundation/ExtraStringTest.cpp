@@ -108,7 +108,7 @@ TEST(ExtraString, ConvertLineEndingsGivesCrLf)
         QString result;
     };
     for (const Case& c :
-         {Case{"a\r\nb\nc\rd", "a\r\nb\r\nc\rd"}, Case{QStringLiteral("x\u2028y"), "x\r\ny"},
+         {Case{"a\r\nb\nc\rd", "a\r\nb\r\nc\rd"}, Case{QStringLiteral("x\u2028y\u2029z"), QStringLiteral("x\u2028y\u2029z")},
           Case{"\n\n", "\r\n\r\n"}, Case{"\r\r\n", "\r\r\n"}}) {
         CUniString text(c.text);
         CExtraString::ConvertLineEndings(text);

@@ -451,7 +451,7 @@ TEST_F(CompleteLayoutTest, RootMetadataAndPage)
     EXPECT_EQ(Attribute(root, "schemaLocation"), nameSpace + " " + nameSpace + "/pagecontent.xsd");
     EXPECT_EQ(Names(Select(doc, "/p:PcGts/p:Metadata/*")),
               (std::vector<std::string>{"Creator", "Created", "LastChange", "Comments"}));
-    EXPECT_EQ(Text(One(doc, "//p:Created")), "2014-03-05T09:30:00");
+    EXPECT_EQ(Text(One(doc, "//p:Created")), "2014-03-05T09:30:00Z");
 
     xmlNodePtr page = One(doc, "/p:PcGts/p:Page");
     EXPECT_EQ(Attribute(page, "imageFilename"), "images/page 1.png");
@@ -968,7 +968,7 @@ TEST_F(MsXmlDocLayoutWriterTest, NumbersAndDatesIgnoreLocaleAndTimeZone)
     ASSERT_TRUE(document);
     EXPECT_EQ(Attribute(One(document.get(), "//p:SeparatorRegion"), "orientation"), "1.50000");
     EXPECT_EQ(Attribute(One(document.get(), "//p:TextEquiv"), "conf"), "0.25000");
-    EXPECT_EQ(Text(One(document.get(), "//p:Created")), "2014-03-05T09:30:00");
+    EXPECT_EQ(Text(One(document.get(), "//p:Created")), "2014-03-05T09:30:00Z");
 }
 
 TEST_F(MsXmlDocLayoutWriterTest, WritingSetsTimesAndLocation)
@@ -985,8 +985,9 @@ TEST_F(MsXmlDocLayoutWriterTest, WritingSetsTimesAndLocation)
     const std::string written = Text(One(document.get(), "//p:LastChange"));
     EXPECT_EQ(written, Text(One(document.get(), "//p:Created")));
     EXPECT_EQ(written, QDateTime::fromSecsSinceEpoch(layout.GetCreated(), Qt::UTC)
-                           .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))
-                           .toStdString());
+                               .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))
+                               .toStdString()
+                           + "Z");
     EXPECT_EQ(layout.GetDocumentFileLocation().toStdString(), PathOf("times.xml").toStdString());
 }
 

@@ -8,7 +8,11 @@
 #include "layoutfiles/MsXmlDocLayoutReader.h"
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
 
+#include "foundation/PageXmlValidatorProvider.h"
+
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -20,14 +24,29 @@ namespace PageSaveCheck {
 
 using namespace Ostrel;
 
-// xmllint's complaint about the file, or empty when the file is valid PAGE XML.
+// xmllint's complaint about the file, or empty when the file is valid PAGE XML. A file written
+// in another host's namespace is checked, as the editor's validator checks it, on a copy in the
+// namespace of the schema.
 inline std::string XmllintErrors(const std::string& file)
 {
+    QFile written(QString::fromStdString(file));
+    if (!written.open(QIODevice::ReadOnly))
+        return "not read: " + file;
+    QByteArray xml = written.readAll();
+    const QRegularExpression foreign(
+        QStringLiteral("https?://[^/\"]+/PAGE/gts/pagecontent/(?=2013-07-15)"));
+    const QString ours = QString::fromUtf16(PAGE_NAMESPACE_BASE);
+    xml = QString::fromUtf8(xml).replace(foreign, ours).toUtf8();
+    const QString checked = QString::fromStdString(file) + QStringLiteral(".checked.xml");
+    QFile copy(checked);
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(xml) != xml.size())
+        return "not copied: " + file;
+    copy.close();
     QProcess xmllint;
     xmllint.start(QStringLiteral("xmllint"),
                   {QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("--schema"),
                    QStringLiteral(OSTREL_PROGRAM_DIR "/schema/2013-07-15/pagecontent.xsd"),
-                   QString::fromStdString(file)});
+                   checked});
     if (!xmllint.waitForFinished(60000))
         return "xmllint did not run: " + xmllint.errorString().toStdString();
     if (xmllint.exitStatus() == QProcess::NormalExit && xmllint.exitCode() == 0)

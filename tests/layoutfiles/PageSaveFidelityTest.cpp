@@ -17,6 +17,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <QDateTime>
 #include <QFile>
 #include <QRegularExpression>
 #include <QString>
@@ -525,26 +526,50 @@ TEST(PageSaveRealNumbers, TheFileGetsBackTheValuesItHad)
     }
 }
 
-// A creation time with a zone is saved as the same instant in UTC.
-TEST(PageSaveDates, AZonedCreationTimeIsSavedAsTheSameInstant)
+// The creation time is written back as the file gave it, zone and fraction of a second included,
+// until it is set again; the time of the last change is written in UTC, with its "Z".
+TEST(PageSaveDates, TheCreationTimeIsWrittenAsReadAndTheLastChangeInUtc)
 {
     TestSupport::TempFolder files;
-    const std::string original = files.Write(
-        "zoned.xml", "<PcGts xmlns=\"http://schema.example.org/PAGE/gts/pagecontent/2013-07-15\">"
-                     "<Metadata><Creator/><Created>2020-01-01T10:20:30+02:00</Created>"
-                     "<LastChange>2020-01-01T10:20:30Z</LastChange></Metadata>"
-                     "<Page imageFilename=\"a.tif\" imageWidth=\"100\" imageHeight=\"100\"/>"
-                     "</PcGts>");
-    CMsXmlDocLayoutReader reader(&LayoutDump::Provider());
-    std::unique_ptr<CDocumentLayout> layout(reader.ReadDocLayout(original.c_str()));
-    ASSERT_NE(layout, nullptr);
-    const std::string saved = files.Path("saved.xml");
-    CMsXmlDocLayoutWriter writer(LayoutDump::Provider().GetLatestValidator());
-    ASSERT_TRUE(writer.WriteDocLayout(layout.get(), saved.c_str(), true));
-    XmlDoc after = Load(saved);
-    ASSERT_TRUE(after);
-    EXPECT_EQ(Text(Child(Child(xmlDocGetRootElement(after.get()), "Metadata"), "Created")),
-              "2020-01-01T08:20:30");
+    const QRegularExpression utc(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ$"));
+    for (const char* created : {"2016-06-16T16:57:15.027+02:00", "2019-03-01T08:00:00.25Z",
+                                "2010-02-03T04:05:06", "2013-07-15T23:59:59-05:00"}) {
+        const std::string original = files.Write(
+            "zoned.xml",
+            std::string("<PcGts xmlns=\"http://schema.example.org/PAGE/gts/pagecontent/2013-07-15\">"
+                        "<Metadata><Creator/><Created>")
+                + created
+                + "</Created><LastChange>2020-01-01T10:20:30+01:00</LastChange></Metadata>"
+                  "<Page imageFilename=\"a.tif\" imageWidth=\"100\" imageHeight=\"100\"/>"
+                  "</PcGts>");
+        CMsXmlDocLayoutReader reader(&LayoutDump::Provider());
+        std::unique_ptr<CDocumentLayout> layout(reader.ReadDocLayout(original.c_str()));
+        ASSERT_NE(layout, nullptr) << created;
+        const std::int64_t instant = layout->GetCreated();
+        const std::string saved = files.Path("saved.xml");
+        CMsXmlDocLayoutWriter writer(LayoutDump::Provider().GetLatestValidator());
+        ASSERT_TRUE(writer.WriteDocLayout(layout.get(), saved.c_str(), true)) << created;
+        XmlDoc after = Load(saved);
+        ASSERT_TRUE(after);
+        xmlNodePtr metadata = Child(xmlDocGetRootElement(after.get()), "Metadata");
+        EXPECT_EQ(Text(Child(metadata, "Created")), created);
+        EXPECT_TRUE(utc.match(QString::fromStdString(Text(Child(metadata, "LastChange")))).hasMatch())
+            << Text(Child(metadata, "LastChange"));
+
+        // Read back, the time is the same instant; set again, it is written in UTC.
+        std::unique_ptr<CDocumentLayout> again(reader.ReadDocLayout(saved.c_str()));
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->GetCreated(), instant) << created;
+        again->SetCreated(instant);
+        ASSERT_TRUE(writer.WriteDocLayout(again.get(), saved.c_str(), true));
+        after = Load(saved);
+        const std::string rewritten =
+            Text(Child(Child(xmlDocGetRootElement(after.get()), "Metadata"), "Created"));
+        EXPECT_EQ(rewritten, QDateTime::fromSecsSinceEpoch(instant, Qt::UTC)
+                                     .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))
+                                     .toStdString()
+                                 + "Z");
+    }
 }
 
 // Texts are saved back as they were read: a U+FEFF that begins a text, an attribute or the image

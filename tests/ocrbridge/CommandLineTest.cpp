@@ -130,6 +130,57 @@ TEST_F(CommandLineTest, AutoOnlyGivesTheRegionsOfTheLayoutAnalysisInEveryMode)
     }
 }
 
+// The result is a new PAGE document: it takes the host of the start-up file beside the program, or
+// the built-in host while none is given there.
+TEST_F(CommandLineTest, TheResultTakesTheNamespaceHostOfTheStartUpFile)
+{
+    const struct
+    {
+        const char* setting;
+        const char* host; // null: the shipped program's, which configures none
+        bool complaint;
+    } cases[] = {
+        {"https://pages.example.org", "https://pages.example.org", false},
+        {"gt.example.net:8080", "http://gt.example.net:8080", false},
+        {"", nullptr, false},
+        {"not a host/at all", nullptr, true},
+    };
+    const QString builtIn = [] {
+        const Outcome shipped = RunOcrivane({"-inp-img", Page(), "-out-xml", Path("shipped.xml"),
+                                             "-rec-mode", "layout"});
+        EXPECT_EQ(shipped.exitCode, 0) << shipped.err.toStdString();
+        DocPtr doc = ParseFile(Path("shipped.xml"));
+        const xmlNode* root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
+        return root && root->ns ? QString::fromUtf8(reinterpret_cast<const char*>(root->ns->href))
+                                : QString();
+    }();
+    ASSERT_TRUE(builtIn.endsWith(QLatin1String("/PAGE/gts/pagecontent/2013-07-15")))
+        << builtIn.toStdString();
+    for (const auto& c : cases) {
+        TempFolder program;
+        const QString copy = program.QPath("ocrivane");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(OSTREL_PROGRAM_DIR "/ocrivane"), copy));
+        ASSERT_TRUE(QFile::setPermissions(copy, QFile::ReadOwner | QFile::ExeOwner));
+        program.Write("quillora.ini",
+                      std::string("[main]\nsettingsFilePath=APPDATA\n[page]\nnamespaceHost=")
+                          + c.setting + "\n");
+        QProcess process;
+        process.start(copy, {"-inp-img", Page(), "-out-xml", program.QPath("result.xml"),
+                             "-rec-mode", "layout"});
+        ASSERT_TRUE(process.waitForFinished(300000)) << c.setting;
+        EXPECT_EQ(process.exitCode(), 0) << c.setting;
+        const QByteArray err = process.readAllStandardError();
+        EXPECT_EQ(err.contains("is not a host name"), c.complaint) << err.toStdString();
+        DocPtr doc = ParseFile(program.QPath("result.xml"));
+        const xmlNode* root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
+        ASSERT_TRUE(root && root->ns) << c.setting;
+        EXPECT_EQ(QString::fromUtf8(reinterpret_cast<const char*>(root->ns->href)),
+                  c.host ? QLatin1String(c.host) + QStringLiteral("/PAGE/gts/pagecontent/2013-07-15")
+                         : builtIn)
+            << c.setting;
+    }
+}
+
 TEST_F(CommandLineTest, DebugPrintsTheSettingsAndProgress)
 {
     const Outcome outcome =
