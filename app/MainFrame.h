@@ -16,6 +16,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -250,7 +251,8 @@ public:
     // Dropped files, in their order.
     void OnDropFiles(const QStringList& paths);
     // A file handed over by another instance: opened as dropped (an empty name is ignored), then
-    // the window comes to the front.
+    // the window comes to the front. Files of a type the editor does not open are collected for
+    // half a second and named together in one "File Type not Supported" box.
     void OnFileHandedOver(const CUniString& path) override;
     // The instance hand-over that counts the running instances; borrowed, may be null.
     void SetInstanceHandOver(CInstanceHandOver* handOver) { m_HandOver = handOver; }
@@ -290,6 +292,7 @@ private:
     void ConnectCommands();
     // Keeps the host of the last PAGE file read in the user settings, for the next start.
     void RememberLastPageHost();
+    void ShowHandedOverUnsupported();
     void PlaceWindow();
     void OnAbout();
     void OnToggleLogging();
@@ -360,6 +363,8 @@ private:
     // The tool windows made so far; their windows are children of the frame's window.
     std::map<ToolWindowKind, CToolWindow*> m_ToolWindows;
     CInstanceHandOver* m_HandOver = nullptr;
+    // Handed-over files of a type the editor does not open, not yet told.
+    QStringList m_HandedOverUnsupported;
 };
 
 } // namespace Ostrel

@@ -24,8 +24,11 @@
 #include <QMdiArea>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 namespace Ostrel {
 
@@ -33,9 +36,20 @@ namespace {
 
 const char* const IMAGE_EXTENSIONS[] = {".tif", ".tiff", ".png", ".jpg", ".jpeg"};
 
+// Files handed over close together (several instances started at once) are told in one box.
+constexpr int HANDED_OVER_COLLECTION_MS = 500;
+
 bool EndsWithNoCase(const QString& path, const char* ending)
 {
     return path.endsWith(QLatin1String(ending), Qt::CaseInsensitive);
+}
+
+bool IsOpenedType(const QString& path)
+{
+    if (EndsWithNoCase(path, ".xml"))
+        return true;
+    return std::any_of(std::begin(IMAGE_EXTENSIONS), std::end(IMAGE_EXTENSIONS),
+                       [&path](const char* extension) { return EndsWithNoCase(path, extension); });
 }
 
 } // namespace
@@ -126,13 +140,34 @@ void CMainFrame::OnDropFiles(const QStringList& paths)
 
 void CMainFrame::OnFileHandedOver(const CUniString& path)
 {
-    if (m_App && !path.isEmpty())
+    if (m_App && !path.isEmpty() && IsOpenedType(path)) {
         OpenFileByType(path);
+    } else if (m_App && !path.isEmpty()) {
+        m_HandedOverUnsupported << path;
+        if (m_HandedOverUnsupported.size() == 1)
+            QTimer::singleShot(HANDED_OVER_COLLECTION_MS, this,
+                               [this] { ShowHandedOverUnsupported(); });
+    }
     if (m_Window) {
         m_Window->showNormal();
         m_Window->raise();
         m_Window->activateWindow();
     }
+}
+
+void CMainFrame::ShowHandedOverUnsupported()
+{
+    // Taken first: files handed over while the box shows wait for a box of their own.
+    const QStringList paths = std::exchange(m_HandedOverUnsupported, QStringList());
+    if (paths.isEmpty())
+        return;
+    m_Prompts.ShowMessage(
+        {QStringLiteral("File Type not Supported"),
+         QStringLiteral("Quillora does not support the type of %1:\n\n%2\n\nPlease use an image "
+                        "(TIF, PNG, JPG) or PAGE XML file.")
+             .arg(paths.size() == 1 ? QStringLiteral("this file") : QStringLiteral("these files"),
+                  paths.join(QLatin1Char('\n'))),
+         PromptButtons::Ok, PromptIcon::Information});
 }
 
 void CMainFrame::OnFirstActivation()

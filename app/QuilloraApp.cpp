@@ -200,7 +200,7 @@ bool CQuilloraApp::OpenLayoutDocumentWithImages(const CUniString& path,
     document->SetColourImagePath(colourPath);
     document->SetBiLevelImagePath(bilevelPath);
     if (source) {
-        document->SetRecoveredFrom(path, source->layoutPath);
+        document->SetRecoveredFrom(path, source->layoutPath, source->layoutOfNewerVersion);
         if (colourPath.isEmpty() && bilevelPath.isEmpty()) {
             document->SetColourImagePath(ExistingFile(source->colourImagePath));
             document->SetBiLevelImagePath(ExistingFile(source->biLevelImagePath));

@@ -41,8 +41,15 @@ QString NamePart(const QString& path)
 CBackupSource SourceOf(const CQuilloraDoc& document)
 {
     CBackupSource source;
-    source.layoutPath = document.GetPathToLoad().isEmpty() ? document.GetRecoveredLayoutPath()
-                                                           : document.GetPathToLoad();
+    // A document of a newer version has no file to save to until Save As gives it one: its
+    // record names the file it was read from.
+    source.layoutPath = document.GetPathToLoad();
+    if (source.layoutPath.isEmpty()) {
+        source.layoutPath = document.GetRecoveredLayoutPath();
+        if (source.layoutPath.isEmpty())
+            source.layoutPath = document.GetNewerVersionPath();
+        source.layoutOfNewerVersion = !document.GetNewerVersionPath().isEmpty();
+    }
     if (const COpenCvImage* colour = document.GetColourImage())
         source.colourImagePath = colour->GetFilePath();
     // A black-and-white image made from the colour one has no file of its own.

@@ -31,7 +31,8 @@ std::optional<CBackupSource> CBackupSource::Read(const CUniString& backupPath)
     const QJsonObject record = json.object();
     return CBackupSource{CUniString(record.value(QLatin1String("layout")).toString()),
                          CUniString(record.value(QLatin1String("colourImage")).toString()),
-                         CUniString(record.value(QLatin1String("biLevelImage")).toString())};
+                         CUniString(record.value(QLatin1String("biLevelImage")).toString()),
+                         record.value(QLatin1String("newerVersion")).toBool()};
 }
 
 bool CBackupSource::Write(const CUniString& backupPath, QString* errorMessage) const
@@ -45,9 +46,11 @@ QString CBackupSource::WriteTemporary(const CUniString& backupPath, QString* err
     const QString temporary = CreateTemporaryBeside(RecordPath(backupPath), errorMessage);
     if (temporary.isEmpty())
         return QString();
-    const QJsonObject record{{QLatin1String("layout"), QString(layoutPath)},
-                             {QLatin1String("colourImage"), QString(colourImagePath)},
-                             {QLatin1String("biLevelImage"), QString(biLevelImagePath)}};
+    QJsonObject record{{QLatin1String("layout"), QString(layoutPath)},
+                       {QLatin1String("colourImage"), QString(colourImagePath)},
+                       {QLatin1String("biLevelImage"), QString(biLevelImagePath)}};
+    if (layoutOfNewerVersion)
+        record.insert(QLatin1String("newerVersion"), true);
     const QByteArray bytes = QJsonDocument(record).toJson();
     QFile file(temporary);
     const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();

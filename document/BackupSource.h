@@ -1,8 +1,9 @@
 #pragma once
 // CBackupSource: what a backup file was made from, kept beside it as "<backup name>.source": the
-// layout file of the document (empty for a document that never had one) and its image files.
-// A document recovered from the backup saves to that layout file and opens those images
-// without asking for them.
+// layout file of the document (empty for a document that never had one), whether that file is
+// of a newer PAGE version than the one written, and its image files. A document recovered from
+// the backup saves to that layout file (to a new name beside one of a newer version) and opens
+// those images without asking for them.
 
 #include "foundation/UniString.h"
 
@@ -15,6 +16,7 @@ struct CBackupSource
     CUniString layoutPath;
     CUniString colourImagePath;
     CUniString biLevelImagePath;
+    bool layoutOfNewerVersion = false;
 
     bool operator==(const CBackupSource&) const = default;
 

@@ -281,6 +281,13 @@ void CQuilloraDoc::SetModifiedFlag(bool modified)
         m_View->UpdateFrameTitle();
 }
 
+void CQuilloraDoc::SetBiLevelImageModified(bool modified)
+{
+    m_BiLevelImageModified = modified;
+    if (m_View)
+        m_View->UpdateFrameTitle();
+}
+
 bool CQuilloraDoc::IsLoaded() const
 {
     std::lock_guard<std::mutex> guard(m_LoadedFlagLock);
@@ -430,12 +437,18 @@ bool CQuilloraDoc::LoadXml()
         const CUniString openedPath = recovered ? CUniString() : m_FilePath;
         // A recovered layout names its images from the page's own file, not from the backup
         // folder, so that its save writes the names a save without the crash would have written.
-        if (recovered)
+        // Its work is in no file of the user's yet: closing asks to save it. The view's ready
+        // step shows the mark.
+        if (recovered) {
             m_Layout->SetDocumentFileLocation(m_RecoveredLayoutPath);
+            m_Modified = true;
+        }
         // Saving narrows a newer or unknown version: the original is replaced only when the user
         // picks it.
-        if (newerVersion && !recovered)
+        if (newerVersion && !recovered) {
+            m_NewerVersionPath = openedPath;
             m_SaveAsProposal = ProposeNewVersionName(openedPath);
+        }
         if (import || recovered || newerVersion)
             m_FilePath.clear();
         else
@@ -747,10 +760,15 @@ void CQuilloraDoc::StopRunAndRollBack()
     }
 }
 
-void CQuilloraDoc::SetRecoveredFrom(const CUniString& backupPath, const CUniString& layoutPath)
+void CQuilloraDoc::SetRecoveredFrom(const CUniString& backupPath, const CUniString& layoutPath,
+                                    bool layoutOfNewerVersion)
 {
     m_RecoveredBackupPath = backupPath;
     m_RecoveredLayoutPath = layoutPath;
+    if (layoutOfNewerVersion) {
+        m_NewerVersionPath = layoutPath;
+        m_SaveAsProposal = ProposeNewVersionName(layoutPath);
+    }
 }
 
 void CQuilloraDoc::ToolChanged(int, int newMode)

@@ -114,11 +114,17 @@ public:
     bool OnCloseDocument();
     // A document opened from a backup file: where it came from and the layout file it was the
     // backup of. It has no file path of its own, so Save asks where to save, proposing that
-    // layout file; the backup goes after the first successful save.
-    void SetRecoveredFrom(const CUniString& backupPath, const CUniString& layoutPath);
+    // layout file, or a new name beside it when it is of a newer PAGE version; the backup goes
+    // after the first successful save.
+    void SetRecoveredFrom(const CUniString& backupPath, const CUniString& layoutPath,
+                          bool layoutOfNewerVersion);
     CUniString GetRecoveredLayoutPath() const { return m_RecoveredLayoutPath; }
+    // The file of a newer PAGE version the document was read from, which a save does not
+    // replace; empty for any other document.
+    CUniString GetNewerVersionPath() const { return m_NewerVersionPath; }
     bool IsBiLevelImageModified() const { return m_BiLevelImageModified; }
-    void SetBiLevelImageModified(bool modified) { m_BiLevelImageModified = modified; }
+    // Also refreshes the view's title, which marks a changed image as it marks a changed layout.
+    void SetBiLevelImageModified(bool modified);
     // The name Save As proposes for an image file name: the name without its image extension;
     // empty when it has none of them.
     static CUniString ProposeSaveName(const CUniString& imageName);
@@ -270,6 +276,7 @@ private:
     CUniString m_BiLevelImagePath;
     CUniString m_RecoveredBackupPath;
     CUniString m_RecoveredLayoutPath;
+    CUniString m_NewerVersionPath;
     // Why the last save failed (the writer's text naming the file and the system's reason);
     // empty after a save that succeeded or whose failure was told otherwise.
     CUniString m_SaveFailure;

@@ -256,8 +256,9 @@ SaveResult CQuilloraDoc::SaveAs()
         return SaveResult::Failed;
     // A recovered document proposes the file it was recovered for, one of a newer version a
     // new name beside it.
-    CUniString proposal =
-        m_RecoveredLayoutPath.isEmpty() ? m_SaveAsProposal : m_RecoveredLayoutPath;
+    CUniString proposal = m_RecoveredLayoutPath.isEmpty() || !m_SaveAsProposal.isEmpty()
+                              ? m_SaveAsProposal
+                              : m_RecoveredLayoutPath;
     if (proposal.isEmpty() && m_FileName.isEmpty() && m_Layout) {
         const char* image = m_Layout->GetImageFileNameCol();
         if (!image || !*image)

@@ -4,6 +4,7 @@
 #include "platform/XmlLibrary.h"
 
 #include <libxml/parser.h>
+#include <libxml/SAX2.h>
 #include <libxml/parserInternals.h>
 
 #include <QFile>
@@ -88,10 +89,44 @@ void FindElementAtPosition(xmlParserCtxtPtr context, FirstError& first)
     first.line -= lines;
 }
 
+// The first reference to an entity that names a file (declared SYSTEM or PUBLIC), and its line:
+// such a file is never read, so the reference would stand for an empty text.
+struct ExternalReference
+{
+    QString name;
+    int line = 0;
+};
+
+struct ParseNotes
+{
+    FirstError firstError;
+    ExternalReference external;
+};
+
+xmlEntityPtr NoteExternalEntity(void* userData, const xmlChar* name)
+{
+    auto* context = static_cast<xmlParserCtxtPtr>(userData);
+    const xmlEntityPtr entity = xmlSAX2GetEntity(userData, name);
+    auto* notes = static_cast<ParseNotes*>(context->_private);
+    if (entity && notes && notes->external.name.isEmpty()
+        && (entity->etype == XML_EXTERNAL_GENERAL_PARSED_ENTITY
+            || entity->etype == XML_EXTERNAL_GENERAL_UNPARSED_ENTITY)) {
+        notes->external.line = context->input ? context->input->line : 0;
+        // No exception may pass through the parser's C frames.
+        try {
+            notes->external.name = QString::fromUtf8(reinterpret_cast<const char*>(name));
+        } catch (const std::bad_alloc&) {
+            notes->external.name = QStringLiteral("?");
+        }
+    }
+    return entity;
+}
+
 void KeepFirstError(void* userData, xmlErrorPtr error)
 {
     auto* context = static_cast<xmlParserCtxtPtr>(userData);
-    auto* first = static_cast<FirstError*>(context->_private);
+    auto* notes = static_cast<ParseNotes*>(context->_private);
+    FirstError* first = notes ? &notes->firstError : nullptr;
     if (!first || !error || error->level < XML_ERR_ERROR || first->code != 0)
         return;
     first->code = error->code;
@@ -212,9 +247,11 @@ CMsXmlReader::CMsXmlReader(const CUniString& fileName, const QByteArray& path)
         m_ParseError = CUniString("There is not enough memory to read it.");
         return;
     }
-    FirstError firstError;
-    context->_private = &firstError;
+    ParseNotes notes;
+    FirstError& firstError = notes.firstError;
+    context->_private = &notes;
     context->sax->serror = KeepFirstError;
+    context->sax->getEntity = NoteExternalEntity;
     // The absolute path is the document's base, against which schema includes resolve.
     const QByteArray url = QFileInfo(fileName).absoluteFilePath().toUtf8();
     m_Document = xmlCtxtReadIO(context, ReadFromFile, KeepFileOpen, &file, url.constData(), nullptr,
@@ -225,7 +262,15 @@ CMsXmlReader::CMsXmlReader(const CUniString& fileName, const QByteArray& path)
         m_Document && context->wellFormed && (m_Document->intSubset || m_Document->extSubset);
     const xmlNodePtr reference =
         mayKeepReferences ? FindEntityReference(m_Document->children) : nullptr;
-    if (reference) {
+    if (m_Document && context->wellFormed && !notes.external.name.isEmpty()) {
+        m_ParseError =
+            ErrorText(QStringLiteral("The document uses the entity \"&%1;\", which names a file; "
+                                     "an entity's file or an external DTD is never read.")
+                          .arg(notes.external.name),
+                      notes.external.line);
+        xmlFreeDoc(m_Document);
+        m_Document = nullptr;
+    } else if (reference) {
         m_ParseError = ErrorText(
             QStringLiteral("The document uses the entity \"&%1;\", which it does not declare; "
                            "an external DTD is never read.")

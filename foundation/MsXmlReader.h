@@ -5,9 +5,10 @@
 // (an internal DTD subset is allowed). Internal entities are substituted while parsing, so the
 // document holds no entity references and the XML library's size and amplification limits
 // bound every expansion: a document whose entities would expand far beyond its own size is
-// refused, whether they nest (billion laughs) or one is referenced very often. Whitespace-only
-// text between elements is dropped. Only a regular file is read (CReadableFile). Nothing
-// throws: memory running out while parsing is told by IsOutOfMemory.
+// refused, whether they nest (billion laughs) or one is referenced very often. A document that
+// refers to an entity naming a file is refused, as its text would silently be empty.
+// Whitespace-only text between elements is dropped. Only a regular file is read (CReadableFile).
+// Nothing throws: memory running out while parsing is told by IsOutOfMemory.
 
 #include "foundation/UniString.h"
 

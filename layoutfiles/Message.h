@@ -43,6 +43,8 @@ public:
     // An importer met ids that are no XML IDs, which a saved file cannot hold, and gave their
     // objects new ones.
     static constexpr int ID_IDS_NOT_VALID = 20005;
+    // References of layers to their own id were left out.
+    static constexpr int ID_LAYER_ENTRIES_LEFT_OUT = 20006;
     static constexpr int ID_READ_ONLY_FORMAT = 30001;
     static constexpr int ID_MISSING_HYPHEN_COORDS = 30002;
     // An importer met words without a position, which it could not keep as words.

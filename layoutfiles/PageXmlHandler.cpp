@@ -1295,7 +1295,7 @@ void CPageXmlHandler::ParseGroup(CDocumentLayout* layout, CMsXmlNode* node,
     for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
         if (IsElement(child, "RegionRef")) {
             auto* reference = new CReadingOrderRegionRef(group, child->GetAttribute("regionRef"));
-            if (!group->AddElement(reference)) {
+            if (IsOwnGroupId(group, reference->GetId()) || !group->AddElement(reference)) {
                 NoteLeftOutOrderEntry(child, reference, group);
                 delete reference;
             }
@@ -1350,11 +1350,22 @@ void CPageXmlHandler::ParseIndexedGroup(CDocumentLayout* layout, CMsXmlNode* nod
             element = subgroup;
         }
         element->SetOriginalIndex(child->GetIntAttribute("index"));
-        if (!group->InsertElement(element)) {
+        const bool ownId = element->GetType() != CReadingOrderElement::TYPE_GROUP
+                           && IsOwnGroupId(group, element->GetId());
+        if (ownId || !group->InsertElement(element)) {
             NoteLeftOutOrderEntry(child, element, group);
             delete element;
         }
     }
+}
+
+bool CPageXmlHandler::IsOwnGroupId(const CReadingOrderGroup* group, const CUniString& id)
+{
+    // The groups' own ids are in no id list: a reference to one would make a cycle.
+    for (; group; group = group->GetParentGroup())
+        if (group->GetId() == id)
+            return true;
+    return false;
 }
 
 void CPageXmlHandler::NoteLeftOutOrderEntry(CMsXmlNode* node, CReadingOrderElement* element,
@@ -1451,13 +1462,24 @@ void CPageXmlHandler::ParseRelations(CDocumentLayout* layout, CMsXmlNode* node)
 
 void CPageXmlHandler::ParseLayers(CMsXmlNode* node, CDocumentLayout* layout)
 {
+    CUniString leftOut;
     for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
         if (IsElement(child, "Layer"))
-            layout->AddLayer(ParseLayer(child, layout));
+            layout->AddLayer(ParseLayer(child, layout, leftOut));
     }
+    if (leftOut.isEmpty())
+        return;
+    CUniString description("References of layers were left out: each names the layer's own id, "
+                           "as a layer that refers to itself does:\n\n");
+    description.Append(leftOut);
+    description.Append("\n\nDocument:\n");
+    description.Append(m_FileName);
+    m_Messages->Add(new CMessage(CMessage::ID_LAYER_ENTRIES_LEFT_OUT, CMessage::TYPE_WARNING,
+                                 "Layer entries left out", description));
 }
 
-CLayer* CPageXmlHandler::ParseLayer(CMsXmlNode* node, CDocumentLayout* layout)
+CLayer* CPageXmlHandler::ParseLayer(CMsXmlNode* node, CDocumentLayout* layout,
+                                    CUniString& leftOut)
 {
     // Without "zIndex" the layer keeps the constructor's z-index 0.
     auto* layer = new CLayer(layout->GetIdRegister());
@@ -1468,8 +1490,18 @@ CLayer* CPageXmlHandler::ParseLayer(CMsXmlNode* node, CDocumentLayout* layout)
     if (node->HasAttribute("zIndex"))
         layer->SetZIndex(node->GetIntAttribute("zIndex"));
     for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
-        if (IsElement(child, "RegionRef"))
-            layer->AddRegionRef(child->GetAttribute("regionRef"));
+        if (!IsElement(child, "RegionRef"))
+            continue;
+        const CUniString id = child->GetAttribute("regionRef");
+        if (id != layer->GetId()) {
+            layer->AddRegionRef(id);
+            continue;
+        }
+        if (!leftOut.isEmpty())
+            leftOut.Append("\n");
+        leftOut.Append(CUniString(QStringLiteral("The reference to \"%1\" in the layer \"%1\", line %2")
+                                      .arg(id)
+                                      .arg(xmlGetLineNo(child->GetNodeObject()))));
     }
     return layer;
 }

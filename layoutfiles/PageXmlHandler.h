@@ -140,13 +140,16 @@ private:
     // The first "UserDefined" child of the element as XML text, empty when it has none; the
     // child counts as read.
     CUniString KeptUserDefined(CMsXmlNode* node);
+    // Whether id is that of the group or of a group around it.
+    static bool IsOwnGroupId(const CReadingOrderGroup* group, const CUniString& id);
     // Remembers an entry the group refused: its id is in the reading order already.
     void NoteLeftOutOrderEntry(CMsXmlNode* node, CReadingOrderElement* element,
                                CReadingOrderGroup* group);
     void ReportLeftOutOrderEntries();
     void ParseRelations(CDocumentLayout* layout, CMsXmlNode* node);
     void ParseLayers(CMsXmlNode* node, CDocumentLayout* layout);
-    CLayer* ParseLayer(CMsXmlNode* node, CDocumentLayout* layout);
+    // A reference to the layer's own id is left out, with a line for it in leftOut.
+    CLayer* ParseLayer(CMsXmlNode* node, CDocumentLayout* layout, CUniString& leftOut);
 
     // Seconds since 1970-01-01 UTC of a date "%Y-%m-%dT%H:%M:%S" taken as UTC; -1 when not even
     // the year can be read or the time lies before 1970.

@@ -764,7 +764,8 @@ void CDocumentView::UpdateFrameTitle()
     QString title = m_Document->GetTitle() + QStringLiteral("   (Colour Image: ")
                     + imageName(m_Document->GetColourImage()) + QStringLiteral(",  B/W Image: ")
                     + imageName(m_Document->GetBiLevelImage()) + QStringLiteral(")");
-    if (m_Document->IsModified())
+    // The close question asks about a changed black-and-white image as well.
+    if (m_Document->IsModified() || m_Document->IsBiLevelImageModified())
         title += QStringLiteral(" *");
     if (auto* child =
             qobject_cast<QMdiSubWindow*>(parentWidget() ? parentWidget()->parentWidget() : nullptr))

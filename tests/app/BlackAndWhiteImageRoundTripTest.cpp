@@ -57,12 +57,18 @@ TEST_F(BlackAndWhiteImageRoundTrip, BinarisedSavedAndOpenedAgainWithItsColourPag
     Ostrel::COpenCvImage* made = Document()->GetBiLevelImage();
     ASSERT_NE(made, nullptr);
     ASSERT_TRUE(Document()->IsBiLevelImageModified());
+    // The layout is as read, but the title marks the changed image the close question asks about.
+    ASSERT_FALSE(Document()->IsModified());
+    EXPECT_TRUE(ActiveChild()->windowTitle().endsWith(QStringLiteral(" *")))
+        << ActiveChild()->windowTitle().toStdString();
 
     m_Prompts.ExpectSaveFile(Path(QStringLiteral("scan_B")));
     Command(Ostrel::CImageTools::SAVE_BILEVEL_IMAGE);
     const QString saved = Path(QStringLiteral("scan_B.tif"));
     ASSERT_TRUE(QFile::exists(saved));
     EXPECT_FALSE(Document()->IsBiLevelImageModified());
+    EXPECT_FALSE(ActiveChild()->windowTitle().endsWith(QStringLiteral(" *")))
+        << ActiveChild()->windowTitle().toStdString();
     const std::unique_ptr<Ostrel::ImageFileInfo> info =
         Ostrel::ReadTiffImageInfo(Ostrel::CUniString(saved));
     EXPECT_EQ(info->bitsPerPixel, 1);

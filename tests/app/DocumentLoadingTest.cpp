@@ -176,6 +176,28 @@ TEST_F(DocumentFixture, CommandLineKeepsTheCaseOfPathsAndRefusesOtherTypes)
     EXPECT_EQ(WindowCount(), 2);
 }
 
+// Several files of types the editor does not open, handed over by other instances one after the
+// other, are named in one box, not one modal box each.
+TEST_F(DocumentFixture, UnsupportedFilesHandedOverTogetherAreToldInOneBox)
+{
+    StartApp();
+    const QStringList files = {Path(QStringLiteral("notes.txt")), Path(QStringLiteral("scan.pdf")),
+                               Path(QStringLiteral("page.docx"))};
+    m_Prompts.ExpectMessage();
+    for (const QString& file : files)
+        m_Frame->OnFileHandedOver(Ostrel::CUniString(file));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_Prompts.Asked().empty(); }, 5000));
+    QTest::qWait(700);
+    const auto asked = m_Prompts.Asked();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].caption, QStringLiteral("File Type not Supported"));
+    EXPECT_EQ(asked[0].text,
+              QStringLiteral("Quillora does not support the type of these files:\n\n%1\n\nPlease "
+                             "use an image (TIF, PNG, JPG) or PAGE XML file.")
+                  .arg(files.join(QLatin1Char('\n'))));
+    EXPECT_EQ(WindowCount(), 0);
+}
+
 TEST_F(DocumentFixture, AnOpenFileIsOnlyActivatedAndNewMakesOneDocumentPerImage)
 {
     StartApp();

@@ -520,8 +520,11 @@ TEST_F(MainFrameFiles, ABackupOlderThanItsPageIsOpenedOnlyWhenTheUserAgrees)
     ASSERT_TRUE(WaitReady(ActiveView()));
     EXPECT_EQ(ActiveView()->GetDocument()->GetRecoveredLayoutPath(), page);
 
-    // A backup newer than its page, the usual case after a crash, opens without a question.
+    // A backup newer than its page, the usual case after a crash, opens without a question. The
+    // recovered work is in no file of the user's: closing asks to save it.
+    m_Prompts.ExpectMessage(PromptAnswer::No);
     ActiveChild()->close();
+    EXPECT_EQ(m_Prompts.Asked().back().text, QStringLiteral("Save changes to page.xml.1797238380.xml"));
     ProgramFolder::Age(page, 1200);
     const std::size_t asked = m_Prompts.Asked().size();
     m_Prompts.ExpectChoice(CONTINUE_WITHOUT_PARTNER);

@@ -346,9 +346,12 @@ TEST_F(SaveAs, ADocumentOfAnImageAloneIsRecoveredAndSavedUnderTheImagesName)
     ASSERT_NE(recovered->GetColourImage(), nullptr);
     EXPECT_EQ(recovered->GetColourImage()->GetFilePath(), image);
     EXPECT_NE(recovered->GetDocumentLayout()->FindRegion(1, CUniString("drawn")), nullptr);
+    // Its work is in no file yet: it is marked, and closing would ask to save it.
+    EXPECT_TRUE(recovered->IsModified());
+    EXPECT_TRUE(ActiveChild()->windowTitle().endsWith(QStringLiteral(" *")))
+        << ActiveChild()->windowTitle().toStdString();
 
     // Cancelling the first save keeps the work; saving it elsewhere names the image in full.
-    recovered->SetModifiedFlag(true);
     m_Prompts.ExpectSaveFile(QString());
     EXPECT_EQ(recovered->Save(), SaveResult::Cancelled);
     EXPECT_EQ(m_Prompts.Asked().back().text, "page07");

@@ -261,7 +261,8 @@ protected:
         document->SetTitle(CUniString(QFileInfo(path).fileName()));
         document->SetPathToLoad(CUniString(path));
         if (recovered) {
-            document->SetRecoveredFrom(CUniString(path), recovered->layoutPath);
+            document->SetRecoveredFrom(CUniString(path), recovered->layoutPath,
+                                       recovered->layoutOfNewerVersion);
             document->SetColourImagePath(recovered->colourImagePath);
             document->SetBiLevelImagePath(recovered->biLevelImagePath);
         }
@@ -486,6 +487,35 @@ TEST_F(BackupRoundTrip, ARecoveredPageIsBackedUpUnderThePageName)
         << again.toStdString();
     EXPECT_EQ(CBackupSource::Read(CUniString(again))->layoutPath,
               CUniString(Path(QStringLiteral("page.xml"))));
+}
+
+// A page of a newer version has no file to save to until Save As gives it one: its backup's record
+// names the file it was read from, and its recovery proposes a new name beside that file.
+TEST_F(BackupRoundTrip, ANewerVersionsRecordNamesItsFileAndItsRecoveryProposesANewName)
+{
+    const QString page = Path(QStringLiteral("page.xml"));
+    ProgramFolder::WriteAt(
+        page, ReadAll(page).replace("pagecontent/2013-07-15", "pagecontent/2019-07-15"));
+    const QByteArray original = ReadAll(page);
+    m_Prompts.ExpectMessage(); // what a save leaves out
+    CQuilloraDoc* document = Load(page, std::nullopt);
+    ASSERT_NE(document, nullptr);
+    const QString backup = BackUp(document);
+    ASSERT_FALSE(backup.isEmpty());
+    const std::optional<CBackupSource> source = CBackupSource::Read(CUniString(backup));
+    ASSERT_TRUE(source.has_value());
+    EXPECT_EQ(source->layoutPath, CUniString(page));
+    EXPECT_TRUE(source->layoutOfNewerVersion);
+
+    CQuilloraDoc* recovered = Load(backup, source);
+    ASSERT_NE(recovered, nullptr);
+    m_Prompts.ExpectSaveFile(QString());
+    EXPECT_EQ(recovered->Save(), SaveResult::Cancelled);
+    EXPECT_EQ(m_Prompts.Asked().back().text, Path(QStringLiteral("page-2013-07-15.xml")));
+    EXPECT_EQ(ReadAll(page), original);
+    const QString again = BackUp(recovered);
+    ASSERT_FALSE(again.isEmpty());
+    EXPECT_EQ(CBackupSource::Read(CUniString(again))->layoutOfNewerVersion, true);
 }
 
 // A backup folder on a disk that fills up, later mounted read-only: a backup that cannot be

@@ -10,6 +10,11 @@
 
 #include "UndoFixture.h"
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 using namespace Ostrel;
 
 class EditOperationsTest : public UndoFixture
@@ -550,5 +555,55 @@ TEST_F(EditOperationsTest, DeletedHolderReturnsAsTheOnlyHolder)
             EXPECT_EQ(orphan->GetParent(), current);
         }
         CGenericOperation::EmptyLayout(Layout());
+    }
+}
+
+// Deleting lines alone, their words kept, puts the words into the temporary line in their order;
+// undo brings them back to their lines, and redo does the deletion again the same way. One line
+// is one deletion step, several a snapshot step.
+TEST_F(EditOperationsTest, TheWordsOfDeletedLinesKeepTheirOrder)
+{
+    const auto wordsOf = [](CTextLine* holder) {
+        std::vector<std::string> ids;
+        for (int i = 0; holder && i < holder->GetWordCount(); ++i)
+            if (!holder->GetWord(i)->IsTemporary())
+                ids.push_back(holder->GetWord(i)->GetId().toStdString());
+        return ids;
+    };
+    for (const int lines : {1, 2}) {
+        SCOPED_TRACE(lines);
+        CGenericOperation::EmptyLayout(Layout());
+        const CUniString regionId = AddTextRegion(100, lines)->GetId();
+        // Found anew after each step: a snapshot step replaces every object.
+        const auto lineOf = [&](int l) {
+            return TextRegionInfoOf(Layout()->FindRegion(CRegion::TYPE_LAYOUT_REGION, regionId))
+                ->GetTextLine(l);
+        };
+        std::vector<CRegion*> deleted;
+        std::vector<std::string> words;
+        for (int l = 0; l < lines; ++l) {
+            CTextLine* line = lineOf(l);
+            deleted.push_back(line);
+            for (int w = 1; w <= 3; ++w) {
+                CWord* word = line->AddWord();
+                SetBox(word, 100, 0, 110, 8);
+                const std::string id = "l" + std::to_string(l) + "w" + std::to_string(w);
+                word->SetId(CUniString(id.c_str()), true);
+                words.push_back(id);
+            }
+        }
+        if (lines == 1)
+            History()->AddDeleteRegionOperation(deleted.front(), false);
+        else
+            History()->AddOperation(History()->CreateGenericOperation(CUniString("Delete")));
+        for (CRegion* line : deleted)
+            Layout()->DeleteRegion(line, true);
+        EXPECT_EQ(wordsOf(Layout()->GetTempTextLine()), words) << "deletion";
+        ASSERT_TRUE(History()->Undo());
+        EXPECT_EQ(wordsOf(lineOf(lines - 1)),
+                  std::vector<std::string>(words.end() - 3, words.end()));
+        EXPECT_EQ(wordsOf(Layout()->GetTempTextLine()), std::vector<std::string>{});
+        ASSERT_TRUE(History()->Redo());
+        EXPECT_EQ(wordsOf(Layout()->GetTempTextLine()), words) << "redo";
     }
 }

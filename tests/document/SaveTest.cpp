@@ -405,6 +405,7 @@ TEST_F(DocumentSave, ANewDocumentTakesTheConfiguredHostElseTheHostOfTheLastPageF
               CPageNamespace::GetBuiltInHost() + suffix);
     before->SetView(nullptr);
 
+    WriteBiLevelImage(QStringLiteral("scan.tif"), 200, 200);
     const QString path = WritePage(QStringLiteral("read.xml"), QStringLiteral("scan.tif"), 200,
                                    200, QString());
     QByteArray xml = Read(path);

@@ -32,34 +32,45 @@ std::unique_ptr<CMsXmlNode> Root(CMsXmlReader& reader)
 
 } // namespace
 
+// No external DTD or entity is read. A reference to an entity that names a file refuses the
+// document by name, for its text would be empty; the internal ones are substituted.
 TEST(MsXmlReader, ExternalEntitiesAndDtdsAreNeverLoaded)
 {
     TempFolder folder;
     ASSERT_TRUE(folder.IsValid());
     const QString secret = WriteFile(folder, "secret.txt", "TOP-SECRET");
     const QString dtd = WriteFile(folder, "external.dtd", "<!ENTITY leak \"TOP-SECRET\">");
-    const QByteArray document =
-        "<?xml version=\"1.0\"?>\n"
-        "<!DOCTYPE Root SYSTEM \""
-        + dtd.toUtf8()
-        + "\" [\n"
-          "  <!ENTITY file SYSTEM \""
-        + secret.toUtf8()
-        + "\">\n"
-          "  <!ENTITY url SYSTEM \"file://"
-        + secret.toUtf8()
-        + "\">\n"
-          "  <!ENTITY greeting \"hello\">\n"
-          "]>\n"
-          "<Root a=\"&greeting;\"><A>&file;</A><B>&url;</B><C>&greeting;</C></Root>\n";
-    CMsXmlReader reader(WriteFile(folder, "doc.xml", document));
+    const auto document = [&](const QByteArray& content) {
+        return "<?xml version=\"1.0\"?>\n"
+               "<!DOCTYPE Root SYSTEM \""
+               + dtd.toUtf8()
+               + "\" [\n"
+                 "  <!ENTITY file SYSTEM \""
+               + secret.toUtf8()
+               + "\">\n"
+                 "  <!ENTITY url SYSTEM \"file://"
+               + secret.toUtf8()
+               + "\">\n"
+                 "  <!ENTITY greeting \"hello\">\n"
+                 "]>\n"
+                 "<Root a=\"&greeting;\">\n"
+               + content + "<C>&greeting;</C></Root>\n";
+    };
+    CMsXmlReader reader(WriteFile(folder, "doc.xml", document("")));
     auto root = Root(reader);
     ASSERT_TRUE(root) << reader.GetParseError().toStdString();
     EXPECT_EQ(root->GetAttribute(u"a"), QStringLiteral("hello"));
-    QStringList texts;
-    for (CMsXmlNode* child = root->GetFirstChild(); child; child = child->GetNextSibling())
-        texts << child->GetTextContent();
-    EXPECT_EQ(texts, QStringList({QString(), QString(), QStringLiteral("hello")}));
+    EXPECT_EQ(root->GetFirstChild()->GetTextContent(), QStringLiteral("hello"));
+
+    for (const char* name : {"file", "url"}) {
+        CMsXmlReader refused(WriteFile(
+            folder, "doc.xml", document(QByteArray("<A>&") + name + ";</A>\n")));
+        EXPECT_EQ(refused.GetXmlDoc(false), nullptr) << name;
+        EXPECT_EQ(refused.GetParseError(),
+                  QStringLiteral("The document uses the entity \"&%1;\", which names a file; an "
+                                 "entity's file or an external DTD is never read.\nLine: 8")
+                      .arg(QLatin1String(name)));
+    }
 }
 
 TEST(MsXmlReader, BillionLaughsIsRefused)

@@ -158,7 +158,7 @@ TEST_F(EntityExpansionTest, HostileDocumentsAreRefusedWithinAMemoryBound)
         << description;
 }
 
-TEST_F(EntityExpansionTest, InternalEntityOpensInAValidatedFileAndExternalOnesLoadNothing)
+TEST_F(EntityExpansionTest, InternalEntityOpensInAValidatedFileAndExternalOnesAreRefused)
 {
     const std::string secret = Write("secret.txt", "TOP-SECRET");
     const std::string dtd = Write("external.dtd", "<!ENTITY leak \"TOP-SECRET\">");
@@ -192,15 +192,30 @@ TEST_F(EntityExpansionTest, InternalEntityOpensInAValidatedFileAndExternalOnesLo
     EXPECT_EQ(unicode(layout.get()), "In Gda\xC5\x84sk harbour.");
     EXPECT_EQ(reader.GetMessages().GetSize(), 0);
 
-    for (const char* reference : {"&file;", "&url;", "&leak;"}) {
-        std::unique_ptr<CDocumentLayout> external(
-            reader.ReadDocLayout(Write("external.xml", page(reference)).c_str()));
-        const std::string messages =
-            reader.GetMessages().GetMessagesText(CMessage::TYPE_ERROR).toStdString();
-        EXPECT_EQ(messages.find("TOP-SECRET"), std::string::npos) << reference;
-        if (external) {
-            EXPECT_EQ(unicode(external.get()).find("TOP-SECRET"), std::string::npos) << reference;
+    // An entity that names a file is refused by name: its text is never read, and the document is
+    // not opened as if it were empty. One declared in the external DTD is refused as well.
+    const struct
+    {
+        const char* reference;
+        const char* reason;
+    } externals[] = {
+        {"&file;", "The document uses the entity \"&file;\", which names a file; an entity's file "
+                   "or an external DTD is never read."},
+        {"&url;", "The document uses the entity \"&url;\", which names a file; an entity's file "
+                  "or an external DTD is never read."},
+        {"&leak;", nullptr}, // declared in a DTD that is never read: the parser refuses it
+    };
+    for (const auto& external : externals) {
+        std::unique_ptr<CDocumentLayout> layout(
+            reader.ReadDocLayout(Write("external.xml", page(external.reference)).c_str()));
+        EXPECT_EQ(layout, nullptr) << external.reference;
+        ASSERT_EQ(LayoutDump::MessageIds(reader.GetMessages()), "10003") << external.reference;
+        const std::string message =
+            reader.GetMessages().GetMessage(0)->GetDescription().toStdString();
+        if (external.reason) {
+            EXPECT_EQ(message.substr(0, message.find("\nLine: ")), external.reason);
         }
+        EXPECT_EQ(message.find("TOP-SECRET"), std::string::npos) << external.reference;
     }
 }
 

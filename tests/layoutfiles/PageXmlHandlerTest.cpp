@@ -813,8 +813,8 @@ TEST_F(PageXmlHandlerTest, ReadingOrderEntriesThatRepeatAnIdAreListed)
 {
     const std::string regions = "<ImageRegion id=\"a\">" + BOX
                                 + "</ImageRegion><ImageRegion id=\"b\">" + BOX + "</ImageRegion>";
-    // g1 refers to itself within an indexed group and is left out with what it holds; g3's
-    // reference to itself is left out of g3. a is named twice.
+    // A reference to the group it stands in, or to a group around it (the root included), is left
+    // out of that group alone; a is named twice.
     ASSERT_TRUE(Parse(Doc("<ReadingOrder><OrderedGroup id=\"root\">\n"
                           "<OrderedGroupIndexed id=\"g1\" index=\"0\">"
                           "<RegionRefIndexed regionRef=\"g1\" index=\"0\"/></OrderedGroupIndexed>\n"
@@ -823,11 +823,15 @@ TEST_F(PageXmlHandlerTest, ReadingOrderEntriesThatRepeatAnIdAreListed)
                           "<RegionRefIndexed regionRef=\"g3\" index=\"0\"/></OrderedGroup>"
                           "<RegionRef regionRef=\"b\"/></UnorderedGroupIndexed>\n"
                           "<RegionRefIndexed regionRef=\"a\" index=\"2\"/>\n"
+                          "<RegionRefIndexed regionRef=\"root\" index=\"3\"/>\n"
+                          "<OrderedGroupIndexed id=\"g4\" index=\"4\">"
+                          "<RegionRefIndexed regionRef=\"root\" index=\"0\"/></OrderedGroupIndexed>\n"
                           "</OrderedGroup></ReadingOrder>"
                           + regions)));
     EXPECT_EQ(LayoutDump::ReadingOrder(Layout()),
-              "ordered caption=\n  group g2\n    unordered caption=\n      ref a\n      group g3\n"
-              "        ordered caption=\n      ref b\n");
+              "ordered caption=\n  group g1\n    ordered caption=\n  group g2\n    unordered "
+              "caption=\n      ref a\n      group g3\n        ordered caption=\n      ref b\n"
+              "  group g4\n    ordered caption=\n");
     CMessage* message = MessageOf(CMessage::ID_READING_ORDER_ENTRIES_LEFT_OUT);
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->m_Type, CMessage::TYPE_WARNING);
@@ -837,9 +841,20 @@ TEST_F(PageXmlHandlerTest, ReadingOrderEntriesThatRepeatAnIdAreListed)
               "Entries of the reading order were left out: each names an id that the reading "
               "order holds already, as a group that refers to itself or to a group around it "
               "does:\n\n"
-              "The group \"g1\" in the reading order, line 3\n"
+              "The reference to \"g1\" in the group \"g1\", line 3\n"
               "The reference to \"g3\" in the group \"g3\", line 4\n"
-              "The reference to \"a\" in the reading order, line 5");
+              "The reference to \"a\" in the reading order, line 5\n"
+              "The reference to \"root\" in the reading order, line 6\n"
+              "The reference to \"root\" in the group \"g4\", line 7");
+
+    // In the older versions' reading order, whose single group stands for the root, as well.
+    ASSERT_TRUE(Parse(Doc("<ReadingOrder><UnorderedGroup id=\"top\">\n<RegionRef regionRef=\"a\"/>"
+                          "<RegionRef regionRef=\"top\"/></UnorderedGroup></ReadingOrder>"
+                              + regions,
+                          "2010-01-12"),
+                      "2010-01-12"));
+    EXPECT_EQ(LayoutDump::ReadingOrder(Layout()), "unordered caption=\n  ref a\n");
+    ASSERT_NE(MessageOf(CMessage::ID_READING_ORDER_ENTRIES_LEFT_OUT), nullptr);
 
     // A reading order without such entries says nothing.
     ASSERT_TRUE(Parse(Doc("<ReadingOrder><OrderedGroup id=\"root\">"
@@ -933,6 +948,23 @@ TEST_F(PageXmlHandlerTest, Layers)
     EXPECT_TRUE(Layout()->GetLayer(1)->ContainsRegionRef("a"));
     EXPECT_FALSE(Layout()->GetLayer(2)->GetId().isEmpty());
     EXPECT_EQ(Layout()->GetLayer(2)->GetZIndex(), 9);
+    EXPECT_EQ(MessageOf(CMessage::ID_LAYER_ENTRIES_LEFT_OUT), nullptr);
+
+    // A layer's reference to its own id is left out, and said.
+    ASSERT_TRUE(Parse(Doc("<Layers>\n<Layer id=\"l1\" zIndex=\"1\"><RegionRef regionRef=\"a\"/>\n"
+                          "<RegionRef regionRef=\"l1\"/></Layer></Layers>")));
+    ASSERT_EQ(Layout()->GetLayerCount(), 1);
+    ASSERT_EQ(Layout()->GetLayer(0)->GetRegionRefCount(), 1);
+    EXPECT_EQ(Layout()->GetLayer(0)->GetRegionRef(0).toStdString(), "a");
+    CMessage* message = MessageOf(CMessage::ID_LAYER_ENTRIES_LEFT_OUT);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->m_Type, CMessage::TYPE_WARNING);
+    EXPECT_EQ(message->GetCaption().toStdString(), "Layer entries left out");
+    const std::string description = message->GetDescription().toStdString();
+    EXPECT_EQ(description.substr(0, description.find("\n\nDocument:")),
+              "References of layers were left out: each names the layer's own id, as a layer "
+              "that refers to itself does:\n\nThe reference to \"l1\" in the layer \"l1\", "
+              "line 4");
 }
 
 TEST_F(PageXmlHandlerTest, PrefixedElementsAreReadWithinThePageNamespaceOnly)
