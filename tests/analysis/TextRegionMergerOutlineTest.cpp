@@ -7,6 +7,7 @@
 #include "layout/DocumentLayout.h"
 #include "layout/PageBuilderSupport.h"
 #include "support/PointLists.h"
+#include "support/RegionMapRows.h"
 
 #include <gtest/gtest.h>
 
@@ -54,19 +55,6 @@ public:
 protected:
     void DoRun() override {}
 };
-
-// Map rows as strings of '#' (set) and '.' (clear).
-std::vector<std::string> Rows(const CRegionMap& map)
-{
-    std::vector<std::string> rows;
-    for (int y = 0; y < map.GetHeight(); ++y) {
-        std::string row;
-        for (int x = 0; x < map.GetWidth(); ++x)
-            row += map.GetValueDirect(x, y) ? '#' : '.';
-        rows.push_back(row);
-    }
-    return rows;
-}
 
 // Asserts that the fast and the plain calculation give the same outline and error code; returns
 // the code.
@@ -480,10 +468,10 @@ TEST(TextRegionMergerFill, FillsTheInsideOfAPolygonAsFarAsItLiesInTheMap)
     auto polygon =
         Polygon({{8, 21}, {11, 21}, {11, 22}, {13, 22}, {13, 21}, {14, 21}, {14, 30}, {8, 30}});
     CTextRegionMerger::FillRegionIntoMap(polygon.get(), &map, true);
-    EXPECT_EQ(Rows(map), (std::vector<std::string>{"......", "##.##.", "#####.", "#####."}));
+    EXPECT_EQ(TestSupport::MapRows(map), (std::vector<std::string>{"......", "##.##.", "#####.", "#####."}));
 
     CTextRegionMerger::FillRegionIntoMap(Rectangle(12, 20, 12, 23).get(), &map, false);
-    EXPECT_EQ(Rows(map), (std::vector<std::string>{"......", "##.##.", "##.##.", "##.##."}));
+    EXPECT_EQ(TestSupport::MapRows(map), (std::vector<std::string>{"......", "##.##.", "##.##.", "##.##."}));
 }
 
 TEST(TextRegionMergerFill, InverseFillSetsTheOutsideOnly)
@@ -492,10 +480,10 @@ TEST(TextRegionMergerFill, InverseFillSetsTheOutsideOnly)
     ASSERT_TRUE(map.Create(5, 3, 0, 0));
     map.SetAll(true);
     CTextRegionMerger::InverseFillRegionIntoMap(Rectangle(1, 0, 3, 1).get(), &map, false);
-    EXPECT_EQ(Rows(map), (std::vector<std::string>{".###.", ".###.", "....."}));
+    EXPECT_EQ(TestSupport::MapRows(map), (std::vector<std::string>{".###.", ".###.", "....."}));
 
     // Fewer than three points: nothing happens.
     map.SetAll(true);
     CTextRegionMerger::InverseFillRegionIntoMap(Polygon({{1, 0}, {3, 0}}).get(), &map, false);
-    EXPECT_EQ(Rows(map), (std::vector<std::string>{"#####", "#####", "#####"}));
+    EXPECT_EQ(TestSupport::MapRows(map), (std::vector<std::string>{"#####", "#####", "#####"}));
 }

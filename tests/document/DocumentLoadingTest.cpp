@@ -7,6 +7,7 @@
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
 #include "layout/TextRegionInfo.h"
+#include "support/EnginePages.h"
 #include "support/MemoryBound.h"
 #include "support/PageFiles.h"
 #include "support/StandInHost.h"
@@ -193,20 +194,9 @@ TEST_F(DocumentLoading, ALayoutTheMemoryCannotHoldLeavesTheOtherDocumentWorking)
                        QStringLiteral("<TextRegion id=\"r1\">")
                            + Coords({{1, 1}, {30, 1}, {30, 20}, {1, 20}}) + "</TextRegion>"));
     ASSERT_NE(other, nullptr);
-    QByteArray characters;
-    for (int i = 0; i < 200000; ++i)
-        characters += QStringLiteral("<charParams l='%1' t='10' r='%2' b='40'>a</charParams>")
-                          .arg(i % 900)
-                          .arg(i % 900 + 5)
-                          .toUtf8();
     const QString big = ProgramFolder::WriteAt(
         Path(QStringLiteral("engine.xml")),
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<document xmlns=\"http://ocr.example.org/"
-        "FineReader_xml/FineReader10-schema-v1.xml\" version=\"1.0\" producer=\"Engine 10\">\n"
-        "<page width='1000' height='1000'><block blockType='Text'><region><rect l='0' t='0' "
-        "r='1000' b='1000'/></region><text><par><line baseline='40' l='0' t='10' r='1000' "
-        "b='40'><formatting lang='English'>"
-            + characters + "</formatting></line></par></text></block></page></document>\n");
+        QByteArray::fromStdString(TestSupport::EnginePageOfCharacters(200000)));
 
     // Each number names the first check that failed in the child.
     for (unsigned long long bound : {24ull << 20, 64ull << 20, 128ull << 20}) {

@@ -3,6 +3,7 @@
 
 #include "geometry/CellMap.h"
 #include "geometry/RegionMap.h"
+#include "support/RegionMapRows.h"
 
 #include <gtest/gtest.h>
 
@@ -13,18 +14,6 @@
 using namespace Ostrel;
 
 namespace {
-
-std::vector<std::string> PixelRows(const CRegionMap& map)
-{
-    std::vector<std::string> rows;
-    for (int y = 0; y < map.GetHeight(); ++y) {
-        std::string row;
-        for (int x = 0; x < map.GetWidth(); ++x)
-            row += map.GetValueDirect(x, y) ? '#' : '.';
-        rows.push_back(row);
-    }
-    return rows;
-}
 
 // The pixels of the cells as rows of '#' and '.'.
 std::vector<std::string> CellRows(const CCellMap& cells)
@@ -107,7 +96,7 @@ TEST(CellMap, SmearsLikeThePixelMapItStandsFor)
             uniform(0, 1) == 0 ? CRegionMap::SMEAR_VERTICAL : CRegionMap::SMEAR_HORIZONTAL;
         cells.Smear(gap, direction);
         pixels.Smear(gap, direction, true);
-        ASSERT_EQ(CellRows(cells), PixelRows(pixels))
+        ASSERT_EQ(CellRows(cells), TestSupport::MapRows(pixels))
             << "round " << round << ", gap " << gap << ", direction " << direction;
     }
 }

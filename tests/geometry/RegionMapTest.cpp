@@ -1,4 +1,5 @@
 #include "geometry/RegionMap.h"
+#include "support/RegionMapRows.h"
 
 #include <gtest/gtest.h>
 
@@ -21,18 +22,6 @@ void Paint(CRegionMap& map, const std::vector<std::string>& rows, int offsetX = 
             map.SetValueDirect(x, y, rows[std::size_t(y)][std::size_t(x)] == 'X');
 }
 
-std::vector<std::string> Rows(const CRegionMap& map)
-{
-    std::vector<std::string> rows;
-    for (int y = 0; y < map.GetHeight(); ++y) {
-        std::string row;
-        for (int x = 0; x < map.GetWidth(); ++x)
-            row += map.GetValueDirect(x, y) ? 'X' : '.';
-        rows.push_back(row);
-    }
-    return rows;
-}
-
 } // namespace
 
 TEST(RegionMapTest, CreateAddressesPixelsDirectlyAndAtTheOffset)
@@ -50,11 +39,11 @@ TEST(RegionMapTest, CreateAddressesPixelsDirectlyAndAtTheOffset)
     map.SetValueOffset(108, -19, true); // direct (8, 1): the first pixel of the second byte
     EXPECT_TRUE(map.GetValueDirect(8, 1));
     EXPECT_TRUE(map.GetValueOffset(108, -19));
-    EXPECT_EQ(Rows(map),
+    EXPECT_EQ(TestSupport::MapRows(map, 'X'),
               (std::vector<std::string>{".............", "........X....", "............."}));
     map.SetValueDirect(8, 1, false);
     map.SetValueDirect(7, 1, true);
-    EXPECT_EQ(Rows(map)[1], ".......X.....");
+    EXPECT_EQ(TestSupport::MapRows(map, 'X')[1], ".......X.....");
 
     // Writes outside the map by one pixel change nothing.
     map.SetAll(false);
@@ -63,7 +52,7 @@ TEST(RegionMapTest, CreateAddressesPixelsDirectlyAndAtTheOffset)
     map.SetValueOffsetSave(113, -20, true);
     map.SetValueOffsetSave(100, -17, true);
     map.SetValueOffsetSave(112, -18, true);
-    EXPECT_EQ(Rows(map),
+    EXPECT_EQ(TestSupport::MapRows(map, 'X'),
               (std::vector<std::string>{".............", ".............", "............X"}));
 
     map.Delete();
@@ -133,7 +122,7 @@ TEST(RegionMapTest, Smear)
         CRegionMap map;
         Paint(map, c.in);
         map.Smear(c.maxGap, c.direction, c.value);
-        EXPECT_EQ(Rows(map), c.out) << c.in[0] << " gap " << c.maxGap;
+        EXPECT_EQ(TestSupport::MapRows(map, 'X'), c.out) << c.in[0] << " gap " << c.maxGap;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "layoutfiles/Message.h"
 #include "layoutfiles/MsXmlDocLayoutReader.h"
 
+#include "support/EnginePages.h"
 #include "support/MemoryBound.h"
 #include "support/TempFolder.h"
 
@@ -188,18 +189,8 @@ TEST_F(UnreadableInputTest, RunningOutOfMemoryAnywhereEndsInTheMemoryMessage)
 {
     if (!TestSupport::IsMemoryBounded())
         GTEST_SKIP() << "the address space cannot be limited under the address sanitizer";
-    std::string characters;
-    for (int i = 0; i < 20000; ++i)
-        characters += "<charParams l='" + std::to_string(i % 900) + "' t='10' r='"
-                      + std::to_string(i % 900 + 5) + "' b='40'>a</charParams>";
-    const std::string path = m_Files.Write(
-        "engine.xml",
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<document xmlns=\"http://ocr.example.org/"
-        "FineReader_xml/FineReader10-schema-v1.xml\" version=\"1.0\" producer=\"Engine 10\">\n"
-        "<page width='1000' height='1000'><block blockType='Text'><region><rect l='0' t='0' "
-        "r='1000' b='1000'/></region><text><par><line baseline='40' l='0' t='10' r='1000' "
-        "b='40'><formatting lang='English'>"
-            + characters + "</formatting></line></par></text></block></page></document>\n");
+    const std::string path =
+        m_Files.Write("engine.xml", TestSupport::EnginePageOfCharacters(20000));
 
     enum { READ = 0, OUT_OF_MEMORY = 1, OTHER = 2 };
     const std::string memory = "The document could not be read: There is not enough memory to "
