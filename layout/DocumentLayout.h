@@ -112,8 +112,8 @@ public:
     // count); with keepChildren a text region's lines move first, last line first, to the end of
     // the temporary text region. Its id leaves the reading order and the layers; the listeners
     // hear the removal while it is whole. DeleteRegion (object) deletes an object of any of the
-    // four levels; with keepChildren a line's words go, in their order, to the temporary text
-    // line and a word's glyphs to the temporary word. Other objects, and objects not in this layout's lists, are
+    // four levels; with keepChildren a line's words go to the temporary text line and a word's
+    // glyphs to the temporary word. Other objects, and objects not in this layout's lists, are
     // left alone.
     void DeleteRegion(int index, bool keepChildren);
     void DeleteRegion(CRegion* object, bool keepChildren);

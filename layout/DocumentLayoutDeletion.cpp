@@ -194,14 +194,14 @@ void CDocumentLayout::DeleteRegion(CRegion* object, bool keepChildren)
 void CTextRegionInfo::MoveWordsToTempLine(CTextLine* line)
 {
     // The temporary line cannot take its own words: a new temporary line takes them, and with
-    // them the temporary word they may include. They keep their order.
+    // them the temporary word they may include.
     if (line == m_Layout->GetTempTextLine())
         m_Layout->SetTempTextLine(nullptr);
     CTextLine* target = m_Layout->GetTempTextLine();
-    while (line->GetWordCount() > 0) {
-        CWord* word = line->GetWord(0);
-        line->RemoveWord(0);
+    for (int i = line->GetWordCount() - 1; i >= 0; --i) {
+        CWord* word = line->GetWord(i);
         target->AddWord(word);
+        line->RemoveWord(i);
     }
 }
 

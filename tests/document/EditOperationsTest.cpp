@@ -558,10 +558,10 @@ TEST_F(EditOperationsTest, DeletedHolderReturnsAsTheOnlyHolder)
     }
 }
 
-// Deleting lines alone, their words kept, puts the words into the temporary line in their order;
-// undo brings them back to their lines, and redo does the deletion again the same way. One line
-// is one deletion step, several a snapshot step.
-TEST_F(EditOperationsTest, TheWordsOfDeletedLinesKeepTheirOrder)
+// Deleting lines alone, their words kept, puts each line's words into the temporary line last
+// word first; undo brings them back to their lines in their order, and redo does the deletion
+// again the same way. One line is one deletion step, several a snapshot step.
+TEST_F(EditOperationsTest, TheWordsOfDeletedLinesComeBackInTheirOrderAndRedoMovesThemAsBefore)
 {
     const auto wordsOf = [](CTextLine* holder) {
         std::vector<std::string> ids;
@@ -591,6 +591,7 @@ TEST_F(EditOperationsTest, TheWordsOfDeletedLinesKeepTheirOrder)
                 word->SetId(CUniString(id.c_str()), true);
                 words.push_back(id);
             }
+            std::reverse(words.end() - 3, words.end());
         }
         if (lines == 1)
             History()->AddDeleteRegionOperation(deleted.front(), false);
@@ -600,8 +601,9 @@ TEST_F(EditOperationsTest, TheWordsOfDeletedLinesKeepTheirOrder)
             Layout()->DeleteRegion(line, true);
         EXPECT_EQ(wordsOf(Layout()->GetTempTextLine()), words) << "deletion";
         ASSERT_TRUE(History()->Undo());
-        EXPECT_EQ(wordsOf(lineOf(lines - 1)),
-                  std::vector<std::string>(words.end() - 3, words.end()));
+        std::vector<std::string> lastLine(words.end() - 3, words.end());
+        std::reverse(lastLine.begin(), lastLine.end());
+        EXPECT_EQ(wordsOf(lineOf(lines - 1)), lastLine);
         EXPECT_EQ(wordsOf(Layout()->GetTempTextLine()), std::vector<std::string>{});
         ASSERT_TRUE(History()->Redo());
         EXPECT_EQ(wordsOf(Layout()->GetTempTextLine()), words) << "redo";
