@@ -43,6 +43,12 @@ set_source_files_properties(
   imaging/TiffFile.cpp
   imaging/ScaledPnmReader.cpp
   PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+
+# The layout dump reads layouts and no image: the text hierarchy that the import's region
+# adjustment walks is compiled on its own, since its batch holds the binarizers, which bring the
+# image library's core and image processing and libtiff (some twenty shared libraries, half the
+# program's start-up) into the program.
+set_source_files_properties(analysis/TextHierarchy.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 function(ostrel_link_as_needed target)
   target_link_options(${target} PRIVATE LINKER:--as-needed)
 endfunction()

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <QProcess>
 #include <QStringList>
 
 #include <string>
@@ -54,4 +56,17 @@ TEST(LayoutDumpToolTest, FailuresAndUsage)
 
     EXPECT_EQ(Dump({}).exitCode, 2);
     EXPECT_EQ(Dump({"--unknown", DATA + "page-2013-07-15.xml"}).exitCode, 2);
+}
+
+TEST(LayoutDumpToolTest, TheProgramDoesNotLoadTheImageLibraries)
+{
+    // It reads no image: the image library and libtiff would bring some twenty shared libraries
+    // into every start, about half of its start-up time.
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {TOOL});
+    ASSERT_TRUE(ldd.waitForFinished(60000));
+    const QByteArray libraries = ldd.readAllStandardOutput();
+    EXPECT_TRUE(libraries.contains("libxml2")) << libraries.toStdString();
+    EXPECT_FALSE(libraries.contains("opencv")) << libraries.toStdString();
+    EXPECT_FALSE(libraries.contains("libtiff")) << libraries.toStdString();
 }
