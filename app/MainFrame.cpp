@@ -121,6 +121,22 @@ bool BoolParam(const CParameterMap* map, int id)
     return parameter && parameter->GetValue();
 }
 
+// The hidden user setting of that id, made by make on first use; null without settings or when
+// the id holds a setting of another kind.
+template <typename Param, typename Make>
+Param* HiddenGuiParam(CParameterMap* map, int id, Make make)
+{
+    if (!map)
+        return nullptr;
+    if (CParameter* parameter = map->GetParamForId(id))
+        return dynamic_cast<Param*>(parameter);
+    Param* created = make();
+    created->SetId(id);
+    created->SetVisible(false);
+    map->Add(created);
+    return created;
+}
+
 CParameterMap* ReadParameterFile(const CUniString& path)
 {
     CMsXmlParameterReader reader;
@@ -377,10 +393,9 @@ void CMainFrame::LoadSettings()
             map->SetPropIdTypeMap(CRegion::GetRegionPropertyParentTypeMap());
     if (m_UserSettings)
         CLayoutRegion::GetParams()->CopyValues(m_UserSettings);
-    const auto* lastHost =
-        m_UserSettings
-            ? dynamic_cast<const CStringParameter*>(m_UserSettings->GetParamForId(PARAM_LAST_PAGE_HOST))
-            : nullptr;
+    const auto* lastHost = m_UserSettings ? dynamic_cast<const CStringParameter*>(
+                               m_UserSettings->GetParamForId(PARAM_LAST_PAGE_HOST))
+                                          : nullptr;
     // Only a host: the settings file may have been edited by hand.
     CPageNamespace::SetLastReadHost(
         lastHost ? CPageNamespace::HostOfSetting(lastHost->GetValue(), nullptr) : CUniString());
@@ -405,31 +420,16 @@ void CMainFrame::RememberLastPageHost()
     const CUniString host = CPageNamespace::GetLastReadHost();
     if (host.isEmpty())
         return;
-    CParameter* parameter = m_UserSettings->GetParamForId(PARAM_LAST_PAGE_HOST);
-    if (!parameter) {
-        auto* created = new CStringParameter("GUI param", "", host);
-        created->SetId(PARAM_LAST_PAGE_HOST);
-        created->SetVisible(false);
-        m_UserSettings->Add(created);
-        return;
-    }
-    if (auto* text = dynamic_cast<CStringParameter*>(parameter))
+    if (auto* text = HiddenGuiParam<CStringParameter>(m_UserSettings, PARAM_LAST_PAGE_HOST, [&] {
+            return new CStringParameter("GUI param", "", host);
+        }))
         text->SetValue(host);
 }
 
 void CMainFrame::SetIntGuiParam(int id, int value)
 {
-    if (!m_UserSettings)
-        return;
-    CParameter* parameter = m_UserSettings->GetParamForId(id);
-    if (!parameter) {
-        auto* created = new CIntParameter("GUI param", "", value, 0, 0, 0);
-        created->SetId(id);
-        created->SetVisible(false);
-        m_UserSettings->Add(created);
-        parameter = created;
-    }
-    if (auto* number = dynamic_cast<CIntParameter*>(parameter))
+    if (auto* number = HiddenGuiParam<CIntParameter>(
+            m_UserSettings, id, [&] { return new CIntParameter("GUI param", "", value, 0, 0, 0); }))
         number->SetValue(value, number->HasBoundaries());
 }
 
@@ -445,17 +445,8 @@ bool CMainFrame::GetBoolGuiParam(int id) const
 
 void CMainFrame::SetBoolGuiParam(int id, bool value)
 {
-    if (!m_UserSettings)
-        return;
-    CParameter* parameter = m_UserSettings->GetParamForId(id);
-    if (!parameter) {
-        auto* created = new CBoolParameter("GUI param", "", value);
-        created->SetId(id);
-        created->SetVisible(false);
-        m_UserSettings->Add(created);
-        parameter = created;
-    }
-    if (auto* flag = dynamic_cast<CBoolParameter*>(parameter))
+    if (auto* flag = HiddenGuiParam<CBoolParameter>(
+            m_UserSettings, id, [&] { return new CBoolParameter("GUI param", "", value); }))
         flag->SetValue(value, true);
 }
 

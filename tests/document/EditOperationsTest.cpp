@@ -559,8 +559,9 @@ TEST_F(EditOperationsTest, DeletedHolderReturnsAsTheOnlyHolder)
 }
 
 // Deleting lines alone, their words kept, puts each line's words into the temporary line last
-// word first; undo brings them back to their lines in their order, and redo does the deletion
-// again the same way. One line is one deletion step, several a snapshot step.
+// word first, after what it held (a page read from a file may bring a holder with words); undo
+// brings them back to their own lines in their order and leaves the holder as it was, and redo
+// does the deletion again the same way. One line is one deletion step, several a snapshot step.
 TEST_F(EditOperationsTest, TheWordsOfDeletedLinesComeBackInTheirOrderAndRedoMovesThemAsBefore)
 {
     const auto wordsOf = [](CTextLine* holder) {
@@ -573,6 +574,9 @@ TEST_F(EditOperationsTest, TheWordsOfDeletedLinesComeBackInTheirOrderAndRedoMove
     for (const int lines : {1, 2}) {
         SCOPED_TRACE(lines);
         CGenericOperation::EmptyLayout(Layout());
+        CWord* held = Layout()->GetTempTextLine()->AddWord();
+        held->SetId(CUniString("heldWord"), true);
+        SetBox(held, 0, 0, 5, 5);
         const CUniString regionId = AddTextRegion(100, lines)->GetId();
         // Found anew after each step: a snapshot step replaces every object.
         const auto lineOf = [&](int l) {
@@ -580,7 +584,7 @@ TEST_F(EditOperationsTest, TheWordsOfDeletedLinesComeBackInTheirOrderAndRedoMove
                 ->GetTextLine(l);
         };
         std::vector<CRegion*> deleted;
-        std::vector<std::string> words;
+        std::vector<std::string> words{"heldWord"};
         for (int l = 0; l < lines; ++l) {
             CTextLine* line = lineOf(l);
             deleted.push_back(line);
@@ -601,10 +605,12 @@ TEST_F(EditOperationsTest, TheWordsOfDeletedLinesComeBackInTheirOrderAndRedoMove
             Layout()->DeleteRegion(line, true);
         EXPECT_EQ(wordsOf(Layout()->GetTempTextLine()), words) << "deletion";
         ASSERT_TRUE(History()->Undo());
-        std::vector<std::string> lastLine(words.end() - 3, words.end());
-        std::reverse(lastLine.begin(), lastLine.end());
-        EXPECT_EQ(wordsOf(lineOf(lines - 1)), lastLine);
-        EXPECT_EQ(wordsOf(Layout()->GetTempTextLine()), std::vector<std::string>{});
+        for (int l = 0; l < lines; ++l) {
+            const std::string stem = "l" + std::to_string(l) + "w";
+            EXPECT_EQ(wordsOf(lineOf(l)),
+                      (std::vector<std::string>{stem + "1", stem + "2", stem + "3"}));
+        }
+        EXPECT_EQ(wordsOf(Layout()->GetTempTextLine()), std::vector<std::string>{"heldWord"});
         ASSERT_TRUE(History()->Redo());
         EXPECT_EQ(wordsOf(Layout()->GetTempTextLine()), words) << "redo";
     }
