@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Ostrel {
@@ -73,6 +74,55 @@ bool ForEachScanline(TIFF* tiff, std::uint32_t height, std::size_t minimumSize, 
     return true;
 }
 
+// Whether every strip holds whole rows of scanlineSize bytes, rowsPerStrip of them but the
+// last; sets rowsPerStrip.
+bool HasStripsOfWholeRows(TIFF* tiff, std::uint32_t height, std::size_t scanlineSize,
+                          std::uint32_t& rowsPerStrip)
+{
+    rowsPerStrip = height;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    rowsPerStrip = std::clamp<std::uint32_t>(rowsPerStrip, 1, height);
+    return TIFFNumberOfStrips(tiff) == (height - 1) / rowsPerStrip + 1
+           && static_cast<std::size_t>(TIFFStripSize64(tiff)) == rowsPerStrip * scanlineSize;
+}
+
+bool HasFaxCompression(TIFF* tiff)
+{
+    std::uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    return compression == COMPRESSION_CCITTRLE || compression == COMPRESSION_CCITTFAX3
+           || compression == COMPRESSION_CCITTFAX4 || compression == COMPRESSION_CCITTRLEW;
+}
+
+// As ForEachScanline, but a strip at a time into a buffer of one strip where every strip holds
+// whole rows: libtiff decodes a strip in one call in three quarters of the time it takes row by
+// row. Row by row all the same: a strip larger than MAX_STRIP_BUFFER, so that the buffer stays
+// small beside the page, and fax pages, whose decoder ends a damaged strip early without a
+// failure, the rows it leaves being those of the row buffer, as they were.
+template <typename Take>
+bool ForEachRow(TIFF* tiff, std::uint32_t height, std::size_t minimumSize, Take take)
+{
+    constexpr std::size_t MAX_STRIP_BUFFER = std::size_t(16) << 20;
+    const std::size_t scanlineSize = static_cast<std::size_t>(TIFFScanlineSize64(tiff));
+    std::uint32_t rowsPerStrip = 1;
+    if (HasFaxCompression(tiff) || scanlineSize < minimumSize
+        || !HasStripsOfWholeRows(tiff, height, scanlineSize, rowsPerStrip)
+        || rowsPerStrip * scanlineSize > MAX_STRIP_BUFFER)
+        return ForEachScanline(tiff, height, minimumSize, take);
+    // Not cleared: every strip is decoded whole into it before a row is taken.
+    const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(rowsPerStrip * scanlineSize);
+    for (std::uint32_t strip = 0, row = 0; row < height; ++strip, row += rowsPerStrip) {
+        const std::uint32_t rows = std::min(rowsPerStrip, height - row);
+        const std::size_t size = rows * scanlineSize;
+        if (TIFFReadEncodedStrip(tiff, strip, buffer.get(), static_cast<tmsize_t>(size))
+            != static_cast<tmsize_t>(size))
+            return false;
+        for (std::uint32_t i = 0; i < rows; ++i)
+            take(static_cast<int>(row + i), buffer.get() + i * scanlineSize);
+    }
+    return true;
+}
+
 // Rows whose scanline is exactly a matrix row are decoded straight into it, then finished in
 // place (finish(first row's bytes, bytes)) while they are in the cache: a strip at a time where
 // every strip holds whole rows, else row by row.
@@ -83,11 +133,8 @@ bool ReadRowsInPlace(TIFF* tiff, cv::Mat& matrix, Finish finish)
     if (static_cast<std::size_t>(TIFFScanlineSize64(tiff)) != rowSize)
         return false;
     const auto height = static_cast<std::uint32_t>(matrix.rows);
-    std::uint32_t rowsPerStrip = height;
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
-    rowsPerStrip = std::clamp<std::uint32_t>(rowsPerStrip, 1, height);
-    if (matrix.isContinuous() && TIFFNumberOfStrips(tiff) == (height - 1) / rowsPerStrip + 1
-        && static_cast<std::size_t>(TIFFStripSize64(tiff)) == rowsPerStrip * rowSize) {
+    std::uint32_t rowsPerStrip = 1;
+    if (matrix.isContinuous() && HasStripsOfWholeRows(tiff, height, rowSize, rowsPerStrip)) {
         for (std::uint32_t strip = 0, row = 0; row < height; ++strip, row += rowsPerStrip) {
             unsigned char* target = matrix.ptr<unsigned char>(static_cast<int>(row));
             const std::size_t size = std::min(rowsPerStrip, height - row) * rowSize;
@@ -111,7 +158,7 @@ cv::Mat ReadBiLevel(TIFF* tiff, const Page& page)
 {
     cv::Mat matrix = NewPage(page, CV_8UC1);
     const bool setIsWhite = page.photometric != PHOTOMETRIC_MINISWHITE;
-    const bool ok = ForEachScanline(
+    const bool ok = ForEachRow(
         tiff, page.height, (page.width + 7) / 8, [&](int row, const unsigned char* bits) {
             UnpackBits(bits, matrix.ptr<unsigned char>(row), page.width, setIsWhite);
         });
@@ -145,7 +192,7 @@ cv::Mat ReadPalette(TIFF* tiff, const Page& page)
                                static_cast<unsigned char>(red[i] >> 8));
     cv::Mat matrix = NewPage(page, CV_8UC3);
     const bool ok =
-        ForEachScanline(tiff, page.height, page.width, [&](int row, const unsigned char* bytes) {
+        ForEachRow(tiff, page.height, page.width, [&](int row, const unsigned char* bytes) {
             auto* target = matrix.ptr<cv::Vec3b>(row);
             for (std::uint32_t x = 0; x < page.width; ++x)
                 target[x] = colours[bytes[x]];
@@ -216,11 +263,7 @@ cv::Mat ToGrey(const cv::Mat& colour)
 // are white-is-zero by convention, also when they do not say so.
 bool IsFaxPage(TIFF* tiff, const Page& page)
 {
-    std::uint16_t compression = COMPRESSION_NONE;
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
-    return page.bitsPerSample == 1 && page.samplesPerPixel == 1
-           && (compression == COMPRESSION_CCITTRLE || compression == COMPRESSION_CCITTFAX3
-               || compression == COMPRESSION_CCITTFAX4 || compression == COMPRESSION_CCITTRLEW);
+    return page.bitsPerSample == 1 && page.samplesPerPixel == 1 && HasFaxCompression(tiff);
 }
 
 // The page's samples and what they mean, with the defaults of a file that does not say; the

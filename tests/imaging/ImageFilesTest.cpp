@@ -1019,13 +1019,22 @@ TEST_F(ImageFilesTest, APngOrATiffStripCutShortIsRefusedNotOpenedWithLess)
     WriteBytes("deep-cut.png", deepPng.left(deepPng.size() / 2));
 
     // The strip is moved to start 64 bytes before the end of the file, its byte count kept.
-    for (const auto& [name, compression] :
-         {std::pair<const char*, std::uint16_t>{"strip.tif", COMPRESSION_NONE},
-          {"lzw.tif", COMPRESSION_LZW},
-          {"deflate.tif", COMPRESSION_ADOBE_DEFLATE}}) {
+    struct CutStrip
+    {
+        const char* name;
+        std::uint16_t compression;
+        std::uint16_t bitsPerSample;
+    };
+    for (const auto& [name, compression, bitsPerSample] :
+         {CutStrip{"strip.tif", COMPRESSION_NONE, 8},
+          {"lzw.tif", COMPRESSION_LZW, 8},
+          {"deflate.tif", COMPRESSION_ADOBE_DEFLATE, 8},
+          {"bilevel-strip.tif", COMPRESSION_NONE, 1},
+          {"bilevel-lzw.tif", COMPRESSION_LZW, 1}}) {
         TiffTestFiles::Spec spec;
         spec.width = 200;
         spec.height = 150;
+        spec.bitsPerSample = bitsPerSample;
         spec.compression = compression;
         spec.moreTags = [](TIFF* tiff) { TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 150u); };
         spec.byte = [](std::uint32_t y, std::size_t i) {
@@ -1050,7 +1059,9 @@ TEST_F(ImageFilesTest, APngOrATiffStripCutShortIsRefusedNotOpenedWithLess)
                                        {"deep-cut.png", cut},
                                        {"strip.tif", undecoded},
                                        {"lzw.tif", undecoded},
-                                       {"deflate.tif", undecoded}}) {
+                                       {"deflate.tif", undecoded},
+                                       {"bilevel-strip.tif", undecoded},
+                                       {"bilevel-lzw.tif", undecoded}}) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(Load(Path(name)), nullptr) << name;
         const std::string printed = testing::internal::GetCapturedStderr();
