@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <unordered_set>
 
 namespace Ostrel {
 
@@ -52,19 +53,16 @@ const DeleteTexts* TextsOfLevel(int level)
     return &TEXTS[level - CRegion::TYPE_LAYOUT_REGION];
 }
 
-// Whether the object is a region nested in another (a table's cell) or lies in one: deletions
-// and their undo steps take and put back the page's own regions and what they hold only.
-bool IsInNestedRegion(CDocumentLayout& layout, const CRegion* object)
+// Whether the object is a region nested in another (a table's cell) or lies in one, pageRegions
+// being the page's own regions: deletions and their undo steps take and put back the page's own
+// regions and what they hold only.
+bool IsInNestedRegion(const std::unordered_set<const CRegion*>& pageRegions,
+                      const CRegion* object)
 {
     const CRegion* region = object;
     while (region && region->GetTypeId() != CRegion::TYPE_LAYOUT_REGION)
         region = region->GetParent();
-    if (!region)
-        return false;
-    for (int i = 0; i < layout.GetRegionCount(); ++i)
-        if (layout.GetRegion(i) == region)
-            return false;
-    return true;
+    return region && pageRegions.count(region) == 0;
 }
 
 // The objects without the regions nested in another of them, which go with it.
@@ -137,8 +135,13 @@ bool CViewMouseHandler::DeleteObjects(const std::vector<CRegion*>& selected)
     if (selected.empty() || !texts || !host || !layout)
         return false;
     const std::vector<CRegion*> objects = WithoutHeldRegions(selected);
-    if (std::any_of(objects.begin(), objects.end(), [layout](const CRegion* object) {
-            return IsInNestedRegion(*layout, object);
+    // A set, for a deletion of every region of a big page asks for each of thousands.
+    std::unordered_set<const CRegion*> pageRegions;
+    pageRegions.reserve(static_cast<std::size_t>(layout->GetRegionCount()));
+    for (int i = 0; i < layout->GetRegionCount(); ++i)
+        pageRegions.insert(layout->GetRegion(i));
+    if (std::any_of(objects.begin(), objects.end(), [&pageRegions](const CRegion* object) {
+            return IsInNestedRegion(pageRegions, object);
         })) {
         host->GetPrompts().ShowMessage(
             {QString::fromLatin1(texts->caption),
