@@ -36,5 +36,12 @@ step "tests" bash -c "cd build && ctest --output-on-failure -j $test_jobs"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DOSTREL_SANITIZE=ON -DOSTREL_LIBRARY_ONLY=OFF >/dev/null
 step "sanitizer build" cmake --build build-asan -j "$jobs"
+# CTest starts the tests it knows to be long first. A first sanitizer pass knows no times yet and
+# would start them in the order they are listed, the editor's long sessions last: it takes the
+# plain pass's times.
+if [ ! -f build-asan/Testing/Temporary/CTestCostData.txt ] && [ -f build/Testing/Temporary/CTestCostData.txt ]; then
+  mkdir -p build-asan/Testing/Temporary
+  cp build/Testing/Temporary/CTestCostData.txt build-asan/Testing/Temporary/
+fi
 step "sanitizer tests" bash -c "cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp ctest --output-on-failure -j $test_jobs"
