@@ -16,6 +16,7 @@
 
 #include <array>
 #include <map>
+#include <unordered_map>
 
 namespace Ostrel {
 
@@ -174,9 +175,10 @@ std::map<PathKey, CRegion*> IndexPaths(const std::vector<CLayoutRegion*>& region
 }
 
 // The first object of each id of a level in iteration order, as FindRegion (level, id) finds it.
-std::map<QString, CRegion*> IndexIds(CDocumentLayout* layout, int level)
+// Hashed: a selection of every region of a big page is looked up on every command update.
+std::unordered_map<QString, CRegion*> IndexIds(CDocumentLayout* layout, int level)
 {
-    std::map<QString, CRegion*> index;
+    std::unordered_map<QString, CRegion*> index;
     const std::unique_ptr<CRegionIterator> iterator(
         CRegionIterator::GetRegionIterator(layout, level, nullptr));
     while (CRegion* object = iterator->Next())
@@ -260,7 +262,7 @@ CDocumentLayout::FindRegions(const std::vector<const CRegionIdentifier*>& identi
     }
     // Made for a level when first needed; index 0 of each is unused.
     std::map<PathKey, CRegion*> paths[CRegion::TYPE_GLYPH + 1];
-    std::map<QString, CRegion*> ids[CRegion::TYPE_GLYPH + 1];
+    std::unordered_map<QString, CRegion*> ids[CRegion::TYPE_GLYPH + 1];
     bool pathsMade[CRegion::TYPE_GLYPH + 1] = {};
     bool idsMade[CRegion::TYPE_GLYPH + 1] = {};
     const auto byId = [&](int type, const QString& id) -> CRegion* {

@@ -313,6 +313,8 @@ void CReadingOrderWindow::UpdateTitle()
 
 void CReadingOrderWindow::Refresh(CQuilloraDoc* document)
 {
+    if (m_RebuildHeld && m_Rebuild && document == Document())
+        return;
     DisableToolBar();
     CDocumentView* view = m_Followed.ViewToShow(document);
     if (!view)
@@ -961,14 +963,25 @@ bool CReadingOrderWindow::ConfirmNewReadingOrder()
     CDocumentLayout* layout = Layout();
     if (!layout || !view->IsReady())
         return false;
-    view->SetDisplayMode(CDisplayMode::REGIONS);
+    if (&view->GetDisplayMode() == &CDisplayMode::REGIONS) {
+        // The level stays: the trees its setting would make again are the ones shown, and they
+        // are made once, after the new order or the answer.
+        const QScopedValueRollback<bool> held(m_RebuildHeld, true);
+        view->SetDisplayMode(CDisplayMode::REGIONS);
+    } else {
+        view->SetDisplayMode(CDisplayMode::REGIONS);
+    }
     CReadingOrder* order = layout->GetReadingOrder();
     if (order && order->GetRoot()->GetSize() > 0) {
         const PromptAnswer answer = m_Editor.GetPrompts().ShowMessage(
             {QStringLiteral("Replace Reading Order"),
              QStringLiteral("This will replace the existing reading order.\nContinue?"),
              PromptButtons::YesNoCancel, PromptIcon::Warning, PromptAnswer::No});
-        return answer == PromptAnswer::Yes;
+        if (answer != PromptAnswer::Yes) {
+            if (m_Rebuild)
+                Refresh(Document());
+            return false;
+        }
     }
     return true;
 }
@@ -984,15 +997,12 @@ void CReadingOrderWindow::CreateReadingOrder(bool topToBottom)
         std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(Document()));
         if (!layout->GetReadingOrder())
             layout->SetReadingOrder(new CReadingOrder(layout->GetIdRegister()));
-        CReadingOrderGroup* root = layout->GetReadingOrder()->GetRoot();
-        while (root->GetSize() > 0)
-            root->RemoveElement(root->GetElement(0));
-        root->SetSorted(true);
+        layout->GetReadingOrder()->Clear();
+        layout->GetReadingOrder()->GetRoot()->SetSorted(true);
     }
-    // The items now name freed elements: the tree starts again from the empty root.
+    // The items now name freed elements. The references go into the model alone and the trees
+    // are made once at the end: items made for each reference were thrown away by that rebuild.
     DeleteTrees(true);
-    BuildReadingOrderTree();
-    BuildLayerTree();
     CReadingOrderGroup* root = layout->GetReadingOrder()->GetRoot();
     // The text regions nested in the page's regions (a table's cells) are text regions of the
     // page too, each after the region that holds it in list order.
@@ -1003,11 +1013,19 @@ void CReadingOrderWindow::CreateReadingOrder(bool topToBottom)
                 regions.push_back(region);
         }
     }
-    if (topToBottom) {
-        AddRegionsToGroup(regions, root);
-    } else if (CTreeItem* rootItem = m_ReadingOrderTree->FindItem(root->GetId())) {
-        for (CRegion* region : regions)
-            AddRegionToGroup(region, rootItem, root);
+    if (topToBottom)
+        CRegion::SortByPosition(&regions, false, true);
+    for (CRegion* region : regions) {
+        auto reference = std::make_unique<CReadingOrderRegionRef>(root, region->GetId());
+        bool added = false;
+        {
+            std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(Document()));
+            added = root->AddElement(reference.get());
+        }
+        if (added)
+            reference.release();
+        else
+            ShowAlreadyAssigned(region->GetId(), "group");
     }
     Changed();
     m_Rebuild = true;

@@ -186,6 +186,8 @@ private:
     QToolBar* m_LayerBar = nullptr;
     std::map<int, QAction*> m_Actions;
     bool m_Rebuild = false;
+    // While set, a rebuild of the followed page's trees waits for the command that set it.
+    bool m_RebuildHeld = false;
     // True while a picked reference has the view select what shows it.
     bool m_Picking = false;
     // A refresh of the layers tab after an added region is waiting in the event queue.

@@ -269,6 +269,8 @@ TEST_F(ReadingOrderWindowTest, AutomaticOrdersTakeOnlyTextRegionsAfterTheReplace
     m_Host.Prompts().ExpectMessage(PromptAnswer::No);
     m_Window->RunCommand(CReadingOrderWindow::ID_TOP_TO_BOTTOM);
     EXPECT_EQ(Root()->GetSize(), 2);
+    EXPECT_EQ(ReadingOrder(), QStringList({"Reading Order", "  Group (ordered)", "    1: Region t2",
+                                           "    2: Region t1"}));
     EXPECT_EQ(Steps(), 2);
     Undo();
     Undo();
