@@ -4,9 +4,9 @@
 #include "document/QuilloraView.h"
 #include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
+#include "layout/Glyph.h"
 #include "layout/LayoutRegion.h"
 #include "layout/Region.h"
-#include "layout/RegionIterator.h"
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
@@ -17,16 +17,36 @@ namespace Ostrel {
 
 namespace {
 
-// The number of objects of a level that are not temporary, counting up to limit.
-int CountObjects(CDocumentLayout* layout, int level, int limit)
+// Whether a text region's lines, their words or their glyphs include one that is not temporary;
+// set flags stay set, and the walk ends once all three are.
+void FindObjectsBelow(CLayoutRegion* region, CViewCommandState& state)
 {
-    std::unique_ptr<CRegionIterator> iterator(
-        CRegionIterator::GetRegionIterator(layout, level, -1, nullptr, true));
-    int count = 0;
-    while (iterator && iterator->HasNext() && count < limit)
-        if (CRegion* object = iterator->Next(); object && !object->IsTemporary())
-            ++count;
-    return count;
+    const CTextRegionInfo* info = TextRegionInfoOf(region);
+    for (int l = 0; info && l < info->GetTextLineCount(); ++l) {
+        const CTextLine* line = info->GetTextLine(l);
+        state.textLines = state.textLines || !line->IsTemporary();
+        for (int w = 0; w < line->GetWordCount(); ++w) {
+            const CWord* word = line->GetWord(w);
+            state.words = state.words || !word->IsTemporary();
+            for (int g = 0; !state.glyphs && g < word->GetGlyphCount(); ++g)
+                state.glyphs = !word->GetGlyph(g)->IsTemporary();
+            if (state.textLines && state.words && state.glyphs)
+                return;
+        }
+    }
+}
+
+// The page's regions with the regions nested in them, each after the region that holds it.
+void CountRegions(CLayoutRegion* region, CViewCommandState& state)
+{
+    if (!region->IsTemporary()) {
+        ++state.layoutRegions;
+        state.textRegion = state.textRegion || region->GetType() == CLayoutRegion::TYPE_TEXT;
+    }
+    if (!state.textLines || !state.words || !state.glyphs)
+        FindObjectsBelow(region, state);
+    for (int i = 0; i < region->GetRegionCount(); ++i)
+        CountRegions(region->GetRegion(i), state);
 }
 
 // Whether a text region holds a text line, a text line a word, or a word a glyph.
@@ -68,18 +88,10 @@ CViewCommandState MakeCommandState(CQuilloraView& view, const CQuilloraDoc& docu
     if (!layout)
         return state;
     state.layout = true;
-    CLayoutRegionIterator regions(layout, -1, nullptr, true);
-    while (CRegion* object = regions.Next()) {
-        if (object->IsTemporary())
-            continue;
-        ++state.layoutRegions;
-        state.textRegion =
-            state.textRegion
-            || static_cast<CLayoutRegion*>(object)->GetType() == CLayoutRegion::TYPE_TEXT;
-    }
-    state.textLines = CountObjects(layout, CRegion::TYPE_TEXT_LINE, 1) > 0;
-    state.words = CountObjects(layout, CRegion::TYPE_WORD, 1) > 0;
-    state.glyphs = CountObjects(layout, CRegion::TYPE_GLYPH, 1) > 0;
+    // One walk for the regions and the levels below them: a walk for each level went through
+    // every region of a page without lines three times on every command update.
+    for (int i = 0; i < layout->GetRegionCount(); ++i)
+        CountRegions(layout->GetRegion(i), state);
     state.borderOutline = layout->GetBorder() && layout->GetBorder()->GetNoPoints() > 2;
     // The selection's objects are looked up in the live layout, which the worker may be
     // changing; the commands that use them wait for the take-over anyway.

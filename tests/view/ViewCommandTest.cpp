@@ -195,4 +195,60 @@ TEST_F(ViewCommandTest, DuringARunTheSelectionIsNotLookedUp)
     EXPECT_EQ(view->GetCommandState().selected, 2);
 }
 
+// The levels the commands offer: what the page's regions hold, a table's cells included, found
+// also where the regions before held lines and words but no glyph.
+TEST_F(ViewCommandTest, TheStateTellsWhichLevelsThePageHolds)
+{
+    const auto box = [](int left) {
+        return QStringLiteral("<Coords points=\"%1,10 %2,10 %2,90 %1,90\"/>")
+            .arg(left)
+            .arg(left + 40);
+    };
+    const auto word = [&](const char* id, bool glyph) {
+        return QStringLiteral("<Word id=\"%1\">").arg(QLatin1String(id)) + box(12)
+               + (glyph ? QStringLiteral("<Glyph id=\"g_") + QLatin1String(id) + "\">" + box(14)
+                              + QStringLiteral("</Glyph>")
+                        : QString())
+               + QStringLiteral("</Word>");
+    };
+    const auto line = [&](const char* id, const QString& words) {
+        return QStringLiteral("<TextLine id=\"%1\">").arg(QLatin1String(id)) + box(11) + words
+               + QStringLiteral("</TextLine>");
+    };
+    struct Case
+    {
+        const char* name;
+        QString body;
+        int regions;
+        bool text, lines, words, glyphs;
+    };
+    const Case cases[] = {
+        {"image", "<ImageRegion id=\"i1\">" + box(10) + "</ImageRegion>", 1, false, false, false,
+         false},
+        {"empty-text", "<TextRegion id=\"r1\">" + box(10) + "</TextRegion>", 1, true, false,
+         false, false},
+        {"cell", "<TableRegion id=\"t1\">" + box(10) + "<TextRegion id=\"c1\">" + box(10)
+                     + line("l1", word("w1", true)) + "</TextRegion></TableRegion>",
+         2, true, true, true, true},
+        {"glyph-later", "<TextRegion id=\"r1\">" + box(10) + line("l1", word("w1", false))
+                            + "</TextRegion><TextRegion id=\"r2\">" + box(60)
+                            + line("l2", word("w2", false) + word("w3", true)) + "</TextRegion>",
+         2, true, true, true, true},
+        {"no-glyph", "<TextRegion id=\"r1\">" + box(10) + line("l1", word("w1", false))
+                         + "</TextRegion>",
+         1, true, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ostrel::CDocumentView* view = OpenPage(QLatin1String(c.name), 200, 100, c.body);
+        ASSERT_NE(view, nullptr);
+        const Ostrel::CViewCommandState state = view->GetCommandState();
+        EXPECT_EQ(state.layoutRegions, c.regions);
+        EXPECT_EQ(state.textRegion, c.text);
+        EXPECT_EQ(state.textLines, c.lines);
+        EXPECT_EQ(state.words, c.words);
+        EXPECT_EQ(state.glyphs, c.glyphs);
+    }
+}
+
 } // namespace
