@@ -5,9 +5,10 @@
 
 namespace Ostrel {
 
-CLayoutRegionMerger::CLayoutRegionMerger(CDocumentLayout* layout,
+// The layout is not needed: the regions name everything the merge works on.
+CLayoutRegionMerger::CLayoutRegionMerger(CDocumentLayout* /*layout*/,
                                          std::unique_ptr<std::vector<CRegion*>> regions)
-    : m_Regions(std::move(regions)), m_Layout(layout)
+    : m_Regions(std::move(regions))
 {
 }
 

@@ -33,7 +33,6 @@ protected:
 
 private:
     std::unique_ptr<std::vector<CRegion*>> m_Regions;
-    CDocumentLayout* m_Layout;
     std::unique_ptr<CRegionPointList> m_MergedOutline;
 };
 

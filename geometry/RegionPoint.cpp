@@ -20,7 +20,7 @@ void CRegionPoint::operator delete(void* point, std::size_t size) noexcept
     if (size <= RegionPointPool::BLOCK_SIZE)
         RegionPointPool::Free(point);
     else
-        ::operator delete(point, size);
+        ::operator delete(point);
 }
 
 CRegionPoint::CRegionPoint() = default;

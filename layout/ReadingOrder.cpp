@@ -309,7 +309,7 @@ void CReadingOrderGroup::CutCountedRegionRefs(
     m_Elements.erase(std::remove_if(m_Elements.begin(), m_Elements.end(), taken), m_Elements.end());
 }
 
-CReadingOrder::CReadingOrder(CIdRegister<void*>* idRegister) : m_IdRegister(idRegister)
+CReadingOrder::CReadingOrder(CIdRegister<void*>* idRegister)
 {
     // Held until it is named: memory that runs out on the way frees it.
     auto root = std::make_unique<CReadingOrderGroup>(nullptr, idRegister, nullptr);

@@ -252,7 +252,6 @@ private:
     // held it in the register of the copy; empty otherwise.
     CUniString m_RootStandsFor;
     std::set<CUniString> m_IdList;
-    CIdRegister<void*>* m_IdRegister;
 };
 
 } // namespace Ostrel

@@ -1056,7 +1056,7 @@ void CMsXmlDocLayoutWriter::WriteTableAttributes(Info* info, CMsXmlNode* node)
     if (!info || !node)
         return;
     info->ForEachAttribute(
-        [this, node](const auto& parameter) { WriteParameter(node, parameter); });
+        [this, node](const auto& parameter) { this->WriteParameter(node, parameter); });
 }
 
 template <typename Object>
@@ -1065,7 +1065,7 @@ void CMsXmlDocLayoutWriter::WriteOwnAttributes(Object* object, CMsXmlNode* node)
     // Most parameters are not set: their names are not looked at.
     const auto write = [this, node](const auto& parameter) {
         if (parameter.IsSet() && PageAttributePlace::IsOnOwnElement(parameter.GetName()))
-            WriteParameter(node, parameter);
+            this->WriteParameter(node, parameter);
     };
     // Through a const view, which makes no parameters the object does not have.
     PageAttributePlace::ForEachTableParameter(static_cast<const Object*>(object), write);

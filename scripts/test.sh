@@ -33,7 +33,10 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 step "build" cmake --build build -j "$jobs"
 step "tests" bash -c "cd build && ctest --output-on-failure -j $test_jobs"
 
+# clang builds the instrumented code in half the time GCC takes, and its undefined-behaviour checks
+# include a floating-point value converted to an integer it does not fit.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DOSTREL_SANITIZE=ON -DOSTREL_LIBRARY_ONLY=OFF >/dev/null
 step "sanitizer build" cmake --build build-asan -j "$jobs"
 # CTest starts the tests it knows to be long first. A first sanitizer pass knows no times yet and

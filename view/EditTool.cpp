@@ -120,8 +120,12 @@ CHeldPoint CEditTool::FindPointAt(CViewMouseHandler& handler, QPoint point)
         int index = 0;
         for (CRegionPoint* p = candidate.outline->GetHeadPoint(); p;
              p = p->GetNextPoint(), ++index) {
-            const int d = static_cast<int>(Distance(QPointF(p->GetX(), p->GetY()), point));
-            if (d < tolerance && bestDistance > d) {
+            // A far point's distance does not fit an int: only near ones are converted.
+            const double exact = Distance(QPointF(p->GetX(), p->GetY()), point);
+            if (exact >= tolerance)
+                continue;
+            const int d = static_cast<int>(exact);
+            if (bestDistance > d) {
                 bestDistance = d;
                 best = Held(candidate.type, candidate.object, index);
             }

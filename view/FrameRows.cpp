@@ -19,7 +19,9 @@ std::atomic<bool> g_Enabled{true};
 
 // The compiler's own intrinsics start from an undefined vector, which it then warns about.
 #pragma GCC diagnostic push
+#ifndef __clang__
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 bool ProcessorHasVectorRows()
 {

@@ -335,7 +335,7 @@ TEST_F(SeveralDocuments, EachValidationWindowStaysWithItsPage)
     ASSERT_NE(a, nullptr);
     CQuilloraDoc* b = Open(QStringLiteral("b"));
     ASSERT_NE(b, nullptr);
-    const auto validate = [this](CQuilloraDoc* document) -> CValidationWindow* {
+    const auto validate = [](CQuilloraDoc* document) -> CValidationWindow* {
         // r2 reaches beyond the page.
         auto* outline = new CRegionPointList();
         for (const auto& [x, y] : {std::pair{110, 10}, {260, 10}, {260, 90}, {110, 90}})

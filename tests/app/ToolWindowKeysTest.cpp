@@ -403,7 +403,7 @@ TEST_F(ToolWindowKeys, TheFrameKeysAWindowDoesNotHandOnStayInIt)
     CDocumentView* view = Open();
     ASSERT_NE(view, nullptr);
     // A row's name, or a value the form shows read-only.
-    const auto readOnlyBox = [this](QWidget* window) -> QWidget* {
+    const auto readOnlyBox = [](QWidget* window) -> QWidget* {
         for (QLineEdit* box : window ? window->findChildren<QLineEdit*>() : QList<QLineEdit*>())
             if (box->isVisible() && box->isReadOnly())
                 return box;

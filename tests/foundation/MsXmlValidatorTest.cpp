@@ -92,15 +92,14 @@ TEST(MsXmlValidator, WithoutSchemaDocumentsPassUnvalidated)
     const std::u16string missing = Path("program/schema/missing.xsd");
     const std::u16string escaping = Path("escape/inner/escaping.xsd");
     const std::u16string remote = Path("escape/inner/remote.xsd");
+    const std::u16string latest = LatestSchema();
     struct Case
     {
         const char16_t* schema;
         const char16_t* nameSpace;
     };
     const Case cases[] = {
-        {missing.c_str(), nullptr},
-        {nullptr, nullptr},
-        {LatestSchema().c_str(), wrongNamespace.c_str()},
+        {missing.c_str(), nullptr},  {nullptr, nullptr}, {latest.c_str(), wrongNamespace.c_str()},
         {escaping.c_str(), nullptr}, // includes a file outside its folder
         {remote.c_str(), nullptr},   // includes a file from the network
     };

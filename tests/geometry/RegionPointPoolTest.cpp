@@ -188,7 +188,16 @@ TEST(RegionPointPoolTest, ListsMadeOnWorkersAreFreedOnOtherThreadsInAnyOrder)
     ExpectSeededList(*kept, 7, 40);
 }
 
+// GCC names the address sanitizer with a macro, clang through __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define OSTREL_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OSTREL_TEST_ASAN 1
+#endif
+#endif
+
+#ifdef OSTREL_TEST_ASAN
 // Pooled points are not heap blocks, yet the address sanitizer still sees a deleted one used.
 TEST(RegionPointPoolDeathTest, ADeletedPointUsedIsReportedByTheAddressSanitizer)
 {

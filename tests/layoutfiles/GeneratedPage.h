@@ -172,8 +172,7 @@ private:
             "a & b < c > d \"q\" 's'",
             " leading and trailing ",
             "\xF0\x9D\x94\x84 surrogate pair \xF0\x9F\x98\x80",
-            "\xEF\xBB\xBF"
-            "starts with U+FEFF",
+            "\xEF\xBB\xBFstarts with U+FEFF",
             "two\nlines",
             "tab\there",
             "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D right to left",
