@@ -963,12 +963,11 @@ bool CReadingOrderWindow::ConfirmNewReadingOrder()
     CDocumentLayout* layout = Layout();
     if (!layout || !view->IsReady())
         return false;
-    if (&view->GetDisplayMode() == &CDisplayMode::REGIONS) {
-        // The level stays: the trees its setting would make again are the ones shown, and they
+    {
+        // When the level stays, the trees its setting would make again are the ones shown: they
         // are made once, after the new order or the answer.
-        const QScopedValueRollback<bool> held(m_RebuildHeld, true);
-        view->SetDisplayMode(CDisplayMode::REGIONS);
-    } else {
+        const QScopedValueRollback<bool> held(m_RebuildHeld,
+                                              &view->GetDisplayMode() == &CDisplayMode::REGIONS);
         view->SetDisplayMode(CDisplayMode::REGIONS);
     }
     CReadingOrder* order = layout->GetReadingOrder();
