@@ -483,7 +483,9 @@ TEST_P(EditHistoryWalk, EveryStepShowsThePageOfItsPlaceInTheHistory)
         if (at == saved) {
             ASSERT_FALSE(Document()->IsModified()) << "the saved page is marked as changed";
         }
-        if (Xml() != savedPage) {
+        // Each branch above has checked that the page shown is states[at]: no need to write it
+        // once more.
+        if (states[at] != savedPage) {
             ASSERT_TRUE(Document()->IsModified()) << "a changed page is not marked as changed";
         }
         ASSERT_NO_FATAL_FAILURE(CheckIndexes());
