@@ -1,9 +1,11 @@
 // Opening a TIFF page with our loader, with libtiff's own scanline decode of the same file and
 // with the image library's reader, in the same process: bi-level pages compressed with G4, with
 // LZW and uncompressed, and a colour page compressed with JPEG, each at 300 and 600 dpi (A4).
-// libtiff is timed twice: decoding every row into one row buffer, which produces no page, and
+// libtiff is timed three times: decoding every row into one row buffer, which produces no page;
 // decoding every strip straight into a page of its own format (packed bits, RGB), allocated once
-// and reused. Prints the ratios of the median times of our loader to each peer.
+// and reused; and decoding every strip into a reused page of our loader's format (a byte a pixel,
+// blue first), which does the whole job. Prints the ratios of the median times of our loader to
+// each peer.
 //
 // The pages are rendered here (lines of word-like strokes) and written to a temporary folder
 // before timing; the files then sit in the page cache, so the times are those of decoding.
@@ -20,7 +22,10 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -230,6 +235,87 @@ void LibTiffStrips(benchmark::State& state)
     }
 }
 
+// The eight pixels of each byte of bits of a white-is-zero page, a set bit black.
+const std::array<std::uint64_t, 256>& PixelsOfBits()
+{
+    static const auto table = [] {
+        std::array<std::uint64_t, 256> pixels{};
+        for (int byte = 0; byte < 256; ++byte) {
+            unsigned char eight[8];
+            for (int bit = 0; bit < 8; ++bit)
+                eight[bit] = (byte & (0x80 >> bit)) ? 0 : 255;
+            std::memcpy(&pixels[static_cast<std::size_t>(byte)], eight, 8);
+        }
+        return pixels;
+    }();
+    return table;
+}
+
+// libtiff's strip decode doing the whole job of a loader: every strip decoded by libtiff, then
+// turned into a page of our loader's format while it is in the cache: bi-level strips decoded
+// into a reused strip buffer and unpacked eight pixels a byte through a table, colour strips
+// decoded straight into the page's rows and their red and blue swapped in place. The page, one
+// byte a pixel or three blue first, is allocated once and reused.
+void LibTiffOurPage(benchmark::State& state)
+{
+    const int file = static_cast<int>(state.range(0));
+    const std::string& path = PagePath(file, static_cast<int>(state.range(1)));
+    const auto& pixelsOfBits = PixelsOfBits();
+    std::vector<unsigned char> page;
+    std::vector<unsigned char> strip;
+    for (auto _ : state) {
+        TIFF* tiff = TIFFOpen(path.c_str(), "r");
+        if (!tiff) {
+            state.SkipWithError("libtiff could not open the page");
+            return;
+        }
+        std::uint32_t width = 0;
+        std::uint32_t height = 0;
+        std::uint32_t rowsPerStrip = 0;
+        TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+        TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+        rowsPerStrip = std::min(rowsPerStrip, height);
+        const bool colour = FILES[file].colour;
+        if (colour)
+            TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+        const std::size_t pixelBytes = colour ? 3 : 1;
+        const std::size_t pageRow = width * pixelBytes;
+        page.resize(pageRow * height);
+        const auto scanline = static_cast<std::size_t>(TIFFScanlineSize64(tiff));
+        if (!colour)
+            strip.resize(scanline * rowsPerStrip);
+        bool ok = true;
+        for (std::uint32_t row = 0, index = 0; row < height && ok; row += rowsPerStrip, ++index) {
+            const std::uint32_t rows = std::min(rowsPerStrip, height - row);
+            unsigned char* target = page.data() + row * pageRow;
+            unsigned char* decoded = colour ? target : strip.data();
+            ok = TIFFReadEncodedStrip(tiff, index, decoded, static_cast<tmsize_t>(rows * scanline))
+                 >= 0;
+            if (colour) {
+                for (std::size_t i = 0; i < rows * pageRow; i += 3)
+                    std::swap(target[i], target[i + 2]);
+                continue;
+            }
+            for (std::uint32_t y = 0; y < rows; ++y) {
+                const unsigned char* bits = decoded + y * scanline;
+                unsigned char* pixels = target + y * pageRow;
+                const std::size_t whole = width / 8;
+                for (std::size_t i = 0; i < whole; ++i)
+                    std::memcpy(pixels + 8 * i, &pixelsOfBits[bits[i]], 8);
+                for (std::size_t x = whole * 8; x < width; ++x)
+                    pixels[x] = (bits[x / 8] & (0x80 >> (x % 8))) ? 0 : 255;
+            }
+        }
+        TIFFClose(tiff);
+        if (!ok) {
+            state.SkipWithError("libtiff could not decode the page");
+            return;
+        }
+        benchmark::DoNotOptimize(page.data());
+    }
+}
+
 // The image library's reader, reading as our loader does: grey for bi-level, colour otherwise.
 void Library(benchmark::State& state)
 {
@@ -258,6 +344,7 @@ void Arguments(benchmark::internal::Benchmark* benchmark)
 BENCHMARK(Ours)->Apply(Arguments);
 BENCHMARK(LibTiff)->Apply(Arguments);
 BENCHMARK(LibTiffStrips)->Apply(Arguments);
+BENCHMARK(LibTiffOurPage)->Apply(Arguments);
 BENCHMARK(Library)->Apply(Arguments);
 
 int main(int argc, char** argv)
@@ -276,15 +363,18 @@ int main(int argc, char** argv)
             const double ours = time("Ours" + args);
             const double libtiff = time("LibTiff" + args);
             const double libtiffStrips = time("LibTiffStrips" + args);
+            const double libtiffOurPage = time("LibTiffOurPage" + args);
             const double library = time("Library" + args);
-            if (ours <= 0 || libtiff <= 0 || libtiffStrips <= 0 || library <= 0)
+            if (ours <= 0 || libtiff <= 0 || libtiffStrips <= 0 || libtiffOurPage <= 0
+                || library <= 0)
                 continue;
             std::printf(
                 "%-4s %d dpi: ours %.1f ms; ours / libtiff rows, no page = %.2f (target <= "
-                "1.2); ours / libtiff strips into its own page = %.2f; ours / image library, "
-                "a page = %.2f\n",
+                "1.2); ours / libtiff strips into its own page = %.2f; ours / libtiff strips "
+                "into a page of ours (a byte a pixel, blue first: the whole job) = %.2f; ours / "
+                "image library, a page = %.2f\n",
                 FILES[file].name, 300 * scale, ours, ours / libtiff, ours / libtiffStrips,
-                ours / library);
+                ours / libtiffOurPage, ours / library);
         }
     benchmark::Shutdown();
     return 0;
