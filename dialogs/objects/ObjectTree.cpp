@@ -20,20 +20,19 @@ CTreeItem::CTreeItem(CObjectTree* tree, CTreeItem* parent, TreeItemKind kind,
                      const CUniString& text, const CUniString& id)
     : m_Tree(tree), m_Kind(kind), m_Text(text), m_Id(id)
 {
+    // Set up before it goes in, where each change would be a signal to the view.
     setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    if (!parent)
-        tree->addTopLevelItem(this);
-    else if (kind == TreeItemKind::Layer)
-        // Layers are listed highest first: each new one goes on top.
-        parent->insertChild(0, this);
-    else
-        parent->addChild(this);
-    if (!m_Id.isEmpty())
-        tree->Register(this);
     // A layer's region moves between layers; "Unassigned Regions" takes regions out of them.
     SetDraggable(kind == TreeItemKind::RegionRef);
     SetAcceptsDrop(kind == TreeItemKind::DefaultLayer);
     SetCaption(m_Text, 1);
+    if (parent && kind == TreeItemKind::Layer)
+        // Layers are listed highest first: each new one goes on top.
+        parent->insertChild(0, this);
+    else if (parent)
+        parent->addChild(this);
+    if (!m_Id.isEmpty())
+        tree->Register(this);
 }
 
 CTreeItem::~CTreeItem()

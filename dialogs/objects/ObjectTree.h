@@ -37,8 +37,10 @@ enum class TreeItemKind {
 class CTreeItem : public QTreeWidgetItem
 {
 public:
-    // Inserted as parent's last child (a layer item as its first), or as the tree's last root
-    // when parent is null. The id, when not empty, enters the tree's index.
+    // Inserted as parent's last child (a layer item as its first). Without a parent the item
+    // stays out of the tree, owned by the caller, until it goes in (QTreeWidget::addTopLevelItem,
+    // QTreeWidgetItem::addChildren) with what was built below it meanwhile: an item in a tree
+    // tells the view of each change on its own. The id, when not empty, enters the tree's index.
     CTreeItem(CObjectTree* tree, CTreeItem* parent, TreeItemKind kind, const CUniString& text,
               const CUniString& id = CUniString());
     ~CTreeItem() override;

@@ -418,18 +418,20 @@ void CReadingOrderWindow::DeleteTrees(bool readingOrderToo)
 
 void CReadingOrderWindow::BuildReadingOrderTree()
 {
+    // Built outside the tree and put in at once, so that the view hears of it once.
     m_ReadingOrderRoot = new CTreeItem(m_ReadingOrderTree, nullptr, TreeItemKind::Static,
                                        CUniString("Reading Order"));
     m_ReadingOrderRoot->SetIconIndex(0);
     CReadingOrder* order = Layout()->GetReadingOrder();
     m_BuiltOrder = order;
-    if (!order)
-        return;
-    CReadingOrderGroup* root = order->GetRoot();
-    auto* rootItem = new CElementTreeItem(m_ReadingOrderTree, m_ReadingOrderRoot,
-                                          CElementTreeItem::TextOf(root), root);
-    for (int i = 0; i < root->GetSize(); ++i)
-        AddElementItems(rootItem, root->GetElement(i));
+    if (order) {
+        CReadingOrderGroup* root = order->GetRoot();
+        auto* rootItem = new CElementTreeItem(m_ReadingOrderTree, m_ReadingOrderRoot,
+                                              CElementTreeItem::TextOf(root), root);
+        for (int i = 0; i < root->GetSize(); ++i)
+            AddElementItems(rootItem, root->GetElement(i));
+    }
+    m_ReadingOrderTree->addTopLevelItem(m_ReadingOrderRoot);
 }
 
 void CReadingOrderWindow::AddElementItems(CTreeItem* parent, CReadingOrderElement* element)
@@ -445,6 +447,7 @@ void CReadingOrderWindow::AddElementItems(CTreeItem* parent, CReadingOrderElemen
 
 void CReadingOrderWindow::BuildLayerTree()
 {
+    // Built outside the tree and put in at once, as the reading order's.
     m_LayersRoot = new CTreeItem(m_LayerTree, nullptr, TreeItemKind::Static, CUniString("Layers"));
     m_LayersRoot->SetIconIndex(3);
     m_UnassignedItem = new CTreeItem(m_LayerTree, m_LayersRoot, TreeItemKind::DefaultLayer,
@@ -468,6 +471,7 @@ void CReadingOrderWindow::BuildLayerTree()
     for (CRegion* region : *unassigned)
         new CTreeItem(m_LayerTree, m_UnassignedItem, TreeItemKind::RegionRef,
                       RegionText(region->GetId()), region->GetId());
+    m_LayerTree->addTopLevelItem(m_LayersRoot);
 }
 
 void CReadingOrderWindow::RebuildLayerTree()
@@ -1106,8 +1110,13 @@ void CReadingOrderWindow::AddRegionsToLayer(CLayerTreeItem* layerItem,
     // The unassigned items go first, so that the ids name the new ones; all in one step, for
     // one taken out on its own looks itself up among thousands of siblings.
     m_UnassignedItem->DeleteChildrenAmong(unassigned);
+    // Made outside the tree and put in at once, so that the view hears of them once.
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(added.size()));
     for (const CUniString& id : added)
-        new CTreeItem(m_LayerTree, layerItem, TreeItemKind::RegionRef, RegionText(id), id);
+        items.append(
+            new CTreeItem(m_LayerTree, nullptr, TreeItemKind::RegionRef, RegionText(id), id));
+    layerItem->addChildren(items);
     layerItem->setExpanded(true);
     Changed();
 }

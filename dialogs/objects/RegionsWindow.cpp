@@ -346,6 +346,8 @@ void CRegionsWindow::Init(CQuilloraDoc* document)
         });
         for (CRegion* region : regions)
             AddObjectItems(region, m_Root);
+        // Built outside the tree and put in at once, so that the view hears of it once.
+        m_Tree->addTopLevelItem(m_Root);
         m_Root->setExpanded(true);
         m_Tree->setCurrentItem(m_Root);
         if (changed)
