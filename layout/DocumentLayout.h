@@ -117,6 +117,11 @@ public:
     // left alone.
     void DeleteRegion(int index, bool keepChildren);
     void DeleteRegion(CRegion* object, bool keepChildren);
+    // Deletes the layout regions in this layout's list among objects (others are left alone) as
+    // DeleteRegion (object) does, each announced in turn, and takes them out of the list together
+    // once all were announced, freeing them after: a deletion of thousands looked each up in the
+    // list and moved the regions after it.
+    void DeleteRegions(const std::vector<CRegion*>& objects, bool keepChildren);
     // Takes the reading-order entries and layer references that name the objects (withChildren:
     // also the objects below them) out in one walk, so that deleting many objects one after the
     // other looks for none on a big page. The caller deletes those objects next, and keeps the
@@ -292,6 +297,11 @@ private:
     void ReleaseRelationId(const CUniString& id);
     // Drops the temporary pointers that name object or an object below it.
     void ForgetTemporaryObjects(const CRegion* object);
+    // The part of a region's deletion before it leaves the list: with keepChildren its lines go
+    // to the temporary text region; then the removal is announced. Whether the region was the
+    // temporary one, replaced by a new one under another id (GiveTempRegionItsId once it is gone).
+    bool AnnounceRegionRemoval(CLayoutRegion* region, bool keepChildren);
+    void GiveTempRegionItsId();
     // Whether the reading order may name one of ids (false: it surely names none).
     bool NamedInReadingOrder(const std::set<QString>& ids) const;
     // Navigation: appends the regions that group names, depth first, to order.

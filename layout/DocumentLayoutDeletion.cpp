@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_set>
 
 namespace Ostrel {
 
@@ -116,19 +117,15 @@ void CDocumentLayout::ForgetTemporaryObjects(const CRegion* object)
         m_TempTextRegion = nullptr;
 }
 
-void CDocumentLayout::DeleteRegion(int index, bool keepChildren)
+bool CDocumentLayout::AnnounceRegionRemoval(CLayoutRegion* region, bool keepChildren)
 {
-    CLayoutRegion* region = GetRegion(index);
-    if (region == nullptr)
-        return;
-
-    CLayoutRegion* replacedTemp = nullptr;
+    bool replacedTemp = false;
     if (CTextRegionInfo* info = keepChildren ? TextRegionInfoOf(region) : nullptr) {
         // The temporary region cannot take its own lines: a new temporary region takes them,
         // and with them the temporary line and word they may include.
         if (region == m_TempTextRegion) {
             m_TempTextRegion = nullptr;
-            replacedTemp = region;
+            replacedTemp = true;
         }
         // Not GetTempTextRegion: a temporary region that a caller retyped has lost its lines'
         // container, and CreateTempRegions then makes a new one to take the lines.
@@ -140,15 +137,54 @@ void CDocumentLayout::DeleteRegion(int index, bool keepChildren)
             info->RemoveTextLine(i);
         }
     }
-
     NotifyRemoveRegion(region);
+    return replacedTemp;
+}
+
+void CDocumentLayout::GiveTempRegionItsId()
+{
+    // The replacement could not take the plain temporary id while the old region held it.
+    if (m_TempTextRegion != nullptr)
+        m_TempTextRegion->SetId(TemporaryId(GetIdRegister(), "tempReg"), true);
+}
+
+void CDocumentLayout::DeleteRegion(int index, bool keepChildren)
+{
+    CLayoutRegion* region = GetRegion(index);
+    if (region == nullptr)
+        return;
+    const bool replacedTemp = AnnounceRegionRemoval(region, keepChildren);
     // Out of the list before it goes, so that no listener of the region finds it there.
     m_Regions.erase(std::find(m_Regions.begin(), m_Regions.end(), region));
     delete region;
+    if (replacedTemp)
+        GiveTempRegionItsId();
+}
 
-    // The replacement could not take the plain temporary id while the old region held it.
-    if (replacedTemp != nullptr && m_TempTextRegion != nullptr)
-        m_TempTextRegion->SetId(TemporaryId(GetIdRegister(), "tempReg"), true);
+void CDocumentLayout::DeleteRegions(const std::vector<CRegion*>& objects, bool keepChildren)
+{
+    const std::unordered_set<const CRegion*> listed(m_Regions.begin(), m_Regions.end());
+    std::unordered_set<const CRegion*> leaving;
+    std::vector<CLayoutRegion*> announced;
+    bool replacedTemp = false;
+    for (CRegion* object : objects) {
+        if (listed.count(object) == 0 || !leaving.insert(object).second)
+            continue;
+        auto* region = static_cast<CLayoutRegion*>(object);
+        replacedTemp = AnnounceRegionRemoval(region, keepChildren) || replacedTemp;
+        announced.push_back(region);
+    }
+    // Each stays whole in the list until all were announced, so that no listener finds a freed
+    // one there.
+    m_Regions.erase(std::remove_if(m_Regions.begin(), m_Regions.end(),
+                                   [&leaving](const CLayoutRegion* region) {
+                                       return leaving.count(region) != 0;
+                                   }),
+                    m_Regions.end());
+    for (CLayoutRegion* region : announced)
+        delete region;
+    if (replacedTemp)
+        GiveTempRegionItsId();
 }
 
 void CDocumentLayout::DeleteRegion(CRegion* object, bool keepChildren)

@@ -176,13 +176,19 @@ bool CViewMouseHandler::DeleteObjects(const std::vector<CRegion*>& selected)
         std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(document));
         references = layout->TakeOutReferences(objects, !keepChildren);
     }
-    for (CRegion* object : objects) {
+    if (level == CRegion::TYPE_LAYOUT_REGION) {
+        // Together: each taken out on its own looked itself up in the page's list.
         std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(document));
-        if (object->GetTypeId() == CRegion::TYPE_GLYPH) {
-            if (auto* word = dynamic_cast<CWord*>(object->GetParent()))
-                word->DeleteGlyph(object);
-        } else {
-            layout->DeleteRegion(object, keepChildren);
+        layout->DeleteRegions(objects, keepChildren);
+    } else {
+        for (CRegion* object : objects) {
+            std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(document));
+            if (object->GetTypeId() == CRegion::TYPE_GLYPH) {
+                if (auto* word = dynamic_cast<CWord*>(object->GetParent()))
+                    word->DeleteGlyph(object);
+            } else {
+                layout->DeleteRegion(object, keepChildren);
+            }
         }
     }
     host->UpdatePropertiesDialog();

@@ -521,6 +521,45 @@ TEST_F(DeletionTest, TemporaryRegionDeletedWithKeptChildrenHandsThemToItsSuccess
               static_cast<void*>(static_cast<CRegion*>(newTemp)));
 }
 
+// Regions deleted together: each is announced in the order given while every listed region is
+// still whole, only the layout's own regions go (once each), the others keep their order, and the
+// successor of a replaced temporary region takes the plain id once the old one is gone.
+TEST_F(DeletionTest, RegionsDeletedTogetherAreAnnouncedInTurnAndLeaveTheOthersInOrder)
+{
+    AddRegion("a");
+    CLayoutRegion* b = AddRegion("b");
+    CTextLine* line = AddLine(b, "l1");
+    AddRegion("c");
+    CLayoutRegion* d = AddRegion("d");
+    CLayoutRegion* oldTemp = layout.GetTempTextRegion();
+    InspectableLayout other;
+    other.AddRegion(false);
+    struct : CDocumentChangeListener
+    {
+        void DocumentRegionRemoved(CRegion*) override { lists.push_back(RegionIds(*layout)); }
+        void DocumentLayoutDeleted(CDocumentLayout*) override {}
+        const CDocumentLayout* layout = nullptr;
+        std::vector<std::string> lists;
+    } walker;
+    walker.layout = &layout;
+    layout.AddListener(&walker);
+    Listen();
+
+    layout.DeleteRegions({d, b, oldTemp, d, line, other.GetRegion(0), nullptr}, true);
+    layout.RemoveListener(&walker);
+    EXPECT_EQ(log.events, "-d +l1 -b +tempReg2 +l1 +tempLine -tempReg");
+    EXPECT_EQ(walker.lists, std::vector<std::string>({"a b c d tempReg", "a b c d tempReg",
+                                                      "a b c d tempReg tempReg2"}));
+    EXPECT_EQ(RegionIds(layout), "a c tempReg");
+    CLayoutRegion* newTemp = layout.TempRegion();
+    ASSERT_EQ(layout.GetRegion(2), newTemp);
+    EXPECT_EQ(newTemp->GetId(), CUniString("tempReg") + kSuffix);
+    EXPECT_EQ(LineIds(newTemp), "l1 tempLine");
+    for (const char* id : {"b", "d"})
+        EXPECT_FALSE(Registered(id)) << id;
+    EXPECT_EQ(other.GetRegionCount(), 1);
+}
+
 TEST_F(DeletionTest, TemporaryLineAndWordDeletedWithKeptChildren)
 {
     CLayoutRegion* region = AddRegion("r1");
