@@ -2,7 +2,7 @@
 # Builds everything and runs the tests, then builds everything again with AddressSanitizer and
 # UndefinedBehaviorSanitizer and runs the tests there too (the editor's offscreen).
 # Installs the Debian packages it needs first when they are missing.
-# Ends with the time each of its four steps took, so that every log shows where the time went.
+# Ends with the time each of its steps took, so that every log shows where the time went.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,9 +21,12 @@ step() {
   local name=$1 start=$SECONDS
   shift
   "$@"
-  steps+=("$(printf '%-26s %4d:%02d' "$name" $(((SECONDS - start) / 60)) $(((SECONDS - start) % 60)))")
+  steps+=("$(printf '%-40s %4d:%02d' "$name" $(((SECONDS - start) / 60)) $(((SECONDS - start) % 60)))")
 }
+sanitizer_build=""
 report() {
+  # A sanitizer build still running beside failed tests is stopped with them.
+  [ -z "$sanitizer_build" ] || kill "$sanitizer_build" 2>/dev/null || true
   echo "Time of each step:"
   printf '  %s\n' "${steps[@]}"
 }
@@ -31,14 +34,29 @@ trap report EXIT
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 step "build" cmake --build build -j "$jobs"
-step "tests" bash -c "cd build && ctest --output-on-failure -j $test_jobs"
 
 # clang builds the instrumented code in half the time GCC takes, and its undefined-behaviour checks
 # include a floating-point value converted to an integer it does not fit.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DOSTREL_SANITIZE=ON -DOSTREL_LIBRARY_ONLY=OFF >/dev/null
-step "sanitizer build" cmake --build build-asan -j "$jobs"
+# The tests leave a part of the cores idle while they wait on timers and threads: the sanitizer
+# build starts beside them at the lowest priority, so that it takes only that part. Its output
+# follows the tests'.
+sanitizer_start=$SECONDS
+nice -n 19 ninja -C build-asan -j "$jobs" >build-asan/build.log 2>&1 &
+sanitizer_build=$!
+step "tests (sanitizer build beside)" bash -c "cd build && ctest --output-on-failure -j $test_jobs"
+finish_sanitizer_build() {
+  local status=0
+  wait "$sanitizer_build" || status=$?
+  sanitizer_build=""
+  cat build-asan/build.log
+  return "$status"
+}
+step "sanitizer build, rest after the tests" finish_sanitizer_build
+steps+=("$(printf '%-40s %4d:%02d' "(sanitizer build from its start)" \
+  $(((SECONDS - sanitizer_start) / 60)) $(((SECONDS - sanitizer_start) % 60)))")
 # CTest starts the tests it knows to be long first. A first sanitizer pass knows no times yet and
 # would start them in the order they are listed, the editor's long sessions last: it takes the
 # plain pass's times.
