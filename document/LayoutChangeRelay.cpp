@@ -59,6 +59,27 @@ void CLayoutChangeRelay::DocumentRegionRemoved(CRegion* object)
             listener->DocumentRegionRemoved(object);
 }
 
+void CLayoutChangeRelay::DocumentRemovalsBegun()
+{
+    // Like the removals themselves, heard on the GUI thread only.
+    if (!OnGuiThread())
+        return;
+    const std::set<CDocumentChangeListener*> listeners = m_Listeners;
+    for (CDocumentChangeListener* listener : listeners)
+        if (m_Listeners.count(listener))
+            listener->DocumentRemovalsBegun();
+}
+
+void CLayoutChangeRelay::DocumentRemovalsEnded()
+{
+    if (!OnGuiThread())
+        return;
+    const std::set<CDocumentChangeListener*> listeners = m_Listeners;
+    for (CDocumentChangeListener* listener : listeners)
+        if (m_Listeners.count(listener))
+            listener->DocumentRemovalsEnded();
+}
+
 void CLayoutChangeRelay::DocumentLayoutDeleted(CDocumentLayout* layout)
 {
     if (layout == m_Layout)

@@ -36,6 +36,8 @@ public:
     void DocumentRegionRemoved(CRegion* object) override;
     void DocumentLayoutDeleted(CDocumentLayout* layout) override;
     void DocumentRegionAdded(CRegion* object) override;
+    void DocumentRemovalsBegun() override;
+    void DocumentRemovalsEnded() override;
 
 private:
     bool OnGuiThread() const { return std::this_thread::get_id() == m_GuiThread; }

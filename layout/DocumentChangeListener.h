@@ -20,6 +20,11 @@ public:
     virtual void DocumentLayoutDeleted(CDocumentLayout* layout) = 0;
     // The base does nothing: listeners that only care about removals need not override it.
     virtual void DocumentRegionAdded(CRegion*) {}
+    // A deletion of many objects announces each between these two calls, so that a listener can
+    // do its share for all of them at the end; the objects are still whole at the end. The base
+    // does nothing.
+    virtual void DocumentRemovalsBegun() {}
+    virtual void DocumentRemovalsEnded() {}
 };
 
 } // namespace Ostrel

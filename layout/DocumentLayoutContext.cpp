@@ -49,6 +49,16 @@ void CDocumentLayoutContext::NotifyRemoveRegion(CRegion* object)
         [object](CDocumentChangeListener* listener) { listener->DocumentRegionRemoved(object); });
 }
 
+void CDocumentLayoutContext::NotifyRemovalsBegun()
+{
+    Notify([](CDocumentChangeListener* listener) { listener->DocumentRemovalsBegun(); });
+}
+
+void CDocumentLayoutContext::NotifyRemovalsEnded()
+{
+    Notify([](CDocumentChangeListener* listener) { listener->DocumentRemovalsEnded(); });
+}
+
 void CDocumentLayoutContext::NotifyDeleteDocumentLayout()
 {
     CDocumentLayout* layout = m_Layout;

@@ -40,6 +40,8 @@ public:
     // the others is skipped; listeners added meanwhile hear from the next notification on.
     void NotifyAddedRegion(CRegion* object);
     void NotifyRemoveRegion(CRegion* object);
+    void NotifyRemovalsBegun();
+    void NotifyRemovalsEnded();
     void NotifyDeleteDocumentLayout();
 
     // The map of default attribute values that region-type attributes take when asked to apply

@@ -167,13 +167,22 @@ void CDocumentLayout::DeleteRegions(const std::vector<CRegion*>& objects, bool k
     std::unordered_set<const CRegion*> leaving;
     std::vector<CLayoutRegion*> announced;
     bool replacedTemp = false;
-    for (CRegion* object : objects) {
-        if (listed.count(object) == 0 || !leaving.insert(object).second)
-            continue;
-        auto* region = static_cast<CLayoutRegion*>(object);
-        replacedTemp = AnnounceRegionRemoval(region, keepChildren) || replacedTemp;
-        announced.push_back(region);
+    // Listeners hear where the announcements end, while the regions are still whole, and may do
+    // their share for all of them then.
+    NotifyRemovalsBegun();
+    try {
+        for (CRegion* object : objects) {
+            if (listed.count(object) == 0 || !leaving.insert(object).second)
+                continue;
+            auto* region = static_cast<CLayoutRegion*>(object);
+            replacedTemp = AnnounceRegionRemoval(region, keepChildren) || replacedTemp;
+            announced.push_back(region);
+        }
+    } catch (...) {
+        NotifyRemovalsEnded();
+        throw;
     }
+    NotifyRemovalsEnded();
     // Each stays whole in the list until all were announced, so that no listener finds a freed
     // one there.
     m_Regions.erase(std::remove_if(m_Regions.begin(), m_Regions.end(),

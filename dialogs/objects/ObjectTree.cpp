@@ -7,6 +7,8 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 
+#include <unordered_map>
+
 namespace Ostrel {
 
 namespace {
@@ -41,6 +43,7 @@ CTreeItem::~CTreeItem()
     DeleteChildren();
     if (!m_Id.isEmpty())
         m_Tree->Unregister(this);
+    m_Tree->m_Leaving.erase(this);
 }
 
 void CTreeItem::UpdateCaption()
@@ -228,6 +231,44 @@ void CObjectTree::DeleteAll()
     const QSignalBlocker blocker(this);
     while (topLevelItemCount() > 0)
         delete topLevelItem(topLevelItemCount() - 1);
+}
+
+void CObjectTree::RemoveItem(CTreeItem* item)
+{
+    if (!item)
+        return;
+    if (m_RemovalHolds == 0)
+        delete item;
+    else
+        m_Leaving.insert(item);
+}
+
+void CObjectTree::ReleaseRemovals()
+{
+    if (m_RemovalHolds == 0 || --m_RemovalHolds > 0)
+        return;
+    // One below another held item goes with it.
+    std::unordered_map<QTreeWidgetItem*, std::unordered_set<QTreeWidgetItem*>> byParent;
+    for (QTreeWidgetItem* item : m_Leaving) {
+        bool below = false;
+        for (QTreeWidgetItem* above = item->parent(); above && !below; above = above->parent())
+            below = m_Leaving.count(above) != 0;
+        if (!below)
+            byParent[item->parent() ? item->parent() : invisibleRootItem()].insert(item);
+    }
+    m_Leaving.clear();
+    for (const auto& [parent, leaving] : byParent)
+        DeleteHeldChildren(parent, leaving);
+}
+
+void CObjectTree::DeleteHeldChildren(QTreeWidgetItem* parent,
+                                     const std::unordered_set<QTreeWidgetItem*>& leaving)
+{
+    // Taken out at their rows from the last up: a row taken at the end moves no sibling, and
+    // none is looked up among its siblings.
+    for (int i = parent->childCount() - 1; i >= 0; --i)
+        if (leaving.count(parent->child(i)) != 0)
+            delete parent->takeChild(i);
 }
 
 bool CObjectTree::IsValidDrop(const CTreeItem* dragged, const CTreeItem* target)

@@ -150,6 +150,12 @@ public:
     static void ExpandAll(QTreeWidgetItem* item);
     // Deletes every item.
     void DeleteAll();
+    // Deletes item. While removals are held it stays in place, naming nothing to be read, until
+    // the last hold ends; then the held ones leave together, each parent's at once. Deleted one
+    // at a time, each looked itself up among its siblings, quadratic for many of one parent.
+    void RemoveItem(CTreeItem* item);
+    void HoldRemovals() { ++m_RemovalHolds; }
+    void ReleaseRemovals();
     // The icons the items' icon indexes name.
     void SetIcons(QList<QIcon> icons);
     QIcon GetIcon(int index) const;
@@ -167,11 +173,18 @@ private:
     friend class CTreeItem;
     void Register(CTreeItem* item);
     void Unregister(CTreeItem* item);
+    // Takes out and deletes the children of parent among leaving, the last first: the others
+    // keep their places, selection and expansion.
+    static void DeleteHeldChildren(QTreeWidgetItem* parent,
+                                   const std::unordered_set<QTreeWidgetItem*>& leaving);
 
     DropHandler m_OnDrop;
     CTreeItem* m_Dragged = nullptr;
     QList<QIcon> m_Icons;
     QHash<QString, CTreeItem*> m_Index;
+    int m_RemovalHolds = 0;
+    // The items held for removal; one deleted meanwhile leaves this set on its own.
+    std::unordered_set<QTreeWidgetItem*> m_Leaving;
 };
 
 } // namespace Ostrel

@@ -719,14 +719,29 @@ void CReadingOrderWindow::DocumentRegionRemoved(CRegion* object)
     for (const CUniString& id : CDocumentLayout::GetObjectTreeIds(object)) {
         if (CTreeItem* item = m_ReadingOrderTree->FindItem(id);
             item && item->GetKind() == TreeItemKind::Element) {
-            delete item;
+            m_ReadingOrderTree->RemoveItem(item);
             removed = true;
         }
         if (CTreeItem* item = m_LayerTree->FindItem(id))
-            delete item;
+            m_LayerTree->RemoveItem(item);
     }
     if (removed)
         QueueCaptionRefresh();
+}
+
+// The items of a deletion of many regions leave together once all were announced. Meanwhile the
+// reading-order items of the announced ones name freed elements: nothing reads them, as the
+// captions are made again only after the change.
+void CReadingOrderWindow::DocumentRemovalsBegun()
+{
+    m_ReadingOrderTree->HoldRemovals();
+    m_LayerTree->HoldRemovals();
+}
+
+void CReadingOrderWindow::DocumentRemovalsEnded()
+{
+    m_ReadingOrderTree->ReleaseRemovals();
+    m_LayerTree->ReleaseRemovals();
 }
 
 // A deletion of many regions removes them one at a time: numbering the siblings again after each

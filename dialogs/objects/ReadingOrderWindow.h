@@ -92,6 +92,8 @@ public:
     void DocumentRegionRemoved(CRegion* object) override;
     void DocumentLayoutDeleted(CDocumentLayout* layout) override;
     void DocumentRegionAdded(CRegion* object) override;
+    void DocumentRemovalsBegun() override;
+    void DocumentRemovalsEnded() override;
     // CSelectionChangeListener
     void SelectionChanged(CSelectionHandler* handler) override;
 

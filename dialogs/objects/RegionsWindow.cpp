@@ -561,7 +561,18 @@ void CRegionsWindow::DocumentRegionRemoved(CRegion* object)
         m_Rebuild = true;
         return;
     }
-    delete m_Tree->FindItem(object->GetId());
+    m_Tree->RemoveItem(m_Tree->FindItem(object->GetId()));
+}
+
+// The items of a deletion of many regions leave together once all were announced.
+void CRegionsWindow::DocumentRemovalsBegun()
+{
+    m_Tree->HoldRemovals();
+}
+
+void CRegionsWindow::DocumentRemovalsEnded()
+{
+    m_Tree->ReleaseRemovals();
 }
 
 void CRegionsWindow::DocumentLayoutDeleted(CDocumentLayout* layout)
