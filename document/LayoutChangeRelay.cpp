@@ -53,10 +53,7 @@ void CLayoutChangeRelay::DocumentRegionRemoved(CRegion* object)
 {
     if (!OnGuiThread())
         return;
-    const std::set<CDocumentChangeListener*> listeners = m_Listeners;
-    for (CDocumentChangeListener* listener : listeners)
-        if (m_Listeners.count(listener))
-            listener->DocumentRegionRemoved(object);
+    Tell(&CDocumentChangeListener::DocumentRegionRemoved, object);
 }
 
 void CLayoutChangeRelay::DocumentRemovalsBegun()
@@ -64,20 +61,14 @@ void CLayoutChangeRelay::DocumentRemovalsBegun()
     // Like the removals themselves, heard on the GUI thread only.
     if (!OnGuiThread())
         return;
-    const std::set<CDocumentChangeListener*> listeners = m_Listeners;
-    for (CDocumentChangeListener* listener : listeners)
-        if (m_Listeners.count(listener))
-            listener->DocumentRemovalsBegun();
+    Tell(&CDocumentChangeListener::DocumentRemovalsBegun);
 }
 
 void CLayoutChangeRelay::DocumentRemovalsEnded()
 {
     if (!OnGuiThread())
         return;
-    const std::set<CDocumentChangeListener*> listeners = m_Listeners;
-    for (CDocumentChangeListener* listener : listeners)
-        if (m_Listeners.count(listener))
-            listener->DocumentRemovalsEnded();
+    Tell(&CDocumentChangeListener::DocumentRemovalsEnded);
 }
 
 void CLayoutChangeRelay::DocumentLayoutDeleted(CDocumentLayout* layout)
@@ -86,10 +77,7 @@ void CLayoutChangeRelay::DocumentLayoutDeleted(CDocumentLayout* layout)
         m_Layout = nullptr;
     if (!OnGuiThread())
         return;
-    const std::set<CDocumentChangeListener*> listeners = m_Listeners;
-    for (CDocumentChangeListener* listener : listeners)
-        if (m_Listeners.count(listener))
-            listener->DocumentLayoutDeleted(layout);
+    Tell(&CDocumentChangeListener::DocumentLayoutDeleted, layout);
 }
 
 void CLayoutChangeRelay::DocumentRegionAdded(CRegion* object)
@@ -99,10 +87,7 @@ void CLayoutChangeRelay::DocumentRegionAdded(CRegion* object)
         m_Noted.emplace_back(object->GetTypeId(), object->GetId());
         return;
     }
-    const std::set<CDocumentChangeListener*> listeners = m_Listeners;
-    for (CDocumentChangeListener* listener : listeners)
-        if (m_Listeners.count(listener))
-            listener->DocumentRegionAdded(object);
+    Tell(&CDocumentChangeListener::DocumentRegionAdded, object);
 }
 
 } // namespace Ostrel

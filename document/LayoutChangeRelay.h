@@ -11,6 +11,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -41,6 +42,15 @@ public:
 
 private:
     bool OnGuiThread() const { return std::this_thread::get_id() == m_GuiThread; }
+    // Tells every listener, but not one that an earlier listener's answer removed.
+    template <typename... Args>
+    void Tell(void (CDocumentChangeListener::*event)(Args...), std::type_identity_t<Args>... args)
+    {
+        const std::set<CDocumentChangeListener*> listeners = m_Listeners;
+        for (CDocumentChangeListener* listener : listeners)
+            if (m_Listeners.count(listener))
+                (listener->*event)(args...);
+    }
 
     std::thread::id m_GuiThread;
     CDocumentLayout* m_Layout = nullptr;
