@@ -5,7 +5,9 @@
 // decoding every strip straight into a page of its own format (packed bits, RGB), allocated once
 // and reused; and decoding every strip into a reused page of our loader's format (a byte a pixel,
 // blue first), which does the whole job. Prints the ratios of the median times of our loader to
-// each peer.
+// each peer. The goal is set against the peer doing the whole job: the other two do less (they
+// write a bit or a byte where a page of our format takes a byte or three), so their ratios are
+// printed for what they tell, not held to it.
 //
 // The pages are rendered here (lines of word-like strokes) and written to a temporary folder
 // before timing; the files then sit in the page cache, so the times are those of decoding.
@@ -369,12 +371,12 @@ int main(int argc, char** argv)
                 || library <= 0)
                 continue;
             std::printf(
-                "%-4s %d dpi: ours %.1f ms; ours / libtiff rows, no page = %.2f (target <= "
-                "1.2); ours / libtiff strips into its own page = %.2f; ours / libtiff strips "
-                "into a page of ours (a byte a pixel, blue first: the whole job) = %.2f; ours / "
-                "image library, a page = %.2f\n",
-                FILES[file].name, 300 * scale, ours, ours / libtiff, ours / libtiffStrips,
-                ours / libtiffOurPage, ours / library);
+                "%-4s %d dpi: ours %.1f ms; ours / libtiff strips into a page of ours (a byte "
+                "a pixel, blue first: the whole job) = %.2f (target <= 1.2); doing less: ours / "
+                "libtiff rows, no page = %.2f; ours / libtiff strips into its own page = %.2f; "
+                "ours / image library, a page = %.2f\n",
+                FILES[file].name, 300 * scale, ours, ours / libtiffOurPage, ours / libtiff,
+                ours / libtiffStrips, ours / library);
         }
     benchmark::Shutdown();
     return 0;
