@@ -68,18 +68,29 @@ CParameterMap CLayoutRegion::m_Params;
 
 CLayoutRegion::CLayoutRegion(CDocumentLayout* layout, bool applyDefaults)
 {
-    init(layout, layout->GetIdRegister()->CreateId(static_cast<CRegion*>(this)), applyDefaults);
+    init(layout, layout->GetIdRegister()->CreateId(static_cast<CRegion*>(this)));
+    InitDefaultType(applyDefaults);
 }
 
 CLayoutRegion::CLayoutRegion(CDocumentLayout* layout, const CUniString& id, bool applyDefaults)
 {
-    init(layout, id, applyDefaults);
+    init(layout, id);
+    InitDefaultType(applyDefaults);
 }
 
-void CLayoutRegion::init(CDocumentLayout* layout, const CUniString& id, bool applyDefaults)
+CLayoutRegion::CLayoutRegion(CDocumentLayout* layout, const CUniString& id, WithoutRegionInfo)
+{
+    init(layout, id);
+}
+
+void CLayoutRegion::init(CDocumentLayout* layout, const CUniString& id)
 {
     CRegion::init(layout->GetIdRegister(), id);
     m_DocumentLayout = layout;
+}
+
+void CLayoutRegion::InitDefaultType(bool applyDefaults)
+{
     m_Type = DefaultType();
     m_RegionInfo = CreateRegionInfo(m_Type, applyDefaults);
 }
@@ -201,10 +212,11 @@ CUniString CLayoutRegion::GetTypeName(int type)
 CLayoutRegion* CLayoutRegion::Clone(CDocumentLayout* layout, bool deep)
 {
     // A copy that runs out of memory half-way is freed, its identifiers with it.
-    std::unique_ptr<CLayoutRegion> copy(new CLayoutRegion(layout, GetId(), false));
+    std::unique_ptr<CLayoutRegion> copy(new CLayoutRegion(layout, GetId(), WithoutRegionInfo{}));
     CopyTo(copy.get(), layout->GetIdRegister(), nullptr, true, false);
     copy->m_Type = m_Type;
-    copy->SetRegionInfo(m_RegionInfo != nullptr ? m_RegionInfo->Clone(copy.get(), deep) : nullptr);
+    if (m_RegionInfo != nullptr)
+        copy->m_RegionInfo = m_RegionInfo->Clone(copy.get(), deep);
     if (deep) {
         copy->m_Regions.reserve(m_Regions.size());
         for (CLayoutRegion* region : m_Regions)

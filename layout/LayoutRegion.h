@@ -113,7 +113,17 @@ public:
     static CParameterMap m_Params;
 
 private:
-    void init(CDocumentLayout* layout, const CUniString& id, bool applyDefaults);
+    // A region without region info, for Clone to give it the clone of the original's: a default
+    // info made only to be replaced costs as much as the clone (a text info builds its whole
+    // attributes map).
+    struct WithoutRegionInfo
+    {
+    };
+    CLayoutRegion(CDocumentLayout* layout, const CUniString& id, WithoutRegionInfo);
+
+    void init(CDocumentLayout* layout, const CUniString& id);
+    // The default region type and a new region info of its class.
+    void InitDefaultType(bool applyDefaults);
     void FreeRegionInfo();
     // A new region info of the type's class for this region, or null for a value that is not a
     // type bit.
