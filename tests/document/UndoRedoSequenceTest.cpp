@@ -204,6 +204,14 @@ struct SequenceCase
 class UndoRedoSequenceTest : public ::testing::TestWithParam<SequenceCase>
 {
 protected:
+    // The page is read once: each test starts from a copy of it.
+    static void SetUpTestSuite()
+    {
+        CMsXmlDocLayoutReader reader(nullptr);
+        s_Page.reset(reader.ReadDocLayout(OSTREL_TEST_DATA_DIR "/layoutfiles/page-2013-07-15.xml"));
+    }
+    static void TearDownTestSuite() { s_Page.reset(); }
+
     void SetUp() override { MakeDocument(1000); }
     // A new document of the page with an undo history of depth steps.
     void MakeDocument(int depth)
@@ -217,11 +225,8 @@ protected:
         m_Document->SetView(&m_View);
         m_View.layout = Layout();
         m_View.SetDisplayMode(CDisplayMode::REGIONS);
-        CMsXmlDocLayoutReader reader(nullptr);
-        std::unique_ptr<CDocumentLayout> page(
-            reader.ReadDocLayout(OSTREL_TEST_DATA_DIR "/layoutfiles/page-2013-07-15.xml"));
-        ASSERT_NE(page, nullptr);
-        Layout()->CopyFrom(page.get());
+        ASSERT_NE(s_Page, nullptr);
+        Layout()->CopyFrom(s_Page.get());
     }
     void TearDown() override { m_Document->SetView(nullptr); }
 
@@ -303,6 +308,7 @@ protected:
     }
     void Apply(const Step& step);
 
+    static inline std::unique_ptr<CDocumentLayout> s_Page;
     TestSupport::StandInHost m_Host;
     RecordingView m_View;
     std::unique_ptr<CQuilloraDoc> m_Document;
@@ -800,8 +806,10 @@ TEST_P(UndoRedoSequenceTest, ABoundedHistoryUndoesToTheStateAfterItsDroppedSteps
     const int depth = depths[c.seed % std::size(depths)];
     MakeDocument(depth);
     std::mt19937 random(c.seed);
-    // The file after each number of edits, and the number of edits after which it was saved.
-    std::vector<std::string> states = {Xml()};
+    // Undoing goes back as far as the history reaches: the file after that many edits is kept,
+    // and the number of edits after which it was saved.
+    const int oldest = length - std::min(length, depth);
+    std::string oldestState = oldest == 0 ? Xml() : std::string();
     const int saved = std::uniform_int_distribution<int>(0, length)(random);
     History()->MarkLayoutSaved();
     m_Document->SetModifiedFlag(false);
@@ -811,12 +819,14 @@ TEST_P(UndoRedoSequenceTest, ABoundedHistoryUndoesToTheStateAfterItsDroppedSteps
         Apply(steps.back());
         ASSERT_FALSE(HasFatalFailure()) << "seed " << c.seed << ", steps:" << Describe(steps);
         ASSERT_EQ(History()->GetSize(), std::min(i, depth)) << Describe(steps.back());
-        states.push_back(Xml());
+        if (i == oldest)
+            oldestState = Xml();
         if (i == saved) {
             History()->MarkLayoutSaved();
             m_Document->SetModifiedFlag(false);
         }
     }
+    const std::string edited = Xml();
     SCOPED_TRACE("seed " + std::to_string(c.seed) + ", depth " + std::to_string(depth)
                  + ", saved after " + std::to_string(saved) + ", steps:" + Describe(steps));
 
@@ -826,11 +836,11 @@ TEST_P(UndoRedoSequenceTest, ABoundedHistoryUndoesToTheStateAfterItsDroppedSteps
         --position;
         EXPECT_EQ(m_Document->IsModified(), position != saved) << "after undo to " << position;
     }
-    EXPECT_EQ(position, length - std::min(length, depth));
-    EXPECT_EQ(Difference(states[position], Xml()), "") << "after undoing as far as possible";
+    ASSERT_EQ(position, oldest);
+    EXPECT_EQ(Difference(oldestState, Xml()), "") << "after undoing as far as possible";
     while (History()->CanRedo())
         ASSERT_TRUE(History()->Redo());
-    EXPECT_EQ(Difference(states.back(), Xml()), "") << "after redoing all";
+    EXPECT_EQ(Difference(edited, Xml()), "") << "after redoing all";
     EXPECT_EQ(m_Document->IsModified(), length != saved);
 }
 
