@@ -503,7 +503,10 @@ std::string MemoryRefusal(const std::string& path)
     if (!header.sizeRead || !SizeRefusal(header.width, header.height).empty())
         return std::string();
     const auto bytes = static_cast<std::size_t>(header.width) * static_cast<std::size_t>(header.height) * 4;
-    if (void* block = std::malloc(bytes)) {
+    // Through a volatile pointer: an optimizer may leave out a block that is freed unused, and
+    // the probe would then always succeed.
+    void* volatile block = std::malloc(bytes);
+    if (block != nullptr) {
         std::free(block);
         return std::string();
     }
