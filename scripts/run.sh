@@ -19,6 +19,8 @@ fi
 
 bash scripts/setup.sh
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTREL_LIBRARY_ONLY=OFF >/dev/null
+# The compiler scripts/test.sh builds build/ with: a different one would rebuild everything.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DOSTREL_LIBRARY_ONLY=OFF >/dev/null
 cmake --build build -j "$(nproc)" --target quillora program_files
 exec build/bin/quillora "${file[@]}"

@@ -32,11 +32,13 @@ report() {
 }
 trap report EXIT
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# clang compiles both builds: the optimized one in three quarters of the time GCC takes, the
+# instrumented one in half, and its undefined-behaviour checks include a floating-point value
+# converted to an integer it does not fit. scripts/run.sh configures build/ with the same
+# compiler, so that neither script rebuilds what the other built.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 step "build" cmake --build build -j "$jobs"
 
-# clang builds the instrumented code in half the time GCC takes, and its undefined-behaviour checks
-# include a floating-point value converted to an integer it does not fit.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DOSTREL_SANITIZE=ON -DOSTREL_LIBRARY_ONLY=OFF >/dev/null
