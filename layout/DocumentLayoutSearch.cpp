@@ -179,6 +179,9 @@ std::map<PathKey, CRegion*> IndexPaths(const std::vector<CLayoutRegion*>& region
 std::unordered_map<QString, CRegion*> IndexIds(CDocumentLayout* layout, int level)
 {
     std::unordered_map<QString, CRegion*> index;
+    // Sized at once: each growth rehashed every node, scattered over a page-sized heap.
+    if (level == CRegion::TYPE_LAYOUT_REGION)
+        index.reserve(static_cast<std::size_t>(layout->GetRegionCount()));
     const std::unique_ptr<CRegionIterator> iterator(
         CRegionIterator::GetRegionIterator(layout, level, nullptr));
     while (CRegion* object = iterator->Next())

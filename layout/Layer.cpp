@@ -40,6 +40,17 @@ bool CLayer::AddRegionRef(const CUniString& id)
     return true;
 }
 
+void CLayer::ReserveRegionRefs(std::size_t count)
+{
+    // At least doubled, so that many small reservations stay as cheap as single additions.
+    const std::size_t needed = m_RegionRefs.size() + count;
+    if (needed > m_RegionRefs.capacity())
+        m_RegionRefs.reserve(std::max(needed, 2 * m_RegionRefs.capacity()));
+    if (static_cast<double>(needed)
+        > static_cast<double>(m_RegionRefIds.bucket_count()) * m_RegionRefIds.max_load_factor())
+        m_RegionRefIds.reserve(std::max(needed, 2 * m_RegionRefIds.size()));
+}
+
 bool CLayer::ContainsRegionRef(const CUniString& id) const
 {
     return m_RegionRefIds.contains(id);

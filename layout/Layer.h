@@ -12,6 +12,7 @@
 #include "layout/Region.h"
 
 #include <set>
+#include <unordered_set>
 #include <vector>
 
 namespace Ostrel {
@@ -34,6 +35,9 @@ public:
 
     // False when id is in this layer already (other layers are not looked at).
     bool AddRegionRef(const CUniString& id);
+    // Room for count more references: growing one at a time copied every reference held,
+    // touching each id's characters scattered over a big page, again at each growth.
+    void ReserveRegionRefs(std::size_t count);
     bool ContainsRegionRef(const CUniString& id) const;
     // Removes the entry, if any.
     void RemoveRegionRef(const CUniString& id);
@@ -53,8 +57,9 @@ public:
 private:
     int m_ZIndex = 0;
     std::vector<CUniString> m_RegionRefs;
-    // The ids of m_RegionRefs, so that a look-up on a page of many regions walks none of them.
-    std::set<QString> m_RegionRefIds;
+    // The ids of m_RegionRefs, so that a look-up on a page of many regions walks none of them;
+    // hashed, for a tree's look-up compares strings scattered over the page at every level.
+    std::unordered_set<QString> m_RegionRefIds;
     CUniString m_Caption;
 };
 

@@ -1104,8 +1104,12 @@ void CReadingOrderWindow::AddRegionsToLayer(CLayerTreeItem* layerItem,
     Document()->GetOperationHistory()->AddModifyLayersOperation(
         CUniString("Add region(s) to layer"));
     std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(Document()));
+    // Sized at once, for the same reason as the layer's references.
     std::vector<CUniString> added;
+    added.reserve(regions.size());
     std::unordered_set<QTreeWidgetItem*> unassigned;
+    unassigned.reserve(regions.size());
+    layerItem->GetLayer()->ReserveRegionRefs(regions.size());
     for (CRegion* region : regions) {
         const CUniString id = region->GetId();
         if (!Layout()->GetLayers()->AddRegionRefToLayer(id, layerItem->GetLayer())) {

@@ -526,6 +526,53 @@ TEST_F(ReadingOrderWindowTest, SelectedRegionsJoinALayerInOneStepTheOthersStayin
     EXPECT_EQ(Layers(), before);
 }
 
+// Enough regions for the selection's look-up through the page's index and for the layer's and
+// the window's containers to grow while the regions join: every one lands once, in the
+// selection's order, and the undo and the redo bring back each tree as it was.
+TEST_F(ReadingOrderWindowTest, ManyRegionsJoinALayerWhoseTreeTheUndoAndRedoRestore)
+{
+    std::vector<CRegion*> many;
+    QStringList joined;
+    for (int i = 0; i < 200; ++i) {
+        const QString id = QStringLiteral("m%1").arg(i, 3, 10, QLatin1Char('0'));
+        many.push_back(AddRegion(Layout(), id.toUtf8().constData(), 200, i * 10, 300, i * 10 + 8));
+        joined << QStringLiteral("    Region ") + id;
+    }
+    CLayer* layer = AddLayer(2, {"t2"});
+    AddLayer(1, {"img"});
+    ShowLayers();
+    const QStringList before = Layers();
+    Select({m_T2});
+    for (CRegion* region : many)
+        m_View->SetObjectSelected(region, true);
+    CObjectTree* tree = m_Window->GetLayerTree();
+    tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+    m_Host.Prompts().ExpectMessage(PromptAnswer::Ok);
+    m_Window->RunCommand(CReadingOrderWindow::ID_ADD_TO_LAYER);
+    ASSERT_EQ(m_Host.Prompts().Asked().size(), 1u);
+    EXPECT_EQ(m_Host.Prompts().Asked()[0].text, "Region t2 is already assigned to a layer.");
+
+    const QStringList after = QStringList({"Layers", "  Layer (2)", "    Region t2"}) + joined
+                              + QStringList({"  Layer (1)", "    Region img",
+                                             "  Unassigned Regions", "    Region t1"});
+    EXPECT_EQ(Layers(), after);
+    ASSERT_EQ(layer->GetRegionRefCount(), 201);
+    for (int i = 0; i < 200; ++i)
+        ASSERT_EQ(layer->GetRegionRef(i + 1), many[static_cast<std::size_t>(i)]->GetId()) << i;
+    EXPECT_EQ(tree->FindItem(CUniString("m123"))->parent(), tree->topLevelItem(0)->child(0));
+    EXPECT_EQ(Layout()->GetLayers()->GetLayerOfRegionRef(CUniString("m199")), layer);
+
+    Undo();
+    EXPECT_EQ(Layers(), before);
+    EXPECT_EQ(Layout()->GetLayers()->GetLayerOfRegionRef(CUniString("m000")), nullptr);
+    EXPECT_EQ(tree->FindItem(CUniString("m000"))->parent()->text(0), "Unassigned Regions");
+    ASSERT_TRUE(m_Document->GetOperationHistory()->Redo());
+    EXPECT_EQ(Layers(), after);
+    // The undo put copies of the layers in place.
+    EXPECT_EQ(Layout()->GetLayers()->GetLayerOfRegionRef(CUniString("m000")),
+              Layout()->GetLayers()->GetLayerOfZIndex(2));
+}
+
 // Both toolbars and both trees show theme icons: letter tiles read as garbage, and a command
 // must not look like another.
 TEST_F(ReadingOrderWindowTest, ButtonsAndTreeItemsShowDistinctThemeIcons)
