@@ -10,17 +10,22 @@
 //
 // Both sides get the page as bi-level pixels made before timing (Tesseract a 1-bit image, so
 // that its thresholding is a copy), the same warm-up and at least 2 iterations a repetition under
-// the harness's fair conditions; the ratios are of the medians.
+// the harness's fair conditions; the ratios are of the medians. The two thread counts of a case
+// run in one benchmark, one after the other in every iteration and in turn first (1, 3, 3, 1,
+// ...), so that the machine's load at any moment weighs on both alike: run as benchmarks of their
+// own, a repetition of each fell minutes apart, and 3 / 1 of a single region, the same work on
+// either count, swung between 0.82 and 1.21. Runs of the same work still differ by up to a fifth
+// from one to the next on the shared machine, so the pairs take 15 repetitions.
 //
 // The table at the end gives per case the printed lines, the lines each found, the lines found
 // by both (boxes with intersection over union >= 0.5, each line matched once), the time ratio to
 // Tesseract, the ratio of 3 threads to 1, and whether both thread counts gave the same lines.
 
+#include "analysis/HybridTextLineSegmenter.h"
+#include "analysis/Segmenter.h"
 #include "bench/Corpus.h"
 #include "bench/FairRun.h"
 #include "bench/RatioReporter.h"
-#include "analysis/HybridTextLineSegmenter.h"
-#include "analysis/Segmenter.h"
 #include "foundation/UniString.h"
 #include "geometry/RegionPointList.h"
 #include "imaging/ImageFiles.h"
@@ -43,6 +48,7 @@
 #include <tesseract/baseapi.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -60,6 +66,9 @@ constexpr int PAGE_WIDTH = 2550;
 constexpr int PAGE_HEIGHT = 3300;
 constexpr int MARGIN = 150;
 constexpr const char* REAL_PAGE = "feyn.tif";
+// The segmenter's thread counts, compared with each other.
+constexpr int THREADS[2] = {1, 3};
+constexpr int PAIR_REPETITIONS = 15;
 
 struct CBox
 {
@@ -290,10 +299,9 @@ std::string CaseName(const CPage& page, bool perColumn)
     return page.name + (perColumn ? ", one region per column" : ", one page-sized region");
 }
 
-// One run of the segmenter on the regions of a case; the line boxes it made. Only the run itself
-// is timed.
-std::vector<CBox> SegmentOnce(const CPage& page, bool perColumn, int threads,
-                              benchmark::State& state)
+// One run of the segmenter on the regions of a case: the line boxes it made, and the time of the
+// run itself in milliseconds (the layout is made and read untimed).
+std::vector<CBox> SegmentOnce(const CPage& page, bool perColumn, int threads, double& milliseconds)
 {
     CSegmenter::IS_DEBUG = false;
     SmartPtr<CDocumentLayout> layout(new CDocumentLayout());
@@ -311,17 +319,20 @@ std::vector<CBox> SegmentOnce(const CPage& page, bool perColumn, int threads,
         layout->AddRegion(region);
         regions.push_back(region);
     }
-    state.ResumeTiming();
-    CHybridTextLineSegmenter segmenter;
-    segmenter.SetParamMaxThreads(threads);
-    segmenter.SetDocumentLayout(layout);
-    segmenter.SetImage(page.image);
-    // The line tool runs on the one region it was used on; the page's run on all regions.
-    if (!perColumn)
-        segmenter.SetRegionToProcess(regions.front());
-    // On a thread of its own, as the document runs every algorithm.
-    std::thread([&segmenter] { segmenter.Run(); }).join();
-    state.PauseTiming();
+    const auto start = std::chrono::steady_clock::now();
+    {
+        CHybridTextLineSegmenter segmenter;
+        segmenter.SetParamMaxThreads(threads);
+        segmenter.SetDocumentLayout(layout);
+        segmenter.SetImage(page.image);
+        // The line tool runs on the one region it was used on; the page's run on all regions.
+        if (!perColumn)
+            segmenter.SetRegionToProcess(regions.front());
+        // On a thread of its own, as the document runs every algorithm.
+        std::thread([&segmenter] { segmenter.Run(); }).join();
+    }
+    milliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::vector<CBox> lines;
     for (CLayoutRegion* region : regions) {
         CTextRegionInfo* info = TextRegionInfoOf(region);
@@ -337,15 +348,31 @@ std::vector<CBox> SegmentOnce(const CPage& page, bool perColumn, int threads,
     return lines;
 }
 
-void Segmenter(benchmark::State& state, const CPage* page, bool perColumn, int threads)
+// Both thread counts of a case in every iteration, in turn first; the counters give each count's
+// time an iteration, the benchmark's time is the two together.
+void Segmenter(benchmark::State& state, const CPage* page, bool perColumn)
 {
-    std::vector<CBox> lines;
+    std::vector<CBox> lines[2];
+    double total[2] = {0.0, 0.0};
+    int iteration = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        lines = SegmentOnce(*page, perColumn, threads, state);
-        state.ResumeTiming();
+        double both = 0.0;
+        for (int turn = 0; turn < 2; ++turn) {
+            const int side = (turn + iteration) % 2;
+            double milliseconds = 0.0;
+            lines[side] = SegmentOnce(*page, perColumn, THREADS[side], milliseconds);
+            total[side] += milliseconds;
+            both += milliseconds;
+        }
+        state.SetIterationTime(both / 1000.0);
+        ++iteration;
     }
-    g_Lines[CaseName(*page, perColumn) + "/" + std::to_string(threads)] = lines;
+    for (int side = 0; side < 2; ++side) {
+        const std::string threads = std::to_string(THREADS[side]);
+        state.counters[threads] =
+            benchmark::Counter(total[side], benchmark::Counter::kAvgIterations);
+        g_Lines[CaseName(*page, perColumn) + "/" + threads] = lines[side];
+    }
 }
 
 void Tesseract(benchmark::State& state, const CPage* page, bool perColumn)
@@ -402,7 +429,7 @@ int main(int argc, char** argv)
     std::vector<std::string> cases;
     const auto timed = [](benchmark::internal::Benchmark* b) {
         // Two iterations a repetition at least: the second reuses what the first left.
-        b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+        return b->Unit(benchmark::kMillisecond)->Iterations(2);
     };
     for (const CPage& page : Pages()) {
         for (bool perColumn : {false, true}) {
@@ -410,11 +437,13 @@ int main(int argc, char** argv)
                 continue;
             const std::string name = CaseName(page, perColumn);
             cases.push_back(name);
-            for (int threads : {1, 3})
-                timed(benchmark::RegisterBenchmark((name + "/" + std::to_string(threads)).c_str(),
-                                                   Segmenter, &page, perColumn, threads));
+            timed(benchmark::RegisterBenchmark((name + "/threads").c_str(), Segmenter, &page,
+                                               perColumn))
+                ->UseManualTime()
+                ->Repetitions(PAIR_REPETITIONS);
             timed(benchmark::RegisterBenchmark((name + "/tesseract").c_str(), Tesseract, &page,
-                                               perColumn));
+                                               perColumn))
+                ->UseRealTime();
         }
     }
     CRatioReporter reporter;
@@ -435,12 +464,9 @@ int main(int argc, char** argv)
             if (name.rfind(page.name + ",", 0) == 0 && page.printedLines > 0)
                 printed = std::to_string(page.printedLines);
         const int matched = Matched(own1->second, tess->second);
-        const auto median = [&reporter](const std::string& run) {
-            return reporter.Time(run + "/real_time");
-        };
-        const double t1 = median(name + "/1");
-        const double t3 = median(name + "/3");
-        const double tt = median(name + "/tesseract");
+        const double t1 = reporter.Counter(name + "/threads/manual_time", "1");
+        const double t3 = reporter.Counter(name + "/threads/manual_time", "3");
+        const double tt = reporter.Time(name + "/tesseract/real_time");
         const bool same = own3 != g_Lines.end() && SameLines(own1->second, own3->second);
         std::printf("%-46s %7s %9d %7d %7d %6.1f%% %11.2f %11.2f %9.3f %9s\n", name.c_str(),
                     printed.c_str(), int(tess->second.size()), int(own1->second.size()), matched,

@@ -1,7 +1,7 @@
 #pragma once
-// CRatioReporter: the console reporter of the benchmarks. It keeps every repetition's time of
-// every benchmark, so that main prints ratios of medians, and shows the median (and its spread)
-// of each benchmark rather than each repetition.
+// CRatioReporter: the console reporter of the benchmarks. It keeps every repetition's time and
+// counters of every benchmark, so that main prints ratios of medians, and shows the median (and
+// its spread) of each benchmark rather than each repetition.
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +25,8 @@ public:
                 std::vector<double>& samples = m_Samples[name];
                 samples.push_back(run.GetAdjustedRealTime());
                 times[name] = Median(samples);
+                for (const auto& [counter, value] : run.counters)
+                    m_CounterSamples[name + "/" + counter].push_back(value.value);
                 if (run.iterations < 2)
                     m_SingleIterations.insert(name);
                 if (run.repetitions <= 1)
@@ -61,14 +63,21 @@ public:
         return found == times.end() ? 0.0 : found->second;
     }
 
-    // By benchmark name, such as "Grid/5000/real_time" (without the iteration count or minimum
-    // time a benchmark sets for itself): the median time over the repetitions.
+    // The median over the repetitions of a counter the benchmark set, 0 when it did not run.
+    double Counter(const std::string& name, const std::string& counter) const
+    {
+        const auto found = m_CounterSamples.find(name + "/" + counter);
+        return found == m_CounterSamples.end() ? 0.0 : Median(found->second);
+    }
+
+    // By benchmark name, such as "Grid/5000/real_time" (without the iteration count, repetitions
+    // or minimum time a benchmark sets for itself): the median time over the repetitions.
     std::map<std::string, double> times;
 
 private:
     static std::string Key(std::string name)
     {
-        for (const char* part : {"/iterations:", "/min_time:"}) {
+        for (const char* part : {"/iterations:", "/repeats:", "/min_time:"}) {
             const std::size_t at = name.find(part);
             if (at != std::string::npos)
                 name.erase(at, name.find('/', at + 1) - at);
@@ -84,5 +93,6 @@ private:
     }
 
     std::map<std::string, std::vector<double>> m_Samples;
+    std::map<std::string, std::vector<double>> m_CounterSamples;
     std::set<std::string> m_SingleIterations;
 };
