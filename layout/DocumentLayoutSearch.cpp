@@ -16,7 +16,9 @@
 
 #include <array>
 #include <map>
-#include <unordered_map>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace Ostrel {
 
@@ -175,19 +177,61 @@ std::map<PathKey, CRegion*> IndexPaths(const std::vector<CLayoutRegion*>& region
 }
 
 // The first object of each id of a level in iteration order, as FindRegion (level, id) finds it.
-// Hashed: a selection of every region of a big page is looked up on every command update.
-std::unordered_map<QString, CRegion*> IndexIds(CDocumentLayout* layout, int level)
+// A selection of every region of a big page is looked up on every command update: the objects
+// sit in one open-addressed table with their ids' hashes, with no node and no copy of an id a
+// object, so that building and dropping it touches no more of the page than hashing the ids.
+class CIdIndex
 {
-    std::unordered_map<QString, CRegion*> index;
-    // Sized at once: each growth rehashed every node, scattered over a page-sized heap.
-    if (level == CRegion::TYPE_LAYOUT_REGION)
-        index.reserve(static_cast<std::size_t>(layout->GetRegionCount()));
-    const std::unique_ptr<CRegionIterator> iterator(
-        CRegionIterator::GetRegionIterator(layout, level, nullptr));
-    while (CRegion* object = iterator->Next())
-        index.emplace(object->GetId(), object);
-    return index;
-}
+public:
+    CIdIndex(CDocumentLayout* layout, int level)
+    {
+        std::vector<CRegion*> objects;
+        if (level == CRegion::TYPE_LAYOUT_REGION)
+            objects.reserve(static_cast<std::size_t>(layout->GetRegionCount()));
+        const std::unique_ptr<CRegionIterator> iterator(
+            CRegionIterator::GetRegionIterator(layout, level, nullptr));
+        while (CRegion* object = iterator->Next())
+            objects.push_back(object);
+        // At most half full, so that a miss ends after a probe or two.
+        std::size_t size = 16;
+        while (size < 2 * objects.size())
+            size *= 2;
+        m_Slots.resize(size);
+        m_Mask = size - 1;
+        for (CRegion* object : objects) {
+            const CUniString id = object->GetId();
+            const std::size_t hash = qHash(id);
+            std::size_t at = hash & m_Mask;
+            for (; m_Slots[at].object != nullptr; at = (at + 1) & m_Mask) {
+                if (m_Slots[at].hash == hash && m_Slots[at].object->GetId() == id)
+                    break;
+            }
+            if (m_Slots[at].object == nullptr)
+                m_Slots[at] = {hash, object};
+        }
+    }
+
+    // Null when no object has the id.
+    CRegion* Find(const QString& id) const
+    {
+        const std::size_t hash = qHash(id);
+        for (std::size_t at = hash & m_Mask; m_Slots[at].object != nullptr;
+             at = (at + 1) & m_Mask) {
+            if (m_Slots[at].hash == hash && m_Slots[at].object->GetId() == id)
+                return m_Slots[at].object;
+        }
+        return nullptr;
+    }
+
+private:
+    struct Slot
+    {
+        std::size_t hash = 0;
+        CRegion* object = nullptr;
+    };
+    std::vector<Slot> m_Slots;
+    std::size_t m_Mask = 0;
+};
 
 // The object of the level with the id: region itself, its lines, words and glyphs, or the same
 // in its nested regions at any depth; null when none.
@@ -265,16 +309,12 @@ CDocumentLayout::FindRegions(const std::vector<const CRegionIdentifier*>& identi
     }
     // Made for a level when first needed; index 0 of each is unused.
     std::map<PathKey, CRegion*> paths[CRegion::TYPE_GLYPH + 1];
-    std::unordered_map<QString, CRegion*> ids[CRegion::TYPE_GLYPH + 1];
+    std::optional<CIdIndex> ids[CRegion::TYPE_GLYPH + 1];
     bool pathsMade[CRegion::TYPE_GLYPH + 1] = {};
-    bool idsMade[CRegion::TYPE_GLYPH + 1] = {};
     const auto byId = [&](int type, const QString& id) -> CRegion* {
-        if (!idsMade[type]) {
-            ids[type] = IndexIds(this, type);
-            idsMade[type] = true;
-        }
-        const auto at = ids[type].find(id);
-        return at == ids[type].end() ? nullptr : at->second;
+        if (!ids[type])
+            ids[type].emplace(this, type);
+        return ids[type]->Find(id);
     };
     for (const CRegionIdentifier* identifier : identifiers) {
         const int type = identifier->m_Type;

@@ -65,19 +65,20 @@ void CTreeItem::DeleteChildren()
     qDeleteAll(children);
 }
 
-void CTreeItem::DeleteChildrenAmong(const std::unordered_set<QTreeWidgetItem*>& leaving)
+QList<QTreeWidgetItem*>
+CTreeItem::TakeChildrenAmong(const std::unordered_set<QTreeWidgetItem*>& leaving)
 {
     if (leaving.empty())
-        return;
+        return {};
     // As above: taken out in one step, the others put back in one.
     QList<QTreeWidgetItem*> staying = takeChildren();
     const auto gone =
         std::stable_partition(staying.begin(), staying.end(),
                               [&](QTreeWidgetItem* child) { return !leaving.contains(child); });
-    const QList<QTreeWidgetItem*> deleted(gone, staying.end());
+    QList<QTreeWidgetItem*> taken(gone, staying.end());
     staying.erase(gone, staying.end());
     addChildren(staying);
-    qDeleteAll(deleted);
+    return taken;
 }
 
 void CTreeItem::MoveTo(CTreeItem* newParent)

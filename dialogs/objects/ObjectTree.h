@@ -61,9 +61,9 @@ public:
     void UpdateChildCaptions();
     // Deletes every child item.
     void DeleteChildren();
-    // Deletes the child items among leaving; the others are put back in their order, neither
-    // selected nor expanded.
-    void DeleteChildrenAmong(const std::unordered_set<QTreeWidgetItem*>& leaving);
+    // Takes the child items among leaving out of the tree, in their order; the caller owns them.
+    // The others are put back in their order, neither selected nor expanded.
+    QList<QTreeWidgetItem*> TakeChildrenAmong(const std::unordered_set<QTreeWidgetItem*>& leaving);
     // Moves this item with its subtree to the end of newParent's children.
     void MoveTo(CTreeItem* newParent);
     // The icon of a static item (an index into its tree's icon list).

@@ -1104,9 +1104,11 @@ void CReadingOrderWindow::AddRegionsToLayer(CLayerTreeItem* layerItem,
     Document()->GetOperationHistory()->AddModifyLayersOperation(
         CUniString("Add region(s) to layer"));
     std::unique_ptr<CSingleLock> lock(CQuilloraDoc::LockDocument(Document()));
-    // Sized at once, for the same reason as the layer's references.
-    std::vector<CUniString> added;
-    added.reserve(regions.size());
+    // An item of "Unassigned Regions" shows what the layer's item of the region would: it moves
+    // there, where making a new one and deleting the old one cost more than the rest of the
+    // step. Sized at once, for the same reason as the layer's references.
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(regions.size()));
     std::unordered_set<QTreeWidgetItem*> unassigned;
     unassigned.reserve(regions.size());
     layerItem->GetLayer()->ReserveRegionRefs(regions.size());
@@ -1116,25 +1118,20 @@ void CReadingOrderWindow::AddRegionsToLayer(CLayerTreeItem* layerItem,
             ShowAlreadyAssigned(id, "layer");
             continue;
         }
-        added.push_back(id);
-        if (CTreeItem* item = m_LayerTree->FindItem(id)) {
-            if (item->parent() == m_UnassignedItem)
-                unassigned.insert(item);
-            else
-                delete item;
+        CTreeItem* item = m_LayerTree->FindItem(id);
+        if (item && item->parent() == m_UnassignedItem) {
+            unassigned.insert(item);
+            items.append(item);
+            continue;
         }
-    }
-    if (added.empty())
-        return;
-    // The unassigned items go first, so that the ids name the new ones; all in one step, for
-    // one taken out on its own looks itself up among thousands of siblings.
-    m_UnassignedItem->DeleteChildrenAmong(unassigned);
-    // Made outside the tree and put in at once, so that the view hears of them once.
-    QList<QTreeWidgetItem*> items;
-    items.reserve(static_cast<qsizetype>(added.size()));
-    for (const CUniString& id : added)
+        delete item;
         items.append(
             new CTreeItem(m_LayerTree, nullptr, TreeItemKind::RegionRef, RegionText(id), id));
+    }
+    if (items.empty())
+        return;
+    // All in one step, for one taken out on its own looks itself up among thousands of siblings.
+    m_UnassignedItem->TakeChildrenAmong(unassigned);
     layerItem->addChildren(items);
     layerItem->setExpanded(true);
     Changed();
