@@ -568,8 +568,8 @@ void CHybridTextLineSegmenterWorker::CreateTextLines(CRunData& data, CTextRegion
         CTextLine* textLine = info->AddTextLine();
         m_Segmenter->ReleaseDocument(lock);
 
+        // Borrowed components only, which the outline reads one by one: the set needs no rows.
         CConnectedComponents own;
-        own.SetSize(data.image->GetWidth(), data.image->GetHeight());
         for (int k = 0; k < line->GetComponentCount(); ++k)
             own.AddCC(line->GetComponent(k));
         std::vector<CConnectedComponent*> excluded;

@@ -3,6 +3,7 @@
 #include "geometry/PointList.h"
 #include "geometry/RegionMap.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -40,26 +41,35 @@ void CCreateRegionFromPixelMap::GetCheckCoords(int x, int y, int& checkX, int& c
 
 void CCreateRegionFromPixelMap::AddVisitedPixel(int x, int y)
 {
-    m_SeenPixels[x][y] = nullptr;
+    m_SeenPixels.push_back({x, y, m_SeenPixels.size(), nullptr});
 }
 
 void CCreateRegionFromPixelMap::AddMissedPixel(int x, int y, CRegionPoint* seenFrom)
 {
-    m_SeenPixels[x].emplace(y, seenFrom);
+    m_SeenPixels.push_back({x, y, m_SeenPixels.size(), seenFrom});
 }
 
 void CCreateRegionFromPixelMap::ProcessMissedPixels()
 {
+    // By column, then row, then the order seen: a pixel is missed when the walk never visited
+    // it, and then belongs to the point it was first seen from.
+    std::sort(m_SeenPixels.begin(), m_SeenPixels.end(),
+              [](const SeenPixel& a, const SeenPixel& b) {
+                  return a.x != b.x ? a.x < b.x : a.y != b.y ? a.y < b.y : a.order < b.order;
+              });
     std::vector<std::pair<int, int>> missedPixels;
     std::vector<CRegionPoint*> seenFromPoints;
-    for (const auto& [x, column] : m_SeenPixels) {
-        for (const auto& [y, seenFrom] : column) {
-            if (seenFrom == nullptr)
-                continue;
-            missedPixels.emplace_back(int(std::int64_t(m_MapOffsetX) + x),
-                                      int(std::int64_t(m_MapOffsetY) + y));
-            seenFromPoints.push_back(seenFrom);
+    for (auto first = m_SeenPixels.begin(); first != m_SeenPixels.end();) {
+        auto end = first + 1;
+        bool visited = first->seenFrom == nullptr;
+        for (; end != m_SeenPixels.end() && end->x == first->x && end->y == first->y; ++end)
+            visited = visited || end->seenFrom == nullptr;
+        if (!visited) {
+            missedPixels.emplace_back(int(std::int64_t(m_MapOffsetX) + first->x),
+                                      int(std::int64_t(m_MapOffsetY) + first->y));
+            seenFromPoints.push_back(first->seenFrom);
         }
+        first = end;
     }
     // All inside tests against the traced border at once: an excursion goes out and back along
     // one edge, so it crosses any ray an even number of times and adding it changes the answer
@@ -169,6 +179,8 @@ void CCreateRegionFromPixelMap::Run()
     m_MapOffsetX = m_Map->GetOffsetX();
     m_MapOffsetY = m_Map->GetOffsetY();
     m_Result->DeletePoints();
+    // About one visit a border pixel and a few sightings: one allocation for most shapes.
+    m_SeenPixels.reserve(std::size_t(4) * (std::size_t(m_Map->GetWidth()) + m_Map->GetHeight()));
 
     int startX = -1;
     int startY = -1;

@@ -6,7 +6,7 @@
 // result. The points are page coordinates: map position plus the map's offset (negative
 // offsets included), plus the shift given to the constructor.
 
-#include <map>
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -62,11 +62,21 @@ private:
     void AddMissedPixel(int x, int y, CRegionPoint* seenFrom);
     void ProcessMissedPixels();
 
+    // A pixel the walk visited (seenFrom null) or saw from an outline point, in the order of
+    // the walk.
+    struct SeenPixel
+    {
+        int x;
+        int y;
+        std::size_t order;
+        CRegionPoint* seenFrom;
+    };
+
     CRegionMap* m_Map;
     CPointList* m_Result;
-    // Direct x -> direct y -> the outline point a pixel was seen from but not visited, or null
-    // once the pixel has been visited.
-    std::map<int, std::map<int, CRegionPoint*>> m_SeenPixels;
+    // One flat list instead of a node per pixel: an outline has thousands of border pixels, and
+    // workers tracing side by side would otherwise queue for the heap at every step.
+    std::vector<SeenPixel> m_SeenPixels;
     int m_MapOffsetX = 0;
     int m_MapOffsetY = 0;
     int m_ShiftX;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <map>
+#include <numeric>
 
 namespace Ostrel {
 
@@ -539,19 +539,23 @@ std::vector<bool> CPointList::ArePointsInside(const std::vector<std::pair<int, i
     std::vector<bool> inside(points.size(), false);
     if (m_NoPoints < 1)
         return inside;
-    // The points by row; an edge crosses the rows y with min(a.y, b.y) < y <= max(a.y, b.y).
-    std::map<int, std::vector<std::size_t>> rows;
-    for (std::size_t i = 0; i < points.size(); ++i)
-        rows[points[i].second].push_back(i);
+    // The points by row, in one list; an edge crosses the rows y with
+    // min(a.y, b.y) < y <= max(a.y, b.y).
+    std::vector<std::size_t> byRow(points.size());
+    std::iota(byRow.begin(), byRow.end(), std::size_t(0));
+    std::sort(byRow.begin(), byRow.end(), [&](std::size_t i, std::size_t j) {
+        return points[i].second < points[j].second;
+    });
     const CRegionPoint* a = m_TailPoint;
     for (const CRegionPoint* b = m_HeadPoint; b != nullptr; a = b, b = b->m_NextPoint) {
         const int low = std::min(a->y, b->y);
         const int high = std::max(a->y, b->y);
-        for (auto row = rows.upper_bound(low); row != rows.end() && row->first <= high; ++row) {
-            for (const std::size_t i : row->second) {
-                if (CrossesRayToTheRight(*a, *b, points[i].first, points[i].second))
-                    inside[i] = !inside[i];
-            }
+        auto it = std::upper_bound(byRow.begin(), byRow.end(), low,
+                                   [&](int y, std::size_t i) { return y < points[i].second; });
+        for (; it != byRow.end() && points[*it].second <= high; ++it) {
+            const std::size_t i = *it;
+            if (CrossesRayToTheRight(*a, *b, points[i].first, points[i].second))
+                inside[i] = !inside[i];
         }
     }
     return inside;
