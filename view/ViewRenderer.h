@@ -17,7 +17,6 @@
 #include <QHash>
 #include <QLine>
 #include <QRect>
-#include <QStaticText>
 
 #include <QPolygon>
 
@@ -27,6 +26,7 @@
 #include <set>
 #include <span>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -40,6 +40,7 @@ class CHeldPoint;
 class CLayoutRegion;
 class CPointList;
 class CReadingOrderElement;
+class CReadingOrderGroup;
 class CReadingOrderPositions;
 class CRegion;
 
@@ -137,34 +138,39 @@ private:
     // outside reach (the visible part grown by what a line's head, pen and dot add to it).
     void DrawReadingOrderGroup(QPainter& painter, CReadingOrderPositions& positions,
                                CReadingOrderElement* element, int depth, const QRect& reach);
-    // A reading-order label to draw: one line of text over an opaque box, or a caption of
-    // several lines.
-    // A one-line label laid out: as a whole, and as glyphs to draw some of.
+    // A one-line reading-order label laid out: the opaque box behind it and its glyphs.
     struct LabelLayout
     {
-        QStaticText text;
+        QSize size;
         QList<QGlyphRun> glyphs;
     };
+    // A reading-order label to draw: one line of text over an opaque box, or a caption of
+    // several lines.
     struct ReadingOrderLabelDraw
     {
         QPoint corner;
         QColor colour;
-        LabelLayout line;
+        // Kept in m_LabelTexts, which does not drop labels during a paint.
+        const LabelLayout* line = nullptr;
         QString lines;
     };
     // The labels of the element and its members that reach into the visible part, in the order
     // they are drawn. index: the element's place in its ordered parent; depth: how many groups
-    // hold it.
+    // hold it; prefix: what its parent's members' labels begin with.
     void CollectReadingOrderLabels(CReadingOrderPositions& positions, CReadingOrderElement* element,
-                                   int index, int depth, const QFont& font, int lineHeight,
-                                   const QRect& visible,
+                                   int index, int depth, const QString& prefix, const QFont& font,
+                                   int lineHeight, const QRect& visible,
                                    std::vector<ReadingOrderLabelDraw>& labels);
     void DrawReadingOrderLabels(QPainter& painter, const std::vector<ReadingOrderLabelDraw>& labels,
                                 const QRect& visible);
     // The label laid out in the labels' one font, kept between paints.
     const LabelLayout& LabelText(const QFont& font, const QString& label);
-    // GetReadingOrderLabel with the element's place in its ordered parent known (-1: none).
-    static QString ReadingOrderLabel(CReadingOrderElement* element, int index);
+    // What the labels of a group's members begin with: the group's name and a dash.
+    static QString MemberLabelPrefix(CReadingOrderGroup* group);
+    // GetReadingOrderLabel with the element's place in its ordered parent known (-1: none) and
+    // its parent's MemberLabelPrefix (empty without a parent).
+    static QString ReadingOrderLabel(CReadingOrderElement* element, int index,
+                                     const QString& prefix);
     void DrawSelectionBox(QPainter& painter, CPointList* outline);
     void DrawEditPoints(QPainter& painter);
     void DrawPointMarker(QPainter& painter, QPoint point, const QColor& pen, const QColor& fill,
@@ -248,8 +254,9 @@ private:
     std::vector<CRegion*> m_RegionIdLabels;
     // Fitted font sizes by text, box size and fitting rule.
     std::map<std::tuple<QString, int, int, bool>, int> m_FitCache;
-    // Reading-order labels laid out in their one font, by text.
-    QHash<QString, LabelLayout> m_LabelTexts;
+    // Reading-order labels laid out in their one font, by text; node-based, so that a paint's
+    // labels can point at them while more are added.
+    std::unordered_map<QString, LabelLayout> m_LabelTexts;
 };
 
 } // namespace Ostrel

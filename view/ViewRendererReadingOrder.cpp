@@ -11,10 +11,10 @@
 
 #include <QFontMetrics>
 #include <QPainter>
-#include <QStaticText>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace Ostrel {
@@ -80,29 +80,42 @@ QString CViewRenderer::GetReadingOrderLabel(CReadingOrderElement* element)
         for (int i = 0; i < parent->GetSize() && index < 0; ++i)
             if (parent->GetElement(i) == element)
                 index = i;
-    return ReadingOrderLabel(element, index);
+    return ReadingOrderLabel(element, index, parent ? MemberLabelPrefix(parent) : QString());
 }
 
-QString CViewRenderer::ReadingOrderLabel(CReadingOrderElement* element, int index)
+QString CViewRenderer::MemberLabelPrefix(CReadingOrderGroup* group)
+{
+    return (group->GetParentGroup() ? QStringLiteral("Grp ") + GroupName(group)
+                                    : QStringLiteral("Base grp ") + group->GetCaption())
+           + QStringLiteral(" - ");
+}
+
+QString CViewRenderer::ReadingOrderLabel(CReadingOrderElement* element, int index,
+                                         const QString& prefix)
 {
     CReadingOrderGroup* parent = element->GetParentGroup();
     CReadingOrderGroup* group = AsGroup(element);
     if (group && group->IsSorted())
         return {};
-    QString prefix;
-    if (parent) {
-        prefix = parent->GetParentGroup() ? QStringLiteral("Grp ") + GroupName(parent)
-                                          : QStringLiteral("Base grp ") + parent->GetCaption();
-        prefix += QStringLiteral(" - ");
-        if (parent->IsSorted() && index >= 0)
-            prefix += QStringLiteral("[%1]: ").arg(index + 1);
-    }
-    if (!group)
-        return prefix + QStringLiteral("Rgn ") + element->GetId();
-    if (!parent)
+    if (group && !parent)
         return group->GetCaption().isEmpty() ? QStringLiteral("Base grp")
                                              : QStringLiteral("Base grp ") + group->GetCaption();
-    return prefix + QStringLiteral("Grp ") + GroupName(group);
+    // Made for every label of every paint: appended in place, the number without a string of
+    // its own.
+    const QString own = group ? GroupName(group) : QString(element->GetId());
+    QString label;
+    label.reserve(prefix.size() + own.size() + 20);
+    label += prefix;
+    if (parent && parent->IsSorted() && index >= 0) {
+        char digits[16];
+        const char* end = std::to_chars(digits, digits + sizeof digits, index + 1).ptr;
+        label += QLatin1Char('[');
+        label += QLatin1StringView(digits, end - digits);
+        label += QLatin1StringView("]: ");
+    }
+    label += group ? QLatin1StringView("Grp ") : QLatin1StringView("Rgn ");
+    label += own;
+    return label;
 }
 
 bool CViewRenderer::DrawArrow(QPainter& painter, QPointF start, QPointF target, double headLength,
@@ -143,8 +156,11 @@ void CViewRenderer::DrawReadingOrder(QPainter& painter)
         painter.setFont(font);
         painter.setBackground(Qt::white);
         painter.setBackgroundMode(Qt::OpaqueMode);
+        // Dropped between paints only: this paint's labels point into it.
+        if (m_LabelTexts.size() > 50000)
+            m_LabelTexts.clear();
         std::vector<ReadingOrderLabelDraw> labels;
-        CollectReadingOrderLabels(positions, root, -1, 0, painter.font(),
+        CollectReadingOrderLabels(positions, root, -1, 0, QString(), painter.font(),
                                   painter.fontMetrics().height(), visible, labels);
         DrawReadingOrderLabels(painter, labels, visible);
         painter.setBackgroundMode(Qt::TransparentMode);
@@ -214,15 +230,17 @@ void CViewRenderer::DrawReadingOrderGroup(QPainter& painter, CReadingOrderPositi
 
 void CViewRenderer::CollectReadingOrderLabels(CReadingOrderPositions& positions,
                                               CReadingOrderElement* element, int index, int depth,
-                                              const QFont& font, int lineHeight,
-                                              const QRect& visible,
+                                              const QString& prefix, const QFont& font,
+                                              int lineHeight, const QRect& visible,
                                               std::vector<ReadingOrderLabelDraw>& labels)
 {
     CReadingOrderGroup* group = AsGroup(element);
-    if (group)
+    if (group) {
+        const QString memberPrefix = MemberLabelPrefix(group);
         for (int i = 0; i < group->GetSize(); ++i)
-            CollectReadingOrderLabels(positions, group->GetElement(i), i, depth + 1, font,
-                                      lineHeight, visible, labels);
+            CollectReadingOrderLabels(positions, group->GetElement(i), i, depth + 1, memberPrefix,
+                                      font, lineHeight, visible, labels);
+    }
     const std::optional<QPoint> entry = positions.GetEntryPoint(element);
     if (!entry)
         return;
@@ -233,17 +251,17 @@ void CViewRenderer::CollectReadingOrderLabels(CReadingOrderPositions& positions,
     if (corner.x() > visible.right() || corner.y() > visible.bottom()
         || (!group && corner.y() + lineHeight < visible.top()))
         return;
-    const QString label = ReadingOrderLabel(element, index);
+    const QString label = ReadingOrderLabel(element, index, prefix);
     if (label.isEmpty())
         return;
     const QColor colour = GetReadingOrderColour(depth - 1);
     if (label.contains(QLatin1Char('\n'))) {
-        labels.push_back({corner, colour, LabelLayout(), label});
+        labels.push_back({corner, colour, nullptr, label});
         return;
     }
     const LabelLayout& line = LabelText(font, label);
-    if (QRect(corner, line.text.size().toSize()).intersects(visible))
-        labels.push_back({corner, colour, line, QString()});
+    if (QRect(corner, line.size).intersects(visible))
+        labels.push_back({corner, colour, &line, QString()});
 }
 
 void CViewRenderer::DrawReadingOrderLabels(QPainter& painter,
@@ -251,94 +269,88 @@ void CViewRenderer::DrawReadingOrderLabels(QPainter& painter,
                                            const QRect& visible)
 {
     // On a page of many regions the labels lie over each other, and a later one's opaque box
-    // hides what it covers of the earlier ones: each one-line label is drawn only within the
-    // bounding rectangle of what later boxes leave of it, its box grown sideways by what a
+    // hides what it covers of the earlier ones: of each one-line label only the bounding
+    // rectangle of what later boxes leave of it is filled, its box grown sideways by what a
     // glyph's ink may reach past its advance (the line's height holds every glyph's ascent and
-    // descent), and not at all where nothing is left.
+    // descent), and only the glyphs that reach into that rectangle are drawn; nothing where
+    // nothing is left. What a label draws beyond that rectangle lies under later boxes, whose
+    // fills come after it, so no clip is needed: a clip of its own for each of thousands of
+    // labels cost more than all their glyphs.
     constexpr int INK_REACH = 4;
     std::vector<QRect> shown(labels.size());
     CCoverMask covered(visible);
     for (std::size_t i = labels.size(); i-- > 0;) {
         const ReadingOrderLabelDraw& label = labels[i];
-        if (!label.lines.isEmpty()) {
+        if (!label.line) {
             shown[i] = visible;
             continue;
         }
-        const QRect box(label.corner, label.line.text.size().toSize());
+        const QRect box(label.corner, label.line->size);
         shown[i] = covered.Uncovered(box.adjusted(-INK_REACH, 0, INK_REACH, 0));
         covered.Cover(box);
     }
-    const bool clipped = painter.hasClipping();
-    const QRegion clip = clipped ? painter.clipRegion() : QRegion();
+    const QBrush background = painter.background();
+    // The labels of a page mostly share one colour: the pen is set when it changes.
+    std::optional<QColor> pen;
+    std::vector<quint32> someIndexes;
+    std::vector<QPointF> somePositions;
     for (std::size_t i = 0; i < labels.size(); ++i) {
         const ReadingOrderLabelDraw& label = labels[i];
         if (shown[i].isEmpty())
             continue;
-        painter.setPen(label.colour);
-        if (!label.lines.isEmpty()) {
-            if (clipped)
-                painter.setClipRegion(clip);
-            else
-                painter.setClipping(false);
+        if (pen != label.colour) {
+            painter.setPen(label.colour);
+            pen = label.colour;
+        }
+        if (!label.line) {
             DrawTextAt(painter, label.lines, label.corner.x() + 20, label.corner.y() + 20);
             continue;
         }
-        if (clipped)
-            painter.setClipRegion(clip & shown[i]);
-        else
-            painter.setClipRect(shown[i]);
-        const QRect box(label.corner, label.line.text.size().toSize());
-        painter.fillRect(box, painter.background());
+        const QRect box(label.corner, label.line->size);
+        painter.fillRect(box & shown[i], background);
         if (shown[i].contains(box)) {
-            painter.drawStaticText(label.corner, label.line.text);
+            for (const QGlyphRun& run : label.line->glyphs)
+                painter.drawGlyphRun(label.corner, run);
             continue;
         }
         // Only the glyphs that may reach into what is shown: one starts less than the line's
         // height left of its ink's right end, and at most the ink's reach right of its left end.
         const double from = shown[i].left() - label.corner.x() - box.height();
         const double to = shown[i].right() - label.corner.x() + INK_REACH;
-        for (const QGlyphRun& run : label.line.glyphs) {
+        for (const QGlyphRun& run : label.line->glyphs) {
             const QList<quint32> indexes = run.glyphIndexes();
             const QList<QPointF> positions = run.positions();
-            QList<quint32> someIndexes;
-            QList<QPointF> somePositions;
+            someIndexes.clear();
+            somePositions.clear();
             for (qsizetype g = 0; g < indexes.size(); ++g) {
                 if (positions[g].x() > from && positions[g].x() < to) {
                     someIndexes.push_back(indexes[g]);
                     somePositions.push_back(positions[g]);
                 }
             }
-            if (someIndexes.isEmpty())
+            if (someIndexes.empty())
                 continue;
             QGlyphRun some = run;
-            some.setGlyphIndexes(someIndexes);
-            some.setPositions(somePositions);
+            some.setRawData(someIndexes.data(), somePositions.data(),
+                            static_cast<int>(someIndexes.size()));
             painter.drawGlyphRun(label.corner, some);
         }
     }
-    if (clipped)
-        painter.setClipRegion(clip);
-    else
-        painter.setClipping(false);
 }
 
 const CViewRenderer::LabelLayout& CViewRenderer::LabelText(const QFont& font, const QString& label)
 {
     if (const auto found = m_LabelTexts.find(label); found != m_LabelTexts.end())
-        return found.value();
-    if (m_LabelTexts.size() > 50000)
-        m_LabelTexts.clear();
+        return found->second;
+    // The box is the text's bounding rectangle with the line's leading, as a static text's.
+    QTextLayout text(label, font);
+    text.beginLayout();
+    text.createLine().setLeadingIncluded(true);
+    text.endLayout();
     LabelLayout layout;
-    layout.text = QStaticText(label);
-    layout.text.setTextFormat(Qt::PlainText);
-    layout.text.setPerformanceHint(QStaticText::AggressiveCaching);
-    layout.text.prepare(QTransform(), font);
-    QTextLayout glyphs(label, font);
-    glyphs.beginLayout();
-    glyphs.createLine();
-    glyphs.endLayout();
-    layout.glyphs = glyphs.glyphRuns();
-    return m_LabelTexts.insert(label, layout).value();
+    layout.size = text.boundingRect().size().toSize();
+    layout.glyphs = text.glyphRuns();
+    return m_LabelTexts.emplace(label, std::move(layout)).first->second;
 }
 
 } // namespace Ostrel
