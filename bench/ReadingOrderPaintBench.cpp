@@ -2,6 +2,12 @@
 // order and layers window shown: a 1920x1080 frame at 100 % and at full page with the labels
 // against the same frame without them. Prints what the labels add (target: at most half the
 // frame without them).
+//
+// The two frames of a zoom run in one benchmark, one after the other in every iteration and in
+// turn first, after an untimed pair; the ratio is of the medians of their per-repetition times.
+// Run as benchmarks of their own, their repetitions fell seconds apart, and the graph under the
+// labels, most of either frame, took from 0.25 to 0.55 s for the same work as the processor the
+// frame ran on was fast or slow at that moment (see the README).
 
 #include "EditorPage.h"
 #include "FairRun.h"
@@ -13,6 +19,7 @@
 
 #include <QApplication>
 
+#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -42,47 +49,70 @@ void WriteRegionGrid(const QString& folder)
 }
 
 CDocumentView* g_View = nullptr;
+// Pairs of frames a repetition: a full-page pair takes about a second.
+constexpr int PAIRS_100 = 4;
+constexpr int PAIRS_FULL_PAGE = 2;
+// Frames of the same work differ by up to a fifth from one moment to the next on the shared
+// machine (see the README), so that the ratio of the medians takes this many repetitions.
+constexpr int PAIR_REPETITIONS = 15;
 
-void Paint(benchmark::State& state, bool labels, bool fullPage)
+// The frame with and without the labels in every iteration, in turn first (with, without,
+// without, with, ...), so that the machine's state at any moment weighs on both alike; the
+// counters give each side's frame in milliseconds, the benchmark's time is the pair's.
+void Paint(benchmark::State& state, bool fullPage)
 {
-    g_View->SetShowReadingOrderLabels(labels);
     if (fullPage)
         g_View->ZoomToFullPage();
     else
         g_View->OnZoom100();
     QImage frame(1920, 1080, QImage::Format_RGB32);
-    for (auto _ : state)
+    // Untimed: what the view does once after a zoom change (the other benchmark's repetition
+    // may have zoomed) and the labels' first layout.
+    for (bool labels : {true, false}) {
+        g_View->SetShowReadingOrderLabels(labels);
         g_View->viewport()->render(&frame);
+    }
+    double total[2] = {0.0, 0.0};
+    int iteration = 0;
+    for (auto _ : state) {
+        double both = 0.0;
+        for (int turn = 0; turn < 2; ++turn) {
+            const int labels = (turn + iteration + 1) % 2;
+            g_View->SetShowReadingOrderLabels(labels == 1);
+            const auto start = std::chrono::steady_clock::now();
+            g_View->viewport()->render(&frame);
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            total[labels] += seconds;
+            both += seconds;
+        }
+        state.SetIterationTime(both);
+        ++iteration;
+    }
+    state.counters["labels_ms"] =
+        benchmark::Counter(total[1] * 1000.0, benchmark::Counter::kAvgIterations);
+    state.counters["no_labels_ms"] =
+        benchmark::Counter(total[0] * 1000.0, benchmark::Counter::kAvgIterations);
 }
 
-void BM_ReadingOrder_Labels_100(benchmark::State& state)
+void BM_ReadingOrder_100(benchmark::State& state)
 {
-    Paint(state, true, false);
+    Paint(state, false);
 }
-void BM_ReadingOrder_NoLabels_100(benchmark::State& state)
+void BM_ReadingOrder_FullPage(benchmark::State& state)
 {
-    Paint(state, false, false);
+    Paint(state, true);
 }
-void BM_ReadingOrder_Labels_FullPage(benchmark::State& state)
-{
-    Paint(state, true, true);
-}
-void BM_ReadingOrder_NoLabels_FullPage(benchmark::State& state)
-{
-    Paint(state, false, true);
-}
-// A frame at full page takes most of a second on a loaded machine: the longer minimum time
-// gives every repetition at least two iterations.
-BENCHMARK(BM_ReadingOrder_Labels_100)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK(BM_ReadingOrder_NoLabels_100)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK(BM_ReadingOrder_Labels_FullPage)
+BENCHMARK(BM_ReadingOrder_100)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(2.0);
-BENCHMARK(BM_ReadingOrder_NoLabels_FullPage)
+    ->UseManualTime()
+    ->Iterations(PAIRS_100)
+    ->Repetitions(PAIR_REPETITIONS);
+BENCHMARK(BM_ReadingOrder_FullPage)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(2.0);
+    ->UseManualTime()
+    ->Iterations(PAIRS_FULL_PAGE)
+    ->Repetitions(PAIR_REPETITIONS);
 
 } // namespace
 
@@ -110,14 +140,18 @@ int main(int argc, char** argv)
         CRatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         reporter.PrintFairness();
-        const auto ratio = [&](const char* a, const char* b) {
-            return reporter.Time(std::string(a) + "/real_time")
-                   / reporter.Time(std::string(b) + "/real_time");
+        const auto ratio = [&](const char* name) {
+            const std::string key = std::string(name) + "/manual_time";
+            const double labels = reporter.Counter(key, "labels_ms");
+            const double without = reporter.Counter(key, "no_labels_ms");
+            std::printf("%s: frame with labels %.1f ms, without %.1f ms (medians)\n", name, labels,
+                        without);
+            return labels / without;
         };
         std::printf("reading order with labels / without at 100 %%: %.2f (target <= 1.5)\n",
-                    ratio("BM_ReadingOrder_Labels_100", "BM_ReadingOrder_NoLabels_100"));
+                    ratio("BM_ReadingOrder_100"));
         std::printf("reading order with labels / without at full page: %.2f (target <= 1.5)\n",
-                    ratio("BM_ReadingOrder_Labels_FullPage", "BM_ReadingOrder_NoLabels_FullPage"));
+                    ratio("BM_ReadingOrder_FullPage"));
         editor.Close();
         editor.frame->SetToolWindowFactory(nullptr);
         g_View = nullptr;
