@@ -15,7 +15,8 @@
 // ...), so that the machine's load at any moment weighs on both alike: run as benchmarks of their
 // own, a repetition of each fell minutes apart, and 3 / 1 of a single region, the same work on
 // either count, swung between 0.82 and 1.21. Runs of the same work still differ by up to a fifth
-// from one to the next on the shared machine, so the pairs take 15 repetitions.
+// from one to the next on the shared machine, and at times by half (processor time with wall
+// time, so no waiting), so the pairs take 21 repetitions.
 //
 // The table at the end gives per case the printed lines, the lines each found, the lines found
 // by both (boxes with intersection over union >= 0.5, each line matched once), the time ratio to
@@ -68,7 +69,7 @@ constexpr int MARGIN = 150;
 constexpr const char* REAL_PAGE = "feyn.tif";
 // The segmenter's thread counts, compared with each other.
 constexpr int THREADS[2] = {1, 3};
-constexpr int PAIR_REPETITIONS = 15;
+constexpr int PAIR_REPETITIONS = 21;
 
 struct CBox
 {
