@@ -15,6 +15,7 @@
 #include "layout/Word.h"
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -177,9 +178,11 @@ std::map<PathKey, CRegion*> IndexPaths(const std::vector<CLayoutRegion*>& region
 }
 
 // The first object of each id of a level in iteration order, as FindRegion (level, id) finds it.
-// A selection of every region of a big page is looked up on every command update: the objects
-// sit in one open-addressed table with their ids' hashes, with no node and no copy of an id a
-// object, so that building and dropping it touches no more of the page than hashing the ids.
+// A selection of every region of a big page is looked up on every command update, and each
+// look-up of an id scattered over the page's memory is a cache miss: the objects sit in flat
+// open-addressed tables, with no node made and no id copied, and they are also found by where
+// their ids' characters lie. An identifier made from an object shares its id's characters, so
+// it is found without reading them or the object; the same characters are the same id.
 class CIdIndex
 {
 public:
@@ -196,40 +199,74 @@ public:
         std::size_t size = 16;
         while (size < 2 * objects.size())
             size *= 2;
-        m_Slots.resize(size);
+        m_ById.resize(size);
+        m_ByPlace.resize(size);
         m_Mask = size - 1;
         for (CRegion* object : objects) {
             const CUniString id = object->GetId();
             const std::size_t hash = qHash(id);
             std::size_t at = hash & m_Mask;
-            for (; m_Slots[at].object != nullptr; at = (at + 1) & m_Mask) {
-                if (m_Slots[at].hash == hash && m_Slots[at].object->GetId() == id)
-                    break;
-            }
-            if (m_Slots[at].object == nullptr)
-                m_Slots[at] = {hash, object};
+            while (m_ById[at].object != nullptr
+                   && !(m_ById[at].hash == hash && m_ById[at].object->GetId() == id))
+                at = (at + 1) & m_Mask;
+            if (m_ById[at].object == nullptr)
+                m_ById[at] = {hash, object};
+            // The characters name the object found by the id, the first one that has it.
+            const Place place{id.constData(), id.size()};
+            std::size_t placeAt = HashPlace(place) & m_Mask;
+            while (m_ByPlace[placeAt].object != nullptr && !(m_ByPlace[placeAt].place == place))
+                placeAt = (placeAt + 1) & m_Mask;
+            if (m_ByPlace[placeAt].object == nullptr)
+                m_ByPlace[placeAt] = {place, m_ById[at].object};
         }
     }
 
     // Null when no object has the id.
     CRegion* Find(const QString& id) const
     {
-        const std::size_t hash = qHash(id);
-        for (std::size_t at = hash & m_Mask; m_Slots[at].object != nullptr;
+        const Place place{id.constData(), id.size()};
+        for (std::size_t at = HashPlace(place) & m_Mask; m_ByPlace[at].object != nullptr;
              at = (at + 1) & m_Mask) {
-            if (m_Slots[at].hash == hash && m_Slots[at].object->GetId() == id)
-                return m_Slots[at].object;
+            if (m_ByPlace[at].place == place)
+                return m_ByPlace[at].object;
+        }
+        const std::size_t hash = qHash(id);
+        for (std::size_t at = hash & m_Mask; m_ById[at].object != nullptr;
+             at = (at + 1) & m_Mask) {
+            if (m_ById[at].hash == hash && m_ById[at].object->GetId() == id)
+                return m_ById[at].object;
         }
         return nullptr;
     }
 
 private:
-    struct Slot
+    struct Place
+    {
+        const QChar* characters = nullptr;
+        qsizetype size = 0;
+        bool operator==(const Place&) const = default;
+    };
+    static std::size_t HashPlace(const Place& place)
+    {
+        // Fibonacci hashing: the high bits of the product mix the low bits that heap addresses
+        // share.
+        const auto mixed = (reinterpret_cast<std::uintptr_t>(place.characters)
+                            ^ static_cast<std::uintptr_t>(place.size))
+                           * std::uintptr_t{0x9E3779B97F4A7C15};
+        return static_cast<std::size_t>(mixed >> 32);
+    }
+    struct ById
     {
         std::size_t hash = 0;
         CRegion* object = nullptr;
     };
-    std::vector<Slot> m_Slots;
+    struct ByPlace
+    {
+        Place place;
+        CRegion* object = nullptr;
+    };
+    std::vector<ById> m_ById;
+    std::vector<ByPlace> m_ByPlace;
     std::size_t m_Mask = 0;
 };
 

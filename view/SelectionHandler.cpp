@@ -43,6 +43,17 @@ void CollectHeld(CRegion* object, std::vector<CRegionIdentifier>& held)
 
 } // namespace
 
+CSelectionHandler::CKeptLookUp::CKeptLookUp(CSelectionHandler& handler) : m_Handler(handler)
+{
+    ++m_Handler.m_KeepLookUps;
+}
+
+CSelectionHandler::CKeptLookUp::~CKeptLookUp()
+{
+    if (--m_Handler.m_KeepLookUps == 0)
+        m_Handler.m_Kept.reset();
+}
+
 CSelectionHandler::~CSelectionHandler()
 {
     if (m_Layout)
@@ -57,6 +68,13 @@ void CSelectionHandler::Attach(CDocumentView* view, CDocumentLayout* layout)
     m_Layout = layout;
     if (m_Layout)
         m_Layout->AddListener(this);
+    DropKeptLookUp();
+}
+
+void CSelectionHandler::DropKeptLookUp()
+{
+    if (!m_View || QThread::currentThread() == m_View->thread())
+        m_Kept.reset();
 }
 
 std::set<CRegionIdentifier>* CSelectionHandler::GetSetOf(int level)
@@ -92,6 +110,7 @@ void CSelectionHandler::Select(const CRegionIdentifier& identifier, bool select,
         return;
     Log(QLatin1String(select ? "Select " : "Unselect ")
         + QLatin1String(SINGULAR[identifier.m_Type - 1]) + identifier.m_Id);
+    DropKeptLookUp();
     if (select)
         set->insert(identifier);
     else
@@ -104,6 +123,7 @@ void CSelectionHandler::UnselectAll(int level, bool notify)
 {
     if (std::set<CRegionIdentifier>* set = GetSetOf(level)) {
         const bool held = !set->empty();
+        DropKeptLookUp();
         set->clear();
         if (notify && held)
             NotifyListeners();
@@ -179,6 +199,8 @@ std::vector<CRegion*> CSelectionHandler::FindSelected(CDocumentLayout* layout, i
     std::vector<CRegion*> objects;
     if (!layout || !IsObjectLevel(level))
         return objects;
+    if (m_Kept && m_Kept->layout == layout && m_Kept->level == level)
+        return m_Kept->objects;
     std::vector<const CRegionIdentifier*> identifiers;
     identifiers.reserve(m_Sets[level - 1].size());
     for (const CRegionIdentifier& identifier : m_Sets[level - 1])
@@ -186,6 +208,8 @@ std::vector<CRegion*> CSelectionHandler::FindSelected(CDocumentLayout* layout, i
     for (CRegion* object : layout->FindRegions(identifiers))
         if (object)
             objects.push_back(object);
+    if (m_KeepLookUps > 0)
+        m_Kept = CKept{layout, level, objects};
     return objects;
 }
 
@@ -262,6 +286,7 @@ void CSelectionHandler::DocumentRegionRemoved(CRegion* object)
 {
     if (!object)
         return;
+    DropKeptLookUp();
     // Only the object is announced; what it holds goes with it and leaves every level's set,
     // or its ids would stay selected and take in the next objects given them.
     std::vector<CRegionIdentifier> removed{CRegionIdentifier(object)};
@@ -278,10 +303,16 @@ void CSelectionHandler::DocumentRegionRemoved(CRegion* object)
 
 void CSelectionHandler::DocumentLayoutDeleted(CDocumentLayout* layout)
 {
+    DropKeptLookUp();
     if (layout != m_Layout)
         return;
     m_Layout->RemoveListener(this);
     m_Layout = nullptr;
+}
+
+void CSelectionHandler::DocumentRegionAdded(CRegion*)
+{
+    DropKeptLookUp();
 }
 
 } // namespace Ostrel

@@ -11,6 +11,7 @@
 #include "layout/RegionIdentifier.h"
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -22,6 +23,23 @@ class CSelectionChangeListener;
 class CSelectionHandler : public CDocumentChangeListener
 {
 public:
+    // While one lives, FindSelected for one layout and level answers from the objects its first
+    // call found: a command that looks a big selection up and then records its step, whose
+    // command update looks it up again, walks the page once. Made on the GUI thread around a
+    // command that changes neither the selection nor the layout's objects; a change the handler
+    // hears of (of the selection, an object added or removed, the layout) drops what was kept.
+    class CKeptLookUp
+    {
+    public:
+        explicit CKeptLookUp(CSelectionHandler& handler);
+        ~CKeptLookUp();
+        CKeptLookUp(const CKeptLookUp&) = delete;
+        CKeptLookUp& operator=(const CKeptLookUp&) = delete;
+
+    private:
+        CSelectionHandler& m_Handler;
+    };
+
     CSelectionHandler() = default;
     ~CSelectionHandler() override;
     CSelectionHandler(const CSelectionHandler&) = delete;
@@ -61,6 +79,7 @@ public:
     // CDocumentChangeListener
     void DocumentRegionRemoved(CRegion* object) override;
     void DocumentLayoutDeleted(CDocumentLayout* layout) override;
+    void DocumentRegionAdded(CRegion* object) override;
 
 private:
     std::set<CRegionIdentifier>* GetSetOf(int level);
@@ -69,12 +88,24 @@ private:
     void RemoveIdentifiers(const std::vector<CRegionIdentifier>& identifiers);
     // One queued NotifyListeners, however often asked before it runs.
     void NotifyListenersLater();
+    // Forgets the objects a CKeptLookUp keeps; a call on another thread than the view's finds
+    // none kept (commands wait for a run's end) and leaves them to the GUI thread.
+    void DropKeptLookUp();
 
     CDocumentView* m_View = nullptr;
     CDocumentLayout* m_Layout = nullptr;
     std::set<CRegionIdentifier> m_Sets[4];
     std::set<CSelectionChangeListener*> m_Listeners;
     bool m_NotifyPending = false;
+    // The CKeptLookUp objects alive, and what the first look-up under them found.
+    struct CKept
+    {
+        CDocumentLayout* layout = nullptr;
+        int level = 0;
+        std::vector<CRegion*> objects;
+    };
+    int m_KeepLookUps = 0;
+    mutable std::optional<CKept> m_Kept;
 };
 
 } // namespace Ostrel

@@ -8,6 +8,7 @@
 #include <QDropEvent>
 
 #include <unordered_map>
+#include <utility>
 
 namespace Ostrel {
 
@@ -70,8 +71,11 @@ CTreeItem::TakeChildrenAmong(const std::unordered_set<QTreeWidgetItem*>& leaving
 {
     if (leaving.empty())
         return {};
-    // As above: taken out in one step, the others put back in one.
+    // As above: taken out in one step, the others put back in one. The items are the children's
+    // own, so when there are as many, every child leaves, and none needs looking up.
     QList<QTreeWidgetItem*> staying = takeChildren();
+    if (std::cmp_equal(leaving.size(), staying.size()))
+        return staying;
     const auto gone =
         std::stable_partition(staying.begin(), staying.end(),
                               [&](QTreeWidgetItem* child) { return !leaving.contains(child); });

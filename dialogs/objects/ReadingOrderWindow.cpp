@@ -1078,6 +1078,8 @@ void CReadingOrderWindow::CreateLayer()
 void CReadingOrderWindow::AddToLayer()
 {
     CDocumentView* view = View();
+    // The step's command update looks the selection up again.
+    const CSelectionHandler::CKeptLookUp kept(view->GetSelectionHandler());
     auto regions = view->GetSelectedRegions();
     if (!Layout() || !regions || regions->empty()) {
         m_Editor.GetPrompts().ShowMessage(

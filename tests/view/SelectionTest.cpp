@@ -9,6 +9,7 @@
 #include "layout/LayoutRegion.h"
 #include "view/SelectionChangeListener.h"
 
+#include <memory>
 #include <thread>
 
 namespace {
@@ -163,6 +164,45 @@ TEST_F(SelectionTest, ARemovalFromAWorkerReachesTheSelectionOnTheGuiThread)
     layout->DeleteRegion(0, false);
     EXPECT_EQ(Selected(view), QStringList{QStringLiteral("r3")});
     view->GetSelectionHandler().RemoveSelectionChangeListener(&listener);
+}
+
+// A command that looks the selection up and then records its step keeps what the first look-up
+// found; whatever changes the answer meanwhile drops it: a change of the selection, an object
+// that leaves the layout or one that comes and takes a selected id. The other level and another
+// layout are looked up on their own.
+TEST_F(SelectionTest, AKeptLookUpAnswersAsAFreshOneAfterEveryChange)
+{
+    Ostrel::CDocumentView* view = Open();
+    ASSERT_NE(view, nullptr);
+    Ostrel::CDocumentLayout* layout = Layout(view);
+    Ostrel::CSelectionHandler& handler = view->GetSelectionHandler();
+    const auto ids = [&handler](Ostrel::CDocumentLayout* from, int level) {
+        QStringList found;
+        for (Ostrel::CRegion* object : handler.FindSelected(from, level))
+            found << object->GetId();
+        return found;
+    };
+    CRegionIdentifier later;
+    later.m_Id = Ostrel::CUniString("r9");
+    later.m_Type = Ostrel::CRegion::TYPE_LAYOUT_REGION;
+    handler.Select(Region(view, "r1"), true, false);
+    handler.Select(later, true, false);
+    const std::unique_ptr<Ostrel::CDocumentLayout> copy(layout->Clone());
+    {
+        const Ostrel::CSelectionHandler::CKeptLookUp kept(handler);
+        EXPECT_EQ(ids(layout, 1), QStringList{QStringLiteral("r1")});
+        EXPECT_EQ(ids(layout, 1), QStringList{QStringLiteral("r1")});
+        handler.Select(Region(view, "r3"), true, false);
+        EXPECT_EQ(ids(layout, 1), (QStringList{QStringLiteral("r1"), QStringLiteral("r3")}));
+        layout->AddRegion(new Ostrel::CLayoutRegion(layout, Ostrel::CUniString("r9"), true));
+        EXPECT_EQ(ids(layout, 1), (QStringList{QStringLiteral("r1"), QStringLiteral("r3"),
+                                               QStringLiteral("r9")}));
+        layout->DeleteRegion(layout->GetRegionById(Ostrel::CUniString("r9")), false);
+        EXPECT_EQ(ids(layout, 1), (QStringList{QStringLiteral("r1"), QStringLiteral("r3")}));
+        EXPECT_TRUE(ids(layout, 2).isEmpty());
+        EXPECT_EQ(ids(copy.get(), 1), (QStringList{QStringLiteral("r1"), QStringLiteral("r3")}));
+    }
+    EXPECT_EQ(view->GetSelectedRegions()->size(), 2u);
 }
 
 // Removing objects that are not selected leaves the selection as it is: the listeners hear of
