@@ -7,6 +7,8 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 
+#include <algorithm>
+#include <functional>
 #include <unordered_map>
 #include <utility>
 
@@ -66,19 +68,23 @@ void CTreeItem::DeleteChildren()
     qDeleteAll(children);
 }
 
-QList<QTreeWidgetItem*>
-CTreeItem::TakeChildrenAmong(const std::unordered_set<QTreeWidgetItem*>& leaving)
+QList<QTreeWidgetItem*> CTreeItem::TakeChildrenAmong(std::vector<QTreeWidgetItem*> leaving)
 {
     if (leaving.empty())
         return {};
+    // Sorted, for a look-up among thousands that makes no node for each.
+    std::sort(leaving.begin(), leaving.end(), std::less<QTreeWidgetItem*>());
+    leaving.erase(std::unique(leaving.begin(), leaving.end()), leaving.end());
     // As above: taken out in one step, the others put back in one. The items are the children's
     // own, so when there are as many, every child leaves, and none needs looking up.
     QList<QTreeWidgetItem*> staying = takeChildren();
     if (std::cmp_equal(leaving.size(), staying.size()))
         return staying;
-    const auto gone =
-        std::stable_partition(staying.begin(), staying.end(),
-                              [&](QTreeWidgetItem* child) { return !leaving.contains(child); });
+    const auto gone = std::stable_partition(
+        staying.begin(), staying.end(), [&](QTreeWidgetItem* child) {
+            return !std::binary_search(leaving.begin(), leaving.end(), child,
+                                       std::less<QTreeWidgetItem*>());
+        });
     QList<QTreeWidgetItem*> taken(gone, staying.end());
     staying.erase(gone, staying.end());
     addChildren(staying);

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <unordered_set>
+#include <vector>
 
 namespace Ostrel {
 
@@ -63,7 +64,7 @@ public:
     void DeleteChildren();
     // Takes the child items among leaving out of the tree, in their order; the caller owns them.
     // The others are put back in their order, neither selected nor expanded.
-    QList<QTreeWidgetItem*> TakeChildrenAmong(const std::unordered_set<QTreeWidgetItem*>& leaving);
+    QList<QTreeWidgetItem*> TakeChildrenAmong(std::vector<QTreeWidgetItem*> leaving);
     // Moves this item with its subtree to the end of newParent's children.
     void MoveTo(CTreeItem* newParent);
     // The icon of a static item (an index into its tree's icon list).

@@ -30,7 +30,8 @@
 #include <limits>
 #include <memory>
 #include <set>
-#include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace Ostrel {
 
@@ -1111,7 +1112,7 @@ void CReadingOrderWindow::AddRegionsToLayer(CLayerTreeItem* layerItem,
     // step. Sized at once, for the same reason as the layer's references.
     QList<QTreeWidgetItem*> items;
     items.reserve(static_cast<qsizetype>(regions.size()));
-    std::unordered_set<QTreeWidgetItem*> unassigned;
+    std::vector<QTreeWidgetItem*> unassigned;
     unassigned.reserve(regions.size());
     layerItem->GetLayer()->ReserveRegionRefs(regions.size());
     for (CRegion* region : regions) {
@@ -1122,7 +1123,7 @@ void CReadingOrderWindow::AddRegionsToLayer(CLayerTreeItem* layerItem,
         }
         CTreeItem* item = m_LayerTree->FindItem(id);
         if (item && item->parent() == m_UnassignedItem) {
-            unassigned.insert(item);
+            unassigned.push_back(item);
             items.append(item);
             continue;
         }
@@ -1133,7 +1134,7 @@ void CReadingOrderWindow::AddRegionsToLayer(CLayerTreeItem* layerItem,
     if (items.empty())
         return;
     // All in one step, for one taken out on its own looks itself up among thousands of siblings.
-    m_UnassignedItem->TakeChildrenAmong(unassigned);
+    m_UnassignedItem->TakeChildrenAmong(std::move(unassigned));
     layerItem->addChildren(items);
     layerItem->setExpanded(true);
     Changed();
