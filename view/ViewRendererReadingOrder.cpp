@@ -290,6 +290,10 @@ void CViewRenderer::DrawReadingOrderLabels(QPainter& painter,
         covered.Cover(box);
     }
     const QBrush background = painter.background();
+    // The boxes are filled here: the glyphs go on them without a background of their own, for a
+    // glyph run drawn with one lands away from its place when the view sits at an offset in its
+    // window's backing store (that is, on every real display).
+    painter.setBackgroundMode(Qt::TransparentMode);
     // The labels of a page mostly share one colour: the pen is set when it changes.
     std::optional<QColor> pen;
     std::vector<quint32> someIndexes;
@@ -303,7 +307,9 @@ void CViewRenderer::DrawReadingOrderLabels(QPainter& painter,
             pen = label.colour;
         }
         if (!label.line) {
+            painter.setBackgroundMode(Qt::OpaqueMode);
             DrawTextAt(painter, label.lines, label.corner.x() + 20, label.corner.y() + 20);
+            painter.setBackgroundMode(Qt::TransparentMode);
             continue;
         }
         const QRect box(label.corner, label.line->size);

@@ -137,6 +137,37 @@ TEST_F(OverlayTest, AReadingOrderLabelIsDrawnWhereItsTextReachesIntoTheView)
     m_Host.SetReadingOrderTabShown(false);
 }
 
+// A window draws the view into its backing store at the view's place in it: the labels' glyphs
+// must land where they do when the view is drawn on its own.
+TEST_F(OverlayTest, TheLabelsShowAlikeWhereverTheWindowHoldsTheView)
+{
+    Ostrel::CDocumentView* view = Open(ThreeRegions());
+    ASSERT_NE(view, nullptr);
+    view->SetDisplayMode(CDisplayMode::REGIONS);
+    Ostrel::CReadingOrderGroup* root = Root(view);
+    root->SetSorted(true);
+    for (const char* id : {"r1", "r3", "r2"})
+        AddRef(root, id);
+    view->SetShowReadingOrderLabels(true);
+    m_Host.SetReadingOrderTabShown(true);
+    QWidget* port = view->viewport();
+    QImage alone(port->size(), QImage::Format_RGB32);
+    port->render(&alone);
+    const QColor label = Ostrel::CViewRenderer::GetReadingOrderColour(0);
+    int labelPixels = 0;
+    for (int y = 0; y < alone.height(); ++y)
+        for (int x = 0; x < alone.width(); ++x)
+            labelPixels += alone.pixelColor(x, y) == label;
+    EXPECT_GT(labelPixels, 100);
+    const QPoint offset(50, 150);
+    QImage held(port->size() + QSize(offset.x(), offset.y()), QImage::Format_RGB32);
+    held.fill(Qt::black);
+    port->render(&held, offset);
+    EXPECT_TRUE(held.copy(QRect(offset, port->size())) == alone) << "the labels moved";
+    TestSupport::SaveGrab(view, QStringLiteral("Overlay_LabelsInAWindow"));
+    m_Host.SetReadingOrderTabShown(false);
+}
+
 TEST_F(OverlayTest, AnArrowJoinsTheNeighboursOfAnElementWithoutPosition)
 {
     Ostrel::CDocumentView* view = Open(ThreeRegions());
