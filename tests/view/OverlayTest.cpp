@@ -52,6 +52,15 @@ protected:
         return Layout(view)->GetReadingOrder()->GetRoot();
     }
 
+    // The regions level shown, with the page's reading-order root ordered or not.
+    static Ostrel::CReadingOrderGroup* ShowOrder(Ostrel::CDocumentView* view, bool sorted)
+    {
+        view->SetDisplayMode(CDisplayMode::REGIONS);
+        Ostrel::CReadingOrderGroup* root = Root(view);
+        root->SetSorted(sorted);
+        return root;
+    }
+
     static Ostrel::CReadingOrderElement* AddRef(Ostrel::CReadingOrderGroup* group, const char* id)
     {
         auto* reference = new Ostrel::CReadingOrderRegionRef(group, CUniString(QLatin1String(id)));
@@ -107,9 +116,7 @@ TEST_F(OverlayTest, AReadingOrderLabelIsDrawnWhereItsTextReachesIntoTheView)
     ASSERT_NE(view, nullptr);
     SetClientSize(view, 200, 200);
     view->OnZoom100();
-    view->SetDisplayMode(CDisplayMode::REGIONS);
-    Ostrel::CReadingOrderGroup* root = Root(view);
-    root->SetSorted(false);
+    Ostrel::CReadingOrderGroup* root = ShowOrder(view, false);
     // One element: the group's centre is its point, with no line to draw.
     Ostrel::CReadingOrderElement* r1 = AddRef(root, "r1");
     view->SetShowReadingOrderLabels(true);
@@ -143,9 +150,7 @@ TEST_F(OverlayTest, TheLabelsShowAlikeWhereverTheWindowHoldsTheView)
 {
     Ostrel::CDocumentView* view = Open(ThreeRegions());
     ASSERT_NE(view, nullptr);
-    view->SetDisplayMode(CDisplayMode::REGIONS);
-    Ostrel::CReadingOrderGroup* root = Root(view);
-    root->SetSorted(true);
+    Ostrel::CReadingOrderGroup* root = ShowOrder(view, true);
     for (const char* id : {"r1", "r3", "r2"})
         AddRef(root, id);
     view->SetShowReadingOrderLabels(true);
@@ -172,9 +177,7 @@ TEST_F(OverlayTest, AnArrowJoinsTheNeighboursOfAnElementWithoutPosition)
 {
     Ostrel::CDocumentView* view = Open(ThreeRegions());
     ASSERT_NE(view, nullptr);
-    view->SetDisplayMode(CDisplayMode::REGIONS);
-    Ostrel::CReadingOrderGroup* root = Root(view);
-    root->SetSorted(true);
+    Ostrel::CReadingOrderGroup* root = ShowOrder(view, true);
     AddRef(root, "r1");
     AddGroup(view, root, "empty", true); // no position
     AddRef(root, "r3");
@@ -208,9 +211,7 @@ TEST_F(OverlayTest, AScrolledViewShowsTheGraphAsThePartOfTheWholeViewItCovers)
                         .arg(Box(x, y, x + 30, y + 20));
     Ostrel::CDocumentView* view = Open(body);
     ASSERT_NE(view, nullptr);
-    view->SetDisplayMode(CDisplayMode::REGIONS);
-    Ostrel::CReadingOrderGroup* root = Root(view);
-    root->SetSorted(true);
+    Ostrel::CReadingOrderGroup* root = ShowOrder(view, true);
     Ostrel::CReadingOrderGroup* spokes = AddGroup(view, root, "spokes", false);
     Ostrel::CReadingOrderElement* second = nullptr;
     for (int i = 0; i < count; ++i) {
@@ -269,9 +270,7 @@ TEST_F(OverlayTest, AnArrowShorterThanOnePixelIsSkipped)
     // Missing regions all stand at (0, 0): the graph draws without an arrow between them.
     Ostrel::CDocumentView* view = Open(ThreeRegions());
     ASSERT_NE(view, nullptr);
-    view->SetDisplayMode(CDisplayMode::REGIONS);
-    Ostrel::CReadingOrderGroup* root = Root(view);
-    root->SetSorted(true);
+    Ostrel::CReadingOrderGroup* root = ShowOrder(view, true);
     AddRef(root, "gone1");
     AddRef(root, "gone2");
     view->SetShowReadingOrderLabels(true);
@@ -397,9 +396,7 @@ TEST_F(OverlayTest, ACellOfATableIsDrawnAtItsCentre)
                             "<TextRegion id=\"c1\">%3</TextRegion></TableRegion>")
                  .arg(Box(20, 20, 120, 80), Box(200, 100, 380, 280), Box(210, 110, 370, 270)));
     ASSERT_NE(view, nullptr);
-    view->SetDisplayMode(CDisplayMode::REGIONS);
-    Ostrel::CReadingOrderGroup* root = Root(view);
-    root->SetSorted(true);
+    Ostrel::CReadingOrderGroup* root = ShowOrder(view, true);
     AddRef(root, "r1");
     Ostrel::CReadingOrderElement* cell = AddRef(root, "c1");
     Ostrel::CReadingOrderElement* gone = AddRef(root, "gone");
