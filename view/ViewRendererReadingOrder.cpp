@@ -155,7 +155,6 @@ void CViewRenderer::DrawReadingOrder(QPainter& painter)
         font.setPixelSize(15);
         painter.setFont(font);
         painter.setBackground(Qt::white);
-        painter.setBackgroundMode(Qt::OpaqueMode);
         // Dropped between paints only: this paint's labels point into it.
         if (m_LabelTexts.size() > 50000)
             m_LabelTexts.clear();
@@ -163,7 +162,6 @@ void CViewRenderer::DrawReadingOrder(QPainter& painter)
         CollectReadingOrderLabels(positions, root, -1, 0, QString(), painter.font(),
                                   painter.fontMetrics().height(), visible, labels);
         DrawReadingOrderLabels(painter, labels, visible);
-        painter.setBackgroundMode(Qt::TransparentMode);
     }
     painter.setRenderHint(QPainter::Antialiasing, false);
 }
