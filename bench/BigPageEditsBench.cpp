@@ -109,6 +109,9 @@ void BM_TopToBottom(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
+        state.PauseTiming();
+        EvictCaches();
+        state.ResumeTiming();
         g_Window->RunCommand(CReadingOrderWindow::ID_TOP_TO_BOTTOM);
         state.PauseTiming();
         if (Layout()->GetReadingOrder()->GetRoot()->GetSize() != state.range(0))
@@ -129,6 +132,7 @@ void BM_AddToLayer(benchmark::State& state)
         if (!CreateLayer())
             state.SkipWithError("no layer was made");
         SelectAllRegions();
+        EvictCaches();
         state.ResumeTiming();
         g_Window->RunCommand(CReadingOrderWindow::ID_ADD_TO_LAYER);
         state.PauseTiming();
@@ -154,6 +158,7 @@ void BM_DeleteAll(benchmark::State& state)
         SelectAllRegions();
         g_Window->RunCommand(CReadingOrderWindow::ID_ADD_TO_LAYER);
         SelectAllRegions();
+        EvictCaches();
         state.ResumeTiming();
         g_View->GetMouseHandler().OnDelete();
         state.PauseTiming();

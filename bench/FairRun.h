@@ -24,6 +24,17 @@
 #include <string>
 #include <vector>
 
+// Reads a buffer many times the size of the shared cache, so that a timed step finds in the
+// caches only what it put there itself.
+inline void EvictCaches()
+{
+    static const std::vector<unsigned char> buffer(std::size_t{64} << 20, 1);
+    unsigned sum = 0;
+    for (std::size_t i = 0; i < buffer.size(); i += 64)
+        sum += buffer[i];
+    benchmark::DoNotOptimize(sum);
+}
+
 inline void InitializeFairRun(int& argc, char**& argv)
 {
     mallopt(M_MMAP_MAX, 0);

@@ -90,6 +90,7 @@ void BM_WholeLayoutUndo(benchmark::State& state)
             state.SkipWithError("nothing to undo");
         state.PauseTiming();
         history->Redo();
+        EvictCaches();
         state.ResumeTiming();
     }
 }
