@@ -14,7 +14,6 @@ CLayer* CLayer::Clone(CIdRegister<void*>* idRegister) const
     copy->m_ZIndex = m_ZIndex;
     copy->m_Caption = m_Caption;
     copy->m_RegionRefs = m_RegionRefs;
-    copy->m_RegionRefIds = m_RegionRefIds;
     return copy.release();
 }
 
@@ -28,66 +27,36 @@ CLayer* CLayer::CloneKeepingId(CIdRegister<void*>* idRegister) const
 
 bool CLayer::AddRegionRef(const CUniString& id)
 {
-    if (!m_RegionRefIds.insert(id).second)
-        return false;
-    // Memory that runs out leaves the list and its look-up as they were, in step.
-    try {
-        m_RegionRefs.push_back(id);
-    } catch (...) {
-        m_RegionRefIds.erase(id);
-        throw;
-    }
-    return true;
-}
-
-void CLayer::ReserveRegionRefs(std::size_t count)
-{
-    // At least doubled, so that many small reservations stay as cheap as single additions.
-    const std::size_t needed = m_RegionRefs.size() + count;
-    if (needed > m_RegionRefs.capacity())
-        m_RegionRefs.reserve(std::max(needed, 2 * m_RegionRefs.capacity()));
-    if (static_cast<double>(needed)
-        > static_cast<double>(m_RegionRefIds.bucket_count()) * m_RegionRefIds.max_load_factor())
-        m_RegionRefIds.reserve(std::max(needed, 2 * m_RegionRefIds.size()));
+    return m_RegionRefs.Append(id);
 }
 
 bool CLayer::ContainsRegionRef(const CUniString& id) const
 {
-    return m_RegionRefIds.contains(id);
+    return m_RegionRefs.Contains(id);
 }
 
 void CLayer::RemoveRegionRef(const CUniString& id)
 {
-    if (m_RegionRefIds.erase(id) != 0)
-        m_RegionRefs.erase(std::find(m_RegionRefs.begin(), m_RegionRefs.end(), id));
+    if (const std::size_t position = m_RegionRefs.Find(id); position != CRegionRefList::NOT_FOUND)
+        m_RegionRefs.RemoveAt(position);
 }
 
 void CLayer::RemoveRegionRef(int index)
 {
-    if (index < 0 || index >= GetRegionRefCount())
-        return;
-    m_RegionRefIds.erase(m_RegionRefs[static_cast<std::size_t>(index)]);
-    m_RegionRefs.erase(m_RegionRefs.begin() + index);
+    if (index >= 0 && index < GetRegionRefCount())
+        m_RegionRefs.RemoveAt(static_cast<std::size_t>(index));
 }
 
 void CLayer::RemoveRegionRefs(const std::set<QString>& ids)
 {
-    // Most deletions name no region of the layer: those leave its list unwalked.
-    if (std::none_of(ids.begin(), ids.end(),
-                     [this](const QString& id) { return m_RegionRefIds.contains(id); }))
-        return;
-    const auto gone = [&ids](const CUniString& id) { return ids.contains(id); };
-    m_RegionRefs.erase(std::remove_if(m_RegionRefs.begin(), m_RegionRefs.end(), gone),
-                       m_RegionRefs.end());
-    for (const QString& id : ids)
-        m_RegionRefIds.erase(id);
+    m_RegionRefs.RemoveAll(ids);
 }
 
 CUniString CLayer::GetRegionRef(int index) const
 {
     if (index < 0 || index >= GetRegionRefCount())
         return CUniString();
-    return m_RegionRefs[static_cast<std::size_t>(index)];
+    return m_RegionRefs.Get(static_cast<std::size_t>(index));
 }
 
 void CLayerCollection::AddLayer(CLayer* layer)

@@ -10,9 +10,9 @@
 #include "foundation/IdRegister.h"
 #include "foundation/UniString.h"
 #include "layout/Region.h"
+#include "layout/RegionRefList.h"
 
 #include <set>
-#include <unordered_set>
 #include <vector>
 
 namespace Ostrel {
@@ -37,7 +37,7 @@ public:
     bool AddRegionRef(const CUniString& id);
     // Room for count more references: growing one at a time copied every reference held,
     // touching each id's characters scattered over a big page, again at each growth.
-    void ReserveRegionRefs(std::size_t count);
+    void ReserveRegionRefs(std::size_t count) { m_RegionRefs.Reserve(count); }
     bool ContainsRegionRef(const CUniString& id) const;
     // Removes the entry, if any.
     void RemoveRegionRef(const CUniString& id);
@@ -45,7 +45,7 @@ public:
     void RemoveRegionRef(int index);
     // Removes every entry in ids; the others keep their order.
     void RemoveRegionRefs(const std::set<QString>& ids);
-    int GetRegionRefCount() const { return static_cast<int>(m_RegionRefs.size()); }
+    int GetRegionRefCount() const { return static_cast<int>(m_RegionRefs.GetSize()); }
     // Empty out of range.
     CUniString GetRegionRef(int index) const;
 
@@ -56,10 +56,7 @@ public:
 
 private:
     int m_ZIndex = 0;
-    std::vector<CUniString> m_RegionRefs;
-    // The ids of m_RegionRefs, so that a look-up on a page of many regions walks none of them;
-    // hashed, for a tree's look-up compares strings scattered over the page at every level.
-    std::unordered_set<QString> m_RegionRefIds;
+    CRegionRefList m_RegionRefs;
     CUniString m_Caption;
 };
 

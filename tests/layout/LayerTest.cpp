@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
+#include <set>
 #include <vector>
 
 using namespace Ostrel;
@@ -106,6 +109,43 @@ TEST_F(LayerTest, RemovalsAndCopiesKeepTheLookUpInStepWithTheList)
     EXPECT_FALSE(copy->AddRegionRef("b"));
     EXPECT_TRUE(copy->AddRegionRef("e"));
     EXPECT_FALSE(layer->ContainsRegionRef("e"));
+}
+
+// A big layer's look-up moves its entries around as references leave from anywhere: each one
+// kept is still found where it stands, and each one gone is not found.
+TEST_F(LayerTest, ThousandsOfReferencesStayFoundThroughRemovalsFromAnywhere)
+{
+    CLayer* layer = MakeLayer(1);
+    layer->ReserveRegionRefs(10);
+    std::vector<CUniString> kept;
+    for (int i = 0; i < 3000; ++i) {
+        kept.push_back(CUniString(QStringLiteral("r%1").arg(i)));
+        ASSERT_TRUE(layer->AddRegionRef(kept.back()));
+    }
+    std::vector<CUniString> gone;
+    std::mt19937 random(3);
+    for (int round = 0; round < 2000; ++round) {
+        const auto at = static_cast<int>(random() % kept.size());
+        if (round % 2 == 0)
+            layer->RemoveRegionRef(at);
+        else
+            layer->RemoveRegionRef(kept[static_cast<std::size_t>(at)]);
+        gone.push_back(kept[static_cast<std::size_t>(at)]);
+        kept.erase(kept.begin() + at);
+    }
+    ASSERT_EQ(Refs(layer), kept);
+    for (const CUniString& id : kept)
+        EXPECT_FALSE(layer->AddRegionRef(id)) << id.toStdString();
+    for (const CUniString& id : gone)
+        EXPECT_FALSE(layer->ContainsRegionRef(id)) << id.toStdString();
+    // Taken out in one step, the rest stay found in their order.
+    layer->RemoveRegionRefs(std::set<QString>(kept.begin(), kept.begin() + 500));
+    kept.erase(kept.begin(), kept.begin() + 500);
+    EXPECT_EQ(Refs(layer), kept);
+    EXPECT_TRUE(std::all_of(kept.begin(), kept.end(),
+                            [&](const CUniString& id) { return layer->ContainsRegionRef(id); }));
+    EXPECT_TRUE(layer->AddRegionRef(gone.front()));
+    EXPECT_EQ(layer->GetRegionRef(layer->GetRegionRefCount() - 1), gone.front());
 }
 
 TEST_F(LayerTest, LooksUpLayersByIndexAndZIndex)
