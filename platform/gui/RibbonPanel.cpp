@@ -83,6 +83,12 @@ CRibbonPanel::CRibbonPanel(const QString& name, QWidget* parent)
 void CRibbonPanel::Add(QWidget* widget, Kind kind)
 {
     m_Elements.push_back({widget, kind});
+    // A command chosen in the collapsed panel's popup closes it, as a menu closes on its item:
+    // left open, the popup took the next click anywhere on the screen for one of its own.
+    if (auto* tool = qobject_cast<QToolButton*>(widget); tool && tool->menu())
+        connect(tool->menu(), &QMenu::triggered, m_Popup, &QWidget::hide);
+    else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        connect(button, &QAbstractButton::clicked, m_Popup, &QWidget::hide);
     if (m_CollapsedButton->icon().isNull())
         if (auto* button = qobject_cast<QToolButton*>(widget); button && !button->icon().isNull())
             m_CollapsedButton->setIcon(button->icon());

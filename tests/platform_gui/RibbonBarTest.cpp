@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QListWidget>
@@ -15,6 +16,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace Ostrel;
 
@@ -122,4 +125,52 @@ TEST(RibbonPanel, ElementsFollowTheirCommandAndTriggerIt)
     window.show();
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(triggered.count(), 1);
+}
+
+// A command chosen in a collapsed panel's popup runs and closes the popup, whether a button, a check
+// box or a drop-down's item; a popup left open takes the next click anywhere for its own.
+TEST(RibbonPanel, ACommandChosenInTheCollapsedPanelClosesItsPopup)
+{
+    QWidget window;
+    auto* category = new CRibbonCategory(QStringLiteral("Regions"), &window);
+    CRibbonPanel* panel = category->AddPanel(QStringLiteral("Structure"));
+    auto* layers = new QAction(QStringLiteral("Layers"), &window);
+    layers->setObjectName(QStringLiteral("command_1"));
+    auto* highlight = new QAction(QStringLiteral("Highlight Children"), &window);
+    highlight->setObjectName(QStringLiteral("command_2"));
+    highlight->setCheckable(true);
+    auto* order = new QAction(QStringLiteral("Reading Order"), &window);
+    order->setObjectName(QStringLiteral("command_3"));
+    panel->AddSmallButton(layers, QStringLiteral("Layers"));
+    panel->AddCheckBox(highlight, QStringLiteral("Highlight Children"));
+    QMenu* menu = panel->AddDropDown(QStringLiteral("More"), QIcon(), false);
+    QAction* item = CRibbonPanel::AddMenuItem(menu, order, QStringLiteral("Reading Order"));
+    panel->SetSize(CRibbonPanel::Size::Collapsed);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    QSignalSpy chosen[] = {QSignalSpy(layers, &QAction::triggered),
+                           QSignalSpy(highlight, &QAction::triggered),
+                           QSignalSpy(order, &QAction::triggered)};
+    const std::function<void()> choose[] = {
+        [&] {
+            QTest::mouseClick(panel->GetPopup()->findChild<QToolButton*>(
+                                  QStringLiteral("command_1_small")),
+                              Qt::LeftButton);
+        },
+        [&] {
+            QTest::mouseClick(
+                panel->GetPopup()->findChild<QCheckBox*>(QStringLiteral("command_2_check")),
+                Qt::LeftButton);
+        },
+        [&] { item->trigger(); },
+    };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        QTest::mouseClick(panel->GetCollapsedButton(), Qt::LeftButton);
+        ASSERT_TRUE(panel->GetPopup()->isVisible());
+        choose[i]();
+        EXPECT_EQ(chosen[i].count(), 1);
+        EXPECT_FALSE(panel->GetPopup()->isVisible());
+    }
 }
