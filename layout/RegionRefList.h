@@ -3,7 +3,7 @@
 // The look-up is an open-addressed table of the ids' hashes and positions, at most half full: on
 // a page of many regions, finding an id reads a slot or two and compares no other id, and adding
 // one makes no node of its own (with a node a reference, adding every region of a big page to a
-// layer spent most of its time on memory scattered over the heap).
+// layer read and wrote memory scattered over the heap for each).
 
 #include "foundation/UniString.h"
 
