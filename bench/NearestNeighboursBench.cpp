@@ -105,13 +105,10 @@ void AllPairs(benchmark::State& state)
 } // namespace
 
 BENCHMARK(Grid)->Arg(5000)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond)->UseRealTime();
-// At least two iterations of the largest scan.
-BENCHMARK(AllPairs)
-    ->Arg(5000)
-    ->Arg(20000)
-    ->MinTime(3.0)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(AllPairs)->Arg(5000)->MinTime(3.0)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Two iterations of the largest scan, which alone takes longer than any minimum time would give
+// it twice.
+BENCHMARK(AllPairs)->Arg(20000)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
