@@ -171,13 +171,16 @@ void BM_DeleteAll(benchmark::State& state)
     g_Editor->prompts.deleteChoice = 0;
 }
 
+// 15 repetitions: with 5, the exponent from the two sizes' medians moved by a tenth either way
+// from one run to the next.
 #define BIG_PAGE_BENCHMARK(name)                                                                   \
     BENCHMARK(name)                                                                                \
         ->Arg(2500)                                                                                \
         ->Arg(10000)                                                                               \
         ->Unit(benchmark::kMillisecond)                                                            \
         ->UseRealTime()                                                                            \
-        ->Iterations(2)
+        ->Iterations(2)                                                                            \
+        ->Repetitions(15)
 BIG_PAGE_BENCHMARK(BM_DeleteAll);
 BIG_PAGE_BENCHMARK(BM_TopToBottom);
 BIG_PAGE_BENCHMARK(BM_AddToLayer);
