@@ -21,6 +21,18 @@
 
 using namespace Ostrel;
 
+namespace {
+
+// A command of the window, named as the ribbon names its elements after it.
+QAction* Command(QWidget& window, const QString& text, const QString& name)
+{
+    auto* command = new QAction(text, &window);
+    command->setObjectName(name);
+    return command;
+}
+
+} // namespace
+
 TEST(RibbonBar, KeyTipsBecomeMnemonics)
 {
     const struct
@@ -112,8 +124,7 @@ TEST(RibbonPanel, ElementsFollowTheirCommandAndTriggerIt)
     QWidget window;
     auto* category = new CRibbonCategory(QStringLiteral("Home"), &window);
     CRibbonPanel* panel = category->AddPanel(QStringLiteral("Edit"));
-    auto* undo = new QAction(QStringLiteral("Undo"), &window);
-    undo->setObjectName(QStringLiteral("command_57643"));
+    QAction* undo = Command(window, QStringLiteral("Undo"), QStringLiteral("command_57643"));
     panel->AddSmallButton(undo, QStringLiteral("Undo step"));
     auto* button = window.findChild<QToolButton*>(QStringLiteral("command_57643_small"));
     ASSERT_NE(button, nullptr);
@@ -134,13 +145,11 @@ TEST(RibbonPanel, ACommandChosenInTheCollapsedPanelClosesItsPopup)
     QWidget window;
     auto* category = new CRibbonCategory(QStringLiteral("Regions"), &window);
     CRibbonPanel* panel = category->AddPanel(QStringLiteral("Structure"));
-    auto* layers = new QAction(QStringLiteral("Layers"), &window);
-    layers->setObjectName(QStringLiteral("command_1"));
-    auto* highlight = new QAction(QStringLiteral("Highlight Children"), &window);
-    highlight->setObjectName(QStringLiteral("command_2"));
+    QAction* layers = Command(window, QStringLiteral("Layers"), QStringLiteral("command_1"));
+    QAction* highlight =
+        Command(window, QStringLiteral("Highlight Children"), QStringLiteral("command_2"));
     highlight->setCheckable(true);
-    auto* order = new QAction(QStringLiteral("Reading Order"), &window);
-    order->setObjectName(QStringLiteral("command_3"));
+    QAction* order = Command(window, QStringLiteral("Reading Order"), QStringLiteral("command_3"));
     panel->AddSmallButton(layers, QStringLiteral("Layers"));
     panel->AddCheckBox(highlight, QStringLiteral("Highlight Children"));
     QMenu* menu = panel->AddDropDown(QStringLiteral("More"), QIcon(), false);
