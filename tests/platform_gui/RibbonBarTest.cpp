@@ -138,8 +138,8 @@ TEST(RibbonPanel, ElementsFollowTheirCommandAndTriggerIt)
     EXPECT_EQ(triggered.count(), 1);
 }
 
-// A command chosen in a collapsed panel's popup runs and closes the popup, whether a button, a check
-// box or a drop-down's item; a popup left open takes the next click anywhere for its own.
+// A command chosen in a collapsed panel's popup runs and closes the popup, whether a button, a
+// check box or a drop-down's item; a popup left open takes the next click anywhere for its own.
 TEST(RibbonPanel, ACommandChosenInTheCollapsedPanelClosesItsPopup)
 {
     QWidget window;
@@ -163,9 +163,9 @@ TEST(RibbonPanel, ACommandChosenInTheCollapsedPanelClosesItsPopup)
                            QSignalSpy(order, &QAction::triggered)};
     const std::function<void()> choose[] = {
         [&] {
-            QTest::mouseClick(panel->GetPopup()->findChild<QToolButton*>(
-                                  QStringLiteral("command_1_small")),
-                              Qt::LeftButton);
+            QTest::mouseClick(
+                panel->GetPopup()->findChild<QToolButton*>(QStringLiteral("command_1_small")),
+                Qt::LeftButton);
         },
         [&] {
             QTest::mouseClick(
