@@ -1,6 +1,7 @@
 #include "platform/gui/RibbonBar.h"
 #include "platform/gui/RibbonCategory.h"
 #include "platform/gui/RibbonPanel.h"
+#include "support/Screens.h"
 
 #include <QAction>
 #include <QApplication>
@@ -178,6 +179,8 @@ TEST(RibbonPanel, ACommandChosenInTheCollapsedPanelClosesItsPopup)
         SCOPED_TRACE(i);
         QTest::mouseClick(panel->GetCollapsedButton(), Qt::LeftButton);
         ASSERT_TRUE(panel->GetPopup()->isVisible());
+        if (i == 0)
+            TestSupport::SaveGrab(panel->GetPopup(), QStringLiteral("ribbon_collapsed_popup"));
         choose[i]();
         EXPECT_EQ(chosen[i].count(), 1);
         EXPECT_FALSE(panel->GetPopup()->isVisible());
