@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 namespace Ostrel {
@@ -26,11 +28,29 @@ int CFrameKeyFilter::KeypadCommand(const QWidget* receiver, const QKeyEvent& key
     return m_Frame.GetCommands()->FindKey(QKeySequence(key.keyCombination()));
 }
 
+void CFrameKeyFilter::ReturnActivation(const QWidget& closed)
+{
+    QWidget* owner = closed.parentWidget() ? closed.parentWidget()->window() : m_Frame.GetWindow();
+    if (!owner)
+        return;
+    QTimer::singleShot(0, this, [owner = QPointer<QWidget>(owner)] {
+        const QWidget* active = QApplication::activeWindow();
+        if (owner && owner->isVisible() && (!active || !active->isVisible())
+            && !QApplication::activeModalWidget())
+            owner->activateWindow();
+    });
+}
+
 bool CFrameKeyFilter::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
     if (type == QEvent::WindowActivate && watched == m_Frame.GetWindow())
         m_Frame.RestoreFocus();
+    if (type == QEvent::Hide && watched->isWidgetType()) {
+        const auto* widget = static_cast<const QWidget*>(watched);
+        if (widget->isWindow() && widget->isModal())
+            ReturnActivation(*widget);
+    }
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
         return QObject::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);

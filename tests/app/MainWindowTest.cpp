@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
@@ -292,4 +293,34 @@ TEST_F(MainWindow, TheDocumentWindowsKeysActOnlyWithADocumentWindow)
 
     m_Frame->GetMdiArea()->closeAllSubWindows();
     EXPECT_TRUE(undo->shortcuts().isEmpty());
+}
+
+// Without a window manager the X server gives the focus of a closed modal window to the root
+// window: the window it belonged to takes the activation back, so keys reach it without a click,
+// unless a shown window holds the activation.
+TEST_F(MainWindow, AClosedModalWindowGivesTheActivationBackToItsWindow)
+{
+    Start();
+    StandInView* view = AddDocumentWindow(CDisplayMode::DEFAULT, QStringLiteral("page.xml"));
+    view->setFocus();
+    QWidget other;
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    for (QWidget* activeAfter : {static_cast<QWidget*>(nullptr), &other}) {
+        QDialog question(Window());
+        question.setModal(true);
+        question.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&question));
+        QApplication::setActiveWindow(&question);
+        question.hide();
+        QApplication::setActiveWindow(activeAfter);
+        QWidget* expected = activeAfter ? activeAfter : Window();
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return QApplication::activeWindow() == expected; }, 2000));
+        QTest::qWait(50);
+        EXPECT_EQ(QApplication::activeWindow(), expected);
+        if (expected == Window()) {
+            EXPECT_TRUE(view->hasFocus());
+        }
+    }
 }
