@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 
 using namespace Ostrel;
@@ -191,6 +192,9 @@ TEST_F(UnreadableInputTest, RunningOutOfMemoryAnywhereEndsInTheMemoryMessage)
         GTEST_SKIP() << "the address space cannot be limited under the address sanitizer";
     const std::string path =
         m_Files.Write("engine.xml", TestSupport::EnginePageOfCharacters(20000));
+    // A thread of the process that allocated and ended, as the toolkit's idle workers do: the
+    // bound holds all the same.
+    std::thread([] { EXPECT_NE(std::make_unique<char[]>(1000), nullptr); }).join();
 
     enum { READ = 0, OUT_OF_MEMORY = 1, OTHER = 2 };
     const std::string memory = "The document could not be read: There is not enough memory to "

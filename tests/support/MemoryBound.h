@@ -11,11 +11,18 @@
 #include <cstdlib>
 #include <functional>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace TestSupport {
+
+// A thread that ended leaves its heap arena, with the address space reserved for it, to the next
+// allocation that fails in another: a bounded child grew there past its bound, and read whole
+// what should have run out of memory, whenever a thread of the test had ended before the fork.
+// Every thread allocating from the one heap leaves no such arena. Set before any thread starts.
+inline const bool g_OneHeapForEveryThread = (mallopt(M_ARENA_MAX, 1), true);
 
 constexpr bool IsMemoryBounded()
 {
