@@ -321,6 +321,7 @@ TEST_F(MainWindow, AClosedModalWindowGivesTheActivationBackToItsWindow)
         EXPECT_EQ(QApplication::activeWindow(), expected);
         if (expected == Window()) {
             EXPECT_TRUE(view->hasFocus());
+            TestSupport::SaveGrab(Window(), QStringLiteral("modal_closed_frame_active"));
         }
     }
 }
