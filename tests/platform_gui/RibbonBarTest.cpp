@@ -99,10 +99,8 @@ TEST(RibbonBar, TheCustomisationDialogChoosesTheToolbarsCommands)
 {
     QWidget window;
     auto* ribbon = new CRibbonBar(&window);
-    auto* newCommand = new QAction(QStringLiteral("New"), &window);
-    newCommand->setObjectName(QStringLiteral("command_57600"));
-    auto* openCommand = new QAction(QStringLiteral("Open"), &window);
-    openCommand->setObjectName(QStringLiteral("command_57601"));
+    QAction* newCommand = Command(window, QStringLiteral("New"), QStringLiteral("command_57600"));
+    QAction* openCommand = Command(window, QStringLiteral("Open"), QStringLiteral("command_57601"));
     ribbon->SetQuickAccessCandidates({newCommand, openCommand});
     ribbon->SetQuickAccessCommands({newCommand, openCommand});
     window.show();
