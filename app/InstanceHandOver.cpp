@@ -1,12 +1,13 @@
 #include "app/InstanceHandOver.h"
 
+#include "platform/FileNameBytes.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
-#include <QUrl>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -113,7 +114,7 @@ void CInstanceHandOver::OnReadyRead(QLocalSocket* socket)
         socket->abort();
         return;
     }
-    const QString path = QString::fromUtf8(QByteArray::fromPercentEncoding(line.chopped(1)));
+    const QString path = FileNameFromBytes(QByteArray::fromPercentEncoding(line.chopped(1)));
     if (!m_Receiver || path.isEmpty() || !QFileInfo(path).isAbsolute()) {
         socket->disconnectFromServer();
         return;
@@ -157,7 +158,7 @@ int CInstanceHandOver::CountInstances() const
 int CInstanceHandOver::SendFileToOtherInstances(const CUniString& file) const
 {
     const QByteArray message =
-        QUrl::toPercentEncoding(QFileInfo(file).absoluteFilePath(), QByteArrayLiteral("/")) + '\n';
+        FileNameToBytes(QFileInfo(file).absoluteFilePath()).toPercentEncoding("/") + '\n';
     int confirmed = 0;
     for (const QString& name : InstanceSockets()) {
         if (name == GetServerName())

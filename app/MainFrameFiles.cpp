@@ -5,6 +5,7 @@
 #include "app/MainFrame.h"
 #include "app/MainFrameWindow.h"
 #include "app/OldFileCleanup.h"
+#include "app/OpenedFileTypes.h"
 #include "app/QuilloraApp.h"
 #include "app/RecentDocumentEntry.h"
 #include "app/WindowManagerDialog.h"
@@ -34,22 +35,12 @@ namespace Ostrel {
 
 namespace {
 
-const char* const IMAGE_EXTENSIONS[] = {".tif", ".tiff", ".png", ".jpg", ".jpeg"};
-
 // Files handed over close together (several instances started at once) are told in one box.
 constexpr int HANDED_OVER_COLLECTION_MS = 500;
 
-bool EndsWithNoCase(const QString& path, const char* ending)
-{
-    return path.endsWith(QLatin1String(ending), Qt::CaseInsensitive);
-}
-
 bool IsOpenedType(const QString& path)
 {
-    if (EndsWithNoCase(path, ".xml"))
-        return true;
-    return std::any_of(std::begin(IMAGE_EXTENSIONS), std::end(IMAGE_EXTENSIONS),
-                       [&path](const char* extension) { return EndsWithNoCase(path, extension); });
+    return IsLayoutFileName(path) || IsImageFileName(path);
 }
 
 } // namespace
@@ -107,18 +98,16 @@ bool CMainFrame::IsFrameCommandEnabled(int id) const
 
 void CMainFrame::OpenFileByType(const CUniString& path)
 {
-    // The path keeps its case: on this system a lower-cased name is another file.
-    if (EndsWithNoCase(path, ".xml")) {
+    if (IsLayoutFileName(path)) {
         if (m_App)
             m_App->OpenLayoutDocument(path);
         return;
     }
-    for (const char* extension : IMAGE_EXTENSIONS)
-        if (EndsWithNoCase(path, extension)) {
-            if (m_App)
-                m_App->OpenImageDocument(path);
-            return;
-        }
+    if (IsImageFileName(path)) {
+        if (m_App)
+            m_App->OpenImageDocument(path);
+        return;
+    }
     m_Prompts.ShowMessage({QStringLiteral("File Type not Supported"),
                            QStringLiteral("Quillora does not support this type of file.\nPlease "
                                           "use an image (TIF, PNG, JPG) or PAGE XML file."),

@@ -3,6 +3,7 @@
 #include "app/MainFrame.h"
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
+#include "platform/FileNameBytes.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -36,8 +37,11 @@ void CMainFrameWindow::dropEvent(QDropEvent* event)
 {
     QStringList paths;
     for (const QUrl& url : event->mimeData()->urls())
+        // Through the encoded form: a name that is no UTF-8 keeps its bytes there, which
+        // toLocalFile() would turn into U+FFFD.
         if (url.isLocalFile())
-            paths << url.toLocalFile();
+            paths << FileNameFromBytes(
+                QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
     event->acceptProposedAction();
     m_Frame.OnDropFiles(paths);
 }

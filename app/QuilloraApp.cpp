@@ -4,33 +4,60 @@
 #include "app/CommandTable.h"
 #include "app/Commands.h"
 #include "app/MainFrame.h"
+#include "app/OpenedFileTypes.h"
 #include "document/DisplayMode.h"
 #include "document/QuilloraDoc.h"
+#include "platform/FileNameBytes.h"
 #include "platform/gui/PromptService.h"
 #include "view/DocumentView.h"
 
 #include <QAction>
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QStyle>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Ostrel {
 
 namespace {
 
-const char* const IMAGE_EXTENSIONS[] = {".tif", ".tiff", ".png", ".jpg", ".jpeg"};
-
 // The path when such a file exists; empty otherwise.
 CUniString ExistingFile(const CUniString& path)
 {
-    return !path.isEmpty() && QFileInfo(path).isFile() ? path : CUniString();
+    struct stat status
+    {
+    };
+    return !path.isEmpty() && ::stat(FileNameToBytes(path).constData(), &status) == 0
+                   && S_ISREG(status.st_mode)
+               ? path
+               : CUniString();
+}
+
+// Why the file cannot be opened to be read, in the system's words; empty when it can.
+QString OpeningRefusal(const QString& path)
+{
+    const QByteArray name = FileNameToBytes(path);
+    struct stat status
+    {
+    };
+    if (::stat(name.constData(), &status) == 0 && !S_ISREG(status.st_mode))
+        return QStringLiteral("It is not a file.");
+    const int descriptor = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    ::close(descriptor);
+    return QString();
 }
 
 QString NamePart(const QString& path)
@@ -170,23 +197,14 @@ bool CQuilloraApp::OpenLayoutDocumentWithImages(const CUniString& path,
         return false;
     }
     // A named pipe or a device would hold the window until somebody writes to it, or read
-    // without end.
-    if (const QFileInfo found(path); found.exists() && !found.isFile()) {
+    // without end. The file is looked for by its name's bytes, which need not be UTF-8.
+    if (const QString refusal = OpeningRefusal(path); !refusal.isEmpty()) {
         m_Frame.GetPrompts().ShowMessage(
             {QStringLiteral("Quillora"),
-             QStringLiteral("Cannot open the file %1:\nIt is not a file.").arg(path),
+             QStringLiteral("Cannot open the file %1:\n%2").arg(path, refusal),
              PromptButtons::Ok, PromptIcon::Error});
         return false;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_Frame.GetPrompts().ShowMessage(
-            {QStringLiteral("Quillora"),
-             QStringLiteral("Cannot open the file %1:\n%2").arg(path, file.errorString()),
-             PromptButtons::Ok, PromptIcon::Error});
-        return false;
-    }
-    file.close();
     const std::optional<CBackupSource> source = BackupSourceOf(path);
     if (source && !MayOpenBackupOf(path, *source))
         return false;
@@ -226,16 +244,14 @@ void CQuilloraApp::OpenCommandLineFile(const CUniString& path)
     // another file, or none, once the program starts elsewhere.
     const CUniString fullPath =
         path.isEmpty() ? path : CUniString(QFileInfo(path).absoluteFilePath());
-    const QString lower = path.toLower();
-    if (lower.endsWith(QLatin1String(".xml"))) {
+    if (IsLayoutFileName(path)) {
         OpenLayoutDocument(fullPath);
         return;
     }
-    for (const char* extension : IMAGE_EXTENSIONS)
-        if (lower.endsWith(QLatin1String(extension))) {
-            OpenImageDocument(fullPath);
-            return;
-        }
+    if (IsImageFileName(path)) {
+        OpenImageDocument(fullPath);
+        return;
+    }
     if (path.isEmpty())
         return;
     m_Frame.Log(std::nullopt, CUniString(QStringLiteral("File type not supported: ") + path));
@@ -258,7 +274,7 @@ void CQuilloraApp::OnFileNew()
 void CQuilloraApp::OnFileOpen()
 {
     const QStringList files = m_Frame.GetPrompts().AskOpenFiles(
-        QStringLiteral("Open"), QStringLiteral("Document Layout Files (*.xml)"), true);
+        QStringLiteral("Open"), LayoutFileFilters(), true);
     for (const QString& file : files)
         OpenLayoutDocument(CUniString(file));
 }

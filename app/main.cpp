@@ -6,13 +6,13 @@
 #include "app/QuilloraApp.h"
 #include "dialogs/objects/KeyboardLayoutStore.h"
 #include "dialogs/objects/ObjectToolWindowFactory.h"
+#include "platform/FileNameBytes.h"
 #include "platform/gui/FontCache.h"
 #include "platform/gui/QtPromptService.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QFont>
-#include <QStringList>
 
 int main(int argc, char** argv)
 {
@@ -38,17 +38,19 @@ int main(int argc, char** argv)
     Ostrel::CInstanceHandOver handOver(&frame);
     handOver.Listen();
     frame.SetInstanceHandOver(&handOver);
-    const QStringList arguments = QApplication::arguments();
-    if (arguments.size() > 1 && handOver.CountInstances() > 1) {
-        handOver.SendFileToOtherInstances(Ostrel::CUniString(arguments.at(1)));
+    // The file named by its bytes, which need not be UTF-8; the application object has taken
+    // its own options out of argv.
+    const QString file = argc > 1 ? Ostrel::FileNameFromBytes(argv[1]) : QString();
+    if (!file.isEmpty() && handOver.CountInstances() > 1) {
+        handOver.SendFileToOtherInstances(Ostrel::CUniString(file));
         return 0;
     }
     Ostrel::CQuilloraApp app(frame);
     if (frame.IsWelcomeDueAtStart())
         frame.OpenWelcomeWindow();
     frame.GetWindow()->show();
-    if (arguments.size() > 1) {
-        app.OpenCommandLineFile(Ostrel::CUniString(arguments.at(1)));
+    if (!file.isEmpty()) {
+        app.OpenCommandLineFile(Ostrel::CUniString(file));
     } else {
         const QString samples = frame.GetProgramFolder() + QStringLiteral("samples/");
         if (QFileInfo::exists(samples + QStringLiteral("page.xml")))

@@ -36,6 +36,7 @@
 #include "layoutfiles/Message.h"
 #include "layoutfiles/MsXmlDocLayoutReader.h"
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
+#include "platform/FileNameBytes.h"
 #include "platform/gui/PromptService.h"
 
 #include <QCoreApplication>
@@ -378,7 +379,7 @@ bool CQuilloraDoc::LoadXml()
     try {
         m_Layout.reset();
         CUniString path = m_FilePath;
-        std::unique_ptr<CDocumentLayout> layout(m_Reader->ReadDocLayout(path.ToC_Str()));
+        std::unique_ptr<CDocumentLayout> layout(m_Reader->ReadDocLayout(FileNameToBytes(path).constData()));
         CMessages& messages = m_Reader->GetMessages();
         if (!layout) {
             ShowBox(m_Host, PromptIcon::Error, QStringLiteral("Error for ") + name,

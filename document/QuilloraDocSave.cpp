@@ -14,6 +14,7 @@
 #include "layoutfiles/ImageReference.h"
 #include "layoutfiles/LayoutObjects.h"
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
+#include "platform/FileNameBytes.h"
 #include "platform/gui/PromptService.h"
 
 #include <QByteArray>
@@ -173,7 +174,7 @@ SaveResult CQuilloraDoc::Save()
                 m_BiLevelImage ? m_BiLevelImage->GetFilePath() : QString(), m_FilePath);
             try {
                 ok =
-                    m_Writer->WriteDocLayout(m_Layout.get(), m_FilePath.toUtf8().constData(), true);
+                    m_Writer->WriteDocLayout(m_Layout.get(), FileNameToBytes(m_FilePath).constData(), true);
             } catch (const CXmlParseException&) {
                 invalid = true;
                 ok = false;

@@ -1,5 +1,6 @@
 #include "foundation/ExtraFileHelper.h"
 
+#include "platform/FileNameBytes.h"
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,7 +19,7 @@ void CExtraFileHelper::SplitPath(const QString& path, QString& folder, QString& 
 
 bool CExtraFileHelper::FileExists(const QString& path)
 {
-    return FileExists(path.toUtf8().constData());
+    return FileExists(FileNameToBytes(path).constData());
 }
 
 bool CExtraFileHelper::FileExists(const std::string* path)
@@ -35,7 +36,7 @@ bool CExtraFileHelper::FileExists(const char* path)
 int CExtraFileHelper::CountFilesInFolder(const QString& folder, bool withHidden)
 {
     // The folder is always followed by a separator, so an empty name means the root.
-    DIR* directory = ::opendir((folder + u'/').toUtf8().constData());
+    DIR* directory = ::opendir(FileNameToBytes(folder + u'/').constData());
     if (directory == nullptr)
         return -1;
     int count = 0;
@@ -55,7 +56,7 @@ int CExtraFileHelper::CountFilesInFolder(const QString& folder, bool withHidden)
 
 void CExtraFileHelper::CreateFolder(const QString& path)
 {
-    ::mkdir(path.toUtf8().constData(), 0777);
+    ::mkdir(FileNameToBytes(path).constData(), 0777);
 }
 
 } // namespace Ostrel

@@ -2,6 +2,7 @@
 
 #include "foundation/MsXmlReader.h"
 #include "foundation/ReadableFile.h"
+#include "platform/FileNameBytes.h"
 #include "platform/XmlLibrary.h"
 
 #include <libxml/HTMLparser.h>
@@ -29,7 +30,7 @@ bool IsStop(const xmlError* error)
 
 } // namespace
 
-CHtmlReader::CHtmlReader(const CUniString& fileName) : CHtmlReader(fileName, QFile::encodeName(fileName))
+CHtmlReader::CHtmlReader(const CUniString& fileName) : CHtmlReader(fileName, FileNameToBytes(fileName))
 {
 }
 

@@ -1,6 +1,7 @@
 #include "foundation/MsXmlReader.h"
 
 #include "foundation/ReadableFile.h"
+#include "platform/FileNameBytes.h"
 #include "platform/XmlLibrary.h"
 
 #include <libxml/parser.h>
@@ -225,7 +226,7 @@ CUniString ErrorText(const QString& reason, int line)
 } // namespace
 
 CMsXmlReader::CMsXmlReader(const CUniString& fileName)
-    : CMsXmlReader(fileName, QFile::encodeName(fileName))
+    : CMsXmlReader(fileName, FileNameToBytes(fileName))
 {
 }
 

@@ -4,6 +4,7 @@
 #include "foundation/ReadableFile.h"
 #include "geometry/ImageLimits.h"
 #include "imaging/TiffFile.h"
+#include "platform/FileNameBytes.h"
 
 #include <QFile>
 
@@ -421,7 +422,7 @@ ImageFileHeader ReadImageFileHeader(const std::string& path)
 
 std::string FileOpeningRefusal(const CUniString& path)
 {
-    const CReadableFile file(QFile::encodeName(path));
+    const CReadableFile file(FileNameToBytes(path));
     if (!file.IsOpen())
         return file.GetRefusal();
     if (file.GetSize() == 0)
@@ -523,7 +524,7 @@ int CountTiffPages(const CUniString& path)
 {
     if (path.isEmpty() || !CExtraFileHelper::FileExists(path))
         return 0;
-    const QByteArray narrow = path.toUtf8();
+    const QByteArray narrow = FileNameToBytes(path);
     if (ReadImageFileHeader(narrow.toStdString()).format != ImageFileFormat::Tiff)
         return 0;
     CTiffFile file(narrow.constData(), "r");

@@ -3,6 +3,7 @@
 #include "imaging/BiLevelImage.h"
 #include "imaging/PageImageLoading.h"
 #include "imaging/TiffImageWriter.h"
+#include "platform/FileNameBytes.h"
 #include "platform/FileReplacement.h"
 
 #include <opencv2/imgcodecs.hpp>
@@ -112,7 +113,7 @@ bool SaveOpenCvImage(COpenCvImage* image, const CUniString& path, QString* error
             *errorMessage = QStringLiteral("no image or no file name");
         return false;
     }
-    const QByteArray narrowBytes = path.toUtf8();
+    const QByteArray narrowBytes = FileNameToBytes(path);
     const std::string narrow(narrowBytes.constData(), static_cast<std::size_t>(narrowBytes.size()));
     if (typeid(*image) == typeid(COpenCvBiLevelImage) && HasTiffExtension(path)) {
         CBiLevelImage biLevel;

@@ -9,6 +9,7 @@
 #include "imaging/TiffFile.h"
 #include "imaging/TiffMatReader.h"
 #include "imaging/TiffPageTags.h"
+#include "platform/FileNameBytes.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -133,7 +134,7 @@ std::unique_ptr<ImageFileInfo> ReadTiffImageInfo(const CUniString& path)
 {
     if (path.isEmpty() || !CExtraFileHelper::FileExists(path) || !HasTiffExtension(path))
         return std::make_unique<ImageFileInfo>();
-    const QByteArray narrow = path.toUtf8();
+    const QByteArray narrow = FileNameToBytes(path);
     CTiffFile file(narrow.constData(), "r");
     if (!file.IsOpen())
         return std::make_unique<ImageFileInfo>();
@@ -148,7 +149,7 @@ COpenCvImage* LoadPageImage(const CUniString& path, int mode, DecodeOtherFormat 
             *reason = "no file name";
         return nullptr;
     }
-    const QByteArray narrowBytes = path.toUtf8();
+    const QByteArray narrowBytes = FileNameToBytes(path);
     const std::string narrow(narrowBytes.constData(), static_cast<std::size_t>(narrowBytes.size()));
     const auto Refuse = [&](const std::string& why) { return Ostrel::Refuse(narrow, why, reason); };
     if (const std::string refusal = FileOpeningRefusal(path); !refusal.empty())

@@ -19,6 +19,7 @@
 #include "layoutfiles/HocrXmlHandler.h"
 #include "layoutfiles/LayoutObjects.h"
 #include "layoutfiles/PageXmlHandler.h"
+#include "platform/FileNameBytes.h"
 
 #include <QRegularExpression>
 
@@ -112,7 +113,7 @@ CMsXmlDocLayoutReader::~CMsXmlDocLayoutReader() = default;
 std::vector<CDocumentLayout*> CMsXmlDocLayoutReader::ReadDocLayouts(const char* file)
 {
     m_Messages.Clear();
-    const CUniString fileName(file);
+    const CUniString fileName(FileNameFromBytes(file));
     std::vector<CDocumentLayout*> layouts;
     // Whatever goes wrong below ends here as a message and no layout, never leaves the reader.
     CUniString reason;

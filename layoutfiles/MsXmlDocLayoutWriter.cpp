@@ -18,6 +18,7 @@
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
 #include "layoutfiles/PageAttributePlace.h"
+#include "platform/FileNameBytes.h"
 
 #include <QDateTime>
 
@@ -321,7 +322,7 @@ bool CMsXmlDocLayoutWriter::WriteDocLayout(CDocumentLayout* layout, const char* 
         m_ErrorMsg = CUniString("Nothing was saved: no layout or no file name was given.");
         return false;
     }
-    const CUniString file(fileName);
+    const CUniString file(FileNameFromBytes(fileName));
     CMsXmlWriter writer(file);
     xmlDocPtr document = writer.CreateXmlDoc();
     CMsXmlNode* root = nullptr;

@@ -1,5 +1,6 @@
 #include "platform/FileReplacement.h"
 
+#include "platform/FileNameBytes.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -63,7 +64,7 @@ QString NameInTemporary(const QFileInfo& info)
 // file in its place, which is no write into it.
 int OpenTemporary(const QString& target, QString& temporary, QString* errorMessage)
 {
-    const QByteArray targetName = QFile::encodeName(target);
+    const QByteArray targetName = FileNameToBytes(target);
     if (::access(targetName.constData(), W_OK) != 0 && errno != ENOENT) {
         SetReason(errorMessage, errno);
         return -1;
@@ -86,7 +87,7 @@ int OpenTemporary(const QString& target, QString& temporary, QString* errorMessa
         temporary = folder + QLatin1String(TEMPORARY_PREFIX) + name + QLatin1Char('.')
                     + QString::number(QRandomGenerator::global()->bounded(1000000000))
                     + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
-        const int descriptor = ::open(QFile::encodeName(temporary).constData(),
+        const int descriptor = ::open(FileNameToBytes(temporary).constData(),
                                       O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (descriptor >= 0)
             return descriptor;
@@ -122,7 +123,7 @@ bool WriteAll(int descriptor, const QByteArray& bytes)
 // folder; the rename has happened either way, so a failure here is not one of the write.
 void SyncFolder(const QString& file)
 {
-    const int folder = ::open(QFile::encodeName(QFileInfo(file).path()).constData(),
+    const int folder = ::open(FileNameToBytes(QFileInfo(file).path()).constData(),
                               O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
         return;
@@ -162,7 +163,7 @@ bool Finish(int descriptor, const QString& target)
     {
     };
     bool ok = true;
-    const QByteArray targetName = QFile::encodeName(target);
+    const QByteArray targetName = FileNameToBytes(target);
     if (::stat(targetName.constData(), &replaced) == 0) {
         mode_t mode = replaced.st_mode & 07777;
         if (::fchown(descriptor, replaced.st_uid, replaced.st_gid) != 0
@@ -186,7 +187,7 @@ bool Finish(int descriptor, const QString& target)
 
 bool Rename(const QString& temporary, const QString& target)
 {
-    if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData())
+    if (::rename(FileNameToBytes(temporary).constData(), FileNameToBytes(target).constData())
         != 0)
         return false;
     SyncFolder(target);
@@ -196,7 +197,7 @@ bool Rename(const QString& temporary, const QString& target)
 bool Fail(const QString& temporary, QString* errorMessage)
 {
     const int error = errno;
-    ::unlink(QFile::encodeName(temporary).constData());
+    ::unlink(FileNameToBytes(temporary).constData());
     SetReason(errorMessage, error);
     return false;
 }
@@ -235,7 +236,7 @@ QString CreateTemporaryBeside(const QString& path, QString* errorMessage)
 bool CommitTemporary(const QString& temporary, const QString& path, QString* errorMessage)
 {
     const QString target = ReplacedFile(path);
-    const int descriptor = ::open(QFile::encodeName(temporary).constData(), O_WRONLY | O_CLOEXEC);
+    const int descriptor = ::open(FileNameToBytes(temporary).constData(), O_WRONLY | O_CLOEXEC);
     if (descriptor < 0 || !Finish(descriptor, target) || !Rename(temporary, target))
         return Fail(temporary, errorMessage);
     return true;

@@ -10,6 +10,7 @@
 #include "layoutfiles/ConversionResolution.h"
 #include "layoutfiles/ImageReference.h"
 #include "layoutfiles/MsXmlDocLayoutReader.h"
+#include "platform/FileNameBytes.h"
 #include "platform/gui/PromptService.h"
 
 #include <QDir>
@@ -38,7 +39,7 @@ const char* const EXTENSIONS[] = {"tif", "tiff", "png", "jpg", "jpeg"};
 // there, and loading it tells why it is no image.
 bool IsMissing(const QString& path)
 {
-    return CheckReadableFile(QFile::encodeName(path)) == FileAccess::Missing;
+    return CheckReadableFile(FileNameToBytes(path)) == FileAccess::Missing;
 }
 
 CUniString NamePart(const QString& path)

@@ -5,11 +5,19 @@
 
 #include "app/RecentDocumentEntry.h"
 #include "app/RecentDocuments.h"
+#include "layout/DocumentLayout.h"
+#include "layout/LayoutRegion.h"
+#include "platform/FileNameBytes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -184,6 +192,102 @@ TEST_F(FileNames, ARelativeCommandLineFileIsRememberedByItsFullPath)
               Path(QStringLiteral("scan 7.tif")).toStdString());
     EXPECT_EQ(QDir(m_Pages.path()).entryList(QDir::Files),
               QStringList({QStringLiteral("page 7.xml"), QStringLiteral("scan 7.tif")}));
+}
+
+// A page in a folder and under a name written in Latin-1, as older systems wrote them: the bytes
+// are no UTF-8. Named on the command line, it opens with the image beside it, and a save goes
+// back to that very file, with nothing left beside it.
+TEST_F(FileNames, ANameThatIsNoUtf8OpensFromTheCommandLineAndIsSavedInPlace)
+{
+    const QByteArray folder = QFile::encodeName(m_Pages.path()) + "/caf\xe9";
+    const QByteArray page = folder + "/p\xe2ge \xbd.xml";
+    ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+    WriteBiLevelImage(QStringLiteral("scan.tif"), 40, 30);
+    WritePage(QStringLiteral("page.xml"), QStringLiteral("scan.tif"), 40, 30,
+              QStringLiteral("<TextRegion id=\"r1\">%1</TextRegion>").arg(Box(2, 2, 30, 20)));
+    ASSERT_EQ(::rename(QFile::encodeName(Path(QStringLiteral("scan.tif"))).constData(),
+                       (folder + "/scan.tif").constData()),
+              0);
+    ASSERT_EQ(::rename(QFile::encodeName(Path(QStringLiteral("page.xml"))).constData(),
+                       page.constData()),
+              0);
+    struct stat before
+    {
+    };
+    ASSERT_EQ(::stat(page.constData(), &before), 0);
+
+    m_Prompts.ExpectChoice(CONTINUE_WITHOUT_PARTNER);
+    m_App->OpenCommandLineFile(CUniString(FileNameFromBytes(page)));
+    ASSERT_TRUE(WaitReady(ActiveView()));
+    CQuilloraDoc* document = ActiveView()->GetDocument();
+    ASSERT_EQ(document->GetDocumentLayout()->GetRegionCount(), 1);
+    ASSERT_NE(document->GetBiLevelImage(), nullptr);
+    EXPECT_EQ(FileNameToBytes(document->GetPathToLoad()), page);
+
+    document->GetDocumentLayout()->GetRegion(0)->SetId(CUniString(QStringLiteral("renamed")), true);
+    document->SetModifiedFlag(true);
+    ASSERT_EQ(document->Save(), SaveResult::Saved);
+    QFile saved;
+    const int descriptor = ::open(page.constData(), O_RDONLY);
+    ASSERT_GE(descriptor, 0);
+    ASSERT_TRUE(saved.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+    EXPECT_TRUE(saved.readAll().contains("id=\"renamed\""));
+    // Only the page and its image: no file under a name with U+FFFD or '?' beside them.
+    const auto entries = [](const QByteArray& where) {
+        std::vector<QByteArray> names;
+        if (DIR* listing = ::opendir(where.constData())) {
+            while (const dirent* entry = ::readdir(listing))
+                if (entry->d_name[0] != '.')
+                    names.emplace_back(entry->d_name);
+            ::closedir(listing);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    EXPECT_EQ(entries(QFile::encodeName(m_Pages.path())), std::vector<QByteArray>{"caf\xe9"});
+    const std::vector<QByteArray> inFolder = entries(folder);
+    EXPECT_EQ(inFolder, (std::vector<QByteArray>{"p\xe2ge \xbd.xml", "scan.tif"}));
+    // The test folder's own removal finds no name it cannot spell.
+    CloseAll();
+    for (const QByteArray& name : inFolder)
+        ::unlink((folder + '/' + name).constData());
+    ::rmdir(folder.constData());
+}
+
+// Every file the layout reader reads opens by its name: hOCR files end in .hocr or as HTML. The
+// Open dialog offers them beside the layout files named .xml, which stay its first filter.
+TEST_F(FileNames, HocrFilesOpenByNameAndTheOpenDialogOffersThem)
+{
+    WriteColourImage(QStringLiteral("scan.png"), 60, 40);
+    const QByteArray hocr =
+        "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title></title></head><body>"
+        "<div class='ocr_page' title='image \"scan.png\"; bbox 0 0 60 40'>"
+        "<div class='ocr_carea' title='bbox 2 2 50 30'><p class='ocr_par' title='bbox 2 2 50 30'>"
+        "<span class='ocr_line' title='bbox 2 2 50 30'><span class='ocrx_word' "
+        "title='bbox 2 2 50 30'>word</span></span></p></div></div></body></html>\n";
+    for (const char* name : {"page.hocr", "page.html", "page.HTM", "page.xhtml"}) {
+        SCOPED_TRACE(name);
+        const QString path = ProgramFolder::WriteAt(Path(QLatin1String(name)), hocr);
+        const std::size_t before = m_Prompts.Asked().size();
+        m_Prompts.ExpectMessage(); // the notice that the format is only read
+        m_Prompts.ExpectChoice(CONTINUE_WITHOUT_PARTNER);
+        m_App->OpenCommandLineFile(CUniString(path));
+        ASSERT_TRUE(WaitReady(ActiveView()));
+        EXPECT_EQ(ActiveView()->GetDocument()->GetDocumentLayout()->GetRegionCount(), 1);
+        const auto asked = m_Prompts.Asked();
+        ASSERT_GT(asked.size(), before);
+        EXPECT_NE(asked[before].caption, QStringLiteral("File Type not Supported"));
+        CloseAll();
+    }
+
+    m_Prompts.ExpectOpenFiles({});
+    m_App->OnFileOpen();
+    const auto asked = m_Prompts.Asked();
+    ASSERT_FALSE(asked.empty());
+    const QStringList filters = asked.back().text.split(QStringLiteral(";;"));
+    ASSERT_EQ(filters.size(), 2);
+    EXPECT_EQ(filters[0], QStringLiteral("Document Layout Files (*.xml)"));
+    EXPECT_TRUE(filters[1].contains(QStringLiteral("*.hocr")) && filters[1].contains(QStringLiteral("*.html")));
 }
 
 // A page linked into a working folder from where it lies with its image, or reached through a
