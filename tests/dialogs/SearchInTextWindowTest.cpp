@@ -1,11 +1,15 @@
 // The regions window's text search shown in the real text window: the search counts in the
 // object's text as the model holds it, the box shows it in its own form, and every match must
-// select exactly the found characters there, whatever comes before them.
+// select exactly the found characters there, whatever comes before them; the caret's line and
+// column, typing and the character panel's keys then work on exactly that selection.
 
+#include "dialogs/objects/CharacterPanel.h"
 #include "dialogs/objects/KeyboardLayoutStore.h"
+#include "dialogs/objects/PictureBox.h"
 #include "dialogs/objects/RegionsWindow.h"
 #include "dialogs/objects/TextBox.h"
 #include "dialogs/objects/TextContentWindow.h"
+#include "foundation/ParameterMap.h"
 #include "layout/TextRegionInfo.h"
 #include "platform/gui/TextEdit.h"
 #include "support/RecordingDialogHost.h"
@@ -138,11 +142,19 @@ TEST_F(SearchInTextWindowTest, EveryMatchSelectsExactlyTheFoundTextAndTypingRepl
         }
         if (std::string_view(c.name) == "CR LF")
             TestSupport::SaveGrab(m_Text.get(), QStringLiteral("TextWindowSearchMatch"));
-        // The last match, after the most line breaks, is typed over and applied.
-        QTest::keyClicks(box, QStringLiteral("X"));
+        // The last match, after the most line breaks, is replaced and applied: typed over, or
+        // by a key of the character panel.
+        QString typed = QStringLiteral("X");
+        if ((&c - cases) % 2 == 1) {
+            CCharacterPanel* panel = m_Text->GetCharacterPanel();
+            CPictureBox* key = panel->GetKeyButton(panel->GetKeyboardLayout()->Get(0)->GetId());
+            typed = key->GetCharacter();
+            key->click();
+        } else {
+            QTest::keyClicks(box, typed);
+        }
         m_Text->ApplyChanges();
-        const QString expected =
-            c.text.left(hit) + QLatin1Char('X') + c.text.mid(hit + c.query.size());
+        const QString expected = c.text.left(hit) + typed + c.text.mid(hit + c.query.size());
         EXPECT_EQ(RegionText().toStdString(),
                   Shown(expected).replace(QLatin1Char('\n'), QStringLiteral("\r\n")).toStdString());
     }
