@@ -296,6 +296,13 @@ CMsXmlNode* CMsXmlNode::GetNextSibling()
 
 CUniString CMsXmlNode::GetTextContent()
 {
+    CUniString result = GetTextAsWritten();
+    CExtraString::ConvertLineEndings(result);
+    return result;
+}
+
+CUniString CMsXmlNode::GetTextAsWritten()
+{
     if (!m_Element)
         return CUniString();
     QByteArray text;
@@ -304,9 +311,7 @@ CUniString CMsXmlNode::GetTextContent()
             && child->content)
             text.append(reinterpret_cast<const char*>(child->content));
     }
-    CUniString result(CUniString::FromUtf8Text(text));
-    CExtraString::ConvertLineEndings(result);
-    return result;
+    return CUniString(CUniString::FromUtf8Text(text));
 }
 
 void CMsXmlNode::AddAttribute(const CUniString& name, const CUniString& value)

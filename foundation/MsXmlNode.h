@@ -60,6 +60,9 @@ public:
     // not expanded here: the reader substitutes entities within the parser's limits, and a
     // reference left in a document names an undeclared entity without text.
     CUniString GetTextContent();
+    // The same text as the parser gives it: line breaks as the document wrote them (a CR only
+    // where a character reference wrote one).
+    CUniString GetTextAsWritten();
 
     // Sets (or replaces) an attribute without namespace. Doubles are written as "%.5f" with
     // a point, or in the shortest fixed form that reads back the same when five decimals would

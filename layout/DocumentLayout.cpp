@@ -162,6 +162,7 @@ void CDocumentLayout::CopyFrom(CDocumentLayout* source)
         from->CopyTo(to);
     ForEachPageAttribute(*source, [](CParameter& to, CParameter& from) { from.CopyTo(&to); });
     m_CrLfLineBreaks = source->m_CrLfLineBreaks;
+    m_LineBreaksAsRead = source->m_LineBreaksAsRead;
     m_NamespaceHost = source->m_NamespaceHost;
     m_SchemaInstanceNamespace = source->m_SchemaInstanceNamespace;
     m_MetadataUserDefined = source->m_MetadataUserDefined;

@@ -19,11 +19,13 @@
 #include "foundation/ParameterMap.h"
 #include "layout/AttributeTable.h"
 #include "layout/DocumentLayoutContext.h"
+#include "layout/LineBreaksAsRead.h"
 
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace Ostrel {
@@ -233,10 +235,16 @@ public:
     // Calls f(parameter) for each page attribute in table order, under its PAGE name.
     OSTREL_ATTRIBUTE_VISITORS(OSTREL_DOCUMENT_PAGE_ATTRIBUTES, ForEachPageAttribute)
 
-    // Whether the layout's texts came with, or were typed with, CR LF line breaks. The texts
-    // hold CR LF either way; a file gets back the line breaks it had (LF unless this is set).
+    // Whether a text of the file had CR LF line breaks. The texts hold CR LF either way; a text
+    // read from the file gets back its own line breaks (GetLineBreaksAsRead), one typed or
+    // changed here is written with CR LF when this is set, with LF otherwise.
     bool HasCrLfLineBreaks() const { return m_CrLfLineBreaks; }
     void SetCrLfLineBreaks(bool crLf) { m_CrLfLineBreaks = crLf; }
+    const CLineBreaksAsRead& GetLineBreaksAsRead() const { return m_LineBreaksAsRead; }
+    void SetLineBreaksAsRead(CLineBreaksAsRead lineBreaks)
+    {
+        m_LineBreaksAsRead = std::move(lineBreaks);
+    }
 
     // The host, with its scheme, of the PAGE namespace the layout was read in (a save writes that
     // namespace again, CPageNamespace); empty for a layout that was not read from PAGE.
@@ -323,6 +331,7 @@ private:
     OSTREL_ATTRIBUTE_MEMBERS(OSTREL_DOCUMENT_METADATA_DERIVED)
     OSTREL_ATTRIBUTE_MEMBERS(OSTREL_DOCUMENT_PAGE_ATTRIBUTES)
     bool m_CrLfLineBreaks = false;
+    CLineBreaksAsRead m_LineBreaksAsRead;
     CUniString m_NamespaceHost;
     CUniString m_SchemaInstanceNamespace;
     CUniString m_CreatedAsRead;

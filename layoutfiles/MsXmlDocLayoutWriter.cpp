@@ -348,6 +348,7 @@ bool CMsXmlDocLayoutWriter::WriteDocLayout(CDocumentLayout* layout, const char* 
     }
 
     m_CrLf = layout->HasCrLfLineBreaks();
+    m_LineBreaks = &layout->GetLineBreaksAsRead();
     const CUniString gtsId = layout->GetGTSID();
     if (!gtsId.isEmpty())
         AddString(root, u"pcGtsId", gtsId);
@@ -379,7 +380,7 @@ void CMsXmlDocLayoutWriter::WriteMetadata(CDocumentLayout* layout, CMsXmlNode* r
     CMsXmlNode* metadata = root->AddChildNode(u"Metadata");
     if (!metadata)
         return;
-    AddTextElement(metadata, u"Creator", layout->GetCreator());
+    AddTextElement(metadata, u"Creator", layout->GetCreator(), layout);
     // The creation time goes back as the file gave it, its zone and fraction of a second kept.
     if (!layout->GetCreatedAsRead().isEmpty()) {
         AddTextElement(metadata, u"Created", layout->GetCreatedAsRead());
@@ -391,7 +392,7 @@ void CMsXmlDocLayoutWriter::WriteMetadata(CDocumentLayout* layout, CMsXmlNode* r
     layout->SetLastChange(now);
     AddTextElement(metadata, u"LastChange", FormatUtc(layout->GetLastModified()));
     if (layout->IsCommentsSet())
-        AddTextElement(metadata, u"Comments", layout->GetComments());
+        AddTextElement(metadata, u"Comments", layout->GetComments(), layout);
     WriteUserDefined(metadata, layout->GetMetadataUserDefined(), QStringLiteral("the meta data"));
 }
 
@@ -1095,8 +1096,9 @@ void CMsXmlDocLayoutWriter::WriteTextEquiv(Object* object, CMsXmlNode* node)
     if (object->IsTextConfidenceSet())
         equiv->AddAttribute(u"conf", object->GetTextConfidence());
     if (plainSet && !object->GetTextPlain().isEmpty())
-        AddTextElement(equiv, u"PlainText", object->GetTextPlain());
-    AddTextElement(equiv, u"Unicode", unicodeSet ? object->GetTextUnicode() : CUniString());
+        AddTextElement(equiv, u"PlainText", object->GetTextPlain(), object);
+    AddTextElement(equiv, u"Unicode", unicodeSet ? object->GetTextUnicode() : CUniString(),
+                   object);
 }
 
 template <typename Object>
@@ -1148,13 +1150,17 @@ void CMsXmlDocLayoutWriter::AddString(CMsXmlNode* node, const char16_t* name,
 }
 
 void CMsXmlDocLayoutWriter::AddTextElement(CMsXmlNode* parent, const char16_t* name,
-                                           const CUniString& text)
+                                           const CUniString& text, const void* owner)
 {
     const qsizetype bad = FindForbiddenCharacter(text);
     const bool tooLong = bad < 0 && IsTooLongToReadBack(text);
     if (bad < 0 && !tooLong) {
         CMsXmlNode element = parent->AddChildElement(name);
-        if (m_CrLf || !text.contains(QLatin1Char('\r')))
+        const CUniString* asRead =
+            owner && m_LineBreaks ? m_LineBreaks->Find(owner, name, text) : nullptr;
+        if (asRead)
+            element.AppendText(*asRead);
+        else if (m_CrLf || !text.contains(QLatin1Char('\r')))
             element.AppendText(text);
         else
             element.AppendText(

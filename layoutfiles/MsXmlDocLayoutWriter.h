@@ -41,6 +41,7 @@ class CGlyph;
 class CGraphicRegionInfo;
 class CImageRegionInfo;
 class CLayoutRegion;
+class CLineBreaksAsRead;
 class CLineDrawingRegionInfo;
 class CMathsRegionInfo;
 class CMsXmlNode;
@@ -165,17 +166,22 @@ private:
     // refusal (the first one) and sets nothing.
     void AddString(CMsXmlNode* node, const char16_t* name, const CUniString& value);
     // A child element holding text, under the same check (a refused text leaves the element
-    // empty). The model's CR LF line breaks are written as LF unless the layout keeps CR LF
+    // empty). A text of owner (an object, the layout, or null) that is as the file gave it
+    // goes back with the line breaks it was read with (CDocumentLayout::GetLineBreaksAsRead);
+    // another text's CR LF line breaks are written as LF unless the layout keeps CR LF
     // (CDocumentLayout::HasCrLfLineBreaks).
-    void AddTextElement(CMsXmlNode* parent, const char16_t* name, const CUniString& text);
+    void AddTextElement(CMsXmlNode* parent, const char16_t* name, const CUniString& text,
+                        const void* owner = nullptr);
     // writeCoords on a new "Coords" element under node, which the caller takes out again when
     // this is false.
     bool WriteCoordsElement(CPointList* list, CMsXmlNode* node);
 
     CValidator* m_Validator = nullptr;
     CUniString m_ErrorMsg;
-    // While a page is written: whether its texts keep CR LF line breaks.
+    // While a page is written: whether its texts keep CR LF line breaks, and the line breaks of
+    // its texts as read (borrowed from the layout).
     bool m_CrLf = false;
+    const CLineBreaksAsRead* m_LineBreaks = nullptr;
     std::vector<CUniString> m_Omissions;
     // Whether a reference to id may be written: an object of the layout has it and is written.
     bool IsWritten(const CUniString& id) const;

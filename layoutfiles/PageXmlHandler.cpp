@@ -2,6 +2,7 @@
 
 #include "foundation/Diagnostics.h"
 #include "foundation/Exceptions.h"
+#include "foundation/ExtraString.h"
 #include "foundation/MsXmlNode.h"
 #include "foundation/Parameter.h"
 #include "foundation/XmlValidatorProvider.h"
@@ -33,6 +34,7 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <utility>
 
 namespace Ostrel {
 
@@ -478,6 +480,7 @@ bool CPageXmlHandler::ParseDocument(CMsXmlNode* root, std::vector<CDocumentLayou
     layout->GetIdRegister()->ReleaseReservedIds();
     ReportIdCollisions(layout);
     layout->SetCrLfLineBreaks(m_CrLf);
+    layout->SetLineBreaksAsRead(std::exchange(m_LineBreaks, CLineBreaksAsRead()));
     m_LeftOut.clear();
     CollectLeftOut(rootElement);
     return true;
@@ -585,7 +588,7 @@ void CPageXmlHandler::ParseMetadata(CMsXmlNode* node, CDocumentLayout* layout)
     for (CMsXmlNode* child : ChildElements(node)) {
         if (IsElement(child, "Creator")) {
             if (child->HasChildren())
-                layout->SetCreator(ReadText(child));
+                layout->SetCreator(ReadText(child, layout, u"Creator"));
         } else if (IsElement(child, "Created")) {
             if (!child->HasChildren())
                 throw CXmlParseException("Bad XML element 'Created'");
@@ -598,7 +601,7 @@ void CPageXmlHandler::ParseMetadata(CMsXmlNode* node, CDocumentLayout* layout)
             layout->SetLastChange(ParseTime(child->GetTextContent()));
         } else if (IsElement(child, "Comments")) {
             if (child->HasChildren())
-                layout->SetComments(ReadText(child));
+                layout->SetComments(ReadText(child, layout, u"Comments"));
         }
     }
 }
@@ -1048,7 +1051,7 @@ xmlNodePtr CPageXmlHandler::MainTextEquiv(xmlNodePtr chosen, CMsXmlNode* node) c
     return rank(node) < rank(&chosenNode) ? node->GetNodeObject() : chosen;
 }
 
-CUniString CPageXmlHandler::ReadText(CMsXmlNode* node)
+CUniString CPageXmlHandler::ReadText(CMsXmlNode* node, const void* owner, const char16_t* name)
 {
     const xmlNodePtr element = node->GetNodeObject();
     // The parser turns line breaks written as such into LF; a CR comes only from "&#13;".
@@ -1063,7 +1066,14 @@ CUniString CPageXmlHandler::ReadText(CMsXmlNode* node)
             return m_ShortTexts.Get(bytes);
         return CUniString(CUniString::FromUtf8Text(QByteArrayView(bytes.data(), bytes.size())));
     }
-    return node->GetTextContent();
+    const CUniString asRead = node->GetTextAsWritten();
+    CUniString converted = asRead;
+    CExtraString::ConvertLineEndings(converted);
+    // A text that is as read shares the string that the note keeps.
+    if (converted == asRead)
+        converted = asRead;
+    m_LineBreaks.Note(owner, name, converted, asRead);
+    return converted;
 }
 
 template <typename Object>
@@ -1081,10 +1091,10 @@ void CPageXmlHandler::ParseTextEquiv(Object* object, xmlNodePtr element)
     for (CMsXmlNode* child : ChildElements(node)) {
         if (IsElement(child, "PlainText")) {
             if (child->HasChildren())
-                object->SetTextPlain(ReadText(child));
+                object->SetTextPlain(ReadText(child, object, u"PlainText"));
         } else if (IsElement(child, "Unicode")) {
             if (child->HasChildren())
-                object->SetTextUnicode(ReadText(child));
+                object->SetTextUnicode(ReadText(child, object, u"Unicode"));
         }
     }
 }

@@ -20,6 +20,7 @@
 
 #include "foundation/SharedTexts.h"
 #include "foundation/UniString.h"
+#include "layout/LineBreaksAsRead.h"
 
 #include <libxml/tree.h>
 
@@ -127,8 +128,9 @@ private:
     // Of the "TextEquiv" child chosen so far (or null) and node, the one that holds the
     // object's text.
     xmlNodePtr MainTextEquiv(xmlNodePtr chosen, CMsXmlNode* node) const;
-    // The text content; notes whether the file wrote its line breaks as CR LF.
-    CUniString ReadText(CMsXmlNode* node);
+    // The text content of owner's element (name: the element's name, a literal); notes whether
+    // the file wrote its line breaks as CR LF, and the text as read (m_LineBreaks).
+    CUniString ReadText(CMsXmlNode* node, const void* owner, const char16_t* name);
 
     void ParseReadingOrder(CDocumentLayout* layout, CMsXmlNode* node);
     void ParseGroup(CDocumentLayout* layout, CMsXmlNode* node, CReadingOrderGroup* group);
@@ -167,6 +169,8 @@ private:
     std::vector<std::pair<CUniString, int>> m_LeftOut;
     // Whether a text of the file wrote a line break as CR LF.
     bool m_CrLf = false;
+    // Each text's line breaks as the file wrote them, handed to the layout when it is read.
+    CLineBreaksAsRead m_LineBreaks;
     // The box around every point read: an outline can lie off the page only when the box does.
     int m_LeftMost = INT_MAX;
     int m_TopMost = INT_MAX;

@@ -15,6 +15,7 @@ packages=(
   fonts-dejavu-core
   locales
   fonts-liberation2
+  fonts-junicode fonts-symbola
   breeze-icon-theme libqt6svg6
   qt6-qpa-plugins xvfb openbox xdotool x11-utils imagemagick
 )

@@ -18,6 +18,7 @@
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
+#include "platform/gui/FontCache.h"
 #include "view/ClientCoordinates.h"
 #include "view/DocumentView.h"
 
@@ -40,6 +41,7 @@ const QColor BOX_BLUE(0, 0, 170);
 QFont OverlayFont(int pixelSize)
 {
     QFont font(QStringLiteral("Liberation Sans"));
+    font.setFamilies(CFontCache::WithTextFallbacks(font.family()));
     font.setPixelSize(std::max(1, pixelSize));
     return font;
 }

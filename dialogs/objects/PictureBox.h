@@ -25,6 +25,8 @@ public:
     // Empty when the key's code is no character (see CharacterOfCode).
     QString GetCharacter() const { return m_Character; }
     QString GetDescription() const { return m_Description; }
+    // The font the character is drawn with; null for none.
+    const QFont* GetFont() const { return m_Font; }
 
     bool IsSelected() const { return m_Selected; }
     void SetSelected(bool selected);

@@ -9,6 +9,7 @@
 #include "dialogs/objects/ObjectDialogHost.h"
 #include "dialogs/objects/PlainButton.h"
 #include "dialogs/objects/TextBox.h"
+#include "dialogs/objects/TextBoxForm.h"
 #include "dialogs/objects/VirtualKeyboardEditor.h"
 #include "document/EditorHost.h"
 #include "document/QuilloraDoc.h"
@@ -65,18 +66,6 @@ QString ObjectText(CRegion* object)
 {
     const CTextContent* content = TextHierarchy::TextContentOf(object);
     return content && content->IsTextUnicodeSet() ? QString(content->GetTextUnicode()) : QString();
-}
-
-// The model's line breaks are CR LF, the box's line feeds.
-QString ToBoxText(QString text)
-{
-    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
-}
-
-QString ToModelText(QString text)
-{
-    return text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
 }
 
 QString BoxText(const CTextBox* box)
@@ -526,10 +515,12 @@ bool CTextContentWindow::QueryApplyChanges()
 
 void CTextContentWindow::SelectText(int start, int end)
 {
+    // The offsets count in the object's text, which the box shows in its own form.
     QTextCursor cursor = m_Box->textCursor();
     const int length = m_Box->document()->characterCount() - 1;
-    cursor.setPosition(std::clamp(start, 0, length));
-    cursor.setPosition(std::clamp(end, 0, length), QTextCursor::KeepAnchor);
+    cursor.setPosition(std::clamp(ToBoxOffset(m_ShownObjectText, start), 0, length));
+    cursor.setPosition(std::clamp(ToBoxOffset(m_ShownObjectText, end), 0, length),
+                       QTextCursor::KeepAnchor);
     m_Box->setTextCursor(cursor);
     m_Box->ensureCursorVisible();
     FocusTextBox();

@@ -6,7 +6,8 @@
 // object's children or parent, steps to the next or previous object and inserts characters from
 // its character panel.
 //
-// The text box holds line feeds; the model's texts hold CR LF, converted on load and on apply.
+// The text box holds line feeds; the model's texts hold CR LF, converted on load and on apply,
+// and offsets into an object's text are converted alike (TextBoxForm).
 // The window follows the document through its view: when the view goes (with its document), the
 // window lets go of both without touching them. GUI thread only.
 
@@ -71,7 +72,8 @@ public:
     bool QueryApplyChanges() override;
     // The same with Yes/No only when yesNoOnly is set.
     bool QueryApplyChanges(bool yesNoOnly) override;
-    // The box selects the units from start to end, scrolls them into view and takes the focus.
+    // The box selects the units from start to end of the object's text as it was loaded,
+    // scrolls them into view and takes the focus.
     void SelectText(int start, int end) override;
     void FocusTextBox() override;
     // The window's close step: the question above, then it lets go of the document and hides.

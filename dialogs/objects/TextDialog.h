@@ -20,8 +20,9 @@ public:
     virtual bool QueryApplyChanges() = 0;
     // The same with Yes/No only when yesNoOnly is set (the regions window's question).
     virtual bool QueryApplyChanges(bool yesNoOnly) = 0;
-    // The text box selects the UTF-16 units from start to end, scrolls them into view and takes
-    // the focus (the regions window's search shows its match so).
+    // The text box selects the UTF-16 units from start to end of the shown object's text (as the
+    // model holds it, line breaks as CR LF), scrolls them into view and takes the focus (the
+    // regions window's search shows its match so).
     virtual void SelectText(int start, int end) = 0;
     // The text box takes the focus.
     virtual void FocusTextBox() = 0;

@@ -14,6 +14,9 @@ namespace Ostrel {
 namespace {
 
 constexpr int DEFAULT_PIXEL_SIZE = 12;
+// Junicode covers the characters of medieval texts (MUFI); its releases name the family
+// differently. Symbola has the few that it lacks (the cuatrillo with comma, the guarded daggers).
+const char* const TEXT_FALLBACK_FACES[] = {"Junicode", "Junicode Two Beta", "Symbola"};
 constexpr double EM_PER_CELL = 2048.0 / 2384.0;
 
 using FontsByHeight = std::map<int, std::unique_ptr<QFont>>;
@@ -36,6 +39,14 @@ CCacheState& State()
 
 } // namespace
 
+QStringList CFontCache::WithTextFallbacks(const QString& face)
+{
+    QStringList faces{face};
+    for (const char* fallback : TEXT_FALLBACK_FACES)
+        faces.append(QString::fromLatin1(fallback));
+    return faces;
+}
+
 int CFontCache::HeightToPixelSize(int height)
 {
     if (height < 0)
@@ -53,6 +64,7 @@ const QFont* CFontCache::GetFont(const CUniString& face, int height, bool bold)
     std::unique_ptr<QFont>& font = fonts[height];
     if (!font) {
         font = std::make_unique<QFont>(face);
+        font->setFamilies(WithTextFallbacks(face));
         font->setPixelSize(HeightToPixelSize(height));
         font->setWeight(bold ? QFont::Bold : QFont::Normal);
         font->setStyleHint(QFont::SansSerif);
@@ -67,6 +79,7 @@ const QFont* CFontCache::GetGdiplusFont(double size)
     std::unique_ptr<QFont>& font = state.uiFonts[size];
     if (!font) {
         font = std::make_unique<QFont>(QString::fromLatin1(UI_FACE));
+        font->setFamilies(WithTextFallbacks(QString::fromLatin1(UI_FACE)));
         font->setStyleHint(QFont::SansSerif);
         font->setPixelSize(std::max(1, static_cast<int>(size + 0.5)));
     }

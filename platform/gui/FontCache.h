@@ -3,10 +3,15 @@
 // the fonts belong to the cache (callers never delete them). It also knows whether the
 // program's own UI face, "Quillora Sans", was added from its file. Any thread may ask; a
 // QGuiApplication must exist.
+//
+// Every font it makes draws a character that its face lacks from a face made for medieval and
+// early modern texts (WithTextFallbacks): the keyboard layouts' characters, and the texts typed
+// with them, would otherwise show as empty boxes.
 
 #include "foundation/UniString.h"
 
 #include <QFont>
+#include <QStringList>
 
 namespace Ostrel {
 
@@ -30,6 +35,10 @@ public:
     static void RemovePrivateFontFile(const CUniString& path);
     // Deletes every cached font.
     static void FreeAll();
+
+    // The face followed by the faces tried, in order, for a character it lacks; a face that is
+    // not installed is passed over.
+    static QStringList WithTextFallbacks(const QString& face);
 
     // The one conversion of a Windows font height to a pixel size: the em height of a negative
     // height as it is; a cell height scaled by the UI face's em to cell ratio (2048 / 2384);

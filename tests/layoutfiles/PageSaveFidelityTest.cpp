@@ -410,6 +410,78 @@ TEST(PageSaveLineBreaks, TheFileGetsBackTheLineBreaksItHad)
     }
 }
 
+// One file whose texts wrote their line breaks each in its own way: a save gives every text
+// back its own, whatever the others wrote, also from a copy of the layout (an undo restores one).
+// A text changed here follows the file: CR LF, as one of its texts had; changed back, it is the
+// text as read again.
+TEST(PageSaveLineBreaks, EachTextGetsBackItsOwnLineBreaks)
+{
+    const struct
+    {
+        const char* id;
+        const char* element;
+        std::string written;
+    } texts[] = {
+        {"r1", "Unicode", "one&#13;\ntwo"},
+        {"r2", "Unicode", "three\nfour"},
+        {"r3", "PlainText", "mixed&#13;\nplain\ntext"},
+        {"r3", "Unicode", "mixed\nunicode&#13;\ntext"},
+        {"r4", "Unicode", "same\ntext"},
+        {"r5", "Unicode", "same&#13;\ntext"},
+        {"r6", "Unicode", "lone&#13;cr\n"},
+    };
+    std::string regions;
+    for (const auto& text : texts) {
+        if (regions.empty()
+            || regions.find(std::string("\"") + text.id + "\"") == std::string::npos)
+            regions += std::string(regions.empty() ? "" : "</TextEquiv></TextRegion>")
+                       + "<TextRegion id=\"" + text.id
+                       + "\"><Coords points=\"1,1 90,1 90,90 1,90\"/><TextEquiv>";
+        regions += std::string("<") + text.element + ">" + text.written + "</" + text.element + ">";
+    }
+    TestSupport::TempFolder files;
+    const std::string original = files.Write(
+        "breaks.xml",
+        "<PcGts xmlns=\"http://schema.example.org/PAGE/gts/pagecontent/2013-07-15\">"
+        "<Metadata><Creator/><Created>2020-01-01T00:00:00</Created>"
+        "<LastChange>2020-01-01T00:00:00</LastChange><Comments>note\nmore</Comments></Metadata>"
+        "<Page imageFilename=\"a.tif\" imageWidth=\"100\" imageHeight=\"100\">"
+            + regions + "</TextEquiv></TextRegion></Page></PcGts>");
+    CMsXmlDocLayoutReader reader(&LayoutDump::Provider());
+    std::unique_ptr<CDocumentLayout> layout(reader.ReadDocLayout(original.c_str()));
+    ASSERT_NE(layout, nullptr);
+    const auto save = [&files](CDocumentLayout* saved) {
+        const std::string path = files.Path("saved.xml");
+        CMsXmlDocLayoutWriter writer(LayoutDump::Provider().GetLatestValidator());
+        EXPECT_TRUE(writer.WriteDocLayout(saved, path.c_str(), true));
+        QFile file(QString::fromStdString(path));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+    };
+    const auto element = [](const char* name, const std::string& text) {
+        return std::string("<") + name + ">" + text + "</" + name + ">";
+    };
+
+    std::string saved = save(layout.get());
+    for (const auto& text : texts)
+        EXPECT_NE(saved.find(element(text.element, text.written)), std::string::npos)
+            << text.id << " " << text.written;
+    EXPECT_NE(saved.find(element("Comments", "note\nmore")), std::string::npos);
+
+    std::unique_ptr<CDocumentLayout> copy(layout->Clone());
+    saved = save(copy.get());
+    EXPECT_NE(saved.find(element("Unicode", "one&#13;\ntwo")), std::string::npos);
+    EXPECT_NE(saved.find(element("Unicode", "three\nfour")), std::string::npos);
+
+    auto* r2 = dynamic_cast<CTextRegionInfo*>(layout->GetRegion(1)->GetRegionInfo());
+    ASSERT_NE(r2, nullptr);
+    ASSERT_EQ(r2->GetTextUnicode().toStdString(), "three\r\nfour");
+    r2->SetTextUnicode(CUniString("three\r\nfour\r\nfive"));
+    EXPECT_NE(save(layout.get()).find(element("Unicode", "three&#13;\nfour&#13;\nfive")),
+              std::string::npos);
+    r2->SetTextUnicode(CUniString("three\r\nfour"));
+    EXPECT_NE(save(layout.get()).find(element("Unicode", "three\nfour")), std::string::npos);
+}
+
 // Real attributes may hold "NaN", "INF" and "-INF", which the schema accepts: they are read and
 // saved back as written, so that a page with one of them can still be saved.
 TEST(PageSaveNonFiniteNumbers, TheFileGetsBackTheValuesItHad)
