@@ -7,6 +7,7 @@
 #include "geometry/ImageLimits.h"
 #include "geometry/RegionMap.h"
 #include "geometry/RegionPointList.h"
+#include "geometry/SimpleIsothetic.h"
 #include "imaging/ConnectedComponents.h"
 #include "imaging/IntervalRepresentation.h"
 #include "layout/Region.h"
@@ -101,7 +102,9 @@ bool IsRectangle(const CRegionPointList& outline)
 
 // A copy of the outline made isothetic with its loops removed. Loop removal traces a rectangle
 // into its corners clockwise from the top left, so a rectangle (most outlines of imported words
-// and glyphs) is written down that way at once.
+// and glyphs) is written down that way at once. A simple isothetic outline (the traced outlines
+// of fitted lines and regions) is copied as it is: the loop removal paints and traces a map of
+// its whole box, and would give an outline of the same pixels.
 std::unique_ptr<CRegionPointList> IsotheticCopy(CRegionPointList* outline)
 {
     if (IsRectangle(*outline)) {
@@ -114,7 +117,8 @@ std::unique_ptr<CRegionPointList> IsotheticCopy(CRegionPointList* outline)
         return copy;
     }
     std::unique_ptr<CRegionPointList> copy(static_cast<CRegionPointList*>(outline->Clone()));
-    copy->ConvertToIsothetic(true);
+    if (!IsSimpleIsothetic(*outline))
+        copy->ConvertToIsothetic(true);
     return copy;
 }
 
