@@ -7,6 +7,7 @@
 #include "geometry/ImageLimits.h"
 #include "geometry/RegionMap.h"
 #include "geometry/RegionPointList.h"
+#include "geometry/SimpleIsothetic.h"
 #include "imaging/ConnectedComponents.h"
 #include "imaging/IntervalRepresentation.h"
 #include "layout/Region.h"
@@ -101,7 +102,9 @@ bool IsRectangle(const CRegionPointList& outline)
 
 // A copy of the outline made isothetic with its loops removed. Loop removal traces a rectangle
 // into its corners clockwise from the top left, so a rectangle (most outlines of imported words
-// and glyphs) is written down that way at once.
+// and glyphs) is written down that way at once. A simple isothetic outline (the traced outlines
+// of fitted lines and regions) is copied as it is: the loop removal paints and traces a map of
+// its whole box, and would give an outline of the same pixels.
 std::unique_ptr<CRegionPointList> IsotheticCopy(CRegionPointList* outline)
 {
     if (IsRectangle(*outline)) {
@@ -114,7 +117,8 @@ std::unique_ptr<CRegionPointList> IsotheticCopy(CRegionPointList* outline)
         return copy;
     }
     std::unique_ptr<CRegionPointList> copy(static_cast<CRegionPointList*>(outline->Clone()));
-    copy->ConvertToIsothetic(true);
+    if (!IsSimpleIsothetic(*outline))
+        copy->ConvertToIsothetic(true);
     return copy;
 }
 
@@ -522,8 +526,15 @@ std::unique_ptr<CRegionPointList> Trace(const Pixels& map)
 // the cells are handled one by one, the pixels eight or sixty-four at a time.
 constexpr std::int64_t PIXELS_PER_CELL = 16;
 
-// What the calculation over a map of cells came to.
-enum class CCellRun { OUTLINE, INVALID, CANCELLED, PIXELS };
+// Parts that the smear leaves apart are joined on pixels (lines drawn from each towards the
+// largest) only in a map of at most this many pixels. A larger map keeps its largest part, as
+// the pixel map does when the join fails: a part far from the others would make the map, and the
+// join's time, grow with the square of the distance.
+constexpr std::int64_t PIXEL_JOIN_LIMIT = std::int64_t(1) << 20;
+
+// What the calculation over a map of cells came to; OUTLINE_OF_LARGEST_PART when parts could
+// not all be joined and only the largest is outlined.
+enum class CCellRun { OUTLINE, OUTLINE_OF_LARGEST_PART, INVALID, CANCELLED, PIXELS };
 
 struct CCellInput
 {
@@ -548,9 +559,9 @@ struct CCellInput
 // cut (CCellMap), with the pixel map's result. Boxes of words and lines have few distinct
 // coordinates, so that the grid of a text block at 1200 dpi has some hundred thousand cells
 // where the pixel map has tens of millions of pixels. PIXELS where the pixel map must be worked on:
-// a grid with more than a share of the pixels, parts that the smear over the whole map leaves
-// apart or that a cut leaves in pieces (they are joined or chosen by their pixels), an outline
-// to cut with whose box is no page's.
+// a grid with more than a share of the pixels, or parts that the smear over the whole map leaves
+// apart in a map small enough to join them by their pixels. Smears that would change nothing
+// (shorter than every gap) are passed, so that the distance grows to the next gap at once.
 CCellRun CellOutline(const CCellInput& in, std::unique_ptr<CRegionPointList>& result)
 {
     std::vector<CPixelBox> painted;
@@ -582,7 +593,7 @@ CCellRun CellOutline(const CCellInput& in, std::unique_ptr<CRegionPointList>& re
             if (outline == nullptr || outline->GetNoPoints() < 1)
                 continue;
             if (!HasSaneBox(*outline))
-                return CCellRun::PIXELS;
+                return CCellRun::INVALID;
             anyKeepClear = true;
             bands(IsotheticCopy(outline).get(), cleared);
         }
@@ -592,7 +603,7 @@ CCellRun CellOutline(const CCellInput& in, std::unique_ptr<CRegionPointList>& re
     bool boundingCuts = false;
     if (bounded) {
         if (!HasSaneBox(*in.bounding))
-            return CCellRun::PIXELS;
+            return CCellRun::INVALID;
         const std::unique_ptr<CRegionPointList> copy = IsotheticCopy(in.bounding);
         boundingCuts = copy->GetNoPoints() >= 3;
         if (boundingCuts)
@@ -628,15 +639,26 @@ CCellRun CellOutline(const CCellInput& in, std::unique_ptr<CRegionPointList>& re
     do {
         cells.Smear(Distance(distance), CRegionMap::SMEAR_VERTICAL);
         cells.Smear(Distance(distance), CRegionMap::SMEAR_HORIZONTAL);
-        if (cells.ComponentCount() < 2)
+        if (cells.ComponentCount() < 2) {
             connected = true;
-        else
+        } else if (in.increment > 0) {
             distance += in.increment;
+            const std::int64_t gap = cells.ShortestGap();
+            if (gap == 0)
+                distance = longerSide;
+            else if (gap > distance)
+                distance += (gap - distance + in.increment - 1) / in.increment * in.increment;
+        }
     } while (distance < longerSide && !connected && in.increment > 0 && !Stopped(in.algorithm));
     if (Stopped(in.algorithm))
         return CCellRun::CANCELLED;
-    if (!connected)
-        return CCellRun::PIXELS;
+    bool largestPart = false;
+    if (!connected) {
+        if (std::int64_t(in.width) * in.height <= PIXEL_JOIN_LIMIT)
+            return CCellRun::PIXELS;
+        cells.KeepLargestPart();
+        largestPart = true;
+    }
 
     Report(in.monitor, 30);
     for (const CPixelBox& box : cleared)
@@ -655,8 +677,10 @@ CCellRun CellOutline(const CCellInput& in, std::unique_ptr<CRegionPointList>& re
         const int count = cells.ComponentCount();
         if (count <= 0)
             return CCellRun::INVALID;
-        if (count >= 2)
-            return CCellRun::PIXELS;
+        if (count >= 2) {
+            cells.KeepLargestPart();
+            largestPart = true;
+        }
     }
     if (Stopped(in.algorithm))
         return CCellRun::CANCELLED;
@@ -675,7 +699,7 @@ CCellRun CellOutline(const CCellInput& in, std::unique_ptr<CRegionPointList>& re
     Report(in.monitor, 95);
     result->SimplifyPolygon();
     Report(in.monitor, 100);
-    return CCellRun::OUTLINE;
+    return largestPart ? CCellRun::OUTLINE_OF_LARGEST_PART : CCellRun::OUTLINE;
 }
 
 } // namespace
@@ -798,6 +822,9 @@ std::unique_ptr<CRegionPointList> CTextRegionMerger::CalculateOutline(
                          int(height), startDistance, increment, monitor, algorithm},
                         cellOutline)) {
     case CCellRun::OUTLINE:
+        return cellOutline;
+    case CCellRun::OUTLINE_OF_LARGEST_PART:
+        errorCode = ERRORCODE_COULD_NOT_CONNECT_ALL_REGIONS;
         return cellOutline;
     case CCellRun::INVALID:
         return invalid();

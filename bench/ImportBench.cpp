@@ -1,16 +1,17 @@
-// Opening a newspaper page of 4,608 words given as ALTO (1200 dpi units) and as FineReader XML
-// (pixels, one element per character), beside reading the same layouts once they were saved as
-// PAGE XML. Each import is read through the layout reader with schema validation, as the editor
-// opens a file, and prints its time as a multiple of the PAGE read (the aim is at most 5).
-//
-// The page has 6 columns of 2 articles; an article holds 4 paragraphs of 8 lines of 12 words of 3
-// to 9 characters, and every fourth line ends in a hyphenated word.
+// Opening two newspaper pages (bench/ImportPages.h: a grid of 4,608 words and a page of eight
+// whole columns) given as ALTO (1200 dpi units) and as FineReader XML (pixels, one element per
+// character), beside reading the same layouts once they were saved as PAGE XML. Each import is
+// read through the layout reader with schema validation, as the editor opens a file, and prints
+// its time as a multiple of the PAGE read (the aim is at most 3). The columns page's ALTO gives
+// its Strings ALTERNATIVE children (seven in eight) and SP elements with positions, as real
+// files do.
 //
 // A real newspaper page given as ALTO by another program (bench/Corpus.h) is read the same way,
 // in the same run, beside the same layout saved as PAGE; it is skipped with a note when absent.
 
 #include "bench/Corpus.h"
 #include "bench/FairRun.h"
+#include "bench/ImportPages.h"
 #include "bench/RatioReporter.h"
 #include "foundation/PageXmlValidatorProvider.h"
 #include "layout/DocumentLayout.h"
@@ -29,98 +30,9 @@
 #include <vector>
 
 using namespace Ostrel;
+using namespace ImportPages;
 
 namespace {
-
-constexpr int COLUMNS = 6;
-constexpr int BLOCKS_PER_COLUMN = 2;
-constexpr int LINES_PER_BLOCK = 32;
-constexpr int WORDS_PER_LINE = 12;
-constexpr int WORDS = COLUMNS * BLOCKS_PER_COLUMN * LINES_PER_BLOCK * WORDS_PER_LINE;
-
-// In pixels of a 300 dpi scan; ALTO gives them in 1/1200 inch (four times as many units).
-constexpr int LETTER_WIDTH = 14;
-constexpr int LETTER_GAP = 2;
-constexpr int WORD_GAP = 12;
-constexpr int LINE_HEIGHT = 30;
-constexpr int LINE_PITCH = 40;
-constexpr int COLUMN_WIDTH = WORDS_PER_LINE * (9 * (LETTER_WIDTH + LETTER_GAP) + WORD_GAP);
-constexpr int COLUMN_PITCH = COLUMN_WIDTH + 60;
-// Every eighth line starts a paragraph, further from the line above than the outline fitting's
-// first smear distance reaches at 1200 dpi.
-constexpr int LINES_PER_PARAGRAPH = 8;
-constexpr int PARAGRAPH_GAP = 30;
-constexpr int BLOCK_PITCH =
-    LINES_PER_BLOCK * LINE_PITCH + (LINES_PER_BLOCK / LINES_PER_PARAGRAPH) * PARAGRAPH_GAP + 50;
-constexpr int MARGIN = 100;
-constexpr int PAGE_WIDTH = 2 * MARGIN + COLUMNS * COLUMN_PITCH;
-constexpr int PAGE_HEIGHT = 2 * MARGIN + BLOCKS_PER_COLUMN * BLOCK_PITCH;
-
-struct Box
-{
-    int left, top, right, bottom; // edges included
-};
-
-struct Word
-{
-    std::string text;
-    Box box;
-    std::vector<Box> characters;
-    bool hyphenated;
-};
-
-struct Line
-{
-    Box box;
-    std::vector<Word> words;
-};
-
-struct Block
-{
-    Box box;
-    std::vector<Line> lines;
-};
-
-// The page's blocks, words of 3 to 9 letters in a repeating pattern.
-std::vector<Block> MakePage()
-{
-    std::vector<Block> blocks;
-    int n = 0;
-    for (int c = 0; c < COLUMNS; ++c) {
-        for (int b = 0; b < BLOCKS_PER_COLUMN; ++b) {
-            Block block;
-            const int left = MARGIN + c * COLUMN_PITCH;
-            const int top = MARGIN + b * BLOCK_PITCH;
-            block.box = {left, top, left + COLUMN_WIDTH - 1, top + BLOCK_PITCH - 50};
-            for (int l = 0; l < LINES_PER_BLOCK; ++l) {
-                Line line;
-                const int y = top + l * LINE_PITCH + (l / LINES_PER_PARAGRAPH) * PARAGRAPH_GAP;
-                int x = left;
-                for (int w = 0; w < WORDS_PER_LINE; ++w, ++n) {
-                    Word word;
-                    const int length = 3 + (n * 7) % 7;
-                    for (int i = 0; i < length; ++i) {
-                        word.text += static_cast<char>('a' + (n + i) % 26);
-                        // Descenders and capitals make the boxes of a line differ in height.
-                        const int drop = (n + i) % 5 == 0 ? 6 : 0;
-                        word.characters.push_back({x, y + (i == 0 ? 0 : 4), x + LETTER_WIDTH - 1,
-                                                   y + LINE_HEIGHT - 1 + drop});
-                        x += LETTER_WIDTH + LETTER_GAP;
-                    }
-                    word.box = {word.characters.front().left, y, word.characters.back().right,
-                                y + LINE_HEIGHT + 5};
-                    word.hyphenated = w == WORDS_PER_LINE - 1 && l % 4 == 3;
-                    x += WORD_GAP;
-                    line.words.push_back(std::move(word));
-                }
-                line.box = {left, y, x, y + LINE_HEIGHT + 5};
-                block.lines.push_back(std::move(line));
-            }
-            blocks.push_back(std::move(block));
-        }
-    }
-    return blocks;
-}
 
 std::string Number(int value)
 {
@@ -135,7 +47,9 @@ std::string AltoBox(const Box& box)
            + Number(4 * (box.bottom - box.top + 1)) + "\"";
 }
 
-std::string MakeAlto(const std::vector<Block>& blocks)
+// With realLike, every String but every eighth has an ALTERNATIVE and every SP a position.
+std::string MakeAlto(const std::vector<Block>& blocks, int pageWidth, int pageHeight,
+                     bool realLike)
 {
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                       "<alto xmlns=\"http://www.loc.gov/standards/alto/ns-v2#\">\n"
@@ -143,8 +57,8 @@ std::string MakeAlto(const std::vector<Block>& blocks)
                       "<sourceImageInformation><fileName>page.tif</fileName>"
                       "</sourceImageInformation></Description>\n"
                       "<Layout><Page ID=\"P1\" PHYSICAL_IMG_NR=\"1\" WIDTH=\""
-                      + Number(4 * PAGE_WIDTH) + "\" HEIGHT=\"" + Number(4 * PAGE_HEIGHT)
-                      + "\">\n<PrintSpace" + AltoBox({0, 0, PAGE_WIDTH - 1, PAGE_HEIGHT - 1})
+                      + Number(4 * pageWidth) + "\" HEIGHT=\"" + Number(4 * pageHeight)
+                      + "\">\n<PrintSpace" + AltoBox({0, 0, pageWidth - 1, pageHeight - 1})
                       + ">\n";
     int id = 0;
     for (std::size_t b = 0; b < blocks.size(); ++b) {
@@ -155,10 +69,21 @@ std::string MakeAlto(const std::vector<Block>& blocks)
             xml += " <TextLine ID=\"TL" + Number(id++) + "\"" + AltoBox(line.box) + ">\n";
             for (std::size_t w = 0; w < line.words.size(); ++w) {
                 const Word& word = line.words[w];
-                if (w > 0)
+                if (w > 0 && realLike) {
+                    const Box& before = line.words[w - 1].box;
+                    xml += "  <SP HPOS=\"" + Number(4 * (before.right + 1)) + "\" VPOS=\""
+                           + Number(4 * line.box.top) + "\" WIDTH=\""
+                           + Number(4 * (word.box.left - before.right - 1)) + "\"/>\n";
+                } else if (w > 0) {
                     xml += "  <SP/>\n";
-                xml += "  <String ID=\"S" + Number(id++) + "\"" + AltoBox(word.box) + " CONTENT=\""
-                       + word.text + "\" WC=\"0.9\"/>\n";
+                }
+                xml += "  <String ID=\"S" + Number(id) + "\"" + AltoBox(word.box) + " CONTENT=\""
+                       + word.text + "\" WC=\"0.9\"";
+                if (realLike && id % 8 != 0)
+                    xml += "><ALTERNATIVE>" + word.text + "e</ALTERNATIVE></String>\n";
+                else
+                    xml += "/>\n";
+                ++id;
                 if (word.hyphenated)
                     xml += "  <HYP CONTENT=\"-\""
                            + AltoBox({word.box.right + 1, word.box.top, word.box.right + 8,
@@ -178,13 +103,13 @@ std::string FineReaderBox(const Box& box)
            + "\" b=\"" + Number(box.bottom) + "\"";
 }
 
-std::string MakeFineReader(const std::vector<Block>& blocks)
+std::string MakeFineReader(const std::vector<Block>& blocks, int pageWidth, int pageHeight)
 {
     std::string xml =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<document xmlns=\"http://ocr.example.org/FineReader_xml/FineReader10-schema-v1.xml\" "
         "version=\"1.0\" producer=\"bench\">\n<page width=\""
-        + Number(PAGE_WIDTH) + "\" height=\"" + Number(PAGE_HEIGHT)
+        + Number(pageWidth) + "\" height=\"" + Number(pageHeight)
         + "\" resolution=\"300\" originalCoords=\"1\">\n";
     for (const Block& block : blocks) {
         xml += "<block blockType=\"Text\"" + FineReaderBox(block.box) + "><region><rect"
@@ -225,6 +150,7 @@ struct Files
 {
     QTemporaryDir folder;
     std::string alto, fineReader, altoPage, fineReaderPage;
+    std::string columnsAlto, columnsFineReader, columnsAltoPage, columnsFineReaderPage;
     // Empty when the real page is absent.
     std::string realAlto, realAltoPage;
 };
@@ -256,14 +182,26 @@ Files* MakeFiles()
         return &files;
     made = true;
     const std::vector<Block> blocks = MakePage();
+    const std::vector<Block> columns = MakeColumnsPage();
     const std::string folder = files.folder.path().toStdString() + "/";
     files.alto = folder + "page.alto.xml";
     files.fineReader = folder + "page.fr.xml";
     files.altoPage = folder + "alto.page.xml";
     files.fineReaderPage = folder + "fr.page.xml";
-    if (!Write(files.alto, MakeAlto(blocks)) || !Write(files.fineReader, MakeFineReader(blocks))
+    files.columnsAlto = folder + "columns.alto.xml";
+    files.columnsFineReader = folder + "columns.fr.xml";
+    files.columnsAltoPage = folder + "columns-alto.page.xml";
+    files.columnsFineReaderPage = folder + "columns-fr.page.xml";
+    if (!Write(files.alto, MakeAlto(blocks, PAGE_WIDTH, PAGE_HEIGHT, false))
+        || !Write(files.fineReader, MakeFineReader(blocks, PAGE_WIDTH, PAGE_HEIGHT))
+        || !Write(files.columnsAlto,
+                  MakeAlto(columns, COLUMNS_PAGE_WIDTH, COLUMNS_PAGE_HEIGHT, true))
+        || !Write(files.columnsFineReader,
+                  MakeFineReader(columns, COLUMNS_PAGE_WIDTH, COLUMNS_PAGE_HEIGHT))
         || !SaveAsPage(files.alto, files.altoPage)
-        || !SaveAsPage(files.fineReader, files.fineReaderPage)) {
+        || !SaveAsPage(files.fineReader, files.fineReaderPage)
+        || !SaveAsPage(files.columnsAlto, files.columnsAltoPage)
+        || !SaveAsPage(files.columnsFineReader, files.columnsFineReaderPage)) {
         std::fprintf(stderr, "the benchmark's files could not be made\n");
         return nullptr;
     }
@@ -316,6 +254,28 @@ void FineReaderAsPage(benchmark::State& state)
     Read(state, &Files::fineReaderPage);
 }
 
+int ColumnsWords()
+{
+    static const int words = CountWords(MakeColumnsPage());
+    return words;
+}
+void ColumnsAltoImport(benchmark::State& state)
+{
+    Read(state, &Files::columnsAlto, ColumnsWords());
+}
+void ColumnsAltoAsPage(benchmark::State& state)
+{
+    Read(state, &Files::columnsAltoPage, ColumnsWords());
+}
+void ColumnsFineReaderImport(benchmark::State& state)
+{
+    Read(state, &Files::columnsFineReader, ColumnsWords());
+}
+void ColumnsFineReaderAsPage(benchmark::State& state)
+{
+    Read(state, &Files::columnsFineReaderPage, ColumnsWords());
+}
+
 // The real page's words (String elements).
 constexpr int REAL_WORDS = 3111;
 
@@ -333,6 +293,10 @@ BENCHMARK(AltoImport)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0
 BENCHMARK(AltoAsPage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(FineReaderImport)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(FineReaderAsPage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(ColumnsAltoImport)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(ColumnsAltoAsPage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(ColumnsFineReaderImport)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(ColumnsFineReaderAsPage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 } // namespace
 
@@ -362,11 +326,14 @@ int main(int argc, char** argv)
         const double a = reporter.Time(std::string(import) + "/real_time");
         const double b = reporter.Time(std::string(page) + "/real_time");
         if (a > 0 && b > 0)
-            std::printf("%s / %s: %.2f (aim: at most 5)\n", import, page, a / b);
+            std::printf("%s / %s: %.2f (aim: at most 3)\n", import, page, a / b);
     };
     std::printf("%d words per page\n", WORDS);
     ratio("AltoImport", "AltoAsPage");
     ratio("FineReaderImport", "FineReaderAsPage");
+    std::printf("columns page, %d words:\n", ColumnsWords());
+    ratio("ColumnsAltoImport", "ColumnsAltoAsPage");
+    ratio("ColumnsFineReaderImport", "ColumnsFineReaderAsPage");
     if (real) {
         std::printf("%s, %d words:\n", REAL_ALTO, REAL_WORDS);
         ratio("RealAltoImport", "RealAltoAsPage");

@@ -1,6 +1,9 @@
 #include "geometry/CellMap.h"
 
+#include "geometry/MapWork.h"
+
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <utility>
 
@@ -11,6 +14,7 @@ CCellMap::CCellMap(std::vector<int> columnStarts, std::vector<int> rowStarts)
       m_RowStarts(std::move(rowStarts)),
       m_Cells(std::size_t(GetColumnCount()) * std::size_t(GetRowCount()), 0)
 {
+    AddMapWork(std::int64_t(m_Cells.size()));
 }
 
 int CCellMap::CellAt(const std::vector<int>& starts, int start)
@@ -39,6 +43,7 @@ void CCellMap::Smear(int maxGap, CRegionMap::SmearDir direction)
 {
     if (maxGap < 1)
         return;
+    AddMapWork(std::int64_t(m_Cells.size()));
     const int columns = GetColumnCount();
     const int rows = GetRowCount();
     if (direction == CRegionMap::SMEAR_VERTICAL) {
@@ -187,6 +192,76 @@ void CCellMap::FillHoles()
             std::fill(cells, cells + (runs[r].last - runs[r].first + 1), 1);
         }
     }
+}
+
+void CCellMap::KeepLargestPart()
+{
+    CLinkedRuns set(m_Cells, GetColumnCount(), GetRowCount(), 1);
+    if (set.GetPartCount() < 2)
+        return;
+    const std::vector<CLinkedRuns::CRun>& runs = set.GetRuns();
+    struct CBox
+    {
+        int left = INT_MAX;
+        int top = INT_MAX;
+        int right = INT_MIN;
+        int bottom = INT_MIN;
+    };
+    std::vector<CBox> boxes(runs.size());
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        CBox& box = boxes[std::size_t(set.Root(int(r)))];
+        box.left = std::min(box.left, m_ColumnStarts[std::size_t(runs[r].first)]);
+        box.right = std::max(box.right, m_ColumnStarts[std::size_t(runs[r].last) + 1] - 1);
+        box.top = std::min(box.top, m_RowStarts[std::size_t(runs[r].row)]);
+        box.bottom = std::max(box.bottom, m_RowStarts[std::size_t(runs[r].row) + 1] - 1);
+    }
+    // Runs come in row order, so the first run of a part met decides its place on a tie.
+    int largest = -1;
+    std::int64_t largestArea = -1;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const int root = set.Root(int(r));
+        const CBox& box = boxes[std::size_t(root)];
+        const std::int64_t area =
+            std::int64_t(box.right - box.left + 1) * std::int64_t(box.bottom - box.top + 1);
+        if (area > largestArea) {
+            largest = root;
+            largestArea = area;
+        }
+    }
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        if (set.Root(int(r)) != largest) {
+            std::uint8_t* cells = m_Cells.data() + Index(runs[r].first, runs[r].row);
+            std::fill(cells, cells + (runs[r].last - runs[r].first + 1), 0);
+        }
+    }
+}
+
+std::int64_t CCellMap::ShortestGap() const
+{
+    const int columns = GetColumnCount();
+    const int rows = GetRowCount();
+    std::int64_t shortest = 0;
+    const auto take = [&shortest](std::int64_t gap) {
+        if (shortest == 0 || gap < shortest)
+            shortest = gap;
+    };
+    // A gap runs from the first clear pixel after a set one to the last before the next.
+    std::vector<int> lastSet(std::size_t(columns), -1);
+    for (int row = 0; row < rows; ++row) {
+        int lastInRow = -1;
+        for (int column = 0; column < columns; ++column) {
+            if (!Get(column, row))
+                continue;
+            if (lastInRow >= 0 && lastInRow + 1 < column)
+                take(m_ColumnStarts[std::size_t(column)] - m_ColumnStarts[std::size_t(lastInRow) + 1]);
+            lastInRow = column;
+            int& above = lastSet[std::size_t(column)];
+            if (above >= 0 && above + 1 < row)
+                take(m_RowStarts[std::size_t(row)] - m_RowStarts[std::size_t(above) + 1]);
+            above = row;
+        }
+    }
+    return shortest;
 }
 
 } // namespace Ostrel

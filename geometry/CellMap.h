@@ -45,6 +45,12 @@ public:
     int ComponentCount() const;
     // Sets every clear pixel that no four-connected path of clear pixels links to the border.
     void FillHoles();
+    // Clears every part but the one with the largest bounding box in pixels (the first in row
+    // order on a tie).
+    void KeepLargestPart();
+    // The shortest gap in pixels between two set pixels along a column or a row; 0 when there is
+    // none. A smear by a shorter distance changes nothing.
+    std::int64_t ShortestGap() const;
 
 private:
     std::size_t Index(int column, int row) const

@@ -1,5 +1,7 @@
 #include "geometry/RegionMap.h"
 
+#include "geometry/MapWork.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -29,6 +31,7 @@ bool CRegionMap::Create(int width, int height, int offsetX, int offsetY)
     } catch (const std::bad_alloc&) {
         return false;
     }
+    AddMapWork(std::int64_t(width) * height);
     m_BytesPerRow = bytesPerRow;
     m_Width = width;
     m_Height = height;

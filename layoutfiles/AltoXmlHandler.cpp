@@ -394,7 +394,7 @@ CRegionPointList* CAltoXmlHandler::ParsePolygon(CMsXmlNode* node, bool* clipped)
             continue;
         const int x = CUniString(parts[0]).ToInt();
         const int y = CUniString(parts[1]).ToInt();
-        *clipped = *clipped || CImportBounds::IsOutside(x) || CImportBounds::IsOutside(y);
+        *clipped = *clipped || m_Bounds.IsOutsideX(x) || m_Bounds.IsOutsideY(y);
         polygon->AddPoint(m_Bounds.BoundX(x), m_Bounds.BoundY(y));
     }
     return polygon->GetNoPoints() < 3 ? nullptr : polygon.release();
@@ -427,7 +427,7 @@ CRegionPointList* CAltoXmlHandler::CreateEllipsePolygon(double cx, double cy, do
         const auto y = static_cast<long long>(std::trunc(cy + ry * std::sin(t)));
         if (x == lastX && y == lastY)
             continue;
-        *clipped = *clipped || CImportBounds::IsOutside(x) || CImportBounds::IsOutside(y);
+        *clipped = *clipped || m_Bounds.IsOutsideX(x) || m_Bounds.IsOutsideY(y);
         polygon->AddPoint(m_Bounds.BoundX(x), m_Bounds.BoundY(y));
         lastX = x;
         lastY = y;
@@ -569,7 +569,7 @@ void CAltoXmlHandler::ParseHyphen(CTextLine* line, CWord* lastWord, const CUniSt
     const long long lineEndRead = static_cast<long long>(lineNode->GetIntAttribute("HPOS"))
                                   + lineNode->GetIntAttribute("WIDTH") - 1;
     // A line without position gives an end below 0, which moves nothing and is no clipping.
-    if (lineEndRead > CImportBounds::MaxCoordinate())
+    if (lineEndRead >= 0 && m_Bounds.IsOutsideX(lineEndRead))
         m_Bounds.NoteClipped(last);
     const int lineEnd = m_Bounds.BoundX(lineEndRead);
     CRegionPoint* second = outline->GetHeadPoint()->GetNextPoint();

@@ -182,10 +182,10 @@ CFineReaderXmlHandler::Rectangle CFineReaderXmlHandler::ReadRectangle(CMsXmlNode
             node->GetIntAttribute("b")};
 }
 
-bool CFineReaderXmlHandler::IsOutside(const Rectangle& rectangle)
+bool CFineReaderXmlHandler::IsOutside(const Rectangle& rectangle) const
 {
-    return CImportBounds::IsOutside(rectangle.l) || CImportBounds::IsOutside(rectangle.t)
-           || CImportBounds::IsOutside(rectangle.r) || CImportBounds::IsOutside(rectangle.b);
+    return m_Bounds.IsOutsideX(rectangle.l) || m_Bounds.IsOutsideY(rectangle.t)
+           || m_Bounds.IsOutsideX(rectangle.r) || m_Bounds.IsOutsideY(rectangle.b);
 }
 
 CLayoutRegion* CFineReaderXmlHandler::CreateRegion(int type)

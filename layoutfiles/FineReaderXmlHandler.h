@@ -49,7 +49,7 @@ private:
     static bool CompareRectangleCentres(const Rectangle& a, const Rectangle& b);
     // The element's "l", "t", "r" and "b" (0 when absent).
     static Rectangle ReadRectangle(CMsXmlNode* node);
-    static bool IsOutside(const Rectangle& rectangle);
+    bool IsOutside(const Rectangle& rectangle) const;
     // A new region of the current layout with a new id, of the type.
     CLayoutRegion* CreateRegion(int type);
     // True when the text held at least one paragraph.

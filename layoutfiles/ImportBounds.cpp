@@ -26,28 +26,52 @@ bool CImportBounds::HasOutline(const CRegion* object)
     return object->GetCoords() && object->GetCoords()->GetNoPoints() >= 3;
 }
 
+bool CImportBounds::IsOutside(long long value, int side)
+{
+    return value < 0 || value > (side > 0 ? side - 1 : MaxCoordinate());
+}
+
 int CImportBounds::Bound(long long value, int side)
 {
-    if (!IsOutside(value))
+    if (!IsOutside(value, side))
         return static_cast<int>(value);
-    const int last = side > 0 ? side - 1 : MaxCoordinate();
-    return value < 0 ? 0 : last;
+    return value < 0 ? 0 : side > 0 ? side - 1 : MaxCoordinate();
+}
+
+int CImportBounds::Width() const
+{
+    return m_Page ? m_Page->GetWidth() : 0;
+}
+
+int CImportBounds::Height() const
+{
+    return m_Page ? m_Page->GetHeight() : 0;
+}
+
+bool CImportBounds::IsOutsideX(long long value) const
+{
+    return IsOutside(value, Width());
+}
+
+bool CImportBounds::IsOutsideY(long long value) const
+{
+    return IsOutside(value, Height());
 }
 
 int CImportBounds::BoundX(long long value) const
 {
-    return Bound(value, m_Page ? m_Page->GetWidth() : 0);
+    return Bound(value, Width());
 }
 
 int CImportBounds::BoundY(long long value) const
 {
-    return Bound(value, m_Page ? m_Page->GetHeight() : 0);
+    return Bound(value, Height());
 }
 
 CRegionPointList* CImportBounds::Rectangle(long long x1, long long y1, long long x2, long long y2,
                                            const CRegion* object, const CUniString& fileId)
 {
-    if (object && (IsOutside(x1) || IsOutside(y1) || IsOutside(x2) || IsOutside(y2)))
+    if (object && (IsOutsideX(x1) || IsOutsideY(y1) || IsOutsideX(x2) || IsOutsideY(y2)))
         NoteClipped(object, fileId);
     auto* outline = new CRegionPointList();
     outline->AddPoint(BoundX(x1), BoundY(y1));

@@ -1,11 +1,11 @@
 #pragma once
-// CImportBounds: keeps the coordinates an importer takes from a file within what a page can
-// hold, before they make outlines that drive outline fitting (region maps) or allocations. A
-// value that no page can have (below 0 or beyond the largest page image side) is brought to the
-// page's edge, or to the largest image's when the file gives no page size; every other value
-// stays as read, as in a PAGE file. Per page, the objects whose coordinates had to be brought
-// within bounds (these or an importer's own) are told in one "Polygon out of bounds" message,
-// and the objects that lie beyond the page as read in another, as the PAGE reader tells them.
+// CImportBounds: keeps the coordinates an importer takes from a file on the page, before they
+// make outlines that drive outline fitting or allocations: a value below 0 or beyond the page's
+// last pixel is brought to the page's edge, or to the largest page image's when the file gives
+// no page size. One far value would otherwise stretch the outline fitting of its line and block
+// over the whole distance. Per page, the objects whose coordinates had to be brought within
+// bounds (these or an importer's own) are told in one "Polygon out of bounds" message, and any
+// object that still lies beyond the page in another, as the PAGE reader tells them.
 
 #include "foundation/UniString.h"
 
@@ -22,8 +22,12 @@ public:
     // The largest coordinate a point may have: the last pixel of the largest page image.
     static int MaxCoordinate();
 
-    // Whether a value read from the file lies outside [0, MaxCoordinate()].
+    // Whether a value read from the file lies outside [0, MaxCoordinate()]: no page has it.
     static bool IsOutside(long long value);
+    // Whether an x or y value lies beyond the page: below 0 or beyond its last column or row,
+    // as far as the page's side is known, else outside [0, MaxCoordinate()].
+    bool IsOutsideX(long long value) const;
+    bool IsOutsideY(long long value) const;
 
     // Whether the object's outline encloses an area (three points or more): an object without
     // one is dropped on loading or saving, with what it holds.
@@ -33,7 +37,7 @@ public:
     // value is bounded) bound the values; not owned.
     void SetPage(CDocumentLayout* page) { m_Page = page; }
 
-    // The value as read when a page can have it; otherwise brought to the nearest edge of the
+    // The value as read when it lies on the page; otherwise brought to the nearest edge of the
     // page, or of the largest page image where the page's side is not known.
     int BoundX(long long value) const;
     int BoundY(long long value) const;
@@ -52,7 +56,10 @@ public:
     void Report(CMessages* messages, const CUniString& fileName);
 
 private:
+    static bool IsOutside(long long value, int side);
     static int Bound(long long value, int side);
+    int Width() const;
+    int Height() const;
 
     CDocumentLayout* m_Page = nullptr;
     CUniString m_ClippedObjects;

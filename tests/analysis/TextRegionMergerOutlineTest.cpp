@@ -397,6 +397,80 @@ TEST(TextRegionMergerOutline, IsotheticOutlinesWithLoopsAgreeWithThePlainCalcula
     EXPECT_GT(unjoinedScenes, 5);
 }
 
+// Simple isothetic outlines (fitted lines, as a text block is fitted to them) are cut and filled
+// as they are, without their loops removed: against the plain calculation, which removes them,
+// on rows of bars of random heights, some a pixel wide or a pixel apart, and beside them on bars
+// whose edges cross or touch another (which must lose their loops), with areas to keep clear and
+// a bounding outline.
+TEST(TextRegionMergerOutline, SimpleOutlinesCutAsTheyAreAgreeWithThePlainCalculation)
+{
+    std::mt19937 random(2600);
+    const auto uniform = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    // Bars side by side: the top edge steps from bar to bar to the right, the bottom edge back.
+    const auto bars = [&](int x, int y) {
+        std::vector<std::pair<int, int>> tops;
+        std::vector<std::pair<int, int>> bottoms;
+        for (int i = uniform(1, 6); i > 0; --i) {
+            const int next = x + uniform(1, 20);
+            tops.push_back({x, y + uniform(-6, 6)});
+            bottoms.push_back({next, y + uniform(8, 30)});
+            x = next;
+        }
+        Points corners;
+        for (std::size_t i = 0; i < tops.size(); ++i) {
+            corners.push_back(tops[i]);
+            corners.push_back({bottoms[i].first, tops[i].second});
+        }
+        for (std::size_t i = bottoms.size(); i-- > 0;) {
+            corners.push_back(bottoms[i]);
+            corners.push_back({tops[i].first, bottoms[i].second});
+        }
+        return Polygon(corners);
+    };
+    // Two rows of bars in one outline, the second drawn across the first.
+    const auto crossed = [&](int x, int y) {
+        std::unique_ptr<CRegionPointList> first = bars(x, y);
+        std::unique_ptr<CRegionPointList> second = bars(x + uniform(0, 20), y + uniform(-10, 10));
+        Points corners = ToPoints(*first);
+        const Points more = ToPoints(*second);
+        corners.insert(corners.end(), more.begin(), more.end());
+        corners.push_back(corners.front());
+        corners.push_back({corners.front().first, more.front().second});
+        return Polygon(corners);
+    };
+    CDocumentLayout layout;
+    int unjoinedScenes = 0;
+    for (int scene = 0; scene < 200; ++scene) {
+        const int size = uniform(30, 200);
+        Outlines input;
+        for (int i = uniform(2, 6); i > 0; --i) {
+            const int x = uniform(-10, size);
+            const int y = uniform(-10, size);
+            input.Add(uniform(0, 3) == 0 ? crossed(x, y) : bars(x, y));
+        }
+        std::vector<CRegion*> keepClear;
+        for (int i = uniform(1, 3); i > 0; --i) {
+            const int x = uniform(0, size);
+            const int y = uniform(0, size);
+            keepClear.push_back(PageBuilder::AddRegion(&layout, "k", x, y, x + uniform(0, 30),
+                                                       y + uniform(0, 40)));
+        }
+        std::unique_ptr<CRegionPointList> bounding;
+        if (uniform(0, 3) == 0)
+            bounding = bars(uniform(-20, 0), size / 2);
+        const bool small = uniform(0, 1) == 0;
+        const int start = small ? uniform(2, 10) : 100;
+        const int increment = small ? uniform(1, 10) : 100;
+        const int errorCode =
+            CompareWithPlain(input, start, increment, &keepClear, bounding.get(), scene);
+        ASSERT_FALSE(HasFailure());
+        unjoinedScenes += errorCode == CTextRegionMerger::ERRORCODE_COULD_NOT_CONNECT_ALL_REGIONS;
+    }
+    EXPECT_GT(unjoinedScenes, 5);
+}
+
 // Imported text blocks: lines of word boxes, whose few coordinates in a large box let the
 // calculation work on cells of the grid they span rather than on pixels. Against the plain
 // calculation on random blocks at the page's edge, at negative coordinates and inside the page,

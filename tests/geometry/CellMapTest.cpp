@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -89,6 +90,20 @@ TEST(CellMap, SmearsLikeThePixelMapItStandsFor)
         cells.Fill(columns[c1], rows[r1], columns[c2 + 1] - 1, rows[r2 + 1] - 1,
                    uniform(0, 1) == 1);
 
+        // A smear shorter than the shortest gap changes nothing; one by it closes that gap.
+        const std::int64_t shortest = cells.ShortestGap();
+        if (shortest > 0) {
+            const std::vector<std::string> before = CellRows(cells);
+            CCellMap shorter = cells;
+            shorter.Smear(int(shortest) - 1, CRegionMap::SMEAR_VERTICAL);
+            shorter.Smear(int(shortest) - 1, CRegionMap::SMEAR_HORIZONTAL);
+            ASSERT_EQ(CellRows(shorter), before) << "round " << round;
+            CCellMap closing = cells;
+            closing.Smear(int(shortest), CRegionMap::SMEAR_VERTICAL);
+            closing.Smear(int(shortest), CRegionMap::SMEAR_HORIZONTAL);
+            ASSERT_NE(CellRows(closing), before) << "round " << round;
+        }
+
         CRegionMap pixels;
         PaintPixels(cells, pixels);
         const int gap = uniform(0, 25);
@@ -119,6 +134,31 @@ TEST(CellMap, CountsFourConnectedParts)
     };
     for (const Case& test : cases) {
         EXPECT_EQ(CellsOfPixels(test.rows).ComponentCount(), test.parts) << test.rows[0];
+    }
+}
+
+TEST(CellMap, KeepsThePartWithTheLargestBox)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> rows;
+        std::vector<std::string> kept;
+    };
+    const Case cases[] = {
+        {"one part stays", {"##.", ".##"}, {"##.", ".##"}},
+        // The L's box (3 x 3) outgrows the bar's (6 x 1), though it has fewer pixels.
+        {"by the box, not the pixels",
+         {"#.......", "#.......", "###.....", "........", "..######"},
+         {"#.......", "#.......", "###.....", "........", "........"}},
+        {"the first in row order on a tie", {"..##", "....", "##..", "...."},
+         {"..##", "....", "....", "...."}},
+        {"nothing set", {"...", "..."}, {"...", "..."}},
+    };
+    for (const Case& test : cases) {
+        CCellMap cells = CellsOfPixels(test.rows);
+        cells.KeepLargestPart();
+        EXPECT_EQ(CellRows(cells), test.kept) << test.name;
     }
 }
 

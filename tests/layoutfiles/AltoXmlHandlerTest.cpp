@@ -623,7 +623,9 @@ TEST_F(AltoTest, ShapePointsBeyondAnyPageAreListed)
 // In the file's own unit, an object that reaches beyond the page by a value a page could have
 // stays as read and is told, as a PAGE file's is; a value no page can have is brought to the
 // page's edge, and told so.
-TEST_F(AltoTest, ObjectsBeyondThePageAreKeptAndTold)
+// A value beyond the page would stretch the outline fitting over the whole distance: it is
+// brought to the page's edge before any outline is fitted, and the object is told.
+TEST_F(AltoTest, ObjectsBeyondThePageAreClippedAndTold)
 {
     for (const char* unit : {"pixel", "mm10"}) {
         SCOPED_TRACE(unit);
@@ -633,27 +635,25 @@ TEST_F(AltoTest, ObjectsBeyondThePageAreKeptAndTold)
               "<Layout><Page ID='p1' WIDTH='1000' HEIGHT='800'><PrintSpace>"
               "<TextBlock ID='over' HPOS='900' VPOS='10' WIDTH='300' HEIGHT='30'>"
               "<TextLine><String CONTENT='edge' HPOS='900' VPOS='10' WIDTH='300' HEIGHT='30'/>"
+              "<String CONTENT='low' HPOS='950' VPOS='100000' WIDTH='20' HEIGHT='30'/>"
               "</TextLine></TextBlock>"
               "<Illustration ID='far' HPOS='10' VPOS='100' WIDTH='99999999999' HEIGHT='20'/>"
               "<Illustration ID='inside' HPOS='10' VPOS='200' WIDTH='20' HEIGHT='20'/>"
               "</PrintSpace></Page></Layout>");
         std::unique_ptr<CDocumentLayout> layout = Read(path);
         ASSERT_NE(layout, nullptr);
-        ASSERT_EQ(Ids(), "20001 20001 30001");
+        ASSERT_EQ(Ids(), "20001 30001");
         CTextLine* line = TextInfo(layout->GetRegion(0))->GetTextLine(0);
         EXPECT_EQ(Text(Messages().GetMessage(0)->GetDescription()),
                   "One or more regions lie not completely within the document boundaries and "
-                  "were clipped to them:\n\nfar\n\nDocument:\n"
-                      + path);
-        EXPECT_EQ(Text(Messages().GetMessage(1)->GetDescription()),
-                  "One or more regions lie not completely within the document boundaries:\n\n"
-                  "over, "
-                      + Text(line->GetId()) + ", " + Text(line->GetWord(0)->GetId())
-                      + "\n\nDocument:\n" + path);
-        EXPECT_EQ(Points(line->GetWord(0)->GetCoords()), "[900,10 1199,10 1199,39 900,39]");
+                  "were clipped to them:\n\nover, "
+                      + Text(line->GetWord(0)->GetId()) + ", " + Text(line->GetWord(1)->GetId())
+                      + ", far\n\nDocument:\n" + path);
+        EXPECT_EQ(Points(line->GetWord(0)->GetCoords()), "[900,10 999,10 999,39 900,39]");
+        EXPECT_EQ(Points(line->GetWord(1)->GetCoords()), "[950,799 969,799 969,799 950,799]");
         EXPECT_EQ(Points(layout->GetRegion(1)->GetCoords()), "[10,100 999,100 999,119 10,119]");
         m_Reader.PostProcessLayout(layout.get(), 254, 254);
-        ExpectSavedAlike(layout.get(), "20001");
+        ExpectSavedAlike(layout.get(), "");
     }
 }
 

@@ -248,7 +248,7 @@ TEST_F(FineReaderTest, CoordinatesBeyondAnyPageAreBounded)
 
 // An object that reaches beyond the page by a value a page could have stays as read and is
 // told, as a PAGE file's is: nothing moves onto the page's edge without a word.
-TEST_F(FineReaderTest, ObjectsBeyondThePageAreKeptAndTold)
+TEST_F(FineReaderTest, ObjectsBeyondThePageAreClippedAndTold)
 {
     const std::string path =
         Write("<page width='1000' height='1000'>" + Block("Picture", 900, 10, 1500, 90)
@@ -259,10 +259,11 @@ TEST_F(FineReaderTest, ObjectsBeyondThePageAreKeptAndTold)
     CDocumentLayout* layout = layouts.front().get();
     EXPECT_EQ(Text(Messages().GetMessage(0)->GetCaption()), "Polygon out of bounds");
     EXPECT_EQ(Text(Messages().GetMessage(0)->GetDescription()),
-              "One or more regions lie not completely within the document boundaries:\n\n"
+              "One or more regions lie not completely within the document boundaries and were "
+              "clipped to them:\n\n"
                   + Text(layout->GetRegion(0)->GetId()) + "\n\nDocument:\n" + path);
-    EXPECT_EQ(Points(layout->GetRegion(0)->GetCoords()), "[900,10 1500,10 1500,90 900,90]");
-    ExpectSavedAlike(layout, "20001");
+    EXPECT_EQ(Points(layout->GetRegion(0)->GetCoords()), "[900,10 999,10 999,90 900,90]");
+    ExpectSavedAlike(layout, "");
 }
 
 TEST_F(FineReaderTest, FormattingTextWithoutCharactersGivesWords)
