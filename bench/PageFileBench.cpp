@@ -1,16 +1,19 @@
-// Reading and writing a PAGE XML page of 20,000 glyphs (about 2.8 MB), made by the benchmark:
+// Reading and writing a PAGE XML page of 20,000 glyphs (about 3.2 MB), made by the benchmark:
 // - PageRead: the layout reader (parse, schema validation, the model) against libxml2 parsing
-//   the same file with the same options and validating it against the same schema;
+//   the same file with the same options and validating it against the same schema; the page in
+//   the current version (2013-07-15, outlines as "points" attributes) and in the 2010-03-19
+//   version (outlines as Point elements, one a line as files of that version are written, about
+//   4.9 MB), which the reader converts to the current one;
 // - PageWrite: the layout writer (document, validation, the file replaced whole) against libxml2
 //   validating the document the writer makes (parsed from its file with its white space) and
 //   writing it the same way (serialised, then the file replaced whole with the same flushes);
-// - the peak memory of reading the page once in a process of its own (resident set, this program
-//   run with --read-page) against the schema-validating command-line tool of libxml2, and what
-//   this program holds before it reads anything.
+// - the peak memory of reading each page once in a process that does nothing else (the build's
+//   layoutdump, which reads a file as the editor does and prints a summary) against the
+//   schema-validating command-line tool of libxml2 on the same file.
 //
 // The page has 20 text regions of 20 lines of 10 words of 5 glyphs, each level with its outline
 // and text, and a reading order of the regions. Aims: read at most 1.3 times, write at most 1.5
-// times the peer; at most 100 MB for reading the page.
+// times the peer; the peak memory of reading at most 1.5 times the peer's.
 
 #include "bench/FairRun.h"
 #include "bench/GlyphGrid.h"
@@ -39,6 +42,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,10 +62,23 @@ constexpr int PAGE_HEIGHT = PageHeight(REGIONS);
 constexpr int PARSE_OPTIONS = XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_NOBLANKS
                               | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
-std::string Coords(int left, int top, int right, int bottom)
+// The two versions of the page: the current one, and one the reader converts on reading.
+constexpr const char* CURRENT = "2013-07-15";
+constexpr const char* CONVERTED = "2010-03-19";
+
+// An outline as the version writes it: a "points" attribute from 2013 on, Point elements one a
+// line before.
+std::string Coords(bool points, int left, int top, int right, int bottom)
 {
     const std::string l = std::to_string(left), t = std::to_string(top);
     const std::string r = std::to_string(right), b = std::to_string(bottom);
+    if (!points) {
+        std::string xml = "<Coords>\n";
+        for (const auto& [x, y] :
+             {std::pair(l, t), std::pair(r, t), std::pair(r, b), std::pair(l, b)})
+            xml += "<Point x=\"" + x + "\" y=\"" + y + "\"/>\n";
+        return xml + "</Coords>";
+    }
     return "<Coords points=\"" + l + "," + t + " " + r + "," + t + " " + r + "," + b + " " + l + ","
            + b + "\"/>";
 }
@@ -71,13 +88,18 @@ std::string TextEquiv(const std::string& text)
     return "<TextEquiv><Unicode>" + text + "</Unicode></TextEquiv>";
 }
 
-std::string MakePageXml()
+std::string MakePageXml(const std::string& version)
 {
+    const bool points = version >= "2013";
+    const auto Coords = [points](int left, int top, int right, int bottom) {
+        return ::Coords(points, left, top, right, bottom);
+    };
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PcGts xmlns=\"";
     xml += QString::fromUtf16(PAGE_NAMESPACE_BASE).toStdString();
-    xml += "2013-07-15\" pcGtsId=\"bench\">\n<Metadata><Creator>bench</Creator>"
-           "<Created>2026-01-01T00:00:00</Created><LastChange>2026-01-01T00:00:00</LastChange>"
-           "</Metadata>\n<Page imageFilename=\"page.png\" imageWidth=\""
+    xml += version
+           + "\" pcGtsId=\"bench\">\n<Metadata><Creator>bench</Creator>"
+             "<Created>2026-01-01T00:00:00</Created><LastChange>2026-01-01T00:00:00</LastChange>"
+             "</Metadata>\n<Page imageFilename=\"page.png\" imageWidth=\""
            + std::to_string(PAGE_WIDTH) + "\" imageHeight=\"" + std::to_string(PAGE_HEIGHT)
            + "\">\n<ReadingOrder><OrderedGroup id=\"g\" caption=\"Regions\">";
     for (int r = 0; r < REGIONS; ++r)
@@ -128,16 +150,18 @@ CPageXmlValidatorProvider& Provider()
     return provider;
 }
 
-std::string SchemaFile()
+std::string SchemaFile(const std::string& version)
 {
-    return std::string(OSTREL_PROGRAM_DIR) + "/schema/2013-07-15/pagecontent.xsd";
+    return std::string(OSTREL_PROGRAM_DIR) + "/schema/" + version + "/pagecontent.xsd";
 }
 
 struct Files
 {
     QTemporaryDir folder;
-    std::string page, ours, peers;
-    std::size_t bytes = 0;
+    // The page in each version, by version.
+    std::map<std::string, std::string> pages;
+    std::map<std::string, std::size_t> bytes;
+    std::string ours, peers;
 };
 
 Files* MakeFiles()
@@ -145,20 +169,24 @@ Files* MakeFiles()
     static Files files;
     static bool made = false;
     if (made)
-        return files.page.empty() ? nullptr : &files;
+        return files.pages.empty() ? nullptr : &files;
     made = true;
-    const std::string xml = MakePageXml();
     const std::string folder = files.folder.path().toStdString() + "/";
-    QFile file(QString::fromStdString(folder + "page.xml"));
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(xml.data(), qint64(xml.size())) != qint64(xml.size())) {
-        std::fprintf(stderr, "the benchmark's page could not be written\n");
-        return nullptr;
+    for (const char* version : {CURRENT, CONVERTED}) {
+        const std::string xml = MakePageXml(version);
+        const std::string path = folder + "page-" + version + ".xml";
+        QFile file(QString::fromStdString(path));
+        if (!file.open(QIODevice::WriteOnly)
+            || file.write(xml.data(), qint64(xml.size())) != qint64(xml.size())) {
+            std::fprintf(stderr, "the benchmark's page could not be written\n");
+            files.pages.clear();
+            return nullptr;
+        }
+        files.pages[version] = path;
+        files.bytes[version] = xml.size();
     }
-    files.page = folder + "page.xml";
     files.ours = folder + "ours.xml";
     files.peers = folder + "peers.xml";
-    files.bytes = xml.size();
     return &files;
 }
 
@@ -169,19 +197,19 @@ std::unique_ptr<CDocumentLayout> ReadPage(const std::string& path)
     return std::unique_ptr<CDocumentLayout>(reader.ReadDocLayout(path.c_str()));
 }
 
-// The PAGE schema as libxml2 parses it, once.
-xmlSchemaPtr Schema()
+// The PAGE schema of the version as libxml2 parses it, once.
+xmlSchemaPtr Schema(const std::string& version)
 {
-    static xmlSchemaPtr schema = [] {
-        CXmlLibrary::Init();
-        const CXmlLibrary::CSchemaFolderScope scope(
-            QString::fromStdString(std::string(OSTREL_PROGRAM_DIR) + "/schema/2013-07-15"));
-        xmlSchemaParserCtxtPtr context = xmlSchemaNewParserCtxt(SchemaFile().c_str());
-        xmlSchemaPtr parsed = context ? xmlSchemaParse(context) : nullptr;
-        xmlSchemaFreeParserCtxt(context);
-        return parsed;
-    }();
-    return schema;
+    static std::map<std::string, xmlSchemaPtr> schemas;
+    if (const auto found = schemas.find(version); found != schemas.end())
+        return found->second;
+    CXmlLibrary::Init();
+    const CXmlLibrary::CSchemaFolderScope scope(
+        QString::fromStdString(std::string(OSTREL_PROGRAM_DIR) + "/schema/" + version));
+    xmlSchemaParserCtxtPtr context = xmlSchemaNewParserCtxt(SchemaFile(version).c_str());
+    xmlSchemaPtr parsed = context ? xmlSchemaParse(context) : nullptr;
+    xmlSchemaFreeParserCtxt(context);
+    return schemas[version] = parsed;
 }
 
 // The file parsed by libxml2 (the file read into memory first: the loader of external entities
@@ -195,15 +223,15 @@ xmlDocPtr Parse(const std::string& path, int options = PARSE_OPTIONS)
     return xmlReadMemory(bytes.constData(), int(bytes.size()), path.c_str(), nullptr, options);
 }
 
-bool Valid(xmlDocPtr document)
+bool Valid(xmlDocPtr document, const std::string& version = CURRENT)
 {
-    xmlSchemaValidCtxtPtr context = xmlSchemaNewValidCtxt(Schema());
+    xmlSchemaValidCtxtPtr context = xmlSchemaNewValidCtxt(Schema(version));
     const bool valid = context && xmlSchemaValidateDoc(context, document) == 0;
     xmlSchemaFreeValidCtxt(context);
     return valid;
 }
 
-void PageRead(benchmark::State& state)
+void PageRead(benchmark::State& state, const char* version)
 {
     const Files* files = MakeFiles();
     if (!files) {
@@ -211,7 +239,7 @@ void PageRead(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        std::unique_ptr<CDocumentLayout> layout = ReadPage(files->page);
+        std::unique_ptr<CDocumentLayout> layout = ReadPage(files->pages.at(version));
         if (!layout) {
             state.SkipWithError("not read");
             return;
@@ -221,16 +249,16 @@ void PageRead(benchmark::State& state)
     state.counters["glyphs"] = GLYPHS;
 }
 
-void LibxmlRead(benchmark::State& state)
+void LibxmlRead(benchmark::State& state, const char* version)
 {
     const Files* files = MakeFiles();
-    if (!files || !Schema()) {
+    if (!files || !Schema(version)) {
         state.SkipWithError("no page or schema");
         return;
     }
     for (auto _ : state) {
-        xmlDocPtr document = Parse(files->page);
-        const bool valid = document && Valid(document);
+        xmlDocPtr document = Parse(files->pages.at(version));
+        const bool valid = document && Valid(document, version);
         xmlFreeDoc(document);
         if (!valid) {
             state.SkipWithError("not valid");
@@ -242,7 +270,7 @@ void LibxmlRead(benchmark::State& state)
 void PageWrite(benchmark::State& state)
 {
     const Files* files = MakeFiles();
-    std::unique_ptr<CDocumentLayout> layout = files ? ReadPage(files->page) : nullptr;
+    std::unique_ptr<CDocumentLayout> layout = files ? ReadPage(files->pages.at(CURRENT)) : nullptr;
     if (!layout) {
         state.SkipWithError("no page");
         return;
@@ -260,10 +288,10 @@ void LibxmlWrite(benchmark::State& state)
 {
     // The document our writer makes, white space included, so that both write the same bytes.
     const Files* files = MakeFiles();
-    std::unique_ptr<CDocumentLayout> layout = files ? ReadPage(files->page) : nullptr;
+    std::unique_ptr<CDocumentLayout> layout = files ? ReadPage(files->pages.at(CURRENT)) : nullptr;
     CMsXmlDocLayoutWriter writer(Provider().GetLatestValidator());
     xmlDocPtr document =
-        layout && Schema() && writer.WriteDocLayout(layout.get(), files->peers.c_str(), true)
+        layout && Schema(CURRENT) && writer.WriteDocLayout(layout.get(), files->peers.c_str(), true)
             ? Parse(files->peers, PARSE_OPTIONS & ~XML_PARSE_NOBLANKS)
             : nullptr;
     if (!document) {
@@ -287,8 +315,22 @@ void LibxmlWrite(benchmark::State& state)
     xmlFreeDoc(document);
 }
 
-BENCHMARK(PageRead)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(LibxmlRead)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK_CAPTURE(PageRead, current, CURRENT)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+BENCHMARK_CAPTURE(LibxmlRead, current, CURRENT)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+BENCHMARK_CAPTURE(PageRead, converted, CONVERTED)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+BENCHMARK_CAPTURE(LibxmlRead, converted, CONVERTED)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 BENCHMARK(PageWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(LibxmlWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
@@ -347,27 +389,27 @@ double MedianOfFive(const std::vector<std::string>& arguments)
     return peaks[2];
 }
 
-void PrintMemory(const char* self, const Files& files)
+void PrintMemory(const Files& files)
 {
-    const double before = MedianOfFive({self, "--read-page", ""});
-    const double ours = MedianOfFive({self, "--read-page", files.page});
-    const double peer = MedianOfFive({"xmllint", "--noout", "--schema", SchemaFile(), files.page});
-    std::printf("Peak memory reading the %.1f MB page of %d glyphs (medians of 5 processes):\n"
-                "  ours %.1f MB (%.1f MB before reading), xmllint --schema %.1f MB: %.2fx "
-                "(aim: ours at most 100 MB)\n",
-                double(files.bytes) / 1e6, GLYPHS, ours, before, peer, peer > 0 ? ours / peer : 0);
+    const std::string reader = std::string(OSTREL_PROGRAM_DIR) + "/layoutdump";
+    std::printf("Peak memory reading the page of %d glyphs in a process of its own (medians of 5 "
+                "processes), layoutdump ÷ xmllint --noout --schema:\n",
+                GLYPHS);
+    for (const char* version : {CURRENT, CONVERTED}) {
+        const std::string& page = files.pages.at(version);
+        const double ours = MedianOfFive({reader, page});
+        const double peer =
+            MedianOfFive({"xmllint", "--noout", "--schema", SchemaFile(version), page});
+        std::printf("  %s (%.1f MB): %.1f MB ÷ %.1f MB: %.2f (aim: at most 1.5)\n", version,
+                    double(files.bytes.at(version)) / 1e6, ours, peer,
+                    ours > 0 && peer > 0 ? ours / peer : 0);
+    }
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // The child of the memory measurement: read the page once (nothing for an empty name).
-    if (argc == 3 && std::strcmp(argv[1], "--read-page") == 0) {
-        if (argv[2][0] == '\0')
-            return Provider().GetLatestValidator() ? 0 : 1;
-        return ReadPage(argv[2]) ? 0 : 1;
-    }
     InitializeFairRun(argc, argv);
     CRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -378,10 +420,11 @@ int main(int argc, char** argv)
         if (a > 0 && b > 0)
             std::printf("%s / %s: %.2f (aim: at most %s)\n", ours, peer, a / b, aim);
     };
-    ratio("PageRead", "LibxmlRead", "1.3");
+    ratio("PageRead/current", "LibxmlRead/current", "1.3");
+    ratio("PageRead/converted", "LibxmlRead/converted", "1.3");
     ratio("PageWrite", "LibxmlWrite", "1.5");
     if (const Files* files = MakeFiles())
-        PrintMemory(argv[0], *files);
+        PrintMemory(*files);
     benchmark::Shutdown();
     return 0;
 }

@@ -10,8 +10,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 #include <new>
+#include <string>
 
 namespace Ostrel {
 
@@ -27,6 +30,63 @@ bool IsStop(const xmlError* error)
 {
     return error && (error->code == XML_ERR_NO_MEMORY || CMsXmlReader::IsDepthError(*error));
 }
+
+// Faults that HTML allows and the parser mends without losing anything: an unknown tag (newer
+// HTML), an end tag left out or one too many, a misplaced html, head or body tag (its attributes
+// are kept), and a "&" that begins no reference (kept as it is).
+bool IsLenient(const xmlError& error)
+{
+    switch (error.code) {
+    case XML_HTML_UNKNOWN_TAG:
+    case XML_HTML_STRUCURE_ERROR:
+    case XML_ERR_TAG_NAME_MISMATCH:
+    case XML_ERR_ENTITYREF_SEMICOL_MISSING:
+        return true;
+    case XML_ERR_NAME_REQUIRED:
+        return error.message && std::strncmp(error.message, "htmlParseEntityRef", 18) == 0;
+    default:
+        return false;
+    }
+}
+
+struct FirstRepair
+{
+    int line = 0;
+    std::string message;
+};
+
+void KeepFirstRepair(void* userData, xmlErrorPtr error)
+{
+    auto* first = static_cast<FirstRepair*>(userData);
+    if (!error || error->level < XML_ERR_ERROR || first->line > 0 || IsLenient(*error)
+        || IsStop(error))
+        return;
+    first->line = std::max(error->line, 1);
+    // No exception may pass through the parser's C frames.
+    try {
+        first->message = error->message ? error->message : "";
+    } catch (const std::bad_alloc&) {
+        first->message.clear();
+    }
+}
+
+// Sends the parser's errors of this thread to KeepFirstRepair while it lives.
+class CRepairWatch
+{
+public:
+    explicit CRepairWatch(FirstRepair* first)
+        : m_Handler(xmlStructuredError), m_Context(xmlStructuredErrorContext)
+    {
+        xmlSetStructuredErrorFunc(first, KeepFirstRepair);
+    }
+    ~CRepairWatch() { xmlSetStructuredErrorFunc(m_Context, m_Handler); }
+    CRepairWatch(const CRepairWatch&) = delete;
+    CRepairWatch& operator=(const CRepairWatch&) = delete;
+
+private:
+    xmlStructuredErrorFunc m_Handler;
+    void* m_Context;
+};
 
 } // namespace
 
@@ -63,8 +123,16 @@ CHtmlReader::CHtmlReader(const CUniString& fileName, const QByteArray& path)
     htmlParserCtxtPtr context = htmlNewParserCtxt();
     if (!context)
         throw std::bad_alloc();
-    m_Document = htmlCtxtReadMemory(context, bytes.constData(), static_cast<int>(bytes.size()),
-                                    url.constData(), "UTF-8", PARSE_OPTIONS);
+    FirstRepair repair;
+    {
+        const CRepairWatch watch(&repair);
+        m_Document = htmlCtxtReadMemory(context, bytes.constData(), static_cast<int>(bytes.size()),
+                                        url.constData(), "UTF-8", PARSE_OPTIONS);
+    }
+    m_RepairLine = repair.line;
+    // Some messages go on with the text they are about, over several lines.
+    m_Repair = CUniString(
+        QString::fromStdString(repair.message).section(QLatin1Char('\n'), 0, 0).trimmed());
     const xmlError* last = xmlCtxtGetLastError(context);
     const bool stopped = IsStop(last);
     const bool outOfMemory = stopped && last->code == XML_ERR_NO_MEMORY;

@@ -35,11 +35,20 @@ public:
     // Why the parse was refused, with "\nLine: " and the line, as CMsXmlReader tells it; empty
     // when it was not.
     const CUniString& GetParseError() const { return m_ParseError; }
+    // The line of the first fault the parser repaired (a damaged byte, an attribute or a
+    // comment it could not read), where it may have dropped or changed what followed; 0 when it
+    // repaired none. What HTML allows anyway is no fault: an unknown tag, a bare "&", an end tag
+    // left out or one too many.
+    int GetFirstRepairLine() const { return m_RepairLine; }
+    // The parser's own words for that fault; empty when there was none.
+    const CUniString& GetFirstRepair() const { return m_Repair; }
 
 private:
     xmlDocPtr m_Document = nullptr;
     bool m_CutOff = false;
     CUniString m_ParseError;
+    int m_RepairLine = 0;
+    CUniString m_Repair;
 };
 
 } // namespace Ostrel

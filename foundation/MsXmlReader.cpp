@@ -45,6 +45,44 @@ void StripLayoutBlanks(xmlNodePtr element)
     }
 }
 
+bool IsBlankText(const xmlChar* text, int length)
+{
+    for (int i = 0; i < length; ++i) {
+        if (!IS_BLANK_CH(text[i]))
+            return false;
+    }
+    return true;
+}
+
+// Blank text in an element that holds elements is no part of the document's content
+// (StripLayoutBlanks), and most of it goes while parsing, so that the parser makes no node only
+// to free it after the parse: a run of blanks that follows an element and ends at a tag is
+// dropped, and a blank text that stands last when an element starts is freed.
+void DropLayoutBlanks(void* userData, const xmlChar* text, int length)
+{
+    auto* context = static_cast<xmlParserCtxtPtr>(userData);
+    const xmlNodePtr last = context->node ? context->node->last : nullptr;
+    const xmlChar* next = context->input ? context->input->cur : nullptr;
+    if (last && last->type == XML_ELEMENT_NODE && next && *next == '<' && IsBlankText(text, length))
+        return;
+    xmlSAX2Characters(userData, text, length);
+}
+
+void StartElementAfterBlanks(void* userData, const xmlChar* localName, const xmlChar* prefix,
+                             const xmlChar* uri, int namespaceCount, const xmlChar** namespaces,
+                             int attributeCount, int defaultedCount, const xmlChar** attributes)
+{
+    auto* context = static_cast<xmlParserCtxtPtr>(userData);
+    const xmlNodePtr last = context->node ? context->node->last : nullptr;
+    if (last && last->type == XML_TEXT_NODE && last->name == xmlStringText
+        && xmlIsBlankNode(last)) {
+        xmlUnlinkNode(last);
+        xmlFreeNode(last);
+    }
+    xmlSAX2StartElementNs(userData, localName, prefix, uri, namespaceCount, namespaces,
+                          attributeCount, defaultedCount, attributes);
+}
+
 // The first error of a parse: its cause. libxml2 goes on after a fatal error and its last
 // error is then often a consequence ("Extra content at the end of the document").
 struct FirstError
@@ -253,6 +291,10 @@ CMsXmlReader::CMsXmlReader(const CUniString& fileName, const QByteArray& path)
     context->_private = &notes;
     context->sax->serror = KeepFirstError;
     context->sax->getEntity = NoteExternalEntity;
+    // Both, so that the parser hands every text to the one function.
+    context->sax->characters = DropLayoutBlanks;
+    context->sax->ignorableWhitespace = DropLayoutBlanks;
+    context->sax->startElementNs = StartElementAfterBlanks;
     // The absolute path is the document's base, against which schema includes resolve.
     const QByteArray url = QFileInfo(fileName).absoluteFilePath().toUtf8();
     m_Document = xmlCtxtReadIO(context, ReadFromFile, KeepFileOpen, &file, url.constData(), nullptr,

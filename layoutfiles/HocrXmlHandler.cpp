@@ -47,6 +47,157 @@ int CountWords(CMsXmlNode* node)
     return count;
 }
 
+// What an element is to the walk for text that is not read: a word of either class, a line,
+// or anything else.
+enum class Kind { Word, OldWord, Line, Other };
+
+Kind KindOf(xmlNodePtr element)
+{
+    CMsXmlNode node(element, element->doc);
+    if (HasClass(&node, "span", "ocrx_word"))
+        return Kind::Word;
+    if (HasClass(&node, "span", "ocr_word"))
+        return Kind::OldWord;
+    return IsLine(&node) ? Kind::Line : Kind::Other;
+}
+
+bool IsBlank(xmlNodePtr text)
+{
+    return !text->content || xmlIsBlankNode(text);
+}
+
+bool IsText(xmlNodePtr node)
+{
+    return node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE;
+}
+
+// Whether the element holds text outside the words and lines inside it.
+bool HoldsLooseText(xmlNodePtr element)
+{
+    for (xmlNodePtr child = element->children; child; child = child->next) {
+        if (IsText(child) && !IsBlank(child))
+            return true;
+        if (child->type == XML_ELEMENT_NODE && KindOf(child) == Kind::Other
+            && HoldsLooseText(child))
+            return true;
+    }
+    return false;
+}
+
+bool HoldsText(xmlNodePtr element)
+{
+    for (xmlNodePtr child = element->children; child; child = child->next) {
+        if ((IsText(child) && !IsBlank(child))
+            || (child->type == XML_ELEMENT_NODE && HoldsText(child)))
+            return true;
+    }
+    return false;
+}
+
+// What a page holds that is not read although it holds text, each counted once. Words of class
+// ocrx_word are counted apart, whether they hold text or not (CountWords).
+struct TextNotRead
+{
+    int oldWords = 0;
+    // Lines outside a paragraph in an area.
+    int lines = 0;
+    // Lines read whose text stands outside their words.
+    int lineTexts = 0;
+    // Texts outside any line.
+    int others = 0;
+};
+
+void CountUnitsBelow(xmlNodePtr element, TextNotRead& counts);
+
+// A word or line that is not read, nor anything in it.
+void CountSkipped(xmlNodePtr element, TextNotRead& counts)
+{
+    switch (KindOf(element)) {
+    case Kind::OldWord:
+        counts.oldWords += HoldsText(element) ? 1 : 0;
+        break;
+    case Kind::Line:
+        counts.lines += HoldsLooseText(element) ? 1 : 0;
+        CountUnitsBelow(element, counts);
+        break;
+    case Kind::Word:
+    case Kind::Other:
+        break;
+    }
+}
+
+void CountUnitsBelow(xmlNodePtr element, TextNotRead& counts)
+{
+    for (xmlNodePtr child = element->children; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE)
+            continue;
+        if (KindOf(child) == Kind::Other)
+            CountUnitsBelow(child, counts);
+        else
+            CountSkipped(child, counts);
+    }
+}
+
+// The levels of what is read: a page holds areas, an area paragraphs, a paragraph lines and a
+// line words.
+enum class Level { Page, Area, Paragraph, Line };
+
+bool IsReadAt(Level level, xmlNodePtr element)
+{
+    CMsXmlNode node(element, element->doc);
+    switch (level) {
+    case Level::Page:
+        return HasClass(&node, "div", "ocr_carea");
+    case Level::Area:
+        return HasClass(&node, "p", "ocr_par");
+    case Level::Paragraph:
+        return IsLine(&node);
+    case Level::Line:
+        return HasClass(&node, "span", "ocrx_word");
+    }
+    return false;
+}
+
+// element: read at level.
+void CountNotRead(xmlNodePtr element, Level level, TextNotRead& counts)
+{
+    if (level == Level::Line) {
+        counts.lineTexts += HoldsLooseText(element) ? 1 : 0;
+        for (xmlNodePtr child = element->children; child; child = child->next) {
+            if (child->type != XML_ELEMENT_NODE || IsReadAt(level, child))
+                continue;
+            // The text of other elements in the line is the line's own, counted above.
+            if (KindOf(child) == Kind::Other)
+                CountUnitsBelow(child, counts);
+            else
+                CountSkipped(child, counts);
+        }
+        return;
+    }
+    // Text and other elements in a row ("Fig. <em>3</em>") are one text.
+    bool inText = false;
+    for (xmlNodePtr child = element->children; child; child = child->next) {
+        if (IsText(child) || child->type != XML_ELEMENT_NODE) {
+            if (IsText(child) && !IsBlank(child) && !inText) {
+                ++counts.others;
+                inText = true;
+            }
+        } else if (IsReadAt(level, child)) {
+            inText = false;
+            CountNotRead(child, static_cast<Level>(static_cast<int>(level) + 1), counts);
+        } else if (KindOf(child) == Kind::Other) {
+            if (HoldsLooseText(child) && !inText) {
+                ++counts.others;
+                inText = true;
+            }
+            CountUnitsBelow(child, counts);
+        } else {
+            inText = false;
+            CountSkipped(child, counts);
+        }
+    }
+}
+
 int CountWords(CDocumentLayout* layout)
 {
     int count = 0;
@@ -239,15 +390,21 @@ void CHocrXmlHandler::ParseOcrPage(CMsXmlNode* node)
         if (HasClass(child, "div", "ocr_carea"))
             ParseOcrCarea(child);
     }
-    ReportWordsNotRead(node);
+    ReportTextNotRead(node);
     ReportPage();
 }
 
-void CHocrXmlHandler::ReportWordsNotRead(CMsXmlNode* page)
+void CHocrXmlHandler::ReportTextNotRead(CMsXmlNode* page)
 {
-    ReportNotRead(CountWords(page) - CountWords(m_CurrentLayout), "word(s)",
-                  "a word in a line, in a paragraph of class ocr_par, in an area of class "
-                  "ocr_carea");
+    static const char STRUCTURE[] = "a word of class ocrx_word in a line, in a paragraph of class "
+                                    "ocr_par, in an area of class ocr_carea";
+    ReportNotRead(CountWords(page) - CountWords(m_CurrentLayout), "word(s)", STRUCTURE);
+    TextNotRead counts;
+    CountNotRead(page->GetNodeObject(), Level::Page, counts);
+    ReportNotRead(counts.oldWords, "word(s) of class ocr_word", STRUCTURE);
+    ReportNotRead(counts.lines, "line(s)", STRUCTURE);
+    ReportNotRead(counts.lineTexts, "text(s) directly in a line", STRUCTURE);
+    ReportNotRead(counts.others, "text(s) outside lines", STRUCTURE);
 }
 
 void CHocrXmlHandler::ParseOcrCarea(CMsXmlNode* node)

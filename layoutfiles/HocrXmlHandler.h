@@ -31,8 +31,8 @@ public:
     ~CHocrXmlHandler() override;
 
     // Appends one new layout per "ocr_page" division of the body; always true. Boxes that
-    // reach beyond the page, a page size no page image can have and ids already taken are
-    // told in reader messages.
+    // reach beyond the page, a page size no page image can have, ids already taken and text
+    // that stands where nothing is read are told in reader messages.
     bool ParseDocument(CMsXmlNode* root, std::vector<CDocumentLayout*>* layouts) override;
 
 private:
@@ -57,9 +57,10 @@ private:
                                                        const CRegion* object);
     // The reader messages of the page just read: clipped boxes and ids that were taken.
     void ReportPage();
-    // Adds the "Words not read" warning when the page element holds words that are not where
-    // words are read.
-    void ReportWordsNotRead(CMsXmlNode* page);
+    // Adds a "Words not read" warning for each kind of thing in the page element that holds text
+    // but is not where it is read: words, words of the older class, lines, text in a line
+    // outside its words and text outside any line, each with its count.
+    void ReportTextNotRead(CMsXmlNode* page);
 
     // The page being read; owned by the result vector.
     CDocumentLayout* m_CurrentLayout = nullptr;

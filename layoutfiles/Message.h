@@ -53,6 +53,8 @@ public:
     static constexpr int ID_WORDS_NOT_READ = 30004;
     // An HTML file ends before its "html" element is closed: what was cut off is missing.
     static constexpr int ID_DOCUMENT_CUT_OFF = 30005;
+    // The HTML parser repaired a fault of an HTML file, where it may have dropped text.
+    static constexpr int ID_DOCUMENT_REPAIRED = 30006;
 
     CMessage(int id, int type, CUniString caption, CUniString description);
 

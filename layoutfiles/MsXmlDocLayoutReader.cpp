@@ -263,6 +263,16 @@ void CMsXmlDocLayoutReader::ReadLayouts(const CUniString& fileName, const QByteA
         m_Messages.Add(new CMessage(CMessage::ID_DOCUMENT_CUT_OFF, CMessage::TYPE_WARNING,
                                     "Document incomplete", description));
     }
+    if (html && html->GetFirstRepairLine() > 0) {
+        CUniString description(
+            QStringLiteral("The document is no well-formed HTML: the HTML parser had to repair it, "
+                           "first at line %1 (%2), and what stood there or after it may be "
+                           "missing from the layout or changed.\n\n  Document: %3")
+                .arg(html->GetFirstRepairLine())
+                .arg(html->GetFirstRepair(), fileName));
+        m_Messages.Add(new CMessage(CMessage::ID_DOCUMENT_REPAIRED, CMessage::TYPE_WARNING,
+                                    "Document repaired", description));
+    }
     if (auto* page = dynamic_cast<CPageXmlHandler*>(handler.get())) {
         // The oldest rules read no "points" attribute: a save must not replace such a file.
         const bool unknown = m_ValidatorProvider && !newer && m_VersionNumber < 0;

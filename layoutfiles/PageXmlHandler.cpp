@@ -722,6 +722,42 @@ const xmlChar* ReadNumber(const xmlChar* text, int* value)
     return text;
 }
 
+// The value of the element's attribute of that name without prefix, read as CUniString::ToInt
+// reads a text (leading blanks, a sign, digits; 0 without digits); false when there is no such
+// attribute. The attribute is marked as asked for, as CMsXmlNode marks what it finds.
+bool ReadIntAttribute(xmlNodePtr element, const char* name, int* value)
+{
+    xmlAttrPtr attribute = element->properties;
+    while (attribute
+           && ((attribute->ns && attribute->ns->prefix)
+               || !xmlStrEqual(attribute->name, BAD_CAST name)))
+        attribute = attribute->next;
+    if (!attribute)
+        return false;
+    CMsXmlNode::MarkAttributeAsked(attribute);
+    const xmlNodePtr only = attribute->children;
+    const bool single = only && !only->next && only->type == XML_TEXT_NODE;
+    xmlChar* joined = single ? nullptr : xmlNodeListGetString(element->doc, attribute->children, 1);
+    const xmlChar* text = single ? only->content : joined;
+    const auto isBlank = [](xmlChar c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    };
+    while (text && isBlank(*text))
+        ++text;
+    bool negative = false;
+    if (text && (*text == '+' || *text == '-')) {
+        negative = *text == '-';
+        ++text;
+    }
+    const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
+    long long number = 0;
+    for (; text && *text >= '0' && *text <= '9'; ++text)
+        number = std::min(limit, number * 10 + (*text - '0'));
+    xmlFree(joined);
+    *value = static_cast<int>(negative ? -number : number);
+    return true;
+}
+
 } // namespace
 
 // Most files write their points as "x,y x,y ...", which is read here without making a string
@@ -795,12 +831,18 @@ void CPageXmlHandler::ParseCoords(CMsXmlNode* node, CRegionPointList* outline)
 void CPageXmlHandler::ReadPoints(CMsXmlNode* node, CRegionPointList* outline)
 {
     if (m_DocumentVersion < m_Version20130715) {
-        for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+        // Older versions write a Point element for every point: they are read from the
+        // document's nodes, as a wrapper and a string for each would cost more than the rest of
+        // the read.
+        for (CMsXmlNode* child : ChildElements(node)) {
             if (!IsElement(child, "Point"))
                 continue;
-            if (!child->HasAttribute("x") || !child->HasAttribute("y"))
+            int x = 0;
+            int y = 0;
+            const xmlNodePtr point = child->GetNodeObject();
+            if (!ReadIntAttribute(point, "x", &x) || !ReadIntAttribute(point, "y", &y))
                 throw MissingCoordPoint(node);
-            AddPoint(outline, child->GetIntAttribute("x"), child->GetIntAttribute("y"));
+            AddPoint(outline, x, y);
         }
         return;
     }

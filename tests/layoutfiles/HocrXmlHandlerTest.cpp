@@ -337,8 +337,13 @@ TEST_F(HocrTest, OnlyPagesAreasParagraphsLinesAndWordsInTheirPlacesAreRead)
           "<div class='ocr_carea'><p class='ocr_par' id='par2'/></div></div>";
     std::vector<std::unique_ptr<CDocumentLayout>> layouts = ReadAll(Write(head, body));
     ASSERT_EQ(layouts.size(), 2u);
-    // The word outside a line is told; the spans that are no words by their class are not.
-    EXPECT_EQ(Ids(), "30004 30001");
+    // The word outside a line is told, and so is the text of the spans that are no words by
+    // their class, which stands in the line outside its words.
+    EXPECT_EQ(Ids(), "30004 30004 30001");
+    EXPECT_EQ(Description(CMessage::ID_WORDS_NOT_READ).substr(0, 47),
+              "1 word(s) of a page stand outside the structure");
+    EXPECT_EQ(Text(Messages().GetMessage(1)->GetDescription()).substr(0, 53),
+              "1 text(s) directly in a line of a page stand outside ");
     EXPECT_EQ(Objects(layouts[0].get()), "par1 [1,1 9,1 9,5 1,5] 'a'\n"
                                          " line1 [1,1 9,1 9,5 1,5] 'a'\n"
                                          "  w1 [1,1 5,1 5,5 1,5] 'a'\n");
@@ -353,44 +358,105 @@ TEST_F(HocrTest, OnlyPagesAreasParagraphsLinesAndWordsInTheirPlacesAreRead)
     std::unique_ptr<CDocumentLayout> first = Read(m_Files.Path("page.hocr"));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(Text(first->GetGTSID()), "p1");
-    EXPECT_EQ(Ids(), "30004 30001 10004");
+    EXPECT_EQ(Ids(), "30004 30004 30001 10004");
 }
 
-// Engines that write lines straight into the page, or paragraphs without an area, leave words
-// where none are read: the page opens without them, and the reader says how many there were.
-TEST_F(HocrTest, WordsOutsideTheReadStructureAreTold)
+// Engines that write lines straight into the page (with or without words), paragraphs without an
+// area, words of the older class or text straight into a line leave text where none is read:
+// the page opens without it, and the reader says what and how much there was.
+TEST_F(HocrTest, TextOutsideTheReadStructureIsTold)
 {
-    const std::string line = "<span class='ocr_line' id='l1' title='bbox 1 1 90 9'>"
-                             "<span class='ocrx_word' id='w1' title='bbox 1 1 40 9'>Hello</span>"
-                             "<span class='ocrx_word' id='w2' title='bbox 50 1 90 9'>world</span>"
-                             "</span>";
+    const std::string words = "<span class='ocrx_word' id='w1' title='bbox 1 1 40 9'>Hello</span>"
+                              "<span class='ocrx_word' id='w2' title='bbox 50 1 90 9'>world</span>";
+    const std::string line =
+        "<span class='ocr_line' id='l1' title='bbox 1 1 90 9'>" + words + "</span>";
+    // As engines that find no words write them, and as older engines write their words.
+    const std::string textLines =
+        "<span class='ocr_line' title='bbox 1 1 90 9'>Hello world</span>\n"
+        "<span class='ocr_line' title='bbox 1 11 90 19'><em>Second</em> line</span>";
+    const std::string oldWords =
+        "<span class='ocr_word' id='word_1' title='bbox 1 1 40 9'>"
+        "<span class='xocr_word' id='xword_1' title='x_wconf -3'>Hello</span></span> "
+        "<span class='ocr_word' id='word_2' title='bbox 50 1 90 9'>"
+        "<span class='xocr_word' id='xword_2' title='x_wconf -3'>world</span></span>";
+    const auto structure = [](const std::string& lines) {
+        return "<div class='ocr_carea'><p class='ocr_par' id='p1' title='bbox 1 1 90 9'>" + lines
+               + "</p></div>";
+    };
     const struct
     {
         const char* name;
         std::string page;
-        const char* ids;
+        // The counts and what they count, one a warning; the text of the page's first line.
+        std::vector<std::string> told;
+        const char* text;
     } cases[] = {
-        {"lines in the page", line, "30004 30001"},
-        {"paragraph in the page", "<p class='ocr_par' id='p1'>" + line + "</p>", "30004 30001"},
-        {"lines in an area", "<div class='ocr_carea'>" + line + "</div>", "30004 30001"},
-        {"the whole structure",
-         "<div class='ocr_carea'><p class='ocr_par' id='p1' title='bbox 1 1 90 9'>" + line
-             + "</p></div>",
-         "30001"},
+        {"the whole structure", structure(line), {}, "Hello world"},
+        {"lines with words in the page", line, {"2 word(s)"}, nullptr},
+        {"paragraph in the page",
+         "<p class='ocr_par' id='p1'>" + line + "</p>",
+         {"2 word(s)"},
+         nullptr},
+        {"lines with words in an area",
+         "<div class='ocr_carea'>" + line + "</div>",
+         {"2 word(s)"},
+         nullptr},
+        {"lines of text in the page", textLines, {"2 line(s)"}, nullptr},
+        {"lines of text in an area",
+         "<div class='ocr_carea'>" + textLines + "</div>",
+         {"2 line(s)"},
+         nullptr},
+        {"words of class ocr_word",
+         structure("<span class='ocr_line' title='bbox 1 1 90 9'>" + oldWords + "</span>"),
+         {"2 word(s) of class ocr_word"},
+         ""},
+        {"words of class ocr_word in the page",
+         "<span class='ocr_line'>" + oldWords + "</span>",
+         {"2 word(s) of class ocr_word"},
+         nullptr},
+        {"text in lines", structure(textLines), {"2 text(s) directly in a line"}, ""},
+        {"text beside the words of a line",
+         structure("<span class='ocr_line' title='bbox 1 1 90 9'>" + words + " and more</span>"),
+         {"1 text(s) directly in a line"},
+         "Hello world"},
+        {"text outside lines",
+         "Page 7" + structure("Caption<em>!</em>" + line) + "<p>Plain HTML</p>",
+         {"3 text(s) outside lines"},
+         "Hello world"},
+        {"all at once",
+         textLines + structure(line + "<span class='ocr_line'>" + oldWords + "</span>") + words,
+         {"2 word(s)", "2 word(s) of class ocr_word", "2 line(s)"},
+         "Hello world"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         const std::string path = Write(
             "", "<div class='ocr_page' id='page_1' title='bbox 0 0 100 100'>" + c.page + "</div>");
         std::unique_ptr<CDocumentLayout> layout = Read(path);
-        ASSERT_NE(layout, nullptr) << c.name;
-        EXPECT_EQ(Ids(), c.ids) << c.name;
-        if (std::string(c.ids) != "30001") {
-            EXPECT_EQ(Description(CMessage::ID_WORDS_NOT_READ),
-                      "2 word(s) of a page stand outside the structure that is read (a word in a "
-                      "line, in a paragraph of class ocr_par, in an area of class ocr_carea) and "
-                      "were not read.\n\nDocument:\n"
-                          + path)
-                << c.name;
+        ASSERT_NE(layout, nullptr);
+        std::vector<std::string> told;
+        for (int i = 0; i < Messages().GetSize(); ++i) {
+            CMessage* message = Messages().GetMessage(i);
+            if (message->m_Id != CMessage::ID_WORDS_NOT_READ)
+                continue;
+            EXPECT_EQ(Text(message->GetCaption()), "Words not read");
+            const std::string description = Text(message->GetDescription());
+            const std::size_t end = description.find(" of a page stand outside the structure that "
+                                                     "is read (a word of class ocrx_word in a "
+                                                     "line, in a paragraph of class ocr_par, in an "
+                                                     "area of class ocr_carea) and were not read."
+                                                     "\n\nDocument:\n"
+                                                     + path);
+            EXPECT_NE(end, std::string::npos) << description;
+            told.push_back(description.substr(0, end));
+        }
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(Messages().GetSize(), static_cast<int>(c.told.size()) + 1);
+        if (c.text) {
+            ASSERT_EQ(layout->GetRegionCount(), 1);
+            EXPECT_EQ(Text(FirstLine(layout.get())->GetTextUnicode()), c.text);
+        } else {
+            EXPECT_EQ(layout->GetRegionCount(), 0);
         }
     }
 }
@@ -619,6 +685,70 @@ TEST_F(HocrTest, HtmlThatIsNoXmlIsReadAsHtml)
         EXPECT_EQ(m_Reader.ReadDocLayout(m_Files.Write("broken.hocr", content).c_str()), nullptr);
         ASSERT_EQ(Ids(), "10003");
         EXPECT_NE(Description(10003).find("\nLine: "), std::string::npos);
+    }
+}
+
+// The HTML parser repairs what it cannot read and goes on, and may drop what follows without a
+// word: one damaged byte in an attribute left the words after it empty. The reader tells the
+// line of the first such fault; what HTML allows anyway is no fault.
+TEST_F(HocrTest, RepairedHtmlIsToldWithTheLineOfItsFirstFault)
+{
+    const auto page = [](const std::string& third, const std::string& fourth) {
+        return "<html><body>\n<div class='ocr_page' title='bbox 0 0 1000 600'>\n"
+               "<div class='ocr_carea'><p class='ocr_par' title='bbox 10 10 900 50'>\n"
+               "<span class='ocr_line' title='bbox 10 10 900 50'>\n"
+               "<span class='ocrx_word' title='bbox 10 10 90 50'>one</span>\n"
+               "<span class='ocrx_word' title='bbox 100 10 190 50'>two</span>\n"
+               + third + "\n" + fourth
+               + "\n<span class='ocrx_word' title='bbox 500 10 590 50'>five</span>\n"
+                 "</span></p></div></div>\n</body></html>\n";
+    };
+    const std::string third = "<span class='ocrx_word' title='bbox 300 10 390 50'>three</span>";
+    const std::string fourth = "<span class='ocrx_word' title='bbox 400 10 490 50'>four</span>";
+    struct Case
+    {
+        const char* name;
+        std::string content;
+        // The line and the parser's words; 0 when nothing is told.
+        int line;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"a damaged byte in an attribute",
+         page("<span class='ocrx_word' title\xFF'bbox 300 10 390 50'>three</span>", fourth), 7,
+         "error parsing attribute name"},
+        {"a byte that is no UTF-8 in a word",
+         page(third, "<span class='ocrx_word' title='bbox 400 10 490 50'>f\xF6ur</span>"), 8,
+         "Input is not proper UTF-8, indicate encoding !"},
+        // Told where the file ends.
+        {"a comment left open", page("<!-- three", fourth), 12, "Comment not terminated"},
+        {"an attribute given twice",
+         page("<span class='ocrx_word' title='bbox 300 10 390 50' title='x'>three</span>", fourth),
+         7, "Attribute title redefined"},
+        {"what HTML allows",
+         page("<span class='ocrx_word' title='bbox 300 10 390 50'>&</span><blink></blink>",
+              fourth + "</em>"),
+         0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = m_Files.Write("repaired.hocr", c.content);
+        std::unique_ptr<CDocumentLayout> layout = Read(path);
+        ASSERT_NE(layout, nullptr);
+        EXPECT_EQ(Text(FirstLine(layout.get())->GetWord(0)->GetTextUnicode()), "one");
+        if (c.line == 0) {
+            EXPECT_EQ(Ids(), "30001");
+            continue;
+        }
+        ASSERT_EQ(Ids(), "30001 30006");
+        EXPECT_EQ(Text(Messages().GetMessage(1)->GetCaption()), "Document repaired");
+        EXPECT_EQ(Description(30006),
+                  "The document is no well-formed HTML: the HTML parser had to repair it, first "
+                  "at line "
+                      + std::to_string(c.line) + " (" + c.fault
+                      + "), and what stood there or after it may be missing from the layout or "
+                        "changed.\n\n  Document: "
+                      + path);
     }
 }
 

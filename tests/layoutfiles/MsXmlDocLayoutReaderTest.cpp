@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace Ostrel;
 using LayoutDump::Points;
@@ -173,6 +174,91 @@ TEST_F(ReaderTest, UnknownVersionIsReadWithAWarningThatSaveWritesANewFile)
                         "original file stays as it is.")
             << c.name;
     }
+}
+
+// Older versions give outlines as Point elements, with white space, comments and other elements
+// between them as their schema allows; the page reads as the same page written in the current
+// version, and what a save leaves out of the Points is listed.
+TEST_F(ReaderTest, OlderVersionReadsAsTheSamePageInTheCurrentVersion)
+{
+    struct Point
+    {
+        const char* x;
+        const char* y;
+        int readX;
+        int readY;
+    };
+    const std::vector<Point> box = {
+        {"10", "10", 10, 10}, {"90", "10", 90, 10}, {"90", "40", 90, 40}, {"10", "40", 10, 40}};
+    const std::vector<Point> odd = {{"+12", "+11", 12, 11},
+                                    {"-0", "0012", 0, 12},
+                                    {"2147483647", "-2147483648", 2147483647, -2147483648}};
+    const auto coords = [](const char* element, const std::vector<Point>& points, bool old,
+                           const std::string& between) {
+        std::string xml = "<" + std::string(element);
+        if (old) {
+            xml += ">";
+            for (const Point& p : points)
+                xml += between + "<Point x=\"" + p.x + "\" y=\"" + p.y + "\"/>";
+            return xml + between + "</" + element + ">";
+        }
+        std::string list;
+        for (const Point& p : points)
+            list +=
+                (list.empty() ? "" : " ") + std::to_string(p.readX) + "," + std::to_string(p.readY);
+        return xml + " points=\"" + list + "\"/>";
+    };
+    const auto page = [&](const std::string& version) {
+        const bool old = version < "2013";
+        const auto text = [](const char* unicode) {
+            return "<TextEquiv><Unicode>" + std::string(unicode) + "</Unicode></TextEquiv>";
+        };
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<PcGts xmlns=\"http://schema.quillora.org/PAGE/gts/pagecontent/"
+               + version
+               + "\" pcGtsId=\"p\">\n\t<Metadata><Creator>c</Creator>"
+                 "<Created>2010-01-01T00:00:00</Created><LastChange>2010-01-01T00:00:00</"
+                 "LastChange>"
+                 "</Metadata>\n\t<Page imageFilename=\"a.tif\" imageWidth=\"100\" "
+                 "imageHeight=\"100\">\n\t<Border>"
+               + coords("Coords", box, old, "\n\t\t") + "</Border>\n\t<PrintSpace>"
+               + coords("Coords", odd, old, "") + "</PrintSpace>\n\t<TextRegion id=\"r1\">"
+               + coords("Coords", box, old, "\r\n <!-- a point -->\t") + "\n\t<TextLine id=\"l1\">"
+               + coords("Coords", box, old, " ") + coords("Baseline", {box[3], box[2]}, old, "\n")
+               + "<Word id=\"w1\">" + coords("Coords", box, old, "\n") + "<Glyph id=\"g1\">"
+               + coords("Coords", odd, old, "\n") + text("a") + "</Glyph>" + text("a") + "</Word>"
+               + text("a") + "</TextLine>" + text("a") + "</TextRegion>\n\t<ImageRegion id=\"i1\">"
+               + coords("Coords", box, old, "\n") + "</ImageRegion>\n\t</Page>\n</PcGts>\n";
+    };
+    std::unique_ptr<CDocumentLayout> current =
+        Read(m_Files.Write("current.xml", page("2013-07-15")));
+    ASSERT_NE(current, nullptr) << Messages().GetMessagesText(CMessage::TYPE_ERROR).toStdString();
+    // The extreme points lie off the page.
+    ASSERT_EQ(Ids(), "20001");
+    for (const char* version : {"2009-03-16", "2010-01-12", "2010-03-19"}) {
+        std::unique_ptr<CDocumentLayout> old = Read(m_Files.Write("old.xml", page(version)));
+        ASSERT_NE(old, nullptr) << Messages().GetMessagesText(CMessage::TYPE_ERROR).toStdString();
+        EXPECT_EQ(Ids(), "10001 20001") << version;
+        EXPECT_EQ(LayoutDump::Dump(old.get()), LayoutDump::Dump(current.get())) << version;
+    }
+
+    // A Point's other attributes and the other elements among Points are left out.
+    const std::string path = m_Files.Write(
+        "extended.xml",
+        "<PcGts xmlns=\"http://schema.quillora.org/PAGE/gts/pagecontent/2010-03-19\" "
+        "xmlns:x=\"urn:x\"><Page imageFilename=\"a.tif\" imageWidth=\"100\" "
+        "imageHeight=\"100\"><Border><Coords><Point x=\"1\" y=\"2\" x:x=\"3\" conf=\"1\"/>"
+        "<x:Point x=\"5\" y=\"5\"/><Other a=\"b\"/><Point y=\"4\" x=\"3\"/></Coords></Border>"
+        "</Page></PcGts>");
+    std::unique_ptr<CDocumentLayout> extended = Read(path);
+    ASSERT_NE(extended, nullptr) << Messages().GetMessagesText(CMessage::TYPE_ERROR).toStdString();
+    EXPECT_EQ(Points(extended->GetBorder()), "[1,2 3,4]");
+    ASSERT_EQ(Ids(), "10001 10022");
+    EXPECT_EQ(Messages().GetMessage(1)->GetDescription().toStdString(),
+              "Saving the document writes PAGE version 2013-07-15 without these elements and "
+              "attributes, which the editor does not keep:\n  Point attribute x:x (1)\n  Point "
+              "attribute conf (1)\n  Point (1)\n  Other (1)\n\n  Document: "
+                  + path);
 }
 
 // The schema lets most elements carry attributes of any name, as other tools' extensions do: a
