@@ -156,10 +156,10 @@ struct CLibraryRuns
         int x2;
         int label;
     };
-    std::vector<CRunOf> runs;         // row by row, left to right
-    std::vector<int> rowStart;        // row y's runs: runs[rowStart[y] ... rowStart[y + 1])
-    std::vector<int> componentStart;  // label l's: componentRuns[componentStart[l] ...]
-    std::vector<int> componentRuns;   // indices into runs
+    std::vector<CRunOf> runs;        // row by row, left to right
+    std::vector<int> rowStart;       // row y's runs: runs[rowStart[y] ... rowStart[y + 1])
+    std::vector<int> componentStart; // label l's: componentRuns[componentStart[l] ...]
+    std::vector<int> componentRuns;  // indices into runs
 
     // The runs of rows [top, bottom) counted (store false) or written at their row's start.
     void Scan(const cv::Mat& labels, int top, int bottom, bool store)
