@@ -1,9 +1,13 @@
 // Labelling a page of 300 and 600 dpi with our component labeller and with the image library's
-// connected components with statistics, 4- and 8-connected, in the same process. The library
-// runs on one thread and on its default threads; its output matrices are kept across
-// iterations, as a caller labelling page after page would keep them. Both sides must find the
-// same number of components. Prints the ratios of the median times and our time per pixel of
-// each size (the labeller should grow linearly with the area).
+// connected components with statistics, 4- and 8-connected, in the same process, both sides on
+// one thread and both on the library's default threads. Ours gives each component's box and its
+// horizontal runs, row by row and component by component; the library gives a label image and
+// each component's box and area, so its side also reads the label image into the same runs: every
+// row's runs left to right and every component's list of them (on the same threads as its
+// labelling). Its matrices and run tables are kept across iterations, as a caller labelling page
+// after page would keep them. Both sides must find the same number of components and the same
+// number of runs. Prints the ratios of the median times, each against its goal, and our time per
+// pixel of each size (the labeller should grow linearly with the area).
 //
 // The page is rendered here: lines of word-like strokes in a margin, plus salt noise and small
 // specks. Our labeller reads black pixels (0) directly; the library labels non-zero pixels, so
@@ -102,17 +106,21 @@ int g_DefaultThreads = 1;
 // Set when the two sides counted different numbers of components.
 bool g_CountsDiffer = false;
 
-// Our count of the page's components (no minimum area), labelled once outside the timing.
-int OurCount(int scale, bool fourConnected)
+// Our counts of the page's components and runs (no minimum area), labelled once outside the
+// timing.
+std::pair<int, long> OurCounts(int scale, bool fourConnected)
 {
-    static std::map<std::pair<int, bool>, int> counts;
+    static std::map<std::pair<int, bool>, std::pair<int, long>> counts;
     const auto found = counts.find({scale, fourConnected});
     if (found != counts.end())
         return found->second;
     CConnectedComponents components;
     const bool labelled = components.CreateFromImage(Page(scale).image.get(), fourConnected, true,
                                                      0, nullptr, nullptr);
-    const int count = labelled ? components.GetCcCount() : -1;
+    long runs = 0;
+    for (int row = 0; labelled && row < components.GetHeight(); ++row)
+        runs += components.GetRunCount(row);
+    const std::pair<int, long> count{labelled ? components.GetCcCount() : -1, runs};
     counts[{scale, fourConnected}] = count;
     return count;
 }
@@ -136,6 +144,78 @@ void Ours(benchmark::State& state)
     state.counters["components"] = count;
 }
 
+// The library's side of the same output: the label image read into horizontal runs, every row's
+// runs left to right and every component's list of its runs in row order. Kept across
+// iterations.
+struct CLibraryRuns
+{
+    struct CRunOf
+    {
+        int y;
+        int x1;
+        int x2;
+        int label;
+    };
+    std::vector<CRunOf> runs;        // row by row, left to right
+    std::vector<int> rowStart;       // row y's runs: runs[rowStart[y] ... rowStart[y + 1])
+    std::vector<int> componentStart; // label l's: componentRuns[componentStart[l] ...]
+    std::vector<int> componentRuns;  // indices into runs
+
+    // The runs of rows [top, bottom) counted (store false) or written at their row's start.
+    void Scan(const cv::Mat& labels, int top, int bottom, bool store)
+    {
+        for (int y = top; y < bottom; ++y) {
+            const int* row = labels.ptr<int>(y);
+            int count = 0;
+            CRunOf* out = store ? runs.data() + rowStart[std::size_t(y)] : nullptr;
+            for (int x = 0; x < labels.cols;) {
+                if (row[x] == 0) {
+                    ++x;
+                    continue;
+                }
+                const int start = x;
+                const int label = row[x];
+                while (x < labels.cols && row[x] == label)
+                    ++x;
+                if (store)
+                    out[count] = {y, start, x - 1, label};
+                ++count;
+            }
+            if (!store)
+                rowStart[std::size_t(y) + 1] = count;
+        }
+    }
+
+    void Build(const cv::Mat& labels, int components)
+    {
+        const int height = labels.rows;
+        rowStart.assign(std::size_t(height) + 1, 0);
+        const auto stripes = [&](bool store) {
+            cv::parallel_for_(cv::Range(0, height), [&](const cv::Range& range) {
+                Scan(labels, range.start, range.end, store);
+            });
+        };
+        stripes(false);
+        for (int y = 0; y < height; ++y)
+            rowStart[std::size_t(y) + 1] += rowStart[std::size_t(y)];
+        runs.resize(std::size_t(rowStart.back()));
+        stripes(true);
+        componentStart.assign(std::size_t(components) + 2, 0);
+        for (const CRunOf& run : runs)
+            ++componentStart[std::size_t(run.label) + 1];
+        for (std::size_t label = 1; label < componentStart.size(); ++label)
+            componentStart[label] += componentStart[label - 1];
+        componentRuns.resize(runs.size());
+        std::vector<int>& next = m_Next;
+        next.assign(componentStart.begin(), componentStart.end() - 1);
+        for (std::size_t i = 0; i < runs.size(); ++i)
+            componentRuns[std::size_t(next[std::size_t(runs[i].label)]++)] = int(i);
+    }
+
+private:
+    std::vector<int> m_Next;
+};
+
 void Library(benchmark::State& state)
 {
     const int scale = int(state.range(0));
@@ -146,18 +226,22 @@ void Library(benchmark::State& state)
     cv::Mat labels;
     cv::Mat stats;
     cv::Mat centroids;
+    CLibraryRuns runs;
     for (auto _ : state) {
         count = cv::connectedComponentsWithStats(page.foreground, labels, stats, centroids,
                                                  connectivity, CV_32S)
                 - 1;
-        benchmark::DoNotOptimize(count);
+        runs.Build(labels, count);
+        benchmark::DoNotOptimize(runs.componentRuns.data());
     }
     cv::setNumThreads(g_DefaultThreads);
     state.counters["components"] = count;
+    state.counters["runs"] = double(runs.runs.size());
     state.counters["threads"] = state.range(2) == 1 ? 1 : g_DefaultThreads;
-    if (count != OurCount(scale, connectivity == 4)) {
+    const std::pair<int, long> ours = OurCounts(scale, connectivity == 4);
+    if (count != ours.first || long(runs.runs.size()) != ours.second) {
         g_CountsDiffer = true;
-        state.SkipWithError("the component counts differ");
+        state.SkipWithError("the component or run counts differ");
     }
 }
 
@@ -196,6 +280,10 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintFairness();
     const auto time = [&](const std::string& name) { return reporter.Time(name + "/real_time"); };
+    const auto print = [&](const char* what, double ratio) {
+        const bool met = ratio <= 1.0;
+        std::printf("  %s = %.2f (target <= 1.0: %s)\n", what, ratio, met ? "met" : "NOT MET");
+    };
     for (int scale : {1, 2}) {
         for (int connectivity : {4, 8}) {
             const std::string size = scale == 1 ? "2480 x 3508" : "4960 x 7016";
@@ -207,16 +295,19 @@ int main(int argc, char** argv)
             if (ours <= 0 || oursOneThread <= 0 || oneThread <= 0 || defaultThreads <= 0)
                 continue;
             const double pixels = 2480.0 * 3508.0 * scale * scale;
-            std::printf("%s, %d-connected: ours / library, both on their default %d threads = "
-                        "%.2f; ours / library on one thread = %.2f; both on one thread = %.2f; "
-                        "ours %.2f ns a pixel\n",
-                        size.c_str(), connectivity, g_DefaultThreads, ours / defaultThreads,
-                        ours / oneThread, oursOneThread / oneThread, ours * 1e6 / pixels);
+            std::printf("%s, %d-connected, ours (boxes and runs) / the library (label image, "
+                        "statistics, its labels read into the same runs); ours %.2f ns a pixel "
+                        "on the default threads:\n",
+                        size.c_str(), connectivity, ours * 1e6 / pixels);
+            const std::string threads =
+                "both on the default " + std::to_string(g_DefaultThreads) + " threads";
+            print(threads.c_str(), ours / defaultThreads);
+            print("both on one thread", oursOneThread / oneThread);
         }
     }
     benchmark::Shutdown();
     if (g_CountsDiffer) {
-        std::fprintf(stderr, "The component counts of the two sides differ.\n");
+        std::fprintf(stderr, "The component or run counts of the two sides differ.\n");
         return 1;
     }
     return 0;

@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <time.h>
 
 #include <climits>
 #include <cstring>
@@ -34,6 +35,38 @@ inline void EvictCaches()
         sum += buffer[i];
     benchmark::DoNotOptimize(sum);
 }
+
+// The processor time of every thread of the process so far, in seconds: a side that hands work
+// to helper threads is charged for them too.
+inline double ProcessCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// Sets the counter "process_cpu_ms" of a benchmark to the processor time of every thread of the
+// process an iteration, taken from its making to its end (put it just before the timed loop).
+class CProcessCpuCounter
+{
+public:
+    explicit CProcessCpuCounter(benchmark::State& state)
+        : m_State(state), m_Start(ProcessCpuSeconds())
+    {
+    }
+    ~CProcessCpuCounter()
+    {
+        if (m_State.iterations() > 0)
+            m_State.counters["process_cpu_ms"] =
+                (ProcessCpuSeconds() - m_Start) * 1000.0 / double(m_State.iterations());
+    }
+    CProcessCpuCounter(const CProcessCpuCounter&) = delete;
+    CProcessCpuCounter& operator=(const CProcessCpuCounter&) = delete;
+
+private:
+    benchmark::State& m_State;
+    double m_Start;
+};
 
 inline void InitializeFairRun(int& argc, char**& argv)
 {

@@ -5,9 +5,11 @@
 // decoding every strip straight into a page of its own format (packed bits, RGB), allocated once
 // and reused; and decoding every strip into a reused page of our loader's format (a byte a pixel,
 // blue first), which does the whole job. Prints the ratios of the median times of our loader to
-// each peer. The goal is set against the peer doing the whole job: the other two do less (they
-// write a bit or a byte where a page of our format takes a byte or three), so their ratios are
-// printed for what they tell, not held to it.
+// each peer, and against the peer doing the whole job also the ratio of the processor time of
+// every thread of the process (a loader handing work to other threads is charged for it). The
+// goal is set on both against that peer: the other two do less (they write a bit or a byte where
+// a page of our format takes a byte or three), so their ratios are printed for what they tell,
+// not held to it.
 //
 // The pages are rendered here (lines of word-like strokes) and written to a temporary folder
 // before timing; the files then sit in the page cache, so the times are those of decoding.
@@ -158,6 +160,7 @@ void Ours(benchmark::State& state)
     const std::string& path =
         PagePath(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     const CUniString name(QString::fromStdString(path));
+    CProcessCpuCounter cpu(state);
     for (auto _ : state) {
         std::unique_ptr<COpenCvImage> image(LoadOpenCvImage(name));
         if (!image) {
@@ -174,6 +177,7 @@ void LibTiff(benchmark::State& state)
 {
     const std::string& path =
         PagePath(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    CProcessCpuCounter cpu(state);
     for (auto _ : state) {
         TIFF* tiff = TIFFOpen(path.c_str(), "r");
         if (!tiff) {
@@ -209,6 +213,7 @@ void LibTiffStrips(benchmark::State& state)
     const std::string& path =
         PagePath(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     std::vector<unsigned char> page;
+    CProcessCpuCounter cpu(state);
     for (auto _ : state) {
         TIFF* tiff = TIFFOpen(path.c_str(), "r");
         if (!tiff) {
@@ -265,6 +270,7 @@ void LibTiffOurPage(benchmark::State& state)
     const auto& pixelsOfBits = PixelsOfBits();
     std::vector<unsigned char> page;
     std::vector<unsigned char> strip;
+    CProcessCpuCounter cpu(state);
     for (auto _ : state) {
         TIFF* tiff = TIFFOpen(path.c_str(), "r");
         if (!tiff) {
@@ -325,6 +331,7 @@ void Library(benchmark::State& state)
     const std::string& path = PagePath(file, static_cast<int>(state.range(1)));
     const int flags = (FILES[file].colour ? cv::IMREAD_COLOR : cv::IMREAD_GRAYSCALE)
                       | cv::IMREAD_IGNORE_ORIENTATION;
+    CProcessCpuCounter cpu(state);
     for (auto _ : state) {
         cv::Mat pixels = cv::imread(path, flags);
         benchmark::DoNotOptimize(pixels.data);
@@ -355,10 +362,11 @@ int main(int argc, char** argv)
     CRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintFairness();
-    const auto time = [&](const std::string& name) {
-        const auto found = reporter.times.find(name + "/real_time");
-        return found == reporter.times.end() ? 0.0 : found->second;
+    const auto time = [&](const std::string& name) { return reporter.Time(name + "/real_time"); };
+    const auto cpu = [&](const std::string& name) {
+        return reporter.Counter(name + "/real_time", "process_cpu_ms");
     };
+    const auto verdict = [](double ratio) { return ratio <= 1.2 ? "met" : "NOT MET"; };
     for (int file = 0; file < static_cast<int>(std::size(FILES)); ++file)
         for (int scale : {1, 2}) {
             const std::string args = "/" + std::to_string(file) + "/" + std::to_string(scale);
@@ -367,16 +375,21 @@ int main(int argc, char** argv)
             const double libtiffStrips = time("LibTiffStrips" + args);
             const double libtiffOurPage = time("LibTiffOurPage" + args);
             const double library = time("Library" + args);
+            const double oursCpu = cpu("Ours" + args);
+            const double libtiffOurPageCpu = cpu("LibTiffOurPage" + args);
             if (ours <= 0 || libtiff <= 0 || libtiffStrips <= 0 || libtiffOurPage <= 0
-                || library <= 0)
+                || library <= 0 || oursCpu <= 0 || libtiffOurPageCpu <= 0)
                 continue;
+            const double wall = ours / libtiffOurPage;
+            const double processor = oursCpu / libtiffOurPageCpu;
             std::printf(
-                "%-4s %d dpi: ours %.1f ms; ours / libtiff strips into a page of ours (a byte "
-                "a pixel, blue first: the whole job) = %.2f (target <= 1.2); doing less: ours / "
-                "libtiff rows, no page = %.2f; ours / libtiff strips into its own page = %.2f; "
-                "ours / image library, a page = %.2f\n",
-                FILES[file].name, 300 * scale, ours, ours / libtiffOurPage, ours / libtiff,
-                ours / libtiffStrips, ours / library);
+                "%-4s %d dpi: ours %.1f ms wall, %.1f ms processor (every thread); ours / libtiff "
+                "strips into a page of ours (a byte a pixel, blue first: the whole job, one "
+                "thread): wall %.2f (target <= 1.2: %s), processor %.2f (target <= 1.2: %s); "
+                "doing less (wall): ours / libtiff rows, no page = %.2f; ours / libtiff strips "
+                "into its own page = %.2f; ours / image library, a page = %.2f\n",
+                FILES[file].name, 300 * scale, ours, oursCpu, wall, verdict(wall), processor,
+                verdict(processor), ours / libtiff, ours / libtiffStrips, ours / library);
         }
     benchmark::Shutdown();
     return 0;

@@ -3,6 +3,13 @@
 // image's connected components (LayoutOnly). Prints how the time grows with the number of glyphs
 // as the exponent k of time ~ n^k between the sizes (the aim is k <= 1.15).
 //
+// The three sizes are validated in turn within every iteration, in an order that turns from one
+// iteration to the next, so that the machine's state at any moment weighs on all alike (as
+// benchmarks of their own, their repetitions fell seconds apart, and single runs gave exponents
+// a tenth apart); 15 repetitions, the exponent taken from the medians of each size's time. The
+// caches are evicted before each validation, so that every size starts from the same state of
+// the caches (the small page's objects would otherwise be found cached, the big page's not).
+//
 // A page is a grid of text regions of 20 lines of 10 words of 5 glyphs each, with consistent
 // texts on every level, a reading order that holds every region, and an image that has one
 // black blob inside each glyph.
@@ -24,6 +31,7 @@
 #include <benchmark/benchmark.h>
 #include <opencv2/imgproc.hpp>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -118,18 +126,44 @@ const CPage& Page(int glyphs)
     return page;
 }
 
+constexpr int SIZES[] = {1000, 5000, 20000};
+
+std::string SizeCounter(int glyphs)
+{
+    return "ms_" + std::to_string(glyphs);
+}
+
 void Validate(benchmark::State& state, bool withImage)
 {
-    const CPage& page = Page(int(state.range(0)));
+    for (int glyphs : SIZES)
+        Page(glyphs);
+    double total[std::size(SIZES)] = {};
     int findings = 0;
+    int iteration = 0;
     for (auto _ : state) {
-        CDocLayoutValidator validator(page.layout.get(), withImage ? page.image.get() : nullptr,
-                                      CDocLayoutValidator::VALIDATE_EVERYTHING,
-                                      CDocLayoutValidator::FILTER_EVERYTHING, nullptr);
-        validator.Run();
-        findings = validator.GetResult()->GetChildCount();
-        benchmark::DoNotOptimize(findings);
+        double all = 0.0;
+        for (std::size_t turn = 0; turn < std::size(SIZES); ++turn) {
+            const std::size_t size = (turn + std::size_t(iteration)) % std::size(SIZES);
+            const CPage& page = Page(SIZES[size]);
+            EvictCaches();
+            const auto start = std::chrono::steady_clock::now();
+            CDocLayoutValidator validator(page.layout.get(), withImage ? page.image.get() : nullptr,
+                                          CDocLayoutValidator::VALIDATE_EVERYTHING,
+                                          CDocLayoutValidator::FILTER_EVERYTHING, nullptr);
+            validator.Run();
+            findings = validator.GetResult()->GetChildCount();
+            benchmark::DoNotOptimize(findings);
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            total[size] += seconds;
+            all += seconds;
+        }
+        state.SetIterationTime(all);
+        ++iteration;
     }
+    for (std::size_t size = 0; size < std::size(SIZES); ++size)
+        state.counters[SizeCounter(SIZES[size])] =
+            benchmark::Counter(total[size] * 1000.0, benchmark::Counter::kAvgIterations);
     state.counters["groups"] = findings;
 }
 
@@ -145,18 +179,8 @@ void LayoutOnly(benchmark::State& state)
     Validate(state, false);
 }
 
-BENCHMARK(WithImage)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Arg(20000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(LayoutOnly)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Arg(20000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(WithImage)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(15);
+BENCHMARK(LayoutOnly)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(15);
 
 int main(int argc, char** argv)
 {
@@ -164,22 +188,20 @@ int main(int argc, char** argv)
     CRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintFairness();
-    const int sizes[] = {1000, 5000, 20000};
     for (const char* name : {"WithImage", "LayoutOnly"}) {
-        const auto time = [&](int glyphs) {
-            const auto found = reporter.times.find(std::string(name) + "/" + std::to_string(glyphs)
-                                                   + "/real_time");
-            return found == reporter.times.end() ? 0.0 : found->second;
-        };
-        for (int i = 0; i < 3; ++i) {
-            for (int j = i + 1; j < 3; ++j) {
-                const double from = time(sizes[i]);
-                const double to = time(sizes[j]);
+        const std::string key = std::string(name) + "/manual_time";
+        for (std::size_t i = 0; i < std::size(SIZES); ++i) {
+            for (std::size_t j = i + 1; j < std::size(SIZES); ++j) {
+                const double from = reporter.Counter(key, SizeCounter(SIZES[i]));
+                const double to = reporter.Counter(key, SizeCounter(SIZES[j]));
                 if (from <= 0 || to <= 0)
                     continue;
-                std::printf("%s, %d -> %d glyphs: time x %.2f for glyphs x %.0f, growth n^%.2f\n",
-                            name, sizes[i], sizes[j], to / from, double(sizes[j]) / sizes[i],
-                            std::log(to / from) / std::log(double(sizes[j]) / sizes[i]));
+                const double growth = std::log(to / from) / std::log(double(SIZES[j]) / SIZES[i]);
+                std::printf("%s, %d -> %d glyphs: %.3f -> %.3f ms (medians), time x %.2f for "
+                            "glyphs x %.0f, growth n^%.2f (target <= n^1.15: %s)\n",
+                            name, SIZES[i], SIZES[j], from, to, to / from,
+                            double(SIZES[j]) / SIZES[i], growth,
+                            growth <= 1.15 ? "met" : "NOT MET");
             }
         }
     }

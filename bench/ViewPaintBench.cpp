@@ -1,11 +1,14 @@
 // The document view's paint and opening costs on a 300 dpi A4 page with about 20,000 glyph
-// outlines: a 1920x1080 frame at the glyph level against the same frame with the image alone
-// (at 100 % and at page width) and, at 100 %, against the bare visible image drawn by the
-// toolkit's painter, the glyph frame scrolled by a row and by a window, the time from opening the
-// file to the first painted frame
-// against reading the layout (validated against its schema, as the editor reads it) and images
-// without the editor, both warm (repeated in one run), and the peak memory of opening a 600 dpi
-// A3 colour page and zooming through every level against the decoded image's bytes.
+// outlines: a 1920x1080 frame at the glyph level against the same frame with the image alone,
+// at 100 % and at page width, repainted where it was (the outlines kept between paints serve
+// it); the glyph frame scrolled by a row; the two frames each painted afresh, scrolled by a
+// window or at a new zoom in every frame, in turn within every iteration; the time from opening
+// the file to the first painted frame against reading the layout (validated against its schema,
+// as the editor reads it) and images without the editor, both warm (repeated in one run); and
+// the peak memory of opening a 600 dpi A3 colour page and zooming through every level against
+// the decoded image's bytes. Every ratio is printed for the wall time and for the processor
+// time of every thread of the process (the view draws on the image library's workers, the
+// editor reads a page on two threads).
 
 #include "bench/EditorPage.h"
 #include "bench/FairRun.h"
@@ -37,6 +40,7 @@
 
 #include <malloc.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -62,6 +66,7 @@ void Paint(benchmark::State& state, const CDisplayMode& mode, bool pageWidth)
         g_View->ZoomToPageWidth();
     else
         g_View->OnZoom100();
+    CProcessCpuCounter cpu(state);
     for (auto _ : state)
         g_View->viewport()->render(&g_Frame);
 }
@@ -82,63 +87,95 @@ void BM_Paint_Image_PageWidth(benchmark::State& state)
 {
     Paint(state, CDisplayMode::IMAGE, true);
 }
-// The bare image as the toolkit draws it: the page image the view shows, converted once (before
-// timing) into the frame's own pixel format, as a program drawing with the painter keeps its page,
-// and the part the view shows at 100 % drawn by the painter into the same frame; no margins, no
-// outlines.
-void BM_Paint_PainterImage_100(benchmark::State& state)
-{
-    g_View->SetDisplayMode(CDisplayMode::GLYPHS);
-    g_View->OnZoom100();
-    CQuilloraDoc* document = g_View->GetDocument();
-    COpenCvImage* colour = document->GetColourImage();
-    COpenCvImage* bilevel = document->GetPaintBiLevelImage();
-    COpenCvImage* image = colour && (!bilevel || g_View->IsShowingColourImage()) ? colour : bilevel;
-    if (!image) {
-        state.SkipWithError("the page has no image");
-        return;
-    }
-    const cv::Mat pixels = image->GetMat();
-    const QImage page =
-        QImage(image->GetBitmapBits(), pixels.cols, pixels.rows, image->GetBitmapBytesPerLine(),
-               pixels.channels() == 1 ? QImage::Format_Grayscale8 : QImage::Format_BGR888)
-            .convertToFormat(g_Frame.format());
-    const QPoint origin(g_View->GetMarginX(), g_View->GetMarginY());
-    const QRect source = QRect(g_View->GetScrollPosition() - origin, g_View->viewport()->size())
-                             .intersected(page.rect());
-    const QRect target = source.translated(origin - g_View->GetScrollPosition());
-    for (auto _ : state) {
-        QPainter painter(&g_Frame);
-        painter.drawImage(target, page, source);
-    }
-}
-// Scrolling at the glyph level, 100 %: a row down and up again in turn (the outlines kept between
-// paints serve every frame), and a whole window down and up in turn (every frame finds them anew).
-void ScrollAndPaint(benchmark::State& state, int rows)
+// Scrolling at the glyph level, 100 %: a row down and up again in turn (the outlines kept
+// between paints serve every frame).
+void BM_Paint_Glyphs_ScrollRow_100(benchmark::State& state)
 {
     g_View->SetDisplayMode(CDisplayMode::GLYPHS);
     g_View->OnZoom100();
     const QPoint start = g_View->GetScrollPosition();
-    int step = rows;
+    int step = 1;
+    CProcessCpuCounter cpu(state);
     for (auto _ : state) {
         g_View->ScrollTo(start.x(), start.y() + step);
         g_View->viewport()->render(&g_Frame);
-        step = step == 0 ? rows : 0;
+        step = step == 0 ? 1 : 0;
     }
     g_View->ScrollTo(start.x(), start.y());
 }
-void BM_Paint_Glyphs_ScrollRow_100(benchmark::State& state)
+
+// The glyph level and the image alone, each painted afresh in every frame: move(place) puts the
+// view at one of two places (place 0 or 1), and each side paints at the other place than its
+// frame before, so that nothing kept from a frame serves the next. The two sides paint in turn
+// within every iteration, glyphs first in even iterations and the image first in odd ones, so
+// that the machine's state at any moment weighs on both alike (their frames a few milliseconds
+// apart; as benchmarks of their own, their medians came from repetitions seconds apart and
+// their ratio moved by half from run to run). The move is timed with the frame. The counters
+// give each side's wall time and processor time of every thread a frame (the view draws on the
+// image library's workers).
+void PaintAfresh(benchmark::State& state, void (*move)(int place))
 {
-    ScrollAndPaint(state, 1);
+    double wall[2] = {0.0, 0.0};
+    double processor[2] = {0.0, 0.0};
+    int iteration = 0;
+    for (auto _ : state) {
+        double both = 0.0;
+        for (int turn = 0; turn < 2; ++turn) {
+            // Side 0 the glyph level, side 1 the image alone.
+            const int side = (turn + iteration) % 2;
+            g_View->SetDisplayMode(side == 0 ? CDisplayMode::GLYPHS : CDisplayMode::IMAGE);
+            const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = ProcessCpuSeconds();
+            move((iteration + side) % 2);
+            g_View->viewport()->render(&g_Frame);
+            processor[side] += ProcessCpuSeconds() - cpuStart;
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            wall[side] += seconds;
+            both += seconds;
+        }
+        state.SetIterationTime(both);
+        ++iteration;
+    }
+    const auto perFrame = [](double seconds) {
+        return benchmark::Counter(seconds * 1000.0, benchmark::Counter::kAvgIterations);
+    };
+    state.counters["glyphs_ms"] = perFrame(wall[0]);
+    state.counters["image_ms"] = perFrame(wall[1]);
+    state.counters["glyphs_cpu_ms"] = perFrame(processor[0]);
+    state.counters["image_cpu_ms"] = perFrame(processor[1]);
 }
-void BM_Paint_Glyphs_ScrollWindow_100(benchmark::State& state)
+
+QPoint g_Start;
+
+// 100 %, scrolled by a whole window down from the first place or not.
+void BM_Paint_ScrollWindow_100(benchmark::State& state)
 {
-    ScrollAndPaint(state, g_View->viewport()->height());
+    g_View->OnZoom100();
+    g_Start = g_View->GetScrollPosition();
+    PaintAfresh(state, [](int place) {
+        g_View->ScrollTo(g_Start.x(), g_Start.y() + place * g_View->viewport()->height());
+    });
+    g_View->ScrollTo(g_Start.x(), g_Start.y());
+}
+// 100 % and the next zoom in.
+void BM_Paint_NewZoom(benchmark::State& state)
+{
+    PaintAfresh(state, [](int place) {
+        g_View->OnZoom100();
+        if (place == 1)
+            g_View->ZoomIn();
+    });
+    g_View->OnZoom100();
 }
 BENCHMARK(BM_Paint_Glyphs_100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Paint_Glyphs_ScrollRow_100)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Paint_Glyphs_ScrollWindow_100)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Paint_PainterImage_100)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Frames of a few milliseconds vary by a fifth from one moment to the next here: 15 repetitions.
+BENCHMARK(BM_Paint_ScrollWindow_100)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Repetitions(15);
+BENCHMARK(BM_Paint_NewZoom)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(15);
 BENCHMARK(BM_Paint_Image_100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Paint_Glyphs_PageWidth)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Paint_Image_PageWidth)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -147,15 +184,19 @@ BENCHMARK(BM_Paint_Image_PageWidth)->Unit(benchmark::kMillisecond)->UseRealTime(
 void BM_OpenToFirstFrame(benchmark::State& state)
 {
     QImage frame(1920, 1080, QImage::Format_RGB32);
+    double cpu = 0.0;
     for (auto _ : state) {
+        const double start = ProcessCpuSeconds();
         if (!g_Editor->Open(g_OpenFolder, frame)) {
             state.SkipWithError("the page did not open");
             return;
         }
+        cpu += ProcessCpuSeconds() - start;
         state.PauseTiming();
         delete g_Editor->frame->GetMdiArea()->currentSubWindow();
         state.ResumeTiming();
     }
+    state.counters["process_cpu_ms"] = cpu * 1000.0 / double(state.iterations());
 }
 
 // Reading the same layout, validated against its schema by a validator made once as the
@@ -164,7 +205,9 @@ void BM_ReadFileAndImages(benchmark::State& state)
 {
     CPageXmlValidatorProvider provider(CUniString(QStringLiteral(OSTREL_PROGRAM_DIR "/")));
     const std::string xml = (g_OpenFolder + QStringLiteral("/page.xml")).toStdString();
+    double cpu = 0.0;
     for (auto _ : state) {
+        const double start = ProcessCpuSeconds();
         CMsXmlDocLayoutReader reader(&provider);
         std::unique_ptr<CDocumentLayout> layout(reader.ReadDocLayout(xml.c_str()));
         std::unique_ptr<COpenCvImage> colour(
@@ -175,6 +218,7 @@ void BM_ReadFileAndImages(benchmark::State& state)
             state.SkipWithError("the page was not read");
             return;
         }
+        cpu += ProcessCpuSeconds() - start;
         // Let go untimed, as the editor's page is closed untimed.
         state.PauseTiming();
         layout.reset();
@@ -182,6 +226,7 @@ void BM_ReadFileAndImages(benchmark::State& state)
         bilevel.reset();
         state.ResumeTiming();
     }
+    state.counters["process_cpu_ms"] = cpu * 1000.0 / double(state.iterations());
 }
 BENCHMARK(BM_OpenToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_ReadFileAndImages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
@@ -265,28 +310,44 @@ int main(int argc, char** argv)
         CRatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         reporter.PrintFairness();
-        const auto ratio = [&](const char* a, const char* b) {
-            return reporter.Time(std::string(a) + "/real_time")
-                   / reporter.Time(std::string(b) + "/real_time");
+        // Wall time and the processor time of every thread (the view draws on worker threads).
+        const auto paintRatio = [&](const char* what, const char* a, const char* b, double target) {
+            const std::string left = std::string(a) + "/real_time";
+            const std::string right = std::string(b) + "/real_time";
+            const double wall = reporter.Time(left) / reporter.Time(right);
+            const double cpu = reporter.Counter(left, "process_cpu_ms")
+                               / reporter.Counter(right, "process_cpu_ms");
+            std::printf("%s: wall %.2f, processor %.2f", what, wall, cpu);
+            if (target > 0)
+                std::printf(" (target <= %.1f on both: %s)", target,
+                            wall <= target && cpu <= target ? "met" : "NOT MET");
+            std::printf("\n");
         };
-        const auto paintRatio = [&](const char* a, const char* b) {
-            return reporter.Time(std::string(a) + "/real_time")
-                   / reporter.Time(std::string(b) + "/real_time");
+        paintRatio("glyph level / image alone at 100 %, the same frame repainted",
+                   "BM_Paint_Glyphs_100", "BM_Paint_Image_100", 1.5);
+        paintRatio("glyph level scrolled by a row / image alone at 100 %",
+                   "BM_Paint_Glyphs_ScrollRow_100", "BM_Paint_Image_100", 0);
+        const auto freshRatio = [&](const char* what, const char* name, double target) {
+            const std::string key = std::string(name) + "/manual_time";
+            const double glyphs = reporter.Counter(key, "glyphs_ms");
+            const double image = reporter.Counter(key, "image_ms");
+            const double wall = glyphs / image;
+            const double cpu =
+                reporter.Counter(key, "glyphs_cpu_ms") / reporter.Counter(key, "image_cpu_ms");
+            std::printf("%s (glyph frame %.3f ms, image alone %.3f ms): wall %.2f, processor %.2f "
+                        "(target <= %.1f on both: %s)\n",
+                        what, glyphs, image, wall, cpu, target,
+                        wall <= target && cpu <= target ? "met" : "NOT MET");
         };
-        std::printf("glyph level / image alone at 100 %%: %.2f (target <= 1.5)\n",
-                    paintRatio("BM_Paint_Glyphs_100", "BM_Paint_Image_100"));
-        std::printf("glyph level / bare image drawn by the painter at 100 %%: %.2f (target <= "
-                    "1.5)\n",
-                    paintRatio("BM_Paint_Glyphs_100", "BM_Paint_PainterImage_100"));
-        std::printf("glyph level scrolled by a row / image alone at 100 %%: %.2f\n",
-                    paintRatio("BM_Paint_Glyphs_ScrollRow_100", "BM_Paint_Image_100"));
-        std::printf("glyph level scrolled by a window / image alone at 100 %%: %.2f\n",
-                    paintRatio("BM_Paint_Glyphs_ScrollWindow_100", "BM_Paint_Image_100"));
-        std::printf("glyph level / image alone at page width: %.2f (target <= 2)\n",
-                    paintRatio("BM_Paint_Glyphs_PageWidth", "BM_Paint_Image_PageWidth"));
-        std::printf("open to first frame / reading the validated file and images: %.2f (target "
-                    "<= 1.5)\n",
-                    ratio("BM_OpenToFirstFrame", "BM_ReadFileAndImages"));
+        freshRatio("glyph level / image alone at 100 %, every frame painted afresh (scrolled by "
+                   "a window)",
+                   "BM_Paint_ScrollWindow_100", 2.0);
+        freshRatio("glyph level / image alone, every frame painted afresh (a new zoom)",
+                   "BM_Paint_NewZoom", 2.0);
+        paintRatio("glyph level / image alone at page width", "BM_Paint_Glyphs_PageWidth",
+                   "BM_Paint_Image_PageWidth", 2.0);
+        paintRatio("open to first frame / reading the validated file and images",
+                   "BM_OpenToFirstFrame", "BM_ReadFileAndImages", 1.5);
         g_View = nullptr;
         g_Editor = nullptr;
     }

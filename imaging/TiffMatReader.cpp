@@ -5,7 +5,6 @@
 #include "imaging/FaxPixelRows.h"
 #include "imaging/PackedBits.h"
 #include "imaging/PageMatAllocator.h"
-#include "imaging/RowHandOver.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -60,19 +59,6 @@ Layout LayoutOf(TIFF* tiff, const Page& page)
     return Layout::Other;
 }
 
-// Pages of at least this many bytes are finished on a helper thread while they are decoded; a
-// smaller one is decoded in less time than a thread takes to start.
-constexpr std::size_t LEAST_BYTES_FOR_A_HELPER = std::size_t(4) << 20;
-
-bool WantsHelper(const cv::Mat& matrix)
-{
-    return matrix.total() * matrix.elemSize() >= LEAST_BYTES_FOR_A_HELPER;
-}
-
-// Rows decoded row by row are handed over this many at a time: each hand-over may wake the
-// helper.
-constexpr std::uint32_t ROWS_A_HAND_OVER = 64;
-
 // Whether every strip holds whole rows of scanlineSize bytes, rowsPerStrip of them but the
 // last; sets rowsPerStrip.
 bool HasStripsOfWholeRows(TIFF* tiff, std::uint32_t height, std::size_t scanlineSize,
@@ -85,26 +71,34 @@ bool HasStripsOfWholeRows(TIFF* tiff, std::uint32_t height, std::size_t scanline
            && static_cast<std::size_t>(TIFFStripSize64(tiff)) == rowsPerStrip * scanlineSize;
 }
 
-// Decodes every row into rows (height rows of scanlineSize bytes, one after the other) and hands
-// them over as they come: a strip at a time straight into place where every strip holds whole
-// rows, for libtiff decodes a strip in one call in three quarters of the time it takes row by
-// row. Row by row through one row buffer all the same for fax pages: their decoder ends a
-// damaged strip early without a failure, and the rows it leaves are those of the row buffer, as
-// they were. False when a strip or row cannot be decoded.
-bool DecodeRows(TIFF* tiff, std::uint32_t height, std::size_t scanlineSize, unsigned char* rows,
-                CRowHandOver& handOver)
+// Decodes every row of a page of height rows and hands it to take(row, bytes) while it is in the
+// cache: a strip at a time through a strip buffer where every strip holds whole rows, for libtiff
+// decodes a strip in one call in three quarters of the time it takes row by row. Row by row
+// through one row buffer all the same for fax pages: their decoder ends a damaged strip early
+// without a failure, and the rows it leaves are those of the row buffer, as they were. All on the
+// calling thread: a page is decoded in a few milliseconds, about what a helper thread costs to
+// start and wake on a busy machine. False when the scanline size is below minimumSize or a strip
+// or row cannot be decoded.
+template <typename Take>
+bool ForEachRow(TIFF* tiff, std::uint32_t height, std::size_t minimumSize, Take take)
 {
+    const std::size_t scanlineSize = static_cast<std::size_t>(TIFFScanlineSize64(tiff));
+    if (scanlineSize < minimumSize)
+        return false;
     std::uint32_t rowsPerStrip = 1;
     if (!HasFaxCompression(tiff)
         && HasStripsOfWholeRows(tiff, height, scanlineSize, rowsPerStrip)) {
-        for (std::uint32_t strip = 0, row = 0; row < height; ++strip, row += rowsPerStrip) {
+        // Not cleared: every row is written before it is taken.
+        const auto strip =
+            std::make_unique_for_overwrite<unsigned char[]>(rowsPerStrip * scanlineSize);
+        for (std::uint32_t index = 0, row = 0; row < height; ++index, row += rowsPerStrip) {
             const std::uint32_t end = row + std::min(rowsPerStrip, height - row);
             const std::size_t size = (end - row) * scanlineSize;
-            if (TIFFReadEncodedStrip(tiff, strip, rows + row * scanlineSize,
-                                     static_cast<tmsize_t>(size))
+            if (TIFFReadEncodedStrip(tiff, index, strip.get(), static_cast<tmsize_t>(size))
                 != static_cast<tmsize_t>(size))
                 return false;
-            handOver.HandOver(end);
+            for (std::uint32_t y = row; y < end; ++y)
+                take(static_cast<int>(y), strip.get() + (y - row) * scanlineSize);
         }
         return true;
     }
@@ -112,34 +106,8 @@ bool DecodeRows(TIFF* tiff, std::uint32_t height, std::size_t scanlineSize, unsi
     for (std::uint32_t row = 0; row < height; ++row) {
         if (TIFFReadScanline(tiff, buffer.data(), row, 0) < 0)
             return false;
-        std::memcpy(rows + row * scanlineSize, buffer.data(), scanlineSize);
-        if ((row + 1) % ROWS_A_HAND_OVER == 0 || row + 1 == height)
-            handOver.HandOver(row + 1);
+        take(static_cast<int>(row), buffer.data());
     }
-    return true;
-}
-
-// Decodes every row of a page of height rows and hands it to take(row, bytes), on a helper
-// thread beside this one with helper true; false when the scanline size is below minimumSize or
-// a row cannot be read.
-template <typename Take>
-bool ForEachRow(TIFF* tiff, std::uint32_t height, std::size_t minimumSize, bool helper, Take take)
-{
-    const std::size_t scanlineSize = static_cast<std::size_t>(TIFFScanlineSize64(tiff));
-    if (scanlineSize < minimumSize)
-        return false;
-    // Not cleared: every row is written before it is handed over.
-    const auto rows = std::make_unique_for_overwrite<unsigned char[]>(height * scanlineSize);
-    CRowHandOver handOver(
-        height,
-        [&](std::uint32_t first, std::uint32_t end) {
-            for (std::uint32_t row = first; row < end; ++row)
-                take(static_cast<int>(row), rows.get() + row * scanlineSize);
-        },
-        helper);
-    if (!DecodeRows(tiff, height, scanlineSize, rows.get(), handOver))
-        return false;
-    handOver.Complete();
     return true;
 }
 
@@ -180,11 +148,10 @@ cv::Mat ReadBiLevel(TIFF* tiff, const Page& page)
     const bool setIsWhite = page.photometric != PHOTOMETRIC_MINISWHITE;
     if (CanFillFaxPixels(tiff, page.width))
         return ReadFaxRows(tiff, matrix, setIsWhite) ? matrix : cv::Mat();
-    const bool ok =
-        ForEachRow(tiff, page.height, (page.width + 7) / 8, WantsHelper(matrix),
-                   [&](int row, const unsigned char* bits) {
-                       UnpackBits(bits, matrix.ptr<unsigned char>(row), page.width, setIsWhite);
-                   });
+    const bool ok = ForEachRow(
+        tiff, page.height, (page.width + 7) / 8, [&](int row, const unsigned char* bits) {
+            UnpackBits(bits, matrix.ptr<unsigned char>(row), page.width, setIsWhite);
+        });
     return ok ? matrix : cv::Mat();
 }
 
@@ -214,12 +181,12 @@ cv::Mat ReadPalette(TIFF* tiff, const Page& page)
                                static_cast<unsigned char>(green[i] >> 8),
                                static_cast<unsigned char>(red[i] >> 8));
     cv::Mat matrix = NewPage(page, CV_8UC3);
-    const bool ok = ForEachRow(tiff, page.height, page.width, WantsHelper(matrix),
-                               [&](int row, const unsigned char* bytes) {
-                                   auto* target = matrix.ptr<cv::Vec3b>(row);
-                                   for (std::uint32_t x = 0; x < page.width; ++x)
-                                       target[x] = colours[bytes[x]];
-                               });
+    const bool ok =
+        ForEachRow(tiff, page.height, page.width, [&](int row, const unsigned char* bytes) {
+            auto* target = matrix.ptr<cv::Vec3b>(row);
+            for (std::uint32_t x = 0; x < page.width; ++x)
+                target[x] = colours[bytes[x]];
+        });
     return ok ? matrix : cv::Mat();
 }
 

@@ -1,5 +1,5 @@
 // Bi-level TIFF pages as the loader decodes them: fax pages written as runs of pixels, damaged
-// ones included, and pages large enough to be unpacked on a helper thread, against the plain
+// ones included, and pages of several megabytes unpacked strip by strip, against the plain
 // decoding of every row into one reused row buffer, unpacked bit by bit.
 
 #include "imaging/ImageFiles.h"
@@ -177,11 +177,10 @@ TEST_F(BiLevelTiffRowsTest, FaxPagesGiveThePixelsOfARowBufferDamagedOrNot)
     }
 }
 
-// Pages of several megabytes are unpacked on a helper thread while the next rows are decoded:
-// in one strip, decoded before any row is unpacked; in strips of a few rows, the last one
-// shorter; row by row where the strips do not hold whole rows; a page whose strip runs past the
-// end of its file is refused with the helper stopped.
-TEST_F(BiLevelTiffRowsTest, LargePagesUnpackedBesideTheirDecoding)
+// Pages of several megabytes are unpacked a strip at a time as each is decoded: in one strip; in
+// strips of a few rows, the last one shorter; a page whose strip runs past the end of its file
+// is refused.
+TEST_F(BiLevelTiffRowsTest, LargePagesUnpackedStripByStrip)
 {
     struct Case
     {
