@@ -60,6 +60,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <vector>
 
 namespace Ostrel {
 
@@ -600,11 +601,21 @@ bool CMainFrame::OnClose()
     if (CQuilloraView* view = GetActiveView())
         view->SaveViewSettings();
     // Every document runs its whole close step (questions, saving, stopping a run) first; one
-    // that stays open keeps the frame open with its backups running and the font in place.
-    if (m_MdiArea)
-        for (QMdiSubWindow* window : m_MdiArea->subWindowList())
-            if (!window->close())
+    // that stays open keeps the frame open with its backups running and the font in place. The
+    // windows that ask nothing (the welcome window) close only once every document has: a
+    // cancelled quit leaves them as they were.
+    if (m_MdiArea) {
+        std::vector<QPointer<QMdiSubWindow>> others;
+        for (QMdiSubWindow* window : m_MdiArea->subWindowList()) {
+            if (!qobject_cast<CChildFrame*>(window))
+                others.emplace_back(window);
+            else if (!window->close())
                 return false;
+        }
+        for (const QPointer<QMdiSubWindow>& window : others)
+            if (window && !window->close())
+                return false;
+    }
     if (CUniString reason; !SaveSettings(&reason))
         m_Prompts.ShowMessage({QStringLiteral("Quillora"),
                                QStringLiteral("The settings could not be saved to %1.\n\n%2")

@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 class QKeyEvent;
 class QLabel;
@@ -299,8 +300,9 @@ private:
     bool IsFrameCommandEnabled(int id) const;
     // The tool window of the kind, made, placed and shown; null when it cannot be made.
     CToolWindow* ShowToolWindow(ToolWindowKind kind);
-    // Moves the tool window, not shown yet, to its first place (ToolWindowPlacement.h).
-    void PlaceToolWindowFirst(QWidget* window) const;
+    // Moves the tool window, not shown yet, to its first place (ToolWindowPlacement.h), shrunk
+    // where that keeps the page clear; ignored: tool windows that are not in its way.
+    void PlaceToolWindowFirst(QWidget* window, const std::set<QWidget*>& ignored = {}) const;
     // The frame the window system puts round the main window, taken for the tool windows' too:
     // none is known before a window shows.
     QMargins GetFrameMargins() const;
@@ -362,6 +364,8 @@ private:
     CToolWindowFactory* m_ToolWindowFactory = nullptr;
     // The tool windows made so far; their windows are children of the frame's window.
     std::map<ToolWindowKind, CToolWindow*> m_ToolWindows;
+    // Hidden tool windows whose places were reset: placed as the first time when shown next.
+    std::set<ToolWindowKind> m_ToolWindowsToPlace;
     CInstanceHandOver* m_HandOver = nullptr;
     // Handed-over files of a type the editor does not open, not yet told.
     QStringList m_HandedOverUnsupported;

@@ -203,15 +203,18 @@ void CMainFrame::OnResetWindowPositions()
                        10401, 10402, 10421, 10422, 10501, 10502, 10503, 10504, 11001, 11002})
             m_UserSettings->RemoveParamWithId(id, true);
     }
-    const QRect screen =
-        m_Window && m_Window->screen() ? m_Window->screen()->geometry() : QRect(0, 0, 1280, 1024);
-    for (ToolWindowKind kind :
-         {ToolWindowKind::Settings, ToolWindowKind::ReadingOrder, ToolWindowKind::MetaData,
-          ToolWindowKind::Properties, ToolWindowKind::Text})
-        if (CToolWindow* tool = GetToolWindow(kind)) {
-            QWidget* window = tool->GetWindow();
-            window->move(screen.center() - QPoint(window->width() / 2, window->height() / 2));
-        }
+    // The tool windows go where they would open the first time, beside the page: centred on
+    // the screen they would stack over it. Those that show are placed now, one after another;
+    // the others when they show next.
+    std::set<QWidget*> unplaced;
+    for (const auto& [kind, tool] : m_ToolWindows)
+        if (tool->GetWindow()->isVisible())
+            unplaced.insert(tool->GetWindow());
+        else
+            m_ToolWindowsToPlace.insert(kind);
+    for (const auto& [kind, tool] : m_ToolWindows)
+        if (QWidget* window = tool->GetWindow(); unplaced.erase(window) > 0)
+            PlaceToolWindowFirst(window, unplaced);
     if (GetActiveChildFrame() && m_MdiArea)
         for (QMdiSubWindow* window : m_MdiArea->subWindowList())
             if (auto* child = qobject_cast<CChildFrame*>(window); child && child->GetView())

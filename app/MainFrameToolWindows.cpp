@@ -127,28 +127,37 @@ CToolWindow* CMainFrame::ShowToolWindow(ToolWindowKind kind)
         m_ToolWindows[kind] = tool;
         const ToolWindowPlace& place = PlaceOf(kind);
         RestoreDialogPosition(tool->GetWindow(), place.left, place.top, place.width, place.height);
+    } else if (m_ToolWindowsToPlace.erase(kind) > 0 && !tool->GetWindow()->isVisible()) {
+        PlaceToolWindowFirst(tool->GetWindow());
     }
     tool->GetWindow()->show();
     return tool;
 }
 
-void CMainFrame::PlaceToolWindowFirst(QWidget* window) const
+void CMainFrame::PlaceToolWindowFirst(QWidget* window, const std::set<QWidget*>& ignored) const
 {
     const QScreen* screen = m_Window ? m_Window->screen() : nullptr;
     if (!screen || !m_MdiArea)
         return;
     std::vector<QRect> others;
     for (const auto& [kind, tool] : m_ToolWindows)
-        if (QWidget* other = tool->GetWindow(); other != window && other->isVisible())
+        if (QWidget* other = tool->GetWindow();
+            other != window && other->isVisible() && !ignored.count(other))
             others.push_back(other->frameGeometry());
     // The size that showing would give it.
     if (!window->testAttribute(Qt::WA_Resized))
         window->adjustSize();
+    const QMargins margins = GetFrameMargins();
+    const QSize minimum = window->minimumSizeHint().expandedTo(window->minimumSize());
     const QRect documentArea(m_MdiArea->mapToGlobal(QPoint(0, 0)), m_MdiArea->size());
+    const QRect frame = FirstToolWindowPlace(
+        window->size().grownBy(margins), minimum.grownBy(margins), m_Window->frameGeometry(),
+        documentArea, screen->availableGeometry(), others);
+    // Shrunk to the room beside the main window where it would cover the page otherwise.
+    if (const QSize size = frame.size().shrunkBy(margins); size != window->size())
+        window->resize(size);
     // Moved, a window is placed by its frame.
-    window->move(FirstToolWindowPlace(window->size().grownBy(GetFrameMargins()),
-                                      m_Window->frameGeometry(), documentArea,
-                                      screen->availableGeometry(), others));
+    window->move(frame.topLeft());
 }
 
 QMargins CMainFrame::GetFrameMargins() const

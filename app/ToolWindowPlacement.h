@@ -11,14 +11,19 @@
 
 namespace Ostrel {
 
-// The top-left corner of the frame of a window whose frame has the size frame, opened the first
-// time. mainFrame: the main window's frame; documentArea: its document area; available: the
-// screen's available part; others: the frames of the tool windows that show. All in screen
-// coordinates. Tried in turn: right of the main window, left of it, then inside the document
-// area from its right edge leftwards; in each column from the document area's top down below the
-// tool windows in the way. When every place covers a tool window, the place below the document
-// area's top that covers the least of them.
-QPoint FirstToolWindowPlace(QSize frame, const QRect& mainFrame, const QRect& documentArea,
-                            const QRect& available, const std::vector<QRect>& others);
+// The frame of a window whose frame has the size frame (and can shrink to minimum), opened the
+// first time. mainFrame: the main window's frame; documentArea: its document area; available:
+// the screen's available part; others: the frames of the tool windows that show. All in screen
+// coordinates. Tried in turn:
+// 1. right of the main window, then left of it, at its size: in each column from the document
+//    area's top down below the tool windows in the way, the columns stepping past those windows;
+// 2. there, shrunk to the free room, not below its minimum;
+// 3. where the screen beside the main window is wide enough for it, the place there that covers
+//    the least of the tool windows: the page stays clear;
+// 4. only without that room, inside the document area from its right edge leftwards, free or
+//    else covering the least of the tool windows below the document area's top.
+QRect FirstToolWindowPlace(QSize frame, QSize minimum, const QRect& mainFrame,
+                           const QRect& documentArea, const QRect& available,
+                           const std::vector<QRect>& others);
 
 } // namespace Ostrel

@@ -33,14 +33,18 @@ void FillWindowListMenu(QMenu& menu, QMdiArea& area, QAction* windowsCommand)
             menu.removeAction(item);
             item->deleteLater();
         }
-    const QList<QMdiSubWindow*> windows = area.subWindowList(QMdiArea::CreationOrder);
+    QList<QMdiSubWindow*> windows = area.subWindowList(QMdiArea::CreationOrder);
     if (windows.isEmpty())
         return;
+    // The active window is always listed: one past the numbered ones takes the last number.
+    if (QMdiSubWindow* active = area.activeSubWindow();
+        active && windows.indexOf(active) >= NUMBERED)
+        windows[NUMBERED - 1] = active;
+    windows = windows.mid(0, NUMBERED);
     AddListItem(menu, new QAction(&menu))->setSeparator(true);
     int number = 0;
     for (QMdiSubWindow* window : windows) {
-        if (++number > NUMBERED)
-            break;
+        ++number;
         QString title = window->windowTitle();
         title.replace(QLatin1Char('&'), QStringLiteral("&&"));
         auto* item = new QAction(QStringLiteral("&%1 %2").arg(number).arg(title), &menu);

@@ -1,7 +1,8 @@
 #pragma once
 // The window list of the "Switch Windows" drop-down: below the menu's own items, one item per
 // window of the document area (numbered, the active one checked) that brings it to the front,
-// and "Windows..." to manage them all. Made anew each time the menu opens.
+// and "Windows..." to manage them all. Nine windows at most are listed, the active one always.
+// Made anew each time the menu opens.
 
 class QAction;
 class QMdiArea;

@@ -436,6 +436,7 @@ bool CQuilloraDoc::LoadXml()
         if (!recovered && !m_Layout->GetNamespaceHost().isEmpty())
             CPageNamespace::SetLastReadHost(m_Layout->GetNamespaceHost());
         const CUniString openedPath = recovered ? CUniString() : m_FilePath;
+        m_ReadFilePath = recovered ? m_RecoveredLayoutPath : m_FilePath;
         // A recovered layout names its images from the page's own file, not from the backup
         // folder, so that its save writes the names a save without the crash would have written.
         // Its work is in no file of the user's yet: closing asks to save it. The view's ready

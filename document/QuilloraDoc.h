@@ -122,6 +122,10 @@ public:
     // The file of a newer PAGE version the document was read from, which a save does not
     // replace; empty for any other document.
     CUniString GetNewerVersionPath() const { return m_NewerVersionPath; }
+    // The layout file the document was read from, also when its saves go to another file (an
+    // import, a newer PAGE version); for a recovered backup the file it was the backup of; empty
+    // for a document made from images. Set by the loading: read it once IsLoaded().
+    CUniString GetReadFilePath() const { return m_ReadFilePath; }
     bool IsBiLevelImageModified() const { return m_BiLevelImageModified; }
     // Also refreshes the view's title, which marks a changed image as it marks a changed layout.
     void SetBiLevelImageModified(bool modified);
@@ -277,6 +281,7 @@ private:
     CUniString m_RecoveredBackupPath;
     CUniString m_RecoveredLayoutPath;
     CUniString m_NewerVersionPath;
+    CUniString m_ReadFilePath;
     // Why the last save failed (the writer's text naming the file and the system's reason);
     // empty after a save that succeeded or whose failure was told otherwise.
     CUniString m_SaveFailure;

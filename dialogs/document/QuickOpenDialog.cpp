@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QCommandLinkButton>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -62,6 +63,18 @@ QString FolderOf(const QString& path)
 {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     return slash < 0 ? QString() : path.left(slash + 1);
+}
+
+// The layout file the document stands for: the one it saves to, else the one it was read from
+// (an import or a newer PAGE version, saved under a new name); empty until it is loaded and for
+// a document made from images that was never saved.
+QString LayoutFileOf(const CQuilloraDoc* document)
+{
+    if (!document)
+        return QString();
+    if (!document->GetXmlFilePath().isEmpty())
+        return document->GetPathToLoad();
+    return document->IsLoaded() ? QString(document->GetReadFilePath()) : QString();
 }
 
 } // namespace
@@ -234,14 +247,18 @@ void CQuickOpenDialog::ComputeAndShow()
     m_Names.clear();
     m_Proposals = {-1, -1, -1};
     m_Folder.clear();
-    const QString current = m_Document ? QString(m_Document->GetXmlFilePath()) : QString();
-    if (m_Document)
-        m_Folder = FolderOf(m_Document->GetPathToLoad());
+    const QString file = LayoutFileOf(m_Document);
+    const QString current = file.mid(FolderOf(file).size());
+    m_Folder = FolderOf(file);
     if (!m_Folder.isEmpty()) {
-        // Folders whose names end in ".xml" are no documents, and neither is what a save that
-        // was cut short left beside its page.
+        // The neighbours are files of the current one's kind: PAGE, ALTO and FineReader files
+        // end in ".xml", hOCR files in their own suffix. Folders named so are no documents, and
+        // neither is what a save that was cut short left beside its page.
+        const QString suffix = QFileInfo(current).suffix();
+        const QString pattern = QStringLiteral("*.")
+                                + (suffix.isEmpty() ? QStringLiteral("xml") : suffix);
         const QFileInfoList entries = QDir(m_Folder).entryInfoList(
-            {QStringLiteral("*.xml")}, QDir::Files | QDir::Hidden, QDir::Unsorted);
+            {pattern}, QDir::Files | QDir::Hidden, QDir::Unsorted);
         for (const QFileInfo& entry : entries)
             if (!IsReplacementTemporary(entry.fileName()))
                 m_Names.push_back(entry.fileName());

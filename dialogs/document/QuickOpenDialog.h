@@ -1,7 +1,9 @@
 #pragma once
 // CQuickOpenDialog: the modal "Quick Open": proposes the previous, the next and the after-next
 // layout file of the active document's folder and opens the chosen one, optionally closing the
-// active document. File names split into a prefix, the first run of digits and the rest; the
+// active document. The active document's file is the one it saves to, or for a page saved under
+// a new name (an import, a newer PAGE version) the one it was read from; the proposals are files
+// of that file's suffix. File names split into a prefix, the first run of digits and the rest; the
 // lookup method "Smart" prefers names whose parts resemble the active one's, "Number" compares
 // the numbers only, "Alphabetical" takes the neighbours in name order. Numbers are compared as
 // digit strings, so any length of digits works. GUI thread only.

@@ -4,6 +4,7 @@
 
 #include "DocumentFixture.h"
 
+#include "dialogs/document/WelcomeWindow.h"
 #include "foundation/Algorithm.h"
 #include "foundation/Parameter.h"
 #include "layout/DocumentLayout.h"
@@ -94,13 +95,15 @@ protected:
     {
         QStringList titles;
         for (QMdiSubWindow* window : m_Frame->GetMdiArea()->subWindowList())
-            titles << qobject_cast<CChildFrame*>(window)->GetDocument()->GetTitle();
+            if (auto* child = qobject_cast<CChildFrame*>(window))
+                titles << child->GetDocument()->GetTitle();
         return titles;
     }
 };
 
 // Every document is asked for in its turn and once; Yes writes the edit, No leaves the file, and
-// a Cancel keeps the program with the documents not yet answered for, still modified.
+// a Cancel keeps the program with the documents not yet answered for, still modified, and the
+// welcome window, which asks nothing, open.
 TEST_F(Closing, QuittingAsksForEachDocumentInTurnAndACancelKeepsTheRest)
 {
     struct Case
@@ -118,6 +121,8 @@ TEST_F(Closing, QuittingAsksForEachDocumentInTurnAndACancelKeepsTheRest)
     };
     for (const Case& c : cases) {
         const QString trace = QStringLiteral("answers %1").arg(c.answers.size());
+        // The welcome window as at the start, before the documents.
+        m_Frame->OpenWelcomeWindow();
         std::map<QString, QByteArray> files;
         for (const char* name : {"a", "b", "c"}) {
             ASSERT_NE(OpenEdited(QLatin1String(name)), nullptr);
@@ -129,6 +134,9 @@ TEST_F(Closing, QuittingAsksForEachDocumentInTurnAndACancelKeepsTheRest)
             m_Prompts.ExpectMessage(answer);
         Quit();
         EXPECT_TRUE(m_Prompts.AllAnswered()) << trace.toStdString();
+        if (!c.left.isEmpty()) {
+            EXPECT_EQ(Ostrel::CWelcomeWindow::GetOpenCount(), 1) << trace.toStdString();
+        }
         const QStringList asked = SaveQuestionsSince(before);
         EXPECT_EQ(asked, QStringList({"a.xml", "b.xml", "c.xml"}).mid(0, c.answers.size()))
             << trace.toStdString();
@@ -143,7 +151,8 @@ TEST_F(Closing, QuittingAsksForEachDocumentInTurnAndACancelKeepsTheRest)
             }
         }
         for (QMdiSubWindow* window : m_Frame->GetMdiArea()->subWindowList())
-            EXPECT_TRUE(qobject_cast<CChildFrame*>(window)->GetDocument()->IsModified());
+            if (auto* child = qobject_cast<CChildFrame*>(window))
+                EXPECT_TRUE(child->GetDocument()->IsModified());
         ASSERT_NO_FATAL_FAILURE(Restart());
     }
 }

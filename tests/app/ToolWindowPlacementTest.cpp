@@ -1,6 +1,7 @@
-// A tool window's first place: beside the main window when the screen has room, else over the
-// document area's right edge, below the ribbon; clear of the other tool windows when it can be,
-// with its title bar on the screen.
+// A tool window's first place: beside the main window when the screen has room, shrunk to the
+// room there or over other tool windows rather than over the page, else over the document area's
+// right edge, below the ribbon; clear of the other tool windows when it can be, with its title
+// bar on the screen.
 
 #include "app/ToolWindowPlacement.h"
 
@@ -29,6 +30,8 @@ TEST(ToolWindowPlacement, AFirstPlaceIsBesideTheDocumentsOnTheScreenAndClearOfTh
         QRect available;
         std::vector<QRect> others;
         QPoint place;
+        // The size when it is shrunk; none: its own.
+        QSize shrunk = QSize();
     } cases[] = {
         {"room on the right",
          frame,
@@ -100,10 +103,35 @@ TEST(ToolWindowPlacement, AFirstPlaceIsBesideTheDocumentsOnTheScreenAndClearOfTh
          small,
          {},
          QPoint(0, 160)},
+        {"no column free beside: the next column past the window in the way",
+         frame,
+         QRect(0, 0, 800, 720),
+         QRect(1, 190, 798, 500),
+         wide,
+         {QRect(800, 0, 400, 1000)},
+         QPoint(1200, 190)},
+        {"no free place beside: shrunk to the room left there",
+         frame,
+         QRect(0, 0, 1000, 720),
+         QRect(1, 190, 998, 500),
+         wide,
+         {QRect(1000, 190, 400, 600)},
+         QPoint(1000, 790),
+         QSize(400, 210)},
+        {"no room beside even shrunk: over the tool windows there, not the page",
+         frame,
+         QRect(0, 0, 1000, 720),
+         QRect(1, 190, 998, 500),
+         wide,
+         {QRect(1000, 0, 600, 1000)},
+         QPoint(1000, 190)},
     };
+    // Shrunk no lower than this.
+    const QSize minimum(300, 150);
     for (const auto& c : cases)
-        EXPECT_EQ(FirstToolWindowPlace(c.frame, c.mainFrame, c.area, c.available, c.others),
-                  c.place)
+        EXPECT_EQ(FirstToolWindowPlace(c.frame, minimum, c.mainFrame, c.area, c.available,
+                                       c.others),
+                  QRect(c.place, c.shrunk.isValid() ? c.shrunk : c.frame))
             << c.name;
 }
 

@@ -107,23 +107,34 @@ TEST_F(ToolWindows, AWindowStoredOffTheScreenIsPlacedOnItAndItsPlaceIsStoredOnCl
     EXPECT_EQ(IntParam(m_Frame->GetUserSettings(), 10302), 80);
 }
 
-TEST_F(ToolWindows, ResettingPositionsForgetsThemCentresTheWindowsAndSaysSo)
+// A reset puts the tool windows where they open the first time, beside the page: centred on the
+// screen they stacked over it. A window that shows goes there at once, a hidden one when it
+// shows next.
+TEST_F(ToolWindows, ResettingPositionsForgetsThemPlacesTheWindowsAsAtFirstAndSaysSo)
 {
     Start();
     m_Frame->SetToolWindowFactory(&m_Factory);
-    m_Frame->SetIntGuiParam(10301, 5);
-    m_Frame->SetIntGuiParam(10001, 5);
     m_Frame->ShowPropertiesDialog();
-    m_Prompts.ExpectMessage();
-    m_Frame->GetCommands()->Get(33190)->trigger();
-    EXPECT_EQ(m_Frame->GetUserSettings()->GetParamForId(10301), nullptr);
-    EXPECT_EQ(m_Frame->GetUserSettings()->GetParamForId(10001), nullptr);
     QWidget* window = m_Factory.made.front()->GetWindow();
-    EXPECT_LE(
-        (window->geometry().center() - Window()->screen()->geometry().center()).manhattanLength(),
-        2);
-    EXPECT_EQ(m_Prompts.Asked().back().caption, "Successful");
-    EXPECT_EQ(m_Prompts.Asked().back().text, "The window positions have been successfully reset.");
+    const QPoint first = window->pos();
+    const QPoint centred = Window()->screen()->geometry().center() - QPoint(150, 100);
+    ASSERT_NE(first, centred);
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "shown" : "hidden");
+        m_Frame->SetIntGuiParam(10301, 5);
+        m_Frame->SetIntGuiParam(10001, 5);
+        window->move(centred);
+        window->setVisible(shown);
+        m_Prompts.ExpectMessage();
+        m_Frame->GetCommands()->Get(33190)->trigger();
+        EXPECT_EQ(m_Frame->GetUserSettings()->GetParamForId(10301), nullptr);
+        EXPECT_EQ(m_Frame->GetUserSettings()->GetParamForId(10001), nullptr);
+        EXPECT_EQ(m_Prompts.Asked().back().caption, "Successful");
+        EXPECT_EQ(m_Prompts.Asked().back().text,
+                  "The window positions have been successfully reset.");
+        m_Frame->ShowPropertiesDialog();
+        EXPECT_EQ(window->pos(), first);
+    }
 }
 
 TEST_F(ToolWindows, UnappliedValuesOrAnOutlineBeingDrawnKeepUndoAndRedoOff)
