@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -179,8 +180,13 @@ void CCreateRegionFromPixelMap::Run()
     m_MapOffsetX = m_Map->GetOffsetX();
     m_MapOffsetY = m_Map->GetOffsetY();
     m_Result->DeletePoints();
-    // About one visit a border pixel and a few sightings: one allocation for most shapes.
-    m_SeenPixels.reserve(std::size_t(4) * (std::size_t(m_Map->GetWidth()) + m_Map->GetHeight()));
+    // About one visit a border pixel and a few sightings: one allocation for most shapes. Only a
+    // guess; without the memory for it the walk grows the list as it goes.
+    try {
+        m_SeenPixels.reserve(std::size_t(4)
+                             * (std::size_t(m_Map->GetWidth()) + m_Map->GetHeight()));
+    } catch (const std::bad_alloc&) {
+    }
 
     int startX = -1;
     int startY = -1;

@@ -17,7 +17,7 @@ bool CRegionMap::IsSizeAllowed(std::int64_t width, std::int64_t height)
 {
     if (width < 0 || height < 0 || width > INT32_MAX || height > INT32_MAX)
         return false;
-    return width * height <= MAX_PIXELS;
+    return (width + 7) / 8 * height <= MAX_BYTES;
 }
 
 bool CRegionMap::Create(int width, int height, int offsetX, int offsetY)

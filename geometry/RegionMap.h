@@ -30,7 +30,7 @@ public:
 
     // Frees any previous map and allocates width x height pixels (not cleared: call SetAll next)
     // at the given page offset. False, with the map left empty, when a size is negative, the map
-    // would exceed MAX_PIXELS or the memory cannot be had.
+    // would take more than MAX_BYTES or the memory cannot be had.
     bool Create(int width, int height, int offsetX, int offsetY);
     // Frees the pixels; width and height become 0.
     void Delete();
@@ -82,8 +82,9 @@ public:
     // null for an empty map or when the image cannot be had.
     COpenCvBiLevelImage* CreateImage() const;
 
-    // Largest number of pixels a map may hold (512 MiB of bits).
-    static constexpr std::int64_t MAX_PIXELS = std::int64_t(1) << 32;
+    // Largest number of bytes a map may take. Counted in bytes, not pixels: every row takes whole
+    // bytes, so a map one pixel wide costs a byte a row.
+    static constexpr std::int64_t MAX_BYTES = std::int64_t(1) << 29;
 
 private:
     std::size_t Index(int x, int y) const

@@ -1,6 +1,8 @@
 #include "platform/FileReplacement.h"
 
 #include "platform/FileNameBytes.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -194,6 +196,35 @@ bool Rename(const QString& temporary, const QString& target)
     return true;
 }
 
+// Removes the temporaries a replacement of target left behind when its process was ended
+// before the rename (a killed save): the files beside target named exactly as OpenTemporary names
+// target's temporaries. Nothing else is touched, not even a link or folder of such a name.
+void RemoveLeftoverTemporaries(const QString& target)
+{
+    const QFileInfo info(target);
+    const QString suffix = info.suffix();
+    const QRegularExpression leftover(
+        QStringLiteral("^%1%2\\.\\d{1,9}%3$")
+            .arg(QRegularExpression::escape(QLatin1String(TEMPORARY_PREFIX)),
+                 QRegularExpression::escape(NameInTemporary(info)),
+                 suffix.isEmpty() ? QString()
+                                  : QRegularExpression::escape(QLatin1Char('.') + suffix)));
+    const QDir folder(info.path());
+    const QStringList names =
+        folder.entryList({QLatin1String(TEMPORARY_PREFIX) + QLatin1Char('*')},
+                         QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        if (!leftover.match(name).hasMatch())
+            continue;
+        const QByteArray path = FileNameToBytes(folder.filePath(name));
+        struct stat entry
+        {
+        };
+        if (::lstat(path.constData(), &entry) == 0 && S_ISREG(entry.st_mode))
+            ::unlink(path.constData());
+    }
+}
+
 bool Fail(const QString& temporary, QString* errorMessage)
 {
     const int error = errno;
@@ -219,6 +250,7 @@ bool WriteFileReplacing(const QString& path, const QByteArray& bytes, QString* e
     }
     if (!Finish(descriptor, target) || !Rename(temporary, target))
         return Fail(temporary, errorMessage);
+    RemoveLeftoverTemporaries(target);
     return true;
 }
 
@@ -239,6 +271,7 @@ bool CommitTemporary(const QString& temporary, const QString& path, QString* err
     const int descriptor = ::open(FileNameToBytes(temporary).constData(), O_WRONLY | O_CLOEXEC);
     if (descriptor < 0 || !Finish(descriptor, target) || !Rename(temporary, target))
         return Fail(temporary, errorMessage);
+    RemoveLeftoverTemporaries(target);
     return true;
 }
 

@@ -9,6 +9,10 @@
 // is not replaced, although its folder would allow the rename, nor is anything that is no plain
 // file (a device such as /dev/full, a pipe, a folder).
 //
+// A process ended in the middle of a replacement (a killed save) leaves its temporary behind;
+// each successful replacement removes the temporaries of its own file's name so left, and only
+// those (IsReplacementTemporary tells them in a scan of the folder meanwhile).
+//
 // Any thread; the functions keep no state.
 
 #include <QByteArray>

@@ -205,8 +205,12 @@ private:
     // The outline test and the overlap entry of one ordered pair whose layers agree and whose
     // bounding boxes meet; whether the outlines overlap.
     static bool CheckRegionOverlap(CRegion* a, CRegion* b, CValidationMessage* overlapMessage);
-    // The representation of an object with points, from which its overlap areas are computed.
-    static std::unique_ptr<CIntervalRepresentation> MakeRepresentation(CRegion* object);
+    // The representation of an object with points, from which its overlap areas are computed;
+    // the outline's loops are removed when their pixel map takes at most MAX_LOOP_MAP_PAGES
+    // times the bytes of a map of the page, and MIN_LOOP_MAP_BYTES more.
+    std::unique_ptr<CIntervalRepresentation> MakeRepresentation(CRegion* object) const;
+    static constexpr std::int64_t MAX_LOOP_MAP_PAGES = 4;
+    static constexpr std::int64_t MIN_LOOP_MAP_BYTES = std::int64_t(1) << 20;
     // The area entry of an overlapping pair; the area.
     static std::int64_t AddOverlapArea(CRegion* a, CRegion* b,
                                        CIntervalRepresentation* representationA,

@@ -226,12 +226,32 @@ bool CDocLayoutValidator::CheckRegionOverlap(CRegion* a, CRegion* b,
     return true;
 }
 
-std::unique_ptr<CIntervalRepresentation> CDocLayoutValidator::MakeRepresentation(CRegion* object)
+std::unique_ptr<CIntervalRepresentation>
+CDocLayoutValidator::MakeRepresentation(CRegion* object) const
 {
     // The representation makes its outline isothetic and simplifies it: hand it a copy.
     auto outline = std::unique_ptr<CRegionPointList>(
         static_cast<CRegionPointList*>(object->GetCoords()->Clone()));
-    return std::make_unique<CIntervalRepresentation>(outline.get(), true, object);
+    // Removing the loops paints the outline into a pixel map of its bounding box. A damaged
+    // outline reaching far beyond the page would take memory out of all proportion to the page
+    // (a line one pixel wide and thousands of millions of rows long, a byte a row), and whether
+    // it could be had would decide the answer: such an outline keeps its loops, whatever memory
+    // there is. Its overlap areas still count the whole outline.
+    const int width = m_Layout->GetWidth();
+    const int height = m_Layout->GetHeight();
+    bool removeLoops = true;
+    if (width > 0 && height > 0) {
+        outline->RecalculateBoundingBox();
+        const std::int64_t pageBytes =
+            (std::int64_t(width) + 2 + 7) / 8 * (std::int64_t(height) + 2);
+        const std::int64_t outlineBytes =
+            (std::int64_t(outline->GetBBX2()) - outline->GetBBX1() + 1 + 7) / 8
+            * (std::int64_t(outline->GetBBY2()) - outline->GetBBY1() + 1);
+        removeLoops = outlineBytes <= MAX_LOOP_MAP_PAGES * pageBytes + MIN_LOOP_MAP_BYTES;
+    }
+    if (!removeLoops)
+        outline->ConvertToIsothetic(false);
+    return std::make_unique<CIntervalRepresentation>(outline.get(), removeLoops, object);
 }
 
 std::int64_t CDocLayoutValidator::AddOverlapArea(CRegion* a, CRegion* b,

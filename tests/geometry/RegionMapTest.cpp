@@ -72,6 +72,10 @@ TEST(RegionMapTest, SizesAreCheckedBeforeAllocation)
         {1, 1, true},
         {65536, 65536, true}, // exactly the limit
         {65536, 65537, false},
+        {1, std::int64_t(1) << 29, true}, // a byte a row, whatever the width up to 8
+        {8, std::int64_t(1) << 29, true},
+        {1, (std::int64_t(1) << 29) + 1, false},
+        {9, std::int64_t(1) << 29, false},
         {-1, 10, false},
         {10, -1, false},
         {std::int64_t(1) << 31, 1, false},

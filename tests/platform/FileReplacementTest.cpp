@@ -154,6 +154,50 @@ TEST(FileReplacement, ATemporaryLeftBehindIsKnownAsOne)
         EXPECT_FALSE(IsReplacementTemporary(QString::fromUtf8(name))) << name;
 }
 
+// A save killed before its rename leaves its temporary beside the file: the next replacement of
+// that file, by either way of writing, removes exactly those of its name, and nothing else.
+TEST(FileReplacement, TheNextReplacementRemovesTheTemporariesOfItsFileLeftBehind)
+{
+    const char* const leftovers[] = {".~page.xml.7.xml", ".~page.xml.123456789.xml"};
+    const char* const others[] = {
+        ".~page.xml.1234567890.xml", // more digits than a temporary's number has
+        ".~page.xml.12.tif",         ".~page.xml.12.xml.bak", ".~page.xml.x12.xml",
+        ".~other.xml.12.xml",        "~page.xml.12.xml",      ".~page.xml.12.xmlx",
+        ".~apage.xml.12.xml",        "page.xml.12.xml"};
+    for (const bool ownWriter : {false, true}) {
+        TempFolder folder;
+        const QString target = folder.QPath("page.xml");
+        folder.Write("page.xml", OLD_CONTENT.toStdString());
+        for (const char* name : leftovers)
+            folder.Write(name, "<half a page");
+        for (const char* name : others)
+            folder.Write(name, "kept");
+        ASSERT_EQ(::mkdir(folder.Path(".~page.xml.8.xml").c_str(), 0700), 0);
+        ASSERT_EQ(::symlink("page.xml", folder.Path(".~page.xml.9.xml").c_str()), 0);
+
+        if (ownWriter) {
+            const QString temporary = CreateTemporaryBeside(target);
+            ASSERT_FALSE(temporary.isEmpty());
+            QFile file(temporary);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("new");
+            file.close();
+            ASSERT_TRUE(CommitTemporary(temporary, target));
+        } else {
+            ASSERT_TRUE(WriteFileReplacing(target, "new"));
+        }
+
+        EXPECT_EQ(folder.Read("page.xml"), "new");
+        for (const char* name : leftovers)
+            EXPECT_FALSE(QFileInfo::exists(folder.QPath(name))) << name << " own " << ownWriter;
+        for (const char* name : others)
+            EXPECT_EQ(folder.Read(name), "kept") << name << " own " << ownWriter;
+        EXPECT_TRUE(QFileInfo(folder.QPath(".~page.xml.8.xml")).isDir());
+        EXPECT_TRUE(QFileInfo(folder.QPath(".~page.xml.9.xml")).isSymLink());
+        EXPECT_EQ(FilesBeside(target).size(), qsizetype(std::size(others)) + 2) << ownWriter;
+    }
+}
+
 // What an ordinary user (uid 65534, also in the groups given) gets from the write, run in a child
 // process: 0 written, 1 refused with EACCES, 2 refused for another reason, 3 not set up. The user
 // owns the folder and the file, which keeps its group.

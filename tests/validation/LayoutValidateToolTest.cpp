@@ -9,6 +9,7 @@
 #include "imaging/ImageFiles.h"
 #include "imaging/OpenCvImage.h"
 
+#include "support/BoundedRun.h"
 #include "support/MemoryBound.h"
 #include "support/ToolRun.h"
 
@@ -184,4 +185,35 @@ TEST(LayoutValidateToolTest, RunningOutOfMemoryEndsWithAMessageAndTheErrorCode)
     EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError())
                     .contains(QString::fromStdString(layout)
                               + QStringLiteral(": there is not enough memory to validate it")));
+}
+
+// Outlines reaching far beyond the page, one of them a line a pixel wide and two thousand
+// million rows long: the pixel work on them takes memory in proportion to the page, so the
+// answer is the same whatever the address space, and no memory is left out for want of it.
+TEST(LayoutValidateToolTest, OutlinesFarBeyondThePageGiveOneAnswerAtEveryMemoryLimit)
+{
+    TestSupport::TempFolder folder;
+    const std::string layout = folder.Write(
+        "page.xml",
+        Page("<TextRegion id=\"line\"><Coords points=\"500,200 500,2147483647 500,250\"/>"
+             "</TextRegion>"
+             "<TextRegion id=\"square\"><Coords points=\"700,100 60000,100 60000,60000 "
+             "700,60000\"/></TextRegion>"
+             "<TextRegion id=\"box\">"
+                 + Box(400, 100, 800, 300) + "</TextRegion>",
+             1000, 800));
+    const TestSupport::BoundedRun unbounded =
+        TestSupport::RunBounded(TOOL.toStdString(), {layout}, 0);
+    ASSERT_EQ(unbounded.exitCode, 0) << unbounded.err.toStdString();
+    EXPECT_NE(unbounded.out.indexOf("Region line overlaps Region box"), -1)
+        << unbounded.out.toStdString();
+    EXPECT_NE(unbounded.out.indexOf("Region square overlaps Region box"), -1);
+    if (TestSupport::IsMemoryBounded())
+        EXPECT_LT(unbounded.peakKilobytes, 500l << 10);
+    for (const unsigned long long megabytes : {256ull, 512ull, 1024ull, 2048ull, 4096ull}) {
+        const TestSupport::BoundedRun bounded =
+            TestSupport::RunBounded(TOOL.toStdString(), {layout}, megabytes << 20);
+        EXPECT_EQ(bounded.exitCode, 0) << megabytes << " MB: " << bounded.err.toStdString();
+        EXPECT_EQ(bounded.out, unbounded.out) << megabytes << " MB";
+    }
 }
