@@ -5,6 +5,7 @@
 #include "analysis/FlexTextLine.h"
 #include "analysis/FlexTextLineMap.h"
 #include "analysis/HybridTextLineSegmenter.h"
+#include "analysis/NonTextComponents.h"
 #include "foundation/ExtraMath.h"
 #include "geometry/RegionPointList.h"
 #include "imaging/ComponentOutlineGenerator.h"
@@ -27,6 +28,11 @@ constexpr double GAP_HEIGHTS = 1.5;
 // A component taller than this many mean component heights of the region is no part of a text
 // line: drop capitals span three to five lines, headings set in the same region a few heights.
 constexpr double TALL_HEIGHTS = 10.0;
+// A line needs a component of at least this share of the region's text height: dots, specks,
+// fragments of strokes and bleed-through alone make no line. Letters of the x-height reach it.
+constexpr double TEXT_HEIGHT_SHARE = 0.8;
+// Unless it holds more components than this: a line of small type beside larger text.
+constexpr int FEW_COMPONENTS = 5;
 
 // A line made of one component.
 SmartPtr<CFlexTextLine> SingleLine(const CFlexTextLineMap& map, CConnectedComponent* component,
@@ -60,6 +66,7 @@ struct CHybridTextLineSegmenterWorker::CRunData
     std::unique_ptr<CFlexTextLineMap> map;
     // The column gaps of the region image, which lines do not grow across.
     std::unique_ptr<CColumnGaps> gaps;
+    CTextMeasures measures;
 
     ~CRunData()
     {
@@ -175,6 +182,15 @@ void CHybridTextLineSegmenterWorker::Work()
         const int filtered = FilterNoise(data.components._UnsafeGetConventionalPointer());
         if (filtered > 0)
             CSegmenter::Debug("  Filtered %d noise components\n", filtered);
+        // The edges are found before the components too tall for a line go, as these may be
+        // pieces of an edge.
+        const double tallLimit = TALL_HEIGHTS * data.h;
+        data.measures = MeasureText(*data.components._UnsafeGetConventionalPointer(), tallLimit);
+        const int nonText = RemoveNonTextComponents(
+            *data.components._UnsafeGetConventionalPointer(), data.measures, TALL_HEIGHTS,
+            tallLimit, data.outline->GetBBX1(), data.outline->GetBBX2());
+        if (nonText > 0)
+            CSegmenter::Debug("  Removed %d components that cannot be text\n", nonText);
         const int tall =
             RemoveTallComponents(data.components._UnsafeGetConventionalPointer(), data.h);
         if (tall > 0)
@@ -198,6 +214,9 @@ void CHybridTextLineSegmenterWorker::Work()
             return;
 
         AttachDotsAndCommas(data);
+        const int dropped = RemoveLinesWithoutText(data);
+        if (dropped > 0)
+            CSegmenter::Debug("  Dropped %d lines without a component of text height\n", dropped);
         Progress(0.1);
     }
     if (Stopped())
@@ -549,6 +568,24 @@ void CHybridTextLineSegmenterWorker::AttachDotsAndCommas(CRunData& data)
             ++i;
         }
     }
+}
+
+int CHybridTextLineSegmenterWorker::RemoveLinesWithoutText(CRunData& data)
+{
+    const double least = TEXT_HEIGHT_SHARE * data.measures.textHeight;
+    CFlexTextLineMap& map = *data.map;
+    int dropped = 0;
+    for (int i = map.GetLineCount() - 1; i >= 0; --i) {
+        SmartPtr<CFlexTextLine> line = map.GetLine(i);
+        bool text = line->GetComponentCount() > FEW_COMPONENTS;
+        for (int k = 0; k < line->GetComponentCount() && !text; ++k)
+            text = line->GetComponent(k)->GetHeight() >= least;
+        if (!text) {
+            map.RemoveLine(i);
+            ++dropped;
+        }
+    }
+    return dropped;
 }
 
 void CHybridTextLineSegmenterWorker::CreateTextLines(CRunData& data, CTextRegionInfo* info)

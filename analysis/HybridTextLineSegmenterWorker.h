@@ -74,6 +74,8 @@ private:
     // The index of the line nearest to line i among the lines within the rows lower ... upper,
     // nearer than limit; -1 when none.
     int FindNearestLine(CFlexTextLineMap& map, int i, int lower, int upper, double limit) const;
+    // Drops the lines without a component of text height; the number dropped.
+    int RemoveLinesWithoutText(CRunData& data);
     void CreateTextLines(CRunData& data, CTextRegionInfo* info);
     // Deletes the region's text lines lying wholly inside another of its lines.
     void RemoveNestedTextLines(CTextRegionInfo* info);

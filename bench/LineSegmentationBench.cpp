@@ -1,12 +1,15 @@
 // The hybrid text-line segmenter against Tesseract's layout analysis down to text lines, on the
-// same bi-level pixels in the same run. Two pages are rendered here at 300 dpi with a serif font:
-// a two-column page and a dense one-column page. Each is segmented as one region drawn around all
-// its text (the segmenter run on that region alone, as the line tool does) and as one region per
-// column (the segmenter run on the whole layout). A real scan, feyn.tif of the shared corpus, is
-// segmented as one region around the whole page; it is read where it lies (bench/Corpus.h) and
-// skipped with a note when it is not there. The segmenter runs with at most 1 and at most 3
-// threads, started on a thread of its own as the document starts it; Tesseract analyses the same
-// rectangles on one thread.
+// same bi-level pixels in the same run (the pages: bench/LinePages.h). Two printed pages are
+// rendered at 300 dpi with a serif font, a two-column page and a dense one-column page; each is
+// segmented as one region drawn around all its text (the segmenter run on that region alone, as
+// the line tool does) and as one region per column (the segmenter run on the whole layout). The
+// other pages are segmented as one region around the whole page: the two-column page again with
+// the marks of a scan (a broken dark edge, specks, blots, a stamp), the real scan feyn.tif, a
+// handwriting-like 1-bit page with the same marks and the facing page's edge, and the real
+// handwritten page of the corpus binarised by Otsu's and by Sauvola's method. Real pages are read
+// where they lie (bench/Corpus.h) and skipped with a note when they are not there. The segmenter
+// runs with at most 1 and at most 3 threads, started on a thread of its own as the document
+// starts it; Tesseract analyses the same rectangles on one thread.
 //
 // Both sides get the page as bi-level pixels made before timing (Tesseract a 1-bit image, so
 // that its thresholding is a copy), the same warm-up and at least 2 iterations a repetition under
@@ -16,33 +19,30 @@
 // own, a repetition of each fell minutes apart, and 3 / 1 of a single region, the same work on
 // either count, swung between 0.82 and 1.21. Runs of the same work still differ by up to a fifth
 // from one to the next on the shared machine, and at times by half (processor time with wall
-// time, so no waiting), so the pairs take 21 repetitions.
+// time, so no waiting), so the pairs take 21 repetitions on the printed pages.
 //
-// The table at the end gives per case the printed lines, the lines each found, the lines found
-// by both (boxes with intersection over union >= 0.5, each line matched once), the time ratio to
-// Tesseract, the ratio of 3 threads to 1, and whether both thread counts gave the same lines.
+// The first table at the end gives per case the printed lines, the lines each found, ours per
+// Tesseract's, the lines found by both (boxes with intersection over union >= 0.5, each line
+// matched once), the time ratio to Tesseract, the ratio of 3 threads to 1, whether both thread
+// counts gave the same lines, and the goal. The second scores both sides against the ground
+// truth of the pages that have one: lines per true line, the share of the found lines that lie on
+// a true line, and the true lines matched one to one.
 
 #include "analysis/HybridTextLineSegmenter.h"
 #include "analysis/Segmenter.h"
-#include "bench/Corpus.h"
 #include "bench/FairRun.h"
+#include "bench/LinePages.h"
+#include "bench/LineScores.h"
 #include "bench/RatioReporter.h"
 #include "foundation/UniString.h"
 #include "geometry/RegionPointList.h"
-#include "imaging/ImageFiles.h"
 #include "imaging/OpenCvImage.h"
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
 #include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 
-#include <QFont>
-#include <QFontDatabase>
-#include <QFontMetrics>
 #include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
-#include <QStringList>
 
 #include <benchmark/benchmark.h>
 #include <leptonica/allheaders.h>
@@ -51,10 +51,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <memory>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,128 +61,48 @@ using namespace Ostrel;
 
 namespace {
 
-constexpr int PAGE_WIDTH = 2550;
-constexpr int PAGE_HEIGHT = 3300;
-constexpr int MARGIN = 150;
-constexpr const char* REAL_PAGE = "feyn.tif";
 // The segmenter's thread counts, compared with each other.
 constexpr int THREADS[2] = {1, 3};
 constexpr int PAIR_REPETITIONS = 21;
+// The pages with marks of a scan and the handwritten ones take seconds a run: fewer repetitions.
+constexpr int SCAN_REPETITIONS = 7;
 
-struct CBox
-{
-    int x1;
-    int y1;
-    int x2;
-    int y2;
-};
+// The goals. Against the engine on printed pages: lines found at most 1.3 times its lines, at
+// least 90 % of its lines found too, at most 3 times its time. Against a page's ground truth: at
+// most twice its lines, at least 70 % of the lines found on one of its lines, at least as many
+// matched one to one as before components that cannot be text were kept out of the lines, and
+// at most 3 times the engine's time.
+constexpr double MAX_FOUND_PER_ENGINE = 1.3;
+constexpr double MIN_ENGINE_SHARE = 0.9;
+constexpr double MAX_FOUND_PER_TRUTH = 2.0;
+constexpr double MIN_ON_TRUTH = 0.7;
+constexpr double MAX_TIME_PER_ENGINE = 3.0;
+
+using LinePages::CBox;
+using LinePages::CPage;
 
 struct CPixDeleter
 {
     void operator()(Pix* pix) const { pixDestroy(&pix); }
 };
 
-struct CPage
+struct CBenchPage
 {
-    std::string name;
-    cv::Mat pixels; // 8 bits, 0 black, 255 white
+    CPage page;
     // The same pixels as our segmenter and as Tesseract take them.
     SmartPtr<COpenCvBiLevelImage> image;
     std::unique_ptr<Pix, CPixDeleter> pix;
-    // The text columns of a rendered page; none for the real page.
-    std::vector<CBox> columns;
-    // 0 when not known (the real page).
-    int printedLines = 0;
+    int repetitions = PAIR_REPETITIONS;
+    // The one-to-one matches with the truth before components that cannot be text were kept out
+    // of the lines: the least the segmenter may match.
+    int matchedBefore = 0;
 };
-
-struct CLayoutSpec
-{
-    int columns;
-    int pixelSize;
-    int pitch;
-    int gap;
-    // How far each column's first baseline lies below the one before: baselines that do not
-    // line up across the gap.
-    int offset;
-};
-
-// Justified paragraphs of pseudo prose in the columns; a paragraph's last line is short and the
-// next one indented.
-CPage Render(const std::string& name, const CLayoutSpec& spec, unsigned seed)
-{
-    static const char* const vocabulary[] = {
-        "the",      "of",      "and",     "to",       "in",      "harbour",  "merchant",
-        "voyage",   "island",  "letters", "winter",   "council", "printed",  "between",
-        "northern", "river",   "ledger",  "quietly",  "measure", "company",  "written",
-        "account",  "several", "gardens", "almanac",  "bridge",  "weather",  "journey",
-        "market",   "against", "history", "ordinary", "evening", "surveyor", "a",
-        "was",      "which",   "with",    "for",      "from",    "their",    "that"};
-    static const int fontId = QFontDatabase::addApplicationFont(
-        QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"));
-    CPage page;
-    page.name = name;
-    QImage image(PAGE_WIDTH, PAGE_HEIGHT, QImage::Format_Grayscale8);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setPen(Qt::black);
-    QFont font(QFontDatabase::applicationFontFamilies(fontId).value(0));
-    font.setPixelSize(spec.pixelSize);
-    painter.setFont(font);
-    const QFontMetrics metrics(font);
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<int> pick(0, int(std::size(vocabulary)) - 1);
-    const int width = (PAGE_WIDTH - 2 * MARGIN - (spec.columns - 1) * spec.gap) / spec.columns;
-    for (int column = 0; column < spec.columns; ++column) {
-        const int left = MARGIN + column * (width + spec.gap);
-        CBox box{left, PAGE_HEIGHT, left, 0};
-        int inParagraph = 0;
-        for (int baseline = MARGIN + spec.pixelSize + column * spec.offset;
-             baseline < PAGE_HEIGHT - MARGIN; baseline += spec.pitch) {
-            const int indent = inParagraph == 0 ? 3 * spec.pixelSize : 0;
-            const bool last = inParagraph == 8;
-            const int room = (last ? width / 2 : width) - indent;
-            QStringList words;
-            for (;;) {
-                const QString word = QString::fromLatin1(vocabulary[pick(random)]);
-                if (metrics.horizontalAdvance((words + QStringList{word}).join(u' ')) > room)
-                    break;
-                words << word;
-            }
-            const QString text = words.join(u' ');
-            // Justified: the room left over widens the spaces, except on a paragraph's last line.
-            const int spare = last || words.size() < 2 ? 0 : room - metrics.horizontalAdvance(text);
-            int x = left + indent;
-            for (int i = 0; i < words.size(); ++i) {
-                painter.drawText(x, baseline, words[i]);
-                x += metrics.horizontalAdvance(words[i] + u' ')
-                     + (i + 1 < words.size() ? spare / int(words.size() - 1) : 0);
-            }
-            QRect ink = metrics.boundingRect(text).translated(left + indent, baseline);
-            ink.setRight(ink.right() + spare);
-            box.x1 = std::min(box.x1, ink.left());
-            box.y1 = std::min(box.y1, ink.top());
-            box.x2 = std::max(box.x2, ink.right());
-            box.y2 = std::max(box.y2, ink.bottom());
-            ++page.printedLines;
-            inParagraph = last ? 0 : inParagraph + 1;
-        }
-        page.columns.push_back(box);
-    }
-    painter.end();
-    page.pixels = cv::Mat(PAGE_HEIGHT, PAGE_WIDTH, CV_8UC1);
-    for (int y = 0; y < PAGE_HEIGHT; ++y) {
-        const uchar* source = image.constScanLine(y);
-        uchar* target = page.pixels.ptr<uchar>(y);
-        for (int x = 0; x < PAGE_WIDTH; ++x)
-            target[x] = source[x] < 128 ? 0 : 255;
-    }
-    return page;
-}
 
 // The bi-level forms of the page's pixels.
-void MakeBilevel(CPage& page)
+CBenchPage MakeBilevel(CPage page, int repetitions, int matchedBefore)
 {
-    page.image = SmartPtr<COpenCvBiLevelImage>(static_cast<COpenCvBiLevelImage*>(
+    CBenchPage made;
+    made.image = SmartPtr<COpenCvBiLevelImage>(static_cast<COpenCvBiLevelImage*>(
         COpenCvImage::CreateFromMat(COpenCvImage::KIND_BILEVEL, page.pixels, false)));
     Pix* pix = pixCreate(page.pixels.cols, page.pixels.rows, 1);
     // The pages are of 300 dpi; Tesseract would guess otherwise.
@@ -196,55 +114,52 @@ void MakeBilevel(CPage& page)
             if (source[x] == 0)
                 SET_DATA_BIT(target, x);
     }
-    page.pix.reset(pix);
+    made.pix.reset(pix);
+    made.page = std::move(page);
+    made.repetitions = repetitions;
+    made.matchedBefore = matchedBefore;
+    return made;
 }
 
-// The real page, read where it lies; false with a note when it cannot be read.
-bool ReadRealPage(CPage& page)
+const std::vector<CBenchPage>& Pages()
 {
-    const std::string path = CorpusFile(REAL_PAGE);
-    if (path.empty()) {
-        std::printf("%s\n", MissingCorpusFileNote(REAL_PAGE).c_str());
-        return false;
-    }
-    std::string reason;
-    std::unique_ptr<COpenCvImage> image(LoadOpenCvImage(CUniString(path), 1, &reason));
-    if (image == nullptr || image->GetMat().type() != CV_8UC1) {
-        std::printf("Note: %s could not be read as a bi-level page (%s); it is skipped.\n",
-                    path.c_str(), reason.c_str());
-        return false;
-    }
-    page.name = REAL_PAGE;
-    page.pixels = image->GetMat().clone();
-    return true;
-}
-
-const std::vector<CPage>& Pages()
-{
-    static const std::vector<CPage> pages = [] {
-        std::vector<CPage> made;
-        made.push_back(Render("two-column", CLayoutSpec{2, 38, 46, 100, 0}, 11));
-        made.push_back(Render("dense one-column", CLayoutSpec{1, 34, 38, 0, 0}, 12));
-        CPage real;
-        if (ReadRealPage(real))
-            made.push_back(std::move(real));
-        for (CPage& page : made)
-            MakeBilevel(page);
+    static const std::vector<CBenchPage> pages = [] {
+        using namespace LinePages;
+        std::vector<CBenchPage> made;
+        made.push_back(MakeBilevel(
+            RenderPrinted("two-column", CLayoutSpec{2, 38, 46, 100, 0}, 11), PAIR_REPETITIONS, 0));
+        made.push_back(MakeBilevel(
+            RenderPrinted("dense one-column", CLayoutSpec{1, 34, 38, 0, 0}, 12), PAIR_REPETITIONS,
+            0));
+        CPage marked = RenderPrinted("two-column with scan marks", CLayoutSpec{2, 38, 46, 100, 0}, 13);
+        AddScanMarks(marked, false, 14);
+        made.push_back(MakeBilevel(std::move(marked), SCAN_REPETITIONS, 0));
+        CPage feyn;
+        if (ReadFeyn(feyn))
+            made.push_back(MakeBilevel(std::move(feyn), PAIR_REPETITIONS, 0));
+        CPage writing = RenderHandwriting("handwriting-like with scan marks", 15);
+        AddScanMarks(writing, true, 16);
+        made.push_back(MakeBilevel(std::move(writing), SCAN_REPETITIONS, 0));
+        for (bool sauvola : {false, true}) {
+            CPage handwritten;
+            if (ReadHandwritten(handwritten, sauvola))
+                made.push_back(MakeBilevel(std::move(handwritten), SCAN_REPETITIONS, 0));
+        }
         return made;
     }();
     return pages;
 }
 
-bool IsReal(const CPage& page)
+bool IsWholePage(const CPage& page)
 {
     return page.columns.empty();
 }
 
 // The regions of a case: one around all text of the page, or one per column, 30 pixels clear of
-// the ink; for the real page one around the whole page.
+// the ink; for a whole-page case one around the whole page.
 std::vector<CBox> Regions(const CPage& page, bool perColumn)
 {
-    if (IsReal(page))
+    if (IsWholePage(page))
         return {CBox{0, 0, page.pixels.cols - 1, page.pixels.rows - 1}};
     std::vector<CBox> boxes = page.columns;
     if (!perColumn) {
@@ -259,39 +174,6 @@ std::vector<CBox> Regions(const CPage& page, bool perColumn)
     return boxes;
 }
 
-double IntersectionOverUnion(const CBox& a, const CBox& b)
-{
-    const double w = std::min(a.x2, b.x2) - std::max(a.x1, b.x1) + 1;
-    const double h = std::min(a.y2, b.y2) - std::max(a.y1, b.y1) + 1;
-    if (w <= 0 || h <= 0)
-        return 0.0;
-    const auto area = [](const CBox& c) { return double(c.x2 - c.x1 + 1) * (c.y2 - c.y1 + 1); };
-    return w * h / (area(a) + area(b) - w * h);
-}
-
-// Lines of one list matched one to one with lines of the other at IoU >= 0.5, best first.
-int Matched(const std::vector<CBox>& ours, const std::vector<CBox>& theirs)
-{
-    std::vector<bool> taken(ours.size(), false);
-    int matched = 0;
-    for (const CBox& t : theirs) {
-        double best = 0.5;
-        int winner = -1;
-        for (std::size_t i = 0; i < ours.size(); ++i) {
-            const double iou = IntersectionOverUnion(ours[i], t);
-            if (!taken[i] && iou >= best) {
-                best = iou;
-                winner = int(i);
-            }
-        }
-        if (winner >= 0) {
-            taken[std::size_t(winner)] = true;
-            ++matched;
-        }
-    }
-    return matched;
-}
-
 // The line boxes of each case and thread count, from the last iteration.
 std::map<std::string, std::vector<CBox>> g_Lines;
 
@@ -302,13 +184,14 @@ std::string CaseName(const CPage& page, bool perColumn)
 
 // One run of the segmenter on the regions of a case: the line boxes it made, and the time of the
 // run itself in milliseconds (the layout is made and read untimed).
-std::vector<CBox> SegmentOnce(const CPage& page, bool perColumn, int threads, double& milliseconds)
+std::vector<CBox> SegmentOnce(const CBenchPage& page, bool perColumn, int threads,
+                              double& milliseconds)
 {
     CSegmenter::IS_DEBUG = false;
     SmartPtr<CDocumentLayout> layout(new CDocumentLayout());
     std::vector<CLayoutRegion*> regions;
     int number = 0;
-    for (const CBox& b : Regions(page, perColumn)) {
+    for (const CBox& b : Regions(page.page, perColumn)) {
         auto* region = new CLayoutRegion(layout._UnsafeGetConventionalPointer(),
                                          CUniString("r" + std::to_string(++number)), false);
         auto* outline = new CRegionPointList();
@@ -351,7 +234,7 @@ std::vector<CBox> SegmentOnce(const CPage& page, bool perColumn, int threads, do
 
 // Both thread counts of a case in every iteration, in turn first; the counters give each count's
 // time an iteration, the benchmark's time is the two together.
-void Segmenter(benchmark::State& state, const CPage* page, bool perColumn)
+void Segmenter(benchmark::State& state, const CBenchPage* page, bool perColumn)
 {
     std::vector<CBox> lines[2];
     double total[2] = {0.0, 0.0};
@@ -372,18 +255,18 @@ void Segmenter(benchmark::State& state, const CPage* page, bool perColumn)
         const std::string threads = std::to_string(THREADS[side]);
         state.counters[threads] =
             benchmark::Counter(total[side], benchmark::Counter::kAvgIterations);
-        g_Lines[CaseName(*page, perColumn) + "/" + threads] = lines[side];
+        g_Lines[CaseName(page->page, perColumn) + "/" + threads] = lines[side];
     }
 }
 
-void Tesseract(benchmark::State& state, const CPage* page, bool perColumn)
+void Tesseract(benchmark::State& state, const CBenchPage* page, bool perColumn)
 {
     tesseract::TessBaseAPI api;
     api.InitForAnalysePage();
     api.SetPageSegMode(tesseract::PSM_AUTO);
     // The 1-bit page: its thresholding in the analysis is a copy of the rectangle.
     api.SetImage(page->pix.get());
-    const std::vector<CBox> regions = Regions(*page, perColumn);
+    const std::vector<CBox> regions = Regions(page->page, perColumn);
     std::vector<CBox> lines;
     for (auto _ : state) {
         lines.clear();
@@ -405,7 +288,7 @@ void Tesseract(benchmark::State& state, const CPage* page, bool perColumn)
             } while (iterator->Next(tesseract::RIL_TEXTLINE));
         }
     }
-    g_Lines[CaseName(*page, perColumn) + "/tesseract"] = lines;
+    g_Lines[CaseName(page->page, perColumn) + "/tesseract"] = lines;
 }
 
 bool SameLines(const std::vector<CBox>& a, const std::vector<CBox>& b)
@@ -413,6 +296,98 @@ bool SameLines(const std::vector<CBox>& a, const std::vector<CBox>& b)
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const CBox& x, const CBox& y) {
         return x.x1 == y.x1 && x.y1 == y.y1 && x.x2 == y.x2 && x.y2 == y.y2;
     });
+}
+
+
+const char* Verdict(bool met)
+{
+    return met ? "met" : "not met";
+}
+
+// Per case against the engine: its lines and ours, ours per its, its lines we found too, the time
+// ratios, and the goal where the page is printed (a page with a ground truth is judged on that).
+void PrintEngineTable(const CRatioReporter& reporter, const std::vector<std::string>& cases)
+{
+    std::printf("\nMedians; matched: lines found by both (IoU >= 0.5), share of Tesseract's\n");
+    std::printf("%-58s %7s %9s %7s %9s %7s %7s %11s %11s %7s %5s %8s\n", "case", "printed",
+                "tesseract", "own(1)", "own/tess", "matched", "share", "time/tess(1)",
+                "time/tess(3)", "3 / 1", "1 = 3", "goal");
+    for (const std::string& name : cases) {
+        const auto own1 = g_Lines.find(name + "/1");
+        const auto own3 = g_Lines.find(name + "/3");
+        const auto tess = g_Lines.find(name + "/tesseract");
+        if (own1 == g_Lines.end() || tess == g_Lines.end())
+            continue;
+        const CPage* page = nullptr;
+        for (const CBenchPage& p : Pages())
+            if (name.rfind(p.page.name + ",", 0) == 0)
+                page = &p.page;
+        const std::string printed =
+            page != nullptr && page->printedLines > 0 ? std::to_string(page->printedLines) : "-";
+        const int matched = LinePages::Matched(own1->second, tess->second);
+        const double t1 = reporter.Counter(name + "/threads/manual_time", "1");
+        const double t3 = reporter.Counter(name + "/threads/manual_time", "3");
+        const double tt = reporter.Time(name + "/tesseract/real_time");
+        const double engineLines = double(tess->second.size());
+        const double perEngine = engineLines > 0 ? double(own1->second.size()) / engineLines : 0.0;
+        const double share = engineLines > 0 ? matched / engineLines : 0.0;
+        const double time1 = tt > 0 ? t1 / tt : 0.0;
+        const bool same = own3 != g_Lines.end() && SameLines(own1->second, own3->second);
+        const bool judged = page != nullptr && page->truth.empty();
+        const bool met = perEngine <= MAX_FOUND_PER_ENGINE && share >= MIN_ENGINE_SHARE
+                         && time1 <= MAX_TIME_PER_ENGINE;
+        std::printf("%-58s %7s %9d %7d %9.2f %7d %6.1f%% %11.2f %11.2f %7.3f %5s %8s\n",
+                    name.c_str(), printed.c_str(), int(tess->second.size()),
+                    int(own1->second.size()), perEngine, matched, 100.0 * share, time1,
+                    tt > 0 ? t3 / tt : 0.0, t1 > 0 ? t3 / t1 : 0.0,
+                    own3 == g_Lines.end() ? "-" : (same ? "yes" : "NO"),
+                    judged ? Verdict(met) : "(truth)");
+    }
+    std::printf("goal (printed pages): own/tess <= %.1f, share >= %.0f%%, time/tess(1) <= %.0f\n",
+                MAX_FOUND_PER_ENGINE, 100.0 * MIN_ENGINE_SHARE, MAX_TIME_PER_ENGINE);
+}
+
+// Per case of a page with a ground truth: its lines, ours per its, the share of ours on one of its
+// lines (precision) and its lines matched one to one (recall), the engine's the same way, and the
+// goal.
+void PrintTruthTable(const CRatioReporter& reporter, const std::vector<std::string>& cases)
+{
+    std::printf("\nAgainst the ground truth; on truth: found lines with at least half their box in "
+                "one of its lines' boxes (precision); one to one: IoU >= 0.5 (recall)\n");
+    std::printf("%-58s %6s %7s %9s %10s %10s %8s %10s %10s %12s %8s\n", "case", "truth",
+                "own(1)", "own/truth", "on truth", "one to one", "(before)", "tesseract",
+                "on truth", "one to one", "goal");
+    for (const std::string& name : cases) {
+        const CBenchPage* page = nullptr;
+        for (const CBenchPage& p : Pages())
+            if (name.rfind(p.page.name + ",", 0) == 0)
+                page = &p;
+        const auto own = g_Lines.find(name + "/1");
+        const auto tess = g_Lines.find(name + "/tesseract");
+        if (page == nullptr || page->page.truth.empty() || own == g_Lines.end()
+            || tess == g_Lines.end())
+            continue;
+        const std::vector<CBox>& truth = page->page.truth;
+        const double lines = double(truth.size());
+        const double found = double(own->second.size());
+        const int on = LinePages::OnTruth(own->second, truth);
+        const int oneToOne = LinePages::Matched(own->second, truth);
+        const int tessOn = LinePages::OnTruth(tess->second, truth);
+        const int tessOneToOne = LinePages::Matched(tess->second, truth);
+        const double precision = found > 0 ? on / found : 0.0;
+        const double tt = reporter.Time(name + "/tesseract/real_time");
+        const double time1 = tt > 0 ? reporter.Counter(name + "/threads/manual_time", "1") / tt : 0.0;
+        const bool met = found <= MAX_FOUND_PER_TRUTH * lines && precision >= MIN_ON_TRUTH
+                         && oneToOne >= page->matchedBefore && time1 <= MAX_TIME_PER_ENGINE;
+        std::printf("%-58s %6d %7d %9.2f %9.1f%% %4d %4.0f%% %8d %4d / %3zu %9.1f%% %4d %5.0f%% %8s\n",
+                    name.c_str(), int(lines), int(found), found / lines, 100.0 * precision,
+                    oneToOne, 100.0 * oneToOne / lines, page->matchedBefore, int(tess->second.size()),
+                    truth.size(), tess->second.empty() ? 0.0 : 100.0 * tessOn / double(tess->second.size()),
+                    tessOneToOne, 100.0 * tessOneToOne / lines, Verdict(met));
+    }
+    std::printf("goal: own/truth <= %.0f, on truth >= %.0f%%, one to one >= before, time/tess(1) <= "
+                "%.0f\n",
+                MAX_FOUND_PER_TRUTH, 100.0 * MIN_ON_TRUTH, MAX_TIME_PER_ENGINE);
 }
 
 } // namespace
@@ -432,16 +407,16 @@ int main(int argc, char** argv)
         // Two iterations a repetition at least: the second reuses what the first left.
         return b->Unit(benchmark::kMillisecond)->Iterations(2);
     };
-    for (const CPage& page : Pages()) {
+    for (const CBenchPage& page : Pages()) {
         for (bool perColumn : {false, true}) {
-            if (perColumn && IsReal(page))
+            if (perColumn && IsWholePage(page.page))
                 continue;
-            const std::string name = CaseName(page, perColumn);
+            const std::string name = CaseName(page.page, perColumn);
             cases.push_back(name);
             timed(benchmark::RegisterBenchmark((name + "/threads").c_str(), Segmenter, &page,
                                                perColumn))
                 ->UseManualTime()
-                ->Repetitions(PAIR_REPETITIONS);
+                ->Repetitions(page.repetitions);
             timed(benchmark::RegisterBenchmark((name + "/tesseract").c_str(), Tesseract, &page,
                                                perColumn))
                 ->UseRealTime();
@@ -450,31 +425,8 @@ int main(int argc, char** argv)
     CRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintFairness();
-
-    std::printf("\nMedians; matched: lines found by both (IoU >= 0.5), share of Tesseract's\n");
-    std::printf("%-46s %7s %9s %7s %7s %7s %11s %11s %9s %9s\n", "case", "printed", "tesseract",
-                "own(1)", "matched", "share", "own/tess(1)", "own/tess(3)", "3 / 1", "1 = 3");
-    for (const std::string& name : cases) {
-        const auto own1 = g_Lines.find(name + "/1");
-        const auto own3 = g_Lines.find(name + "/3");
-        const auto tess = g_Lines.find(name + "/tesseract");
-        if (own1 == g_Lines.end() || tess == g_Lines.end())
-            continue;
-        std::string printed = "-";
-        for (const CPage& page : Pages())
-            if (name.rfind(page.name + ",", 0) == 0 && page.printedLines > 0)
-                printed = std::to_string(page.printedLines);
-        const int matched = Matched(own1->second, tess->second);
-        const double t1 = reporter.Counter(name + "/threads/manual_time", "1");
-        const double t3 = reporter.Counter(name + "/threads/manual_time", "3");
-        const double tt = reporter.Time(name + "/tesseract/real_time");
-        const bool same = own3 != g_Lines.end() && SameLines(own1->second, own3->second);
-        std::printf("%-46s %7s %9d %7d %7d %6.1f%% %11.2f %11.2f %9.3f %9s\n", name.c_str(),
-                    printed.c_str(), int(tess->second.size()), int(own1->second.size()), matched,
-                    tess->second.empty() ? 0.0 : 100.0 * matched / double(tess->second.size()),
-                    tt > 0 ? t1 / tt : 0.0, tt > 0 ? t3 / tt : 0.0, t1 > 0 ? t3 / t1 : 0.0,
-                    own3 == g_Lines.end() ? "-" : (same ? "yes" : "NO"));
-    }
+    PrintEngineTable(reporter, cases);
+    PrintTruthTable(reporter, cases);
     benchmark::Shutdown();
     return 0;
 }

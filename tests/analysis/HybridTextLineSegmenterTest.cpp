@@ -307,7 +307,7 @@ TEST_F(HybridTextLineSegmenterTest, ADropCapitalIsOneLineWithAllItsComponents)
     for (bool dropCapital : {true, false}) {
         CRenderedPage page(300, 300);
         const Box letter = page.Print("W", 20, 150, 4.0, 8);
-        const Box mark = page.Print("i", 20, 250, 1.0, 2);
+        const Box mark = page.Print("I", 20, 270, 4.0, 8);
         page.FillRect(250, 20, 250, 20);
         CLayoutRegion* region = page.AddRegion("d1", 5, 5, 295, 295);
         if (dropCapital)
@@ -333,7 +333,8 @@ TEST_F(HybridTextLineSegmenterTest, SpecksAndShortNoiseLinesBelongToNoLine)
         int dots;
         int lines;
     };
-    for (const Case c : {Case{4, 1}, Case{5, 2}}) {
+    // Far from the text even five dots in a row make no line: specks cannot be text.
+    for (const Case c : {Case{4, 1}, Case{5, 1}}) {
         CRenderedPage page(600, 300);
         const Box text = page.Print("Some words here", 20, 60);
         // A single speck 30 pixels above the text and a row of 2 x 2 dots far below it.
@@ -539,6 +540,47 @@ TEST_F(HybridTextLineSegmenterTest, AScannerEdgeBesideTheTextJoinsNoLine)
         const bool alone = std::any_of(found.begin(), found.end(), [&](const Box& f) {
             return Contains(f, line) && f.right < line.right + 5 && f.bottom < line.bottom + 5;
         });
+        EXPECT_TRUE(alone) << ToString(line);
+    }
+}
+
+TEST_F(HybridTextLineSegmenterTest, MarksOfAScanAroundTheTextMakeNoLine)
+{
+    // A scan of a page: the gutter broken into pieces near the left side with the facing page's
+    // words cut by the image's border beyond it, the dark edge broken into pieces down the right
+    // side, specks over the margins, all in a region around the whole page.
+    CRenderedPage page(900, 560);
+    std::vector<Box> printed;
+    for (int row = 0; row < 6; ++row)
+        printed.push_back(page.Print("lines of a page here", 130, 70 + 60 * row));
+    for (int row = 0; row < 8; ++row)
+        page.Print("cut words", -90, 60 + 60 * row);
+    const auto pieces = [&](int x, int seed) {
+        for (int y = 0, k = seed; y < 560; ++k) {
+            const int height = 2 + (k * 37) % 110;
+            page.FillRect(x + k % 3, y, x + k % 3 + 1 + (k * 5) % 11, y + height - 1);
+            y += height + 1 + k % 5;
+        }
+    };
+    pieces(70, 1);
+    pieces(860, 2);
+    for (int i = 0; i < 40; ++i) {
+        const int x = 560 + (i * 53) % 280;
+        const int y = 10 + (i * 97) % 540;
+        page.FillRect(x, y, x + i % 3, y + (i / 3) % 3);
+    }
+    CLayoutRegion* region = page.AddRegion("page", 0, 0, 899, 559);
+    SegmentRegion(page, region);
+    ASSERT_EQ(Text(region)->GetTextLineCount(), int(printed.size()));
+    for (const Box& line : printed) {
+        bool alone = false;
+        for (int i = 0; i < Text(region)->GetTextLineCount(); ++i) {
+            const Box found = BoxOf(Text(region)->GetTextLine(i));
+            alone = alone
+                    || (Contains(found, line)
+                        && Contains(Box{line.left - 5, line.top - 5, line.right + 5, line.bottom + 5},
+                                    found));
+        }
         EXPECT_TRUE(alone) << ToString(line);
     }
 }

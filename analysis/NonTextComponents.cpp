@@ -1,0 +1,253 @@
+#include "analysis/NonTextComponents.h"
+
+#include "imaging/ConnectedComponent.h"
+#include "imaging/ConnectedComponents.h"
+
+#include <algorithm>
+#include <numeric>
+#include <unordered_map>
+#include <vector>
+
+namespace Ostrel {
+
+namespace {
+
+// The median of the values, which it reorders; 0 for none.
+double Median(std::vector<int>& values)
+{
+    if (values.empty())
+        return 0.0;
+    const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+int Longer(const CConnectedComponent& c)
+{
+    return std::max(c.GetWidth(), c.GetHeight());
+}
+
+// The gap between two boxes: the larger of the horizontal and vertical gaps, 0 when they meet.
+int Gap(const CConnectedComponent& a, const CConnectedComponent& b)
+{
+    const int dx = std::max({a.GetX1() - b.GetX2(), b.GetX1() - a.GetX2(), 0});
+    const int dy = std::max({a.GetY1() - b.GetY2(), b.GetY1() - a.GetY2(), 0});
+    return std::max(dx, dy);
+}
+
+// Components in square cells, each in every cell its box covers.
+class CCellIndex
+{
+public:
+    explicit CCellIndex(int cell) : m_Cell(std::max(cell, 1)) {}
+
+    void Add(CConnectedComponent* c)
+    {
+        for (int y = c->GetY1() / m_Cell; y <= c->GetY2() / m_Cell; ++y)
+            for (int x = c->GetX1() / m_Cell; x <= c->GetX2() / m_Cell; ++x)
+                m_Cells[Key(x, y)].push_back(c);
+    }
+
+    // True when a component of the index lies within the distance of the component's box.
+    bool AnyWithin(const CConnectedComponent& c, int distance) const
+    {
+        const int x1 = std::max(c.GetX1() - distance, 0) / m_Cell;
+        const int x2 = (c.GetX2() + distance) / m_Cell;
+        const int y1 = std::max(c.GetY1() - distance, 0) / m_Cell;
+        const int y2 = (c.GetY2() + distance) / m_Cell;
+        for (int y = y1; y <= y2; ++y) {
+            for (int x = x1; x <= x2; ++x) {
+                const auto found = m_Cells.find(Key(x, y));
+                if (found == m_Cells.end())
+                    continue;
+                for (const CConnectedComponent* other : found->second)
+                    if (Gap(c, *other) <= distance)
+                        return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    static long long Key(int x, int y) { return (static_cast<long long>(y) << 32) | unsigned(x); }
+
+    int m_Cell;
+    std::unordered_map<long long, std::vector<CConnectedComponent*>> m_Cells;
+};
+
+int Find(std::vector<int>& parent, int i)
+{
+    while (parent[std::size_t(i)] != i) {
+        parent[std::size_t(i)] = parent[std::size_t(parent[std::size_t(i)])];
+        i = parent[std::size_t(i)];
+    }
+    return i;
+}
+
+// Marks the narrow components stacked into a chain taller than the limit and no wider than the
+// text height: a scan's edge or a gutter broken into pieces.
+void MarkEdges(const CConnectedComponents& components, const CTextMeasures& measures,
+               double chainLimit, double tallLimit, int left, int right,
+               std::vector<bool>& nonText)
+{
+    const int narrow = int(measures.textHeight);
+    const int linkGap = int(measures.textHeight / 2);
+    std::vector<int> pieces;
+    for (int i = 0; i < components.GetCcCount(); ++i) {
+        const CConnectedComponent* c = components.GetCC(i);
+        if (c->GetWidth() < narrow || (c->GetHeight() > tallLimit && 4 * c->GetWidth() < c->GetHeight()))
+            pieces.push_back(i);
+    }
+    // Pieces side by side within a stroke or two, as a scanner's edge wavers, link as well as
+    // pieces one above the other. Each piece lies in the columns of its widened box, so that
+    // pieces that may link share one.
+    const int sideGap = std::max(int(2 * measures.strokeWidth), 1);
+    const int column = std::max(narrow, 1);
+    std::unordered_map<int, std::vector<int>> columns;
+    for (int i : pieces) {
+        const CConnectedComponent* c = components.GetCC(i);
+        for (int k = std::max(c->GetX1() - sideGap, 0) / column; k <= (c->GetX2() + sideGap) / column;
+             ++k)
+            columns[k].push_back(i);
+    }
+    std::vector<int> parent(std::size_t(components.GetCcCount()));
+    std::iota(parent.begin(), parent.end(), 0);
+    for (auto& [key, members] : columns) {
+        std::sort(members.begin(), members.end(), [&](int a, int b) {
+            return components.GetCC(a)->GetY1() < components.GetCC(b)->GetY1();
+        });
+        // Each piece links to the pieces above it within the gaps, which the sweep keeps in a
+        // short list of open pieces.
+        std::vector<int> open;
+        for (int i : members) {
+            const CConnectedComponent* c = components.GetCC(i);
+            std::erase_if(open, [&](int j) {
+                return components.GetCC(j)->GetY2() + linkGap < c->GetY1();
+            });
+            for (int j : open) {
+                const CConnectedComponent* o = components.GetCC(j);
+                if (o->GetX1() <= c->GetX2() + sideGap && c->GetX1() <= o->GetX2() + sideGap)
+                    parent[std::size_t(Find(parent, i))] = Find(parent, j);
+            }
+            open.push_back(i);
+        }
+    }
+    struct CSpan
+    {
+        int x1 = 0, y1 = 0, x2 = -1, y2 = -1;
+    };
+    std::unordered_map<int, CSpan> chains;
+    for (int i : pieces) {
+        const CConnectedComponent* c = components.GetCC(i);
+        auto [it, made] = chains.try_emplace(Find(parent, i));
+        CSpan& s = it->second;
+        if (made)
+            s = CSpan{c->GetX1(), c->GetY1(), c->GetX2(), c->GetY2()};
+        else
+            s = CSpan{std::min(s.x1, c->GetX1()), std::min(s.y1, c->GetY1()),
+                      std::max(s.x2, c->GetX2()), std::max(s.y2, c->GetY2())};
+    }
+    // The edges, and beside an edge near the region's side everything on the side's part: the
+    // scanner's margin or the facing page.
+    const int outer = (right - left + 1) / 8;
+    std::vector<CSpan> edges;
+    for (int i : pieces) {
+        const CSpan& s = chains[Find(parent, i)];
+        const int height = s.y2 - s.y1 + 1;
+        if (height > chainLimit && 4 * (s.x2 - s.x1 + 1) < height) {
+            nonText[std::size_t(i)] = true;
+            if (Find(parent, i) == i)
+                edges.push_back(s);
+        }
+    }
+    for (const CSpan& edge : edges) {
+        const int middle = edge.x1 + (edge.x2 - edge.x1) / 2;
+        const bool leftSide = edge.x2 < left + outer;
+        const bool rightSide = edge.x1 > right - outer;
+        if (!leftSide && !rightSide)
+            continue;
+        for (int i = 0; i < components.GetCcCount(); ++i) {
+            const CConnectedComponent* c = components.GetCC(i);
+            if ((leftSide && c->GetX2() < middle) || (rightSide && c->GetX1() > middle))
+                nonText[std::size_t(i)] = true;
+        }
+    }
+}
+
+} // namespace
+
+CTextMeasures MeasureText(const CConnectedComponents& components, double tallLimit)
+{
+    std::vector<int> runs;
+    for (int i = 0; i < components.GetCcCount(); ++i) {
+        const CConnectedComponent* c = components.GetCC(i);
+        if (c->GetHeight() > tallLimit)
+            continue;
+        for (int k = 0; k < c->GetRunCount(); ++k)
+            runs.push_back(c->GetRun(k)->GetX2() - c->GetRun(k)->GetX1() + 1);
+    }
+    CTextMeasures measures;
+    if (runs.empty())
+        return measures;
+    measures.strokeWidth = Median(runs);
+    // The height of the component that holds the median black pixel: the text holds most of
+    // the ink, the specks and fragments around it, however many, little.
+    std::vector<std::pair<int, long long>> heights;
+    long long ink = 0;
+    for (int i = 0; i < components.GetCcCount(); ++i) {
+        const CConnectedComponent* c = components.GetCC(i);
+        if (c->GetHeight() > tallLimit)
+            continue;
+        long long pixels = 0;
+        for (int k = 0; k < c->GetRunCount(); ++k)
+            pixels += c->GetRun(k)->GetX2() - c->GetRun(k)->GetX1() + 1;
+        heights.emplace_back(c->GetHeight(), pixels);
+        ink += pixels;
+    }
+    std::sort(heights.begin(), heights.end());
+    long long below = 0;
+    for (const auto& [height, pixels] : heights) {
+        below += pixels;
+        if (2 * below >= ink) {
+            measures.textHeight = std::max(height, 1);
+            break;
+        }
+    }
+    return measures;
+}
+
+int RemoveNonTextComponents(CConnectedComponents& components, const CTextMeasures& measures,
+                            double tallHeights, double tallLimit, int left, int right)
+{
+    const int count = components.GetCcCount();
+    if (count == 0)
+        return 0;
+    std::vector<bool> nonText(std::size_t(count), false);
+    MarkEdges(components, measures, tallHeights * measures.textHeight, tallLimit, left, right,
+              nonText);
+
+    // Specks: smaller than half a letter and farther than a text height from any component of
+    // text size. Dots, accents and punctuation lie beside their letters.
+    const int small = int(measures.textHeight / 2);
+    const int reach = int(measures.textHeight);
+    CCellIndex text(reach);
+    for (int i = 0; i < count; ++i)
+        if (!nonText[std::size_t(i)] && Longer(*components.GetCC(i)) >= small)
+            text.Add(components.GetCC(i));
+    for (int i = 0; i < count; ++i) {
+        const CConnectedComponent* c = components.GetCC(i);
+        if (!nonText[std::size_t(i)] && Longer(*c) < small && !text.AnyWithin(*c, reach))
+            nonText[std::size_t(i)] = true;
+    }
+
+    int removed = 0;
+    for (int i = count - 1; i >= 0; --i) {
+        if (nonText[std::size_t(i)]) {
+            components.DeleteCC(i);
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+} // namespace Ostrel

@@ -1,0 +1,28 @@
+#pragma once
+// The components of a region that cannot be text, for the text-line segmenter: specks far from
+// any text, and the pieces of a scan's dark edge or a page's gutter, which are narrow pieces
+// stacked into a chain far taller than the text. Such components would each make a line of their
+// own, or gather text beside them into one.
+//
+// The measures come from the region's own ink: the stroke width is the median length of the
+// black runs, the text height the median height of the components that are not specks.
+
+namespace Ostrel {
+
+class CConnectedComponents;
+
+struct CTextMeasures
+{
+    double strokeWidth = 1.0;
+    double textHeight = 1.0;
+};
+
+// The stroke width and text height of the components; 1.0 each for a set without components.
+CTextMeasures MeasureText(const CConnectedComponents& components, double tallLimit);
+
+// Deletes the components that cannot be text from the set; the number deleted.
+// tallHeights: a chain of pieces taller than this many text heights is no part of the text.
+int RemoveNonTextComponents(CConnectedComponents& components, const CTextMeasures& measures,
+                            double tallHeights, double tallLimit, int left, int right);
+
+} // namespace Ostrel

@@ -1,0 +1,346 @@
+#include "bench/LinePages.h"
+
+#include "analysis/Binarize.h"
+#include "analysis/SauvolaBinarize.h"
+#include "bench/Corpus.h"
+#include "foundation/UniString.h"
+#include "imaging/ImageFiles.h"
+#include "imaging/OpenCvImage.h"
+
+#include <QFile>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QStringList>
+#include <QXmlStreamReader>
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <random>
+
+namespace LinePages {
+
+namespace {
+
+constexpr int PAGE_WIDTH = 2550;
+constexpr int PAGE_HEIGHT = 3300;
+constexpr int MARGIN = 150;
+constexpr double PI = 3.14159265358979;
+
+const char* const FEYN = "feyn.tif";
+const char* const HANDWRITTEN_IMAGE = "handwritten-0074/170025120000003,0074.jpg";
+const char* const HANDWRITTEN_TRUTH = "handwritten-0074/170025120000003,0074.xml";
+
+// Grey pixels to 0 and 255 at the middle grey.
+cv::Mat Threshold(const cv::Mat& grey)
+{
+    cv::Mat bits;
+    cv::threshold(grey, bits, 127, 255, cv::THRESH_BINARY);
+    return bits;
+}
+
+CBox Unite(const CBox& a, const CBox& b)
+{
+    return CBox{std::min(a.x1, b.x1), std::min(a.y1, b.y1), std::max(a.x2, b.x2),
+                std::max(a.y2, b.y2)};
+}
+
+// The pen's path through one word of cursive-like letters, in the word's own frame: x to the
+// right from the word's start, y down from the base line, in x-heights.
+std::vector<cv::Point2d> WordPath(int letters, std::mt19937& random)
+{
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<cv::Point2d> path;
+    double x = 0.0;
+    for (int letter = 0; letter < letters; ++letter) {
+        const double kind = unit(random);
+        // Most letters are humps and loops of an x-height; some rise above it, some fall below.
+        const double height = kind < 0.2 ? -2.1 : kind < 0.32 ? 1.3 : -1.0 + 0.15 * unit(random);
+        const double width = 0.7 + 0.4 * unit(random);
+        const double loop = kind < 0.32 ? 0.25 : 0.12 * unit(random);
+        for (int step = 0; step <= 12; ++step) {
+            const double s = step / 12.0;
+            path.emplace_back(x + width * s + loop * std::sin(2 * PI * s),
+                              height * std::sin(PI * s));
+        }
+        x += width;
+    }
+    return path;
+}
+
+// A line of words along a wavy, sloping base line from left to right; each polyline drawn and
+// its box returned. Pen skips break a word into pieces.
+CBox WriteLine(cv::Mat& page, int left, int right, int baseline, int xHeight, std::mt19937& random)
+{
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const double slope = (unit(random) - 0.5) * 0.03;
+    const double wave = 4.0 + 6.0 * unit(random);
+    const double period = 500.0 + 700.0 * unit(random);
+    const double phase = 2 * PI * unit(random);
+    const double slant = 0.25 + 0.2 * unit(random);
+    const int pen = 3 + int(unit(random) * 2.0);
+    CBox box{page.cols, page.rows, -1, -1};
+    const auto draw = [&](const std::vector<cv::Point>& piece) {
+        if (piece.size() < 2)
+            return;
+        cv::polylines(page, piece, false, cv::Scalar(0), pen, cv::LINE_8);
+        const cv::Rect r = cv::boundingRect(piece);
+        box = Unite(box, CBox{r.x - pen / 2, r.y - pen / 2, r.x + r.width - 1 + pen / 2,
+                              r.y + r.height - 1 + pen / 2});
+    };
+    double x = left + xHeight * 2.0 * unit(random);
+    while (true) {
+        const int letters = 2 + int(unit(random) * 7.0);
+        const std::vector<cv::Point2d> path = WordPath(letters, random);
+        const double width = path.back().x * xHeight;
+        if (x + width > right)
+            break;
+        std::vector<cv::Point> piece;
+        for (const cv::Point2d& p : path) {
+            const double px = x + p.x * xHeight - slant * p.y * xHeight;
+            const double base = baseline + slope * (px - left) + wave * std::sin(px / period * 2 * PI + phase);
+            piece.emplace_back(int(std::lround(px)), int(std::lround(base + p.y * xHeight)));
+            // The pen skips now and then: the stroke goes on after a short gap.
+            if (unit(random) < 0.025) {
+                draw(piece);
+                piece.clear();
+            }
+        }
+        draw(piece);
+        // Dots over a few letters.
+        for (int letter = 0; letter < letters; ++letter) {
+            if (unit(random) < 0.12) {
+                const double px = x + (letter + 0.5) * xHeight * 0.9 + slant * 1.6 * xHeight;
+                const double base = baseline + slope * (px - left) + wave * std::sin(px / period * 2 * PI + phase);
+                const cv::Point dot(int(px), int(base - 1.6 * xHeight));
+                cv::circle(page, dot, pen / 2 + 1, cv::Scalar(0), cv::FILLED);
+                box = Unite(box, CBox{dot.x - pen, dot.y - pen, dot.x + pen, dot.y + pen});
+            }
+        }
+        x += width + xHeight * (0.9 + 0.9 * unit(random));
+    }
+    return box;
+}
+
+} // namespace
+
+CPage RenderPrinted(const std::string& name, const CLayoutSpec& spec, unsigned seed)
+{
+    static const char* const vocabulary[] = {
+        "the",      "of",      "and",     "to",       "in",      "harbour",  "merchant",
+        "voyage",   "island",  "letters", "winter",   "council", "printed",  "between",
+        "northern", "river",   "ledger",  "quietly",  "measure", "company",  "written",
+        "account",  "several", "gardens", "almanac",  "bridge",  "weather",  "journey",
+        "market",   "against", "history", "ordinary", "evening", "surveyor", "a",
+        "was",      "which",   "with",    "for",      "from",    "their",    "that"};
+    static const int fontId = QFontDatabase::addApplicationFont(
+        QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"));
+    CPage page;
+    page.name = name;
+    QImage image(PAGE_WIDTH, PAGE_HEIGHT, QImage::Format_Grayscale8);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    QFont font(QFontDatabase::applicationFontFamilies(fontId).value(0));
+    font.setPixelSize(spec.pixelSize);
+    painter.setFont(font);
+    const QFontMetrics metrics(font);
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> pick(0, int(std::size(vocabulary)) - 1);
+    const int width = (PAGE_WIDTH - 2 * MARGIN - (spec.columns - 1) * spec.gap) / spec.columns;
+    for (int column = 0; column < spec.columns; ++column) {
+        const int left = MARGIN + column * (width + spec.gap);
+        CBox box{left, PAGE_HEIGHT, left, 0};
+        int inParagraph = 0;
+        for (int baseline = MARGIN + spec.pixelSize + column * spec.offset;
+             baseline < PAGE_HEIGHT - MARGIN; baseline += spec.pitch) {
+            const int indent = inParagraph == 0 ? 3 * spec.pixelSize : 0;
+            const bool last = inParagraph == 8;
+            const int room = (last ? width / 2 : width) - indent;
+            QStringList words;
+            for (;;) {
+                const QString word = QString::fromLatin1(vocabulary[pick(random)]);
+                if (metrics.horizontalAdvance((words + QStringList{word}).join(u' ')) > room)
+                    break;
+                words << word;
+            }
+            const QString text = words.join(u' ');
+            // Justified: the room left over widens the spaces, except on a paragraph's last line.
+            const int spare = last || words.size() < 2 ? 0 : room - metrics.horizontalAdvance(text);
+            int x = left + indent;
+            for (int i = 0; i < words.size(); ++i) {
+                painter.drawText(x, baseline, words[i]);
+                x += metrics.horizontalAdvance(words[i] + u' ')
+                     + (i + 1 < words.size() ? spare / int(words.size() - 1) : 0);
+            }
+            QRect ink = metrics.boundingRect(text).translated(left + indent, baseline);
+            ink.setRight(ink.right() + spare);
+            box = Unite(box, CBox{ink.left(), ink.top(), ink.right(), ink.bottom()});
+            ++page.printedLines;
+            inParagraph = last ? 0 : inParagraph + 1;
+        }
+        page.columns.push_back(box);
+    }
+    painter.end();
+    const cv::Mat grey(PAGE_HEIGHT, PAGE_WIDTH, CV_8UC1, image.bits(),
+                       std::size_t(image.bytesPerLine()));
+    page.pixels = Threshold(grey);
+    return page;
+}
+
+CPage RenderHandwriting(const std::string& name, unsigned seed)
+{
+    CPage page;
+    page.name = name;
+    page.pixels = cv::Mat(PAGE_HEIGHT, PAGE_WIDTH, CV_8UC1, cv::Scalar(255));
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> jitter(-40, 40);
+    constexpr int X_HEIGHT = 26;
+    constexpr int PITCH = 96;
+    for (int baseline = 420; baseline < PAGE_HEIGHT - 250; baseline += PITCH) {
+        const CBox box = WriteLine(page.pixels, 330 + jitter(random), PAGE_WIDTH - 330 + jitter(random),
+                                   baseline, X_HEIGHT, random);
+        if (box.x2 >= box.x1)
+            page.truth.push_back(box);
+    }
+    return page;
+}
+
+void AddScanMarks(CPage& page, bool facingPage, unsigned seed)
+{
+    cv::Mat& pixels = page.pixels;
+    int firstInk = 0;
+    while (firstInk < pixels.rows && cv::countNonZero(pixels.row(firstInk)) == pixels.cols)
+        ++firstInk;
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const auto pick = [&](int low, int high) { return low + int(unit(random) * (high - low + 1)); };
+    // The edge: pieces of a dark band, broken where the scanner's light caught it.
+    const int edge = pixels.cols - 70;
+    for (int y = 0; y < pixels.rows;) {
+        const int height = pick(2, 130);
+        const int x = edge + pick(-4, 4);
+        cv::rectangle(pixels, cv::Point(x, y), cv::Point(x + pick(1, 12) - 1, y + height - 1),
+                      cv::Scalar(0), cv::FILLED);
+        y += height + pick(1, 6);
+    }
+    // Specks over the whole page, and a few blots.
+    for (int i = 0; i < 2500; ++i) {
+        const int x = pick(0, pixels.cols - 4);
+        const int y = pick(0, pixels.rows - 4);
+        cv::rectangle(pixels, cv::Point(x, y), cv::Point(x + pick(0, 2), y + pick(0, 2)),
+                      cv::Scalar(0), cv::FILLED);
+    }
+    for (int i = 0; i < 40; ++i)
+        cv::circle(pixels, cv::Point(pick(0, pixels.cols - 1), pick(0, pixels.rows - 1)), pick(2, 5),
+                   cv::Scalar(0), cv::FILLED);
+    // A stamp in the top margin: a ring round short strokes.
+    const int radius = std::min(95, (firstInk - 20) / 2);
+    const cv::Point centre(pixels.cols - 420, firstInk / 2);
+    cv::circle(pixels, centre, radius, cv::Scalar(0), 4);
+    for (int i = 0; i < 14; ++i) {
+        const double angle = 2 * PI * i / 14;
+        const cv::Point a(centre.x + int(0.75 * radius * std::cos(angle)),
+                          centre.y + int(0.75 * radius * std::sin(angle)));
+        const cv::Point b(centre.x + int(0.5 * radius * std::cos(angle + 0.2)),
+                          centre.y + int(0.5 * radius * std::sin(angle + 0.2)));
+        cv::line(pixels, a, b, cv::Scalar(0), 3);
+    }
+    if (facingPage) {
+        // The facing page's lines, cut by the left margin, and its dark gutter.
+        for (int y = 300; y < pixels.rows - 200; y += 96)
+            WriteLine(pixels, -600, 70, y + pick(-20, 20), 26, random);
+        for (int y = 0; y < pixels.rows;) {
+            const int height = pick(20, 300);
+            cv::rectangle(pixels, cv::Point(92, y), cv::Point(92 + pick(3, 10), y + height - 1),
+                          cv::Scalar(0), cv::FILLED);
+            y += height + pick(1, 10);
+        }
+    }
+    page.columns.clear();
+}
+
+bool ReadFeyn(CPage& page)
+{
+    const std::string path = CorpusFile(FEYN);
+    if (path.empty()) {
+        std::printf("%s\n", MissingCorpusFileNote(FEYN).c_str());
+        return false;
+    }
+    std::string reason;
+    std::unique_ptr<Ostrel::COpenCvImage> image(
+        Ostrel::LoadOpenCvImage(Ostrel::CUniString(path), 1, &reason));
+    if (image == nullptr || image->GetMat().type() != CV_8UC1) {
+        std::printf("Note: %s could not be read as a bi-level page (%s); it is skipped.\n",
+                    path.c_str(), reason.c_str());
+        return false;
+    }
+    page.name = FEYN;
+    page.pixels = image->GetMat().clone();
+    return true;
+}
+
+bool ReadHandwritten(CPage& page, bool sauvola)
+{
+    const std::string imagePath = CorpusFile(HANDWRITTEN_IMAGE);
+    const std::string truthPath = CorpusFile(HANDWRITTEN_TRUTH);
+    if (imagePath.empty() || truthPath.empty()) {
+        std::printf("%s\n", MissingCorpusFileNote(HANDWRITTEN_IMAGE).c_str());
+        return false;
+    }
+    std::string reason;
+    std::unique_ptr<Ostrel::COpenCvImage> grey(
+        Ostrel::LoadOpenCvImage(Ostrel::CUniString(imagePath), 1, &reason));
+    std::unique_ptr<Ostrel::COpenCvImage> bits;
+    if (grey != nullptr)
+        bits.reset(sauvola ? Ostrel::SauvolaBinarize(grey.get(), nullptr, 0.3, 40)
+                           : Ostrel::OtsuBinarize(grey.get()));
+    if (bits == nullptr || bits->GetMat().type() != CV_8UC1) {
+        std::printf("Note: %s could not be read and binarised (%s); it is skipped.\n",
+                    imagePath.c_str(), reason.c_str());
+        return false;
+    }
+    // The lines of the ground truth, by the boxes of their outlines. The reader resolves no
+    // entities and loads no document type.
+    QFile file(QString::fromStdString(truthPath));
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::printf("Note: %s could not be read; the page is skipped.\n", truthPath.c_str());
+        return false;
+    }
+    QXmlStreamReader xml(&file);
+    bool inLine = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == u"TextLine")
+            inLine = true;
+        else if (xml.isEndElement() && xml.name() == u"TextLine")
+            inLine = false;
+        else if (inLine && xml.isStartElement() && xml.name() == u"Coords") {
+            CBox box{INT32_MAX, INT32_MAX, -1, -1};
+            for (const QString& point :
+                 xml.attributes().value(QStringLiteral("points")).toString().split(u' ', Qt::SkipEmptyParts)) {
+                const int x = point.section(u',', 0, 0).toInt();
+                const int y = point.section(u',', 1, 1).toInt();
+                box = Unite(box, CBox{x, y, x, y});
+            }
+            if (box.x2 >= box.x1)
+                page.truth.push_back(box);
+        }
+    }
+    if (xml.hasError() || page.truth.empty()) {
+        std::printf("Note: %s holds no readable text lines; the page is skipped.\n",
+                    truthPath.c_str());
+        return false;
+    }
+    page.name = std::string("handwritten-0074, ") + (sauvola ? "Sauvola" : "Otsu");
+    page.pixels = bits->GetMat().clone();
+    return true;
+}
+
+} // namespace LinePages
