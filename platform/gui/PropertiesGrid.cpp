@@ -10,6 +10,7 @@
 #include "platform/gui/NumEdit.h"
 #include "platform/gui/PromptService.h"
 #include "platform/gui/TextEdit.h"
+#include "platform/gui/TextFieldKeys.h"
 
 #include <QAction>
 #include <QApplication>
@@ -1285,6 +1286,9 @@ bool CPropertiesGrid::eventFilter(QObject* watched, QEvent* event)
             break;
         }
     }
+    // A field types the keypad's characters and keeps its editing keys.
+    if (watched->isWidgetType() && IsTextFieldKey(static_cast<QWidget*>(watched), *key))
+        return QDialog::eventFilter(watched, event);
     if (ForwardKey(key))
         return true;
     return QDialog::eventFilter(watched, event);
