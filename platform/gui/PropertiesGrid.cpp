@@ -1085,10 +1085,21 @@ bool CPropertiesGrid::AskToApply(bool canApply)
     case PromptAnswer::Yes:
         return canApply && ApplyEdits();
     case PromptAnswer::No:
+        if (canApply)
+            DiscardEdits();
         return true;
     default:
         return false;
     }
+}
+
+void CPropertiesGrid::DiscardEdits()
+{
+    UpdateValues();
+    for (FormRow& row : m_FormRows)
+        row.edited = false;
+    m_Modified = false;
+    UpdateTitle();
 }
 
 bool CPropertiesGrid::CloseForm()
