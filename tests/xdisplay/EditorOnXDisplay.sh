@@ -13,7 +13,7 @@ samples=$2
 screens=$3
 
 session_name=EditorOnXDisplay
-# shellcheck source=XDisplaySession.sh
+# shellcheck source-path=SCRIPTDIR source=XDisplaySession.sh
 source "$(dirname "$0")/XDisplaySession.sh"
 start_x_session
 

@@ -1,7 +1,9 @@
+# shellcheck shell=bash
 # The editor on a real X server (Xvfb with a window manager), under a home folder of its own:
-# the helpers the X display tests share. Source it after setting session_name (the name of the
-# grab saved on a failure) and screens (the folder of grabs); it makes $work, a folder removed
-# at the exit together with every process started here.
+# the helpers the X display tests share. Source it after setting editor (the program), screens
+# (the folder of grabs) and session_name (the name of the grab saved on a failure); it makes
+# $work, a folder removed at the exit together with every process started here.
+: "${editor:?}" "${screens:?}" "${session_name:?}"
 
 for tool in Xvfb openbox xdotool xprop import; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup.sh installs it)"; exit 1; }
@@ -54,7 +56,8 @@ start_x_session() {
   Xvfb -displayfd 3 -nolisten tcp -screen 0 1600x1000x24 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   pids+=($!)
   wait_for 10 test -s "$work/display" || fail "the X server did not start: $(cat "$work/xvfb.log")"
-  export DISPLAY=":$(head -1 "$work/display")"
+  DISPLAY=":$(head -1 "$work/display")"
+  export DISPLAY
 
   local home="$work/home"
   mkdir -p "$home/.config" "$home/.local/share" "$home/.cache" "$home/run"
