@@ -68,6 +68,13 @@ bool CFrameKeyFilter::eventFilter(QObject* watched, QEvent* event)
     QWidget* focus = QApplication::focusWidget();
     if (widget != focus && (focus || !widget->isWindow()))
         return QObject::eventFilter(watched, event);
+    // A text field types the keypad's characters and keeps its editing keys, in every window.
+    // A read-only one too: the keypad's zoom keys are not the main window's shortcuts there.
+    if (IsTextFieldKey(widget, *key)) {
+        if (type == QEvent::ShortcutOverride && IsKeypadCharacterKey(*key))
+            event->accept();
+        return QObject::eventFilter(watched, event);
+    }
     // Under X11 the shortcut map drops the keypad flag, so the keypad keys of the table never
     // match their actions and reach the view or a tool window as plain keys: the frame claims
     // them and runs their commands itself, the same way on every platform.

@@ -24,7 +24,7 @@ protected:
 private:
     // The command whose table key is the keypad key that the receiver gets, a control other than
     // a text field of the main window or of one of its tool windows while no modal dialog is
-    // open; 0 for none. Text fields type the key or hand it on themselves.
+    // open; 0 for none. Text fields type the keypad's characters.
     int KeypadCommand(const QWidget* receiver, const QKeyEvent& key) const;
     // Without a window manager the X server gives the focus of a closed modal window to the root
     // window, where no key reaches the editor until a click: once the events of the closing are

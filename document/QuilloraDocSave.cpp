@@ -272,14 +272,13 @@ SaveResult CQuilloraDoc::SaveAs()
         host->Log(m_Title, proposal);
     const QString folder = GetSaveFolder();
     QString path;
-    QString chosenName;
     for (;;) {
         path = host->GetPrompts().AskSaveFile(QStringLiteral("Save As"),
                                               QStringLiteral("Document Layout File (*.xml)"),
                                               proposal, folder);
         if (path.isEmpty())
             return SaveResult::Cancelled;
-        chosenName = QFileInfo(path).fileName();
+        const QString chosenName = QFileInfo(path).fileName();
         // Only the name's own ending counts: a folder such as "v.xml.d" must not stop the
         // extension.
         if (!chosenName.endsWith(QLatin1String(".xml"))
@@ -309,7 +308,9 @@ SaveResult CQuilloraDoc::SaveAs()
     const CUniString previousPath = m_FilePath;
     const CUniString previousName = m_FileName;
     const CUniString previousTitle = m_Title;
-    SetFileNames(CUniString(path), CUniString(QFileInfo(path).fileName()), CUniString(chosenName));
+    // The title is the name of the file written, with the ".xml" that may have been added.
+    const CUniString name(QFileInfo(path).fileName());
+    SetFileNames(CUniString(path), name, name);
     const SaveResult saved = Save();
     if (saved != SaveResult::Saved)
         SetFileNames(previousPath, previousName, previousTitle);

@@ -54,4 +54,8 @@ if(NOT OSTREL_SANITIZE)
     COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/xdisplay/EditorOnXDisplay.sh"
             "$<TARGET_FILE:quillora>" "${OSTREL_PROGRAM_DIR}/samples" "${CMAKE_BINARY_DIR}/screens")
   set_tests_properties(EditorOnXDisplay PROPERTIES TIMEOUT 180)
+  add_test(NAME KeypadInTextFieldsOnXDisplay
+    COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/xdisplay/KeypadInTextFieldsOnXDisplay.sh"
+            "$<TARGET_FILE:quillora>" "${OSTREL_PROGRAM_DIR}/samples" "${CMAKE_BINARY_DIR}/screens")
+  set_tests_properties(KeypadInTextFieldsOnXDisplay PROPERTIES TIMEOUT 120)
 endif()

@@ -7,6 +7,7 @@
 #include "document/ToolModes.h"
 #include "imaging/OpenCvImage.h"
 #include "layout/Region.h"
+#include "platform/gui/TextFieldKeys.h"
 #include "validation/DocLayoutValidator.h"
 
 #include <QAction>
@@ -566,6 +567,9 @@ bool CValidationWindow::eventFilter(QObject* watched, QEvent* event)
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease
         || type == QEvent::ShortcutOverride) {
         const auto& key = *static_cast<QKeyEvent*>(event);
+        // The status box keeps the keypad's characters and its editing keys.
+        if (watched->isWidgetType() && IsTextFieldKey(static_cast<QWidget*>(watched), key))
+            return QDialog::eventFilter(watched, event);
         if (IsFrameKey(key)) {
             if (type == QEvent::KeyPress)
                 TriggerShortcut(parentWidget() ? parentWidget()->window() : nullptr, key);

@@ -26,9 +26,11 @@
 #include "platform/gui/ThemeIcon.h"
 #include "platform/gui/PromptService.h"
 #include "platform/gui/TextEdit.h"
+#include "platform/gui/TextFieldKeys.h"
 #include "view/DocumentView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -743,6 +745,9 @@ QMenu* CTextContentWindow::ShowLayoutMenu()
 
 bool CTextContentWindow::IsFrameKey(const QKeyEvent* event)
 {
+    // The box, the hex box and every other text field type the keypad's characters.
+    if (IsTextField(QApplication::focusWidget()) && IsKeypadCharacterKey(*event))
+        return false;
     const int key = event->key();
     if (event->modifiers() & Qt::ControlModifier)
         return key == Qt::Key_F || key == Qt::Key_N || key == Qt::Key_O || key == Qt::Key_Q

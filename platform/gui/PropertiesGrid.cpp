@@ -10,6 +10,7 @@
 #include "platform/gui/NumEdit.h"
 #include "platform/gui/PromptService.h"
 #include "platform/gui/TextEdit.h"
+#include "platform/gui/TextFieldKeys.h"
 
 #include <QAction>
 #include <QApplication>
@@ -1084,10 +1085,21 @@ bool CPropertiesGrid::AskToApply(bool canApply)
     case PromptAnswer::Yes:
         return canApply && ApplyEdits();
     case PromptAnswer::No:
+        if (canApply)
+            DiscardEdits();
         return true;
     default:
         return false;
     }
+}
+
+void CPropertiesGrid::DiscardEdits()
+{
+    UpdateValues();
+    for (FormRow& row : m_FormRows)
+        row.edited = false;
+    m_Modified = false;
+    UpdateTitle();
 }
 
 bool CPropertiesGrid::CloseForm()
@@ -1285,6 +1297,9 @@ bool CPropertiesGrid::eventFilter(QObject* watched, QEvent* event)
             break;
         }
     }
+    // A field types the keypad's characters and keeps its editing keys.
+    if (watched->isWidgetType() && IsTextFieldKey(static_cast<QWidget*>(watched), *key))
+        return QDialog::eventFilter(watched, event);
     if (ForwardKey(key))
         return true;
     return QDialog::eventFilter(watched, event);

@@ -56,8 +56,8 @@ public:
 
     // Whether a control holds a value other than its parameters' (false without a target).
     bool HasChanges();
-    // True without changes; otherwise "Apply changes?": Yes applies (its result), No gives true,
-    // Cancel false.
+    // True without changes; otherwise "Apply changes?": Yes applies (its result), No drops the
+    // typed values and gives true, Cancel false.
     bool QueryApply();
     // Asks about pending changes (Yes/No/Cancel), logs, clears the form and hides the window;
     // false when the user kept it open. Values typed for a target that a run owns cannot be
@@ -187,8 +187,10 @@ protected:
 
 private:
     // "Apply changes?" with Yes, No and Cancel: Yes applies where it can and gives its result,
-    // No gives true.
+    // No drops the typed values (where they could have been applied) and gives true.
     bool AskToApply(bool canApply);
+    // Shows the target's values again in place of the typed ones: the form holds no changes.
+    void DiscardEdits();
 
     enum class Kind { None, Bool, Int, Double, Headline, MultiLine, SingleLine, Enumeration };
 

@@ -6,6 +6,7 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QString>
 #include <QTextEdit>
 #include <QWidget>
 
@@ -22,8 +23,20 @@ bool IsTextField(const QWidget* widget)
            || qobject_cast<const QAbstractSpinBox*>(widget);
 }
 
+bool IsKeypadCharacterKey(const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers();
+    if (!(modifiers & Qt::KeypadModifier)
+        || (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    const QString text = key.text();
+    return !text.isEmpty() && text.at(0).isPrint();
+}
+
 bool IsTextEditingKey(const QKeyEvent& key)
 {
+    if (IsKeypadCharacterKey(key))
+        return true;
     for (QKeySequence::StandardKey standard :
          {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Paste, QKeySequence::Cut,
           QKeySequence::Undo, QKeySequence::Redo})

@@ -105,7 +105,7 @@ TEST_F(ImportedDocument, SavesGoToTheChosenFileAndUndoneEditsGiveBackTheFirstSav
     const QString first = Lines(out);
     ASSERT_TRUE(first.contains(QLatin1String("regionRef=\"b2\""))) << first.toStdString();
     EXPECT_FALSE(document->IsModified());
-    EXPECT_TRUE(ActiveChild()->windowTitle().startsWith(QLatin1String("out ")))
+    EXPECT_TRUE(ActiveChild()->windowTitle().startsWith(QLatin1String("out.xml ")))
         << ActiveChild()->windowTitle().toStdString();
     EXPECT_EQ(RecentPath(), out);
 

@@ -379,6 +379,11 @@ TEST_F(SaveAs, ADocumentOfAnImageAloneIsRecoveredAndSavedUnderTheImagesName)
         EXPECT_TRUE(lines.contains(QStringLiteral("imageFilename=\"%1\"").arg(c.reference)))
             << lines.toStdString();
         EXPECT_TRUE(lines.contains(QStringLiteral("TextRegion id=\"drawn\"")));
+        // The title names the file written, with the ".xml" added to the name typed.
+        const QString name = QFileInfo(c.written).fileName();
+        EXPECT_EQ(QString(recovered->GetTitle()), name);
+        EXPECT_TRUE(ActiveChild()->windowTitle().startsWith(name + QLatin1Char(' ')))
+            << ActiveChild()->windowTitle().toStdString();
         EXPECT_FALSE(recovered->IsModified());
         EXPECT_FALSE(QFileInfo::exists(left));
     }

@@ -46,7 +46,7 @@ protected:
     }
 };
 
-TEST_F(SaveTest, SaveAsProposesTheImageNameAndWritesResultXmlTitledResult)
+TEST_F(SaveTest, SaveAsProposesTheImageNameAndWritesResultXmlTitledSo)
 {
     CQuilloraDoc* document = OpenImage(QStringLiteral("page07.tiff"));
     ASSERT_NE(document, nullptr);
@@ -60,7 +60,7 @@ TEST_F(SaveTest, SaveAsProposesTheImageNameAndWritesResultXmlTitledResult)
     // Beside the image, where the page belongs.
     EXPECT_EQ(m_Prompts.saveFolders, QStringList{m_Pages.path()});
     EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("result.xml"))));
-    EXPECT_EQ(document->GetTitle(), "result");
+    EXPECT_EQ(document->GetTitle(), "result.xml");
     EXPECT_FALSE(document->IsModified());
 
     // A later Save goes to the same file without a dialog.

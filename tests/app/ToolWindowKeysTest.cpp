@@ -23,12 +23,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QClipboard>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QTreeWidget>
@@ -221,7 +223,19 @@ TEST_F(ToolWindowKeys, ThePropertiesFormHandsOnItsKeysAndKeepsTab)
                 return child;
         return nullptr;
     };
-    ExpectHandedOn(view, field, Keys(F_KEYS, F11, KEYPAD, CTRL_F, CTRL_T, CTRL_S, CTRL_Q, CTRL_F1));
+    ExpectHandedOn(view, field, Keys(F_KEYS, F11, CTRL_F, CTRL_T, CTRL_S, CTRL_Q, CTRL_F1));
+    // The keypad's zoom keys from a list of the form; a field types their characters.
+    const auto list = [this]() -> QWidget* {
+        ActiveView()->SelectObjectById(Ostrel::CUniString("r1"), false, false);
+        auto* window = Shown<Ostrel::CPropertiesWindow>(33100);
+        if (!window)
+            return nullptr;
+        for (auto* combo : window->findChildren<QComboBox*>())
+            if (combo->isVisible() && combo->objectName().startsWith(QLatin1String("value")))
+                return combo;
+        return nullptr;
+    };
+    ExpectHandedOn(view, list, Keys(KEYPAD));
     QWidget* value = field();
     ASSERT_TRUE(Focus(value));
     QSignalSpy image(m_Frame->GetCommands()->Get(33300), &QAction::triggered);
@@ -239,7 +253,14 @@ TEST_F(ToolWindowKeys, TheTextWindowHandsOnItsKeysAndItsBoxKeepsTab)
         auto* window = Shown<Ostrel::CTextContentWindow>(33101);
         return window ? window->GetTextBox() : nullptr;
     };
-    ExpectHandedOn(view, box, Keys(F_KEYS, KEYPAD, CTRL_F, CTRL_T, CTRL_S, CTRL_Q, CTRL_F1));
+    ExpectHandedOn(view, box, Keys(F_KEYS, CTRL_F, CTRL_T, CTRL_S, CTRL_Q, CTRL_F1));
+    // The keypad's zoom keys from a button of the window; the box types their characters.
+    const auto button = [this]() -> QWidget* {
+        ActiveView()->SelectObjectById(Ostrel::CUniString("r1"), false, false);
+        auto* window = Shown<Ostrel::CTextContentWindow>(33101);
+        return window ? window->findChild<QPushButton*>(QStringLiteral("next")) : nullptr;
+    };
+    ExpectHandedOn(view, button, Keys(KEYPAD));
     // Tab typed into the text box stays there: the image does not switch, and the tab is a
     // character of the text that the page gets when it is applied.
     view->SetDisplayMode(CDisplayMode::REGIONS);

@@ -440,6 +440,29 @@ TEST_F(RegionPropertiesDialogTest, ASelectionChangeAsksBeforeItDropsEdits)
     EXPECT_EQ(LastStep(), QStringLiteral("Modify properties"));
 }
 
+// No to "Apply changes?" (asked before a save, a close or a run) drops what was typed: the form
+// shows the object's values again and its title loses the mark of unapplied values.
+TEST_F(RegionPropertiesDialogTest, NoToApplyingDropsTheTypedValuesAndTheMark)
+{
+    CLayoutRegion* region = AddTextRegion(0, 0);
+    Attribute<CIntParameter>(region, "leading")->SetValue(4);
+    Select({region});
+    const QString unchanged = m_Dialog->windowTitle();
+    Type(Leading(), QStringLiteral("12"));
+    ASSERT_EQ(m_Dialog->windowTitle(), unchanged + QLatin1Char('*'));
+
+    m_Host.Prompts().ExpectMessage(PromptAnswer::No);
+    EXPECT_TRUE(m_Dialog->QueryApply());
+    EXPECT_EQ(m_Host.Prompts().Asked().back().text, QStringLiteral("Apply changes?"));
+    EXPECT_EQ(m_Dialog->windowTitle(), unchanged);
+    EXPECT_EQ(Leading()->text(), QStringLiteral("4"));
+    EXPECT_FALSE(m_Dialog->IsModified());
+    EXPECT_EQ(Attribute<CIntParameter>(region, "leading")->GetValue(), 4);
+    const std::size_t asked = m_Host.Prompts().Asked().size();
+    EXPECT_TRUE(m_Dialog->QueryApply());
+    EXPECT_EQ(m_Host.Prompts().Asked().size(), asked);
+}
+
 // An undo of a text edit (made in the text window) shows the object's text again, and leaves what
 // the user typed into other rows and has not applied yet: it was dropped without a question.
 TEST_F(RegionPropertiesDialogTest, UndoingATextEditKeepsTheEditsNotYetApplied)

@@ -368,17 +368,26 @@ TEST_F(TextContentWindowTest, OnlyTheListedKeysReachTheMainWindow)
     window.GetTextBox()->setFocus();
     window.GetTextBox()->moveCursor(QTextCursor::End);
 
+    // The box types the keypad's characters; the window's other controls hand its zoom keys on.
     QTest::keyClick(window.GetTextBox(), Qt::Key_T, Qt::ControlModifier);
     QTest::keyClick(window.GetTextBox(), Qt::Key_Plus, Qt::KeypadModifier);
     QTest::keyClick(window.GetTextBox(), Qt::Key_R);
     // Under X11 the shortcut map drops the keypad flag and matches nothing: the press itself
-    // reaches the box.
+    // reaches the focused control.
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
     QApplication::sendEvent(window.GetTextBox(), &press);
     EXPECT_EQ(overlay, 1);
-    EXPECT_EQ(zoom, 2);
+    EXPECT_EQ(zoom, 0);
     EXPECT_EQ(tool, 0);
-    EXPECT_EQ(BoxText(), QStringLiteral("abr"));
+    EXPECT_EQ(BoxText(), QStringLiteral("ab+r+"));
+
+    auto* next = window.findChild<QPushButton*>(QStringLiteral("next"));
+    ASSERT_NE(next, nullptr);
+    next->setFocus();
+    QTest::keyClick(next, Qt::Key_Plus, Qt::KeypadModifier);
+    QApplication::sendEvent(next, &press);
+    EXPECT_EQ(zoom, 2);
+    EXPECT_EQ(BoxText(), QStringLiteral("ab+r+"));
     m_Window.reset();
 }
 

@@ -1,0 +1,126 @@
+# shellcheck shell=bash
+# The editor on a real X server (Xvfb with a window manager), under a home folder of its own:
+# the helpers the X display tests share. Source it after setting editor (the program), screens
+# (the folder of grabs) and session_name (the name of the grab saved on a failure); it makes
+# $work, a folder removed at the exit together with every process started here.
+: "${editor:?}" "${screens:?}" "${session_name:?}"
+
+for tool in Xvfb openbox xdotool xprop import; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup.sh installs it)"; exit 1; }
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  # Newest first: the editor, then the window manager, then the X server.
+  local i
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[i]}" 2>/dev/null || true
+    wait "${pids[i]}" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Polls the command every tenth of a second for up to the given seconds.
+wait_for() {
+  local seconds=$1
+  shift
+  local tries=$((seconds * 10))
+  while ((tries-- > 0)); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+fail() {
+  echo "FAIL: $*"
+  mkdir -p "$screens"
+  import -window root "$screens/${session_name}_failure.png" 2>/dev/null || true
+  echo "--- the editor's output:"
+  cat "$work/editor.log" 2>/dev/null || true
+  exit 1
+}
+
+# The first visible window whose title matches the pattern.
+window_named() {
+  xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1
+}
+has_window() { [ -n "$(window_named "$1")" ]; }
+
+activate() { xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true; }
+
+# The X server on a display number of its own, the home folder and the window manager.
+start_x_session() {
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 1600x1000x24 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  pids+=($!)
+  wait_for 10 test -s "$work/display" || fail "the X server did not start: $(cat "$work/xvfb.log")"
+  DISPLAY=":$(head -1 "$work/display")"
+  export DISPLAY
+
+  local home="$work/home"
+  mkdir -p "$home/.config" "$home/.local/share" "$home/.cache" "$home/run"
+  chmod 700 "$home/run"
+  export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+    XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=xcb
+  unset SESSION_MANAGER
+
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  pids+=($!)
+  wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' \
+    || fail "the window manager did not start"
+  # The pointer stays out of every window, so that no hover changes a grab.
+  xdotool mousemove 1599 999
+}
+
+# Starts the editor with the given arguments and waits for its main window, $main.
+start_editor() {
+  "$editor" "$@" >"$work/editor.log" 2>&1 &
+  pids+=($!)
+  wait_for 60 has_window '^Quillora$' || fail "the main window did not show"
+  main=$(window_named '^Quillora$')
+}
+
+# Opens the regions window of the page ready in the main window, $regions, beside the main
+# window, so that the grabs of the main window hold no part of it. The window needs a ready page.
+open_regions_window() {
+  local tries=30
+  activate "$main"
+  until has_window '^Regions for '; do
+    ((tries-- > 0)) || fail "the page did not become ready"
+    xdotool key ctrl+f
+    wait_for 2 has_window '^Regions for ' || true
+  done
+  regions=$(window_named '^Regions for ')
+  xdotool windowmove "$regions" 1100 100
+  activate "$main"
+}
+
+grab() { import -window "$main" -depth 8 "rgb:$work/$1.rgb"; }
+same() { cmp -s "$work/$1.rgb" "$work/$2.rgb"; }
+# Waits until two grabs a third of a second apart are the same; the last one is "now".
+settled() {
+  local tries=100
+  grab now
+  while ((tries-- > 0)); do
+    sleep 0.3
+    grab next
+    if same now next; then return 0; fi
+    mv "$work/next.rgb" "$work/now.rgb"
+  done
+  fail "the main window did not settle"
+}
+# Sends the key to the focused window and expects the main window to change within ten seconds.
+expect_change() {
+  local key=$1 what=$2 tries=100
+  settled
+  mv "$work/now.rgb" "$work/before.rgb"
+  xdotool key "$key"
+  while ((tries-- > 0)); do
+    sleep 0.1
+    grab now
+    same before now || { settled; return 0; }
+  done
+  fail "$what changed nothing on the screen"
+}
