@@ -1,6 +1,7 @@
 #include "platform/gui/RibbonPanel.h"
 
 #include "platform/gui/CommandProxy.h"
+#include "platform/gui/PopupPlacement.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -69,6 +70,8 @@ CRibbonPanel::CRibbonPanel(const QString& name, QWidget* parent)
     m_CollapsedButton->hide();
     connect(m_CollapsedButton, &QToolButton::clicked, this, &CRibbonPanel::ShowPopup);
     m_Popup->setObjectName(QStringLiteral("popup_") + name);
+    // Named as its panel, for the window system and assistive tools that list it.
+    m_Popup->setWindowTitle(name);
     m_Popup->setFrameShape(QFrame::StyledPanel);
     auto* popupLayout = new QVBoxLayout(m_Popup);
     popupLayout->setContentsMargins(3, 3, 3, 3);
@@ -165,7 +168,7 @@ void CRibbonPanel::Arrange()
 void CRibbonPanel::ShowPopup()
 {
     m_Popup->adjustSize();
-    m_Popup->move(m_CollapsedButton->mapToGlobal(QPoint(0, m_CollapsedButton->height())));
+    m_Popup->move(PopupPlaceBelow(*m_CollapsedButton, m_Popup->size()));
     m_Popup->show();
 }
 
