@@ -146,6 +146,13 @@ wait_for_page
 activate "$(window_named '^Regions for page.xml')"
 xdotool key alt+F4
 wait_for 10 sh -c "! xdotool search --onlyvisible --name '^Regions for'" || fail "the regions window stayed"
+# The level tabs at this width, to be looked at: their panels show labels or, folded, names.
+for tab in l:TextLines r:Regions; do
+  activate "$main"
+  xdotool key "alt+${tab%%:*}"
+  sleep 0.5
+  import -window "$main" "$screens/DesktopOnXDisplay_1024_${tab#*:}.png"
+done
 check_panel_popup h Window 1024 700 1024_Window optional
 check_panel_popup r Structure 1024 700 1024_Structure optional
 xdotool windowsize "$main" 760 600
