@@ -14,12 +14,12 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
-#include <QContextMenuEvent>
 
 namespace {
 
@@ -105,8 +105,7 @@ TEST_F(RibbonWalk, PanelsFitEveryWidthWithoutScrolling)
 {
     StartApp();
     // The type of the program's windows, as the program sets it: the widths depend on it.
-    ASSERT_TRUE(
-        Ostrel::CFontCache::IsPrivateFace(Ostrel::CUniString(Ostrel::CFontCache::UI_FACE)));
+    ASSERT_TRUE(Ostrel::CFontCache::IsPrivateFace(Ostrel::CUniString(Ostrel::CFontCache::UI_FACE)));
     const QFont before = QApplication::font();
     QFont programFont(QString::fromLatin1(Ostrel::CFontCache::UI_FACE));
     programFont.setPointSizeF(before.pointSizeF());
@@ -247,8 +246,8 @@ TEST_F(RibbonWalk, EveryPopUpOpensOnTheScreen)
         for (int pass = 0; pass < 3; ++pass)
             QApplication::processEvents();
         for (Ostrel::CRibbonPanel* panel : ribbon->GetCategory(i)->GetPanels()) {
-            const std::string where =
-                ribbon->GetCategory(i)->GetName().toStdString() + " " + panel->GetName().toStdString();
+            const std::string where = ribbon->GetCategory(i)->GetName().toStdString() + " "
+                                      + panel->GetName().toStdString();
             if (!panel->IsCollapsed()) {
                 checkMenus(panel, where);
                 continue;
