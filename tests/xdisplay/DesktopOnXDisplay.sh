@@ -155,8 +155,8 @@ for tab in l:TextLines r:Regions; do
 done
 check_panel_popup h Window 1024 700 1024_Window optional
 check_panel_popup r Structure 1024 700 1024_Structure optional
-xdotool windowsize "$main" 760 600
-xdotool windowmove "$main" 264 60
+xdotool windowsize "$main" 900 600
+xdotool windowmove "$main" 124 60
 sleep 0.5
 check_panel_popup h Window 1024 700 1024_right_Window
 check_panel_popup r Structure 1024 700 1024_right_Structure
