@@ -237,8 +237,13 @@ TEST_F(RibbonWalk, EveryPopUpOpensOnTheScreen)
         for (QToolButton* button : holder->findChildren<QToolButton*>())
             if (button->menu() && button->isVisible()) {
                 const std::string what = where + " " + button->objectName().toStdString();
-                QTimer::singleShot(0, ribbon, [&check, what] { check(what); });
+                // Ends with this scope, so that it never fires after a menu that did not open.
+                QTimer inMenu;
+                inMenu.setSingleShot(true);
+                QObject::connect(&inMenu, &QTimer::timeout, [&check, &what] { check(what); });
+                inMenu.start(0);
                 button->showMenu();
+                EXPECT_FALSE(inMenu.isActive()) << what;
             }
     };
     for (int i = 0; i < ribbon->GetCategoryCount(); ++i) {
