@@ -148,11 +148,15 @@ void CMainFrame::PlaceToolWindowFirst(QWidget* window, const std::set<QWidget*>&
     if (!window->testAttribute(Qt::WA_Resized))
         window->adjustSize();
     const QMargins margins = GetFrameMargins();
-    const QSize minimum = window->minimumSizeHint().expandedTo(window->minimumSize());
+    // Shrunk, a window keeps at least half its size and what its layout needs.
+    const QSize hint = window->minimumSizeHint();
+    const QSize minimum = (hint.isValid() ? hint : window->size())
+                              .expandedTo(window->minimumSize())
+                              .expandedTo(window->size() / 2);
     const QRect documentArea(m_MdiArea->mapToGlobal(QPoint(0, 0)), m_MdiArea->size());
-    const QRect frame = FirstToolWindowPlace(
-        window->size().grownBy(margins), minimum.grownBy(margins), m_Window->frameGeometry(),
-        documentArea, screen->availableGeometry(), others);
+    const QRect frame = FirstToolWindowPlace(window->size().grownBy(margins),
+                                             minimum.grownBy(margins), m_Window->frameGeometry(),
+                                             documentArea, screen->availableGeometry(), others);
     // Shrunk to the room beside the main window where it would cover the page otherwise.
     if (const QSize size = frame.size().shrunkBy(margins); size != window->size())
         window->resize(size);

@@ -70,7 +70,8 @@ QRect ShrunkAt(const Side& side, int x, int top, QSize frame, QSize minimum,
                const std::vector<QRect>& others)
 {
     // Grown away from the main window: rightwards on the right, leftwards on the left.
-    int width = std::min(frame.width(), side.right ? side.room.right() + 1 - x : x + 1 - side.room.left());
+    int width =
+        std::min(frame.width(), side.right ? side.room.right() + 1 - x : x + 1 - side.room.left());
     int height = std::min(frame.height(), side.room.bottom() + 1 - top);
     for (;;) {
         if (width < minimum.width() || height < minimum.height() || width <= 0 || height <= 0)
@@ -108,13 +109,11 @@ QRect FirstToolWindowPlace(QSize frame, QSize minimum, const QRect& mainFrame,
 
     std::vector<Side> sides;
     if (mainFrame.right() < available.right())
-        sides.push_back({QRect(QPoint(mainFrame.right() + 1, available.top()),
-                               available.bottomRight()),
-                         true});
+        sides.push_back(
+            {QRect(QPoint(mainFrame.right() + 1, available.top()), available.bottomRight()), true});
     if (mainFrame.left() > available.left())
-        sides.push_back({QRect(available.topLeft(),
-                               QPoint(mainFrame.left() - 1, available.bottom())),
-                         false});
+        sides.push_back(
+            {QRect(available.topLeft(), QPoint(mainFrame.left() - 1, available.bottom())), false});
 
     // 1. Beside, at its size.
     for (const Side& side : sides)
@@ -137,8 +136,7 @@ QRect FirstToolWindowPlace(QSize frame, QSize minimum, const QRect& mainFrame,
                 if (!side.room.contains(x, y))
                     continue;
                 const QRect shrunk = ShrunkAt(side, x, y, frame, minimum, others);
-                if (qint64(shrunk.width()) * shrunk.height()
-                    > qint64(best.width()) * best.height())
+                if (qint64(shrunk.width()) * shrunk.height() > qint64(best.width()) * best.height())
                     best = shrunk;
             }
         if (!best.isEmpty())
@@ -156,8 +154,7 @@ QRect FirstToolWindowPlace(QSize frame, QSize minimum, const QRect& mainFrame,
         qint64 least = Covered(best, others);
         for (int y = side.room.top(); y <= lastTop; y += GRID)
             for (int x = first; x <= last; x += GRID)
-                if (const QRect candidate(QPoint(x, y), size);
-                    Covered(candidate, others) < least) {
+                if (const QRect candidate(QPoint(x, y), size); Covered(candidate, others) < least) {
                     least = Covered(candidate, others);
                     best = candidate;
                 }

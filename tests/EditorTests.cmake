@@ -58,4 +58,9 @@ if(NOT OSTREL_SANITIZE)
     COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/xdisplay/KeypadInTextFieldsOnXDisplay.sh"
             "$<TARGET_FILE:quillora>" "${OSTREL_PROGRAM_DIR}/samples" "${CMAKE_BINARY_DIR}/screens")
   set_tests_properties(KeypadInTextFieldsOnXDisplay PROPERTIES TIMEOUT 120)
+  # The ribbon's pop-ups and the tool windows' places on screens of two sizes.
+  add_test(NAME DesktopOnXDisplay
+    COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/xdisplay/DesktopOnXDisplay.sh"
+            "$<TARGET_FILE:quillora>" "${CMAKE_BINARY_DIR}/screens")
+  set_tests_properties(DesktopOnXDisplay PROPERTIES TIMEOUT 180)
 endif()

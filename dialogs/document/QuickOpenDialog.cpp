@@ -255,10 +255,10 @@ void CQuickOpenDialog::ComputeAndShow()
         // end in ".xml", hOCR files in their own suffix. Folders named so are no documents, and
         // neither is what a save that was cut short left beside its page.
         const QString suffix = QFileInfo(current).suffix();
-        const QString pattern = QStringLiteral("*.")
-                                + (suffix.isEmpty() ? QStringLiteral("xml") : suffix);
-        const QFileInfoList entries = QDir(m_Folder).entryInfoList(
-            {pattern}, QDir::Files | QDir::Hidden, QDir::Unsorted);
+        const QString pattern =
+            QStringLiteral("*.") + (suffix.isEmpty() ? QStringLiteral("xml") : suffix);
+        const QFileInfoList entries =
+            QDir(m_Folder).entryInfoList({pattern}, QDir::Files | QDir::Hidden, QDir::Unsorted);
         for (const QFileInfo& entry : entries)
             if (!IsReplacementTemporary(entry.fileName()))
                 m_Names.push_back(entry.fileName());

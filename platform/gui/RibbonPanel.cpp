@@ -1,6 +1,7 @@
 #include "platform/gui/RibbonPanel.h"
 
 #include "platform/gui/CommandProxy.h"
+#include "platform/gui/PopupPlacement.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -9,6 +10,8 @@
 #include <QMenu>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace Ostrel {
 
@@ -21,6 +24,32 @@ QString ElementName(const QAction* command, const char* kind)
     return command->objectName() + QLatin1Char('_') + QLatin1String(kind);
 }
 
+// The property that keeps a button's label on one line.
+const char* const LABEL = "ribbonLabel";
+
+// The label on two lines, broken at the space (or after the hyphen) that makes the wider line
+// narrowest; a label of one word as it is. A large button is then as wide as half its label, as
+// ribbons show them.
+QString OnTwoLines(const QString& label, const QFontMetrics& metrics)
+{
+    QString best = label;
+    int narrowest = metrics.horizontalAdvance(label);
+    for (qsizetype at = 1; at + 1 < label.size(); ++at) {
+        const bool space = label[at] == QLatin1Char(' ');
+        if (!space && label[at - 1] != QLatin1Char('-'))
+            continue;
+        const QString first = label.left(at);
+        const QString second = label.mid(space ? at + 1 : at);
+        const int wider =
+            std::max(metrics.horizontalAdvance(first), metrics.horizontalAdvance(second));
+        if (wider < narrowest) {
+            narrowest = wider;
+            best = first + QLatin1Char('\n') + second;
+        }
+    }
+    return best;
+}
+
 void Style(QToolButton* button, bool large, bool iconOnly = false)
 {
     button->setToolButtonStyle(iconOnly ? Qt::ToolButtonIconOnly
@@ -28,6 +57,14 @@ void Style(QToolButton* button, bool large, bool iconOnly = false)
                                         : Qt::ToolButtonTextBesideIcon);
     button->setIconSize(large ? QSize(32, 32) : QSize(16, 16));
     button->setSizePolicy(QSizePolicy::Fixed, large ? QSizePolicy::Expanding : QSizePolicy::Fixed);
+    const QString label = button->property(LABEL).toString();
+    if (label.isEmpty())
+        return;
+    const QString text = large ? OnTwoLines(label, button->fontMetrics()) : label;
+    if (QAction* action = button->defaultAction())
+        action->setText(text);
+    else
+        button->setText(text);
 }
 
 } // namespace
@@ -60,7 +97,8 @@ CRibbonPanel::CRibbonPanel(const QString& name, QWidget* parent)
     m_Content->setSpacing(2);
     m_Content->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_CollapsedButton->setObjectName(QStringLiteral("collapsed_") + name);
-    m_CollapsedButton->setText(name);
+    m_CollapsedButton->setProperty(LABEL, name);
+    m_CollapsedButton->setText(OnTwoLines(name, m_CollapsedButton->fontMetrics()));
     m_CollapsedButton->setToolTip(name);
     m_CollapsedButton->setAutoRaise(true);
     m_CollapsedButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -69,6 +107,8 @@ CRibbonPanel::CRibbonPanel(const QString& name, QWidget* parent)
     m_CollapsedButton->hide();
     connect(m_CollapsedButton, &QToolButton::clicked, this, &CRibbonPanel::ShowPopup);
     m_Popup->setObjectName(QStringLiteral("popup_") + name);
+    // Named as its panel, for the window system and assistive tools that list it.
+    m_Popup->setWindowTitle(name);
     m_Popup->setFrameShape(QFrame::StyledPanel);
     auto* popupLayout = new QVBoxLayout(m_Popup);
     popupLayout->setContentsMargins(3, 3, 3, 3);
@@ -165,7 +205,7 @@ void CRibbonPanel::Arrange()
 void CRibbonPanel::ShowPopup()
 {
     m_Popup->adjustSize();
-    m_Popup->move(m_CollapsedButton->mapToGlobal(QPoint(0, m_CollapsedButton->height())));
+    m_Popup->move(PopupPlaceBelow(*m_CollapsedButton, m_Popup->size()));
     m_Popup->show();
 }
 
@@ -174,6 +214,7 @@ void CRibbonPanel::AddLargeButton(QAction* command, const QString& label)
     auto* button = new QToolButton(m_Body);
     button->setDefaultAction(MakeCommandProxy(command, label, button));
     button->setObjectName(ElementName(command, "large"));
+    button->setProperty(LABEL, label);
     button->setAutoRaise(true);
     Style(button, true);
     Add(button, Kind::Large);
@@ -184,6 +225,7 @@ void CRibbonPanel::AddSmallButton(QAction* command, const QString& label)
     auto* button = new QToolButton(m_Body);
     button->setDefaultAction(MakeCommandProxy(command, label, button));
     button->setObjectName(ElementName(command, "small"));
+    button->setProperty(LABEL, label);
     button->setAutoRaise(true);
     Style(button, false);
     Add(button, Kind::Small);
@@ -221,6 +263,7 @@ QMenu* CRibbonPanel::AddDropDown(const QString& label, const QIcon& icon, bool l
     auto* button = new QToolButton(m_Body);
     auto* menu = new QMenu(button);
     button->setObjectName(QStringLiteral("dropdown_") + label);
+    button->setProperty(LABEL, label);
     button->setText(label);
     button->setIcon(icon);
     button->setMenu(menu);

@@ -7,14 +7,18 @@
 
 #include "app/CommandTable.h"
 #include "app/RibbonWithoutMinimize.h"
+#include "platform/gui/FontCache.h"
 #include "platform/gui/RibbonCategory.h"
 #include "platform/gui/RibbonPanel.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -100,15 +104,22 @@ TEST_F(RibbonWalk, EveryButtonIsATableCommandWithAnIconAndFollowsItsAction)
 TEST_F(RibbonWalk, PanelsFitEveryWidthWithoutScrolling)
 {
     StartApp();
+    // The type of the program's windows, as the program sets it: the widths depend on it.
+    ASSERT_TRUE(Ostrel::CFontCache::IsPrivateFace(Ostrel::CUniString(Ostrel::CFontCache::UI_FACE)));
+    const QFont before = QApplication::font();
+    QFont programFont(QString::fromLatin1(Ostrel::CFontCache::UI_FACE));
+    programFont.setPointSizeF(before.pointSizeF());
+    QApplication::setFont(programFont);
+    const auto restore = qScopeGuard([&before] { QApplication::setFont(before); });
     ASSERT_NE(OpenPage(QStringLiteral("fit"), 200, 100), nullptr);
     Ostrel::CRibbonWithoutMinimize* ribbon = m_Frame->GetRibbon();
     EXPECT_TRUE(ribbon->findChildren<QAbstractScrollArea*>().isEmpty());
     for (int width : {1600, 1000, 800, 640}) {
         Window()->resize(width, 700);
-        int labelled = 0;
-        int panels = 0;
-        std::string unlabelled;
         for (int i = 0; i < ribbon->GetCategoryCount(); ++i) {
+            int labelled = 0;
+            int panels = 0;
+            std::string unlabelled;
             ribbon->SetActiveCategory(i);
             // A fit after a layout request asks for one more layout pass.
             for (int pass = 0; pass < 3; ++pass)
@@ -140,13 +151,14 @@ TEST_F(RibbonWalk, PanelsFitEveryWidthWithoutScrolling)
                                   QStringLiteral("ribbon_%1_%2")
                                       .arg(width)
                                       .arg(category->GetName().section(QLatin1Char(' '), 0, 0)));
-        }
-        // Every label at full width; most of them still at 1000 pixels.
-        if (width == 1600) {
-            EXPECT_EQ(labelled, panels) << unlabelled;
-        }
-        if (width == 1000) {
-            EXPECT_GT(labelled, panels * 3 / 4) << unlabelled;
+            // Every label at full width; on every tab at least three quarters of them still at
+            // 1000 pixels.
+            if (width == 1600) {
+                EXPECT_EQ(labelled, panels) << unlabelled;
+            }
+            if (width == 1000) {
+                EXPECT_GE(labelled * 4, panels * 3) << unlabelled;
+            }
         }
     }
     // A collapsed panel opens its elements below its button.
@@ -193,4 +205,74 @@ TEST_F(RibbonWalk, EveryTabIsReachedAtTheNarrowestWindow)
     for (int pass = 0; pass < 3; ++pass)
         QApplication::processEvents();
     TestSupport::SaveGrab(Window(), QStringLiteral("ribbon_640_tabs"));
+}
+
+// At the screen's right edge every pop-up of the ribbon opens on the screen's available part: the
+// folded panels' pop-ups, the drop-downs and corner lists in them and in the open panels, the
+// application menu and the right-click menu. A folded panel's pop-up ran off the screen's edge.
+TEST_F(RibbonWalk, EveryPopUpOpensOnTheScreen)
+{
+    StartApp();
+    ASSERT_NE(OpenPage(QStringLiteral("popups"), 200, 100), nullptr);
+    const QRect available = Window()->screen()->availableGeometry();
+    Window()->resize(640, 500);
+    Window()->move(available.right() + 1 - Window()->frameGeometry().width(), available.top());
+    QApplication::processEvents();
+    Ostrel::CRibbonWithoutMinimize* ribbon = m_Frame->GetRibbon();
+    int popups = 0;
+    // Checks the pop-up that shows now and closes it.
+    const auto check = [&](const std::string& what) {
+        QWidget* popup = QApplication::activePopupWidget();
+        EXPECT_NE(popup, nullptr) << what;
+        if (!popup)
+            return;
+        ++popups;
+        EXPECT_TRUE(available.contains(popup->frameGeometry()))
+            << what << " at " << popup->frameGeometry().x() << "," << popup->frameGeometry().y()
+            << " " << popup->width() << "x" << popup->height();
+        popup->close();
+    };
+    // A drop-down's menu runs its own loop: it is checked from within.
+    const auto checkMenus = [&](QWidget* holder, const std::string& where) {
+        for (QToolButton* button : holder->findChildren<QToolButton*>())
+            if (button->menu() && button->isVisible()) {
+                const std::string what = where + " " + button->objectName().toStdString();
+                // Ends with this scope, so that it never fires after a menu that did not open.
+                QTimer inMenu;
+                inMenu.setSingleShot(true);
+                QObject::connect(&inMenu, &QTimer::timeout, [&check, &what] { check(what); });
+                inMenu.start(0);
+                button->showMenu();
+                EXPECT_FALSE(inMenu.isActive()) << what;
+            }
+    };
+    for (int i = 0; i < ribbon->GetCategoryCount(); ++i) {
+        ribbon->SetActiveCategory(i);
+        for (int pass = 0; pass < 3; ++pass)
+            QApplication::processEvents();
+        for (Ostrel::CRibbonPanel* panel : ribbon->GetCategory(i)->GetPanels()) {
+            const std::string where = ribbon->GetCategory(i)->GetName().toStdString() + " "
+                                      + panel->GetName().toStdString();
+            if (!panel->IsCollapsed()) {
+                checkMenus(panel, where);
+                continue;
+            }
+            QTest::mouseClick(panel->GetCollapsedButton(), Qt::LeftButton);
+            ASSERT_TRUE(panel->GetPopup()->isVisible()) << where;
+            if (panel->GetName() == QLatin1String("Window"))
+                TestSupport::SaveGrab(panel->GetPopup(), QStringLiteral("ribbon_popup_window"));
+            EXPECT_TRUE(available.contains(panel->GetPopup()->frameGeometry())) << where;
+            ++popups;
+            checkMenus(panel->GetPopup(), where);
+            panel->GetPopup()->hide();
+            checkMenus(panel, where); // the corner list stays with the folded panel
+        }
+    }
+    QTest::mouseClick(ribbon->GetApplicationButton(), Qt::LeftButton);
+    check("application menu");
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(ribbon->width() - 5, 5),
+                            ribbon->mapToGlobal(QPoint(ribbon->width() - 5, 5)));
+    QApplication::sendEvent(ribbon, &click);
+    check("right-click menu");
+    EXPECT_GT(popups, 20);
 }

@@ -129,9 +129,9 @@ TEST(ToolWindowPlacement, AFirstPlaceIsBesideTheDocumentsOnTheScreenAndClearOfTh
     // Shrunk no lower than this.
     const QSize minimum(300, 150);
     for (const auto& c : cases)
-        EXPECT_EQ(FirstToolWindowPlace(c.frame, minimum, c.mainFrame, c.area, c.available,
-                                       c.others),
-                  QRect(c.place, c.shrunk.isValid() ? c.shrunk : c.frame))
+        EXPECT_EQ(
+            FirstToolWindowPlace(c.frame, minimum, c.mainFrame, c.area, c.available, c.others),
+            QRect(c.place, c.shrunk.isValid() ? c.shrunk : c.frame))
             << c.name;
 }
 

@@ -177,6 +177,7 @@ TEST(RibbonPanel, ACommandChosenInTheCollapsedPanelClosesItsPopup)
         SCOPED_TRACE(i);
         QTest::mouseClick(panel->GetCollapsedButton(), Qt::LeftButton);
         ASSERT_TRUE(panel->GetPopup()->isVisible());
+        EXPECT_EQ(panel->GetPopup()->windowTitle(), QStringLiteral("Structure"));
         if (i == 0)
             TestSupport::SaveGrab(panel->GetPopup(), QStringLiteral("ribbon_collapsed_popup"));
         choose[i]();

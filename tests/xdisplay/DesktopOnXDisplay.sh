@@ -1,0 +1,190 @@
+#!/usr/bin/env bash
+# The editor's windows on a real X server (Xvfb with a window manager), each screen size under a
+# home folder of its own: at 1024 x 700 the pop-ups of the ribbon's folded panels lie on the
+# screen, also with the main window at the screen's right edge; at 1600 x 1000 the first four tool
+# windows opened leave the page clear where the screen beside the main window has room for them.
+# The panels are found by their names as they read on the screen (text recognition of a grab), as
+# a user finds them. Grabs of each state go to the screens folder.
+#
+# Usage: DesktopOnXDisplay.sh EDITOR SCREENS_FOLDER
+set -euo pipefail
+
+editor=$1
+screens=$2
+
+for tool in Xvfb openbox xdotool xprop xwininfo import tesseract; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup.sh installs it)"; exit 1; }
+done
+mkdir -p "$screens"
+
+work=$(mktemp -d)
+pids=()
+# Ends the processes of one screen, newest first: the editor, the window manager, the X server.
+stop_all() {
+  local i
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[i]}" 2>/dev/null || true
+    wait "${pids[i]}" 2>/dev/null || true
+  done
+  pids=()
+}
+cleanup() {
+  stop_all
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Polls the command every tenth of a second for up to the given seconds.
+wait_for() {
+  local seconds=$1
+  shift
+  local tries=$((seconds * 10))
+  while ((tries-- > 0)); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+fail() {
+  echo "FAIL: $*"
+  import -window root "$screens/DesktopOnXDisplay_failure.png" 2>/dev/null || true
+  echo "--- the editor's output:"
+  cat "$work/editor.log" 2>/dev/null || true
+  exit 1
+}
+
+window_named() {
+  xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1
+}
+has_window() { [ -n "$(window_named "$1")" ]; }
+activate() { xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true; }
+
+# "left top width height" of a window's inside, in screen coordinates.
+geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+    /^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF} END {print x, y, w, h}'
+}
+
+# The X server of the size with the window manager, and the editor with a home folder of its own,
+# which opens its sample page at the start. Sets main.
+start_editor() {
+  local size=$1
+  rm -f "$work/display"
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 "${size}x24" 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  pids+=($!)
+  wait_for 10 test -s "$work/display" || fail "the X server did not start: $(cat "$work/xvfb.log")"
+  export DISPLAY=":$(head -1 "$work/display")"
+  local home="$work/home_$size"
+  mkdir -p "$home/.config" "$home/.local/share" "$home/.cache" "$home/run"
+  chmod 700 "$home/run"
+  export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+    XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=xcb
+  unset SESSION_MANAGER
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  pids+=($!)
+  wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' \
+    || fail "the window manager did not start"
+  # The pointer stays out of the ribbon, so that no hover changes what is read.
+  xdotool mousemove 0 "$(( ${size#*x} - 1 ))"
+  "$editor" >"$work/editor.log" 2>&1 &
+  pids+=($!)
+  wait_for 60 has_window '^Quillora$' || fail "the main window did not show at $size"
+  main=$(window_named '^Quillora$')
+  activate "$main"
+}
+
+# The page is ready once the regions window, which needs a ready page, opens for it (Ctrl+F).
+wait_for_page() {
+  local tries=30
+  until has_window '^Regions for page.xml'; do
+    ((tries-- > 0)) || fail "the sample page did not become ready"
+    activate "$main"
+    xdotool key ctrl+f
+    wait_for 2 has_window '^Regions for page.xml' || true
+  done
+}
+
+# Clicks the name of a folded panel as it reads in the ribbon of the tab that the Alt key tip
+# brings up, and checks that the panel's pop-up lies inside the screen (the whole of it is
+# available: no panel takes a part). With "optional", a panel that shows open (its name is its
+# caption, which opens nothing) is passed over.
+check_panel_popup() {
+  local keytip=$1 panel=$2 screen_width=$3 screen_height=$4 grab=$5 optional=${6:-}
+  activate "$main"
+  xdotool key "alt+$keytip"
+  sleep 0.5
+  # Read at three times the size, where small type is recognised reliably.
+  import -window root -crop "${screen_width}x200+0+0" -resize 300% "$work/ribbon.png"
+  local found
+  found=$(OMP_THREAD_LIMIT=1 tesseract "$work/ribbon.png" - --psm 11 tsv 2>/dev/null \
+    | awk -F'\t' -v name="$panel" '$12 == name {print int(($7 + $9 / 2) / 3), int(($8 + $10 / 2) / 3); exit}')
+  [ -n "$found" ] || fail "no panel named $panel in the ribbon"
+  xdotool mousemove ${found% *} ${found#* } click 1
+  if ! wait_for 3 has_window "^$panel\$"; then
+    [ -n "$optional" ] || fail "the $panel panel opened no pop-up"
+    echo "  $panel shows open: no pop-up"
+    xdotool mousemove 0 $((screen_height - 1))
+    return 0
+  fi
+  xdotool mousemove 0 $((screen_height - 1))
+  sleep 0.3
+  import -window root "$screens/DesktopOnXDisplay_$grab.png"
+  local x y w h
+  read -r x y w h < <(geometry "$(window_named "^$panel\$")")
+  echo "  $panel pop-up: ${w}x$h at $x,$y"
+  ((x >= 0 && y >= 0 && x + w <= screen_width && y + h <= screen_height)) \
+    || fail "the $panel pop-up (${w}x$h at $x,$y) runs off the ${screen_width}x$screen_height screen"
+  xdotool key Escape
+  wait_for 5 sh -c "! xdotool search --onlyvisible --name '^$panel\$'" || fail "the $panel pop-up stayed open"
+}
+
+# --- 1024 x 700: the main window as it first opens, then narrower at the screen's right edge,
+# where every folded panel's pop-up would overflow to the right.
+start_editor 1024x700
+wait_for_page
+activate "$(window_named '^Regions for page.xml')"
+xdotool key alt+F4
+wait_for 10 sh -c "! xdotool search --onlyvisible --name '^Regions for'" || fail "the regions window stayed"
+# The level tabs at this width, to be looked at: their panels show labels or, folded, names.
+for tab in l:TextLines r:Regions; do
+  activate "$main"
+  xdotool key "alt+${tab%%:*}"
+  sleep 0.5
+  import -window "$main" "$screens/DesktopOnXDisplay_1024_${tab#*:}.png"
+done
+check_panel_popup h Window 1024 700 1024_Window optional
+check_panel_popup r Structure 1024 700 1024_Structure optional
+xdotool windowsize "$main" 900 600
+xdotool windowmove "$main" 124 60
+sleep 0.5
+check_panel_popup h Window 1024 700 1024_right_Window
+check_panel_popup r Structure 1024 700 1024_right_Structure
+echo "ok: the ribbon's pop-ups lie on the screen"
+stop_all
+
+# --- 1600 x 1000: the first four tool windows beside the main window, none over the page.
+start_editor 1600x1000
+wait_for_page # the regions window is the first
+for key in F10 F11 F12; do
+  activate "$main"
+  xdotool key "$key"
+  sleep 1
+done
+wait_for 10 has_window '^Properties for page.xml' || fail "F10 opened no properties window"
+wait_for 10 has_window '^Text Content.* for page.xml' || fail "F11 opened no text window"
+wait_for 10 has_window '^Reading Order and Layers for page.xml' || fail "F12 opened no reading order window"
+sleep 0.5
+import -window root "$screens/DesktopOnXDisplay_1600_ToolWindows.png"
+read -r mx my mw mh < <(geometry "$main")
+echo "  main window: ${mw}x$mh at $mx,$my"
+for title in '^Regions for' '^Properties for' '^Text Content' '^Reading Order and Layers for'; do
+  read -r x y w h < <(geometry "$(window_named "$title")")
+  echo "  ${title#^}: ${w}x$h at $x,$y"
+  # Room beside: the screen right or left of the main window is as wide as the tool window.
+  if ((1600 - (mx + mw) >= w || mx >= w)); then
+    ((x >= mx + mw || x + w <= mx || y >= my + mh || y + h <= my)) \
+      || fail "${title#^} (${w}x$h at $x,$y) covers the main window (${mw}x$mh at $mx,$my)"
+  fi
+done
+echo "ok: the tool windows leave the page clear"
