@@ -18,6 +18,9 @@ void CLineBreaksAsRead::Note(const void* owner, const char16_t* element, const C
 const CUniString* CLineBreaksAsRead::Find(const void* owner, const char16_t* element,
                                           const CUniString& text) const
 {
+    // Every noted text has a line break; most texts have none and need no lookup.
+    if (m_ByText.isEmpty() || !text.contains(QLatin1Char('\n')))
+        return nullptr;
     const auto found = m_ByText.constFind(text);
     if (found == m_ByText.cend())
         return nullptr;

@@ -1097,8 +1097,7 @@ void CMsXmlDocLayoutWriter::WriteTextEquiv(Object* object, CMsXmlNode* node)
         equiv->AddAttribute(u"conf", object->GetTextConfidence());
     if (plainSet && !object->GetTextPlain().isEmpty())
         AddTextElement(equiv, u"PlainText", object->GetTextPlain(), object);
-    AddTextElement(equiv, u"Unicode", unicodeSet ? object->GetTextUnicode() : CUniString(),
-                   object);
+    AddTextElement(equiv, u"Unicode", unicodeSet ? object->GetTextUnicode() : CUniString(), object);
 }
 
 template <typename Object>
