@@ -106,7 +106,6 @@ inline std::vector<Block> MakePage()
     return blocks;
 }
 
-
 // A generator of small numbers, the same on every machine.
 class Sequence
 {
@@ -186,13 +185,13 @@ inline std::vector<Block> MakeColumnsPage()
                            int letter) {
         Block made;
         for (int l = 0; l < lines; ++l)
-            made.lines.push_back(
-                MakeColumnLine(random, left + 4, right - 4, top + 4 + l * pitch, height, letter, n));
+            made.lines.push_back(MakeColumnLine(random, left + 4, right - 4, top + 4 + l * pitch,
+                                                height, letter, n));
         made.box = {left, top, right, top + lines * pitch + 8};
         blocks.push_back(std::move(made));
     };
-    block(60, 80, COLUMNS_PAGE_WIDTH - 60, 2, 150, 110, 60);  // masthead
-    block(60, 400, COLUMNS_PAGE_WIDTH - 60, 3, 70, 50, 28);   // headline
+    block(60, 80, COLUMNS_PAGE_WIDTH - 60, 2, 150, 110, 60); // masthead
+    block(60, 400, COLUMNS_PAGE_WIDTH - 60, 3, 70, 50, 28);  // headline
     for (int c = 0; c < 8; ++c) {
         const int lines = 93 + (c * 13) % 34;
         const int left = 60 + c * 620;

@@ -454,8 +454,8 @@ TEST(TextRegionMergerOutline, SimpleOutlinesCutAsTheyAreAgreeWithThePlainCalcula
         for (int i = uniform(1, 3); i > 0; --i) {
             const int x = uniform(0, size);
             const int y = uniform(0, size);
-            keepClear.push_back(PageBuilder::AddRegion(&layout, "k", x, y, x + uniform(0, 30),
-                                                       y + uniform(0, 40)));
+            keepClear.push_back(
+                PageBuilder::AddRegion(&layout, "k", x, y, x + uniform(0, 30), y + uniform(0, 40)));
         }
         std::unique_ptr<CRegionPointList> bounding;
         if (uniform(0, 3) == 0)
@@ -542,10 +542,12 @@ TEST(TextRegionMergerFill, FillsTheInsideOfAPolygonAsFarAsItLiesInTheMap)
     auto polygon =
         Polygon({{8, 21}, {11, 21}, {11, 22}, {13, 22}, {13, 21}, {14, 21}, {14, 30}, {8, 30}});
     CTextRegionMerger::FillRegionIntoMap(polygon.get(), &map, true);
-    EXPECT_EQ(TestSupport::MapRows(map), (std::vector<std::string>{"......", "##.##.", "#####.", "#####."}));
+    EXPECT_EQ(TestSupport::MapRows(map),
+              (std::vector<std::string>{"......", "##.##.", "#####.", "#####."}));
 
     CTextRegionMerger::FillRegionIntoMap(Rectangle(12, 20, 12, 23).get(), &map, false);
-    EXPECT_EQ(TestSupport::MapRows(map), (std::vector<std::string>{"......", "##.##.", "##.##.", "##.##."}));
+    EXPECT_EQ(TestSupport::MapRows(map),
+              (std::vector<std::string>{"......", "##.##.", "##.##.", "##.##."}));
 }
 
 TEST(TextRegionMergerFill, InverseFillSetsTheOutsideOnly)

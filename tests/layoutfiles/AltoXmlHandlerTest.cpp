@@ -473,7 +473,8 @@ TEST_F(AltoTest, ASizeGivenTwiceIsToldOnceAndClippedObjectsHaveTheFilesIds)
     const std::string huge = "WIDTH='2000000000' HEIGHT='2000000000'";
     std::unique_ptr<CDocumentLayout> layout =
         Read(Write("<Description><MeasurementUnit>pixel</MeasurementUnit></Description>"
-                   "<Layout><Page ID='p1' " + huge + "><PrintSpace HPOS='0' VPOS='0' " + huge
+                   "<Layout><Page ID='p1' "
+                   + huge + "><PrintSpace HPOS='0' VPOS='0' " + huge
                    + "><TextBlock ID='tb1' HPOS='10' VPOS='10' WIDTH='1999999000' HEIGHT='100'>"
                      "<TextLine ID='tl1' HPOS='10' VPOS='10' WIDTH='1999999000' HEIGHT='100'>"
                      "<String ID='s1' HPOS='10' VPOS='10' WIDTH='1999999000' HEIGHT='100' "
