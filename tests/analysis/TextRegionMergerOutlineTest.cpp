@@ -2,6 +2,7 @@
 
 #include "TextRegionMergerReference.h"
 #include "analysis/TextRegionMerger.h"
+#include "geometry/MapWork.h"
 #include "geometry/RegionMap.h"
 #include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <random>
 #include <string>
@@ -163,26 +165,37 @@ TEST(TextRegionMergerOutline, PartsThatCannotBeJoinedGiveTheLargestPart)
     struct Case
     {
         const char* name;
+        int span;
         int smallSide;
         int largeSide;
         Points expected;
     };
     // Two squares in opposite corners: no row or column holds both, and neither reaches the
-    // other along the line between their centres.
+    // other along the line between their centres. Far apart, the map is too large to join them
+    // on its pixels: the largest part is chosen on cells, without a map of pixels.
     const Case cases[] = {
-        {"lower part larger", 10, 30, {{270, 270}, {299, 270}, {299, 299}, {270, 299}}},
-        {"equal parts: the first found", 10, 10, {{0, 0}, {9, 0}, {9, 9}, {0, 9}}},
+        {"lower part larger", 300, 10, 30, {{270, 270}, {299, 270}, {299, 299}, {270, 299}}},
+        {"equal parts: the first found", 300, 10, 10, {{0, 0}, {9, 0}, {9, 9}, {0, 9}}},
+        {"far apart, lower part larger",
+         12000,
+         10,
+         30,
+         {{11970, 11970}, {11999, 11970}, {11999, 11999}, {11970, 11999}}},
+        {"far apart, equal parts", 12000, 10, 10, {{0, 0}, {9, 0}, {9, 9}, {0, 9}}},
     };
     for (const Case& c : cases) {
         Outlines input;
         input.Add(Rectangle(0, 0, c.smallSide - 1, c.smallSide - 1));
-        input.Add(Rectangle(300 - c.largeSide, 300 - c.largeSide, 299, 299));
+        input.Add(Rectangle(c.span - c.largeSide, c.span - c.largeSide, c.span - 1, c.span - 1));
         int errorCode = -1;
+        const std::int64_t before = MapWork();
         auto result = CTextRegionMerger::CalculateOutline(input.pointers, 100, 100, nullptr,
                                                           nullptr, errorCode, nullptr, nullptr);
         ASSERT_TRUE(result) << c.name;
         EXPECT_EQ(errorCode, CTextRegionMerger::ERRORCODE_COULD_NOT_CONNECT_ALL_REGIONS) << c.name;
         EXPECT_EQ(ToPoints(*result), c.expected) << c.name;
+        if (c.span > 1000)
+            EXPECT_LT(MapWork() - before, 1000) << c.name;
     }
 }
 
