@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -412,9 +413,9 @@ TEST(TextRegionMergerOutline, IsotheticOutlinesWithLoopsAgreeWithThePlainCalcula
 
 // Simple isothetic outlines (fitted lines, as a text block is fitted to them) are cut and filled
 // as they are, without their loops removed: against the plain calculation, which removes them,
-// on rows of bars of random heights, some a pixel wide or a pixel apart, and beside them on bars
-// whose edges cross or touch another (which must lose their loops), with areas to keep clear and
-// a bounding outline.
+// on rows of bars of random heights, some a pixel wide or a pixel apart, walked from any corner
+// either way round, and beside them on bars whose edges cross or touch another (which must lose
+// their loops), with areas to keep clear and a bounding outline.
 TEST(TextRegionMergerOutline, SimpleOutlinesCutAsTheyAreAgreeWithThePlainCalculation)
 {
     std::mt19937 random(2600);
@@ -440,6 +441,11 @@ TEST(TextRegionMergerOutline, SimpleOutlinesCutAsTheyAreAgreeWithThePlainCalcula
             corners.push_back(bottoms[i]);
             corners.push_back({tops[i].first, bottoms[i].second});
         }
+        // Any corner first, either way round.
+        std::rotate(corners.begin(), corners.begin() + uniform(0, int(corners.size()) - 1),
+                    corners.end());
+        if (uniform(0, 1) == 0)
+            std::reverse(corners.begin(), corners.end());
         return Polygon(corners);
     };
     // Two rows of bars in one outline, the second drawn across the first.
