@@ -315,8 +315,9 @@ bool JoinToLargest(CRegionMap& map, std::int64_t startDistance, std::int64_t inc
 }
 
 // The map with every hole of `shape` filled: all pixels set except the clear pixels of `shape`
-// that a four-connected path of clear pixels links to the map's border. One scanline flood fill
-// from the border.
+// that a four-connected path of clear pixels links to the map's border. The clear runs of each
+// row are joined with the overlapping clear runs of the row above in a union-find forest; the
+// runs whose part touches the border stay clear.
 bool FillHoles(const CRegionMap& shape, CRegionMap& filled)
 {
     const int width = shape.GetWidth();
@@ -324,46 +325,57 @@ bool FillHoles(const CRegionMap& shape, CRegionMap& filled)
     if (!filled.Create(width, height, shape.GetOffsetX(), shape.GetOffsetY()))
         return false;
     filled.SetAll(true);
-    const auto open = [&](int x, int y) {
-        return !shape.GetValueDirect(x, y) && filled.GetValueDirect(x, y);
+    struct CClearRun
+    {
+        int y;
+        int x1;
+        int x2;
     };
-
-    std::vector<std::pair<int, int>> seeds;
-    for (int x = 0; x < width; ++x) {
-        seeds.emplace_back(x, 0);
-        seeds.emplace_back(x, height - 1);
-    }
-    for (int y = 0; y < height; ++y) {
-        seeds.emplace_back(0, y);
-        seeds.emplace_back(width - 1, y);
-    }
-    // Pushes one seed per stretch of open pixels of row y between left and right.
-    const auto seedRow = [&](int y, int left, int right) {
-        bool inStretch = false;
-        for (int x = left; x <= right; ++x) {
-            const bool isOpen = open(x, y);
-            if (isOpen && !inStretch)
-                seeds.emplace_back(x, y);
-            inStretch = isOpen;
+    std::vector<CClearRun> runs;
+    std::vector<int> parents;
+    const auto root = [&parents](int run) {
+        while (parents[std::size_t(run)] != run) {
+            parents[std::size_t(run)] = parents[std::size_t(parents[std::size_t(run)])];
+            run = parents[std::size_t(run)];
         }
+        return run;
     };
-    while (!seeds.empty()) {
-        const auto [x, y] = seeds.back();
-        seeds.pop_back();
-        if (!open(x, y))
-            continue;
-        int left = x;
-        while (left > 0 && open(left - 1, y))
-            --left;
-        int right = x;
-        while (right < width - 1 && open(right + 1, y))
-            ++right;
-        for (int column = left; column <= right; ++column)
-            filled.SetValueDirect(column, y, false);
-        if (y > 0)
-            seedRow(y - 1, left, right);
-        if (y < height - 1)
-            seedRow(y + 1, left, right);
+    std::vector<std::pair<int, int>> set;
+    std::size_t above = 0;
+    for (int y = 0; y < height; ++y) {
+        shape.GetRowRuns(y, set);
+        const std::size_t begin = runs.size();
+        int x = 0;
+        for (std::size_t i = 0; i <= set.size(); ++i) {
+            const int end = i < set.size() ? set[i].first : width;
+            if (x < end) {
+                runs.push_back({y, x, end - 1});
+                parents.push_back(int(parents.size()));
+            }
+            if (i < set.size())
+                x = set[i].second + 1;
+        }
+        for (std::size_t r = begin, a = above; r < runs.size(); ++r) {
+            while (a < begin && runs[a].x2 < runs[r].x1)
+                ++a;
+            for (std::size_t b = a; b < begin && runs[b].x1 <= runs[r].x2; ++b) {
+                const int first = root(int(b));
+                const int second = root(int(r));
+                if (first != second)
+                    parents[std::size_t(second)] = first;
+            }
+        }
+        above = begin;
+    }
+    std::vector<std::uint8_t> open(runs.size(), 0);
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const CClearRun& run = runs[r];
+        if (run.y == 0 || run.y == height - 1 || run.x1 == 0 || run.x2 == width - 1)
+            open[std::size_t(root(int(r)))] = 1;
+    }
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        if (open[std::size_t(root(int(r)))] != 0)
+            filled.FillRectangle(runs[r].x1, runs[r].y, runs[r].x2, runs[r].y, false);
     }
     return true;
 }
@@ -523,8 +535,10 @@ std::unique_ptr<CRegionPointList> Trace(const Pixels& map)
 }
 
 // A map of cells stands for the pixel map only where it has at most this share of its pixels:
-// the cells are handled one by one, the pixels eight or sixty-four at a time.
-constexpr std::int64_t PIXELS_PER_CELL = 16;
+// the cells are handled one by one, the pixels eight or sixty-four at a time. A text block whose
+// fitted lines cut it into 1,625 x 2,107 cells (46 million pixels) was fitted in a third of the
+// time on its cells.
+constexpr std::int64_t PIXELS_PER_CELL = 4;
 
 // Parts that the smear leaves apart are joined on pixels (lines drawn from each towards the
 // largest) only in a map of at most this many pixels. A larger map keeps its largest part, as
