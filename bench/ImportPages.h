@@ -8,7 +8,8 @@
 //   5,116 x 6,486 pixels (20,464 x 25,944 units), a masthead and a headline across the page and
 //   eight text blocks that are whole columns 650 pixels wide and 5,475 tall, each overlapping its
 //   neighbours' boxes by 30 pixels, with 93 to 126 lines of words of their own heights (small
-//   boxes of punctuation at the base line, quotes above the line, long descenders).
+//   boxes of punctuation at the base line, quotes above the line, long descenders, specks above
+//   the line that share no row with its words).
 
 #include <algorithm>
 #include <string>
@@ -146,6 +147,10 @@ inline Line MakeColumnLine(Sequence& random, int left, int right, int top, int h
             bottom = top + height / 4;
         } else if (shape < 11) { // a long descender
             bottom = top + height + height / 3;
+        } else if (shape < 13) { // a speck above the line, on no row of its words
+            width = letter / 2 + 1;
+            y = top - height / 3;
+            bottom = top - 3;
         }
         if (x + width > right)
             break;
