@@ -546,6 +546,36 @@ constexpr std::int64_t PIXELS_PER_CELL = 4;
 // join's time, grow with the square of the distance.
 constexpr std::int64_t PIXEL_JOIN_LIMIT = std::int64_t(1) << 20;
 
+// Whether some outline is painted otherwise once its loops are removed: an isothetic outline
+// that is neither a rectangle nor simple.
+bool HasLoopsToRemove(const CTextRegionMerger::OutlineVector& outlines)
+{
+    return std::any_of(outlines.begin(), outlines.end(), [](const CRegionPointList* outline) {
+        return outline != nullptr && outline->GetNoPoints() > 0 && IsIsothetic(*outline)
+               && !IsRectangle(*outline) && !IsSimpleIsothetic(*outline);
+    });
+}
+
+// Sets the pixels of the set cells in a map of the cells' size.
+void PaintCells(const CCellMap& cells, CRegionMap& map)
+{
+    const std::vector<int>& columns = cells.GetColumnStarts();
+    const std::vector<int>& rows = cells.GetRowStarts();
+    for (int row = 0; row < cells.GetRowCount(); ++row) {
+        for (int column = 0; column < cells.GetColumnCount(); ++column) {
+            if (!cells.Get(column, row))
+                continue;
+            int last = column;
+            while (last + 1 < cells.GetColumnCount() && cells.Get(last + 1, row))
+                ++last;
+            map.FillRectangle(columns[std::size_t(column)], rows[std::size_t(row)],
+                              columns[std::size_t(last) + 1] - 1, rows[std::size_t(row) + 1] - 1,
+                              true);
+            column = last;
+        }
+    }
+}
+
 // What the calculation over a map of cells came to; OUTLINE_OF_LARGEST_PART when parts could
 // not all be joined and only the largest is outlined.
 enum class CCellRun { OUTLINE, OUTLINE_OF_LARGEST_PART, INVALID, CANCELLED, PIXELS };
@@ -574,9 +604,11 @@ struct CCellInput
 // coordinates, so that the grid of a text block at 1200 dpi has some hundred thousand cells
 // where the pixel map has tens of millions of pixels. PIXELS where the pixel map must be worked on:
 // a grid with more than a share of the pixels, or parts that the smear over the whole map leaves
-// apart in a map small enough to join them by their pixels. Smears that would change nothing
-// (shorter than every gap) are passed, so that the distance grows to the next gap at once.
-CCellRun CellOutline(const CCellInput& in, std::unique_ptr<CRegionPointList>& result)
+// apart in a map small enough to join them by their pixels; these parts are handed over in
+// `apart`, the cells as the smear left them. Smears that would change nothing (shorter than every
+// gap) are passed, so that the distance grows to the next gap at once.
+CCellRun CellOutline(const CCellInput& in, std::unique_ptr<CRegionPointList>& result,
+                     std::unique_ptr<CCellMap>& apart)
 {
     std::vector<CPixelBox> painted;
     std::vector<CPixelBox> cleared;
@@ -668,8 +700,10 @@ CCellRun CellOutline(const CCellInput& in, std::unique_ptr<CRegionPointList>& re
         return CCellRun::CANCELLED;
     bool largestPart = false;
     if (!connected) {
-        if (std::int64_t(in.width) * in.height <= PIXEL_JOIN_LIMIT)
+        if (std::int64_t(in.width) * in.height <= PIXEL_JOIN_LIMIT) {
+            apart = std::make_unique<CCellMap>(std::move(cells));
             return CCellRun::PIXELS;
+        }
         cells.KeepLargestPart();
         largestPart = true;
     }
@@ -832,9 +866,10 @@ std::unique_ptr<CRegionPointList> CTextRegionMerger::CalculateOutline(
     };
 
     std::unique_ptr<CRegionPointList> cellOutline;
+    std::unique_ptr<CCellMap> apart;
     switch (CellOutline({outlines, keepClear, bounding, fill, cut, int(minX), int(minY), int(width),
                          int(height), startDistance, increment, monitor, algorithm},
-                        cellOutline)) {
+                        cellOutline, apart)) {
     case CCellRun::OUTLINE:
         return cellOutline;
     case CCellRun::OUTLINE_OF_LARGEST_PART:
@@ -852,13 +887,22 @@ std::unique_ptr<CRegionPointList> CTextRegionMerger::CalculateOutline(
     Report(monitor, 10);
     if (!map.Create(int(width), int(height), int(minX), int(minY)))
         return invalid();
-    paint(cut);
-    if (cancelled())
-        return nullptr;
-    smear();
-    if (!connected && !cut && !Stopped(algorithm)) {
-        paint(true);
+    // The parts the smear of the cells left apart are the pixels' parts after the same smear,
+    // unless painting the outlines again with their loops removed could join them.
+    if (apart && (cut || !HasLoopsToRemove(outlines))) {
+        map.SetAll(false);
+        PaintCells(*apart, map);
+        partCount = apart->ComponentCount();
+        apart.reset();
+    } else {
+        paint(cut);
+        if (cancelled())
+            return nullptr;
         smear();
+        if (!connected && !cut && !Stopped(algorithm)) {
+            paint(true);
+            smear();
+        }
     }
     if (cancelled())
         return nullptr;
