@@ -315,8 +315,9 @@ bool JoinToLargest(CRegionMap& map, std::int64_t startDistance, std::int64_t inc
 }
 
 // The map with every hole of `shape` filled: all pixels set except the clear pixels of `shape`
-// that a four-connected path of clear pixels links to the map's border. One scanline flood fill
-// from the border.
+// that a four-connected path of clear pixels links to the map's border. The clear runs of each
+// row are joined with the overlapping clear runs of the row above in a union-find forest; the
+// runs whose part touches the border stay clear.
 bool FillHoles(const CRegionMap& shape, CRegionMap& filled)
 {
     const int width = shape.GetWidth();
@@ -324,46 +325,57 @@ bool FillHoles(const CRegionMap& shape, CRegionMap& filled)
     if (!filled.Create(width, height, shape.GetOffsetX(), shape.GetOffsetY()))
         return false;
     filled.SetAll(true);
-    const auto open = [&](int x, int y) {
-        return !shape.GetValueDirect(x, y) && filled.GetValueDirect(x, y);
+    struct CClearRun
+    {
+        int y;
+        int x1;
+        int x2;
     };
-
-    std::vector<std::pair<int, int>> seeds;
-    for (int x = 0; x < width; ++x) {
-        seeds.emplace_back(x, 0);
-        seeds.emplace_back(x, height - 1);
-    }
-    for (int y = 0; y < height; ++y) {
-        seeds.emplace_back(0, y);
-        seeds.emplace_back(width - 1, y);
-    }
-    // Pushes one seed per stretch of open pixels of row y between left and right.
-    const auto seedRow = [&](int y, int left, int right) {
-        bool inStretch = false;
-        for (int x = left; x <= right; ++x) {
-            const bool isOpen = open(x, y);
-            if (isOpen && !inStretch)
-                seeds.emplace_back(x, y);
-            inStretch = isOpen;
+    std::vector<CClearRun> runs;
+    std::vector<int> parents;
+    const auto root = [&parents](int run) {
+        while (parents[std::size_t(run)] != run) {
+            parents[std::size_t(run)] = parents[std::size_t(parents[std::size_t(run)])];
+            run = parents[std::size_t(run)];
         }
+        return run;
     };
-    while (!seeds.empty()) {
-        const auto [x, y] = seeds.back();
-        seeds.pop_back();
-        if (!open(x, y))
-            continue;
-        int left = x;
-        while (left > 0 && open(left - 1, y))
-            --left;
-        int right = x;
-        while (right < width - 1 && open(right + 1, y))
-            ++right;
-        for (int column = left; column <= right; ++column)
-            filled.SetValueDirect(column, y, false);
-        if (y > 0)
-            seedRow(y - 1, left, right);
-        if (y < height - 1)
-            seedRow(y + 1, left, right);
+    std::vector<std::pair<int, int>> set;
+    std::size_t above = 0;
+    for (int y = 0; y < height; ++y) {
+        shape.GetRowRuns(y, set);
+        const std::size_t begin = runs.size();
+        int x = 0;
+        for (std::size_t i = 0; i <= set.size(); ++i) {
+            const int end = i < set.size() ? set[i].first : width;
+            if (x < end) {
+                runs.push_back({y, x, end - 1});
+                parents.push_back(int(parents.size()));
+            }
+            if (i < set.size())
+                x = set[i].second + 1;
+        }
+        for (std::size_t r = begin, a = above; r < runs.size(); ++r) {
+            while (a < begin && runs[a].x2 < runs[r].x1)
+                ++a;
+            for (std::size_t b = a; b < begin && runs[b].x1 <= runs[r].x2; ++b) {
+                const int first = root(int(b));
+                const int second = root(int(r));
+                if (first != second)
+                    parents[std::size_t(second)] = first;
+            }
+        }
+        above = begin;
+    }
+    std::vector<std::uint8_t> open(runs.size(), 0);
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const CClearRun& run = runs[r];
+        if (run.y == 0 || run.y == height - 1 || run.x1 == 0 || run.x2 == width - 1)
+            open[std::size_t(root(int(r)))] = 1;
+    }
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        if (open[std::size_t(root(int(r)))] != 0)
+            filled.FillRectangle(runs[r].x1, runs[r].y, runs[r].x2, runs[r].y, false);
     }
     return true;
 }
@@ -523,14 +535,46 @@ std::unique_ptr<CRegionPointList> Trace(const Pixels& map)
 }
 
 // A map of cells stands for the pixel map only where it has at most this share of its pixels:
-// the cells are handled one by one, the pixels eight or sixty-four at a time.
-constexpr std::int64_t PIXELS_PER_CELL = 16;
+// the cells are handled one by one, the pixels eight or sixty-four at a time. A text block whose
+// fitted lines cut it into 1,625 x 2,107 cells (46 million pixels) was fitted in a third of the
+// time on its cells.
+constexpr std::int64_t PIXELS_PER_CELL = 4;
 
 // Parts that the smear leaves apart are joined on pixels (lines drawn from each towards the
 // largest) only in a map of at most this many pixels. A larger map keeps its largest part, as
 // the pixel map does when the join fails: a part far from the others would make the map, and the
 // join's time, grow with the square of the distance.
 constexpr std::int64_t PIXEL_JOIN_LIMIT = std::int64_t(1) << 20;
+
+// Whether some outline is painted otherwise once its loops are removed: an isothetic outline
+// that is neither a rectangle nor simple.
+bool HasLoopsToRemove(const CTextRegionMerger::OutlineVector& outlines)
+{
+    return std::any_of(outlines.begin(), outlines.end(), [](const CRegionPointList* outline) {
+        return outline != nullptr && outline->GetNoPoints() > 0 && IsIsothetic(*outline)
+               && !IsRectangle(*outline) && !IsSimpleIsothetic(*outline);
+    });
+}
+
+// Sets the pixels of the set cells in a map of the cells' size.
+void PaintCells(const CCellMap& cells, CRegionMap& map)
+{
+    const std::vector<int>& columns = cells.GetColumnStarts();
+    const std::vector<int>& rows = cells.GetRowStarts();
+    for (int row = 0; row < cells.GetRowCount(); ++row) {
+        for (int column = 0; column < cells.GetColumnCount(); ++column) {
+            if (!cells.Get(column, row))
+                continue;
+            int last = column;
+            while (last + 1 < cells.GetColumnCount() && cells.Get(last + 1, row))
+                ++last;
+            map.FillRectangle(columns[std::size_t(column)], rows[std::size_t(row)],
+                              columns[std::size_t(last) + 1] - 1, rows[std::size_t(row) + 1] - 1,
+                              true);
+            column = last;
+        }
+    }
+}
 
 // What the calculation over a map of cells came to; OUTLINE_OF_LARGEST_PART when parts could
 // not all be joined and only the largest is outlined.
@@ -560,9 +604,11 @@ struct CCellInput
 // coordinates, so that the grid of a text block at 1200 dpi has some hundred thousand cells
 // where the pixel map has tens of millions of pixels. PIXELS where the pixel map must be worked on:
 // a grid with more than a share of the pixels, or parts that the smear over the whole map leaves
-// apart in a map small enough to join them by their pixels. Smears that would change nothing
-// (shorter than every gap) are passed, so that the distance grows to the next gap at once.
-CCellRun CellOutline(const CCellInput& in, std::unique_ptr<CRegionPointList>& result)
+// apart in a map small enough to join them by their pixels; these parts are handed over in
+// `apart`, the cells as the smear left them. Smears that would change nothing (shorter than every
+// gap) are passed, so that the distance grows to the next gap at once.
+CCellRun CellOutline(const CCellInput& in, std::unique_ptr<CRegionPointList>& result,
+                     std::unique_ptr<CCellMap>& apart)
 {
     std::vector<CPixelBox> painted;
     std::vector<CPixelBox> cleared;
@@ -654,8 +700,10 @@ CCellRun CellOutline(const CCellInput& in, std::unique_ptr<CRegionPointList>& re
         return CCellRun::CANCELLED;
     bool largestPart = false;
     if (!connected) {
-        if (std::int64_t(in.width) * in.height <= PIXEL_JOIN_LIMIT)
+        if (std::int64_t(in.width) * in.height <= PIXEL_JOIN_LIMIT) {
+            apart = std::make_unique<CCellMap>(std::move(cells));
             return CCellRun::PIXELS;
+        }
         cells.KeepLargestPart();
         largestPart = true;
     }
@@ -818,9 +866,10 @@ std::unique_ptr<CRegionPointList> CTextRegionMerger::CalculateOutline(
     };
 
     std::unique_ptr<CRegionPointList> cellOutline;
+    std::unique_ptr<CCellMap> apart;
     switch (CellOutline({outlines, keepClear, bounding, fill, cut, int(minX), int(minY), int(width),
                          int(height), startDistance, increment, monitor, algorithm},
-                        cellOutline)) {
+                        cellOutline, apart)) {
     case CCellRun::OUTLINE:
         return cellOutline;
     case CCellRun::OUTLINE_OF_LARGEST_PART:
@@ -838,13 +887,22 @@ std::unique_ptr<CRegionPointList> CTextRegionMerger::CalculateOutline(
     Report(monitor, 10);
     if (!map.Create(int(width), int(height), int(minX), int(minY)))
         return invalid();
-    paint(cut);
-    if (cancelled())
-        return nullptr;
-    smear();
-    if (!connected && !cut && !Stopped(algorithm)) {
-        paint(true);
+    // The parts the smear of the cells left apart are the pixels' parts after the same smear,
+    // unless painting the outlines again with their loops removed could join them.
+    if (apart && (cut || !HasLoopsToRemove(outlines))) {
+        map.SetAll(false);
+        PaintCells(*apart, map);
+        partCount = apart->ComponentCount();
+        apart.reset();
+    } else {
+        paint(cut);
+        if (cancelled())
+            return nullptr;
         smear();
+        if (!connected && !cut && !Stopped(algorithm)) {
+            paint(true);
+            smear();
+        }
     }
     if (cancelled())
         return nullptr;

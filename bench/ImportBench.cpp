@@ -48,8 +48,7 @@ std::string AltoBox(const Box& box)
 }
 
 // With realLike, every String but every eighth has an ALTERNATIVE and every SP a position.
-std::string MakeAlto(const std::vector<Block>& blocks, int pageWidth, int pageHeight,
-                     bool realLike)
+std::string MakeAlto(const std::vector<Block>& blocks, int pageWidth, int pageHeight, bool realLike)
 {
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                       "<alto xmlns=\"http://www.loc.gov/standards/alto/ns-v2#\">\n"
@@ -58,8 +57,7 @@ std::string MakeAlto(const std::vector<Block>& blocks, int pageWidth, int pageHe
                       "</sourceImageInformation></Description>\n"
                       "<Layout><Page ID=\"P1\" PHYSICAL_IMG_NR=\"1\" WIDTH=\""
                       + Number(4 * pageWidth) + "\" HEIGHT=\"" + Number(4 * pageHeight)
-                      + "\">\n<PrintSpace" + AltoBox({0, 0, pageWidth - 1, pageHeight - 1})
-                      + ">\n";
+                      + "\">\n<PrintSpace" + AltoBox({0, 0, pageWidth - 1, pageHeight - 1}) + ">\n";
     int id = 0;
     for (std::size_t b = 0; b < blocks.size(); ++b) {
         const std::string next =
@@ -295,8 +293,10 @@ BENCHMARK(FineReaderImport)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTi
 BENCHMARK(FineReaderAsPage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(ColumnsAltoImport)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(ColumnsAltoAsPage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK(ColumnsFineReaderImport)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK(ColumnsFineReaderAsPage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+// The columns page as FineReader XML reads in up to a second, its PAGE file (every character a
+// glyph) as long: their repetitions run for at least 2 s.
+BENCHMARK(ColumnsFineReaderImport)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(ColumnsFineReaderAsPage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 } // namespace
 

@@ -8,7 +8,8 @@
 //   5,116 x 6,486 pixels (20,464 x 25,944 units), a masthead and a headline across the page and
 //   eight text blocks that are whole columns 650 pixels wide and 5,475 tall, each overlapping its
 //   neighbours' boxes by 30 pixels, with 93 to 126 lines of words of their own heights (small
-//   boxes of punctuation at the base line, quotes above the line, long descenders).
+//   boxes of punctuation at the base line, quotes above the line, long descenders, specks above
+//   the line that share no row with its words).
 
 #include <algorithm>
 #include <string>
@@ -106,7 +107,6 @@ inline std::vector<Block> MakePage()
     return blocks;
 }
 
-
 // A generator of small numbers, the same on every machine.
 class Sequence
 {
@@ -147,6 +147,10 @@ inline Line MakeColumnLine(Sequence& random, int left, int right, int top, int h
             bottom = top + height / 4;
         } else if (shape < 11) { // a long descender
             bottom = top + height + height / 3;
+        } else if (shape < 13) { // a speck above the line, on no row of its words
+            width = letter / 2 + 1;
+            y = top - height / 3;
+            bottom = top - 3;
         }
         if (x + width > right)
             break;
@@ -186,13 +190,13 @@ inline std::vector<Block> MakeColumnsPage()
                            int letter) {
         Block made;
         for (int l = 0; l < lines; ++l)
-            made.lines.push_back(
-                MakeColumnLine(random, left + 4, right - 4, top + 4 + l * pitch, height, letter, n));
+            made.lines.push_back(MakeColumnLine(random, left + 4, right - 4, top + 4 + l * pitch,
+                                                height, letter, n));
         made.box = {left, top, right, top + lines * pitch + 8};
         blocks.push_back(std::move(made));
     };
-    block(60, 80, COLUMNS_PAGE_WIDTH - 60, 2, 150, 110, 60);  // masthead
-    block(60, 400, COLUMNS_PAGE_WIDTH - 60, 3, 70, 50, 28);   // headline
+    block(60, 80, COLUMNS_PAGE_WIDTH - 60, 2, 150, 110, 60); // masthead
+    block(60, 400, COLUMNS_PAGE_WIDTH - 60, 3, 70, 50, 28);  // headline
     for (int c = 0; c < 8; ++c) {
         const int lines = 93 + (c * 13) % 34;
         const int left = 60 + c * 620;

@@ -253,7 +253,8 @@ std::int64_t CCellMap::ShortestGap() const
             if (!Get(column, row))
                 continue;
             if (lastInRow >= 0 && lastInRow + 1 < column)
-                take(m_ColumnStarts[std::size_t(column)] - m_ColumnStarts[std::size_t(lastInRow) + 1]);
+                take(m_ColumnStarts[std::size_t(column)]
+                     - m_ColumnStarts[std::size_t(lastInRow) + 1]);
             lastInRow = column;
             int& above = lastSet[std::size_t(column)];
             if (above >= 0 && above + 1 < row)

@@ -276,6 +276,9 @@ void CAltoXmlHandler::ParsePrintSpace(CMsXmlNode* node, bool marginSeen)
         const long long y = node->GetIntAttribute("VPOS");
         const long long width = node->GetIntAttribute("WIDTH");
         const long long height = node->GetIntAttribute("HEIGHT");
+        if (m_Bounds.IsOutsideX(x) || m_Bounds.IsOutsideY(y) || m_Bounds.IsOutsideX(x + width - 1)
+            || m_Bounds.IsOutsideY(y + height - 1))
+            m_Bounds.NotePrintSpaceClipped();
         m_CurrentLayout->SetPrintSpace(m_Bounds.Rectangle(x, y, x + width - 1, y + height - 1));
     } else if (m_CurrentLayout->GetWidth() <= 0) {
         SetPageSide(node, "HEIGHT");

@@ -49,6 +49,7 @@ private:
     static bool CompareRectangleCentres(const Rectangle& a, const Rectangle& b);
     // The element's "l", "t", "r" and "b" (0 when absent).
     static Rectangle ReadRectangle(CMsXmlNode* node);
+    // Whether a side of the rectangle lies beyond the page (CImportBounds).
     bool IsOutside(const Rectangle& rectangle) const;
     // A new region of the current layout with a new id, of the type.
     CLayoutRegion* CreateRegion(int type);

@@ -86,9 +86,19 @@ void CImportBounds::NoteClipped(const CRegion* object, const CUniString& fileId)
     if (object == m_LastNoted)
         return;
     m_LastNoted = object;
+    Append(fileId.isEmpty() ? object->GetId() : fileId);
+}
+
+void CImportBounds::NotePrintSpaceClipped()
+{
+    Append("PRINTSPACE");
+}
+
+void CImportBounds::Append(const CUniString& name)
+{
     if (!m_ClippedObjects.isEmpty())
         m_ClippedObjects.Append(", ");
-    m_ClippedObjects.Append(fileId.isEmpty() ? object->GetId() : fileId);
+    m_ClippedObjects.Append(name);
 }
 
 void CImportBounds::Report(CMessages* messages, const CUniString& fileName)

@@ -51,11 +51,14 @@ public:
     // is not empty (an importer's lines and words have ids of their own), else by its id; the
     // object noted last is not noted again.
     void NoteClipped(const CRegion* object, const CUniString& fileId = {});
+    // Remembers the page's print space for the message, named as the PAGE reader names it.
+    void NotePrintSpaceClipped();
     // Adds the messages of the page: the objects noted since the last call, which are then
     // forgotten, and, when the page's size is known, the objects that lie beyond it.
     void Report(CMessages* messages, const CUniString& fileName);
 
 private:
+    void Append(const CUniString& name);
     static bool IsOutside(long long value, int side);
     static int Bound(long long value, int side);
     int Width() const;

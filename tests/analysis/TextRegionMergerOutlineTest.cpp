@@ -2,6 +2,7 @@
 
 #include "TextRegionMergerReference.h"
 #include "analysis/TextRegionMerger.h"
+#include "geometry/MapWork.h"
 #include "geometry/RegionMap.h"
 #include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
@@ -11,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <random>
 #include <string>
@@ -163,26 +166,37 @@ TEST(TextRegionMergerOutline, PartsThatCannotBeJoinedGiveTheLargestPart)
     struct Case
     {
         const char* name;
+        int span;
         int smallSide;
         int largeSide;
         Points expected;
     };
     // Two squares in opposite corners: no row or column holds both, and neither reaches the
-    // other along the line between their centres.
+    // other along the line between their centres. Far apart, the map is too large to join them
+    // on its pixels: the largest part is chosen on cells, without a map of pixels.
     const Case cases[] = {
-        {"lower part larger", 10, 30, {{270, 270}, {299, 270}, {299, 299}, {270, 299}}},
-        {"equal parts: the first found", 10, 10, {{0, 0}, {9, 0}, {9, 9}, {0, 9}}},
+        {"lower part larger", 300, 10, 30, {{270, 270}, {299, 270}, {299, 299}, {270, 299}}},
+        {"equal parts: the first found", 300, 10, 10, {{0, 0}, {9, 0}, {9, 9}, {0, 9}}},
+        {"far apart, lower part larger",
+         12000,
+         10,
+         30,
+         {{11970, 11970}, {11999, 11970}, {11999, 11999}, {11970, 11999}}},
+        {"far apart, equal parts", 12000, 10, 10, {{0, 0}, {9, 0}, {9, 9}, {0, 9}}},
     };
     for (const Case& c : cases) {
         Outlines input;
         input.Add(Rectangle(0, 0, c.smallSide - 1, c.smallSide - 1));
-        input.Add(Rectangle(300 - c.largeSide, 300 - c.largeSide, 299, 299));
+        input.Add(Rectangle(c.span - c.largeSide, c.span - c.largeSide, c.span - 1, c.span - 1));
         int errorCode = -1;
+        const std::int64_t before = MapWork();
         auto result = CTextRegionMerger::CalculateOutline(input.pointers, 100, 100, nullptr,
                                                           nullptr, errorCode, nullptr, nullptr);
         ASSERT_TRUE(result) << c.name;
         EXPECT_EQ(errorCode, CTextRegionMerger::ERRORCODE_COULD_NOT_CONNECT_ALL_REGIONS) << c.name;
         EXPECT_EQ(ToPoints(*result), c.expected) << c.name;
+        if (c.span > 1000)
+            EXPECT_LT(MapWork() - before, 1000) << c.name;
     }
 }
 
@@ -399,9 +413,9 @@ TEST(TextRegionMergerOutline, IsotheticOutlinesWithLoopsAgreeWithThePlainCalcula
 
 // Simple isothetic outlines (fitted lines, as a text block is fitted to them) are cut and filled
 // as they are, without their loops removed: against the plain calculation, which removes them,
-// on rows of bars of random heights, some a pixel wide or a pixel apart, and beside them on bars
-// whose edges cross or touch another (which must lose their loops), with areas to keep clear and
-// a bounding outline.
+// on rows of bars of random heights, some a pixel wide or a pixel apart, walked from any corner
+// either way round, and beside them on bars whose edges cross or touch another (which must lose
+// their loops), with areas to keep clear and a bounding outline.
 TEST(TextRegionMergerOutline, SimpleOutlinesCutAsTheyAreAgreeWithThePlainCalculation)
 {
     std::mt19937 random(2600);
@@ -427,6 +441,11 @@ TEST(TextRegionMergerOutline, SimpleOutlinesCutAsTheyAreAgreeWithThePlainCalcula
             corners.push_back(bottoms[i]);
             corners.push_back({tops[i].first, bottoms[i].second});
         }
+        // Any corner first, either way round.
+        std::rotate(corners.begin(), corners.begin() + uniform(0, int(corners.size()) - 1),
+                    corners.end());
+        if (uniform(0, 1) == 0)
+            std::reverse(corners.begin(), corners.end());
         return Polygon(corners);
     };
     // Two rows of bars in one outline, the second drawn across the first.
@@ -454,8 +473,8 @@ TEST(TextRegionMergerOutline, SimpleOutlinesCutAsTheyAreAgreeWithThePlainCalcula
         for (int i = uniform(1, 3); i > 0; --i) {
             const int x = uniform(0, size);
             const int y = uniform(0, size);
-            keepClear.push_back(PageBuilder::AddRegion(&layout, "k", x, y, x + uniform(0, 30),
-                                                       y + uniform(0, 40)));
+            keepClear.push_back(
+                PageBuilder::AddRegion(&layout, "k", x, y, x + uniform(0, 30), y + uniform(0, 40)));
         }
         std::unique_ptr<CRegionPointList> bounding;
         if (uniform(0, 3) == 0)
@@ -542,10 +561,12 @@ TEST(TextRegionMergerFill, FillsTheInsideOfAPolygonAsFarAsItLiesInTheMap)
     auto polygon =
         Polygon({{8, 21}, {11, 21}, {11, 22}, {13, 22}, {13, 21}, {14, 21}, {14, 30}, {8, 30}});
     CTextRegionMerger::FillRegionIntoMap(polygon.get(), &map, true);
-    EXPECT_EQ(TestSupport::MapRows(map), (std::vector<std::string>{"......", "##.##.", "#####.", "#####."}));
+    EXPECT_EQ(TestSupport::MapRows(map),
+              (std::vector<std::string>{"......", "##.##.", "#####.", "#####."}));
 
     CTextRegionMerger::FillRegionIntoMap(Rectangle(12, 20, 12, 23).get(), &map, false);
-    EXPECT_EQ(TestSupport::MapRows(map), (std::vector<std::string>{"......", "##.##.", "##.##.", "##.##."}));
+    EXPECT_EQ(TestSupport::MapRows(map),
+              (std::vector<std::string>{"......", "##.##.", "##.##.", "##.##."}));
 }
 
 TEST(TextRegionMergerFill, InverseFillSetsTheOutsideOnly)

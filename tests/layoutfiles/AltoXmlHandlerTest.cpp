@@ -473,7 +473,8 @@ TEST_F(AltoTest, ASizeGivenTwiceIsToldOnceAndClippedObjectsHaveTheFilesIds)
     const std::string huge = "WIDTH='2000000000' HEIGHT='2000000000'";
     std::unique_ptr<CDocumentLayout> layout =
         Read(Write("<Description><MeasurementUnit>pixel</MeasurementUnit></Description>"
-                   "<Layout><Page ID='p1' " + huge + "><PrintSpace HPOS='0' VPOS='0' " + huge
+                   "<Layout><Page ID='p1' "
+                   + huge + "><PrintSpace HPOS='0' VPOS='0' " + huge
                    + "><TextBlock ID='tb1' HPOS='10' VPOS='10' WIDTH='1999999000' HEIGHT='100'>"
                      "<TextLine ID='tl1' HPOS='10' VPOS='10' WIDTH='1999999000' HEIGHT='100'>"
                      "<String ID='s1' HPOS='10' VPOS='10' WIDTH='1999999000' HEIGHT='100' "
@@ -632,7 +633,8 @@ TEST_F(AltoTest, ObjectsBeyondThePageAreClippedAndTold)
         const std::string path = Write(
             std::string("<Description><MeasurementUnit>") + unit
             + "</MeasurementUnit></Description>"
-              "<Layout><Page ID='p1' WIDTH='1000' HEIGHT='800'><PrintSpace>"
+              "<Layout><Page ID='p1' WIDTH='1000' HEIGHT='800'><TopMargin/>"
+              "<PrintSpace HPOS='0' VPOS='0' WIDTH='1000' HEIGHT='900'>"
               "<TextBlock ID='over' HPOS='900' VPOS='10' WIDTH='300' HEIGHT='30'>"
               "<TextLine><String CONTENT='edge' HPOS='900' VPOS='10' WIDTH='300' HEIGHT='30'/>"
               "<String CONTENT='low' HPOS='950' VPOS='100000' WIDTH='20' HEIGHT='30'/>"
@@ -646,12 +648,13 @@ TEST_F(AltoTest, ObjectsBeyondThePageAreClippedAndTold)
         CTextLine* line = TextInfo(layout->GetRegion(0))->GetTextLine(0);
         EXPECT_EQ(Text(Messages().GetMessage(0)->GetDescription()),
                   "One or more regions lie not completely within the document boundaries and "
-                  "were clipped to them:\n\nover, "
+                  "were clipped to them:\n\nPRINTSPACE, over, "
                       + Text(line->GetWord(0)->GetId()) + ", " + Text(line->GetWord(1)->GetId())
                       + ", far\n\nDocument:\n" + path);
         EXPECT_EQ(Points(line->GetWord(0)->GetCoords()), "[900,10 999,10 999,39 900,39]");
         EXPECT_EQ(Points(line->GetWord(1)->GetCoords()), "[950,799 969,799 969,799 950,799]");
         EXPECT_EQ(Points(layout->GetRegion(1)->GetCoords()), "[10,100 999,100 999,119 10,119]");
+        EXPECT_EQ(Points(layout->GetPrintSpace()), "[0,0 999,0 999,799 0,799]");
         m_Reader.PostProcessLayout(layout.get(), 254, 254);
         ExpectSavedAlike(layout.get(), "");
     }

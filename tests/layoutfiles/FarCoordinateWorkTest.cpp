@@ -41,8 +41,8 @@ std::string Alto(bool sized, const std::string& attribute, const long long* far)
             xml += "<String CONTENT='w'";
             for (int i = 0; i < 4; ++i) {
                 const bool isFar = far && l == 5 && w == 3 && attribute == names[i];
-                xml += std::string(" ") + names[i] + "='"
-                       + std::to_string(isFar ? *far : values[i]) + "'";
+                xml += std::string(" ") + names[i] + "='" + std::to_string(isFar ? *far : values[i])
+                       + "'";
             }
             xml += "/>";
         }
@@ -63,9 +63,8 @@ std::string FineReader(bool sized, const std::string& attribute, const long long
                         "b='699'/></region><text><par>";
     for (int l = 0; l < 10; ++l) {
         const int top = 100 + l * 50;
-        xml += "<line baseline='" + std::to_string(top + 35) + "' l='100' t='"
-               + std::to_string(top) + "' r='979' b='" + std::to_string(top + 39)
-               + "'><formatting>";
+        xml += "<line baseline='" + std::to_string(top + 35) + "' l='100' t='" + std::to_string(top)
+               + "' r='979' b='" + std::to_string(top + 39) + "'><formatting>";
         for (int w = 0; w < 8; ++w) {
             long long values[4] = {100 + w * 110, top, 100 + w * 110 + 99, top + 39};
             const char* names[4] = {"l", "t", "r", "b"};
@@ -76,8 +75,8 @@ std::string FineReader(bool sized, const std::string& attribute, const long long
             xml += "<charParams";
             for (int i = 0; i < 4; ++i) {
                 const bool isFar = far && l == 5 && w == 3 && attribute == names[i];
-                xml += std::string(" ") + names[i] + "='"
-                       + std::to_string(isFar ? *far : values[i]) + "'";
+                xml += std::string(" ") + names[i] + "='" + std::to_string(isFar ? *far : values[i])
+                       + "'";
             }
             xml += ">w</charParams>";
         }
@@ -111,12 +110,12 @@ TEST(FarCoordinateWork, APageWithOneFarCoordinateReadsWithTheWorkOfThePageWithou
         long long far;
     };
     const Case cases[] = {
-        {true, true, "VPOS", 100000},    {true, true, "VPOS", 1000000},
-        {true, false, "VPOS", 100000},   {true, false, "VPOS", 1000000},
-        {true, true, "HPOS", -100000},   {true, true, "WIDTH", 1000000},
-        {true, false, "WIDTH", 100000},  {false, true, "t", 100000},
-        {false, true, "b", 1000000},     {false, false, "b", 100000},
-        {false, false, "t", 1000000},    {false, true, "l", -100000},
+        {true, true, "VPOS", 100000},   {true, true, "VPOS", 1000000},
+        {true, false, "VPOS", 100000},  {true, false, "VPOS", 1000000},
+        {true, true, "HPOS", -100000},  {true, true, "WIDTH", 1000000},
+        {true, false, "WIDTH", 100000}, {false, true, "t", 100000},
+        {false, true, "b", 1000000},    {false, false, "b", 100000},
+        {false, false, "t", 1000000},   {false, true, "l", -100000},
         {false, false, "r", 1000000},
     };
     TestSupport::TempFolder files;
