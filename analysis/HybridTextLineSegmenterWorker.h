@@ -74,6 +74,9 @@ private:
     // The index of the line nearest to line i among the lines within the rows lower ... upper,
     // nearer than limit; -1 when none.
     int FindNearestLine(CFlexTextLineMap& map, int i, int lower, int upper, double limit) const;
+    // Joins each line lying mostly within the box of a far wider line to that line; the number
+    // joined.
+    int JoinContainedLines(CRunData& data);
     // Drops the lines without a component of text height; the number dropped.
     int RemoveLinesWithoutText(CRunData& data);
     void CreateTextLines(CRunData& data, CTextRegionInfo* info);

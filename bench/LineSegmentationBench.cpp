@@ -139,11 +139,12 @@ const std::vector<CBenchPage>& Pages()
             made.push_back(MakeBilevel(std::move(feyn), PAIR_REPETITIONS, 0));
         CPage writing = RenderHandwriting("handwriting-like with scan marks", 15);
         AddScanMarks(writing, true, 16);
-        made.push_back(MakeBilevel(std::move(writing), SCAN_REPETITIONS, 0));
+        made.push_back(MakeBilevel(std::move(writing), SCAN_REPETITIONS, 21));
         for (bool sauvola : {false, true}) {
             CPage handwritten;
             if (ReadHandwritten(handwritten, sauvola))
-                made.push_back(MakeBilevel(std::move(handwritten), SCAN_REPETITIONS, 0));
+                made.push_back(
+                    MakeBilevel(std::move(handwritten), SCAN_REPETITIONS, sauvola ? 40 : 38));
         }
         return made;
     }();
