@@ -227,7 +227,8 @@ int RemoveNonTextComponents(CConnectedComponents& components, const CTextMeasure
               nonText);
 
     // Specks: smaller than half a letter and farther than a text height from any component of
-    // text size. Dots, accents and punctuation lie beside their letters.
+    // text size, as dots, accents and punctuation lie beside their letters; smaller than a stroke
+    // (no dot of the text is) and not touching one.
     const int small = int(measures.textHeight / 2);
     const int reach = int(measures.textHeight);
     CCellIndex text(reach);
@@ -236,7 +237,9 @@ int RemoveNonTextComponents(CConnectedComponents& components, const CTextMeasure
             text.Add(components.GetCC(i));
     for (int i = 0; i < count; ++i) {
         const CConnectedComponent* c = components.GetCC(i);
-        if (!nonText[std::size_t(i)] && Longer(*c) < small && !text.AnyWithin(*c, reach))
+        if (nonText[std::size_t(i)] || Longer(*c) >= small)
+            continue;
+        if (!text.AnyWithin(*c, Longer(*c) < measures.strokeWidth ? 0 : reach))
             nonText[std::size_t(i)] = true;
     }
 
