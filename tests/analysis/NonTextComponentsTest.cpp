@@ -17,8 +17,8 @@ using TestPage::CRenderedPage;
 std::unique_ptr<CConnectedComponents> Label(CRenderedPage& page)
 {
     auto components = std::make_unique<CConnectedComponents>();
-    components->CreateFromImage(page.image._UnsafeGetConventionalPointer(), true, true, 0,
-                                nullptr, nullptr);
+    components->CreateFromImage(page.image._UnsafeGetConventionalPointer(), true, true, 0, nullptr,
+                                nullptr);
     return components;
 }
 
