@@ -33,6 +33,9 @@ constexpr double TALL_HEIGHTS = 10.0;
 constexpr double TEXT_HEIGHT_SHARE = 0.8;
 // Unless it holds more components than this: a line of small type beside larger text.
 constexpr int FEW_COMPONENTS = 5;
+// A line lying for at least this share of its box within the box of a line twice as wide is a
+// piece of that line that clustering left apart: a word set off by a wide gap, a flourish.
+constexpr double CONTAINED_SHARE = 0.5;
 
 // A line made of one component.
 SmartPtr<CFlexTextLine> SingleLine(const CFlexTextLineMap& map, CConnectedComponent* component,
@@ -214,6 +217,9 @@ void CHybridTextLineSegmenterWorker::Work()
             return;
 
         AttachDotsAndCommas(data);
+        const int joined = JoinContainedLines(data);
+        if (joined > 0)
+            CSegmenter::Debug("  Joined %d lines lying within wider lines\n", joined);
         const int dropped = RemoveLinesWithoutText(data);
         if (dropped > 0)
             CSegmenter::Debug("  Dropped %d lines without a component of text height\n", dropped);
@@ -462,13 +468,13 @@ std::vector<int> CHybridTextLineSegmenterWorker::FindSplitPoints(
 int CHybridTextLineSegmenterWorker::FindNearestLine(CFlexTextLineMap& map, int i, int lower,
                                                     int upper, double limit) const
 {
-    SmartPtr<CFlexTextLine> line = map.GetLine(i);
+    const SmartPtr<CFlexTextLine>& line = map.GetLine(i);
     double best = 9999999.9;
     int winner = -1;
     for (int k = 0; k < map.GetLineCount(); ++k) {
         if (k == i)
             continue;
-        SmartPtr<CFlexTextLine> other = map.GetLine(k);
+        const SmartPtr<CFlexTextLine>& other = map.GetLine(k);
         if (other->GetTop() > lower || other->GetBottom() < upper)
             continue;
         // The bound rules out lines that could not beat the best or the limit.
@@ -548,7 +554,7 @@ void CHybridTextLineSegmenterWorker::AttachDotsAndCommas(CRunData& data)
         for (int k = 0; k < map.GetLineCount(); ++k) {
             if (k == i)
                 continue;
-            SmartPtr<CFlexTextLine> other = map.GetLine(k);
+            const SmartPtr<CFlexTextLine>& other = map.GetLine(k);
             if (line->CannotMatch(*other._UnsafeGetConventionalPointer())
                 || (data.gaps != nullptr
                     && data.gaps->Separate(*line._UnsafeGetConventionalPointer(),
@@ -568,6 +574,36 @@ void CHybridTextLineSegmenterWorker::AttachDotsAndCommas(CRunData& data)
             ++i;
         }
     }
+}
+
+int CHybridTextLineSegmenterWorker::JoinContainedLines(CRunData& data)
+{
+    CFlexTextLineMap& map = *data.map;
+    const auto width = [](const CFlexTextLine& l) { return l.GetRight() - l.GetLeft() + 1; };
+    int joined = 0;
+    for (int i = map.GetLineCount() - 1; i >= 0; --i) {
+        const CFlexTextLine& line = *map.GetLine(i)._UnsafeGetConventionalPointer();
+        double best = CONTAINED_SHARE * double(width(line)) * line.GetHeight();
+        int into = -1;
+        for (int j = 0; j < map.GetLineCount(); ++j) {
+            const CFlexTextLine& other = *map.GetLine(j)._UnsafeGetConventionalPointer();
+            if (j == i || 2 * width(line) > width(other))
+                continue;
+            const int w = std::min(line.GetRight(), other.GetRight())
+                          - std::max(line.GetLeft(), other.GetLeft()) + 1;
+            const int h = std::min(line.GetBottom(), other.GetBottom())
+                          - std::max(line.GetTop(), other.GetTop()) + 1;
+            if (w > 0 && h > 0 && double(w) * h >= best) {
+                best = double(w) * h;
+                into = j;
+            }
+        }
+        if (into >= 0) {
+            map.MergeLines(i, into);
+            ++joined;
+        }
+    }
+    return joined;
 }
 
 int CHybridTextLineSegmenterWorker::RemoveLinesWithoutText(CRunData& data)

@@ -1,10 +1,12 @@
 #pragma once
 // CHybridTextLineSegmenterWorker: finds the text lines of one text region for the hybrid
-// text-line segmenter. It labels the black pixels inside the region, drops isolated specks and
-// components far taller than the text, clusters the components into flexible text lines, splits
-// lines that hold several text lines, attaches noise lines, dots and commas to their lines, and
-// creates one text line in the region for each line left, outlined around its components. The
-// new lines get an outline only. It works on a copy of the region's box of the page image.
+// text-line segmenter. It labels the black pixels inside the region, drops isolated specks,
+// components that cannot be text and components far taller than the text, clusters the
+// components into flexible text lines, splits lines that hold several text lines, attaches noise
+// lines, dots and commas to their lines, joins lines lying within far wider ones, drops lines
+// without a component of text height, and creates one text line in the region for each line
+// left, outlined around its components. The new lines get an outline only. It works on a copy of
+// the region's box of the page image.
 //
 // It runs on the segmenter's thread or on a thread of its own, next to the workers of other
 // regions, and changes only its own region's text lines; it creates and deletes them under the
@@ -74,6 +76,9 @@ private:
     // The index of the line nearest to line i among the lines within the rows lower ... upper,
     // nearer than limit; -1 when none.
     int FindNearestLine(CFlexTextLineMap& map, int i, int lower, int upper, double limit) const;
+    // Joins each line lying mostly within the box of a far wider line to that line; the number
+    // joined.
+    int JoinContainedLines(CRunData& data);
     // Drops the lines without a component of text height; the number dropped.
     int RemoveLinesWithoutText(CRunData& data);
     void CreateTextLines(CRunData& data, CTextRegionInfo* info);

@@ -84,18 +84,20 @@ int Find(std::vector<int>& parent, int i)
     return i;
 }
 
-// Marks the narrow components stacked into a chain taller than the limit and no wider than the
-// text height: a scan's edge or a gutter broken into pieces.
+// Marks the pieces of edges: components narrower than the text height (or taller than the tall
+// limit and four times as tall as wide) stacked into a chain taller than the chain limit and four
+// times as tall as wide, a scan's edge or a gutter broken into pieces; and, beside such an edge
+// in the outer eighth of the region, everything between it and the region's side.
 void MarkEdges(const CConnectedComponents& components, const CTextMeasures& measures,
-               double chainLimit, double tallLimit, int left, int right,
-               std::vector<bool>& nonText)
+               double chainLimit, double tallLimit, int left, int right, std::vector<bool>& nonText)
 {
     const int narrow = int(measures.textHeight);
     const int linkGap = int(measures.textHeight / 2);
     std::vector<int> pieces;
     for (int i = 0; i < components.GetCcCount(); ++i) {
         const CConnectedComponent* c = components.GetCC(i);
-        if (c->GetWidth() < narrow || (c->GetHeight() > tallLimit && 4 * c->GetWidth() < c->GetHeight()))
+        if (c->GetWidth() < narrow
+            || (c->GetHeight() > tallLimit && 4 * c->GetWidth() < c->GetHeight()))
             pieces.push_back(i);
     }
     // Pieces side by side within a stroke or two, as a scanner's edge wavers, link as well as
@@ -106,8 +108,8 @@ void MarkEdges(const CConnectedComponents& components, const CTextMeasures& meas
     std::unordered_map<int, std::vector<int>> columns;
     for (int i : pieces) {
         const CConnectedComponent* c = components.GetCC(i);
-        for (int k = std::max(c->GetX1() - sideGap, 0) / column; k <= (c->GetX2() + sideGap) / column;
-             ++k)
+        for (int k = std::max(c->GetX1() - sideGap, 0) / column;
+             k <= (c->GetX2() + sideGap) / column; ++k)
             columns[k].push_back(i);
     }
     std::vector<int> parent(std::size_t(components.GetCcCount()));
@@ -121,9 +123,8 @@ void MarkEdges(const CConnectedComponents& components, const CTextMeasures& meas
         std::vector<int> open;
         for (int i : members) {
             const CConnectedComponent* c = components.GetCC(i);
-            std::erase_if(open, [&](int j) {
-                return components.GetCC(j)->GetY2() + linkGap < c->GetY1();
-            });
+            std::erase_if(
+                open, [&](int j) { return components.GetCC(j)->GetY2() + linkGap < c->GetY1(); });
             for (int j : open) {
                 const CConnectedComponent* o = components.GetCC(j);
                 if (o->GetX1() <= c->GetX2() + sideGap && c->GetX1() <= o->GetX2() + sideGap)
@@ -227,7 +228,8 @@ int RemoveNonTextComponents(CConnectedComponents& components, const CTextMeasure
               nonText);
 
     // Specks: smaller than half a letter and farther than a text height from any component of
-    // text size. Dots, accents and punctuation lie beside their letters.
+    // text size, as dots, accents and punctuation lie beside their letters; smaller than a stroke
+    // (no dot of the text is) and not touching one.
     const int small = int(measures.textHeight / 2);
     const int reach = int(measures.textHeight);
     CCellIndex text(reach);
@@ -236,7 +238,9 @@ int RemoveNonTextComponents(CConnectedComponents& components, const CTextMeasure
             text.Add(components.GetCC(i));
     for (int i = 0; i < count; ++i) {
         const CConnectedComponent* c = components.GetCC(i);
-        if (!nonText[std::size_t(i)] && Longer(*c) < small && !text.AnyWithin(*c, reach))
+        if (nonText[std::size_t(i)] || Longer(*c) >= small)
+            continue;
+        if (!text.AnyWithin(*c, Longer(*c) < measures.strokeWidth ? 0 : reach))
             nonText[std::size_t(i)] = true;
     }
 

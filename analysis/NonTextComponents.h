@@ -1,11 +1,12 @@
 #pragma once
 // The components of a region that cannot be text, for the text-line segmenter: specks far from
-// any text, and the pieces of a scan's dark edge or a page's gutter, which are narrow pieces
-// stacked into a chain far taller than the text. Such components would each make a line of their
-// own, or gather text beside them into one.
+// any text or, smaller than a stroke, touching none, the pieces of a scan's dark edge or a page's
+// gutter (narrow pieces stacked into a chain far taller than the text) and, beside such an edge
+// near the region's side, what lies beyond it (the scanner's margin, the facing page). Such
+// components would each make a line of their own, or gather text beside them into one.
 //
 // The measures come from the region's own ink: the stroke width is the median length of the
-// black runs, the text height the median height of the components that are not specks.
+// black runs, the text height the height of the component holding the median black pixel.
 
 namespace Ostrel {
 
@@ -17,11 +18,13 @@ struct CTextMeasures
     double textHeight = 1.0;
 };
 
-// The stroke width and text height of the components; 1.0 each for a set without components.
+// The stroke width and text height of the components no taller than tallLimit (pixels); 1.0 each
+// for a set without such components.
 CTextMeasures MeasureText(const CConnectedComponents& components, double tallLimit);
 
-// Deletes the components that cannot be text from the set; the number deleted.
-// tallHeights: a chain of pieces taller than this many text heights is no part of the text.
+// Deletes the components that cannot be text from the set; the number deleted. tallHeights: a
+// chain of pieces taller than this many text heights is an edge; tallLimit: a component taller
+// than this (pixels) may be a piece of one; left and right: the region's sides.
 int RemoveNonTextComponents(CConnectedComponents& components, const CTextMeasures& measures,
                             double tallHeights, double tallLimit, int left, int right);
 

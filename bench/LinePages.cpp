@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -104,7 +105,8 @@ CBox WriteLine(cv::Mat& page, int left, int right, int baseline, int xHeight, st
         std::vector<cv::Point> piece;
         for (const cv::Point2d& p : path) {
             const double px = x + p.x * xHeight - slant * p.y * xHeight;
-            const double base = baseline + slope * (px - left) + wave * std::sin(px / period * 2 * PI + phase);
+            const double base =
+                baseline + slope * (px - left) + wave * std::sin(px / period * 2 * PI + phase);
             piece.emplace_back(int(std::lround(px)), int(std::lround(base + p.y * xHeight)));
             // The pen skips now and then: the stroke goes on after a short gap.
             if (unit(random) < 0.025) {
@@ -117,7 +119,8 @@ CBox WriteLine(cv::Mat& page, int left, int right, int baseline, int xHeight, st
         for (int letter = 0; letter < letters; ++letter) {
             if (unit(random) < 0.12) {
                 const double px = x + (letter + 0.5) * xHeight * 0.9 + slant * 1.6 * xHeight;
-                const double base = baseline + slope * (px - left) + wave * std::sin(px / period * 2 * PI + phase);
+                const double base =
+                    baseline + slope * (px - left) + wave * std::sin(px / period * 2 * PI + phase);
                 const cv::Point dot(int(px), int(base - 1.6 * xHeight));
                 cv::circle(page, dot, pen / 2 + 1, cv::Scalar(0), cv::FILLED);
                 box = Unite(box, CBox{dot.x - pen, dot.y - pen, dot.x + pen, dot.y + pen});
@@ -204,8 +207,8 @@ CPage RenderHandwriting(const std::string& name, unsigned seed)
     constexpr int X_HEIGHT = 26;
     constexpr int PITCH = 96;
     for (int baseline = 420; baseline < PAGE_HEIGHT - 250; baseline += PITCH) {
-        const CBox box = WriteLine(page.pixels, 330 + jitter(random), PAGE_WIDTH - 330 + jitter(random),
-                                   baseline, X_HEIGHT, random);
+        const CBox box = WriteLine(page.pixels, 330 + jitter(random),
+                                   PAGE_WIDTH - 330 + jitter(random), baseline, X_HEIGHT, random);
         if (box.x2 >= box.x1)
             page.truth.push_back(box);
     }
@@ -238,8 +241,8 @@ void AddScanMarks(CPage& page, bool facingPage, unsigned seed)
                       cv::Scalar(0), cv::FILLED);
     }
     for (int i = 0; i < 40; ++i)
-        cv::circle(pixels, cv::Point(pick(0, pixels.cols - 1), pick(0, pixels.rows - 1)), pick(2, 5),
-                   cv::Scalar(0), cv::FILLED);
+        cv::circle(pixels, cv::Point(pick(0, pixels.cols - 1), pick(0, pixels.rows - 1)),
+                   pick(2, 5), cv::Scalar(0), cv::FILLED);
     // A stamp in the top margin: a ring round short strokes.
     const int radius = std::min(95, (firstInk - 20) / 2);
     const cv::Point centre(pixels.cols - 420, firstInk / 2);
@@ -323,8 +326,10 @@ bool ReadHandwritten(CPage& page, bool sauvola)
             inLine = false;
         else if (inLine && xml.isStartElement() && xml.name() == u"Coords") {
             CBox box{INT32_MAX, INT32_MAX, -1, -1};
-            for (const QString& point :
-                 xml.attributes().value(QStringLiteral("points")).toString().split(u' ', Qt::SkipEmptyParts)) {
+            for (const QString& point : xml.attributes()
+                                            .value(QStringLiteral("points"))
+                                            .toString()
+                                            .split(u' ', Qt::SkipEmptyParts)) {
                 const int x = point.section(u',', 0, 0).toInt();
                 const int y = point.section(u',', 1, 1).toInt();
                 box = Unite(box, CBox{x, y, x, y});

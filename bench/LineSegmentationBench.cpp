@@ -126,12 +126,13 @@ const std::vector<CBenchPage>& Pages()
     static const std::vector<CBenchPage> pages = [] {
         using namespace LinePages;
         std::vector<CBenchPage> made;
-        made.push_back(MakeBilevel(
-            RenderPrinted("two-column", CLayoutSpec{2, 38, 46, 100, 0}, 11), PAIR_REPETITIONS, 0));
-        made.push_back(MakeBilevel(
-            RenderPrinted("dense one-column", CLayoutSpec{1, 34, 38, 0, 0}, 12), PAIR_REPETITIONS,
-            0));
-        CPage marked = RenderPrinted("two-column with scan marks", CLayoutSpec{2, 38, 46, 100, 0}, 13);
+        made.push_back(MakeBilevel(RenderPrinted("two-column", CLayoutSpec{2, 38, 46, 100, 0}, 11),
+                                   PAIR_REPETITIONS, 0));
+        made.push_back(
+            MakeBilevel(RenderPrinted("dense one-column", CLayoutSpec{1, 34, 38, 0, 0}, 12),
+                        PAIR_REPETITIONS, 0));
+        CPage marked =
+            RenderPrinted("two-column with scan marks", CLayoutSpec{2, 38, 46, 100, 0}, 13);
         AddScanMarks(marked, false, 14);
         made.push_back(MakeBilevel(std::move(marked), SCAN_REPETITIONS, 0));
         CPage feyn;
@@ -139,11 +140,12 @@ const std::vector<CBenchPage>& Pages()
             made.push_back(MakeBilevel(std::move(feyn), PAIR_REPETITIONS, 0));
         CPage writing = RenderHandwriting("handwriting-like with scan marks", 15);
         AddScanMarks(writing, true, 16);
-        made.push_back(MakeBilevel(std::move(writing), SCAN_REPETITIONS, 0));
+        made.push_back(MakeBilevel(std::move(writing), SCAN_REPETITIONS, 21));
         for (bool sauvola : {false, true}) {
             CPage handwritten;
             if (ReadHandwritten(handwritten, sauvola))
-                made.push_back(MakeBilevel(std::move(handwritten), SCAN_REPETITIONS, 0));
+                made.push_back(
+                    MakeBilevel(std::move(handwritten), SCAN_REPETITIONS, sauvola ? 40 : 38));
         }
         return made;
     }();
@@ -298,7 +300,6 @@ bool SameLines(const std::vector<CBox>& a, const std::vector<CBox>& b)
     });
 }
 
-
 const char* Verdict(bool met)
 {
     return met ? "met" : "not met";
@@ -336,12 +337,11 @@ void PrintEngineTable(const CRatioReporter& reporter, const std::vector<std::str
         const bool judged = page != nullptr && page->truth.empty();
         const bool met = perEngine <= MAX_FOUND_PER_ENGINE && share >= MIN_ENGINE_SHARE
                          && time1 <= MAX_TIME_PER_ENGINE;
-        std::printf("%-58s %7s %9d %7d %9.2f %7d %6.1f%% %11.2f %11.2f %7.3f %5s %8s\n",
-                    name.c_str(), printed.c_str(), int(tess->second.size()),
-                    int(own1->second.size()), perEngine, matched, 100.0 * share, time1,
-                    tt > 0 ? t3 / tt : 0.0, t1 > 0 ? t3 / t1 : 0.0,
-                    own3 == g_Lines.end() ? "-" : (same ? "yes" : "NO"),
-                    judged ? Verdict(met) : "(truth)");
+        std::printf(
+            "%-58s %7s %9d %7d %9.2f %7d %6.1f%% %11.2f %11.2f %7.3f %5s %8s\n", name.c_str(),
+            printed.c_str(), int(tess->second.size()), int(own1->second.size()), perEngine, matched,
+            100.0 * share, time1, tt > 0 ? t3 / tt : 0.0, t1 > 0 ? t3 / t1 : 0.0,
+            own3 == g_Lines.end() ? "-" : (same ? "yes" : "NO"), judged ? Verdict(met) : "(truth)");
     }
     std::printf("goal (printed pages): own/tess <= %.1f, share >= %.0f%%, time/tess(1) <= %.0f\n",
                 MAX_FOUND_PER_ENGINE, 100.0 * MIN_ENGINE_SHARE, MAX_TIME_PER_ENGINE);
@@ -354,9 +354,9 @@ void PrintTruthTable(const CRatioReporter& reporter, const std::vector<std::stri
 {
     std::printf("\nAgainst the ground truth; on truth: found lines with at least half their box in "
                 "one of its lines' boxes (precision); one to one: IoU >= 0.5 (recall)\n");
-    std::printf("%-58s %6s %7s %9s %10s %10s %8s %10s %10s %12s %8s\n", "case", "truth",
-                "own(1)", "own/truth", "on truth", "one to one", "(before)", "tesseract",
-                "on truth", "one to one", "goal");
+    std::printf("%-58s %6s %7s %9s %10s %10s %8s %10s %10s %12s %8s\n", "case", "truth", "own(1)",
+                "own/truth", "on truth", "one to one", "(before)", "tesseract", "on truth",
+                "one to one", "goal");
     for (const std::string& name : cases) {
         const CBenchPage* page = nullptr;
         for (const CBenchPage& p : Pages())
@@ -376,18 +376,21 @@ void PrintTruthTable(const CRatioReporter& reporter, const std::vector<std::stri
         const int tessOneToOne = LinePages::Matched(tess->second, truth);
         const double precision = found > 0 ? on / found : 0.0;
         const double tt = reporter.Time(name + "/tesseract/real_time");
-        const double time1 = tt > 0 ? reporter.Counter(name + "/threads/manual_time", "1") / tt : 0.0;
+        const double time1 =
+            tt > 0 ? reporter.Counter(name + "/threads/manual_time", "1") / tt : 0.0;
         const bool met = found <= MAX_FOUND_PER_TRUTH * lines && precision >= MIN_ON_TRUTH
                          && oneToOne >= page->matchedBefore && time1 <= MAX_TIME_PER_ENGINE;
-        std::printf("%-58s %6d %7d %9.2f %9.1f%% %4d %4.0f%% %8d %4d / %3zu %9.1f%% %4d %5.0f%% %8s\n",
-                    name.c_str(), int(lines), int(found), found / lines, 100.0 * precision,
-                    oneToOne, 100.0 * oneToOne / lines, page->matchedBefore, int(tess->second.size()),
-                    truth.size(), tess->second.empty() ? 0.0 : 100.0 * tessOn / double(tess->second.size()),
-                    tessOneToOne, 100.0 * tessOneToOne / lines, Verdict(met));
+        std::printf(
+            "%-58s %6d %7d %9.2f %9.1f%% %4d %4.0f%% %8d %4d / %3zu %9.1f%% %4d %5.0f%% %8s\n",
+            name.c_str(), int(lines), int(found), found / lines, 100.0 * precision, oneToOne,
+            100.0 * oneToOne / lines, page->matchedBefore, int(tess->second.size()), truth.size(),
+            tess->second.empty() ? 0.0 : 100.0 * tessOn / double(tess->second.size()), tessOneToOne,
+            100.0 * tessOneToOne / lines, Verdict(met));
     }
-    std::printf("goal: own/truth <= %.0f, on truth >= %.0f%%, one to one >= before, time/tess(1) <= "
-                "%.0f\n",
-                MAX_FOUND_PER_TRUTH, 100.0 * MIN_ON_TRUTH, MAX_TIME_PER_ENGINE);
+    std::printf(
+        "goal: own/truth <= %.0f, on truth >= %.0f%%, one to one >= before, time/tess(1) <= "
+        "%.0f\n",
+        MAX_FOUND_PER_TRUTH, 100.0 * MIN_ON_TRUTH, MAX_TIME_PER_ENGINE);
 }
 
 } // namespace

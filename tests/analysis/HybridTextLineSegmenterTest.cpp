@@ -576,10 +576,11 @@ TEST_F(HybridTextLineSegmenterTest, MarksOfAScanAroundTheTextMakeNoLine)
         bool alone = false;
         for (int i = 0; i < Text(region)->GetTextLineCount(); ++i) {
             const Box found = BoxOf(Text(region)->GetTextLine(i));
-            alone = alone
-                    || (Contains(found, line)
-                        && Contains(Box{line.left - 5, line.top - 5, line.right + 5, line.bottom + 5},
-                                    found));
+            alone =
+                alone
+                || (Contains(found, line)
+                    && Contains(Box{line.left - 5, line.top - 5, line.right + 5, line.bottom + 5},
+                                found));
         }
         EXPECT_TRUE(alone) << ToString(line);
     }

@@ -2,6 +2,7 @@
 // Test support: a black-and-white page with printed text lines whose boxes are known, and a
 // layout with regions over it.
 
+#include "foundation/SmartPtr.h"
 #include "geometry/RegionPointList.h"
 #include "imaging/OpenCvImage.h"
 #include "layout/DocumentLayout.h"
