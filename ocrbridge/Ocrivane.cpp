@@ -20,6 +20,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <new>
 
 #include <malloc.h>
 
@@ -166,9 +167,7 @@ bool DecodeArgument(const char* argument, CUniString& value)
     return !decoder.hasError();
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int Run(int argc, char** argv)
 {
     if (argc < 2) {
         std::fputs("Wrong number of arguments.\n", stdout);
@@ -312,4 +311,18 @@ int main(int argc, char** argv)
                                   .arg(pages)));
     DebugPrint("Done\n");
     return EXIT_WRITTEN;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The engine and the libraries below it report a failed allocation by throwing: the run
+    // then fails as any other, saying why, instead of being aborted.
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        PrintError(CUniString("There is not enough memory to recognise the page."));
+        return EXIT_EXPORT_FAILED;
+    }
 }
