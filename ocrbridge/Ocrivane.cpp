@@ -95,6 +95,7 @@ const char kUsage[] =
     "   -clippingPolygon <text file>: File with clipping coordinates (optional)\n"
     "             The file should contain the polygon coordinates line by line.\n"
     "             A line must be in format: 'x-Coord,y-Coord'.\n"
+    "             A plain file of at most 16 MB.\n"
     "\n"
     " Options:\n"
     "   -reading-order: To try to create the reading order (experimental).\n"

@@ -30,10 +30,10 @@ constexpr unsigned long long MB = 1ull << 20;
 BoundedRun RunOcrivane(const QString& image, const QString& result, const char* mode,
                        unsigned long long limit)
 {
-    return TestSupport::RunBounded(PROGRAM,
-                                   {"-inp-img", image.toStdString(), "-out-xml",
-                                    result.toStdString(), "-rec-mode", mode},
-                                   limit, {"OMP_THREAD_LIMIT=1"});
+    return TestSupport::RunBounded(
+        PROGRAM,
+        {"-inp-img", image.toStdString(), "-out-xml", result.toStdString(), "-rec-mode", mode},
+        limit, {"OMP_THREAD_LIMIT=1"});
 }
 
 // A fax-coded 1-bit page of the size, with a black bar across its top.
@@ -151,8 +151,8 @@ TEST(MemoryLimitTest, TheEngineIsRefusedJustUnderItsEstimatedNeedAndRunsJustOver
     const QString image = folder.QPath("page.tif");
     ASSERT_TRUE(RenderTestPage(image));
     const QString result = folder.QPath("result.xml");
-    const unsigned long long need = Ostrel::EstimateEngineMemoryNeed(
-        std::int64_t(TestPage::kWidth) * TestPage::kHeight, true);
+    const unsigned long long need =
+        Ostrel::EstimateEngineMemoryNeed(std::int64_t(TestPage::kWidth) * TestPage::kHeight, true);
 
     // What the process holds when the engine would start: the limit less the room it leaves.
     const unsigned long long probe = 160 * MB;

@@ -34,10 +34,9 @@ struct BoundedRun
 
 // Runs program with the arguments, its address space limited to limitBytes (0: no limit), its
 // input from /dev/null, with this process's environment and the variables ("NAME=value") given.
-// Waits for the end.
+// Waits for the end; a program still running after two minutes is ended by SIGALRM.
 inline BoundedRun RunBounded(const std::string& program, std::vector<std::string> arguments,
-                             unsigned long long limitBytes,
-                             std::vector<std::string> variables = {})
+                             unsigned long long limitBytes, std::vector<std::string> variables = {})
 {
     BoundedRun run;
     QTemporaryFile out;
@@ -67,6 +66,7 @@ inline BoundedRun RunBounded(const std::string& program, std::vector<std::string
         if (input < 0 || ::dup2(input, 0) < 0 || ::dup2(out.handle(), 1) < 0
             || ::dup2(err.handle(), 2) < 0 || (bounded && ::setrlimit(RLIMIT_AS, &limit) != 0))
             ::_exit(127);
+        ::alarm(120);
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
