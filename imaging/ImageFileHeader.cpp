@@ -16,6 +16,8 @@
 #include <fstream>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace Ostrel {
 
 namespace {
@@ -481,6 +483,34 @@ bool ReadTiffSize(const std::string& path, std::int64_t& width, std::int64_t& he
     return true;
 }
 
+// Why the first TIFF directory's strips (or tiles) cannot fill its declared size: one the size
+// needs has no bytes, or lies beyond the end of the file. A directory whose image length was
+// damaged to a hundred thousand rows would otherwise have its decoder allocate the pixels of
+// rows the file never held. Empty when every one is there.
+std::string TiffDataRefusal(const std::string& path, std::int64_t width, std::int64_t height)
+{
+    CTiffFile file(path.c_str(), "r");
+    struct stat status
+    {
+    };
+    if (!file.IsOpen() || ::stat(path.c_str(), &status) != 0)
+        return std::string();
+    TIFF* tiff = file.Get();
+    const auto fileSize = std::uint64_t(status.st_size);
+    const bool tiled = TIFFIsTiled(tiff) != 0;
+    const std::uint32_t pieces = tiled ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
+    for (std::uint32_t piece = 0; piece < pieces; ++piece) {
+        const std::uint64_t bytes = TIFFGetStrileByteCount(tiff, piece);
+        const std::uint64_t offset = TIFFGetStrileOffset(tiff, piece);
+        if (bytes == 0 || offset > fileSize || bytes > fileSize - offset)
+            return "the image data of the file cannot fill the declared size "
+                   + std::to_string(width) + " x " + std::to_string(height) + ": "
+                   + (tiled ? "tile " : "strip ") + std::to_string(piece + 1) + " of "
+                   + std::to_string(pieces) + " is missing or lies beyond the end of the file";
+    }
+    return std::string();
+}
+
 } // namespace
 
 std::string ImageFileRefusal(const std::string& path)
@@ -493,7 +523,8 @@ std::string ImageFileRefusal(const std::string& path)
     std::int64_t height = 0;
     if (!ReadTiffSize(path, width, height))
         return "the TIFF directory does not give the size";
-    return SizeRefusal(width, height);
+    refusal = SizeRefusal(width, height);
+    return refusal.empty() ? TiffDataRefusal(path, width, height) : refusal;
 }
 
 std::string MemoryRefusal(const std::string& path)

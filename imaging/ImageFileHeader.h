@@ -47,7 +47,8 @@ std::string SizeRefusal(std::int64_t width, std::int64_t height);
 std::string DecodeRefusal(const std::string& path, const ImageFileHeader& header,
                           bool* cutShort = nullptr);
 // Why the image file at the UTF-8 path is not decoded, told before any decoder sees it: as
-// DecodeRefusal, and for a TIFF file the size of its first directory. Empty when it may be.
+// DecodeRefusal, and for a TIFF file the size of its first directory and strips or tiles that
+// size needs but the file does not hold. Empty when it may be.
 std::string ImageFileRefusal(const std::string& path);
 
 // Why a decoder most likely gave no pixels for the image file at the UTF-8 path: not enough

@@ -1,9 +1,13 @@
 #include "ocrbridge/ClippingPolygonFile.h"
 
+#include "foundation/ReadableFile.h"
 #include "geometry/RegionPointList.h"
 
 #include <QFile>
 #include <QList>
+
+#include <cerrno>
+#include <cstring>
 
 namespace Ostrel {
 
@@ -25,19 +29,31 @@ bool ParsePoint(const QByteArray& line, int& x, int& y)
 
 std::unique_ptr<CRegionPointList> ReadClippingPolygon(const CUniString& path, CUniString& error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = CUniString(QStringLiteral("The clipping polygon file cannot be read: %1: %2")
-                               .arg(path, file.errorString()));
+    const auto refuse = [&](const QString& why) {
+        error = CUniString(
+            QStringLiteral("The clipping polygon file cannot be read: %1: %2").arg(path, why));
         return nullptr;
-    }
-    // Read whole before it is parsed: a pipe (a script's process substitution) may not yet hold
-    // its first line when it is opened.
-    QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        error = CUniString(QStringLiteral("The clipping polygon file cannot be read: %1: %2")
-                               .arg(path, file.errorString()));
-        return nullptr;
+    };
+    // Only a plain file is read: a named pipe without a writer would keep the run waiting for
+    // ever, and a device such as /dev/zero gives bytes without end.
+    CReadableFile file(QFile::encodeName(path));
+    if (!file.IsOpen())
+        return refuse(QString::fromStdString(file.GetRefusal()));
+    const auto tooLarge = [&] {
+        return refuse(
+            QStringLiteral("it is larger than %1 MB").arg(MAX_CLIPPING_POLYGON_FILE_BYTES >> 20));
+    };
+    if (file.GetSize() > MAX_CLIPPING_POLYGON_FILE_BYTES)
+        return tooLarge();
+    // The file may grow while it is read: no more than the bound is taken.
+    QByteArray content;
+    char buffer[65536];
+    for (int read = 0; (read = file.Read(buffer, int(sizeof buffer))) != 0;) {
+        if (read < 0)
+            return refuse(QString::fromLocal8Bit(std::strerror(errno)));
+        content.append(buffer, read);
+        if (content.size() > MAX_CLIPPING_POLYGON_FILE_BYTES)
+            return tooLarge();
     }
     // Text editors on some systems start a UTF-8 file with a byte order mark.
     if (content.startsWith("\xEF\xBB\xBF"))

@@ -20,6 +20,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <new>
 
 #include <malloc.h>
 
@@ -94,6 +95,7 @@ const char kUsage[] =
     "   -clippingPolygon <text file>: File with clipping coordinates (optional)\n"
     "             The file should contain the polygon coordinates line by line.\n"
     "             A line must be in format: 'x-Coord,y-Coord'.\n"
+    "             A plain file of at most 16 MB.\n"
     "\n"
     " Options:\n"
     "   -reading-order: To try to create the reading order (experimental).\n"
@@ -166,9 +168,7 @@ bool DecodeArgument(const char* argument, CUniString& value)
     return !decoder.hasError();
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int Run(int argc, char** argv)
 {
     if (argc < 2) {
         std::fputs("Wrong number of arguments.\n", stdout);
@@ -312,4 +312,18 @@ int main(int argc, char** argv)
                                   .arg(pages)));
     DebugPrint("Done\n");
     return EXIT_WRITTEN;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The engine and the libraries below it report a failed allocation by throwing: the run
+    // then fails as any other, saying why, instead of being aborted.
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        PrintError(CUniString("There is not enough memory to recognise the page."));
+        return EXIT_EXPORT_FAILED;
+    }
 }

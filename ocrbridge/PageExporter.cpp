@@ -11,6 +11,7 @@
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
 #include "ocrbridge/DebugOutput.h"
 #include "ocrbridge/DeferredTermination.h"
+#include "ocrbridge/EngineMemory.h"
 #include "ocrbridge/OutputFile.h"
 #include "ocrbridge/ProgramFolder.h"
 #include "ocrbridge/ResultConversion.h"
@@ -184,34 +185,6 @@ std::unique_ptr<CDocumentLayout> CPageExporter::RunRecognition(const ClipRectang
         return nullptr;
     }
 
-    tesseract::TessBaseAPI engine;
-    // Segmentation without recognition leaves the engine's words without text, which its
-    // result iterator aborts on: such a run gives the regions of the layout analysis.
-    const bool layoutMode =
-        IsLayoutMode(m_RecognitionMode) || m_PageSegMode == tesseract::PSM_AUTO_ONLY;
-    if (layoutMode) {
-        engine.InitForAnalysePage();
-    } else {
-        CUniString dataFolder = ResolveTessdataFolder(m_DataFolder);
-        CUniString language(m_Language);
-        DebugPrint("Initialising Tesseract...\n");
-        DebugPrint(" datapath: %s\n", dataFolder.ToC_Str());
-        DebugPrint(" lang: %s\n", language.ToC_Str());
-        qputenv("TESSDATA_PREFIX", dataFolder.toUtf8());
-        const int result = engine.Init(dataFolder.ToC_Str(), language.ToC_Str(),
-                                       tesseract::OEM_DEFAULT, nullptr, 0, nullptr, nullptr, false);
-        DebugPrint("result: %d\n", result);
-        if (result < 0 || !AllLanguagesLoaded(engine, language)) {
-            m_ErrorMsg = CUniString(
-                language.isEmpty()
-                    ? QStringLiteral("The OCR engine could not be set up: no language is given.")
-                    : QStringLiteral("The OCR engine could not be set up with the language %1 "
-                                     "from %2.")
-                          .arg(language, dataFolder));
-            return nullptr;
-        }
-    }
-
     const int width = pixGetWidth(image.get());
     const int height = pixGetHeight(image.get());
 
@@ -238,6 +211,41 @@ std::unique_ptr<CDocumentLayout> CPageExporter::RunRecognition(const ClipRectang
         }
     }
     DebugPrint("Image loaded: %dx%d pixel\n", width, height);
+
+    // Segmentation without recognition leaves the engine's words without text, which its
+    // result iterator aborts on: such a run gives the regions of the layout analysis.
+    const bool layoutMode =
+        IsLayoutMode(m_RecognitionMode) || m_PageSegMode == tesseract::PSM_AUTO_ONLY;
+    m_ErrorMsg = EngineMemoryShortage(EstimateEngineMemoryNeed(
+        std::int64_t(pixGetWidth(image.get())) * pixGetHeight(image.get()), !layoutMode));
+    // The engine crashes where an allocation of its own fails: a page it cannot fit in the memory
+    // there is fails here, before it starts.
+    if (!m_ErrorMsg.isEmpty())
+        return nullptr;
+
+    tesseract::TessBaseAPI engine;
+    if (layoutMode) {
+        engine.InitForAnalysePage();
+    } else {
+        CUniString dataFolder = ResolveTessdataFolder(m_DataFolder);
+        CUniString language(m_Language);
+        DebugPrint("Initialising Tesseract...\n");
+        DebugPrint(" datapath: %s\n", dataFolder.ToC_Str());
+        DebugPrint(" lang: %s\n", language.ToC_Str());
+        qputenv("TESSDATA_PREFIX", dataFolder.toUtf8());
+        const int result = engine.Init(dataFolder.ToC_Str(), language.ToC_Str(),
+                                       tesseract::OEM_DEFAULT, nullptr, 0, nullptr, nullptr, false);
+        DebugPrint("result: %d\n", result);
+        if (result < 0 || !AllLanguagesLoaded(engine, language)) {
+            m_ErrorMsg = CUniString(
+                language.isEmpty()
+                    ? QStringLiteral("The OCR engine could not be set up: no language is given.")
+                    : QStringLiteral("The OCR engine could not be set up with the language %1 "
+                                     "from %2.")
+                          .arg(language, dataFolder));
+            return nullptr;
+        }
+    }
 
     engine.SetPageSegMode(static_cast<tesseract::PageSegMode>(m_PageSegMode));
 

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <new>
 #include <vector>
 
 namespace Ostrel {
@@ -112,9 +113,15 @@ l_int32 TiffDotsPerInch(TIFF* tiff, ttag_t tag)
         std::lround(unit == RESUNIT_CENTIMETER ? resolution * CENTIMETRES_PER_INCH : resolution));
 }
 
+// Bytes of RGBA pixels ReadTiffThroughRgba decodes at a time: the reader gives four bytes a
+// pixel, which for a whole bi-level page would take thirty-two times the page's own bytes.
+constexpr std::size_t RGBA_BAND_BYTES = std::size_t(16) << 20;
+
 // The first page of the TIFF file decoded through libtiff's RGBA reader, as the editor decodes
-// the layouts the image library does not: rows as stored, grey pages as 8-bit grey, the others
-// as 32-bit colour, with the file's resolution. Null when it cannot be read.
+// the layouts the image library does not: rows as stored, bi-level pages as 1-bit, other grey
+// pages as 8-bit grey, the others as 32-bit colour, with the file's resolution. The page is
+// decoded a band of rows at a time into the image, which is all it holds at its end. Null when it
+// cannot be read.
 Pix* ReadTiffThroughRgba(const QByteArray& narrow)
 {
     CTiffFile file(narrow.constData(), "r");
@@ -129,29 +136,48 @@ Pix* ReadTiffThroughRgba(const QByteArray& narrow)
     reader.req_orientation = reader.orientation;
     const std::uint32_t width = reader.width;
     const std::uint32_t height = reader.height;
-    std::vector<std::uint32_t> raster(std::size_t(width) * height);
-    const bool read = TIFFRGBAImageGet(&reader, raster.data(), width, height) != 0;
     const bool grey = reader.photometric == PHOTOMETRIC_MINISWHITE
                       || reader.photometric == PHOTOMETRIC_MINISBLACK;
-    TIFFRGBAImageEnd(&reader);
-    if (!read)
-        return nullptr;
-    Pix* image = pixCreate(l_int32(width), l_int32(height), grey ? 8 : 32);
-    if (!image)
-        return nullptr;
-    l_uint32* data = pixGetData(image);
-    const l_int32 wordsPerLine = pixGetWpl(image);
-    for (std::uint32_t y = 0; y < height; ++y) {
-        l_uint32* line = data + std::ptrdiff_t(y) * wordsPerLine;
-        const std::uint32_t* source = raster.data() + std::size_t(y) * width;
-        for (std::uint32_t x = 0; x < width; ++x) {
-            const std::uint32_t pixel = source[x];
-            if (grey)
-                SET_DATA_BYTE(line, l_int32(x), TIFFGetR(pixel));
-            else
-                composeRGBPixel(l_int32(TIFFGetR(pixel)), l_int32(TIFFGetG(pixel)),
-                                l_int32(TIFFGetB(pixel)), line + x);
+    const bool bilevel = grey && reader.bitspersample == 1 && reader.samplesperpixel == 1;
+    Pix* image = pixCreate(l_int32(width), l_int32(height), bilevel ? 1 : grey ? 8 : 32);
+    const std::uint32_t bandRows = std::uint32_t(std::clamp<std::size_t>(
+        RGBA_BAND_BYTES / (std::size_t(width) * 4 + 1), 1, std::max<std::uint32_t>(height, 1)));
+    std::vector<std::uint32_t> band;
+    if (image != nullptr) {
+        try {
+            band.resize(std::size_t(width) * bandRows);
+        } catch (const std::bad_alloc&) {
+            pixDestroy(&image);
         }
+    }
+    l_uint32* data = image ? pixGetData(image) : nullptr;
+    const l_int32 wordsPerLine = image ? pixGetWpl(image) : 0;
+    bool read = image != nullptr;
+    for (std::uint32_t top = 0; read && top < height; top += bandRows) {
+        const std::uint32_t rows = std::min(bandRows, height - top);
+        reader.row_offset = int(top);
+        read = TIFFRGBAImageGet(&reader, band.data(), width, rows) != 0;
+        for (std::uint32_t y = 0; read && y < rows; ++y) {
+            l_uint32* line = data + std::ptrdiff_t(top + y) * wordsPerLine;
+            const std::uint32_t* source = band.data() + std::size_t(y) * width;
+            for (std::uint32_t x = 0; x < width; ++x) {
+                const std::uint32_t pixel = source[x];
+                if (bilevel) {
+                    if (TIFFGetR(pixel) < 128)
+                        SET_DATA_BIT(line, l_int32(x));
+                } else if (grey) {
+                    SET_DATA_BYTE(line, l_int32(x), TIFFGetR(pixel));
+                } else {
+                    composeRGBPixel(l_int32(TIFFGetR(pixel)), l_int32(TIFFGetG(pixel)),
+                                    l_int32(TIFFGetB(pixel)), line + x);
+                }
+            }
+        }
+    }
+    TIFFRGBAImageEnd(&reader);
+    if (!read) {
+        pixDestroy(&image);
+        return nullptr;
     }
     pixSetResolution(image, TiffDotsPerInch(tiff, TIFFTAG_XRESOLUTION),
                      TiffDotsPerInch(tiff, TIFFTAG_YRESOLUTION));

@@ -38,6 +38,8 @@ endforeach()
 add_dependencies(test_dialogs ocrivane)
 quillora_add_gui_test_folder(platform_gui quillora_platform_gui)
 quillora_add_gui_test_folder(view quillora_view)
+# The view's paint under a failing allocation.
+target_sources(test_view PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/document/FailingAllocation.cpp")
 # The hand-over test starts the editor itself.
 add_dependencies(test_app quillora)
 # The crash-recovery test kills this editor after its first backup.

@@ -42,6 +42,7 @@
 #include <chrono>
 #include <cstdint>
 #include <limits>
+#include <new>
 
 namespace Ostrel {
 
@@ -781,8 +782,26 @@ void CDocumentView::UpdateFrameTitle()
 
 void CDocumentView::paintEvent(QPaintEvent* event)
 {
-    QPainter painter(viewport());
-    m_Renderer.Draw(painter, event->rect());
+    // Short of memory the painter or the renderer fails to allocate. A failure may not leave an
+    // event handler (the toolkit would end the program, and every open document with it): the
+    // part is painted with a notice in place of the page, and the next paint tries again.
+    try {
+        QPainter painter(viewport());
+        m_Renderer.Draw(painter, event->rect());
+        return;
+    } catch (const std::bad_alloc&) {
+    }
+    try {
+        QPainter painter(viewport());
+        painter.fillRect(event->rect(), Qt::white);
+        painter.setPen(Qt::black);
+        painter.drawText(viewport()->rect().adjusted(10, 10, -10, -10),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                         QStringLiteral("There is not enough memory to show the page. Close "
+                                        "other documents or programs; the page is shown again "
+                                        "when it is painted next."));
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 CLayoutSpatialIndex& CDocumentView::GetLayoutIndex()

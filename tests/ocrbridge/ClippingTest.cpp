@@ -8,23 +8,20 @@
 #include "ocrbridge/ClippingPolygonFile.h"
 #include "ocrbridge/PageImage.h"
 #include "ocrbridge/PolygonMask.h"
+#include "support/BoundedRun.h"
 #include "support/TempFolder.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <allheaders.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
-#include <thread>
 #include <utility>
 #include <vector>
 
-#include <csignal>
-
-#include <pthread.h>
 #include <sys/stat.h>
 
 using namespace OcrivaneTest;
@@ -283,34 +280,52 @@ TEST(ClippingTest, APolygonFileMayBeginWithAByteOrderMark)
     }
 }
 
-// A script hands the polygon through a pipe (a process substitution), whose lines come after
-// the program has opened it.
-TEST(ClippingTest, APolygonFileMayBeAPipeWhoseLinesComeLater)
+// What is no plain file, or a file beyond the bound, is refused without being read: /dev/zero
+// gave bytes until memory ran out, and a named pipe without a writer kept the run waiting for
+// ever. The run ends with exit code 4 in a bounded address space, its result path untouched.
+TEST(ClippingTest, APolygonFileThatIsNoPlainFileOrTooLargeIsRefused)
 {
     TempFolder folder;
     ASSERT_TRUE(folder.IsValid());
-    const QString pipe = folder.QPath("polygon.txt");
+    ASSERT_TRUE(RenderEdgePage(folder.QPath("page.tif")));
+    const QString pipe = folder.QPath("pipe.txt");
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    std::thread writer([&pipe] {
-        // A reader that has gone makes the write fail instead of ending the test program.
-        sigset_t brokenPipe;
-        sigemptyset(&brokenPipe);
-        sigaddset(&brokenPipe, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &brokenPipe, nullptr);
-        QFile file(pipe);
-        if (!file.open(QIODevice::WriteOnly))
-            return;
-        file.flush();
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        file.write("60,600\n1500,600\n1500,830\n");
-    });
-    CUniString error;
-    std::unique_ptr<CRegionPointList> polygon = ReadClippingPolygon(CUniString(pipe), error);
-    writer.join();
-    ASSERT_TRUE(polygon) << error.toStdString();
-    EXPECT_EQ(polygon->GetNoPoints(), 3);
-    EXPECT_EQ(polygon->GetBBX2(), 1500);
-    EXPECT_EQ(polygon->GetBBY2(), 830);
+    const QString large = folder.QPath("large.txt");
+    {
+        QFile file(large);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("10,10\n800,10\n800,90\n");
+        ASSERT_TRUE(file.resize(MAX_CLIPPING_POLYGON_FILE_BYTES + 1));
+    }
+    const struct
+    {
+        QString path;
+        const char* why;
+    } cases[] = {
+        {QStringLiteral("/dev/zero"), "it is not a file"},
+        {pipe, "it is not a file"},
+        {QFileInfo(pipe).path(), ""}, // a folder
+        {large, "it is larger than 16 MB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const QString result = folder.QPath("result.xml");
+        const TestSupport::BoundedRun run = TestSupport::RunBounded(
+            OSTREL_PROGRAM_DIR "/ocrivane",
+            {"-inp-img", folder.Path("page.tif"), "-out-xml", result.toStdString(), "-rec-mode",
+             "layout", "-clippingPolygon", c.path.toStdString()},
+            512ull << 20);
+        EXPECT_EQ(run.signal, 0);
+        EXPECT_EQ(run.exitCode, 4);
+        EXPECT_NE(run.err.indexOf(QByteArray("The clipping polygon file cannot be read: ")
+                                  + c.path.toUtf8() + ": " + c.why),
+                  -1)
+            << run.err.toStdString();
+        EXPECT_FALSE(QFile::exists(result));
+    }
+    // The bound is stated where the option is.
+    const Outcome usage = RunOcrivane({});
+    EXPECT_TRUE(usage.out.contains("A plain file of at most 16 MB."));
 }
 
 TEST(ClippingTest, TheClipRectangleIsCutToTheImage)

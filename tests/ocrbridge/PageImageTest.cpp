@@ -256,6 +256,10 @@ TEST(PageImageTest, TiledAndPlanarTiffPagesAreReadAsTheEditorShowsThem)
         ASSERT_TRUE(image) << error.toStdString();
         EXPECT_EQ(pixGetWidth(image.get()), 40);
         EXPECT_EQ(pixGetHeight(image.get()), 20);
+        // No more bits a pixel than the page's own.
+        EXPECT_EQ(pixGetDepth(image.get()), c.layout.bitsPerSample == 1 ? 1
+                                            : c.layout.samples == 1   ? 8
+                                                                      : 32);
         EXPECT_EQ(pixGetXRes(image.get()), 300);
         EXPECT_EQ(pixGetYRes(image.get()), 300);
         EXPECT_EQ(DarkPixels(image.get()), kDarkApart);

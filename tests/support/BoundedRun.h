@@ -17,6 +17,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+extern char** environ;
+
 namespace TestSupport {
 
 struct BoundedRun
@@ -31,9 +33,10 @@ struct BoundedRun
 };
 
 // Runs program with the arguments, its address space limited to limitBytes (0: no limit), its
-// input from /dev/null. Waits for the end.
+// input from /dev/null, with this process's environment and the variables ("NAME=value") given.
+// Waits for the end; a program still running after two minutes is ended by SIGALRM.
 inline BoundedRun RunBounded(const std::string& program, std::vector<std::string> arguments,
-                             unsigned long long limitBytes)
+                             unsigned long long limitBytes, std::vector<std::string> variables = {})
 {
     BoundedRun run;
     QTemporaryFile out;
@@ -46,6 +49,12 @@ inline BoundedRun RunBounded(const std::string& program, std::vector<std::string
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
+    for (char** variable = environ; *variable != nullptr; ++variable)
+        variables.emplace_back(*variable);
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
     const bool bounded = limitBytes > 0 && IsMemoryBounded();
     const rlimit limit{limitBytes, limitBytes};
     std::fflush(nullptr);
@@ -57,7 +66,8 @@ inline BoundedRun RunBounded(const std::string& program, std::vector<std::string
         if (input < 0 || ::dup2(input, 0) < 0 || ::dup2(out.handle(), 1) < 0
             || ::dup2(err.handle(), 2) < 0 || (bounded && ::setrlimit(RLIMIT_AS, &limit) != 0))
             ::_exit(127);
-        ::execv(argv[0], argv.data());
+        ::alarm(120);
+        ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
     int status = 0;

@@ -1,0 +1,176 @@
+// The bridge program short of memory: whatever the address-space limit, a run ends with exit
+// code 4 and says why, never with a signal, and a damaged file takes the memory of what it
+// holds, not of what it declares.
+
+#include "OcrivaneRun.h"
+#include "imaging/TiffFile.h"
+#include "ocrbridge/EngineMemory.h"
+#include "support/BoundedRun.h"
+#include "support/TempFolder.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace OcrivaneTest;
+using TestSupport::BoundedRun;
+using TestSupport::TempFolder;
+
+namespace {
+
+const std::string PROGRAM = OSTREL_PROGRAM_DIR "/ocrivane";
+constexpr unsigned long long MB = 1ull << 20;
+
+// One engine thread, as the other tests of the program run it.
+BoundedRun RunOcrivane(const QString& image, const QString& result, const char* mode,
+                       unsigned long long limit)
+{
+    return TestSupport::RunBounded(
+        PROGRAM,
+        {"-inp-img", image.toStdString(), "-out-xml", result.toStdString(), "-rec-mode", mode},
+        limit, {"OMP_THREAD_LIMIT=1"});
+}
+
+// A fax-coded 1-bit page of the size, with a black bar across its top.
+bool WriteFaxPage(const QString& path, std::uint32_t width, std::uint32_t height)
+{
+    Ostrel::CTiffFile file(path.toUtf8().constData(), "w");
+    if (!file.IsOpen())
+        return false;
+    TIFF* tiff = file.Get();
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 1);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, height);
+    std::vector<unsigned char> row((width + 7) / 8);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        std::fill(row.begin(), row.end(), y >= 10 && y < 30 ? 0xff : 0x00);
+        if (TIFFWriteScanline(tiff, row.data(), y, 0) < 0)
+            return false;
+    }
+    return file.Close();
+}
+
+// Sets the image length of the little-endian TIFF file's first directory, as a LONG.
+bool DeclareImageLength(const QString& path, std::uint32_t length)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray bytes = file.readAll();
+    const auto number = [&bytes](qsizetype at, int size) {
+        std::uint32_t value = 0;
+        for (int i = size - 1; i >= 0; --i)
+            value = (value << 8) | std::uint8_t(bytes[at + i]);
+        return value;
+    };
+    if (bytes.size() < 8 || !bytes.startsWith("II"))
+        return false;
+    const qsizetype directory = number(4, 4);
+    const std::uint32_t entries = number(directory, 2);
+    for (std::uint32_t i = 0; i < entries; ++i) {
+        const qsizetype entry = directory + 2 + 12 * qsizetype(i);
+        if (number(entry, 2) != TIFFTAG_IMAGELENGTH)
+            continue;
+        const char type[2] = {TIFF_LONG, 0};
+        bytes.replace(entry + 2, 2, type, 2);
+        for (int b = 0; b < 4; ++b)
+            bytes[entry + 8 + b] = char((length >> (8 * b)) & 0xff);
+        return file.seek(0) && file.write(bytes) == bytes.size();
+    }
+    return false;
+}
+
+} // namespace
+
+// A page of a hundred rows whose directory was damaged to declare 106,000: its strips cannot
+// fill the declared size, and it is refused before any decoder allocates a gigabyte for it.
+TEST(MemoryLimitTest, ADamagedTiffIsRefusedBeforeItsDeclaredPixelsAreAllocated)
+{
+    TempFolder folder;
+    const QString image = folder.QPath("damaged.tif");
+    ASSERT_TRUE(WriteFaxPage(image, 2528, 100));
+    ASSERT_TRUE(DeclareImageLength(image, 106000));
+    const QString result = folder.QPath("result.xml");
+    const QByteArray refusal = "the image data of the file cannot fill the declared size 2528 x "
+                               "106000: strip 2 of";
+
+    const BoundedRun unbounded = RunOcrivane(image, result, "layout", 0);
+    EXPECT_EQ(unbounded.exitCode, 4);
+    EXPECT_NE(unbounded.err.indexOf(refusal), -1) << unbounded.err.toStdString();
+    if (!TestSupport::IsMemoryBounded())
+        GTEST_SKIP() << "the address space cannot be limited under the address sanitizer";
+    EXPECT_LT(unbounded.peakKilobytes, 400l << 10);
+    for (const unsigned long long limit : {160 * MB, 256 * MB, 512 * MB, 1000 * MB, 2048 * MB}) {
+        const BoundedRun bounded = RunOcrivane(image, result, "ocr-words", limit);
+        EXPECT_EQ(bounded.signal, 0) << limit / MB << " MB";
+        EXPECT_EQ(bounded.exitCode, 4) << limit / MB << " MB";
+        EXPECT_NE(bounded.err.indexOf(refusal), -1)
+            << limit / MB << " MB: " << bounded.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(result));
+}
+
+// A whole scan of 2,500 x 3,500 pixels under limits too small for it: reading it or running the
+// engine on it fails with the memory message, wherever the memory runs out.
+TEST(MemoryLimitTest, APageThatDoesNotFitEndsWithTheMemoryMessage)
+{
+    if (!TestSupport::IsMemoryBounded())
+        GTEST_SKIP() << "the address space cannot be limited under the address sanitizer";
+    TempFolder folder;
+    const QString image = folder.QPath("scan.tif");
+    ASSERT_TRUE(WriteFaxPage(image, 2500, 3500));
+    for (const char* mode : {"layout", "ocr-words"}) {
+        for (const unsigned long long limit : {100 * MB, 130 * MB, 150 * MB, 175 * MB}) {
+            const BoundedRun run = RunOcrivane(image, folder.QPath("result.xml"), mode, limit);
+            EXPECT_EQ(run.signal, 0) << mode << " " << limit / MB << " MB";
+            if (run.exitCode == 0 && std::strcmp(mode, "layout") == 0)
+                continue; // the layout analysis fitted
+            EXPECT_EQ(run.exitCode, 4) << mode << " " << limit / MB << " MB";
+            EXPECT_NE(run.err.indexOf("not enough memory"), -1)
+                << mode << " " << limit / MB << " MB: " << run.err.toStdString();
+        }
+    }
+}
+
+// The engine's need is estimated before it starts: under a limit that leaves a little less room
+// than the estimate the run is refused, and a little more room is enough for it.
+TEST(MemoryLimitTest, TheEngineIsRefusedJustUnderItsEstimatedNeedAndRunsJustOverIt)
+{
+    if (!TestSupport::IsMemoryBounded())
+        GTEST_SKIP() << "the address space cannot be limited under the address sanitizer";
+    TempFolder folder;
+    const QString image = folder.QPath("page.tif");
+    ASSERT_TRUE(RenderTestPage(image));
+    const QString result = folder.QPath("result.xml");
+    const unsigned long long need =
+        Ostrel::EstimateEngineMemoryNeed(std::int64_t(TestPage::kWidth) * TestPage::kHeight, true);
+
+    // What the process holds when the engine would start: the limit less the room it leaves.
+    const unsigned long long probe = 160 * MB;
+    const BoundedRun probed = RunOcrivane(image, result, "ocr-words", probe);
+    const QRegularExpressionMatch room =
+        QRegularExpression(QStringLiteral("the process's limit leaves (\\d+) MB"))
+            .match(QString::fromUtf8(probed.err));
+    ASSERT_TRUE(room.hasMatch()) << probed.err.toStdString();
+    const unsigned long long held = probe - room.captured(1).toULongLong() * MB;
+
+    const BoundedRun under = RunOcrivane(image, result, "ocr-words", held + need - 4 * MB);
+    EXPECT_EQ(under.exitCode, 4);
+    EXPECT_NE(under.err.indexOf("There is not enough memory to recognise the page"), -1)
+        << under.err.toStdString();
+    EXPECT_FALSE(QFile::exists(result));
+
+    const BoundedRun over = RunOcrivane(image, result, "ocr-words", held + need + 4 * MB);
+    EXPECT_EQ(over.signal, 0);
+    EXPECT_EQ(over.exitCode, 0) << over.err.toStdString();
+    EXPECT_TRUE(QFile::exists(result));
+}
