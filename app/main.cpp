@@ -6,6 +6,7 @@
 #include "app/QuilloraApp.h"
 #include "dialogs/objects/KeyboardLayoutStore.h"
 #include "dialogs/objects/ObjectToolWindowFactory.h"
+#include "imaging/ImageThreads.h"
 #include "platform/FileNameBytes.h"
 #include "platform/gui/FontCache.h"
 #include "platform/gui/QtPromptService.h"
@@ -17,6 +18,7 @@
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    Ostrel::FitImageThreadsToAddressSpace();
     QApplication::setApplicationName(QStringLiteral("Quillora"));
     QApplication::setOrganizationName(QStringLiteral("Ostrel"));
 

@@ -1,12 +1,12 @@
 #include "ocrbridge/EngineMemory.h"
 
+#include "platform/AddressSpace.h"
+
 #include <QString>
 
 #include <cstdio>
 #include <cstring>
-
-#include <sys/resource.h>
-#include <unistd.h>
+#include <optional>
 
 namespace Ostrel {
 
@@ -24,18 +24,6 @@ constexpr std::uint64_t LAYOUT_BASE = 12 * MB;
 constexpr std::uint64_t LAYOUT_PER_MILLION_PIXELS = 2 * MB;
 constexpr std::uint64_t RECOGNITION_BASE = 72 * MB;
 constexpr std::uint64_t RECOGNITION_PER_MILLION_PIXELS = 3 * MB;
-
-// Bytes of address space the process holds now; 0 when it cannot be told.
-std::uint64_t HeldAddressSpace()
-{
-    std::FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (statm == nullptr)
-        return 0;
-    unsigned long long pages = 0;
-    const bool read = std::fscanf(statm, "%llu", &pages) == 1;
-    std::fclose(statm);
-    return read ? pages * std::uint64_t(sysconf(_SC_PAGESIZE)) : 0;
-}
 
 // The memory the system can give without swapping (MemAvailable); 0 when it cannot be told.
 std::uint64_t AvailableMemory()
@@ -70,16 +58,11 @@ std::uint64_t EstimateEngineMemoryNeed(std::int64_t pixels, bool recognition)
 
 CUniString EngineMemoryShortage(std::uint64_t need)
 {
-    rlimit limit{};
-    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
-        const std::uint64_t held = HeldAddressSpace();
-        const std::uint64_t room = limit.rlim_cur > held ? limit.rlim_cur - held : 0;
-        if (room < need)
-            return CUniString(QStringLiteral("There is not enough memory to recognise the page: "
-                                             "the OCR engine needs about %1 MB of address space "
-                                             "for it, and the process's limit leaves %2 MB.")
-                                  .arg(Megabytes(need, true), Megabytes(room, false)));
-    }
+    if (const std::optional<std::uint64_t> room = AddressSpaceRoom(); room && *room < need)
+        return CUniString(QStringLiteral("There is not enough memory to recognise the page: the "
+                                         "OCR engine needs about %1 MB of address space for it, "
+                                         "and the process's limit leaves %2 MB.")
+                              .arg(Megabytes(need, true), Megabytes(*room, false)));
     const std::uint64_t available = AvailableMemory();
     if (available != 0 && available < need)
         return CUniString(QStringLiteral("There is not enough memory to recognise the page: the "

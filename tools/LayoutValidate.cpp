@@ -16,6 +16,7 @@
 #include "foundation/MsXmlParameterReader.h"
 #include "foundation/PageXmlValidatorProvider.h"
 #include "foundation/TextFilter.h"
+#include "imaging/ImageThreads.h"
 #include "imaging/PageImageLoading.h"
 #include "layout/DocumentLayout.h"
 #include "layoutfiles/Message.h"
@@ -70,6 +71,7 @@ void Print(const CValidationMessage* node, int depth)
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
+    FitImageThreadsToAddressSpace();
     QString programFolder = QCoreApplication::applicationDirPath();
     int checks = CDocLayoutValidator::VALIDATE_EVERYTHING;
     int filter = CDocLayoutValidator::FILTER_EVERYTHING;

@@ -217,3 +217,29 @@ TEST(LayoutValidateToolTest, OutlinesFarBeyondThePageGiveOneAnswerAtEveryMemoryL
         EXPECT_EQ(bounded.out, unbounded.out) << megabytes << " MB";
     }
 }
+
+// The image library starts its workers from inside other workers; under a limit that leaves no
+// room for them its work runs on the calling thread, so a tight limit ends in an answer or the
+// memory message, never in a signal.
+TEST(LayoutValidateToolTest, AnImageCheckedUnderATightLimitEndsWithoutASignal)
+{
+    if (!TestSupport::IsMemoryBounded())
+        GTEST_SKIP() << "the address space cannot be limited under the address sanitizer";
+    TestSupport::TempFolder folder;
+    const std::string layout = folder.Write(
+        "page.xml", Page("<TextRegion id=\"r1\">" + Box(100, 100, 1500, 900) + "</TextRegion>",
+                         1600, 1000));
+    std::unique_ptr<COpenCvBiLevelImage> image(
+        COpenCvBiLevelImage::Create(1600, 1000, RGBCOLOUR_WHITE));
+    for (int y = 200; y < 800; y += 40)
+        for (int x = 150; x < 1450; ++x)
+            image->SetBlack(x, y);
+    ASSERT_TRUE(SaveOpenCvImage(image.get(), folder.QPath("page.tif")));
+    for (unsigned long long megabytes = 100; megabytes <= 200; megabytes += 10) {
+        const TestSupport::BoundedRun bounded = TestSupport::RunBounded(
+            TOOL.toStdString(), {layout, folder.QPath("page.tif").toStdString()}, megabytes << 20);
+        EXPECT_EQ(bounded.signal, 0) << megabytes << " MB: " << bounded.err.toStdString();
+        EXPECT_TRUE(bounded.exitCode == 0 || bounded.exitCode == 1)
+            << megabytes << " MB: " << bounded.err.toStdString();
+    }
+}

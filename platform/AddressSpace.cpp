@@ -1,0 +1,30 @@
+#include "platform/AddressSpace.h"
+
+#include <cstdio>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace Ostrel {
+
+std::uint64_t HeldAddressSpace()
+{
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr)
+        return 0;
+    unsigned long long pages = 0;
+    const bool read = std::fscanf(statm, "%llu", &pages) == 1;
+    std::fclose(statm);
+    return read ? pages * std::uint64_t(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+std::optional<std::uint64_t> AddressSpaceRoom()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return std::nullopt;
+    const std::uint64_t held = HeldAddressSpace();
+    return limit.rlim_cur > held ? limit.rlim_cur - held : 0;
+}
+
+} // namespace Ostrel

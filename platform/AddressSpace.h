@@ -1,0 +1,20 @@
+#pragma once
+// The process's address space as its limit (RLIMIT_AS) counts it: what it holds now and the room
+// left under the limit. Work that must not start where it cannot finish (an engine that does not
+// check its allocations, threads that a library starts and cannot stop) asks here first.
+//
+// Any thread.
+
+#include <cstdint>
+#include <optional>
+
+namespace Ostrel {
+
+// The bytes of address space the process holds (the first field of /proc/self/statm); 0 when
+// it cannot be told.
+std::uint64_t HeldAddressSpace();
+
+// The bytes left under the process's address-space limit; none when there is no limit.
+std::optional<std::uint64_t> AddressSpaceRoom();
+
+} // namespace Ostrel
