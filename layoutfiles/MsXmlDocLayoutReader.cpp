@@ -19,6 +19,7 @@
 #include "layoutfiles/HocrXmlHandler.h"
 #include "layoutfiles/LayoutObjects.h"
 #include "layoutfiles/PageXmlHandler.h"
+#include "layoutfiles/PointElementFold.h"
 
 #include <QRegularExpression>
 
@@ -191,6 +192,12 @@ void CMsXmlDocLayoutReader::ReadLayouts(const CUniString& fileName, const QByteA
             m_VersionNumber = m_ValidatorProvider->GetVersionNumber(latest);
             m_Validator = nullptr;
         }
+        // Older PAGE versions write every point as an element of its own; most are folded into
+        // one attribute of their outline first, which validating and reading take as they were.
+        const int current = m_ValidatorProvider->GetVersionNumber(CUniString("2013-07-15"));
+        if (m_Validator && m_VersionNumber >= 0 && m_VersionNumber < current
+            && LocalNameOf(&root) == QLatin1String("PcGts"))
+            PointElementFold::FoldPointElements(rootElement);
         if (m_Validator && m_Validator->validate(document) != 0) {
             m_Messages.Add(new CMessage(CMessage::ID_SCHEMA_NOT_VALID, CMessage::TYPE_ERROR,
                                         "XML schema not valid", m_Validator->GetErrorMsg()));
