@@ -32,10 +32,12 @@ bool ReadCoordinate(xmlAttrPtr attribute, int* value)
     while (*c == '0')
         ++c;
     int number = 0;
-    int digits = 0;
-    for (; *c >= '0' && *c <= '9'; ++c, ++digits)
+    for (int digits = 0; *c >= '0' && *c <= '9'; ++c, ++digits) {
+        if (digits == 9)
+            return false;
         number = number * 10 + (*c - '0');
-    if (*c != '\0' || digits > 9)
+    }
+    if (*c != '\0')
         return false;
     *value = negative ? -number : number;
     return true;
