@@ -151,7 +151,12 @@ void CMsXmlDocLayoutReader::AddNotRead(const CUniString& reason, const CUniStrin
 void CMsXmlDocLayoutReader::ReadLayouts(const CUniString& fileName, const QByteArray& path,
                                         std::vector<CDocumentLayout*>& layouts)
 {
-    CMsXmlReader reader(fileName, path);
+    // Older PAGE versions write every point as an element of its own: most lists are folded
+    // into one attribute of their outline while parsing, which validating and reading take as
+    // they were.
+    CPointElementFold fold(m_ValidatorProvider);
+    CMsXmlReader reader(fileName, path,
+                        [&fold](xmlNodePtr element) { fold.ElementEnded(element); });
     if (!reader.GetFileRefusal().empty()) {
         AddNotRead(reader.GetParseError(), fileName);
         return;
@@ -192,12 +197,6 @@ void CMsXmlDocLayoutReader::ReadLayouts(const CUniString& fileName, const QByteA
             m_VersionNumber = m_ValidatorProvider->GetVersionNumber(latest);
             m_Validator = nullptr;
         }
-        // Older PAGE versions write every point as an element of its own; most are folded into
-        // one attribute of their outline first, which validating and reading take as they were.
-        const int current = m_ValidatorProvider->GetVersionNumber(CUniString("2013-07-15"));
-        if (m_Validator && m_VersionNumber >= 0 && m_VersionNumber < current
-            && LocalNameOf(&root) == QLatin1String("PcGts"))
-            PointElementFold::FoldPointElements(rootElement);
         if (m_Validator && m_Validator->validate(document) != 0) {
             m_Messages.Add(new CMessage(CMessage::ID_SCHEMA_NOT_VALID, CMessage::TYPE_ERROR,
                                         "XML schema not valid", m_Validator->GetErrorMsg()));

@@ -830,7 +830,7 @@ void CPageXmlHandler::ReadPoints(CMsXmlNode* node, CRegionPointList* outline)
 {
     if (m_DocumentVersion < m_Version20130715) {
         // The reader gave most lists of Points as one attribute before validating.
-        if (const xmlAttrPtr folded = PointElementFold::FoldedPoints(node->GetNodeObject())) {
+        if (const xmlAttrPtr folded = CPointElementFold::FoldedPoints(node->GetNodeObject())) {
             CMsXmlNode::MarkAttributeAsked(folded);
             ParsePlainPoints(folded, outline);
         }

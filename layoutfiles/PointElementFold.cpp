@@ -1,8 +1,13 @@
 #include "layoutfiles/PointElementFold.h"
 
+#include "foundation/XmlValidatorProvider.h"
+
+#include <QString>
+
+#include <exception>
 #include <string>
 
-namespace Ostrel::PointElementFold {
+namespace Ostrel {
 
 namespace {
 
@@ -89,28 +94,47 @@ void FoldList(xmlNodePtr outline, const xmlChar* nameSpace)
     }
 }
 
-void Fold(xmlNodePtr element, const xmlChar* nameSpace)
+} // namespace
+
+CPointElementFold::CPointElementFold(CXmlValidatorProvider* provider) : m_Provider(provider) {}
+
+void CPointElementFold::ElementEnded(xmlNodePtr element)
 {
-    for (xmlNodePtr child = element->children; child; child = child->next) {
-        if (child->type != XML_ELEMENT_NODE)
-            continue;
-        if (IsNamed(child, "Coords", nameSpace) || IsNamed(child, "Baseline", nameSpace))
-            FoldList(child, nameSpace);
-        Fold(child, nameSpace);
+    if (!element->ns
+        || (!xmlStrEqual(element->name, BAD_CAST "Coords")
+            && !xmlStrEqual(element->name, BAD_CAST "Baseline")))
+        return;
+    // Nothing may leave through the parser's C frames; a list not folded is read as it is.
+    try {
+        const xmlNodePtr root = xmlDocGetRootElement(element->doc);
+        if (root != m_Root) {
+            m_Folds = false;
+            m_Root = root;
+            m_Folds = IsFolded(root);
+        }
+        if (m_Folds && xmlStrEqual(element->ns->href, root->ns->href))
+            FoldList(element, root->ns->href);
+    } catch (const std::exception&) {
+        m_Folds = false;
     }
 }
 
-} // namespace
-
-void FoldPointElements(xmlNodePtr root)
+bool CPointElementFold::IsFolded(xmlNodePtr root) const
 {
-    if (root && root->ns && root->ns->href)
-        Fold(root, root->ns->href);
+    if (!m_Provider || !root || !xmlStrEqual(root->name, BAD_CAST "PcGts") || !root->ns
+        || !root->ns->href)
+        return false;
+    // The reader takes the version from the end of the namespace.
+    const QString nameSpace = QString::fromUtf8(reinterpret_cast<const char*>(root->ns->href));
+    const CUniString version(nameSpace.mid(nameSpace.lastIndexOf(QLatin1Char('/')) + 1));
+    const int number = m_Provider->GetVersionNumber(version);
+    return number >= 0 && number < m_Provider->GetVersionNumber(CUniString("2013-07-15"))
+           && m_Provider->GetValidator(version);
 }
 
-xmlAttrPtr FoldedPoints(xmlNodePtr element)
+xmlAttrPtr CPointElementFold::FoldedPoints(xmlNodePtr element)
 {
     return element ? xmlHasNsProp(element, BAD_CAST FOLD_NAME, BAD_CAST FOLD_NAMESPACE) : nullptr;
 }
 
-} // namespace Ostrel::PointElementFold
+} // namespace Ostrel
