@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <charconv>
 #include <exception>
 #include <string>
 
@@ -62,7 +63,14 @@ bool ReadPlainPoint(xmlNodePtr point, int* x, int* y)
            && ReadCoordinate(xAttribute, x) && ReadCoordinate(yAttribute, y);
 }
 
-void FoldList(xmlNodePtr outline, const xmlChar* nameSpace)
+void AppendNumber(std::string& text, int number)
+{
+    char digits[16];
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+}
+
+// foldSpace: the reader's namespace, declared on the root element.
+void FoldList(xmlNodePtr outline, const xmlChar* nameSpace, xmlNsPtr foldSpace)
 {
     std::string points;
     for (xmlNodePtr child = outline->children; child; child = child->next) {
@@ -74,15 +82,12 @@ void FoldList(xmlNodePtr outline, const xmlChar* nameSpace)
             return;
         if (!points.empty())
             points += ' ';
-        points += std::to_string(x);
+        AppendNumber(points, x);
         points += ',';
-        points += std::to_string(y);
+        AppendNumber(points, y);
     }
-    if (points.empty())
-        return;
-    // A prefix the element declares already leaves the list as it is.
-    const xmlNsPtr ns = xmlNewNs(outline, BAD_CAST FOLD_NAMESPACE, BAD_CAST FOLD_PREFIX);
-    if (!ns || !xmlNewNsProp(outline, ns, BAD_CAST FOLD_NAME, BAD_CAST points.c_str()))
+    if (points.empty()
+        || !xmlNewNsProp(outline, foldSpace, BAD_CAST FOLD_NAME, BAD_CAST points.c_str()))
         return;
     for (xmlNodePtr child = outline->children; child;) {
         const xmlNodePtr next = child->next;
@@ -108,14 +113,16 @@ void CPointElementFold::ElementEnded(xmlNodePtr element)
     try {
         const xmlNodePtr root = xmlDocGetRootElement(element->doc);
         if (root != m_Root) {
-            m_Folds = false;
+            m_FoldSpace = nullptr;
             m_Root = root;
-            m_Folds = IsFolded(root);
+            // A root that declares the prefix already is read as it is.
+            if (IsFolded(root))
+                m_FoldSpace = xmlNewNs(root, BAD_CAST FOLD_NAMESPACE, BAD_CAST FOLD_PREFIX);
         }
-        if (m_Folds && xmlStrEqual(element->ns->href, root->ns->href))
-            FoldList(element, root->ns->href);
+        if (m_FoldSpace && xmlStrEqual(element->ns->href, root->ns->href))
+            FoldList(element, root->ns->href, m_FoldSpace);
     } catch (const std::exception&) {
-        m_Folds = false;
+        m_FoldSpace = nullptr;
     }
 }
 

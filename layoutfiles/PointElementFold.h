@@ -40,7 +40,8 @@ private:
 
     CXmlValidatorProvider* m_Provider;
     xmlNodePtr m_Root = nullptr;
-    bool m_Folds = false;
+    // The reader's namespace, declared on m_Root when its lists are folded, else null.
+    xmlNsPtr m_FoldSpace = nullptr;
 };
 
 } // namespace Ostrel
