@@ -140,7 +140,18 @@ struct ParseNotes
 {
     FirstError firstError;
     ExternalReference external;
+    // Not owned; null or empty for none.
+    const std::function<void(xmlNodePtr)>* elementEnded = nullptr;
 };
+
+void EndElement(void* userData, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri)
+{
+    auto* context = static_cast<xmlParserCtxtPtr>(userData);
+    auto* notes = static_cast<ParseNotes*>(context->_private);
+    if (notes && notes->elementEnded && *notes->elementEnded && context->node)
+        (*notes->elementEnded)(context->node);
+    xmlSAX2EndElementNs(userData, localName, prefix, uri);
+}
 
 xmlEntityPtr NoteExternalEntity(void* userData, const xmlChar* name)
 {
@@ -269,6 +280,12 @@ CMsXmlReader::CMsXmlReader(const CUniString& fileName)
 }
 
 CMsXmlReader::CMsXmlReader(const CUniString& fileName, const QByteArray& path)
+    : CMsXmlReader(fileName, path, {})
+{
+}
+
+CMsXmlReader::CMsXmlReader(const CUniString& fileName, const QByteArray& path,
+                           const std::function<void(xmlNodePtr)>& elementEnded)
 {
     CXmlLibrary::Init();
 
@@ -288,6 +305,7 @@ CMsXmlReader::CMsXmlReader(const CUniString& fileName, const QByteArray& path)
     }
     ParseNotes notes;
     FirstError& firstError = notes.firstError;
+    notes.elementEnded = &elementEnded;
     context->_private = &notes;
     context->sax->serror = KeepFirstError;
     context->sax->getEntity = NoteExternalEntity;
@@ -295,6 +313,7 @@ CMsXmlReader::CMsXmlReader(const CUniString& fileName, const QByteArray& path)
     context->sax->characters = DropLayoutBlanks;
     context->sax->ignorableWhitespace = DropLayoutBlanks;
     context->sax->startElementNs = StartElementAfterBlanks;
+    context->sax->endElementNs = EndElement;
     // The absolute path is the document's base, against which schema includes resolve.
     const QByteArray url = QFileInfo(fileName).absoluteFilePath().toUtf8();
     m_Document = xmlCtxtReadIO(context, ReadFromFile, KeepFileOpen, &file, url.constData(), nullptr,

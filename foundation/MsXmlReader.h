@@ -18,6 +18,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <string>
 
 namespace Ostrel {
@@ -29,6 +30,11 @@ public:
     // The file at path, the system's bytes of fileName (which they need not be: a name that is
     // no valid UTF-8 is found by its bytes).
     CMsXmlReader(const CUniString& fileName, const QByteArray& path);
+    // elementEnded, when given, is called with every element of the document as the parser
+    // reaches its end tag, before the element's parent goes on; it may change the element's
+    // content and attributes, not the element itself. It must not throw.
+    CMsXmlReader(const CUniString& fileName, const QByteArray& path,
+                 const std::function<void(xmlNodePtr)>& elementEnded);
     ~CMsXmlReader();
     CMsXmlReader(const CMsXmlReader&) = delete;
     CMsXmlReader& operator=(const CMsXmlReader&) = delete;

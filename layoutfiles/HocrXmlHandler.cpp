@@ -61,12 +61,12 @@ Kind KindOf(xmlNodePtr element)
     return IsLine(&node) ? Kind::Line : Kind::Other;
 }
 
-bool IsBlank(xmlNodePtr text)
+bool IsBlankNode(xmlNodePtr text)
 {
     return !text->content || xmlIsBlankNode(text);
 }
 
-bool IsText(xmlNodePtr node)
+bool IsTextNode(xmlNodePtr node)
 {
     return node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE;
 }
@@ -75,7 +75,7 @@ bool IsText(xmlNodePtr node)
 bool HoldsLooseText(xmlNodePtr element)
 {
     for (xmlNodePtr child = element->children; child; child = child->next) {
-        if (IsText(child) && !IsBlank(child))
+        if (IsTextNode(child) && !IsBlankNode(child))
             return true;
         if (child->type == XML_ELEMENT_NODE && KindOf(child) == Kind::Other
             && HoldsLooseText(child))
@@ -87,7 +87,7 @@ bool HoldsLooseText(xmlNodePtr element)
 bool HoldsText(xmlNodePtr element)
 {
     for (xmlNodePtr child = element->children; child; child = child->next) {
-        if ((IsText(child) && !IsBlank(child))
+        if ((IsTextNode(child) && !IsBlankNode(child))
             || (child->type == XML_ELEMENT_NODE && HoldsText(child)))
             return true;
     }
@@ -177,8 +177,8 @@ void CountNotRead(xmlNodePtr element, Level level, TextNotRead& counts)
     // Text and other elements in a row ("Fig. <em>3</em>") are one text.
     bool inText = false;
     for (xmlNodePtr child = element->children; child; child = child->next) {
-        if (IsText(child) || child->type != XML_ELEMENT_NODE) {
-            if (IsText(child) && !IsBlank(child) && !inText) {
+        if (IsTextNode(child) || child->type != XML_ELEMENT_NODE) {
+            if (IsTextNode(child) && !IsBlankNode(child) && !inText) {
                 ++counts.others;
                 inText = true;
             }

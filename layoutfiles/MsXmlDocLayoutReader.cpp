@@ -19,6 +19,7 @@
 #include "layoutfiles/HocrXmlHandler.h"
 #include "layoutfiles/LayoutObjects.h"
 #include "layoutfiles/PageXmlHandler.h"
+#include "layoutfiles/PointElementFold.h"
 #include "platform/FileNameBytes.h"
 
 #include <QRegularExpression>
@@ -151,7 +152,12 @@ void CMsXmlDocLayoutReader::AddNotRead(const CUniString& reason, const CUniStrin
 void CMsXmlDocLayoutReader::ReadLayouts(const CUniString& fileName, const QByteArray& path,
                                         std::vector<CDocumentLayout*>& layouts)
 {
-    CMsXmlReader reader(fileName, path);
+    // Older PAGE versions write every point as an element of its own: most lists are folded
+    // into one attribute of their outline while parsing, which validating and reading take as
+    // they were.
+    CPointElementFold fold(m_ValidatorProvider);
+    CMsXmlReader reader(fileName, path,
+                        [&fold](xmlNodePtr element) { fold.ElementEnded(element); });
     if (!reader.GetFileRefusal().empty()) {
         AddNotRead(reader.GetParseError(), fileName);
         return;

@@ -21,6 +21,7 @@
 #include "layoutfiles/LayoutObjects.h"
 #include "layoutfiles/Message.h"
 #include "layoutfiles/PageAttributePlace.h"
+#include "layoutfiles/PointElementFold.h"
 
 #include <QStringList>
 
@@ -831,6 +832,11 @@ void CPageXmlHandler::ParseCoords(CMsXmlNode* node, CRegionPointList* outline)
 void CPageXmlHandler::ReadPoints(CMsXmlNode* node, CRegionPointList* outline)
 {
     if (m_DocumentVersion < m_Version20130715) {
+        // The reader gave most lists of Points as one attribute before validating.
+        if (const xmlAttrPtr folded = CPointElementFold::FoldedPoints(node->GetNodeObject())) {
+            CMsXmlNode::MarkAttributeAsked(folded);
+            ParsePlainPoints(folded, outline);
+        }
         // Older versions write a Point element for every point: they are read from the
         // document's nodes, as a wrapper and a string for each would cost more than the rest of
         // the read.

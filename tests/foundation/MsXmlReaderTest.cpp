@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 using namespace Ostrel;
 using TestSupport::TempFolder;
@@ -114,6 +115,43 @@ TEST(MsXmlReader, InternalDtdSubsetLoadsAndBlankTextIsDropped)
         ++nodes;
     }
     EXPECT_EQ(nodes, 2);
+}
+
+// Blank text goes from elements that hold elements, most of it while parsing; every other text
+// stays whole, also where an entity, a comment or the parser's buffer ends splits it.
+TEST(MsXmlReader, OnlyBlankTextBesideElementsIsDropped)
+{
+    const std::string spaces(10000, ' ');
+    const struct
+    {
+        std::string content;
+        std::string kept;
+    } cases[] = {
+        {"\n  <A/>\n  <B/>\n", "<A/><B/>"},
+        {"<A> </A>\n<B>\n  x</B>", "<A> </A><B>\n  x</B>"},
+        {"<A/>  text <B/>", "<A/>  text <B/>"},
+        {"<A/> &#32; <B/> &amp; <C/>", "<A/><B/> &amp; <C/>"},
+        {"\n<!-- c -->\n<A/>\n<?p i?>\n", "<!-- c --><A/><?p i?>"},
+        {"<A/><![CDATA[ ]]> <B/>", "<A/><![CDATA[ ]]><B/>"},
+        {"<A/>" + spaces + "x<B/>" + spaces, "<A/>" + spaces + "x<B/>"},
+        {"<A/>" + spaces + "<B/>" + spaces + "<!-- c -->", "<A/><B/><!-- c -->"},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content.substr(0, 40));
+        CMsXmlReader reader(WriteFile(folder, "doc.xml",
+                                      QByteArray::fromStdString("<Root>" + c.content + "</Root>")));
+        xmlDocPtr document = reader.GetXmlDoc(false);
+        ASSERT_NE(document, nullptr) << reader.GetParseError().toStdString();
+        std::string kept;
+        for (xmlNodePtr node = xmlDocGetRootElement(document)->children; node; node = node->next) {
+            xmlBufferPtr buffer = xmlBufferCreate();
+            xmlNodeDump(buffer, document, node, 0, 0);
+            kept += reinterpret_cast<const char*>(xmlBufferContent(buffer));
+            xmlBufferFree(buffer);
+        }
+        EXPECT_EQ(kept, c.kept);
+    }
 }
 
 TEST(MsXmlReader, DetachHandsTheDocumentOver)

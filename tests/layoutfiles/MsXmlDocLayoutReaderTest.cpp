@@ -242,6 +242,15 @@ TEST_F(ReaderTest, OlderVersionReadsAsTheSamePageInTheCurrentVersion)
         EXPECT_EQ(LayoutDump::Dump(old.get()), LayoutDump::Dump(current.get())) << version;
     }
 
+    // A Point the schema refuses is told as before, at its line, whatever Points precede it.
+    std::string invalid = page("2010-03-19");
+    invalid.replace(invalid.find("x=\"+12\""), 7, "x=\"1.5\"");
+    EXPECT_EQ(Read(m_Files.Write("invalid.xml", invalid)), nullptr);
+    ASSERT_EQ(Ids(), "10002");
+    EXPECT_EQ(Messages().GetMessage(0)->GetDescription().toStdString(),
+              "Element '{http://schema.quillora.org/PAGE/gts/pagecontent/2010-03-19}Point', "
+              "attribute 'x': '1.5' is not a valid value of the atomic type 'xs:int'.\nLine: 11");
+
     // A Point's other attributes and the other elements among Points are left out.
     const std::string path = m_Files.Write(
         "extended.xml",
@@ -249,15 +258,17 @@ TEST_F(ReaderTest, OlderVersionReadsAsTheSamePageInTheCurrentVersion)
         "xmlns:x=\"urn:x\"><Page imageFilename=\"a.tif\" imageWidth=\"100\" "
         "imageHeight=\"100\"><Border><Coords><Point x=\"1\" y=\"2\" x:x=\"3\" conf=\"1\"/>"
         "<x:Point x=\"5\" y=\"5\"/><Other a=\"b\"/><Point y=\"4\" x=\"3\"/></Coords></Border>"
-        "</Page></PcGts>");
+        "<TextRegion id=\"r\"><Coords><Point x=\"1\" y=\"1\"/><Other a=\"b\"/><Point y=\"2\" "
+        "x=\"2\"/></Coords></TextRegion></Page></PcGts>");
     std::unique_ptr<CDocumentLayout> extended = Read(path);
     ASSERT_NE(extended, nullptr) << Messages().GetMessagesText(CMessage::TYPE_ERROR).toStdString();
     EXPECT_EQ(Points(extended->GetBorder()), "[1,2 3,4]");
+    EXPECT_EQ(Points(extended->GetRegion(0)->GetCoords()), "[1,1 2,2]");
     ASSERT_EQ(Ids(), "10001 10022");
     EXPECT_EQ(Messages().GetMessage(1)->GetDescription().toStdString(),
               "Saving the document writes PAGE version 2013-07-15 without these elements and "
               "attributes, which the editor does not keep:\n  Point attribute x:x (1)\n  Point "
-              "attribute conf (1)\n  Point (1)\n  Other (1)\n\n  Document: "
+              "attribute conf (1)\n  Point (1)\n  Other (2)\n\n  Document: "
                   + path);
 }
 
