@@ -13,7 +13,11 @@
 // printed before and after. Wall time follows the machine's load; processor time (user and
 // system) of each process less so. Where the wall time goes beyond the processor time is printed
 // for each side: the time off the processor, the waits (the process giving the processor up, for
-// a file or a flush) and the preemptions (the processor taken for another process). Targets:
+// a file or a flush) and the preemptions (the processor taken for another process). Both
+// programs run on the one processor the benchmark starts on (`taskset -c N` chooses it): the
+// same run took 1.7 s on one processor of the shared machine and 2.3 s on another, on either
+// side, so that a median of five runs spread over the processors could differ by a third for
+// the same work. Targets:
 // start-up under 0.08 s, pages within 1.10 times the engine's program, within 1.05 times from 2
 // megapixels on, wall and processor time alike.
 
@@ -29,6 +33,8 @@
 
 #include <allheaders.h>
 #include <arrayaccess.h>
+
+#include <sched.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -257,6 +263,15 @@ void PrintTable(const char* title, const Row* startUp, const std::vector<Row>& r
 
 int main(int argc, char** argv)
 {
+    // The children take this process's processor set.
+    const int processor = sched_getcpu();
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(processor, &one);
+    if (processor < 0 || sched_setaffinity(0, sizeof one, &one) != 0) {
+        std::fprintf(stderr, "The benchmark cannot keep its programs on one processor.\n");
+        return 1;
+    }
     // The page is rendered without a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
@@ -333,10 +348,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "round %d of %d done\n", round + 1, ROUNDS);
     }
 
-    std::printf("OMP_THREAD_LIMIT=1; medians of %d interleaved runs (start-up %d), seconds; load "
-                "%.2f before, %.2f after; off cpu: wall less processor time (ours, the peer's), "
+    std::printf("OMP_THREAD_LIMIT=1; both programs on processor %d; medians of %d interleaved "
+                "runs (start-up %d), seconds; load %.2f before, %.2f after; off cpu: wall less "
+                "processor time (ours, the peer's), "
                 "waits: the process gave up the processor, preempt: it was taken from it\n",
-                ROUNDS, STARTUP_ROUNDS, loadBefore, Load());
+                processor, ROUNDS, STARTUP_ROUNDS, loadBefore, Load());
     PrintTable("ocrivane -rec-mode ocr-glyphs -tessPageSegMode AUTO  vs  tesseract IMG OUT --psm "
                "3 -c hocr_char_boxes=1 hocr",
                &startUp, rows);
