@@ -1,14 +1,25 @@
 // The bridge program against the engine's own command-line program, both run as whole processes
 // on the same five rendered pages of different sizes (a small test page, a letter page, a table
-// page, a dense two-column page and a newspaper page): the bridge recognises down to glyphs and
-// writes PAGE XML, the engine's program writes plain text. Both run with one engine thread
-// (OMP_THREAD_LIMIT=1) and page segmentation mode 3 (automatic, no orientation pass). The runs
-// are interleaved, page by page and round by round with the order of the two programs swapped
-// every round, and each figure is the median of five. The start-up row times the usage print
-// alone, median of 21 interleaved pairs. The load is printed before and after. Wall time follows
-// the machine's load; processor time (user and system) of each process less so. Targets: start-up
-// under 0.08 s, pages within 1.10 times the engine's program, within 1.05 times from 2 megapixels
-// on.
+// page, a dense two-column page and a newspaper page). The same work on both sides: the bridge
+// recognises down to glyphs and writes PAGE XML (regions, lines, words and glyphs with their
+// outlines and text); the engine's program writes hOCR with a box for every character (blocks,
+// paragraphs, lines, words and characters with their boxes and text). Both run with one engine
+// thread (OMP_THREAD_LIMIT=1), in two settings: page segmentation mode 3 on both (automatic, no
+// orientation pass: the bridge's -tessPageSegMode AUTO, the engine's program's default), and the
+// bridge's defaults (AUTO_OSD, automatic with orientation and script detection) against the
+// engine's program with the same mode 1. The runs are interleaved, page by page and round by
+// round with the order of the two programs swapped every round, and each figure is the median of
+// five. The start-up row times the usage print alone, median of 21 interleaved pairs. The load is
+// printed before and after. Wall time follows the machine's load; processor time (user and
+// system) of each process less so. Where the wall time goes beyond the processor time is printed
+// for each side: the time off the processor, the waits (the process giving the processor up, for
+// a file or a flush) and the preemptions (the processor taken for another process). Both
+// programs run on the one processor the benchmark starts on (`taskset -c N` chooses it): the
+// same run took 1.7 s on one processor of the shared machine and 2.3 s on another, on either
+// side, so that a median of five runs spread over the processors could differ by a third for
+// the same work. Targets:
+// start-up under 0.08 s, pages within 1.10 times the engine's program, within 1.05 times from 2
+// megapixels on, wall and processor time alike.
 
 #include <QDir>
 #include <QFont>
@@ -22,6 +33,8 @@
 
 #include <allheaders.h>
 #include <arrayaccess.h>
+
+#include <sched.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -208,6 +221,7 @@ struct Row
     std::string name;
     std::string size;
     std::vector<double> oursWall, oursProcessor, peerWall, peerProcessor;
+    std::vector<double> oursOff, peerOff, oursWaits, peerWaits, oursPreemptions, peerPreemptions;
     double megapixels = 0;
 };
 
@@ -217,15 +231,47 @@ void PrintRow(const Row& row)
     const double peerWall = Median(row.peerWall);
     const double oursProcessor = Median(row.oursProcessor);
     const double peerProcessor = Median(row.peerProcessor);
-    std::printf("| %-16s | %-11s | %8.3f | %8.3f | %5.2f | %8.3f | %8.3f | %5.2f |\n",
-                row.name.c_str(), row.size.c_str(), oursWall, peerWall, oursWall / peerWall,
-                oursProcessor, peerProcessor, oursProcessor / peerProcessor);
+    const double wall = oursWall / peerWall;
+    const double processor = oursProcessor / peerProcessor;
+    // The start-up row's goal is its time, the pages' their ratios.
+    const double target = row.megapixels >= 2.0 ? 1.05 : 1.10;
+    const bool met = row.megapixels == 0 ? oursWall < 0.08 : wall <= target && processor <= target;
+    std::printf("| %-16s | %-11s | %8.3f | %8.3f | %5.2f | %8.3f | %8.3f | %5.2f | %5.3f %5.3f | "
+                "%4.0f %4.0f | %4.0f %4.0f | %-7s |\n",
+                row.name.c_str(), row.size.c_str(), oursWall, peerWall, wall, oursProcessor,
+                peerProcessor, processor, Median(row.oursOff), Median(row.peerOff),
+                Median(row.oursWaits), Median(row.peerWaits), Median(row.oursPreemptions),
+                Median(row.peerPreemptions), met ? "met" : "NOT MET");
+}
+
+void PrintTable(const char* title, const Row* startUp, const std::vector<Row>& rows)
+{
+    std::printf("\n%s\n\n", title);
+    std::printf("| %-16s | %-11s | %8s | %8s | %5s | %8s | %8s | %5s | %-11s | %-9s | %-9s | %-7s "
+                "|\n",
+                "page", "pixels", "ocr wall", "tes wall", "ratio", "ocr cpu", "tes cpu", "ratio",
+                "off cpu o t", "waits o t", "preempt", "target");
+    std::printf("|------------------|-------------|----------|----------|-------|----------|----"
+                "------|-------|-------------|-----------|-----------|---------|\n");
+    if (startUp)
+        PrintRow(*startUp);
+    for (const Row& row : rows)
+        PrintRow(row);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // The children take this process's processor set.
+    const int processor = sched_getcpu();
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(processor, &one);
+    if (processor < 0 || sched_setaffinity(0, sizeof one, &one) != 0) {
+        std::fprintf(stderr, "The benchmark cannot keep its programs on one processor.\n");
+        return 1;
+    }
     // The page is rendered without a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
@@ -256,6 +302,7 @@ int main(int argc, char** argv)
         row.megapixels = double(spec.width) * spec.height / 1e6;
         rows.push_back(row);
     }
+    std::vector<Row> defaultRows = rows;
     Row startUp;
     startUp.name = "start-up (usage)";
     startUp.size = "-";
@@ -273,30 +320,46 @@ int main(int argc, char** argv)
             }
             (runOurs ? row.oursWall : row.peerWall).push_back(timing.wallSeconds);
             (runOurs ? row.oursProcessor : row.peerProcessor).push_back(timing.processorSeconds);
+            (runOurs ? row.oursOff : row.peerOff)
+                .push_back(timing.wallSeconds - timing.processorSeconds);
+            (runOurs ? row.oursWaits : row.peerWaits).push_back(double(timing.waits));
+            (runOurs ? row.oursPreemptions : row.peerPreemptions)
+                .push_back(double(timing.preemptions));
         }
+    };
+    // The peer writes hOCR with every character's box, as the bridge writes every glyph.
+    const auto peer = [&](std::size_t page, const char* mode) {
+        return std::vector<std::string>{"tesseract", paths[page], outputBase,          "--psm",
+                                        mode,        "-c",        "hocr_char_boxes=1", "hocr"};
     };
     for (int round = 0; round < STARTUP_ROUNDS; ++round)
         both(startUp, {ocrivane}, {"tesseract"}, false, round % 2 == 0);
     for (int round = 0; round < ROUNDS; ++round) {
-        for (std::size_t page = 0; page < rows.size(); ++page)
+        for (std::size_t page = 0; page < rows.size(); ++page) {
             both(rows[page],
                  {ocrivane, "-inp-img", paths[page], "-out-xml", outputXml, "-rec-mode",
                   "ocr-glyphs", "-tessPageSegMode", "AUTO"},
-                 {"tesseract", paths[page], outputBase, "--psm", "3"}, true, round % 2 == 0);
+                 peer(page, "3"), true, round % 2 == 0);
+            both(defaultRows[page],
+                 {ocrivane, "-inp-img", paths[page], "-out-xml", outputXml, "-rec-mode",
+                  "ocr-glyphs"},
+                 peer(page, "1"), true, round % 2 == 1);
+        }
         std::fprintf(stderr, "round %d of %d done\n", round + 1, ROUNDS);
     }
 
-    std::printf("ocrivane -rec-mode ocr-glyphs -tessPageSegMode AUTO  vs  tesseract IMG out "
-                "--psm 3; OMP_THREAD_LIMIT=1; medians of %d interleaved runs (start-up %d), "
-                "seconds; load %.2f before, %.2f after\n\n",
-                ROUNDS, STARTUP_ROUNDS, loadBefore, Load());
-    std::printf("| %-16s | %-11s | %8s | %8s | %5s | %8s | %8s | %5s |\n", "page", "pixels",
-                "ocr wall", "tes wall", "ratio", "ocr cpu", "tes cpu", "ratio");
-    std::printf("|------------------|-------------|----------|----------|-------|----------|----"
-                "------|-------|\n");
-    PrintRow(startUp);
-    for (const Row& row : rows)
-        PrintRow(row);
-    std::printf("\ntargets: start-up < 0.08 s; ratio <= 1.10, and <= 1.05 from 2 megapixels on\n");
+    std::printf("OMP_THREAD_LIMIT=1; both programs on processor %d; medians of %d interleaved "
+                "runs (start-up %d), seconds; load %.2f before, %.2f after; off cpu: wall less "
+                "processor time (ours, the peer's), "
+                "waits: the process gave up the processor, preempt: it was taken from it\n",
+                processor, ROUNDS, STARTUP_ROUNDS, loadBefore, Load());
+    PrintTable("ocrivane -rec-mode ocr-glyphs -tessPageSegMode AUTO  vs  tesseract IMG OUT --psm "
+               "3 -c hocr_char_boxes=1 hocr",
+               &startUp, rows);
+    PrintTable("defaults: ocrivane -rec-mode ocr-glyphs (AUTO_OSD)  vs  tesseract IMG OUT --psm 1 "
+               "-c hocr_char_boxes=1 hocr",
+               nullptr, defaultRows);
+    std::printf("\ntargets: start-up < 0.08 s; ratio <= 1.10, and <= 1.05 from 2 megapixels on, "
+                "wall and processor time\n");
     return 0;
 }

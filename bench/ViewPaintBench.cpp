@@ -31,7 +31,6 @@
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 

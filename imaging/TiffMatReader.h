@@ -2,8 +2,8 @@
 // Decoding a TIFF page with libtiff straight into an 8-bit OpenCV matrix, as the image library
 // itself would read it (pixels as stored, orientation tag ignored) but without its extra passes:
 // fax-coded pages are decoded row by row straight into pixels; other bi-level and palette pages
-// are decoded a strip at a time and unpacked, on a helper thread beside the decoding where the
-// page takes some megabytes; grey, RGB and JPEG-compressed pages a strip at a time straight into
+// are decoded a strip at a time and each strip unpacked as soon as it is decoded, all on the
+// calling thread; grey, RGB and JPEG-compressed pages a strip at a time straight into
 // the matrix's rows (row by row where the strips do not hold whole rows, for every layout above);
 // every other layout (tiles, separate planes, 16 bits, CMYK and the like) through libtiff's RGBA
 // reader.

@@ -23,6 +23,10 @@ struct MeasuredRun
     // User and system time of the process.
     double processorSeconds = 0;
     long peakKilobytes = 0;
+    // Times the process gave up the processor to wait (for a file, a lock, a child) and times
+    // it was taken from it for another process.
+    long waits = 0;
+    long preemptions = 0;
 };
 
 // Runs command[0] (searched in PATH) with the arguments that follow, the environment of this
@@ -66,6 +70,8 @@ inline MeasuredRun RunMeasured(std::vector<std::string> command, int errorStream
     run.processorSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
                            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     run.peakKilobytes = usage.ru_maxrss;
+    run.waits = usage.ru_nvcsw;
+    run.preemptions = usage.ru_nivcsw;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
 }
