@@ -12,53 +12,13 @@ set -euo pipefail
 editor=$1
 screens=$2
 
-for tool in Xvfb openbox xdotool xprop xwininfo import tesseract; do
+session_name=DesktopOnXDisplay
+# shellcheck source-path=SCRIPTDIR source=XDisplaySession.sh
+source "$(dirname "$0")/XDisplaySession.sh"
+for tool in xwininfo tesseract; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup.sh installs it)"; exit 1; }
 done
 mkdir -p "$screens"
-
-work=$(mktemp -d)
-pids=()
-# Ends the processes of one screen, newest first: the editor, the window manager, the X server.
-stop_all() {
-  local i
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[i]}" 2>/dev/null || true
-    wait "${pids[i]}" 2>/dev/null || true
-  done
-  pids=()
-}
-cleanup() {
-  stop_all
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Polls the command every tenth of a second for up to the given seconds.
-wait_for() {
-  local seconds=$1
-  shift
-  local tries=$((seconds * 10))
-  while ((tries-- > 0)); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-fail() {
-  echo "FAIL: $*"
-  import -window root "$screens/DesktopOnXDisplay_failure.png" 2>/dev/null || true
-  echo "--- the editor's output:"
-  cat "$work/editor.log" 2>/dev/null || true
-  exit 1
-}
-
-window_named() {
-  xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1
-}
-has_window() { [ -n "$(window_named "$1")" ]; }
-activate() { xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true; }
 
 # "left top width height" of a window's inside, in screen coordinates.
 geometry() {
@@ -68,29 +28,11 @@ geometry() {
 
 # The X server of the size with the window manager, and the editor with a home folder of its own,
 # which opens its sample page at the start. Sets main.
-start_editor() {
-  local size=$1
-  rm -f "$work/display"
-  Xvfb -displayfd 3 -nolisten tcp -screen 0 "${size}x24" 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-  pids+=($!)
-  wait_for 10 test -s "$work/display" || fail "the X server did not start: $(cat "$work/xvfb.log")"
-  export DISPLAY=":$(head -1 "$work/display")"
-  local home="$work/home_$size"
-  mkdir -p "$home/.config" "$home/.local/share" "$home/.cache" "$home/run"
-  chmod 700 "$home/run"
-  export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
-    XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=xcb
-  unset SESSION_MANAGER
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  pids+=($!)
-  wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' \
-    || fail "the window manager did not start"
+start_desktop() {
+  start_x_session "$1"
   # The pointer stays out of the ribbon, so that no hover changes what is read.
-  xdotool mousemove 0 "$(( ${size#*x} - 1 ))"
-  "$editor" >"$work/editor.log" 2>&1 &
-  pids+=($!)
-  wait_for 60 has_window '^Quillora$' || fail "the main window did not show at $size"
-  main=$(window_named '^Quillora$')
+  xdotool mousemove 0 "$(( ${1#*x} - 1 ))"
+  start_editor
   activate "$main"
 }
 
@@ -141,7 +83,7 @@ check_panel_popup() {
 
 # --- 1024 x 700: the main window as it first opens, then narrower at the screen's right edge,
 # where every folded panel's pop-up would overflow to the right.
-start_editor 1024x700
+start_desktop 1024x700
 wait_for_page
 activate "$(window_named '^Regions for page.xml')"
 xdotool key alt+F4
@@ -161,10 +103,10 @@ sleep 0.5
 check_panel_popup h Window 1024 700 1024_right_Window
 check_panel_popup r Structure 1024 700 1024_right_Structure
 echo "ok: the ribbon's pop-ups lie on the screen"
-stop_all
+stop_x_session
 
 # --- 1600 x 1000: the first four tool windows beside the main window, none over the page.
-start_editor 1600x1000
+start_desktop 1600x1000
 wait_for_page # the regions window is the first
 for key in F10 F11 F12; do
   activate "$main"

@@ -11,13 +11,17 @@ done
 
 work=$(mktemp -d)
 pids=()
-cleanup() {
-  # Newest first: the editor, then the window manager, then the X server.
+# Ends every process started here, newest first: the editor, the window manager, the X server.
+stop_x_session() {
   local i
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
     kill "${pids[i]}" 2>/dev/null || true
     wait "${pids[i]}" 2>/dev/null || true
   done
+  pids=()
+}
+cleanup() {
+  stop_x_session
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -51,15 +55,18 @@ has_window() { [ -n "$(window_named "$1")" ]; }
 
 activate() { xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true; }
 
-# The X server on a display number of its own, the home folder and the window manager.
+# The X server of the given size (1600x1000 when none is given) on a display number of its own,
+# a home folder of its own for that size and the window manager.
 start_x_session() {
-  Xvfb -displayfd 3 -nolisten tcp -screen 0 1600x1000x24 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  local size=${1:-1600x1000}
+  rm -f "$work/display"
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 "${size}x24" 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   pids+=($!)
   wait_for 10 test -s "$work/display" || fail "the X server did not start: $(cat "$work/xvfb.log")"
   DISPLAY=":$(head -1 "$work/display")"
   export DISPLAY
 
-  local home="$work/home"
+  local home="$work/home_$size"
   mkdir -p "$home/.config" "$home/.local/share" "$home/.cache" "$home/run"
   chmod 700 "$home/run"
   export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
@@ -71,7 +78,7 @@ start_x_session() {
   wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' \
     || fail "the window manager did not start"
   # The pointer stays out of every window, so that no hover changes a grab.
-  xdotool mousemove 1599 999
+  xdotool mousemove "$(( ${size%x*} - 1 ))" "$(( ${size#*x} - 1 ))"
 }
 
 # Starts the editor with the given arguments and waits for its main window, $main.
