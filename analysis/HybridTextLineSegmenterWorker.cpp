@@ -1,6 +1,7 @@
 #include "analysis/HybridTextLineSegmenterWorker.h"
 
 #include "analysis/ColumnGaps.h"
+#include "analysis/DarkBorder.h"
 #include "analysis/FlexLineClusterAlgorithm.h"
 #include "analysis/FlexTextLine.h"
 #include "analysis/FlexTextLineMap.h"
@@ -33,6 +34,9 @@ constexpr double TALL_HEIGHTS = 10.0;
 constexpr double TEXT_HEIGHT_SHARE = 0.8;
 // Unless it holds more components than this: a line of small type beside larger text.
 constexpr int FEW_COMPONENTS = 5;
+// Nor is a line whose strokes are thinner than this share of the region's stroke width: the
+// thin print of a stamp or the traces of the back of the leaf showing through, however many.
+constexpr double THIN_STROKE_SHARE = 0.5;
 // A line lying for at least this share of its box within the box of a line twice as wide is a
 // piece of that line that clustering left apart: a word set off by a wide gap, a flourish.
 constexpr double CONTAINED_SHARE = 0.5;
@@ -46,6 +50,22 @@ SmartPtr<CFlexTextLine> SingleLine(const CFlexTextLineMap& map, CConnectedCompon
                                                    segmenter));
     line->AddComponent(component, true);
     return line;
+}
+
+// The median length of the line's black runs: its stroke width.
+int MedianRun(const SmartPtr<CFlexTextLine>& line)
+{
+    std::vector<int> runs;
+    for (int k = 0; k < line->GetComponentCount(); ++k) {
+        const CConnectedComponent* c = line->GetComponent(k);
+        for (int r = 0; r < c->GetRunCount(); ++r)
+            runs.push_back(c->GetRun(r)->GetX2() - c->GetRun(r)->GetX1() + 1);
+    }
+    if (runs.empty())
+        return 0;
+    const auto middle = runs.begin() + std::ptrdiff_t(runs.size() / 2);
+    std::nth_element(runs.begin(), middle, runs.end());
+    return *middle;
 }
 
 } // namespace
@@ -194,6 +214,13 @@ void CHybridTextLineSegmenterWorker::Work()
             tallLimit, data.outline->GetBBX1(), data.outline->GetBBX2());
         if (nonText > 0)
             CSegmenter::Debug("  Removed %d components that cannot be text\n", nonText);
+        // After the edges, so that a border's broken edge still takes what lies beyond it.
+        const int border =
+            RemoveDarkBorder(*data.components._UnsafeGetConventionalPointer(), data.measures,
+                             data.outline->GetBBX1(), data.outline->GetBBY1(),
+                             data.outline->GetBBX2(), data.outline->GetBBY2());
+        if (border > 0)
+            CSegmenter::Debug("  Removed %d components of a dark border\n", border);
         const int tall =
             RemoveTallComponents(data.components._UnsafeGetConventionalPointer(), data.h);
         if (tall > 0)
@@ -616,6 +643,7 @@ int CHybridTextLineSegmenterWorker::RemoveLinesWithoutText(CRunData& data)
         bool text = line->GetComponentCount() > FEW_COMPONENTS;
         for (int k = 0; k < line->GetComponentCount() && !text; ++k)
             text = line->GetComponent(k)->GetHeight() >= least;
+        text = text && MedianRun(line) >= THIN_STROKE_SHARE * data.measures.strokeWidth;
         if (!text) {
             map.RemoveLine(i);
             ++dropped;

@@ -79,7 +79,8 @@ private:
     // Joins each line lying mostly within the box of a far wider line to that line; the number
     // joined.
     int JoinContainedLines(CRunData& data);
-    // Drops the lines without a component of text height; the number dropped.
+    // Drops the lines without a component of text height or with strokes far thinner than the
+    // text's; the number dropped.
     int RemoveLinesWithoutText(CRunData& data);
     void CreateTextLines(CRunData& data, CTextRegionInfo* info);
     // Deletes the region's text lines lying wholly inside another of its lines.

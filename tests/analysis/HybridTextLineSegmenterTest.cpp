@@ -586,5 +586,38 @@ TEST_F(HybridTextLineSegmenterTest, MarksOfAScanAroundTheTextMakeNoLine)
     }
 }
 
+TEST_F(HybridTextLineSegmenterTest, PrintFarThinnerThanTheTextMakesNoLine)
+{
+    // A stamp's thin print in the margin beside text of heavy strokes makes no line; the same
+    // thin print is text on a page whose text is all of such strokes.
+    struct CCase
+    {
+        const char* name;
+        int textThickness;
+        bool stampKept;
+    };
+    for (const CCase& c :
+         {CCase{"heavy text", 5, false}, CCase{"text as thin as the stamp", 2, true}}) {
+        SCOPED_TRACE(c.name);
+        CRenderedPage page(900, 500);
+        std::vector<Box> printed;
+        for (int row = 0; row < 6; ++row)
+            printed.push_back(
+                page.Print("lines of a page here", 260, 70 + 70 * row, 1.0, c.textThickness));
+        const Box stamp = page.Print("OFFICE STAMP", 20, 250, 0.6, 2);
+        if (c.stampKept)
+            printed.push_back(stamp);
+        CLayoutRegion* region = page.AddRegion("page", 0, 0, 899, 499);
+        SegmentRegion(page, region);
+        ASSERT_EQ(Text(region)->GetTextLineCount(), int(printed.size()));
+        for (const Box& line : printed) {
+            bool found = false;
+            for (int i = 0; i < Text(region)->GetTextLineCount(); ++i)
+                found = found || Contains(BoxOf(Text(region)->GetTextLine(i)), line);
+            EXPECT_TRUE(found) << ToString(line);
+        }
+    }
+}
+
 } // namespace
 } // namespace Ostrel

@@ -1,0 +1,241 @@
+#include "analysis/DarkBorder.h"
+
+#include "analysis/NonTextComponents.h"
+#include "imaging/ConnectedComponent.h"
+#include "imaging/ConnectedComponents.h"
+#include "imaging/Run.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace Ostrel {
+
+namespace {
+
+// A cell is dense when at least this share of it is black: written or printed text, even bold,
+// leaves more than half of the box of its letters white.
+constexpr double DENSE_SHARE = 0.5;
+// ... and when it holds this many times the black of a typical cell with ink.
+constexpr double DENSE_TIMES_TEXT = 2.0;
+// A border starts in the outer part of the region at its side: this part of its width or height.
+constexpr int OUTER_PART = 16;
+// A border is longer than this many text heights.
+constexpr double BORDER_HEIGHTS = 10.0;
+// Components within this many text heights inside a border's inner edge go with it.
+constexpr int EDGE_MARGIN = 1;
+
+// The black of a region in square cells of a text height.
+class CInkGrid
+{
+public:
+    CInkGrid(const CConnectedComponents& components, int cell, int left, int top, int right,
+             int bottom)
+        : m_Cell(cell),
+          m_Left(left),
+          m_Top(top),
+          m_Right(right),
+          m_Bottom(bottom),
+          m_Columns((right - left) / cell + 1),
+          m_Rows((bottom - top) / cell + 1),
+          m_Ink(std::size_t(m_Columns) * std::size_t(m_Rows), 0)
+    {
+        for (int i = 0; i < components.GetCcCount(); ++i) {
+            const CConnectedComponent* c = components.GetCC(i);
+            for (int k = 0; k < c->GetRunCount(); ++k)
+                ForEachPiece(*c->GetRun(k), [&](int index, int length) { m_Ink[index] += length; });
+        }
+    }
+
+    int Columns() const { return m_Columns; }
+    int Rows() const { return m_Rows; }
+    std::size_t Index(int column, int row) const
+    {
+        return std::size_t(row) * std::size_t(m_Columns) + std::size_t(column);
+    }
+
+    // The black share of a cell, of its part within the region for the cells at its sides.
+    double Share(int column, int row) const
+    {
+        const int w =
+            std::min(m_Left + (column + 1) * m_Cell - 1, m_Right) - (m_Left + column * m_Cell) + 1;
+        const int h =
+            std::min(m_Top + (row + 1) * m_Cell - 1, m_Bottom) - (m_Top + row * m_Cell) + 1;
+        return double(m_Ink[Index(column, row)]) / (double(w) * double(h));
+    }
+
+    // Calls f(cell index, pixels) for each cell's part of the run within the region.
+    template <typename F>
+    void ForEachPiece(const CRun& run, F f) const
+    {
+        if (run.GetY() < m_Top || run.GetY() > m_Bottom)
+            return;
+        const int row = (run.GetY() - m_Top) / m_Cell;
+        for (int x = std::max(run.GetX1(), m_Left); x <= std::min(run.GetX2(), m_Right);) {
+            const int column = (x - m_Left) / m_Cell;
+            const int end = std::min({m_Left + (column + 1) * m_Cell - 1, run.GetX2(), m_Right});
+            f(Index(column, row), end - x + 1);
+            x = end + 1;
+        }
+    }
+
+private:
+    int m_Cell, m_Left, m_Top, m_Right, m_Bottom;
+    int m_Columns, m_Rows;
+    std::vector<long long> m_Ink;
+};
+
+// A dark border along one side of the region: the cells from its inner edge to the side, within
+// the rows (for the left and right sides) or columns (top and bottom) it spans.
+struct CBorder
+{
+    enum class Side { Left, Top, Right, Bottom } side = Side::Left;
+    int edge = 0;         // the inner edge's column or row
+    int from = 0, to = 0; // the rows or columns spanned
+};
+
+// The median of the values, which it reorders.
+int MedianOf(std::vector<int>& values)
+{
+    const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+// The dark borders: dense cells joined side by side or corner to corner into a band longer than
+// a border along a side, reaching that side's outer part. Its inner edge is the median of the
+// innermost cell of each row (or column) it spans, so that the band's ragged inside and its
+// spurs into the page do not move it.
+std::vector<CBorder> FindBorders(const CInkGrid& grid)
+{
+    std::vector<double> shares;
+    for (int row = 0; row < grid.Rows(); ++row)
+        for (int column = 0; column < grid.Columns(); ++column)
+            if (const double share = grid.Share(column, row); share > 0.0)
+                shares.push_back(share);
+    std::vector<CBorder> borders;
+    if (shares.empty())
+        return borders;
+    const auto middle = shares.begin() + std::ptrdiff_t(shares.size() / 2);
+    std::nth_element(shares.begin(), middle, shares.end());
+    const double dense = std::max(DENSE_SHARE, DENSE_TIMES_TEXT * *middle);
+
+    std::vector<bool> seen(std::size_t(grid.Columns()) * std::size_t(grid.Rows()), false);
+    const int outerColumns = std::max(grid.Columns() / OUTER_PART, 1);
+    const int outerRows = std::max(grid.Rows() / OUTER_PART, 1);
+    for (int row = 0; row < grid.Rows(); ++row) {
+        for (int column = 0; column < grid.Columns(); ++column) {
+            if (seen[grid.Index(column, row)] || grid.Share(column, row) < dense)
+                continue;
+            std::vector<std::pair<int, int>> band{{column, row}};
+            seen[grid.Index(column, row)] = true;
+            for (std::size_t k = 0; k < band.size(); ++k) {
+                const auto [cx, cy] = band[k];
+                for (int ny = std::max(cy - 1, 0); ny <= std::min(cy + 1, grid.Rows() - 1); ++ny)
+                    for (int nx = std::max(cx - 1, 0); nx <= std::min(cx + 1, grid.Columns() - 1);
+                         ++nx)
+                        if (!seen[grid.Index(nx, ny)] && grid.Share(nx, ny) >= dense) {
+                            seen[grid.Index(nx, ny)] = true;
+                            band.emplace_back(nx, ny);
+                        }
+            }
+            if (double(band.size()) <= BORDER_HEIGHTS)
+                continue; // too few cells to be long enough along any side
+            const auto side = [&](CBorder::Side which) {
+                const bool vertical = which == CBorder::Side::Left || which == CBorder::Side::Right;
+                const int lines = vertical ? grid.Rows() : grid.Columns();
+                const int depth = vertical ? grid.Columns() : grid.Rows();
+                const int outer = vertical ? outerColumns : outerRows;
+                const bool low = which == CBorder::Side::Left || which == CBorder::Side::Top;
+                std::vector<std::vector<int>> depths(static_cast<std::size_t>(lines));
+                for (const auto& [cx, cy] : band) {
+                    const int across = vertical ? cx : cy;
+                    depths[std::size_t(vertical ? cy : cx)].push_back(low ? across
+                                                                          : depth - 1 - across);
+                }
+                // In each row (column) whose dense cells start in the outer part, the innermost
+                // of the cells joined to the outermost one, gaps of a cell allowed: a band
+                // around the whole region is a border at each side, not one across it.
+                std::vector<int> edges;
+                int from = lines, to = -1;
+                for (int i = 0; i < lines; ++i) {
+                    std::vector<int>& d = depths[std::size_t(i)];
+                    if (d.empty())
+                        continue;
+                    std::sort(d.begin(), d.end());
+                    if (d.front() >= outer)
+                        continue;
+                    int in = d.front();
+                    for (const int next : d)
+                        if (next <= in + 2)
+                            in = next;
+                    edges.push_back(in);
+                    from = std::min(from, i);
+                    to = std::max(to, i);
+                }
+                if (edges.empty() || double(edges.size()) <= BORDER_HEIGHTS)
+                    return;
+                const int edge = MedianOf(edges);
+                borders.push_back(CBorder{which, low ? edge : depth - 1 - edge, from, to});
+            };
+            side(CBorder::Side::Left);
+            side(CBorder::Side::Top);
+            side(CBorder::Side::Right);
+            side(CBorder::Side::Bottom);
+        }
+    }
+    return borders;
+}
+
+} // namespace
+
+int RemoveDarkBorder(CConnectedComponents& components, const CTextMeasures& measures, int left,
+                     int top, int right, int bottom)
+{
+    if (components.GetCcCount() == 0 || right < left || bottom < top)
+        return 0;
+    const int cell = std::max(int(measures.textHeight), 4);
+    const CInkGrid grid(components, cell, left, top, right, bottom);
+    const std::vector<CBorder> borders = FindBorders(grid);
+    if (borders.empty())
+        return 0;
+    // The cells beyond a border's inner edge, or within a text height inside it: the dark
+    // border's ragged inside and the shadow along the page's edge.
+    std::vector<bool> beyond(std::size_t(grid.Columns()) * std::size_t(grid.Rows()), false);
+    for (int row = 0; row < grid.Rows(); ++row) {
+        for (int column = 0; column < grid.Columns(); ++column) {
+            beyond[grid.Index(column, row)] =
+                std::any_of(borders.begin(), borders.end(), [&](const CBorder& b) {
+                    switch (b.side) {
+                    case CBorder::Side::Left:
+                        return row >= b.from && row <= b.to && column <= b.edge + EDGE_MARGIN;
+                    case CBorder::Side::Right:
+                        return row >= b.from && row <= b.to && column >= b.edge - EDGE_MARGIN;
+                    case CBorder::Side::Top:
+                        return column >= b.from && column <= b.to && row <= b.edge + EDGE_MARGIN;
+                    case CBorder::Side::Bottom:
+                        return column >= b.from && column <= b.to && row >= b.edge - EDGE_MARGIN;
+                    }
+                    return false;
+                });
+        }
+    }
+    // A component goes when most of its black lies there.
+    int removed = 0;
+    for (int i = components.GetCcCount() - 1; i >= 0; --i) {
+        const CConnectedComponent* c = components.GetCC(i);
+        long long inside = 0, all = 0;
+        for (int k = 0; k < c->GetRunCount(); ++k)
+            grid.ForEachPiece(*c->GetRun(k), [&](std::size_t index, int length) {
+                all += length;
+                if (beyond[index])
+                    inside += length;
+            });
+        if (2 * inside > all) {
+            components.DeleteCC(i);
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+} // namespace Ostrel

@@ -1,0 +1,18 @@
+#pragma once
+// A scan's dark border for the text-line segmenter: the scanner's lid or the table beyond the
+// page, dark on the scan, comes out of a binariser as a black band or, under a local threshold,
+// a dense texture of blobs along the region's side. Each blob would make a line of its own.
+// The band is told from text by its ink: its area holds several times the black of the text's
+// and it reaches the region's side, where no text is so dense.
+
+namespace Ostrel {
+
+class CConnectedComponents;
+struct CTextMeasures;
+
+// Deletes the components lying in a dark border of the region (left, top, right, bottom: its
+// box, pixels); the number deleted.
+int RemoveDarkBorder(CConnectedComponents& components, const CTextMeasures& measures, int left,
+                     int top, int right, int bottom);
+
+} // namespace Ostrel
