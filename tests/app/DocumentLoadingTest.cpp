@@ -100,8 +100,11 @@ TEST_F(DocumentFixture, AnUnreadableImageAsksWhyAndACancelClosesTheDocumentOnThe
         m_Prompts.ExpectChoice(1); // Cancel, after "Select an image file"
         ASSERT_TRUE(m_App->OpenLayoutDocument(Ostrel::CUniString(page)));
         EXPECT_EQ(WindowCount(), 1);
-        ASSERT_TRUE(ticks.wait(5000));
-        EXPECT_EQ(WindowCount(), 0);
+        // The image is read on a thread: on a busy machine a close tick may come before the
+        // question. A tick after the answer closes the window.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return m_Prompts.AllAnswered(); }, 20000));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return WindowCount() == 0; }, 5000));
+        EXPECT_GE(ticks.count(), 1);
         const auto asked = m_Prompts.Asked();
         ASSERT_EQ(asked.size(), before + 1);
         EXPECT_TRUE(asked[before].text.startsWith(QStringLiteral("Could not open file ")

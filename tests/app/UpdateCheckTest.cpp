@@ -345,7 +345,7 @@ TEST_F(UpdateCheckTest, AServerThatNeverAnswersEndsTheCheckWithTryAgain)
 {
     m_Host.SetIntGuiParam(12050, 650);
     m_Server.replies = {{200, "", Reply::Silent}};
-    m_ReplyTimeout = 300;
+    m_ReplyTimeout = 2000;
     const QString log = RunManual(Addresses(m_Server.Host()));
     EXPECT_EQ(m_Server.requests.size(), 1u);
     EXPECT_TRUE(log.contains(QStringLiteral("Connection error:\r\n"))) << log.toStdString();
@@ -363,7 +363,7 @@ TEST_F(UpdateCheckTest, AServerThatNeverAnswersEndsTheCheckWithTryAgain)
 
 TEST_F(UpdateCheckTest, AnAnswerThatBreaksOffFailsAndOffersNoVersion)
 {
-    m_ReplyTimeout = 300;
+    m_ReplyTimeout = 2000;
     for (const auto kind : {Reply::Cut, Reply::Stalled}) {
         SCOPED_TRACE(kind);
         m_Host.SetIntGuiParam(12050, 650);
