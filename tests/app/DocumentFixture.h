@@ -279,6 +279,17 @@ protected:
         EXPECT_EQ(TestSupport::LineDifference(saved(), after), QStringList());
     }
 
+    // Opens (or shows again) the tool window of the command and returns its widget of type T.
+    template <typename T>
+    T* Shown(int command)
+    {
+        m_Frame->UpdateCommands();
+        T* window = Window()->findChild<T*>();
+        if (!window || !window->isVisible())
+            m_Frame->GetCommands()->Get(command)->trigger();
+        return Window()->findChild<T*>();
+    }
+
     int WindowCount() const
     {
         return static_cast<int>(m_Frame->GetMdiArea()->subWindowList().size());

@@ -109,17 +109,6 @@ protected:
         m_View->SelectObjectById(Ostrel::CUniString("r1"), false, false);
     }
 
-    // The shown tool window of the command.
-    template <typename T>
-    T* Shown(int command)
-    {
-        m_Frame->UpdateCommands();
-        T* window = Window()->findChild<T*>();
-        if (!window || !window->isVisible())
-            m_Frame->GetCommands()->Get(command)->trigger();
-        return Window()->findChild<T*>();
-    }
-
     // The value control of the attribute's row in the form of the command's window (by its
     // object name), scrolled into sight.
     QWidget* FormRow(int command, const char* window, const char* attribute)

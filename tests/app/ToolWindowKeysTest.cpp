@@ -140,17 +140,6 @@ protected:
         widget->setFocus();
         return QTest::qWaitFor([widget] { return widget->hasFocus(); }, 2000);
     }
-
-    // Opens (or shows again) the tool window of the command and returns its widget of type T.
-    template <typename T>
-    T* Shown(int command)
-    {
-        m_Frame->UpdateCommands();
-        T* window = Window()->findChild<T*>();
-        if (!window || !window->isVisible())
-            m_Frame->GetCommands()->Get(command)->trigger();
-        return Window()->findChild<T*>();
-    }
 };
 
 template <typename... Lists>
