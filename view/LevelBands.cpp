@@ -50,6 +50,11 @@ void CLevelBands::Add(const CZoomedOutlineCache::Strokes& strokes)
     m_Lines.insert(m_Lines.end(), strokes.lines.begin(), strokes.lines.end());
 }
 
+std::uint64_t CLevelBands::GetFillingCount()
+{
+    return g_Fillings;
+}
+
 void CLevelBands::Finish()
 {
     m_Filled = true;

@@ -37,8 +37,9 @@ public:
     {
         return m_Filled && key == m_Key && m_Area.contains(visible);
     }
-    // Whether a paint of key's outlines over the part visible follows the last one asked
-    // about (the same key, a part that meets its part); notes the paint.
+    // Whether a paint of key's outlines over the part visible follows the last one noted (the
+    // same key, a part that meets its part); notes the paint. Every paint is to be noted, also
+    // those the bands hold.
     bool Follows(const Key& key, const QRect& visible);
     // Forgets everything and starts the outlines of key over area.
     void Reset(const Key& key, const QRect& area);
@@ -47,6 +48,8 @@ public:
     void Add(const CZoomedOutlineCache::Strokes& strokes);
     // Sorts the rectangles added into bands; Holds answers from now on.
     void Finish();
+    // How many times any level's bands were filled so far.
+    static std::uint64_t GetFillingCount();
 
     // The part, colour and filling (telling one filling of any level's bands from every other)
     // of the outlines the bands hold.

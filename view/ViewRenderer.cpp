@@ -449,10 +449,13 @@ bool CViewRenderer::DrawAlikeLevel(QPainter& painter, int objectType, const QCol
         return false;
     CLevelBands& bands = m_LevelBands[objectType - 1];
     const CLevelBands::Key key = BandsKey(colour, width);
+    // Every paint is noted, those the bands hold too: a jump back to where the bands were made
+    // two paints ago is a jump all the same.
+    const bool follows = bands.Follows(key, m_Visible);
     if (!bands.Holds(key, m_Visible)) {
         // A paint elsewhere than the last one (a jump, another zoom, an edit) finds only the
         // visible objects, as the next paint may be elsewhere again; bands pay once paints stay.
-        if (!bands.Follows(key, m_Visible))
+        if (!follows)
             return false;
         // The whole window and a quarter of it above and below, a sixteenth to the sides:
         // scrolling and repaints of parts find their outlines here for a while, and a paint

@@ -11,6 +11,7 @@
 #include "layout/TextRegionInfo.h"
 #include "support/Screens.h"
 #include "view/FrameRows.h"
+#include "view/LevelBands.h"
 
 #include <QPainter>
 #include <QPicture>
@@ -599,6 +600,33 @@ TEST_F(RendererTest, OutlinesKeptInBandsFollowEveryScrollAndChange)
         step.change();
         ExpectPaintedAsByThePainter(view, parts, QString::fromLatin1(step.name));
     }
+}
+
+// Bands are filled only for paints that stay near the paint before. Frames that jump between two
+// places a window apart, each held by bands now and then, fill no bands: a paint the bands held
+// counts as the paint before the next jump.
+TEST_F(RendererTest, JumpsBetweenTwoPlacesFillNoBands)
+{
+    Ostrel::CDocumentView* view = OpenPage(QStringLiteral("jumps"), 400, 1200, DenseGlyphBody());
+    ASSERT_NE(view, nullptr);
+    SetClientSize(view, 250, 170);
+    view->SetDisplayMode(Ostrel::CDisplayMode::GLYPHS);
+    view->OnZoom100();
+    QImage frame(view->viewport()->size(), QImage::Format_RGB32);
+    const int top = view->GetMarginY();
+    const int apart = 2 * view->viewport()->height();
+    const auto paintAt = [&](int y) {
+        view->verticalScrollBar()->setValue(y);
+        ASSERT_EQ(view->verticalScrollBar()->value(), y);
+        view->viewport()->render(&frame);
+    };
+    // Twice at the first place: the second paint stays and fills the bands there.
+    paintAt(top);
+    paintAt(top);
+    const std::uint64_t filled = Ostrel::CLevelBands::GetFillingCount();
+    for (int jump = 0; jump < 6; ++jump)
+        paintAt(jump % 2 == 0 ? top + apart : top);
+    EXPECT_EQ(Ostrel::CLevelBands::GetFillingCount(), filled);
 }
 
 // Levels kept in bands write each pixel once: what a level drawn later covers is left out, and
