@@ -17,12 +17,20 @@ CDocumentLayoutContext::~CDocumentLayoutContext() = default;
 
 void CDocumentLayoutContext::AddListener(CDocumentChangeListener* listener)
 {
+    const std::lock_guard<std::mutex> guard(m_ListenersLock);
     m_Listeners.insert(listener);
 }
 
 void CDocumentLayoutContext::RemoveListener(CDocumentChangeListener* listener)
 {
+    const std::lock_guard<std::mutex> guard(m_ListenersLock);
     m_Listeners.erase(listener);
+}
+
+bool CDocumentLayoutContext::IsListening(CDocumentChangeListener* listener) const
+{
+    const std::lock_guard<std::mutex> guard(m_ListenersLock);
+    return m_Listeners.count(listener) != 0;
 }
 
 // Walks a copy of the set, so that a listener changing the set cannot invalidate the walk, and
@@ -31,9 +39,13 @@ void CDocumentLayoutContext::RemoveListener(CDocumentChangeListener* listener)
 template <typename Call>
 void CDocumentLayoutContext::Notify(Call call)
 {
-    const std::vector<CDocumentChangeListener*> snapshot(m_Listeners.begin(), m_Listeners.end());
+    std::vector<CDocumentChangeListener*> snapshot;
+    {
+        const std::lock_guard<std::mutex> guard(m_ListenersLock);
+        snapshot.assign(m_Listeners.begin(), m_Listeners.end());
+    }
     for (CDocumentChangeListener* listener : snapshot) {
-        if (m_Listeners.count(listener) != 0)
+        if (IsListening(listener))
             call(listener);
     }
 }

@@ -4,11 +4,14 @@
 // and the layout's temporary holding objects. CDocumentLayout derives from it, so these members
 // are reached through the layout (CDocumentLayout::m_DefaultValues, layout->GetIdRegister()).
 //
-// No locks: callers hold the document lock; listeners run inside the call that notifies them.
+// Callers hold the document lock; listeners run inside the call that notifies them. The set of
+// listeners has a lock of its own: a run's worker notifies while the GUI thread, answering
+// events as it waits for the run, adds and removes windows' listeners.
 
 #include "foundation/IdRegister.h"
 
 #include <memory>
+#include <mutex>
 #include <set>
 
 namespace Ostrel {
@@ -63,7 +66,11 @@ protected:
     ~CDocumentLayoutContext();
 
     std::unique_ptr<CIdRegister<void*>> m_IdRegister;
+    // Whether listener is in the set now.
+    bool IsListening(CDocumentChangeListener* listener) const;
+
     std::set<CDocumentChangeListener*> m_Listeners;
+    mutable std::mutex m_ListenersLock;
     CLayoutRegion* m_TempTextRegion = nullptr;
     CTextLine* m_TempTextLine = nullptr;
     CWord* m_TempWord = nullptr;

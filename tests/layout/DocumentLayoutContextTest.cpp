@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <vector>
 
 using namespace Ostrel;
@@ -148,6 +150,30 @@ TEST(DocumentLayoutContextTest, ListenersMayChangeTheSetWhileNotified)
     context.NotifyRemoveRegion(nullptr);
     ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(std::count(log.begin(), log.end(), &late), 1);
+}
+
+// A run's worker notifies while the GUI thread adds and removes windows' listeners: the set is
+// never walked while it changes, and a listener in the set throughout hears every notification.
+TEST(DocumentLayoutContextTest, ListenersChangedWhileAnotherThreadNotifies)
+{
+    TestLayoutContext context;
+    std::atomic<int> heard{0};
+    RecordingListener steady;
+    steady.action = [&heard] { ++heard; };
+    context.AddListener(&steady);
+    std::vector<RecordingListener> coming(64);
+    constexpr int NOTIFICATIONS = 100000;
+    std::thread worker([&context] {
+        for (int i = 0; i < NOTIFICATIONS; ++i)
+            context.NotifyAddedRegion(nullptr);
+    });
+    for (int round = 0; round < 1000; ++round)
+        for (RecordingListener& listener : coming) {
+            context.AddListener(&listener);
+            context.RemoveListener(&listener);
+        }
+    worker.join();
+    EXPECT_EQ(heard.load(), NOTIFICATIONS);
 }
 
 TEST(DocumentLayoutContextTest, RegisterDefaultValuesAndTemporaryPointers)
