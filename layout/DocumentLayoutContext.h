@@ -66,11 +66,6 @@ protected:
     ~CDocumentLayoutContext();
 
     std::unique_ptr<CIdRegister<void*>> m_IdRegister;
-    // Whether listener is in the set now.
-    bool IsListening(CDocumentChangeListener* listener) const;
-
-    std::set<CDocumentChangeListener*> m_Listeners;
-    mutable std::mutex m_ListenersLock;
     CLayoutRegion* m_TempTextRegion = nullptr;
     CTextLine* m_TempTextLine = nullptr;
     CWord* m_TempWord = nullptr;
@@ -78,8 +73,13 @@ protected:
 private:
     template <typename Call>
     void Notify(Call call);
+    // Whether listener is in the set now.
+    bool IsListening(CDocumentChangeListener* listener) const;
 
     CDocumentLayout* m_Layout;
+    // Reached only under m_ListenersLock.
+    std::set<CDocumentChangeListener*> m_Listeners;
+    mutable std::mutex m_ListenersLock;
 };
 
 } // namespace Ostrel
