@@ -1,5 +1,6 @@
 #include "analysis/TextRegionMerger.h"
 
+#include "analysis/MergeReadingOrder.h"
 #include "analysis/TextHierarchy.h"
 #include "geometry/RegionPointList.h"
 #include "layout/DocumentLayout.h"
@@ -275,7 +276,7 @@ bool CTextRegionMerger::MergeOnSameLavel()
         if (object->GetCoords() == nullptr)
             return false;
     }
-    CRegion::SortByPosition(m_Objects.get(), true, true);
+    const bool fromTheRight = SortInMergeReadingOrder(m_Objects.get());
     m_ResultObject = m_Objects->front();
 
     CRegionPointList* bounding = nullptr;
@@ -290,18 +291,16 @@ bool CTextRegionMerger::MergeOnSameLavel()
     ReplaceOutline(m_ResultObject, std::move(outline));
 
     const bool joinWithSpace = m_ResultObject->GetTypeId() == CRegion::TYPE_TEXT_LINE;
-    // Joined in reading order, as the text retrieval assembles the words and glyphs.
-    std::vector<CRegion*> reading(m_Objects->begin(), m_Objects->end());
-    const bool rightToLeft = IsReadRightToLeft(m_ResultObject);
-    if (rightToLeft)
-        std::reverse(reading.begin(), reading.end());
+    const std::vector<CRegion*>& reading = *m_Objects;
     std::vector<CUniString> texts;
     for (CRegion* object : reading) {
         const CTextContent* content = TextHierarchy::TextContentOf(object);
         texts.push_back(content != nullptr ? content->GetTextUnicode() : CUniString());
     }
     CUniString merged;
-    if (rightToLeft && !joinWithSpace) {
+    // Numbers and Latin letters in the words of a right-to-left region read from the left, as the
+    // text retrieval assembles the merged word from its glyphs.
+    if (!joinWithSpace && fromTheRight && IsReadRightToLeft(m_ResultObject)) {
         merged = JoinFromTheRight(reading, texts);
     } else {
         for (std::size_t i = 0; i < texts.size(); ++i) {

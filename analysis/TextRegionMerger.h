@@ -1,9 +1,9 @@
 #pragma once
 // CTextRegionMerger: merges text lines, words or glyphs. In create-parent mode the objects get a
 // new parent one level up (a text region around lines, a line around words, a word around
-// glyphs) whose outline encloses them all; in same-level mode the left-most object takes the
-// merged outline and text (the texts joined in reading order: from the right in a right-to-left
-// region) and the others are deleted by Finish on the GUI thread.
+// glyphs) whose outline encloses them all; in same-level mode the first object in reading order
+// (MergeReadingOrder.h) takes the merged outline and the texts joined in that order, and the
+// others are deleted by Finish on the GUI thread.
 //
 // Its static CalculateOutline is the outline calculation shared by the outline adjuster, the
 // layout region merger, the layout-file importers and the OCR bridge: the outlines are painted

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -228,14 +229,17 @@ TEST(SameLevelMerge, JoinsTextsInTheReadingOrderOfARightToLeftRegion)
         CTextRegionMerger merger(&page, std::move(objects));
         merger.Run();
         merger.Finish();
+        // The first in reading order is kept: the rightmost in a right-to-left region.
+        const bool rightToLeft = std::string(c.direction) == "right-to-left";
         CRegion* result = merger.GetResultRegion();
-        ASSERT_EQ(result, c.glyphs ? static_cast<CRegion*>(glyphs[1]) : second) << c.name;
-        const CTextContent* content =
-            c.glyphs ? static_cast<CTextContent*>(glyphs[1]) : static_cast<CTextContent*>(second);
+        CRegion* expected = c.glyphs ? static_cast<CRegion*>(glyphs[rightToLeft ? 0 : 1])
+                                     : (rightToLeft ? first : second);
+        ASSERT_EQ(result, expected) << c.name;
+        const auto* content = dynamic_cast<const CTextContent*>(result);
         EXPECT_EQ(content->GetTextUnicode(), QString::fromUtf8(c.merged)) << c.name;
-        if (!c.glyphs && std::string(c.direction) == "right-to-left") {
-            EXPECT_EQ(second->RetrieveText(true, false, true, false, nullptr, false),
-                      second->GetTextUnicode())
+        if (!c.glyphs && rightToLeft) {
+            EXPECT_EQ(first->RetrieveText(true, false, true, false, nullptr, false),
+                      first->GetTextUnicode())
                 << c.name;
         }
     }
@@ -270,7 +274,117 @@ TEST(SameLevelMerge, KeepsTheOrderOfNumbersInARightToLeftRegion)
         ASSERT_NE(content, nullptr);
         EXPECT_EQ(content->GetTextUnicode(), mergeGlyphs ? "12" : "1234") << mergeGlyphs;
         if (!mergeGlyphs) {
-            EXPECT_EQ(left->RetrieveText(true, false, true, false, nullptr, false), "1234");
+            EXPECT_EQ(merger.GetResultRegion(), right);
+            EXPECT_EQ(right->RetrieveText(true, false, true, false, nullptr, false), "1234");
+        }
+    }
+}
+
+// Merged lines, words and glyphs read in the order of the page: rows from the top, and within a
+// row in the reading direction of the line or region. The first in that order keeps its id and
+// its baseline. The objects are handed to the merger last first.
+TEST(SameLevelMerge, FollowsTheReadingOrderOfWhatIsMerged)
+{
+    enum Level { LINES, WORDS, GLYPHS };
+    struct Piece
+    {
+        const char* id;
+        int x1, y1, x2, y2;
+    };
+    struct Case
+    {
+        const char* name;
+        Level level;
+        const char* regionDirection; // null: not set
+        const char* lineDirection;
+        std::vector<Piece> pieces; // their ids are their texts
+        const char* merged;
+    };
+    const Case cases[] = {
+        {"lines stacked, the lower begins further left", LINES, nullptr, nullptr,
+         {{"lower", 20, 70, 800, 120}, {"upper", 100, 10, 900, 60}}, "upper lower"},
+        {"lines stacked, their boxes reaching into each other", LINES, nullptr, nullptr,
+         {{"lower", 20, 50, 800, 110}, {"upper", 100, 10, 900, 70}}, "upper lower"},
+        {"pieces of one line side by side, the right one higher", LINES, nullptr, nullptr,
+         {{"right", 210, 5, 390, 40}, {"left", 10, 10, 190, 45}}, "left right"},
+        {"two pieces of a line and a line below beginning further left", LINES, nullptr, nullptr,
+         {{"below", 5, 60, 390, 90}, {"second", 210, 10, 390, 40}, {"first", 10, 12, 190, 42}},
+         "first second below"},
+        {"pieces side by side in a right-to-left region", LINES, "right-to-left", nullptr,
+         {{"left", 10, 10, 190, 40}, {"right", 210, 10, 390, 40}}, "right left"},
+        {"lines stacked in a right-to-left region", LINES, "right-to-left", nullptr,
+         {{"lower", 10, 70, 390, 100}, {"upper", 10, 10, 300, 40}}, "upper lower"},
+        {"pieces of lines that say right to left", LINES, nullptr, "right-to-left",
+         {{"left", 10, 10, 190, 40}, {"right", 210, 10, 390, 40}}, "right left"},
+        {"pieces of lines that say left to right in a right-to-left region", LINES,
+         "right-to-left", "left-to-right",
+         {{"right", 210, 10, 390, 40}, {"left", 10, 10, 190, 40}}, "left right"},
+        {"words overlapping side by side", WORDS, nullptr, nullptr,
+         {{"cd", 90, 5, 190, 55}, {"ab", 10, 20, 100, 50}}, "abcd"},
+        {"words of two rows", WORDS, nullptr, nullptr,
+         {{"ef", 10, 70, 90, 100}, {"cd", 110, 10, 190, 40}, {"ab", 20, 10, 100, 40}}, "abcdef"},
+        {"words of a line that says right to left", WORDS, nullptr, "right-to-left",
+         {{"ab", 10, 10, 90, 40}, {"cd", 110, 10, 190, 40}}, "cdab"},
+        {"glyphs stacked in vertical text", GLYPHS, "top-to-bottom", nullptr,
+         {{"b", 5, 60, 45, 100}, {"a", 10, 10, 50, 50}}, "ab"},
+        {"glyphs side by side in vertical text, the lower further left", GLYPHS, "top-to-bottom",
+         nullptr, {{"b", 0, 30, 30, 70}, {"a", 10, 10, 50, 50}}, "ab"},
+        {"glyphs side by side", GLYPHS, nullptr, nullptr,
+         {{"b", 60, 10, 100, 50}, {"a", 10, 12, 50, 52}}, "ab"},
+    };
+    for (const Case& c : cases) {
+        CDocumentLayout page;
+        CLayoutRegion* region = AddRegion(&page, "r", 0, 0, 1000, 1000);
+        if (c.regionDirection != nullptr)
+            TextRegionInfoOf(region)->SetReadingDirection(CUniString(c.regionDirection));
+        CTextLine* line = nullptr;
+        CWord* word = nullptr;
+        if (c.level != LINES) {
+            line = AddLine(region, "l", 0, 0, 1000, 1000);
+            if (c.lineDirection != nullptr)
+                line->SetReadingDirection(CUniString(c.lineDirection));
+            if (c.level == GLYPHS)
+                word = AddWord(line, "w", 0, 0, 1000, 1000);
+        }
+        std::vector<CRegion*> objects;
+        for (const Piece& piece : c.pieces) {
+            CRegion* object = nullptr;
+            if (c.level == LINES) {
+                CTextLine* added = AddLine(region, piece.id, piece.x1, piece.y1, piece.x2, piece.y2);
+                if (c.lineDirection != nullptr)
+                    added->SetReadingDirection(CUniString(c.lineDirection));
+                auto* baseline = new CPointList;
+                baseline->AddPoint(piece.x1, piece.y2 - 5);
+                baseline->AddPoint(piece.x2, piece.y2 - 5);
+                added->SetBaseline(baseline);
+                object = added;
+            } else if (c.level == WORDS) {
+                object = AddWord(line, piece.id, piece.x1, piece.y1, piece.x2, piece.y2);
+            } else {
+                object = AddGlyph(word, piece.id, piece.x1, piece.y1, piece.x2, piece.y2);
+            }
+            dynamic_cast<CTextContent*>(object)->SetTextUnicode(CUniString(piece.id));
+            objects.push_back(object);
+        }
+        CTextRegionMerger merger(&page, Objects(objects));
+        merger.Run();
+        merger.Finish();
+        const CRegion* kept = merger.GetResultRegion();
+        ASSERT_NE(kept, nullptr) << c.name;
+        const std::string merged = c.merged;
+        const std::string keptId = c.level == WORDS || c.level == GLYPHS
+                                       ? merged.substr(0, c.level == WORDS ? 2 : 1)
+                                       : merged.substr(0, merged.find(' '));
+        EXPECT_EQ(kept->GetId().toStdString(), keptId) << c.name;
+        EXPECT_EQ(Text(dynamic_cast<const CTextContent*>(kept)), merged) << c.name;
+        if (c.level == LINES) {
+            const Piece& own = *std::find_if(c.pieces.begin(), c.pieces.end(),
+                                             [&](const Piece& p) { return keptId == p.id; });
+            const CPointList* baseline = static_cast<const CTextLine*>(kept)->GetBaseline();
+            ASSERT_NE(baseline, nullptr) << c.name;
+            EXPECT_EQ(baseline->GetHeadPoint()->x, own.x1) << c.name;
+            EXPECT_EQ(baseline->GetHeadPoint()->y, own.y2 - 5) << c.name;
+            EXPECT_EQ(TextRegionInfoOf(region)->GetTextLineCount(), 1) << c.name;
         }
     }
 }
