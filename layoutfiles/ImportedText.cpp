@@ -9,19 +9,21 @@ namespace Ostrel {
 
 namespace {
 
-// The children's texts joined by the separator; empty when there is no child or one has no text.
+// The children's texts joined by the separator, those empty or blank left out.
 template <typename Parent, typename CountOf, typename TextOf>
 CUniString Joined(const Parent* parent, const char* separator, CountOf countOf, TextOf textOf)
 {
     const int count = countOf(parent);
     CUniString text;
+    bool first = true;
     for (int i = 0; i < count; ++i) {
         const CUniString part = textOf(parent, i);
-        if (part.isEmpty())
-            return CUniString();
-        if (i > 0)
+        if (part.trimmed().isEmpty())
+            continue;
+        if (!first)
             text.Append(separator);
         text.Append(part);
+        first = false;
     }
     return text;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The text of an imported object assembled from its children in the order the file lists them.
 // That order is the reading order: for right-to-left or vertical text the positions, by which
-// the layout's own text retrieval orders children, would turn it round or shuffle it. As with
-// that retrieval, the text is empty when a child has none.
+// the layout's own text retrieval orders children, would turn it round or shuffle it. Children
+// without text, or with blanks only, are passed over wherever they stand: one empty word in a
+// file must not take the text of its line and region with it.
 
 #include "foundation/UniString.h"
 

@@ -495,7 +495,7 @@ TEST_F(AltoTest, LineWithoutWordsKeepsItsOwnBox)
     EXPECT_EQ(Points(line->GetCoords()), "[10,10 409,10 409,39 10,39]");
     ExpectSavedAlike(layout.get());
 
-    // A line with a word without text has no text, and nor has its region.
+    // A line whose only word has no text has none; its region takes the text of the others.
     layout = Read(
         WriteBlocks("<TextBlock ID='b1' HPOS='10' VPOS='10' WIDTH='400' HEIGHT='80'>"
                     "<TextLine><String CONTENT='text' HPOS='10' VPOS='10' WIDTH='100' HEIGHT='30'/>"
@@ -505,7 +505,7 @@ TEST_F(AltoTest, LineWithoutWordsKeepsItsOwnBox)
     CTextRegionInfo* info = TextInfo(layout->GetRegion(0));
     EXPECT_EQ(Text(info->GetTextLine(0)->GetTextUnicode()), "text");
     EXPECT_EQ(Text(info->GetTextLine(1)->GetTextUnicode()), "");
-    EXPECT_EQ(Text(info->GetTextUnicode()), "");
+    EXPECT_EQ(Text(info->GetTextUnicode()), "text");
     ExpectFitted(layout.get());
 }
 
