@@ -28,6 +28,9 @@ constexpr int RECENT_TOP = 8;
 constexpr int GRID_TOP = 48;
 constexpr int SCROLL_WIDTH = 15;
 constexpr const char* CONTROL_ID = "controlId";
+// The longest code the field takes: "0x" and six digits, up to 10FFFF.
+constexpr int CODE_LENGTH = 8;
+constexpr int CODE_WIDTH = 70;
 
 } // namespace
 
@@ -44,7 +47,7 @@ CCharacterPanel::CCharacterPanel(CKeyboardLayoutStore* store, QWidget* parent)
     small.setPixelSize(11);
     m_HexLabel->setFont(small);
     m_Code->setObjectName(QStringLiteral("hexCode"));
-    m_Code->setMaxLength(5);
+    m_Code->setMaxLength(CODE_LENGTH);
     m_Code->setToolTip(QStringLiteral("Hexadecimal code for special characters"));
     m_Insert->setObjectName(QStringLiteral("insert"));
     m_Insert->setToolTip(QStringLiteral("Insert character"));
@@ -286,10 +289,10 @@ void CCharacterPanel::Arrange()
     for (std::size_t i = 0; i < m_Recent.size(); ++i) {
         const int x = LEFT + static_cast<int>(i) * PITCH;
         m_Recent[i].button->move(x, RECENT_TOP);
-        m_Recent[i].button->setVisible(x <= right - 123);
+        m_Recent[i].button->setVisible(x <= right - 78 - CODE_WIDTH);
     }
-    m_HexLabel->setGeometry(right - 83, RECENT_TOP - 4, 40, 14);
-    m_Code->setGeometry(right - 83, RECENT_TOP + 13, 45, 20);
+    m_HexLabel->setGeometry(right - 38 - CODE_WIDTH, RECENT_TOP - 4, 40, 14);
+    m_Code->setGeometry(right - 38 - CODE_WIDTH, RECENT_TOP + 13, CODE_WIDTH, 20);
     m_Insert->setGeometry(right - 33, RECENT_TOP + 1, CPictureBox::SIZE, CPictureBox::SIZE);
 }
 

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,37 @@ TEST_F(CharacterPanelTest, TheInsertButtonShowsTheCodesCharacterOrRefusesIt)
     m_Panel.SetInputEnabled(false);
     Code()->setText(QStringLiteral("41"));
     EXPECT_FALSE(Insert()->isEnabled());
+}
+
+// Typed, the field takes the longest codes, those of the last private use plane with and without
+// "0x", and no character more.
+TEST_F(CharacterPanelTest, TheCodeFieldTakesTheLongestCodes)
+{
+    const struct
+    {
+        const char* typed;
+        const char* kept;
+        const char16_t* caption;
+    } cases[] = {
+        {"0x1F600", "0x1F600", u"\U0001F600"},
+        {"100000", "100000", u"\U00100000"},
+        {"10FFFD", "10FFFD", u"\U0010FFFD"},
+        {"0x100000", "0x100000", u"\U00100000"},
+        {"0X10FFFD", "0X10FFFD", u"\U0010FFFD"},
+        {"0x10FFFD9", "0x10FFFD", u"\U0010FFFD"},
+    };
+    m_Panel.show();
+    for (const auto& c : cases) {
+        Code()->clear();
+        QTest::keyClicks(Code(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(Code()->text(), QString::fromLatin1(c.kept)) << c.typed;
+        EXPECT_EQ(Insert()->text(), QString::fromUtf16(c.caption)) << c.typed;
+        EXPECT_TRUE(Insert()->isEnabled()) << c.typed;
+    }
+    // The whole code shows in the field.
+    EXPECT_GE(Code()->contentsRect().width() - 4,
+              Code()->fontMetrics().horizontalAdvance(QStringLiteral("0x10FFFD")));
+    TestSupport::SaveGrab(&m_Panel, QStringLiteral("CharacterPanelLongestCode"));
 }
 
 TEST_F(CharacterPanelTest, TheRecentRowKeepsOneCopyOfEachCharacterMostRecentFirst)
