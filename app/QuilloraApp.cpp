@@ -173,7 +173,8 @@ bool CQuilloraApp::MayOpenBackupOf(const CUniString& backupPath, const CBackupSo
                 QStringLiteral("The page file\n%1\nwas changed after this backup of it was made "
                                "(backup %2, page file %3).\n\nSaving the recovered document over "
                                "the page file would lose those changes.\nOpen the backup anyway?")
-                    .arg(source.layoutPath, backup.toString(format), page.toString(format)),
+                    .arg(ReadableFileName(source.layoutPath), backup.toString(format),
+                         page.toString(format)),
                 PromptButtons::YesNo, PromptIcon::Warning, PromptAnswer::No})
            == PromptAnswer::Yes;
 }
@@ -196,7 +197,7 @@ bool CQuilloraApp::OpenLayoutDocumentWithImages(const CUniString& path,
     if (const QString refusal = OpeningRefusal(path); !refusal.isEmpty()) {
         m_Frame.GetPrompts().ShowMessage(
             {QStringLiteral("Quillora"),
-             QStringLiteral("Cannot open the file %1:\n%2").arg(path, refusal),
+             QStringLiteral("Cannot open the file %1:\n%2").arg(ReadableFileName(path), refusal),
              PromptButtons::Ok, PromptIcon::Error});
         return false;
     }
