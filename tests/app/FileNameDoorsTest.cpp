@@ -320,3 +320,59 @@ TEST_F(FileNameDoors, TheRecentListAndABackupNameThePageAfterARestart)
     EXPECT_TRUE(m_Prompts.AllAnswered()) << AskedSince(0);
     CloseAll();
 }
+
+// Qt's own file dialog cannot show a folder whose name is no UTF-8, and shows each such byte of a
+// name as U+FFFD: the image question's dialog starts in the folder above and says so, its answer
+// finds the image it stands for, and so does a Save As answer. A name the dialog gave that stands
+// for no file, or for two, is told and opens nothing.
+TEST_F(FileNameDoors, TheFileDialogsSayWhatTheyCannotShowAndTheirAnswersFindTheFiles)
+{
+    const QByteArray page = Place(NAMINGS[0]);
+    ASSERT_FALSE(page.isEmpty());
+    const QByteArray folder = page.left(page.lastIndexOf('/'));
+    ASSERT_TRUE(TestSupport::WriteFileByBytes(
+        folder + "/lost.xml",
+        ReadFileByBytes(page).replace("imageFilename=\"scan.tif\"", "imageFilename=\"gone.tif\"")));
+
+    m_Prompts.ExpectChoice(0); // select an image file
+    m_Prompts.ExpectMessage(); // the dialog cannot show the page's folder
+    m_Prompts.ExpectOpenFiles({QFile::decodeName(folder + "/scan.tif")});
+    m_Prompts.ExpectChoice(CONTINUE_WITHOUT_PARTNER);
+    ASSERT_TRUE(m_App->OpenLayoutDocument(CUniString(FileNameFromBytes(folder + "/lost.xml"))));
+    ASSERT_TRUE(WaitReady(ActiveView())) << AskedSince(0);
+    CQuilloraDoc* document = ActiveView()->GetDocument();
+    ASSERT_NE(document->GetBiLevelImage(), nullptr);
+    EXPECT_EQ(FileNameToBytes(document->GetBiLevelImage()->GetFilePath()), folder + "/scan.tif");
+    EXPECT_EQ(m_Prompts.openFolders.back(), m_Pages.path());
+    const auto asked = m_Prompts.Asked();
+    const auto told = std::find_if(asked.begin(), asked.end(), [](const auto& question) {
+        return question.kind == TestSupport::ScriptedPromptService::Kind::Message;
+    });
+    ASSERT_NE(told, asked.end());
+    EXPECT_EQ(told->text, QStringLiteral("The file dialog cannot show the folder\n%1\nsince its "
+                                         "name is not UTF-8. It opens in\n%2")
+                              .arg(QFile::decodeName(folder), m_Pages.path()));
+
+    m_Prompts.ExpectMessage(); // the dialog cannot show the page's folder
+    m_Prompts.ExpectSaveFile(QFile::decodeName(folder + "/saved.xml"));
+    ASSERT_EQ(document->SaveAs(), SaveResult::Saved) << AskedSince(0);
+    EXPECT_EQ(FileNameToBytes(document->GetPathToLoad()), folder + "/saved.xml");
+    EXPECT_TRUE(ReadFileByBytes(folder + "/saved.xml").contains("imageFilename=\"scan.tif\""));
+    CloseAll();
+
+    // Two files the dialog shows alike, and a folder it made up.
+    ASSERT_TRUE(TestSupport::WriteFileByBytes(folder + "/\xe8.xml", ReadFileByBytes(page)));
+    ASSERT_TRUE(TestSupport::WriteFileByBytes(folder + "/\xe9.xml", ReadFileByBytes(page)));
+    const QString alike = QFile::decodeName(folder + "/\xe9.xml");
+    const QString madeUp = QFile::decodeName(Pages() + "/n\xe9/page.xml");
+    m_Prompts.ExpectOpenFiles({alike, madeUp});
+    m_Prompts.ExpectMessage();
+    m_App->OnFileOpen();
+    EXPECT_EQ(WindowCount(), 0);
+    ASSERT_EQ(m_Prompts.Asked().back().kind, TestSupport::ScriptedPromptService::Kind::Message);
+    EXPECT_EQ(m_Prompts.Asked().back().text,
+              QStringLiteral("The file dialog cannot name\n%1\n%2\nsince a name on the way is not "
+                             "UTF-8. Drop the file on the window or name it on the command line "
+                             "instead.")
+                  .arg(alike, madeUp));
+}
