@@ -1,6 +1,7 @@
 #include "app/InstanceHandOver.h"
 
 #include "platform/FileNameBytes.h"
+#include "platform/FilePaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -158,7 +159,7 @@ int CInstanceHandOver::CountInstances() const
 int CInstanceHandOver::SendFileToOtherInstances(const CUniString& file) const
 {
     const QByteArray message =
-        FileNameToBytes(QFileInfo(file).absoluteFilePath()).toPercentEncoding("/") + '\n';
+        FileNameToBytes(AbsoluteFileName(file)).toPercentEncoding("/") + '\n';
     int confirmed = 0;
     for (const QString& name : InstanceSockets()) {
         if (name == GetServerName())

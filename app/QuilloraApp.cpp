@@ -8,13 +8,13 @@
 #include "document/DisplayMode.h"
 #include "document/QuilloraDoc.h"
 #include "platform/FileNameBytes.h"
+#include "platform/FilePaths.h"
 #include "platform/gui/PromptService.h"
 #include "view/DocumentView.h"
 
 #include <QAction>
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <QMdiArea>
 #include <QStyle>
 
@@ -65,22 +65,18 @@ QString NamePart(const QString& path)
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-QString Absolute(const QString& path)
-{
-    return QFileInfo(path).absoluteFilePath();
-}
-
 // What tells two paths of one file apart from two files: a file reached through a symbolic link
 // is the file the link leads to.
 QString FileKey(const QString& path)
 {
-    const QFileInfo file(path);
-    const QString canonical = file.canonicalFilePath();
+    const QString canonical = CanonicalFileName(path);
     if (!canonical.isEmpty())
         return canonical;
     // A file not there (yet, or any more) may still lie in a folder reached through a link.
-    const QString folder = file.absoluteDir().canonicalPath();
-    return folder.isEmpty() ? file.absoluteFilePath() : folder + QLatin1Char('/') + file.fileName();
+    const QString full = AbsoluteFileName(path);
+    const qsizetype slash = full.lastIndexOf(QLatin1Char('/'));
+    const QString folder = CanonicalFileName(full.left(std::max<qsizetype>(slash, 1)));
+    return folder.isEmpty() ? full : QDir::cleanPath(folder + full.mid(slash));
 }
 
 } // namespace
@@ -155,7 +151,8 @@ CChildFrame* CQuilloraApp::FindDocumentWindow(const CUniString& path,
 std::optional<CBackupSource> CQuilloraApp::BackupSourceOf(const CUniString& path) const
 {
     const QString folder = m_Frame.GetBackupFolder();
-    if (folder.isEmpty() || QFileInfo(path).absolutePath() != QDir(folder).absolutePath())
+    const QString full = AbsoluteFileName(path);
+    if (folder.isEmpty() || full.left(full.lastIndexOf(QLatin1Char('/'))) != AbsoluteFileName(folder))
         return std::nullopt;
     // Without its record a backup still stands for no file of the user's: its save must not
     // go into the backup folder.
@@ -166,10 +163,9 @@ bool CQuilloraApp::MayOpenBackupOf(const CUniString& backupPath, const CBackupSo
 {
     // A page saved after its last backup (a save shortly before a crash, or another program
     // since): the recovered document offers to save over it, which would undo that newer work.
-    const QFileInfo backup(backupPath);
-    const QFileInfo page(source.layoutPath);
-    if (source.layoutPath.isEmpty() || !page.isFile()
-        || page.lastModified() <= backup.lastModified())
+    const QDateTime backup = LastModified(backupPath);
+    const QDateTime page = LastModified(source.layoutPath);
+    if (KindOfFile(source.layoutPath) != FileKind::File || page <= backup)
         return true;
     const QString format = QStringLiteral("yyyy-MM-dd hh:mm:ss");
     return m_Frame.GetPrompts().ShowMessage(
@@ -177,8 +173,8 @@ bool CQuilloraApp::MayOpenBackupOf(const CUniString& backupPath, const CBackupSo
                 QStringLiteral("The page file\n%1\nwas changed after this backup of it was made "
                                "(backup %2, page file %3).\n\nSaving the recovered document over "
                                "the page file would lose those changes.\nOpen the backup anyway?")
-                    .arg(source.layoutPath, backup.lastModified().toString(format),
-                         page.lastModified().toString(format)),
+                    .arg(ReadableFileName(source.layoutPath), backup.toString(format),
+                         page.toString(format)),
                 PromptButtons::YesNo, PromptIcon::Warning, PromptAnswer::No})
            == PromptAnswer::Yes;
 }
@@ -201,7 +197,7 @@ bool CQuilloraApp::OpenLayoutDocumentWithImages(const CUniString& path,
     if (const QString refusal = OpeningRefusal(path); !refusal.isEmpty()) {
         m_Frame.GetPrompts().ShowMessage(
             {QStringLiteral("Quillora"),
-             QStringLiteral("Cannot open the file %1:\n%2").arg(path, refusal),
+             QStringLiteral("Cannot open the file %1:\n%2").arg(ReadableFileName(path), refusal),
              PromptButtons::Ok, PromptIcon::Error});
         return false;
     }
@@ -210,7 +206,7 @@ bool CQuilloraApp::OpenLayoutDocumentWithImages(const CUniString& path,
         return false;
     CQuilloraDoc* document = CreateDocumentWindow(CUniString(NamePart(path)));
     if (CChildFrame* child = m_Frame.GetActiveChildFrame())
-        child->setProperty("openedPath", Absolute(path));
+        child->setProperty("openedPath", AbsoluteFileName(path));
     if (document->GetColourImage() || document->GetBiLevelImage() || document->IsCloseRequested()
         || document->IsLoadStarted())
         return false;
@@ -242,8 +238,7 @@ void CQuilloraApp::OpenCommandLineFile(const CUniString& path)
     // A document keeps the path it was opened with, and its recent-documents entry and backup
     // record keep it too: relative to the folder the program was started in, they would name
     // another file, or none, once the program starts elsewhere.
-    const CUniString fullPath =
-        path.isEmpty() ? path : CUniString(QFileInfo(path).absoluteFilePath());
+    const CUniString fullPath(AbsoluteFileName(path));
     if (IsLayoutFileName(path)) {
         OpenLayoutDocument(fullPath);
         return;

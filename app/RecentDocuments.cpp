@@ -4,8 +4,9 @@
 #include "foundation/MsXmlNode.h"
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
+#include "platform/FileNameBytes.h"
+#include "platform/FilePaths.h"
 
-#include <QFileInfo>
 #include <QMetaObject>
 #include <QThread>
 
@@ -15,9 +16,9 @@ namespace Ostrel {
 
 namespace {
 
-constexpr const char* KEY_PATH = "recentDocFilePath";
-constexpr const char* KEY_COLOUR = "recentDocColorImage";
-constexpr const char* KEY_BILEVEL = "recentDocBilevelImage";
+// The document, its colour image and its black-and-white image.
+constexpr const char* KEYS[] = {"recentDocFilePath", "recentDocColorImage",
+                                "recentDocBilevelImage"};
 
 CStringParameter* StoredText(CParameterMap* settings, int id)
 {
@@ -55,11 +56,14 @@ void CRecentDocuments::Load()
         // A folder that took the document's name is no document. A path stored twice (a settings
         // file edited or merged by hand) keeps its more recent place only: AddEntry updates
         // one entry per path.
-        if (!path || !colour || !bilevel || path->GetValue().isEmpty()
-            || !QFileInfo(path->GetValue()).isFile() || Find(path->GetValue()))
+        if (!path || !colour || !bilevel)
+            continue;
+        const CUniString file(FileNameFromText(path->GetValue()));
+        if (KindOfFile(file) != FileKind::File || Find(file))
             continue;
         m_Entries.push_back(std::make_unique<CRecentDocumentEntry>(
-            path->GetValue(), colour->GetValue(), bilevel->GetValue()));
+            file, CUniString(FileNameFromText(colour->GetValue())),
+            CUniString(FileNameFromText(bilevel->GetValue()))));
     }
 }
 
@@ -93,15 +97,17 @@ void CRecentDocuments::Save()
     int index = 0;
     for (const auto& entry : m_Entries) {
         // A path the settings file cannot hold would keep the whole file from being written:
-        // such a document is remembered for this session only.
-        if (FindForbiddenCharacter(entry->GetFilePath()) >= 0
-            || FindForbiddenCharacter(entry->GetColorImage()) >= 0
-            || FindForbiddenCharacter(entry->GetBilevelImage()) >= 0)
+        // such a document is remembered for this session only. A name's bytes that are no
+        // UTF-8 are held in its text form.
+        const CUniString texts[] = {CUniString(FileNameToText(entry->GetFilePath())),
+                                    CUniString(FileNameToText(entry->GetColorImage())),
+                                    CUniString(FileNameToText(entry->GetBilevelImage()))};
+        if (std::any_of(std::begin(texts), std::end(texts),
+                        [](const CUniString& text) { return FindForbiddenCharacter(text) >= 0; }))
             continue;
         const int id = FIRST_SETTINGS_ID + 10 * index++;
-        Store(m_Settings, id, KEY_PATH, entry->GetFilePath());
-        Store(m_Settings, id + 1, KEY_COLOUR, entry->GetColorImage());
-        Store(m_Settings, id + 2, KEY_BILEVEL, entry->GetBilevelImage());
+        for (int part = 0; part < 3; ++part)
+            Store(m_Settings, id + part, KEYS[part], texts[part]);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "layoutfiles/ImageReference.h"
 #include "layoutfiles/LayoutObjects.h"
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
+#include "platform/FileNameBytes.h"
 #include "platform/FileReplacement.h"
 #include "platform/gui/PromptService.h"
 
@@ -149,7 +150,9 @@ CUniString CBackupEngine::ComposeFileName(CQuilloraDoc* document) const
     }
     // The backup, its temporary and its record (".tmp", ".source") must each fit in a folder
     // entry: a long name is cut, or the document would have no backup at all.
-    base = NameStartWithin(base, NAME_MAX - qsizetype(sizeof ".1234567890.xml.source") + 1);
+    // The backup folder holds names Qt's file classes can reach: bytes of the page's name that
+    // are no UTF-8 show as U+FFFD, and the backup's record keeps the page's own name.
+    base = NameStartWithin(ReadableFileName(base), NAME_MAX - qsizetype(sizeof ".1234567890.xml.source") + 1);
     // Two documents never share a file: a clash takes the next free second.
     for (qint64 seconds = QDateTime::currentSecsSinceEpoch();; ++seconds) {
         const QString name =

@@ -1,5 +1,6 @@
 #include "document/BackupSource.h"
 
+#include "platform/FileNameBytes.h"
 #include "platform/FileReplacement.h"
 
 #include <QFile>
@@ -29,9 +30,10 @@ std::optional<CBackupSource> CBackupSource::Read(const CUniString& backupPath)
     if (!json.isObject())
         return std::nullopt;
     const QJsonObject record = json.object();
-    return CBackupSource{CUniString(record.value(QLatin1String("layout")).toString()),
-                         CUniString(record.value(QLatin1String("colourImage")).toString()),
-                         CUniString(record.value(QLatin1String("biLevelImage")).toString()),
+    const auto path = [&record](const char* key) {
+        return CUniString(FileNameFromText(record.value(QLatin1String(key)).toString()));
+    };
+    return CBackupSource{path("layout"), path("colourImage"), path("biLevelImage"),
                          record.value(QLatin1String("newerVersion")).toBool()};
 }
 
@@ -46,9 +48,10 @@ QString CBackupSource::WriteTemporary(const CUniString& backupPath, QString* err
     const QString temporary = CreateTemporaryBeside(RecordPath(backupPath), errorMessage);
     if (temporary.isEmpty())
         return QString();
-    QJsonObject record{{QLatin1String("layout"), QString(layoutPath)},
-                       {QLatin1String("colourImage"), QString(colourImagePath)},
-                       {QLatin1String("biLevelImage"), QString(biLevelImagePath)}};
+    // JSON text is UTF-8: a name's bytes that are no UTF-8 are held in its text form.
+    QJsonObject record{{QLatin1String("layout"), FileNameToText(layoutPath)},
+                       {QLatin1String("colourImage"), FileNameToText(colourImagePath)},
+                       {QLatin1String("biLevelImage"), FileNameToText(biLevelImagePath)}};
     if (layoutOfNewerVersion)
         record.insert(QLatin1String("newerVersion"), true);
     const QByteArray bytes = QJsonDocument(record).toJson();

@@ -15,6 +15,7 @@
 #include "layoutfiles/LayoutObjects.h"
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
 #include "platform/FileNameBytes.h"
+#include "platform/FilePaths.h"
 #include "platform/gui/PromptService.h"
 
 #include <QByteArray>
@@ -285,7 +286,7 @@ SaveResult CQuilloraDoc::SaveAs()
             && !chosenName.endsWith(QLatin1String(".XML"))
             && !chosenName.endsWith(QLatin1String(".Xml"))) {
             path += QStringLiteral(".xml");
-            if (QFileInfo::exists(path)
+            if (KindOfFile(path) != FileKind::Missing
                 && host->GetPrompts().ShowMessage(
                        {QStringLiteral("Overwrite?"),
                         QStringLiteral("A file with the specified name already exists.\nContinue?"),

@@ -3,12 +3,12 @@
 #include "foundation/MsXmlReader.h"
 #include "foundation/ReadableFile.h"
 #include "platform/FileNameBytes.h"
+#include "platform/FilePaths.h"
 #include "platform/XmlLibrary.h"
 
 #include <libxml/HTMLparser.h>
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <climits>
@@ -119,7 +119,7 @@ CHtmlReader::CHtmlReader(const CUniString& fileName, const QByteArray& path)
     if (!lower.contains("<html"))
         return;
     m_CutOff = !lower.contains("</html");
-    const QByteArray url = QFileInfo(fileName).absoluteFilePath().toUtf8();
+    const QByteArray url = FileNameToBytes(AbsoluteFileName(fileName));
     htmlParserCtxtPtr context = htmlNewParserCtxt();
     if (!context)
         throw std::bad_alloc();

@@ -2,6 +2,7 @@
 
 #include "foundation/ReadableFile.h"
 #include "platform/FileNameBytes.h"
+#include "platform/FilePaths.h"
 #include "platform/XmlLibrary.h"
 
 #include <libxml/parser.h>
@@ -9,7 +10,6 @@
 #include <libxml/parserInternals.h>
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <cstring>
 #include <new>
@@ -315,7 +315,7 @@ CMsXmlReader::CMsXmlReader(const CUniString& fileName, const QByteArray& path,
     context->sax->startElementNs = StartElementAfterBlanks;
     context->sax->endElementNs = EndElement;
     // The absolute path is the document's base, against which schema includes resolve.
-    const QByteArray url = QFileInfo(fileName).absoluteFilePath().toUtf8();
+    const QByteArray url = FileNameToBytes(AbsoluteFileName(fileName));
     m_Document = xmlCtxtReadIO(context, ReadFromFile, KeepFileOpen, &file, url.constData(), nullptr,
                                PARSE_OPTIONS);
     // Without a document type declaration an undeclared entity breaks well-formedness, so only

@@ -1,9 +1,9 @@
 #include "layoutfiles/ImageReference.h"
 
 #include "layout/DocumentLayout.h"
+#include "platform/FilePaths.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -11,9 +11,10 @@ namespace Ostrel {
 
 namespace {
 
-QString Absolute(const QString& path)
+// Names are looked for by their bytes, which need not be UTF-8.
+bool Exists(const QString& path)
 {
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    return KindOfFile(path) != FileKind::Missing;
 }
 
 // A name as it compares with another: letters in either case, an accented letter as one
@@ -33,9 +34,9 @@ QString FindLoosely(const QString& path)
     QString found = QStringLiteral("/");
     for (const QString& step : steps) {
         QString next = found + step;
-        if (!QFileInfo::exists(next)) {
-            const QStringList entries = QDir(found).entryList(
-                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        if (!Exists(next)) {
+            QStringList entries = FolderEntries(found);
+            entries.sort();
             const auto match = std::find_if(entries.begin(), entries.end(), [&](const QString& e) {
                 return SameNameLoosely(e, step);
             });
@@ -52,8 +53,7 @@ QString FindLoosely(const QString& path)
 // The layout file that a save to layoutPath writes: the end of a symbolic link, else the path.
 QString WrittenFile(const QString& layoutPath)
 {
-    const QFileInfo page(layoutPath);
-    const QString target = page.isSymLink() ? page.canonicalFilePath() : QString();
+    const QString target = IsSymbolicLink(layoutPath) ? CanonicalFileName(layoutPath) : QString();
     return target.isEmpty() ? layoutPath : target;
 }
 
@@ -62,16 +62,16 @@ QString WrittenFile(const QString& layoutPath)
 QString ResolveImageReference(const QString& folder, const QString& reference)
 {
     const auto named = [&folder](const QString& name) {
-        return Absolute(QDir::isAbsolutePath(name) ? name : QDir(folder).filePath(name));
+        return AbsoluteFileName(QDir::isAbsolutePath(name) ? name : QDir(folder).filePath(name));
     };
     const QString written = named(reference);
-    if (reference.isEmpty() || QFileInfo::exists(written))
+    if (reference.isEmpty() || Exists(written))
         return written;
     QStringList readings{written};
     if (reference.contains(QLatin1Char('\\'))) {
         const QString slashed =
             named(QString(reference).replace(QLatin1Char('\\'), QLatin1Char('/')));
-        if (QFileInfo::exists(slashed))
+        if (Exists(slashed))
             return slashed;
         readings << slashed;
     }
@@ -83,41 +83,40 @@ QString ResolveImageReference(const QString& folder, const QString& reference)
 
 QString ResolvePageImageReference(const QString& layoutPath, const QString& reference)
 {
-    const QString folder = Absolute(QFileInfo(layoutPath).path());
+    const QString folder = FolderOfFileName(AbsoluteFileName(layoutPath));
     const QString fromPage = ResolveImageReference(folder, reference);
-    if (QFileInfo::exists(fromPage))
+    if (Exists(fromPage))
         return fromPage;
     // A reference such as "../images/x.tif" read from the page's folder as named would leave a
     // linked folder the other way than it was entered.
-    const QString real = QFileInfo(layoutPath).canonicalFilePath();
-    const QString realFolder = real.isEmpty() ? QString() : QFileInfo(real).path();
+    const QString realFolder = FolderOfFileName(CanonicalFileName(layoutPath));
     if (realFolder.isEmpty() || realFolder == folder)
         return fromPage;
     const QString fromRealFolder = ResolveImageReference(realFolder, reference);
-    return QFileInfo::exists(fromRealFolder) ? fromRealFolder : fromPage;
+    return Exists(fromRealFolder) ? fromRealFolder : fromPage;
 }
 
 CUniString ImageReference(const QString& imagePath, const QString& layoutPath,
                           const QString& reference)
 {
-    const QString fileName = QFileInfo(imagePath).fileName();
+    const QString fileName = imagePath.mid(imagePath.lastIndexOf(QLatin1Char('/')) + 1);
     if (layoutPath.isEmpty()) {
         const bool keep =
             !reference.isEmpty()
             && (reference == fileName || reference.endsWith(QLatin1Char('/') + fileName));
         return CUniString(keep ? reference : fileName);
     }
-    const QString image = Absolute(imagePath);
+    const QString image = AbsoluteFileName(imagePath);
     if (!reference.isEmpty() && ResolvePageImageReference(layoutPath, reference) == image)
         return CUniString(reference);
     // An image moved away while the page is open (its folder renamed, say): where it is now is
     // not known, and a path to where it was would name nothing.
-    if (!reference.isEmpty() && !QFileInfo::exists(image))
+    if (!reference.isEmpty() && !Exists(image))
         return CUniString(reference);
     // A page that is a link is written where the link leads, and read from there by others.
     const QString written = WrittenFile(layoutPath);
-    const QDir folder = QFileInfo(written).absoluteDir();
-    const QString realImage = QFileInfo(image).canonicalFilePath();
+    const QDir folder(FolderOfFileName(AbsoluteFileName(written)));
+    const QString realImage = CanonicalFileName(image);
     const QString relative =
         folder.relativeFilePath(written == layoutPath || realImage.isEmpty() ? image : realImage);
     if (!relative.startsWith(QLatin1String("../")) && !QDir::isAbsolutePath(relative))

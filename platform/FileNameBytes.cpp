@@ -6,6 +6,7 @@ namespace {
 
 constexpr char16_t FIRST_ESCAPE = 0xDC80;
 constexpr char16_t LAST_ESCAPE = 0xDCFF;
+constexpr QLatin1StringView URL_START("file://");
 
 // The length of the well-formed UTF-8 sequence at the start of bytes, 0 when there is none
 // (the standard's own table of well-formed sequences: no overlong form, no surrogate, nothing
@@ -86,6 +87,25 @@ bool HoldsForeignBytes(const QString& name)
         if (IsEscapeAt(name, i))
             return true;
     return false;
+}
+
+QString ReadableFileName(const QString& name)
+{
+    return HoldsForeignBytes(name) ? QString::fromUtf8(FileNameToBytes(name)) : name;
+}
+
+QString FileNameToText(const QString& name)
+{
+    if (!HoldsForeignBytes(name))
+        return name;
+    return URL_START + QString::fromLatin1(FileNameToBytes(name).toPercentEncoding("/"));
+}
+
+QString FileNameFromText(const QString& text)
+{
+    if (!text.startsWith(URL_START))
+        return text;
+    return FileNameFromBytes(QByteArray::fromPercentEncoding(text.sliced(URL_START.size()).toUtf8()));
 }
 
 } // namespace Ostrel

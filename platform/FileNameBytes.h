@@ -24,4 +24,14 @@ QByteArray FileNameToBytes(const QString& name);
 // file (Qt's own file classes find another name or none).
 bool HoldsForeignBytes(const QString& name);
 
+// The name as text to show: each byte that is no UTF-8 shows as U+FFFD, as other programs show
+// it.
+QString ReadableFileName(const QString& name);
+
+// A full path as a text file (the settings, a backup's record) holds it: the path itself when
+// its bytes are UTF-8, else its file URL ("file:///caf%E9/p.xml"), whose escapes keep every
+// byte. No full path starts with "file:", so FileNameFromText tells the two apart.
+QString FileNameToText(const QString& name);
+QString FileNameFromText(const QString& text);
+
 } // namespace Ostrel

@@ -5,12 +5,12 @@
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
 #include "imaging/OpenCvImage.h"
+#include "platform/FilePaths.h"
 #include "platform/FileReplacement.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCommandLinkButton>
-#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -255,13 +255,11 @@ void CQuickOpenDialog::ComputeAndShow()
         // end in ".xml", hOCR files in their own suffix. Folders named so are no documents, and
         // neither is what a save that was cut short left beside its page.
         const QString suffix = QFileInfo(current).suffix();
-        const QString pattern =
-            QStringLiteral("*.") + (suffix.isEmpty() ? QStringLiteral("xml") : suffix);
-        const QFileInfoList entries =
-            QDir(m_Folder).entryInfoList({pattern}, QDir::Files | QDir::Hidden, QDir::Unsorted);
-        for (const QFileInfo& entry : entries)
-            if (!IsReplacementTemporary(entry.fileName()))
-                m_Names.push_back(entry.fileName());
+        const QString ending =
+            QLatin1Char('.') + (suffix.isEmpty() ? QStringLiteral("xml") : suffix);
+        for (const QString& entry : FolderEntries(m_Folder, FileKind::File))
+            if (entry.endsWith(ending, Qt::CaseInsensitive) && !IsReplacementTemporary(entry))
+                m_Names.push_back(entry);
     }
     m_Proposals = ComputeProposals(m_Names, current, m_Method);
 

@@ -11,11 +11,9 @@
 #include "layoutfiles/ImageReference.h"
 #include "layoutfiles/MsXmlDocLayoutReader.h"
 #include "platform/FileNameBytes.h"
+#include "platform/FilePaths.h"
 #include "platform/gui/PromptService.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <memory>
@@ -76,8 +74,7 @@ bool CSelectImageDialog::FindPartner(CUniString& path, const char* const (*marke
     const int slash = path.lastIndexOf(QLatin1Char('/'));
     const QString folder = path.left(slash + 1);
     const QString name = path.mid(slash + 1).toLower();
-    const QStringList entries =
-        QDir(folder.isEmpty() ? QStringLiteral(".") : folder).entryList(QDir::Files);
+    const QStringList entries = FolderEntries(folder, FileKind::File);
     for (const char* extension : EXTENSIONS) {
         for (int i = 0; i < count; ++i) {
             const QString oldMarker = QLatin1String(markers[i][0]) + QLatin1String(extension);
@@ -149,7 +146,7 @@ void CSelectImageDialog::ShowDialog()
         const QStringList files = prompts->AskOpenFiles(
             QStringLiteral("Open"),
             QStringLiteral("Document Image Files (*.tif *.tiff *.png *.jpg *.jpeg)"), false,
-            layoutPath.isEmpty() ? QString() : QFileInfo(layoutPath).absolutePath());
+            FolderOfFileName(AbsoluteFileName(layoutPath)));
         if (!files.isEmpty())
             m_ChosenPath = CUniString(files.front());
         break;

@@ -1,12 +1,69 @@
 #include "platform/gui/PromptService.h"
 
+#include "platform/FileNameBytes.h"
+#include "platform/FilePaths.h"
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QMetaObject>
 #include <QThread>
 
+#include <algorithm>
 #include <optional>
 
 namespace Ostrel {
+
+namespace {
+
+// The nearest folder Qt's file dialog can show: the folder itself, or the first one above it
+// whose name is all UTF-8.
+QString ShowableFolder(const QString& folder)
+{
+    QString showable = folder;
+    while (HoldsForeignBytes(showable) && showable.contains(QLatin1Char('/')))
+        showable = showable.left(std::max<qsizetype>(showable.lastIndexOf(QLatin1Char('/')), 1));
+    return showable;
+}
+
+} // namespace
+
+QString CPromptService::StartFolder(const QString& caption, const QString& folder)
+{
+    const QString showable = ShowableFolder(folder);
+    if (showable != folder)
+        DoShowMessage({caption,
+                       QStringLiteral("The file dialog cannot show the folder\n%1\nsince its name "
+                                      "is not UTF-8. It opens in\n%2")
+                           .arg(ReadableFileName(folder), showable),
+                       PromptButtons::Ok, PromptIcon::Information});
+    return showable;
+}
+
+QStringList CPromptService::FilesFound(const QString& caption, const QStringList& answers,
+                                       bool toSave)
+{
+    QStringList files;
+    QStringList unnamed;
+    for (const QString& answer : answers) {
+        const QString file = FileNameFromToolkit(answer);
+        // Only a name that lost bytes to the dialog is told here: any other name that is not
+        // there is the opener's to tell, and a new file's folder is there when it is saved.
+        const QString folder = file.left(std::max<qsizetype>(file.lastIndexOf(QLatin1Char('/')), 1));
+        if (file.contains(QChar::ReplacementCharacter) && KindOfFile(file) == FileKind::Missing
+            && (!toSave || KindOfFile(folder) == FileKind::Missing))
+            unnamed << file;
+        else
+            files << file;
+    }
+    if (!unnamed.isEmpty())
+        DoShowMessage({caption,
+                       QStringLiteral("The file dialog cannot name\n%1\nsince a name on the way "
+                                      "is not UTF-8. Drop the file on the window or name it on "
+                                      "the command line instead.")
+                           .arg(unnamed.join(QLatin1Char('\n'))),
+                       PromptButtons::Ok, PromptIcon::Warning});
+    return files;
+}
 
 template <typename Result, typename Function>
 Result CPromptService::OnGuiThread(Function function, Result unanswered)
@@ -74,10 +131,10 @@ QStringList CPromptService::AskOpenFiles(const QString& caption, const QString& 
 {
     return OnGuiThread(
         [&] {
-            m_OpenFolder = folder;
-            QStringList files = DoAskOpenFiles(caption, filter, several);
+            m_OpenFolder = StartFolder(caption, folder);
+            const QStringList answers = DoAskOpenFiles(caption, filter, several);
             m_OpenFolder.clear();
-            return files;
+            return FilesFound(caption, answers, false);
         },
         QStringList());
 }
@@ -87,10 +144,19 @@ QString CPromptService::AskSaveFile(const QString& caption, const QString& filte
 {
     return OnGuiThread(
         [&] {
-            m_OpenFolder = folder;
-            QString file = DoAskSaveFile(caption, filter, proposal);
+            m_OpenFolder = StartFolder(caption, folder);
+            // A proposal names its folder, or it is a name in the folder given.
+            QString start = proposal;
+            if (const qsizetype slash = proposal.lastIndexOf(QLatin1Char('/'));
+                slash >= 0 && HoldsForeignBytes(proposal.left(slash))) {
+                const QString showable = StartFolder(caption, proposal.left(std::max<qsizetype>(slash, 1)));
+                start = QDir(showable).filePath(proposal.mid(slash + 1));
+            }
+            const QString answer = DoAskSaveFile(caption, filter, start);
             m_OpenFolder.clear();
-            return file;
+            const QStringList files =
+                answer.isEmpty() ? QStringList() : FilesFound(caption, {answer}, true);
+            return files.isEmpty() ? QString() : files.front();
         },
         QString());
 }

@@ -79,7 +79,11 @@ public:
                         const QString& folder = QString());
 
 protected:
-    // The folder the file question being asked starts in; empty for none.
+    // The folder the file question being asked starts in; empty for none. Qt's own file dialog
+    // cannot show a folder whose name is no UTF-8 (FilePaths.h): the question starts in the
+    // nearest one above it and the user is told so. The answers are matched to the files
+    // they name whatever their bytes; a name the dialog could not give is told to the user
+    // and left out, instead of a name that does not exist.
     const QString& GetOpenFolder() const { return m_OpenFolder; }
 
     // Called on the GUI thread only.
@@ -100,6 +104,9 @@ protected:
 
 private:
     QString m_OpenFolder;
+
+    QString StartFolder(const QString& caption, const QString& folder);
+    QStringList FilesFound(const QString& caption, const QStringList& answers, bool toSave);
 
     // Runs the question on the GUI thread and returns its answer; unanswered when the GUI thread
     // could not take the call.

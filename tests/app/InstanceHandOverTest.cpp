@@ -3,6 +3,8 @@
 // the receiver opens its file.
 
 #include "app/InstanceHandOver.h"
+#include "platform/FileNameBytes.h"
+#include "support/ForeignNames.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -162,6 +164,81 @@ TEST_F(InstanceHandOver, ANewEditorWithAFileHandsItOverAndEndsWithoutAWindow)
     const QString absolute = home.path() + QStringLiteral("/Scan.TIF");
     EXPECT_EQ(first.PathsOnceHandedOver(), std::vector<QString>{absolute});
     EXPECT_EQ(second.PathsOnceHandedOver(), std::vector<QString>{absolute});
+}
+
+namespace {
+
+// Runs the editor with one argument in a folder, both named by bytes that need not be UTF-8, with
+// the environment given; its exit code, -1 when it did not end by itself within 30 seconds.
+int RunEditorIn(const QByteArray& folder, const QByteArray& argument,
+                const QProcessEnvironment& environment)
+{
+    const QByteArray program = OSTREL_PROGRAM_DIR "/quillora";
+    std::vector<QByteArray> texts;
+    for (const QString& key : environment.keys())
+        texts.push_back((key + QLatin1Char('=') + environment.value(key)).toUtf8());
+    std::vector<char*> variables;
+    for (QByteArray& text : texts)
+        variables.push_back(text.data());
+    variables.push_back(nullptr);
+    QByteArray name = program;
+    QByteArray given = argument;
+    char* arguments[] = {name.data(), given.data(), nullptr};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Only system calls in the child of a process with threads.
+        if (::chdir(folder.constData()) == 0)
+            ::execve(program.constData(), arguments, variables.data());
+        ::_exit(127);
+    }
+    if (child < 0)
+        return -1;
+    int status = 0;
+    QDeadlineTimer deadline(30000);
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (deadline.hasExpired()) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return -1;
+        }
+        QThread::msleep(20);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+// Started in a folder whose name is no UTF-8 with a name that is no UTF-8, relative or full, the
+// new editor hands over the full path with every byte.
+TEST_F(InstanceHandOver, ANewEditorInAFolderOfAnyBytesHandsOverTheFullPathWithItsBytes)
+{
+    RecordingInstance first(211);
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_Runtime.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
+    const TestSupport::ForeignFolder cafe(QFile::encodeName(home.path()) + "/caf\xe9");
+    const struct
+    {
+        QByteArray folder;
+        QByteArray argument;
+    } cases[] = {
+        {cafe.Path(), "p\xe2ge.xml"},
+        {cafe.Path(), "p\xc3\xa2ge.xml"},
+        {QFile::encodeName(home.path()), "caf\xe9/p\xe2ge.xml"},
+        {QFile::encodeName(home.path()), cafe.Path() + "/p\xe2ge.xml"},
+    };
+    std::vector<QString> expected;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument.toHex(' ').toStdString());
+        EXPECT_EQ(RunEditorIn(c.folder, c.argument, environment), 0);
+        const QByteArray full = c.argument.startsWith('/') ? c.argument : c.folder + '/' + c.argument;
+        expected.push_back(Ostrel::FileNameFromBytes(full));
+        EXPECT_EQ(first.PathsOnceHandedOver(expected.size()), expected);
+    }
 }
 
 namespace {

@@ -23,7 +23,6 @@
 
 #include <algorithm>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -226,8 +225,8 @@ TEST_F(QuickOpenDialogTest, TheCurrentDocumentIsClosedOnlyWhenTheChosenPageIsOpe
     }
 }
 
-// Entries named like pages that no open could read are no proposals: a link to itself, a link to
-// nothing, and a name that is not UTF-8 (the editor names files in UTF-8 only).
+// Entries named like pages that no open could read are no proposals: a link to itself and a link
+// to nothing.
 TEST_F(QuickOpenDialogTest, EntriesThatCannotBeOpenedAreNoProposals)
 {
     for (const char* file : {"page1.xml", "page5.xml"})
@@ -235,9 +234,6 @@ TEST_F(QuickOpenDialogTest, EntriesThatCannotBeOpenedAreNoProposals)
     const QByteArray folder = QFile::encodeName(m_Folder.QPath(""));
     ASSERT_EQ(::symlink("page2.xml", (folder + "page2.xml").constData()), 0);
     ASSERT_EQ(::symlink("gone.xml", (folder + "page3.xml").constData()), 0);
-    const int file = ::open((folder + "page4\xff.xml").constData(), O_CREAT | O_WRONLY, 0644);
-    ASSERT_GE(file, 0);
-    ::close(file);
     Ostrel::CQuilloraDoc document(&m_Host);
     document.SetPathToLoad(CUniString(m_Folder.QPath("page1.xml")));
     document.SetXmlFileName(CUniString(m_Folder.QPath("page1.xml")));

@@ -43,3 +43,24 @@ TEST(FileNameBytes, ANameTheProgramMadeIsItsUtf8)
     EXPECT_FALSE(HoldsForeignBytes(name));
     EXPECT_EQ(FileNameToBytes(name), name.toUtf8());
 }
+
+// Settings and records are UTF-8 text: a full path keeps its bytes there as its file URL.
+TEST(FileNameBytes, AFullPathKeepsItsBytesInText)
+{
+    const struct
+    {
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {"/a b/caf\xc3\xa9.xml", QString::fromUtf8("/a b/caf\xc3\xa9.xml")},
+        {"/a b/caf\xe9/p%41.xml", QStringLiteral("file:///a%20b/caf%E9/p%2541.xml")},
+        {"", QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes.toHex(' ').toStdString());
+        const QString text = FileNameToText(FileNameFromBytes(c.bytes));
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(FileNameToBytes(FileNameFromText(text)), c.bytes);
+    }
+    EXPECT_EQ(ReadableFileName(FileNameFromBytes("/caf\xe9")), QString::fromUtf8("/caf\xef\xbf\xbd"));
+}
