@@ -65,4 +65,8 @@ if(NOT OSTREL_SANITIZE)
     COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/xdisplay/DesktopOnXDisplay.sh"
             "$<TARGET_FILE:quillora>" "${CMAKE_BINARY_DIR}/screens")
   set_tests_properties(DesktopOnXDisplay PROPERTIES TIMEOUT 180)
+  add_test(NAME FoundTextFocusOnXDisplay
+    COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/xdisplay/FoundTextFocusOnXDisplay.sh"
+            "$<TARGET_FILE:quillora>" "${OSTREL_PROGRAM_DIR}/samples" "${CMAKE_BINARY_DIR}/screens")
+  set_tests_properties(FoundTextFocusOnXDisplay PROPERTIES TIMEOUT 120)
 endif()
