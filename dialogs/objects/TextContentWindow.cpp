@@ -532,7 +532,6 @@ void CTextContentWindow::FocusTextBox()
 {
     // The keys go to the focus of the active window: a box focused in a window behind the one
     // the user worked in would take none of them.
-    raise();
     activateWindow();
     m_Box->setFocus();
 }

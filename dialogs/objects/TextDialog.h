@@ -24,7 +24,8 @@ public:
     // model holds it, line breaks as CR LF), scrolls them into view and takes the focus as FocusTextBox does (the
     // regions window's search shows its match so).
     virtual void SelectText(int start, int end) = 0;
-    // The window comes to the front, active, with the focus in its text box.
+    // The window becomes active (the window manager brings it to the front), with the focus in
+    // its text box.
     virtual void FocusTextBox() = 0;
     // The line of the text box that holds the start of the selection.
     virtual QString GetCurrentLineText() = 0;
