@@ -595,9 +595,15 @@ void CMainFrame::OnChildActivated(CChildFrame* child)
 
 bool CMainFrame::OnClose()
 {
-    // A Cancel to a tool window's apply question keeps the program as it is.
-    if (!CloseToolWindows())
+    // The tool windows' close steps hide them before the documents ask: a Cancel to any
+    // question shows them again, in their places, as the program was.
+    const std::vector<std::pair<CToolWindow*, QRect>> shown = GetShownToolWindows();
+    const auto cancelled = [this, &shown] {
+        ShowToolWindowsAgain(shown);
         return false;
+    };
+    if (!CloseToolWindows())
+        return cancelled();
     if (CQuilloraView* view = GetActiveView())
         view->SaveViewSettings();
     // Every document runs its whole close step (questions, saving, stopping a run) first; one
@@ -610,11 +616,11 @@ bool CMainFrame::OnClose()
             if (!qobject_cast<CChildFrame*>(window))
                 others.emplace_back(window);
             else if (!window->close())
-                return false;
+                return cancelled();
         }
         for (const QPointer<QMdiSubWindow>& window : others)
             if (window && !window->close())
-                return false;
+                return cancelled();
     }
     if (CUniString reason; !SaveSettings(&reason))
         m_Prompts.ShowMessage({QStringLiteral("Quillora"),

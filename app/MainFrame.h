@@ -24,6 +24,8 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <utility>
+#include <vector>
 
 class QKeyEvent;
 class QLabel;
@@ -312,6 +314,10 @@ private:
     // Stores each tool window's place and runs the close step of those that show; false, at the
     // window whose question the user cancelled, when one stays.
     bool CloseToolWindows();
+    // The tool windows that show, with their places.
+    std::vector<std::pair<CToolWindow*, QRect>> GetShownToolWindows() const;
+    // Shows the windows again at their places, refreshed for the active document.
+    void ShowToolWindowsAgain(const std::vector<std::pair<CToolWindow*, QRect>>& shown);
     // The active document when its view is ready, else null.
     CQuilloraDoc* GetReadyDocument() const;
 

@@ -321,6 +321,28 @@ void CMainFrame::UpdateToolWindowTitles()
         tool->UpdateTitle();
 }
 
+std::vector<std::pair<CToolWindow*, QRect>> CMainFrame::GetShownToolWindows() const
+{
+    std::vector<std::pair<CToolWindow*, QRect>> shown;
+    for (const auto& [kind, tool] : m_ToolWindows)
+        if (tool->GetWindow()->isVisible())
+            shown.emplace_back(tool, tool->GetWindow()->geometry());
+    return shown;
+}
+
+void CMainFrame::ShowToolWindowsAgain(const std::vector<std::pair<CToolWindow*, QRect>>& shown)
+{
+    for (const auto& [tool, place] : shown) {
+        QWidget* window = tool->GetWindow();
+        if (window->isVisible())
+            continue;
+        window->setGeometry(place);
+        window->show();
+    }
+    // Their close steps left the documents they followed.
+    UpdateToolWindows(true);
+}
+
 bool CMainFrame::CloseToolWindows()
 {
     for (const auto& [kind, tool] : m_ToolWindows) {

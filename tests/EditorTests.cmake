@@ -65,4 +65,12 @@ if(NOT OSTREL_SANITIZE)
     COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/xdisplay/DesktopOnXDisplay.sh"
             "$<TARGET_FILE:quillora>" "${CMAKE_BINARY_DIR}/screens")
   set_tests_properties(DesktopOnXDisplay PROPERTIES TIMEOUT 180)
+  add_test(NAME FoundTextFocusOnXDisplay
+    COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/xdisplay/FoundTextFocusOnXDisplay.sh"
+            "$<TARGET_FILE:quillora>" "${OSTREL_PROGRAM_DIR}/samples" "${CMAKE_BINARY_DIR}/screens")
+  set_tests_properties(FoundTextFocusOnXDisplay PROPERTIES TIMEOUT 120)
+  add_test(NAME CancelledCloseOnXDisplay
+    COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/xdisplay/CancelledCloseOnXDisplay.sh"
+            "$<TARGET_FILE:quillora>" "${OSTREL_PROGRAM_DIR}/samples" "${CMAKE_BINARY_DIR}/screens")
+  set_tests_properties(CancelledCloseOnXDisplay PROPERTIES TIMEOUT 120)
 endif()

@@ -530,6 +530,9 @@ void CTextContentWindow::SelectText(int start, int end)
 
 void CTextContentWindow::FocusTextBox()
 {
+    // The keys go to the focus of the active window: a box focused in a window behind the one
+    // the user worked in would take none of them.
+    activateWindow();
     m_Box->setFocus();
 }
 

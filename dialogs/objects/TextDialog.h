@@ -21,10 +21,11 @@ public:
     // The same with Yes/No only when yesNoOnly is set (the regions window's question).
     virtual bool QueryApplyChanges(bool yesNoOnly) = 0;
     // The text box selects the UTF-16 units from start to end of the shown object's text (as the
-    // model holds it, line breaks as CR LF), scrolls them into view and takes the focus (the
+    // model holds it, line breaks as CR LF), scrolls them into view and takes the focus as FocusTextBox does (the
     // regions window's search shows its match so).
     virtual void SelectText(int start, int end) = 0;
-    // The text box takes the focus.
+    // The window becomes active (the window manager brings it to the front), with the focus in
+    // its text box.
     virtual void FocusTextBox() = 0;
     // The line of the text box that holds the start of the selection.
     virtual QString GetCurrentLineText() = 0;

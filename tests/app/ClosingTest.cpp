@@ -5,6 +5,7 @@
 #include "DocumentFixture.h"
 
 #include "dialogs/document/WelcomeWindow.h"
+#include "dialogs/objects/TextDialog.h"
 #include "foundation/Algorithm.h"
 #include "foundation/Parameter.h"
 #include "layout/DocumentLayout.h"
@@ -532,6 +533,36 @@ TEST_F(ClosingWithToolWindows, AnEditNotAppliedIsAskedForOnceOnClosing)
             EXPECT_EQ(Read(Path(QStringLiteral("page.xml"))), file) << trace;
         ASSERT_NO_FATAL_FAILURE(Restart());
     }
+}
+
+// A Cancel at the save question of a quit leaves the tool windows shown, in their places and
+// following the document: their close steps had hidden them before the documents asked.
+TEST_F(ClosingWithToolWindows, ACancelledQuitLeavesTheToolWindowsInTheirPlaces)
+{
+    ASSERT_NE(OpenEdited(QStringLiteral("a")), nullptr);
+    m_Frame->ShowRegionsDialog(0);
+    Select(Qt::Key_F6, {{20, 10}});
+    m_Frame->ShowTextDialog();
+    auto* regions = Visible<QWidget>("regionsWindow");
+    QWidget* text = m_Frame->GetTextDialog()->GetWindow();
+    ASSERT_NE(regions, nullptr);
+    regions->move(700, 40);
+    text->move(720, 400);
+    const QRect regionsPlace = regions->geometry();
+    const QRect textPlace = text->geometry();
+    const QString regionsTitle = regions->windowTitle();
+
+    m_Prompts.ExpectMessage(PromptAnswer::Cancel);
+    Quit();
+    EXPECT_TRUE(m_Prompts.AllAnswered());
+    EXPECT_TRUE(Window()->isVisible());
+    EXPECT_TRUE(regions->isVisible());
+    EXPECT_TRUE(text->isVisible());
+    EXPECT_EQ(regions->geometry(), regionsPlace);
+    EXPECT_EQ(text->geometry(), textPlace);
+    EXPECT_EQ(regions->windowTitle(), regionsTitle);
+    EXPECT_TRUE(text->windowTitle().contains(QStringLiteral("Region r1")));
+    TestSupport::SaveGrab(Window(), "ClosingCancelledQuitToolWindows");
 }
 
 // A setting typed in the settings window and not applied, when the program quits: the same

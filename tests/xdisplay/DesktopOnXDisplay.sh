@@ -15,16 +15,8 @@ screens=$2
 session_name=DesktopOnXDisplay
 # shellcheck source-path=SCRIPTDIR source=XDisplaySession.sh
 source "$(dirname "$0")/XDisplaySession.sh"
-for tool in xwininfo tesseract; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup.sh installs it)"; exit 1; }
-done
+command -v tesseract >/dev/null || { echo "FAIL: tesseract is missing (scripts/setup.sh installs it)"; exit 1; }
 mkdir -p "$screens"
-
-# "left top width height" of a window's inside, in screen coordinates.
-geometry() {
-  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
-    /^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF} END {print x, y, w, h}'
-}
 
 # The X server of the size with the window manager, and the editor with a home folder of its own,
 # which opens its sample page at the start. Sets main.

@@ -5,7 +5,7 @@
 # $work, a folder removed at the exit together with every process started here.
 : "${editor:?}" "${screens:?}" "${session_name:?}"
 
-for tool in Xvfb openbox xdotool xprop import; do
+for tool in Xvfb openbox xdotool xprop xwininfo import; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup.sh installs it)"; exit 1; }
 done
 
@@ -54,6 +54,12 @@ window_named() {
 has_window() { [ -n "$(window_named "$1")" ]; }
 
 activate() { xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true; }
+
+# "left top width height" of a window's inside, in screen coordinates.
+geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+    /^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF} END {print x, y, w, h}'
+}
 
 # The X server of the given size (1600x1000 when none is given) on a display number of its own,
 # a home folder of its own for that size and the window manager.

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The text found by the regions window's search, on a real X server (Xvfb with a window manager):
+# Find next brings the text content window up with the match selected, and that window takes the
+# keyboard: what is typed next replaces the match, as the saved page shows.
+#
+# Usage: FoundTextFocusOnXDisplay.sh EDITOR SAMPLES_FOLDER SCREENS_FOLDER
+set -euo pipefail
+
+editor=$1
+samples=$2
+screens=$3
+
+session_name=FoundTextFocusOnXDisplay
+# shellcheck source-path=SCRIPTDIR source=XDisplaySession.sh
+source "$(dirname "$0")/XDisplaySession.sh"
+start_x_session
+mkdir -p "$screens"
+
+# --- A copy of the sample page, which the test saves, without its black-and-white image.
+mkdir -p "$work/docs"
+cp "$samples/page.png" "$samples/page.xml" "$work/docs/"
+page="$work/docs/page.xml"
+start_editor "$page"
+wait_for 30 has_window '^Document Images for page.xml' || fail "no question about the page's images"
+activate "$(window_named '^Document Images for page.xml')"
+xdotool key Return # go on without the black-and-white image
+open_regions_window
+xdotool key F7 # the text lines, whose text is searched
+
+# --- The search tab (the right one of the two at the window's top), its box and Find next.
+activate "$regions"
+width=$(xdotool getwindowgeometry "$regions" | awk '/Geometry/ {split($2, size, "x"); print size[1]}')
+xdotool mousemove --window "$regions" $((width * 3 / 4)) 23 click 1
+wait_for 5 has_window '^Search page.xml' || fail "the search tab did not open"
+xdotool mousemove --window "$regions" 80 65 click 1 mousemove 1599 999
+xdotool type Sample
+xdotool key Return
+wait_for 30 has_window '^Text Content.*Text Line l1' || fail "Find next opened no text content window"
+text=$(window_named '^Text Content.*Text Line l1')
+sleep 0.5
+import -window root "$screens/FoundTextFocusOnXDisplay_found.png"
+wait_for 5 sh -c "[ \"\$(xdotool getactivewindow)\" = $text ]" \
+  || fail "the text content window is not active: \"$(xdotool getwindowname "$(xdotool getactivewindow)")\" is"
+echo "ok: the text content window is active"
+
+# --- Typing replaces the match, at once.
+xdotool type Example
+xdotool key ctrl+Return
+activate "$main"
+xdotool key ctrl+s
+wait_for 30 grep -q '<Unicode>A Example Page</Unicode>' "$page" \
+  || fail "typing did not replace the match: $(grep -o '<Unicode>A [^<]*' "$page" | head -1)"
+echo "ok: typing replaces the found text"
