@@ -553,8 +553,8 @@ constexpr char NOT_ENOUGH_MEMORY[] = "there is not enough memory";
 
 std::string MemoryRefusalFor(std::int64_t width, std::int64_t height)
 {
-    return NOT_ENOUGH_MEMORY + (" for an image of " + std::to_string(width) + " x "
-                                + std::to_string(height) + " pixels");
+    return std::string(NOT_ENOUGH_MEMORY) + " for an image of " + std::to_string(width) + " x "
+           + std::to_string(height) + " pixels";
 }
 
 bool IsMemoryRefusal(const std::string& reason)

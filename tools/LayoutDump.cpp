@@ -12,8 +12,8 @@
 // memory to read it" on the standard error stream, FILE the file being read (or "layoutdump"
 // before any), whatever it printed for the files before.
 
+#include "foundation/MemoryFailure.h"
 #include "foundation/PageXmlValidatorProvider.h"
-#include "imaging/MemoryFailure.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Glyph.h"
 #include "layout/Layer.h"

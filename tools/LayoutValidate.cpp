@@ -20,8 +20,8 @@
 #include "foundation/PageXmlValidatorProvider.h"
 #include "foundation/TextFilter.h"
 #include "imaging/ImageFileHeader.h"
+#include "imaging/ImageMemoryFailure.h"
 #include "imaging/ImageThreads.h"
-#include "imaging/MemoryFailure.h"
 #include "imaging/PageImageLoading.h"
 #include "layout/DocumentLayout.h"
 #include "layoutfiles/Message.h"
@@ -148,6 +148,8 @@ int Run(int argc, char** argv)
     if (textFilterFile != nullptr) {
         CMsXmlParameterReader parameterReader;
         CParameterMap* rules = parameterReader.ReadParameters(textFilterFile);
+        if (rules == nullptr && parameterReader.RanOutOfMemory())
+            return NotEnoughMemory();
         if (rules == nullptr) {
             std::fprintf(stderr, "%s: no replacement rules could be read\n", textFilterFile);
             return 1;
@@ -167,7 +169,7 @@ int Run(int argc, char** argv)
 int main(int argc, char** argv)
 {
     try {
-        return WithMemoryFailuresAsBadAlloc([&] { return Run(argc, argv); });
+        return WithMemoryFailuresAsBadAlloc([&] { return Run(argc, argv); }, IsImageMemoryFailure);
     } catch (const std::bad_alloc&) {
         return NotEnoughMemory();
     }

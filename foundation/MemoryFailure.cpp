@@ -1,6 +1,4 @@
-#include "imaging/MemoryFailure.h"
-
-#include <opencv2/core.hpp>
+#include "foundation/MemoryFailure.h"
 
 #include <cstring>
 #include <stdexcept>
@@ -12,8 +10,6 @@ bool IsMemoryFailure(const std::exception& exception)
 {
     if (dynamic_cast<const std::bad_alloc*>(&exception) != nullptr)
         return true;
-    if (const auto* library = dynamic_cast<const cv::Exception*>(&exception))
-        return library->code == cv::Error::StsNoMem;
     if (const auto* system = dynamic_cast<const std::system_error*>(&exception))
         return system->code() == std::errc::resource_unavailable_try_again
                || system->code() == std::errc::not_enough_memory;
