@@ -5,11 +5,11 @@
 // ends with 4 and a line beginning "There is not enough memory to recognise the page", and
 // writes no result.
 
+#include "foundation/MemoryFailure.h"
 #include "foundation/PageNamespace.h"
 #include "foundation/UniString.h"
 #include "geometry/RegionPointList.h"
 #include "imaging/ImageFileHeader.h"
-#include "imaging/ImageMemoryFailure.h"
 #include "ocrbridge/ClippingPolygonFile.h"
 #include "ocrbridge/DebugOutput.h"
 #include "ocrbridge/OutputFile.h"
@@ -325,7 +325,7 @@ int main(int argc, char** argv)
     // not be started) by throwing: the run then fails as any other, saying why, instead of being
     // aborted.
     try {
-        return WithMemoryFailuresAsBadAlloc([&] { return Run(argc, argv); }, IsImageMemoryFailure);
+        return WithMemoryFailuresAsBadAlloc([&] { return Run(argc, argv); });
     } catch (const std::bad_alloc&) {
         PrintError(CUniString("There is not enough memory to recognise the page."));
         return EXIT_EXPORT_FAILED;
