@@ -1,6 +1,7 @@
 #include "foundation/Algorithm.h"
 
 #include "foundation/Exceptions.h"
+#include "foundation/MemoryFailure.h"
 
 #include <chrono>
 #include <new>
@@ -84,8 +85,10 @@ void CAlgorithm::RunAsync()
     try {
         std::thread(&CAlgorithm::WorkerProcedure, this, worker).detach();
     } catch (const std::system_error&) {
+        // A thread that cannot be started is memory (its stack) that cannot be had.
         m_Running = false;
         m_InDoRun = false;
+        m_OutOfMemory = true;
         return;
     }
     m_Worker = std::move(worker);
@@ -210,6 +213,10 @@ void CAlgorithm::WorkerProcedure(CAlgorithm* algorithm, std::shared_ptr<CWorker>
         // The owner tells the user; the run counts as failed unless the work said otherwise.
         CSingleLock lock(algorithm->m_Lock);
         algorithm->m_OutOfMemory = true;
+    } catch (const std::exception& exception) {
+        // A thread the work could not start is told as memory too.
+        CSingleLock lock(algorithm->m_Lock);
+        algorithm->m_OutOfMemory = IsMemoryFailure(exception);
     } catch (...) {
         // Nobody waits for a worker: an exception ends the run, with success as the work left it.
     }

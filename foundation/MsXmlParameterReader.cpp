@@ -43,10 +43,12 @@ CParameterMap* CMsXmlParameterReader::ReadParameters()
 CParameterMap* CMsXmlParameterReader::ReadParameters(const char* fileName)
 {
     m_Error.Clear();
+    m_OutOfMemory = false;
     CMsXmlReader reader{CUniString(fileName)};
     xmlDocPtr document = reader.GetXmlDoc(false);
     if (!document) {
         m_Error = reader.GetParseError();
+        m_OutOfMemory = reader.IsOutOfMemory();
         return nullptr;
     }
     xmlNodePtr rootElement = xmlDocGetRootElement(document);

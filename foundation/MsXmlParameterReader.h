@@ -47,6 +47,8 @@ public:
     CParameterMap* ReadParameters(const char* fileName) override;
     // Why the last ReadParameters of a file gave no map; empty after one that gave a map.
     const CUniString& GetError() const { return m_Error; }
+    // Whether the last ReadParameters of a file gave no map for want of memory.
+    bool RanOutOfMemory() const { return m_OutOfMemory; }
 
 private:
     static void ReadChildren(CMsXmlNode* node, CParameterMap* map);
@@ -56,6 +58,7 @@ private:
 
     CMsXmlNode* m_Node;
     CUniString m_Error;
+    bool m_OutOfMemory = false;
 };
 
 } // namespace Ostrel

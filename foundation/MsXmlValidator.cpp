@@ -11,6 +11,7 @@
 
 #include <QFileInfo>
 
+#include <new>
 #include <optional>
 
 namespace Ostrel {
@@ -26,17 +27,26 @@ CUniString WithoutTypePrefix(CUniString type)
     return type;
 }
 
-void IgnoreError(void*, xmlErrorPtr) {}
+// Whether an error of the schema compiler said that memory ran out.
+void NoteMemoryError(void* context, xmlErrorPtr error)
+{
+    if (error && error->code == XML_ERR_NO_MEMORY)
+        *static_cast<bool*>(context) = true;
+}
 
 struct CFirstError
 {
     bool seen = false;
     CUniString text;
+    // Any error, not only the first, may tell that memory ran out.
+    bool outOfMemory = false;
 };
 
 void KeepFirstError(void* context, xmlErrorPtr error)
 {
     auto* first = static_cast<CFirstError*>(context);
+    if (error && error->code == XML_ERR_NO_MEMORY)
+        first->outOfMemory = true;
     if (first->seen || !error)
         return;
     first->seen = true;
@@ -52,8 +62,10 @@ void KeepFirstError(void* context, xmlErrorPtr error)
 std::optional<int> Validate(xmlSchemaPtr schema, xmlDocPtr document, CFirstError& firstError)
 {
     xmlSchemaValidCtxtPtr context = xmlSchemaNewValidCtxt(schema);
-    if (!context)
+    if (!context) {
+        firstError.outOfMemory = true;
         return std::nullopt;
+    }
     xmlSchemaSetValidStructuredErrors(context, KeepFirstError, &firstError);
     const int result = xmlSchemaValidateDoc(context, document);
     xmlSchemaFreeValidCtxt(context);
@@ -98,6 +110,9 @@ CMsXmlValidator::CMsXmlValidator(const char16_t* schemaFile, const char16_t* nam
         return;
     CMsXmlReader reader(file);
     m_SchemaDocument = reader.GetXmlDoc(true);
+    // Without its schema every document would pass unchecked, read by other rules.
+    if (!m_SchemaDocument && reader.IsOutOfMemory())
+        throw std::bad_alloc();
     if (!m_SchemaDocument)
         return;
     FillTypeMap(m_SchemaDocument);
@@ -120,32 +135,41 @@ CMsXmlValidator::~CMsXmlValidator()
 void CMsXmlValidator::CompileSchema(xmlDocPtr schemaDocument, const CUniString& schemaFile)
 {
     m_SchemaFolder = QFileInfo(schemaFile).absolutePath();
+    // A schema that could not be compiled for want of memory would let every document through.
+    bool outOfMemory = false;
     m_IdentityConstraints = CIdentityConstraints::Read(schemaDocument);
     if (m_IdentityConstraints) {
         m_BareDocument = xmlCopyDoc(schemaDocument, 1);
         if (m_BareDocument) {
             CIdentityConstraints::RemoveFrom(m_BareDocument);
-            m_Schema = Compile(m_BareDocument);
+            m_Schema = Compile(m_BareDocument, outOfMemory);
         }
         if (m_Schema)
             return;
+        if (outOfMemory)
+            throw std::bad_alloc();
         if (m_BareDocument)
             xmlFreeDoc(m_BareDocument);
         m_BareDocument = nullptr;
         m_IdentityConstraints.reset();
     }
-    m_Schema = Compile(schemaDocument);
+    m_Schema = Compile(schemaDocument, outOfMemory);
+    if (outOfMemory)
+        throw std::bad_alloc();
 }
 
-_xmlSchema* CMsXmlValidator::Compile(xmlDocPtr schemaDocument) const
+_xmlSchema* CMsXmlValidator::Compile(xmlDocPtr schemaDocument, bool& outOfMemory) const
 {
     CXmlLibrary::CSchemaFolderScope scope(m_SchemaFolder);
     xmlSchemaParserCtxtPtr context = xmlSchemaNewDocParserCtxt(schemaDocument);
+    outOfMemory = !context;
     if (!context)
         return nullptr;
-    xmlSchemaSetParserStructuredErrors(context, IgnoreError, nullptr);
+    xmlSchemaSetParserStructuredErrors(context, NoteMemoryError, &outOfMemory);
     xmlSchemaPtr schema = xmlSchemaParse(context);
     xmlSchemaFreeParserCtxt(context);
+    // A schema made all the same is whole: the error was one it recovered from.
+    outOfMemory = outOfMemory && !schema;
     if (schema && !m_NameSpace.isEmpty()
         && m_NameSpace
                != QString::fromUtf8(reinterpret_cast<const char*>(schema->targetNamespace))) {
@@ -157,7 +181,14 @@ _xmlSchema* CMsXmlValidator::Compile(xmlDocPtr schemaDocument) const
 
 _xmlSchema* CMsXmlValidator::WholeSchema()
 {
-    std::call_once(m_WholeOnce, [this] { m_WholeSchema = Compile(m_SchemaDocument); });
+    // A compile that ran out of memory is tried again by the next document: call_once counts a
+    // call that throws as none.
+    std::call_once(m_WholeOnce, [this] {
+        bool outOfMemory = false;
+        m_WholeSchema = Compile(m_SchemaDocument, outOfMemory);
+        if (outOfMemory)
+            throw std::bad_alloc();
+    });
     return m_WholeSchema;
 }
 
@@ -203,15 +234,25 @@ int CMsXmlValidator::ValidateDocument(xmlDocPtr document)
 {
     CFirstError firstError;
     std::optional<int> result = Validate(m_Schema, document, firstError);
-    if (m_IdentityConstraints && result
+    if (m_IdentityConstraints && result && !firstError.outOfMemory
         && (*result != 0 || !m_IdentityConstraints->AreSurelyMet(document))) {
         // The whole schema gives the verdict, and the first violation in its own order.
-        if (_xmlSchema* whole = WholeSchema()) {
+        _xmlSchema* whole = nullptr;
+        try {
+            whole = WholeSchema();
+        } catch (const std::bad_alloc&) {
+            firstError.outOfMemory = true;
+        }
+        if (whole) {
             firstError = CFirstError();
             result = Validate(whole, document, firstError);
-        } else if (*result == 0) {
+        } else if (*result == 0 && !firstError.outOfMemory) {
             result = 1;
         }
+    }
+    if (firstError.outOfMemory) {
+        SetErrorMsg(CUniString("There is not enough memory to validate it."));
+        return OUT_OF_MEMORY;
     }
     if (!result) {
         SetErrorMsg(CUniString("The schema validator could not be started."));

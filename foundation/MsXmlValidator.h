@@ -9,7 +9,8 @@
 // schema is compiled without them, and whole only for a document that may break them, whose
 // verdict and messages are then those of the whole schema.
 // A validator whose schema could not be loaded lets every document through unvalidated
-// (validate answers 0, HasSchema false).
+// (validate answers 0, HasSchema false). A schema that cannot be read or compiled for want of
+// memory throws std::bad_alloc from the constructor instead.
 
 #include "foundation/IdentityConstraints.h"
 #include "foundation/Validator.h"
@@ -30,7 +31,7 @@ class CMsXmlNode;
 class CMsXmlValidator : public CXmlValidator
 {
 public:
-    // Results of validate besides 0.
+    // Results of validate besides 0 and OUT_OF_MEMORY.
     static constexpr int INVALID = -1;
     static constexpr int VALIDATOR_FAILED = -2;
 
@@ -47,7 +48,7 @@ public:
 
     // document: an xmlDocPtr, not changed. 0 when valid or when there is no schema; INVALID
     // with the first violation and its line as the error message; VALIDATOR_FAILED when the
-    // validation itself could not run. A null document is INVALID and clears the message.
+    // validation itself could not run; OUT_OF_MEMORY when it could not for want of memory. A null document is INVALID and clears the message.
     // A PAGE document whose namespace names another host than ours is validated as if it
     // named ours.
     int validate(void* document) override;
@@ -70,9 +71,11 @@ private:
     using CAttributeMap = std::map<CUniString, CUniString>;
 
     void CompileSchema(xmlDocPtr schemaDocument, const CUniString& schemaFile);
-    // The schema of schemaDocument with the target namespace asked for, or null.
-    _xmlSchema* Compile(xmlDocPtr schemaDocument) const;
-    // The schema with its identity constraints, compiled at the first call.
+    // The schema of schemaDocument with the target namespace asked for, or null; outOfMemory
+    // tells whether it is null for want of memory.
+    _xmlSchema* Compile(xmlDocPtr schemaDocument, bool& outOfMemory) const;
+    // The schema with its identity constraints, compiled at the first call; std::bad_alloc
+    // when memory runs out, and the next call tries again.
     _xmlSchema* WholeSchema();
     void FillTypeMap(xmlDocPtr schemaDocument);
     void ParseComplexType(CMsXmlNode* element, CAttributeMap& attributes,

@@ -14,6 +14,9 @@ class CValidator
 {
 public:
     virtual ~CValidator() = default;
+    // What validate answers when the validation could not run for want of memory.
+    static constexpr int OUT_OF_MEMORY = -3;
+
     // 0 when the document is valid (or let through unvalidated), non-zero otherwise.
     virtual int validate(void* document) = 0;
     // The text of the last failure.

@@ -102,7 +102,7 @@ CPointList* CRegionPointList::Clone()
     return copy;
 }
 
-void CRegionPointList::ConvertToIsothetic(bool removeLoops)
+bool CRegionPointList::ConvertToIsothetic(bool removeLoops)
 {
     {
         CSingleLock lock = LockIfSynchronized();
@@ -115,7 +115,7 @@ void CRegionPointList::ConvertToIsothetic(bool removeLoops)
                 steps += std::max(dx, dy);
         }
         if (steps > MAX_ISOTHETIC_STEPS)
-            return;
+            return true;
 
         CRegionPoint* p = GetHeadPoint();
         while (p != nullptr) {
@@ -123,8 +123,7 @@ void CRegionPointList::ConvertToIsothetic(bool removeLoops)
             p = last->GetNextPoint();
         }
     }
-    if (removeLoops)
-        RemoveLoops();
+    return !removeLoops || RemoveLoops();
 }
 
 bool CRegionPointList::HasIntersectingLines() const
@@ -174,18 +173,20 @@ bool CRegionPointList::HasIntersectingLines() const
     return false;
 }
 
-void CRegionPointList::RemoveLoops()
+bool CRegionPointList::RemoveLoops()
 {
     CSingleLock lock = LockIfSynchronized();
     if (GetNoPoints() < 1)
-        return;
+        return true;
     const int x1 = GetBBX1();
     const int y1 = GetBBY1();
     const std::int64_t width = std::int64_t(GetBBX2()) - x1 + 1;
     const std::int64_t height = std::int64_t(GetBBY2()) - y1 + 1;
     CRegionMap map;
-    if (!CRegionMap::IsSizeAllowed(width, height) || !map.Create(int(width), int(height), x1, y1))
-        return;
+    if (!CRegionMap::IsSizeAllowed(width, height))
+        return true;
+    if (!map.Create(int(width), int(height), x1, y1))
+        return false;
     map.SetAll(false);
 
     // Every edge is painted as if axis-parallel: a slanted one paints only its starting row.
@@ -213,6 +214,7 @@ void CRegionPointList::RemoveLoops()
     if (GetNoPoints() < 2)
         CopyPoints(&kept);
     SetBBOutdated();
+    return true;
 }
 
 bool CRegionPointList::SaveToFile(const CUniString& fileName, CUniString* errorMessage) const

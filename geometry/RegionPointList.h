@@ -23,15 +23,17 @@ public:
     // Replaces every slanted edge by a staircase of horizontal and vertical unit steps, each
     // corner on the right-hand side of the edge's direction; the end point of each converted
     // edge is left doubled. Then, with removeLoops, RemoveLoops. An outline whose staircases
-    // would exceed MAX_ISOTHETIC_STEPS steps in all is left unchanged.
-    void ConvertToIsothetic(bool removeLoops);
+    // would exceed MAX_ISOTHETIC_STEPS steps in all is left unchanged. False when the loops
+    // could not be removed for want of memory (the outline is then isothetic, with its loops).
+    bool ConvertToIsothetic(bool removeLoops);
     // True when two non-neighbouring edges cross with every end point more than one pixel away
     // from the other edge.
     bool HasIntersectingLines() const;
     // Paints the (isothetic) outline into a pixel map and replaces it by the traced outer
     // border of the painted pixels. The outline stays as it was when the trace gives fewer than
-    // two points or when its bounding box is too large for a map.
-    void RemoveLoops();
+    // two points or when its bounding box is too large for a map. False when the map could not
+    // be had for want of memory, the outline left as it was.
+    bool RemoveLoops();
     // The mask of the outline (RegionPointListMap.cpp): a bi-level image of the bounding box,
     // pixel (0, 0) at (left, top), black on and inside the outline (edges drawn 4-connected),
     // white outside. Caller owns; null without points or for a box too large for an image.

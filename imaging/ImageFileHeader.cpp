@@ -542,8 +542,24 @@ std::string MemoryRefusal(const std::string& path)
         std::free(block);
         return std::string();
     }
-    return "there is not enough memory for an image of " + std::to_string(header.width) + " x "
-           + std::to_string(header.height) + " pixels";
+    return MemoryRefusalFor(header.width, header.height);
+}
+
+namespace {
+
+constexpr char NOT_ENOUGH_MEMORY[] = "there is not enough memory";
+
+} // namespace
+
+std::string MemoryRefusalFor(std::int64_t width, std::int64_t height)
+{
+    return std::string(NOT_ENOUGH_MEMORY) + " for an image of " + std::to_string(width) + " x "
+           + std::to_string(height) + " pixels";
+}
+
+bool IsMemoryRefusal(const std::string& reason)
+{
+    return reason.rfind(NOT_ENOUGH_MEMORY, 0) == 0;
 }
 
 bool IsJpegCutShort(const std::string& path)

@@ -56,6 +56,11 @@ std::string ImageFileRefusal(const std::string& path);
 // now (decoders tell a failed allocation as a damaged file). Empty when the memory is there or
 // the size is not known.
 std::string MemoryRefusal(const std::string& path);
+// The reason MemoryRefusal gives for an image of the size.
+std::string MemoryRefusalFor(std::int64_t width, std::int64_t height);
+// Whether the reason is one that MemoryRefusal gives, or another that begins as it does ("there
+// is not enough memory").
+bool IsMemoryRefusal(const std::string& reason);
 
 // Whether the JPEG file at the UTF-8 path ends before its end-of-image marker: a file cut short
 // (a copy or download that broke off), whose decoder fills the part of the page it lacks. False

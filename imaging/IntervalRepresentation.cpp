@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <new>
 
 namespace Ostrel {
 
@@ -84,8 +85,8 @@ bool CIntervalRepresentation::CreateFromPolygon(CRegionPointList* outline, bool 
     CSingleLock lock;
     if (CCriticalSection* section = outline->GetCriticalSection())
         lock = CSingleLock(*section);
-    if (makeIsothetic)
-        outline->ConvertToIsothetic(true);
+    if (makeIsothetic && !outline->ConvertToIsothetic(true))
+        throw std::bad_alloc();
     outline->SimplifyPolygon();
     if (outline->GetNoPoints() <= 1)
         return false;

@@ -70,6 +70,8 @@ public:
     // isothetic with its loops removed, then simplified in every case. An outline that is null or
     // keeps fewer than two points gives no rows. Without makeIsothetic the outline must already
     // be isothetic. Neither the outline nor the region is owned; the outline is not kept.
+    // std::bad_alloc when memory runs out, also where only the loops could not be removed:
+    // bands with the loops would give other areas.
     explicit CIntervalRepresentation(CRegionPointList* outline, bool makeIsothetic = false,
                                      CRegion* region = nullptr);
     ~CIntervalRepresentation();

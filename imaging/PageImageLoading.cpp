@@ -186,13 +186,17 @@ COpenCvImage* LoadPageImage(const CUniString& path, int mode, DecodeOtherFormat 
         if (choice.kind == COpenCvImage::KIND_BILEVEL && !IsPackedBiLevelPage(file))
             choice.binarise = true;
         TiffMatNotes notes;
+        bool outOfMemory = false;
         try {
             pixels = ReadTiffMat(file, choice.colour, &notes);
-        } catch (const cv::Exception&) {
+        } catch (const cv::Exception& exception) {
             pixels = cv::Mat();
+            outOfMemory = exception.code == cv::Error::StsNoMem;
         }
         if (pixels.empty() && !notes.unsupported.empty())
             return Refuse("this kind of TIFF file is not read (" + notes.unsupported + ")");
+        if (outOfMemory)
+            return Refuse(MemoryRefusalFor(width, height));
         if (pixels.empty()) {
             const std::string memory = MemoryRefusal(narrow);
             return Refuse(memory.empty() ? WithTiffError("the image data could not be decoded", file)
@@ -210,16 +214,20 @@ COpenCvImage* LoadPageImage(const CUniString& path, int mode, DecodeOtherFormat 
         info->tiffTags = CTiffPageTags::ReadExif(ReadExifBlock(narrow, header.format));
         choice = ChooseRead(mode, *info);
         bool transparent = false;
+        bool outOfMemory = false;
         try {
             pixels = header.format == ImageFileFormat::Pnm && IsScaledPnm(narrow)
                          ? MatOf(ReadScaledPnm(narrow), choice.colour)
                          : decodeOther(narrow, choice.colour,
                                        header.transparency ? &transparent : nullptr);
-        } catch (const cv::Exception&) {
+        } catch (const cv::Exception& exception) {
             pixels = cv::Mat();
+            outOfMemory = exception.code == cv::Error::StsNoMem;
         }
         if (pixels.empty()) {
             const std::string memory = MemoryRefusal(narrow);
+            if (outOfMemory && memory.empty())
+                return Refuse("there is not enough memory to decode the image");
             return Refuse(memory.empty() ? UNDECODED : memory);
         }
         // The decoder fills what a file cut short lacks without a word.

@@ -2,6 +2,7 @@
 
 #include "foundation/Exceptions.h"
 #include "foundation/HtmlReader.h"
+#include "foundation/MemoryFailure.h"
 #include "foundation/MsXmlNode.h"
 #include "foundation/MsXmlReader.h"
 #include "foundation/PageNamespace.h"
@@ -114,14 +115,16 @@ CMsXmlDocLayoutReader::~CMsXmlDocLayoutReader() = default;
 std::vector<CDocumentLayout*> CMsXmlDocLayoutReader::ReadDocLayouts(const char* file)
 {
     m_Messages.Clear();
+    m_OutOfMemory = false;
     const CUniString fileName(FileNameFromBytes(file));
     std::vector<CDocumentLayout*> layouts;
     // Whatever goes wrong below ends here as a message and no layout, never leaves the reader.
     CUniString reason;
     try {
-        ReadLayouts(fileName, QByteArray(file), layouts);
+        WithMemoryFailuresAsBadAlloc([&] { ReadLayouts(fileName, QByteArray(file), layouts); });
         return layouts;
     } catch (const std::bad_alloc&) {
+        m_OutOfMemory = true;
         reason = CUniString("There is not enough memory to read it.");
     } catch (const CXmlParseException& exception) {
         reason = exception.GetMsg();
@@ -198,7 +201,10 @@ void CMsXmlDocLayoutReader::ReadLayouts(const CUniString& fileName, const QByteA
             m_VersionNumber = m_ValidatorProvider->GetVersionNumber(latest);
             m_Validator = nullptr;
         }
-        if (m_Validator && m_Validator->validate(document) != 0) {
+        const int validity = m_Validator ? m_Validator->validate(document) : 0;
+        if (validity == CValidator::OUT_OF_MEMORY)
+            throw std::bad_alloc();
+        if (validity != 0) {
             m_Messages.Add(new CMessage(CMessage::ID_SCHEMA_NOT_VALID, CMessage::TYPE_ERROR,
                                         "XML schema not valid", m_Validator->GetErrorMsg()));
             return;

@@ -49,6 +49,8 @@ public:
     CDocumentLayout* ReadDocLayout(const char* file) override;
     std::vector<CDocumentLayout*> ReadDocLayouts(const char* file) override;
     CMessages& GetMessages() override { return m_Messages; }
+    // Whether the last read gave no layout for want of memory.
+    bool RanOutOfMemory() const { return m_OutOfMemory; }
     // Scales every outline and baseline of a layout that is not in pixels, and the page size,
     // to pixels; the unit is pixel afterwards. Nothing for null or a pixel layout.
     void PostProcessLayout(CDocumentLayout* layout, double resolutionX,
@@ -82,6 +84,7 @@ private:
     CValidator* m_Validator = nullptr;
     CXmlValidatorProvider* m_ValidatorProvider;
     CMessages m_Messages;
+    bool m_OutOfMemory = false;
     CUniString m_SchemaVersion;
     int m_VersionNumber = 0;
 };

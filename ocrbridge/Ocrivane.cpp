@@ -1,8 +1,11 @@
 // Ocrivane: runs the OCR engine on one page image (or on the part inside a clipping polygon)
 // and writes the result as a PAGE XML file. The command line and the exit codes are the
 // interface the editor's OCR run relies on: 0 written, 2 no arguments, 3 a required option
-// missing or an unknown recognition mode, 4 the run failed.
+// missing or an unknown recognition mode, 4 the run failed. A run that fails for want of memory
+// ends with 4 and a line beginning "There is not enough memory to recognise the page", and
+// writes no result.
 
+#include "foundation/MemoryFailure.h"
 #include "foundation/PageNamespace.h"
 #include "foundation/UniString.h"
 #include "geometry/RegionPointList.h"
@@ -318,10 +321,11 @@ int Run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    // The engine and the libraries below it report a failed allocation by throwing: the run
-    // then fails as any other, saying why, instead of being aborted.
+    // The engine and the libraries below it report a failed allocation (or a thread that could
+    // not be started) by throwing: the run then fails as any other, saying why, instead of being
+    // aborted.
     try {
-        return Run(argc, argv);
+        return WithMemoryFailuresAsBadAlloc([&] { return Run(argc, argv); });
     } catch (const std::bad_alloc&) {
         PrintError(CUniString("There is not enough memory to recognise the page."));
         return EXIT_EXPORT_FAILED;

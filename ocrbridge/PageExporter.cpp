@@ -20,6 +20,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -198,12 +199,12 @@ std::unique_ptr<CDocumentLayout> CPageExporter::RunRecognition(const ClipRectang
             m_ErrorMsg = CUniString("The clipping polygon encloses no pixel of the image.");
             return nullptr;
         }
-        // Without a clipped image the whole page is recognised, in page coordinates.
+        // The rectangle lies inside the image: only memory keeps the clipped image from being
+        // made, and the whole page would give words outside the region asked for.
         PixPtr clipped(ClipImageToRectangle(clip, image.get()));
-        if (clipped)
-            image = std::move(clipped);
-        else
-            clip = ClipRectangle{0, 0, width, height};
+        if (!clipped)
+            throw std::bad_alloc();
+        image = std::move(clipped);
         if (polygon != nullptr
             && !ClearPixelsOutsidePolygon(polygon, image.get(), clip.left, clip.top)) {
             m_ErrorMsg = CUniString("The clipping polygon cannot be applied to the image.");
@@ -310,6 +311,9 @@ CTextFilter* LoadImplicitTextFilter()
         return nullptr;
     CMsXmlParameterReader reader;
     CParameterMap* rules = reader.ReadParameters(path.ToC_Str());
+    // Without its rules the text would be written unfiltered.
+    if (rules == nullptr && reader.RanOutOfMemory())
+        throw std::bad_alloc();
     return rules != nullptr ? new CTextFilter(rules) : nullptr;
 }
 

@@ -259,7 +259,11 @@ Pix* ReadPageImage(const CUniString& path, CUniString& error)
     }
     if (image == nullptr && refusal.empty())
         refusal = MemoryRefusal(narrow.toStdString());
-    if (image == nullptr)
+    if (image == nullptr && IsMemoryRefusal(refusal))
+        error = CUniString(QStringLiteral("There is not enough memory to recognise the page: %1 "
+                                          "cannot be read, %2.")
+                               .arg(path, QString::fromStdString(refusal)));
+    else if (image == nullptr)
         error =
             CUniString(QStringLiteral("Image not read: %1: %2")
                            .arg(path, refusal.empty() ? QStringLiteral("the file does not decode")

@@ -7,8 +7,12 @@
 //
 // --all-pages prints every layout of a file instead of the first one only. The schemas are
 // taken from the program folder, by default the folder of this program. The exit code is 0 when
-// every file gave a layout, 1 otherwise and 2 for a wrong command line.
+// every file gave a layout, 1 otherwise and 2 for a wrong command line. When memory runs out (or
+// a thread cannot be started) the run stops with exit code 1 and "FILE: there is not enough
+// memory to read it" on the standard error stream, FILE the file being read (or "layoutdump"
+// before any), whatever it printed for the files before.
 
+#include "foundation/MemoryFailure.h"
 #include "foundation/PageXmlValidatorProvider.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Glyph.h"
@@ -27,6 +31,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -136,14 +141,22 @@ void PrintLayout(CDocumentLayout* layout, int number)
     std::printf("  relations: %d\n", relations ? relations->GetSize() : 0);
 }
 
-} // namespace
+// The name the memory message gives: the file being read once there is one.
+const char* g_Subject = "layoutdump";
 
-int main(int argc, char** argv)
+int NotEnoughMemory()
+{
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: there is not enough memory to read it\n", g_Subject);
+    return 1;
+}
+
+int Run(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     QString programFolder = QCoreApplication::applicationDirPath();
     bool allPages = false;
-    std::vector<std::string> files;
+    std::vector<const char*> files;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--all-pages") {
@@ -154,7 +167,7 @@ int main(int argc, char** argv)
             files.clear();
             break;
         } else {
-            files.push_back(argument);
+            files.push_back(argv[i]);
         }
     }
     if (files.empty()) {
@@ -165,14 +178,17 @@ int main(int argc, char** argv)
     CPageXmlValidatorProvider provider(programFolder);
     CMsXmlDocLayoutReader reader(&provider);
     int result = 0;
-    for (const std::string& file : files) {
-        std::printf("file: %s\n", file.c_str());
+    for (const char* file : files) {
+        g_Subject = file;
+        std::printf("file: %s\n", file);
         std::vector<CDocumentLayout*> layouts;
         if (allPages) {
-            layouts = reader.ReadDocLayouts(file.c_str());
-        } else if (CDocumentLayout* layout = reader.ReadDocLayout(file.c_str())) {
+            layouts = reader.ReadDocLayouts(file);
+        } else if (CDocumentLayout* layout = reader.ReadDocLayout(file)) {
             layouts.push_back(layout);
         }
+        if (reader.RanOutOfMemory())
+            return NotEnoughMemory();
         PrintMessages(reader.GetMessages());
         std::printf("layouts: %d\n", static_cast<int>(layouts.size()));
         for (std::size_t i = 0; i < layouts.size(); ++i) {
@@ -183,4 +199,15 @@ int main(int argc, char** argv)
             result = 1;
     }
     return result;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        return WithMemoryFailuresAsBadAlloc([&] { return Run(argc, argv); });
+    } catch (const std::bad_alloc&) {
+        return NotEnoughMemory();
+    }
 }

@@ -11,11 +11,16 @@
 // FILE, a parameter map of character replacement rules, is needed by the rule of deprecated
 // characters. The schemas are taken from the program folder, by default the folder of this
 // program. The exit code is 0 when the page was validated, 1 when an input cannot be read or
-// memory ran out, and 2 for a wrong command line.
+// memory ran out, and 2 for a wrong command line. Whatever runs out (memory, in the program or in
+// a library it uses, or a thread that cannot be started) ends the run with exit code 1 and
+// "LAYOUT: there is not enough memory to validate it" on the standard error stream, never with
+// a result that lacks what a rule could not compute.
 
 #include "foundation/MsXmlParameterReader.h"
 #include "foundation/PageXmlValidatorProvider.h"
 #include "foundation/TextFilter.h"
+#include "imaging/ImageFileHeader.h"
+#include "imaging/ImageMemoryFailure.h"
 #include "imaging/ImageThreads.h"
 #include "imaging/PageImageLoading.h"
 #include "layout/DocumentLayout.h"
@@ -66,9 +71,17 @@ void Print(const CValidationMessage* node, int depth)
         Print(node->GetChild(i), depth + 1);
 }
 
-} // namespace
+// The name the memory message gives: the layout file once it is known.
+const char* g_Subject = "layoutvalidate";
 
-int main(int argc, char** argv)
+int NotEnoughMemory()
+{
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: there is not enough memory to validate it\n", g_Subject);
+    return 1;
+}
+
+int Run(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     FitImageThreadsToAddressSpace();
@@ -76,7 +89,7 @@ int main(int argc, char** argv)
     int checks = CDocLayoutValidator::VALIDATE_EVERYTHING;
     int filter = CDocLayoutValidator::FILTER_EVERYTHING;
     const char* textFilterFile = nullptr;
-    std::vector<std::string> files;
+    std::vector<const char*> files;
     bool usageError = false;
     for (int i = 1; i < argc && !usageError; ++i) {
         const std::string argument = argv[i];
@@ -92,7 +105,7 @@ int main(int argc, char** argv)
         } else if (argument.rfind("--", 0) == 0) {
             usageError = true;
         } else {
-            files.push_back(argument);
+            files.push_back(argv[i]);
         }
     }
     if (usageError || files.empty() || files.size() > 2) {
@@ -100,25 +113,32 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    g_Subject = files[0];
+
     CPageXmlValidatorProvider provider(programFolder);
     CMsXmlDocLayoutReader reader(&provider);
-    std::unique_ptr<CDocumentLayout> layout(reader.ReadDocLayout(files[0].c_str()));
+    std::unique_ptr<CDocumentLayout> layout(reader.ReadDocLayout(files[0]));
     CMessages& messages = reader.GetMessages();
     for (int i = 0; i < messages.GetSize(); ++i)
         std::fprintf(stderr, "%s: %s\n", messages.GetMessage(i)->GetCaption().toUtf8().constData(),
                      messages.GetMessage(i)->GetDescription().toUtf8().constData());
     if (!layout) {
-        std::fprintf(stderr, "%s: no layout could be read\n", files[0].c_str());
+        if (reader.RanOutOfMemory())
+            return NotEnoughMemory();
+        std::fprintf(stderr, "%s: no layout could be read\n", files[0]);
         return 1;
     }
 
     std::unique_ptr<COpenCvImage> image;
     COpenCvBiLevelImage* blackAndWhite = nullptr;
     if (files.size() == 2) {
-        image.reset(LoadPageImage(CUniString(files[1]), 1, nullptr));
+        std::string reason;
+        image.reset(LoadPageImage(CUniString(std::string(files[1])), 1, nullptr, &reason));
         blackAndWhite = dynamic_cast<COpenCvBiLevelImage*>(image.get());
+        if (!image && IsMemoryRefusal(reason))
+            return NotEnoughMemory();
         if (blackAndWhite == nullptr) {
-            std::fprintf(stderr, "%s: %s\n", files[1].c_str(),
+            std::fprintf(stderr, "%s: %s\n", files[1],
                          image ? "not a black-and-white image" : "the image cannot be read");
             return 1;
         }
@@ -128,6 +148,8 @@ int main(int argc, char** argv)
     if (textFilterFile != nullptr) {
         CMsXmlParameterReader parameterReader;
         CParameterMap* rules = parameterReader.ReadParameters(textFilterFile);
+        if (rules == nullptr && parameterReader.RanOutOfMemory())
+            return NotEnoughMemory();
         if (rules == nullptr) {
             std::fprintf(stderr, "%s: no replacement rules could be read\n", textFilterFile);
             return 1;
@@ -135,16 +157,20 @@ int main(int argc, char** argv)
         textFilter = std::make_unique<CTextFilter>(rules);
     }
 
-    try {
-        CDocLayoutValidator validator(layout.get(), blackAndWhite, checks, filter,
-                                      textFilter.get());
-        validator.Run();
-        const CValidationMessageTree result(validator.TakeResult());
-        Print(result.get(), 0);
-    } catch (const std::bad_alloc&) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "%s: there is not enough memory to validate it\n", files[0].c_str());
-        return 1;
-    }
+    CDocLayoutValidator validator(layout.get(), blackAndWhite, checks, filter, textFilter.get());
+    validator.Run();
+    const CValidationMessageTree result(validator.TakeResult());
+    Print(result.get(), 0);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        return WithMemoryFailuresAsBadAlloc([&] { return Run(argc, argv); }, IsImageMemoryFailure);
+    } catch (const std::bad_alloc&) {
+        return NotEnoughMemory();
+    }
 }

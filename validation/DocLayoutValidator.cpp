@@ -2,6 +2,7 @@
 
 #include "analysis/TextHierarchy.h"
 #include "geometry/RegionPointList.h"
+#include "imaging/ImageMemoryFailure.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Glyph.h"
 #include "layout/Layer.h"
@@ -115,7 +116,10 @@ CValidationMessage* CDocLayoutValidator::TakeResult()
 
 void CDocLayoutValidator::DoRun()
 {
-    CValidationMessageTree result = Validate();
+    // A rule that cannot compute for want of memory or of a thread fails the run: its findings
+    // would otherwise be missing from a result that looks whole.
+    CValidationMessageTree result =
+        WithMemoryFailuresAsBadAlloc([this] { return Validate(); }, IsImageMemoryFailure);
     ForgetLevels();
     CValidationMessage::DeleteTree(m_Result);
     m_Result = result.release();

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace Ostrel {
@@ -284,7 +285,10 @@ void CDocLayoutValidator::CheckIfComponentsInsideRegions(COpenCvBiLevelImage* im
         "One ore more regions contain connected components that are partly outside the region.",
         VALIDATE_COMPONENTS_INSIDE_REGIONS);
     CConnectedComponents components;
-    components.CreateFromImage(image, true, true, m_MinComponentSize, nullptr, nullptr);
+    // Without an algorithm to stop it, the labelling fails only for want of memory: a rule
+    // with part of the components would leave findings out.
+    if (!components.CreateFromImage(image, true, true, m_MinComponentSize, nullptr, nullptr))
+        throw std::bad_alloc();
     std::vector<QRect> boxes;
     for (int i = 0; i < components.GetCcCount(); ++i) {
         const CConnectedComponent* component = components.GetCC(i);

@@ -1,0 +1,14 @@
+#pragma once
+// IsMemoryFailure (foundation/MemoryFailure.h) with the image library's own word for memory that
+// could not be had: cv::Exception with the code StsNoMem. Work that uses the image library hands
+// it to WithMemoryFailuresAsBadAlloc.
+//
+// Any thread.
+
+#include "foundation/MemoryFailure.h"
+
+namespace Ostrel {
+
+bool IsImageMemoryFailure(const std::exception& exception);
+
+} // namespace Ostrel
