@@ -39,54 +39,73 @@ std::string Number(int value)
     return std::to_string(value);
 }
 
-// ALTO position attributes in 1/1200 inch.
-std::string AltoBox(const Box& box)
+// How a page is written as ALTO.
+struct AltoForm
 {
-    return " HPOS=\"" + Number(4 * box.left) + "\" VPOS=\"" + Number(4 * box.top) + "\" WIDTH=\""
-           + Number(4 * (box.right - box.left + 1)) + "\" HEIGHT=\""
-           + Number(4 * (box.bottom - box.top + 1)) + "\"";
-}
+    // The page's size in units, four times its pixels when 0.
+    int unitsWide = 0;
+    int unitsHigh = 0;
+    // Every String but every eighth has an ALTERNATIVE.
+    bool alternatives = false;
+    // Every SP has a position.
+    bool placedSpaces = false;
+    // ALTO 1.x (no namespace, positions written with a decimal point) or 2.x.
+    int version = 2;
+};
 
-// With realLike, every String but every eighth has an ALTERNATIVE and every SP a position.
-std::string MakeAlto(const std::vector<Block>& blocks, int pageWidth, int pageHeight, bool realLike)
+std::string MakeAlto(const std::vector<Block>& blocks, int pageWidth, int pageHeight,
+                     const AltoForm& form)
 {
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                      "<alto xmlns=\"http://www.loc.gov/standards/alto/ns-v2#\">\n"
-                      "<Description><MeasurementUnit>inch1200</MeasurementUnit>"
-                      "<sourceImageInformation><fileName>page.tif</fileName>"
-                      "</sourceImageInformation></Description>\n"
-                      "<Layout><Page ID=\"P1\" PHYSICAL_IMG_NR=\"1\" WIDTH=\""
-                      + Number(4 * pageWidth) + "\" HEIGHT=\"" + Number(4 * pageHeight)
-                      + "\">\n<PrintSpace" + AltoBox({0, 0, pageWidth - 1, pageHeight - 1}) + ">\n";
+    const std::string root =
+        form.version == 1
+            ? "<alto xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+              "xsi:noNamespaceSchemaLocation=\"alto-1-4.xsd\">\n"
+            : "<alto xmlns=\"http://www.loc.gov/standards/alto/ns-v2#\">\n";
+    // ALTO 1.x files of digitisation projects write every position as "1234.0".
+    const std::string unit = form.version == 1 ? ".0\"" : "\"";
+    const auto box = [&unit](const Box& b) {
+        return " HPOS=\"" + Number(4 * b.left) + unit + " VPOS=\"" + Number(4 * b.top) + unit
+               + " WIDTH=\"" + Number(4 * (b.right - b.left + 1)) + unit + " HEIGHT=\""
+               + Number(4 * (b.bottom - b.top + 1)) + unit;
+    };
+    const int wide = form.unitsWide > 0 ? form.unitsWide : 4 * pageWidth;
+    const int high = form.unitsHigh > 0 ? form.unitsHigh : 4 * pageHeight;
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + root
+                      + "<Description><MeasurementUnit>inch1200</MeasurementUnit>"
+                        "<sourceImageInformation><fileName>page.tif</fileName>"
+                        "</sourceImageInformation></Description>\n"
+                        "<Layout><Page ID=\"P1\" PHYSICAL_IMG_NR=\"1\" WIDTH=\""
+                      + Number(wide) + "\" HEIGHT=\"" + Number(high) + "\">\n<PrintSpace"
+                      + box({0, 0, wide / 4 - 1, high / 4 - 1}) + ">\n";
     int id = 0;
     for (std::size_t b = 0; b < blocks.size(); ++b) {
         const std::string next =
             b + 1 < blocks.size() ? " IDNEXT=\"TB" + Number(int(b) + 1) + "\"" : "";
-        xml += "<TextBlock ID=\"TB" + Number(int(b)) + "\"" + next + AltoBox(blocks[b].box) + ">\n";
+        xml += "<TextBlock ID=\"TB" + Number(int(b)) + "\"" + next + box(blocks[b].box) + ">\n";
         for (const Line& line : blocks[b].lines) {
-            xml += " <TextLine ID=\"TL" + Number(id++) + "\"" + AltoBox(line.box) + ">\n";
+            xml += " <TextLine ID=\"TL" + Number(id++) + "\"" + box(line.box) + ">\n";
             for (std::size_t w = 0; w < line.words.size(); ++w) {
                 const Word& word = line.words[w];
-                if (w > 0 && realLike) {
+                if (w > 0 && form.placedSpaces) {
                     const Box& before = line.words[w - 1].box;
-                    xml += "  <SP HPOS=\"" + Number(4 * (before.right + 1)) + "\" VPOS=\""
-                           + Number(4 * line.box.top) + "\" WIDTH=\""
-                           + Number(4 * (word.box.left - before.right - 1)) + "\"/>\n";
+                    xml += "  <SP HPOS=\"" + Number(4 * (before.right + 1)) + unit + " VPOS=\""
+                           + Number(4 * line.box.top) + unit + " WIDTH=\""
+                           + Number(4 * (word.box.left - before.right - 1)) + unit + "/>\n";
                 } else if (w > 0) {
                     xml += "  <SP/>\n";
                 }
-                xml += "  <String ID=\"S" + Number(id) + "\"" + AltoBox(word.box) + " CONTENT=\""
+                xml += "  <String ID=\"S" + Number(id) + "\"" + box(word.box) + " CONTENT=\""
                        + word.text + "\" WC=\"0.9\"";
-                if (realLike && id % 8 != 0)
+                if (form.alternatives && id % 8 != 0)
                     xml += "><ALTERNATIVE>" + word.text + "e</ALTERNATIVE></String>\n";
                 else
                     xml += "/>\n";
                 ++id;
-                if (word.hyphenated)
+                if (word.hyphenated) {
+                    const int start = word.hyphenAtStart ? word.box.left - 2 : word.box.right + 1;
                     xml += "  <HYP CONTENT=\"-\""
-                           + AltoBox({word.box.right + 1, word.box.top, word.box.right + 8,
-                                      word.box.bottom})
-                           + "/>\n";
+                           + box({start, word.box.top, start + 7, word.box.bottom}) + "/>\n";
+                }
             }
             xml += " </TextLine>\n";
         }
@@ -149,6 +168,7 @@ struct Files
     QTemporaryDir folder;
     std::string alto, fineReader, altoPage, fineReaderPage;
     std::string columnsAlto, columnsFineReader, columnsAltoPage, columnsFineReaderPage;
+    std::string newspaperAlto1, newspaperAlto2, newspaperAlto1Page, newspaperAlto2Page;
     // Empty when the real page is absent.
     std::string realAlto, realAltoPage;
 };
@@ -190,16 +210,36 @@ Files* MakeFiles()
     files.columnsFineReader = folder + "columns.fr.xml";
     files.columnsAltoPage = folder + "columns-alto.page.xml";
     files.columnsFineReaderPage = folder + "columns-fr.page.xml";
-    if (!Write(files.alto, MakeAlto(blocks, PAGE_WIDTH, PAGE_HEIGHT, false))
+    const std::vector<Block> newspaper = MakeNewspaperPage();
+    files.newspaperAlto1 = folder + "newspaper.alto1.xml";
+    files.newspaperAlto2 = folder + "newspaper.alto2.xml";
+    files.newspaperAlto1Page = folder + "newspaper-alto1.page.xml";
+    files.newspaperAlto2Page = folder + "newspaper-alto2.page.xml";
+    AltoForm columnsForm;
+    columnsForm.alternatives = true;
+    columnsForm.placedSpaces = true;
+    AltoForm newspaperForm;
+    newspaperForm.unitsWide = NEWSPAPER_UNITS_WIDE;
+    newspaperForm.unitsHigh = NEWSPAPER_UNITS_HIGH;
+    newspaperForm.placedSpaces = true;
+    newspaperForm.version = 1;
+    const std::string newspaperAlto1 = MakeAlto(newspaper, 0, 0, newspaperForm);
+    newspaperForm.version = 2;
+    const std::string newspaperAlto2 = MakeAlto(newspaper, 0, 0, newspaperForm);
+    if (!Write(files.alto, MakeAlto(blocks, PAGE_WIDTH, PAGE_HEIGHT, AltoForm()))
         || !Write(files.fineReader, MakeFineReader(blocks, PAGE_WIDTH, PAGE_HEIGHT))
         || !Write(files.columnsAlto,
-                  MakeAlto(columns, COLUMNS_PAGE_WIDTH, COLUMNS_PAGE_HEIGHT, true))
+                  MakeAlto(columns, COLUMNS_PAGE_WIDTH, COLUMNS_PAGE_HEIGHT, columnsForm))
+        || !Write(files.newspaperAlto1, newspaperAlto1)
+        || !Write(files.newspaperAlto2, newspaperAlto2)
         || !Write(files.columnsFineReader,
                   MakeFineReader(columns, COLUMNS_PAGE_WIDTH, COLUMNS_PAGE_HEIGHT))
         || !SaveAsPage(files.alto, files.altoPage)
         || !SaveAsPage(files.fineReader, files.fineReaderPage)
         || !SaveAsPage(files.columnsAlto, files.columnsAltoPage)
-        || !SaveAsPage(files.columnsFineReader, files.columnsFineReaderPage)) {
+        || !SaveAsPage(files.columnsFineReader, files.columnsFineReaderPage)
+        || !SaveAsPage(files.newspaperAlto1, files.newspaperAlto1Page)
+        || !SaveAsPage(files.newspaperAlto2, files.newspaperAlto2Page)) {
         std::fprintf(stderr, "the benchmark's files could not be made\n");
         return nullptr;
     }
@@ -274,6 +314,23 @@ void ColumnsFineReaderAsPage(benchmark::State& state)
     Read(state, &Files::columnsFineReaderPage, ColumnsWords());
 }
 
+void NewspaperAlto1Import(benchmark::State& state)
+{
+    Read(state, &Files::newspaperAlto1, NEWSPAPER_WORDS);
+}
+void NewspaperAlto1AsPage(benchmark::State& state)
+{
+    Read(state, &Files::newspaperAlto1Page, NEWSPAPER_WORDS);
+}
+void NewspaperAlto2Import(benchmark::State& state)
+{
+    Read(state, &Files::newspaperAlto2, NEWSPAPER_WORDS);
+}
+void NewspaperAlto2AsPage(benchmark::State& state)
+{
+    Read(state, &Files::newspaperAlto2Page, NEWSPAPER_WORDS);
+}
+
 // The real page's words (String elements).
 constexpr int REAL_WORDS = 3111;
 
@@ -293,6 +350,10 @@ BENCHMARK(FineReaderImport)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTi
 BENCHMARK(FineReaderAsPage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(ColumnsAltoImport)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(ColumnsAltoAsPage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(NewspaperAlto1Import)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(NewspaperAlto1AsPage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(NewspaperAlto2Import)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(NewspaperAlto2AsPage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 // The columns page as FineReader XML reads in up to a second, its PAGE file (every character a
 // glyph) as long: their repetitions run for at least 2 s.
 BENCHMARK(ColumnsFineReaderImport)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
@@ -334,6 +395,10 @@ int main(int argc, char** argv)
     std::printf("columns page, %d words:\n", ColumnsWords());
     ratio("ColumnsAltoImport", "ColumnsAltoAsPage");
     ratio("ColumnsFineReaderImport", "ColumnsFineReaderAsPage");
+    std::printf("newspaper page, %d words, %d hyphens starting left of their words:\n",
+                CountWords(MakeNewspaperPage()), CountHyphens(MakeNewspaperPage()));
+    ratio("NewspaperAlto1Import", "NewspaperAlto1AsPage");
+    ratio("NewspaperAlto2Import", "NewspaperAlto2AsPage");
     if (real) {
         std::printf("%s, %d words:\n", REAL_ALTO, REAL_WORDS);
         ratio("RealAltoImport", "RealAltoAsPage");

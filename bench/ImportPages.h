@@ -9,7 +9,12 @@
 //   eight text blocks that are whole columns 650 pixels wide and 5,475 tall, each overlapping its
 //   neighbours' boxes by 30 pixels, with 93 to 126 lines of words of their own heights (small
 //   boxes of punctuation at the base line, quotes above the line, long descenders, specks above
-//   the line that share no row with its words).
+//   the line that share no row with its words);
+// - the newspaper page, in the shape of a US newspaper page of the early 1900s as the programs of
+//   digitisation projects give it: a page of 20,463 x 25,941 units, a masthead across the page
+//   and seven columns of articles (a headline of larger letters and paragraphs with an indented
+//   first line and a short last line), 4,430 words, 32 of them hyphenated at a line's end with a
+//   hyphen whose box starts left of its word's start.
 
 #include <algorithm>
 #include <string>
@@ -52,6 +57,9 @@ struct Word
     Box box;
     std::vector<Box> characters;
     bool hyphenated;
+    // The hyphen's box starts left of the word's start and ends within the word, as some
+    // programs place it.
+    bool hyphenAtStart = false;
 };
 
 struct Line
@@ -205,6 +213,134 @@ inline std::vector<Block> MakeColumnsPage()
     return blocks;
 }
 
+constexpr int NEWSPAPER_UNITS_WIDE = 20463;
+constexpr int NEWSPAPER_UNITS_HIGH = 25941;
+constexpr int NEWSPAPER_WORDS = 4430;
+constexpr int NEWSPAPER_HYPHENS = 32;
+
+// A line of words from x to at most right, its top at top, letters of the given width and
+// height; at most `words` words. Every word's glyph boxes are as wide as its letters.
+inline Line MakeNewspaperLine(Sequence& random, int x, int right, int top, int height,
+                              int letter, int words, int& n)
+{
+    Line line;
+    while (int(line.words.size()) < words) {
+        const int length = random.Next(1, 10);
+        const int width = length * letter;
+        if (x + width > right)
+            break;
+        Word word;
+        // Capitals and ascenders reach the top, descenders below the base line; a word of one
+        // letter is often a comma or a full stop at the base line.
+        const int y = top + (random.Next(0, 2) == 0 ? 0 : height / 5);
+        int bottom = top + height - 1 + (random.Next(0, 2) == 0 ? height / 4 : 0);
+        const bool mark = length == 1 && random.Next(0, 1) == 0;
+        for (int i = 0; i < length; ++i) {
+            word.text += char('a' + (n + i) % 26);
+            const int glyphLeft = x + i * letter;
+            word.characters.push_back(
+                {glyphLeft, mark ? top + height * 3 / 4 : y, glyphLeft + letter - 2, bottom});
+        }
+        word.box = {x, mark ? top + height * 3 / 4 : y, x + width - 1, bottom};
+        word.hyphenated = false;
+        line.words.push_back(std::move(word));
+        ++n;
+        x += width + random.Next(letter / 2, letter);
+    }
+    if (line.words.empty())
+        return line;
+    line.box = line.words.front().box;
+    for (const Word& word : line.words) {
+        line.box.left = std::min(line.box.left, word.box.left);
+        line.box.top = std::min(line.box.top, word.box.top);
+        line.box.right = std::max(line.box.right, word.box.right);
+        line.box.bottom = std::max(line.box.bottom, word.box.bottom);
+    }
+    return line;
+}
+
+// The newspaper page in pixels of a 300 dpi scan (a quarter of the units).
+inline std::vector<Block> MakeNewspaperPage()
+{
+    Sequence random;
+    std::vector<Block> blocks;
+    int n = 0;
+    int hyphens = 0;
+    int fullLines = 0;
+    const auto boxOfLines = [](Block& block) {
+        block.box = block.lines.front().box;
+        for (const Line& line : block.lines) {
+            block.box.left = std::min(block.box.left, line.box.left - 6);
+            block.box.top = std::min(block.box.top, line.box.top - 6);
+            block.box.right = std::max(block.box.right, line.box.right + 6);
+            block.box.bottom = std::max(block.box.bottom, line.box.bottom + 6);
+        }
+    };
+    // The masthead and the date line across the page.
+    Block masthead;
+    masthead.lines.push_back(MakeNewspaperLine(random, 900, 4200, 90, 220, 150, 3, n));
+    masthead.lines.push_back(MakeNewspaperLine(random, 120, 5000, 400, 26, 13, 12, n));
+    boxOfLines(masthead);
+    blocks.push_back(std::move(masthead));
+
+    constexpr int COLUMNS_OF_PAGE = 7;
+    constexpr int LEFT = 80;
+    constexpr int PITCH = 707;
+    constexpr int TEXT_WIDTH = 670;
+    constexpr int TOP = 520;
+    constexpr int BOTTOM = 6440;
+    for (int c = 0; c < COLUMNS_OF_PAGE; ++c) {
+        // A column is one block of articles: a headline of one to three centred lines of
+        // larger letters, then paragraphs, a wider gap before the next article.
+        const int left = LEFT + c * PITCH;
+        const int right = left + TEXT_WIDTH;
+        const int quota = (NEWSPAPER_WORDS - n) / (COLUMNS_OF_PAGE - c);
+        int columnWords = 0;
+        int y = TOP + random.Next(0, 20);
+        Block column;
+        const auto add = [&](Line line) {
+            if (!line.words.empty())
+                column.lines.push_back(std::move(line));
+        };
+        while (columnWords < quota && y < BOTTOM) {
+            const int headlineLines = random.Next(1, 3);
+            for (int l = 0; l < headlineLines && columnWords < quota; ++l) {
+                const int inset = random.Next(40, 200);
+                const int before = n;
+                add(MakeNewspaperLine(random, left + inset, right - inset, y, 34, 20,
+                                      quota - columnWords, n));
+                columnWords += n - before;
+                y += 58;
+            }
+            y += random.Next(10, 40);
+            const int lines = random.Next(12, 40);
+            for (int l = 0, inParagraph = 0; l < lines && columnWords < quota; ++l, ++inParagraph) {
+                const bool first = inParagraph == 0;
+                const bool last = inParagraph >= 3 && random.Next(0, 6) == 0;
+                const int end = last ? left + random.Next(120, TEXT_WIDTH - 60) : right;
+                const int before = n;
+                Line line = MakeNewspaperLine(random, left + (first ? 28 : 2), end, y, 26, 13,
+                                              quota - columnWords, n);
+                columnWords += n - before;
+                y += random.Next(48, 54);
+                if (!last && !line.words.empty() && ++fullLines % 16 == 0
+                    && hyphens < NEWSPAPER_HYPHENS) {
+                    line.words.back().hyphenated = true;
+                    line.words.back().hyphenAtStart = true;
+                    ++hyphens;
+                }
+                add(std::move(line));
+                if (last)
+                    inParagraph = -1;
+            }
+            y += random.Next(40, 110);
+        }
+        boxOfLines(column);
+        blocks.push_back(std::move(column));
+    }
+    return blocks;
+}
+
 inline int CountWords(const std::vector<Block>& blocks)
 {
     int words = 0;
@@ -212,6 +348,20 @@ inline int CountWords(const std::vector<Block>& blocks)
         for (const Line& line : block.lines)
             words += int(line.words.size());
     return words;
+}
+
+} // namespace ImportPages
+
+namespace ImportPages {
+
+inline int CountHyphens(const std::vector<Block>& blocks)
+{
+    int hyphens = 0;
+    for (const Block& block : blocks)
+        for (const Line& line : block.lines)
+            for (const Word& word : line.words)
+                hyphens += word.hyphenated ? 1 : 0;
+    return hyphens;
 }
 
 } // namespace ImportPages

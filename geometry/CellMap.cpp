@@ -245,21 +245,44 @@ std::int64_t CCellMap::ShortestGap() const
         if (shortest == 0 || gap < shortest)
             shortest = gap;
     };
-    // A gap runs from the first clear pixel after a set one to the last before the next.
-    std::vector<int> lastSet(std::size_t(columns), -1);
+    // A gap runs from the first clear pixel after a set one to the last before the next. Along
+    // a row: from the end of each run of set cells to the start of the next.
     for (int row = 0; row < rows; ++row) {
-        int lastInRow = -1;
+        const std::uint8_t* cells = m_Cells.data() + Index(0, row);
+        const std::uint8_t* const end = cells + columns;
+        const auto* at = static_cast<const std::uint8_t*>(std::memchr(cells, 1, std::size_t(columns)));
+        while (at != nullptr) {
+            const auto* gap =
+                static_cast<const std::uint8_t*>(std::memchr(at, 0, std::size_t(end - at)));
+            if (gap == nullptr)
+                break;
+            at = static_cast<const std::uint8_t*>(std::memchr(gap, 1, std::size_t(end - gap)));
+            if (at != nullptr)
+                take(m_ColumnStarts[std::size_t(at - cells)]
+                     - m_ColumnStarts[std::size_t(gap - cells)]);
+        }
+    }
+    // Along the columns, row by row as in the vertical smear: only the cells that differ from
+    // the cell above start or end a gap.
+    std::vector<int> gapStart(std::size_t(columns), -1);
+    for (int row = 1; row < rows; ++row) {
+        const std::uint8_t* above = m_Cells.data() + Index(0, row - 1);
+        const std::uint8_t* cells = above + columns;
         for (int column = 0; column < columns; ++column) {
-            if (!Get(column, row))
+            if (column + 8 <= columns && std::memcmp(cells + column, above + column, 8) == 0) {
+                column += 7;
                 continue;
-            if (lastInRow >= 0 && lastInRow + 1 < column)
-                take(m_ColumnStarts[std::size_t(column)]
-                     - m_ColumnStarts[std::size_t(lastInRow) + 1]);
-            lastInRow = column;
-            int& above = lastSet[std::size_t(column)];
-            if (above >= 0 && above + 1 < row)
-                take(m_RowStarts[std::size_t(row)] - m_RowStarts[std::size_t(above) + 1]);
-            above = row;
+            }
+            if (cells[column] == above[column])
+                continue;
+            int& start = gapStart[std::size_t(column)];
+            if (cells[column] == 0) {
+                start = row;
+                continue;
+            }
+            if (start >= 0)
+                take(m_RowStarts[std::size_t(row)] - m_RowStarts[std::size_t(start)]);
+            start = -1;
         }
     }
     return shortest;

@@ -87,6 +87,13 @@ void CReadingOrderGroup::CopyPropertiesFrom(const CReadingOrderGroup& group)
 
 bool CReadingOrderGroup::AdoptIds(CReadingOrderElement* element)
 {
+    // A reference, the element added by the thousand, has its one id looked up once.
+    if (element->GetType() != TYPE_GROUP) {
+        if (m_IdList != nullptr && !m_IdList->insert(element->GetId()).second)
+            return false;
+        element->SetIdList(m_IdList);
+        return true;
+    }
     // First make sure that no id of the subtree is taken, then record them all.
     std::vector<CReadingOrderElement*> subtree{element};
     for (std::size_t i = 0; i < subtree.size(); ++i) {

@@ -200,18 +200,31 @@ const CRegion::CNotes& CRegion::ReadNotes() const
 
 void CRegion::SortByPosition(std::vector<CRegion*>* regions, bool byX, bool ascending)
 {
-    auto left = [](const CRegion* region) { return region->GetCoords()->GetBBX1(); };
-    auto top = [](const CRegion* region) { return region->GetCoords()->GetBBY1(); };
+    // Each region's box is read once: comparing through the outlines read two regions' points
+    // at every comparison, which the cache no longer held on pages of thousands of regions.
+    struct CKey
+    {
+        int primary;
+        int secondary;
+        CRegion* region;
+    };
+    std::vector<CKey> keys;
+    keys.reserve(regions->size());
+    for (CRegion* region : *regions) {
+        const CRegionPointList* outline = region->GetCoords();
+        const int left = outline->GetBBX1();
+        keys.push_back({byX ? left : outline->GetBBY1(), byX ? 0 : left, region});
+    }
     // Whether b must come before a.
-    auto before = [&](const CRegion* b, const CRegion* a) {
-        if (byX)
-            return ascending ? left(b) < left(a) : left(b) > left(a);
-        if (top(b) != top(a))
-            return ascending ? top(b) < top(a) : top(b) > top(a);
-        return ascending ? left(b) < left(a) : left(b) > left(a);
+    const auto before = [ascending](const CKey& b, const CKey& a) {
+        if (b.primary != a.primary)
+            return ascending ? b.primary < a.primary : b.primary > a.primary;
+        return ascending ? b.secondary < a.secondary : b.secondary > a.secondary;
     };
     // Stable, as the swaps of neighbours it stands for: equal keys keep their order.
-    std::stable_sort(regions->begin(), regions->end(), before);
+    std::stable_sort(keys.begin(), keys.end(), before);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        (*regions)[i] = keys[i].region;
 }
 
 void CRegion::SortByPosition(std::vector<CRegion*>* regions, bool byX)

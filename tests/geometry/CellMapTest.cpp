@@ -59,6 +59,30 @@ CCellMap CellsOfPixels(const std::vector<std::string>& rows)
     return cells;
 }
 
+// The shortest run of '.' between two '#' along a row or a column of pixels; 0 when none.
+std::int64_t PlainShortestGap(const std::vector<std::string>& pixels)
+{
+    std::int64_t shortest = 0;
+    const auto scan = [&shortest](const std::string& line) {
+        const std::size_t first = line.find('#');
+        for (std::size_t at = first; at != std::string::npos;) {
+            const std::size_t gap = line.find('.', at);
+            at = gap == std::string::npos ? gap : line.find('#', gap);
+            if (at != std::string::npos && (shortest == 0 || std::int64_t(at - gap) < shortest))
+                shortest = std::int64_t(at - gap);
+        }
+    };
+    for (const std::string& row : pixels)
+        scan(row);
+    for (std::size_t x = 0; x < pixels[0].size(); ++x) {
+        std::string column;
+        for (const std::string& row : pixels)
+            column += row[x];
+        scan(column);
+    }
+    return shortest;
+}
+
 } // namespace
 
 TEST(CellMap, SmearsLikeThePixelMapItStandsFor)
@@ -92,6 +116,7 @@ TEST(CellMap, SmearsLikeThePixelMapItStandsFor)
 
         // A smear shorter than the shortest gap changes nothing; one by it closes that gap.
         const std::int64_t shortest = cells.ShortestGap();
+        ASSERT_EQ(shortest, PlainShortestGap(CellRows(cells))) << "round " << round;
         if (shortest > 0) {
             const std::vector<std::string> before = CellRows(cells);
             CCellMap shorter = cells;
