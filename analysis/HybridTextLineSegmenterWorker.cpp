@@ -32,9 +32,11 @@ constexpr double TALL_HEIGHTS = 10.0;
 // A line needs a component of at least this share of the region's text height: dots, specks,
 // fragments of strokes and bleed-through alone make no line. Letters of the x-height reach it.
 constexpr double TEXT_HEIGHT_SHARE = 0.8;
-// Unless it holds more components than this: a line of small type beside larger text.
+// Unless it holds more components than this that are no blobs: a line of small type beside
+// larger text.
 constexpr int FEW_COMPONENTS = 5;
-// Or two of its components taller than this many strokes, of a size side by side in a row.
+// Or two of its components taller than this many strokes, of a size side by side in a row: a
+// page or entry number.
 constexpr double SMALL_TEXT_STROKES = 2.0;
 // Nor is a line whose strokes are thinner than this share of the region's stroke width: the
 // thin print of a stamp or the traces of the back of the leaf showing through, however many.
@@ -271,7 +273,7 @@ void CHybridTextLineSegmenterWorker::Work()
             CSegmenter::Debug("  Joined %d lines lying within wider lines\n", joined);
         const int dropped = RemoveLinesWithoutText(data);
         if (dropped > 0)
-            CSegmenter::Debug("  Dropped %d lines without a component of text height\n", dropped);
+            CSegmenter::Debug("  Dropped %d lines that are no text\n", dropped);
         Progress(0.1);
     }
     if (Stopped())
