@@ -17,10 +17,16 @@ namespace {
 constexpr double DENSE_SHARE = 0.5;
 // ... and when it holds this many times the black of a typical cell with ink.
 constexpr double DENSE_TIMES_TEXT = 2.0;
+// A cell is dense too when at least this share of it is black in runs of BLOB_STROKES strokes or
+// longer, as blobs are solid where text is drawn with strokes: a border that a binariser breaks
+// into scattered blobs leaves many of its cells lighter than DENSE_SHARE.
+constexpr double LONG_RUN_SHARE = 0.1;
 // A border starts in the outer part of the region at its side: this part of its width or height.
 constexpr int OUTER_PART = 16;
 // A border is longer than this many text heights.
 constexpr double BORDER_HEIGHTS = 10.0;
+// Pieces of a border along one side this many cells apart or less are one border.
+constexpr int BRIDGED_GAP = 2;
 // Components within this many text heights inside a border's inner edge go with it.
 constexpr int EDGE_MARGIN = 1;
 
@@ -28,8 +34,8 @@ constexpr int EDGE_MARGIN = 1;
 class CInkGrid
 {
 public:
-    CInkGrid(const CConnectedComponents& components, int cell, int left, int top, int right,
-             int bottom)
+    CInkGrid(const CConnectedComponents& components, double strokeWidth, int cell, int left,
+             int top, int right, int bottom)
         : m_Cell(cell),
           m_Left(left),
           m_Top(top),
@@ -37,12 +43,21 @@ public:
           m_Bottom(bottom),
           m_Columns((right - left) / cell + 1),
           m_Rows((bottom - top) / cell + 1),
-          m_Ink(std::size_t(m_Columns) * std::size_t(m_Rows), 0)
+          m_Ink(std::size_t(m_Columns) * std::size_t(m_Rows), 0),
+          m_LongRunInk(m_Ink.size(), 0)
     {
+        const double longRun = BLOB_STROKES * strokeWidth;
         for (int i = 0; i < components.GetCcCount(); ++i) {
             const CConnectedComponent* c = components.GetCC(i);
-            for (int k = 0; k < c->GetRunCount(); ++k)
-                ForEachPiece(*c->GetRun(k), [&](int index, int length) { m_Ink[index] += length; });
+            for (int k = 0; k < c->GetRunCount(); ++k) {
+                const CRun& run = *c->GetRun(k);
+                const bool longOne = run.GetX2() - run.GetX1() + 1 >= longRun;
+                ForEachPiece(run, [&](int index, int length) {
+                    m_Ink[index] += length;
+                    if (longOne)
+                        m_LongRunInk[index] += length;
+                });
+            }
         }
     }
 
@@ -56,11 +71,12 @@ public:
     // The black share of a cell, of its part within the region for the cells at its sides.
     double Share(int column, int row) const
     {
-        const int w =
-            std::min(m_Left + (column + 1) * m_Cell - 1, m_Right) - (m_Left + column * m_Cell) + 1;
-        const int h =
-            std::min(m_Top + (row + 1) * m_Cell - 1, m_Bottom) - (m_Top + row * m_Cell) + 1;
-        return double(m_Ink[Index(column, row)]) / (double(w) * double(h));
+        return double(m_Ink[Index(column, row)]) / Area(column, row);
+    }
+    // The share of black in long runs.
+    double LongRunShare(int column, int row) const
+    {
+        return double(m_LongRunInk[Index(column, row)]) / Area(column, row);
     }
 
     // Calls f(cell index, pixels) for each cell's part of the run within the region.
@@ -79,18 +95,19 @@ public:
     }
 
 private:
+    double Area(int column, int row) const
+    {
+        const int w =
+            std::min(m_Left + (column + 1) * m_Cell - 1, m_Right) - (m_Left + column * m_Cell) + 1;
+        const int h =
+            std::min(m_Top + (row + 1) * m_Cell - 1, m_Bottom) - (m_Top + row * m_Cell) + 1;
+        return double(w) * double(h);
+    }
+
     int m_Cell, m_Left, m_Top, m_Right, m_Bottom;
     int m_Columns, m_Rows;
     std::vector<long long> m_Ink;
-};
-
-// A dark border along one side of the region: the cells from its inner edge to the side, within
-// the rows (for the left and right sides) or columns (top and bottom) it spans.
-struct CBorder
-{
-    enum class Side { Left, Top, Right, Bottom } side = Side::Left;
-    int edge = 0;         // the inner edge's column or row
-    int from = 0, to = 0; // the rows or columns spanned
+    std::vector<long long> m_LongRunInk;
 };
 
 // The median of the values, which it reorders.
@@ -100,6 +117,15 @@ int MedianOf(std::vector<int>& values)
     std::nth_element(values.begin(), middle, values.end());
     return *middle;
 }
+
+// A dark border along one side of the region: the cells from its inner edge to the side, within
+// the rows (for the left and right sides) or columns (top and bottom) it spans.
+struct CBorder
+{
+    enum class Side { Left, Top, Right, Bottom } side = Side::Left;
+    int edge = 0;         // the inner edge's column or row
+    int from = 0, to = 0; // the rows or columns spanned
+};
 
 // The dark borders: dense cells joined side by side or corner to corner into a band longer than
 // a border along a side, reaching that side's outer part. Its inner edge is the median of the
@@ -117,14 +143,17 @@ std::vector<CBorder> FindBorders(const CInkGrid& grid)
         return borders;
     const auto middle = shares.begin() + std::ptrdiff_t(shares.size() / 2);
     std::nth_element(shares.begin(), middle, shares.end());
-    const double dense = std::max(DENSE_SHARE, DENSE_TIMES_TEXT * *middle);
+    const double least = std::max(DENSE_SHARE, DENSE_TIMES_TEXT * *middle);
+    const auto dense = [&](int column, int row) {
+        return grid.Share(column, row) >= least || grid.LongRunShare(column, row) >= LONG_RUN_SHARE;
+    };
 
     std::vector<bool> seen(std::size_t(grid.Columns()) * std::size_t(grid.Rows()), false);
     const int outerColumns = std::max(grid.Columns() / OUTER_PART, 1);
     const int outerRows = std::max(grid.Rows() / OUTER_PART, 1);
     for (int row = 0; row < grid.Rows(); ++row) {
         for (int column = 0; column < grid.Columns(); ++column) {
-            if (seen[grid.Index(column, row)] || grid.Share(column, row) < dense)
+            if (seen[grid.Index(column, row)] || !dense(column, row))
                 continue;
             std::vector<std::pair<int, int>> band{{column, row}};
             seen[grid.Index(column, row)] = true;
@@ -133,7 +162,7 @@ std::vector<CBorder> FindBorders(const CInkGrid& grid)
                 for (int ny = std::max(cy - 1, 0); ny <= std::min(cy + 1, grid.Rows() - 1); ++ny)
                     for (int nx = std::max(cx - 1, 0); nx <= std::min(cx + 1, grid.Columns() - 1);
                          ++nx)
-                        if (!seen[grid.Index(nx, ny)] && grid.Share(nx, ny) >= dense) {
+                        if (!seen[grid.Index(nx, ny)] && dense(nx, ny)) {
                             seen[grid.Index(nx, ny)] = true;
                             band.emplace_back(nx, ny);
                         }
@@ -194,10 +223,24 @@ int RemoveDarkBorder(CConnectedComponents& components, const CTextMeasures& meas
     if (components.GetCcCount() == 0 || right < left || bottom < top)
         return 0;
     const int cell = std::max(int(measures.textHeight), 4);
-    const CInkGrid grid(components, cell, left, top, right, bottom);
-    const std::vector<CBorder> borders = FindBorders(grid);
+    const CInkGrid grid(components, measures.strokeWidth, cell, left, top, right, bottom);
+    std::vector<CBorder> borders = FindBorders(grid);
     if (borders.empty())
         return 0;
+    // A border broken by a lighter patch of a few cells is one border: the gap between two
+    // pieces along the same side goes too, up to the shallower piece's inner edge.
+    const std::size_t pieces = borders.size();
+    for (std::size_t i = 0; i < pieces; ++i) {
+        for (std::size_t j = 0; j < pieces; ++j) {
+            const CBorder& a = borders[i];
+            const CBorder& b = borders[j];
+            if (a.side != b.side || b.from <= a.to || b.from - a.to > BRIDGED_GAP + 1)
+                continue;
+            const bool low = a.side == CBorder::Side::Left || a.side == CBorder::Side::Top;
+            const int edge = low ? std::min(a.edge, b.edge) : std::max(a.edge, b.edge);
+            borders.push_back(CBorder{a.side, edge, a.to + 1, b.from - 1});
+        }
+    }
     // The cells beyond a border's inner edge, or within a text height inside it: the dark
     // border's ragged inside and the shadow along the page's edge.
     std::vector<bool> beyond(std::size_t(grid.Columns()) * std::size_t(grid.Rows()), false);

@@ -1,9 +1,10 @@
 #pragma once
 // A scan's dark border for the text-line segmenter: the scanner's lid or the table beyond the
 // page, dark on the scan, comes out of a binariser as a black band or, under a local threshold,
-// a dense texture of blobs along the region's side. Each blob would make a line of its own.
-// The band is told from text by its ink: its area holds several times the black of the text's
-// and it reaches the region's side, where no text is so dense.
+// a texture of blobs along the region's side, dense or scattered. Each blob would make a line of
+// its own. The band is told from text by its ink: its area holds several times the black of the
+// text's, or much black of blobs, solid where text is drawn with strokes, and it reaches the
+// region's side.
 
 namespace Ostrel {
 

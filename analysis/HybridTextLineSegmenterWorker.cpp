@@ -32,8 +32,12 @@ constexpr double TALL_HEIGHTS = 10.0;
 // A line needs a component of at least this share of the region's text height: dots, specks,
 // fragments of strokes and bleed-through alone make no line. Letters of the x-height reach it.
 constexpr double TEXT_HEIGHT_SHARE = 0.8;
-// Unless it holds more components than this: a line of small type beside larger text.
+// Unless it holds more components than this that are no blobs: a line of small type beside
+// larger text.
 constexpr int FEW_COMPONENTS = 5;
+// Or two of its components taller than this many strokes, of a size side by side in a row: a
+// page or entry number.
+constexpr double SMALL_TEXT_STROKES = 2.0;
 // Nor is a line whose strokes are thinner than this share of the region's stroke width: the
 // thin print of a stamp or the traces of the back of the leaf showing through, however many.
 constexpr double THIN_STROKE_SHARE = 0.5;
@@ -66,6 +70,26 @@ int MedianRun(const SmartPtr<CFlexTextLine>& line)
     const auto middle = runs.begin() + std::ptrdiff_t(runs.size() / 2);
     std::nth_element(runs.begin(), middle, runs.end());
     return *middle;
+}
+
+// True when two components of the line, each taller than two strokes, are of a size side by
+// side in a row: small text (a page or entry number, a footnote mark) rather than specks, dots
+// or fragments of strokes.
+bool HasSmallText(const CFlexTextLine& line, const CTextMeasures& measures)
+{
+    const double least = SMALL_TEXT_STROKES * measures.strokeWidth;
+    for (int k = 0; k < line.GetComponentCount(); ++k) {
+        const CConnectedComponent* a = line.GetComponent(k);
+        if (a->GetHeight() < least || IsBlob(*a, measures.strokeWidth))
+            continue;
+        for (int j = k + 1; j < line.GetComponentCount(); ++j) {
+            const CConnectedComponent* b = line.GetComponent(j);
+            if (b->GetHeight() >= least && OfASizeInARow(*a, *b)
+                && !IsBlob(*b, measures.strokeWidth))
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -249,7 +273,7 @@ void CHybridTextLineSegmenterWorker::Work()
             CSegmenter::Debug("  Joined %d lines lying within wider lines\n", joined);
         const int dropped = RemoveLinesWithoutText(data);
         if (dropped > 0)
-            CSegmenter::Debug("  Dropped %d lines without a component of text height\n", dropped);
+            CSegmenter::Debug("  Dropped %d lines that are no text\n", dropped);
         Progress(0.1);
     }
     if (Stopped())
@@ -640,9 +664,18 @@ int CHybridTextLineSegmenterWorker::RemoveLinesWithoutText(CRunData& data)
     int dropped = 0;
     for (int i = map.GetLineCount() - 1; i >= 0; --i) {
         SmartPtr<CFlexTextLine> line = map.GetLine(i);
-        bool text = line->GetComponentCount() > FEW_COMPONENTS;
-        for (int k = 0; k < line->GetComponentCount() && !text; ++k)
-            text = line->GetComponent(k)->GetHeight() >= least;
+        // Blobs count for nothing: each piece of a dark border would keep its line.
+        int strokes = 0;
+        bool text = false;
+        for (int k = 0; k < line->GetComponentCount() && !text; ++k) {
+            const CConnectedComponent* c = line->GetComponent(k);
+            if (IsBlob(*c, data.measures.strokeWidth))
+                continue;
+            ++strokes;
+            text = c->GetHeight() >= least;
+        }
+        text = text || strokes > FEW_COMPONENTS
+               || HasSmallText(*line._UnsafeGetConventionalPointer(), data.measures);
         text = text && MedianRun(line) >= THIN_STROKE_SHARE * data.measures.strokeWidth;
         if (!text) {
             map.RemoveLine(i);

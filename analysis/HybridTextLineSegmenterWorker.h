@@ -4,8 +4,9 @@
 // components that cannot be text and components far taller than the text, clusters the
 // components into flexible text lines, splits lines that hold several text lines, attaches noise
 // lines, dots and commas to their lines, joins lines lying within far wider ones, drops lines
-// without a component of text height, and creates one text line in the region for each line
-// left, outlined around its components. The new lines get an outline only. It works on a copy of
+// that are no text (neither a component of text height nor small text, only blobs, or strokes far
+// thinner than the text's), and creates one text line in the region for each line left, outlined
+// around its components. The new lines get an outline only. It works on a copy of
 // the region's box of the page image.
 //
 // It runs on the segmenter's thread or on a thread of its own, next to the workers of other
@@ -79,8 +80,9 @@ private:
     // Joins each line lying mostly within the box of a far wider line to that line; the number
     // joined.
     int JoinContainedLines(CRunData& data);
-    // Drops the lines without a component of text height or with strokes far thinner than the
-    // text's; the number dropped.
+    // Drops the lines without a component of text height, small text or more than a few
+    // components that are not blobs, and the lines with strokes far thinner than the text's; the
+    // number dropped.
     int RemoveLinesWithoutText(CRunData& data);
     void CreateTextLines(CRunData& data, CTextRegionInfo* info);
     // Deletes the region's text lines lying wholly inside another of its lines.

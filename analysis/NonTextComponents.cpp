@@ -51,6 +51,14 @@ public:
     // True when a component of the index lies within the distance of the component's box.
     bool AnyWithin(const CConnectedComponent& c, int distance) const
     {
+        return AnyWithin(c, distance, [](const CConnectedComponent&) { return true; });
+    }
+
+    // True when a component of the index for which accept is true lies within the distance of
+    // the component's box.
+    template <typename F>
+    bool AnyWithin(const CConnectedComponent& c, int distance, F accept) const
+    {
         const int x1 = std::max(c.GetX1() - distance, 0) / m_Cell;
         const int x2 = (c.GetX2() + distance) / m_Cell;
         const int y1 = std::max(c.GetY1() - distance, 0) / m_Cell;
@@ -61,7 +69,7 @@ public:
                 if (found == m_Cells.end())
                     continue;
                 for (const CConnectedComponent* other : found->second)
-                    if (Gap(c, *other) <= distance)
+                    if (Gap(c, *other) <= distance && accept(*other))
                         return true;
             }
         }
@@ -177,6 +185,24 @@ void MarkEdges(const CConnectedComponents& components, const CTextMeasures& meas
 
 } // namespace
 
+bool IsBlob(const CConnectedComponent& component, double strokeWidth)
+{
+    std::vector<int> runs;
+    runs.reserve(std::size_t(component.GetRunCount()));
+    for (int k = 0; k < component.GetRunCount(); ++k)
+        runs.push_back(component.GetRun(k)->GetX2() - component.GetRun(k)->GetX1() + 1);
+    return !runs.empty() && Median(runs) >= BLOB_STROKES * strokeWidth;
+}
+
+bool OfASizeInARow(const CConnectedComponent& a, const CConnectedComponent& b)
+{
+    const int lower = std::min(a.GetHeight(), b.GetHeight());
+    const int higher = std::max(a.GetHeight(), b.GetHeight());
+    const int shared = std::min(a.GetY2(), b.GetY2()) - std::max(a.GetY1(), b.GetY1()) + 1;
+    const int gap = std::max({a.GetX1() - b.GetX2(), b.GetX1() - a.GetX2(), 0}) - 1;
+    return 2 * lower >= higher && 2 * shared >= lower && gap <= higher;
+}
+
 CTextMeasures MeasureText(const CConnectedComponents& components, double tallLimit)
 {
     std::vector<int> runs;
@@ -227,21 +253,37 @@ int RemoveNonTextComponents(CConnectedComponents& components, const CTextMeasure
     MarkEdges(components, measures, tallHeights * measures.textHeight, tallLimit, left, right,
               nonText);
 
-    // Specks: smaller than half a letter and farther than a text height from any component of
-    // text size, as dots, accents and punctuation lie beside their letters; smaller than a stroke
-    // (no dot of the text is) and not touching one.
+    // Specks: smaller than half a letter, farther than a text height from any component of text
+    // size, as dots, accents and punctuation lie beside their letters, and without a neighbour
+    // of their own size in their row, as small text has (page and entry numbers, footnotes,
+    // interlinear corrections); smaller than a stroke (no dot of the text is) and not touching
+    // text.
     const int small = int(measures.textHeight / 2);
     const int reach = int(measures.textHeight);
     CCellIndex text(reach);
-    for (int i = 0; i < count; ++i)
-        if (!nonText[std::size_t(i)] && Longer(*components.GetCC(i)) >= small)
-            text.Add(components.GetCC(i));
+    CCellIndex smallInk(std::max(small, 1));
+    for (int i = 0; i < count; ++i) {
+        CConnectedComponent* c = components.GetCC(i);
+        if (nonText[std::size_t(i)])
+            continue;
+        if (Longer(*c) >= small)
+            text.Add(c);
+        else if (Longer(*c) >= measures.strokeWidth)
+            smallInk.Add(c);
+    }
     for (int i = 0; i < count; ++i) {
         const CConnectedComponent* c = components.GetCC(i);
         if (nonText[std::size_t(i)] || Longer(*c) >= small)
             continue;
-        if (!text.AnyWithin(*c, Longer(*c) < measures.strokeWidth ? 0 : reach))
-            nonText[std::size_t(i)] = true;
+        if (Longer(*c) < measures.strokeWidth) {
+            nonText[std::size_t(i)] = !text.AnyWithin(*c, 0);
+            continue;
+        }
+        nonText[std::size_t(i)] =
+            !text.AnyWithin(*c, reach)
+            && !smallInk.AnyWithin(*c, c->GetHeight(), [c](const CConnectedComponent& other) {
+                   return &other != c && OfASizeInARow(*c, other);
+               });
     }
 
     int removed = 0;

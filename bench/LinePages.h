@@ -31,6 +31,9 @@ struct CPage
     int printedLines = 0;
     // The boxes of the page's text lines where the page has a ground truth, else empty.
     std::vector<CBox> truth;
+    // The lines of the truth in small type or small writing beside larger text: numbers, a
+    // footnote; also in the truth.
+    std::vector<CBox> smallLines;
 };
 
 struct CLayoutSpec

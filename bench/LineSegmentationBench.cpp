@@ -5,11 +5,12 @@
 // the line tool does) and as one region per column (the segmenter run on the whole layout). The
 // other pages are segmented as one region around the whole page: the two-column page again with
 // the marks of a scan (a broken dark edge, specks, blots, a stamp), the real scan feyn.tif, a
-// handwriting-like 1-bit page with the same marks and the facing page's edge, and the real
-// handwritten page of the corpus binarised by Otsu's and by Sauvola's method. Real pages are read
-// where they lie (bench/Corpus.h) and skipped with a note when they are not there. The segmenter
-// runs with at most 1 and at most 3 threads, started on a thread of its own as the document
-// starts it; Tesseract analyses the same rectangles on one thread.
+// handwriting-like 1-bit page with the same marks and the facing page's edge, the pages of small
+// text beside larger text and of a border of scattered blobs (bench/SmallTextPages.h), and the
+// real handwritten page of the corpus binarised by Otsu's and by Sauvola's method. Real pages are
+// read where they lie (bench/Corpus.h) and skipped with a note when they are not there. The
+// segmenter runs with at most 1 and at most 3 threads, started on a thread of its own as the
+// document starts it; Tesseract analyses the same rectangles on one thread.
 //
 // Both sides get the page as bi-level pixels made before timing (Tesseract a 1-bit image, so
 // that its thresholding is a copy), the same warm-up and at least 2 iterations a repetition under
@@ -26,7 +27,8 @@
 // matched once), the time ratio to Tesseract, the ratio of 3 threads to 1, whether both thread
 // counts gave the same lines, and the goal. The second scores both sides against the ground
 // truth of the pages that have one: lines per true line, the share of the found lines that lie on
-// a true line, and the true lines matched one to one.
+// a true line, the true lines matched one to one, and of the small lines among them those matched
+// one to one.
 
 #include "analysis/HybridTextLineSegmenter.h"
 #include "analysis/Segmenter.h"
@@ -34,6 +36,7 @@
 #include "bench/LinePages.h"
 #include "bench/LineScores.h"
 #include "bench/RatioReporter.h"
+#include "bench/SmallTextPages.h"
 #include "foundation/UniString.h"
 #include "geometry/RegionPointList.h"
 #include "imaging/OpenCvImage.h"
@@ -77,6 +80,9 @@ constexpr double MIN_ENGINE_SHARE = 0.9;
 constexpr double MAX_FOUND_PER_TRUTH = 2.0;
 constexpr double MIN_ON_TRUTH = 0.7;
 constexpr double MAX_TIME_PER_ENGINE = 3.0;
+// On the pages of small text beside larger text: at least this share of the small lines matched
+// one to one.
+constexpr double MIN_SMALL_SHARE = 0.9;
 
 using LinePages::CBox;
 using LinePages::CPage;
@@ -141,6 +147,10 @@ const std::vector<CBenchPage>& Pages()
         CPage writing = RenderHandwriting("handwriting-like with scan marks", 15);
         AddScanMarks(writing, true, 16);
         made.push_back(MakeBilevel(std::move(writing), SCAN_REPETITIONS, 21));
+        // Small text beside larger text and a border of scattered blobs, with their truth.
+        for (ESmallTextShape shape : {ESmallTextShape::EntryNumbers, ESmallTextShape::PageNumber,
+                                      ESmallTextShape::Footnote, ESmallTextShape::BlobBorder})
+            made.push_back(MakeBilevel(RenderSmallText(shape, 1.0, 17), SCAN_REPETITIONS, 0));
         for (bool sauvola : {false, true}) {
             CPage handwritten;
             if (ReadHandwritten(handwritten, sauvola))
@@ -354,9 +364,9 @@ void PrintTruthTable(const CRatioReporter& reporter, const std::vector<std::stri
 {
     std::printf("\nAgainst the ground truth; on truth: found lines with at least half their box in "
                 "one of its lines' boxes (precision); one to one: IoU >= 0.5 (recall)\n");
-    std::printf("%-58s %6s %7s %9s %10s %10s %8s %10s %10s %12s %8s\n", "case", "truth", "own(1)",
-                "own/truth", "on truth", "one to one", "(before)", "tesseract", "on truth",
-                "one to one", "goal");
+    std::printf("%-58s %6s %7s %9s %10s %10s %8s %10s %10s %10s %12s %8s\n", "case", "truth",
+                "own(1)", "own/truth", "on truth", "one to one", "(before)", "small", "tesseract",
+                "on truth", "one to one", "goal");
     for (const std::string& name : cases) {
         const CBenchPage* page = nullptr;
         for (const CBenchPage& p : Pages())
@@ -374,23 +384,30 @@ void PrintTruthTable(const CRatioReporter& reporter, const std::vector<std::stri
         const int oneToOne = LinePages::Matched(own->second, truth);
         const int tessOn = LinePages::OnTruth(tess->second, truth);
         const int tessOneToOne = LinePages::Matched(tess->second, truth);
+        const std::vector<CBox>& small = page->page.smallLines;
+        const int smallMatched = LinePages::Matched(own->second, small);
+        const std::string smallShare =
+            small.empty() ? "-"
+                          : std::to_string(smallMatched) + " / " + std::to_string(small.size());
         const double precision = found > 0 ? on / found : 0.0;
         const double tt = reporter.Time(name + "/tesseract/real_time");
         const double time1 =
             tt > 0 ? reporter.Counter(name + "/threads/manual_time", "1") / tt : 0.0;
         const bool met = found <= MAX_FOUND_PER_TRUTH * lines && precision >= MIN_ON_TRUTH
-                         && oneToOne >= page->matchedBefore && time1 <= MAX_TIME_PER_ENGINE;
+                         && oneToOne >= page->matchedBefore && time1 <= MAX_TIME_PER_ENGINE
+                         && smallMatched >= MIN_SMALL_SHARE * double(small.size());
         std::printf(
-            "%-58s %6d %7d %9.2f %9.1f%% %4d %4.0f%% %8d %4d / %3zu %9.1f%% %4d %5.0f%% %8s\n",
+            "%-58s %6d %7d %9.2f %9.1f%% %4d %4.0f%% %8d %10s %4d / %3zu %9.1f%% %4d %5.0f%% %8s\n",
             name.c_str(), int(lines), int(found), found / lines, 100.0 * precision, oneToOne,
-            100.0 * oneToOne / lines, page->matchedBefore, int(tess->second.size()), truth.size(),
+            100.0 * oneToOne / lines, page->matchedBefore, smallShare.c_str(),
+            int(tess->second.size()), truth.size(),
             tess->second.empty() ? 0.0 : 100.0 * tessOn / double(tess->second.size()), tessOneToOne,
             100.0 * tessOneToOne / lines, Verdict(met));
     }
     std::printf(
-        "goal: own/truth <= %.0f, on truth >= %.0f%%, one to one >= before, time/tess(1) <= "
-        "%.0f\n",
-        MAX_FOUND_PER_TRUTH, 100.0 * MIN_ON_TRUTH, MAX_TIME_PER_ENGINE);
+        "goal: own/truth <= %.0f, on truth >= %.0f%%, one to one >= before, small lines one to "
+        "one >= %.0f%%, time/tess(1) <= %.0f\n",
+        MAX_FOUND_PER_TRUTH, 100.0 * MIN_ON_TRUTH, 100.0 * MIN_SMALL_SHARE, MAX_TIME_PER_ENGINE);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "analysis/HybridTextLineSegmenter.h"
 #include "analysis/HybridTextLineSegmenterWorker.h"
 #include "analysis/RenderedPage.h"
+#include "bench/LineScores.h"
+#include "bench/SmallTextPages.h"
 #include "foundation/ParameterMap.h"
 #include "layout/DocumentChangeListener.h"
 #include "support/DiagnosticsCapture.h"
@@ -326,6 +328,42 @@ TEST_F(HybridTextLineSegmenterTest, ADropCapitalIsOneLineWithAllItsComponents)
     }
 }
 
+// The line boxes the segmenter finds in one region around the whole generated page.
+std::vector<LinePages::CBox> SegmentWholePage(const LinePages::CPage& generated)
+{
+    CRenderedPage page(generated.pixels.cols, generated.pixels.rows);
+    generated.pixels.copyTo(page.image->GetMat());
+    CLayoutRegion* region =
+        page.AddRegion("page", 0, 0, generated.pixels.cols - 1, generated.pixels.rows - 1);
+    SegmentRegion(page, region);
+    std::vector<LinePages::CBox> found;
+    for (int i = 0; i < Text(region)->GetTextLineCount(); ++i) {
+        const Box b = BoxOf(Text(region)->GetTextLine(i));
+        found.push_back(LinePages::CBox{b.left, b.top, b.right, b.bottom});
+    }
+    return found;
+}
+
+TEST_F(HybridTextLineSegmenterTest, SmallTextBesideLargerTextIsFoundAndABlobBorderIsNot)
+{
+    // Pages at half the size of a 300 dpi page: entry numbers and a page number of two digits
+    // beside cursive writing more than twice as tall, a footnote at 60 % of the text's height,
+    // and a border of scattered blobs down the left side. Every small line is a line of its own,
+    // and (nearly) every line found lies on a line of the truth.
+    using LinePages::ESmallTextShape;
+    for (const ESmallTextShape shape : {ESmallTextShape::EntryNumbers, ESmallTextShape::PageNumber,
+                                        ESmallTextShape::Footnote, ESmallTextShape::BlobBorder}) {
+        const LinePages::CPage page = LinePages::RenderSmallText(shape, 0.5, 17);
+        SCOPED_TRACE(page.name);
+        ASSERT_EQ(page.smallLines.empty(), shape == ESmallTextShape::BlobBorder);
+        const std::vector<LinePages::CBox> found = SegmentWholePage(page);
+        EXPECT_EQ(LinePages::Matched(found, page.smallLines), int(page.smallLines.size()));
+        EXPECT_GE(LinePages::Matched(found, page.truth), int(0.9 * double(page.truth.size())));
+        EXPECT_GE(LinePages::OnTruth(found, page.truth), int(found.size()) - 1)
+            << found.size() << " lines";
+    }
+}
+
 TEST_F(HybridTextLineSegmenterTest, SpecksAndShortNoiseLinesBelongToNoLine)
 {
     struct Case
@@ -354,6 +392,30 @@ TEST_F(HybridTextLineSegmenterTest, SpecksAndShortNoiseLinesBelongToNoLine)
         if (c.lines == 2) {
             EXPECT_TRUE(Contains(lines[1], Box{100, 200, 101 + 6 * (c.dots - 1), 201}));
         }
+    }
+}
+
+TEST_F(HybridTextLineSegmenterTest, ANoiseLineOfFiveComponentsOfTextSizeStaysALine)
+{
+    // Marks of 2 x 3 pixels are the text of this region: rows of them, and far from those a row
+    // of four or five, a noise line (mean area below 7) with no close neighbour.
+    for (const int marks : {4, 5}) {
+        CRenderedPage page(400, 300);
+        for (int row = 0; row < 3; ++row)
+            for (int i = 0; i < 20; ++i)
+                page.FillRect(20 + 6 * i, 20 + 12 * row, 21 + 6 * i, 22 + 12 * row);
+        for (int i = 0; i < marks; ++i)
+            page.FillRect(250 + 6 * i, 250, 251 + 6 * i, 252);
+        CLayoutRegion* region = page.AddRegion("r1", 5, 5, 395, 295);
+        SegmentRegion(page, region);
+        std::vector<Box> lines;
+        for (int i = 0; i < Text(region)->GetTextLineCount(); ++i)
+            lines.push_back(BoxOf(Text(region)->GetTextLine(i)));
+        const bool kept = std::any_of(lines.begin(), lines.end(), [](const Box& b) {
+            return Contains(b, Box{250, 250, 251, 252}) && b.top > 200;
+        });
+        EXPECT_EQ(kept, marks == 5) << marks << " marks";
+        EXPECT_EQ(int(lines.size()), marks == 5 ? 4 : 3) << marks << " marks";
     }
 }
 

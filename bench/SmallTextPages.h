@@ -1,0 +1,199 @@
+#pragma once
+// Generated pages of small text beside larger text, and of a scan's border broken into scattered
+// blobs, with the boxes of their text lines: a column of two-digit entry numbers beside large
+// cursive writing, a page number above such writing, a footnote at 60 % of the text's height,
+// and a left border of scattered blobs beside printed text. Each page is drawn at a scale of a
+// 300 dpi page (1.0: 2550 x 3300 pixels), so that tests can make small ones. Pixels are 8-bit,
+// 0 black and 255 white; the truth is the box of each line's ink.
+
+#include "bench/CursiveWriting.h"
+#include "bench/LinePages.h"
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace LinePages {
+
+enum class ESmallTextShape { EntryNumbers, PageNumber, Footnote, BlobBorder };
+
+inline const char* ShapeName(ESmallTextShape shape)
+{
+    switch (shape) {
+    case ESmallTextShape::EntryNumbers:
+        return "entry numbers beside large script";
+    case ESmallTextShape::PageNumber:
+        return "page number above large script";
+    case ESmallTextShape::Footnote:
+        return "footnote at 60 % of the text height";
+    case ESmallTextShape::BlobBorder:
+        return "left border of scattered blobs";
+    }
+    return "";
+}
+
+// Prints the text with the left end of its base line at (x, y) in the sans-serif vector font,
+// its capitals height pixels tall; returns the box of its ink.
+inline CBox PrintText(cv::Mat& page, const std::string& text, int x, int y, double height,
+                      int thickness)
+{
+    // The font's capitals are 22 pixels tall at scale 1.
+    const double scale = height / 22.0;
+    int baseline = 0;
+    const cv::Size size =
+        cv::getTextSize(text, cv::FONT_HERSHEY_SIMPLEX, scale, thickness, &baseline);
+    // Drawn alone on a white strip to find its ink.
+    const int margin = thickness + 2;
+    cv::Mat strip(size.height + baseline + 2 * margin, size.width + 2 * margin, CV_8UC1,
+                  cv::Scalar(255));
+    cv::putText(strip, text, cv::Point(margin, margin + size.height), cv::FONT_HERSHEY_SIMPLEX,
+                scale, cv::Scalar(0), thickness, cv::LINE_8);
+    cv::Mat ink;
+    cv::findNonZero(255 - strip, ink);
+    if (ink.empty())
+        return CBox{0, 0, -1, -1};
+    const cv::Rect r = cv::boundingRect(ink);
+    const int dx = x - margin;
+    const int dy = y - margin - size.height;
+    // Onto the page, clipped to it.
+    const cv::Rect onPage =
+        cv::Rect(dx, dy, strip.cols, strip.rows) & cv::Rect(0, 0, page.cols, page.rows);
+    if (onPage.empty())
+        return CBox{0, 0, -1, -1};
+    cv::Mat target = page(onPage);
+    cv::min(target, strip(cv::Rect(onPage.x - dx, onPage.y - dy, onPage.width, onPage.height)),
+            target);
+    return CBox{std::max(r.x + dx, 0), std::max(r.y + dy, 0),
+                std::min(r.x + r.width - 1 + dx, page.cols - 1),
+                std::min(r.y + r.height - 1 + dy, page.rows - 1)};
+}
+
+// Words of pseudo prose filling the width at the height given; the printed line's box.
+inline CBox PrintProse(cv::Mat& page, int left, int right, int baseline, double height,
+                       int thickness, std::mt19937& random)
+{
+    static const char* const words[] = {"the",     "of",     "and",     "harbour", "merchant",
+                                        "voyage",  "island", "letters", "winter",  "council",
+                                        "printed", "river",  "ledger",  "quietly", "measure",
+                                        "company", "bridge", "weather", "journey", "market"};
+    std::uniform_int_distribution<int> pick(0, int(std::size(words)) - 1);
+    const double scale = height / 22.0;
+    std::string text;
+    for (;;) {
+        const std::string next =
+            text.empty() ? words[pick(random)] : text + " " + words[pick(random)];
+        int baseLine = 0;
+        if (left
+                + cv::getTextSize(next, cv::FONT_HERSHEY_SIMPLEX, scale, thickness, &baseLine).width
+            > right)
+            break;
+        text = next;
+    }
+    return PrintText(page, text, left, baseline, height, thickness);
+}
+
+// A page of the shape at the scale; the seed varies the text.
+inline CPage RenderSmallText(ESmallTextShape shape, double scale, unsigned seed)
+{
+    CPage page;
+    page.name = ShapeName(shape);
+    const auto at = [scale](double pixels) { return int(std::lround(pixels * scale)); };
+    page.pixels = cv::Mat(at(3300), at(2550), CV_8UC1, cv::Scalar(255));
+    cv::Mat& pixels = page.pixels;
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const auto keep = [&page](const CBox& box, bool small) {
+        if (box.x2 < box.x1)
+            return;
+        page.truth.push_back(box);
+        if (small)
+            page.smallLines.push_back(box);
+    };
+    // Printed body text: capitals 40 pixels tall at 1.0, strokes of 4.
+    const double capitals = 40.0 * scale;
+    const int stroke = std::max(at(4.0), 2);
+    switch (shape) {
+    case ESmallTextShape::EntryNumbers: {
+        // Cursive writing whose words, loops above and below, are up to about 130 pixels tall,
+        // and in the margin an entry's two-digit number, 60 pixels tall, at every second line.
+        const int pitch = at(150);
+        int entry = 10 + int(unit(random) * 60);
+        for (int line = 0; line < 20; ++line) {
+            const int baseline = at(330) + line * pitch;
+            keep(WriteLine(pixels, at(560), pixels.cols - at(180), baseline, at(36), random),
+                 false);
+            if (line % 2 == 0)
+                keep(PrintText(pixels, std::to_string(entry++), at(240), baseline, 60.0 * scale,
+                               stroke),
+                     true);
+        }
+        break;
+    }
+    case ESmallTextShape::PageNumber: {
+        // The page number at the top right, 60 pixels tall, a line's pitch above cursive writing
+        // whose words are up to about 130 pixels tall.
+        keep(PrintText(pixels, std::to_string(10 + int(unit(random) * 90)), pixels.cols - at(330),
+                       at(200), 60.0 * scale, stroke),
+             true);
+        for (int line = 0; line < 20; ++line)
+            keep(WriteLine(pixels, at(300), pixels.cols - at(250), at(350) + line * at(150), at(36),
+                           random),
+                 false);
+        break;
+    }
+    case ESmallTextShape::Footnote: {
+        // Body text with a footnote mark, and below it a footnote in type at 60 % of the body's,
+        // set closer.
+        int baseline = at(250);
+        for (int line = 0; line < 34; ++line, baseline += at(72)) {
+            CBox box = PrintProse(pixels, at(250), pixels.cols - at(300), baseline, capitals,
+                                  stroke, random);
+            if (line == 10) {
+                // A superscript mark after the line's last word.
+                const CBox mark = PrintText(pixels, "1", box.x2 + at(12),
+                                            baseline - int(0.5 * capitals), 0.6 * capitals, stroke);
+                box = Unite(box, mark);
+            }
+            keep(box, false);
+        }
+        baseline += at(60);
+        for (int line = 0; line < 5; ++line, baseline += at(46)) {
+            CBox box = PrintProse(pixels, at(250), pixels.cols - at(300), baseline, 0.6 * capitals,
+                                  std::max(at(3.0), 2), random);
+            keep(box, true);
+        }
+        break;
+    }
+    case ESmallTextShape::BlobBorder: {
+        // The scanner's lid beyond the page's left edge, binarised into scattered blobs of a few
+        // pixels to half a text height that cover about a third of a band 160 pixels wide down
+        // the whole side; text beside it.
+        const int band = at(160);
+        const double area = double(band) * pixels.rows;
+        double covered = 0.0;
+        while (covered < area / 3.0) {
+            const int rx = std::max(1, at(2.0 + 16.0 * unit(random) * unit(random)));
+            const int ry = std::max(1, at(2.0 + 16.0 * unit(random) * unit(random)));
+            // Denser towards the side.
+            const int x = int(band * unit(random) * unit(random));
+            const int y = int(pixels.rows * unit(random));
+            cv::ellipse(pixels, cv::Point(x, y), cv::Size(rx, ry), 180.0 * unit(random), 0, 360,
+                        cv::Scalar(0), cv::FILLED);
+            covered += PI * rx * ry;
+        }
+        for (int line = 0; line < 40; ++line)
+            keep(PrintProse(pixels, at(330), pixels.cols - at(250), at(300) + line * at(72),
+                            capitals, stroke, random),
+                 false);
+        break;
+    }
+    }
+    return page;
+}
+
+} // namespace LinePages
