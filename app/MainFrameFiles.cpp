@@ -263,13 +263,13 @@ void CMainFrame::RestoreDialogPosition(QWidget* window, int leftId, int topId, i
         PlaceToolWindowFirst(window);
         return;
     }
-    const QScreen* screen = m_Window && m_Window->screen() ? m_Window->screen() : window->screen();
-    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
-    // Its title bar on the screen too, where the window can be dragged.
-    const QRect placed = ClampToScreen(QPoint(*left, *top), QSize(width, height),
-                                       available.marginsRemoved(GetFrameMargins()));
-    // The same geometry that closing stores (normalGeometry), so that a place does not drift.
-    window->setGeometry(placed);
+    if (!PlaceToolWindowAt(window, QRect(*left, *top, width, height))) {
+        const QScreen* screen = window->screen();
+        const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
+        // Its title bar on the screen too, where the window can be dragged.
+        window->setGeometry(ClampToScreen(QPoint(*left, *top), QSize(width, height),
+                                          available.marginsRemoved(GetFrameMargins())));
+    }
     window->update();
 }
 
