@@ -86,8 +86,8 @@ protected:
 private:
     void OnTabChanged(int index);
     void OnTreeSelection();
-    // A double click or Enter on an item goes to its object: the view that shows it takes the
-    // keyboard.
+    // A double click on an item goes to its object: the view that shows it takes the keyboard
+    // (Enter runs Find, as anywhere in the window).
     void GoToObject();
     void AddObjectItems(CRegion* object, CTreeItem* parent);
     void DeleteTree();
