@@ -168,9 +168,9 @@ QRect CMainFrame::GetFirstToolWindowFrame(QWidget* window, const std::set<QWidge
                               .expandedTo(window->minimumSize())
                               .expandedTo(window->size() / 2);
     const QRect documentArea(m_MdiArea->mapToGlobal(QPoint(0, 0)), m_MdiArea->size());
-    return FirstToolWindowPlace(window->size().grownBy(margins), minimum.grownBy(margins),
-                                m_Window->frameGeometry(), documentArea,
-                                screen->availableGeometry(), GetOtherToolWindowFrames(window, ignored));
+    return FirstToolWindowPlace(
+        window->size().grownBy(margins), minimum.grownBy(margins), m_Window->frameGeometry(),
+        documentArea, screen->availableGeometry(), GetOtherToolWindowFrames(window, ignored));
 }
 
 void CMainFrame::MoveToolWindowTo(QWidget* window, const QRect& frame) const

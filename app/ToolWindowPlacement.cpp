@@ -184,9 +184,8 @@ QRect FirstToolWindowPlace(QSize frame, QSize minimum, const QRect& mainFrame,
     return QRect(best, frame);
 }
 
-QRect RememberedToolWindowPlace(const QRect& remembered, const QRect& first,
-                                const QRect& mainFrame, const QRect& available,
-                                const std::vector<QRect>& others)
+QRect RememberedToolWindowPlace(const QRect& remembered, const QRect& first, const QRect& mainFrame,
+                                const QRect& available, const std::vector<QRect>& others)
 {
     // What a place covers, the page before the tool windows.
     const auto covers = [&mainFrame, &others](const QRect& place) {

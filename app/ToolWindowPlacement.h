@@ -31,8 +31,7 @@ QRect FirstToolWindowPlace(QSize frame, QSize minimum, const QRect& mainFrame,
 // first place (above). The remembered frame is kept while it lies inside available and covers
 // neither the main window's frame nor the other tool windows, or no more than the first place
 // does (the main window counting before the tool windows); else first.
-QRect RememberedToolWindowPlace(const QRect& remembered, const QRect& first,
-                                const QRect& mainFrame, const QRect& available,
-                                const std::vector<QRect>& others);
+QRect RememberedToolWindowPlace(const QRect& remembered, const QRect& first, const QRect& mainFrame,
+                                const QRect& available, const std::vector<QRect>& others);
 
 } // namespace Ostrel

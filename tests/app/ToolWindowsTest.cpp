@@ -96,8 +96,8 @@ TEST_F(ToolWindows, AWindowStoredOffTheScreenIsPlacedOnItAndItsPlaceIsStoredOnCl
     ASSERT_EQ(m_Factory.made.size(), 1u);
     StandInProperties* properties = m_Factory.made.front().get();
     // Where it opens the first time, the whole of it on the screen.
-    EXPECT_TRUE(Window()->screen()->availableGeometry().contains(
-        properties->GetWindow()->frameGeometry()));
+    EXPECT_TRUE(
+        Window()->screen()->availableGeometry().contains(properties->GetWindow()->frameGeometry()));
     EXPECT_NE(properties->GetWindow()->geometry().top(), 40);
     EXPECT_EQ(properties->refreshes, 1);
 

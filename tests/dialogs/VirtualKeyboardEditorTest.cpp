@@ -198,8 +198,8 @@ TEST_F(VirtualKeyboardEditorTest, CloseAsksAboutChangesNotWritten)
     };
     using A = PromptAnswer;
     const Case cases[] = {
-        {"changed, No", false, A::No},       {"changed, Cancel", false, A::Cancel},
-        {"changed, Yes", false, A::Yes},     {"new layout, No", true, A::No},
+        {"changed, No", false, A::No},     {"changed, Cancel", false, A::Cancel},
+        {"changed, Yes", false, A::Yes},   {"new layout, No", true, A::No},
         {"new layout, Yes", true, A::Yes},
     };
     const QByteArray before = TestSupport::ReadFile(MineFile());
