@@ -266,7 +266,7 @@ public:
     // Command 131: a small dialog over the document windows.
     void OnWindowManager();
     // Places window at the stored position and, with size ids above 0, size while that place
-    // lies on the screen clear of the page and of the other tool windows (PlaceToolWindowAt);
+    // lies on the screen clear of the page and of the other tool windows (GetToolWindowFrame);
     // else, and without a stored position, at its first place beside the document area.
     void RestoreDialogPosition(QWidget* window, int leftId, int topId, int widthId, int heightId);
     // The rectangle at topLeft of size, moved onto the screen's rectangle; a size larger than
@@ -313,10 +313,10 @@ private:
     // The frames of the tool windows but window that show, less the ignored ones.
     std::vector<QRect> GetOtherToolWindowFrames(const QWidget* window,
                                                 const std::set<QWidget*>& ignored = {}) const;
-    // Moves the tool window, not shown, to its remembered place (its inside) where that stays
-    // clear (ToolWindowPlacement.h), else to its first place; false, leaving it unplaced,
+    // The frame of the tool window, not shown, at its remembered place (its inside, whose size
+    // it takes) where that stays clear (ToolWindowPlacement.h), else at its first place; null
     // without a screen or a document area.
-    bool PlaceToolWindowAt(QWidget* window, const QRect& remembered) const;
+    QRect GetToolWindowFrame(QWidget* window, const QRect& remembered) const;
     // The frame the window system puts round the main window, taken for the tool windows' too:
     // none is known before a window shows.
     QMargins GetFrameMargins() const;

@@ -263,7 +263,12 @@ void CMainFrame::RestoreDialogPosition(QWidget* window, int leftId, int topId, i
         PlaceToolWindowFirst(window);
         return;
     }
-    if (!PlaceToolWindowAt(window, QRect(*left, *top, width, height))) {
+    // Placed by its frame: the window system takes a place given before the first showing for
+    // the frame's, and a remembered place would drift up by the title bar at each start.
+    if (const QRect frame = GetToolWindowFrame(window, QRect(*left, *top, width, height));
+        !frame.isNull()) {
+        MoveToolWindowTo(window, frame);
+    } else {
         const QScreen* screen = window->screen();
         const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
         // Its title bar on the screen too, where the window can be dragged.

@@ -129,11 +129,15 @@ CToolWindow* CMainFrame::ShowToolWindow(ToolWindowKind kind)
         RestoreDialogPosition(tool->GetWindow(), place.left, place.top, place.width, place.height);
     } else if (QWidget* window = tool->GetWindow(); !window->isVisible()) {
         // Its place since it was hidden may lie over the page, moved meanwhile, or under another
-        // tool window.
-        if (m_ToolWindowsToPlace.erase(kind) > 0)
-            PlaceToolWindowFirst(window);
-        else
-            PlaceToolWindowAt(window, window->geometry());
+        // tool window; kept, it is left alone: the window system maps it again where it was.
+        const QRect remembered = window->geometry();
+        const QRect frame = m_ToolWindowsToPlace.erase(kind) > 0
+                                ? GetFirstToolWindowFrame(window)
+                                : GetToolWindowFrame(window, remembered);
+        // A window hidden after showing is placed by its inside: the window system maps it
+        // again with its frame round that.
+        if (!frame.isNull() && frame != remembered.marginsAdded(GetFrameMargins()))
+            window->setGeometry(frame.marginsRemoved(GetFrameMargins()));
     }
     tool->GetWindow()->show();
     return tool;
@@ -188,20 +192,16 @@ void CMainFrame::PlaceToolWindowFirst(QWidget* window, const std::set<QWidget*>&
         MoveToolWindowTo(window, frame);
 }
 
-bool CMainFrame::PlaceToolWindowAt(QWidget* window, const QRect& remembered) const
+QRect CMainFrame::GetToolWindowFrame(QWidget* window, const QRect& remembered) const
 {
     if (remembered.size() != window->size())
         window->resize(remembered.size());
     const QRect first = GetFirstToolWindowFrame(window);
     if (first.isNull())
-        return false;
-    // Placed by its frame: the window system takes a place given before the first showing for the
-    // frame's, and a remembered place would drift up by the title bar at each start.
-    MoveToolWindowTo(window, RememberedToolWindowPlace(remembered.marginsAdded(GetFrameMargins()),
-                                                       first, m_Window->frameGeometry(),
-                                                       m_Window->screen()->availableGeometry(),
-                                                       GetOtherToolWindowFrames(window)));
-    return true;
+        return QRect();
+    return RememberedToolWindowPlace(
+        remembered.marginsAdded(GetFrameMargins()), first, m_Window->frameGeometry(),
+        m_Window->screen()->availableGeometry(), GetOtherToolWindowFrames(window));
 }
 
 QMargins CMainFrame::GetFrameMargins() const

@@ -3,7 +3,8 @@
 # starts under one home folder at 1600 x 1000: the regions and text content windows, opened one
 # after the other the first time, share their first place; opened together at the next start, and
 # at the third with the main window moved to the screen's right edge, each lies on the screen,
-# clear of the main window and of the other. Grabs of each start go to the screens folder.
+# clear of the main window and of the other; so do both opened again after the main window moved
+# over their places. Grabs of each start go to the screens folder.
 #
 # Usage: RememberedPlacesOnXDisplay.sh EDITOR SCREENS_FOLDER
 set -euo pipefail
@@ -115,3 +116,19 @@ done
 regions=$(window_named '^Regions for page.xml')
 open_text_window
 check_places moved_main_window
+
+# --- Both windows closed, the main window moved back to the left edge over their places, and
+# both opened again: beside the main window once more.
+for window in "$regions" "$text"; do
+  activate "$window"
+  xdotool key Escape
+done
+wait_for 10 sh -c "! xdotool search --onlyvisible --name '^Regions for\|^Text Content'" \
+  || fail "the regions or the text content window stayed"
+xdotool windowmove "$main" 0 0
+sleep 0.5
+activate "$main"
+xdotool key ctrl+f
+wait_for 10 has_window '^Regions for page.xml' || fail "Ctrl+F did not open the regions window again"
+open_text_window
+check_places main_window_moved_back
