@@ -265,8 +265,9 @@ public:
     void OnResetWindowPositions();
     // Command 131: a small dialog over the document windows.
     void OnWindowManager();
-    // Places window at the stored position (moved onto the screen with its frame) and, with size
-    // ids above 0, size; without a stored position, at its first place beside the document area.
+    // Places window at the stored position and, with size ids above 0, size while that place
+    // lies on the screen clear of the page and of the other tool windows (GetToolWindowFrame);
+    // else, and without a stored position, at its first place beside the document area.
     void RestoreDialogPosition(QWidget* window, int leftId, int topId, int widthId, int heightId);
     // The rectangle at topLeft of size, moved onto the screen's rectangle; a size larger than
     // the screen is cut to it. Any numbers, however large, give a place on the screen.
@@ -305,6 +306,17 @@ private:
     // Moves the tool window, not shown yet, to its first place (ToolWindowPlacement.h), shrunk
     // where that keeps the page clear; ignored: tool windows that are not in its way.
     void PlaceToolWindowFirst(QWidget* window, const std::set<QWidget*>& ignored = {}) const;
+    // The frame of that first place; null without a screen or a document area.
+    QRect GetFirstToolWindowFrame(QWidget* window, const std::set<QWidget*>& ignored = {}) const;
+    // Moves the tool window to the frame, resized to it.
+    void MoveToolWindowTo(QWidget* window, const QRect& frame) const;
+    // The frames of the tool windows but window that show, less the ignored ones.
+    std::vector<QRect> GetOtherToolWindowFrames(const QWidget* window,
+                                                const std::set<QWidget*>& ignored = {}) const;
+    // The frame of the tool window, not shown, at its remembered place (its inside, whose size
+    // it takes) where that stays clear (ToolWindowPlacement.h), else at its first place; null
+    // without a screen or a document area.
+    QRect GetToolWindowFrame(QWidget* window, const QRect& remembered) const;
     // The frame the window system puts round the main window, taken for the tool windows' too:
     // none is known before a window shows.
     QMargins GetFrameMargins() const;

@@ -263,13 +263,18 @@ void CMainFrame::RestoreDialogPosition(QWidget* window, int leftId, int topId, i
         PlaceToolWindowFirst(window);
         return;
     }
-    const QScreen* screen = m_Window && m_Window->screen() ? m_Window->screen() : window->screen();
-    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
-    // Its title bar on the screen too, where the window can be dragged.
-    const QRect placed = ClampToScreen(QPoint(*left, *top), QSize(width, height),
-                                       available.marginsRemoved(GetFrameMargins()));
-    // The same geometry that closing stores (normalGeometry), so that a place does not drift.
-    window->setGeometry(placed);
+    // Placed by its frame: the window system takes a place given before the first showing for
+    // the frame's, and a remembered place would drift up by the title bar at each start.
+    if (const QRect frame = GetToolWindowFrame(window, QRect(*left, *top, width, height));
+        !frame.isNull()) {
+        MoveToolWindowTo(window, frame);
+    } else {
+        const QScreen* screen = window->screen();
+        const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
+        // Its title bar on the screen too, where the window can be dragged.
+        window->setGeometry(ClampToScreen(QPoint(*left, *top), QSize(width, height),
+                                          available.marginsRemoved(GetFrameMargins())));
+    }
     window->update();
 }
 

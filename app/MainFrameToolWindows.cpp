@@ -127,41 +127,81 @@ CToolWindow* CMainFrame::ShowToolWindow(ToolWindowKind kind)
         m_ToolWindows[kind] = tool;
         const ToolWindowPlace& place = PlaceOf(kind);
         RestoreDialogPosition(tool->GetWindow(), place.left, place.top, place.width, place.height);
-    } else if (m_ToolWindowsToPlace.erase(kind) > 0 && !tool->GetWindow()->isVisible()) {
-        PlaceToolWindowFirst(tool->GetWindow());
+    } else if (QWidget* window = tool->GetWindow(); !window->isVisible()) {
+        // Its place since it was hidden may lie over the page, moved meanwhile, or under another
+        // tool window; kept, it is left alone: the window system maps it again where it was.
+        const QRect remembered = window->geometry();
+        const QRect frame = m_ToolWindowsToPlace.erase(kind) > 0
+                                ? GetFirstToolWindowFrame(window)
+                                : GetToolWindowFrame(window, remembered);
+        // A window hidden after showing is placed by its inside: the window system maps it
+        // again with its frame round that.
+        if (!frame.isNull() && frame != remembered.marginsAdded(GetFrameMargins()))
+            window->setGeometry(frame.marginsRemoved(GetFrameMargins()));
     }
     tool->GetWindow()->show();
     return tool;
 }
 
-void CMainFrame::PlaceToolWindowFirst(QWidget* window, const std::set<QWidget*>& ignored) const
+std::vector<QRect> CMainFrame::GetOtherToolWindowFrames(const QWidget* window,
+                                                        const std::set<QWidget*>& ignored) const
 {
-    const QScreen* screen = m_Window ? m_Window->screen() : nullptr;
-    if (!screen || !m_MdiArea)
-        return;
     std::vector<QRect> others;
     for (const auto& [kind, tool] : m_ToolWindows)
         if (QWidget* other = tool->GetWindow();
             other != window && other->isVisible() && !ignored.count(other))
             others.push_back(other->frameGeometry());
-    // The size that showing would give it.
+    return others;
+}
+
+QRect CMainFrame::GetFirstToolWindowFrame(QWidget* window, const std::set<QWidget*>& ignored) const
+{
+    const QScreen* screen = m_Window ? m_Window->screen() : nullptr;
+    if (!screen || !m_MdiArea)
+        return QRect();
+    // The size that showing would give it, no larger than the screen.
     if (!window->testAttribute(Qt::WA_Resized))
         window->adjustSize();
     const QMargins margins = GetFrameMargins();
+    if (const QSize room = screen->availableGeometry().size().shrunkBy(margins);
+        window->size() != window->size().boundedTo(room))
+        window->resize(window->size().boundedTo(room));
     // Shrunk, a window keeps at least half its size and what its layout needs.
     const QSize hint = window->minimumSizeHint();
     const QSize minimum = (hint.isValid() ? hint : window->size())
                               .expandedTo(window->minimumSize())
                               .expandedTo(window->size() / 2);
     const QRect documentArea(m_MdiArea->mapToGlobal(QPoint(0, 0)), m_MdiArea->size());
-    const QRect frame = FirstToolWindowPlace(window->size().grownBy(margins),
-                                             minimum.grownBy(margins), m_Window->frameGeometry(),
-                                             documentArea, screen->availableGeometry(), others);
+    return FirstToolWindowPlace(
+        window->size().grownBy(margins), minimum.grownBy(margins), m_Window->frameGeometry(),
+        documentArea, screen->availableGeometry(), GetOtherToolWindowFrames(window, ignored));
+}
+
+void CMainFrame::MoveToolWindowTo(QWidget* window, const QRect& frame) const
+{
     // Shrunk to the room beside the main window where it would cover the page otherwise.
-    if (const QSize size = frame.size().shrunkBy(margins); size != window->size())
+    if (const QSize size = frame.size().shrunkBy(GetFrameMargins()); size != window->size())
         window->resize(size);
     // Moved, a window is placed by its frame.
     window->move(frame.topLeft());
+}
+
+void CMainFrame::PlaceToolWindowFirst(QWidget* window, const std::set<QWidget*>& ignored) const
+{
+    if (const QRect frame = GetFirstToolWindowFrame(window, ignored); !frame.isNull())
+        MoveToolWindowTo(window, frame);
+}
+
+QRect CMainFrame::GetToolWindowFrame(QWidget* window, const QRect& remembered) const
+{
+    if (remembered.size() != window->size())
+        window->resize(remembered.size());
+    const QRect first = GetFirstToolWindowFrame(window);
+    if (first.isNull())
+        return QRect();
+    return RememberedToolWindowPlace(
+        remembered.marginsAdded(GetFrameMargins()), first, m_Window->frameGeometry(),
+        m_Window->screen()->availableGeometry(), GetOtherToolWindowFrames(window));
 }
 
 QMargins CMainFrame::GetFrameMargins() const

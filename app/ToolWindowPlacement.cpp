@@ -1,6 +1,7 @@
 #include "app/ToolWindowPlacement.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Ostrel {
 
@@ -181,6 +182,19 @@ QRect FirstToolWindowPlace(QSize frame, QSize minimum, const QRect& mainFrame,
                 best = QPoint(x, y);
             }
     return QRect(best, frame);
+}
+
+QRect RememberedToolWindowPlace(const QRect& remembered, const QRect& first, const QRect& mainFrame,
+                                const QRect& available, const std::vector<QRect>& others)
+{
+    // What a place covers, the page before the tool windows.
+    const auto covers = [&mainFrame, &others](const QRect& place) {
+        return std::pair(place.intersects(mainFrame),
+                         std::any_of(others.begin(), others.end(),
+                                     [&place](const QRect& o) { return o.intersects(place); }));
+    };
+    return available.contains(remembered) && covers(remembered) <= covers(first) ? remembered
+                                                                                 : first;
 }
 
 } // namespace Ostrel

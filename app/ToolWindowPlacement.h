@@ -1,7 +1,8 @@
 #pragma once
-// Where a tool window opens the first time: beside the document area, inside the part of the
-// screen that windows may use and clear of the other tool windows. The window's frame (its title
-// bar and borders) is counted in, so that the title bar is on the screen where it can be dragged.
+// Where a tool window opens: the first time beside the document area, inside the part of the
+// screen that windows may use and clear of the other tool windows; later at its remembered place
+// while that stays clear. The window's frame (its title bar and borders) is counted in, so that
+// the title bar is on the screen where it can be dragged.
 
 #include <QPoint>
 #include <QRect>
@@ -25,5 +26,12 @@ namespace Ostrel {
 QRect FirstToolWindowPlace(QSize frame, QSize minimum, const QRect& mainFrame,
                            const QRect& documentArea, const QRect& available,
                            const std::vector<QRect>& others);
+
+// The frame of a tool window that opens at its remembered frame, remembered, where first is its
+// first place (above). The remembered frame is kept while it lies inside available and covers
+// neither the main window's frame nor the other tool windows, or no more than the first place
+// does (the main window counting before the tool windows); else first.
+QRect RememberedToolWindowPlace(const QRect& remembered, const QRect& first, const QRect& mainFrame,
+                                const QRect& available, const std::vector<QRect>& others);
 
 } // namespace Ostrel

@@ -448,7 +448,9 @@ void CMsXmlDocLayoutWriter::WritePage(CDocumentLayout* layout, const CUniString&
     }
 
     CReadingOrder* order = layout->GetReadingOrder();
-    if (order && order->GetRoot() && order->GetRoot()->GetSize() > 0)
+    // A caption given to the root group alone is kept: the group may be empty in the file.
+    if (order && order->GetRoot()
+        && (order->GetRoot()->GetSize() > 0 || !order->GetRoot()->GetCaption().isEmpty()))
         writeReadingOrder(order, page);
     if (layout->GetLayerCount() > 0)
         writeLayerNode(layout, page);
@@ -834,7 +836,7 @@ void CMsXmlDocLayoutWriter::writeReadingOrder(CReadingOrder* order, CMsXmlNode* 
                                .arg(id, LeftOutReason(id))));
     }
     root->RemoveEmptyGroups();
-    if (root->GetSize() == 0)
+    if (root->GetSize() == 0 && root->GetCaption().isEmpty())
         return;
     std::vector<CReadingOrderGroup*> groups{root};
     for (std::size_t g = 0; g < groups.size(); ++g) {

@@ -73,4 +73,8 @@ if(NOT OSTREL_SANITIZE)
     COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/xdisplay/CancelledCloseOnXDisplay.sh"
             "$<TARGET_FILE:quillora>" "${OSTREL_PROGRAM_DIR}/samples" "${CMAKE_BINARY_DIR}/screens")
   set_tests_properties(CancelledCloseOnXDisplay PROPERTIES TIMEOUT 120)
+  add_test(NAME RememberedPlacesOnXDisplay
+    COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/xdisplay/RememberedPlacesOnXDisplay.sh"
+            "$<TARGET_FILE:quillora>" "${CMAKE_BINARY_DIR}/screens")
+  set_tests_properties(RememberedPlacesOnXDisplay PROPERTIES TIMEOUT 180)
 endif()

@@ -286,6 +286,7 @@ CValidationWindow::CValidationWindow(CQuilloraView& view, CQuilloraDoc& document
     connect(close, &QPushButton::clicked, this, &CValidationWindow::reject);
     connect(m_ResultTree, &QTreeWidget::currentItemChanged, this,
             &CValidationWindow::OnResultSelected);
+    connect(m_ResultTree, &QTreeWidget::itemActivated, this, &CValidationWindow::GoToResult);
     BuildRuleTree();
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
@@ -524,6 +525,14 @@ void CValidationWindow::OnResultSelected()
         break;
     default:
         break;
+    }
+}
+
+void CValidationWindow::GoToResult()
+{
+    if (auto* view = dynamic_cast<QWidget*>(&m_View)) {
+        view->activateWindow();
+        view->setFocus();
     }
 }
 

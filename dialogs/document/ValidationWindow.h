@@ -80,6 +80,8 @@ private:
     // With m_ResultsLock held.
     void StopListening();
     void OnResultSelected();
+    // A double click or Enter on a finding goes to it: the view that shows it takes the keyboard.
+    void GoToResult();
 
     CQuilloraView& m_View;
     CQuilloraDoc& m_Document;

@@ -159,6 +159,7 @@ CRegionsWindow::CRegionsWindow(QWidget* parent, CEditorHost& editor, CObjectDial
 
     connect(m_Tabs, &QTabBar::currentChanged, this, &CRegionsWindow::OnTabChanged);
     connect(m_Tree, &QTreeWidget::currentItemChanged, this, &CRegionsWindow::OnTreeSelection);
+    connect(m_Tree, &QTreeWidget::itemDoubleClicked, this, &CRegionsWindow::GoToObject);
     connect(m_FindButton, &QPushButton::clicked, this, &CRegionsWindow::Find);
     connect(m_SearchBox, &QLineEdit::textChanged, this, [this] { m_Search.Clear(); });
     connect(m_RefreshButton, &QPushButton::clicked, this, [this] {
@@ -430,6 +431,14 @@ void CRegionsWindow::Find()
         FindInTree();
     else
         FindText();
+}
+
+void CRegionsWindow::GoToObject()
+{
+    if (CDocumentView* view = View()) {
+        view->activateWindow();
+        view->setFocus();
+    }
 }
 
 void CRegionsWindow::FindInTree()

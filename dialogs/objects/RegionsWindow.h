@@ -86,6 +86,9 @@ protected:
 private:
     void OnTabChanged(int index);
     void OnTreeSelection();
+    // A double click on an item goes to its object: the view that shows it takes the keyboard
+    // (Enter runs Find, as anywhere in the window).
+    void GoToObject();
     void AddObjectItems(CRegion* object, CTreeItem* parent);
     void DeleteTree();
     void SelectItemOfRegion(const CUniString& id);

@@ -21,8 +21,8 @@ public:
     // The same with Yes/No only when yesNoOnly is set (the regions window's question).
     virtual bool QueryApplyChanges(bool yesNoOnly) = 0;
     // The text box selects the UTF-16 units from start to end of the shown object's text (as the
-    // model holds it, line breaks as CR LF), scrolls them into view and takes the focus as FocusTextBox does (the
-    // regions window's search shows its match so).
+    // model holds it, line breaks as CR LF), scrolls them into view and takes the focus as
+    // FocusTextBox does (the regions window's search shows its match so).
     virtual void SelectText(int start, int end) = 0;
     // The window becomes active (the window manager brings it to the front), with the focus in
     // its text box.

@@ -688,4 +688,24 @@ void CVirtualKeyboardEditor::OnSaveAndClose()
     accept();
 }
 
+void CVirtualKeyboardEditor::reject()
+{
+    // Layouts left unwritten live only until the program ends: a new one would go unasked.
+    bool changed = false;
+    for (int i = 0; i < m_Store.GetLayoutCount(); ++i)
+        changed = changed || CKeyboardLayoutStore::IsToSave(*m_Store.GetLayout(i));
+    if (changed && m_Environment.prompts) {
+        const PromptAnswer answer = m_Environment.prompts->ShowMessage(
+            {EDITOR_CAPTION, QStringLiteral("Save the changed keyboard layouts?"),
+             PromptButtons::YesNoCancel, PromptIcon::Question});
+        if (answer == PromptAnswer::Cancel)
+            return;
+        if (answer == PromptAnswer::Yes) {
+            OnSaveAndClose();
+            return;
+        }
+    }
+    QDialog::reject();
+}
+
 } // namespace Ostrel

@@ -59,6 +59,10 @@ public:
     // The one button of a key id, or null before it was needed.
     CPictureBox* GetKeyButton(int keyId) const;
 
+    // Close, Escape and the window's close button: with layouts changed and not written, asks
+    // whether to save them first (Yes: as "Save and close"; Cancel: the dialog stays).
+    void reject() override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -600,8 +600,10 @@ void CPropertiesGrid::LayoutRows()
         const int headHeight = m_ColumnHeads->height();
         m_ValueHead->setGeometry(half, 0, part - 2, headHeight);
         m_LowerHead->setGeometry(half + part, 0, part - 2, headHeight);
-        // The last head may reach over the scroll bar.
-        m_UpperHead->setGeometry(half + 2 * part, 0, m_ColumnHeads->width() - half - 2 * part,
+        // The last head may reach over the scroll bar. Measured by the form: the heads' own
+        // width is not laid out yet while they are hidden.
+        m_UpperHead->setGeometry(half + 2 * part, 0,
+                                 width + m_ScrollBar->sizeHint().width() - half - 2 * part,
                                  headHeight);
     }
     m_ColumnHeads->setVisible(limits);

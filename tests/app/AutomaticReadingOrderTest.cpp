@@ -168,7 +168,8 @@ TEST_F(AutomaticReadingOrder, TheGraphFollowsDeletedRegionsAndEmptiedGroups)
         Paint(window, QStringLiteral("reading-order-graph-without-") + QLatin1String(id));
         EXPECT_EQ(window->GetReadingOrderTree()->FindItem(CUniString(id)), nullptr);
     }
-    EXPECT_EQ(Order(), "");
+    // The emptied root group keeps the caption the user gave it.
+    EXPECT_EQ(Order(), "<ReadingOrder>\n<OrderedGroup id=\"ro_user\" caption=\"Main\"/>\n");
     for (std::size_t i = 0; i < std::size(ids); ++i) {
         Key(Qt::Key_Z, Qt::ControlModifier);
         Paint(window, QStringLiteral("reading-order-graph-undone"));

@@ -189,7 +189,8 @@ TEST_F(PropertiesWindows, EachCommandOpensItsWindowAtItsStoredPlaceAndKeepsTheUs
         EXPECT_EQ(window->geometry().topLeft(), QPoint(40 + offset, 60 + offset));
         TestSupport::SaveGrab(window, QStringLiteral("PropertiesWindows_") + c.window);
 
-        window->move(200 + offset, 150 + offset);
+        // Moved where the whole of it stays on the test's screen.
+        window->move(150 + offset, 120 + offset / 2);
         const QPoint moved = window->geometry().topLeft();
         Click(window, "cancel");
         EXPECT_FALSE(window->isVisible());

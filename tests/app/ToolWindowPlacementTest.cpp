@@ -1,7 +1,7 @@
 // A tool window's first place: beside the main window when the screen has room, shrunk to the
 // room there or over other tool windows rather than over the page, else over the document area's
 // right edge, below the ribbon; clear of the other tool windows when it can be, with its title
-// bar on the screen.
+// bar on the screen. A remembered place is kept while it stays clear.
 
 #include "app/ToolWindowPlacement.h"
 
@@ -12,6 +12,7 @@
 namespace {
 
 using Ostrel::FirstToolWindowPlace;
+using Ostrel::RememberedToolWindowPlace;
 
 TEST(ToolWindowPlacement, AFirstPlaceIsBesideTheDocumentsOnTheScreenAndClearOfTheOthers)
 {
@@ -132,6 +133,50 @@ TEST(ToolWindowPlacement, AFirstPlaceIsBesideTheDocumentsOnTheScreenAndClearOfTh
         EXPECT_EQ(
             FirstToolWindowPlace(c.frame, minimum, c.mainFrame, c.area, c.available, c.others),
             QRect(c.place, c.shrunk.isValid() ? c.shrunk : c.frame))
+            << c.name;
+}
+
+TEST(ToolWindowPlacement, ARememberedPlaceIsKeptOnTheScreenClearOfThePageAndTheOthers)
+{
+    const QRect screen(0, 0, 1600, 1000);
+    const QRect mainFrame(600, 0, 1000, 720);
+    const QRect besideFirst(200, 190, 400, 300);
+    const QRect overPageFirst(1100, 190, 400, 300);
+    const QRect left(100, 500, 400, 300);
+    const struct
+    {
+        const char* name;
+        QRect remembered;
+        QRect first;
+        std::vector<QRect> others;
+        bool kept;
+    } cases[] = {
+        {"on the screen, clear", left, besideFirst, {}, true},
+        {"over the main window, room beside", QRect(1003, 192, 400, 300), besideFirst, {}, false},
+        {"over the main window, no room beside either",
+         QRect(1003, 192, 400, 300),
+         overPageFirst,
+         {},
+         true},
+        {"on another tool window", left, besideFirst, {QRect(300, 700, 200, 200)}, false},
+        {"on another tool window that the first place covers too",
+         left,
+         besideFirst,
+         {QRect(300, 400, 200, 200)},
+         true},
+        {"over the main window and another tool window, the first place over the main window "
+         "only",
+         QRect(1003, 192, 400, 300),
+         overPageFirst,
+         {QRect(1003, 480, 50, 50)},
+         false},
+        {"past the screen's bottom", QRect(100, 800, 400, 300), besideFirst, {}, false},
+        {"left of the screen", QRect(-10, 500, 400, 300), besideFirst, {}, false},
+        {"touching another tool window", left, besideFirst, {QRect(100, 200, 400, 300)}, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RememberedToolWindowPlace(c.remembered, c.first, mainFrame, screen, c.others),
+                  c.kept ? c.remembered : c.first)
             << c.name;
 }
 

@@ -95,9 +95,10 @@ TEST_F(ToolWindows, AWindowStoredOffTheScreenIsPlacedOnItAndItsPlaceIsStoredOnCl
     m_Frame->ShowPropertiesDialog();
     ASSERT_EQ(m_Factory.made.size(), 1u);
     StandInProperties* properties = m_Factory.made.front().get();
-    // Its frame ends at the screen's right edge.
-    EXPECT_EQ(properties->GetWindow()->frameGeometry().right(), screen.width() - 1);
-    EXPECT_EQ(properties->GetWindow()->geometry().top(), 40);
+    // Where it opens the first time, the whole of it on the screen.
+    EXPECT_TRUE(
+        Window()->screen()->availableGeometry().contains(properties->GetWindow()->frameGeometry()));
+    EXPECT_NE(properties->GetWindow()->geometry().top(), 40);
     EXPECT_EQ(properties->refreshes, 1);
 
     properties->GetWindow()->setGeometry(120, 80, 300, 200);

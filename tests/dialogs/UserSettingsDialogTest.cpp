@@ -110,6 +110,12 @@ TEST_F(UserSettingsDialogTest, TheShippedSettingsShowWholeLabelsAndNamedColumns)
     m_Dialog->show();
     m_Dialog->Refresh();
     TestSupport::SaveGrab(m_Dialog.get(), QStringLiteral("UserSettingsDialogShipped"));
+    // As the form first shows, before any scrolling lays it out again.
+    for (const char* name : {"valueHead", "lowerHead", "upperHead"}) {
+        auto* head = Child<QLabel>(*m_Dialog, QLatin1String(name));
+        EXPECT_TRUE(head->isVisible()) << name;
+        EXPECT_GE(head->width(), head->sizeHint().width()) << name;
+    }
 
     auto* scrollBar = Child<QScrollBar>(*m_Dialog, QStringLiteral("scrollBar"));
     int labels = 0;
@@ -139,11 +145,6 @@ TEST_F(UserSettingsDialogTest, TheShippedSettingsShowWholeLabelsAndNamedColumns)
     }
     EXPECT_GE(labels, m_Dialog->GetRowCount());
     EXPECT_TRUE(limits);
-    for (const char* name : {"valueHead", "lowerHead", "upperHead"}) {
-        auto* head = Child<QLabel>(*m_Dialog, QLatin1String(name));
-        EXPECT_TRUE(head->isVisible()) << name;
-        EXPECT_GE(head->width(), head->sizeHint().width()) << name;
-    }
 }
 
 TEST_F(UserSettingsDialogTest, AHeadlineIsBoldWithoutAValue)

@@ -242,6 +242,14 @@ TEST_F(ValidationWindowTest, FindingsShowByGroupAndLeadToTheirObjects)
     EXPECT_EQ(m_View.displayModesSet.back(), &CDisplayMode::REGIONS);
     EXPECT_EQ(m_View.toolModes, std::vector<int>{m_View.GetDefaultToolMode()});
     EXPECT_EQ(m_View.selectedIds, std::vector<QString>{QStringLiteral("r_out")});
+    // Enter on the finding goes to it: the view that shows it takes the keyboard, as the real
+    // view does.
+    m_View.setFocusPolicy(Qt::StrongFocus);
+    window->activateWindow();
+    window->GetResultTree()->setFocus();
+    ASSERT_FALSE(m_View.hasFocus());
+    QTest::keyClick(window->GetResultTree(), Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return m_View.hasFocus(); }, 1000));
 
     // Deleted after the run, the object's finding only shows its description.
     window->GetResultTree()->setCurrentItem(border);

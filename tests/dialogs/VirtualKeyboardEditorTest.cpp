@@ -185,25 +185,73 @@ TEST_F(VirtualKeyboardEditorTest, TwoClicksAreADoubleClickOnlyWithinASecond)
     EXPECT_EQ(editor.GetEditedLayout()->GetParamForId(0x41), nullptr);
 }
 
-TEST_F(VirtualKeyboardEditorTest, CloseKeepsChangesUnsavedAndSaveAndCloseWritesThem)
+// Close asks about layouts changed and not written: No closes and keeps the changes in the store
+// unwritten, Cancel keeps the dialog, Yes writes them as "Save and close" does; a new layout is
+// asked for as any other. Unchanged layouts close without a question.
+TEST_F(VirtualKeyboardEditorTest, CloseAsksAboutChangesNotWritten)
 {
+    struct Case
+    {
+        const char* name;
+        bool newLayout; // a new layout with one key, else key A removed from "Mine"
+        PromptAnswer answer;
+    };
+    using A = PromptAnswer;
+    const Case cases[] = {
+        {"changed, No", false, A::No},     {"changed, Cancel", false, A::Cancel},
+        {"changed, Yes", false, A::Yes},   {"new layout, No", true, A::No},
+        {"new layout, Yes", true, A::Yes},
+    };
     const QByteArray before = TestSupport::ReadFile(MineFile());
-    Open(2);
-    ClickKey(0x41, 0);
-    Click("remove");
-    Click("close");
-    EXPECT_EQ(TestSupport::ReadFile(MineFile()), before);
-    EXPECT_TRUE(CKeyboardLayoutStore::IsToSave(*m_Store->GetLayout(2)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_Editor.reset();
+        m_Store =
+            std::make_unique<CKeyboardLayoutStore>(CUniString(Program()), CUniString(Settings()));
+        Open(2);
+        if (c.newLayout) {
+            Click("new");
+            ClickKey(0x41, 0);
+            Click("add");
+        } else {
+            ClickKey(0x41, 0);
+            Click("remove");
+        }
+        CParameterMap* changed = m_Editor->GetEditedLayout();
+        m_Prompts.ExpectMessage(c.answer);
+        Click("close");
+        ASSERT_TRUE(m_Prompts.AllAnswered());
+        EXPECT_EQ(m_Prompts.Asked().back().text, "Save the changed keyboard layouts?");
+        EXPECT_EQ(m_Prompts.Asked().back().buttons, PromptButtons::YesNoCancel);
+        EXPECT_EQ(m_Editor->isVisible(), c.answer == A::Cancel);
+        EXPECT_EQ(CKeyboardLayoutStore::IsToSave(*changed), c.answer != A::Yes);
+        const QStringList files = QDir(Settings() + "keyboard_layouts").entryList(QDir::Files);
+        EXPECT_EQ(files.size(), c.newLayout && c.answer == A::Yes ? 2 : 1);
+        if (!c.newLayout && c.answer == A::Yes) {
+            CMsXmlParameterReader reader;
+            std::unique_ptr<CParameterMap> written(
+                reader.ReadParameters(MineFile().toUtf8().constData()));
+            ASSERT_TRUE(written);
+            EXPECT_EQ(written->GetSize(), 11);
+            EXPECT_EQ(written->GetParamForId(0x41), nullptr);
+            written->DeleteAll();
+            Put(MineFile(), before);
+        } else {
+            EXPECT_EQ(TestSupport::ReadFile(MineFile()), before);
+        }
+        for (const QString& file : files)
+            if (Settings() + "keyboard_layouts/" + file != MineFile())
+                QFile::remove(Settings() + "keyboard_layouts/" + file);
+    }
 
+    // Nothing changed: no question.
+    const std::size_t asked = m_Prompts.Asked().size();
+    m_Editor.reset();
+    m_Store = std::make_unique<CKeyboardLayoutStore>(CUniString(Program()), CUniString(Settings()));
     Open(2);
-    Click("saveAndClose");
-    EXPECT_FALSE(CKeyboardLayoutStore::IsToSave(*m_Store->GetLayout(2)));
-    CMsXmlParameterReader reader;
-    std::unique_ptr<CParameterMap> written(reader.ReadParameters(MineFile().toUtf8().constData()));
-    ASSERT_TRUE(written);
-    EXPECT_EQ(written->GetSize(), 11);
-    EXPECT_EQ(written->GetParamForId(0x41), nullptr);
-    written->DeleteAll();
+    Click("close");
+    EXPECT_FALSE(m_Editor->isVisible());
+    EXPECT_EQ(m_Prompts.Asked().size(), asked);
 }
 
 TEST_F(VirtualKeyboardEditorTest, ShippedLayoutsAreProtected)

@@ -827,6 +827,27 @@ TEST_F(MsXmlDocLayoutWriterTest, ReadingOrderWithOnlyEmptyGroupsIsNotWritten)
     EXPECT_EQ(outer->GetSize(), 1);
 }
 
+// The reading-order window shows the root group of a page without reading order, and a caption
+// typed for it is the user's: the empty group is written to hold it.
+TEST_F(MsXmlDocLayoutWriterTest, AnEmptyRootGroupWithACaptionIsWritten)
+{
+    CDocumentLayout layout;
+    AddRegion(layout, CLayoutRegion::TYPE_IMAGE, Box(0, 0, 10, 10));
+    CReadingOrderGroup* root = layout.GetReadingOrder()->GetRoot();
+    root->SetCaption(CUniString("Chapter 1"));
+    auto* empty = new CReadingOrderGroup(root, layout.GetIdRegister(), nullptr);
+    ASSERT_TRUE(root->AddElement(empty));
+
+    DocPtr document = WriteAndCheck(layout, "captioned-order.xml");
+    ASSERT_TRUE(document);
+    EXPECT_EQ(Names(Select(document.get(), "/p:PcGts/p:Page/p:ReadingOrder/*")),
+              (std::vector<std::string>{root->IsSorted() ? "OrderedGroup" : "UnorderedGroup"}));
+    xmlNodePtr group = One(document.get(), "/p:PcGts/p:Page/p:ReadingOrder/*");
+    EXPECT_EQ(Attribute(group, "caption"), "Chapter 1");
+    EXPECT_EQ(Attribute(group, "id"), root->GetId().toStdString());
+    EXPECT_EQ(Select(document.get(), "//p:ReadingOrder//p:OrderedGroupIndexed").size(), 0u);
+}
+
 TEST_F(MsXmlDocLayoutWriterTest, TextThatXmlForbidsRefusesTheSaveAndKeepsThePreviousFile)
 {
     const struct

@@ -36,7 +36,6 @@ xdotool windowmove "$text" 1030 440
 activate "$text"
 xdotool type changed
 xdotool key ctrl+Return
-wait_for 10 sh -c "xdotool getwindowname $main | grep -q '\\*'" || true
 sleep 0.5
 places="$(geometry "$regions") / $(geometry "$text")"
 echo "  regions / text content: $places"

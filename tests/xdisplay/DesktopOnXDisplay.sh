@@ -115,10 +115,12 @@ echo "  main window: ${mw}x$mh at $mx,$my"
 for title in '^Regions for' '^Properties for' '^Text Content' '^Reading Order and Layers for'; do
   read -r x y w h < <(geometry "$(window_named "$title")")
   echo "  ${title#^}: ${w}x$h at $x,$y"
+  ((x >= 0 && y >= 0 && x + w <= 1600 && y + h <= 1000)) \
+    || fail "${title#^} (${w}x$h at $x,$y) reaches past the 1600x1000 screen"
   # Room beside: the screen right or left of the main window is as wide as the tool window.
   if ((1600 - (mx + mw) >= w || mx >= w)); then
     ((x >= mx + mw || x + w <= mx || y >= my + mh || y + h <= my)) \
       || fail "${title#^} (${w}x$h at $x,$y) covers the main window (${mw}x$mh at $mx,$my)"
   fi
 done
-echo "ok: the tool windows leave the page clear"
+echo "ok: the tool windows lie on the screen and leave the page clear"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The text found by the regions window's search, on a real X server (Xvfb with a window manager):
-# Find next brings the text content window up with the match selected, and that window takes the
-# keyboard: what is typed next replaces the match, as the saved page shows.
+# The window that shows what a command went to takes the keyboard, on a real X server (Xvfb with a
+# window manager): a double click on a region in the regions tree activates the main window, and
+# the search's Find next brings the text content window up with the match selected, active, so
+# that what is typed next replaces the match, as the saved page shows.
 #
 # Usage: FoundTextFocusOnXDisplay.sh EDITOR SAMPLES_FOLDER SCREENS_FOLDER
 set -euo pipefail
@@ -25,6 +26,17 @@ wait_for 30 has_window '^Document Images for page.xml' || fail "no question abou
 activate "$(window_named '^Document Images for page.xml')"
 xdotool key Return # go on without the black-and-white image
 open_regions_window
+
+# --- A double click on region r2 in the regions tree (its third row) goes to it: the main
+# window, whose view shows it, takes the keyboard.
+activate "$regions"
+xdotool mousemove --window "$regions" 120 117 click --repeat 2 --delay 80 1 mousemove 1599 999
+wait_for 5 sh -c "[ \"\$(xdotool getactivewindow)\" = $main ]" \
+  || fail "the main window is not active after going to a region of the tree: \"$(xdotool getwindowname "$(xdotool getactivewindow)")\" is"
+import -window root "$screens/FoundTextFocusOnXDisplay_tree.png"
+echo "ok: going to an object of the tree activates the main window"
+
+activate "$main"
 xdotool key F7 # the text lines, whose text is searched
 
 # --- The search tab (the right one of the two at the window's top), its box and Find next.
