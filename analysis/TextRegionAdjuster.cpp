@@ -10,6 +10,9 @@
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace Ostrel {
 
 namespace {
@@ -57,8 +60,60 @@ private:
     RegionVector m_Found;
 };
 
+// The box around the words of each text line of one text region, made once for all lines of the
+// region: a line's box is compared with the words of only the lines whose words reach it. The
+// words do not change while the lines are adjusted.
+class CLineWordBoxes
+{
+public:
+    // Whether a word of line l of the region may overlap the box x1, y1, x2, y2.
+    bool MayReach(const CTextRegionInfo* info, int l, int x1, int y1, int x2, int y2)
+    {
+        if (info != m_Info)
+            Make(info);
+        const CBox& box = m_Boxes[std::size_t(l)];
+        return box.any && box.x1 <= x2 && x1 <= box.x2 && box.y1 <= y2 && y1 <= box.y2;
+    }
+
+private:
+    struct CBox
+    {
+        bool any = false;
+        int x1 = 0;
+        int y1 = 0;
+        int x2 = 0;
+        int y2 = 0;
+    };
+
+    void Make(const CTextRegionInfo* info)
+    {
+        m_Info = info;
+        m_Boxes.assign(std::size_t(info->GetTextLineCount()), CBox());
+        for (int l = 0; l < info->GetTextLineCount(); ++l) {
+            CTextLine* line = info->GetTextLine(l);
+            CBox& box = m_Boxes[std::size_t(l)];
+            for (int w = 0; w < line->GetWordCount(); ++w) {
+                const CRegionPointList* outline = line->GetWord(w)->GetCoords();
+                if (outline == nullptr || outline->GetNoPoints() < 1)
+                    continue;
+                outline->RecalculateBoundingBox();
+                const int x1 = outline->GetBBX1();
+                const int y1 = outline->GetBBY1();
+                const int x2 = outline->GetBBX2();
+                const int y2 = outline->GetBBY2();
+                box = box.any ? CBox{true, std::min(box.x1, x1), std::min(box.y1, y1),
+                                     std::max(box.x2, x2), std::max(box.y2, y2)}
+                              : CBox{true, x1, y1, x2, y2};
+            }
+        }
+    }
+
+    const CTextRegionInfo* m_Info = nullptr;
+    std::vector<CBox> m_Boxes;
+};
+
 // Text lines of the other text regions of the layout.
-RegionVector KeepClearOfRegion(CRegion* region, CDocumentLayout* layout)
+RegionVector KeepClearOfRegion(CRegion* region, CDocumentLayout* layout, CLineWordBoxes&)
 {
     COverlapping keepClear(*region->GetCoords());
     for (int i = 0; i < layout->GetRegionCount(); ++i) {
@@ -71,20 +126,25 @@ RegionVector KeepClearOfRegion(CRegion* region, CDocumentLayout* layout)
 }
 
 // Words of the other text lines of the line's region.
-RegionVector KeepClearOfLine(CRegion* line, CDocumentLayout*)
+RegionVector KeepClearOfLine(CRegion* line, CDocumentLayout*, CLineWordBoxes& wordBoxes)
 {
-    COverlapping keepClear(*line->GetCoords());
+    const CRegionPointList& outline = *line->GetCoords();
+    COverlapping keepClear(outline);
     CTextRegionInfo* info = TextRegionInfoOf(line->GetParent());
     for (int l = 0; info != nullptr && l < info->GetTextLineCount(); ++l) {
         CTextLine* other = info->GetTextLine(l);
-        for (int w = 0; other != line && w < other->GetWordCount(); ++w)
+        if (other == line
+            || !wordBoxes.MayReach(info, l, outline.GetBBX1(), outline.GetBBY1(),
+                                   outline.GetBBX2(), outline.GetBBY2()))
+            continue;
+        for (int w = 0; w < other->GetWordCount(); ++w)
             keepClear.Add(other->GetWord(w));
     }
     return keepClear.Take();
 }
 
 // Glyphs of the other words of all lines of the word's text region.
-RegionVector KeepClearOfWord(CRegion* word, CDocumentLayout*)
+RegionVector KeepClearOfWord(CRegion* word, CDocumentLayout*, CLineWordBoxes&)
 {
     COverlapping keepClear(*word->GetCoords());
     CRegion* line = word->GetParent();
@@ -110,7 +170,8 @@ struct CTextRegionAdjuster::CLevel
     const char* noChildrenSuffix;
     // The no-children warning is given only when some object of the run has children.
     bool noChildrenWarningConditional;
-    RegionVector (*keepClear)(CRegion* object, CDocumentLayout* layout);
+    RegionVector (*keepClear)(CRegion* object, CDocumentLayout* layout,
+                              CLineWordBoxes& wordBoxes);
     const char* outlinePrefix;
     const char* stopNote;
 };
@@ -256,6 +317,7 @@ void CTextRegionAdjuster::AdjustLevel(const CLevel& level, const RegionVector& o
     for (std::size_t i = 0; i < objects.size() && !someHaveChildren; ++i)
         someHaveChildren = !TextHierarchy::ChildrenOf(objects[i]).empty();
 
+    CLineWordBoxes wordBoxes;
     const double step = objects.empty() ? 0.0 : (progressEnd - progressStart) / objects.size();
     double progress = progressStart;
     for (CRegion* object : objects) {
@@ -271,7 +333,7 @@ void CTextRegionAdjuster::AdjustLevel(const CLevel& level, const RegionVector& o
                 warn(named(level.noChildrenPrefix, object, level.noChildrenSuffix));
         } else {
             const RegionVector keepClear =
-                HasOutline(object) ? level.keepClear(object, m_Layout) : RegionVector();
+                HasOutline(object) ? level.keepClear(object, m_Layout, wordBoxes) : RegionVector();
             int errorCode = CTextRegionMerger::ERRORCODE_NO_ERROR;
             std::unique_ptr<CRegionPointList> outline = CTextRegionMerger::CalculateOutline(
                 children, DISTANCE, DISTANCE, &keepClear, nullptr, errorCode,

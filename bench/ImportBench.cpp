@@ -1,10 +1,13 @@
-// Opening two newspaper pages (bench/ImportPages.h: a grid of 4,608 words and a page of eight
-// whole columns) given as ALTO (1200 dpi units) and as FineReader XML (pixels, one element per
-// character), beside reading the same layouts once they were saved as PAGE XML. Each import is
-// read through the layout reader with schema validation, as the editor opens a file, and prints
-// its time as a multiple of the PAGE read (the aim is at most 3). The columns page's ALTO gives
-// its Strings ALTERNATIVE children (seven in eight) and SP elements with positions, as real
-// files do.
+// Opening three newspaper pages (bench/ImportPages.h: a grid of 4,608 words, a page of eight
+// whole columns and a page of seven columns in the shape of a US newspaper page of the early
+// 1900s) given as ALTO (1200 dpi units), the first two also as FineReader XML (pixels, one
+// element per character), beside reading the same layouts once they were saved as PAGE XML.
+// Each import is read through the layout reader with schema validation, as the editor opens a
+// file, and prints its time as a multiple of the PAGE read (the aim is at most 3). The columns
+// page's ALTO gives its Strings ALTERNATIVE children (seven in eight) and SP elements with
+// positions, as real files do; the seven-column page is given as ALTO 1.x (no namespace,
+// positions written as "1234.0") and as ALTO 2.x, with SP elements with positions and 32 hyphens
+// whose box starts left of their word's start.
 //
 // A real newspaper page given as ALTO by another program (bench/Corpus.h) is read the same way,
 // in the same run, beside the same layout saved as PAGE; it is skipped with a note when absent.

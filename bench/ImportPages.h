@@ -12,8 +12,9 @@
 //   the line that share no row with its words);
 // - the newspaper page, in the shape of a US newspaper page of the early 1900s as the programs of
 //   digitisation projects give it: a page of 20,463 x 25,941 units, a masthead across the page
-//   and seven columns of articles (a headline of larger letters and paragraphs with an indented
-//   first line and a short last line), 4,430 words, 32 of them hyphenated at a line's end with a
+//   and seven text blocks that are whole columns of articles (headlines of one to three centred
+//   lines of larger letters, paragraphs with an indented first line and a short last line, a
+//   wider gap between articles), 4,430 words, 32 of them hyphenated at a line's end with a
 //   hyphen whose box starts left of its word's start.
 
 #include <algorithm>
@@ -233,7 +234,7 @@ inline Line MakeNewspaperLine(Sequence& random, int x, int right, int top, int h
         // Capitals and ascenders reach the top, descenders below the base line; a word of one
         // letter is often a comma or a full stop at the base line.
         const int y = top + (random.Next(0, 2) == 0 ? 0 : height / 5);
-        int bottom = top + height - 1 + (random.Next(0, 2) == 0 ? height / 4 : 0);
+        const int bottom = top + height - 1 + (random.Next(0, 2) == 0 ? height / 4 : 0);
         const bool mark = length == 1 && random.Next(0, 1) == 0;
         for (int i = 0; i < length; ++i) {
             word.text += char('a' + (n + i) % 26);
@@ -349,10 +350,6 @@ inline int CountWords(const std::vector<Block>& blocks)
             words += int(line.words.size());
     return words;
 }
-
-} // namespace ImportPages
-
-namespace ImportPages {
 
 inline int CountHyphens(const std::vector<Block>& blocks)
 {

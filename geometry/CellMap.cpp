@@ -9,6 +9,32 @@
 
 namespace Ostrel {
 
+namespace {
+
+// Calls change(column) for every column whose cell differs between two rows of cells (0 or 1
+// each), eight columns at a time: the rows of a map differ in few places. change may write the
+// cells of its own column.
+template <typename Change>
+void ForEachChange(const std::uint8_t* above, const std::uint8_t* cells, int columns,
+                   Change&& change)
+{
+    int column = 0;
+    for (; column + 8 <= columns; column += 8) {
+        std::uint64_t upper;
+        std::uint64_t lower;
+        std::memcpy(&upper, above + column, 8);
+        std::memcpy(&lower, cells + column, 8);
+        for (std::uint64_t differ = upper ^ lower; differ != 0; differ &= differ - 1)
+            change(column + __builtin_ctzll(differ) / 8);
+    }
+    for (; column < columns; ++column) {
+        if (cells[column] != above[column])
+            change(column);
+    }
+}
+
+} // namespace
+
 CCellMap::CCellMap(std::vector<int> columnStarts, std::vector<int> rowStarts)
     : m_ColumnStarts(std::move(columnStarts)),
       m_RowStarts(std::move(rowStarts)),
@@ -48,31 +74,24 @@ void CCellMap::Smear(int maxGap, CRegionMap::SmearDir direction)
     const int rows = GetRowCount();
     if (direction == CRegionMap::SMEAR_VERTICAL) {
         // Row by row for all columns: a gap starts below a set cell and ends above the next one,
-        // so only the cells that differ from the cell above are looked at (eight at a time where
-        // none differs). The fills reach only rows already passed, never the row above before
-        // its row below has been compared with it.
+        // so only the cells that differ from the cell above are looked at. The fills reach only
+        // rows already passed in their own column.
         std::vector<int> gapStart(std::size_t(columns), -1);
         for (int row = 1; row < rows; ++row) {
             const std::uint8_t* above = m_Cells.data() + Index(0, row - 1);
             const std::uint8_t* cells = above + columns;
-            for (int column = 0; column < columns; ++column) {
-                if (column + 8 <= columns && std::memcmp(cells + column, above + column, 8) == 0) {
-                    column += 7;
-                    continue;
-                }
-                if (cells[column] == above[column])
-                    continue;
+            ForEachChange(above, cells, columns, [&](int column) {
                 int& start = gapStart[std::size_t(column)];
                 if (cells[column] == 0) {
                     start = row;
-                    continue;
+                    return;
                 }
                 if (start >= 0 && m_RowStarts[row] - m_RowStarts[start] <= maxGap) {
                     for (int fill = start; fill < row; ++fill)
                         Set(column, fill, true);
                 }
                 start = -1;
-            }
+            });
         }
     } else if (direction == CRegionMap::SMEAR_HORIZONTAL) {
         for (int row = 0; row < rows; ++row) {
@@ -268,22 +287,16 @@ std::int64_t CCellMap::ShortestGap() const
     for (int row = 1; row < rows; ++row) {
         const std::uint8_t* above = m_Cells.data() + Index(0, row - 1);
         const std::uint8_t* cells = above + columns;
-        for (int column = 0; column < columns; ++column) {
-            if (column + 8 <= columns && std::memcmp(cells + column, above + column, 8) == 0) {
-                column += 7;
-                continue;
-            }
-            if (cells[column] == above[column])
-                continue;
+        ForEachChange(above, cells, columns, [&](int column) {
             int& start = gapStart[std::size_t(column)];
             if (cells[column] == 0) {
                 start = row;
-                continue;
+                return;
             }
             if (start >= 0)
                 take(m_RowStarts[std::size_t(row)] - m_RowStarts[std::size_t(start)]);
             start = -1;
-        }
+        });
     }
     return shortest;
 }

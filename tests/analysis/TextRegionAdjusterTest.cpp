@@ -145,6 +145,31 @@ TEST(TextRegionAdjuster, KeepsClearOfTheLinesOfOtherRegions)
     }
 }
 
+TEST(TextRegionAdjuster, KeepsLinesClearOfTheWordsOfTheRegionsOtherLines)
+{
+    // Line a1's two words are joined across a gap into which a word of another line reaches
+    // from below: of a line of the same region (a notch), or of another region (no notch). Lines
+    // whose words lie far from a1 come before and after the intruding one.
+    for (const bool sameRegion : {true, false}) {
+        CDocumentLayout layout;
+        CLayoutRegion* a = AddRegion(&layout, "a", 0, 0, 1000, 1000);
+        AddWord(AddLine(a, "far1", 0, 800, 300, 900), "f1", 0, 800, 300, 900);
+        CTextLine* line = AddLine(a, "a1", 0, 0, 300, 100);
+        AddWord(line, "w1", 0, 0, 100, 100);
+        AddWord(line, "w2", 200, 0, 300, 100);
+        CLayoutRegion* owner = sameRegion ? a : AddRegion(&layout, "b", 110, 300, 190, 400);
+        CTextLine* other = AddLine(owner, "o", 110, 300, 190, 400);
+        AddWord(other, "x", 120, 30, 180, 150);
+        AddWord(other, "y", 110, 300, 190, 400);
+        AddWord(AddLine(a, "far2", 500, 0, 900, 100), "f2", 500, 0, 900, 100);
+        CTextRegionAdjuster adjuster(Objects({line}), &layout, false);
+        adjuster.Run();
+        EXPECT_EQ(Box(line), "0,0 300,100") << sameRegion;
+        EXPECT_EQ(line->GetCoords()->IsPointInside(150, 60, true), !sameRegion) << sameRegion;
+        EXPECT_TRUE(line->GetCoords()->IsPointInside(150, 10, true)) << sameRegion;
+    }
+}
+
 TEST(TextRegionAdjuster, AllLevelsWorkBottomUp)
 {
     CDocumentLayout layout;
