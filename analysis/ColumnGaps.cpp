@@ -4,6 +4,7 @@
 #include "imaging/OpenCvImage.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Ostrel {
 
@@ -89,11 +90,17 @@ bool CColumnGaps::Separate(const CFlexTextLine& a, const CFlexTextLine& b) const
     const int margin = 2 * std::max(a.GetHeight(), b.GetHeight());
     const int top = std::min(a.GetTop(), b.GetTop()) - margin;
     const int bottom = std::max(a.GetBottom(), b.GetBottom()) + margin;
-    int run = 0;
-    for (int x = from; x <= to; ++x) {
-        run = BlackInColumn(x, top, bottom) <= SPECK_PIXELS ? run + 1 : 0;
-        if (run >= m_MinWidth)
+    // A gap starting at a column holds the column a gap's width further on: the window's columns
+    // are read from its far end back, and a black one moves the window past it, so that most
+    // columns between lines apart by words are never read.
+    const int width = std::max(int(std::ceil(m_MinWidth)), 1);
+    for (int start = from; start + width - 1 <= to;) {
+        int x = start + width - 1;
+        while (x >= start && BlackInColumn(x, top, bottom) <= SPECK_PIXELS)
+            --x;
+        if (x < start)
             return true;
+        start = x + 1;
     }
     return false;
 }

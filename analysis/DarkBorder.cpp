@@ -25,8 +25,11 @@ constexpr double LONG_RUN_SHARE = 0.1;
 constexpr int OUTER_PART = 16;
 // A border is longer than this many text heights.
 constexpr double BORDER_HEIGHTS = 10.0;
-// Pieces of a border along one side this many cells apart or less are one border.
-constexpr int BRIDGED_GAP = 2;
+// Dense cells this many cells apart or closer join into one band: a border broken into scattered
+// blobs leaves lighter cells here and there.
+constexpr int JOIN_REACH = 2;
+// Pieces of a border along one side fewer cells apart than a border's least length are one
+// border.
 // Components within this many text heights inside a border's inner edge go with it.
 constexpr int EDGE_MARGIN = 1;
 
@@ -127,10 +130,10 @@ struct CBorder
     int from = 0, to = 0; // the rows or columns spanned
 };
 
-// The dark borders: dense cells joined side by side or corner to corner into a band longer than
-// a border along a side, reaching that side's outer part. Its inner edge is the median of the
-// innermost cell of each row (or column) it spans, so that the band's ragged inside and its
-// spurs into the page do not move it.
+// The dark borders: dense cells joined side by side, corner to corner or across a lighter cell
+// into a band longer than a border along a side, reaching that side's outer part. Its inner edge is
+// the median of the innermost cell of each row (or column) it spans, so that the band's ragged
+// inside and its spurs into the page do not move it.
 std::vector<CBorder> FindBorders(const CInkGrid& grid)
 {
     std::vector<double> shares;
@@ -159,9 +162,10 @@ std::vector<CBorder> FindBorders(const CInkGrid& grid)
             seen[grid.Index(column, row)] = true;
             for (std::size_t k = 0; k < band.size(); ++k) {
                 const auto [cx, cy] = band[k];
-                for (int ny = std::max(cy - 1, 0); ny <= std::min(cy + 1, grid.Rows() - 1); ++ny)
-                    for (int nx = std::max(cx - 1, 0); nx <= std::min(cx + 1, grid.Columns() - 1);
-                         ++nx)
+                for (int ny = std::max(cy - JOIN_REACH, 0);
+                     ny <= std::min(cy + JOIN_REACH, grid.Rows() - 1); ++ny)
+                    for (int nx = std::max(cx - JOIN_REACH, 0);
+                         nx <= std::min(cx + JOIN_REACH, grid.Columns() - 1); ++nx)
                         if (!seen[grid.Index(nx, ny)] && dense(nx, ny)) {
                             seen[grid.Index(nx, ny)] = true;
                             band.emplace_back(nx, ny);
@@ -234,7 +238,7 @@ int RemoveDarkBorder(CConnectedComponents& components, const CTextMeasures& meas
         for (std::size_t j = 0; j < pieces; ++j) {
             const CBorder& a = borders[i];
             const CBorder& b = borders[j];
-            if (a.side != b.side || b.from <= a.to || b.from - a.to > BRIDGED_GAP + 1)
+            if (a.side != b.side || b.from <= a.to || double(b.from - a.to - 1) >= BORDER_HEIGHTS)
                 continue;
             const bool low = a.side == CBorder::Side::Left || a.side == CBorder::Side::Top;
             const int edge = low ? std::min(a.edge, b.edge) : std::max(a.edge, b.edge);

@@ -310,8 +310,32 @@ double CFlexTextLine::CalculateMinDist(int columnA, const CLineSegment& a, int c
 double CFlexTextLine::CalculateMinDist(int column, const CLineSegment& segment) const
 {
     double best = 999999.9;
-    for (const auto& entry : m_Segments)
-        best = std::min(best, CalculateMinDist(column, segment, entry.first, entry.second));
+    const double x = m_LineSegmentXDistInfluence;
+    if (!(x >= 0.0)) {
+        for (const auto& entry : m_Segments)
+            best = std::min(best, CalculateMinDist(column, segment, entry.first, entry.second));
+        return best;
+    }
+    // Outwards from the column, each way until the column term alone reaches the best distance:
+    // it grows with the columns between, and the vertical term is never negative.
+    auto right = m_Segments.lower_bound(column);
+    auto left = right;
+    bool rightOpen = true;
+    bool leftOpen = true;
+    while (rightOpen || leftOpen) {
+        rightOpen = rightOpen && right != m_Segments.end()
+                    && std::trunc((right->first - column) * x) < best;
+        if (rightOpen) {
+            best = std::min(best, CalculateMinDist(column, segment, right->first, right->second));
+            ++right;
+        }
+        leftOpen = leftOpen && left != m_Segments.begin()
+                   && std::trunc((column - std::prev(left)->first) * x) < best;
+        if (leftOpen) {
+            --left;
+            best = std::min(best, CalculateMinDist(column, segment, left->first, left->second));
+        }
+    }
     return best;
 }
 

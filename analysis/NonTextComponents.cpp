@@ -281,7 +281,7 @@ int RemoveNonTextComponents(CConnectedComponents& components, const CTextMeasure
         }
         nonText[std::size_t(i)] =
             !text.AnyWithin(*c, reach)
-            && !smallInk.AnyWithin(*c, c->GetHeight(), [c](const CConnectedComponent& other) {
+            && !smallInk.AnyWithin(*c, 2 * c->GetHeight(), [c](const CConnectedComponent& other) {
                    return &other != c && OfASizeInARow(*c, other);
                });
     }

@@ -388,14 +388,31 @@ double WalkedScore(const CFlexTextLine& a, const CFlexTextLine& b, double immedi
     return best;
 }
 
-TEST_F(FlexTextLineTest, ScoresPassOverOnlySegmentsOutOfReach)
+// The least distance between any segment of the one line and any of the other.
+double PairedMinDist(const CFlexTextLine& a, const CFlexTextLine& b)
+{
+    double best = 9999999.9;
+    for (const auto& mine : a.GetSegments()) {
+        double nearest = 999999.9;
+        for (const auto& theirs : b.GetSegments())
+            nearest = std::min(
+                nearest, b.CalculateMinDist(mine.first, mine.second, theirs.first, theirs.second));
+        best = std::min(best, nearest);
+    }
+    return best;
+}
+
+TEST_F(FlexTextLineTest, ScoresAndDistancesPassOverOnlySegmentsOutOfReach)
 {
     // Lines of letters, words and merged runs of words at many distances and heights, under
-    // thresholds that end the walks early, late and never.
+    // thresholds that end the walks early, late and never, and column weights of the distance
+    // from none to heavy.
     std::mt19937 random(3);
     std::uniform_int_distribution<int> die(0, 999);
-    for (double immediate : {0.4, 0.0, 0.95, 2.0}) {
+    const std::pair<double, double> settings[] = {{0.4, 0.75}, {0.0, 0.0}, {0.95, 3.0}, {2.0, 0.1}};
+    for (const auto& [immediate, influence] : settings) {
         segmenter.SetParamImmediateMergeThreshold(immediate);
+        segmenter.SetParamLineSegmentXDistInfluence(influence);
         std::vector<SmartPtr<CFlexTextLine>> lines;
         for (int i = 0; i < 60; ++i) {
             SmartPtr<CFlexTextLine> line(new CFlexTextLine(8.0, 20.0, &segmenter));
@@ -422,6 +439,12 @@ TEST_F(FlexTextLineTest, ScoresPassOverOnlySegmentsOutOfReach)
                                  WalkedScore(*a._UnsafeGetConventionalPointer(),
                                              *b._UnsafeGetConventionalPointer(), immediate))
                     << immediate;
+        for (const auto& a : lines)
+            for (const auto& b : lines)
+                ASSERT_DOUBLE_EQ(a->CalculateMinDist(b),
+                                 PairedMinDist(*a._UnsafeGetConventionalPointer(),
+                                               *b._UnsafeGetConventionalPointer()))
+                    << influence;
     }
 }
 
