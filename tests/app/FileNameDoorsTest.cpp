@@ -234,6 +234,8 @@ TEST_F(FileNameDoors, EveryDoorOpensThePageItNames)
              m_Prompts.ExpectChoice(CONTINUE_WITHOUT_PARTNER);
              CQuickOpenDialog dialog(ActiveView()->GetDocument(), m_Frame.get(),
                                      m_App.get(), Window());
+             TestSupport::SaveGrab(&dialog, QStringLiteral("FileNameDoors_QuickOpen_")
+                                                + QString::number(folder.size() + name.size()));
              dialog.findChild<QPushButton*>(QStringLiteral("button_1010"))->click();
              return QTest::qWaitFor([this] { return WindowCount() == 1; }, 5000);
          }},
@@ -249,6 +251,9 @@ TEST_F(FileNameDoors, EveryDoorOpensThePageItNames)
             const std::size_t asked = m_Prompts.Asked().size();
             ASSERT_TRUE(door.open(naming.folder, naming.page));
             ASSERT_NO_FATAL_FAILURE(ExpectOpenedAndSavedInPlace(page)) << AskedSince(asked);
+            if (&door == &doors[0])
+                TestSupport::SaveGrab(Window(), QStringLiteral("FileNameDoors_")
+                                                    + QString::number(&naming - NAMINGS));
             // Only the questions of the door and the partner question: no message such as
             // "cannot open" or "not found".
             for (std::size_t i = asked; i < m_Prompts.Asked().size(); ++i)
