@@ -3,6 +3,7 @@
 #include "foundation/ExtraString.h"
 #include "foundation/MsXmlNode.h"
 #include "foundation/MsXmlReader.h"
+#include "platform/FileNameBytes.h"
 
 #include <memory>
 
@@ -43,7 +44,7 @@ CParameterMap* CMsXmlParameterReader::ReadParameters()
 CParameterMap* CMsXmlParameterReader::ReadParameters(const char* fileName)
 {
     m_Error.Clear();
-    CMsXmlReader reader{CUniString(fileName)};
+    CMsXmlReader reader{CUniString(FileNameFromBytes(fileName))};
     xmlDocPtr document = reader.GetXmlDoc(false);
     if (!document) {
         m_Error = reader.GetParseError();

@@ -21,6 +21,7 @@
 #include "layout/DocumentLayout.h"
 #include "layoutfiles/Message.h"
 #include "layoutfiles/MsXmlDocLayoutReader.h"
+#include "platform/FileNameBytes.h"
 #include "validation/DocLayoutValidator.h"
 #include "validation/ValidationMessage.h"
 
@@ -115,7 +116,7 @@ int main(int argc, char** argv)
     std::unique_ptr<COpenCvImage> image;
     COpenCvBiLevelImage* blackAndWhite = nullptr;
     if (files.size() == 2) {
-        image.reset(LoadPageImage(CUniString(files[1]), 1, nullptr));
+        image.reset(LoadPageImage(CUniString(FileNameFromBytes(files[1])), 1, nullptr));
         blackAndWhite = dynamic_cast<COpenCvBiLevelImage*>(image.get());
         if (blackAndWhite == nullptr) {
             std::fprintf(stderr, "%s: %s\n", files[1].c_str(),
