@@ -381,3 +381,34 @@ TEST_F(FileNameDoors, TheFileDialogsSayWhatTheyCannotShowAndTheirAnswersFindTheF
                              "instead.")
                   .arg(alike, madeUp));
 }
+
+// A page that names no image takes the one named after it from beside it, here both named in
+// Latin-1. The page's text cannot name such bytes: its save keeps the empty reference it was read
+// with, from which the image is found again.
+TEST_F(FileNameDoors, AnImageNamedAfterThePageIsFoundBesideItAndStaysFoundAfterASave)
+{
+    const QByteArray page = Place(NAMINGS[0]);
+    ASSERT_FALSE(page.isEmpty());
+    const QByteArray folder = page.left(page.lastIndexOf('/'));
+    const QByteArray unnamed = folder + "/n\xe9.xml";
+    ASSERT_TRUE(TestSupport::WriteFileByBytes(
+        unnamed,
+        ReadFileByBytes(page).replace("imageFilename=\"scan.tif\"", "imageFilename=\"\"")));
+    ASSERT_EQ(::rename((folder + "/scan.tif").constData(), (folder + "/n\xe9.tif").constData()), 0);
+    for (int time = 0; time < 2; ++time) {
+        SCOPED_TRACE(time);
+        m_Prompts.ExpectChoice(CONTINUE_WITHOUT_PARTNER);
+        ASSERT_TRUE(m_App->OpenLayoutDocument(CUniString(FileNameFromBytes(unnamed))));
+        ASSERT_TRUE(WaitReady(ActiveView())) << AskedSince(0);
+        CQuilloraDoc* document = ActiveView()->GetDocument();
+        const COpenCvImage* image = document->GetColourImage() ? document->GetColourImage()
+                                                               : document->GetBiLevelImage();
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(FileNameToBytes(image->GetFilePath()), folder + "/n\xe9.tif");
+        document->SetModifiedFlag(true);
+        ASSERT_EQ(document->Save(), SaveResult::Saved) << AskedSince(0);
+        EXPECT_TRUE(ReadFileByBytes(unnamed).contains("imageFilename=\"\""));
+        EXPECT_TRUE(m_Prompts.AllAnswered()) << AskedSince(0);
+        CloseAll();
+    }
+}
