@@ -205,7 +205,8 @@ void RemoveLeftoverTemporaries(const QString& target)
     const QFileInfo info(target);
     const QString suffix = info.suffix();
     // Compared as text: a pattern cannot hold the lone surrogates of a name that is no UTF-8.
-    const QString start = QLatin1String(TEMPORARY_PREFIX) + NameInTemporary(info) + QLatin1Char('.');
+    const QString start =
+        QLatin1String(TEMPORARY_PREFIX) + NameInTemporary(info) + QLatin1Char('.');
     const QString end = suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
     const auto isLeftover = [&start, &end](const QString& name) {
         const qsizetype digits = name.size() - start.size() - end.size();

@@ -118,7 +118,8 @@ protected:
         ASSERT_EQ(document->GetDocumentLayout()->GetRegionCount(), 1);
         ASSERT_NE(document->GetBiLevelImage(), nullptr);
         const QByteArray folder = page.left(page.lastIndexOf('/'));
-        EXPECT_EQ(FileNameToBytes(document->GetBiLevelImage()->GetFilePath()), folder + "/scan.tif");
+        EXPECT_EQ(FileNameToBytes(document->GetBiLevelImage()->GetFilePath()),
+                  folder + "/scan.tif");
         const std::vector<QByteArray> before = Entries(folder);
         document->GetDocumentLayout()->SetCreator(CUniString(QStringLiteral("saved in place")));
         document->SetModifiedFlag(true);
@@ -201,24 +202,22 @@ TEST_F(FileNameDoors, EveryDoorOpensThePageItNames)
                  const CInstanceHandOver other(nullptr, 302);
                  confirmed = other.SendFileToOtherInstances(CUniString(FileNameFromBytes(name)));
              });
-             QTest::qWaitFor([&confirmed] { return confirmed >= 0; }, 10000);
+             const bool answered = QTest::qWaitFor([&confirmed] { return confirmed >= 0; }, 10000);
              sender.join();
              // The file opens once the receipt has gone out.
-             QTest::qWaitFor([this] { return ActiveView() != nullptr; }, 5000);
-             return confirmed == 1;
+             return answered && confirmed == 1
+                    && QTest::qWaitFor([this] { return ActiveView() != nullptr; }, 5000);
          }},
         {"Open dialog that keeps the bytes",
          [this](const QByteArray& folder, const QByteArray& name) {
-             m_Prompts.ExpectOpenFiles(
-                 {FileNameFromBytes(Pages() + '/' + folder + '/' + name)});
+             m_Prompts.ExpectOpenFiles({FileNameFromBytes(Pages() + '/' + folder + '/' + name)});
              m_Prompts.ExpectChoice(CONTINUE_WITHOUT_PARTNER);
              m_App->OnFileOpen();
              return true;
          }},
         {"Open dialog that shows U+FFFD for the bytes",
          [this](const QByteArray& folder, const QByteArray& name) {
-             m_Prompts.ExpectOpenFiles(
-                 {QFile::decodeName(Pages() + '/' + folder + '/' + name)});
+             m_Prompts.ExpectOpenFiles({QFile::decodeName(Pages() + '/' + folder + '/' + name)});
              m_Prompts.ExpectChoice(CONTINUE_WITHOUT_PARTNER);
              m_App->OnFileOpen();
              return true;
@@ -232,8 +231,8 @@ TEST_F(FileNameDoors, EveryDoorOpensThePageItNames)
                  || !WaitReady(ActiveView()))
                  return false;
              m_Prompts.ExpectChoice(CONTINUE_WITHOUT_PARTNER);
-             CQuickOpenDialog dialog(ActiveView()->GetDocument(), m_Frame.get(),
-                                     m_App.get(), Window());
+             CQuickOpenDialog dialog(ActiveView()->GetDocument(), m_Frame.get(), m_App.get(),
+                                     Window());
              TestSupport::SaveGrab(&dialog, QStringLiteral("FileNameDoors_QuickOpen_")
                                                 + QString::number(folder.size() + name.size()));
              dialog.findChild<QPushButton*>(QStringLiteral("button_1010"))->click();
@@ -257,7 +256,8 @@ TEST_F(FileNameDoors, EveryDoorOpensThePageItNames)
             // Only the questions of the door and the partner question: no message such as
             // "cannot open" or "not found".
             for (std::size_t i = asked; i < m_Prompts.Asked().size(); ++i)
-                EXPECT_NE(m_Prompts.Asked()[i].kind, TestSupport::ScriptedPromptService::Kind::Message)
+                EXPECT_NE(m_Prompts.Asked()[i].kind,
+                          TestSupport::ScriptedPromptService::Kind::Message)
                     << AskedSince(i);
             EXPECT_TRUE(m_Prompts.AllAnswered());
             CloseAll();
@@ -283,7 +283,8 @@ TEST_F(FileNameDoors, TheRecentListAndABackupNameThePageAfterARestart)
     engine->RegisterDocument(document);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return engine->GetQueueSize() == 0 && !engine->IsCurrentDocument(document); }, 5000));
-    const std::optional<CBackupSource> record = CBackupSource::Read(CUniString(BackupPath(document)));
+    const std::optional<CBackupSource> record =
+        CBackupSource::Read(CUniString(BackupPath(document)));
     ASSERT_TRUE(record.has_value());
     EXPECT_EQ(FileNameToBytes(record->layoutPath), page);
     EXPECT_EQ(FileNameToBytes(record->biLevelImagePath), image);
@@ -401,8 +402,8 @@ TEST_F(FileNameDoors, AnImageNamedAfterThePageIsFoundBesideItAndStaysFoundAfterA
         ASSERT_TRUE(m_App->OpenLayoutDocument(CUniString(FileNameFromBytes(unnamed))));
         ASSERT_TRUE(WaitReady(ActiveView())) << AskedSince(0);
         CQuilloraDoc* document = ActiveView()->GetDocument();
-        const COpenCvImage* image = document->GetColourImage() ? document->GetColourImage()
-                                                               : document->GetBiLevelImage();
+        const COpenCvImage* image =
+            document->GetColourImage() ? document->GetColourImage() : document->GetBiLevelImage();
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(FileNameToBytes(image->GetFilePath()), folder + "/n\xe9.tif");
         document->SetModifiedFlag(true);

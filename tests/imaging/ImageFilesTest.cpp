@@ -2,11 +2,11 @@
 
 #include "imaging/TiffTestFiles.h"
 
-#include "support/ManyScanJpeg.h"
-#include "support/MemoryBound.h"
 #include "platform/FileNameBytes.h"
 #include "platform/FilePaths.h"
 #include "support/ForeignNames.h"
+#include "support/ManyScanJpeg.h"
+#include "support/MemoryBound.h"
 #include "support/SmallFileSystem.h"
 
 #include <opencv2/imgcodecs.hpp>
@@ -376,7 +376,8 @@ TEST_F(ImageFilesTest, PagesAreSavedUnderNamesThatAreNoUtf8)
     // A save cut short leaves its temporary, which the next save of that file takes away.
     const QByteArray leftover = folder.Path() + "/.~p\xe2ge.tif.123.tif";
     ASSERT_TRUE(TestSupport::WriteFileByBytes(leftover, "x"));
-    ASSERT_TRUE(SaveOpenCvImage(image.get(), CUniString(FileNameFromBytes(folder.Path() + "/p\xe2ge.tif"))));
+    ASSERT_TRUE(SaveOpenCvImage(image.get(),
+                                CUniString(FileNameFromBytes(folder.Path() + "/p\xe2ge.tif"))));
     EXPECT_EQ(FolderEntries(FileNameFromBytes(folder.Path())).size(), 2);
 }
 

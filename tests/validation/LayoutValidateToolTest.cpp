@@ -92,8 +92,8 @@ TEST(LayoutValidateToolTest, ReadsFilesWhoseNamesAreNoUtf8)
     ASSERT_TRUE(TestSupport::WriteFileByBytes(
         cafe.Path() + "/p\xe2ge.xml",
         QByteArray::fromStdString(Page("<TextRegion id=\"r1\">" + Box(10, 10, 40, 40)
-                                       + "<TextEquiv><Unicode>\xc2\xa0</Unicode></TextEquiv>"
-                                         "</TextRegion>",
+                                           + "<TextEquiv><Unicode>\xc2\xa0</Unicode></TextEquiv>"
+                                             "</TextRegion>",
                                        100, 60))));
     std::unique_ptr<COpenCvBiLevelImage> image(
         COpenCvBiLevelImage::Create(100, 60, RGBCOLOUR_WHITE));
