@@ -14,6 +14,7 @@
 #include "support/ForeignNames.h"
 
 #include <QDropEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -235,6 +236,9 @@ TEST_F(FileNameDoors, EveryDoorOpensThePageItNames)
                                      Window());
              TestSupport::SaveGrab(&dialog, QStringLiteral("FileNameDoors_QuickOpen_")
                                                 + QString::number(folder.size() + name.size()));
+             // Shown as other programs show such names.
+             EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("static_1020"))->text(),
+                       QFile::decodeName(name));
              dialog.findChild<QPushButton*>(QStringLiteral("button_1010"))->click();
              return QTest::qWaitFor([this] { return WindowCount() == 1; }, 5000);
          }},
