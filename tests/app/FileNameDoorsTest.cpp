@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -34,13 +35,13 @@ using TestSupport::ReadFileByBytes;
 
 namespace {
 
-// The names in the folder, by their bytes, sorted.
+// The names in the folder, by their bytes, sorted; hidden ones too (a save's temporary).
 std::vector<QByteArray> Entries(const QByteArray& folder)
 {
     std::vector<QByteArray> names;
     if (DIR* listing = ::opendir(folder.constData())) {
         while (const dirent* entry = ::readdir(listing))
-            if (entry->d_name[0] != '.')
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
                 names.emplace_back(entry->d_name);
         ::closedir(listing);
     }
