@@ -74,9 +74,8 @@ QString FileKey(const QString& path)
         return canonical;
     // A file not there (yet, or any more) may still lie in a folder reached through a link.
     const QString full = AbsoluteFileName(path);
-    const qsizetype slash = full.lastIndexOf(QLatin1Char('/'));
-    const QString folder = CanonicalFileName(full.left(std::max<qsizetype>(slash, 1)));
-    return folder.isEmpty() ? full : QDir::cleanPath(folder + full.mid(slash));
+    const QString folder = CanonicalFileName(FolderOfFileName(full));
+    return folder.isEmpty() ? full : QDir::cleanPath(folder + full.mid(full.lastIndexOf(u'/')));
 }
 
 } // namespace
@@ -151,8 +150,7 @@ CChildFrame* CQuilloraApp::FindDocumentWindow(const CUniString& path,
 std::optional<CBackupSource> CQuilloraApp::BackupSourceOf(const CUniString& path) const
 {
     const QString folder = m_Frame.GetBackupFolder();
-    const QString full = AbsoluteFileName(path);
-    if (folder.isEmpty() || full.left(full.lastIndexOf(QLatin1Char('/'))) != AbsoluteFileName(folder))
+    if (folder.isEmpty() || FolderOfFileName(AbsoluteFileName(path)) != AbsoluteFileName(folder))
         return std::nullopt;
     // Without its record a backup still stands for no file of the user's: its save must not
     // go into the backup folder.

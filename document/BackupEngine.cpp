@@ -152,7 +152,8 @@ CUniString CBackupEngine::ComposeFileName(CQuilloraDoc* document) const
     // entry: a long name is cut, or the document would have no backup at all.
     // The backup folder holds names Qt's file classes can reach: bytes of the page's name that
     // are no UTF-8 show as U+FFFD, and the backup's record keeps the page's own name.
-    base = NameStartWithin(ReadableFileName(base), NAME_MAX - qsizetype(sizeof ".1234567890.xml.source") + 1);
+    base = NameStartWithin(ReadableFileName(base),
+                           NAME_MAX - qsizetype(sizeof ".1234567890.xml.source") + 1);
     // Two documents never share a file: a clash takes the next free second.
     for (qint64 seconds = QDateTime::currentSecsSinceEpoch();; ++seconds) {
         const QString name =

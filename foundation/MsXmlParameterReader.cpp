@@ -3,6 +3,7 @@
 #include "foundation/ExtraString.h"
 #include "foundation/MsXmlNode.h"
 #include "foundation/MsXmlReader.h"
+#include "platform/FileNameBytes.h"
 
 #include <memory>
 
@@ -44,7 +45,7 @@ CParameterMap* CMsXmlParameterReader::ReadParameters(const char* fileName)
 {
     m_Error.Clear();
     m_OutOfMemory = false;
-    CMsXmlReader reader{CUniString(fileName)};
+    CMsXmlReader reader{CUniString(FileNameFromBytes(fileName))};
     xmlDocPtr document = reader.GetXmlDoc(false);
     if (!document) {
         m_Error = reader.GetParseError();

@@ -3,6 +3,7 @@
 #include "foundation/MsXmlNode.h"
 #include "foundation/MsXmlParameterReader.h"
 #include "foundation/MsXmlWriter.h"
+#include "platform/FileNameBytes.h"
 
 namespace Ostrel {
 
@@ -48,7 +49,7 @@ CMsXmlParameterWriter::CMsXmlParameterWriter(CMsXmlNode* node) : m_Node(node) {}
 
 bool CMsXmlParameterWriter::WriteParameters(CParameterMap* map, const char* fileName)
 {
-    const QString file = QString::fromUtf8(fileName);
+    const QString file = FileNameFromBytes(fileName);
     m_ErrorMsg.clear();
     if (!map) {
         m_ErrorMsg = CUniString(

@@ -8,12 +8,14 @@
 
 #include <opencv2/imgcodecs.hpp>
 
-#include <QFile>
+#include <QByteArrayView>
 
 #include <cerrno>
 #include <cstring>
 #include <string>
 #include <typeinfo>
+
+#include <unistd.h>
 
 namespace Ostrel {
 
@@ -75,24 +77,25 @@ void MarkDarkPixels(const cv::Mat& pixels, int y, int whiteValue, unsigned char*
 template <typename Write>
 bool WriteReplacing(const std::string& target, QString* errorMessage, Write write)
 {
-    const QString path = QString::fromStdString(target);
+    // The name's bytes need not be UTF-8.
+    const QString path = FileNameFromBytes(QByteArrayView(target.data(), qsizetype(target.size())));
     const QString temporary = CreateTemporaryBeside(path, errorMessage);
     if (temporary.isEmpty())
         return false;
     bool written = false;
     errno = 0;
     try {
-        written = write(temporary.toStdString());
+        written = write(FileNameToBytes(temporary).toStdString());
     } catch (const cv::Exception&) {
         written = false;
     } catch (...) {
-        QFile::remove(temporary);
+        ::unlink(FileNameToBytes(temporary).constData());
         throw;
     }
     if (written)
         return CommitTemporary(temporary, path, errorMessage);
     const int error = errno;
-    QFile::remove(temporary);
+    ::unlink(FileNameToBytes(temporary).constData());
     if (errorMessage)
         *errorMessage = error != 0 ? QString::fromLocal8Bit(std::strerror(error))
                                    : QStringLiteral("the image could not be encoded");

@@ -1,6 +1,7 @@
 #include "layoutfiles/ImageReference.h"
 
 #include "layout/DocumentLayout.h"
+#include "platform/FileNameBytes.h"
 #include "platform/FilePaths.h"
 
 #include <QDir>
@@ -96,8 +97,10 @@ QString ResolvePageImageReference(const QString& layoutPath, const QString& refe
     return Exists(fromRealFolder) ? fromRealFolder : fromPage;
 }
 
-CUniString ImageReference(const QString& imagePath, const QString& layoutPath,
-                          const QString& reference)
+namespace {
+
+CUniString ReferenceToWrite(const QString& imagePath, const QString& layoutPath,
+                            const QString& reference)
 {
     const QString fileName = imagePath.mid(imagePath.lastIndexOf(QLatin1Char('/')) + 1);
     if (layoutPath.isEmpty()) {
@@ -125,6 +128,17 @@ CUniString ImageReference(const QString& imagePath, const QString& layoutPath,
     // of the file it was read from; written as it is, the new file would lose its image with
     // that folder.
     return CUniString(image);
+}
+
+} // namespace
+
+CUniString ImageReference(const QString& imagePath, const QString& layoutPath,
+                          const QString& reference)
+{
+    // The file is UTF-8 text, which cannot name bytes that are no UTF-8: such a reference would
+    // name another file, so the one read is kept.
+    const CUniString written = ReferenceToWrite(imagePath, layoutPath, reference);
+    return HoldsForeignBytes(written) ? CUniString(reference) : written;
 }
 
 void SetImageReferences(CDocumentLayout* layout, const QString& colourPath,

@@ -16,7 +16,8 @@ class CDocumentLayout;
 // longer there; else the image's path relative to the folder of the file written (where a
 // symbolic link leads) when the image lies below it; else the image's full path, without "." or
 // ".." steps. Without layoutPath the folder is not known yet: reference when it ends in the
-// image's file name, else that file name.
+// image's file name, else that file name. A reference that would hold bytes that are no UTF-8,
+// which the file cannot hold, is reference.
 CUniString ImageReference(const QString& imagePath, const QString& layoutPath,
                           const QString& reference);
 

@@ -105,7 +105,8 @@ QString FileNameFromText(const QString& text)
 {
     if (!text.startsWith(URL_START))
         return text;
-    return FileNameFromBytes(QByteArray::fromPercentEncoding(text.sliced(URL_START.size()).toUtf8()));
+    return FileNameFromBytes(
+        QByteArray::fromPercentEncoding(text.sliced(URL_START.size()).toUtf8()));
 }
 
 } // namespace Ostrel

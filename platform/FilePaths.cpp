@@ -31,8 +31,8 @@ FileKind KindOf(const struct stat& status)
 template <typename Visit>
 void ForEachEntry(const QString& folder, Visit visit)
 {
-    DIR* listing = ::opendir(FileNameToBytes(folder.isEmpty() ? QStringLiteral(".") : folder)
-                                 .constData());
+    DIR* listing =
+        ::opendir(FileNameToBytes(folder.isEmpty() ? QStringLiteral(".") : folder).constData());
     if (!listing)
         return;
     while (const dirent* entry = ::readdir(listing)) {
@@ -124,7 +124,8 @@ QStringList FolderEntries(const QString& folder, FileKind kind)
 QStringList FolderEntries(const QString& folder)
 {
     QStringList names;
-    ForEachEntry(folder, [&names](QByteArrayView name, FileKind) { names << FileNameFromBytes(name); });
+    ForEachEntry(folder,
+                 [&names](QByteArrayView name, FileKind) { names << FileNameFromBytes(name); });
     return names;
 }
 

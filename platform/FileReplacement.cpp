@@ -1,6 +1,7 @@
 #include "platform/FileReplacement.h"
 
 #include "platform/FileNameBytes.h"
+#include "platform/FilePaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -36,11 +38,10 @@ void SetReason(QString* errorMessage, int error)
 // The file a write to path replaces: the end of a symbolic link, otherwise path itself.
 QString ReplacedFile(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.isSymLink())
+    if (!IsSymbolicLink(path))
         return path;
-    const QString target = info.canonicalFilePath();
-    return target.isEmpty() ? info.symLinkTarget() : target;
+    const QString target = CanonicalFileName(path);
+    return target.isEmpty() ? QFileInfo(path).symLinkTarget() : target;
 }
 
 // The target's name as the temporary's name holds it. A folder entry takes at most NAME_MAX
@@ -203,18 +204,21 @@ void RemoveLeftoverTemporaries(const QString& target)
 {
     const QFileInfo info(target);
     const QString suffix = info.suffix();
-    const QRegularExpression leftover(
-        QStringLiteral("^%1%2\\.\\d{1,9}%3$")
-            .arg(QRegularExpression::escape(QLatin1String(TEMPORARY_PREFIX)),
-                 QRegularExpression::escape(NameInTemporary(info)),
-                 suffix.isEmpty() ? QString()
-                                  : QRegularExpression::escape(QLatin1Char('.') + suffix)));
+    // Compared as text: a pattern cannot hold the lone surrogates of a name that is no UTF-8.
+    const QString start =
+        QLatin1String(TEMPORARY_PREFIX) + NameInTemporary(info) + QLatin1Char('.');
+    const QString end = suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
+    const auto isLeftover = [&start, &end](const QString& name) {
+        const qsizetype digits = name.size() - start.size() - end.size();
+        if (digits < 1 || digits > 9 || !name.startsWith(start) || !name.endsWith(end))
+            return false;
+        const QStringView number = QStringView(name).sliced(start.size(), digits);
+        return std::all_of(number.begin(), number.end(),
+                           [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    };
     const QDir folder(info.path());
-    const QStringList names =
-        folder.entryList({QLatin1String(TEMPORARY_PREFIX) + QLatin1Char('*')},
-                         QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-    for (const QString& name : names) {
-        if (!leftover.match(name).hasMatch())
+    for (const QString& name : FolderEntries(info.path())) {
+        if (!isLeftover(name))
             continue;
         const QByteArray path = FileNameToBytes(folder.filePath(name));
         struct stat entry

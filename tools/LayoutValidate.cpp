@@ -26,6 +26,7 @@
 #include "layout/DocumentLayout.h"
 #include "layoutfiles/Message.h"
 #include "layoutfiles/MsXmlDocLayoutReader.h"
+#include "platform/FileNameBytes.h"
 #include "validation/DocLayoutValidator.h"
 #include "validation/ValidationMessage.h"
 
@@ -133,7 +134,7 @@ int Run(int argc, char** argv)
     COpenCvBiLevelImage* blackAndWhite = nullptr;
     if (files.size() == 2) {
         std::string reason;
-        image.reset(LoadPageImage(CUniString(std::string(files[1])), 1, nullptr, &reason));
+        image.reset(LoadPageImage(CUniString(FileNameFromBytes(files[1])), 1, nullptr, &reason));
         blackAndWhite = dynamic_cast<COpenCvBiLevelImage*>(image.get());
         if (!image && IsMemoryRefusal(reason))
             return NotEnoughMemory();

@@ -19,6 +19,7 @@
 #include "imaging/ImageFiles.h"
 #include "imaging/OpenCvImage.h"
 #include "layout/DocumentLayout.h"
+#include "platform/FilePaths.h"
 #include "platform/gui/PromptService.h"
 
 #include <QDir>
@@ -59,8 +60,8 @@ void RunOnImage(CQuilloraDoc& document, CAlgorithm* algorithm)
 // Whether the two paths reach one file that exists: through a link, "." or "..".
 bool IsSameExistingFile(const QString& a, const QString& b)
 {
-    const QString file = QFileInfo(a).canonicalFilePath();
-    return !file.isEmpty() && file == QFileInfo(b).canonicalFilePath();
+    const QString file = CanonicalFileName(a);
+    return !file.isEmpty() && file == CanonicalFileName(b);
 }
 
 } // namespace
@@ -222,7 +223,7 @@ bool CImageTools::OnSaveBilevelImage()
         return false;
     const QString path = WithTiffExtension(chosen);
     Log(m_Document, path);
-    if (path != chosen && QFileInfo::exists(path)
+    if (path != chosen && KindOfFile(path) != FileKind::Missing
         && prompts->ShowMessage({QStringLiteral("Overwrite?"),
                                  QStringLiteral("A file with the specified name already "
                                                 "exists.\nContinue?"),

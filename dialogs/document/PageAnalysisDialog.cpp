@@ -15,6 +15,7 @@
 #include "layout/LayoutRegion.h"
 #include "layout/Region.h"
 #include "layout/TextRegionInfo.h"
+#include "platform/FileNameBytes.h"
 #include "platform/gui/PromptService.h"
 
 #include <QCheckBox>
@@ -28,7 +29,11 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
+
+#include <unistd.h>
 
 namespace Ostrel {
 
@@ -295,14 +300,35 @@ CUniString CPageAnalysisDialog::GetInputImagePath(const CUniString& tempFileBase
 {
     COpenCvImage* colour = m_Document.GetColourImage();
     COpenCvImage* bilevel = m_Document.GetBiLevelImage();
-    if ((m_Colour->isChecked() && colour) || !bilevel)
-        return colour ? colour->GetFilePath() : CUniString();
-    if (!m_Document.IsBiLevelImageModified())
-        return bilevel->GetFilePath();
     CEditorHost* host = m_Document.GetHost();
     CUniString folder = host ? host->GetTempFolder() : CUniString();
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
         folder.append(QLatin1Char('/'));
+    // The engine is handed its arguments as UTF-8 text: an image whose name holds bytes that are
+    // no UTF-8 goes to it as a link in the temporary folder, which leads to those bytes.
+    const auto handedOver = [&](const CUniString& image) {
+        if (image.isEmpty() || !HoldsForeignBytes(image))
+            return image;
+        const QString name = image.mid(image.lastIndexOf(QLatin1Char('/')) + 1);
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        const QString suffix = dot < 0 || HoldsForeignBytes(name.mid(dot)) ? QString() : name.mid(dot);
+        const CUniString link(folder + tempFileBase + QStringLiteral("i") + suffix);
+        if (::symlink(FileNameToBytes(image).constData(), FileNameToBytes(link).constData()) == 0)
+            return link;
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        if (host)
+            host->GetPrompts().ShowMessage(
+                {QStringLiteral("Page Analysis and OCR"),
+                 QStringLiteral("The image could not be linked in the temporary folder as\n")
+                     + link + QStringLiteral("\n") + reason
+                     + QStringLiteral("\n\nNo analysis was started."),
+                 PromptButtons::Ok, PromptIcon::Error});
+        return CUniString();
+    };
+    if ((m_Colour->isChecked() && colour) || !bilevel)
+        return handedOver(colour ? colour->GetFilePath() : CUniString());
+    if (!m_Document.IsBiLevelImageModified())
+        return handedOver(bilevel->GetFilePath());
     const CUniString path(folder + tempFileBase + QStringLiteral("b.tif"));
     if (SaveOpenCvImage(bilevel, path))
         return path;

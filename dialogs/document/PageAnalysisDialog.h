@@ -39,8 +39,8 @@ private:
     void OnDepthSelChange();
     void OnRun();
     // The image the engine reads; writes the black-and-white image to the run's temporary file
-    // when it has unsaved changes. Empty, after telling the user, when that file cannot be
-    // written.
+    // when it has unsaved changes, and links an image whose name is no UTF-8 there. Empty, after
+    // telling the user, when that file or link cannot be made.
     CUniString GetInputImagePath(const CUniString& tempFileBase);
 
     CQuilloraView& m_View;

@@ -5,6 +5,7 @@
 #include "foundation/Parameter.h"
 #include "foundation/ParameterMap.h"
 #include "imaging/OpenCvImage.h"
+#include "platform/FileNameBytes.h"
 #include "platform/FilePaths.h"
 #include "platform/FileReplacement.h"
 
@@ -267,13 +268,15 @@ void CQuickOpenDialog::ComputeAndShow()
         m_CurrentLabel->setText(QStringLiteral("Document not saved"));
         m_FolderBox->clear();
     } else {
-        m_CurrentLabel->setText(current);
-        m_FolderBox->setText(m_Folder);
+        // Bytes of a name that are no UTF-8 show as U+FFFD, also in what is copied from here.
+        m_CurrentLabel->setText(ReadableFileName(current));
+        m_FolderBox->setText(ReadableFileName(m_Folder));
     }
     for (int k = 0; k < 3; ++k) {
         const bool found = m_Proposals[k] >= 0;
         m_Buttons[k]->setEnabled(found);
-        m_NameLabels[k]->setText(found ? m_Names[m_Proposals[k]] : QString::fromUtf8(NO_FILE));
+        m_NameLabels[k]->setText(found ? ReadableFileName(m_Names[m_Proposals[k]])
+                                       : QString::fromUtf8(NO_FILE));
     }
 }
 

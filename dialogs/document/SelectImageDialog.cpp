@@ -14,7 +14,6 @@
 #include "platform/FilePaths.h"
 #include "platform/gui/PromptService.h"
 
-
 #include <algorithm>
 #include <memory>
 #include <new>

@@ -7,6 +7,7 @@
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
 #include "layout/TextRegionInfo.h"
+#include "platform/FilePaths.h"
 #include "platform/FileReplacement.h"
 #include "platform/gui/FontCache.h"
 #include "platform/gui/PromptService.h"
@@ -14,7 +15,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -371,7 +371,7 @@ void CTextExportDialog::OnSave()
     // The file dialog asked about the name as typed; the ".txt" added here may name another
     // file that exists.
     const QString target = WithTxt(path);
-    if (target != path && QFileInfo::exists(target)
+    if (target != path && KindOfFile(target) != FileKind::Missing
         && host->GetPrompts().ShowMessage(
                {QStringLiteral("Save to file"),
                 QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(target),

@@ -16,12 +16,12 @@ namespace Ostrel {
 namespace {
 
 // The nearest folder Qt's file dialog can show: the folder itself, or the first one above it
-// whose name is all UTF-8.
+// whose name is all UTF-8; empty for the dialog's own choice.
 QString ShowableFolder(const QString& folder)
 {
     QString showable = folder;
-    while (HoldsForeignBytes(showable) && showable.contains(QLatin1Char('/')))
-        showable = showable.left(std::max<qsizetype>(showable.lastIndexOf(QLatin1Char('/')), 1));
+    while (HoldsForeignBytes(showable))
+        showable = FolderOfFileName(showable);
     return showable;
 }
 
@@ -48,9 +48,8 @@ QStringList CPromptService::FilesFound(const QString& caption, const QStringList
         const QString file = FileNameFromToolkit(answer);
         // Only a name that lost bytes to the dialog is told here: any other name that is not
         // there is the opener's to tell, and a new file's folder is there when it is saved.
-        const QString folder = file.left(std::max<qsizetype>(file.lastIndexOf(QLatin1Char('/')), 1));
         if (file.contains(QChar::ReplacementCharacter) && KindOfFile(file) == FileKind::Missing
-            && (!toSave || KindOfFile(folder) == FileKind::Missing))
+            && (!toSave || KindOfFile(FolderOfFileName(file)) == FileKind::Missing))
             unnamed << file;
         else
             files << file;
@@ -149,7 +148,8 @@ QString CPromptService::AskSaveFile(const QString& caption, const QString& filte
             QString start = proposal;
             if (const qsizetype slash = proposal.lastIndexOf(QLatin1Char('/'));
                 slash >= 0 && HoldsForeignBytes(proposal.left(slash))) {
-                const QString showable = StartFolder(caption, proposal.left(std::max<qsizetype>(slash, 1)));
+                const QString showable =
+                    StartFolder(caption, proposal.left(std::max<qsizetype>(slash, 1)));
                 start = QDir(showable).filePath(proposal.mid(slash + 1));
             }
             const QString answer = DoAskSaveFile(caption, filter, start);

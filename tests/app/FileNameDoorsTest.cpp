@@ -14,6 +14,7 @@
 #include "support/ForeignNames.h"
 
 #include <QDropEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -33,13 +35,13 @@ using TestSupport::ReadFileByBytes;
 
 namespace {
 
-// The names in the folder, by their bytes, sorted.
+// The names in the folder, by their bytes, sorted; hidden ones too (a save's temporary).
 std::vector<QByteArray> Entries(const QByteArray& folder)
 {
     std::vector<QByteArray> names;
     if (DIR* listing = ::opendir(folder.constData())) {
         while (const dirent* entry = ::readdir(listing))
-            if (entry->d_name[0] != '.')
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
                 names.emplace_back(entry->d_name);
         ::closedir(listing);
     }
@@ -118,7 +120,8 @@ protected:
         ASSERT_EQ(document->GetDocumentLayout()->GetRegionCount(), 1);
         ASSERT_NE(document->GetBiLevelImage(), nullptr);
         const QByteArray folder = page.left(page.lastIndexOf('/'));
-        EXPECT_EQ(FileNameToBytes(document->GetBiLevelImage()->GetFilePath()), folder + "/scan.tif");
+        EXPECT_EQ(FileNameToBytes(document->GetBiLevelImage()->GetFilePath()),
+                  folder + "/scan.tif");
         const std::vector<QByteArray> before = Entries(folder);
         document->GetDocumentLayout()->SetCreator(CUniString(QStringLiteral("saved in place")));
         document->SetModifiedFlag(true);
@@ -201,24 +204,22 @@ TEST_F(FileNameDoors, EveryDoorOpensThePageItNames)
                  const CInstanceHandOver other(nullptr, 302);
                  confirmed = other.SendFileToOtherInstances(CUniString(FileNameFromBytes(name)));
              });
-             QTest::qWaitFor([&confirmed] { return confirmed >= 0; }, 10000);
+             const bool answered = QTest::qWaitFor([&confirmed] { return confirmed >= 0; }, 10000);
              sender.join();
              // The file opens once the receipt has gone out.
-             QTest::qWaitFor([this] { return ActiveView() != nullptr; }, 5000);
-             return confirmed == 1;
+             return answered && confirmed == 1
+                    && QTest::qWaitFor([this] { return ActiveView() != nullptr; }, 5000);
          }},
         {"Open dialog that keeps the bytes",
          [this](const QByteArray& folder, const QByteArray& name) {
-             m_Prompts.ExpectOpenFiles(
-                 {FileNameFromBytes(Pages() + '/' + folder + '/' + name)});
+             m_Prompts.ExpectOpenFiles({FileNameFromBytes(Pages() + '/' + folder + '/' + name)});
              m_Prompts.ExpectChoice(CONTINUE_WITHOUT_PARTNER);
              m_App->OnFileOpen();
              return true;
          }},
         {"Open dialog that shows U+FFFD for the bytes",
          [this](const QByteArray& folder, const QByteArray& name) {
-             m_Prompts.ExpectOpenFiles(
-                 {QFile::decodeName(Pages() + '/' + folder + '/' + name)});
+             m_Prompts.ExpectOpenFiles({QFile::decodeName(Pages() + '/' + folder + '/' + name)});
              m_Prompts.ExpectChoice(CONTINUE_WITHOUT_PARTNER);
              m_App->OnFileOpen();
              return true;
@@ -232,8 +233,13 @@ TEST_F(FileNameDoors, EveryDoorOpensThePageItNames)
                  || !WaitReady(ActiveView()))
                  return false;
              m_Prompts.ExpectChoice(CONTINUE_WITHOUT_PARTNER);
-             CQuickOpenDialog dialog(ActiveView()->GetDocument(), m_Frame.get(),
-                                     m_App.get(), Window());
+             CQuickOpenDialog dialog(ActiveView()->GetDocument(), m_Frame.get(), m_App.get(),
+                                     Window());
+             TestSupport::SaveGrab(&dialog, QStringLiteral("FileNameDoors_QuickOpen_")
+                                                + QString::number(folder.size() + name.size()));
+             // Shown as other programs show such names.
+             EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("static_1020"))->text(),
+                       QFile::decodeName(name));
              dialog.findChild<QPushButton*>(QStringLiteral("button_1010"))->click();
              return QTest::qWaitFor([this] { return WindowCount() == 1; }, 5000);
          }},
@@ -249,10 +255,14 @@ TEST_F(FileNameDoors, EveryDoorOpensThePageItNames)
             const std::size_t asked = m_Prompts.Asked().size();
             ASSERT_TRUE(door.open(naming.folder, naming.page));
             ASSERT_NO_FATAL_FAILURE(ExpectOpenedAndSavedInPlace(page)) << AskedSince(asked);
+            if (&door == &doors[0])
+                TestSupport::SaveGrab(Window(), QStringLiteral("FileNameDoors_")
+                                                    + QString::number(&naming - NAMINGS));
             // Only the questions of the door and the partner question: no message such as
             // "cannot open" or "not found".
             for (std::size_t i = asked; i < m_Prompts.Asked().size(); ++i)
-                EXPECT_NE(m_Prompts.Asked()[i].kind, TestSupport::ScriptedPromptService::Kind::Message)
+                EXPECT_NE(m_Prompts.Asked()[i].kind,
+                          TestSupport::ScriptedPromptService::Kind::Message)
                     << AskedSince(i);
             EXPECT_TRUE(m_Prompts.AllAnswered());
             CloseAll();
@@ -278,7 +288,8 @@ TEST_F(FileNameDoors, TheRecentListAndABackupNameThePageAfterARestart)
     engine->RegisterDocument(document);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return engine->GetQueueSize() == 0 && !engine->IsCurrentDocument(document); }, 5000));
-    const std::optional<CBackupSource> record = CBackupSource::Read(CUniString(BackupPath(document)));
+    const std::optional<CBackupSource> record =
+        CBackupSource::Read(CUniString(BackupPath(document)));
     ASSERT_TRUE(record.has_value());
     EXPECT_EQ(FileNameToBytes(record->layoutPath), page);
     EXPECT_EQ(FileNameToBytes(record->biLevelImagePath), image);
@@ -375,4 +386,35 @@ TEST_F(FileNameDoors, TheFileDialogsSayWhatTheyCannotShowAndTheirAnswersFindTheF
                              "UTF-8. Drop the file on the window or name it on the command line "
                              "instead.")
                   .arg(alike, madeUp));
+}
+
+// A page that names no image takes the one named after it from beside it, here both named in
+// Latin-1. The page's text cannot name such bytes: its save keeps the empty reference it was read
+// with, from which the image is found again.
+TEST_F(FileNameDoors, AnImageNamedAfterThePageIsFoundBesideItAndStaysFoundAfterASave)
+{
+    const QByteArray page = Place(NAMINGS[0]);
+    ASSERT_FALSE(page.isEmpty());
+    const QByteArray folder = page.left(page.lastIndexOf('/'));
+    const QByteArray unnamed = folder + "/n\xe9.xml";
+    ASSERT_TRUE(TestSupport::WriteFileByBytes(
+        unnamed,
+        ReadFileByBytes(page).replace("imageFilename=\"scan.tif\"", "imageFilename=\"\"")));
+    ASSERT_EQ(::rename((folder + "/scan.tif").constData(), (folder + "/n\xe9.tif").constData()), 0);
+    for (int time = 0; time < 2; ++time) {
+        SCOPED_TRACE(time);
+        m_Prompts.ExpectChoice(CONTINUE_WITHOUT_PARTNER);
+        ASSERT_TRUE(m_App->OpenLayoutDocument(CUniString(FileNameFromBytes(unnamed))));
+        ASSERT_TRUE(WaitReady(ActiveView())) << AskedSince(0);
+        CQuilloraDoc* document = ActiveView()->GetDocument();
+        const COpenCvImage* image =
+            document->GetColourImage() ? document->GetColourImage() : document->GetBiLevelImage();
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(FileNameToBytes(image->GetFilePath()), folder + "/n\xe9.tif");
+        document->SetModifiedFlag(true);
+        ASSERT_EQ(document->Save(), SaveResult::Saved) << AskedSince(0);
+        EXPECT_TRUE(ReadFileByBytes(unnamed).contains("imageFilename=\"\""));
+        EXPECT_TRUE(m_Prompts.AllAnswered()) << AskedSince(0);
+        CloseAll();
+    }
 }

@@ -235,7 +235,8 @@ TEST_F(InstanceHandOver, ANewEditorInAFolderOfAnyBytesHandsOverTheFullPathWithIt
     for (const auto& c : cases) {
         SCOPED_TRACE(c.argument.toHex(' ').toStdString());
         EXPECT_EQ(RunEditorIn(c.folder, c.argument, environment), 0);
-        const QByteArray full = c.argument.startsWith('/') ? c.argument : c.folder + '/' + c.argument;
+        const QByteArray full =
+            c.argument.startsWith('/') ? c.argument : c.folder + '/' + c.argument;
         expected.push_back(Ostrel::FileNameFromBytes(full));
         EXPECT_EQ(first.PathsOnceHandedOver(expected.size()), expected);
     }

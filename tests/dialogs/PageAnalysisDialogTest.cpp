@@ -15,6 +15,7 @@
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
+#include "platform/FileNameBytes.h"
 #include "support/Screens.h"
 #include "support/SmallFileSystem.h"
 #include "support/StandInHost.h"
@@ -40,6 +41,8 @@
 #include <optional>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace Ostrel;
 using namespace Ostrel::PageBuilder;
@@ -352,6 +355,30 @@ TEST_F(PageAnalysisDialogTest, RunSendsTheChosenImageLanguageAndModeAsOneUndoSte
         EXPECT_EQ(m_Document->GetOperationHistory()->GetSize(), steps + 1);
         EXPECT_EQ(m_Document->GetOperationHistory()->GetCurrentOperation()->GetDescription(),
                   QStringLiteral("Layout analysis and/or OCR"));
+    }
+}
+
+// The engine takes its arguments as UTF-8: an image in a folder and under a name written in
+// Latin-1 is handed to it as a link in the run's temporary folder that leads to those bytes.
+TEST_F(PageAnalysisDialogTest, AnImageWhoseNameIsNoUtf8IsHandedOverAsALinkToIt)
+{
+    AddImages();
+    const QByteArray folder = QFile::encodeName(m_Temp.QPath("caf")) + "\xe9/";
+    m_Document->GetColourImage()->SetFilePath(CUniString(FileNameFromBytes(folder + "p\xe2ge.png")));
+    m_Document->GetBiLevelImage()->SetFilePath(CUniString(FileNameFromBytes(folder + "p\xe2ge.tif")));
+    m_View.SetDisplayMode(CDisplayMode::REGIONS);
+    for (const bool colour : {true, false}) {
+        SCOPED_TRACE(colour);
+        CPageAnalysisDialog dialog(m_View, *m_Document, nullptr, false);
+        Child<QRadioButton>(dialog, colour ? "colour" : "bilevel")->setChecked(true);
+        RunAndWait(dialog);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        const QString sent = SentArgument(QStringLiteral("-inp-img"));
+        EXPECT_TRUE(sent.startsWith(m_Host.GetTempFolder())) << sent.toStdString();
+        EXPECT_TRUE(sent.endsWith(colour ? QStringLiteral(".png") : QStringLiteral(".tif")));
+        char target[4096] = {};
+        ASSERT_GT(::readlink(QFile::encodeName(sent).constData(), target, sizeof target - 1), 0);
+        EXPECT_EQ(QByteArray(target), folder + (colour ? "p\xe2ge.png" : "p\xe2ge.tif"));
     }
 }
 

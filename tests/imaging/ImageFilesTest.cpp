@@ -2,6 +2,9 @@
 
 #include "imaging/TiffTestFiles.h"
 
+#include "platform/FileNameBytes.h"
+#include "platform/FilePaths.h"
+#include "support/ForeignNames.h"
 #include "support/ManyScanJpeg.h"
 #include "support/MemoryBound.h"
 #include "support/SmallFileSystem.h"
@@ -347,6 +350,35 @@ TEST_F(ImageFilesTest, BiLevelTiffSaveReloadsIdenticalWithResolution)
         COpenCvImage::CreateFromMat(COpenCvImage::KIND_GREY, grey, false));
     ASSERT_TRUE(SaveOpenCvImage(greyImage.get(), CUniString(Path("grey.tif"))));
     EXPECT_EQ(ReadTiffImageInfo(CUniString(Path("grey.tif")))->bitsPerPixel, 8);
+}
+
+// A folder and names written in Latin-1, whose bytes are no UTF-8: black-and-white TIFF and PNG
+// pages are saved there under their own names, saved again over themselves, and read back, with
+// nothing left beside them.
+TEST_F(ImageFilesTest, PagesAreSavedUnderNamesThatAreNoUtf8)
+{
+    WriteBiLevelTiff("source.tif", RESUNIT_INCH);
+    auto image = Load(Path("source.tif"));
+    ASSERT_NE(image, nullptr);
+    const TestSupport::ForeignFolder folder(QFile::encodeName(Path("caf")) + "\xe9");
+    for (const char* name : {"/p\xe2ge.tif", "/p\xe2ge.png"}) {
+        SCOPED_TRACE(name);
+        const CUniString path(FileNameFromBytes(folder.Path() + name));
+        for (int time = 0; time < 2; ++time) {
+            QString reason;
+            ASSERT_TRUE(SaveOpenCvImage(image.get(), path, &reason)) << reason.toStdString();
+        }
+        auto reloaded = Load(path);
+        ASSERT_NE(reloaded, nullptr);
+        EXPECT_EQ(reloaded->GetWidth(), image->GetWidth());
+        EXPECT_EQ(reloaded->GetHeight(), image->GetHeight());
+    }
+    // A save cut short leaves its temporary, which the next save of that file takes away.
+    const QByteArray leftover = folder.Path() + "/.~p\xe2ge.tif.123.tif";
+    ASSERT_TRUE(TestSupport::WriteFileByBytes(leftover, "x"));
+    ASSERT_TRUE(SaveOpenCvImage(image.get(),
+                                CUniString(FileNameFromBytes(folder.Path() + "/p\xe2ge.tif"))));
+    EXPECT_EQ(FolderEntries(FileNameFromBytes(folder.Path())).size(), 2);
 }
 
 TEST_F(ImageFilesTest, FailedSaveKeepsThePreviousFileAndReportsFalse)

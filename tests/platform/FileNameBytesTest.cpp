@@ -62,5 +62,6 @@ TEST(FileNameBytes, AFullPathKeepsItsBytesInText)
         EXPECT_EQ(text, c.text);
         EXPECT_EQ(FileNameToBytes(FileNameFromText(text)), c.bytes);
     }
-    EXPECT_EQ(ReadableFileName(FileNameFromBytes("/caf\xe9")), QString::fromUtf8("/caf\xef\xbf\xbd"));
+    EXPECT_EQ(ReadableFileName(FileNameFromBytes("/caf\xe9")),
+              QString::fromUtf8("/caf\xef\xbf\xbd"));
 }

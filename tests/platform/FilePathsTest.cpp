@@ -75,7 +75,8 @@ TEST_F(FilePaths, KindsLinksAndListingsFindNamesOfAnyBytes)
     EXPECT_FALSE(LastModified(Name("/gone")).isValid());
     EXPECT_EQ(FileNameToBytes(CanonicalFileName(Name("/sub\xff/../link\xe9.xml"))),
               FileNameToBytes(CanonicalFileName(Name("/p\xe2ge.xml"))));
-    EXPECT_TRUE(FileNameToBytes(CanonicalFileName(Name("/p\xe2ge.xml"))).endsWith("caf\xe9/p\xe2ge.xml"));
+    EXPECT_TRUE(
+        FileNameToBytes(CanonicalFileName(Name("/p\xe2ge.xml"))).endsWith("caf\xe9/p\xe2ge.xml"));
     EXPECT_EQ(CanonicalFileName(Name("/gone")), QString());
 
     const auto sorted = [](QStringList names) {
@@ -108,13 +109,16 @@ TEST_F(FilePaths, ANameTheToolkitGaveWithReplacementCharactersFindsItsFile)
     } cases[] = {
         {folder + QString::fromUtf8("/p\xef\xbf\xbdge.xml"), m_Cafe.Path() + "/p\xe2ge.xml"},
         {folder + QStringLiteral("/p\u00e2ge.xml"), m_Cafe.Path() + "/p\xc3\xa2ge.xml"},
-        {folder + QString::fromUtf8("/sub\xef\xbf\xbd/new.xml"), m_Cafe.Path() + "/sub\xff/new.xml"},
+        {folder + QString::fromUtf8("/sub\xef\xbf\xbd/new.xml"),
+         m_Cafe.Path() + "/sub\xff/new.xml"},
         // No entry, or two, that Qt shows under the name: the name as given.
-        {folder + QString::fromUtf8("/n\xef\xbf\xbd.xml"), QFile::encodeName(folder) + "/n\xef\xbf\xbd.xml"},
+        {folder + QString::fromUtf8("/n\xef\xbf\xbd.xml"),
+         QFile::encodeName(folder) + "/n\xef\xbf\xbd.xml"},
         {folder + QString::fromUtf8("/p\xef\xbf\xbd\xef\xbf\xbd.xml"),
          QFile::encodeName(folder) + "/p\xef\xbf\xbd\xef\xbf\xbd.xml"},
         {QStringLiteral("/tmp"), "/tmp"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FileNameToBytes(FileNameFromToolkit(c.answer)), c.found) << c.answer.toStdString();
+        EXPECT_EQ(FileNameToBytes(FileNameFromToolkit(c.answer)), c.found)
+            << c.answer.toStdString();
 }

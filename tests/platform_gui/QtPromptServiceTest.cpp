@@ -2,9 +2,14 @@
 
 #include "platform/gui/QtPromptService.h"
 
+#include "platform/FileNameBytes.h"
+#include "support/ForeignNames.h"
 #include "support/Screens.h"
+#include "support/TempFolder.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -109,4 +114,47 @@ TEST(QtPromptService, EnterPressesTheDefaultButtonTheQuestionNames)
                                c.buttons, PromptIcon::Question, c.defaultButton};
         EXPECT_EQ(prompts.ShowMessage(message), c.expected);
     }
+}
+
+// Qt's own file dialog cannot enter a folder whose name is no UTF-8: asked to start there, it
+// starts in the folder above, after a notice that names the folder as other programs show it.
+TEST(QtPromptService, AFileDialogAskedToStartInAFolderItCannotShowStartsAboveItAfterANotice)
+{
+    TestSupport::TempFolder base;
+    const TestSupport::ForeignFolder cafe(QFile::encodeName(base.QPath("caf")) + "\xe9");
+    ASSERT_TRUE(TestSupport::WriteFileByBytes(cafe.Path() + "/p\xe2ge.tif", "x"));
+    ASSERT_TRUE(QDir(base.QPath("")).mkdir(QStringLiteral("pages")));
+    CQtPromptService prompts;
+    QString notice;
+    QString started;
+    std::function<void()> answer = [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box) {
+            QTimer::singleShot(10, answer);
+            return;
+        }
+        if (auto* message = qobject_cast<QMessageBox*>(box)) {
+            notice = message->text();
+            message->accept();
+            QTimer::singleShot(10, answer);
+            return;
+        }
+        auto* dialog = qobject_cast<QFileDialog*>(box);
+        if (dialog)
+            started = dialog->directory().absolutePath();
+        // The dialog lists its folder in the background.
+        QTimer::singleShot(300, box, [box, dialog] {
+            if (dialog)
+                TestSupport::SaveGrab(dialog, QStringLiteral("FileDialogAboveAFolderItCannotShow"));
+            static_cast<QDialog*>(box)->reject();
+        });
+    };
+    QTimer::singleShot(0, answer);
+    EXPECT_EQ(prompts.AskOpenFiles(QStringLiteral("Open"), QStringLiteral("Images (*.tif)"), false,
+                                   FileNameFromBytes(cafe.Path())),
+              QStringList());
+    EXPECT_EQ(notice, QStringLiteral("The file dialog cannot show the folder\n%1\nsince its name "
+                                     "is not UTF-8. It opens in\n%2")
+                          .arg(QFile::decodeName(cafe.Path()), base.QPath("")));
+    EXPECT_EQ(started, QDir(base.QPath("")).absolutePath());
 }

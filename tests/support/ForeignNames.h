@@ -10,10 +10,10 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <utility>
 #include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace TestSupport {
 
@@ -32,7 +32,8 @@ class ForeignFolder
 public:
     explicit ForeignFolder(QByteArray path) : m_Path(std::move(path))
     {
-        EXPECT_TRUE(::mkdir(m_Path.constData(), 0700) == 0 || errno == EEXIST) << m_Path.toHex().toStdString();
+        EXPECT_TRUE(::mkdir(m_Path.constData(), 0700) == 0 || errno == EEXIST)
+            << m_Path.toHex().toStdString();
     }
     ~ForeignFolder() { RemoveTreeByBytes(m_Path); }
     ForeignFolder(const ForeignFolder&) = delete;
@@ -74,7 +75,8 @@ inline bool WriteFileByBytes(const QByteArray& path, const QByteArray& bytes)
     std::FILE* file = std::fopen(path.constData(), "wb");
     if (!file)
         return false;
-    const bool written = std::fwrite(bytes.constData(), 1, bytes.size(), file) == std::size_t(bytes.size());
+    const bool written =
+        std::fwrite(bytes.constData(), 1, bytes.size(), file) == std::size_t(bytes.size());
     return std::fclose(file) == 0 && written;
 }
 

@@ -9,7 +9,10 @@
 #include "imaging/ImageFiles.h"
 #include "imaging/OpenCvImage.h"
 
+#include "platform/FileNameBytes.h"
+
 #include "support/BoundedRun.h"
+#include "support/ForeignNames.h"
 #include "support/MemoryBound.h"
 #include "support/ToolRun.h"
 
@@ -78,6 +81,53 @@ TEST(LayoutValidateToolTest, PrintsTheResultTree)
     const ToolRun clean = RunTool({"--checks", "0", QString::fromStdString(layout)});
     EXPECT_EQ(clean.exitCode, 0);
     EXPECT_EQ(clean.output, "Validation Results: No validation errors or warnings\n");
+}
+
+// Run in a folder whose name is no UTF-8, with a layout, an image and a rules file named so,
+// relative to it: each is read by its bytes.
+TEST(LayoutValidateToolTest, ReadsFilesWhoseNamesAreNoUtf8)
+{
+    TestSupport::TempFolder folder;
+    const TestSupport::ForeignFolder cafe(QFile::encodeName(folder.QPath("caf")) + "\xe9");
+    ASSERT_TRUE(TestSupport::WriteFileByBytes(
+        cafe.Path() + "/p\xe2ge.xml",
+        QByteArray::fromStdString(Page("<TextRegion id=\"r1\">" + Box(10, 10, 40, 40)
+                                           + "<TextEquiv><Unicode>\xc2\xa0</Unicode></TextEquiv>"
+                                             "</TextRegion>",
+                                       100, 60))));
+    std::unique_ptr<COpenCvBiLevelImage> image(
+        COpenCvBiLevelImage::Create(100, 60, RGBCOLOUR_WHITE));
+    for (int y = 20; y <= 22; ++y) {
+        for (int x = 35; x <= 44; ++x)
+            image->SetBlack(x, y);
+    }
+    ASSERT_TRUE(SaveOpenCvImage(image.get(), FileNameFromBytes(cafe.Path() + "/p\xe2ge.tif")));
+    CParameterMap rules;
+    rules.Add(new CStringParameter("rule", "", CUniString("00A0:=0020")));
+    CMsXmlParameterWriter writer;
+    ASSERT_TRUE(writer.WriteParameters(&rules, (cafe.Path() + "/r\xe8gles.xml").constData()));
+    rules.DeleteAll();
+
+    // The names reach the program as bytes through the shell's printf: the script is ASCII.
+    const ToolRun run = TestSupport::RunTool(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"),
+         QStringLiteral("cd \"$1\"/\"$(printf 'caf\\351')\" && exec \"$2\" --checks 0x104000 "
+                        "--text-filter \"$(printf 'r\\350gles.xml')\" \"$(printf 'p\\342ge.xml')\" "
+                        "\"$(printf 'p\\342ge.tif')\""),
+         QStringLiteral("sh"), folder.QPath(""), TOOL});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output,
+              "Validation Results: There are warnings\n"
+              "  Notes: Notes and recommendations\n"
+              "    Components partly outside region: One ore more regions contain connected "
+              "components that are partly outside the region.\n"
+              "      Region r1: 12 pixels outside for one component; 12 pixels outside in total\n"
+              "  Warnings: Minor problems that don't cause the document to be invalid\n"
+              "    Deprecated Characters: Some text elements contain deprecated Unicode "
+              "characters.\n"
+              "      Region r1: Deprecated characters found: \n"
+              "          00A0\n");
 }
 
 TEST(LayoutValidateToolTest, UnreadableInputsAndUsage)
