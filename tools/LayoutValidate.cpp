@@ -158,7 +158,15 @@ int Run(int argc, char** argv)
     }
 
     CDocLayoutValidator validator(layout.get(), blackAndWhite, checks, filter, textFilter.get());
-    validator.Run();
+    try {
+        validator.Run();
+    } catch (const std::exception& exception) {
+        if (!IsThreadStartFailure(exception))
+            throw;
+        // The same work on this thread alone gives the same result.
+        RunImageWorkOnCallingThread();
+        validator.Run();
+    }
     const CValidationMessageTree result(validator.TakeResult());
     Print(result.get(), 0);
     return 0;
