@@ -3,8 +3,8 @@
 // environment:
 //   OSTREL_FAIL_NEW=N     the N-th operator new (from the start, 1 first) throws std::bad_alloc;
 //                         the others succeed
-//   OSTREL_FAIL_LARGE=N   the N-th block of a megabyte or more from malloc or aligned_alloc
-//                         (the image library's pixels, a page image) is not had
+//   OSTREL_FAIL_LARGE=N   the N-th block of a megabyte or more from malloc, calloc or
+//                         aligned_alloc (an image library's pixels, a page image) is not had
 //   OSTREL_FAIL_THREADS=1 no thread can be started (pthread_create answers EAGAIN)
 //   OSTREL_COUNT=FILE     writes "NEW LARGE", the numbers of both requests, to FILE at the end
 //                         of the process
@@ -81,6 +81,7 @@ void operator delete[](void* block, std::size_t) noexcept
 }
 
 extern "C" void* __libc_malloc(std::size_t size);
+extern "C" void* __libc_calloc(std::size_t count, std::size_t size);
 extern "C" void* __libc_memalign(std::size_t alignment, std::size_t size);
 
 namespace {
@@ -104,6 +105,15 @@ extern "C" void* malloc(std::size_t size)
         return nullptr;
     }
     return __libc_malloc(size);
+}
+
+extern "C" void* calloc(std::size_t count, std::size_t size)
+{
+    if (count != 0 && size >= LARGE / count && FailLarge()) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return __libc_calloc(count, size);
 }
 
 extern "C" void* aligned_alloc(std::size_t alignment, std::size_t size)
