@@ -8,8 +8,12 @@ namespace Ostrel {
 
 bool IsMemoryFailure(const std::exception& exception)
 {
-    if (dynamic_cast<const std::bad_alloc*>(&exception) != nullptr)
-        return true;
+    return dynamic_cast<const std::bad_alloc*>(&exception) != nullptr
+           || IsThreadStartFailure(exception);
+}
+
+bool IsThreadStartFailure(const std::exception& exception)
+{
     if (const auto* system = dynamic_cast<const std::system_error*>(&exception))
         return system->code() == std::errc::resource_unavailable_try_again
                || system->code() == std::errc::not_enough_memory;

@@ -17,6 +17,8 @@ namespace Ostrel {
 
 // Whether the exception says that memory or a thread could not be had.
 bool IsMemoryFailure(const std::exception& exception);
+// Whether it says that a thread could not be started.
+bool IsThreadStartFailure(const std::exception& exception);
 
 // Calls work and returns what it returns; an exception for which isFailure holds leaves it as
 // std::bad_alloc, every other one as it was.

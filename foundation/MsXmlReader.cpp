@@ -316,6 +316,9 @@ CMsXmlReader::CMsXmlReader(const CUniString& fileName, const QByteArray& path,
     context->sax->endElementNs = EndElement;
     // The absolute path is the document's base, against which schema includes resolve.
     const QByteArray url = FileNameToBytes(AbsoluteFileName(fileName));
+    // Some parts of the parser (its input buffers) tell a failed allocation only as the
+    // thread's last error, not through the context.
+    xmlResetLastError();
     m_Document = xmlCtxtReadIO(context, ReadFromFile, KeepFileOpen, &file, url.constData(), nullptr,
                                PARSE_OPTIONS);
     // Without a document type declaration an undeclared entity breaks well-formedness, so only
@@ -354,6 +357,9 @@ CMsXmlReader::CMsXmlReader(const CUniString& fileName, const QByteArray& path,
                     firstError.message = QString::fromUtf8(last->message);
             }
         }
+        if (const xmlError* global = xmlGetLastError();
+            firstError.code == 0 && global && global->code == XML_ERR_NO_MEMORY)
+            firstError.code = XML_ERR_NO_MEMORY;
         m_ParseError = ErrorText(ReasonOf(firstError), firstError.line);
         m_EntitiesRefused = firstError.code == XML_ERR_ENTITY_LOOP;
         m_OutOfMemory = firstError.code == XML_ERR_NO_MEMORY && !firstError.tooLarge;

@@ -11,6 +11,7 @@
 
 #include <QFileInfo>
 
+#include <cstdlib>
 #include <new>
 #include <optional>
 
@@ -59,8 +60,27 @@ void KeepFirstError(void* context, xmlErrorPtr error)
 
 // The result of validating document against schema (0: valid), or none when the validator
 // could not be made.
+// The schema validator of the XML library reads freed or missing tables after some of its
+// allocations fail (the identity tables of IDs and references), and ends the process: it runs
+// only where a margin of memory beyond what it takes can be had now.
+constexpr std::size_t VALIDATION_MARGIN = std::size_t(8) << 20;
+
+bool HasValidationMargin()
+{
+    // Through a volatile pointer, so that the probe is not left out.
+    void* volatile block = std::malloc(VALIDATION_MARGIN);
+    if (block == nullptr)
+        return false;
+    std::free(block);
+    return true;
+}
+
 std::optional<int> Validate(xmlSchemaPtr schema, xmlDocPtr document, CFirstError& firstError)
 {
+    if (!HasValidationMargin()) {
+        firstError.outOfMemory = true;
+        return std::nullopt;
+    }
     xmlSchemaValidCtxtPtr context = xmlSchemaNewValidCtxt(schema);
     if (!context) {
         firstError.outOfMemory = true;

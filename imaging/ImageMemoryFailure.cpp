@@ -4,11 +4,15 @@
 
 namespace Ostrel {
 
+bool IsImageLibraryMemoryFailure(const std::exception& exception)
+{
+    const auto* library = dynamic_cast<const cv::Exception*>(&exception);
+    return library != nullptr && library->code == cv::Error::StsNoMem;
+}
+
 bool IsImageMemoryFailure(const std::exception& exception)
 {
-    if (const auto* library = dynamic_cast<const cv::Exception*>(&exception))
-        return library->code == cv::Error::StsNoMem;
-    return IsMemoryFailure(exception);
+    return IsImageLibraryMemoryFailure(exception) || IsMemoryFailure(exception);
 }
 
 } // namespace Ostrel

@@ -9,6 +9,9 @@
 
 namespace Ostrel {
 
+// Whether the image library says that its allocator could not have the memory it asked for.
+bool IsImageLibraryMemoryFailure(const std::exception& exception);
+// IsImageLibraryMemoryFailure or IsMemoryFailure.
 bool IsImageMemoryFailure(const std::exception& exception);
 
 } // namespace Ostrel

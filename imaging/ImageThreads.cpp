@@ -30,4 +30,9 @@ void FitImageThreadsToAddressSpace()
         cv::setNumThreads(std::max(workers, 1));
 }
 
+void RunImageWorkOnCallingThread()
+{
+    cv::setNumThreads(1);
+}
+
 } // namespace Ostrel

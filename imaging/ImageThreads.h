@@ -11,4 +11,7 @@ namespace Ostrel {
 
 void FitImageThreadsToAddressSpace();
 
+// The image library's work from now on runs on the thread that asks for it, starting no worker.
+void RunImageWorkOnCallingThread();
+
 } // namespace Ostrel

@@ -16,16 +16,19 @@
 #include "ocrbridge/PageExporter.h"
 #include "ocrbridge/ProgramFolder.h"
 #include "ocrbridge/SelfTests.h"
+#include "platform/AddressSpace.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStringDecoder>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <new>
 
 #include <malloc.h>
+#include <unistd.h>
 
 using namespace Ostrel;
 
@@ -317,10 +320,26 @@ int Run(int argc, char** argv)
     return EXIT_WRITTEN;
 }
 
+// The engine's worker threads end the process when one of them cannot be started (the
+// threading library exits, far from any caller), and how many there may be is fixed when the
+// program is loaded. Under an address-space limit, where a thread's stack may not fit, the program
+// runs anew with one engine thread, which gives the same result; where it cannot, it goes on.
+void RunWithOneEngineThreadUnderALimit(char** argv)
+{
+    constexpr char THREAD_LIMIT[] = "OMP_THREAD_LIMIT";
+    if (!AddressSpaceRoom() || std::getenv(THREAD_LIMIT) != nullptr)
+        return;
+    if (setenv(THREAD_LIMIT, "1", 1) != 0)
+        return;
+    execv("/proc/self/exe", argv);
+    unsetenv(THREAD_LIMIT);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    RunWithOneEngineThreadUnderALimit(argv);
     // The engine and the libraries below it report a failed allocation (or a thread that could
     // not be started) by throwing: the run then fails as any other, saying why, instead of being
     // aborted.

@@ -20,6 +20,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <new>
 #include <string>
 #include <vector>
@@ -31,6 +33,27 @@
 namespace Ostrel {
 
 namespace {
+
+// The image library tells pixels it could not have only by an image it does not make, which the
+// engine passes on as a refusal of the page: its allocator notes the failure, so that the run
+// says that memory ran out.
+std::atomic<bool> g_PixelsNotHad{false};
+
+void* AllocatePixels(std::size_t size)
+{
+    void* pixels = std::malloc(size);
+    if (pixels == nullptr)
+        g_PixelsNotHad = true;
+    return pixels;
+}
+
+// The engine's refusal of a page: memory that ran out, or the page itself.
+CUniString Refusal()
+{
+    if (g_PixelsNotHad)
+        throw std::bad_alloc();
+    return CUniString("The OCR engine refused the page image.");
+}
 
 struct PageSegModeName
 {
@@ -179,6 +202,8 @@ std::unique_ptr<CDocumentLayout> CPageExporter::RunRecognition(const ClipRectang
                                                                const CUniString& inputPath)
 {
     // The image first: a refused or unreadable page fails before the engine loads its data.
+    setPixMemoryManager(AllocatePixels, std::free);
+    g_PixelsNotHad = false;
     CUniString path(inputPath);
     PixPtr image(ReadPageImage(inputPath, m_ErrorMsg));
     if (!image) {
@@ -262,7 +287,7 @@ std::unique_ptr<CDocumentLayout> CPageExporter::RunRecognition(const ClipRectang
         // The engine gives no iterator both for an empty page and for a page it refuses; only
         // a refused page cannot be binarised.
         if (!PixPtr(engine.GetThresholdedImage())) {
-            m_ErrorMsg = CUniString("The OCR engine refused the page image.");
+            m_ErrorMsg = Refusal();
             return nullptr;
         }
         std::unique_ptr<tesseract::PageIterator> iterator(engine.AnalyseLayout());
@@ -274,7 +299,7 @@ std::unique_ptr<CDocumentLayout> CPageExporter::RunRecognition(const ClipRectang
         DebugPrint("OCR...\n");
         // The engine takes its own copy of the page here; setting it before would copy it twice.
         if (!engine.ProcessPage(image.get(), 0, path.ToC_Str(), "", 0, nullptr)) {
-            m_ErrorMsg = CUniString("The OCR engine refused the page image.");
+            m_ErrorMsg = Refusal();
             return nullptr;
         }
         DebugPrint("Done\n");

@@ -11,10 +11,11 @@
 // FILE, a parameter map of character replacement rules, is needed by the rule of deprecated
 // characters. The schemas are taken from the program folder, by default the folder of this
 // program. The exit code is 0 when the page was validated, 1 when an input cannot be read or
-// memory ran out, and 2 for a wrong command line. Whatever runs out (memory, in the program or in
-// a library it uses, or a thread that cannot be started) ends the run with exit code 1 and
-// "LAYOUT: there is not enough memory to validate it" on the standard error stream, never with
-// a result that lacks what a rule could not compute.
+// memory ran out, and 2 for a wrong command line. Memory that runs out, in the program or in a
+// library it uses, ends the run with exit code 1 and "LAYOUT: there is not enough memory to
+// validate it" on the standard error stream, never with a result that lacks what a rule could
+// not compute. Where the image library cannot start a worker thread, the validation runs again
+// on the program's own thread.
 
 #include "foundation/MsXmlParameterReader.h"
 #include "foundation/PageXmlValidatorProvider.h"
@@ -159,7 +160,15 @@ int Run(int argc, char** argv)
     }
 
     CDocLayoutValidator validator(layout.get(), blackAndWhite, checks, filter, textFilter.get());
-    validator.Run();
+    try {
+        validator.Run();
+    } catch (const std::exception& exception) {
+        if (!IsThreadStartFailure(exception))
+            throw;
+        // The same work on this thread alone gives the same result.
+        RunImageWorkOnCallingThread();
+        validator.Run();
+    }
     const CValidationMessageTree result(validator.TakeResult());
     Print(result.get(), 0);
     return 0;

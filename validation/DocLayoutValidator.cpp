@@ -116,10 +116,11 @@ CValidationMessage* CDocLayoutValidator::TakeResult()
 
 void CDocLayoutValidator::DoRun()
 {
-    // A rule that cannot compute for want of memory or of a thread fails the run: its findings
-    // would otherwise be missing from a result that looks whole.
+    // A rule that cannot compute for want of memory fails the run: its findings would otherwise
+    // be missing from a result that looks whole. A thread that could not be started leaves as
+    // it was thrown, so that the caller may run the validation again on its own thread.
     CValidationMessageTree result =
-        WithMemoryFailuresAsBadAlloc([this] { return Validate(); }, IsImageMemoryFailure);
+        WithMemoryFailuresAsBadAlloc([this] { return Validate(); }, IsImageLibraryMemoryFailure);
     ForgetLevels();
     CValidationMessage::DeleteTree(m_Result);
     m_Result = result.release();

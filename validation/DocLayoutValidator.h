@@ -7,7 +7,9 @@
 // in the order of the constants below, with the progress advancing rule by rule and the stop
 // signal honoured between rules. The layout, the image and the text filter are borrowed and must
 // not change during the run (the caller holds the document lock). The result tree belongs to the
-// validator until TakeResult hands it over.
+// validator until TakeResult hands it over. A run never ends with findings left out: where
+// memory runs out, Run throws std::bad_alloc (whatever library ran out), and where the image
+// library cannot start a worker thread, the exception that says so (IsThreadStartFailure).
 //
 // The rules live in four files: outline and position rules (ValidatorOutlineRules.cpp), overlap
 // and component rules (ValidatorOverlapRules.cpp), reading-order, layer and structure rules

@@ -1,5 +1,6 @@
 // The layout dump program on fixture files: what it prints and its exit code.
 
+#include "support/FailingResources.h"
 #include "support/ToolRun.h"
 
 #include <gtest/gtest.h>
@@ -69,4 +70,44 @@ TEST(LayoutDumpToolTest, TheProgramDoesNotLoadTheImageLibraries)
     EXPECT_TRUE(libraries.contains("libxml2")) << libraries.toStdString();
     EXPECT_FALSE(libraries.contains("opencv")) << libraries.toStdString();
     EXPECT_FALSE(libraries.contains("libtiff")) << libraries.toStdString();
+}
+
+// One allocation that fails anywhere in reading a PAGE, an ALTO or an hOCR file, taken at forty
+// places spread over the run after the start (which a run with a wrong command line makes too:
+// an allocation that fails before the program's own code runs ends it as a library that cannot
+// be loaded does), and every thread start failing: each run prints the whole summary or ends with
+// the memory message and exit code 1.
+TEST(LayoutDumpToolTest, InjectedFailuresEndInTheWholeSummaryOrTheMemoryMessage)
+{
+    if (!TestSupport::IsMemoryBounded())
+        GTEST_SKIP() << "no library can be preloaded before the address sanitizer";
+    const std::string program = TOOL.toStdString();
+    for (const QString& file :
+         {DATA + "page-2013-07-15.xml", DATA + "hocr/tesseract-form.hocr",
+          QStringLiteral(OSTREL_TEST_DATA_DIR "/schema/alto-1-4/valid-blocks-lines-strings.xml")}) {
+        const std::vector<std::string> arguments = {file.toStdString()};
+        const TestSupport::BoundedRun whole = TestSupport::RunFailing(program, arguments, {});
+        ASSERT_EQ(whole.exitCode, 0) << whole.err.toStdString();
+        const TestSupport::Outcomes outcomes{
+            whole.out, 1, file.toUtf8() + ": there is not enough memory to read it"};
+        const long start = TestSupport::CountRequests(program, {}).news;
+        const long news = TestSupport::CountRequests(program, arguments).news;
+        ASSERT_GT(news, start);
+        int memory = 0;
+        constexpr long SAMPLES = 40;
+        for (long i = 1; i <= SAMPLES; ++i) {
+            const long n = start + (news - start) * i / (SAMPLES + 1);
+            const TestSupport::BoundedRun run = TestSupport::RunFailing(
+                program, arguments, {"OSTREL_FAIL_NEW=" + std::to_string(n)});
+            EXPECT_TRUE(TestSupport::EndsAsItMay(run, outcomes))
+                << file.toStdString() << ", allocation " << n << ": exit " << run.exitCode
+                << ", signal " << run.signal << "\n" << run.err.toStdString();
+            memory += run.exitCode == 1;
+        }
+        EXPECT_GT(memory, 0) << file.toStdString();
+        const TestSupport::BoundedRun noThreads =
+            TestSupport::RunFailing(program, arguments, {"OSTREL_FAIL_THREADS=1"});
+        EXPECT_EQ(noThreads.exitCode, 0) << noThreads.err.toStdString();
+        EXPECT_EQ(noThreads.out, whole.out);
+    }
 }

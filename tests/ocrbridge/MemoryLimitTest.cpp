@@ -6,6 +6,7 @@
 #include "imaging/TiffFile.h"
 #include "ocrbridge/EngineMemory.h"
 #include "support/BoundedRun.h"
+#include "support/FailingResources.h"
 #include "support/TempFolder.h"
 
 #include <QFile>
@@ -173,4 +174,91 @@ TEST(MemoryLimitTest, TheEngineIsRefusedJustUnderItsEstimatedNeedAndRunsJustOver
     EXPECT_EQ(over.signal, 0);
     EXPECT_EQ(over.exitCode, 0) << over.err.toStdString();
     EXPECT_TRUE(QFile::exists(result));
+}
+
+namespace {
+
+// The result without its time stamps, which differ from run to run; empty when none was written.
+QByteArray ResultWithoutTimes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QByteArray kept;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (!line.contains("<Created>") && !line.contains("<LastChange>"))
+            kept += line + '\n';
+    }
+    return kept;
+}
+
+} // namespace
+
+// One request that fails in a run: an allocation at thirty places after the start (a run without
+// arguments makes the allocations before), each block of a megabyte or more (the page's pixels,
+// the engine's images), and, under an address-space limit, every thread start (the engine's
+// threads end the process when one cannot start, so the run takes one engine thread there). Each
+// run writes the whole result or ends with the memory message and exit code 4, writing nothing.
+TEST(MemoryLimitTest, InjectedFailuresEndInTheWholeResultOrTheMemoryMessage)
+{
+    if (!TestSupport::IsMemoryBounded())
+        GTEST_SKIP() << "no library can be preloaded before the address sanitizer";
+    TempFolder folder;
+    const QString image = folder.QPath("page.tif");
+    ASSERT_TRUE(WriteFaxPage(image, 2500, 3500));
+    const QString result = folder.QPath("result.xml");
+    const auto arguments = [&](const char* mode) {
+        return std::vector<std::string>{"-inp-img", image.toStdString(), "-out-xml",
+                                        result.toStdString(), "-rec-mode", mode};
+    };
+    const std::vector<std::string> oneThread = {"OMP_THREAD_LIMIT=1"};
+    const auto check = [&](const BoundedRun& run, const QByteArray& whole, const std::string& what) {
+        if (run.exitCode == 0) {
+            EXPECT_EQ(ResultWithoutTimes(result), whole) << what;
+        } else {
+            EXPECT_EQ(run.exitCode, 4) << what << ", signal " << run.signal << "\n"
+                                       << run.err.toStdString();
+            EXPECT_NE(run.err.indexOf("There is not enough memory to recognise the page"), -1)
+                << what << ": " << run.err.toStdString();
+            EXPECT_FALSE(QFile::exists(result)) << what;
+        }
+        QFile::remove(result);
+        return run.exitCode != 0;
+    };
+
+    ASSERT_EQ(TestSupport::RunFailing(PROGRAM, arguments("layout"), oneThread).exitCode, 0);
+    const QByteArray layout = ResultWithoutTimes(result);
+    ASSERT_FALSE(layout.isEmpty());
+    QFile::remove(result);
+    const long start = TestSupport::CountRequests(PROGRAM, {}, oneThread).news;
+    const TestSupport::Requests all =
+        TestSupport::CountRequests(PROGRAM, arguments("layout"), oneThread);
+    QFile::remove(result);
+    ASSERT_GT(all.news, start);
+    ASSERT_GT(all.large, 0);
+    int memory = 0;
+    constexpr long SAMPLES = 30;
+    for (long i = 1; i <= SAMPLES; ++i) {
+        const long n = start + (all.news - start) * i / (SAMPLES + 1);
+        std::vector<std::string> variables = oneThread;
+        variables.push_back("OSTREL_FAIL_NEW=" + std::to_string(n));
+        memory += check(TestSupport::RunFailing(PROGRAM, arguments("layout"), variables), layout,
+                        "allocation " + std::to_string(n));
+    }
+    for (long n = 1; n <= all.large; ++n) {
+        std::vector<std::string> variables = oneThread;
+        variables.push_back("OSTREL_FAIL_LARGE=" + std::to_string(n));
+        memory += check(TestSupport::RunFailing(PROGRAM, arguments("layout"), variables), layout,
+                        "large block " + std::to_string(n));
+    }
+    EXPECT_GT(memory, SAMPLES / 2);
+
+    // Recognition with the engine's threads as a user runs it, under a limit that leaves room.
+    ASSERT_EQ(TestSupport::RunFailing(PROGRAM, arguments("ocr-words"), oneThread).exitCode, 0);
+    const QByteArray words = ResultWithoutTimes(result);
+    QFile::remove(result);
+    const BoundedRun noThreads = TestSupport::RunFailing(PROGRAM, arguments("ocr-words"),
+                                                         {"OSTREL_FAIL_THREADS=1"}, 4096 * MB);
+    EXPECT_EQ(noThreads.exitCode, 0) << noThreads.err.toStdString();
+    EXPECT_EQ(ResultWithoutTimes(result), words);
 }

@@ -12,6 +12,7 @@
 #include "platform/FileNameBytes.h"
 
 #include "support/BoundedRun.h"
+#include "support/FailingResources.h"
 #include "support/ForeignNames.h"
 #include "support/MemoryBound.h"
 #include "support/ToolRun.h"
@@ -292,4 +293,73 @@ TEST(LayoutValidateToolTest, AnImageCheckedUnderATightLimitEndsWithoutASignal)
         EXPECT_TRUE(bounded.exitCode == 0 || bounded.exitCode == 1)
             << megabytes << " MB: " << bounded.err.toStdString();
     }
+}
+
+// A request for memory or a thread that fails anywhere in a validation with an image, one at a
+// time: in a rule (an allocation among those the rules make), in the image library (each block of
+// a megabyte or more) and at every thread start. Each run gives the whole result or the memory
+// message with exit code 1; where no worker thread can start, the work runs on the calling thread
+// and gives the whole result.
+TEST(LayoutValidateToolTest, InjectedFailuresEndInTheWholeResultOrTheMemoryMessage)
+{
+    if (!TestSupport::IsMemoryBounded())
+        GTEST_SKIP() << "no library can be preloaded before the address sanitizer";
+    TestSupport::TempFolder folder;
+    const std::string layout = folder.Write(
+        "page.xml", Page("<TextRegion id=\"r1\">" + Box(100, 100, 1900, 1100)
+                             + "</TextRegion><TextRegion id=\"r2\">" + Box(100, 1050, 1900, 1400)
+                             + "</TextRegion>",
+                         2000, 1500));
+    std::unique_ptr<COpenCvBiLevelImage> image(
+        COpenCvBiLevelImage::Create(2000, 1500, RGBCOLOUR_WHITE));
+    for (int y = 200; y < 1400; y += 40)
+        for (int x = 150; x < 1850; x += 20)
+            for (int dy = 0; dy < 30; ++dy)
+                for (int dx = 0; dx < 12; ++dx)
+                    image->SetBlack(x + dx, y + dy);
+    const std::string imagePath = folder.Path("page.tif");
+    ASSERT_TRUE(SaveOpenCvImage(image.get(), QString::fromStdString(imagePath)));
+    const std::string program = TOOL.toStdString();
+    const std::vector<std::string> arguments = {layout, imagePath};
+
+    const TestSupport::BoundedRun whole = TestSupport::RunFailing(program, arguments, {});
+    ASSERT_EQ(whole.exitCode, 0) << whole.err.toStdString();
+    ASSERT_NE(whole.out.indexOf("Components partly outside region"), -1);
+    ASSERT_NE(whole.out.indexOf("Overlapping regions"), -1);
+    const TestSupport::Outcomes outcomes{whole.out, 1,
+                                         QByteArray::fromStdString(layout)
+                                             + ": there is not enough memory to validate it"};
+    // The rules' allocations follow those of reading the page and its image.
+    const TestSupport::Requests read =
+        TestSupport::CountRequests(program, {"--checks", "0", layout, imagePath});
+    const TestSupport::Requests all = TestSupport::CountRequests(program, arguments);
+    ASSERT_GT(all.news, read.news);
+    ASSERT_GT(all.large, read.large);
+
+    int memory = 0;
+    constexpr long SAMPLES = 40;
+    for (long i = 1; i <= SAMPLES; ++i) {
+        const long n = read.news + (all.news - read.news) * i / (SAMPLES + 1);
+        const TestSupport::BoundedRun run =
+            TestSupport::RunFailing(program, arguments, {"OSTREL_FAIL_NEW=" + std::to_string(n)});
+        EXPECT_TRUE(TestSupport::EndsAsItMay(run, outcomes))
+            << "allocation " << n << ": exit " << run.exitCode << ", signal " << run.signal
+            << "\n" << run.err.toStdString();
+        memory += run.exitCode == 1;
+    }
+    for (long n = 1; n <= all.large; ++n) {
+        const TestSupport::BoundedRun run = TestSupport::RunFailing(
+            program, arguments, {"OSTREL_FAIL_LARGE=" + std::to_string(n)});
+        EXPECT_TRUE(TestSupport::EndsAsItMay(run, outcomes))
+            << "large block " << n << ": exit " << run.exitCode << ", signal " << run.signal
+            << "\n" << run.err.toStdString();
+        memory += run.exitCode == 1;
+    }
+    // The failures were felt.
+    EXPECT_GT(memory, SAMPLES / 2);
+
+    const TestSupport::BoundedRun noThreads =
+        TestSupport::RunFailing(program, arguments, {"OSTREL_FAIL_THREADS=1"});
+    EXPECT_EQ(noThreads.exitCode, 0) << noThreads.err.toStdString();
+    EXPECT_EQ(noThreads.out, whole.out);
 }
