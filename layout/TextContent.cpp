@@ -67,6 +67,8 @@ void CTextContent::CopyTextContentTo(CTextContent* copy) const
     else
         copy->m_FontStyle.reset();
     copy->SetTextUnicode(GetTextUnicode());
+    copy->m_EmptyTextEquiv = m_EmptyTextEquiv;
+    copy->m_EmptyPlainText = m_EmptyPlainText;
 }
 
 } // namespace Ostrel

@@ -32,6 +32,13 @@ public:
     void SetTextConfidence(double confidence) { TextConfidenceParameter().SetValue(confidence); }
     bool IsTextConfidenceSet() const { return m_TextConfidence && m_TextConfidence->IsSet(); }
 
+    // A "TextEquiv" read without text, or an empty "PlainText" in one: a save writes them back
+    // while the object has no text of that kind, as the file had them.
+    bool HasEmptyTextEquiv() const { return m_EmptyTextEquiv; }
+    void SetEmptyTextEquiv(bool empty) { m_EmptyTextEquiv = empty; }
+    bool HasEmptyPlainText() const { return m_EmptyPlainText; }
+    void SetEmptyPlainText(bool empty) { m_EmptyPlainText = empty; }
+
     // Still owned by the level.
     CStringParameter* GetTextUniCodeParam() { return &m_TextUnicode; }
     // Made when first asked for.
@@ -50,8 +57,8 @@ protected:
     // it in its constructor instead).
     virtual void MakeTextStyleParameters(CParameterMap*) {}
 
-    // Copies the confidence, the font style and the Unicode text into copy. The parameters in
-    // the text style map belong to the level, which copies them itself.
+    // Copies the confidence, the font style, the Unicode text and the empty elements read into
+    // copy. The parameters in the text style map belong to the level, which copies them itself.
     void CopyTextContentTo(CTextContent* copy) const;
 
     // The confidence parameter, made when first needed: most words and glyphs never carry one,
@@ -64,6 +71,8 @@ private:
     std::unique_ptr<CDoubleParameter> MakeTextConfidence() const;
 
     int m_ConfidenceId;
+    bool m_EmptyTextEquiv = false;
+    bool m_EmptyPlainText = false;
     std::unique_ptr<CDoubleParameter> m_TextConfidence;
     std::unique_ptr<CParameterMap> m_TextStyle;
     std::unique_ptr<CFontStyle> m_FontStyle;

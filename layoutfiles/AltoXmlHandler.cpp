@@ -475,11 +475,11 @@ void CAltoXmlHandler::ParseTextLine(CTextRegionInfo* info, CMsXmlNode* node)
         line->SetTextUnicode(ImportedText(line));
         return;
     }
-    // The line is the only place of a String without position: its text stays even when
-    // another String has none.
+    // The line is the only place of a String without position: its text stays with the
+    // others', those empty or blank passed over.
     QStringList kept;
     for (const CUniString& text : texts) {
-        if (!text.isEmpty())
+        if (!text.trimmed().isEmpty())
             kept << text;
     }
     line->SetTextUnicode(CUniString(kept.join(QLatin1Char(' '))));

@@ -18,6 +18,7 @@
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
 #include "layoutfiles/PageAttributePlace.h"
+#include "layoutfiles/PageSaveRules.h"
 #include "platform/FileNameBytes.h"
 
 #include <QDateTime>
@@ -146,23 +147,6 @@ CTextRegionInfo* TextInfoOf(CLayoutRegion* region)
                : nullptr;
 }
 
-// Prepares the outline as writeCoords does and tells whether it can then be written: one that
-// was changed since it was read or saved is simplified in place first; one as read is left as it
-// stands, so that a save gives back the points of the file. Either needs two distinct points
-// (simplifying never takes a list below that).
-bool HasWritableOutline(CPointList* outline)
-{
-    if (!outline)
-        return false;
-    if (outline->IsModified())
-        outline->SimplifyPolygon();
-    const CRegionPoint* head = outline->GetHeadPoint();
-    for (const CRegionPoint* p = head; p; p = p->GetNextPoint())
-        if (!p->Equals(head))
-            return true;
-    return false;
-}
-
 // Adds the ids of object and of everything below it.
 void CollectSubtree(CRegion* object, IdSet& ids)
 {
@@ -245,34 +229,6 @@ CUniString Omission(const char16_t* object, const CUniString& id, const char16_t
 {
     return CUniString(QStringLiteral("%1 \"%2\" %3")
                           .arg(QString::fromUtf16(object), id, QString::fromUtf16(reason)));
-}
-
-// The first id named by a "regionRef" or "region" attribute of an element of the namespace href,
-// in nodes and below, that isWritten refuses; empty when there is none.
-template <typename IsWritten>
-QString UnwrittenReference(xmlNodePtr nodes, const xmlChar* href, const IsWritten& isWritten)
-{
-    for (xmlNodePtr node = nodes; node; node = node->next) {
-        if (node->type != XML_ELEMENT_NODE)
-            continue;
-        if (node->ns && href && xmlStrEqual(node->ns->href, href)) {
-            for (xmlAttrPtr attribute = node->properties; attribute; attribute = attribute->next) {
-                if (attribute->ns
-                    || (!xmlStrEqual(attribute->name, BAD_CAST "regionRef")
-                        && !xmlStrEqual(attribute->name, BAD_CAST "region")))
-                    continue;
-                xmlChar* value = xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attribute));
-                const CUniString id(QString::fromUtf8(reinterpret_cast<const char*>(value)));
-                xmlFree(value);
-                if (!isWritten(id))
-                    return id;
-            }
-        }
-        const QString inner = UnwrittenReference(node->children, href, isWritten);
-        if (!inner.isEmpty())
-            return inner;
-    }
-    return QString();
 }
 
 // Appends the XML text that the reader kept of an element as the last child of node, on a line of
@@ -448,9 +404,7 @@ void CMsXmlDocLayoutWriter::WritePage(CDocumentLayout* layout, const CUniString&
     }
 
     CReadingOrder* order = layout->GetReadingOrder();
-    // A caption given to the root group alone is kept: the group may be empty in the file.
-    if (order && order->GetRoot()
-        && (order->GetRoot()->GetSize() > 0 || !order->GetRoot()->GetCaption().isEmpty()))
+    if (order && order->GetRoot())
         writeReadingOrder(order, page);
     if (layout->GetLayerCount() > 0)
         writeLayerNode(layout, page);
@@ -835,8 +789,11 @@ void CMsXmlDocLayoutWriter::writeReadingOrder(CReadingOrder* order, CMsXmlNode* 
                 CUniString(QStringLiteral("The reading order's reference to \"%1\" %2")
                                .arg(id, LeftOutReason(id))));
     }
-    root->RemoveEmptyGroups();
-    if (root->GetSize() == 0 && root->GetCaption().isEmpty())
+    // Empty groups are kept: the format allows them. So is an empty root group read from a file,
+    // which has an id of its own, and one the user gave a caption; the page's own empty root
+    // stands for no reading order.
+    if (root->GetSize() == 0 && root->GetId() == CUniString(CReadingOrder::ROOT_GROUP_ID)
+        && root->GetCaption().isEmpty())
         return;
     std::vector<CReadingOrderGroup*> groups{root};
     for (std::size_t g = 0; g < groups.size(); ++g) {
@@ -1088,8 +1045,8 @@ void CMsXmlDocLayoutWriter::WriteTextEquiv(Object* object, CMsXmlNode* node)
 {
     const bool plainSet = object->IsTextPlainSet();
     const bool unicodeSet = object->IsTextUnicodeSet();
-    // A confidence without a text is kept as well.
-    if (!plainSet && !unicodeSet && !object->IsTextConfidenceSet())
+    // A confidence without a text is kept as well, and so is a "TextEquiv" read without text.
+    if (!plainSet && !unicodeSet && !object->IsTextConfidenceSet() && !object->HasEmptyTextEquiv())
         return;
     CMsXmlNode equivElement = node->AddChildElement(u"TextEquiv");
     CMsXmlNode* equiv = &equivElement;
@@ -1099,6 +1056,8 @@ void CMsXmlDocLayoutWriter::WriteTextEquiv(Object* object, CMsXmlNode* node)
         equiv->AddAttribute(u"conf", object->GetTextConfidence());
     if (plainSet && !object->GetTextPlain().isEmpty())
         AddTextElement(equiv, u"PlainText", object->GetTextPlain(), object);
+    else if (object->HasEmptyPlainText())
+        AddTextElement(equiv, u"PlainText", CUniString(), object);
     AddTextElement(equiv, u"Unicode", unicodeSet ? object->GetTextUnicode() : CUniString(), object);
 }
 

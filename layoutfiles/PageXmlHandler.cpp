@@ -21,6 +21,7 @@
 #include "layoutfiles/LayoutObjects.h"
 #include "layoutfiles/Message.h"
 #include "layoutfiles/PageAttributePlace.h"
+#include "layoutfiles/PageSaveRules.h"
 #include "layoutfiles/PointElementFold.h"
 
 #include <QStringList>
@@ -442,6 +443,13 @@ bool CPageXmlHandler::ParseDocument(CMsXmlNode* root, std::vector<CDocumentLayou
     m_NameSpace = rootElement && rootElement->ns ? rootElement->ns->href : nullptr;
 
     MarkRead(root);
+    m_LeftOutObjects.clear();
+    m_ReadingOrder = nullptr;
+    m_OrderReferences.clear();
+    m_GroupReferences.clear();
+    m_LayerReferences.clear();
+    m_Relations.clear();
+    m_UserDefined.clear();
     ReserveFileIds(rootElement, layout->GetIdRegister());
     const CUniString pageId = root->GetAttribute("pcGtsId");
     if (!pageId.isEmpty())
@@ -483,31 +491,10 @@ bool CPageXmlHandler::ParseDocument(CMsXmlNode* root, std::vector<CDocumentLayou
     layout->SetCrLfLineBreaks(m_CrLf);
     layout->SetLineBreaksAsRead(std::exchange(m_LineBreaks, CLineBreaksAsRead()));
     m_LeftOut.clear();
+    LeaveOutUnwrittenReferences(layout);
     CollectLeftOut(rootElement);
     return true;
 }
-
-namespace {
-
-// Whether the element carries nothing: no attribute, no text but white space, and only such
-// elements inside.
-bool IsEmptyElement(xmlNodePtr element)
-{
-    if (element->properties)
-        return false;
-    for (xmlNodePtr child = element->children; child; child = child->next) {
-        if (child->type == XML_ELEMENT_NODE) {
-            if (!IsEmptyElement(child))
-                return false;
-        } else if ((child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE)
-                   && child->content && !xmlIsBlankNode(child)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
 
 namespace {
 
@@ -567,8 +554,6 @@ void CPageXmlHandler::CollectLeftOut(xmlNodePtr element)
             CollectLeftOut(child);
             continue;
         }
-        if (IsEmptyElement(child))
-            continue;
         CountLeftOut(CUniString(QString::fromUtf8(reinterpret_cast<const char*>(child->name))));
     }
 }
@@ -675,6 +660,7 @@ void CPageXmlHandler::ParsePage(CDocumentLayout* layout, CMsXmlNode* node)
         } else if (IsElement(child, "PrintSpace")) {
             ParsePrintSpace(child, layout);
         } else if (IsElement(child, "ReadingOrder")) {
+            m_ReadingOrder = child->GetNodeObject();
             ParseReadingOrder(layout, child);
             ReportLeftOutOrderEntries();
         } else if (IsElement(child, "Layers")) {
@@ -694,6 +680,7 @@ void CPageXmlHandler::ParseBorder(CMsXmlNode* node, CDocumentLayout* layout)
         if (IsElement(child, "Coords"))
             layout->SetBorder(ParseCoords(child).release());
     }
+    LeaveOutUnlessWritable(node->GetNodeObject(), nullptr, layout->GetBorder());
 }
 
 void CPageXmlHandler::ParsePrintSpace(CMsXmlNode* node, CDocumentLayout* layout)
@@ -702,6 +689,7 @@ void CPageXmlHandler::ParsePrintSpace(CMsXmlNode* node, CDocumentLayout* layout)
         if (IsElement(child, "Coords"))
             layout->SetPrintSpace(ParseCoords(child).release());
     }
+    LeaveOutUnlessWritable(node->GetNodeObject(), nullptr, layout->GetPrintSpace());
 }
 
 namespace {
@@ -909,6 +897,8 @@ std::unique_ptr<CLayoutRegion> CPageXmlHandler::ParseRegion(CDocumentLayout* lay
             ReadOutline(child, target);
     }
     ParseNestedRegions(layout, target, node);
+    LeaveOutUnlessWritable(node->GetNodeObject(), target, target->GetCoords(),
+                           target->IsEmptyTemporary());
     return region;
 }
 
@@ -988,6 +978,8 @@ void CPageXmlHandler::ParseTextLine(CDocumentLayout* layout, CTextRegionInfo* in
             ReadOutline(child, line);
         } else if (IsElement(child, "Baseline")) {
             line->SetBaseline(ParseCoords(child).release());
+            if (!HasWritableOutline(line->GetBaseline()))
+                LeaveOut(child->GetNodeObject());
         } else if (IsElement(child, "Word")) {
             ParseWord(child, layout, line);
         } else if (IsNamed(child, "TextEquiv")) {
@@ -998,6 +990,8 @@ void CPageXmlHandler::ParseTextLine(CDocumentLayout* layout, CTextRegionInfo* in
     }
     ParseTextEquiv(line, textEquiv);
     MarkWholeIfAllRead(node->GetNodeObject());
+    LeaveOutUnlessWritable(node->GetNodeObject(), line, line->GetCoords(),
+                           line->IsEmptyTemporary());
 }
 
 void CPageXmlHandler::ParseWord(CMsXmlNode* node, CDocumentLayout* layout, CTextLine* line)
@@ -1032,6 +1026,8 @@ void CPageXmlHandler::ParseWord(CMsXmlNode* node, CDocumentLayout* layout, CText
     }
     ParseTextEquiv(word, textEquiv);
     MarkWholeIfAllRead(node->GetNodeObject());
+    LeaveOutUnlessWritable(node->GetNodeObject(), word, word->GetCoords(),
+                           word->IsEmptyTemporary());
 }
 
 void CPageXmlHandler::ParseGlyph(CMsXmlNode* node, CDocumentLayout* layout, CWord* word)
@@ -1054,6 +1050,7 @@ void CPageXmlHandler::ParseGlyph(CMsXmlNode* node, CDocumentLayout* layout, CWor
     }
     ParseTextEquiv(glyph, textEquiv);
     MarkWholeIfAllRead(node->GetNodeObject());
+    LeaveOutUnlessWritable(node->GetNodeObject(), glyph, glyph->GetCoords());
 }
 
 template <typename Object>
@@ -1140,11 +1137,14 @@ void CPageXmlHandler::ParseTextEquiv(Object* object, xmlNodePtr element)
         if (IsElement(child, "PlainText")) {
             if (child->HasChildren())
                 object->SetTextPlain(ReadText(child, object, u"PlainText"));
+            object->SetEmptyPlainText(object->GetTextPlain().isEmpty());
         } else if (IsElement(child, "Unicode")) {
             if (child->HasChildren())
                 object->SetTextUnicode(ReadText(child, object, u"Unicode"));
         }
     }
+    object->SetEmptyTextEquiv(!object->IsTextUnicodeSet() && object->GetTextPlain().isEmpty()
+                              && !object->IsTextConfidenceSet());
 }
 
 void CPageXmlHandler::ParseReadingOrder(CDocumentLayout* layout, CMsXmlNode* node)
@@ -1320,6 +1320,8 @@ void CPageXmlHandler::KeepGroupContent(CMsXmlNode* node, CReadingOrderGroup* gro
             || name == QLatin1String("index"))
             continue;
         attributes.emplace_back(name, node->GetAttribute(name));
+        if (name == QLatin1String("region") || name == QLatin1String("regionRef"))
+            m_GroupReferences.push_back({attribute, attributes.back().second});
     }
     group->SetOtherAttributes(std::move(attributes));
     group->SetUserDefined(KeptUserDefined(node));
@@ -1339,6 +1341,7 @@ CUniString CPageXmlHandler::KeptUserDefined(CMsXmlNode* node)
         QString xml;
         AppendXml(child, m_NameSpace, xml);
         child->_private = &m_WholeMark;
+        m_UserDefined.push_back(child);
         return CUniString(xml);
     }
     return CUniString();
@@ -1356,6 +1359,8 @@ void CPageXmlHandler::ParseGroup(CDocumentLayout* layout, CMsXmlNode* node,
             if (IsOwnGroupId(group, reference->GetId()) || !group->AddElement(reference)) {
                 NoteLeftOutOrderEntry(child, reference, group);
                 delete reference;
+            } else {
+                m_OrderReferences.push_back({child->GetNodeObject(), reference->GetId()});
             }
             continue;
         }
@@ -1408,11 +1413,14 @@ void CPageXmlHandler::ParseIndexedGroup(CDocumentLayout* layout, CMsXmlNode* nod
             element = subgroup;
         }
         element->SetOriginalIndex(child->GetIntAttribute("index"));
-        const bool ownId = element->GetType() != CReadingOrderElement::TYPE_GROUP
-                           && IsOwnGroupId(group, element->GetId());
+        const bool reference = element->GetType() != CReadingOrderElement::TYPE_GROUP;
+        const CUniString id = element->GetId();
+        const bool ownId = reference && IsOwnGroupId(group, id);
         if (ownId || !group->InsertElement(element)) {
             NoteLeftOutOrderEntry(child, element, group);
             delete element;
+        } else if (reference) {
+            m_OrderReferences.push_back({child->GetNodeObject(), id});
         }
     }
 }
@@ -1506,6 +1514,7 @@ void CPageXmlHandler::ParseRelations(CDocumentLayout* layout, CMsXmlNode* node)
                              ? CRelation::TYPE_JOIN
                              : CRelation::TYPE_LINK;
         MarkRead(relation);
+        m_Relations.push_back({relation->GetNodeObject(), first, second});
         CRelation* record =
             relations->AddRelation(CRegionIdentifier(object1), CRegionIdentifier(object2), type);
         if (relation->HasAttribute("custom"))
@@ -1547,12 +1556,14 @@ CLayer* CPageXmlHandler::ParseLayer(CMsXmlNode* node, CDocumentLayout* layout,
         layer->SetCaption(node->GetAttribute("caption"));
     if (node->HasAttribute("zIndex"))
         layer->SetZIndex(node->GetIntAttribute("zIndex"));
+    std::vector<Reference<xmlNodePtr>> references;
     for (CMsXmlNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
         if (!IsElement(child, "RegionRef"))
             continue;
         const CUniString id = child->GetAttribute("regionRef");
         if (id != layer->GetId()) {
             layer->AddRegionRef(id);
+            references.push_back({child->GetNodeObject(), id});
             continue;
         }
         if (!leftOut.isEmpty())
@@ -1561,6 +1572,7 @@ CLayer* CPageXmlHandler::ParseLayer(CMsXmlNode* node, CDocumentLayout* layout,
                                       .arg(id)
                                       .arg(xmlGetLineNo(child->GetNodeObject()))));
     }
+    m_LayerReferences.emplace_back(node->GetNodeObject(), std::move(references));
     return layer;
 }
 

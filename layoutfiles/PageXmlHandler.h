@@ -27,6 +27,7 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,7 @@ class CFontStyle;
 class CGlyph;
 class CLayer;
 class CLayoutRegion;
+class CPointList;
 class CReadingOrderElement;
 class CReadingOrderGroup;
 class CRegion;
@@ -65,11 +67,11 @@ public:
     static std::unique_ptr<CUniString> CheckPolygons(CDocumentLayout* layout,
                                                      const CUniString& fileName);
 
-    // After ParseDocument: the names of the elements that were not read into the layout, each
-    // with its count, in the order first met. An element that holds nothing (no attributes, no
-    // text, only such elements inside) is not counted; the elements inside a counted one are
-    // left out with it and not counted again. An attribute of a read element that was never
-    // read is counted as "<element> attribute <name>".
+    // After ParseDocument: the names of the elements that a save leaves out, each with its
+    // count, in the order first met: those not read into the layout, empty ones too, and those
+    // read but not written back (see LeaveOutUnwrittenReferences). The elements inside a counted
+    // one are left out with it and not counted again. An attribute of a read element that was
+    // never read, or that a save leaves out, is counted as "<element> attribute <name>".
     const std::vector<std::pair<CUniString, int>>& GetLeftOutElements() const { return m_LeftOut; }
 
 private:
@@ -84,6 +86,19 @@ private:
     bool MarkWholeIfAllRead(xmlNodePtr element);
     void CountLeftOut(const CUniString& name);
     void CollectLeftOut(xmlNodePtr element);
+    // Takes back the read mark of an element whose content a save cannot write after all, so that
+    // it is counted as left out; the elements around it are no longer whole
+    // (PageXmlHandlerLeftOut.cpp).
+    void LeaveOut(xmlNodePtr element);
+    // Leaves out the element of an object (null for the border and the print space) that a save
+    // leaves out: its outline cannot be written (PageSaveRules.h), or it is an empty temporary
+    // holder. The object is noted, so that references to it or to an object in it count too.
+    void LeaveOutUnlessWritable(xmlNodePtr element, const CRegion* object, CPointList* outline,
+                                bool emptyTemporary = false);
+    // Once the page is read: leaves out the references that name no written object, the layers
+    // left without one, the relations and user-defined content that name one, and a reading order
+    // a save does not write.
+    void LeaveOutUnwrittenReferences(CDocumentLayout* layout);
     bool IsRegionElement(CMsXmlNode* node) const;
     // Whether the element's id names one of the layout's temporary holding objects.
     static bool IsTemporaryId(CMsXmlNode* node);
@@ -165,6 +180,28 @@ private:
     const xmlChar* m_NameSpace = nullptr;
     // One line per reading order entry that was left out.
     CUniString m_LeftOutOrderEntries;
+    // What names other objects, noted while reading for LeaveOutUnwrittenReferences: a reference
+    // element or attribute with the id it names.
+    template <typename Node>
+    struct Reference
+    {
+        Node node;
+        CUniString id;
+    };
+    struct RelationEnds
+    {
+        xmlNodePtr element;
+        CUniString first;
+        CUniString second;
+    };
+    // The objects a save leaves out, noted while reading.
+    std::set<const CRegion*> m_LeftOutObjects;
+    xmlNodePtr m_ReadingOrder = nullptr;
+    std::vector<Reference<xmlNodePtr>> m_OrderReferences;
+    std::vector<Reference<xmlAttrPtr>> m_GroupReferences;
+    std::vector<std::pair<xmlNodePtr, std::vector<Reference<xmlNodePtr>>>> m_LayerReferences;
+    std::vector<RelationEnds> m_Relations;
+    std::vector<xmlNodePtr> m_UserDefined;
     // The elements read into the layout, and after the reading those left out.
     std::vector<std::pair<CUniString, int>> m_LeftOut;
     // Whether a text of the file wrote a line break as CR LF.

@@ -148,8 +148,8 @@ TEST_F(AutomaticReadingOrder, EachOrderAsksThenUndoesToTheUsersOrderAndRedoesExa
 }
 
 // Deleting the regions one by one empties the inner group, then the unordered group, then the
-// whole order, with the graph and its labels drawn after each step; undoing them all gives the
-// order back as read.
+// whole order, with the graph and its labels drawn after each step; the groups stay, empty, and
+// are saved so. Undoing them all gives the order back as read.
 TEST_F(AutomaticReadingOrder, TheGraphFollowsDeletedRegionsAndEmptiedGroups)
 {
     ASSERT_NE(OpenOrderedPage(), nullptr);
@@ -168,8 +168,10 @@ TEST_F(AutomaticReadingOrder, TheGraphFollowsDeletedRegionsAndEmptiedGroups)
         Paint(window, QStringLiteral("reading-order-graph-without-") + QLatin1String(id));
         EXPECT_EQ(window->GetReadingOrderTree()->FindItem(CUniString(id)), nullptr);
     }
-    // The emptied root group keeps the caption the user gave it.
-    EXPECT_EQ(Order(), "<ReadingOrder>\n<OrderedGroup id=\"ro_user\" caption=\"Main\"/>\n");
+    EXPECT_EQ(Order(), "<ReadingOrder>\n<OrderedGroup id=\"ro_user\" caption=\"Main\">\n"
+                       "<UnorderedGroupIndexed caption=\"Side\" id=\"g_side\" index=\"0\">\n"
+                       "<OrderedGroup id=\"g_inner\"/>\n</UnorderedGroupIndexed>\n"
+                       "</OrderedGroup>\n");
     for (std::size_t i = 0; i < std::size(ids); ++i) {
         Key(Qt::Key_Z, Qt::ControlModifier);
         Paint(window, QStringLiteral("reading-order-graph-undone"));

@@ -196,8 +196,8 @@ TEST_F(SaveTest, APageOfAnUnknownVersionIsSavedUnderANewName)
 }
 
 // An older version allows outlines of one point, which the written version cannot hold: such a
-// line (with its words and text) and such a word are missing from the saved file, and the save
-// says so instead of reporting a plain success.
+// line (with its words and text) and such a word are named on opening among what a save leaves
+// out, are missing from the saved file, and the save says so instead of reporting a plain success.
 TEST_F(SaveTest, ObjectsTheFileCannotHoldAreToldAfterTheSave)
 {
     WriteColourImage(QStringLiteral("old.png"), 200, 100);
@@ -214,11 +214,14 @@ TEST_F(SaveTest, ObjectsTheFileCannotHoldAreToldAfterTheSave)
             .arg(OldCoords({{10, 10}, {190, 10}, {190, 90}, {10, 90}}), OldCoords({{20, 20}}),
                  OldCoords({{20, 20}, {80, 20}, {80, 40}, {20, 40}}),
                  OldCoords({{20, 50}, {180, 50}, {180, 80}, {20, 80}}), OldCoords({{30, 60}})));
-    m_Prompts.ExpectMessage(); // converted to the latest version
+    m_Prompts.ExpectLongMessage(); // converted to the latest version, and what is left out
     m_Prompts.ExpectChoice(0);
     ASSERT_TRUE(m_App->OpenLayoutDocument(CUniString(page)));
     ASSERT_TRUE(WaitReady(ActiveView()));
     CQuilloraDoc* document = ActiveView()->GetDocument();
+    EXPECT_TRUE(m_Prompts.Asked().front().text.contains(
+        QStringLiteral("without these elements, which the editor does not keep:\n"
+                       "  TextLine (1)\n  Word (1)\n")));
 
     m_Prompts.ExpectMessage();
     document->OnFileSave();

@@ -178,7 +178,8 @@ const TextCase CASES[] = {
          EXPECT_EQ(line->GetParent()->GetId(), QStringLiteral("r1"));
      },
      {}},
-    // r2 reads right to left: the right word's text comes first.
+    // r2 reads right to left: the right word comes first, keeps its id and takes the left one's
+    // text after its own.
     {"merge the words of a right-to-left line",
      [](TextOperations& t) {
          t.Select(Qt::Key_F8, {QPoint(850, 60), QPoint(600, 60)});
@@ -188,10 +189,10 @@ const TextCase CASES[] = {
      {QStringLiteral("+ PcGts/Page/TextRegion/TextLine/Word/Coords points=\"540,40 960,40 960,90 "
                      "540,90\""),
       QStringLiteral("+ ") + Text(QStringLiteral("\u05D0\u05D1\u05D2\u05D3")),
-      QStringLiteral("- PcGts/Page/TextRegion/TextLine/Word id=\"w3\""),
       QStringLiteral("- PcGts/Page/TextRegion/TextLine/Word/Coords points=\"760,40 960,40 960,90 "
                      "760,90\""),
       QStringLiteral("- ") + Text(QStringLiteral("\u05D0\u05D1")),
+      QStringLiteral("- PcGts/Page/TextRegion/TextLine/Word id=\"w4\""),
       QStringLiteral("- PcGts/Page/TextRegion/TextLine/Word/Coords points=\"540,40 740,40 740,90 "
                      "540,90\""),
       QStringLiteral("- ") + Text(QStringLiteral("\u05D2\u05D3"))}},

@@ -90,9 +90,13 @@ TEST_F(DocumentLoading, OpensOlderPageVersionsAndDropsRegionsWithoutAnOutlineBut
         const QString page =
             WriteOldPage(QStringLiteral("p%1.xml").arg(QLatin1String(version)),
                          QLatin1String(version), QStringLiteral("p.tif"), 200, 200, body);
-        m_Prompts.ExpectMessage(); // converted to the latest format
+        // Converted to the latest format; the region and the line without outline are left out
+        // on saving.
+        m_Prompts.ExpectLongMessage();
         Ostrel::CQuilloraDoc* document = Load(page);
         ASSERT_NE(document, nullptr) << version;
+        EXPECT_TRUE(m_Prompts.Asked().back().text.contains(
+            QStringLiteral("  TextLine (1)\n  TextRegion (1)\n")));
         Ostrel::CDocumentLayout* layout = document->GetDocumentLayout();
         ASSERT_EQ(layout->GetRegionCount(), 1) << version;
         EXPECT_EQ(layout->GetRegion(0)->GetId(), QStringLiteral("r1"));
@@ -129,9 +133,14 @@ TEST_F(DocumentLoading, DroppedRegionsThatHeldSomethingAreTold)
     {
         QString path;
         const char* removed;
-    } cases[] = {{old, "texted\nholder"}, {hocr, "nobox"}};
+        // The PAGE file's warnings, converted and left out on saving, come in one dialog.
+        bool severalWarnings;
+    } cases[] = {{old, "texted\nholder", true}, {hocr, "nobox", false}};
     for (const auto& c : cases) {
-        m_Prompts.ExpectMessage(); // converted, or read-only
+        if (c.severalWarnings)
+            m_Prompts.ExpectLongMessage();
+        else
+            m_Prompts.ExpectMessage(); // read-only
         m_Prompts.ExpectMessage();
         Ostrel::CQuilloraDoc* document = Load(c.path);
         ASSERT_NE(document, nullptr) << c.removed;

@@ -660,18 +660,19 @@ TEST_F(AltoTest, ObjectsBeyondThePageAreClippedAndTold)
     }
 }
 
-// A String without content beside one without position: the line still keeps the text of the
-// one without position, which is nowhere else.
+// A String without content and a blank one beside one without position: the line still keeps
+// the text of the one without position, which is nowhere else, and passes over the others.
 TEST_F(AltoTest, StringWithoutPositionKeepsItsTextBesideAStringWithoutContent)
 {
     std::unique_ptr<CDocumentLayout> layout =
         Read(WriteLine("<String CONTENT='Die' HPOS='10' VPOS='10' WIDTH='60' HEIGHT='30'/>"
+                       "<String CONTENT='&#160;' HPOS='80' VPOS='10' WIDTH='60' HEIGHT='30'/>"
                        "<String ID='s1' CONTENT='neue'/>"
                        "<String HPOS='200' VPOS='10' WIDTH='60' HEIGHT='30'/>"));
     ASSERT_NE(layout, nullptr);
     EXPECT_EQ(Ids(), "30001 30003");
     CTextLine* line = TextInfo(layout->GetRegion(0))->GetTextLine(0);
-    ASSERT_EQ(line->GetWordCount(), 2);
+    ASSERT_EQ(line->GetWordCount(), 3);
     EXPECT_EQ(Text(line->GetTextUnicode()), "Die neue");
 }
 

@@ -1,8 +1,9 @@
 // A file of a newer PAGE version is read without validation and may name objects the page lacks
 // in its reading order and layers (a relation to a missing object is not kept by the reader, which
 // warns of it), and a group may name a region of its own that is missing, also inside its
-// user-defined content. Saving such a layout leaves those references out, lists them in the
-// writer's omissions and gives a file that xmllint and the reader accept.
+// user-defined content. Opening such a file counts what a save leaves out; saving it leaves those
+// references out, lists them in the writer's omissions and gives a file that xmllint and the
+// reader accept.
 
 #include "LayoutDump.h"
 #include "PageSaveCheck.h"
@@ -64,9 +65,19 @@ TEST(DanglingReferenceSave, ReferencesToMissingObjectsAreLeftOutAndListed)
         reader.ReadDocLayout(files.Write("newer.xml", NEWER_PAGE).c_str()));
     ASSERT_NE(layout, nullptr);
     ASSERT_EQ(LayoutDump::MessageIds(reader.GetMessages()), "10021");
-    // The relation to the missing object is not kept, and the warning says so.
+    // The warning counts every reference a save leaves out, and what goes with them: the layer
+    // left without a region, the relation to the missing object (which the model does not keep
+    // either), the user-defined content that names one.
     const std::string warning = Text(reader.GetMessages().GetMessage(0)->GetDescription());
-    EXPECT_NE(warning.find("  Relation (1)\n"), std::string::npos) << warning;
+    EXPECT_NE(warning.find("as version 2013-07-15 or the editor cannot hold them:\n"
+                           "  RegionRefIndexed (2)\n"
+                           "  OrderedGroupIndexed attribute regionRef (1)\n"
+                           "  UserDefined (1)\n"
+                           "  RegionRef (2)\n"
+                           "  Layer (1)\n"
+                           "  Relation (1)\n\n"),
+              std::string::npos)
+        << warning;
 
     const std::string path = files.Path("saved.xml");
     CMsXmlDocLayoutWriter writer(Provider().GetLatestValidator());
@@ -101,11 +112,14 @@ TEST(DanglingReferenceSave, ReferencesToMissingObjectsAreLeftOutAndListed)
     std::unique_ptr<CDocumentLayout> copy(reader.ReadDocLayout(path.c_str()));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(LayoutDump::MessageIds(reader.GetMessages()), "");
+    // The group emptied by the save stays, as the written version allows.
     EXPECT_EQ(LayoutDump::ReadingOrder(copy.get()), "ordered caption=\n"
                                                     "  ref r1\n"
                                                     "  group g1\n"
                                                     "    ordered caption=\n"
-                                                    "      ref r2\n");
+                                                    "      ref r2\n"
+                                                    "  group g2\n"
+                                                    "    unordered caption=\n");
     ASSERT_EQ(copy->GetLayerCount(), 1);
     EXPECT_EQ(Text(copy->GetLayer(0)->GetId()), "l1");
     EXPECT_EQ(copy->GetLayer(0)->GetRegionRefCount(), 1);

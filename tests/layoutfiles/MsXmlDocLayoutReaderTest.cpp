@@ -169,9 +169,9 @@ TEST_F(ReaderTest, UnknownVersionIsReadWithAWarningThatSaveWritesANewFile)
                         "by the rules of the oldest version. Saving writes version "
                         "2013-07-15.\n\n  Document: "
                       + path
-                      + "\n\nLeft out on saving, as those rules do not read them:\n  Coords "
-                        "attribute points (1)\n\nSave asks for a new file name, so that the "
-                        "original file stays as it is.")
+                      + "\n\nLeft out on saving, as those rules do not read them:\n  "
+                        "TextRegion (1)\n\nSave asks for a new file name, so that the original "
+                        "file stays as it is.")
             << c.name;
     }
 }

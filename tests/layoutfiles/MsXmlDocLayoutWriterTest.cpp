@@ -598,15 +598,16 @@ TEST_F(CompleteLayoutTest, TemporaryHoldersOnlyWhenTheyHoldSomething)
     EXPECT_TRUE(Select(doc, "/p:PcGts/p:Page/p:TextRegion[2]/p:TextLine/p:Word").empty());
 }
 
-// Indexed children in the ordered root, plain ones in the unordered group, the empty group left
-// out; the model keeps it.
+// Indexed children in the ordered root, plain ones in the unordered group, and the empty group,
+// which the format allows.
 TEST_F(CompleteLayoutTest, ReadingOrder)
 {
     xmlNodePtr rootGroup = One(doc, "//p:ReadingOrder/p:OrderedGroup");
     EXPECT_EQ(Attribute(rootGroup, "caption"), "main");
     EXPECT_EQ(Attribute(rootGroup, "id"), CReadingOrder::ROOT_GROUP_ID);
     EXPECT_EQ(Names(Select(doc, "//p:ReadingOrder/p:OrderedGroup/*")),
-              (std::vector<std::string>{"RegionRefIndexed", "UnorderedGroupIndexed"}));
+              (std::vector<std::string>{"RegionRefIndexed", "UnorderedGroupIndexed",
+                                        "OrderedGroupIndexed"}));
     xmlNodePtr first = One(doc, "//p:ReadingOrder/p:OrderedGroup/p:RegionRefIndexed");
     EXPECT_EQ(Attribute(first, "regionRef"), ids[0].toStdString());
     EXPECT_EQ(Attribute(first, "index"), "0");
@@ -809,7 +810,8 @@ TEST_F(MsXmlDocLayoutWriterTest, OnePointBaselineIsWidenedToTheOutline)
     }
 }
 
-TEST_F(MsXmlDocLayoutWriterTest, ReadingOrderWithOnlyEmptyGroupsIsNotWritten)
+// Empty groups are written, as the format allows; an empty layer is not, as it does not.
+TEST_F(MsXmlDocLayoutWriterTest, ReadingOrderWithOnlyEmptyGroupsIsWritten)
 {
     CDocumentLayout layout;
     AddRegion(layout, CLayoutRegion::TYPE_IMAGE, Box(0, 0, 10, 10));
@@ -822,7 +824,11 @@ TEST_F(MsXmlDocLayoutWriterTest, ReadingOrderWithOnlyEmptyGroupsIsNotWritten)
     DocPtr document = WriteAndCheck(layout, "empty-order.xml");
     ASSERT_TRUE(document);
     EXPECT_EQ(Names(Select(document.get(), "/p:PcGts/p:Page/*")),
-              (std::vector<std::string>{"ImageRegion"}));
+              (std::vector<std::string>{"ReadingOrder", "ImageRegion"}));
+    EXPECT_EQ(Names(Select(document.get(), "//p:ReadingOrder/p:OrderedGroup/*")),
+              (std::vector<std::string>{"OrderedGroupIndexed"}));
+    EXPECT_EQ(Names(Select(document.get(), "//p:OrderedGroupIndexed/*")),
+              (std::vector<std::string>{"OrderedGroupIndexed"}));
     ASSERT_EQ(root->GetSize(), 1);
     EXPECT_EQ(outer->GetSize(), 1);
 }

@@ -87,17 +87,6 @@ std::string Text(xmlNodePtr node)
     return text;
 }
 
-bool IsEmpty(xmlNodePtr node)
-{
-    if (node->properties)
-        return false;
-    for (xmlNodePtr child = node->children; child; child = child->next)
-        if ((child->type == XML_ELEMENT_NODE && !IsEmpty(child))
-            || (child->type == XML_TEXT_NODE && !xmlIsBlankNode(child)))
-            return false;
-    return true;
-}
-
 // The attributes each element may carry under the written version's schema, read from the
 // schema itself: element name -> type -> its attributes and those of its base types.
 class SchemaAttributes
@@ -258,7 +247,7 @@ private:
         }
         int alternatives = -1;
         for (xmlNodePtr child : Children(original))
-            alternatives += Name(child) == "TextEquiv" && !IsEmpty(child);
+            alternatives += Name(child) == "TextEquiv";
         if (alternatives > 0)
             m_Missing["TextEquiv"] += alternatives;
     }
@@ -296,8 +285,7 @@ private:
             const std::string key = Key(child, positions[name]++);
             auto found = savedByName[name].find(key);
             if (found == savedByName[name].end()) {
-                if (!IsEmpty(child))
-                    ++m_Missing[Name(child)];
+                ++m_Missing[Name(child)];
                 continue;
             }
             Compare(child, found->second, where + "/" + name + "[" + key + "]");
@@ -333,6 +321,8 @@ struct Fixture
     const char* file;
     // The reader's message ids.
     const char* messages;
+    // The references the save leaves out because they name no object.
+    std::size_t omissions;
 };
 
 class PageSaveFidelityTest : public ::testing::TestWithParam<Fixture>
@@ -356,7 +346,7 @@ TEST_P(PageSaveFidelityTest, SavedFileKeepsWhatWasReadAndTheWarningListsTheRest)
     CMsXmlDocLayoutWriter writer(LayoutDump::Provider().GetLatestValidator());
     ASSERT_TRUE(writer.WriteDocLayout(layout.get(), saved.c_str(), true))
         << writer.GetErrorMsg().toStdString();
-    EXPECT_TRUE(writer.GetOmissions().empty());
+    EXPECT_EQ(writer.GetOmissions().size(), GetParam().omissions);
 
     XmlDoc before = Load(original);
     XmlDoc after = Load(saved);
@@ -369,11 +359,11 @@ TEST_P(PageSaveFidelityTest, SavedFileKeepsWhatWasReadAndTheWarningListsTheRest)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryVersion, PageSaveFidelityTest,
-                         ::testing::Values(Fixture{"page-2010-03-19.xml", "10001"},
-                                           Fixture{"page-2013-07-15.xml", ""},
-                                           Fixture{"page-2017-07-15.xml", "10021"},
-                                           Fixture{"page-2018-07-15.xml", "10021"},
-                                           Fixture{"page-2019-07-15.xml", "10021"}),
+                         ::testing::Values(Fixture{"page-2010-03-19.xml", "10001", 0},
+                                           Fixture{"page-2013-07-15.xml", "", 0},
+                                           Fixture{"page-2017-07-15.xml", "10021", 0},
+                                           Fixture{"page-2018-07-15.xml", "10021", 0},
+                                           Fixture{"page-2019-07-15.xml", "10021", 1}),
                          [](const ::testing::TestParamInfo<Fixture>& info) {
                              std::string name = info.param.file;
                              for (char& c : name)

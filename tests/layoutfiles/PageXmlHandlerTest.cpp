@@ -563,7 +563,7 @@ TEST_F(PageXmlHandlerTest, APointOffThePageOnlyInABaselineWarnsOfNothing)
 }
 
 // Elements the layout does not keep are counted wherever they sit, also deep inside lines, words
-// and glyphs whose own elements were all read.
+// and glyphs whose own elements were all read, and also when they hold nothing.
 TEST_F(PageXmlHandlerTest, ElementsNotReadAreCountedAtEveryDepth)
 {
     const std::string glyph = R"(<Glyph id="g1">)" + BOX
@@ -575,11 +575,13 @@ TEST_F(PageXmlHandlerTest, ElementsNotReadAreCountedAtEveryDepth)
                           + R"(<Word id="w1">)" + BOX + glyph + whole
                           + R"(<Extra><Inner b="1"/></Extra></Word><Word id="w2">)" + BOX + whole
                           + "</Word><Empty><Empty/></Empty></TextLine></TextRegion>")));
-    ASSERT_EQ(m_LeftOut.size(), 2u);
+    ASSERT_EQ(m_LeftOut.size(), 3u);
     EXPECT_EQ(m_LeftOut[0].first.toStdString(), "Extra");
     EXPECT_EQ(m_LeftOut[0].second, 2);
     EXPECT_EQ(m_LeftOut[1].first.toStdString(), "Other");
     EXPECT_EQ(m_LeftOut[1].second, 1);
+    EXPECT_EQ(m_LeftOut[2].first.toStdString(), "Empty");
+    EXPECT_EQ(m_LeftOut[2].second, 1);
 
     // Read whole, nothing is left out.
     ASSERT_TRUE(

@@ -81,7 +81,8 @@ std::string Contents(CDocumentLayout* layout)
 
 TEST(OddPagesTest, OddOutlinesGetOnlyTheFindingsTheyCallFor)
 {
-    auto layout = ReadPage(Page(OddRegions()));
+    // The reader warns that a save leaves out the region whose points all coincide.
+    auto layout = ReadPage(Page(OddRegions()), CMessage::ID_CONTENT_LEFT_OUT);
     EXPECT_EQ(Findings(layout.get(), V::VALIDATE_NO_INTERSECTING_POLYGON_LINES
                                          | V::VALIDATE_GHOST_REGIONS
                                          | V::VALIDATE_REGIONS_WITHIN_DOCUMENT_BOUNDARIES),
@@ -124,7 +125,7 @@ TEST(OddPagesTest, ARunOfEveryRuleLeavesTheLayoutAsItWasRead)
                "</Unicode></TextEquiv></TextLine>"
                "<TextEquiv><Unicode>\xef\xbf\xbd\xef\x94\x9c\xc2\xa0\r\n</Unicode></TextEquiv>"
                "</TextRegion>"),
-        CMessage::ID_POLYGON_OUT_OF_BOUNDS);
+        {CMessage::ID_POLYGON_OUT_OF_BOUNDS, CMessage::ID_CONTENT_LEFT_OUT});
     ASSERT_TRUE(layout);
     std::unique_ptr<COpenCvBiLevelImage> image(
         COpenCvBiLevelImage::Create(1000, 800, RGBCOLOUR_WHITE));

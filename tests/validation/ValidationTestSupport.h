@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -45,9 +47,9 @@ inline std::string Box(int left, int top, int right, int bottom)
 }
 
 // The layout of a PAGE document, read with schema validation; a document the reader complains
-// about fails the test unless the reader's message of that id is allowed.
+// about fails the test unless the reader's messages of those ids are allowed.
 inline std::unique_ptr<CDocumentLayout> ReadPage(const std::string& document,
-                                                 int allowedMessage = 0)
+                                                 std::initializer_list<int> allowedMessages)
 {
     TestSupport::TempFolder folder;
     const std::string path = folder.Write("page.xml", document);
@@ -56,11 +58,19 @@ inline std::unique_ptr<CDocumentLayout> ReadPage(const std::string& document,
     std::unique_ptr<CDocumentLayout> layout(reader.ReadDocLayout(path.c_str()));
     CMessages& messages = reader.GetMessages();
     for (int i = 0; i < messages.GetSize(); ++i)
-        if (messages.GetMessage(i)->m_Id != allowedMessage)
+        if (std::find(allowedMessages.begin(), allowedMessages.end(),
+                      messages.GetMessage(i)->m_Id)
+            == allowedMessages.end())
             ADD_FAILURE() << messages.GetMessage(i)->GetCaption().toStdString() << ": "
                           << messages.GetMessage(i)->GetDescription().toStdString();
     EXPECT_TRUE(layout != nullptr);
     return layout;
+}
+
+inline std::unique_ptr<CDocumentLayout> ReadPage(const std::string& document,
+                                                 int allowedMessage = 0)
+{
+    return ReadPage(document, {allowedMessage});
 }
 
 inline CValidationMessageTree Validate(CDocumentLayout* layout, int checks,
