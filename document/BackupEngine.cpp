@@ -23,6 +23,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 #include <utility>
 
 namespace Ostrel {
@@ -85,7 +86,11 @@ void CBackupEngine::Start()
         m_StopRequested = false;
     }
     m_Running = true;
-    m_Thread = std::thread([this] { ThreadMain(); });
+    try {
+        m_Thread = std::thread([this] { ThreadMain(); });
+    } catch (const std::system_error&) {
+        m_Running = false;
+    }
 }
 
 void CBackupEngine::Stop()

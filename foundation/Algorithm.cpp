@@ -84,8 +84,10 @@ void CAlgorithm::RunAsync()
     try {
         std::thread(&CAlgorithm::WorkerProcedure, this, worker).detach();
     } catch (const std::system_error&) {
+        // No thread for the run: it ends at once, out of memory, and its owner says so.
         m_Running = false;
         m_InDoRun = false;
+        m_OutOfMemory = true;
         return;
     }
     m_Worker = std::move(worker);
