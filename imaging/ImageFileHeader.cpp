@@ -546,6 +546,16 @@ std::string MemoryRefusal(const std::string& path)
            + std::to_string(header.height) + " pixels";
 }
 
+bool ReadDeclaredImageSize(const std::string& path, std::int64_t& width, std::int64_t& height)
+{
+    const ImageFileHeader header = ReadImageFileHeader(path);
+    if (header.format == ImageFileFormat::Tiff)
+        return ReadTiffSize(path, width, height);
+    width = header.width;
+    height = header.height;
+    return header.sizeRead;
+}
+
 bool IsJpegCutShort(const std::string& path)
 {
     return WalkJpeg(path).cutShort;

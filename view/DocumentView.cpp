@@ -38,8 +38,6 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
-#include <opencv2/core.hpp>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -784,18 +782,14 @@ void CDocumentView::UpdateFrameTitle()
 
 void CDocumentView::paintEvent(QPaintEvent* event)
 {
-    // Short of memory the painter or the renderer fails to allocate, the image library with its
-    // own exception. A failure may not leave an event handler (the toolkit would end the
-    // program, and every open document with it): the part is painted with a notice in place of
-    // the page, and the next paint tries again.
+    // Short of memory the painter or the renderer fails to allocate. A failure may not leave an
+    // event handler (the toolkit would end the program, and every open document with it): the
+    // part is painted with a notice in place of the page, and the next paint tries again.
     try {
         QPainter painter(viewport());
         m_Renderer.Draw(painter, event->rect());
         return;
     } catch (const std::bad_alloc&) {
-    } catch (const cv::Exception& error) {
-        if (error.code != cv::Error::StsNoMem)
-            throw;
     }
     try {
         QPainter painter(viewport());
