@@ -11,6 +11,7 @@
 #include "layoutfiles/LayoutObjects.h"
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
 #include "platform/FileReplacement.h"
+#include "platform/ThreadStart.h"
 #include "platform/gui/PromptService.h"
 
 #include <QDateTime>
@@ -87,7 +88,7 @@ void CBackupEngine::Start()
     }
     m_Running = true;
     try {
-        m_Thread = std::thread([this] { ThreadMain(); });
+        m_Thread = StartThread([this] { ThreadMain(); });
     } catch (const std::system_error&) {
         m_Running = false;
     }

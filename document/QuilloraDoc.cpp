@@ -37,6 +37,7 @@
 #include "layoutfiles/MsXmlDocLayoutReader.h"
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
 #include "platform/FileNameBytes.h"
+#include "platform/ThreadStart.h"
 #include "platform/gui/PromptService.h"
 
 #include <QCoreApplication>
@@ -322,7 +323,7 @@ void CQuilloraDoc::StartLoadThread(void (*body)(CQuilloraDoc*))
         return;
     m_LoadStarted = true;
     try {
-        m_LoadThread = std::thread([this, body] {
+        m_LoadThread = StartThread([this, body] {
             body(this);
             m_LoadFinished = true;
         });

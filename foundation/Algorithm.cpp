@@ -1,6 +1,7 @@
 #include "foundation/Algorithm.h"
 
 #include "foundation/Exceptions.h"
+#include "platform/ThreadStart.h"
 
 #include <chrono>
 #include <new>
@@ -82,7 +83,7 @@ void CAlgorithm::RunAsync()
     BeginRun();
     auto worker = std::make_shared<CWorker>();
     try {
-        std::thread(&CAlgorithm::WorkerProcedure, this, worker).detach();
+        StartThread(&CAlgorithm::WorkerProcedure, this, worker).detach();
     } catch (const std::system_error&) {
         // No thread for the run: it ends at once, out of memory, and its owner says so.
         m_Running = false;

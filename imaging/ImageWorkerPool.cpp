@@ -1,5 +1,7 @@
 #include "imaging/ImageWorkerPool.h"
 
+#include "platform/ThreadStart.h"
+
 #include <algorithm>
 #include <memory>
 #include <system_error>
@@ -7,8 +9,6 @@
 namespace Ostrel {
 
 namespace {
-
-std::atomic<bool> g_FailStarts{false};
 
 // 0 on a thread that is no worker of the pool; a worker's number from 1 on.
 thread_local int t_WorkerIndex = 0;
@@ -34,11 +34,6 @@ CImageWorkerPool::~CImageWorkerPool()
     m_Wake.notify_all();
     for (std::thread& worker : m_Workers)
         worker.join();
-}
-
-void CImageWorkerPool::FailWorkerStartsForTest(bool fail)
-{
-    g_FailStarts = fail;
 }
 
 int CImageWorkerPool::getThreadNum() const
@@ -70,11 +65,9 @@ void CImageWorkerPool::StartWorkers(std::size_t wanted)
 {
     while (m_Workers.size() < wanted) {
         try {
-            if (g_FailStarts)
-                throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
             const int index = int(m_Workers.size()) + 1;
             // No round is running: the worker waits for the next one.
-            m_Workers.emplace_back(&CImageWorkerPool::WorkerMain, this, index, m_Round);
+            m_Workers.push_back(StartThread(&CImageWorkerPool::WorkerMain, this, index, m_Round));
         } catch (const std::system_error&) {
             return;
         } catch (const std::bad_alloc&) {

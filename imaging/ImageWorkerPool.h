@@ -35,9 +35,6 @@ public:
     // The workers that have been started so far.
     int GetStartedWorkers();
 
-    // For tests: the starts that fail from now on, as a thread the system cannot make fails.
-    static void FailWorkerStartsForTest(bool fail);
-
 private:
     // Starts workers until there are the given number, or until one cannot be started.
     void StartWorkers(std::size_t wanted);

@@ -1,6 +1,7 @@
 #include "platform/gui/PromptService.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QMetaObject>
 #include <QThread>
 
@@ -20,6 +21,7 @@ Result CPromptService::OnGuiThread(Function function, Result unanswered)
             result = function();
         } catch (const std::bad_alloc&) {
             result.reset();
+            qWarning("There is not enough memory to show a question or message.");
         }
     };
     QCoreApplication* application = QCoreApplication::instance();
