@@ -7,18 +7,35 @@
 #include "dialogs/objects/KeyboardLayoutStore.h"
 #include "dialogs/objects/ObjectToolWindowFactory.h"
 #include "imaging/ImageThreads.h"
+#include "imaging/ImageWorkerPool.h"
+#include "platform/AddressSpace.h"
 #include "platform/FileNameBytes.h"
 #include "platform/gui/FontCache.h"
 #include "platform/gui/QtPromptService.h"
+#include "platform/gui/ToolkitThreads.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QFont>
 
+#include <cstdio>
+#include <cstdlib>
+
 int main(int argc, char** argv)
 {
+    Ostrel::ShareHeapUnderAddressSpaceLimit();
     QApplication application(argc, argv);
+    Ostrel::UseImageWorkerPool();
     Ostrel::FitImageThreadsToAddressSpace();
+    if (Ostrel::KeepToolkitThreads() == 0) {
+        // No window could draw its images; the toolkit would wait at the exit for the thread
+        // that never started.
+        std::fputs("quillora: there is not enough memory to start: no thread could be started "
+                   "for drawing\n",
+                   stderr);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
     QApplication::setApplicationName(QStringLiteral("Quillora"));
     QApplication::setOrganizationName(QStringLiteral("Ostrel"));
 

@@ -12,6 +12,7 @@
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
 #include "platform/FileNameBytes.h"
 #include "platform/FileReplacement.h"
+#include "platform/ThreadStart.h"
 #include "platform/gui/PromptService.h"
 
 #include <QDateTime>
@@ -24,6 +25,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 #include <utility>
 
 namespace Ostrel {
@@ -86,7 +88,11 @@ void CBackupEngine::Start()
         m_StopRequested = false;
     }
     m_Running = true;
-    m_Thread = std::thread([this] { ThreadMain(); });
+    try {
+        m_Thread = StartThread([this] { ThreadMain(); });
+    } catch (const std::system_error&) {
+        m_Running = false;
+    }
 }
 
 void CBackupEngine::Stop()

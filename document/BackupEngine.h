@@ -45,7 +45,7 @@ public:
     CBackupEngine& operator=(const CBackupEngine&) = delete;
 
     // Starts the worker thread; throws CBaseException "Backup engine already running" when it
-    // runs.
+    // runs. Where no thread can be made (memory is short) it stays idle and writes no backups.
     void Start();
     // Ends the worker thread and waits for it; at once when it never started.
     void Stop();

@@ -37,12 +37,14 @@
 #include "layoutfiles/MsXmlDocLayoutReader.h"
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
 #include "platform/FileNameBytes.h"
+#include "platform/ThreadStart.h"
 #include "platform/gui/PromptService.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 
 #include <new>
+#include <system_error>
 
 namespace Ostrel {
 
@@ -83,6 +85,11 @@ void ShowBox(CEditorHost* host, PromptIcon icon, const QString& caption, const Q
 {
     if (host)
         host->GetPrompts().ShowMessage({caption, text, PromptButtons::Ok, icon});
+}
+
+void ShowOutOfMemory(CEditorHost* host, const QString& text)
+{
+    ShowBox(host, PromptIcon::Error, QStringLiteral("Out of Memory"), text);
 }
 
 } // namespace
@@ -315,10 +322,18 @@ void CQuilloraDoc::StartLoadThread(void (*body)(CQuilloraDoc*))
     if (m_LoadStarted)
         return;
     m_LoadStarted = true;
-    m_LoadThread = std::thread([this, body] {
-        body(this);
-        m_LoadFinished = true;
-    });
+    try {
+        m_LoadThread = StartThread([this, body] {
+            body(this);
+            m_LoadFinished = true;
+        });
+    } catch (const std::system_error&) {
+        // No thread can be made for the load: the document closes, and the others stay.
+        ShowOutOfMemory(m_Host, QStringLiteral("There is not enough memory to open the document. "
+                                               "To solve this problem close open documents and "
+                                               "try again."));
+        RequestClose();
+    }
 }
 
 void CQuilloraDoc::StartImageLoadThread()

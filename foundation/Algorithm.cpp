@@ -2,6 +2,7 @@
 
 #include "foundation/Exceptions.h"
 #include "foundation/MemoryFailure.h"
+#include "platform/ThreadStart.h"
 
 #include <chrono>
 #include <new>
@@ -83,9 +84,9 @@ void CAlgorithm::RunAsync()
     BeginRun();
     auto worker = std::make_shared<CWorker>();
     try {
-        std::thread(&CAlgorithm::WorkerProcedure, this, worker).detach();
+        StartThread(&CAlgorithm::WorkerProcedure, this, worker).detach();
     } catch (const std::system_error&) {
-        // A thread that cannot be started is memory (its stack) that cannot be had.
+        // No thread for the run: it ends at once, out of memory, and its owner says so.
         m_Running = false;
         m_InDoRun = false;
         m_OutOfMemory = true;

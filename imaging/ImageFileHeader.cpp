@@ -562,6 +562,16 @@ bool IsMemoryRefusal(const std::string& reason)
     return reason.rfind(NOT_ENOUGH_MEMORY, 0) == 0;
 }
 
+bool ReadDeclaredImageSize(const std::string& path, std::int64_t& width, std::int64_t& height)
+{
+    const ImageFileHeader header = ReadImageFileHeader(path);
+    if (header.format == ImageFileFormat::Tiff)
+        return ReadTiffSize(path, width, height);
+    width = header.width;
+    height = header.height;
+    return header.sizeRead;
+}
+
 bool IsJpegCutShort(const std::string& path)
 {
     return WalkJpeg(path).cutShort;

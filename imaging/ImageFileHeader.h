@@ -62,6 +62,10 @@ std::string MemoryRefusalFor(std::int64_t width, std::int64_t height);
 // is not enough memory").
 bool IsMemoryRefusal(const std::string& reason);
 
+// The size the image file at the UTF-8 path declares: its header's, a TIFF file's first
+// directory's. False when it cannot be told.
+bool ReadDeclaredImageSize(const std::string& path, std::int64_t& width, std::int64_t& height);
+
 // Whether the JPEG file at the UTF-8 path ends before its end-of-image marker: a file cut short
 // (a copy or download that broke off), whose decoder fills the part of the page it lacks. False
 // for a whole file, for a file that cannot be read and for one that is no JPEG file.

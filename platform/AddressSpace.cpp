@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include <malloc.h>
+
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -25,6 +27,12 @@ std::optional<std::uint64_t> AddressSpaceRoom()
         return std::nullopt;
     const std::uint64_t held = HeldAddressSpace();
     return limit.rlim_cur > held ? limit.rlim_cur - held : 0;
+}
+
+void ShareHeapUnderAddressSpaceLimit()
+{
+    if (AddressSpaceRoom())
+        mallopt(M_ARENA_MAX, 1);
 }
 
 } // namespace Ostrel

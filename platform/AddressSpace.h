@@ -17,4 +17,10 @@ std::uint64_t HeldAddressSpace();
 // The bytes left under the process's address-space limit; none when there is no limit.
 std::optional<std::uint64_t> AddressSpaceRoom();
 
+// Under an address-space limit, makes every thread allocate from the one heap: the allocator
+// would otherwise reserve 64 MB of address space for each thread's own heap, most of it never
+// used, and the threads of a program would fill the limit before its work. Nothing without a
+// limit. Call once at start-up, before any thread is started.
+void ShareHeapUnderAddressSpaceLimit();
+
 } // namespace Ostrel

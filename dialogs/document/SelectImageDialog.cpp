@@ -2,6 +2,7 @@
 
 #include "document/EditorHost.h"
 #include "document/IncompleteImage.h"
+#include "document/PageMemory.h"
 #include "document/QuilloraDoc.h"
 #include "foundation/ReadableFile.h"
 #include "imaging/ImageFiles.h"
@@ -13,6 +14,8 @@
 #include "platform/FileNameBytes.h"
 #include "platform/FilePaths.h"
 #include "platform/gui/PromptService.h"
+
+#include <opencv2/core.hpp>
 
 #include <algorithm>
 #include <memory>
@@ -156,24 +159,40 @@ void CSelectImageDialog::ShowDialog()
     }
 }
 
+void CSelectImageDialog::ReportOutOfMemory(const CUniString& text)
+{
+    if (CPromptService* prompts = Prompts(m_Document))
+        prompts->ShowMessage(
+            {QStringLiteral("Out of Memory"), text, PromptButtons::Ok, PromptIcon::Error});
+    m_OutOfMemory = true;
+    m_Cancelled = true;
+}
+
 COpenCvImage* CSelectImageDialog::LoadFile(const CUniString& path)
 {
     if (CEditorHost* host = HostOf(m_Document))
         host->Log(m_Document->GetTitle(), CUniString(QStringLiteral("Load image ") + path));
+    // A page that would leave the toolkit no room to draw is not opened: the message can still
+    // be drawn now.
+    if (const CUniString shortage = PageMemoryShortage(path); !shortage.isEmpty()) {
+        ReportOutOfMemory(shortage);
+        return nullptr;
+    }
     std::string reason;
     try {
         if (COpenCvImage* image = LoadOpenCvImage(path, 1, &reason))
             return image;
     } catch (const std::bad_alloc&) {
-        if (CPromptService* prompts = Prompts(m_Document))
-            prompts->ShowMessage(
-                {QStringLiteral("Out of Memory"),
-                 QStringLiteral(
-                     "There is not enough memory to load the image. To solve this problem "
-                     "close open documents and try again."),
-                 PromptButtons::Ok, PromptIcon::Error});
-        m_OutOfMemory = true;
-        m_Cancelled = true;
+        ReportOutOfMemory(CUniString(QStringLiteral(
+            "There is not enough memory to load the image. To solve this problem close open "
+            "documents and try again.")));
+        return nullptr;
+    } catch (const cv::Exception& error) {
+        if (error.code != cv::Error::StsNoMem)
+            throw;
+        ReportOutOfMemory(CUniString(QStringLiteral(
+            "There is not enough memory to load the image. To solve this problem close open "
+            "documents and try again.")));
         return nullptr;
     }
     m_Message = CUniString(QStringLiteral("Could not open file ") + path + QStringLiteral("\n(")

@@ -45,6 +45,8 @@ private:
                                      const CUniString& firstError);
     // Null on a failure, with the message set; caller owns.
     COpenCvImage* LoadFile(const CUniString& path);
+    // Tells the user that memory is short and gives up loading the document's images.
+    void ReportOutOfMemory(const CUniString& text);
     // Null when the image is not of the wanted kind or size, with the message set; takes the
     // image over.
     COpenCvImage* CheckPartner(COpenCvImage* image, const CUniString& path,

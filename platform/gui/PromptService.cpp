@@ -4,11 +4,13 @@
 #include "platform/FilePaths.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QMetaObject>
 #include <QThread>
 
 #include <algorithm>
+#include <new>
 #include <optional>
 
 namespace Ostrel {
@@ -67,12 +69,22 @@ QStringList CPromptService::FilesFound(const QString& caption, const QStringList
 template <typename Result, typename Function>
 Result CPromptService::OnGuiThread(Function function, Result unanswered)
 {
+    // A window the toolkit has no memory to build is not shown: the question stays unanswered.
+    // The failure may not leave the queued call, where it would end the program.
+    std::optional<Result> result;
+    const auto ask = [&] {
+        try {
+            result = function();
+        } catch (const std::bad_alloc&) {
+            result.reset();
+            qWarning("There is not enough memory to show a question or message.");
+        }
+    };
     QCoreApplication* application = QCoreApplication::instance();
     if (!application || QThread::currentThread() == application->thread())
-        return function();
-    std::optional<Result> result;
-    QMetaObject::invokeMethod(
-        application, [&] { result = function(); }, Qt::BlockingQueuedConnection);
+        ask();
+    else
+        QMetaObject::invokeMethod(application, ask, Qt::BlockingQueuedConnection);
     return result ? *result : unanswered;
 }
 

@@ -109,7 +109,7 @@ private:
     QStringList FilesFound(const QString& caption, const QStringList& answers, bool toSave);
 
     // Runs the question on the GUI thread and returns its answer; unanswered when the GUI thread
-    // could not take the call.
+    // could not take the call or memory ran out while its window was built.
     template <typename Result, typename Function>
     Result OnGuiThread(Function function, Result unanswered);
 };

@@ -30,6 +30,7 @@
 #include "layout/Word.h"
 #include "layoutfiles/MsXmlDocLayoutReader.h"
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
+#include "platform/ThreadStart.h"
 #include "support/StandInHost.h"
 #include "support/TempFolder.h"
 
@@ -571,6 +572,51 @@ TEST_F(AlgorithmRunUndoTest, ARunThatCouldNotBeRolledBackDoesNotStart)
         EXPECT_EQ(Xml(), before);
         const cv::Mat after = m_Document->GetBiLevelImage()->GetMat();
         EXPECT_EQ(cv::countNonZero(after != pixels), 0);
+        EXPECT_EQ(History()->GetSize(), 0);
+    }
+}
+
+// A run whose thread cannot be started (no address space left for its stack) ends at once with
+// the memory message: the page, its image and the history are as before.
+TEST_F(AlgorithmRunUndoTest, ARunWhoseThreadCannotStartEndsWithTheMemoryMessage)
+{
+    const RunCase cases[] = {
+        {"noise removal",
+         [](AlgorithmRunUndoTest& t) {
+             return Start{t.History()->CreateModifyBinaryImageOperation(),
+                          new CPepperNoiseFilter(t.Document().GetBiLevelImage(),
+                                                 t.Document().GetConnectedComponents())};
+         }},
+        {"text line detection",
+         [](AlgorithmRunUndoTest& t) {
+             auto* segmenter = new CHybridTextLineSegmenter;
+             segmenter->SetDocumentLayout(t.Document().GetSharedLayout());
+             segmenter->SetImage(t.Document().GetSharedBiLevelImage());
+             segmenter->SetRegionToProcess(t.Find(CRegion::TYPE_LAYOUT_REGION, "r1"));
+             return Start{t.Snapshot("Detect Text Lines"), segmenter};
+         }},
+    };
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        MakeDocument(&m_Host);
+        const std::string before = Xml();
+        const cv::Mat pixels = m_Document->GetBiLevelImage()->GetMat().clone();
+        const Start start = c.start(*this);
+        m_Host.Prompts().ExpectMessage();
+        FailThreadStartsForTest(true);
+        const bool started = m_Document->RunAlgorithm(start.pending, start.algorithm);
+        FailThreadStartsForTest(false);
+        ASSERT_TRUE(started);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !m_Document->IsAlgorithmRunning(); }, 30000));
+        ASSERT_TRUE(m_Host.Prompts().AllAnswered());
+        const auto told = m_Host.Prompts().Asked().back();
+        EXPECT_EQ(told.caption, QStringLiteral("Out of Memory"));
+        EXPECT_EQ(told.text,
+                  QStringLiteral("There is not enough memory to complete the run. To solve this "
+                                 "problem close open documents and try again."));
+        EXPECT_EQ(Xml(), before);
+        EXPECT_EQ(cv::countNonZero(m_Document->GetBiLevelImage()->GetMat() != pixels), 0);
         EXPECT_EQ(History()->GetSize(), 0);
     }
 }

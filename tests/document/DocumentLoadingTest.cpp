@@ -7,6 +7,7 @@
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
 #include "layout/TextRegionInfo.h"
+#include "platform/ThreadStart.h"
 #include "support/EnginePages.h"
 #include "support/MemoryBound.h"
 #include "support/PageFiles.h"
@@ -224,6 +225,36 @@ TEST_F(DocumentLoading, ALayoutTheMemoryCannotHoldLeavesTheOtherDocumentWorking)
         });
         EXPECT_EQ(result, 0) << (bound >> 20) << " MB";
     }
+}
+
+// A load whose thread cannot be started (no address space left for its stack): the document
+// closes with the memory message, and the document open beside it goes on as it was.
+TEST_F(DocumentLoading, ALoadWhoseThreadCannotStartClosesWithTheMemoryMessage)
+{
+    WriteColourImage(QStringLiteral("open.png"), 64, 48);
+    Ostrel::CQuilloraDoc* other =
+        Load(WritePage(QStringLiteral("open.xml"), QStringLiteral("open.png"), 64, 48,
+                       QStringLiteral("<TextRegion id=\"r1\">")
+                           + Coords({{1, 1}, {30, 1}, {30, 20}, {1, 20}}) + "</TextRegion>"));
+    ASSERT_NE(other, nullptr);
+    const QString second =
+        WritePage(QStringLiteral("second.xml"), QStringLiteral("open.png"), 64, 48, QString());
+
+    m_Prompts.ExpectMessage();
+    Ostrel::FailThreadStartsForTest(true);
+    Ostrel::CQuilloraDoc* failed = Load(second);
+    Ostrel::FailThreadStartsForTest(false);
+    EXPECT_EQ(failed, nullptr);
+    EXPECT_TRUE(m_Documents.back()->IsCloseRequested());
+    const auto asked = m_Prompts.Asked();
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back().caption, QStringLiteral("Out of Memory"));
+    EXPECT_EQ(asked.back().text,
+              QStringLiteral("There is not enough memory to open the document. To solve this "
+                             "problem close open documents and try again."));
+    ASSERT_TRUE(other->IsLoaded());
+    ASSERT_EQ(other->GetDocumentLayout()->GetRegionCount(), 1);
+    EXPECT_EQ(other->GetDocumentLayout()->GetRegion(0)->GetId(), QStringLiteral("r1"));
 }
 
 // The imports that have no path of their own: the page opens with its image, and saving will
