@@ -851,7 +851,8 @@ TEST_F(MsXmlDocLayoutWriterTest, AnEmptyRootGroupWithACaptionIsWritten)
     xmlNodePtr group = One(document.get(), "/p:PcGts/p:Page/p:ReadingOrder/*");
     EXPECT_EQ(Attribute(group, "caption"), "Chapter 1");
     EXPECT_EQ(Attribute(group, "id"), root->GetId().toStdString());
-    EXPECT_EQ(Select(document.get(), "//p:ReadingOrder//p:OrderedGroupIndexed").size(), 0u);
+    // The empty group within it is kept too: the format allows it.
+    EXPECT_EQ(Select(document.get(), "//p:ReadingOrder//p:OrderedGroupIndexed").size(), 1u);
 }
 
 TEST_F(MsXmlDocLayoutWriterTest, TextThatXmlForbidsRefusesTheSaveAndKeepsThePreviousFile)
