@@ -45,8 +45,8 @@ std::string Region(const char* id, int y, const std::string& content = "")
 {
     const std::string top = std::to_string(y);
     const std::string bottom = std::to_string(y + 40);
-    return std::string("<TextRegion id=\"") + id + "\"><Coords points=\"10," + top + " 300,"
-           + top + " 300," + bottom + " 10," + bottom + "\"/>" + content + "</TextRegion>\n";
+    return std::string("<TextRegion id=\"") + id + "\"><Coords points=\"10," + top + " 300," + top
+           + " 300," + bottom + " 10," + bottom + "\"/>" + content + "</TextRegion>\n";
 }
 
 // The entries of the warning on opening, "name (count)" joined by ", ".
