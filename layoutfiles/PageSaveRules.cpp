@@ -18,4 +18,13 @@ bool HasWritableOutline(CPointList* outline)
     return false;
 }
 
+bool HasWritableBaseline(CPointList* baseline, CPointList* lineOutline)
+{
+    if (baseline && baseline->GetNoPoints() == 1 && lineOutline && lineOutline->GetNoPoints() > 0) {
+        const int x = baseline->GetHeadPoint()->GetX();
+        return lineOutline->GetBBX1() < x || x < lineOutline->GetBBX2();
+    }
+    return HasWritableOutline(baseline);
+}
+
 } // namespace Ostrel

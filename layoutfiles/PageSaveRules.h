@@ -1,7 +1,7 @@
 #pragma once
 // What a PAGE save can write, by the same tests for the writer, which leaves the rest out, and
-// for the reader, which names on opening what a save would leave out: an outline needs two
-// distinct points, and kept user-defined content may name only objects that are written.
+// for the reader, which names on opening what a save would leave out: an outline or baseline needs
+// two distinct points, and kept user-defined content may name only objects that are written.
 
 #include "foundation/UniString.h"
 
@@ -18,6 +18,10 @@ class CPointList;
 // stands, so that a save gives back the points of the file. Either needs two distinct points
 // (simplifying never takes a list below that).
 bool HasWritableOutline(CPointList* outline);
+
+// Whether a line's baseline can be written: a baseline of one point is first completed across
+// the line, from the left to the right edge of the line's outline at the point's height.
+bool HasWritableBaseline(CPointList* baseline, CPointList* lineOutline);
 
 // The first id named by a "regionRef" or "region" attribute of an element of the namespace href,
 // in nodes and below, that isWritten refuses; empty when there is none.

@@ -973,13 +973,13 @@ void CPageXmlHandler::ParseTextLine(CDocumentLayout* layout, CTextRegionInfo* in
     line->SetUserDefined(KeptUserDefined(node));
 
     xmlNodePtr textEquiv = nullptr;
+    xmlNodePtr baseline = nullptr;
     for (CMsXmlNode* child : ChildElements(node)) {
         if (IsElement(child, "Coords")) {
             ReadOutline(child, line);
         } else if (IsElement(child, "Baseline")) {
             line->SetBaseline(ParseCoords(child).release());
-            if (!HasWritableOutline(line->GetBaseline()))
-                LeaveOut(child->GetNodeObject());
+            baseline = child->GetNodeObject();
         } else if (IsElement(child, "Word")) {
             ParseWord(child, layout, line);
         } else if (IsNamed(child, "TextEquiv")) {
@@ -989,6 +989,8 @@ void CPageXmlHandler::ParseTextLine(CDocumentLayout* layout, CTextRegionInfo* in
         }
     }
     ParseTextEquiv(line, textEquiv);
+    if (baseline && !HasWritableBaseline(line->GetBaseline(), line->GetCoords()))
+        LeaveOut(baseline);
     MarkWholeIfAllRead(node->GetNodeObject());
     LeaveOutUnlessWritable(node->GetNodeObject(), line, line->GetCoords(),
                            line->IsEmptyTemporary());

@@ -18,9 +18,9 @@ namespace Ostrel {
 
 namespace {
 
-using IdSet = std::unordered_set<CUniString, CUniStringHash>;
+using GroupAndLayerIds = std::unordered_set<CUniString, CUniStringHash>;
 
-void AddGroupIds(const CReadingOrderGroup* group, IdSet& ids)
+void AddGroupIds(const CReadingOrderGroup* group, GroupAndLayerIds& ids)
 {
     ids.insert(group->GetId());
     for (int i = 0; i < group->GetSize(); ++i) {
@@ -84,10 +84,10 @@ void CPageXmlHandler::LeaveOutUnwrittenReferences(CDocumentLayout* layout)
     bool orderWritten = root->GetId() != CUniString(CReadingOrder::ROOT_GROUP_ID);
     for (int i = 0; i < root->GetSize() && !orderWritten; ++i) {
         const CReadingOrderElement* element = root->GetElement(i);
-        orderWritten = element->GetType() == CReadingOrderElement::TYPE_GROUP
-                       || written(element->GetId());
+        orderWritten =
+            element->GetType() == CReadingOrderElement::TYPE_GROUP || written(element->GetId());
     }
-    IdSet groupsAndLayers;
+    GroupAndLayerIds groupsAndLayers;
     if (orderWritten) {
         AddGroupIds(root, groupsAndLayers);
         for (const Reference<xmlNodePtr>& reference : m_OrderReferences) {

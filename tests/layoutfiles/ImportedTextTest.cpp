@@ -37,8 +37,8 @@ std::string Hocr(const std::vector<std::string>& words)
     std::string line;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string x = std::to_string(10 + 100 * i);
-        line += "<span class='ocrx_word' id='w" + std::to_string(i) + "' title='bbox " + x
-                + " 10 " + std::to_string(90 + 100 * i) + " 40'>" + words[i] + "</span> ";
+        line += "<span class='ocrx_word' id='w" + std::to_string(i) + "' title='bbox " + x + " 10 "
+                + std::to_string(90 + 100 * i) + " 40'>" + words[i] + "</span> ";
     }
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head></head><body>"
@@ -95,8 +95,7 @@ std::string FineReader(const std::vector<std::string>& words)
            "<page width='1000' height='800'><block blockType='Text'>"
            "<region><rect l='0' t='0' r='500' b='500'/></region><text><par>"
            "<line l='10' t='10' r='400' b='40'><formatting>"
-           + line
-           + "</formatting></line><line l='10' t='50' r='100' b='90'><formatting>"
+           + line + "</formatting></line><line l='10' t='50' r='100' b='90'><formatting>"
            + character("e", 10) + character("n", 20) + character("d", 30)
            + "</formatting></line></par></text></block></page></document>\n";
 }

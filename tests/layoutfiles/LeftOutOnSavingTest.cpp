@@ -1,12 +1,14 @@
 // What a save cannot write back is counted in the warning on opening, whatever the element: a
 // reference naming no written object, an object whose outline has no two distinct points, a layer
-// or relation left without its objects, an empty alternative text. What the written version
-// allows is kept instead: empty reading-order groups (the root among them), an empty "TextEquiv"
-// and an empty "PlainText"; the saved file reads back with them and without a warning.
+// or relation left without its objects, an empty alternative text; not a baseline of one point,
+// which a save completes. What the written version allows is kept instead: empty reading-order
+// groups (the root among them), an empty "TextEquiv" and an empty "PlainText"; the saved file
+// reads back with them and without a warning.
 
 #include "LayoutDump.h"
 #include "PageSaveCheck.h"
 
+#include "geometry/PointList.h"
 #include "layout/ReadingOrder.h"
 #include "layoutfiles/Message.h"
 #include "layoutfiles/MsXmlDocLayoutReader.h"
@@ -43,8 +45,8 @@ std::string Region(const char* id, int y, const std::string& content = "")
 {
     const std::string top = std::to_string(y);
     const std::string bottom = std::to_string(y + 40);
-    return std::string("<TextRegion id=\"") + id + "\"><Coords points=\"10," + top + " 300,"
-           + top + " 300," + bottom + " 10," + bottom + "\"/>" + content + "</TextRegion>\n";
+    return std::string("<TextRegion id=\"") + id + "\"><Coords points=\"10," + top + " 300," + top
+           + " 300," + bottom + " 10," + bottom + "\"/>" + content + "</TextRegion>\n";
 }
 
 // The entries of the warning on opening, "name (count)" joined by ", ".
@@ -167,6 +169,16 @@ TEST(LeftOutOnSaving, TheWarningCountsWhatASaveLeavesOutAndTheSaveKeepsWhatTheFo
              CTextLine* line = TextInfo(copy, 0)->GetTextLine(0);
              EXPECT_EQ(line->GetBaseline(), nullptr);
              EXPECT_EQ(line->GetWordCount(), 0);
+         }},
+        {"a baseline of one point, which a save completes across its line", "2019-07-15",
+         Region("r1", 10,
+                "<TextLine id=\"l\"><Coords points=\"10,10 300,10 300,50 10,50\"/>"
+                "<Baseline points=\"20,40\"/></TextLine>"),
+         "",
+         [](CDocumentLayout* copy) {
+             const CPointList* baseline = TextInfo(copy, 0)->GetTextLine(0)->GetBaseline();
+             ASSERT_NE(baseline, nullptr);
+             EXPECT_EQ(LayoutDump::Points(baseline), "[10,40 300,40]");
          }},
         {"a layer whose one reference names no region", "2019-07-15",
          "<Layers><Layer id=\"l1\" zIndex=\"0\"><RegionRef regionRef=\"r1\"/></Layer>"

@@ -58,8 +58,7 @@ inline std::unique_ptr<CDocumentLayout> ReadPage(const std::string& document,
     std::unique_ptr<CDocumentLayout> layout(reader.ReadDocLayout(path.c_str()));
     CMessages& messages = reader.GetMessages();
     for (int i = 0; i < messages.GetSize(); ++i)
-        if (std::find(allowedMessages.begin(), allowedMessages.end(),
-                      messages.GetMessage(i)->m_Id)
+        if (std::find(allowedMessages.begin(), allowedMessages.end(), messages.GetMessage(i)->m_Id)
             == allowedMessages.end())
             ADD_FAILURE() << messages.GetMessage(i)->GetCaption().toStdString() << ": "
                           << messages.GetMessage(i)->GetDescription().toStdString();
