@@ -28,8 +28,6 @@ constexpr double BORDER_HEIGHTS = 10.0;
 // Dense cells this many cells apart or closer join into one band: a border broken into scattered
 // blobs leaves lighter cells here and there.
 constexpr int JOIN_REACH = 2;
-// Pieces of a border along one side fewer cells apart than a border's least length are one
-// border.
 // Components within this many text heights inside a border's inner edge go with it.
 constexpr int EDGE_MARGIN = 1;
 
@@ -231,7 +229,7 @@ int RemoveDarkBorder(CConnectedComponents& components, const CTextMeasures& meas
     std::vector<CBorder> borders = FindBorders(grid);
     if (borders.empty())
         return 0;
-    // A border broken by a lighter patch of a few cells is one border: the gap between two
+    // A border broken by a lighter patch shorter than a border is one border: the gap between two
     // pieces along the same side goes too, up to the shallower piece's inner edge.
     const std::size_t pieces = borders.size();
     for (std::size_t i = 0; i < pieces; ++i) {

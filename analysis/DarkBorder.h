@@ -3,8 +3,8 @@
 // page, dark on the scan, comes out of a binariser as a black band or, under a local threshold,
 // a texture of blobs along the region's side, dense or scattered. Each blob would make a line of
 // its own. The band is told from text by its ink: its area holds several times the black of the
-// text's, or much black of blobs, solid where text is drawn with strokes, and it reaches the
-// region's side.
+// text's, or much black in runs far longer than the text's strokes (blobs are solid), and it
+// reaches the region's side.
 
 namespace Ostrel {
 

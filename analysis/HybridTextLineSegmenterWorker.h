@@ -6,8 +6,8 @@
 // lines, dots and commas to their lines, joins lines lying within far wider ones, drops lines
 // that are no text (neither a component of text height nor small text, only blobs, or strokes far
 // thinner than the text's), and creates one text line in the region for each line left, outlined
-// around its components. The new lines get an outline only. It works on a copy of
-// the region's box of the page image.
+// around its components. The new lines get an outline only. It works on a copy of the region's
+// box of the page image.
 //
 // It runs on the segmenter's thread or on a thread of its own, next to the workers of other
 // regions, and changes only its own region's text lines; it creates and deletes them under the

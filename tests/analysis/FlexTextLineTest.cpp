@@ -439,10 +439,11 @@ TEST_F(FlexTextLineTest, ScoresAndDistancesPassOverOnlySegmentsOutOfReach)
                                  WalkedScore(*a._UnsafeGetConventionalPointer(),
                                              *b._UnsafeGetConventionalPointer(), immediate))
                     << immediate;
-        for (const auto& a : lines)
+        // The distances of a third of the lines, merged ones among them: the paired walk is slow.
+        for (std::size_t i = 0; i < lines.size() / 3; ++i)
             for (const auto& b : lines)
-                ASSERT_DOUBLE_EQ(a->CalculateMinDist(b),
-                                 PairedMinDist(*a._UnsafeGetConventionalPointer(),
+                ASSERT_DOUBLE_EQ(lines[i]->CalculateMinDist(b),
+                                 PairedMinDist(*lines[i]._UnsafeGetConventionalPointer(),
                                                *b._UnsafeGetConventionalPointer()))
                     << influence;
     }
