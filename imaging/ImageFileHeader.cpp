@@ -513,6 +513,16 @@ std::string TiffDataRefusal(const std::string& path, std::int64_t width, std::in
 
 } // namespace
 
+bool ReadDeclaredImageSize(const std::string& path, std::int64_t& width, std::int64_t& height)
+{
+    const ImageFileHeader header = ReadImageFileHeader(path);
+    if (header.format == ImageFileFormat::Tiff)
+        return ReadTiffSize(path, width, height);
+    width = header.width;
+    height = header.height;
+    return header.sizeRead;
+}
+
 std::string ImageFileRefusal(const std::string& path)
 {
     const ImageFileHeader header = ReadImageFileHeader(path);
@@ -544,16 +554,6 @@ std::string MemoryRefusal(const std::string& path)
     }
     return "there is not enough memory for an image of " + std::to_string(header.width) + " x "
            + std::to_string(header.height) + " pixels";
-}
-
-bool ReadDeclaredImageSize(const std::string& path, std::int64_t& width, std::int64_t& height)
-{
-    const ImageFileHeader header = ReadImageFileHeader(path);
-    if (header.format == ImageFileFormat::Tiff)
-        return ReadTiffSize(path, width, height);
-    width = header.width;
-    height = header.height;
-    return header.sizeRead;
 }
 
 bool IsJpegCutShort(const std::string& path)

@@ -40,6 +40,9 @@ std::string HeaderRefusal(const ImageFileHeader& header);
 std::string FileOpeningRefusal(const CUniString& path);
 // The refusal of a declared size beyond the image limits; empty for a size within them.
 std::string SizeRefusal(std::int64_t width, std::int64_t height);
+// The size the image file at the UTF-8 path declares: its header's, a TIFF file's first
+// directory's. False when it cannot be told.
+bool ReadDeclaredImageSize(const std::string& path, std::int64_t& width, std::int64_t& height);
 // Why the file at the UTF-8 path, which has this header, is not decoded: as HeaderRefusal, and a
 // JPEG file of more scans than any encoder writes and a PNG file with a chunk longer than what is
 // left of the file. Empty when it may be. With cutShort given, a
@@ -56,10 +59,6 @@ std::string ImageFileRefusal(const std::string& path);
 // now (decoders tell a failed allocation as a damaged file). Empty when the memory is there or
 // the size is not known.
 std::string MemoryRefusal(const std::string& path);
-
-// The size the image file at the UTF-8 path declares: its header's, a TIFF file's first
-// directory's. False when it cannot be told.
-bool ReadDeclaredImageSize(const std::string& path, std::int64_t& width, std::int64_t& height);
 
 // Whether the JPEG file at the UTF-8 path ends before its end-of-image marker: a file cut short
 // (a copy or download that broke off), whose decoder fills the part of the page it lacks. False
