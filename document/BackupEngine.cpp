@@ -12,7 +12,6 @@
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
 #include "platform/FileNameBytes.h"
 #include "platform/FileReplacement.h"
-#include "platform/ThreadStart.h"
 #include "platform/gui/PromptService.h"
 
 #include <QDateTime>
@@ -89,7 +88,7 @@ void CBackupEngine::Start()
     }
     m_Running = true;
     try {
-        m_Thread = StartThread([this] { ThreadMain(); });
+        m_Thread = std::thread([this] { ThreadMain(); });
     } catch (const std::system_error&) {
         m_Running = false;
     }

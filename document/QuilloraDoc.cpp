@@ -37,7 +37,6 @@
 #include "layoutfiles/MsXmlDocLayoutReader.h"
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
 #include "platform/FileNameBytes.h"
-#include "platform/ThreadStart.h"
 #include "platform/gui/PromptService.h"
 
 #include <QCoreApplication>
@@ -323,7 +322,7 @@ void CQuilloraDoc::StartLoadThread(void (*body)(CQuilloraDoc*))
         return;
     m_LoadStarted = true;
     try {
-        m_LoadThread = StartThread([this, body] {
+        m_LoadThread = std::thread([this, body] {
             body(this);
             m_LoadFinished = true;
         });

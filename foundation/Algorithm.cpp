@@ -2,7 +2,6 @@
 
 #include "foundation/Exceptions.h"
 #include "foundation/MemoryFailure.h"
-#include "platform/ThreadStart.h"
 
 #include <chrono>
 #include <new>
@@ -84,9 +83,9 @@ void CAlgorithm::RunAsync()
     BeginRun();
     auto worker = std::make_shared<CWorker>();
     try {
-        StartThread(&CAlgorithm::WorkerProcedure, this, worker).detach();
+        std::thread(&CAlgorithm::WorkerProcedure, this, worker).detach();
     } catch (const std::system_error&) {
-        // No thread for the run: it ends at once, out of memory, and its owner says so.
+        // A thread that cannot be started is memory (its stack) that cannot be had.
         m_Running = false;
         m_InDoRun = false;
         m_OutOfMemory = true;

@@ -58,7 +58,7 @@ public:
     void Run();
     // Runs the work on a new thread. Throws CBaseException "Algorithm already running" while it
     // runs, or while a run that Stop gave up is still in DoRun. When no thread can be created
-    // the run ends at once, failed and out of memory (RanOutOfMemory).
+    // the algorithm stays idle, without success, and RanOutOfMemory tells why.
     void RunAsync();
     // Nothing when not running. Otherwise sends the stop signal and, with a positive wait, polls
     // every 50 ms until the run ends or the wait is used up; a wait of 0 or less does not wait.

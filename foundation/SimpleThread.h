@@ -6,7 +6,6 @@
 // is shared with it and outlives this object.
 
 #include "platform/CriticalSection.h"
-#include "platform/ThreadStart.h"
 
 #include <memory>
 #include <mutex>
@@ -79,7 +78,7 @@ private:
             m_Thread.join();
         m_State->running = true;
         try {
-            m_Thread = StartThread(&CSimpleThread::ThreadInterfaceFunction, m_State, m_Object,
+            m_Thread = std::thread(&CSimpleThread::ThreadInterfaceFunction, m_State, m_Object,
                                    m_Function, m_State->run);
         } catch (const std::system_error&) {
             m_State->running = false;

@@ -513,6 +513,16 @@ std::string TiffDataRefusal(const std::string& path, std::int64_t width, std::in
 
 } // namespace
 
+bool ReadDeclaredImageSize(const std::string& path, std::int64_t& width, std::int64_t& height)
+{
+    const ImageFileHeader header = ReadImageFileHeader(path);
+    if (header.format == ImageFileFormat::Tiff)
+        return ReadTiffSize(path, width, height);
+    width = header.width;
+    height = header.height;
+    return header.sizeRead;
+}
+
 std::string ImageFileRefusal(const std::string& path)
 {
     const ImageFileHeader header = ReadImageFileHeader(path);
@@ -560,16 +570,6 @@ std::string MemoryRefusalFor(std::int64_t width, std::int64_t height)
 bool IsMemoryRefusal(const std::string& reason)
 {
     return reason.rfind(NOT_ENOUGH_MEMORY, 0) == 0;
-}
-
-bool ReadDeclaredImageSize(const std::string& path, std::int64_t& width, std::int64_t& height)
-{
-    const ImageFileHeader header = ReadImageFileHeader(path);
-    if (header.format == ImageFileFormat::Tiff)
-        return ReadTiffSize(path, width, height);
-    width = header.width;
-    height = header.height;
-    return header.sizeRead;
 }
 
 bool IsJpegCutShort(const std::string& path)

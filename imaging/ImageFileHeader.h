@@ -40,6 +40,9 @@ std::string HeaderRefusal(const ImageFileHeader& header);
 std::string FileOpeningRefusal(const CUniString& path);
 // The refusal of a declared size beyond the image limits; empty for a size within them.
 std::string SizeRefusal(std::int64_t width, std::int64_t height);
+// The size the image file at the UTF-8 path declares: its header's, a TIFF file's first
+// directory's. False when it cannot be told.
+bool ReadDeclaredImageSize(const std::string& path, std::int64_t& width, std::int64_t& height);
 // Why the file at the UTF-8 path, which has this header, is not decoded: as HeaderRefusal, and a
 // JPEG file of more scans than any encoder writes and a PNG file with a chunk longer than what is
 // left of the file. Empty when it may be. With cutShort given, a
@@ -61,10 +64,6 @@ std::string MemoryRefusalFor(std::int64_t width, std::int64_t height);
 // Whether the reason is one that MemoryRefusal gives, or another that begins as it does ("there
 // is not enough memory").
 bool IsMemoryRefusal(const std::string& reason);
-
-// The size the image file at the UTF-8 path declares: its header's, a TIFF file's first
-// directory's. False when it cannot be told.
-bool ReadDeclaredImageSize(const std::string& path, std::int64_t& width, std::int64_t& height);
 
 // Whether the JPEG file at the UTF-8 path ends before its end-of-image marker: a file cut short
 // (a copy or download that broke off), whose decoder fills the part of the page it lacks. False

@@ -1,7 +1,5 @@
 #include "imaging/ImageWorkerPool.h"
 
-#include "platform/ThreadStart.h"
-
 #include <algorithm>
 #include <memory>
 #include <system_error>
@@ -67,7 +65,7 @@ void CImageWorkerPool::StartWorkers(std::size_t wanted)
         try {
             const int index = int(m_Workers.size()) + 1;
             // No round is running: the worker waits for the next one.
-            m_Workers.push_back(StartThread(&CImageWorkerPool::WorkerMain, this, index, m_Round));
+            m_Workers.emplace_back(&CImageWorkerPool::WorkerMain, this, index, m_Round);
         } catch (const std::system_error&) {
             return;
         } catch (const std::bad_alloc&) {

@@ -30,7 +30,7 @@
 #include "layout/Word.h"
 #include "layoutfiles/MsXmlDocLayoutReader.h"
 #include "layoutfiles/MsXmlDocLayoutWriter.h"
-#include "platform/ThreadStart.h"
+#include "support/FailingThreadStart.h"
 #include "support/StandInHost.h"
 #include "support/TempFolder.h"
 
@@ -580,6 +580,8 @@ TEST_F(AlgorithmRunUndoTest, ARunThatCouldNotBeRolledBackDoesNotStart)
 // the memory message: the page, its image and the history are as before.
 TEST_F(AlgorithmRunUndoTest, ARunWhoseThreadCannotStartEndsWithTheMemoryMessage)
 {
+    if (!FailingThreadStart::Available())
+        GTEST_SKIP() << "the address sanitizer starts threads through its own pthread_create";
     const RunCase cases[] = {
         {"noise removal",
          [](AlgorithmRunUndoTest& t) {
@@ -604,9 +606,9 @@ TEST_F(AlgorithmRunUndoTest, ARunWhoseThreadCannotStartEndsWithTheMemoryMessage)
         const cv::Mat pixels = m_Document->GetBiLevelImage()->GetMat().clone();
         const Start start = c.start(*this);
         m_Host.Prompts().ExpectMessage();
-        FailThreadStartsForTest(true);
+        FailingThreadStart::Fail(true);
         const bool started = m_Document->RunAlgorithm(start.pending, start.algorithm);
-        FailThreadStartsForTest(false);
+        FailingThreadStart::Fail(false);
         ASSERT_TRUE(started);
         ASSERT_TRUE(QTest::qWaitFor([this] { return !m_Document->IsAlgorithmRunning(); }, 30000));
         ASSERT_TRUE(m_Host.Prompts().AllAnswered());

@@ -7,8 +7,8 @@
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
 #include "layout/TextRegionInfo.h"
-#include "platform/ThreadStart.h"
 #include "support/EnginePages.h"
+#include "support/FailingThreadStart.h"
 #include "support/MemoryBound.h"
 #include "support/PageFiles.h"
 #include "support/StandInHost.h"
@@ -231,6 +231,8 @@ TEST_F(DocumentLoading, ALayoutTheMemoryCannotHoldLeavesTheOtherDocumentWorking)
 // closes with the memory message, and the document open beside it goes on as it was.
 TEST_F(DocumentLoading, ALoadWhoseThreadCannotStartClosesWithTheMemoryMessage)
 {
+    if (!FailingThreadStart::Available())
+        GTEST_SKIP() << "the address sanitizer starts threads through its own pthread_create";
     WriteColourImage(QStringLiteral("open.png"), 64, 48);
     Ostrel::CQuilloraDoc* other =
         Load(WritePage(QStringLiteral("open.xml"), QStringLiteral("open.png"), 64, 48,
@@ -241,9 +243,9 @@ TEST_F(DocumentLoading, ALoadWhoseThreadCannotStartClosesWithTheMemoryMessage)
         WritePage(QStringLiteral("second.xml"), QStringLiteral("open.png"), 64, 48, QString());
 
     m_Prompts.ExpectMessage();
-    Ostrel::FailThreadStartsForTest(true);
+    FailingThreadStart::Fail(true);
     Ostrel::CQuilloraDoc* failed = Load(second);
-    Ostrel::FailThreadStartsForTest(false);
+    FailingThreadStart::Fail(false);
     EXPECT_EQ(failed, nullptr);
     EXPECT_TRUE(m_Documents.back()->IsCloseRequested());
     const auto asked = m_Prompts.Asked();

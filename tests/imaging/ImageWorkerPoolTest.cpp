@@ -3,7 +3,7 @@
 // allocation, the library's own "insufficient memory") reaches the loop's caller.
 
 #include "imaging/ImageWorkerPool.h"
-#include "platform/ThreadStart.h"
+#include "support/FailingThreadStart.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -23,8 +23,8 @@ namespace {
 
 struct FailingStarts
 {
-    explicit FailingStarts(bool fail) { Ostrel::FailThreadStartsForTest(fail); }
-    ~FailingStarts() { Ostrel::FailThreadStartsForTest(false); }
+    explicit FailingStarts(bool fail) { FailingThreadStart::Fail(fail); }
+    ~FailingStarts() { FailingThreadStart::Fail(false); }
 };
 
 // Runs the pool's loop over tasks, each task writing its square to its own slot.
@@ -44,6 +44,8 @@ std::vector<long> Squares(CImageWorkerPool& pool, int tasks)
 
 TEST(ImageWorkerPool, ALoopGivesTheSameAnswerWhetherItsWorkersStartOrNot)
 {
+    if (!FailingThreadStart::Available())
+        GTEST_SKIP() << "the address sanitizer starts threads through its own pthread_create";
     std::vector<long> expected(1000);
     for (int i = 0; i < 1000; ++i)
         expected[std::size_t(i)] = long(i) * i;
@@ -55,7 +57,7 @@ TEST(ImageWorkerPool, ALoopGivesTheSameAnswerWhetherItsWorkersStartOrNot)
         EXPECT_EQ(Squares(pool, 1000), expected);
         EXPECT_EQ(pool.GetStartedWorkers(), fail ? 0 : 3);
         // Starts that fail later leave the workers there are at work.
-        Ostrel::FailThreadStartsForTest(true);
+        FailingThreadStart::Fail(true);
         pool.setNumThreads(8);
         EXPECT_EQ(Squares(pool, 1000), expected);
     }
@@ -109,6 +111,8 @@ TEST(ImageWorkerPool, WhatATaskThrowsReachesTheCallerAndTheNextLoopRuns)
 // workers as on the calling thread alone.
 TEST(ImageWorkerPool, TheLibrarysOperationsGiveTheSameImageWithoutWorkers)
 {
+    if (!FailingThreadStart::Available())
+        GTEST_SKIP() << "the address sanitizer starts threads through its own pthread_create";
     Ostrel::UseImageWorkerPool();
     cv::Mat source(2000, 1500, CV_8UC1);
     cv::randu(source, 0, 256);

@@ -10,7 +10,7 @@
 # answers the notices of opening (the version notice, "continue without" an image) with the
 # focused button, waits twenty seconds and reads what the editor shows: a grab of the screen
 # (kept under the screens folder), the words on it, its windows' titles, and whether its GUI
-# thread still takes events.
+# thread still takes events. A page still loading then is given up to a hundred seconds more.
 #
 # Usage: EditorMemorySweep.sh EDITOR SCREENS_FOLDER [PAGE [FROM_MB TO_MB STEP_MB]]
 #   PAGE: feyn2010, handwritten, cpas or all (the default); 300 1200 25 by default.
@@ -86,6 +86,18 @@ same_page() {
   [ "$(echo "$difference < 0.02" | bc -l)" = 1 ]
 }
 
+# Whether the page shows as it does without a limit within the given seconds: a page still
+# loading under a limit that left the image library fewer workers takes longer. Keeps the last
+# grab.
+opened_within() {
+  local seconds=$1 grab=$2 reference=$3 until=$((SECONDS + $1))
+  while ! same_page "$grab" "$reference"; do
+    ((SECONDS < until)) || return 1
+    sleep 5
+    import -window root "$grab" 2>/dev/null
+  done
+}
+
 # Whether the window's words say that memory is short.
 says_memory() {
   import -window "$1" "$work/window.png" 2>/dev/null
@@ -95,7 +107,7 @@ says_memory() {
 # One run: opens the page under the limit (0: none), in a home folder of its own, and prints its
 # outcome; the grab of its screen is kept.
 run_limit() {
-  local name=$1 limit=$2 file pid end title seen="" read="" outcome grab status memory=0 answered=""
+  local name=$1 limit=$2 file pid start end title seen="" read="" outcome grab status memory=0 answered=""
   file=$(page_file "$name")
   # Each run has an X server and a home folder of its own: nothing of one run reaches the next.
   rm -rf "$work"/home_*
@@ -106,7 +118,8 @@ run_limit() {
   ) >"$work/editor.log" 2>&1 &
   pid=$!
   pids+=("$pid")
-  end=$((SECONDS + 20))
+  start=$SECONDS
+  end=$((start + 20))
   while ((SECONDS < end)) && kill -0 "$pid" 2>/dev/null; do
     sleep 1
     for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
@@ -152,8 +165,8 @@ run_limit() {
       outcome="memory message"
     elif [ "$limit" = 0 ]; then
       outcome="opened (the reference)"
-    elif same_page "$grab" "$screens/sweep_${name}_0.png"; then
-      outcome="opened"
+    elif opened_within 100 "$grab" "$screens/sweep_${name}_0.png"; then
+      outcome="opened after $((SECONDS - start))s"
     else
       outcome="other (see the grab): $(grep -v "^QPainter" "$work/editor.log" | tail -3 | tr "\n" " ")"
     fi
