@@ -153,6 +153,9 @@ int NotEnoughMemory()
 
 int Run(int argc, char** argv)
 {
+    // No event loop runs here: without the GLib one, no allocation of that library (which ends
+    // the process when it fails) is made.
+    qputenv("QT_NO_GLIB", "1");
     QCoreApplication application(argc, argv);
     QString programFolder = QCoreApplication::applicationDirPath();
     bool allPages = false;

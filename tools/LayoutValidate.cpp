@@ -85,6 +85,9 @@ int NotEnoughMemory()
 
 int Run(int argc, char** argv)
 {
+    // No event loop runs here: without the GLib one, no allocation of that library (which ends
+    // the process when it fails) is made.
+    qputenv("QT_NO_GLIB", "1");
     QCoreApplication application(argc, argv);
     FitImageThreadsToAddressSpace();
     QString programFolder = QCoreApplication::applicationDirPath();
