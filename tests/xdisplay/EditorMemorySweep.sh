@@ -107,7 +107,7 @@ says_memory() {
 # One run: opens the page under the limit (0: none), in a home folder of its own, and prints its
 # outcome; the grab of its screen is kept.
 run_limit() {
-  local name=$1 limit=$2 file pid start end title seen="" read="" outcome grab status memory=0 answered=""
+  local name=$1 limit=$2 file pid start end title seen="" read="" outcome grab status memory=0
   file=$(page_file "$name")
   # Each run has an X server and a home folder of its own: nothing of one run reaches the next.
   rm -rf "$work"/home_*
@@ -135,11 +135,10 @@ run_limit() {
       elif [[ "$title" == "Document Images for "* && " $read " != *" $w "* ]] && read="$read $w" \
         && says_memory "$w"; then
         memory=1
-      elif [[ "$title" == "Warning for "* || "$title" == "Document Images for "* ]] \
-        && [[ " $answered " != *" $w "* ]]; then
-        # The notices of opening take the answer of their focused button (the space bar; a
-        # Return sent to a closing window was seen to close the message after it), once each.
-        answered="$answered $w"
+      elif [[ "$title" == "Warning for "* || "$title" == "Document Images for "* ]]; then
+        # The notices of opening take the answer of their focused button, the space bar, while
+        # they are the active window (a Return sent to a closing window was seen to close the
+        # message after it).
         activate "$w"
         [ "$(xdotool getactivewindow 2>/dev/null)" = "$w" ] && xdotool key --window "$w" space 2>/dev/null
       fi
