@@ -98,6 +98,18 @@ opened_within() {
   done
 }
 
+# Grabs the screen until two grabs five seconds apart are the same (up to two minutes): the
+# reference grab is of a page whose loading work has ended.
+settle() {
+  local grab=$1 tries=24
+  while ((tries-- > 0)); do
+    sleep 5
+    import -window root "$work/next.png" 2>/dev/null
+    if compare -metric AE "$grab" "$work/next.png" null: 2>/dev/null; then return 0; fi
+    mv "$work/next.png" "$grab"
+  done
+}
+
 # Whether the window's words say that memory is short.
 says_memory() {
   import -window "$1" "$work/window.png" 2>/dev/null
@@ -163,6 +175,7 @@ run_limit() {
     elif ((memory)); then
       outcome="memory message"
     elif [ "$limit" = 0 ]; then
+      settle "$grab"
       outcome="opened (the reference)"
     elif opened_within 100 "$grab" "$screens/sweep_${name}_0.png"; then
       outcome="opened after $((SECONDS - start))s"
@@ -180,7 +193,7 @@ failed=0
 names=$which
 [ "$which" = all ] && names="feyn2010 handwritten cpas"
 for name in $names; do
-  run_limit "$name" 0 >/dev/null
+  run_limit "$name" 0
   for ((limit = from; limit <= to; limit += step)); do
     line=$(run_limit "$name" "$limit")
     echo "$line"
