@@ -40,8 +40,9 @@ quillora_add_gui_test_folder(platform_gui quillora_platform_gui)
 quillora_add_gui_test_folder(view quillora_view)
 # The view's paint under a failing allocation.
 target_sources(test_view PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/document/FailingAllocation.cpp")
-# Loads and runs whose thread cannot be started.
+# Loads, runs and the toolkit's image work where no thread can be started.
 target_sources(test_document PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/support/FailingThreadStart.cpp")
+target_sources(test_platform_gui PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/support/FailingThreadStart.cpp")
 # The hand-over test starts the editor itself.
 add_dependencies(test_app quillora)
 # The crash-recovery test kills this editor after its first backup.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <new>
 #include <thread>
 
 using namespace Ostrel;
@@ -46,4 +47,32 @@ TEST(PromptService, AQuestionOnTheGuiThreadIsAskedDirectly)
                                    PromptButtons::YesNoCancel, PromptIcon::Question}),
               PromptAnswer::Yes);
     EXPECT_TRUE(prompts.Asked().front().onGuiThread);
+}
+
+// A window that the toolkit has no memory to build (it failed so while it loaded a dialog's
+// icon) is not shown: the question stays unanswered, on a worker's call as on the GUI thread's,
+// and the program goes on.
+TEST(PromptService, AQuestionWhoseWindowCannotBeBuiltStaysUnanswered)
+{
+    class NoMemoryForWindows : public TestSupport::ScriptedPromptService
+    {
+    protected:
+        PromptAnswer DoShowMessage(const CPromptMessage&) override { throw std::bad_alloc(); }
+        int DoAskImageChoice(const CImageQuestion&) override { throw std::bad_alloc(); }
+    } prompts;
+    CImageQuestion question;
+    question.caption = QStringLiteral("Document Images for page.xml");
+    EXPECT_EQ(prompts.ShowMessage({QStringLiteral("Out of Memory"), QStringLiteral("Short."),
+                                   PromptButtons::Ok, PromptIcon::Error}),
+              PromptAnswer::Cancel);
+    EXPECT_EQ(prompts.AskImageChoice(question), -1);
+    std::atomic<int> choice{0};
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        choice = prompts.AskImageChoice(question);
+        done = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 5000));
+    worker.join();
+    EXPECT_EQ(choice.load(), -1);
 }

@@ -98,6 +98,18 @@ opened_within() {
   done
 }
 
+# Grabs the screen until two grabs five seconds apart are the same (up to two minutes): the
+# reference grab is of a page whose loading work has ended.
+settle() {
+  local grab=$1 tries=24
+  while ((tries-- > 0)); do
+    sleep 5
+    import -window root "$work/next.png" 2>/dev/null
+    if compare -metric AE "$grab" "$work/next.png" null: 2>/dev/null; then return 0; fi
+    mv "$work/next.png" "$grab"
+  done
+}
+
 # Whether the window's words say that memory is short.
 says_memory() {
   import -window "$1" "$work/window.png" 2>/dev/null
@@ -107,7 +119,7 @@ says_memory() {
 # One run: opens the page under the limit (0: none), in a home folder of its own, and prints its
 # outcome; the grab of its screen is kept.
 run_limit() {
-  local name=$1 limit=$2 file pid start end title seen="" read="" outcome grab status memory=0 answered=""
+  local name=$1 limit=$2 file pid start end title seen="" read="" outcome grab status memory=0
   file=$(page_file "$name")
   # Each run has an X server and a home folder of its own: nothing of one run reaches the next.
   rm -rf "$work"/home_*
@@ -135,11 +147,10 @@ run_limit() {
       elif [[ "$title" == "Document Images for "* && " $read " != *" $w "* ]] && read="$read $w" \
         && says_memory "$w"; then
         memory=1
-      elif [[ "$title" == "Warning for "* || "$title" == "Document Images for "* ]] \
-        && [[ " $answered " != *" $w "* ]]; then
-        # The notices of opening take the answer of their focused button (the space bar; a
-        # Return sent to a closing window was seen to close the message after it), once each.
-        answered="$answered $w"
+      elif [[ "$title" == "Warning for "* || "$title" == "Document Images for "* ]]; then
+        # The notices of opening take the answer of their focused button, the space bar, while
+        # they are the active window (a Return sent to a closing window was seen to close the
+        # message after it).
         activate "$w"
         [ "$(xdotool getactivewindow 2>/dev/null)" = "$w" ] && xdotool key --window "$w" space 2>/dev/null
       fi
@@ -164,6 +175,7 @@ run_limit() {
     elif ((memory)); then
       outcome="memory message"
     elif [ "$limit" = 0 ]; then
+      settle "$grab"
       outcome="opened (the reference)"
     elif opened_within 100 "$grab" "$screens/sweep_${name}_0.png"; then
       outcome="opened after $((SECONDS - start))s"
@@ -181,7 +193,7 @@ failed=0
 names=$which
 [ "$which" = all ] && names="feyn2010 handwritten cpas"
 for name in $names; do
-  run_limit "$name" 0 >/dev/null
+  run_limit "$name" 0
   for ((limit = from; limit <= to; limit += step)); do
     line=$(run_limit "$name" "$limit")
     echo "$line"
