@@ -61,6 +61,7 @@ bool SaveImageWithComponentAcrossRegion(const QString& path)
     return SaveOpenCvImage(image.get(), path);
 }
 
+// A rules file for --text-filter with the character replacements.
 bool WriteRules(std::initializer_list<const char*> replacements, const char* path)
 {
     CParameterMap rules;
