@@ -99,6 +99,19 @@ protected:
     }
     void TearDown() override { qputenv("XDG_RUNTIME_DIR", m_SavedRuntime); }
 
+    // The environment of a new editor that finds the instances here and keeps its settings in
+    // the home folder, off the screen.
+    QProcessEnvironment EditorEnvironment(const QString& home) const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_Runtime.path());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("HOME"), home);
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home);
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home);
+        return environment;
+    }
+
     QTemporaryDir m_Runtime;
     QByteArray m_SavedRuntime;
 };
@@ -149,13 +162,7 @@ TEST_F(InstanceHandOver, ANewEditorWithAFileHandsItOverAndEndsWithoutAWindow)
     RecordingInstance second(202);
     QTemporaryDir home;
     QProcess editor;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_Runtime.path());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
-    editor.setProcessEnvironment(environment);
+    editor.setProcessEnvironment(EditorEnvironment(home.path()));
     editor.setWorkingDirectory(home.path());
     editor.start(QStringLiteral(OSTREL_PROGRAM_DIR "/quillora"), {QStringLiteral("Scan.TIF")});
     ASSERT_TRUE(editor.waitForFinished(30000));
@@ -214,12 +221,7 @@ TEST_F(InstanceHandOver, ANewEditorInAFolderOfAnyBytesHandsOverTheFullPathWithIt
 {
     RecordingInstance first(211);
     QTemporaryDir home;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_Runtime.path());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
+    const QProcessEnvironment environment = EditorEnvironment(home.path());
     const TestSupport::ForeignFolder cafe(QFile::encodeName(home.path()) + "/caf\xe9");
     const struct
     {

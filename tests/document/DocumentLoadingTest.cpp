@@ -54,6 +54,23 @@ protected:
         return ended && document->IsLoaded() ? document : nullptr;
     }
 
+    // The document open beside one that fails to load: a page whose only region is r1.
+    Ostrel::CQuilloraDoc* LoadOtherDocument()
+    {
+        WriteColourImage(QStringLiteral("open.png"), 64, 48);
+        return Load(WritePage(QStringLiteral("open.xml"), QStringLiteral("open.png"), 64, 48,
+                              QStringLiteral("<TextRegion id=\"r1\">")
+                                  + Coords({{1, 1}, {30, 1}, {30, 20}, {1, 20}})
+                                  + "</TextRegion>"));
+    }
+
+    // Whether the document from LoadOtherDocument() goes on as it was.
+    static bool GoesOnAsLoaded(Ostrel::CQuilloraDoc* other)
+    {
+        return other->IsLoaded() && other->GetDocumentLayout()->GetRegionCount() == 1
+               && other->GetDocumentLayout()->GetRegion(0)->GetId() == QStringLiteral("r1");
+    }
+
     TestSupport::StandInHost m_Host;
     TestSupport::ScriptedPromptService& m_Prompts = m_Host.Prompts();
     std::vector<std::unique_ptr<Ostrel::CQuilloraDoc>> m_Documents;
@@ -198,11 +215,7 @@ TEST_F(DocumentLoading, ALayoutTheMemoryCannotHoldLeavesTheOtherDocumentWorking)
 {
     if (!TestSupport::IsMemoryBounded())
         GTEST_SKIP() << "the address space cannot be limited under the address sanitizer";
-    WriteColourImage(QStringLiteral("open.png"), 64, 48);
-    Ostrel::CQuilloraDoc* other =
-        Load(WritePage(QStringLiteral("open.xml"), QStringLiteral("open.png"), 64, 48,
-                       QStringLiteral("<TextRegion id=\"r1\">")
-                           + Coords({{1, 1}, {30, 1}, {30, 20}, {1, 20}}) + "</TextRegion>"));
+    Ostrel::CQuilloraDoc* other = LoadOtherDocument();
     ASSERT_NE(other, nullptr);
     const QString big = ProgramFolder::WriteAt(
         Path(QStringLiteral("engine.xml")),
@@ -218,8 +231,7 @@ TEST_F(DocumentLoading, ALayoutTheMemoryCannotHoldLeavesTheOtherDocumentWorking)
             if (asked.size() != 1
                 || !asked[0].text.contains(QStringLiteral("There is not enough memory to read it.")))
                 return 2;
-            if (!other->IsLoaded() || other->GetDocumentLayout()->GetRegionCount() != 1
-                || other->GetDocumentLayout()->GetRegion(0)->GetId() != QStringLiteral("r1"))
+            if (!GoesOnAsLoaded(other))
                 return 3;
             return 0;
         });
@@ -233,11 +245,7 @@ TEST_F(DocumentLoading, ALoadWhoseThreadCannotStartClosesWithTheMemoryMessage)
 {
     if (!FailingThreadStart::Available())
         GTEST_SKIP() << "the address sanitizer starts threads through its own pthread_create";
-    WriteColourImage(QStringLiteral("open.png"), 64, 48);
-    Ostrel::CQuilloraDoc* other =
-        Load(WritePage(QStringLiteral("open.xml"), QStringLiteral("open.png"), 64, 48,
-                       QStringLiteral("<TextRegion id=\"r1\">")
-                           + Coords({{1, 1}, {30, 1}, {30, 20}, {1, 20}}) + "</TextRegion>"));
+    Ostrel::CQuilloraDoc* other = LoadOtherDocument();
     ASSERT_NE(other, nullptr);
     const QString second =
         WritePage(QStringLiteral("second.xml"), QStringLiteral("open.png"), 64, 48, QString());
@@ -254,9 +262,7 @@ TEST_F(DocumentLoading, ALoadWhoseThreadCannotStartClosesWithTheMemoryMessage)
     EXPECT_EQ(asked.back().text,
               QStringLiteral("There is not enough memory to open the document. To solve this "
                              "problem close open documents and try again."));
-    ASSERT_TRUE(other->IsLoaded());
-    ASSERT_EQ(other->GetDocumentLayout()->GetRegionCount(), 1);
-    EXPECT_EQ(other->GetDocumentLayout()->GetRegion(0)->GetId(), QStringLiteral("r1"));
+    EXPECT_TRUE(GoesOnAsLoaded(other));
 }
 
 // The imports that have no path of their own: the page opens with its image, and saving will

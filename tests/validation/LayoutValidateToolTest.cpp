@@ -22,7 +22,10 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <initializer_list>
 #include <map>
+#include <memory>
+#include <string>
 
 using namespace Ostrel;
 using namespace Ostrel::ValidationTest;
@@ -38,46 +41,71 @@ ToolRun RunTool(const QStringList& arguments)
     return TestSupport::RunTool(TOOL, arguments);
 }
 
-} // namespace
-
-TEST(LayoutValidateToolTest, PrintsTheResultTree)
+// A 100 x 60 page whose region r1 (10,10 to 40,40) holds the text.
+std::string PageWithRegionText(const std::string& text)
 {
-    TestSupport::TempFolder folder;
-    const std::string layout = folder.Write(
-        "page.xml", Page("<TextRegion id=\"r1\">" + Box(10, 10, 40, 40)
-                             + "<TextEquiv><Unicode>fi\xc2\xa0</Unicode></TextEquiv></TextRegion>",
-                         100, 60));
+    return Page("<TextRegion id=\"r1\">" + Box(10, 10, 40, 40) + "<TextEquiv><Unicode>" + text
+                    + "</Unicode></TextEquiv></TextRegion>",
+                100, 60);
+}
+
+// The page's image with one component of 30 pixels, 12 of them right of region r1.
+bool SaveImageWithComponentAcrossRegion(const QString& path)
+{
     std::unique_ptr<COpenCvBiLevelImage> image(
         COpenCvBiLevelImage::Create(100, 60, RGBCOLOUR_WHITE));
     for (int y = 20; y <= 22; ++y) {
         for (int x = 35; x <= 44; ++x)
             image->SetBlack(x, y);
     }
-    const QString imagePath = folder.QPath("page.tif");
-    ASSERT_TRUE(SaveOpenCvImage(image.get(), imagePath));
+    return SaveOpenCvImage(image.get(), path);
+}
+
+// A rules file for --text-filter with the character replacements.
+bool WriteRules(std::initializer_list<const char*> replacements, const char* path)
+{
     CParameterMap rules;
-    rules.Add(new CStringParameter("rule", "", CUniString("00A0:=0020")));
-    rules.Add(new CStringParameter("rule", "", CUniString("0066,0069:=FB01|W")));
-    const std::string rulesPath = folder.Path("rules.xml");
+    for (const char* replacement : replacements)
+        rules.Add(new CStringParameter("rule", "", CUniString(replacement)));
     CMsXmlParameterWriter writer;
-    ASSERT_TRUE(writer.WriteParameters(&rules, rulesPath.c_str()));
+    const bool written = writer.WriteParameters(&rules, path);
     rules.DeleteAll();
+    return written;
+}
+
+// The result tree for the page and image above, checked for components partly outside their
+// region and deprecated characters, with the deprecated characters found in r1.
+std::string ComponentAndDeprecatedWarnings(const std::string& deprecated)
+{
+    return "Validation Results: There are warnings\n"
+           "  Notes: Notes and recommendations\n"
+           "    Components partly outside region: One ore more regions contain connected "
+           "components that are partly outside the region.\n"
+           "      Region r1: 12 pixels outside for one component; 12 pixels outside in total\n"
+           "  Warnings: Minor problems that don't cause the document to be invalid\n"
+           "    Deprecated Characters: Some text elements contain deprecated Unicode "
+           "characters.\n"
+           "      Region r1: Deprecated characters found: \n"
+           "          "
+           + deprecated + "\n";
+}
+
+} // namespace
+
+TEST(LayoutValidateToolTest, PrintsTheResultTree)
+{
+    TestSupport::TempFolder folder;
+    const std::string layout = folder.Write("page.xml", PageWithRegionText("fi\xc2\xa0"));
+    const QString imagePath = folder.QPath("page.tif");
+    ASSERT_TRUE(SaveImageWithComponentAcrossRegion(imagePath));
+    const std::string rulesPath = folder.Path("rules.xml");
+    ASSERT_TRUE(WriteRules({"00A0:=0020", "0066,0069:=FB01|W"}, rulesPath.c_str()));
 
     const ToolRun run =
         RunTool({"--checks", "0x104000", "--filter", "1", "--text-filter",
                  QString::fromStdString(rulesPath), QString::fromStdString(layout), imagePath});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.output,
-              "Validation Results: There are warnings\n"
-              "  Notes: Notes and recommendations\n"
-              "    Components partly outside region: One ore more regions contain connected "
-              "components that are partly outside the region.\n"
-              "      Region r1: 12 pixels outside for one component; 12 pixels outside in total\n"
-              "  Warnings: Minor problems that don't cause the document to be invalid\n"
-              "    Deprecated Characters: Some text elements contain deprecated Unicode "
-              "characters.\n"
-              "      Region r1: Deprecated characters found: \n"
-              "          0066,0069; 00A0\n");
+    EXPECT_EQ(run.output, ComponentAndDeprecatedWarnings("0066,0069; 00A0"));
 
     const ToolRun clean = RunTool({"--checks", "0", QString::fromStdString(layout)});
     EXPECT_EQ(clean.exitCode, 0);
@@ -91,23 +119,10 @@ TEST(LayoutValidateToolTest, ReadsFilesWhoseNamesAreNoUtf8)
     TestSupport::TempFolder folder;
     const TestSupport::ForeignFolder cafe(QFile::encodeName(folder.QPath("caf")) + "\xe9");
     ASSERT_TRUE(TestSupport::WriteFileByBytes(
-        cafe.Path() + "/p\xe2ge.xml",
-        QByteArray::fromStdString(Page("<TextRegion id=\"r1\">" + Box(10, 10, 40, 40)
-                                           + "<TextEquiv><Unicode>\xc2\xa0</Unicode></TextEquiv>"
-                                             "</TextRegion>",
-                                       100, 60))));
-    std::unique_ptr<COpenCvBiLevelImage> image(
-        COpenCvBiLevelImage::Create(100, 60, RGBCOLOUR_WHITE));
-    for (int y = 20; y <= 22; ++y) {
-        for (int x = 35; x <= 44; ++x)
-            image->SetBlack(x, y);
-    }
-    ASSERT_TRUE(SaveOpenCvImage(image.get(), FileNameFromBytes(cafe.Path() + "/p\xe2ge.tif")));
-    CParameterMap rules;
-    rules.Add(new CStringParameter("rule", "", CUniString("00A0:=0020")));
-    CMsXmlParameterWriter writer;
-    ASSERT_TRUE(writer.WriteParameters(&rules, (cafe.Path() + "/r\xe8gles.xml").constData()));
-    rules.DeleteAll();
+        cafe.Path() + "/p\xe2ge.xml", QByteArray::fromStdString(PageWithRegionText("\xc2\xa0"))));
+    ASSERT_TRUE(
+        SaveImageWithComponentAcrossRegion(FileNameFromBytes(cafe.Path() + "/p\xe2ge.tif")));
+    ASSERT_TRUE(WriteRules({"00A0:=0020"}, (cafe.Path() + "/r\xe8gles.xml").constData()));
 
     // The names reach the program as bytes through the shell's printf: the script is ASCII.
     const ToolRun run = TestSupport::RunTool(
@@ -118,17 +133,7 @@ TEST(LayoutValidateToolTest, ReadsFilesWhoseNamesAreNoUtf8)
                         "\"$(printf 'p\\342ge.tif')\""),
          QStringLiteral("sh"), folder.QPath(""), TOOL});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.output,
-              "Validation Results: There are warnings\n"
-              "  Notes: Notes and recommendations\n"
-              "    Components partly outside region: One ore more regions contain connected "
-              "components that are partly outside the region.\n"
-              "      Region r1: 12 pixels outside for one component; 12 pixels outside in total\n"
-              "  Warnings: Minor problems that don't cause the document to be invalid\n"
-              "    Deprecated Characters: Some text elements contain deprecated Unicode "
-              "characters.\n"
-              "      Region r1: Deprecated characters found: \n"
-              "          00A0\n");
+    EXPECT_EQ(run.output, ComponentAndDeprecatedWarnings("00A0"));
 }
 
 TEST(LayoutValidateToolTest, UnreadableInputsAndUsage)

@@ -13,18 +13,11 @@ screens=$3
 session_name=CancelledCloseOnXDisplay
 # shellcheck source-path=SCRIPTDIR source=XDisplaySession.sh
 source "$(dirname "$0")/XDisplaySession.sh"
-start_x_session
 mkdir -p "$screens"
 
 # --- A copy of the sample page without its black-and-white image, region r1 selected (found by
 # its id in the regions window) and its text changed in the text content window.
-mkdir -p "$work/docs"
-cp "$samples/page.png" "$samples/page.xml" "$work/docs/"
-start_editor "$work/docs/page.xml"
-wait_for 30 has_window '^Document Images for page.xml' || fail "no question about the page's images"
-activate "$(window_named '^Document Images for page.xml')"
-xdotool key Return # go on without the black-and-white image
-open_regions_window
+start_on_sample_copy
 activate "$regions"
 xdotool type r1
 xdotool key Return

@@ -28,17 +28,6 @@ start_desktop() {
   activate "$main"
 }
 
-# The page is ready once the regions window, which needs a ready page, opens for it (Ctrl+F).
-wait_for_page() {
-  local tries=30
-  until has_window '^Regions for page.xml'; do
-    ((tries-- > 0)) || fail "the sample page did not become ready"
-    activate "$main"
-    xdotool key ctrl+f
-    wait_for 2 has_window '^Regions for page.xml' || true
-  done
-}
-
 # Clicks the name of a folded panel as it reads in the ribbon of the tab that the Alt key tip
 # brings up, and checks that the panel's pop-up lies inside the screen (the whole of it is
 # available: no panel takes a part). With "optional", a panel that shows open (its name is its
@@ -76,8 +65,8 @@ check_panel_popup() {
 # --- 1024 x 700: the main window as it first opens, then narrower at the screen's right edge,
 # where every folded panel's pop-up would overflow to the right.
 start_desktop 1024x700
-wait_for_page
-activate "$(window_named '^Regions for page.xml')"
+wait_for_regions_window
+activate "$regions"
 xdotool key alt+F4
 wait_for 10 sh -c "! xdotool search --onlyvisible --name '^Regions for'" || fail "the regions window stayed"
 # The level tabs at this width, to be looked at: their panels show labels or, folded, names.
@@ -99,7 +88,7 @@ stop_x_session
 
 # --- 1600 x 1000: the first four tool windows beside the main window, none over the page.
 start_desktop 1600x1000
-wait_for_page # the regions window is the first
+wait_for_regions_window # the regions window is the first
 for key in F10 F11 F12; do
   activate "$main"
   xdotool key "$key"

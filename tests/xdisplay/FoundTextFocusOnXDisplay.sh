@@ -14,18 +14,10 @@ screens=$3
 session_name=FoundTextFocusOnXDisplay
 # shellcheck source-path=SCRIPTDIR source=XDisplaySession.sh
 source "$(dirname "$0")/XDisplaySession.sh"
-start_x_session
 mkdir -p "$screens"
 
 # --- A copy of the sample page, which the test saves, without its black-and-white image.
-mkdir -p "$work/docs"
-cp "$samples/page.png" "$samples/page.xml" "$work/docs/"
-page="$work/docs/page.xml"
-start_editor "$page"
-wait_for 30 has_window '^Document Images for page.xml' || fail "no question about the page's images"
-activate "$(window_named '^Document Images for page.xml')"
-xdotool key Return # go on without the black-and-white image
-open_regions_window
+start_on_sample_copy
 
 # --- A double click on region r2 in the regions tree (its third row) goes to it: the main
 # window, whose view shows it, takes the keyboard.

@@ -31,14 +31,7 @@ frame() {
 start_with_regions() {
   start_x_session 1600x1000
   start_editor
-  local tries=30
-  until has_window '^Regions for page.xml'; do
-    ((tries-- > 0)) || fail "the sample page did not become ready"
-    activate "$main"
-    xdotool key ctrl+f
-    wait_for 2 has_window '^Regions for page.xml' || true
-  done
-  regions=$(window_named '^Regions for page.xml')
+  wait_for_regions_window
 }
 
 open_text_window() {
@@ -106,14 +99,7 @@ start_editor
 read -r _ _ width _ < <(frame "$main")
 xdotool windowmove "$main" $((1600 - width)) 0
 sleep 0.5
-tries=30
-until has_window '^Regions for page.xml'; do
-  ((tries-- > 0)) || fail "the sample page did not become ready"
-  activate "$main"
-  xdotool key ctrl+f
-  wait_for 2 has_window '^Regions for page.xml' || true
-done
-regions=$(window_named '^Regions for page.xml')
+wait_for_regions_window
 open_text_window
 check_places moved_main_window
 

@@ -95,19 +95,41 @@ start_editor() {
   main=$(window_named '^Quillora$')
 }
 
-# Opens the regions window of the page ready in the main window, $regions, beside the main
-# window, so that the grabs of the main window hold no part of it. The window needs a ready page.
-open_regions_window() {
+# Waits until the page in the main window, page.xml as in every test, is ready: its regions
+# window, which needs a ready page, opens (Ctrl+F) at its own place. Sets regions.
+wait_for_regions_window() {
   local tries=30
-  activate "$main"
-  until has_window '^Regions for '; do
+  until has_window '^Regions for page.xml'; do
     ((tries-- > 0)) || fail "the page did not become ready"
+    activate "$main"
     xdotool key ctrl+f
-    wait_for 2 has_window '^Regions for ' || true
+    wait_for 2 has_window '^Regions for page.xml' || true
   done
-  regions=$(window_named '^Regions for ')
+  regions=$(window_named '^Regions for page.xml')
+}
+
+# Opens the regions window of the page ready in the main window, $regions, beside the main
+# window, so that the grabs of the main window hold no part of it.
+open_regions_window() {
+  wait_for_regions_window
   xdotool windowmove "$regions" 1100 100
   activate "$main"
+}
+
+# The X session of the first size and the editor on a copy of the sample page, $page, without its
+# black-and-white image, with the regions window open beside the main window. Needs samples, the
+# folder of the sample page.
+start_on_sample_copy() {
+  : "${samples:?}"
+  start_x_session
+  mkdir -p "$work/docs"
+  cp "$samples/page.png" "$samples/page.xml" "$work/docs/"
+  page="$work/docs/page.xml"
+  start_editor "$page"
+  wait_for 30 has_window '^Document Images for page.xml' || fail "no question about the page's images"
+  activate "$(window_named '^Document Images for page.xml')"
+  xdotool key Return # go on without the black-and-white image
+  open_regions_window
 }
 
 grab() { import -window "$main" -depth 8 "rgb:$work/$1.rgb"; }
