@@ -66,6 +66,16 @@ overlap() {
   ((ax < bx + bw && bx < ax + aw && ay < by + bh && by < ay + ah))
 }
 
+# The pixels that two "left top width height" rectangles share.
+shared_area() {
+  local ax ay aw ah bx by bw bh w h
+  read -r ax ay aw ah <<<"$1"
+  read -r bx by bw bh <<<"$2"
+  w=$(((ax + aw < bx + bw ? ax + aw : bx + bw) - (ax > bx ? ax : bx)))
+  h=$(((ay + ah < by + bh ? ay + ah : by + bh) - (ay > by ? ay : by)))
+  echo $((w > 0 && h > 0 ? w * h : 0))
+}
+
 # Each tool window lies on the screen, clear of the main window and of the other.
 check_places() {
   local start=$1 m r t
@@ -166,11 +176,8 @@ sleep 0.5
 import -window root "$screens/RememberedPlacesOnXDisplay_no_free_place.png"
 r=$(frame "$regions")
 t=$(frame "$text")
-read -r rx ry rw rh <<<"$r"
-read -r tx ty tw th <<<"$t"
-covered=$(((rx + rw < tx + tw ? rx + rw : tx + tw) - (rx > tx ? rx : tx)))
-covered=$((covered > 0 ? covered * ((ry + rh < ty + th ? ry + rh : ty + th) - (ry > ty ? ry : ty)) : 0))
-covered=$((covered > 0 ? covered : 0))
+read -r _ _ rw rh <<<"$r"
+covered=$(shared_area "$r" "$t")
 echo "  no free place: regions remembered at $remembered, now $r; text content $t; covered $covered"
 ((covered * 4 < rw * rh)) \
   || fail "no free place: the regions window ($r) covers $covered pixels of the text content window ($t)"
