@@ -146,11 +146,16 @@ CToolWindow* CMainFrame::ShowToolWindow(ToolWindowKind kind)
 std::vector<QRect> CMainFrame::GetOtherToolWindowFrames(const QWidget* window,
                                                         const std::set<QWidget*>& ignored) const
 {
+    // Just shown again, a window is not framed yet by the window system: its frame is its inside
+    // then, and the next window would be placed over the frame it is about to get.
+    const QMargins margins = GetFrameMargins();
     std::vector<QRect> others;
     for (const auto& [kind, tool] : m_ToolWindows)
         if (QWidget* other = tool->GetWindow();
-            other != window && other->isVisible() && !ignored.count(other))
-            others.push_back(other->frameGeometry());
+            other != window && other->isVisible() && !ignored.count(other)) {
+            const QRect frame = other->frameGeometry();
+            others.push_back(frame == other->geometry() ? frame.marginsAdded(margins) : frame);
+        }
     return others;
 }
 

@@ -187,11 +187,10 @@ QRect FirstToolWindowPlace(QSize frame, QSize minimum, const QRect& mainFrame,
 QRect RememberedToolWindowPlace(const QRect& remembered, const QRect& first, const QRect& mainFrame,
                                 const QRect& available, const std::vector<QRect>& others)
 {
-    // What a place covers, the page before the tool windows.
+    // What a place covers, the page before the tool windows: a remembered place over most of
+    // another window is no better than a first place that only touches one.
     const auto covers = [&mainFrame, &others](const QRect& place) {
-        return std::pair(place.intersects(mainFrame),
-                         std::any_of(others.begin(), others.end(),
-                                     [&place](const QRect& o) { return o.intersects(place); }));
+        return std::pair(place.intersects(mainFrame), Covered(place, others));
     };
     return available.contains(remembered) && covers(remembered) <= covers(first) ? remembered
                                                                                  : first;

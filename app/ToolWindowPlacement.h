@@ -30,7 +30,7 @@ QRect FirstToolWindowPlace(QSize frame, QSize minimum, const QRect& mainFrame,
 // The frame of a tool window that opens at its remembered frame, remembered, where first is its
 // first place (above). The remembered frame is kept while it lies inside available and covers
 // neither the main window's frame nor the other tool windows, or no more than the first place
-// does (the main window counting before the tool windows); else first.
+// does: the main window counting first, then the area of the tool windows covered; else first.
 QRect RememberedToolWindowPlace(const QRect& remembered, const QRect& first, const QRect& mainFrame,
                                 const QRect& available, const std::vector<QRect>& others);
 

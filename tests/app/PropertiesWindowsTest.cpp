@@ -197,6 +197,9 @@ TEST_F(PropertiesWindows, EachCommandOpensItsWindowAtItsStoredPlaceAndKeepsTheUs
         m_Frame->GetCommands()->Get(c.command)->trigger();
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(window->geometry().topLeft(), moved);
+        // Out of the way, its rows kept: the next window's stored place lies over this one, which
+        // would move it off.
+        window->hide();
     }
     EXPECT_GT(Window()->findChild<CMetaDataPropertiesDialog*>()->GetRowCount(), 0);
     // The shipped defaults of region attributes are listed with the schema's values.

@@ -4,7 +4,9 @@
 # after the other the first time, share their first place; opened together at the next start, and
 # at the third with the main window moved to the screen's right edge, each lies on the screen,
 # clear of the main window and of the other; so do both opened again after the main window moved
-# over their places. Grabs of each start go to the screens folder.
+# over their places. A fourth start, fresh on a narrower screen with the main window maximised,
+# leaves the regions window no free place: it covers little of the text content window rather
+# than lying at its remembered place on top of it. Grabs of each start go to the screens folder.
 #
 # Usage: RememberedPlacesOnXDisplay.sh EDITOR SCREENS_FOLDER
 set -euo pipefail
@@ -55,6 +57,16 @@ overlap() {
   read -r ax ay aw ah <<<"$1"
   read -r bx by bw bh <<<"$2"
   ((ax < bx + bw && bx < ax + aw && ay < by + bh && by < ay + ah))
+}
+
+# The pixels that two "left top width height" rectangles share.
+shared_area() {
+  local ax ay aw ah bx by bw bh w h
+  read -r ax ay aw ah <<<"$1"
+  read -r bx by bw bh <<<"$2"
+  w=$(((ax + aw < bx + bw ? ax + aw : bx + bw) - (ax > bx ? ax : bx)))
+  h=$(((ay + ah < by + bh ? ay + ah : by + bh) - (ay > by ? ay : by)))
+  echo $((w > 0 && h > 0 ? w * h : 0))
 }
 
 # Each tool window lies on the screen, clear of the main window and of the other.
@@ -118,3 +130,41 @@ xdotool key ctrl+f
 wait_for 10 has_window '^Regions for page.xml' || fail "Ctrl+F did not open the regions window again"
 open_text_window
 check_places main_window_moved_back
+quit
+
+# --- A fresh start on a 900 x 1000 screen, the main window maximised: the regions window opens,
+# closes, and the text content window takes much of its place. With no free place left for the
+# regions window when it opens again, it takes the place that covers the least of the text
+# content window, not its remembered place on top of it.
+start_x_session 900x1000
+start_editor
+read -r x y width _ < <(frame "$main")
+xdotool mousemove $((x + width / 2)) $((y + 5)) click --repeat 2 1
+wait_for 10 sh -c "xwininfo -id $main | grep -q 'Width: 900'" || fail "the main window was not maximised"
+xdotool mousemove 899 999
+tries=30
+until has_window '^Regions for page.xml'; do
+  ((tries-- > 0)) || fail "the sample page did not become ready"
+  activate "$main"
+  xdotool key ctrl+f
+  wait_for 2 has_window '^Regions for page.xml' || true
+done
+regions=$(window_named '^Regions for page.xml')
+remembered=$(frame "$regions")
+activate "$regions"
+xdotool key Escape
+wait_for 10 sh -c "! xdotool search --onlyvisible --name '^Regions for'" || fail "the regions window stayed"
+open_text_window
+activate "$main"
+xdotool key ctrl+f
+wait_for 10 has_window '^Regions for page.xml' || fail "Ctrl+F did not open the regions window again"
+sleep 0.5
+import -window root "$screens/RememberedPlacesOnXDisplay_no_free_place.png"
+r=$(frame "$regions")
+t=$(frame "$text")
+read -r _ _ rw rh <<<"$r"
+covered=$(shared_area "$r" "$t")
+echo "  no free place: regions remembered at $remembered, now $r; text content $t; covered $covered"
+((covered * 4 < rw * rh)) \
+  || fail "no free place: the regions window ($r) covers $covered pixels of the text content window ($t)"
+echo "ok: no free place"
