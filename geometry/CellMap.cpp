@@ -33,6 +33,30 @@ void ForEachChange(const std::uint8_t* above, const std::uint8_t* cells, int col
     }
 }
 
+// Calls gap(column, start, end) for every run of clear cells down a column, rows start to
+// end - 1, that set cells close above and below. Row by row for all columns: a gap starts below
+// a set cell and ends above the next one, so only the cells that differ from the cell above are
+// looked at. gap may set cells of rows already passed in its own column.
+template <typename Gap>
+void ForEachColumnGap(const std::uint8_t* map, int columns, int rows, Gap&& gap)
+{
+    std::vector<int> gapStart(std::size_t(columns), -1);
+    for (int row = 1; row < rows; ++row) {
+        const std::uint8_t* above = map + std::size_t(row - 1) * std::size_t(columns);
+        const std::uint8_t* cells = above + columns;
+        ForEachChange(above, cells, columns, [&](int column) {
+            int& start = gapStart[std::size_t(column)];
+            if (cells[column] == 0) {
+                start = row;
+                return;
+            }
+            if (start >= 0)
+                gap(column, start, row);
+            start = -1;
+        });
+    }
+}
+
 } // namespace
 
 CCellMap::CCellMap(std::vector<int> columnStarts, std::vector<int> rowStarts)
@@ -73,26 +97,12 @@ void CCellMap::Smear(int maxGap, CRegionMap::SmearDir direction)
     const int columns = GetColumnCount();
     const int rows = GetRowCount();
     if (direction == CRegionMap::SMEAR_VERTICAL) {
-        // Row by row for all columns: a gap starts below a set cell and ends above the next one,
-        // so only the cells that differ from the cell above are looked at. The fills reach only
-        // rows already passed in their own column.
-        std::vector<int> gapStart(std::size_t(columns), -1);
-        for (int row = 1; row < rows; ++row) {
-            const std::uint8_t* above = m_Cells.data() + Index(0, row - 1);
-            const std::uint8_t* cells = above + columns;
-            ForEachChange(above, cells, columns, [&](int column) {
-                int& start = gapStart[std::size_t(column)];
-                if (cells[column] == 0) {
-                    start = row;
-                    return;
-                }
-                if (start >= 0 && m_RowStarts[row] - m_RowStarts[start] <= maxGap) {
-                    for (int fill = start; fill < row; ++fill)
-                        Set(column, fill, true);
-                }
-                start = -1;
-            });
-        }
+        ForEachColumnGap(m_Cells.data(), columns, rows, [&](int column, int start, int end) {
+            if (m_RowStarts[end] - m_RowStarts[start] <= maxGap) {
+                for (int fill = start; fill < end; ++fill)
+                    Set(column, fill, true);
+            }
+        });
     } else if (direction == CRegionMap::SMEAR_HORIZONTAL) {
         for (int row = 0; row < rows; ++row) {
             std::uint8_t* cells = m_Cells.data() + Index(0, row);
@@ -281,23 +291,10 @@ std::int64_t CCellMap::ShortestGap() const
                      - m_ColumnStarts[std::size_t(gap - cells)]);
         }
     }
-    // Along the columns, row by row as in the vertical smear: only the cells that differ from
-    // the cell above start or end a gap.
-    std::vector<int> gapStart(std::size_t(columns), -1);
-    for (int row = 1; row < rows; ++row) {
-        const std::uint8_t* above = m_Cells.data() + Index(0, row - 1);
-        const std::uint8_t* cells = above + columns;
-        ForEachChange(above, cells, columns, [&](int column) {
-            int& start = gapStart[std::size_t(column)];
-            if (cells[column] == 0) {
-                start = row;
-                return;
-            }
-            if (start >= 0)
-                take(m_RowStarts[std::size_t(row)] - m_RowStarts[std::size_t(start)]);
-            start = -1;
-        });
-    }
+    // Along the columns.
+    ForEachColumnGap(m_Cells.data(), columns, rows, [&](int, int start, int end) {
+        take(m_RowStarts[std::size_t(end)] - m_RowStarts[std::size_t(start)]);
+    });
     return shortest;
 }
 
