@@ -103,6 +103,17 @@ int ScaleValue(double factor, int value)
     return static_cast<int>(scaled);
 }
 
+// A value on the page (below side, when the side is known) scaled so that it stays on the scaled
+// page: the page's last unit may round up to the scaled side itself (the 17,835th 1200th of an
+// inch of a 17,836-unit page at 300 dpi gives x 4,459 on a page 4,459 pixels wide).
+int ScaleOnPage(double factor, int value, int side, int scaledSide)
+{
+    const int scaled = ScaleValue(factor, value);
+    if (side > 0 && value >= 0 && value < side && scaled >= scaledSide)
+        return std::max(scaledSide - 1, 0);
+    return scaled;
+}
+
 } // namespace
 
 CMsXmlDocLayoutReader::CMsXmlDocLayoutReader(CXmlValidatorProvider* provider)
@@ -425,36 +436,40 @@ void CMsXmlDocLayoutReader::PostProcessLayout(CDocumentLayout* layout, double re
     CMeasurementUnit* unit = layout->GetMeasurementUnit();
     if (!unit || unit->Equals(&CMeasurementUnit::PIXEL) || unit->GetDiscreteValuesPerInch() == 0)
         return;
-    const double factorX = resolutionX / unit->GetDiscreteValuesPerInch();
-    const double factorY = resolutionY / unit->GetDiscreteValuesPerInch();
+    const ScaledPage page{resolutionX / unit->GetDiscreteValuesPerInch(),
+                          resolutionY / unit->GetDiscreteValuesPerInch(), layout->GetWidth(),
+                          layout->GetHeight()};
     // A negative size means "not known" and stays so.
-    if (layout->GetWidth() >= 0)
-        layout->SetWidth(ScaleValue(factorX, layout->GetWidth()));
-    if (layout->GetHeight() >= 0)
-        layout->SetHeight(ScaleValue(factorY, layout->GetHeight()));
+    if (page.width >= 0)
+        layout->SetWidth(ScaleValue(page.factorX, page.width));
+    if (page.height >= 0)
+        layout->SetHeight(ScaleValue(page.factorY, page.height));
 
     const LayoutObjects objects = CollectLayoutObjects(layout);
     for (CLayoutRegion* region : objects.regions)
-        ScalePolygon(region->GetCoords(), factorX, factorY);
+        ScalePolygon(region->GetCoords(), page);
     for (CTextLine* line : objects.lines) {
-        ScalePolygon(line->GetCoords(), factorX, factorY);
-        ScalePolygon(line->GetBaseline(), factorX, factorY);
+        ScalePolygon(line->GetCoords(), page);
+        ScalePolygon(line->GetBaseline(), page);
     }
     for (CWord* word : objects.words)
-        ScalePolygon(word->GetCoords(), factorX, factorY);
+        ScalePolygon(word->GetCoords(), page);
     for (CGlyph* glyph : objects.glyphs)
-        ScalePolygon(glyph->GetCoords(), factorX, factorY);
-    ScalePolygon(layout->GetBorder(), factorX, factorY);
-    ScalePolygon(layout->GetPrintSpace(), factorX, factorY);
+        ScalePolygon(glyph->GetCoords(), page);
+    ScalePolygon(layout->GetBorder(), page);
+    ScalePolygon(layout->GetPrintSpace(), page);
     layout->SetMeasurementUnit(&CMeasurementUnit::PIXEL);
 }
 
-void CMsXmlDocLayoutReader::ScalePolygon(CPointList* outline, double factorX, double factorY)
+void CMsXmlDocLayoutReader::ScalePolygon(CPointList* outline, const ScaledPage& page)
 {
     if (!outline)
         return;
+    const int scaledWidth = ScaleValue(page.factorX, page.width);
+    const int scaledHeight = ScaleValue(page.factorY, page.height);
     for (CRegionPoint* p = outline->GetHeadPoint(); p; p = p->GetNextPoint())
-        p->SetXY(ScaleValue(factorX, p->GetX()), ScaleValue(factorY, p->GetY()));
+        p->SetXY(ScaleOnPage(page.factorX, p->GetX(), page.width, scaledWidth),
+                 ScaleOnPage(page.factorY, p->GetY(), page.height, scaledHeight));
     outline->SetBBOutdated();
 }
 

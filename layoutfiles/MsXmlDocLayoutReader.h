@@ -79,7 +79,16 @@ private:
                        const CUniString& fileName, bool newerVersion, bool unknownVersion);
     // Whether version names a PAGE schema newer than every one the provider lists.
     bool IsNewerPageVersion(CMsXmlNode* root, const CUniString& version);
-    static void ScalePolygon(CPointList* outline, double factorX, double factorY);
+    // The factors from the file's unit to pixels and the page's size in the file's unit (below 0
+    // when not known).
+    struct ScaledPage
+    {
+        double factorX;
+        double factorY;
+        int width;
+        int height;
+    };
+    static void ScalePolygon(CPointList* outline, const ScaledPage& page);
 
     CValidator* m_Validator = nullptr;
     CXmlValidatorProvider* m_ValidatorProvider;

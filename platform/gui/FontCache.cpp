@@ -1,6 +1,7 @@
 #include "platform/gui/FontCache.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 
 #include <algorithm>
 
@@ -37,11 +38,36 @@ CCacheState& State()
     return state;
 }
 
+// The installed face the system draws in place of face, empty when face itself is installed.
+// Asked once a face: the answer needs the font database's search.
+QString SystemSubstitute(const QString& face)
+{
+    static std::mutex lock;
+    static std::map<QString, QString> substitutes;
+    std::lock_guard<std::mutex> guard(lock);
+    const auto known = substitutes.find(face);
+    if (known != substitutes.end())
+        return known->second;
+    QString substitute;
+    if (!face.isEmpty() && !QFontDatabase::hasFamily(face)) {
+        QFont alone(face);
+        alone.setStyleHint(QFont::SansSerif);
+        substitute = QFontInfo(alone).family();
+    }
+    return substitutes.emplace(face, substitute).first->second;
+}
+
 } // namespace
 
 QStringList CFontCache::WithTextFallbacks(const QString& face)
 {
     QStringList faces{face};
+    // A face that is not installed would give way to the first text fallback, a serif face of
+    // other metrics ("Arial" drawn in Junicode, its panels' last lines cut off): the face the
+    // system's font configuration puts in its place (Liberation Sans for Arial) comes first.
+    const QString substitute = SystemSubstitute(face);
+    if (!substitute.isEmpty())
+        faces.append(substitute);
     for (const char* fallback : TEXT_FALLBACK_FACES)
         faces.append(QString::fromLatin1(fallback));
     return faces;

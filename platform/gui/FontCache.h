@@ -37,7 +37,7 @@ public:
     static void FreeAll();
 
     // The face followed by the faces tried, in order, for a character it lacks; a face that is
-    // not installed is passed over.
+    // not installed is passed over for the face the system puts in its place.
     static QStringList WithTextFallbacks(const QString& face);
 
     // The one conversion of a Windows font height to a pixel size: the em height of a negative

@@ -8,6 +8,7 @@
 #include "support/Screens.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QTest>
 #include <QTextDocument>
@@ -215,6 +216,34 @@ TEST(WelcomeWindowTest, FeatureAreasShowTheirTextInTheirPanel)
     EXPECT_TRUE(left->text().startsWith(QStringLiteral("Reading Order")));
     window.OnFeatureMouseMove(700, 20); // no area
     EXPECT_TRUE(left->text().startsWith(QStringLiteral("What's new:")));
+}
+
+// Every feature text fits its panel in the panel's own font: "Arial" once stood for a taller
+// serif face, and the last lines of "What's new" and of four feature texts were cut off.
+TEST(WelcomeWindowTest, EveryPanelTextFitsItsPanel)
+{
+    RecordingWelcomeHost host;
+    CWelcomeWindow window(host);
+    window.show();
+    // Inside each feature area of the picture (reading order, images, binarisation, regions, text
+    // lines, words, glyphs, attributes, text, validation), then outside all of them.
+    const QPoint moves[] = {{250, 50},  {80, 240},  {70, 380},  {250, 230}, {400, 250}, {520, 250},
+                            {640, 250}, {270, 390}, {410, 390}, {520, 60},  {700, 20}};
+    for (const QPoint& move : moves) {
+        window.OnFeatureMouseMove(move.x(), move.y());
+        for (const QString name : {QStringLiteral("static_10030"), QStringLiteral("static_10031")}) {
+            QLabel* panel = Label(window, name);
+            if (!panel->isVisible())
+                continue;
+            const QRect needed = QFontMetrics(panel->font())
+                                     .boundingRect(QRect(QPoint(0, 0), panel->size()),
+                                                   Qt::AlignLeft | Qt::AlignTop, panel->text());
+            EXPECT_LE(needed.width(), panel->width()) << move.x() << "," << move.y();
+            EXPECT_LE(needed.height(), panel->height()) << move.x() << "," << move.y();
+        }
+    }
+    window.OnFeatureMouseMove(700, 20);
+    TestSupport::SaveGrab(&window, QStringLiteral("WelcomeWindowWhatsNew"));
 }
 
 TEST(WelcomeWindowTest, ANewerBuildShowsTheDownloadLink)

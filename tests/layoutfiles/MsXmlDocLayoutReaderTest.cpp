@@ -528,3 +528,30 @@ TEST(PostProcessLayoutTest, PhysicalUnitsBecomePixels)
     CMsXmlDocLayoutReader reader(nullptr);
     reader.PostProcessLayout(nullptr, 300, 300);
 }
+
+// The page's last unit rounds up to the scaled side at a quarter: it must stay the last pixel,
+// or a save writes outlines beyond the page. A point beyond the page in the file is not moved.
+TEST(PostProcessLayoutTest, PointsOnThePageStayOnIt)
+{
+    CDocumentLayout layout;
+    layout.SetWidth(17836);
+    layout.SetHeight(24444);
+    layout.SetMeasurementUnit(&CMeasurementUnit::INCH_BY_1200);
+    auto* printSpace = new CRegionPointList();
+    for (const auto& [x, y] : {std::pair{0, 0}, {17835, 0}, {17835, 24443}, {0, 24443}})
+        printSpace->AddPoint(x, y);
+    layout.SetPrintSpace(printSpace);
+    auto* region = new CLayoutRegion(&layout, false);
+    auto* outline = new CRegionPointList();
+    for (const auto& [x, y] : {std::pair{17833, 24441}, {17844, 24441}, {17844, 24450}})
+        outline->AddPoint(x, y);
+    region->SetCoords(outline);
+    layout.AddRegion(region);
+
+    CMsXmlDocLayoutReader reader(nullptr);
+    reader.PostProcessLayout(&layout, 300, 300);
+    EXPECT_EQ(layout.GetWidth(), 4459);
+    EXPECT_EQ(layout.GetHeight(), 6111);
+    EXPECT_EQ(Points(layout.GetPrintSpace()), "[0,0 4458,0 4458,6110 0,6110]");
+    EXPECT_EQ(Points(region->GetCoords()), "[4458,6110 4461,6110 4461,6113]");
+}

@@ -1,5 +1,8 @@
 #include "platform/gui/FontCache.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
+
 #include <gtest/gtest.h>
 
 using namespace Ostrel;
@@ -17,6 +20,28 @@ TEST(FontCache, EachFontIsMadeOnceAndBoldOrAnotherSizeIsAnotherFont)
     const QFont* twelve = CFontCache::GetGdiplusFont(12.0);
     EXPECT_EQ(CFontCache::GetGdiplusFont(12.0), twelve);
     EXPECT_NE(CFontCache::GetGdiplusFont(12.5), twelve);
+    CFontCache::FreeAll();
+}
+
+// A face the machine lacks is drawn in the face the system puts in its place, not in the first
+// text fallback (the welcome window's "Arial" panels came out in a serif face, cut off).
+TEST(FontCache, AFaceNotInstalledIsDrawnInTheSystemsSubstituteNotInATextFallback)
+{
+    for (const char* name : {"Arial", "Times New Roman", "A Face No System Has"}) {
+        const QString face = QString::fromLatin1(name);
+        QFont alone(face);
+        alone.setStyleHint(QFont::SansSerif);
+        const QString expected = QFontInfo(alone).family();
+        const QFont* font = CFontCache::GetFont(CUniString(face), -14, false);
+        EXPECT_EQ(QFontInfo(*font).family(), expected) << name;
+        EXPECT_FALSE(QFontInfo(*font).family().startsWith(QStringLiteral("Junicode"))) << name;
+    }
+    // An installed face keeps the text fallbacks right after it.
+    const QString installed = QFontDatabase::families().value(0);
+    ASSERT_FALSE(installed.isEmpty());
+    const QStringList faces = CFontCache::WithTextFallbacks(installed);
+    EXPECT_EQ(faces.value(0), installed);
+    EXPECT_EQ(faces.value(1), QStringLiteral("Junicode"));
     CFontCache::FreeAll();
 }
 
