@@ -436,14 +436,18 @@ void CMsXmlDocLayoutReader::PostProcessLayout(CDocumentLayout* layout, double re
     CMeasurementUnit* unit = layout->GetMeasurementUnit();
     if (!unit || unit->Equals(&CMeasurementUnit::PIXEL) || unit->GetDiscreteValuesPerInch() == 0)
         return;
-    const ScaledPage page{resolutionX / unit->GetDiscreteValuesPerInch(),
-                          resolutionY / unit->GetDiscreteValuesPerInch(), layout->GetWidth(),
-                          layout->GetHeight()};
+    ScaledPage page;
+    page.factorX = resolutionX / unit->GetDiscreteValuesPerInch();
+    page.factorY = resolutionY / unit->GetDiscreteValuesPerInch();
+    page.width = layout->GetWidth();
+    page.height = layout->GetHeight();
+    page.scaledWidth = ScaleValue(page.factorX, page.width);
+    page.scaledHeight = ScaleValue(page.factorY, page.height);
     // A negative size means "not known" and stays so.
     if (page.width >= 0)
-        layout->SetWidth(ScaleValue(page.factorX, page.width));
+        layout->SetWidth(page.scaledWidth);
     if (page.height >= 0)
-        layout->SetHeight(ScaleValue(page.factorY, page.height));
+        layout->SetHeight(page.scaledHeight);
 
     const LayoutObjects objects = CollectLayoutObjects(layout);
     for (CLayoutRegion* region : objects.regions)
@@ -465,11 +469,9 @@ void CMsXmlDocLayoutReader::ScalePolygon(CPointList* outline, const ScaledPage& 
 {
     if (!outline)
         return;
-    const int scaledWidth = ScaleValue(page.factorX, page.width);
-    const int scaledHeight = ScaleValue(page.factorY, page.height);
     for (CRegionPoint* p = outline->GetHeadPoint(); p; p = p->GetNextPoint())
-        p->SetXY(ScaleOnPage(page.factorX, p->GetX(), page.width, scaledWidth),
-                 ScaleOnPage(page.factorY, p->GetY(), page.height, scaledHeight));
+        p->SetXY(ScaleOnPage(page.factorX, p->GetX(), page.width, page.scaledWidth),
+                 ScaleOnPage(page.factorY, p->GetY(), page.height, page.scaledHeight));
     outline->SetBBOutdated();
 }
 

@@ -79,14 +79,16 @@ private:
                        const CUniString& fileName, bool newerVersion, bool unknownVersion);
     // Whether version names a PAGE schema newer than every one the provider lists.
     bool IsNewerPageVersion(CMsXmlNode* root, const CUniString& version);
-    // The factors from the file's unit to pixels and the page's size in the file's unit (below 0
-    // when not known).
+    // The factors from the file's unit to pixels, the page's size in the file's unit (below 0
+    // when not known) and that size in pixels.
     struct ScaledPage
     {
-        double factorX;
-        double factorY;
-        int width;
-        int height;
+        double factorX = 0;
+        double factorY = 0;
+        int width = -1;
+        int height = -1;
+        int scaledWidth = -1;
+        int scaledHeight = -1;
     };
     static void ScalePolygon(CPointList* outline, const ScaledPage& page);
 
