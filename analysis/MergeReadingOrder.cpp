@@ -14,15 +14,23 @@ namespace {
 
 enum class MergeDirection { LeftToRight, RightToLeft, TopToBottom, BottomToTop };
 
-MergeDirection MergeDirectionNamed(const CUniString& name)
+// Null for a name that is none of the four.
+std::optional<MergeDirection> MergeDirectionNamed(const CUniString& name)
 {
+    if (name == QStringLiteral("left-to-right"))
+        return MergeDirection::LeftToRight;
     if (name == QStringLiteral("right-to-left"))
         return MergeDirection::RightToLeft;
     if (name == QStringLiteral("top-to-bottom"))
         return MergeDirection::TopToBottom;
     if (name == QStringLiteral("bottom-to-top"))
         return MergeDirection::BottomToTop;
-    return MergeDirection::LeftToRight;
+    return std::nullopt;
+}
+
+bool IsVerticalDirection(MergeDirection direction)
+{
+    return direction == MergeDirection::TopToBottom || direction == MergeDirection::BottomToTop;
 }
 
 // The text line an object is, or lies in; null for none.
@@ -33,48 +41,98 @@ const CTextLine* LineHolding(const CRegion* object)
     return static_cast<const CTextLine*>(object);
 }
 
-// The direction the lines of the objects set, when they agree on one; else that of the region
-// of the first object; else left to right.
-MergeDirection DirectionOfMerge(const std::vector<CRegion*>& objects)
+// The text region info of the layout region an object lies in; null for none.
+const CTextRegionInfo* TextRegionHolding(CRegion* object)
 {
-    std::optional<CUniString> lineDirection;
-    bool agreed = true;
-    for (const CRegion* object : objects) {
-        const CTextLine* line = LineHolding(object);
-        if (line == nullptr || !line->IsReadingDirectionSet())
-            continue;
-        const CUniString direction = line->GetReadingDirection();
-        if (!lineDirection)
-            lineDirection = direction;
-        else if (direction != *lineDirection)
-            agreed = false;
-    }
-    if (lineDirection && agreed)
-        return MergeDirectionNamed(*lineDirection);
-    CRegion* region = objects.front()->GetParent();
+    CRegion* region = object->GetParent();
     while (region != nullptr && region->GetTypeId() != CRegion::TYPE_LAYOUT_REGION)
         region = region->GetParent();
-    const CTextRegionInfo* info = TextRegionInfoOf(region);
-    if (info != nullptr && info->IsReadingDirectionSet())
-        return MergeDirectionNamed(info->GetReadingDirection());
+    return TextRegionInfoOf(region);
+}
+
+// The one value that name gives every object, skipping those it gives none; null when two
+// differ or none gives one.
+template <typename Name>
+std::optional<CUniString> AgreedName(const std::vector<CRegion*>& objects, Name name)
+{
+    std::optional<CUniString> agreed;
+    for (CRegion* object : objects) {
+        const std::optional<CUniString> own = name(object);
+        if (!own)
+            continue;
+        if (agreed && *own != *agreed)
+            return std::nullopt;
+        agreed = own;
+    }
+    return agreed;
+}
+
+// The direction the lines of the objects set, when they agree on one; else that of their
+// regions (left to right where one sets none), when they agree; else left to right. The order
+// of the objects plays no part: lines of regions that read differently are read left to right
+// whichever was selected first.
+MergeDirection ReadingDirectionOfMerge(const std::vector<CRegion*>& objects)
+{
+    const std::optional<CUniString> ofLines =
+        AgreedName(objects, [](CRegion* object) -> std::optional<CUniString> {
+            const CTextLine* line = LineHolding(object);
+            if (line == nullptr || !line->IsReadingDirectionSet())
+                return std::nullopt;
+            return line->GetReadingDirection();
+        });
+    const std::optional<CUniString> ofRegions =
+        AgreedName(objects, [](CRegion* object) -> std::optional<CUniString> {
+            const CTextRegionInfo* info = TextRegionHolding(object);
+            if (info == nullptr || !info->IsReadingDirectionSet())
+                return CUniString("left-to-right");
+            return info->GetReadingDirection();
+        });
+    for (const std::optional<CUniString>& name : {ofLines, ofRegions}) {
+        if (name) {
+            if (const std::optional<MergeDirection> direction = MergeDirectionNamed(*name))
+                return *direction;
+        }
+    }
     return MergeDirection::LeftToRight;
 }
 
+// The order of the rows (or columns) the objects stand in: their regions' text line order when
+// the regions agree on one that runs across the reading direction; else rows from the top and
+// columns from the right, the common order of vertical scripts.
+MergeDirection LineOrderOfMerge(const std::vector<CRegion*>& objects, MergeDirection reading)
+{
+    const std::optional<CUniString> ofRegions =
+        AgreedName(objects, [](CRegion* object) -> std::optional<CUniString> {
+            const CTextRegionInfo* info = TextRegionHolding(object);
+            if (info == nullptr || !info->IsTextLineOrderSet())
+                return CUniString();
+            return info->GetTextLineOrder();
+        });
+    const bool vertical = IsVerticalDirection(reading);
+    const std::optional<MergeDirection> order =
+        ofRegions ? MergeDirectionNamed(*ofRegions) : std::nullopt;
+    if (order && IsVerticalDirection(*order) != vertical)
+        return *order;
+    return vertical ? MergeDirection::RightToLeft : MergeDirection::TopToBottom;
+}
+
+// An object's box in the frame of its text: across the lines (y for rows, x for columns) and
+// along them.
 struct PlacedObject
 {
     CRegion* object;
-    int x1, y1, x2, y2;
-    // Rows of objects that share rows, counted from the top.
-    int row = 0;
+    int across1, across2, along1, along2;
+    // The rows (columns) of objects that share them, counted from the top (left).
+    int line = 0;
 };
 
-// Two objects share rows when more than half the height of the lower one is common to both:
-// lines one above the other whose ascenders and descenders reach into each other do not.
-bool ShareRowsOnPage(const PlacedObject& a, const PlacedObject& b)
+// Two objects stand in one row (column) when more than half the height (width) of the narrower
+// one is common to both: lines whose ascenders and descenders reach into each other do not.
+bool ShareLineOfText(const PlacedObject& a, const PlacedObject& b)
 {
-    const int common = std::min(a.y2, b.y2) - std::max(a.y1, b.y1) + 1;
-    const int lower = std::min(a.y2 - a.y1, b.y2 - b.y1) + 1;
-    return 2 * common > lower;
+    const int common = std::min(a.across2, b.across2) - std::max(a.across1, b.across1) + 1;
+    const int narrower = std::min(a.across2 - a.across1, b.across2 - b.across1) + 1;
+    return 2 * common > narrower;
 }
 
 } // namespace
@@ -83,44 +141,45 @@ bool SortInMergeReadingOrder(std::vector<CRegion*>* objects)
 {
     if (objects->empty())
         return false;
-    const MergeDirection direction = DirectionOfMerge(*objects);
+    const MergeDirection reading = ReadingDirectionOfMerge(*objects);
+    const MergeDirection lineOrder = LineOrderOfMerge(*objects, reading);
+    const bool vertical = IsVerticalDirection(reading);
     std::vector<PlacedObject> placed;
     for (CRegion* object : *objects) {
         const CRegionPointList* outline = object->GetCoords();
-        placed.push_back({object, outline->GetBBX1(), outline->GetBBY1(), outline->GetBBX2(),
-                          outline->GetBBY2()});
+        const int x1 = outline->GetBBX1(), y1 = outline->GetBBY1();
+        const int x2 = outline->GetBBX2(), y2 = outline->GetBBY2();
+        if (vertical)
+            placed.push_back({object, x1, x2, y1, y2});
+        else
+            placed.push_back({object, y1, y2, x1, x2});
     }
-    if (direction == MergeDirection::TopToBottom || direction == MergeDirection::BottomToTop) {
-        // Vertical text reads along the column: from its top, or from its bottom.
-        std::stable_sort(placed.begin(), placed.end(),
-                         [direction](const PlacedObject& a, const PlacedObject& b) {
-                             return direction == MergeDirection::TopToBottom ? a.y1 < b.y1
-                                                                             : a.y2 > b.y2;
-                         });
-    } else {
-        // Rows from the top: each object joins the row of the objects above it it shares rows
-        // with, or begins the next.
-        std::stable_sort(placed.begin(), placed.end(),
-                         [](const PlacedObject& a, const PlacedObject& b) { return a.y1 < b.y1; });
-        for (std::size_t i = 1; i < placed.size(); ++i) {
-            const int previous = placed[i - 1].row;
-            placed[i].row = previous + 1;
-            for (std::size_t j = 0; j < i; ++j) {
-                if (placed[j].row == previous && ShareRowsOnPage(placed[j], placed[i]))
-                    placed[i].row = previous;
-            }
+    // Lines from the top (left): each object joins the line of the objects before it that it
+    // shares the line with, or begins the next.
+    std::stable_sort(
+        placed.begin(), placed.end(),
+        [](const PlacedObject& a, const PlacedObject& b) { return a.across1 < b.across1; });
+    for (std::size_t i = 1; i < placed.size(); ++i) {
+        const int previous = placed[i - 1].line;
+        placed[i].line = previous + 1;
+        for (std::size_t j = 0; j < i; ++j) {
+            if (placed[j].line == previous && ShareLineOfText(placed[j], placed[i]))
+                placed[i].line = previous;
         }
-        const bool fromTheRight = direction == MergeDirection::RightToLeft;
-        std::stable_sort(placed.begin(), placed.end(),
-                         [fromTheRight](const PlacedObject& a, const PlacedObject& b) {
-                             if (a.row != b.row)
-                                 return a.row < b.row;
-                             return fromTheRight ? a.x2 > b.x2 : a.x1 < b.x1;
-                         });
     }
+    const bool linesBackward =
+        lineOrder == MergeDirection::BottomToTop || lineOrder == MergeDirection::RightToLeft;
+    const bool readBackward =
+        reading == MergeDirection::RightToLeft || reading == MergeDirection::BottomToTop;
+    std::stable_sort(placed.begin(), placed.end(),
+                     [linesBackward, readBackward](const PlacedObject& a, const PlacedObject& b) {
+                         if (a.line != b.line)
+                             return linesBackward ? a.line > b.line : a.line < b.line;
+                         return readBackward ? a.along2 > b.along2 : a.along1 < b.along1;
+                     });
     for (std::size_t i = 0; i < placed.size(); ++i)
         (*objects)[i] = placed[i].object;
-    return direction == MergeDirection::RightToLeft;
+    return reading == MergeDirection::RightToLeft;
 }
 
 } // namespace Ostrel

@@ -1,9 +1,14 @@
 #pragma once
 // The reading order of objects of one level that are merged into one: the merged text follows
-// it and the first object in it is the one kept. Objects that do not share rows are read top to
-// bottom; objects that do (pieces of one line, words side by side) in the reading direction of
-// their line or region: left to right, right to left when either says so, and from the top for
-// vertical text.
+// it and the first object in it is the one kept. Objects are read line by line: rows of
+// horizontal text, columns of vertical text. Objects that share rows (columns) are pieces of one
+// line and read in the reading direction; the lines follow the text line order of their region:
+// rows from the top (or from the bottom), columns from the right (or from the left).
+//
+// The reading direction is the one that the objects' lines set, when they agree; else that of
+// their regions, when they agree; else left to right. The line order is that of the objects'
+// regions, when they agree and it runs across the reading direction; else rows from the top and
+// columns from the right. Neither depends on the order in which the objects are listed.
 
 #include <vector>
 

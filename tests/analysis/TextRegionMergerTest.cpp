@@ -280,9 +280,11 @@ TEST(SameLevelMerge, KeepsTheOrderOfNumbersInARightToLeftRegion)
     }
 }
 
-// Merged lines, words and glyphs read in the order of the page: rows from the top, and within a
-// row in the reading direction of the line or region. The first in that order keeps its id and
-// its baseline. The objects are handed to the merger last first.
+// Merged lines, words and glyphs read in the order of the page: line by line (rows of
+// horizontal text, columns of vertical text) in the text line order of their region, and within a
+// line in the reading direction of the line or region. The first in that order keeps its id and
+// its baseline. Each case is merged twice, the objects handed over in the order listed and in
+// the reverse order: the result must not depend on the order of the selection.
 TEST(SameLevelMerge, FollowsTheReadingOrderOfWhatIsMerged)
 {
     enum Level { LINES, WORDS, GLYPHS };
@@ -290,6 +292,8 @@ TEST(SameLevelMerge, FollowsTheReadingOrderOfWhatIsMerged)
     {
         const char* id;
         int x1, y1, x2, y2;
+        // Lines only: in the second region.
+        bool second = false;
     };
     struct Case
     {
@@ -299,6 +303,10 @@ TEST(SameLevelMerge, FollowsTheReadingOrderOfWhatIsMerged)
         const char* lineDirection;
         std::vector<Piece> pieces; // their ids are their texts
         const char* merged;
+        const char* lineOrder = nullptr; // the region's text line order; null: not set
+        // The second region's reading direction and text line order; null: not set.
+        const char* secondDirection = nullptr;
+        const char* secondLineOrder = nullptr;
     };
     const Case cases[] = {
         {"lines stacked, the lower begins further left", LINES, nullptr, nullptr,
@@ -319,72 +327,158 @@ TEST(SameLevelMerge, FollowsTheReadingOrderOfWhatIsMerged)
         {"pieces of lines that say left to right in a right-to-left region", LINES,
          "right-to-left", "left-to-right",
          {{"right", 210, 10, 390, 40}, {"left", 10, 10, 190, 40}}, "left right"},
+        {"lines stacked, read from the bottom", LINES, nullptr, nullptr,
+         {{"upper", 10, 10, 390, 40}, {"lower", 20, 70, 390, 100}}, "lower upper",
+         "bottom-to-top"},
+        {"pieces of a line side by side, lines read from the bottom", LINES, nullptr, nullptr,
+         {{"right", 210, 5, 390, 40}, {"left", 10, 10, 190, 45}}, "left right", "bottom-to-top"},
+        // Columns of vertical text: tops a few pixels apart either way decide nothing.
+        {"columns, the left one 3 px higher, read from the right", LINES, "top-to-bottom",
+         nullptr, {{"left", 10, 7, 50, 400}, {"right", 70, 10, 110, 400}}, "right left",
+         "right-to-left"},
+        {"columns, the right one 3 px higher, read from the right", LINES, "top-to-bottom",
+         nullptr, {{"left", 10, 10, 50, 400}, {"right", 70, 7, 110, 400}}, "right left",
+         "right-to-left"},
+        {"columns, the left one 3 px higher, read from the left", LINES, "top-to-bottom",
+         nullptr, {{"right", 70, 10, 110, 400}, {"left", 10, 7, 50, 400}}, "left right",
+         "left-to-right"},
+        {"columns, the right one 3 px higher, read from the left", LINES, "top-to-bottom",
+         nullptr, {{"right", 70, 7, 110, 400}, {"left", 10, 10, 50, 400}}, "left right",
+         "left-to-right"},
+        {"columns without a line order, the left one higher", LINES, "top-to-bottom", nullptr,
+         {{"left", 10, 7, 50, 400}, {"right", 70, 10, 110, 400}}, "right left"},
+        {"columns whose line order runs along them", LINES, "top-to-bottom", nullptr,
+         {{"left", 10, 7, 50, 400}, {"right", 70, 10, 110, 400}}, "right left", "top-to-bottom"},
+        {"columns of lines that say top to bottom", LINES, nullptr, "top-to-bottom",
+         {{"left", 10, 7, 50, 400}, {"right", 70, 10, 110, 400}}, "right left",
+         "right-to-left"},
+        {"three columns and a piece of the middle one below it", LINES, "top-to-bottom", nullptr,
+         {{"c", 12, 10, 50, 400},
+          {"b2", 72, 420, 108, 600},
+          {"a", 130, 14, 170, 400},
+          {"b1", 68, 8, 110, 400}},
+         "a b1 b2 c", "right-to-left"},
+        {"pieces of a column, the lower further left", LINES, "top-to-bottom", nullptr,
+         {{"lower", 5, 420, 45, 600}, {"upper", 10, 10, 50, 400}}, "upper lower",
+         "right-to-left"},
+        {"pieces of a column read from the bottom", LINES, "bottom-to-top", nullptr,
+         {{"upper", 10, 10, 50, 400}, {"lower", 5, 420, 45, 600}}, "lower upper",
+         "left-to-right"},
+        {"columns read from the bottom, from the left", LINES, "bottom-to-top", nullptr,
+         {{"right", 70, 7, 110, 400}, {"left", 10, 10, 50, 400}}, "left right", "left-to-right"},
+        // Lines of regions that read differently: one rule whichever is selected first.
+        {"side by side, right-to-left region on the right", LINES, "left-to-right", nullptr,
+         {{"left", 10, 10, 190, 40}, {"right", 210, 10, 390, 40, true}}, "left right", nullptr,
+         "right-to-left"},
+        {"side by side, right-to-left region on the left", LINES, "left-to-right", nullptr,
+         {{"right", 210, 10, 390, 40}, {"left", 10, 10, 190, 40, true}}, "left right", nullptr,
+         "right-to-left"},
+        {"side by side, both regions right to left", LINES, "right-to-left", nullptr,
+         {{"left", 10, 10, 190, 40}, {"right", 210, 10, 390, 40, true}}, "right left", nullptr,
+         "right-to-left"},
+        {"stacked, right-to-left region below", LINES, "left-to-right", nullptr,
+         {{"upper", 10, 10, 390, 40}, {"lower", 10, 70, 390, 100, true}}, "upper lower",
+         nullptr, "right-to-left"},
+        {"columns of a vertical and a horizontal region", LINES, "top-to-bottom", nullptr,
+         {{"right", 70, 10, 110, 400}, {"left", 10, 7, 50, 400, true}}, "left right",
+         "right-to-left"},
+        {"columns of regions with different line orders", LINES, "top-to-bottom", nullptr,
+         {{"left", 10, 7, 50, 400}, {"right", 70, 10, 110, 400, true}}, "right left",
+         "left-to-right", "top-to-bottom", "right-to-left"},
+        {"columns of regions that agree on reading from the left", LINES, "top-to-bottom",
+         nullptr, {{"right", 70, 10, 110, 400}, {"left", 10, 7, 50, 400, true}}, "left right",
+         "left-to-right", "top-to-bottom", "left-to-right"},
         {"words overlapping side by side", WORDS, nullptr, nullptr,
          {{"cd", 90, 5, 190, 55}, {"ab", 10, 20, 100, 50}}, "abcd"},
         {"words of two rows", WORDS, nullptr, nullptr,
          {{"ef", 10, 70, 90, 100}, {"cd", 110, 10, 190, 40}, {"ab", 20, 10, 100, 40}}, "abcdef"},
         {"words of a line that says right to left", WORDS, nullptr, "right-to-left",
          {{"ab", 10, 10, 90, 40}, {"cd", 110, 10, 190, 40}}, "cdab"},
+        {"words of a column, the lower further left", WORDS, "top-to-bottom", nullptr,
+         {{"cd", 7, 60, 47, 100}, {"ab", 10, 10, 50, 50}}, "abcd", "right-to-left"},
+        {"words of two columns, the left one higher", WORDS, "top-to-bottom", nullptr,
+         {{"cd", 10, 7, 50, 100}, {"ab", 70, 10, 110, 100}}, "abcd", "right-to-left"},
+        {"words of a column read from the bottom", WORDS, nullptr, "bottom-to-top",
+         {{"cd", 10, 10, 50, 50}, {"ab", 7, 60, 47, 100}}, "abcd"},
         {"glyphs stacked in vertical text", GLYPHS, "top-to-bottom", nullptr,
          {{"b", 5, 60, 45, 100}, {"a", 10, 10, 50, 50}}, "ab"},
         {"glyphs side by side in vertical text, the lower further left", GLYPHS, "top-to-bottom",
          nullptr, {{"b", 0, 30, 30, 70}, {"a", 10, 10, 50, 50}}, "ab"},
+        {"glyphs of two columns, the left one higher", GLYPHS, "top-to-bottom", nullptr,
+         {{"b", 10, 7, 50, 47}, {"a", 70, 10, 110, 50}}, "ab", "right-to-left"},
         {"glyphs side by side", GLYPHS, nullptr, nullptr,
          {{"b", 60, 10, 100, 50}, {"a", 10, 12, 50, 52}}, "ab"},
     };
     for (const Case& c : cases) {
-        CDocumentLayout page;
-        CLayoutRegion* region = AddRegion(&page, "r", 0, 0, 1000, 1000);
-        if (c.regionDirection != nullptr)
-            TextRegionInfoOf(region)->SetReadingDirection(CUniString(c.regionDirection));
-        CTextLine* line = nullptr;
-        CWord* word = nullptr;
-        if (c.level != LINES) {
-            line = AddLine(region, "l", 0, 0, 1000, 1000);
-            if (c.lineDirection != nullptr)
-                line->SetReadingDirection(CUniString(c.lineDirection));
-            if (c.level == GLYPHS)
-                word = AddWord(line, "w", 0, 0, 1000, 1000);
-        }
-        std::vector<CRegion*> objects;
-        for (const Piece& piece : c.pieces) {
-            CRegion* object = nullptr;
-            if (c.level == LINES) {
-                CTextLine* added = AddLine(region, piece.id, piece.x1, piece.y1, piece.x2, piece.y2);
+        for (const bool reversed : {false, true}) {
+            const std::string name = std::string(c.name) + (reversed ? ", reversed" : "");
+            CDocumentLayout page;
+            CLayoutRegion* region = AddRegion(&page, "r", 0, 0, 1000, 1000);
+            CLayoutRegion* second = AddRegion(&page, "r2", 0, 0, 1000, 1000);
+            const auto set = [](CLayoutRegion* target, const char* direction, const char* order) {
+                if (direction != nullptr)
+                    TextRegionInfoOf(target)->SetReadingDirection(CUniString(direction));
+                if (order != nullptr)
+                    TextRegionInfoOf(target)->SetTextLineOrder(CUniString(order));
+            };
+            set(region, c.regionDirection, c.lineOrder);
+            set(second, c.secondDirection, c.secondLineOrder);
+            CTextLine* line = nullptr;
+            CWord* word = nullptr;
+            if (c.level != LINES) {
+                line = AddLine(region, "l", 0, 0, 1000, 1000);
                 if (c.lineDirection != nullptr)
-                    added->SetReadingDirection(CUniString(c.lineDirection));
-                auto* baseline = new CPointList;
-                baseline->AddPoint(piece.x1, piece.y2 - 5);
-                baseline->AddPoint(piece.x2, piece.y2 - 5);
-                added->SetBaseline(baseline);
-                object = added;
-            } else if (c.level == WORDS) {
-                object = AddWord(line, piece.id, piece.x1, piece.y1, piece.x2, piece.y2);
-            } else {
-                object = AddGlyph(word, piece.id, piece.x1, piece.y1, piece.x2, piece.y2);
+                    line->SetReadingDirection(CUniString(c.lineDirection));
+                if (c.level == GLYPHS)
+                    word = AddWord(line, "w", 0, 0, 1000, 1000);
             }
-            dynamic_cast<CTextContent*>(object)->SetTextUnicode(CUniString(piece.id));
-            objects.push_back(object);
-        }
-        CTextRegionMerger merger(&page, Objects(objects));
-        merger.Run();
-        merger.Finish();
-        const CRegion* kept = merger.GetResultRegion();
-        ASSERT_NE(kept, nullptr) << c.name;
-        const std::string merged = c.merged;
-        const std::string keptId = c.level == WORDS || c.level == GLYPHS
-                                       ? merged.substr(0, c.level == WORDS ? 2 : 1)
-                                       : merged.substr(0, merged.find(' '));
-        EXPECT_EQ(kept->GetId().toStdString(), keptId) << c.name;
-        EXPECT_EQ(Text(dynamic_cast<const CTextContent*>(kept)), merged) << c.name;
-        if (c.level == LINES) {
-            const Piece& own = *std::find_if(c.pieces.begin(), c.pieces.end(),
-                                             [&](const Piece& p) { return keptId == p.id; });
-            const CPointList* baseline = static_cast<const CTextLine*>(kept)->GetBaseline();
-            ASSERT_NE(baseline, nullptr) << c.name;
-            EXPECT_EQ(baseline->GetHeadPoint()->x, own.x1) << c.name;
-            EXPECT_EQ(baseline->GetHeadPoint()->y, own.y2 - 5) << c.name;
-            EXPECT_EQ(TextRegionInfoOf(region)->GetTextLineCount(), 1) << c.name;
+            std::vector<CRegion*> objects;
+            for (const Piece& piece : c.pieces) {
+                CRegion* object = nullptr;
+                if (c.level == LINES) {
+                    CTextLine* added = AddLine(piece.second ? second : region, piece.id, piece.x1,
+                                               piece.y1, piece.x2, piece.y2);
+                    if (c.lineDirection != nullptr)
+                        added->SetReadingDirection(CUniString(c.lineDirection));
+                    auto* baseline = new CPointList;
+                    baseline->AddPoint(piece.x1, piece.y2 - 5);
+                    baseline->AddPoint(piece.x2, piece.y2 - 5);
+                    added->SetBaseline(baseline);
+                    object = added;
+                } else if (c.level == WORDS) {
+                    object = AddWord(line, piece.id, piece.x1, piece.y1, piece.x2, piece.y2);
+                } else {
+                    object = AddGlyph(word, piece.id, piece.x1, piece.y1, piece.x2, piece.y2);
+                }
+                dynamic_cast<CTextContent*>(object)->SetTextUnicode(CUniString(piece.id));
+                objects.push_back(object);
+            }
+            if (reversed)
+                std::reverse(objects.begin(), objects.end());
+            CTextRegionMerger merger(&page, Objects(objects));
+            merger.Run();
+            merger.Finish();
+            const CRegion* kept = merger.GetResultRegion();
+            ASSERT_NE(kept, nullptr) << name;
+            const std::string merged = c.merged;
+            const std::string keptId = c.level == WORDS || c.level == GLYPHS
+                                           ? merged.substr(0, c.level == WORDS ? 2 : 1)
+                                           : merged.substr(0, merged.find(' '));
+            EXPECT_EQ(kept->GetId().toStdString(), keptId) << name;
+            EXPECT_EQ(Text(dynamic_cast<const CTextContent*>(kept)), merged) << name;
+            if (c.level == LINES) {
+                const Piece& own = *std::find_if(c.pieces.begin(), c.pieces.end(),
+                                                 [&](const Piece& p) { return keptId == p.id; });
+                const CPointList* baseline = static_cast<const CTextLine*>(kept)->GetBaseline();
+                ASSERT_NE(baseline, nullptr) << name;
+                EXPECT_EQ(baseline->GetHeadPoint()->x, own.x1) << name;
+                EXPECT_EQ(baseline->GetHeadPoint()->y, own.y2 - 5) << name;
+                EXPECT_EQ(kept->GetParent(), own.second ? second : region) << name;
+                EXPECT_EQ(TextRegionInfoOf(region)->GetTextLineCount()
+                              + TextRegionInfoOf(second)->GetTextLineCount(),
+                          1)
+                    << name;
+            }
         }
     }
 }
