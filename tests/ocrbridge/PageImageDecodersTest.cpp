@@ -1,6 +1,7 @@
 // Ocrivane refuses the files the editor refuses because the image library would hand them to the
-// decoder of another format, and those of formats not read, before any decoder runs, within
-// 100 MB and a second, under every name; a file that reaches its own decoder first is read.
+// decoder of another format, and those of formats not read (also those that only the engine's
+// image library reads), before any decoder runs, within 100 MB and a second, under every name; a
+// file that reaches its own decoder first is read.
 
 #include "ocrbridge/PageImage.h"
 
@@ -43,6 +44,13 @@ TEST(PageImageDecodersTest, FilesThatWouldReachAnotherFormatsDecoderAreRefusedUn
     std::vector<ForeignDecoderFile> files = TestSupport::FilesReachingForeignDecoders();
     for (ForeignDecoderFile& file : TestSupport::FilesOfForeignFormats())
         files.push_back(std::move(file));
+    for (ForeignDecoderFile& file : TestSupport::FilesOfEngineOnlyFormats()) {
+        ASSERT_TRUE(TestSupport::WriteFile(folder.QPath("page.png"), file.bytes));
+        l_int32 format = IFF_UNKNOWN;
+        findFileFormat(folder.Path("page.png").c_str(), &format);
+        EXPECT_NE(format, IFF_UNKNOWN) << file.what;
+        files.push_back(std::move(file));
+    }
     for (const ForeignDecoderFile& file : files) {
         std::vector<std::string> extensions = TestSupport::PAGE_IMAGE_EXTENSIONS;
         extensions.push_back(file.ownExtension);

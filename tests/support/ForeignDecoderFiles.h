@@ -107,6 +107,16 @@ inline std::vector<ForeignDecoderFile> FilesOfForeignFormats()
     };
 }
 
+// Files that only the engine's image library takes by their first bytes; it reads PAM files too,
+// which are among FilesOfForeignFormats.
+inline std::vector<ForeignDecoderFile> FilesOfEngineOnlyFormats()
+{
+    return {
+        {"GIF", ".gif", Padded("GIF89a"), UNKNOWN_REASON},
+        {"a serialized image of the engine's library", ".spix", Padded("spix"), UNKNOWN_REASON},
+    };
+}
+
 // Runs load in a child process that may take 100 MB of address space more than the test holds
 // (no bound under the address sanitizer) and one second of processor time. load gives 0 for the
 // refusal expected; the result is what it gives, -1 when the child went beyond a bound.
