@@ -36,6 +36,7 @@ set_source_files_properties(
   layoutfiles/MsXmlDocLayoutWriter.cpp
   imaging/ConnectedComponent.cpp
   imaging/ConnectedComponents.cpp
+  imaging/ForeignImageDecoders.cpp
   imaging/ImageFileHeader.cpp
   imaging/IntervalRepresentation.cpp
   imaging/RegionMapComponents.cpp

@@ -3,6 +3,7 @@
 #include "foundation/ExtraFileHelper.h"
 #include "foundation/ReadableFile.h"
 #include "geometry/ImageLimits.h"
+#include "imaging/ForeignImageDecoders.h"
 #include "imaging/TiffFile.h"
 #include "platform/FileNameBytes.h"
 
@@ -454,6 +455,8 @@ std::string HeaderRefusal(const ImageFileHeader& header)
 std::string DecodeRefusal(const std::string& path, const ImageFileHeader& header, bool* cutShort)
 {
     std::string refusal = HeaderRefusal(header);
+    if (refusal.empty())
+        refusal = ForeignDecoderRefusal(path, header.format);
     if (refusal.empty() && header.format == ImageFileFormat::Png)
         return PngChunkRefusal(path);
     if (!refusal.empty() || header.format != ImageFileFormat::Jpeg)

@@ -43,9 +43,10 @@ std::string SizeRefusal(std::int64_t width, std::int64_t height);
 // The size the image file at the UTF-8 path declares: its header's, a TIFF file's first
 // directory's. False when it cannot be told.
 bool ReadDeclaredImageSize(const std::string& path, std::int64_t& width, std::int64_t& height);
-// Why the file at the UTF-8 path, which has this header, is not decoded: as HeaderRefusal, and a
-// JPEG file of more scans than any encoder writes and a PNG file with a chunk longer than what is
-// left of the file. Empty when it may be. With cutShort given, a
+// Why the file at the UTF-8 path, which has this header, is not decoded: as HeaderRefusal, a file
+// that the image library would hand to the decoder of a format that is not read
+// (ForeignDecoderRefusal), a JPEG file of more scans than any encoder writes and a PNG file with
+// a chunk longer than what is left of the file. Empty when it may be. With cutShort given, a
 // JPEG file's one walk of its markers also tells whether it is cut short (IsJpegCutShort).
 std::string DecodeRefusal(const std::string& path, const ImageFileHeader& header,
                           bool* cutShort = nullptr);

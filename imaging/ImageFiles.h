@@ -22,8 +22,9 @@ namespace Ostrel {
 // PNG, JPEG, BMP, JPEG 2000, PNM (P1 to P6), WebP and Sun raster files by the image library.
 // The resolution comes from a TIFF file's fields, a PNG file's pHYs chunk or a JPEG file's JFIF
 // density or EXIF fields; it is 0 (unknown) when the file states none in a real unit.
-// Files of any other format are refused with a line on the standard error stream, as are sizes
-// beyond the accepted limits and JPEG files of more scans than encoders write. Null when the file
+// Files of any other format are refused with a line on the standard error stream, as are files
+// that the image library would hand to the decoder of another format (ForeignImageDecoders.h),
+// sizes beyond the accepted limits and JPEG files of more scans than encoders write. Null when the file
 // is missing, unreadable, unsupported or of a size beyond the limits, with the reason in reason
 // when one is given. What the image lacks of its file (pages after the first, the end of a file
 // cut short, transparency) is said in its file info. Caller owns.

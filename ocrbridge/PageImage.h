@@ -19,8 +19,9 @@ struct ClipRectangle
     int bottom = 0;
 };
 
-// The page image at the path, decoded by the engine's image library only once the file's header
-// has passed the image size checks (caller frees it with pixDestroy); of a TIFF file the first
+// The page image at the path, decoded by the engine's image library only once the file has
+// passed the editor's checks of its format, its size and the decoder it would reach (caller frees
+// it with pixDestroy); of a TIFF file the first
 // page, with its rows and columns as stored whatever orientation the file declares, as the
 // editor shows it; a TIFF page in tiles, with its colour planes apart or in another layout that
 // the engine's library does not decode, and a PNM file whose maximum sample value is not 255,
