@@ -1,7 +1,9 @@
 // The layout dump program on fixture files: what it prints and its exit code.
 
 #include "support/FailingResources.h"
+#include "support/TempFolder.h"
 #include "support/ToolRun.h"
+#include "support/UnwritableOutputs.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -110,4 +113,34 @@ TEST(LayoutDumpToolTest, InjectedFailuresEndInTheWholeSummaryOrTheMemoryMessage)
         EXPECT_EQ(noThreads.exitCode, 0) << noThreads.err.toStdString();
         EXPECT_EQ(noThreads.out, whole.out);
     }
+}
+
+// A summary that does not reach its reader ends the run with exit code 3 and the reason, never
+// with 0: on every target where the output cannot be written whole, with a summary of forty
+// files (some 20 KB) that more than fills what room there is. A file the shell emptied for it
+// holds nothing of it afterwards.
+TEST(LayoutDumpToolTest, AnOutputThatCannotBeWrittenEndsWithCode3AndNoHalfSummary)
+{
+    TestSupport::TempFolder folder;
+    ASSERT_TRUE(folder.IsValid());
+    const TestSupport::SmallFileSystem disk(64);
+    QStringList files;
+    for (int i = 0; i < 40; ++i)
+        files += DATA + "page-2013-07-15.xml";
+    ASSERT_GT(Dump(files).output.size(), 16000u);
+    for (const TestSupport::UnwritableOutput& target :
+         TestSupport::UnwritableOutputs(folder.QPath(""), disk)) {
+        const TestSupport::RedirectedRun run = TestSupport::RunRedirected(TOOL, files, target);
+        EXPECT_EQ(run.exitCode, 3) << target.what;
+        EXPECT_EQ(run.err, "layoutdump: the output could not be written: " + target.reason.toUtf8()
+                               + "\n")
+            << target.what;
+        const QByteArray written = TestSupport::OutputFileOf(target);
+        if (target.appended)
+            EXPECT_TRUE(written.startsWith(target.kept)) << target.what;
+        else
+            EXPECT_EQ(written, target.kept) << target.what;
+    }
+    if (!disk.IsMounted())
+        std::printf("the full file system was left out: this test may not mount one\n");
 }
