@@ -127,20 +127,14 @@ TEST(LayoutDumpToolTest, AnOutputThatCannotBeWrittenEndsWithCode3AndNoHalfSummar
     QStringList files;
     for (int i = 0; i < 40; ++i)
         files += DATA + "page-2013-07-15.xml";
-    ASSERT_GT(Dump(files).output.size(), 16000u);
+    const ToolRun whole = Dump(files);
+    ASSERT_EQ(whole.exitCode, 0);
+    ASSERT_GT(whole.output.size(), 16000u);
     for (const TestSupport::UnwritableOutput& target :
-         TestSupport::UnwritableOutputs(folder.QPath(""), disk)) {
-        const TestSupport::RedirectedRun run = TestSupport::RunRedirected(TOOL, files, target);
-        EXPECT_EQ(run.exitCode, 3) << target.what;
-        EXPECT_EQ(run.err, "layoutdump: the output could not be written: " + target.reason.toUtf8()
-                               + "\n")
-            << target.what;
-        const QByteArray written = TestSupport::OutputFileOf(target);
-        if (target.appended)
-            EXPECT_TRUE(written.startsWith(target.kept)) << target.what;
-        else
-            EXPECT_EQ(written, target.kept) << target.what;
-    }
+         TestSupport::UnwritableOutputs(folder.QPath(""), disk))
+        TestSupport::ExpectWrittenOrRefused(target, TestSupport::RunRedirected(TOOL, files, target),
+                                            QByteArray::fromStdString(whole.output), 0, 3,
+                                            "layoutdump: the output could not be written: ");
     if (!disk.IsMounted())
         std::printf("the full file system was left out: this test may not mount one\n");
 }

@@ -8,9 +8,12 @@
 
 #include "support/SmallFileSystem.h"
 
+#include <gtest/gtest.h>
+
 #include <QByteArray>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -27,8 +30,10 @@ struct UnwritableOutput
     QString shell;
     // The system's reason the message must give.
     QString reason;
-    // The file that took the output (empty for none), and what it must hold afterwards: exactly
-    // kept, or, where the answer was appended, kept followed by what fitted.
+    // The bytes of an answer that fit before the first write fails.
+    qint64 room = 0;
+    // The file that took the output (empty for none), and what it must hold after a failure:
+    // exactly kept, or, where the answer was appended, kept followed by what fitted.
     QString file;
     QByteArray kept;
     bool appended = false;
@@ -41,21 +46,23 @@ inline std::vector<UnwritableOutput> UnwritableOutputs(const QString& folder,
     const QString limited = folder + QStringLiteral("/limited.txt");
     const QString link = folder + QStringLiteral("/full-link.txt");
     QFile::link(QStringLiteral("/dev/full"), link);
+    const QString start = QStringLiteral("exec \"$0\" \"$@\" ");
+    const QString full = QStringLiteral("No space left on device");
     std::vector<UnwritableOutput> targets = {
-        {"/dev/full", QStringLiteral("exec \"$0\" \"$@\" > /dev/full"),
-         QStringLiteral("No space left on device"), QString(), QByteArray()},
-        {"a link to /dev/full", QStringLiteral("exec \"$0\" \"$@\" > '%1'").arg(link),
-         QStringLiteral("No space left on device"), QString(), QByteArray()},
-        {"a closed stream", QStringLiteral("exec \"$0\" \"$@\" >&-"),
-         QStringLiteral("Bad file descriptor"), QString(), QByteArray()},
+        {"/dev/full", start + QStringLiteral("> /dev/full"), full, 0, QString(), QByteArray()},
+        {"a link to /dev/full", start + QStringLiteral("> '%1'").arg(link), full, 0, QString(),
+         QByteArray()},
+        {"a closed stream", start + QStringLiteral(">&-"), QStringLiteral("Bad file descriptor"),
+         0, QString(), QByteArray()},
         // Two blocks of 512 bytes; the signal is ignored so that the write fails instead.
         {"a file past the size limit after a line of the shell's",
-         QStringLiteral("trap '' XFSZ; ulimit -f 2; exec > '%1'; echo before; exec \"$0\" \"$@\"")
-             .arg(limited),
-         QStringLiteral("File too large"), limited, "before\n"},
+         QStringLiteral("trap '' XFSZ; ulimit -f 2; exec > '%1'; echo before; %2")
+             .arg(limited, start),
+         QStringLiteral("File too large"), 1024 - 7, limited, "before\n"},
     };
     if (!disk.IsMounted())
         return targets;
+    const QString none = disk.Path(QStringLiteral("none.txt"));
     const QString emptied = disk.Path(QStringLiteral("emptied.txt"));
     const QString appended = disk.Path(QStringLiteral("appended.txt"));
     QFile old(emptied);
@@ -66,13 +73,15 @@ inline std::vector<UnwritableOutput> UnwritableOutputs(const QString& folder,
     old.close();
     log.close();
     disk.Fill();
-    // Emptied by the shell, the file gives back the block the older answer took: the answer's
-    // start fits, its rest does not. The appended answer fills the last block of the file.
-    targets.push_back({"a file on a full disk", QStringLiteral("exec \"$0\" \"$@\" > '%1'").arg(emptied),
-                       QStringLiteral("No space left on device"), emptied, ""});
+    targets.push_back({"a file on a full disk", start + QStringLiteral("> '%1'").arg(none), full,
+                       0, none, ""});
+    // Emptied by the shell, the file gives back the block of 4 KB the older answer took.
+    targets.push_back({"a file on a full disk emptied for the answer",
+                       start + QStringLiteral("> '%1'").arg(emptied), full, 4096, emptied, ""});
+    // The answer fills the rest of the file's last block.
     targets.push_back({"a file on a full disk appended to",
-                       QStringLiteral("exec \"$0\" \"$@\" >> '%1'").arg(appended),
-                       QStringLiteral("No space left on device"), appended, "before\n", true});
+                       start + QStringLiteral(">> '%1'").arg(appended), full, 4096 - 7, appended,
+                       "before\n", true});
     return targets;
 }
 
@@ -107,6 +116,37 @@ inline QByteArray OutputFileOf(const UnwritableOutput& target)
         return QByteArray();
     QFile file(target.file);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Checks a run on the target against the answer the program gives where its output can be
+// written (whole, with exit code wholeCode): an answer that fits in the target's room is written
+// whole with that code; one that does not ends with failureCode and the message (followed by
+// the target's reason and a line break) on the standard error stream, and the target's file
+// holds what it must keep. A closed stream has no room at all. varying, where given, matches
+// what may differ from run to run (a name made for the run), which the comparison leaves out.
+inline void ExpectWrittenOrRefused(const UnwritableOutput& target, const RedirectedRun& run,
+                                   const QByteArray& whole, int wholeCode, int failureCode,
+                                   const QByteArray& message,
+                                   const QRegularExpression& varying = QRegularExpression())
+{
+    const QByteArray written = OutputFileOf(target);
+    if (whole.size() <= target.room) {
+        const auto same = [&varying](const QByteArray& text) {
+            return varying.pattern().isEmpty()
+                       ? text
+                       : QString::fromUtf8(text).replace(varying, QStringLiteral("*")).toUtf8();
+        };
+        EXPECT_EQ(run.exitCode, wholeCode) << target.what << ": " << run.err.toStdString();
+        EXPECT_EQ(same(written), same(target.kept + whole)) << target.what;
+        return;
+    }
+    EXPECT_EQ(run.exitCode, failureCode) << target.what;
+    EXPECT_TRUE(run.err.endsWith(message + target.reason.toUtf8() + "\n"))
+        << target.what << ": " << run.err.toStdString();
+    if (target.appended)
+        EXPECT_TRUE(written.startsWith(target.kept)) << target.what;
+    else
+        EXPECT_EQ(written, target.kept) << target.what;
 }
 
 } // namespace TestSupport
